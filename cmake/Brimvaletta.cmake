@@ -1,0 +1,23 @@
+# One static library per source folder: every .cpp of the folder (not of its sub-folders).
+function(brim_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# One GoogleTest executable per test folder; every case becomes a CTest test that needs the
+# throwaway PostgreSQL fixture (starting it is cheap and most folders use it).
+function(brim_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE test_support ${ARG_DEPS} GTest::gtest Qt6::Test)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES
+      FIXTURES_REQUIRED pg
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BRIM_PGDIR=${BRIM_PGDIR};BRIM_SOURCE_DIR=${PROJECT_SOURCE_DIR};BRIM_BUILD_DIR=${PROJECT_BINARY_DIR}")
+endfunction()

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the project and runs every test headless. Usage: scripts/test.sh [ctest arguments]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
+build=${BRIM_BUILD_DIR:-$root/build}
+export CCACHE_BASEDIR=$root
+export QT_QPA_PLATFORM=offscreen
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build"
+cd "$build"
+ctest --output-on-failure -j "$(nproc)" "$@"

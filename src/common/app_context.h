@@ -1,0 +1,101 @@
+#pragma once
+
+#include "common/db_connection.h"
+#include "common/recordset.h"
+#include "common/services.h"
+#include "common/settings_files.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// What the company connection remembers for the whole run: the data source and login of the first
+// successful company connection, with which every later reconnection is made, and the retry state
+// of the two query executors.
+struct ConnInfo {
+  QString data_source;
+  QString login_name;
+  QString password;
+  bool remembered = false;
+  int executor_retries = 0;
+  long long executor_row_position = 0;
+  int data_control_retries = 0;
+  long long data_control_row_position = 0;
+};
+
+// The connection lamp of the sign-in window: its tool tip names the server's place, its picture
+// number is one of 201 to 205 (0 when cleared).
+struct ConnectionLamp {
+  QString tool_tip;
+  int picture = 0;
+};
+
+// The state of the current sign-in and the module variables every window reads, with the services
+// through which the system meets the desktop. Passed by reference; there are no other globals.
+struct AppContext {
+  // Services.
+  std::unique_ptr<UserInterface> ui;
+  std::unique_ptr<Desktop> desktop;
+  std::unique_ptr<Clock> clock;
+  std::unique_ptr<Machine> machine;
+  std::unique_ptr<Speech> speech; // TTS_BRIMVALETTA
+
+  // Workstation settings.
+  DataSources data_sources;
+  Logins logins;
+
+  // Members of the sign-in window.
+  int mCOMPANY_NUMBER = 0;
+  QString mCOMPANY_NAME;
+  QString mLITM;            // sign-in stamp, key of the sign-in's SYSTEM_LOG row
+  QString mSystemName;      // computer name
+  QString mDATE_FORMAT = QStringLiteral("DD/MM/YYYY");
+  QString mSQL;
+  int CTR = 0;              // password attempts
+  db::Connection CS_START;        // company-list database
+  db::Connection CS_BRIMVALETTA;  // company database
+  Recordset RS_BRIMVALETTA;       // the company row
+  Recordset RS_BOTCNT;            // the control row
+  QDate YEAR_FROM;
+  QDate YEAR_TO;
+  QDate DTP_WRKDT;          // work date; its month is the salary month
+  QString DCMB_USERNAME;    // signed-in user, upper case
+  Recordset ADO_USER;       // the company's user list
+  ConnectionLamp IMG_LAN;
+  bool CHK_KillSound = false;
+
+  // Members of the main window that belong to the shared state.
+  QString LBL_VER_VAL;      // program version text
+  QString LBL_FY_VAL;       // financial year "2024 - 2025"
+  QString LBL_USER_VAL;
+  QString LBL_COMPANY_NAME;
+  bool PIC_LOGIN_visible = true;
+  // Called when PIC_LOGIN is hidden or shown, so the main window can follow.
+  std::function<void(bool)> on_pic_login_visibility;
+  QDate DTP_SalDate;
+
+  // Module variables.
+  QString APP_NAME;
+  QString CONNECTION_STRING;
+  QString DB_TYPE;
+  QString COMPANY_DSN;
+  QString USER_ECODE;
+  bool AC_APPROVAL = false;
+  bool SOUND_ON = false;
+  QString PDF_READER_PATH;
+  QString STATE_CODE;
+  QString LANGUAGE_NAME;
+  ConnInfo CONN_INFO;
+  int open_window_count = 0;
+
+  // The connection a caller label names: "PRE..." the company list, anything else the company.
+  db::Connection& connection_for(const QString& caller_label);
+};
+
+// DB_TYPE for a connection string and server version: "ACCESS", "ORACLE" or "SQL" + version.
+QString db_type_for(const QString& connection_string, const QString& server_version);
+
+// Makes a context with the real services and the workstation's settings files.
+std::unique_ptr<AppContext> make_desktop_context();

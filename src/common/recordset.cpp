@@ -1,0 +1,1 @@
+#include "common/recordset.h"

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+// Services through which the system meets the desktop, the clock and the machine. Each has a real
+// implementation (qt_services.cpp) and a test double (tests/support), reached through AppContext.
+
+// Button styles and answer codes of the message box, as the original numbered them.
+namespace msgbox {
+enum Buttons : int {
+  OkOnly = 0, OkCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5,
+  Critical = 16, Question = 32, Exclamation = 48, Information = 64,
+  DefaultButton1 = 0, DefaultButton2 = 256, DefaultButton3 = 512,
+};
+enum Answer : int { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+inline int button_set(int style) { return style & 0x7; }
+// The answer given when the box is dismissed without a choice (Escape or closing it).
+int cancel_answer(int style);
+// The answer of the default button of a style.
+int default_answer(int style);
+} // namespace msgbox
+
+class UserInterface {
+public:
+  virtual ~UserInterface() = default;
+  // A modal message box; returns one of msgbox::Answer.
+  virtual int message_box(const QString& prompt, int style, const QString& title) = 0;
+  // A modal input box; returns the typed text, or empty text when cancelled.
+  virtual QString input_box(const QString& prompt, const QString& title, const QString& default_text) = 0;
+  // A notice that closes itself after the given seconds (or when dismissed).
+  virtual void timed_notice(const QString& text, int seconds, const QString& title) = 0;
+};
+
+class Desktop {
+public:
+  virtual ~Desktop() = default;
+  // Opens a file in its viewer; `program` overrides the desktop's choice when not empty.
+  virtual bool open_file(const QString& path, const QString& program = {}) = 0;
+  // Prints a PDF silently on the named printer.
+  virtual bool print_pdf(const QString& path, const QString& printer) = 0;
+  virtual bool open_url(const QString& url) = 0;
+};
+
+class Clock {
+public:
+  virtual ~Clock() = default;
+  virtual QDateTime now() const = 0;
+  QDate today() const { return now().date(); }
+};
+
+class Machine {
+public:
+  virtual ~Machine() = default;
+  virtual QString computer_name() const = 0;
+  virtual QString user_name() const = 0;
+  virtual QString locale_name() const = 0;
+  // True when a network interface other than loopback is up.
+  virtual bool network_connected() const = 0;
+};
+
+class Speech {
+public:
+  virtual ~Speech() = default;
+  // True when a voice and an audio output exist.
+  virtual bool available() const = 0;
+  virtual void speak(const QString& text) = 0;
+};

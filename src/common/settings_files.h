@@ -1,0 +1,51 @@
+#pragma once
+
+#include "common/db_connection.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The install folder ($BRIMVALETTA_HOME, default ~/BRIMVALETTA) and paths inside it.
+QString install_folder();
+QString install_path(const QString& relative);
+
+// The data sources of this workstation: the sections of DATA/pg_service.conf.
+class DataSources {
+public:
+  static DataSources load(const QString& path);
+  static DataSources load_default(); // install_path("DATA/pg_service.conf")
+
+  QStringList names() const; // in file order
+  // The names that contain `filter` (case-sensitive); all of them when the filter is empty.
+  QStringList names_containing(const QString& filter) const;
+  // The section named `name`, found without regard to letter case.
+  std::optional<db::DataSource> find(const QString& name) const;
+  void add(const QString& name, const db::DataSource& source);
+  bool save(const QString& path) const;
+
+private:
+  QList<QPair<QString, db::DataSource>> sections_;
+};
+
+// A database login of the installation: one (login, password) pair of DATA/logins.conf.
+struct LoginPair {
+  QString login;
+  QString password;
+};
+
+// The installation's database logins, read from DATA/logins.conf ("pairN.login = ...",
+// "pairN.password = ..."). Pair numbers start at 1; a missing pair is empty.
+class Logins {
+public:
+  static Logins load(const QString& path);
+  static Logins load_default(); // install_path("DATA/logins.conf")
+  LoginPair pair(int number) const;
+  int count() const { return static_cast<int>(pairs_.size()); }
+  void set(int number, const LoginPair& pair);
+
+private:
+  QList<LoginPair> pairs_;
+};

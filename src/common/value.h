@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <variant>
+
+// A field or argument value with the semantics the payroll code was written against: Null and
+// Empty are distinct from each other and from empty text; text converts to a number by reading
+// its leading number; numbers print with at most 15 significant digits.
+class Value {
+public:
+  enum class Type { Null, Empty, Boolean, Integer, Double, Text, DateTime, Bytes };
+
+  Value() : data_(NullTag{}) {}
+  static Value null() { return Value(); }
+  static Value empty();
+  Value(bool b) : data_(b) {}
+  Value(int i) : data_(static_cast<std::int64_t>(i)) {}
+  Value(long i) : data_(static_cast<std::int64_t>(i)) {}
+  Value(long long i) : data_(static_cast<std::int64_t>(i)) {}
+  Value(double d) : data_(d) {}
+  Value(const QString& s) : data_(s) {}
+  Value(const char* s) : data_(QString::fromUtf8(s)) {}
+  Value(const QDateTime& dt) : data_(dt) {}
+  Value(const QDate& d) : data_(d.startOfDay()) {}
+  Value(const QByteArray& b) : data_(b) {}
+
+  Type type() const;
+  bool isNull() const { return type() == Type::Null; }
+  bool isEmpty() const { return type() == Type::Empty; }
+  bool isNumeric() const;
+
+  // Conversions as the original language made them.
+  QString toString() const;   // Null and Empty give ""
+  double toDouble() const;    // text: the leading number, 0 when none
+  std::int64_t toInt() const; // toDouble rounded half to even, as an integer conversion did
+  bool toBool() const;        // numbers: non-zero; text: "True"/"False" or a number
+  QDateTime toDateTime() const;
+  QDate toDate() const { return toDateTime().date(); }
+  QByteArray toBytes() const;
+
+  // Strict equality: same type and same content (Null equals Null).
+  bool operator==(const Value& other) const;
+  bool operator!=(const Value& other) const { return !(*this == other); }
+
+private:
+  struct NullTag {
+    bool operator==(const NullTag&) const { return true; }
+  };
+  struct EmptyTag {
+    bool operator==(const EmptyTag&) const { return true; }
+  };
+  std::variant<NullTag, EmptyTag, bool, std::int64_t, double, QString, QDateTime, QByteArray> data_;
+};
+
+// Number text as the original language printed a double: up to 15 significant digits, no
+// trailing zeros, exponent form ("1E+16") only where the fixed form would need more digits.
+QString number_text(double d);
+
+// The leading number of a text ("12.5abc" gives 12.5, "abc" gives 0), blanks skipped.
+double leading_number(const QString& text);

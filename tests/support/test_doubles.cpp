@@ -1,0 +1,84 @@
+#include "support/test_doubles.h"
+
+int ScriptedUserInterface::message_box(const QString& prompt, int style, const QString& title)
+{
+  int code = msgbox::default_answer(style);
+  if (!answers_.empty()) {
+    code = answers_.front();
+    answers_.pop_front();
+  }
+  prompts.append({Prompt::Kind::MessageBox, prompt, title, style, code, {}});
+  return code;
+}
+
+QString ScriptedUserInterface::input_box(const QString& prompt, const QString& title, const QString& default_text)
+{
+  QString text = default_text;
+  if (!replies_.empty()) {
+    text = replies_.front();
+    replies_.pop_front();
+  }
+  prompts.append({Prompt::Kind::InputBox, prompt, title, 0, 0, text});
+  return text;
+}
+
+void ScriptedUserInterface::timed_notice(const QString& text, int seconds, const QString& title)
+{
+  prompts.append({Prompt::Kind::TimedNotice, text, title, seconds, 0, {}});
+}
+
+QList<Prompt> ScriptedUserInterface::of_kind(Prompt::Kind kind) const
+{
+  QList<Prompt> list;
+  for (const Prompt& p : prompts)
+    if (p.kind == kind)
+      list.append(p);
+  return list;
+}
+
+QStringList ScriptedUserInterface::texts() const
+{
+  QStringList list;
+  for (const Prompt& p : prompts)
+    list << p.text;
+  return list;
+}
+
+bool RecordingDesktop::open_file(const QString& path, const QString& program)
+{
+  calls.append({QStringLiteral("open"), path, program});
+  return true;
+}
+
+bool RecordingDesktop::print_pdf(const QString& path, const QString& printer)
+{
+  calls.append({QStringLiteral("print"), path, printer});
+  return true;
+}
+
+bool RecordingDesktop::open_url(const QString& url)
+{
+  calls.append({QStringLiteral("url"), url, {}});
+  return true;
+}
+
+TestContext::TestContext()
+{
+  auto u = std::make_unique<ScriptedUserInterface>();
+  auto d = std::make_unique<RecordingDesktop>();
+  auto c = std::make_unique<FixedClock>(QDateTime(QDate(2024, 3, 15), QTime(10, 30, 0)));
+  auto m = std::make_unique<FakeMachine>();
+  auto s = std::make_unique<SilentSpeech>();
+  ui = u.get();
+  desktop = d.get();
+  clock = c.get();
+  machine = m.get();
+  speech = s.get();
+  ctx.ui = std::move(u);
+  ctx.desktop = std::move(d);
+  ctx.clock = std::move(c);
+  ctx.machine = std::move(m);
+  ctx.speech = std::move(s);
+  ctx.mSystemName = QStringLiteral("TESTPC");
+  ctx.APP_NAME = QStringLiteral("PAYROLL");
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "common/app_context.h"
+#include "common/services.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <memory>
+
+// A message, input box or notice shown through ScriptedUserInterface.
+struct Prompt {
+  enum class Kind { MessageBox, InputBox, TimedNotice } kind;
+  QString text;
+  QString title;
+  int style = 0;      // message box button style; seconds for a timed notice
+  int answer = 0;     // what the script answered (message boxes)
+  QString reply;      // what the script answered (input boxes)
+};
+
+// Answers message and input boxes from a script and records every prompt. An unscripted
+// message box gets its default button's answer; an unscripted input box its default text.
+class ScriptedUserInterface final : public UserInterface {
+public:
+  void answer(int code) { answers_.push_back(code); }
+  void reply(const QString& text) { replies_.push_back(text); }
+
+  int message_box(const QString& prompt, int style, const QString& title) override;
+  QString input_box(const QString& prompt, const QString& title, const QString& default_text) override;
+  void timed_notice(const QString& text, int seconds, const QString& title) override;
+
+  QList<Prompt> prompts;
+  QList<Prompt> of_kind(Prompt::Kind kind) const;
+  QStringList texts() const;
+  bool script_used_up() const { return answers_.empty() && replies_.empty(); }
+
+private:
+  std::deque<int> answers_;
+  std::deque<QString> replies_;
+};
+
+class RecordingDesktop final : public Desktop {
+public:
+  struct Call { QString action; QString target; QString extra; };
+  bool open_file(const QString& path, const QString& program) override;
+  bool print_pdf(const QString& path, const QString& printer) override;
+  bool open_url(const QString& url) override;
+  QList<Call> calls;
+};
+
+class FixedClock final : public Clock {
+public:
+  explicit FixedClock(QDateTime at) : at_(std::move(at)) {}
+  QDateTime now() const override { return at_; }
+  void set(const QDateTime& at) { at_ = at; }
+
+private:
+  QDateTime at_;
+};
+
+class FakeMachine final : public Machine {
+public:
+  QString computer_name() const override { return QStringLiteral("TESTPC"); }
+  QString user_name() const override { return QStringLiteral("tester"); }
+  QString locale_name() const override { return QStringLiteral("en_IN"); }
+  bool network_connected() const override { return network_up; }
+  bool network_up = true;
+};
+
+class SilentSpeech final : public Speech {
+public:
+  bool available() const override { return voice_available; }
+  void speak(const QString& text) override { spoken << text; }
+  bool voice_available = false;
+  QStringList spoken;
+};
+
+// A context with the test doubles in place, the clock at 15/03/2024 10:30:00.
+struct TestContext {
+  TestContext();
+  AppContext ctx;
+  ScriptedUserInterface* ui;
+  RecordingDesktop* desktop;
+  FixedClock* clock;
+  FakeMachine* machine;
+  SilentSpeech* speech;
+};
