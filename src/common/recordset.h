@@ -90,27 +90,35 @@ private:
     int source = -1;            // row of the fetched result, -1 for a new row
     std::vector<Value> values;  // the row's values once it has been edited (else empty)
     std::vector<bool> changed;  // columns set since the last write
+    std::vector<Value> stored;  // the row as last written by this recordset (else the fetched row)
     Status status = Status::Unchanged;
   };
   struct Target {
     bool resolved = false;
     unsigned table_oid = 0;
     QString table;              // qualified name of the table written to
-    std::vector<int> columns;   // result columns that belong to that table
-    std::vector<int> key;       // result columns that identify a row
+    std::vector<int> columns;        // result columns that belong to that table
+    std::vector<QString> column_names; // their names in the table
+    std::vector<int> key;            // result columns that identify a row
+    bool key_by_all_values = false;  // no key among the fields: every value identifies the row
+    QString name_of(int column) const;
   };
 
   Row& current_row();
   const Row& current_row() const;
   Value row_value(const Row& row, int column) const;
+  Value stored_value(const Row& row, int column) const;
+  static bool is_stored(const Row& row) { return row.source >= 0 || !row.stored.empty(); }
+  static bool is_pending(const Row& row);
   void materialize(Row& row) const;
   void rebuild_view(int keep_row = -1);
   void require_current() const;
   void require_editable() const;
   void leave_row();
   const Target& target();
-  void write_row(Row& row);
+  // Writes the rows in one transaction (a savepoint inside the caller's); all or nothing.
   void write_rows(const std::vector<int>& row_indexes);
+  std::vector<Value> write_row(const Row& row);
   bool matches(const Row& row, const QString& criteria) const;
 
   db::Connection* conn_ = nullptr;
