@@ -18,6 +18,7 @@ struct ConnInfo {
   QString data_source;
   QString login_name;
   QString password;
+  QString place;        // the server's place of that login ("CLOUD", "LOCAL", ...)
   bool remembered = false;
   int executor_retries = 0;
   long long executor_row_position = 0;

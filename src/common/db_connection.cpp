@@ -5,8 +5,6 @@
 #include <QRegularExpression>
 #include <QSet>
 
-#include <sys/socket.h>
-
 #include <charconv>
 #include <vector>
 
@@ -115,6 +113,7 @@ Connection& Connection::operator=(Connection&& other) noexcept
     user_ = std::move(other.user_);
     password_ = std::move(other.password_);
     round_trips_ = other.round_trips_;
+    fault_hook_ = std::move(other.fault_hook_);
   }
   return *this;
 }
@@ -220,6 +219,8 @@ Result Connection::exec(const QString& sql, const QList<Value>& params)
 {
   if (!conn_)
     throw Error(QStringLiteral("08003"), QStringLiteral("The connection is not open"), sql, true);
+  if (fault_hook_)
+    fault_hook_(sql);
   ++round_trips_;
   const QByteArray text = sql.toUtf8();
   PGresult* res = nullptr;
@@ -289,11 +290,6 @@ QString Connection::description() const
   return d;
 }
 
-void Connection::simulate_lost_connection()
-{
-  if (conn_)
-    ::shutdown(PQsocket(conn_), 2);
-}
 
 // ---------------------------------------------------------------------------------------------
 // Transactions

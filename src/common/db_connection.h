@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -100,8 +101,8 @@ public:
   long long round_trips() const { return round_trips_; }
   pg_conn* raw() const { return conn_; }
 
-  // For tests: forget the server socket as if the network had dropped.
-  void simulate_lost_connection();
+  // For tests: a hook run before every statement, which may throw to simulate a failure.
+  void set_fault_hook(std::function<void(const QString& sql)> hook) { fault_hook_ = std::move(hook); }
 
 private:
   [[noreturn]] void raise(pg_result* res, const QString& sql);
@@ -112,6 +113,7 @@ private:
   QString user_;
   QString password_;
   long long round_trips_ = 0;
+  std::function<void(const QString& sql)> fault_hook_;
 };
 
 // Begins a transaction; rolls it back unless committed.

@@ -10,12 +10,13 @@
 // ---------------------------------------------------------------------------------------------
 // Opening
 
-void Recordset::Open(db::Connection& conn, const QString& sql, int lock_type)
+void Recordset::Open(db::Connection& conn, const QString& sql, int lock_type, const QList<Value>& params)
 {
-  db::Result result = conn.exec(sql);
+  db::Result result = conn.exec(sql, params);
   Close();
   conn_ = &conn;
   source_ = sql;
+  params_ = params;
   lock_type_ = lock_type;
   result_ = std::move(result);
   rows_.resize(result_.rows());
@@ -25,10 +26,10 @@ void Recordset::Open(db::Connection& conn, const QString& sql, int lock_type)
   pos_ = 0;
 }
 
-Recordset Recordset::open(db::Connection& conn, const QString& sql, int lock_type)
+Recordset Recordset::open(db::Connection& conn, const QString& sql, int lock_type, const QList<Value>& params)
 {
   Recordset rs;
-  rs.Open(conn, sql, lock_type);
+  rs.Open(conn, sql, lock_type, params);
   return rs;
 }
 
@@ -49,7 +50,8 @@ void Recordset::Requery()
 {
   if (!conn_)
     throw db::Error(QStringLiteral("3704"), QStringLiteral("The recordset is closed"));
-  Open(*conn_, source_, lock_type_);
+  const QList<Value> params = params_;
+  Open(*conn_, source_, lock_type_, params);
 }
 
 // ---------------------------------------------------------------------------------------------

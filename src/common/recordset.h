@@ -30,8 +30,11 @@ public:
   Recordset& operator=(const Recordset&) = delete;
 
   // Runs the SELECT on the connection (which must outlive the recordset). Throws db::Error.
-  void Open(db::Connection& conn, const QString& sql, int lock_type = ado::LockReadOnly);
-  static Recordset open(db::Connection& conn, const QString& sql, int lock_type = ado::LockReadOnly);
+  // Values for $1, $2... of the text are bound as parameters, never pasted into it.
+  void Open(db::Connection& conn, const QString& sql, int lock_type = ado::LockReadOnly,
+            const QList<Value>& params = {});
+  static Recordset open(db::Connection& conn, const QString& sql, int lock_type = ado::LockReadOnly,
+                        const QList<Value>& params = {});
   void Close();
   bool is_open() const { return conn_ != nullptr; }
   const QString& Source() const { return source_; }
@@ -123,6 +126,7 @@ private:
 
   db::Connection* conn_ = nullptr;
   QString source_;
+  QList<Value> params_;
   int lock_type_ = ado::LockReadOnly;
   db::Result result_;
   std::vector<Row> rows_;

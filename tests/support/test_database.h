@@ -2,6 +2,7 @@
 
 #include "common/db_connection.h"
 #include "common/settings_files.h"
+#include "support/qt_printers.h"
 
 #include <QString>
 

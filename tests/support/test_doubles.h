@@ -2,6 +2,7 @@
 
 #include "common/app_context.h"
 #include "common/services.h"
+#include "support/qt_printers.h"
 
 #include <QList>
 #include <QString>

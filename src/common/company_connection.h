@@ -1,0 +1,58 @@
+#pragma once
+
+#include "common/app_context.h"
+
+#include <QString>
+#include <QStringList>
+
+// Opening a company database: the login chosen by the data source's name, a choice among similar
+// data sources, retries that the user may give up, the remembered data source and login with which
+// every reconnection is made, and the connection lamp.
+
+// Index into the login lists by the data source's last two characters: "-O" 2, "-L" 1, else 0.
+int login_index_for(const QString& data_source);
+
+// The lamp for a data source (as given, letter case kept) and place ("CLOUD", "LOCAL", "OFFICE",
+// "LAN" or empty). A closed connection keeps the tool tip and shows picture 205.
+ConnectionLamp lamp_for(const QString& data_source, const QString& place, bool open, const ConnectionLamp& before);
+
+// The server's place as the executors read it from the lamp: "Cloud", "Local", "Office", "LAN".
+QString server_place(const ConnectionLamp& lamp);
+
+// Opens `conn` on the data source with the login lists (names, passwords and places of equal
+// length). With an empty data source and no lists it reopens the connection it had, else the
+// remembered company data source, with the remembered login, asking nothing. Returns false when the
+// user gives up after failed passes or the data source is unknown.
+bool OPEN_CONNECTION(AppContext& ctx, db::Connection& conn, QString& data_source, const QStringList& login_names,
+                     const QStringList& passwords, const QStringList& places);
+
+bool NETWORK_CONNECTED(AppContext& ctx);
+bool FIELD_EXISTS(const Recordset& rs, const QString& field_name);
+// The last identity value this connection generated; 0 when there is none.
+long long LAST_IDENTITY(AppContext& ctx);
+
+// Sets CONNECTION_STRING and DB_TYPE from an open connection (never with its password).
+void set_connection_globals(AppContext& ctx, const db::Connection& conn);
+
+// The machine's settings store, as far as the system reads it: the key of the ODBC data sources
+// ("SOFTWARE\ODBC\ODBC.INI") lists the data sources of the service file, each subkey's values are
+// its section's entries. Other keys are empty.
+struct RegistryKey {
+  QString path;
+  QString subkey;
+};
+struct SubkeyRecord {
+  QString name;
+  QString display_name;
+  QString display_version;
+  bool removable = false;
+  QString removal_command;
+};
+QStringList LIST_REGISTRY_SUBKEYS(const AppContext& ctx, const QString& key_path, const QString& filter);
+std::optional<RegistryKey> OPEN_REGISTRY_KEY(const AppContext& ctx, const QString& key_path);
+QString READ_REGISTRY_STRING(const AppContext& ctx, const std::optional<RegistryKey>& key, const QString& value_name);
+SubkeyRecord READ_SUBKEY_RECORD(const AppContext& ctx, const QString& key_path, const QString& subkey);
+// The database servers this workstation knows (the hosts of its data sources); element 0 is empty.
+QStringList SQL_SERVER_LIST(const AppContext& ctx);
+QString TRIM_AT_NUL(const QString& text);
+QString STRING_FROM_POINTER(const char16_t* text);

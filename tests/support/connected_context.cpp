@@ -1,0 +1,24 @@
+#include "support/connected_context.h"
+
+#include "common/company_connection.h"
+
+ConnectedContext::ConnectedContext()
+{
+  ctx.data_sources.add(QStringLiteral("PAY-L"), source_without_login());
+  const QString login = TestDatabase::login();
+  QString data_source = QStringLiteral("PAY-L");
+  OPEN_CONNECTION(ctx, ctx.CS_BRIMVALETTA, data_source, {login, login, login}, {{}, {}, {}},
+                  {QStringLiteral("CLOUD"), QStringLiteral("LOCAL"), QStringLiteral("OFFICE")});
+  ctx.COMPANY_DSN = data_source;
+  ctx.mCOMPANY_NUMBER = 1;
+  ctx.mCOMPANY_NAME = QStringLiteral("Test Company");
+  ctx.DCMB_USERNAME = QStringLiteral("SUPERVISOR");
+  ctx.mLITM = QStringLiteral("15/03/2024 10:30:00");
+}
+
+db::DataSource ConnectedContext::source_without_login() const
+{
+  db::DataSource s = database.source();
+  s.remove(QStringLiteral("user"));
+  return s;
+}
