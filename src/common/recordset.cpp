@@ -305,11 +305,21 @@ void Recordset::Update()
   if (edit_mode_ == ado::EditNone)
     return;
   Row& row = current_row();
+  const Status before = row.status;
+  const int mode = edit_mode_;
   if (row.status == Status::Unchanged)
     row.status = Status::Modified;
   edit_mode_ = ado::EditNone;
-  if (lock_type_ != ado::LockBatchOptimistic)
+  if (lock_type_ == ado::LockBatchOptimistic)
+    return;
+  try {
     write_rows({view_[pos_]});
+  } catch (...) {
+    // The edit stays in progress, so the caller may correct it or cancel it.
+    row.status = before;
+    edit_mode_ = mode;
+    throw;
+  }
 }
 
 void Recordset::CancelUpdate()
