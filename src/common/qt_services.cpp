@@ -1,6 +1,8 @@
 #include "common/qt_services.h"
 
 #include "common/app_context.h"
+#include "common/frm_alert.h"
+#include "common/frm_progressbar.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -78,6 +80,26 @@ public:
     QTimer::singleShot(seconds * 1000, &box, &QMessageBox::accept);
     box.exec();
   }
+
+  int choose(const QStringList& captions, const QString& message) override
+  {
+    FRM_ALERT alert(QApplication::activeWindow());
+    alert.SETPARAMETER(captions, message);
+    alert.exec();
+    return alert.RETINDEX().toInt();
+  }
+
+  void show_progress(const QString& caption, int maximum) override
+  {
+    if (!progress_)
+      progress_ = std::make_unique<FRM_PROGRESSBAR>(QApplication::activeWindow());
+    progress_->advance(caption, maximum);
+    if (!progress_->counter().running())
+      progress_.reset(); // the next loop starts afresh
+  }
+
+private:
+  std::unique_ptr<FRM_PROGRESSBAR> progress_;
 };
 
 class SystemDesktop final : public Desktop {

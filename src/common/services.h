@@ -32,6 +32,12 @@ public:
   virtual QString input_box(const QString& prompt, const QString& title, const QString& default_text) = 0;
   // A notice that closes itself after the given seconds (or when dismissed).
   virtual void timed_notice(const QString& text, int seconds, const QString& title) = 0;
+  // A modal window with the message and one button per caption (FRM_ALERT); returns the index of
+  // the pressed button, 0 when the window is closed without one.
+  virtual int choose(const QStringList& captions, const QString& message) = 0;
+  // The progress window of a long loop (FRM_PROGRESSBAR): the first call shows it with the caption
+  // and maximum, later calls step it, the caption "End" closes it.
+  virtual void show_progress(const QString& caption, int maximum) = 0;
 };
 
 class Desktop {

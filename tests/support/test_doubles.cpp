@@ -7,7 +7,7 @@ int ScriptedUserInterface::message_box(const QString& prompt, int style, const Q
     code = answers_.front();
     answers_.pop_front();
   }
-  prompts.append({Prompt::Kind::MessageBox, prompt, title, style, code, {}});
+  prompts.append({Prompt::Kind::MessageBox, prompt, title, style, code, {}, {}});
   return code;
 }
 
@@ -18,13 +18,30 @@ QString ScriptedUserInterface::input_box(const QString& prompt, const QString& t
     text = replies_.front();
     replies_.pop_front();
   }
-  prompts.append({Prompt::Kind::InputBox, prompt, title, 0, 0, text});
+  prompts.append({Prompt::Kind::InputBox, prompt, title, 0, 0, text, {}});
   return text;
 }
 
 void ScriptedUserInterface::timed_notice(const QString& text, int seconds, const QString& title)
 {
-  prompts.append({Prompt::Kind::TimedNotice, text, title, seconds, 0, {}});
+  prompts.append({Prompt::Kind::TimedNotice, text, title, seconds, 0, {}, {}});
+}
+
+int ScriptedUserInterface::choose(const QStringList& captions, const QString& message)
+{
+  int index = 0;
+  if (!picks_.empty()) {
+    index = picks_.front();
+    picks_.pop_front();
+  }
+  prompts.append({Prompt::Kind::Choice, message, {}, 0, index, {}, captions});
+  return index;
+}
+
+void ScriptedUserInterface::show_progress(const QString& caption, int maximum)
+{
+  progress_captions << caption;
+  advance_progress(progress, caption, maximum);
 }
 
 QList<Prompt> ScriptedUserInterface::of_kind(Prompt::Kind kind) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/app_context.h"
+#include "common/progress_counter.h"
 #include "common/services.h"
 #include "support/qt_printers.h"
 
@@ -13,12 +14,13 @@
 
 // A message, input box or notice shown through ScriptedUserInterface.
 struct Prompt {
-  enum class Kind { MessageBox, InputBox, TimedNotice } kind;
+  enum class Kind { MessageBox, InputBox, TimedNotice, Choice } kind;
   QString text;
   QString title;
   int style = 0;      // message box button style; seconds for a timed notice
   int answer = 0;     // what the script answered (message boxes)
   QString reply;      // what the script answered (input boxes)
+  QStringList captions; // the buttons offered (choice windows)
 };
 
 // Answers message and input boxes from a script and records every prompt. An unscripted
@@ -27,19 +29,28 @@ class ScriptedUserInterface final : public UserInterface {
 public:
   void answer(int code) { answers_.push_back(code); }
   void reply(const QString& text) { replies_.push_back(text); }
+  // The index a choice window answers; an unscripted one answers 0, as when it is closed.
+  void pick(int index) { picks_.push_back(index); }
 
   int message_box(const QString& prompt, int style, const QString& title) override;
   QString input_box(const QString& prompt, const QString& title, const QString& default_text) override;
   void timed_notice(const QString& text, int seconds, const QString& title) override;
+  int choose(const QStringList& captions, const QString& message) override;
+  void show_progress(const QString& caption, int maximum) override;
 
   QList<Prompt> prompts;
   QList<Prompt> of_kind(Prompt::Kind kind) const;
   QStringList texts() const;
-  bool script_used_up() const { return answers_.empty() && replies_.empty(); }
+  bool script_used_up() const { return answers_.empty() && replies_.empty() && picks_.empty(); }
+
+  // The progress window as the calls left it, and every caption passed to it.
+  ProgressCounter progress;
+  QStringList progress_captions;
 
 private:
   std::deque<int> answers_;
   std::deque<QString> replies_;
+  std::deque<int> picks_;
 };
 
 class RecordingDesktop final : public Desktop {

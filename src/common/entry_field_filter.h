@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QWidget;
+
+// What an entry field does with keys and focus. Installed once per field by the window that owns
+// it; the filter is a child of the field and goes with it.
+struct EntryFieldRules {
+  enum class Keys { None, Validate, EnterToTab };
+  Keys keys = Keys::Validate;
+  bool numeric = false;        // digits, "." and "-" only
+  QString extra;               // characters accepted besides
+  bool no_enter_move = false;  // Enter is dropped instead of moving on
+  bool highlight = true;       // the field swaps its colours while it has the focus
+  bool open_list_on_focus = false; // a data-bound combo opens its list ("{F4}")
+  bool select_on_focus = false;    // the whole text is selected ("{Home}+{End}")
+};
+
+// The event filter form of VALIDATE_KEYPRESS, ENTER_TO_TAB and HIGHLIGHT_CONTROL, with the focus
+// conventions that rest on key sending.
+class EntryFieldFilter final : public QObject {
+  Q_OBJECT
+public:
+  EntryFieldFilter(QWidget* field, EntryFieldRules rules);
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  EntryFieldRules rules_;
+};
+
+// Installs the rules on a field.
+void install_entry_rules(QWidget* field, const EntryFieldRules& rules);
