@@ -35,6 +35,9 @@ Value value_from_text(const char* text, int length, unsigned type_oid)
   case oid::Numeric:
     return Value(std::strtod(text, nullptr));
   case oid::Date:
+    // The server sends ISO dates ("2024-03-05"); years beyond four digits or BC take the slow path.
+    if (length == 10 && text[4] == '-' && text[7] == '-')
+      return Value(QDate(std::atoi(text), std::atoi(text + 5), std::atoi(text + 8)));
     return Value(QDate::fromString(QString::fromLatin1(text, length), Qt::ISODate));
   case oid::Timestamp:
   case oid::TimestampTz: {

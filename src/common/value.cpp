@@ -157,7 +157,7 @@ QDateTime Value::toDateTime() const
                             "yyyyMMdd", "yyyy-MM-ddTHH:mm:ss"}) {
       const QDateTime dt = QDateTime::fromString(t, QString::fromLatin1(fmt));
       if (dt.isValid())
-        return dt;
+        return QDateTime(dt.date(), dt.time(), Qt::UTC);
     }
     return {};
   }
@@ -167,7 +167,7 @@ QDateTime Value::toDateTime() const
     const double whole = std::floor(d);
     const QDate day = QDate(1899, 12, 30).addDays(static_cast<qint64>(whole));
     const int ms = static_cast<int>(std::llround((d - whole) * 86400000.0));
-    return QDateTime(day, QTime(0, 0).addMSecs(ms));
+    return QDateTime(day, QTime(0, 0).addMSecs(ms), Qt::UTC);
   }
   default:
     return {};

@@ -33,6 +33,7 @@ TEST(Value, DatesConvertToAndFromDayNumbers)
 {
   const Value d(QDate(2024, 3, 5));
   EXPECT_DOUBLE_EQ(d.toDouble(), 45356);
-  EXPECT_EQ(Value(45356.5).toDateTime(), QDateTime(QDate(2024, 3, 5), QTime(12, 0)));
+  EXPECT_EQ(Value(Value(45356.5).toDateTime()), Value(QDateTime(QDate(2024, 3, 5), QTime(12, 0))));
+  EXPECT_EQ(Value(45356.5).toDateTime().time(), QTime(12, 0));
   EXPECT_EQ(Value("05/03/2024").toDate(), QDate(2024, 3, 5));
 }
