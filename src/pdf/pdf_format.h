@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+// Number and text forms of the PDF writer's output. The writer composes its lines as bytes, so these
+// append straight to a byte buffer and keep the hot drawing path free of QString formatting.
+namespace pdf {
+
+// A number with a fixed count of decimals ("###0.00" and friends): "." as separator, "-" for
+// negatives, halves rounded away from zero, never "-0.00".
+void append_fixed(QByteArray& out, double value, int decimals);
+QByteArray fixed(double value, int decimals);
+
+// A number with at most 15 significant digits, without trailing zeros and without exponent.
+QByteArray significant(double value);
+
+// The text in the Windows ANSI code page (1252); characters it lacks become "?".
+QByteArray to_ansi(QStringView text);
+// The ANSI code of one character, or '?' when the code page lacks it.
+unsigned char ansi_code(QChar c);
+
+// Text for a string in parentheses: "\" doubled, then "(" and ")" escaped.
+QByteArray escape_string(const QByteArray& ansi);
+// Information texts and bookmark titles are written as they stand; only a text that would end its
+// string early (an unbalanced parenthesis or a backslash) is escaped, so that the file stays valid.
+QByteArray string_safe(const QByteArray& ansi);
+
+// Rounds half to even, as the margins and page sizes are stored.
+int round_even_int(double value);
+
+} // namespace pdf

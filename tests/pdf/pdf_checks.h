@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+// A PDF file as our writer lays it out, read back byte by byte: the cross-reference table, every
+// object found at its offset, and the streams cut out by their lengths. `errors` lists every way in
+// which the file breaks the layout.
+struct ParsedPdf {
+  QByteArray bytes;
+  int size = 0;
+  int root = 0;
+  qint64 xref_offset = 0;
+  QMap<int, qint64> offsets;
+  QStringList errors;
+
+  // The object's bytes from "n 0 obj" to its "endobj" line (a stream's data included).
+  QByteArray object(int number) const;
+  // The data of a stream object, cut by its /Length.
+  QByteArray stream(int number) const;
+  // The number of the first object whose text contains `needle`, or 0.
+  int find_object(const QByteArray& needle) const;
+};
+
+ParsedPdf parse_pdf(const QByteArray& bytes);
+
+// Runs qpdf --check, pdftotext and pdffonts on the file; returns their complaints (a non-zero exit,
+// a warning of qpdf, any error output of poppler).
+QStringList external_check_errors(const QString& path);
+
+// The text pdftotext reads from the file.
+QString extracted_text(const QString& path);
+
+// The lines of a content stream (split at CR LF; the empty piece after the last CR LF dropped).
+QList<QByteArray> content_lines(const QByteArray& stream);
