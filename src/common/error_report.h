@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <stdexcept>
+
+struct AppContext;
+class Recordset;
+
+// The central report of run-time errors that a routine does not handle itself: it tells the user
+// and writes the error into its own SYSTEM_LOG row. A few known errors are passed over or get a
+// short message of their own.
+
+// Error numbers with their own treatment.
+namespace error_number {
+inline const QString ResumeWithoutError = QStringLiteral("20");
+inline const QString InvalidUseOfNull = QStringLiteral("94");
+inline const QString InvalidProcedureCall = QStringLiteral("5");
+inline const QString DivisionByZero = QStringLiteral("11");
+inline const QString InternalError = QStringLiteral("51");
+inline const QString Spreadsheet = QStringLiteral("1004");
+inline const QString StillProcessing = QStringLiteral("20520");
+inline const QString ProviderFailure = QStringLiteral("-2147467259");
+} // namespace error_number
+
+// The program's name as the source of its own errors.
+inline const QString kProgramName = QStringLiteral("Brimvaletta");
+
+// An error as the report shows it. The number is a text: database errors carry their SQLSTATE.
+// An empty number (or "0") means no error.
+struct ErrorInfo {
+  QString number;
+  QString description;
+  QString source;
+  int line = 0;
+};
+
+// An error raised with a number of its own (the program's numbered errors, such as 20520).
+class NumberedError : public std::runtime_error {
+public:
+  NumberedError(QString number, const QString& description, QString source = kProgramName, int line = 0);
+  const ErrorInfo& info() const { return info_; }
+
+private:
+  ErrorInfo info_;
+};
+
+// The report's view of an exception: NumberedError as it is; db::Error with its SQLSTATE as number
+// (a lost connection as the provider's failure -2147467259) and "PostgreSQL" as source; invalid
+// arguments and ranges as error 5, anything else as error 51, from the program. A null pointer
+// gives no error.
+ErrorInfo error_info(const std::exception_ptr& error);
+
+// Reports the error: passes over 20 and 94, shows 1004 and 20520 with their own messages,
+// reconnects and requeries the given recordset on -2147467259, and shows and logs any other.
+// Never throws.
+void ERROR_HANDLER(AppContext& ctx, const ErrorInfo& error, const QString& procedure_name = {},
+                   Recordset* rs = nullptr);
+
+// The same for the exception being handled; call it from a catch block. Outside one it does
+// nothing, as there is no error pending.
+void ERROR_HANDLER(AppContext& ctx, const QString& procedure_name = {}, Recordset* rs = nullptr);

@@ -1,0 +1,291 @@
+#include "common/sql_dialect.h"
+
+#include "common/app_context.h"
+#include "common/dates.h"
+#include "common/texts.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <stdexcept>
+
+namespace {
+
+bool oracle_mode(const AppContext& ctx)
+{
+  return ctx.DB_TYPE == u"ORACLE";
+}
+
+bool access_mode(const AppContext& ctx)
+{
+  return ctx.DB_TYPE == u"ACCESS";
+}
+
+bool portuguese_company(const AppContext& ctx)
+{
+  return ctx.mCOMPANY_NUMBER >= 8001 && ctx.mCOMPANY_NUMBER <= 8009;
+}
+
+QDateTime sql_date_value(const Value& value)
+{
+  if (value.isNull() || value.isEmpty() || value.toString().trimmed().isEmpty())
+    return QDate(kNoDateYear, 1, 1).startOfDay();
+  // Numbers are day numbers, as the original formatted them.
+  if (value.isNumeric() && value.type() != Value::Type::Boolean)
+    return value.toDateTime();
+  if (const auto dt = date_of(value))
+    return *dt;
+  throw std::invalid_argument(QStringLiteral("Not a date: %1").arg(value.toString()).toStdString());
+}
+
+} // namespace
+
+QString SQL_DATE(const AppContext& ctx, const Value& value, bool with_time, bool quoted)
+{
+  const QDateTime dt = sql_date_value(value);
+  const QDate day = dt.date();
+  const MonthNames months = MONTH_NAMES(ctx);
+  QString text;
+  if (quoted && !access_mode(ctx))
+    text = day.toString(QStringLiteral("yyyyMMdd"));
+  else
+    text = QStringLiteral("%1-%2-%3")
+             .arg(day.day(), 2, 10, QChar(u'0'))
+             .arg(months.local[day.month() - 1])
+             .arg(day.year(), 4, 10, QChar(u'0'));
+  if (with_time) {
+    const QTime t = dt.time();
+    const int hour12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
+    // A literal must read the same on any server, so it carries the English designators.
+    const QLocale designators = quoted ? QLocale(QLocale::English, QLocale::UnitedStates) : user_locale(ctx);
+    text += QStringLiteral(" %1:%2:%3 %4")
+              .arg(hour12, 2, 10, QChar(u'0'))
+              .arg(t.minute(), 2, 10, QChar(u'0'))
+              .arg(t.second(), 2, 10, QChar(u'0'))
+              .arg(t.hour() < 12 ? designators.amText() : designators.pmText());
+  }
+  if (quoted) {
+    const QChar delimiter = access_mode(ctx) ? u'#' : u'\'';
+    text = delimiter + text + delimiter;
+  }
+  if (portuguese_company(ctx)) {
+    for (int m = 0; m < 12; ++m)
+      text.replace(months.local[m], months.english[m]);
+  }
+  return text;
+}
+
+QString CONVERT_SQL(const AppContext& ctx, const QString& sql)
+{
+  if (!oracle_mode(ctx))
+    return sql;
+  // Plain replacements in this order: "TOP 100" must go before "TOP 1" can match inside it.
+  static const std::pair<const char*, const char*> steps[] = {
+    {" + ", "||"},          {"[", "\""},           {"]", "\""},          {"TOP 100 PERCENT", ""},
+    {"TOP 100", ""},        {"TOP 1", ""},         {"ISNULL(", "NVL("},  {"STR(", "TO_CHAR("},
+    {"INSTRING(", "INSTR("}, {"SUBSTRING(", "SUBSTR("}, {"UCASE(", "UPPER("}, {"LEN(", "LENGTH("},
+  };
+  QString text = sql;
+  for (const auto& [from, to] : steps)
+    text.replace(QLatin1String(from), QLatin1String(to));
+  if (!text.endsWith(u';'))
+    text += u';';
+  return text;
+}
+
+QString CONVERT_FUNCTIONS(const AppContext& ctx, const QString& name, const QString& a1, const QString& a2,
+                          const QString& a3)
+{
+  if (!oracle_mode(ctx)) {
+    QString text = name + u'(' + a1;
+    if (!a2.isEmpty())
+      text += u',' + a2;
+    if (!a3.isEmpty())
+      text += u',' + a3;
+    return text + u')';
+  }
+  // The Oracle forms still say SUBSTRING and INSTRING; CONVERT_SQL of the whole statement
+  // finishes them.
+  if (name == u"LEFT")
+    return QStringLiteral("SUBSTRING(") + a1 + QStringLiteral(",1,") + a2 + u')';
+  if (name == u"RIGHT")
+    return QStringLiteral("SUBSTRING(") + a1 + QStringLiteral(",(") + a2 + QStringLiteral(")*-1)");
+  if (name == u"DAY")
+    return QStringLiteral("TO_CHAR(") + a1 + QStringLiteral(",'DD')");
+  if (name == u"MONTH")
+    return QStringLiteral("TO_CHAR(") + a1 + QStringLiteral(",'MM')");
+  if (name == u"YEAR")
+    return QStringLiteral("TO_CHAR(") + a1 + QStringLiteral(",'YYYY')");
+  if (name == u"STR")
+    return QStringLiteral("TO_CHAR(") + a1 + u')';
+  if (name == u"CHARINDEX")
+    return QStringLiteral("INSTRING(") + a2 + u',' + a1 + u')';
+  if (name == u"UCASE")
+    return QStringLiteral("UPPER(") + a1 + u')';
+  return {};
+}
+
+namespace {
+
+// Trims blanks only, as the original's Trim did.
+QString trim_blanks(const QString& text)
+{
+  static const QRegularExpression ends(QStringLiteral("^ +| +$"));
+  return QString(text).remove(ends);
+}
+
+} // namespace
+
+QString SQL_QUOTE(const QString& text, bool double_quotes, bool keep_apostrophes)
+{
+  const bool apostrophe = text.contains(u'\'');
+  if (!double_quotes && !keep_apostrophes) {
+    if (!apostrophe)
+      return text;
+    return trim_blanks(text).replace(QStringLiteral("'"), QStringLiteral("''"));
+  }
+  if (!text.contains(u'"') && !(apostrophe && !keep_apostrophes))
+    return text;
+  QString out;
+  for (const QChar c : trim_blanks(text)) {
+    if (c == u'\'')
+      out += keep_apostrophes ? QStringLiteral("'") : QStringLiteral("''");
+    else if (c == u'"')
+      out += QStringLiteral("\"\"\"");
+    else
+      out += c;
+  }
+  return out;
+}
+
+bool CHECK_NO_QUOTES(AppContext& ctx, const QString& text)
+{
+  if (!text.contains(u'\'') && !text.contains(u'"'))
+    return false;
+  ctx.ui->message_box(QStringLiteral("Please do not use Single (') or Double (\") Quotes in text"), msgbox::OkOnly, {});
+  return true;
+}
+
+namespace {
+
+constexpr int kMaxNameBytes = 63;
+
+// Keeps only what can stand in an unquoted table name.
+QString name_characters(const QString& text)
+{
+  static const QRegularExpression other(QStringLiteral("[^A-Za-z0-9_]"));
+  return QString(text).remove(other);
+}
+
+QString like_prefix(const QString& text)
+{
+  QString escaped = text;
+  escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+  return escaped + u'%';
+}
+
+// Names of the relations beginning with `start` (upper case; names fold to lower case in the
+// catalogue).
+QSet<QString> existing_names(db::Connection& conn, const QString& start)
+{
+  const db::Result r = conn.exec(
+    QStringLiteral("SELECT upper(c.relname) AS flnm FROM pg_catalog.pg_class c "
+                   "WHERE pg_catalog.pg_table_is_visible(c.oid) AND upper(c.relname) LIKE $1"),
+    {Value(like_prefix(start.toUpper()))});
+  QSet<QString> names;
+  for (int i = 0; i < r.rows(); ++i)
+    names.insert(r.text(i, 0));
+  return names;
+}
+
+QString next_work_table_name(db::Connection& conn, QString root)
+{
+  // Room for at least one "1".
+  root = root.left(kMaxNameBytes - 1).toUpper();
+  // A numbered name is at most "_" and eight digits long.
+  const QSet<QString> names = existing_names(conn, root.left(kMaxNameBytes - 9));
+  QString greatest;
+  for (const QString& name : names)
+    if (name.startsWith(root) && name > greatest)
+      greatest = name;
+  if (greatest.isEmpty())
+    return root + u'1';
+  if (greatest.size() + 1 <= kMaxNameBytes)
+    return greatest + u'1';
+  for (int k = 2;; ++k) {
+    const QString suffix = u'_' + QString::number(k);
+    const QString name = root.left(kMaxNameBytes - suffix.size()) + suffix;
+    if (!names.contains(name))
+      return name;
+  }
+}
+
+} // namespace
+
+QString NEW_TEMP_TABLE(AppContext& ctx, QString& prefix, const QString& head, const QString& tail)
+{
+  if (prefix.isEmpty()) {
+    static const QRegularExpression dropped(QStringLiteral("[ ,.&']"));
+    prefix = name_characters(QString(ctx.DCMB_USERNAME).remove(dropped));
+  }
+  if (name_characters(prefix) != prefix)
+    throw std::invalid_argument(
+      QStringLiteral("Work table prefix %1 may hold only letters, digits and underscores").arg(prefix).toStdString());
+
+  QString name;
+  if (ctx.APP_NAME.isEmpty()) {
+    name = (QStringLiteral("TT") + prefix).left(kMaxNameBytes - 5) + QStringLiteral("00001");
+  } else {
+    static const QRegularExpression separators(QStringLiteral("[-/: \\\\]"));
+    const QString stamp = name_characters(QString(ctx.mLITM).remove(separators));
+    name = next_work_table_name(ctx.CS_BRIMVALETTA, QStringLiteral("TT") + prefix + stamp);
+  }
+  if (!head.isEmpty())
+    ctx.CS_BRIMVALETTA.exec(head + u' ' + name + u' ' + tail);
+  return name;
+}
+
+void DROP_TABLE_IF_EXISTS(AppContext& ctx, const QString& name)
+{
+  if (name.isEmpty())
+    return;
+  if (!db::is_safe_identifier(name))
+    throw std::invalid_argument(QStringLiteral("%1 is not a table name").arg(name).toStdString());
+  // Only a table of that name goes, never a view or another kind of object.
+  const db::Result r = ctx.CS_BRIMVALETTA.exec(
+    QStringLiteral("SELECT 1 FROM pg_catalog.pg_class WHERE oid = to_regclass($1) AND relkind IN ('r','p')"),
+    {Value(name)});
+  if (r.rows() > 0)
+    ctx.CS_BRIMVALETTA.exec(QStringLiteral("DROP TABLE ") + name);
+}
+
+QString SALARY_EXPRESSION(AppContext& ctx, QString& types)
+{
+  if (types.isEmpty())
+    types = QStringLiteral("('A','B','D')");
+  // The list goes into the statement as it stands, so it may only be a list of type letters.
+  static const QRegularExpression type_list(QStringLiteral(R"(^\(\s*'[A-Z]'(\s*,\s*'[A-Z]')*\s*\)$)"));
+  if (!type_list.match(types).hasMatch())
+    throw std::invalid_argument(QStringLiteral("%1 is not a list of salary head types").arg(types).toStdString());
+  const db::Result r = ctx.CS_BRIMVALETTA.exec(
+    CONVERT_SQL(ctx, QStringLiteral("SELECT TP,DESCRIPTION FROM PAY_SALARY_STRUCTURE WHERE COMPANY=$1 AND TP IN ")
+                       + types + QStringLiteral(" ORDER BY TP,CODE")),
+    {Value(ctx.mCOMPANY_NUMBER)});
+  QString earnings;
+  QString deductions;
+  for (int i = 0; i < r.rows(); ++i) {
+    const QString type = r.text(i, 0);
+    const QString head = r.text(i, 1);
+    if (type != u"A" && type != u"B" && type != u"D")
+      continue;
+    if (!db::is_safe_identifier(head))
+      throw std::invalid_argument(
+        QStringLiteral("Salary head %1 cannot be used as a column name").arg(head).toStdString());
+    const QString term = QStringLiteral("ISNULL(") + head + QStringLiteral(",0)");
+    if (type == u"D")
+      deductions += (deductions.isEmpty() ? QString() : QStringLiteral("-")) + term;
+    else
+      earnings += (earnings.isEmpty() ? QString() : QStringLiteral("+")) + term;
+  }
+  return deductions.isEmpty() ? earnings : earnings + u'-' + deductions;
+}
