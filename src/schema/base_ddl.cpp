@@ -1,13 +1,41 @@
 #include "schema/base_ddl.h"
 
+#include "schema/derived_objects.h"
+#include "schema/schema_steps.h"
+
+#include <QStringList>
+
 namespace schema {
 
-void create_base_tables(db::Connection& conn)
+void run_base_ddl(db::Connection& conn, const QString& only)
 {
   db::Transaction tx(conn);
   for (const auto& [name, text] : base_ddl_files())
-    conn.exec_script(text);
+    if (only.isEmpty() || name.contains(only))
+      conn.exec_script(text);
   tx.commit();
+}
+
+void create_base_tables(db::Connection& conn)
+{
+  run_base_ddl(conn);
+  // On a fresh database no step may fail, so both passes go in one script. Two passes, because the
+  // first run of a new database leaves work for the second (the computer-name columns are added
+  // after the step that widens them everywhere).
+  const StepValues values;
+  QStringList script{QStringLiteral("SET LOCAL client_min_messages = warning")};
+  for (int pass = 0; pass < 2; ++pass)
+    for (const SchemaStep& step : schema_steps())
+      if (!step.waiting())
+        script << step.sql(values);
+  {
+    db::Transaction tx(conn);
+    conn.exec_script(script.join(QStringLiteral(";\n")));
+    tx.commit();
+  }
+  const QList<DerivedFailure> failures = run_derived_objects(conn, values.company);
+  if (!failures.isEmpty())
+    throw db::Error(QString(), failures.first().object + QStringLiteral(": ") + failures.first().message);
 }
 
 } // namespace schema

@@ -1,0 +1,75 @@
+#include "schema/company_databases.h"
+
+#include "schema/base_ddl.h"
+
+namespace schema {
+namespace {
+
+db::Connection connect(const ServerLogin& server, const QString& dbname)
+{
+  db::DataSource source = server.source;
+  if (!dbname.isEmpty())
+    source.insert(QStringLiteral("dbname"), dbname);
+  db::Connection conn;
+  conn.open(dbname.isEmpty() ? source.value(QStringLiteral("dbname")) : dbname, source, server.login,
+            server.password);
+  return conn;
+}
+
+db::Connection create_database(const ServerLogin& server, const QString& dbname)
+{
+  if (!db::is_safe_identifier(dbname))
+    throw db::Error(QString(), QStringLiteral("\"%1\" is not a valid database name").arg(dbname));
+  db::Connection admin = connect(server, {});
+  admin.exec(QStringLiteral("CREATE DATABASE ") + dbname);
+  return connect(server, dbname);
+}
+
+} // namespace
+
+void create_company_list_database(const ServerLogin& server, const QString& dbname)
+{
+  db::Connection conn = create_database(server, dbname);
+  run_base_ddl(conn, QStringLiteral("_company"));
+  // The list keeps the company table in the same layout as the company databases.
+  for (const SchemaStep& step : schema_steps()) {
+    if (step.waiting() || step.kind != SchemaStep::Kind::Layout || step.table != QLatin1String("brimvaletta"))
+      continue;
+    db::Transaction tx(conn);
+    conn.exec(step.sql(StepValues{}));
+    tx.commit();
+  }
+}
+
+void add_company_to_list(db::Connection& list, const NewCompany& company, const QString& version)
+{
+  list.exec(QStringLiteral("INSERT INTO brimvaletta (company, company_name, company_dsn, company_type, "
+                           "year_from, year_to, version, minversion) VALUES ($1, $2, $3, $4, $5, $6, $7, $7)"),
+            {Value(company.number), Value(company.name), Value(company.data_source), Value(company.company_type),
+             Value(company.year_from.toString(Qt::ISODate)), Value(company.year_to.toString(Qt::ISODate)),
+             Value(version)});
+}
+
+UpgradeReport create_company_database(const ServerLogin& server, const QString& dbname,
+                                      const NewCompany& company, const QString& version)
+{
+  db::Connection conn = create_database(server, dbname);
+  run_base_ddl(conn);
+  {
+    db::Transaction tx(conn);
+    conn.exec(QStringLiteral("INSERT INTO brimvaletta (company, company_name, company_dsn, company_type, "
+                             "year_from, year_to, work_date) VALUES ($1, $2, $3, $4, $5, $6, $5)"),
+              {Value(company.number), Value(company.name), Value(company.data_source),
+               Value(company.company_type), Value(company.year_from.toString(Qt::ISODate)),
+               Value(company.year_to.toString(Qt::ISODate))});
+    conn.exec(QStringLiteral("INSERT INTO financial_year (company, year_from, year_to) VALUES ($1, $2, $3)"),
+              {Value(company.number), Value(company.year_from.toString(Qt::ISODate)),
+               Value(company.year_to.toString(Qt::ISODate))});
+    tx.commit();
+  }
+  const StepValues values{company.number, QString(), version};
+  upgrade_company_database(conn, values, QDate::currentDate());
+  return upgrade_company_database(conn, values, QDate::currentDate());
+}
+
+} // namespace schema

@@ -1,0 +1,103 @@
+#include "schema/derived_objects.h"
+
+#include "common/app_context.h"
+#include "schema/schema_log.h"
+
+#include <algorithm>
+
+namespace schema {
+
+QList<DerivedObject> derived_objects()
+{
+  QList<DerivedObject> all = sql_function_objects();
+  all += payroll_objects();
+  std::stable_sort(all.begin(), all.end(),
+                   [](const DerivedObject& a, const DerivedObject& b) { return a.order < b.order; });
+  return all;
+}
+
+void drop_named_object(db::Connection& conn, const QString& name)
+{
+  const db::Result drops = conn.exec(
+    QStringLiteral(
+      "SELECT format('DROP VIEW %I', relname) FROM pg_class "
+      "WHERE relnamespace = current_schema()::regnamespace AND relname = $1 AND relkind = 'v' "
+      "UNION ALL "
+      "SELECT format('DROP %s %I(%s)', CASE prokind WHEN 'p' THEN 'PROCEDURE' ELSE 'FUNCTION' END, "
+      "proname, pg_get_function_identity_arguments(oid)) FROM pg_proc "
+      "WHERE pronamespace = current_schema()::regnamespace AND proname = $1"),
+    {Value(name.toLower())});
+  for (int row = 0; row < drops.rows(); ++row)
+    conn.exec(drops.text(row, 0));
+}
+
+QList<DerivedFailure> run_derived_objects(db::Connection& conn, int company, const std::function<void()>& step)
+{
+  QList<DerivedFailure> failures;
+  DerivedContext dc{conn, company};
+  for (const DerivedObject& object : derived_objects()) {
+    auto attempt = [&](const auto& action) {
+      try {
+        action();
+      } catch (const db::Error& e) {
+        failures << DerivedFailure{object.label, e.message()};
+        qCWarning(lcSchema).noquote() << "derived object" << object.label << "failed:" << e.message();
+      }
+    };
+    QStringList names;
+    QStringList creates;
+    attempt([&] { names = object.names(dc); });
+    for (const QString& name : names)
+      attempt([&] { drop_named_object(conn, name); });
+    attempt([&] { creates = object.create(dc); });
+    for (const QString& statement : creates)
+      attempt([&] { conn.exec(statement); });
+    if (step)
+      step();
+  }
+  return failures;
+}
+
+QList<DerivedFailure> drop_derived_views(db::Connection& conn)
+{
+  QList<DerivedFailure> failures;
+  for (const DerivedObject& object : derived_objects()) {
+    if (object.kind != DerivedObject::Kind::View || object.name_pattern.isEmpty())
+      continue;
+    try {
+      const db::Result views = conn.exec(
+        QStringLiteral("SELECT relname FROM pg_class WHERE relnamespace = current_schema()::regnamespace "
+                       "AND relkind = 'v' AND relname LIKE $1 ORDER BY relname"),
+        {Value(object.name_pattern)});
+      for (int row = 0; row < views.rows(); ++row)
+        drop_named_object(conn, views.text(row, 0));
+    } catch (const db::Error& e) {
+      failures << DerivedFailure{object.label, e.message()};
+      qCWarning(lcSchema).noquote() << "dropping" << object.label << "failed:" << e.message();
+    }
+  }
+  return failures;
+}
+
+QList<DerivedFailure> CREATE_VIEWS_SP(AppContext& ctx, bool mDispMsg)
+{
+  if (mDispMsg)
+    ctx.ui->show_progress(QStringLiteral("Views && Indexes"), 70);
+  const QList<DerivedFailure> failures = run_derived_objects(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, [&] {
+    if (mDispMsg)
+      ctx.ui->show_progress(QString(), 0);
+  });
+  if (mDispMsg) {
+    ctx.ui->show_progress(QStringLiteral("End"), 0);
+    if (!failures.isEmpty()) {
+      QStringList lines;
+      for (const DerivedFailure& f : failures)
+        lines << f.object + QStringLiteral(": ") + f.message;
+      ctx.ui->message_box(lines.join(QLatin1Char('\n')), msgbox::OkOnly | msgbox::Critical, ctx.APP_NAME);
+    }
+    ctx.ui->message_box(QStringLiteral("Procedures, Views & Indexes Created"), msgbox::OkOnly, ctx.APP_NAME);
+  }
+  return failures;
+}
+
+} // namespace schema

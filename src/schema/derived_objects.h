@@ -1,0 +1,65 @@
+#pragma once
+
+#include "common/db_connection.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+struct AppContext;
+
+namespace schema {
+
+// What a derived object needs to know to be created.
+struct DerivedContext {
+  db::Connection& conn;
+  int company = 0;
+};
+
+// A function, view or row-returning routine that holds no data and is dropped and created again
+// from the system's own text on every run. Objects run in `order`; later families of objects add
+// their own lists to derived_objects().
+struct DerivedObject {
+  enum class Kind { Function, View };
+  double order = 0;
+  Kind kind = Kind::View;
+  QString label;
+  // Lower-case LIKE pattern of every name the object may have made; the schema upgrade drops the
+  // views so named before it changes columns (a column a view reads cannot change its type).
+  QString name_pattern;
+  // The names to drop, then the statements that create the object again; no statement leaves it
+  // dropped.
+  std::function<QStringList(DerivedContext&)> names;
+  std::function<QStringList(DerivedContext&)> create;
+};
+
+struct DerivedFailure {
+  QString object;
+  QString message;
+};
+
+// Every derived object known so far, in run order.
+QList<DerivedObject> derived_objects();
+// The families, one file each.
+QList<DerivedObject> sql_function_objects();
+QList<DerivedObject> payroll_objects();
+
+// Drops and creates every derived object in order, calling `step` after each. A failing statement
+// is recorded and the run goes on with the next one.
+QList<DerivedFailure> run_derived_objects(db::Connection& conn, int company,
+                                          const std::function<void()>& step = {});
+
+// Drops the derived views (every view named by an object's pattern) before the upgrade steps.
+QList<DerivedFailure> drop_derived_views(db::Connection& conn);
+
+// Drops whatever view or routine is called `name` (lower case) in the current schema.
+void drop_named_object(db::Connection& conn, const QString& name);
+
+// The derived-objects run of the signed-in company on its connection. With `mDispMsg` it shows its
+// progress, the failures and the closing message; without it the run is silent and failures are
+// only logged.
+QList<DerivedFailure> CREATE_VIEWS_SP(AppContext& ctx, bool mDispMsg);
+
+} // namespace schema

@@ -1,0 +1,76 @@
+// The scalar functions that views use to clean and split names and document numbers, and the
+// compatibility functions that let salary formulas keep the expressions users already know.
+#include "schema/derived_objects.h"
+
+namespace schema {
+namespace {
+
+// Keeps blanks, digits and ASCII letters; trailing blanks of the argument do not count, and a
+// result with nothing but blanks is Null.
+const char* const kRemoveSpecialChars =
+  "CREATE FUNCTION removespecialchars(s varchar) RETURNS varchar LANGUAGE sql IMMUTABLE AS $f$ "
+  "SELECT CASE WHEN rtrim(r) = '' THEN NULL ELSE r END "
+  "FROM (SELECT regexp_replace(rtrim(s, ' '), '[^ 0-9A-Za-z]', '', 'g') AS r) x $f$";
+
+const char* const kGetAllNumbers =
+  "CREATE FUNCTION getallnumbersfromstring(stralphanumeric varchar) RETURNS varchar "
+  "LANGUAGE sql IMMUTABLE AS $f$ "
+  "SELECT COALESCE(regexp_replace(stralphanumeric, '[^0-9]', '', 'g'), '0') $f$";
+
+// The series is the text before the last group of digits that follows a non-digit: found from the
+// end as the first digit that has a non-digit before it.
+const char* const kSeriesPosition =
+  "CREATE FUNCTION brim_series_length(s varchar) RETURNS integer LANGUAGE sql IMMUTABLE AS $f$ "
+  "SELECT length(rtrim(s, ' ')) - "
+  "COALESCE(length(substring(reverse(s) FROM '^(.*?)[0-9][^0-9]')) + 1, 0) $f$";
+
+const char* const kGetSeries =
+  "CREATE FUNCTION getseriesfromstring(stralphanumeric varchar) RETURNS varchar "
+  "LANGUAGE sql IMMUTABLE AS $f$ "
+  "SELECT COALESCE(ltrim(left(stralphanumeric, brim_series_length(stralphanumeric)), ' '), '') $f$";
+
+const char* const kGetEndNumber =
+  "CREATE FUNCTION getendnumberfromstring(stralphanumeric varchar) RETURNS varchar "
+  "LANGUAGE sql IMMUTABLE AS $f$ "
+  "SELECT COALESCE(substr(stralphanumeric, "
+  "length(rtrim(ltrim(left(stralphanumeric, brim_series_length(stralphanumeric)), ' '), ' ')) + 1, 10), '0') $f$";
+
+// isnull(a, b) for numbers, texts and dates alike: the pair takes the type both fit.
+const char* const kIsNull =
+  "CREATE FUNCTION isnull(a anycompatible, b anycompatible) RETURNS anycompatible "
+  "LANGUAGE sql IMMUTABLE AS 'SELECT COALESCE(a, b)'";
+
+// len() counts without trailing blanks.
+const char* const kLen =
+  "CREATE FUNCTION len(s text) RETURNS integer LANGUAGE sql IMMUTABLE AS "
+  "$f$ SELECT length(rtrim(s, ' ')) $f$";
+
+const char* const kGetDate =
+  "CREATE FUNCTION getdate() RETURNS timestamp LANGUAGE sql STABLE AS 'SELECT LOCALTIMESTAMP'";
+
+DerivedObject function(double order, const char* name, const char* text)
+{
+  const QString n = QString::fromLatin1(name);
+  const QString sql = QString::fromLatin1(text);
+  return {order, DerivedObject::Kind::Function, n, QString(),
+          [n](DerivedContext&) { return QStringList{n}; },
+          [sql](DerivedContext&) { return QStringList{sql}; }};
+}
+
+} // namespace
+
+QList<DerivedObject> sql_function_objects()
+{
+  return {
+    function(0.01, "removespecialchars", kRemoveSpecialChars),
+    function(0.02, "getallnumbersfromstring", kGetAllNumbers),
+    function(0.03, "brim_series_length", kSeriesPosition),
+    function(0.04, "getseriesfromstring", kGetSeries),
+    function(0.05, "getendnumberfromstring", kGetEndNumber),
+    function(0.06, "isnull", kIsNull),
+    function(0.07, "len", kLen),
+    function(0.08, "getdate", kGetDate),
+  };
+}
+
+} // namespace schema

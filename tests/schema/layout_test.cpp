@@ -1,0 +1,231 @@
+// A new company database is made from the base tables and the schema upgrade; these tests pin the
+// layout that every table the upgrade touches ends up with.
+#include "schema_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Column {
+  const char* table;
+  const char* column;
+  const char* type;
+};
+
+// Columns the upgrade adds, widens or changes, with their final types.
+const Column kChangedColumns[] = {
+  {"brimvaletta", "location_id", "varchar(5)"},
+  {"brimvaletta", "comp_city", "varchar(50)"},
+  {"brimvaletta", "comp_pin", "integer"},
+  {"brimvaletta", "pos_ratefromdealer", "smallint"},
+  {"brimvaletta", "salary_slip_type", "varchar(20)"},
+  {"brimvaletta", "ord_temp_disable", "smallint"},
+  {"brimvaletta", "ord_max_distance", "integer"},
+  {"brimvaletta", "ord_timings", "varchar(1000)"},
+  {"brimvaletta", "sms_header", "varchar(20)"},
+  {"brimvaletta", "sms_key", "varchar(20)"},
+  {"brimvaletta", "banner_msg", "text"},
+  {"brimvaletta", "pos_series", "varchar(10)"},
+  {"brimvaletta", "corporate_ageing", "smallint"},
+  {"bottle_control", "production_wip_group", "varchar(21)"},
+  {"bottle_control", "item_embeded_search", "smallint"},
+  {"bottle_control", "item_list_refresh", "smallint"},
+  {"bottle_control", "finished_goods_group", "varchar(21)"},
+  {"bottle_control", "ewb_url", "varchar(200)"},
+  {"bottle_control", "ewb_pw", "varchar(50)"},
+  {"bottle_control", "capital_goods_group", "varchar(50)"},
+  {"bottle_control", "jwi_ask_out_payment", "smallint"},
+  {"bottle_control", "collectionordertype", "varchar(500)"},
+  {"bottle_control", "allow_discount_for", "varchar(500)"},
+  {"bottle_control", "ask_pos_saleman", "smallint"},
+  {"bottle_control", "autoloadloadinfromloadout", "smallint"},
+  {"bottle_control", "pounapprovalauthority", "varchar(110)"},
+  {"bottle_control", "preproduction", "smallint"},
+  {"bottle_control", "min_wallet_amount", "numeric"},
+  {"bottle_control", "subscription_debtors", "varchar(50)"},
+  {"bottle_control", "wallet_ac", "varchar(50)"},
+  {"bottle_control", "salary_payable_ac", "varchar(50)"},
+  {"bottle_control", "salary_paid_ac", "varchar(50)"},
+  {"bottle_control", "employer_pf_contribution", "varchar(50)"},
+  {"bottle_control", "employer_esi_contribution", "varchar(50)"},
+  {"bottle_control", "rm_group", "varchar(50)"},
+  {"bottle_control", "department_group", "varchar(50)"},
+  {"bottle_control", "vat_rembersment_to_agent", "varchar(50)"},
+  {"security", "nxt_chg", "integer"},
+  {"security", "username", "varchar(100)"},
+  {"security", "ecode", "varchar(50)"},
+  {"security", "f_name", "varchar(100)"},
+  {"security", "l_name", "varchar(100)"},
+  {"security", "usertype", "varchar(50)"},
+  {"parameter", "line5", "varchar(100)"},
+  {"parameter", "typeid", "varchar(50)"},
+  {"work_log", "action_log", "varchar(7000)"},
+  {"work_log", "esystem", "varchar(100)"},
+  {"pics", "username", "varchar(50)"},
+  {"employee_leave", "ecode", "varchar(50)"},
+  {"employee_leave", "half", "smallint"},
+  {"employee_salary", "spaid", "timestamp(0)"},
+  {"employee_salary", "spaidac", "varchar(50)"},
+  {"employee_master", "salaryac", "varchar(50)"},
+  {"employee_master", "mname", "varchar(50)"},
+  {"employee_master", "lname", "varchar(50)"},
+  {"employee_master", "ecategory", "varchar(50)"},
+  {"employee_master", "egrade", "varchar(50)"},
+  {"employee_master", "elevel", "varchar(50)"},
+  {"employee_master", "edepartment", "varchar(50)"},
+  {"employee_master", "religon", "varchar(50)"},
+  {"employee_master", "esino", "varchar(20)"},
+  {"employee_leave_requisition", "esystem", "varchar(100)"},
+};
+
+// The audit stamp that the upgrade appends to the employee tables; the computer name is widened
+// by the step that widens it everywhere.
+const char* const kAuditedTables[] = {
+  "employee_arrear", "employee_change", "employee_family_detail", "employee_leave",
+  "employee_master", "employee_qualification", "employee_salary",
+};
+
+// Tables the upgrade creates, with every column in order.
+struct CreatedTable {
+  const char* table;
+  QStringList columns; // "name type"
+};
+
+const CreatedTable kCreatedTables[] = {
+  {"app_control", {"rowpos bigint", "company integer", "feature varchar(50)", "allow_feature smallint"}},
+  {"user_feature",
+   {"rowpos bigint", "username varchar(20)", "feature_code varchar(50)", "fc_read smallint", "fc_write smallint",
+    "fc_modify smallint", "fc_delete smallint", "fc_print smallint", "fc_special smallint"}},
+  {"company_features",
+   {"rowpos bigint", "feature_id bigint", "feature_name varchar(50)", "feature_code varchar(50)",
+    "feature_api varchar(50)", "f_write smallint", "f_modify smallint", "f_delete smallint", "f_print smallint",
+    "f_special smallint"}},
+  {"accesstoken",
+   {"rowpos bigint", "company integer", "type varchar(10)", "usage varchar(50)", "apikey varchar(200)"}},
+  {"pay_salary_structure",
+   {"rowpos integer", "company integer", "wef date", "wet date", "tp varchar(1)", "code integer",
+    "description varchar(20)", "col_name varchar(25)", "variable smallint", "fix smallint", "pcnt numeric",
+    "query varchar(1000)", "calcval varchar(1000)", "calcmethod varchar(1000)", "maxvalue numeric",
+    "ded_lop smallint", "dhol smallint", "arrear_payable smallint", "nature varchar(20)",
+    "salary_ac varchar(50)", "contra_ac varchar(50)"}},
+  {"pay_setup",
+   {"rowpos bigint", "company integer", "auto_emp_code smallint", "employee_code_prefix varchar(10)",
+    "epf_no varchar(50)", "epf_bank varchar(50)", "epf_bank_address varchar(50)", "pf_pcnt numeric",
+    "eps_pcnt numeric", "eps_max integer", "employee_esi_pcnt numeric", "employer_esi_pcnt numeric",
+    "max_esi_salary bigint", "man_hours integer", "week_day_off varchar(50)",
+    "ignore_week_day_off_for_lop smallint", "leave_detail smallint", "leave_start_date integer",
+    "ot_start_date integer", "night_shift_time varchar(50)", "minimum_gratuity_months integer",
+    "retirement_age integer", "salary_slip_type varchar(50)", "maximum_casual_days integer",
+    "minimum_casual_days_break integer"}},
+};
+
+class NewCompanyLayout : public ::testing::Test {
+protected:
+  static void SetUpTestSuite()
+  {
+    scratch = new ScratchDatabase;
+    report = new schema::UpgradeReport(
+      schema::create_company_database(test_server(), scratch->name(), test_company(), QStringLiteral(" 3. 1. -")));
+  }
+  static void TearDownTestSuite()
+  {
+    delete report;
+    delete scratch;
+  }
+  static ScratchDatabase* scratch;
+  static schema::UpgradeReport* report;
+};
+
+ScratchDatabase* NewCompanyLayout::scratch = nullptr;
+schema::UpgradeReport* NewCompanyLayout::report = nullptr;
+
+TEST_F(NewCompanyLayout, UpgradeOfNewDatabaseHasNoFailure)
+{
+  EXPECT_TRUE(report->failures.isEmpty()) << schema::upgrade_summary(*report).toStdString();
+}
+
+TEST_F(NewCompanyLayout, ChangedColumnsHaveTheirFinalTypes)
+{
+  db::Connection conn = scratch->connect();
+  for (const Column& c : kChangedColumns) {
+    const QMap<QString, QString> types = column_types(conn, QString::fromLatin1(c.table));
+    EXPECT_EQ(types.value(QString::fromLatin1(c.column)).toStdString(), c.type) << c.table << "." << c.column;
+  }
+}
+
+TEST_F(NewCompanyLayout, EmployeeTablesCarryTheAuditStamp)
+{
+  db::Connection conn = scratch->connect();
+  for (const char* table : kAuditedTables) {
+    const QMap<QString, QString> types = column_types(conn, QString::fromLatin1(table));
+    EXPECT_EQ(types.value(QStringLiteral("edate")), QStringLiteral("timestamp(0)")) << table;
+    EXPECT_EQ(types.value(QStringLiteral("esystem")), QStringLiteral("varchar(100)")) << table;
+    EXPECT_EQ(types.value(QStringLiteral("eversion")), QStringLiteral("varchar(10)")) << table;
+    EXPECT_EQ(types.value(QStringLiteral("euser")), QStringLiteral("varchar(20)")) << table;
+  }
+}
+
+TEST_F(NewCompanyLayout, CreatedTablesHaveTheirColumnsInOrder)
+{
+  db::Connection conn = scratch->connect();
+  for (const CreatedTable& t : kCreatedTables) {
+    QStringList order;
+    const QMap<QString, QString> types = column_types(conn, QString::fromLatin1(t.table), &order);
+    QStringList actual;
+    for (const QString& name : order)
+      actual << name + QLatin1Char(' ') + types.value(name);
+    EXPECT_EQ(actual, t.columns) << t.table;
+  }
+}
+
+TEST_F(NewCompanyLayout, DroppedColumnIsGone)
+{
+  db::Connection conn = scratch->connect();
+  EXPECT_FALSE(column_types(conn, QStringLiteral("brimvaletta")).contains(QStringLiteral("jobwork_wh")));
+}
+
+TEST_F(NewCompanyLayout, CompanyRowIsFilledAndStamped)
+{
+  db::Connection conn = scratch->connect();
+  const db::Result row = conn.exec(QStringLiteral(
+    "SELECT version, currency, note_name, coin_name, ask_currency, company_dsn FROM brimvaletta WHERE company = 1"));
+  ASSERT_EQ(row.rows(), 1);
+  EXPECT_EQ(row.text(0, 0), QStringLiteral(" 3. 1. -"));
+  EXPECT_EQ(row.text(0, 1), QStringLiteral("INR"));
+  EXPECT_EQ(row.text(0, 2), QStringLiteral("Rupees"));
+  EXPECT_EQ(row.text(0, 3), QStringLiteral("Paise"));
+  EXPECT_EQ(row.text(0, 4), QStringLiteral("0"));
+  EXPECT_EQ(row.text(0, 5), QStringLiteral("PAY-L"));
+  EXPECT_EQ(conn.exec(QStringLiteral("SELECT 1 FROM financial_year WHERE company = 1 AND year_from = '20230401'")).rows(), 1);
+}
+
+TEST(BaseTables, TestDatabasesGetTheUpgradedLayout)
+{
+  TestDatabase db;
+  db::Connection conn = db.connect();
+  const QMap<QString, QString> salary = column_types(conn, QStringLiteral("employee_salary"));
+  EXPECT_EQ(salary.value(QStringLiteral("spaidac")), QStringLiteral("varchar(50)"));
+  EXPECT_EQ(salary.value(QStringLiteral("esystem")), QStringLiteral("varchar(100)"));
+  EXPECT_FALSE(column_types(conn, QStringLiteral("pay_salary_structure")).isEmpty());
+}
+
+TEST(CompanyList, HasTheCompanyTableInTheCurrentLayout)
+{
+  ScratchDatabase list;
+  schema::create_company_list_database(test_server(), list.name());
+  db::Connection conn = list.connect();
+  const QMap<QString, QString> types = column_types(conn, QStringLiteral("brimvaletta"));
+  EXPECT_EQ(types.value(QStringLiteral("corporate_ageing")), QStringLiteral("smallint"));
+  EXPECT_EQ(types.value(QStringLiteral("salary_slip_type")), QStringLiteral("varchar(20)"));
+  EXPECT_FALSE(types.contains(QStringLiteral("jobwork_wh")));
+  // Only the company table lives in the list.
+  EXPECT_TRUE(column_types(conn, QStringLiteral("employee_master")).isEmpty());
+}
+
+TEST(CompanyList, RefusesADatabaseNameThatIsNotAPlainName)
+{
+  EXPECT_THROW(schema::create_company_list_database(test_server(), QStringLiteral("x; DROP DATABASE postgres")),
+               db::Error);
+}
+
+} // namespace
