@@ -1,0 +1,76 @@
+#include "common/frm_alert.h"
+#include "common/frm_progressbar.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+TEST(FrmAlert, OneButtonPerCaptionWithAccessKeys)
+{
+  FRM_ALERT alert;
+  alert.SETPARAMETER({QStringLiteral("N/A"), QStringLiteral("TDS"), QStringLiteral("Night Shift")},
+                     QStringLiteral("Apply Store Procedure For"));
+  const QStringList captions{QStringLiteral("&N/A"), QStringLiteral("&TDS"), QStringLiteral("&Night Shift")};
+  int previous_right = -1;
+  for (int i = 0; i < 3; ++i) {
+    auto* button = alert.findChild<QPushButton*>(QStringLiteral("CMD_%1").arg(i));
+    ASSERT_NE(button, nullptr) << i;
+    EXPECT_EQ(button->text(), captions[i]);
+    EXPECT_FALSE(button->isHidden());
+    EXPECT_GE(button->x(), previous_right) << "buttons stand side by side";
+    previous_right = button->geometry().right();
+  }
+  EXPECT_EQ(alert.findChild<QLabel*>(QStringLiteral("LBL_MESSAGE"))->text(), QStringLiteral("Apply Store Procedure For"));
+  EXPECT_EQ(alert.RETINDEX(), QStringLiteral("0"));
+}
+
+TEST(FrmAlert, PressingAButtonGivesItsIndex)
+{
+  FRM_ALERT alert;
+  alert.SETPARAMETER({QStringLiteral("N/A"), QStringLiteral("TDS"), QStringLiteral("Night Shift")}, QStringLiteral("?"));
+  QTimer::singleShot(0, &alert, [&alert] {
+    QTest::keyClick(alert.findChild<QPushButton*>(QStringLiteral("CMD_2")), Qt::Key_Space);
+  });
+  alert.exec();
+  EXPECT_EQ(alert.RETINDEX(), QStringLiteral("2"));
+}
+
+TEST(FrmAlert, ClosingWithoutAButtonLeavesIndexZero)
+{
+  FRM_ALERT alert;
+  alert.SETPARAMETER({QStringLiteral("Yes"), QStringLiteral("No")}, QStringLiteral("?"));
+  QTimer::singleShot(0, &alert, [&alert] { QTest::keyClick(&alert, Qt::Key_Escape); });
+  alert.exec();
+  EXPECT_EQ(alert.RETINDEX(), QStringLiteral("0"));
+}
+
+TEST(FrmAlert, ALongCaptionMakesTheWindowWider)
+{
+  FRM_ALERT narrow, wide;
+  narrow.SETPARAMETER({QStringLiteral("Yes"), QStringLiteral("No")}, QStringLiteral("?"));
+  wide.SETPARAMETER({QStringLiteral("Yes"), QString(25, QLatin1Char('x'))}, QStringLiteral("?"));
+  EXPECT_GT(wide.width(), narrow.width());
+  const auto* narrow_label = narrow.findChild<QLabel*>(QStringLiteral("LBL_MESSAGE"));
+  const auto* wide_label = wide.findChild<QLabel*>(QStringLiteral("LBL_MESSAGE"));
+  EXPECT_NEAR(wide_label->font().pointSizeF() / narrow_label->font().pointSizeF(), 11.75 / 9.75, 0.01);
+}
+
+TEST(FrmProgressbar, ShowsStepsAndHides)
+{
+  FRM_PROGRESSBAR window;
+  window.advance(QStringLiteral("Preparing salary"), 30);
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("LBL_PB"))->text(), QStringLiteral("Preparing salary"));
+  for (int i = 0; i < 31; ++i)
+    window.advance(QStringLiteral("Preparing salary"), 30);
+  const auto* bar = window.findChild<QProgressBar*>(QStringLiteral("PB"));
+  EXPECT_EQ(bar->maximum(), 33);
+  EXPECT_EQ(bar->value(), 31);
+  window.advance(QStringLiteral("End"), 0);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(bar->value(), 33);
+}
