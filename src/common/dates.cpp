@@ -1,6 +1,7 @@
 #include "common/dates.h"
 
 #include "common/app_context.h"
+#include "common/messages.h"
 #include "common/texts.h"
 
 #include <QCoreApplication>
@@ -211,8 +212,7 @@ bool CHECK_DATE_ORDER(AppContext& ctx, const QDate& from, const QDate& to, const
 {
   if (to.daysTo(from) <= 0)
     return true;
-  ctx.ui->message_box(to_label + QStringLiteral(" Date can't be less than ") + from_label + QStringLiteral(" Date."),
-                      msgbox::OkOnly, {});
+  SHOW_MESSAGE(ctx, 1, to_label + QStringLiteral(" Date can't be less than ") + from_label + QStringLiteral(" Date."));
   return false;
 }
 

@@ -2,6 +2,9 @@
 
 #include "common/app_context.h"
 #include "common/dates.h"
+#include "common/messages.h"
+#include "common/query_executor.h"
+#include "common/recordset.h"
 #include "common/texts.h"
 
 #include <QRegularExpression>
@@ -162,7 +165,7 @@ bool CHECK_NO_QUOTES(AppContext& ctx, const QString& text)
 {
   if (!text.contains(u'\'') && !text.contains(u'"'))
     return false;
-  ctx.ui->message_box(QStringLiteral("Please do not use Single (') or Double (\") Quotes in text"), msgbox::OkOnly, {});
+  SHOW_MESSAGE(ctx, 1, QStringLiteral("Please do not use Single (') or Double (\") Quotes in text"));
   return true;
 }
 
@@ -185,25 +188,28 @@ QString like_prefix(const QString& text)
 }
 
 // Names of the relations beginning with `start` (upper case; names fold to lower case in the
-// catalogue).
-QSet<QString> existing_names(db::Connection& conn, const QString& start)
+// catalogue). A failed look-up has been reported by the executor and finds none.
+QSet<QString> existing_names(AppContext& ctx, const QString& start)
 {
-  const db::Result r = conn.exec(
-    QStringLiteral("SELECT upper(c.relname) AS flnm FROM pg_catalog.pg_class c "
-                   "WHERE pg_catalog.pg_table_is_visible(c.oid) AND upper(c.relname) LIKE $1"),
-    {Value(like_prefix(start.toUpper()))});
+  Recordset rs;
+  const QString sql = CONVERT_SQL(
+    ctx, QStringLiteral("SELECT upper(c.relname) AS flnm FROM pg_catalog.pg_class c "
+                        "WHERE pg_catalog.pg_table_is_visible(c.oid) AND upper(c.relname) LIKE $1"));
   QSet<QString> names;
-  for (int i = 0; i < r.rows(); ++i)
-    names.insert(r.text(i, 0));
+  if (!EXECUTESQLQUERY(ctx, sql, &rs, 10, ado::UseClient, ado::OpenForwardOnly, ado::LockReadOnly,
+                       QStringLiteral("TmpTab"), {Value(like_prefix(start.toUpper()))}))
+    return names;
+  for (rs.MoveFirst(); !rs.eof(); rs.MoveNext())
+    names.insert(rs.Fields(0).toString());
   return names;
 }
 
-QString next_work_table_name(db::Connection& conn, QString root)
+QString next_work_table_name(AppContext& ctx, QString root)
 {
   // Room for at least one "1".
   root = root.left(kMaxNameBytes - 1).toUpper();
   // A numbered name is at most "_" and eight digits long.
-  const QSet<QString> names = existing_names(conn, root.left(kMaxNameBytes - 9));
+  const QSet<QString> names = existing_names(ctx, root.left(kMaxNameBytes - 9));
   QString greatest;
   for (const QString& name : names)
     if (name.startsWith(root) && name > greatest)
@@ -238,10 +244,11 @@ QString NEW_TEMP_TABLE(AppContext& ctx, QString& prefix, const QString& head, co
   } else {
     static const QRegularExpression separators(QStringLiteral("[-/: \\\\]"));
     const QString stamp = name_characters(QString(ctx.mLITM).remove(separators));
-    name = next_work_table_name(ctx.CS_BRIMVALETTA, QStringLiteral("TT") + prefix + stamp);
+    name = next_work_table_name(ctx, QStringLiteral("TT") + prefix + stamp);
   }
   if (!head.isEmpty())
-    ctx.CS_BRIMVALETTA.exec(head + u' ' + name + u' ' + tail);
+    EXECUTESQLQUERY(ctx, head + u' ' + name + u' ' + tail, nullptr, 20, ado::UseClient, ado::OpenStatic,
+                    ado::LockOptimistic, QStringLiteral("TmpTab"));
   return name;
 }
 
@@ -267,15 +274,19 @@ QString SALARY_EXPRESSION(AppContext& ctx, QString& types)
   static const QRegularExpression type_list(QStringLiteral(R"(^\(\s*'[A-Z]'(\s*,\s*'[A-Z]')*\s*\)$)"));
   if (!type_list.match(types).hasMatch())
     throw std::invalid_argument(QStringLiteral("%1 is not a list of salary head types").arg(types).toStdString());
-  const db::Result r = ctx.CS_BRIMVALETTA.exec(
-    CONVERT_SQL(ctx, QStringLiteral("SELECT TP,DESCRIPTION FROM PAY_SALARY_STRUCTURE WHERE COMPANY=$1 AND TP IN ")
-                       + types + QStringLiteral(" ORDER BY TP,CODE")),
-    {Value(ctx.mCOMPANY_NUMBER)});
+  Recordset rs;
+  const QString sql = CONVERT_SQL(ctx, QStringLiteral("SELECT TP,DESCRIPTION FROM PAY_SALARY_STRUCTURE WHERE COMPANY=$1 "
+                                                      "AND TP IN ")
+                                         + types + QStringLiteral(" ORDER BY TP,CODE"));
   QString earnings;
   QString deductions;
-  for (int i = 0; i < r.rows(); ++i) {
-    const QString type = r.text(i, 0);
-    const QString head = r.text(i, 1);
+  // A failed query has been reported by the executor and gives no heads.
+  if (!EXECUTESQLQUERY(ctx, sql, &rs, 10, ado::UseClient, ado::OpenForwardOnly, ado::LockReadOnly,
+                       QStringLiteral("EMP MAST"), {Value(ctx.mCOMPANY_NUMBER)}))
+    return {};
+  for (rs.MoveFirst(); !rs.eof(); rs.MoveNext()) {
+    const QString type = rs.Fields(0).toString();
+    const QString head = rs.Fields(1).toString();
     if (type != u"A" && type != u"B" && type != u"D")
       continue;
     if (!db::is_safe_identifier(head))

@@ -38,8 +38,9 @@ bool CHECK_NO_QUOTES(AppContext& ctx, const QString& text);
 // more "1" for every further table of the sign-in), made from the statement head and tail when a
 // head is given. An empty prefix becomes the user name (the caller's variable receives it). Names
 // stay within 63 bytes: where one more "1" would pass that, the name ends in "_" and the smallest
-// number from 2 that no table has. Throws db::Error when the statement fails, and
-// std::invalid_argument when the prefix cannot be part of a table name.
+// number from 2 that no table has. Queries run through the query executor, which reports a
+// failure; the name is returned in every case. Throws std::invalid_argument when the prefix
+// cannot be part of a table name.
 QString NEW_TEMP_TABLE(AppContext& ctx, QString& prefix, const QString& head = {}, const QString& tail = {});
 
 // Drops the table when it exists as a table of the company database. A name that is not a plain
@@ -48,5 +49,6 @@ void DROP_TABLE_IF_EXISTS(AppContext& ctx, const QString& name);
 
 // Earnings less deductions over the company's salary heads of the given types, as SQL text:
 // ISNULL(BASIC,0)+ISNULL(HRA,0)-ISNULL(PF,0). Empty types become "('A','B','D')" (the caller's
-// variable receives it). Types must be a bracketed list of quoted letters.
+// variable receives it). Types must be a bracketed list of quoted letters and head names plain
+// column names (std::invalid_argument otherwise); a failed query (reported) gives no heads.
 QString SALARY_EXPRESSION(AppContext& ctx, QString& types);

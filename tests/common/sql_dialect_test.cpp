@@ -231,6 +231,15 @@ TEST_F(WorkTables, NamesStayUniqueWithinSixtyThreeBytes)
   }
 }
 
+TEST_F(WorkTables, FailingStatementIsReportedAndTheNameStillGiven)
+{
+  QString prefix = QStringLiteral("BAD");
+  EXPECT_EQ(NEW_TEMP_TABLE(t.ctx, prefix, QStringLiteral("CREATE TABLE"), QStringLiteral("(X no_such_type)")),
+            QStringLiteral("TTBAD150320241030001"));
+  EXPECT_FALSE(t.ui->prompts.isEmpty());
+  EXPECT_FALSE(table_exists(QStringLiteral("TTBAD150320241030001")));
+}
+
 TEST_F(WorkTables, PrefixThatCannotBeANameIsRefused)
 {
   QString prefix = QStringLiteral("X; DROP TABLE system_log");
