@@ -42,6 +42,7 @@ constexpr int kLinesPerPage = 64;
 
 void draw_slip(DruvPDF& pdf, int page)
 {
+  pdf.PDFSetTextColor(PdfColor(0, 0, 0)); // the watermark leaves its own colour behind
   pdf.PDFSetLineWidth(0.02);
   pdf.PDFDrawRectangle(1, 1, 19, 27.5);
   pdf.PDFSetFont(1, 12, 2);

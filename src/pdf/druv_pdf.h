@@ -196,8 +196,7 @@ private:
   void link(double X, double Y, const QString& text, const QString& target, LinkSource source, double bw,
             double bh);
   void cell_line(const QString& text, double x, double y, double w, double h, const QString& border);
-  QByteArray underline_length_line(const QString& text, double left, double base) const;
-  double underline_length(const QString& text) const;
+  double underline_length(const QString& text);
   int font_resource();
   const pdf::WidthTable& widths(const QString& font_name);
   void refuse(const QString& complaint, const QString& value, const QString& outcome, const QString& topic);

@@ -135,10 +135,9 @@ void DruvPDF::point(QByteArray& out, double x, double y) const
   pdf::append_fixed(out, page_h() - y * k_, 2);
 }
 
-double DruvPDF::underline_length(const QString& text) const
+double DruvPDF::underline_length(const QString& text)
 {
-  auto* self = const_cast<DruvPDF*>(this);
-  const pdf::WidthTable& table = self->widths(font_name_);
+  const pdf::WidthTable& table = widths(font_name_);
   const QByteArray ansi = pdf::to_ansi(text);
   const double tw = width_of(ansi, table) * font_size_ / 1000.0;
   const double blanks = ansi.count(' ');

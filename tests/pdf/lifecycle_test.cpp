@@ -215,3 +215,18 @@ TEST_F(PdfTest, NothingIsDrawnAfterTheEnd)
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), before.bytes);
 }
+
+TEST_F(PdfTest, FileThatCannotBeRemovedIsAskedForUntilTheUserGivesUp)
+{
+  ASSERT_TRUE(QDir().mkpath(path));  // a folder in the way cannot be removed like a file
+  t.ui->answer(msgbox::Ok);
+  t.ui->answer(msgbox::Cancel);
+  pdf->PDFFileName(path);
+  ASSERT_EQ(t.ui->prompts.size(), 2);
+  EXPECT_EQ(t.ui->prompts[0].text, QStringLiteral("doc.pdf is open. Please Close it to continue"));
+  EXPECT_EQ(t.ui->prompts[1].text, t.ui->prompts[0].text);
+  pdf->PDFBeginDoc();
+  pdf->PDFEndDoc();
+  EXPECT_FALSE(pdf->written());
+  EXPECT_TRUE(QFileInfo(path).isDir());
+}
