@@ -10,6 +10,7 @@
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -147,14 +148,57 @@ QString FIND_COMBO_ITEM(const QComboBox* combo, const QString& code, const QStri
   return find_combo_item(items, code, separator, first_when_missing, return_index);
 }
 
-bool IS_FORM_LOADED(const QString& window_name)
+namespace {
+
+// The open windows of the program: top-level widgets and the windows inside main-window frames.
+QList<QWidget*> open_windows()
 {
-  for (QWidget* w : QApplication::allWidgets()) {
-    const bool is_window = w->isWindow() || qobject_cast<QMdiSubWindow*>(w->parentWidget());
-    if (is_window && w->objectName().compare(window_name, Qt::CaseInsensitive) == 0)
-      return true;
+  QList<QWidget*> windows;
+  for (QWidget* w : QApplication::allWidgets())
+    if (w->isWindow() || qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+      if (!qobject_cast<QMdiSubWindow*>(w) && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip)
+        windows << w;
+  return windows;
+}
+
+QWidget* open_window(const QString& name)
+{
+  for (QWidget* w : open_windows())
+    if (w->objectName().compare(name, Qt::CaseInsensitive) == 0)
+      return w;
+  return nullptr;
+}
+
+} // namespace
+
+QString PREVIOUS_FORM_NAME(const QString& window_name)
+{
+  const QWidget* window = open_window(window_name);
+  if (!window) {
+    const QWidget* active = QApplication::activeWindow();
+    return active ? active->objectName() : QString();
   }
-  return false;
+  QWidget* opener = window->parentWidget();
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(opener))
+    opener = sub->mdiArea();
+  return opener ? opener->window()->objectName() : QString();
+}
+
+bool IS_FORM_LOADED(const QString& window_name) { return open_window(window_name) != nullptr; }
+
+bool CLOSE_FORMS(const QString& mode)
+{
+  const bool all = mode == QLatin1String("A");
+  for (QWidget* w : open_windows()) {
+    if (w->objectName() == QLatin1String("FRM_LOGIN"))
+      continue;
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    if (sub)
+      sub->close();
+    else if (all)
+      w->close();
+  }
+  return true;
 }
 
 void CLIPBOARD_KEYS(QLineEdit* box, int& key_code, bool numeric)

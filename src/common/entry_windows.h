@@ -37,6 +37,14 @@ QString FIND_COMBO_ITEM(const QComboBox* combo, const QString& code, const QStri
 // True when a window of that object name (letter case aside) is open in this program.
 bool IS_FORM_LOADED(const QString& window_name);
 
+// The window that opened the named one (the window it was opened over, its parent); when the
+// named window is not open, the active window; empty for a window opened over none.
+QString PREVIOUS_FORM_NAME(const QString& window_name);
+
+// Closes windows, the sign-in window (FRM_LOGIN) always excepted: mode "A" every other window,
+// any other mode the child windows of the main window. True when done.
+bool CLOSE_FORMS(const QString& mode);
+
 // Select-all, copy, cut and paste by the key codes of A, C, X and V in a text box; the key code
 // is then cleared. Other key codes are left alone.
 void CLIPBOARD_KEYS(QLineEdit* box, int& key_code, bool numeric);

@@ -2,12 +2,15 @@
 #include "common/entry_windows.h"
 #include "common/send_keys.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -224,4 +227,48 @@ TEST(IsFormLoaded, FindsOpenWindowsByName)
   window.setObjectName(QStringLiteral("FRM_FAMILY"));
   EXPECT_TRUE(IS_FORM_LOADED(QStringLiteral("frm_family")));
   EXPECT_FALSE(IS_FORM_LOADED(QStringLiteral("FRM_PHOTO")));
+}
+
+TEST(PreviousFormName, IsTheWindowThatOpenedIt)
+{
+  QWidget main_window;
+  main_window.setObjectName(QStringLiteral("MDI_START_FRM"));
+  QWidget password(&main_window, Qt::Dialog);
+  password.setObjectName(QStringLiteral("FRM_PASSWORD"));
+  QWidget login;
+  login.setObjectName(QStringLiteral("FRM_LOGIN"));
+  EXPECT_EQ(PREVIOUS_FORM_NAME(QStringLiteral("FRM_PASSWORD")), QStringLiteral("MDI_START_FRM"));
+  EXPECT_EQ(PREVIOUS_FORM_NAME(QStringLiteral("FRM_LOGIN")), QString());
+}
+
+TEST(CloseForms, ClosesTheMainWindowsChildrenAndKeepsSignIn)
+{
+  QWidget login;
+  login.setObjectName(QStringLiteral("FRM_LOGIN"));
+  QMdiArea area;
+  area.setObjectName(QStringLiteral("MDI_START_FRM"));
+  auto* child = new QWidget;
+  child->setObjectName(QStringLiteral("FRM_FAMILY"));
+  QMdiSubWindow* sub = area.addSubWindow(child);
+  login.show();
+  area.show();
+  sub->show();
+  EXPECT_TRUE(CLOSE_FORMS(QStringLiteral("M")));
+  EXPECT_FALSE(sub->isVisible());
+  EXPECT_TRUE(area.isVisible());
+  EXPECT_TRUE(login.isVisible());
+  EXPECT_TRUE(CLOSE_FORMS(QStringLiteral("A")));
+  EXPECT_FALSE(area.isVisible());
+  EXPECT_TRUE(login.isVisible());
+}
+
+TEST_F(EntryWindow, BoundComboOpensItsListOnFocus)
+{
+  EntryFieldRules rules;
+  rules.open_list_on_focus = true;
+  install_entry_rules(combo, rules);
+  focus(combo);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(combo->view()->isVisible());
+  combo->hidePopup();
 }
