@@ -1,6 +1,8 @@
 #include "common/frm_alert.h"
 #include "common/frm_progressbar.h"
+#include "common/qt_services.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -73,4 +75,42 @@ TEST(FrmProgressbar, ShowsStepsAndHides)
   window.advance(QStringLiteral("End"), 0);
   EXPECT_FALSE(window.isVisible());
   EXPECT_EQ(bar->value(), 33);
+}
+
+namespace {
+QList<FRM_PROGRESSBAR*> visible_progress_windows()
+{
+  QList<FRM_PROGRESSBAR*> found;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* p = qobject_cast<FRM_PROGRESSBAR*>(w); p && p->isVisible())
+      found << p;
+  return found;
+}
+} // namespace
+
+TEST(QtUserInterface, ChoiceWindowAnswersThePressedButton)
+{
+  const auto ui = make_qt_user_interface();
+  QTimer::singleShot(0, [] {
+    QWidget* alert = QApplication::activeModalWidget();
+    ASSERT_NE(alert, nullptr);
+    QTest::keyClick(alert->findChild<QPushButton*>(QStringLiteral("CMD_1")), Qt::Key_Space);
+  });
+  EXPECT_EQ(ui->choose({QStringLiteral("N/A"), QStringLiteral("TDS")}, QStringLiteral("Apply Store Procedure For")), 1);
+}
+
+TEST(QtUserInterface, ProgressWindowLivesFromFirstCallToEnd)
+{
+  const auto ui = make_qt_user_interface();
+  ui->show_progress(QStringLiteral("Upgrading"), 3);
+  ASSERT_EQ(visible_progress_windows().size(), 1);
+  ui->show_progress(QStringLiteral("Upgrading"), 3);
+  ui->show_progress(QStringLiteral("End"), 0);
+  EXPECT_TRUE(visible_progress_windows().isEmpty());
+  ui->show_progress(QStringLiteral("Next loop"), 0);
+  const auto windows = visible_progress_windows();
+  ASSERT_EQ(windows.size(), 1);
+  EXPECT_EQ(windows[0]->counter().maximum(), 30);
+  EXPECT_EQ(windows[0]->counter().value(), 0);
+  ui->show_progress(QStringLiteral("End"), 0);
 }
