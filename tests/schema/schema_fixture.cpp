@@ -76,7 +76,7 @@ QMap<QString, QString> column_types(db::Connection& conn, const QString& table, 
 QStringList layout_lines(db::Connection& conn)
 {
   const db::Result rows = conn.exec(QStringLiteral(
-    "SELECT c.relkind || ' ' || c.relname || '.' || a.attname || ' ' || format_type(a.atttypid, a.atttypmod) "
+    "SELECT c.relkind::text || ' ' || c.relname || '.' || a.attname || ' ' || format_type(a.atttypid, a.atttypmod) "
     "FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid "
     "WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind IN ('r','v') AND a.attnum > 0 "
     "AND NOT a.attisdropped ORDER BY c.relname, a.attnum"));

@@ -1,0 +1,179 @@
+// The schema upgrade run over the company list and over the signed-in company.
+#include "schema_fixture.h"
+
+#include "schema/check_database.h"
+#include "support/test_doubles.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kOld = QStringLiteral(" 3. -.12");
+const QString kNew = QStringLiteral(" 3. 1. -");
+
+// A company list on the test cluster and a context whose data sources and logins reach it.
+class UpgradeRun : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    schema::create_company_list_database(test_server(), list_db.name());
+    list = list_db.connect();
+    t.ctx.APP_NAME = QStringLiteral("PAYROLL");
+    t.ctx.logins.set(1, {TestDatabase::login(), QString()});
+  }
+
+  void add_list_row(int company, const QString& dsn, const QString& version)
+  {
+    list.exec(QStringLiteral("INSERT INTO brimvaletta (company, company_dsn, version) VALUES ($1, $2, $3)"),
+              {Value(company), Value(dsn), version.isNull() ? Value() : Value(version)});
+  }
+
+  // A company database reachable through the data source `dsn`.
+  void add_company(ScratchDatabase& database, int company, const QString& dsn)
+  {
+    schema::create_company_database(test_server(), database.name(), test_company(company, dsn), kOld);
+    t.ctx.data_sources.add(dsn, database.source());
+  }
+
+  QStringList list_row(int company)
+  {
+    const db::Result r = list.exec(
+      QStringLiteral("SELECT version, minversion FROM brimvaletta WHERE company = $1"), {Value(company)});
+    return {r.text(0, 0), r.text(0, 1)};
+  }
+
+  ScratchDatabase list_db;
+  db::Connection list;
+  TestContext t;
+};
+
+TEST_F(UpgradeRun, ListWithOnlyItsOwnDataSourceStampsThatRowAndUpgradesNothing)
+{
+  add_list_row(1, QStringLiteral("brimvaletta"), kOld);
+  const schema::UpgradeReport report = schema::CHECK_DATABASE(t.ctx, list, kNew);
+  EXPECT_EQ(report.companies_upgraded, 0);
+  EXPECT_TRUE(report.failures.isEmpty());
+  EXPECT_EQ(list_row(1), (QStringList{kNew, kOld}));
+  EXPECT_EQ(t.ui->texts(),
+            QStringList{QStringLiteral("System will now check for database updates. Please wait till Process completes")});
+}
+
+TEST_F(UpgradeRun, UnreachableDataSourceGivesOneMessageAndTheRunGoesOn)
+{
+  ScratchDatabase second;
+  add_company(second, 2, QStringLiteral("PAY-2"));
+  add_list_row(1, QStringLiteral("PAY-GONE"), kOld);
+  add_list_row(2, QStringLiteral("PAY-2"), kOld);
+
+  const schema::UpgradeReport report = schema::CHECK_DATABASE(t.ctx, list, QStringLiteral("24. 1. 1"));
+
+  EXPECT_EQ(t.ui->texts().count(QStringLiteral("Could not connect to DSN PAY-GONE")), 1);
+  EXPECT_EQ(report.unreachable, QStringList{QStringLiteral("PAY-GONE")});
+  EXPECT_EQ(report.companies_upgraded, 1);
+  // The unreachable company is not stamped, so the next sign-in tries again.
+  EXPECT_EQ(list_row(1), (QStringList{kOld, QString()}));
+  EXPECT_EQ(list_row(2), (QStringList{QStringLiteral("24. 1. 1"), kOld}));
+  db::Connection company = second.connect();
+  EXPECT_EQ(company.exec(QStringLiteral("SELECT version FROM brimvaletta WHERE company = 2")).text(0, 0),
+            QStringLiteral("24. 1. 1"));
+  // The sign-in state follows the last company upgraded and its connection is closed again.
+  EXPECT_EQ(t.ctx.mCOMPANY_NUMBER, 2);
+  EXPECT_EQ(t.ctx.YEAR_FROM, QDate(2023, 4, 1));
+  EXPECT_FALSE(t.ctx.CS_BRIMVALETTA.is_open());
+  EXPECT_FALSE(t.ui->progress.running());
+}
+
+TEST_F(UpgradeRun, LoginsAreTriedInTheirOrder)
+{
+  ScratchDatabase company;
+  add_company(company, 3, QStringLiteral("PAY-3"));
+  add_list_row(3, QStringLiteral("PAY-3"), kOld);
+  t.ctx.logins = Logins();
+  t.ctx.logins.set(1, {QStringLiteral("nobody_here"), QStringLiteral("x")});
+  t.ctx.logins.set(2, {TestDatabase::login(), QString()});
+
+  const schema::UpgradeReport report = schema::CHECK_DATABASE(t.ctx, list, kNew);
+
+  EXPECT_EQ(report.companies_upgraded, 1);
+  EXPECT_TRUE(report.unreachable.isEmpty());
+}
+
+TEST_F(UpgradeRun, CurrentCompanyModeUpgradesOnlyThatCompanyAndShowsTheSummary)
+{
+  ScratchDatabase company;
+  add_company(company, 4, QStringLiteral("PAY-4"));
+  t.ctx.CS_BRIMVALETTA.open(QStringLiteral("PAY-4"), company.source(), {}, {});
+  t.ctx.mCOMPANY_NUMBER = 4;
+  add_list_row(4, QStringLiteral("PAY-4"), kOld);
+
+  const schema::UpgradeReport report = schema::CHECK_DATABASE(t.ctx, t.ctx.CS_BRIMVALETTA, kNew);
+
+  EXPECT_EQ(report.companies_upgraded, 1);
+  EXPECT_TRUE(t.ctx.CS_BRIMVALETTA.is_open());
+  EXPECT_EQ(t.ui->texts(), QStringList{QStringLiteral("Database update completed. No step failed.")});
+  EXPECT_EQ(list_row(4), (QStringList{kOld, QString()})); // the list is not stamped
+  EXPECT_EQ(t.ctx.CS_BRIMVALETTA.exec(QStringLiteral("SELECT version FROM brimvaletta")).text(0, 0), kNew);
+}
+
+TEST_F(UpgradeRun, FailingStepIsReportedWithCompanyAndNumberAndTheRestStillRuns)
+{
+  ScratchDatabase company;
+  add_company(company, 5, QStringLiteral("PAY-5"));
+  t.ctx.CS_BRIMVALETTA.open(QStringLiteral("PAY-5"), company.source(), {}, {});
+  t.ctx.mCOMPANY_NUMBER = 5;
+  // A user name longer than step 203's width makes that step fail; step 253 widens it again.
+  t.ctx.CS_BRIMVALETTA.exec(QStringLiteral("INSERT INTO security (company, username) VALUES (5, repeat('U', 60))"));
+
+  const schema::UpgradeReport report = schema::CHECK_DATABASE(t.ctx, t.ctx.CS_BRIMVALETTA, kNew);
+
+  ASSERT_EQ(report.failures.size(), 1);
+  EXPECT_EQ(report.failures[0].company, 5);
+  EXPECT_EQ(report.failures[0].step, 203);
+  EXPECT_TRUE(report.failures[0].message.contains(QStringLiteral("too long")));
+  const QString summary = t.ui->texts().value(0);
+  EXPECT_TRUE(summary.startsWith(QStringLiteral("Database update completed. 1 step(s) failed:")));
+  EXPECT_TRUE(summary.contains(QStringLiteral("Company 5, step 203: ")));
+  // Later steps ran: the version stamp is step 337.
+  EXPECT_EQ(t.ctx.CS_BRIMVALETTA.exec(QStringLiteral("SELECT version FROM brimvaletta")).text(0, 0), kNew);
+}
+
+TEST(VersionStamp, OnlyRises)
+{
+  struct Case {
+    const char* label;
+    const char* stored; // nullptr for Null
+    const char* program;
+    const char* expected;
+  } const cases[] = {
+    {"older stored version rises", " 3. -.12", " 3. 1. -", " 3. 1. -"},
+    {"newer stored version stays", " 3. 1. -", " 3. -.12", " 3. 1. -"},
+    {"missing version is stamped", nullptr, " 3. 1. -", " 3. 1. -"},
+    {"old marker 111 is stamped", "111", " 3. 1. -", " 3. 1. -"},
+    {"two-digit major is newer than one-digit", "10. 1. -", " 9. 9. 9", "10. 1. -"},
+  };
+  TestDatabase db;
+  db::Connection conn = db.connect();
+  schema::SchemaStep stamp;
+  for (const schema::SchemaStep& s : schema::schema_steps())
+    if (s.number == 337)
+      stamp = s;
+  ASSERT_FALSE(stamp.waiting());
+  for (const Case& c : cases) {
+    conn.exec(QStringLiteral("DELETE FROM brimvaletta"));
+    conn.exec(QStringLiteral("INSERT INTO brimvaletta (company, version) VALUES (9, $1)"),
+              {c.stored ? Value(QString::fromLatin1(c.stored)) : Value()});
+    conn.exec(stamp.sql(schema::StepValues{9, QString(), QString::fromLatin1(c.program)}));
+    EXPECT_EQ(conn.exec(QStringLiteral("SELECT version FROM brimvaletta")).text(0, 0),
+              QString::fromLatin1(c.expected))
+      << c.label;
+  }
+}
+
+TEST_F(UpgradeRun, ListStampDoesNotLowerANewerVersion)
+{
+  add_list_row(1, QStringLiteral("BRIMVALETTA"), kNew);
+  schema::CHECK_DATABASE(t.ctx, list, kOld);
+  EXPECT_EQ(list_row(1), (QStringList{kNew, QString()}));
+}
+
+} // namespace

@@ -1,0 +1,192 @@
+// Steps of the upgrade with their own rules, and the run repeated over an upgraded database.
+#include "schema_fixture.h"
+
+#include "schema/base_ddl.h"
+#include "schema/check_database.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The base tables as they stand before the upgrade, with rows the fill steps look at.
+class BeforeUpgrade : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    conn = db.connect();
+    schema::run_base_ddl(conn);
+  }
+
+  schema::UpgradeReport upgrade(int company = 1)
+  {
+    return schema::upgrade_company_database(conn, schema::StepValues{company, QString(), QStringLiteral(" 3. 1. -")},
+                                            QDate(2024, 3, 15));
+  }
+
+  QStringList column(const QString& sql)
+  {
+    const db::Result r = conn.exec(sql);
+    QStringList values;
+    for (int row = 0; row < r.rows(); ++row)
+      values << (r.is_null(row, 0) ? QStringLiteral("<null>") : r.text(row, 0));
+    return values;
+  }
+
+  TestDatabase db{TestDatabase::Content::Empty};
+  db::Connection conn;
+};
+
+TEST_F(BeforeUpgrade, PasswordIntervalIsGivenOnlyToUsersWithoutOne)
+{
+  upgrade(); // the interval column comes with the first run
+  conn.exec(QStringLiteral("INSERT INTO security (company, username, nxt_chg) VALUES "
+                           "(1,'A',30),(1,'B',0),(1,'C',NULL)"));
+  upgrade();
+  EXPECT_EQ(column(QStringLiteral("SELECT nxt_chg FROM security ORDER BY username")),
+            (QStringList{QStringLiteral("30"), QStringLiteral("15"), QStringLiteral("15")}));
+}
+
+TEST_F(BeforeUpgrade, ListKeywordsFillOnlyEmptyOnesOfKnownTypes)
+{
+  upgrade();
+  conn.exec(QStringLiteral("INSERT INTO parameter (type, code, typeid) VALUES "
+                           "('D',1,NULL),('D',2,'MINE'),('WARD',1,NULL),('LOAN',1,''),('KITC',1,' ')"));
+  upgrade();
+  EXPECT_EQ(column(QStringLiteral("SELECT typeid FROM parameter ORDER BY type, code")),
+            (QStringList{QStringLiteral("DEPARTMENT"), QStringLiteral("MINE"), QStringLiteral("KITCHEN/REFER"),
+                         QStringLiteral("LOAN/ADVANCE"), QStringLiteral("<null>")}));
+}
+
+TEST_F(BeforeUpgrade, PointOfSaleSeriesIsGivenOnlyWhereEmpty)
+{
+  upgrade();
+  conn.exec(QStringLiteral("INSERT INTO brimvaletta (company, pos_series) VALUES (1,'ABC/'),(2,NULL),(3,'')"));
+  upgrade();
+  EXPECT_EQ(column(QStringLiteral("SELECT pos_series FROM brimvaletta ORDER BY company")),
+            (QStringList{QStringLiteral("ABC/"), QStringLiteral("RSL/"), QStringLiteral("RSL/")}));
+}
+
+TEST_F(BeforeUpgrade, CurrencyIsAskedOnlyOfCompaniesWithoutOne)
+{
+  conn.exec(QStringLiteral("INSERT INTO brimvaletta (company, currency, ask_currency) VALUES (1,'USD',1),(2,NULL,1)"));
+  upgrade();
+  EXPECT_EQ(column(QStringLiteral("SELECT ask_currency || ' ' || currency FROM brimvaletta ORDER BY company")),
+            (QStringList{QStringLiteral("1 USD"), QStringLiteral("0 INR")}));
+}
+
+TEST_F(BeforeUpgrade, UserNameEndsOneHundredWide)
+{
+  upgrade();
+  EXPECT_EQ(column_types(conn, QStringLiteral("security")).value(QStringLiteral("username")),
+            QStringLiteral("varchar(100)"));
+}
+
+TEST_F(BeforeUpgrade, WarehousesGetTheirOwnerOnlyWhenOneCompanyHasAControlRow)
+{
+  struct Case {
+    const char* label;
+    int companies_with_control;
+    const char* expected;
+  } const cases[] = {
+    {"one company", 1, "7"},
+    {"two companies", 2, "0"},
+  };
+  upgrade();
+  for (const Case& c : cases) {
+    conn.exec(QStringLiteral("DELETE FROM parameter; DELETE FROM brimvaletta; DELETE FROM bottle_control"));
+    conn.exec(QStringLiteral("INSERT INTO parameter (type, code, abvr, ecode) VALUES ('F',1,'MAIN',0)"));
+    for (int i = 1; i <= c.companies_with_control; ++i) {
+      conn.exec(QStringLiteral("INSERT INTO brimvaletta (company) VALUES ($1)"), {Value(i)});
+      conn.exec(QStringLiteral("INSERT INTO bottle_control (company) VALUES ($1)"), {Value(i)});
+    }
+    upgrade(7);
+    EXPECT_EQ(column(QStringLiteral("SELECT ecode FROM parameter")), QStringList{QString::fromLatin1(c.expected)})
+      << c.label;
+  }
+}
+
+TEST_F(BeforeUpgrade, TableWithOneAuditColumnGainsNoneAndTheStepIsReported)
+{
+  conn.exec(QStringLiteral("ALTER TABLE employee_arrear ADD edate timestamp(0)"));
+  const schema::UpgradeReport report = upgrade();
+  const QMap<QString, QString> types = column_types(conn, QStringLiteral("employee_arrear"));
+  EXPECT_FALSE(types.contains(QStringLiteral("euser")));
+  ASSERT_EQ(report.failures.size(), 1);
+  EXPECT_EQ(report.failures[0].step, 267);
+}
+
+TEST_F(BeforeUpgrade, ExistingPaySetupKeepsItsLayoutAndRows)
+{
+  conn.exec(QStringLiteral("CREATE TABLE pay_setup (company integer, auto_emp_code smallint, employee_code_prefix varchar(3))"));
+  conn.exec(QStringLiteral("INSERT INTO pay_setup VALUES (1, 1, 'QEL')"));
+  upgrade();
+  QStringList order;
+  column_types(conn, QStringLiteral("pay_setup"), &order);
+  EXPECT_EQ(order, (QStringList{QStringLiteral("company"), QStringLiteral("auto_emp_code"),
+                                QStringLiteral("employee_code_prefix")}));
+  EXPECT_EQ(column(QStringLiteral("SELECT employee_code_prefix FROM pay_setup")), QStringList{QStringLiteral("QEL")});
+}
+
+TEST_F(BeforeUpgrade, NarrowingThatWouldCutAValueFailsAndKeepsTheWidth)
+{
+  conn.exec(QStringLiteral("ALTER TABLE employee_master ALTER COLUMN esino TYPE varchar(40)"));
+  conn.exec(QStringLiteral("INSERT INTO employee_master (company, ecode, esino) VALUES (1, 'E1', repeat('9', 25))"));
+  const schema::UpgradeReport report = upgrade();
+  EXPECT_EQ(column_types(conn, QStringLiteral("employee_master")).value(QStringLiteral("esino")),
+            QStringLiteral("varchar(40)"));
+  ASSERT_EQ(report.failures.size(), 1);
+  EXPECT_EQ(report.failures[0].step, 263);
+}
+
+TEST(StepList, NumbersAreUniqueAndPerStoreStepsWait)
+{
+  QList<int> numbers;
+  int waiting = 0;
+  for (const schema::SchemaStep& s : schema::schema_steps()) {
+    EXPECT_FALSE(numbers.contains(s.number)) << s.number;
+    EXPECT_TRUE(numbers.isEmpty() || numbers.last() < s.number) << s.number;
+    numbers << s.number;
+    if (s.waiting()) {
+      ++waiting;
+      EXPECT_EQ(s.waiting_for, QStringLiteral("YEARWISE_STORE_SQL")) << s.number;
+    }
+  }
+  EXPECT_EQ(waiting, 24);
+  EXPECT_TRUE(numbers.contains(337));
+}
+
+// An upgraded company database with rows in the tables the steps fill.
+TEST(RepeatedUpgrade, SecondRunChangesNothing)
+{
+  ScratchDatabase scratch;
+  schema::create_company_database(test_server(), scratch.name(), test_company(), QStringLiteral(" 3. 1. -"));
+  db::Connection conn = scratch.connect();
+  conn.exec_script(QStringLiteral(
+    "INSERT INTO security (company, username, nxt_chg) VALUES (1, 'SUPERVISOR', 0);"
+    "INSERT INTO parameter (type, code, abvr, ecode) VALUES ('F', 1, 'MAIN', 0), ('D', 1, 'ADM', NULL);"
+    "INSERT INTO bottle_control (company, productionwhname) VALUES (1, 'MAIN');"
+    "INSERT INTO pay_salary_structure (company, tp, code, description) VALUES (1, 'A', 1, 'BASIC');"
+    "ALTER TABLE employee_salary ADD basic numeric;"
+    "INSERT INTO employee_master (company, ecode, fname) VALUES (1, 'E1', 'Asha');"
+    "INSERT INTO employee_salary (company, ecode, mth, basic) VALUES (1, 'E1', '20240301', 1000);"));
+  const schema::StepValues values{1, QStringLiteral("INR"), QStringLiteral(" 3. 1. -")};
+  schema::upgrade_company_database(conn, values, QDate(2024, 3, 15));
+
+  const QStringList tables = {QStringLiteral("brimvaletta"), QStringLiteral("bottle_control"),
+                              QStringLiteral("security"), QStringLiteral("parameter"),
+                              QStringLiteral("employee_master"), QStringLiteral("employee_salary"),
+                              QStringLiteral("salarypaid1")};
+  const QStringList layout = layout_lines(conn);
+  QList<QStringList> rows;
+  for (const QString& table : tables)
+    rows << table_rows(conn, table);
+
+  const schema::UpgradeReport again = schema::upgrade_company_database(conn, values, QDate(2024, 3, 15));
+
+  EXPECT_TRUE(again.failures.isEmpty()) << schema::upgrade_summary(again).toStdString();
+  EXPECT_EQ(layout_lines(conn), layout);
+  for (int i = 0; i < tables.size(); ++i)
+    EXPECT_EQ(table_rows(conn, tables[i]), rows[i]) << tables[i].toStdString();
+}
+
+} // namespace
