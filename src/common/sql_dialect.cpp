@@ -47,15 +47,16 @@ QString SQL_DATE(const AppContext& ctx, const Value& value, bool with_time, bool
 {
   const QDateTime dt = sql_date_value(value);
   const QDate day = dt.date();
-  const MonthNames months = MONTH_NAMES(ctx);
+  const bool month_names = !quoted || access_mode(ctx);
+  const MonthNames months = month_names ? MONTH_NAMES(ctx) : MonthNames{};
   QString text;
-  if (quoted && !access_mode(ctx))
-    text = day.toString(QStringLiteral("yyyyMMdd"));
-  else
+  if (month_names)
     text = QStringLiteral("%1-%2-%3")
              .arg(day.day(), 2, 10, QChar(u'0'))
              .arg(months.local[day.month() - 1])
              .arg(day.year(), 4, 10, QChar(u'0'));
+  else
+    text = day.toString(QStringLiteral("yyyyMMdd"));
   if (with_time) {
     const QTime t = dt.time();
     const int hour12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
@@ -71,7 +72,8 @@ QString SQL_DATE(const AppContext& ctx, const Value& value, bool with_time, bool
     const QChar delimiter = access_mode(ctx) ? u'#' : u'\'';
     text = delimiter + text + delimiter;
   }
-  if (portuguese_company(ctx)) {
+  // Only the forms with month names have anything to replace.
+  if (month_names && portuguese_company(ctx)) {
     for (int m = 0; m < 12; ++m)
       text.replace(months.local[m], months.english[m]);
   }

@@ -59,12 +59,26 @@ const QHash<qint64, QString>& language_table(const QString& language)
 
 QLocale user_locale(const AppContext& ctx)
 {
-  return ctx.machine ? QLocale(ctx.machine->locale_name()) : QLocale::system();
+  if (!ctx.machine)
+    return QLocale::system();
+  // Report writers ask for every cell; the locale seldom changes between calls.
+  thread_local QString last_name;
+  thread_local QLocale last_locale;
+  const QString name = ctx.machine->locale_name();
+  if (name != last_name) {
+    last_locale = QLocale(name);
+    last_name = name;
+  }
+  return last_locale;
 }
 
 MonthNames MONTH_NAMES(const AppContext& ctx)
 {
   const QLocale locale = user_locale(ctx);
+  // English locales keep the three-letter forms: date cells are ten characters wide, and some
+  // locales' data spell September "Sept".
+  if (locale.language() == QLocale::English)
+    return {kEnglishMonths, kEnglishMonths};
   MonthNames names{kEnglishMonths, {}};
   for (int month = 1; month <= 12; ++month) {
     QString name = locale.monthName(month, QLocale::ShortFormat);

@@ -54,6 +54,8 @@ TEST(InitLanguage, LanguageAndMonthNamesOfTheUsersLocale)
   TestContext english;
   EXPECT_TRUE(INIT_LANGUAGE(english.ctx));
   EXPECT_EQ(english.ctx.LANGUAGE_NAME, QStringLiteral("English"));
+  // Three letters in every English locale, so that date cells keep their width.
+  EXPECT_EQ(MONTH_NAMES(english.ctx).local[8], QStringLiteral("Sep"));
 }
 
 TEST(MonthStartBefore, FirstOfTheNamedMonthAgainstADate)

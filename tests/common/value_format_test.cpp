@@ -101,6 +101,7 @@ TEST(FormatColumn, CellsOfExactWidth)
     {"field size", Value("AB"), 0, {0, 4}, "AB  ", 4},
     {"start", Value("ABCDEF"), 4, {0, 0, 3}, "CDEF", 4},
     {"date", Value(QDate(2024, 3, 5)), 6, {}, "05-Mar-24 ", 10},
+    {"September date", Value(QDate(2024, 9, 5)), 10, {}, "05-Sep-24 ", 10},
     {"date-time after noon is a date", Value(QDateTime(QDate(2024, 3, 5), QTime(15, 0))), 12, {}, "05-Mar-24 ", 12},
     {"date-time before noon is text", Value(QDateTime(QDate(2024, 3, 5), QTime(9, 0))), 10, {}, "05/03/2024", 10},
     {"date text with a capital A", Value("05-Apr-2024"), 12, {}, "05-Apr-2024 ", 12},
