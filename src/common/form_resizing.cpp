@@ -93,9 +93,9 @@ void set_window_geometry_twips(QWidget* window, const ResizeState& s, int top, i
   frame->resize(int(std::lround(double(width) / s.TWIPS_PER_PIXEL_X)), int(std::lround(double(height) / s.TWIPS_PER_PIXEL_Y)));
 }
 
-void save_size(const ResizeState& s, const QWidget* window, FormSize& saved)
+void save_size(const ResizeState& s, QWidget* window, FormSize& saved)
 {
-  const QSize size = frame_of(const_cast<QWidget*>(window))->size();
+  const QSize size = frame_of(window)->size();
   saved.width = int(std::lround(double(size.width()) * s.TWIPS_PER_PIXEL_X));
   saved.height = int(std::lround(double(size.height()) * s.TWIPS_PER_PIXEL_Y));
 }
