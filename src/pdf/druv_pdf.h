@@ -158,14 +158,11 @@ private:
     double x1, y1, x2, y2; // points
     QByteArray target;     // escaped
   };
-  struct Picture {
-    pdf::JpegInfo info;
-  };
   struct Bookmark {
     QString text;
     int level = 0;
     int page = 1;
-    double top = 0; // points
+    double y = 0; // user units
     int parent = -1, prev = -1, next = -1, first = -1, last = -1;
   };
   enum class LinkSource { Direct, Picture, Rectangle, Ellipse };
@@ -246,7 +243,7 @@ private:
   QList<qint64> offsets_; // by object number; entry 0 unused
   QByteArray page_;       // the open page's content lines
   QList<QList<Link>> page_links_;
-  QList<Picture> pictures_;
+  QList<pdf::JpegInfo> pictures_; // placed pictures, in memory until PDFEndDoc
   QList<Bookmark> bookmarks_;
   QList<double> bookmark_heights_; // height of the current slot when each bookmark was set
 };

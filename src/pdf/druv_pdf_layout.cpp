@@ -74,7 +74,7 @@ void DruvPDF::write_resources(int number, int first_font, int first_picture)
 void DruvPDF::write_picture_objects(int first_number)
 {
   for (int i = 0; i < pictures_.size(); ++i) {
-    const pdf::JpegInfo& info = pictures_[i].info;
+    const pdf::JpegInfo& info = pictures_[i];
     const int n = first_number + i;
     begin_object_at(n, 0);
     write_block(num(n) + " 0 obj\r\n<</Type /XObject\r\n/Subtype /Image\r\n/Filter [/DCTDecode ]\r\n/Width "

@@ -103,7 +103,7 @@ QSizeF DruvPDF::PDFImage(const QString& pFileName, double X, double Y, double w,
   } else if (h == 0) {
     h = info->height * w / info->width;
   }
-  pictures_.append(Picture{std::move(*info)});
+  pictures_.append(std::move(*info));
   const int i = static_cast<int>(pictures_.size());
   QByteArray& o = page_;
   o += "q\r\n";

@@ -1,8 +1,6 @@
 // Lines, shapes, dash patterns, draw modes and colours.
 #include "pdf/druv_pdf.h"
 
-#include "common/services.h"
-
 #include <cmath>
 
 namespace {

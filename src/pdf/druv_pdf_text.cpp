@@ -1,8 +1,6 @@
 // Fonts, text runs, cells and links.
 #include "pdf/druv_pdf.h"
 
-#include "common/services.h"
-
 #include <QDir>
 
 #include <cmath>

@@ -1,9 +1,9 @@
 // Watermark, bookmarks and the outline, and the viewer settings of the catalog.
 #include "pdf/druv_pdf.h"
 
-#include "common/services.h"
-
 #include <QHash>
+
+#include <algorithm>
 
 namespace {
 
@@ -88,8 +88,7 @@ void DruvPDF::PDFSetBookmark(const QString& text, int iLevel, double Y)
   b.text = text;
   b.level = iLevel;
   b.page = page_number_;
-  b.top = Y;              // user units until the outline is written
-  b.parent = -1;
+  b.y = Y;
   bookmark_heights_.append(page_h());
   bookmarks_.append(b);
 }
@@ -142,7 +141,7 @@ int DruvPDF::write_outline(int first_number, int first_page_object)
       block += "/First " + ref(first_number + b.first) + "\r\n";
     if (b.last >= 0)
       block += "/Last " + ref(first_number + b.last) + "\r\n";
-    block += "/Dest [" + ref(first_page_object + b.page - 1) + " /XYZ 0 " + pdf::fixed(H - b.top * k_, 2)
+    block += "/Dest [" + ref(first_page_object + b.page - 1) + " /XYZ 0 " + pdf::fixed(H - b.y * k_, 2)
              + " null]\r\n/Count 0>>\r\nendobj\r\n\r\n";
     begin_object_at(first_number + i, 0);
     write_block(block);
