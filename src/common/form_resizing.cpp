@@ -35,15 +35,21 @@ QScreen* screen_of(const QWidget* window)
   return screen ? screen : QGuiApplication::primaryScreen();
 }
 
+// The window's own controls carry names; the parts inside Qt's composite widgets do not, or
+// carry "qt_" names.
 bool is_control(const QWidget* w, const QWidget* window)
 {
   if (w->isWindow() || w == window)
     return false;
   const QString name = w->objectName();
-  if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
-    return false;
+  return !name.isEmpty() && !name.startsWith(QLatin1String("qt_"));
+}
+
+// A control a layout places keeps its place; only its font is scaled.
+bool is_laid_out(const QWidget* w)
+{
   const QWidget* parent = w->parentWidget();
-  return !(parent && parent->layout() && parent->layout()->indexOf(w) >= 0);
+  return parent && parent->layout() && parent->layout()->indexOf(w) >= 0;
 }
 
 Geometry exact_geometry(const QWidget* w)
@@ -115,7 +121,7 @@ void measure_screen(ResizeState& state, const QWidget* window)
 
 void RESIZE_CONTROLS(const ScaleFactors& f, QWidget* window, bool first_placement, int twips_per_pixel_x)
 {
-  struct Change { QWidget* control; Geometry geometry; QFont font; bool combo; };
+  struct Change { QWidget* control; Geometry geometry; QFont font; bool combo; bool place; };
   QList<Change> changes;
   const double park_left = kParkLeftTwips / std::max(1, twips_per_pixel_x);
   // Everything is worked out from the present state first: fonts pass from parent to child, so
@@ -124,15 +130,18 @@ void RESIZE_CONTROLS(const ScaleFactors& f, QWidget* window, bool first_placemen
     if (!is_control(w, window))
       continue;
     const bool combo = qobject_cast<QComboBox*>(w) != nullptr;
-    changes.append({w, scaled_control(exact_geometry(w), f, combo, park_left), scaled(w->font(), f), combo});
+    changes.append({w, scaled_control(exact_geometry(w), f, combo, park_left), scaled(w->font(), f), combo,
+                    !is_laid_out(w)});
   }
   for (const Change& c : changes) {
     c.control->setFont(c.font);
+    scale_columns(c.control, f.h);
+    if (!c.place)
+      continue;
     Geometry g = c.geometry;
     if (c.combo)
       g.height = c.control->sizeHint().height();
     set_exact_geometry(c.control, g);
-    scale_columns(c.control, f.h);
   }
   if (first_placement) {
     QWidget* frame = frame_of(window);

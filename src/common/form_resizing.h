@@ -7,9 +7,9 @@
 
 class QWidget;
 
-// Placing and scaling real windows. A window's controls are its named child widgets that no
-// layout manages: they are moved, sized and given fonts by the scale factors. Geometry arguments
-// are in twips.
+// Placing and scaling real windows. A window's controls are its named child widgets: they are
+// moved, sized and given fonts by the scale factors, except that a control a layout places keeps
+// its place and has only its font scaled. Geometry arguments are in twips.
 
 // Called when a window loads (place = true) with its design geometry, and from its resize
 // handler (place = false). With scaling off the window only takes its design geometry. A placement

@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QTableWidget>
 #include <QHeaderView>
+#include <QLabel>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -165,4 +167,22 @@ TEST(CenterForm, CentresOnlyForAnEmptyOrCMode)
   CENTER_FORM(&window, QStringLiteral("C"));
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
   EXPECT_EQ(window.pos(), centred_position(area, window.frameGeometry().size()));
+}
+
+TEST(ResizeForm, LaidOutControlsKeepTheirPlaceAndScaleTheirFont)
+{
+  QWidget window;
+  auto* frame = new QWidget(&window);
+  frame->setObjectName(QStringLiteral("FRAM_DETAILS"));
+  frame->setGeometry(10, 10, 200, 100);
+  auto* layout = new QVBoxLayout(frame);
+  auto* label = new QLabel(QStringLiteral("Name"), frame);
+  label->setObjectName(QStringLiteral("LBL_NAME"));
+  QFont font = label->font();
+  font.setPointSizeF(10);
+  label->setFont(font);
+  layout->addWidget(label);
+  RESIZE_CONTROLS({2, 1}, &window, false, 15);
+  EXPECT_EQ(frame->geometry(), QRect(20, 10, 400, 100));
+  EXPECT_DOUBLE_EQ(label->font().pointSizeF(), 15);
 }
