@@ -58,6 +58,8 @@ QString increment_digits(QString digits)
 
 QString fixed_decimal_text(double value, int decimals, bool half_even_rule)
 {
+  if (!std::isfinite(value))
+    return number_text(value);
   decimals = std::max(decimals, 0);
   // Fifteen significant digits, as the original printed the double, then decimal rounding.
   char buf[64];

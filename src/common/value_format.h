@@ -54,6 +54,10 @@ inline QString FORMAT_COLUMN(const AppContext& ctx, const Value& value, int&& wi
 {
   return FORMAT_COLUMN(ctx, value, width, options);
 }
+inline QString FORMAT_COLUMN(const AppContext& ctx, const Value& value, int& width, int decimals)
+{
+  return FORMAT_COLUMN(ctx, value, width, ColumnOptions{decimals});
+}
 inline QString FORMAT_COLUMN(const AppContext& ctx, const Value& value, int&& width, int decimals)
 {
   return FORMAT_COLUMN(ctx, value, width, ColumnOptions{decimals});

@@ -113,6 +113,15 @@ TEST(FormatColumn, CellsOfExactWidth)
   }
 }
 
+TEST(FormatColumn, DateRaisesTheCallersWidth)
+{
+  TestContext t;
+  int width = 6;
+  const QString cell = FORMAT_COLUMN(t.ctx, Value(QDate(2024, 3, 5)), width, 2);
+  EXPECT_EQ(cell.size(), width);
+  EXPECT_EQ(width, 10);
+}
+
 TEST(FormatColumn, DatesAreEmptyBeforeSignIn)
 {
   TestContext t;
