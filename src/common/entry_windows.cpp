@@ -88,6 +88,25 @@ void clear_control(QWidget* w)
   }
 }
 
+// The open windows of the program: top-level widgets and the windows inside main-window frames.
+QList<QWidget*> open_windows()
+{
+  QList<QWidget*> windows;
+  for (QWidget* w : QApplication::allWidgets())
+    if (w->isWindow() || qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+      if (!qobject_cast<QMdiSubWindow*>(w) && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip)
+        windows << w;
+  return windows;
+}
+
+QWidget* open_window(const QString& name)
+{
+  for (QWidget* w : open_windows())
+    if (w->objectName().compare(name, Qt::CaseInsensitive) == 0)
+      return w;
+  return nullptr;
+}
+
 } // namespace
 
 void HIGHLIGHT_CONTROL(QWidget* control, bool got_focus)
@@ -147,29 +166,6 @@ QString FIND_COMBO_ITEM(const QComboBox* combo, const QString& code, const QStri
     items << combo->itemText(i);
   return find_combo_item(items, code, separator, first_when_missing, return_index);
 }
-
-namespace {
-
-// The open windows of the program: top-level widgets and the windows inside main-window frames.
-QList<QWidget*> open_windows()
-{
-  QList<QWidget*> windows;
-  for (QWidget* w : QApplication::allWidgets())
-    if (w->isWindow() || qobject_cast<QMdiSubWindow*>(w->parentWidget()))
-      if (!qobject_cast<QMdiSubWindow*>(w) && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip)
-        windows << w;
-  return windows;
-}
-
-QWidget* open_window(const QString& name)
-{
-  for (QWidget* w : open_windows())
-    if (w->objectName().compare(name, Qt::CaseInsensitive) == 0)
-      return w;
-  return nullptr;
-}
-
-} // namespace
 
 QString PREVIOUS_FORM_NAME(const QString& window_name)
 {
