@@ -86,9 +86,14 @@ QDateTime MONTH_FIRST_DATE(const AppContext& ctx, const Value& value, int year)
     const int month = month_number(value);
     if (!ctx.YEAR_FROM.isValid())
       throw std::invalid_argument("MONTH_FIRST_DATE needs the financial year's first day");
+    // Every month turns up within a year of steps; the bound only guards against a broken
+    // financial year start.
     QDate day = ctx.YEAR_FROM;
-    while (day.month() != month)
+    for (int step = 0; day.month() != month; ++step) {
+      if (step == 24)
+        throw std::invalid_argument("MONTH_FIRST_DATE found no such month after the financial year's start");
       day = day.addDays(DAYS_IN_MONTH(day));
+    }
     result = day.startOfDay();
   }
   if (year > 0 && result.date().year() != year) {
