@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
@@ -316,9 +317,9 @@ void DruvPDF::finish_viewing()
 {
   QString program;
   if (!reader_path_.isEmpty()) {
-    if (QFileInfo(reader_path_).isFile()) {
-      program = reader_path_;
-    } else {
+    // The reader may be named by its path or, as is usual here, by a program name on the PATH.
+    program = QFileInfo(reader_path_).isFile() ? reader_path_ : QStandardPaths::findExecutable(reader_path_);
+    if (program.isEmpty()) {
       ui_.message_box(QStringLiteral("Wrong Adobe Reader Path Defined in file ")
                           + QDir::toNativeSeparators(install_path(QStringLiteral("DATA/ADOBEPATH.TXT"))) + u'.',
                       msgbox::OkOnly, QStringLiteral("Generated PDF file - Druv PDF Creater 9.7"));

@@ -180,6 +180,17 @@ TEST_F(PdfTest, ReaderPathIsUsedWhenItNamesAProgram)
   EXPECT_TRUE(t.ui->prompts.isEmpty());
 }
 
+TEST_F(PdfTest, ReaderMayBeNamedByAProgramOnThePath)
+{
+  t.ctx.PDF_READER_PATH = QStringLiteral("sh");
+  pdf->PDFView(true);
+  start();
+  finish();
+  ASSERT_EQ(t.desktop->calls.size(), 1);
+  EXPECT_TRUE(t.desktop->calls[0].extra.endsWith(QStringLiteral("/sh")));
+  EXPECT_TRUE(t.ui->prompts.isEmpty());
+}
+
 TEST_F(PdfTest, WrongReaderPathIsReportedOnceAndTheDesktopViewerTakesOver)
 {
   t.ctx.PDF_READER_PATH = dir.filePath(QStringLiteral("missing-reader"));
