@@ -186,3 +186,20 @@ TEST(ResizeForm, LaidOutControlsKeepTheirPlaceAndScaleTheirFont)
   EXPECT_EQ(frame->geometry(), QRect(20, 10, 400, 100));
   EXPECT_DOUBLE_EQ(label->font().pointSizeF(), 15);
 }
+
+TEST(FormResizer, PassesOverThePlacementsResizeAndFollowsTheUsers)
+{
+  ScaledWindow w;
+  ResizeState state;
+  state.RESIZE_ENABLED = true;
+  auto* resizer = new FormResizer(state, &w.window, 0, 0, 4500, 7500);
+  resizer->place();
+  const QRect placed = w.text->geometry();
+  w.window.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w.text->geometry(), placed) << "showing the placed window rescales nothing";
+  w.window.resize(w.window.width() * 2, w.window.height());
+  QCoreApplication::processEvents();
+  EXPECT_NEAR(w.text->width(), placed.width() * 2, 1);
+  EXPECT_EQ(w.text->height(), placed.height());
+}
