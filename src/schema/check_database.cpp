@@ -95,6 +95,18 @@ void record(UpgradeReport& report, UpgradeFailure failure)
   report.failures << failure;
 }
 
+// The signed-in company's row is read again after the upgrade, so that it shows the new columns.
+void reopen_company_row(AppContext& ctx, int company, UpgradeReport& report)
+{
+  try {
+    ctx.RS_BRIMVALETTA.Close();
+    ctx.RS_BRIMVALETTA.Open(ctx.CS_BRIMVALETTA, QStringLiteral("SELECT * FROM brimvaletta WHERE company = $1"),
+                            ado::LockReadOnly, {Value(company)});
+  } catch (const db::Error& e) {
+    record(report, {company, 0, QStringLiteral("company row"), e.message()});
+  }
+}
+
 } // namespace
 
 UpgradeReport upgrade_company_database(db::Connection& conn, const StepValues& values, const QDate& today,
@@ -186,6 +198,8 @@ UpgradeReport CHECK_DATABASE(AppContext& ctx, db::Connection& connection, const 
       report.companies_upgraded += one.companies_upgraded;
       if (all_companies)
         ctx.CS_BRIMVALETTA.close();
+      else
+        reopen_company_row(ctx, row.company, report);
     }
     if (all_companies) {
       try {

@@ -113,6 +113,9 @@ TEST_F(UpgradeRun, CurrentCompanyModeUpgradesOnlyThatCompanyAndShowsTheSummary)
   EXPECT_EQ(t.ui->texts(), QStringList{QStringLiteral("Database update completed. No step failed.")});
   EXPECT_EQ(list_row(4), (QStringList{kOld, QString()})); // the list is not stamped
   EXPECT_EQ(t.ctx.CS_BRIMVALETTA.exec(QStringLiteral("SELECT version FROM brimvaletta")).text(0, 0), kNew);
+  // The company row is read again in the new layout.
+  ASSERT_TRUE(t.ctx.RS_BRIMVALETTA.is_open());
+  EXPECT_EQ(t.ctx.RS_BRIMVALETTA.Fields(QStringLiteral("VERSION")).toString(), kNew);
 }
 
 TEST_F(UpgradeRun, FailingStepIsReportedWithCompanyAndNumberAndTheRestStillRuns)

@@ -211,6 +211,18 @@ TEST_F(PayrollObjects, UpgradeMayChangeAColumnTheNetPayViewReads)
   EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM salarypaid101")), QStringLiteral("2"));
 }
 
+TEST_F(PayrollObjects, UpgradeOfOneCompanyKeepsTheNetPayViewsOfTheOthers)
+{
+  conn.exec_script(QStringLiteral(
+    "INSERT INTO brimvaletta (company) VALUES (101), (102);"
+    "INSERT INTO pay_salary_structure (company, tp, code, description) VALUES (102,'A',1,'WAGES');"));
+  run(101);
+  schema::upgrade_company_database(conn, schema::StepValues{101, QString(), QStringLiteral(" 3. 1. -")},
+                                   QDate(2024, 3, 15));
+  EXPECT_EQ(scalar(QStringLiteral("SELECT to_regclass('salarypaid101') IS NOT NULL")), QStringLiteral("t"));
+  EXPECT_EQ(scalar(QStringLiteral("SELECT to_regclass('salarypaid102') IS NOT NULL")), QStringLiteral("t"));
+}
+
 TEST_F(PayrollObjects, ShownRunEndsWithItsMessage)
 {
   TestContext t;
