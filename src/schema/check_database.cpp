@@ -5,6 +5,9 @@
 #include "schema/schema_log.h"
 #include "schema/work_tables.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace schema {
 namespace {
 

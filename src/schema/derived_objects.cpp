@@ -1,6 +1,7 @@
 #include "schema/derived_objects.h"
 
 #include "common/app_context.h"
+#include "common/error_report.h"
 #include "schema/schema_log.h"
 
 #include <algorithm>
@@ -40,7 +41,7 @@ QList<DerivedFailure> run_derived_objects(db::Connection& conn, int company, con
       try {
         action();
       } catch (const db::Error& e) {
-        failures << DerivedFailure{object.label, e.message()};
+        failures << DerivedFailure{object.label, e.message(), e.sqlstate()};
         qCWarning(lcSchema).noquote() << "derived object" << object.label << "failed:" << e.message();
       }
     };
@@ -72,7 +73,7 @@ QList<DerivedFailure> drop_derived_views(db::Connection& conn)
       for (int row = 0; row < views.rows(); ++row)
         drop_named_object(conn, views.text(row, 0));
     } catch (const db::Error& e) {
-      failures << DerivedFailure{object.label, e.message()};
+      failures << DerivedFailure{object.label, e.message(), e.sqlstate()};
       qCWarning(lcSchema).noquote() << "dropping" << object.label << "failed:" << e.message();
     }
   }
@@ -87,14 +88,10 @@ QList<DerivedFailure> CREATE_VIEWS_SP(AppContext& ctx, bool mDispMsg)
     if (mDispMsg)
       ctx.ui->show_progress(QString(), 0);
   });
+  for (const DerivedFailure& f : failures)
+    ERROR_HANDLER(ctx, ErrorInfo{f.sqlstate, f.object + QStringLiteral(": ") + f.message, QStringLiteral("PostgreSQL"), 0});
   if (mDispMsg) {
     ctx.ui->show_progress(QStringLiteral("End"), 0);
-    if (!failures.isEmpty()) {
-      QStringList lines;
-      for (const DerivedFailure& f : failures)
-        lines << f.object + QStringLiteral(": ") + f.message;
-      ctx.ui->message_box(lines.join(QLatin1Char('\n')), msgbox::OkOnly | msgbox::Critical, ctx.APP_NAME);
-    }
     ctx.ui->message_box(QStringLiteral("Procedures, Views & Indexes Created"), msgbox::OkOnly, ctx.APP_NAME);
   }
   return failures;

@@ -38,6 +38,7 @@ struct DerivedObject {
 struct DerivedFailure {
   QString object;
   QString message;
+  QString sqlstate;
 };
 
 // Every derived object known so far, in run order.
@@ -57,9 +58,8 @@ QList<DerivedFailure> drop_derived_views(db::Connection& conn);
 // Drops whatever view or routine is called `name` (lower case) in the current schema.
 void drop_named_object(db::Connection& conn, const QString& name);
 
-// The derived-objects run of the signed-in company on its connection. With `mDispMsg` it shows its
-// progress, the failures and the closing message; without it the run is silent and failures are
-// only logged.
+// The derived-objects run of the signed-in company on its connection. Every failure goes to the
+// central error report; with `mDispMsg` the run also shows its progress and its closing message.
 QList<DerivedFailure> CREATE_VIEWS_SP(AppContext& ctx, bool mDispMsg);
 
 } // namespace schema

@@ -234,6 +234,22 @@ TEST_F(PayrollObjects, ShownRunEndsWithItsMessage)
   EXPECT_FALSE(t.ui->progress.running());
 }
 
+TEST_F(PayrollObjects, FailingObjectIsReportedAndTheRunGoesOn)
+{
+  TestContext t;
+  t.ctx.CS_BRIMVALETTA = db.connect();
+  t.ctx.mCOMPANY_NUMBER = 101;
+  t.ctx.CS_BRIMVALETTA.exec(QStringLiteral("DROP TABLE acname"));
+  const QList<schema::DerivedFailure> failures = schema::CREATE_VIEWS_SP(t.ctx, true);
+  ASSERT_EQ(failures.size(), 1);
+  EXPECT_EQ(failures[0].object, QStringLiteral("SALARYPAID"));
+  EXPECT_TRUE(t.ui->texts().join(QLatin1Char('\n')).contains(QStringLiteral("SALARYPAID: relation \"acname\" does not exist")));
+  EXPECT_EQ(t.ui->texts().last(), QStringLiteral("Procedures, Views & Indexes Created"));
+  // The objects after the failing one were made.
+  EXPECT_EQ(scalar(QStringLiteral("SELECT to_regprocedure('pay_slab_sp(integer,varchar,varchar,numeric,text,integer,integer,varchar)') IS NOT NULL")),
+            QStringLiteral("t"));
+}
+
 TEST_F(PayrollObjects, SilentRunShowsNothing)
 {
   TestContext t;
