@@ -17,7 +17,7 @@ const QString kListSource = QStringLiteral("BRIMVALETTA");
 const QList<int> kProgressSteps = {307, 308, 309, 310, 311, 312, 313, 314, 315, 317, 321, 323, 325,
                                    327, 329, 331, 333, 335, 336, 337, 338};
 
-// A company row of the list: where its database is and what version it was stamped with.
+// A company row of the list and the data source of its database.
 struct ListRow {
   QString data_source;
   int company = 0;

@@ -2,6 +2,7 @@
 
 #include "common/app_context.h"
 #include "common/error_report.h"
+#include "schema/catalog.h"
 #include "schema/schema_log.h"
 
 #include <algorithm>
@@ -66,12 +67,8 @@ QList<DerivedFailure> drop_derived_views(db::Connection& conn)
     if (object.kind != DerivedObject::Kind::View || object.name_pattern.isEmpty())
       continue;
     try {
-      const db::Result views = conn.exec(
-        QStringLiteral("SELECT relname FROM pg_class WHERE relnamespace = current_schema()::regnamespace "
-                       "AND relkind = 'v' AND relname LIKE $1 ORDER BY relname"),
-        {Value(object.name_pattern)});
-      for (int row = 0; row < views.rows(); ++row)
-        drop_named_object(conn, views.text(row, 0));
+      for (const QString& view : catalog::relations_like(conn, {QStringLiteral("v")}, object.name_pattern))
+        drop_named_object(conn, view);
     } catch (const db::Error& e) {
       failures << DerivedFailure{object.label, e.message(), e.sqlstate()};
       qCWarning(lcSchema).noquote() << "dropping" << object.label << "failed:" << e.message();

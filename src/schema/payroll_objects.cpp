@@ -2,6 +2,8 @@
 // routines that salary heads call.
 #include "schema/derived_objects.h"
 
+#include "schema/catalog.h"
+
 #include <QSet>
 
 namespace schema {
@@ -12,12 +14,8 @@ namespace {
 // that one stray head does not cost the company its view.
 QString net_pay_expression(db::Connection& conn, int company)
 {
-  const db::Result columns = conn.exec(QStringLiteral(
-    "SELECT attname FROM pg_attribute WHERE attrelid = 'employee_salary'::regclass AND attnum > 0 "
-    "AND NOT attisdropped"));
-  QSet<QString> existing;
-  for (int row = 0; row < columns.rows(); ++row)
-    existing.insert(columns.text(row, 0));
+  const QStringList columns = catalog::column_names(conn, QStringLiteral("employee_salary"));
+  const QSet<QString> existing(columns.begin(), columns.end());
 
   const db::Result heads = conn.exec(
     QStringLiteral("SELECT tp, description FROM pay_salary_structure WHERE company = $1 "

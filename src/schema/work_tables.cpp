@@ -1,17 +1,10 @@
 #include "schema/work_tables.h"
 
 #include "common/app_context.h"
+#include "schema/catalog.h"
 #include "schema/schema_log.h"
 
 namespace schema {
-namespace {
-
-const char* const kWorkTables =
-  "SELECT relname FROM pg_class WHERE relnamespace = current_schema()::regnamespace "
-  "AND relkind IN ('r','p') AND (relname LIKE 'tt%' OR relname LIKE 'scsplit%') ORDER BY relname";
-
-} // namespace
-
 void note_work_table(db::Connection& conn, const QString& name, const QDate& today)
 {
   conn.exec(QStringLiteral("INSERT INTO work_table_dates (name, created) VALUES ($1, $2) "
@@ -23,9 +16,10 @@ QStringList remove_temp_tables(db::Connection& conn, const QDate& today)
 {
   QStringList failures;
   try {
-    const db::Result tables = conn.exec(QString::fromLatin1(kWorkTables));
-    for (int row = 0; row < tables.rows(); ++row)
-      note_work_table(conn, tables.text(row, 0), today);
+    const QStringList kinds = {QStringLiteral("r"), QStringLiteral("p")};
+    for (const QString& prefix : {QStringLiteral("tt%"), QStringLiteral("scsplit%")})
+      for (const QString& table : catalog::relations_like(conn, kinds, prefix))
+        note_work_table(conn, table, today);
     // Notes of tables that no longer exist would otherwise date a later table of the same name.
     conn.exec(QStringLiteral("DELETE FROM work_table_dates d WHERE NOT EXISTS (SELECT 1 FROM pg_class c "
                              "WHERE c.relnamespace = current_schema()::regnamespace AND c.relname = d.name "
