@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/db_connection.h"
+#include "common/form_scaling.h"
 #include "common/recordset.h"
 #include "common/services.h"
 #include "common/settings_files.h"
@@ -90,6 +91,7 @@ struct AppContext {
   QString LANGUAGE_NAME;
   ConnInfo CONN_INFO;
   int open_window_count = 0;
+  ResizeState resize;       // DESIGN_WIDTH, DESIGN_HEIGHT, RESIZE_ENABLED and the screen
 
   // The connection a caller label names: "PRE..." the company list, anything else the company.
   db::Connection& connection_for(const QString& caller_label);
