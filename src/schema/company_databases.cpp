@@ -27,6 +27,18 @@ db::Connection create_database(const ServerLogin& server, const QString& dbname)
 
 } // namespace
 
+NewCompany example_company(const QDate& today, const QString& data_source)
+{
+  NewCompany company;
+  company.number = 1;
+  company.name = QStringLiteral("Example Company (sample data)");
+  company.data_source = data_source;
+  const int first_year = today.month() >= 4 ? today.year() : today.year() - 1;
+  company.year_from = QDate(first_year, 4, 1);
+  company.year_to = QDate(first_year + 1, 3, 31);
+  return company;
+}
+
 void create_company_list_database(const ServerLogin& server, const QString& dbname)
 {
   db::Connection conn = create_database(server, dbname);

@@ -18,6 +18,10 @@ struct NewCompany {
   QString company_type = QStringLiteral("PAYROLL");
 };
 
+// The first company of a new installation: number 1, a name that says it is an example, and the
+// financial year (1 April to 31 March) that holds `today`.
+NewCompany example_company(const QDate& today, const QString& data_source);
+
 // The server to create databases on: a data source of its maintenance database and a login that
 // may create databases.
 struct ServerLogin {

@@ -222,6 +222,25 @@ TEST(CompanyList, HasTheCompanyTableInTheCurrentLayout)
   EXPECT_TRUE(column_types(conn, QStringLiteral("employee_master")).isEmpty());
 }
 
+TEST(ExampleCompany, TakesTheFinancialYearThatHoldsToday)
+{
+  struct Case {
+    QDate today;
+    QDate from;
+    QDate to;
+  } const cases[] = {
+    {QDate(2024, 3, 31), QDate(2023, 4, 1), QDate(2024, 3, 31)},
+    {QDate(2024, 4, 1), QDate(2024, 4, 1), QDate(2025, 3, 31)},
+    {QDate(2024, 12, 31), QDate(2024, 4, 1), QDate(2025, 3, 31)},
+  };
+  for (const Case& c : cases) {
+    const schema::NewCompany company = schema::example_company(c.today, QStringLiteral("PAY-L"));
+    EXPECT_EQ(company.year_from, c.from) << c.today.toString(Qt::ISODate).toStdString();
+    EXPECT_EQ(company.year_to, c.to) << c.today.toString(Qt::ISODate).toStdString();
+    EXPECT_EQ(company.number, 1);
+  }
+}
+
 TEST(CompanyList, RefusesADatabaseNameThatIsNotAPlainName)
 {
   EXPECT_THROW(schema::create_company_list_database(test_server(), QStringLiteral("x; DROP DATABASE postgres")),
