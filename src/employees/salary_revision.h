@@ -1,0 +1,52 @@
+#pragma once
+
+#include "common/db_connection.h"
+#include "employees/audit_stamp.h"
+#include "employees/table_columns.h"
+
+#include <QDate>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// One salary revision of an employee (EMPLOYEE_CHANGE): from CHGDATE to WET, an amount per salary
+// head (one column per head, after the fixed columns) and the posting of the period.
+struct SalaryRevision {
+  int rowpos = 0;
+  int company = 0;
+  QString ecode;
+  QDate chgdate;
+  QDate wet = kOpenEndDate;
+  QString egrade;
+  QString elevel;
+  QString elocation;
+  QString edepartment;
+  QString edesignation;
+  QString ecategory;
+  QString remarks;
+  // Head column (lower case) to amount; a head added after the revision was saved holds Null.
+  QMap<QString, std::optional<double>> amounts;
+
+  // The amount of a head, Null counting as 0.
+  double amount(const QString& head) const;
+};
+
+// The head columns of the revision table: every column after the fixed ones, in column order.
+QStringList revision_head_columns(db::Connection& conn);
+
+// The employee's revisions, the current (latest CHGDATE) first.
+QList<SalaryRevision> revisions_of(db::Connection& conn, int company, const QString& ecode);
+
+// The revision in force on a day: CHGDATE on or before it, WET on or after it, the latest CHGDATE
+// when several qualify.
+std::optional<SalaryRevision> revision_in_force(db::Connection& conn, int company, const QString& ecode,
+                                                const QDate& day);
+
+// Adds a revision in one transaction: the current revision is closed the day before the new
+// CHGDATE, the new one is inserted with its amounts (heads not given stay Null) and its posting is
+// written into the employee record. Refused when the employee is unknown, CHGDATE lies before the
+// joining date, WET before CHGDATE, or an amount names no head column.
+Outcome add_revision(db::Connection& conn, const SalaryRevision& revision, const AuditStamp& stamp);

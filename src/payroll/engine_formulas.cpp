@@ -1,0 +1,254 @@
+#include "payroll/engine_formulas.h"
+
+#include "common/db_connection.h"
+#include "common/sql_dialect.h"
+#include "common/value.h"
+
+#include <QRegularExpression>
+
+#include <stdexcept>
+
+namespace {
+
+QString checked_name(const QString& name)
+{
+  if (!db::is_safe_identifier(name))
+    throw std::invalid_argument(QStringLiteral("\"%1\" is not a plain column or routine name").arg(name).toStdString());
+  return name.toLower();
+}
+
+QString text_literal(const QString& text) { return db::quote_literal(text); }
+
+QString day_literal(const AppContext& ctx, const QDate& day) { return SQL_DATE(ctx, Value(day)); }
+
+QString number_literal(double n) { return number_text(n); }
+
+// Drops the trailing semicolons a statement typed for another tool may carry.
+QString statement_text(QString text)
+{
+  text = text.trimmed();
+  while (text.endsWith(u';'))
+    text = text.chopped(1).trimmed();
+  return text;
+}
+
+bool starts_with_exec(const QString& text)
+{
+  static const QRegularExpression exec(QStringLiteral("^EXEC(UTE)?\\s"), QRegularExpression::CaseInsensitiveOption);
+  return exec.match(text).hasMatch();
+}
+
+// Days from the salary month to the birth date, negative for a birth date before it.
+QString age_in_days(const FormulaTarget& t)
+{
+  return t.edob ? QString::number(t.first.daysTo(*t.edob)) : QStringLiteral("NULL");
+}
+
+QList<QPair<QString, QString>> common_values(const FormulaTarget& t)
+{
+  return {
+    {QStringLiteral("@COMPANY"), QString::number(t.company)},
+    {QStringLiteral("@ECODE"), text_literal(t.ecode)},
+  };
+}
+
+QList<QPair<QString, QString>> period_values(const AppContext& ctx, const FormulaTarget& t)
+{
+  return {
+    {QStringLiteral("@FROMDATE"), day_literal(ctx, t.first)},
+    {QStringLiteral("@TODATE"), day_literal(ctx, t.last)},
+    {QStringLiteral("@TIME"), text_literal(t.night_time)},
+  };
+}
+
+QString update(const FormulaTarget& t, const QString& column, const QString& value)
+{
+  // One arg() call: a second one would also fill "%n" texts inside the formula.
+  return QStringLiteral("UPDATE %1 SET %2 = %3 WHERE rowpos = %4").arg(t.table, column, value, QString::number(t.rowpos));
+}
+
+// The head takes the first row's CALCULATEDVALUE of a query; with no row `no_row` (SQL).
+QString from_query(const FormulaTarget& t, const QString& column, const QString& select, double cap,
+                   const QString& no_row)
+{
+  return update(t, column,
+                QStringLiteral("COALESCE((SELECT %1 FROM (%2) AS q LIMIT 1), %3)")
+                  .arg(rounded_sql(QStringLiteral("q.calculatedvalue"), cap), select, no_row));
+}
+
+// The expression evaluated on the row itself.
+QString from_expression(const FormulaTarget& t, const QString& column, const QString& expression, double cap)
+{
+  return update(t, column, rounded_sql(QStringLiteral("(%1)").arg(expression), cap));
+}
+
+QString basic_step(const AppContext& ctx, const FormulaTarget& t, const SalaryHead& h, const QString& column)
+{
+  const QString method = h.calcmethod.trimmed();
+  if (!method.isEmpty())
+    return from_expression(t, column, method, 0);
+  const QString query = h.query.trimmed();
+  if (query.isEmpty())
+    return {};
+  QList<QPair<QString, QString>> values = common_values(t);
+  values << qMakePair(QStringLiteral("@DATE"), day_literal(ctx, t.first));
+  values << period_values(ctx, t).mid(0, 2);
+  values << qMakePair(QStringLiteral("@SALARYHEAD"), column);
+  values << qMakePair(QStringLiteral("@AGE"), age_in_days(t));
+  values << qMakePair(QStringLiteral("@DEPENDENTS"), QString::number(t.dependents));
+  values << qMakePair(QStringLiteral("@MARRIED"), QString::number(t.married ? 1 : 0));
+  values << period_values(ctx, t).mid(2);
+  QString statement = statement_text(replace_placeholders(query, values));
+  if (starts_with_exec(statement))
+    statement = call_as_select(statement);
+  // A basic head whose statement gives no row gets 0, as a Null value does.
+  return from_query(t, column, statement, 0, QStringLiteral("0"));
+}
+
+QString allowance_step(const AppContext& ctx, const FormulaTarget& t, const SalaryHead& h, const QString& column)
+{
+  const QString method = h.calcmethod.trimmed();
+  if (!method.isEmpty())
+    return from_expression(t, column, method, 0);
+  const QString query = h.query.trimmed();
+  if (query.isEmpty())
+    return {};
+  const QString call = replace_placeholders(query, common_values(t) + period_values(ctx, t));
+  return from_query(t, column, call_as_select(call), 0, QStringLiteral("0"));
+}
+
+// The tax-slab procedure's first row fills the expression; no row fills zeros. The taxable salary
+// and the slab are worked out in the same statement, on the row as the earlier heads left it.
+QString tax_slab_step(const AppContext& ctx, const FormulaTarget& t, const SalaryHead& h, const QString& column)
+{
+  const QString row = QStringLiteral("FROM %1 WHERE rowpos = %2").arg(t.table).arg(t.rowpos);
+  const QString date = day_literal(ctx, t.work_date);
+  QString call;
+  if (t.company <= 8000) {
+    const QString calcval = h.calcval.trimmed().isEmpty() ? QStringLiteral("0") : h.calcval.trimmed();
+    call = QStringLiteral("pay_tds_slab_sp_ind_%1(%2, COALESCE((SELECT (%3) %4), 0), (SELECT age %4), %5)")
+             .arg(t.tax_year)
+             .arg(t.company)
+             .arg(calcval, row, date);
+  } else if (t.company <= 8010) {
+    call = QStringLiteral("pay_tds_slab_sp_%1%2(%1, (SELECT COALESCE(basic, 0) + COALESCE(sale_comm, 0) + "
+                          "COALESCE(other_income, 0) + COALESCE(ot, 0) %3), (SELECT dependents %3), "
+                          "(SELECT CASE WHEN COALESCE(married, 0) <> 0 THEN 1 ELSE 0 END %3), %4)")
+             .arg(t.company)
+             .arg(t.tax_year)
+             .arg(row, date);
+  } else {
+    throw std::invalid_argument(
+      QStringLiteral("No tax-slab procedure is defined for company %1").arg(t.company).toStdString());
+  }
+  auto slab = [](const char* field) {
+    return QStringLiteral("COALESCE((SELECT %1 FROM slab), 0)").arg(QLatin1String(field));
+  };
+  QString expression = replace_placeholders(h.calcmethod.trimmed(), {{QStringLiteral("@PERCENTAGE"), slab("percentage")},
+                                                                     {QStringLiteral("@QUERY"), slab("percentage")},
+                                                                     {QStringLiteral("@SALARY_FROM"), slab("salary_from")},
+                                                                     {QStringLiteral("@ADD_AMT"), slab("add_amt")},
+                                                                     {QStringLiteral("@ADDL_AMT"), slab("addl_amt")}});
+  if (expression.isEmpty())
+    expression = QStringLiteral("0");
+  return update(t, column,
+                QStringLiteral("COALESCE((WITH slab AS (SELECT * FROM %1 LIMIT 1) SELECT %2 %3), %4)")
+                  .arg(call, rounded_sql(QStringLiteral("(%1)").arg(expression), h.maxvalue), row, column));
+}
+
+// Deductions (upper_case) and employer contributions share the rules but for the text of a plain
+// procedure: deductions read it in capitals and get more placeholders.
+QString contribution_step(const AppContext& ctx, const FormulaTarget& t, const SalaryHead& h, const QString& column,
+                          bool deduction)
+{
+  const QString query = h.query.trimmed();
+  if (!query.isEmpty() && query.contains(QLatin1String("PAY_TDS_SLAB_SP_"), Qt::CaseInsensitive))
+    return tax_slab_step(ctx, t, h, column);
+  if (!query.isEmpty()) {
+    QString call;
+    if (deduction) {
+      call = replace_placeholders(query.toUpper(),
+                                  {
+                                    {QStringLiteral("@COMPANY"), QString::number(t.company)},
+                                    {QStringLiteral("@ECODE"), text_literal(t.ecode)},
+                                    {QStringLiteral("@SALARYDATE"), day_literal(ctx, t.first)},
+                                    {QStringLiteral("@FROMDATE"), day_literal(ctx, t.first)},
+                                    {QStringLiteral("@TODATE"), day_literal(ctx, t.last)},
+                                    {QStringLiteral("@TIME"), text_literal(t.night_time)},
+                                    {QStringLiteral("@SALARYHEAD"), text_literal(h.print_name())},
+                                    {QStringLiteral("@SALARY"), text_literal(number_literal(t.basic_full_month))},
+                                  });
+    } else {
+      call = replace_placeholders(query, common_values(t) + period_values(ctx, t));
+    }
+    return from_query(t, column, call_as_select(call), h.maxvalue, column);
+  }
+  const QString method = h.calcmethod.trimmed();
+  if (!method.isEmpty())
+    return from_expression(t, column, method, h.maxvalue);
+  return {};
+}
+
+} // namespace
+
+QString replace_placeholders(QString text, const QList<QPair<QString, QString>>& values)
+{
+  for (const auto& [placeholder, value] : values)
+    text.replace(placeholder, value);
+  return text;
+}
+
+QString call_as_select(const QString& call)
+{
+  static const QRegularExpression shape(QStringLiteral("^(?:EXEC(?:UTE)?\\s+)?(?:dbo\\.)?([A-Za-z_][A-Za-z0-9_]*)\\s*(.*)$"),
+                                        QRegularExpression::CaseInsensitiveOption
+                                          | QRegularExpression::DotMatchesEverythingOption);
+  const QRegularExpressionMatch m = shape.match(statement_text(call));
+  if (!m.hasMatch())
+    throw std::invalid_argument(QStringLiteral("\"%1\" is not a procedure call").arg(call).toStdString());
+  const QString name = checked_name(m.captured(1));
+  const QString args = m.captured(2).trimmed();
+  if (args.startsWith(u'(') && args.endsWith(u')'))
+    return QStringLiteral("SELECT * FROM %1%2").arg(name, args);
+  return QStringLiteral("SELECT * FROM %1(%2)").arg(name, args);
+}
+
+QString rounded_sql(const QString& value, double cap)
+{
+  QString amount = QStringLiteral("CAST(COALESCE(%1, 0) AS double precision)").arg(value);
+  if (cap != 0)
+    amount = QStringLiteral("LEAST(%1, %2)").arg(amount, number_literal(cap));
+  // float8 to numeric keeps fifteen significant digits; numeric round() takes halves away from zero.
+  return QStringLiteral("round((%1)::numeric)").arg(amount);
+}
+
+QList<FormulaStep> formula_steps(const AppContext& ctx, const FormulaTarget& target, const QList<SalaryHead>& aheads,
+                                 const QList<SalaryHead>& bheads, const QList<SalaryHead>& dheads,
+                                 const QList<SalaryHead>& xheads)
+{
+  checked_name(target.table);
+  QList<FormulaStep> steps;
+  auto add = [&](const QList<SalaryHead>& heads, char kind) {
+    for (const SalaryHead& h : heads) {
+      if (!h.variable || h.description.isEmpty())
+        continue;
+      const QString column = checked_name(h.description);
+      QString sql;
+      switch (kind) {
+      case 'A': sql = basic_step(ctx, target, h, column); break;
+      case 'B': sql = allowance_step(ctx, target, h, column); break;
+      case 'D': sql = contribution_step(ctx, target, h, column, true); break;
+      default: sql = contribution_step(ctx, target, h, column, false); break;
+      }
+      if (sql.isEmpty())
+        continue;
+      const QString formula = h.calcmethod.trimmed().isEmpty() ? h.query.trimmed() : h.calcmethod.trimmed();
+      steps << FormulaStep{h.description, formula, sql};
+    }
+  };
+  add(aheads, 'A');
+  add(bheads, 'B');
+  add(dheads, 'D');
+  add(xheads, 'X');
+  return steps;
+}

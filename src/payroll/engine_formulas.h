@@ -1,0 +1,60 @@
+#pragma once
+
+#include "payroll/salary_head.h"
+
+#include <QDate>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <optional>
+
+struct AppContext;
+
+// The formula heads of an employee-month as SQL. Formulas are written by the company's payroll
+// administrator and run as they stand; what the engine puts into them (employee code, dates, head
+// names, the night-shift time) goes in as quoted literals or checked names, never as raw text.
+// Each head becomes one UPDATE of the salary row that rounds (and caps) inside the database, so
+// that a later formula reads the stored value and the whole month runs as one script.
+
+// Everything a formula may be filled with.
+struct FormulaTarget {
+  QString table = QStringLiteral("employee_salary");
+  int rowpos = 0;
+  int company = 0;
+  QString ecode;
+  QDate first;             // the month's first day
+  QDate last;              // its last day
+  QDate work_date;         // the salary month's work date (tax-slab argument)
+  int tax_year = 0;        // four-digit year of the financial year's start
+  QString night_time;      // "hh:mm"
+  std::optional<QDate> edob;
+  int dependents = 0;
+  bool married = false;
+  double basic_full_month = 0; // full-month column of the first basic head
+};
+
+// One head's statement, with what a failure report names.
+struct FormulaStep {
+  QString head;
+  QString formula;
+  QString sql;
+};
+
+// Plain substitution of every occurrence, pair by pair in the order given.
+QString replace_placeholders(QString text, const QList<QPair<QString, QString>>& values);
+
+// "EXEC NAME a,b", "NAME a,b" or "NAME(a,b)" as "SELECT * FROM name(a,b)". The name must be a plain
+// routine name (a leading "dbo." is dropped); anything else throws std::invalid_argument.
+QString call_as_select(const QString& call);
+
+// The statements of the formula heads of the four lists, in the order basic, allowance,
+// deduction, employer contribution. Heads without VARIABLE, or with neither expression nor call,
+// give no statement. A head name that is not a plain column name throws std::invalid_argument.
+QList<FormulaStep> formula_steps(const AppContext& ctx, const FormulaTarget& target, const QList<SalaryHead>& aheads,
+                                 const QList<SalaryHead>& bheads, const QList<SalaryHead>& dheads,
+                                 const QList<SalaryHead>& xheads);
+
+// A whole-unit amount rounded as ROUND_OFF does (half away from zero on the value as printed with
+// fifteen digits), with an optional cap, as SQL over `value`.
+QString rounded_sql(const QString& value, double cap = 0);

@@ -1,0 +1,92 @@
+#include "payroll/engine_loans.h"
+
+#include "common/app_context.h"
+#include "common/value_format.h"
+#include "employees/record_fields.h"
+
+#include <stdexcept>
+
+namespace {
+
+double whole_half_even(double value) { return fixed_decimal_text(value, 0, true).toDouble(); }
+
+} // namespace
+
+LoanInstalment loan_instalment(const QList<LoanState>& loans, const QString& field)
+{
+  LoanInstalment result;
+  // Grants are not repaid.
+  if (field.compare(QLatin1String("GRANT"), Qt::CaseInsensitive) == 0)
+    return result;
+  for (const LoanState& loan : loans) {
+    const double balance = loan.total_loan_amount - loan.paid_amt - loan.recovered_amt;
+    if (balance <= 0)
+      continue;
+    if (!loan.installment_amt)
+      throw std::invalid_argument(
+        QStringLiteral("Loan %1 of %2 has no recovery months").arg(loan.loan_number, loan.ecode).toStdString());
+    result.loans += QStringLiteral("(%1)").arg(loan.loan_number);
+    const double instalment = balance <= *loan.installment_amt ? balance : *loan.installment_amt;
+    if (instalment <= 0)
+      continue;
+    result.recovered_amount << qMakePair(loan.rowpos, loan.paid_amt + loan.recovered_amt + instalment);
+    result.total += instalment;
+  }
+  result.total = whole_half_even(result.total);
+  return result;
+}
+
+QHash<QString, QList<LoanState>> read_loan_states(db::Connection& conn, int company, const QString& field,
+                                                  const QDate& upto, const QString& ecode)
+{
+  if (!db::is_safe_identifier(field))
+    throw std::invalid_argument(QStringLiteral("\"%1\" is not a salary column").arg(field).toStdString());
+  QList<Value> params{Value(company), Value(field), Value(upto)};
+  QString only;
+  if (!ecode.isEmpty()) {
+    only = QStringLiteral(" AND l.ecode = $4");
+    params << Value(ecode);
+  }
+  // Every loan of the column sees all the column's earlier deductions as its own repayment.
+  const db::Result r = conn.exec(
+    QStringLiteral(
+      "SELECT l.rowpos, l.ecode, l.loan_number, COALESCE(l.total_loan_amount, 0) AS total_loan_amount, "
+      "round(COALESCE(l.loan_sanctioned, 0) * (1 + COALESCE(l.interest_pcnt, 0) / 100) "
+      "/ NULLIF(COALESCE(l.recovery_months, 1), 0)) AS installment_amt, "
+      "COALESCE((SELECT sum(c.rec_amount) FROM employee_loan_cash c WHERE c.company = l.company "
+      "AND c.ecode = l.ecode AND c.loan_number = l.loan_number AND c.type = 'Receipt'), 0) AS paid_amt, "
+      "COALESCE((SELECT sum(s.%1) FROM employee_salary s WHERE s.company = l.company AND s.ecode = l.ecode "
+      "AND s.%1 <> 0 AND s.mth < $3), 0) AS recovered_amt "
+      "FROM employee_loan l WHERE l.company = $1 AND upper(l.loan_field) = upper($2) AND l.status = 'Approved'%2 "
+      "ORDER BY l.ecode, l.approval_date NULLS FIRST, l.rowpos")
+      .arg(field.toLower(), only),
+    params);
+  QHash<QString, QList<LoanState>> loans;
+  for (int row = 0; row < r.rows(); ++row) {
+    LoanState s;
+    s.rowpos = static_cast<int>(fields::number_or(r, row, "rowpos", 0));
+    s.ecode = fields::text(r, row, "ecode");
+    s.loan_number = fields::text(r, row, "loan_number");
+    s.total_loan_amount = fields::number_or(r, row, "total_loan_amount", 0);
+    s.installment_amt = fields::number(r, row, "installment_amt");
+    s.paid_amt = fields::number_or(r, row, "paid_amt", 0);
+    s.recovered_amt = fields::number_or(r, row, "recovered_amt", 0);
+    loans[s.ecode] << s;
+  }
+  return loans;
+}
+
+double GET_LOAN_INSTALLMENT(AppContext& ctx, const QString& ECODE, const QString& FIELD, const QDate& UPTO,
+                            QString& LOANS)
+{
+  db::Connection& conn = ctx.CS_BRIMVALETTA;
+  const QList<LoanState> loans = read_loan_states(conn, ctx.mCOMPANY_NUMBER, FIELD, UPTO, ECODE).value(ECODE);
+  const LoanInstalment instalment = loan_instalment(loans, FIELD);
+  db::Transaction tx(conn);
+  for (const auto& [rowpos, recovered] : instalment.recovered_amount)
+    conn.exec(QStringLiteral("UPDATE employee_loan SET recovered_amount = $1 WHERE rowpos = $2"),
+              {Value(recovered), Value(rowpos)});
+  tx.commit();
+  LOANS += instalment.loans;
+  return instalment.total;
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "common/db_connection.h"
+#include "employees/employee.h"
+#include "employees/salary_revision.h"
+#include "payroll/engine_loans.h"
+#include "payroll/engine_settings.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+struct AppContext;
+
+// Everything the engine reads for one month, read once: a month's run makes a handful of queries
+// up front and then one script per employee, instead of a query per head and employee.
+
+struct MonthFrame {
+  QDate first;
+  QDate last;
+  int days = 0;
+  static MonthFrame of(const QDate& any_day);
+};
+
+// A row's columns by lower-case name.
+using RowValues = QHash<QString, Value>;
+
+struct DayRow {
+  QDate day;
+  QString lcode;
+  int half = 0;
+  QString intime;
+  QString outtime;
+};
+
+// The pay of an employee-month from the revisions that touch it: each day is paid at the revision
+// in force on that day, so a raise from the middle of the month pays the month's second part at
+// the new rate. Preparation and computation both use it.
+struct RevisionPay {
+  QDate salfrm;
+  QDate salto;
+  // Per head column: the month's rate, the revisions weighted by the days each is in force (Null
+  // when every revision holds Null); and the amount of the paid period over the month's days.
+  QHash<QString, std::optional<double>> full_month;
+  QHash<QString, double> period_amount;
+};
+
+// Null when no revision is in force on any day of the employee's service in the month.
+std::optional<RevisionPay> revision_pay(const Employee& e, const QList<SalaryRevision>& revisions,
+                                        const MonthFrame& month, const QStringList& heads);
+
+// Amounts of two decimals, a half to the even digit.
+double two_decimals(double value);
+
+class MonthData {
+public:
+  // The month of `date` for every active regular employee, or for one employee.
+  MonthData(AppContext& ctx, const QDate& date, const QString& only_ecode = {});
+
+  // Reads the month's salary rows again (after preparation).
+  void reload_rows();
+  // The approved loans of a loan column, read on first use.
+  const QHash<QString, QList<LoanState>>& loans(const QString& field);
+
+  bool has_column(const QString& column) const { return columns_.contains(column.toLower()); }
+  bool is_text_column(const QString& column) const { return text_columns_.contains(column.toLower()); }
+
+  MonthFrame frame;
+  PaySettings settings;
+  QList<Employee> employees;                       // in name order
+  QHash<QString, QList<SalaryRevision>> revisions; // revisions touching the month, latest first
+  QHash<QString, QList<int>> rows;                 // indexes into row_values, in ROWPOS order
+  QList<RowValues> row_values;
+  QHash<QString, QList<DayRow>> days;              // day rows of the month, in day order
+  QStringList leave_codes;                         // every leave code of the company, in sequence order
+  QStringList month_leave_codes;                   // leave codes in force for the whole month
+  QList<QPair<QString, double>> statutory_accruals; // code and days earned a month
+
+private:
+  AppContext& ctx_;
+  QString only_;
+  QSet<QString> columns_;
+  QSet<QString> text_columns_;
+  QHash<QString, QHash<QString, QList<LoanState>>> loans_;
+};

@@ -1,0 +1,79 @@
+#include "payroll/salary_columns.h"
+
+#include "employees/table_columns.h"
+#include "schema/derived_objects.h"
+
+#include <QRegularExpression>
+
+QString column_name_problem(const QString& name, const QString& what, int max_length)
+{
+  static const QRegularExpression pattern(QStringLiteral("^[A-Z][A-Z0-9_]*$"));
+  if (name.trimmed().isEmpty())
+    return QStringLiteral("%1 can not be blank").arg(what);
+  if (name.size() > max_length || name.toUtf8().size() + 1 > 63)
+    return QStringLiteral("%1 can not be longer than %2 characters").arg(what).arg(max_length);
+  if (!pattern.match(name).hasMatch())
+    return QStringLiteral("%1 may hold only letters, digits and \"_\", beginning with a letter").arg(what);
+  if (db::is_reserved_word(name) || !db::is_safe_identifier(name))
+    return QStringLiteral("Reserved words can not be used");
+  return {};
+}
+
+QString existing_salary_column(db::Connection& conn, const QStringList& names)
+{
+  const QStringList salary = table_columns(conn, kSalaryTable);
+  const QStringList revision = table_columns(conn, kRevisionTable);
+  for (const QString& name : names) {
+    const QString lower = name.toLower();
+    if (salary.contains(lower) || revision.contains(lower))
+      return lower;
+  }
+  return {};
+}
+
+void begin_layout_change(db::Connection& conn)
+{
+  conn.exec(QStringLiteral("SET LOCAL lock_timeout = '10s'"));
+}
+
+namespace {
+
+template <typename Action>
+void for_each_view(db::Connection& conn, int company, Action action)
+{
+  schema::DerivedContext dc{conn, company};
+  for (const schema::DerivedObject& object : schema::derived_objects())
+    if (object.kind == schema::DerivedObject::Kind::View)
+      action(object, dc);
+}
+
+} // namespace
+
+void drop_salary_views(db::Connection& conn)
+{
+  for_each_view(conn, 0, [&](const schema::DerivedObject& object, schema::DerivedContext&) {
+    if (object.name_pattern.isEmpty())
+      return;
+    const db::Result views = conn.exec(
+      QStringLiteral("SELECT relname FROM pg_class WHERE relnamespace = current_schema()::regnamespace "
+                     "AND relkind = 'v' AND relname LIKE $1"),
+      {Value(object.name_pattern)});
+    for (int row = 0; row < views.rows(); ++row)
+      schema::drop_named_object(conn, views.text(row, 0));
+  });
+}
+
+void create_salary_views(db::Connection& conn, int company)
+{
+  for_each_view(conn, company, [&](const schema::DerivedObject& object, schema::DerivedContext& dc) {
+    for (const QString& name : object.names(dc))
+      schema::drop_named_object(conn, name);
+    for (const QString& statement : object.create(dc))
+      conn.exec(statement);
+  });
+}
+
+void alter_salary_table(db::Connection& conn, const QString& table, const QString& action)
+{
+  conn.exec(QStringLiteral("ALTER TABLE ") + table + u' ' + action);
+}

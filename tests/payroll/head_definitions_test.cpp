@@ -1,0 +1,225 @@
+#include "payroll/head_definitions.h"
+
+#include "head_fixture.h"
+#include "payroll/salary_row.h"
+
+namespace {
+
+using HeadDefinitions = HeadFixture;
+
+QStringList tail(const QStringList& columns, int count)
+{
+  return columns.mid(columns.size() - count);
+}
+
+TEST_F(HeadDefinitions, AddRenameAndDeleteKeepColumnsAndRowInStep)
+{
+  SalaryHead hra = define(head(QStringLiteral("hra"), QStringLiteral("B")));
+  EXPECT_EQ(hra.description, QStringLiteral("HRA"));
+  EXPECT_EQ(hra.code, 1);
+  EXPECT_EQ(tail(table_columns(conn(), kSalaryTable), 2), (QStringList{QStringLiteral("hra"), QStringLiteral("ohra")}));
+  EXPECT_EQ(tail(table_columns(conn(), kRevisionTable), 1), QStringList{QStringLiteral("hra")});
+  EXPECT_EQ(data_type(kSalaryTable, QStringLiteral("ohra")), QStringLiteral("numeric"));
+  const qsizetype position = table_columns(conn(), kSalaryTable).indexOf(QStringLiteral("hra"));
+
+  // Amounts, a slab and a loan that name the head.
+  conn().exec(QStringLiteral("INSERT INTO employee_salary (company, ecode, mth, hra, ohra) VALUES (1, 'E1', '20240301', 1500.25, 2000)"));
+  conn().exec(QStringLiteral("INSERT INTO pay_salary_slab (company, salary_head, wef, wet, salary_from, salary_to) "
+                             "VALUES (1, 'HRA', '20240101', '20781231', 0, 9999999)"));
+  conn().exec(QStringLiteral("INSERT INTO employee_loan (company, ecode, loan_number, loan_field) VALUES (1, 'E1', 1, 'HRA')"));
+
+  hra.description = QStringLiteral("HOUSE_RENT");
+  hra.col_name = QStringLiteral("HOUSE RENT");
+  const Outcome renamed = change_head(c.ctx, hra);
+  ASSERT_TRUE(renamed.ok) << renamed.message.toStdString();
+  const QStringList after = table_columns(conn(), kSalaryTable);
+  EXPECT_EQ(after.indexOf(QStringLiteral("house_rent")), position);
+  EXPECT_EQ(after.indexOf(QStringLiteral("ohouse_rent")), position + 1);
+  EXPECT_FALSE(after.contains(QStringLiteral("hra")));
+  EXPECT_TRUE(has_column(conn(), kRevisionTable, QStringLiteral("house_rent")));
+  const std::optional<SalaryRow> row = load_salary_row(conn(), 1, QStringLiteral("E1"), QDate(2024, 3, 1));
+  ASSERT_TRUE(row);
+  EXPECT_DOUBLE_EQ(row->amount(QStringLiteral("HOUSE_RENT")), 1500.25);
+  EXPECT_EQ(conn().exec(QStringLiteral("SELECT salary_head FROM pay_salary_slab")).text(0, 0), QStringLiteral("HOUSE_RENT"));
+  EXPECT_EQ(conn().exec(QStringLiteral("SELECT loan_field FROM employee_loan")).text(0, 0), QStringLiteral("HOUSE_RENT"));
+  EXPECT_EQ(conn().exec(QStringLiteral("SELECT description FROM pay_salary_structure")).text(0, 0),
+            QStringLiteral("HOUSE_RENT"));
+
+  // In use: refused, nothing changes.
+  const QString before = layout();
+  const Outcome in_use = delete_head(c.ctx, hra.rowpos);
+  EXPECT_FALSE(in_use.ok);
+  EXPECT_EQ(in_use.message, QStringLiteral("Salary Head in use. Cannot Delete"));
+  EXPECT_EQ(layout(), before);
+
+  // Amounts that cancel out count as unused.
+  conn().exec(QStringLiteral("INSERT INTO employee_salary (company, ecode, mth, house_rent, ohouse_rent) "
+                             "VALUES (1, 'E1', '20240401', -1500.25, -2000)"));
+  const Outcome deleted = delete_head(c.ctx, hra.rowpos);
+  ASSERT_TRUE(deleted.ok) << deleted.message.toStdString();
+  EXPECT_FALSE(has_column(conn(), kSalaryTable, QStringLiteral("house_rent")));
+  EXPECT_FALSE(has_column(conn(), kSalaryTable, QStringLiteral("ohouse_rent")));
+  EXPECT_FALSE(has_column(conn(), kRevisionTable, QStringLiteral("house_rent")));
+  EXPECT_EQ(conn().exec(QStringLiteral("SELECT count(*) FROM pay_salary_structure")).value(0, 0).toInt(), 0);
+  const db::Result audit = conn().exec(QStringLiteral("SELECT doc_form, action_log FROM work_log ORDER BY rowpos"));
+  ASSERT_GE(audit.rows(), 2);
+  EXPECT_EQ(audit.text(0, 0), QStringLiteral("FRM_SALARY_STRUCTURE"));
+  EXPECT_TRUE(audit.text(0, 1).contains(QStringLiteral("DROP COLUMN HOUSE_RENT, DROP COLUMN OHOUSE_RENT")));
+}
+
+TEST_F(HeadDefinitions, FullMonthColumnFollowsTypeAndNature)
+{
+  define(head(QStringLiteral("PF"), QStringLiteral("D")));
+  define(head(QStringLiteral("OT"), QStringLiteral("B"), QStringLiteral("Over Time")));
+  define(head(QStringLiteral("EMPLOYER_PF"), QStringLiteral("X"), QStringLiteral("Employer")));
+  define(head(QStringLiteral("LOAN"), QStringLiteral("D"), QStringLiteral("Loan")));
+  struct Case {
+    const char* column;
+    const char* type;
+  } cases[] = {
+    {"pf", "numeric"},          {"opf", "<none>"},          {"ot", "numeric"},
+    {"oot", "character varying"}, {"employer_pf", "numeric"}, {"oemployer_pf", "<none>"},
+    {"loan", "numeric"},        {"oloan", "character varying"},
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(data_type(kSalaryTable, QString::fromLatin1(k.column)), QString::fromLatin1(k.type)) << k.column;
+  // A deduction's text full-month column goes with it.
+  const db::Result loan = conn().exec(QStringLiteral("SELECT rowpos FROM pay_salary_structure WHERE description = 'LOAN'"));
+  ASSERT_TRUE(delete_head(c.ctx, static_cast<int>(loan.value(0, 0).toInt())).ok);
+  EXPECT_FALSE(has_column(conn(), kSalaryTable, QStringLiteral("oloan")));
+}
+
+TEST_F(HeadDefinitions, RefusedNamesChangeNothing)
+{
+  define(head(QStringLiteral("BASIC"), QStringLiteral("A")));
+  conn().exec(QStringLiteral("ALTER TABLE employee_salary ADD cl numeric")); // a leave code's column
+  struct Case {
+    QString name;
+    QString message;
+  } cases[] = {
+    {QString(), QStringLiteral("Salary Head can not be blank")},
+    {QStringLiteral("   "), QStringLiteral("Salary Head can not be blank")},
+    {QStringLiteral("HR'A"), QStringLiteral("Salary Head may hold only letters, digits and \"_\", beginning with a letter")},
+    {QStringLiteral("HRA;DROP"), QStringLiteral("Salary Head may hold only letters, digits and \"_\", beginning with a letter")},
+    {QStringLiteral("1HRA"), QStringLiteral("Salary Head may hold only letters, digits and \"_\", beginning with a letter")},
+    {QStringLiteral("ORDER"), QStringLiteral("Reserved words can not be used")},
+    {QStringLiteral("order"), QStringLiteral("Reserved words can not be used")},
+    {QStringLiteral("ON"), QStringLiteral("Reserved words can not be used")},
+    {QStringLiteral("LECT"), QStringLiteral("Reserved words can not be used")},
+    {QString(64, u'A'), QStringLiteral("Salary Head can not be longer than 20 characters")},
+    {QStringLiteral("BASIC"), QStringLiteral("Salary Head already exists")},
+    {QStringLiteral("MTH"), QStringLiteral("Salary Head MTH can not be used: MTH is already a column of the salary tables")},
+    {QStringLiteral("CL"), QStringLiteral("Salary Head CL can not be used: CL is already a column of the salary tables")},
+    {QStringLiteral("ASIC"), QStringLiteral("Salary Head ASIC can not be used: OASIC is already a column of the salary tables")},
+  };
+  conn().exec(QStringLiteral("ALTER TABLE employee_salary ADD oasic numeric"));
+  const QString before = layout();
+  for (const Case& k : cases) {
+    SalaryHead h = head(k.name, QStringLiteral("B"));
+    h.col_name = QStringLiteral("SOME PRINT NAME");
+    const Outcome o = define_head(c.ctx, h);
+    EXPECT_FALSE(o.ok) << k.name.toStdString();
+    EXPECT_EQ(o.message, k.message) << k.name.toStdString();
+    EXPECT_EQ(layout(), before) << k.name.toStdString();
+  }
+  SalaryHead accepted = head(QStringLiteral("UNIONS"), QStringLiteral("B"));
+  EXPECT_TRUE(define_head(c.ctx, accepted).ok);
+}
+
+TEST_F(HeadDefinitions, OtherRulesRefuseBeforeAnyColumnChanges)
+{
+  define(head(QStringLiteral("BASIC"), QStringLiteral("A")));
+  const QString before = layout();
+  SalaryHead no_account = head(QStringLiteral("DA"), QStringLiteral("B"));
+  no_account.salary_ac.clear();
+  SalaryHead no_contra = head(QStringLiteral("EPS"), QStringLiteral("X"));
+  no_contra.contra_ac.clear();
+  SalaryHead same_print = head(QStringLiteral("DA"), QStringLiteral("B"));
+  same_print.col_name = QStringLiteral("basic print");
+  SalaryHead both_flags = head(QStringLiteral("DA"), QStringLiteral("B"));
+  both_flags.fix = both_flags.variable = true;
+  SalaryHead bad_type = head(QStringLiteral("DA"), QStringLiteral("Q"));
+  struct Case {
+    SalaryHead head;
+    QString message;
+  } cases[] = {
+    {no_account, QStringLiteral("Payable Account Name not Defined. Cannot Update")},
+    {no_contra, QStringLiteral("Contra Account Name not Defined. Cannot Update")},
+    {same_print, QStringLiteral("Print Name already exists")},
+    {both_flags, QStringLiteral("A head is either Fixed Amount or Formula Based")},
+    {bad_type, QStringLiteral("Invalid Selection")},
+  };
+  for (Case& k : cases) {
+    const Outcome o = define_head(c.ctx, k.head);
+    EXPECT_EQ(o.message, k.message);
+    EXPECT_EQ(layout(), before) << k.message.toStdString();
+  }
+}
+
+TEST_F(HeadDefinitions, FailingStatementRollsTheWholeChangeBack)
+{
+  const QString before = layout();
+  conn().set_fault_hook([](const QString& sql) {
+    if (sql.startsWith(QLatin1String("INSERT INTO pay_salary_structure")))
+      throw db::Error(QStringLiteral("57014"), QStringLiteral("canceled"), sql);
+  });
+  SalaryHead h = head(QStringLiteral("HRA"), QStringLiteral("B"));
+  EXPECT_THROW(define_head(c.ctx, h), db::Error);
+  conn().set_fault_hook({});
+  EXPECT_EQ(layout(), before);
+}
+
+TEST_F(HeadDefinitions, RenameIsRefusedWhileAFormulaNamesTheHead)
+{
+  SalaryHead basic = define(head(QStringLiteral("BASIC"), QStringLiteral("A")));
+  SalaryHead pf = head(QStringLiteral("PF"), QStringLiteral("D"));
+  pf.variable = true;
+  pf.calcmethod = QStringLiteral("ROUND(isnull(obasic,0)*0.12,0)");
+  define(pf);
+  const QString before = layout();
+  basic.description = QStringLiteral("BASE_PAY");
+  const Outcome o = change_head(c.ctx, basic);
+  EXPECT_FALSE(o.ok);
+  EXPECT_EQ(o.message,
+            QStringLiteral("Salary Head BASIC is named in the formulas of PF. Change those formulas before renaming it"));
+  EXPECT_EQ(layout(), before);
+  // A formula naming another head that merely begins the same way does not stop it.
+  SalaryHead da = define(head(QStringLiteral("DA"), QStringLiteral("B")));
+  SalaryHead pt = head(QStringLiteral("PT"), QStringLiteral("D"));
+  pt.variable = true;
+  pt.calcval = QStringLiteral("DAX + 1");
+  define(pt);
+  da.description = QStringLiteral("DEARNESS");
+  EXPECT_TRUE(change_head(c.ctx, da).ok);
+}
+
+TEST_F(HeadDefinitions, SequenceNumbersFollowTypeAndSwapOnChange)
+{
+  SalaryHead a = define(head(QStringLiteral("HRA"), QStringLiteral("B")));
+  SalaryHead b = define(head(QStringLiteral("DA"), QStringLiteral("B")));
+  SalaryHead basic = define(head(QStringLiteral("BASIC"), QStringLiteral("A")));
+  EXPECT_EQ(a.code, 1);
+  EXPECT_EQ(b.code, 2);
+  EXPECT_EQ(basic.code, 1);
+  b.code = 1;
+  ASSERT_TRUE(change_head(c.ctx, b).ok);
+  EXPECT_EQ(head_by_rowpos(conn(), a.rowpos)->code, 2);
+  EXPECT_EQ(head_by_rowpos(conn(), b.rowpos)->code, 1);
+  SalaryHead changed_type = b;
+  changed_type.tp = QStringLiteral("C");
+  EXPECT_FALSE(change_head(c.ctx, changed_type).ok);
+}
+
+TEST_F(HeadDefinitions, NetPayViewFollowsTheHeads)
+{
+  const SalaryHead basic = define(head(QStringLiteral("BASIC"), QStringLiteral("A")));
+  define(head(QStringLiteral("PF"), QStringLiteral("D")));
+  conn().exec(QStringLiteral("INSERT INTO employee_master (company, ecode, fname, mname, lname) VALUES (1, 'E1', 'A', '', 'B')"));
+  conn().exec(QStringLiteral("INSERT INTO employee_salary (company, ecode, mth, basic, pf) VALUES (1, 'E1', '20240301', 1000, 120)"));
+  EXPECT_DOUBLE_EQ(conn().exec(QStringLiteral("SELECT netpayable FROM salarypaid1")).value(0, 0).toDouble(), 880);
+  conn().exec(QStringLiteral("UPDATE employee_salary SET basic = NULL"));
+  ASSERT_TRUE(delete_head(c.ctx, basic.rowpos).ok);
+  EXPECT_DOUBLE_EQ(conn().exec(QStringLiteral("SELECT netpayable FROM salarypaid1")).value(0, 0).toDouble(), -120);
+}
+
+} // namespace

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "employees/table_columns.h"
+#include "payroll/head_definitions.h"
+#include "payroll/salary_columns.h"
+#include "support/connected_context.h"
+
+#include <gtest/gtest.h>
+
+// A company database with helpers to define heads and to look at the layout they cause.
+class HeadFixture : public ::testing::Test {
+protected:
+  db::Connection& conn() { return c.ctx.CS_BRIMVALETTA; }
+
+  static SalaryHead head(const QString& name, const QString& tp, const QString& nature = QStringLiteral("Salary"))
+  {
+    SalaryHead h;
+    h.company = 1;
+    h.wef = QDate(2024, 1, 1);
+    h.wet = kOpenEndDate;
+    h.tp = tp;
+    h.description = name;
+    h.col_name = name + QStringLiteral(" PRINT");
+    h.nature = nature;
+    h.salary_ac = QStringLiteral("A030801");
+    h.contra_ac = nature == QLatin1String("Employer") ? QStringLiteral("L040301") : QString();
+    return h;
+  }
+
+  SalaryHead define(SalaryHead h)
+  {
+    const Outcome o = define_head(c.ctx, h);
+    EXPECT_TRUE(o.ok) << o.message.toStdString();
+    return h;
+  }
+
+  // The columns after the fixed ones of each salary table, and the head rows: what a failed
+  // change must leave as it was.
+  QString layout()
+  {
+    const QStringList salary = table_columns(conn(), kSalaryTable);
+    const QStringList revision = table_columns(conn(), kRevisionTable);
+    const db::Result heads =
+      conn().exec(QStringLiteral("SELECT string_agg(description || ':' || code, ',' ORDER BY rowpos) FROM pay_salary_structure"));
+    return salary.join(u',') + u'|' + revision.join(u',') + u'|' + heads.text(0, 0);
+  }
+
+  QString data_type(const QString& table, const QString& column)
+  {
+    for (const TableColumn& col : table_column_list(conn(), table))
+      if (col.name == column)
+        return col.data_type;
+    return QStringLiteral("<none>");
+  }
+
+  ConnectedContext c;
+};
