@@ -1,30 +1,27 @@
 #include "common/app_context.h"
 #include "common/qt_services.h"
+#include "common/window_registry.h"
+#include "signin/frm_login.h"
 
 #include <QApplication>
-#include <QListWidget>
-#include <QMainWindow>
-#include <QVBoxLayout>
-#include <QLabel>
+#include <QTimer>
 
-// Until the sign-in window exists the program shows the data sources this workstation knows.
+// The program starts at the sign-in window; it ends when the sign-in says so (Exit, "Sign Out",
+// the third wrong password or an abandoned forced password change).
 int main(int argc, char** argv)
 {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Brimvaletta"));
+  QApplication::setQuitOnLastWindowClosed(false);
   auto ctx = make_desktop_context();
 
-  QMainWindow window;
-  window.setWindowTitle(QStringLiteral("Brimvaletta"));
-  auto* central = new QWidget(&window);
-  auto* layout = new QVBoxLayout(central);
-  layout->addWidget(new QLabel(QStringLiteral("Data sources in %1:").arg(install_path(QStringLiteral("DATA/pg_service.conf"))), central));
-  auto* list = new QListWidget(central);
-  list->setObjectName(QStringLiteral("LST_DATA_SOURCES"));
-  list->addItems(ctx->data_sources.names());
-  layout->addWidget(list);
-  window.setCentralWidget(central);
-  window.resize(640, 400);
-  window.show();
+  // The module windows of the later subsystems register here as they arrive; until then their
+  // menu items stay disabled.
+  WindowRegistry registry;
+
+  FRM_LOGIN login(*ctx, registry);
+  QObject::connect(&login, &FRM_LOGIN::program_ended, &app, &QApplication::quit, Qt::QueuedConnection);
+  login.show();
+  QTimer::singleShot(0, &login, &FRM_LOGIN::activate);
   return QApplication::exec();
 }

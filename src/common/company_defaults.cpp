@@ -1,0 +1,130 @@
+#include "common/company_defaults.h"
+
+#include "common/app_context.h"
+#include "common/messages.h"
+#include "common/query_executor.h"
+
+namespace {
+
+QString field_text(const Recordset& rs, const QString& name)
+{
+  return rs.HasField(name) ? rs.Fields(name).toString() : QString();
+}
+
+bool table_exists(AppContext& ctx, const QString& table)
+{
+  try {
+    const db::Result r = ctx.CS_BRIMVALETTA.exec(QStringLiteral("SELECT to_regclass($1) IS NOT NULL"), {Value(table)});
+    return r.rows() > 0 && r.value(0, 0).toBool();
+  } catch (const db::Error&) {
+    return false;
+  }
+}
+
+QString number_of(const QList<QStringList>& companies, const QString& abbreviation)
+{
+  for (const QStringList& row : companies)
+    if (row.value(1) == abbreviation)
+      return row.value(0);
+  return {};
+}
+
+} // namespace
+
+void SET_APPLICATION(AppContext& ctx)
+{
+  ctx.APP_NAME = QStringLiteral("PAYROLL");
+}
+
+QString COMPUTER_NAME(const AppContext& ctx)
+{
+  return ctx.machine->computer_name().left(255);
+}
+
+void LOAD_COMPANY_DEFAULTS(AppContext& ctx)
+{
+  Recordset rs;
+  ctx.STATE_CODE = QStringLiteral("NOT DEFINED");
+  const QString state = field_text(ctx.RS_BRIMVALETTA, QStringLiteral("COMP_STATE"));
+  if (EXECUTESQLQUERY(ctx,
+                      QStringLiteral("SELECT DISTINCT COALESCE(line1, '0') AS stcd FROM parameter "
+                                     "WHERE type = 'U' AND description = $1"),
+                      &rs, 10, ado::UseClient, ado::OpenForwardOnly, ado::LockReadOnly, QStringLiteral("LOAD DEFAULTS"),
+                      {Value(state)})
+      && !rs.eof())
+    ctx.STATE_CODE = rs.Fields(QStringLiteral("STCD")).toString();
+
+  Recordset years;
+  if (EXECUTESQLQUERY(ctx,
+                      QStringLiteral("SELECT * FROM financial_year WHERE company = $1 ORDER BY year_from, year_to LIMIT 1"),
+                      &years, 1, ado::UseClient, ado::OpenForwardOnly, ado::LockReadOnly,
+                      QStringLiteral("LOAD DEFAULTS"), {Value(ctx.mCOMPANY_NUMBER)})
+      && years.eof())
+    SHOW_MESSAGE(ctx, 1, QStringLiteral("System Start Financial Year not Identified. Setting to Current Financial Year"));
+}
+
+QString quoted_code_list(const QString& codes)
+{
+  if (codes.isEmpty())
+    return {};
+  QString list = codes.left(codes.size() - 1);
+  list.replace(u',', QStringLiteral("','"));
+  return u'\'' + list + u'\'';
+}
+
+LocationLists LOAD_LOCATION(AppContext& ctx)
+{
+  LocationLists lists;
+  // The location table belongs to the wider suite; a payroll-only database has none.
+  if (!table_exists(ctx, QStringLiteral("locationmaster")))
+    return lists;
+  Recordset rs;
+  if (!EXECUTESQLQUERY(ctx, QStringLiteral("SELECT * FROM locationmaster WHERE location = $1"), &rs, 10,
+                       ado::UseClient, ado::OpenForwardOnly, ado::LockReadOnly, QStringLiteral("Load Location"),
+                       {Value(ctx.mCOMPANY_NUMBER)})
+      || rs.eof())
+    return lists;
+  lists.LOC_ACGROUPS = quoted_code_list(field_text(rs, QStringLiteral("ACGROUPS")));
+  lists.LOC_STOREGROUPS = quoted_code_list(field_text(rs, QStringLiteral("STOREGROUPS")));
+  lists.LOC_RATECHARTS = quoted_code_list(field_text(rs, QStringLiteral("RATECHARTS")));
+  lists.LOC_OFAC = quoted_code_list(field_text(rs, QStringLiteral("OFAC")));
+  return lists;
+}
+
+QList<QStringList> LOAD_CORPORATES(AppContext& ctx)
+{
+  QList<QStringList> companies;
+  Recordset rs;
+  if (!EXECUTESQLQUERY(ctx,
+                       QStringLiteral("SELECT c.comp_abvr, c.company, c.company_name, c.company_address, b.gst_no, c.pan "
+                                      "FROM brimvaletta c JOIN bottle_control b ON c.company = b.company ORDER BY c.company"),
+                       &rs, 10, ado::UseClient, ado::OpenDynamic, ado::LockReadOnly, QStringLiteral("LOAD CORP")))
+    return companies;
+  const QString state = field_text(ctx.RS_BRIMVALETTA, QStringLiteral("COMP_STATE"));
+  const Value pin = ctx.RS_BRIMVALETTA.HasField(QStringLiteral("COMP_PIN")) ? ctx.RS_BRIMVALETTA.Fields(QStringLiteral("COMP_PIN")) : Value();
+  const QString pin_text = pin.isNull() || pin.toString().isEmpty() ? QStringLiteral("0") : pin.toString();
+  for (rs.MoveFirst(); !rs.eof(); rs.MoveNext()) {
+    const QString name = rs.Fields(QStringLiteral("COMPANY_NAME")).toString();
+    companies << QStringList{
+      rs.Fields(QStringLiteral("COMPANY")).toString(),
+      rs.Fields(QStringLiteral("COMP_ABVR")).toString(),
+      name.section(u'{', 0, 0).trimmed(),
+      rs.Fields(QStringLiteral("COMPANY_ADDRESS")).toString() + QStringLiteral(", ") + state + u'-' + pin_text,
+      rs.Fields(QStringLiteral("GST_NO")).toString(),
+      rs.Fields(QStringLiteral("PAN")).toString(),
+      state,
+    };
+  }
+  return companies;
+}
+
+QString picked_corporates(const QList<QStringList>& companies, const QStringList& listed, const QStringList& picked)
+{
+  if (listed.size() <= 1)
+    return listed.isEmpty() ? QString() : number_of(companies, listed.first());
+  QStringList numbers;
+  for (const QString& abbreviation : listed)
+    if (picked.contains(abbreviation))
+      numbers << u'\'' + number_of(companies, abbreviation) + u'\'';
+  return numbers.join(u',');
+}

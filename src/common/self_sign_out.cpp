@@ -1,0 +1,55 @@
+#include "common/self_sign_out.h"
+
+#include "common/app_context.h"
+#include "common/query_executor.h"
+
+#include <QLocale>
+
+QString attendance_question(const QString& verb, const QDateTime& at)
+{
+  return QStringLiteral("You are Signing %1 on %2 at %3")
+    .arg(verb, QLocale::c().toString(at.date(), QStringLiteral("dd-MMM-yyyy")), at.time().toString(QStringLiteral("HH:mm")));
+}
+
+QDateTime server_time(AppContext& ctx, const QString& caller_label)
+{
+  Recordset rs;
+  if (!EXECUTESQLQUERY(ctx, QStringLiteral("SELECT LOCALTIMESTAMP(0) AS tm"), &rs, 10, ado::UseClient,
+                       ado::OpenForwardOnly, ado::LockReadOnly, caller_label)
+      || rs.eof())
+    return {};
+  return rs.Fields(QStringLiteral("TM")).toDateTime();
+}
+
+bool SELF_SIGN_OUT(AppContext& ctx)
+{
+  if (ctx.USER_ECODE.isEmpty()) {
+    ctx.ui->message_box(QStringLiteral("You are not Registered for Self Sign Out.\rPlease Contact Your Supervisor"),
+                        msgbox::OkOnly, {});
+    return false;
+  }
+  const QDateTime now = server_time(ctx, QStringLiteral("MDI"));
+  if (!now.isValid())
+    return false;
+  const int answer = ctx.ui->message_box(attendance_question(QStringLiteral("Out"), now),
+                                         msgbox::YesNoCancel | msgbox::Information | msgbox::DefaultButton2, {});
+  if (answer != msgbox::Yes)
+    return false;
+
+  Recordset rs;
+  if (!EXECUTESQLQUERY(ctx, QStringLiteral("SELECT * FROM employee_leave WHERE company = $1 AND ecode = $2 AND mth = $3"),
+                       &rs, 10, ado::UseClient, ado::OpenKeyset, ado::LockOptimistic, QStringLiteral("MDI"),
+                       {Value(ctx.mCOMPANY_NUMBER), Value(ctx.USER_ECODE), Value(now.date())}))
+    return false;
+  if (rs.eof()) {
+    rs.AddNew();
+    rs.SetField(QStringLiteral("COMPANY"), Value(ctx.mCOMPANY_NUMBER));
+    rs.SetField(QStringLiteral("ECODE"), Value(ctx.USER_ECODE));
+    rs.SetField(QStringLiteral("MTH"), Value(now.date()));
+  }
+  // A leave or holiday already recorded for the day must survive the employee signing out.
+  if (rs.Fields(QStringLiteral("LCODE")).toString().trimmed().isEmpty())
+    rs.SetField(QStringLiteral("LCODE"), Value(QStringLiteral("WRK")));
+  rs.SetField(QStringLiteral("OUTTIME"), Value(now.time().toString(QStringLiteral("HH:mm"))));
+  return EXECUTESQLQUERY(ctx, QStringLiteral("Update"), &rs, 0, 0, 0, 0, QStringLiteral("MDI"));
+}

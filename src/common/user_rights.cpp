@@ -1,0 +1,95 @@
+#include "common/user_rights.h"
+
+#include "common/app_context.h"
+#include "common/query_executor.h"
+#include "common/texts.h"
+
+namespace {
+
+QString flag(const Value& v) { return !v.isNull() && v.toBool() ? QStringLiteral("1") : QStringLiteral("0"); }
+
+bool same_text(const Value& stored, const QString& caption)
+{
+  return !stored.isNull() && stored.toString().trimmed().compare(caption.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+// The user's row for the item: by English caption, then translated caption, then help context.
+int find_row(Recordset& rs, const MenuSecurityItem& item)
+{
+  const auto search = [&](auto&& matches) {
+    for (rs.MoveFirst(); !rs.eof(); rs.MoveNext())
+      if (matches())
+        return rs.AbsolutePosition();
+    return -1;
+  };
+  int at = search([&] { return same_text(rs.Fields(QStringLiteral("MENUOPTION")), item.caption); });
+  if (at < 0)
+    at = search([&] { return same_text(rs.Fields(QStringLiteral("ALIAS")), item.caption); });
+  if (at < 0 && item.help_context > 0)
+    at = search([&] { return rs.Fields(QStringLiteral("NDX")).toInt() == item.help_context; });
+  return at;
+}
+
+} // namespace
+
+QString GET_USER_RIGHTS(AppContext& ctx, const QString& caption, int index)
+{
+  if (ctx.APP_NAME.isEmpty())
+    return {};
+  if (is_supervisor(ctx.DCMB_USERNAME))
+    return QStringLiteral("111");
+  QString sql = QStringLiteral("SELECT * FROM security WHERE company = $1 AND upper(trim(username)) = upper(trim($2)) AND ");
+  QList<Value> params{Value(ctx.mCOMPANY_NUMBER), Value(ctx.DCMB_USERNAME)};
+  if (index > 0) {
+    sql += QStringLiteral("ndx = $3");
+    params << Value(index);
+  } else {
+    sql += QStringLiteral("(menuoption ILIKE $3 OR alias ILIKE $3)");
+    params << Value(caption);
+  }
+  Recordset rs;
+  if (!EXECUTESQLQUERY(ctx, sql + QStringLiteral(" ORDER BY rowpos"), &rs, 1, ado::UseClient, ado::OpenStatic,
+                       ado::LockReadOnly, QStringLiteral("GET_USER_RIGHTS"), params)
+      || rs.eof())
+    return QStringLiteral("000");
+  return flag(rs.Fields(QStringLiteral("OADD"))) + flag(rs.Fields(QStringLiteral("OMODIFY")))
+         + flag(rs.Fields(QStringLiteral("ODELETE")));
+}
+
+void SET_MENU_SECURITY(AppContext& ctx, bool user_has_rows, const QString& user_name, QList<MenuSecurityItem>& items)
+{
+  if (is_supervisor(user_name) || !user_has_rows || ctx.APP_NAME.isEmpty())
+    return;
+  Recordset rs;
+  if (!EXECUTESQLQUERY(ctx,
+                       QStringLiteral("SELECT * FROM security WHERE company = $1 AND upper(trim(username)) = upper($2) "
+                                      "ORDER BY menuoption, rowpos"),
+                       &rs, 100, ado::UseClient, ado::OpenStatic, ado::LockOptimistic,
+                       QStringLiteral("SET_MENU_SECURITY"), {Value(ctx.mCOMPANY_NUMBER), Value(user_name.trimmed())}))
+    return;
+  const bool english = ctx.LANGUAGE_NAME.isEmpty() || ctx.LANGUAGE_NAME == QLatin1String("English");
+  for (MenuSecurityItem& item : items) {
+    if (!item.name.startsWith(QLatin1String("MENU")) || !item.visible)
+      continue;
+    if (!english && item.help_context > 0)
+      item.caption = GET_TEXT(ctx, item.help_context, item.caption);
+    const int at = find_row(rs, item);
+    if (at < 0) {
+      item.enabled = false;
+      continue;
+    }
+    rs.SetAbsolutePosition(at);
+    item.enabled = flag(rs.Fields(QStringLiteral("OUSE"))) == QLatin1String("1");
+    bool written = false;
+    if (item.help_context > 0 && rs.Fields(QStringLiteral("NDX")).toInt() == 0) {
+      rs.SetField(QStringLiteral("NDX"), Value(item.help_context));
+      written = true;
+    }
+    if (!english && rs.Fields(QStringLiteral("ALIAS")).toString().isEmpty()) {
+      rs.SetField(QStringLiteral("ALIAS"), Value(item.caption));
+      written = true;
+    }
+    if (written)
+      EXECUTESQLQUERY(ctx, QStringLiteral("Update"), &rs, 0, 0, 0, 0, QStringLiteral("SET_MENU_SECURITY"));
+  }
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+struct AppContext;
+
+// What a user may do, from the SECURITY rows of the company: one row per user and menu option.
+// "SUPERVISOR" (exactly so) is never restricted.
+
+// The user's add, modify and delete rights on a window's menu option as three "1"/"0" characters;
+// "111" for SUPERVISOR, "000" when the option has no row, empty before the application is named.
+// With an index above 0 the option is looked up by its help-context number, else by its English
+// caption or its translated caption (the caption is a LIKE pattern, letter case not counting).
+QString GET_USER_RIGHTS(AppContext& ctx, const QString& caption, int index = 0);
+
+// One menu item of the main window as the rights see it.
+struct MenuSecurityItem {
+  QString name;          // MENU_...
+  QString caption;
+  int help_context = 0;  // also the text number of the caption
+  bool visible = true;
+  bool enabled = true;
+};
+
+// Enables each visible item whose name begins "MENU" when the user's row for it allows its use,
+// disables it when there is no such row or use is not allowed. Hidden items keep their state.
+// Nothing changes for SUPERVISOR, for a user without rows (`user_has_rows` false) or while the
+// application is not named. Writes a missing help-context number (NDX) and, away from English, the
+// translated caption (ALIAS) into the row found; no row is ever removed.
+void SET_MENU_SECURITY(AppContext& ctx, bool user_has_rows, const QString& user_name,
+                       QList<MenuSecurityItem>& items);
+
+// True for the user who has every right.
+inline bool is_supervisor(const QString& user_name) { return user_name == QLatin1String("SUPERVISOR"); }

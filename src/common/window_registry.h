@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+struct AppContext;
+
+// The windows that the menus of lower subsystems open but do not own: each is made by a factory
+// registered under its window name (FRM_EMPLOYEE_MASTER, RPA_SALARY_SLIP ...). The program fills it
+// at start-up; a menu asks it, and an item whose window is not registered stays disabled.
+class WindowRegistry {
+public:
+  // Makes the window, not yet shown; the caller gives it a parent and shows it.
+  using Factory = std::function<QWidget*(AppContext& ctx)>;
+
+  void add(const QString& window_name, Factory factory);
+  bool contains(const QString& window_name) const;
+  // The new window, or nullptr when no factory is registered under the name.
+  QWidget* create(const QString& window_name, AppContext& ctx) const;
+  QStringList names() const;
+
+private:
+  QHash<QString, Factory> factories_;
+};

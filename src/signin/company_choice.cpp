@@ -1,0 +1,225 @@
+#include "signin/company_choice.h"
+
+#include "common/app_context.h"
+#include "common/company_connection.h"
+#include "common/messages.h"
+#include "common/program_version.h"
+#include "common/query_executor.h"
+#include "common/texts.h"
+#include "signin/company_list.h"
+#include "signin/login_lists.h"
+#include "signin/password_hash.h"
+
+namespace {
+
+const QString kLabel = QStringLiteral("LOGIN LST COMP LF");
+
+bool table_exists(db::Connection& conn, const QString& table)
+{
+  const db::Result r = conn.exec(QStringLiteral("SELECT to_regclass($1) IS NOT NULL"), {Value(table)});
+  return r.rows() > 0 && r.value(0, 0).toBool();
+}
+
+// The company's list row: its number and data source.
+bool read_list_row(AppContext& ctx, const QString& name, int& company, QString& data_source)
+{
+  Recordset rs;
+  if (!EXECUTESQLQUERY(ctx, QStringLiteral("SELECT company, company_dsn FROM brimvaletta WHERE company_name = $1 ORDER BY rowpos"),
+                       &rs, 1, ado::UseClient, ado::OpenForwardOnly, ado::LockReadOnly, kPreLabel, {Value(name)})
+      || rs.eof())
+    return false;
+  company = static_cast<int>(rs.Fields(QStringLiteral("COMPANY")).toInt());
+  data_source = rs.Fields(QStringLiteral("COMPANY_DSN")).toString();
+  return true;
+}
+
+void apply_lock_dates(AppContext& ctx)
+{
+  Recordset& row = ctx.RS_BRIMVALETTA;
+  if (row.eof())
+    return;
+  const struct { const char* days; const char* date; } books[] = {{"ALK", "ACLKDT"}, {"STLK", "STLKDT"}, {"BOLK", "BOLKDT"}};
+  bool any = false;
+  for (const auto& book : books)
+    any = any || row.Fields(QString::fromLatin1(book.days)).toInt() > 0;
+  if (!any)
+    return;
+  const QDate today = ctx.clock->today();
+  for (const auto& book : books) {
+    const int days = static_cast<int>(row.Fields(QString::fromLatin1(book.days)).toInt());
+    if (days <= 0)
+      continue;
+    const Value stored = row.Fields(QString::fromLatin1(book.date));
+    const QDate lock = stored.isNull() || stored.toString().isEmpty() ? QDate() : stored.toDate();
+    row.SetField(QString::fromLatin1(book.date), Value(automatic_lock_date(lock, days, today)));
+  }
+  EXECUTESQLQUERY(ctx, QStringLiteral("Update"), &row, 0, 0, 0, 0, kLabel);
+}
+
+void apply_book_locks(AppContext& ctx)
+{
+  EXECUTESQLQUERY(ctx,
+                  QStringLiteral("UPDATE parameter SET ldate = $1::date - CAST(amt1 AS integer) "
+                                 "WHERE type = 'BOOK' AND amt1 > 0 AND ldate <= $1::date - CAST(amt1 AS integer)"),
+                  nullptr, 0, 0, 0, 0, kLabel, {Value(ctx.clock->today())});
+}
+
+void stamp_version(AppContext& ctx)
+{
+  Recordset& row = ctx.RS_BRIMVALETTA;
+  if (row.eof())
+    return;
+  const Value version = row.Fields(QStringLiteral("VERSION"));
+  const QString program = program_version_text();
+  if (version.isNull() || !(version.toString() == QLatin1String("111") || version.toString() < program))
+    return;
+  row.SetField(QStringLiteral("VERSION"), Value(program));
+  EXECUTESQLQUERY(ctx, QStringLiteral("Update"), &row, 0, 0, 0, 0, kLabel);
+}
+
+void ensure_pay_setup(AppContext& ctx)
+{
+  Recordset rs;
+  if (EXECUTESQLQUERY(ctx, QStringLiteral("SELECT * FROM pay_setup WHERE company = $1"), &rs, 1, ado::UseClient,
+                      ado::OpenForwardOnly, ado::LockReadOnly, kLabel, {Value(ctx.mCOMPANY_NUMBER)})
+      && rs.eof())
+    EXECUTESQLQUERY(ctx,
+                    QStringLiteral("INSERT INTO pay_setup (company, auto_emp_code, employee_code_prefix) VALUES ($1, 1, 'QEL')"),
+                    nullptr, 0, 0, 0, 0, kLabel, {Value(ctx.mCOMPANY_NUMBER)});
+}
+
+void open_control_row(AppContext& ctx)
+{
+  const QList<Value> company{Value(ctx.mCOMPANY_NUMBER)};
+  if (EXECUTESQLQUERY(ctx, QStringLiteral("SELECT * FROM bottle_control WHERE company = $1 ORDER BY rowpos LIMIT 1"),
+                      &ctx.RS_BOTCNT, 1, ado::UseClient, ado::OpenDynamic, ado::LockOptimistic, kLabel, company)
+      && !ctx.RS_BOTCNT.eof())
+    return;
+  ctx.ui->message_box(QStringLiteral("Problem Accessing Database. Please Close this option and try again"),
+                      msgbox::Critical, {});
+  EXECUTESQLQUERY(ctx, QStringLiteral("SELECT * FROM bottle_control WHERE company = $1"), &ctx.RS_BOTCNT, 1,
+                  ado::UseClient, ado::OpenDynamic, ado::LockPessimistic, kLabel, company);
+}
+
+bool read_users(AppContext& ctx)
+{
+  return EXECUTESQLQUERY(ctx,
+                         QStringLiteral("SELECT DISTINCT username, upper(ecode) AS ecode FROM security WHERE company = $1 "
+                                        "AND username <> 'ADMIN.' AND COALESCE(menuoption, '') <> '' ORDER BY username"),
+                         &ctx.ADO_USER, 10, ado::UseClient, ado::OpenStatic, ado::LockReadOnly, QStringLiteral("LOGIN USERS"),
+                         {Value(ctx.mCOMPANY_NUMBER)});
+}
+
+} // namespace
+
+QDate automatic_lock_date(const QDate& lock_date, int lock_days, const QDate& today)
+{
+  const QDate from = lock_date.isValid() ? lock_date : QDate(1900, 1, 1);
+  return (from >= today ? from : today).addDays(-lock_days);
+}
+
+bool copy_company_table(AppContext& ctx, const QString& data_source)
+{
+  // The two databases may live on different servers, so the rows travel through the program: the
+  // list's own column layout first, then its rows of this data source.
+  try {
+    const db::Result columns = ctx.CS_START.exec(QStringLiteral(
+      "SELECT a.attname, format_type(a.atttypid, a.atttypmod) FROM pg_attribute a "
+      "WHERE a.attrelid = 'brimvaletta'::regclass AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"));
+    QStringList definitions;
+    QStringList names;
+    for (int i = 0; i < columns.rows(); ++i) {
+      const QString name = columns.text(i, 0);
+      if (!db::is_safe_identifier(name) && name != QLatin1String("rowpos"))
+        return false;
+      names << name;
+      definitions << name + u' ' + columns.text(i, 1)
+                       + (name == QLatin1String("rowpos") ? QStringLiteral(" GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY") : QString());
+    }
+    const db::Result rows = ctx.CS_START.exec(
+      QStringLiteral("SELECT %1 FROM brimvaletta WHERE company_dsn = $1 ORDER BY rowpos").arg(names.join(u',')),
+      {Value(data_source)});
+    db::Transaction tx(ctx.CS_BRIMVALETTA);
+    ctx.CS_BRIMVALETTA.exec(QStringLiteral("CREATE TABLE brimvaletta (%1)").arg(definitions.join(QStringLiteral(", "))));
+    QStringList placeholders;
+    for (int c = 1; c <= names.size(); ++c)
+      placeholders << QStringLiteral("$%1").arg(c);
+    const QString insert = QStringLiteral("INSERT INTO brimvaletta (%1) OVERRIDING SYSTEM VALUE VALUES (%2)")
+                             .arg(names.join(u','), placeholders.join(u','));
+    for (int r = 0; r < rows.rows(); ++r) {
+      QList<Value> values;
+      for (int c = 0; c < rows.columns(); ++c)
+        values << rows.value(r, c);
+      ctx.CS_BRIMVALETTA.exec(insert, values);
+    }
+    ctx.CS_BRIMVALETTA.exec(QStringLiteral(
+      "SELECT setval(pg_get_serial_sequence('brimvaletta', 'rowpos'), COALESCE(max(rowpos), 0) + 1, false) FROM brimvaletta"));
+    tx.commit();
+    return true;
+  } catch (const db::Error&) {
+    return false;
+  }
+}
+
+bool load_user_list(AppContext& ctx)
+{
+  if (read_users(ctx) && ctx.ADO_USER.eof()) {
+    // A new company's first user; its password is one blank, so the first sign-in forces a change.
+    EXECUTESQLQUERY(ctx,
+                    QStringLiteral("INSERT INTO security (company, username, usertype, password, location, menuoption, "
+                                   "ouse, oadd, omodify, odelete, lpd) "
+                                   "VALUES ($1, 'SUPERVISOR', 'M', $2, ' ', 'Account_Status', 1, 1, 1, 1, $3)"),
+                    nullptr, 0, 0, 0, 0, QStringLiteral("LOGIN USERS"),
+                    {Value(ctx.mCOMPANY_NUMBER), Value(hash_password(QStringLiteral(" "))), Value(ctx.clock->today())});
+    read_users(ctx);
+  }
+  if (!ctx.ADO_USER.is_open() || ctx.ADO_USER.eof())
+    return false;
+  ctx.ADO_USER.MoveFirst();
+  ctx.DCMB_USERNAME = ctx.ADO_USER.Fields(QStringLiteral("USERNAME")).toString();
+  return true;
+}
+
+CompanyChoice CHOOSE_COMPANY(AppContext& ctx, const QString& list_item)
+{
+  ctx.mCOMPANY_NAME = list_item;
+  int company = 0;
+  QString data_source;
+  if (!read_list_row(ctx, list_item, company, data_source))
+    return CompanyChoice::DatabaseNotFound;
+  ctx.mCOMPANY_NUMBER = company;
+  ctx.COMPANY_DSN = data_source;
+
+  const LoginLists lists = company_login_lists(ctx, company);
+  ctx.CS_BRIMVALETTA.close();
+  // A data source this workstation does not know is a company whose database is not here.
+  if (!ctx.data_sources.find(data_source))
+    return CompanyChoice::DatabaseNotFound;
+  if (!OPEN_CONNECTION(ctx, ctx.CS_BRIMVALETTA, data_source, lists.names, lists.passwords, lists.places))
+    return CompanyChoice::EndProgram;
+  ctx.COMPANY_DSN = data_source;
+  set_connection_globals(ctx, ctx.CS_BRIMVALETTA);
+
+  bool has_table = false;
+  try {
+    has_table = table_exists(ctx.CS_BRIMVALETTA, QStringLiteral("brimvaletta"));
+  } catch (const db::Error&) {
+  }
+  if (!has_table && !copy_company_table(ctx, data_source)) {
+    ctx.ui->message_box(QStringLiteral("Could not Locate Company Information"), msgbox::Critical, {});
+    ctx.CS_BRIMVALETTA.close();
+    ctx.CS_START.close();
+    return CompanyChoice::EndProgram;
+  }
+
+  EXECUTESQLQUERY(ctx, QStringLiteral("SELECT * FROM brimvaletta WHERE company = $1 ORDER BY rowpos"), &ctx.RS_BRIMVALETTA,
+                  1, ado::UseClient, ado::OpenDynamic, ado::LockOptimistic, kLabel, {Value(company)});
+  apply_lock_dates(ctx);
+  apply_book_locks(ctx);
+  stamp_version(ctx);
+  ensure_pay_setup(ctx);
+  open_control_row(ctx);
+  load_user_list(ctx);
+  ctx.CTR = 1;
+  return CompanyChoice::Chosen;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+struct AppContext;
+
+// The company list of the sign-in: the company-list database (data source "BRIMVALETTA"), the
+// companies it lists for this application, the data-source groups, the greeting and the upgrade
+// gate that brings every company database to the program's layout.
+
+inline const QString kCompanyListSource = QStringLiteral("BRIMVALETTA");
+inline const QString kPreLabel = QStringLiteral("PRE LOGIN");
+
+// Closes both connections and opens the company list with the installation's logins in order;
+// sets CONNECTION_STRING and DB_TYPE from it. False when no login opens it.
+bool open_company_list(AppContext& ctx);
+
+// The SQL condition that keeps the companies of APP_NAME (parameter $n holds APP_NAME): the
+// upper-cased company type is one of its comma-separated names, or contains it. "TRUE" while the
+// application has no name.
+QString company_type_condition(const AppContext& ctx, int parameter);
+
+// The distinct data sources of the listed companies, in data-source order.
+QStringList company_groups(AppContext& ctx);
+
+// The first row of the company table as the server returns it.
+struct CompanyListHead {
+  int company = 0;
+  QString version;     // "1" when Null
+  QString minversion;
+  bool psound = false;
+};
+std::optional<CompanyListHead> company_list_head(AppContext& ctx);
+
+// The names of the listed companies, ordered by name: of one data source (hidden ones included)
+// when a group is given, else every company not hidden. `first_version` receives the first listed
+// company's VERSION (null when Null) and `first_minversion` its MINVERSION. Nullopt when the
+// query failed.
+struct ListedCompanies {
+  QStringList names;
+  QString first_version;
+  QString first_minversion;
+};
+std::optional<ListedCompanies> listed_companies(AppContext& ctx, const QString& group);
+
+// True when the version recorded in the list asks for the schema upgrade.
+bool upgrade_due(const QString& version, const QString& program_version);
+
+// When due, upgrades every company database of the list and stamps the list rows of this
+// application with the program version (the previous one kept in MINVERSION). The sign-in state
+// is left as it was: the run moves through the companies, not the user's choice. Returns true
+// when the upgrade ran.
+bool run_upgrade_gate(AppContext& ctx, const QString& version, const QString& minversion);
+
+// The greeting for an hour of the day (0 to 23).
+QString greeting_text(const AppContext& ctx, int hour);
+
+// Speaks the greeting when the list's sound flag is set and a voice is there; sets SOUND_ON.
+void GREET_USER(AppContext& ctx, bool sound_flag);
+
+// The sign-in stamp: the day and time of the company-list load, "dd/MM/yyyy HH:mm:ss".
+QString sign_in_stamp(const QDateTime& at);

@@ -1,0 +1,190 @@
+#include "signin_fixture.h"
+
+#include "signin/frm_login.h"
+#include "signin/main_menu.h"
+#include "signin/mdi_start_frm.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QDir>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QSignalSpy>
+
+namespace {
+
+QStringList enabled_items(const MDI_START_FRM& main)
+{
+  QStringList names;
+  for (const MenuItemDef& def : main_menu_items())
+    if (main.menu_item(def.name)->isVisible() && main.menu_item(def.name)->isEnabled())
+      names << def.name;
+  return names;
+}
+
+} // namespace
+
+TEST_F(SignInTest, UserWithOneRightSeesExactlyThatItem)
+{
+  register_all_windows();
+  add_user(QStringLiteral("CLERK"), QStringLiteral("pw"), {QStringLiteral("Leave Master")});
+  ASSERT_TRUE(sign_in(QStringLiteral("Alpha Payroll"), QStringLiteral("CLERK"), QStringLiteral("pw")));
+  EXPECT_EQ(enabled_items(*login().main_window()), QStringList{QStringLiteral("MENU_LEAVE_MASTER")});
+}
+
+TEST_F(SignInTest, UseFlagOffDisablesTheItem)
+{
+  register_all_windows();
+  add_user(QStringLiteral("CLERK"), QStringLiteral("pw"), {QStringLiteral("Leave Master"), QStringLiteral("Salary Slab")});
+  company_sql(QStringLiteral("UPDATE security SET ouse = NULL WHERE menuoption = 'Salary Slab'"));
+  ASSERT_TRUE(sign_in(QStringLiteral("Alpha Payroll"), QStringLiteral("CLERK"), QStringLiteral("pw")));
+  EXPECT_EQ(enabled_items(*login().main_window()), QStringList{QStringLiteral("MENU_LEAVE_MASTER")});
+}
+
+TEST_F(SignInTest, SupervisorHasEveryRightAndTheDesignStates)
+{
+  register_all_windows();
+  company_sql(QStringLiteral("INSERT INTO security (company, username, password, menuoption, ouse, lpd, nxt_chg) "
+                             "VALUES (1, 'SUPERVISOR', $1, 'Account_Status', 0, $2, 15)"),
+              {Value(QStringLiteral("boss")), Value(t.clock->today())});
+  ASSERT_TRUE(sign_in(QStringLiteral("Alpha Payroll"), QStringLiteral("SUPERVISOR"), QStringLiteral("BOSS")));
+  MDI_START_FRM& main = *login().main_window();
+  for (const MenuItemDef& def : main_menu_items()) {
+    QAction* action = main.menu_item(def.name);
+    EXPECT_EQ(action->isVisible(), !def.hidden) << def.name.toStdString();
+    if (action->isVisible()) {
+      EXPECT_EQ(action->isEnabled(), !def.disabled) << def.name.toStdString();
+    }
+  }
+  EXPECT_FALSE(main.menu(QStringLiteral("PERSONNEL_MANAGEMENT_MENU"))->menuAction()->isVisible());
+}
+
+TEST_F(SignInTest, ItemsOfUnregisteredWindowsStayDisabled)
+{
+  registry.add(QStringLiteral("FRM_LEAVE_MASTER"), [](AppContext&) { return new QWidget; });
+  company_sql(QStringLiteral("INSERT INTO security (company, username, password, menuoption, ouse, lpd, nxt_chg) "
+                             "VALUES (1, 'SUPERVISOR', 'boss', 'Account_Status', 1, $1, 15)"),
+              {Value(t.clock->today())});
+  ASSERT_TRUE(sign_in(QStringLiteral("Alpha Payroll"), QStringLiteral("SUPERVISOR"), QStringLiteral("boss")));
+  const QStringList enabled = enabled_items(*login().main_window());
+  EXPECT_TRUE(enabled.contains(QStringLiteral("MENU_LEAVE_MASTER")));
+  EXPECT_FALSE(enabled.contains(QStringLiteral("MENU_EMPLOYEE_MASTER")));
+  EXPECT_TRUE(enabled.contains(QStringLiteral("MENU_CHANGE_PASSWORD"))) << "the sign-in's own window";
+  EXPECT_TRUE(enabled.contains(QStringLiteral("MENU_PF_ANNEXURES"))) << "does nothing, stays enabled";
+  EXPECT_TRUE(enabled.contains(QStringLiteral("MENU_SIGN_OUT")));
+}
+
+TEST_F(SignInTest, MenuOpensAWindowOnceAndHoldsItsItems)
+{
+  register_all_windows();
+  company_sql(QStringLiteral("INSERT INTO security (company, username, password, menuoption, ouse, lpd, nxt_chg) "
+                             "VALUES (1, 'SUPERVISOR', 'boss', 'Account_Status', 1, $1, 15)"),
+              {Value(t.clock->today())});
+  ASSERT_TRUE(sign_in(QStringLiteral("Alpha Payroll"), QStringLiteral("SUPERVISOR"), QStringLiteral("boss")));
+  MDI_START_FRM& main = *login().main_window();
+
+  main.menu_item(QStringLiteral("MENU_CASUAL_WORKER_MASTER"))->trigger();
+  QWidget* master = main.open_window(QStringLiteral("FRM_EMPLOYEE_MASTER"));
+  ASSERT_NE(master, nullptr);
+  EXPECT_EQ(master->windowTitle(), QStringLiteral("Casual Employee Master"));
+  EXPECT_FALSE(main.menu_item(QStringLiteral("MENU_EMPLOYEE_MASTER"))->isEnabled());
+  EXPECT_TRUE(main.menu_item(QStringLiteral("MENU_CASUAL_WORKER_MASTER"))->isEnabled());
+  main.menu_item(QStringLiteral("MENU_CASUAL_WORKER_MASTER"))->trigger();
+  EXPECT_EQ(main.mdi_area()->subWindowList().size(), 1) << "one window of a kind";
+
+  main.menu_item(QStringLiteral("MENU_MAINTAINANCE"))->trigger();
+  EXPECT_TRUE(main.menu_item(QStringLiteral("MENU_MAINTAINANCE"))->isEnabled()) << "maintenance leaves its item alone";
+
+  delete master;
+  EXPECT_TRUE(main.menu_item(QStringLiteral("MENU_EMPLOYEE_MASTER"))->isEnabled());
+  EXPECT_EQ(main.open_window(QStringLiteral("FRM_EMPLOYEE_MASTER")), nullptr);
+}
+
+TEST_F(SignInTest, CountryVariantAboveEightThousand)
+{
+  list_sql(QStringLiteral("UPDATE brimvaletta SET company = 8005 WHERE company = 1"));
+  company_sql(QStringLiteral("UPDATE brimvaletta SET company = 8005"));
+  company_sql(QStringLiteral("UPDATE financial_year SET company = 8005"));
+  company_sql(QStringLiteral("UPDATE bottle_control SET company = 8005"));
+  company_sql(QStringLiteral("INSERT INTO security (company, username, password, menuoption, ouse, lpd, nxt_chg) "
+                             "VALUES (8005, 'SUPERVISOR', 'boss', 'Account_Status', 1, $1, 15)"),
+              {Value(t.clock->today())});
+  ASSERT_TRUE(sign_in(QStringLiteral("Alpha Payroll"), QStringLiteral("SUPERVISOR"), QStringLiteral("boss")));
+  MDI_START_FRM& main = *login().main_window();
+  EXPECT_FALSE(main.menu(QStringLiteral("ESIREP_MENU"))->menuAction()->isVisible());
+  EXPECT_FALSE(main.menu_item(QStringLiteral("MENU_FORM3A"))->isVisible());
+  EXPECT_FALSE(main.menu_item(QStringLiteral("MENU_FORM6A"))->isVisible());
+  EXPECT_EQ(main.menu(QStringLiteral("PF_MENU"))->menuAction()->text(), QStringLiteral("NAPSA"));
+  EXPECT_EQ(main.menu_item(QStringLiteral("MENU_INCOME_TAX"))->text(), QStringLiteral("Payee"));
+}
+
+TEST_F(SignInTest, ClosingTheMainWindowLogsOutAndSignsInAnew)
+{
+  company_sql(QStringLiteral("INSERT INTO security (company, username, password, menuoption, ouse, lpd, nxt_chg) "
+                             "VALUES (1, 'SUPERVISOR', 'boss', 'Account_Status', 1, $1, 15)"),
+              {Value(t.clock->today())});
+  ASSERT_TRUE(sign_in(QStringLiteral("Alpha Payroll"), QStringLiteral("SUPERVISOR"), QStringLiteral("boss")));
+  const QString first_stamp = ctx().mLITM;
+  db::Result log = company_sql(QStringLiteral("SELECT li, lo, smodule FROM system_log ORDER BY rowpos"));
+  ASSERT_EQ(log.rows(), 1);
+  EXPECT_EQ(log.text(0, 0), first_stamp);
+  EXPECT_TRUE(log.is_null(0, 1));
+
+  t.clock->set(QDateTime(QDate(2024, 3, 15), QTime(17, 45, 10)));
+  login().main_window()->close();
+  log = company_sql(QStringLiteral("SELECT li, lo FROM system_log ORDER BY rowpos"));
+  EXPECT_EQ(log.text(0, 1), QStringLiteral("15/03/2024 17:45:10"));
+
+  EXPECT_TRUE(login().isVisible());
+  EXPECT_FALSE(login().ended());
+  EXPECT_EQ(login().LST_COMPANY->count(), 2) << "the company list is loaded again";
+  EXPECT_NE(ctx().mLITM, first_stamp);
+  EXPECT_FALSE(login().BTN_OK->isEnabled());
+}
+
+TEST_F(SignInTest, SignOutEndsWithoutTheLogOutTime)
+{
+  company_sql(QStringLiteral("INSERT INTO security (company, username, password, menuoption, ouse, lpd, nxt_chg) "
+                             "VALUES (1, 'SUPERVISOR', 'boss', 'Account_Status', 1, $1, 15)"),
+              {Value(t.clock->today())});
+  ASSERT_TRUE(sign_in(QStringLiteral("Alpha Payroll"), QStringLiteral("SUPERVISOR"), QStringLiteral("boss")));
+  QSignalSpy ended(&login(), &FRM_LOGIN::program_ended);
+  login().main_window()->on_MENU_SIGN_OUT_clicked();
+  EXPECT_EQ(ended.count(), 1);
+  EXPECT_TRUE(t.ui->texts().contains(QStringLiteral("You are not Registered for Self Sign Out.\rPlease Contact Your Supervisor")));
+  EXPECT_TRUE(company_sql(QStringLiteral("SELECT lo FROM system_log")).is_null(0, 0));
+}
+
+TEST_F(SignInTest, SalaryMonthOutsideTheYearIsRefused)
+{
+  company_sql(QStringLiteral("INSERT INTO security (company, username, password, menuoption, ouse, lpd, nxt_chg) "
+                             "VALUES (1, 'SUPERVISOR', 'boss', 'Account_Status', 1, $1, 15)"),
+              {Value(t.clock->today())});
+  ASSERT_TRUE(sign_in(QStringLiteral("Alpha Payroll"), QStringLiteral("SUPERVISOR"), QStringLiteral("boss")));
+  MDI_START_FRM& main = *login().main_window();
+  main.DTP_SalDate->setDate(QDate(2024, 4, 1));
+  EXPECT_FALSE(main.on_DTP_SalDate_validate());
+  EXPECT_EQ(t.ui->texts().last(), QStringLiteral("Date Should be Between 01-Apr-2023 AND 31-Mar-2024"));
+  EXPECT_EQ(ctx().DTP_WRKDT, QDate(2024, 3, 15));
+  main.DTP_SalDate->setDate(QDate(2024, 2, 1));
+  EXPECT_TRUE(main.on_DTP_SalDate_validate());
+  EXPECT_EQ(ctx().DTP_WRKDT, QDate(2024, 2, 1));
+}
+
+TEST_F(SignInTest, ScreenshotsOfTheSignInAndMainWindows)
+{
+  company_sql(QStringLiteral("INSERT INTO security (company, username, password, menuoption, ouse, lpd, nxt_chg) "
+                             "VALUES (1, 'SUPERVISOR', 'boss', 'Account_Status', 1, $1, 15)"),
+              {Value(t.clock->today())});
+  FRM_LOGIN& w = login();
+  w.on_LST_COMPANY_lostFocus();
+  w.show();
+  const QString folder = QStringLiteral(BRIM_BUILD_DIR);
+  EXPECT_TRUE(w.grab().save(QDir(folder).filePath(QStringLiteral("signin_FRM_LOGIN.png"))));
+  ASSERT_TRUE(sign_in(QStringLiteral("Alpha Payroll"), QStringLiteral("SUPERVISOR"), QStringLiteral("boss")));
+  MDI_START_FRM* main = w.main_window();
+  main->showNormal();
+  main->resize(1280, 800);
+  EXPECT_TRUE(main->grab().save(QDir(folder).filePath(QStringLiteral("signin_MDI_START_FRM.png"))));
+}

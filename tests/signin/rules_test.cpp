@@ -1,0 +1,125 @@
+#include "common/company_defaults.h"
+#include "signin/company_choice.h"
+#include "signin/login_lists.h"
+#include "signin/main_menu.h"
+#include "signin/password_change.h"
+#include "signin/password_hash.h"
+#include "signin/user_check.h"
+
+#include <gtest/gtest.h>
+
+TEST(PasswordHash, IsArgon2idAndBlindToLetterCaseOnly)
+{
+  const QString stored = hash_password(QStringLiteral("Secret 1"));
+  EXPECT_TRUE(stored.startsWith(QLatin1String("$argon2id$")));
+  EXPECT_FALSE(stored.contains(QLatin1String("SECRET")));
+  EXPECT_TRUE(password_matches(stored, QStringLiteral("secret 1")));
+  EXPECT_TRUE(password_matches(stored, QStringLiteral("SECRET 1")));
+  EXPECT_FALSE(password_matches(stored, QStringLiteral(" secret 1")));
+  EXPECT_FALSE(password_matches(stored, QStringLiteral("secret 2")));
+}
+
+TEST(CompanyLogins, PairsFollowTheCompanyNumber)
+{
+  struct Case {
+    const char* label;
+    int company;
+    QList<int> pairs;
+    QStringList places;
+  } cases[] = {
+    {"9002 uses pair 5 everywhere", 9002, {5, 5, 5}, {"CLOUD", "LOCAL", "OFFICE"}},
+    {"9003 uses pair 1 on cloud and local", 9003, {1, 1, 7}, {"CLOUD", "LOCAL", "OFFICE"}},
+    {"9009", 9009, {6, 6, 7}, {"CLOUD", "LOCAL", "OFFICE"}},
+    {"above 9600", 9700, {2, 6, 7}, {"CLOUD", "LOCAL", "OFFICE"}},
+    {"501", 501, {4, 6, 7}, {"CLOUD", "LOCAL", "OFFICE"}},
+    {"below 100", 42, {3, 6, 7}, {"CLOUD", "LOCAL", "OFFICE"}},
+    {"1005 is on the LAN", 1005, {6}, {"LAN"}},
+    {"2000 is in the cloud", 2000, {3}, {"CLOUD"}},
+    {"100 has none", 100, {}, {}},
+  };
+  for (const Case& c : cases) {
+    QList<int> pairs;
+    QStringList places;
+    for (const PairChoice& p : company_login_pairs(c.company)) {
+      pairs << p.pair;
+      places << QString::fromLatin1(p.place);
+    }
+    EXPECT_EQ(pairs, c.pairs) << c.label;
+    EXPECT_EQ(places, c.places) << c.label;
+  }
+}
+
+TEST(LockDates, CountBackFromTheLaterOfLockDateAndToday)
+{
+  const QDate today(2024, 3, 15);
+  EXPECT_EQ(automatic_lock_date(today.addDays(-10), 7, today), today.addDays(-7));
+  EXPECT_EQ(automatic_lock_date(QDate(), 7, today), today.addDays(-7));
+  EXPECT_EQ(automatic_lock_date(today.addDays(1), 7, today), today.addDays(-6));
+}
+
+TEST(PasswordAgeing, FifteenDaysStillValidSixteenAged)
+{
+  const QDate today(2024, 3, 15);
+  EXPECT_FALSE(password_aged(today.addDays(-15), 15, today));
+  EXPECT_TRUE(password_aged(today.addDays(-16), 15, today));
+  EXPECT_TRUE(password_aged(today.addDays(-16), 0, today)) << "no interval counts as 15 days";
+  EXPECT_TRUE(password_aged(QDate(), 99, today)) << "never changed";
+}
+
+TEST(PasswordChange, RefusesReuseOfHistoryAndCurrent)
+{
+  PasswordHistory history{hash_password(QStringLiteral("P0")), hash_password(QStringLiteral("P1")),
+                          hash_password(QStringLiteral("P2")), 15};
+  EXPECT_EQ(change_refusal({}, QStringLiteral("x"), QStringLiteral("P3"), history), 2406);
+  EXPECT_EQ(change_refusal(QStringLiteral("x"), {}, QStringLiteral("P3"), history), 2407);
+  EXPECT_EQ(change_refusal(QStringLiteral("abc"), QStringLiteral("abd"), QStringLiteral("P3"), history), 2404);
+  EXPECT_EQ(change_refusal(QStringLiteral("p0"), QStringLiteral("p0"), QStringLiteral("P3"), history), 2408);
+  EXPECT_EQ(change_refusal(QStringLiteral(" p3 "), QStringLiteral(" p3 "), QStringLiteral("P3"), history), 2409);
+  EXPECT_EQ(change_refusal(QStringLiteral("P4"), QStringLiteral("p4"), QStringLiteral("P3"), history), 0);
+}
+
+TEST(CompanyNames, HeadingsStopAtTheBraceAndReadDoubleAmpersands)
+{
+  EXPECT_EQ(heading_company_name(QStringLiteral("Acme Ltd {Unit 2}"), QStringLiteral("Acme Ltd {Unit 2}")),
+            QStringLiteral("Acme Ltd "));
+  EXPECT_EQ(heading_company_name(QStringLiteral("A&&B Traders"), QStringLiteral("A&&B Traders")), QStringLiteral("A&B Traders"));
+  EXPECT_EQ(plain_version(QStringLiteral("24. 1. 1")), QStringLiteral("24.1.1"));
+  EXPECT_EQ(plain_version(QStringLiteral(" 3. -.12")), QStringLiteral("3.0.12"));
+}
+
+TEST(MainMenu, EveryItemIsUniqueAndKnowsItsMenu)
+{
+  QSet<QString> names;
+  QSet<QString> menus;
+  for (const MenuDef& m : main_menus())
+    menus << m.name;
+  for (const MenuItemDef& item : main_menu_items()) {
+    EXPECT_FALSE(names.contains(item.name)) << item.name.toStdString();
+    names << item.name;
+    EXPECT_TRUE(item.menu.isEmpty() || menus.contains(item.menu)) << item.name.toStdString();
+  }
+  EXPECT_EQ(names.size(), 62);
+}
+
+TEST(MainWindowBackground, ChosenByWindowSize)
+{
+  struct Case { int w, h, bitmap; } cases[] = {
+    {1936, 1056, 113}, {1382, 744, 109}, {1290, 990, 107}, {1040, 744, 103}, {1030, 600, 102}, {816, 576, 101},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(background_bitmap(c.w, c.h), c.bitmap) << c.w << "x" << c.h;
+}
+
+TEST(LocationLists, CommaListsBecomeQuotedLists)
+{
+  EXPECT_EQ(quoted_code_list(QStringLiteral("A01,")), QStringLiteral("'A01'"));
+  EXPECT_EQ(quoted_code_list(QStringLiteral("A01,A02,")), QStringLiteral("'A01','A02'"));
+  EXPECT_EQ(quoted_code_list(QString()), QString());
+}
+
+TEST(Corporates, PickedCompaniesInListOrder)
+{
+  const QList<QStringList> companies{{"101", "AA"}, {"102", "BB"}, {"103", "CC"}};
+  EXPECT_EQ(picked_corporates(companies, {"AA", "BB", "CC"}, {"CC", "BB"}), QStringLiteral("'102','103'"));
+  EXPECT_EQ(picked_corporates(companies, {"BB"}, {}), QStringLiteral("102"));
+}
