@@ -1,0 +1,141 @@
+#include "common/self_sign_out.h"
+#include "common/user_rights.h"
+#include "signin/user_check.h"
+#include "support/connected_context.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A company connection with an employee user signed in and the day's server date known.
+struct EmployeeDay : ConnectedContext {
+  EmployeeDay()
+  {
+    ctx.APP_NAME = QStringLiteral("PAYROLL");
+    ctx.USER_ECODE = QStringLiteral("E7");
+    today = sql(QStringLiteral("SELECT current_date")).value(0, 0).toDate();
+  }
+  db::Result sql(const QString& text, const QList<Value>& params = {}) { return ctx.CS_BRIMVALETTA.exec(text, params); }
+  db::Result day_rows()
+  {
+    return sql(QStringLiteral("SELECT lcode, intime, outtime, half FROM employee_leave WHERE company = 1 AND ecode = 'E7' "
+                              "AND mth = $1"),
+               {Value(today)});
+  }
+  QDate today;
+};
+
+const QRegularExpression kTime(QStringLiteral("^\\d\\d:\\d\\d$"));
+
+} // namespace
+
+TEST(SelfSignOut, KeepsTheDaysLeaveCodeAndWritesTheOutTime)
+{
+  EmployeeDay d;
+  d.sql(QStringLiteral("INSERT INTO employee_leave (company, ecode, mth, lcode, half, intime) "
+                       "VALUES (1, 'E7', $1, 'CL', 1, '09:05')"),
+        {Value(d.today)});
+  d.ui->answer(msgbox::Yes);
+  EXPECT_TRUE(SELF_SIGN_OUT(d.ctx));
+  const db::Result row = d.day_rows();
+  ASSERT_EQ(row.rows(), 1);
+  EXPECT_EQ(row.text(0, 0), QStringLiteral("CL"));
+  EXPECT_EQ(row.text(0, 1), QStringLiteral("09:05"));
+  EXPECT_TRUE(kTime.match(row.text(0, 2)).hasMatch()) << row.text(0, 2).toStdString();
+  EXPECT_EQ(row.value(0, 3).toInt(), 1);
+  EXPECT_TRUE(d.ui->prompts.first().text.startsWith(QLatin1String("You are Signing Out on ")));
+}
+
+TEST(SelfSignOut, NewDayIsMarkedWorkedWithoutInTime)
+{
+  EmployeeDay d;
+  d.ui->answer(msgbox::Yes);
+  EXPECT_TRUE(SELF_SIGN_OUT(d.ctx));
+  d.ui->answer(msgbox::Yes);
+  EXPECT_TRUE(SELF_SIGN_OUT(d.ctx)) << "a second sign-out overwrites the same row";
+  const db::Result row = d.day_rows();
+  ASSERT_EQ(row.rows(), 1);
+  EXPECT_EQ(row.text(0, 0), QStringLiteral("WRK"));
+  EXPECT_TRUE(row.is_null(0, 1));
+  EXPECT_TRUE(kTime.match(row.text(0, 2)).hasMatch());
+}
+
+TEST(SelfSignOut, NothingWrittenWithoutEmployeeOrConsent)
+{
+  EmployeeDay d;
+  d.ui->answer(msgbox::No);
+  EXPECT_FALSE(SELF_SIGN_OUT(d.ctx));
+  d.ctx.USER_ECODE.clear();
+  EXPECT_FALSE(SELF_SIGN_OUT(d.ctx));
+  EXPECT_EQ(d.ui->texts().last(), QStringLiteral("You are not Registered for Self Sign Out.\rPlease Contact Your Supervisor"));
+  EXPECT_EQ(d.day_rows().rows(), 0);
+}
+
+TEST(AttendanceSignIn, AsksOncePerDay)
+{
+  EmployeeDay d;
+  d.ui->answer(msgbox::Yes);
+  attendance_sign_in(d.ctx);
+  const db::Result row = d.day_rows();
+  ASSERT_EQ(row.rows(), 1);
+  EXPECT_EQ(row.text(0, 0), QStringLiteral("WRK"));
+  EXPECT_TRUE(kTime.match(row.text(0, 1)).hasMatch());
+  attendance_sign_in(d.ctx);
+  EXPECT_EQ(d.ui->prompts.size(), 1) << "signed in already: no question";
+}
+
+TEST(UserRights, RightsStringFromTheUsersRow)
+{
+  ConnectedContext c;
+  AppContext& ctx = c.ctx;
+  ctx.CS_BRIMVALETTA.exec(QStringLiteral(
+    "INSERT INTO security (company, username, menuoption, alias, ouse, oadd, omodify, odelete, ndx) VALUES "
+    "(1, 'CLERK', 'Leave Master', 'Maître des congés', 1, 1, NULL, 1, 0), "
+    "(1, 'supervisor', 'Leave Master', NULL, 1, 0, 0, 0, 0), "
+    "(1, 'CLERK', 'Salary Slab', NULL, 1, 0, 1, 0, 77)"));
+  ctx.APP_NAME.clear();
+  EXPECT_EQ(GET_USER_RIGHTS(ctx, QStringLiteral("Leave Master")), QString()) << "no application name yet";
+  ctx.APP_NAME = QStringLiteral("PAYROLL");
+  EXPECT_EQ(GET_USER_RIGHTS(ctx, QStringLiteral("Anything")), QStringLiteral("111")) << "SUPERVISOR";
+
+  ctx.DCMB_USERNAME = QStringLiteral("CLERK");
+  EXPECT_EQ(GET_USER_RIGHTS(ctx, QStringLiteral("Leave Master")), QStringLiteral("101"));
+  EXPECT_EQ(GET_USER_RIGHTS(ctx, QStringLiteral("Maître des congés")), QStringLiteral("101")) << "by translated caption";
+  EXPECT_EQ(GET_USER_RIGHTS(ctx, QString(), 77), QStringLiteral("010")) << "by help context";
+  EXPECT_EQ(GET_USER_RIGHTS(ctx, QStringLiteral("Payroll Salary Structure")), QStringLiteral("000"));
+
+  ctx.DCMB_USERNAME = QStringLiteral("supervisor");
+  EXPECT_EQ(GET_USER_RIGHTS(ctx, QStringLiteral("Leave Master")), QStringLiteral("000"))
+    << "only SUPERVISOR in capitals has every right";
+}
+
+TEST(UserRights, MenuSecurityFindsRowsAndLeavesHiddenItems)
+{
+  ConnectedContext c;
+  AppContext& ctx = c.ctx;
+  ctx.APP_NAME = QStringLiteral("PAYROLL");
+  ctx.CS_BRIMVALETTA.exec(QStringLiteral(
+    "INSERT INTO security (company, username, menuoption, ouse, ndx) VALUES "
+    "(1, 'CLERK', 'Leave Master', 1, 0), (1, 'CLERK', 'Salary Slab', 0, 0), (1, 'CLERK', 'Rotate Shift', 1, 0)"));
+  QList<MenuSecurityItem> items{
+    {QStringLiteral("MENU_LEAVE_MASTER"), QStringLiteral("Leave Master"), 0, true, false},
+    {QStringLiteral("MENU_SALARY_SLAB"), QStringLiteral("Salary Slab"), 0, true, true},
+    {QStringLiteral("MENU_ROTATE_SHIFT"), QStringLiteral("Rotate Shift"), 0, false, false},
+    {QStringLiteral("MENU_CFY"), QStringLiteral("Change Financial Year"), 0, true, true},
+    {QStringLiteral("SYSTEM_MENU"), QStringLiteral("System"), 0, true, true},
+  };
+  SET_MENU_SECURITY(ctx, true, QStringLiteral("CLERK"), items);
+  EXPECT_TRUE(items[0].enabled);
+  EXPECT_FALSE(items[1].enabled) << "use not allowed";
+  EXPECT_FALSE(items[2].enabled) << "hidden items keep their state";
+  EXPECT_FALSE(items[3].enabled) << "no row";
+  EXPECT_TRUE(items[4].enabled) << "menus are not items";
+  EXPECT_EQ(ctx.CS_BRIMVALETTA.exec(QStringLiteral("SELECT count(*) FROM security")).value(0, 0).toInt(), 3)
+    << "no row of the user is removed";
+
+  QList<MenuSecurityItem> untouched{{QStringLiteral("MENU_CFY"), QStringLiteral("Change Financial Year"), 0, true, true}};
+  SET_MENU_SECURITY(ctx, false, QStringLiteral("CLERK"), untouched);
+  EXPECT_TRUE(untouched[0].enabled) << "a user without rows keeps the design";
+}
