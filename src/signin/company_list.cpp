@@ -134,13 +134,18 @@ bool run_upgrade_gate(AppContext& ctx, const QString& version, const QString& mi
   set_connection_globals(ctx, ctx.CS_START);
   ctx.RS_BOTCNT.Close();
 
-  QList<Value> params{Value(previous.isNull() ? QString() : previous), Value(program)};
+  // Straight on the list's connection: the executor's audit row would go to whichever company
+  // database the run opened last.
+  QList<Value> params{previous.isNull() ? Value() : Value(previous), Value(program)};
   if (!ctx.APP_NAME.isEmpty())
     params << Value(ctx.APP_NAME);
-  EXECUTESQLQUERY(ctx,
-                  QStringLiteral("UPDATE brimvaletta SET minversion = $1, version = $2 WHERE ")
-                    + company_type_condition(ctx, 3),
-                  nullptr, 0, 0, 0, 0, kPreLabel, params);
+  try {
+    ctx.CS_START.exec(QStringLiteral("UPDATE brimvaletta SET minversion = $1, version = $2 WHERE ")
+                        + company_type_condition(ctx, 3),
+                      params);
+  } catch (const db::Error& e) {
+    ctx.ui->message_box(e.message(), msgbox::OkOnly, {});
+  }
   return true;
 }
 

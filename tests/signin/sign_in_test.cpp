@@ -238,3 +238,70 @@ TEST_F(SignInTest, WorkDateOutsideTheYearMovesToItsEnd)
   EXPECT_TRUE(t.ui->texts().contains(QStringLiteral("Work date out of range. Changing Date to Year Closing Date")));
   EXPECT_EQ(ctx().DTP_WRKDT, QDate(2024, 3, 31));
 }
+
+TEST_F(SignInTest, UpgradeGateLeavesNoCompanyBehind)
+{
+  list_sql(QStringLiteral("UPDATE brimvaletta SET version = NULL, minversion = NULL"));
+  list_sql(QStringLiteral("UPDATE brimvaletta SET company_dsn = 'PAY-X' WHERE company IN (2, 3)"));
+  FRM_LOGIN& w = login();
+  EXPECT_TRUE(t.ui->texts().contains(QStringLiteral("System will now check for database updates. Please wait till Process completes")));
+  EXPECT_EQ(ctx().mCOMPANY_NUMBER, 0) << "the run went through company 1 but nobody chose it";
+  EXPECT_FALSE(ctx().YEAR_FROM.isValid());
+  EXPECT_TRUE(ctx().DCMB_USERNAME.isEmpty());
+  EXPECT_FALSE(ctx().CS_BRIMVALETTA.is_open());
+  EXPECT_TRUE(ctx().CONNECTION_STRING.contains(QLatin1String("BRIMVALETTA")));
+  const db::Result stamped = list_sql(QStringLiteral("SELECT DISTINCT version FROM brimvaletta WHERE company_type LIKE '%PAYROLL%'"));
+  ASSERT_EQ(stamped.rows(), 1);
+  EXPECT_EQ(stamped.text(0, 0), program_version_text());
+  EXPECT_TRUE(list_sql(QStringLiteral("SELECT version FROM brimvaletta WHERE company = 3")).is_null(0, 0))
+    << "another application's company is neither reached nor stamped";
+
+  w.on_LST_COMPANY_lostFocus();
+  EXPECT_EQ(ctx().mCOMPANY_NUMBER, 1);
+  EXPECT_EQ(ctx().COMPANY_DSN, QStringLiteral("PAY-L"));
+  EXPECT_EQ(ctx().RS_BRIMVALETTA.Fields(QStringLiteral("COMPANY")).toInt(), 1);
+}
+
+TEST_F(SignInTest, CompanyChoiceMovesAutomaticLockDates)
+{
+  company_sql(QStringLiteral("UPDATE brimvaletta SET alk = 7, aclkdt = $1, stlk = 0, bolk = 3"),
+              {Value(t.clock->today().addDays(-10))});
+  company_sql(QStringLiteral("INSERT INTO parameter (type, code, description, amt1, ldate) VALUES "
+                             "('BOOK', 1, 'Cash', 3, $1), ('BOOK', 2, 'Bank', 3, $2), ('BOOK', 3, 'Sales', 3, NULL)"),
+              {Value(t.clock->today().addDays(-10)), Value(t.clock->today().addDays(-2))});
+  login().on_LST_COMPANY_lostFocus();
+  const db::Result row = company_sql(QStringLiteral("SELECT aclkdt, stlkdt, bolkdt FROM brimvaletta"));
+  EXPECT_EQ(row.value(0, 0).toDate(), t.clock->today().addDays(-7));
+  EXPECT_TRUE(row.is_null(0, 1));
+  EXPECT_EQ(row.value(0, 2).toDate(), t.clock->today().addDays(-3)) << "an empty lock date counts from today";
+  const db::Result books = company_sql(QStringLiteral("SELECT ldate FROM parameter ORDER BY code"));
+  EXPECT_EQ(books.value(0, 0).toDate(), t.clock->today().addDays(-3));
+  EXPECT_EQ(books.value(1, 0).toDate(), t.clock->today().addDays(-2));
+  EXPECT_TRUE(books.is_null(2, 0));
+}
+
+TEST_F(SignInTest, VoluntaryPasswordChangeFromTheMenu)
+{
+  add_user(QStringLiteral("CLERK"), QStringLiteral("pw1"), {QStringLiteral("Change Login Password")});
+  ASSERT_TRUE(sign_in(QStringLiteral("Alpha Payroll"), QStringLiteral("CLERK"), QStringLiteral("pw1")));
+  MDI_START_FRM* main = login().main_window();
+  ASSERT_TRUE(main->menu_item(QStringLiteral("MENU_CHANGE_PASSWORD"))->isEnabled());
+  main->menu_item(QStringLiteral("MENU_CHANGE_PASSWORD"))->trigger();
+  auto* window = main->findChild<FRM_LOGIN_PASSWORD*>();
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(window->forced());
+  EXPECT_EQ(window->LBL_USRNAM->text(), QStringLiteral("CLERK"));
+  EXPECT_EQ(window->TXT_CHGPW->text(), QStringLiteral("15"));
+
+  window->TXT_OLDPWD->setText(QStringLiteral("PW1"));
+  ASSERT_TRUE(window->on_TXT_OLDPWD_validate());
+  window->TXT_NEWPWD->setText(QStringLiteral("pw2"));
+  window->TXT_RETYPEPWD->setText(QStringLiteral("pw2"));
+  window->TXT_CHGPW->setText(QStringLiteral("0"));
+  window->on_BTN_CHANGE_clicked();
+  EXPECT_TRUE(window->password_changed());
+  EXPECT_FALSE(login().ended()) << "a voluntary change never ends the program";
+  const db::Result rows = company_sql(QStringLiteral("SELECT password, nxt_chg FROM security WHERE username = 'CLERK'"));
+  EXPECT_TRUE(password_matches(rows.text(0, 0), QStringLiteral("PW2")));
+  EXPECT_EQ(rows.value(0, 1).toInt(), 15) << "0 days is kept as 15";
+}
