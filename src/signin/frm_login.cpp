@@ -13,6 +13,7 @@
 #include "signin/user_check.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -345,6 +346,8 @@ void FRM_LOGIN::open_forced_password_window()
     // The user signs in anew, now with the new password.
     activate();
   });
+  // Closed from its title bar, the window leaves the sign-in to start again.
+  connect(password_, &FRM_LOGIN_PASSWORD::dismissed, this, &FRM_LOGIN::activate);
   password_->setWindowModality(Qt::ApplicationModal);
   password_->show();
   password_->activate();
@@ -391,8 +394,23 @@ void FRM_LOGIN::end_program()
   emit program_ended();
 }
 
+void FRM_LOGIN::closeEvent(QCloseEvent* event)
+{
+  // Closing the sign-in window is leaving the program, as Exit is.
+  QWidget::closeEvent(event);
+  end_program();
+}
+
 bool FRM_LOGIN::eventFilter(QObject* watched, QEvent* event)
 {
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (enter && (watched == LST_COMPANY || watched == DTP_WRKDT || watched == CMB_GROUP || watched == DCMB_USERNAME)) {
+      focusNextChild();
+      return true;
+    }
+  }
   if (watched == LST_COMPANY && event->type() == QEvent::FocusIn) {
     set_user_fields_enabled(false);
   } else if (watched == LST_COMPANY && event->type() == QEvent::FocusOut) {

@@ -4,6 +4,7 @@
 #include "common/messages.h"
 #include "common/texts.h"
 
+#include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHash>
@@ -207,6 +208,16 @@ void FRM_LOGIN_PASSWORD::on_BTN_EXIT_clicked()
   // Leaving the window must not validate the boxes it is leaving.
   for (QLineEdit* box : {TXT_OLDPWD, TXT_NEWPWD, TXT_RETYPEPWD, TXT_CHGPW})
     box->blockSignals(true);
+  exited_ = true;
   emit exited(changed_);
   close();
+}
+
+void FRM_LOGIN_PASSWORD::closeEvent(QCloseEvent* event)
+{
+  QDialog::closeEvent(event);
+  if (!exited_) {
+    exited_ = true;
+    emit dismissed();
+  }
 }

@@ -43,6 +43,11 @@ public slots:
 signals:
   // The window was left through Exit (also after a change); `changed` tells whether it changed.
   void exited(bool changed);
+  // The window was closed from its title bar: no Exit steps run.
+  void dismissed();
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
 
 private:
   void say(int text_number, const QString& default_text);
@@ -51,6 +56,7 @@ private:
   AppContext& ctx_;
   bool forced_;
   bool changed_ = false;
+  bool exited_ = false;
   bool accepted_ = false;
   PasswordHistory history_;
 };

@@ -1,6 +1,7 @@
 #include "signin_fixture.h"
 
 #include "common/program_version.h"
+#include "signin/company_list.h"
 #include "signin/frm_login.h"
 #include "signin/frm_login_password.h"
 #include "signin/mdi_start_frm.h"
@@ -304,4 +305,33 @@ TEST_F(SignInTest, VoluntaryPasswordChangeFromTheMenu)
   const db::Result rows = company_sql(QStringLiteral("SELECT password, nxt_chg FROM security WHERE username = 'CLERK'"));
   EXPECT_TRUE(password_matches(rows.text(0, 0), QStringLiteral("PW2")));
   EXPECT_EQ(rows.value(0, 1).toInt(), 15) << "0 days is kept as 15";
+}
+
+TEST_F(SignInTest, GreetingIsSpokenOnlyWithTheSoundFlagAndAVoice)
+{
+  list_sql(QStringLiteral("UPDATE brimvaletta SET psound = 1"));
+  t.speech->voice_available = true;
+  login();
+  EXPECT_TRUE(ctx().SOUND_ON);
+  EXPECT_EQ(t.speech->spoken, QStringList{QStringLiteral("GOOD MORNING! WELCOME TO BRIMVALETTA!")});
+  EXPECT_EQ(greeting_text(ctx(), 21),
+            QStringLiteral("GREETINGS! WE APPRECIATE YOUR DEDICATION FOR THE COMPANY! WELCOME TO BRIMVALETTA!"));
+  EXPECT_EQ(greeting_text(ctx(), 15), QStringLiteral("GOOD AFTERNOON! WELCOME TO BRIMVALETTA!"));
+
+  t.speech->voice_available = false;
+  login().LOAD_COMPANY_LIST();
+  EXPECT_FALSE(ctx().SOUND_ON);
+  EXPECT_EQ(t.speech->spoken.size(), 1);
+}
+
+TEST_F(SignInTest, ClosingTheForcedPasswordWindowStartsTheSignInAgain)
+{
+  EXPECT_FALSE(sign_in(QStringLiteral("Alpha Payroll"), QStringLiteral("SUPERVISOR"), QStringLiteral(" ")));
+  ASSERT_NE(login().password_window(), nullptr);
+  const QString stamp_before = ctx().mLITM;
+  t.clock->set(QDateTime(QDate(2024, 3, 15), QTime(10, 31, 0)));
+  login().password_window()->close();
+  EXPECT_FALSE(login().ended());
+  EXPECT_NE(ctx().mLITM, stamp_before);
+  EXPECT_FALSE(login().BTN_OK->isEnabled());
 }
