@@ -1,3 +1,4 @@
+#include "common/company_defaults.h"
 #include "common/self_sign_out.h"
 #include "common/user_rights.h"
 #include "signin/user_check.h"
@@ -138,4 +139,35 @@ TEST(UserRights, MenuSecurityFindsRowsAndLeavesHiddenItems)
   QList<MenuSecurityItem> untouched{{QStringLiteral("MENU_CFY"), QStringLiteral("Change Financial Year"), 0, true, true}};
   SET_MENU_SECURITY(ctx, false, QStringLiteral("CLERK"), untouched);
   EXPECT_TRUE(untouched[0].enabled) << "a user without rows keeps the design";
+}
+
+TEST(CompanyDefaults, StateCodeAndFinancialYearWarning)
+{
+  ConnectedContext c;
+  AppContext& ctx = c.ctx;
+  ctx.APP_NAME = QStringLiteral("PAYROLL");
+  ctx.CS_BRIMVALETTA.exec(QStringLiteral("INSERT INTO brimvaletta (company, company_name, comp_state) VALUES (1, 'A', 'Kerala')"));
+  ctx.RS_BRIMVALETTA.Open(ctx.CS_BRIMVALETTA, QStringLiteral("SELECT * FROM brimvaletta WHERE company = 1"));
+
+  LOAD_COMPANY_DEFAULTS(ctx);
+  EXPECT_EQ(ctx.STATE_CODE, QStringLiteral("NOT DEFINED"));
+  EXPECT_EQ(c.ui->texts(),
+            QStringList{QStringLiteral("System Start Financial Year not Identified. Setting to Current Financial Year")});
+
+  ctx.CS_BRIMVALETTA.exec(QStringLiteral("INSERT INTO parameter (type, code, description, line1) VALUES ('U', 1, 'Kerala', '32')"));
+  ctx.CS_BRIMVALETTA.exec(QStringLiteral("INSERT INTO financial_year (company, year_from, year_to) VALUES (1, '2023-04-01', '2024-03-31')"));
+  LOAD_COMPANY_DEFAULTS(ctx);
+  EXPECT_EQ(ctx.STATE_CODE, QStringLiteral("32"));
+  EXPECT_EQ(c.ui->prompts.size(), 1);
+
+  const LocationLists none = LOAD_LOCATION(ctx);
+  EXPECT_TRUE(none.LOC_ACGROUPS.isEmpty()) << "a payroll database has no location table";
+  ctx.CS_BRIMVALETTA.exec(QStringLiteral("CREATE TABLE locationmaster (location integer, acgroups varchar(100), "
+                                         "storegroups varchar(100), ratecharts varchar(100), ofac varchar(100))"));
+  ctx.CS_BRIMVALETTA.exec(QStringLiteral("INSERT INTO locationmaster VALUES (1, 'A01,A02,', '', NULL, 'X9,')"));
+  const LocationLists lists = LOAD_LOCATION(ctx);
+  EXPECT_EQ(lists.LOC_ACGROUPS, QStringLiteral("'A01','A02'"));
+  EXPECT_TRUE(lists.LOC_STOREGROUPS.isEmpty());
+  EXPECT_TRUE(lists.LOC_RATECHARTS.isEmpty());
+  EXPECT_EQ(lists.LOC_OFAC, QStringLiteral("'X9'"));
 }
