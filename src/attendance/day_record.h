@@ -1,0 +1,61 @@
+#pragma once
+
+#include "common/db_connection.h"
+
+#include <QDate>
+#include <QMap>
+#include <QString>
+
+#include <optional>
+
+// The day attendance record (EMPLOYEE_LEAVE): one row per company, employee and day with what the
+// day was (a leave code, or "WRK", "WDO", "FL", "LOP"), whether the code covers the whole day or
+// one half, and the in and out times. Every writer keeps one row per day.
+
+// The mark of a time that is not booked.
+inline const QString kNoTime = QStringLiteral("__:__");
+
+// What HALF says: the whole day, or the first or second half carrying the code.
+enum class DayPart { Whole = 0, FirstHalf = 1, SecondHalf = 2 };
+
+// True for a time that is not booked: Null (empty text), blanks or "__:__".
+bool is_empty_time(const QString& time);
+
+// A time as the record keeps it, "HH:MM" on a 24-hour clock (9 hours 5 minutes is "09:05");
+// nothing for hours or minutes out of range.
+std::optional<QString> time_text(int hours, int minutes);
+
+// A typed time made "HH:MM" ("9:5", "09:05", "0905"); an empty time becomes "__:__"; nothing when
+// the text is no time of day.
+std::optional<QString> normal_time(const QString& typed);
+
+// The day part of a row written from booked times: both times whole day, only the in time the
+// first half, only the out time the second half.
+DayPart part_for_times(const QString& intime, const QString& outtime);
+
+// What a row counts of its code: a whole day, or half a day for either half.
+double day_weight(DayPart part);
+
+// True when the day's weekday (Sunday 0 to Saturday 6) is one of the digits of WDOFF ("0+6").
+bool is_weekly_off(const QDate& day, const QString& wdoff);
+
+struct DayRecord {
+  int company = 0;
+  QString ecode;
+  QDate day;
+  QString lcode;
+  DayPart half = DayPart::Whole;
+  QString intime = kNoTime;
+  QString outtime = kNoTime;
+};
+
+// The row of the day, if any (a missing HALF as the whole day, missing times as "__:__").
+std::optional<DayRecord> load_day(db::Connection& conn, int company, const QString& ecode, const QDate& day);
+
+// Writes the day: the existing row of the day is changed, a row is added only when there is none.
+// Times are kept in their fixed form; a time that is no time of day throws std::invalid_argument.
+void save_day(db::Connection& conn, const DayRecord& record);
+
+// The days of each code (upper case) of the employee's rows from `from` to `to`, halves as 0.5.
+QMap<QString, double> days_by_code(db::Connection& conn, int company, const QString& ecode, const QDate& from,
+                                   const QDate& to);

@@ -1,0 +1,132 @@
+#include "attendance/entitlements.h"
+
+#include "common/dates.h"
+#include "employees/employee.h"
+#include "employees/record_fields.h"
+
+namespace {
+
+QDate month_end(const QDate& day)
+{
+  const QDate first = MONTH_FIRST_DATE(day);
+  return first.addDays(DAYS_IN_MONTH(first) - 1);
+}
+
+QList<EntitlementRow> rows_where(db::Connection& conn, const QString& where, const QList<Value>& params)
+{
+  const db::Result r = conn.exec(QStringLiteral("SELECT * FROM employee_leave_master WHERE ") + where, params);
+  QList<EntitlementRow> rows;
+  for (int row = 0; row < r.rows(); ++row) {
+    using namespace fields;
+    EntitlementRow e;
+    e.rowpos = static_cast<int>(number_or(r, row, "rowpos", 0));
+    e.company = static_cast<int>(number_or(r, row, "company", 0));
+    e.ecode = text(r, row, "ecode");
+    e.mth = date(r, row, "mth").value_or(QDate());
+    e.lcode = text(r, row, "lcode");
+    e.edays = number_or(r, row, "edays", 0);
+    e.opening = flag(r, row, "opval");
+    rows << e;
+  }
+  return rows;
+}
+
+std::optional<EntitlementRow> first_opening(db::Connection& conn, int company, const QString& ecode,
+                                            const QString& lcode)
+{
+  const QList<EntitlementRow> rows = rows_where(
+    conn,
+    QStringLiteral("company = $1 AND upper(ecode) = $2 AND upper(lcode) = $3 AND opval = 1 ORDER BY rowpos LIMIT 1"),
+    {Value(company), Value(normal_code(ecode)), Value(lcode.trimmed().toUpper())});
+  if (rows.isEmpty())
+    return std::nullopt;
+  return rows.first();
+}
+
+} // namespace
+
+QList<LeaveDefinition> statutory_types(db::Connection& conn, int company, const QDate& work_date)
+{
+  return read_leave_definitions(
+    conn, QStringLiteral("COALESCE(statutory, 0) = 1 AND company = $1 AND wef < $2::date AND wet > $2::date ORDER BY rowpos"),
+    {Value(company), Value(work_date)});
+}
+
+QList<QPair<QString, QString>> entitlement_employees(db::Connection& conn, int company, const QDate& work_date)
+{
+  const QDate first = MONTH_FIRST_DATE(work_date);
+  const QDate joined_by = MONTH_FIRST_DATE(work_date.addDays(DAYS_IN_MONTH(work_date) - 1));
+  const db::Result r = conn.exec(
+    QStringLiteral("SELECT m.ecode, rtrim(m.fname) || ' ' || rtrim(COALESCE(m.mname, '')) || ' ' || rtrim(m.lname) AS name "
+                   "FROM employee_master m WHERE m.company = $1 AND m.edoj <= $2::date "
+                   "AND COALESCE(m.edol, DATE '2078-12-31') >= $3::date AND m.ecode IN "
+                   "(SELECT DISTINCT ecode FROM employee_change WHERE company = $1) ORDER BY name, m.ecode"),
+    {Value(company), Value(joined_by), Value(month_end(first))});
+  QList<QPair<QString, QString>> list;
+  for (int row = 0; row < r.rows(); ++row)
+    list << qMakePair(r.text(row, 0), r.text(row, 1));
+  return list;
+}
+
+QList<EntitlementRow> show_openings(db::Connection& conn, int company, const QString& ecode,
+                                    const QList<LeaveDefinition>& types, QDate& month)
+{
+  QList<EntitlementRow> shown;
+  for (const LeaveDefinition& type : types) {
+    if (std::optional<EntitlementRow> row = first_opening(conn, company, ecode, type.lcode)) {
+      if (row->mth.isValid())
+        month = row->mth;
+      shown << *row;
+      continue;
+    }
+    EntitlementRow added{0, company, normal_code(ecode), month_end(month), type.lcode, 0, true};
+    const db::Result r = conn.exec(
+      QStringLiteral("INSERT INTO employee_leave_master (company, ecode, mth, lcode, edays, opval) "
+                     "VALUES ($1, $2, $3, $4, 0, 1) RETURNING rowpos"),
+      {Value(company), Value(added.ecode), Value(added.mth), Value(added.lcode)});
+    added.rowpos = static_cast<int>(r.value(0, 0).toInt());
+    shown << added;
+  }
+  return shown;
+}
+
+void update_openings(db::Connection& conn, int company, const QString& ecode, const QList<LeaveDefinition>& types,
+                     const QDate& month, const QMap<QString, double>& days)
+{
+  db::Transaction tx(conn);
+  for (const LeaveDefinition& type : types) {
+    const std::optional<EntitlementRow> row = first_opening(conn, company, ecode, type.lcode);
+    if (!row)
+      continue;
+    conn.exec(QStringLiteral("UPDATE employee_leave_master SET mth = $1, edays = $2, opval = 1 WHERE rowpos = $3"),
+              {Value(month_end(month)), Value(days.value(type.lcode, row->edays)), Value(row->rowpos)});
+  }
+  tx.commit();
+}
+
+void record_monthly_accrual(db::Connection& conn, int company, const QString& ecode, const LeaveDefinition& type,
+                            const QDate& month)
+{
+  const QList<Value> key = {Value(company), Value(normal_code(ecode)), Value(type.lcode.trimmed().toUpper()),
+                            Value(month_end(month))};
+  const Value days(type.lvperyr / 12.0);
+  db::Transaction tx(conn);
+  const db::Result found = conn.exec(
+    QStringLiteral("SELECT rowpos FROM employee_leave_master WHERE company = $1 AND upper(ecode) = $2 AND "
+                   "upper(lcode) = $3 AND mth = $4::date AND opval = 0 ORDER BY rowpos LIMIT 1 FOR UPDATE"),
+    key);
+  if (found.rows() == 0)
+    conn.exec(QStringLiteral("INSERT INTO employee_leave_master (company, ecode, lcode, mth, edays, opval) "
+                             "VALUES ($1, $2, $3, $4, $5, 0)"),
+              key + QList<Value>{days});
+  else
+    conn.exec(QStringLiteral("UPDATE employee_leave_master SET edays = $1 WHERE rowpos = $2"), {days, found.value(0, 0)});
+  tx.commit();
+}
+
+QList<EntitlementRow> entitlement_rows(db::Connection& conn, int company, const QString& ecode, const QString& lcode)
+{
+  return rows_where(conn,
+                    QStringLiteral("company = $1 AND upper(ecode) = $2 AND upper(lcode) = $3 ORDER BY mth, rowpos"),
+                    {Value(company), Value(normal_code(ecode)), Value(lcode.trimmed().toUpper())});
+}

@@ -1,0 +1,112 @@
+#include "attendance/entitlements.h"
+
+#include "employees/employee.h"
+#include "support/connected_context.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Entitlements : public ::testing::Test {
+protected:
+  Entitlements()
+  {
+    statutory(QStringLiteral("EL"), QDate(2024, 1, 1), QDate(2078, 12, 31), 18);
+    statutory(QStringLiteral("SL"), QDate(2024, 1, 1), QDate(2078, 12, 31), 12);
+    statutory(QStringLiteral("ML"), QDate(2024, 3, 15), QDate(2078, 12, 31), 12); // begins on the work date
+    statutory(QStringLiteral("XL"), QDate(2023, 1, 1), QDate(2024, 3, 15), 12);   // ends on it
+    conn().exec(QStringLiteral("INSERT INTO pay_leave_master (company, wef, wet, lcode, statutory) "
+                               "VALUES (1, '20240101', '20781231', 'CL', 0)"));
+  }
+  db::Connection& conn() { return c.ctx.CS_BRIMVALETTA; }
+
+  void statutory(const QString& code, const QDate& wef, const QDate& wet, double per_year)
+  {
+    conn().exec(QStringLiteral("INSERT INTO pay_leave_master (company, wef, wet, lcode, description, statutory, lvperyr) "
+                               "VALUES (1, $1, $2, $3, $3, 1, $4)"),
+                {Value(wef), Value(wet), Value(code), Value(per_year)});
+  }
+
+  static QStringList codes(const QList<LeaveDefinition>& types)
+  {
+    QStringList list;
+    for (const LeaveDefinition& d : types)
+      list << d.lcode;
+    return list;
+  }
+
+  ConnectedContext c;
+};
+
+TEST_F(Entitlements, StatutoryTypesAreThoseStrictlyAroundTheWorkDate)
+{
+  EXPECT_EQ(codes(statutory_types(conn(), 1, QDate(2024, 3, 15))), (QStringList{"EL", "SL"}));
+}
+
+TEST_F(Entitlements, OpeningRowsAreMadeWhenShownAndMovedTogether)
+{
+  const QList<LeaveDefinition> types = statutory_types(conn(), 1, QDate(2024, 3, 15));
+  conn().exec(QStringLiteral("INSERT INTO employee_leave_master (company, ecode, mth, lcode, edays, opval) "
+                             "VALUES (1, 'E1', '20240331', 'EL', 4, 1)"));
+  QDate month(2024, 1, 1);
+  QList<EntitlementRow> shown = show_openings(conn(), 1, QStringLiteral("e1"), types, month);
+  ASSERT_EQ(shown.size(), 2);
+  EXPECT_EQ(month, QDate(2024, 3, 31));
+  EXPECT_DOUBLE_EQ(shown[0].edays, 4);
+  EXPECT_EQ(shown[1].lcode, QStringLiteral("SL"));
+  EXPECT_EQ(shown[1].mth, QDate(2024, 3, 31));
+  EXPECT_DOUBLE_EQ(shown[1].edays, 0);
+
+  update_openings(conn(), 1, QStringLiteral("E1"), types, QDate(2024, 4, 10),
+                  {{QStringLiteral("EL"), 6.5}, {QStringLiteral("SL"), 2}});
+  const db::Result r = conn().exec(
+    QStringLiteral("SELECT lcode, mth, edays::text, opval FROM employee_leave_master ORDER BY lcode"));
+  ASSERT_EQ(r.rows(), 2);
+  EXPECT_EQ(r.value(0, 1).toDate(), QDate(2024, 4, 30));
+  EXPECT_EQ(r.value(1, 1).toDate(), QDate(2024, 4, 30));
+  EXPECT_EQ(r.text(0, 2), QStringLiteral("6.5"));
+  EXPECT_EQ(r.text(1, 2), QStringLiteral("2"));
+  shown = show_openings(conn(), 1, QStringLiteral("E1"), types, month);
+  EXPECT_EQ(conn().exec(QStringLiteral("SELECT count(*) FROM employee_leave_master")).value(0, 0).toInt(), 2);
+}
+
+TEST_F(Entitlements, MonthlyAccrualIsATwelfthOncePerMonth)
+{
+  const LeaveDefinition el = statutory_types(conn(), 1, QDate(2024, 3, 15)).first();
+  record_monthly_accrual(conn(), 1, QStringLiteral("E1"), el, QDate(2024, 3, 5));
+  record_monthly_accrual(conn(), 1, QStringLiteral("E1"), el, QDate(2024, 3, 20));
+  record_monthly_accrual(conn(), 1, QStringLiteral("E1"), el, QDate(2024, 4, 1));
+  const QList<EntitlementRow> rows = entitlement_rows(conn(), 1, QStringLiteral("E1"), QStringLiteral("EL"));
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_EQ(rows[0].mth, QDate(2024, 3, 31));
+  EXPECT_DOUBLE_EQ(rows[0].edays, 1.5);
+  EXPECT_FALSE(rows[0].opening);
+  EXPECT_EQ(rows[1].mth, QDate(2024, 4, 30));
+}
+
+TEST_F(Entitlements, EmployeesListedHaveARevisionAndServeAroundTheMonth)
+{
+  auto add = [&](const char* code, const char* name, QDate edoj, std::optional<QDate> edol, bool revision) {
+    Employee e;
+    e.company = 1;
+    e.ecode = QString::fromLatin1(code);
+    e.fname = QString::fromLatin1(name);
+    e.edoj = edoj;
+    e.edol = edol;
+    insert_employee(conn(), e);
+    if (revision)
+      conn().exec(QStringLiteral("INSERT INTO employee_change (company, ecode, chgdate, wet) VALUES (1, $1, $2, '20781231')"),
+                  {Value(e.ecode), Value(edoj)});
+  };
+  add("E1", "Bina", QDate(2020, 1, 1), std::nullopt, true);
+  add("E2", "Anil", QDate(2024, 4, 1), std::nullopt, true);   // joins on the next month's first day
+  add("E3", "Chetan", QDate(2024, 4, 2), std::nullopt, true); // too late
+  add("E4", "Deepa", QDate(2020, 1, 1), QDate(2024, 3, 30), true); // leaves before the month's end
+  add("E5", "Esha", QDate(2020, 1, 1), std::nullopt, false);
+  QStringList listed;
+  for (const auto& [code, name] : entitlement_employees(conn(), 1, QDate(2024, 3, 15)))
+    listed << code + u'=' + name;
+  EXPECT_EQ(listed, (QStringList{QStringLiteral("E2=Anil  "), QStringLiteral("E1=Bina  ")}));
+}
+
+} // namespace
