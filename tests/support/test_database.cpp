@@ -24,6 +24,37 @@ db::DataSource TestDatabase::server_source(const QString& dbname)
   return s;
 }
 
+namespace {
+
+// Every test database with the base tables is a copy of one template, built once per cluster by
+// whichever test process comes first: copying is several times faster than building each anew.
+const QString kTemplate = QStringLiteral("brim_test_template");
+
+void ensure_template(db::Connection& admin)
+{
+  admin.exec(QStringLiteral("SELECT pg_advisory_lock(715001)"));
+  try {
+    const bool exists = admin.exec(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = $1 AND datistemplate"),
+                                   {Value(kTemplate)}).rows() > 0;
+    if (!exists) {
+      admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + kTemplate + QStringLiteral(" WITH (FORCE)"));
+      admin.exec(QStringLiteral("CREATE DATABASE ") + kTemplate);
+      {
+        db::Connection conn;
+        conn.open(kTemplate, TestDatabase::server_source(kTemplate), {}, {});
+        schema::create_base_tables(conn);
+      }
+      admin.exec(QStringLiteral("ALTER DATABASE ") + kTemplate + QStringLiteral(" WITH IS_TEMPLATE true"));
+    }
+  } catch (...) {
+    admin.exec(QStringLiteral("SELECT pg_advisory_unlock(715001)"));
+    throw;
+  }
+  admin.exec(QStringLiteral("SELECT pg_advisory_unlock(715001)"));
+}
+
+} // namespace
+
 TestDatabase::TestDatabase(Content content)
 {
   static QAtomicInt counter;
@@ -33,10 +64,11 @@ TestDatabase::TestDatabase(Content content)
             .arg(QRandomGenerator::global()->bounded(1000000));
   db::Connection admin;
   admin.open(QStringLiteral("postgres"), server_source(), {}, {});
-  admin.exec(QStringLiteral("CREATE DATABASE ") + name_);
   if (content == Content::BaseTables) {
-    db::Connection conn = connect();
-    schema::create_base_tables(conn);
+    ensure_template(admin);
+    admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name_, kTemplate));
+  } else {
+    admin.exec(QStringLiteral("CREATE DATABASE ") + name_);
   }
 }
 
