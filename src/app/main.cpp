@@ -1,4 +1,5 @@
 #include "common/app_context.h"
+#include "common/form_resizing.h"
 #include "common/qt_services.h"
 #include "common/window_registry.h"
 #include "signin/frm_login.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
   FRM_LOGIN login(*ctx, registry);
   QObject::connect(&login, &FRM_LOGIN::program_ended, &app, &QApplication::quit, Qt::QueuedConnection);
   login.show();
+  CENTER_FORM(&login);
   QTimer::singleShot(0, &login, &FRM_LOGIN::activate);
   return QApplication::exec();
 }

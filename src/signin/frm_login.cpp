@@ -2,6 +2,7 @@
 
 #include "common/app_context.h"
 #include "common/dates.h"
+#include "common/form_resizing.h"
 #include "common/messages.h"
 #include "common/program_version.h"
 #include "common/settings_files.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextStream>
 #include <QVBoxLayout>
 
@@ -350,6 +352,7 @@ void FRM_LOGIN::open_forced_password_window()
   connect(password_, &FRM_LOGIN_PASSWORD::dismissed, this, &FRM_LOGIN::activate);
   password_->setWindowModality(Qt::ApplicationModal);
   password_->show();
+  CENTER_FORM(password_);
   password_->activate();
 }
 
@@ -368,6 +371,8 @@ void FRM_LOGIN::start_work()
   main->show_labels();
   connect(main, &MDI_START_FRM::signed_off, this, &FRM_LOGIN::main_window_closed);
   connect(main, &MDI_START_FRM::program_end_requested, this, &FRM_LOGIN::end_program);
+  if (const QScreen* screen = main->screen())
+    main->setGeometry(screen->availableGeometry());
   main->showMaximized();
 }
 

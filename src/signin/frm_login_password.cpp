@@ -208,9 +208,10 @@ void FRM_LOGIN_PASSWORD::on_BTN_EXIT_clicked()
   // Leaving the window must not validate the boxes it is leaving.
   for (QLineEdit* box : {TXT_OLDPWD, TXT_NEWPWD, TXT_RETYPEPWD, TXT_CHGPW})
     box->blockSignals(true);
+  // Closed first, so that what the opener does next is not done under this window.
   exited_ = true;
-  emit exited(changed_);
   close();
+  emit exited(changed_);
 }
 
 void FRM_LOGIN_PASSWORD::closeEvent(QCloseEvent* event)

@@ -1,6 +1,7 @@
 #include "signin/mdi_start_frm.h"
 
 #include "common/app_context.h"
+#include "common/form_resizing.h"
 #include "common/messages.h"
 #include "common/self_sign_out.h"
 #include "common/send_keys.h"
@@ -297,7 +298,7 @@ void MDI_START_FRM::window_closed(const QString& window_name)
 void MDI_START_FRM::update_work_area()
 {
   // The status panel fills the window until module windows need the room.
-  mdi_->setVisible(!open_.isEmpty() || !PIC_LOGIN->isVisible());
+  mdi_->setVisible(!open_.isEmpty() || PIC_LOGIN->isHidden());
 }
 
 void MDI_START_FRM::open_password_window()
@@ -306,6 +307,7 @@ void MDI_START_FRM::open_password_window()
   window->LBL_USRNAM->setText(ctx_.DCMB_USERNAME);
   window->setWindowModality(Qt::ApplicationModal);
   window->show();
+  CENTER_FORM(window);
   window->activate();
 }
 
