@@ -204,7 +204,8 @@ QString call_as_select(const QString& call)
                                         QRegularExpression::CaseInsensitiveOption
                                           | QRegularExpression::DotMatchesEverythingOption);
   const QRegularExpressionMatch m = shape.match(statement_text(call));
-  if (!m.hasMatch())
+  static const QRegularExpression keyword(QStringLiteral("^EXEC(UTE)?$"), QRegularExpression::CaseInsensitiveOption);
+  if (!m.hasMatch() || keyword.match(m.captured(1)).hasMatch())
     throw std::invalid_argument(QStringLiteral("\"%1\" is not a procedure call").arg(call).toStdString());
   const QString name = checked_name(m.captured(1));
   const QString args = m.captured(2).trimmed();
@@ -232,13 +233,17 @@ QList<FormulaStep> formula_steps(const AppContext& ctx, const FormulaTarget& tar
     for (const SalaryHead& h : heads) {
       if (!h.variable || h.description.isEmpty())
         continue;
-      const QString column = checked_name(h.description);
       QString sql;
-      switch (kind) {
-      case 'A': sql = basic_step(ctx, target, h, column); break;
-      case 'B': sql = allowance_step(ctx, target, h, column); break;
-      case 'D': sql = contribution_step(ctx, target, h, column, true); break;
-      default: sql = contribution_step(ctx, target, h, column, false); break;
+      try {
+        const QString column = checked_name(h.description);
+        switch (kind) {
+        case 'A': sql = basic_step(ctx, target, h, column); break;
+        case 'B': sql = allowance_step(ctx, target, h, column); break;
+        case 'D': sql = contribution_step(ctx, target, h, column, true); break;
+        default: sql = contribution_step(ctx, target, h, column, false); break;
+        }
+      } catch (const std::invalid_argument& e) {
+        throw std::invalid_argument(QStringLiteral("%1: %2").arg(h.description, QString::fromUtf8(e.what())).toStdString());
       }
       if (sql.isEmpty())
         continue;

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "payroll/engine_month.h"
+
+#include <QDate>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <optional>
+
+struct AppContext;
+
+// The day calendar of an employee-month: every day gets a row, days outside the employee's
+// service are loss of pay, and the rows are counted into the leave-day columns.
+
+struct CalendarInput {
+  MonthFrame month;
+  QDate salfrm;
+  QDate salto;
+  std::optional<QDate> edoj;
+  std::optional<QDate> edol;
+  QString wdoff; // weekday digits, 0 Sunday to 6 Saturday
+};
+
+struct CalendarChange {
+  QList<QPair<QDate, QDate>> deleted; // day ranges whose rows are removed
+  QList<DayRow> added;
+  QList<DayRow> month_rows;           // the month's rows afterwards
+};
+
+// True when the day's weekday digit occurs in WDOFF.
+bool weekly_off(const QDate& day, const QString& wdoff);
+
+// Rows for the days from `from` to `to` that have none: "WDO" on weekly days off, else "LOP",
+// whole days, both times "__:__".
+QList<DayRow> missing_days(const QList<DayRow>& existing, const QDate& from, const QDate& to, const QString& wdoff);
+
+// The period's missing days; before the joining date and after the leaving date the rows go and
+// the days outside the paid period become "LOP" where they have no row.
+CalendarChange complete_calendar(const CalendarInput& in, const QList<DayRow>& existing);
+
+// Days per leave code (lower case): a whole-day row counts 1, a half-day row 0.5 and adds half a
+// worked day to "wrk".
+QMap<QString, double> count_days(const QList<DayRow>& rows);
+
+QString delete_days_sql(const AppContext& ctx, const QString& ecode, const QDate& from, const QDate& to);
+QString insert_days_sql(const AppContext& ctx, const QString& ecode, const QList<DayRow>& rows);

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "employees/employee.h"
+#include "payroll/engine_month.h"
+#include "payroll/salary_head.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+struct AppContext;
+
+// Computing an employee-month on its regular row: the fixed rates of the revisions in force, the
+// loss-of-pay proration, the formula heads, and the mark that the row is computed. The whole
+// employee-month is one transaction: a failure leaves the row as it was before.
+
+// The four head lists of a computation: basic, allowance, deduction, employer contribution.
+struct HeadLists {
+  QList<SalaryHead> a;
+  QList<SalaryHead> b;
+  QList<SalaryHead> d;
+  QList<SalaryHead> x;
+};
+
+struct ComputeResult {
+  enum class Status {
+    Computed,
+    LeftAlone,  // already computed, or paid, and recalculation not asked
+    NotDefined, // no regular row for the month
+    NoRevision, // no revision in force in the month
+    Failed,     // nothing saved; the message names the head, its formula and the database's message
+  };
+  Status status = Status::Computed;
+  QString message;
+};
+
+// `fixed_heads` are every fixed head of the company (FIX set), whatever their period. Messages
+// are left to the caller.
+ComputeResult compute_employee(AppContext& ctx, MonthData& month, const Employee& e, const HeadLists& heads,
+                               const QList<SalaryHead>& fixed_heads, bool recalc);
+
+// Every fixed head of the company, in type and sequence order.
+QList<SalaryHead> fixed_heads_of(db::Connection& conn, int company);
+
+// Computes the employee's month of DATE and shows what went wrong, if anything.
+ComputeResult CALCULATE_SALARY(AppContext& ctx, const Employee& EMP, const QDate& DATE, const QList<SalaryHead>& AHEADS,
+                               const QList<SalaryHead>& BHEADS, const QList<SalaryHead>& DHEADS,
+                               const QList<SalaryHead>& XHEADS, bool RECALC = false);

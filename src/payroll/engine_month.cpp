@@ -1,0 +1,230 @@
+#include "payroll/engine_month.h"
+
+#include "common/app_context.h"
+#include "common/dates.h"
+#include "common/value_format.h"
+#include "employees/record_fields.h"
+#include "employees/table_columns.h"
+#include "payroll/leave_definition.h"
+#include "payroll/salary_lists.h"
+
+#include <algorithm>
+
+namespace {
+
+const QStringList kRevisionFixedColumns = {
+  QStringLiteral("rowpos"), QStringLiteral("company"), QStringLiteral("ecode"), QStringLiteral("chgdate"),
+  QStringLiteral("wet"), QStringLiteral("egrade"), QStringLiteral("elevel"), QStringLiteral("elocation"),
+  QStringLiteral("edepartment"), QStringLiteral("edesignation"), QStringLiteral("ecategory"),
+  QStringLiteral("remarks"), QStringLiteral("edate"), QStringLiteral("esystem"), QStringLiteral("eversion"),
+  QStringLiteral("euser"),
+};
+
+// "AND x = $n" when the data is read for one employee.
+QString only_clause(const QString& column, const QString& only, QList<Value>& params)
+{
+  if (only.isEmpty())
+    return {};
+  params << Value(only);
+  return QStringLiteral(" AND %1 = $%2").arg(column).arg(params.size());
+}
+
+Employee employee_of(const db::Result& r, int row)
+{
+  using namespace fields;
+  Employee e;
+  e.company = static_cast<int>(number_or(r, row, "company", 0));
+  e.ecode = text(r, row, "ecode");
+  e.fname = text(r, row, "fname");
+  e.mname = text(r, row, "mname");
+  e.lname = text(r, row, "lname");
+  e.edob = date(r, row, "edob");
+  e.married = flag(r, row, "married");
+  e.dependents = static_cast<int>(number_or(r, row, "dependents", 0));
+  e.edoj = date(r, row, "edoj");
+  e.edol = date(r, row, "edol");
+  e.pfpcnt = number_or(r, row, "pfpcnt", 0);
+  e.pfceling = flag(r, row, "pfceling", true);
+  e.pf_emplr_pcnt = number_or(r, row, "pf_emplr_pcnt", 0);
+  e.esipcnt = number_or(r, row, "esipcnt", 0);
+  e.esi_emplr_pcnt = number_or(r, row, "esi_emplr_pcnt", 0);
+  e.otrate = number_or(r, row, "otrate", 0);
+  e.dblot = flag(r, row, "dblot");
+  e.ottype = text(r, row, "ottype");
+  e.wdoff = text(r, row, "wdoff");
+  return e;
+}
+
+SalaryRevision revision_of(const db::Result& r, int row, const QStringList& heads)
+{
+  using namespace fields;
+  SalaryRevision v;
+  v.rowpos = static_cast<int>(number_or(r, row, "rowpos", 0));
+  v.company = static_cast<int>(number_or(r, row, "company", 0));
+  v.ecode = text(r, row, "ecode");
+  v.chgdate = date(r, row, "chgdate").value_or(QDate());
+  v.wet = date(r, row, "wet").value_or(kOpenEndDate);
+  for (const QString& head : heads) {
+    const int c = r.column_index(head);
+    v.amounts.insert(head, r.is_null(row, c) ? std::nullopt : std::optional<double>(r.value(row, c).toDouble()));
+  }
+  return v;
+}
+
+// The revision in force on a day: the latest CHGDATE on or before it among those whose WET is on
+// or after it (the list is latest first).
+const SalaryRevision* in_force(const QList<SalaryRevision>& revisions, const QDate& day)
+{
+  for (const SalaryRevision& r : revisions)
+    if (r.chgdate <= day && r.wet >= day)
+      return &r;
+  return nullptr;
+}
+
+} // namespace
+
+MonthFrame MonthFrame::of(const QDate& any_day)
+{
+  MonthFrame m;
+  m.first = MONTH_FIRST_DATE(any_day);
+  m.days = DAYS_IN_MONTH(m.first);
+  m.last = m.first.addDays(m.days - 1);
+  return m;
+}
+
+double two_decimals(double value) { return fixed_decimal_text(value, 2, true).toDouble(); }
+
+std::optional<RevisionPay> revision_pay(const Employee& e, const QList<SalaryRevision>& revisions,
+                                        const MonthFrame& month, const QStringList& heads)
+{
+  if (!active_in_month(e.edoj, e.edol, month.first))
+    return std::nullopt;
+  const QDate service_from = std::max(month.first, *e.edoj);
+  const QDate service_to = std::min(month.last, e.edol.value_or(kOpenEndDate));
+  // Runs of days paid at one revision.
+  QList<QPair<const SalaryRevision*, int>> runs;
+  RevisionPay pay;
+  for (QDate d = service_from; d <= service_to; d = d.addDays(1)) {
+    const SalaryRevision* r = in_force(revisions, d);
+    if (!r)
+      continue;
+    if (!pay.salfrm.isValid())
+      pay.salfrm = d;
+    pay.salto = d;
+    if (!runs.isEmpty() && runs.last().first == r)
+      ++runs.last().second;
+    else
+      runs << qMakePair(r, 1);
+  }
+  if (runs.isEmpty())
+    return std::nullopt;
+  for (const QString& head : heads) {
+    const QString column = head.toLower();
+    double sum = 0;
+    int days = 0;
+    bool any = false;
+    for (const auto& [r, n] : runs) {
+      const std::optional<double> rate = r->amounts.value(column);
+      any = any || rate.has_value();
+      sum += rate.value_or(0) * n;
+      days += n;
+    }
+    pay.full_month.insert(column, any ? std::optional<double>(two_decimals(sum / days)) : std::nullopt);
+    pay.period_amount.insert(column, two_decimals(sum / month.days));
+  }
+  return pay;
+}
+
+MonthData::MonthData(AppContext& ctx, const QDate& any_day, const QString& only_ecode)
+  : frame(MonthFrame::of(any_day)), ctx_(ctx), only_(only_ecode)
+{
+  db::Connection& conn = ctx.CS_BRIMVALETTA;
+  const int company = ctx.mCOMPANY_NUMBER;
+  settings = read_pay_settings(conn, company);
+  for (const TableColumn& c : table_column_list(conn, QStringLiteral("employee_salary"))) {
+    columns_.insert(c.name);
+    if (c.is_text())
+      text_columns_.insert(c.name);
+  }
+
+  QList<Value> p{Value(company), Value(frame.first), Value(frame.last)};
+  QString only = only_clause(QStringLiteral("m.ecode"), only_, p);
+  db::Result r = conn.exec(
+    QStringLiteral("SELECT * FROM employee_master m WHERE m.company = $1 AND COALESCE(m.casual, 0) = 0 AND ")
+      + active_in_month_sql(QStringLiteral("m"), 2, 3) + only
+      + QStringLiteral(" ORDER BY rtrim(m.fname) || ' ' || rtrim(COALESCE(m.mname, '')) || ' ' || rtrim(m.lname), m.ecode"),
+    p);
+  for (int row = 0; row < r.rows(); ++row)
+    employees << employee_of(r, row);
+
+  QStringList heads;
+  for (const QString& column : table_columns(conn, QStringLiteral("employee_change")))
+    if (!kRevisionFixedColumns.contains(column))
+      heads << column;
+  p = {Value(company), Value(frame.first), Value(frame.last)};
+  only = only_clause(QStringLiteral("ecode"), only_, p);
+  r = conn.exec(QStringLiteral("SELECT * FROM employee_change WHERE company = $1 AND chgdate <= $3 AND wet >= $2")
+                  + only + QStringLiteral(" ORDER BY ecode, chgdate DESC, rowpos DESC"),
+                p);
+  for (int row = 0; row < r.rows(); ++row) {
+    SalaryRevision v = revision_of(r, row, heads);
+    revisions[v.ecode] << v;
+  }
+
+  reload_rows();
+
+  p = {Value(company), Value(frame.first), Value(frame.last)};
+  only = only_clause(QStringLiteral("ecode"), only_, p);
+  r = conn.exec(QStringLiteral("SELECT ecode, mth, lcode, half, intime, outtime FROM employee_leave "
+                               "WHERE company = $1 AND mth BETWEEN $2 AND $3")
+                  + only + QStringLiteral(" ORDER BY ecode, mth, rowpos"),
+                p);
+  for (int row = 0; row < r.rows(); ++row) {
+    using namespace fields;
+    days[text(r, row, "ecode")] << DayRow{date(r, row, "mth").value_or(QDate()), text(r, row, "lcode").trimmed(),
+                                          static_cast<int>(number_or(r, row, "half", 0)), text(r, row, "intime"),
+                                          text(r, row, "outtime")};
+  }
+
+  QSet<QString> seen;
+  for (const LeaveDefinition& d : read_leave_definitions(conn, QStringLiteral("company = $1 ORDER BY seq"), {Value(company)})) {
+    const QString code = d.lcode.trimmed().toLower();
+    if (!seen.contains(code)) {
+      seen.insert(code);
+      leave_codes << code;
+    }
+    if (d.statutory && d.lvperyr > 0 && d.wef <= frame.first && d.wet >= frame.first)
+      statutory_accruals << qMakePair(d.lcode.trimmed(), d.lvperyr / 12);
+  }
+  for (const LeaveDefinition& d : LOAD_LEAVE_DEFINITIONS(conn, company, frame.first))
+    month_leave_codes << d.lcode.trimmed().toLower();
+}
+
+void MonthData::reload_rows()
+{
+  rows.clear();
+  row_values.clear();
+  QList<Value> p{Value(ctx_.mCOMPANY_NUMBER), Value(frame.first)};
+  const QString only = only_clause(QStringLiteral("ecode"), only_, p);
+  const db::Result r = ctx_.CS_BRIMVALETTA.exec(
+    QStringLiteral("SELECT * FROM employee_salary WHERE company = $1 AND mth = $2") + only + QStringLiteral(" ORDER BY rowpos"), p);
+  QStringList names;
+  for (int c = 0; c < r.columns(); ++c)
+    names << r.column_name(c).toLower();
+  for (int row = 0; row < r.rows(); ++row) {
+    RowValues values;
+    for (int c = 0; c < r.columns(); ++c)
+      values.insert(names[c], r.is_null(row, c) ? Value() : r.value(row, c));
+    rows[values.value(QStringLiteral("ecode")).toString()] << static_cast<int>(row_values.size());
+    row_values << values;
+  }
+}
+
+const QHash<QString, QList<LoanState>>& MonthData::loans(const QString& field)
+{
+  const QString key = field.toLower();
+  auto it = loans_.find(key);
+  if (it == loans_.end())
+    it = loans_.insert(key, read_loan_states(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, field, frame.first, only_));
+  return *it;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "employees/employee.h"
+#include "payroll/engine_month.h"
+#include "payroll/salary_head.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct AppContext;
+
+// Preparing an employee-month: the regular salary row with its period, header copies, fixed heads
+// prorated by days, overtime and loan instalments, the statutory leave accrual and, where the
+// company keeps day-by-day attendance, the completed day calendar and the leave-day columns.
+// Everything of one employee goes to the database as one script in one transaction; should a
+// statement fail, the employee is done again statement by statement, each in a savepoint, so that
+// the failing statement is passed over and the rest is still saved.
+
+struct PrepareResult {
+  bool prepared = false;  // false: no revision covers the employee in the month
+  QStringList skipped;    // statements passed over, with the database's message
+};
+
+PrepareResult prepare_employee(AppContext& ctx, MonthData& month, const Employee& e, const QList<SalaryHead>& heads);
+
+// The month of DATE for one employee; false (after a warning) when no revision covers the
+// employee in the month.
+bool SET_EMPLOYEE_SALARY_RECORD(AppContext& ctx, const QString& ECODE, const QList<SalaryHead>& HEADS, const QDate& DATE);
+
+// Completes the employee's day calendar of the month of DATE: every day without a row gets "WDO"
+// on the weekdays of WDOFF, else "LOP".
+void SET_EMPLOYEE_LEAVE(AppContext& ctx, const QString& ECODE, const QDate& DATE, const QString& WDOFF);

@@ -1,0 +1,159 @@
+#include "engine_fixture.h"
+
+namespace {
+
+class Computation : public EngineFixture {
+protected:
+  Computation()
+  {
+    fixed(QStringLiteral("BASIC"), QStringLiteral("A"));
+    employee(QStringLiteral("E1"), QDate(2020, 1, 1));
+  }
+  // Prepared, with the leave days as keyed.
+  void prepared(const QString& days)
+  {
+    ASSERT_TRUE(prepare(QStringLiteral("E1")));
+    set_row("E1", days);
+  }
+};
+
+TEST_F(Computation, LossOfPayProratesByPaidDays)
+{
+  revision(QStringLiteral("E1"), QDate(2020, 1, 1), {{"BASIC", 15000}});
+  prepared(QStringLiteral("wrk = 27, lop = 3"));
+  EXPECT_EQ(compute(QStringLiteral("E1")).status, ComputeResult::Status::Computed);
+  EXPECT_DOUBLE_EQ(amount("E1", "basic"), 13500); // 27 x 15000 / 30
+  EXPECT_DOUBLE_EQ(amount("E1", "obasic"), 15000);
+  EXPECT_EQ(cell("E1", "calculated"), QStringLiteral("1"));
+}
+
+TEST_F(Computation, WeeklyDaysOffLeftOutOfTheProration)
+{
+  company(QStringLiteral("ignore_week_day_off_for_lop = 1"));
+  revision(QStringLiteral("E1"), QDate(2020, 1, 1), {{"BASIC", 15000}});
+  prepared(QStringLiteral("wrk = 23, wdo = 4, lop = 3"));
+  compute(QStringLiteral("E1"));
+  EXPECT_DOUBLE_EQ(amount("E1", "basic"), 13269); // 23 x 15000 / 26 = 13269.23
+}
+
+TEST_F(Computation, ProratedDeductionIsCapped)
+{
+  head(QStringLiteral("ADV"), QStringLiteral("D"), [](SalaryHead& h) {
+    h.ded_lop = true;
+    h.maxvalue = 780;
+  });
+  revision(QStringLiteral("E1"), QDate(2020, 1, 1), {{"BASIC", 15000}});
+  prepared(QStringLiteral("wrk = 15, lop = 15, adv = 1800"));
+  compute(QStringLiteral("E1"));
+  EXPECT_DOUBLE_EQ(amount("E1", "adv"), 780); // 900 capped
+}
+
+TEST_F(Computation, RaiseFromTheSixteenthPaysEachDayAtItsRate)
+{
+  revision(QStringLiteral("E1"), QDate(2020, 1, 1), {{"BASIC", 15000}});
+  revision(QStringLiteral("E1"), QDate(2024, 4, 16), {{"BASIC", 18000}});
+  ASSERT_TRUE(prepare(QStringLiteral("E1")));
+  EXPECT_EQ(cell("E1", "salfrm"), QStringLiteral("2024-04-01"));
+  EXPECT_DOUBLE_EQ(amount("E1", "basic"), 16500); // 15 days at 15000 and 15 at 18000
+  compute(QStringLiteral("E1"));
+  EXPECT_DOUBLE_EQ(amount("E1", "basic"), 16500);
+  EXPECT_DOUBLE_EQ(amount("E1", "obasic"), 16500);
+}
+
+TEST_F(Computation, FormulaResultsRoundHalfUpAndLaterFormulasSeeEarlierOnes)
+{
+  fixed(QStringLiteral("HRA"), QStringLiteral("B"), false);
+  formula(QStringLiteral("BONUS"), QStringLiteral("B"), QStringLiteral("HRA / 2"));
+  formula(QStringLiteral("EXTRA"), QStringLiteral("B"), QStringLiteral("BONUS + 0.49"));
+  formula(QStringLiteral("KEEP"), QStringLiteral("B"), QString());
+  revision(QStringLiteral("E1"), QDate(2020, 1, 1), {{"BASIC", 15000}, {"HRA", 2469}});
+  prepared(QStringLiteral("keep = 77"));
+  compute(QStringLiteral("E1"));
+  EXPECT_DOUBLE_EQ(amount("E1", "bonus"), 1235); // 1234.5
+  EXPECT_DOUBLE_EQ(amount("E1", "extra"), 1235); // 1235.49
+  EXPECT_DOUBLE_EQ(amount("E1", "keep"), 77);    // no formula: left as it is
+}
+
+TEST_F(Computation, ComputedOrPaidRowIsLeftAloneUnlessRecalculationIsAsked)
+{
+  revision(QStringLiteral("E1"), QDate(2020, 1, 1), {{"BASIC", 15000}});
+  prepared(QStringLiteral("wrk = 30, basic = 1, calculated = 1"));
+  EXPECT_EQ(compute(QStringLiteral("E1")).status, ComputeResult::Status::LeftAlone);
+  EXPECT_DOUBLE_EQ(amount("E1", "basic"), 1);
+  set_row("E1", QStringLiteral("calculated = 0, spaid = '20240505'"));
+  EXPECT_EQ(compute(QStringLiteral("E1")).status, ComputeResult::Status::LeftAlone);
+  EXPECT_DOUBLE_EQ(amount("E1", "basic"), 1);
+  set_row("E1", QStringLiteral("spaid = '19000101'"));
+  EXPECT_EQ(compute(QStringLiteral("E1")).status, ComputeResult::Status::Computed);
+  set_row("E1", QStringLiteral("basic = 1, spaid = '20240505'"));
+  EXPECT_EQ(compute(QStringLiteral("E1"), true).status, ComputeResult::Status::Computed);
+  EXPECT_DOUBLE_EQ(amount("E1", "basic"), 15000);
+  EXPECT_TRUE(c.ui->prompts.isEmpty());
+}
+
+TEST_F(Computation, FailingFormulaSavesNothingAndNamesTheHead)
+{
+  formula(QStringLiteral("GOOD"), QStringLiteral("B"), QStringLiteral("BASIC / 10"));
+  formula(QStringLiteral("BAD"), QStringLiteral("D"), QStringLiteral("BASIC / NO_SUCH_COLUMN"));
+  revision(QStringLiteral("E1"), QDate(2020, 1, 1), {{"BASIC", 15000}});
+  prepared(QStringLiteral("wrk = 27, lop = 3"));
+  const double before = amount("E1", "basic");
+  const ComputeResult r = compute(QStringLiteral("E1"));
+  EXPECT_EQ(r.status, ComputeResult::Status::Failed);
+  EXPECT_TRUE(r.message.contains(QStringLiteral("E1"))) << r.message.toStdString();
+  EXPECT_TRUE(r.message.contains(QStringLiteral("Head BAD"))) << r.message.toStdString();
+  EXPECT_TRUE(r.message.contains(QStringLiteral("BASIC / NO_SUCH_COLUMN"))) << r.message.toStdString();
+  EXPECT_TRUE(r.message.contains(QStringLiteral("no_such_column"))) << r.message.toStdString();
+  EXPECT_DOUBLE_EQ(amount("E1", "basic"), before);
+  EXPECT_EQ(cell("E1", "good"), QString());
+  EXPECT_EQ(cell("E1", "calculated"), QString());
+  ASSERT_EQ(c.ui->prompts.size(), 1);
+  EXPECT_EQ(c.ui->prompts[0].text, r.message);
+}
+
+TEST_F(Computation, ProceduresGetTheirPlaceholdersAsQuotedValues)
+{
+  // The company's own procedures; the employee code comes through exactly, apostrophe and all.
+  conn().exec(QStringLiteral(
+    "CREATE FUNCTION pt_sp(p_company integer, p_ecode varchar, p_from date, p_to date, p_head varchar, p_salary varchar) "
+    "RETURNS TABLE (calculatedvalue numeric) LANGUAGE sql AS $$ SELECT 200::numeric + length(p_ecode) + "
+    "(p_to - p_from) * 0 + CASE WHEN p_head = 'PROF TAX' AND p_salary = '15000' THEN 1000 ELSE 0 END $$"));
+  conn().exec(QStringLiteral("CREATE FUNCTION conv_sp(p_company integer, p_ecode varchar) RETURNS TABLE (calculatedvalue numeric) "
+                             "LANGUAGE sql AS $$ SELECT 1600::numeric WHERE p_ecode = 'NONE' $$"));
+  head(QStringLiteral("PT"), QStringLiteral("D"), [](SalaryHead& h) {
+    h.variable = true;
+    h.col_name = QStringLiteral("PROF TAX");
+    h.query = QStringLiteral("pt_sp @company,@ecode,@fromdate,@todate,@salaryhead,@salary");
+  });
+  formula(QStringLiteral("CONV"), QStringLiteral("B"), QString(), QStringLiteral("conv_sp @COMPANY,@ECODE"));
+  employee(QStringLiteral("O'NEIL"), QDate(2020, 1, 1));
+  revision(QStringLiteral("O'NEIL"), QDate(2020, 1, 1), {{"BASIC", 15000}});
+  ASSERT_TRUE(prepare(QStringLiteral("O'NEIL")));
+  set_row("O'NEIL", QStringLiteral("conv = 5"));
+  EXPECT_EQ(compute(QStringLiteral("O'NEIL")).status, ComputeResult::Status::Computed);
+  EXPECT_DOUBLE_EQ(amount("O'NEIL", "pt"), 1206);
+  EXPECT_DOUBLE_EQ(amount("O'NEIL", "conv"), 0); // an allowance procedure without a row gives 0
+}
+
+TEST_F(Computation, TaxSlabFillsTheExpressionFromTheSlabRow)
+{
+  conn().exec(QStringLiteral(
+    "CREATE FUNCTION pay_tds_slab_sp_ind_2024(p_company integer, p_salary numeric, p_age integer, p_date date) "
+    "RETURNS TABLE (percentage numeric, salary_from numeric, add_amt numeric, addl_amt numeric) LANGUAGE sql AS "
+    "$$ SELECT 10::numeric, 100000::numeric, 500::numeric, 0::numeric WHERE p_salary > 100000 AND p_age = 33 $$"));
+  head(QStringLiteral("TDS"), QStringLiteral("D"), [](SalaryHead& h) {
+    h.variable = true;
+    h.query = QStringLiteral("PAY_TDS_SLAB_SP_IND_");
+    h.calcval = QStringLiteral("BASIC * 12");
+    h.calcmethod = QStringLiteral("((BASIC * 12 - @SALARY_FROM) * @PERCENTAGE / 100 + @ADD_AMT) / 12");
+  });
+  revision(QStringLiteral("E1"), QDate(2020, 1, 1), {{"BASIC", 15000}});
+  prepared(QStringLiteral("wrk = 30"));
+  compute(QStringLiteral("E1"));
+  EXPECT_DOUBLE_EQ(amount("E1", "tds"), 708); // ((180000 - 100000) x 10 % + 500) / 12 = 708.33
+  set_row("E1", QStringLiteral("wrk = 5, lop = 25"));
+  compute(QStringLiteral("E1"), true); // 2500 a month: no slab row, every placeholder 0
+  EXPECT_DOUBLE_EQ(amount("E1", "tds"), 0);
+}
+
+} // namespace

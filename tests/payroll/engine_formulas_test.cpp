@@ -1,0 +1,41 @@
+#include "payroll/engine_formulas.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+TEST(FormulaText, PlaceholdersReplacedInOrderEveryOccurrence)
+{
+  // "@SALARY" comes last, so the longer placeholders that begin with it are filled first.
+  const QString text = replace_placeholders(QStringLiteral("F(@SALARYHEAD,@SALARYDATE,@SALARY,@SALARY)"),
+                                            {{QStringLiteral("@SALARYHEAD"), QStringLiteral("'PF'")},
+                                             {QStringLiteral("@SALARYDATE"), QStringLiteral("'20240401'")},
+                                             {QStringLiteral("@SALARY"), QStringLiteral("'15000'")}});
+  EXPECT_EQ(text, QStringLiteral("F('PF','20240401','15000','15000')"));
+}
+
+TEST(FormulaText, ProcedureCallsBecomeSelects)
+{
+  struct Case {
+    const char* label;
+    const char* call;
+    const char* select;
+  } cases[] = {
+    {"exec with arguments", "EXEC PT_SP 1,'E1'", "SELECT * FROM pt_sp(1,'E1')"},
+    {"lower-case exec and owner", "exec dbo.Night_Shift_Count 1, 'E1';", "SELECT * FROM night_shift_count(1, 'E1')"},
+    {"no exec, no arguments", "MY_PROC", "SELECT * FROM my_proc()"},
+    {"bracketed arguments", "EXEC PAY_SLAB_SP(1, 2)", "SELECT * FROM pay_slab_sp(1, 2)"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(call_as_select(QString::fromLatin1(c.call)), QString::fromLatin1(c.select)) << c.label;
+}
+
+TEST(FormulaText, CallOfSomethingElseThanARoutineIsRefused)
+{
+  EXPECT_THROW(call_as_select(QStringLiteral("EXEC (SELECT 1)")), std::invalid_argument);
+  EXPECT_THROW(call_as_select(QStringLiteral("EXEC select 1")), std::invalid_argument); // reserved word
+}
+
+} // namespace

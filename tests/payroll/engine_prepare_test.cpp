@@ -1,0 +1,133 @@
+#include "engine_fixture.h"
+
+namespace {
+
+class Preparation : public EngineFixture {
+protected:
+  Preparation()
+  {
+    fixed(QStringLiteral("BASIC"), QStringLiteral("A"));
+    fixed(QStringLiteral("HRA"), QStringLiteral("B"));
+  }
+  int day_rows(const QString& code, const QString& lcode, int from, int to)
+  {
+    return conn()
+      .exec(QStringLiteral("SELECT count(*) FROM employee_leave WHERE ecode = $1 AND lcode = $2 AND mth BETWEEN $3 AND $4"),
+            {Value(code), Value(lcode), Value(QDate(2024, 4, from)), Value(QDate(2024, 4, to))})
+      .text(0, 0)
+      .toInt();
+  }
+};
+
+TEST_F(Preparation, JoinerOnTheTenthIsPaidFromTheTenth)
+{
+  employee(QStringLiteral("E1"), QDate(2024, 4, 10));
+  revision(QStringLiteral("E1"), QDate(2024, 4, 10), {{"BASIC", 3000}, {"HRA", 1500}});
+  ASSERT_TRUE(prepare(QStringLiteral("E1")));
+  EXPECT_EQ(cell("E1", "salfrm"), QStringLiteral("2024-04-10"));
+  EXPECT_EQ(cell("E1", "salto"), QStringLiteral("2024-04-30"));
+  EXPECT_DOUBLE_EQ(amount("E1", "basic"), 2100); // 3000 x 21 / 30
+  EXPECT_DOUBLE_EQ(amount("E1", "obasic"), 2100);
+  EXPECT_DOUBLE_EQ(amount("E1", "hra"), 1050);
+  EXPECT_DOUBLE_EQ(amount("E1", "wrk"), 30);
+  // Born in 1990: the age is taken at the salary month, whatever today is.
+  EXPECT_EQ(cell("E1", "age"), QStringLiteral("33"));
+  EXPECT_EQ(cell("E1", "dependents"), QStringLiteral("2"));
+}
+
+TEST_F(Preparation, WithDayDetailDaysBeforeJoiningAreLossOfPay)
+{
+  company(QStringLiteral("leave_detail = 1"));
+  employee(QStringLiteral("E1"), QDate(2024, 4, 10));
+  revision(QStringLiteral("E1"), QDate(2024, 4, 10), {{"BASIC", 3000}});
+  // A stray row before the joining date goes; a half-day leave stays and counts half.
+  conn().exec(QStringLiteral("INSERT INTO employee_leave (company, ecode, mth, lcode, half) VALUES "
+                             "(1, 'E1', '20240405', 'CL', 0), (1, 'E1', '20240415', 'CL', 1)"));
+  ASSERT_TRUE(prepare(QStringLiteral("E1")));
+  EXPECT_EQ(day_rows("E1", "LOP", 1, 9), 9);
+  EXPECT_EQ(day_rows("E1", "CL", 1, 9), 0);
+  EXPECT_EQ(day_rows("E1", "WDO", 1, 30), 3); // Sundays 14, 21, 28
+  EXPECT_DOUBLE_EQ(amount("E1", "lop"), 9 + 17);
+  EXPECT_DOUBLE_EQ(amount("E1", "cl"), 0.5);
+  EXPECT_DOUBLE_EQ(amount("E1", "wdo"), 3);
+  EXPECT_DOUBLE_EQ(amount("E1", "wrk"), 0.5);
+  // Preparing again counts the same, rather than adding to the earlier counts.
+  ASSERT_TRUE(prepare(QStringLiteral("E1")));
+  EXPECT_DOUBLE_EQ(amount("E1", "lop"), 26);
+  EXPECT_EQ(conn().exec(QStringLiteral("SELECT count(*) FROM employee_leave")).text(0, 0), QStringLiteral("30"));
+}
+
+TEST_F(Preparation, LeaverOnTheTwentiethKeepsNoDaysAfterLeaving)
+{
+  company(QStringLiteral("leave_detail = 1"));
+  employee(QStringLiteral("E2"), QDate(2020, 1, 1), QDate(2024, 4, 20));
+  revision(QStringLiteral("E2"), QDate(2020, 1, 1), {{"BASIC", 3000}});
+  conn().exec(QStringLiteral("INSERT INTO employee_leave (company, ecode, mth, lcode, half) VALUES (1, 'E2', '20240425', 'WRK', 0)"));
+  ASSERT_TRUE(prepare(QStringLiteral("E2")));
+  EXPECT_EQ(cell("E2", "salto"), QStringLiteral("2024-04-20"));
+  EXPECT_DOUBLE_EQ(amount("E2", "basic"), 2000);
+  EXPECT_EQ(day_rows("E2", "WRK", 21, 30), 0);
+  EXPECT_EQ(day_rows("E2", "LOP", 21, 30), 10);
+}
+
+TEST_F(Preparation, WithoutRevisionWarnsAndStillAccruesLeave)
+{
+  employee(QStringLiteral("E3"), QDate(2020, 1, 1));
+  conn().exec(QStringLiteral("INSERT INTO employee_leave_master (company, ecode, mth, lcode, edays, opval) "
+                             "VALUES (1, 'E3', '20240430', 'EL', 12, 1)"));
+  EXPECT_FALSE(prepare(QStringLiteral("E3")));
+  ASSERT_EQ(c.ui->prompts.size(), 1);
+  EXPECT_TRUE(c.ui->prompts[0].text.endsWith(QStringLiteral("Salary not defined for Employee E3")));
+  EXPECT_EQ(cell("E3", "mth"), QStringLiteral("<no row>"));
+  // The month's accrual of 18 days a year sits next to the opening entered for the same month.
+  EXPECT_EQ(conn().exec(QStringLiteral("SELECT string_agg(edays::text || '/' || opval, ',' ORDER BY opval) "
+                                       "FROM employee_leave_master")).text(0, 0),
+            QStringLiteral("1.5/0,12/1"));
+}
+
+TEST_F(Preparation, ComputedRowKeepsItsAmountsButRefreshesItsRates)
+{
+  employee(QStringLiteral("E1"), QDate(2020, 1, 1));
+  revision(QStringLiteral("E1"), QDate(2020, 1, 1), {{"BASIC", 3000}});
+  ASSERT_TRUE(prepare(QStringLiteral("E1")));
+  set_row("E1", QStringLiteral("basic = 999, calculated = 1"));
+  revision(QStringLiteral("E1"), QDate(2024, 4, 1), {{"BASIC", 6000}});
+  ASSERT_TRUE(prepare(QStringLiteral("E1")));
+  EXPECT_DOUBLE_EQ(amount("E1", "basic"), 999);
+  EXPECT_DOUBLE_EQ(amount("E1", "obasic"), 6000);
+}
+
+TEST_F(Preparation, RowWithoutTypeIsAdoptedAndASecondRegularRowCannotBeAdded)
+{
+  employee(QStringLiteral("E1"), QDate(2020, 1, 1));
+  revision(QStringLiteral("E1"), QDate(2020, 1, 1), {{"BASIC", 3000}});
+  conn().exec(QStringLiteral("INSERT INTO employee_salary (company, ecode, mth) VALUES (1, 'E1', '20240401')"));
+  ASSERT_TRUE(prepare(QStringLiteral("E1")));
+  EXPECT_EQ(conn().exec(QStringLiteral("SELECT count(*), min(salarytype) FROM employee_salary")).text(0, 0), QStringLiteral("1"));
+  EXPECT_EQ(cell("E1", "salarytype"), QStringLiteral("A"));
+  EXPECT_THROW(conn().exec(QStringLiteral("INSERT INTO employee_salary (company, ecode, mth, salarytype) VALUES (1, 'E1', '20240401', 'A')")),
+               db::Error);
+}
+
+TEST_F(Preparation, OvertimeAndLoanHeadsAreFilled)
+{
+  head(QStringLiteral("OT"), QStringLiteral("B"), [](SalaryHead& h) { h.nature = QStringLiteral("Over Time"); });
+  head(QStringLiteral("DBLOT"), QStringLiteral("B"), [](SalaryHead& h) { h.nature = QStringLiteral("Double OT"); });
+  head(QStringLiteral("LOAN"), QStringLiteral("D"), [](SalaryHead& h) { h.nature = QStringLiteral("Loan"); });
+  employee(QStringLiteral("E1"), QDate(2020, 1, 1));
+  revision(QStringLiteral("E1"), QDate(2020, 1, 1), {{"BASIC", 30000}});
+  conn().exec(QStringLiteral("INSERT INTO employee_leave (company, ecode, mth, lcode, half, intime, outtime) VALUES "
+                             "(1, 'E1', '20240401', 'WRK', 0, '09:00', '19:30'), (1, 'E1', '20240407', 'WRK', 0, '22:00', '06:00')"));
+  conn().exec(QStringLiteral(
+    "INSERT INTO employee_loan (company, ecode, loan_number, loan_field, status, approval_date, total_loan_amount, "
+    "loan_sanctioned, interest_pcnt, recovery_months) VALUES (1, 'E1', 7, 'LOAN', 'Approved', '20240301', 1000, 1000, 0, 3)"));
+  ASSERT_TRUE(prepare(QStringLiteral("E1")));
+  EXPECT_DOUBLE_EQ(amount("E1", "ot"), 625); // 2 x (30000 / 30) / 8 x 2.5
+  EXPECT_EQ(cell("E1", "oot"), QStringLiteral("2.5"));
+  EXPECT_DOUBLE_EQ(amount("E1", "dblot"), 2000); // 2 x 1000 / 8 x 8
+  EXPECT_EQ(cell("E1", "odblot"), QStringLiteral("8"));
+  EXPECT_DOUBLE_EQ(amount("E1", "loan"), 333);
+  EXPECT_EQ(cell("E1", "oloan"), QStringLiteral("(7)"));
+}
+
+} // namespace
