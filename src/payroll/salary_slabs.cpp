@@ -39,6 +39,70 @@ QString insert_slab(db::Connection& conn, SalarySlab& slab)
   return {};
 }
 
+namespace {
+
+SalarySlab slab_of(const db::Result& r, int row)
+{
+  using namespace fields;
+  SalarySlab s;
+  s.rowpos = static_cast<int>(number_or(r, row, "rowpos", 0));
+  s.company = static_cast<int>(number_or(r, row, "company", 0));
+  s.salary_head = text(r, row, "salary_head");
+  s.wef = date(r, row, "wef").value_or(QDate());
+  s.wet = date(r, row, "wet").value_or(QDate());
+  s.salary_from = number_or(r, row, "salary_from", 0);
+  s.salary_to = number_or(r, row, "salary_to", 0);
+  s.nos = static_cast<int>(number_or(r, row, "nos", 0));
+  s.percentage = number_or(r, row, "percentage", 0);
+  s.addl_amt = number_or(r, row, "addl_amt", 0);
+  s.age = static_cast<int>(number_or(r, row, "age", 0));
+  s.married = flag(r, row, "married");
+  return s;
+}
+
+} // namespace
+
+QString update_slab(db::Connection& conn, SalarySlab& slab)
+{
+  if (QString p = slab_problem(slab); !p.isEmpty())
+    return p;
+  conn.exec(QStringLiteral("UPDATE pay_salary_slab SET wef = $1, wet = $2, salary_from = $3, salary_to = $4, nos = $5, "
+                           "percentage = $6, addl_amt = $7 WHERE rowpos = $8"),
+            {Value(slab.wef), Value(slab.wet), Value(slab.salary_from), Value(slab.salary_to), Value(slab.nos),
+             Value(slab.percentage), Value(slab.addl_amt), Value(slab.rowpos)});
+  return {};
+}
+
+void delete_slab(db::Connection& conn, int rowpos)
+{
+  conn.exec(QStringLiteral("DELETE FROM pay_salary_slab WHERE rowpos = $1"), {Value(rowpos)});
+}
+
+QList<SalarySlab> slabs_within(db::Connection& conn, int company, const QString& salary_head, const QDate& from,
+                               const QDate& to)
+{
+  const db::Result r = conn.exec(
+    QStringLiteral("SELECT * FROM pay_salary_slab WHERE company = $1 AND salary_head = $2 AND wef >= $3::date "
+                   "AND wet <= $4::date ORDER BY wef DESC, nos, salary_from, percentage, rowpos"),
+    {Value(company), Value(salary_head), Value(from), Value(to)});
+  QList<SalarySlab> slabs;
+  for (int row = 0; row < r.rows(); ++row)
+    slabs << slab_of(r, row);
+  return slabs;
+}
+
+QList<QPair<QString, QString>> formula_heads(db::Connection& conn, int company)
+{
+  const db::Result r = conn.exec(
+    QStringLiteral("SELECT DISTINCT COALESCE(NULLIF(col_name, ''), description), description FROM pay_salary_structure "
+                   "WHERE company = $1 AND COALESCE(variable, 0) = 1 ORDER BY 1, 2"),
+    {Value(company)});
+  QList<QPair<QString, QString>> heads;
+  for (int row = 0; row < r.rows(); ++row)
+    heads << qMakePair(r.text(row, 0), r.text(row, 1));
+  return heads;
+}
+
 QList<SlabMatch> find_slabs(db::Connection& conn, const SlabQuery& q)
 {
   const db::Result r = conn.exec(
@@ -48,21 +112,9 @@ QList<SlabMatch> find_slabs(db::Connection& conn, const SlabQuery& q)
      Value(q.married.isEmpty() ? QStringLiteral("X") : q.married)});
   QList<SlabMatch> matches;
   for (int row = 0; row < r.rows(); ++row) {
-    using namespace fields;
     SlabMatch m;
-    m.slab.rowpos = static_cast<int>(number_or(r, row, "rowpos", 0));
-    m.slab.company = static_cast<int>(number_or(r, row, "company", 0));
-    m.slab.salary_head = text(r, row, "salary_head");
-    m.slab.wef = date(r, row, "wef").value_or(QDate());
-    m.slab.wet = date(r, row, "wet").value_or(QDate());
-    m.slab.salary_from = number_or(r, row, "salary_from", 0);
-    m.slab.salary_to = number_or(r, row, "salary_to", 0);
-    m.slab.nos = static_cast<int>(number_or(r, row, "nos", 0));
-    m.slab.percentage = number_or(r, row, "percentage", 0);
-    m.slab.addl_amt = number_or(r, row, "addl_amt", 0);
-    m.slab.age = static_cast<int>(number_or(r, row, "age", 0));
-    m.slab.married = flag(r, row, "married");
-    m.return_value = number(r, row, "returnvalue");
+    m.slab = slab_of(r, row);
+    m.return_value = fields::number(r, row, "returnvalue");
     matches << m;
   }
   return matches;

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QPair>
 #include <QString>
 
 #include <optional>
@@ -35,6 +36,18 @@ QString slab_problem(SalarySlab& slab);
 
 // Adds the slab after its rules; returns the refusal message, or empty when saved (ROWPOS set).
 QString insert_slab(db::Connection& conn, SalarySlab& slab);
+
+// Writes the slab's fields into its row (by ROWPOS) after its rules; the refusal, or empty.
+QString update_slab(db::Connection& conn, SalarySlab& slab);
+
+void delete_slab(db::Connection& conn, int rowpos);
+
+// The head's slabs lying wholly inside the period, latest first, then by age, salary and percentage.
+QList<SalarySlab> slabs_within(db::Connection& conn, int company, const QString& salary_head, const QDate& from,
+                               const QDate& to);
+
+// The company's formula heads (print name, head name) by print name: the heads slabs belong to.
+QList<QPair<QString, QString>> formula_heads(db::Connection& conn, int company);
 
 // What PAY_SLAB_SP is asked.
 struct SlabQuery {
