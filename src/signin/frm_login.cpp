@@ -435,6 +435,8 @@ bool FRM_LOGIN::eventFilter(QObject* watched, QEvent* event)
     on_CMB_GROUP_lostFocus();
   } else if (watched == DCMB_USERNAME && event->type() == QEvent::FocusIn) {
     BTN_OK->setEnabled(DCMB_USERNAME->isEnabled());
+    if (DCMB_USERNAME->currentText().isEmpty() && DCMB_USERNAME->count() > 0)
+      DCMB_USERNAME->setCurrentIndex(0);
   } else if (watched == DCMB_USERNAME && event->type() == QEvent::FocusOut) {
     on_DCMB_USERNAME_validate();
   }

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+#include <functional>
+
 namespace {
 
 QStringList listed(const FRM_LOGIN& w)
@@ -334,4 +336,37 @@ TEST_F(SignInTest, ClosingTheForcedPasswordWindowStartsTheSignInAgain)
   EXPECT_FALSE(login().ended());
   EXPECT_NE(ctx().mLITM, stamp_before);
   EXPECT_FALSE(login().BTN_OK->isEnabled());
+}
+
+TEST_F(SignInTest, NewerListVersionIsNoticedBeforeTheFirstChoiceOnly)
+{
+  list_sql(QStringLiteral("UPDATE brimvaletta SET version = '99. 9. 9' WHERE company = 1"));
+  const QString notice = QStringLiteral("Your software version is out of date.\r\nPlease ask your supervisor to update the software");
+  FRM_LOGIN& w = login();
+  EXPECT_EQ(t.ui->texts().count(notice), 1);
+  w.on_LST_COMPANY_lostFocus();
+  w.LOAD_COMPANY_LIST();
+  EXPECT_EQ(t.ui->texts().count(notice), 1) << "a company has been chosen in this run";
+}
+
+TEST_F(SignInTest, ListFailuresEndTheProgram)
+{
+  struct Case {
+    const char* label;
+    std::function<void()> arrange;
+    QString message;
+  } cases[] = {
+    {"no company of this application", [this] { list_sql(QStringLiteral("DELETE FROM brimvaletta WHERE company_type LIKE '%PAYROLL%'")); },
+     QStringLiteral("Problem locating Company/Type")},
+    {"no login opens the list", [this] { ctx().data_sources = DataSources(); },
+     QStringLiteral("Problem Loading Company List\r\n\r\nPlease check Server/Internet Connection")},
+  };
+  for (const Case& c : cases) {
+    c.arrange();
+    login_.reset();
+    FRM_LOGIN& w = login();
+    EXPECT_TRUE(w.ended()) << c.label;
+    EXPECT_TRUE(t.ui->texts().contains(c.message)) << c.label;
+    EXPECT_FALSE(ctx().CS_START.is_open()) << c.label;
+  }
 }
