@@ -171,3 +171,20 @@ TEST(CompanyDefaults, StateCodeAndFinancialYearWarning)
   EXPECT_TRUE(lists.LOC_RATECHARTS.isEmpty());
   EXPECT_EQ(lists.LOC_OFAC, QStringLiteral("'X9'"));
 }
+
+TEST(CompanyDefaults, GroupCompaniesWithControlRows)
+{
+  ConnectedContext c;
+  AppContext& ctx = c.ctx;
+  ctx.CS_BRIMVALETTA.exec(QStringLiteral(
+    "INSERT INTO brimvaletta (company, company_name, comp_abvr, company_address, pan, comp_state) VALUES "
+    "(102, 'Acme Ltd {Unit 2}', 'AC2', 'Road 2', 'PAN2', 'Goa'), (101, 'Acme Ltd', 'AC1', 'Road 1', 'PAN1', 'Kerala'), "
+    "(103, 'No Control', 'NC', 'Road 3', 'PAN3', 'Goa')"));
+  ctx.CS_BRIMVALETTA.exec(QStringLiteral("INSERT INTO bottle_control (company, gst_no) VALUES (101, 'G1'), (102, 'G2')"));
+  ctx.RS_BRIMVALETTA.Open(ctx.CS_BRIMVALETTA, QStringLiteral("SELECT * FROM brimvaletta WHERE company = 101"));
+  const QList<QStringList> rows = LOAD_CORPORATES(ctx);
+  ASSERT_EQ(rows.size(), 2) << "only companies with a control row";
+  EXPECT_EQ(rows[0], (QStringList{"101", "AC1", "Acme Ltd", "Road 1, Kerala-0", "G1", "PAN1", "Kerala"}));
+  EXPECT_EQ(rows[1][2], QStringLiteral("Acme Ltd")) << "the name stops before the brace";
+  EXPECT_EQ(rows[1][6], QStringLiteral("Kerala")) << "the signed-in company's state on every row";
+}
