@@ -32,6 +32,18 @@ bool attendance_applies(const AppContext& ctx, const Recordset& user_row)
          && user_row.HasField(QStringLiteral("ECODE"));
 }
 
+// A password kept in the clear by an older installation is replaced by its hash the first time
+// it is typed correctly.
+void hash_stored_password(AppContext& ctx, const QString& user_name, const QString& stored, const QString& typed)
+{
+  if (is_password_hash(stored))
+    return;
+  EXECUTESQLQUERY(ctx,
+                  QStringLiteral("UPDATE security SET password = $1 WHERE company = $2 AND upper(trim(username)) = upper($3)"),
+                  nullptr, 0, 0, 0, 0, QStringLiteral("Login Ok"),
+                  {Value(hash_password(typed)), Value(ctx.mCOMPANY_NUMBER), Value(user_name)});
+}
+
 } // namespace
 
 bool password_aged(const QDate& changed, int valid_days, const QDate& today)
@@ -63,6 +75,7 @@ UserCheck CHECK_USER(AppContext& ctx, const QString& user_text, const QString& p
     return UserCheck::TooManyAttempts;
   }
   ctx.DCMB_USERNAME = user_name;
+  hash_stored_password(ctx, user_name, user.Fields(QStringLiteral("PASSWORD")).toString(), password);
   const Value changed = user.Fields(QStringLiteral("LPD"));
   const int days = user.HasField(QStringLiteral("NXT_CHG")) ? static_cast<int>(user.Fields(QStringLiteral("NXT_CHG")).toInt()) : 0;
   // The typed password matched the stored one, so it stands for it in the blank test.

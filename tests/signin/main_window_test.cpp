@@ -3,6 +3,7 @@
 #include "signin/frm_login.h"
 #include "signin/main_menu.h"
 #include "signin/mdi_start_frm.h"
+#include "signin/password_hash.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -58,6 +59,21 @@ TEST_F(SignInTest, SupervisorHasEveryRightAndTheDesignStates)
     }
   }
   EXPECT_FALSE(main.menu(QStringLiteral("PERSONNEL_MANAGEMENT_MENU"))->menuAction()->isVisible());
+}
+
+TEST_F(SignInTest, PasswordKeptInTheClearIsHashedAtSignIn)
+{
+  company_sql(QStringLiteral("INSERT INTO security (company, username, password, menuoption, ouse, lpd, nxt_chg) "
+                             "VALUES (1, 'SUPERVISOR', 'Boss', 'Account_Status', 1, $1, 15), "
+                             "(1, 'SUPERVISOR', 'Boss', 'Leave Master', 1, $1, 15)"),
+              {Value(t.clock->today())});
+  ASSERT_TRUE(sign_in(QStringLiteral("Alpha Payroll"), QStringLiteral("SUPERVISOR"), QStringLiteral("boss")));
+  const db::Result rows = company_sql(QStringLiteral("SELECT password FROM security"));
+  ASSERT_EQ(rows.rows(), 2);
+  for (int r = 0; r < rows.rows(); ++r) {
+    EXPECT_TRUE(is_password_hash(rows.text(r, 0)));
+    EXPECT_TRUE(password_matches(rows.text(r, 0), QStringLiteral("BOSS")));
+  }
 }
 
 TEST_F(SignInTest, ItemsOfUnregisteredWindowsStayDisabled)
