@@ -36,6 +36,8 @@ QString rule_problem(db::Connection& conn, const SalaryHead& head)
     return QStringLiteral("Print Name can not be longer than %1 characters").arg(kPrintNameWidth);
   if (!head_types().contains(head.tp) || !head_natures().contains(head.nature))
     return QStringLiteral("Invalid Selection");
+  if (!head.wef.isValid() || !head.wet.isValid() || head.wet < head.wef)
+    return QStringLiteral("Valid Upto can not be before Effective From");
   if (head.fix && head.variable)
     return QStringLiteral("A head is either Fixed Amount or Formula Based");
   if (head.salary_ac.trimmed().isEmpty())
@@ -253,6 +255,15 @@ Outcome delete_head(AppContext& ctx, int rowpos)
     return Outcome::refused(QStringLiteral("Salary Head %1 is no valid column name").arg(n));
   if (HEAD_IN_USE(conn, n))
     return Outcome::refused(QStringLiteral("Salary Head in use. Cannot Delete"));
+  // A head still named by a formula or a loan would leave them failing at the next salary run.
+  const QStringList users = formulas_naming(conn, {n, head->full_month_column()}, rowpos);
+  if (!users.isEmpty())
+    return Outcome::refused(QStringLiteral("Salary Head %1 is named in the formulas of %2. Cannot Delete")
+                              .arg(n, users.join(QStringLiteral(", "))));
+  const db::Result loans =
+    conn.exec(QStringLiteral("SELECT 1 FROM employee_loan WHERE upper(loan_field) = $1 LIMIT 1"), {Value(n)});
+  if (loans.rows() > 0)
+    return Outcome::refused(QStringLiteral("Salary Head %1 is deducted by loans. Cannot Delete").arg(n));
 
   QStringList drops;
   for (const QString& column : {n, QStringLiteral("O") + n})

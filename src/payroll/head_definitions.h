@@ -27,6 +27,7 @@ Outcome change_head(AppContext& ctx, SalaryHead& head);
 // text full-month column counts by the numbers it holds).
 bool HEAD_IN_USE(db::Connection& conn, const QString& name);
 
-// Deletes a head that holds no amounts: its columns (the full-month column too, whatever it holds)
-// and then its row, each step audited in the work log first.
+// Deletes a head that holds no amounts and that no other head's formula and no loan names: its
+// columns (the full-month column too, whatever it holds) and then its row, each step audited in
+// the work log first.
 Outcome delete_head(AppContext& ctx, int rowpos);

@@ -52,7 +52,8 @@ TEST_F(HeadDefinitions, AddRenameAndDeleteKeepColumnsAndRowInStep)
   EXPECT_EQ(in_use.message, QStringLiteral("Salary Head in use. Cannot Delete"));
   EXPECT_EQ(layout(), before);
 
-  // Amounts that cancel out count as unused.
+  // Amounts that cancel out count as unused; the loan is settled.
+  conn().exec(QStringLiteral("DELETE FROM employee_loan"));
   conn().exec(QStringLiteral("INSERT INTO employee_salary (company, ecode, mth, house_rent, ohouse_rent) "
                              "VALUES (1, 'E1', '20240401', -1500.25, -2000)"));
   const Outcome deleted = delete_head(c.ctx, hra.rowpos);
@@ -191,6 +192,25 @@ TEST_F(HeadDefinitions, RenameIsRefusedWhileAFormulaNamesTheHead)
   define(pt);
   da.description = QStringLiteral("DEARNESS");
   EXPECT_TRUE(change_head(c.ctx, da).ok);
+}
+
+TEST_F(HeadDefinitions, DeleteIsRefusedWhileAFormulaOrALoanNamesTheHead)
+{
+  const SalaryHead basic = define(head(QStringLiteral("BASIC"), QStringLiteral("A")));
+  SalaryHead pf = head(QStringLiteral("PF"), QStringLiteral("D"));
+  pf.variable = true;
+  pf.calcval = QStringLiteral("BASIC");
+  pf = define(pf);
+  const SalaryHead loan = define(head(QStringLiteral("ADVANCE"), QStringLiteral("D"), QStringLiteral("Loan")));
+  conn().exec(QStringLiteral("INSERT INTO employee_loan (company, ecode, loan_number, loan_field) VALUES (1, 'E1', 1, 'advance')"));
+  const QString before = layout();
+  EXPECT_EQ(delete_head(c.ctx, basic.rowpos).message,
+            QStringLiteral("Salary Head BASIC is named in the formulas of PF. Cannot Delete"));
+  EXPECT_EQ(delete_head(c.ctx, loan.rowpos).message, QStringLiteral("Salary Head ADVANCE is deducted by loans. Cannot Delete"));
+  EXPECT_EQ(layout(), before);
+  // A head's own formula does not hold it.
+  EXPECT_TRUE(delete_head(c.ctx, pf.rowpos).ok);
+  EXPECT_TRUE(delete_head(c.ctx, basic.rowpos).ok);
 }
 
 TEST_F(HeadDefinitions, SequenceNumbersFollowTypeAndSwapOnChange)
