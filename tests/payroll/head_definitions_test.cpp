@@ -170,6 +170,31 @@ TEST_F(HeadDefinitions, FailingStatementRollsTheWholeChangeBack)
   EXPECT_EQ(layout(), before);
 }
 
+TEST_F(HeadDefinitions, LayoutChangesWaitForLocksOnlyBoundedly)
+{
+  QStringList statements;
+  conn().set_fault_hook([&](const QString& sql) { statements << sql.left(40); });
+  SalaryHead h = define(head(QStringLiteral("HRA"), QStringLiteral("B")));
+  h.description = QStringLiteral("HOUSE");
+  ASSERT_TRUE(change_head(c.ctx, h).ok);
+  ASSERT_TRUE(delete_head(c.ctx, h.rowpos).ok);
+  conn().set_fault_hook({});
+  // Every ALTER TABLE runs inside a transaction that set the lock timeout first.
+  bool bounded = false;
+  int alters = 0;
+  for (const QString& sql : statements) {
+    if (sql.startsWith(QLatin1String("BEGIN")))
+      bounded = false;
+    if (sql.startsWith(QLatin1String("SET LOCAL lock_timeout")))
+      bounded = true;
+    if (sql.startsWith(QLatin1String("ALTER TABLE"))) {
+      ++alters;
+      EXPECT_TRUE(bounded) << sql.toStdString();
+    }
+  }
+  EXPECT_EQ(alters, 7);
+}
+
 TEST_F(HeadDefinitions, RenameIsRefusedWhileAFormulaNamesTheHead)
 {
   SalaryHead basic = define(head(QStringLiteral("BASIC"), QStringLiteral("A")));
