@@ -138,8 +138,8 @@ void MDI_START_FRM::build_status_panel()
   grid->addWidget(LBL_COMPANY_NAME, 0, 0, 1, 3);
   grid->addWidget(IMG_COMPANY_LOGO, 1, 0, Qt::AlignLeft | Qt::AlignTop);
   grid->setRowStretch(2, 1);
-  grid->addWidget(LBL_SalDate, 3, 1);
-  grid->addWidget(DTP_SalDate, 4, 1, Qt::AlignHCenter);
+  grid->addWidget(LBL_SalDate, 3, 0, 1, 3);
+  grid->addWidget(DTP_SalDate, 4, 0, 1, 3, Qt::AlignHCenter);
   grid->setRowStretch(5, 1);
   grid->addWidget(status_label(PIC_LOGIN, "LBL_FY", QStringLiteral(" Financial Year")), 6, 0);
   grid->addWidget(LBL_FY_VAL, 6, 1);
