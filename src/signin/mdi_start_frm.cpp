@@ -66,7 +66,9 @@ MDI_START_FRM::MDI_START_FRM(AppContext& ctx, const WindowRegistry& registry, QW
 
 MDI_START_FRM::~MDI_START_FRM()
 {
-  ctx_.on_pic_login_visibility = nullptr;
+  // A closed main window may go only after the next sign-in's window has taken the panel over.
+  if (!closed_)
+    ctx_.on_pic_login_visibility = nullptr;
   // The module windows go with the main window; their items need no restoring then.
   for (const QPointer<QWidget>& window : std::as_const(open_))
     if (window)
@@ -328,6 +330,8 @@ void MDI_START_FRM::closeEvent(QCloseEvent* event)
                      now.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), QStringLiteral("MAIN MENU"));
   }
   mdi_->closeAllSubWindows();
+  ctx_.on_pic_login_visibility = nullptr;
+  closed_ = true;
   event->accept();
   if (!ending_)
     emit signed_off();

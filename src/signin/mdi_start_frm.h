@@ -82,5 +82,6 @@ private:
   QHash<QString, int> held_;                  // items disabled by open windows
   QHash<QString, QPointer<QWidget>> open_;    // open module windows by window name
   bool ending_ = false;
+  bool closed_ = false;
   int background_ = 101;
 };

@@ -6,6 +6,7 @@
 #include "signin/password_hash.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QLabel>
@@ -157,6 +158,15 @@ TEST_F(SignInTest, ClosingTheMainWindowLogsOutAndSignsInAnew)
   EXPECT_EQ(login().LST_COMPANY->count(), 2) << "the company list is loaded again";
   EXPECT_NE(ctx().mLITM, first_stamp);
   EXPECT_FALSE(login().BTN_OK->isEnabled());
+
+  // A second sign-in keeps its panel even when the first window goes only afterwards.
+  ASSERT_TRUE(sign_in(QStringLiteral("Alpha Payroll"), QStringLiteral("SUPERVISOR"), QStringLiteral("boss")));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(static_cast<bool>(ctx().on_pic_login_visibility));
+  ctx().on_pic_login_visibility(false);
+  EXPECT_TRUE(login().main_window()->PIC_LOGIN->isHidden());
+  EXPECT_EQ(company_sql(QStringLiteral("SELECT count(*) FROM system_log")).value(0, 0).toInt(), 2)
+    << "each sign-in has its own row";
 }
 
 TEST_F(SignInTest, SignOutEndsWithoutTheLogOutTime)
