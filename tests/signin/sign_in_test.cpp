@@ -370,3 +370,29 @@ TEST_F(SignInTest, ListFailuresEndTheProgram)
     EXPECT_FALSE(ctx().CS_START.is_open()) << c.label;
   }
 }
+
+TEST_F(SignInTest, AdminIsNeverListedAndUnknownNamesAreRefused)
+{
+  add_user(QStringLiteral("CLERK"), QStringLiteral("pw"), {QStringLiteral("Leave Master")});
+  add_user(QStringLiteral("ADMIN."), QStringLiteral("pw"), {QStringLiteral("Leave Master")});
+  FRM_LOGIN& w = login();
+  w.on_LST_COMPANY_lostFocus();
+  QStringList users;
+  for (int i = 0; i < w.DCMB_USERNAME->count(); ++i)
+    users << w.DCMB_USERNAME->itemText(i);
+  EXPECT_EQ(users, QStringList{QStringLiteral("CLERK")});
+
+  w.DCMB_USERNAME->setCurrentText(QStringLiteral("nobody"));
+  EXPECT_FALSE(w.on_DCMB_USERNAME_validate());
+  EXPECT_EQ(w.DCMB_USERNAME->currentText(), QStringLiteral("NOBODY"));
+  w.TXT_PASSWORD->setText(QStringLiteral("pw"));
+  w.BTN_OK->setEnabled(true);
+  w.on_BTN_OK_clicked();
+  EXPECT_EQ(t.ui->texts().count(QStringLiteral("Invalid User Name")), 2);
+  EXPECT_EQ(ctx().CTR, 1) << "an unknown name is no password attempt";
+
+  w.DCMB_USERNAME->setCurrentText(QStringLiteral("admin."));
+  EXPECT_TRUE(w.on_DCMB_USERNAME_validate()) << "ADMIN. may be typed";
+  w.on_BTN_OK_clicked();
+  EXPECT_NE(w.main_window(), nullptr);
+}
