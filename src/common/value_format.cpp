@@ -83,6 +83,8 @@ QString fixed_decimal_text(double value, int decimals, bool half_even_rule)
   }
   fraction = fraction.leftJustified(decimals, u'0');
   QString kept = whole + fraction.left(decimals);
+  // Compiled once: payroll runs round every amount of every employee through here.
+  static const QRegularExpression nonzero_digit(QStringLiteral("[1-9]"));
   const QString dropped = fraction.mid(decimals);
   bool up = false;
   if (!dropped.isEmpty()) {
@@ -90,7 +92,7 @@ QString fixed_decimal_text(double value, int decimals, bool half_even_rule)
     if (!half_even_rule) {
       up = next >= u'5';
     } else {
-      const bool rest_nonzero = dropped.mid(1).contains(QRegularExpression(QStringLiteral("[1-9]")));
+      const bool rest_nonzero = dropped.mid(1).contains(nonzero_digit);
       const bool last_odd = (kept.back().unicode() - u'0') % 2 == 1;
       up = next > u'5' || (next == u'5' && (rest_nonzero || last_odd));
     }
@@ -100,7 +102,7 @@ QString fixed_decimal_text(double value, int decimals, bool half_even_rule)
   QString text = kept.left(kept.size() - decimals);
   if (decimals > 0)
     text += u'.' + kept.right(decimals);
-  const bool zero = !kept.contains(QRegularExpression(QStringLiteral("[1-9]")));
+  const bool zero = !kept.contains(nonzero_digit);
   if (value < 0 && !zero)
     text.prepend(u'-');
   return text;

@@ -157,21 +157,17 @@ ComputeResult compute_employee(AppContext& ctx, MonthData& m, const Employee& e,
     return {Status::Failed, QStringLiteral("Salary of %1 not computed: the month has no days to prorate over").arg(e.ecode)};
   prorate(m, heads, paid_days(m, row), base_days, row);
 
-  QList<FormulaStep> steps;
-  if (!row.changes.isEmpty())
-    steps << FormulaStep{QStringLiteral("fixed heads"), QString(), update_row_sql(ctx, kTable, rowpos, row.changes)};
+  // The mark goes with the fixed rates: the whole month is saved or none of it.
+  row.changes.insert(QStringLiteral("calculated"), Value(1));
+  QList<FormulaStep> steps{{QStringLiteral("fixed heads"), QString(), update_row_sql(ctx, kTable, rowpos, row.changes), {}}};
+  const FormulaTarget target = target_of(ctx, m, e, heads, row, rowpos, m.frame.first);
   try {
-    steps << formula_steps(ctx, target_of(ctx, m, e, heads, row, rowpos, m.frame.first), heads.a, heads.b, heads.d, heads.x);
+    steps << formula_steps(ctx, target, heads.a, heads.b, heads.d, heads.x);
   } catch (const std::invalid_argument& x) {
     return {Status::Failed, QStringLiteral("Salary of %1 not computed. Head %2").arg(e.ecode, QString::fromUtf8(x.what()))};
   }
-  steps << FormulaStep{QStringLiteral("CALCULATED"), QString(),
-                       QStringLiteral("UPDATE %1 SET calculated = 1 WHERE rowpos = %2").arg(kTable, QString::number(rowpos))};
-  QStringList script;
-  for (const FormulaStep& s : steps)
-    script << s.sql;
   db::Connection& conn = ctx.CS_BRIMVALETTA;
-  if (const std::optional<db::Error> error = run_script(conn, script))
+  if (const std::optional<db::Error> error = run_script(conn, formula_statements(target, steps)))
     return {Status::Failed, failure_report(conn, e.ecode, steps, *error)};
   return {Status::Computed, {}};
 }

@@ -5,6 +5,7 @@
 #include "common/value.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <stdexcept>
 
@@ -189,7 +190,56 @@ QString contribution_step(const AppContext& ctx, const FormulaTarget& t, const S
   return {};
 }
 
+// A plain expression (no query inside, so it reads the row alone) as its SET clause.
+QString expression_assignment(const FormulaTarget& t, const SalaryHead& h, const QString& sql)
+{
+  static const QRegularExpression select(QStringLiteral("\\bselect\\b"), QRegularExpression::CaseInsensitiveOption);
+  const QString prefix = QStringLiteral("UPDATE %1 SET ").arg(t.table);
+  const QString suffix = QStringLiteral(" WHERE rowpos = %1").arg(t.rowpos);
+  const bool plain_expression = h.query.trimmed().isEmpty() && !h.calcmethod.trimmed().isEmpty();
+  if (!plain_expression || sql.contains(select) || !sql.startsWith(prefix) || !sql.endsWith(suffix))
+    return {};
+  return sql.mid(prefix.size(), sql.size() - prefix.size() - suffix.size());
+}
+
+QSet<QString> names_in(const QString& text)
+{
+  static const QRegularExpression name(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
+  QSet<QString> names;
+  for (auto it = name.globalMatch(text); it.hasNext();)
+    names.insert(it.next().captured().toLower());
+  return names;
+}
+
 } // namespace
+
+QStringList formula_statements(const FormulaTarget& target, const QList<FormulaStep>& steps)
+{
+  QStringList statements;
+  QStringList group;
+  QSet<QString> set_in_group;
+  auto flush = [&] {
+    if (!group.isEmpty())
+      statements << QStringLiteral("UPDATE %1 SET %2 WHERE rowpos = %3")
+                      .arg(target.table, group.join(QStringLiteral(", ")), QString::number(target.rowpos));
+    group.clear();
+    set_in_group.clear();
+  };
+  for (const FormulaStep& s : steps) {
+    if (s.assignment.isEmpty()) {
+      flush();
+      statements << s.sql;
+      continue;
+    }
+    const QString column = s.head.toLower();
+    if (names_in(s.formula).intersects(set_in_group) || set_in_group.contains(column))
+      flush();
+    group << s.assignment;
+    set_in_group.insert(column);
+  }
+  flush();
+  return statements;
+}
 
 QString replace_placeholders(QString text, const QList<QPair<QString, QString>>& values)
 {
@@ -248,7 +298,7 @@ QList<FormulaStep> formula_steps(const AppContext& ctx, const FormulaTarget& tar
       if (sql.isEmpty())
         continue;
       const QString formula = h.calcmethod.trimmed().isEmpty() ? h.query.trimmed() : h.calcmethod.trimmed();
-      steps << FormulaStep{h.description, formula, sql};
+      steps << FormulaStep{h.description, formula, sql, expression_assignment(target, h, sql)};
     }
   };
   add(aheads, 'A');

@@ -39,6 +39,9 @@ struct FormulaStep {
   QString head;
   QString formula;
   QString sql;
+  // For an expression over the row alone: "column = value", which can share an UPDATE with the
+  // heads before it when it reads none of their columns. Empty for calls and queries.
+  QString assignment;
 };
 
 // Plain substitution of every occurrence, pair by pair in the order given.
@@ -54,6 +57,10 @@ QString call_as_select(const QString& call);
 QList<FormulaStep> formula_steps(const AppContext& ctx, const FormulaTarget& target, const QList<SalaryHead>& aheads,
                                  const QList<SalaryHead>& bheads, const QList<SalaryHead>& dheads,
                                  const QList<SalaryHead>& xheads);
+
+// The steps as few UPDATE statements of the row as keep their order's meaning: consecutive
+// expressions share one when none reads a column that an earlier one of them sets.
+QStringList formula_statements(const FormulaTarget& target, const QList<FormulaStep>& steps);
 
 // A whole-unit amount rounded as ROUND_OFF does (half away from zero on the value as printed with
 // fifteen digits), with an optional cap, as SQL over `value`.

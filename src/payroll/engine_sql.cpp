@@ -33,10 +33,10 @@ std::optional<db::Error> run_script(db::Connection& conn, const QStringList& sta
 {
   if (statements.isEmpty())
     return std::nullopt;
+  // Several statements sent as one text run in one implicit transaction: the server commits them
+  // together or, at the first failure, rolls all of them back. One round trip for the whole.
   try {
-    db::Transaction tx(conn);
     conn.exec_script(statements.join(QStringLiteral(";\n")));
-    tx.commit();
   } catch (const db::Error& e) {
     if (e.connection_lost())
       throw;

@@ -20,6 +20,7 @@ QString sql_literal(const AppContext& ctx, const Value& value);
 // "UPDATE table SET a = 1, b = 'x' WHERE rowpos = n".
 QString update_row_sql(const AppContext& ctx, const QString& table, int rowpos, const QMap<QString, Value>& values);
 
-// Runs the statements as one script inside one transaction. Returns the failure after the
-// rollback, or nothing when committed; a lost connection throws.
+// Runs the statements as one script in one transaction of their own (the connection must not be
+// inside one). Returns the failure after the rollback, or nothing when committed; a lost
+// connection throws.
 std::optional<db::Error> run_script(db::Connection& conn, const QStringList& statements);
