@@ -110,6 +110,31 @@ FormulaTarget target_of(const AppContext& ctx, const MonthData& m, const Employe
   return t;
 }
 
+// The formula statements of the employee: the run's prepared statements with the employee's
+// values, or, when the server refuses to prepare one, the statements with the values written in.
+QStringList prepared_formulas(const AppContext& ctx, MonthData& m, const HeadLists& heads, const FormulaTarget& target)
+{
+  QStringList key;
+  for (const QList<SalaryHead>* list : {&heads.a, &heads.b, &heads.d, &heads.x})
+    for (const SalaryHead& h : *list)
+      key << h.description;
+  const QString cache_key = key.join(u',');
+  auto it = m.statement_cache.find(cache_key);
+  if (it == m.statement_cache.end()) {
+    FormulaTarget shape = target;
+    shape.parameters = true;
+    it = m.statement_cache.insert(cache_key, formula_statements(shape, formula_steps(ctx, shape, heads.a, heads.b, heads.d, heads.x)));
+  }
+  QStringList statements;
+  for (const QString& text : *it) {
+    const std::optional<QString> name = m.prepared(text, kFormulaParameterTypes);
+    if (!name)
+      return formula_statements(target, formula_steps(ctx, target, heads.a, heads.b, heads.d, heads.x));
+    statements << QStringLiteral("EXECUTE ") + *name + execute_arguments(target);
+  }
+  return statements;
+}
+
 // Runs the steps again one by one to find the one the database refuses; nothing is kept.
 QString failure_report(db::Connection& conn, const QString& ecode, const QList<FormulaStep>& steps, const db::Error& first)
 {
@@ -161,14 +186,17 @@ ComputeResult compute_employee(AppContext& ctx, MonthData& m, const Employee& e,
   row.changes.insert(QStringLiteral("calculated"), Value(1));
   QList<FormulaStep> steps{{QStringLiteral("fixed heads"), QString(), update_row_sql(ctx, kTable, rowpos, row.changes), {}}};
   const FormulaTarget target = target_of(ctx, m, e, heads, row, rowpos, m.frame.first);
+  QStringList script{steps.first().sql};
   try {
-    steps << formula_steps(ctx, target, heads.a, heads.b, heads.d, heads.x);
+    script << prepared_formulas(ctx, m, heads, target);
   } catch (const std::invalid_argument& x) {
     return {Status::Failed, QStringLiteral("Salary of %1 not computed. Head %2").arg(e.ecode, QString::fromUtf8(x.what()))};
   }
   db::Connection& conn = ctx.CS_BRIMVALETTA;
-  if (const std::optional<db::Error> error = run_script(conn, formula_statements(target, steps)))
+  if (const std::optional<db::Error> error = run_script(conn, script)) {
+    steps << formula_steps(ctx, target, heads.a, heads.b, heads.d, heads.x);
     return {Status::Failed, failure_report(conn, e.ecode, steps, *error)};
+  }
   return {Status::Computed, {}};
 }
 

@@ -45,11 +45,22 @@ QString age_in_days(const FormulaTarget& t)
   return t.edob ? QString::number(t.first.daysTo(*t.edob)) : QStringLiteral("NULL");
 }
 
+// The employee's values in a statement: literals, or the parameters of a prepared statement.
+QString row_sql(const FormulaTarget& t) { return t.parameters ? QStringLiteral("$1") : QString::number(t.rowpos); }
+QString ecode_sql(const FormulaTarget& t) { return t.parameters ? QStringLiteral("$2") : text_literal(t.ecode); }
+QString salary_sql(const FormulaTarget& t)
+{
+  return t.parameters ? QStringLiteral("$3") : text_literal(number_literal(t.basic_full_month));
+}
+QString age_sql(const FormulaTarget& t) { return t.parameters ? QStringLiteral("$4") : age_in_days(t); }
+QString dependents_sql(const FormulaTarget& t) { return t.parameters ? QStringLiteral("$5") : QString::number(t.dependents); }
+QString married_sql(const FormulaTarget& t) { return t.parameters ? QStringLiteral("$6") : QString::number(t.married ? 1 : 0); }
+
 QList<QPair<QString, QString>> common_values(const FormulaTarget& t)
 {
   return {
     {QStringLiteral("@COMPANY"), QString::number(t.company)},
-    {QStringLiteral("@ECODE"), text_literal(t.ecode)},
+    {QStringLiteral("@ECODE"), ecode_sql(t)},
   };
 }
 
@@ -65,7 +76,7 @@ QList<QPair<QString, QString>> period_values(const AppContext& ctx, const Formul
 QString update(const FormulaTarget& t, const QString& column, const QString& value)
 {
   // One arg() call: a second one would also fill "%n" texts inside the formula.
-  return QStringLiteral("UPDATE %1 SET %2 = %3 WHERE rowpos = %4").arg(t.table, column, value, QString::number(t.rowpos));
+  return QStringLiteral("UPDATE %1 SET %2 = %3 WHERE rowpos = %4").arg(t.table, column, value, row_sql(t));
 }
 
 // The head takes the first row's CALCULATEDVALUE of a query; with no row `no_row` (SQL).
@@ -95,9 +106,9 @@ QString basic_step(const AppContext& ctx, const FormulaTarget& t, const SalaryHe
   values << qMakePair(QStringLiteral("@DATE"), day_literal(ctx, t.first));
   values << period_values(ctx, t).mid(0, 2);
   values << qMakePair(QStringLiteral("@SALARYHEAD"), column);
-  values << qMakePair(QStringLiteral("@AGE"), age_in_days(t));
-  values << qMakePair(QStringLiteral("@DEPENDENTS"), QString::number(t.dependents));
-  values << qMakePair(QStringLiteral("@MARRIED"), QString::number(t.married ? 1 : 0));
+  values << qMakePair(QStringLiteral("@AGE"), age_sql(t));
+  values << qMakePair(QStringLiteral("@DEPENDENTS"), dependents_sql(t));
+  values << qMakePair(QStringLiteral("@MARRIED"), married_sql(t));
   values << period_values(ctx, t).mid(2);
   QString statement = statement_text(replace_placeholders(query, values));
   if (starts_with_exec(statement))
@@ -122,7 +133,7 @@ QString allowance_step(const AppContext& ctx, const FormulaTarget& t, const Sala
 // and the slab are worked out in the same statement, on the row as the earlier heads left it.
 QString tax_slab_step(const AppContext& ctx, const FormulaTarget& t, const SalaryHead& h, const QString& column)
 {
-  const QString row = QStringLiteral("FROM %1 WHERE rowpos = %2").arg(t.table).arg(t.rowpos);
+  const QString row = QStringLiteral("FROM %1 WHERE rowpos = %2").arg(t.table, row_sql(t));
   const QString date = day_literal(ctx, t.work_date);
   QString call;
   if (t.company <= 8000) {
@@ -171,13 +182,13 @@ QString contribution_step(const AppContext& ctx, const FormulaTarget& t, const S
       call = replace_placeholders(query.toUpper(),
                                   {
                                     {QStringLiteral("@COMPANY"), QString::number(t.company)},
-                                    {QStringLiteral("@ECODE"), text_literal(t.ecode)},
+                                    {QStringLiteral("@ECODE"), ecode_sql(t)},
                                     {QStringLiteral("@SALARYDATE"), day_literal(ctx, t.first)},
                                     {QStringLiteral("@FROMDATE"), day_literal(ctx, t.first)},
                                     {QStringLiteral("@TODATE"), day_literal(ctx, t.last)},
                                     {QStringLiteral("@TIME"), text_literal(t.night_time)},
                                     {QStringLiteral("@SALARYHEAD"), text_literal(h.print_name())},
-                                    {QStringLiteral("@SALARY"), text_literal(number_literal(t.basic_full_month))},
+                                    {QStringLiteral("@SALARY"), salary_sql(t)},
                                   });
     } else {
       call = replace_placeholders(query, common_values(t) + period_values(ctx, t));
@@ -195,7 +206,7 @@ QString expression_assignment(const FormulaTarget& t, const SalaryHead& h, const
 {
   static const QRegularExpression select(QStringLiteral("\\bselect\\b"), QRegularExpression::CaseInsensitiveOption);
   const QString prefix = QStringLiteral("UPDATE %1 SET ").arg(t.table);
-  const QString suffix = QStringLiteral(" WHERE rowpos = %1").arg(t.rowpos);
+  const QString suffix = QStringLiteral(" WHERE rowpos = %1").arg(row_sql(t));
   const bool plain_expression = h.query.trimmed().isEmpty() && !h.calcmethod.trimmed().isEmpty();
   if (!plain_expression || sql.contains(select) || !sql.startsWith(prefix) || !sql.endsWith(suffix))
     return {};
@@ -221,7 +232,7 @@ QStringList formula_statements(const FormulaTarget& target, const QList<FormulaS
   auto flush = [&] {
     if (!group.isEmpty())
       statements << QStringLiteral("UPDATE %1 SET %2 WHERE rowpos = %3")
-                      .arg(target.table, group.join(QStringLiteral(", ")), QString::number(target.rowpos));
+                      .arg(target.table, group.join(QStringLiteral(", ")), row_sql(target));
     group.clear();
     set_in_group.clear();
   };
@@ -239,6 +250,15 @@ QStringList formula_statements(const FormulaTarget& target, const QList<FormulaS
   }
   flush();
   return statements;
+}
+
+QString execute_arguments(const FormulaTarget& target)
+{
+  FormulaTarget literal = target;
+  literal.parameters = false;
+  return QStringLiteral("(%1, %2, %3, %4, %5, %6)")
+    .arg(row_sql(literal), ecode_sql(literal), salary_sql(literal), age_sql(literal), dependents_sql(literal),
+         married_sql(literal));
 }
 
 QString replace_placeholders(QString text, const QList<QPair<QString, QString>>& values)

@@ -32,7 +32,14 @@ struct FormulaTarget {
   int dependents = 0;
   bool married = false;
   double basic_full_month = 0; // full-month column of the first basic head
+  // The employee's values (row, code, basic rate, age in days, dependants, married) as the
+  // parameters $1 to $6 of a prepared statement, so that one text serves every employee.
+  bool parameters = false;
 };
+
+// The parameter types of a prepared formula statement, and the employee's values for EXECUTE.
+inline const QString kFormulaParameterTypes = QStringLiteral("(integer, varchar, varchar, integer, integer, integer)");
+QString execute_arguments(const FormulaTarget& target);
 
 // One head's statement, with what a failure report names.
 struct FormulaStep {

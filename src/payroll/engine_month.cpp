@@ -220,6 +220,35 @@ void MonthData::reload_rows()
   }
 }
 
+MonthData::~MonthData()
+{
+  for (const QString& name : std::as_const(prepared_)) {
+    try {
+      ctx_.CS_BRIMVALETTA.exec(QStringLiteral("DEALLOCATE ") + name);
+    } catch (const db::Error&) {
+      // A lost connection took its prepared statements with it.
+    }
+  }
+}
+
+std::optional<QString> MonthData::prepared(const QString& text, const QString& parameter_types)
+{
+  const auto it = prepared_.constFind(text);
+  if (it != prepared_.cend())
+    return *it;
+  static int counter = 0;
+  const QString name = QStringLiteral("brim_engine_%1").arg(++counter);
+  try {
+    ctx_.CS_BRIMVALETTA.exec(QStringLiteral("PREPARE %1 %2 AS %3").arg(name, parameter_types, text));
+  } catch (const db::Error& e) {
+    if (e.connection_lost())
+      throw;
+    return std::nullopt;
+  }
+  prepared_.insert(text, name);
+  return name;
+}
+
 const QHash<QString, QList<LoanState>>& MonthData::loans(const QString& field)
 {
   const QString key = field.toLower();

@@ -62,8 +62,18 @@ public:
   // The month of `date` for every active regular employee, or for one employee.
   MonthData(AppContext& ctx, const QDate& date, const QString& only_ecode = {});
 
+  ~MonthData();
+  MonthData(const MonthData&) = delete;
+  MonthData& operator=(const MonthData&) = delete;
+
   // Reads the month's salary rows again (after preparation).
   void reload_rows();
+  // The name of a statement prepared on the company connection for this month's run, prepared on
+  // first use with `parameter_types`; none when the server refuses the text. Planned once, run
+  // for every employee.
+  std::optional<QString> prepared(const QString& text, const QString& parameter_types);
+  // Statement texts a run keeps for every employee, by a key of the caller's.
+  QHash<QString, QStringList> statement_cache;
   // The approved loans of a loan column, read on first use.
   const QHash<QString, QList<LoanState>>& loans(const QString& field);
 
@@ -87,4 +97,5 @@ private:
   QSet<QString> columns_;
   QSet<QString> text_columns_;
   QHash<QString, QHash<QString, QList<LoanState>>> loans_;
+  QHash<QString, QString> prepared_;
 };
