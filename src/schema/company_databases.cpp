@@ -77,6 +77,8 @@ UpgradeReport create_company_database(const ServerLogin& server, const QString& 
     conn.exec(QStringLiteral("INSERT INTO financial_year (company, year_from, year_to) VALUES ($1, $2, $3)"),
               {Value(company.number), Value(company.year_from.toString(Qt::ISODate)),
                Value(company.year_to.toString(Qt::ISODate))});
+    // The control row the sign-in opens for every company (tax numbers, posting accounts).
+    conn.exec(QStringLiteral("INSERT INTO bottle_control (company) VALUES ($1)"), {Value(company.number)});
     tx.commit();
   }
   const StepValues values{company.number, QString(), version};

@@ -197,6 +197,7 @@ TEST_F(NewCompanyLayout, CompanyRowIsFilledAndStamped)
   EXPECT_EQ(row.text(0, 4), QStringLiteral("0"));
   EXPECT_EQ(row.text(0, 5), QStringLiteral("PAY-L"));
   EXPECT_EQ(conn.exec(QStringLiteral("SELECT 1 FROM financial_year WHERE company = 1 AND year_from = '20230401'")).rows(), 1);
+  EXPECT_EQ(conn.exec(QStringLiteral("SELECT 1 FROM bottle_control WHERE company = 1")).rows(), 1);
 }
 
 TEST(BaseTables, TestDatabasesGetTheUpgradedLayout)
