@@ -1,3 +1,4 @@
+#include "app/module_windows.h"
 #include "common/app_context.h"
 #include "common/form_resizing.h"
 #include "common/qt_services.h"
@@ -16,9 +17,9 @@ int main(int argc, char** argv)
   QApplication::setQuitOnLastWindowClosed(false);
   auto ctx = make_desktop_context();
 
-  // The module windows of the later subsystems register here as they arrive; until then their
-  // menu items stay disabled.
+  // Menu items whose window this build does not have stay disabled.
   WindowRegistry registry;
+  register_module_windows(registry);
 
   FRM_LOGIN login(*ctx, registry);
   QObject::connect(&login, &FRM_LOGIN::program_ended, &app, &QApplication::quit, Qt::QueuedConnection);
