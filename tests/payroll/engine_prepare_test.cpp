@@ -1,3 +1,5 @@
+#include "payroll/engine_overtime.h"
+
 #include "engine_fixture.h"
 
 namespace {
@@ -128,6 +130,36 @@ TEST_F(Preparation, OvertimeAndLoanHeadsAreFilled)
   EXPECT_EQ(cell("E1", "odblot"), QStringLiteral("8"));
   EXPECT_DOUBLE_EQ(amount("E1", "loan"), 333);
   EXPECT_EQ(cell("E1", "oloan"), QStringLiteral("(7)"));
+}
+
+} // namespace
+
+namespace {
+
+using DayCalendar = EngineFixture;
+
+TEST_F(DayCalendar, CompletingAMonthKeepsExistingRowsAndMarksWeeklyDaysOff)
+{
+  conn().exec(QStringLiteral("INSERT INTO employee_leave (company, ecode, mth, lcode, half) VALUES "
+                             "(1, 'E9', '20240402', 'CL', 1), (1, 'E9', '20240403', 'CL', 1), (1, 'E9', '20240406', 'CL', 1)"));
+  SET_EMPLOYEE_LEAVE(c.ctx, QStringLiteral("e9"), QDate(2024, 4, 17), QStringLiteral("0+6"));
+  const db::Result r = conn().exec(QStringLiteral(
+    "SELECT string_agg(lcode || half, ',' ORDER BY lcode DESC) FILTER (WHERE lcode <> 'LOP'), count(*), "
+    "count(*) FILTER (WHERE lcode = 'WDO' AND intime = '__:__' AND outtime = '__:__') FROM employee_leave"));
+  // Saturdays 13, 20, 27 and Sundays 7, 14, 21, 28 are days off; the 6th (a Saturday) keeps its leave.
+  EXPECT_EQ(r.text(0, 0), QStringLiteral("WDO0,WDO0,WDO0,WDO0,WDO0,WDO0,WDO0,CL1,CL1,CL1"));
+  EXPECT_EQ(r.text(0, 1), QStringLiteral("30"));
+  EXPECT_EQ(r.text(0, 2), QStringLiteral("7"));
+}
+
+TEST_F(DayCalendar, OvertimeOfTheEmployeesBookedDays)
+{
+  conn().exec(QStringLiteral("INSERT INTO employee_leave (company, ecode, mth, lcode, half, intime, outtime) VALUES "
+                             "(1, 'E1', '20240401', 'WRK', 0, '09:00', '19:30'), (1, 'E1', '20240402', 'WRK', 0, '09:00', NULL), "
+                             "(1, 'E2', '20240401', 'WRK', 0, '09:00', '23:00')"));
+  QString hours;
+  EXPECT_DOUBLE_EQ(OVER_TIME_AMOUNT(c.ctx, QStringLiteral("E1"), kApril, QDate(2024, 4, 30), 30000, 2, QStringLiteral("W"), hours), 625);
+  EXPECT_EQ(hours, QStringLiteral("2.5"));
 }
 
 } // namespace
