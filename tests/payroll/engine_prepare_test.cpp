@@ -163,3 +163,26 @@ TEST_F(DayCalendar, OvertimeOfTheEmployeesBookedDays)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Preparation, RefusedStatementIsPassedOverAndTheRestIsSaved)
+{
+  employee(QStringLiteral("E1"), QDate(2020, 1, 1));
+  revision(QStringLiteral("E1"), QDate(2020, 1, 1), {{"BASIC", 3000}});
+  conn().set_fault_hook([](const QString& sql) {
+    if (sql.contains(QLatin1String("INSERT INTO employee_leave_master")))
+      throw db::Error(QStringLiteral("42501"), QStringLiteral("permission denied for table employee_leave_master"), sql);
+  });
+  MonthData month(c.ctx, kApril);
+  ASSERT_EQ(month.employees.size(), 1);
+  const PrepareResult r = prepare_employee(c.ctx, month, month.employees.first(), list({"A", "B", "C"}, {"Loan"}));
+  conn().set_fault_hook({});
+  EXPECT_TRUE(r.prepared);
+  ASSERT_EQ(r.skipped.size(), 1);
+  EXPECT_TRUE(r.skipped.first().contains(QStringLiteral("permission denied"))) << r.skipped.first().toStdString();
+  EXPECT_DOUBLE_EQ(amount("E1", "basic"), 3000);
+  EXPECT_EQ(conn().exec(QStringLiteral("SELECT count(*) FROM employee_leave_master")).text(0, 0), QStringLiteral("0"));
+}
+
+} // namespace
