@@ -86,7 +86,7 @@ double current_amount(const Plan& plan, const RowValues& current, const QString&
   return plan.row.contains(c) ? plan.row.value(c).toDouble() : current.value(c).toDouble();
 }
 
-void prepare_heads(AppContext& ctx, MonthData& m, const Employee& e, const QList<SalaryHead>& heads,
+void prepare_heads(MonthData& m, const Employee& e, const QList<SalaryHead>& heads,
                    const RevisionPay& pay, const RowValues& current, Plan& plan)
 {
   const bool computed = current.value(QStringLiteral("calculated")).toDouble() != 0;
@@ -231,7 +231,7 @@ PrepareResult prepare_employee(AppContext& ctx, MonthData& m, const Employee& e,
   header(ctx, m, e, *pay, plan);
   if (keep < 0)
     set(m, plan, QStringLiteral("wrk"), Value(static_cast<double>(m.frame.days)));
-  prepare_heads(ctx, m, e, heads, *pay, current, plan);
+  prepare_heads(m, e, heads, *pay, current, plan);
   if (m.settings.leave_detail)
     prepare_calendar(ctx, m, e, *pay, plan);
   plan.statements << (keep >= 0 ? update_row_sql(ctx, kTable, current.value(QStringLiteral("rowpos")).toInt(), plan.row)
