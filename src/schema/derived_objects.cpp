@@ -13,6 +13,7 @@ QList<DerivedObject> derived_objects()
 {
   QList<DerivedObject> all = sql_function_objects();
   all += payroll_objects();
+  all += payroll_index_objects();
   std::stable_sort(all.begin(), all.end(),
                    [](const DerivedObject& a, const DerivedObject& b) { return a.order < b.order; });
   return all;

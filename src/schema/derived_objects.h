@@ -22,7 +22,7 @@ struct DerivedContext {
 // from the system's own text on every run. Objects run in `order`; later families of objects add
 // their own lists to derived_objects().
 struct DerivedObject {
-  enum class Kind { Function, View };
+  enum class Kind { Function, View, Index };
   double order = 0;
   Kind kind = Kind::View;
   QString label;
@@ -46,6 +46,7 @@ QList<DerivedObject> derived_objects();
 // The families, one file each.
 QList<DerivedObject> sql_function_objects();
 QList<DerivedObject> payroll_objects();
+QList<DerivedObject> payroll_index_objects();
 
 // Drops and creates every derived object in order, calling `step` after each. A failing statement
 // is recorded and the run goes on with the next one.

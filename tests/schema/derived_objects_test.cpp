@@ -261,3 +261,25 @@ TEST_F(PayrollObjects, SilentRunShowsNothing)
 }
 
 } // namespace
+
+namespace {
+
+// Indexes come with every derived-objects run, so an existing company database gets them too.
+TEST_F(DerivedObjects, RunAddsTheOneRegularRowIndexAndReportsDoublesThatBlockIt)
+{
+  conn.exec(QStringLiteral("DROP INDEX employee_salary_regular"));
+  conn.exec(QStringLiteral("INSERT INTO employee_salary (company, ecode, mth, salarytype) VALUES"
+                           " (1, 'E1', '20240401', 'A'), (1, 'E1', '20240401', 'A')"));
+  const QList<schema::DerivedFailure> failures = schema::run_derived_objects(conn, 1);
+  ASSERT_EQ(failures.size(), 1);
+  EXPECT_EQ(failures[0].object, QStringLiteral("EMPLOYEE_SALARY_REGULAR"));
+
+  conn.exec(QStringLiteral("DELETE FROM employee_salary WHERE ctid = (SELECT max(ctid) FROM employee_salary)"));
+  run(1);
+  EXPECT_THROW(conn.exec(QStringLiteral("INSERT INTO employee_salary (company, ecode, mth, salarytype)"
+                                        " VALUES (1, 'E1', '20240401', 'A')")),
+               db::Error);
+  conn.exec(QStringLiteral("INSERT INTO employee_salary (company, ecode, mth, salarytype) VALUES (1, 'E1', '20240401', 'S')"));
+}
+
+} // namespace

@@ -1,0 +1,39 @@
+// Indexes of the payroll tables. Like the other derived objects they are made by every
+// derived-objects run, so existing company databases get them too; each is created only when
+// missing and nothing is dropped.
+#include "schema/derived_objects.h"
+
+namespace schema {
+
+namespace {
+
+DerivedObject index(double order, const char* label, const char* statement)
+{
+  const QString text = QString::fromLatin1(statement);
+  return {order, DerivedObject::Kind::Index, QString::fromLatin1(label), QString(),
+          [](DerivedContext&) { return QStringList(); }, [text](DerivedContext&) { return QStringList{text}; }};
+}
+
+} // namespace
+
+QList<DerivedObject> payroll_index_objects()
+{
+  return {
+    // One regular salary row per employee and month: two workstations preparing the same month at
+    // once cannot both add one. Arrear rows of a month are told apart by their period and are not
+    // covered. Where a database already holds such doubles the run reports the failure.
+    index(50, "EMPLOYEE_SALARY_REGULAR",
+          "CREATE UNIQUE INDEX IF NOT EXISTS employee_salary_regular ON employee_salary (company, ecode, mth)"
+          " WHERE salarytype = 'A'"),
+    // The payroll engine reads and writes one employee at a time in tables that grow every month:
+    // salary rows (earlier deductions of a loan), revisions and the monthly leave accruals.
+    index(51, "EMPLOYEE_SALARY_EMPLOYEE",
+          "CREATE INDEX IF NOT EXISTS employee_salary_employee ON employee_salary (company, ecode, mth)"),
+    index(52, "EMPLOYEE_CHANGE_EMPLOYEE",
+          "CREATE INDEX IF NOT EXISTS employee_change_employee ON employee_change (company, ecode, chgdate)"),
+    index(53, "EMPLOYEE_LEAVE_MASTER_EMPLOYEE",
+          "CREATE INDEX IF NOT EXISTS employee_leave_master_employee ON employee_leave_master (company, ecode, mth)"),
+  };
+}
+
+} // namespace schema
