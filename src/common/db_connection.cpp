@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -9,6 +10,16 @@
 #include <vector>
 
 namespace db {
+
+Q_LOGGING_CATEGORY(lcDb, "brim.db", QtWarningMsg)
+
+namespace {
+// The server's notices ("... already exists, skipping") go to the debug log, not to the terminal.
+void log_notice(void*, const char* message)
+{
+  qCDebug(lcDb).noquote() << QString::fromUtf8(message).trimmed();
+}
+} // namespace
 
 Error::Error(QString sqlstate, QString message, QString statement, bool connection_lost)
   : std::runtime_error((message + QStringLiteral(" [") + sqlstate + QStringLiteral("]")).toStdString()),
@@ -167,6 +178,7 @@ void Connection::open(const QString& data_source_name, const DataSource& source,
     throw Error(QStringLiteral("08001"), message, {}, true);
   }
   PQsetClientEncoding(conn, "UTF8");
+  PQsetNoticeProcessor(conn, log_notice, nullptr);
   conn_ = conn;
   data_source_name_ = data_source_name;
   source_ = source;
