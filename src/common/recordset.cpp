@@ -265,11 +265,11 @@ void Recordset::Filter(const QString& criteria)
   rebuild_view();
 }
 
-void Recordset::Sort(const QString& spec)
+void Recordset::Sort(const QString& order)
 {
   leave_row();
   const int keep = (!bof() && !eof()) ? view_[pos_] : -1;
-  sort_ = spec.trimmed();
+  sort_ = order.trimmed();
   rebuild_view(keep);
   if (keep < 0)
     pos_ = 0;

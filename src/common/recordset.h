@@ -73,7 +73,7 @@ public:
   void Filter(const QString& criteria);
   const QString& FilterText() const { return filter_; }
   // Orders the rows by "FIELD [ASC|DESC], ..."; an empty text restores the fetched order.
-  void Sort(const QString& spec);
+  void Sort(const QString& order);
 
   // Editing.
   void AddNew();

@@ -245,18 +245,18 @@ int compare(const Value& a, const Value& b)
   return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
 }
 
-std::vector<std::pair<QString, bool>> parse_sort(const QString& spec)
+std::vector<std::pair<QString, bool>> parse_sort(const QString& order)
 {
   std::vector<std::pair<QString, bool>> keys;
-  for (const QString& part : spec.split(u',', Qt::SkipEmptyParts)) {
+  for (const QString& part : order.split(u',', Qt::SkipEmptyParts)) {
     QStringList words = part.trimmed().split(u' ', Qt::SkipEmptyParts);
     if (words.isEmpty() || words.size() > 2)
-      fail(spec);
+      fail(order);
     bool descending = false;
     if (words.size() == 2) {
       const QString dir = words[1].toUpper();
       if (dir != QLatin1String("ASC") && dir != QLatin1String("DESC"))
-        fail(spec);
+        fail(order);
       descending = dir == QLatin1String("DESC");
     }
     QString field = words[0];

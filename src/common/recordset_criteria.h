@@ -26,6 +26,6 @@ bool matches(const QString& criteria, const Lookup& lookup);
 int compare(const Value& a, const Value& b);
 
 // "A, B DESC" -> {("A", false), ("B", true)}.
-std::vector<std::pair<QString, bool>> parse_sort(const QString& spec);
+std::vector<std::pair<QString, bool>> parse_sort(const QString& order);
 
 } // namespace recordset_criteria

@@ -24,9 +24,9 @@ public:
   Value(double d) : data_(d) {}
   Value(const QString& s) : data_(s) {}
   Value(const char* s) : data_(QString::fromUtf8(s)) {}
-  // Date-times are wall-clock values without a zone, as the database keeps them; they are held
-  // with a fixed spec so that comparing two never involves the machine's time zone (which is also
-  // what made building them slow).
+  // Date-times are wall-clock values without a zone, as the database keeps them; they are held as
+  // UTC so that comparing two never involves the machine's time zone (which is also what made
+  // building them slow).
   Value(const QDateTime& dt) : data_(QDateTime(dt.date(), dt.time(), Qt::UTC)) {}
   Value(const QDate& d) : data_(QDateTime(d, QTime(0, 0), Qt::UTC)) {}
   Value(const QByteArray& b) : data_(b) {}

@@ -36,7 +36,9 @@ QList<Value> values_of(const Employee& e)
   };
 }
 
-Employee employee_of(const db::Result& r, int row)
+} // namespace
+
+Employee employee_from_row(const db::Result& r, int row)
 {
   using namespace fields;
   Employee e;
@@ -82,8 +84,6 @@ Employee employee_of(const db::Result& r, int row)
   return e;
 }
 
-} // namespace
-
 QString Employee::display_name() const
 {
   return fname.trimmed() + u' ' + mname.trimmed() + u' ' + lname.trimmed();
@@ -117,7 +117,7 @@ std::optional<Employee> load_employee(db::Connection& conn, int company, const Q
                                  {Value(company), Value(normal_code(code))});
   if (r.rows() == 0)
     return std::nullopt;
-  return employee_of(r, 0);
+  return employee_from_row(r, 0);
 }
 
 QStringList active_employee_codes(db::Connection& conn, int company, const QDate& month)

@@ -18,31 +18,35 @@ QList<SalaryRevision> revisions_from(db::Connection& conn, const QString& where,
   const QStringList heads = revision_head_columns(conn);
   const db::Result r = conn.exec(QStringLiteral("SELECT * FROM employee_change WHERE ") + where, params);
   QList<SalaryRevision> list;
-  for (int row = 0; row < r.rows(); ++row) {
-    using namespace fields;
-    SalaryRevision v;
-    v.rowpos = static_cast<int>(number_or(r, row, "rowpos", 0));
-    v.company = static_cast<int>(number_or(r, row, "company", 0));
-    v.ecode = text(r, row, "ecode");
-    v.chgdate = date(r, row, "chgdate").value_or(QDate());
-    v.wet = date(r, row, "wet").value_or(kOpenEndDate);
-    v.egrade = text(r, row, "egrade");
-    v.elevel = text(r, row, "elevel");
-    v.elocation = text(r, row, "elocation");
-    v.edepartment = text(r, row, "edepartment");
-    v.edesignation = text(r, row, "edesignation");
-    v.ecategory = text(r, row, "ecategory");
-    v.remarks = text(r, row, "remarks");
-    for (const QString& head : heads) {
-      const int c = r.column_index(head);
-      v.amounts.insert(head, r.is_null(row, c) ? std::nullopt : std::optional<double>(r.value(row, c).toDouble()));
-    }
-    list << v;
-  }
+  for (int row = 0; row < r.rows(); ++row)
+    list << revision_from_row(r, row, heads);
   return list;
 }
 
 } // namespace
+
+SalaryRevision revision_from_row(const db::Result& r, int row, const QStringList& heads)
+{
+  using namespace fields;
+  SalaryRevision v;
+  v.rowpos = static_cast<int>(number_or(r, row, "rowpos", 0));
+  v.company = static_cast<int>(number_or(r, row, "company", 0));
+  v.ecode = text(r, row, "ecode");
+  v.chgdate = date(r, row, "chgdate").value_or(QDate());
+  v.wet = date(r, row, "wet").value_or(kOpenEndDate);
+  v.egrade = text(r, row, "egrade");
+  v.elevel = text(r, row, "elevel");
+  v.elocation = text(r, row, "elocation");
+  v.edepartment = text(r, row, "edepartment");
+  v.edesignation = text(r, row, "edesignation");
+  v.ecategory = text(r, row, "ecategory");
+  v.remarks = text(r, row, "remarks");
+  for (const QString& head : heads) {
+    const int c = r.column_index(head);
+    v.amounts.insert(head, r.is_null(row, c) ? std::nullopt : std::optional<double>(r.value(row, c).toDouble()));
+  }
+  return v;
+}
 
 double SalaryRevision::amount(const QString& head) const
 {

@@ -37,6 +37,9 @@ struct SalaryRevision {
 // The head columns of the revision table: every column after the fixed ones, in column order.
 QStringList revision_head_columns(db::Connection& conn);
 
+// The revision of one row of a "SELECT * FROM employee_change" result, with the amounts of `heads`.
+SalaryRevision revision_from_row(const db::Result& r, int row, const QStringList& heads);
+
 // The employee's revisions, the current (latest CHGDATE) first.
 QList<SalaryRevision> revisions_of(db::Connection& conn, int company, const QString& ecode);
 

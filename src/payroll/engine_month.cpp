@@ -12,13 +12,6 @@
 
 namespace {
 
-const QStringList kRevisionFixedColumns = {
-  QStringLiteral("rowpos"), QStringLiteral("company"), QStringLiteral("ecode"), QStringLiteral("chgdate"),
-  QStringLiteral("wet"), QStringLiteral("egrade"), QStringLiteral("elevel"), QStringLiteral("elocation"),
-  QStringLiteral("edepartment"), QStringLiteral("edesignation"), QStringLiteral("ecategory"),
-  QStringLiteral("remarks"), QStringLiteral("edate"), QStringLiteral("esystem"), QStringLiteral("eversion"),
-  QStringLiteral("euser"),
-};
 
 // "AND x = $n" when the data is read for one employee.
 QString only_clause(const QString& column, const QString& only, QList<Value>& params)
@@ -27,48 +20,6 @@ QString only_clause(const QString& column, const QString& only, QList<Value>& pa
     return {};
   params << Value(only);
   return QStringLiteral(" AND %1 = $%2").arg(column).arg(params.size());
-}
-
-Employee employee_of(const db::Result& r, int row)
-{
-  using namespace fields;
-  Employee e;
-  e.company = static_cast<int>(number_or(r, row, "company", 0));
-  e.ecode = text(r, row, "ecode");
-  e.fname = text(r, row, "fname");
-  e.mname = text(r, row, "mname");
-  e.lname = text(r, row, "lname");
-  e.edob = date(r, row, "edob");
-  e.married = flag(r, row, "married");
-  e.dependents = static_cast<int>(number_or(r, row, "dependents", 0));
-  e.edoj = date(r, row, "edoj");
-  e.edol = date(r, row, "edol");
-  e.pfpcnt = number_or(r, row, "pfpcnt", 0);
-  e.pfceling = flag(r, row, "pfceling", true);
-  e.pf_emplr_pcnt = number_or(r, row, "pf_emplr_pcnt", 0);
-  e.esipcnt = number_or(r, row, "esipcnt", 0);
-  e.esi_emplr_pcnt = number_or(r, row, "esi_emplr_pcnt", 0);
-  e.otrate = number_or(r, row, "otrate", 0);
-  e.dblot = flag(r, row, "dblot");
-  e.ottype = text(r, row, "ottype");
-  e.wdoff = text(r, row, "wdoff");
-  return e;
-}
-
-SalaryRevision revision_of(const db::Result& r, int row, const QStringList& heads)
-{
-  using namespace fields;
-  SalaryRevision v;
-  v.rowpos = static_cast<int>(number_or(r, row, "rowpos", 0));
-  v.company = static_cast<int>(number_or(r, row, "company", 0));
-  v.ecode = text(r, row, "ecode");
-  v.chgdate = date(r, row, "chgdate").value_or(QDate());
-  v.wet = date(r, row, "wet").value_or(kOpenEndDate);
-  for (const QString& head : heads) {
-    const int c = r.column_index(head);
-    v.amounts.insert(head, r.is_null(row, c) ? std::nullopt : std::optional<double>(r.value(row, c).toDouble()));
-  }
-  return v;
 }
 
 // The revision in force on a day: the latest CHGDATE on or before it among those whose WET is on
@@ -155,19 +106,16 @@ MonthData::MonthData(AppContext& ctx, const QDate& any_day, const QString& only_
       + QStringLiteral(" ORDER BY rtrim(m.fname) || ' ' || rtrim(COALESCE(m.mname, '')) || ' ' || rtrim(m.lname), m.ecode"),
     p);
   for (int row = 0; row < r.rows(); ++row)
-    employees << employee_of(r, row);
+    employees << employee_from_row(r, row);
 
-  QStringList heads;
-  for (const QString& column : table_columns(conn, QStringLiteral("employee_change")))
-    if (!kRevisionFixedColumns.contains(column))
-      heads << column;
+  const QStringList heads = revision_head_columns(conn);
   p = {Value(company), Value(frame.first), Value(frame.last)};
   only = only_clause(QStringLiteral("ecode"), only_, p);
   r = conn.exec(QStringLiteral("SELECT * FROM employee_change WHERE company = $1 AND chgdate <= $3 AND wet >= $2")
                   + only + QStringLiteral(" ORDER BY ecode, chgdate DESC, rowpos DESC"),
                 p);
   for (int row = 0; row < r.rows(); ++row) {
-    SalaryRevision v = revision_of(r, row, heads);
+    SalaryRevision v = revision_from_row(r, row, heads);
     revisions[v.ecode] << v;
   }
 
