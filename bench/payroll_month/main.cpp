@@ -2,6 +2,7 @@
 // engine, then times one set-based statement per head over all employees: the floor that no
 // per-employee engine can beat. Prints employees per second and database round trips per employee.
 #include "company.h"
+#include "conninfo.h"
 
 #include "common/app_context.h"
 #include "common/services.h"
@@ -42,17 +43,6 @@ public:
   bool available() const override { return false; }
   void speak(const QString&) override {}
 };
-
-db::DataSource parse_conninfo(const char* text)
-{
-  db::DataSource source;
-  for (const QString& part : QString::fromUtf8(text).split(u' ', Qt::SkipEmptyParts)) {
-    const qsizetype eq = part.indexOf(u'=');
-    if (eq > 0)
-      source.insert(part.left(eq), part.mid(eq + 1));
-  }
-  return source;
-}
 
 QList<SalaryHead> heads(AppContext& ctx, const QStringList& types, const QStringList& natures = {})
 {

@@ -1,6 +1,7 @@
 // Opens 100,000 rows into a recordset and writes 10,000 edited rows back with UpdateBatch, beside
 // plain libpq doing the same work in the same run. Prints rows per second and the ratios.
 #include "common/recordset.h"
+#include "conninfo.h"
 
 #include <libpq-fe.h>
 
@@ -13,17 +14,6 @@ namespace {
 
 constexpr int kRows = 100000;
 constexpr int kEdited = 10000;
-
-db::DataSource parse_conninfo(const char* text)
-{
-  db::DataSource source;
-  for (const QString& part : QString::fromUtf8(text).split(u' ', Qt::SkipEmptyParts)) {
-    const qsizetype eq = part.indexOf(u'=');
-    if (eq > 0)
-      source.insert(part.left(eq), part.mid(eq + 1));
-  }
-  return source;
-}
 
 void prepare(db::Connection& conn)
 {
