@@ -12,23 +12,23 @@ QDate month_end(const QDate& day)
   return first.addDays(DAYS_IN_MONTH(first) - 1);
 }
 
+EntitlementRow entitlement_from_row(const db::Result& r, int row)
+{
+  using namespace fields;
+  EntitlementRow e;
+  e.rowpos = static_cast<int>(number_or(r, row, "rowpos", 0));
+  e.company = static_cast<int>(number_or(r, row, "company", 0));
+  e.ecode = text(r, row, "ecode");
+  e.mth = date(r, row, "mth").value_or(QDate());
+  e.lcode = text(r, row, "lcode");
+  e.edays = number_or(r, row, "edays", 0);
+  e.opening = flag(r, row, "opval");
+  return e;
+}
+
 QList<EntitlementRow> rows_where(db::Connection& conn, const QString& where, const QList<Value>& params)
 {
-  const db::Result r = conn.exec(QStringLiteral("SELECT * FROM employee_leave_master WHERE ") + where, params);
-  QList<EntitlementRow> rows;
-  for (int row = 0; row < r.rows(); ++row) {
-    using namespace fields;
-    EntitlementRow e;
-    e.rowpos = static_cast<int>(number_or(r, row, "rowpos", 0));
-    e.company = static_cast<int>(number_or(r, row, "company", 0));
-    e.ecode = text(r, row, "ecode");
-    e.mth = date(r, row, "mth").value_or(QDate());
-    e.lcode = text(r, row, "lcode");
-    e.edays = number_or(r, row, "edays", 0);
-    e.opening = flag(r, row, "opval");
-    rows << e;
-  }
-  return rows;
+  return fields::read_records(conn, QStringLiteral("employee_leave_master"), where, params, entitlement_from_row);
 }
 
 std::optional<EntitlementRow> first_opening(db::Connection& conn, int company, const QString& ecode,

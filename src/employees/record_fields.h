@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <type_traits>
 
 // Typed reading of one field of a result row, as the record structs of the payroll tables need it:
 // Null stays distinguishable where the tables give it a meaning of its own.
@@ -49,5 +50,17 @@ inline QString text(const db::Result& r, int row, const char* column)
 // Values for binding: an empty optional binds as Null.
 inline Value bind(const std::optional<QDate>& d) { return d ? Value(*d) : Value(); }
 inline Value bind(const std::optional<double>& n) { return n ? Value(*n) : Value(); }
+
+// The records of "SELECT * FROM table WHERE where", each made by from_row(result, row).
+template <typename FromRow>
+auto read_records(db::Connection& conn, const QString& table, const QString& where, const QList<Value>& params,
+                  FromRow from_row)
+{
+  const db::Result r = conn.exec(QStringLiteral("SELECT * FROM %1 WHERE ").arg(table) + where, params);
+  QList<std::invoke_result_t<FromRow, const db::Result&, int>> records;
+  for (int row = 0; row < r.rows(); ++row)
+    records << from_row(r, row);
+  return records;
+}
 
 } // namespace fields

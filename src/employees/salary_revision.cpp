@@ -16,11 +16,8 @@ const QStringList kFixedColumns = {
 QList<SalaryRevision> revisions_from(db::Connection& conn, const QString& where, const QList<Value>& params)
 {
   const QStringList heads = revision_head_columns(conn);
-  const db::Result r = conn.exec(QStringLiteral("SELECT * FROM employee_change WHERE ") + where, params);
-  QList<SalaryRevision> list;
-  for (int row = 0; row < r.rows(); ++row)
-    list << revision_from_row(r, row, heads);
-  return list;
+  return fields::read_records(conn, QStringLiteral("employee_change"), where, params,
+                              [&](const db::Result& r, int row) { return revision_from_row(r, row, heads); });
 }
 
 } // namespace
