@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/db_connection.h"
+#include "db/db_connection.h"
 
 // The parameters of a libpq connection string ("host=... port=... dbname=... user=...").
 inline db::DataSource parse_conninfo(const char* text)

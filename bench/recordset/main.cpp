@@ -1,6 +1,6 @@
 // Opens 100,000 rows into a recordset and writes 10,000 edited rows back with UpdateBatch, beside
 // plain libpq doing the same work in the same run. Prints rows per second and the ratios.
-#include "common/recordset.h"
+#include "db/recordset.h"
 #include "conninfo.h"
 
 #include <libpq-fe.h>

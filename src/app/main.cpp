@@ -1,9 +1,9 @@
 #include "app/module_windows.h"
 #include "common/app_context.h"
-#include "common/form_resizing.h"
-#include "common/qt_services.h"
+#include "common/windows/form_resizing.h"
+#include "common/windows/qt_services.h"
 #include "common/window_registry.h"
-#include "signin/frm_login.h"
+#include "signin/windows/frm_login.h"
 
 #include <QApplication>
 #include <QTimer>

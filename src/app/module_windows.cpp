@@ -1,9 +1,9 @@
 #include "app/module_windows.h"
 
-#include "attendance/frm_leave_eligiblity.h"
-#include "attendance/frm_leave_master.h"
+#include "attendance/windows/frm_leave_eligiblity.h"
+#include "attendance/windows/frm_leave_master.h"
 #include "common/window_registry.h"
-#include "payroll/frm_salary_slab.h"
+#include "payroll/windows/frm_salary_slab.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/db_connection.h"
+#include "db/db_connection.h"
 #include "common/form_scaling.h"
-#include "common/recordset.h"
+#include "db/recordset.h"
 #include "common/services.h"
 #include "common/settings_files.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/value.h"
+#include "db/value.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "common/entry_behaviour.h"
 
-#include "common/value.h"
+#include "db/value.h"
 
 int key_press_code(int qt_key, Qt::KeyboardModifiers modifiers, const QString& text)
 {

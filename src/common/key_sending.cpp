@@ -1,6 +1,6 @@
 #include "common/key_sending.h"
 
-#include "common/value.h"
+#include "db/value.h"
 
 #include <QHash>
 

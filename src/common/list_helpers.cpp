@@ -1,6 +1,6 @@
 #include "common/list_helpers.h"
 
-#include "common/db_connection.h"
+#include "db/db_connection.h"
 #include "common/entry_behaviour.h"
 
 namespace {

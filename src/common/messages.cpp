@@ -1,7 +1,7 @@
 #include "common/messages.h"
 
 #include "common/app_context.h"
-#include "common/value.h"
+#include "db/value.h"
 
 bool message_shows_box(int mode) { return mode == 1 || mode == 2; }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/app_context.h"
-#include "common/recordset.h"
+#include "db/recordset.h"
 
 #include <QString>
 

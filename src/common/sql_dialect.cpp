@@ -4,7 +4,7 @@
 #include "common/dates.h"
 #include "common/messages.h"
 #include "common/query_executor.h"
-#include "common/recordset.h"
+#include "db/recordset.h"
 #include "common/texts.h"
 
 #include <QRegularExpression>

@@ -2,7 +2,7 @@
 
 #include "common/app_context.h"
 #include "common/dates.h"
-#include "common/recordset.h"
+#include "db/recordset.h"
 #include "common/texts.h"
 
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/db_connection.h"
+#include "db/db_connection.h"
 #include "employees/audit_stamp.h"
 #include "employees/table_columns.h"
 

@@ -1,8 +1,8 @@
 #include "payroll/engine_formulas.h"
 
-#include "common/db_connection.h"
+#include "db/db_connection.h"
 #include "common/sql_dialect.h"
-#include "common/value.h"
+#include "db/value.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/db_connection.h"
+#include "db/db_connection.h"
 #include "employees/employee.h"
 #include "employees/salary_revision.h"
 #include "payroll/engine_loans.h"

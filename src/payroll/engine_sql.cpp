@@ -1,7 +1,7 @@
 #include "payroll/engine_sql.h"
 
 #include "common/sql_dialect.h"
-#include "common/value.h"
+#include "db/value.h"
 
 QString sql_literal(const AppContext& ctx, const Value& value)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/db_connection.h"
+#include "db/db_connection.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "payroll/salary_lists.h"
 
 #include "common/dates.h"
-#include "common/value.h"
+#include "db/value.h"
 #include "employees/table_columns.h"
 #include "payroll/salary_columns.h"
 

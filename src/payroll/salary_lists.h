@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/db_connection.h"
+#include "db/db_connection.h"
 #include "payroll/leave_definition.h"
 #include "payroll/salary_head.h"
 #include "payroll/salary_row.h"

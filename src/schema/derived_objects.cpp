@@ -2,7 +2,7 @@
 
 #include "common/app_context.h"
 #include "common/error_report.h"
-#include "schema/catalog.h"
+#include "db/catalog.h"
 #include "schema/schema_log.h"
 
 #include <algorithm>
@@ -68,7 +68,7 @@ QList<DerivedFailure> drop_derived_views(db::Connection& conn)
     if (object.kind != DerivedObject::Kind::View || object.name_pattern.isEmpty())
       continue;
     try {
-      for (const QString& view : catalog::relations_like(conn, {QStringLiteral("v")}, object.name_pattern))
+      for (const QString& view : db::catalog::relations_like(conn, {QStringLiteral("v")}, object.name_pattern))
         drop_named_object(conn, view);
     } catch (const db::Error& e) {
       failures << DerivedFailure{object.label, e.message(), e.sqlstate()};

@@ -2,7 +2,7 @@
 // routines that salary heads call.
 #include "schema/derived_objects.h"
 
-#include "schema/catalog.h"
+#include "db/catalog.h"
 
 #include <QSet>
 
@@ -14,7 +14,7 @@ namespace {
 // that one stray head does not cost the company its view.
 QString net_pay_expression(db::Connection& conn, int company)
 {
-  const QStringList columns = catalog::column_names(conn, QStringLiteral("employee_salary"));
+  const QStringList columns = db::catalog::column_names(conn, QStringLiteral("employee_salary"));
   const QSet<QString> existing(columns.begin(), columns.end());
 
   const db::Result heads = conn.exec(

@@ -2,7 +2,7 @@
 // lists, the work log and the picture store.
 #include "schema/schema_steps.h"
 
-#include "common/db_connection.h"
+#include "db/db_connection.h"
 
 namespace schema {
 namespace {

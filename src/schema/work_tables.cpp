@@ -1,7 +1,7 @@
 #include "schema/work_tables.h"
 
 #include "common/app_context.h"
-#include "schema/catalog.h"
+#include "db/catalog.h"
 #include "schema/schema_log.h"
 
 namespace schema {
@@ -18,7 +18,7 @@ QStringList remove_temp_tables(db::Connection& conn, const QDate& today)
   try {
     const QStringList kinds = {QStringLiteral("r"), QStringLiteral("p")};
     for (const QString& prefix : {QStringLiteral("tt%"), QStringLiteral("scsplit%")})
-      for (const QString& table : catalog::relations_like(conn, kinds, prefix))
+      for (const QString& table : db::catalog::relations_like(conn, kinds, prefix))
         note_work_table(conn, table, today);
     // Notes of tables that no longer exist would otherwise date a later table of the same name.
     conn.exec(QStringLiteral("DELETE FROM work_table_dates d WHERE NOT EXISTS (SELECT 1 FROM pg_class c "

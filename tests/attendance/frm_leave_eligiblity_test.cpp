@@ -1,4 +1,4 @@
-#include "attendance/frm_leave_eligiblity.h"
+#include "attendance/windows/frm_leave_eligiblity.h"
 
 #include "employees/employee.h"
 #include "support/connected_context.h"

@@ -1,4 +1,4 @@
-#include "attendance/frm_leave_master.h"
+#include "attendance/windows/frm_leave_master.h"
 
 #include "employees/table_columns.h"
 #include "payroll/salary_columns.h"

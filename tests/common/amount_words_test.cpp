@@ -1,6 +1,6 @@
 #include "common/amount_words.h"
 
-#include "common/recordset.h"
+#include "db/recordset.h"
 #include "support/test_database.h"
 #include "support/test_doubles.h"
 

@@ -1,6 +1,6 @@
-#include "common/entry_field_filter.h"
-#include "common/entry_windows.h"
-#include "common/send_keys.h"
+#include "common/windows/entry_field_filter.h"
+#include "common/windows/entry_windows.h"
+#include "common/windows/send_keys.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

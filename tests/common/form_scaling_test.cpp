@@ -1,4 +1,4 @@
-#include "common/form_resizing.h"
+#include "common/windows/form_resizing.h"
 #include "common/form_scaling.h"
 
 #include <QComboBox>

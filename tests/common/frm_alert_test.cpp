@@ -1,6 +1,6 @@
-#include "common/frm_alert.h"
-#include "common/frm_progressbar.h"
-#include "common/qt_services.h"
+#include "common/windows/frm_alert.h"
+#include "common/windows/frm_progressbar.h"
+#include "common/windows/qt_services.h"
 
 #include <QApplication>
 #include <QLabel>

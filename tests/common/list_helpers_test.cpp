@@ -1,5 +1,5 @@
 #include "common/list_helpers.h"
-#include "common/list_widgets.h"
+#include "common/windows/list_widgets.h"
 
 #include <QComboBox>
 #include <QListWidget>

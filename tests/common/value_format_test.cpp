@@ -1,6 +1,6 @@
 #include "common/value_format.h"
 
-#include "common/recordset.h"
+#include "db/recordset.h"
 #include "support/test_database.h"
 #include "support/test_doubles.h"
 

@@ -1,4 +1,4 @@
-#include "payroll/frm_salary_slab.h"
+#include "payroll/windows/frm_salary_slab.h"
 
 #include "support/connected_context.h"
 

@@ -1,4 +1,4 @@
-#include "payroll/head_controls.h"
+#include "payroll/windows/head_controls.h"
 
 #include <QLabel>
 #include <QLineEdit>

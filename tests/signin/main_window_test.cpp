@@ -1,8 +1,8 @@
 #include "signin_fixture.h"
 
-#include "signin/frm_login.h"
+#include "signin/windows/frm_login.h"
 #include "signin/main_menu.h"
-#include "signin/mdi_start_frm.h"
+#include "signin/windows/mdi_start_frm.h"
 #include "signin/password_hash.h"
 
 #include <QAction>

@@ -2,9 +2,9 @@
 
 #include "common/program_version.h"
 #include "signin/company_list.h"
-#include "signin/frm_login.h"
-#include "signin/frm_login_password.h"
-#include "signin/mdi_start_frm.h"
+#include "signin/windows/frm_login.h"
+#include "signin/windows/frm_login_password.h"
+#include "signin/windows/mdi_start_frm.h"
 #include "signin/password_hash.h"
 
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "signin_fixture.h"
 
 #include "schema/base_ddl.h"
-#include "signin/frm_login.h"
+#include "signin/windows/frm_login.h"
 #include "signin/main_menu.h"
-#include "signin/mdi_start_frm.h"
+#include "signin/windows/mdi_start_frm.h"
 #include "signin/password_hash.h"
 #include "common/program_version.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/db_connection.h"
+#include "db/db_connection.h"
 #include "common/settings_files.h"
 #include "support/qt_printers.h"
 

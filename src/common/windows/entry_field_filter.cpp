@@ -1,0 +1,57 @@
+#include "common/windows/entry_field_filter.h"
+
+#include "common/entry_behaviour.h"
+#include "common/windows/entry_windows.h"
+#include "common/windows/send_keys.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QWidget>
+
+EntryFieldFilter::EntryFieldFilter(QWidget* field, EntryFieldRules rules)
+    : QObject(field), rules_(std::move(rules))
+{
+  field->installEventFilter(this);
+}
+
+bool EntryFieldFilter::eventFilter(QObject* watched, QEvent* event)
+{
+  auto* field = qobject_cast<QWidget*>(watched);
+  if (!field)
+    return false;
+  switch (event->type()) {
+  case QEvent::KeyPress: {
+    if (rules_.keys == EntryFieldRules::Keys::None)
+      return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const int code = key_press_code(key->key(), key->modifiers(), key->text());
+    if (code < 0)
+      return false;
+    const KeyAction action = rules_.keys == EntryFieldRules::Keys::EnterToTab
+                                 ? ENTER_TO_TAB(code)
+                                 : VALIDATE_KEYPRESS(code, rules_.numeric, rules_.extra, rules_.no_enter_move);
+    if (action == KeyAction::MoveToNextField)
+      SendKeys(QStringLiteral("{TAB}"));
+    return action != KeyAction::Pass;
+  }
+  case QEvent::FocusIn:
+    if (rules_.highlight)
+      HIGHLIGHT_CONTROL(field, true);
+    if (rules_.open_list_on_focus)
+      SendKeys(QStringLiteral("{F4}"));
+    if (rules_.select_on_focus)
+      SendKeys(QStringLiteral("{Home}+{End}"));
+    return false;
+  case QEvent::FocusOut:
+    if (rules_.highlight)
+      HIGHLIGHT_CONTROL(field, false);
+    return false;
+  default:
+    return false;
+  }
+}
+
+void install_entry_rules(QWidget* field, const EntryFieldRules& rules)
+{
+  new EntryFieldFilter(field, rules); // owned by the field
+}

@@ -1,0 +1,204 @@
+#include "common/windows/qt_services.h"
+
+#include "common/app_context.h"
+#include "common/windows/frm_alert.h"
+#include "common/windows/frm_progressbar.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QInputDialog>
+#include <QLocale>
+#include <QMessageBox>
+#include <QNetworkInterface>
+#include <QProcess>
+#include <QPushButton>
+#include <QSysInfo>
+#include <QTimer>
+#include <QUrl>
+
+#ifdef BRIM_HAVE_SPEECH
+#include <QTextToSpeech>
+#endif
+
+#include <unistd.h>
+
+namespace {
+
+class QtUserInterface final : public UserInterface {
+public:
+  int message_box(const QString& prompt, int style, const QString& title) override
+  {
+    QMessageBox box;
+    box.setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
+    box.setText(prompt);
+    switch (style & 0x70) {
+    case msgbox::Critical: box.setIcon(QMessageBox::Critical); break;
+    case msgbox::Question: box.setIcon(QMessageBox::Question); break;
+    case msgbox::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case msgbox::Information: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    struct Choice { const char* caption; int answer; QMessageBox::ButtonRole role; };
+    static const std::vector<std::vector<Choice>> sets = {
+      {{"OK", msgbox::Ok, QMessageBox::AcceptRole}},
+      {{"OK", msgbox::Ok, QMessageBox::AcceptRole}, {"Cancel", msgbox::Cancel, QMessageBox::RejectRole}},
+      {{"&Abort", msgbox::Abort, QMessageBox::RejectRole}, {"&Retry", msgbox::Retry, QMessageBox::AcceptRole},
+       {"&Ignore", msgbox::Ignore, QMessageBox::AcceptRole}},
+      {{"&Yes", msgbox::Yes, QMessageBox::YesRole}, {"&No", msgbox::No, QMessageBox::NoRole},
+       {"Cancel", msgbox::Cancel, QMessageBox::RejectRole}},
+      {{"&Yes", msgbox::Yes, QMessageBox::YesRole}, {"&No", msgbox::No, QMessageBox::NoRole}},
+      {{"&Retry", msgbox::Retry, QMessageBox::AcceptRole}, {"Cancel", msgbox::Cancel, QMessageBox::RejectRole}},
+    };
+    const int set = msgbox::button_set(style) < 6 ? msgbox::button_set(style) : 0;
+    const int default_index = (style & 0x300) >> 8;
+    std::vector<std::pair<QAbstractButton*, int>> buttons;
+    for (size_t i = 0; i < sets[set].size(); ++i) {
+      const Choice& c = sets[set][i];
+      QPushButton* b = box.addButton(QString::fromLatin1(c.caption), c.role);
+      buttons.emplace_back(b, c.answer);
+      if (static_cast<int>(i) == default_index)
+        box.setDefaultButton(b);
+    }
+    box.exec();
+    for (const auto& [button, answer] : buttons)
+      if (box.clickedButton() == button)
+        return answer;
+    return msgbox::cancel_answer(style);
+  }
+
+  QString input_box(const QString& prompt, const QString& title, const QString& default_text) override
+  {
+    bool ok = false;
+    const QString text = QInputDialog::getText(nullptr, title, prompt, QLineEdit::Normal, default_text, &ok);
+    return ok ? text : QString();
+  }
+
+  void timed_notice(const QString& text, int seconds, const QString& title) override
+  {
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok);
+    QTimer::singleShot(seconds * 1000, &box, &QMessageBox::accept);
+    box.exec();
+  }
+
+  int choose(const QStringList& captions, const QString& message) override
+  {
+    FRM_ALERT alert(QApplication::activeWindow());
+    alert.SETPARAMETER(captions, message);
+    alert.exec();
+    return alert.RETINDEX().toInt();
+  }
+
+  void show_progress(const QString& caption, int maximum) override
+  {
+    if (!progress_)
+      progress_ = std::make_unique<FRM_PROGRESSBAR>(QApplication::activeWindow());
+    progress_->advance(caption, maximum);
+    if (!progress_->counter().running())
+      progress_.reset(); // the next loop starts afresh
+  }
+
+private:
+  std::unique_ptr<FRM_PROGRESSBAR> progress_;
+};
+
+class SystemDesktop final : public Desktop {
+public:
+  bool open_file(const QString& path, const QString& program) override
+  {
+    if (!program.isEmpty())
+      return QProcess::startDetached(program, {path});
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  }
+  bool print_pdf(const QString& path, const QString& printer) override
+  {
+    QStringList args;
+    if (!printer.isEmpty())
+      args << QStringLiteral("-d") << printer;
+    args << QStringLiteral("--") << path;
+    return QProcess::execute(QStringLiteral("lp"), args) == 0;
+  }
+  bool open_url(const QString& url) override { return QDesktopServices::openUrl(QUrl(url)); }
+};
+
+class SystemClock final : public Clock {
+public:
+  QDateTime now() const override { return QDateTime::currentDateTime(); }
+};
+
+class SystemMachine final : public Machine {
+public:
+  QString computer_name() const override { return QSysInfo::machineHostName().toUpper(); }
+  QString user_name() const override
+  {
+    const QString user = qEnvironmentVariable("USER");
+    return user.isEmpty() ? qEnvironmentVariable("LOGNAME") : user;
+  }
+  QString locale_name() const override { return QLocale::system().name(); }
+  bool network_connected() const override
+  {
+    for (const QNetworkInterface& i : QNetworkInterface::allInterfaces()) {
+      const auto flags = i.flags();
+      if ((flags & QNetworkInterface::IsUp) && (flags & QNetworkInterface::IsRunning)
+          && !(flags & QNetworkInterface::IsLoopBack))
+        return true;
+    }
+    return false;
+  }
+};
+
+class SystemSpeech final : public Speech {
+public:
+  bool available() const override
+  {
+#ifdef BRIM_HAVE_SPEECH
+    return voice() && voice()->state() != QTextToSpeech::Error && !voice()->availableVoices().isEmpty();
+#else
+    return false;
+#endif
+  }
+  void speak(const QString& text) override
+  {
+#ifdef BRIM_HAVE_SPEECH
+    if (available())
+      voice()->say(text);
+#else
+    Q_UNUSED(text);
+#endif
+  }
+
+private:
+#ifdef BRIM_HAVE_SPEECH
+  QTextToSpeech* voice() const
+  {
+    if (!tts_ && qApp) {
+      tts_ = std::make_unique<QTextToSpeech>();
+      tts_->setVolume(1.0);
+    }
+    return tts_.get();
+  }
+  mutable std::unique_ptr<QTextToSpeech> tts_;
+#endif
+};
+
+} // namespace
+
+std::unique_ptr<UserInterface> make_qt_user_interface() { return std::make_unique<QtUserInterface>(); }
+std::unique_ptr<Desktop> make_system_desktop() { return std::make_unique<SystemDesktop>(); }
+std::unique_ptr<Clock> make_system_clock() { return std::make_unique<SystemClock>(); }
+std::unique_ptr<Machine> make_system_machine() { return std::make_unique<SystemMachine>(); }
+std::unique_ptr<Speech> make_system_speech() { return std::make_unique<SystemSpeech>(); }
+
+std::unique_ptr<AppContext> make_desktop_context()
+{
+  auto ctx = std::make_unique<AppContext>();
+  ctx->ui = make_qt_user_interface();
+  ctx->desktop = make_system_desktop();
+  ctx->clock = make_system_clock();
+  ctx->machine = make_system_machine();
+  ctx->speech = make_system_speech();
+  ctx->data_sources = DataSources::load_default();
+  ctx->logins = Logins::load_default();
+  ctx->mSystemName = ctx->machine->computer_name();
+  return ctx;
+}

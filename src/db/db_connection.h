@@ -1,0 +1,146 @@
+#pragma once
+
+#include "db/value.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+struct pg_conn;
+struct pg_result;
+
+namespace db {
+
+// A failed database request: the server's SQLSTATE and message and the statement, never a password.
+class Error : public std::runtime_error {
+public:
+  Error(QString sqlstate, QString message, QString statement = {}, bool connection_lost = false);
+  const QString& sqlstate() const { return sqlstate_; }
+  const QString& message() const { return message_; }
+  const QString& statement() const { return statement_; }
+  // True when the request failed because the connection to the server was lost.
+  bool connection_lost() const { return connection_lost_; }
+
+private:
+  QString sqlstate_;
+  QString message_;
+  QString statement_;
+  bool connection_lost_;
+};
+
+// Connection parameters of one data source: a section of the service file (host, port, dbname...).
+using DataSource = QMap<QString, QString>;
+
+// PostgreSQL type numbers the layer converts.
+namespace oid {
+enum : unsigned {
+  Bool = 16, Bytea = 17, Int8 = 20, Int2 = 21, Int4 = 23, Text = 25, Oid = 26, Float4 = 700,
+  Float8 = 701, BpChar = 1042, VarChar = 1043, Date = 1082, Time = 1083, Timestamp = 1114,
+  TimestampTz = 1184, Numeric = 1700,
+};
+}
+
+// Converts one text-format field of the server into a Value by its type.
+Value value_from_text(const char* text, int length, unsigned type_oid);
+
+// The rows of one statement. Cheap to copy (the rows are shared).
+class Result {
+public:
+  Result() = default;
+  explicit Result(pg_result* res);
+
+  int rows() const;
+  int columns() const;
+  QString column_name(int column) const;
+  int column_index(const QString& name) const; // without regard to case; -1 when absent
+  unsigned column_type(int column) const;
+  unsigned column_table(int column) const;     // table the column comes from, 0 when computed
+  int column_table_column(int column) const;   // its number in that table, 0 when computed
+  bool is_null(int row, int column) const;
+  Value value(int row, int column) const;
+  QString text(int row, int column) const;
+  long long affected_rows() const;
+
+private:
+  std::shared_ptr<pg_result> res_;
+};
+
+// One libpq connection. Move-only; closes itself.
+class Connection {
+public:
+  Connection() = default;
+  Connection(Connection&&) noexcept;
+  Connection& operator=(Connection&&) noexcept;
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  ~Connection();
+
+  // Opens the data source with the login given (an empty user keeps the data source's own).
+  void open(const QString& data_source_name, const DataSource& source, const QString& user,
+            const QString& password);
+  // Opens again with the parameters of the last successful open.
+  void reopen();
+  void close();
+  bool is_open() const;
+
+  // Runs one statement, with $1... parameters when given. Throws Error.
+  Result exec(const QString& sql, const QList<Value>& params = {});
+  // Runs a script of several statements without parameters.
+  void exec_script(const QString& sql);
+
+  QString data_source_name() const { return data_source_name_; }
+  QString user() const { return user_; }
+  QString server_version() const;
+  // The connection described without its password: "service=NAME user=LOGIN".
+  QString description() const;
+  // Number of statements sent since the connection was made (for round-trip counts).
+  long long round_trips() const { return round_trips_; }
+  pg_conn* raw() const { return conn_; }
+
+  // For tests: a hook run before every statement, which may throw to simulate a failure.
+  void set_fault_hook(std::function<void(const QString& sql)> hook) { fault_hook_ = std::move(hook); }
+
+private:
+  [[noreturn]] void raise(pg_result* res, const QString& sql);
+
+  pg_conn* conn_ = nullptr;
+  QString data_source_name_;
+  DataSource source_;
+  QString user_;
+  QString password_;
+  long long round_trips_ = 0;
+  std::function<void(const QString& sql)> fault_hook_;
+};
+
+// Begins a transaction; rolls it back unless committed.
+class Transaction {
+public:
+  explicit Transaction(Connection& conn);
+  ~Transaction();
+  void commit();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+private:
+  Connection& conn_;
+  bool open_ = true;
+};
+
+// Runs one statement inside a savepoint, so that its failure leaves the surrounding transaction
+// usable. Returns false (and fills `error`) when the statement failed.
+bool exec_in_savepoint(Connection& conn, const QString& sql, QString* error = nullptr,
+                       const QList<Value>& params = {});
+
+// Quotes a text as a SQL literal ('O''Brien').
+QString quote_literal(const QString& text);
+
+// True when the name can be used unquoted as a table or column name built from data:
+// letters, digits and underscores, a letter or underscore first, at most 63 bytes, not reserved.
+bool is_safe_identifier(const QString& name);
+bool is_reserved_word(const QString& name);
+
+} // namespace db

@@ -1,0 +1,200 @@
+// Writing a recordset's edits back to its table.
+#include "db/recordset.h"
+
+#include <libpq-fe.h>
+
+#include <QMap>
+
+namespace {
+
+QString quoted_name(const QString& name)
+{
+  QString q = name;
+  q.replace(u'"', QStringLiteral("\"\""));
+  return u'"' + q + u'"';
+}
+
+[[noreturn]] void not_updatable(const QString& why)
+{
+  throw db::Error(QStringLiteral("3251"), QStringLiteral("The rows of this query cannot be written: %1").arg(why));
+}
+
+// Runs `work` in a transaction of its own, or in a savepoint when the caller has one open.
+template <typename Work> void atomically(db::Connection& conn, Work&& work)
+{
+  const bool nested = PQtransactionStatus(conn.raw()) != PQTRANS_IDLE;
+  conn.exec(nested ? QStringLiteral("SAVEPOINT recordset_write") : QStringLiteral("BEGIN"));
+  try {
+    work();
+  } catch (...) {
+    if (conn.is_open()) {
+      try {
+        conn.exec(nested ? QStringLiteral("ROLLBACK TO SAVEPOINT recordset_write") : QStringLiteral("ROLLBACK"));
+        if (nested)
+          conn.exec(QStringLiteral("RELEASE SAVEPOINT recordset_write"));
+      } catch (const db::Error&) {
+        // The original failure is the one to report.
+      }
+    }
+    throw;
+  }
+  conn.exec(nested ? QStringLiteral("RELEASE SAVEPOINT recordset_write") : QStringLiteral("COMMIT"));
+}
+
+} // namespace
+
+const Recordset::Target& Recordset::target()
+{
+  if (target_.resolved)
+    return target_;
+  // The table that most fields come from is the one written to.
+  QMap<unsigned, int> counts;
+  for (int c = 0; c < FieldCount(); ++c)
+    if (result_.column_table(c) != 0)
+      ++counts[result_.column_table(c)];
+  if (counts.isEmpty())
+    not_updatable(QStringLiteral("no field comes from a table"));
+  unsigned table = 0;
+  int best = 0;
+  for (auto it = counts.begin(); it != counts.end(); ++it)
+    if (it.value() > best) {
+      best = it.value();
+      table = it.key();
+    }
+
+  Target t;
+  t.table_oid = table;
+  const QList<Value> oid{Value(static_cast<long long>(table))};
+  t.table = conn_->exec(QStringLiteral("SELECT $1::oid::regclass::text"), oid).text(0, 0);
+  const db::Result attributes = conn_->exec(
+    QStringLiteral("SELECT attnum, attname FROM pg_attribute WHERE attrelid = $1::oid AND attnum > 0"), oid);
+  QMap<int, QString> names;
+  for (int r = 0; r < attributes.rows(); ++r)
+    names.insert(attributes.value(r, 0).toInt(), attributes.text(r, 1));
+  const db::Result primary = conn_->exec(
+    QStringLiteral("SELECT unnest(indkey) FROM pg_index WHERE indrelid = $1::oid AND indisprimary"), oid);
+  QList<int> primary_attnums;
+  for (int r = 0; r < primary.rows(); ++r)
+    primary_attnums << static_cast<int>(primary.value(r, 0).toInt());
+
+  int rowpos = -1;
+  QMap<int, int> column_of_attnum;
+  for (int c = 0; c < FieldCount(); ++c) {
+    if (result_.column_table(c) != table || column_of_attnum.contains(result_.column_table_column(c)))
+      continue;
+    const int attnum = result_.column_table_column(c);
+    t.columns.push_back(c);
+    t.column_names.push_back(names.value(attnum));
+    column_of_attnum.insert(attnum, c);
+    if (names.value(attnum) == QLatin1String("rowpos"))
+      rowpos = c;
+  }
+  if (rowpos >= 0) {
+    t.key = {rowpos};
+  } else if (!primary_attnums.isEmpty()
+             && std::all_of(primary_attnums.begin(), primary_attnums.end(),
+                            [&](int a) { return column_of_attnum.contains(a); })) {
+    for (int a : primary_attnums)
+      t.key.push_back(column_of_attnum.value(a));
+  } else {
+    // No key among the fields: the row is found by every value it was read with.
+    t.key = t.columns;
+    t.key_by_all_values = true;
+  }
+  t.resolved = true;
+  target_ = std::move(t);
+  return target_;
+}
+
+QString Recordset::Target::name_of(int column) const
+{
+  for (size_t i = 0; i < columns.size(); ++i)
+    if (columns[i] == column)
+      return quoted_name(column_names[i]);
+  return {};
+}
+
+std::vector<Value> Recordset::write_row(const Row& row)
+{
+  const Target& t = target();
+  QList<Value> params;
+  auto param = [&](const Value& v) {
+    params << v;
+    return QStringLiteral("$%1").arg(params.size());
+  };
+  auto where = [&] {
+    QStringList conditions;
+    for (int c : t.key) {
+      const Value v = stored_value(row, c);
+      conditions << (t.key_by_all_values ? t.name_of(c) + QStringLiteral(" IS NOT DISTINCT FROM ") + param(v)
+                                         : t.name_of(c) + QStringLiteral(" = ") + param(v));
+    }
+    return conditions.join(QStringLiteral(" AND "));
+  };
+  QStringList returning;
+  for (int c : t.columns)
+    returning << t.name_of(c);
+
+  QString sql;
+  if (row.status == Status::Deleted) {
+    sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(t.table, where());
+  } else if (row.status == Status::New) {
+    QStringList names;
+    QStringList values;
+    for (int c : t.columns)
+      if (row.changed[c]) {
+        names << t.name_of(c);
+        values << param(row.values[c]);
+      }
+    sql = names.isEmpty()
+            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(t.table)
+            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t.table, names.join(u','), values.join(u','));
+    sql += QStringLiteral(" RETURNING ") + returning.join(u',');
+  } else {
+    QStringList sets;
+    for (int c : t.columns)
+      if (row.changed[c])
+        sets << t.name_of(c) + QStringLiteral(" = ") + param(row.values[c]);
+    if (sets.isEmpty())
+      return row.values;
+    sql = QStringLiteral("UPDATE %1 SET %2 WHERE ").arg(t.table, sets.join(u',')) + where();
+    sql += QStringLiteral(" RETURNING ") + returning.join(u',');
+  }
+
+  const db::Result result = conn_->exec(sql, params);
+  if (row.status != Status::New && result.affected_rows() != 1)
+    throw db::Error(QStringLiteral("3197"),
+                    result.affected_rows() == 0
+                      ? QStringLiteral("Row cannot be located for updating. Some values may have been changed "
+                                       "since it was last read.")
+                      : QStringLiteral("The row is not unique in %1: %2 rows would change.")
+                          .arg(t.table).arg(result.affected_rows()),
+                    sql);
+  std::vector<Value> written = row.values;
+  if (row.status != Status::Deleted)
+    for (size_t i = 0; i < t.columns.size(); ++i)
+      written[t.columns[i]] = result.value(0, static_cast<int>(i));
+  return written;
+}
+
+void Recordset::write_rows(const std::vector<int>& row_indexes)
+{
+  std::vector<std::vector<Value>> written(row_indexes.size());
+  atomically(*conn_, [&] {
+    for (size_t i = 0; i < row_indexes.size(); ++i)
+      written[i] = write_row(rows_[row_indexes[i]]);
+  });
+  // Only once everything is saved do the rows take their new state.
+  for (size_t i = 0; i < row_indexes.size(); ++i) {
+    Row& row = rows_[row_indexes[i]];
+    if (row.status == Status::Deleted) {
+      row.source = -1;
+      row.stored.clear();
+      continue;
+    }
+    row.values = std::move(written[i]);
+    row.stored = row.values;
+    row.changed.assign(row.values.size(), false);
+    row.status = Status::Unchanged;
+  }
+}

@@ -1,0 +1,224 @@
+#include "signin/windows/frm_login_password.h"
+
+#include "common/app_context.h"
+#include "common/messages.h"
+#include "common/texts.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHash>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit* password_box(QWidget* parent, const char* name, const QString& tip)
+{
+  auto* box = new QLineEdit(parent);
+  box->setObjectName(QString::fromLatin1(name));
+  box->setMaxLength(15);
+  box->setEchoMode(QLineEdit::Password);
+  box->setToolTip(u'"' + tip + u'"');
+  // Printable characters from blank to "~" only.
+  box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[ -~]*")), box));
+  return box;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& caption)
+{
+  auto* l = new QLabel(caption, parent);
+  l->setObjectName(QString::fromLatin1(name));
+  return l;
+}
+
+} // namespace
+
+FRM_LOGIN_PASSWORD::FRM_LOGIN_PASSWORD(AppContext& ctx, bool forced, QWidget* parent)
+  : QDialog(parent), ctx_(ctx), forced_(forced)
+{
+  setObjectName(QStringLiteral("FRM_LOGIN_PASSWORD"));
+  setWindowTitle(QStringLiteral("CHANGE PASSWORD"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setAttribute(Qt::WA_DeleteOnClose);
+  QFont f(QStringLiteral("Arial"), 10);
+  f.setBold(true);
+  setFont(f);
+  build();
+  resize(360, 207);
+}
+
+void FRM_LOGIN_PASSWORD::build()
+{
+  auto* boxes = new QFrame(this);
+  boxes->setStyleSheet(QStringLiteral("QFrame { background: #d7ebff; }"));
+  auto* grid = new QGridLayout(boxes);
+  TXT_OLDPWD = password_box(boxes, "TXT_OLDPWD", QStringLiteral("Enter Old Password"));
+  TXT_NEWPWD = password_box(boxes, "TXT_NEWPWD", QStringLiteral("Enter New Password"));
+  TXT_RETYPEPWD = password_box(boxes, "TXT_RETYPEPWD", QStringLiteral("Enter Re-Type New Password"));
+  TXT_CHGPW = new QLineEdit(QStringLiteral("99"), boxes);
+  TXT_CHGPW->setObjectName(QStringLiteral("TXT_CHGPW"));
+  TXT_CHGPW->setMaxLength(2);
+  TXT_CHGPW->setAlignment(Qt::AlignCenter);
+  TXT_CHGPW->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.-]*")), TXT_CHGPW));
+  grid->addWidget(label(boxes, "LBL_OLDPWD", GET_TEXT(ctx_, 2395, QStringLiteral("Old Password"))), 0, 0);
+  grid->addWidget(TXT_OLDPWD, 0, 1);
+  grid->addWidget(label(boxes, "LBL_NEWPWD", GET_TEXT(ctx_, 2396, QStringLiteral("New Password"))), 1, 0);
+  grid->addWidget(TXT_NEWPWD, 1, 1);
+  grid->addWidget(label(boxes, "LBL_RETYPEPWD", GET_TEXT(ctx_, 2397, QStringLiteral("Re-Type Password"))), 2, 0);
+  grid->addWidget(TXT_RETYPEPWD, 2, 1);
+  grid->addWidget(label(boxes, "LBL_PWDAYS", QStringLiteral("Next Change Password After (Days)")), 3, 0);
+  grid->addWidget(TXT_CHGPW, 3, 1);
+  LBL_USRNAM = label(boxes, "LBL_USRNAM", QString());
+  LBL_USRNAM->setFrameShape(QFrame::Box);
+  LBL_USRNAM->hide();
+
+  auto* buttons = new QFrame(this);
+  buttons->setStyleSheet(QStringLiteral("QFrame { background: #ffe0b8; }"));
+  auto* row = new QHBoxLayout(buttons);
+  BTN_CHANGE = new QPushButton(GET_TEXT(ctx_, 2398, QStringLiteral("&Change Password")), buttons);
+  BTN_CHANGE->setObjectName(QStringLiteral("BTN_CHANGE"));
+  BTN_EXIT = new QPushButton(GET_TEXT(ctx_, 492, QStringLiteral("E&xit")), buttons);
+  BTN_EXIT->setObjectName(QStringLiteral("BTN_EXIT"));
+  row->addWidget(BTN_CHANGE);
+  row->addWidget(BTN_EXIT);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(boxes);
+  layout->addWidget(buttons);
+
+  connect(TXT_OLDPWD, &QLineEdit::editingFinished, this, &FRM_LOGIN_PASSWORD::on_TXT_OLDPWD_validate);
+  connect(TXT_NEWPWD, &QLineEdit::editingFinished, this, &FRM_LOGIN_PASSWORD::on_TXT_NEWPWD_validate);
+  connect(TXT_RETYPEPWD, &QLineEdit::editingFinished, this, &FRM_LOGIN_PASSWORD::on_TXT_RETYPEPWD_validate);
+  connect(TXT_CHGPW, &QLineEdit::editingFinished, this, &FRM_LOGIN_PASSWORD::on_TXT_CHGPW_validate);
+  connect(BTN_CHANGE, &QPushButton::clicked, this, &FRM_LOGIN_PASSWORD::on_BTN_CHANGE_clicked);
+  connect(BTN_EXIT, &QPushButton::clicked, this, &FRM_LOGIN_PASSWORD::on_BTN_EXIT_clicked);
+}
+
+void FRM_LOGIN_PASSWORD::say(int text_number, const QString& default_text)
+{
+  SHOW_MESSAGE(ctx_, 1, GET_TEXT(ctx_, text_number, default_text));
+}
+
+void FRM_LOGIN_PASSWORD::activate()
+{
+  if (!forced_) {
+    if (LBL_USRNAM->text().isEmpty())
+      LBL_USRNAM->setText(ctx_.DCMB_USERNAME);
+    TXT_CHGPW->setText(QStringLiteral("15"));
+    BTN_EXIT->setFocus();
+    return;
+  }
+  const QString breaks = QStringLiteral("\r\n\r\n");
+  SHOW_MESSAGE(ctx_, 1,
+               GET_TEXT(ctx_, 2400, QStringLiteral("Your Password has expired.")) + breaks
+                 + GET_TEXT(ctx_, 2401, QStringLiteral("Please Change Password to continue.")) + breaks
+                 + GET_TEXT(ctx_, 2402, QStringLiteral("(Last Three Passwords cannot be repeated)")));
+}
+
+bool FRM_LOGIN_PASSWORD::on_TXT_OLDPWD_validate()
+{
+  PasswordHistory history;
+  const OldPassword result = check_old_password(ctx_, LBL_USRNAM->text(), TXT_OLDPWD->text(), history);
+  if (result == OldPassword::Accepted) {
+    accepted_ = true;
+    history_ = history;
+    TXT_CHGPW->setText(QString::number(history.days));
+    return true;
+  }
+  accepted_ = false;
+  if (result == OldPassword::NoUser)
+    say(2404, QStringLiteral("Password Mismatch"));
+  else
+    say(2403, QStringLiteral("Invalid Password"));
+  TXT_OLDPWD->clear();
+  TXT_OLDPWD->setFocus();
+  return false;
+}
+
+bool FRM_LOGIN_PASSWORD::on_TXT_NEWPWD_validate()
+{
+  if (!TXT_NEWPWD->text().isEmpty())
+    return true;
+  say(2405, QStringLiteral("Password cannot be blank"));
+  TXT_NEWPWD->setFocus();
+  return false;
+}
+
+bool FRM_LOGIN_PASSWORD::on_TXT_RETYPEPWD_validate()
+{
+  if (TXT_RETYPEPWD->text().isEmpty()) {
+    say(2405, QStringLiteral("Password Cannot be Blank"));
+  } else if (TXT_RETYPEPWD->text().trimmed() != TXT_NEWPWD->text().trimmed()) {
+    say(2404, QStringLiteral("Password Mismatch"));
+    TXT_RETYPEPWD->clear();
+  } else {
+    return true;
+  }
+  TXT_RETYPEPWD->setFocus();
+  return false;
+}
+
+void FRM_LOGIN_PASSWORD::on_TXT_CHGPW_validate()
+{
+  if (TXT_CHGPW->text().toInt() <= 0)
+    ctx_.ui->message_box(QStringLiteral("Invalid Days"), msgbox::OkOnly, {});
+}
+
+void FRM_LOGIN_PASSWORD::on_BTN_CHANGE_clicked()
+{
+  // No change without the old password: the history it brings is what the new one is checked
+  // against, and a user who walked away must not have the password changed for him.
+  if (!accepted_) {
+    say(2403, QStringLiteral("Invalid Password"));
+    TXT_OLDPWD->setFocus();
+    return;
+  }
+  const int refusal = change_refusal(TXT_NEWPWD->text(), TXT_RETYPEPWD->text(), TXT_OLDPWD->text(), history_);
+  static const QHash<int, QString> texts{
+    {2406, QStringLiteral("New Password can not be Blank")},
+    {2407, QStringLiteral("Retyped Password can not be Blank")},
+    {2404, QStringLiteral("Password Mis-match")},
+    {2408, QStringLiteral("Cannot Repeat last Three Passwords")},
+    {2409, QStringLiteral("Cannot Repeat Current Passwords")},
+  };
+  if (refusal != 0) {
+    say(refusal, texts.value(refusal));
+    (refusal == 2407 ? TXT_RETYPEPWD : TXT_NEWPWD)->setFocus();
+    return;
+  }
+  const int days = TXT_CHGPW->text().trimmed().toInt();
+  if (!save_new_password(ctx_, LBL_USRNAM->text(), TXT_OLDPWD->text(), TXT_NEWPWD->text(), days, history_))
+    return;
+  say(2410, QStringLiteral("Password changed"));
+  changed_ = true;
+  on_BTN_EXIT_clicked();
+}
+
+void FRM_LOGIN_PASSWORD::on_BTN_EXIT_clicked()
+{
+  if (forced_ && !changed_) {
+    ctx_.CS_START.close();
+    ctx_.CS_BRIMVALETTA.close();
+  }
+  // Leaving the window must not validate the boxes it is leaving.
+  for (QLineEdit* box : {TXT_OLDPWD, TXT_NEWPWD, TXT_RETYPEPWD, TXT_CHGPW})
+    box->blockSignals(true);
+  // Closed first, so that what the opener does next is not done under this window.
+  exited_ = true;
+  close();
+  emit exited(changed_);
+}
+
+void FRM_LOGIN_PASSWORD::closeEvent(QCloseEvent* event)
+{
+  QDialog::closeEvent(event);
+  if (!exited_) {
+    exited_ = true;
+    emit dismissed();
+  }
+}
