@@ -65,8 +65,8 @@ void save_row_position(const Recordset& rs, long long& saved)
 
 void show_failure(AppContext& ctx, const db::Error& e, const QString& disconnection_text)
 {
-  ctx.ui->message_box(e.message() + QStringLiteral(" - ") + e.sqlstate(), msgbox::OkOnly, QString());
-  if (e.sqlstate() == QLatin1String("3021"))
+  ctx.ui->message_box(e.message() + QStringLiteral(" - ") + e.number(), msgbox::OkOnly, QString());
+  if (e.provider_error() == db::ProviderError::NoCurrentRecord)
     ctx.ui->message_box(disconnection_text, msgbox::OkOnly, QString());
 }
 
@@ -212,7 +212,8 @@ bool EXECUTEADODC(AppContext& ctx, DataControl& control, const QString& verb_tex
         control.Refresh(ctx);
       } else {
         if (!control.recordset.is_open())
-          throw db::Error(QStringLiteral("3704"), QStringLiteral("Operation is not allowed when the object is closed."));
+          throw db::Error(db::ProviderError::ObjectClosed,
+                          QStringLiteral("Operation is not allowed when the object is closed."));
         apply_verb(verb, control.recordset);
       }
       info.data_control_retries = 0;
@@ -221,7 +222,7 @@ bool EXECUTEADODC(AppContext& ctx, DataControl& control, const QString& verb_tex
     } catch (const db::Error& e) {
       show_failure(ctx, e,
                    QStringLiteral("Data Faied Due to Disconnection. Process Aborted. Please Verify and Re-Enter Data"));
-      const bool closed = e.sqlstate() == QLatin1String("3704") || e.sqlstate() == QLatin1String("91");
+      const bool closed = e.provider_error() == db::ProviderError::ObjectClosed;
       if (!closed) {
         if (!e.connection_lost() || !wait_for_network(ctx)) {
           info.data_control_retries = 0;
