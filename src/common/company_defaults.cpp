@@ -49,7 +49,7 @@ void LOAD_COMPANY_DEFAULTS(AppContext& ctx)
   if (EXECUTESQLQUERY(ctx,
                       QStringLiteral("SELECT DISTINCT COALESCE(line1, '0') AS stcd FROM parameter "
                                      "WHERE type = 'U' AND description = $1"),
-                      &rs, 10, ado::UseClient, ado::OpenForwardOnly, ado::LockReadOnly, QStringLiteral("LOAD DEFAULTS"),
+                      &rs, ado::LockReadOnly, QStringLiteral("LOAD DEFAULTS"),
                       {Value(state)})
       && !rs.eof())
     ctx.STATE_CODE = rs.Fields(QStringLiteral("STCD")).toString();
@@ -57,7 +57,7 @@ void LOAD_COMPANY_DEFAULTS(AppContext& ctx)
   Recordset years;
   if (EXECUTESQLQUERY(ctx,
                       QStringLiteral("SELECT * FROM financial_year WHERE company = $1 ORDER BY year_from, year_to LIMIT 1"),
-                      &years, 1, ado::UseClient, ado::OpenForwardOnly, ado::LockReadOnly,
+                      &years, ado::LockReadOnly,
                       QStringLiteral("LOAD DEFAULTS"), {Value(ctx.mCOMPANY_NUMBER)})
       && years.eof())
     SHOW_MESSAGE(ctx, 1, QStringLiteral("System Start Financial Year not Identified. Setting to Current Financial Year"));
@@ -79,8 +79,8 @@ LocationLists LOAD_LOCATION(AppContext& ctx)
   if (!table_exists(ctx, QStringLiteral("locationmaster")))
     return lists;
   Recordset rs;
-  if (!EXECUTESQLQUERY(ctx, QStringLiteral("SELECT * FROM locationmaster WHERE location = $1"), &rs, 10,
-                       ado::UseClient, ado::OpenForwardOnly, ado::LockReadOnly, QStringLiteral("Load Location"),
+  if (!EXECUTESQLQUERY(ctx, QStringLiteral("SELECT * FROM locationmaster WHERE location = $1"), &rs, ado::LockReadOnly,
+                       QStringLiteral("Load Location"),
                        {Value(ctx.mCOMPANY_NUMBER)})
       || rs.eof())
     return lists;
@@ -98,7 +98,7 @@ QList<QStringList> LOAD_CORPORATES(AppContext& ctx)
   if (!EXECUTESQLQUERY(ctx,
                        QStringLiteral("SELECT c.comp_abvr, c.company, c.company_name, c.company_address, b.gst_no, c.pan "
                                       "FROM brimvaletta c JOIN bottle_control b ON c.company = b.company ORDER BY c.company"),
-                       &rs, 10, ado::UseClient, ado::OpenDynamic, ado::LockReadOnly, QStringLiteral("LOAD CORP")))
+                       &rs, ado::LockReadOnly, QStringLiteral("LOAD CORP")))
     return companies;
   const QString state = field_text(ctx.RS_BRIMVALETTA, QStringLiteral("COMP_STATE"));
   const Value pin = ctx.RS_BRIMVALETTA.HasField(QStringLiteral("COMP_PIN")) ? ctx.RS_BRIMVALETTA.Fields(QStringLiteral("COMP_PIN")) : Value();

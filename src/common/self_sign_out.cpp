@@ -14,8 +14,7 @@ QString attendance_question(const QString& verb, const QDateTime& at)
 QDateTime server_time(AppContext& ctx, const QString& caller_label)
 {
   Recordset rs;
-  if (!EXECUTESQLQUERY(ctx, QStringLiteral("SELECT LOCALTIMESTAMP(0) AS tm"), &rs, 10, ado::UseClient,
-                       ado::OpenForwardOnly, ado::LockReadOnly, caller_label)
+  if (!EXECUTESQLQUERY(ctx, QStringLiteral("SELECT LOCALTIMESTAMP(0) AS tm"), &rs, ado::LockReadOnly, caller_label)
       || rs.eof())
     return {};
   return rs.Fields(QStringLiteral("TM")).toDateTime();
@@ -38,7 +37,7 @@ bool SELF_SIGN_OUT(AppContext& ctx)
 
   Recordset rs;
   if (!EXECUTESQLQUERY(ctx, QStringLiteral("SELECT * FROM employee_leave WHERE company = $1 AND ecode = $2 AND mth = $3"),
-                       &rs, 10, ado::UseClient, ado::OpenKeyset, ado::LockOptimistic, QStringLiteral("MDI"),
+                       &rs, ado::LockOptimistic, QStringLiteral("MDI"),
                        {Value(ctx.mCOMPANY_NUMBER), Value(ctx.USER_ECODE), Value(now.date())}))
     return false;
   if (rs.eof()) {
@@ -51,5 +50,5 @@ bool SELF_SIGN_OUT(AppContext& ctx)
   if (rs.Fields(QStringLiteral("LCODE")).toString().trimmed().isEmpty())
     rs.SetField(QStringLiteral("LCODE"), Value(QStringLiteral("WRK")));
   rs.SetField(QStringLiteral("OUTTIME"), Value(now.time().toString(QStringLiteral("HH:mm"))));
-  return EXECUTESQLQUERY(ctx, QStringLiteral("Update"), &rs, 0, 0, 0, 0, QStringLiteral("MDI"));
+  return EXECUTESQLQUERY(ctx, QStringLiteral("Update"), &rs, 0, QStringLiteral("MDI"));
 }

@@ -198,7 +198,7 @@ QSet<QString> existing_names(AppContext& ctx, const QString& start)
     ctx, QStringLiteral("SELECT upper(c.relname) AS flnm FROM pg_catalog.pg_class c "
                         "WHERE pg_catalog.pg_table_is_visible(c.oid) AND upper(c.relname) LIKE $1"));
   QSet<QString> names;
-  if (!EXECUTESQLQUERY(ctx, sql, &rs, 10, ado::UseClient, ado::OpenForwardOnly, ado::LockReadOnly,
+  if (!EXECUTESQLQUERY(ctx, sql, &rs, ado::LockReadOnly,
                        QStringLiteral("TmpTab"), {Value(like_prefix(start.toUpper()))}))
     return names;
   for (rs.MoveFirst(); !rs.eof(); rs.MoveNext())
@@ -249,8 +249,7 @@ QString NEW_TEMP_TABLE(AppContext& ctx, QString& prefix, const QString& head, co
     name = next_work_table_name(ctx, QStringLiteral("TT") + prefix + stamp);
   }
   if (!head.isEmpty())
-    EXECUTESQLQUERY(ctx, head + u' ' + name + u' ' + tail, nullptr, 20, ado::UseClient, ado::OpenStatic,
-                    ado::LockOptimistic, QStringLiteral("TmpTab"));
+    EXECUTESQLQUERY(ctx, head + u' ' + name + u' ' + tail, nullptr, ado::LockOptimistic, QStringLiteral("TmpTab"));
   return name;
 }
 
@@ -283,7 +282,7 @@ QString SALARY_EXPRESSION(AppContext& ctx, QString& types)
   QString earnings;
   QString deductions;
   // A failed query has been reported by the executor and gives no heads.
-  if (!EXECUTESQLQUERY(ctx, sql, &rs, 10, ado::UseClient, ado::OpenForwardOnly, ado::LockReadOnly,
+  if (!EXECUTESQLQUERY(ctx, sql, &rs, ado::LockReadOnly,
                        QStringLiteral("EMP MAST"), {Value(ctx.mCOMPANY_NUMBER)}))
     return {};
   for (rs.MoveFirst(); !rs.eof(); rs.MoveNext()) {

@@ -17,7 +17,7 @@ void set_pic_login(AppContext& ctx, bool visible)
 bool open_sign_in_row(AppContext& ctx, Recordset& rs, const QString& user_name, const QString& stamp)
 {
   return EXECUTESQLQUERY(ctx, QStringLiteral("SELECT * FROM system_log WHERE suser = $1 AND li = $2 ORDER BY rowpos"),
-                         &rs, 1, ado::UseClient, ado::OpenStatic, ado::LockOptimistic, QStringLiteral("SYSTEM_LOG"),
+                         &rs, ado::LockOptimistic, QStringLiteral("SYSTEM_LOG"),
                          {Value(user_name), Value(stamp)});
 }
 
@@ -44,7 +44,7 @@ void insert_row(AppContext& ctx, const QString& user_name, const QString& li, co
   EXECUTESQLQUERY(ctx,
                   QStringLiteral("INSERT INTO system_log (suser, li, lo, smodule, dsn, ecompany, ecomputer)"
                                  " VALUES ($1, $2, $3, $4, $5, $6, $7)"),
-                  nullptr, 0, 0, 0, 0, QStringLiteral("SYSTEM_LOG"),
+                  nullptr, 0, QStringLiteral("SYSTEM_LOG"),
                   {Value(user_name), Value(li), lo.isNull() ? Value() : Value(lo), Value(tag + u'.'),
                    Value(ctx.COMPANY_DSN), Value(ctx.mCOMPANY_NAME), Value(ctx.mSystemName)});
 }
@@ -52,7 +52,7 @@ void insert_row(AppContext& ctx, const QString& user_name, const QString& li, co
 // Saves a change of the sign-in row; a failure was reported by the executor.
 void save(AppContext& ctx, Recordset& rs)
 {
-  EXECUTESQLQUERY(ctx, QStringLiteral("Update"), &rs, 0, 0, 0, 0, QStringLiteral("SYSTEM_LOG"));
+  EXECUTESQLQUERY(ctx, QStringLiteral("Update"), &rs, 0, QStringLiteral("SYSTEM_LOG"));
 }
 
 } // namespace
@@ -139,7 +139,7 @@ bool check_open_documents(AppContext& ctx, const QString& form, QString& action_
   if (!EXECUTESQLQUERY(ctx,
                        QStringLiteral("SELECT * FROM work_log WHERE company = $1 AND doc_form = $2"
                                       " AND COALESCE(completed, 0) = 0 ORDER BY doc_series, doc_number, rowpos"),
-                       &rs, 5, ado::UseClient, ado::OpenForwardOnly, ado::LockPessimistic, QStringLiteral("WORK_LOG"),
+                       &rs, ado::LockPessimistic, QStringLiteral("WORK_LOG"),
                        {Value(ctx.mCOMPANY_NUMBER), Value(form)}))
     return true;
   if (rs.eof())
@@ -153,7 +153,7 @@ bool check_open_documents(AppContext& ctx, const QString& form, QString& action_
       const QString log = rs.Fields(QStringLiteral("ACTION_LOG")).toString();
       rs.SetField(QStringLiteral("ACTION_LOG"), Value((log + QStringLiteral(",CLOSED")).left(kWorkLogActionSize)));
       rs.SetField(QStringLiteral("COMPLETED"), Value(1));
-      EXECUTESQLQUERY(ctx, QStringLiteral("Update"), &rs, 0, 0, 0, 0, QStringLiteral("WORK_LOG"));
+      EXECUTESQLQUERY(ctx, QStringLiteral("Update"), &rs, 0, QStringLiteral("WORK_LOG"));
     } else {
       list += entry + QStringLiteral("\r\n");
       action_word += series + number + u',';
@@ -177,7 +177,7 @@ bool WORK_LOG_ENTRY(AppContext& ctx, const QString& form, const QString& series,
   const DocumentKey key = document_key(ctx, form, doc_series, number, date);
   Recordset rs;
   if (!EXECUTESQLQUERY(ctx, QStringLiteral("SELECT * FROM work_log WHERE ") + key.where + QStringLiteral(" ORDER BY rowpos"),
-                       &rs, 10, ado::UseClient, ado::OpenStatic, ado::LockBatchOptimistic, QStringLiteral("WORK_LOG"),
+                       &rs, ado::LockBatchOptimistic, QStringLiteral("WORK_LOG"),
                        key.params))
     return false;
   if (rs.eof()) {
@@ -201,9 +201,9 @@ bool WORK_LOG_ENTRY(AppContext& ctx, const QString& form, const QString& series,
               Value((log.isEmpty() ? detail : log + u',' + detail).left(kWorkLogActionSize)));
   rs.SetField(QStringLiteral("COMPLETED"), Value(completed ? 1 : 0));
   rs.SetField(QStringLiteral("REVDATE"), Value(ctx.clock->now()));
-  EXECUTESQLQUERY(ctx, QStringLiteral("UpdateBatch"), &rs, 0, 0, 0, 0, QStringLiteral("WORK_LOG"));
+  EXECUTESQLQUERY(ctx, QStringLiteral("UpdateBatch"), &rs, 0, QStringLiteral("WORK_LOG"));
   if (completed)
-    EXECUTESQLQUERY(ctx, QStringLiteral("UPDATE work_log SET completed = 1 WHERE ") + key.where, nullptr, 0, 0, 0, 0,
+    EXECUTESQLQUERY(ctx, QStringLiteral("UPDATE work_log SET completed = 1 WHERE ") + key.where, nullptr, 0,
                     QStringLiteral("WORK_LOG"), key.params);
   return completed;
 }
