@@ -43,6 +43,32 @@ std::optional<QDateTime> date_of(const Value& value)
   return std::nullopt;
 }
 
+std::optional<QDateTime> date_of_text(const AppContext& ctx, const QString& text)
+{
+  if (const auto dt = date_of(Value(text)))
+    return dt;
+  // The user's month abbreviation and morning and afternoon designators stand for the English ones.
+  QString english = text.trimmed();
+  const QLocale locale = user_locale(ctx);
+  for (const auto& [local, designator] : {std::pair(locale.amText(), "AM"), std::pair(locale.pmText(), "PM")}) {
+    if (!local.isEmpty() && english.endsWith(local)) {
+      english = english.left(english.size() - local.size()) + QLatin1String(designator);
+      break;
+    }
+  }
+  QStringList parts = english.split(u'-');
+  if (parts.size() != 3)
+    return std::nullopt;
+  const MonthNames months = MONTH_NAMES(ctx);
+  for (int m = 0; m < 12; ++m) {
+    if (parts[1].compare(months.local[m], Qt::CaseInsensitive) == 0) {
+      parts[1] = months.english[m];
+      return date_of(Value(parts.join(u'-')));
+    }
+  }
+  return std::nullopt;
+}
+
 int DAYS_IN_MONTH(const QDate& date)
 {
   // QDate follows the proleptic Gregorian calendar: 2000 is a leap year, 1900 and 2100 are not.

@@ -17,6 +17,11 @@ struct AppContext;
 // ISO). Numbers do not read as dates.
 std::optional<QDateTime> date_of(const Value& value);
 
+// The date a text names in any form the program itself writes dates in: "dd-MMM-yyyy" with the
+// English or the user's month abbreviations (SQL_DATE unquoted, also with its time), "dd/MM/yyyy",
+// "yyyyMMdd" and ISO; nullopt for any other text.
+std::optional<QDateTime> date_of_text(const AppContext& ctx, const QString& text);
+
 // 28 to 31, with the full Gregorian leap-year rule.
 int DAYS_IN_MONTH(const QDate& date);
 

@@ -80,6 +80,11 @@ QString SQL_DATE(const AppContext& ctx, const Value& value, bool with_time, bool
   return text;
 }
 
+QString text_equals(const QString& column, int parameter)
+{
+  return QStringLiteral("upper(rtrim(%1)) = upper(rtrim($%2))").arg(column).arg(parameter);
+}
+
 QString CONVERT_SQL(const AppContext& ctx, const QString& sql)
 {
   if (!oracle_mode(ctx))
