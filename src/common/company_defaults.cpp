@@ -3,8 +3,13 @@
 #include "common/app_context.h"
 #include "common/messages.h"
 #include "common/query_executor.h"
+#include "common/sql_dialect.h"
+
+#include <QLoggingCategory>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcDefaults, "brim.defaults", QtWarningMsg)
 
 QString field_text(const Recordset& rs, const QString& name)
 {
@@ -16,7 +21,9 @@ bool table_exists(AppContext& ctx, const QString& table)
   try {
     const db::Result r = ctx.CS_BRIMVALETTA.exec(QStringLiteral("SELECT to_regclass($1) IS NOT NULL"), {Value(table)});
     return r.rows() > 0 && r.value(0, 0).toBool();
-  } catch (const db::Error&) {
+  } catch (const db::Error& e) {
+    // Reading on as if the table were missing leaves the lists empty, which the sign-in survives.
+    qCWarning(lcDefaults).noquote() << "cannot tell whether table" << table << "exists:" << e.message();
     return false;
   }
 }
@@ -46,11 +53,13 @@ void LOAD_COMPANY_DEFAULTS(AppContext& ctx)
   Recordset rs;
   ctx.STATE_CODE = QStringLiteral("NOT DEFINED");
   const QString state = field_text(ctx.RS_BRIMVALETTA, QStringLiteral("COMP_STATE"));
+  // The state's name is matched without regard to letter case: the company row may say KERALA
+  // where the list of states says Kerala.
   if (EXECUTESQLQUERY(ctx,
                       QStringLiteral("SELECT DISTINCT COALESCE(line1, '0') AS stcd FROM parameter "
-                                     "WHERE type = 'U' AND description = $1"),
-                      &rs, ado::LockReadOnly, QStringLiteral("LOAD DEFAULTS"),
-                      {Value(state)})
+                                     "WHERE upper(type) = 'U' AND %1")
+                        .arg(text_equals(QStringLiteral("description"), 1)),
+                      &rs, ado::LockReadOnly, QStringLiteral("LOAD DEFAULTS"), {Value(state)})
       && !rs.eof())
     ctx.STATE_CODE = rs.Fields(QStringLiteral("STCD")).toString();
 

@@ -2,6 +2,7 @@
 
 #include "common/app_context.h"
 #include "common/query_executor.h"
+#include "common/sql_dialect.h"
 
 #include <QLocale>
 
@@ -36,7 +37,10 @@ bool SELF_SIGN_OUT(AppContext& ctx)
     return false;
 
   Recordset rs;
-  if (!EXECUTESQLQUERY(ctx, QStringLiteral("SELECT * FROM employee_leave WHERE company = $1 AND ecode = $2 AND mth = $3"),
+  // The sign-in's employee code comes upper-cased; the day's row may carry the code as it was typed.
+  if (!EXECUTESQLQUERY(ctx,
+                       QStringLiteral("SELECT * FROM employee_leave WHERE company = $1 AND %1 AND mth = $3")
+                         .arg(text_equals(QStringLiteral("ecode"), 2)),
                        &rs, ado::LockOptimistic, QStringLiteral("MDI"),
                        {Value(ctx.mCOMPANY_NUMBER), Value(ctx.USER_ECODE), Value(now.date())}))
     return false;
