@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QLocale>
 
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -95,7 +96,7 @@ int month_number(const Value& value)
   else
     throw std::invalid_argument("MONTH_FIRST_DATE needs a date or a month number");
   // A month outside 1 to 12 never turns up when stepping month by month.
-  if (number != static_cast<int>(number) || number < 1 || number > 12)
+  if (!(number >= 1 && number <= 12) || number != std::floor(number))
     throw std::invalid_argument(QStringLiteral("Month number %1 is not between 1 and 12")
                                   .arg(value.toString()).toStdString());
   return static_cast<int>(number);
@@ -148,7 +149,7 @@ Value MONTH_NAME(const Value& value)
   };
   if (value.type() == Value::Type::Integer || value.type() == Value::Type::Double) {
     const double n = value.toDouble();
-    if (n == static_cast<int>(n) && n >= 1 && n <= 12)
+    if (n >= 1 && n <= 12 && n == std::floor(n))
       return Value(names[static_cast<int>(n) - 1]);
     return Value::empty();
   }

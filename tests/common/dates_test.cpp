@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <stdexcept>
 
 TEST(DaysInMonth, FullGregorianLeapYears)
@@ -46,7 +48,8 @@ TEST(MonthFirstDate, MonthOutsideOneToTwelveIsAnErrorNotAnEndlessLoop)
 {
   TestContext t;
   t.ctx.YEAR_FROM = QDate(2024, 4, 1);
-  for (const Value& bad : {Value(13), Value(0), Value(-1), Value(2.5), Value(), Value(""), Value("abc")})
+  for (const Value& bad : {Value(13), Value(0), Value(-1), Value(2.5), Value(), Value(""), Value("abc"), Value(1e20),
+                           Value(std::numeric_limits<double>::quiet_NaN()), Value("1E+300")})
     EXPECT_THROW(MONTH_FIRST_DATE(t.ctx, bad), std::invalid_argument) << bad.toString().toStdString();
 }
 
@@ -77,7 +80,7 @@ TEST(MonthName, NumbersAndAbbreviationsBothWays)
     {Value("MAR"), Value(3)},   {Value("mar"), Value(3)},   {Value("Mar"), Value(3)},
     {Value("mAR"), Value::empty()}, {Value(12), Value("Dec")}, {Value(1), Value("Jan")},
     {Value(13), Value::empty()}, {Value(0), Value::empty()}, {Value("March"), Value::empty()},
-    {Value(), Value::empty()},
+    {Value(), Value::empty()}, {Value(1e20), Value::empty()}, {Value(std::numeric_limits<double>::quiet_NaN()), Value::empty()},
   };
   for (const Case& c : cases)
     EXPECT_EQ(MONTH_NAME(c.in), c.out) << c.in.toString().toStdString();
