@@ -223,11 +223,8 @@ QString date_setting_pattern(const QString& first_probe, const QString& second_p
   return parts.join(u'/');
 }
 
-QString CHECK_DATE_SETTING(AppContext& ctx, bool return_pattern)
+void warn_about_date_pattern(AppContext& ctx, const QString& pattern)
 {
-  const QLocale locale = user_locale(ctx);
-  const QString pattern = date_setting_pattern(locale.toString(QDate(2004, 12, 31), QLocale::ShortFormat),
-                                               locale.toString(QDate(2004, 1, 9), QLocale::ShortFormat));
   if (pattern.size() < 10) {
     ctx.ui->message_box(
       QStringLiteral("!! Warning !!\rYour Date Setting (In Control Pannel -> Regional setting -> Date) is set to ")
@@ -236,6 +233,13 @@ QString CHECK_DATE_SETTING(AppContext& ctx, bool return_pattern)
                          "dd/MM/yyyy or MM/dd/yyyy or yyyy/MM/dd"),
       msgbox::Critical, {});
   }
+}
+
+QString CHECK_DATE_SETTING(AppContext& ctx, bool return_pattern)
+{
+  const QString pattern =
+    date_setting_pattern(Value(QDate(2004, 12, 31)).toString(), Value(QDate(2004, 1, 9)).toString());
+  warn_about_date_pattern(ctx, pattern);
   return return_pattern ? pattern : QString();
 }
 

@@ -46,8 +46,14 @@ QString WEEKDAY_NAME(int weekday);
 // first does not begin with the day, the month or the year.
 QString date_setting_pattern(const QString& first_probe, const QString& second_probe);
 
-// Warns when the user's short-date setting is not a ten-character pattern; returns the pattern
-// when asked, else an empty text.
+// Warns that outputs may not read dates reliably when the pattern is shorter than ten characters
+// (d/M/yyyy, dd/MM/yy ...).
+void warn_about_date_pattern(AppContext& ctx, const QString& pattern);
+
+// Checks the date setting that governs this program: dates become text and text becomes dates
+// through the program's own form (day, month, four-digit year: the text of a date Value, the
+// date pickers, the reports), never through the desktop's locale, so a normal machine passes
+// whatever its locale. Warns as above; returns the pattern when asked, else an empty text.
 QString CHECK_DATE_SETTING(AppContext& ctx, bool return_pattern = false);
 
 // True when `from` is on or before `to`; otherwise says so and returns False.
