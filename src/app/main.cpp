@@ -16,6 +16,10 @@ int main(int argc, char** argv)
   QApplication::setApplicationName(QStringLiteral("Brimvaletta"));
   QApplication::setQuitOnLastWindowClosed(false);
   auto ctx = make_desktop_context();
+  if (!ctx->logins.refusal().isEmpty()) {
+    ctx->ui->message_box(ctx->logins.refusal(), msgbox::OkOnly | msgbox::Critical, QStringLiteral("Brimvaletta"));
+    return 1;
+  }
 
   // Menu items whose window this build does not have stay disabled.
   WindowRegistry registry;
