@@ -2,7 +2,7 @@
 
 #include "common/dates.h"
 #include "employees/employee.h"
-#include "employees/record_fields.h"
+#include "db/record_map.h"
 
 namespace {
 
@@ -12,23 +12,25 @@ QDate month_end(const QDate& day)
   return first.addDays(DAYS_IN_MONTH(first) - 1);
 }
 
-EntitlementRow entitlement_from_row(const db::Result& r, int row)
+const db::RecordMap<EntitlementRow>& entitlement_map()
 {
-  using namespace fields;
-  EntitlementRow e;
-  e.rowpos = static_cast<int>(number_or(r, row, "rowpos", 0));
-  e.company = static_cast<int>(number_or(r, row, "company", 0));
-  e.ecode = text(r, row, "ecode");
-  e.mth = date(r, row, "mth").value_or(QDate());
-  e.lcode = text(r, row, "lcode");
-  e.edays = number_or(r, row, "edays", 0);
-  e.opening = flag(r, row, "opval");
-  return e;
+  static const db::RecordMap<EntitlementRow> map = [] {
+    db::RecordMap<EntitlementRow> m(QStringLiteral("employee_leave_master"));
+    m.key("rowpos", &EntitlementRow::rowpos)
+      .column("company", &EntitlementRow::company)
+      .column("ecode", &EntitlementRow::ecode)
+      .column("mth", &EntitlementRow::mth)
+      .column("lcode", &EntitlementRow::lcode)
+      .column("edays", &EntitlementRow::edays)
+      .column("opval", &EntitlementRow::opening);
+    return m;
+  }();
+  return map;
 }
 
 QList<EntitlementRow> rows_where(db::Connection& conn, const QString& where, const QList<Value>& params)
 {
-  return fields::read_records(conn, QStringLiteral("employee_leave_master"), where, params, entitlement_from_row);
+  return entitlement_map().select(conn, where, params);
 }
 
 std::optional<EntitlementRow> first_opening(db::Connection& conn, int company, const QString& ecode,
@@ -80,11 +82,7 @@ QList<EntitlementRow> show_openings(db::Connection& conn, int company, const QSt
       continue;
     }
     EntitlementRow added{0, company, normal_code(ecode), month_end(month), type.lcode, 0, true};
-    const db::Result r = conn.exec(
-      QStringLiteral("INSERT INTO employee_leave_master (company, ecode, mth, lcode, edays, opval) "
-                     "VALUES ($1, $2, $3, $4, 0, 1) RETURNING rowpos"),
-      {Value(company), Value(added.ecode), Value(added.mth), Value(added.lcode)});
-    added.rowpos = static_cast<int>(r.value(0, 0).toInt());
+    entitlement_map().insert(conn, added);
     shown << added;
   }
   return shown;
@@ -95,11 +93,13 @@ void update_openings(db::Connection& conn, int company, const QString& ecode, co
 {
   db::Transaction tx(conn);
   for (const LeaveDefinition& type : types) {
-    const std::optional<EntitlementRow> row = first_opening(conn, company, ecode, type.lcode);
+    std::optional<EntitlementRow> row = first_opening(conn, company, ecode, type.lcode);
     if (!row)
       continue;
-    conn.exec(QStringLiteral("UPDATE employee_leave_master SET mth = $1, edays = $2, opval = 1 WHERE rowpos = $3"),
-              {Value(month_end(month)), Value(days.value(type.lcode, row->edays)), Value(row->rowpos)});
+    row->mth = month_end(month);
+    row->edays = days.value(type.lcode, row->edays);
+    row->opening = true;
+    entitlement_map().update(conn, *row);
   }
   tx.commit();
 }

@@ -1,6 +1,7 @@
 #include "payroll/engine_compute.h"
 
 #include "common/app_context.h"
+#include "common/dates.h"
 #include "common/messages.h"
 #include "common/services.h"
 #include "common/value_format.h"
@@ -12,7 +13,6 @@
 namespace {
 
 const QString kTable = QStringLiteral("employee_salary");
-const QDate kNotPaid(1900, 1, 1);
 
 using Status = ComputeResult::Status;
 
@@ -30,7 +30,7 @@ int regular_row(const MonthData& m, const QString& ecode)
 bool is_paid(const RowValues& row)
 {
   const Value spaid = row.value(QStringLiteral("spaid"));
-  return !spaid.isNull() && spaid.toDate() != kNotPaid;
+  return is_paid_day(spaid.isNull() ? std::nullopt : std::optional<QDate>(spaid.toDate()));
 }
 
 // The row as the earlier steps leave it.

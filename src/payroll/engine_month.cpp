@@ -105,8 +105,7 @@ MonthData::MonthData(AppContext& ctx, const QDate& any_day, const QString& only_
       + active_in_month_sql(QStringLiteral("m"), 2, 3) + only
       + QStringLiteral(" ORDER BY rtrim(m.fname) || ' ' || rtrim(COALESCE(m.mname, '')) || ' ' || rtrim(m.lname), m.ecode"),
     p);
-  for (int row = 0; row < r.rows(); ++row)
-    employees << employee_from_row(r, row);
+  employees = employees_from(r);
 
   const QStringList heads = revision_head_columns(conn);
   p = {Value(company), Value(frame.first), Value(frame.last)};
@@ -114,10 +113,8 @@ MonthData::MonthData(AppContext& ctx, const QDate& any_day, const QString& only_
   r = conn.exec(QStringLiteral("SELECT * FROM employee_change WHERE company = $1 AND chgdate <= $3 AND wet >= $2")
                   + only + QStringLiteral(" ORDER BY ecode, chgdate DESC, rowpos DESC"),
                 p);
-  for (int row = 0; row < r.rows(); ++row) {
-    SalaryRevision v = revision_from_row(r, row, heads);
+  for (const SalaryRevision& v : revisions_from(r, heads))
     revisions[v.ecode] << v;
-  }
 
   reload_rows();
 
