@@ -103,30 +103,3 @@ void update_openings(db::Connection& conn, int company, const QString& ecode, co
   }
   tx.commit();
 }
-
-void record_monthly_accrual(db::Connection& conn, int company, const QString& ecode, const LeaveDefinition& type,
-                            const QDate& month)
-{
-  const QList<Value> key = {Value(company), Value(normal_code(ecode)), Value(type.lcode.trimmed().toUpper()),
-                            Value(month_end(month))};
-  const Value days(type.lvperyr / 12.0);
-  db::Transaction tx(conn);
-  const db::Result found = conn.exec(
-    QStringLiteral("SELECT rowpos FROM employee_leave_master WHERE company = $1 AND upper(ecode) = $2 AND "
-                   "upper(lcode) = $3 AND mth = $4::date AND opval = 0 ORDER BY rowpos LIMIT 1 FOR UPDATE"),
-    key);
-  if (found.rows() == 0)
-    conn.exec(QStringLiteral("INSERT INTO employee_leave_master (company, ecode, lcode, mth, edays, opval) "
-                             "VALUES ($1, $2, $3, $4, $5, 0)"),
-              key + QList<Value>{days});
-  else
-    conn.exec(QStringLiteral("UPDATE employee_leave_master SET edays = $1 WHERE rowpos = $2"), {days, found.value(0, 0)});
-  tx.commit();
-}
-
-QList<EntitlementRow> entitlement_rows(db::Connection& conn, int company, const QString& ecode, const QString& lcode)
-{
-  return rows_where(conn,
-                    QStringLiteral("company = $1 AND upper(ecode) = $2 AND upper(lcode) = $3 ORDER BY mth, rowpos"),
-                    {Value(company), Value(normal_code(ecode)), Value(lcode.trimmed().toUpper())});
-}

@@ -106,7 +106,8 @@ Outcome save_leave_type(AppContext& ctx, LeaveDefinition& type, int seq_at_start
     return Outcome::refused(p);
 
   db::Transaction tx(conn);
-  begin_layout_change(conn);
+  if (!begin_layout_change(conn))
+    return Outcome::refused(kLayoutInUse);
   if (!saved)
     leave_definition_map().insert(conn, type);
   else
@@ -143,7 +144,8 @@ Outcome delete_leave_type(AppContext& ctx, int rowpos)
 
   db::Transaction tx(conn);
   if (drop_column) {
-    begin_layout_change(conn);
+    if (!begin_layout_change(conn))
+      return Outcome::refused(kLayoutInUse);
     alter_salary_table(conn, kSalaryTable, QStringLiteral("DROP COLUMN ") + code);
   }
   conn.exec(QStringLiteral("DELETE FROM pay_leave_master WHERE rowpos = $1"), {Value(rowpos)});

@@ -156,7 +156,8 @@ Outcome define_head(AppContext& ctx, SalaryHead& head)
     return Outcome::refused(p);
 
   db::Transaction tx(conn);
-  begin_layout_change(conn);
+  if (!begin_layout_change(conn))
+    return Outcome::refused(kLayoutInUse);
   if (head.code <= 0)
     head.code = next_code(conn, head.tp);
   add_head_columns(conn, head);
@@ -192,7 +193,8 @@ Outcome change_head(AppContext& ctx, SalaryHead& head)
   }
 
   db::Transaction tx(conn);
-  begin_layout_change(conn);
+  if (!begin_layout_change(conn))
+    return Outcome::refused(kLayoutInUse);
   if (renamed) {
     rename_head_columns(conn, from, head.description);
     conn.exec(QStringLiteral("UPDATE pay_salary_slab SET salary_head = $1 WHERE upper(salary_head) = $2"),
@@ -255,7 +257,8 @@ Outcome delete_head(AppContext& ctx, int rowpos)
   audit(ctx, n, QStringLiteral("DELETE FROM PAY_SALARY_STRUCTURE WHERE ROWPOS=%1").arg(rowpos));
 
   db::Transaction tx(conn);
-  begin_layout_change(conn);
+  if (!begin_layout_change(conn))
+    return Outcome::refused(kLayoutInUse);
   drop_salary_views(conn);
   if (!salary_action.isEmpty())
     alter_salary_table(conn, kSalaryTable, salary_action);
