@@ -268,7 +268,9 @@ QString write_plan(AppContext& ctx, Plan& plan)
 
 PrepareResult prepare_employee(AppContext& ctx, MonthData& m, const Employee& e, const QList<SalaryHead>& heads)
 {
-  Plan plan{e.ecode, employee_month_lock(ctx.mCOMPANY_NUMBER, e.ecode, m.frame.first), {}, {}, -1, {}, {}, {}};
+  Plan plan;
+  plan.ecode = e.ecode;
+  plan.lock = employee_month_lock(ctx.mCOMPANY_NUMBER, e.ecode, m.frame.first);
   accrue_leave(ctx, m, e.ecode, plan);
   QStringList head_columns;
   for (const SalaryHead& h : heads)

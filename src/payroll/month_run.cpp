@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -98,8 +99,8 @@ MonthRunReport run_salary_month(AppContext& ctx, const QDate& date, bool recalc)
   report.employees = static_cast<int>(data.month->employees.size());
 
   for (const Step step : {Step::Prepare, Step::Compute}) {
-    if (step == Step::Compute)
-      data.month->reload_rows();
+    // The computation works on the rows as the preparation left them.
+    bool rows_read = step == Step::Prepare;
     // The employees settled in this step; the computation takes only those prepared, since the
     // others have been reported already.
     QSet<QString> settled;
@@ -109,6 +110,8 @@ MonthRunReport run_salary_month(AppContext& ctx, const QDate& date, bool recalc)
       if (settled.contains(e.ecode) || (step == Step::Compute && !report.prepared.contains(e.ecode)))
         continue;
       try {
+        if (!std::exchange(rows_read, true))
+          data.month->reload_rows();
         run_step(ctx, data, step, e, recalc, report);
         settled.insert(e.ecode);
       } catch (const db::Error& x) {
@@ -122,6 +125,7 @@ MonthRunReport run_salary_month(AppContext& ctx, const QDate& date, bool recalc)
           break;
         }
         lost_at = e.ecode;
+        rows_read = true; // read again with the month
         report.problems << QStringLiteral("The connection to the server was lost while working on the salary of %1; "
                                           "it was restored and the run went on")
                              .arg(e.ecode);
