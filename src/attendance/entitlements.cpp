@@ -14,17 +14,14 @@ QDate month_end(const QDate& day)
 
 const db::RecordMap<EntitlementRow>& entitlement_map()
 {
-  static const db::RecordMap<EntitlementRow> map = [] {
-    db::RecordMap<EntitlementRow> m(QStringLiteral("employee_leave_master"));
-    m.key("rowpos", &EntitlementRow::rowpos)
-      .column("company", &EntitlementRow::company)
-      .column("ecode", &EntitlementRow::ecode)
-      .column("mth", &EntitlementRow::mth)
-      .column("lcode", &EntitlementRow::lcode)
-      .column("edays", &EntitlementRow::edays)
-      .column("opval", &EntitlementRow::opening);
-    return m;
-  }();
+  static const db::RecordMap<EntitlementRow> map = db::RecordMap<EntitlementRow>(QStringLiteral("employee_leave_master"))
+    .key("rowpos", &EntitlementRow::rowpos)
+    .column("company", &EntitlementRow::company)
+    .column("ecode", &EntitlementRow::ecode)
+    .column("mth", &EntitlementRow::mth)
+    .column("lcode", &EntitlementRow::lcode)
+    .column("edays", &EntitlementRow::edays)
+    .column("opval", &EntitlementRow::opening);
   return map;
 }
 

@@ -10,22 +10,19 @@ namespace {
 // The fixed columns; every later column of the table is a salary head's.
 const db::RecordMap<SalaryRevision>& revision_map()
 {
-  static const db::RecordMap<SalaryRevision> map = [] {
-    db::RecordMap<SalaryRevision> m(QStringLiteral("employee_change"));
-    m.key("rowpos", &SalaryRevision::rowpos)
-      .column("company", &SalaryRevision::company)
-      .column("ecode", &SalaryRevision::ecode)
-      .column("chgdate", &SalaryRevision::chgdate)
-      .column("wet", &SalaryRevision::wet)
-      .column("egrade", &SalaryRevision::egrade)
-      .column("elevel", &SalaryRevision::elevel)
-      .column("elocation", &SalaryRevision::elocation)
-      .column("edepartment", &SalaryRevision::edepartment)
-      .column("edesignation", &SalaryRevision::edesignation)
-      .column("ecategory", &SalaryRevision::ecategory)
-      .column("remarks", &SalaryRevision::remarks);
-    return m;
-  }();
+  static const db::RecordMap<SalaryRevision> map = db::RecordMap<SalaryRevision>(QStringLiteral("employee_change"))
+    .key("rowpos", &SalaryRevision::rowpos)
+    .column("company", &SalaryRevision::company)
+    .column("ecode", &SalaryRevision::ecode)
+    .column("chgdate", &SalaryRevision::chgdate)
+    .column("wet", &SalaryRevision::wet)
+    .column("egrade", &SalaryRevision::egrade)
+    .column("elevel", &SalaryRevision::elevel)
+    .column("elocation", &SalaryRevision::elocation)
+    .column("edepartment", &SalaryRevision::edepartment)
+    .column("edesignation", &SalaryRevision::edesignation)
+    .column("ecategory", &SalaryRevision::ecategory)
+    .column("remarks", &SalaryRevision::remarks);
   return map;
 }
 

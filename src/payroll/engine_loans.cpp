@@ -13,17 +13,14 @@ double whole_half_even(double value) { return fixed_decimal_text(value, 0, true)
 // A loan with its repayments, as the query below gives them.
 const db::RecordMap<LoanState>& loan_state_map()
 {
-  static const db::RecordMap<LoanState> map = [] {
-    db::RecordMap<LoanState> m(QStringLiteral("employee_loan"));
-    m.key("rowpos", &LoanState::rowpos)
-      .column("ecode", &LoanState::ecode)
-      .column("loan_number", &LoanState::loan_number)
-      .column("total_loan_amount", &LoanState::total_loan_amount)
-      .column("installment_amt", &LoanState::installment_amt)
-      .column("paid_amt", &LoanState::paid_amt)
-      .column("recovered_amt", &LoanState::recovered_amt);
-    return m;
-  }();
+  static const db::RecordMap<LoanState> map = db::RecordMap<LoanState>(QStringLiteral("employee_loan"))
+    .key("rowpos", &LoanState::rowpos)
+    .column("ecode", &LoanState::ecode)
+    .column("loan_number", &LoanState::loan_number)
+    .column("total_loan_amount", &LoanState::total_loan_amount)
+    .column("installment_amt", &LoanState::installment_amt)
+    .column("paid_amt", &LoanState::paid_amt)
+    .column("recovered_amt", &LoanState::recovered_amt);
   return map;
 }
 

@@ -36,31 +36,28 @@ QString head_type_caption(const QString& tp)
 
 const db::RecordMap<SalaryHead>& salary_head_map()
 {
-  static const db::RecordMap<SalaryHead> map = [] {
-    db::RecordMap<SalaryHead> m(QStringLiteral("pay_salary_structure"));
-    m.key("rowpos", &SalaryHead::rowpos)
-      .column("company", &SalaryHead::company)
-      .column("wef", &SalaryHead::wef)
-      .column("wet", &SalaryHead::wet)
-      .column("tp", &SalaryHead::tp)
-      .column("code", &SalaryHead::code)
-      .column("description", &SalaryHead::description)
-      .column("col_name", &SalaryHead::col_name)
-      .column("variable", &SalaryHead::variable)
-      .column("fix", &SalaryHead::fix)
-      .column("pcnt", &SalaryHead::pcnt)
-      .column("query", &SalaryHead::query)
-      .column("calcval", &SalaryHead::calcval)
-      .column("calcmethod", &SalaryHead::calcmethod)
-      .column("maxvalue", &SalaryHead::maxvalue)
-      .column("ded_lop", &SalaryHead::ded_lop)
-      .column("dhol", &SalaryHead::dhol)
-      .column("arrear_payable", &SalaryHead::arrear_payable)
-      .column("nature", &SalaryHead::nature)
-      .column("salary_ac", &SalaryHead::salary_ac)
-      .column("contra_ac", &SalaryHead::contra_ac);
-    return m;
-  }();
+  static const db::RecordMap<SalaryHead> map = db::RecordMap<SalaryHead>(QStringLiteral("pay_salary_structure"))
+    .key("rowpos", &SalaryHead::rowpos)
+    .column("company", &SalaryHead::company)
+    .column("wef", &SalaryHead::wef)
+    .column("wet", &SalaryHead::wet)
+    .column("tp", &SalaryHead::tp)
+    .column("code", &SalaryHead::code)
+    .column("description", &SalaryHead::description)
+    .column("col_name", &SalaryHead::col_name)
+    .column("variable", &SalaryHead::variable)
+    .column("fix", &SalaryHead::fix)
+    .column("pcnt", &SalaryHead::pcnt)
+    .column("query", &SalaryHead::query)
+    .column("calcval", &SalaryHead::calcval)
+    .column("calcmethod", &SalaryHead::calcmethod)
+    .column("maxvalue", &SalaryHead::maxvalue)
+    .column("ded_lop", &SalaryHead::ded_lop)
+    .column("dhol", &SalaryHead::dhol)
+    .column("arrear_payable", &SalaryHead::arrear_payable)
+    .column("nature", &SalaryHead::nature)
+    .column("salary_ac", &SalaryHead::salary_ac)
+    .column("contra_ac", &SalaryHead::contra_ac);
   return map;
 }
 

@@ -14,29 +14,26 @@ namespace {
 // leave code's.
 const db::RecordMap<SalaryRow>& salary_row_map()
 {
-  static const db::RecordMap<SalaryRow> map = [] {
-    db::RecordMap<SalaryRow> m(QStringLiteral("employee_salary"));
-    m.key("rowpos", &SalaryRow::rowpos)
-      .column("company", &SalaryRow::company)
-      .column("ecode", &SalaryRow::ecode)
-      .column("mth", &SalaryRow::mth)
-      .column("salmth", &SalaryRow::salmth)
-      .column("salfrm", &SalaryRow::salfrm)
-      .column("salto", &SalaryRow::salto)
-      .column("salarytype", &SalaryRow::salarytype)
-      .column("calculated", &SalaryRow::calculated)
-      .column("spaid", &SalaryRow::spaid)
-      .column("spaidac", &SalaryRow::spaidac)
-      .column("age", &SalaryRow::age)
-      .column("esipcnt", &SalaryRow::esipcnt)
-      .column("esi_emplr_pcnt", &SalaryRow::esi_emplr_pcnt)
-      .column("pfpcnt", &SalaryRow::pfpcnt)
-      .column("pfceling", &SalaryRow::pfceling)
-      .column("pf_emplr_pcnt", &SalaryRow::pf_emplr_pcnt)
-      .column("married", &SalaryRow::married)
-      .column("dependents", &SalaryRow::dependents);
-    return m;
-  }();
+  static const db::RecordMap<SalaryRow> map = db::RecordMap<SalaryRow>(QStringLiteral("employee_salary"))
+    .key("rowpos", &SalaryRow::rowpos)
+    .column("company", &SalaryRow::company)
+    .column("ecode", &SalaryRow::ecode)
+    .column("mth", &SalaryRow::mth)
+    .column("salmth", &SalaryRow::salmth)
+    .column("salfrm", &SalaryRow::salfrm)
+    .column("salto", &SalaryRow::salto)
+    .column("salarytype", &SalaryRow::salarytype)
+    .column("calculated", &SalaryRow::calculated)
+    .column("spaid", &SalaryRow::spaid)
+    .column("spaidac", &SalaryRow::spaidac)
+    .column("age", &SalaryRow::age)
+    .column("esipcnt", &SalaryRow::esipcnt)
+    .column("esi_emplr_pcnt", &SalaryRow::esi_emplr_pcnt)
+    .column("pfpcnt", &SalaryRow::pfpcnt)
+    .column("pfceling", &SalaryRow::pfceling)
+    .column("pf_emplr_pcnt", &SalaryRow::pf_emplr_pcnt)
+    .column("married", &SalaryRow::married)
+    .column("dependents", &SalaryRow::dependents);
   return map;
 }
 

@@ -8,22 +8,19 @@ namespace {
 
 const db::RecordMap<SalarySlab>& slab_map()
 {
-  static const db::RecordMap<SalarySlab> map = [] {
-    db::RecordMap<SalarySlab> m(QStringLiteral("pay_salary_slab"));
-    m.key("rowpos", &SalarySlab::rowpos)
-      .column("company", &SalarySlab::company)
-      .column("salary_head", &SalarySlab::salary_head)
-      .column("wef", &SalarySlab::wef)
-      .column("wet", &SalarySlab::wet)
-      .column("salary_from", &SalarySlab::salary_from)
-      .column("salary_to", &SalarySlab::salary_to)
-      .column("nos", &SalarySlab::nos)
-      .column("percentage", &SalarySlab::percentage)
-      .column("addl_amt", &SalarySlab::addl_amt)
-      .column("age", &SalarySlab::age)
-      .column("married", &SalarySlab::married);
-    return m;
-  }();
+  static const db::RecordMap<SalarySlab> map = db::RecordMap<SalarySlab>(QStringLiteral("pay_salary_slab"))
+    .key("rowpos", &SalarySlab::rowpos)
+    .column("company", &SalarySlab::company)
+    .column("salary_head", &SalarySlab::salary_head)
+    .column("wef", &SalarySlab::wef)
+    .column("wet", &SalarySlab::wet)
+    .column("salary_from", &SalarySlab::salary_from)
+    .column("salary_to", &SalarySlab::salary_to)
+    .column("nos", &SalarySlab::nos)
+    .column("percentage", &SalarySlab::percentage)
+    .column("addl_amt", &SalarySlab::addl_amt)
+    .column("age", &SalarySlab::age)
+    .column("married", &SalarySlab::married);
   return map;
 }
 

@@ -23,19 +23,16 @@ struct Item {
 
 const db::RecordMap<Item>& item_map()
 {
-  static const db::RecordMap<Item> map = [] {
-    db::RecordMap<Item> m(QStringLiteral("item"));
-    m.key("rowpos", &Item::rowpos)
-      .column("code", &Item::code)
-      .column("unit", &Item::unit)
-      .column("count", &Item::count)
-      .column("rate", &Item::rate)
-      .column("active", &Item::active)
-      .column("wef", &Item::wef)
-      .column("closed", &Item::closed)
-      .column("lim", &Item::limit);
-    return m;
-  }();
+  static const db::RecordMap<Item> map = db::RecordMap<Item>(QStringLiteral("item"))
+    .key("rowpos", &Item::rowpos)
+    .column("code", &Item::code)
+    .column("unit", &Item::unit)
+    .column("count", &Item::count)
+    .column("rate", &Item::rate)
+    .column("active", &Item::active)
+    .column("wef", &Item::wef)
+    .column("closed", &Item::closed)
+    .column("lim", &Item::limit);
   return map;
 }
 
@@ -96,10 +93,10 @@ TEST_F(RecordMaps, NumbersThatAreNotFiniteNeverReachTheTable)
 {
   for (const double bad : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
                            std::numeric_limits<double>::quiet_NaN()}) {
-    Item rate_bad{0, QStringLiteral("C1")};
+    Item rate_bad;
     rate_bad.rate = bad;
     EXPECT_THROW(item_map().insert(conn, rate_bad), std::invalid_argument);
-    Item limit_bad{0, QStringLiteral("C2")};
+    Item limit_bad;
     limit_bad.limit = bad;
     EXPECT_THROW(item_map().insert(conn, limit_bad), std::invalid_argument);
   }
