@@ -12,8 +12,6 @@
 
 namespace {
 
-const QDate kNotPaid(1900, 1, 1);
-
 std::optional<QDateTime> text_date(const QString& text)
 {
   const Value as_text(text);
@@ -41,6 +39,11 @@ std::optional<QDateTime> date_of(const Value& value)
   if (value.type() == Value::Type::Text)
     return text_date(value.toString());
   return std::nullopt;
+}
+
+bool is_paid_day(const std::optional<QDate>& day)
+{
+  return day && day->isValid() && *day != kNotPaidDate;
 }
 
 int DAYS_IN_MONTH(const QDate& date)
@@ -223,7 +226,7 @@ bool CHECK_DATE_ORDER(AppContext& ctx, const QDate& from, const QDate& to, const
 
 QString LOCAL_DATE_TEXT(const AppContext& ctx, const Value& value)
 {
-  QDate day = kNotPaid;
+  QDate day = kNotPaidDate;
   if (!value.isNull()) {
     const auto dt = date_of(value);
     if (!dt)
