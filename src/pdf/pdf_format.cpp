@@ -1,6 +1,8 @@
 #include "pdf/pdf_format.h"
 
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <cmath>
 #include <cstdio>
 
@@ -122,9 +124,36 @@ QByteArray string_safe(const QByteArray& ansi)
   return safe && depth == 0 ? ansi : escape_string(ansi);
 }
 
+QByteArray text_string(QStringView text)
+{
+  bool ascii = true;
+  for (QChar c : text)
+    ascii = ascii && c.unicode() < 0x80;
+  if (ascii)
+    return string_safe(text.toLatin1());
+  QByteArray out("\xFE\xFF");
+  for (QChar c : text) {
+    for (const char byte : {static_cast<char>(c.unicode() >> 8), static_cast<char>(c.unicode() & 0xFF)}) {
+      // A bare CR or LF inside a string would be read back as a line end, not as the byte.
+      if (byte == '\r')
+        out += "\\r";
+      else if (byte == '\n')
+        out += "\\n";
+      else if (byte == '\\' || byte == '(' || byte == ')')
+        out.append('\\').append(byte);
+      else
+        out.append(byte);
+    }
+  }
+  return out;
+}
+
 int round_even_int(double value)
 {
-  return static_cast<int>(std::nearbyint(value));
+  if (!std::isfinite(value))
+    return 0;
+  const double limit = std::numeric_limits<int>::max();
+  return static_cast<int>(std::clamp(std::nearbyint(value), -limit, limit));
 }
 
 } // namespace pdf

@@ -26,8 +26,13 @@ QByteArray escape_string(const QByteArray& ansi);
 // Information texts and bookmark titles are written as they stand; only a text that would end its
 // string early (an unbalanced parenthesis or a backslash) is escaped, so that the file stays valid.
 QByteArray string_safe(const QByteArray& ansi);
+// The inside of a PDF text string (document information, bookmark titles), which readers decode
+// as PDFDocEncoding or, after its byte-order mark, as UTF-16BE: plain ASCII stays as it is (see
+// string_safe), any other text is written in UTF-16BE with its mark, escaped.
+QByteArray text_string(QStringView text);
 
-// Rounds half to even, as the margins and page sizes are stored.
+// Rounds half to even, as the margins and page sizes are stored; a value that is not a finite
+// number gives 0 and one beyond the range of int its nearest end.
 int round_even_int(double value);
 
 } // namespace pdf

@@ -2,7 +2,9 @@
 
 #include <QProcess>
 
-TEST_F(PdfTest, OnePageWithTwoFontsHasNineObjectsInTheFixedOrder)
+class PdfFileLayout : public PdfWriterFixture {};
+
+TEST_F(PdfFileLayout, OnePageWithTwoFontsHasNineObjectsInTheFixedOrder)
 {
   pdf->PDFLoadAfm(fonts_subset({QStringLiteral("Courier"), QStringLiteral("Helvetica")}));
   pdf->PDFTitle(QStringLiteral("Slip"));
@@ -32,7 +34,7 @@ TEST_F(PdfTest, OnePageWithTwoFontsHasNineObjectsInTheFixedOrder)
   EXPECT_TRUE(parsed.bytes.endsWith("startxref\r\n" + QByteArray::number(parsed.xref_offset) + "\r\n\r\n%%EOF\r\n"));
 }
 
-TEST_F(PdfTest, PagesAreWrittenInOrderWithTheirMarkersAndLengths)
+TEST_F(PdfFileLayout, PagesAreWrittenInOrderWithTheirMarkersAndLengths)
 {
   pdf->PDFLoadAfm(fonts_subset({QStringLiteral("Courier")}));
   start();
@@ -64,7 +66,7 @@ TEST_F(PdfTest, PagesAreWrittenInOrderWithTheirMarkersAndLengths)
   EXPECT_TRUE(pages[2].contains(QStringLiteral("Page three")));
 }
 
-TEST_F(PdfTest, MediaBoxOfEveryPageIsTheFirstSlot)
+TEST_F(PdfFileLayout, MediaBoxOfEveryPageIsTheFirstSlot)
 {
   pdf->PDFOrientation(0);
   start();
@@ -80,7 +82,7 @@ TEST_F(PdfTest, MediaBoxOfEveryPageIsTheFirstSlot)
   EXPECT_EQ(boxes, 2);
 }
 
-TEST_F(PdfTest, TextIsEscapedAndInformationTextsStayReadable)
+TEST_F(PdfFileLayout, TextIsEscapedAndInformationTextsStayReadable)
 {
   pdf->PDFTitle(QStringLiteral("Salary (March 2024)"));
   pdf->PDFSubject(QStringLiteral("Loan (unbalanced"));
@@ -93,7 +95,7 @@ TEST_F(PdfTest, TextIsEscapedAndInformationTextsStayReadable)
   EXPECT_TRUE(extracted_text(path).contains(QStringLiteral("a\\b (c)")));
 }
 
-TEST_F(PdfTest, EveryCrossReferenceEntryPointsAtItsObject)
+TEST_F(PdfFileLayout, EveryCrossReferenceEntryPointsAtItsObject)
 {
   start();
   pdf->PDFSetBookmark(QStringLiteral("First"), 0, 2);

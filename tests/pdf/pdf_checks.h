@@ -8,7 +8,8 @@
 
 // A PDF file as our writer lays it out, read back byte by byte: the cross-reference table, every
 // object found at its offset, and the streams cut out by their lengths. `errors` lists every way in
-// which the file breaks the layout.
+// which the file breaks the layout, and every colour, width or other operator that a content
+// stream puts between a path's construction and its painting.
 struct ParsedPdf {
   QByteArray bytes;
   int size = 0;
@@ -27,8 +28,8 @@ struct ParsedPdf {
 
 ParsedPdf parse_pdf(const QByteArray& bytes);
 
-// Runs qpdf --check, pdftotext and pdffonts on the file; returns their complaints (a non-zero exit,
-// a warning of qpdf, any error output of poppler).
+// Runs qpdf --check, pdftotext, pdffonts and pdfinfo on the file; returns their complaints (a
+// non-zero exit, a warning of qpdf, any error output of poppler).
 QStringList external_check_errors(const QString& path);
 
 // The text pdftotext reads from the file.

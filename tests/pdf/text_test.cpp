@@ -1,10 +1,10 @@
 #include "pdf_fixture.h"
 
-class PdfTextTest : public PdfTest {
+class PdfTextAndCells : public PdfWriterFixture {
 protected:
   void SetUp() override
   {
-    PdfTest::SetUp();
+    PdfWriterFixture::SetUp();
     start();
     pdf->PDFSetLeftMargin(0.01);
     pdf->PDFSetTopMargin(0);
@@ -12,7 +12,7 @@ protected:
   }
 };
 
-TEST_F(PdfTextTest, TextRunIsWrittenAsOneMarkedBlock)
+TEST_F(PdfTextAndCells, TextRunIsWrittenAsOneMarkedBlock)
 {
   pdf->PDFTextOut(QStringLiteral("Total"), 2, 3);
   const ParsedPdf parsed = finish();
@@ -22,7 +22,7 @@ TEST_F(PdfTextTest, TextRunIsWrittenAsOneMarkedBlock)
   EXPECT_TRUE(extracted_text(path).contains(QStringLiteral("Total")));
 }
 
-TEST_F(PdfTextTest, LeftMarginShiftsUprightTextOnly)
+TEST_F(PdfTextAndCells, LeftMarginShiftsUprightTextOnly)
 {
   pdf->PDFSetLeftMargin(1);
   pdf->PDFTextOut(QStringLiteral("Upright"), 2, 3);
@@ -33,7 +33,7 @@ TEST_F(PdfTextTest, LeftMarginShiftsUprightTextOnly)
   EXPECT_TRUE(lines.contains("0.00000 1.00000 -1.00000 0.00000 56.69 756.85 Tm")) << joined(lines);
 }
 
-TEST_F(PdfTextTest, RotationAppliesToOneTextOnly)
+TEST_F(PdfTextAndCells, RotationAppliesToOneTextOnly)
 {
   pdf->PDFSetRotation(90);
   pdf->PDFTextOut(QStringLiteral("Vertical"), 2, 3);
@@ -45,7 +45,7 @@ TEST_F(PdfTextTest, RotationAppliesToOneTextOnly)
   EXPECT_EQ(lines_with(lines, " Tm").size(), 1);
 }
 
-TEST_F(PdfTextTest, UnderlineSetByTheFontAppliesToTheNextTextOnly)
+TEST_F(PdfTextAndCells, UnderlineSetByTheFontAppliesToTheNextTextOnly)
 {
   pdf->PDFSetFont(0, 10, 3);
   pdf->PDFTextOut(QStringLiteral("Total"), 2, 3);
@@ -57,7 +57,7 @@ TEST_F(PdfTextTest, UnderlineSetByTheFontAppliesToTheNextTextOnly)
   EXPECT_EQ(lines_with(lines, "re f").size(), 1);
 }
 
-TEST_F(PdfTextTest, ZeroCoordinatesContinueAfterThePreviousText)
+TEST_F(PdfTextAndCells, ZeroCoordinatesContinueAfterThePreviousText)
 {
   pdf->PDFTextOut(QStringLiteral("Total"), 2, 3);
   pdf->PDFTextOut(QStringLiteral("Next"));
@@ -66,7 +66,7 @@ TEST_F(PdfTextTest, ZeroCoordinatesContinueAfterThePreviousText)
   EXPECT_TRUE(lines.contains("78.92 746.85 Td")) << joined(lines);
 }
 
-TEST_F(PdfTextTest, SizeZeroIsWrittenAsTenAndStays)
+TEST_F(PdfTextAndCells, SizeZeroIsWrittenAsTenAndStays)
 {
   pdf->PDFSetFont(1, 0, 0);
   pdf->PDFTextOut(QStringLiteral("A"), 2, 3);
@@ -75,7 +75,7 @@ TEST_F(PdfTextTest, SizeZeroIsWrittenAsTenAndStays)
   EXPECT_TRUE(lines.contains(resource_of(QStringLiteral("Courier")) + " 10.00 Tf"));
 }
 
-TEST_F(PdfTextTest, CellWrapsAtBlanksAndDrawsTheChosenSides)
+TEST_F(PdfTextAndCells, CellWrapsAtBlanksAndDrawsTheChosenSides)
 {
   pdf->PDFSetFont(1, 10, 0);  // Courier: 6 points a letter
   pdf->PDFSetBorder(45);
@@ -90,7 +90,7 @@ TEST_F(PdfTextTest, CellWrapsAtBlanksAndDrawsTheChosenSides)
   EXPECT_EQ(lines.last(), "%FIN_CELL/%");
 }
 
-TEST_F(PdfTextTest, FullFrameCellWithFillPaintsAndStrokesOneBox)
+TEST_F(PdfTextAndCells, FullFrameCellWithFillPaintsAndStrokesOneBox)
 {
   pdf->PDFSetBorder(1);
   pdf->PDFSetFill(true);
@@ -105,7 +105,7 @@ TEST_F(PdfTextTest, FullFrameCellWithFillPaintsAndStrokesOneBox)
   EXPECT_TRUE(extracted_text(path).contains(QStringLiteral("Net Pay")));
 }
 
-TEST_F(PdfTextTest, JustifiedCellSetsWordSpacingAndResetsIt)
+TEST_F(PdfTextAndCells, JustifiedCellSetsWordSpacingAndResetsIt)
 {
   pdf->PDFSetAlignement(3);
   pdf->PDFCell(QStringLiteral("one two three"), 1, 1, 6, 0.5);
@@ -115,7 +115,7 @@ TEST_F(PdfTextTest, JustifiedCellSetsWordSpacingAndResetsIt)
   EXPECT_EQ(lines_with(lines, " Tw").size(), 2);
 }
 
-TEST_F(PdfTextTest, LineBreakInACellEndsItsLine)
+TEST_F(PdfTextAndCells, LineBreakInACellEndsItsLine)
 {
   pdf->PDFCell(QStringLiteral("first\r\nsecond"), 1, 1, 10, 0.5);
   const QList<QByteArray> lines = page_lines(finish(), 1);
@@ -123,7 +123,7 @@ TEST_F(PdfTextTest, LineBreakInACellEndsItsLine)
   EXPECT_TRUE(lines.contains("(second) Tj"));
 }
 
-TEST_F(PdfTextTest, BorderDigitsAndAlignmentRefusal)
+TEST_F(PdfTextAndCells, BorderDigitsAndAlignmentRefusal)
 {
   pdf->PDFSetAlignement(7);
   EXPECT_EQ(pdf->PDFGetAlignement(), QStringLiteral("Left"));
@@ -139,7 +139,7 @@ TEST_F(PdfTextTest, BorderDigitsAndAlignmentRefusal)
       << joined(lines);
 }
 
-TEST_F(PdfTextTest, LinksBecomeAnnotationsOfTheirPage)
+TEST_F(PdfTextAndCells, LinksBecomeAnnotationsOfTheirPage)
 {
   pdf->PDFLink(2, 3, QStringLiteral("Site"), QStringLiteral("http://example.org/p(1)"));
   pdf->PDFLink(2, 5, QStringLiteral("http://own.example"), {});
