@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <cmath>
+
 class PdfDocumentLifecycle : public PdfWriterFixture {};
 
 TEST_F(PdfDocumentLifecycle, DefaultsAreCentimetresOnA4WithUnitMargins)
@@ -309,4 +311,40 @@ TEST_F(PdfDocumentLifecycle, ReplacedArgumentsAreGivenBackToTheCallersVariables)
   pdf->PDFSetBookmark(QStringLiteral("Here"), 0, by);
   EXPECT_DOUBLE_EQ(by, 4);  // the ellipse left the current y at its middle
   finish();
+}
+
+TEST_F(PdfDocumentLifecycle, PageSizesMarginsAndColoursOutOfRangeAreRefused)
+{
+  const double bad[] = {std::nan(""), INFINITY, 0, 2, 14401, -5, 1e300};
+  for (double v : bad) {
+    SCOPED_TRACE(v);
+    t.ui->prompts.clear();
+    pdf->PDFPageWidth(v);
+    pdf->PDFPageHeight(v);
+    pdf->PDFFormatPage(QList<double>{v, 400});
+    pdf->PDFSetLeftMargin(v * 1e5);  // 0, 2, -5 and the like are margins, blown up they are not
+    pdf->PDFSetCellMargin(v * 1e5);
+    EXPECT_DOUBLE_EQ(pdf->PDFGetPageWidth(), 595.28);
+    EXPECT_DOUBLE_EQ(pdf->PDFGetPageHeight(), 841.89);
+    const QString value = QString::number(v);
+    QStringList expected = {
+      QStringLiteral("Page width set incorrectly : %1.\r\nPage width set to A4.").arg(value),
+      QStringLiteral("Page height set incorrectly : %1.\r\nPage height set to A4.").arg(value),
+      QStringLiteral("Format page set incorrectly : %1, 400.\r\nFormat page set to A4").arg(value),
+    };
+    if (v != 0) {
+      expected << QStringLiteral("Left margin set incorrectly : %1.\r\nLeft margin set to 1.").arg(QString::number(v * 1e5))
+               << QStringLiteral("Cell margin set incorrectly : %1.\r\nCell margin set to 3.").arg(QString::number(v * 1e5));
+      EXPECT_EQ(pdf->PDFGetLeftMargin(), 1);
+      EXPECT_EQ(pdf->PDFGetCellMargin(), 3);
+    }
+    EXPECT_EQ(t.ui->texts(), expected);
+  }
+  pdf->PDFSetTextColor(PdfColor(std::nan("")));
+  EXPECT_EQ(pdf->PDFGetTextColor(), QStringLiteral("0.000 0.000 0.000 rg"));
+  EXPECT_EQ(t.ui->prompts.last().text, QStringLiteral("Invalid HTMl color setnan.\r\nSet color to  black."));
+  pdf->PDFPageWidth(14400);
+  pdf->PDFPageHeight(3);
+  start();
+  EXPECT_TRUE(finish().bytes.contains("/MediaBox [ 0 0 14400 3]"));
 }

@@ -113,29 +113,6 @@ QList<QByteArray> content_operators(const QByteArray& data)
   return ops;
 }
 
-// Between a path's construction and its painting only path operators may stand (a colour or a
-// line width there is an error that lenient readers forgive), and painting needs a path.
-QStringList path_errors(const QByteArray& data)
-{
-  static const QList<QByteArray> construction = {"m", "l", "c", "v", "y", "h", "re"};
-  static const QList<QByteArray> painting = {"S", "s", "f", "F", "f*", "B", "B*", "b", "b*", "n"};
-  static const QList<QByteArray> clipping = {"W", "W*"};
-  QStringList errors;
-  bool in_path = false;
-  for (const QByteArray& op : content_operators(data)) {
-    if (construction.contains(op)) {
-      in_path = true;
-    } else if (painting.contains(op)) {
-      if (!in_path)
-        errors << QStringLiteral("painting operator %1 without a path").arg(QString::fromLatin1(op));
-      in_path = false;
-    } else if (in_path && !clipping.contains(op)) {
-      errors << QStringLiteral("operator %1 inside a path").arg(QString::fromLatin1(op));
-    }
-  }
-  return errors;
-}
-
 } // namespace
 
 ParsedPdf parse_pdf(const QByteArray& bytes)
@@ -279,6 +256,29 @@ QString extracted_text(const QString& path)
   QByteArray err;
   int code = 0;
   return QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")}, &err, &code));
+}
+
+// Between a path's construction and its painting only path operators may stand (a colour or a
+// line width there is an error that lenient readers forgive), and painting needs a path.
+QStringList path_errors(const QByteArray& data)
+{
+  static const QList<QByteArray> construction = {"m", "l", "c", "v", "y", "h", "re"};
+  static const QList<QByteArray> painting = {"S", "s", "f", "F", "f*", "B", "B*", "b", "b*", "n"};
+  static const QList<QByteArray> clipping = {"W", "W*"};
+  QStringList errors;
+  bool in_path = false;
+  for (const QByteArray& op : content_operators(data)) {
+    if (construction.contains(op)) {
+      in_path = true;
+    } else if (painting.contains(op)) {
+      if (!in_path)
+        errors << QStringLiteral("painting operator %1 without a path").arg(QString::fromLatin1(op));
+      in_path = false;
+    } else if (in_path && !clipping.contains(op)) {
+      errors << QStringLiteral("operator %1 inside a path").arg(QString::fromLatin1(op));
+    }
+  }
+  return errors;
 }
 
 QList<QByteArray> content_lines(const QByteArray& stream)

@@ -35,5 +35,10 @@ QStringList external_check_errors(const QString& path);
 // The text pdftotext reads from the file.
 QString extracted_text(const QString& path);
 
+// Between a path's construction and its painting only path operators may stand (a colour or a
+// line width there is an error that lenient readers forgive), and painting needs a path: the
+// complaints about a content stream.
+QStringList path_errors(const QByteArray& content);
+
 // The lines of a content stream (split at CR LF; the empty piece after the last CR LF dropped).
 QList<QByteArray> content_lines(const QByteArray& stream);

@@ -105,6 +105,84 @@ TEST_F(PdfTextAndCells, FullFrameCellWithFillPaintsAndStrokesOneBox)
   EXPECT_TRUE(extracted_text(path).contains(QStringLiteral("Net Pay")));
 }
 
+namespace {
+
+// One text line of a cell as the page draws it: where it starts, its text and the word spacing.
+struct DrawnLine {
+  double x = 0;
+  QString text;
+  double word_spacing = 0;
+};
+
+QList<DrawnLine> drawn_lines(const QList<QByteArray>& lines)
+{
+  QList<DrawnLine> drawn;
+  DrawnLine current;
+  for (const QByteArray& l : lines) {
+    if (l.endsWith(" Tw"))
+      current.word_spacing = l.chopped(3).toDouble();
+    else if (l.endsWith(" Td"))
+      current.x = l.split(' ')[0].toDouble();
+    else if (l.endsWith(") Tj")) {
+      current.text = QString::fromLatin1(l.mid(1, l.size() - 5));
+      drawn << current;
+    }
+  }
+  return drawn;
+}
+
+} // namespace
+
+TEST_F(PdfTextAndCells, CellTextStaysInsideTheBorderWhateverTheAlignment)
+{
+  // 476 points wide at Helvetica 9; a "W" is 8.496 points, so 54 fit in its 467 points of room.
+  const double k = 72 / 2.54;
+  const double w = 476 / k;
+  const QString words = QStringLiteral("Basic salary, house rent allowance, conveyance and the special allowance of "
+                                       "the month WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW are paid in full");
+  struct Case {
+    int alignment;
+    QString text;
+  } cases[] = {{1, QString(59, u'W')}, {2, QString(59, u'W')}, {0, words}, {1, words}, {2, words}, {3, words}};
+  for (const Case& c : cases) {
+    DruvPDF writer(t.ctx, standard_fonts_folder());
+    const QString file = dir.filePath(QStringLiteral("cell.pdf"));
+    writer.PDFFileName(file);
+    writer.PDFBeginDoc();
+    writer.PDFSetFont(0, 9, 0);
+    writer.PDFSetAlignement(c.alignment);
+    writer.PDFCell(c.text, 1, 1, w, 0.5);
+    const QList<DrawnLine> drawn = drawn_lines(page_lines(finish(writer, file), 1));
+    ASSERT_GE(drawn.size(), 2) << c.alignment;
+    for (const DrawnLine& l : drawn) {
+      const double end = l.x + writer.PDFGetStringWidth(l.text, QStringLiteral("Helvetica"), 9) + l.text.count(u' ') * l.word_spacing;
+      EXPECT_LE(end, k + 476 - 3 + 0.5) << c.alignment << " " << l.text.toStdString();
+    }
+  }
+}
+
+TEST_F(PdfTextAndCells, JustifiedLinesSpreadTheirWordsToTheInnerRightEdge)
+{
+  pdf->PDFSetFont(0, 9, 0);
+  pdf->PDFSetAlignement(3);
+  pdf->PDFCell(QStringLiteral("The salary of the month is paid into the account named in the employee record, "
+                              "less the deductions shown below"),
+               1, 1, 6, 0.5);
+  const QList<DrawnLine> drawn = drawn_lines(page_lines(finish(), 1));
+  ASSERT_GE(drawn.size(), 3);
+  const double k = 72 / 2.54;
+  for (const DrawnLine& l : drawn) {
+    const double blanks = l.text.count(u' ');
+    ASSERT_GT(blanks, 0) << l.text.toStdString();
+    // The blanks widen, never glue the words together; the line starts two margins in and ends one
+    // margin before the right border.
+    EXPECT_GE(l.word_spacing, 0) << l.text.toStdString();
+    EXPECT_NEAR(l.x, k + 6, 0.01);
+    const double end = l.x + pdf->PDFGetStringWidth(l.text, QStringLiteral("Helvetica"), 9) + blanks * l.word_spacing;
+    EXPECT_NEAR(end, 7 * k - 3, 0.01 * blanks) << l.text.toStdString();
+  }
+}
+
 TEST_F(PdfTextAndCells, JustifiedCellSetsWordSpacingAndResetsIt)
 {
   pdf->PDFSetAlignement(3);
