@@ -276,6 +276,7 @@ private:
   qint64 byte_total_ = 0;
   QList<qint64> offsets_; // by object number; entry 0 unused
   QByteArray page_;       // the open page's content lines
+  QByteArray ansi_;       // the text being drawn, in the ANSI code page
   QList<QList<Link>> page_links_;
   QList<pdf::JpegInfo> pictures_; // placed pictures, in memory until PDFEndDoc
   QList<Bookmark> bookmarks_;

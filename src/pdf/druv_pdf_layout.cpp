@@ -34,7 +34,7 @@ void DruvPDF::close_page(bool more_pages)
     length += "%FIN_OBJ/%\r\n";
   length += "\r\n";
   write_block(length);
-  page_.clear();
+  page_.resize(0); // keeps its room for the next page
 }
 
 void DruvPDF::write_font_objects(int first_number)

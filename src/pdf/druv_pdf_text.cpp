@@ -168,7 +168,9 @@ void DruvPDF::PDFTextOut(const QString& text, pdf::ByRef<double> X, pdf::ByRef<d
 {
   if (!in_stage(Stage::Drawing, "PDFTextOut"))
     return;
-  const QByteArray ansi = pdf::to_ansi(text);
+  // Every line of every document passes here: the text is converted into a kept buffer and the
+  // operators are appended straight to the page.
+  pdf::to_ansi(text, ansi_);
   if (*X == 0)
     *X = x_;
   if (*Y == 0)
@@ -181,7 +183,7 @@ void DruvPDF::PDFTextOut(const QString& text, pdf::ByRef<double> X, pdf::ByRef<d
 
   QByteArray& o = page_;
   if (!text_color_.isEmpty())
-    o += "q " + text_color_ + " \r\n";
+    o.append("q ").append(text_color_).append(" \r\n");
   o += "%DEBUT_TEXT/%\r\nBT\r\n";
   if (rotation_ == 0) {
     pdf::append_fixed(o, (x + left_margin_) * k_, 2);
@@ -197,12 +199,16 @@ void DruvPDF::PDFTextOut(const QString& text, pdf::ByRef<double> X, pdf::ByRef<d
     point(o, x, y);
     o += " Tm\r\n";
   }
-  o += "/F" + QByteArray::number(j) + ' ';
+  o += "/F";
+  pdf::append_fixed(o, j, 0);
+  o += ' ';
   pdf::append_fixed(o, font_size_, 2);
-  o += " Tf\r\n(" + pdf::escape_string(ansi) + ") Tj\r\nET\r\n";
+  o += " Tf\r\n(";
+  pdf::append_escaped(o, ansi_);
+  o += ") Tj\r\nET\r\n";
   if (underline_) {
     const double up = std::nearbyint(width_of("up"));
-    const double length = underline_length(ansi);
+    const double length = underline_length(ansi_);
     o += fx(std::nearbyint((x + left_margin_) * k_)) + ' ' + fx(H - y * k_ + up * font_size_ / 1000.0 - 2) + ' '
          + fx(length) + ' ' + fx(-0.002 * length) + " re f\r\n";
   }
@@ -212,7 +218,7 @@ void DruvPDF::PDFTextOut(const QString& text, pdf::ByRef<double> X, pdf::ByRef<d
 
   rotation_ = 0;
   underline_ = false;
-  x_ = x + width_of(ansi) / k_;
+  x_ = x + width_of(ansi_) / k_;
   y_ = y + font_size_ / k_;
 }
 

@@ -84,24 +84,39 @@ unsigned char ansi_code(QChar c)
   return '?';
 }
 
-QByteArray to_ansi(QStringView text)
+void to_ansi(QStringView text, QByteArray& out)
 {
-  QByteArray out(text.size(), Qt::Uninitialized);
+  out.resize(text.size());
   char* p = out.data();
   for (QChar c : text)
     *p++ = static_cast<char>(ansi_code(c));
+}
+
+QByteArray to_ansi(QStringView text)
+{
+  QByteArray out;
+  to_ansi(text, out);
   return out;
+}
+
+void append_escaped(QByteArray& out, QByteArrayView ansi)
+{
+  qsizetype from = 0;
+  for (qsizetype i = 0; i < ansi.size(); ++i) {
+    const char c = ansi[i];
+    if (c == '\\' || c == '(' || c == ')') {
+      out.append(ansi.sliced(from, i - from)).append('\\');
+      from = i;
+    }
+  }
+  out.append(ansi.sliced(from));
 }
 
 QByteArray escape_string(const QByteArray& ansi)
 {
   QByteArray out;
   out.reserve(ansi.size() + 8);
-  for (char c : ansi) {
-    if (c == '\\' || c == '(' || c == ')')
-      out.append('\\');
-    out.append(c);
-  }
+  append_escaped(out, ansi);
   return out;
 }
 

@@ -16,13 +16,16 @@ QByteArray fixed(double value, int decimals);
 // A number with at most 15 significant digits, without trailing zeros and without exponent.
 QByteArray significant(double value);
 
-// The text in the Windows ANSI code page (1252); characters it lacks become "?".
+// The text in the Windows ANSI code page (1252); characters it lacks become "?". The second form
+// fills a buffer that the caller keeps, sparing an allocation per text on the drawing path.
 QByteArray to_ansi(QStringView text);
+void to_ansi(QStringView text, QByteArray& out);
 // The ANSI code of one character, or '?' when the code page lacks it.
 unsigned char ansi_code(QChar c);
 
 // Text for a string in parentheses: "\" doubled, then "(" and ")" escaped.
 QByteArray escape_string(const QByteArray& ansi);
+void append_escaped(QByteArray& out, QByteArrayView ansi);
 // Information texts and bookmark titles are written as they stand; only a text that would end its
 // string early (an unbalanced parenthesis or a backslash) is escaped, so that the file stays valid.
 QByteArray string_safe(const QByteArray& ansi);

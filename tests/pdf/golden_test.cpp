@@ -86,8 +86,9 @@ TEST_F(PdfGoldenPage, RendersAsTheStoredPicture)
   const QString golden = QStringLiteral(PDF_GOLDEN_DIR "/page.png");
   const QImage page = rendered(path, QStringLiteral("pdf_golden_page"));
   ASSERT_FALSE(page.isNull());
-  if (qEnvironmentVariableIsSet("BRIM_UPDATE_GOLDEN"))
+  if (qEnvironmentVariableIsSet("BRIM_UPDATE_GOLDEN")) {
     ASSERT_TRUE(page.save(golden));
+  }
   const QImage expected = QImage(golden).convertToFormat(QImage::Format_Grayscale8);
   ASSERT_EQ(page.size(), expected.size());
   QImage diff;
