@@ -4,6 +4,9 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QUrlQuery>
+
+#include <optional>
 
 // Services through which the system meets the desktop, the clock and the machine. Each has a real
 // implementation (qt_services.cpp) and a test double (tests/support), reached through AppContext.
@@ -73,4 +76,15 @@ public:
   // True when a voice and an audio output exist.
   virtual bool available() const = 0;
   virtual void speak(const QString& text) = 0;
+};
+
+// The public web translation page. The real one speaks HTTPS to the host the settings name, and
+// is off while they name none.
+class Translator {
+public:
+  virtual ~Translator() = default;
+  virtual bool enabled() const = 0;
+  // The body of the page at `path` with the query; nullopt, with the reason in `error`, when
+  // the request failed.
+  virtual std::optional<QByteArray> get(const QString& path, const QUrlQuery& query, QString* error) = 0;
 };
