@@ -7,7 +7,7 @@ packages=(
   libpq-dev postgresql postgresql-contrib
   libsodium-dev libxlsxwriter-dev libzip-dev libpugixml-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  qpdf poppler-utils python-matplotlib-data
+  qpdf poppler-utils python-matplotlib-data python3-openpyxl
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -173,17 +173,22 @@ void XlsxWriter::write_rows(lxw_worksheet* ws, const Sheet& sheet)
       options.hidden = hidden;
       worksheet_set_row_opt(ws, r - 1, height, nullptr, &options);
     }
-    // Rows are streamed in order: a merged area is declared on its last row, before the cells
-    // of that row, and its value stands in its first cell, written with its own row.
-    for (const CellRange& m : merges_ending.value(r)) {
+    if (row)
+      for (int c = 1; c <= row->cells.size(); ++c)
+        write_cell(ws, r, c, row->cells[c - 1]);
+    // Rows are streamed in order, and declaring a merged area blanks its cells: it is declared
+    // on its last row once that row has begun (so rows above are out of reach), and the cells it
+    // blanked on this row are written again. Its value stands in its first cell.
+    const QList<CellRange> merges = merges_ending.value(r);
+    if (!merges.isEmpty() && (!row || row->cells.isEmpty()))
+      worksheet_write_blank(ws, r - 1, merges.first().first.column - 1, format(0));
+    for (const CellRange& m : merges) {
       const SheetCell* first = sheet.find(m.first.row, m.first.column);
       worksheet_merge_range(ws, m.first.row - 1, m.first.column - 1, m.last.row - 1, m.last.column - 1, "",
                             format(first ? first->style : 0));
+      for (int c = m.first.column; row && c <= std::min<int>(m.last.column, row->cells.size()); ++c)
+        write_cell(ws, r, c, row->cells[c - 1]);
     }
-    if (!row)
-      continue;
-    for (int c = 1; c <= row->cells.size(); ++c)
-      write_cell(ws, r, c, row->cells[c - 1]);
   }
 }
 

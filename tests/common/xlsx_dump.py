@@ -2,6 +2,7 @@
 """Prints what a spreadsheet reader finds in a workbook, as JSON, for the workbook tests."""
 import json
 import sys
+import zipfile
 
 import openpyxl
 
@@ -41,11 +42,13 @@ def sheet_entry(ws):
         "hidden_rows": sorted(k for k, d in ws.row_dimensions.items() if d.hidden)[:50],
         "protected": bool(ws.protection.sheet),
         "password_set": bool(ws.protection.password),
-        "images": len(ws._images),
         "rules": [{"range": str(rng.sqref), "formula": list(r.formula), "operator": r.operator}
                   for rng in ws.conditional_formatting for r in rng.rules],
     }
 
 
 workbook = openpyxl.load_workbook(sys.argv[1])
-print(json.dumps({"sheets": [sheet_entry(ws) for ws in workbook.worksheets]}))
+# Pictures are counted in the package: the reader drops them unless an imaging library is there.
+with zipfile.ZipFile(sys.argv[1]) as package:
+    media = [n for n in package.namelist() if n.startswith("xl/media/")]
+print(json.dumps({"sheets": [sheet_entry(ws) for ws in workbook.worksheets], "pictures": len(media)}))
