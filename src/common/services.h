@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-#include <QUrlQuery>
 
 #include <optional>
 
@@ -84,7 +84,7 @@ class Translator {
 public:
   virtual ~Translator() = default;
   virtual bool enabled() const = 0;
-  // The body of the page at `path` with the query; nullopt, with the reason in `error`, when
-  // the request failed.
-  virtual std::optional<QByteArray> get(const QString& path, const QUrlQuery& query, QString* error) = 0;
+  // The body of the page at `path` with the query (already percent-encoded); nullopt, with the
+  // reason in `error`, when the request failed.
+  virtual std::optional<QByteArray> get(const QString& path, const QByteArray& encoded_query, QString* error) = 0;
 };
