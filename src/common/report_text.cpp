@@ -3,8 +3,10 @@
 #include "common/value_format.h"
 
 #include <QLocale>
+#include <QVarLengthArray>
 
 #include <array>
+#include <charconv>
 
 namespace {
 
@@ -511,10 +513,13 @@ bool reads_as_report_number(QStringView text, double* number, int* decimals)
   if (i != n)
     return false;
   if (number) {
-    QString t = text.toString();
-    if (mantissa_end > 0 && text[mantissa_end - 1] == u'.')
-      t.remove(mantissa_end - 1, 1); // "12." reads as 12
-    *number = QLocale::c().toDouble(t);
+    // The text is plain ASCII by now; from_chars reads it without regard to the locale.
+    QVarLengthArray<char, 64> buffer;
+    for (qsizetype k = text[0] == u'+' ? 1 : 0; k < n; ++k)
+      if (!(k == mantissa_end - 1 && text[k] == u'.')) // "12." reads as 12
+        buffer.append(static_cast<char>(text[k].unicode()));
+    *number = 0;
+    std::from_chars(buffer.data(), buffer.data() + buffer.size(), *number);
   }
   if (decimals)
     *decimals = after_point;
