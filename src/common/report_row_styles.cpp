@@ -13,33 +13,26 @@ void all_borders(CellStyle& s, LineStyle line, quint32 color = kAutomaticColor)
 
 CellStyle banner_style(BannerKind kind)
 {
+  struct Banner {
+    HAlign align;
+    double size;
+    quint32 color;
+    quint32 fill;
+  };
+  static constexpr Banner banners[] = {
+    {HAlign::Right, 6, kPaletteLavender, kPaletteWhite}, // <CS>
+    {HAlign::Center, 16, kRed, kPaletteWhite},           // <CH>
+    {HAlign::Center, 7, kRed, kPaletteWhite},            // <CA>
+    {HAlign::Center, 10, kPaletteDarkRed, 0x8287AF},     // <RI>, on (130, 135, 175)
+  };
+  const Banner& b = banners[static_cast<int>(kind)];
   CellStyle s;
   s.bold = true;
   s.v_align = VAlign::Center;
-  s.fill = kPaletteWhite;
-  switch (kind) {
-  case BannerKind::Stamp:
-    s.h_align = HAlign::Right;
-    s.font_size = 6;
-    s.font_color = kPaletteLavender;
-    break;
-  case BannerKind::CompanyName:
-    s.h_align = HAlign::Center;
-    s.font_size = 16;
-    s.font_color = kRed;
-    break;
-  case BannerKind::CompanyAddress:
-    s.h_align = HAlign::Center;
-    s.font_size = 7;
-    s.font_color = kRed;
-    break;
-  case BannerKind::ReportInfo:
-    s.h_align = HAlign::Center;
-    s.font_size = 10;
-    s.font_color = kPaletteDarkRed;
-    s.fill = 0x8287AF; // (130, 135, 175)
-    break;
-  }
+  s.h_align = b.align;
+  s.font_size = b.size;
+  s.font_color = b.color;
+  s.fill = b.fill;
   return s;
 }
 

@@ -239,6 +239,20 @@ qsizetype merge_mark(QStringView cell, bool last)
 
 enum class Markup { Header, Remark, Totals, Plain };
 
+// Rows whose tag is followed by cells with the mark-up of their kind.
+struct TaggedRow {
+  QStringView tag;
+  ReportLineKind kind;
+  Markup markup;
+};
+constexpr std::array<TaggedRow, 5> kTaggedRows = {{
+  {u"<RH>", ReportLineKind::Header, Markup::Header},
+  {u"<RP>", ReportLineKind::Remark, Markup::Remark},
+  {u"<ST>", ReportLineKind::SubTotal, Markup::Totals},
+  {u"<GT>", ReportLineKind::GrandTotal, Markup::Totals},
+  {u"<DA>", ReportLineKind::Data, Markup::Totals},
+}};
+
 QList<ReportCell> read_cells(QStringView body, QStringView separator, Markup markup, int* width = nullptr)
 {
   const QList<QStringView> parts = split_cells(body, separator, width);
@@ -582,19 +596,7 @@ ReportLine parse_report_line(QStringView raw, QStringView separator)
       return line;
     }
   }
-  struct Simple {
-    QStringView tag;
-    ReportLineKind kind;
-    Markup markup;
-  };
-  static constexpr std::array<Simple, 5> simple = {{
-    {u"<RH>", ReportLineKind::Header, Markup::Header},
-    {u"<RP>", ReportLineKind::Remark, Markup::Remark},
-    {u"<ST>", ReportLineKind::SubTotal, Markup::Totals},
-    {u"<GT>", ReportLineKind::GrandTotal, Markup::Totals},
-    {u"<DA>", ReportLineKind::Data, Markup::Totals},
-  }};
-  for (const Simple& s : simple) {
+  for (const TaggedRow& s : kTaggedRows) {
     if (text.startsWith(s.tag)) {
       line.kind = s.kind;
       line.tagged = s.kind == ReportLineKind::Data;
@@ -624,16 +626,12 @@ QString format_report_line(const ReportLine& line, QStringView separator)
            + (line.cells.isEmpty() ? QString() : sanitized(line.cells.first().text, separator));
     break;
   case ReportLineKind::Header:
-    text = u"<RH>"_s + format_cells(line.cells, separator, Markup::Header);
-    break;
   case ReportLineKind::Remark:
-    text = u"<RP>"_s + format_cells(line.cells, separator, Markup::Remark);
-    break;
   case ReportLineKind::SubTotal:
-    text = u"<ST>"_s + format_cells(line.cells, separator, Markup::Totals);
-    break;
   case ReportLineKind::GrandTotal:
-    text = u"<GT>"_s + format_cells(line.cells, separator, Markup::Totals);
+    for (const TaggedRow& row : kTaggedRows)
+      if (row.kind == line.kind)
+        text = row.tag.toString() + format_cells(line.cells, separator, row.markup);
     break;
   case ReportLineKind::Heading:
     text = heading_tag(line) + format_cells(line.cells, separator, Markup::Plain);
