@@ -182,7 +182,7 @@ void ReportLayoutEngine::start_sheet(const ReportLine* new_sheet_line)
 void ReportLayoutEngine::process_row(ReportLine line, ReportLineSource& source)
 {
   if (line.font)
-    set_row_font(*line.font);
+    SET_ROW_FONT(*line.font);
   switch (line.kind) {
   case ReportLineKind::Command: run_command(line.command); return;
   case ReportLineKind::Banner: write_banner(line); return;
@@ -336,7 +336,7 @@ void ReportLayoutEngine::write_remark(const ReportLine& line)
   }
 }
 
-void ReportLayoutEngine::set_row_font(const FontSpec& font)
+void ReportLayoutEngine::SET_ROW_FONT(const FontSpec& font)
 {
   if (current_ < 0 || row_ < 1)
     return;

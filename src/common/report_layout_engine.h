@@ -37,7 +37,8 @@ private:
   void put(int row, int column, const ReportCell& cell, const RowStyle& style);
   void style_span(int row, int first, int last, quint32 style);
   quint32 with_decimals(quint32 style, int decimals);
-  void set_row_font(const FontSpec& font);
+  // The font of the row written last, over the columns it has ("[FN:name;size]").
+  void SET_ROW_FONT(const FontSpec& font);
 
   // report_sheet_commands.cpp
   void run_command(const SheetCommand& command);

@@ -159,14 +159,11 @@ void ReportLayoutEngine::apply_column_rules()
       continue;
     const auto first = parse_cell_address(address_of(parts[0], first_data_row_));
     const auto other = parse_cell_address(address_of(parts[2], 1));
-    const int op = parts[1].trimmed().toInt();
-    // Between and not between need two limits; a rule gives one, so they cannot be set.
-    if (!first || !other || op < 3 || op > 8)
+    if (!first || !other)
       continue;
-    const CellRange range{*first, {std::max(first->row, row_), first->column}};
     const QString formula = QStringLiteral("=$%1%2").arg(column_name(other->column)).arg(first->row);
     for (Sheet& sheet : book_.sheets)
-      sheet.rules << ConditionalRule{range, op, formula};
+      ADD_COLUMN_RULE(sheet, parts[1].trimmed().toInt(), *first, row_, formula);
   }
   for (Sheet& sheet : book_.sheets)
     fit_columns(sheet, book_.styles, 1, std::max(1, last_header_column_));

@@ -157,6 +157,14 @@ void Sheet::settle_merged_values()
   }
 }
 
+bool ADD_COLUMN_RULE(Sheet& sheet, int op, const CellAddress& first, int last_row, const QString& formula)
+{
+  if (op < 3 || op > 8)
+    return false;
+  sheet.rules << ConditionalRule{{first, {std::max(first.row, last_row), first.column}}, op, formula};
+  return true;
+}
+
 void restyle_range(Workbook& book, Sheet& sheet, const CellRange& requested, const std::function<void(CellStyle&)>& change)
 {
   const CellRange range = normalised(requested);

@@ -126,6 +126,12 @@ struct Workbook {
   bool read_only_recommended = false;
 };
 
+// A conditional format on `first` and the cells below it in its column down to `last_row`,
+// comparing each with `formula` (relative to `first`'s row) by the spreadsheet's comparison `op`
+// (3 equal ... 8 less or equal); false for "between" (1) and "not between" (2), which need two
+// limits, and for other numbers.
+bool ADD_COLUMN_RULE(Sheet& sheet, int op, const CellAddress& first, int last_row, const QString& formula);
+
 // Restyles every cell of a range (creating empty cells where there are none), sharing the work
 // between cells that had the same style.
 void restyle_range(Workbook& book, Sheet& sheet, const CellRange& range, const std::function<void(CellStyle&)>& change);
