@@ -2,7 +2,7 @@
 
 #include "common/dates.h"
 #include "employees/employee.h"
-#include "employees/record_fields.h"
+#include "db/record_map.h"
 
 namespace {
 
@@ -12,23 +12,22 @@ QDate month_end(const QDate& day)
   return first.addDays(DAYS_IN_MONTH(first) - 1);
 }
 
-EntitlementRow entitlement_from_row(const db::Result& r, int row)
+const db::RecordMap<EntitlementRow>& entitlement_map()
 {
-  using namespace fields;
-  EntitlementRow e;
-  e.rowpos = static_cast<int>(number_or(r, row, "rowpos", 0));
-  e.company = static_cast<int>(number_or(r, row, "company", 0));
-  e.ecode = text(r, row, "ecode");
-  e.mth = date(r, row, "mth").value_or(QDate());
-  e.lcode = text(r, row, "lcode");
-  e.edays = number_or(r, row, "edays", 0);
-  e.opening = flag(r, row, "opval");
-  return e;
+  static const db::RecordMap<EntitlementRow> map = db::RecordMap<EntitlementRow>(QStringLiteral("employee_leave_master"))
+    .key("rowpos", &EntitlementRow::rowpos)
+    .column("company", &EntitlementRow::company)
+    .column("ecode", &EntitlementRow::ecode)
+    .column("mth", &EntitlementRow::mth)
+    .column("lcode", &EntitlementRow::lcode)
+    .column("edays", &EntitlementRow::edays)
+    .column("opval", &EntitlementRow::opening);
+  return map;
 }
 
 QList<EntitlementRow> rows_where(db::Connection& conn, const QString& where, const QList<Value>& params)
 {
-  return fields::read_records(conn, QStringLiteral("employee_leave_master"), where, params, entitlement_from_row);
+  return entitlement_map().select(conn, where, params);
 }
 
 std::optional<EntitlementRow> first_opening(db::Connection& conn, int company, const QString& ecode,
@@ -80,11 +79,7 @@ QList<EntitlementRow> show_openings(db::Connection& conn, int company, const QSt
       continue;
     }
     EntitlementRow added{0, company, normal_code(ecode), month_end(month), type.lcode, 0, true};
-    const db::Result r = conn.exec(
-      QStringLiteral("INSERT INTO employee_leave_master (company, ecode, mth, lcode, edays, opval) "
-                     "VALUES ($1, $2, $3, $4, 0, 1) RETURNING rowpos"),
-      {Value(company), Value(added.ecode), Value(added.mth), Value(added.lcode)});
-    added.rowpos = static_cast<int>(r.value(0, 0).toInt());
+    entitlement_map().insert(conn, added);
     shown << added;
   }
   return shown;
@@ -95,38 +90,13 @@ void update_openings(db::Connection& conn, int company, const QString& ecode, co
 {
   db::Transaction tx(conn);
   for (const LeaveDefinition& type : types) {
-    const std::optional<EntitlementRow> row = first_opening(conn, company, ecode, type.lcode);
+    std::optional<EntitlementRow> row = first_opening(conn, company, ecode, type.lcode);
     if (!row)
       continue;
-    conn.exec(QStringLiteral("UPDATE employee_leave_master SET mth = $1, edays = $2, opval = 1 WHERE rowpos = $3"),
-              {Value(month_end(month)), Value(days.value(type.lcode, row->edays)), Value(row->rowpos)});
+    row->mth = month_end(month);
+    row->edays = days.value(type.lcode, row->edays);
+    row->opening = true;
+    entitlement_map().update(conn, *row);
   }
   tx.commit();
-}
-
-void record_monthly_accrual(db::Connection& conn, int company, const QString& ecode, const LeaveDefinition& type,
-                            const QDate& month)
-{
-  const QList<Value> key = {Value(company), Value(normal_code(ecode)), Value(type.lcode.trimmed().toUpper()),
-                            Value(month_end(month))};
-  const Value days(type.lvperyr / 12.0);
-  db::Transaction tx(conn);
-  const db::Result found = conn.exec(
-    QStringLiteral("SELECT rowpos FROM employee_leave_master WHERE company = $1 AND upper(ecode) = $2 AND "
-                   "upper(lcode) = $3 AND mth = $4::date AND opval = 0 ORDER BY rowpos LIMIT 1 FOR UPDATE"),
-    key);
-  if (found.rows() == 0)
-    conn.exec(QStringLiteral("INSERT INTO employee_leave_master (company, ecode, lcode, mth, edays, opval) "
-                             "VALUES ($1, $2, $3, $4, $5, 0)"),
-              key + QList<Value>{days});
-  else
-    conn.exec(QStringLiteral("UPDATE employee_leave_master SET edays = $1 WHERE rowpos = $2"), {days, found.value(0, 0)});
-  tx.commit();
-}
-
-QList<EntitlementRow> entitlement_rows(db::Connection& conn, int company, const QString& ecode, const QString& lcode)
-{
-  return rows_where(conn,
-                    QStringLiteral("company = $1 AND upper(ecode) = $2 AND upper(lcode) = $3 ORDER BY mth, rowpos"),
-                    {Value(company), Value(normal_code(ecode)), Value(lcode.trimmed().toUpper())});
 }

@@ -10,8 +10,9 @@
 #include <QString>
 
 // Statutory leave entitlements (EMPLOYEE_LEAVE_MASTER): per employee and statutory leave code an
-// opening row (OPVAL 1), entered once, and one accrual row (OPVAL 0) per month prepared. Balances
-// are always summed from these rows; none is stored.
+// opening row (OPVAL 1), entered once, and one accrual row (OPVAL 0) per month prepared, which the
+// payroll engine writes when it prepares the month. Balances are always summed from these rows;
+// none is stored.
 struct EntitlementRow {
   int rowpos = 0;
   int company = 0;
@@ -40,11 +41,3 @@ QList<EntitlementRow> show_openings(db::Connection& conn, int company, const QSt
 // each code given; types without an opening row are passed over.
 void update_openings(db::Connection& conn, int company, const QString& ecode, const QList<LeaveDefinition>& types,
                      const QDate& month, const QMap<QString, double>& days);
-
-// The month's accrual of a type: a twelfth of its days per year, in the one accrual row of the
-// employee, code and month (added when missing, rewritten otherwise).
-void record_monthly_accrual(db::Connection& conn, int company, const QString& ecode, const LeaveDefinition& type,
-                            const QDate& month);
-
-// The employee's rows of a code, openings and accruals, by month.
-QList<EntitlementRow> entitlement_rows(db::Connection& conn, int company, const QString& ecode, const QString& lcode);

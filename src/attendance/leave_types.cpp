@@ -56,18 +56,6 @@ QString rule_problem(db::Connection& conn, const LeaveDefinition& type, const st
   return {};
 }
 
-const char* const kLeaveColumns =
-  "company, seq, lcode, wef, wet, description, ask_time, half, include_wdo, ded_sal, ded_sal_days, statutory, "
-  "accumulate, accumulate_days, accumulate_max, lvperyr, lvreset, system_defined";
-
-QList<Value> leave_values(const LeaveDefinition& d)
-{
-  return {Value(d.company), Value(d.seq), Value(d.lcode), Value(d.wef), Value(d.wet), Value(d.description),
-          Value(d.ask_time ? 1 : 0), Value(d.half ? 1 : 0), Value(d.include_wdo ? 1 : 0), Value(d.ded_sal ? 1 : 0),
-          Value(d.ded_sal_days), Value(d.statutory ? 1 : 0), Value(d.accumulate ? 1 : 0), Value(d.accumulate_days),
-          Value(d.accumulate_max), Value(d.lvperyr), Value(d.lvreset), Value(0)};
-}
-
 std::optional<LeaveDefinition> leave_by_rowpos(db::Connection& conn, int rowpos)
 {
   const QList<LeaveDefinition> list = read_leave_definitions(conn, QStringLiteral("rowpos = $1"), {Value(rowpos)});
@@ -106,6 +94,7 @@ Outcome save_leave_type(AppContext& ctx, LeaveDefinition& type, int seq_at_start
     type.accumulate = false;
   if (type.lvreset.isEmpty())
     type.lvreset = QStringLiteral("N/A");
+  type.system_defined = false; // only the system's own types are; they are never saved here
   std::optional<LeaveDefinition> saved;
   if (type.rowpos != 0) {
     saved = leave_by_rowpos(conn, type.rowpos);
@@ -117,20 +106,12 @@ Outcome save_leave_type(AppContext& ctx, LeaveDefinition& type, int seq_at_start
     return Outcome::refused(p);
 
   db::Transaction tx(conn);
-  begin_layout_change(conn);
-  const QList<Value> values = leave_values(type);
-  if (!saved) {
-    const db::Result r = conn.exec(QStringLiteral("INSERT INTO pay_leave_master (%1) VALUES ($1,$2,$3,$4,$5,$6,$7,$8,"
-                                                  "$9,$10,$11,$12,$13,$14,$15,$16,$17,$18) RETURNING rowpos")
-                                     .arg(QString::fromLatin1(kLeaveColumns)),
-                                   values);
-    type.rowpos = static_cast<int>(r.value(0, 0).toInt());
-  } else {
-    conn.exec(QStringLiteral("UPDATE pay_leave_master SET (%1) = ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12,$13,$14,"
-                             "$15,$16,$17,$18) WHERE rowpos = $19")
-                .arg(QString::fromLatin1(kLeaveColumns)),
-              values + QList<Value>{Value(type.rowpos)});
-  }
+  if (!begin_layout_change(conn))
+    return Outcome::refused(kLayoutInUse);
+  if (!saved)
+    leave_definition_map().insert(conn, type);
+  else
+    leave_definition_map().update(conn, type);
   if (type.seq != seq_at_start)
     conn.exec(QStringLiteral("UPDATE pay_leave_master SET seq = $1 WHERE rowpos = (SELECT rowpos FROM pay_leave_master "
                              "WHERE seq = $2 AND upper(trim(lcode)) <> $3 ORDER BY rowpos LIMIT 1)"),
@@ -163,7 +144,8 @@ Outcome delete_leave_type(AppContext& ctx, int rowpos)
 
   db::Transaction tx(conn);
   if (drop_column) {
-    begin_layout_change(conn);
+    if (!begin_layout_change(conn))
+      return Outcome::refused(kLayoutInUse);
     alter_salary_table(conn, kSalaryTable, QStringLiteral("DROP COLUMN ") + code);
   }
   conn.exec(QStringLiteral("DELETE FROM pay_leave_master WHERE rowpos = $1"), {Value(rowpos)});

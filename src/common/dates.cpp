@@ -13,8 +13,6 @@
 
 namespace {
 
-const QDate kNotPaid(1900, 1, 1);
-
 std::optional<QDateTime> text_date(const QString& text)
 {
   const Value as_text(text);
@@ -68,6 +66,11 @@ std::optional<QDateTime> date_of_text(const AppContext& ctx, const QString& text
     }
   }
   return std::nullopt;
+}
+
+bool is_paid_day(const std::optional<QDate>& day)
+{
+  return day && day->isValid() && *day != kNotPaidDate;
 }
 
 int DAYS_IN_MONTH(const QDate& date)
@@ -254,7 +257,7 @@ bool CHECK_DATE_ORDER(AppContext& ctx, const QDate& from, const QDate& to, const
 
 QString LOCAL_DATE_TEXT(const AppContext& ctx, const Value& value)
 {
-  QDate day = kNotPaid;
+  QDate day = kNotPaidDate;
   if (!value.isNull()) {
     const auto dt = date_of(value);
     if (!dt)

@@ -22,6 +22,11 @@ std::optional<QDateTime> date_of(const Value& value);
 // "yyyyMMdd" and ISO; nullopt for any other text.
 std::optional<QDateTime> date_of_text(const AppContext& ctx, const QString& text);
 
+// The day that stands for "not paid" in a payment date; a Null date means the same.
+inline const QDate kNotPaidDate(1900, 1, 1);
+// True when a payment date holds a day other than the "not paid" one.
+bool is_paid_day(const std::optional<QDate>& day);
+
 // 28 to 31, with the full Gregorian leap-year rule.
 int DAYS_IN_MONTH(const QDate& date);
 

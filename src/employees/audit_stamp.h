@@ -1,7 +1,11 @@
 #pragma once
 
+#include "db/value.h"
+
 #include <QDateTime>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 struct AppContext;
 
@@ -16,6 +20,10 @@ struct AuditStamp {
 
 // The stamp of the signed-in user now.
 AuditStamp audit_stamp(const AppContext& ctx);
+
+// The stamp's columns, as every master table names them, and the stamp's values for them.
+const QStringList& audit_columns();
+QList<Value> audit_values(const AuditStamp& stamp);
 
 // What a definition change or a save came to: refused with the message to show, or done.
 struct Outcome {

@@ -1,87 +1,61 @@
 #include "employees/employee.h"
 
 #include "common/dates.h"
-#include "employees/record_fields.h"
+#include "db/record_map.h"
 #include "employees/table_columns.h"
 
 namespace {
 
-// The columns of the struct, in one place for reading and writing.
-const QStringList kColumns = {
-  QStringLiteral("company"), QStringLiteral("ecode"), QStringLiteral("casual"), QStringLiteral("initial"),
-  QStringLiteral("fname"), QStringLiteral("mname"), QStringLiteral("lname"), QStringLiteral("edob"),
-  QStringLiteral("married"), QStringLiteral("dependents"), QStringLiteral("edojgrp"), QStringLiteral("edoj"),
-  QStringLiteral("edol"), QStringLiteral("leaving_reason"), QStringLiteral("egrade"), QStringLiteral("elevel"),
-  QStringLiteral("edepartment"), QStringLiteral("edesignation"), QStringLiteral("elocation"),
-  QStringLiteral("ecategory"), QStringLiteral("eshift"), QStringLiteral("time_sheet"), QStringLiteral("pfpcnt"),
-  QStringLiteral("pfceling"), QStringLiteral("pf_emplr_pcnt"), QStringLiteral("esipcnt"),
-  QStringLiteral("esi_emplr_pcnt"), QStringLiteral("epaymentmode"), QStringLiteral("stype"),
-  QStringLiteral("currency"), QStringLiteral("currency_rate"), QStringLiteral("ottype"), QStringLiteral("otrate"),
-  QStringLiteral("dblot"), QStringLiteral("nowd"), QStringLiteral("wdoff"), QStringLiteral("night_allowance"),
-  QStringLiteral("mccode"), QStringLiteral("salaryac"),
-};
-
-QList<Value> values_of(const Employee& e)
+const db::RecordMap<Employee>& employee_map()
 {
-  using fields::bind;
-  return {
-    Value(e.company), Value(normal_code(e.ecode)), Value(e.casual ? 1 : 0), Value(e.initial), Value(e.fname),
-    Value(e.mname), Value(e.lname), bind(e.edob), Value(e.married ? 1 : 0), Value(e.dependents),
-    bind(e.edojgrp), bind(e.edoj), bind(e.edol), Value(e.leaving_reason), Value(e.egrade), Value(e.elevel),
-    Value(e.edepartment), Value(e.edesignation), Value(e.elocation), Value(e.ecategory), Value(e.eshift),
-    Value(e.time_sheet), Value(e.pfpcnt), Value(e.pfceling ? 1 : 0), Value(e.pf_emplr_pcnt), Value(e.esipcnt),
-    Value(e.esi_emplr_pcnt), Value(e.epaymentmode), Value(e.stype), Value(e.currency), Value(e.currency_rate),
-    Value(e.ottype), Value(e.otrate), Value(e.dblot ? 1 : 0), Value(e.nowd), Value(e.wdoff),
-    Value(e.night_allowance), Value(e.mccode), Value(e.salaryac),
-  };
+  static const db::RecordMap<Employee> map = db::RecordMap<Employee>(QStringLiteral("employee_master"))
+    .column("company", &Employee::company)
+    .column("ecode", &Employee::ecode)
+    .column("casual", &Employee::casual)
+    .column("initial", &Employee::initial)
+    .column("fname", &Employee::fname)
+    .column("mname", &Employee::mname)
+    .column("lname", &Employee::lname)
+    .column("edob", &Employee::edob)
+    .column("married", &Employee::married)
+    .column("dependents", &Employee::dependents)
+    .column("edojgrp", &Employee::edojgrp)
+    .column("edoj", &Employee::edoj)
+    .column("edol", &Employee::edol)
+    .column("leaving_reason", &Employee::leaving_reason)
+    .column("egrade", &Employee::egrade)
+    .column("elevel", &Employee::elevel)
+    .column("edepartment", &Employee::edepartment)
+    .column("edesignation", &Employee::edesignation)
+    .column("elocation", &Employee::elocation)
+    .column("ecategory", &Employee::ecategory)
+    .column("eshift", &Employee::eshift)
+    .column("time_sheet", &Employee::time_sheet)
+    .column("pfpcnt", &Employee::pfpcnt)
+    .column("pfceling", &Employee::pfceling)
+    .column("pf_emplr_pcnt", &Employee::pf_emplr_pcnt)
+    .column("esipcnt", &Employee::esipcnt)
+    .column("esi_emplr_pcnt", &Employee::esi_emplr_pcnt)
+    .column("epaymentmode", &Employee::epaymentmode)
+    .column("stype", &Employee::stype)
+    .column("currency", &Employee::currency)
+    .column("currency_rate", &Employee::currency_rate)
+    .column("ottype", &Employee::ottype)
+    .column("otrate", &Employee::otrate)
+    .column("dblot", &Employee::dblot)
+    .column("nowd", &Employee::nowd)
+    .column("wdoff", &Employee::wdoff)
+    .column("night_allowance", &Employee::night_allowance)
+    .column("mccode", &Employee::mccode)
+    .column("salaryac", &Employee::salaryac);
+  return map;
 }
 
 } // namespace
 
-Employee employee_from_row(const db::Result& r, int row)
+QList<Employee> employees_from(const db::Result& r)
 {
-  using namespace fields;
-  Employee e;
-  e.company = static_cast<int>(number_or(r, row, "company", 0));
-  e.ecode = text(r, row, "ecode");
-  e.casual = flag(r, row, "casual");
-  e.initial = text(r, row, "initial");
-  e.fname = text(r, row, "fname");
-  e.mname = text(r, row, "mname");
-  e.lname = text(r, row, "lname");
-  e.edob = date(r, row, "edob");
-  e.married = flag(r, row, "married");
-  e.dependents = static_cast<int>(number_or(r, row, "dependents", 0));
-  e.edojgrp = date(r, row, "edojgrp");
-  e.edoj = date(r, row, "edoj");
-  e.edol = date(r, row, "edol");
-  e.leaving_reason = text(r, row, "leaving_reason");
-  e.egrade = text(r, row, "egrade");
-  e.elevel = text(r, row, "elevel");
-  e.edepartment = text(r, row, "edepartment");
-  e.edesignation = text(r, row, "edesignation");
-  e.elocation = text(r, row, "elocation");
-  e.ecategory = text(r, row, "ecategory");
-  e.eshift = text(r, row, "eshift");
-  e.time_sheet = text(r, row, "time_sheet");
-  e.pfpcnt = number_or(r, row, "pfpcnt", 0);
-  e.pfceling = flag(r, row, "pfceling", true);
-  e.pf_emplr_pcnt = number_or(r, row, "pf_emplr_pcnt", 0);
-  e.esipcnt = number_or(r, row, "esipcnt", 0);
-  e.esi_emplr_pcnt = number_or(r, row, "esi_emplr_pcnt", 0);
-  e.epaymentmode = text(r, row, "epaymentmode");
-  e.stype = text(r, row, "stype");
-  e.currency = text(r, row, "currency");
-  e.currency_rate = number_or(r, row, "currency_rate", 1);
-  e.ottype = text(r, row, "ottype");
-  e.otrate = number_or(r, row, "otrate", 0);
-  e.dblot = flag(r, row, "dblot");
-  e.nowd = text(r, row, "nowd");
-  e.wdoff = text(r, row, "wdoff");
-  e.night_allowance = number_or(r, row, "night_allowance", 0);
-  e.mccode = text(r, row, "mccode");
-  e.salaryac = text(r, row, "salaryac");
-  return e;
+  return employee_map().read(r);
 }
 
 QString Employee::display_name() const
@@ -111,13 +85,12 @@ QString active_in_month_sql(const QString& alias, int first_param, int last_para
 
 std::optional<Employee> load_employee(db::Connection& conn, int company, const QString& code)
 {
-  const db::Result r = conn.exec(QStringLiteral("SELECT %1 FROM employee_master WHERE company = $1 "
-                                                "AND upper(trim(ecode)) = $2 ORDER BY rowpos LIMIT 1")
-                                   .arg(kColumns.join(u',')),
-                                 {Value(company), Value(normal_code(code))});
-  if (r.rows() == 0)
+  const QList<Employee> found = employee_map().select(
+    conn, QStringLiteral("company = $1 AND upper(trim(ecode)) = $2 ORDER BY rowpos LIMIT 1"),
+    {Value(company), Value(normal_code(code))});
+  if (found.isEmpty())
     return std::nullopt;
-  return employee_from_row(r, 0);
+  return found.first();
 }
 
 QStringList active_employee_codes(db::Connection& conn, int company, const QDate& month)
@@ -137,10 +110,7 @@ QStringList active_employee_codes(db::Connection& conn, int company, const QDate
 
 void insert_employee(db::Connection& conn, const Employee& e)
 {
-  QStringList params;
-  for (int i = 1; i <= kColumns.size(); ++i)
-    params << QStringLiteral("$%1").arg(i);
-  conn.exec(QStringLiteral("INSERT INTO employee_master (%1) VALUES (%2)")
-              .arg(kColumns.join(u','), params.join(u',')),
-            values_of(e));
+  Employee stored = e;
+  stored.ecode = normal_code(e.ecode);
+  employee_map().insert(conn, stored);
 }

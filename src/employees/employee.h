@@ -71,8 +71,9 @@ QString active_in_month_sql(const QString& alias, int first_param, int last_para
 // The employee of the company, found by code without regard to letter case.
 std::optional<Employee> load_employee(db::Connection& conn, int company, const QString& code);
 
-// The employee of one row of a "SELECT * FROM employee_master" result.
-Employee employee_from_row(const db::Result& r, int row);
+// The employees of the rows of a result over employee_master (any column list that holds the
+// record's columns, "SELECT m.*" included).
+QList<Employee> employees_from(const db::Result& r);
 
 // Codes of the company's regular (not casual) employees active in the month, in name order.
 QStringList active_employee_codes(db::Connection& conn, int company, const QDate& month);

@@ -1,48 +1,61 @@
 #include "employees/salary_revision.h"
 
+#include "db/record_map.h"
 #include "employees/employee.h"
-#include "employees/record_fields.h"
+
+#include <cmath>
 
 namespace {
 
-const QStringList kFixedColumns = {
-  QStringLiteral("rowpos"), QStringLiteral("company"), QStringLiteral("ecode"), QStringLiteral("chgdate"),
-  QStringLiteral("wet"), QStringLiteral("egrade"), QStringLiteral("elevel"), QStringLiteral("elocation"),
-  QStringLiteral("edepartment"), QStringLiteral("edesignation"), QStringLiteral("ecategory"),
-  QStringLiteral("remarks"), QStringLiteral("edate"), QStringLiteral("esystem"), QStringLiteral("eversion"),
-  QStringLiteral("euser"),
-};
-
-QList<SalaryRevision> revisions_from(db::Connection& conn, const QString& where, const QList<Value>& params)
+// The fixed columns; every later column of the table is a salary head's.
+const db::RecordMap<SalaryRevision>& revision_map()
 {
-  const QStringList heads = revision_head_columns(conn);
-  return fields::read_records(conn, QStringLiteral("employee_change"), where, params,
-                              [&](const db::Result& r, int row) { return revision_from_row(r, row, heads); });
+  static const db::RecordMap<SalaryRevision> map = db::RecordMap<SalaryRevision>(QStringLiteral("employee_change"))
+    .key("rowpos", &SalaryRevision::rowpos)
+    .column("company", &SalaryRevision::company)
+    .column("ecode", &SalaryRevision::ecode)
+    .column("chgdate", &SalaryRevision::chgdate)
+    .column("wet", &SalaryRevision::wet)
+    .column("egrade", &SalaryRevision::egrade)
+    .column("elevel", &SalaryRevision::elevel)
+    .column("elocation", &SalaryRevision::elocation)
+    .column("edepartment", &SalaryRevision::edepartment)
+    .column("edesignation", &SalaryRevision::edesignation)
+    .column("ecategory", &SalaryRevision::ecategory)
+    .column("remarks", &SalaryRevision::remarks);
+  return map;
+}
+
+QList<SalaryRevision> select_revisions(db::Connection& conn, const QString& where, const QList<Value>& params)
+{
+  return revisions_from(conn.exec(QStringLiteral("SELECT * FROM employee_change WHERE ") + where, params),
+                        revision_head_columns(conn));
+}
+
+// Why an entered amount cannot be stored, or empty.
+QString amount_problem(const QStringList& heads, const QString& head, const std::optional<double>& amount)
+{
+  if (!heads.contains(head.toLower()))
+    return QStringLiteral("%1 is not a salary head").arg(head);
+  if (amount && !std::isfinite(*amount))
+    return QStringLiteral("The amount of %1 is not a number").arg(head);
+  return {};
 }
 
 } // namespace
 
-SalaryRevision revision_from_row(const db::Result& r, int row, const QStringList& heads)
+QList<SalaryRevision> revisions_from(const db::Result& r, const QStringList& heads)
 {
-  using namespace fields;
-  SalaryRevision v;
-  v.rowpos = static_cast<int>(number_or(r, row, "rowpos", 0));
-  v.company = static_cast<int>(number_or(r, row, "company", 0));
-  v.ecode = text(r, row, "ecode");
-  v.chgdate = date(r, row, "chgdate").value_or(QDate());
-  v.wet = date(r, row, "wet").value_or(kOpenEndDate);
-  v.egrade = text(r, row, "egrade");
-  v.elevel = text(r, row, "elevel");
-  v.elocation = text(r, row, "elocation");
-  v.edepartment = text(r, row, "edepartment");
-  v.edesignation = text(r, row, "edesignation");
-  v.ecategory = text(r, row, "ecategory");
-  v.remarks = text(r, row, "remarks");
-  for (const QString& head : heads) {
-    const int c = r.column_index(head);
-    v.amounts.insert(head, r.is_null(row, c) ? std::nullopt : std::optional<double>(r.value(row, c).toDouble()));
-  }
-  return v;
+  QList<SalaryRevision> list = revision_map().read(r);
+  QList<int> at;
+  for (const QString& head : heads)
+    at << r.column_index(head);
+  for (int row = 0; row < list.size(); ++row)
+    for (int i = 0; i < heads.size(); ++i)
+      list[row].amounts.insert(heads[i], at[i] < 0 || r.is_null(row, at[i])
+                                           ? std::nullopt
+                                           : std::optional<double>(r.value(row, at[i]).toDouble()));
+  return list;
 }
 
 double SalaryRevision::amount(const QString& head) const
@@ -52,23 +65,24 @@ double SalaryRevision::amount(const QString& head) const
 
 QStringList revision_head_columns(db::Connection& conn)
 {
+  const QStringList fixed = revision_map().names() + audit_columns();
   QStringList heads;
   for (const QString& column : table_columns(conn, QStringLiteral("employee_change")))
-    if (!kFixedColumns.contains(column))
+    if (!fixed.contains(column))
       heads << column;
   return heads;
 }
 
 QList<SalaryRevision> revisions_of(db::Connection& conn, int company, const QString& ecode)
 {
-  return revisions_from(conn, QStringLiteral("company = $1 AND upper(ecode) = $2 ORDER BY chgdate DESC, rowpos DESC"),
-                        {Value(company), Value(normal_code(ecode))});
+  return select_revisions(conn, QStringLiteral("company = $1 AND upper(ecode) = $2 ORDER BY chgdate DESC, rowpos DESC"),
+                          {Value(company), Value(normal_code(ecode))});
 }
 
 std::optional<SalaryRevision> revision_in_force(db::Connection& conn, int company, const QString& ecode,
                                                 const QDate& day)
 {
-  const QList<SalaryRevision> list = revisions_from(
+  const QList<SalaryRevision> list = select_revisions(
     conn,
     QStringLiteral("company = $1 AND upper(ecode) = $2 AND chgdate <= $3::date AND wet >= $3::date "
                    "ORDER BY chgdate DESC, rowpos DESC LIMIT 1"),
@@ -89,42 +103,32 @@ Outcome add_revision(db::Connection& conn, const SalaryRevision& revision, const
     return Outcome::refused(QStringLiteral("Valid Upto can not be before Effective From"));
   const QStringList heads = revision_head_columns(conn);
   for (auto it = revision.amounts.cbegin(); it != revision.amounts.cend(); ++it)
-    if (!heads.contains(it.key().toLower()))
-      return Outcome::refused(QStringLiteral("%1 is not a salary head").arg(it.key()));
+    if (QString p = amount_problem(heads, it.key(), it.value()); !p.isEmpty())
+      return Outcome::refused(p);
 
-  const QString code = employee->ecode;
+  SalaryRevision saved = revision;
+  saved.ecode = employee->ecode;
+  // The category is the employee's as it stands when the revision is saved.
+  saved.ecategory = employee->ecategory;
+  // Head names are catalogue columns (checked above), so they go into the text as they stand. A
+  // head given without an amount was left empty in the window and counts 0; heads not given stay
+  // Null.
+  QStringList columns = audit_columns();
+  QList<Value> values = audit_values(stamp);
+  for (auto it = revision.amounts.cbegin(); it != revision.amounts.cend(); ++it) {
+    columns << it.key().toLower();
+    values << Value(it.value().value_or(0));
+  }
   db::Transaction tx(conn);
-  const QList<SalaryRevision> current = revisions_of(conn, revision.company, code);
+  const QList<SalaryRevision> current = revisions_of(conn, revision.company, saved.ecode);
   if (!current.isEmpty())
     conn.exec(QStringLiteral("UPDATE employee_change SET wet = $1 WHERE rowpos = $2"),
               {Value(revision.chgdate.addDays(-1)), Value(current.first().rowpos)});
-
-  QStringList columns = {
-    QStringLiteral("company"), QStringLiteral("ecode"), QStringLiteral("chgdate"), QStringLiteral("wet"),
-    QStringLiteral("elocation"), QStringLiteral("egrade"), QStringLiteral("elevel"), QStringLiteral("edepartment"),
-    QStringLiteral("edesignation"), QStringLiteral("ecategory"), QStringLiteral("remarks"), QStringLiteral("edate"),
-    QStringLiteral("euser"), QStringLiteral("esystem"), QStringLiteral("eversion"),
-  };
-  QList<Value> values = {
-    Value(revision.company), Value(code), Value(revision.chgdate), Value(revision.wet), Value(revision.elocation),
-    Value(revision.egrade), Value(revision.elevel), Value(revision.edepartment), Value(revision.edesignation),
-    Value(revision.ecategory), Value(revision.remarks), Value(stamp.when), Value(stamp.user), Value(stamp.system),
-    Value(stamp.version),
-  };
-  // Head names are catalogue columns (checked above), so they go into the text as they stand.
-  for (auto it = revision.amounts.cbegin(); it != revision.amounts.cend(); ++it) {
-    columns << it.key().toLower();
-    values << fields::bind(it.value());
-  }
-  QStringList params;
-  for (int i = 1; i <= values.size(); ++i)
-    params << QStringLiteral("$%1").arg(i);
-  conn.exec(QStringLiteral("INSERT INTO employee_change (%1) VALUES (%2)").arg(columns.join(u','), params.join(u',')),
-            values);
+  revision_map().insert(conn, saved, columns, values);
   conn.exec(QStringLiteral("UPDATE employee_master SET elocation = $1, egrade = $2, elevel = $3, edepartment = $4, "
                            "edesignation = $5 WHERE company = $6 AND ecode = $7"),
             {Value(revision.elocation), Value(revision.egrade), Value(revision.elevel), Value(revision.edepartment),
-             Value(revision.edesignation), Value(revision.company), Value(code)});
+             Value(revision.edesignation), Value(revision.company), Value(saved.ecode)});
   tx.commit();
   return {};
 }

@@ -37,8 +37,8 @@ struct SalaryRevision {
 // The head columns of the revision table: every column after the fixed ones, in column order.
 QStringList revision_head_columns(db::Connection& conn);
 
-// The revision of one row of a "SELECT * FROM employee_change" result, with the amounts of `heads`.
-SalaryRevision revision_from_row(const db::Result& r, int row, const QStringList& heads);
+// The revisions of the rows of a "SELECT * FROM employee_change" result, with the amounts of `heads`.
+QList<SalaryRevision> revisions_from(const db::Result& r, const QStringList& heads);
 
 // The employee's revisions, the current (latest CHGDATE) first.
 QList<SalaryRevision> revisions_of(db::Connection& conn, int company, const QString& ecode);
@@ -49,7 +49,9 @@ std::optional<SalaryRevision> revision_in_force(db::Connection& conn, int compan
                                                 const QDate& day);
 
 // Adds a revision in one transaction: the current revision is closed the day before the new
-// CHGDATE, the new one is inserted with its amounts (heads not given stay Null) and its posting is
-// written into the employee record. Refused when the employee is unknown, CHGDATE lies before the
-// joining date, WET before CHGDATE, or an amount names no head column.
+// CHGDATE, the new one is inserted with its amounts and its posting is written into the employee
+// record. The heads given are those the window wrote: one given without an amount was left empty
+// and is stored as 0; heads not given stay Null. The category is the employee record's, whatever
+// the revision holds. Refused when the employee is unknown, CHGDATE lies before the joining date,
+// WET before CHGDATE, or an amount names no head column or is not a number.
 Outcome add_revision(db::Connection& conn, const SalaryRevision& revision, const AuditStamp& stamp);

@@ -1,8 +1,5 @@
 #include "payroll/engine_calendar.h"
 
-#include "common/app_context.h"
-#include "payroll/engine_sql.h"
-
 #include <QSet>
 
 namespace {
@@ -93,24 +90,29 @@ QMap<QString, double> count_days(const QList<DayRow>& rows)
   return counts;
 }
 
-QString delete_days_sql(const AppContext& ctx, const QString& ecode, const QDate& from, const QDate& to)
+Statement delete_days(int company, const QString& ecode, const QDate& from, const QDate& to)
 {
-  return QStringLiteral("DELETE FROM employee_leave WHERE company = %1 AND ecode = %2 AND mth BETWEEN %3 AND %4")
-    .arg(QString::number(ctx.mCOMPANY_NUMBER), db::quote_literal(ecode), sql_literal(ctx, Value(from)),
-         sql_literal(ctx, Value(to)));
+  return {QStringLiteral("DELETE FROM employee_leave WHERE company = $1 AND ecode = $2 AND mth BETWEEN $3::date AND $4::date"),
+          {Value(company), Value(ecode), Value(from), Value(to)}};
 }
 
-QString insert_days_sql(const AppContext& ctx, const QString& ecode, const QList<DayRow>& rows)
+Statement insert_days(int company, const QString& ecode, const QList<DayRow>& rows)
 {
-  QStringList values;
-  const QString who = QString::number(ctx.mCOMPANY_NUMBER) + QStringLiteral(", ") + db::quote_literal(ecode);
+  Statement s{{}, {Value(company), Value(ecode)}};
+  QStringList tuples;
   for (const DayRow& r : rows) {
-    const Value in = r.intime.isEmpty() ? Value() : Value(r.intime);
-    const Value out = r.outtime.isEmpty() ? Value() : Value(r.outtime);
-    values << QStringLiteral("(%1, %2, %3, %4, %5, %6)")
-                .arg(who, sql_literal(ctx, Value(r.day)), db::quote_literal(r.lcode), QString::number(r.half),
-                     sql_literal(ctx, in), sql_literal(ctx, out));
+    const int at = static_cast<int>(s.values.size());
+    tuples << QStringLiteral("($%1::date, $%2::varchar, $%3::integer, $%4::varchar, $%5::varchar)")
+                .arg(at + 1).arg(at + 2).arg(at + 3).arg(at + 4).arg(at + 5);
+    s.values << Value(r.day) << Value(r.lcode) << Value(r.half) << (r.intime.isEmpty() ? Value() : Value(r.intime))
+             << (r.outtime.isEmpty() ? Value() : Value(r.outtime));
   }
-  return QStringLiteral("INSERT INTO employee_leave (company, ecode, mth, lcode, half, intime, outtime) VALUES ")
-         + values.join(QStringLiteral(", "));
+  // A day that has a row by the time this runs (another workstation preparing the same month)
+  // keeps that row: a day has one row.
+  s.text = QStringLiteral("INSERT INTO employee_leave (company, ecode, mth, lcode, half, intime, outtime) "
+                          "SELECT $1::integer, $2::varchar, v.mth, v.lcode, v.half, v.intime, v.outtime FROM (VALUES %1) "
+                          "AS v (mth, lcode, half, intime, outtime) WHERE NOT EXISTS (SELECT 1 FROM employee_leave d "
+                          "WHERE d.company = $1::integer AND d.ecode = $2::varchar AND d.mth = v.mth)")
+             .arg(tuples.join(QStringLiteral(", ")));
+  return s;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "payroll/engine_month.h"
+#include "payroll/engine_sql.h"
 
 #include <QDate>
 #include <QList>
@@ -8,8 +9,6 @@
 #include <QString>
 
 #include <optional>
-
-struct AppContext;
 
 // The day calendar of an employee-month: every day gets a row, days outside the employee's
 // service are loss of pay, and the rows are counted into the leave-day columns.
@@ -44,5 +43,7 @@ CalendarChange complete_calendar(const CalendarInput& in, const QList<DayRow>& e
 // worked day to "wrk".
 QMap<QString, double> count_days(const QList<DayRow>& rows);
 
-QString delete_days_sql(const AppContext& ctx, const QString& ecode, const QDate& from, const QDate& to);
-QString insert_days_sql(const AppContext& ctx, const QString& ecode, const QList<DayRow>& rows);
+// Removes the employee's day rows of the range.
+Statement delete_days(int company, const QString& ecode, const QDate& from, const QDate& to);
+// Adds the rows, each only when its day has none by then.
+Statement insert_days(int company, const QString& ecode, const QList<DayRow>& rows);

@@ -1,6 +1,7 @@
 #include "payroll/engine_compute.h"
 
 #include "common/app_context.h"
+#include "common/dates.h"
 #include "common/messages.h"
 #include "common/services.h"
 #include "common/value_format.h"
@@ -12,7 +13,6 @@
 namespace {
 
 const QString kTable = QStringLiteral("employee_salary");
-const QDate kNotPaid(1900, 1, 1);
 
 using Status = ComputeResult::Status;
 
@@ -30,7 +30,7 @@ int regular_row(const MonthData& m, const QString& ecode)
 bool is_paid(const RowValues& row)
 {
   const Value spaid = row.value(QStringLiteral("spaid"));
-  return !spaid.isNull() && spaid.toDate() != kNotPaid;
+  return is_paid_day(spaid.isNull() ? std::nullopt : std::optional<QDate>(spaid.toDate()));
 }
 
 // The row as the earlier steps leave it.
@@ -66,7 +66,10 @@ void copy_fixed_rates(const MonthData& m, const RevisionPay& pay, const QList<Sa
     if (!m.has_column(column))
       continue;
     const std::optional<double> rate = pay.full_month.value(column);
-    row.changes.insert(column, rate ? Value(*rate) : Value());
+    // A rate blended from two revisions is an amount the engine worked out, so the head takes it
+    // in whole units as every computed amount; a revision's own rate goes in as it was entered.
+    const std::optional<double> amount = rate && pay.blended ? std::optional<double>(ROUND_OFF(*rate)) : rate;
+    row.changes.insert(column, amount ? Value(*amount) : Value());
     const QString full = h.full_month_column().toLower();
     if (h.tp != QLatin1String("D") && m.has_column(full) && !m.is_text_column(full))
       row.changes.insert(full, Value(rate.value_or(0)));
@@ -99,7 +102,7 @@ FormulaTarget target_of(const AppContext& ctx, const MonthData& m, const Employe
   t.ecode = e.ecode;
   t.first = m.frame.first;
   t.last = m.frame.last;
-  t.work_date = date;
+  t.slab_date = date;
   t.tax_year = ctx.YEAR_FROM.isValid() ? ctx.YEAR_FROM.year() : date.year();
   t.night_time = m.settings.night_shift_time;
   t.edob = e.edob;
@@ -184,7 +187,14 @@ ComputeResult compute_employee(AppContext& ctx, MonthData& m, const Employee& e,
 
   // The mark goes with the fixed rates: the whole month is saved or none of it.
   row.changes.insert(QStringLiteral("calculated"), Value(1));
-  QList<FormulaStep> steps{{QStringLiteral("fixed heads"), QString(), update_row_sql(ctx, kTable, rowpos, row.changes), {}}};
+  QList<FormulaStep> steps;
+  try {
+    steps << FormulaStep{QStringLiteral("fixed heads"), QString(), literal_text(ctx, update_row(kTable, rowpos, row.changes)), {}};
+  } catch (const std::invalid_argument& x) {
+    return {Status::Failed, QStringLiteral("Salary of %1 not computed: %2").arg(e.ecode, QString::fromUtf8(x.what()))};
+  }
+  // The tax slab of a month is looked up on the month's first day, whatever day of the month the
+  // work date holds, so that a month computed again later gives the same tax.
   const FormulaTarget target = target_of(ctx, m, e, heads, row, rowpos, m.frame.first);
   QStringList script{steps.first().sql};
   try {

@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+
 #include <stdexcept>
 
 namespace {
@@ -105,7 +107,8 @@ QString basic_step(const AppContext& ctx, const FormulaTarget& t, const SalaryHe
   QList<QPair<QString, QString>> values = common_values(t);
   values << qMakePair(QStringLiteral("@DATE"), day_literal(ctx, t.first));
   values << period_values(ctx, t).mid(0, 2);
-  values << qMakePair(QStringLiteral("@SALARYHEAD"), column);
+  // The head's own name as defined (checked as a plain name above), not its folded column name.
+  values << qMakePair(QStringLiteral("@SALARYHEAD"), h.description);
   values << qMakePair(QStringLiteral("@AGE"), age_sql(t));
   values << qMakePair(QStringLiteral("@DEPENDENTS"), dependents_sql(t));
   values << qMakePair(QStringLiteral("@MARRIED"), married_sql(t));
@@ -134,7 +137,7 @@ QString allowance_step(const AppContext& ctx, const FormulaTarget& t, const Sala
 QString tax_slab_step(const AppContext& ctx, const FormulaTarget& t, const SalaryHead& h, const QString& column)
 {
   const QString row = QStringLiteral("FROM %1 WHERE rowpos = %2").arg(t.table, row_sql(t));
-  const QString date = day_literal(ctx, t.work_date);
+  const QString date = day_literal(ctx, t.slab_date);
   QString call;
   if (t.company <= 8000) {
     const QString calcval = h.calcval.trimmed().isEmpty() ? QStringLiteral("0") : h.calcval.trimmed();
@@ -261,11 +264,24 @@ QString execute_arguments(const FormulaTarget& target)
          married_sql(literal));
 }
 
-QString replace_placeholders(QString text, const QList<QPair<QString, QString>>& values)
+QString replace_placeholders(const QString& text, const QList<QPair<QString, QString>>& values)
 {
-  for (const auto& [placeholder, value] : values)
-    text.replace(placeholder, value);
-  return text;
+  QString filled;
+  filled.reserve(text.size());
+  qsizetype at = 0;
+  while (at < text.size()) {
+    const QStringView rest = QStringView(text).mid(at);
+    const auto found = std::find_if(values.cbegin(), values.cend(), [&](const QPair<QString, QString>& v) {
+      return rest.startsWith(v.first);
+    });
+    if (found == values.cend()) {
+      filled += text[at++];
+      continue;
+    }
+    filled += found->second;
+    at += found->first.size();
+  }
+  return filled;
 }
 
 QString call_as_select(const QString& call)

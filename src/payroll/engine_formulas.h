@@ -25,7 +25,7 @@ struct FormulaTarget {
   QString ecode;
   QDate first;             // the month's first day
   QDate last;              // its last day
-  QDate work_date;         // the salary month's work date (tax-slab argument)
+  QDate slab_date;         // the day the tax-slab procedure is asked for
   int tax_year = 0;        // four-digit year of the financial year's start
   QString night_time;      // "hh:mm"
   std::optional<QDate> edob;
@@ -51,8 +51,10 @@ struct FormulaStep {
   QString assignment;
 };
 
-// Plain substitution of every occurrence, pair by pair in the order given.
-QString replace_placeholders(QString text, const QList<QPair<QString, QString>>& values);
+// Every occurrence of a placeholder replaced by its value, in one pass over the text: a value put
+// in is never searched again (an employee code "@TIME" stays as it is). Where two placeholders
+// begin at the same place the one given first wins, so "@SALARYHEAD" is listed before "@SALARY".
+QString replace_placeholders(const QString& text, const QList<QPair<QString, QString>>& values);
 
 // "EXEC NAME a,b", "NAME a,b" or "NAME(a,b)" as "SELECT * FROM name(a,b)". The name must be a plain
 // routine name (a leading "dbo." is dropped); anything else throws std::invalid_argument.

@@ -2,13 +2,27 @@
 
 #include "common/app_context.h"
 #include "common/value_format.h"
-#include "employees/record_fields.h"
+#include "db/record_map.h"
 
 #include <stdexcept>
 
 namespace {
 
 double whole_half_even(double value) { return fixed_decimal_text(value, 0, true).toDouble(); }
+
+// A loan with its repayments, as the query below gives them.
+const db::RecordMap<LoanState>& loan_state_map()
+{
+  static const db::RecordMap<LoanState> map = db::RecordMap<LoanState>(QStringLiteral("employee_loan"))
+    .key("rowpos", &LoanState::rowpos)
+    .column("ecode", &LoanState::ecode)
+    .column("loan_number", &LoanState::loan_number)
+    .column("total_loan_amount", &LoanState::total_loan_amount)
+    .column("installment_amt", &LoanState::installment_amt)
+    .column("paid_amt", &LoanState::paid_amt)
+    .column("recovered_amt", &LoanState::recovered_amt);
+  return map;
+}
 
 } // namespace
 
@@ -64,17 +78,8 @@ QHash<QString, QList<LoanState>> read_loan_states(db::Connection& conn, int comp
       .arg(field.toLower(), only),
     params);
   QHash<QString, QList<LoanState>> loans;
-  for (int row = 0; row < r.rows(); ++row) {
-    LoanState s;
-    s.rowpos = static_cast<int>(fields::number_or(r, row, "rowpos", 0));
-    s.ecode = fields::text(r, row, "ecode");
-    s.loan_number = fields::text(r, row, "loan_number");
-    s.total_loan_amount = fields::number_or(r, row, "total_loan_amount", 0);
-    s.installment_amt = fields::number(r, row, "installment_amt");
-    s.paid_amt = fields::number_or(r, row, "paid_amt", 0);
-    s.recovered_amt = fields::number_or(r, row, "recovered_amt", 0);
+  for (const LoanState& s : loan_state_map().read(r))
     loans[s.ecode] << s;
-  }
   return loans;
 }
 

@@ -69,6 +69,7 @@ std::optional<RevisionPay> revision_pay(const Employee& e, const QList<SalaryRev
   }
   if (runs.isEmpty())
     return std::nullopt;
+  pay.blended = runs.size() > 1;
   for (const QString& head : heads) {
     const QString column = head.toLower();
     double sum = 0;
@@ -90,6 +91,7 @@ MonthData::MonthData(AppContext& ctx, const QDate& any_day, const QString& only_
   : frame(MonthFrame::of(any_day)), ctx_(ctx), only_(only_ecode)
 {
   db::Connection& conn = ctx.CS_BRIMVALETTA;
+  layout_.emplace(conn);
   const int company = ctx.mCOMPANY_NUMBER;
   settings = read_pay_settings(conn, company);
   for (const TableColumn& c : table_column_list(conn, QStringLiteral("employee_salary"))) {
@@ -105,8 +107,7 @@ MonthData::MonthData(AppContext& ctx, const QDate& any_day, const QString& only_
       + active_in_month_sql(QStringLiteral("m"), 2, 3) + only
       + QStringLiteral(" ORDER BY rtrim(m.fname) || ' ' || rtrim(COALESCE(m.mname, '')) || ' ' || rtrim(m.lname), m.ecode"),
     p);
-  for (int row = 0; row < r.rows(); ++row)
-    employees << employee_from_row(r, row);
+  employees = employees_from(r);
 
   const QStringList heads = revision_head_columns(conn);
   p = {Value(company), Value(frame.first), Value(frame.last)};
@@ -114,10 +115,8 @@ MonthData::MonthData(AppContext& ctx, const QDate& any_day, const QString& only_
   r = conn.exec(QStringLiteral("SELECT * FROM employee_change WHERE company = $1 AND chgdate <= $3 AND wet >= $2")
                   + only + QStringLiteral(" ORDER BY ecode, chgdate DESC, rowpos DESC"),
                 p);
-  for (int row = 0; row < r.rows(); ++row) {
-    SalaryRevision v = revision_from_row(r, row, heads);
+  for (const SalaryRevision& v : revisions_from(r, heads))
     revisions[v.ecode] << v;
-  }
 
   reload_rows();
 
@@ -184,8 +183,10 @@ std::optional<QString> MonthData::prepared(const QString& text, const QString& p
   const auto it = prepared_.constFind(text);
   if (it != prepared_.cend())
     return *it;
-  static int counter = 0;
-  const QString name = QStringLiteral("brim_engine_%1").arg(++counter);
+  // Named by this run and its count, so that two runs alive on one connection never clash.
+  const QString name = QStringLiteral("brim_engine_%1_%2")
+                         .arg(QString::number(reinterpret_cast<quintptr>(this), 36))
+                         .arg(++statements_prepared_);
   try {
     ctx_.CS_BRIMVALETTA.exec(QStringLiteral("PREPARE %1 %2 AS %3").arg(name, parameter_types, text));
   } catch (const db::Error& e) {

@@ -5,6 +5,7 @@
 #include "employees/salary_revision.h"
 #include "payroll/engine_loans.h"
 #include "payroll/engine_settings.h"
+#include "payroll/salary_columns.h"
 
 #include <QDate>
 #include <QHash>
@@ -48,6 +49,8 @@ struct RevisionPay {
   // when every revision holds Null); and the amount of the paid period over the month's days.
   QHash<QString, std::optional<double>> full_month;
   QHash<QString, double> period_amount;
+  // More than one revision pays days of the month, so the month's rates are blends of theirs.
+  bool blended = false;
 };
 
 // Null when no revision is in force on any day of the employee's service in the month.
@@ -59,7 +62,8 @@ double two_decimals(double value);
 
 class MonthData {
 public:
-  // The month of `date` for every active regular employee, or for one employee.
+  // The month of `date` for every active regular employee, or for one employee. While it lives
+  // the salary tables keep their layout (SalaryLayoutLock).
   MonthData(AppContext& ctx, const QDate& date, const QString& only_ecode = {});
 
   ~MonthData();
@@ -93,9 +97,11 @@ public:
 
 private:
   AppContext& ctx_;
+  std::optional<SalaryLayoutLock> layout_;
   QString only_;
   QSet<QString> columns_;
   QSet<QString> text_columns_;
   QHash<QString, QHash<QString, QList<LoanState>>> loans_;
   QHash<QString, QString> prepared_;
+  int statements_prepared_ = 0; // names the next prepared statement
 };

@@ -44,7 +44,10 @@ OvertimeResult overtime_of_days(const QList<TimedDay>& days, const QDate& from, 
   float hours_total = 0;
   float amount_total = 0;
   const double period_days = static_cast<double>(from.daysTo(to) + 1);
-  const double day_hours = terms.man_hours.value_or(8);
+  // Normal hours of 0 (or less) are no setting: they would divide by zero.
+  const double man_hours = terms.man_hours.value_or(0);
+  const bool hours_set = man_hours > 0;
+  const double day_hours = hours_set ? man_hours : 8;
   for (const TimedDay& d : days) {
     if (d.day < from || d.day > to || !time_booked(d.intime) || !time_booked(d.outtime) || !day_counts(d.day, kind, terms))
       continue;
@@ -55,8 +58,8 @@ OvertimeResult overtime_of_days(const QList<TimedDay>& days, const QDate& from, 
     double overtime = 0;
     if (kind == QLatin1String("O"))
       overtime = worked;
-    else if (terms.man_hours && worked > *terms.man_hours)
-      overtime = worked - *terms.man_hours;
+    else if (hours_set && worked > man_hours)
+      overtime = worked - man_hours;
     hours_total += static_cast<float>(overtime);
     amount_total += static_cast<float>(rate * (base / period_days) / day_hours * overtime);
   }

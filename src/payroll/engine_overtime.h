@@ -20,7 +20,7 @@ struct TimedDay {
 // The company's working-day terms.
 struct WorkingDayTerms {
   std::optional<int> week_day_off;  // 0 Sunday to 6 Saturday
-  std::optional<double> man_hours;  // normal hours of a day
+  std::optional<double> man_hours;  // normal hours of a day; 0 or less counts as not set
 };
 
 struct OvertimeResult {

@@ -9,7 +9,10 @@
 #include "payroll/engine_sql.h"
 
 #include <QDebug>
+#include <QSet>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -18,38 +21,64 @@ const QString kTable = QStringLiteral("employee_salary");
 
 // What one employee's preparation will write.
 struct Plan {
-  QStringList logged;     // deletions, written to the work log before they run
-  QStringList statements; // the script, deletions included
+  QString ecode;
+  Statement lock;              // taken first: one workstation at a time prepares the employee-month
+  QList<Statement> statements; // in order, deletions included
+  QSet<int> logged;            // the deletions, written to the work log before they run
+  int row_statement = -1;      // the salary row's own statement
   QMap<QString, Value> row;
+  QSet<QString> guarded;       // head amounts, which a row computed meanwhile keeps
   QStringList skipped;
 };
 
 void set(const MonthData& m, Plan& plan, const QString& column, const Value& value)
 {
   // A head or leave code without its salary-row column is passed over.
-  if (m.has_column(column))
-    plan.row.insert(column.toLower(), value);
+  if (!m.has_column(column))
+    return;
+  if (value.type() == Value::Type::Double && !std::isfinite(value.toDouble())) {
+    plan.skipped << QStringLiteral("%1 %2: the amount worked out is not a number").arg(plan.ecode, column.toUpper());
+    return;
+  }
+  plan.row.insert(column.toLower(), value);
+}
+
+// A head's amount: left as it is on a row already computed, also when another workstation
+// computed it after this preparation read it.
+void set_amount(const MonthData& m, Plan& plan, const QString& column, const Value& value)
+{
+  set(m, plan, column, value);
+  plan.guarded.insert(column.toLower());
+}
+
+void add_logged(Plan& plan, const Statement& statement)
+{
+  plan.logged.insert(static_cast<int>(plan.statements.size()));
+  plan.statements << statement;
 }
 
 // The statutory leave earned in the month: one accrual row per type, next to any opening entered
-// for the same month end, which is never overwritten.
+// for the same month end, which is never overwritten. The one routine that writes accruals.
 void accrue_leave(AppContext& ctx, const MonthData& m, const QString& ecode, Plan& plan)
 {
   if (m.statutory_accruals.isEmpty())
     return;
-  QStringList codes, values;
-  const QString who = QStringLiteral("%1, %2, %3").arg(QString::number(ctx.mCOMPANY_NUMBER), db::quote_literal(ecode),
-                                                       sql_literal(ctx, Value(m.frame.last)));
+  const QList<Value> who{Value(ctx.mCOMPANY_NUMBER), Value(ecode), Value(m.frame.last)};
+  Statement remove{{}, who};
+  Statement add{{}, who};
+  QStringList codes, rows;
   for (const auto& [code, days] : m.statutory_accruals) {
-    codes << db::quote_literal(code);
-    values << QStringLiteral("(%1, %2, %3, 0)").arg(who, db::quote_literal(code), number_text(days));
+    remove.values << Value(code);
+    codes << QStringLiteral("$%1").arg(remove.values.size());
+    add.values << Value(code) << Value(days);
+    rows << QStringLiteral("($1, $2, $3::date, $%1, $%2, 0)").arg(add.values.size() - 1).arg(add.values.size());
   }
-  plan.statements << QStringLiteral("DELETE FROM employee_leave_master WHERE company = %1 AND ecode = %2 AND mth = %3 "
-                                    "AND lcode IN (%4) AND COALESCE(opval, 0) = 0")
-                       .arg(QString::number(ctx.mCOMPANY_NUMBER), db::quote_literal(ecode),
-                            sql_literal(ctx, Value(m.frame.last)), codes.join(QStringLiteral(", ")));
-  plan.statements << QStringLiteral("INSERT INTO employee_leave_master (company, ecode, mth, lcode, edays, opval) VALUES ")
-                       + values.join(QStringLiteral(", "));
+  remove.text = QStringLiteral("DELETE FROM employee_leave_master WHERE company = $1 AND ecode = $2 AND mth = $3::date "
+                               "AND lcode IN (%1) AND COALESCE(opval, 0) = 0")
+                  .arg(codes.join(QStringLiteral(", ")));
+  add.text = QStringLiteral("INSERT INTO employee_leave_master (company, ecode, mth, lcode, edays, opval) VALUES ")
+             + rows.join(QStringLiteral(", "));
+  plan.statements << remove << add;
 }
 
 // The month's regular row: the "A" row (a row without a type counts as one), else a row of
@@ -98,7 +127,7 @@ void prepare_heads(MonthData& m, const Employee& e, const QList<SalaryHead>& hea
     const OvertimeResult r = overtime_of_days(timed, m.frame.first, m.frame.last,
                                               current_amount(plan, current, QStringLiteral("obasic")), rate, kind,
                                               m.settings.terms);
-    set(m, plan, h.description, Value(r.amount));
+    set_amount(m, plan, h.description, Value(r.amount));
     set(m, plan, h.full_month_column(),
         m.is_text_column(h.full_month_column()) ? Value(hours_text(r.hours)) : Value(r.hours));
   };
@@ -116,36 +145,33 @@ void prepare_heads(MonthData& m, const Employee& e, const QList<SalaryHead>& hea
         continue;
       try {
         const LoanInstalment li = loan_instalment(m.loans(h.description).value(e.ecode), h.description);
-        set(m, plan, h.description, Value(li.total));
+        set_amount(m, plan, h.description, Value(li.total));
         if (m.is_text_column(h.full_month_column()))
           set(m, plan, h.full_month_column(), Value(li.loans.left(20)));
         for (const auto& [rowpos, recovered] : li.recovered_amount)
-          plan.statements << QStringLiteral("UPDATE employee_loan SET recovered_amount = %1 WHERE rowpos = %2")
-                               .arg(number_text(recovered), QString::number(rowpos));
+          plan.statements << Statement{QStringLiteral("UPDATE employee_loan SET recovered_amount = $1 WHERE rowpos = $2"),
+                                       {Value(recovered), Value(rowpos)}};
       } catch (const std::exception& x) {
         plan.skipped << QStringLiteral("%1 %2: %3").arg(e.ecode, h.description, QString::fromUtf8(x.what()));
       }
     } else if (h.fix) {
       const double amount = pay.period_amount.value(h.description.toLower());
       if (!computed)
-        set(m, plan, h.description, Value(amount));
+        set_amount(m, plan, h.description, Value(amount));
       if (!m.is_text_column(h.full_month_column()))
         set(m, plan, h.full_month_column(), Value(amount));
     }
   }
 }
 
-void prepare_calendar(AppContext& ctx, const MonthData& m, const Employee& e, const RevisionPay& pay, Plan& plan)
+void prepare_calendar(const AppContext& ctx, const MonthData& m, const Employee& e, const RevisionPay& pay, Plan& plan)
 {
   CalendarInput in{m.frame, pay.salfrm, pay.salto, e.edoj, e.edol, e.wdoff};
   const CalendarChange change = complete_calendar(in, m.days.value(e.ecode));
-  for (const auto& [from, to] : change.deleted) {
-    const QString sql = delete_days_sql(ctx, e.ecode, from, to);
-    plan.logged << sql;
-    plan.statements << sql;
-  }
+  for (const auto& [from, to] : change.deleted)
+    add_logged(plan, delete_days(ctx.mCOMPANY_NUMBER, e.ecode, from, to));
   if (!change.added.isEmpty())
-    plan.statements << insert_days_sql(ctx, e.ecode, change.added);
+    plan.statements << insert_days(ctx.mCOMPANY_NUMBER, e.ecode, change.added);
   for (const QString& code : m.month_leave_codes)
     set(m, plan, code, Value(0.0));
   const QMap<QString, double> counts = count_days(change.month_rows);
@@ -173,35 +199,69 @@ void header(const AppContext& ctx, const MonthData& m, const Employee& e, const 
   set(m, plan, QStringLiteral("dependents"), Value(e.dependents));
 }
 
-QString insert_row_sql(const AppContext& ctx, const QMap<QString, Value>& values)
+Statement insert_row(const QMap<QString, Value>& values)
 {
-  QStringList values_sql;
-  for (const Value& v : values)
-    values_sql << sql_literal(ctx, v);
+  Statement s{{}, values.values()};
+  QStringList placeholders;
+  for (int i = 1; i <= values.size(); ++i)
+    placeholders << QStringLiteral("$%1").arg(i);
   // Two workstations preparing the month at once: the regular row of the one that comes second
   // is already there, and the month keeps one.
-  return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (company, ecode, mth) WHERE salarytype = 'A' DO NOTHING")
-    .arg(kTable, values.keys().join(QStringLiteral(", ")), values_sql.join(QStringLiteral(", ")));
+  s.text = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (company, ecode, mth) WHERE salarytype = 'A' DO NOTHING")
+             .arg(kTable, values.keys().join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
+  return s;
 }
 
-void write_plan(AppContext& ctx, const QString& ecode, Plan& plan)
+bool finite_values(const Statement& s)
 {
-  for (const QString& sql : plan.logged) {
+  return std::all_of(s.values.cbegin(), s.values.cend(), [](const Value& v) {
+    return v.type() != Value::Type::Double || std::isfinite(v.toDouble());
+  });
+}
+
+// The whole plan as one script, the lock first; none when a value cannot be written as a literal.
+std::optional<QStringList> script_of(const AppContext& ctx, const Plan& plan)
+{
+  try {
+    QStringList texts{literal_text(ctx, plan.lock)};
+    for (const Statement& s : plan.statements)
+      texts << literal_text(ctx, s);
+    return texts;
+  } catch (const std::invalid_argument&) {
+    return std::nullopt;
+  }
+}
+
+// Writes the plan; returns why the salary row's own statement failed, empty when it was saved.
+QString write_plan(AppContext& ctx, Plan& plan)
+{
+  for (int i : std::as_const(plan.logged)) {
     QString series = QStringLiteral("SET EMP REC");
-    WORK_LOG_ENTRY(ctx, QStringLiteral("MOD_PERSONNEL"), ecode, series, 0,
-                   SQL_DATE(ctx, Value(ctx.clock->now().date()), false, false), sql, false);
+    WORK_LOG_ENTRY(ctx, QStringLiteral("MOD_PERSONNEL"), plan.ecode, series, 0,
+                   SQL_DATE(ctx, Value(ctx.clock->now().date()), false, false),
+                   literal_text(ctx, plan.statements[i]), false);
   }
   db::Connection& conn = ctx.CS_BRIMVALETTA;
-  if (!run_script(conn, plan.statements))
-    return;
-  // Go on past the failing statement: one savepoint per statement.
+  const std::optional<QStringList> script = script_of(ctx, plan);
+  if (script && !run_script(conn, *script))
+    return {};
+  // Go on past the failing statement: one statement at a time, each in a savepoint and with its
+  // values bound, so that none can ever carry a second statement with it.
   db::Transaction tx(conn);
-  for (const QString& sql : plan.statements) {
-    QString error;
-    if (!db::exec_in_savepoint(conn, sql, &error))
-      plan.skipped << QStringLiteral("%1: %2 (%3)").arg(ecode, error, sql);
+  conn.exec(plan.lock.text, plan.lock.values);
+  QString row_failure;
+  for (int i = 0; i < plan.statements.size(); ++i) {
+    const Statement& s = plan.statements[i];
+    QString error = QStringLiteral("a value is not a number");
+    if (finite_values(s) && db::exec_in_savepoint(conn, s.text, &error, s.values))
+      continue;
+    if (i == plan.row_statement)
+      row_failure = error;
+    else
+      plan.skipped << QStringLiteral("%1: %2 (%3)").arg(plan.ecode, error, s.text);
   }
   tx.commit();
+  return row_failure;
 }
 
 } // namespace
@@ -209,24 +269,22 @@ void write_plan(AppContext& ctx, const QString& ecode, Plan& plan)
 PrepareResult prepare_employee(AppContext& ctx, MonthData& m, const Employee& e, const QList<SalaryHead>& heads)
 {
   Plan plan;
+  plan.ecode = e.ecode;
+  plan.lock = employee_month_lock(ctx.mCOMPANY_NUMBER, e.ecode, m.frame.first);
   accrue_leave(ctx, m, e.ecode, plan);
   QStringList head_columns;
   for (const SalaryHead& h : heads)
     head_columns << h.description;
   const std::optional<RevisionPay> pay = revision_pay(e, m.revisions.value(e.ecode), m.frame, head_columns);
   if (!pay) {
-    write_plan(ctx, e.ecode, plan);
-    SHOW_MESSAGE(ctx, 1, QStringLiteral("!! Warning !!\nSalary not defined for Employee ") + e.ecode, QStringLiteral("16"));
-    return {false, plan.skipped};
+    write_plan(ctx, plan);
+    return {false, QStringLiteral("Salary not defined for Employee ") + e.ecode, plan.skipped};
   }
   QList<int> surplus;
   const int keep = choose_row(m, e.ecode, *pay, surplus);
-  for (int i : surplus) {
-    const QString sql = QStringLiteral("DELETE FROM %1 WHERE rowpos = %2")
-                          .arg(kTable, QString::number(m.row_values[i].value(QStringLiteral("rowpos")).toInt()));
-    plan.logged << sql;
-    plan.statements << sql;
-  }
+  for (int i : surplus)
+    add_logged(plan, {QStringLiteral("DELETE FROM %1 WHERE rowpos = $1").arg(kTable),
+                      {m.row_values[i].value(QStringLiteral("rowpos"))}});
   const RowValues current = keep >= 0 ? m.row_values[keep] : RowValues();
   header(ctx, m, e, *pay, plan);
   if (keep < 0)
@@ -234,24 +292,27 @@ PrepareResult prepare_employee(AppContext& ctx, MonthData& m, const Employee& e,
   prepare_heads(m, e, heads, *pay, current, plan);
   if (m.settings.leave_detail)
     prepare_calendar(ctx, m, e, *pay, plan);
-  plan.statements << (keep >= 0 ? update_row_sql(ctx, kTable, current.value(QStringLiteral("rowpos")).toInt(), plan.row)
-                                : insert_row_sql(ctx, plan.row));
-  write_plan(ctx, e.ecode, plan);
+  plan.row_statement = static_cast<int>(plan.statements.size());
+  plan.statements << (keep >= 0 ? update_row(kTable, current.value(QStringLiteral("rowpos")).toInt(), plan.row, plan.guarded)
+                                : insert_row(plan.row));
+  const QString failure = write_plan(ctx, plan);
   for (const QString& s : plan.skipped)
     qWarning().noquote() << "Preparation passed over" << s;
-  return {true, plan.skipped};
+  if (!failure.isEmpty())
+    return {false, QStringLiteral("Salary of %1 not prepared: %2").arg(e.ecode, failure), plan.skipped};
+  return {true, {}, plan.skipped};
 }
 
 bool SET_EMPLOYEE_SALARY_RECORD(AppContext& ctx, const QString& ECODE, const QList<SalaryHead>& HEADS, const QDate& DATE)
 {
   const QString code = normal_code(ECODE);
   MonthData month(ctx, DATE, code);
-  if (month.employees.isEmpty()) {
-    Employee nobody;
-    nobody.ecode = code;
-    return prepare_employee(ctx, month, nobody, HEADS).prepared;
-  }
-  return prepare_employee(ctx, month, month.employees.first(), HEADS).prepared;
+  Employee nobody;
+  nobody.ecode = code;
+  const PrepareResult r = prepare_employee(ctx, month, month.employees.isEmpty() ? nobody : month.employees.first(), HEADS);
+  if (!r.prepared)
+    SHOW_MESSAGE(ctx, 1, QStringLiteral("!! Warning !!\n") + r.problem, QStringLiteral("16"));
+  return r.prepared;
 }
 
 void SET_EMPLOYEE_LEAVE(AppContext& ctx, const QString& ECODE, const QDate& DATE, const QString& WDOFF)
@@ -265,6 +326,13 @@ void SET_EMPLOYEE_LEAVE(AppContext& ctx, const QString& ECODE, const QDate& DATE
   for (int row = 0; row < r.rows(); ++row)
     existing << DayRow{r.value(row, 0).toDate(), {}, 0, {}, {}};
   const QList<DayRow> added = missing_days(existing, frame.first, frame.last, WDOFF);
-  if (!added.isEmpty())
-    ctx.CS_BRIMVALETTA.exec(insert_days_sql(ctx, code, added));
+  if (added.isEmpty())
+    return;
+  db::Connection& conn = ctx.CS_BRIMVALETTA;
+  db::Transaction tx(conn);
+  const Statement lock = employee_month_lock(ctx.mCOMPANY_NUMBER, code, frame.first);
+  conn.exec(lock.text, lock.values);
+  const Statement insert = insert_days(ctx.mCOMPANY_NUMBER, code, added);
+  conn.exec(insert.text, insert.values);
+  tx.commit();
 }

@@ -16,17 +16,21 @@ struct AppContext;
 // company keeps day-by-day attendance, the completed day calendar and the leave-day columns.
 // Everything of one employee goes to the database as one script in one transaction; should a
 // statement fail, the employee is done again statement by statement, each in a savepoint, so that
-// the failing statement is passed over and the rest is still saved.
+// the failing statement is passed over and the rest is still saved. Two workstations preparing the
+// same employee-month take turns, and what the second writes holds whatever the first did: a day
+// keeps one row, a type one accrual row, the month one regular row, and a row computed meanwhile
+// keeps its amounts. Messages are left to the caller.
 
 struct PrepareResult {
-  bool prepared = false;  // false: no revision covers the employee in the month
+  bool prepared = false;  // the month's row was saved
+  QString problem;        // why not: no revision covers the employee in the month, or the row was refused
   QStringList skipped;    // statements passed over, with the database's message
 };
 
 PrepareResult prepare_employee(AppContext& ctx, MonthData& month, const Employee& e, const QList<SalaryHead>& heads);
 
 // The month of DATE for one employee; false (after a warning) when no revision covers the
-// employee in the month.
+// employee in the month or the row could not be saved.
 bool SET_EMPLOYEE_SALARY_RECORD(AppContext& ctx, const QString& ECODE, const QList<SalaryHead>& HEADS, const QDate& DATE);
 
 // Completes the employee's day calendar of the month of DATE: every day without a row gets "WDO"

@@ -3,6 +3,11 @@
 #include "common/sql_dialect.h"
 #include "db/value.h"
 
+#include <QRegularExpression>
+
+#include <cmath>
+#include <stdexcept>
+
 QString sql_literal(const AppContext& ctx, const Value& value)
 {
   switch (value.type()) {
@@ -13,6 +18,8 @@ QString sql_literal(const AppContext& ctx, const Value& value)
     return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
   case Value::Type::Integer:
   case Value::Type::Double:
+    if (!std::isfinite(value.toDouble()))
+      throw std::invalid_argument(QStringLiteral("%1 is not a finite number").arg(value.toDouble()).toStdString());
     return number_text(value.toDouble());
   case Value::Type::DateTime:
     return SQL_DATE(ctx, value);
@@ -21,22 +28,56 @@ QString sql_literal(const AppContext& ctx, const Value& value)
   }
 }
 
-QString update_row_sql(const AppContext& ctx, const QString& table, int rowpos, const QMap<QString, Value>& values)
+QString literal_text(const AppContext& ctx, const Statement& statement)
 {
-  QStringList sets;
-  for (auto it = values.cbegin(); it != values.cend(); ++it)
-    sets << it.key() + QStringLiteral(" = ") + sql_literal(ctx, it.value());
-  return QStringLiteral("UPDATE %1 SET %2 WHERE rowpos = %3").arg(table, sets.join(QStringLiteral(", ")), QString::number(rowpos));
+  static const QRegularExpression parameter(QStringLiteral("\\$(\\d+)"));
+  QString text;
+  qsizetype done = 0;
+  for (auto it = parameter.globalMatch(statement.text); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    const qsizetype index = m.captured(1).toLongLong() - 1;
+    if (index < 0 || index >= statement.values.size())
+      throw std::invalid_argument(QStringLiteral("%1 has no value").arg(m.captured()).toStdString());
+    text += QStringView(statement.text).mid(done, m.capturedStart() - done);
+    text += sql_literal(ctx, statement.values[index]);
+    done = m.capturedEnd();
+  }
+  return text.append(QStringView(statement.text).mid(done));
 }
 
-std::optional<db::Error> run_script(db::Connection& conn, const QStringList& statements)
+Statement update_row(const QString& table, int rowpos, const QMap<QString, Value>& values, const QSet<QString>& guarded)
 {
-  if (statements.isEmpty())
+  Statement s;
+  QStringList sets;
+  for (auto it = values.cbegin(); it != values.cend(); ++it) {
+    s.values << it.value();
+    const QString value = QStringLiteral("$%1").arg(s.values.size());
+    sets << it.key() + QStringLiteral(" = ")
+              + (guarded.contains(it.key())
+                   ? QStringLiteral("CASE WHEN COALESCE(calculated, 0) = 0 THEN %1 ELSE %2 END").arg(value, it.key())
+                   : value);
+  }
+  s.values << Value(rowpos);
+  s.text = QStringLiteral("UPDATE %1 SET %2 WHERE rowpos = $%3").arg(table, sets.join(QStringLiteral(", "))).arg(s.values.size());
+  return s;
+}
+
+Statement employee_month_lock(int company, const QString& ecode, const QDate& month)
+{
+  // A hash of the key: two employee-months that share it only wait for each other.
+  return {QStringLiteral("SELECT pg_advisory_xact_lock($1, hashtext($2))"),
+          {Value(kEmployeeMonthLockClass),
+           Value(QStringLiteral("%1/%2/%3").arg(company).arg(ecode, month.toString(QStringLiteral("yyyyMMdd"))))}};
+}
+
+std::optional<db::Error> run_script(db::Connection& conn, const QStringList& texts)
+{
+  if (texts.isEmpty())
     return std::nullopt;
   // Several statements sent as one text run in one implicit transaction: the server commits them
   // together or, at the first failure, rolls all of them back. One round trip for the whole.
   try {
-    conn.exec_script(statements.join(QStringLiteral(";\n")));
+    conn.exec_script(texts.join(QStringLiteral(";\n")));
   } catch (const db::Error& e) {
     if (e.connection_lost())
       throw;

@@ -85,19 +85,6 @@ void add_head_columns(db::Connection& conn, const SalaryHead& head)
   alter_salary_table(conn, kSalaryTable, action);
 }
 
-const char* const kHeadColumns =
-  "company, wef, wet, tp, code, description, col_name, variable, fix, pcnt, query, calcval, calcmethod, "
-  "maxvalue, ded_lop, dhol, arrear_payable, nature, salary_ac, contra_ac";
-
-QList<Value> head_values(const SalaryHead& h)
-{
-  return {Value(h.company), Value(h.wef), Value(h.wet), Value(h.tp), Value(h.code), Value(h.description),
-          Value(h.col_name), Value(h.variable ? 1 : 0), Value(h.fix ? 1 : 0), Value(h.pcnt), Value(h.query),
-          Value(h.calcval), Value(h.calcmethod), Value(h.maxvalue), Value(h.ded_lop ? 1 : 0),
-          Value(h.dhol ? 1 : 0), Value(h.arrear_payable ? 1 : 0), Value(h.nature), Value(h.salary_ac),
-          Value(h.contra_ac)};
-}
-
 int next_code(db::Connection& conn, const QString& tp)
 {
   const db::Result r =
@@ -169,16 +156,12 @@ Outcome define_head(AppContext& ctx, SalaryHead& head)
     return Outcome::refused(p);
 
   db::Transaction tx(conn);
-  begin_layout_change(conn);
+  if (!begin_layout_change(conn))
+    return Outcome::refused(kLayoutInUse);
   if (head.code <= 0)
     head.code = next_code(conn, head.tp);
   add_head_columns(conn, head);
-  const db::Result r = conn.exec(
-    QStringLiteral("INSERT INTO pay_salary_structure (%1) VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12,$13,$14,"
-                   "$15,$16,$17,$18,$19,$20) RETURNING rowpos")
-      .arg(QString::fromLatin1(kHeadColumns)),
-    head_values(head));
-  head.rowpos = static_cast<int>(r.value(0, 0).toInt());
+  salary_head_map().insert(conn, head);
   drop_salary_views(conn);
   create_salary_views(conn, ctx.mCOMPANY_NUMBER);
   tx.commit();
@@ -210,7 +193,8 @@ Outcome change_head(AppContext& ctx, SalaryHead& head)
   }
 
   db::Transaction tx(conn);
-  begin_layout_change(conn);
+  if (!begin_layout_change(conn))
+    return Outcome::refused(kLayoutInUse);
   if (renamed) {
     rename_head_columns(conn, from, head.description);
     conn.exec(QStringLiteral("UPDATE pay_salary_slab SET salary_head = $1 WHERE upper(salary_head) = $2"),
@@ -226,12 +210,7 @@ Outcome change_head(AppContext& ctx, SalaryHead& head)
                              "ORDER BY rowpos LIMIT 1)"),
               {Value(saved->code), Value(head.company), Value(head.code), Value(head.tp), Value(head.rowpos)});
   }
-  QList<Value> values = head_values(head);
-  values << Value(head.rowpos);
-  conn.exec(QStringLiteral("UPDATE pay_salary_structure SET (%1) = ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12,$13,$14,"
-                           "$15,$16,$17,$18,$19,$20) WHERE rowpos = $21")
-              .arg(QString::fromLatin1(kHeadColumns)),
-            values);
+  salary_head_map().update(conn, head);
   tx.commit();
   return {};
 }
@@ -278,7 +257,8 @@ Outcome delete_head(AppContext& ctx, int rowpos)
   audit(ctx, n, QStringLiteral("DELETE FROM PAY_SALARY_STRUCTURE WHERE ROWPOS=%1").arg(rowpos));
 
   db::Transaction tx(conn);
-  begin_layout_change(conn);
+  if (!begin_layout_change(conn))
+    return Outcome::refused(kLayoutInUse);
   drop_salary_views(conn);
   if (!salary_action.isEmpty())
     alter_salary_table(conn, kSalaryTable, salary_action);

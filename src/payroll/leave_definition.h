@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/db_connection.h"
+#include "db/record_map.h"
 
 #include <QDate>
 #include <QList>
@@ -30,6 +31,9 @@ struct LeaveDefinition {
   QString lvreset = QStringLiteral("N/A");
   bool system_defined = false;
 };
+
+// The table's columns, described once for reading and saving leave types.
+const db::RecordMap<LeaveDefinition>& leave_definition_map();
 
 // Reads leave types; `where` is the text after WHERE, with its parameters.
 QList<LeaveDefinition> read_leave_definitions(db::Connection& conn, const QString& where,

@@ -31,9 +31,35 @@ QString existing_salary_column(db::Connection& conn, const QStringList& names)
   return {};
 }
 
-void begin_layout_change(db::Connection& conn)
+namespace {
+
+constexpr int kLayoutLockClass = 5120;
+
+} // namespace
+
+SalaryLayoutLock::SalaryLayoutLock(db::Connection& conn) : conn_(conn)
 {
+  conn_.exec(QStringLiteral("SELECT pg_advisory_lock_shared($1, 0)"), {Value(kLayoutLockClass)});
+}
+
+SalaryLayoutLock::~SalaryLayoutLock()
+{
+  if (!conn_.is_open())
+    return;
+  try {
+    conn_.exec(QStringLiteral("SELECT pg_advisory_unlock_shared($1, 0)"), {Value(kLayoutLockClass)});
+  } catch (const db::Error&) {
+    // The connection went while unlocking; the server let go of the lock with it.
+  }
+}
+
+bool begin_layout_change(db::Connection& conn)
+{
+  const db::Result free = conn.exec(QStringLiteral("SELECT pg_try_advisory_xact_lock($1, 0)"), {Value(kLayoutLockClass)});
+  if (!free.value(0, 0).toBool())
+    return false;
   conn.exec(QStringLiteral("SET LOCAL lock_timeout = '10s'"));
+  return true;
 }
 
 namespace {

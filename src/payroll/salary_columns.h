@@ -22,10 +22,28 @@ QString column_name_problem(const QString& name, const QString& what, int max_le
 // The first of `names` that is already a column of either salary table (lower case), or empty.
 QString existing_salary_column(db::Connection& conn, const QStringList& names);
 
-// Starts a layout change inside the open transaction: a bounded wait for the table locks, so that
-// a salary run on another workstation makes the change fail instead of hanging every workstation
-// queued behind it.
-void begin_layout_change(db::Connection& conn);
+// Held while a salary month is prepared or computed (on any workstation): the salary tables keep
+// the layout the run read, so no head or leave column it names goes away under it. Released when
+// destroyed, or with the connection when that is lost.
+class SalaryLayoutLock {
+public:
+  explicit SalaryLayoutLock(db::Connection& conn);
+  ~SalaryLayoutLock();
+  SalaryLayoutLock(const SalaryLayoutLock&) = delete;
+  SalaryLayoutLock& operator=(const SalaryLayoutLock&) = delete;
+
+private:
+  db::Connection& conn_;
+};
+
+// What a layout change says while a salary month is being worked on.
+inline const QString kLayoutInUse = QStringLiteral(
+  "A salary month is being prepared or computed. Salary heads and leave types can be changed when it has finished");
+
+// Starts a layout change inside the open transaction; false (nothing changed) while a salary month
+// is being worked on. The wait for the table locks is bounded, so that a long transaction on
+// another workstation makes the change fail instead of hanging every workstation queued behind it.
+bool begin_layout_change(db::Connection& conn);
 
 // The derived views read head columns, and a column a view reads cannot be dropped: the views are
 // dropped before and made again after a change, in the same transaction.

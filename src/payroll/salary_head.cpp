@@ -1,6 +1,6 @@
 #include "payroll/salary_head.h"
 
-#include "employees/record_fields.h"
+#include "db/record_map.h"
 
 FullMonthColumn full_month_column_kind(const QString& tp, const QString& nature)
 {
@@ -34,39 +34,41 @@ QString head_type_caption(const QString& tp)
   return i >= 0 && i < captions.size() ? captions[i] : QStringLiteral("Employer Contribution");
 }
 
-static SalaryHead head_from_row(const db::Result& r, int row)
+const db::RecordMap<SalaryHead>& salary_head_map()
 {
-  using namespace fields;
-  SalaryHead h;
-  h.rowpos = static_cast<int>(number_or(r, row, "rowpos", 0));
-  h.company = static_cast<int>(number_or(r, row, "company", 0));
-  h.wef = date(r, row, "wef").value_or(QDate());
-  h.wet = date(r, row, "wet").value_or(QDate());
-  h.tp = text(r, row, "tp");
-  h.code = static_cast<int>(number_or(r, row, "code", 0));
-  h.description = text(r, row, "description");
-  h.col_name = text(r, row, "col_name");
-  h.variable = flag(r, row, "variable");
-  h.fix = flag(r, row, "fix");
-  h.pcnt = number_or(r, row, "pcnt", 0);
-  h.query = text(r, row, "query");
-  h.calcval = text(r, row, "calcval");
-  h.calcmethod = text(r, row, "calcmethod");
-  h.maxvalue = number_or(r, row, "maxvalue", 0);
-  h.ded_lop = flag(r, row, "ded_lop");
-  h.dhol = flag(r, row, "dhol");
-  h.arrear_payable = flag(r, row, "arrear_payable");
-  h.nature = text(r, row, "nature");
-  if (h.nature.isEmpty())
-    h.nature = QStringLiteral("Salary");
-  h.salary_ac = text(r, row, "salary_ac");
-  h.contra_ac = text(r, row, "contra_ac");
-  return h;
+  static const db::RecordMap<SalaryHead> map = db::RecordMap<SalaryHead>(QStringLiteral("pay_salary_structure"))
+    .key("rowpos", &SalaryHead::rowpos)
+    .column("company", &SalaryHead::company)
+    .column("wef", &SalaryHead::wef)
+    .column("wet", &SalaryHead::wet)
+    .column("tp", &SalaryHead::tp)
+    .column("code", &SalaryHead::code)
+    .column("description", &SalaryHead::description)
+    .column("col_name", &SalaryHead::col_name)
+    .column("variable", &SalaryHead::variable)
+    .column("fix", &SalaryHead::fix)
+    .column("pcnt", &SalaryHead::pcnt)
+    .column("query", &SalaryHead::query)
+    .column("calcval", &SalaryHead::calcval)
+    .column("calcmethod", &SalaryHead::calcmethod)
+    .column("maxvalue", &SalaryHead::maxvalue)
+    .column("ded_lop", &SalaryHead::ded_lop)
+    .column("dhol", &SalaryHead::dhol)
+    .column("arrear_payable", &SalaryHead::arrear_payable)
+    .column("nature", &SalaryHead::nature)
+    .column("salary_ac", &SalaryHead::salary_ac)
+    .column("contra_ac", &SalaryHead::contra_ac);
+  return map;
 }
 
 QList<SalaryHead> read_heads(db::Connection& conn, const QString& where, const QList<Value>& params)
 {
-  return fields::read_records(conn, QStringLiteral("pay_salary_structure"), where, params, head_from_row);
+  QList<SalaryHead> heads = salary_head_map().select(conn, where, params);
+  // An empty nature reads as "Salary", as a Null one does.
+  for (SalaryHead& h : heads)
+    if (h.nature.isEmpty())
+      h.nature = QStringLiteral("Salary");
+  return heads;
 }
 
 std::optional<SalaryHead> head_by_rowpos(db::Connection& conn, int rowpos)

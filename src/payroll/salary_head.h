@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/db_connection.h"
+#include "db/record_map.h"
 
 #include <QDate>
 #include <QList>
@@ -51,6 +52,9 @@ FullMonthColumn full_month_column_kind(const QString& tp, const QString& nature)
 const QStringList& head_types();
 const QStringList& head_natures();
 QString head_type_caption(const QString& tp);
+
+// The table's columns, described once for reading and saving heads.
+const db::RecordMap<SalaryHead>& salary_head_map();
 
 // Reads heads; `where` is the text after WHERE over the table's columns, with its parameters.
 QList<SalaryHead> read_heads(db::Connection& conn, const QString& where, const QList<Value>& params = {});

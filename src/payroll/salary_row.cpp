@@ -1,6 +1,8 @@
 #include "payroll/salary_row.h"
 
-#include "employees/record_fields.h"
+#include "common/dates.h"
+#include "db/record_map.h"
+#include "employees/audit_stamp.h"
 #include "employees/table_columns.h"
 #include "payroll/salary_columns.h"
 
@@ -8,40 +10,39 @@
 
 namespace {
 
-const QStringList kFixed = {
-  QStringLiteral("rowpos"), QStringLiteral("company"), QStringLiteral("ecode"), QStringLiteral("mth"),
-  QStringLiteral("salmth"), QStringLiteral("salfrm"), QStringLiteral("salto"), QStringLiteral("salarytype"),
-  QStringLiteral("calculated"), QStringLiteral("spaid"), QStringLiteral("spaidac"), QStringLiteral("age"),
-  QStringLiteral("esipcnt"), QStringLiteral("esi_emplr_pcnt"), QStringLiteral("pfpcnt"), QStringLiteral("pfceling"),
-  QStringLiteral("pf_emplr_pcnt"), QStringLiteral("married"), QStringLiteral("dependents"), QStringLiteral("edate"),
-  QStringLiteral("esystem"), QStringLiteral("eversion"), QStringLiteral("euser"),
-};
-
-SalaryRow row_of(const db::Result& r, int row, const QList<TableColumn>& columns)
+// The fixed columns; every other column of the table is a head's, a full-month column or a
+// leave code's.
+const db::RecordMap<SalaryRow>& salary_row_map()
 {
-  using namespace fields;
-  SalaryRow s;
-  s.rowpos = static_cast<int>(number_or(r, row, "rowpos", 0));
-  s.company = static_cast<int>(number_or(r, row, "company", 0));
-  s.ecode = text(r, row, "ecode");
-  s.mth = date(r, row, "mth").value_or(QDate());
-  s.salmth = date(r, row, "salmth").value_or(QDate());
-  s.salfrm = date(r, row, "salfrm");
-  s.salto = date(r, row, "salto");
-  s.salarytype = text(r, row, "salarytype");
-  s.calculated = flag(r, row, "calculated");
-  s.spaid = date(r, row, "spaid");
-  s.spaidac = text(r, row, "spaidac");
-  s.age = static_cast<int>(number_or(r, row, "age", 0));
-  s.esipcnt = number_or(r, row, "esipcnt", 0);
-  s.esi_emplr_pcnt = number_or(r, row, "esi_emplr_pcnt", 0);
-  s.pfpcnt = number_or(r, row, "pfpcnt", 0);
-  s.pfceling = number_or(r, row, "pfceling", 1);
-  s.pf_emplr_pcnt = number_or(r, row, "pf_emplr_pcnt", 0);
-  s.married = flag(r, row, "married");
-  s.dependents = static_cast<int>(number_or(r, row, "dependents", 0));
+  static const db::RecordMap<SalaryRow> map = db::RecordMap<SalaryRow>(QStringLiteral("employee_salary"))
+    .key("rowpos", &SalaryRow::rowpos)
+    .column("company", &SalaryRow::company)
+    .column("ecode", &SalaryRow::ecode)
+    .column("mth", &SalaryRow::mth)
+    .column("salmth", &SalaryRow::salmth)
+    .column("salfrm", &SalaryRow::salfrm)
+    .column("salto", &SalaryRow::salto)
+    .column("salarytype", &SalaryRow::salarytype)
+    .column("calculated", &SalaryRow::calculated)
+    .column("spaid", &SalaryRow::spaid)
+    .column("spaidac", &SalaryRow::spaidac)
+    .column("age", &SalaryRow::age)
+    .column("esipcnt", &SalaryRow::esipcnt)
+    .column("esi_emplr_pcnt", &SalaryRow::esi_emplr_pcnt)
+    .column("pfpcnt", &SalaryRow::pfpcnt)
+    .column("pfceling", &SalaryRow::pfceling)
+    .column("pf_emplr_pcnt", &SalaryRow::pf_emplr_pcnt)
+    .column("married", &SalaryRow::married)
+    .column("dependents", &SalaryRow::dependents);
+  return map;
+}
+
+// The dynamic columns of a stored row, by the catalogue's types.
+void read_dynamic(const db::Result& r, int row, const QList<TableColumn>& columns, SalaryRow& s)
+{
+  const QStringList& fixed = salary_row_fixed_columns();
   for (const TableColumn& c : columns) {
-    if (kFixed.contains(c.name))
+    if (fixed.contains(c.name))
       continue;
     const int i = r.column_index(c.name);
     if (c.is_text())
@@ -49,7 +50,6 @@ SalaryRow row_of(const db::Result& r, int row, const QList<TableColumn>& columns
     else
       s.amounts.insert(c.name, r.is_null(row, i) ? std::nullopt : std::optional<double>(r.value(row, i).toDouble()));
   }
-  return s;
 }
 
 } // namespace
@@ -66,12 +66,13 @@ void SalaryRow::set_amount(const QString& column, std::optional<double> value)
 
 bool SalaryRow::is_paid() const
 {
-  return spaid && *spaid != QDate(1900, 1, 1);
+  return is_paid_day(spaid);
 }
 
 const QStringList& salary_row_fixed_columns()
 {
-  return kFixed;
+  static const QStringList fixed = salary_row_map().names() + audit_columns();
+  return fixed;
 }
 
 std::optional<SalaryRow> load_salary_row(db::Connection& conn, int company, const QString& ecode, const QDate& mth,
@@ -85,50 +86,33 @@ std::optional<SalaryRow> load_salary_row(db::Connection& conn, int company, cons
                                  {Value(company), Value(ecode.trimmed().toUpper()), Value(mth), Value(salarytype)});
   if (r.rows() == 0)
     return std::nullopt;
-  return row_of(r, 0, table_column_list(conn, kSalaryTable));
+  SalaryRow row = salary_row_map().read(r, 0);
+  read_dynamic(r, 0, table_column_list(conn, kSalaryTable), row);
+  return row;
 }
 
 void save_salary_row(db::Connection& conn, SalaryRow& row)
 {
   const QStringList existing = table_columns(conn, kSalaryTable);
-  QStringList columns = {
-    QStringLiteral("company"), QStringLiteral("ecode"), QStringLiteral("mth"), QStringLiteral("salmth"),
-    QStringLiteral("salfrm"), QStringLiteral("salto"), QStringLiteral("salarytype"), QStringLiteral("calculated"),
-    QStringLiteral("spaid"), QStringLiteral("spaidac"), QStringLiteral("age"), QStringLiteral("esipcnt"),
-    QStringLiteral("esi_emplr_pcnt"), QStringLiteral("pfpcnt"), QStringLiteral("pfceling"),
-    QStringLiteral("pf_emplr_pcnt"), QStringLiteral("married"), QStringLiteral("dependents"),
-  };
-  QList<Value> values = {
-    Value(row.company), Value(row.ecode), Value(row.mth), Value(row.salmth), fields::bind(row.salfrm),
-    fields::bind(row.salto), Value(row.salarytype), Value(row.calculated ? 1 : 0), fields::bind(row.spaid),
-    Value(row.spaidac), Value(row.age), Value(row.esipcnt), Value(row.esi_emplr_pcnt), Value(row.pfpcnt),
-    Value(row.pfceling), Value(row.pf_emplr_pcnt), Value(row.married ? 1 : 0), Value(row.dependents),
-  };
+  const QStringList& fixed = salary_row_fixed_columns();
+  QStringList columns;
+  QList<Value> values;
   auto add_dynamic = [&](const QString& name, const Value& value) {
     const QString column = name.toLower();
-    if (kFixed.contains(column) || !existing.contains(column))
+    if (fixed.contains(column) || !existing.contains(column))
       throw std::invalid_argument(QStringLiteral("%1 is not a column of the salary rows").arg(name).toStdString());
     columns << column;
     values << value;
   };
-  for (auto it = row.amounts.cbegin(); it != row.amounts.cend(); ++it)
-    add_dynamic(it.key(), fields::bind(it.value()));
+  for (auto it = row.amounts.cbegin(); it != row.amounts.cend(); ++it) {
+    if (it.value() && !std::isfinite(*it.value()))
+      throw std::invalid_argument(QStringLiteral("%1 is not a finite number").arg(it.key()).toStdString());
+    add_dynamic(it.key(), it.value() ? Value(*it.value()) : Value());
+  }
   for (auto it = row.texts.cbegin(); it != row.texts.cend(); ++it)
     add_dynamic(it.key(), Value(it.value()));
-
-  QStringList params;
-  for (int i = 1; i <= values.size(); ++i)
-    params << QStringLiteral("$%1").arg(i);
-  if (row.rowpos == 0) {
-    const db::Result r = conn.exec(QStringLiteral("INSERT INTO employee_salary (%1) VALUES (%2) RETURNING rowpos")
-                                     .arg(columns.join(u','), params.join(u',')),
-                                   values);
-    row.rowpos = static_cast<int>(r.value(0, 0).toInt());
-    return;
-  }
-  values << Value(row.rowpos);
-  conn.exec(QStringLiteral("UPDATE employee_salary SET (%1) = ROW(%2) WHERE rowpos = $%3")
-              .arg(columns.join(u','), params.join(u','))
-              .arg(values.size()),
-            values);
+  if (row.rowpos == 0)
+    salary_row_map().insert(conn, row, columns, values);
+  else
+    salary_row_map().update(conn, row, columns, values);
 }

@@ -1,8 +1,30 @@
 #include "payroll/salary_slabs.h"
 
-#include "employees/record_fields.h"
+#include "db/record_map.h"
 
 #include <cmath>
+
+namespace {
+
+const db::RecordMap<SalarySlab>& slab_map()
+{
+  static const db::RecordMap<SalarySlab> map = db::RecordMap<SalarySlab>(QStringLiteral("pay_salary_slab"))
+    .key("rowpos", &SalarySlab::rowpos)
+    .column("company", &SalarySlab::company)
+    .column("salary_head", &SalarySlab::salary_head)
+    .column("wef", &SalarySlab::wef)
+    .column("wet", &SalarySlab::wet)
+    .column("salary_from", &SalarySlab::salary_from)
+    .column("salary_to", &SalarySlab::salary_to)
+    .column("nos", &SalarySlab::nos)
+    .column("percentage", &SalarySlab::percentage)
+    .column("addl_amt", &SalarySlab::addl_amt)
+    .column("age", &SalarySlab::age)
+    .column("married", &SalarySlab::married);
+  return map;
+}
+
+} // namespace
 
 QString slab_problem(SalarySlab& slab)
 {
@@ -29,47 +51,15 @@ QString insert_slab(db::Connection& conn, SalarySlab& slab)
 {
   if (QString p = slab_problem(slab); !p.isEmpty())
     return p;
-  const db::Result r = conn.exec(
-    QStringLiteral("INSERT INTO pay_salary_slab (company, salary_head, wef, wet, salary_from, salary_to, nos, "
-                   "percentage, addl_amt, age, married) VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11) RETURNING rowpos"),
-    {Value(slab.company), Value(slab.salary_head), Value(slab.wef), Value(slab.wet), Value(slab.salary_from),
-     Value(slab.salary_to), Value(slab.nos), Value(slab.percentage), Value(slab.addl_amt), Value(slab.age),
-     Value(slab.married ? 1 : 0)});
-  slab.rowpos = static_cast<int>(r.value(0, 0).toInt());
+  slab_map().insert(conn, slab);
   return {};
 }
-
-namespace {
-
-SalarySlab slab_of(const db::Result& r, int row)
-{
-  using namespace fields;
-  SalarySlab s;
-  s.rowpos = static_cast<int>(number_or(r, row, "rowpos", 0));
-  s.company = static_cast<int>(number_or(r, row, "company", 0));
-  s.salary_head = text(r, row, "salary_head");
-  s.wef = date(r, row, "wef").value_or(QDate());
-  s.wet = date(r, row, "wet").value_or(QDate());
-  s.salary_from = number_or(r, row, "salary_from", 0);
-  s.salary_to = number_or(r, row, "salary_to", 0);
-  s.nos = static_cast<int>(number_or(r, row, "nos", 0));
-  s.percentage = number_or(r, row, "percentage", 0);
-  s.addl_amt = number_or(r, row, "addl_amt", 0);
-  s.age = static_cast<int>(number_or(r, row, "age", 0));
-  s.married = flag(r, row, "married");
-  return s;
-}
-
-} // namespace
 
 QString update_slab(db::Connection& conn, SalarySlab& slab)
 {
   if (QString p = slab_problem(slab); !p.isEmpty())
     return p;
-  conn.exec(QStringLiteral("UPDATE pay_salary_slab SET wef = $1, wet = $2, salary_from = $3, salary_to = $4, nos = $5, "
-                           "percentage = $6, addl_amt = $7 WHERE rowpos = $8"),
-            {Value(slab.wef), Value(slab.wet), Value(slab.salary_from), Value(slab.salary_to), Value(slab.nos),
-             Value(slab.percentage), Value(slab.addl_amt), Value(slab.rowpos)});
+  slab_map().update(conn, slab);
   return {};
 }
 
@@ -81,14 +71,10 @@ void delete_slab(db::Connection& conn, int rowpos)
 QList<SalarySlab> slabs_within(db::Connection& conn, int company, const QString& salary_head, const QDate& from,
                                const QDate& to)
 {
-  const db::Result r = conn.exec(
-    QStringLiteral("SELECT * FROM pay_salary_slab WHERE company = $1 AND salary_head = $2 AND wef >= $3::date "
-                   "AND wet <= $4::date ORDER BY wef DESC, nos, salary_from, percentage, rowpos"),
-    {Value(company), Value(salary_head), Value(from), Value(to)});
-  QList<SalarySlab> slabs;
-  for (int row = 0; row < r.rows(); ++row)
-    slabs << slab_of(r, row);
-  return slabs;
+  return slab_map().select(conn,
+                           QStringLiteral("company = $1 AND salary_head = $2 AND wef >= $3::date AND wet <= $4::date "
+                                          "ORDER BY wef DESC, nos, salary_from, percentage, rowpos"),
+                           {Value(company), Value(salary_head), Value(from), Value(to)});
 }
 
 QList<QPair<QString, QString>> formula_heads(db::Connection& conn, int company)
@@ -110,12 +96,12 @@ QList<SlabMatch> find_slabs(db::Connection& conn, const SlabQuery& q)
     {Value(q.company), Value(q.date.toString(QStringLiteral("yyyyMMdd"))), Value(q.salary_head), Value(q.salary),
      Value(q.formula), Value(q.age_more_than), Value(q.dependents_at_most),
      Value(q.married.isEmpty() ? QStringLiteral("X") : q.married)});
+  const QList<SalarySlab> slabs = slab_map().read(r);
+  const int returned = r.column_index(QStringLiteral("returnvalue"));
   QList<SlabMatch> matches;
-  for (int row = 0; row < r.rows(); ++row) {
-    SlabMatch m;
-    m.slab = slab_of(r, row);
-    m.return_value = fields::number(r, row, "returnvalue");
-    matches << m;
-  }
+  for (int row = 0; row < r.rows(); ++row)
+    matches << SlabMatch{slabs[row], returned < 0 || r.is_null(row, returned)
+                                       ? std::nullopt
+                                       : std::optional<double>(r.value(row, returned).toDouble())};
   return matches;
 }

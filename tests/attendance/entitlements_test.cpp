@@ -70,20 +70,6 @@ TEST_F(Entitlements, OpeningRowsAreMadeWhenShownAndMovedTogether)
   EXPECT_EQ(conn().exec(QStringLiteral("SELECT count(*) FROM employee_leave_master")).value(0, 0).toInt(), 2);
 }
 
-TEST_F(Entitlements, MonthlyAccrualIsATwelfthOncePerMonth)
-{
-  const LeaveDefinition el = statutory_types(conn(), 1, QDate(2024, 3, 15)).first();
-  record_monthly_accrual(conn(), 1, QStringLiteral("E1"), el, QDate(2024, 3, 5));
-  record_monthly_accrual(conn(), 1, QStringLiteral("E1"), el, QDate(2024, 3, 20));
-  record_monthly_accrual(conn(), 1, QStringLiteral("E1"), el, QDate(2024, 4, 1));
-  const QList<EntitlementRow> rows = entitlement_rows(conn(), 1, QStringLiteral("E1"), QStringLiteral("EL"));
-  ASSERT_EQ(rows.size(), 2);
-  EXPECT_EQ(rows[0].mth, QDate(2024, 3, 31));
-  EXPECT_DOUBLE_EQ(rows[0].edays, 1.5);
-  EXPECT_FALSE(rows[0].opening);
-  EXPECT_EQ(rows[1].mth, QDate(2024, 4, 30));
-}
-
 TEST_F(Entitlements, EmployeesListedHaveARevisionAndServeAroundTheMonth)
 {
   auto add = [&](const char* code, const char* name, QDate edoj, std::optional<QDate> edol, bool revision) {

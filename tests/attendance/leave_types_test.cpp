@@ -159,3 +159,23 @@ TEST_F(LeaveTypes, UntickingStatutoryClearsAccumulateAndTheCodeNeverChanges)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LeaveTypes, AreNotChangedWhileASalaryMonthIsWorkedOn)
+{
+  const LeaveDefinition el = save(type(QStringLiteral("EL"), QStringLiteral("Earned Leave")));
+  const QString before = layout();
+  {
+    // Another workstation is preparing a month.
+    db::Connection other = c.database.connect();
+    const SalaryLayoutLock month_run(other);
+    LeaveDefinition cl = type(QStringLiteral("CL"), QStringLiteral("Casual Leave"), 2);
+    EXPECT_EQ(save_leave_type(c.ctx, cl, cl.seq).message, kLayoutInUse);
+    EXPECT_EQ(delete_leave_type(c.ctx, el.rowpos).message, kLayoutInUse);
+    EXPECT_EQ(layout(), before);
+  }
+  EXPECT_TRUE(delete_leave_type(c.ctx, el.rowpos).ok);
+}
+
+} // namespace

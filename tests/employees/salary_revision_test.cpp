@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 class Revisions : public ::testing::Test {
@@ -17,6 +19,7 @@ protected:
     e.ecode = QStringLiteral("E1");
     e.fname = QStringLiteral("Anil");
     e.edoj = QDate(2023, 1, 1);
+    e.ecategory = QStringLiteral("STAFF");
     insert_employee(conn(), e);
   }
   db::Connection& conn() { return c.ctx.CS_BRIMVALETTA; }
@@ -80,19 +83,26 @@ TEST_F(Revisions, TheRevisionInForceOnADay)
 
 TEST_F(Revisions, RefusedRevisionsWriteNothing)
 {
+  const double inf = std::numeric_limits<double>::infinity();
   struct Case {
     const char* label;
     QDate from;
     QDate to;
     QString head;
+    double amount;
     QString message;
   } cases[] = {
-    {"before joining", QDate(2022, 12, 31), kOpenEndDate, QStringLiteral("BASIC"),
+    {"before joining", QDate(2022, 12, 31), kOpenEndDate, QStringLiteral("BASIC"), 1,
      QStringLiteral("Effective date can not be before the date of joining")},
-    {"ends before it starts", QDate(2024, 1, 1), QDate(2023, 12, 31), QStringLiteral("BASIC"),
+    {"ends before it starts", QDate(2024, 1, 1), QDate(2023, 12, 31), QStringLiteral("BASIC"), 1,
      QStringLiteral("Valid Upto can not be before Effective From")},
-    {"unknown head", QDate(2024, 1, 1), kOpenEndDate, QStringLiteral("MTH; DROP TABLE x"),
+    {"unknown head", QDate(2024, 1, 1), kOpenEndDate, QStringLiteral("MTH; DROP TABLE x"), 1,
      QStringLiteral("MTH; DROP TABLE x is not a salary head")},
+    {"not a number", QDate(2024, 1, 1), kOpenEndDate, QStringLiteral("BASIC"), std::numeric_limits<double>::quiet_NaN(),
+     QStringLiteral("The amount of BASIC is not a number")},
+    {"infinite", QDate(2024, 1, 1), kOpenEndDate, QStringLiteral("HRA"), inf, QStringLiteral("The amount of HRA is not a number")},
+    {"minus infinite", QDate(2024, 1, 1), kOpenEndDate, QStringLiteral("HRA"), -inf,
+     QStringLiteral("The amount of HRA is not a number")},
   };
   for (const Case& k : cases) {
     SalaryRevision r;
@@ -100,11 +110,34 @@ TEST_F(Revisions, RefusedRevisionsWriteNothing)
     r.ecode = QStringLiteral("E1");
     r.chgdate = k.from;
     r.wet = k.to;
-    r.amounts.insert(k.head, 1);
+    r.amounts.insert(k.head, k.amount);
     const Outcome o = add_revision(conn(), r, {});
     EXPECT_EQ(o.message, k.message) << k.label;
   }
   EXPECT_TRUE(revisions_of(conn(), 1, QStringLiteral("E1")).isEmpty());
+}
+
+TEST_F(Revisions, CategoryIsTheEmployeesAndHeadsLeftEmptyAreZero)
+{
+  conn().exec(QStringLiteral("ALTER TABLE employee_change ADD conv numeric"));
+  SalaryRevision r;
+  r.company = 1;
+  r.ecode = QStringLiteral("E1");
+  r.chgdate = QDate(2024, 4, 1);
+  r.ecategory = QStringLiteral("WORKER");
+  r.amounts.insert(QStringLiteral("BASIC"), 12000);
+  r.amounts.insert(QStringLiteral("HRA"), std::nullopt); // the window's box was left empty
+  ASSERT_TRUE(add_revision(conn(), r, {QDateTime(QDate(2024, 3, 15), QTime(10, 30)), QStringLiteral("SUPERVISOR"),
+                                       QStringLiteral("TESTPC"), QStringLiteral("24.1.1")})
+                .ok);
+  const db::Result row = conn().exec(
+    QStringLiteral("SELECT ecategory, basic::text, hra::text, conv IS NULL, euser FROM employee_change"));
+  ASSERT_EQ(row.rows(), 1);
+  EXPECT_EQ(row.text(0, 0), QStringLiteral("STAFF"));
+  EXPECT_EQ(row.text(0, 1), QStringLiteral("12000"));
+  EXPECT_EQ(row.text(0, 2), QStringLiteral("0"));
+  EXPECT_EQ(row.text(0, 3), QStringLiteral("t")); // a head the window does not write stays Null
+  EXPECT_EQ(row.text(0, 4), QStringLiteral("SUPERVISOR"));
 }
 
 } // namespace

@@ -140,7 +140,10 @@ TEST_F(Computation, TaxSlabFillsTheExpressionFromTheSlabRow)
   conn().exec(QStringLiteral(
     "CREATE FUNCTION pay_tds_slab_sp_ind_2024(p_company integer, p_salary numeric, p_age integer, p_date date) "
     "RETURNS TABLE (percentage numeric, salary_from numeric, add_amt numeric, addl_amt numeric) LANGUAGE sql AS "
-    "$$ SELECT 10::numeric, 100000::numeric, 500::numeric, 0::numeric WHERE p_salary > 100000 AND p_age = 33 $$"));
+    "$$ SELECT 10::numeric, 100000::numeric, 500::numeric, 0::numeric WHERE p_salary > 100000 AND p_age = 33 "
+    "AND p_date = DATE '2024-04-01' $$"));
+  // The slab is looked up on the month's first day, whatever day of the month the work date holds.
+  c.ctx.DTP_WRKDT = QDate(2024, 4, 17);
   head(QStringLiteral("TDS"), QStringLiteral("D"), [](SalaryHead& h) {
     h.variable = true;
     h.query = QStringLiteral("PAY_TDS_SLAB_SP_IND_");
@@ -154,6 +157,62 @@ TEST_F(Computation, TaxSlabFillsTheExpressionFromTheSlabRow)
   set_row("E1", QStringLiteral("wrk = 5, lop = 25"));
   compute(QStringLiteral("E1"), true); // 2500 a month: no slab row, every placeholder 0
   EXPECT_DOUBLE_EQ(amount("E1", "tds"), 0);
+}
+
+TEST_F(Computation, RateBlendedFromTwoRevisionsIsPaidInWholeUnits)
+{
+  fixed(QStringLiteral("CONV"), QStringLiteral("B"), false);
+  revision(QStringLiteral("E1"), QDate(2020, 1, 1), {{"BASIC", 15000}, {"CONV", 1600}});
+  revision(QStringLiteral("E1"), QDate(2024, 4, 11), {{"BASIC", 15000}, {"CONV", 1805}});
+  prepared(QStringLiteral("wrk = 30"));
+  EXPECT_EQ(compute(QStringLiteral("E1")).status, ComputeResult::Status::Computed);
+  // 10 days at 1600 and 20 at 1805: 1736.67 a month.
+  EXPECT_EQ(cell("E1", "oconv"), QStringLiteral("1736.67"));
+  EXPECT_EQ(cell("E1", "conv"), QStringLiteral("1737"));
+  // A revision's own rate goes in as it was entered.
+  set_row("E1", QStringLiteral("calculated = 0"));
+  conn().exec(QStringLiteral("DELETE FROM employee_change WHERE chgdate = '20240411'"));
+  conn().exec(QStringLiteral("UPDATE employee_change SET wet = '20781231', conv = 1600.5"));
+  EXPECT_EQ(compute(QStringLiteral("E1")).status, ComputeResult::Status::Computed);
+  EXPECT_EQ(cell("E1", "conv"), QStringLiteral("1600.5"));
+}
+
+TEST_F(Computation, BasicQueryIsGivenTheHeadsOwnName)
+{
+  formula(QStringLiteral("SPECIAL"), QStringLiteral("A"), QString(),
+          QStringLiteral("SELECT RETURNVALUE AS CALCULATEDVALUE FROM PAY_SLAB_SP(@COMPANY, @DATE, '@SALARYHEAD', 15000, "
+                         "'PERCENTAGE * 120')"));
+  conn().exec(QStringLiteral("INSERT INTO pay_salary_slab (company, salary_head, wef, wet, salary_from, salary_to, "
+                             "percentage, nos, addl_amt, age, married) VALUES (1, 'SPECIAL', '20240101', '20781231', "
+                             "0, 9999999, 10, 0, 0, 0, 0)"));
+  revision(QStringLiteral("E1"), QDate(2020, 1, 1), {{"BASIC", 15000}});
+  prepared(QStringLiteral("wrk = 30"));
+  EXPECT_EQ(compute(QStringLiteral("E1")).status, ComputeResult::Status::Computed);
+  EXPECT_DOUBLE_EQ(amount("E1", "special"), 1200);
+}
+
+TEST_F(Computation, EmployeeCodeLikeAPlaceholderIsNotFilledIn)
+{
+  conn().exec(QStringLiteral(
+    "CREATE FUNCTION pt_sp(p_ecode varchar, p_time varchar) RETURNS TABLE (calculatedvalue numeric) LANGUAGE sql AS "
+    "$$ SELECT 200::numeric WHERE p_ecode = '@TIME' AND p_time = '22:00' $$"));
+  head(QStringLiteral("PT"), QStringLiteral("D"), [](SalaryHead& h) {
+    h.variable = true;
+    h.query = QStringLiteral("PT_SP @ECODE,@TIME");
+  });
+  formula(QStringLiteral("BAD"), QStringLiteral("X"), QStringLiteral("BASIC / NO_SUCH_COLUMN"));
+  employee(QStringLiteral("@TIME"), QDate(2020, 1, 1));
+  revision(QStringLiteral("@TIME"), QDate(2020, 1, 1), {{"BASIC", 15000}});
+  ASSERT_TRUE(prepare(QStringLiteral("@TIME")));
+  // The statements are done again one by one with the values written in: the code stays as it is,
+  // so the head that fails is the one named.
+  const ComputeResult r = compute(QStringLiteral("@TIME"));
+  EXPECT_EQ(r.status, ComputeResult::Status::Failed);
+  EXPECT_TRUE(r.message.contains(QStringLiteral("Head BAD"))) << r.message.toStdString();
+  conn().exec(QStringLiteral("UPDATE pay_salary_structure SET calcmethod = 'PT + 1' WHERE description = 'BAD'"));
+  EXPECT_EQ(compute(QStringLiteral("@TIME")).status, ComputeResult::Status::Computed);
+  EXPECT_DOUBLE_EQ(amount("@TIME", "pt"), 200);
+  EXPECT_DOUBLE_EQ(amount("@TIME", "bad"), 201);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/company_connection.h"
 #include "employees/employee.h"
 #include "employees/salary_revision.h"
 #include "payroll/engine_compute.h"
@@ -9,6 +10,23 @@
 #include "support/connected_context.h"
 
 #include <gtest/gtest.h>
+
+// Another workstation signed in to the same company database, with a connection of its own.
+struct Workstation : TestContext {
+  explicit Workstation(const ConnectedContext& first)
+  {
+    ctx.data_sources.add(QStringLiteral("PAY-L"), first.source_without_login());
+    const QString login = TestDatabase::login();
+    QString data_source = QStringLiteral("PAY-L");
+    OPEN_CONNECTION(ctx, ctx.CS_BRIMVALETTA, data_source, {login, login, login}, {{}, {}, {}},
+                    {QStringLiteral("CLOUD"), QStringLiteral("LOCAL"), QStringLiteral("OFFICE")});
+    ctx.mCOMPANY_NUMBER = first.ctx.mCOMPANY_NUMBER;
+    ctx.DCMB_USERNAME = first.ctx.DCMB_USERNAME;
+    ctx.YEAR_FROM = first.ctx.YEAR_FROM;
+    ctx.YEAR_TO = first.ctx.YEAR_TO;
+    ctx.DTP_WRKDT = first.ctx.DTP_WRKDT;
+  }
+};
 
 // A small company for the payroll engine: April 2024 (30 days, Sundays the 7th, 14th, 21st and
 // 28th), leave codes as salary columns, heads defined per test, employees with revisions.

@@ -1,19 +1,36 @@
 #include "payroll/engine_formulas.h"
 
+#include "support/test_doubles.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
 namespace {
 
-TEST(FormulaText, PlaceholdersReplacedInOrderEveryOccurrence)
+TEST(FormulaText, PlaceholdersAreFilledOnceAndLongerNamesFirst)
 {
-  // "@SALARY" comes last, so the longer placeholders that begin with it are filled first.
-  const QString text = replace_placeholders(QStringLiteral("F(@SALARYHEAD,@SALARYDATE,@SALARY,@SALARY)"),
-                                            {{QStringLiteral("@SALARYHEAD"), QStringLiteral("'PF'")},
-                                             {QStringLiteral("@SALARYDATE"), QStringLiteral("'20240401'")},
-                                             {QStringLiteral("@SALARY"), QStringLiteral("'15000'")}});
-  EXPECT_EQ(text, QStringLiteral("F('PF','20240401','15000','15000')"));
+  TestContext c;
+  FormulaTarget t;
+  t.rowpos = 9;
+  t.company = 1;
+  t.ecode = QStringLiteral("@TIME");
+  t.first = QDate(2024, 4, 1);
+  t.last = QDate(2024, 4, 30);
+  t.night_time = QStringLiteral("22:00");
+  t.basic_full_month = 15000;
+  SalaryHead pt;
+  pt.tp = QStringLiteral("D");
+  pt.description = QStringLiteral("PT");
+  pt.col_name = QStringLiteral("PROF TAX");
+  pt.variable = true;
+  // Written in lower case, read in capitals; "@SALARY" begins two longer names.
+  pt.query = QStringLiteral("pt_sp @ecode,@time,@salaryhead,@salarydate,@salary,@salary");
+  const QList<FormulaStep> steps = formula_steps(c.ctx, t, {}, {}, {pt}, {});
+  ASSERT_EQ(steps.size(), 1);
+  EXPECT_TRUE(steps[0].sql.contains(
+    QStringLiteral("SELECT * FROM pt_sp('@TIME','22:00','PROF TAX','20240401','15000','15000')")))
+    << steps[0].sql.toStdString();
 }
 
 TEST(FormulaText, ProcedureCallsBecomeSelects)

@@ -41,11 +41,16 @@ TEST(Overtime, HoursAndAmountByKindOfDay)
 
 TEST(Overtime, WithoutNormalHoursWorkingDaysGiveNothingAndADayIsEightHours)
 {
-  const WorkingDayTerms terms{0, std::nullopt};
-  EXPECT_DOUBLE_EQ(overtime_of_days({{kMonday, "09:00", "19:30"}}, kFirst, kLast, 30000, 2, "W", terms).hours, 0);
-  const OvertimeResult off = overtime_of_days({{kSunday, "09:00", "13:00"}}, kFirst, kLast, 30000, 2, "O", terms);
-  EXPECT_DOUBLE_EQ(off.hours, 4);
-  EXPECT_DOUBLE_EQ(off.amount, 2 * 1000.0 / 8 * 4);
+  // Normal hours of 0 or less are no setting either.
+  for (const std::optional<double> hours : {std::optional<double>(), std::optional<double>(0), std::optional<double>(-1)}) {
+    const WorkingDayTerms terms{0, hours};
+    const OvertimeResult working = overtime_of_days({{kMonday, "09:00", "19:30"}}, kFirst, kLast, 30000, 2, "W", terms);
+    EXPECT_DOUBLE_EQ(working.hours, 0);
+    EXPECT_DOUBLE_EQ(working.amount, 0);
+    const OvertimeResult off = overtime_of_days({{kSunday, "09:00", "13:00"}}, kFirst, kLast, 30000, 2, "O", terms);
+    EXPECT_DOUBLE_EQ(off.hours, 4);
+    EXPECT_DOUBLE_EQ(off.amount, 2 * 1000.0 / 8 * 4);
+  }
 }
 
 TEST(Overtime, DaysOutsideThePeriodAreLeftOut)

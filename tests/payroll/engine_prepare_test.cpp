@@ -1,4 +1,5 @@
 #include "payroll/engine_overtime.h"
+#include "payroll/month_run.h"
 
 #include "engine_fixture.h"
 
@@ -183,6 +184,125 @@ TEST_F(Preparation, RefusedStatementIsPassedOverAndTheRestIsSaved)
   EXPECT_TRUE(r.skipped.first().contains(QStringLiteral("permission denied"))) << r.skipped.first().toStdString();
   EXPECT_DOUBLE_EQ(amount("E1", "basic"), 3000);
   EXPECT_EQ(conn().exec(QStringLiteral("SELECT count(*) FROM employee_leave_master")).text(0, 0), QStringLiteral("0"));
+}
+
+} // namespace
+
+namespace {
+
+using PreparationFaults = EngineFixture;
+
+TEST_F(PreparationFaults, NormalHoursOfZeroGiveNoOvertimeAndEveryRowIsSaved)
+{
+  company(QStringLiteral("man_hours = 0"));
+  head(QStringLiteral("OT"), QStringLiteral("B"), [](SalaryHead& h) { h.nature = QStringLiteral("Over Time"); });
+  fixed(QStringLiteral("BASIC"), QStringLiteral("A"));
+  for (const char* code : {"E1", "E2"}) {
+    employee(QString::fromLatin1(code), QDate(2020, 1, 1));
+    revision(QString::fromLatin1(code), QDate(2020, 1, 1), {{"BASIC", 24800}});
+    conn().exec(QStringLiteral("INSERT INTO employee_leave (company, ecode, mth, lcode, half, intime, outtime) "
+                               "VALUES (1, $1, '20240402', 'WRK', 0, '09:00', '19:30')"),
+                {Value(QString::fromLatin1(code))});
+  }
+  // E2's row was keyed before the run.
+  conn().exec(QStringLiteral("INSERT INTO employee_salary (company, ecode, mth, salarytype, wrk, lop) "
+                             "VALUES (1, 'E2', '20240401', 'A', 24, 6)"));
+  const MonthRunReport r = run_salary_month(c.ctx, kApril, false);
+  EXPECT_TRUE(r.problems.isEmpty()) << r.problems.join(u'\n').toStdString();
+  EXPECT_EQ(r.computed, (QStringList{"E1", "E2"}));
+  EXPECT_EQ(cell("E1", "ot"), QStringLiteral("0"));
+  EXPECT_EQ(cell("E1", "oot"), QStringLiteral("0"));
+  EXPECT_DOUBLE_EQ(amount("E1", "basic"), 24800);
+  EXPECT_DOUBLE_EQ(amount("E2", "basic"), 19840); // 24 x 24800 / 30
+}
+
+TEST_F(PreparationFaults, AnAmountThatIsNoNumberIsPassedOverAndTheRowIsStillSaved)
+{
+  // The overtime head comes before the basic one, so it reads the full-month basic as stored.
+  head(QStringLiteral("OT"), QStringLiteral("B"), [](SalaryHead& h) { h.nature = QStringLiteral("Over Time"); });
+  fixed(QStringLiteral("BASIC"), QStringLiteral("A"));
+  employee(QStringLiteral("E1"), QDate(2020, 1, 1));
+  revision(QStringLiteral("E1"), QDate(2020, 1, 1), {{"BASIC", 3000}});
+  conn().exec(QStringLiteral("INSERT INTO employee_salary (company, ecode, mth, salarytype, wrk, obasic) "
+                             "VALUES (1, 'E1', '20240401', 'A', 30, 'Infinity')"));
+  conn().exec(QStringLiteral("INSERT INTO employee_leave (company, ecode, mth, lcode, half, intime, outtime) "
+                             "VALUES (1, 'E1', '20240402', 'WRK', 0, '09:00', '19:30')"));
+  MonthData month(c.ctx, kApril);
+  const PrepareResult r = prepare_employee(c.ctx, month, month.employees.first(), list({"A", "B", "C"}, {"Loan"}));
+  EXPECT_TRUE(r.prepared) << r.problem.toStdString();
+  ASSERT_EQ(r.skipped.size(), 1);
+  EXPECT_EQ(r.skipped.first(), QStringLiteral("E1 OT: the amount worked out is not a number"));
+  EXPECT_EQ(cell("E1", "ot"), QString());
+  EXPECT_EQ(cell("E1", "oot"), QStringLiteral("2.5"));
+  EXPECT_DOUBLE_EQ(amount("E1", "basic"), 3000);
+  EXPECT_DOUBLE_EQ(amount("E1", "obasic"), 3000);
+}
+
+TEST_F(PreparationFaults, ARowThatCannotBeSavedIsNotCountedAsPrepared)
+{
+  fixed(QStringLiteral("BASIC"), QStringLiteral("A"));
+  for (const char* code : {"E1", "E2"}) {
+    employee(QString::fromLatin1(code), QDate(2020, 1, 1));
+    revision(QString::fromLatin1(code), QDate(2020, 1, 1), {{"BASIC", 3000}});
+  }
+  conn().exec(QStringLiteral("ALTER TABLE employee_salary ADD CONSTRAINT not_e1 CHECK (ecode <> 'E1')"));
+  const MonthRunReport r = run_salary_month(c.ctx, kApril, false);
+  EXPECT_FALSE(prepare(QStringLiteral("E1")));
+  EXPECT_EQ(r.prepared, QStringList{"E2"});
+  EXPECT_EQ(r.computed, QStringList{"E2"});
+  const QString why = QStringLiteral("Salary of E1 not prepared: new row for relation \"employee_salary\" violates check "
+                                     "constraint \"not_e1\"");
+  EXPECT_EQ(r.problems, QStringList{why});
+  ASSERT_EQ(c.ui->prompts.size(), 2);
+  EXPECT_EQ(c.ui->prompts[1].text, QStringLiteral("!! Warning !!\n") + why);
+  EXPECT_EQ(cell("E1", "mth"), QStringLiteral("<no row>"));
+}
+
+TEST_F(PreparationFaults, StatementsDoneOneByOneCarryTheirValuesApart)
+{
+  fixed(QStringLiteral("BASIC"), QStringLiteral("A"));
+  // On a server that reads backslashes in literals, this code would end its literal early.
+  const QString code = QStringLiteral("X\\';DROP TABLE PAY_SALARY_SLAB;--");
+  employee(code, QDate(2020, 1, 1));
+  revision(code, QDate(2020, 1, 1), {{"BASIC", 3000}});
+  conn().exec(QStringLiteral("SET standard_conforming_strings = off"));
+  // The one-script attempt fails, so every statement is done again on its own.
+  bool first = true;
+  conn().set_fault_hook([&](const QString& sql) {
+    if (first && sql.contains(QLatin1String("INSERT INTO employee_leave_master"))) {
+      first = false;
+      throw db::Error(QStringLiteral("40001"), QStringLiteral("could not serialize access"), sql);
+    }
+  });
+  MonthData month(c.ctx, kApril);
+  ASSERT_EQ(month.employees.size(), 1);
+  const PrepareResult r = prepare_employee(c.ctx, month, month.employees.first(), list({"A", "B", "C"}, {"Loan"}));
+  conn().set_fault_hook({});
+  conn().exec(QStringLiteral("SET standard_conforming_strings = on"));
+  EXPECT_TRUE(r.prepared) << r.problem.toStdString();
+  EXPECT_TRUE(r.skipped.isEmpty()) << r.skipped.join(u'\n').toStdString();
+  EXPECT_EQ(conn().exec(QStringLiteral("SELECT to_regclass('pay_salary_slab') IS NOT NULL")).text(0, 0), QStringLiteral("t"));
+  EXPECT_DOUBLE_EQ(amount(code, "basic"), 3000);
+  EXPECT_EQ(conn().exec(QStringLiteral("SELECT count(*) FROM employee_leave_master WHERE ecode = $1"), {Value(code)}).text(0, 0),
+            QStringLiteral("1"));
+}
+
+TEST_F(PreparationFaults, TheMonthsAccrualIsOneRowPerTypeRewrittenWhenPreparedAgain)
+{
+  fixed(QStringLiteral("BASIC"), QStringLiteral("A"));
+  employee(QStringLiteral("E1"), QDate(2020, 1, 1));
+  revision(QStringLiteral("E1"), QDate(2020, 1, 1), {{"BASIC", 3000}});
+  auto accruals = [&] {
+    return conn().exec(QStringLiteral("SELECT string_agg(mth || '=' || edays::text, ',' ORDER BY mth) FROM employee_leave_master "
+                                      "WHERE opval = 0")).text(0, 0);
+  };
+  ASSERT_TRUE(prepare(QStringLiteral("E1")));
+  ASSERT_TRUE(prepare(QStringLiteral("E1")));
+  EXPECT_EQ(accruals(), QStringLiteral("2024-04-30=1.5"));
+  conn().exec(QStringLiteral("UPDATE pay_leave_master SET lvperyr = 24 WHERE lcode = 'EL'"));
+  ASSERT_TRUE(prepare(QStringLiteral("E1")));
+  ASSERT_TRUE(SET_EMPLOYEE_SALARY_RECORD(c.ctx, QStringLiteral("E1"), list({"A"}), QDate(2024, 5, 9)));
+  EXPECT_EQ(accruals(), QStringLiteral("2024-04-30=2,2024-05-31=2"));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "engine_fixture.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 using MonthRun = EngineFixture;
@@ -20,10 +22,14 @@ TEST_F(MonthRun, PreparesAndComputesEveryActiveEmployeeAndGoesOnPastAFailure)
 
   const MonthRunReport r = run_salary_month(c.ctx, kApril, false);
   EXPECT_EQ(r.employees, 4);
-  EXPECT_EQ(r.prepared, 3);
-  EXPECT_EQ(r.computed, 2);
-  ASSERT_EQ(r.problems.size(), 3) << r.problems.join(u'\n').toStdString();
-  EXPECT_TRUE(r.problems.join(u'\n').contains(QStringLiteral("Head HALF"))) << r.problems.join(u'\n').toStdString();
+  EXPECT_EQ(r.prepared, (QStringList{"E1", "E2", "E3"}));
+  EXPECT_EQ(r.computed, (QStringList{"E1", "E3"}));
+  // One line for each employee that went wrong, and one message for the whole run.
+  ASSERT_EQ(r.problems.size(), 2) << r.problems.join(u'\n').toStdString();
+  EXPECT_TRUE(r.problems[0].endsWith(QStringLiteral("Salary not defined for Employee NOREV"))) << r.problems[0].toStdString();
+  EXPECT_TRUE(r.problems[1].contains(QStringLiteral("Head HALF"))) << r.problems[1].toStdString();
+  ASSERT_EQ(c.ui->prompts.size(), 1);
+  EXPECT_EQ(c.ui->prompts[0].text.count(QStringLiteral("NOREV")), 1);
   EXPECT_DOUBLE_EQ(amount("E1", "pf"), 1500);
   EXPECT_DOUBLE_EQ(amount("E3", "half"), 10000);
   EXPECT_EQ(cell("E2", "calculated"), QString());
@@ -33,6 +39,78 @@ TEST_F(MonthRun, PreparesAndComputesEveryActiveEmployeeAndGoesOnPastAFailure)
   c.ui->prompts.clear();
   const MonthRunReport again = run_salary_month(c.ctx, kApril, false);
   EXPECT_EQ(again.left_alone, 2);
+}
+
+} // namespace
+
+namespace {
+
+// A month of five employees whose connection the server drops once, at the first statement that
+// matches `at`: by default the third employee's preparation.
+class LostConnection : public EngineFixture {
+protected:
+  LostConnection()
+  {
+    fixed(QStringLiteral("BASIC"), QStringLiteral("A"));
+    formula(QStringLiteral("PF"), QStringLiteral("D"), QStringLiteral("BASIC * 12 / 100"));
+    for (int i = 1; i <= 5; ++i) {
+      const QString code = QStringLiteral("E%1").arg(i);
+      employee(code, QDate(2020, 1, 1));
+      revision(code, QDate(2020, 1, 1), {{"BASIC", 20000}});
+    }
+    const int pid = static_cast<int>(conn().exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0).toInt());
+    conn().set_fault_hook([this, pid](const QString& sql) {
+      if (dropped || !at.match(sql).hasMatch())
+        return;
+      dropped = true;
+      db::Connection server = c.database.connect();
+      server.exec(QStringLiteral("SELECT pg_terminate_backend($1, 10000)"), {Value(pid)});
+    });
+  }
+  ~LostConnection() override { conn().set_fault_hook({}); }
+
+  QRegularExpression at{QStringLiteral("/E3/")};
+  bool dropped = false;
+};
+
+TEST_F(LostConnection, TheRunReconnectsAndGoesOnWhereItWas)
+{
+  const MonthRunReport r = run_salary_month(c.ctx, kApril, false);
+  ASSERT_TRUE(dropped);
+  EXPECT_FALSE(r.stopped);
+  EXPECT_EQ(r.prepared, (QStringList{"E1", "E2", "E3", "E4", "E5"}));
+  EXPECT_EQ(r.computed, (QStringList{"E1", "E2", "E3", "E4", "E5"}));
+  EXPECT_EQ(r.problems, QStringList{QStringLiteral("The connection to the server was lost while working on the salary of "
+                                                   "E3; it was restored and the run went on")});
+  EXPECT_EQ(conn().exec(QStringLiteral("SELECT count(*) || '/' || sum(pf) FROM employee_salary WHERE calculated = 1")).text(0, 0),
+            QStringLiteral("5/12000"));
+}
+
+TEST_F(LostConnection, StatementsPreparedOnTheLostConnectionAreMadeAgain)
+{
+  at.setPattern(QStringLiteral("EXECUTE brim_engine\\w*\\(\\d+, 'E3'"));
+  const MonthRunReport r = run_salary_month(c.ctx, kApril, false);
+  ASSERT_TRUE(dropped);
+  EXPECT_EQ(r.computed, (QStringList{"E1", "E2", "E3", "E4", "E5"}));
+  EXPECT_EQ(r.problems.size(), 1) << r.problems.join(u'\n').toStdString();
+  EXPECT_EQ(conn().exec(QStringLiteral("SELECT count(*) || '/' || sum(pf) FROM employee_salary WHERE calculated = 1")).text(0, 0),
+            QStringLiteral("5/12000"));
+}
+
+TEST_F(LostConnection, ARunThatCannotReconnectStopsAndSaysHowFarItGot)
+{
+  db::DataSource gone = c.source_without_login();
+  gone.insert(QStringLiteral("dbname"), QStringLiteral("no_such_database"));
+  c.ctx.data_sources.add(QStringLiteral("PAY-L"), gone);
+  c.ui->answer(msgbox::Cancel); // "Multiple Connection Retry Failed": the user gives up
+  const MonthRunReport r = run_salary_month(c.ctx, kApril, false);
+  EXPECT_TRUE(r.stopped);
+  EXPECT_EQ(r.prepared, (QStringList{"E1", "E2"}));
+  EXPECT_TRUE(r.computed.isEmpty());
+  EXPECT_EQ(r.problems, QStringList{QStringLiteral(
+                          "The connection to the server was lost while preparing the salary of E3 and could not be "
+                          "restored. Prepared 2 and computed 0 of 5 employees. Run the month again when the server is back.")});
+  EXPECT_EQ(c.ui->prompts.last().text, r.problems.first());
 }
 
 } // namespace

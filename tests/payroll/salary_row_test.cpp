@@ -46,7 +46,8 @@ TEST_F(SalaryRows, RegularRowIncludesOneWithoutTypeAndPaidNeedsARealDay)
                              "(1, 'E1', '20240301', NULL, '19000101'), (1, 'E1', '20240301', 'S', '20240405')"));
   const std::optional<SalaryRow> regular = load_salary_row(conn(), 1, QStringLiteral("E1"), QDate(2024, 3, 1));
   ASSERT_TRUE(regular);
-  EXPECT_TRUE(regular->salarytype.isEmpty());
+  // A row without a type counts as the regular one, and reads so.
+  EXPECT_EQ(regular->salarytype, QStringLiteral("A"));
   EXPECT_FALSE(regular->is_paid());
   const std::optional<SalaryRow> arrear =
     load_salary_row(conn(), 1, QStringLiteral("E1"), QDate(2024, 3, 1), QStringLiteral("S"));

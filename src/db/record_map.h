@@ -1,0 +1,214 @@
+#pragma once
+
+#include "db/db_connection.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <type_traits>
+#include <vector>
+
+namespace db {
+
+// A record's table described once: each column with the member that holds it. The select list,
+// the reading of rows, INSERT and UPDATE all come from this one description, so what is read and
+// what is saved cannot drift apart.
+//
+// Reading starts from a default-constructed record and fills it column by column: a Null field
+// leaves the member at its default (so a struct's initialisers say what Null reads as), and a
+// column the result lacks is passed over. Members are QString, int, double, bool (a 0/1 flag),
+// QDate (Null when invalid), std::optional<QDate> and std::optional<double> (Null when empty).
+// A number that is not finite is never written: binding it throws std::invalid_argument.
+//
+// Tables whose columns follow the company's definitions (salary heads, leave codes) keep that
+// dynamic part beside the map and pass it to insert() and update() as extra columns.
+template <typename Record>
+class RecordMap {
+public:
+  explicit RecordMap(QString table) : table_(std::move(table)) {}
+
+  // A column and its member. Names are lower case, as the server folds them.
+  template <typename T>
+  RecordMap& column(const char* name, T Record::*member)
+  {
+    columns_.push_back(make_column(QString::fromLatin1(name), member));
+    return *this;
+  }
+  // The generated key: left out of INSERT, given back by it, and what UPDATE finds the row by.
+  RecordMap& key(const char* name, int Record::*member)
+  {
+    key_ = member;
+    key_name_ = QString::fromLatin1(name);
+    return column(name, member);
+  }
+
+  const QString& table() const { return table_; }
+
+  // Every column, in the order described.
+  QStringList names() const
+  {
+    QStringList list;
+    for (const Column& c : columns_)
+      list << c.name;
+    return list;
+  }
+
+  // "rowpos, company, ..." (each prefixed "alias." when an alias is given).
+  QString select_list(const QString& alias = {}) const
+  {
+    QStringList names;
+    for (const Column& c : columns_)
+      names << (alias.isEmpty() ? c.name : alias + u'.' + c.name);
+    return names.join(QStringLiteral(", "));
+  }
+
+  // The records of "SELECT <columns> FROM <table> WHERE <where>", in the order the text gives.
+  QList<Record> select(Connection& conn, const QString& where, const QList<Value>& params = {}) const
+  {
+    return read(conn.exec(QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(select_list(), table_) + where, params));
+  }
+
+  // The records of any result whose columns carry the map's names; columns are found once.
+  QList<Record> read(const Result& r) const
+  {
+    const std::vector<int> at = positions(r);
+    QList<Record> records;
+    records.reserve(r.rows());
+    for (int row = 0; row < r.rows(); ++row)
+      records << read_row(r, row, at);
+    return records;
+  }
+  Record read(const Result& r, int row) const { return read_row(r, row, positions(r)); }
+
+  // Adds the record (with extra columns beside the map's) and stores the generated key back.
+  void insert(Connection& conn, Record& record, const QStringList& extra_columns = {},
+              const QList<Value>& extra_values = {}) const
+  {
+    QStringList names = written_names() + extra_columns;
+    QList<Value> values = written_values(record) + extra_values;
+    const QString returning = key_ ? QStringLiteral(" RETURNING ") + key_name_ : QString();
+    const Result r = conn.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                 .arg(table_, names.join(QStringLiteral(", ")), placeholders(1, values.size()))
+                               + returning,
+                               values);
+    if (key_)
+      record.*key_ = static_cast<int>(r.value(0, 0).toInt());
+  }
+
+  // Writes every column of the record (and the extra ones) into its row, found by the key.
+  void update(Connection& conn, const Record& record, const QStringList& extra_columns = {},
+              const QList<Value>& extra_values = {}) const
+  {
+    if (!key_)
+      throw std::logic_error("a record without a key cannot be updated");
+    const QStringList names = written_names() + extra_columns;
+    QList<Value> values = written_values(record) + extra_values;
+    values << Value(record.*key_);
+    conn.exec(QStringLiteral("UPDATE %1 SET (%2) = ROW(%3) WHERE %4 = $%5")
+                .arg(table_, names.join(QStringLiteral(", ")), placeholders(1, values.size() - 1), key_name_)
+                .arg(values.size()),
+              values);
+  }
+
+  // The columns INSERT and UPDATE write (all but the key), and the record's values for them.
+  QStringList written_names() const
+  {
+    QStringList names;
+    for (const Column& c : columns_)
+      if (c.name != key_name_)
+        names << c.name;
+    return names;
+  }
+  QList<Value> written_values(const Record& record) const
+  {
+    QList<Value> values;
+    for (const Column& c : columns_)
+      if (c.name != key_name_)
+        values << c.bind(record);
+    return values;
+  }
+
+private:
+  struct Column {
+    QString name;
+    std::function<void(Record&, const Value&)> read;
+    std::function<Value(const Record&)> bind;
+  };
+
+  static Value finite(double d, const QString& name)
+  {
+    if (!std::isfinite(d))
+      throw std::invalid_argument(QStringLiteral("%1 is not a finite number").arg(name).toStdString());
+    return Value(d);
+  }
+
+  template <typename T>
+  static Column make_column(const QString& name, T Record::*member)
+  {
+    Column c{name, {}, {}};
+    if constexpr (std::is_same_v<T, QString>) {
+      c.read = [member](Record& r, const Value& v) { r.*member = v.toString(); };
+      c.bind = [member](const Record& r) { return Value(r.*member); };
+    } else if constexpr (std::is_same_v<T, bool>) {
+      c.read = [member](Record& r, const Value& v) { r.*member = v.toDouble() != 0; };
+      c.bind = [member](const Record& r) { return Value(r.*member ? 1 : 0); };
+    } else if constexpr (std::is_same_v<T, int>) {
+      c.read = [member](Record& r, const Value& v) { r.*member = static_cast<int>(v.toInt()); };
+      c.bind = [member](const Record& r) { return Value(r.*member); };
+    } else if constexpr (std::is_same_v<T, double>) {
+      c.read = [member](Record& r, const Value& v) { r.*member = v.toDouble(); };
+      c.bind = [member, name](const Record& r) { return finite(r.*member, name); };
+    } else if constexpr (std::is_same_v<T, QDate>) {
+      c.read = [member](Record& r, const Value& v) { r.*member = v.toDate(); };
+      c.bind = [member](const Record& r) { return (r.*member).isValid() ? Value(r.*member) : Value(); };
+    } else if constexpr (std::is_same_v<T, std::optional<QDate>>) {
+      c.read = [member](Record& r, const Value& v) { r.*member = v.toDate(); };
+      c.bind = [member](const Record& r) { return r.*member ? Value(*(r.*member)) : Value(); };
+    } else if constexpr (std::is_same_v<T, std::optional<double>>) {
+      c.read = [member](Record& r, const Value& v) { r.*member = v.toDouble(); };
+      c.bind = [member, name](const Record& r) { return r.*member ? finite(*(r.*member), name) : Value(); };
+    } else {
+      static_assert(sizeof(T) == 0, "no column conversion for this member type");
+    }
+    return c;
+  }
+
+  std::vector<int> positions(const Result& r) const
+  {
+    std::vector<int> at;
+    at.reserve(columns_.size());
+    for (const Column& c : columns_)
+      at.push_back(r.column_index(c.name));
+    return at;
+  }
+
+  Record read_row(const Result& r, int row, const std::vector<int>& at) const
+  {
+    Record record{};
+    for (size_t i = 0; i < columns_.size(); ++i)
+      if (at[i] >= 0 && !r.is_null(row, at[i]))
+        columns_[i].read(record, r.value(row, at[i]));
+    return record;
+  }
+
+  static QString placeholders(int from, qsizetype count)
+  {
+    QStringList list;
+    for (qsizetype i = 0; i < count; ++i)
+      list << QStringLiteral("$%1").arg(from + i);
+    return list.join(QStringLiteral(", "));
+  }
+
+  QString table_;
+  std::vector<Column> columns_;
+  int Record::*key_ = nullptr;
+  QString key_name_;
+};
+
+} // namespace db
