@@ -366,6 +366,19 @@ QString Connection::description() const
 }
 
 
+QString Connection::password_verifier(const QString& role, const QString& password) const
+{
+  if (!conn_)
+    throw Error(QStringLiteral("08003"), QStringLiteral("The connection is not open"), {}, true);
+  char* verifier = PQencryptPasswordConn(conn_, password.toUtf8().constData(), role.toUtf8().constData(),
+                                         "scram-sha-256");
+  if (!verifier)
+    throw Error(QStringLiteral("XX000"), QString::fromUtf8(PQerrorMessage(conn_)).trimmed());
+  const QString text = QString::fromLatin1(verifier);
+  PQfreemem(verifier);
+  return text;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Transactions
 

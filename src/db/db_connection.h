@@ -128,6 +128,9 @@ public:
   QString server_version() const;
   // The connection described without its password: "service=NAME user=LOGIN".
   QString description() const;
+  // The password as the server keeps it for the role (its SCRAM-SHA-256 verifier), made on this
+  // side, so that a statement setting a role's password never carries the password itself.
+  QString password_verifier(const QString& role, const QString& password) const;
   // Number of statements sent since the connection was made (for round-trip counts).
   long long round_trips() const { return round_trips_; }
 
