@@ -2,7 +2,7 @@
 
 #include "common/dates.h"
 #include "employees/record_fields.h"
-#include "employees/table_columns.h"
+#include "employees/open_end.h"
 
 namespace {
 

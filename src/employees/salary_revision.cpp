@@ -1,5 +1,6 @@
 #include "employees/salary_revision.h"
 
+#include "db/catalog.h"
 #include "employees/employee.h"
 #include "employees/record_fields.h"
 
@@ -53,7 +54,7 @@ double SalaryRevision::amount(const QString& head) const
 QStringList revision_head_columns(db::Connection& conn)
 {
   QStringList heads;
-  for (const QString& column : table_columns(conn, QStringLiteral("employee_change")))
+  for (const QString& column : db::catalog::column_names(conn, QStringLiteral("employee_change")))
     if (!kFixedColumns.contains(column))
       heads << column;
   return heads;

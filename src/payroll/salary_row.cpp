@@ -1,7 +1,7 @@
 #include "payroll/salary_row.h"
 
 #include "employees/record_fields.h"
-#include "employees/table_columns.h"
+#include "db/catalog.h"
 #include "payroll/salary_columns.h"
 
 #include <stdexcept>
@@ -17,7 +17,7 @@ const QStringList kFixed = {
   QStringLiteral("esystem"), QStringLiteral("eversion"), QStringLiteral("euser"),
 };
 
-SalaryRow row_of(const db::Result& r, int row, const QList<TableColumn>& columns)
+SalaryRow row_of(const db::Result& r, int row, const QList<db::catalog::Column>& columns)
 {
   using namespace fields;
   SalaryRow s;
@@ -40,7 +40,7 @@ SalaryRow row_of(const db::Result& r, int row, const QList<TableColumn>& columns
   s.pf_emplr_pcnt = number_or(r, row, "pf_emplr_pcnt", 0);
   s.married = flag(r, row, "married");
   s.dependents = static_cast<int>(number_or(r, row, "dependents", 0));
-  for (const TableColumn& c : columns) {
+  for (const db::catalog::Column& c : columns) {
     if (kFixed.contains(c.name))
       continue;
     const int i = r.column_index(c.name);
@@ -85,12 +85,12 @@ std::optional<SalaryRow> load_salary_row(db::Connection& conn, int company, cons
                                  {Value(company), Value(ecode.trimmed().toUpper()), Value(mth), Value(salarytype)});
   if (r.rows() == 0)
     return std::nullopt;
-  return row_of(r, 0, table_column_list(conn, kSalaryTable));
+  return row_of(r, 0, db::catalog::columns(conn, kSalaryTable));
 }
 
 void save_salary_row(db::Connection& conn, SalaryRow& row)
 {
-  const QStringList existing = table_columns(conn, kSalaryTable);
+  const QStringList existing = db::catalog::column_names(conn, kSalaryTable);
   QStringList columns = {
     QStringLiteral("company"), QStringLiteral("ecode"), QStringLiteral("mth"), QStringLiteral("salmth"),
     QStringLiteral("salfrm"), QStringLiteral("salto"), QStringLiteral("salarytype"), QStringLiteral("calculated"),

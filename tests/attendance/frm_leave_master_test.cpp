@@ -1,6 +1,7 @@
 #include "attendance/windows/frm_leave_master.h"
 
-#include "employees/table_columns.h"
+#include "db/catalog.h"
+#include "employees/open_end.h"
 #include "payroll/salary_columns.h"
 #include "support/connected_context.h"
 
@@ -48,11 +49,11 @@ TEST_F(LeaveMasterWindow, AddsATypeWithItsColumnAndDeletesIt)
   EXPECT_FALSE(w.editing());
   ASSERT_EQ(w.DBG_LM->rowCount(), 1);
   EXPECT_EQ(w.DBG_LM->item(0, 4)->text(), QStringLiteral("CL"));
-  EXPECT_TRUE(has_column(c.ctx.CS_BRIMVALETTA, kSalaryTable, QStringLiteral("cl")));
+  EXPECT_TRUE(db::catalog::has_column(c.ctx.CS_BRIMVALETTA, kSalaryTable, QStringLiteral("cl")));
 
   QTest::mouseClick(w.BTN_Delete, Qt::LeftButton);
   EXPECT_EQ(w.DBG_LM->rowCount(), 0);
-  EXPECT_FALSE(has_column(c.ctx.CS_BRIMVALETTA, kSalaryTable, QStringLiteral("cl")));
+  EXPECT_FALSE(db::catalog::has_column(c.ctx.CS_BRIMVALETTA, kSalaryTable, QStringLiteral("cl")));
 }
 
 TEST_F(LeaveMasterWindow, RefusalsAreShownAndTheEntryStays)

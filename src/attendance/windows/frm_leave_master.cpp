@@ -9,7 +9,7 @@
 #include "common/services.h"
 #include "common/user_rights.h"
 #include "db/value.h"
-#include "employees/table_columns.h"
+#include "employees/open_end.h"
 
 #include <QCheckBox>
 #include <QComboBox>
