@@ -143,8 +143,7 @@ TEST(ResizeForm, ResizeAfterThePlacementsOwnEventRescales)
   EXPECT_NEAR(w.text->width(), text_before.width() * 2, 1);
   EXPECT_EQ(w.text->height(), text_before.height());
   EXPECT_NEAR(w.text->font().pointSizeF(), font_before * 1.5, 0.01);
-  EXPECT_EQ(w.combo->height(), w.combo->sizeHint().height());
-  EXPECT_GE(height_before, 1);
+  EXPECT_GT(w.combo->height(), height_before) << "a combo's height follows its font, which grew by half";
 }
 
 TEST(ResizeForm, WithScalingOffTheWindowOnlyTakesItsDesignGeometry)

@@ -1,19 +1,33 @@
 #include "payroll/engine_formulas.h"
 
+#include "support/test_doubles.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
 namespace {
 
-TEST(FormulaText, PlaceholdersReplacedInOrderEveryOccurrence)
+TEST(FormulaText, DeductionCallFillsEveryPlaceholderThatBeginsWithSalary)
 {
-  // "@SALARY" comes last, so the longer placeholders that begin with it are filled first.
-  const QString text = replace_placeholders(QStringLiteral("F(@SALARYHEAD,@SALARYDATE,@SALARY,@SALARY)"),
-                                            {{QStringLiteral("@SALARYHEAD"), QStringLiteral("'PF'")},
-                                             {QStringLiteral("@SALARYDATE"), QStringLiteral("'20240401'")},
-                                             {QStringLiteral("@SALARY"), QStringLiteral("'15000'")}});
-  EXPECT_EQ(text, QStringLiteral("F('PF','20240401','15000','15000')"));
+  TestContext c;
+  FormulaTarget t;
+  t.rowpos = 9;
+  t.company = 1;
+  t.ecode = QStringLiteral("E1");
+  t.first = QDate(2024, 4, 1);
+  t.last = QDate(2024, 4, 30);
+  t.basic_full_month = 15000;
+  SalaryHead pf;
+  pf.tp = QStringLiteral("D");
+  pf.description = QStringLiteral("PF");
+  pf.col_name = QStringLiteral("PROV FUND");
+  pf.variable = true;
+  pf.query = QStringLiteral("EXEC PF_SP @SALARYHEAD,@SALARYDATE,@SALARY,@SALARY");
+  const QList<FormulaStep> steps = formula_steps(c.ctx, t, {}, {}, {pf}, {});
+  ASSERT_EQ(steps.size(), 1);
+  EXPECT_TRUE(steps[0].sql.contains(QStringLiteral("pf_sp('PROV FUND','20240401','15000','15000')")))
+    << steps[0].sql.toStdString();
 }
 
 TEST(FormulaText, ProcedureCallsBecomeSelects)
