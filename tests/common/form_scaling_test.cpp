@@ -202,3 +202,19 @@ TEST(FormResizer, PassesOverThePlacementsResizeAndFollowsTheUsers)
   EXPECT_NEAR(w.text->width(), placed.width() * 2, 1);
   EXPECT_EQ(w.text->height(), placed.height());
 }
+
+TEST(FormResizer, SizesBeforeThePlacementScaleNothing)
+{
+  ScaledWindow w;
+  ResizeState state;
+  state.RESIZE_ENABLED = true;
+  new FormResizer(state, &w.window, 0, 0, 4500, 7500);
+  w.window.show();
+  const QRect designed = w.text->geometry();
+  // Shown maximised like the window before it, then restored, before the main window places it.
+  for (const QSize size : {QSize(1200, 700), QSize(300, 200)}) {
+    w.window.resize(size);
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(w.text->geometry(), designed);
+}
