@@ -90,6 +90,15 @@ QList<LeaveDefinition> company_leave_types(db::Connection& conn, int company)
   return read_leave_definitions(conn, QStringLiteral("company = $1 ORDER BY seq, rowpos"), {Value(company)});
 }
 
+Recordset leave_type_list(db::Connection& conn, int company)
+{
+  return Recordset::open(conn,
+                         QStringLiteral("SELECT wef AS \"Effective From\", wet AS \"Valid Upto\", seq AS \"Sequence\", "
+                                        "description AS \"Leave Description\", lcode AS \"Abriviation\", l.* "
+                                        "FROM pay_leave_master l WHERE company = $1 ORDER BY seq, rowpos"),
+                         ado::LockReadOnly, {Value(company)});
+}
+
 int next_leave_sequence(db::Connection& conn)
 {
   const db::Result r = conn.exec(QStringLiteral("SELECT COALESCE(MAX(seq), 0) + 1 FROM pay_leave_master"));
