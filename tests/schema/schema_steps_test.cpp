@@ -3,6 +3,7 @@
 
 #include "schema/base_ddl.h"
 #include "schema/check_database.h"
+#include "support/result_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -23,15 +24,6 @@ protected:
                                             QDate(2024, 3, 15));
   }
 
-  QStringList column(const QString& sql)
-  {
-    const db::Result r = conn.exec(sql);
-    QStringList values;
-    for (int row = 0; row < r.rows(); ++row)
-      values << (r.is_null(row, 0) ? QStringLiteral("<null>") : r.text(row, 0));
-    return values;
-  }
-
   TestDatabase db{TestDatabase::Content::Empty};
   db::Connection conn;
 };
@@ -42,7 +34,7 @@ TEST_F(BeforeUpgrade, PasswordIntervalIsGivenOnlyToUsersWithoutOne)
   conn.exec(QStringLiteral("INSERT INTO security (company, username, nxt_chg) VALUES "
                            "(1,'A',30),(1,'B',0),(1,'C',NULL)"));
   upgrade();
-  EXPECT_EQ(column(QStringLiteral("SELECT nxt_chg FROM security ORDER BY username")),
+  EXPECT_EQ(column_of(conn, QStringLiteral("SELECT nxt_chg FROM security ORDER BY username")),
             (QStringList{QStringLiteral("30"), QStringLiteral("15"), QStringLiteral("15")}));
 }
 
@@ -52,7 +44,7 @@ TEST_F(BeforeUpgrade, ListKeywordsFillOnlyEmptyOnesOfKnownTypes)
   conn.exec(QStringLiteral("INSERT INTO parameter (type, code, typeid) VALUES "
                            "('D',1,NULL),('D',2,'MINE'),('WARD',1,NULL),('LOAN',1,''),('KITC',1,' ')"));
   upgrade();
-  EXPECT_EQ(column(QStringLiteral("SELECT typeid FROM parameter ORDER BY type, code")),
+  EXPECT_EQ(column_of(conn, QStringLiteral("SELECT typeid FROM parameter ORDER BY type, code")),
             (QStringList{QStringLiteral("DEPARTMENT"), QStringLiteral("MINE"), QStringLiteral("KITCHEN/REFER"),
                          QStringLiteral("LOAN/ADVANCE"), QStringLiteral("<null>")}));
 }
@@ -62,7 +54,7 @@ TEST_F(BeforeUpgrade, PointOfSaleSeriesIsGivenOnlyWhereEmpty)
   upgrade();
   conn.exec(QStringLiteral("INSERT INTO brimvaletta (company, pos_series) VALUES (1,'ABC/'),(2,NULL),(3,'')"));
   upgrade();
-  EXPECT_EQ(column(QStringLiteral("SELECT pos_series FROM brimvaletta ORDER BY company")),
+  EXPECT_EQ(column_of(conn, QStringLiteral("SELECT pos_series FROM brimvaletta ORDER BY company")),
             (QStringList{QStringLiteral("ABC/"), QStringLiteral("RSL/"), QStringLiteral("RSL/")}));
 }
 
@@ -70,7 +62,7 @@ TEST_F(BeforeUpgrade, CurrencyIsAskedOnlyOfCompaniesWithoutOne)
 {
   conn.exec(QStringLiteral("INSERT INTO brimvaletta (company, currency, ask_currency) VALUES (1,'USD',1),(2,NULL,1)"));
   upgrade();
-  EXPECT_EQ(column(QStringLiteral("SELECT ask_currency || ' ' || currency FROM brimvaletta ORDER BY company")),
+  EXPECT_EQ(column_of(conn, QStringLiteral("SELECT ask_currency || ' ' || currency FROM brimvaletta ORDER BY company")),
             (QStringList{QStringLiteral("1 USD"), QStringLiteral("0 INR")}));
 }
 
@@ -100,7 +92,7 @@ TEST_F(BeforeUpgrade, WarehousesGetTheirOwnerOnlyWhenOneCompanyHasAControlRow)
       conn.exec(QStringLiteral("INSERT INTO bottle_control (company) VALUES ($1)"), {Value(i)});
     }
     upgrade(7);
-    EXPECT_EQ(column(QStringLiteral("SELECT ecode FROM parameter")), QStringList{QString::fromLatin1(c.expected)})
+    EXPECT_EQ(column_of(conn, QStringLiteral("SELECT ecode FROM parameter")), QStringList{QString::fromLatin1(c.expected)})
       << c.label;
   }
 }
@@ -124,7 +116,7 @@ TEST_F(BeforeUpgrade, ExistingPaySetupKeepsItsLayoutAndRows)
   column_types(conn, QStringLiteral("pay_setup"), &order);
   EXPECT_EQ(order, (QStringList{QStringLiteral("company"), QStringLiteral("auto_emp_code"),
                                 QStringLiteral("employee_code_prefix")}));
-  EXPECT_EQ(column(QStringLiteral("SELECT employee_code_prefix FROM pay_setup")), QStringList{QStringLiteral("QEL")});
+  EXPECT_EQ(column_of(conn, QStringLiteral("SELECT employee_code_prefix FROM pay_setup")), QStringList{QStringLiteral("QEL")});
 }
 
 TEST_F(BeforeUpgrade, NarrowingThatWouldCutAValueFailsAndKeepsTheWidth)

@@ -97,8 +97,17 @@ TEST(MainMenu, EveryItemIsUniqueAndKnowsItsMenu)
     EXPECT_FALSE(names.contains(item.name)) << item.name.toStdString();
     names << item.name;
     EXPECT_TRUE(item.menu.isEmpty() || menus.contains(item.menu)) << item.name.toStdString();
+    // The user's rights reach only the items named "MENU...".
+    EXPECT_TRUE(item.name.startsWith(QLatin1String("MENU"))) << item.name.toStdString();
   }
-  EXPECT_EQ(names.size(), 62);
+  // No menu is left empty: each holds an item or a sub-menu.
+  QSet<QString> holding;
+  for (const MenuItemDef& item : main_menu_items())
+    holding << item.menu;
+  for (const MenuDef& m : main_menus())
+    holding << m.parent;
+  for (const QString& menu : menus)
+    EXPECT_TRUE(holding.contains(menu)) << menu.toStdString();
 }
 
 TEST(MainWindowBackground, ChosenByWindowSize)

@@ -6,6 +6,7 @@
 #include "signin/windows/frm_login_password.h"
 #include "signin/windows/mdi_start_frm.h"
 #include "signin/password_hash.h"
+#include "support/result_rows.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -141,10 +142,8 @@ TEST_F(SignInTest, ThirdWrongPasswordEndsTheSignIn)
   const QStringList texts = t.ui->texts();
   EXPECT_EQ(texts.count(QStringLiteral("Invalid Password, try again!")), 2);
   EXPECT_EQ(texts.count(QStringLiteral("Invalid Password, Maximum attempts exceeded")), 1);
-  const db::Result log = company_sql(QStringLiteral("SELECT suser, smodule FROM system_log"));
-  ASSERT_EQ(log.rows(), 1);
-  EXPECT_EQ(log.text(0, 0), QStringLiteral("CLERK"));
-  EXPECT_EQ(log.text(0, 1), QStringLiteral("UNAUTHORISED."));
+  EXPECT_EQ(rows_of(company_sql(QStringLiteral("SELECT suser, smodule FROM system_log"))),
+            (Rows{{QStringLiteral("CLERK"), QStringLiteral("UNAUTHORISED.")}}));
 }
 
 TEST_F(SignInTest, PasswordIsBlindToLetterCaseButNotToBlanks)
