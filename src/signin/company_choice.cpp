@@ -99,8 +99,9 @@ void open_control_row(AppContext& ctx)
 bool read_users(AppContext& ctx)
 {
   return EXECUTESQLQUERY(ctx,
-                         QStringLiteral("SELECT DISTINCT username, upper(ecode) AS ecode FROM security WHERE company = $1 "
-                                        "AND username <> 'ADMIN.' AND COALESCE(menuoption, '') <> '' ORDER BY username"),
+                         QStringLiteral("SELECT DISTINCT upper(trim(username)) AS username, upper(ecode) AS ecode "
+                                        "FROM security WHERE company = $1 AND upper(trim(username)) <> 'ADMIN.' "
+                                        "AND COALESCE(trim(menuoption), '') <> '' ORDER BY username"),
                          &ctx.ADO_USER, 10, ado::UseClient, ado::OpenStatic, ado::LockReadOnly, QStringLiteral("LOGIN USERS"),
                          {Value(ctx.mCOMPANY_NUMBER)});
 }

@@ -3,9 +3,15 @@
 
 #include "schema/base_ddl.h"
 #include "schema/check_database.h"
+#include "schema/lock_wait.h"
 #include "support/result_rows.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -179,6 +185,116 @@ TEST(RepeatedUpgrade, SecondRunChangesNothing)
   EXPECT_EQ(layout_lines(conn), layout);
   for (int i = 0; i < tables.size(); ++i)
     EXPECT_EQ(table_rows(conn, tables[i]), rows[i]) << tables[i].toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// An upgraded company database on two connections: the one that upgrades and another
+// workstation's.
+class UpgradedDatabase : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    schema::create_company_database(test_server(), scratch.name(), test_company(), kVersion);
+    conn = scratch.connect();
+    other = scratch.connect();
+  }
+
+  const QString kVersion = QStringLiteral(" 3. 1. -");
+  const schema::StepValues values{1, QStringLiteral("INR"), kVersion};
+  ScratchDatabase scratch;
+  db::Connection conn;
+  db::Connection other;
+};
+
+TEST_F(UpgradedDatabase, RunWhileAnotherWorkstationWritesToEveryTableWaitsForNoLock)
+{
+  other.exec(QStringLiteral("BEGIN"));
+  const db::Result tables = other.exec(QStringLiteral(
+    "SELECT relname FROM pg_class WHERE relnamespace = current_schema()::regnamespace AND relkind = 'r'"));
+  for (int row = 0; row < tables.rows(); ++row)
+    other.exec(QStringLiteral("LOCK TABLE %1 IN ROW EXCLUSIVE MODE").arg(tables.text(row, 0)));
+  // Should any change still want its table to itself, it fails here instead of waiting for ever.
+  conn.exec(QStringLiteral("SET lock_timeout = '1s'"));
+
+  const schema::UpgradeReport report = schema::upgrade_company_database(conn, values, QDate(2024, 3, 15));
+
+  EXPECT_TRUE(report.failures.isEmpty()) << schema::upgrade_summary(report).toStdString();
+  other.exec(QStringLiteral("ROLLBACK"));
+}
+
+TEST_F(UpgradedDatabase, ProgressMovesBeforeStepSevenAndAfterEachLaterListedStep)
+{
+  QStringList events;
+  conn.set_fault_hook([&](const QString& sql) { events << sql; });
+  schema::upgrade_company_database(conn, values, QDate(2024, 3, 15), [&] { events << QStringLiteral("PROGRESS"); });
+  conn.set_fault_hook({});
+
+  const auto first = [&](const QString& text) {
+    for (int i = 0; i < events.size(); ++i)
+      if (events[i].contains(text))
+        return i;
+    return -1;
+  };
+  const int progress = static_cast<int>(events.indexOf(QStringLiteral("PROGRESS")));
+  ASSERT_GE(first(QStringLiteral("location_id varchar(5)")), 0) << "step 6";
+  ASSERT_GE(first(QStringLiteral("comp_city varchar(50)")), 0) << "step 8";
+  EXPECT_LT(first(QStringLiteral("location_id varchar(5)")), progress);
+  EXPECT_GT(first(QStringLiteral("comp_city varchar(50)")), progress);
+  // Once before step 7 and once after each of the 21 later steps the run lists, those still
+  // waiting for their routine included.
+  EXPECT_EQ(events.count(QStringLiteral("PROGRESS")), 22);
+}
+
+// Two workstations signing in at once: the second upgrade starts while the first is between
+// dropping a derived object and making it again.
+TEST_F(UpgradedDatabase, TwoUpgradesAtOnceTakeTurnsWithoutFailures)
+{
+  const Value second_pid = other.exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0);
+  db::Connection watcher = scratch.connect();
+  schema::UpgradeReport second;
+  std::atomic<bool> second_done = false;
+  std::thread workstation;
+  conn.set_fault_hook([&](const QString& sql) {
+    if (workstation.joinable() || !sql.startsWith(QLatin1String("CREATE FUNCTION")))
+      return;
+    workstation = std::thread([&] {
+      second = schema::upgrade_company_database(other, values, QDate(2024, 3, 15));
+      second_done = true;
+    });
+    // The first goes on once the second has finished or waits for it (bounded, so that no fault
+    // can hang the test).
+    for (int i = 0; i < 3000 && !second_done; ++i) {
+      if (watcher.exec(QStringLiteral("SELECT wait_event_type = 'Lock' FROM pg_stat_activity WHERE pid = $1"),
+                       {second_pid}).value(0, 0).toBool())
+        break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+
+  const schema::UpgradeReport first = schema::upgrade_company_database(conn, values, QDate(2024, 3, 15));
+  conn.set_fault_hook({});
+  ASSERT_TRUE(workstation.joinable());
+  workstation.join();
+
+  EXPECT_TRUE(first.failures.isEmpty()) << schema::upgrade_summary(first).toStdString();
+  EXPECT_TRUE(second.failures.isEmpty()) << schema::upgrade_summary(second).toStdString();
+  EXPECT_EQ(first.companies_upgraded + second.companies_upgraded, 2);
+}
+
+TEST_F(UpgradedDatabase, OneUpgradeAtATimeHoldsTheDatabase)
+{
+  // The first upgrade holds the database's upgrade lock while it runs.
+  std::optional<schema::UpgradeLock> running(std::in_place, other);
+  ASSERT_TRUE(running->held());
+  const schema::UpgradeLock refused(conn, QStringLiteral("100ms"));
+  EXPECT_FALSE(refused.held()) << "one upgrade at a time";
+  EXPECT_TRUE(schema::lock_not_granted(refused.sqlstate()));
+  running.reset();
+  const schema::UpgradeReport report = schema::upgrade_company_database(conn, values, QDate(2024, 3, 15));
+  EXPECT_TRUE(report.failures.isEmpty()) << schema::upgrade_summary(report).toStdString();
 }
 
 } // namespace
