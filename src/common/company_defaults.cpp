@@ -4,6 +4,7 @@
 #include "common/messages.h"
 #include "common/query_executor.h"
 #include "common/sql_dialect.h"
+#include "db/catalog.h"
 
 #include <QLoggingCategory>
 
@@ -14,18 +15,6 @@ Q_LOGGING_CATEGORY(lcDefaults, "brim.defaults", QtWarningMsg)
 QString field_text(const Recordset& rs, const QString& name)
 {
   return rs.HasField(name) ? rs.Fields(name).toString() : QString();
-}
-
-bool table_exists(AppContext& ctx, const QString& table)
-{
-  try {
-    const db::Result r = ctx.CS_BRIMVALETTA.exec(QStringLiteral("SELECT to_regclass($1) IS NOT NULL"), {Value(table)});
-    return r.rows() > 0 && r.value(0, 0).toBool();
-  } catch (const db::Error& e) {
-    // Reading on as if the table were missing leaves the lists empty, which the sign-in survives.
-    qCWarning(lcDefaults).noquote() << "cannot tell whether table" << table << "exists:" << e.message();
-    return false;
-  }
 }
 
 QString number_of(const QList<QStringList>& companies, const QString& abbreviation)
@@ -85,8 +74,14 @@ LocationLists LOAD_LOCATION(AppContext& ctx)
 {
   LocationLists lists;
   // The location table belongs to the wider suite; a payroll-only database has none.
-  if (!table_exists(ctx, QStringLiteral("locationmaster")))
+  try {
+    if (!db::catalog::table_exists(ctx.CS_BRIMVALETTA, QStringLiteral("locationmaster")))
+      return lists;
+  } catch (const db::Error& e) {
+    // Reading on as if the table were missing leaves the lists empty, which the sign-in survives.
+    qCWarning(lcDefaults).noquote() << "cannot tell whether the location table exists:" << e.message();
     return lists;
+  }
   Recordset rs;
   if (!EXECUTESQLQUERY(ctx, QStringLiteral("SELECT * FROM locationmaster WHERE location = $1"), &rs, ado::LockReadOnly,
                        QStringLiteral("Load Location"),

@@ -1,6 +1,7 @@
 #include "common/query_executor.h"
 
 #include "support/connected_context.h"
+#include "support/result_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ protected:
     });
   }
 
-  QStringList work_log() const
+  QStringList work_log()
   {
     QStringList rows;
     const db::Result r = db().exec(QStringLiteral("SELECT doc_form, doc_series, action_log FROM work_log ORDER BY rowpos"));
@@ -37,7 +38,7 @@ protected:
       rows << r.text(i, 0) + u'|' + r.text(i, 1) + u'|' + r.text(i, 2);
     return rows;
   }
-  db::Connection& db() const { return const_cast<AppContext&>(c.ctx).CS_BRIMVALETTA; }
+  db::Connection& db() { return c.ctx.CS_BRIMVALETTA; }
 
   ConnectedContext c;
   int failures_left = 0;
@@ -56,7 +57,12 @@ TEST_F(QueryExecutorTest, RetriesALostConnectionWithNotices)
   EXPECT_EQ(notices[0].title, QStringLiteral("Cloud Connection to Server Lost... Retrying Connection\n\n"
                                              "Connection Break Location EMP MAST"));
   EXPECT_EQ(notices[0].style, 1) << "one second";
-  EXPECT_EQ(c.ctx.CONN_INFO.executor_retries, 0) << "a success resets the counter";
+  // The count starts again with the next request: four more losses stay below the warning.
+  lose_connection_for(QStringLiteral("FROM emp"), 4);
+  EXPECT_TRUE(EXECUTESQLQUERY(c.ctx, QStringLiteral("SELECT * FROM emp"), &rs, ado::LockReadOnly, QStringLiteral("EMP MAST")));
+  EXPECT_EQ(c.ui->of_kind(Prompt::Kind::TimedNotice).size(), 7);
+  EXPECT_FALSE(c.ui->texts().contains(
+    QStringLiteral("Frequent Break in Connection Detected. Please Check Connectivity before Proceding")));
 }
 
 TEST_F(QueryExecutorTest, SixFailuresWarnAndAFurtherCycleIsBounded)
@@ -236,14 +242,7 @@ protected:
     else
       EXPECT_EQ(rs.EditMode(), ado::EditInProgress);
   }
-  QString rows() const
-  {
-    const db::Result r = db().exec(QStringLiteral("SELECT ecode || '=' || basic FROM emp ORDER BY ecode"));
-    QStringList list;
-    for (int i = 0; i < r.rows(); ++i)
-      list << r.text(i, 0);
-    return list.join(u';');
-  }
+  QString rows() { return column_of(db(), QStringLiteral("SELECT ecode || '=' || basic FROM emp ORDER BY ecode")).join(u';'); }
   void check(bool ok, const Recordset& rs, const WriteCase& w, int failures)
   {
     c.ctx.CS_BRIMVALETTA.set_fault_hook({});
