@@ -5,6 +5,7 @@
 #include "common/program_version.h"
 #include "common/query_executor.h"
 #include "common/self_sign_out.h"
+#include "common/sql_dialect.h"
 #include "common/system_log.h"
 #include "common/texts.h"
 #include "signin/password_hash.h"
@@ -101,7 +102,10 @@ void attendance_sign_in(AppContext& ctx)
   if (!now.isValid())
     return;
   Recordset rs;
-  if (!EXECUTESQLQUERY(ctx, QStringLiteral("SELECT * FROM employee_leave WHERE company = $1 AND ecode = $2 AND mth = $3"),
+  // The day's row may carry the code as it was typed; the sign-in's code comes upper-cased.
+  if (!EXECUTESQLQUERY(ctx,
+                       QStringLiteral("SELECT * FROM employee_leave WHERE company = $1 AND %1 AND mth = $3")
+                         .arg(text_equals(QStringLiteral("ecode"), 2)),
                        &rs, ado::LockOptimistic, QStringLiteral("LOGIN"),
                        {Value(ctx.mCOMPANY_NUMBER), Value(ctx.USER_ECODE), Value(now.date())}))
     return;

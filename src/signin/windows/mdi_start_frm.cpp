@@ -67,6 +67,9 @@ MDI_START_FRM::MDI_START_FRM(AppContext& ctx, const WindowRegistry& registry, QW
 
 MDI_START_FRM::~MDI_START_FRM()
 {
+  // The salary date loses the focus while the window is being destroyed; its check must not run on
+  // a half-destroyed window.
+  disconnect(DTP_SalDate, nullptr, this, nullptr);
   // A closed main window may go only after the next sign-in's window has taken the panel over.
   if (!closed_)
     ctx_.on_pic_login_visibility = nullptr;
