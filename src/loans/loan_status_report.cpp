@@ -1,6 +1,9 @@
 #include "loans/loan_status_report.h"
 
 #include "common/app_context.h"
+#include "common/excel_export.h"
+#include "common/report_text_writer.h"
+#include "common/settings_files.h"
 #include "common/sql_dialect.h"
 #include "loans/loan_recovery.h"
 #include "payroll/engine_loans.h"
@@ -100,4 +103,48 @@ QStringList loan_status_cells(AppContext& ctx, const LoanStatusLine& line)
           amount_text(l.recovered_amount),
           has_balance ? amount_text(l.outstanding()) : QString(),
           amount_text(line.outstanding_instalments)};
+}
+
+QString loan_status_report_path() { return install_path(QStringLiteral("REPORTS/LOAN_STATUS.TXT")); }
+
+bool write_loan_status_report(AppContext& ctx, const QList<LoanStatusGroup>& groups, const QString& path)
+{
+  ReportTextWriter w(path);
+  if (!w.open())
+    return false;
+  w.banner(BannerKind::CompanyName, ctx.mCOMPANY_NAME);
+  w.banner(BannerKind::ReportInfo, QStringLiteral("Employee Loan Status"));
+  w.header({{}, {}, ReportCell{QStringLiteral("Requested")}.spanning(5), ReportCell{QStringLiteral("Approval")}.spanning(6),
+            ReportCell{QStringLiteral("Loan Status")}.spanning(5), {}});
+  QList<ReportCell> headings;
+  for (const char* heading : {"Employee Code", "Employee Name", "Loan Type", "Loan Number", "Purpose", "Date", "Amount",
+                              "Status", "Date", "Amount", "Interest %", "Installments", "Start Date",
+                              "Previous Transfered", "Total Loan", "Recovered", "Balance Loan", "Outstanding Instalments"})
+    headings << ReportCell{QString::fromLatin1(heading)};
+  // The first two stand under the row above. The balance does not: its cell above lies inside
+  // "Loan Status", and merging into that area would take the headings beside it away.
+  for (int merged : {0, 1})
+    headings[merged] = headings[merged].merged_up();
+  w.header(headings);
+  // Codes, numbers of loans and typed texts stay text; amounts and dates are read by the sheet.
+  static const QList<int> kTextCells{2, 3, 4, 7};
+  for (const LoanStatusGroup& g : groups) {
+    w.heading(1, {ReportCell::text_of(g.ecode), ReportCell::text_of(g.name)});
+    for (const LoanStatusLine& line : g.lines) {
+      const QStringList texts = loan_status_cells(ctx, line);
+      QList<ReportCell> cells;
+      for (qsizetype i = 0; i < texts.size(); ++i)
+        cells << (kTextCells.contains(i) ? ReportCell::text_of(texts[i]) : ReportCell::value(texts[i]));
+      w.data(cells);
+    }
+  }
+  return w.close();
+}
+
+bool LOAN_STATUS_EXCEL(AppContext& ctx, const QString& field, LoanStatusClass cls, const QString& only_ecode)
+{
+  const QString path = loan_status_report_path();
+  if (!write_loan_status_report(ctx, loan_status_groups(ctx, field, cls, only_ecode), path))
+    return false;
+  return EXPORT_TO_EXCEL(ctx, path, QStringLiteral("|"), QStringLiteral("Employee Loan Status"));
 }

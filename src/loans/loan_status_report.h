@@ -40,3 +40,12 @@ QList<LoanStatusGroup> loan_status_groups(AppContext& ctx, const QString& field,
 // Installments, Start Date, Previous Transfered, Total Loan, Recovered, Balance Loan and Outstanding
 // Instalments.
 QStringList loan_status_cells(AppContext& ctx, const LoanStatusLine& line);
+
+// Writes the report text file (LOAN_STATUS.TXT in REPORTS when no path is given): the company, the
+// title, two heading rows, and per employee a heading line and its loans. False when the file could
+// not be written.
+bool write_loan_status_report(AppContext& ctx, const QList<LoanStatusGroup>& groups, const QString& path);
+QString loan_status_report_path();
+
+// The report of the field and class (one employee when given) written and exported as a workbook.
+bool LOAN_STATUS_EXCEL(AppContext& ctx, const QString& field, LoanStatusClass cls, const QString& only_ecode = {});

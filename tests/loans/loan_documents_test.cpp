@@ -1,6 +1,11 @@
 #include "loans/loan_documents.h"
 
 #include "loan_fixture.h"
+#include "loans/loan_pdf.h"
+#include "pdf/pdf_checks.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -102,6 +107,50 @@ TEST(LoanDocumentFiles, TheSlipAndTheReceiptOfAModeHaveFilesOfTheirOwn)
   EXPECT_TRUE(loan_receipt_path(QStringLiteral("Cash Recovery"), loan_cash_type::Receipt)
                 .endsWith(QStringLiteral("/REPORTS/Cash_Recovery_Receipt.PDF")));
   EXPECT_NE(loan_slip_path(QStringLiteral("Cash Recovery")), loan_receipt_path(QStringLiteral("Cash Recovery"), loan_cash_type::Receipt));
+}
+
+} // namespace
+
+namespace {
+
+// The documents written through the PDF writer into an install folder of the test's own.
+class LoanDocumentFilesWritten : public LoanDocuments {
+protected:
+  void SetUp() override
+  {
+    qputenv("BRIMVALETTA_HOME", dir.path().toUtf8());
+    QDir(dir.path()).mkpath(QStringLiteral("REPORTS"));
+    QDir(dir.path()).mkpath(QStringLiteral("PICTURES"));
+  }
+  void TearDown() override { qunsetenv("BRIMVALETTA_HOME"); }
+  QTemporaryDir dir;
+};
+
+TEST_F(LoanDocumentFilesWritten, SlipAndReceiptAreValidFilesAndAMissingLetterheadIsReportedOnce)
+{
+  LoanDocumentPrinter printer(c.ctx, QStringLiteral("/usr/share/matplotlib/mpl-data/fonts/pdfcorefonts"));
+  const QString slip_file = loan_slip_path(QStringLiteral("Loan Approval"));
+  ASSERT_TRUE(printer.print(loan_slip_page(c.ctx, QStringLiteral("Loan Approval"), slip(QStringLiteral("HL")), {}), slip_file));
+  ReceiptValues v;
+  v.cash.type = loan_cash_type::Receipt;
+  v.cash.rec_no = 3;
+  v.cash.rec_date = kToday;
+  v.cash.rec_amount = 250;
+  v.outstanding_before = 1000;
+  const QString receipt_file = loan_receipt_path(QStringLiteral("Loan Approval"), v.cash.type);
+  ASSERT_TRUE(printer.print(loan_receipt_page(c.ctx, QStringLiteral("Loan Approval"), v), receipt_file));
+
+  for (const QString& file : {slip_file, receipt_file})
+    EXPECT_EQ(external_check_errors(file), QStringList()) << file.toStdString();
+  EXPECT_TRUE(extracted_text(slip_file).contains(QStringLiteral("LOAN REQUISITION FORM")));
+  EXPECT_TRUE(extracted_text(slip_file).contains(QStringLiteral("Installments Starting From : Apr/2024")));
+  EXPECT_TRUE(extracted_text(receipt_file).contains(QStringLiteral("Balance Loan Amount :")));
+  EXPECT_TRUE(extracted_text(receipt_file).contains(QStringLiteral("750.00")));
+  EXPECT_EQ(c.ui->texts().filter(QStringLiteral("Letter Head")).size(), 1);
+  QStringList opened;
+  for (const RecordingDesktop::Call& call : c.desktop->calls)
+    opened << call.target;
+  EXPECT_EQ(opened, (QStringList{slip_file, receipt_file}));
 }
 
 } // namespace

@@ -1,6 +1,11 @@
 #include "loans/loan_status_report.h"
 
+#include "common/workbook_reader.h"
 #include "loan_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -68,6 +73,56 @@ TEST_F(LoanStatusReport, ALoanRecoveredBeyondItsTotalStaysPending)
 {
   conn().exec(QStringLiteral("UPDATE employee_loan SET recovered_amount = 1100 WHERE rowpos = $1"), {Value(repaid.rowpos)});
   EXPECT_EQ(listed(LoanStatusClass::PendingOnly, QStringLiteral("E1")), (QStringList{"E1/Approved"}));
+}
+
+} // namespace
+
+namespace {
+
+class LoanStatusFile : public LoanStatusReport {
+protected:
+  void SetUp() override { qputenv("BRIMVALETTA_HOME", dir.path().toUtf8()); }
+  void TearDown() override { qunsetenv("BRIMVALETTA_HOME"); }
+  QTemporaryDir dir;
+};
+
+TEST_F(LoanStatusFile, TheReportFileHoldsHeadingsAGroupPerEmployeeAndItsWorkbookReadsBack)
+{
+  QDir(dir.path()).mkpath(QStringLiteral("REPORTS"));
+  const QList<LoanStatusGroup> groups =
+    loan_status_groups(c.ctx, QStringLiteral("LOAN"), LoanStatusClass::CompleteHistory, QStringLiteral("E3"));
+  ASSERT_TRUE(write_loan_status_report(c.ctx, groups, loan_status_report_path()));
+  QFile file(loan_status_report_path());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  EXPECT_EQ(lines, (QStringList{
+                     "<CH>Test Company",
+                     "<RI>Employee Loan Status",
+                     "<RH>||Requested^5|Approval^6|Loan Status^5|",
+                     "<RH>Employee Code!2|Employee Name!2|Loan Type|Loan Number|Purpose|Date|Amount|Status|Date|Amount|"
+                     "Interest %|Installments|Start Date|Previous Transfered|Total Loan|Recovered|Balance Loan|"
+                     "Outstanding Instalments",
+                     "<H1>E3|E3  Test",
+                     QStringLiteral("||HL|'%1|House repair|10-May-2023|1200|Approved|10-May-2023|1200|0|12|||1200|1000|200|2")
+                       .arg(running.rowpos),
+                   }));
+  file.close();
+
+  ASSERT_TRUE(LOAN_STATUS_EXCEL(c.ctx, QStringLiteral("LOAN"), LoanStatusClass::PendingOnly));
+  const QString workbook = dir.filePath(QStringLiteral("REPORTS/LOAN_STATUS.xlsx"));
+  ASSERT_TRUE(QFile::exists(workbook));
+  EXPECT_EQ(c.desktop->calls.last().target, workbook);
+  const QJsonObject sheet = sheet_named(read_workbook(workbook), QStringLiteral("Employee Loan Status"));
+  const QJsonObject cells = sheet.value(QStringLiteral("cells")).toObject();
+  auto value = [&](const char* at) { return cells.value(QLatin1String(at)).toObject().value(QStringLiteral("value")); };
+  // Every heading of the second row is kept, and amounts are numbers.
+  EXPECT_EQ(value("N4").toString(), QStringLiteral("Previous Transfered"));
+  EXPECT_EQ(value("Q4").toString(), QStringLiteral("Balance Loan"));
+  EXPECT_EQ(value("R4").toString(), QStringLiteral("Outstanding Instalments"));
+  EXPECT_EQ(value("A5").toString(), QStringLiteral("E3"));
+  EXPECT_EQ(value("E6").toString(), QStringLiteral("House repair"));
+  EXPECT_EQ(value("P6").toDouble(), 1000);
+  EXPECT_EQ(value("Q6").toDouble(), 200);
 }
 
 } // namespace
