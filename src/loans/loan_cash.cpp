@@ -30,12 +30,27 @@ std::optional<LoanState> repayment(AppContext& ctx, const EmployeeLoan& loan, co
 
 } // namespace
 
+namespace {
+
+const QString kCashOfLoan =
+  QStringLiteral("company = $1 AND ecode = $2 AND COALESCE(loan_number, '') = $3 ORDER BY rowpos");
+
+} // namespace
+
 QList<LoanCash> loan_cash_rows(AppContext& ctx, const EmployeeLoan& loan)
 {
-  return loan_cash_map().select(ctx.CS_BRIMVALETTA,
-                                QStringLiteral("company = $1 AND ecode = $2 AND COALESCE(loan_number, '') = $3 "
-                                               "ORDER BY rowpos"),
+  return loan_cash_map().select(ctx.CS_BRIMVALETTA, kCashOfLoan,
                                 {Value(ctx.mCOMPANY_NUMBER), Value(loan.ecode), Value(loan.loan_number)});
+}
+
+Recordset loan_cash_list(AppContext& ctx, const EmployeeLoan& loan)
+{
+  return Recordset::open(ctx.CS_BRIMVALETTA,
+                         QStringLiteral("SELECT rec_no AS \"Rec No\", rec_date AS \"Dated\", type AS \"Receipt Payment\", "
+                                        "rec_amount AS \"Amount\", remarks AS \"Details\", euser AS \"Staff Name\", c.* "
+                                        "FROM employee_loan_cash c WHERE ")
+                           + kCashOfLoan,
+                         ado::LockReadOnly, {Value(ctx.mCOMPANY_NUMBER), Value(loan.ecode), Value(loan.loan_number)});
 }
 
 double loan_payments(AppContext& ctx, const EmployeeLoan& loan)

@@ -18,6 +18,10 @@ struct AppContext;
 // The loan's cash rows in order of entry (its number compared as text, a Null as empty text).
 QList<LoanCash> loan_cash_rows(AppContext& ctx, const EmployeeLoan& loan);
 
+// The same rows as the cash grid lists them: its six columns under their headings first.
+Recordset loan_cash_list(AppContext& ctx, const EmployeeLoan& loan);
+inline constexpr int kLoanCashColumns = 6;
+
 // What has been paid out on the loan so far.
 double loan_payments(AppContext& ctx, const EmployeeLoan& loan);
 

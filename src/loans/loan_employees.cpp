@@ -133,6 +133,6 @@ OutstandingLabel outstanding_label(double outstanding)
   return {QStringLiteral("Oustanding Amount : ") + amount_text(outstanding), outstanding > 0};
 }
 
-QString amount_text(double value) { return Value(value).toString(); }
+QString amount_text(double value) { return number_text(value); }
 
 QString amount_text(const std::optional<double>& value) { return value ? amount_text(*value) : QString(); }

@@ -53,13 +53,33 @@ void clear_decision(EmployeeLoan& loan)
 
 } // namespace
 
+namespace {
+
+// The employee's requests, newest first; the pending ones only when asked.
+QString requests_of_employee(bool pending_only)
+{
+  return QStringLiteral("company = $1 AND ecode = $2%1 ORDER BY loan_date DESC NULLS LAST, rowpos DESC")
+    .arg(pending_only ? QStringLiteral(" AND COALESCE(trim(status), '') = ''") : QString());
+}
+
+} // namespace
+
 QList<EmployeeLoan> employee_loans(AppContext& ctx, const QString& ecode, bool pending_only)
 {
-  return employee_loan_map().select(
+  return employee_loan_map().select(ctx.CS_BRIMVALETTA, requests_of_employee(pending_only),
+                                    {Value(ctx.mCOMPANY_NUMBER), Value(ecode)});
+}
+
+Recordset loan_history_list(AppContext& ctx, const QString& ecode, bool pending_only)
+{
+  return Recordset::open(
     ctx.CS_BRIMVALETTA,
-    QStringLiteral("company = $1 AND ecode = $2%1 ORDER BY loan_date DESC NULLS LAST, rowpos DESC")
-      .arg(pending_only ? QStringLiteral(" AND COALESCE(trim(status), '') = ''") : QString()),
-    {Value(ctx.mCOMPANY_NUMBER), Value(ecode)});
+    QStringLiteral("SELECT loan_type AS \"Loan Type\", loan_date AS \"Loan Date\", loan_required AS \"Requested Amount\", "
+                   "reason AS \"Reason For Loan\", loan_sanctioned AS \"Sanctioned Amount\", interest_pcnt AS \"Interest @\", "
+                   "(loan_date + recovery_months * interval '1 month')::date AS \"Pay Back By\", "
+                   "recovered_amount AS \"Recovered Amount\", l.* FROM employee_loan l WHERE ")
+      + requests_of_employee(pending_only),
+    ado::LockReadOnly, {Value(ctx.mCOMPANY_NUMBER), Value(ecode)});
 }
 
 QString new_request_refusal(AppContext& ctx, const QString& ecode)

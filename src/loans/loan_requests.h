@@ -2,6 +2,7 @@
 
 #include "loans/loan_sanction.h"
 #include "loans/loan_types.h"
+#include "db/recordset.h"
 #include "payroll/loan_records.h"
 
 #include <QList>
@@ -22,6 +23,11 @@ struct LoanOutcome {
 
 // The employee's requests, newest application first; only the pending ones when asked.
 QList<EmployeeLoan> employee_loans(AppContext& ctx, const QString& ecode, bool pending_only = false);
+
+// The same requests as the loan history grid lists them: its eight columns under their headings
+// first, then every column of the row.
+Recordset loan_history_list(AppContext& ctx, const QString& ecode, bool pending_only = false);
+inline constexpr int kLoanHistoryColumns = 8;
 
 // Why the employee cannot apply for a fresh loan: any request still pending blocks it.
 QString new_request_refusal(AppContext& ctx, const QString& ecode);
