@@ -154,6 +154,7 @@ void FRM_EMPLOYEE_LOAN_REQUISITION::build_cash()
   FRAM_CASH_RECOVERY = frame(this, "FRAM_CASH_RECOVERY", QStringLiteral("Receipt / Payment"));
   DCMB_CASH = list_field(QStringLiteral("DCMB_CASH"), {}, Field::DataList);
   DBG_CASH = grid(QStringLiteral("DBG_CASH"), cash_, kLoanCashColumns);
+  DBG_CASH->setMinimumHeight(110);
   BTN_CASH_ADD = button(QStringLiteral("BTN_CASH_ADD"), QStringLiteral("Add"), &FRM_EMPLOYEE_LOAN_REQUISITION::BTN_CASH_ADD_Click);
   FRAM_CASH_DATA = frame(FRAM_CASH_RECOVERY, "FRAM_CASH_DATA");
   CMB_CASH = list_field(QStringLiteral("CMB_CASH"), {loan_cash_type::Payment, loan_cash_type::Receipt}, Field::DataList);
@@ -200,7 +201,8 @@ void FRM_EMPLOYEE_LOAN_REQUISITION::lay_out()
     details->addWidget(request[i].second, 1, i);
   }
   for (int i = 0; i < 6; ++i) {
-    const QString caption = QStringLiteral("Surety %1%2").arg(i + 1).arg(i < 3 ? u'*' : u' ');
+    // The first three are marked as expected, though none is required.
+    const QString caption = QStringLiteral("Surety %1%2").arg(i + 1).arg(i < 3 ? QStringLiteral("*") : QString());
     details->addWidget(label(caption, DCMB_SURETY[i]), 2 + i / 2, (i % 2) * 2);
     details->addWidget(DCMB_SURETY[i], 2 + i / 2, (i % 2) * 2 + 1);
   }
@@ -255,6 +257,11 @@ void FRM_EMPLOYEE_LOAN_REQUISITION::lay_out()
   status_buttons->addWidget(BTN_LA_SAVE);
   status_buttons->addWidget(BTN_LA_ABORT);
   status->addLayout(status_buttons, 3, 0, 1, 2);
+  // The two frames of the left side share the window's height: they are set close.
+  for (QGridLayout* g : {approval, sanction, status}) {
+    g->setVerticalSpacing(2);
+    g->setContentsMargins(6, 4, 6, 4);
+  }
 
   auto* cash_entry = new QGridLayout(FRAM_CASH_DATA);
   const QList<QPair<QString, QWidget*>> entry{{QStringLiteral("Type"), CMB_CASH},
@@ -310,8 +317,12 @@ void FRM_EMPLOYEE_LOAN_REQUISITION::load()
     box->setCurrentIndex(-1);
   };
   fill(DC_NAME, everyone_);
-  for (QComboBox* box : DCMB_SURETY + DCMB_REMARK_BY + DCMB_APPROVED_BY + QList<QComboBox*>{DCMB_HR_REMARK_BY})
+  for (QComboBox* box : DCMB_SURETY + DCMB_REMARK_BY + DCMB_APPROVED_BY + QList<QComboBox*>{DCMB_HR_REMARK_BY}) {
     fill(box, people_);
+    box->setMinimumContentsLength(24);
+  }
+  for (QComboBox* box : {DCMB_PENDING, DCMB_CASH})
+    box->setMinimumContentsLength(24);
   fill(DCMB_PENDING, pending_);
   fill(DCMB_CASH, outstanding_);
   FRAM_CASH_DATA->hide();
