@@ -27,11 +27,10 @@ QString centred(const QString& text, int width) { return ALIGN_TEXT(QString(text
 
 QString left(const QString& text, int width) { return ALIGN_TEXT(QString(text), width, QStringLiteral("L")); }
 
-QString designation_line(const QString& designation, const QString& category, const QString& department,
-                         const QString& location)
+QString designation_line(const DocumentEmployee& e)
 {
   return centred(QStringLiteral("Designation : %1   Category : %2   Department : %3   Location : %4")
-                   .arg(designation, category, department, location),
+                   .arg(e.designation, e.category, e.department, e.location),
                  100);
 }
 
@@ -78,8 +77,9 @@ LoanPage loan_slip_page(AppContext& ctx, const QString& caption, const SlipValue
   text(0.01, 3.1, 16, QStringLiteral("  Loan Type :") + cell(ctx, Value(v.loan_type), 20) + QString(10, u' ')
                         + QStringLiteral("Date :") + display_date(ctx, v.loan_date));
   text(16, 2.5, 16, QStringLiteral("Number : %1").arg(v.form_number));
-  text(0.4, 3.8, 14, QStringLiteral("Employee Code :") + left(v.ecode, 10) + QStringLiteral("Employee Name : ") + v.name);
-  text(0.4, 4.2, 10, designation_line(v.designation, v.category, v.department, v.location));
+  text(0.4, 3.8, 14,
+       QStringLiteral("Employee Code :") + left(v.employee.ecode, 10) + QStringLiteral("Employee Name : ") + v.employee.name);
+  text(0.4, 4.2, 10, designation_line(v.employee));
   text(0.4, 4.9, 12, left(v.basic_label, 50) + v.outstanding_label);
   text(0.4, 5.3, 12, cell(ctx, Value(QStringLiteral("Reason : ") + v.reason), 51) + QStringLiteral(" Required Amount : ")
                        + left(v.loan_required.toString(), 7));
@@ -152,8 +152,9 @@ LoanPage loan_receipt_page(AppContext& ctx, const QString& caption, const Receip
                54));
   text(0.01, 3.1, 16, QStringLiteral("  Receipt Number ") + left(QString::number(v.cash.rec_no), 10) + QString(15, u' ')
                         + QStringLiteral("Dated :") + display_date(ctx, v.cash.rec_date));
-  text(0.4, 3.8, 14, QStringLiteral("Employee Code : ") + left(v.ecode, 10) + QStringLiteral("Employee Name : ") + v.name);
-  text(0.4, 4.2, 10, designation_line(v.designation, v.category, v.department, v.location));
+  text(0.4, 3.8, 14,
+       QStringLiteral("Employee Code : ") + left(v.employee.ecode, 10) + QStringLiteral("Employee Name : ") + v.employee.name);
+  text(0.4, 4.2, 10, designation_line(v.employee));
   text(0.4, 5, 14, QStringLiteral("Received an Amount of ") + currency + cell(ctx, amount, 15, 2));
   text(0.4, 5.5, 10, QStringLiteral("(in words) ") + WRAP_LINE(Value(words), 1, 80));
   text(0.4, 6, 10, QString(11, u' ') + WRAP_LINE(Value(words), 2, 80));

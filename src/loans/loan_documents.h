@@ -30,13 +30,18 @@ struct LoanPage {
   QList<PageRule> rules;
 };
 
+// The employee as both documents head them.
+struct DocumentEmployee {
+  QString ecode, name;
+  QString designation, category, department, location;
+};
+
 // What the slip prints of the loan shown in the window.
 struct SlipValues {
   QString loan_type;            // the loan-type box's text
   QDate loan_date;
   int form_number = 0;          // the request's ROWPOS
-  QString ecode, name;
-  QString designation, category, department, location;
+  DocumentEmployee employee;
   QString basic_label, outstanding_label;
   QString reason;
   Value loan_required;
@@ -71,8 +76,7 @@ struct ReceiptValues {
   LoanCash cash;
   QString loan_field, loan_type;
   Value loan_sanctioned;
-  QString ecode, name;
-  QString designation, category, department, location;
+  DocumentEmployee employee;
   QString loan_number;
   double outstanding_before = 0; // what the loan owed just before this receipt
 };

@@ -19,8 +19,8 @@ protected:
     v.loan_type = type;
     v.loan_date = kToday;
     v.form_number = 12;
-    v.ecode = QStringLiteral("E1");
-    v.name = QStringLiteral("Asha Rao");
+    v.employee.ecode = QStringLiteral("E1");
+    v.employee.name = QStringLiteral("Asha Rao");
     v.sureties = QStringList{QStringLiteral("Ravi Kumar {E7}"), {}, {}, {}, {}, {}};
     v.sanctioned = QStringLiteral("10000");
     v.interest = QStringLiteral("12");

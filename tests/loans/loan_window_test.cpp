@@ -94,6 +94,17 @@ protected:
     return l;
   }
 
+  // The request approved for 10000 over ten months from April.
+  bool approve(EmployeeLoan loan)
+  {
+    LoanDecision d;
+    d.approval_date = QDate(2024, 3, 1);
+    d.sanctioned = 10000;
+    d.instalments = 10;
+    d.start_date = QDate(2024, 4, 1);
+    return decide_request(ctx(), loan, make_loan_type("Housing Loan", "HL", "LOAN    (X)", kMergeInLoan), d).ok;
+  }
+
   // Types the text into a list box and leaves it with Enter.
   void choose(QComboBox* box, const QString& text)
   {
@@ -222,13 +233,7 @@ TEST_F(LoanWindow, AnApprovalWithASanctionIsDeductedByTheEngine)
 
 TEST_F(LoanWindow, APaymentAndAReceiptAreNumberedAndTheReceiptReprintsAlike)
 {
-  EmployeeLoan loan = request();
-  LoanDecision d;
-  d.approval_date = QDate(2024, 3, 1);
-  d.sanctioned = 10000;
-  d.instalments = 10;
-  d.start_date = QDate(2024, 4, 1);
-  ASSERT_TRUE(decide_request(ctx(), loan, make_loan_type("Housing Loan", "HL", "LOAN    (X)", kMergeInLoan), d).ok);
+  ASSERT_TRUE(approve(request()));
 
   auto* w = open<FRM_EMPLOYEE_LOAN_REQUISITION>(QStringLiteral("MENU_LOAN_CASH_RECOVERY"));
   ASSERT_NE(w, nullptr);
@@ -274,13 +279,7 @@ TEST_F(LoanWindow, APaymentAndAReceiptAreNumberedAndTheReceiptReprintsAlike)
 
 TEST_F(LoanWindow, TheStatusReportIsExportedAndReadsBack)
 {
-  EmployeeLoan loan = request();
-  LoanDecision d;
-  d.approval_date = QDate(2024, 3, 1);
-  d.sanctioned = 10000;
-  d.instalments = 10;
-  d.start_date = QDate(2024, 4, 1);
-  ASSERT_TRUE(decide_request(ctx(), loan, make_loan_type("Housing Loan", "HL", "LOAN    (X)", kMergeInLoan), d).ok);
+  ASSERT_TRUE(approve(request()));
   auto* w = open<RPA_EMPLOYEE_LOAN_STATUS>(QStringLiteral("MENU_LOAN_STATUS"));
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->CMB_LOAN_TYPE->currentText(), QStringLiteral("ADVANCE"));

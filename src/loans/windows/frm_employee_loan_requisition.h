@@ -4,6 +4,7 @@
 #include "db/recordset.h"
 #include "loans/loan_employees.h"
 #include "loans/loan_pdf.h"
+#include "loans/loan_sanction.h"
 #include "loans/loan_types.h"
 #include "loans/loan_window_mode.h"
 #include "payroll/loan_records.h"
@@ -97,6 +98,12 @@ private:
   const LoanType* chosen_type() const;
   QString person_text(const QString& ecode) const;
   void requisition_stage(RequisitionStage stage);
+  DocumentEmployee document_employee() const;
+  // The employee chosen in a list of braced names; none (after saying why) when the list is empty
+  // or holds no such name.
+  const LoanEmployee* chosen_in(const QList<LoanEmployee>& list, QComboBox* box, const QString& empty_message);
+  // Shows the check's message and takes its replacement value; true when the field may be left.
+  bool checked(const FieldCheck& check, QLineEdit* box);
   bool refused(LoanAction action);
 
   // Requisition (loan_window_requisition.cpp).

@@ -16,17 +16,9 @@
 
 bool FRM_EMPLOYEE_LOAN_REQUISITION::pending_check()
 {
-  if (pending_.isEmpty()) {
-    SHOW_MESSAGE(ctx_, 1, QStringLiteral("No Loan Approval Pending"));
+  const LoanEmployee* e = chosen_in(pending_, DCMB_PENDING, QStringLiteral("No Loan Approval Pending"));
+  if (!e)
     return false;
-  }
-  const QString text = DCMB_PENDING->currentText();
-  const LoanEmployee* e = employee_named(pending_, text);
-  if (!e) {
-    SHOW_MESSAGE(ctx_, 1, no_match_message(QStringLiteral("NAME"), text));
-    SHOW_MESSAGE(ctx_, 1, QStringLiteral("Invalid Employee"));
-    return false;
-  }
   FRAM_APPROVAL->setEnabled(true);
   BTN_LA_SAVE->setEnabled(true);
   FRAM_SANCTIONED->setEnabled(false);
@@ -56,33 +48,25 @@ void FRM_EMPLOYEE_LOAN_REQUISITION::decision_defaults()
 bool FRM_EMPLOYEE_LOAN_REQUISITION::sanctioned_check()
 {
   const EmployeeLoan* l = shown_loan();
-  const FieldCheck c = check_sanctioned(leading_number(TXT_LOAN_SANCTIONED->text()), l ? l->loan_required.value_or(0) : 0);
-  if (!c.message.isEmpty())
-    SHOW_MESSAGE(ctx_, 1, c.message);
-  if (c.value)
-    TXT_LOAN_SANCTIONED->setText(amount_text(*c.value));
+  const bool ok = checked(
+    check_sanctioned(leading_number(TXT_LOAN_SANCTIONED->text()), l ? l->loan_required.value_or(0) : 0),
+    TXT_LOAN_SANCTIONED);
   CALC_LOAN_SANCTION();
-  return c.accepted;
+  return ok;
 }
 
 bool FRM_EMPLOYEE_LOAN_REQUISITION::interest_check()
 {
-  const FieldCheck c = check_interest(leading_number(TXT_INTEREST->text()));
-  if (!c.accepted) {
-    SHOW_MESSAGE(ctx_, 1, c.message);
+  if (!checked(check_interest(leading_number(TXT_INTEREST->text())), TXT_INTEREST))
     return false;
-  }
   CALC_LOAN_SANCTION();
   return true;
 }
 
 bool FRM_EMPLOYEE_LOAN_REQUISITION::instalments_check()
 {
-  const FieldCheck c = check_instalments(leading_number(TXT_INSTALLEMENTS->text()));
-  if (!c.accepted) {
-    SHOW_MESSAGE(ctx_, 1, c.message);
+  if (!checked(check_instalments(leading_number(TXT_INSTALLEMENTS->text())), TXT_INSTALLEMENTS))
     return false;
-  }
   CALC_LOAN_SANCTION();
   return true;
 }

@@ -18,20 +18,12 @@
 
 bool FRM_EMPLOYEE_LOAN_REQUISITION::cash_employee_check()
 {
-  if (outstanding_.isEmpty()) {
-    SHOW_MESSAGE(ctx_, 1, QStringLiteral("No Loans Pending"));
+  const LoanEmployee* e = chosen_in(outstanding_, DCMB_CASH, QStringLiteral("No Loans Pending"));
+  if (!e)
     return false;
-  }
-  const QString text = DCMB_CASH->currentText();
-  const LoanEmployee* e = employee_named(outstanding_, text);
-  if (!e) {
-    SHOW_MESSAGE(ctx_, 1, no_match_message(QStringLiteral("NAME"), text));
-    SHOW_MESSAGE(ctx_, 1, QStringLiteral("Invalid Employee"));
-    return false;
-  }
   BTN_CASH_ADD->setEnabled(true);
-  const QString code = braced_code(text);
-  select_employee(code);
+  const QString text = e->name;
+  select_employee(e->ecode);
   DCMB_CASH->setCurrentText(text);
   focus_later(BTN_CASH_ABORT);
   return true;
@@ -91,12 +83,7 @@ bool FRM_EMPLOYEE_LOAN_REQUISITION::cash_amount_check()
   const FieldCheck c = CMB_CASH->currentText() == loan_cash_type::Payment
                          ? check_payment(amount, loan_payments(ctx_, *l), leading_number(TXT_LOAN_SANCTIONED->text()))
                          : check_receipt(amount, loan_balance(ctx_, *l));
-  if (c.accepted)
-    return true;
-  SHOW_MESSAGE(ctx_, 1, c.message);
-  if (c.value)
-    TXT_CASH[0]->setText(amount_text(*c.value));
-  return false;
+  return checked(c, TXT_CASH[0]);
 }
 
 bool FRM_EMPLOYEE_LOAN_REQUISITION::cash_remarks_check()
@@ -159,12 +146,7 @@ void FRM_EMPLOYEE_LOAN_REQUISITION::PRINT_LOAN_RECEIPT()
       v.loan_field = l->loan_field;
       v.loan_type = l->loan_type;
       v.loan_sanctioned = l->loan_sanctioned ? Value(*l->loan_sanctioned) : Value();
-      v.ecode = txt_Ecode->text();
-      v.name = DC_NAME->currentText();
-      v.designation = LBL_DESIG->text();
-      v.category = LBL_CATEGORY->text();
-      v.department = LBL_DEPARTMENT->text();
-      v.location = LBL_LOCATION->text();
+      v.employee = document_employee();
       v.loan_number = TXT_LOAN_NUMBER->text();
       // What the loan owed just before this receipt, the same whenever the receipt is printed.
       v.outstanding_before = outstanding_before(ctx_, *l, cash);

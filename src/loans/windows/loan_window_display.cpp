@@ -86,6 +86,37 @@ void FRM_EMPLOYEE_LOAN_REQUISITION::requisition_stage(RequisitionStage stage)
   FRAM_ID->setEnabled(c.identity);
 }
 
+DocumentEmployee FRM_EMPLOYEE_LOAN_REQUISITION::document_employee() const
+{
+  return {txt_Ecode->text(),   DC_NAME->currentText(),   LBL_DESIG->text(),
+          LBL_CATEGORY->text(), LBL_DEPARTMENT->text(), LBL_LOCATION->text()};
+}
+
+const LoanEmployee* FRM_EMPLOYEE_LOAN_REQUISITION::chosen_in(const QList<LoanEmployee>& list, QComboBox* box,
+                                                              const QString& empty_message)
+{
+  if (list.isEmpty()) {
+    SHOW_MESSAGE(ctx_, 1, empty_message);
+    return nullptr;
+  }
+  const QString text = box->currentText();
+  const LoanEmployee* e = employee_named(list, text);
+  if (!e) {
+    SHOW_MESSAGE(ctx_, 1, no_match_message(QStringLiteral("NAME"), text));
+    SHOW_MESSAGE(ctx_, 1, QStringLiteral("Invalid Employee"));
+  }
+  return e;
+}
+
+bool FRM_EMPLOYEE_LOAN_REQUISITION::checked(const FieldCheck& check, QLineEdit* box)
+{
+  if (!check.message.isEmpty())
+    SHOW_MESSAGE(ctx_, 1, check.message);
+  if (check.value)
+    box->setText(amount_text(*check.value));
+  return check.accepted;
+}
+
 const EmployeeLoan* FRM_EMPLOYEE_LOAN_REQUISITION::shown_loan() const
 {
   const int row = DBG_DETAIL->current_row();

@@ -221,12 +221,7 @@ void FRM_EMPLOYEE_LOAN_REQUISITION::PRINT_LOAN_SLIP(bool ask)
     v.loan_type = CMB_LOAN_TYPE->currentText();
     v.loan_date = DTP_LOAN_DATE->date();
     v.form_number = l->rowpos;
-    v.ecode = txt_Ecode->text();
-    v.name = DC_NAME->currentText();
-    v.designation = LBL_DESIG->text();
-    v.category = LBL_CATEGORY->text();
-    v.department = LBL_DEPARTMENT->text();
-    v.location = LBL_LOCATION->text();
+    v.employee = document_employee();
     v.basic_label = LBL_BASIC->text();
     v.outstanding_label = LBL_OS->text();
     v.reason = l->reason;
@@ -251,7 +246,7 @@ void FRM_EMPLOYEE_LOAN_REQUISITION::PRINT_LOAN_SLIP(bool ask)
     v.total = TXT_TOTAL->text();
     v.status = l->status;
     const QString caption = windowTitle();
-    printer_.print(loan_slip_page(ctx_, caption, v, earlier_loans(ctx_, v.ecode, l->loan_date)), loan_slip_path(caption));
+    printer_.print(loan_slip_page(ctx_, caption, v, earlier_loans(ctx_, v.employee.ecode, l->loan_date)), loan_slip_path(caption));
   }
   abort_mode();
 }
