@@ -63,10 +63,12 @@ QHash<QString, QList<LoanState>> read_loan_states(db::Connection& conn, int comp
       "SELECT %3, round(COALESCE(l.loan_sanctioned, 0) * (1 + COALESCE(l.interest_pcnt, 0) / 100) "
       "/ NULLIF(COALESCE(l.recovery_months, 1), 0)) AS installment_amt, "
       "COALESCE((SELECT sum(c.rec_amount) FROM employee_loan_cash c WHERE c.company = l.company "
-      "AND c.ecode = l.ecode AND c.loan_number = l.loan_number AND c.type = 'Receipt'), 0) AS paid_amt, "
+      "AND c.ecode = l.ecode AND c.loan_number = l.loan_number AND upper(rtrim(c.type)) = 'RECEIPT'), 0) "
+      "AS paid_amt, "
       "COALESCE((SELECT sum(s.%1) FROM employee_salary s WHERE s.company = l.company AND s.ecode = l.ecode "
       "AND s.%1 <> 0 AND s.mth < $3), 0) AS recovered_amt "
-      "FROM employee_loan l WHERE l.company = $1 AND upper(l.loan_field) = upper($2) AND l.status = 'Approved'%2 "
+      "FROM employee_loan l WHERE l.company = $1 AND upper(l.loan_field) = upper($2) "
+      "AND upper(rtrim(l.status)) = 'APPROVED'%2 "
       "ORDER BY l.ecode, l.approval_date NULLS FIRST, l.rowpos")
       .arg(field.toLower(), only, employee_loan_map().select_list(QStringLiteral("l"))),
     params);

@@ -18,7 +18,7 @@ bool open_user_row(AppContext& ctx, Recordset& rs, const QString& user_name)
   return EXECUTESQLQUERY(ctx,
                          QStringLiteral("SELECT s.* FROM security s WHERE company = $1 AND upper(trim(username)) = $2 "
                                         "AND COALESCE(trim(menuoption), '') <> '' ORDER BY rowpos LIMIT 1"),
-                         &rs, 1, ado::UseClient, ado::OpenKeyset, ado::LockReadOnly, QStringLiteral("Login Ok"),
+                         &rs, ado::LockReadOnly, QStringLiteral("Login Ok"),
                          {Value(ctx.mCOMPANY_NUMBER), Value(user_name)});
 }
 
@@ -40,7 +40,7 @@ void hash_stored_password(AppContext& ctx, const QString& user_name, const QStri
     return;
   EXECUTESQLQUERY(ctx,
                   QStringLiteral("UPDATE security SET password = $1 WHERE company = $2 AND upper(trim(username)) = upper($3)"),
-                  nullptr, 0, 0, 0, 0, QStringLiteral("Login Ok"),
+                  nullptr, 0, QStringLiteral("Login Ok"),
                   {Value(hash_password(typed)), Value(ctx.mCOMPANY_NUMBER), Value(user_name)});
 }
 
@@ -102,7 +102,7 @@ void attendance_sign_in(AppContext& ctx)
     return;
   Recordset rs;
   if (!EXECUTESQLQUERY(ctx, QStringLiteral("SELECT * FROM employee_leave WHERE company = $1 AND ecode = $2 AND mth = $3"),
-                       &rs, 1, ado::UseClient, ado::OpenKeyset, ado::LockOptimistic, QStringLiteral("LOGIN"),
+                       &rs, ado::LockOptimistic, QStringLiteral("LOGIN"),
                        {Value(ctx.mCOMPANY_NUMBER), Value(ctx.USER_ECODE), Value(now.date())}))
     return;
   const QString in_time = rs.eof() ? QString() : rs.Fields(QStringLiteral("INTIME")).toString().trimmed();
@@ -119,7 +119,7 @@ void attendance_sign_in(AppContext& ctx)
   rs.SetField(QStringLiteral("MTH"), Value(now.date()));
   rs.SetField(QStringLiteral("LCODE"), Value(QStringLiteral("WRK")));
   rs.SetField(QStringLiteral("INTIME"), Value(now.time().toString(QStringLiteral("HH:mm"))));
-  EXECUTESQLQUERY(ctx, QStringLiteral("Update"), &rs, 0, 0, 0, 0, QStringLiteral("LOGIN"));
+  EXECUTESQLQUERY(ctx, QStringLiteral("Update"), &rs, 0, QStringLiteral("LOGIN"));
 }
 
 QString heading_company_name(const QString& company_name, const QString& list_item)
