@@ -57,7 +57,7 @@ double loan_payments(AppContext& ctx, const EmployeeLoan& loan)
 {
   return sum_of(ctx.CS_BRIMVALETTA,
                 QStringLiteral("SELECT COALESCE(sum(rec_amount), 0) FROM employee_loan_cash WHERE company = $1 "
-                               "AND type = $2 AND ecode = $3 AND COALESCE(loan_number, '') = $4"),
+                               "AND upper(rtrim(type)) = upper($2) AND ecode = $3 AND COALESCE(loan_number, '') = $4"),
                 {Value(ctx.mCOMPANY_NUMBER), Value(loan_cash_type::Payment), Value(loan.ecode), Value(loan.loan_number)});
 }
 
@@ -122,7 +122,7 @@ double outstanding_before(AppContext& ctx, const EmployeeLoan& loan, const LoanC
   const double earlier_receipts =
     sum_of(ctx.CS_BRIMVALETTA,
            QStringLiteral("SELECT COALESCE(sum(rec_amount), 0) FROM employee_loan_cash WHERE company = $1 "
-                          "AND ecode = $2 AND COALESCE(loan_number, '') = $3 AND type = $4 AND rowpos < $5"),
+                          "AND ecode = $2 AND COALESCE(loan_number, '') = $3 AND upper(rtrim(type)) = upper($4) AND rowpos < $5"),
            {Value(ctx.mCOMPANY_NUMBER), Value(loan.ecode), Value(loan.loan_number), Value(loan_cash_type::Receipt),
             Value(receipt.rowpos)});
   return loan.total_loan_amount.value_or(0) - earlier_receipts - deducted;
