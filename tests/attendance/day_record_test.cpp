@@ -53,9 +53,9 @@ TEST(DayRecordStore, OneRowPerDayAndHalvesCountedHalf)
   ConnectedContext c;
   db::Connection& conn = c.ctx.CS_BRIMVALETTA;
   DayRecord day{1, QStringLiteral("e1"), QDate(2024, 3, 4), QStringLiteral("cl"), DayPart::SecondHalf};
-  save_day(conn, day);
+  save_day(conn, day, audit_stamp(c.ctx));
   day.intime = QStringLiteral("9:5");
-  save_day(conn, day);
+  save_day(conn, day, audit_stamp(c.ctx));
   EXPECT_EQ(conn.exec(QStringLiteral("SELECT count(*) FROM employee_leave")).value(0, 0).toInt(), 1);
   const std::optional<DayRecord> back = load_day(conn, 1, QStringLiteral("E1"), QDate(2024, 3, 4));
   ASSERT_TRUE(back);
@@ -76,7 +76,7 @@ TEST(DayRecordStore, OneRowPerDayAndHalvesCountedHalf)
   EXPECT_DOUBLE_EQ(days.value(QStringLiteral("WDO")), 1);
 
   day.outtime = QStringLiteral("25:00");
-  EXPECT_THROW(save_day(conn, day), std::invalid_argument);
+  EXPECT_THROW(save_day(conn, day, audit_stamp(c.ctx)), std::invalid_argument);
 }
 
 } // namespace
