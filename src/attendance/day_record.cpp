@@ -228,9 +228,10 @@ void write_marks(db::Connection& conn, int company, const QString& ecode, const 
             params);
   const QString new_time = times == MarkTimes::Keep ? QStringLiteral("NULL") : QStringLiteral("'__:__'");
   conn.exec(QStringLiteral("INSERT INTO employee_leave (company, ecode, mth, lcode, half, intime, outtime, edate, euser, "
-                           "esystem, eversion) SELECT $1, $2, v.mth, v.lcode, v.half, %1, %1, $4, $5, $6, $7 FROM %2 "
-                           "WHERE NOT EXISTS (SELECT 1 FROM employee_leave d WHERE d.company = $1 AND d.ecode = $2 "
-                           "AND d.mth = v.mth)")
+                           "esystem, eversion) SELECT $1::integer, $2::varchar, v.mth, v.lcode, v.half, %1, %1, "
+                           "$4::timestamp, $5::varchar, $6::varchar, $7::varchar FROM %2 "
+                           "WHERE NOT EXISTS (SELECT 1 FROM employee_leave d WHERE d.company = $1::integer "
+                           "AND d.ecode = $2::varchar AND d.mth = v.mth)")
               .arg(new_time, marks_table),
             params);
 }

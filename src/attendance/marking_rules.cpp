@@ -29,7 +29,7 @@ QList<DayMark> plan_range_marking(const LeaveChoice& choice, DayPart part, const
   const DayPart chosen = choice.unmark || !choice.half ? DayPart::Whole : part;
   QList<DayMark> marks;
   for (QDate d = from; from.isValid() && to.isValid() && d <= to; d = d.addDays(1)) {
-    if (is_weekly_off(d, wdoff) && !choice.include_wdo)
+    if (is_weekly_off(d, wdoff) && (!choice.include_wdo || choice.unmark))
       marks << DayMark{d, kWeeklyOff, DayPart::Whole};
     else
       marks << DayMark{d, code, chosen};

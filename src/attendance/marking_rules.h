@@ -28,9 +28,9 @@ inline const QString kLossOfPay = QStringLiteral("LOP");
 inline const QString kWeeklyOff = QStringLiteral("WDO");
 
 // The days from `from` to `to` (none when `from` is later) with what the marking writes: "WDO" on
-// the employee's weekly-off days unless the type includes them, else the code ("LOP" when
-// un-marking) for the day part chosen (the whole day when un-marking or when the type has no
-// halves).
+// the employee's weekly-off days unless the type includes them (un-marking always keeps them),
+// else the code ("LOP" when un-marking) for the day part chosen (the whole day when un-marking or
+// when the type has no halves).
 QList<DayMark> plan_range_marking(const LeaveChoice& choice, DayPart part, const QDate& from, const QDate& to,
                                   const QString& wdoff);
 

@@ -15,6 +15,7 @@ TEST(DayRecordRules, TimesTakeTheFixedForm)
     {"9:5", QStringLiteral("09:05")}, {"09:05", QStringLiteral("09:05")}, {"0905", QStringLiteral("09:05")},
     {"23:59", QStringLiteral("23:59")}, {"24:00", std::nullopt},       {"12:60", std::nullopt},
     {"", QStringLiteral("__:__")},     {"__:__", QStringLiteral("__:__")}, {"noon", std::nullopt},
+    {"7_:05", QStringLiteral("07:05")}, {"9_:5_", QStringLiteral("09:05")}, {"-1:00", std::nullopt},
   };
   for (const Case& k : cases)
     EXPECT_EQ(normal_time(QString::fromLatin1(k.typed)), k.stored) << k.typed;
