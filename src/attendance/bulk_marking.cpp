@@ -58,7 +58,7 @@ QString deletion_text(int company, const QString& ecode, const QList<QDate>& day
 {
   QStringList quoted;
   for (const QDate& d : days)
-    quoted << d.toString(QStringLiteral("'yyyyMMdd'"));
+    quoted << u'\'' + d.toString(QStringLiteral("yyyyMMdd")) + u'\'';
   return QStringLiteral("DELETE FROM EMPLOYEE_LEAVE WHERE COMPANY=%1 AND ECODE='%2' AND MTH IN (%3)")
     .arg(company)
     .arg(ecode, quoted.join(u','));
