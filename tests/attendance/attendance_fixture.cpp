@@ -67,7 +67,7 @@ void AttendanceFixture::add_leave_type(const QString& code, const QString& descr
   d.accumulate = accumulate;
   d.lvperyr = statutory ? 12 : 0;
   d.lvreset = lvreset;
-  d.seq = number(QStringLiteral("SELECT count(*) FROM pay_leave_master")) + 1;
+  d.seq = scalar(QStringLiteral("SELECT count(*) FROM pay_leave_master")) + 1;
   leave_definition_map().insert(conn, d);
 }
 
@@ -102,7 +102,7 @@ QString AttendanceFixture::day(const QString& ecode, const QDate& d)
   return QStringLiteral("%1/%2/%3/%4").arg(r.text(0, 0), r.text(0, 1), r.text(0, 2), r.text(0, 3));
 }
 
-int AttendanceFixture::number(const QString& sql)
+int AttendanceFixture::scalar(const QString& sql)
 {
   return static_cast<int>(conn.exec(sql).value(0, 0).toInt());
 }

@@ -34,7 +34,7 @@ protected:
 
   // The employee's day as "CODE/HALF/IN/OUT" ("" when the day has no row).
   QString day(const QString& ecode, const QDate& d);
-  int number(const QString& sql);
+  int scalar(const QString& sql);
   // The texts of the work-log rows of a window.
   QStringList work_log(const QString& form);
 

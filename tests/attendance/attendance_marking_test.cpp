@@ -66,7 +66,7 @@ TEST_F(Marking, TheSupervisingRightIsAskedAndMarksTheWeek)
     EXPECT_EQ(week(QStringLiteral("E1")), QString::fromLatin1(k.expected)) << k.label;
   }
   // The marked days carry the stamp, and the marking its work-log row.
-  EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM employee_leave WHERE lcode = 'CL' AND euser = 'SUPERVISOR' "
+  EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM employee_leave WHERE lcode = 'CL' AND euser = 'SUPERVISOR' "
                                   "AND esystem = 'TESTPC' AND edate IS NOT NULL")),
             6);
   EXPECT_EQ(work_log(kAttendanceWindow),
@@ -127,7 +127,7 @@ TEST_F(TimeBookings, TheDayPartFollowsTheTimesBooked)
   }
   EXPECT_FALSE(book("24:00", "18:00"));
   EXPECT_EQ(c.ui->texts(), QStringList{kInvalidTime});
-  EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM employee_leave WHERE euser = 'SUPERVISOR'")), 1);
+  EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM employee_leave WHERE euser = 'SUPERVISOR'")), 1);
 }
 
 TEST_F(TimeBookings, AClerkBooksTheWorkDateAndCannotChangeAnOldBooking)

@@ -14,7 +14,7 @@ protected:
   }
   int rows_of(const char* ecode)
   {
-    return number(QStringLiteral("SELECT count(*) FROM employee_leave WHERE ecode = '%1'").arg(QLatin1String(ecode)));
+    return scalar(QStringLiteral("SELECT count(*) FROM employee_leave WHERE ecode = '%1'").arg(QLatin1String(ecode)));
   }
   QStringList codes_of(const char* ecode, const char* lcode)
   {
@@ -82,7 +82,7 @@ TEST_F(BulkMarking, WeekOffsOfTheMonthForEmployeesInService)
   EXPECT_EQ(codes_of("E3", "WDO"), QStringLiteral("02 09").split(u' '));
   EXPECT_EQ(codes_of("E3", "LOP"), QStringLiteral("16 23 30").split(u' '));
   EXPECT_EQ(rows_of("E9"), 0) << "a former employee gets no rows";
-  EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM employee_leave WHERE euser IS DISTINCT FROM 'SUPERVISOR'")), 0);
+  EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM employee_leave WHERE euser IS DISTINCT FROM 'SUPERVISOR'")), 0);
   EXPECT_EQ(work_log(kBulkWindow),
             QStringList{QStringLiteral("ALL-WEEK DAY OFF: WEEK DAY OFF 01-Mar-2025 TO 31-Mar-2025, 3 EMPLOYEES")});
 }
@@ -121,7 +121,7 @@ TEST_F(BulkMarking, OneRunIsOneTransaction)
   });
   EXPECT_ANY_THROW(MARK_HOLIDAYS_FOR_ALL(c.ctx, BulkMode::Festival, march(14), march(14)));
   conn.set_fault_hook({});
-  EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM employee_leave")), 0) << "the first employee's day too";
+  EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM employee_leave")), 0) << "the first employee's day too";
 }
 
 } // namespace
