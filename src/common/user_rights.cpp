@@ -56,6 +56,11 @@ QString GET_USER_RIGHTS(AppContext& ctx, const QString& caption, int index)
          + flag(rs.Fields(QStringLiteral("ODELETE")));
 }
 
+QString window_rights(AppContext& ctx, const QString& menu_caption)
+{
+  return is_supervisor(ctx.DCMB_USERNAME) ? QStringLiteral("111") : GET_USER_RIGHTS(ctx, menu_caption);
+}
+
 const QStringList& rights_without_window()
 {
   static const QStringList options{kSuperviseAttendance};

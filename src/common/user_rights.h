@@ -46,3 +46,7 @@ bool HAS_RIGHT(AppContext& ctx, const QString& option);
 
 // True for the user who has every right.
 inline bool is_supervisor(const QString& user_name) { return user_name == QLatin1String("SUPERVISOR"); }
+
+// The rights a window works with: "111" for SUPERVISOR whatever else holds, else GET_USER_RIGHTS on
+// the caption of the window's menu item.
+QString window_rights(AppContext& ctx, const QString& menu_caption);
