@@ -1,5 +1,6 @@
 #include "app/module_windows.h"
 
+#include "attendance/windows/frm_employee_attendence.h"
 #include "attendance/windows/frm_leave_eligiblity.h"
 #include "attendance/windows/frm_leave_master.h"
 #include "common/window_registry.h"
@@ -19,4 +20,5 @@ void register_module_windows(WindowRegistry& registry)
   add<FRM_SALARY_SLAB>(registry, "FRM_SALARY_SLAB");
   add<FRM_LEAVE_MASTER>(registry, "FRM_LEAVE_MASTER");
   add<FRM_LEAVE_ELIGIBLITY>(registry, "FRM_LEAVE_ELIGIBLITY");
+  add<FRM_EMPLOYEE_ATTENDENCE>(registry, "FRM_EMPLOYEE_ATTENDENCE");
 }

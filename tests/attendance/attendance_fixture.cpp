@@ -18,15 +18,7 @@ AttendanceFixture::AttendanceFixture() : conn(c.ctx.CS_BRIMVALETTA)
   c.ctx.YEAR_TO = QDate(2025, 3, 31);
   c.ctx.mSystemName = QStringLiteral("TESTPC");
   c.ctx.LBL_VER_VAL = QStringLiteral(" 3. 1. -");
-  add_employee(QStringLiteral("E1"), QStringLiteral("Asha"), QStringLiteral("0"), QDate(2020, 1, 1));
-  add_employee(QStringLiteral("E2"), QStringLiteral("Bela"), QStringLiteral("0+6"), QDate(2021, 6, 1));
-  add_employee(QStringLiteral("E3"), QStringLiteral("Chitra"), QStringLiteral("0"), QDate(2022, 2, 1), march(10));
-  add_leave_type(QStringLiteral("CL"), QStringLiteral("Casual Leave"), true, true, false, true);
-  add_leave_type(QStringLiteral("SL"), QStringLiteral("Sick Leave"), false, true, false, false);
-  add_leave_type(QStringLiteral("OD"), QStringLiteral("On Duty"), false, false, true, false);
-  for (const char* code : {"WRK", "WDO", "FL", "LOP"})
-    add_leave_type(QString::fromLatin1(code), QString::fromLatin1(code), false, false, QLatin1String(code) == "WRK",
-                   false);
+  attendance_rows::add_all(conn);
 }
 
 AttendanceFixture::~AttendanceFixture()
@@ -34,8 +26,24 @@ AttendanceFixture::~AttendanceFixture()
   qunsetenv("BRIMVALETTA_HOME");
 }
 
-void AttendanceFixture::add_employee(const QString& code, const QString& name, const QString& wdoff,
-                                     const QDate& joined, const std::optional<QDate>& left)
+namespace attendance_rows {
+
+void add_all(db::Connection& conn)
+{
+  add_employee(conn, QStringLiteral("E1"), QStringLiteral("Asha"), QStringLiteral("0"), QDate(2020, 1, 1));
+  add_employee(conn, QStringLiteral("E2"), QStringLiteral("Bela"), QStringLiteral("0+6"), QDate(2021, 6, 1));
+  add_employee(conn, QStringLiteral("E3"), QStringLiteral("Chitra"), QStringLiteral("0"), QDate(2022, 2, 1),
+               QDate(2025, 3, 10));
+  add_leave_type(conn, QStringLiteral("CL"), QStringLiteral("Casual Leave"), true, true, false, true);
+  add_leave_type(conn, QStringLiteral("SL"), QStringLiteral("Sick Leave"), false, true, false, false);
+  add_leave_type(conn, QStringLiteral("OD"), QStringLiteral("On Duty"), false, false, true, false);
+  for (const char* code : {"WRK", "WDO", "FL", "LOP"})
+    add_leave_type(conn, QString::fromLatin1(code), QString::fromLatin1(code), false, false,
+                   QLatin1String(code) == "WRK", false);
+}
+
+void add_employee(db::Connection& conn, const QString& code, const QString& name, const QString& wdoff,
+                  const QDate& joined, const std::optional<QDate>& left)
 {
   Employee e;
   e.company = 1;
@@ -52,8 +60,8 @@ void AttendanceFixture::add_employee(const QString& code, const QString& name, c
   insert_employee(conn, e);
 }
 
-void AttendanceFixture::add_leave_type(const QString& code, const QString& description, bool statutory, bool half,
-                                       bool ask_time, bool accumulate, const QString& lvreset)
+void add_leave_type(db::Connection& conn, const QString& code, const QString& description, bool statutory, bool half,
+                    bool ask_time, bool accumulate, const QString& lvreset)
 {
   LeaveDefinition d;
   d.company = 1;
@@ -67,15 +75,35 @@ void AttendanceFixture::add_leave_type(const QString& code, const QString& descr
   d.accumulate = accumulate;
   d.lvperyr = statutory ? 12 : 0;
   d.lvreset = lvreset;
-  d.seq = scalar(QStringLiteral("SELECT count(*) FROM pay_leave_master")) + 1;
+  d.seq = static_cast<int>(conn.exec(QStringLiteral("SELECT count(*) + 1 FROM pay_leave_master")).value(0, 0).toInt());
   leave_definition_map().insert(conn, d);
 }
 
-void AttendanceFixture::add_entitlement(const QString& ecode, const QString& lcode, const QDate& month_end, double days)
+void add_entitlement(db::Connection& conn, const QString& ecode, const QString& lcode, const QDate& month_end,
+                     double days)
 {
   conn.exec(QStringLiteral("INSERT INTO employee_leave_master (company, ecode, mth, lcode, edays, opval) "
                            "VALUES (1, $1, $2, $3, $4, 0)"),
             {Value(ecode), Value(month_end), Value(lcode), Value(days)});
+}
+
+} // namespace attendance_rows
+
+void AttendanceFixture::add_employee(const QString& code, const QString& name, const QString& wdoff,
+                                     const QDate& joined, const std::optional<QDate>& left)
+{
+  attendance_rows::add_employee(conn, code, name, wdoff, joined, left);
+}
+
+void AttendanceFixture::add_leave_type(const QString& code, const QString& description, bool statutory, bool half,
+                                       bool ask_time, bool accumulate, const QString& lvreset)
+{
+  attendance_rows::add_leave_type(conn, code, description, statutory, half, ask_time, accumulate, lvreset);
+}
+
+void AttendanceFixture::add_entitlement(const QString& ecode, const QString& lcode, const QDate& month_end, double days)
+{
+  attendance_rows::add_entitlement(conn, ecode, lcode, month_end, days);
 }
 
 void AttendanceFixture::add_day(const QString& ecode, const QDate& d, const QString& lcode, int half,

@@ -11,8 +11,22 @@
 
 #include <optional>
 
+// The rows of the attendance tests in company 1: three employees, E1 with Sunday off, E2 with
+// Saturday and Sunday off and E3 (Sunday off) leaving on 10 March 2025; the leave types CL
+// (statutory, accumulating, halves, 12 days a year), SL (halves, not statutory), OD (a time leave)
+// and the fixed WRK, WDO, FL and LOP.
+namespace attendance_rows {
+void add_all(db::Connection& conn);
+void add_employee(db::Connection& conn, const QString& code, const QString& name, const QString& wdoff,
+                  const QDate& joined, const std::optional<QDate>& left = std::nullopt);
+void add_leave_type(db::Connection& conn, const QString& code, const QString& description, bool statutory, bool half,
+                    bool ask_time, bool accumulate, const QString& lvreset = QStringLiteral("YEARLY"));
+void add_entitlement(db::Connection& conn, const QString& ecode, const QString& lcode, const QDate& month_end,
+                     double days);
+} // namespace attendance_rows
+
 // March 2025 (it begins on a Saturday) in company 1, signed in as SUPERVISOR with an install folder
-// of its own: three employees, E1 with Sunday off, E2 with Saturday and Sunday off and E3 (Sunday
+// of its own and the rows above: three employees, E1 with Sunday off, E2 with Saturday and Sunday off and E3 (Sunday
 // off) leaving on the 10th; and the leave types CL (statutory, accumulating, halves, 12 days a
 // year), SL (halves, not statutory), OD (a time leave) and the fixed WRK, WDO, FL and LOP.
 class AttendanceFixture : public ::testing::Test {

@@ -1,0 +1,124 @@
+#include "attendance/windows/attendance_window_parts.h"
+
+#include "common/app_context.h"
+#include "common/settings_files.h"
+#include "employees/image_module.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QTableWidget>
+
+namespace {
+
+// Twips of the design screen to pixels.
+constexpr int kTwipsPerPixel = 15;
+
+class EnterFilter final : public QObject {
+public:
+  EnterFilter(QWidget* list, std::function<void()> handler) : QObject(list), handler_(std::move(handler))
+  {
+    list->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override
+  {
+    if (event->type() != QEvent::KeyPress)
+      return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+      return false;
+    handler_();
+    return true;
+  }
+
+private:
+  std::function<void()> handler_;
+};
+
+} // namespace
+
+void on_list_enter(QWidget* list, std::function<void()> handler)
+{
+  new EnterFilter(list, std::move(handler)); // owned by the list
+}
+
+void show_employee_photo(AppContext& ctx, QLabel* image, const QString& ecode)
+{
+  image->clear();
+  IMAGE_MODULE pictures(ctx);
+  if (pictures.SetImage(ecode, QStringLiteral("PAY"))) {
+    const QString file = IMAGE_MODULE::temporary_file(ecode);
+    image->setPixmap(QPixmap(file));
+    QFile::remove(file);
+    return;
+  }
+  image->setPixmap(QPixmap(install_path(QStringLiteral("PICTURES/NOIMAGE.JPG"))));
+}
+
+bool numbered_codes(const AppContext& ctx)
+{
+  const Recordset& company = ctx.RS_BRIMVALETTA;
+  return company.is_open() && !company.eof() && company.FieldIndex(QStringLiteral("AUTO_EMP_CODE")) >= 0
+         && company.Fields(QStringLiteral("AUTO_EMP_CODE")).toBool();
+}
+
+void fill_employee_names(QComboBox* names, const QList<ListedEmployee>& employees)
+{
+  names->clear();
+  for (const ListedEmployee& e : employees)
+    names->addItem(e.name, e.ecode);
+  names->setCurrentIndex(-1);
+}
+
+QTableWidget* make_list_view(QWidget* parent, const QString& name, const QStringList& headings,
+                             const QList<int>& widths_twips)
+{
+  auto* list = new QTableWidget(0, static_cast<int>(headings.size()), parent);
+  list->setObjectName(name);
+  list->setHorizontalHeaderLabels(headings);
+  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->verticalHeader()->hide();
+  list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 6);
+  int shown_width = 0;
+  for (int column = 0; column < widths_twips.size() && column < headings.size(); ++column) {
+    if (widths_twips[column] == 0) {
+      list->setColumnHidden(column, true);
+      continue;
+    }
+    const int width = std::max(widths_twips[column] / kTwipsPerPixel,
+                               list->horizontalHeader()->fontMetrics().horizontalAdvance(headings[column]) + 16);
+    list->setColumnWidth(column, width);
+    shown_width += width;
+  }
+  // Every designed column shows whole, with room for the scroll bar.
+  list->setMinimumWidth(shown_width + list->verticalScrollBar()->sizeHint().width() + 2 * list->frameWidth());
+  return list;
+}
+
+void set_list_row(QTableWidget* list, int row, const QStringList& texts)
+{
+  if (row >= list->rowCount())
+    list->setRowCount(row + 1);
+  for (int column = 0; column < texts.size() && column < list->columnCount(); ++column)
+    list->setItem(row, column, new QTableWidgetItem(texts[column]));
+}
+
+QString list_text(const QTableWidget* list, int row, int column)
+{
+  const QTableWidgetItem* item = list->item(row, column);
+  return item ? item->text() : QString();
+}
+
+void make_time_field(QLineEdit* field)
+{
+  field->setInputMask(QStringLiteral("99:99;_"));
+  field->setText(QStringLiteral("__:__"));
+}

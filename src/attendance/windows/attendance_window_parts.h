@@ -1,0 +1,44 @@
+#pragma once
+
+#include "attendance/attendance_employees.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+class QWidget;
+struct AppContext;
+
+// Pieces the attendance and leave windows share: the employee's photograph, the list of names,
+// list views with columns of designed widths and the "HH:MM" time fields.
+
+// The employee's photograph from the picture store, else the install folder's NOIMAGE.JPG.
+void show_employee_photo(AppContext& ctx, QLabel* image, const QString& ecode);
+
+// Employee codes are numbers when the company row says so (AUTO_EMP_CODE): the code fields then
+// take only the keys of a number.
+bool numbered_codes(const AppContext& ctx);
+
+// Names as the list shows them, each with its employee code as the item's data; none chosen.
+void fill_employee_names(QComboBox* names, const QList<ListedEmployee>& employees);
+
+// A read-only list of whole rows chosen one at a time, its columns as wide as designed (twips;
+// 0 hides a column).
+QTableWidget* make_list_view(QWidget* parent, const QString& name, const QStringList& headings,
+                             const QList<int>& widths_twips);
+// Writes a row of texts (the row is added when it is past the end).
+void set_list_row(QTableWidget* list, int row, const QStringList& texts);
+QString list_text(const QTableWidget* list, int row, int column);
+
+// Runs `handler` when Enter or Return is pressed in the list (a list is no entry field: the other
+// keys keep moving in it).
+void on_list_enter(QWidget* list, std::function<void()> handler);
+
+// A time field: "HH:MM" with "_" in the places not filled ("__:__" when empty).
+void make_time_field(QLineEdit* field);
