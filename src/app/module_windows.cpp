@@ -1,6 +1,7 @@
 #include "app/module_windows.h"
 
 #include "attendance/windows/frm_employee_attendence.h"
+#include "attendance/windows/frm_employee_inout.h"
 #include "attendance/windows/frm_leave_eligiblity.h"
 #include "attendance/windows/frm_leave_master.h"
 #include "common/window_registry.h"
@@ -21,4 +22,5 @@ void register_module_windows(WindowRegistry& registry)
   add<FRM_LEAVE_MASTER>(registry, "FRM_LEAVE_MASTER");
   add<FRM_LEAVE_ELIGIBLITY>(registry, "FRM_LEAVE_ELIGIBLITY");
   add<FRM_EMPLOYEE_ATTENDENCE>(registry, "FRM_EMPLOYEE_ATTENDENCE");
+  add<FRM_EMPLOYEE_INOUT>(registry, "FRM_EMPLOYEE_INOUT");
 }

@@ -120,5 +120,11 @@ QString list_text(const QTableWidget* list, int row, int column)
 void make_time_field(QLineEdit* field)
 {
   field->setInputMask(QStringLiteral("99:99;_"));
-  field->setText(QStringLiteral("__:__"));
+  set_time(field, QStringLiteral("__:__"));
+}
+
+void set_time(QLineEdit* field, const QString& time)
+{
+  field->setText(time);
+  field->setCursorPosition(0);
 }

@@ -42,3 +42,5 @@ void on_list_enter(QWidget* list, std::function<void()> handler);
 
 // A time field: "HH:MM" with "_" in the places not filled ("__:__" when empty).
 void make_time_field(QLineEdit* field);
+// Shows a time in the field, typing starting at its first place.
+void set_time(QLineEdit* field, const QString& time);

@@ -390,8 +390,8 @@ void FRM_EMPLOYEE_ATTENDENCE::start_time_booking()
       ctx_.ui->message_box(kTimeBooked, msgbox::OkOnly, {});
       return;
     }
-    MTXT_INTIME->setText(f.intime);
-    MTXT_OUTTIME->setText(f.outtime);
+    set_time(MTXT_INTIME, f.intime);
+    set_time(MTXT_OUTTIME, f.outtime);
     MTXT_INTIME->setEnabled(f.in_open);
     MTXT_OUTTIME->setEnabled(f.out_open);
   }
@@ -408,8 +408,8 @@ void FRM_EMPLOYEE_ATTENDENCE::fill_times_of(const QDate& day)
   const QDateTime now = attendance_now(ctx_);
   const TimeFields f = supervisor_time_fields(record ? record->intime : kNoTime, record ? record->outtime : kNoTime,
                                               now.isValid() ? minutes_of(now.time()) : 0);
-  MTXT_INTIME->setText(f.intime);
-  MTXT_OUTTIME->setText(f.outtime);
+  set_time(MTXT_INTIME, f.intime);
+  set_time(MTXT_OUTTIME, f.outtime);
 }
 
 bool FRM_EMPLOYEE_ATTENDENCE::check_time(QLineEdit* field)
@@ -419,7 +419,7 @@ bool FRM_EMPLOYEE_ATTENDENCE::check_time(QLineEdit* field)
     ctx_.ui->message_box(kInvalidTime, msgbox::OkOnly, {});
     return false;
   }
-  field->setText(*time);
+  set_time(field, *time);
   return true;
 }
 
