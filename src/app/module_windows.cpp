@@ -4,6 +4,7 @@
 #include "attendance/windows/frm_employee_inout.h"
 #include "attendance/windows/frm_leave_eligiblity.h"
 #include "attendance/windows/frm_leave_master.h"
+#include "attendance/windows/frm_mark_monthly_holiday.h"
 #include "common/window_registry.h"
 #include "payroll/windows/frm_salary_slab.h"
 
@@ -23,4 +24,5 @@ void register_module_windows(WindowRegistry& registry)
   add<FRM_LEAVE_ELIGIBLITY>(registry, "FRM_LEAVE_ELIGIBLITY");
   add<FRM_EMPLOYEE_ATTENDENCE>(registry, "FRM_EMPLOYEE_ATTENDENCE");
   add<FRM_EMPLOYEE_INOUT>(registry, "FRM_EMPLOYEE_INOUT");
+  add<FRM_MARK_MONTHLY_HOLIDAY>(registry, "FRM_MARK_MONTHLY_HOLIDAY");
 }
