@@ -2,6 +2,7 @@
 
 #include "attendance/windows/frm_employee_attendence.h"
 #include "attendance/windows/frm_employee_inout.h"
+#include "attendance/windows/frm_employee_rotate_shift.h"
 #include "attendance/windows/frm_leave_eligiblity.h"
 #include "attendance/windows/frm_leave_master.h"
 #include "attendance/windows/frm_mark_monthly_holiday.h"
@@ -25,4 +26,5 @@ void register_module_windows(WindowRegistry& registry)
   add<FRM_EMPLOYEE_ATTENDENCE>(registry, "FRM_EMPLOYEE_ATTENDENCE");
   add<FRM_EMPLOYEE_INOUT>(registry, "FRM_EMPLOYEE_INOUT");
   add<FRM_MARK_MONTHLY_HOLIDAY>(registry, "FRM_MARK_MONTHLY_HOLIDAY");
+  add<FRM_EMPLOYEE_ROTATE_SHIFT>(registry, "FRM_EMPLOYEE_ROTATE_SHIFT");
 }
