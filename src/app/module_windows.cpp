@@ -2,6 +2,7 @@
 
 #include "attendance/windows/frm_employee_attendence.h"
 #include "attendance/windows/frm_employee_inout.h"
+#include "attendance/windows/frm_employee_leave_requisition.h"
 #include "attendance/windows/frm_employee_rotate_shift.h"
 #include "attendance/windows/frm_leave_eligiblity.h"
 #include "attendance/windows/frm_leave_master.h"
@@ -27,4 +28,5 @@ void register_module_windows(WindowRegistry& registry)
   add<FRM_EMPLOYEE_INOUT>(registry, "FRM_EMPLOYEE_INOUT");
   add<FRM_MARK_MONTHLY_HOLIDAY>(registry, "FRM_MARK_MONTHLY_HOLIDAY");
   add<FRM_EMPLOYEE_ROTATE_SHIFT>(registry, "FRM_EMPLOYEE_ROTATE_SHIFT");
+  add<FRM_EMPLOYEE_LEAVE_REQUISITION>(registry, "FRM_EMPLOYEE_LEAVE_REQUISITION");
 }

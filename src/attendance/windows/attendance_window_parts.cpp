@@ -93,8 +93,10 @@ QTableWidget* make_list_view(QWidget* parent, const QString& name, const QString
       list->setColumnHidden(column, true);
       continue;
     }
-    const int width = std::max(widths_twips[column] / kTwipsPerPixel,
-                               list->horizontalHeader()->fontMetrics().horizontalAdvance(headings[column]) + 16);
+    int heading = 0;
+    for (const QString& line : headings[column].split(u'\n'))
+      heading = std::max(heading, list->horizontalHeader()->fontMetrics().horizontalAdvance(line) + 16);
+    const int width = std::max(widths_twips[column] / kTwipsPerPixel, heading);
     list->setColumnWidth(column, width);
     shown_width += width;
   }
@@ -115,6 +117,26 @@ QString list_text(const QTableWidget* list, int row, int column)
 {
   const QTableWidgetItem* item = list->item(row, column);
   return item ? item->text() : QString();
+}
+
+QTableWidget* make_pending_list(QWidget* parent, const QString& name)
+{
+  return make_list_view(parent, name,
+                        {QStringLiteral("Appl.\nNo."), QStringLiteral("Code"), QStringLiteral("Employee\nName"),
+                         QStringLiteral("Designation"), QStringLiteral("Department"), QStringLiteral("Location"),
+                         QStringLiteral("From\nDate"), QStringLiteral("To\nDate"), QStringLiteral("Reason")},
+                        {500, 700, 2500, 1000, 1000, 1000, 1100, 1100, 1300});
+}
+
+void fill_pending_list(QTableWidget* list, const QList<PendingApplication>& pending)
+{
+  list->setRowCount(0);
+  for (int row = 0; row < pending.size(); ++row) {
+    const PendingApplication& p = pending[row];
+    set_list_row(list, row,
+                 {QString::number(p.rowpos), p.ecode, p.name, p.designation, p.department, p.location,
+                  p.wef.toString(QStringLiteral("dd/MM/yyyy")), p.wet.toString(QStringLiteral("dd/MM/yyyy")), p.reason});
+  }
 }
 
 void make_time_field(QLineEdit* field)

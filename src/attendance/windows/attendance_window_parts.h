@@ -1,6 +1,7 @@
 #pragma once
 
 #include "attendance/attendance_employees.h"
+#include "attendance/leave_requisition.h"
 
 #include <QList>
 #include <QString>
@@ -39,6 +40,11 @@ QString list_text(const QTableWidget* list, int row, int column);
 // Runs `handler` when Enter or Return is pressed in the list (a list is no entry field: the other
 // keys keep moving in it).
 void on_list_enter(QWidget* list, std::function<void()> handler);
+
+// The list of pending applications, with the designed headings and widths; the rows' application
+// numbers are in column 0.
+QTableWidget* make_pending_list(QWidget* parent, const QString& name);
+void fill_pending_list(QTableWidget* list, const QList<PendingApplication>& pending);
 
 // A time field: "HH:MM" with "_" in the places not filled ("__:__" when empty).
 void make_time_field(QLineEdit* field);
