@@ -1,5 +1,6 @@
 #include "app/module_windows.h"
 
+#include "attendance/windows/frm_casual_worker_recruitment.h"
 #include "attendance/windows/frm_employee_attendence.h"
 #include "attendance/windows/frm_employee_inout.h"
 #include "attendance/windows/frm_employee_leave_requisition.h"
@@ -29,4 +30,5 @@ void register_module_windows(WindowRegistry& registry)
   add<FRM_MARK_MONTHLY_HOLIDAY>(registry, "FRM_MARK_MONTHLY_HOLIDAY");
   add<FRM_EMPLOYEE_ROTATE_SHIFT>(registry, "FRM_EMPLOYEE_ROTATE_SHIFT");
   add<FRM_EMPLOYEE_LEAVE_REQUISITION>(registry, "FRM_EMPLOYEE_LEAVE_REQUISITION");
+  add<FRM_CASUAL_WORKER_RECRUITMENT>(registry, "FRM_CASUAL_WORKER_RECRUITMENT");
 }

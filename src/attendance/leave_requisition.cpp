@@ -165,6 +165,7 @@ QList<PendingApplication> pending_applications(db::Connection& conn, int company
     .column("edesignation", &P::designation)
     .column("edepartment", &P::department)
     .column("elocation", &P::location)
+    .column("lcode", &P::lcode)
     .column("wef", &P::wef)
     .column("wet", &P::wet)
     .column("reason", &P::reason)
@@ -174,7 +175,7 @@ QList<PendingApplication> pending_applications(db::Connection& conn, int company
     .column("all_remark", &P::all_remark)
     .column("daily_wage", &P::daily_wage);
   return map.read(conn.exec(
-    QStringLiteral("SELECT er.rowpos, em.ecode, %1 AS name, em.edesignation, em.edepartment, em.elocation, er.wef, "
+    QStringLiteral("SELECT er.rowpos, em.ecode, %1 AS name, em.edesignation, em.edepartment, em.elocation, er.lcode, er.wef, "
                    "er.wet, er.reason, er.status, er.all_wef, er.all_wet, er.all_remark, er.daily_wage "
                    "FROM employee_master em JOIN employee_leave_requisition er ON em.company = er.company "
                    "AND em.ecode = er.ecode WHERE em.company = $1 AND COALESCE(trim(er.status), '') = '' "

@@ -85,6 +85,7 @@ struct PendingApplication {
   QString designation;
   QString department;
   QString location;
+  QString lcode;
   QDate wef;
   QDate wet;
   QString reason;
