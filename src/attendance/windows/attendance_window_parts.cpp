@@ -2,6 +2,7 @@
 
 #include "common/app_context.h"
 #include "common/settings_files.h"
+#include "attendance/day_record.h"
 #include "employees/image_module.h"
 
 #include <QAbstractItemView>
@@ -14,6 +15,8 @@
 #include <QPixmap>
 #include <QScrollBar>
 #include <QTableWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -59,6 +62,37 @@ void show_employee_photo(AppContext& ctx, QLabel* image, const QString& ecode)
     return;
   }
   image->setPixmap(QPixmap(install_path(QStringLiteral("PICTURES/NOIMAGE.JPG"))));
+}
+
+QLabel* make_value_label(QWidget* parent, const char* name)
+{
+  auto* l = new QLabel(parent);
+  l->setObjectName(QString::fromLatin1(name));
+  return l;
+}
+
+const ListedEmployee* employee_coded(AppContext& ctx, const QString& code, const QList<ListedEmployee>& list)
+{
+  const ListedEmployee* e = find_listed(list, code);
+  if (!e)
+    ctx.ui->message_box(QStringLiteral("Invalid Employee Code"), msgbox::OkOnly, {});
+  return e;
+}
+
+const ListedEmployee* employee_named(AppContext& ctx, const QComboBox* names, const QList<ListedEmployee>& list)
+{
+  const QString name = names->currentText();
+  const int index = names->findText(name, Qt::MatchFixedString);
+  if (index < 0) {
+    ctx.ui->message_box(QStringLiteral("No matching data found for NAME='%1'").arg(name), msgbox::OkOnly, {});
+    return nullptr;
+  }
+  return find_listed(list, names->itemData(index).toString());
+}
+
+bool escape_closes(const QKeyEvent* event, const QWidget* focus, std::initializer_list<const QWidget*> fields)
+{
+  return event->key() == Qt::Key_Escape && std::find(fields.begin(), fields.end(), focus) != fields.end();
 }
 
 bool numbered_codes(const AppContext& ctx)
@@ -149,4 +183,15 @@ void set_time(QLineEdit* field, const QString& time)
 {
   field->setText(time);
   field->setCursorPosition(0);
+}
+
+bool check_time_field(AppContext& ctx, QLineEdit* field)
+{
+  const std::optional<QString> time = normal_time(field->displayText());
+  if (!time) {
+    ctx.ui->message_box(QStringLiteral("Invalid Time"), msgbox::OkOnly, {});
+    return false;
+  }
+  set_time(field, *time);
+  return true;
 }

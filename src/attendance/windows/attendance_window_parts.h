@@ -8,8 +8,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QTableWidget;
@@ -25,6 +27,17 @@ void show_employee_photo(AppContext& ctx, QLabel* image, const QString& ecode);
 // Employee codes are numbers when the company row says so (AUTO_EMP_CODE): the code fields then
 // take only the keys of a number.
 bool numbered_codes(const AppContext& ctx);
+
+// A label that shows a value, named for the tests and the windows' own use.
+QLabel* make_value_label(QWidget* parent, const char* name);
+
+// The listed employee of a typed code, or of the name a list shows; an unknown one is told to the
+// user ("Invalid Employee Code", "No matching data found for NAME='...'") and gives nullptr.
+const ListedEmployee* employee_coded(AppContext& ctx, const QString& code, const QList<ListedEmployee>& list);
+const ListedEmployee* employee_named(AppContext& ctx, const QComboBox* names, const QList<ListedEmployee>& list);
+
+// Escape in one of the employee fields closes the attendance windows.
+bool escape_closes(const QKeyEvent* event, const QWidget* focus, std::initializer_list<const QWidget*> fields);
 
 // Names as the list shows them, each with its employee code as the item's data; none chosen.
 void fill_employee_names(QComboBox* names, const QList<ListedEmployee>& employees);
@@ -50,3 +63,6 @@ void fill_pending_list(QTableWidget* list, const QList<PendingApplication>& pend
 void make_time_field(QLineEdit* field);
 // Shows a time in the field, typing starting at its first place.
 void set_time(QLineEdit* field, const QString& time);
+// The check of a time field as it is left: a time is rewritten "HH:MM", anything else is told as
+// "Invalid Time" and gives false.
+bool check_time_field(AppContext& ctx, QLineEdit* field);

@@ -14,17 +14,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-QLabel* value_label(QWidget* parent, const char* name)
-{
-  auto* l = new QLabel(parent);
-  l->setObjectName(QString::fromLatin1(name));
-  return l;
-}
-
-} // namespace
-
 FRM_CASUAL_WORKER_RECRUITMENT::FRM_CASUAL_WORKER_RECRUITMENT(AppContext& ctx)
   : EntryWindow(ctx, {QStringLiteral("FRM_CASUAL_WORKER_RECRUITMENT"), QStringLiteral("Casual Worker Recruitment"),
                       QString(), {0, 0, 10125, 11055}})
@@ -66,10 +55,10 @@ void FRM_CASUAL_WORKER_RECRUITMENT::build()
   FRAM_ATTENDANCE = new QGroupBox(this);
   FRAM_ATTENDANCE->setObjectName(QStringLiteral("FRAM_ATTENDANCE"));
   TXT_APL_NO = text_field(QStringLiteral("TXT_APL_NO"), 8, Field::Number);
-  LBL_DESIGNATION = value_label(this, "LBL_DESIGNATION");
-  LBL_DEPARTMENT = value_label(this, "LBL_DEPARTMENT");
-  LBL_CATEGORY = value_label(this, "LBL_CATEGORY");
-  IMG_EMP = value_label(this, "IMG_EMP");
+  LBL_DESIGNATION = make_value_label(this, "LBL_DESIGNATION");
+  LBL_DEPARTMENT = make_value_label(this, "LBL_DEPARTMENT");
+  LBL_CATEGORY = make_value_label(this, "LBL_CATEGORY");
+  IMG_EMP = make_value_label(this, "IMG_EMP");
   IMG_EMP->setFixedSize(80, 96);
   IMG_EMP->setScaledContents(true);
   IMG_EMP->setFrameShape(QFrame::Box);
@@ -88,10 +77,7 @@ void FRM_CASUAL_WORKER_RECRUITMENT::build()
   on(DBG_CR, &QTableWidget::cellDoubleClicked, "DBG_CR_DblClick", [this](int row, int) { take_up(row); });
   on_list_enter(DBG_CR, [this] { guarded("DBG_CR_KeyPress", [this] { take_up(DBG_CR->currentRow()); }); });
   check_on_leave(TXT_ECODE, "TXT_ECODE_Validate", [this] {
-    if (TXT_ECODE->text().trimmed().isEmpty() || find_listed(employees_, TXT_ECODE->text()))
-      return true;
-    ctx_.ui->message_box(QStringLiteral("Invalid Employee Code"), msgbox::OkOnly, {});
-    return false;
+    return TXT_ECODE->text().trimmed().isEmpty() || employee_coded(ctx_, TXT_ECODE->text(), employees_);
   });
   skips_checks(BTN_EXIT);
 }

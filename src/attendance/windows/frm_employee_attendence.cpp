@@ -130,7 +130,7 @@ void FRM_EMPLOYEE_ATTENDENCE::build()
       fill_times_of(day);
   });
   for (QLineEdit* field : {MTXT_INTIME, MTXT_OUTTIME})
-    check_on_leave(field, field->objectName() + QStringLiteral("_Validate"), [this, field] { return check_time(field); });
+    check_on_leave(field, field->objectName() + QStringLiteral("_Validate"), [this, field] { return check_time_field(ctx_, field); });
   for (QPushButton* b : {BTN_CANCEL_LEAVE, BTN_CANCEL_TIME})
     skips_checks(b);
 }
@@ -194,34 +194,31 @@ bool FRM_EMPLOYEE_ATTENDENCE::TXT_ECODE_Validate()
 {
   if (!FRAM_EMP->isEnabled() || TXT_ECODE->text().trimmed().isEmpty())
     return true;
-  const ListedEmployee* e = find_listed(employees_, TXT_ECODE->text());
+  const ListedEmployee* e = employee_coded(ctx_, TXT_ECODE->text(), employees_);
   if (!e) {
-    ctx_.ui->message_box(QStringLiteral("Invalid Employee Code"), msgbox::OkOnly, {});
     CLEAR_ATTENDANCE_EMPLOYEE();
     return false;
   }
-  shown_ = e;
-  DC_NAME->setCurrentIndex(DC_NAME->findData(e->ecode));
-  show_employee_photo(ctx_, IMG_EMP, e->ecode);
-  SHOW_EMPLOYEE_ATTENDANCE();
+  show_employee(*e);
   return true;
 }
 
 bool FRM_EMPLOYEE_ATTENDENCE::DC_NAME_Validate()
 {
-  const QString name = DC_NAME->currentText();
-  if (name.trimmed().isEmpty())
+  if (DC_NAME->currentText().trimmed().isEmpty())
     return true;
-  const int index = DC_NAME->findText(name, Qt::MatchFixedString);
-  if (index < 0) {
-    ctx_.ui->message_box(QStringLiteral("No matching data found for NAME='%1'").arg(name), msgbox::OkOnly, {});
-    return false;
-  }
-  TXT_ECODE->setText(DC_NAME->itemData(index).toString());
-  shown_ = find_listed(employees_, TXT_ECODE->text());
-  show_employee_photo(ctx_, IMG_EMP, TXT_ECODE->text());
+  const ListedEmployee* e = employee_named(ctx_, DC_NAME, employees_);
+  if (e)
+    show_employee(*e);
+  return e != nullptr;
+}
+
+void FRM_EMPLOYEE_ATTENDENCE::show_employee(const ListedEmployee& e)
+{
+  shown_ = &e;
+  DC_NAME->setCurrentIndex(DC_NAME->findData(e.ecode));
+  show_employee_photo(ctx_, IMG_EMP, e.ecode);
   SHOW_EMPLOYEE_ATTENDANCE();
-  return true;
 }
 
 void FRM_EMPLOYEE_ATTENDENCE::SHOW_EMPLOYEE_ATTENDANCE()
@@ -229,8 +226,6 @@ void FRM_EMPLOYEE_ATTENDENCE::SHOW_EMPLOYEE_ATTENDANCE()
   if (!shown_)
     return;
   TXT_ECODE->setText(shown_->ecode);
-  if (DC_NAME->currentText().isEmpty())
-    DC_NAME->setCurrentIndex(DC_NAME->findData(shown_->ecode));
   LBL_Design->setText(shown_->designation);
   LBL_DEPT->setText(shown_->department);
   FRAM_EMP->setEnabled(false);
@@ -412,17 +407,6 @@ void FRM_EMPLOYEE_ATTENDENCE::fill_times_of(const QDate& day)
   set_time(MTXT_OUTTIME, f.outtime);
 }
 
-bool FRM_EMPLOYEE_ATTENDENCE::check_time(QLineEdit* field)
-{
-  const std::optional<QString> time = normal_time(field->displayText());
-  if (!time) {
-    ctx_.ui->message_box(kInvalidTime, msgbox::OkOnly, {});
-    return false;
-  }
-  set_time(field, *time);
-  return true;
-}
-
 void FRM_EMPLOYEE_ATTENDENCE::BTN_LEAVE_Click()
 {
   if (!shown_ || chosen_ < 0)
@@ -440,7 +424,7 @@ void FRM_EMPLOYEE_ATTENDENCE::BTN_LEAVE_Click()
 
 void FRM_EMPLOYEE_ATTENDENCE::BTN_TIME_Click()
 {
-  if (!shown_ || chosen_ < 0 || !check_time(MTXT_INTIME) || !check_time(MTXT_OUTTIME))
+  if (!shown_ || chosen_ < 0 || !check_time_field(ctx_, MTXT_INTIME) || !check_time_field(ctx_, MTXT_OUTTIME))
     return;
   const TimeBooking booking{shown_->ecode, DTP_TIME->date(), list_text(LSV_LEAVE, chosen_, Code),
                             MTXT_INTIME->displayText(), MTXT_OUTTIME->displayText()};
@@ -467,8 +451,7 @@ void FRM_EMPLOYEE_ATTENDENCE::browse_lists()
 
 void FRM_EMPLOYEE_ATTENDENCE::keyPressEvent(QKeyEvent* event)
 {
-  QWidget* focus = focusWidget();
-  if (event->key() == Qt::Key_Escape && (focus == TXT_ECODE || focus == DC_NAME)) {
+  if (escape_closes(event, focusWidget(), {TXT_ECODE, DC_NAME})) {
     close_window();
     return;
   }

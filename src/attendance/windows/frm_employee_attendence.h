@@ -64,6 +64,7 @@ private:
   void lay_out();
   bool TXT_ECODE_Validate();
   bool DC_NAME_Validate();
+  void show_employee(const ListedEmployee& e);
   void SHOW_EMPLOYEE_ATTENDANCE();
   void FILL_DAY_LIST();
   void SHOW_LEAVE_BALANCE(const LeaveDefinition& type);
@@ -71,7 +72,6 @@ private:
   void start_marking(const LeaveChoice& choice);
   void start_time_booking();
   void fill_times_of(const QDate& day);
-  bool check_time(QLineEdit* field);
   void browse_lists();
   QDate today();
 

@@ -21,12 +21,6 @@ namespace {
 
 const QString kWorked = QStringLiteral("WRK");
 
-QLabel* value_label(QWidget* parent, const char* name)
-{
-  auto* l = new QLabel(parent);
-  l->setObjectName(QString::fromLatin1(name));
-  return l;
-}
 
 } // namespace
 
@@ -49,7 +43,7 @@ FRM_EMPLOYEE_INOUT::FRM_EMPLOYEE_INOUT(AppContext& ctx)
 
 void FRM_EMPLOYEE_INOUT::build()
 {
-  LBL_HD = value_label(this, "LBL_HD");
+  LBL_HD = make_value_label(this, "LBL_HD");
   LBL_HD->setText(attendance_heading(ctx_.DTP_WRKDT));
   LBL_HD->setStyleSheet(QStringLiteral("font: bold 12pt;"));
   FRAM_EMP = new QGroupBox(this);
@@ -57,10 +51,10 @@ void FRM_EMPLOYEE_INOUT::build()
   TXT_ECODE = text_field(QStringLiteral("TXT_ECODE"), 10, numbered_codes(ctx_) ? Field::Number : Field::Text);
   DC_NAME = list_field(QStringLiteral("DC_NAME"), {}, Field::DataList);
   DC_NAME->setMinimumContentsLength(30);
-  LBL_DESIGNATION = value_label(this, "LBL_DESIGNATION");
-  LBL_DEPARTMENT = value_label(this, "LBL_DEPARTMENT");
-  LBL_CATEGORY = value_label(this, "LBL_CATEGORY");
-  IMG_EMP = value_label(this, "IMG_EMP");
+  LBL_DESIGNATION = make_value_label(this, "LBL_DESIGNATION");
+  LBL_DEPARTMENT = make_value_label(this, "LBL_DEPARTMENT");
+  LBL_CATEGORY = make_value_label(this, "LBL_CATEGORY");
+  IMG_EMP = make_value_label(this, "IMG_EMP");
   IMG_EMP->setFixedSize(96, 112);
   IMG_EMP->setScaledContents(true);
   IMG_EMP->setFrameShape(QFrame::Box);
@@ -80,7 +74,7 @@ void FRM_EMPLOYEE_INOUT::build()
   on(DC_NAME, &QComboBox::activated, "DC_NAME_Click", [this] { DC_NAME_Validate(); });
   check_on_leave(DC_NAME, "DC_NAME_Validate", [this] { return !FRAM_EMP->isEnabled() || DC_NAME_Validate(); });
   for (QLineEdit* field : {MTXT_INTIME, MTXT_OUTTIME})
-    check_on_leave(field, field->objectName() + QStringLiteral("_Validate"), [this, field] { return check_time(field); });
+    check_on_leave(field, field->objectName() + QStringLiteral("_Validate"), [this, field] { return check_time_field(ctx_, field); });
   skips_checks(BTN_CANCEL_TIME);
 }
 
@@ -119,9 +113,8 @@ bool FRM_EMPLOYEE_INOUT::TXT_ECODE_Validate()
 {
   if (!FRAM_EMP->isEnabled() || TXT_ECODE->text().trimmed().isEmpty())
     return true;
-  const ListedEmployee* e = find_listed(employees_, TXT_ECODE->text());
+  const ListedEmployee* e = employee_coded(ctx_, TXT_ECODE->text(), employees_);
   if (!e) {
-    ctx_.ui->message_box(QStringLiteral("Invalid Employee Code"), msgbox::OkOnly, {});
     CLEAR_QUICK_ATTENDANCE();
     return false;
   }
@@ -131,16 +124,12 @@ bool FRM_EMPLOYEE_INOUT::TXT_ECODE_Validate()
 
 bool FRM_EMPLOYEE_INOUT::DC_NAME_Validate()
 {
-  const QString name = DC_NAME->currentText();
-  if (name.trimmed().isEmpty())
+  if (DC_NAME->currentText().trimmed().isEmpty())
     return true;
-  const int index = DC_NAME->findText(name, Qt::MatchFixedString);
-  if (index < 0) {
-    ctx_.ui->message_box(QStringLiteral("No matching data found for NAME='%1'").arg(name), msgbox::OkOnly, {});
-    return false;
-  }
-  show_employee(*find_listed(employees_, DC_NAME->itemData(index).toString()));
-  return true;
+  const ListedEmployee* e = employee_named(ctx_, DC_NAME, employees_);
+  if (e)
+    show_employee(*e);
+  return e != nullptr;
 }
 
 void FRM_EMPLOYEE_INOUT::show_employee(const ListedEmployee& e)
@@ -167,20 +156,9 @@ void FRM_EMPLOYEE_INOUT::show_employee(const ListedEmployee& e)
   focus_later(f.in_open ? MTXT_INTIME : MTXT_OUTTIME);
 }
 
-bool FRM_EMPLOYEE_INOUT::check_time(QLineEdit* field)
-{
-  const std::optional<QString> time = normal_time(field->displayText());
-  if (!time) {
-    ctx_.ui->message_box(kInvalidTime, msgbox::OkOnly, {});
-    return false;
-  }
-  set_time(field, *time);
-  return true;
-}
-
 void FRM_EMPLOYEE_INOUT::BTN_TIME_Click()
 {
-  if (!shown_ || !check_time(MTXT_INTIME) || !check_time(MTXT_OUTTIME))
+  if (!shown_ || !check_time_field(ctx_, MTXT_INTIME) || !check_time_field(ctx_, MTXT_OUTTIME))
     return;
   const QDateTime now = attendance_now(ctx_);
   if (!now.isValid())
@@ -216,8 +194,7 @@ void FRM_EMPLOYEE_INOUT::CLEAR_QUICK_ATTENDANCE()
 
 void FRM_EMPLOYEE_INOUT::keyPressEvent(QKeyEvent* event)
 {
-  QWidget* focus = focusWidget();
-  if (event->key() == Qt::Key_Escape && (focus == TXT_ECODE || focus == DC_NAME)) {
+  if (escape_closes(event, focusWidget(), {TXT_ECODE, DC_NAME})) {
     close_window();
     return;
   }

@@ -46,7 +46,6 @@ private:
   bool DC_NAME_Validate();
   void show_employee(const ListedEmployee& e);
   void CLEAR_QUICK_ATTENDANCE();
-  bool check_time(QLineEdit* field);
 
   QList<ListedEmployee> employees_;
   const ListedEmployee* shown_ = nullptr;

@@ -25,12 +25,6 @@ namespace {
 const QString kApplicationCaption = QStringLiteral("Leave Application Form");
 const QString kNew = QStringLiteral("New");
 
-QLabel* value_label(QWidget* parent, const char* name)
-{
-  auto* l = new QLabel(parent);
-  l->setObjectName(QString::fromLatin1(name));
-  return l;
-}
 
 } // namespace
 
@@ -66,7 +60,7 @@ bool FRM_EMPLOYEE_LEAVE_REQUISITION::approval_mode() const
 
 void FRM_EMPLOYEE_LEAVE_REQUISITION::build()
 {
-  LBL_HD = value_label(this, "LBL_HD");
+  LBL_HD = make_value_label(this, "LBL_HD");
   LBL_HD->setText(QStringLiteral("Employee Leave Application Form"));
   LBL_HD->setStyleSheet(QStringLiteral("font: bold 12pt;"));
   FRAM_EMP = new QGroupBox(this);
@@ -75,12 +69,12 @@ void FRM_EMPLOYEE_LEAVE_REQUISITION::build()
   TXT_ECODE = text_field(QStringLiteral("TXT_ECODE"), 10, numbered_codes(ctx_) ? Field::Number : Field::Text);
   DC_NAME = list_field(QStringLiteral("DC_NAME"), {}, Field::DataList);
   DC_NAME->setMinimumContentsLength(30);
-  LBL_DESIGNATION = value_label(this, "LBL_DESIGNATION");
-  LBL_DEPARTMENT = value_label(this, "LBL_DEPARTMENT");
-  LBL_CATEGORY = value_label(this, "LBL_CATEGORY");
-  LBL_STATUS = value_label(this, "LBL_STATUS");
+  LBL_DESIGNATION = make_value_label(this, "LBL_DESIGNATION");
+  LBL_DEPARTMENT = make_value_label(this, "LBL_DEPARTMENT");
+  LBL_CATEGORY = make_value_label(this, "LBL_CATEGORY");
+  LBL_STATUS = make_value_label(this, "LBL_STATUS");
   LBL_STATUS->setStyleSheet(QStringLiteral("color: darkred; font-weight: bold;"));
-  IMG_EMP = value_label(this, "IMG_EMP");
+  IMG_EMP = make_value_label(this, "IMG_EMP");
   IMG_EMP->setFixedSize(80, 96);
   IMG_EMP->setScaledContents(true);
   IMG_EMP->setFrameShape(QFrame::Box);
@@ -258,9 +252,8 @@ bool FRM_EMPLOYEE_LEAVE_REQUISITION::TXT_ECODE_Validate()
 {
   if (TXT_ECODE->text().trimmed().isEmpty() || !FRAM_EMP->isEnabled())
     return true;
-  const ListedEmployee* e = find_listed(employees_, TXT_ECODE->text());
+  const ListedEmployee* e = employee_coded(ctx_, TXT_ECODE->text(), employees_);
   if (!e) {
-    ctx_.ui->message_box(QStringLiteral("Invalid Employee Code"), msgbox::OkOnly, {});
     CLEAR_APPLICATION();
     return false;
   }
@@ -270,16 +263,12 @@ bool FRM_EMPLOYEE_LEAVE_REQUISITION::TXT_ECODE_Validate()
 
 bool FRM_EMPLOYEE_LEAVE_REQUISITION::DC_NAME_Validate()
 {
-  const QString name = DC_NAME->currentText();
-  if (name.trimmed().isEmpty() || !FRAM_EMP->isEnabled())
+  if (DC_NAME->currentText().trimmed().isEmpty() || !FRAM_EMP->isEnabled())
     return true;
-  const int index = DC_NAME->findText(name, Qt::MatchFixedString);
-  if (index < 0) {
-    ctx_.ui->message_box(QStringLiteral("No matching data found for NAME='%1'").arg(name), msgbox::OkOnly, {});
-    return false;
-  }
-  SHOW_APPLICANT(*find_listed(employees_, DC_NAME->itemData(index).toString()));
-  return true;
+  const ListedEmployee* e = employee_named(ctx_, DC_NAME, employees_);
+  if (e)
+    SHOW_APPLICANT(*e);
+  return e != nullptr;
 }
 
 bool FRM_EMPLOYEE_LEAVE_REQUISITION::CMB_LTYPE_Validate()
@@ -418,8 +407,7 @@ void FRM_EMPLOYEE_LEAVE_REQUISITION::record_decision()
 
 void FRM_EMPLOYEE_LEAVE_REQUISITION::keyPressEvent(QKeyEvent* event)
 {
-  QWidget* focus = focusWidget();
-  if (event->key() == Qt::Key_Escape && (focus == TXT_ECODE || focus == DC_NAME)) {
+  if (escape_closes(event, focusWidget(), {TXT_ECODE, DC_NAME})) {
     close_window();
     return;
   }
