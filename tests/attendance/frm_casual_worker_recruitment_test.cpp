@@ -62,4 +62,22 @@ TEST_F(CasualWorkerWindow, AnEmptyListTakesNothingUp)
   EXPECT_TRUE(c.ui->prompts.isEmpty());
 }
 
+// Closing the window gives the leave items back only as far as the user's rights go.
+TEST_F(CasualWorkerWindow, ClosingKeepsTheLeaveItemsUnderTheUsersRights)
+{
+  ctx().DCMB_USERNAME = QStringLiteral("CLERK");
+  conn().exec(QStringLiteral("INSERT INTO security (company, username, menuoption, ouse) VALUES "
+                             "(1, 'CLERK', 'Casual Worker Recruitment ', 1), (1, 'CLERK', 'Employee Leave Approval', 0)"));
+  main_window().apply_rights(true);
+  QAction* approval = main_window().menu_item(QStringLiteral("MENU_EMPLOYEE_LEAVE_APPROVAL"));
+  EXPECT_FALSE(approval->isEnabled());
+  auto* w = open<FRM_CASUAL_WORKER_RECRUITMENT>(QStringLiteral("MENU_CASUAL_WORKER_RECRUITMENT"));
+  ASSERT_NE(w, nullptr);
+  w->close_window();
+  settle();
+  EXPECT_EQ(frame_count(), 0);
+  EXPECT_FALSE(approval->isEnabled());
+  EXPECT_TRUE(main_window().menu_item(QStringLiteral("MENU_CASUAL_WORKER_RECRUITMENT"))->isEnabled());
+}
+
 } // namespace
