@@ -1,7 +1,13 @@
 #include "app/module_windows.h"
 
+#include "attendance/windows/frm_casual_worker_recruitment.h"
+#include "attendance/windows/frm_employee_attendence.h"
+#include "attendance/windows/frm_employee_inout.h"
+#include "attendance/windows/frm_employee_leave_requisition.h"
+#include "attendance/windows/frm_employee_rotate_shift.h"
 #include "attendance/windows/frm_leave_eligiblity.h"
 #include "attendance/windows/frm_leave_master.h"
+#include "attendance/windows/frm_mark_monthly_holiday.h"
 #include "common/window_registry.h"
 #include "loans/windows/frm_employee_loan_requisition.h"
 #include "loans/windows/rpa_employee_loan_status.h"
@@ -26,4 +32,10 @@ void register_module_windows(WindowRegistry& registry)
     registry.add_for_item(loan_mode_layout(mode).menu_item, QStringLiteral("FRM_EMPLOYEE_LOAN_REQUISITION"),
                           [mode](AppContext& ctx) -> QWidget* { return new FRM_EMPLOYEE_LOAN_REQUISITION(ctx, mode); });
   add<RPA_EMPLOYEE_LOAN_STATUS>(registry, "RPA_EMPLOYEE_LOAN_STATUS");
+  add<FRM_EMPLOYEE_ATTENDENCE>(registry, "FRM_EMPLOYEE_ATTENDENCE");
+  add<FRM_EMPLOYEE_INOUT>(registry, "FRM_EMPLOYEE_INOUT");
+  add<FRM_MARK_MONTHLY_HOLIDAY>(registry, "FRM_MARK_MONTHLY_HOLIDAY");
+  add<FRM_EMPLOYEE_ROTATE_SHIFT>(registry, "FRM_EMPLOYEE_ROTATE_SHIFT");
+  add<FRM_EMPLOYEE_LEAVE_REQUISITION>(registry, "FRM_EMPLOYEE_LEAVE_REQUISITION");
+  add<FRM_CASUAL_WORKER_RECRUITMENT>(registry, "FRM_CASUAL_WORKER_RECRUITMENT");
 }

@@ -61,6 +61,26 @@ QString window_rights(AppContext& ctx, const QString& menu_caption)
   return is_supervisor(ctx.DCMB_USERNAME) ? QStringLiteral("111") : GET_USER_RIGHTS(ctx, menu_caption);
 }
 
+const QStringList& rights_without_window()
+{
+  static const QStringList options{kSuperviseAttendance};
+  return options;
+}
+
+bool HAS_RIGHT(AppContext& ctx, const QString& option)
+{
+  if (is_supervisor(ctx.DCMB_USERNAME))
+    return true;
+  Recordset rs;
+  if (!EXECUTESQLQUERY(ctx,
+                       QStringLiteral("SELECT ouse FROM security WHERE company = $1 AND upper(trim(username)) = "
+                                      "upper(trim($2)) AND upper(trim(menuoption)) = upper(trim($3)) ORDER BY rowpos"),
+                       &rs, ado::LockReadOnly, QStringLiteral("HAS_RIGHT"),
+                       {Value(ctx.mCOMPANY_NUMBER), Value(ctx.DCMB_USERNAME), Value(option)}))
+    return false;
+  return !rs.eof() && flag(rs.Fields(QStringLiteral("OUSE"))) == QLatin1String("1");
+}
+
 void SET_MENU_SECURITY(AppContext& ctx, bool user_has_rows, const QString& user_name, QList<MenuSecurityItem>& items)
 {
   if (is_supervisor(user_name) || !user_has_rows || ctx.APP_NAME.isEmpty())
