@@ -181,6 +181,11 @@ QList<Employee> employees_of_kind(db::Connection& conn, int company, bool casual
                           {Value(company), Value(casual ? 1 : 0)});
 }
 
+QList<Employee> company_employees(db::Connection& conn, int company)
+{
+  return select_employees(conn, QStringLiteral("company = $1 ORDER BY fname, mname, lname, ecode"), {Value(company)});
+}
+
 QStringList active_employee_codes(db::Connection& conn, int company, const QDate& month)
 {
   const QDate first = MONTH_FIRST_DATE(month);

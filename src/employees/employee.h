@@ -113,6 +113,10 @@ std::optional<Employee> load_employee(db::Connection& conn, int company, const Q
 // The company's employees of one kind (casual or regular), in code order.
 QList<Employee> employees_of_kind(db::Connection& conn, int company, bool casual);
 
+// Every employee of the company, regular and casual, in name order (the lists of the companion
+// windows).
+QList<Employee> company_employees(db::Connection& conn, int company);
+
 // The employees of the rows of a result over employee_master (any column list that holds the
 // record's columns, "SELECT m.*" included).
 QList<Employee> employees_from(const db::Result& r);
