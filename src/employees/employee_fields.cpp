@@ -73,6 +73,7 @@ constexpr ListRule kListRules[] = {
   {ListField::Institution, "", true, Blank::Stay, kNoBlankSelection, Invalid::Ask, "New Institution. Add ?"},
   {ListField::Sex, "", false, Blank::AsInvalid, "", Invalid::Stay, kSelection},
   {ListField::Relationship, "", false, Blank::AsInvalid, "", Invalid::Stay, kSelection},
+  {ListField::Posting, "", false, Blank::AsInvalid, "", Invalid::Stay, kSelection},
 };
 
 const ListRule& rule_of(ListField field)

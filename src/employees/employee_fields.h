@@ -50,6 +50,7 @@ enum class ListField {
   Institution,        // CMB_INSTITUTION
   Sex,                // CMB_SEX
   Relationship,       // CMB_RELATION
+  Posting,            // the revision window's location, grade, level, department and designation
 };
 
 // The list field behind CMB_Status(index), 0 to 9.

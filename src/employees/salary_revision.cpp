@@ -138,15 +138,23 @@ void write_posting(db::Connection& conn, const SalaryRevision& revision, const Q
 
 } // namespace
 
-Outcome add_revision(db::Connection& conn, const SalaryRevision& revision, const AuditStamp& stamp)
+namespace {
+
+// Adds a revision after the current one, or changes the current one, in one transaction.
+Outcome save_revision(db::Connection& conn, const SalaryRevision& revision, const AuditStamp& stamp, bool adding)
 {
   const std::optional<Employee> employee = load_employee(conn, revision.company, revision.ecode);
   if (!employee)
     return Outcome::refused(QStringLiteral("Employee %1 not found").arg(revision.ecode));
   db::Transaction tx(conn);
-  const QList<SalaryRevision> current = revisions_of(conn, revision.company, employee->ecode);
+  const QList<SalaryRevision> all = revisions_of(conn, revision.company, employee->ecode);
+  if (!adding && (all.isEmpty() || all.first().rowpos != revision.rowpos))
+    return Outcome::refused(QStringLiteral("Can not Edit History Record"));
+  // The revision the saved one follows: the current one for a new revision, the one before it
+  // for the current one.
+  const int before = adding ? 0 : 1;
   const std::optional<SalaryRevision> previous =
-    current.isEmpty() ? std::nullopt : std::optional<SalaryRevision>(current.first());
+    all.size() > before ? std::optional<SalaryRevision>(all[before]) : std::nullopt;
   if (const QString p = revision_problem(conn, *employee, revision, previous); !p.isEmpty())
     return Outcome::refused(p);
 
@@ -157,39 +165,29 @@ Outcome add_revision(db::Connection& conn, const SalaryRevision& revision, const
   QStringList columns;
   QList<Value> values;
   written_columns(revision, stamp, columns, values);
-  if (previous)
-    conn.exec(QStringLiteral("UPDATE employee_change SET wet = $1 WHERE rowpos = $2"),
-              {Value(revision.chgdate.addDays(-1)), Value(previous->rowpos)});
-  revision_map().insert(conn, saved, columns, values);
+  if (adding) {
+    if (previous)
+      conn.exec(QStringLiteral("UPDATE employee_change SET wet = $1 WHERE rowpos = $2"),
+                {Value(revision.chgdate.addDays(-1)), Value(previous->rowpos)});
+    revision_map().insert(conn, saved, columns, values);
+  } else {
+    revision_map().update(conn, saved, columns, values);
+  }
   write_posting(conn, revision, saved.ecode);
   tx.commit();
   return {};
 }
 
+} // namespace
+
+Outcome add_revision(db::Connection& conn, const SalaryRevision& revision, const AuditStamp& stamp)
+{
+  return save_revision(conn, revision, stamp, true);
+}
+
 Outcome edit_revision(db::Connection& conn, const SalaryRevision& revision, const AuditStamp& stamp)
 {
-  const std::optional<Employee> employee = load_employee(conn, revision.company, revision.ecode);
-  if (!employee)
-    return Outcome::refused(QStringLiteral("Employee %1 not found").arg(revision.ecode));
-  db::Transaction tx(conn);
-  const QList<SalaryRevision> all = revisions_of(conn, revision.company, employee->ecode);
-  if (all.isEmpty() || all.first().rowpos != revision.rowpos)
-    return Outcome::refused(QStringLiteral("Can not Edit History Record"));
-  const std::optional<SalaryRevision> previous =
-    all.size() > 1 ? std::optional<SalaryRevision>(all[1]) : std::nullopt;
-  if (const QString p = revision_problem(conn, *employee, revision, previous); !p.isEmpty())
-    return Outcome::refused(p);
-
-  SalaryRevision saved = revision;
-  saved.ecode = employee->ecode;
-  saved.ecategory = employee->ecategory;
-  QStringList columns;
-  QList<Value> values;
-  written_columns(revision, stamp, columns, values);
-  revision_map().update(conn, saved, columns, values);
-  write_posting(conn, revision, saved.ecode);
-  tx.commit();
-  return {};
+  return save_revision(conn, revision, stamp, false);
 }
 
 Outcome delete_revision(AppContext& ctx, const QString& ecode, int rowpos)
