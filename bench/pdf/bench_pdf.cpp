@@ -1,11 +1,18 @@
-// Writes a 500-page document of dense Courier lines, like a month's salary slips, to disk and
-// prints the pages per second. Usage: bench_pdf [fonts folder] [output file]
+// Writes a 500-page document of dense Courier lines, like a month's salary slips, to disk with our
+// PDF writer and the same pages with Qt's QPdfWriter, and prints the pages per second of each and
+// their ratio. The texts are formatted before the clocks start, so only the writers are measured.
+// Usage: bench_pdf [fonts folder] [output folder]
 #include "common/services.h"
 #include "pdf/druv_pdf.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QFont>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -39,62 +46,148 @@ public:
 
 constexpr int kPages = 500;
 constexpr int kLinesPerPage = 64;
+const QString kWatermark = QStringLiteral("BRIMVALETTA PAYROLL");
 
-void draw_slip(DruvPDF& pdf, int page)
+// The texts of one slip, formatted once.
+struct Slip {
+  QString heading;
+  QStringList lines;
+};
+
+QList<Slip> format_slips()
+{
+  QList<Slip> slips;
+  for (int page = 1; page <= kPages; ++page) {
+    Slip slip;
+    slip.heading =
+        QStringLiteral("SALARY SLIP FOR THE MONTH OF MARCH 2024 - EMPLOYEE %1").arg(page, 5, 10, QLatin1Char('0'));
+    for (int line = 0; line < kLinesPerPage; ++line)
+      slip.lines << QStringLiteral("%1 %2 %3 %4")
+                        .arg(QStringLiteral("HEAD %1").arg(line, 2, 10, QLatin1Char('0')), -24)
+                        .arg(12345.67 + line * 3.5, 12, 'f', 2)
+                        .arg(QStringLiteral("DEDUCTION %1").arg(line), -24)
+                        .arg(987.5 + line, 12, 'f', 2);
+    slips << slip;
+  }
+  return slips;
+}
+
+// Line positions in centimetres from the top of the page.
+double line_y(int line)
+{
+  return 3 + line * 0.38;
+}
+
+void draw_slip(DruvPDF& pdf, const Slip& slip)
 {
   pdf.PDFSetTextColor(PdfColor(0, 0, 0)); // the watermark leaves its own colour behind
   pdf.PDFSetLineWidth(0.02);
   pdf.PDFDrawRectangle(1, 1, 19, 27.5);
   pdf.PDFSetFont(1, 12, 2);
-  pdf.PDFTextOut(QStringLiteral("SALARY SLIP FOR THE MONTH OF MARCH 2024 - EMPLOYEE %1").arg(page, 5, 10, QLatin1Char('0')),
-                 1.5, 2);
+  pdf.PDFTextOut(slip.heading, 1.5, 2);
   pdf.PDFDrawLine(1, 2.4, 20, 2.4);
   pdf.PDFSetFont(1, 8, 0);
-  for (int line = 0; line < kLinesPerPage; ++line) {
-    const double y = 3 + line * 0.38;
-    pdf.PDFTextOut(QStringLiteral("%1 %2 %3 %4")
-                       .arg(QStringLiteral("HEAD %1").arg(line, 2, 10, QLatin1Char('0')), -24)
-                       .arg(12345.67 + line * 3.5, 12, 'f', 2)
-                       .arg(QStringLiteral("DEDUCTION %1").arg(line), -24)
-                       .arg(987.5 + line, 12, 'f', 2),
-                   1.5, y);
+  for (int line = 0; line < kLinesPerPage; ++line)
+    pdf.PDFTextOut(slip.lines[line], 1.5, line_y(line));
+}
+
+// Our writer; false when the file could not be written.
+bool write_druv(const QList<Slip>& slips, const QString& fonts, const QString& path)
+{
+  ConsoleUserInterface ui;
+  NoDesktop desktop;
+  SystemClock clock;
+  QString reader;
+  DruvPDF pdf(ui, desktop, clock, reader, fonts);
+  pdf.PDFTitle(QStringLiteral("Salary slips"));
+  pdf.PDFFileName(path);
+  pdf.PDFWatermark(kWatermark);
+  pdf.PDFBeginDoc();
+  pdf.PDFSetLeftMargin(0.01);
+  pdf.PDFSetTopMargin(0);
+  for (const Slip& slip : slips) {
+    if (&slip != &slips.first())
+      pdf.PDFNewPage();
+    draw_slip(pdf, slip);
   }
+  pdf.PDFEndDoc();
+  return pdf.written();
+}
+
+// The same pages through QPainter on a QPdfWriter, in points (72 dots per inch).
+bool write_qt(const QList<Slip>& slips, const QString& path)
+{
+  constexpr double cm = 72 / 2.54;
+  QPdfWriter writer(path);
+  writer.setPageSize(QPageSize(QPageSize::A4));
+  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+  writer.setResolution(72);
+  writer.setTitle(QStringLiteral("Salary slips"));
+  QPainter painter(&writer);
+  if (!painter.isActive())
+    return false;
+  QFont heading(QStringLiteral("Courier"), 12, QFont::Bold);
+  QFont body(QStringLiteral("Courier"), 8);
+  QFont mark(QStringLiteral("Helvetica"), 70, QFont::Bold);
+  for (const Slip& slip : slips) {
+    if (&slip != &slips.first())
+      writer.newPage();
+    painter.save();
+    painter.setFont(mark);
+    painter.setPen(QColor(255, 192, 203));
+    painter.translate(5 * cm, 25 * cm);
+    painter.rotate(-60);
+    painter.drawText(QPointF(0, 0), kWatermark);
+    painter.restore();
+    painter.setPen(QPen(Qt::black, 0.02 * cm));
+    painter.drawRect(QRectF(1 * cm, 1 * cm, 19 * cm, 27.5 * cm));
+    painter.setFont(heading);
+    painter.drawText(QPointF(1.5 * cm, 2 * cm), slip.heading);
+    painter.drawLine(QPointF(1 * cm, 2.4 * cm), QPointF(20 * cm, 2.4 * cm));
+    painter.setFont(body);
+    for (int line = 0; line < kLinesPerPage; ++line)
+      painter.drawText(QPointF(1.5 * cm, line_y(line) * cm), slip.lines[line]);
+  }
+  return painter.end();
+}
+
+struct Run {
+  double seconds = 0;
+  double megabytes = 0;
+};
+
+template <class Write>
+Run timed(const QString& path, Write write)
+{
+  QElapsedTimer timer;
+  timer.start();
+  if (!write()) {
+    std::fprintf(stderr, "%s could not be written\n", qPrintable(path));
+    std::exit(1);
+  }
+  return Run{timer.nsecsElapsed() / 1e9, QFileInfo(path).size() / 1e6};
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv); // QPdfWriter needs the font database
   const QString fonts = argc > 1 ? QString::fromLocal8Bit(argv[1])
                                   : QStringLiteral("/usr/share/matplotlib/mpl-data/fonts/pdfcorefonts");
-  QTemporaryDir dir;
-  const QString path = argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir.filePath(QStringLiteral("slips.pdf"));
+  QTemporaryDir temporary;
+  const QDir out(argc > 2 ? QString::fromLocal8Bit(argv[2]) : temporary.path());
+  const QString ours = out.filePath(QStringLiteral("slips.pdf"));
+  const QString theirs = out.filePath(QStringLiteral("slips-qpdfwriter.pdf"));
 
-  ConsoleUserInterface ui;
-  NoDesktop desktop;
-  SystemClock clock;
-  QString reader;
-  QElapsedTimer timer;
-  timer.start();
-  DruvPDF pdf(ui, desktop, clock, reader, fonts);
-  pdf.PDFTitle(QStringLiteral("Salary slips"));
-  pdf.PDFFileName(path);
-  pdf.PDFWatermark(QStringLiteral("BRIMVALETTA PAYROLL"));
-  pdf.PDFBeginDoc();
-  pdf.PDFSetLeftMargin(0.01);
-  pdf.PDFSetTopMargin(0);
-  for (int page = 1; page <= kPages; ++page) {
-    if (page > 1)
-      pdf.PDFNewPage();
-    draw_slip(pdf, page);
-  }
-  pdf.PDFEndDoc();
-  const double seconds = timer.nsecsElapsed() / 1e9;
-  if (!pdf.written()) {
-    std::fprintf(stderr, "the file could not be written\n");
-    return 1;
-  }
-  std::printf("%d pages, %d text lines each, %.1f MB in %.3f s: %.0f pages per second\n", kPages, kLinesPerPage + 1,
-              QFileInfo(path).size() / 1e6, seconds, kPages / seconds);
+  const QList<Slip> slips = format_slips();
+  const Run druv = timed(ours, [&] { return write_druv(slips, fonts, ours); });
+  const Run qt = timed(theirs, [&] { return write_qt(slips, theirs); });
+  std::printf("%d pages, %d text lines each\n", kPages, kLinesPerPage + 1);
+  std::printf("DruvPDF:    %8.0f pages per second (%.3f s, %.1f MB)\n", kPages / druv.seconds, druv.seconds, druv.megabytes);
+  std::printf("QPdfWriter: %8.0f pages per second (%.3f s, %.1f MB)\n", kPages / qt.seconds, qt.seconds, qt.megabytes);
+  std::printf("ratio:      %8.1f\n", qt.seconds / druv.seconds);
   return 0;
 }

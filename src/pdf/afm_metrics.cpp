@@ -2,17 +2,105 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 
 namespace pdf {
 
 namespace {
 
-// The second blank-separated word of a piece of a metric line ("C 32" gives "32").
-QByteArray second_word(const QByteArray& piece)
+// Glyph names of WinAnsiEncoding for the codes 32 to 255; "." marks a code without a glyph.
+// 160 (no-break space) draws the space and 173 (soft hyphen) the hyphen.
+constexpr const char* kWinAnsiNames =
+    "space exclam quotedbl numbersign dollar percent ampersand quotesingle parenleft parenright asterisk plus comma "
+    "hyphen period slash zero one two three four five six seven eight nine colon semicolon less equal greater "
+    "question at A B C D E F G H I J K L M N O P Q R S T U V W X Y Z bracketleft backslash bracketright asciicircum "
+    "underscore grave a b c d e f g h i j k l m n o p q r s t u v w x y z braceleft bar braceright asciitilde . "
+    "Euro . quotesinglbase florin quotedblbase ellipsis dagger daggerdbl circumflex perthousand Scaron guilsinglleft "
+    "OE . Zcaron . . quoteleft quoteright quotedblleft quotedblright bullet endash emdash tilde trademark scaron "
+    "guilsinglright oe . zcaron Ydieresis space exclamdown cent sterling currency yen brokenbar section dieresis "
+    "copyright ordfeminine guillemotleft logicalnot hyphen registered macron degree plusminus twosuperior "
+    "threesuperior acute mu paragraph periodcentered cedilla onesuperior ordmasculine guillemotright onequarter "
+    "onehalf threequarters questiondown Agrave Aacute Acircumflex Atilde Adieresis Aring AE Ccedilla Egrave Eacute "
+    "Ecircumflex Edieresis Igrave Iacute Icircumflex Idieresis Eth Ntilde Ograve Oacute Ocircumflex Otilde Odieresis "
+    "multiply Oslash Ugrave Uacute Ucircumflex Udieresis Yacute Thorn germandbls agrave aacute acircumflex atilde "
+    "adieresis aring ae ccedilla egrave eacute ecircumflex edieresis igrave iacute icircumflex idieresis eth ntilde "
+    "ograve oacute ocircumflex otilde odieresis divide oslash ugrave uacute ucircumflex udieresis yacute thorn "
+    "ydieresis";
+
+const QList<QByteArray>& win_ansi_names()
 {
-  const QList<QByteArray> words = piece.simplified().split(' ');
-  return words.size() > 1 ? words[1] : QByteArray();
+  static const QList<QByteArray> names = QByteArray(kWinAnsiNames).split(' ');
+  return names;
 }
+
+struct Metric {
+  int code = -1;
+  int width = 0;
+  QByteArray name;
+};
+
+// One line of the metric section: "C 65 ; WX 667 ; N A ; B 14 0 654 718 ;".
+Metric parse_metric(const QByteArray& line)
+{
+  Metric m;
+  for (const QByteArray& piece : line.split(';')) {
+    const QByteArray field = piece.simplified();
+    const qsizetype blank = field.indexOf(' ');
+    if (blank < 0)
+      continue;
+    const QByteArray key = field.left(blank);
+    const QByteArray value = field.mid(blank + 1);
+    if (key == "C")
+      m.code = value.toInt();
+    else if (key == "CH")
+      m.code = value.mid(1, value.size() - 2).toInt(nullptr, 16); // <hex>
+    else if (key == "WX")
+      m.width = static_cast<int>(value.toDouble());
+    else if (key == "N")
+      m.name = value;
+  }
+  return m;
+}
+
+} // namespace
+
+FontMetrics read_afm_metrics(const QString& path)
+{
+  FontMetrics metrics;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return metrics;
+  metrics.found = true;
+  QHash<QByteArray, int> by_name;
+  WidthTable by_code{};
+  bool in_metrics = false;
+  while (!file.atEnd()) {
+    const QByteArray line = file.readLine().trimmed();
+    if (!in_metrics) {
+      if (line.startsWith("EncodingScheme"))
+        metrics.symbolic = line.contains("FontSpecific");
+      in_metrics = line.startsWith("StartCharMetrics");
+      continue;
+    }
+    if (line.startsWith("EndCharMetrics"))
+      break;
+    const Metric m = parse_metric(line);
+    if (m.code >= 1 && m.code <= 255)
+      by_code[m.code] = m.width;
+    if (!m.name.isEmpty())
+      by_name.insert(m.name, m.width);
+  }
+  if (metrics.symbolic) {
+    metrics.widths = by_code;
+    return metrics;
+  }
+  const QList<QByteArray>& names = win_ansi_names();
+  for (int code = 32; code < 256; ++code)
+    metrics.widths[code] = by_name.value(names[code - 32]);
+  return metrics;
+}
+
+namespace {
 
 bool is_pdf_name(const QString& name)
 {
@@ -27,46 +115,6 @@ bool is_pdf_name(const QString& name)
 }
 
 } // namespace
-
-WidthTable read_afm_widths(const QString& path)
-{
-  WidthTable table{};
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return table;
-  bool in_metrics = false;
-  bool ended = false;
-  int first = -1;
-  int last = 0;
-  while (!file.atEnd()) {
-    const QByteArray line = file.readLine();
-    if (!in_metrics) {
-      in_metrics = line.contains("StartCharMetrics");
-      continue;
-    }
-    if (line.contains("-1 ;") || line.contains("EndCharMetrics")) {
-      ended = true;
-      break;
-    }
-    const QList<QByteArray> pieces = line.split(';');
-    if (pieces.size() < 2)
-      continue;
-    bool code_ok = false;
-    const int code = second_word(pieces[0]).toInt(&code_ok);
-    if (!code_ok || code < 1 || code > 255)
-      continue;
-    table[code] = static_cast<int>(second_word(pieces[1]).toDouble());
-    if (first < 0)
-      first = code;
-    last = code;
-  }
-  if (!ended)
-    last = 0; // without an end line nothing counts
-  for (int code = 0; code < 256; ++code)
-    if (code < first || code > last || first < 0)
-      table[code] = 0;
-  return table;
-}
 
 QStringList list_afm_fonts(const QString& folder)
 {

@@ -8,13 +8,23 @@
 // What the PDF writer knows of a font: the character widths of its ".afm" file.
 namespace pdf {
 
-// Widths in thousandths of the font size, by ANSI character code; code 0 and codes without a
-// metric line count 0.
+// Widths in thousandths of the font size, by the character code the document writes; codes the
+// font has no glyph for count 0.
 using WidthTable = std::array<int, 256>;
 
-// Reads the encoded character metrics of an ".afm" file. Reading stops at the first unencoded
-// glyph ("C -1 ;") or at the end of the metrics; a file that cannot be read gives all zeros.
-WidthTable read_afm_widths(const QString& path);
+struct FontMetrics {
+  WidthTable widths{};
+  // The font keeps its own built-in encoding (Symbol, ZapfDingbats: "EncodingScheme FontSpecific"),
+  // so its codes are its own; every other font is declared and measured in WinAnsiEncoding.
+  bool symbolic = false;
+  bool found = false; // false when the file could not be read
+};
+
+// Reads the character metrics of an ".afm" file. A text font is measured by glyph name through
+// the WinAnsi encoding that the document declares for it (the codes of the file follow Adobe's
+// standard encoding, which differs at the quote, the grave and every code from 128 up, and lists
+// the accented letters and the euro unencoded); a symbolic font by the codes of the file.
+FontMetrics read_afm_metrics(const QString& path);
 
 // The base font names of the ".afm" files of a folder, in name order. Only files whose name ends
 // in ".afm" and whose base name can stand as a PDF name are taken: a blank or a delimiter in a

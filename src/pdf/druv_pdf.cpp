@@ -6,7 +6,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
+
+#include <cmath>
 
 namespace {
 
@@ -25,6 +28,23 @@ constexpr PageFormat kFormats[] = {
   {612, 1008},      // Legal
 };
 
+// The page sizes readers accept, in points (3 points to 200 inches).
+constexpr double kSmallestPage = 3;
+constexpr double kLargestPage = 14400;
+// Margins are kept as 16-bit whole numbers.
+constexpr double kLargestMargin = 32767;
+
+bool is_page_length(double value)
+{
+  return std::isfinite(value) && value >= kSmallestPage && value <= kLargestPage;
+}
+
+const char* stage_name(int stage)
+{
+  static const char* const names[] = {"before PDFBeginDoc", "after PDFBeginDoc", "after PDFEndDoc"};
+  return names[stage];
+}
+
 } // namespace
 
 DruvPDF::DruvPDF(UserInterface& ui, Desktop& desktop, const Clock& clock, QString& reader_path,
@@ -40,6 +60,7 @@ DruvPDF::DruvPDF(AppContext& ctx, const QString& fonts_folder)
 {
 }
 
+// An unfinished document's temporary file goes with the writer.
 DruvPDF::~DruvPDF() = default;
 
 void DruvPDF::PDFInit()
@@ -47,6 +68,8 @@ void DruvPDF::PDFInit()
   if (fonts_folder_.isEmpty())
     fonts_folder_ = install_path(QStringLiteral("FONTS"));
   fonts_ = pdf::list_afm_fonts(fonts_folder_);
+  metrics_.clear();
+  face_.reset();
   offsets_.clear();
   page_links_.clear();
   slot_ = 1;
@@ -69,6 +92,16 @@ void DruvPDF::PDFInit()
   creator_.clear();
   author_.clear();
   title_.clear();
+}
+
+bool DruvPDF::in_stage(Stage required, const char* member)
+{
+  if (stage_ == required)
+    return true;
+  refuse(QStringLiteral("Call out of order : "),
+         QLatin1String(member) + u' ' + QLatin1String(stage_name(static_cast<int>(stage_))),
+         QStringLiteral("The call is ignored."), QStringLiteral("Calling order - Druv PDF Creater 9.7"));
+  return false;
 }
 
 void DruvPDF::refuse(const QString& complaint, const QString& value, const QString& outcome, const QString& title)
@@ -131,7 +164,7 @@ void DruvPDF::PDFFormatPage(int code)
 void DruvPDF::PDFFormatPage(const QList<double>& size)
 {
   Slot& s = slots_[slot_ - 1];
-  if (size.size() != 2 || size[0] <= 0 || size[1] <= 0) {
+  if (size.size() != 2 || !is_page_length(size[0]) || !is_page_length(size[1])) {
     QStringList parts;
     for (double v : size)
       parts << QString::number(v);
@@ -145,9 +178,18 @@ void DruvPDF::PDFFormatPage(const QList<double>& size)
   s.height = size[1];
 }
 
+double DruvPDF::page_length(double value, const QString& which, double fallback)
+{
+  if (is_page_length(value))
+    return value;
+  refuse(which + QStringLiteral(" set incorrectly : "), QString::number(value), which + QStringLiteral(" set to A4."),
+         QStringLiteral("Page Size - Druv PDF Creater 9.7"));
+  return fallback;
+}
+
 void DruvPDF::PDFPageHeight(double in_PageHeight)
 {
-  slots_[slot_ - 1].height = in_PageHeight;
+  slots_[slot_ - 1].height = page_length(in_PageHeight, QStringLiteral("Page height"), kFormats[0].height);
 }
 
 double DruvPDF::PDFGetPageHeight() const
@@ -157,7 +199,7 @@ double DruvPDF::PDFGetPageHeight() const
 
 void DruvPDF::PDFPageWidth(double in_PageWidth)
 {
-  slots_[slot_ - 1].width = in_PageWidth;
+  slots_[slot_ - 1].width = page_length(in_PageWidth, QStringLiteral("Page width"), kFormats[0].width);
 }
 
 double DruvPDF::PDFGetPageWidth() const
@@ -165,55 +207,95 @@ double DruvPDF::PDFGetPageWidth() const
   return slots_[slot_ - 1].width;
 }
 
-void DruvPDF::PDFSetMargins(int in_left, int in_top, int in_right, int in_bottom)
+int DruvPDF::margin_value(double value, const QString& which, int fallback)
 {
-  left_margin_ = in_left;
-  top_margin_ = in_top;
-  right_margin_ = in_right == -1 ? in_left : in_right;
-  bottom_margin_ = in_bottom == -1 ? in_top : in_bottom;
+  if (std::isfinite(value) && std::fabs(value) <= kLargestMargin)
+    return pdf::round_even_int(value);
+  refuse(which + QStringLiteral(" set incorrectly : "), QString::number(value),
+         which + QStringLiteral(" set to %1.").arg(fallback), QStringLiteral("Margins - Druv PDF Creater 9.7"));
+  return fallback;
+}
+
+void DruvPDF::PDFSetLeftMargin(double in_left)
+{
+  left_margin_ = margin_value(in_left, QStringLiteral("Left margin"), 1);
+}
+
+void DruvPDF::PDFSetRightMargin(double in_right)
+{
+  right_margin_ = margin_value(in_right, QStringLiteral("Right margin"), 1);
+}
+
+void DruvPDF::PDFSetTopMargin(double in_top)
+{
+  top_margin_ = margin_value(in_top, QStringLiteral("Top margin"), 1);
+}
+
+void DruvPDF::PDFSetBottomMargin(double in_bottom)
+{
+  bottom_margin_ = margin_value(in_bottom, QStringLiteral("Bottom margin"), 1);
+}
+
+void DruvPDF::PDFSetCellMargin(double in_cell)
+{
+  cell_margin_ = margin_value(in_cell, QStringLiteral("Cell margin"), 3);
+}
+
+void DruvPDF::PDFSetMargins(int in_left, int in_top, pdf::ByRef<int> in_right, pdf::ByRef<int> in_bottom)
+{
+  if (*in_right == -1)
+    *in_right = in_left;
+  if (*in_bottom == -1)
+    *in_bottom = in_top;
+  PDFSetLeftMargin(in_left);
+  PDFSetTopMargin(in_top);
+  PDFSetRightMargin(*in_right);
+  PDFSetBottomMargin(*in_bottom);
 }
 
 void DruvPDF::PDFFileName(const QString& path)
 {
-  if (out_.isOpen())
-    out_.close();
+  if (!in_stage(Stage::Setup, "PDFFileName"))
+    return;
+  out_.reset(); // a file named before is dropped unwritten
   write_ok_ = false;
   output_path_ = path;
   if (path.isEmpty())
     return;
-  const QString name = QFileInfo(path).fileName();
-  // A file held by another program cannot be replaced; the user closes it and confirms, or gives
-  // up (on this platform a removal that fails does not get better by waiting).
-  while (QFile::exists(path)) {
-    QFile::remove(path);
-    if (QFile::exists(path)
-        && ui_.message_box(name + QStringLiteral(" is open. Please Close it to continue"), msgbox::OkCancel, {})
-               != msgbox::Ok)
-      return;
+  // Only a regular file is ever replaced: whatever else stands at the path (a folder, a device, a
+  // link to elsewhere) is left alone and no file is written.
+  const QFileInfo existing(path);
+  if (existing.isSymLink() || (existing.exists() && !existing.isFile())) {
+    refuse(QStringLiteral("Output path is not a file : "), QDir::toNativeSeparators(path),
+           QStringLiteral("No PDF file will be written."), QStringLiteral("File Name - Druv PDF Creater 9.7"));
+    output_path_.clear();
+    return;
   }
-  out_.setFileName(path);
-  write_ok_ = out_.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  out_ = std::make_unique<QSaveFile>(path);
+  write_ok_ = out_->open(QIODevice::WriteOnly);
 }
 
 void DruvPDF::PDFBeginDoc()
 {
+  if (!in_stage(Stage::Setup, "PDFBeginDoc"))
+    return;
+  stage_ = Stage::Drawing;
   page_number_ = 1;
   byte_total_ = 0;
   offsets_ = {0};
   page_links_.clear();
   pictures_.clear();
-  begun_ = true;
 
   write_block(QByteArrayLiteral("%PDF-1.3\r\n"));
   QByteArray info;
   info += "1 0 obj\r\n<<\r\n";
-  info += "/Producer (" + pdf::string_safe(pdf::to_ansi(producer_)) + ")\r\n";
-  info += "/Author (" + pdf::string_safe(pdf::to_ansi(author_)) + ")\r\n";
+  info += "/Producer (" + pdf::text_string(producer_) + ")\r\n";
+  info += "/Author (" + pdf::text_string(author_) + ")\r\n";
   info += "/CreationDate (D:" + clock_.now().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + ")\r\n";
-  info += "/Creator (" + pdf::string_safe(pdf::to_ansi(creator_)) + ")\r\n";
-  info += "/Keywords (" + pdf::string_safe(pdf::to_ansi(keywords_)) + ")\r\n";
-  info += "/Subject (" + pdf::string_safe(pdf::to_ansi(subject_)) + ")\r\n";
-  info += "/Title (" + pdf::string_safe(pdf::to_ansi(title_)) + ")\r\n";
+  info += "/Creator (" + pdf::text_string(creator_) + ")\r\n";
+  info += "/Keywords (" + pdf::text_string(keywords_) + ")\r\n";
+  info += "/Subject (" + pdf::text_string(subject_) + ")\r\n";
+  info += "/Title (" + pdf::text_string(title_) + ")\r\n";
   info += "/ModDate ()\r\n>>\r\nendobj\r\n\r\n";
   begin_object_at(1, 0);
   write_block(info);
@@ -232,10 +314,8 @@ void DruvPDF::begin_page_content()
 
 void DruvPDF::PDFNewPage()
 {
-  if (finished_)
+  if (!in_stage(Stage::Drawing, "PDFNewPage"))
     return;
-  if (!begun_)
-    PDFBeginDoc();
   x_ = left_margin_;
   y_ = top_margin_;
   close_page(true);
@@ -252,7 +332,7 @@ void DruvPDF::PDFEndPage()
 
 void DruvPDF::write_block(const QByteArray& block)
 {
-  if (write_ok_ && out_.write(block) != block.size())
+  if (write_ok_ && out_->write(block) != block.size())
     write_ok_ = false;
   byte_total_ += block.size();
 }
@@ -266,10 +346,8 @@ void DruvPDF::begin_object_at(int number, qsizetype offset_in_block)
 
 void DruvPDF::PDFEndDoc()
 {
-  if (finished_)
+  if (!in_stage(Stage::Drawing, "PDFEndDoc"))
     return;
-  if (!begun_)
-    PDFBeginDoc();
   close_page(false);
 
   const int P = page_number_;
@@ -291,18 +369,13 @@ void DruvPDF::PDFEndDoc()
   write_catalog(catalog, tree, first_page_object, outline_root);
   write_xref(catalog + 1, catalog);
   write_block(QByteArrayLiteral("%%EOF\r\n"));
-  if (out_.isOpen()) {
-    if (!out_.flush())
-      write_ok_ = false;
-    out_.close();
-  }
-  finished_ = true;
+  stage_ = Stage::Ended;
   pictures_.clear();
 
   const QString title = QStringLiteral("Generated PDF file - Druv PDF Creater 9.7");
   if (output_path_.isEmpty())
     return;
-  if (!write_ok_) {
+  if (!complete_file()) {
     // Without this the caller would be told of a file that is not there.
     ui_.message_box(QStringLiteral("Unable to write file ") + QDir::toNativeSeparators(output_path_) + u'.',
                     msgbox::Critical, title);
@@ -311,6 +384,14 @@ void DruvPDF::PDFEndDoc()
   if (confirm_)
     ui_.message_box(QStringLiteral("PDF file generated."), msgbox::OkOnly, title);
   finish_viewing();
+}
+
+bool DruvPDF::complete_file()
+{
+  // The complete document takes the output path in one step; a failed one is dropped.
+  write_ok_ = write_ok_ && out_->commit();
+  out_.reset();
+  return write_ok_;
 }
 
 void DruvPDF::finish_viewing()
@@ -333,7 +414,7 @@ void DruvPDF::finish_viewing()
 
 bool DruvPDF::PDFPrint(const QString& printer)
 {
-  if (!finished_ || !write_ok_ || output_path_.isEmpty())
+  if (stage_ != Stage::Ended || !write_ok_ || output_path_.isEmpty())
     return false;
   return desktop_.print_pdf(output_path_, printer);
 }

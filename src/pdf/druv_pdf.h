@@ -1,19 +1,21 @@
 #pragma once
 
 #include "pdf/afm_metrics.h"
+#include "pdf/by_ref.h"
 #include "pdf/jpeg_info.h"
 #include "pdf/pdf_color.h"
 #include "pdf/pdf_format.h"
 
 #include <QByteArray>
-#include <QFile>
-#include <QHash>
 #include <QList>
-#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
+#include <map>
+#include <memory>
 #include <optional>
+
+class QSaveFile;
 
 struct AppContext;
 class Clock;
@@ -26,7 +28,14 @@ class UserInterface;
 // user units from the top-left corner of the page.
 //
 // Calling order: create, set the document properties and the file name, PDFBeginDoc, draw (with
-// PDFNewPage between pages), PDFEndDoc. One instance writes one document.
+// PDFNewPage between pages), PDFEndDoc. One instance writes one document; a call out of that order
+// is refused with a message and changes nothing. The document is written to a temporary file
+// beside the output path and takes its place only when PDFEndDoc completes it, so an unfinished or
+// failed document never leaves a broken file behind.
+//
+// Members that replace an argument (an X or Y of 0, an ry of 0, a margin of -1, an empty font
+// name or link target, a w or h of 0 of a picture) hand the new value back to a caller's variable
+// (pdf::ByRef).
 class DruvPDF {
 public:
   // `reader_path` is the PDF reader program (PDF_READER_PATH): read and corrected by PDFEndDoc.
@@ -59,7 +68,7 @@ public:
   void PDFFormatPage(int code);
   void PDFFormatPage(const QList<double>& size); // width and height in points
   int PDFPageNumber() const { return page_number_; }
-  int PDFNbPage() const { return finished_ ? page_number_ : 1; }
+  int PDFNbPage() const { return stage_ == Stage::Ended ? page_number_ : 1; }
   void PDFPageHeight(double in_PageHeight);
   double PDFGetPageHeight() const;
   void PDFPageWidth(double in_PageWidth);
@@ -79,18 +88,18 @@ public:
   void PDFConfirm(bool boConfirm) { confirm_ = boConfirm; }
   void PDFView(bool boView) { view_ = boView; }
 
-  // Margins and position.
-  void PDFSetLeftMargin(double in_left) { left_margin_ = pdf::round_even_int(in_left); }
+  // Margins and position. Margins are whole user units (points for the cell margin).
+  void PDFSetLeftMargin(double in_left);
   double PDFGetLeftMargin() const { return left_margin_; }
-  void PDFSetRightMargin(double in_right) { right_margin_ = pdf::round_even_int(in_right); }
+  void PDFSetRightMargin(double in_right);
   double PDFGetRightMargin() const { return right_margin_; }
-  void PDFSetTopMargin(double in_top) { top_margin_ = pdf::round_even_int(in_top); }
+  void PDFSetTopMargin(double in_top);
   double PDFGetTopMargin() const { return top_margin_; }
-  void PDFSetBottomMargin(double in_bottom) { bottom_margin_ = pdf::round_even_int(in_bottom); }
+  void PDFSetBottomMargin(double in_bottom);
   double PDFGetBottomMargin() const { return bottom_margin_; }
-  void PDFSetCellMargin(double in_cell) { cell_margin_ = pdf::round_even_int(in_cell); }
+  void PDFSetCellMargin(double in_cell);
   double PDFGetCellMargin() const { return cell_margin_; }
-  void PDFSetMargins(int in_left, int in_top, int in_right = -1, int in_bottom = -1);
+  void PDFSetMargins(int in_left, int in_top, pdf::ByRef<int> in_right = -1, pdf::ByRef<int> in_bottom = -1);
   int PDFGetX() const { return pdf::round_even_int(x_); }
   int PDFGetY() const { return pdf::round_even_int(y_); }
 
@@ -98,7 +107,7 @@ public:
   void PDFSetLineStyle(int pLineStyle);
   void PDFSetLineWidth(double pLineWidth) { line_width_ = pLineWidth; }
   void PDFSetDrawMode(int pDrawMode);
-  void PDFDrawEllipse(double X, double Y, double rx, double ry = 0, const QString& URLLink = {});
+  void PDFDrawEllipse(double X, double Y, double rx, pdf::ByRef<double> ry = 0, const QString& URLLink = {});
   void PDFDrawPolygon(const QList<double>& pParam);
   void PDFDrawLineHor(double X, double Y, double w);
   void PDFDrawLineVer(double X, double Y, double h);
@@ -113,24 +122,23 @@ public:
 
   // Fonts and text.
   void PDFSetFont(int code, int in_FontSize, int style = 0);
-  double PDFGetStringWidth(const QString& text, const QString& font_name, int in_FSize);
+  double PDFGetStringWidth(const QString& text, pdf::ByRef<QString> font_name, int in_FSize);
   double PDFTextHeight() const { return font_size_ * k_; }
   void PDFSetRotation(double pAngle) { rotation_ = -pAngle; }
-  void PDFTextOut(const QString& text, double X = 0, double Y = 0);
+  void PDFTextOut(const QString& text, pdf::ByRef<double> X = 0, pdf::ByRef<double> Y = 0);
   void PDFSetAlignement(int gAlignement);
   QString PDFGetAlignement() const;
   void PDFSetBorder(int gBorder);
   void PDFSetFill(bool bFill) { fill_ = bFill; }
   void PDFCell(const QString& text, double X, double Y, double w, double h, const QString& URLLink = {});
-  void PDFLink(double X, double Y, const QString& text, const QString& target = {});
-  void PDFSetBookmark(const QString& text, int iLevel = 0, double Y = -1);
+  void PDFLink(pdf::ByRef<double> X, pdf::ByRef<double> Y, const QString& text, pdf::ByRef<QString> target = {});
+  void PDFSetBookmark(const QString& text, int iLevel = 0, pdf::ByRef<double> Y = -1);
 
-  // Pictures. PDFImage returns the size it placed (empty when the picture was refused), in place
-  // of handing a worked-out width or height back through its arguments.
+  // Pictures.
   double PDFImageWidth(const QString& pFileName);
   double PDFImageHeight(const QString& pFileName);
-  QSizeF PDFImage(const QString& pFileName, double X, double Y, double w = 0, double h = 0,
-                  const QString& URLLink = {});
+  void PDFImage(const QString& pFileName, double X, double Y, pdf::ByRef<double> w = 0, pdf::ByRef<double> h = 0,
+                const QString& URLLink = {});
 
   // Document and pages.
   void PDFInit();
@@ -165,7 +173,18 @@ private:
     double y = 0; // user units
     int parent = -1, prev = -1, next = -1, first = -1, last = -1;
   };
+  // The face that text is drawn in: the current font when the folder declares it, else a
+  // standard stand-in; measured with the same face's metrics.
+  struct Face {
+    QString name;
+    int resource = 0; // n of "/Fn"
+    const pdf::FontMetrics* metrics = nullptr;
+  };
   enum class LinkSource { Direct, Picture, Rectangle, Ellipse };
+  enum class Stage { Setup, Drawing, Ended };
+
+  // Calling order: true when the call may go on, else the call is refused with a message.
+  bool in_stage(Stage required, const char* member);
 
   // Writing.
   void write_block(const QByteArray& block);
@@ -180,7 +199,12 @@ private:
   int write_outline(int first_number, int first_page_object);
   void write_catalog(int number, int tree, int first_page_object, int outline_root);
   void write_xref(int size, int catalog);
+  bool complete_file();
   void finish_viewing();
+
+  // Checked settings.
+  int margin_value(double value, const QString& which, int fallback);
+  double page_length(double value, const QString& which, double fallback);
 
   // Drawing helpers.
   void line(const QByteArray& text) { page_.append(text).append("\r\n"); }
@@ -188,14 +212,22 @@ private:
   double page_h() const { return slots_[slot_ - 1].height; }
   void mode_colour_lines();
   QByteArray mode_operator(bool curve) const;
+  void path_state();
   void draw_segment(const char* begin, const char* end, double x1, double y1, double x2, double y2);
   void draw_watermark();
   void link(double X, double Y, const QString& text, const QString& target, LinkSource source, double bw,
             double bh);
+  QStringList cell_lines(const QString& text, double w) const;
   void cell_line(const QString& text, double x, double y, double w, double h, const QString& border);
-  double underline_length(const QString& text);
-  int font_resource();
-  const pdf::WidthTable& widths(const QString& font_name);
+  double underline_length(const QByteArray& ansi) const;
+
+  // Fonts.
+  const Face& face();
+  QString drawn_font(const QString& name) const;
+  const pdf::FontMetrics& metrics(const QString& font_name);
+  double width_of(const QByteArray& ansi) { return text_width(ansi, *face().metrics) * font_size_ / 1000.0; }
+  static long long text_width(const QByteArray& ansi, const pdf::FontMetrics& metrics);
+
   void refuse(const QString& complaint, const QString& value, const QString& outcome, const QString& topic);
   bool set_color(QByteArray& target, const PdfColor& color, const char* op, const QString& complaint,
                  const QString& outcome, const QString& title);
@@ -208,7 +240,9 @@ private:
 
   QString fonts_folder_;
   QStringList fonts_;
-  QHash<QString, pdf::WidthTable> width_cache_;
+  std::map<QString, pdf::FontMetrics> metrics_; // by font name, read once per folder
+  std::optional<Face> face_;                    // worked out at the first text after a font change
+  bool missing_metrics_reported_ = false;
   double k_ = 72 / 2.54;
   QList<Slot> slots_;
   int slot_ = 1;
@@ -235,13 +269,14 @@ private:
   bool confirm_ = false, view_ = false;
 
   QString output_path_;
-  QFile out_;
+  std::unique_ptr<QSaveFile> out_; // the temporary file that becomes the output file
   bool write_ok_ = false;
-  bool begun_ = false, finished_ = false;
+  Stage stage_ = Stage::Setup;
   int page_number_ = 1;
   qint64 byte_total_ = 0;
   QList<qint64> offsets_; // by object number; entry 0 unused
   QByteArray page_;       // the open page's content lines
+  QByteArray ansi_;       // the text being drawn, in the ANSI code page
   QList<QList<Link>> page_links_;
   QList<pdf::JpegInfo> pictures_; // placed pictures, in memory until PDFEndDoc
   QList<Bookmark> bookmarks_;

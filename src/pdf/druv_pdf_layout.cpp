@@ -34,7 +34,7 @@ void DruvPDF::close_page(bool more_pages)
     length += "%FIN_OBJ/%\r\n";
   length += "\r\n";
   write_block(length);
-  page_.clear();
+  page_.resize(0); // keeps its room for the next page
 }
 
 void DruvPDF::write_font_objects(int first_number)
@@ -42,8 +42,10 @@ void DruvPDF::write_font_objects(int first_number)
   for (int i = 0; i < fonts_.size(); ++i) {
     const int n = first_number + i;
     begin_object_at(n, 0);
+    // Symbol and ZapfDingbats have no letters under WinAnsi's names: they keep their own encoding.
+    const QByteArray encoding = metrics(fonts_[i]).symbolic ? "" : "/Encoding /WinAnsiEncoding\r\n";
     write_block(num(n) + " 0 obj\r\n<< /Type /Font\r\n/Subtype /Type1\r\n/Name /F" + num(i + 1) + "\r\n/BaseFont /"
-                + fonts_[i].toLatin1() + "\r\n/Encoding /WinAnsiEncoding\r\n>>\r\nendobj\r\n\r\n");
+                + fonts_[i].toLatin1() + "\r\n" + encoding + ">>\r\nendobj\r\n\r\n");
   }
 }
 

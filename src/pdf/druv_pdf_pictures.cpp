@@ -76,25 +76,28 @@ double DruvPDF::PDFImageHeight(const QString& pFileName)
   return info ? info->height : 0;
 }
 
-QSizeF DruvPDF::PDFImage(const QString& pFileName, double X, double Y, double w, double h, const QString& URLLink)
+void DruvPDF::PDFImage(const QString& pFileName, double X, double Y, pdf::ByRef<double> w_given,
+                       pdf::ByRef<double> h_given, const QString& URLLink)
 {
-  if (finished_)
-    return {};
+  if (!in_stage(Stage::Drawing, "PDFImage"))
+    return;
   if (!has_extension(pFileName)) {
     ui_.message_box(QStringLiteral("File %1 does not have an extension\r\nInvalid filename specified.").arg(pFileName),
                     msgbox::Critical, kImageTitle);
-    return {};
+    return;
   }
   const QString upper = pFileName.toUpper();
   if (!upper.endsWith(QStringLiteral("JPEG")) && !upper.endsWith(QStringLiteral("JPG"))) {
     ui_.message_box(QStringLiteral("Image format not supported.\r\nOnly JPEG images are supported.\r\n"
                                    "Impossible to include image in PDF file."),
                     msgbox::Critical, kImageTitle);
-    return {};
+    return;
   }
   std::optional<pdf::JpegInfo> info = load_picture(pFileName);
   if (!info)
-    return {};
+    return;
+  double& w = *w_given;
+  double& h = *h_given;
   if (w == 0 && h == 0) {
     w = info->width / k_;
     h = info->height / k_;
@@ -119,5 +122,4 @@ QSizeF DruvPDF::PDFImage(const QString& pFileName, double X, double Y, double w,
     link(X, Y, QString(), URLLink, LinkSource::Picture, std::trunc(w), std::trunc(h));
   x_ = X + w;
   y_ = Y + h;
-  return QSizeF(w, h);
 }

@@ -93,24 +93,31 @@ QByteArray DruvPDF::mode_operator(bool curve) const
   return "s";
 }
 
+// The dash pattern and the line width, set before a path begins: inside a path, between its
+// construction and its painting, only path operators may stand.
+void DruvPDF::path_state()
+{
+  line(line_style_);
+  line(fx(line_width_ * k_) + " w");
+}
+
 void DruvPDF::draw_segment(const char* begin, const char* end, double x1, double y1, double x2, double y2)
 {
-  if (finished_)
-    return;
   line(begin);
-  line(line_style_);
+  line(line_color_);
+  path_state();
   QByteArray& o = page_;
   point(o, x1, y1);
   o += " m\r\n";
   point(o, x2, y2);
-  o += " l\r\n";
-  line(line_color_);
-  line(fx(line_width_ * k_) + " w S");
+  o += " l\r\nS\r\n";
   line(end);
 }
 
 void DruvPDF::PDFDrawLine(double x1, double y1, double x2, double y2)
 {
+  if (!in_stage(Stage::Drawing, "PDFDrawLine"))
+    return;
   draw_segment("%DEBUT_LN/%", "%FIN_LN/%", x1, y1, x2, y2);
   x_ = std::max(x1, x2);
   y_ = std::max(y1, y2);
@@ -128,6 +135,8 @@ static QByteArray fill_of_line_colour(QByteArray colour)
 
 void DruvPDF::PDFDrawLineHor(double X, double Y, double w)
 {
+  if (!in_stage(Stage::Drawing, "PDFDrawLineHor"))
+    return;
   fill_color_ = fill_of_line_colour(line_color_);
   draw_segment("%DEBUT_LNH/%", "%FIN_LNH/%", X, Y, X + w, Y);
   x_ = X + w;
@@ -136,6 +145,8 @@ void DruvPDF::PDFDrawLineHor(double X, double Y, double w)
 
 void DruvPDF::PDFDrawLineVer(double X, double Y, double h)
 {
+  if (!in_stage(Stage::Drawing, "PDFDrawLineVer"))
+    return;
   fill_color_ = fill_of_line_colour(line_color_);
   draw_segment("%DEBUT_LNV/%", "%FIN_LNV/%", X, Y, X, Y + h);
   x_ = X;
@@ -144,14 +155,13 @@ void DruvPDF::PDFDrawLineVer(double X, double Y, double h)
 
 void DruvPDF::PDFDrawRectangle(double X, double Y, double w, double h, const QString& URLLink)
 {
-  if (finished_)
+  if (!in_stage(Stage::Drawing, "PDFDrawRectangle"))
     return;
   line("%DEBUT_RECT/%");
   mode_colour_lines();
-  line(line_style_);
-  // The width is set before the path is painted, so the rectangle is drawn with its own width
-  // (and no painting operator is left without a path).
-  line(fx(line_width_ * k_) + " w");
+  // The width is set before the path, so the rectangle is drawn with its own width (and no
+  // painting operator is left without a path).
+  path_state();
   QByteArray& o = page_;
   point(o, X, Y);
   o += ' ' + fx(w * k_) + ' ' + fx(-h * k_) + " re " + mode_operator(false) + "\r\n";
@@ -170,11 +180,11 @@ void DruvPDF::PDFDrawPolygon(const QList<double>& pParam)
 {
   // An odd last number has no partner and is left out; a polygon needs two points at least.
   const qsizetype points = pParam.size() / 2;
-  if (finished_ || points < 2)
+  if (!in_stage(Stage::Drawing, "PDFDrawPolygon") || points < 2)
     return;
   mode_colour_lines();
   line("%DEBUT_POLY/%");
-  line(line_style_);
+  path_state();
   QByteArray& o = page_;
   point(o, pParam[0], pParam[1]);
   o += " m\r\n";
@@ -184,20 +194,21 @@ void DruvPDF::PDFDrawPolygon(const QList<double>& pParam)
   }
   point(o, pParam[0], pParam[1]);
   o += " l\r\n";
-  line(fx(line_width_ * k_) + " w " + mode_operator(true));
+  line(mode_operator(true));
   line("%FIN_POLY/%");
 }
 
-void DruvPDF::PDFDrawEllipse(double X, double Y, double rx, double ry, const QString& URLLink)
+void DruvPDF::PDFDrawEllipse(double X, double Y, double rx, pdf::ByRef<double> ry_given, const QString& URLLink)
 {
-  if (finished_)
+  if (!in_stage(Stage::Drawing, "PDFDrawEllipse"))
     return;
-  if (ry == 0)
-    ry = rx;
+  if (*ry_given == 0)
+    *ry_given = rx;
+  const double ry = *ry_given;
   const double cx = X + rx / 2, cy = Y + ry / 2;
   const double ox = rx / 2 * 11 / 20, oy = ry / 2 * 11 / 20;
   mode_colour_lines();
-  line(line_style_);
+  path_state();
   QByteArray& o = page_;
   point(o, X, cy);
   o += " m\r\n";
@@ -213,12 +224,12 @@ void DruvPDF::PDFDrawEllipse(double X, double Y, double rx, double ry, const QSt
   curve(cx + ox, Y, X + rx, cy - oy, X + rx, cy);
   curve(X + rx, cy + oy, cx + ox, Y + ry, cx, Y + ry);
   curve(cx - ox, Y + ry, X, cy + oy, X, cy);
-  line(fx(line_width_ * k_) + " w " + mode_operator(true));
+  line(mode_operator(true));
   if (!URLLink.isEmpty()) {
     if (font_size_ == 0)
       font_size_ = 10;
     link(std::trunc(X - rx / 2), std::trunc(cy - oy), QString(), URLLink, LinkSource::Ellipse,
-         PDFGetStringWidth(QStringLiteral("LINK"), font_name_, font_size_) / k_, font_size_ / k_);
+         width_of("LINK") / k_, font_size_ / k_);
   }
   x_ = X;
   y_ = Y + ry / 2;

@@ -32,14 +32,6 @@ QString stand_in_font(const QString& name)
   return QStringLiteral("Helvetica");
 }
 
-double width_of(const QByteArray& ansi, const pdf::WidthTable& table)
-{
-  long long sum = 0;
-  for (char c : ansi)
-    sum += table[static_cast<unsigned char>(c)];
-  return static_cast<double>(sum);
-}
-
 QByteArray fx(double v)
 {
   return pdf::fixed(v, 2);
@@ -50,37 +42,86 @@ QByteArray fx(double v)
 void DruvPDF::PDFPathConfiguration(const QString& sPathConfig)
 {
   fonts_folder_ = sPathConfig;
+  metrics_.clear();
+  face_.reset();
 }
 
 void DruvPDF::PDFLoadAfm(const QString& sPathAFM)
 {
+  // The font list numbers the resources that pages already drawn name.
+  if (!in_stage(Stage::Setup, "PDFLoadAfm"))
+    return;
   const QStringList fonts = pdf::list_afm_fonts(sPathAFM);
   if (fonts.isEmpty())
     return;
   fonts_ = fonts;
-  fonts_folder_ = sPathAFM;
+  PDFPathConfiguration(sPathAFM);
 }
 
-const pdf::WidthTable& DruvPDF::widths(const QString& font_name)
+const pdf::FontMetrics& DruvPDF::metrics(const QString& font_name)
 {
   // Each file is read once per document: a document measures every text it writes.
+  auto it = metrics_.find(font_name);
+  if (it != metrics_.end())
+    return it->second;
   const QString path = QDir(fonts_folder_).filePath(font_name + QStringLiteral(".afm"));
-  auto it = width_cache_.find(path);
-  if (it == width_cache_.end())
-    it = width_cache_.insert(path, pdf::read_afm_widths(path));
-  return *it;
+  pdf::FontMetrics read = pdf::read_afm_metrics(path);
+  if (!read.found) {
+    // Symbol and ZapfDingbats keep their own encoding also where no metric file says so.
+    read.symbolic = font_name == u"Symbol" || font_name == u"ZapfDingbats";
+    // Without metrics every width is 0 and cells, alignment and underlines go wrong: say so once.
+    if (!missing_metrics_reported_) {
+      missing_metrics_reported_ = true;
+      refuse(QStringLiteral("Font metrics not found : "), QDir::toNativeSeparators(path),
+             QStringLiteral("Text widths are taken as 0."), QStringLiteral("Font name - Druv PDF Creater 9.7"));
+    }
+  }
+  return metrics_.emplace(font_name, std::move(read)).first->second;
 }
 
-double DruvPDF::PDFGetStringWidth(const QString& text, const QString& font_name, int in_FSize)
+QString DruvPDF::drawn_font(const QString& name) const
 {
-  const QString name = font_name.isEmpty() ? font_name_ : font_name;
-  return width_of(pdf::to_ansi(text), widths(name)) * in_FSize / 1000.0;
+  // Before any font is chosen text goes in the first declared font.
+  if (name.isEmpty())
+    return fonts_.isEmpty() ? QStringLiteral("Helvetica") : fonts_.first();
+  return fonts_.contains(name) ? name : stand_in_font(name);
+}
+
+const DruvPDF::Face& DruvPDF::face()
+{
+  if (!face_) {
+    // A text operator must name a declared font: a stand-in is declared on demand.
+    const QString name = drawn_font(font_name_);
+    qsizetype j = fonts_.indexOf(name);
+    if (j < 0) {
+      fonts_ << name;
+      j = fonts_.size() - 1;
+    }
+    face_ = Face{name, static_cast<int>(j) + 1, &metrics(name)};
+  }
+  return *face_;
+}
+
+long long DruvPDF::text_width(const QByteArray& ansi, const pdf::FontMetrics& metrics)
+{
+  long long sum = 0;
+  for (char c : ansi)
+    sum += metrics.widths[static_cast<unsigned char>(c)];
+  return sum;
+}
+
+double DruvPDF::PDFGetStringWidth(const QString& text, pdf::ByRef<QString> font_name, int in_FSize)
+{
+  if (font_name->isEmpty())
+    *font_name = font_name_;
+  return text_width(pdf::to_ansi(text), metrics(drawn_font(*font_name))) * in_FSize / 1000.0;
 }
 
 void DruvPDF::PDFSetFont(int code, int in_FontSize, int style)
 {
   font_size_ = in_FontSize;
   italic_ = bold_ = false;
+  face_.reset();
   if (code < 0 || code > 5) {
     refuse(QStringLiteral("Font name set incorrectly : "), QString::number(code),
            QStringLiteral("Font set to Times New Roman."), QStringLiteral("Font name - Druv PDF Creater 9.7"));
@@ -104,28 +145,6 @@ void DruvPDF::PDFSetFont(int code, int in_FontSize, int style)
     font_name_ = times ? QStringLiteral("Times-Roman") : family;
 }
 
-int DruvPDF::font_resource()
-{
-  // A text operator must name a declared font: a face without an ".afm" file (or an empty folder)
-  // gets a standard stand-in, declared on demand.
-  QString name = font_name_;
-  if (name.isEmpty()) {
-    if (!fonts_.isEmpty())
-      return 1;
-    name = QStringLiteral("Helvetica");
-  }
-  qsizetype j = fonts_.indexOf(name);
-  if (j >= 0)
-    return static_cast<int>(j) + 1;
-  const QString stand_in = stand_in_font(name);
-  j = fonts_.indexOf(stand_in);
-  if (j < 0) {
-    fonts_ << stand_in;
-    j = fonts_.size() - 1;
-  }
-  return static_cast<int>(j) + 1;
-}
-
 void DruvPDF::point(QByteArray& out, double x, double y) const
 {
   pdf::append_fixed(out, x * k_, 2);
@@ -133,42 +152,43 @@ void DruvPDF::point(QByteArray& out, double x, double y) const
   pdf::append_fixed(out, page_h() - y * k_, 2);
 }
 
-double DruvPDF::underline_length(const QString& text)
+double DruvPDF::underline_length(const QByteArray& ansi) const
 {
-  const pdf::WidthTable& table = widths(font_name_);
-  const QByteArray ansi = pdf::to_ansi(text);
-  const double tw = width_of(ansi, table) * font_size_ / 1000.0;
+  const pdf::WidthTable& widths = face_->metrics->widths;
+  const double tw = text_width(ansi, *face_->metrics) * font_size_ / 1000.0;
   const double blanks = ansi.count(' ');
-  const double space = table[' '] * font_size_ / 1000.0;
+  const double space = widths[' '] * font_size_ / 1000.0;
   double length = tw + blanks * space + word_spacing_ * blanks;
   if (word_spacing_ != 0)
     length -= (blanks + 1) * cell_margin_;
   return length;
 }
 
-void DruvPDF::PDFTextOut(const QString& text, double X, double Y)
+void DruvPDF::PDFTextOut(const QString& text, pdf::ByRef<double> X, pdf::ByRef<double> Y)
 {
-  if (finished_)
+  if (!in_stage(Stage::Drawing, "PDFTextOut"))
     return;
-  const QByteArray ansi = pdf::to_ansi(text);
-  if (X == 0)
-    X = x_;
-  if (Y == 0)
-    Y = y_;
-  const int j = font_resource();
+  // Every line of every document passes here: the text is converted into a kept buffer and the
+  // operators are appended straight to the page.
+  pdf::to_ansi(text, ansi_);
+  if (*X == 0)
+    *X = x_;
+  if (*Y == 0)
+    *Y = y_;
+  const double x = *X, y = *Y;
+  const int j = face().resource;
   if (font_size_ == 0)
     font_size_ = 10;
   const double H = page_h();
-  const pdf::WidthTable& table = widths(font_name_);
 
   QByteArray& o = page_;
   if (!text_color_.isEmpty())
-    o += "q " + text_color_ + " \r\n";
+    o.append("q ").append(text_color_).append(" \r\n");
   o += "%DEBUT_TEXT/%\r\nBT\r\n";
   if (rotation_ == 0) {
-    pdf::append_fixed(o, (X + left_margin_) * k_, 2);
+    pdf::append_fixed(o, (x + left_margin_) * k_, 2);
     o += ' ';
-    pdf::append_fixed(o, H - Y * k_, 2);
+    pdf::append_fixed(o, H - y * k_, 2);
     o += " Td\r\n";
   } else {
     const double a = rotation_ * 3.1416 / 180;
@@ -176,16 +196,20 @@ void DruvPDF::PDFTextOut(const QString& text, double X, double Y)
       pdf::append_fixed(o, v, 5);
       o += ' ';
     }
-    point(o, X, Y);
+    point(o, x, y);
     o += " Tm\r\n";
   }
-  o += "/F" + QByteArray::number(j) + ' ';
+  o += "/F";
+  pdf::append_fixed(o, j, 0);
+  o += ' ';
   pdf::append_fixed(o, font_size_, 2);
-  o += " Tf\r\n(" + pdf::escape_string(ansi) + ") Tj\r\nET\r\n";
+  o += " Tf\r\n(";
+  pdf::append_escaped(o, ansi_);
+  o += ") Tj\r\nET\r\n";
   if (underline_) {
-    const double up = std::nearbyint(width_of("up", table) * font_size_ / 1000.0);
-    const double length = underline_length(text);
-    o += fx(std::nearbyint((X + left_margin_) * k_)) + ' ' + fx(H - Y * k_ + up * font_size_ / 1000.0 - 2) + ' '
+    const double up = std::nearbyint(width_of("up"));
+    const double length = underline_length(ansi_);
+    o += fx(std::nearbyint((x + left_margin_) * k_)) + ' ' + fx(H - y * k_ + up * font_size_ / 1000.0 - 2) + ' '
          + fx(length) + ' ' + fx(-0.002 * length) + " re f\r\n";
   }
   if (!text_color_.isEmpty())
@@ -194,8 +218,8 @@ void DruvPDF::PDFTextOut(const QString& text, double X, double Y)
 
   rotation_ = 0;
   underline_ = false;
-  x_ = X + width_of(ansi, table) * font_size_ / 1000.0 / k_;
-  y_ = Y + font_size_ / k_;
+  x_ = x + width_of(ansi_) / k_;
+  y_ = y + font_size_ / k_;
 }
 
 void DruvPDF::PDFSetAlignement(int gAlignement)
@@ -232,40 +256,39 @@ void DruvPDF::PDFSetBorder(int gBorder)
       border_ += QChar(side);
 }
 
-void DruvPDF::PDFCell(const QString& text, double X, double Y, double w, double h, const QString& URLLink)
+// A cell line's text starts two cell margins in from the left border (see cell_line) and must end
+// one margin before the right border: this is the room for its text, in points.
+static double cell_room(double w, double k, double margin)
 {
-  Q_UNUSED(URLLink);
-  if (finished_)
-    return;
-  if (font_size_ == 0)
-    font_size_ = 10;
-  const pdf::WidthTable& table = widths(font_name_);
-  const double inner = w * k_ - 2 * cell_margin_;
+  return w * k - 3 * margin;
+}
 
-  // Break the text into lines that fit the cell's inner width: at the last blank when the line
-  // has one, else before the character that overflows (keeping at least one); a line break in the
-  // text always ends a line.
+QStringList DruvPDF::cell_lines(const QString& text, double w) const
+{
+  // A line breaks at its last blank when it has one, else before the character that overflows
+  // (keeping at least one); a line break in the text always ends a line. Widths are summed exactly:
+  // rounding after every character lets a line of wide letters run past the border.
+  const double room = cell_room(w, k_, cell_margin_);
+  const pdf::WidthTable& widths = face_->metrics->widths;
   QStringList lines;
   qsizetype start = 0;
   qsizetype last_blank = -1;
-  double running = 0;
-  auto char_width = [&](QChar c) { return table[pdf::ansi_code(c)] * font_size_ / 1000.0; };
+  long long running = 0;
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar c = text[i];
     if (c == u'\n') {
-      QString piece = text.mid(start, i - start);
-      if (piece.endsWith(u'\r'))
-        piece.chop(1);
-      lines << piece;
+      lines << text.mid(start, i - start);
+      if (lines.last().endsWith(u'\r'))
+        lines.last().chop(1);
       start = i + 1;
       last_blank = -1;
       running = 0;
       continue;
     }
-    running = std::nearbyint(running + char_width(c));
+    running += widths[pdf::ansi_code(c)];
     if (c == u' ')
       last_blank = i;
-    if (running <= inner || i == start)
+    if (running * font_size_ / 1000.0 <= room || i == start)
       continue;
     if (last_blank >= start) {
       lines << text.mid(start, last_blank - start);
@@ -274,12 +297,24 @@ void DruvPDF::PDFCell(const QString& text, double X, double Y, double w, double 
       lines << text.mid(start, i - start);
       start = i;
     }
+    // The rest is measured again from its own start.
+    i = start - 1;
     last_blank = -1;
     running = 0;
-    for (qsizetype r = start; r <= i; ++r)
-      running = std::nearbyint(running + char_width(text[r]));
   }
   lines << text.mid(start);
+  return lines;
+}
+
+void DruvPDF::PDFCell(const QString& text, double X, double Y, double w, double h, const QString& URLLink)
+{
+  Q_UNUSED(URLLink);
+  if (!in_stage(Stage::Drawing, "PDFCell"))
+    return;
+  if (font_size_ == 0)
+    font_size_ = 10;
+  face();
+  const QStringList lines = cell_lines(text, w);
 
   const QString border = border_.isEmpty() ? QStringLiteral("0") : border_;
   const bool full_frame = border == u"1" || border == u"LRTB";
@@ -321,9 +356,7 @@ void DruvPDF::PDFCell(const QString& text, double X, double Y, double w, double 
 void DruvPDF::cell_line(const QString& text, double x, double y, double w, double h, const QString& border)
 {
   const QByteArray ansi = pdf::to_ansi(text);
-  const int j = font_resource();
-  if (font_size_ == 0)
-    font_size_ = 10;
+  const int j = face().resource;
   const double H = page_h();
   const double m = cell_margin_;
   const QByteArray line_colour = line_color_.trimmed();
@@ -351,8 +384,7 @@ void DruvPDF::cell_line(const QString& text, double x, double y, double w, doubl
       pending += left + ' ' + bottom + " m " + right + ' ' + bottom + " l S \r";
   }
 
-  const pdf::WidthTable& table = widths(font_name_);
-  const double tw = width_of(ansi, table) * font_size_ / 1000.0;
+  const double tw = width_of(ansi);
   const double tw_whole = std::nearbyint(tw);
   const double blanks = ansi.count(' ');
   double d = 2 * m;
@@ -361,7 +393,9 @@ void DruvPDF::cell_line(const QString& text, double x, double y, double w, doubl
   } else if (alignment_ == u"C") {
     d = std::nearbyint((w * k_ - tw_whole) / 2);
   } else if (alignment_ == u"FJ") {
-    word_spacing_ = (w * k_ - (blanks + 1) * m - tw) / (blanks > 0 ? blanks : 1);
+    // The blanks take up what the words leave of the line's room, so that the line ends where
+    // right-aligned text ends.
+    word_spacing_ = (cell_room(w, k_, m) - tw) / (blanks > 0 ? blanks : 1);
     line(pdf::fixed(word_spacing_, 3) + " Tw");
   }
   if (!pending.isEmpty())
@@ -372,7 +406,7 @@ void DruvPDF::cell_line(const QString& text, double x, double y, double w, doubl
   if (coloured)
     line("q " + text_color_ + ' ');
   if (underline_) {
-    const double length = underline_length(text);
+    const double length = underline_length(ansi);
     line(fx(x * k_ + d) + ' ' + fx(base - 3) + ' ' + fx(length - m) + ' ' + fx(-0.002 * length) + " re f");
   }
   line("BT");
@@ -386,19 +420,24 @@ void DruvPDF::cell_line(const QString& text, double x, double y, double w, doubl
   y_ = y + h;
 }
 
-void DruvPDF::PDFLink(double X, double Y, const QString& text, const QString& target)
+void DruvPDF::PDFLink(pdf::ByRef<double> X, pdf::ByRef<double> Y, const QString& text, pdf::ByRef<QString> target)
 {
+  if (!in_stage(Stage::Drawing, "PDFLink"))
+    return;
+  if (*X == 0)
+    *X = x_;
+  if (*Y == 0)
+    *Y = y_;
+  if (target->isEmpty())
+    *target = text;
   if (font_size_ == 0)
     font_size_ = 10;
-  link(X, Y, text, target, LinkSource::Direct, PDFGetStringWidth(text, font_name_, font_size_) / k_,
-       font_size_ / k_);
+  link(*X, *Y, text, *target, LinkSource::Direct, width_of(pdf::to_ansi(text)) / k_, font_size_ / k_);
 }
 
 void DruvPDF::link(double X, double Y, const QString& text, const QString& target, LinkSource source, double bw,
                    double bh)
 {
-  if (finished_)
-    return;
   if (X == 0)
     X = x_;
   if (Y == 0)
@@ -412,12 +451,11 @@ void DruvPDF::link(double X, double Y, const QString& text, const QString& targe
   underline_ = false;
   // The link's own colour must not leak into the caller's next text.
   text_color_ = saved_colour;
-  const QString to = target.isEmpty() ? text : target;
   // A link without a target has nowhere to lead; it gets no annotation.
-  if (!to.isEmpty()) {
+  if (!target.isEmpty()) {
     const double x1 = X * k_;
     const double y1 = page_h() - Y * k_;
-    page_links_.last().append(Link{x1, y1, x1 + bw * k_, y1 - bh * k_, pdf::escape_string(pdf::to_ansi(to))});
+    page_links_.last().append(Link{x1, y1, x1 + bw * k_, y1 - bh * k_, pdf::escape_string(pdf::to_ansi(target))});
   }
   line("%FIN_LINK/%");
 }

@@ -48,7 +48,7 @@ void DruvPDF::draw_watermark()
     }
   PDFSetFont(0, row->size, 2);
   PDFSetTextColor(PdfColor(255, 192, 203));
-  const double length = PDFGetStringWidth(watermark_, font_name_, font_size_);
+  const double length = width_of(pdf::to_ansi(watermark_));
   const Slot& s = slots_[slot_ - 1];
   const double x = (s.height + length * kSin60) / row->b;
   const double y = (s.width - length * kCos60) / row->a;
@@ -78,17 +78,17 @@ void DruvPDF::PDFSetViewerPreferences(int pViewerPref)
   viewer_prefs_ = pViewerPref;
 }
 
-void DruvPDF::PDFSetBookmark(const QString& text, int iLevel, double Y)
+void DruvPDF::PDFSetBookmark(const QString& text, int iLevel, pdf::ByRef<double> Y)
 {
-  if (finished_)
+  if (!in_stage(Stage::Drawing, "PDFSetBookmark"))
     return;
-  if (Y == -1)
-    Y = y_;
+  if (*Y == -1)
+    *Y = y_;
   Bookmark b;
   b.text = text;
   b.level = iLevel;
   b.page = page_number_;
-  b.y = Y;
+  b.y = *Y;
   bookmark_heights_.append(page_h());
   bookmarks_.append(b);
 }
@@ -131,7 +131,7 @@ int DruvPDF::write_outline(int first_number, int first_page_object)
     // The destination's height is that of the slot numbered like the page, when there is one.
     const double H = b.page <= slots_.size() ? slots_[b.page - 1].height : bookmark_heights_[i];
     QByteArray block = QByteArray::number(first_number + i) + " 0 obj\r\n<</Title ("
-                       + pdf::string_safe(pdf::to_ansi(b.text)) + ")\r\n/Parent "
+                       + pdf::text_string(b.text) + ")\r\n/Parent "
                        + ref(b.parent < 0 ? root : first_number + b.parent) + "\r\n";
     if (b.prev >= 0)
       block += "/Prev " + ref(first_number + b.prev) + "\r\n";

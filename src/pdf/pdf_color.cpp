@@ -3,6 +3,7 @@
 #include "pdf/pdf_format.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -19,9 +20,19 @@ QByteArray operands_of(int r, int g, int b)
 
 } // namespace
 
+PdfColor::PdfColor(double value) : kind_(Kind::Invalid), html_(QString::number(value))
+{
+  if (std::isfinite(value) && std::fabs(value) < 9e18) {
+    kind_ = Kind::Number;
+    value_ = static_cast<long long>(value);
+  }
+}
+
 std::optional<QByteArray> PdfColor::operands() const
 {
   switch (kind_) {
+  case Kind::Invalid:
+    return std::nullopt;
   case Kind::Components:
     return operands_of(r_, g_, b_);
   case Kind::Number: {
@@ -49,7 +60,8 @@ QString PdfColor::text() const
 {
   switch (kind_) {
   case Kind::Components: return QStringLiteral("%1, %2, %3").arg(r_).arg(g_).arg(b_);
-  case Kind::Html: return html_;
+  case Kind::Html:
+  case Kind::Invalid: return html_;
   case Kind::Number: return QString::number(value_);
   }
   return {};

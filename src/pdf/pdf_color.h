@@ -14,7 +14,8 @@ public:
   PdfColor(const char* html) : PdfColor(QString::fromUtf8(html)) {}
   PdfColor(long long value) : kind_(Kind::Number), value_(value) {}
   PdfColor(int value) : PdfColor(static_cast<long long>(value)) {}
-  PdfColor(double value) : PdfColor(static_cast<long long>(value)) {}
+  // Only the whole part counts; a value that is not a finite number within range is no colour.
+  PdfColor(double value);
 
   // The colour operands "r g b" with 3 decimals each, or nothing for a text that is no HTML colour.
   std::optional<QByteArray> operands() const;
@@ -22,7 +23,7 @@ public:
   QString text() const;
 
 private:
-  enum class Kind { Components, Html, Number };
+  enum class Kind { Components, Html, Number, Invalid };
   Kind kind_;
   int r_ = 0, g_ = 0, b_ = 0;
   QString html_;

@@ -1,6 +1,8 @@
 #include "pdf/pdf_format.h"
 
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <cmath>
 #include <cstdio>
 
@@ -82,24 +84,39 @@ unsigned char ansi_code(QChar c)
   return '?';
 }
 
-QByteArray to_ansi(QStringView text)
+void to_ansi(QStringView text, QByteArray& out)
 {
-  QByteArray out(text.size(), Qt::Uninitialized);
+  out.resize(text.size());
   char* p = out.data();
   for (QChar c : text)
     *p++ = static_cast<char>(ansi_code(c));
+}
+
+QByteArray to_ansi(QStringView text)
+{
+  QByteArray out;
+  to_ansi(text, out);
   return out;
+}
+
+void append_escaped(QByteArray& out, QByteArrayView ansi)
+{
+  qsizetype from = 0;
+  for (qsizetype i = 0; i < ansi.size(); ++i) {
+    const char c = ansi[i];
+    if (c == '\\' || c == '(' || c == ')') {
+      out.append(ansi.sliced(from, i - from)).append('\\');
+      from = i;
+    }
+  }
+  out.append(ansi.sliced(from));
 }
 
 QByteArray escape_string(const QByteArray& ansi)
 {
   QByteArray out;
   out.reserve(ansi.size() + 8);
-  for (char c : ansi) {
-    if (c == '\\' || c == '(' || c == ')')
-      out.append('\\');
-    out.append(c);
-  }
+  append_escaped(out, ansi);
   return out;
 }
 
@@ -122,9 +139,36 @@ QByteArray string_safe(const QByteArray& ansi)
   return safe && depth == 0 ? ansi : escape_string(ansi);
 }
 
+QByteArray text_string(QStringView text)
+{
+  bool ascii = true;
+  for (QChar c : text)
+    ascii = ascii && c.unicode() < 0x80;
+  if (ascii)
+    return string_safe(text.toLatin1());
+  QByteArray out("\xFE\xFF");
+  for (QChar c : text) {
+    for (const char byte : {static_cast<char>(c.unicode() >> 8), static_cast<char>(c.unicode() & 0xFF)}) {
+      // A bare CR or LF inside a string would be read back as a line end, not as the byte.
+      if (byte == '\r')
+        out += "\\r";
+      else if (byte == '\n')
+        out += "\\n";
+      else if (byte == '\\' || byte == '(' || byte == ')')
+        out.append('\\').append(byte);
+      else
+        out.append(byte);
+    }
+  }
+  return out;
+}
+
 int round_even_int(double value)
 {
-  return static_cast<int>(std::nearbyint(value));
+  if (!std::isfinite(value))
+    return 0;
+  const double limit = std::numeric_limits<int>::max();
+  return static_cast<int>(std::clamp(std::nearbyint(value), -limit, limit));
 }
 
 } // namespace pdf

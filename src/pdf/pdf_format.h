@@ -16,18 +16,26 @@ QByteArray fixed(double value, int decimals);
 // A number with at most 15 significant digits, without trailing zeros and without exponent.
 QByteArray significant(double value);
 
-// The text in the Windows ANSI code page (1252); characters it lacks become "?".
+// The text in the Windows ANSI code page (1252); characters it lacks become "?". The second form
+// fills a buffer that the caller keeps, sparing an allocation per text on the drawing path.
 QByteArray to_ansi(QStringView text);
+void to_ansi(QStringView text, QByteArray& out);
 // The ANSI code of one character, or '?' when the code page lacks it.
 unsigned char ansi_code(QChar c);
 
 // Text for a string in parentheses: "\" doubled, then "(" and ")" escaped.
 QByteArray escape_string(const QByteArray& ansi);
+void append_escaped(QByteArray& out, QByteArrayView ansi);
 // Information texts and bookmark titles are written as they stand; only a text that would end its
 // string early (an unbalanced parenthesis or a backslash) is escaped, so that the file stays valid.
 QByteArray string_safe(const QByteArray& ansi);
+// The inside of a PDF text string (document information, bookmark titles), which readers decode
+// as PDFDocEncoding or, after its byte-order mark, as UTF-16BE: plain ASCII stays as it is (see
+// string_safe), any other text is written in UTF-16BE with its mark, escaped.
+QByteArray text_string(QStringView text);
 
-// Rounds half to even, as the margins and page sizes are stored.
+// Rounds half to even, as the margins and page sizes are stored; a value that is not a finite
+// number gives 0 and one beyond the range of int its nearest end.
 int round_even_int(double value);
 
 } // namespace pdf

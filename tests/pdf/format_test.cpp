@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 TEST(PdfNumbers, FixedDecimalsRoundHalvesAwayFromZero)
 {
   struct Case {
@@ -51,4 +54,20 @@ TEST(PdfNumbers, RoundsHalfToEven)
   EXPECT_EQ(pdf::round_even_int(3.5), 4);
   EXPECT_EQ(pdf::round_even_int(0.01), 0);
   EXPECT_EQ(pdf::round_even_int(841.89), 842);
+}
+
+TEST(PdfNumbers, RoundingToleratesWhatIsNoNumber)
+{
+  EXPECT_EQ(pdf::round_even_int(std::nan("")), 0);
+  EXPECT_EQ(pdf::round_even_int(INFINITY), 0);
+  EXPECT_EQ(pdf::round_even_int(1e300), std::numeric_limits<int>::max());
+  EXPECT_EQ(pdf::round_even_int(-1e300), -std::numeric_limits<int>::max());
+}
+
+TEST(PdfStrings, TextStringsArePlainAsciiOrMarkedUtf16)
+{
+  EXPECT_EQ(pdf::text_string(u"Slip (March)"), "Slip (March)");
+  EXPECT_EQ(pdf::text_string(u"caf\u00e9"), QByteArray("\xFE\xFF\x00" "c\x00" "a\x00" "f\x00\xE9", 10));
+  // U+0128 and U+0A0D carry the bytes of "(" and of a line feed: both are escaped.
+  EXPECT_EQ(pdf::text_string(u"\u0128\u0a0d"), QByteArray("\xFE\xFF\x01\\(\\n\\r", 9));
 }

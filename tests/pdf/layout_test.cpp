@@ -1,8 +1,11 @@
 #include "pdf_fixture.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 
-TEST_F(PdfTest, OnePageWithTwoFontsHasNineObjectsInTheFixedOrder)
+class PdfFileLayout : public PdfWriterFixture {};
+
+TEST_F(PdfFileLayout, OnePageWithTwoFontsHasNineObjectsInTheFixedOrder)
 {
   pdf->PDFLoadAfm(fonts_subset({QStringLiteral("Courier"), QStringLiteral("Helvetica")}));
   pdf->PDFTitle(QStringLiteral("Slip"));
@@ -32,7 +35,7 @@ TEST_F(PdfTest, OnePageWithTwoFontsHasNineObjectsInTheFixedOrder)
   EXPECT_TRUE(parsed.bytes.endsWith("startxref\r\n" + QByteArray::number(parsed.xref_offset) + "\r\n\r\n%%EOF\r\n"));
 }
 
-TEST_F(PdfTest, PagesAreWrittenInOrderWithTheirMarkersAndLengths)
+TEST_F(PdfFileLayout, PagesAreWrittenInOrderWithTheirMarkersAndLengths)
 {
   pdf->PDFLoadAfm(fonts_subset({QStringLiteral("Courier")}));
   start();
@@ -64,7 +67,7 @@ TEST_F(PdfTest, PagesAreWrittenInOrderWithTheirMarkersAndLengths)
   EXPECT_TRUE(pages[2].contains(QStringLiteral("Page three")));
 }
 
-TEST_F(PdfTest, MediaBoxOfEveryPageIsTheFirstSlot)
+TEST_F(PdfFileLayout, MediaBoxOfEveryPageIsTheFirstSlot)
 {
   pdf->PDFOrientation(0);
   start();
@@ -80,7 +83,7 @@ TEST_F(PdfTest, MediaBoxOfEveryPageIsTheFirstSlot)
   EXPECT_EQ(boxes, 2);
 }
 
-TEST_F(PdfTest, TextIsEscapedAndInformationTextsStayReadable)
+TEST_F(PdfFileLayout, TextIsEscapedAndInformationTextsStayReadable)
 {
   pdf->PDFTitle(QStringLiteral("Salary (March 2024)"));
   pdf->PDFSubject(QStringLiteral("Loan (unbalanced"));
@@ -93,7 +96,7 @@ TEST_F(PdfTest, TextIsEscapedAndInformationTextsStayReadable)
   EXPECT_TRUE(extracted_text(path).contains(QStringLiteral("a\\b (c)")));
 }
 
-TEST_F(PdfTest, EveryCrossReferenceEntryPointsAtItsObject)
+TEST_F(PdfFileLayout, EveryCrossReferenceEntryPointsAtItsObject)
 {
   start();
   pdf->PDFSetBookmark(QStringLiteral("First"), 0, 2);
@@ -104,4 +107,44 @@ TEST_F(PdfTest, EveryCrossReferenceEntryPointsAtItsObject)
   EXPECT_EQ(parsed.offsets.size(), parsed.size - 1);
   for (auto it = parsed.offsets.cbegin(); it != parsed.offsets.cend(); ++it)
     EXPECT_TRUE(parsed.bytes.mid(it.value()).startsWith(QByteArray::number(it.key()) + " 0 obj\r\n")) << it.key();
+}
+
+TEST_F(PdfFileLayout, InformationAndBookmarkTitlesAreReadBackAsWritten)
+{
+  const QString name = QStringLiteral("\u017di\u017eek (caf\u00e9) \u20ac \u0100\u0128");  // \u0128 holds a "(" byte
+  pdf->PDFTitle(name);
+  pdf->PDFAuthor(QStringLiteral("Payroll"));
+  pdf->PDFUseOutlines(true);
+  start();
+  pdf->PDFSetBookmark(name, 0, 2);
+  const ParsedPdf parsed = finish();
+  EXPECT_TRUE(parsed.object(1).contains("/Author (Payroll)\r\n"));  // plain text stays as it is
+  QProcess info;
+  info.start(QStringLiteral("pdfinfo"), {path});
+  info.waitForFinished();
+  const QString shown = QString::fromUtf8(info.readAllStandardOutput());
+  const QStringList title = shown.split(u'\n').filter(QRegularExpression(QStringLiteral("^Title:")));
+  ASSERT_EQ(title.size(), 1) << shown.toStdString();
+  EXPECT_EQ(title[0].mid(6).trimmed(), name);
+  QProcess outline;
+  outline.start(QStringLiteral("qpdf"), {QStringLiteral("--json"), QStringLiteral("--json-key=outlines"), path});
+  outline.waitForFinished();
+  const QString outlines = QString::fromUtf8(outline.readAllStandardOutput());
+  EXPECT_TRUE(outlines.contains(QStringLiteral("\"title\": \"") + name + u'"')) << outlines.toStdString();
+}
+
+TEST(PdfByteChecker, FindsStateOperatorsInsideAPath)
+{
+  struct Case {
+    QByteArray content;
+    QStringList errors;
+  } cases[] = {
+    {"0 G\r\n1.13 w\r\n1 2 m\r\n3 4 l\r\nS\r\n", {}},
+    {"1 2 m\r\n3 4 l\r\n0 G\r\n1.13 w S\r\n",
+     {QStringLiteral("operator G inside a path"), QStringLiteral("operator w inside a path")}},
+    {"1 2 3 4 re f\r\n1.13 w S\r\n", {QStringLiteral("painting operator S without a path")}},
+    {"q 0.5 0.5 0.5 rg 1 2 3 4 re W n Q\r\nBT /F1 10 Tf (1 2 m 0 g) Tj ET\r\n% 1 2 m 0 g\r\n", {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(path_errors(c.content), c.errors) << c.content.toStdString();
 }

@@ -55,6 +55,64 @@ std::optional<Span> stream_span(const ParsedPdf& pdf, qint64 start, QStringList*
   return Span{data, data + length};
 }
 
+bool is_white(char c)
+{
+  return c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '\f' || c == '\0';
+}
+
+bool is_delimiter(char c)
+{
+  return is_white(c) || QByteArrayView("()<>[]{}/%").contains(c);
+}
+
+// The operators of a content stream in order, operands skipped.
+QList<QByteArray> content_operators(const QByteArray& data)
+{
+  QList<QByteArray> ops;
+  qsizetype i = 0;
+  const qsizetype n = data.size();
+  while (i < n) {
+    const char c = data[i];
+    if (is_white(c) || c == '[' || c == ']' || c == '{' || c == '}') {
+      ++i;
+    } else if (c == '%') {
+      while (i < n && data[i] != '\r' && data[i] != '\n')
+        ++i;
+    } else if (c == '(') {
+      int depth = 0;
+      for (; i < n; ++i) {
+        if (data[i] == '\\')
+          ++i;
+        else if (data[i] == '(')
+          ++depth;
+        else if (data[i] == ')' && --depth == 0)
+          break;
+      }
+      ++i;
+    } else if (c == '<' || c == '>') {
+      if (i + 1 < n && data[i + 1] == c) {
+        i += 2; // a dictionary's brackets
+      } else if (c == '<') {
+        const qsizetype close = data.indexOf('>', i); // a hexadecimal string
+        i = close < 0 ? n : close + 1;
+      } else {
+        ++i;
+      }
+    } else {
+      const qsizetype start = i;
+      ++i;
+      while (i < n && !is_delimiter(data[i]))
+        ++i;
+      const QByteArray token = data.mid(start, i - start);
+      const bool operand = c == '/' || c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9') || token == "true"
+                           || token == "false" || token == "null";
+      if (!operand)
+        ops << token;
+    }
+  }
+  return ops;
+}
+
 } // namespace
 
 ParsedPdf parse_pdf(const QByteArray& bytes)
@@ -118,8 +176,13 @@ ParsedPdf parse_pdf(const QByteArray& bytes)
       errors << QStringLiteral("xref offset of object %1 does not point at its obj line").arg(it.key());
       continue;
     }
-    if (const auto span = stream_span(pdf, it.value(), &errors, it.key()))
+    if (const auto span = stream_span(pdf, it.value(), &errors, it.key())) {
       binary << *span;
+      const QByteArray dict = bytes.mid(it.value(), span->begin - it.value());
+      if (!dict.contains("/Subtype /Image"))
+        for (const QString& e : path_errors(bytes.mid(span->begin, span->end - span->begin)))
+          errors << QStringLiteral("object %1: %2").arg(it.key()).arg(e);
+    }
   }
   // Outside stream data every line ends with CR LF.
   for (qint64 i = bytes.indexOf('\n'); i >= 0; i = bytes.indexOf('\n', i + 1)) {
@@ -180,9 +243,11 @@ QStringList external_check_errors(const QString& path)
   run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}, &err, &code);
   if (code != 0 || !err.isEmpty())
     errors << QStringLiteral("pdftotext (exit %1): %2").arg(code).arg(QString::fromLocal8Bit(err));
-  run(QStringLiteral("pdffonts"), {path}, &err, &code);
-  if (code != 0 || !err.isEmpty())
-    errors << QStringLiteral("pdffonts (exit %1): %2").arg(code).arg(QString::fromLocal8Bit(err));
+  for (const QString& tool : {QStringLiteral("pdffonts"), QStringLiteral("pdfinfo")}) {
+    run(tool, {path}, &err, &code);
+    if (code != 0 || !err.isEmpty())
+      errors << QStringLiteral("%1 (exit %2): %3").arg(tool).arg(code).arg(QString::fromLocal8Bit(err));
+  }
   return errors;
 }
 
@@ -191,6 +256,29 @@ QString extracted_text(const QString& path)
   QByteArray err;
   int code = 0;
   return QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")}, &err, &code));
+}
+
+// Between a path's construction and its painting only path operators may stand (a colour or a
+// line width there is an error that lenient readers forgive), and painting needs a path.
+QStringList path_errors(const QByteArray& data)
+{
+  static const QList<QByteArray> construction = {"m", "l", "c", "v", "y", "h", "re"};
+  static const QList<QByteArray> painting = {"S", "s", "f", "F", "f*", "B", "B*", "b", "b*", "n"};
+  static const QList<QByteArray> clipping = {"W", "W*"};
+  QStringList errors;
+  bool in_path = false;
+  for (const QByteArray& op : content_operators(data)) {
+    if (construction.contains(op)) {
+      in_path = true;
+    } else if (painting.contains(op)) {
+      if (!in_path)
+        errors << QStringLiteral("painting operator %1 without a path").arg(QString::fromLatin1(op));
+      in_path = false;
+    } else if (in_path && !clipping.contains(op)) {
+      errors << QStringLiteral("operator %1 inside a path").arg(QString::fromLatin1(op));
+    }
+  }
+  return errors;
 }
 
 QList<QByteArray> content_lines(const QByteArray& stream)

@@ -8,7 +8,8 @@
 
 // A PDF file as our writer lays it out, read back byte by byte: the cross-reference table, every
 // object found at its offset, and the streams cut out by their lengths. `errors` lists every way in
-// which the file breaks the layout.
+// which the file breaks the layout, and every colour, width or other operator that a content
+// stream puts between a path's construction and its painting.
 struct ParsedPdf {
   QByteArray bytes;
   int size = 0;
@@ -27,12 +28,17 @@ struct ParsedPdf {
 
 ParsedPdf parse_pdf(const QByteArray& bytes);
 
-// Runs qpdf --check, pdftotext and pdffonts on the file; returns their complaints (a non-zero exit,
-// a warning of qpdf, any error output of poppler).
+// Runs qpdf --check, pdftotext, pdffonts and pdfinfo on the file; returns their complaints (a
+// non-zero exit, a warning of qpdf, any error output of poppler).
 QStringList external_check_errors(const QString& path);
 
 // The text pdftotext reads from the file.
 QString extracted_text(const QString& path);
+
+// Between a path's construction and its painting only path operators may stand (a colour or a
+// line width there is an error that lenient readers forgive), and painting needs a path: the
+// complaints about a content stream.
+QStringList path_errors(const QByteArray& content);
 
 // The lines of a content stream (split at CR LF; the empty piece after the last CR LF dropped).
 QList<QByteArray> content_lines(const QByteArray& stream);

@@ -20,7 +20,7 @@ inline QString standard_fonts_folder()
 
 // A writer on a temporary file with the standard fonts; finish() ends the document and checks the
 // file with our own byte checker and with qpdf and poppler.
-class PdfTest : public ::testing::Test {
+class PdfWriterFixture : public ::testing::Test {
 protected:
   void SetUp() override
   {

@@ -20,7 +20,7 @@ void write_all(const QString& path, const QByteArray& data)
 
 } // namespace
 
-class PdfPictureTest : public PdfTest {
+class PdfPictures : public PdfWriterFixture {
 protected:
   // A JPEG file made here, a colour gradient (or grey) of the given size.
   QString make_jpeg(const QString& name, int width, int height, bool grey = false)
@@ -43,12 +43,14 @@ protected:
   }
 };
 
-TEST_F(PdfPictureTest, JpegIsCopiedUnchangedIntoAPictureObject)
+TEST_F(PdfPictures, JpegIsCopiedUnchangedIntoAPictureObject)
 {
   const QString logo = make_jpeg(QStringLiteral("logo.jpg"), 40, 20);
   start();
-  const QSizeF placed = pdf->PDFImage(logo, 1, 2, 4, 0);
-  EXPECT_DOUBLE_EQ(placed.height(), 2);
+  double w = 4, h = 0;  // the height follows the picture's proportions
+  pdf->PDFImage(logo, 1, 2, w, h);
+  EXPECT_DOUBLE_EQ(w, 4);
+  EXPECT_DOUBLE_EQ(h, 2);
   EXPECT_EQ(pdf->PDFGetX(), 5);
   EXPECT_EQ(pdf->PDFGetY(), 4);
   const ParsedPdf parsed = finish();
@@ -66,15 +68,18 @@ TEST_F(PdfPictureTest, JpegIsCopiedUnchangedIntoAPictureObject)
   EXPECT_TRUE(parsed.bytes.contains("/XObject << \r\n/ImgJPEG1 " + QByteArray::number(object) + " 0 R\r\n>>"));
 }
 
-TEST_F(PdfPictureTest, SizesFollowThePixelsAndTheAspectRatio)
+TEST_F(PdfPictures, SizesFollowThePixelsAndTheAspectRatio)
 {
   const QString wide = make_jpeg(QStringLiteral("WIDE.JPG"), 1600, 200);
   const QString grey = make_jpeg(QStringLiteral("grey.jpeg"), 283, 283, true);
   start();
-  EXPECT_EQ(pdf->PDFImage(wide, 0, 0, 21, 0), QSizeF(21, 2.625));
-  const QSizeF natural = pdf->PDFImage(grey, 1, 1);
-  EXPECT_NEAR(natural.width(), 9.98, 0.01);
-  EXPECT_DOUBLE_EQ(natural.width(), natural.height());
+  double w = 21, h = 0;
+  pdf->PDFImage(wide, 0, 0, w, h);
+  EXPECT_DOUBLE_EQ(h, 2.625);
+  w = h = 0;
+  pdf->PDFImage(grey, 1, 1, w, h);
+  EXPECT_NEAR(w, 9.98, 0.01);
+  EXPECT_DOUBLE_EQ(w, h);
   EXPECT_EQ(pdf->PDFImageWidth(wide), 1600);
   EXPECT_EQ(pdf->PDFImageHeight(wide), 200);
   const ParsedPdf parsed = finish();
@@ -82,7 +87,7 @@ TEST_F(PdfPictureTest, SizesFollowThePixelsAndTheAspectRatio)
   EXPECT_TRUE(t.ui->prompts.isEmpty());
 }
 
-TEST_F(PdfPictureTest, SameFileTwiceMakesTwoPictures)
+TEST_F(PdfPictures, SameFileTwiceMakesTwoPictures)
 {
   const QString logo = make_jpeg(QStringLiteral("logo.jpg"), 30, 30);
   start();
@@ -94,7 +99,7 @@ TEST_F(PdfPictureTest, SameFileTwiceMakesTwoPictures)
   EXPECT_TRUE(page_lines(parsed, 2).contains("56.69 0 0 56.69 28.35 756.85 cm /ImgJPEG2 Do Q"));
 }
 
-TEST_F(PdfPictureTest, ProgressiveFramesAreAccepted)
+TEST_F(PdfPictures, ProgressiveFramesAreAccepted)
 {
   QImage image(30, 30, QImage::Format_RGB32);
   image.fill(QColor(10, 120, 200));
@@ -104,11 +109,14 @@ TEST_F(PdfPictureTest, ProgressiveFramesAreAccepted)
   ASSERT_TRUE(writer.write(image));
   ASSERT_GT(read_all(logo).indexOf("\xFF\xC2"), 0);
   start();
-  EXPECT_EQ(pdf->PDFImage(logo, 1, 1), QSizeF(30 / (72 / 2.54), 30 / (72 / 2.54)));
+  double w = 0, h = 0;
+  pdf->PDFImage(logo, 1, 1, w, h);
+  EXPECT_DOUBLE_EQ(w, 30 / (72 / 2.54));
+  EXPECT_DOUBLE_EQ(h, w);
   finish();
 }
 
-TEST_F(PdfPictureTest, RefusedPicturesLeaveThePageAlone)
+TEST_F(PdfPictures, RefusedPicturesLeaveThePageAlone)
 {
   const QString good = make_jpeg(QStringLiteral("good.jpg"), 40, 40);
   const QByteArray jpeg = read_all(good);

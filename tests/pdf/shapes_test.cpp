@@ -1,38 +1,40 @@
 #include "pdf_fixture.h"
 
-class PdfShapeTest : public PdfTest {
+class PdfShapes : public PdfWriterFixture {
 protected:
   void SetUp() override
   {
-    PdfTest::SetUp();
+    PdfWriterFixture::SetUp();
     start();
     pdf->PDFSetLeftMargin(0.01);
   }
 };
 
-TEST_F(PdfShapeTest, LineIsWrittenAsOneMarkedBlock)
+TEST_F(PdfShapes, LineIsWrittenAsOneMarkedBlockWithItsStateBeforeThePath)
 {
   pdf->PDFSetLineWidth(0.04);
   pdf->PDFDrawLine(1, 2, 5, 2);
   EXPECT_EQ(pdf->PDFGetX(), 5);
   EXPECT_EQ(pdf->PDFGetY(), 2);
-  EXPECT_EQ(page_lines(finish(), 1),
-            (QList<QByteArray>{"%DEBUT_LN/%", "", "28.35 785.20 m", "141.73 785.20 l", "0 G", "1.13 w S", "%FIN_LN/%"}));
+  EXPECT_EQ(page_lines(finish(), 1), (QList<QByteArray>{"%DEBUT_LN/%", "0 G", "", "1.13 w", "28.35 785.20 m",
+                                                        "141.73 785.20 l", "S", "%FIN_LN/%"}));
 }
 
-TEST_F(PdfShapeTest, HorizontalAndVerticalLinesFillWithTheLineColour)
+TEST_F(PdfShapes, HorizontalAndVerticalLinesFillWithTheLineColour)
 {
   pdf->PDFSetLineColor(PdfColor(QStringLiteral("#0000FF")));
   pdf->PDFDrawLineHor(1, 2, 3);
   pdf->PDFDrawLineVer(1, 2, 3);
   EXPECT_EQ(pdf->PDFGetDrawColor(), QStringLiteral("0.000 0.000 1.000 rg"));
   const QList<QByteArray> lines = page_lines(finish(), 1);
-  EXPECT_TRUE(has_run(lines, {"%DEBUT_LNH/%", "", "28.35 785.20 m", "113.39 785.20 l", "0.000 0.000 1.000 RG"}));
-  EXPECT_TRUE(has_run(lines, {"%DEBUT_LNV/%", "", "28.35 785.20 m", "28.35 700.16 l"}));
+  EXPECT_TRUE(has_run(lines, {"%DEBUT_LNH/%", "0.000 0.000 1.000 RG", "", "16.07 w", "28.35 785.20 m",
+                              "113.39 785.20 l", "S"}));
+  EXPECT_TRUE(has_run(lines, {"%DEBUT_LNV/%", "0.000 0.000 1.000 RG", "", "16.07 w", "28.35 785.20 m",
+                              "28.35 700.16 l", "S"}));
   EXPECT_TRUE(lines.contains("%FIN_LNV/%"));
 }
 
-TEST_F(PdfShapeTest, RectangleIsPaintedWithItsOwnWidthAndLeavesTheTextColour)
+TEST_F(PdfShapes, RectangleIsPaintedWithItsOwnWidthAndLeavesTheTextColour)
 {
   pdf->PDFSetTextColor(PdfColor(QStringLiteral("#FF0000")));
   pdf->PDFSetLineWidth(0.1);
@@ -44,16 +46,16 @@ TEST_F(PdfShapeTest, RectangleIsPaintedWithItsOwnWidthAndLeavesTheTextColour)
   EXPECT_TRUE(lines.contains("q 1.000 0.000 0.000 rg "));
 }
 
-TEST_F(PdfShapeTest, DrawModesChooseColourLinesAndOperators)
+TEST_F(PdfShapes, DrawModesChooseColourLinesAndOperators)
 {
   struct Case {
     int mode;
     QList<QByteArray> rectangle;
     QByteArray polygon_end;
   } cases[] = {
-    {0, {"0 G", "", "16.07 w", "28.35 785.20 56.69 -28.35 re s"}, "16.07 w s"},
-    {1, {"0.000 1.000 0.000 rg", "", "16.07 w", "28.35 785.20 56.69 -28.35 re f"}, "16.07 w h f"},
-    {2, {"0.000 1.000 0.000 rg", "0 G", "", "16.07 w", "28.35 785.20 56.69 -28.35 re B"}, "16.07 w B"},
+    {0, {"0 G", "", "16.07 w", "28.35 785.20 56.69 -28.35 re s"}, "s"},
+    {1, {"0.000 1.000 0.000 rg", "", "16.07 w", "28.35 785.20 56.69 -28.35 re f"}, "h f"},
+    {2, {"0.000 1.000 0.000 rg", "0 G", "", "16.07 w", "28.35 785.20 56.69 -28.35 re B"}, "B"},
   };
   pdf->PDFSetDrawColor(PdfColor(0x00FF00));
   for (const Case& c : cases) {
@@ -66,25 +68,25 @@ TEST_F(PdfShapeTest, DrawModesChooseColourLinesAndOperators)
     EXPECT_TRUE(has_run(lines, c.rectangle)) << c.mode << "\n" << joined(lines);
     EXPECT_TRUE(lines.contains(c.polygon_end)) << c.mode;
   }
-  EXPECT_TRUE(has_run(lines, {"%DEBUT_POLY/%", "", "28.35 813.54 m", "85.04 813.54 l", "56.69 756.85 l",
-                              "28.35 813.54 l"}));
+  EXPECT_TRUE(has_run(lines, {"%DEBUT_POLY/%", "", "16.07 w", "28.35 813.54 m", "85.04 813.54 l", "56.69 756.85 l",
+                              "28.35 813.54 l", "s", "%FIN_POLY/%"}));
 }
 
-TEST_F(PdfShapeTest, CircleOfFourUnitsHasItsLeftmostPointAtTheMiddleHeight)
+TEST_F(PdfShapes, CircleOfFourUnitsHasItsLeftmostPointAtTheMiddleHeight)
 {
   pdf->PDFDrawEllipse(2, 2, 4);
   EXPECT_EQ(pdf->PDFGetY(), 4);
   const QList<QByteArray> lines = page_lines(finish(), 1);
   // Centre (4, 4), half axes 2, control distance 1.1.
-  EXPECT_TRUE(has_run(lines, {"0 G", "", "56.69 728.50 m",
+  EXPECT_TRUE(has_run(lines, {"0 G", "", "16.07 w", "56.69 728.50 m",
                               "56.69 759.69 82.20 785.20 113.39 785.20 c",
                               "144.57 785.20 170.08 759.69 170.08 728.50 c",
                               "170.08 697.32 144.57 671.81 113.39 671.81 c",
-                              "82.20 671.81 56.69 697.32 56.69 728.50 c", "16.07 w s"}))
+                              "82.20 671.81 56.69 697.32 56.69 728.50 c", "s"}))
       << joined(lines);
 }
 
-TEST_F(PdfShapeTest, ColourSettersKeepOperatorText)
+TEST_F(PdfShapes, ColourSettersKeepOperatorText)
 {
   struct Case {
     PdfColor colour;
@@ -106,7 +108,7 @@ TEST_F(PdfShapeTest, ColourSettersKeepOperatorText)
   finish();
 }
 
-TEST_F(PdfShapeTest, RefusedColoursAndStylesFallBackWithTheirMessages)
+TEST_F(PdfShapes, RefusedColoursAndStylesFallBackWithTheirMessages)
 {
   pdf->PDFSetTextColor(PdfColor("red"));
   pdf->PDFSetLineColor(PdfColor("#GG0000"));
@@ -133,7 +135,7 @@ TEST_F(PdfShapeTest, RefusedColoursAndStylesFallBackWithTheirMessages)
   EXPECT_TRUE(page_lines(finish(), 1).contains("[] 0 d"));
 }
 
-TEST_F(PdfShapeTest, DashPatternsAreWholePoints)
+TEST_F(PdfShapes, DashPatternsAreWholePoints)
 {
   pdf->PDFSetUnit(0);
   pdf->PDFSetLineStyle(1);
@@ -144,12 +146,12 @@ TEST_F(PdfShapeTest, DashPatternsAreWholePoints)
   pdf->PDFSetLineStyle(3);
   pdf->PDFDrawEllipse(1, 1, 1);
   const QList<QByteArray> lines = page_lines(finish(), 1);
-  EXPECT_TRUE(has_run(lines, {"%DEBUT_LN/%", "[16 8 ] 0 d"}));
+  EXPECT_TRUE(has_run(lines, {"%DEBUT_LN/%", "0 G", "[16 8 ] 0 d"}));
   EXPECT_TRUE(has_run(lines, {"%DEBUT_RECT/%", "0 G", "[453 226 ] 0 d"}));
   EXPECT_TRUE(lines.contains("[226 113 56 113 56 113 ] 0 d"));
 }
 
-TEST_F(PdfShapeTest, ShapeLinksLeadToTheirTargets)
+TEST_F(PdfShapes, ShapeLinksLeadToTheirTargets)
 {
   pdf->PDFSetFont(0, 10, 0);
   pdf->PDFDrawRectangle(1, 2, 3, 4, QStringLiteral("http://rect.example"));

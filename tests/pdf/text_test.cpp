@@ -1,10 +1,10 @@
 #include "pdf_fixture.h"
 
-class PdfTextTest : public PdfTest {
+class PdfTextAndCells : public PdfWriterFixture {
 protected:
   void SetUp() override
   {
-    PdfTest::SetUp();
+    PdfWriterFixture::SetUp();
     start();
     pdf->PDFSetLeftMargin(0.01);
     pdf->PDFSetTopMargin(0);
@@ -12,7 +12,7 @@ protected:
   }
 };
 
-TEST_F(PdfTextTest, TextRunIsWrittenAsOneMarkedBlock)
+TEST_F(PdfTextAndCells, TextRunIsWrittenAsOneMarkedBlock)
 {
   pdf->PDFTextOut(QStringLiteral("Total"), 2, 3);
   const ParsedPdf parsed = finish();
@@ -22,7 +22,7 @@ TEST_F(PdfTextTest, TextRunIsWrittenAsOneMarkedBlock)
   EXPECT_TRUE(extracted_text(path).contains(QStringLiteral("Total")));
 }
 
-TEST_F(PdfTextTest, LeftMarginShiftsUprightTextOnly)
+TEST_F(PdfTextAndCells, LeftMarginShiftsUprightTextOnly)
 {
   pdf->PDFSetLeftMargin(1);
   pdf->PDFTextOut(QStringLiteral("Upright"), 2, 3);
@@ -33,7 +33,7 @@ TEST_F(PdfTextTest, LeftMarginShiftsUprightTextOnly)
   EXPECT_TRUE(lines.contains("0.00000 1.00000 -1.00000 0.00000 56.69 756.85 Tm")) << joined(lines);
 }
 
-TEST_F(PdfTextTest, RotationAppliesToOneTextOnly)
+TEST_F(PdfTextAndCells, RotationAppliesToOneTextOnly)
 {
   pdf->PDFSetRotation(90);
   pdf->PDFTextOut(QStringLiteral("Vertical"), 2, 3);
@@ -45,7 +45,7 @@ TEST_F(PdfTextTest, RotationAppliesToOneTextOnly)
   EXPECT_EQ(lines_with(lines, " Tm").size(), 1);
 }
 
-TEST_F(PdfTextTest, UnderlineSetByTheFontAppliesToTheNextTextOnly)
+TEST_F(PdfTextAndCells, UnderlineSetByTheFontAppliesToTheNextTextOnly)
 {
   pdf->PDFSetFont(0, 10, 3);
   pdf->PDFTextOut(QStringLiteral("Total"), 2, 3);
@@ -57,7 +57,7 @@ TEST_F(PdfTextTest, UnderlineSetByTheFontAppliesToTheNextTextOnly)
   EXPECT_EQ(lines_with(lines, "re f").size(), 1);
 }
 
-TEST_F(PdfTextTest, ZeroCoordinatesContinueAfterThePreviousText)
+TEST_F(PdfTextAndCells, ZeroCoordinatesContinueAfterThePreviousText)
 {
   pdf->PDFTextOut(QStringLiteral("Total"), 2, 3);
   pdf->PDFTextOut(QStringLiteral("Next"));
@@ -66,7 +66,7 @@ TEST_F(PdfTextTest, ZeroCoordinatesContinueAfterThePreviousText)
   EXPECT_TRUE(lines.contains("78.92 746.85 Td")) << joined(lines);
 }
 
-TEST_F(PdfTextTest, SizeZeroIsWrittenAsTenAndStays)
+TEST_F(PdfTextAndCells, SizeZeroIsWrittenAsTenAndStays)
 {
   pdf->PDFSetFont(1, 0, 0);
   pdf->PDFTextOut(QStringLiteral("A"), 2, 3);
@@ -75,7 +75,7 @@ TEST_F(PdfTextTest, SizeZeroIsWrittenAsTenAndStays)
   EXPECT_TRUE(lines.contains(resource_of(QStringLiteral("Courier")) + " 10.00 Tf"));
 }
 
-TEST_F(PdfTextTest, CellWrapsAtBlanksAndDrawsTheChosenSides)
+TEST_F(PdfTextAndCells, CellWrapsAtBlanksAndDrawsTheChosenSides)
 {
   pdf->PDFSetFont(1, 10, 0);  // Courier: 6 points a letter
   pdf->PDFSetBorder(45);
@@ -90,7 +90,7 @@ TEST_F(PdfTextTest, CellWrapsAtBlanksAndDrawsTheChosenSides)
   EXPECT_EQ(lines.last(), "%FIN_CELL/%");
 }
 
-TEST_F(PdfTextTest, FullFrameCellWithFillPaintsAndStrokesOneBox)
+TEST_F(PdfTextAndCells, FullFrameCellWithFillPaintsAndStrokesOneBox)
 {
   pdf->PDFSetBorder(1);
   pdf->PDFSetFill(true);
@@ -105,7 +105,85 @@ TEST_F(PdfTextTest, FullFrameCellWithFillPaintsAndStrokesOneBox)
   EXPECT_TRUE(extracted_text(path).contains(QStringLiteral("Net Pay")));
 }
 
-TEST_F(PdfTextTest, JustifiedCellSetsWordSpacingAndResetsIt)
+namespace {
+
+// One text line of a cell as the page draws it: where it starts, its text and the word spacing.
+struct DrawnLine {
+  double x = 0;
+  QString text;
+  double word_spacing = 0;
+};
+
+QList<DrawnLine> drawn_lines(const QList<QByteArray>& lines)
+{
+  QList<DrawnLine> drawn;
+  DrawnLine current;
+  for (const QByteArray& l : lines) {
+    if (l.endsWith(" Tw"))
+      current.word_spacing = l.chopped(3).toDouble();
+    else if (l.endsWith(" Td"))
+      current.x = l.split(' ')[0].toDouble();
+    else if (l.endsWith(") Tj")) {
+      current.text = QString::fromLatin1(l.mid(1, l.size() - 5));
+      drawn << current;
+    }
+  }
+  return drawn;
+}
+
+} // namespace
+
+TEST_F(PdfTextAndCells, CellTextStaysInsideTheBorderWhateverTheAlignment)
+{
+  // 476 points wide at Helvetica 9; a "W" is 8.496 points, so 54 fit in its 467 points of room.
+  const double k = 72 / 2.54;
+  const double w = 476 / k;
+  const QString words = QStringLiteral("Basic salary, house rent allowance, conveyance and the special allowance of "
+                                       "the month WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW are paid in full");
+  struct Case {
+    int alignment;
+    QString text;
+  } cases[] = {{1, QString(59, u'W')}, {2, QString(59, u'W')}, {0, words}, {1, words}, {2, words}, {3, words}};
+  for (const Case& c : cases) {
+    DruvPDF writer(t.ctx, standard_fonts_folder());
+    const QString file = dir.filePath(QStringLiteral("cell.pdf"));
+    writer.PDFFileName(file);
+    writer.PDFBeginDoc();
+    writer.PDFSetFont(0, 9, 0);
+    writer.PDFSetAlignement(c.alignment);
+    writer.PDFCell(c.text, 1, 1, w, 0.5);
+    const QList<DrawnLine> drawn = drawn_lines(page_lines(finish(writer, file), 1));
+    ASSERT_GE(drawn.size(), 2) << c.alignment;
+    for (const DrawnLine& l : drawn) {
+      const double end = l.x + writer.PDFGetStringWidth(l.text, QStringLiteral("Helvetica"), 9) + l.text.count(u' ') * l.word_spacing;
+      EXPECT_LE(end, k + 476 - 3 + 0.5) << c.alignment << " " << l.text.toStdString();
+    }
+  }
+}
+
+TEST_F(PdfTextAndCells, JustifiedLinesSpreadTheirWordsToTheInnerRightEdge)
+{
+  pdf->PDFSetFont(0, 9, 0);
+  pdf->PDFSetAlignement(3);
+  pdf->PDFCell(QStringLiteral("The salary of the month is paid into the account named in the employee record, "
+                              "less the deductions shown below"),
+               1, 1, 6, 0.5);
+  const QList<DrawnLine> drawn = drawn_lines(page_lines(finish(), 1));
+  ASSERT_GE(drawn.size(), 3);
+  const double k = 72 / 2.54;
+  for (const DrawnLine& l : drawn) {
+    const double blanks = l.text.count(u' ');
+    ASSERT_GT(blanks, 0) << l.text.toStdString();
+    // The blanks widen, never glue the words together; the line starts two margins in and ends one
+    // margin before the right border.
+    EXPECT_GE(l.word_spacing, 0) << l.text.toStdString();
+    EXPECT_NEAR(l.x, k + 6, 0.01);
+    const double end = l.x + pdf->PDFGetStringWidth(l.text, QStringLiteral("Helvetica"), 9) + blanks * l.word_spacing;
+    EXPECT_NEAR(end, 7 * k - 3, 0.01 * blanks) << l.text.toStdString();
+  }
+}
+
+TEST_F(PdfTextAndCells, JustifiedCellSetsWordSpacingAndResetsIt)
 {
   pdf->PDFSetAlignement(3);
   pdf->PDFCell(QStringLiteral("one two three"), 1, 1, 6, 0.5);
@@ -115,7 +193,7 @@ TEST_F(PdfTextTest, JustifiedCellSetsWordSpacingAndResetsIt)
   EXPECT_EQ(lines_with(lines, " Tw").size(), 2);
 }
 
-TEST_F(PdfTextTest, LineBreakInACellEndsItsLine)
+TEST_F(PdfTextAndCells, LineBreakInACellEndsItsLine)
 {
   pdf->PDFCell(QStringLiteral("first\r\nsecond"), 1, 1, 10, 0.5);
   const QList<QByteArray> lines = page_lines(finish(), 1);
@@ -123,7 +201,7 @@ TEST_F(PdfTextTest, LineBreakInACellEndsItsLine)
   EXPECT_TRUE(lines.contains("(second) Tj"));
 }
 
-TEST_F(PdfTextTest, BorderDigitsAndAlignmentRefusal)
+TEST_F(PdfTextAndCells, BorderDigitsAndAlignmentRefusal)
 {
   pdf->PDFSetAlignement(7);
   EXPECT_EQ(pdf->PDFGetAlignement(), QStringLiteral("Left"));
@@ -139,7 +217,7 @@ TEST_F(PdfTextTest, BorderDigitsAndAlignmentRefusal)
       << joined(lines);
 }
 
-TEST_F(PdfTextTest, LinksBecomeAnnotationsOfTheirPage)
+TEST_F(PdfTextAndCells, LinksBecomeAnnotationsOfTheirPage)
 {
   pdf->PDFLink(2, 3, QStringLiteral("Site"), QStringLiteral("http://example.org/p(1)"));
   pdf->PDFLink(2, 5, QStringLiteral("http://own.example"), {});

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+class PdfViewerSettings : public PdfWriterFixture {};
+
 namespace {
 
 QByteArray catalog_of(const ParsedPdf& parsed)
@@ -11,7 +13,7 @@ QByteArray catalog_of(const ParsedPdf& parsed)
 
 } // namespace
 
-TEST_F(PdfTest, WatermarkIsTheFirstDrawingOfEveryPage)
+TEST_F(PdfViewerSettings, WatermarkIsTheFirstDrawingOfEveryPage)
 {
   pdf->PDFWatermark(QStringLiteral("ABCDEFGH"));
   start();
@@ -38,7 +40,7 @@ TEST_F(PdfTest, WatermarkIsTheFirstDrawingOfEveryPage)
   EXPECT_EQ(pdf->PDFGetTextColor(), QStringLiteral("1.000 0.753 0.796 rg"));
 }
 
-TEST_F(PdfTest, WatermarkSizeFollowsTheLengthOfItsText)
+TEST_F(PdfViewerSettings, WatermarkSizeFollowsTheLengthOfItsText)
 {
   const QList<QPair<int, int>> rows = {{5, 180}, {6, 120}, {10, 120}, {11, 90}, {15, 90}, {16, 70}, {20, 70},
                                        {21, 56}, {25, 56}, {26, 50}, {30, 50}, {31, 40}, {35, 40}, {36, 36},
@@ -55,7 +57,7 @@ TEST_F(PdfTest, WatermarkSizeFollowsTheLengthOfItsText)
   }
 }
 
-TEST_F(PdfTest, DefaultViewerSettingsOpenTheWholePageSingly)
+TEST_F(PdfViewerSettings, DefaultViewerSettingsOpenTheWholePageSingly)
 {
   start();
   const ParsedPdf parsed = finish();
@@ -66,7 +68,7 @@ TEST_F(PdfTest, DefaultViewerSettingsOpenTheWholePageSingly)
   EXPECT_FALSE(pdf->PDFGetLayoutMode().has_value());
 }
 
-TEST_F(PdfTest, ViewerSettingsAreWrittenIntoTheCatalog)
+TEST_F(PdfViewerSettings, ViewerSettingsAreWrittenIntoTheCatalog)
 {
   struct Case {
     int zoom;
@@ -95,7 +97,7 @@ TEST_F(PdfTest, ViewerSettingsAreWrittenIntoTheCatalog)
   }
 }
 
-TEST_F(PdfTest, WrongLayoutModeFallsBackToSinglePage)
+TEST_F(PdfViewerSettings, WrongLayoutModeFallsBackToSinglePage)
 {
   pdf->PDFSetLayoutMode(4);
   EXPECT_EQ(pdf->PDFGetLayoutMode(), 0);
@@ -104,7 +106,7 @@ TEST_F(PdfTest, WrongLayoutModeFallsBackToSinglePage)
   EXPECT_EQ(t.ui->prompts[0].title, QStringLiteral("Layout Mode - Druv PDF Creater 9.7"));
 }
 
-TEST_F(PdfTest, ThumbnailsAndOutlinesTogetherGiveOnePageMode)
+TEST_F(PdfViewerSettings, ThumbnailsAndOutlinesTogetherGiveOnePageMode)
 {
   pdf->PDFUseThumbs(true);
   pdf->PDFUseOutlines(true);
@@ -118,7 +120,7 @@ TEST_F(PdfTest, ThumbnailsAndOutlinesTogetherGiveOnePageMode)
   EXPECT_TRUE(catalog.contains("/Outlines " + QByteArray::number(root) + " 0 R\r\n"));
 }
 
-TEST_F(PdfTest, OutlinesWithoutBookmarksNameNoMissingObject)
+TEST_F(PdfViewerSettings, OutlinesWithoutBookmarksNameNoMissingObject)
 {
   pdf->PDFUseOutlines(true);
   start();
@@ -127,14 +129,14 @@ TEST_F(PdfTest, OutlinesWithoutBookmarksNameNoMissingObject)
   EXPECT_EQ(parsed.find_object("/Type /Outlines"), 0);
 }
 
-TEST_F(PdfTest, ThumbnailsAloneAreWritten)
+TEST_F(PdfViewerSettings, ThumbnailsAloneAreWritten)
 {
   pdf->PDFUseThumbs(true);
   start();
   EXPECT_TRUE(catalog_of(finish()).contains("/PageMode /UseThumbs\r\n"));
 }
 
-TEST_F(PdfTest, BookmarksFormATreeByLevel)
+TEST_F(PdfViewerSettings, BookmarksFormATreeByLevel)
 {
   pdf->PDFUseOutlines(true);
   start();
@@ -158,7 +160,7 @@ TEST_F(PdfTest, BookmarksFormATreeByLevel)
   EXPECT_TRUE(catalog_of(parsed).contains("/Outlines 28 0 R\r\n/PageMode /UseOutlines\r\n"));
 }
 
-TEST_F(PdfTest, BookmarkLevelsThatSkipAStepHangUnderThePrevious)
+TEST_F(PdfViewerSettings, BookmarkLevelsThatSkipAStepHangUnderThePrevious)
 {
   start();
   pdf->PDFSetBookmark(QStringLiteral("Deep first"), 2, 2);
@@ -169,7 +171,7 @@ TEST_F(PdfTest, BookmarkLevelsThatSkipAStepHangUnderThePrevious)
   EXPECT_TRUE(parsed.object(second).contains("/Parent " + QByteArray::number(first) + " 0 R"));
 }
 
-TEST_F(PdfTest, BookmarkAtMinusOneUsesTheCurrentHeight)
+TEST_F(PdfViewerSettings, BookmarkAtMinusOneUsesTheCurrentHeight)
 {
   start();
   pdf->PDFSetFont(0, 10, 0);
