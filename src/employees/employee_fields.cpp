@@ -3,7 +3,7 @@
 #include "common/dates.h"
 #include "common/value_format.h"
 #include "db/value.h"
-#include "employees/table_columns.h"
+#include "employees/open_end.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 #include "employees/employee_fields.h"
 #include "employees/employee_save.h"
 #include "employees/revision_entry.h"
-#include "employees/table_columns.h"
+#include "employees/open_end.h"
 
 #include "support/qt_printers.h"
 

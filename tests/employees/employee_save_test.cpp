@@ -1,7 +1,7 @@
 #include "employees/employee_save.h"
 
 #include "employees/employee_codes.h"
-#include "employees/table_columns.h"
+#include "employees/open_end.h"
 #include "support/connected_context.h"
 
 #include <gtest/gtest.h>
