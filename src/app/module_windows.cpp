@@ -2,7 +2,9 @@
 
 #include "attendance/windows/frm_leave_eligiblity.h"
 #include "attendance/windows/frm_leave_master.h"
+#include "app/payroll_head_lists.h"
 #include "common/window_registry.h"
+#include "employees/windows/employee_windows.h"
 #include "payroll/windows/frm_salary_slab.h"
 
 namespace {
@@ -19,4 +21,10 @@ void register_module_windows(WindowRegistry& registry)
   add<FRM_SALARY_SLAB>(registry, "FRM_SALARY_SLAB");
   add<FRM_LEAVE_MASTER>(registry, "FRM_LEAVE_MASTER");
   add<FRM_LEAVE_ELIGIBLITY>(registry, "FRM_LEAVE_ELIGIBLITY");
+  register_employee_windows(registry, {payroll_head_lists(), make_workstation_camera});
+}
+
+std::shared_ptr<const SalaryHeadLists> payroll_head_lists()
+{
+  return std::make_shared<PayrollHeadLists>();
 }
