@@ -125,11 +125,11 @@ const QList<MasterField>& master_fields()
 const QList<MasterFrame>& master_frames()
 {
   static const QList<MasterFrame> frames = {
-    {"FRAM_PI", "Employee Information", 0, 3},   {"FRAM_ADDRESS", "Address", 0, 2},
-    {"FRAM_IDENTITY", "Identification", 0, 3},   {"FRAM_DATES", "Dates", 1, 1},
-    {"FRAM_STATUS", "Status", 1, 2},             {"FRAM_STATUTORY", "Statutory", 1, 2},
-    {"FRAM_PAYMENT", "Payments", 1, 1},          {"FRAM_OTHERS", "Others", 1, 2},
-    {"FRAM_ACCOUNT", "Accounts", 2, 1},
+    {"FRAM_PI", "Employee Information", 0, -1, 3}, {"FRAM_ADDRESS", "Address", 0, 0, 2},
+    {"FRAM_IDENTITY", "Identification", 0, 1, 1},  {"FRAM_DATES", "Dates", 1, 0, 2},
+    {"FRAM_STATUS", "Status", 1, 1, 2},            {"FRAM_STATUTORY", "Statutory", 1, 0, 2},
+    {"FRAM_PAYMENT", "Payments", 1, 0, 2},         {"FRAM_OTHERS", "Others", 1, 1, 1},
+    {"FRAM_ACCOUNT", "Accounts", 2, 0, 1},
   };
   return frames;
 }

@@ -27,12 +27,13 @@ struct MasterField {
   bool Employee::*flag = nullptr;
 };
 
-// The frames of the window's tabs, in tab order, and how many label and field pairs stand on one
-// line of each.
+// The frames of the window's tabs, in tab order: the column of the tab each stands in (0 left, 1
+// right, -1 across the tab) and how many label and field pairs stand on one line of it.
 struct MasterFrame {
   const char* name;
   const char* caption;
   int tab;
+  int column;
   int pairs_per_line;
 };
 

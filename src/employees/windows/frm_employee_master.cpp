@@ -260,6 +260,11 @@ void FRM_EMPLOYEE_MASTER::BTN_Add_Click()
   Employee e = new_employee(settings, ctx_.clock->today(), ctx_.mCOMPANY_NUMBER, casual_);
   e.bankname = combo(QStringLiteral("CMB_BANKNAM"))->itemText(0);
   show_master_fields(fields_, e, ctx_.clock->today());
+  // Numbers a new employee has not been given yet show empty; the percentages are the company's.
+  for (const MasterField& f : master_fields())
+    if (f.kind == MasterField::Number && !QByteArray(f.control).contains("PCNT") && !QByteArray(f.control).contains("Percentage"))
+      if (QLineEdit* b = box(QString::fromLatin1(f.control)); b->text() == QLatin1String("0"))
+        b->clear();
   for (const char* open : {"cmb_Mode", "CMB_OTType", "CMB_CURRENCY", "CMB_Status_9"})
     combo(QString::fromLatin1(open))->setEditText(QString());
   for (int day = 0; day < LST_WDOFF->count(); ++day)

@@ -18,6 +18,7 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -42,6 +43,8 @@ public:
 
   template <typename T>
   T* field(const QString& name) const { return qobject_cast<T*>(fields_.value(name)); }
+  QComboBox* combo(const QString& name) const;
+  QLineEdit* box(const QString& name) const;
 
   QTabWidget* SSTAB_PM;
   QGroupBox* FRAM_CODE;
@@ -91,6 +94,8 @@ private:
   QWidget* build_frames_tab(int tab);
   QWidget* build_totals_tab();
   QWidget* make_field(const MasterField& f);
+  // Makes the fields of a frame and lays them out in its grid from `first_row` and `first_pair` on.
+  void place_fields(const MasterFrame& mf, QGridLayout* grid, int first_row, int first_pair);
   void fill_lists();
   void country_captions();
   // Field checks (frm_employee_master_checks.cpp)
@@ -126,8 +131,6 @@ private:
   void end_update();
   QWidget* open_companion(const QString& window_name);
   QDateEdit* date(int index) const;
-  QComboBox* combo(const QString& name) const;
-  QLineEdit* box(const QString& name) const;
 
   std::shared_ptr<const SalaryHeadLists> heads_;
   CompanySettings company_;

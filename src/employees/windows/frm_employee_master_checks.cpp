@@ -209,9 +209,13 @@ bool FRM_EMPLOYEE_MASTER::check_statutory_number(UniqueNumber number)
       return true;
     }
   } else if (ctx_.mCOMPANY_NUMBER <= 8000) {
-    // Insurance percentages and the dispensary go with an insurance number.
+    // Insurance percentages and the dispensary go with an insurance number, and are entered next.
+    QWidget* first = fields_.value(QStringLiteral("TXT_ESIPCNT_0"));
+    const bool opens = !first->isEnabled() && !b->text().trimmed().isEmpty();
     for (const char* name : {"TXT_ESIPCNT_0", "TXT_ESIPCNT_1", "txt_Despensary"})
       fields_.value(QString::fromLatin1(name))->setEnabled(!b->text().trimmed().isEmpty());
+    if (opens)
+      focus_later(first);
   }
   const QString holders = duplicate_holders(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, number, b->text(), txt_Ecode->text());
   if (holders.isEmpty())
@@ -245,6 +249,12 @@ bool FRM_EMPLOYEE_MASTER::check_list(const QString& control)
     focus_later(LST_WDOFF);
   } else if (is_permanent_address(control)) {
     copy_address(control);
+  }
+  // A city or state added in one address is offered in the other one too.
+  if (control.startsWith(QLatin1String("CMB_CITY")) || control.startsWith(QLatin1String("CMB_STATE"))) {
+    QComboBox* twin = combo(control.left(control.size() - 1) + (control.endsWith(u'0') ? u'1' : u'0'));
+    if (twin->findText(c->currentText(), Qt::MatchFixedString) < 0)
+      twin->addItem(c->currentText());
   }
   return true;
 }

@@ -109,6 +109,9 @@ void FRM_EMPLOYEE_MASTER::build()
   SSTAB_PM->addTab(build_frames_tab(1), QStringLiteral("Employment"));
   SSTAB_PM->addTab(build_frames_tab(2), QStringLiteral("Accounts"));
   SSTAB_PM->addTab(build_totals_tab(), QStringLiteral("M.I.S"));
+  // The login is entered with the identity numbers, after the address.
+  setTabOrder(box(QStringLiteral("TXT_Telephone_1")), CMB_LOGIN_ID);
+  setTabOrder(CMB_LOGIN_ID, box(QStringLiteral("TXT_ID_0")));
 
   BTN_Add = button(QStringLiteral("BTN_Add"), QStringLiteral("&Add"), &FRM_EMPLOYEE_MASTER::BTN_Add_Click, u'A');
   BTN_Update = button(QStringLiteral("BTN_Update"), QStringLiteral("&Update"), &FRM_EMPLOYEE_MASTER::BTN_Update_Click, u'U');
@@ -159,45 +162,29 @@ QWidget* FRM_EMPLOYEE_MASTER::build_personal_tab()
   IMG_EMP->setScaledContents(true);
 
   auto* top = new QHBoxLayout;
-  auto* left = new QVBoxLayout;
-  QGroupBox* identity = nullptr;
+  auto* columns = new QHBoxLayout;
   for (const MasterFrame& mf : master_frames()) {
     if (mf.tab != 0)
       continue;
     QGroupBox* g = frame(tab, mf.name, QString::fromLatin1(mf.caption));
     auto* grid = new QGridLayout(g);
     int first_row = 0;
+    int i = 0;
     if (QLatin1String(mf.name) == QLatin1String("FRAM_ADDRESS")) {
       grid->addWidget(new QLabel(QStringLiteral("Permanent"), g), 0, 1);
       grid->addWidget(new QLabel(QStringLiteral("Correspondence"), g), 0, 3);
       first_row = 1;
     } else if (QLatin1String(mf.name) == QLatin1String("FRAM_IDENTITY")) {
-      identity = g;
       grid->addWidget(label(QStringLiteral("Login ID"), CMB_LOGIN_ID), 0, 0);
       grid->addWidget(CMB_LOGIN_ID, 0, 1);
-      first_row = 0;
+      i = 1;
     }
-    int i = identity == g ? 1 : 0;
-    for (const MasterField& f : master_fields()) {
-      if (QLatin1String(f.frame) != QLatin1String(mf.name))
-        continue;
-      QWidget* w = make_field(f);
-      const int row = first_row + i / mf.pairs_per_line;
-      const int column = (i % mf.pairs_per_line) * 2;
-      if (f.kind != MasterField::Check && *f.caption) {
-        QLabel* l = label(QString::fromLatin1(f.caption), w);
-        grid->addWidget(l, row, column);
-      }
-      grid->addWidget(w, row, column + 1);
-      ++i;
-    }
-    grid->setColumnStretch(mf.pairs_per_line * 2, 1);
-    if (QLatin1String(mf.name) == QLatin1String("FRAM_PI")) {
+    place_fields(mf, grid, first_row, i);
+    if (mf.column < 0) {
       top->addWidget(g, 1);
       top->addWidget(IMG_EMP, 0, Qt::AlignTop);
-      left->addLayout(top);
     } else {
-      left->addWidget(g);
+      columns->addWidget(g, mf.column == 0 ? 3 : 2);
     }
   }
   for (int i = 0; i < 5; ++i)
@@ -205,9 +192,44 @@ QWidget* FRM_EMPLOYEE_MASTER::build_personal_tab()
   LBL_ID << findChild<QLabel*>(QStringLiteral("LBL_CMB_LOGIN_ID"));
   auto* layout = new QVBoxLayout(tab);
   layout->addWidget(FRAM_CODE);
-  layout->addLayout(left);
+  layout->addLayout(top);
+  layout->addLayout(columns);
   layout->addStretch(1);
   return tab;
+}
+
+void FRM_EMPLOYEE_MASTER::place_fields(const MasterFrame& mf, QGridLayout* grid, int first_row, int first_pair)
+{
+  QWidget* g = grid->parentWidget();
+  int i = first_pair;
+  for (const MasterField& f : master_fields()) {
+    if (QLatin1String(f.frame) != QLatin1String(mf.name))
+      continue;
+    QWidget* w = make_field(f);
+    const int row = first_row + i / mf.pairs_per_line;
+    const int column = (i % mf.pairs_per_line) * 2;
+    if (f.kind != MasterField::Check && *f.caption)
+      grid->addWidget(label(QString::fromLatin1(f.caption), w), row, column);
+    grid->addWidget(w, row, column + 1);
+    ++i;
+    // The weekdays off are ticked in a list that follows their count.
+    if (QLatin1String(f.control) == QLatin1String("CMB_WDOFF")) {
+      LST_WDOFF = new QListWidget(g);
+      LST_WDOFF->setObjectName(QStringLiteral("LST_WDOFF"));
+      for (const QString& day : kWeekdays) {
+        auto* item = new QListWidgetItem(day, LST_WDOFF);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        item->setCheckState(Qt::Unchecked);
+      }
+      install(LST_WDOFF, Field::Text);
+      // All seven days show at once, each with its tick.
+      LST_WDOFF->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      LST_WDOFF->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      const QFontMetrics fm = LST_WDOFF->fontMetrics();
+      LST_WDOFF->setFixedSize(fm.horizontalAdvance(QStringLiteral("Wednesday")) + 48, (fm.height() + 6) * 7 + 6);
+    }
+  }
+  grid->setColumnStretch(mf.pairs_per_line * 2, 1);
 }
 
 QWidget* FRM_EMPLOYEE_MASTER::build_frames_tab(int tab_index)
@@ -218,50 +240,23 @@ QWidget* FRM_EMPLOYEE_MASTER::build_frames_tab(int tab_index)
   auto* right = new QVBoxLayout;
   columns->addLayout(left);
   columns->addLayout(right);
-  int placed = 0;
   for (const MasterFrame& mf : master_frames()) {
     if (mf.tab != tab_index)
       continue;
     QGroupBox* g = frame(tab, mf.name, QString::fromLatin1(mf.caption));
     auto* grid = new QGridLayout(g);
-    int i = 0;
-    for (const MasterField& f : master_fields()) {
-      if (QLatin1String(f.frame) != QLatin1String(mf.name))
-        continue;
-      QWidget* w = make_field(f);
-      const int row = i / mf.pairs_per_line;
-      const int column = (i % mf.pairs_per_line) * 2;
-      if (f.kind != MasterField::Check) {
-        QLabel* l = label(QString::fromLatin1(f.caption), w);
-        grid->addWidget(l, row, column);
-      }
-      grid->addWidget(w, row, column + 1);
-      ++i;
-      // The weekdays off are ticked in a list that follows their count.
-      if (QLatin1String(f.control) == QLatin1String("CMB_WDOFF")) {
-        LST_WDOFF = new QListWidget(g);
-        LST_WDOFF->setObjectName(QStringLiteral("LST_WDOFF"));
-        for (const QString& day : kWeekdays) {
-          auto* item = new QListWidgetItem(day, LST_WDOFF);
-          item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
-          item->setCheckState(Qt::Unchecked);
-        }
-        install(LST_WDOFF, Field::Text);
-        LST_WDOFF->setFixedSize(130, LST_WDOFF->sizeHintForRow(0) * 7 + 6);
-      }
-    }
+    place_fields(mf, grid, 0, 0);
     if (QLatin1String(mf.name) == QLatin1String("FRAM_OTHERS")) {
-      grid->addWidget(LST_WDOFF, 0, mf.pairs_per_line * 2, 5, 1, Qt::AlignTop);
+      grid->addWidget(LST_WDOFF, 0, mf.pairs_per_line * 2, 7, 1, Qt::AlignTop);
+      grid->setColumnStretch(mf.pairs_per_line * 2, 0);
       grid->setColumnStretch(mf.pairs_per_line * 2 + 1, 1);
-    } else {
-      grid->setColumnStretch(mf.pairs_per_line * 2, 1);
     }
-    (placed++ % 2 == 0 || tab_index == 2 ? left : right)->addWidget(g);
+    (mf.column == 1 ? right : left)->addWidget(g);
   }
   left->addStretch(1);
   right->addStretch(1);
-  LBL_GRATUITY = findChild<QLabel*>(QStringLiteral("LBL_TXT_GRATUITY_PCNT"));
   if (tab_index == 1) {
+    LBL_GRATUITY = findChild<QLabel*>(QStringLiteral("LBL_TXT_GRATUITY_PCNT"));
     LBL_PFNum = findChild<QLabel*>(QStringLiteral("LBL_TXT_PFNUM"));
     LBL_ESINum = findChild<QLabel*>(QStringLiteral("LBL_TXT_ESINum"));
   }
