@@ -168,10 +168,16 @@ void EmployeeCompanionWindow::show(int index)
   FRAM_ID->setEnabled(!e);
   refresh();
   browse();
+  if (e)
+    focus_later(BTN_Add->isVisible() ? static_cast<QWidget*>(BTN_Add) : DBG_DETAIL);
 }
 
 void EmployeeCompanionWindow::refresh()
 {
+  // The employee as it stands now: a revision saved here changes the posting.
+  if (shown_ >= 0)
+    if (std::optional<Employee> now = load_employee(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, employees_[shown_].ecode))
+      employees_[shown_] = *now;
   const Employee* e = employee();
   if (e)
     rows_.Open(ctx_.CS_BRIMVALETTA, list_sql(), ado::LockReadOnly, {Value(ctx_.mCOMPANY_NUMBER), Value(normal_code(e->ecode))});

@@ -137,8 +137,12 @@ QWidget* FRM_EMPLOYEE_CHANGE::build_totals()
       LBL_CTC_0 = h;
     g->addWidget(h, 0, i, Qt::AlignRight);
   }
-  g->addWidget(new QLabel(QStringLiteral("Monthly"), frame), 1, 0);
-  g->addWidget(new QLabel(QStringLiteral("Yearly"), frame), 2, 0);
+  const std::pair<const char*, const char*> rows[] = {{"LBL_CTC_MONTH", "Monthly"}, {"LBL_CTC_YEAR", "Yearly"}};
+  for (int r = 0; r < 2; ++r) {
+    auto* l = new QLabel(QString::fromLatin1(rows[r].second), frame);
+    l->setObjectName(QString::fromLatin1(rows[r].first));
+    g->addWidget(l, r + 1, 0);
+  }
   QLabel** columns[] = {LBL_TOTAL_BASIC, LBL_TOTAL_ALLOWANCES, LBL_TOTAL_CONTRIBUTION, LBL_TOTAL_SALARY,
                         LBL_TOTAL_REIMBURSEMENT, LBL_TOTAL_PERK, LBL_TOTAL_CTC};
   const char* names[] = {"LBL_TOTAL_BASIC", "LBL_TOTAL_ALLOWANCES", "LBL_TOTAL_CONTRIBUTION", "LBL_TOTAL_SALARY",
@@ -241,6 +245,12 @@ void FRM_EMPLOYEE_CHANGE::start_entry(bool adding)
 
 Outcome FRM_EMPLOYEE_CHANGE::save_entry(bool adding)
 {
+  // The posting is checked again: Update may be clicked without leaving a list.
+  for (QComboBox* c : {CMB_LOCATION, CMB_GRADE, cmb_DEPARTMENT, CMB_DESIGNATION})
+    if (!check_list_field(ListField::Posting, combo_state(c)).accepted) {
+      c->setFocus();
+      return Outcome::refused(QStringLiteral("Invalid Selection"));
+    }
   SalaryRevision r;
   r.rowpos = adding ? 0 : current_rowpos();
   r.company = ctx_.mCOMPANY_NUMBER;
