@@ -23,6 +23,7 @@ bool CameraDouble::start(QWidget*)
 
 EmployeeWindowTest::EmployeeWindowTest()
 {
+  qputenv("BRIMVALETTA_HOME", home.path().toUtf8());
   conn().exec(QStringLiteral(
     "INSERT INTO brimvaletta (company, currency, comp_country, pf_pcnt, eps_pcnt, employee_esi_pcnt, employer_esi_pcnt, "
     "ac_control, auto_emp_code) VALUES (1, 'INR', 'INDIA', 12, 0, 0.75, 3.25, 'Y', 0)"));
@@ -32,6 +33,11 @@ EmployeeWindowTest::EmployeeWindowTest()
   register_employee_windows(registry, {payroll_head_lists(), [script = camera] {
                                          return std::unique_ptr<Camera>(new CameraDouble(script));
                                        }});
+}
+
+EmployeeWindowTest::~EmployeeWindowTest()
+{
+  qunsetenv("BRIMVALETTA_HOME");
 }
 
 void EmployeeWindowTest::key_in(const QString& text)

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -38,6 +39,7 @@ private:
 class EmployeeWindowTest : public MainWindowTest {
 protected:
   EmployeeWindowTest();
+  ~EmployeeWindowTest() override;
 
   // Types into the field that has the focus, then Enter.
   static void key_in(const QString& text);
@@ -60,4 +62,5 @@ protected:
   QString one(const QString& sql);
 
   std::shared_ptr<CameraScript> camera = std::make_shared<CameraScript>();
+  QTemporaryDir home; // the install folder: EMPLOYEE pictures, TEMP files
 };

@@ -136,7 +136,7 @@ TEST_F(SalaryRevisionWindow, ANewRevisionClosesTheCurrentOneAndOnlyTheCurrentOne
   click(w->BTN_Delete);
   EXPECT_EQ(column_of(conn(), QStringLiteral("SELECT wet FROM employee_change")), QStringList{"2024-03-14"})
     << "the one before keeps the end it was given";
-  EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM work_log WHERE doc_series LIKE 'QEL1%'")), QStringLiteral("1"));
+  EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM work_log WHERE doc_form = 'FRM_EMPLOYEE_CHANGE' AND doc_series LIKE 'QEL1%'")), QStringLiteral("1"));
 }
 
 } // namespace
