@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -105,6 +106,17 @@ QLayout* EmployeeCompanionWindow::button_row()
   for (QPushButton* b : {BTN_Add, BTN_Edit, BTN_Delete, BTN_Update, BTN_Cancel, BTN_EXIT})
     row->addWidget(b);
   return row;
+}
+
+void EmployeeCompanionWindow::lay_out_beside_list(QWidget* entry)
+{
+  auto* middle = new QHBoxLayout;
+  middle->addWidget(DBG_DETAIL, 1);
+  middle->addWidget(entry, 0, Qt::AlignTop);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(employee_frame());
+  layout->addLayout(middle, 1);
+  layout->addLayout(button_row());
 }
 
 void EmployeeCompanionWindow::choose(const QString& code)

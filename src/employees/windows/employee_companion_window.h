@@ -57,6 +57,8 @@ protected:
   void build_shared(int shown_columns);
   QGroupBox* employee_frame();
   QLayout* button_row();
+  // The employee above, the list with the entry frame beside it, the buttons below.
+  void lay_out_beside_list(QWidget* entry);
 
   // The employee's rows: a SELECT with the company as $1 and the code as $2, the shown columns
   // first and ROWPOS among the others.

@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -29,7 +28,7 @@ FRM_EMPLOYEE_FAMILY::FRM_EMPLOYEE_FAMILY(AppContext& ctx)
 {
   build_shared(5);
   TXT_NAME = text_field(QStringLiteral("TXT_NAME"), 100, Field::AnyText);
-  TXT_NAME->setMinimumWidth(300);
+  TXT_NAME->setFixedWidth(TXT_NAME->fontMetrics().averageCharWidth() * 30 + 12);
   DTP_DOB = date_field(QStringLiteral("DTP_DOB"), QStringLiteral("MM-yyyy"));
   CMB_SEX = list_field(QStringLiteral("CMB_SEX"), family_sexes(), Field::DataList);
   CMB_RELATION = list_field(QStringLiteral("CMB_RELATION"), family_relationships(), Field::DataList);
@@ -55,11 +54,7 @@ FRM_EMPLOYEE_FAMILY::FRM_EMPLOYEE_FAMILY(AppContext& ctx)
   form->addRow(QString(), CHK_NOMINEE);
   entry_part(FRAM_DETAILS);
 
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(employee_frame());
-  layout->addWidget(DBG_DETAIL, 1);
-  layout->addWidget(FRAM_DETAILS);
-  layout->addLayout(button_row());
+  lay_out_beside_list(FRAM_DETAILS);
   guarded(QStringLiteral("Form_Load"), [this] { choose({}); });
 }
 

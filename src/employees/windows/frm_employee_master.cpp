@@ -525,7 +525,8 @@ void FRM_EMPLOYEE_MASTER::BTN_PICTURE_Click()
   IMAGE_MODULE store(ctx_);
   const QString file = IMAGE_MODULE::temporary_file(code);
   const bool stored = store.SetImage(code, QStringLiteral("PAY"));
-  w->set_item(code, QStringLiteral("PAY"), alter, stored ? read_employee().full_name() : QString(),
+  // The label names whose picture it is, also while there is none.
+  w->set_item(code, QStringLiteral("PAY"), alter, read_employee().full_name(),
               stored ? file : install_path(QStringLiteral("PICTURES/NoImage.JPG")));
   if (stored)
     QFile::remove(file);

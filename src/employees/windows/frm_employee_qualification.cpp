@@ -12,7 +12,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 FRM_EMPLOYEE_QUALIFICATION::FRM_EMPLOYEE_QUALIFICATION(AppContext& ctx)
   : EmployeeCompanionWindow(ctx, {QStringLiteral("FRM_EMPLOYEE_QUALIFICATION"), QStringLiteral("Employee Qualification Details"),
@@ -23,7 +22,7 @@ FRM_EMPLOYEE_QUALIFICATION::FRM_EMPLOYEE_QUALIFICATION(AppContext& ctx)
                         Field::DataList);
   DTP_PASSINGDATE = date_field(QStringLiteral("DTP_PASSINGDATE"), QStringLiteral("MM-yyyy"));
   CMB_INSTITUTION = list_field(QStringLiteral("CMB_INSTITUTION"), institutions(ctx_.CS_BRIMVALETTA), Field::DataList);
-  CMB_INSTITUTION->setMinimumContentsLength(40);
+  CMB_INSTITUTION->setMinimumContentsLength(28);
   check_on_leave(CMB_QUAL, QStringLiteral("CMB_QUAL_Validate"),
                  [this] { return check_list_field_on_leave(ctx_, CMB_QUAL, ListField::QualificationEntry); });
   check_on_leave(CMB_INSTITUTION, QStringLiteral("CMB_INSTITUTION_Validate"),
@@ -37,11 +36,7 @@ FRM_EMPLOYEE_QUALIFICATION::FRM_EMPLOYEE_QUALIFICATION(AppContext& ctx)
   form->addRow(label(QStringLiteral("Institution"), CMB_INSTITUTION), CMB_INSTITUTION);
   entry_part(FRAM_DETAILS);
 
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(employee_frame());
-  layout->addWidget(DBG_DETAIL, 1);
-  layout->addWidget(FRAM_DETAILS);
-  layout->addLayout(button_row());
+  lay_out_beside_list(FRAM_DETAILS);
   guarded(QStringLiteral("Form_Load"), [this] { choose({}); });
 }
 
