@@ -58,6 +58,22 @@ TEST_F(Revisions, ANewRevisionClosesTheCurrentOne)
   EXPECT_EQ(revision_head_columns(conn()), (QStringList{QStringLiteral("basic"), QStringLiteral("hra")}));
 }
 
+TEST_F(Revisions, ARevisionThatFailsHalfWayLeavesTheCurrentOneAsItWas)
+{
+  ASSERT_TRUE(add(QDate(2023, 1, 1), 10000, QStringLiteral("G1")).ok);
+  // The new revision and the closed current one are written; the employee record is not.
+  conn().set_fault_hook([](const QString& sql) {
+    if (sql.startsWith(QLatin1String("UPDATE employee_master")))
+      throw db::Error(QStringLiteral("08006"), QStringLiteral("server closed the connection"));
+  });
+  EXPECT_THROW(add(QDate(2024, 4, 1), 12000, QStringLiteral("G2")), db::Error);
+  conn().set_fault_hook({});
+  const QList<SalaryRevision> all = revisions_of(conn(), 1, QStringLiteral("E1"));
+  ASSERT_EQ(all.size(), 1);
+  EXPECT_EQ(all[0].wet, kOpenEndDate);
+  EXPECT_EQ(load_employee(conn(), 1, QStringLiteral("E1"))->egrade, QStringLiteral("G1"));
+}
+
 TEST_F(Revisions, TheRevisionInForceOnADay)
 {
   ASSERT_TRUE(add(QDate(2023, 1, 1), 10000, QStringLiteral("G1")).ok);
