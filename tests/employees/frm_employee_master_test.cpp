@@ -1,5 +1,6 @@
 #include "employees/windows/frm_employee_master.h"
 
+#include "common/windows/recordset_grid.h"
 #include "employees/employee_window_test.h"
 #include "signin/windows/mdi_start_frm.h"
 #include "support/result_rows.h"
@@ -14,6 +15,7 @@
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 
@@ -217,6 +219,33 @@ TEST_F(EmployeeMasterWindow, ACasualWorkerIsKeptUnderItsIdentityNumber)
   EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT ecode, casual, COALESCE(salaryac, '') FROM employee_master")),
             (Rows{{"CW-4455", "1", ""}}));
   screenshot(QStringLiteral("frm_employee_master_casual"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EmployeeMasterWindow, TheTotalsTabSumsTheEmployeesSalaryRowsAsGrouped)
+{
+  add_head(QStringLiteral("A"), QStringLiteral("BASIC"), 1);
+  add_employee(QStringLiteral("QEL1"), QStringLiteral("Asha"), QStringLiteral("Rao"));
+  conn().exec(QStringLiteral("INSERT INTO employee_salary (company, ecode, mth, salarytype, basic, obasic) VALUES "
+                             "(1, 'QEL1', '20240101', 'A', 100, 120), (1, 'QEL1', '20240101', 'S', 10, 0), "
+                             "(1, 'QEL1', '20240201', 'A', 100, 120), (2, 'QEL1', '20240201', 'A', 999, 999)"));
+  auto* w = open<FRM_EMPLOYEE_MASTER>(QStringLiteral("MENU_EMPLOYEE_MASTER"));
+  ASSERT_NE(w, nullptr);
+  type(w->txt_Ecode, QStringLiteral("QEL1"));
+  press_enter();
+  EXPECT_EQ(w->DTP_MIS[0]->date(), QDate(2023, 1, 1));
+  EXPECT_EQ(shown_headings(w->DBG_MIS), (QStringList{"Month", "Salary Type", "Actual BASIC", "Paid BASIC"}));
+  ASSERT_EQ(w->DBG_MIS->row_count(), 3) << "by month and salary type";
+  EXPECT_EQ(w->DBG_MIS->value(1, QStringLiteral("Salary Type")).toString(), QStringLiteral("Salary Arrear"));
+  w->SSTAB_PM->setCurrentIndex(3);
+  screenshot(QStringLiteral("frm_employee_master_totals"));
+  click(w->OPT_MIS[0]);
+  click(w->BTN_MIS);
+  ASSERT_EQ(w->DBG_MIS->row_count(), 1);
+  EXPECT_EQ(w->DBG_MIS->value(0, QStringLiteral("Paid BASIC")).toDouble(), 210) << "this company's rows only";
 }
 
 } // namespace

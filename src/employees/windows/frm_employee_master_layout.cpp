@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -279,6 +280,8 @@ QWidget* FRM_EMPLOYEE_MASTER::build_totals_tab()
   }
   BTN_MIS = button(QStringLiteral("BTN_MIS"), QStringLiteral("Refresh"), &FRM_EMPLOYEE_MASTER::BTN_MIS_Click);
   DBG_MIS = grid(QStringLiteral("DBG_MIS"), totals_, 1000);
+  // Every column is an amount as wide as its heading: the last one is not stretched away from it.
+  DBG_MIS->horizontalHeader()->setStretchLastSection(false);
   auto* period = new QHBoxLayout;
   period->addWidget(label(QStringLiteral("Data Period"), DTP_MIS[0]));
   period->addWidget(DTP_MIS[0]);
