@@ -154,6 +154,7 @@ void show_master_fields(const FieldMap& fields, const Employee& e, const QDate& 
         box->setText(e.*f.text);
       else if (f.number)
         box->setText(number_text(e.*f.number));
+      box->setCursorPosition(0); // a long text shows its beginning
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
       if (f.text) {
         const int at = combo->findText(e.*f.text, Qt::MatchFixedString);
