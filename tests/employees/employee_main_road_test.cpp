@@ -77,12 +77,8 @@ TEST_F(EmployeeMainRoad, AddsAnEmployeeGivesASalaryAttachesAPhotographThenFindsC
 
   // The list names the employee; found by name, shown with the photograph, changed.
   ASSERT_EQ(master->DC_Ename->count(), 1);
-  master->DC_Ename->setFocus();
-  settle();
-  if (QApplication::activePopupWidget())
-    close_list();
-  QTest::keyClicks(master->DC_Ename, QStringLiteral("Meera K Iyer"));
-  press_enter();
+  type(master->DC_Ename, QStringLiteral("Meera K Iyer"));
+  fill();
   ASSERT_NE(master->shown(), nullptr);
   EXPECT_EQ(master->txt_Ecode->text(), QStringLiteral("QEL1"));
   EXPECT_FALSE(master->IMG_EMP->pixmap().isNull());

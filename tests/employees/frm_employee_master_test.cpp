@@ -75,12 +75,8 @@ TEST_F(EmployeeMasterWindow, OpensFromTheMenuAndFindsAnEmployeeByCodeOrName)
 
   click(w->BTN_Cancel);
   EXPECT_EQ(w->shown(), nullptr);
-  w->DC_Ename->setFocus();
-  settle();
-  if (QApplication::activePopupWidget())
-    close_list();
-  QTest::keyClicks(w->DC_Ename, QStringLiteral("Vinod  Shah"));
-  press_enter();
+  type(w->DC_Ename, QStringLiteral("Vinod  Shah"));
+  fill();
   ASSERT_NE(w->shown(), nullptr);
   EXPECT_EQ(w->txt_Ecode->text(), QStringLiteral("QEL2"));
 }
