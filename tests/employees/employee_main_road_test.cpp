@@ -9,7 +9,6 @@
 #include "support/result_rows.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>

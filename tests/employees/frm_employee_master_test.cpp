@@ -6,7 +6,6 @@
 #include "support/result_rows.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
