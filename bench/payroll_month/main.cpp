@@ -27,7 +27,10 @@ public:
     std::fprintf(stderr, "%s\n", qPrintable(prompt));
     return 1;
   }
-  QString input_box(const QString&, const QString&, const QString& default_text) override { return default_text; }
+  std::optional<QString> ask_input(const QString&, const QString&, const QString& default_text) override
+  {
+    return default_text;
+  }
   void timed_notice(const QString&, int, const QString&) override {}
   int choose(const QStringList&, const QString&) override { return 0; }
   void show_progress(const QString&, int) override {}

@@ -1,5 +1,6 @@
 #include "app/module_windows.h"
 
+#include "app/payroll_head_lists.h"
 #include "attendance/windows/frm_casual_worker_recruitment.h"
 #include "attendance/windows/frm_employee_attendence.h"
 #include "attendance/windows/frm_employee_inout.h"
@@ -9,6 +10,7 @@
 #include "attendance/windows/frm_leave_master.h"
 #include "attendance/windows/frm_mark_monthly_holiday.h"
 #include "common/window_registry.h"
+#include "employees/windows/employee_windows.h"
 #include "loans/windows/frm_employee_loan_requisition.h"
 #include "loans/windows/rpa_employee_loan_status.h"
 #include "payroll/windows/frm_salary_slab.h"
@@ -38,4 +40,10 @@ void register_module_windows(WindowRegistry& registry)
   add<FRM_EMPLOYEE_ROTATE_SHIFT>(registry, "FRM_EMPLOYEE_ROTATE_SHIFT");
   add<FRM_EMPLOYEE_LEAVE_REQUISITION>(registry, "FRM_EMPLOYEE_LEAVE_REQUISITION");
   add<FRM_CASUAL_WORKER_RECRUITMENT>(registry, "FRM_CASUAL_WORKER_RECRUITMENT");
+  register_employee_windows(registry, {payroll_head_lists(), make_workstation_camera});
+}
+
+std::shared_ptr<const SalaryHeadLists> payroll_head_lists()
+{
+  return std::make_shared<PayrollHeadLists>();
 }

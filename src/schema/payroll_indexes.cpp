@@ -1,4 +1,4 @@
-// Indexes of the payroll tables. Like the other derived objects they are made by every
+// Indexes of the employee and payroll tables. Like the other derived objects they are made by every
 // derived-objects run, so existing company databases get them too; each is created only when
 // missing and nothing is dropped.
 #include "schema/derived_objects.h"
@@ -28,6 +28,12 @@ DerivedObject index(double order, const char* label, const char* statement)
 QList<DerivedObject> payroll_index_objects()
 {
   return {
+    // One employee per company and code: two workstations that give a new employee the same code
+    // at the same moment cannot both save it (the second save takes the next code). Where a
+    // database already holds two employees under one code, the run reports the failure, and goes
+    // on doing so until one of them is given another code.
+    index(49, "EMPLOYEE_MASTER_CODE",
+          "CREATE UNIQUE INDEX IF NOT EXISTS employee_master_code ON employee_master (company, ecode)"),
     // One regular salary row per employee and month: two workstations preparing the same month at
     // once cannot both add one. Arrear rows of a month are told apart by their period and are not
     // covered. Where a database already holds such doubles the run reports the failure.
