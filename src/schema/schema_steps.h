@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/db_connection.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,6 +15,12 @@ struct StepValues {
   int company = 0;    // the company being upgraded
   QString currency;   // its currency code (company row)
   QString version;    // the program version text being stamped
+};
+
+// A statement of a step that failed.
+struct StepFailure {
+  QString message;
+  QString sqlstate;
 };
 
 // One numbered step of the schema upgrade. Steps run in number order, each in a transaction of
@@ -29,8 +37,11 @@ struct SchemaStep {
   QString table;                                 // lower-case table it touches; empty for several
   std::function<QString(const StepValues&)> sql; // unset while the step waits for a routine
   QString waiting_for;                           // the routine a waiting step needs
+  // A step that runs statements of its own over several tables (one per stock table), instead of
+  // one statement; it returns the statements that failed, each of which is recorded.
+  std::function<QList<StepFailure>(db::Connection&, const StepValues&)> run;
 
-  bool waiting() const { return !sql; }
+  bool waiting() const { return !sql && !run; }
 };
 
 // Every step known so far, in number order.
