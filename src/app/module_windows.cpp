@@ -4,6 +4,7 @@
 #include "attendance/windows/frm_leave_master.h"
 #include "common/window_registry.h"
 #include "payroll/windows/frm_salary_slab.h"
+#include "signin/windows/frm_parameters.h"
 
 namespace {
 
@@ -19,4 +20,5 @@ void register_module_windows(WindowRegistry& registry)
   add<FRM_SALARY_SLAB>(registry, "FRM_SALARY_SLAB");
   add<FRM_LEAVE_MASTER>(registry, "FRM_LEAVE_MASTER");
   add<FRM_LEAVE_ELIGIBLITY>(registry, "FRM_LEAVE_ELIGIBLITY");
+  add<FRM_PARAMETERS>(registry, "FRM_PARAMETERS");
 }

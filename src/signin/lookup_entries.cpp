@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 const db::RecordMap<LookupEntry>& lookup_entry_map()
 {
   static const db::RecordMap<LookupEntry> map =
@@ -56,6 +58,71 @@ int proposed_code(db::Connection& conn, const QString& type)
     conn.exec(QStringLiteral("SELECT COALESCE(MAX(code), 0) + 1 FROM parameter WHERE type = $1"), {Value(type)})
       .value(0, 0)
       .toInt());
+}
+
+QList<ListItem> source_items(db::Connection& conn, ListSource source)
+{
+  const auto entries_of = [&](const char* type, bool by_description) {
+    QList<ListItem> items;
+    for (const LookupEntry& e : list_entries(conn, QString::fromLatin1(type)))
+      items << ListItem{e.description.trimmed(), by_description ? e.description.trimmed() : e.abvr.trimmed()};
+    return items;
+  };
+  switch (source) {
+  case ListSource::None:
+    return {};
+  case ListSource::FormTypes:
+    return entries_of("E", false);
+  case ListSource::Departments:
+    return entries_of("D", false);
+  case ListSource::RelatedClasses:
+    return {{QStringLiteral("OTHERS"), QStringLiteral("OTHERS")}, {QStringLiteral("MEDICAL"), QStringLiteral("MEDICAL")}};
+  case ListSource::RateCategories: {
+    QList<ListItem> items = entries_of("R", true);
+    std::sort(items.begin(), items.end(), [](const ListItem& a, const ListItem& b) { return a.text < b.text; });
+    return items;
+  }
+  case ListSource::Warehouses: {
+    QList<ListItem> items;
+    for (const LookupEntry& e : list_entries(conn, QStringLiteral("F")))
+      items << ListItem{e.abvr.trimmed(), e.abvr.trimmed()};
+    return items;
+  }
+  case ListSource::Series: {
+    QList<ListItem> items;
+    QStringList seen;
+    for (const LookupEntry& e : list_entries(conn, QStringLiteral("F")))
+      for (const QString& series : series_of(e.line1) + series_of(e.line4))
+        if (!seen.contains(series)) {
+          seen << series;
+          items << ListItem{series, series};
+        }
+    return items;
+  }
+  }
+  return {};
+}
+
+QStringList unit_names(db::Connection& conn, bool from)
+{
+  const QString column = from ? QStringLiteral("description") : QStringLiteral("abvr");
+  const db::Result r = conn.exec(QStringLiteral("SELECT TRIM(%1) FROM parameter WHERE type = 'L' AND COALESCE(TRIM(%1), '') <> '' "
+                                                "GROUP BY TRIM(%1) ORDER BY MIN(code)")
+                                   .arg(column));
+  QStringList names;
+  for (int row = 0; row < r.rows(); ++row)
+    names << r.text(row, 0);
+  return names;
+}
+
+QList<ListItem> book_accounts(db::Connection& conn)
+{
+  const db::Result r = conn.exec(QStringLiteral("SELECT mcode, acname FROM acname WHERE COALESCE(control, '5') LIKE 'A0305%' "
+                                                "OR length(control) = 1 ORDER BY acname"));
+  QList<ListItem> items;
+  for (int row = 0; row < r.rows(); ++row)
+    items << ListItem{r.text(row, 1), r.text(row, 0)};
+  return items;
 }
 
 namespace {

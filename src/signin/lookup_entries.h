@@ -64,5 +64,18 @@ void reorder_entries(AppContext& ctx, const QString& type);
 // Swaps the codes of two entries (Move UP, Move DOWN), found by their rows: one transaction.
 void swap_codes(db::Connection& conn, int rowpos_a, int rowpos_b);
 
+// An item of a list the editor fills from other entries: what it shows and the key it stands for.
+struct ListItem {
+  QString text;
+  QString key;
+};
+// The items of a check-box list of the detail area.
+QList<ListItem> source_items(db::Connection& conn, ListSource source);
+// The units already converted from (`from`) or to, trimmed, each once, for the units' combos.
+QStringList unit_names(db::Connection& conn, bool from);
+// The accounts a book may belong to: bank and cash accounts (control code A0305...) and the
+// top-level accounts, by name.
+QList<ListItem> book_accounts(db::Connection& conn);
+
 // Writes a line of the work log for a change of the lookup lists.
 void log_lookup_change(AppContext& ctx, const QString& series, const QString& action_word, const QString& detail);
