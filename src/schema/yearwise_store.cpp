@@ -135,9 +135,9 @@ YearwiseResult YEARWISE_STORE_SQL(db::Connection& conn, int company, const Yearw
       for (const StockTable& t : tables) {
         run_in_savepoint(conn, t.name, for_table(s.prefix + t.name + s.suffix, t.name), s.params, result.failures);
         if (!s.second.isEmpty()) {
-          run_in_savepoint(conn, t.name, for_table(s.second, t.name), s.params, result.failures);
+          run_in_savepoint(conn, t.name, for_table(s.second, t.name), {}, result.failures);
           if (!s.third.isEmpty())
-            run_in_savepoint(conn, t.name, for_table(s.third, t.name), s.params, result.failures);
+            run_in_savepoint(conn, t.name, for_table(s.third, t.name), {}, result.failures);
         }
       }
     });

@@ -55,7 +55,7 @@ struct YearwiseStatement {
   StockTableFilter tables;
   QString second;       // mode "E": run after each table's statement ("$$$" replaced), when not empty
   QString third;        // mode "E": run after the second one, when that is not empty
-  QList<Value> params;  // mode "E": values of $1, $2... of the statements
+  QList<Value> params;  // mode "E": values of $1, $2... of each table's statement (not of the others)
 };
 
 struct YearwiseResult {

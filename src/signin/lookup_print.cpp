@@ -6,6 +6,8 @@
 #include "db/catalog.h"
 #include "signin/lookup_entries.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -66,6 +68,7 @@ bool write_lookup_list(AppContext& ctx, const LookupType& type, const QString& c
   }
   const QString rule(heading.size(), u'=');
 
+  QDir().mkpath(QFileInfo(path).absolutePath());
   AnsiTextWriter file(path);
   if (!file.open())
     return false;

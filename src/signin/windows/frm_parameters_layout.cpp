@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -60,6 +61,9 @@ void FRM_PARAMETERS::build()
     LST_PARAMETERS->addItem(item);
   }
   LST_PARAMETERS->sortItems();
+  // Every caption shows whole, whatever else the window shows beside the list.
+  LST_PARAMETERS->setMinimumWidth(LST_PARAMETERS->sizeHintForColumn(0) + 2 * LST_PARAMETERS->frameWidth()
+                                  + LST_PARAMETERS->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
   auto* types = new QVBoxLayout(FRM_PARAMETER);
   types->addWidget(LST_PARAMETERS);
   types->addWidget(new QLabel(QStringLiteral("Press <Esc> to exit list"), FRM_PARAMETER));
@@ -104,9 +108,9 @@ void FRM_PARAMETERS::build()
   right->addStretch();
   right->addWidget(FRM_BUTTON);
   auto* lists = new QHBoxLayout;
-  lists->addWidget(FRM_PARAMETER, 3);
-  lists->addWidget(FRM_PARAMETERLIST, 4);
-  lists->addLayout(right, 5);
+  lists->addWidget(FRM_PARAMETER, 0);
+  lists->addWidget(FRM_PARAMETERLIST, 1);
+  lists->addLayout(right, 2);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(LBL_PARA_HEAD);
   layout->addLayout(lists, 1);
