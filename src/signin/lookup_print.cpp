@@ -57,7 +57,7 @@ bool write_lookup_list(AppContext& ctx, const LookupType& type, const QString& c
     for (const LookupEntry& b : books)
       lines << padded(b.description, description_width) + gap + padded(b.abvr, abvr_width) + gap
                  + FORMAT_COLUMN(ctx, Value(b.line2), 9) + gap + FORMAT_COLUMN(ctx, Value(b.line3), 9) + gap
-                 + FORMAT_COLUMN(ctx, b.ldate.isValid() ? Value(b.ldate) : Value(), 9) + gap
+                 + FORMAT_COLUMN(ctx, b.ldate.isValid() ? Value(b.ldate) : Value(), 10) + gap
                  + FORMAT_COLUMN(ctx, Value(b.amt1.value_or(0)), 2);
   } else {
     heading = QStringLiteral("CODE  ") + heading_cell("Description", description_width) + gap
