@@ -124,4 +124,118 @@ TEST_F(ParameterWindow, AddsChangesReordersDeletesAndPrintsEntriesAsAUserWould)
   EXPECT_FALSE(w->FRM_PARAMETERLIST->isVisible());
 }
 
+TEST_F(ParameterWindow, MovesChallanTypesUpAndDownAndRefusesAQualityCheckThatCannotNameItsColumns)
+{
+  conn().exec(QStringLiteral("INSERT INTO parameter (type, code, description, abvr, line1, line4, line5) VALUES "
+                             "('O', 1, 'DELIVERY', 'DLV', 'NORMAL', 'MI,', '''MAIN'''), ('O', 2, 'RETURN', 'RET', 'RETURNABLE', '', ''), "
+                             "('F', 1, 'MAIN STORE', 'MAIN', 'MI', '.', ''), ('F', 2, 'RAW STORE', 'RAW', 'RI,RJ', 'RO', '')"));
+  FRM_PARAMETERS* w = open_editor();
+  ASSERT_NE(w, nullptr);
+  choose(w, QStringLiteral("Challan / Order Type"));
+  EXPECT_EQ(lines(w->LST_FORM), (QStringList{"MI", "RI", "RJ", "RO"}));
+  EXPECT_EQ(w->LST_FORM->item(0)->checkState(), Qt::Checked);
+  EXPECT_EQ(w->LST_P5->item(0)->checkState(), Qt::Checked);
+  EXPECT_EQ(w->CMB_P[0]->currentText(), QStringLiteral("NORMAL"));
+  EXPECT_EQ(w->TXT_SEQUENCE->text(), QStringLiteral("999"));
+  w->LST_PARAMETERLIST->setCurrentRow(1);
+  screenshot(QStringLiteral("frm_parameters_challan_types"));
+  click(w->BTN_UP);
+  EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT code, abvr FROM parameter WHERE type = 'O' ORDER BY code")),
+            (Rows{{"1", "RET"}, {"2", "DLV"}}));
+  EXPECT_EQ(w->LST_PARAMETERLIST->currentItem()->text(), QStringLiteral("   1 -> RETURN")) << "the moved entry stays selected";
+  click(w->BTN_DOWN);
+  EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT code, abvr FROM parameter WHERE type = 'O' ORDER BY code")),
+            (Rows{{"1", "DLV"}, {"2", "RET"}}));
+  QTest::keyClick(w->LST_PARAMETERLIST, Qt::Key_Escape);
+  settle();
+
+  // A quality check named like a fixed column of the quality-check tables is refused with a
+  // message, and nothing is saved; a sound one makes its columns.
+  choose(w, QStringLiteral("Quality Checks"));
+  EXPECT_FALSE(w->BTN_UP->isEnabled());
+  click(w->BTN_Add);
+  key_in(QStringLiteral("color"));
+  EXPECT_EQ(w->MTXT_ABVR->text(), QStringLiteral("COLOR"));
+  click(w->BTN_SAVE);
+  EXPECT_EQ(c.ui->texts().last(),
+            QStringLiteral("The column COLOR of this quality check is already a column of the quality check tables"));
+  EXPECT_EQ(column_of(conn(), QStringLiteral("SELECT count(*) FROM parameter WHERE type = '6'")), QStringList{"0"});
+  click(w->BTN_Add);
+  key_in(QStringLiteral("wet strength"));
+  w->TXT_P[0]->setFocus();
+  key_in(QStringLiteral("pass,fail"));
+  screenshot(QStringLiteral("frm_parameters_quality_check"));
+  click(w->BTN_SAVE);
+  EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT description, abvr, line1 FROM parameter WHERE type = '6'")),
+            (Rows{{"WET STRENGTH", "WETSTRENGT", "PASS,,FAIL"}}));
+  EXPECT_EQ(column_of(conn(), QStringLiteral("SELECT attname FROM pg_attribute WHERE attrelid = 'ppcorder_status'::regclass "
+                                             "AND attname LIKE 'wet%' ORDER BY attnum")),
+            (QStringList{"wet_strength", "wet_strength_date"}));
+  EXPECT_EQ(w->TXT_P[0]->text(), QStringLiteral("PASS,FAIL"));
+}
+
+TEST_F(ParameterWindow, OpeningAnEntryForEditingAsksForTheRightsAsTheButtonsDo)
+{
+  conn().exec(QStringLiteral("INSERT INTO parameter (type, code, description, abvr) VALUES ('G', 1, 'MANAGER', 'MGR')"));
+  conn().exec(QStringLiteral("INSERT INTO security (company, username, menuoption, ouse, oadd, omodify, odelete) "
+                             "VALUES (1, 'CLERK', 'Parameter', 1, 0, 0, 0)"));
+  ctx().DCMB_USERNAME = QStringLiteral("CLERK");
+  FRM_PARAMETERS* w = open_editor();
+  ASSERT_NE(w, nullptr);
+  choose(w, QStringLiteral("Employee Grade"));
+  EXPECT_FALSE(w->BTN_Add->isEnabled());
+  EXPECT_FALSE(w->BTN_MODIFY->isEnabled());
+  EXPECT_FALSE(w->BTN_SAVE->isEnabled());
+  QListWidgetItem* item = w->LST_PARAMETERLIST->item(0);
+  QTest::mouseDClick(w->LST_PARAMETERLIST->viewport(), Qt::LeftButton, {},
+                     w->LST_PARAMETERLIST->visualItemRect(item).center());
+  settle();
+  EXPECT_EQ(w->mEDIT_MODE, QStringLiteral(" ")) << "a double click is no way round the rights";
+  EXPECT_FALSE(w->BTN_SAVE->isEnabled());
+  EXPECT_FALSE(w->FRM_PARAMETERDETAILS->isEnabled());
+  w->close_window();
+  settle();
+
+  conn().exec(QStringLiteral("UPDATE security SET omodify = 1"));
+  w = open_editor();
+  ASSERT_NE(w, nullptr);
+  choose(w, QStringLiteral("Employee Grade"));
+  QTest::keyClick(w->LST_PARAMETERLIST, Qt::Key_Return);
+  settle();
+  EXPECT_EQ(w->mEDIT_MODE, QStringLiteral("M"));
+  EXPECT_TRUE(w->BTN_SAVE->isEnabled());
+  EXPECT_TRUE(w->MTXT_CODE->isReadOnly()) << "the code stays as it is";
+}
+
+TEST_F(ParameterWindow, BooksAndWarehousesShowTheirOwnFields)
+{
+  conn().exec_script(QStringLiteral(
+    "INSERT INTO acname (mcode, acname, control) VALUES ('A030501', 'CASH IN HAND', 'A030501'), ('A1', 'CAPITAL', 'A');"
+    "INSERT INTO parameter (type, code, description, abvr, line1, line2, line3, ldate, amt1) VALUES "
+    "('BOOK', 1, 'Cash Book', 'A030501', 'CB', 'Daily', 'Monthly', '20240331', 2);"
+    "INSERT INTO parameter (type, code, description, abvr, line1, line2, line3, line4) VALUES "
+    "('F', 1, 'MAIN STORE', 'MAIN', 'MI', '12 DOCK ROAD', '020-5555', 'MO');"));
+  FRM_PARAMETERS* w = open_editor();
+  ASSERT_NE(w, nullptr);
+  choose(w, QStringLiteral("Book Definition"));
+  EXPECT_TRUE(w->FRM_BOOKDETAILS->isVisible());
+  EXPECT_FALSE(w->FRM_PARAMETERDETAILS->isVisible());
+  EXPECT_EQ(w->TXT_BNAME->text(), QStringLiteral("Cash Book"));
+  EXPECT_EQ(w->CMB_ACNAME->currentText(), QStringLiteral("CASH IN HAND:;A030501"));
+  EXPECT_EQ(w->MTXT_AUTOLOCK->text(), QStringLiteral("2"));
+  screenshot(QStringLiteral("frm_parameters_books"));
+  click(w->BTN_MODIFY);
+  w->TXT_BNAME->setText(QStringLiteral("Main Cash"));
+  click(w->BTN_SAVE);
+  EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT description, abvr, line2, line3, ldate FROM parameter WHERE type = 'BOOK'")),
+            (Rows{{"Main Cash", "A030501", "Daily", "Monthly", "2024-03-31"}}));
+  QTest::keyClick(w->LST_PARAMETERLIST, Qt::Key_Escape);
+  settle();
+
+  choose(w, QStringLiteral("Factory/Warehouse"));
+  EXPECT_EQ((QStringList{w->TXT_P[0]->text(), w->TXT_P[1]->text(), w->TXT_P[2]->text(), w->TXT_P[3]->text()}),
+            (QStringList{"MI", "MO", "020-5555", "12 DOCK ROAD"}));
+  screenshot(QStringLiteral("frm_parameters_warehouses"));
+}
+
 } // namespace

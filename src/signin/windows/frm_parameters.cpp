@@ -221,9 +221,10 @@ EntryFields FRM_PARAMETERS::fields() const
   f.description = MTXT_DESCRIPTION->text();
   f.abvr = MTXT_ABVR->text();
   f.sequence = TXT_SEQUENCE->text();
+  // The first two texts and the combos are kept in upper case, as their rules leave them.
   for (int i = 0; i < 4; ++i) {
-    f.text[i] = TXT_P[i]->isVisible() || !TXT_P[i]->text().isEmpty() ? TXT_P[i]->text() : QString();
-    f.combo[i] = CMB_P[i]->isVisible() ? CMB_P[i]->currentText().trimmed() : QString();
+    f.text[i] = i < 2 ? TXT_P[i]->text().toUpper() : TXT_P[i]->text();
+    f.combo[i] = CMB_P[i]->isVisible() ? CMB_P[i]->currentText().trimmed().toUpper() : QString();
   }
   f.form_ticked = ticked(LST_FORM);
   f.p5_ticked = ticked(LST_P5);
@@ -263,7 +264,8 @@ void FRM_PARAMETERS::enable_edit_buttons(bool enabled)
   BTN_Add->setEnabled(enabled && right_granted(rights(), 0));
   BTN_MODIFY->setEnabled(enabled && right_granted(rights(), 1));
   BTN_Delete->setEnabled(enabled && right_granted(rights(), 2));
-  BTN_SAVE->setEnabled(enabled && (right_granted(rights(), 0) || right_granted(rights(), 1)));
+  // Save belongs to adding and modifying, which enable it themselves.
+  BTN_SAVE->setEnabled(false);
 }
 
 void FRM_PARAMETERS::set_details_enabled(bool enabled)

@@ -17,7 +17,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -62,8 +61,9 @@ void FRM_PARAMETERS::build()
   }
   LST_PARAMETERS->sortItems();
   // Every caption shows whole, whatever else the window shows beside the list.
-  LST_PARAMETERS->setMinimumWidth(LST_PARAMETERS->sizeHintForColumn(0) + 2 * LST_PARAMETERS->frameWidth()
-                                  + LST_PARAMETERS->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
+  LST_PARAMETERS->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+  LST_PARAMETERS->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  LST_PARAMETERS->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
   auto* types = new QVBoxLayout(FRM_PARAMETER);
   types->addWidget(LST_PARAMETERS);
   types->addWidget(new QLabel(QStringLiteral("Press <Esc> to exit list"), FRM_PARAMETER));
@@ -137,14 +137,12 @@ void FRM_PARAMETERS::build_details()
   grid->addWidget(label(GET_TEXT(ctx_, 6560, QStringLiteral("Description")), MTXT_DESCRIPTION), 1, 0);
   grid->addWidget(MTXT_DESCRIPTION, 1, 1);
   grid->addWidget(label(GET_TEXT(ctx_, 6561, QStringLiteral("Abriviation")), MTXT_ABVR), 2, 0);
+  grid->addWidget(MTXT_ABVR, 2, 1);
   LST_FORM = new QListWidget(this);
   LST_FORM->setObjectName(QStringLiteral("LST_FORM"));
   LBL_FORM = label(QString(), LST_FORM);
-  auto* abvr_row = new QVBoxLayout;
-  abvr_row->addWidget(MTXT_ABVR);
-  abvr_row->addWidget(LST_FORM);
-  grid->addLayout(abvr_row, 2, 1);
   grid->addWidget(LBL_FORM, 3, 0, Qt::AlignTop);
+  grid->addWidget(LST_FORM, 3, 1);
   for (int i = 0; i < 4; ++i) {
     TXT_P[i] = text_field(QStringLiteral("TXT_P%1").arg(i + 1), 0, Field::AnyText);
     width_for(TXT_P[i], 40);
@@ -187,7 +185,9 @@ void FRM_PARAMETERS::build_book()
   TXT_BkLkNo = text_field(QStringLiteral("TXT_BkLkNo"), 6, Field::Number);
   TXT_BkLkNo->setEchoMode(QLineEdit::Password);
   TXT_BkLkNo->setEnabled(false);
-  auto* grid = new QGridLayout(FRM_BOOKDETAILS);
+  auto* book = new QVBoxLayout(FRM_BOOKDETAILS);
+  auto* grid = new QGridLayout;
+  book->addLayout(grid);
   grid->addWidget(label(text(6541, "Book Name :"), TXT_BNAME), 0, 0);
   grid->addWidget(TXT_BNAME, 0, 1);
   grid->addWidget(label(text(6542, "Associated Account :"), CMB_ACNAME), 1, 0);
@@ -195,12 +195,12 @@ void FRM_PARAMETERS::build_book()
   grid->addWidget(label(text(6543, "Voucher Series : "), TXT_VSERIES), 2, 0);
   grid->addWidget(TXT_VSERIES, 2, 1);
   auto* kinds = new QGroupBox(text(6544, "Book Type"), FRM_BOOKDETAILS);
-  auto* kinds_layout = new QGridLayout(kinds);
+  auto* kinds_layout = new QVBoxLayout(kinds);
   for (const Option& o : kBookTypes) {
     auto* option = new QRadioButton(text(o.number, o.caption), kinds);
     option->setObjectName(QStringLiteral("OPT_BOOKTYPE"));
     option->setProperty("tag", QString::fromLatin1(o.tag));
-    kinds_layout->addWidget(option, OPT_BOOKTYPE.size() / 2, OPT_BOOKTYPE.size() % 2);
+    kinds_layout->addWidget(option);
     OPT_BOOKTYPE << option;
   }
   auto* numbering = new QGroupBox(text(6551, "Voucher Numbering"), FRM_BOOKDETAILS);
@@ -219,12 +219,14 @@ void FRM_PARAMETERS::build_book()
   lock_layout->addWidget(MTXT_AUTOLOCK, 1, 1);
   lock_layout->addWidget(label(text(6557, "Lock Code"), TXT_BkLkNo), 2, 0);
   lock_layout->addWidget(TXT_BkLkNo, 2, 1);
+  lock_layout->setRowStretch(3, 1);
   auto* options = new QHBoxLayout;
   options->addWidget(kinds);
   options->addWidget(numbering);
   options->addWidget(lock);
-  grid->addLayout(options, 3, 0, 1, 2);
-  grid->setColumnStretch(1, 1);
+  options->addStretch();
+  book->addLayout(options);
+  grid->setColumnStretch(2, 1);
 }
 
 void FRM_PARAMETERS::reset_details()
