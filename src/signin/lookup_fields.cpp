@@ -95,7 +95,7 @@ LookupEntry entry_from_fields(const LookupType& t, const EntryFields& f, const Q
     std::swap(text[1], text[3]);
     sequence = corporates.size() == 1 ? corporates.first().number : 0;
     for (const Corporate& c : corporates)
-      if (c.abvr == combo[2])
+      if (c.abvr.compare(combo[2], Qt::CaseInsensitive) == 0)
         sequence = c.number;
   } else if (is(t, "H")) {
     text[0] = comma_terminated(f.form_ticked);
