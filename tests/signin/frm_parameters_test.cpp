@@ -238,4 +238,14 @@ TEST_F(ParameterWindow, BooksAndWarehousesShowTheirOwnFields)
   screenshot(QStringLiteral("frm_parameters_warehouses"));
 }
 
+TEST_F(ParameterWindow, TripTypesNeedRateCategoriesFirst)
+{
+  FRM_PARAMETERS* w = open_editor();
+  ASSERT_NE(w, nullptr);
+  choose(w, QStringLiteral("Trip Types"));
+  EXPECT_EQ(c.ui->texts(), QStringList{"Rate Types Not Defined"});
+  EXPECT_EQ(frame_count(), 0) << "the editor closes";
+  EXPECT_TRUE(main_window().menu_item(QStringLiteral("MENU_PARAMETERS"))->isEnabled());
+}
+
 } // namespace

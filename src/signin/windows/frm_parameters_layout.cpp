@@ -19,6 +19,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <span>
+
 namespace {
 
 struct Option {
@@ -194,24 +196,22 @@ void FRM_PARAMETERS::build_book()
   grid->addWidget(CMB_ACNAME, 1, 1);
   grid->addWidget(label(text(6543, "Voucher Series : "), TXT_VSERIES), 2, 0);
   grid->addWidget(TXT_VSERIES, 2, 1);
-  auto* kinds = new QGroupBox(text(6544, "Book Type"), FRM_BOOKDETAILS);
-  auto* kinds_layout = new QVBoxLayout(kinds);
-  for (const Option& o : kBookTypes) {
-    auto* option = new QRadioButton(text(o.number, o.caption), kinds);
-    option->setObjectName(QStringLiteral("OPT_BOOKTYPE"));
-    option->setProperty("tag", QString::fromLatin1(o.tag));
-    kinds_layout->addWidget(option);
-    OPT_BOOKTYPE << option;
-  }
-  auto* numbering = new QGroupBox(text(6551, "Voucher Numbering"), FRM_BOOKDETAILS);
-  auto* numbering_layout = new QVBoxLayout(numbering);
-  for (const Option& o : kNumbering) {
-    auto* option = new QRadioButton(text(o.number, o.caption), numbering);
-    option->setObjectName(QStringLiteral("OPT_BOOKNUMBERING"));
-    option->setProperty("tag", QString::fromLatin1(o.tag));
-    numbering_layout->addWidget(option);
-    OPT_BOOKNUMBERING << option;
-  }
+  // A frame of option buttons, each with its tag (what is saved when it is chosen).
+  const auto option_frame = [&](int number, const char* caption, const char* name, std::span<const Option> options,
+                                QList<QRadioButton*>& buttons) {
+    auto* frame = new QGroupBox(text(number, caption), FRM_BOOKDETAILS);
+    auto* column = new QVBoxLayout(frame);
+    for (const Option& o : options) {
+      auto* option = new QRadioButton(text(o.number, o.caption), frame);
+      option->setObjectName(QString::fromLatin1(name));
+      option->setProperty("tag", QString::fromLatin1(o.tag));
+      column->addWidget(option);
+      buttons << option;
+    }
+    return frame;
+  };
+  QGroupBox* kinds = option_frame(6544, "Book Type", "OPT_BOOKTYPE", kBookTypes, OPT_BOOKTYPE);
+  QGroupBox* numbering = option_frame(6551, "Voucher Numbering", "OPT_BOOKNUMBERING", kNumbering, OPT_BOOKNUMBERING);
   auto* lock = new QGroupBox(text(6555, "Lock"), FRM_BOOKDETAILS);
   auto* lock_layout = new QGridLayout(lock);
   lock_layout->addWidget(DTP_BOOKLOCK, 0, 0, 1, 2);
