@@ -35,10 +35,9 @@ struct SchemaStep {
   int number = 0;
   Kind kind = Kind::Layout;
   QString table;                                 // lower-case table it touches; empty for several
-  std::function<QString(const StepValues&)> sql; // unset while the step waits for a routine
-  QString waiting_for;                           // the routine a waiting step needs
-  // A step that runs statements of its own over several tables (one per stock table), instead of
-  // one statement; it returns the statements that failed, each of which is recorded.
+  std::function<QString(const StepValues&)> sql; // the step's statement
+  // Instead of one statement, a step may run statements of its own over several tables (one per
+  // stock table); it returns the statements that failed, each of which is recorded.
   std::function<QList<StepFailure>(db::Connection&, const StepValues&)> run;
 
   bool waiting() const { return !sql && !run; }

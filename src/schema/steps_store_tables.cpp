@@ -63,18 +63,19 @@ QList<SchemaStep> month_conversion(int first_number, const QString& column, cons
 {
   const QString old = QStringLiteral("old_") + column;
   const QString text = column_is_text(column);
-  QList<SchemaStep> steps;
-  int n = first_number;
-  steps << per_store(n++, Kind::Layout, only_when(text, QStringLiteral("ALTER TABLE $$$ ADD COLUMN IF NOT EXISTS %1 varchar(20)").arg(old)))
-        << per_store(n++, Kind::Fill,
-                     only_when(text, QStringLiteral("UPDATE $$$ SET %1 = %2 WHERE NOT %3 AND %4")
-                                       .arg(old, column, is_blank(column), is_blank(old))))
-        << per_store(n++, Kind::Fill, only_when(text, QStringLiteral("UPDATE $$$ SET %1 = NULL").arg(column)));
+  QList<SchemaStep> steps{
+    per_store(first_number, Kind::Layout,
+              only_when(text, QStringLiteral("ALTER TABLE $$$ ADD COLUMN IF NOT EXISTS %1 varchar(20)").arg(old))),
+    per_store(first_number + 1, Kind::Fill,
+              only_when(text, QStringLiteral("UPDATE $$$ SET %1 = %2 WHERE NOT %3 AND %4")
+                                .arg(old, column, is_blank(column), is_blank(old)))),
+    per_store(first_number + 2, Kind::Fill, only_when(text, QStringLiteral("UPDATE $$$ SET %1 = NULL").arg(column))),
+  };
   if (!before_type_change.isEmpty())
-    steps << per_store(n++, Kind::Layout, only_when(text, before_type_change));
-  steps << per_store(n++, Kind::Layout,
-                     only_when(text, QStringLiteral("ALTER TABLE $$$ ALTER COLUMN %1 TYPE timestamp(0) USING NULL").arg(column)))
-        << per_store(n++, Kind::Fill,
+    steps << per_store(first_number + steps.size(), Kind::Layout, only_when(text, before_type_change));
+  steps << per_store(first_number + steps.size(), Kind::Layout,
+                     only_when(text, QStringLiteral("ALTER TABLE $$$ ALTER COLUMN %1 TYPE timestamp(0) USING NULL").arg(column)));
+  steps << per_store(first_number + steps.size(), Kind::Fill,
                      only_when(has_column(old),
                                QStringLiteral("UPDATE $$$ SET %1 = to_date(substr(%2, 4, 4) || substr(%2, 1, 2) || '%3', "
                                               "'YYYYMMDD') WHERE %1 IS NULL AND %2 ~ '^(0[1-9]|1[0-2])/[0-9]{4}$'")

@@ -96,7 +96,7 @@ bool column_holds_values(db::Connection& conn, const QString& table, const QStri
 bool quality_check_used(db::Connection& conn, const QString& description)
 {
   const QString column = schema::qc_column_name(description);
-  for (const QString table : {QStringLiteral("ppcorder_status"), QStringLiteral("ppmstyle_qc")})
+  for (const QString& table : {QStringLiteral("ppcorder_status"), QStringLiteral("ppmstyle_qc")})
     if (column_holds_values(conn, table, column, QStringLiteral("COALESCE(TRIM(%1::text), '') <> ''")))
       return true;
   return false;
