@@ -14,6 +14,7 @@
 #include "loans/windows/frm_employee_loan_requisition.h"
 #include "loans/windows/rpa_employee_loan_status.h"
 #include "payroll/windows/frm_salary_slab.h"
+#include "signin/windows/frm_parameters.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ void register_module_windows(WindowRegistry& registry)
   add<FRM_EMPLOYEE_ROTATE_SHIFT>(registry, "FRM_EMPLOYEE_ROTATE_SHIFT");
   add<FRM_EMPLOYEE_LEAVE_REQUISITION>(registry, "FRM_EMPLOYEE_LEAVE_REQUISITION");
   add<FRM_CASUAL_WORKER_RECRUITMENT>(registry, "FRM_CASUAL_WORKER_RECRUITMENT");
+  add<FRM_PARAMETERS>(registry, "FRM_PARAMETERS");
   register_employee_windows(registry, {payroll_head_lists(), make_workstation_camera});
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/db_connection.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -15,6 +17,12 @@ struct StepValues {
   QString version;    // the program version text being stamped
 };
 
+// A statement of a step that failed.
+struct StepFailure {
+  QString message;
+  QString sqlstate;
+};
+
 // One numbered step of the schema upgrade. Steps run in number order, each in a transaction of
 // its own, on every run; they are written so that a step that has nothing left to do succeeds
 // without changing anything.
@@ -27,10 +35,12 @@ struct SchemaStep {
   int number = 0;
   Kind kind = Kind::Layout;
   QString table;                                 // lower-case table it touches; empty for several
-  std::function<QString(const StepValues&)> sql; // unset while the step waits for a routine
-  QString waiting_for;                           // the routine a waiting step needs
+  std::function<QString(const StepValues&)> sql; // the step's statement
+  // Instead of one statement, a step may run statements of its own over several tables (one per
+  // stock table); it returns the statements that failed, each of which is recorded.
+  std::function<QList<StepFailure>(db::Connection&, const StepValues&)> run;
 
-  bool waiting() const { return !sql; }
+  bool waiting() const { return !sql && !run; }
 };
 
 // Every step known so far, in number order.

@@ -136,7 +136,7 @@ TEST_F(BeforeUpgrade, NarrowingThatWouldCutAValueFailsAndKeepsTheWidth)
   EXPECT_EQ(report.failures[0].step, 263);
 }
 
-TEST(StepList, NumbersAreUniqueAndPerStoreStepsWait)
+TEST(StepList, NumbersAreUniqueAndNoStepWaits)
 {
   QList<int> numbers;
   int waiting = 0;
@@ -144,12 +144,10 @@ TEST(StepList, NumbersAreUniqueAndPerStoreStepsWait)
     EXPECT_FALSE(numbers.contains(s.number)) << s.number;
     EXPECT_TRUE(numbers.isEmpty() || numbers.last() < s.number) << s.number;
     numbers << s.number;
-    if (s.waiting()) {
+    if (s.waiting())
       ++waiting;
-      EXPECT_EQ(s.waiting_for, QStringLiteral("YEARWISE_STORE_SQL")) << s.number;
-    }
   }
-  EXPECT_EQ(waiting, 24);
+  EXPECT_EQ(waiting, 0);
   EXPECT_TRUE(numbers.contains(337));
 }
 
