@@ -46,8 +46,13 @@ namespace step_sql {
 // Adds all the columns ("name type") in one go when none of them exists; does nothing when all
 // exist; fails when only some exist, so that a half-made change is seen and not papered over.
 QString add_columns(const QString& table, const QStringList& columns);
-// Sets a column's type (width), whatever it was.
+// Sets a column's type (width), whatever it was; a column that has it already is not touched.
 QString alter_type(const QString& table, const QString& column, const QString& type);
+// Widens a text column to varchar(width); one that is as wide or wider (or unbounded) is left
+// alone, so that a later, wider step is not undone on every run.
+QString widen_text(const QString& table, const QString& column, int width);
+// Drops a column when the table has it.
+QString drop_column(const QString& table, const QString& column);
 // True in SQL when a text column is Null or blank (SQL Server compares without trailing blanks).
 QString is_blank(const QString& column);
 } // namespace step_sql

@@ -1,6 +1,7 @@
 // A new company database is made from the base tables and the schema upgrade; these tests pin the
 // layout that every table the upgrade touches ends up with.
 #include "schema_fixture.h"
+#include "support/result_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -187,15 +188,10 @@ TEST_F(NewCompanyLayout, DroppedColumnIsGone)
 TEST_F(NewCompanyLayout, CompanyRowIsFilledAndStamped)
 {
   db::Connection conn = scratch->connect();
-  const db::Result row = conn.exec(QStringLiteral(
-    "SELECT version, currency, note_name, coin_name, ask_currency, company_dsn FROM brimvaletta WHERE company = 1"));
-  ASSERT_EQ(row.rows(), 1);
-  EXPECT_EQ(row.text(0, 0), QStringLiteral(" 3. 1. -"));
-  EXPECT_EQ(row.text(0, 1), QStringLiteral("INR"));
-  EXPECT_EQ(row.text(0, 2), QStringLiteral("Rupees"));
-  EXPECT_EQ(row.text(0, 3), QStringLiteral("Paise"));
-  EXPECT_EQ(row.text(0, 4), QStringLiteral("0"));
-  EXPECT_EQ(row.text(0, 5), QStringLiteral("PAY-L"));
+  EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT version, currency, note_name, coin_name, ask_currency, company_dsn "
+                                         "FROM brimvaletta WHERE company = 1")),
+            (Rows{{QStringLiteral(" 3. 1. -"), QStringLiteral("INR"), QStringLiteral("Rupees"), QStringLiteral("Paise"),
+                   QStringLiteral("0"), QStringLiteral("PAY-L")}}));
   EXPECT_EQ(conn.exec(QStringLiteral("SELECT 1 FROM financial_year WHERE company = 1 AND year_from = '20230401'")).rows(), 1);
   EXPECT_EQ(conn.exec(QStringLiteral("SELECT 1 FROM bottle_control WHERE company = 1")).rows(), 1);
 }
