@@ -4,6 +4,7 @@
 #include "attendance/windows/frm_leave_master.h"
 #include "common/window_registry.h"
 #include "payroll/windows/frm_salary_slab.h"
+#include "payroll/windows/frm_salary_structure.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ template <typename Window> void add(WindowRegistry& registry, const char* name)
 void register_module_windows(WindowRegistry& registry)
 {
   add<FRM_SALARY_SLAB>(registry, "FRM_SALARY_SLAB");
+  add<FRM_SALARY_STRUCTURE>(registry, "FRM_SALARY_STRUCTURE");
   add<FRM_LEAVE_MASTER>(registry, "FRM_LEAVE_MASTER");
   add<FRM_LEAVE_ELIGIBLITY>(registry, "FRM_LEAVE_ELIGIBLITY");
 }

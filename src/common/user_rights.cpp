@@ -61,6 +61,17 @@ QString window_rights(AppContext& ctx, const QString& menu_caption)
   return is_supervisor(ctx.DCMB_USERNAME) ? QStringLiteral("111") : GET_USER_RIGHTS(ctx, menu_caption);
 }
 
+bool may_use(AppContext& ctx, const QString& menu_caption)
+{
+  if (is_supervisor(ctx.DCMB_USERNAME))
+    return true;
+  const db::Result r = ctx.CS_BRIMVALETTA.exec(
+    QStringLiteral("SELECT count(*), count(*) FILTER (WHERE (menuoption ILIKE $3 OR alias ILIKE $3) AND ouse = 1) "
+                   "FROM security WHERE company = $1 AND upper(trim(username)) = upper(trim($2))"),
+    {Value(ctx.mCOMPANY_NUMBER), Value(ctx.DCMB_USERNAME), Value(menu_caption)});
+  return r.value(0, 0).toInt() == 0 || r.value(0, 1).toInt() > 0;
+}
+
 void SET_MENU_SECURITY(AppContext& ctx, bool user_has_rows, const QString& user_name, QList<MenuSecurityItem>& items)
 {
   if (is_supervisor(user_name) || !user_has_rows || ctx.APP_NAME.isEmpty())

@@ -31,6 +31,10 @@ struct MenuSecurityItem {
 void SET_MENU_SECURITY(AppContext& ctx, bool user_has_rows, const QString& user_name,
                        QList<MenuSecurityItem>& items);
 
+// True when the user may use a menu option's window: SUPERVISOR, a user whom the menus do not
+// restrict (no rows at all), or a row for the option that allows its use.
+bool may_use(AppContext& ctx, const QString& menu_caption);
+
 // True for the user who has every right.
 inline bool is_supervisor(const QString& user_name) { return user_name == QLatin1String("SUPERVISOR"); }
 

@@ -5,7 +5,7 @@
 #include "common/sql_dialect.h"
 #include "common/system_log.h"
 #include "employees/audit_stamp.h"
-#include "employees/table_columns.h"
+#include "db/catalog.h"
 #include "payroll/arrear_work.h"
 #include "payroll/salary_columns.h"
 #include "payroll/salary_row.h"
@@ -102,7 +102,7 @@ int transfer_arrear(AppContext& ctx, ArrearWorkTable& work)
                               {QStringLiteral("spaid"), Value()},    {QStringLiteral("spaidac"), Value()}};
   for (int i = 0; i < audit_columns().size(); ++i)
     values.insert(audit_columns()[i], audit_values(stamp)[i]);
-  const QStringList columns = table_columns(conn, kSalaryTable);
+  const QStringList columns = db::catalog::column_names(conn, kSalaryTable);
   for (auto it = values.begin(); it != values.end();)
     it = columns.contains(it.key()) ? std::next(it) : values.erase(it);
 

@@ -6,7 +6,7 @@
 #include "common/sql_dialect.h"
 #include "common/value_format.h"
 #include "employees/audit_stamp.h"
-#include "employees/table_columns.h"
+#include "db/catalog.h"
 #include "payroll/engine_compute.h"
 #include "payroll/engine_formulas.h"
 #include "payroll/engine_sql.h"
@@ -49,7 +49,7 @@ QString earlier_arrears_refusal(AppContext& ctx, const QString& ecode, const Arr
 // back yet; none when the employee has no salary row in those months.
 std::optional<double> unpaid_leave_days(db::Connection& conn, const QList<Value>& params)
 {
-  if (!has_column(conn, kSalaryTable, QStringLiteral("lop")) || !has_column(conn, kSalaryTable, QStringLiteral("wrk")))
+  if (!db::catalog::has_column(conn, kSalaryTable, QStringLiteral("lop")) || !db::catalog::has_column(conn, kSalaryTable, QStringLiteral("wrk")))
     return std::nullopt;
   const db::Result r = conn.exec(
     QStringLiteral("SELECT count(*) FILTER (WHERE COALESCE(salarytype, 'A') = 'A' AND mth BETWEEN $3 AND $4), "
@@ -149,7 +149,7 @@ QMap<QString, Value> work_row_values(AppContext& ctx, MonthData& month, const Em
   const bool leave = p.kind == ArrearKind::Leave;
   QSet<QString> text_columns;
   QSet<QString> columns;
-  for (const TableColumn& c : table_column_list(ctx.CS_BRIMVALETTA, kSalaryTable)) {
+  for (const db::catalog::Column& c : db::catalog::columns(ctx.CS_BRIMVALETTA, kSalaryTable)) {
     columns.insert(c.name);
     if (c.is_text())
       text_columns.insert(c.name);
@@ -269,7 +269,7 @@ void copy_salary_row(db::Connection& conn, const QString& from, const QString& t
   QStringList names;
   QStringList expressions;
   QList<Value> params{Value(rowpos)};
-  for (const QString& column : table_columns(conn, kSalaryTable)) {
+  for (const QString& column : db::catalog::column_names(conn, kSalaryTable)) {
     // Each table numbers its own rows.
     if (column == QLatin1String("rowpos"))
       continue;

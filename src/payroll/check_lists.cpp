@@ -22,6 +22,16 @@ const ReportCell kBlank{};
 
 } // namespace
 
+QStringList lookup_descriptions(AppContext& ctx, const QString& type)
+{
+  const db::Result r = ctx.CS_BRIMVALETTA.exec(
+    QStringLiteral("SELECT description FROM parameter WHERE type = $1 ORDER BY code"), {Value(type)});
+  QStringList list;
+  for (int row = 0; row < r.rows(); ++row)
+    list << r.text(row, 0);
+  return list;
+}
+
 QString monthly_entry_check_list_path() { return install_path(QStringLiteral("REPORTS/MONTHLY_CHECK_LIST_ENTRY.TXT")); }
 
 QString overtime_check_list_path() { return install_path(QStringLiteral("REPORTS/OverTimeCheckList.TXT")); }

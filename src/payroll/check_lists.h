@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 struct AppContext;
 
@@ -26,6 +27,10 @@ bool write_monthly_entry_check_list(AppContext& ctx, const QDate& month, const C
 // amounts from the day record, on the basic salary of the latest revision. When no employee has
 // overtime terms nothing is written and `nobody` says so. False when the file was not written.
 bool write_overtime_check_list(AppContext& ctx, const QDate& month, const QString& path, QString* nobody);
+
+// The descriptions of a lookup list (PARAMETER of the type: "D" departments, "N" categories, "G"
+// grades, "J" levels), in code order.
+QStringList lookup_descriptions(AppContext& ctx, const QString& type);
 
 // Where the two lists are written: the REPORTS folder of the install folder.
 QString monthly_entry_check_list_path();

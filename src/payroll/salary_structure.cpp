@@ -2,7 +2,7 @@
 
 #include "common/app_context.h"
 #include "common/dates.h"
-#include "employees/table_columns.h"
+#include "db/catalog.h"
 #include "payroll/engine_formulas.h"
 #include "payroll/engine_settings.h"
 #include "payroll/salary_columns.h"
@@ -88,9 +88,16 @@ QStringList head_type_captions()
   return captions;
 }
 
-QList<SalaryHead> company_heads(db::Connection& conn, int company)
+Recordset salary_structure_list(db::Connection& conn, int company)
 {
-  return read_heads(conn, QStringLiteral("company = $1 ORDER BY tp, code, wef, rowpos"), {Value(company)});
+  return Recordset::open(conn,
+                         QStringLiteral("SELECT wef AS \"Effective From\", wet AS \"Valid Upto\", CASE tp WHEN 'A' THEN "
+                                        "'Basic Salary' WHEN 'B' THEN 'Allowance' WHEN 'C' THEN 'Reimbursement' WHEN 'E' "
+                                        "THEN 'Perks' WHEN 'D' THEN 'Deduction' ELSE 'Employer Contribution' END AS \"Type\", "
+                                        "code AS \"Sequence\", COALESCE(NULLIF(nature, ''), 'Salary') AS \"Nature of Head\", "
+                                        "description AS \"Payment Head\", COALESCE(col_name, description) AS \"Display Name\", "
+                                        "rowpos FROM pay_salary_structure WHERE company = $1 ORDER BY tp, code, wef, rowpos"),
+                         ado::LockReadOnly, {Value(company)});
 }
 
 QList<AccountChoice> salary_head_accounts(db::Connection& conn)
@@ -119,7 +126,7 @@ QString formula_test_problem(AppContext& ctx, const SalaryHead& head, FormulaFie
     return {};
   // One row of Nulls with the salary row's columns; a new head's own column is not one of them yet.
   QString probe = QStringLiteral("$1::integer AS brim_formula_probe");
-  if (db::is_safe_identifier(head.description) && !has_column(conn, kSalaryTable, head.description))
+  if (db::is_safe_identifier(head.description) && !db::catalog::has_column(conn, kSalaryTable, head.description))
     probe += QStringLiteral(", NULL::numeric AS %1").arg(head.description.toLower());
   // A statement of its own with its value bound: the text can never carry a second statement
   // that would end the read-only transaction.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/db_connection.h"
+#include "db/recordset.h"
 #include "payroll/salary_head.h"
 
 #include <QList>
@@ -19,8 +20,10 @@ QString head_type_letter(const QString& caption);
 // The type captions in the order of the list.
 QStringList head_type_captions();
 
-// The company's heads in the order of the window's list: type, sequence, start of validity.
-QList<SalaryHead> company_heads(db::Connection& conn, int company);
+// The company's heads in the order of the window's list (type, sequence, start of validity): start,
+// end, type caption, sequence, nature, name and print name shown, the key after them.
+inline constexpr int kStructureListShownColumns = 7;
+Recordset salary_structure_list(db::Connection& conn, int company);
 
 // An account a head may post to: the payable and contra accounts are taken from the accounts of
 // the salary, payable and employee groups, by name.
