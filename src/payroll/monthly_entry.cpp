@@ -48,14 +48,14 @@ MonthlyEntrySource monthly_entry_source(int company, const QDate& month, const Q
   for (const SalaryHead& h : heads)
     if (db::is_safe_identifier(h.description))
       columns += QStringLiteral(", s.%1 AS %2").arg(h.description.toLower(), quoted_alias(h.print_name()));
-  return {QStringLiteral("SELECT m.ecode, rtrim(m.fname) || ' ' || rtrim(COALESCE(m.mname, '')) || ' ' || "
-                         "rtrim(COALESCE(m.lname, '')) AS name, m.edesignation AS \"Designation\", "
+  return {QStringLiteral("SELECT m.ecode AS \"Code\", rtrim(m.fname) || ' ' || rtrim(COALESCE(m.mname, '')) || ' ' || "
+                         "rtrim(COALESCE(m.lname, '')) AS \"Name\", m.edesignation AS \"Designation\", "
                          "m.edepartment AS \"Department\", m.ecategory AS \"Category\", m.wdoff AS \"Off Day\"%1 "
                          "FROM employee_master m LEFT JOIN employee_salary s ON s.company = m.company AND "
                          "s.ecode = m.ecode AND s.mth = $2 AND COALESCE(s.salarytype, 'A') = 'A' "
                          "WHERE m.company = $1 AND ")
             .arg(columns)
-            + active_in_month_sql(QStringLiteral("m"), 2, 3) + QStringLiteral(" ORDER BY name, m.ecode"),
+            + active_in_month_sql(QStringLiteral("m"), 2, 3) + QStringLiteral(" ORDER BY \"Name\", m.ecode"),
           {Value(company), Value(first), Value(first.addDays(DAYS_IN_MONTH(first) - 1))}};
 }
 
