@@ -3,6 +3,7 @@
 #include "attendance/windows/frm_leave_eligiblity.h"
 #include "attendance/windows/frm_leave_master.h"
 #include "common/window_registry.h"
+#include "payroll/windows/frm_employee_arrear_payable.h"
 #include "payroll/windows/frm_employee_monthly_entry.h"
 #include "payroll/windows/frm_salary_slab.h"
 #include "payroll/windows/frm_salary_structure.h"
@@ -21,6 +22,7 @@ void register_module_windows(WindowRegistry& registry)
   add<FRM_SALARY_SLAB>(registry, "FRM_SALARY_SLAB");
   add<FRM_SALARY_STRUCTURE>(registry, "FRM_SALARY_STRUCTURE");
   add<FRM_EMPLOYEE_MONTHLY_ENTRY>(registry, "FRM_EMPLOYEE_MONTHLY_ENTRY");
+  add<FRM_EMPLOYEE_ARREAR_PAYABLE>(registry, "FRM_EMPLOYEE_ARREAR_PAYABLE");
   add<FRM_LEAVE_MASTER>(registry, "FRM_LEAVE_MASTER");
   add<FRM_LEAVE_ELIGIBLITY>(registry, "FRM_LEAVE_ELIGIBLITY");
 }
