@@ -7,6 +7,7 @@
 #include "payroll/windows/frm_employee_monthly_entry.h"
 #include "payroll/windows/frm_salary_slab.h"
 #include "payroll/windows/frm_salary_structure.h"
+#include "payroll/windows/rpa_check_lists.h"
 
 namespace {
 
@@ -23,6 +24,8 @@ void register_module_windows(WindowRegistry& registry)
   add<FRM_SALARY_STRUCTURE>(registry, "FRM_SALARY_STRUCTURE");
   add<FRM_EMPLOYEE_MONTHLY_ENTRY>(registry, "FRM_EMPLOYEE_MONTHLY_ENTRY");
   add<FRM_EMPLOYEE_ARREAR_PAYABLE>(registry, "FRM_EMPLOYEE_ARREAR_PAYABLE");
+  add<RPA_MONTHLY_ENTRY_CHECK_LIST>(registry, "RPA_MONTHLY_ENTRY_CHECK_LIST");
+  add<RPA_OVER_TIME_CHECK_LIST>(registry, "RPA_OVER_TIME_CHECK_LIST");
   add<FRM_LEAVE_MASTER>(registry, "FRM_LEAVE_MASTER");
   add<FRM_LEAVE_ELIGIBLITY>(registry, "FRM_LEAVE_ELIGIBLITY");
 }
