@@ -3,6 +3,8 @@
 #include "attendance/windows/frm_leave_eligiblity.h"
 #include "attendance/windows/frm_leave_master.h"
 #include "common/window_registry.h"
+#include "loans/windows/frm_employee_loan_requisition.h"
+#include "loans/windows/rpa_employee_loan_status.h"
 #include "payroll/windows/frm_employee_arrear_payable.h"
 #include "payroll/windows/frm_employee_monthly_entry.h"
 #include "payroll/windows/frm_salary_slab.h"
@@ -28,4 +30,9 @@ void register_module_windows(WindowRegistry& registry)
   add<RPA_OVER_TIME_CHECK_LIST>(registry, "RPA_OVER_TIME_CHECK_LIST");
   add<FRM_LEAVE_MASTER>(registry, "FRM_LEAVE_MASTER");
   add<FRM_LEAVE_ELIGIBLITY>(registry, "FRM_LEAVE_ELIGIBLITY");
+  // One loan window, in the mode of the item that opens it.
+  for (const LoanMode mode : {LoanMode::Requisition, LoanMode::Approval, LoanMode::Cash})
+    registry.add_for_item(loan_mode_layout(mode).menu_item, QStringLiteral("FRM_EMPLOYEE_LOAN_REQUISITION"),
+                          [mode](AppContext& ctx) -> QWidget* { return new FRM_EMPLOYEE_LOAN_REQUISITION(ctx, mode); });
+  add<RPA_EMPLOYEE_LOAN_STATUS>(registry, "RPA_EMPLOYEE_LOAN_STATUS");
 }
