@@ -13,7 +13,11 @@
 #include "employees/windows/employee_windows.h"
 #include "loans/windows/frm_employee_loan_requisition.h"
 #include "loans/windows/rpa_employee_loan_status.h"
+#include "payroll/windows/frm_employee_arrear_payable.h"
+#include "payroll/windows/frm_employee_monthly_entry.h"
 #include "payroll/windows/frm_salary_slab.h"
+#include "payroll/windows/frm_salary_structure.h"
+#include "payroll/windows/rpa_check_lists.h"
 #include "signin/windows/frm_parameters.h"
 
 namespace {
@@ -28,6 +32,11 @@ template <typename Window> void add(WindowRegistry& registry, const char* name)
 void register_module_windows(WindowRegistry& registry)
 {
   add<FRM_SALARY_SLAB>(registry, "FRM_SALARY_SLAB");
+  add<FRM_SALARY_STRUCTURE>(registry, "FRM_SALARY_STRUCTURE");
+  add<FRM_EMPLOYEE_MONTHLY_ENTRY>(registry, "FRM_EMPLOYEE_MONTHLY_ENTRY");
+  add<FRM_EMPLOYEE_ARREAR_PAYABLE>(registry, "FRM_EMPLOYEE_ARREAR_PAYABLE");
+  add<RPA_MONTHLY_ENTRY_CHECK_LIST>(registry, "RPA_MONTHLY_ENTRY_CHECK_LIST");
+  add<RPA_OVER_TIME_CHECK_LIST>(registry, "RPA_OVER_TIME_CHECK_LIST");
   add<FRM_LEAVE_MASTER>(registry, "FRM_LEAVE_MASTER");
   add<FRM_LEAVE_ELIGIBLITY>(registry, "FRM_LEAVE_ELIGIBLITY");
   // One loan window, in the mode of the item that opens it.

@@ -44,6 +44,10 @@ const QStringList& rights_without_window();
 // gives no right.
 bool HAS_RIGHT(AppContext& ctx, const QString& option);
 
+// True when the user may use a menu option's window: SUPERVISOR, a user whom the menus do not
+// restrict (no rows at all), or a row for the option that allows its use.
+bool may_use(AppContext& ctx, const QString& menu_caption);
+
 // True for the user who has every right.
 inline bool is_supervisor(const QString& user_name) { return user_name == QLatin1String("SUPERVISOR"); }
 

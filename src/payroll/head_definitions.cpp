@@ -85,13 +85,6 @@ void add_head_columns(db::Connection& conn, const SalaryHead& head)
   alter_salary_table(conn, kSalaryTable, action);
 }
 
-int next_code(db::Connection& conn, const QString& tp)
-{
-  const db::Result r =
-    conn.exec(QStringLiteral("SELECT COALESCE(MAX(code), 0) + 1 FROM pay_salary_structure WHERE tp = $1"), {Value(tp)});
-  return static_cast<int>(r.value(0, 0).toInt());
-}
-
 // Heads whose formula or procedure call names the column as a whole word.
 QStringList formulas_naming(db::Connection& conn, const QStringList& columns, int except_rowpos)
 {
@@ -145,6 +138,13 @@ void audit(AppContext& ctx, const QString& prefix, const QString& action)
 
 } // namespace
 
+int next_head_code(db::Connection& conn, const QString& tp)
+{
+  const db::Result r =
+    conn.exec(QStringLiteral("SELECT COALESCE(MAX(code), 0) + 1 FROM pay_salary_structure WHERE tp = $1"), {Value(tp)});
+  return static_cast<int>(r.value(0, 0).toInt());
+}
+
 Outcome define_head(AppContext& ctx, SalaryHead& head)
 {
   db::Connection& conn = ctx.CS_BRIMVALETTA;
@@ -159,7 +159,7 @@ Outcome define_head(AppContext& ctx, SalaryHead& head)
   if (!begin_layout_change(conn))
     return Outcome::refused(kLayoutInUse);
   if (head.code <= 0)
-    head.code = next_code(conn, head.tp);
+    head.code = next_head_code(conn, head.tp);
   add_head_columns(conn, head);
   salary_head_map().insert(conn, head);
   drop_salary_views(conn);

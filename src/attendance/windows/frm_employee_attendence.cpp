@@ -241,7 +241,9 @@ void FRM_EMPLOYEE_ATTENDENCE::SHOW_EMPLOYEE_ATTENDANCE()
     const int row = LSV_LEAVE->rowCount();
     set_list_row(LSV_LEAVE, row, {command, QString(), {}, {}, {}, {}, flag(false), flag(false), flag(false), flag(false),
                                   flag(false), flag(false)});
-    choices_ << LeaveChoice{QString(), command == kCommands[0]};
+    LeaveChoice choice;
+    choice.unmark = command == kCommands[0];
+    choices_ << choice;
     time_codes_ << false;
   }
   FILL_DAY_LIST();
