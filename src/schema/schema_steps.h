@@ -40,12 +40,15 @@ QList<SchemaStep> schema_steps();
 QList<SchemaStep> company_table_steps();
 QList<SchemaStep> payroll_table_steps();
 QList<SchemaStep> store_table_steps();
+QList<SchemaStep> account_table_steps();
 
 // Statement builders shared by the step files.
 namespace step_sql {
 // Adds all the columns ("name type") in one go when none of them exists; does nothing when all
 // exist; fails when only some exist, so that a half-made change is seen and not papered over.
 QString add_columns(const QString& table, const QStringList& columns);
+// The same, doing nothing while the table does not exist (a later step creates it whole).
+QString add_columns_when_table(const QString& table, const QStringList& columns);
 // Sets a column's type (width), whatever it was.
 QString alter_type(const QString& table, const QString& column, const QString& type);
 // True in SQL when a text column is Null or blank (SQL Server compares without trailing blanks).
