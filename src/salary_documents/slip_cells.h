@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <optional>
 
 struct AppContext;
@@ -22,21 +23,26 @@ inline QString money(const AppContext& ctx, double value, int width, const QStri
   return FORMAT_COLUMN(ctx, Value(value), width, ColumnOptions{decimals, 0, 0, zero_mark});
 }
 
-// A number of days; none (a leave type the company lacks) gives blanks.
-inline QString days(const AppContext& ctx, std::optional<double> value, int width, int decimals,
-                    const QString& zero_mark = kDash)
-{
-  return FORMAT_COLUMN(ctx, value ? Value(*value) : Value(), width, ColumnOptions{decimals, 0, 0, zero_mark});
-}
-
-inline QString text(const AppContext& ctx, const QString& value, int width)
-{
-  return FORMAT_COLUMN(ctx, Value(value), width);
-}
-
 inline QString blanks(int count)
 {
   return QString(count, u' ');
+}
+
+// A number of days; none (a leave type the company lacks) gives blanks, as a Null cell does.
+inline QString days(const AppContext& ctx, std::optional<double> value, int width, int decimals,
+                    const QString& zero_mark = kDash)
+{
+  return value ? money(ctx, *value, width, zero_mark, decimals) : blanks(width);
+}
+
+// A text cell. A text without a digit is neither a number nor a date, so it is cut and padded as
+// FORMAT_COLUMN would do, without first being tried against every date pattern (a slip run has
+// hundreds of thousands of such cells).
+inline QString text(const AppContext& ctx, const QString& value, int width)
+{
+  if (std::none_of(value.cbegin(), value.cend(), [](QChar c) { return c.isDigit(); }))
+    return value.left(width).leftJustified(width, u' ');
+  return FORMAT_COLUMN(ctx, Value(value), width);
 }
 
 } // namespace slip_cells

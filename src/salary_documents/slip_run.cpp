@@ -7,19 +7,9 @@
 #include "payroll/engine_compute.h"
 #include "payroll/engine_prepare.h"
 #include "payroll/salary_lists.h"
-#include "pdf/jpeg_info.h"
-#include "salary_documents/payable_journal.h"
-#include "salary_documents/slip_pdf.h"
-#include "salary_documents/slip_text.h"
+#include "salary_documents/slip_writer.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QLoggingCategory>
 #include <QSet>
-
-#include <memory>
-
-Q_LOGGING_CATEGORY(lcSlips, "brim.slips")
 
 namespace {
 
@@ -40,22 +30,6 @@ QList<SalaryHead> heads_of(AppContext& ctx, const QDate& date, const QStringList
   return LOAD_SALARY_STRUCTURE(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, date, types, {}, natures);
 }
 
-// The letterhead when the company has a usable one; a picture that cannot be used is said once
-// instead of on every page.
-QString usable_letterhead(int company, QStringList& messages)
-{
-  const QString path = letterhead_path(company);
-  if (!QFileInfo::exists(path)) {
-    qCInfo(lcSlips).noquote() << "no letterhead" << path;
-    return {};
-  }
-  if (pdf::read_jpeg(path).error != pdf::JpegRead::Error::None) {
-    messages << QStringLiteral("The letterhead %1 is not a JPEG picture; the slips were printed without it.").arg(path);
-    return {};
-  }
-  return path;
-}
-
 // One run: what it read and what it has done so far.
 class Run {
 public:
@@ -63,8 +37,7 @@ public:
     : ctx_(ctx), request_(request), progress_(progress), date_(ctx.DTP_WRKDT),
       // From here to the end of the run the salary tables keep their layout, so the head lists
       // read below stay true.
-      month_(ctx, date_, request.chosen_ecode.trimmed().toUpper()),
-      settings_(read_slip_settings(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER))
+      month_(ctx, date_, request.chosen_ecode.trimmed().toUpper())
   {
   }
 
@@ -76,12 +49,6 @@ public:
     if (!prepare() || !compute() || !print()) {
       report_.cancelled = true;
       report_.messages << QStringLiteral("The salary slip run was cancelled; no slips were printed.");
-      return std::move(report_);
-    }
-    if (request_.recalculate && request_.chosen_ecode.trimmed().isEmpty()) {
-      report_.journal = journal_->post(ctx_, date_);
-      if (!report_.journal->ok)
-        report_.messages << report_.journal->message;
     }
     return std::move(report_);
   }
@@ -137,8 +104,6 @@ private:
     const HeadLists lists{heads_of(ctx_, date_, {QStringLiteral("A")}), heads_of(ctx_, date_, {QStringLiteral("B")}),
                           heads_of(ctx_, date_, {QStringLiteral("D")}), heads_of(ctx_, date_, {QStringLiteral("X")})};
     const QList<SalaryHead> fixed = fixed_heads_of(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER);
-    heads_ = SlipHeads::padded(lists.a, lists.b, lists.d, lists.x);
-    combined_ = heads_of(ctx_, date_, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("D"), QStringLiteral("X")});
     QHash<QString, const Employee*> by_code;
     for (const Employee& e : std::as_const(month_.employees))
       by_code.insert(normal_code(e.ecode), &e);
@@ -169,63 +134,16 @@ private:
 
   bool print()
   {
-    read_rows();
-    journal_ = std::make_unique<PayableJournal>(settings_, combined_);
-    SlipBuilder builder(ctx_, settings_, heads_, slip_leave_columns(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, month_),
-                        date_);
-    QDir().mkpath(install_path(QStringLiteral("REPORTS")));
-    const bool pdf = request_.output == SlipRunRequest::Output::Pdf;
-    std::unique_ptr<SlipPdf> document;
-    std::unique_ptr<SlipTextFile> text;
-    if (pdf)
-      document = std::make_unique<SlipPdf>(
-        ctx_, settings_,
-        SlipPdf::Files{slip_pdf_path(ctx_.mCOMPANY_NUMBER), install_path(QStringLiteral("FONTS")),
-                       usable_letterhead(ctx_.mCOMPANY_NUMBER, report_.messages)},
-        request_.view);
-    else
-      text = std::make_unique<SlipTextFile>(slip_text_path(ctx_.mCOMPANY_NUMBER));
-
-    for (const SlipEmployee& s : std::as_const(printed_)) {
-      if (progress_.cancelled())
-        return false;
-      progress_.step();
-      const QList<const RowValues*> rows = rows_.value(normal_code(s.ecode));
-      const SalarySlip slip = builder.build(s, rows, request_.designation, request_.recalculate);
-      if (const RowValues* regular = regular_row(rows))
-        journal_->gather(s, *regular);
-      if (document) {
-        chosen() ? document->place_first() : document->place_next();
-        document->draw(slip);
-      } else {
-        text->write(slip_text_lines(ctx_, settings_, slip));
-      }
-      report_.messages << slip.notes;
-      ++report_.slips;
-    }
+    SlipWriter writer(ctx_, month_, request_);
+    const bool done = writer.write(printed_, progress_, report_);
     if (!run_list_.isEmpty())
       progress_.end();
-    finish(document.get(), text.get());
-    return true;
-  }
-
-  void finish(SlipPdf* document, SlipTextFile* text)
-  {
-    const bool written = document ? document->finish() : text->commit();
-    report_.output = document ? slip_pdf_path(ctx_.mCOMPANY_NUMBER) : slip_text_path(ctx_.mCOMPANY_NUMBER);
-    if (!written)
-      report_.messages << QStringLiteral("The salary slips could not be written to %1.").arg(report_.output);
-    else if (text && request_.view)
-      ctx_.desktop->open_file(report_.output);
-  }
-
-  // The month's rows by employee, in row order, as the database holds them now.
-  void read_rows()
-  {
-    month_.reload_rows();
-    rows_.clear();
-    for (qsizetype i = 0; i < month_.row_values.size(); ++i)
-      rows_[normal_code(month_.row_values[i].value(QStringLiteral("ecode")).toString())] << &month_.row_values[i];
+    if (done && request_.recalculate && !chosen()) {
+      report_.journal = writer.journal().post(ctx_, date_);
+      if (!report_.journal->ok)
+        report_.messages << report_.journal->message;
+    }
+    return done;
   }
 
   AppContext& ctx_;
@@ -233,14 +151,9 @@ private:
   SlipRunProgress& progress_;
   QDate date_;
   MonthData month_;
-  SlipSettings settings_;
   QList<SlipEmployee> run_list_;
   QList<SlipEmployee> printed_; // the run list less the employees missing from the employee list
   QSet<QString> prepared_;
-  QHash<QString, QList<const RowValues*>> rows_; // by employee code
-  SlipHeads heads_;
-  QList<SalaryHead> combined_;
-  std::unique_ptr<PayableJournal> journal_;
   SlipRunReport report_;
 };
 

@@ -1,0 +1,179 @@
+// Writes the salary slips of a computed month of 5,000 employees (the generated company of the
+// payroll-month benchmark) as one PDF document and as one printer text file, and prints slips per
+// second for each. The month is prepared and computed first and is not timed: a slip run spends
+// its time there, and the slips themselves should cost little beside it.
+#include "company.h"
+#include "conninfo.h"
+
+#include "common/app_context.h"
+#include "common/services.h"
+#include "payroll/engine_compute.h"
+#include "payroll/engine_month.h"
+#include "payroll/engine_prepare.h"
+#include "payroll/salary_lists.h"
+#include "salary_documents/slip_employees.h"
+#include "salary_documents/slip_run.h"
+#include "salary_documents/slip_writer.h"
+#include "schema/base_ddl.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+class ConsoleUi final : public UserInterface {
+public:
+  int message_box(const QString& prompt, int, const QString&) override
+  {
+    std::fprintf(stderr, "%s\n", qPrintable(prompt.left(300)));
+    return 1;
+  }
+  QString input_box(const QString&, const QString&, const QString& default_text) override { return default_text; }
+  void timed_notice(const QString&, int, const QString&) override {}
+  int choose(const QStringList&, const QString&) override { return 0; }
+  void show_progress(const QString&, int) override {}
+};
+
+class SystemClock final : public Clock {
+public:
+  QDateTime now() const override { return QDateTime::currentDateTime(); }
+};
+
+class NoDesktop final : public Desktop {
+public:
+  bool open_file(const QString&, const QString&) override { return true; }
+  bool print_pdf(const QString&, const QString&) override { return true; }
+  bool open_url(const QString&) override { return true; }
+};
+
+class ThisMachine final : public Machine {
+public:
+  QString computer_name() const override { return QStringLiteral("BENCH"); }
+  QString user_name() const override { return QStringLiteral("bench"); }
+  QString locale_name() const override { return QStringLiteral("en_IN"); }
+  bool network_connected() const override { return false; }
+};
+
+class NoProgress final : public SlipRunProgress {
+public:
+  void start(const QString&, int) override {}
+  void step() override {}
+  void end() override {}
+};
+
+QList<SalaryHead> heads(AppContext& ctx, const QStringList& types, const QStringList& natures = {})
+{
+  return LOAD_SALARY_STRUCTURE(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, bench::kMonth, types, {}, natures);
+}
+
+// Prepares and computes the month through the engine.
+void compute_month(AppContext& ctx)
+{
+  const QList<SalaryHead> prepare_heads = heads(ctx, {"A", "B", "C"}, {"Loan"});
+  const HeadLists lists{heads(ctx, {"A"}), heads(ctx, {"B"}), heads(ctx, {"D"}), heads(ctx, {"X"})};
+  const QList<SalaryHead> fixed = fixed_heads_of(ctx.CS_BRIMVALETTA, 1);
+  MonthData month(ctx, bench::kMonth);
+  for (const Employee& e : month.employees)
+    prepare_employee(ctx, month, e, prepare_heads);
+  month.reload_rows();
+  for (const Employee& e : month.employees)
+    compute_employee(ctx, month, e, lists, fixed, false);
+}
+
+// One output of the month's slips, from reading the computed rows to the finished file; returns
+// the seconds taken and the file's size. The month's data is read before the clock starts, as the
+// run has read it for preparing and computing.
+double write_slips(AppContext& ctx, SlipRunRequest::Output output, int& slips, qint64& bytes)
+{
+  SlipRunRequest request;
+  request.output = output;
+  request.view = false;
+  MonthData month(ctx, bench::kMonth);
+  QElapsedTimer t;
+  t.start();
+  const QList<SlipEmployee> employees = slip_run_list(ctx.CS_BRIMVALETTA, 1, bench::kMonth, false);
+  SlipRunReport report;
+  NoProgress progress;
+  SlipWriter(ctx, month, request).write(employees, progress, report);
+  const double seconds = t.elapsed() / 1000.0;
+  slips = report.slips;
+  bytes = QFileInfo(report.output).size();
+  return seconds;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  QCoreApplication app(argc, argv);
+  const char* conninfo = argc > 1 ? argv[1] : "dbname=postgres";
+  const QString dbname = QStringLiteral("bench_slips_%1").arg(QCoreApplication::applicationPid());
+  db::Connection server;
+  server.open(QStringLiteral("BENCH"), parse_conninfo(conninfo), {}, {});
+  server.exec(QStringLiteral("CREATE DATABASE ") + dbname);
+
+  // The install folder with the font metrics the PDF writer measures Courier with.
+  QTemporaryDir home;
+  qputenv("BRIMVALETTA_HOME", home.path().toUtf8());
+  QDir().mkpath(home.filePath(QStringLiteral("FONTS")));
+  const QDir fonts(QStringLiteral("/usr/share/matplotlib/mpl-data/fonts/pdfcorefonts"));
+  for (const QString& f : fonts.entryList({QStringLiteral("*.afm")}))
+    QFile::copy(fonts.filePath(f), home.filePath(QStringLiteral("FONTS/") + f));
+
+  int status = 0;
+  {
+    AppContext ctx;
+    ctx.ui = std::make_unique<ConsoleUi>();
+    ctx.clock = std::make_unique<SystemClock>();
+    ctx.desktop = std::make_unique<NoDesktop>();
+    ctx.machine = std::make_unique<ThisMachine>();
+    ctx.mCOMPANY_NUMBER = 1;
+    ctx.mCOMPANY_NAME = QStringLiteral("Benchmark Company");
+    ctx.APP_NAME = QStringLiteral("PAYROLL");
+    ctx.DCMB_USERNAME = QStringLiteral("SUPERVISOR");
+    ctx.YEAR_FROM = QDate(2024, 4, 1);
+    ctx.YEAR_TO = QDate(2025, 3, 31);
+    ctx.DTP_WRKDT = bench::kMonth;
+    db::DataSource source = parse_conninfo(conninfo);
+    source.insert(QStringLiteral("dbname"), dbname);
+    ctx.CS_BRIMVALETTA.open(QStringLiteral("BENCH"), source, {}, {});
+    schema::create_base_tables(ctx.CS_BRIMVALETTA);
+    QElapsedTimer t;
+    t.start();
+    bench::create_company(ctx);
+    compute_month(ctx);
+    std::printf("company: %d employees, month prepared and computed in %.1f s (not timed below)\n",
+                bench::kEmployees, t.elapsed() / 1000.0);
+
+    const struct {
+      const char* name;
+      SlipRunRequest::Output output;
+      double target;
+    } outputs[] = {{"PDF", SlipRunRequest::Output::Pdf, 2000}, {"printer text", SlipRunRequest::Output::PrinterText, 0}};
+    for (const auto& o : outputs) {
+      int slips = 0;
+      qint64 bytes = 0;
+      const double s = write_slips(ctx, o.output, slips, bytes);
+      std::printf("%-12s %5d slips in %5.2f s  %7.0f slips/s  %6.1f MB", o.name, slips, s, slips / s, bytes / 1e6);
+      if (o.target > 0)
+        std::printf("  (target >= %.0f)", o.target);
+      std::printf("\n");
+      if (slips != bench::kEmployees)
+        status = 1;
+    }
+  }
+  qunsetenv("BRIMVALETTA_HOME");
+  // BENCH_KEEP=1 keeps the database for a look afterwards.
+  if (qEnvironmentVariableIntValue("BENCH_KEEP") == 0)
+    server.exec(QStringLiteral("DROP DATABASE ") + dbname);
+  else
+    std::printf("kept database %s\n", qPrintable(dbname));
+  return status;
+}
