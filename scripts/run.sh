@@ -21,6 +21,10 @@ chmod 700 "$data"
 if [ ! -f "$data/logins.conf" ]; then
   install -m 600 "$root/resources/logins.conf.example" "$data/logins.conf"
 fi
+# The program settings (the password of protected report sheets, the translation host): likewise.
+if [ ! -f "$data/settings.conf" ]; then
+  install -m 600 "$root/resources/settings.conf.example" "$data/settings.conf"
+fi
 
 # Font metrics of the fourteen standard PDF fonts, from Debian's package.
 for afm in /usr/share/matplotlib/mpl-data/fonts/pdfcorefonts/*.afm; do

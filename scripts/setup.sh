@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-speech-dev libgl-dev
   libpq-dev postgresql postgresql-contrib
-  libsodium-dev libxlsxwriter-dev libzip-dev libpugixml-dev
+  libsodium-dev libxlsxwriter-dev libzip-dev libpugixml-dev python3-openpyxl
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   qpdf poppler-utils python-matplotlib-data fonts-urw-base35
 )

@@ -1,6 +1,7 @@
 #include "app/module_windows.h"
 #include "common/app_context.h"
 #include "common/windows/form_resizing.h"
+#include "common/windows/program_icon.h"
 #include "common/windows/qt_services.h"
 #include "common/window_registry.h"
 #include "signin/windows/frm_login.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
 {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Brimvaletta"));
+  QApplication::setWindowIcon(program_icon());
   QApplication::setQuitOnLastWindowClosed(false);
   auto ctx = make_desktop_context();
 

@@ -3,7 +3,7 @@
 #include "common/app_context.h"
 #include "common/sql_dialect.h"
 #include "common/system_log.h"
-#include "employees/table_columns.h"
+#include "db/catalog.h"
 #include "payroll/salary_columns.h"
 
 namespace {
@@ -78,6 +78,15 @@ QList<LeaveDefinition> company_leave_types(db::Connection& conn, int company)
   return read_leave_definitions(conn, QStringLiteral("company = $1 ORDER BY seq, rowpos"), {Value(company)});
 }
 
+Recordset leave_type_list(db::Connection& conn, int company)
+{
+  return Recordset::open(conn,
+                         QStringLiteral("SELECT wef AS \"Effective From\", wet AS \"Valid Upto\", seq AS \"Sequence\", "
+                                        "description AS \"Leave Description\", lcode AS \"Abriviation\", l.* "
+                                        "FROM pay_leave_master l WHERE company = $1 ORDER BY seq, rowpos"),
+                         ado::LockReadOnly, {Value(company)});
+}
+
 int next_leave_sequence(db::Connection& conn)
 {
   const db::Result r = conn.exec(QStringLiteral("SELECT COALESCE(MAX(seq), 0) + 1 FROM pay_leave_master"));
@@ -116,7 +125,7 @@ Outcome save_leave_type(AppContext& ctx, LeaveDefinition& type, int seq_at_start
     conn.exec(QStringLiteral("UPDATE pay_leave_master SET seq = $1 WHERE rowpos = (SELECT rowpos FROM pay_leave_master "
                              "WHERE seq = $2 AND upper(trim(lcode)) <> $3 ORDER BY rowpos LIMIT 1)"),
               {Value(seq_at_start), Value(type.seq), Value(type.lcode)});
-  if (!has_column(conn, kSalaryTable, type.lcode))
+  if (!db::catalog::has_column(conn, kSalaryTable, type.lcode))
     alter_salary_table(conn, kSalaryTable, QStringLiteral("ADD %1 numeric NULL").arg(type.lcode));
   tx.commit();
   return {};
@@ -133,7 +142,7 @@ Outcome delete_leave_type(AppContext& ctx, int rowpos)
     return Outcome::refused(QStringLiteral("ABRIVIATION Cannot be Blank"));
   if (type->system_defined)
     return Outcome::refused(QStringLiteral("This is a System Defined Parameter, Hence it Cannnot be Deleted"));
-  const bool has_own_column = db::is_safe_identifier(code) && has_column(conn, kSalaryTable, code);
+  const bool has_own_column = db::is_safe_identifier(code) && db::catalog::has_column(conn, kSalaryTable, code);
   if (has_own_column) {
     const db::Result sum = conn.exec(QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM employee_salary").arg(code));
     if (sum.value(0, 0).toDouble() != 0)

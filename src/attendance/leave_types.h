@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/recordset.h"
 #include "employees/audit_stamp.h"
 #include "payroll/leave_definition.h"
 
@@ -14,6 +15,11 @@ struct AppContext;
 
 // The company's leave types in sequence order, as the leave master lists them.
 QList<LeaveDefinition> company_leave_types(db::Connection& conn, int company);
+
+// The same list as the leave master shows it: the shown columns under their captions ("Effective
+// From", "Valid Upto", "Sequence", "Leave Description", "Abriviation"), then every column of the row.
+Recordset leave_type_list(db::Connection& conn, int company);
+inline constexpr int kLeaveListShownColumns = 5;
 
 // The sequence number proposed for a new type: one more than the highest of the whole table.
 int next_leave_sequence(db::Connection& conn);

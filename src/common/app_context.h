@@ -43,10 +43,12 @@ struct AppContext {
   std::unique_ptr<Clock> clock;
   std::unique_ptr<Machine> machine;
   std::unique_ptr<Speech> speech; // TTS_BRIMVALETTA
+  std::unique_ptr<Translator> translator; // web translation; off while no host is set
 
   // Workstation settings.
   DataSources data_sources;
   Logins logins;
+  ProgramSettings settings;
 
   // Members of the sign-in window.
   int mCOMPANY_NUMBER = 0;

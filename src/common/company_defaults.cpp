@@ -3,22 +3,13 @@
 #include "common/app_context.h"
 #include "common/messages.h"
 #include "common/query_executor.h"
+#include "db/catalog.h"
 
 namespace {
 
 QString field_text(const Recordset& rs, const QString& name)
 {
   return rs.HasField(name) ? rs.Fields(name).toString() : QString();
-}
-
-bool table_exists(AppContext& ctx, const QString& table)
-{
-  try {
-    const db::Result r = ctx.CS_BRIMVALETTA.exec(QStringLiteral("SELECT to_regclass($1) IS NOT NULL"), {Value(table)});
-    return r.rows() > 0 && r.value(0, 0).toBool();
-  } catch (const db::Error&) {
-    return false;
-  }
 }
 
 QString number_of(const QList<QStringList>& companies, const QString& abbreviation)
@@ -76,8 +67,12 @@ LocationLists LOAD_LOCATION(AppContext& ctx)
 {
   LocationLists lists;
   // The location table belongs to the wider suite; a payroll-only database has none.
-  if (!table_exists(ctx, QStringLiteral("locationmaster")))
+  try {
+    if (!db::catalog::table_exists(ctx.CS_BRIMVALETTA, QStringLiteral("locationmaster")))
+      return lists;
+  } catch (const db::Error&) {
     return lists;
+  }
   Recordset rs;
   if (!EXECUTESQLQUERY(ctx, QStringLiteral("SELECT * FROM locationmaster WHERE location = $1"), &rs, 10,
                        ado::UseClient, ado::OpenForwardOnly, ado::LockReadOnly, QStringLiteral("Load Location"),

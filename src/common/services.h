@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // Services through which the system meets the desktop, the clock and the machine. Each has a real
 // implementation (qt_services.cpp) and a test double (tests/support), reached through AppContext.
@@ -73,4 +76,15 @@ public:
   // True when a voice and an audio output exist.
   virtual bool available() const = 0;
   virtual void speak(const QString& text) = 0;
+};
+
+// The public web translation page. The real one speaks HTTPS to the host the settings name, and
+// is off while they name none.
+class Translator {
+public:
+  virtual ~Translator() = default;
+  virtual bool enabled() const = 0;
+  // The body of the page at `path` with the query (already percent-encoded); nullopt, with the
+  // reason in `error`, when the request failed.
+  virtual std::optional<QByteArray> get(const QString& path, const QByteArray& encoded_query, QString* error) = 0;
 };

@@ -150,3 +150,22 @@ void Logins::set(int number, const LoginPair& pair)
     pairs_.append(LoginPair{});
   pairs_[number - 1] = pair;
 }
+
+ProgramSettings ProgramSettings::load(const QString& path)
+{
+  ProgramSettings settings;
+  for (const auto& [section, entries] : read_ini(path)) {
+    for (const auto& [key, value] : entries) {
+      if (key == QLatin1String("sheet_password"))
+        settings.sheet_password = value;
+      else if (key == QLatin1String("translation_host"))
+        settings.translation_host = value;
+    }
+  }
+  return settings;
+}
+
+ProgramSettings ProgramSettings::load_default()
+{
+  return load(install_path(QStringLiteral("DATA/settings.conf")));
+}

@@ -49,3 +49,15 @@ public:
 private:
   QList<LoginPair> pairs_;
 };
+
+// The workstation's program settings, DATA/settings.conf ("key = value" lines):
+//   sheet_password   the password of report sheets protected by <PROTECT>
+//   translation_host the host of the web translation service, reached by HTTPS; while it is not
+//                    set, web translation is off
+// A missing file or key leaves the setting empty.
+struct ProgramSettings {
+  QString sheet_password;
+  QString translation_host;
+  static ProgramSettings load(const QString& path);
+  static ProgramSettings load_default(); // install_path("DATA/settings.conf")
+};

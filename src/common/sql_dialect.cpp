@@ -2,8 +2,10 @@
 
 #include "common/app_context.h"
 #include "common/dates.h"
+#include "common/error_report.h"
 #include "common/messages.h"
 #include "common/query_executor.h"
+#include "db/catalog.h"
 #include "db/recordset.h"
 #include "common/texts.h"
 
@@ -189,20 +191,17 @@ QString like_prefix(const QString& text)
   return escaped + u'%';
 }
 
-// Names of the relations beginning with `start` (upper case; names fold to lower case in the
-// catalogue). A failed look-up has been reported by the executor and finds none.
+// Names of the relations of every kind beginning with `start`, in upper case (names fold to lower
+// case in the catalogue). A failed look-up is reported and finds none.
 QSet<QString> existing_names(AppContext& ctx, const QString& start)
 {
-  Recordset rs;
-  const QString sql = CONVERT_SQL(
-    ctx, QStringLiteral("SELECT upper(c.relname) AS flnm FROM pg_catalog.pg_class c "
-                        "WHERE pg_catalog.pg_table_is_visible(c.oid) AND upper(c.relname) LIKE $1"));
   QSet<QString> names;
-  if (!EXECUTESQLQUERY(ctx, sql, &rs, 10, ado::UseClient, ado::OpenForwardOnly, ado::LockReadOnly,
-                       QStringLiteral("TmpTab"), {Value(like_prefix(start.toUpper()))}))
-    return names;
-  for (rs.MoveFirst(); !rs.eof(); rs.MoveNext())
-    names.insert(rs.Fields(0).toString());
+  try {
+    for (const QString& name : db::catalog::relations_like(ctx.CS_BRIMVALETTA, {}, like_prefix(start.toLower())))
+      names.insert(name.toUpper());
+  } catch (const db::Error&) {
+    ERROR_HANDLER(ctx, QStringLiteral("TmpTab"));
+  }
   return names;
 }
 
@@ -261,10 +260,7 @@ void DROP_TABLE_IF_EXISTS(AppContext& ctx, const QString& name)
   if (!db::is_safe_identifier(name))
     throw std::invalid_argument(QStringLiteral("%1 is not a table name").arg(name).toStdString());
   // Only a table of that name goes, never a view or another kind of object.
-  const db::Result r = ctx.CS_BRIMVALETTA.exec(
-    QStringLiteral("SELECT 1 FROM pg_catalog.pg_class WHERE oid = to_regclass($1) AND relkind IN ('r','p')"),
-    {Value(name)});
-  if (r.rows() > 0)
+  if (db::catalog::table_exists(ctx.CS_BRIMVALETTA, name))
     ctx.CS_BRIMVALETTA.exec(QStringLiteral("DROP TABLE ") + name);
 }
 

@@ -56,6 +56,11 @@ QString GET_USER_RIGHTS(AppContext& ctx, const QString& caption, int index)
          + flag(rs.Fields(QStringLiteral("ODELETE")));
 }
 
+QString window_rights(AppContext& ctx, const QString& menu_caption)
+{
+  return is_supervisor(ctx.DCMB_USERNAME) ? QStringLiteral("111") : GET_USER_RIGHTS(ctx, menu_caption);
+}
+
 void SET_MENU_SECURITY(AppContext& ctx, bool user_has_rows, const QString& user_name, QList<MenuSecurityItem>& items)
 {
   if (is_supervisor(user_name) || !user_has_rows || ctx.APP_NAME.isEmpty())

@@ -33,3 +33,7 @@ void SET_MENU_SECURITY(AppContext& ctx, bool user_has_rows, const QString& user_
 
 // True for the user who has every right.
 inline bool is_supervisor(const QString& user_name) { return user_name == QLatin1String("SUPERVISOR"); }
+
+// The rights a window works with: "111" for SUPERVISOR whatever else holds, else GET_USER_RIGHTS on
+// the caption of the window's menu item.
+QString window_rights(AppContext& ctx, const QString& menu_caption);

@@ -11,21 +11,56 @@ QStringList first_column(const db::Result& rows)
   return values;
 }
 
+// The live columns of the relation an unquoted name finds.
+const QString kColumnsOf = QStringLiteral(
+  "FROM pg_attribute WHERE attrelid = to_regclass($1) AND attnum > 0 AND NOT attisdropped");
+
 } // namespace
+
+bool Column::is_text() const
+{
+  return type.startsWith(QLatin1String("character")) || type == QLatin1String("text");
+}
+
+QList<Column> columns(db::Connection& conn, const QString& table)
+{
+  const db::Result r = conn.exec(
+    QStringLiteral("SELECT attname, format_type(atttypid, atttypmod) ") + kColumnsOf + QStringLiteral(" ORDER BY attnum"),
+    {Value(table)});
+  QList<Column> list;
+  for (int row = 0; row < r.rows(); ++row)
+    list << Column{r.text(row, 0), r.text(row, 1)};
+  return list;
+}
 
 QStringList column_names(db::Connection& conn, const QString& table)
 {
-  return first_column(conn.exec(
-    QStringLiteral("SELECT attname FROM pg_attribute WHERE attrelid = to_regclass($1) AND attnum > 0 "
-                   "AND NOT attisdropped ORDER BY attnum"),
-    {Value(table)}));
+  return first_column(conn.exec(QStringLiteral("SELECT attname ") + kColumnsOf + QStringLiteral(" ORDER BY attnum"),
+                                {Value(table)}));
+}
+
+bool has_column(db::Connection& conn, const QString& table, const QString& column)
+{
+  return conn.exec(QStringLiteral("SELECT 1 ") + kColumnsOf + QStringLiteral(" AND attname = lower($2)"),
+                   {Value(table), Value(column)})
+           .rows()
+         > 0;
+}
+
+bool table_exists(db::Connection& conn, const QString& table)
+{
+  return conn.exec(QStringLiteral("SELECT 1 FROM pg_class WHERE oid = to_regclass($1) AND relkind IN ('r', 'p')"),
+                   {Value(table)})
+           .rows()
+         > 0;
 }
 
 QStringList relations_like(db::Connection& conn, const QStringList& kinds, const QString& pattern)
 {
   return first_column(conn.exec(
     QStringLiteral("SELECT relname FROM pg_class WHERE relnamespace = current_schema()::regnamespace "
-                   "AND relkind::text = ANY (string_to_array($1, ',')) AND relname LIKE $2 ORDER BY relname"),
+                   "AND ($1 = '' OR relkind::text = ANY (string_to_array($1, ','))) AND relname LIKE $2 "
+                   "ORDER BY relname"),
     {Value(kinds.join(QLatin1Char(','))), Value(pattern)}));
 }
 

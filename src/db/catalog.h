@@ -2,17 +2,37 @@
 
 #include "db/db_connection.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
-// What the company database holds, read from the server's catalogue (current schema only).
+// What a database holds, read from the server's catalogue: the one place every folder asks which
+// tables and columns exist. Tables are found as an unquoted name would find them (letter case
+// folds, the search path applies). Names come back as the catalogue keeps them, in lower case for
+// the unquoted names the program creates, and columns in the table's column order: later salary
+// heads may use earlier ones, so that order is meaningful.
 namespace db::catalog {
 
-// The columns of a table in their order; empty when there is no such table.
+// A column with its type as a declaration writes it ("numeric", "character varying(20)").
+struct Column {
+  QString name;
+  QString type;
+  bool is_text() const;
+};
+
+// The columns of a table or view; empty when there is no such relation.
+QList<Column> columns(db::Connection& conn, const QString& table);
 QStringList column_names(db::Connection& conn, const QString& table);
 
-// The names of the relations of the given kinds ("r" tables, "p" partitioned tables, "v" views)
-// whose names are LIKE the pattern, in name order.
+// True when the table or view has the column (letter case aside).
+bool has_column(db::Connection& conn, const QString& table, const QString& column);
+
+// True when a table (not a view) of that name exists.
+bool table_exists(db::Connection& conn, const QString& table);
+
+// The names of the relations of the current schema whose names are LIKE the pattern, in name
+// order, of the given kinds ("r" tables, "p" partitioned tables, "v" views ...) or of every kind
+// (indexes and sequences included) when no kind is given.
 QStringList relations_like(db::Connection& conn, const QStringList& kinds, const QString& pattern);
 
 } // namespace db::catalog

@@ -42,8 +42,12 @@ QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, in
 {
   if (role != Qt::DisplayRole)
     return {};
-  if (orientation == Qt::Horizontal)
-    return rs_.FieldName(section).toUpper();
+  if (orientation == Qt::Horizontal) {
+    // A plain name comes back folded to lower case and shows in capitals; a quoted alias is the
+    // caption the query gives ("Effective From") and shows as written.
+    const QString name = rs_.FieldName(section);
+    return name == name.toLower() ? name.toUpper() : name;
+  }
   return section + 1;
 }
 

@@ -2,7 +2,8 @@
 
 #include "common/dates.h"
 #include "db/record_map.h"
-#include "employees/table_columns.h"
+#include "db/catalog.h"
+#include "employees/open_end.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "employees/salary_revision.h"
 
+#include "db/catalog.h"
 #include "db/record_map.h"
 #include "employees/employee.h"
 
@@ -67,7 +68,7 @@ QStringList revision_head_columns(db::Connection& conn)
 {
   const QStringList fixed = revision_map().names() + audit_columns();
   QStringList heads;
-  for (const QString& column : table_columns(conn, QStringLiteral("employee_change")))
+  for (const QString& column : db::catalog::column_names(conn, QStringLiteral("employee_change")))
     if (!fixed.contains(column))
       heads << column;
   return heads;

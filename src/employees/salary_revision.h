@@ -2,7 +2,7 @@
 
 #include "db/db_connection.h"
 #include "employees/audit_stamp.h"
-#include "employees/table_columns.h"
+#include "employees/open_end.h"
 
 #include <QDate>
 #include <QList>

@@ -3,8 +3,9 @@
 #include "common/app_context.h"
 #include "common/dates.h"
 #include "common/value_format.h"
+#include "db/catalog.h"
+#include "employees/open_end.h"
 #include "employees/record_fields.h"
-#include "employees/table_columns.h"
 #include "payroll/leave_definition.h"
 #include "payroll/salary_lists.h"
 
@@ -94,7 +95,7 @@ MonthData::MonthData(AppContext& ctx, const QDate& any_day, const QString& only_
   layout_.emplace(conn);
   const int company = ctx.mCOMPANY_NUMBER;
   settings = read_pay_settings(conn, company);
-  for (const TableColumn& c : table_column_list(conn, QStringLiteral("employee_salary"))) {
+  for (const db::catalog::Column& c : db::catalog::columns(conn, QStringLiteral("employee_salary"))) {
     columns_.insert(c.name);
     if (c.is_text())
       text_columns_.insert(c.name);

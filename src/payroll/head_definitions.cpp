@@ -3,7 +3,7 @@
 #include "common/app_context.h"
 #include "common/sql_dialect.h"
 #include "common/system_log.h"
-#include "employees/table_columns.h"
+#include "db/catalog.h"
 #include "payroll/salary_columns.h"
 
 namespace {
@@ -126,17 +126,17 @@ QStringList formulas_naming(db::Connection& conn, const QStringList& columns, in
 void rename_head_columns(db::Connection& conn, const QString& from, const QString& to)
 {
   for (const QString& table : {kRevisionTable, kSalaryTable})
-    if (has_column(conn, table, from))
+    if (db::catalog::has_column(conn, table, from))
       alter_salary_table(conn, table, QStringLiteral("RENAME COLUMN %1 TO %2").arg(from, to));
-  if (has_column(conn, kSalaryTable, QStringLiteral("O") + from))
+  if (db::catalog::has_column(conn, kSalaryTable, QStringLiteral("O") + from))
     alter_salary_table(conn, kSalaryTable, QStringLiteral("RENAME COLUMN O%1 TO O%2").arg(from, to));
 }
 
 // A sum of a column over a table, 0 when the column is missing.
 double column_sum(db::Connection& conn, const QString& table, const QString& column)
 {
-  const QList<TableColumn> columns = table_column_list(conn, table);
-  for (const TableColumn& c : columns) {
+  const QList<db::catalog::Column> columns = db::catalog::columns(conn, table);
+  for (const db::catalog::Column& c : columns) {
     if (c.name != column.toLower())
       continue;
     const QString expression =
@@ -260,10 +260,10 @@ Outcome delete_head(AppContext& ctx, int rowpos)
 
   QStringList drops;
   for (const QString& column : {n, QStringLiteral("O") + n})
-    if (has_column(conn, kSalaryTable, column))
+    if (db::catalog::has_column(conn, kSalaryTable, column))
       drops << QStringLiteral("DROP COLUMN ") + column;
   const QString salary_action = drops.join(QStringLiteral(", "));
-  const bool in_revisions = has_column(conn, kRevisionTable, n);
+  const bool in_revisions = db::catalog::has_column(conn, kRevisionTable, n);
   if (!salary_action.isEmpty())
     audit(ctx, QString(), QStringLiteral("ALTER TABLE EMPLOYEE_SALARY ") + salary_action);
   if (in_revisions)

@@ -1,6 +1,6 @@
 #include "payroll/salary_columns.h"
 
-#include "employees/table_columns.h"
+#include "db/catalog.h"
 #include "schema/derived_objects.h"
 
 #include <QRegularExpression>
@@ -21,8 +21,8 @@ QString column_name_problem(const QString& name, const QString& what, int max_le
 
 QString existing_salary_column(db::Connection& conn, const QStringList& names)
 {
-  const QStringList salary = table_columns(conn, kSalaryTable);
-  const QStringList revision = table_columns(conn, kRevisionTable);
+  const QStringList salary = db::catalog::column_names(conn, kSalaryTable);
+  const QStringList revision = db::catalog::column_names(conn, kRevisionTable);
   for (const QString& name : names) {
     const QString lower = name.toLower();
     if (salary.contains(lower) || revision.contains(lower))
@@ -80,12 +80,8 @@ void drop_salary_views(db::Connection& conn)
   for_each_view(conn, 0, [&](const schema::DerivedObject& object, schema::DerivedContext&) {
     if (object.name_pattern.isEmpty())
       return;
-    const db::Result views = conn.exec(
-      QStringLiteral("SELECT relname FROM pg_class WHERE relnamespace = current_schema()::regnamespace "
-                     "AND relkind = 'v' AND relname LIKE $1"),
-      {Value(object.name_pattern)});
-    for (int row = 0; row < views.rows(); ++row)
-      schema::drop_named_object(conn, views.text(row, 0));
+    for (const QString& view : db::catalog::relations_like(conn, {QStringLiteral("v")}, object.name_pattern))
+      schema::drop_named_object(conn, view);
   });
 }
 

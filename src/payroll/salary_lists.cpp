@@ -2,7 +2,7 @@
 
 #include "common/dates.h"
 #include "db/value.h"
-#include "employees/table_columns.h"
+#include "db/catalog.h"
 #include "payroll/salary_columns.h"
 
 #include <QSet>
@@ -32,7 +32,7 @@ template <typename T, typename Name>
 QList<T> in_column_order(db::Connection& conn, const QList<T>& items, Name name_of)
 {
   QList<T> ordered;
-  for (const QString& column : table_columns(conn, kSalaryTable))
+  for (const QString& column : db::catalog::column_names(conn, kSalaryTable))
     for (const T& item : items)
       if (name_of(item).toLower() == column) {
         ordered << item;
@@ -140,7 +140,7 @@ double TOTAL_LEAVE_DAYS(db::Connection& conn, int company, const SalaryRow& row,
 
 QString LEAVE_COLUMNS_SQL(db::Connection& conn, int company, const QString& mode)
 {
-  const QStringList columns = table_columns(conn, kSalaryTable);
+  const QStringList columns = db::catalog::column_names(conn, kSalaryTable);
   const QList<LeaveDefinition> types =
     read_leave_definitions(conn, QStringLiteral("company = $1 ORDER BY seq"), {Value(company)});
   QSet<QString> listed;
@@ -161,9 +161,9 @@ QString SALARY_COLUMNS_SQL(db::Connection& conn, int company, const QStringList&
   const QStringList wanted = types.isEmpty() ? QStringList{QStringLiteral("A"), QStringLiteral("B"),
                                                            QStringLiteral("C"), QStringLiteral("D")}
                                              : types;
-  const QStringList columns = table_columns(conn, kSalaryTable);
+  const QStringList columns = db::catalog::column_names(conn, kSalaryTable);
   QSet<QString> text_columns;
-  for (const TableColumn& c : table_column_list(conn, kSalaryTable))
+  for (const db::catalog::Column& c : db::catalog::columns(conn, kSalaryTable))
     if (c.is_text())
       text_columns.insert(c.name);
   const QList<SalaryHead> heads = read_heads(
@@ -192,7 +192,7 @@ QStringList SALARY_ROW_COLUMNS(db::Connection& conn, const QStringList& names)
   for (const QString& name : names)
     wanted.insert(name.trimmed().toLower());
   QStringList found;
-  for (const QString& column : table_columns(conn, kSalaryTable))
+  for (const QString& column : db::catalog::column_names(conn, kSalaryTable))
     if (wanted.contains(column))
       found << column;
   return found;

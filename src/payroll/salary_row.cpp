@@ -3,7 +3,7 @@
 #include "common/dates.h"
 #include "db/record_map.h"
 #include "employees/audit_stamp.h"
-#include "employees/table_columns.h"
+#include "db/catalog.h"
 #include "payroll/salary_columns.h"
 
 #include <stdexcept>
@@ -38,10 +38,10 @@ const db::RecordMap<SalaryRow>& salary_row_map()
 }
 
 // The dynamic columns of a stored row, by the catalogue's types.
-void read_dynamic(const db::Result& r, int row, const QList<TableColumn>& columns, SalaryRow& s)
+void read_dynamic(const db::Result& r, int row, const QList<db::catalog::Column>& columns, SalaryRow& s)
 {
   const QStringList& fixed = salary_row_fixed_columns();
-  for (const TableColumn& c : columns) {
+  for (const db::catalog::Column& c : columns) {
     if (fixed.contains(c.name))
       continue;
     const int i = r.column_index(c.name);
@@ -87,13 +87,13 @@ std::optional<SalaryRow> load_salary_row(db::Connection& conn, int company, cons
   if (r.rows() == 0)
     return std::nullopt;
   SalaryRow row = salary_row_map().read(r, 0);
-  read_dynamic(r, 0, table_column_list(conn, kSalaryTable), row);
+  read_dynamic(r, 0, db::catalog::columns(conn, kSalaryTable), row);
   return row;
 }
 
 void save_salary_row(db::Connection& conn, SalaryRow& row)
 {
-  const QStringList existing = table_columns(conn, kSalaryTable);
+  const QStringList existing = db::catalog::column_names(conn, kSalaryTable);
   const QStringList& fixed = salary_row_fixed_columns();
   QStringList columns;
   QList<Value> values;

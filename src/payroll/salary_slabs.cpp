@@ -68,13 +68,16 @@ void delete_slab(db::Connection& conn, int rowpos)
   conn.exec(QStringLiteral("DELETE FROM pay_salary_slab WHERE rowpos = $1"), {Value(rowpos)});
 }
 
-QList<SalarySlab> slabs_within(db::Connection& conn, int company, const QString& salary_head, const QDate& from,
-                               const QDate& to)
+Recordset slab_list(db::Connection& conn, int company, const QString& salary_head, const QDate& from, const QDate& to)
 {
-  return slab_map().select(conn,
-                           QStringLiteral("company = $1 AND salary_head = $2 AND wef >= $3::date AND wet <= $4::date "
-                                          "ORDER BY wef DESC, nos, salary_from, percentage, rowpos"),
-                           {Value(company), Value(salary_head), Value(from), Value(to)});
+  return Recordset::open(
+    conn,
+    QStringLiteral("SELECT wef AS \"Effective From\", wet AS \"Valid Upto\", salary_from AS \"Salary From\", "
+                   "salary_to AS \"Salary To\", nos AS \"Age\", percentage AS \"Percentage\", "
+                   "addl_amt AS \"Additional Amount\", rowpos, company, salary_head FROM pay_salary_slab "
+                   "WHERE company = $1 AND salary_head = $2 AND wef >= $3::date AND wet <= $4::date "
+                   "ORDER BY wef DESC, nos, salary_from, percentage, rowpos"),
+    ado::LockReadOnly, {Value(company), Value(salary_head), Value(from), Value(to)});
 }
 
 QList<QPair<QString, QString>> formula_heads(db::Connection& conn, int company)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/db_connection.h"
+#include "db/recordset.h"
 
 #include <QDate>
 #include <QList>
@@ -42,9 +43,11 @@ QString update_slab(db::Connection& conn, SalarySlab& slab);
 
 void delete_slab(db::Connection& conn, int rowpos);
 
-// The head's slabs lying wholly inside the period, latest first, then by age, salary and percentage.
-QList<SalarySlab> slabs_within(db::Connection& conn, int company, const QString& salary_head, const QDate& from,
-                               const QDate& to);
+// The head's slabs lying wholly inside the period, latest first, then by age, salary and
+// percentage, as the slab window lists them: the shown columns under their captions ("Effective
+// From" ... "Additional Amount"), then ROWPOS, COMPANY and SALARY_HEAD.
+Recordset slab_list(db::Connection& conn, int company, const QString& salary_head, const QDate& from, const QDate& to);
+inline constexpr int kSlabListShownColumns = 7;
 
 // The company's formula heads (print name, head name) by print name: the heads slabs belong to.
 QList<QPair<QString, QString>> formula_heads(db::Connection& conn, int company);

@@ -2,10 +2,11 @@
 
 #include "common/app_context.h"
 #include "schema/derived_objects.h"
+#include "schema/lock_wait.h"
 #include "schema/schema_log.h"
 #include "schema/work_tables.h"
 
-#include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace schema {
@@ -13,9 +14,23 @@ namespace {
 
 const QString kListSource = QStringLiteral("BRIMVALETTA");
 
-// The steps after which the progress bar moves on (the later, slower steps of the run).
-const QList<int> kProgressSteps = {307, 308, 309, 310, 311, 312, 313, 314, 315, 317, 321, 323, 325,
-                                   327, 329, 331, 333, 335, 336, 337, 338};
+// Where the progress bar moves on: before step 7 and after each of the later, slower steps listed.
+// Positions count 2n - 1 just before step n and 2n + 1 just after it, so that the bar moves at
+// its places whichever step numbers the run holds.
+const QList<int> kProgressMarks = [] {
+  QList<int> marks{2 * 7 - 1};
+  for (int step : {307, 308, 309, 310, 311, 312, 313, 314, 315, 317, 321, 323, 325, 327, 329, 331, 333, 335,
+                   336, 337, 338})
+    marks << 2 * step + 1;
+  return marks;
+}();
+
+// A list row asks for the upgrade; parameter $n holds the program's version text. Versions compare
+// as bytes (every part is two wide).
+QString due_condition(int parameter)
+{
+  return QStringLiteral("(version IS NULL OR TRIM(version) IN ('','111') OR version COLLATE \"C\" < $%1)").arg(parameter);
+}
 
 // A company row of the list and the data source of its database.
 struct ListRow {
@@ -23,14 +38,18 @@ struct ListRow {
   int company = 0;
 };
 
-QList<ListRow> list_rows(db::Connection& conn, std::optional<int> only_company)
+// The rows to upgrade: in all-companies mode those of the list that ask for it, else the company's.
+QList<ListRow> list_rows(db::Connection& conn, std::optional<int> only_company, const QString& version)
 {
   QString sql = QStringLiteral("SELECT DISTINCT company_dsn, company FROM brimvaletta "
-                               "WHERE COALESCE(company_dsn,'') <> ''");
+                               "WHERE COALESCE(company_dsn,'') <> '' AND ");
   QList<Value> params;
   if (only_company) {
-    sql += QStringLiteral(" AND company = $1");
+    sql += QStringLiteral("company = $1");
     params << Value(*only_company);
+  } else {
+    sql += due_condition(1);
+    params << Value(version);
   }
   const db::Result rows = conn.exec(sql + QStringLiteral(" ORDER BY company"), params);
   QList<ListRow> list;
@@ -39,16 +58,20 @@ QList<ListRow> list_rows(db::Connection& conn, std::optional<int> only_company)
   return list;
 }
 
-// Opens the company's database with the installation's logins in their order; with no logins
-// configured, with the data source's own.
+// Opens the company's database with the upgrade's logins in their order; with none configured,
+// with the data source's own.
 bool open_company(AppContext& ctx, const QString& data_source)
 {
   const auto source = ctx.data_sources.find(data_source);
   if (!source)
     return false;
-  const int pairs = std::max(ctx.logins.count(), 1);
-  for (int number = 1; number <= pairs; ++number) {
-    const LoginPair pair = ctx.logins.pair(number);
+  QList<LoginPair> pairs;
+  for (int number = kUpgradeFirstLoginPair; number < kUpgradeFirstLoginPair + kUpgradeLoginPairs; ++number)
+    if (const LoginPair pair = ctx.logins.pair(number); !pair.login.isEmpty())
+      pairs << pair;
+  if (pairs.isEmpty())
+    pairs << LoginPair{};
+  for (const LoginPair& pair : pairs) {
     try {
       ctx.CS_BRIMVALETTA.open(data_source, *source, pair.login, pair.password);
       return true;
@@ -64,8 +87,7 @@ bool open_company(AppContext& ctx, const QString& data_source)
 void stamp_list_row(db::Connection& list, const ListRow& row, const QString& version)
 {
   list.exec(QStringLiteral("UPDATE brimvaletta SET minversion = version, version = $1 "
-                           "WHERE company = $2 AND company_dsn = $3 AND (version IS NULL OR "
-                           "TRIM(version) IN ('','111') OR version COLLATE \"C\" < $1)"),
+                           "WHERE company = $2 AND company_dsn = $3 AND ") + due_condition(1),
             {Value(version), Value(row.company), Value(row.data_source)});
 }
 
@@ -98,6 +120,11 @@ void record(UpgradeReport& report, UpgradeFailure failure)
   report.failures << failure;
 }
 
+UpgradeFailure other_failure(int company, const QString& what, const db::Error& e)
+{
+  return {company, UpgradeFailure::Kind::Other, 0, what, e.message(), e.sqlstate()};
+}
+
 // The signed-in company's row is read again after the upgrade, so that it shows the new columns.
 void reopen_company_row(AppContext& ctx, int company, UpgradeReport& report)
 {
@@ -106,11 +133,51 @@ void reopen_company_row(AppContext& ctx, int company, UpgradeReport& report)
     ctx.RS_BRIMVALETTA.Open(ctx.CS_BRIMVALETTA, QStringLiteral("SELECT * FROM brimvaletta WHERE company = $1"),
                             ado::LockReadOnly, {Value(company)});
   } catch (const db::Error& e) {
-    record(report, {company, 0, QStringLiteral("company row"), e.message()});
+    record(report, other_failure(company, QStringLiteral("company row"), e));
   }
 }
 
+// The derived objects that failed at sign-in go to the central error report, on the company's own
+// connection (its log); what only waited for a lock is told with the rest left for the next run.
+void report_derived_failures(AppContext& ctx, const UpgradeReport& report)
+{
+  for (const UpgradeFailure& f : report.failures)
+    if (f.kind == UpgradeFailure::Kind::DerivedObject && !f.left_for_next_run())
+      report_derived_failure(ctx, DerivedFailure{f.what, f.message, f.sqlstate});
+}
+
+QString failure_line(const UpgradeFailure& f)
+{
+  const QString what = f.kind == UpgradeFailure::Kind::Step ? QStringLiteral("step %1").arg(f.step) : f.what;
+  const QString message = f.left_for_next_run()
+                            ? QStringLiteral("in use on another workstation; left for the next run")
+                            : f.message;
+  return QStringLiteral("Company %1, %2: %3").arg(f.company).arg(what, message);
+}
+
+QString left_for_next_run_text(const QList<UpgradeFailure>& left)
+{
+  QStringList lines{QStringLiteral("Some database changes could not be made now and are left for the next sign-in:")};
+  for (const UpgradeFailure& f : left)
+    lines << failure_line(f);
+  return lines.join(QLatin1Char('\n'));
+}
+
 } // namespace
+
+bool UpgradeFailure::left_for_next_run() const
+{
+  return lock_not_granted(sqlstate);
+}
+
+QList<UpgradeFailure> UpgradeReport::left_for_next_run() const
+{
+  QList<UpgradeFailure> left;
+  for (const UpgradeFailure& f : failures)
+    if (f.left_for_next_run())
+      left << f;
+  return left;
+}
 
 UpgradeReport upgrade_company_database(db::Connection& conn, const StepValues& values, const QDate& today,
                                        const std::function<void()>& step)
@@ -120,29 +187,47 @@ UpgradeReport upgrade_company_database(db::Connection& conn, const StepValues& v
       step();
   };
   UpgradeReport report;
-  for (const DerivedFailure& f : drop_derived_views(conn))
-    record(report, {values.company, 0, f.object, f.message});
-  for (const SchemaStep& s : schema_steps()) {
-    if (s.number == 7)
-      advance();
-    if (s.waiting())
-      continue;
-    try {
-      db::Transaction tx(conn);
-      conn.exec(QStringLiteral("SET LOCAL client_min_messages = warning; ") + s.sql(values));
-      tx.commit();
-    } catch (const db::Error& e) {
-      record(report, {values.company, s.number, {}, e.message()});
-    }
-    if (kProgressSteps.contains(s.number))
-      advance();
+  const UpgradeLock lock(conn);
+  if (!lock.held()) {
+    record(report, {values.company, UpgradeFailure::Kind::Other, 0, QStringLiteral("schema upgrade"),
+                    QStringLiteral("another workstation is still updating this database (%1)").arg(lock.message()),
+                    lock.sqlstate()});
+    return report;
   }
+  for (const DerivedFailure& f : drop_derived_views(conn))
+    record(report, {values.company, UpgradeFailure::Kind::DerivedObject, 0, f.object, f.message, f.sqlstate});
+  qsizetype next_mark = 0;
+  const auto pass = [&](int position) {
+    for (; next_mark < kProgressMarks.size() && kProgressMarks[next_mark] < position; ++next_mark)
+      advance();
+  };
+  for (const SchemaStep& s : schema_steps()) {
+    pass(2 * s.number);
+    if (!s.waiting()) {
+      try {
+        exec_bounded(conn, s.sql(values));
+      } catch (const db::Error& e) {
+        record(report, {values.company, UpgradeFailure::Kind::Step, s.number, {}, e.message(), e.sqlstate()});
+      }
+    }
+    pass(2 * s.number + 2);
+  }
+  pass(std::numeric_limits<int>::max());
   for (const DerivedFailure& f : run_derived_objects(conn, values.company))
-    record(report, {values.company, 0, f.object, f.message});
+    record(report, {values.company, UpgradeFailure::Kind::DerivedObject, 0, f.object, f.message, f.sqlstate});
   for (const QString& f : remove_temp_tables(conn, today))
-    record(report, {values.company, 0, QStringLiteral("work tables"), f});
+    record(report, {values.company, UpgradeFailure::Kind::Other, 0, QStringLiteral("work tables"), f, {}});
   ++report.companies_upgraded;
   return report;
+}
+
+bool list_upgrade_due(db::Connection& list, const QString& version)
+{
+  const db::Result due = list.exec(
+    QStringLiteral("SELECT EXISTS (SELECT 1 FROM brimvaletta WHERE COALESCE(company_dsn,'') <> '' AND ")
+      + due_condition(1) + u')',
+    {Value(version)});
+  return due.value(0, 0).toBool();
 }
 
 QString upgrade_summary(const UpgradeReport& report)
@@ -150,10 +235,8 @@ QString upgrade_summary(const UpgradeReport& report)
   if (report.failures.isEmpty())
     return QStringLiteral("Database update completed. No step failed.");
   QStringList lines{QStringLiteral("Database update completed. %1 step(s) failed:").arg(report.failures.size())};
-  for (const UpgradeFailure& f : report.failures) {
-    const QString what = f.step ? QStringLiteral("step %1").arg(f.step) : f.what;
-    lines << QStringLiteral("Company %1, %2: %3").arg(f.company).arg(what, f.message);
-  }
+  for (const UpgradeFailure& f : report.failures)
+    lines << failure_line(f);
   return lines.join(QLatin1Char('\n'));
 }
 
@@ -168,9 +251,9 @@ UpgradeReport CHECK_DATABASE(AppContext& ctx, db::Connection& connection, const 
 
   QList<ListRow> rows;
   try {
-    rows = list_rows(connection, all_companies ? std::nullopt : std::optional<int>(ctx.mCOMPANY_NUMBER));
+    rows = list_rows(connection, all_companies ? std::nullopt : std::optional<int>(ctx.mCOMPANY_NUMBER), version);
   } catch (const db::Error& e) {
-    record(report, {ctx.mCOMPANY_NUMBER, 0, QStringLiteral("company list"), e.message()});
+    record(report, other_failure(ctx.mCOMPANY_NUMBER, QStringLiteral("company list"), e));
   }
 
   const auto step_progress = [&] { ctx.ui->show_progress(QString(), 0); };
@@ -178,13 +261,13 @@ UpgradeReport CHECK_DATABASE(AppContext& ctx, db::Connection& connection, const 
     const ListRow& row = rows[i];
     ctx.ui->show_progress(QStringLiteral("Database Update Progress (%1 of %2)").arg(i + 1).arg(rows.size()),
                           150 * (i + 1));
-    const bool own_source = row.data_source.trimmed().toUpper() == kListSource;
-    if (!own_source) {
+    // The list's own row has no company database to upgrade; it is stamped all the same.
+    bool stamp = row.data_source.trimmed().toUpper() == kListSource;
+    if (!stamp) {
       if (all_companies && !open_company(ctx, row.data_source)) {
         ctx.ui->message_box(QStringLiteral("Could not connect to DSN ") + row.data_source, msgbox::OkOnly,
                             ctx.APP_NAME);
         report.unreachable << row.data_source;
-        // Not upgraded, so not stamped: the next sign-in tries again.
         continue;
       }
       step_progress();
@@ -199,16 +282,21 @@ UpgradeReport CHECK_DATABASE(AppContext& ctx, db::Connection& connection, const 
         upgrade_company_database(ctx.CS_BRIMVALETTA, values, ctx.clock->today(), step_progress);
       report.failures += one.failures;
       report.companies_upgraded += one.companies_upgraded;
-      if (all_companies)
+      // A company is stamped only when its own upgrade ran to the end, so that the next sign-in
+      // runs again for every company that still waits for a change.
+      stamp = one.companies_upgraded > 0 && one.left_for_next_run().isEmpty();
+      if (all_companies) {
+        report_derived_failures(ctx, one);
         ctx.CS_BRIMVALETTA.close();
-      else
+      } else {
         reopen_company_row(ctx, row.company, report);
+      }
     }
-    if (all_companies) {
+    if (all_companies && stamp) {
       try {
         stamp_list_row(connection, row, version);
       } catch (const db::Error& e) {
-        record(report, {row.company, 0, QStringLiteral("company list stamp"), e.message()});
+        record(report, other_failure(row.company, QStringLiteral("company list stamp"), e));
       }
     }
   }
@@ -217,6 +305,8 @@ UpgradeReport CHECK_DATABASE(AppContext& ctx, db::Connection& connection, const 
   if (!all_companies)
     ctx.ui->message_box(upgrade_summary(report),
                         report.failures.isEmpty() ? msgbox::Information : msgbox::Exclamation, ctx.APP_NAME);
+  else if (const QList<UpgradeFailure> left = report.left_for_next_run(); !left.isEmpty())
+    ctx.ui->message_box(left_for_next_run_text(left), msgbox::Exclamation, ctx.APP_NAME);
   return report;
 }
 

@@ -7,36 +7,61 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 struct AppContext;
 
 namespace schema {
 
-// A step or derived object that failed, with the company and the database's message.
+// The upgrade's own database logins, in the order they are tried on a company database: pairs 8
+// to 14 of the installation's logins (DATA/logins.conf), apart from the sign-in's pairs 1 to 7.
+// When none of them is set, the data source's own login is used.
+inline constexpr int kUpgradeFirstLoginPair = 8;
+inline constexpr int kUpgradeLoginPairs = 7;
+
+// A step, derived object or other stage of the run that failed, with the company and the
+// database's message.
 struct UpgradeFailure {
+  enum class Kind { Step, DerivedObject, Other };
   int company = 0;
-  int step = 0;     // 0 for a derived object or a work table
-  QString what;     // the derived object or work table; empty for a step
+  Kind kind = Kind::Other;
+  int step = 0;     // the step's number (Kind::Step)
+  QString what;     // the derived object or the stage of the run; empty for a step
   QString message;
+  QString sqlstate;
+
+  // The change had to wait for a table another workstation was using, and is left for the next run.
+  bool left_for_next_run() const;
 };
 
 struct UpgradeReport {
   int companies_upgraded = 0;
   QStringList unreachable;         // data sources that could not be opened
   QList<UpgradeFailure> failures;  // every failure, in run order
+
+  // The failures left for the next run (see UpgradeFailure).
+  QList<UpgradeFailure> left_for_next_run() const;
 };
 
 // Brings one open company database to the current layout: drops the derived views, runs every
 // step in number order (each in its own transaction; a failing step is recorded and skipped),
-// creates the derived objects again and removes stale work tables.
-// `step` is called as the run advances (for a progress window).
+// creates the derived objects again and removes stale work tables. Only one upgrade of a database
+// runs at a time: a second one waits for the first. `step` is called as the run advances (for a
+// progress window).
 UpgradeReport upgrade_company_database(db::Connection& conn, const StepValues& values, const QDate& today,
                                        const std::function<void()>& step = {});
 
+// True when a row of the company list asks for the upgrade: its version is missing, blank, the old
+// marker "111" or older than `version`.
+bool list_upgrade_due(db::Connection& list, const QString& version);
+
 // The schema upgrade run. With the company connection open (ctx.CS_BRIMVALETTA) it upgrades the
 // signed-in company, `connection` being that company connection, and ends with a summary of the
-// failed steps. Otherwise `connection` is the company list: every company of the list is upgraded
-// through its own data source, tried with the installation's logins in order, and each list row
-// whose database was upgraded (or that is the list's own data source) is stamped with `version`.
+// failures. Otherwise `connection` is the company list: every company whose list row asks for the
+// upgrade is upgraded through its own data source, tried with the upgrade's logins in order; the
+// failures of its derived objects go to the central error report, and what was left for the next
+// run is told at the end. A list row is stamped with `version` only when its company's upgrade
+// ran with nothing left for the next run (or the row is the list's own data source).
 UpgradeReport CHECK_DATABASE(AppContext& ctx, db::Connection& connection, const QString& version);
 
 // The text of the end-of-run summary.

@@ -3,6 +3,7 @@
 #include "common/app_context.h"
 #include "common/error_report.h"
 #include "db/catalog.h"
+#include "schema/lock_wait.h"
 #include "schema/schema_log.h"
 
 #include <algorithm>
@@ -51,10 +52,10 @@ QList<DerivedFailure> run_derived_objects(db::Connection& conn, int company, con
     QStringList creates;
     attempt([&] { names = object.names(dc); });
     for (const QString& name : names)
-      attempt([&] { drop_named_object(conn, name); });
+      attempt([&] { run_bounded(conn, [&] { drop_named_object(conn, name); }); });
     attempt([&] { creates = object.create(dc); });
     for (const QString& statement : creates)
-      attempt([&] { conn.exec(statement); });
+      attempt([&] { exec_bounded(conn, statement); });
     if (step)
       step();
   }
@@ -69,13 +70,21 @@ QList<DerivedFailure> drop_derived_views(db::Connection& conn)
       continue;
     try {
       for (const QString& view : db::catalog::relations_like(conn, {QStringLiteral("v")}, object.name_pattern))
-        drop_named_object(conn, view);
+        run_bounded(conn, [&] { drop_named_object(conn, view); });
     } catch (const db::Error& e) {
       failures << DerivedFailure{object.label, e.message(), e.sqlstate()};
       qCWarning(lcSchema).noquote() << "dropping" << object.label << "failed:" << e.message();
     }
   }
   return failures;
+}
+
+void report_derived_failure(AppContext& ctx, const DerivedFailure& failure)
+{
+  // A failure without a SQLSTATE must still be shown: the report passes over an empty number.
+  const QString number = failure.sqlstate.isEmpty() ? error_number::InternalError : failure.sqlstate;
+  ERROR_HANDLER(ctx, ErrorInfo{number, failure.object + QStringLiteral(": ") + failure.message,
+                               QStringLiteral("PostgreSQL"), 0});
 }
 
 QList<DerivedFailure> CREATE_VIEWS_SP(AppContext& ctx, bool mDispMsg)
@@ -87,7 +96,7 @@ QList<DerivedFailure> CREATE_VIEWS_SP(AppContext& ctx, bool mDispMsg)
       ctx.ui->show_progress(QString(), 0);
   });
   for (const DerivedFailure& f : failures)
-    ERROR_HANDLER(ctx, ErrorInfo{f.sqlstate, f.object + QStringLiteral(": ") + f.message, QStringLiteral("PostgreSQL"), 0});
+    report_derived_failure(ctx, f);
   if (mDispMsg) {
     ctx.ui->show_progress(QStringLiteral("End"), 0);
     ctx.ui->message_box(QStringLiteral("Procedures, Views & Indexes Created"), msgbox::OkOnly, ctx.APP_NAME);

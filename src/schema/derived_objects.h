@@ -49,7 +49,7 @@ QList<DerivedObject> payroll_objects();
 QList<DerivedObject> payroll_index_objects();
 
 // Drops and creates every derived object in order, calling `step` after each. A failing statement
-// is recorded and the run goes on with the next one.
+// (one that waited in vain for a lock included) is recorded and the run goes on with the next one.
 QList<DerivedFailure> run_derived_objects(db::Connection& conn, int company,
                                           const std::function<void()>& step = {});
 
@@ -58,6 +58,9 @@ QList<DerivedFailure> drop_derived_views(db::Connection& conn);
 
 // Drops whatever view or routine is called `name` (lower case) in the current schema.
 void drop_named_object(db::Connection& conn, const QString& name);
+
+// Reports a failed object through the central error report (which also logs it).
+void report_derived_failure(AppContext& ctx, const DerivedFailure& failure);
 
 // The derived-objects run of the signed-in company on its connection. Every failure goes to the
 // central error report; with `mDispMsg` the run also shows its progress and its closing message.

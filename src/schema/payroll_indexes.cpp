@@ -7,11 +7,20 @@ namespace schema {
 
 namespace {
 
+// The label is the index's name. An index that exists is not created again: even "IF NOT EXISTS"
+// first locks the table against writes, and would wait for every workstation writing to it.
 DerivedObject index(double order, const char* label, const char* statement)
 {
+  const QString name = QString::fromLatin1(label).toLower();
   const QString text = QString::fromLatin1(statement);
   return {order, DerivedObject::Kind::Index, QString::fromLatin1(label), QString(),
-          [](DerivedContext&) { return QStringList(); }, [text](DerivedContext&) { return QStringList{text}; }};
+          [](DerivedContext&) { return QStringList(); },
+          [name, text](DerivedContext& dc) {
+            const bool exists = dc.conn.exec(QStringLiteral("SELECT to_regclass($1) IS NOT NULL"), {Value(name)})
+                                  .value(0, 0)
+                                  .toBool();
+            return exists ? QStringList() : QStringList{text};
+          }};
 }
 
 } // namespace

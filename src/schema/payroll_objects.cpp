@@ -84,14 +84,12 @@ const char* const kNightShiftCount =
 // caller's formula. The head and the date are bound as values, never pasted into the query.
 QString pay_slab_function(db::Connection& conn)
 {
-  const db::Result columns = conn.exec(QStringLiteral(
-    "SELECT quote_ident(attname), format_type(atttypid, atttypmod) FROM pg_attribute "
-    "WHERE attrelid = 'pay_salary_slab'::regclass AND attnum > 0 AND NOT attisdropped ORDER BY attnum"));
   QStringList declared;
   QStringList selected;
-  for (int row = 0; row < columns.rows(); ++row) {
-    declared << columns.text(row, 0) + QLatin1Char(' ') + columns.text(row, 1);
-    selected << columns.text(row, 0);
+  for (const db::catalog::Column& column : db::catalog::columns(conn, QStringLiteral("pay_salary_slab"))) {
+    const QString name = db::is_safe_identifier(column.name) ? column.name : u'"' + column.name + u'"';
+    declared << name + QLatin1Char(' ') + column.type;
+    selected << name;
   }
   return QStringLiteral(
            "CREATE FUNCTION pay_slab_sp(p_company_number integer, p_effective_date varchar, "

@@ -52,9 +52,53 @@ QString add_columns_when_table(const QString& table, const QStringList& columns)
                             QStringLiteral("IF to_regclass('%1') IS NULL THEN RETURN; END IF; ").arg(table));
 }
 
+namespace {
+
+// A type as the catalogue spells it (format_type), so that a step can see that a column already
+// has the type it would give it.
+QString catalogue_type(const QString& type)
+{
+  QString spelled = type.trimmed().toLower();
+  if (spelled.startsWith(QLatin1String("varchar")))
+    spelled.replace(0, 7, QStringLiteral("character varying"));
+  else if (spelled.startsWith(QLatin1String("timestamp")) && !spelled.contains(QLatin1String("time zone")))
+    spelled += QStringLiteral(" without time zone");
+  return spelled;
+}
+
+} // namespace
+
+// Changing a column locks its whole table, and the lock waits for every workstation that has the
+// table open in a transaction; so a column that already has the type is left alone.
 QString alter_type(const QString& table, const QString& column, const QString& type)
 {
-  return QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3").arg(table, column, type);
+  return QStringLiteral(
+           "DO $step$ BEGIN "
+           "IF (SELECT format_type(atttypid, atttypmod) FROM pg_attribute WHERE attrelid = '%1'::regclass "
+           "AND attname = '%2' AND NOT attisdropped) IS DISTINCT FROM '%4' THEN "
+           "ALTER TABLE %1 ALTER COLUMN %2 TYPE %3; END IF; END $step$")
+    .arg(table, column, type, catalogue_type(type));
+}
+
+QString widen_text(const QString& table, const QString& column, int width)
+{
+  return QStringLiteral(
+           "DO $step$ BEGIN "
+           "IF NOT EXISTS (SELECT 1 FROM pg_attribute WHERE attrelid = '%1'::regclass AND attname = '%2' "
+           "AND NOT attisdropped AND atttypid IN ('varchar'::regtype, 'text'::regtype) "
+           "AND (atttypmod = -1 OR atttypmod - 4 >= %3)) THEN "
+           "ALTER TABLE %1 ALTER COLUMN %2 TYPE varchar(%3); END IF; END $step$")
+    .arg(table, column)
+    .arg(width);
+}
+
+QString drop_column(const QString& table, const QString& column)
+{
+  return QStringLiteral(
+           "DO $step$ BEGIN "
+           "IF EXISTS (SELECT 1 FROM pg_attribute WHERE attrelid = '%1'::regclass AND attname = '%2' "
+           "AND NOT attisdropped) THEN ALTER TABLE %1 DROP COLUMN %2; END IF; END $step$")
+    .arg(table, column);
 }
 
 QString is_blank(const QString& column)
@@ -63,4 +107,28 @@ QString is_blank(const QString& column)
 }
 
 } // namespace step_sql
+
+namespace step_make {
+
+SchemaStep fixed(int number, SchemaStep::Kind kind, const QString& table, const QString& sql)
+{
+  return {number, kind, table, [sql](const StepValues&) { return sql; }, {}};
+}
+
+SchemaStep add(int number, const QString& table, const QStringList& columns)
+{
+  return fixed(number, SchemaStep::Kind::Layout, table, step_sql::add_columns(table, columns));
+}
+
+SchemaStep widen(int number, const QString& table, const QString& column, int width)
+{
+  return fixed(number, SchemaStep::Kind::Layout, table, step_sql::widen_text(table, column, width));
+}
+
+SchemaStep fill(int number, const QString& table, const QString& sql)
+{
+  return fixed(number, SchemaStep::Kind::Fill, table, sql);
+}
+
+} // namespace step_make
 } // namespace schema

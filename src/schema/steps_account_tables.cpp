@@ -10,26 +10,7 @@ namespace {
 
 using Kind = SchemaStep::Kind;
 using namespace step_sql;
-
-SchemaStep fixed(int number, Kind kind, const QString& table, const QString& sql)
-{
-  return {number, kind, table, [sql](const StepValues&) { return sql; }, {}};
-}
-
-SchemaStep add(int number, const QString& table, const QStringList& columns)
-{
-  return fixed(number, Kind::Layout, table, add_columns(table, columns));
-}
-
-SchemaStep widen(int number, const QString& table, const QString& column, const QString& type)
-{
-  return fixed(number, Kind::Layout, table, alter_type(table, column, type));
-}
-
-SchemaStep fill(int number, const QString& table, const QString& sql)
-{
-  return fixed(number, Kind::Fill, table, sql);
-}
+using namespace step_make;
 
 // Money tables take the company's currency where they have none, and the rate 1.
 SchemaStep fill_currency(int number, const QString& table)
@@ -65,10 +46,10 @@ QList<SchemaStep> ledger_table()
 {
   const QString t = QStringLiteral("ledger");
   return {
-    widen(5, t, QStringLiteral("tdschallan"), QStringLiteral("varchar(50)")),
-    widen(135, t, QStringLiteral("vctp"), QStringLiteral("varchar(10)")),
+    widen(5, t, QStringLiteral("tdschallan"), 50),
+    widen(135, t, QStringLiteral("vctp"), 10),
     add(204, t, {QStringLiteral("taxpcnt numeric"), QStringLiteral("taxamt numeric")}),
-    widen(206, t, QStringLiteral("euser"), QStringLiteral("varchar(50)")),
+    widen(206, t, QStringLiteral("euser"), 50),
     add(306, t, {QStringLiteral("tally_id varchar(50)")}),
     fill_currency(322, t),
     fill_rate(323, t),
@@ -86,13 +67,13 @@ QList<SchemaStep> accounts_table()
     add(153, t, reverse_charge),
     add(154, t, reverse_charge),
     fill(155, t, QStringLiteral("UPDATE acname SET gst_reverse_charge=0 WHERE gst_reverse_charge IS NULL")),
-    fixed(156, Kind::Layout, t, QStringLiteral("ALTER TABLE acname DROP COLUMN IF EXISTS debase")),
+    fixed(156, Kind::Layout, t, drop_column(t, QStringLiteral("debase"))),
     add(172, t, {QStringLiteral("agethisaccount smallint")}),
     // Debtors and creditors are the accounts whose bills are kept.
     fill(173, t,
          QStringLiteral("UPDATE acname SET agethisaccount=CASE WHEN left(COALESCE(control,''),5) IN ('A0304','L0401') "
                         "THEN 1 ELSE 0 END WHERE agethisaccount IS NULL")),
-    widen(195, t, QStringLiteral("route"), QStringLiteral("varchar(20)")),
+    widen(195, t, QStringLiteral("route"), 20),
     add(196, t, {QStringLiteral("tcspcnt numeric")}),
     add(198, t, {QStringLiteral("salutation varchar(50)")}),
     add(201, t, {QStringLiteral("salutation varchar(10)")}),
@@ -101,7 +82,7 @@ QList<SchemaStep> accounts_table()
     add(223, t,
         {QStringLiteral("latitude varchar(50)"), QStringLiteral("longitude varchar(50)"),
          QStringLiteral("geo_fence_radius integer")}),
-    widen(239, t, QStringLiteral("esystem"), QStringLiteral("varchar(50)")),
+    widen(239, t, QStringLiteral("esystem"), 50),
     add(304, t, {QStringLiteral("taxexempt smallint")}),
   };
 }
@@ -111,12 +92,12 @@ QList<SchemaStep> bill_and_expense_tables()
   const QString bill = QStringLiteral("bill");
   const QString expense = QStringLiteral("expense");
   return {
-    widen(137, bill, QStringLiteral("vctp"), QStringLiteral("varchar(10)")),
-    widen(168, expense, QStringLiteral("cc"), QStringLiteral("varchar(50)")),
-    widen(169, expense, QStringLiteral("dept"), QStringLiteral("varchar(50)")),
-    widen(170, expense, QStringLiteral("type"), QStringLiteral("varchar(50)")),
-    widen(180, expense, QStringLiteral("vctp"), QStringLiteral("varchar(10)")),
-    widen(218, expense, QStringLiteral("num"), QStringLiteral("varchar(50)")),
+    widen(137, bill, QStringLiteral("vctp"), 10),
+    widen(168, expense, QStringLiteral("cc"), 50),
+    widen(169, expense, QStringLiteral("dept"), 50),
+    widen(170, expense, QStringLiteral("type"), 50),
+    widen(180, expense, QStringLiteral("vctp"), 10),
+    widen(218, expense, QStringLiteral("num"), 50),
     link_rows(310, bill),
     link_rows(311, expense),
     fill_currency(324, bill),
@@ -134,9 +115,9 @@ const char* const kPaymentRecord =
   "payment_account varchar(50), payment_commissionpcnt numeric, doc_ofac varchar(20), doc_ref varchar(20), "
   "mcode varchar(50), euser varchar(50), edate timestamp(0), esystem varchar(50), eversion varchar(50))";
 
-// A work table of the suite, made empty on every run.
+// A work table of the suite.
 const char* const kLedgerVoucher =
-  "CREATE TABLE ledger_voucher (rowpos bigint, company integer, fy varchar(10), vcdt timestamp(0), "
+  "CREATE TABLE IF NOT EXISTS ledger_voucher (rowpos bigint, company integer, fy varchar(10), vcdt timestamp(0), "
   "vctp varchar(5), vcno integer, mcode varchar(21), nart varchar(8000), debit numeric, credit numeric, "
   "concode varchar(21), auto smallint, clgdate timestamp(0), edate timestamp(0), etime varchar(5), "
   "euser varchar(20), tdschallan varchar(50), tdsdepdate timestamp(0), chqno varchar(20), approved smallint, "
@@ -158,8 +139,8 @@ QList<SchemaStep> other_tables()
     add(157, cheques,
         {QStringLiteral("rowlink integer"), QStringLiteral("chqdt timestamp(0)"), QStringLiteral("chqamt numeric")}),
     add(167, cheques, {QStringLiteral("fy varchar(20)")}),
-    widen(199, cheques, QStringLiteral("vctp"), QStringLiteral("varchar(10)")),
-    widen(200, cheques, QStringLiteral("chqno"), QStringLiteral("varchar(20)")),
+    widen(199, cheques, QStringLiteral("vctp"), 10),
+    widen(200, cheques, QStringLiteral("chqno"), 20),
     fixed(211, Kind::Layout, QStringLiteral("ledger_excel"),
           QStringLiteral("CREATE TABLE IF NOT EXISTS ledger_excel (rowpos bigint GENERATED BY DEFAULT AS IDENTITY "
                          "PRIMARY KEY, company integer, vcdt timestamp(0), book_name varchar(100), "
@@ -184,7 +165,11 @@ QList<SchemaStep> other_tables()
                    .arg(v.company);
                },
                {}},
-    fixed(316, Kind::Layout, QStringLiteral("ledger_voucher"), QStringLiteral("DROP TABLE IF EXISTS ledger_voucher")),
+    // A work table that every run leaves empty. It is emptied row by row rather than dropped and
+    // made again, so that the run takes no table for itself while other workstations work.
+    fixed(316, Kind::Fill, QStringLiteral("ledger_voucher"),
+          QStringLiteral("DO $step$ BEGIN IF to_regclass('ledger_voucher') IS NOT NULL THEN "
+                         "DELETE FROM ledger_voucher; END IF; END $step$")),
     fixed(317, Kind::Layout, QStringLiteral("ledger_voucher"), QString::fromLatin1(kLedgerVoucher)),
     fill_currency(332, opening),
     fill_rate(333, opening),

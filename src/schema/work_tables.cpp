@@ -2,6 +2,7 @@
 
 #include "common/app_context.h"
 #include "db/catalog.h"
+#include "schema/lock_wait.h"
 #include "schema/schema_log.h"
 
 namespace schema {
@@ -30,7 +31,7 @@ QStringList remove_temp_tables(db::Connection& conn, const QDate& today)
     for (int row = 0; row < stale.rows(); ++row) {
       const QString name = stale.text(row, 0);
       try {
-        conn.exec(QStringLiteral("DROP TABLE \"%1\"").arg(QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\""))));
+        exec_bounded(conn, QStringLiteral("DROP TABLE \"%1\"").arg(QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\""))));
         conn.exec(QStringLiteral("DELETE FROM work_table_dates WHERE name = $1"), {Value(name)});
       } catch (const db::Error& e) {
         failures << name + QStringLiteral(": ") + e.message();

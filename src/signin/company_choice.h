@@ -26,5 +26,7 @@ QDate automatic_lock_date(const QDate& lock_date, int lock_days, const QDate& to
 bool copy_company_table(AppContext& ctx, const QString& data_source);
 
 // Loads the company's users into ADO_USER (creating "SUPERVISOR" when there is none) and puts
-// the first name into DCMB_USERNAME. False when the list stays empty.
+// the first name into DCMB_USERNAME. Names are listed trimmed and upper-cased, as the user check
+// compares them; "ADMIN." is never listed, in whatever letter case it is stored. False when the
+// list stays empty.
 bool load_user_list(AppContext& ctx);

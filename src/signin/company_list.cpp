@@ -78,7 +78,7 @@ std::optional<CompanyListHead> company_list_head(AppContext& ctx)
                          rs.Fields(QStringLiteral("PSOUND")).toBool()};
 }
 
-std::optional<ListedCompanies> listed_companies(AppContext& ctx, const QString& group)
+std::optional<QStringList> listed_companies(AppContext& ctx, const QString& group)
 {
   QList<Value> params = type_parameter(ctx);
   const int next = static_cast<int>(params.size()) + 1;
@@ -90,34 +90,26 @@ std::optional<ListedCompanies> listed_companies(AppContext& ctx, const QString& 
     params << Value(group);
   }
   Recordset rs;
-  if (!EXECUTESQLQUERY(ctx,
-                       QStringLiteral("SELECT company, company_name, version, minversion FROM brimvaletta WHERE ") + where
-                         + QStringLiteral(" ORDER BY company_name"),
+  if (!EXECUTESQLQUERY(ctx, QStringLiteral("SELECT company, company_name FROM brimvaletta WHERE ") + where
+                              + QStringLiteral(" ORDER BY company_name"),
                        &rs, 10, ado::UseClient, ado::OpenForwardOnly, ado::LockReadOnly, kPreLabel, params))
     return std::nullopt;
-  ListedCompanies listed;
+  QStringList names;
   for (rs.MoveFirst(); !rs.eof(); rs.MoveNext())
-    listed.names << rs.Fields(QStringLiteral("COMPANY_NAME")).toString();
-  rs.MoveFirst();
-  if (!rs.eof()) {
-    const Value version = rs.Fields(QStringLiteral("VERSION"));
-    listed.first_version = version.isNull() ? QString() : version.toString();
-    listed.first_minversion = rs.Fields(QStringLiteral("MINVERSION")).toString();
-  }
-  return listed;
+    names << rs.Fields(QStringLiteral("COMPANY_NAME")).toString();
+  return names;
 }
 
-bool upgrade_due(const QString& version, const QString& program_version)
-{
-  return version.isNull() || version == QLatin1String("111") || version < program_version;
-}
-
-bool run_upgrade_gate(AppContext& ctx, const QString& version, const QString& minversion)
+bool run_upgrade_gate(AppContext& ctx)
 {
   const QString program = program_version_text();
-  if (!upgrade_due(version, program))
+  try {
+    if (!schema::list_upgrade_due(ctx.CS_START, program))
+      return false;
+  } catch (const db::Error& e) {
+    ctx.ui->message_box(e.message(), msgbox::OkOnly, {});
     return false;
-  const QString previous = !version.isNull() && version < program ? version : minversion;
+  }
 
   // The run moves the company connection and the company's state through every company; what the
   // user chooses afterwards must not start from the last company it reached.
@@ -133,19 +125,6 @@ bool run_upgrade_gate(AppContext& ctx, const QString& version, const QString& mi
   ctx.DCMB_USERNAME = user;
   set_connection_globals(ctx, ctx.CS_START);
   ctx.RS_BOTCNT.Close();
-
-  // Straight on the list's connection: the executor's audit row would go to whichever company
-  // database the run opened last.
-  QList<Value> params{previous.isNull() ? Value() : Value(previous), Value(program)};
-  if (!ctx.APP_NAME.isEmpty())
-    params << Value(ctx.APP_NAME);
-  try {
-    ctx.CS_START.exec(QStringLiteral("UPDATE brimvaletta SET minversion = $1, version = $2 WHERE ")
-                        + company_type_condition(ctx, 3),
-                      params);
-  } catch (const db::Error& e) {
-    ctx.ui->message_box(e.message(), msgbox::OkOnly, {});
-  }
   return true;
 }
 

@@ -37,24 +37,14 @@ struct CompanyListHead {
 std::optional<CompanyListHead> company_list_head(AppContext& ctx);
 
 // The names of the listed companies, ordered by name: of one data source (hidden ones included)
-// when a group is given, else every company not hidden. `first_version` receives the first listed
-// company's VERSION (null when Null) and `first_minversion` its MINVERSION. Nullopt when the
-// query failed.
-struct ListedCompanies {
-  QStringList names;
-  QString first_version;
-  QString first_minversion;
-};
-std::optional<ListedCompanies> listed_companies(AppContext& ctx, const QString& group);
+// when a group is given, else every company not hidden. Nullopt when the query failed.
+std::optional<QStringList> listed_companies(AppContext& ctx, const QString& group);
 
-// True when the version recorded in the list asks for the schema upgrade.
-bool upgrade_due(const QString& version, const QString& program_version);
-
-// When due, upgrades every company database of the list and stamps the list rows of this
-// application with the program version (the previous one kept in MINVERSION). The sign-in state
-// is left as it was: the run moves through the companies, not the user's choice. Returns true
-// when the upgrade ran.
-bool run_upgrade_gate(AppContext& ctx, const QString& version, const QString& minversion);
+// When a company of the list records an older program version than this one (or none), upgrades
+// the company databases that ask for it; each company is stamped with the program version once its
+// own upgrade ran. The sign-in state is left as it was: the run moves through the companies, not
+// the user's choice. Returns true when the upgrade ran.
+bool run_upgrade_gate(AppContext& ctx);
 
 // The greeting for an hour of the day (0 to 23).
 QString greeting_text(const AppContext& ctx, int hour);

@@ -6,11 +6,9 @@
 
 namespace {
 
-// A history entry was stored from the password as typed; the rule compares trimmed texts, so both
-// forms of the new password are tried.
 bool in_history(const QString& stored, const QString& candidate)
 {
-  return !stored.isEmpty() && (password_matches(stored, candidate) || password_matches(stored, candidate.trimmed()));
+  return !stored.isEmpty() && password_matches_trimmed(stored, candidate);
 }
 
 } // namespace
@@ -26,7 +24,7 @@ OldPassword check_old_password(AppContext& ctx, const QString& user_name, const 
       || rs.eof())
     return OldPassword::NoUser;
   const QString stored = rs.Fields(QStringLiteral("PASSWORD")).toString();
-  if (!password_matches(stored, typed) && !password_matches(stored, typed.trimmed()))
+  if (!password_matches_trimmed(stored, typed))
     return OldPassword::Wrong;
   history.lp1 = rs.Fields(QStringLiteral("LP1")).toString();
   history.lp2 = rs.Fields(QStringLiteral("LP2")).toString();

@@ -16,7 +16,8 @@ struct PasswordHistory {
 
 enum class OldPassword { NoUser, Wrong, Accepted };
 
-// Checks the typed old password of the user in the signed-in company.
+// Checks the typed old password of the user in the signed-in company; the blanks around either
+// password do not count, nor does letter case.
 OldPassword check_old_password(AppContext& ctx, const QString& user_name, const QString& typed, PasswordHistory& history);
 
 // The text number of the reason a change is refused, 0 when it may go ahead. Texts compare

@@ -16,8 +16,8 @@ QString login_title(const AppContext& ctx) { return GET_TEXT(ctx, 101, QStringLi
 bool open_user_row(AppContext& ctx, Recordset& rs, const QString& user_name)
 {
   return EXECUTESQLQUERY(ctx,
-                         QStringLiteral("SELECT s.* FROM security s WHERE company = $1 AND upper(trim(username)) = upper($2) "
-                                        "AND COALESCE(menuoption, '') <> '' ORDER BY rowpos LIMIT 1"),
+                         QStringLiteral("SELECT s.* FROM security s WHERE company = $1 AND upper(trim(username)) = $2 "
+                                        "AND COALESCE(trim(menuoption), '') <> '' ORDER BY rowpos LIMIT 1"),
                          &rs, 1, ado::UseClient, ado::OpenKeyset, ado::LockReadOnly, QStringLiteral("Login Ok"),
                          {Value(ctx.mCOMPANY_NUMBER), Value(user_name)});
 }
@@ -32,11 +32,11 @@ bool attendance_applies(const AppContext& ctx, const Recordset& user_row)
          && user_row.HasField(QStringLiteral("ECODE"));
 }
 
-// A password kept in the clear by an older installation is replaced by its hash the first time
-// it is typed correctly.
+// A password kept in the clear by an older installation, or in the older hash form, is stored
+// anew the first time it is typed correctly.
 void hash_stored_password(AppContext& ctx, const QString& user_name, const QString& stored, const QString& typed)
 {
-  if (is_password_hash(stored))
+  if (!password_needs_rehash(stored))
     return;
   EXECUTESQLQUERY(ctx,
                   QStringLiteral("UPDATE security SET password = $1 WHERE company = $2 AND upper(trim(username)) = upper($3)"),
@@ -55,10 +55,14 @@ bool password_aged(const QDate& changed, int valid_days, const QDate& today)
 UserCheck CHECK_USER(AppContext& ctx, const QString& user_text, const QString& password)
 {
   const QString user_name = user_text.trimmed().toUpper();
-  if (user_name.isEmpty() || !ctx.ADO_USER.is_open() || ctx.ADO_USER.RecordCount() == 0)
-    return UserCheck::Nothing;
+  // Whatever stops the sign-in here, the user is told why.
+  if (!ctx.ADO_USER.is_open() || ctx.ADO_USER.RecordCount() == 0) {
+    ctx.ui->message_box(QStringLiteral("No user is set up for this company."), msgbox::OkOnly | msgbox::Exclamation,
+                        login_title(ctx));
+    return UserCheck::NoUsers;
+  }
   Recordset user;
-  if (!open_user_row(ctx, user, user_name) || user.eof()) {
+  if (user_name.isEmpty() || !open_user_row(ctx, user, user_name) || user.eof()) {
     ctx.ui->message_box(GET_TEXT(ctx, 123, QStringLiteral("Invalid User Name")), msgbox::OkOnly, {});
     return UserCheck::UnknownUser;
   }

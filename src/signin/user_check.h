@@ -11,8 +11,8 @@ struct AppContext;
 // sign-in state.
 
 enum class UserCheck {
-  Nothing,          // no user name, or the company has no user
-  UnknownUser,      // told "Invalid User Name"
+  NoUsers,          // told that the company has no user to sign in as
+  UnknownUser,      // told "Invalid User Name" (an empty name included)
   WrongPassword,    // told to try again; the attempt was counted
   TooManyAttempts,  // the third wrong password: the program ends
   ForcedChange,     // the password has aged or is blank: the password window must be shown
@@ -20,8 +20,9 @@ enum class UserCheck {
 };
 
 // Checks the user and password against the user's SECURITY row, counting wrong passwords in CTR,
-// and records the employee's attendance sign-in where the company keeps day-wise attendance. On
-// success DCMB_USERNAME holds the user name, upper-cased and trimmed.
+// and records the employee's attendance sign-in where the company keeps day-wise attendance. User
+// names compare trimmed and without regard to letter case. Every outcome but SignedIn has told the
+// user why. On success DCMB_USERNAME holds the user name, upper-cased and trimmed.
 UserCheck CHECK_USER(AppContext& ctx, const QString& user_text, const QString& password);
 
 // True when a password last changed on `changed` (invalid: never) has outlived its days (0: 15).

@@ -2,6 +2,7 @@
 
 #include "employees/employee.h"
 #include "support/connected_context.h"
+#include "support/result_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -59,13 +60,9 @@ TEST_F(Entitlements, OpeningRowsAreMadeWhenShownAndMovedTogether)
 
   update_openings(conn(), 1, QStringLiteral("E1"), types, QDate(2024, 4, 10),
                   {{QStringLiteral("EL"), 6.5}, {QStringLiteral("SL"), 2}});
-  const db::Result r = conn().exec(
-    QStringLiteral("SELECT lcode, mth, edays::text, opval FROM employee_leave_master ORDER BY lcode"));
-  ASSERT_EQ(r.rows(), 2);
-  EXPECT_EQ(r.value(0, 1).toDate(), QDate(2024, 4, 30));
-  EXPECT_EQ(r.value(1, 1).toDate(), QDate(2024, 4, 30));
-  EXPECT_EQ(r.text(0, 2), QStringLiteral("6.5"));
-  EXPECT_EQ(r.text(1, 2), QStringLiteral("2"));
+  EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT lcode, mth, edays, opval FROM employee_leave_master ORDER BY lcode")),
+            (Rows{{QStringLiteral("EL"), QStringLiteral("2024-04-30"), QStringLiteral("6.5"), QStringLiteral("1")},
+                  {QStringLiteral("SL"), QStringLiteral("2024-04-30"), QStringLiteral("2"), QStringLiteral("1")}}));
   shown = show_openings(conn(), 1, QStringLiteral("E1"), types, month);
   EXPECT_EQ(conn().exec(QStringLiteral("SELECT count(*) FROM employee_leave_master")).value(0, 0).toInt(), 2);
 }

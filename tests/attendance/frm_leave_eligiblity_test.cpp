@@ -1,91 +1,123 @@
 #include "attendance/windows/frm_leave_eligiblity.h"
 
 #include "employees/employee.h"
-#include "support/connected_context.h"
+#include "signin/windows/mdi_start_frm.h"
+#include "support/result_rows.h"
+#include "support/windows/main_window_test.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 
-#include <gtest/gtest.h>
-
 namespace {
 
-class EntitlementWindow : public ::testing::Test {
+class EntitlementWindow : public MainWindowTest {
 protected:
   EntitlementWindow()
   {
-    c.ctx.APP_NAME = QStringLiteral("PAYROLL");
-    c.ctx.DTP_WRKDT = QDate(2025, 3, 15);
-    c.ctx.YEAR_FROM = QDate(2024, 4, 1);
-    db::Connection& conn = c.ctx.CS_BRIMVALETTA;
-    conn.exec(QStringLiteral("INSERT INTO pay_leave_master (company, wef, wet, seq, lcode, description, statutory, lvperyr) "
-                             "VALUES (1, '20240101', '20781231', 1, 'EL', 'Earned', 1, 18), "
-                             "(1, '20240101', '20781231', 2, 'SL', 'Sick', 1, 12)"));
+    conn().exec(QStringLiteral("INSERT INTO pay_leave_master (company, wef, wet, seq, lcode, description, statutory, lvperyr) "
+                               "VALUES (1, '20240101', '20781231', 1, 'EL', 'Earned', 1, 18), "
+                               "(1, '20240101', '20781231', 2, 'SL', 'Sick', 1, 12)"));
     Employee e;
     e.company = 1;
     e.ecode = QStringLiteral("E1");
     e.fname = QStringLiteral("Anil");
     e.lname = QStringLiteral("Rao");
     e.edoj = QDate(2020, 1, 1);
-    insert_employee(conn, e);
-    conn.exec(QStringLiteral("INSERT INTO employee_change (company, ecode, chgdate, wet) VALUES (1, 'E1', '20200101', '20781231')"));
+    insert_employee(conn(), e);
+    conn().exec(QStringLiteral("INSERT INTO employee_change (company, ecode, chgdate, wet) VALUES (1, 'E1', '20200101', '20781231')"));
   }
+  FRM_LEAVE_ELIGIBLITY* open_entitlements() { return open<FRM_LEAVE_ELIGIBLITY>(QStringLiteral("MENU_LeavStatus")); }
   int opening_rows()
   {
-    return static_cast<int>(
-      c.ctx.CS_BRIMVALETTA.exec(QStringLiteral("SELECT count(*) FROM employee_leave_master WHERE opval = 1")).value(0, 0).toInt());
+    return static_cast<int>(conn().exec(QStringLiteral("SELECT count(*) FROM employee_leave_master WHERE opval = 1")).value(0, 0).toInt());
   }
-  ConnectedContext c;
 };
+
+TEST_F(EntitlementWindow, OpensFromTheMenuAtItsDesignedSizeAndClosesWithItsFrame)
+{
+  FRM_LEAVE_ELIGIBLITY* w = open_entitlements();
+  ASSERT_NE(w, nullptr);
+  // 8220 x 4530 twips are 548 x 302 pixels on the design screen, widened by 1366/1024.
+  EXPECT_EQ(frame_of(w)->geometry(), QRect(0, 0, 731, 302));
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("LEAVE ELIGIBLE YOU ARE WORKING ON   March-2025"));
+  EXPECT_TRUE(main_window().menu_item(QStringLiteral("MENU_LeavStatus"))->isEnabled()) << "never held by its window";
+  screenshot(QStringLiteral("frm_leave_eligiblity_opened"));
+  QTest::mouseClick(w->CMD_EXIT, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(frame_count(), 0);
+}
 
 TEST_F(EntitlementWindow, ChoosingAnEmployeeMakesOpeningsAndUpdateWritesThem)
 {
-  FRM_LEAVE_ELIGIBLITY w(c.ctx);
-  EXPECT_EQ(w.windowTitle(), QStringLiteral("LEAVE ELIGIBLE YOU ARE WORKING ON   March-2025"));
-  EXPECT_EQ(c.ctx.DB_TYPE, QStringLiteral("SQL"));
-  ASSERT_EQ(w.TXT.size(), 2);
-  EXPECT_FALSE(w.FRAM_ELIGIBLE->isEnabled());
+  FRM_LEAVE_ELIGIBLITY* w = open_entitlements();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(ctx().DB_TYPE, QStringLiteral("SQL"));
+  ASSERT_EQ(w->TXT.size(), 2);
+  EXPECT_FALSE(w->FRAM_ELIGIBLE->isEnabled());
 
-  w.TXT_CODE->setText(QStringLiteral("e1"));
-  ASSERT_TRUE(w.TXT_CODE_Validate());
+  type(w->TXT_CODE, QStringLiteral("e1"));
+  press_enter();
   EXPECT_EQ(opening_rows(), 2);
-  EXPECT_EQ(w.DC_NAME->currentText(), QStringLiteral("Anil  Rao"));
-  EXPECT_EQ(w.TXT[0]->text(), QStringLiteral("0"));
+  EXPECT_EQ(w->DC_NAME->currentText(), QStringLiteral("Anil  Rao"));
+  EXPECT_EQ(w->TXT[0]->text(), QStringLiteral("0"));
+  EXPECT_EQ(focused(), w->CMD_Edit);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the list of names stays closed";
 
-  QTest::mouseClick(w.CMD_Edit, Qt::LeftButton);
-  EXPECT_TRUE(w.CMD_UPDATE->isVisibleTo(&w));
-  w.DTP_MTH->setDate(QDate(2024, 4, 1));
-  w.TXT[0]->setText(QStringLiteral("7.5"));
-  w.TXT[1]->setText(QStringLiteral("3"));
-  QTest::mouseClick(w.CMD_UPDATE, Qt::LeftButton);
-  const db::Result r = c.ctx.CS_BRIMVALETTA.exec(
-    QStringLiteral("SELECT lcode, mth, edays::text FROM employee_leave_master ORDER BY lcode"));
-  ASSERT_EQ(r.rows(), 2);
-  EXPECT_EQ(r.text(0, 2), QStringLiteral("7.5"));
-  EXPECT_EQ(r.value(0, 1).toDate(), QDate(2024, 4, 30));
-  EXPECT_EQ(r.value(1, 1).toDate(), QDate(2024, 4, 30));
+  QTest::mouseClick(w->CMD_Edit, Qt::LeftButton);
+  EXPECT_TRUE(w->CMD_UPDATE->isVisible());
+  EXPECT_FALSE(w->CMD_Edit->isVisible());
+  EXPECT_FALSE(w->CMD_GO_NEXT_EMP->isVisible());
+  EXPECT_EQ(focused(), w->DTP_MTH);
+  w->DTP_MTH->setDate(QDate(2024, 4, 1));
+  press_enter();
+  EXPECT_EQ(focused(), w->TXT[0]);
+  QTest::keyClicks(focused(), QStringLiteral("7.5x"));
+  EXPECT_EQ(w->TXT[0]->text(), QStringLiteral("7.5")) << "days refuse letters";
+  press_enter();
+  QTest::keyClicks(focused(), QStringLiteral("3"));
+  screenshot(QStringLiteral("frm_leave_eligiblity_editing"));
+  press_enter();
+  EXPECT_EQ(focused(), w->CMD_UPDATE) << "Enter in the last box ends the entry";
+  EXPECT_FALSE(w->FRAM_ELIGIBLE->isEnabled());
+  QTest::mouseClick(w->CMD_UPDATE, Qt::LeftButton);
+  EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT lcode, mth, edays FROM employee_leave_master ORDER BY lcode")),
+            (Rows{{QStringLiteral("EL"), QStringLiteral("2024-04-30"), QStringLiteral("7.5")},
+                  {QStringLiteral("SL"), QStringLiteral("2024-04-30"), QStringLiteral("3")}}));
+  EXPECT_TRUE(w->CMD_Edit->isVisible());
 }
 
-TEST_F(EntitlementWindow, UnknownCodesAndNamesAreRefused)
+TEST_F(EntitlementWindow, UnknownCodesAndNamesKeepTheFocus)
 {
-  FRM_LEAVE_ELIGIBLITY w(c.ctx);
-  w.TXT_CODE->setText(QStringLiteral("NOBODY"));
-  EXPECT_FALSE(w.TXT_CODE_Validate());
-  EXPECT_TRUE(w.TXT_CODE->text().isEmpty());
-  w.DC_NAME->setEditText(QStringLiteral("Somebody Else"));
-  EXPECT_FALSE(w.DC_NAME_Validate());
-  EXPECT_EQ(c.ui->texts(), (QStringList{QStringLiteral("EMP CODE DOESN'T EXIT"),
-                                         QStringLiteral("Plz Select A Name From The List")}));
+  FRM_LEAVE_ELIGIBLITY* w = open_entitlements();
+  ASSERT_NE(w, nullptr);
+  type(w->TXT_CODE, QStringLiteral("NOBODY"));
+  press_enter();
+  EXPECT_TRUE(w->TXT_CODE->text().isEmpty());
+  EXPECT_EQ(focused(), w->TXT_CODE);
+  EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("EMP CODE DOESN'T EXIT")}) << "and nothing about the name";
+
+  // The list of names opens as the name field is reached.
+  press_enter();
+  close_list();
+  EXPECT_EQ(focused(), w->DC_NAME);
+  QTest::keyClicks(w->DC_NAME, QStringLiteral("Somebody Else"));
+  press_enter();
+  EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Plz Select A Name From The List"));
   EXPECT_EQ(opening_rows(), 0);
-  w.DC_NAME->setEditText(QStringLiteral("Anil  Rao"));
-  EXPECT_TRUE(w.DC_NAME_Validate());
-  EXPECT_EQ(w.TXT_CODE->text(), QStringLiteral("E1"));
-  QTest::mouseClick(w.CMD_CANCEL, Qt::LeftButton);
-  EXPECT_TRUE(w.TXT_CODE->text().isEmpty());
+  EXPECT_EQ(focused(), w->DC_NAME);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "coming back to the field opens no list";
+  QTest::keyClicks(w->DC_NAME, QStringLiteral("anil"));
+  press_enter();
+  EXPECT_EQ(w->TXT_CODE->text(), QStringLiteral("E1"));
+  QTest::mouseClick(w->CMD_CANCEL, Qt::LeftButton);
+  EXPECT_TRUE(w->TXT_CODE->text().isEmpty());
   EXPECT_EQ(opening_rows(), 2); // made when shown, kept after a cancel
 }
 

@@ -1,84 +1,150 @@
 #include "attendance/windows/frm_leave_master.h"
 
-#include "employees/table_columns.h"
+#include "common/windows/recordset_grid.h"
+#include "db/catalog.h"
+#include "employees/open_end.h"
 #include "payroll/salary_columns.h"
-#include "support/connected_context.h"
+#include "signin/windows/mdi_start_frm.h"
+#include "support/result_rows.h"
+#include "support/windows/main_window_test.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTest>
-
-#include <gtest/gtest.h>
 
 namespace {
 
-class LeaveMasterWindow : public ::testing::Test {
+class LeaveMasterWindow : public MainWindowTest {
 protected:
-  LeaveMasterWindow()
+  FRM_LEAVE_MASTER* open_master() { return open<FRM_LEAVE_MASTER>(QStringLiteral("MENU_LEAVE_MASTER")); }
+  // Types into the field that has the focus, then Enter.
+  static void key_in(const QString& text)
   {
-    c.ctx.APP_NAME = QStringLiteral("PAYROLL");
-    c.ctx.DTP_WRKDT = QDate(2024, 3, 15);
+    QTest::keyClicks(focused(), text);
+    press_enter();
   }
-  void type_in(QLineEdit* box, const QString& text)
-  {
-    box->clear();
-    QTest::keyClicks(box, text);
-  }
-  ConnectedContext c;
+  QStringList codes() { return column_of(conn(), QStringLiteral("SELECT lcode FROM pay_leave_master ORDER BY seq")); }
 };
+
+TEST_F(LeaveMasterWindow, OpensFromTheMenuWithinTheMainWindowAndClosesWithItsFrame)
+{
+  conn().exec(QStringLiteral("INSERT INTO pay_leave_master (company, wef, wet, seq, lcode, description) "
+                             "VALUES (1, '20240101', '20781231', 1, 'EL', 'Earned Leave')"));
+  FRM_LEAVE_MASTER* w = open_master();
+  ASSERT_NE(w, nullptr);
+  // 20380 x 10320 twips: wider than the screen once widened by 1366/1024, so as wide as the area.
+  const QSize area = main_window().mdi_area()->viewport()->size();
+  EXPECT_EQ(frame_of(w)->geometry(), QRect(0, 0, area.width(), 688));
+  EXPECT_FALSE(main_window().menu_item(QStringLiteral("MENU_LEAVE_MASTER"))->isEnabled());
+  // The five columns of the list, none of them cut off under its heading.
+  EXPECT_EQ(shown_headings(w->DBG_LM),
+            (QStringList{QStringLiteral("Effective From"), QStringLiteral("Valid Upto"), QStringLiteral("Sequence"),
+                         QStringLiteral("Leave Description"), QStringLiteral("Abriviation")}));
+  screenshot(QStringLiteral("frm_leave_master_opened"));
+
+  QTest::mouseClick(w->BTN_Exit, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(frame_count(), 0);
+  EXPECT_TRUE(main_window().menu_item(QStringLiteral("MENU_LEAVE_MASTER"))->isEnabled());
+}
+
+TEST_F(LeaveMasterWindow, EnterMovesThroughTheFieldsAndNumberFieldsRefuseLetters)
+{
+  FRM_LEAVE_MASTER* w = open_master();
+  ASSERT_NE(w, nullptr);
+  QTest::mouseClick(w->BTN_Add, Qt::LeftButton);
+  EXPECT_TRUE(w->adding());
+  EXPECT_EQ(w->DTP_WET->date(), kOpenEndDate);
+  EXPECT_EQ(focused(), w->DTP_WEF);
+  press_enter();
+  EXPECT_EQ(focused(), w->DTP_WET);
+  press_enter();
+  EXPECT_EQ(focused(), w->TXT_SEQ);
+  EXPECT_EQ(w->TXT_SEQ->text(), QStringLiteral("1")) << "proposed";
+  key_in(QStringLiteral("X12"));
+  EXPECT_EQ(w->TXT_SEQ->text(), QStringLiteral("12"));
+  EXPECT_EQ(focused(), w->TXT_DESCRIPTION);
+  key_in(QStringLiteral("Casual Leave"));
+  key_in(QStringLiteral("cl"));
+  EXPECT_EQ(focused(), w->CHK_HALF) << "Ask Time is passed over";
+  QTest::keyClick(focused(), Qt::Key_Space);
+  press_enter();
+  press_enter();
+  EXPECT_EQ(focused(), w->CHK_DED_SAL);
+  QTest::keyClick(focused(), Qt::Key_Space);
+  press_enter();
+  EXPECT_EQ(focused(), w->TXT_Ded_Sal_Days) << "open once Deduct Salary is ticked";
+  key_in(QStringLiteral("2a"));
+  EXPECT_EQ(w->TXT_Ded_Sal_Days->text(), QStringLiteral("2"));
+  EXPECT_EQ(focused(), w->CHK_STATUTORY);
+  screenshot(QStringLiteral("frm_leave_master_adding"));
+
+  QTest::mouseClick(w->BTN_Update, Qt::LeftButton);
+  EXPECT_TRUE(c.ui->prompts.isEmpty()) << c.ui->texts().join(u'|').toStdString();
+  EXPECT_FALSE(w->editing());
+  EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT seq, lcode, description, half, include_wdo, ded_sal, ded_sal_days "
+                                           "FROM pay_leave_master")),
+            (Rows{{QStringLiteral("12"), QStringLiteral("CL"), QStringLiteral("Casual Leave"), QStringLiteral("1"),
+                   QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}}));
+}
 
 TEST_F(LeaveMasterWindow, AddsATypeWithItsColumnAndDeletesIt)
 {
-  FRM_LEAVE_MASTER w(c.ctx);
-  EXPECT_FALSE(w.BTN_Update->isVisibleTo(&w));
-  EXPECT_FALSE(w.FRAM_DATA->isEnabled());
-  QTest::mouseClick(w.BTN_Add, Qt::LeftButton);
-  EXPECT_TRUE(w.adding());
-  EXPECT_EQ(w.TXT_SEQ->text(), QStringLiteral("1"));
-  EXPECT_EQ(w.DTP_WET->date(), kOpenEndDate);
-  type_in(w.TXT_DESCRIPTION, QStringLiteral("Casual Leave"));
-  type_in(w.TXT_LCODE, QStringLiteral("cl"));
-  w.CHK_HALF->setChecked(true);
-  QTest::mouseClick(w.BTN_Update, Qt::LeftButton);
+  FRM_LEAVE_MASTER* w = open_master();
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->BTN_Update->isVisible());
+  EXPECT_FALSE(w->FRAM_DATA->isEnabled());
+  QTest::mouseClick(w->BTN_Add, Qt::LeftButton);
+  EXPECT_TRUE(w->BTN_Update->isVisible());
+  EXPECT_FALSE(w->BTN_Add->isVisible());
+  type(w->TXT_DESCRIPTION, QStringLiteral("Casual Leave"));
+  type(w->TXT_LCODE, QStringLiteral("cl"));
+  QTest::mouseClick(w->BTN_Update, Qt::LeftButton);
   EXPECT_TRUE(c.ui->prompts.isEmpty()) << c.ui->texts().join(u'|').toStdString();
-  EXPECT_FALSE(w.editing());
-  ASSERT_EQ(w.DBG_LM->rowCount(), 1);
-  EXPECT_EQ(w.DBG_LM->item(0, 4)->text(), QStringLiteral("CL"));
-  EXPECT_TRUE(has_column(c.ctx.CS_BRIMVALETTA, kSalaryTable, QStringLiteral("cl")));
+  EXPECT_FALSE(w->editing());
+  ASSERT_EQ(w->DBG_LM->row_count(), 1);
+  EXPECT_EQ(w->DBG_LM->value(0, QStringLiteral("Abriviation")).toString(), QStringLiteral("CL"));
+  EXPECT_TRUE(db::catalog::has_column(conn(), kSalaryTable, QStringLiteral("cl")));
 
-  QTest::mouseClick(w.BTN_Delete, Qt::LeftButton);
-  EXPECT_EQ(w.DBG_LM->rowCount(), 0);
-  EXPECT_FALSE(has_column(c.ctx.CS_BRIMVALETTA, kSalaryTable, QStringLiteral("cl")));
+  QTest::mouseClick(w->BTN_Delete, Qt::LeftButton);
+  EXPECT_EQ(w->DBG_LM->row_count(), 0);
+  EXPECT_TRUE(codes().isEmpty());
+  EXPECT_FALSE(db::catalog::has_column(conn(), kSalaryTable, QStringLiteral("cl")));
 }
 
 TEST_F(LeaveMasterWindow, RefusalsAreShownAndTheEntryStays)
 {
-  FRM_LEAVE_MASTER w(c.ctx);
-  QTest::mouseClick(w.BTN_Add, Qt::LeftButton);
-  type_in(w.TXT_DESCRIPTION, QStringLiteral("Bad"));
-  type_in(w.TXT_LCODE, QStringLiteral("A;B"));
-  w.CHK_STATUTORY->setChecked(true);
-  QTest::mouseClick(w.BTN_Update, Qt::LeftButton);
+  FRM_LEAVE_MASTER* w = open_master();
+  ASSERT_NE(w, nullptr);
+  QTest::mouseClick(w->BTN_Add, Qt::LeftButton);
+  type(w->TXT_DESCRIPTION, QStringLiteral("Bad"));
+  type(w->TXT_LCODE, QStringLiteral("A;B"));
+  w->CHK_STATUTORY->setChecked(true);
+  QTest::mouseClick(w->BTN_Update, Qt::LeftButton);
   EXPECT_EQ(c.ui->texts(),
             (QStringList{QStringLiteral("!! Warning !!\nLeave Per Year Can not be ZERO for Statutory Leave"),
                          QStringLiteral("Abriviation may hold only letters, digits and \"_\", beginning with a letter")}));
-  EXPECT_TRUE(w.editing());
-  EXPECT_EQ(c.ctx.CS_BRIMVALETTA.exec(QStringLiteral("SELECT count(*) FROM pay_leave_master")).value(0, 0).toInt(), 0);
+  EXPECT_TRUE(w->editing());
+  EXPECT_TRUE(codes().isEmpty());
 }
 
 TEST_F(LeaveMasterWindow, SystemDefinedTypesCannotBeEdited)
 {
-  c.ctx.CS_BRIMVALETTA.exec(QStringLiteral("INSERT INTO pay_leave_master (company, wef, wet, seq, lcode, description, "
-                                           "system_defined) VALUES (1, '20240101', '20781231', 1, 'WDO', 'Week Off', 1)"));
-  FRM_LEAVE_MASTER w(c.ctx);
-  QTest::mouseClick(w.BTN_Edit, Qt::LeftButton);
-  EXPECT_FALSE(w.editing());
+  conn().exec(QStringLiteral("INSERT INTO pay_leave_master (company, wef, wet, seq, lcode, description, "
+                             "system_defined) VALUES (1, '20240101', '20781231', 1, 'WDO', 'Week Off', 1)"));
+  FRM_LEAVE_MASTER* w = open_master();
+  ASSERT_NE(w, nullptr);
+  QTest::mouseClick(w->BTN_Edit, Qt::LeftButton);
+  EXPECT_FALSE(w->editing());
   EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("This is a System Defined Parameter, Hence it Cannnot be altered")});
-  EXPECT_FALSE(w.FRAM_DATA->isEnabled());
+  EXPECT_FALSE(w->FRAM_DATA->isEnabled());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "attendance/leave_types.h"
 
-#include "employees/table_columns.h"
+#include "db/catalog.h"
+#include "employees/open_end.h"
 #include "payroll/salary_columns.h"
 #include "support/connected_context.h"
 
@@ -34,7 +35,7 @@ protected:
   {
     const db::Result rows = conn().exec(
       QStringLiteral("SELECT string_agg(company || ':' || lcode || ':' || seq, ',' ORDER BY rowpos) FROM pay_leave_master"));
-    return table_columns(conn(), kSalaryTable).join(u',') + u'|' + rows.text(0, 0);
+    return db::catalog::column_names(conn(), kSalaryTable).join(u',') + u'|' + rows.text(0, 0);
   }
 
   ConnectedContext c;
@@ -44,14 +45,14 @@ TEST_F(LeaveTypes, SavingAddsTheColumnOnceAndAgainWhenMissing)
 {
   LeaveDefinition cl = save(type(QStringLiteral("cl"), QStringLiteral("Casual Leave")));
   EXPECT_EQ(cl.lcode, QStringLiteral("CL"));
-  EXPECT_EQ(table_columns(conn(), kSalaryTable).last(), QStringLiteral("cl"));
-  const int count = static_cast<int>(table_columns(conn(), kSalaryTable).size());
+  EXPECT_EQ(db::catalog::column_names(conn(), kSalaryTable).last(), QStringLiteral("cl"));
+  const int count = static_cast<int>(db::catalog::column_names(conn(), kSalaryTable).size());
   cl.description = QStringLiteral("Casual");
   save(cl);
-  EXPECT_EQ(table_columns(conn(), kSalaryTable).size(), count);
+  EXPECT_EQ(db::catalog::column_names(conn(), kSalaryTable).size(), count);
   conn().exec(QStringLiteral("ALTER TABLE employee_salary DROP COLUMN cl"));
   save(cl);
-  EXPECT_TRUE(has_column(conn(), kSalaryTable, QStringLiteral("cl")));
+  EXPECT_TRUE(db::catalog::has_column(conn(), kSalaryTable, QStringLiteral("cl")));
   EXPECT_EQ(next_leave_sequence(conn()), 2);
 }
 
@@ -89,14 +90,14 @@ TEST_F(LeaveTypes, TheSameCodeInAnotherCompanySharesTheColumn)
   const LeaveDefinition first = save(type(QStringLiteral("CL"), QStringLiteral("Casual Leave")));
   c.ctx.mCOMPANY_NUMBER = 2;
   const LeaveDefinition second = save(type(QStringLiteral("CL"), QStringLiteral("Casual Leave")));
-  EXPECT_EQ(table_columns(conn(), kSalaryTable).count(QStringLiteral("cl")), 1);
+  EXPECT_EQ(db::catalog::column_names(conn(), kSalaryTable).count(QStringLiteral("cl")), 1);
 
   // Deleting one company's type keeps the column the other still uses.
   ASSERT_TRUE(delete_leave_type(c.ctx, second.rowpos).ok);
-  EXPECT_TRUE(has_column(conn(), kSalaryTable, QStringLiteral("cl")));
+  EXPECT_TRUE(db::catalog::has_column(conn(), kSalaryTable, QStringLiteral("cl")));
   c.ctx.mCOMPANY_NUMBER = 1;
   ASSERT_TRUE(delete_leave_type(c.ctx, first.rowpos).ok);
-  EXPECT_FALSE(has_column(conn(), kSalaryTable, QStringLiteral("cl")));
+  EXPECT_FALSE(db::catalog::has_column(conn(), kSalaryTable, QStringLiteral("cl")));
   EXPECT_EQ(conn().exec(QStringLiteral("SELECT count(*) FROM pay_leave_master")).value(0, 0).toInt(), 0);
   EXPECT_EQ(conn().exec(QStringLiteral("SELECT doc_series FROM work_log ORDER BY rowpos LIMIT 1")).text(0, 0),
             QStringLiteral("CL-DEL CLK"));

@@ -138,6 +138,19 @@ TEST_F(EntryWindow, SendKeysSelectsTheWholeText)
   EXPECT_EQ(QApplication::focusWidget(), combo) << "the Enter sent moved on";
 }
 
+TEST(CheckBox, ShowsItsSwappedColoursOnABackgroundOfItsOwn)
+{
+  QWidget window;
+  auto* check = new QCheckBox(QStringLiteral("Statutory Leave"), &window);
+  const QColor text = check->palette().color(QPalette::WindowText);
+  HIGHLIGHT_CONTROL(check, true);
+  EXPECT_TRUE(check->autoFillBackground()) << "else the text would take the colour of what is behind it";
+  EXPECT_EQ(check->palette().color(QPalette::Window), text);
+  HIGHLIGHT_CONTROL(check, false);
+  EXPECT_FALSE(check->autoFillBackground());
+  EXPECT_EQ(check->palette().color(QPalette::WindowText), text);
+}
+
 TEST(DatePicker, KeepsItsColours)
 {
   QDateEdit picker;
@@ -271,4 +284,13 @@ TEST_F(EntryWindow, BoundComboOpensItsListOnFocus)
   QCoreApplication::processEvents();
   EXPECT_TRUE(combo->view()->isVisible());
   combo->hidePopup();
+  QApplication::setActiveWindow(&window);
+  // Coming back from its list (or from another window) is not arriving: the list stays closed.
+  for (const Qt::FocusReason back : {Qt::PopupFocusReason, Qt::ActiveWindowFocusReason}) {
+    focus(amount);
+    combo->setFocus(back);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), combo);
+    EXPECT_FALSE(combo->view()->isVisible()) << back;
+  }
 }

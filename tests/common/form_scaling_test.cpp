@@ -143,8 +143,7 @@ TEST(ResizeForm, ResizeAfterThePlacementsOwnEventRescales)
   EXPECT_NEAR(w.text->width(), text_before.width() * 2, 1);
   EXPECT_EQ(w.text->height(), text_before.height());
   EXPECT_NEAR(w.text->font().pointSizeF(), font_before * 1.5, 0.01);
-  EXPECT_EQ(w.combo->height(), w.combo->sizeHint().height());
-  EXPECT_GE(height_before, 1);
+  EXPECT_GT(w.combo->height(), height_before) << "a combo's height follows its font, which grew by half";
 }
 
 TEST(ResizeForm, WithScalingOffTheWindowOnlyTakesItsDesignGeometry)
@@ -202,4 +201,20 @@ TEST(FormResizer, PassesOverThePlacementsResizeAndFollowsTheUsers)
   QCoreApplication::processEvents();
   EXPECT_NEAR(w.text->width(), placed.width() * 2, 1);
   EXPECT_EQ(w.text->height(), placed.height());
+}
+
+TEST(FormResizer, SizesBeforeThePlacementScaleNothing)
+{
+  ScaledWindow w;
+  ResizeState state;
+  state.RESIZE_ENABLED = true;
+  new FormResizer(state, &w.window, 0, 0, 4500, 7500);
+  w.window.show();
+  const QRect designed = w.text->geometry();
+  // Shown maximised like the window before it, then restored, before the main window places it.
+  for (const QSize size : {QSize(1200, 700), QSize(300, 200)}) {
+    w.window.resize(size);
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(w.text->geometry(), designed);
 }

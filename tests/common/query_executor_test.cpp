@@ -29,7 +29,7 @@ protected:
     });
   }
 
-  QStringList work_log() const
+  QStringList work_log()
   {
     QStringList rows;
     const db::Result r = db().exec(QStringLiteral("SELECT doc_form, doc_series, action_log FROM work_log ORDER BY rowpos"));
@@ -37,7 +37,7 @@ protected:
       rows << r.text(i, 0) + u'|' + r.text(i, 1) + u'|' + r.text(i, 2);
     return rows;
   }
-  db::Connection& db() const { return const_cast<AppContext&>(c.ctx).CS_BRIMVALETTA; }
+  db::Connection& db() { return c.ctx.CS_BRIMVALETTA; }
 
   ConnectedContext c;
   int failures_left = 0;
@@ -56,7 +56,13 @@ TEST_F(QueryExecutorTest, RetriesALostConnectionWithNotices)
   EXPECT_EQ(notices[0].title, QStringLiteral("Cloud Connection to Server Lost... Retrying Connection\n\n"
                                              "Connection Break Location EMP MAST"));
   EXPECT_EQ(notices[0].style, 1) << "one second";
-  EXPECT_EQ(c.ctx.CONN_INFO.executor_retries, 0) << "a success resets the counter";
+  // The count starts again with the next request: four more losses stay below the warning.
+  lose_connection_for(QStringLiteral("FROM emp"), 4);
+  EXPECT_TRUE(EXECUTESQLQUERY(c.ctx, QStringLiteral("SELECT * FROM emp"), &rs, 10, ado::UseClient,
+                              ado::OpenForwardOnly, ado::LockReadOnly, QStringLiteral("EMP MAST")));
+  EXPECT_EQ(c.ui->of_kind(Prompt::Kind::TimedNotice).size(), 7);
+  EXPECT_FALSE(c.ui->texts().contains(
+    QStringLiteral("Frequent Break in Connection Detected. Please Check Connectivity before Proceding")));
 }
 
 TEST_F(QueryExecutorTest, SixFailuresWarnAndAFurtherCycleIsBounded)

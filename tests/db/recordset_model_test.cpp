@@ -35,4 +35,10 @@ TEST(RecordsetModel, GridShowsAndEditsTheRecordset)
   Recordset read_only = Recordset::open(conn, QStringLiteral("SELECT * FROM grade"));
   RecordsetModel fixed(read_only);
   EXPECT_FALSE(fixed.flags(fixed.index(0, 0)) & Qt::ItemIsEditable);
+
+  // A caption the query gives a column shows as written.
+  Recordset captions = Recordset::open(conn, QStringLiteral("SELECT code AS \"Grade Code\", label FROM grade"));
+  RecordsetModel captioned(captions);
+  EXPECT_EQ(captioned.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Grade Code"));
+  EXPECT_EQ(captioned.headerData(1, Qt::Horizontal).toString(), QStringLiteral("LABEL"));
 }

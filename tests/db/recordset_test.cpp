@@ -1,5 +1,6 @@
 #include "db/recordset.h"
 
+#include "support/result_rows.h"
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>
@@ -21,19 +22,6 @@ protected:
       "INSERT INTO grade VALUES ('A', 'First'), ('B', 'Second');"
       "CREATE TABLE loose (k varchar(5), v integer);"
       "INSERT INTO loose VALUES ('a', 1), ('b', 2), ('b', 2);"));
-  }
-
-  QList<QStringList> table(const QString& sql)
-  {
-    const db::Result r = conn.exec(sql);
-    QList<QStringList> rows;
-    for (int i = 0; i < r.rows(); ++i) {
-      QStringList row;
-      for (int c = 0; c < r.columns(); ++c)
-        row << (r.is_null(i, c) ? QStringLiteral("<null>") : r.text(i, c));
-      rows << row;
-    }
-    return rows;
   }
 
   TestDatabase db;
@@ -90,8 +78,8 @@ TEST_F(RecordsetTest, OptimisticUpdateWritesAtOnceByRowpos)
   rs.SetField(QStringLiteral("basic"), Value(9100.25));
   rs.SetField(QStringLiteral("NOTE"), Value());
   rs.Update();
-  EXPECT_EQ(table(QStringLiteral("SELECT basic, note FROM emp WHERE ecode = 'E2'")),
-            (QList<QStringList>{{QStringLiteral("9100.25"), QStringLiteral("<null>")}}));
+  EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT basic, note FROM emp WHERE ecode = 'E2'")),
+            (Rows{{QStringLiteral("9100.25"), QStringLiteral("<null>")}}));
 }
 
 TEST_F(RecordsetTest, AddNewTakesGeneratedKeyAndDefaults)
@@ -106,8 +94,8 @@ TEST_F(RecordsetTest, AddNewTakesGeneratedKeyAndDefaults)
   EXPECT_EQ(rs.Fields(QStringLiteral("ROWPOS")).toInt(), 4);
   rs.SetField(QStringLiteral("BASIC"), Value(100));
   rs.MoveFirst(); // leaving an edited row saves it
-  EXPECT_EQ(table(QStringLiteral("SELECT ename, basic FROM emp WHERE ecode = 'E4'")),
-            (QList<QStringList>{{QStringLiteral("D'Souza"), QStringLiteral("100")}}));
+  EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT ename, basic FROM emp WHERE ecode = 'E4'")),
+            (Rows{{QStringLiteral("D'Souza"), QStringLiteral("100")}}));
 }
 
 TEST_F(RecordsetTest, BatchEditsWaitForUpdateBatch)
@@ -120,11 +108,11 @@ TEST_F(RecordsetTest, BatchEditsWaitForUpdateBatch)
   rs.SetField(QStringLiteral("CODE"), Value(QStringLiteral("C")));
   rs.Update();
   EXPECT_EQ(rs.PendingCount(), 3);
-  EXPECT_EQ(table(QStringLiteral("SELECT * FROM grade ORDER BY code")).size(), 2) << "nothing written before the batch";
+  EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT * FROM grade ORDER BY code")).size(), 2) << "nothing written before the batch";
   rs.UpdateBatch();
   EXPECT_EQ(rs.PendingCount(), 0);
-  EXPECT_EQ(table(QStringLiteral("SELECT code, label FROM grade ORDER BY code")),
-            (QList<QStringList>{{QStringLiteral("A"), QStringLiteral("Top")}, {QStringLiteral("C"), QStringLiteral("<null>")}}));
+  EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT code, label FROM grade ORDER BY code")),
+            (Rows{{QStringLiteral("A"), QStringLiteral("Top")}, {QStringLiteral("C"), QStringLiteral("<null>")}}));
 }
 
 TEST_F(RecordsetTest, FailedBatchWritesNothingAndKeepsEditsPending)
@@ -135,7 +123,7 @@ TEST_F(RecordsetTest, FailedBatchWritesNothingAndKeepsEditsPending)
   rs.SetField(QStringLiteral("CODE"), Value(QStringLiteral("B"))); // duplicate key
   rs.Update();
   EXPECT_THROW(rs.UpdateBatch(), db::Error);
-  EXPECT_EQ(table(QStringLiteral("SELECT label FROM grade WHERE code = 'A'")), (QList<QStringList>{{QStringLiteral("First")}}));
+  EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT label FROM grade WHERE code = 'A'")), (Rows{{QStringLiteral("First")}}));
   EXPECT_EQ(rs.PendingCount(), 2);
   rs.CancelBatch();
   EXPECT_EQ(rs.PendingCount(), 0);
@@ -149,11 +137,11 @@ TEST_F(RecordsetTest, RowsWithoutKeyAreFoundByAllTheirValues)
   Recordset rs = Recordset::open(conn, QStringLiteral("SELECT * FROM loose ORDER BY k"), ado::LockOptimistic);
   rs.SetField(QStringLiteral("V"), Value(10));
   rs.Update();
-  EXPECT_EQ(table(QStringLiteral("SELECT v FROM loose WHERE k = 'a'")), (QList<QStringList>{{QStringLiteral("10")}}));
+  EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT v FROM loose WHERE k = 'a'")), (Rows{{QStringLiteral("10")}}));
   rs.MoveNext();
   rs.SetField(QStringLiteral("V"), Value(20));
   EXPECT_THROW(rs.Update(), db::Error) << "two identical rows cannot be told apart";
-  EXPECT_EQ(table(QStringLiteral("SELECT count(*) FROM loose WHERE v = 2")), (QList<QStringList>{{QStringLiteral("2")}}));
+  EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT count(*) FROM loose WHERE v = 2")), (Rows{{QStringLiteral("2")}}));
 }
 
 TEST_F(RecordsetTest, UpdateFailsWhenAnotherWorkstationDeletedTheRow)

@@ -1,4 +1,5 @@
 #include "payroll/month_run.h"
+#include "db/catalog.h"
 
 #include "engine_fixture.h"
 
@@ -132,7 +133,7 @@ TEST_F(TwoWorkstations, HeadsKeepTheirColumnsWhileAMonthIsWorkedOn)
   EXPECT_EQ(wrong_months(), QStringList());
   // Once the month is done the head can be renamed.
   EXPECT_TRUE(change_head(other.ctx, renamed).ok);
-  EXPECT_TRUE(has_column(conn(), QStringLiteral("employee_salary"), QStringLiteral("house")));
+  EXPECT_TRUE(db::catalog::has_column(conn(), QStringLiteral("employee_salary"), QStringLiteral("house")));
 }
 
 } // namespace

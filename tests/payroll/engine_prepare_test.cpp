@@ -2,6 +2,7 @@
 #include "payroll/month_run.h"
 
 #include "engine_fixture.h"
+#include "support/result_rows.h"
 
 namespace {
 
@@ -144,13 +145,11 @@ TEST_F(DayCalendar, CompletingAMonthKeepsExistingRowsAndMarksWeeklyDaysOff)
   conn().exec(QStringLiteral("INSERT INTO employee_leave (company, ecode, mth, lcode, half) VALUES "
                              "(1, 'E9', '20240402', 'CL', 1), (1, 'E9', '20240403', 'CL', 1), (1, 'E9', '20240406', 'CL', 1)"));
   SET_EMPLOYEE_LEAVE(c.ctx, QStringLiteral("e9"), QDate(2024, 4, 17), QStringLiteral("0+6"));
-  const db::Result r = conn().exec(QStringLiteral(
-    "SELECT string_agg(lcode || half, ',' ORDER BY lcode DESC) FILTER (WHERE lcode <> 'LOP'), count(*), "
-    "count(*) FILTER (WHERE lcode = 'WDO' AND intime = '__:__' AND outtime = '__:__') FROM employee_leave"));
   // Saturdays 13, 20, 27 and Sundays 7, 14, 21, 28 are days off; the 6th (a Saturday) keeps its leave.
-  EXPECT_EQ(r.text(0, 0), QStringLiteral("WDO0,WDO0,WDO0,WDO0,WDO0,WDO0,WDO0,CL1,CL1,CL1"));
-  EXPECT_EQ(r.text(0, 1), QStringLiteral("30"));
-  EXPECT_EQ(r.text(0, 2), QStringLiteral("7"));
+  EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT string_agg(lcode || half, ',' ORDER BY lcode DESC) FILTER (WHERE lcode <> 'LOP'), "
+                                           "count(*), count(*) FILTER (WHERE lcode = 'WDO' AND intime = '__:__' "
+                                           "AND outtime = '__:__') FROM employee_leave")),
+            (Rows{{QStringLiteral("WDO0,WDO0,WDO0,WDO0,WDO0,WDO0,WDO0,CL1,CL1,CL1"), QStringLiteral("30"), QStringLiteral("7")}}));
 }
 
 TEST_F(DayCalendar, OvertimeOfTheEmployeesBookedDays)

@@ -17,10 +17,10 @@ TEST_F(HeadDefinitions, AddRenameAndDeleteKeepColumnsAndRowInStep)
   SalaryHead hra = define(head(QStringLiteral("hra"), QStringLiteral("B")));
   EXPECT_EQ(hra.description, QStringLiteral("HRA"));
   EXPECT_EQ(hra.code, 1);
-  EXPECT_EQ(tail(table_columns(conn(), kSalaryTable), 2), (QStringList{QStringLiteral("hra"), QStringLiteral("ohra")}));
-  EXPECT_EQ(tail(table_columns(conn(), kRevisionTable), 1), QStringList{QStringLiteral("hra")});
+  EXPECT_EQ(tail(db::catalog::column_names(conn(), kSalaryTable), 2), (QStringList{QStringLiteral("hra"), QStringLiteral("ohra")}));
+  EXPECT_EQ(tail(db::catalog::column_names(conn(), kRevisionTable), 1), QStringList{QStringLiteral("hra")});
   EXPECT_EQ(data_type(kSalaryTable, QStringLiteral("ohra")), QStringLiteral("numeric"));
-  const qsizetype position = table_columns(conn(), kSalaryTable).indexOf(QStringLiteral("hra"));
+  const qsizetype position = db::catalog::column_names(conn(), kSalaryTable).indexOf(QStringLiteral("hra"));
 
   // Amounts, a slab and a loan that name the head.
   conn().exec(QStringLiteral("INSERT INTO employee_salary (company, ecode, mth, hra, ohra) VALUES (1, 'E1', '20240301', 1500.25, 2000)"));
@@ -32,11 +32,11 @@ TEST_F(HeadDefinitions, AddRenameAndDeleteKeepColumnsAndRowInStep)
   hra.col_name = QStringLiteral("HOUSE RENT");
   const Outcome renamed = change_head(c.ctx, hra);
   ASSERT_TRUE(renamed.ok) << renamed.message.toStdString();
-  const QStringList after = table_columns(conn(), kSalaryTable);
+  const QStringList after = db::catalog::column_names(conn(), kSalaryTable);
   EXPECT_EQ(after.indexOf(QStringLiteral("house_rent")), position);
   EXPECT_EQ(after.indexOf(QStringLiteral("ohouse_rent")), position + 1);
   EXPECT_FALSE(after.contains(QStringLiteral("hra")));
-  EXPECT_TRUE(has_column(conn(), kRevisionTable, QStringLiteral("house_rent")));
+  EXPECT_TRUE(db::catalog::has_column(conn(), kRevisionTable, QStringLiteral("house_rent")));
   const std::optional<SalaryRow> row = load_salary_row(conn(), 1, QStringLiteral("E1"), QDate(2024, 3, 1));
   ASSERT_TRUE(row);
   EXPECT_DOUBLE_EQ(row->amount(QStringLiteral("HOUSE_RENT")), 1500.25);
@@ -58,9 +58,9 @@ TEST_F(HeadDefinitions, AddRenameAndDeleteKeepColumnsAndRowInStep)
                              "VALUES (1, 'E1', '20240401', -1500.25, -2000)"));
   const Outcome deleted = delete_head(c.ctx, hra.rowpos);
   ASSERT_TRUE(deleted.ok) << deleted.message.toStdString();
-  EXPECT_FALSE(has_column(conn(), kSalaryTable, QStringLiteral("house_rent")));
-  EXPECT_FALSE(has_column(conn(), kSalaryTable, QStringLiteral("ohouse_rent")));
-  EXPECT_FALSE(has_column(conn(), kRevisionTable, QStringLiteral("house_rent")));
+  EXPECT_FALSE(db::catalog::has_column(conn(), kSalaryTable, QStringLiteral("house_rent")));
+  EXPECT_FALSE(db::catalog::has_column(conn(), kSalaryTable, QStringLiteral("ohouse_rent")));
+  EXPECT_FALSE(db::catalog::has_column(conn(), kRevisionTable, QStringLiteral("house_rent")));
   EXPECT_EQ(conn().exec(QStringLiteral("SELECT count(*) FROM pay_salary_structure")).value(0, 0).toInt(), 0);
   const db::Result audit = conn().exec(QStringLiteral("SELECT doc_form, action_log FROM work_log ORDER BY rowpos"));
   ASSERT_GE(audit.rows(), 2);
@@ -79,15 +79,15 @@ TEST_F(HeadDefinitions, FullMonthColumnFollowsTypeAndNature)
     const char* type;
   } cases[] = {
     {"pf", "numeric"},          {"opf", "<none>"},          {"ot", "numeric"},
-    {"oot", "character varying"}, {"employer_pf", "numeric"}, {"oemployer_pf", "<none>"},
-    {"loan", "numeric"},        {"oloan", "character varying"},
+    {"oot", "character varying(20)"}, {"employer_pf", "numeric"}, {"oemployer_pf", "<none>"},
+    {"loan", "numeric"},        {"oloan", "character varying(20)"},
   };
   for (const Case& k : cases)
     EXPECT_EQ(data_type(kSalaryTable, QString::fromLatin1(k.column)), QString::fromLatin1(k.type)) << k.column;
   // A deduction's text full-month column goes with it.
   const db::Result loan = conn().exec(QStringLiteral("SELECT rowpos FROM pay_salary_structure WHERE description = 'LOAN'"));
   ASSERT_TRUE(delete_head(c.ctx, static_cast<int>(loan.value(0, 0).toInt())).ok);
-  EXPECT_FALSE(has_column(conn(), kSalaryTable, QStringLiteral("oloan")));
+  EXPECT_FALSE(db::catalog::has_column(conn(), kSalaryTable, QStringLiteral("oloan")));
 }
 
 TEST_F(HeadDefinitions, RefusedNamesChangeNothing)

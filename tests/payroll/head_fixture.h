@@ -1,6 +1,7 @@
 #pragma once
 
-#include "employees/table_columns.h"
+#include "db/catalog.h"
+#include "employees/open_end.h"
 #include "payroll/head_definitions.h"
 #include "payroll/salary_columns.h"
 #include "support/connected_context.h"
@@ -41,8 +42,8 @@ protected:
   // change must leave as it was.
   QString layout()
   {
-    const QStringList salary = table_columns(conn(), kSalaryTable);
-    const QStringList revision = table_columns(conn(), kRevisionTable);
+    const QStringList salary = db::catalog::column_names(conn(), kSalaryTable);
+    const QStringList revision = db::catalog::column_names(conn(), kRevisionTable);
     const db::Result heads =
       conn().exec(QStringLiteral("SELECT string_agg(description || ':' || code, ',' ORDER BY rowpos) FROM pay_salary_structure"));
     return salary.join(u',') + u'|' + revision.join(u',') + u'|' + heads.text(0, 0);
@@ -50,9 +51,9 @@ protected:
 
   QString data_type(const QString& table, const QString& column)
   {
-    for (const TableColumn& col : table_column_list(conn(), table))
+    for (const db::catalog::Column& col : db::catalog::columns(conn(), table))
       if (col.name == column)
-        return col.data_type;
+        return col.type;
     return QStringLiteral("<none>");
   }
 

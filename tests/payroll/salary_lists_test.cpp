@@ -35,7 +35,7 @@ protected:
     conn().exec(QStringLiteral("INSERT INTO pay_leave_master (company, wef, wet, seq, lcode, description, statutory) "
                                "VALUES (1, $1, '20781231', $2, $3, $4, 0)"),
                 {Value(wef), Value(seq), Value(code), Value(description)});
-    if (add_column && !has_column(conn(), kSalaryTable, code))
+    if (add_column && !db::catalog::has_column(conn(), kSalaryTable, code))
       conn().exec(QStringLiteral("ALTER TABLE employee_salary ADD %1 numeric").arg(code));
   }
 

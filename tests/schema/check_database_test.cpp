@@ -83,19 +83,75 @@ TEST_F(UpgradeRun, UnreachableDataSourceGivesOneMessageAndTheRunGoesOn)
   EXPECT_FALSE(t.ui->progress.running());
 }
 
-TEST_F(UpgradeRun, LoginsAreTriedInTheirOrder)
+TEST_F(UpgradeRun, CompanyDatabasesAreOpenedWithTheUpgradesOwnLoginsInOrder)
 {
+  const QString good = TestDatabase::login();
+  const QString unknown = QStringLiteral("nobody_here");
+  struct Case {
+    const char* label;
+    QList<QPair<int, QString>> pairs; // pair number -> login
+    bool reached;
+  } const cases[] = {
+    {"the sign-in's logins are not the upgrade's", {{1, good}, {8, unknown}, {9, unknown}}, false},
+    {"a failing login gives way to the next", {{8, unknown}, {9, unknown}, {10, good}}, true},
+    {"the last of the seven is tried", {{8, unknown}, {14, good}}, true},
+    {"without upgrade logins, the data source's own", {{1, unknown}}, true},
+  };
   ScratchDatabase company;
   add_company(company, 3, QStringLiteral("PAY-3"));
-  add_list_row(3, QStringLiteral("PAY-3"), kOld);
-  t.ctx.logins = Logins();
-  t.ctx.logins.set(1, {QStringLiteral("nobody_here"), QStringLiteral("x")});
-  t.ctx.logins.set(2, {TestDatabase::login(), QString()});
+  for (const Case& c : cases) {
+    list.exec(QStringLiteral("DELETE FROM brimvaletta"));
+    add_list_row(3, QStringLiteral("PAY-3"), kOld);
+    t.ctx.logins = Logins();
+    for (const auto& [number, login] : c.pairs)
+      t.ctx.logins.set(number, {login, QStringLiteral("x")});
+
+    const schema::UpgradeReport report = schema::CHECK_DATABASE(t.ctx, list, kNew);
+
+    EXPECT_EQ(report.companies_upgraded, c.reached ? 1 : 0) << c.label;
+    EXPECT_EQ(report.unreachable.isEmpty(), c.reached) << c.label;
+  }
+}
+
+TEST_F(UpgradeRun, OnlyCompaniesOlderThanTheProgramAreUpgraded)
+{
+  ScratchDatabase current;
+  ScratchDatabase older;
+  add_company(current, 1, QStringLiteral("PAY-1"));
+  add_company(older, 2, QStringLiteral("PAY-2"));
+  add_list_row(1, QStringLiteral("PAY-1"), kNew);
+  add_list_row(2, QStringLiteral("PAY-2"), kOld);
+  // A change the steps would make again, in both databases.
+  for (ScratchDatabase* database : {&current, &older})
+    database->connect().exec(QStringLiteral("ALTER TABLE brimvaletta DROP COLUMN location_id"));
 
   const schema::UpgradeReport report = schema::CHECK_DATABASE(t.ctx, list, kNew);
 
   EXPECT_EQ(report.companies_upgraded, 1);
-  EXPECT_TRUE(report.unreachable.isEmpty());
+  db::Connection first = current.connect();
+  db::Connection second = older.connect();
+  EXPECT_FALSE(column_types(first, QStringLiteral("brimvaletta")).contains(QStringLiteral("location_id")))
+    << "a company already at the program's version is left alone";
+  EXPECT_TRUE(column_types(second, QStringLiteral("brimvaletta")).contains(QStringLiteral("location_id")));
+  EXPECT_EQ(list_row(2), (QStringList{kNew, kOld}));
+}
+
+TEST_F(UpgradeRun, DerivedObjectsThatFailAtSignInAreReportedAndLogged)
+{
+  ScratchDatabase company;
+  add_company(company, 6, QStringLiteral("PAY-6"));
+  add_list_row(6, QStringLiteral("PAY-6"), kOld);
+  company.connect().exec(QStringLiteral("DROP TABLE employee_leave"));
+
+  const schema::UpgradeReport report = schema::CHECK_DATABASE(t.ctx, list, kNew);
+
+  const QString shown = t.ui->texts().join(QLatin1Char('\n'));
+  EXPECT_TRUE(shown.contains(QStringLiteral("NIGHT_SHIFT_COUNT: relation \"employee_leave\" does not exist")))
+    << shown.toStdString();
+  db::Connection conn = company.connect();
+  const db::Result log = conn.exec(QStringLiteral("SELECT smodule FROM system_log WHERE smodule LIKE '%NIGHT_SHIFT_COUNT%'"));
+  EXPECT_EQ(log.rows(), 1) << "the central error report logs it in the company's own database";
+  EXPECT_EQ(list_row(6), (QStringList{kNew, kOld})) << "a failing object does not hold back the stamp";
 }
 
 TEST_F(UpgradeRun, CurrentCompanyModeUpgradesOnlyThatCompanyAndShowsTheSummary)
@@ -124,18 +180,19 @@ TEST_F(UpgradeRun, FailingStepIsReportedWithCompanyAndNumberAndTheRestStillRuns)
   add_company(company, 5, QStringLiteral("PAY-5"));
   t.ctx.CS_BRIMVALETTA.open(QStringLiteral("PAY-5"), company.source(), {}, {});
   t.ctx.mCOMPANY_NUMBER = 5;
-  // A user name longer than step 203's width makes that step fail; step 253 widens it again.
-  t.ctx.CS_BRIMVALETTA.exec(QStringLiteral("INSERT INTO security (company, username) VALUES (5, repeat('U', 60))"));
+  // A value longer than the width step 263 sets makes that step fail.
+  t.ctx.CS_BRIMVALETTA.exec(QStringLiteral("ALTER TABLE employee_master ALTER COLUMN esino TYPE varchar(40)"));
+  t.ctx.CS_BRIMVALETTA.exec(QStringLiteral("INSERT INTO employee_master (company, ecode, esino) VALUES (5, 'E1', repeat('9', 25))"));
 
   const schema::UpgradeReport report = schema::CHECK_DATABASE(t.ctx, t.ctx.CS_BRIMVALETTA, kNew);
 
   ASSERT_EQ(report.failures.size(), 1);
   EXPECT_EQ(report.failures[0].company, 5);
-  EXPECT_EQ(report.failures[0].step, 203);
+  EXPECT_EQ(report.failures[0].step, 263);
   EXPECT_TRUE(report.failures[0].message.contains(QStringLiteral("too long")));
   const QString summary = t.ui->texts().value(0);
   EXPECT_TRUE(summary.startsWith(QStringLiteral("Database update completed. 1 step(s) failed:")));
-  EXPECT_TRUE(summary.contains(QStringLiteral("Company 5, step 203: ")));
+  EXPECT_TRUE(summary.contains(QStringLiteral("Company 5, step 263: ")));
   // Later steps ran: the version stamp is step 337.
   EXPECT_EQ(t.ctx.CS_BRIMVALETTA.exec(QStringLiteral("SELECT version FROM brimvaletta")).text(0, 0), kNew);
 }

@@ -3,6 +3,7 @@
 
 #include "schema/check_database.h"
 #include "schema/derived_objects.h"
+#include "support/result_rows.h"
 #include "support/test_doubles.h"
 
 #include <gtest/gtest.h>
@@ -93,18 +94,13 @@ protected:
 TEST_F(PayrollObjects, NetPayViewListsEachSalaryRowWithItsPayment)
 {
   run();
-  const db::Result rows = conn.exec(QStringLiteral(
-    "SELECT ecode, name, mth, netpayable, paid, \"paid from\", spaidac, salaryac FROM salarypaid101 ORDER BY mth"));
-  ASSERT_EQ(rows.rows(), 2);
-  EXPECT_EQ(rows.text(0, 1), QStringLiteral("Asha  Rao"));
-  EXPECT_EQ(rows.text(0, 3), QStringLiteral("1080.46"));
-  EXPECT_EQ(rows.text(0, 4), QStringLiteral("Yes"));
-  EXPECT_EQ(rows.text(0, 5), QStringLiteral("State Bank"));
-  EXPECT_EQ(rows.text(1, 3), QStringLiteral("880.00"));
   // Paid on 01/01/1900 means not paid, whatever the paying account.
-  EXPECT_EQ(rows.text(1, 4), QStringLiteral("No"));
-  EXPECT_EQ(rows.text(1, 6), QStringLiteral("BANK1"));
-  EXPECT_EQ(rows.text(1, 7), QStringLiteral("SALARE1"));
+  EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT name, netpayable, paid, \"paid from\", spaidac, salaryac "
+                                         "FROM salarypaid101 ORDER BY mth")),
+            (Rows{{QStringLiteral("Asha  Rao"), QStringLiteral("1080.46"), QStringLiteral("Yes"),
+                   QStringLiteral("State Bank"), QStringLiteral("BANK1"), QStringLiteral("SALARE1")},
+                  {QStringLiteral("Asha  Rao"), QStringLiteral("880.00"), QStringLiteral("No"), QStringLiteral("State Bank"),
+                   QStringLiteral("BANK1"), QStringLiteral("SALARE1")}}));
 }
 
 TEST_F(PayrollObjects, NetPayIsEarningsLessDeductionsInTypeAndCodeOrder)

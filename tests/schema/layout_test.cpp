@@ -1,6 +1,7 @@
 // A new company database is made from the base tables and the schema upgrade; these tests pin the
 // layout that every table the upgrade touches ends up with.
 #include "schema_fixture.h"
+#include "support/result_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -168,13 +169,12 @@ const CreatedTable kCreatedTables[] = {
     "payment_amount numeric", "payment_account varchar(50)", "payment_commissionpcnt numeric",
     "doc_ofac varchar(20)", "doc_ref varchar(20)", "mcode varchar(50)", "euser varchar(50)", "edate timestamp(0)",
     "esystem varchar(100)", "eversion varchar(50)"}},
-  // Made anew by every run, so it keeps the widths of its own statement.
   {"ledger_voucher",
    {"rowpos bigint", "company integer", "fy varchar(10)", "vcdt timestamp(0)", "vctp varchar(5)", "vcno integer",
     "mcode varchar(21)", "nart varchar(8000)", "debit numeric", "credit numeric", "concode varchar(21)",
     "auto smallint", "clgdate timestamp(0)", "edate timestamp(0)", "etime varchar(5)", "euser varchar(20)",
     "tdschallan varchar(50)", "tdsdepdate timestamp(0)", "chqno varchar(20)", "approved smallint",
-    "esystem varchar(20)", "eversion varchar(10)", "tdsbillamt numeric", "tdsrate numeric", "tdsamt numeric",
+    "esystem varchar(100)", "eversion varchar(10)", "tdsbillamt numeric", "tdsrate numeric", "tdsamt numeric",
     "tdsschg numeric", "tdscess numeric", "tdsparty varchar(21)", "currency varchar(10)", "currency_rate numeric",
     "rowlink integer", "chqdt timestamp(0)", "nart1 varchar(8000)", "taxpcnt numeric", "taxamt numeric",
     "tally_id varchar(50)", "acname varchar(200)"}},
@@ -249,15 +249,10 @@ TEST_F(NewCompanyLayout, DroppedColumnsAreGone)
 TEST_F(NewCompanyLayout, CompanyRowIsFilledAndStamped)
 {
   db::Connection conn = scratch->connect();
-  const db::Result row = conn.exec(QStringLiteral(
-    "SELECT version, currency, note_name, coin_name, ask_currency, company_dsn FROM brimvaletta WHERE company = 1"));
-  ASSERT_EQ(row.rows(), 1);
-  EXPECT_EQ(row.text(0, 0), QStringLiteral(" 3. 1. -"));
-  EXPECT_EQ(row.text(0, 1), QStringLiteral("INR"));
-  EXPECT_EQ(row.text(0, 2), QStringLiteral("Rupees"));
-  EXPECT_EQ(row.text(0, 3), QStringLiteral("Paise"));
-  EXPECT_EQ(row.text(0, 4), QStringLiteral("0"));
-  EXPECT_EQ(row.text(0, 5), QStringLiteral("PAY-L"));
+  EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT version, currency, note_name, coin_name, ask_currency, company_dsn "
+                                         "FROM brimvaletta WHERE company = 1")),
+            (Rows{{QStringLiteral(" 3. 1. -"), QStringLiteral("INR"), QStringLiteral("Rupees"), QStringLiteral("Paise"),
+                   QStringLiteral("0"), QStringLiteral("PAY-L")}}));
   EXPECT_EQ(conn.exec(QStringLiteral("SELECT 1 FROM financial_year WHERE company = 1 AND year_from = '20230401'")).rows(), 1);
   EXPECT_EQ(conn.exec(QStringLiteral("SELECT 1 FROM bottle_control WHERE company = 1")).rows(), 1);
   EXPECT_EQ(conn.exec(QStringLiteral("SELECT 1 FROM accounts_setup WHERE company = 1")).rows(), 1);

@@ -3,8 +3,15 @@
 
 #include "schema/base_ddl.h"
 #include "schema/check_database.h"
+#include "schema/lock_wait.h"
+#include "support/result_rows.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -23,15 +30,6 @@ protected:
                                             QDate(2024, 3, 15));
   }
 
-  QStringList column(const QString& sql)
-  {
-    const db::Result r = conn.exec(sql);
-    QStringList values;
-    for (int row = 0; row < r.rows(); ++row)
-      values << (r.is_null(row, 0) ? QStringLiteral("<null>") : r.text(row, 0));
-    return values;
-  }
-
   TestDatabase db{TestDatabase::Content::Empty};
   db::Connection conn;
 };
@@ -42,7 +40,7 @@ TEST_F(BeforeUpgrade, PasswordIntervalIsGivenOnlyToUsersWithoutOne)
   conn.exec(QStringLiteral("INSERT INTO security (company, username, nxt_chg) VALUES "
                            "(1,'A',30),(1,'B',0),(1,'C',NULL)"));
   upgrade();
-  EXPECT_EQ(column(QStringLiteral("SELECT nxt_chg FROM security ORDER BY username")),
+  EXPECT_EQ(column_of(conn, QStringLiteral("SELECT nxt_chg FROM security ORDER BY username")),
             (QStringList{QStringLiteral("30"), QStringLiteral("15"), QStringLiteral("15")}));
 }
 
@@ -52,7 +50,7 @@ TEST_F(BeforeUpgrade, ListKeywordsFillOnlyEmptyOnesOfKnownTypes)
   conn.exec(QStringLiteral("INSERT INTO parameter (type, code, typeid) VALUES "
                            "('D',1,NULL),('D',2,'MINE'),('WARD',1,NULL),('LOAN',1,''),('KITC',1,' ')"));
   upgrade();
-  EXPECT_EQ(column(QStringLiteral("SELECT typeid FROM parameter ORDER BY type, code")),
+  EXPECT_EQ(column_of(conn, QStringLiteral("SELECT typeid FROM parameter ORDER BY type, code")),
             (QStringList{QStringLiteral("DEPARTMENT"), QStringLiteral("MINE"), QStringLiteral("KITCHEN/REFER"),
                          QStringLiteral("LOAN/ADVANCE"), QStringLiteral("<null>")}));
 }
@@ -62,7 +60,7 @@ TEST_F(BeforeUpgrade, PointOfSaleSeriesIsGivenOnlyWhereEmpty)
   upgrade();
   conn.exec(QStringLiteral("INSERT INTO brimvaletta (company, pos_series) VALUES (1,'ABC/'),(2,NULL),(3,'')"));
   upgrade();
-  EXPECT_EQ(column(QStringLiteral("SELECT pos_series FROM brimvaletta ORDER BY company")),
+  EXPECT_EQ(column_of(conn, QStringLiteral("SELECT pos_series FROM brimvaletta ORDER BY company")),
             (QStringList{QStringLiteral("ABC/"), QStringLiteral("RSL/"), QStringLiteral("RSL/")}));
 }
 
@@ -70,7 +68,7 @@ TEST_F(BeforeUpgrade, CurrencyIsAskedOnlyOfCompaniesWithoutOne)
 {
   conn.exec(QStringLiteral("INSERT INTO brimvaletta (company, currency, ask_currency) VALUES (1,'USD',1),(2,NULL,1)"));
   upgrade();
-  EXPECT_EQ(column(QStringLiteral("SELECT ask_currency || ' ' || currency FROM brimvaletta ORDER BY company")),
+  EXPECT_EQ(column_of(conn, QStringLiteral("SELECT ask_currency || ' ' || currency FROM brimvaletta ORDER BY company")),
             (QStringList{QStringLiteral("1 USD"), QStringLiteral("0 INR")}));
 }
 
@@ -100,7 +98,7 @@ TEST_F(BeforeUpgrade, WarehousesGetTheirOwnerOnlyWhenOneCompanyHasAControlRow)
       conn.exec(QStringLiteral("INSERT INTO bottle_control (company) VALUES ($1)"), {Value(i)});
     }
     upgrade(7);
-    EXPECT_EQ(column(QStringLiteral("SELECT ecode FROM parameter")), QStringList{QString::fromLatin1(c.expected)})
+    EXPECT_EQ(column_of(conn, QStringLiteral("SELECT ecode FROM parameter")), QStringList{QString::fromLatin1(c.expected)})
       << c.label;
   }
 }
@@ -124,7 +122,7 @@ TEST_F(BeforeUpgrade, ExistingPaySetupKeepsItsLayoutAndRows)
   column_types(conn, QStringLiteral("pay_setup"), &order);
   EXPECT_EQ(order, (QStringList{QStringLiteral("company"), QStringLiteral("auto_emp_code"),
                                 QStringLiteral("employee_code_prefix")}));
-  EXPECT_EQ(column(QStringLiteral("SELECT employee_code_prefix FROM pay_setup")), QStringList{QStringLiteral("QEL")});
+  EXPECT_EQ(column_of(conn, QStringLiteral("SELECT employee_code_prefix FROM pay_setup")), QStringList{QStringLiteral("QEL")});
 }
 
 TEST_F(BeforeUpgrade, NarrowingThatWouldCutAValueFailsAndKeepsTheWidth)
@@ -145,7 +143,7 @@ TEST_F(BeforeUpgrade, AccountsAreMarkedForAgeingByTheirGroupOnlyWhereUnmarked)
                            "('D1','A030401',NULL),('C1','L0401',NULL),('X1','A0308',NULL),('E1',NULL,NULL),"
                            "('K1','A030401',0)"));
   upgrade();
-  EXPECT_EQ(column(QStringLiteral("SELECT mcode || '=' || agethisaccount FROM acname ORDER BY rowpos")),
+  EXPECT_EQ(column_of(conn, QStringLiteral("SELECT mcode || '=' || agethisaccount FROM acname ORDER BY rowpos")),
             (QStringList{QStringLiteral("D1=1"), QStringLiteral("C1=1"), QStringLiteral("X1=0"), QStringLiteral("E1=0"),
                          QStringLiteral("K1=0")}));
 }
@@ -161,9 +159,9 @@ TEST_F(BeforeUpgrade, BillAndExpenseRowsAreLinkedToTheFirstLedgerLineOfTheirAmou
     "(1,'20240105','SALE',7,'P1',500,9);"
     "INSERT INTO expense (company, vcdt, vctp, vcno, mcode, vamt) VALUES (1,'20240105','SALE',7,'P1',-80)"));
   upgrade();
-  EXPECT_EQ(column(QStringLiteral("SELECT rowlink FROM bill ORDER BY rowpos")),
+  EXPECT_EQ(column_of(conn, QStringLiteral("SELECT rowlink FROM bill ORDER BY rowpos")),
             (QStringList{QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("9")}));
-  EXPECT_EQ(column(QStringLiteral("SELECT rowlink FROM expense")), QStringList{QStringLiteral("3")});
+  EXPECT_EQ(column_of(conn, QStringLiteral("SELECT rowlink FROM expense")), QStringList{QStringLiteral("3")});
 }
 
 TEST_F(BeforeUpgrade, MoneyTablesTakeTheCompanyCurrencyAndRateOneWhereEmpty)
@@ -176,7 +174,7 @@ TEST_F(BeforeUpgrade, MoneyTablesTakeTheCompanyCurrencyAndRateOneWhereEmpty)
   schema::upgrade_company_database(conn, schema::StepValues{1, QStringLiteral("INR"), QStringLiteral(" 3. 1. -")},
                                    QDate(2024, 3, 15));
   for (const char* table : {"ledger", "bill", "expense", "ac_day_opbal"})
-    EXPECT_EQ(column(QStringLiteral("SELECT currency || ' ' || currency_rate FROM %1 ORDER BY rowpos")
+    EXPECT_EQ(column_of(conn, QStringLiteral("SELECT currency || ' ' || currency_rate FROM %1 ORDER BY rowpos")
                        .arg(QString::fromLatin1(table))),
               (QStringList{QStringLiteral("USD 82.5"), QStringLiteral("INR 1"), QStringLiteral("INR 1")}))
       << table;
@@ -187,7 +185,7 @@ TEST_F(BeforeUpgrade, CompanyGetsOneAccountingSettingsRow)
   upgrade(4);
   upgrade(4);
   upgrade(5);
-  EXPECT_EQ(column(QStringLiteral("SELECT company FROM accounts_setup ORDER BY company")),
+  EXPECT_EQ(column_of(conn, QStringLiteral("SELECT company FROM accounts_setup ORDER BY company")),
             (QStringList{QStringLiteral("4"), QStringLiteral("5")}));
 }
 
@@ -206,7 +204,7 @@ TEST_F(BeforeUpgrade, LedgerVoucherWorkTableIsMadeEmptyByEveryRun)
   upgrade();
   conn.exec(QStringLiteral("INSERT INTO ledger_voucher (company, mcode) VALUES (1, 'A1')"));
   upgrade();
-  EXPECT_EQ(column(QStringLiteral("SELECT count(*) FROM ledger_voucher")), QStringList{QStringLiteral("0")});
+  EXPECT_EQ(column_of(conn, QStringLiteral("SELECT count(*) FROM ledger_voucher")), QStringList{QStringLiteral("0")});
   EXPECT_EQ(column_types(conn, QStringLiteral("acname")).value(QStringLiteral("salutation")),
             QStringLiteral("varchar(50)"));
 }
@@ -265,6 +263,116 @@ TEST(RepeatedUpgrade, SecondRunChangesNothing)
   EXPECT_EQ(layout_lines(conn), layout);
   for (int i = 0; i < tables.size(); ++i)
     EXPECT_EQ(table_rows(conn, tables[i]), rows[i]) << tables[i].toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// An upgraded company database on two connections: the one that upgrades and another
+// workstation's.
+class UpgradedDatabase : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    schema::create_company_database(test_server(), scratch.name(), test_company(), kVersion);
+    conn = scratch.connect();
+    other = scratch.connect();
+  }
+
+  const QString kVersion = QStringLiteral(" 3. 1. -");
+  const schema::StepValues values{1, QStringLiteral("INR"), kVersion};
+  ScratchDatabase scratch;
+  db::Connection conn;
+  db::Connection other;
+};
+
+TEST_F(UpgradedDatabase, RunWhileAnotherWorkstationWritesToEveryTableWaitsForNoLock)
+{
+  other.exec(QStringLiteral("BEGIN"));
+  const db::Result tables = other.exec(QStringLiteral(
+    "SELECT relname FROM pg_class WHERE relnamespace = current_schema()::regnamespace AND relkind = 'r'"));
+  for (int row = 0; row < tables.rows(); ++row)
+    other.exec(QStringLiteral("LOCK TABLE %1 IN ROW EXCLUSIVE MODE").arg(tables.text(row, 0)));
+  // Should any change still want its table to itself, it fails here instead of waiting for ever.
+  conn.exec(QStringLiteral("SET lock_timeout = '1s'"));
+
+  const schema::UpgradeReport report = schema::upgrade_company_database(conn, values, QDate(2024, 3, 15));
+
+  EXPECT_TRUE(report.failures.isEmpty()) << schema::upgrade_summary(report).toStdString();
+  other.exec(QStringLiteral("ROLLBACK"));
+}
+
+TEST_F(UpgradedDatabase, ProgressMovesBeforeStepSevenAndAfterEachLaterListedStep)
+{
+  QStringList events;
+  conn.set_fault_hook([&](const QString& sql) { events << sql; });
+  schema::upgrade_company_database(conn, values, QDate(2024, 3, 15), [&] { events << QStringLiteral("PROGRESS"); });
+  conn.set_fault_hook({});
+
+  const auto first = [&](const QString& text) {
+    for (int i = 0; i < events.size(); ++i)
+      if (events[i].contains(text))
+        return i;
+    return -1;
+  };
+  const int progress = static_cast<int>(events.indexOf(QStringLiteral("PROGRESS")));
+  ASSERT_GE(first(QStringLiteral("location_id varchar(5)")), 0) << "step 6";
+  ASSERT_GE(first(QStringLiteral("comp_city varchar(50)")), 0) << "step 8";
+  EXPECT_LT(first(QStringLiteral("location_id varchar(5)")), progress);
+  EXPECT_GT(first(QStringLiteral("comp_city varchar(50)")), progress);
+  // Once before step 7 and once after each of the 21 later steps the run lists, those still
+  // waiting for their routine included.
+  EXPECT_EQ(events.count(QStringLiteral("PROGRESS")), 22);
+}
+
+// Two workstations signing in at once: the second upgrade starts while the first is between
+// dropping a derived object and making it again.
+TEST_F(UpgradedDatabase, TwoUpgradesAtOnceTakeTurnsWithoutFailures)
+{
+  const Value second_pid = other.exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0);
+  db::Connection watcher = scratch.connect();
+  schema::UpgradeReport second;
+  std::atomic<bool> second_done = false;
+  std::thread workstation;
+  conn.set_fault_hook([&](const QString& sql) {
+    if (workstation.joinable() || !sql.startsWith(QLatin1String("CREATE FUNCTION")))
+      return;
+    workstation = std::thread([&] {
+      second = schema::upgrade_company_database(other, values, QDate(2024, 3, 15));
+      second_done = true;
+    });
+    // The first goes on once the second has finished or waits for it (bounded, so that no fault
+    // can hang the test).
+    for (int i = 0; i < 3000 && !second_done; ++i) {
+      if (watcher.exec(QStringLiteral("SELECT wait_event_type = 'Lock' FROM pg_stat_activity WHERE pid = $1"),
+                       {second_pid}).value(0, 0).toBool())
+        break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+
+  const schema::UpgradeReport first = schema::upgrade_company_database(conn, values, QDate(2024, 3, 15));
+  conn.set_fault_hook({});
+  ASSERT_TRUE(workstation.joinable());
+  workstation.join();
+
+  EXPECT_TRUE(first.failures.isEmpty()) << schema::upgrade_summary(first).toStdString();
+  EXPECT_TRUE(second.failures.isEmpty()) << schema::upgrade_summary(second).toStdString();
+  EXPECT_EQ(first.companies_upgraded + second.companies_upgraded, 2);
+}
+
+TEST_F(UpgradedDatabase, OneUpgradeAtATimeHoldsTheDatabase)
+{
+  // The first upgrade holds the database's upgrade lock while it runs.
+  std::optional<schema::UpgradeLock> running(std::in_place, other);
+  ASSERT_TRUE(running->held());
+  const schema::UpgradeLock refused(conn, QStringLiteral("100ms"));
+  EXPECT_FALSE(refused.held()) << "one upgrade at a time";
+  EXPECT_TRUE(schema::lock_not_granted(refused.sqlstate()));
+  running.reset();
+  const schema::UpgradeReport report = schema::upgrade_company_database(conn, values, QDate(2024, 3, 15));
+  EXPECT_TRUE(report.failures.isEmpty()) << schema::upgrade_summary(report).toStdString();
 }
 
 } // namespace

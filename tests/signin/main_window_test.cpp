@@ -27,7 +27,7 @@ QStringList enabled_items(const MDI_START_FRM& main)
 
 } // namespace
 
-TEST_F(SignInTest, UserWithOneRightSeesExactlyThatItem)
+TEST_F(MainWindowAfterSignIn, UserWithOneRightSeesExactlyThatItem)
 {
   register_all_windows();
   add_user(QStringLiteral("CLERK"), QStringLiteral("pw"), {QStringLiteral("Leave Master")});
@@ -35,7 +35,7 @@ TEST_F(SignInTest, UserWithOneRightSeesExactlyThatItem)
   EXPECT_EQ(enabled_items(*login().main_window()), QStringList{QStringLiteral("MENU_LEAVE_MASTER")});
 }
 
-TEST_F(SignInTest, UseFlagOffDisablesTheItem)
+TEST_F(MainWindowAfterSignIn, UseFlagOffDisablesTheItem)
 {
   register_all_windows();
   add_user(QStringLiteral("CLERK"), QStringLiteral("pw"), {QStringLiteral("Leave Master"), QStringLiteral("Salary Slab")});
@@ -44,7 +44,7 @@ TEST_F(SignInTest, UseFlagOffDisablesTheItem)
   EXPECT_EQ(enabled_items(*login().main_window()), QStringList{QStringLiteral("MENU_LEAVE_MASTER")});
 }
 
-TEST_F(SignInTest, SupervisorHasEveryRightAndTheDesignStates)
+TEST_F(MainWindowAfterSignIn, SupervisorHasEveryRightAndTheDesignStates)
 {
   register_all_windows();
   company_sql(QStringLiteral("INSERT INTO security (company, username, password, menuoption, ouse, lpd, nxt_chg) "
@@ -62,7 +62,7 @@ TEST_F(SignInTest, SupervisorHasEveryRightAndTheDesignStates)
   EXPECT_FALSE(main.menu(QStringLiteral("PERSONNEL_MANAGEMENT_MENU"))->menuAction()->isVisible());
 }
 
-TEST_F(SignInTest, PasswordKeptInTheClearIsHashedAtSignIn)
+TEST_F(MainWindowAfterSignIn, PasswordKeptInTheClearIsHashedAtSignIn)
 {
   company_sql(QStringLiteral("INSERT INTO security (company, username, password, menuoption, ouse, lpd, nxt_chg) "
                              "VALUES (1, 'SUPERVISOR', 'Boss', 'Account_Status', 1, $1, 15), "
@@ -77,7 +77,7 @@ TEST_F(SignInTest, PasswordKeptInTheClearIsHashedAtSignIn)
   }
 }
 
-TEST_F(SignInTest, ItemsOfUnregisteredWindowsStayDisabled)
+TEST_F(MainWindowAfterSignIn, ItemsOfUnregisteredWindowsStayDisabled)
 {
   registry.add(QStringLiteral("FRM_LEAVE_MASTER"), [](AppContext&) { return new QWidget; });
   company_sql(QStringLiteral("INSERT INTO security (company, username, password, menuoption, ouse, lpd, nxt_chg) "
@@ -92,7 +92,7 @@ TEST_F(SignInTest, ItemsOfUnregisteredWindowsStayDisabled)
   EXPECT_TRUE(enabled.contains(QStringLiteral("MENU_SIGN_OUT")));
 }
 
-TEST_F(SignInTest, MenuOpensAWindowOnceAndHoldsItsItems)
+TEST_F(MainWindowAfterSignIn, MenuOpensAWindowOnceAndHoldsItsItems)
 {
   register_all_windows();
   company_sql(QStringLiteral("INSERT INTO security (company, username, password, menuoption, ouse, lpd, nxt_chg) "
@@ -118,7 +118,7 @@ TEST_F(SignInTest, MenuOpensAWindowOnceAndHoldsItsItems)
   EXPECT_EQ(main.open_window(QStringLiteral("FRM_EMPLOYEE_MASTER")), nullptr);
 }
 
-TEST_F(SignInTest, CountryVariantAboveEightThousand)
+TEST_F(MainWindowAfterSignIn, CountryVariantAboveEightThousand)
 {
   list_sql(QStringLiteral("UPDATE brimvaletta SET company = 8005 WHERE company = 1"));
   company_sql(QStringLiteral("UPDATE brimvaletta SET company = 8005"));
@@ -136,7 +136,7 @@ TEST_F(SignInTest, CountryVariantAboveEightThousand)
   EXPECT_EQ(main.menu_item(QStringLiteral("MENU_INCOME_TAX"))->text(), QStringLiteral("Payee"));
 }
 
-TEST_F(SignInTest, ClosingTheMainWindowLogsOutAndSignsInAnew)
+TEST_F(MainWindowAfterSignIn, ClosingTheMainWindowLogsOutAndSignsInAnew)
 {
   company_sql(QStringLiteral("INSERT INTO security (company, username, password, menuoption, ouse, lpd, nxt_chg) "
                              "VALUES (1, 'SUPERVISOR', 'boss', 'Account_Status', 1, $1, 15)"),
@@ -169,7 +169,7 @@ TEST_F(SignInTest, ClosingTheMainWindowLogsOutAndSignsInAnew)
     << "each sign-in has its own row";
 }
 
-TEST_F(SignInTest, SignOutEndsWithoutTheLogOutTime)
+TEST_F(MainWindowAfterSignIn, SignOutEndsWithoutTheLogOutTime)
 {
   company_sql(QStringLiteral("INSERT INTO security (company, username, password, menuoption, ouse, lpd, nxt_chg) "
                              "VALUES (1, 'SUPERVISOR', 'boss', 'Account_Status', 1, $1, 15)"),
@@ -182,7 +182,7 @@ TEST_F(SignInTest, SignOutEndsWithoutTheLogOutTime)
   EXPECT_TRUE(company_sql(QStringLiteral("SELECT lo FROM system_log")).is_null(0, 0));
 }
 
-TEST_F(SignInTest, SalaryMonthOutsideTheYearIsRefused)
+TEST_F(MainWindowAfterSignIn, SalaryMonthOutsideTheYearIsRefused)
 {
   company_sql(QStringLiteral("INSERT INTO security (company, username, password, menuoption, ouse, lpd, nxt_chg) "
                              "VALUES (1, 'SUPERVISOR', 'boss', 'Account_Status', 1, $1, 15)"),
@@ -198,7 +198,7 @@ TEST_F(SignInTest, SalaryMonthOutsideTheYearIsRefused)
   EXPECT_EQ(ctx().DTP_WRKDT, QDate(2024, 2, 1));
 }
 
-TEST_F(SignInTest, ScreenshotsOfTheSignInAndMainWindows)
+TEST_F(MainWindowAfterSignIn, ScreenshotsOfTheSignInAndMainWindows)
 {
   company_sql(QStringLiteral("INSERT INTO security (company, username, password, menuoption, ouse, lpd, nxt_chg) "
                              "VALUES (1, 'SUPERVISOR', 'boss', 'Account_Status', 1, $1, 15)"),

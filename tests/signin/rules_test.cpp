@@ -8,15 +8,64 @@
 
 #include <gtest/gtest.h>
 
-TEST(PasswordHash, IsArgon2idAndBlindToLetterCaseOnly)
+#include <sodium.h>
+
+namespace {
+
+// The form an earlier version stored: the whole password upper-cased, blanks included, hashed.
+QString older_hash(const QString& upper_cased)
+{
+  const QByteArray plain = upper_cased.toUtf8();
+  char out[crypto_pwhash_STRBYTES];
+  EXPECT_EQ(crypto_pwhash_str(out, plain.constData(), static_cast<unsigned long long>(plain.size()),
+                              crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE),
+            0);
+  return QString::fromLatin1(out);
+}
+
+} // namespace
+
+TEST(PasswordHash, KeepsNoPasswordInTheClear)
 {
   const QString stored = hash_password(QStringLiteral("Secret 1"));
-  EXPECT_TRUE(stored.startsWith(QLatin1String("$argon2id$")));
-  EXPECT_FALSE(stored.contains(QLatin1String("SECRET")));
-  EXPECT_TRUE(password_matches(stored, QStringLiteral("secret 1")));
-  EXPECT_TRUE(password_matches(stored, QStringLiteral("SECRET 1")));
-  EXPECT_FALSE(password_matches(stored, QStringLiteral(" secret 1")));
-  EXPECT_FALSE(password_matches(stored, QStringLiteral("secret 2")));
+  EXPECT_TRUE(is_password_hash(stored));
+  EXPECT_FALSE(password_needs_rehash(stored));
+  EXPECT_FALSE(stored.contains(QLatin1String("SECRET"), Qt::CaseInsensitive));
+  EXPECT_NE(hash_password(QStringLiteral("Secret 1")), stored) << "salted";
+}
+
+// Letter case never counts; the blanks around a password count at sign-in and not when it is
+// changed. Stored forms: this one, the older hash of the whole password, and the clear text of a
+// row written before hashing.
+TEST(PasswordHash, ComparesBlindToLetterCaseAndToBlanksOnlyWhenTrimmed)
+{
+  const QString older = older_hash(QStringLiteral("PW"));
+  struct Case {
+    const char* label;
+    QString stored;
+    QString typed;
+    bool at_sign_in;
+    bool trimmed;
+  } const cases[] = {
+    {"other letter case", hash_password(QStringLiteral("Secret 1")), QStringLiteral("sECRET 1"), true, true},
+    {"another password", hash_password(QStringLiteral("Secret 1")), QStringLiteral("secret 2"), false, false},
+    {"a blank before", hash_password(QStringLiteral("Secret 1")), QStringLiteral(" secret 1"), false, true},
+    {"one blank typed as it is", hash_password(QStringLiteral(" ")), QStringLiteral(" "), true, true},
+    {"one blank typed empty", hash_password(QStringLiteral(" ")), QString(), false, true},
+    {"one blank typed as three", hash_password(QStringLiteral(" ")), QStringLiteral("   "), false, true},
+    {"blanks around, typed bare", hash_password(QStringLiteral(" pw  ")), QStringLiteral("PW"), false, true},
+    {"clear text, blanks around", QStringLiteral(" pw "), QStringLiteral("PW"), false, true},
+    {"clear text as typed", QStringLiteral(" pw "), QStringLiteral(" PW "), true, true},
+    {"older form as typed", older, QStringLiteral("pw"), true, true},
+    {"older form, a blank typed after", older, QStringLiteral("pw "), false, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(password_matches(c.stored, c.typed), c.at_sign_in) << c.label;
+    EXPECT_EQ(password_matches_trimmed(c.stored, c.typed), c.trimmed) << c.label;
+  }
+  EXPECT_TRUE(password_needs_rehash(QStringLiteral(" pw ")));
+  EXPECT_TRUE(is_password_hash(older));
+  EXPECT_TRUE(password_needs_rehash(older));
 }
 
 TEST(CompanyLogins, PairsFollowTheCompanyNumber)
@@ -97,8 +146,17 @@ TEST(MainMenu, EveryItemIsUniqueAndKnowsItsMenu)
     EXPECT_FALSE(names.contains(item.name)) << item.name.toStdString();
     names << item.name;
     EXPECT_TRUE(item.menu.isEmpty() || menus.contains(item.menu)) << item.name.toStdString();
+    // The user's rights reach only the items named "MENU...".
+    EXPECT_TRUE(item.name.startsWith(QLatin1String("MENU"))) << item.name.toStdString();
   }
-  EXPECT_EQ(names.size(), 62);
+  // No menu is left empty: each holds an item or a sub-menu.
+  QSet<QString> holding;
+  for (const MenuItemDef& item : main_menu_items())
+    holding << item.menu;
+  for (const MenuDef& m : main_menus())
+    holding << m.parent;
+  for (const QString& menu : menus)
+    EXPECT_TRUE(holding.contains(menu)) << menu.toStdString();
 }
 
 TEST(MainWindowBackground, ChosenByWindowSize)

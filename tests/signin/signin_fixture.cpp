@@ -7,13 +7,18 @@
 #include "signin/password_hash.h"
 #include "common/program_version.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
 
-SignInTest::SignInTest()
+SignInWorkstation::SignInWorkstation()
 {
   qputenv("BRIMVALETTA_HOME", home.path().toUtf8());
   QDir(home.path()).mkpath(QStringLiteral("FONTS"));
@@ -43,7 +48,7 @@ SignInTest::SignInTest()
   company_sql(QStringLiteral("INSERT INTO bottle_control (company) VALUES (1)"));
 }
 
-SignInTest::~SignInTest()
+SignInWorkstation::~SignInWorkstation()
 {
   login_.reset();
   ctx().CS_BRIMVALETTA.close();
@@ -51,19 +56,19 @@ SignInTest::~SignInTest()
   qunsetenv("BRIMVALETTA_HOME");
 }
 
-db::Result SignInTest::company_sql(const QString& sql, const QList<Value>& params)
+db::Result SignInWorkstation::company_sql(const QString& sql, const QList<Value>& params)
 {
   db::Connection conn = company_db.connect();
   return conn.exec(sql, params);
 }
 
-db::Result SignInTest::list_sql(const QString& sql, const QList<Value>& params)
+db::Result SignInWorkstation::list_sql(const QString& sql, const QList<Value>& params)
 {
   db::Connection conn = list_db.connect();
   return conn.exec(sql, params);
 }
 
-void SignInTest::add_user(const QString& name, const QString& password, const QStringList& captions, const QString& ecode)
+void SignInWorkstation::add_user(const QString& name, const QString& password, const QStringList& captions, const QString& ecode)
 {
   const QString hash = hash_password(password);
   for (const QString& caption : captions)
@@ -72,31 +77,85 @@ void SignInTest::add_user(const QString& name, const QString& password, const QS
                 {Value(name), Value(hash), Value(caption), Value(t.clock->today()), ecode.isEmpty() ? Value() : Value(ecode)});
 }
 
-FRM_LOGIN& SignInTest::login()
+FRM_LOGIN& SignInWorkstation::login()
 {
   if (!login_) {
     login_ = std::make_unique<FRM_LOGIN>(ctx(), registry);
+    login_->show();
+    login_->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(login_.get()));
     login_->activate();
+    QCoreApplication::processEvents();
   }
   return *login_;
 }
 
-bool SignInTest::sign_in(const QString& company, const QString& user, const QString& password)
+QWidget* SignInWorkstation::focused()
+{
+  return QApplication::focusWidget();
+}
+
+void SignInWorkstation::type(const QString& text)
+{
+  QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(focused(), Qt::Key_Delete);
+  QTest::keyClicks(focused(), text);
+}
+
+void SignInWorkstation::press(Qt::Key key)
+{
+  QTest::keyClick(focused(), key);
+  QCoreApplication::processEvents();
+}
+
+void SignInWorkstation::click(QWidget* widget)
+{
+  QTest::mouseClick(widget, Qt::LeftButton);
+  QCoreApplication::processEvents();
+}
+
+bool SignInWorkstation::choose_company(const QString& company)
 {
   FRM_LOGIN& w = login();
+  if (!w.isActiveWindow()) {
+    w.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+  }
   const QList<QListWidgetItem*> items = w.LST_COMPANY->findItems(company, Qt::MatchExactly);
   if (items.isEmpty())
     return false;
-  w.LST_COMPANY->setCurrentItem(items.first());
-  w.on_LST_COMPANY_lostFocus();
-  w.DCMB_USERNAME->setCurrentText(user);
-  w.TXT_PASSWORD->setText(password);
-  w.BTN_OK->setEnabled(true);
-  w.on_BTN_OK_clicked();
+  QTest::mouseClick(w.LST_COMPANY->viewport(), Qt::LeftButton, {}, w.LST_COMPANY->visualItemRect(items.first()).center());
+  press(Qt::Key_Return);
+  return true;
+}
+
+bool SignInWorkstation::sign_in(const QString& company, const QString& user, const QString& password)
+{
+  if (!choose_company(company))
+    return false;
+  FRM_LOGIN& w = login();
+  EXPECT_EQ(focused(), w.DTP_WRKDT) << "the choice ends on the work date";
+  press(Qt::Key_Return);
+  type(user);
+  press(Qt::Key_Return);
+  EXPECT_EQ(focused(), w.TXT_PASSWORD);
+  type(password);
+  press(Qt::Key_Return);
   return w.main_window() != nullptr;
 }
 
-void SignInTest::register_all_windows()
+void SignInWorkstation::save_screenshot(QWidget* window, const QString& file_name)
+{
+  QImage screen(1366, 768, QImage::Format_RGB32);
+  screen.fill(QColor(0x3a, 0x6e, 0xa5));
+  const QPixmap shot = window->grab();
+  QPainter painter(&screen);
+  painter.drawPixmap((screen.width() - shot.width()) / 2, (screen.height() - shot.height()) / 2, shot);
+  painter.end();
+  EXPECT_TRUE(screen.save(QDir(QStringLiteral(BRIM_BUILD_DIR)).filePath(file_name)));
+}
+
+void SignInWorkstation::register_all_windows()
 {
   for (const MenuItemDef& item : main_menu_items()) {
     if (item.window.isEmpty() || item.window == kPasswordWindow)

@@ -79,6 +79,19 @@ bool RecordingDesktop::open_url(const QString& url)
   return true;
 }
 
+std::optional<QByteArray> ScriptedTranslator::get(const QString& path, const QByteArray& encoded_query, QString* error)
+{
+  requests.append({path, encoded_query});
+  std::optional<QByteArray> page;
+  if (!pages_.empty()) {
+    page = pages_.front();
+    pages_.pop_front();
+  }
+  if (!page && error)
+    *error = QStringLiteral("no answer scripted");
+  return page;
+}
+
 TestContext::TestContext()
 {
   auto u = std::make_unique<ScriptedUserInterface>();
@@ -86,16 +99,19 @@ TestContext::TestContext()
   auto c = std::make_unique<FixedClock>(QDateTime(QDate(2024, 3, 15), QTime(10, 30, 0)));
   auto m = std::make_unique<FakeMachine>();
   auto s = std::make_unique<SilentSpeech>();
+  auto tr = std::make_unique<ScriptedTranslator>();
   ui = u.get();
   desktop = d.get();
   clock = c.get();
   machine = m.get();
   speech = s.get();
+  translator = tr.get();
   ctx.ui = std::move(u);
   ctx.desktop = std::move(d);
   ctx.clock = std::move(c);
   ctx.machine = std::move(m);
   ctx.speech = std::move(s);
+  ctx.translator = std::move(tr);
   ctx.mSystemName = QStringLiteral("TESTPC");
   ctx.APP_NAME = QStringLiteral("PAYROLL");
 }

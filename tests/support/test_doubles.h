@@ -89,6 +89,24 @@ public:
   QStringList spoken;
 };
 
+// Answers page requests from a script (an unscripted request fails) and records each request.
+class ScriptedTranslator final : public Translator {
+public:
+  struct Request {
+    QString path;
+    QByteArray query;
+  };
+  bool enabled() const override { return is_enabled; }
+  std::optional<QByteArray> get(const QString& path, const QByteArray& encoded_query, QString* error) override;
+  void answer(const QByteArray& page) { pages_.push_back(page); }
+  void fail() { pages_.push_back(std::nullopt); }
+  bool is_enabled = true;
+  QList<Request> requests;
+
+private:
+  std::deque<std::optional<QByteArray>> pages_;
+};
+
 // A context with the test doubles in place, the clock at 15/03/2024 10:30:00.
 struct TestContext {
   TestContext();
@@ -98,4 +116,5 @@ struct TestContext {
   FixedClock* clock;
   FakeMachine* machine;
   SilentSpeech* speech;
+  ScriptedTranslator* translator;
 };

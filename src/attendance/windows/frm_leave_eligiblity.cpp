@@ -2,7 +2,6 @@
 
 #include "attendance/entitlements.h"
 #include "common/app_context.h"
-#include "common/error_report.h"
 #include "common/messages.h"
 #include "db/value.h"
 #include "employees/employee.h"
@@ -25,105 +24,97 @@ constexpr int kPairsPerRow = 2;
 
 } // namespace
 
-FRM_LEAVE_ELIGIBLITY::FRM_LEAVE_ELIGIBLITY(AppContext& ctx, QWidget* parent)
-  : QWidget(parent), ctx_(ctx), log_(ctx, module_tag(QStringLiteral("FRM_LEAVE_ELIGIBLITY")))
+FRM_LEAVE_ELIGIBLITY::FRM_LEAVE_ELIGIBLITY(AppContext& ctx)
+  : EntryWindow(ctx, {QStringLiteral("FRM_LEAVE_ELIGIBLITY"), QString(), QString(), {0, 0, 4530, 8220}})
 {
-  setObjectName(QStringLiteral("FRM_LEAVE_ELIGIBLITY"));
-  setAttribute(Qt::WA_DeleteOnClose);
   ctx_.DB_TYPE = QStringLiteral("SQL");
   const QDate work = ctx_.DTP_WRKDT.isValid() ? ctx_.DTP_WRKDT : ctx_.clock->now().date();
   setWindowTitle(QStringLiteral("LEAVE ELIGIBLE YOU ARE WORKING ON   %1-%2")
                    .arg(QLocale(QLocale::English).monthName(work.month()))
                    .arg(work.year()));
-  try {
+  guarded("Form_Load", [&] {
     employees_ = entitlement_employees(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, work);
     types_ = statutory_types(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, work);
-  } catch (...) {
-    report("Form_Load");
-  }
+  });
   build();
+  lay_out();
   DTP_MTH->setDate(ctx_.YEAR_FROM.isValid() ? ctx_.YEAR_FROM : QDate(work.year(), 1, 1));
   lock(true);
   browse();
+  TXT_CODE->setFocus();
 }
 
 void FRM_LEAVE_ELIGIBLITY::build()
 {
-  auto button = [this](const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromLatin1(caption), this);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-  };
-  TXT_CODE = new QLineEdit(this);
-  TXT_CODE->setObjectName(QStringLiteral("TXT_CODE"));
-  DC_NAME = new QComboBox(this);
-  DC_NAME->setObjectName(QStringLiteral("DC_NAME"));
-  DC_NAME->setEditable(true);
-  DC_NAME->setInsertPolicy(QComboBox::NoInsert);
+  TXT_CODE = text_field(QStringLiteral("TXT_CODE"), 10, Field::AnyText);
+  DC_NAME = list_field(QStringLiteral("DC_NAME"), {}, Field::DataList);
+  DC_NAME->setMinimumContentsLength(30); // a full name
   for (const auto& [code, name] : employees_)
     DC_NAME->addItem(name, code);
   DC_NAME->setCurrentIndex(-1);
-  DTP_MTH = new QDateEdit(this);
-  DTP_MTH->setObjectName(QStringLiteral("DTP_MTH"));
-  DTP_MTH->setDisplayFormat(QStringLiteral("MMM-yyyy"));
-
+  DTP_MTH = date_field(QStringLiteral("DTP_MTH"), QStringLiteral("MMM-yyyy"));
   FRAM_ELIGIBLE = new QGroupBox(QStringLiteral("STATUTORY LEAVE'S PROVIDED BY COMPANY TO EMPLOYEE"), this);
   FRAM_ELIGIBLE->setObjectName(QStringLiteral("FRAM_ELIGIBLE"));
-  auto* grid = new QGridLayout(FRAM_ELIGIBLE);
   for (int i = 0; i < types_.size(); ++i) {
-    auto* label = new QLabel(types_[i].description, FRAM_ELIGIBLE);
-    label->setObjectName(QStringLiteral("LBL_%1").arg(i));
-    auto* box = new QLineEdit(FRAM_ELIGIBLE);
-    box->setObjectName(QStringLiteral("TXT_%1").arg(i));
-    grid->addWidget(label, i / kPairsPerRow, (i % kPairsPerRow) * 2);
-    grid->addWidget(box, i / kPairsPerRow, (i % kPairsPerRow) * 2 + 1);
-    LBL << label;
-    TXT << box;
-    // Enter in the last box ends the entry.
-    if (i == types_.size() - 1)
-      connect(box, &QLineEdit::returnPressed, this, [this] {
-        FRAM_ELIGIBLE->setEnabled(false);
-        TXT_CODE->setEnabled(false);
-        DC_NAME->setEnabled(false);
-        CMD_UPDATE->setFocus();
-      });
+    TXT << text_field(QStringLiteral("TXT_%1").arg(i), 6, Field::Number);
+    LBL << label(types_[i].description, TXT.last());
   }
 
-  CMD_Edit = button("CMD_Edit", "&Edit");
-  CMD_UPDATE = button("CMD_UPDATE", "&Update");
-  CMD_CANCEL = button("CMD_CANCEL", "Can&cel");
-  CMD_GO_NEXT_EMP = button("CMD_GO_NEXT_EMP", "Cha&nge Emp");
-  CMD_EXIT = button("CMD_EXIT", "E&xit");
+  CMD_Edit = button(QStringLiteral("CMD_Edit"), QStringLiteral("&Edit"), &FRM_LEAVE_ELIGIBLITY::CMD_Edit_Click,
+                    Shows::WhileBrowsing);
+  CMD_UPDATE = button(QStringLiteral("CMD_UPDATE"), QStringLiteral("&Update"), &FRM_LEAVE_ELIGIBLITY::CMD_UPDATE_Click,
+                      Shows::WhileEditing);
+  CMD_CANCEL = button(QStringLiteral("CMD_CANCEL"), QStringLiteral("Can&cel"), &FRM_LEAVE_ELIGIBLITY::CMD_CANCEL_Click);
+  CMD_GO_NEXT_EMP = button(QStringLiteral("CMD_GO_NEXT_EMP"), QStringLiteral("Cha&nge Emp"),
+                           &FRM_LEAVE_ELIGIBLITY::CMD_CANCEL_Click, Shows::WhileBrowsing);
+  CMD_EXIT = button(QStringLiteral("CMD_EXIT"), QStringLiteral("E&xit"), &EntryWindow::close_window);
+
+  // The employee is chosen by code or by name as either field is left; the buttons that start
+  // again or close may be clicked without.
+  check_on_leave(TXT_CODE, "TXT_CODE_Validate", [this] { return TXT_CODE_Validate(); });
+  on(DC_NAME, &QComboBox::activated, "DC_NAME_Click", [this] { DC_NAME_Validate(); });
+  check_on_leave(DC_NAME, "DC_NAME_Validate", [this] { return !DC_NAME->isEnabled() || DC_NAME_Validate(); });
+  for (QPushButton* b : {CMD_CANCEL, CMD_GO_NEXT_EMP, CMD_EXIT})
+    skips_checks(b);
+  // Enter in the last box ends the entry.
+  if (!TXT.isEmpty())
+    on_enter(TXT.last(), "TXT_KeyPress", [this] {
+      FRAM_ELIGIBLE->setEnabled(false);
+      TXT_CODE->setEnabled(false);
+      DC_NAME->setEnabled(false);
+      CMD_UPDATE->setFocus();
+    });
+}
+
+void FRM_LEAVE_ELIGIBLITY::lay_out()
+{
+  auto* grid = new QGridLayout(FRAM_ELIGIBLE);
+  for (int i = 0; i < TXT.size(); ++i) {
+    grid->addWidget(LBL[i], i / kPairsPerRow, (i % kPairsPerRow) * 2);
+    grid->addWidget(TXT[i], i / kPairsPerRow, (i % kPairsPerRow) * 2 + 1);
+  }
+  grid->setColumnStretch(kPairsPerRow * 2, 1);
+  grid->setRowStretch(int(TXT.size() + kPairsPerRow - 1) / kPairsPerRow, 1);
 
   auto* employee = new QHBoxLayout;
+  employee->addWidget(label(QStringLiteral("Code"), TXT_CODE));
   employee->addWidget(TXT_CODE);
-  employee->addWidget(DC_NAME, 1);
+  employee->addWidget(label(QStringLiteral("Name"), DC_NAME));
+  employee->addWidget(DC_NAME);
+  employee->addStretch();
   auto* month = new QHBoxLayout;
-  month->addWidget(new QLabel(QStringLiteral("Month"), this));
+  month->addWidget(label(QStringLiteral("Month"), DTP_MTH));
   month->addWidget(DTP_MTH);
+  month->addStretch();
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b : {CMD_Edit, CMD_UPDATE, CMD_CANCEL, CMD_GO_NEXT_EMP, CMD_EXIT})
     buttons->addWidget(b);
+  buttons->addStretch();
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(employee);
   layout->addLayout(month);
   layout->addWidget(FRAM_ELIGIBLE, 1);
   layout->addLayout(buttons);
-  resize(8220 / 15, 4530 / 15);
-
-  connect(TXT_CODE, &QLineEdit::editingFinished, this, &FRM_LEAVE_ELIGIBLITY::TXT_CODE_Validate);
-  connect(DC_NAME, &QComboBox::activated, this, &FRM_LEAVE_ELIGIBLITY::DC_NAME_Validate);
-  connect(CMD_Edit, &QPushButton::clicked, this, &FRM_LEAVE_ELIGIBLITY::CMD_Edit_Click);
-  connect(CMD_UPDATE, &QPushButton::clicked, this, &FRM_LEAVE_ELIGIBLITY::CMD_UPDATE_Click);
-  connect(CMD_CANCEL, &QPushButton::clicked, this, &FRM_LEAVE_ELIGIBLITY::CMD_CANCEL_Click);
-  connect(CMD_GO_NEXT_EMP, &QPushButton::clicked, this, &FRM_LEAVE_ELIGIBLITY::CMD_CANCEL_Click);
-  connect(CMD_EXIT, &QPushButton::clicked, this, &QWidget::close);
-}
-
-void FRM_LEAVE_ELIGIBLITY::report(const char* procedure)
-{
-  ERROR_HANDLER(ctx_, error_info(std::current_exception()),
-                QStringLiteral("FRM_LEAVE_ELIGIBLITY.") + QLatin1String(procedure));
 }
 
 void FRM_LEAVE_ELIGIBLITY::lock(bool locked)
@@ -134,9 +125,7 @@ void FRM_LEAVE_ELIGIBLITY::lock(bool locked)
 
 void FRM_LEAVE_ELIGIBLITY::browse()
 {
-  CMD_Edit->setVisible(true);
-  CMD_UPDATE->setVisible(false);
-  CMD_GO_NEXT_EMP->setVisible(true);
+  set_mode(Mode::View);
   TXT_CODE->setEnabled(true);
   DC_NAME->setEnabled(true);
 }
@@ -150,7 +139,6 @@ bool FRM_LEAVE_ELIGIBLITY::TXT_CODE_Validate()
   if (index < 0) {
     SHOW_MESSAGE(ctx_, 1, QStringLiteral("EMP CODE DOESN'T EXIT"));
     TXT_CODE->clear();
-    TXT_CODE->setFocus();
     return false;
   }
   DC_NAME->setCurrentIndex(index);
@@ -164,7 +152,6 @@ bool FRM_LEAVE_ELIGIBLITY::DC_NAME_Validate()
   if (index < 0) {
     clear_employee();
     SHOW_MESSAGE(ctx_, 1, QStringLiteral("Plz Select A Name From The List"));
-    DC_NAME->setFocus();
     return false;
   }
   DC_NAME->setCurrentIndex(index);
@@ -177,17 +164,12 @@ void FRM_LEAVE_ELIGIBLITY::show_employee(const QString& code)
 {
   lock(false);
   QDate month = DTP_MTH->date();
-  try {
-    const QList<EntitlementRow> rows =
-      show_openings(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, code, types_, month);
-    for (int i = 0; i < rows.size() && i < TXT.size(); ++i)
-      TXT[i]->setText(number_text(rows[i].edays));
-  } catch (...) {
-    report("show_employee");
-  }
+  const QList<EntitlementRow> rows = show_openings(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, code, types_, month);
+  for (int i = 0; i < rows.size() && i < TXT.size(); ++i)
+    TXT[i]->setText(number_text(rows[i].edays));
   DTP_MTH->setDate(month);
   DC_NAME->setEnabled(false);
-  CMD_Edit->setFocus();
+  focus_later(CMD_Edit);
 }
 
 void FRM_LEAVE_ELIGIBLITY::CMD_Edit_Click()
@@ -195,9 +177,7 @@ void FRM_LEAVE_ELIGIBLITY::CMD_Edit_Click()
   if (TXT_CODE->text().trimmed().isEmpty() || DC_NAME->currentText().trimmed().isEmpty())
     return;
   lock(false);
-  CMD_Edit->setVisible(false);
-  CMD_UPDATE->setVisible(true);
-  CMD_GO_NEXT_EMP->setVisible(false);
+  set_mode(Mode::Edit);
   DTP_MTH->setFocus();
 }
 
@@ -206,12 +186,7 @@ void FRM_LEAVE_ELIGIBLITY::CMD_UPDATE_Click()
   QMap<QString, double> days;
   for (int i = 0; i < types_.size() && i < TXT.size(); ++i)
     days.insert(types_[i].lcode, leading_number(TXT[i]->text()));
-  try {
-    update_openings(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, TXT_CODE->text(), types_, DTP_MTH->date(), days);
-  } catch (...) {
-    report("CMD_UPDATE_Click");
-    return;
-  }
+  update_openings(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, TXT_CODE->text(), types_, DTP_MTH->date(), days);
   FRAM_ELIGIBLE->setEnabled(false);
   browse();
   TXT_CODE->setFocus();

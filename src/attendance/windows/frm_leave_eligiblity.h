@@ -1,11 +1,10 @@
 #pragma once
 
-#include "common/system_log.h"
+#include "common/windows/entry_window.h"
 #include "payroll/leave_definition.h"
 
 #include <QList>
 #include <QPair>
-#include <QWidget>
 
 class QComboBox;
 class QDateEdit;
@@ -13,14 +12,13 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-struct AppContext;
 
 // "LEAVE ELIGIBLE": the opening entitlement of each statutory leave type for one employee, with
 // the month the openings belong to. Choosing an employee makes the missing opening rows at once.
-class FRM_LEAVE_ELIGIBLITY final : public QWidget {
+class FRM_LEAVE_ELIGIBLITY final : public EntryWindow {
   Q_OBJECT
 public:
-  explicit FRM_LEAVE_ELIGIBLITY(AppContext& ctx, QWidget* parent = nullptr);
+  explicit FRM_LEAVE_ELIGIBLITY(AppContext& ctx);
 
   QLineEdit* TXT_CODE;
   QComboBox* DC_NAME;
@@ -47,14 +45,12 @@ public slots:
 
 private:
   void build();
+  void lay_out();
   void show_employee(const QString& code);
   void lock(bool locked);
   void browse();
   void clear_employee();
-  void report(const char* procedure);
 
-  AppContext& ctx_;
-  WindowLogGuard log_;
   QList<QPair<QString, QString>> employees_;
   QList<LeaveDefinition> types_;
 };

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "common/system_log.h"
+#include "common/windows/entry_window.h"
+#include "db/recordset.h"
 #include "payroll/leave_definition.h"
-
-#include <QList>
-#include <QWidget>
 
 class QCheckBox;
 class QComboBox;
@@ -12,18 +10,16 @@ class QDateEdit;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
-struct AppContext;
 
 // "Leave Master": the company's leave types in a list with the entry fields of the current one
 // below it. Saving and deleting go through the leave-type routines, which keep each code's
 // salary-row column in step with the row.
-class FRM_LEAVE_MASTER final : public QWidget {
+class FRM_LEAVE_MASTER final : public EntryWindow {
   Q_OBJECT
 public:
-  explicit FRM_LEAVE_MASTER(AppContext& ctx, QWidget* parent = nullptr);
+  explicit FRM_LEAVE_MASTER(AppContext& ctx);
 
-  QTableWidget* DBG_LM;
+  RecordsetGrid* DBG_LM;
   QGroupBox* FRAM_DATA;
   QDateEdit* DTP_WEF;
   QDateEdit* DTP_WET;
@@ -48,8 +44,8 @@ public:
   QPushButton* BTN_Cancel;
   QPushButton* BTN_Exit;
 
-  bool adding() const { return adding_; }
-  bool editing() const { return editing_; }
+  bool adding() const { return mode() == Mode::Add; }
+  bool editing() const { return mode() != Mode::View; }
 
 public slots:
   void BTN_Add_Click();
@@ -60,20 +56,15 @@ public slots:
 
 private:
   void build();
+  void lay_out();
   void refresh_list(int select_rowpos = 0);
-  const LeaveDefinition* current() const;
+  Value current(const char* field) const;
   void SHOW_LEAVE_ROW();
   LeaveDefinition read_fields() const;
-  void set_mode(bool editing);
+  void switch_to(Mode mode);
   void follow_flags();
-  void report(const char* procedure);
 
-  AppContext& ctx_;
-  WindowLogGuard log_;
-  QString rights_;
-  QList<LeaveDefinition> rows_;
-  bool adding_ = false;
-  bool editing_ = false;
+  Recordset list_;
   int edited_rowpos_ = 0;
   int seq_at_start_ = 0;
 };

@@ -5,6 +5,7 @@
 #include "common/windows/send_keys.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -30,18 +31,28 @@ bool EntryFieldFilter::eventFilter(QObject* watched, QEvent* event)
     const KeyAction action = rules_.keys == EntryFieldRules::Keys::EnterToTab
                                  ? ENTER_TO_TAB(code)
                                  : VALIDATE_KEYPRESS(code, rules_.numeric, rules_.extra, rules_.no_enter_move);
-    if (action == KeyAction::MoveToNextField)
-      SendKeys(QStringLiteral("{TAB}"));
+    if (action == KeyAction::MoveToNextField) {
+      if (rules_.on_enter)
+        rules_.on_enter();
+      else
+        SendKeys(QStringLiteral("{TAB}"));
+    }
     return action != KeyAction::Pass;
   }
-  case QEvent::FocusIn:
+  case QEvent::FocusIn: {
     if (rules_.highlight)
       HIGHLIGHT_CONTROL(field, true);
+    // Coming back from the field's list, a menu or another window is not arriving at the field
+    // (opening the list again would keep it open for ever), nor is keeping it after a refused leave.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason || field->property(kFocusBack).toBool())
+      return false;
     if (rules_.open_list_on_focus)
       SendKeys(QStringLiteral("{F4}"));
     if (rules_.select_on_focus)
       SendKeys(QStringLiteral("{Home}+{End}"));
     return false;
+  }
   case QEvent::FocusOut:
     if (rules_.highlight)
       HIGHLIGHT_CONTROL(field, false);

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 // What an entry field does with keys and focus. Installed once per field by the window that owns
@@ -16,6 +18,7 @@ struct EntryFieldRules {
   bool highlight = true;       // the field swaps its colours while it has the focus
   bool open_list_on_focus = false; // a data-bound combo opens its list ("{F4}")
   bool select_on_focus = false;    // the whole text is selected ("{Home}+{End}")
+  std::function<void()> on_enter; // when set, Enter runs it instead of moving on
 };
 
 // The event filter form of VALIDATE_KEYPRESS, ENTER_TO_TAB and HIGHLIGHT_CONTROL, with the focus
@@ -24,6 +27,7 @@ class EntryFieldFilter final : public QObject {
   Q_OBJECT
 public:
   EntryFieldFilter(QWidget* field, EntryFieldRules rules);
+  void set_on_enter(std::function<void()> on_enter) { rules_.on_enter = std::move(on_enter); }
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -31,6 +35,10 @@ protected:
 private:
   EntryFieldRules rules_;
 };
+
+// Set on a field while it gets the focus back because it could not be left: it never lost it as
+// far as the user is concerned, so arriving opens no list and selects nothing.
+inline constexpr char kFocusBack[] = "brim_focus_back";
 
 // Installs the rules on a field.
 void install_entry_rules(QWidget* field, const EntryFieldRules& rules);

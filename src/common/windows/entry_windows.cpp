@@ -19,6 +19,7 @@
 namespace {
 
 const char kSavedPalette[] = "brim_saved_palette";
+const char kSavedAutoFill[] = "brim_saved_auto_fill";
 
 QPalette swapped(QPalette palette)
 {
@@ -115,12 +116,18 @@ void HIGHLIGHT_CONTROL(QWidget* control, bool got_focus)
     return;
   if (got_focus) {
     control->setProperty(kSavedPalette, QVariant::fromValue(control->palette()));
+    control->setProperty(kSavedAutoFill, control->autoFillBackground());
     control->setPalette(swapped(control->palette()));
+    // A control that lets its parent's background show through (a check box, a label) would show
+    // its swapped text colour on that background, which hides the text: it paints its own.
+    control->setAutoFillBackground(true);
     return;
   }
   const QVariant saved = control->property(kSavedPalette);
-  if (saved.isValid())
+  if (saved.isValid()) {
     control->setPalette(saved.value<QPalette>());
+    control->setAutoFillBackground(control->property(kSavedAutoFill).toBool());
+  }
 }
 
 void SET_BUTTONS(QWidget* window, bool browsing, const QString& letters, const QString& rights)

@@ -56,7 +56,7 @@ Geometry exact_geometry(const QWidget* w)
 {
   const QRect now = w->geometry();
   const QRectF exact = w->property(kExactGeometry).toRectF();
-  if (!exact.isNull() && exact.toRect() == now)
+  if (!exact.isNull() && pixel_rect(exact) == now)
     return {exact.left(), exact.top(), exact.width(), exact.height()};
   return {double(now.left()), double(now.top()), double(now.width()), double(now.height())};
 }
@@ -64,7 +64,7 @@ Geometry exact_geometry(const QWidget* w)
 void set_exact_geometry(QWidget* w, const Geometry& g)
 {
   const QRectF exact(g.left, g.top, g.width, g.height);
-  w->setGeometry(exact.toRect());
+  w->setGeometry(pixel_rect(exact));
   w->setProperty(kExactGeometry, exact);
 }
 
@@ -107,6 +107,12 @@ void save_size(const ResizeState& s, QWidget* window, FormSize& saved)
 }
 
 } // namespace
+
+QRect pixel_rect(const QRectF& r)
+{
+  return QRect(QPoint(int(std::lround(r.left())), int(std::lround(r.top()))),
+               QPoint(int(std::lround(r.right())) - 1, int(std::lround(r.bottom())) - 1));
+}
 
 void measure_screen(ResizeState& state, const QWidget* window)
 {
@@ -211,11 +217,17 @@ FormResizer::FormResizer(ResizeState& state, QWidget* window, int top, int left,
   window->installEventFilter(this);
 }
 
-void FormResizer::place() { RESIZE_FORM(state_, window_, saved_, true, top_, left_, height_, width_); }
+void FormResizer::place()
+{
+  placed_ = true;
+  RESIZE_FORM(state_, window_, saved_, true, top_, left_, height_, width_);
+}
 
 bool FormResizer::eventFilter(QObject* watched, QEvent* event)
 {
-  if (watched == window_ && event->type() == QEvent::Resize && state_.RESIZE_ENABLED && !window_->isMinimized())
+  // Sizes the window goes through before its placement (shown, maximised like the window before
+  // it, restored) are not the user's resizing: they would scale the controls from no saved size.
+  if (placed_ && watched == window_ && event->type() == QEvent::Resize && state_.RESIZE_ENABLED && !window_->isMinimized())
     RESIZE_FORM(state_, window_, saved_, false, top_, left_, height_, width_);
   return false;
 }

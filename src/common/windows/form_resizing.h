@@ -3,6 +3,7 @@
 #include "common/form_scaling.h"
 
 #include <QObject>
+#include <QRect>
 #include <QString>
 
 class QWidget;
@@ -25,14 +26,19 @@ void RESIZE_CONTROLS(const ScaleFactors& f, QWidget* window, bool first_placemen
 // the desktop, when the mode is empty or "C".
 void CENTER_FORM(QWidget* window, const QString& mode = {});
 
+// A fractional rectangle in whole pixels, rounded by its edges: controls side by side stay side by
+// side (rounding the left and the width each on its own can make neighbours overlap by a pixel).
+QRect pixel_rect(const QRectF& r);
+
 // The screen size in pixels, "1366 X 768".
 QString SCREEN_SIZE_TEXT();
 
 // Measures the screen a window is on into the state.
 void measure_screen(ResizeState& state, const QWidget* window);
 
-// Calls RESIZE_FORM from the window's resize events while scaling is on and the window is not
-// minimised; the window's design geometry and saved size live here. Owned by the window.
+// Calls RESIZE_FORM from the window's resize events, once the window has been placed, while scaling
+// is on and the window is not minimised; the window's design geometry and saved size live here.
+// Owned by the window.
 class FormResizer final : public QObject {
   Q_OBJECT
 public:
@@ -48,4 +54,5 @@ private:
   QWidget* window_;
   FormSize saved_;
   int top_, left_, height_, width_;
+  bool placed_ = false;
 };

@@ -7,14 +7,12 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include <cmath>
-
 namespace {
 
 QRect pixels(const Geometry& g, const ResizeState& s)
 {
-  return QRect(int(std::lround(g.left / s.TWIPS_PER_PIXEL_X)), int(std::lround(g.top / s.TWIPS_PER_PIXEL_Y)),
-               int(std::lround(g.width / s.TWIPS_PER_PIXEL_X)), int(std::lround(g.height / s.TWIPS_PER_PIXEL_Y)));
+  return pixel_rect(QRectF(g.left / s.TWIPS_PER_PIXEL_X, g.top / s.TWIPS_PER_PIXEL_Y, g.width / s.TWIPS_PER_PIXEL_X,
+                           g.height / s.TWIPS_PER_PIXEL_Y));
 }
 
 QFont bold_arial(double points)

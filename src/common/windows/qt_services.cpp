@@ -3,6 +3,7 @@
 #include "common/app_context.h"
 #include "common/windows/frm_alert.h"
 #include "common/windows/frm_progressbar.h"
+#include "common/windows/web_translator.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -199,6 +200,8 @@ std::unique_ptr<AppContext> make_desktop_context()
   ctx->speech = make_system_speech();
   ctx->data_sources = DataSources::load_default();
   ctx->logins = Logins::load_default();
+  ctx->settings = ProgramSettings::load_default();
+  ctx->translator = make_web_translator(ctx->settings);
   ctx->mSystemName = ctx->machine->computer_name();
   return ctx;
 }

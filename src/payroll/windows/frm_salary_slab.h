@@ -1,28 +1,25 @@
 #pragma once
 
-#include "common/system_log.h"
-#include "payroll/salary_slabs.h"
+#include "common/windows/entry_window.h"
+#include "db/recordset.h"
 
 #include <QList>
 #include <QPair>
-#include <QWidget>
 
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
-struct AppContext;
 
 // "Salary Slab": the bands of one formula head within the current financial year. There is no
-// save button: leaving "Add Amount" (Enter) saves the slab being added or edited.
-class FRM_SALARY_SLAB final : public QWidget {
+// save button: Enter in "Add Amount" saves the slab being added or edited.
+class FRM_SALARY_SLAB final : public EntryWindow {
   Q_OBJECT
 public:
-  explicit FRM_SALARY_SLAB(AppContext& ctx, QWidget* parent = nullptr);
+  explicit FRM_SALARY_SLAB(AppContext& ctx);
 
   QComboBox* CMB_COLNAME;
-  QTableWidget* DBG_SS;
+  RecordsetGrid* DBG_SS;
   QDateEdit* DTP_WEF;
   QDateEdit* DTP_WET;
   QList<QLineEdit*> TXT_DATA; // Salary From, Salary To, Age, Percentage, Add Amount
@@ -32,8 +29,8 @@ public:
   QPushButton* BTN_Cancel;
   QPushButton* BTN_EXIT;
 
-  const QList<SalarySlab>& slabs() const { return slabs_; }
-  bool entering() const { return entering_; }
+  // The slabs listed for the chosen head.
+  int slab_count() const { return list_.is_open() ? list_.RecordCount() : 0; }
 
 public slots:
   // Leaving the head list: a listed head shows its slabs.
@@ -49,17 +46,11 @@ private:
   void build();
   void choose_head();
   void refresh();
-  void show_row();
-  void enter(bool adding);
+  void show_row(int row);
+  void enter(Mode mode);
   void browse();
-  void report(const char* procedure);
 
-  AppContext& ctx_;
-  WindowLogGuard log_;
-  QString rights_;
-  QList<QPair<QString, QString>> heads_;
+  Recordset list_;
+  QList<QPair<QString, QString>> heads_; // print name, head name
   QString head_;
-  QList<SalarySlab> slabs_;
-  bool entering_ = false;
-  bool adding_ = false;
 };

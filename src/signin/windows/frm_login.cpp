@@ -133,6 +133,7 @@ void FRM_LOGIN::build()
   DTP_WRKDT->installEventFilter(this);
   CMB_GROUP->installEventFilter(this);
   DCMB_USERNAME->installEventFilter(this);
+  TXT_PASSWORD->installEventFilter(this);
   connect(LST_COMPANY, &QListWidget::itemDoubleClicked, this, [this] { on_LST_COMPANY_lostFocus(); });
   connect(BTN_OK, &QPushButton::clicked, this, &FRM_LOGIN::on_BTN_OK_clicked);
   connect(BTN_EXIT, &QPushButton::clicked, this, &FRM_LOGIN::on_BTN_EXIT_clicked);
@@ -197,6 +198,7 @@ void FRM_LOGIN::LOAD_COMPANY_LIST()
   ctx_.CTR = 1;
   LST_COMPANY->clear();
   chosen_item_.clear();
+  company_open_ = false;
   set_user_fields_enabled(false);
   if (!open_company_list(ctx_)) {
     SHOW_MESSAGE(ctx_, 1, QStringLiteral("Problem Loading Company List\r\n\r\nPlease check Server/Internet Connection"));
@@ -228,18 +230,18 @@ void FRM_LOGIN::LOAD_COMPANY_LIST()
                    + GET_TEXT(ctx_, 112, QStringLiteral("Please ask your supervisor to update the software")),
                  QStringLiteral("64"));
 
-  const std::optional<ListedCompanies> listed = listed_companies(ctx_, group_);
+  const std::optional<QStringList> listed = listed_companies(ctx_, group_);
   group_.clear();
   if (!listed) {
     SHOW_MESSAGE(ctx_, 1, QStringLiteral("Problem Connecting to Server"));
     end_program();
     return;
   }
-  LST_COMPANY->addItems(listed->names);
-  ctx_.CTR += static_cast<int>(listed->names.size());
+  LST_COMPANY->addItems(*listed);
+  ctx_.CTR += static_cast<int>(listed->size());
   if (LST_COMPANY->count() > 0) {
     LST_COMPANY->setCurrentRow(0);
-    run_upgrade_gate(ctx_, listed->first_version, listed->first_minversion);
+    run_upgrade_gate(ctx_);
   }
   ctx_.mLITM = sign_in_stamp(ctx_.clock->now());
   TXT_PASSWORD->clear();
@@ -253,6 +255,7 @@ void FRM_LOGIN::on_LST_COMPANY_lostFocus()
     return;
   chosen_item_ = item->text();
   const CompanyChoice choice = CHOOSE_COMPANY(ctx_, chosen_item_);
+  company_open_ = choice == CompanyChoice::Chosen;
   show_lamp();
   if (choice == CompanyChoice::EndProgram) {
     end_program();
@@ -273,6 +276,21 @@ void FRM_LOGIN::on_LST_COMPANY_lostFocus()
   set_user_fields_enabled(true);
   DTP_WRKDT->setEnabled(true);
   DTP_WRKDT->setFocus();
+}
+
+void FRM_LOGIN::leave_company_list(Qt::FocusReason reason)
+{
+  // Another window coming up over this one (a message, a list dropping down) is no choice.
+  if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+    return;
+  const QListWidgetItem* item = LST_COMPANY->currentItem();
+  if (!item)
+    return;
+  // The company already open needs no second choice; its user fields come back as they were.
+  if (company_open_ && item->text() == chosen_item_)
+    set_user_fields_enabled(true);
+  else
+    on_LST_COMPANY_lostFocus();
 }
 
 void FRM_LOGIN::show_group_box()
@@ -302,7 +320,9 @@ bool FRM_LOGIN::on_DCMB_USERNAME_validate()
 {
   const QString name = DCMB_USERNAME->currentText().toUpper();
   DCMB_USERNAME->setCurrentText(name);
-  if (name.isEmpty() || name == QLatin1String("ADMIN.") || DCMB_USERNAME->findText(name) >= 0)
+  // Names compare as the user check compares them: trimmed, letter case aside.
+  const QString bare = name.trimmed();
+  if (bare.isEmpty() || bare == QLatin1String("ADMIN.") || DCMB_USERNAME->findText(bare, Qt::MatchFixedString) >= 0)
     return true;
   ctx_.ui->message_box(GET_TEXT(ctx_, 123, QStringLiteral("Invalid User Name")), msgbox::OkOnly, {});
   return false;
@@ -314,8 +334,7 @@ void FRM_LOGIN::on_BTN_OK_clicked()
     return;
   ctx_.DTP_WRKDT = DTP_WRKDT->date();
   switch (CHECK_USER(ctx_, DCMB_USERNAME->currentText(), TXT_PASSWORD->text())) {
-  case UserCheck::Nothing:
-    return;
+  case UserCheck::NoUsers:
   case UserCheck::UnknownUser:
     DCMB_USERNAME->setFocus();
     return;
@@ -417,14 +436,10 @@ bool FRM_LOGIN::eventFilter(QObject* watched, QEvent* event)
     }
   }
   if (watched == LST_COMPANY && event->type() == QEvent::FocusIn) {
+    // The user fields wait until the company is chosen by leaving the list.
     set_user_fields_enabled(false);
   } else if (watched == LST_COMPANY && event->type() == QEvent::FocusOut) {
-    // Leaving the list opens the chosen company, unless it is the one already open.
-    const QListWidgetItem* item = LST_COMPANY->currentItem();
-    if (item && item->text() != chosen_item_)
-      on_LST_COMPANY_lostFocus();
-  } else if (watched == DTP_WRKDT && event->type() == QEvent::FocusIn) {
-    BTN_OK->setEnabled(false);
+    leave_company_list(static_cast<QFocusEvent*>(event)->reason());
   } else if (watched == DTP_WRKDT && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_F12 && !(key->modifiers() & Qt::ShiftModifier)) {
@@ -437,6 +452,9 @@ bool FRM_LOGIN::eventFilter(QObject* watched, QEvent* event)
     BTN_OK->setEnabled(DCMB_USERNAME->isEnabled());
     if (DCMB_USERNAME->currentText().isEmpty() && DCMB_USERNAME->count() > 0)
       DCMB_USERNAME->setCurrentIndex(0);
+  } else if (watched == TXT_PASSWORD && event->type() == QEvent::FocusIn) {
+    // Reached with the mouse as well as from the user name: Enter here must be able to sign in.
+    BTN_OK->setEnabled(TXT_PASSWORD->isEnabled());
   } else if (watched == DCMB_USERNAME && event->type() == QEvent::FocusOut) {
     on_DCMB_USERNAME_validate();
   }

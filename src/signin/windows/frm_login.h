@@ -71,6 +71,7 @@ private:
   void build();
   void load();
   void set_user_fields_enabled(bool enabled);
+  void leave_company_list(Qt::FocusReason reason);
   void show_lamp();
   void open_forced_password_window();
   void start_work();
@@ -82,6 +83,7 @@ private:
   QPointer<MDI_START_FRM> main_;
   QPointer<FRM_LOGIN_PASSWORD> password_;
   QString chosen_item_;
+  bool company_open_ = false;  // the choice of chosen_item_ succeeded
   QString group_;
   LocationLists locations_;
   bool ended_ = false;

@@ -3,8 +3,11 @@
 #include "common/app_context.h"
 #include "common/messages.h"
 #include "common/texts.h"
+#include "common/windows/entry_field_filter.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHash>
@@ -24,8 +27,11 @@ QLineEdit* password_box(QWidget* parent, const char* name, const QString& tip)
   box->setMaxLength(15);
   box->setEchoMode(QLineEdit::Password);
   box->setToolTip(u'"' + tip + u'"');
-  // Printable characters from blank to "~" only.
+  // Printable characters from blank to "~" only; Enter moves on.
   box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[ -~]*")), box));
+  EntryFieldRules rules;
+  rules.keys = EntryFieldRules::Keys::EnterToTab;
+  install_entry_rules(box, rules);
   return box;
 }
 
@@ -34,6 +40,19 @@ QLabel* label(QWidget* parent, const char* name, const QString& caption)
   auto* l = new QLabel(caption, parent);
   l->setObjectName(QString::fromLatin1(name));
   return l;
+}
+
+// A coloured panel. The colour is the panel's palette, not a style sheet, which would keep the
+// window's bold font from its labels and boxes.
+QFrame* panel(QWidget* parent, const char* name, const QColor& colour)
+{
+  auto* frame = new QFrame(parent);
+  frame->setObjectName(QString::fromLatin1(name));
+  frame->setAutoFillBackground(true);
+  QPalette palette = frame->palette();
+  palette.setColor(QPalette::Window, colour);
+  frame->setPalette(palette);
+  return frame;
 }
 
 } // namespace
@@ -54,8 +73,7 @@ FRM_LOGIN_PASSWORD::FRM_LOGIN_PASSWORD(AppContext& ctx, bool forced, QWidget* pa
 
 void FRM_LOGIN_PASSWORD::build()
 {
-  auto* boxes = new QFrame(this);
-  boxes->setStyleSheet(QStringLiteral("QFrame { background: #d7ebff; }"));
+  auto* boxes = panel(this, "PNL_BOXES", QColor(0xd7, 0xeb, 0xff));
   auto* grid = new QGridLayout(boxes);
   TXT_OLDPWD = password_box(boxes, "TXT_OLDPWD", QStringLiteral("Enter Old Password"));
   TXT_NEWPWD = password_box(boxes, "TXT_NEWPWD", QStringLiteral("Enter New Password"));
@@ -65,6 +83,9 @@ void FRM_LOGIN_PASSWORD::build()
   TXT_CHGPW->setMaxLength(2);
   TXT_CHGPW->setAlignment(Qt::AlignCenter);
   TXT_CHGPW->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.-]*")), TXT_CHGPW));
+  EntryFieldRules days;
+  days.numeric = true;
+  install_entry_rules(TXT_CHGPW, days);
   grid->addWidget(label(boxes, "LBL_OLDPWD", GET_TEXT(ctx_, 2395, QStringLiteral("Old Password"))), 0, 0);
   grid->addWidget(TXT_OLDPWD, 0, 1);
   grid->addWidget(label(boxes, "LBL_NEWPWD", GET_TEXT(ctx_, 2396, QStringLiteral("New Password"))), 1, 0);
@@ -77,8 +98,7 @@ void FRM_LOGIN_PASSWORD::build()
   LBL_USRNAM->setFrameShape(QFrame::Box);
   LBL_USRNAM->hide();
 
-  auto* buttons = new QFrame(this);
-  buttons->setStyleSheet(QStringLiteral("QFrame { background: #ffe0b8; }"));
+  auto* buttons = panel(this, "PNL_BUTTONS", QColor(0xff, 0xe0, 0xb8));
   auto* row = new QHBoxLayout(buttons);
   BTN_CHANGE = new QPushButton(GET_TEXT(ctx_, 2398, QStringLiteral("&Change Password")), buttons);
   BTN_CHANGE->setObjectName(QStringLiteral("BTN_CHANGE"));
@@ -91,10 +111,8 @@ void FRM_LOGIN_PASSWORD::build()
   layout->addWidget(boxes);
   layout->addWidget(buttons);
 
-  connect(TXT_OLDPWD, &QLineEdit::editingFinished, this, &FRM_LOGIN_PASSWORD::on_TXT_OLDPWD_validate);
-  connect(TXT_NEWPWD, &QLineEdit::editingFinished, this, &FRM_LOGIN_PASSWORD::on_TXT_NEWPWD_validate);
-  connect(TXT_RETYPEPWD, &QLineEdit::editingFinished, this, &FRM_LOGIN_PASSWORD::on_TXT_RETYPEPWD_validate);
-  connect(TXT_CHGPW, &QLineEdit::editingFinished, this, &FRM_LOGIN_PASSWORD::on_TXT_CHGPW_validate);
+  for (QLineEdit* box : {TXT_OLDPWD, TXT_NEWPWD, TXT_RETYPEPWD, TXT_CHGPW})
+    box->installEventFilter(this);
   connect(BTN_CHANGE, &QPushButton::clicked, this, &FRM_LOGIN_PASSWORD::on_BTN_CHANGE_clicked);
   connect(BTN_EXIT, &QPushButton::clicked, this, &FRM_LOGIN_PASSWORD::on_BTN_EXIT_clicked);
 }
@@ -205,13 +223,36 @@ void FRM_LOGIN_PASSWORD::on_BTN_EXIT_clicked()
     ctx_.CS_START.close();
     ctx_.CS_BRIMVALETTA.close();
   }
-  // Leaving the window must not validate the boxes it is leaving.
-  for (QLineEdit* box : {TXT_OLDPWD, TXT_NEWPWD, TXT_RETYPEPWD, TXT_CHGPW})
-    box->blockSignals(true);
   // Closed first, so that what the opener does next is not done under this window.
   exited_ = true;
   close();
   emit exited(changed_);
+}
+
+bool FRM_LOGIN_PASSWORD::eventFilter(QObject* watched, QEvent* event)
+{
+  // A box is checked whenever the focus leaves it, changed or not (an untouched empty box is the
+  // blank password), but not for another window coming up, nor on the way to Exit or out of the
+  // window.
+  if (event->type() != QEvent::FocusOut || exited_ || validating_)
+    return QDialog::eventFilter(watched, event);
+  const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+  const QWidget* next = QApplication::focusWidget();
+  if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || !next || next == BTN_EXIT
+      || next->window() != this)
+    return QDialog::eventFilter(watched, event);
+  // A box that is refused takes the focus back; the box the focus was going to is not checked.
+  validating_ = true;
+  if (watched == TXT_OLDPWD)
+    on_TXT_OLDPWD_validate();
+  else if (watched == TXT_NEWPWD)
+    on_TXT_NEWPWD_validate();
+  else if (watched == TXT_RETYPEPWD)
+    on_TXT_RETYPEPWD_validate();
+  else if (watched == TXT_CHGPW)
+    on_TXT_CHGPW_validate();
+  validating_ = false;
+  return QDialog::eventFilter(watched, event);
 }
 
 void FRM_LOGIN_PASSWORD::closeEvent(QCloseEvent* event)

@@ -48,6 +48,7 @@ signals:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   void say(int text_number, const QString& default_text);
@@ -58,5 +59,6 @@ private:
   bool changed_ = false;
   bool exited_ = false;
   bool accepted_ = false;
+  bool validating_ = false;
   PasswordHistory history_;
 };

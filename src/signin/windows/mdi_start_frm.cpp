@@ -1,6 +1,7 @@
 #include "signin/windows/mdi_start_frm.h"
 
 #include "common/app_context.h"
+#include "common/windows/entry_window.h"
 #include "common/windows/form_resizing.h"
 #include "common/messages.h"
 #include "common/self_sign_out.h"
@@ -192,6 +193,10 @@ void MDI_START_FRM::load()
     if (!change.caption.isEmpty())
       action->setText(change.caption);
   }
+  // The windows were laid out for a 1024 x 768 screen; from now on each is scaled to this one.
+  ctx_.resize.DESIGN_WIDTH = 1024;
+  ctx_.resize.DESIGN_HEIGHT = 768;
+  ctx_.resize.RESIZE_ENABLED = true;
   DTP_SalDate->setDate(ctx_.DTP_WRKDT);
   ctx_.DTP_SalDate = ctx_.DTP_WRKDT;
   SYSTEM_LOG_ENTRY(ctx_, QStringLiteral("NEW"), ctx_.DCMB_USERNAME, ctx_.mLITM, QString(), QStringLiteral("MAIN MENU"));
@@ -282,8 +287,14 @@ QWidget* MDI_START_FRM::show_module_window(const QString& window_name)
     refresh_item(item);
   }
   connect(window, &QObject::destroyed, this, [this, window_name] { window_closed(window_name); });
-  sub->show();
   update_work_area();
+  sub->show();
+  mdi_->setActiveSubWindow(sub);
+  // A new window opens at its own size, also when the one before it was maximised.
+  if (sub->isMaximized())
+    sub->showNormal();
+  if (auto* entry = qobject_cast<EntryWindow*>(window))
+    entry->place();
   return window;
 }
 
@@ -301,6 +312,8 @@ void MDI_START_FRM::update_work_area()
 {
   // The status panel fills the window until module windows need the room.
   mdi_->setVisible(!open_.isEmpty() || PIC_LOGIN->isHidden());
+  // The area takes its room at once: a window opening now is placed within it.
+  centralWidget()->layout()->activate();
 }
 
 void MDI_START_FRM::open_password_window()

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "common/report_layout.h"
+
+#include <QHash>
+#include <QList>
+
+// The state of one layout run (report_layout.cpp lays out the rows, report_sheet_commands.cpp
+// carries out the sheet commands and the column rules).
+class ReportLayoutEngine {
+public:
+  ReportLayoutEngine(const QString& title, const LayoutOptions& options);
+  void prescan(ReportLineSource& source);
+  void run(ReportLineSource& source);
+  Workbook finish();
+
+private:
+  struct RowStyle {
+    quint32 normal = 0;
+    quint32 negative = 0;
+  };
+
+  Sheet& sheet() { return book_.sheets[current_]; }
+  void start_sheet(const ReportLine* new_sheet_line);
+  QString free_default_name(int index) const;
+  void process_row(ReportLine line, ReportLineSource& source);
+  void write_header_block(std::optional<ReportLine> in_hand, ReportLineSource& source);
+  void write_in_place(const ReportLine& line);
+  void add_to_header_block(const ReportLine& line);
+
+  void write_banner(const ReportLine& line);
+  void write_header_row(const QList<ReportCell>& cells);
+  void write_heading(const ReportLine& line);
+  void write_cells_row(const ReportLine& line, const RowStyle& style);
+  void write_data(const ReportLine& line);
+  void write_remark(const ReportLine& line);
+  void put(int row, int column, const ReportCell& cell, const RowStyle& style);
+  void style_span(int row, int first, int last, quint32 style);
+  quint32 with_decimals(quint32 style, int decimals);
+  // The font of the row written last, over the columns it has ("[FN:name;size]").
+  void SET_ROW_FONT(const FontSpec& font);
+
+  // report_sheet_commands.cpp
+  void run_command(const SheetCommand& command);
+  CellRange clipped(const CellRange& range) const;
+  void all_borders(const CellRange& range, quint32 color);
+  void outline(const CellRange& range, quint32 color);
+  void apply_column_rules();
+
+  LayoutOptions options_;
+  Workbook book_;
+  int current_ = -1;
+  QString sheet_name_;
+  int row_ = 0;
+  int first_data_row_ = 0;
+  bool break_mark_ = false;
+  bool columns_hidden_ = false;
+  bool rows_hidden_ = false;
+  QList<QList<ReportCell>> header_block_;
+  QString last_header_text_; // the header block's last line, for the column rules
+  int banner_width_ = 1;
+  int last_header_column_ = 0;
+  RowStyle plain_, header_, total_, sub_total_, remark_;
+  QHash<quint64, quint32> decimal_styles_;
+};

@@ -1,0 +1,298 @@
+#include "common/windows/entry_window.h"
+
+#include "common/app_context.h"
+#include "common/entry_behaviour.h"
+#include "common/error_report.h"
+#include "common/user_rights.h"
+#include "common/windows/entry_field_filter.h"
+#include "common/windows/entry_windows.h"
+#include "common/windows/form_resizing.h"
+#include "common/windows/program_icon.h"
+#include "common/windows/recordset_grid.h"
+#include "common/windows/send_keys.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+// A text box as wide as the characters it takes, whatever its font, so that it does not stretch
+// with the window.
+class SizedLineEdit final : public QLineEdit {
+public:
+  SizedLineEdit(int max_length, QWidget* parent) : QLineEdit(parent)
+  {
+    if (max_length > 0)
+      setMaxLength(max_length);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  }
+  QSize sizeHint() const override
+  {
+    QSize hint = QLineEdit::sizeHint();
+    if (maxLength() >= 32767) // no limit given
+      return hint;
+    const QFontMetrics fm = fontMetrics();
+    const int margins = hint.width() - fm.horizontalAdvance(QLatin1Char('x')) * 17; // QLineEdit's own
+    const int per_character = std::max(fm.averageCharWidth(), fm.horizontalAdvance(QLatin1Char('0')));
+    hint.setWidth(margins + per_character * (std::max(maxLength(), 3) + 1));
+    return hint;
+  }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
+} // namespace
+
+EntryWindow::EntryWindow(AppContext& ctx, const Design& design, QWidget* parent)
+  : QWidget(parent), ctx_(ctx), log_(ctx, module_tag(design.name)),
+    rights_(design.menu_caption.isEmpty() ? QStringLiteral("111") : window_rights(ctx, design.menu_caption)),
+    resizer_(new FormResizer(ctx.resize, this, design.geometry.top, design.geometry.left, design.geometry.height,
+                             design.geometry.width))
+{
+  setObjectName(design.name);
+  setWindowTitle(design.caption);
+  setWindowIcon(program_icon());
+  setAttribute(Qt::WA_DeleteOnClose);
+}
+
+EntryWindow::~EntryWindow() = default;
+
+void EntryWindow::place()
+{
+  resizer_->place();
+  auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+  if (!frame || !frame->mdiArea())
+    return;
+  // A window designed larger than the main window's area is cut down to it, so that all of it can
+  // be reached; one that would stand out of it is moved in.
+  const QSize area = frame->mdiArea()->viewport()->size();
+  QRect r = frame->geometry();
+  r.setSize(r.size().boundedTo(area));
+  r.moveTo(std::clamp(r.left(), 0, area.width() - r.width()), std::clamp(r.top(), 0, area.height() - r.height()));
+  frame->setGeometry(r);
+}
+
+void EntryWindow::close_window() { close(); }
+
+void EntryWindow::closeEvent(QCloseEvent* event)
+{
+  event->accept();
+  // The frame goes with the window (closing the frame closes the window first, which lands here
+  // again and is passed over by Qt, as the frame is closing already).
+  if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+    frame->close();
+}
+
+void EntryWindow::set_mode(Mode mode)
+{
+  mode_ = mode;
+  const bool browsing = mode == Mode::View;
+  if (!letters_.isEmpty())
+    SET_BUTTONS(this, browsing, letters_, rights_);
+  for (const auto& [b, shows] : std::as_const(shown_))
+    b->setVisible(shows == Shows::Always || (shows == Shows::WhileBrowsing) == browsing);
+  for (QWidget* part : std::as_const(entry_parts_))
+    part->setEnabled(!browsing);
+  for (QWidget* part : std::as_const(list_parts_))
+    part->setEnabled(browsing);
+}
+
+void EntryWindow::install(QWidget* field, Field kind)
+{
+  EntryFieldRules rules;
+  switch (kind) {
+  case Field::Number:
+    rules.numeric = true;
+    break;
+  case Field::AnyText:
+    rules.keys = EntryFieldRules::Keys::EnterToTab;
+    break;
+  case Field::Date:
+    rules.keys = EntryFieldRules::Keys::EnterToTab;
+    rules.highlight = false;
+    // Tab moves between the day, month and year first; Enter leaves the date.
+    if (auto* date = qobject_cast<QDateEdit*>(field))
+      rules.on_enter = [date] {
+        date->setCurrentSectionIndex(date->sectionCount() - 1);
+        SendKeys(QStringLiteral("{TAB}"));
+      };
+    break;
+  case Field::DataList:
+    rules.open_list_on_focus = true;
+    break;
+  case Field::Text:
+  case Field::List:
+  case Field::Check:
+    break;
+  }
+  install_entry_rules(field, rules);
+  if (auto* combo = qobject_cast<QComboBox*>(field)) {
+    // Typed text is completed from the items (the editable combo's own completion), never added.
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    combo->setMinimumContentsLength(6);
+  }
+  field->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QLineEdit* EntryWindow::text_field(const QString& name, int max_length, Field kind)
+{
+  auto* box = new SizedLineEdit(max_length, this);
+  box->setObjectName(name);
+  install(box, kind);
+  return box;
+}
+
+QDateEdit* EntryWindow::date_field(const QString& name, const QString& format)
+{
+  auto* date = new QDateEdit(this);
+  date->setObjectName(name);
+  date->setDisplayFormat(format);
+  date->setCalendarPopup(true);
+  install(date, Field::Date);
+  return date;
+}
+
+QComboBox* EntryWindow::list_field(const QString& name, const QStringList& items, Field kind)
+{
+  auto* combo = new QComboBox(this);
+  combo->setObjectName(name);
+  combo->addItems(items);
+  install(combo, kind);
+  return combo;
+}
+
+QCheckBox* EntryWindow::check_field(const QString& name, const QString& caption)
+{
+  auto* check = new QCheckBox(caption, this);
+  check->setObjectName(name);
+  install(check, Field::Check);
+  return check;
+}
+
+QLabel* EntryWindow::label(const QString& caption, QWidget* field)
+{
+  auto* l = new QLabel(caption, this);
+  // Named, the caption is scaled with the controls.
+  QString name = caption.simplified().toUpper();
+  name.replace(QRegularExpression(QStringLiteral("[^A-Z0-9]+")), QStringLiteral("_"));
+  l->setObjectName(QStringLiteral("LBL_") + (field ? field->objectName() : name));
+  if (field)
+    l->setBuddy(field);
+  return l;
+}
+
+RecordsetGrid* EntryWindow::grid(const QString& name, Recordset& rs, int shown_columns)
+{
+  auto* g = new RecordsetGrid(rs, shown_columns, this);
+  g->setObjectName(name);
+  return g;
+}
+
+QPushButton* EntryWindow::make_button(const QString& name, const QString& caption, QChar letter, Shows shows)
+{
+  auto* b = new QPushButton(caption, this);
+  b->setObjectName(name);
+  b->setAutoDefault(false);
+  if (letter.isNull()) {
+    if (shows != Shows::Always)
+      shown_ << qMakePair(b, shows);
+    return b;
+  }
+  // SET_BUTTONS finds a lettered button by the name that goes with its letter.
+  const QList<ButtonVisibility> governed = button_visibility(true, QString(letter), QStringLiteral("111"));
+  if (governed.size() != 1 || governed.first().name.compare(b->objectName(), Qt::CaseInsensitive) != 0)
+    throw std::logic_error(QStringLiteral("%1 is not the button of the letter %2").arg(b->objectName(), letter).toStdString());
+  letters_ += letter;
+  return b;
+}
+
+void EntryWindow::on_enter(QWidget* field, const QString& procedure, std::function<void()> handler)
+{
+  if (auto* filter = field->findChild<EntryFieldFilter*>(QString(), Qt::FindDirectChildrenOnly))
+    filter->set_on_enter([this, procedure, handler] { guarded(procedure, handler); });
+}
+
+void EntryWindow::check_on_leave(QWidget* field, const QString& procedure, std::function<bool()> check)
+{
+  leave_checks_.insert(field, {procedure, std::move(check)});
+  field->installEventFilter(this);
+}
+
+void EntryWindow::focus_later(QWidget* target, bool back)
+{
+  ++focus_moves_pending_;
+  QMetaObject::invokeMethod(
+    this,
+    [this, back, target = QPointer<QWidget>(target)] {
+      if (target) {
+        target->setProperty(kFocusBack, back);
+        target->setFocus();
+        target->setProperty(kFocusBack, false);
+      }
+      --focus_moves_pending_;
+    },
+    Qt::QueuedConnection);
+}
+
+bool EntryWindow::eventFilter(QObject* watched, QEvent* event)
+{
+  const auto it = leave_checks_.constFind(watched);
+  if (it == leave_checks_.constEnd())
+    return QWidget::eventFilter(watched, event);
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    tabbing_from_ = key == Qt::Key_Tab || key == Qt::Key_Backtab ? watched : nullptr;
+  } else if (event->type() == QEvent::FocusOut && user_leaves(watched, static_cast<QFocusEvent*>(event)->reason())) {
+    bool passed = true;
+    const LeaveCheck c = *it;
+    guarded(c.procedure, [&] { passed = c.check(); });
+    if (!passed)
+      focus_later(static_cast<QWidget*>(watched), true);
+  }
+  return false;
+}
+
+bool EntryWindow::user_leaves(const QObject* field, Qt::FocusReason reason)
+{
+  const bool tabbed = std::exchange(tabbing_from_, nullptr) == field;
+  // On the way back to a field that could not be left nothing else is checked.
+  if (focus_moves_pending_ > 0)
+    return false;
+  // Going into the field's own list or to another window is not leaving it: it is checked when
+  // the user carries on in this window.
+  QWidget* next = QApplication::focusWidget();
+  if (!next || !isAncestorOf(next))
+    return false;
+  switch (reason) {
+  case Qt::TabFocusReason:
+  case Qt::BacktabFocusReason:
+    // Tab or Enter; the focus also moves on by itself when a window changes its state or a
+    // field is disabled, which is not the user leaving.
+    return tabbed;
+  case Qt::MouseFocusReason:
+  case Qt::ShortcutFocusReason:
+    return !unchecked_targets_.contains(next);
+  default:
+    return false;
+  }
+}
+
+void EntryWindow::report_error(const QString& procedure)
+{
+  ERROR_HANDLER(ctx_, objectName() + u'.' + procedure);
+}

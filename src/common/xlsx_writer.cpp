@@ -1,0 +1,374 @@
+#include "common/xlsx_writer.h"
+
+#include <QFile>
+#include <QHash>
+
+#include <xlsxwriter.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kMostTextLength = 32767; // the longest text a cell holds
+
+lxw_color_t lxw_color(quint32 rgb)
+{
+  return rgb == 0 ? lxw_color_t(LXW_COLOR_BLACK) : rgb; // 0 means "unset" to the library
+}
+
+uint8_t border_style(LineStyle line)
+{
+  switch (line) {
+  case LineStyle::None: return LXW_BORDER_NONE;
+  case LineStyle::Thin: return LXW_BORDER_THIN;
+  case LineStyle::Double: return LXW_BORDER_DOUBLE;
+  }
+  return LXW_BORDER_NONE;
+}
+
+QByteArray number_format(int decimals)
+{
+  return decimals > 0 ? "0." + QByteArray(decimals, '0') : QByteArray("0");
+}
+
+class XlsxWriter {
+public:
+  XlsxWriter(const Workbook& book, lxw_workbook* wb) : book_(book), wb_(wb) {}
+  void write_sheet(const Sheet& sheet);
+
+private:
+  lxw_format* format(quint32 style);
+  lxw_format* make_format(const CellStyle& s);
+  void write_columns(lxw_worksheet* ws, const Sheet& sheet);
+  void write_rows(lxw_worksheet* ws, const Sheet& sheet);
+  void write_cell(lxw_worksheet* ws, int row, int column, const SheetCell& cell);
+  void write_rules(lxw_worksheet* ws, const Sheet& sheet);
+  void write_images(lxw_worksheet* ws, const Sheet& sheet);
+
+  const Workbook& book_;
+  lxw_workbook* wb_;
+  QHash<quint32, lxw_format*> formats_;
+  lxw_format* rule_format_ = nullptr;
+};
+
+lxw_format* XlsxWriter::make_format(const CellStyle& s)
+{
+  lxw_format* f = workbook_add_format(wb_);
+  format_set_font_name(f, s.font_name.toUtf8().constData());
+  format_set_font_size(f, s.font_size);
+  if (s.bold)
+    format_set_bold(f);
+  if (s.font_color != kAutomaticColor)
+    format_set_font_color(f, lxw_color(s.font_color));
+  if (s.fill) {
+    format_set_pattern(f, LXW_PATTERN_SOLID);
+    format_set_bg_color(f, lxw_color(*s.fill));
+  }
+  switch (s.h_align) {
+  case HAlign::General: break;
+  case HAlign::Left: format_set_align(f, LXW_ALIGN_LEFT); break;
+  case HAlign::Center: format_set_align(f, LXW_ALIGN_CENTER); break;
+  case HAlign::Right: format_set_align(f, LXW_ALIGN_RIGHT); break;
+  }
+  if (s.v_align == VAlign::Center)
+    format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+  if (s.wrap)
+    format_set_text_wrap(f);
+  if (!s.locked)
+    format_set_unlocked(f);
+  const struct {
+    const BorderLine& line;
+    void (*set)(lxw_format*, uint8_t);
+    void (*color)(lxw_format*, lxw_color_t);
+  } sides[] = {{s.top, format_set_top, format_set_top_color},
+               {s.bottom, format_set_bottom, format_set_bottom_color},
+               {s.left, format_set_left, format_set_left_color},
+               {s.right, format_set_right, format_set_right_color}};
+  for (const auto& side : sides) {
+    if (side.line.style == LineStyle::None)
+      continue;
+    side.set(f, border_style(side.line.style));
+    if (side.line.color != kAutomaticColor)
+      side.color(f, lxw_color(side.line.color));
+  }
+  if (s.decimals >= 0)
+    format_set_num_format(f, number_format(s.decimals).constData());
+  return f;
+}
+
+lxw_format* XlsxWriter::format(quint32 style)
+{
+  auto it = formats_.constFind(style);
+  if (it == formats_.cend())
+    it = formats_.insert(style, make_format(book_.styles.at(style)));
+  return it.value();
+}
+
+void XlsxWriter::write_columns(lxw_worksheet* ws, const Sheet& sheet)
+{
+  // One call per run of columns alike, as overlapping column ranges make an invalid file.
+  struct Column {
+    double width;
+    bool hidden;
+    bool set;
+    bool operator==(const Column&) const = default;
+  };
+  auto column = [&](int c) {
+    bool hidden = false;
+    for (const auto& [first, last] : sheet.hidden_columns)
+      hidden = hidden || (c >= first && c <= last);
+    return Column{column_width(sheet, c), hidden, hidden || sheet.column_widths.contains(c)};
+  };
+  int start = 1;
+  Column run = column(1);
+  for (int c = 2; c <= kLastColumn + 1; ++c) {
+    const Column next = c <= kLastColumn ? column(c) : Column{0, false, false};
+    if (next == run)
+      continue;
+    if (run.set) {
+      lxw_row_col_options options{};
+      options.hidden = run.hidden;
+      worksheet_set_column_opt(ws, start - 1, c - 2, run.width, nullptr, &options);
+    }
+    start = c;
+    run = next;
+  }
+}
+
+void XlsxWriter::write_cell(lxw_worksheet* ws, int row, int column, const SheetCell& cell)
+{
+  const lxw_row_t r = row - 1;
+  const lxw_col_t c = column - 1;
+  lxw_format* f = format(cell.style);
+  if (const auto* number = std::get_if<double>(&cell.content)) {
+    worksheet_write_number(ws, r, c, *number, f);
+  } else if (const auto* text = std::get_if<QString>(&cell.content)) {
+    worksheet_write_string(ws, r, c, text->left(kMostTextLength).toUtf8().constData(), f);
+  } else if (const auto* formula = std::get_if<Formula>(&cell.content)) {
+    worksheet_write_formula(ws, r, c, formula->text.toUtf8().constData(), f);
+  } else if (cell.style != 0) {
+    worksheet_write_blank(ws, r, c, f);
+  }
+}
+
+void XlsxWriter::write_rows(lxw_worksheet* ws, const Sheet& sheet)
+{
+  QHash<int, QList<CellRange>> merges_ending;
+  int last_row = sheet.row_count();
+  for (const CellRange& m : sheet.merges()) {
+    merges_ending[m.last.row] << m;
+    last_row = std::max(last_row, m.last.row);
+  }
+  if (sheet.hide_rows_from > 0) {
+    // Rows the sheet never wrote are hidden by default; those above the hidden part stay shown.
+    worksheet_set_default_row(ws, kDefaultRowHeight, LXW_TRUE);
+    last_row = std::max(last_row, sheet.hide_rows_from - 1);
+  }
+  for (int r = 1; r <= last_row; ++r) {
+    const SheetRow* row = sheet.find_row(r);
+    const bool hidden = sheet.hide_rows_from > 0 && r >= sheet.hide_rows_from;
+    const double height = row && row->height > 0 ? row->height : kDefaultRowHeight;
+    if (hidden || (row && row->height > 0) || sheet.hide_rows_from > 0) {
+      lxw_row_col_options options{};
+      options.hidden = hidden;
+      worksheet_set_row_opt(ws, r - 1, height, nullptr, &options);
+    }
+    if (row)
+      for (int c = 1; c <= row->cells.size(); ++c)
+        write_cell(ws, r, c, row->cells[c - 1]);
+    // Rows are streamed in order, and declaring a merged area blanks its cells: it is declared
+    // on its last row once that row has begun (so rows above are out of reach), and the cells it
+    // blanked on this row are written again. Its value stands in its first cell.
+    const QList<CellRange> merges = merges_ending.value(r);
+    if (!merges.isEmpty() && (!row || row->cells.isEmpty()))
+      worksheet_write_blank(ws, r - 1, merges.first().first.column - 1, format(0));
+    for (const CellRange& m : merges) {
+      const SheetCell* first = sheet.find(m.first.row, m.first.column);
+      worksheet_merge_range(ws, m.first.row - 1, m.first.column - 1, m.last.row - 1, m.last.column - 1, "",
+                            format(first ? first->style : 0));
+      for (int c = m.first.column; row && c <= std::min<int>(m.last.column, row->cells.size()); ++c)
+        write_cell(ws, r, c, row->cells[c - 1]);
+    }
+  }
+}
+
+void XlsxWriter::write_rules(lxw_worksheet* ws, const Sheet& sheet)
+{
+  static const QHash<int, uint8_t> criteria = {
+    {3, LXW_CONDITIONAL_CRITERIA_EQUAL_TO},     {4, LXW_CONDITIONAL_CRITERIA_NOT_EQUAL_TO},
+    {5, LXW_CONDITIONAL_CRITERIA_GREATER_THAN}, {6, LXW_CONDITIONAL_CRITERIA_LESS_THAN},
+    {7, LXW_CONDITIONAL_CRITERIA_GREATER_THAN_OR_EQUAL_TO},
+    {8, LXW_CONDITIONAL_CRITERIA_LESS_THAN_OR_EQUAL_TO},
+  };
+  for (const ConditionalRule& rule : sheet.rules) {
+    if (!criteria.contains(rule.op))
+      continue;
+    if (!rule_format_) {
+      rule_format_ = workbook_add_format(wb_);
+      format_set_bold(rule_format_);
+      format_set_border(rule_format_, LXW_BORDER_THIN);
+      format_set_bg_color(rule_format_, 0xFF0000);
+    }
+    QByteArray formula = rule.formula.toUtf8();
+    lxw_conditional_format cf{};
+    cf.type = LXW_CONDITIONAL_TYPE_CELL;
+    cf.criteria = criteria.value(rule.op);
+    cf.value_string = formula.data();
+    cf.format = rule_format_;
+    worksheet_conditional_format_range(ws, rule.range.first.row - 1, rule.range.first.column - 1,
+                                       rule.range.last.row - 1, rule.range.last.column - 1, &cf);
+  }
+}
+
+void XlsxWriter::write_images(lxw_worksheet* ws, const Sheet& sheet)
+{
+  for (const SheetImage& image : sheet.images) {
+    const auto size = picture_size(image.file);
+    if (!size || size->width <= 0 || size->height <= 0)
+      continue; // a picture that cannot be read leaves no picture
+    double width = 0;
+    double height = 0;
+    for (int c = image.range.first.column; c <= image.range.last.column; ++c)
+      width += column_pixels(column_width(sheet, c));
+    for (int r = image.range.first.row; r <= image.range.last.row; ++r) {
+      const SheetRow* row = sheet.find_row(r);
+      height += row_pixels(row && row->height > 0 ? row->height : kDefaultRowHeight);
+    }
+    lxw_image_options options{};
+    options.x_scale = width / size->width;
+    options.y_scale = height / size->height;
+    options.object_position = LXW_OBJECT_MOVE_AND_SIZE;
+    worksheet_insert_image_opt(ws, image.range.first.row - 1, image.range.first.column - 1,
+                               image.file.toUtf8().constData(), &options);
+  }
+}
+
+void XlsxWriter::write_sheet(const Sheet& sheet)
+{
+  const QByteArray name = sheet.name.toUtf8();
+  const bool valid = workbook_validate_sheet_name(wb_, name.constData()) == LXW_NO_ERROR;
+  lxw_worksheet* ws = workbook_add_worksheet(wb_, valid ? name.constData() : nullptr);
+  write_columns(ws, sheet);
+  write_rows(ws, sheet);
+  write_rules(ws, sheet);
+  write_images(ws, sheet);
+  if (sheet.is_protected)
+    worksheet_protect(ws, sheet.password.isEmpty() ? nullptr : sheet.password.toUtf8().constData(), nullptr);
+}
+
+quint32 big_endian(const QByteArray& b, int at, int bytes)
+{
+  quint32 v = 0;
+  for (int i = 0; i < bytes; ++i)
+    v = (v << 8) | static_cast<unsigned char>(b[at + i]);
+  return v;
+}
+
+quint32 little_endian(const QByteArray& b, int at, int bytes)
+{
+  quint32 v = 0;
+  for (int i = bytes - 1; i >= 0; --i)
+    v = (v << 8) | static_cast<unsigned char>(b[at + i]);
+  return v;
+}
+
+std::optional<PictureSize> png_size(const QByteArray& b)
+{
+  if (b.size() < 24 || !b.startsWith("\x89PNG\r\n\x1a\n"))
+    return std::nullopt;
+  PictureSize size{double(big_endian(b, 16, 4)), double(big_endian(b, 20, 4))};
+  // pHYs: pixels per metre; the picture is shown at its own resolution.
+  const qsizetype phys = b.indexOf("pHYs");
+  if (phys >= 0 && phys + 13 <= b.size() && b[phys + 12] == 1) {
+    const double x = big_endian(b, int(phys) + 4, 4) * 0.0254;
+    const double y = big_endian(b, int(phys) + 8, 4) * 0.0254;
+    if (x > 0 && y > 0) {
+      size.width *= 96 / x;
+      size.height *= 96 / y;
+    }
+  }
+  return size;
+}
+
+std::optional<PictureSize> jpeg_size(const QByteArray& b)
+{
+  if (b.size() < 4 || static_cast<unsigned char>(b[0]) != 0xFF || static_cast<unsigned char>(b[1]) != 0xD8)
+    return std::nullopt;
+  double x_dpi = 96;
+  double y_dpi = 96;
+  int at = 2;
+  while (at + 9 < b.size()) {
+    if (static_cast<unsigned char>(b[at]) != 0xFF)
+      return std::nullopt;
+    const int marker = static_cast<unsigned char>(b[at + 1]);
+    const int length = static_cast<int>(big_endian(b, at + 2, 2));
+    if (marker == 0xE0 && at + 18 <= b.size() && b.mid(at + 4, 5) == QByteArray("JFIF", 5)) {
+      const int units = static_cast<unsigned char>(b[at + 11]);
+      const double x = big_endian(b, at + 12, 2);
+      const double y = big_endian(b, at + 14, 2);
+      if (units == 1 && x > 0 && y > 0)
+        x_dpi = x, y_dpi = y;
+      else if (units == 2 && x > 0 && y > 0)
+        x_dpi = x * 2.54, y_dpi = y * 2.54;
+    }
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame)
+      return PictureSize{big_endian(b, at + 7, 2) * 96 / x_dpi, big_endian(b, at + 5, 2) * 96 / y_dpi};
+    at += 2 + length;
+  }
+  return std::nullopt;
+}
+
+} // namespace
+
+std::optional<PictureSize> picture_size(const QString& path)
+{
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return std::nullopt;
+  const QByteArray head = file.read(1 << 16);
+  if (const auto png = png_size(head))
+    return png;
+  if (const auto jpeg = jpeg_size(head))
+    return jpeg;
+  if (head.size() >= 26 && head.startsWith("BM"))
+    return PictureSize{double(little_endian(head, 18, 4)), double(qAbs(qint32(little_endian(head, 22, 4))))};
+  if (head.size() >= 10 && (head.startsWith("GIF87a") || head.startsWith("GIF89a")))
+    return PictureSize{double(little_endian(head, 6, 2)), double(little_endian(head, 8, 2))};
+  return std::nullopt;
+}
+
+int column_pixels(double width)
+{
+  return width < 1 ? static_cast<int>(std::lround(width * 12)) : static_cast<int>(std::lround(width * 7 + 5));
+}
+
+int row_pixels(double height_points)
+{
+  return static_cast<int>(std::lround(height_points * 4.0 / 3.0));
+}
+
+bool write_xlsx(const Workbook& book, const QString& path, QString* error)
+{
+  const QByteArray file = path.toUtf8();
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_TRUE;
+  lxw_workbook* wb = workbook_new_opt(file.constData(), &options);
+  if (!wb) {
+    if (error)
+      *error = QStringLiteral("cannot create the workbook");
+    return false;
+  }
+  if (book.read_only_recommended)
+    workbook_read_only_recommended(wb);
+  XlsxWriter writer(book, wb);
+  for (const Sheet& sheet : book.sheets)
+    writer.write_sheet(sheet);
+  const lxw_error result = workbook_close(wb);
+  if (result != LXW_NO_ERROR) {
+    if (error)
+      *error = QString::fromUtf8(lxw_strerror(result));
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,170 @@
+#include "common/windows/entry_window.h"
+
+#include "common/windows/program_icon.h"
+#include "support/connected_context.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+// A window built on the base as the module windows are: two checked fields and the buttons of
+// both kinds.
+class FRM_TRIAL final : public EntryWindow {
+public:
+  FRM_TRIAL(AppContext& ctx, const QString& menu_caption)
+    : EntryWindow(ctx, {QStringLiteral("FRM_TRIAL"), QStringLiteral("Trial"), menu_caption, {0, 0, 3000, 6000}})
+  {
+    TXT_CODE = text_field(QStringLiteral("TXT_CODE"), 5);
+    TXT_NAME = text_field(QStringLiteral("TXT_NAME"), 30);
+    BTN_Add = button(QStringLiteral("BTN_Add"), QStringLiteral("&Add"), &FRM_TRIAL::add, u'A');
+    BTN_Edit = button(QStringLiteral("BTN_Edit"), QStringLiteral("&Edit"), &FRM_TRIAL::add, u'E');
+    BTN_Update = button(QStringLiteral("BTN_Update"), QStringLiteral("&Update"), &FRM_TRIAL::add, u'U');
+    BTN_Next = button(QStringLiteral("BTN_Next"), QStringLiteral("&Next"), &FRM_TRIAL::add, Shows::WhileBrowsing);
+    BTN_Cancel = button(QStringLiteral("BTN_Cancel"), QStringLiteral("&Cancel"), &FRM_TRIAL::cancel);
+    BTN_Fail = button(QStringLiteral("BTN_Fail"), QStringLiteral("&Fail"), &FRM_TRIAL::fail);
+    check_on_leave(TXT_CODE, QStringLiteral("TXT_CODE_Validate"), [this] {
+      ++code_checks;
+      return TXT_CODE->text() == QLatin1String("OK");
+    });
+    check_on_leave(TXT_NAME, QStringLiteral("TXT_NAME_Validate"), [this] {
+      ++name_checks;
+      return false;
+    });
+    skips_checks(BTN_Cancel);
+    auto* layout = new QHBoxLayout(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{TXT_CODE, TXT_NAME, BTN_Add, BTN_Edit, BTN_Update, BTN_Next,
+                                                     BTN_Cancel, BTN_Fail})
+      layout->addWidget(w);
+    set_mode(Mode::View);
+  }
+  using EntryWindow::button;
+
+  void add() { set_mode(Mode::Add); }
+  void cancel() { set_mode(Mode::View); }
+  void fail() { throw std::runtime_error("no such slab"); }
+
+  QLineEdit* TXT_CODE;
+  QLineEdit* TXT_NAME;
+  QPushButton* BTN_Add;
+  QPushButton* BTN_Edit;
+  QPushButton* BTN_Update;
+  QPushButton* BTN_Next;
+  QPushButton* BTN_Cancel;
+  QPushButton* BTN_Fail;
+  int code_checks = 0;
+  int name_checks = 0;
+};
+
+class EntryWindowBase : public ::testing::Test {
+protected:
+  EntryWindowBase() { c.ctx.APP_NAME = QStringLiteral("PAYROLL"); }
+  // A window shown and active, so that the focus moves as it does for a user.
+  FRM_TRIAL& shown(const QString& menu_caption = {})
+  {
+    window = new FRM_TRIAL(c.ctx, menu_caption);
+    window->show();
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    return *window;
+  }
+  static void settle()
+  {
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+  }
+  void TearDown() override { delete window.data(); }
+
+  ConnectedContext c;
+  QPointer<FRM_TRIAL> window;
+};
+
+TEST_F(EntryWindowBase, ButtonsShowByModeAndTheRightsOnTheMenuItem)
+{
+  c.ctx.DCMB_USERNAME = QStringLiteral("CLERK");
+  c.ctx.CS_BRIMVALETTA.exec(QStringLiteral("INSERT INTO security (company, username, menuoption, oadd, omodify, odelete) "
+                                           "VALUES (1, 'CLERK', 'Trial Menu', 1, 0, 1)"));
+  FRM_TRIAL& w = shown(QStringLiteral("Trial Menu"));
+  EXPECT_EQ(w.rights(), QStringLiteral("101"));
+  const auto visible = [&w] {
+    QStringList names;
+    for (QPushButton* b : {w.BTN_Add, w.BTN_Edit, w.BTN_Update, w.BTN_Next, w.BTN_Cancel})
+      if (b->isVisible())
+        names << b->objectName();
+    return names;
+  };
+  EXPECT_EQ(visible(), (QStringList{QStringLiteral("BTN_Add"), QStringLiteral("BTN_Next"), QStringLiteral("BTN_Cancel")}))
+    << "no modify right, no Edit";
+  QTest::mouseClick(w.BTN_Add, Qt::LeftButton);
+  EXPECT_EQ(w.mode(), EntryWindow::Mode::Add);
+  EXPECT_EQ(visible(), (QStringList{QStringLiteral("BTN_Update"), QStringLiteral("BTN_Cancel")}));
+}
+
+TEST_F(EntryWindowBase, ALetteredButtonMustBeTheButtonOfItsLetter)
+{
+  FRM_TRIAL& w = shown();
+  EXPECT_THROW(w.button(QStringLiteral("BTN_Save"), QStringLiteral("&Save"), &FRM_TRIAL::add, u'A'), std::logic_error);
+}
+
+TEST_F(EntryWindowBase, AnErrorInAHandlerIsReportedNotThrown)
+{
+  FRM_TRIAL& w = shown();
+  QTest::mouseClick(w.BTN_Fail, Qt::LeftButton);
+  ASSERT_EQ(c.ui->prompts.size(), 1);
+  EXPECT_TRUE(c.ui->prompts[0].text.contains(QStringLiteral("no such slab\rFRM_TRIAL.BTN_Fail_Click\r")))
+    << c.ui->prompts[0].text.toStdString();
+}
+
+TEST_F(EntryWindowBase, AFieldThatCannotBeLeftKeepsTheFocusAndNothingElseIsChecked)
+{
+  FRM_TRIAL& w = shown();
+  w.TXT_CODE->setFocus();
+  QTest::keyClicks(w.TXT_CODE, QStringLiteral("NO"));
+  QTest::keyClick(w.TXT_CODE, Qt::Key_Return);
+  settle();
+  EXPECT_EQ(QApplication::focusWidget(), w.TXT_CODE);
+  EXPECT_EQ(w.code_checks, 1);
+  EXPECT_EQ(w.name_checks, 0) << "the name field was only passed through on the way back";
+
+  w.TXT_CODE->setText(QStringLiteral("OK"));
+  QTest::keyClick(w.TXT_CODE, Qt::Key_Return);
+  settle();
+  EXPECT_EQ(QApplication::focusWidget(), w.TXT_NAME);
+  EXPECT_EQ(w.code_checks, 2);
+}
+
+TEST_F(EntryWindowBase, FieldsAreCheckedOnlyWhenTheUserLeavesThem)
+{
+  FRM_TRIAL& w = shown();
+  w.TXT_CODE->setFocus();
+  QTest::mouseClick(w.BTN_Cancel, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(w.code_checks, 0) << "Cancel is reached without a check";
+  w.TXT_CODE->setFocus();
+  w.TXT_CODE->setEnabled(false); // the focus moves on by itself
+  settle();
+  EXPECT_EQ(w.code_checks, 0);
+  w.TXT_NAME->setFocus();
+  QTest::mouseClick(w.BTN_Add, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(w.name_checks, 1) << "a click elsewhere is leaving";
+  EXPECT_EQ(QApplication::focusWidget(), w.TXT_NAME);
+}
+
+TEST_F(EntryWindowBase, FieldsAreAsWideAsWhatTheyTakeAndTheWindowCarriesTheProgramsIcon)
+{
+  FRM_TRIAL& w = shown();
+  EXPECT_LT(w.TXT_CODE->width(), w.TXT_NAME->width());
+  EXPECT_GE(w.TXT_CODE->width(), w.TXT_CODE->fontMetrics().horizontalAdvance(QStringLiteral("00000")));
+  EXPECT_EQ(w.TXT_CODE->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+  EXPECT_EQ(w.windowIcon().pixmap(16).toImage(), program_icon().pixmap(16).toImage());
+  EXPECT_TRUE(w.testAttribute(Qt::WA_DeleteOnClose));
+}
+
+} // namespace

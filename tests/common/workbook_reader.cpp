@@ -1,0 +1,27 @@
+#include "workbook_reader.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+QJsonObject read_workbook(const QString& path)
+{
+  QProcess reader;
+  reader.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral(BRIM_SOURCE_DIR "/tests/common/xlsx_dump.py"), path});
+  reader.waitForFinished(60000);
+  const QByteArray errors = reader.readAllStandardError();
+  EXPECT_EQ(reader.exitCode(), 0) << errors.constData();
+  return QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
+}
+
+QJsonObject sheet_named(const QJsonObject& book, const QString& name)
+{
+  for (const QJsonValue& sheet : book.value(QStringLiteral("sheets")).toArray())
+    if (sheet.toObject().value(QStringLiteral("name")).toString() == name)
+      return sheet.toObject();
+  ADD_FAILURE() << "no sheet " << name.toStdString();
+  return {};
+}

@@ -1,0 +1,120 @@
+#include "support/windows/main_window_test.h"
+
+#include "app/module_windows.h"
+#include "signin/main_menu.h"
+#include "signin/windows/mdi_start_frm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTableView>
+#include <QTest>
+
+MainWindowTest::MainWindowTest()
+{
+  ctx().APP_NAME = QStringLiteral("PAYROLL");
+  ctx().YEAR_FROM = QDate(2024, 4, 1);
+  ctx().YEAR_TO = QDate(2025, 3, 31);
+  ctx().DTP_WRKDT = QDate(2025, 3, 15);
+  ctx().LBL_COMPANY_NAME = ctx().mCOMPANY_NAME;
+  ctx().LBL_USER_VAL = ctx().DCMB_USERNAME;
+  ctx().LBL_FY_VAL = QStringLiteral("2024-2025");
+  register_module_windows(registry);
+  main_ = std::make_unique<MDI_START_FRM>(ctx(), registry);
+  main_->load();
+  main_->show_labels();
+  main_->showMaximized();
+  main_->activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+}
+
+MainWindowTest::~MainWindowTest()
+{
+  main_.reset();
+  settle();
+}
+
+QWidget* MainWindowTest::open_window(const QString& menu_item)
+{
+  QAction* item = main_->menu_item(menu_item);
+  if (!item || !item->isEnabled())
+    return nullptr;
+  item->trigger();
+  settle();
+  const MenuItemDef* def = find_menu_item(menu_item);
+  return def ? main_->open_window(def->window) : nullptr;
+}
+
+int MainWindowTest::frame_count() const
+{
+  int shown = 0;
+  for (const QMdiSubWindow* frame : main_->mdi_area()->subWindowList())
+    shown += frame->isVisible() ? 1 : 0;
+  return shown;
+}
+
+QMdiSubWindow* MainWindowTest::frame_of(const QWidget* window)
+{
+  return qobject_cast<QMdiSubWindow*>(window->parentWidget());
+}
+
+void MainWindowTest::type(QWidget* field, const QString& text)
+{
+  field->setFocus();
+  settle();
+  QTest::keyClicks(field, text);
+}
+
+void MainWindowTest::press_enter()
+{
+  QWidget* field = focused();
+  ASSERT_NE(field, nullptr) << "no field has the focus";
+  QTest::keyClick(field, Qt::Key_Return);
+  settle();
+}
+
+QWidget* MainWindowTest::focused() { return QApplication::focusWidget(); }
+
+void MainWindowTest::close_list()
+{
+  QWidget* list = QApplication::activePopupWidget();
+  ASSERT_NE(list, nullptr) << "no list is open";
+  QWidget* owner = list->parentWidget();
+  list->close();
+  QApplication::setActiveWindow(main_.get());
+  if (owner)
+    owner->setFocus(Qt::PopupFocusReason);
+  settle();
+}
+
+QStringList MainWindowTest::shown_headings(const QTableView* grid)
+{
+  QStringList headings;
+  for (int column = 0; column < grid->model()->columnCount(); ++column) {
+    if (grid->isColumnHidden(column))
+      continue;
+    const QString heading = grid->model()->headerData(column, Qt::Horizontal).toString();
+    const bool cut = grid->columnWidth(column) < grid->horizontalHeader()->fontMetrics().horizontalAdvance(heading);
+    headings << heading + (cut ? QStringLiteral(" (cut off)") : QString());
+  }
+  return headings;
+}
+
+void MainWindowTest::settle()
+{
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+}
+
+void MainWindowTest::screenshot(const QString& name)
+{
+  settle();
+  const QString folder = QStringLiteral(BRIM_BUILD_DIR "/screenshots");
+  QDir().mkpath(folder);
+  const QString path = folder + u'/' + name + QStringLiteral(".png");
+  EXPECT_TRUE(main_->grab().save(path)) << path.toStdString();
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "common/window_registry.h"
+#include "support/connected_context.h"
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class MDI_START_FRM;
+class QMdiSubWindow;
+class QTableView;
+class QWidget;
+
+// A window test as a user meets the window: the main window of a signed-in SUPERVISOR (company 1,
+// financial year 2024-25, salary month March 2025) fills the 1366 x 768 screen of the tests, every
+// module window of the program is registered as the program registers it, and the window under
+// test is opened from its menu item:
+//
+//   class LeaveMasterWindow : public MainWindowTest {};
+//   TEST_F(LeaveMasterWindow, ...)
+//   {
+//     auto* w = open<FRM_LEAVE_MASTER>("MENU_LEAVE_MASTER");
+//     type(w->TXT_DESCRIPTION, "Casual Leave");
+//     press_enter();                              // to the next field
+//     screenshot("leave_master_adding");          // <build>/screenshots/leave_master_adding.png
+//   }
+class MainWindowTest : public ::testing::Test {
+protected:
+  MainWindowTest();
+  ~MainWindowTest() override;
+
+  AppContext& ctx() { return c.ctx; }
+  db::Connection& conn() { return c.ctx.CS_BRIMVALETTA; }
+  MDI_START_FRM& main_window() { return *main_; }
+
+  // Chooses the menu item and returns the window it opened, or nullptr.
+  QWidget* open_window(const QString& menu_item);
+  template <typename Window>
+  Window* open(const QString& menu_item)
+  {
+    return qobject_cast<Window*>(open_window(menu_item));
+  }
+  // The frames in the main window's area.
+  int frame_count() const;
+  static QMdiSubWindow* frame_of(const QWidget* window);
+
+  // Puts the focus on the field and types the text into it, key by key.
+  static void type(QWidget* field, const QString& text);
+  // Presses Enter in the field with the focus and lets the keys it sends arrive.
+  static void press_enter();
+  static QWidget* focused();
+  // Closes the list that is open, as Escape does, and gives the keyboard back to the main window
+  // (the offscreen platform gives an open list no keyboard and does not give it back itself).
+  void close_list();
+  // The headings of a grid's shown columns, each followed by " (cut off)" when its column is
+  // narrower than the heading.
+  static QStringList shown_headings(const QTableView* grid);
+  // Runs what the windows have queued (sent keys, closed frames).
+  static void settle();
+
+  // Saves the main window as the user sees it now, as <build>/screenshots/<name>.png.
+  void screenshot(const QString& name);
+
+  ConnectedContext c;
+  WindowRegistry registry;
+
+private:
+  std::unique_ptr<MDI_START_FRM> main_;
+};
