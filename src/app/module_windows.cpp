@@ -4,6 +4,7 @@
 #include "attendance/windows/frm_leave_master.h"
 #include "common/window_registry.h"
 #include "payroll/windows/frm_salary_slab.h"
+#include "salary_documents/windows/rpa_salary_slip.h"
 
 namespace {
 
@@ -19,4 +20,5 @@ void register_module_windows(WindowRegistry& registry)
   add<FRM_SALARY_SLAB>(registry, "FRM_SALARY_SLAB");
   add<FRM_LEAVE_MASTER>(registry, "FRM_LEAVE_MASTER");
   add<FRM_LEAVE_ELIGIBLITY>(registry, "FRM_LEAVE_ELIGIBLITY");
+  add<RPA_SALARY_SLIP>(registry, "RPA_SALARY_SLIP");
 }

@@ -2,6 +2,7 @@
 #include "salary_documents/slip_run.h"
 
 #include "common/settings_files.h"
+#include "install_folder.h"
 #include "payroll/engine_fixture.h"
 #include "pdf/pdf_fixture.h"
 
@@ -58,10 +59,6 @@ class SlipRunFixture : public EngineFixture {
 protected:
   SlipRunFixture()
   {
-    qputenv("BRIMVALETTA_HOME", home.path().toUtf8());
-    QDir().mkpath(install_path(QStringLiteral("FONTS")));
-    for (const QString& f : QDir(standard_fonts_folder()).entryList({QStringLiteral("*.afm")}))
-      QFile::copy(QDir(standard_fonts_folder()).filePath(f), install_path(QStringLiteral("FONTS/") + f));
     auto log = std::make_unique<EventLog>();
     events = log.get();
     c.ctx.ui = std::move(log);
@@ -109,9 +106,7 @@ protected:
 
   int count(const QString& sql) { return static_cast<int>(conn().exec(sql).value(0, 0).toInt()); }
 
-  ~SlipRunFixture() override { qunsetenv("BRIMVALETTA_HOME"); }
-
-  QTemporaryDir home;
+  InstallFolder home;
   EventLog* events = nullptr;
 };
 
