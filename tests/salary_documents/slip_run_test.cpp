@@ -253,4 +253,19 @@ TEST_F(SlipRunFixture, JournalRefusedForAnEmployerHeadWithoutContraIsSaid)
   EXPECT_TRUE(events->boxes().last().contains(QStringLiteral("EPF has no contra account")));
 }
 
+TEST_F(SlipRunFixture, MonthWithoutEmployeesGivesAnEmptyDocumentAndNoVoucher)
+{
+  conn().exec(QStringLiteral("INSERT INTO ledger (company, vcdt, vctp, vcno, mcode, debit, credit) VALUES "
+                             "(1, '20190430', 'JVSAL', 20190430, 'OLD', 1, 0)"));
+  c.ctx.DTP_WRKDT = QDate(2019, 4, 1); // before anybody joined
+  SlipRunRequest request;
+  request.recalculate = true;
+  const SlipRunReport r = run(request);
+  EXPECT_EQ(r.slips, 0);
+  EXPECT_TRUE(external_check_errors(slip_pdf_path(1)).isEmpty());
+  ASSERT_EQ(c.desktop->calls.size(), 1);
+  ASSERT_TRUE(r.journal && r.journal->ok);
+  EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ledger")), 0);
+}
+
 } // namespace

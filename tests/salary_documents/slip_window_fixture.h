@@ -95,6 +95,10 @@ protected:
     r.company = 1;
     r.ecode = code;
     r.chgdate = QDate(2021, 6, 1);
+    // The revision carries the posting of its period into the employee record.
+    r.edepartment = department;
+    r.edesignation = QStringLiteral("Clerk");
+    r.elocation = QStringLiteral("PUNE");
     r.amounts.insert(QStringLiteral("basic"), basic);
     r.amounts.insert(QStringLiteral("hra"), hra);
     const Outcome o = add_revision(conn(), r, AuditStamp{QDateTime(QDate(2021, 6, 1), QTime(9, 0)), "T", "T", "1"});
