@@ -3,6 +3,7 @@
 // per-employee engine can beat. Prints employees per second and database round trips per employee.
 #include "company.h"
 #include "conninfo.h"
+#include "console_services.h"
 
 #include "common/app_context.h"
 #include "common/services.h"
@@ -19,30 +20,6 @@
 #include <memory>
 
 namespace {
-
-class ConsoleUi final : public UserInterface {
-public:
-  int message_box(const QString& prompt, int, const QString&) override
-  {
-    std::fprintf(stderr, "%s\n", qPrintable(prompt));
-    return 1;
-  }
-  QString input_box(const QString&, const QString&, const QString& default_text) override { return default_text; }
-  void timed_notice(const QString&, int, const QString&) override {}
-  int choose(const QStringList&, const QString&) override { return 0; }
-  void show_progress(const QString&, int) override {}
-};
-
-class SystemClock final : public Clock {
-public:
-  QDateTime now() const override { return QDateTime::currentDateTime(); }
-};
-
-class NoSpeech final : public Speech {
-public:
-  bool available() const override { return false; }
-  void speak(const QString&) override {}
-};
 
 QList<SalaryHead> heads(AppContext& ctx, const QStringList& types, const QStringList& natures = {})
 {
@@ -89,9 +66,9 @@ int main(int argc, char** argv)
   int status = 0;
   {
     AppContext ctx;
-    ctx.ui = std::make_unique<ConsoleUi>();
-    ctx.clock = std::make_unique<SystemClock>();
-    ctx.speech = std::make_unique<NoSpeech>();
+    ctx.ui = std::make_unique<bench::ConsoleUi>();
+    ctx.clock = std::make_unique<bench::SystemClock>();
+    ctx.speech = std::make_unique<bench::NoSpeech>();
     ctx.mCOMPANY_NUMBER = 1;
     ctx.DCMB_USERNAME = QStringLiteral("SUPERVISOR");
     ctx.YEAR_FROM = QDate(2024, 4, 1);

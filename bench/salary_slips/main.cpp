@@ -4,13 +4,12 @@
 // its time there, and the slips themselves should cost little beside it.
 #include "company.h"
 #include "conninfo.h"
+#include "console_services.h"
 
 #include "common/app_context.h"
 #include "common/services.h"
-#include "payroll/engine_compute.h"
 #include "payroll/engine_month.h"
-#include "payroll/engine_prepare.h"
-#include "payroll/salary_lists.h"
+#include "payroll/month_run.h"
 #include "salary_documents/slip_employees.h"
 #include "salary_documents/slip_run.h"
 #include "salary_documents/slip_writer.h"
@@ -28,64 +27,12 @@
 
 namespace {
 
-class ConsoleUi final : public UserInterface {
-public:
-  int message_box(const QString& prompt, int, const QString&) override
-  {
-    std::fprintf(stderr, "%s\n", qPrintable(prompt.left(300)));
-    return 1;
-  }
-  QString input_box(const QString&, const QString&, const QString& default_text) override { return default_text; }
-  void timed_notice(const QString&, int, const QString&) override {}
-  int choose(const QStringList&, const QString&) override { return 0; }
-  void show_progress(const QString&, int) override {}
-};
-
-class SystemClock final : public Clock {
-public:
-  QDateTime now() const override { return QDateTime::currentDateTime(); }
-};
-
-class NoDesktop final : public Desktop {
-public:
-  bool open_file(const QString&, const QString&) override { return true; }
-  bool print_pdf(const QString&, const QString&) override { return true; }
-  bool open_url(const QString&) override { return true; }
-};
-
-class ThisMachine final : public Machine {
-public:
-  QString computer_name() const override { return QStringLiteral("BENCH"); }
-  QString user_name() const override { return QStringLiteral("bench"); }
-  QString locale_name() const override { return QStringLiteral("en_IN"); }
-  bool network_connected() const override { return false; }
-};
-
 class NoProgress final : public SlipRunProgress {
 public:
   void start(const QString&, int) override {}
   void step() override {}
   void end() override {}
 };
-
-QList<SalaryHead> heads(AppContext& ctx, const QStringList& types, const QStringList& natures = {})
-{
-  return LOAD_SALARY_STRUCTURE(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, bench::kMonth, types, {}, natures);
-}
-
-// Prepares and computes the month through the engine.
-void compute_month(AppContext& ctx)
-{
-  const QList<SalaryHead> prepare_heads = heads(ctx, {"A", "B", "C"}, {"Loan"});
-  const HeadLists lists{heads(ctx, {"A"}), heads(ctx, {"B"}), heads(ctx, {"D"}), heads(ctx, {"X"})};
-  const QList<SalaryHead> fixed = fixed_heads_of(ctx.CS_BRIMVALETTA, 1);
-  MonthData month(ctx, bench::kMonth);
-  for (const Employee& e : month.employees)
-    prepare_employee(ctx, month, e, prepare_heads);
-  month.reload_rows();
-  for (const Employee& e : month.employees)
-    compute_employee(ctx, month, e, lists, fixed, false);
-}
 
 // One output of the month's slips, from reading the computed rows to the finished file; returns
 // the seconds taken and the file's size. The month's data is read before the clock starts, as the
@@ -130,10 +77,10 @@ int main(int argc, char** argv)
   int status = 0;
   {
     AppContext ctx;
-    ctx.ui = std::make_unique<ConsoleUi>();
-    ctx.clock = std::make_unique<SystemClock>();
-    ctx.desktop = std::make_unique<NoDesktop>();
-    ctx.machine = std::make_unique<ThisMachine>();
+    ctx.ui = std::make_unique<bench::ConsoleUi>();
+    ctx.clock = std::make_unique<bench::SystemClock>();
+    ctx.desktop = std::make_unique<bench::NoDesktop>();
+    ctx.machine = std::make_unique<bench::ConsoleMachine>();
     ctx.mCOMPANY_NUMBER = 1;
     ctx.mCOMPANY_NAME = QStringLiteral("Benchmark Company");
     ctx.APP_NAME = QStringLiteral("PAYROLL");
@@ -148,7 +95,7 @@ int main(int argc, char** argv)
     QElapsedTimer t;
     t.start();
     bench::create_company(ctx);
-    compute_month(ctx);
+    run_salary_month(ctx, bench::kMonth, false);
     std::printf("company: %d employees, month prepared and computed in %.1f s (not timed below)\n",
                 bench::kEmployees, t.elapsed() / 1000.0);
 

@@ -2,6 +2,7 @@
 // there. Where a window of the road is not built yet, its work is done as that window would save
 // it, and said so below: the salary structure (heads), the employee master (employees and their
 // revisions), the attendance register (the days of the month) and the monthly data (keyed amounts).
+#include "golden_file.h"
 #include "slip_window_fixture.h"
 
 #include "attendance/windows/frm_leave_master.h"
@@ -14,7 +15,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -137,16 +137,7 @@ TEST_F(MonthEndToEnd, FromLeaveTypesToSlipsAndTheJournal)
   settle();
   QFile file(slip_text_path(1));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  const QByteArray bytes = file.readAll();
-  const QString golden = QDir(QStringLiteral(SLIP_GOLDEN_DIR)).filePath(QStringLiteral("MONTH_END_TO_END.TXT"));
-  if (qEnvironmentVariableIsSet("BRIM_UPDATE_GOLDEN")) {
-    QFile out(golden);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(bytes);
-  }
-  QFile expected(golden);
-  ASSERT_TRUE(expected.open(QIODevice::ReadOnly)) << golden.toStdString();
-  EXPECT_EQ(bytes, expected.readAll());
+  expect_golden(file.readAll(), QStringLiteral("MONTH_END_TO_END.TXT"));
   screenshot(QStringLiteral("month_end_to_end_done"));
 }
 

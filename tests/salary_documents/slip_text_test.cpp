@@ -1,9 +1,9 @@
 // The printer-text slips, byte for byte against a stored file.
 #include "salary_documents/slip_text.h"
 
+#include "golden_file.h"
 #include "slip_samples.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -62,21 +62,7 @@ protected:
 
 TEST_F(SlipText, FileMatchesTheStoredSlipsByteForByte)
 {
-  const QByteArray bytes = written();
-  const QString golden = QDir(QStringLiteral(SLIP_GOLDEN_DIR)).filePath(QStringLiteral("SALARY_SLIP12.TXT"));
-  if (qEnvironmentVariableIsSet("BRIM_UPDATE_GOLDEN")) {
-    QFile out(golden);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(bytes);
-  }
-  QFile expected(golden);
-  ASSERT_TRUE(expected.open(QIODevice::ReadOnly)) << golden.toStdString();
-  const QByteArray want = expected.readAll();
-  EXPECT_EQ(bytes.size(), want.size());
-  const QList<QByteArray> got_lines = bytes.split('\n');
-  const QList<QByteArray> want_lines = want.split('\n');
-  for (qsizetype i = 0; i < std::max(got_lines.size(), want_lines.size()); ++i)
-    EXPECT_EQ(got_lines.value(i).toStdString(), want_lines.value(i).toStdString()) << "line " << i + 1;
+  expect_golden(written(), QStringLiteral("SALARY_SLIP12.TXT"));
 }
 
 TEST_F(SlipText, ControlCodesAndWidths)
