@@ -47,6 +47,7 @@ public:
       return std::move(report_);
     report_.ran = true;
     if (!prepare() || !compute() || !print()) {
+      progress_.end();
       report_.cancelled = true;
       report_.messages << QStringLiteral("The salary slip run was cancelled; no slips were printed.");
     }
