@@ -27,9 +27,13 @@ case "$action" in
     [ "$(id -u)" = 0 ] && chown -R postgres:postgres "$dir"
     as_owner "$bindir/initdb" -D "$dir/data" -A trust -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 \
       || { cat "$dir/initdb.log"; exit 1; }
+    # Members of brim_password_logins must give their password, as the logins of an installation
+    # do; tests make such logins to see that a password reaches the server.
+    sed -i '1i local all +brim_password_logins scram-sha-256' "$dir/data/pg_hba.conf"
     as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
       -o "-c listen_addresses='' -k $dir/sock -p 5432 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
       start >/dev/null || { cat "$dir/server.log"; exit 1; }
+    as_owner psql -X -q -h "$dir/sock" -p 5432 -d postgres -c "CREATE ROLE brim_password_logins" >/dev/null
     ;;
   stop)
     stop_cluster

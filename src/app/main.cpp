@@ -18,6 +18,10 @@ int main(int argc, char** argv)
   QApplication::setWindowIcon(program_icon());
   QApplication::setQuitOnLastWindowClosed(false);
   auto ctx = make_desktop_context();
+  if (!ctx->logins.refusal().isEmpty()) {
+    ctx->ui->message_box(ctx->logins.refusal(), msgbox::OkOnly | msgbox::Critical, QStringLiteral("Brimvaletta"));
+    return 1;
+  }
 
   // Menu items whose window this build does not have stay disabled.
   WindowRegistry registry;

@@ -172,8 +172,14 @@ WordsForm words_form(int company_number, const QString& language_name)
 QString amount_in_words(double amount, const WordsForm& form, bool use_names, const QString& note_name,
                         const QString& coin_name)
 {
+  if (!std::isfinite(amount))
+    throw std::invalid_argument("An amount that is not a number cannot be written in words");
   if (amount < 0)
     throw std::out_of_range("A negative amount cannot be written in words");
+  // The largest group has a three-digit count at most: below 10^12 Indian, 10^15 international.
+  if (amount >= (form.indian ? 1e12 : 1e15))
+    throw std::out_of_range(QStringLiteral("The amount %1 is too large to be written in words")
+                              .arg(fixed_decimal_text(amount, 2)).toStdString());
   // Read through the printed decimal form, so that 0.29 gives 29 cents and not 28.
   const long long whole = fixed_decimal_text(amount, 2, true).section(u'.', 0, 0).toLongLong();
   const double hundredths = leading_number(fixed_decimal_text(amount * 100, 2, true));

@@ -5,11 +5,7 @@ db::Connection& AppContext::connection_for(const QString& caller_label)
   return caller_label.startsWith(QLatin1String("PRE")) ? CS_START : CS_BRIMVALETTA;
 }
 
-QString db_type_for(const QString& connection_string, const QString& server_version)
+QString db_type_for(const db::Connection& conn)
 {
-  if (connection_string.contains(QLatin1String("Access"), Qt::CaseInsensitive))
-    return QStringLiteral("ACCESS");
-  if (connection_string.contains(QLatin1String("DBQ")))
-    return QStringLiteral("ORACLE");
-  return QStringLiteral("SQL") + server_version;
+  return QStringLiteral("SQL") + conn.server_version();
 }

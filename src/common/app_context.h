@@ -99,8 +99,11 @@ struct AppContext {
   db::Connection& connection_for(const QString& caller_label);
 };
 
-// DB_TYPE for a connection string and server version: "ACCESS", "ORACLE" or "SQL" + version.
-QString db_type_for(const QString& connection_string, const QString& server_version);
+// DB_TYPE of a connection, decided by its provider and never by the names in its connection
+// string (a data source called "ACCESS-L" is no Access database): every connection here is a
+// PostgreSQL one, whose dialect is the normal one, so the result is "SQL" + the server's version.
+// "ORACLE" and "ACCESS" remain for the text conversions of those dialects.
+QString db_type_for(const db::Connection& conn);
 
 // Makes a context with the real services and the workstation's settings files.
 std::unique_ptr<AppContext> make_desktop_context();

@@ -1,8 +1,11 @@
 #include "common/company_connection.h"
 
+#include <QLoggingCategory>
 #include <QSet>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcConnection, "brim.connection", QtWarningMsg)
 
 const QString kCompanyList = QStringLiteral("BRIMVALETTA");
 const QString kOdbcKey = QStringLiteral("SOFTWARE\\ODBC\\ODBC.INI");
@@ -48,7 +51,21 @@ bool try_open(AppContext& ctx, db::Connection& conn, const QString& data_source,
   try {
     conn.open(data_source, *source, login.login, login.password);
     return true;
-  } catch (const db::Error&) {
+  } catch (const db::Error& e) {
+    // The passes try again and in the end ask the user; the reason goes to the log.
+    qCWarning(lcConnection).noquote() << "cannot open" << data_source << "as" << login.login << ":" << e.message();
+    return false;
+  }
+}
+
+// Opens again with the data source and login, password included, that the connection last had.
+bool try_reopen(db::Connection& conn)
+{
+  try {
+    conn.reopen();
+    return true;
+  } catch (const db::Error& e) {
+    qCWarning(lcConnection).noquote() << "cannot open" << conn.description() << "again:" << e.message();
     return false;
   }
 }
@@ -105,20 +122,15 @@ bool OPEN_CONNECTION(AppContext& ctx, db::Connection& conn, QString& data_source
   QString target;
   LoginPair login;
   QString place;
+  // A reconnection of a connection that has a data source of its own (the company list) opens
+  // it again as it was, password included.
+  bool own = false;
   if (reconnecting) {
     target = conn.data_source_name().isEmpty() ? info.data_source : conn.data_source_name();
-    const bool own = !conn.data_source_name().isEmpty() && target != info.data_source;
-    login = own ? LoginPair{conn.user(), {}} : LoginPair{info.login_name, info.password};
-    if (own) {
-      if (conn.is_open())
-        return true;
-      try {
-        conn.reopen();
-        return true;
-      } catch (const db::Error&) {
-        // Falls through to the passes below, which report and let the user give up.
-      }
-    }
+    own = !conn.data_source_name().isEmpty() && target != info.data_source;
+    if (own && conn.is_open())
+      return true;
+    login = {info.login_name, info.password};
     place = info.place;
   } else {
     target = data_source;
@@ -139,7 +151,7 @@ bool OPEN_CONNECTION(AppContext& ctx, db::Connection& conn, QString& data_source
 
   for (int pass = 1;; ++pass) {
     for (int attempt = 0; attempt < kAttemptsPerPass && !conn.is_open(); ++attempt)
-      try_open(ctx, conn, target, login);
+      own ? try_reopen(conn) : try_open(ctx, conn, target, login);
     if (conn.is_open())
       break;
     // After the third pass, and every two passes after it, the user may give up.
@@ -181,7 +193,9 @@ long long LAST_IDENTITY(AppContext& ctx)
   try {
     const db::Result r = ctx.CS_BRIMVALETTA.exec(QStringLiteral("SELECT lastval() AS idcol"));
     return r.rows() > 0 && !r.is_null(0, 0) ? r.value(0, 0).toInt() : 0;
-  } catch (const db::Error&) {
+  } catch (const db::Error& e) {
+    // No identity generated yet on this connection is an error of the server, and 0 the answer.
+    qCDebug(lcConnection).noquote() << "no last identity:" << e.message();
     return 0;
   }
 }
@@ -189,7 +203,7 @@ long long LAST_IDENTITY(AppContext& ctx)
 void set_connection_globals(AppContext& ctx, const db::Connection& conn)
 {
   ctx.CONNECTION_STRING = conn.description();
-  ctx.DB_TYPE = db_type_for(ctx.CONNECTION_STRING, conn.server_version());
+  ctx.DB_TYPE = db_type_for(conn);
 }
 
 QStringList LIST_REGISTRY_SUBKEYS(const AppContext& ctx, const QString& key_path, const QString& filter)

@@ -3,9 +3,14 @@
 #include "common/app_context.h"
 #include "common/messages.h"
 #include "common/query_executor.h"
+#include "common/sql_dialect.h"
 #include "db/catalog.h"
 
+#include <QLoggingCategory>
+
 namespace {
+
+Q_LOGGING_CATEGORY(lcDefaults, "brim.defaults", QtWarningMsg)
 
 QString field_text(const Recordset& rs, const QString& name)
 {
@@ -37,18 +42,20 @@ void LOAD_COMPANY_DEFAULTS(AppContext& ctx)
   Recordset rs;
   ctx.STATE_CODE = QStringLiteral("NOT DEFINED");
   const QString state = field_text(ctx.RS_BRIMVALETTA, QStringLiteral("COMP_STATE"));
+  // The state's name is matched without regard to letter case: the company row may say KERALA
+  // where the list of states says Kerala.
   if (EXECUTESQLQUERY(ctx,
                       QStringLiteral("SELECT DISTINCT COALESCE(line1, '0') AS stcd FROM parameter "
-                                     "WHERE type = 'U' AND description = $1"),
-                      &rs, 10, ado::UseClient, ado::OpenForwardOnly, ado::LockReadOnly, QStringLiteral("LOAD DEFAULTS"),
-                      {Value(state)})
+                                     "WHERE upper(type) = 'U' AND %1")
+                        .arg(text_equals(QStringLiteral("description"), 1)),
+                      &rs, ado::LockReadOnly, QStringLiteral("LOAD DEFAULTS"), {Value(state)})
       && !rs.eof())
     ctx.STATE_CODE = rs.Fields(QStringLiteral("STCD")).toString();
 
   Recordset years;
   if (EXECUTESQLQUERY(ctx,
                       QStringLiteral("SELECT * FROM financial_year WHERE company = $1 ORDER BY year_from, year_to LIMIT 1"),
-                      &years, 1, ado::UseClient, ado::OpenForwardOnly, ado::LockReadOnly,
+                      &years, ado::LockReadOnly,
                       QStringLiteral("LOAD DEFAULTS"), {Value(ctx.mCOMPANY_NUMBER)})
       && years.eof())
     SHOW_MESSAGE(ctx, 1, QStringLiteral("System Start Financial Year not Identified. Setting to Current Financial Year"));
@@ -70,12 +77,14 @@ LocationLists LOAD_LOCATION(AppContext& ctx)
   try {
     if (!db::catalog::table_exists(ctx.CS_BRIMVALETTA, QStringLiteral("locationmaster")))
       return lists;
-  } catch (const db::Error&) {
+  } catch (const db::Error& e) {
+    // Reading on as if the table were missing leaves the lists empty, which the sign-in survives.
+    qCWarning(lcDefaults).noquote() << "cannot tell whether the location table exists:" << e.message();
     return lists;
   }
   Recordset rs;
-  if (!EXECUTESQLQUERY(ctx, QStringLiteral("SELECT * FROM locationmaster WHERE location = $1"), &rs, 10,
-                       ado::UseClient, ado::OpenForwardOnly, ado::LockReadOnly, QStringLiteral("Load Location"),
+  if (!EXECUTESQLQUERY(ctx, QStringLiteral("SELECT * FROM locationmaster WHERE location = $1"), &rs, ado::LockReadOnly,
+                       QStringLiteral("Load Location"),
                        {Value(ctx.mCOMPANY_NUMBER)})
       || rs.eof())
     return lists;
@@ -93,7 +102,7 @@ QList<QStringList> LOAD_CORPORATES(AppContext& ctx)
   if (!EXECUTESQLQUERY(ctx,
                        QStringLiteral("SELECT c.comp_abvr, c.company, c.company_name, c.company_address, b.gst_no, c.pan "
                                       "FROM brimvaletta c JOIN bottle_control b ON c.company = b.company ORDER BY c.company"),
-                       &rs, 10, ado::UseClient, ado::OpenDynamic, ado::LockReadOnly, QStringLiteral("LOAD CORP")))
+                       &rs, ado::LockReadOnly, QStringLiteral("LOAD CORP")))
     return companies;
   const QString state = field_text(ctx.RS_BRIMVALETTA, QStringLiteral("COMP_STATE"));
   const Value pin = ctx.RS_BRIMVALETTA.HasField(QStringLiteral("COMP_PIN")) ? ctx.RS_BRIMVALETTA.Fields(QStringLiteral("COMP_PIN")) : Value();

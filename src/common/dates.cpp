@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QLocale>
 
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -38,6 +39,32 @@ std::optional<QDateTime> date_of(const Value& value)
   }
   if (value.type() == Value::Type::Text)
     return text_date(value.toString());
+  return std::nullopt;
+}
+
+std::optional<QDateTime> date_of_text(const AppContext& ctx, const QString& text)
+{
+  if (const auto dt = date_of(Value(text)))
+    return dt;
+  // The user's month abbreviation and morning and afternoon designators stand for the English ones.
+  QString english = text.trimmed();
+  const QLocale locale = user_locale(ctx);
+  for (const auto& [local, designator] : {std::pair(locale.amText(), "AM"), std::pair(locale.pmText(), "PM")}) {
+    if (!local.isEmpty() && english.endsWith(local)) {
+      english = english.left(english.size() - local.size()) + QLatin1String(designator);
+      break;
+    }
+  }
+  QStringList parts = english.split(u'-');
+  if (parts.size() != 3)
+    return std::nullopt;
+  const MonthNames months = MONTH_NAMES(ctx);
+  for (int m = 0; m < 12; ++m) {
+    if (parts[1].compare(months.local[m], Qt::CaseInsensitive) == 0) {
+      parts[1] = months.english[m];
+      return date_of(Value(parts.join(u'-')));
+    }
+  }
   return std::nullopt;
 }
 
@@ -72,7 +99,7 @@ int month_number(const Value& value)
   else
     throw std::invalid_argument("MONTH_FIRST_DATE needs a date or a month number");
   // A month outside 1 to 12 never turns up when stepping month by month.
-  if (number != static_cast<int>(number) || number < 1 || number > 12)
+  if (!(number >= 1 && number <= 12) || number != std::floor(number))
     throw std::invalid_argument(QStringLiteral("Month number %1 is not between 1 and 12")
                                   .arg(value.toString()).toStdString());
   return static_cast<int>(number);
@@ -125,7 +152,7 @@ Value MONTH_NAME(const Value& value)
   };
   if (value.type() == Value::Type::Integer || value.type() == Value::Type::Double) {
     const double n = value.toDouble();
-    if (n == static_cast<int>(n) && n >= 1 && n <= 12)
+    if (n >= 1 && n <= 12 && n == std::floor(n))
       return Value(names[static_cast<int>(n) - 1]);
     return Value::empty();
   }
@@ -199,11 +226,8 @@ QString date_setting_pattern(const QString& first_probe, const QString& second_p
   return parts.join(u'/');
 }
 
-QString CHECK_DATE_SETTING(AppContext& ctx, bool return_pattern)
+void warn_about_date_pattern(AppContext& ctx, const QString& pattern)
 {
-  const QLocale locale = user_locale(ctx);
-  const QString pattern = date_setting_pattern(locale.toString(QDate(2004, 12, 31), QLocale::ShortFormat),
-                                               locale.toString(QDate(2004, 1, 9), QLocale::ShortFormat));
   if (pattern.size() < 10) {
     ctx.ui->message_box(
       QStringLiteral("!! Warning !!\rYour Date Setting (In Control Pannel -> Regional setting -> Date) is set to ")
@@ -212,6 +236,13 @@ QString CHECK_DATE_SETTING(AppContext& ctx, bool return_pattern)
                          "dd/MM/yyyy or MM/dd/yyyy or yyyy/MM/dd"),
       msgbox::Critical, {});
   }
+}
+
+QString CHECK_DATE_SETTING(AppContext& ctx, bool return_pattern)
+{
+  const QString pattern =
+    date_setting_pattern(Value(QDate(2004, 12, 31)).toString(), Value(QDate(2004, 1, 9)).toString());
+  warn_about_date_pattern(ctx, pattern);
   return return_pattern ? pattern : QString();
 }
 

@@ -17,6 +17,11 @@ struct AppContext;
 // ISO). Numbers do not read as dates.
 std::optional<QDateTime> date_of(const Value& value);
 
+// The date a text names in any form the program itself writes dates in: "dd-MMM-yyyy" with the
+// English or the user's month abbreviations (SQL_DATE unquoted, also with its time), "dd/MM/yyyy",
+// "yyyyMMdd" and ISO; nullopt for any other text.
+std::optional<QDateTime> date_of_text(const AppContext& ctx, const QString& text);
+
 // The day that stands for "not paid" in a payment date; a Null date means the same.
 inline const QDate kNotPaidDate(1900, 1, 1);
 // True when a payment date holds a day other than the "not paid" one.
@@ -46,8 +51,14 @@ QString WEEKDAY_NAME(int weekday);
 // first does not begin with the day, the month or the year.
 QString date_setting_pattern(const QString& first_probe, const QString& second_probe);
 
-// Warns when the user's short-date setting is not a ten-character pattern; returns the pattern
-// when asked, else an empty text.
+// Warns that outputs may not read dates reliably when the pattern is shorter than ten characters
+// (d/M/yyyy, dd/MM/yy ...).
+void warn_about_date_pattern(AppContext& ctx, const QString& pattern);
+
+// Checks the date setting that governs this program: dates become text and text becomes dates
+// through the program's own form (day, month, four-digit year: the text of a date Value, the
+// date pickers, the reports), never through the desktop's locale, so a normal machine passes
+// whatever its locale. Warns as above; returns the pattern when asked, else an empty text.
 QString CHECK_DATE_SETTING(AppContext& ctx, bool return_pattern = false);
 
 // True when `from` is on or before `to`; otherwise says so and returns False.

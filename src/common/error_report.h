@@ -17,6 +17,7 @@ namespace error_number {
 inline const QString ResumeWithoutError = QStringLiteral("20");
 inline const QString InvalidUseOfNull = QStringLiteral("94");
 inline const QString InvalidProcedureCall = QStringLiteral("5");
+inline const QString Overflow = QStringLiteral("6");
 inline const QString DivisionByZero = QStringLiteral("11");
 inline const QString InternalError = QStringLiteral("51");
 inline const QString Spreadsheet = QStringLiteral("1004");
@@ -27,13 +28,14 @@ inline const QString ProviderFailure = QStringLiteral("-2147467259");
 // The program's name as the source of its own errors.
 inline const QString kProgramName = QStringLiteral("Brimvaletta");
 
-// An error as the report shows it. The number is a text: database errors carry their SQLSTATE.
-// An empty number (or "0") means no error.
+// An error as the report shows it. The number is a text: database errors carry their SQLSTATE
+// (or the provider's number). An empty number (or "0") means no error.
 struct ErrorInfo {
   QString number;
   QString description;
   QString source;
   int line = 0;
+  bool connection_lost = false;
 };
 
 // An error raised with a number of its own (the program's numbered errors, such as 20520).
@@ -46,15 +48,17 @@ private:
   ErrorInfo info_;
 };
 
-// The report's view of an exception: NumberedError as it is; db::Error with its SQLSTATE as number
-// (a lost connection as the provider's failure -2147467259) and "PostgreSQL" as source; invalid
-// arguments and ranges as error 5, anything else as error 51, from the program. A null pointer
-// gives no error.
+// The report's view of an exception: NumberedError as it is; db::Error with its number (SQLSTATE
+// or provider number, a lost connection included) and "PostgreSQL" as source; invalid arguments
+// and ranges as error 5, overflows as error 6, anything else as error 51, from the program. A null
+// pointer gives no error.
 ErrorInfo error_info(const std::exception_ptr& error);
 
 // Reports the error: passes over 20 and 94, shows 1004 and 20520 with their own messages,
-// reconnects and requeries the given recordset on -2147467259, and shows and logs any other.
-// Never throws.
+// reconnects and requeries the given recordset on -2147467259, and shows and logs any other. A
+// lost connection is shown and logged like any other error, so the user learns that the work did
+// not reach the database; the given recordset is then read again on a fresh connection. Never
+// throws.
 void ERROR_HANDLER(AppContext& ctx, const ErrorInfo& error, const QString& procedure_name = {},
                    Recordset* rs = nullptr);
 

@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <cmath>
+
 std::optional<NamedKey> named_key(const QString& name)
 {
   static const QHash<QString, NamedKey> names = [] {
@@ -206,7 +208,7 @@ private:
     int repeat = 1;
     if (blank >= 0) {
       const QString count = inside.mid(blank + 1).section(QLatin1Char(' '), 0, 0);
-      repeat = qMax(1, static_cast<int>(leading_number(count)));
+      repeat = qMax(1, checked_whole<int>(std::trunc(leading_number(count))));
     }
     if (const auto named = named_key(name)) {
       for (int i = 0; i < repeat; ++i)

@@ -3,6 +3,8 @@
 #include "common/app_context.h"
 #include "db/value.h"
 
+#include <cmath>
+
 bool message_shows_box(int mode) { return mode == 1 || mode == 2; }
 
 bool message_is_spoken(int mode, bool sound_on, bool kill_sound, const QString& app_name)
@@ -18,7 +20,8 @@ int SHOW_MESSAGE(AppContext& ctx, int mode, const QString& prompt, const QString
     ctx.speech->speak(spoken.isEmpty() ? prompt : spoken);
   if (!message_shows_box(mode))
     return 0;
-  const int style = static_cast<int>(leading_number(buttons.isEmpty() ? QStringLiteral("0") : buttons));
+  const int style =
+    checked_whole<int>(std::trunc(leading_number(buttons.isEmpty() ? QStringLiteral("0") : buttons)));
   return ctx.ui->message_box(prompt, style, {});
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/app_context.h"
 #include "common/query_executor.h"
+#include "common/sql_dialect.h"
 
 #include <QLocale>
 
@@ -14,8 +15,7 @@ QString attendance_question(const QString& verb, const QDateTime& at)
 QDateTime server_time(AppContext& ctx, const QString& caller_label)
 {
   Recordset rs;
-  if (!EXECUTESQLQUERY(ctx, QStringLiteral("SELECT LOCALTIMESTAMP(0) AS tm"), &rs, 10, ado::UseClient,
-                       ado::OpenForwardOnly, ado::LockReadOnly, caller_label)
+  if (!EXECUTESQLQUERY(ctx, QStringLiteral("SELECT LOCALTIMESTAMP(0) AS tm"), &rs, ado::LockReadOnly, caller_label)
       || rs.eof())
     return {};
   return rs.Fields(QStringLiteral("TM")).toDateTime();
@@ -37,8 +37,11 @@ bool SELF_SIGN_OUT(AppContext& ctx)
     return false;
 
   Recordset rs;
-  if (!EXECUTESQLQUERY(ctx, QStringLiteral("SELECT * FROM employee_leave WHERE company = $1 AND ecode = $2 AND mth = $3"),
-                       &rs, 10, ado::UseClient, ado::OpenKeyset, ado::LockOptimistic, QStringLiteral("MDI"),
+  // The sign-in's employee code comes upper-cased; the day's row may carry the code as it was typed.
+  if (!EXECUTESQLQUERY(ctx,
+                       QStringLiteral("SELECT * FROM employee_leave WHERE company = $1 AND %1 AND mth = $3")
+                         .arg(text_equals(QStringLiteral("ecode"), 2)),
+                       &rs, ado::LockOptimistic, QStringLiteral("MDI"),
                        {Value(ctx.mCOMPANY_NUMBER), Value(ctx.USER_ECODE), Value(now.date())}))
     return false;
   if (rs.eof()) {
@@ -51,5 +54,5 @@ bool SELF_SIGN_OUT(AppContext& ctx)
   if (rs.Fields(QStringLiteral("LCODE")).toString().trimmed().isEmpty())
     rs.SetField(QStringLiteral("LCODE"), Value(QStringLiteral("WRK")));
   rs.SetField(QStringLiteral("OUTTIME"), Value(now.time().toString(QStringLiteral("HH:mm"))));
-  return EXECUTESQLQUERY(ctx, QStringLiteral("Update"), &rs, 0, 0, 0, 0, QStringLiteral("MDI"));
+  return EXECUTESQLQUERY(ctx, QStringLiteral("Update"), &rs, 0, QStringLiteral("MDI"));
 }

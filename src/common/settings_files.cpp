@@ -116,6 +116,15 @@ Logins Logins::load(const QString& path)
 {
   static const QRegularExpression key(QStringLiteral("^pair(\\d+)\\.(login|password)$"));
   Logins logins;
+  const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                                          | QFileDevice::WriteOther;
+  if (QFile::exists(path) && (QFile::permissions(path) & others)) {
+    logins.refusal_ = QStringLiteral("%1 holds the database passwords of this installation and other users of this "
+                                     "computer may read or change it. Make it readable by its owner only "
+                                     "(chmod 600) and start again.")
+                        .arg(QDir::toNativeSeparators(path));
+    return logins;
+  }
   for (const auto& [section, entries] : read_ini(path)) {
     for (const auto& [k, value] : entries) {
       const auto m = key.match(k);

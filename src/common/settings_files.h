@@ -37,7 +37,8 @@ struct LoginPair {
 };
 
 // The installation's database logins, read from DATA/logins.conf ("pairN.login = ...",
-// "pairN.password = ..."). Pair numbers start at 1; a missing pair is empty.
+// "pairN.password = ..."). Pair numbers start at 1; a missing pair is empty. A file that users
+// other than its owner may read or write is refused: no login is read, and refusal() says why.
 class Logins {
 public:
   static Logins load(const QString& path);
@@ -45,9 +46,12 @@ public:
   LoginPair pair(int number) const;
   int count() const { return static_cast<int>(pairs_.size()); }
   void set(int number, const LoginPair& pair);
+  // Empty unless the file was refused.
+  const QString& refusal() const { return refusal_; }
 
 private:
   QList<LoginPair> pairs_;
+  QString refusal_;
 };
 
 // The workstation's program settings, DATA/settings.conf ("key = value" lines):

@@ -82,6 +82,11 @@ QString SQL_DATE(const AppContext& ctx, const Value& value, bool with_time, bool
   return text;
 }
 
+QString text_equals(const QString& column, int parameter)
+{
+  return QStringLiteral("upper(rtrim(%1)) = upper(rtrim($%2))").arg(column).arg(parameter);
+}
+
 QString CONVERT_SQL(const AppContext& ctx, const QString& sql)
 {
   if (!oracle_mode(ctx))
@@ -248,8 +253,7 @@ QString NEW_TEMP_TABLE(AppContext& ctx, QString& prefix, const QString& head, co
     name = next_work_table_name(ctx, QStringLiteral("TT") + prefix + stamp);
   }
   if (!head.isEmpty())
-    EXECUTESQLQUERY(ctx, head + u' ' + name + u' ' + tail, nullptr, 20, ado::UseClient, ado::OpenStatic,
-                    ado::LockOptimistic, QStringLiteral("TmpTab"));
+    EXECUTESQLQUERY(ctx, head + u' ' + name + u' ' + tail, nullptr, ado::LockOptimistic, QStringLiteral("TmpTab"));
   return name;
 }
 
@@ -279,7 +283,7 @@ QString SALARY_EXPRESSION(AppContext& ctx, QString& types)
   QString earnings;
   QString deductions;
   // A failed query has been reported by the executor and gives no heads.
-  if (!EXECUTESQLQUERY(ctx, sql, &rs, 10, ado::UseClient, ado::OpenForwardOnly, ado::LockReadOnly,
+  if (!EXECUTESQLQUERY(ctx, sql, &rs, ado::LockReadOnly,
                        QStringLiteral("EMP MAST"), {Value(ctx.mCOMPANY_NUMBER)}))
     return {};
   for (rs.MoveFirst(); !rs.eof(); rs.MoveNext()) {

@@ -1,8 +1,14 @@
 #include "common/system_log.h"
 
+#include "common/dates.h"
 #include "common/query_executor.h"
+#include "common/sql_dialect.h"
+#include "common/value_format.h"
 
 #include <QMap>
+#include <QSet>
+
+#include <stdexcept>
 
 namespace {
 
@@ -16,8 +22,10 @@ void set_pic_login(AppContext& ctx, bool visible)
 // Opens the sign-in row of the user and stamp; false when the query failed.
 bool open_sign_in_row(AppContext& ctx, Recordset& rs, const QString& user_name, const QString& stamp)
 {
-  return EXECUTESQLQUERY(ctx, QStringLiteral("SELECT * FROM system_log WHERE suser = $1 AND li = $2 ORDER BY rowpos"),
-                         &rs, 1, ado::UseClient, ado::OpenStatic, ado::LockOptimistic, QStringLiteral("SYSTEM_LOG"),
+  return EXECUTESQLQUERY(ctx,
+                         QStringLiteral("SELECT * FROM system_log WHERE %1 AND li = $2 ORDER BY rowpos")
+                           .arg(text_equals(QStringLiteral("suser"), 1)),
+                         &rs, ado::LockOptimistic, QStringLiteral("SYSTEM_LOG"),
                          {Value(user_name), Value(stamp)});
 }
 
@@ -44,7 +52,7 @@ void insert_row(AppContext& ctx, const QString& user_name, const QString& li, co
   EXECUTESQLQUERY(ctx,
                   QStringLiteral("INSERT INTO system_log (suser, li, lo, smodule, dsn, ecompany, ecomputer)"
                                  " VALUES ($1, $2, $3, $4, $5, $6, $7)"),
-                  nullptr, 0, 0, 0, 0, QStringLiteral("SYSTEM_LOG"),
+                  nullptr, 0, QStringLiteral("SYSTEM_LOG"),
                   {Value(user_name), Value(li), lo.isNull() ? Value() : Value(lo), Value(tag + u'.'),
                    Value(ctx.COMPANY_DSN), Value(ctx.mCOMPANY_NAME), Value(ctx.mSystemName)});
 }
@@ -52,7 +60,7 @@ void insert_row(AppContext& ctx, const QString& user_name, const QString& li, co
 // Saves a change of the sign-in row; a failure was reported by the executor.
 void save(AppContext& ctx, Recordset& rs)
 {
-  EXECUTESQLQUERY(ctx, QStringLiteral("Update"), &rs, 0, 0, 0, 0, QStringLiteral("SYSTEM_LOG"));
+  EXECUTESQLQUERY(ctx, QStringLiteral("Update"), &rs, 0, QStringLiteral("SYSTEM_LOG"));
 }
 
 } // namespace
@@ -118,7 +126,8 @@ DocumentKey document_key(AppContext& ctx, const QString& form, const QString& do
                          const QDate& date)
 {
   DocumentKey key;
-  key.where = QStringLiteral("company = $1 AND doc_form = $2 AND doc_series = $3 AND doc_number = $4");
+  key.where = QStringLiteral("company = $1 AND %1 AND %2 AND doc_number = $4")
+                .arg(text_equals(QStringLiteral("doc_form"), 2), text_equals(QStringLiteral("doc_series"), 3));
   key.params = {Value(ctx.mCOMPANY_NUMBER), Value(form), Value(doc_series), Value(static_cast<long long>(number))};
   if (date.isValid()) {
     key.where += QStringLiteral(" AND doc_date = $5");
@@ -137,26 +146,30 @@ bool check_open_documents(AppContext& ctx, const QString& form, QString& action_
 {
   Recordset rs;
   if (!EXECUTESQLQUERY(ctx,
-                       QStringLiteral("SELECT * FROM work_log WHERE company = $1 AND doc_form = $2"
-                                      " AND COALESCE(completed, 0) = 0 ORDER BY doc_series, doc_number, rowpos"),
-                       &rs, 5, ado::UseClient, ado::OpenForwardOnly, ado::LockPessimistic, QStringLiteral("WORK_LOG"),
+                       QStringLiteral("SELECT * FROM work_log WHERE company = $1 AND %1"
+                                      " AND COALESCE(completed, 0) = 0 ORDER BY doc_series, doc_number, rowpos")
+                         .arg(text_equals(QStringLiteral("doc_form"), 2)),
+                       &rs, ado::LockPessimistic, QStringLiteral("WORK_LOG"),
                        {Value(ctx.mCOMPANY_NUMBER), Value(form)}))
     return true;
   if (rs.eof())
     return true;
   QString list;
+  QSet<QString> listed;
   for (; !rs.eof(); rs.MoveNext()) {
     const QString series = rs.Fields(QStringLiteral("DOC_SERIES")).toString();
-    const QString number = QString::number(rs.Fields(QStringLiteral("DOC_NUMBER")).toInt());
-    const QString entry = series + QStringLiteral(" - ") + number;
-    if (list.contains(entry)) {
+    const Value number = rs.Fields(QStringLiteral("DOC_NUMBER"));
+    // Whole entries are compared: "L-DEL CLK - 0" is no double of "CL-DEL CLK - 0".
+    const QString entry = series + QStringLiteral(" - ") + number.toString();
+    if (listed.contains(entry)) {
       const QString log = rs.Fields(QStringLiteral("ACTION_LOG")).toString();
       rs.SetField(QStringLiteral("ACTION_LOG"), Value((log + QStringLiteral(",CLOSED")).left(kWorkLogActionSize)));
       rs.SetField(QStringLiteral("COMPLETED"), Value(1));
-      EXECUTESQLQUERY(ctx, QStringLiteral("Update"), &rs, 0, 0, 0, 0, QStringLiteral("WORK_LOG"));
+      EXECUTESQLQUERY(ctx, QStringLiteral("Update"), &rs, 0, QStringLiteral("WORK_LOG"));
     } else {
+      listed.insert(entry);
       list += entry + QStringLiteral("\r\n");
-      action_word += series + number + u',';
+      action_word += series + FORMAT_COLUMN(ctx, number, 10, 0).trimmed() + u',';
     }
   }
   ctx.ui->message_box(QStringLiteral("Unsaved Documents Found. Please Complete and Save them\r\n\r\n") + list,
@@ -172,12 +185,19 @@ bool WORK_LOG_ENTRY(AppContext& ctx, const QString& form, const QString& series,
   if (detail == QLatin1String("Check"))
     return check_open_documents(ctx, form, action_word);
 
-  const QDate date = date_text.isEmpty() ? QDate() : Value(date_text).toDate();
+  QDate date;
+  if (!date_text.isEmpty()) {
+    const auto day = date_of_text(ctx, date_text);
+    if (!day)
+      throw std::invalid_argument(
+        QStringLiteral("The work-log date \"%1\" is not a date").arg(date_text).toStdString());
+    date = day->date();
+  }
   const QString doc_series = series + u'-' + action_word;
   const DocumentKey key = document_key(ctx, form, doc_series, number, date);
   Recordset rs;
   if (!EXECUTESQLQUERY(ctx, QStringLiteral("SELECT * FROM work_log WHERE ") + key.where + QStringLiteral(" ORDER BY rowpos"),
-                       &rs, 10, ado::UseClient, ado::OpenStatic, ado::LockBatchOptimistic, QStringLiteral("WORK_LOG"),
+                       &rs, ado::LockBatchOptimistic, QStringLiteral("WORK_LOG"),
                        key.params))
     return false;
   if (rs.eof()) {
@@ -201,9 +221,9 @@ bool WORK_LOG_ENTRY(AppContext& ctx, const QString& form, const QString& series,
               Value((log.isEmpty() ? detail : log + u',' + detail).left(kWorkLogActionSize)));
   rs.SetField(QStringLiteral("COMPLETED"), Value(completed ? 1 : 0));
   rs.SetField(QStringLiteral("REVDATE"), Value(ctx.clock->now()));
-  EXECUTESQLQUERY(ctx, QStringLiteral("UpdateBatch"), &rs, 0, 0, 0, 0, QStringLiteral("WORK_LOG"));
+  EXECUTESQLQUERY(ctx, QStringLiteral("UpdateBatch"), &rs, 0, QStringLiteral("WORK_LOG"));
   if (completed)
-    EXECUTESQLQUERY(ctx, QStringLiteral("UPDATE work_log SET completed = 1 WHERE ") + key.where, nullptr, 0, 0, 0, 0,
+    EXECUTESQLQUERY(ctx, QStringLiteral("UPDATE work_log SET completed = 1 WHERE ") + key.where, nullptr, 0,
                     QStringLiteral("WORK_LOG"), key.params);
   return completed;
 }

@@ -48,8 +48,8 @@ QString GET_USER_RIGHTS(AppContext& ctx, const QString& caption, int index)
     params << Value(caption);
   }
   Recordset rs;
-  if (!EXECUTESQLQUERY(ctx, sql + QStringLiteral(" ORDER BY rowpos"), &rs, 1, ado::UseClient, ado::OpenStatic,
-                       ado::LockReadOnly, QStringLiteral("GET_USER_RIGHTS"), params)
+  if (!EXECUTESQLQUERY(ctx, sql + QStringLiteral(" ORDER BY rowpos"), &rs, ado::LockReadOnly,
+                       QStringLiteral("GET_USER_RIGHTS"), params)
       || rs.eof())
     return QStringLiteral("000");
   return flag(rs.Fields(QStringLiteral("OADD"))) + flag(rs.Fields(QStringLiteral("OMODIFY")))
@@ -69,7 +69,7 @@ void SET_MENU_SECURITY(AppContext& ctx, bool user_has_rows, const QString& user_
   if (!EXECUTESQLQUERY(ctx,
                        QStringLiteral("SELECT * FROM security WHERE company = $1 AND upper(trim(username)) = upper($2) "
                                       "ORDER BY menuoption, rowpos"),
-                       &rs, 100, ado::UseClient, ado::OpenStatic, ado::LockOptimistic,
+                       &rs, ado::LockOptimistic,
                        QStringLiteral("SET_MENU_SECURITY"), {Value(ctx.mCOMPANY_NUMBER), Value(user_name.trimmed())}))
     return;
   const bool english = ctx.LANGUAGE_NAME.isEmpty() || ctx.LANGUAGE_NAME == QLatin1String("English");
@@ -95,6 +95,6 @@ void SET_MENU_SECURITY(AppContext& ctx, bool user_has_rows, const QString& user_
       written = true;
     }
     if (written)
-      EXECUTESQLQUERY(ctx, QStringLiteral("Update"), &rs, 0, 0, 0, 0, QStringLiteral("SET_MENU_SECURITY"));
+      EXECUTESQLQUERY(ctx, QStringLiteral("Update"), &rs, 0, QStringLiteral("SET_MENU_SECURITY"));
   }
 }

@@ -5,13 +5,21 @@ void WindowRegistry::add(const QString& window_name, Factory factory)
   factories_.insert(window_name, std::move(factory));
 }
 
-bool WindowRegistry::contains(const QString& window_name) const
+void WindowRegistry::add_for_item(const QString& menu_item, const QString& window_name, Factory factory)
 {
-  return factories_.contains(window_name);
+  item_factories_.insert(menu_item, std::move(factory));
+  item_windows_.insert(menu_item, window_name);
 }
 
-QWidget* WindowRegistry::create(const QString& window_name, AppContext& ctx) const
+bool WindowRegistry::contains(const QString& window_name) const
 {
+  return factories_.contains(window_name) || item_windows_.values().contains(window_name);
+}
+
+QWidget* WindowRegistry::create(const QString& window_name, AppContext& ctx, const QString& menu_item) const
+{
+  if (item_windows_.value(menu_item) == window_name)
+    return item_factories_.value(menu_item)(ctx);
   const auto it = factories_.constFind(window_name);
   return it == factories_.constEnd() || !*it ? nullptr : (*it)(ctx);
 }
@@ -19,6 +27,9 @@ QWidget* WindowRegistry::create(const QString& window_name, AppContext& ctx) con
 QStringList WindowRegistry::names() const
 {
   QStringList list = factories_.keys();
+  for (const QString& window : item_windows_)
+    if (!list.contains(window))
+      list << window;
   list.sort();
   return list;
 }

@@ -18,11 +18,17 @@ public:
   using Factory = std::function<QWidget*(AppContext& ctx)>;
 
   void add(const QString& window_name, Factory factory);
+  // A window that works in the mode of the menu item that opens it (one window, several items) is
+  // made by the item's own factory.
+  void add_for_item(const QString& menu_item, const QString& window_name, Factory factory);
   bool contains(const QString& window_name) const;
-  // The new window, or nullptr when no factory is registered under the name.
-  QWidget* create(const QString& window_name, AppContext& ctx) const;
+  // The new window, or nullptr when no factory is registered under the name; the factory of
+  // `menu_item` when it has one.
+  QWidget* create(const QString& window_name, AppContext& ctx, const QString& menu_item = {}) const;
   QStringList names() const;
 
 private:
   QHash<QString, Factory> factories_;
+  QHash<QString, Factory> item_factories_;
+  QHash<QString, QString> item_windows_; // menu item -> the window its factory makes
 };

@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <QHash>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSet>
@@ -26,6 +27,17 @@ Error::Error(QString sqlstate, QString message, QString statement, bool connecti
     sqlstate_(std::move(sqlstate)), message_(std::move(message)), statement_(std::move(statement)),
     connection_lost_(connection_lost)
 {
+}
+
+Error::Error(ProviderError number, QString message, QString statement)
+  : std::runtime_error((message + QStringLiteral(" [%1]").arg(static_cast<int>(number))).toStdString()),
+    provider_error_(number), message_(std::move(message)), statement_(std::move(statement))
+{
+}
+
+QString Error::number() const
+{
+  return provider_error_ == ProviderError::None ? sqlstate_ : QString::number(static_cast<int>(provider_error_));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -71,45 +83,64 @@ Value value_from_text(const char* text, int length, unsigned type_oid)
 // ---------------------------------------------------------------------------------------------
 // Result
 
-Result::Result(pg_result* res) : res_(res, PQclear) {}
+struct Result::Data {
+  explicit Data(pg_result* r) : res(r) {}
+  ~Data() { PQclear(res); }
+  Data(const Data&) = delete;
+  Data& operator=(const Data&) = delete;
+  pg_result* res;
+  QHash<QString, int> columns; // case-folded name -> first column of that name
+};
 
-int Result::rows() const { return res_ ? PQntuples(res_.get()) : 0; }
-int Result::columns() const { return res_ ? PQnfields(res_.get()) : 0; }
+Result::Result(pg_result* res)
+{
+  auto data = std::make_shared<Data>(res);
+  const int n = PQnfields(res);
+  data->columns.reserve(n);
+  for (int i = 0; i < n; ++i) {
+    const QString name = QString::fromUtf8(PQfname(res, i)).toCaseFolded();
+    if (!data->columns.contains(name))
+      data->columns.insert(name, i);
+  }
+  data_ = std::move(data);
+}
+
+pg_result* Result::res() const { return data_ ? data_->res : nullptr; }
+
+int Result::rows() const { return data_ ? PQntuples(res()) : 0; }
+int Result::columns() const { return data_ ? PQnfields(res()) : 0; }
 QString Result::column_name(int column) const
 {
-  return QString::fromUtf8(PQfname(res_.get(), column));
+  return QString::fromUtf8(PQfname(res(), column));
 }
 
 int Result::column_index(const QString& name) const
 {
-  const int n = columns();
-  for (int i = 0; i < n; ++i)
-    if (column_name(i).compare(name, Qt::CaseInsensitive) == 0)
-      return i;
-  return -1;
+  if (!data_)
+    return -1;
+  return data_->columns.value(name.toCaseFolded(), -1);
 }
 
-unsigned Result::column_type(int column) const { return PQftype(res_.get(), column); }
-unsigned Result::column_table(int column) const { return PQftable(res_.get(), column); }
-int Result::column_table_column(int column) const { return PQftablecol(res_.get(), column); }
-bool Result::is_null(int row, int column) const { return PQgetisnull(res_.get(), row, column); }
+unsigned Result::column_type(int column) const { return PQftype(res(), column); }
+unsigned Result::column_table(int column) const { return PQftable(res(), column); }
+int Result::column_table_column(int column) const { return PQftablecol(res(), column); }
+bool Result::is_null(int row, int column) const { return PQgetisnull(res(), row, column); }
 
 Value Result::value(int row, int column) const
 {
-  if (PQgetisnull(res_.get(), row, column))
+  if (PQgetisnull(res(), row, column))
     return Value();
-  return value_from_text(PQgetvalue(res_.get(), row, column), PQgetlength(res_.get(), row, column),
-                         PQftype(res_.get(), column));
+  return value_from_text(PQgetvalue(res(), row, column), PQgetlength(res(), row, column), PQftype(res(), column));
 }
 
 QString Result::text(int row, int column) const
 {
-  return QString::fromUtf8(PQgetvalue(res_.get(), row, column), PQgetlength(res_.get(), row, column));
+  return QString::fromUtf8(PQgetvalue(res(), row, column), PQgetlength(res(), row, column));
 }
 
 long long Result::affected_rows() const
 {
-  return res_ ? std::atoll(PQcmdTuples(res_.get())) : 0;
+  return data_ ? std::atoll(PQcmdTuples(res())) : 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -134,39 +165,55 @@ Connection& Connection::operator=(Connection&& other) noexcept
 
 Connection::~Connection() { close(); }
 
+namespace {
+
+// Client-side settings of every connection, unless the data source gives its own: a server that
+// does not answer the connect is given up after ten seconds, and one that goes silent later is
+// found dead by the keep-alives (about a minute) or by unacknowledged data (a minute), which ends
+// the request as a lost connection.
+const std::pair<const char*, const char*> kClientDefaults[] = {
+  {"connect_timeout", "10"}, {"keepalives", "1"},          {"keepalives_idle", "30"},
+  {"keepalives_interval", "10"}, {"keepalives_count", "3"}, {"tcp_user_timeout", "60000"},
+};
+
+// Session settings sent with the connection. A statement may run for a quarter of an hour (a
+// month's preparation over thousands of employees) and wait a minute for a row another
+// workstation holds; the server, too, probes a silent workstation so that its locks go with it.
+// The data source's own "options" come after these and so win.
+const char* const kSessionDefaults = "-c statement_timeout=15min -c lock_timeout=1min -c tcp_keepalives_idle=30 "
+                                     "-c tcp_keepalives_interval=10 -c tcp_keepalives_count=6";
+// Sent last, so no data source can change them: literals are quoted the standard way and dates
+// read day first.
+const char* const kSessionRules = "-c standard_conforming_strings=on -c datestyle=ISO,\\ DMY";
+
+} // namespace
+
 void Connection::open(const QString& data_source_name, const DataSource& source, const QString& user,
                       const QString& password)
 {
   close();
-  std::vector<QByteArray> keys;
-  std::vector<QByteArray> values;
+  std::vector<std::pair<QByteArray, QByteArray>> params;
   for (auto it = source.begin(); it != source.end(); ++it) {
-    if (it.key() == QLatin1String("user") && !user.isEmpty())
+    if ((it.key() == QLatin1String("user") && !user.isEmpty())
+        || (it.key() == QLatin1String("password") && !password.isEmpty()) || it.key() == QLatin1String("options"))
       continue;
-    if (it.key() == QLatin1String("password") && !password.isEmpty())
-      continue;
-    keys.push_back(it.key().toUtf8());
-    values.push_back(it.value().toUtf8());
+    params.emplace_back(it.key().toUtf8(), it.value().toUtf8());
   }
-  if (!user.isEmpty()) {
-    keys.emplace_back("user");
-    values.push_back(user.toUtf8());
-  }
-  if (!password.isEmpty()) {
-    keys.emplace_back("password");
-    values.push_back(password.toUtf8());
-  }
-  if (!source.contains(QStringLiteral("connect_timeout"))) {
-    keys.emplace_back("connect_timeout");
-    values.emplace_back("10");
-  }
-  keys.emplace_back("application_name");
-  values.emplace_back("brimvaletta");
+  if (!user.isEmpty())
+    params.emplace_back("user", user.toUtf8());
+  if (!password.isEmpty())
+    params.emplace_back("password", password.toUtf8());
+  for (const auto& [key, value] : kClientDefaults)
+    if (!source.contains(QString::fromLatin1(key)))
+      params.emplace_back(key, value);
+  params.emplace_back("options", QByteArray(kSessionDefaults) + ' ' + source.value(QStringLiteral("options")).toUtf8()
+                                   + ' ' + kSessionRules);
+  params.emplace_back("application_name", "brimvaletta");
   std::vector<const char*> k;
   std::vector<const char*> v;
-  for (size_t i = 0; i < keys.size(); ++i) {
-    k.push_back(keys[i].constData());
-    v.push_back(values[i].constData());
+  for (const auto& [key, value] : params) {
+    k.push_back(key.constData());
+    v.push_back(value.constData());
   }
   k.push_back(nullptr);
   v.push_back(nullptr);
@@ -177,6 +224,12 @@ void Connection::open(const QString& data_source_name, const DataSource& source,
     PQfinish(conn);
     throw Error(QStringLiteral("08001"), message, {}, true);
   }
+  // A server that ignored the setting would read a backslash in a literal as an escape.
+  const char* conforming = PQparameterStatus(conn, "standard_conforming_strings");
+  if (!conforming || qstrcmp(conforming, "on") != 0) {
+    PQfinish(conn);
+    throw Error(QStringLiteral("08004"), QStringLiteral("The server does not keep standard_conforming_strings on"));
+  }
   PQsetClientEncoding(conn, "UTF8");
   PQsetNoticeProcessor(conn, log_notice, nullptr);
   conn_ = conn;
@@ -184,7 +237,6 @@ void Connection::open(const QString& data_source_name, const DataSource& source,
   source_ = source;
   user_ = user;
   password_ = password;
-  exec(QStringLiteral("SET datestyle = 'ISO, DMY'"));
 }
 
 void Connection::reopen()
@@ -207,6 +259,14 @@ void Connection::close()
 bool Connection::is_open() const
 {
   return conn_ && PQstatus(conn_) == CONNECTION_OK;
+}
+
+bool Connection::in_transaction() const
+{
+  if (!conn_)
+    return false;
+  const PGTransactionStatusType status = PQtransactionStatus(conn_);
+  return status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
 }
 
 void Connection::raise(pg_result* res, const QString& sql)
@@ -306,44 +366,69 @@ QString Connection::description() const
 }
 
 
+QString Connection::password_verifier(const QString& role, const QString& password) const
+{
+  if (!conn_)
+    throw Error(QStringLiteral("08003"), QStringLiteral("The connection is not open"), {}, true);
+  char* verifier = PQencryptPasswordConn(conn_, password.toUtf8().constData(), role.toUtf8().constData(),
+                                         "scram-sha-256");
+  if (!verifier)
+    throw Error(QStringLiteral("XX000"), QString::fromUtf8(PQerrorMessage(conn_)).trimmed());
+  const QString text = QString::fromLatin1(verifier);
+  PQfreemem(verifier);
+  return text;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Transactions
 
-Transaction::Transaction(Connection& conn) : conn_(conn) { conn_.exec(QStringLiteral("BEGIN")); }
+namespace {
+// Savepoints of nested transactions share one name: the server finds the innermost one.
+const QString kSavepoint = QStringLiteral("brim_nested");
+} // namespace
+
+Transaction::Transaction(Connection& conn) : conn_(conn), nested_(conn.in_transaction())
+{
+  conn_.exec(nested_ ? QStringLiteral("SAVEPOINT ") + kSavepoint : QStringLiteral("BEGIN"));
+}
 
 Transaction::~Transaction()
 {
-  if (open_ && conn_.is_open()) {
-    try {
+  if (!open_ || !conn_.is_open())
+    return;
+  try {
+    if (nested_) {
+      conn_.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepoint);
+      conn_.exec(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
+    } else {
       conn_.exec(QStringLiteral("ROLLBACK"));
-    } catch (const Error&) {
-      // The connection is gone; the server rolled back already.
     }
+  } catch (const Error& e) {
+    // The failure being unwound is the one to report; this one is only logged.
+    qCWarning(lcDb).noquote() << "rollback failed:" << e.message();
   }
 }
 
 void Transaction::commit()
 {
-  conn_.exec(QStringLiteral("COMMIT"));
+  conn_.exec(nested_ ? QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint : QStringLiteral("COMMIT"));
   open_ = false;
 }
 
 bool exec_in_savepoint(Connection& conn, const QString& sql, QString* error, const QList<Value>& params)
 {
-  conn.exec(QStringLiteral("SAVEPOINT brim_step"));
+  Transaction step(conn);
   try {
     conn.exec(sql, params);
-    conn.exec(QStringLiteral("RELEASE SAVEPOINT brim_step"));
-    return true;
   } catch (const Error& e) {
-    if (error)
-      *error = e.message();
     if (e.connection_lost())
       throw;
-    conn.exec(QStringLiteral("ROLLBACK TO SAVEPOINT brim_step"));
-    conn.exec(QStringLiteral("RELEASE SAVEPOINT brim_step"));
+    if (error)
+      *error = e.message();
     return false;
   }
+  step.commit();
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------

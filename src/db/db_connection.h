@@ -15,11 +15,29 @@ struct pg_result;
 
 namespace db {
 
-// A failed database request: the server's SQLSTATE and message and the statement, never a password.
+// Failures that the client side raises itself, numbered as the data provider that the windows were
+// written against numbered them, so that the texts shown to the user keep those numbers.
+enum class ProviderError {
+  None = 0,
+  BadArguments = 3001,     // a criterion or sort order that cannot be read
+  NoCurrentRecord = 3021,  // before the first or after the last row, or on a deleted row
+  RowNotLocated = 3197,    // the row to write was changed or removed by someone else
+  NotUpdatable = 3251,     // the recordset is read-only, or its rows come from no one table
+  ItemNotFound = 3265,     // no field of that name
+  ObjectClosed = 3704,     // the recordset is not open
+};
+
+// A failed database request: the server's SQLSTATE (or the provider's number for failures found on
+// the client side) and message, and the statement, never a password.
 class Error : public std::runtime_error {
 public:
   Error(QString sqlstate, QString message, QString statement = {}, bool connection_lost = false);
+  Error(ProviderError number, QString message, QString statement = {});
+  // Empty for a provider error.
   const QString& sqlstate() const { return sqlstate_; }
+  ProviderError provider_error() const { return provider_error_; }
+  // The number the user is shown: the provider's number, else the SQLSTATE.
+  QString number() const;
   const QString& message() const { return message_; }
   const QString& statement() const { return statement_; }
   // True when the request failed because the connection to the server was lost.
@@ -27,9 +45,10 @@ public:
 
 private:
   QString sqlstate_;
+  ProviderError provider_error_ = ProviderError::None;
   QString message_;
   QString statement_;
-  bool connection_lost_;
+  bool connection_lost_ = false;
 };
 
 // Connection parameters of one data source: a section of the service file (host, port, dbname...).
@@ -49,6 +68,8 @@ Value value_from_text(const char* text, int length, unsigned type_oid);
 
 // The rows of one statement. Cheap to copy (the rows are shared).
 class Result {
+  struct Data;
+
 public:
   Result() = default;
   explicit Result(pg_result* res);
@@ -56,7 +77,9 @@ public:
   int rows() const;
   int columns() const;
   QString column_name(int column) const;
-  int column_index(const QString& name) const; // without regard to case; -1 when absent
+  // Without regard to case (the first of equal names); -1 when absent. The names are indexed
+  // once per result, as callers look fields up by name for every row.
+  int column_index(const QString& name) const;
   unsigned column_type(int column) const;
   unsigned column_table(int column) const;     // table the column comes from, 0 when computed
   int column_table_column(int column) const;   // its number in that table, 0 when computed
@@ -66,7 +89,8 @@ public:
   long long affected_rows() const;
 
 private:
-  std::shared_ptr<pg_result> res_;
+  pg_result* res() const;
+  std::shared_ptr<const Data> data_;
 };
 
 // One libpq connection. Move-only; closes itself.
@@ -79,13 +103,20 @@ public:
   Connection& operator=(const Connection&) = delete;
   ~Connection();
 
-  // Opens the data source with the login given (an empty user keeps the data source's own).
+  // Opens the data source with the login given (an empty user keeps the data source's own). Every
+  // session quotes literals the standard way (a backslash is an ordinary character) and has
+  // time-outs for statements and lock waits and keep-alives on both ends, so that a server or
+  // workstation that goes silent ends in a lost connection instead of a wait without end; a
+  // data source may set its own statement_timeout or lock_timeout through "options" and its own
+  // keepalives_* values.
   void open(const QString& data_source_name, const DataSource& source, const QString& user,
             const QString& password);
   // Opens again with the parameters of the last successful open.
   void reopen();
   void close();
   bool is_open() const;
+  // True inside a transaction block (also one that has failed and waits for its rollback).
+  bool in_transaction() const;
 
   // Runs one statement, with $1... parameters when given. Throws Error.
   Result exec(const QString& sql, const QList<Value>& params = {});
@@ -97,9 +128,11 @@ public:
   QString server_version() const;
   // The connection described without its password: "service=NAME user=LOGIN".
   QString description() const;
+  // The password as the server keeps it for the role (its SCRAM-SHA-256 verifier), made on this
+  // side, so that a statement setting a role's password never carries the password itself.
+  QString password_verifier(const QString& role, const QString& password) const;
   // Number of statements sent since the connection was made (for round-trip counts).
   long long round_trips() const { return round_trips_; }
-  pg_conn* raw() const { return conn_; }
 
   // For tests: a hook run before every statement, which may throw to simulate a failure.
   void set_fault_hook(std::function<void(const QString& sql)> hook) { fault_hook_ = std::move(hook); }
@@ -116,7 +149,8 @@ private:
   std::function<void(const QString& sql)> fault_hook_;
 };
 
-// Begins a transaction; rolls it back unless committed.
+// Begins a transaction, or inside an open one a savepoint, so that an inner commit never commits
+// the caller's work; rolls back (to the savepoint) unless committed.
 class Transaction {
 public:
   explicit Transaction(Connection& conn);
@@ -127,15 +161,18 @@ public:
 
 private:
   Connection& conn_;
+  bool nested_;
   bool open_ = true;
 };
 
-// Runs one statement inside a savepoint, so that its failure leaves the surrounding transaction
-// usable. Returns false (and fills `error`) when the statement failed.
+// Runs one statement in a transaction of its own (a savepoint inside the caller's), so that its
+// failure leaves a surrounding transaction usable. Returns false (and fills `error`) when the
+// statement failed; a lost connection is thrown.
 bool exec_in_savepoint(Connection& conn, const QString& sql, QString* error = nullptr,
                        const QList<Value>& params = {});
 
-// Quotes a text as a SQL literal ('O''Brien').
+// Quotes a text as a SQL literal ('O''Brien'). Right because every connection keeps
+// standard_conforming_strings on, where a backslash has no meaning inside a literal.
 QString quote_literal(const QString& text);
 
 // True when the name can be used unquoted as a table or column name built from data:

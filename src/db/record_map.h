@@ -3,6 +3,7 @@
 #include "db/db_connection.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -23,7 +24,7 @@ namespace db {
 // Reading starts from a default-constructed record and fills it column by column: a Null field
 // leaves the member at its default (so a struct's initialisers say what Null reads as), and a
 // column the result lacks is passed over. Members are QString, int, double, bool (a 0/1 flag),
-// QDate (Null when invalid), std::optional<QDate> and std::optional<double> (Null when empty).
+// QDate and QDateTime (Null when invalid), std::optional<QDate> and std::optional<double> (Null when empty).
 // A number that is not finite is never written: binding it throws std::invalid_argument.
 //
 // Tables whose columns follow the company's definitions (salary heads, leave codes) keep that
@@ -38,6 +39,14 @@ public:
   RecordMap& column(const char* name, T Record::*member)
   {
     columns_.push_back(make_column(QString::fromLatin1(name), member));
+    return *this;
+  }
+  // A column that is read but never written: another routine owns its value.
+  template <typename T>
+  RecordMap& read_only(const char* name, T Record::*member)
+  {
+    column(name, member);
+    columns_.back().written = false;
     return *this;
   }
   // The generated key: left out of INSERT, given back by it, and what UPDATE finds the row by.
@@ -121,7 +130,7 @@ public:
   {
     QStringList names;
     for (const Column& c : columns_)
-      if (c.name != key_name_)
+      if (c.written && c.name != key_name_)
         names << c.name;
     return names;
   }
@@ -129,7 +138,7 @@ public:
   {
     QList<Value> values;
     for (const Column& c : columns_)
-      if (c.name != key_name_)
+      if (c.written && c.name != key_name_)
         values << c.bind(record);
     return values;
   }
@@ -139,6 +148,7 @@ private:
     QString name;
     std::function<void(Record&, const Value&)> read;
     std::function<Value(const Record&)> bind;
+    bool written = true;
   };
 
   static Value finite(double d, const QString& name)
@@ -151,7 +161,7 @@ private:
   template <typename T>
   static Column make_column(const QString& name, T Record::*member)
   {
-    Column c{name, {}, {}};
+    Column c{name, {}, {}, true};
     if constexpr (std::is_same_v<T, QString>) {
       c.read = [member](Record& r, const Value& v) { r.*member = v.toString(); };
       c.bind = [member](const Record& r) { return Value(r.*member); };
@@ -166,6 +176,9 @@ private:
       c.bind = [member, name](const Record& r) { return finite(r.*member, name); };
     } else if constexpr (std::is_same_v<T, QDate>) {
       c.read = [member](Record& r, const Value& v) { r.*member = v.toDate(); };
+      c.bind = [member](const Record& r) { return (r.*member).isValid() ? Value(r.*member) : Value(); };
+    } else if constexpr (std::is_same_v<T, QDateTime>) {
+      c.read = [member](Record& r, const Value& v) { r.*member = v.toDateTime(); };
       c.bind = [member](const Record& r) { return (r.*member).isValid() ? Value(r.*member) : Value(); };
     } else if constexpr (std::is_same_v<T, std::optional<QDate>>) {
       c.read = [member](Record& r, const Value& v) { r.*member = v.toDate(); };

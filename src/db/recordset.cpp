@@ -19,6 +19,13 @@ void Recordset::Open(db::Connection& conn, const QString& sql, int lock_type, co
   params_ = params;
   lock_type_ = lock_type;
   result_ = std::move(result);
+  // Every field is converted once, here: finding, filtering and sorting read fields many times.
+  const int columns = result_.columns();
+  fetched_.clear();
+  fetched_.reserve(static_cast<size_t>(result_.rows()) * columns);
+  for (int r = 0; r < result_.rows(); ++r)
+    for (int c = 0; c < columns; ++c)
+      fetched_.push_back(result_.value(r, c));
   rows_.resize(result_.rows());
   for (int i = 0; i < static_cast<int>(rows_.size()); ++i)
     rows_[i].source = i;
@@ -37,6 +44,7 @@ void Recordset::Close()
 {
   conn_ = nullptr;
   result_ = db::Result();
+  fetched_.clear();
   rows_.clear();
   view_.clear();
   pos_ = 0;
@@ -49,7 +57,7 @@ void Recordset::Close()
 void Recordset::Requery()
 {
   if (!conn_)
-    throw db::Error(QStringLiteral("3704"), QStringLiteral("The recordset is closed"));
+    throw db::Error(db::ProviderError::ObjectClosed, QStringLiteral("The recordset is closed"));
   const QList<Value> params = params_;
   Open(*conn_, source_, lock_type_, params);
 }
@@ -57,18 +65,23 @@ void Recordset::Requery()
 // ---------------------------------------------------------------------------------------------
 // Fields
 
-Value Recordset::row_value(const Row& row, int column) const
+const Value& Recordset::fetched(int source_row, int column) const
+{
+  return fetched_[static_cast<size_t>(source_row) * FieldCount() + column];
+}
+
+const Value& Recordset::row_value(const Row& row, int column) const
 {
   if (!row.values.empty())
     return row.values[column];
-  return result_.value(row.source, column);
+  return fetched(row.source, column);
 }
 
-Value Recordset::stored_value(const Row& row, int column) const
+const Value& Recordset::stored_value(const Row& row, int column) const
 {
   if (!row.stored.empty())
     return row.stored[column];
-  return result_.value(row.source, column);
+  return fetched(row.source, column);
 }
 
 void Recordset::materialize(Row& row) const
@@ -80,7 +93,7 @@ void Recordset::materialize(Row& row) const
   row.changed.assign(n, false);
   if (row.source >= 0) {
     for (int c = 0; c < n; ++c)
-      row.values[c] = result_.value(row.source, c);
+      row.values[c] = fetched(row.source, c);
     if (row.stored.empty())
       row.stored = row.values;
   }
@@ -89,9 +102,9 @@ void Recordset::materialize(Row& row) const
 void Recordset::require_current() const
 {
   if (!conn_)
-    throw db::Error(QStringLiteral("3704"), QStringLiteral("The recordset is closed"));
+    throw db::Error(db::ProviderError::ObjectClosed, QStringLiteral("The recordset is closed"));
   if (bof() || eof())
-    throw db::Error(QStringLiteral("3021"),
+    throw db::Error(db::ProviderError::NoCurrentRecord,
                     QStringLiteral("Either BOF or EOF is True, or the current record has been deleted"));
 }
 
@@ -110,7 +123,7 @@ const Recordset::Row& Recordset::current_row() const
 static int checked_index(int index, const QString& name)
 {
   if (index < 0)
-    throw db::Error(QStringLiteral("3265"),
+    throw db::Error(db::ProviderError::ItemNotFound,
                     QStringLiteral("Item cannot be found in the collection: %1").arg(name));
   return index;
 }
@@ -172,7 +185,7 @@ void Recordset::MoveLast()
 void Recordset::MoveNext()
 {
   if (eof())
-    throw db::Error(QStringLiteral("3021"), QStringLiteral("Either BOF or EOF is True"));
+    throw db::Error(db::ProviderError::NoCurrentRecord, QStringLiteral("Either BOF or EOF is True"));
   leave_row();
   ++pos_;
 }
@@ -180,7 +193,7 @@ void Recordset::MoveNext()
 void Recordset::MovePrevious()
 {
   if (bof())
-    throw db::Error(QStringLiteral("3021"), QStringLiteral("Either BOF or EOF is True"));
+    throw db::Error(db::ProviderError::NoCurrentRecord, QStringLiteral("Either BOF or EOF is True"));
   leave_row();
   --pos_;
 }
@@ -281,9 +294,9 @@ void Recordset::Sort(const QString& order)
 void Recordset::require_editable() const
 {
   if (!conn_)
-    throw db::Error(QStringLiteral("3704"), QStringLiteral("The recordset is closed"));
+    throw db::Error(db::ProviderError::ObjectClosed, QStringLiteral("The recordset is closed"));
   if (lock_type_ == ado::LockReadOnly)
-    throw db::Error(QStringLiteral("3251"), QStringLiteral("The recordset is read-only"));
+    throw db::Error(db::ProviderError::NotUpdatable, QStringLiteral("The recordset is read-only"));
 }
 
 void Recordset::AddNew()

@@ -109,8 +109,9 @@ private:
 
   Row& current_row();
   const Row& current_row() const;
-  Value row_value(const Row& row, int column) const;
-  Value stored_value(const Row& row, int column) const;
+  const Value& fetched(int source_row, int column) const;
+  const Value& row_value(const Row& row, int column) const;
+  const Value& stored_value(const Row& row, int column) const;
   static bool is_stored(const Row& row) { return row.source >= 0 || !row.stored.empty(); }
   static bool is_pending(const Row& row);
   void materialize(Row& row) const;
@@ -129,6 +130,7 @@ private:
   QList<Value> params_;
   int lock_type_ = ado::LockReadOnly;
   db::Result result_;
+  std::vector<Value> fetched_;  // the fetched fields, converted, row after row
   std::vector<Row> rows_;
   std::vector<int> view_;       // indexes into rows_
   int pos_ = 0;

@@ -18,7 +18,7 @@ using Criteria = std::vector<std::vector<Condition>>;
 
 [[noreturn]] void fail(const QString& text)
 {
-  throw db::Error(QStringLiteral("3001"),
+  throw db::Error(db::ProviderError::BadArguments,
                   QStringLiteral("Arguments are of the wrong type, are out of acceptable range, or are in "
                                  "conflict with one another: %1").arg(text));
 }
@@ -215,7 +215,7 @@ bool matches(const QString& criteria, const Lookup& lookup)
     for (const Condition& c : group) {
       const std::optional<Value> v = lookup(c.field);
       if (!v)
-        throw db::Error(QStringLiteral("3265"),
+        throw db::Error(db::ProviderError::ItemNotFound,
                         QStringLiteral("Item cannot be found in the collection: %1").arg(c.field));
       if (!holds(c, *v)) {
         all = false;

@@ -1,8 +1,6 @@
 // Writing a recordset's edits back to its table.
 #include "db/recordset.h"
 
-#include <libpq-fe.h>
-
 #include <QMap>
 
 namespace {
@@ -16,29 +14,7 @@ QString quoted_name(const QString& name)
 
 [[noreturn]] void not_updatable(const QString& why)
 {
-  throw db::Error(QStringLiteral("3251"), QStringLiteral("The rows of this query cannot be written: %1").arg(why));
-}
-
-// Runs `work` in a transaction of its own, or in a savepoint when the caller has one open.
-template <typename Work> void atomically(db::Connection& conn, Work&& work)
-{
-  const bool nested = PQtransactionStatus(conn.raw()) != PQTRANS_IDLE;
-  conn.exec(nested ? QStringLiteral("SAVEPOINT recordset_write") : QStringLiteral("BEGIN"));
-  try {
-    work();
-  } catch (...) {
-    if (conn.is_open()) {
-      try {
-        conn.exec(nested ? QStringLiteral("ROLLBACK TO SAVEPOINT recordset_write") : QStringLiteral("ROLLBACK"));
-        if (nested)
-          conn.exec(QStringLiteral("RELEASE SAVEPOINT recordset_write"));
-      } catch (const db::Error&) {
-        // The original failure is the one to report.
-      }
-    }
-    throw;
-  }
-  conn.exec(nested ? QStringLiteral("RELEASE SAVEPOINT recordset_write") : QStringLiteral("COMMIT"));
+  throw db::Error(db::ProviderError::NotUpdatable, QStringLiteral("The rows of this query cannot be written: %1").arg(why));
 }
 
 } // namespace
@@ -163,7 +139,7 @@ std::vector<Value> Recordset::write_row(const Row& row)
 
   const db::Result result = conn_->exec(sql, params);
   if (row.status != Status::New && result.affected_rows() != 1)
-    throw db::Error(QStringLiteral("3197"),
+    throw db::Error(db::ProviderError::RowNotLocated,
                     result.affected_rows() == 0
                       ? QStringLiteral("Row cannot be located for updating. Some values may have been changed "
                                        "since it was last read.")
@@ -180,10 +156,10 @@ std::vector<Value> Recordset::write_row(const Row& row)
 void Recordset::write_rows(const std::vector<int>& row_indexes)
 {
   std::vector<std::vector<Value>> written(row_indexes.size());
-  atomically(*conn_, [&] {
-    for (size_t i = 0; i < row_indexes.size(); ++i)
-      written[i] = write_row(rows_[row_indexes[i]]);
-  });
+  db::Transaction tx(*conn_);
+  for (size_t i = 0; i < row_indexes.size(); ++i)
+    written[i] = write_row(rows_[row_indexes[i]]);
+  tx.commit();
   // Only once everything is saved do the rows take their new state.
   for (size_t i = 0; i < row_indexes.size(); ++i) {
     Row& row = rows_[row_indexes[i]];

@@ -129,7 +129,7 @@ std::int64_t Value::toInt() const
 {
   if (type() == Type::Integer)
     return std::get<std::int64_t>(data_);
-  return static_cast<std::int64_t>(std::nearbyint(toDouble()));
+  return checked_whole<std::int64_t>(std::nearbyint(toDouble()));
 }
 
 bool Value::toBool() const
@@ -163,7 +163,13 @@ QDateTime Value::toDateTime() const
   }
   case Type::Integer:
   case Type::Double: {
+    // The day numbers of 01/01/100 and 31/12/9999, the range the original's dates had.
+    constexpr double first_day = -657434;
+    constexpr double last_day = 2958465;
     const double d = toDouble();
+    if (!(d >= first_day && d < last_day + 1))
+      throw std::overflow_error(QStringLiteral("Overflow: day number %1 is not a date between 01/01/100 and 31/12/9999")
+                                  .arg(number_text(d)).toStdString());
     const double whole = std::floor(d);
     const QDate day = QDate(1899, 12, 30).addDays(static_cast<qint64>(whole));
     const int ms = static_cast<int>(std::llround((d - whole) * 86400000.0));

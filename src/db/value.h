@@ -5,6 +5,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <type_traits>
 #include <variant>
 
 // A field or argument value with the semantics the payroll code was written against: Null and
@@ -39,8 +42,12 @@ public:
   // Conversions as the original language made them.
   QString toString() const;   // Null and Empty give ""
   double toDouble() const;    // text: the leading number, 0 when none
-  std::int64_t toInt() const; // toDouble rounded half to even, as an integer conversion did
+  // toDouble rounded half to even, as an integer conversion did; std::overflow_error beyond the
+  // 64-bit range or for a value that is not a number.
+  std::int64_t toInt() const;
   bool toBool() const;        // numbers: non-zero; text: "True"/"False" or a number
+  // Numbers are day numbers from 30/12/1899 with the time as a fraction; std::overflow_error for
+  // one outside the years 100 to 9999 (or not a number), as the original refused it.
   QDateTime toDateTime() const;
   QDate toDate() const { return toDateTime().date(); }
   QByteArray toBytes() const;
@@ -62,6 +69,17 @@ private:
 // Number text as the original language printed a double: up to 15 significant digits, no
 // trailing zeros, exponent form ("1E+16") only where the fixed form would need more digits.
 QString number_text(double d);
+
+// A whole number (already rounded or cut by the caller) as the integer type T; std::overflow_error
+// for NaN, infinities and values beyond T, where a plain conversion would be undefined.
+template <typename T> T checked_whole(double d)
+{
+  static_assert(std::is_integral_v<T> && std::is_signed_v<T>);
+  constexpr double lowest = static_cast<double>(std::numeric_limits<T>::min());
+  if (!(d >= lowest && d < -lowest))
+    throw std::overflow_error("Overflow: the number is not a whole number within range");
+  return static_cast<T>(d);
+}
 
 // The leading number of a text ("12.5abc" gives 12.5, "abc" gives 0), blanks skipped.
 double leading_number(const QString& text);

@@ -10,14 +10,10 @@ namespace {
 
 double whole_half_even(double value) { return fixed_decimal_text(value, 0, true).toDouble(); }
 
-// A loan with its repayments, as the query below gives them.
-const db::RecordMap<LoanState>& loan_state_map()
+// What the query below works out beside the loan's own columns.
+const db::RecordMap<LoanState>& repayment_map()
 {
   static const db::RecordMap<LoanState> map = db::RecordMap<LoanState>(QStringLiteral("employee_loan"))
-    .key("rowpos", &LoanState::rowpos)
-    .column("ecode", &LoanState::ecode)
-    .column("loan_number", &LoanState::loan_number)
-    .column("total_loan_amount", &LoanState::total_loan_amount)
     .column("installment_amt", &LoanState::installment_amt)
     .column("paid_amt", &LoanState::paid_amt)
     .column("recovered_amt", &LoanState::recovered_amt);
@@ -33,17 +29,17 @@ LoanInstalment loan_instalment(const QList<LoanState>& loans, const QString& fie
   if (field.compare(QLatin1String("GRANT"), Qt::CaseInsensitive) == 0)
     return result;
   for (const LoanState& loan : loans) {
-    const double balance = loan.total_loan_amount - loan.paid_amt - loan.recovered_amt;
+    const double balance = loan.loan.total_loan_amount.value_or(0) - loan.paid_amt - loan.recovered_amt;
     if (balance <= 0)
       continue;
     if (!loan.installment_amt)
       throw std::invalid_argument(
-        QStringLiteral("Loan %1 of %2 has no recovery months").arg(loan.loan_number, loan.ecode).toStdString());
-    result.loans += QStringLiteral("(%1)").arg(loan.loan_number);
+        QStringLiteral("Loan %1 of %2 has no recovery months").arg(loan.loan.loan_number, loan.loan.ecode).toStdString());
+    result.loans += QStringLiteral("(%1)").arg(loan.loan.loan_number);
     const double instalment = balance <= *loan.installment_amt ? balance : *loan.installment_amt;
     if (instalment <= 0)
       continue;
-    result.recovered_amount << qMakePair(loan.rowpos, loan.paid_amt + loan.recovered_amt + instalment);
+    result.recovered_amount << qMakePair(loan.loan.rowpos, loan.paid_amt + loan.recovered_amt + instalment);
     result.total += instalment;
   }
   result.total = whole_half_even(result.total);
@@ -64,20 +60,25 @@ QHash<QString, QList<LoanState>> read_loan_states(db::Connection& conn, int comp
   // Every loan of the column sees all the column's earlier deductions as its own repayment.
   const db::Result r = conn.exec(
     QStringLiteral(
-      "SELECT l.rowpos, l.ecode, l.loan_number, COALESCE(l.total_loan_amount, 0) AS total_loan_amount, "
-      "round(COALESCE(l.loan_sanctioned, 0) * (1 + COALESCE(l.interest_pcnt, 0) / 100) "
+      "SELECT %3, round(COALESCE(l.loan_sanctioned, 0) * (1 + COALESCE(l.interest_pcnt, 0) / 100) "
       "/ NULLIF(COALESCE(l.recovery_months, 1), 0)) AS installment_amt, "
       "COALESCE((SELECT sum(c.rec_amount) FROM employee_loan_cash c WHERE c.company = l.company "
-      "AND c.ecode = l.ecode AND c.loan_number = l.loan_number AND c.type = 'Receipt'), 0) AS paid_amt, "
+      "AND c.ecode = l.ecode AND c.loan_number = l.loan_number AND upper(rtrim(c.type)) = 'RECEIPT'), 0) "
+      "AS paid_amt, "
       "COALESCE((SELECT sum(s.%1) FROM employee_salary s WHERE s.company = l.company AND s.ecode = l.ecode "
       "AND s.%1 <> 0 AND s.mth < $3), 0) AS recovered_amt "
-      "FROM employee_loan l WHERE l.company = $1 AND upper(l.loan_field) = upper($2) AND l.status = 'Approved'%2 "
+      "FROM employee_loan l WHERE l.company = $1 AND upper(l.loan_field) = upper($2) "
+      "AND upper(rtrim(l.status)) = 'APPROVED'%2 "
       "ORDER BY l.ecode, l.approval_date NULLS FIRST, l.rowpos")
-      .arg(field.toLower(), only),
+      .arg(field.toLower(), only, employee_loan_map().select_list(QStringLiteral("l"))),
     params);
+  QList<LoanState> states = repayment_map().read(r);
+  const QList<EmployeeLoan> rows = employee_loan_map().read(r);
   QHash<QString, QList<LoanState>> loans;
-  for (const LoanState& s : loan_state_map().read(r))
-    loans[s.ecode] << s;
+  for (qsizetype i = 0; i < rows.size(); ++i) {
+    states[i].loan = rows[i];
+    loans[rows[i].ecode] << states[i];
+  }
   return loans;
 }
 

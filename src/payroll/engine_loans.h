@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/db_connection.h"
+#include "payroll/loan_records.h"
 
 #include <QDate>
 #include <QHash>
@@ -17,10 +18,7 @@ struct AppContext;
 
 // One approved loan with what has been repaid on it.
 struct LoanState {
-  int rowpos = 0;
-  QString ecode;
-  QString loan_number;
-  double total_loan_amount = 0;
+  EmployeeLoan loan;
   std::optional<double> installment_amt; // none when the loan has no recovery months
   double paid_amt = 0;      // cash receipts
   double recovered_amt = 0; // deductions through the column before the month

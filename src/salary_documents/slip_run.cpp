@@ -191,7 +191,7 @@ QString slip_text_path(int company)
   return install_path(QStringLiteral("REPORTS/SALARY_SLIP%1.TXT").arg(company));
 }
 
-QString letterhead_path(int company)
+QString slip_letterhead_path(int company)
 {
   return install_path(QStringLiteral("PICTURES/LetterHead%1.JPG").arg(company));
 }

@@ -63,4 +63,4 @@ SlipRunReport PRINT_SALARY_SLIPS(AppContext& ctx, const SlipRunRequest& request,
 // The output files of a company.
 QString slip_pdf_path(int company);
 QString slip_text_path(int company);
-QString letterhead_path(int company);
+QString slip_letterhead_path(int company);

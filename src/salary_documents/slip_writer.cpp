@@ -33,7 +33,7 @@ SlipHeads slip_heads(AppContext& ctx, const QDate& date)
 // instead of on every page.
 QString usable_letterhead(int company, QStringList& messages)
 {
-  const QString path = letterhead_path(company);
+  const QString path = slip_letterhead_path(company);
   if (!QFileInfo::exists(path)) {
     qCInfo(lcSlips).noquote() << "no letterhead" << path;
     return {};

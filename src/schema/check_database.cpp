@@ -274,7 +274,7 @@ UpgradeReport CHECK_DATABASE(AppContext& ctx, db::Connection& connection, const 
       if (all_companies)
         ctx.DCMB_USERNAME = row.data_source;
       ctx.CONNECTION_STRING = ctx.CS_BRIMVALETTA.description();
-      ctx.DB_TYPE = db_type_for(ctx.CONNECTION_STRING, ctx.CS_BRIMVALETTA.server_version());
+      ctx.DB_TYPE = db_type_for(ctx.CS_BRIMVALETTA);
       const StepValues values = company_values(ctx, row.company, all_companies, version);
       step_progress();
       step_progress();

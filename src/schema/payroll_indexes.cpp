@@ -42,6 +42,12 @@ QList<DerivedObject> payroll_index_objects()
           "CREATE INDEX IF NOT EXISTS employee_change_employee ON employee_change (company, ecode, chgdate)"),
     index(53, "EMPLOYEE_LEAVE_MASTER_EMPLOYEE",
           "CREATE INDEX IF NOT EXISTS employee_leave_master_employee ON employee_leave_master (company, ecode, mth)"),
+    // Payments and receipts are two numbered series per company: a number taken by one workstation
+    // can never be saved again by another.
+    index(54, "EMPLOYEE_LOAN_CASH_NUMBER",
+          "CREATE UNIQUE INDEX IF NOT EXISTS employee_loan_cash_number ON employee_loan_cash (company, type, rec_no)"),
+    index(55, "EMPLOYEE_LOAN_EMPLOYEE",
+          "CREATE INDEX IF NOT EXISTS employee_loan_employee ON employee_loan (company, ecode, loan_field)"),
   };
 }
 

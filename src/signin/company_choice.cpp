@@ -20,7 +20,7 @@ bool read_list_row(AppContext& ctx, const QString& name, int& company, QString& 
 {
   Recordset rs;
   if (!EXECUTESQLQUERY(ctx, QStringLiteral("SELECT company, company_dsn FROM brimvaletta WHERE company_name = $1 ORDER BY rowpos"),
-                       &rs, 1, ado::UseClient, ado::OpenForwardOnly, ado::LockReadOnly, kPreLabel, {Value(name)})
+                       &rs, ado::LockReadOnly, kPreLabel, {Value(name)})
       || rs.eof())
     return false;
   company = static_cast<int>(rs.Fields(QStringLiteral("COMPANY")).toInt());
@@ -48,7 +48,7 @@ void apply_lock_dates(AppContext& ctx)
     const QDate lock = stored.isNull() || stored.toString().isEmpty() ? QDate() : stored.toDate();
     row.SetField(QString::fromLatin1(book.date), Value(automatic_lock_date(lock, days, today)));
   }
-  EXECUTESQLQUERY(ctx, QStringLiteral("Update"), &row, 0, 0, 0, 0, kLabel);
+  EXECUTESQLQUERY(ctx, QStringLiteral("Update"), &row, 0, kLabel);
 }
 
 void apply_book_locks(AppContext& ctx)
@@ -56,7 +56,7 @@ void apply_book_locks(AppContext& ctx)
   EXECUTESQLQUERY(ctx,
                   QStringLiteral("UPDATE parameter SET ldate = $1::date - CAST(amt1 AS integer) "
                                  "WHERE type = 'BOOK' AND amt1 > 0 AND ldate <= $1::date - CAST(amt1 AS integer)"),
-                  nullptr, 0, 0, 0, 0, kLabel, {Value(ctx.clock->today())});
+                  nullptr, 0, kLabel, {Value(ctx.clock->today())});
 }
 
 void stamp_version(AppContext& ctx)
@@ -69,31 +69,31 @@ void stamp_version(AppContext& ctx)
   if (version.isNull() || !(version.toString() == QLatin1String("111") || version.toString() < program))
     return;
   row.SetField(QStringLiteral("VERSION"), Value(program));
-  EXECUTESQLQUERY(ctx, QStringLiteral("Update"), &row, 0, 0, 0, 0, kLabel);
+  EXECUTESQLQUERY(ctx, QStringLiteral("Update"), &row, 0, kLabel);
 }
 
 void ensure_pay_setup(AppContext& ctx)
 {
   Recordset rs;
-  if (EXECUTESQLQUERY(ctx, QStringLiteral("SELECT * FROM pay_setup WHERE company = $1"), &rs, 1, ado::UseClient,
-                      ado::OpenForwardOnly, ado::LockReadOnly, kLabel, {Value(ctx.mCOMPANY_NUMBER)})
+  if (EXECUTESQLQUERY(ctx, QStringLiteral("SELECT * FROM pay_setup WHERE company = $1"), &rs, ado::LockReadOnly, kLabel,
+                      {Value(ctx.mCOMPANY_NUMBER)})
       && rs.eof())
     EXECUTESQLQUERY(ctx,
                     QStringLiteral("INSERT INTO pay_setup (company, auto_emp_code, employee_code_prefix) VALUES ($1, 1, 'QEL')"),
-                    nullptr, 0, 0, 0, 0, kLabel, {Value(ctx.mCOMPANY_NUMBER)});
+                    nullptr, 0, kLabel, {Value(ctx.mCOMPANY_NUMBER)});
 }
 
 void open_control_row(AppContext& ctx)
 {
   const QList<Value> company{Value(ctx.mCOMPANY_NUMBER)};
   if (EXECUTESQLQUERY(ctx, QStringLiteral("SELECT * FROM bottle_control WHERE company = $1 ORDER BY rowpos LIMIT 1"),
-                      &ctx.RS_BOTCNT, 1, ado::UseClient, ado::OpenDynamic, ado::LockOptimistic, kLabel, company)
+                      &ctx.RS_BOTCNT, ado::LockOptimistic, kLabel, company)
       && !ctx.RS_BOTCNT.eof())
     return;
   ctx.ui->message_box(QStringLiteral("Problem Accessing Database. Please Close this option and try again"),
                       msgbox::Critical, {});
-  EXECUTESQLQUERY(ctx, QStringLiteral("SELECT * FROM bottle_control WHERE company = $1"), &ctx.RS_BOTCNT, 1,
-                  ado::UseClient, ado::OpenDynamic, ado::LockPessimistic, kLabel, company);
+  EXECUTESQLQUERY(ctx, QStringLiteral("SELECT * FROM bottle_control WHERE company = $1"), &ctx.RS_BOTCNT,
+                  ado::LockPessimistic, kLabel, company);
 }
 
 bool read_users(AppContext& ctx)
@@ -102,7 +102,7 @@ bool read_users(AppContext& ctx)
                          QStringLiteral("SELECT DISTINCT upper(trim(username)) AS username, upper(ecode) AS ecode "
                                         "FROM security WHERE company = $1 AND upper(trim(username)) <> 'ADMIN.' "
                                         "AND COALESCE(trim(menuoption), '') <> '' ORDER BY username"),
-                         &ctx.ADO_USER, 10, ado::UseClient, ado::OpenStatic, ado::LockReadOnly, QStringLiteral("LOGIN USERS"),
+                         &ctx.ADO_USER, ado::LockReadOnly, QStringLiteral("LOGIN USERS"),
                          {Value(ctx.mCOMPANY_NUMBER)});
 }
 
@@ -162,7 +162,7 @@ bool load_user_list(AppContext& ctx)
                     QStringLiteral("INSERT INTO security (company, username, usertype, password, location, menuoption, "
                                    "ouse, oadd, omodify, odelete, lpd) "
                                    "VALUES ($1, 'SUPERVISOR', 'M', $2, ' ', 'Account_Status', 1, 1, 1, 1, $3)"),
-                    nullptr, 0, 0, 0, 0, QStringLiteral("LOGIN USERS"),
+                    nullptr, 0, QStringLiteral("LOGIN USERS"),
                     {Value(ctx.mCOMPANY_NUMBER), Value(hash_password(QStringLiteral(" "))), Value(ctx.clock->today())});
     read_users(ctx);
   }
@@ -206,7 +206,7 @@ CompanyChoice CHOOSE_COMPANY(AppContext& ctx, const QString& list_item)
   }
 
   EXECUTESQLQUERY(ctx, QStringLiteral("SELECT * FROM brimvaletta WHERE company = $1 ORDER BY rowpos"), &ctx.RS_BRIMVALETTA,
-                  1, ado::UseClient, ado::OpenDynamic, ado::LockOptimistic, kLabel, {Value(company)});
+                  ado::LockOptimistic, kLabel, {Value(company)});
   apply_lock_dates(ctx);
   apply_book_locks(ctx);
   stamp_version(ctx);

@@ -56,7 +56,7 @@ QStringList company_groups(AppContext& ctx)
   if (!EXECUTESQLQUERY(ctx,
                        QStringLiteral("SELECT DISTINCT company_dsn FROM brimvaletta WHERE COALESCE(company_dsn, '') <> '' AND ")
                          + company_type_condition(ctx, 1) + QStringLiteral(" ORDER BY company_dsn"),
-                       &rs, 5, ado::UseClient, ado::OpenForwardOnly, ado::LockReadOnly, kPreLabel, type_parameter(ctx)))
+                       &rs, ado::LockReadOnly, kPreLabel, type_parameter(ctx)))
     return groups;
   for (rs.MoveFirst(); !rs.eof(); rs.MoveNext())
     groups << rs.Fields(0).toString();
@@ -69,7 +69,7 @@ std::optional<CompanyListHead> company_list_head(AppContext& ctx)
   if (!EXECUTESQLQUERY(ctx,
                        QStringLiteral("SELECT company, COALESCE(version, '1') AS version, minversion, psound "
                                       "FROM brimvaletta ORDER BY rowpos LIMIT 1"),
-                       &rs, 10, ado::UseClient, ado::OpenForwardOnly, ado::LockReadOnly, kPreLabel)
+                       &rs, ado::LockReadOnly, kPreLabel)
       || rs.eof())
     return std::nullopt;
   return CompanyListHead{static_cast<int>(rs.Fields(QStringLiteral("COMPANY")).toInt()),
@@ -92,7 +92,7 @@ std::optional<QStringList> listed_companies(AppContext& ctx, const QString& grou
   Recordset rs;
   if (!EXECUTESQLQUERY(ctx, QStringLiteral("SELECT company, company_name FROM brimvaletta WHERE ") + where
                               + QStringLiteral(" ORDER BY company_name"),
-                       &rs, 10, ado::UseClient, ado::OpenForwardOnly, ado::LockReadOnly, kPreLabel, params))
+                       &rs, ado::LockReadOnly, kPreLabel, params))
     return std::nullopt;
   QStringList names;
   for (rs.MoveFirst(); !rs.eof(); rs.MoveNext())

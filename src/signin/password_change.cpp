@@ -19,7 +19,7 @@ OldPassword check_old_password(AppContext& ctx, const QString& user_name, const 
   if (!EXECUTESQLQUERY(ctx,
                        QStringLiteral("SELECT * FROM security WHERE upper(trim(username)) = upper(trim($1)) AND company = $2 "
                                       "ORDER BY rowpos"),
-                       &rs, 200, ado::UseClient, ado::OpenKeyset, ado::LockReadOnly, QStringLiteral("PASSWORD"),
+                       &rs, ado::LockReadOnly, QStringLiteral("PASSWORD"),
                        {Value(user_name), Value(ctx.mCOMPANY_NUMBER)})
       || rs.eof())
     return OldPassword::NoUser;
@@ -57,7 +57,7 @@ bool save_new_password(AppContext& ctx, const QString& user_name, const QString&
   return EXECUTESQLQUERY(ctx,
                          QStringLiteral("UPDATE security SET nxt_chg = $1, lp1 = $2, lp2 = $3, lp3 = $4, password = $5, lpd = $6 "
                                         "WHERE upper(trim(username)) = upper(trim($7)) AND company = $8"),
-                         nullptr, 0, 0, 0, 0, QStringLiteral("PASSWORD"),
+                         nullptr, 0, QStringLiteral("PASSWORD"),
                          {Value(days > 0 ? days : 15), Value(history.lp2), Value(history.lp3), Value(hash_password(old_typed)),
                           Value(hash_password(new_password)), Value(ctx.clock->today()), Value(user_name),
                           Value(ctx.mCOMPANY_NUMBER)});

@@ -5,6 +5,7 @@
 #include "common/program_version.h"
 #include "common/query_executor.h"
 #include "common/self_sign_out.h"
+#include "common/sql_dialect.h"
 #include "common/system_log.h"
 #include "common/texts.h"
 #include "signin/password_hash.h"
@@ -18,7 +19,7 @@ bool open_user_row(AppContext& ctx, Recordset& rs, const QString& user_name)
   return EXECUTESQLQUERY(ctx,
                          QStringLiteral("SELECT s.* FROM security s WHERE company = $1 AND upper(trim(username)) = $2 "
                                         "AND COALESCE(trim(menuoption), '') <> '' ORDER BY rowpos LIMIT 1"),
-                         &rs, 1, ado::UseClient, ado::OpenKeyset, ado::LockReadOnly, QStringLiteral("Login Ok"),
+                         &rs, ado::LockReadOnly, QStringLiteral("Login Ok"),
                          {Value(ctx.mCOMPANY_NUMBER), Value(user_name)});
 }
 
@@ -40,7 +41,7 @@ void hash_stored_password(AppContext& ctx, const QString& user_name, const QStri
     return;
   EXECUTESQLQUERY(ctx,
                   QStringLiteral("UPDATE security SET password = $1 WHERE company = $2 AND upper(trim(username)) = upper($3)"),
-                  nullptr, 0, 0, 0, 0, QStringLiteral("Login Ok"),
+                  nullptr, 0, QStringLiteral("Login Ok"),
                   {Value(hash_password(typed)), Value(ctx.mCOMPANY_NUMBER), Value(user_name)});
 }
 
@@ -101,8 +102,11 @@ void attendance_sign_in(AppContext& ctx)
   if (!now.isValid())
     return;
   Recordset rs;
-  if (!EXECUTESQLQUERY(ctx, QStringLiteral("SELECT * FROM employee_leave WHERE company = $1 AND ecode = $2 AND mth = $3"),
-                       &rs, 1, ado::UseClient, ado::OpenKeyset, ado::LockOptimistic, QStringLiteral("LOGIN"),
+  // The day's row may carry the code as it was typed; the sign-in's code comes upper-cased.
+  if (!EXECUTESQLQUERY(ctx,
+                       QStringLiteral("SELECT * FROM employee_leave WHERE company = $1 AND %1 AND mth = $3")
+                         .arg(text_equals(QStringLiteral("ecode"), 2)),
+                       &rs, ado::LockOptimistic, QStringLiteral("LOGIN"),
                        {Value(ctx.mCOMPANY_NUMBER), Value(ctx.USER_ECODE), Value(now.date())}))
     return;
   const QString in_time = rs.eof() ? QString() : rs.Fields(QStringLiteral("INTIME")).toString().trimmed();
@@ -119,7 +123,7 @@ void attendance_sign_in(AppContext& ctx)
   rs.SetField(QStringLiteral("MTH"), Value(now.date()));
   rs.SetField(QStringLiteral("LCODE"), Value(QStringLiteral("WRK")));
   rs.SetField(QStringLiteral("INTIME"), Value(now.time().toString(QStringLiteral("HH:mm"))));
-  EXECUTESQLQUERY(ctx, QStringLiteral("Update"), &rs, 0, 0, 0, 0, QStringLiteral("LOGIN"));
+  EXECUTESQLQUERY(ctx, QStringLiteral("Update"), &rs, 0, QStringLiteral("LOGIN"));
 }
 
 QString heading_company_name(const QString& company_name, const QString& list_item)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -67,6 +68,15 @@ TEST(AmountInWords, AmountsWithoutWordsAreRefused)
   EXPECT_THROW(amount_in_words(-1, kIndianEnglish, false, {}, {}), std::out_of_range);
   EXPECT_THROW(amount_in_words(1e12, kIndianEnglish, false, {}, {}), std::out_of_range);
   EXPECT_THROW(amount_in_words(1e15, kInternationalEnglish, false, {}, {}), std::out_of_range);
+  // Far beyond every group, and numbers that are none: refused, not written as "Rupees Only" or "NIL".
+  for (const WordsForm& form : {kIndianEnglish, kInternationalEnglish, kPortuguese}) {
+    EXPECT_THROW(amount_in_words(1e20, form, true, QStringLiteral("Rupees"), QStringLiteral("Paisa")), std::out_of_range);
+    for (const double none : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity()})
+      EXPECT_THROW(amount_in_words(none, form, true, QStringLiteral("Rupees"), QStringLiteral("Paisa")),
+                   std::invalid_argument);
+  }
+  EXPECT_NO_THROW(amount_in_words(999'999'999'999.99, kIndianEnglish, false, {}, {}));
 }
 
 TEST(AmountInWords, FormByCompanyAndLanguage)

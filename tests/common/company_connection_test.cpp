@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
+#include <functional>
+
 namespace {
 
 TEST(CompanyConnection, LoginIndexFollowsTheDataSourceSuffix)
@@ -159,6 +163,58 @@ TEST_F(OpenConnectionTest, NoNetworkAsksUntilTheUserGoesOn)
   EXPECT_EQ(t.ui->prompts[0].style, msgbox::YesNo | msgbox::Critical | msgbox::DefaultButton2);
 }
 
+// Answers message boxes as scripted, after running the test's hook.
+class HookedUserInterface final : public UserInterface {
+public:
+  int message_box(const QString& prompt, int style, const QString& title) override
+  {
+    if (on_message)
+      on_message();
+    return script.message_box(prompt, style, title);
+  }
+  QString input_box(const QString& p, const QString& t, const QString& d) override { return script.input_box(p, t, d); }
+  void timed_notice(const QString& text, int seconds, const QString& t) override { script.timed_notice(text, seconds, t); }
+  int choose(const QStringList& captions, const QString& message) override { return script.choose(captions, message); }
+  void show_progress(const QString& caption, int maximum) override { script.show_progress(caption, maximum); }
+  ScriptedUserInterface script;
+  std::function<void()> on_message;
+};
+
+// A company-list connection whose login needs a password drops, and the server refuses
+// connections for a while: the passes that follow must still send the password.
+TEST_F(OpenConnectionTest, AReconnectionThatNeedsItsPassesKeepsThePassword)
+{
+  db::Connection admin;
+  admin.open(QStringLiteral("postgres"), TestDatabase::server_source(), {}, {});
+  const QString login = QStringLiteral("brim_pw_%1").arg(QCoreApplication::applicationPid());
+  const QString password = QStringLiteral("Loqmev@Ustan@5864");
+  admin.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(login));
+  admin.exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD %2 IN ROLE brim_password_logins")
+               .arg(login, db::quote_literal(password)));
+  t.ctx.data_sources.add(QStringLiteral("BRIMVALETTA"), t.source_without_login());
+  t.ctx.CS_START.open(QStringLiteral("BRIMVALETTA"), t.source_without_login(), login, password);
+  t.ctx.CS_START.close();
+
+  const QString database = t.database.name();
+  const auto allow = [&](bool on) {
+    admin.exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS %2").arg(database, on ? "true" : "false"));
+  };
+  allow(false);
+  auto ui = std::make_unique<HookedUserInterface>();
+  HookedUserInterface& hooked = *ui;
+  hooked.on_message = [&] { allow(true); }; // the server is back when the user is first asked
+  hooked.script.answer(msgbox::Ok);
+  hooked.script.answer(msgbox::Cancel);
+  t.ctx.ui = std::move(ui);
+
+  QString none;
+  EXPECT_TRUE(OPEN_CONNECTION(t.ctx, t.ctx.CS_START, none, {}, {}, {}));
+  EXPECT_EQ(t.ctx.CS_START.user(), login);
+  EXPECT_EQ(hooked.script.prompts.size(), 1) << "asked once, after the third pass";
+  t.ctx.CS_START.close();
+  admin.exec(QStringLiteral("DROP ROLE %1").arg(login));
+}
+
 TEST_F(OpenConnectionTest, DataSourcesActAsTheOdbcRegistryKey)
 {
   const QString key = QStringLiteral("SOFTWARE\\ODBC\\ODBC.INI");
@@ -186,10 +242,19 @@ TEST_F(OpenConnectionTest, FieldExistsAndLastIdentity)
   EXPECT_TRUE(FIELD_EXISTS(rs, QStringLiteral("RowPos")));
   EXPECT_FALSE(FIELD_EXISTS(rs, QString()));
   EXPECT_FALSE(FIELD_EXISTS(Recordset(), QStringLiteral("RowPos")));
-  set_connection_globals(t.ctx, t.ctx.CS_BRIMVALETTA);
-  EXPECT_TRUE(t.ctx.DB_TYPE.startsWith(QStringLiteral("SQL15")));
-  EXPECT_EQ(db_type_for(QStringLiteral("Provider=Microsoft.Jet;Access"), {}), QStringLiteral("ACCESS"));
-  EXPECT_EQ(db_type_for(QStringLiteral("DBQ=ORCL"), {}), QStringLiteral("ORACLE"));
+}
+
+// The dialect follows the provider of the connection, whatever its data source and login are called.
+TEST_F(OpenConnectionTest, DatabaseKindFollowsTheProviderNotTheNames)
+{
+  for (const char* name : {"PAY-L", "ACCESS-L", "Access_Payroll", "DBQ-O"}) {
+    t.ctx.data_sources.add(QString::fromLatin1(name), t.source_without_login());
+    db::Connection conn;
+    conn.open(QString::fromLatin1(name), t.source_without_login(), TestDatabase::login(), {});
+    set_connection_globals(t.ctx, conn);
+    EXPECT_TRUE(t.ctx.DB_TYPE.startsWith(QStringLiteral("SQL15"))) << name << " " << t.ctx.DB_TYPE.toStdString();
+    EXPECT_EQ(t.ctx.CONNECTION_STRING, QStringLiteral("service=%1 user=%2").arg(QLatin1String(name), TestDatabase::login()));
+  }
 }
 
 } // namespace

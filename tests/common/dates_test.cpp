@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <stdexcept>
 
 TEST(DaysInMonth, FullGregorianLeapYears)
@@ -46,7 +48,8 @@ TEST(MonthFirstDate, MonthOutsideOneToTwelveIsAnErrorNotAnEndlessLoop)
 {
   TestContext t;
   t.ctx.YEAR_FROM = QDate(2024, 4, 1);
-  for (const Value& bad : {Value(13), Value(0), Value(-1), Value(2.5), Value(), Value(""), Value("abc")})
+  for (const Value& bad : {Value(13), Value(0), Value(-1), Value(2.5), Value(), Value(""), Value("abc"), Value(1e20),
+                           Value(std::numeric_limits<double>::quiet_NaN()), Value("1E+300")})
     EXPECT_THROW(MONTH_FIRST_DATE(t.ctx, bad), std::invalid_argument) << bad.toString().toStdString();
 }
 
@@ -77,7 +80,7 @@ TEST(MonthName, NumbersAndAbbreviationsBothWays)
     {Value("MAR"), Value(3)},   {Value("mar"), Value(3)},   {Value("Mar"), Value(3)},
     {Value("mAR"), Value::empty()}, {Value(12), Value("Dec")}, {Value(1), Value("Jan")},
     {Value(13), Value::empty()}, {Value(0), Value::empty()}, {Value("March"), Value::empty()},
-    {Value(), Value::empty()},
+    {Value(), Value::empty()}, {Value(1e20), Value::empty()}, {Value(std::numeric_limits<double>::quiet_NaN()), Value::empty()},
   };
   for (const Case& c : cases)
     EXPECT_EQ(MONTH_NAME(c.in), c.out) << c.in.toString().toStdString();
@@ -109,22 +112,32 @@ TEST(DateSetting, PatternReadFromTheTwoProbes)
 }
 
 
+// Dates are written and read in the program's own form, so no locale of a normal machine brings
+// the warning; the warning itself stays for a pattern that would not serve.
+TEST(DateSetting, NoWarningWhateverTheDesktopLocale)
+{
+  for (const char* locale : {"C", "en_IN", "en_US", "pt_PT", "de_DE", "ja_JP"}) {
+    TestContext t;
+    t.ctx.machine = std::make_unique<LocaleMachine>(QString::fromLatin1(locale));
+    EXPECT_EQ(CHECK_DATE_SETTING(t.ctx, true), QStringLiteral("dd/MM/yyyy")) << locale;
+    EXPECT_EQ(CHECK_DATE_SETTING(t.ctx, false), QString()) << locale;
+    EXPECT_TRUE(t.ui->prompts.isEmpty()) << locale;
+  }
+}
+
 TEST(DateSetting, WarnsAboutShortPatternsOnly)
 {
   TestContext t;
-  t.ctx.machine = std::make_unique<LocaleMachine>(QStringLiteral("en_US")); // M/d/yy
-  EXPECT_EQ(CHECK_DATE_SETTING(t.ctx, false), QString());
+  warn_about_date_pattern(t.ctx, QStringLiteral("M/d/yy"));
   ASSERT_EQ(t.ui->prompts.size(), 1);
   EXPECT_EQ(t.ui->prompts[0].text,
             QStringLiteral("!! Warning !!\rYour Date Setting (In Control Pannel -> Regional setting -> Date) is set "
                            "to M/d/yy\rTo ensure correct formatting of outputs please change setting to \r"
                            "dd/MM/yyyy or MM/dd/yyyy or yyyy/MM/dd"));
   EXPECT_EQ(t.ui->prompts[0].style, msgbox::Critical);
-
-  TestContext quiet;
-  quiet.ctx.machine = std::make_unique<LocaleMachine>(QStringLiteral("ja_JP")); // yyyy/MM/dd
-  EXPECT_EQ(CHECK_DATE_SETTING(quiet.ctx, true), QStringLiteral("yyyy/MM/dd"));
-  EXPECT_TRUE(quiet.ui->prompts.isEmpty());
+  for (const char* pattern : {"yyyy/MM/dd", "MM/dd/yyyy", "yyyy/dd/MM"})
+    warn_about_date_pattern(t.ctx, QString::fromLatin1(pattern));
+  EXPECT_EQ(t.ui->prompts.size(), 1);
 }
 
 TEST(CheckDateOrder, RefusesAnEndBeforeTheStart)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 TEST(ShowMessage, ModesDecideBoxAndSpeech)
 {
   struct Case { const char* label; int mode; bool sound_on; bool kill; const char* app; bool box; bool spoken; };
@@ -29,6 +31,13 @@ TEST(ShowMessage, ModesDecideBoxAndSpeech)
     EXPECT_EQ(answer, c.box ? msgbox::Ok : 0) << c.label;
     EXPECT_EQ(t.speech->spoken, c.spoken ? QStringList{QStringLiteral("Saved")} : QStringList()) << c.label;
   }
+}
+
+TEST(ShowMessage, AButtonsValueBeyondWholeNumbersIsRefused)
+{
+  TestContext t;
+  EXPECT_THROW(SHOW_MESSAGE(t.ctx, 1, QStringLiteral("Saved"), QStringLiteral("1E+20")), std::overflow_error);
+  EXPECT_TRUE(t.ui->prompts.isEmpty());
 }
 
 TEST(ShowMessage, KillSoundGivesAPlainOkBox)

@@ -1,6 +1,7 @@
 #include "common/query_executor.h"
 
 #include "support/connected_context.h"
+#include "support/result_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -47,8 +48,8 @@ TEST_F(QueryExecutorTest, RetriesALostConnectionWithNotices)
 {
   lose_connection_for(QStringLiteral("FROM emp"), 3);
   Recordset rs;
-  EXPECT_TRUE(EXECUTESQLQUERY(c.ctx, QStringLiteral("SELECT * FROM emp ORDER BY ecode"), &rs, 10, ado::UseClient,
-                              ado::OpenForwardOnly, ado::LockReadOnly, QStringLiteral("EMP MAST")));
+  EXPECT_TRUE(EXECUTESQLQUERY(c.ctx, QStringLiteral("SELECT * FROM emp ORDER BY ecode"), &rs, ado::LockReadOnly,
+                              QStringLiteral("EMP MAST")));
   EXPECT_EQ(rs.RecordCount(), 2);
   const auto notices = c.ui->of_kind(Prompt::Kind::TimedNotice);
   ASSERT_EQ(notices.size(), 3);
@@ -58,8 +59,7 @@ TEST_F(QueryExecutorTest, RetriesALostConnectionWithNotices)
   EXPECT_EQ(notices[0].style, 1) << "one second";
   // The count starts again with the next request: four more losses stay below the warning.
   lose_connection_for(QStringLiteral("FROM emp"), 4);
-  EXPECT_TRUE(EXECUTESQLQUERY(c.ctx, QStringLiteral("SELECT * FROM emp"), &rs, 10, ado::UseClient,
-                              ado::OpenForwardOnly, ado::LockReadOnly, QStringLiteral("EMP MAST")));
+  EXPECT_TRUE(EXECUTESQLQUERY(c.ctx, QStringLiteral("SELECT * FROM emp"), &rs, ado::LockReadOnly, QStringLiteral("EMP MAST")));
   EXPECT_EQ(c.ui->of_kind(Prompt::Kind::TimedNotice).size(), 7);
   EXPECT_FALSE(c.ui->texts().contains(
     QStringLiteral("Frequent Break in Connection Detected. Please Check Connectivity before Proceding")));
@@ -69,8 +69,8 @@ TEST_F(QueryExecutorTest, SixFailuresWarnAndAFurtherCycleIsBounded)
 {
   lose_connection_for(QStringLiteral("FROM emp"), 1000);
   Recordset rs;
-  EXPECT_FALSE(EXECUTESQLQUERY(c.ctx, QStringLiteral("SELECT * FROM emp"), &rs, 10, ado::UseClient,
-                               ado::OpenForwardOnly, ado::LockReadOnly, QStringLiteral("EMP MAST")));
+  EXPECT_FALSE(
+    EXECUTESQLQUERY(c.ctx, QStringLiteral("SELECT * FROM emp"), &rs, ado::LockReadOnly, QStringLiteral("EMP MAST")));
   const QString warning =
     QStringLiteral("Frequent Break in Connection Detected. Please Check Connectivity before Proceding");
   EXPECT_EQ(c.ui->texts().count(warning), 2) << "the warning, one further cycle, the warning again";
@@ -82,8 +82,7 @@ TEST_F(QueryExecutorTest, SixFailuresWarnAndAFurtherCycleIsBounded)
 TEST_F(QueryExecutorTest, ActionQueryGivesUpAfterTheWarningButKeepsItsWorkLogRow)
 {
   lose_connection_for(QStringLiteral("UPDATE emp"), 1000);
-  EXPECT_FALSE(EXECUTESQLQUERY(c.ctx, QStringLiteral("UPDATE emp SET basic = 0"), nullptr, 0, 0, 0, 0,
-                               QStringLiteral("EMP MAST")));
+  EXPECT_FALSE(EXECUTESQLQUERY(c.ctx, QStringLiteral("UPDATE emp SET basic = 0"), nullptr, 0, QStringLiteral("EMP MAST")));
   EXPECT_EQ(c.ui->of_kind(Prompt::Kind::TimedNotice).size(), 5);
   c.ctx.CS_BRIMVALETTA.set_fault_hook({});
   EXPECT_EQ(work_log(), QStringList{QStringLiteral("EXECUTESQLQUERY|-EMP MAST|UPDATE emp SET basic = 0")});
@@ -93,12 +92,12 @@ TEST_F(QueryExecutorTest, ActionQueryGivesUpAfterTheWarningButKeepsItsWorkLogRow
 TEST_F(QueryExecutorTest, OtherErrorsAreReportedOnceAndNotRetried)
 {
   Recordset rs;
-  EXPECT_FALSE(EXECUTESQLQUERY(c.ctx, QStringLiteral("SELEC * FROM emp"), &rs, 10, ado::UseClient,
-                               ado::OpenForwardOnly, ado::LockReadOnly, QStringLiteral("EMP MAST")));
+  EXPECT_FALSE(
+    EXECUTESQLQUERY(c.ctx, QStringLiteral("SELEC * FROM emp"), &rs, ado::LockReadOnly, QStringLiteral("EMP MAST")));
   ASSERT_EQ(c.ui->prompts.size(), 1);
   EXPECT_TRUE(c.ui->prompts[0].text.endsWith(QStringLiteral(" - 42601"))) << c.ui->prompts[0].text.toStdString();
 
-  EXPECT_FALSE(EXECUTESQLQUERY(c.ctx, QStringLiteral("INSERT INTO emp (rowpos) VALUES (1)"), nullptr, 0, 0, 0, 0,
+  EXPECT_FALSE(EXECUTESQLQUERY(c.ctx, QStringLiteral("INSERT INTO emp (rowpos) VALUES (1)"), nullptr, 0,
                                QStringLiteral("EMP MAST")));
   EXPECT_EQ(c.ui->prompts.size(), 2);
   EXPECT_TRUE(c.ui->of_kind(Prompt::Kind::TimedNotice).isEmpty());
@@ -107,21 +106,21 @@ TEST_F(QueryExecutorTest, OtherErrorsAreReportedOnceAndNotRetried)
 TEST_F(QueryExecutorTest, VerbsInAnyCaseActOnTheRecordset)
 {
   Recordset rs;
-  ASSERT_TRUE(EXECUTESQLQUERY(c.ctx, QStringLiteral("SELECT * FROM emp WHERE ecode = 'E1'"), &rs, 1, ado::UseClient,
-                              ado::OpenKeyset, ado::LockOptimistic, QStringLiteral("EMP MAST")));
+  ASSERT_TRUE(EXECUTESQLQUERY(c.ctx, QStringLiteral("SELECT * FROM emp WHERE ecode = 'E1'"), &rs, ado::LockOptimistic,
+                              QStringLiteral("EMP MAST")));
   rs.SetField(QStringLiteral("BASIC"), Value(150));
-  ASSERT_TRUE(EXECUTESQLQUERY(c.ctx, QStringLiteral("update"), &rs, 0, 0, 0, 0, QStringLiteral("EMP MAST")));
+  ASSERT_TRUE(EXECUTESQLQUERY(c.ctx, QStringLiteral("update"), &rs, 0, QStringLiteral("EMP MAST")));
   EXPECT_EQ(db().exec(QStringLiteral("SELECT basic FROM emp WHERE ecode = 'E1'")).text(0, 0), QStringLiteral("150"));
-  ASSERT_TRUE(EXECUTESQLQUERY(c.ctx, QStringLiteral("AddNew"), &rs, 0, 0, 0, 0, QStringLiteral("EMP MAST")));
+  ASSERT_TRUE(EXECUTESQLQUERY(c.ctx, QStringLiteral("AddNew"), &rs, 0, QStringLiteral("EMP MAST")));
   EXPECT_EQ(rs.EditMode(), ado::EditAdd);
 }
 
 TEST_F(QueryExecutorTest, DeletionIsAuditedWithItsRowKey)
 {
   Recordset rs;
-  ASSERT_TRUE(EXECUTESQLQUERY(c.ctx, QStringLiteral("SELECT * FROM emp WHERE ecode = 'E2'"), &rs, 1, ado::UseClient,
-                              ado::OpenKeyset, ado::LockOptimistic, QStringLiteral("EMP DEL")));
-  ASSERT_TRUE(EXECUTESQLQUERY(c.ctx, QStringLiteral("Delete"), &rs, 0, 0, 0, 0, QStringLiteral("EMP DEL")));
+  ASSERT_TRUE(EXECUTESQLQUERY(c.ctx, QStringLiteral("SELECT * FROM emp WHERE ecode = 'E2'"), &rs, ado::LockOptimistic,
+                              QStringLiteral("EMP DEL")));
+  ASSERT_TRUE(EXECUTESQLQUERY(c.ctx, QStringLiteral("Delete"), &rs, 0, QStringLiteral("EMP DEL")));
   EXPECT_EQ(work_log(),
             QStringList{QStringLiteral("EXECUTESQLQUERY|-EMP DEL|SELECT * FROM emp WHERE ecode = 'E2' {ROWPOS=2}")});
   EXPECT_EQ(db().exec(QStringLiteral("SELECT count(*) FROM emp")).text(0, 0), QStringLiteral("1"));
@@ -130,8 +129,8 @@ TEST_F(QueryExecutorTest, DeletionIsAuditedWithItsRowKey)
 TEST_F(QueryExecutorTest, ActionQueryWithARecordsetIsOpenedIntoItUnaudited)
 {
   Recordset rs;
-  ASSERT_TRUE(EXECUTESQLQUERY(c.ctx, QStringLiteral("DELETE FROM emp WHERE ecode = 'E1'"), &rs, 1, ado::UseClient,
-                              ado::OpenForwardOnly, ado::LockReadOnly, QStringLiteral("EMP MAST")));
+  ASSERT_TRUE(EXECUTESQLQUERY(c.ctx, QStringLiteral("DELETE FROM emp WHERE ecode = 'E1'"), &rs, ado::LockReadOnly,
+                              QStringLiteral("EMP MAST")));
   EXPECT_TRUE(work_log().isEmpty());
   EXPECT_EQ(db().exec(QStringLiteral("SELECT count(*) FROM emp")).text(0, 0), QStringLiteral("1"));
 }
@@ -140,8 +139,8 @@ TEST_F(QueryExecutorTest, ReopensAClosedCompanyConnectionFirst)
 {
   c.ctx.CS_BRIMVALETTA.close();
   Recordset rs;
-  ASSERT_TRUE(EXECUTESQLQUERY(c.ctx, QStringLiteral("SELECT * FROM emp"), &rs, 10, ado::UseClient,
-                              ado::OpenForwardOnly, ado::LockReadOnly, QStringLiteral("EMP MAST")));
+  ASSERT_TRUE(
+    EXECUTESQLQUERY(c.ctx, QStringLiteral("SELECT * FROM emp"), &rs, ado::LockReadOnly, QStringLiteral("EMP MAST")));
   EXPECT_EQ(rs.RecordCount(), 2);
   EXPECT_EQ(c.ctx.CS_BRIMVALETTA.user(), TestDatabase::login());
   EXPECT_TRUE(c.ui->prompts.isEmpty());
@@ -151,8 +150,8 @@ TEST_F(QueryExecutorTest, BoundValuesNeverBecomeSql)
 {
   Recordset rs;
   const QString hostile = QStringLiteral("E1' OR '1'='1");
-  ASSERT_TRUE(EXECUTESQLQUERY(c.ctx, QStringLiteral("SELECT * FROM emp WHERE ecode = $1"), &rs, 1, ado::UseClient,
-                              ado::OpenForwardOnly, ado::LockReadOnly, QStringLiteral("EMP MAST"), {Value(hostile)}));
+  ASSERT_TRUE(EXECUTESQLQUERY(c.ctx, QStringLiteral("SELECT * FROM emp WHERE ecode = $1"), &rs, ado::LockReadOnly,
+                              QStringLiteral("EMP MAST"), {Value(hostile)}));
   EXPECT_EQ(rs.RecordCount(), 0);
 }
 
@@ -173,7 +172,8 @@ TEST_F(QueryExecutorTest, DataControlDeletionIsAuditedWithItsRecordSource)
   control.RecordSource = QStringLiteral("SELECT * FROM emp ORDER BY ecode");
   ASSERT_TRUE(EXECUTEADODC(c.ctx, control, QStringLiteral("REFRESH")));
   ASSERT_TRUE(EXECUTEADODC(c.ctx, control, QStringLiteral("delete")));
-  EXPECT_EQ(work_log(), QStringList{QStringLiteral("MOD_SQLSERVER|EXECUTEADODC-|SELECT * FROM emp ORDER BY ecode {ROWPOS=1}")});
+  EXPECT_EQ(work_log(),
+            QStringList{QStringLiteral("MOD_SQLSERVER|EXECUTEADODC-|SELECT * FROM emp ORDER BY ecode {ROWPOS=1}")});
   EXPECT_TRUE(EXECUTEADODC(c.ctx, control, QStringLiteral("nonsense")));
 }
 
@@ -187,6 +187,112 @@ TEST_F(QueryExecutorTest, DataControlRetriesALostConnection)
   const auto notices = c.ui->of_kind(Prompt::Kind::TimedNotice);
   ASSERT_EQ(notices.size(), 2);
   EXPECT_EQ(notices[0].title, QStringLiteral("Cloud Connection to Server Lost... Retrying Connection"));
+}
+
+// A verb that writes, under a connection that drops `failures` times: five drops are retried
+// with notices and the edit is written; a sixth brings the warning, after which the request is
+// reported as failed and the edit stays in the recordset for the caller.
+struct WriteCase {
+  const char* verb;
+  int lock_type;
+  const char* written;   // the rows once the edit is written
+  const char* untouched; // the rows when it is not
+};
+const WriteCase kWriteCases[] = {
+  {"Update", ado::LockOptimistic, "E1=150;E2=200", "E1=100;E2=200"},
+  {"UpdateBatch", ado::LockBatchOptimistic, "E1=150;E2=200", "E1=100;E2=200"},
+  {"AddNew", ado::LockOptimistic, "E1=150;E2=200", "E1=100;E2=200"},
+  {"Delete", ado::LockOptimistic, "E2=200", "E1=100;E2=200"},
+};
+
+class ExecutorWritesTest : public QueryExecutorTest {
+protected:
+  // Every statement that writes emp fails as if the connection had dropped, `times` times.
+  void drop_writes(int times)
+  {
+    failures_left = times;
+    c.ctx.CS_BRIMVALETTA.set_fault_hook([this](const QString& sql) {
+      const bool writes = sql.startsWith(QLatin1String("UPDATE emp")) || sql.startsWith(QLatin1String("INSERT INTO emp"))
+                          || sql.startsWith(QLatin1String("DELETE FROM emp"));
+      if (writes && failures_left > 0) {
+        --failures_left;
+        throw db::Error(QStringLiteral("08006"), QStringLiteral("server closed the connection"), sql, true);
+      }
+    });
+  }
+  // The current row E1 edited as the verb needs: Delete removes it, the others write BASIC 150.
+  static void edit(Recordset& rs, const WriteCase& w)
+  {
+    if (QLatin1String(w.verb) != QLatin1String("Delete"))
+      rs.SetField(QStringLiteral("BASIC"), Value(150));
+  }
+  // The edit is still there to be written: the row's new value, or the row not yet deleted.
+  static void expect_edit_kept(const Recordset& rs, const WriteCase& w)
+  {
+    ASSERT_FALSE(rs.eof());
+    EXPECT_EQ(rs.Fields(QStringLiteral("ECODE")).toString(), QStringLiteral("E1"));
+    const QLatin1String verb(w.verb);
+    if (verb == QLatin1String("Delete")) {
+      EXPECT_EQ(rs.RecordCount(), 2);
+      return;
+    }
+    EXPECT_EQ(rs.Fields(QStringLiteral("BASIC")).toInt(), 150);
+    if (verb == QLatin1String("UpdateBatch"))
+      EXPECT_EQ(rs.PendingCount(), 1);
+    else
+      EXPECT_EQ(rs.EditMode(), ado::EditInProgress);
+  }
+  QString rows() { return column_of(db(), QStringLiteral("SELECT ecode || '=' || basic FROM emp ORDER BY ecode")).join(u';'); }
+  void check(bool ok, const Recordset& rs, const WriteCase& w, int failures)
+  {
+    c.ctx.CS_BRIMVALETTA.set_fault_hook({});
+    const bool written = failures <= 5;
+    EXPECT_EQ(ok, written);
+    EXPECT_EQ(rows(), QString::fromLatin1(written ? w.written : w.untouched));
+    EXPECT_EQ(c.ui->of_kind(Prompt::Kind::TimedNotice).size(), std::min(failures, 5));
+    const QString warning =
+      QStringLiteral("Frequent Break in Connection Detected. Please Check Connectivity before Proceding");
+    EXPECT_EQ(c.ui->texts().count(warning), written ? 0 : 1);
+    if (!written)
+      expect_edit_kept(rs, w);
+  }
+};
+
+TEST_F(ExecutorWritesTest, AnEditIsWrittenOrReportedAsFailedAndKept)
+{
+  for (const WriteCase& w : kWriteCases) {
+    for (const int failures : {3, 6, 1000}) {
+      SCOPED_TRACE(QStringLiteral("%1 failing %2 times").arg(QLatin1String(w.verb)).arg(failures).toStdString());
+      db().exec(QStringLiteral("DELETE FROM emp; INSERT INTO emp (ecode, basic) VALUES ('E1', 100), ('E2', 200)"));
+      c.ui->prompts.clear();
+      Recordset rs;
+      ASSERT_TRUE(EXECUTESQLQUERY(c.ctx, QStringLiteral("SELECT * FROM emp ORDER BY ecode"), &rs, w.lock_type,
+                                  QStringLiteral("EMP MAST")));
+      edit(rs, w);
+      drop_writes(failures);
+      const bool ok = EXECUTESQLQUERY(c.ctx, QString::fromLatin1(w.verb), &rs, 0, QStringLiteral("EMP MAST"));
+      check(ok, rs, w, failures);
+    }
+  }
+}
+
+TEST_F(ExecutorWritesTest, ADataControlEditIsWrittenOrReportedAsFailedAndKept)
+{
+  for (const WriteCase& w : kWriteCases) {
+    for (const int failures : {3, 6}) {
+      SCOPED_TRACE(QStringLiteral("%1 failing %2 times").arg(QLatin1String(w.verb)).arg(failures).toStdString());
+      db().exec(QStringLiteral("DELETE FROM emp; INSERT INTO emp (ecode, basic) VALUES ('E1', 100), ('E2', 200)"));
+      c.ui->prompts.clear();
+      DataControl control;
+      control.RecordSource = QStringLiteral("SELECT * FROM emp ORDER BY ecode");
+      control.LockType = w.lock_type;
+      ASSERT_TRUE(EXECUTEADODC(c.ctx, control, QStringLiteral("Refresh")));
+      edit(control.recordset, w);
+      drop_writes(failures);
+      const bool ok = EXECUTEADODC(c.ctx, control, QString::fromLatin1(w.verb));
+      check(ok, control.recordset, w, failures);
+    }
+  }
 }
 
 } // namespace

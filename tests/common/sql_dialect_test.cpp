@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <memory>
 #include <stdexcept>
 
@@ -54,6 +56,9 @@ TEST(SqlDate, NoDateGivesTheNotPaidDayAndAnythingElseIsRefused)
   EXPECT_EQ(SQL_DATE(t.ctx, Value(), false, false), QStringLiteral("01-Jan-1900"));
   EXPECT_THROW(SQL_DATE(t.ctx, Value("31/02/2024"), false, true), std::invalid_argument);
   EXPECT_THROW(SQL_DATE(t.ctx, Value("abc"), false, true), std::invalid_argument);
+  // A day number outside the calendar is refused, not written as an empty date.
+  for (const double day : {1e20, -1e20, std::numeric_limits<double>::quiet_NaN()})
+    EXPECT_THROW(SQL_DATE(t.ctx, Value(day), false, true), std::overflow_error) << day;
 }
 
 TEST(SqlDate, PortugueseCompaniesGetEnglishMonthAbbreviations)

@@ -1,5 +1,7 @@
 #include "common/system_log.h"
 
+#include "common/sql_dialect.h"
+#include "locale_machine.h"
 #include "support/connected_context.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +161,63 @@ TEST_F(WorkLogTest, CheckListsOpenDocumentsOnceAndClosesDoubles)
             (QStringList{QStringLiteral("first|0"), QStringLiteral("second,CLOSED|1")}));
   QString none;
   EXPECT_TRUE(WORK_LOG_ENTRY(c.ctx, QStringLiteral("FRM_EMPTY"), QString(), none, 0, QString(), QStringLiteral("Check"), false));
+}
+
+TEST_F(WorkLogTest, CheckComparesWholeDocumentKeys)
+{
+  c.ctx.CS_BRIMVALETTA.exec(QStringLiteral(
+    "INSERT INTO work_log (company, doc_form, doc_series, doc_number, action_log, completed) VALUES"
+    " (1, 'FRM_X', 'CL-DEL CLK', 0, 'a', 0), (1, 'FRM_X', 'L-DEL CLK', 0, 'b', 0)"));
+  QString found;
+  EXPECT_FALSE(WORK_LOG_ENTRY(c.ctx, QStringLiteral("FRM_X"), QString(), found, 0, QString(), QStringLiteral("Check"), false));
+  EXPECT_EQ(found, QStringLiteral("CL-DEL CLK-,L-DEL CLK-,")) << "number 0 in its column form";
+  EXPECT_EQ(work_log_rows("action_log, completed"), (QStringList{QStringLiteral("a|0"), QStringLiteral("b|0")}));
+}
+
+// The date texts callers pass: SQL_DATE unquoted under the user's locale (with or without the
+// time), the executor's yyyyMMdd and the day-first form. Each day keeps its own row.
+TEST_F(WorkLogTest, DateTextsOfCallersKeepTheirDays)
+{
+  struct Case {
+    const char* locale;
+    bool with_time;
+    const char* form; // empty: SQL_DATE's own text
+  } cases[] = {
+    {"en_IN", false, ""}, {"en_IN", true, ""}, {"fr_FR", false, ""}, {"pt_PT", false, ""}, {"ja_JP", true, ""},
+    {"en_IN", false, "yyyyMMdd"}, {"en_IN", false, "dd/MM/yyyy"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.locale) + " " + k.form + (k.with_time ? " with time" : ""));
+    c.ctx.CS_BRIMVALETTA.exec(QStringLiteral("DELETE FROM work_log"));
+    c.ctx.machine = std::make_unique<LocaleMachine>(QString::fromLatin1(k.locale));
+    for (const QDate day : {QDate(2024, 3, 14), QDate(2024, 3, 15)}) {
+      const QString text = *k.form ? day.toString(QString::fromLatin1(k.form))
+                                   : SQL_DATE(c.ctx, Value(QDateTime(day, QTime(10, 30))), k.with_time, false);
+      QString action = QStringLiteral("DEL CLK");
+      WORK_LOG_ENTRY(c.ctx, QStringLiteral("FRM_LEAVE_MASTER"), QStringLiteral("CL"), action, 0, text,
+                     QStringLiteral("DELETE FROM x"), false);
+    }
+    EXPECT_EQ(work_log_rows("doc_date::date, action_log"),
+              (QStringList{QStringLiteral("2024-03-14|DELETE FROM x"), QStringLiteral("2024-03-15|DELETE FROM x")}));
+  }
+}
+
+TEST_F(WorkLogTest, AnUnreadableDateIsRefused)
+{
+  QString action = QStringLiteral("DEL CLK");
+  EXPECT_THROW(WORK_LOG_ENTRY(c.ctx, QStringLiteral("FRM_X"), QString(), action, 0, QStringLiteral("31-Foo-2024"),
+                              QStringLiteral("DELETE FROM x"), false),
+               std::invalid_argument);
+  EXPECT_TRUE(work_log_rows("doc_series").isEmpty());
+}
+
+TEST_F(WorkLogTest, DocumentKeysIgnoreLetterCaseAndTrailingBlanks)
+{
+  log(QStringLiteral("first"));
+  QString action = QStringLiteral("del clk ");
+  EXPECT_FALSE(WORK_LOG_ENTRY(c.ctx, QStringLiteral("frm_leave_master"), QStringLiteral("cl"), action, 0,
+                              QStringLiteral("20240315"), QStringLiteral("second"), false));
+  EXPECT_EQ(work_log_rows("doc_series, action_log"), QStringList{QStringLiteral("CL-DEL CLK|first,second")});
 }
 
 } // namespace

@@ -103,4 +103,28 @@ TEST_F(RecordMaps, NumbersThatAreNotFiniteNeverReachTheTable)
   EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM item")), QStringLiteral("0"));
 }
 
+TEST_F(RecordMaps, ReadOnlyColumnsAreReadButNeverWritten)
+{
+  // "extra" belongs to another routine: a save must leave what that routine stored.
+  struct Counted {
+    int rowpos = 0;
+    QString code;
+    std::optional<double> extra;
+  };
+  static const db::RecordMap<Counted> map = db::RecordMap<Counted>(QStringLiteral("item"))
+    .key("rowpos", &Counted::rowpos)
+    .column("code", &Counted::code)
+    .read_only("extra", &Counted::extra);
+  Counted c{0, QStringLiteral("C1"), 5};
+  map.insert(conn, c);
+  EXPECT_EQ(stored(QStringLiteral("SELECT coalesce(extra::text, 'null') FROM item")), QStringLiteral("null"));
+  conn.exec(QStringLiteral("UPDATE item SET extra = 9"));
+  Counted back = map.select(conn, QStringLiteral("TRUE")).first();
+  EXPECT_EQ(back.extra, 9);
+  back.code = QStringLiteral("C2");
+  back.extra = 1;
+  map.update(conn, back);
+  EXPECT_EQ(stored(QStringLiteral("SELECT code || '/' || extra FROM item")), QStringLiteral("C2/9"));
+}
+
 } // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <stdexcept>
+
 TEST(Value, NullEmptyAndEmptyTextStayDistinct)
 {
   EXPECT_TRUE(Value().isNull());
@@ -36,4 +39,19 @@ TEST(Value, DatesConvertToAndFromDayNumbers)
   EXPECT_EQ(Value(Value(45356.5).toDateTime()), Value(QDateTime(QDate(2024, 3, 5), QTime(12, 0))));
   EXPECT_EQ(Value(45356.5).toDateTime().time(), QTime(12, 0));
   EXPECT_EQ(Value("05/03/2024").toDate(), QDate(2024, 3, 5));
+}
+
+TEST(Value, NumbersBeyondWholeNumbersAndDatesAreRefused)
+{
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const double d : {1e20, -1e20, nan, inf, -inf, 9.3e18}) {
+    EXPECT_THROW(Value(d).toInt(), std::overflow_error) << d;
+    EXPECT_THROW(Value(d).toDateTime(), std::overflow_error) << d;
+  }
+  EXPECT_THROW(Value("1E+300").toInt(), std::overflow_error);
+  EXPECT_THROW(Value(2958466.0).toDateTime(), std::overflow_error) << "the day after 31/12/9999";
+  EXPECT_EQ(Value(2958465.0).toDate(), QDate(9999, 12, 31));
+  EXPECT_EQ(Value(-657434.0).toDate(), QDate(100, 1, 1));
+  EXPECT_EQ(Value(-9.2e18).toInt(), -9200000000000000000LL);
 }

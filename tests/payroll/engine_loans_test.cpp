@@ -9,10 +9,10 @@ namespace {
 LoanState loan(const char* number, double total, double instalment, double paid, double recovered)
 {
   LoanState s;
-  s.rowpos = QString::fromLatin1(number).toInt();
-  s.ecode = QStringLiteral("E1");
-  s.loan_number = QString::fromLatin1(number);
-  s.total_loan_amount = total;
+  s.loan.rowpos = QString::fromLatin1(number).toInt();
+  s.loan.ecode = QStringLiteral("E1");
+  s.loan.loan_number = QString::fromLatin1(number);
+  s.loan.total_loan_amount = total;
   s.installment_amt = instalment;
   s.paid_amt = paid;
   s.recovered_amt = recovered;
@@ -63,7 +63,7 @@ TEST_F(LoanTables, InstalmentCountsReceiptsAndEarlierDeductionsAndRecordsTheReco
   QString loans = QStringLiteral("(0)");
   EXPECT_DOUBLE_EQ(GET_LOAN_INSTALLMENT(c.ctx, QStringLiteral("E1"), QStringLiteral("LOAN"), kApril, loans), 1100);
   EXPECT_EQ(loans, QStringLiteral("(0)(7)"));
-  EXPECT_EQ(conn().exec(QStringLiteral("SELECT recovered_amount::int FROM employee_loan WHERE loan_number = 7")).text(0, 0),
+  EXPECT_EQ(conn().exec(QStringLiteral("SELECT recovered_amount::int FROM employee_loan WHERE loan_number = '7'")).text(0, 0),
             QStringLiteral("12600"));
   EXPECT_THROW(GET_LOAN_INSTALLMENT(c.ctx, QStringLiteral("E1"), QStringLiteral("LOAN; DROP TABLE x"), kApril, loans),
                std::invalid_argument);

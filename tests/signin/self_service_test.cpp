@@ -87,6 +87,16 @@ TEST(AttendanceSignIn, AsksOncePerDay)
   EXPECT_EQ(d.ui->prompts.size(), 1) << "signed in already: no question";
 }
 
+TEST(AttendanceSignIn, FindsTheDaysRowWhateverTheCaseOfItsCode)
+{
+  EmployeeDay d;
+  d.sql(QStringLiteral("INSERT INTO employee_leave (company, ecode, mth, lcode, intime) VALUES (1, 'e7 ', $1, 'WRK', '08:55')"),
+        {Value(d.today)});
+  attendance_sign_in(d.ctx);
+  EXPECT_TRUE(d.ui->prompts.isEmpty()) << "the day's row typed in small letters is this employee's";
+  EXPECT_EQ(d.sql(QStringLiteral("SELECT count(*) FROM employee_leave WHERE company = 1")).value(0, 0).toInt(), 1);
+}
+
 TEST(UserRights, RightsStringFromTheUsersRow)
 {
   ConnectedContext c;

@@ -67,6 +67,9 @@ MDI_START_FRM::MDI_START_FRM(AppContext& ctx, const WindowRegistry& registry, QW
 
 MDI_START_FRM::~MDI_START_FRM()
 {
+  // The salary date loses the focus while the window is being destroyed; its check must not run on
+  // a half-destroyed window.
+  disconnect(DTP_SalDate, nullptr, this, nullptr);
   // A closed main window may go only after the next sign-in's window has taken the panel over.
   if (!closed_)
     ctx_.on_pic_login_visibility = nullptr;
@@ -250,7 +253,7 @@ void MDI_START_FRM::choose_item(const QString& item_name)
     open_password_window();
     return;
   }
-  QWidget* window = show_module_window(def->window);
+  QWidget* window = show_module_window(def->window, item_name);
   if (!window)
     return;
   if (!def->window_caption.isEmpty())
@@ -266,7 +269,7 @@ void MDI_START_FRM::choose_item(const QString& item_name)
       control->setEnabled(false);
 }
 
-QWidget* MDI_START_FRM::show_module_window(const QString& window_name)
+QWidget* MDI_START_FRM::show_module_window(const QString& window_name, const QString& item_name)
 {
   // One window of a kind at a time: choosing it again brings the open one forward.
   if (QWidget* open = open_.value(window_name)) {
@@ -275,7 +278,7 @@ QWidget* MDI_START_FRM::show_module_window(const QString& window_name)
     open->show();
     return open;
   }
-  QWidget* window = registry_.create(window_name, ctx_);
+  QWidget* window = registry_.create(window_name, ctx_, item_name);
   if (!window)
     return nullptr;
   window->setAttribute(Qt::WA_DeleteOnClose);

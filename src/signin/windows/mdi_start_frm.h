@@ -69,7 +69,7 @@ private:
   bool available(const QString& item_name) const;
   void refresh_item(const QString& item_name);
   void open_password_window();
-  QWidget* show_module_window(const QString& window_name);
+  QWidget* show_module_window(const QString& window_name, const QString& item_name);
   void window_closed(const QString& window_name);
   void update_work_area();
 

@@ -1,0 +1,46 @@
+#include "loans/loan_types.h"
+
+#include <algorithm>
+
+QString loan_nature_word(const QString& line1) { return line1.left(7).trimmed(); }
+
+LoanType make_loan_type(const QString& description, const QString& code, const QString& line1,
+                        const std::optional<QString>& line2)
+{
+  LoanType t{description, code, loan_nature_word(line1), line2, {}, false};
+  if (t.nature == QLatin1String("GRANT")) {
+    t.field = kGrantField;
+    return t;
+  }
+  // An empty word is a part of any text, so a type without a nature counts as a loan.
+  const bool loan_like = QStringLiteral("ADVANCE,LOAN").contains(t.nature);
+  t.field = loan_like && line2 && *line2 != kMergeInLoan ? code : kMergedField;
+  t.merges = line2 && *line2 == kMergeInLoan;
+  return t;
+}
+
+QList<LoanType> read_loan_types(db::Connection& conn)
+{
+  const db::Result r = conn.exec(QStringLiteral(
+    "SELECT description, abvr, line1, line2 FROM parameter WHERE upper(type) = 'LOAN' ORDER BY description, rowpos"));
+  QList<LoanType> types;
+  for (int row = 0; row < r.rows(); ++row)
+    types << make_loan_type(r.text(row, 0), r.text(row, 1), r.text(row, 2),
+                            r.is_null(row, 3) ? std::nullopt : std::optional<QString>(r.text(row, 3)));
+  return types;
+}
+
+QStringList status_report_fields(const QList<LoanType>& types)
+{
+  QStringList fields{QStringLiteral("ADVANCE"), kGrantField, kMergedField};
+  for (const LoanType& t : types) {
+    const bool listed = std::any_of(fields.cbegin(), fields.cend(), [&](const QString& f) {
+      return f.startsWith(t.code, Qt::CaseInsensitive);
+    });
+    const bool own_column = t.nature == QLatin1String("ADVANCE") || t.nature == QLatin1String("GRANT")
+                            || (t.nature == QLatin1String("LOAN") && t.recovery == kSeparateLoan);
+    if (!listed && own_column)
+      fields << t.code;
+  }
+  return fields;
+}

@@ -1,0 +1,149 @@
+#include "loans/loan_cash.h"
+
+#include "loan_fixture.h"
+
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+class LoanCashRows : public LoanFixture {
+protected:
+  LoanCashRows()
+  {
+    employee(QStringLiteral("E1"), QDate(2020, 1, 1));
+    employee(QStringLiteral("E2"), QDate(2020, 1, 1));
+  }
+
+  CashEntry entry(const QString& type, double amount, QDate date = kToday)
+  {
+    return CashEntry{type, date, amount, QStringLiteral("By cash")};
+  }
+};
+
+TEST_F(LoanCashRows, PaymentsAndReceiptsAreTwoSeriesAcrossEmployeesAndLoans)
+{
+  const EmployeeLoan first = loan(loan_status::Approved, QDate(2024, 3, 1), 10000);
+  const EmployeeLoan second = loan(loan_status::Approved, QDate(2024, 3, 1), 10000, {}, QStringLiteral("E2"));
+  const struct {
+    const EmployeeLoan& loan;
+    const QString& type;
+    int number;
+  } cases[] = {
+    {first, loan_cash_type::Payment, 1},
+    {first, loan_cash_type::Receipt, 1},
+    {second, loan_cash_type::Payment, 2},
+    {first, loan_cash_type::Payment, 3},
+    {second, loan_cash_type::Receipt, 2},
+  };
+  for (const auto& c : cases) {
+    const CashOutcome o = save_loan_cash(this->c.ctx, c.loan, entry(c.type, 100));
+    ASSERT_TRUE(o.ok) << o.message.toStdString();
+    EXPECT_EQ(o.row.rec_no, c.number) << c.type.toStdString();
+  }
+  const QList<LoanCash> rows = loan_cash_rows(c.ctx, first);
+  ASSERT_EQ(rows.size(), 3);
+  EXPECT_EQ(rows[0].euser, QStringLiteral("SUPERVISOR"));
+  EXPECT_EQ(rows[0].esystem, QStringLiteral("TESTPC"));
+  EXPECT_EQ(rows[0].loan_number, first.loan_number);
+  EXPECT_EQ(rows[0].edate, QDateTime(kToday, QTime(10, 30)));
+  // The key itself refuses a number taken twice.
+  EXPECT_THROW(conn().exec(QStringLiteral("INSERT INTO employee_loan_cash (company, type, rec_no) VALUES (1, 'Payment', 1)")),
+               db::Error);
+}
+
+TEST_F(LoanCashRows, MoneyIsRefusedForALoanThatIsNotApproved)
+{
+  for (const QString& status : {QString(), loan_status::NotApproved, loan_status::Closed}) {
+    const EmployeeLoan l = loan(status, QDate(2024, 3, 1), 10000);
+    for (const QString& type : {loan_cash_type::Payment, loan_cash_type::Receipt}) {
+      const CashOutcome o = save_loan_cash(c.ctx, l, entry(type, 100));
+      EXPECT_FALSE(o.ok);
+      EXPECT_EQ(o.message, QStringLiteral("Loan not Approved. Entry Ignored")) << status.toStdString();
+    }
+  }
+  EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM employee_loan_cash")), QStringLiteral("0"));
+}
+
+TEST_F(LoanCashRows, PaymentsStopAtTheSanctionAndReceiptsAtTheBalance)
+{
+  const EmployeeLoan l = loan(loan_status::Approved, QDate(2024, 3, 1), 10000);
+  ASSERT_TRUE(save_loan_cash(c.ctx, l, entry(loan_cash_type::Payment, 6000)).ok);
+  const CashOutcome over = save_loan_cash(c.ctx, l, entry(loan_cash_type::Payment, 5000));
+  EXPECT_FALSE(over.ok);
+  EXPECT_EQ(over.message, QStringLiteral("Cannot pay more than Sanctioned Amount"));
+  EXPECT_EQ(over.cut_to, 4000);
+  ASSERT_TRUE(save_loan_cash(c.ctx, l, entry(loan_cash_type::Payment, 4000)).ok);
+
+  // Two months deducted through the salary: 10000 less 2 x 1000 is still owed.
+  for (const char* month : {"20240101", "20240201"})
+    conn().exec(QStringLiteral("INSERT INTO employee_salary (company, ecode, mth, salarytype, loan) VALUES (1, 'E1', $1, 'A', 1000)"),
+                {Value(QString::fromLatin1(month))});
+  EXPECT_DOUBLE_EQ(loan_balance(c.ctx, l), 8000);
+  ASSERT_TRUE(save_loan_cash(c.ctx, l, entry(loan_cash_type::Receipt, 5000)).ok);
+  const CashOutcome too_much = save_loan_cash(c.ctx, l, entry(loan_cash_type::Receipt, 3500));
+  EXPECT_FALSE(too_much.ok);
+  EXPECT_EQ(too_much.cut_to, 3000);
+  EXPECT_TRUE(save_loan_cash(c.ctx, l, entry(loan_cash_type::Receipt, 3000)).ok);
+  EXPECT_DOUBLE_EQ(loan_balance(c.ctx, l), 0);
+}
+
+TEST_F(LoanCashRows, EntriesNeedAnAmountAndADateFromTheApproval)
+{
+  const EmployeeLoan l = loan(loan_status::Approved, QDate(2024, 3, 1), 10000);
+  EXPECT_EQ(save_loan_cash(c.ctx, l, entry(loan_cash_type::Payment, 0)).message,
+            QStringLiteral("Amount not Specified. Entry Ignored"));
+  EXPECT_EQ(save_loan_cash(c.ctx, l, entry(loan_cash_type::Payment, 10, QDate(2024, 2, 29))).message,
+            QStringLiteral("Cash Cannot be received before the Loan Approval Date"));
+  EXPECT_TRUE(save_loan_cash(c.ctx, l, entry(loan_cash_type::Payment, 10, QDate(2024, 3, 1))).ok);
+}
+
+TEST_F(LoanCashRows, TwoWorkstationsSavingAtOnceGetTwoNumbers)
+{
+  // Two loans of two employees: only the numbering is shared.
+  const EmployeeLoan l = loan(loan_status::Approved, QDate(2024, 3, 1), 10000);
+  const EmployeeLoan m = loan(loan_status::Approved, QDate(2024, 3, 1), 10000, {}, QStringLiteral("E2"));
+  Workstation other(c);
+  CashOutcome second;
+  std::atomic<bool> done = false;
+  std::thread t;
+  db::Connection watcher = c.database.connect();
+  // The first workstation has taken its number and is about to store it when the second saves.
+  conn().set_fault_hook([&](const QString& sql) {
+    if (!sql.startsWith(QStringLiteral("INSERT INTO employee_loan_cash")) || t.joinable())
+      return;
+    t = std::thread([&] {
+      second = save_loan_cash(other.ctx, m, entry(loan_cash_type::Payment, 100));
+      done = true;
+    });
+    while (!done && watcher.exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT granted")).text(0, 0) == QLatin1String("0"))
+      QThread::msleep(10);
+  });
+  const CashOutcome first = save_loan_cash(c.ctx, l, entry(loan_cash_type::Payment, 100));
+  conn().set_fault_hook({});
+  ASSERT_TRUE(t.joinable());
+  t.join();
+  ASSERT_TRUE(first.ok) << first.message.toStdString();
+  ASSERT_TRUE(second.ok) << second.message.toStdString();
+  EXPECT_EQ(first.row.rec_no, 1);
+  EXPECT_EQ(second.row.rec_no, 2);
+  EXPECT_EQ(text(QStringLiteral("SELECT string_agg(rec_no::text, ',' ORDER BY rec_no) FROM employee_loan_cash")),
+            QStringLiteral("1,2"));
+}
+
+TEST_F(LoanCashRows, AReceiptOwedBeforeCountsOnlyWhatCameBeforeIt)
+{
+  const EmployeeLoan l = loan(loan_status::Approved, QDate(2024, 1, 1), 10000);
+  conn().exec(QStringLiteral("INSERT INTO employee_salary (company, ecode, mth, salarytype, loan) VALUES "
+                             "(1, 'E1', '20240201', 'A', 1000), (1, 'E1', '20240501', 'A', 1000)"));
+  const CashOutcome r1 = save_loan_cash(c.ctx, l, entry(loan_cash_type::Receipt, 2000, QDate(2024, 3, 10)));
+  const CashOutcome r2 = save_loan_cash(c.ctx, l, entry(loan_cash_type::Receipt, 500, QDate(2024, 3, 12)));
+  ASSERT_TRUE(r1.ok && r2.ok);
+  // Later receipts and the May deduction do not change what the first receipt was taken against.
+  EXPECT_DOUBLE_EQ(outstanding_before(c.ctx, l, r1.row), 9000);
+  EXPECT_DOUBLE_EQ(outstanding_before(c.ctx, l, r2.row), 7000);
+}
+
+} // namespace

@@ -1,0 +1,302 @@
+#include "loans/windows/frm_employee_loan_requisition.h"
+#include "loans/windows/rpa_employee_loan_status.h"
+
+#include "common/windows/recordset_grid.h"
+#include "common/workbook_reader.h"
+#include "employees/employee.h"
+#include "employees/salary_revision.h"
+#include "loans/loan_requests.h"
+#include "payroll/engine_prepare.h"
+#include "payroll/head_definitions.h"
+#include "payroll/salary_lists.h"
+#include "pdf/pdf_checks.h"
+#include "signin/windows/mdi_start_frm.h"
+#include "support/head_accounts.h"
+#include "support/windows/main_window_test.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A company with a housing loan that merges, two employees, the loan column as a deduction head,
+// and an install folder of the test's own; the computer's date is 15 March 2024.
+class LoanWindow : public MainWindowTest {
+protected:
+  LoanWindow()
+  {
+    qputenv("BRIMVALETTA_HOME", home.path().toUtf8());
+    for (const char* folder : {"REPORTS", "PICTURES", "FONTS"})
+      QDir(home.path()).mkpath(QString::fromLatin1(folder));
+    for (const QString& afm : QDir(kFonts).entryList({QStringLiteral("*.afm")}))
+      QFile::copy(kFonts + u'/' + afm, home.filePath(QStringLiteral("FONTS/") + afm));
+    conn().exec(QStringLiteral("INSERT INTO brimvaletta (company, currency, leave_detail, man_hours, week_day_off, "
+                               "ignore_week_day_off_for_lop) VALUES (1, 'INR', 0, 8, '0', 0)"));
+    add_head_accounts(conn());
+    head(QStringLiteral("BASIC"), QStringLiteral("A"), true, {});
+    head(QStringLiteral("LOAN"), QStringLiteral("D"), false, QStringLiteral("Loan"));
+    conn().exec(QStringLiteral("INSERT INTO parameter (type, description, abvr, line1, line2) VALUES "
+                               "('LOAN', 'Housing Loan', 'HL', 'LOAN    (RECOVERED IN MONTHLY INSTALLMENTS)', 'MERGE IN LOAN')"));
+    for (const char* code : {"E1", "E2", "E3"}) {
+      Employee e;
+      e.company = 1;
+      e.ecode = QString::fromLatin1(code);
+      e.fname = QStringLiteral("Emp");
+      e.lname = e.ecode;
+      e.edoj = QDate(2020, 1, 1);
+      e.edesignation = QStringLiteral("Clerk");
+      e.wdoff = QStringLiteral("0");
+      insert_employee(conn(), e);
+      SalaryRevision r;
+      r.company = 1;
+      r.ecode = e.ecode;
+      r.chgdate = QDate(2020, 1, 1);
+      r.amounts.insert(QStringLiteral("basic"), 30000);
+      EXPECT_TRUE(add_revision(conn(), r, AuditStamp{QDateTime::currentDateTime(), "T", "T", "1"}).ok);
+    }
+  }
+  ~LoanWindow() override { qunsetenv("BRIMVALETTA_HOME"); }
+
+  void head(const QString& name, const QString& tp, bool fix, const QString& nature)
+  {
+    SalaryHead h;
+    h.company = 1;
+    h.wef = QDate(2020, 1, 1);
+    h.wet = QDate(2078, 12, 31);
+    h.tp = tp;
+    h.description = h.col_name = name;
+    h.fix = fix;
+    h.nature = nature;
+    h.salary_ac = QStringLiteral("A030801");
+    EXPECT_TRUE(define_head(ctx(), h).ok);
+  }
+
+  // A pending request of E1 for 12000.
+  EmployeeLoan request()
+  {
+    EmployeeLoan l;
+    l.ecode = QStringLiteral("E1");
+    l.loan_type = QStringLiteral("HL");
+    l.loan_field = QStringLiteral("LOAN");
+    l.loan_date = QDate(2024, 3, 1);
+    l.loan_required = 12000;
+    l.reason = QStringLiteral("Roof repair");
+    EXPECT_TRUE(save_request(ctx(), l).ok);
+    return l;
+  }
+
+  // The request approved for 10000 over ten months from April.
+  bool approve(EmployeeLoan loan)
+  {
+    LoanDecision d;
+    d.approval_date = QDate(2024, 3, 1);
+    d.sanctioned = 10000;
+    d.instalments = 10;
+    d.start_date = QDate(2024, 4, 1);
+    return decide_request(ctx(), loan, make_loan_type("Housing Loan", "HL", "LOAN    (X)", kMergeInLoan), d).ok;
+  }
+
+  // Types the text into a list box and leaves it with Enter.
+  void choose(QComboBox* box, const QString& text)
+  {
+    box->setFocus();
+    settle();
+    if (QApplication::activePopupWidget())
+      close_list();
+    box->setCurrentText(QString());
+    QTest::keyClicks(box, text);
+    if (QApplication::activePopupWidget())
+      close_list();
+    press_enter();
+  }
+  // Types over what the box holds, then Enter.
+  void fill(QLineEdit* box, const QString& text)
+  {
+    box->setFocus();
+    settle();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    press_enter();
+  }
+  QString text(const QString& sql) { return conn().exec(sql).text(0, 0); }
+  // The file's PDF is sound and reads the texts.
+  void expect_pdf(const QString& file, const QStringList& texts)
+  {
+    ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
+    EXPECT_EQ(external_check_errors(file), QStringList()) << file.toStdString();
+    const QString read = extracted_text(file);
+    for (const QString& t : texts)
+      EXPECT_TRUE(read.contains(t)) << t.toStdString() << " not in " << file.toStdString();
+  }
+
+  static inline const QString kFonts = QStringLiteral("/usr/share/matplotlib/mpl-data/fonts/pdfcorefonts");
+  QTemporaryDir home;
+};
+
+TEST_F(LoanWindow, ARequestIsEnteredSavedAndItsSlipPrinted)
+{
+  auto* w = open<FRM_EMPLOYEE_LOAN_REQUISITION>(QStringLiteral("MENU_LOAN_REQUISITION"));
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->loan_mode(), LoanMode::Requisition);
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("Loan Requisition Form"));
+  for (const char* item : {"MENU_LOAN_REQUISITION", "MENU_LOAN_APPROVAL", "MENU_LOAN_CASH_RECOVERY"})
+    EXPECT_FALSE(main_window().menu_item(QString::fromLatin1(item))->isEnabled()) << item;
+  EXPECT_FALSE(w->FRAM_STATUS->isVisible());
+  EXPECT_FALSE(w->BTN_Add->isVisible()) << "hidden until an employee is chosen";
+
+  fill(w->txt_Ecode, QStringLiteral("E1"));
+  EXPECT_EQ(w->DC_NAME->currentText(), QStringLiteral("Emp  E1"));
+  EXPECT_EQ(w->LBL_BASIC->text(), QStringLiteral("Basic Salary : 30000"));
+  EXPECT_EQ(w->LBL_OS->text(), QStringLiteral("Oustanding Amount : 0"));
+  ASSERT_TRUE(w->BTN_Add->isVisible());
+  QTest::mouseClick(w->BTN_Add, Qt::LeftButton);
+  settle();
+  EXPECT_TRUE(w->FRAM_DETAILS->isEnabled());
+  EXPECT_EQ(w->CMB_LOAN_TYPE->currentText(), QStringLiteral("Housing Loan"));
+  fill(w->TXT_LOAN_REQUIRED, QStringLiteral("12000"));
+  fill(w->TXT_REASON, QStringLiteral("Roof repair"));
+  choose(w->DCMB_SURETY[0], QStringLiteral("Emp  E2 {E2}"));
+  screenshot(QStringLiteral("loan_requisition_entry"));
+  c.ui->answer(msgbox::Yes);
+  QTest::mouseClick(w->BTN_UPDATE, Qt::LeftButton);
+  settle();
+
+  EXPECT_EQ(text(QStringLiteral("SELECT ecode || '/' || loan_type || '/' || loan_field || '/' || loan_required || '/' || "
+                                "surety1_ecode || '/' || COALESCE(status, '') || '/' || (approval_date IS NULL) FROM employee_loan")),
+            QStringLiteral("E1/HL/LOAN/12000/E2//true"));
+  EXPECT_TRUE(c.ui->texts().contains(QStringLiteral("Print Loant Slip ?")));
+  expect_pdf(home.filePath(QStringLiteral("REPORTS/Loan_Requisition_Form.PDF")),
+             {QStringLiteral("LOAN REQUISITION FORM"), QStringLiteral("Roof repair"), QStringLiteral("E2"),
+              QStringLiteral("Pending Approval")});
+  EXPECT_TRUE(w->txt_Ecode->text().isEmpty()) << "cleared for the next employee";
+
+  // A second request while the first is pending is refused.
+  fill(w->txt_Ecode, QStringLiteral("E1"));
+  QTest::mouseClick(w->BTN_Add, Qt::LeftButton);
+  EXPECT_TRUE(c.ui->texts().last().startsWith(QStringLiteral("Loan Application Dated 01-Mar-2024")) ||
+              c.ui->texts().last().startsWith(QStringLiteral("Loan Application Dated 15-Mar-2024")))
+    << c.ui->texts().last().toStdString();
+  screenshot(QStringLiteral("loan_requisition_browsing"));
+  QTest::mouseClick(w->BTN_EXIT, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(frame_count(), 0);
+  EXPECT_TRUE(main_window().menu_item(QStringLiteral("MENU_LOAN_APPROVAL"))->isEnabled());
+}
+
+TEST_F(LoanWindow, AnApprovalWithASanctionIsDeductedByTheEngine)
+{
+  const EmployeeLoan pending = request();
+  auto* w = open<FRM_EMPLOYEE_LOAN_REQUISITION>(QStringLiteral("MENU_LOAN_APPROVAL"));
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->loan_mode(), LoanMode::Approval);
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("Loan Approval"));
+  EXPECT_FALSE(w->FRAM_CASH_RECOVERY->isEnabled());
+  choose(w->DCMB_PENDING, QStringLiteral("Emp  E1 {E1}"));
+  EXPECT_EQ(w->txt_Ecode->text(), QStringLiteral("E1"));
+  QTest::mouseClick(w->OPT_APPROVE[0], Qt::LeftButton);
+  settle();
+  EXPECT_EQ(w->TXT_LOAN_NUMBER->text(), QString::number(pending.rowpos));
+  EXPECT_EQ(w->TXT_LOAN_SANCTIONED->text(), QStringLiteral("12000"));
+  choose(w->DCMB_APPROVED_BY[0], QStringLiteral("Emp  E3 {E3}"));
+  fill(w->TXT_LOAN_SANCTIONED, QStringLiteral("10000"));
+  fill(w->TXT_INTEREST, QStringLiteral("12"));
+  fill(w->TXT_INSTALLEMENTS, QStringLiteral("10"));
+  EXPECT_EQ(w->TXT_TOTAL->text(), QStringLiteral("11200"));
+  EXPECT_EQ(w->TXT_MONTHLY_INSTALLEMENT->text(), QStringLiteral("1120"));
+  screenshot(QStringLiteral("loan_approval_sanction"));
+  c.ui->answer(msgbox::Yes);
+  QTest::mouseClick(w->BTN_LA_SAVE, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(text(QStringLiteral("SELECT status || '/' || loan_number || '/' || loan_sanctioned || '/' || total_loan_amount "
+                                "|| '/' || recovery_months || '/' || approved1_by FROM employee_loan")),
+            QStringLiteral("Approved/%1/10000/11200/10/E3").arg(pending.rowpos));
+  expect_pdf(home.filePath(QStringLiteral("REPORTS/Loan_Approval.PDF")),
+             {QStringLiteral("Sanctioned Amount :"), QStringLiteral("Installments Starting From : Mar/2024"), QStringLiteral("Approved")});
+  EXPECT_EQ(w->DCMB_PENDING->count(), 0) << "decided: no longer pending";
+
+  // The month's salary row takes the engine's instalment through the loan column.
+  const QList<SalaryHead> heads = LOAD_SALARY_STRUCTURE(conn(), 1, QDate(2024, 4, 1), {"A", "B", "C"}, {}, {"Loan"});
+  ASSERT_TRUE(SET_EMPLOYEE_SALARY_RECORD(ctx(), QStringLiteral("E1"), heads, QDate(2024, 4, 1)));
+  EXPECT_EQ(text(QStringLiteral("SELECT loan::text FROM employee_salary WHERE ecode = 'E1' AND mth = '20240401'")),
+            QStringLiteral("1120"));
+  EXPECT_EQ(text(QStringLiteral("SELECT recovered_amount::text FROM employee_loan")), QStringLiteral("1120"));
+}
+
+TEST_F(LoanWindow, APaymentAndAReceiptAreNumberedAndTheReceiptReprintsAlike)
+{
+  ASSERT_TRUE(approve(request()));
+
+  auto* w = open<FRM_EMPLOYEE_LOAN_REQUISITION>(QStringLiteral("MENU_LOAN_CASH_RECOVERY"));
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("Cash Recovery"));
+  EXPECT_FALSE(w->FRAM_STATUS->isEnabled());
+  auto enter = [&](const QString& type, const QString& amount) {
+    choose(w->DCMB_CASH, QStringLiteral("Emp  E1 {E1}"));
+    ASSERT_EQ(w->BTN_CASH_ADD->text(), QStringLiteral("Add"));
+    QTest::mouseClick(w->BTN_CASH_ADD, Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(w->FRAM_CASH_DATA->isVisible());
+    choose(w->CMB_CASH, type);
+    press_enter(); // the date
+    fill(w->TXT_CASH[0], amount);
+    fill(w->TXT_CASH[1], QStringLiteral("By cash"));
+    QTest::mouseClick(w->BTN_CASH_SAVE, Qt::LeftButton);
+    settle();
+  };
+  enter(QStringLiteral("Payment"), QStringLiteral("10000"));
+  enter(QStringLiteral("Receipt"), QStringLiteral("2500"));
+  EXPECT_EQ(text(QStringLiteral("SELECT string_agg(type || rec_no || ':' || rec_amount, ',' ORDER BY rowpos) FROM employee_loan_cash")),
+            QStringLiteral("Payment1:10000,Receipt1:2500"));
+  const QString receipt = home.filePath(QStringLiteral("REPORTS/Cash_Recovery_Receipt.PDF"));
+  expect_pdf(home.filePath(QStringLiteral("REPORTS/Cash_Recovery_Payment.PDF")),
+             {QStringLiteral("LOAN PAYMENT ACKNOWLEDGEMENT"), QStringLiteral("10000.00")});
+  expect_pdf(receipt, {QStringLiteral("RECEIPT (LOAN SETTLEMENT)"), QStringLiteral("Current Loan Outstanding :"),
+                       QStringLiteral("10000.00"), QStringLiteral("7500.00")});
+  const QString first_print = extracted_text(receipt);
+  QFile::remove(receipt);
+
+  // Re-printed from the cash list: the same figures as when it was taken.
+  choose(w->DCMB_CASH, QStringLiteral("Emp  E1 {E1}"));
+  ASSERT_EQ(w->DBG_CASH->row_count(), 2);
+  const QRect second = w->DBG_CASH->visualRect(w->DBG_CASH->model()->index(1, 0));
+  QTest::mouseClick(w->DBG_CASH->viewport(), Qt::LeftButton, {}, second.center());
+  settle();
+  ASSERT_EQ(w->BTN_CASH_ADD->text(), QStringLiteral("Re-Print Receipt"));
+  screenshot(QStringLiteral("loan_cash_reprint"));
+  QTest::mouseClick(w->BTN_CASH_ADD, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(extracted_text(receipt), first_print);
+}
+
+TEST_F(LoanWindow, TheStatusReportIsExportedAndReadsBack)
+{
+  ASSERT_TRUE(approve(request()));
+  auto* w = open<RPA_EMPLOYEE_LOAN_STATUS>(QStringLiteral("MENU_LOAN_STATUS"));
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->CMB_LOAN_TYPE->currentText(), QStringLiteral("ADVANCE"));
+  choose(w->CMB_LOAN_TYPE, QStringLiteral("LOAN"));
+  EXPECT_EQ(w->DCMB_EMP->count(), 1);
+  screenshot(QStringLiteral("loan_status_report"));
+  QTest::mouseClick(w->BTN_EXCEL, Qt::LeftButton);
+  settle();
+  const QString workbook = home.filePath(QStringLiteral("REPORTS/LOAN_STATUS.xlsx"));
+  ASSERT_TRUE(QFile::exists(workbook));
+  const QJsonObject cells =
+    sheet_named(read_workbook(workbook), QStringLiteral("Employee Loan Status")).value(QStringLiteral("cells")).toObject();
+  EXPECT_EQ(cells.value(QStringLiteral("A5")).toObject().value(QStringLiteral("value")).toString(), QStringLiteral("E1"));
+  EXPECT_EQ(cells.value(QStringLiteral("E6")).toObject().value(QStringLiteral("value")).toString(), QStringLiteral("Roof repair"));
+  EXPECT_EQ(cells.value(QStringLiteral("O6")).toObject().value(QStringLiteral("value")).toDouble(), 10000);
+}
+
+} // namespace
