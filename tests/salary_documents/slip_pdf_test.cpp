@@ -171,6 +171,17 @@ TEST_F(SlipPdfLayout, VerticalArrearHeadingStandsAboveItsBlock)
   EXPECT_NEAR(blocks[1].y() - heading[0].y(), 0.3, 1e-9);
 }
 
+TEST_F(SlipPdfLayout, HorizontalArrearBlockBeginsBelowTheSignatures)
+{
+  const ParsedPdf pdf = write({slip("E7", "Asha", {samples::regular_row(), samples::salary_arrear()})});
+  const QList<QByteArray> lines = page(pdf, 1);
+  const QList<QPointF> signatures = places(lines, "Employee Signature");
+  const QList<QPointF> blocks = places(lines, "Salary Details");
+  ASSERT_EQ(signatures.size(), 2);
+  ASSERT_EQ(blocks.size(), 2);
+  EXPECT_NEAR(blocks[1].y() - signatures[0].y(), 0.5, 1e-9);
+}
+
 TEST_F(SlipPdfLayout, TextOfTheSlips)
 {
   write({slip("E7", "Asha K Menon"), slip("E12", "Ravi (Senior) Das")});
