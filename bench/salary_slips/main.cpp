@@ -2,9 +2,8 @@
 // payroll-month benchmark) as one PDF document and as one printer text file, and prints slips per
 // second for each. The month is prepared and computed first and is not timed: a slip run spends
 // its time there, and the slips themselves should cost little beside it.
+#include "bench_database.h"
 #include "company.h"
-#include "conninfo.h"
-#include "console_services.h"
 
 #include "common/app_context.h"
 #include "common/services.h"
@@ -13,7 +12,6 @@
 #include "salary_documents/slip_employees.h"
 #include "salary_documents/slip_run.h"
 #include "salary_documents/slip_writer.h"
-#include "schema/base_ddl.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -60,12 +58,6 @@ double write_slips(AppContext& ctx, SlipRunRequest::Output output, int& slips, q
 int main(int argc, char** argv)
 {
   QCoreApplication app(argc, argv);
-  const char* conninfo = argc > 1 ? argv[1] : "dbname=postgres";
-  const QString dbname = QStringLiteral("bench_slips_%1").arg(QCoreApplication::applicationPid());
-  db::Connection server;
-  server.open(QStringLiteral("BENCH"), parse_conninfo(conninfo), {}, {});
-  server.exec(QStringLiteral("CREATE DATABASE ") + dbname);
-
   // The install folder with the font metrics the PDF writer measures Courier with.
   QTemporaryDir home;
   qputenv("BRIMVALETTA_HOME", home.path().toUtf8());
@@ -76,22 +68,9 @@ int main(int argc, char** argv)
 
   int status = 0;
   {
-    AppContext ctx;
-    ctx.ui = std::make_unique<bench::ConsoleUi>();
-    ctx.clock = std::make_unique<bench::SystemClock>();
-    ctx.desktop = std::make_unique<bench::NoDesktop>();
-    ctx.machine = std::make_unique<bench::ConsoleMachine>();
-    ctx.mCOMPANY_NUMBER = 1;
-    ctx.mCOMPANY_NAME = QStringLiteral("Benchmark Company");
+    bench::BenchDatabase bench_db(argc > 1 ? argv[1] : "dbname=postgres", QStringLiteral("bench_slips"));
+    AppContext& ctx = bench_db.ctx;
     ctx.APP_NAME = QStringLiteral("PAYROLL");
-    ctx.DCMB_USERNAME = QStringLiteral("SUPERVISOR");
-    ctx.YEAR_FROM = QDate(2024, 4, 1);
-    ctx.YEAR_TO = QDate(2025, 3, 31);
-    ctx.DTP_WRKDT = bench::kMonth;
-    db::DataSource source = parse_conninfo(conninfo);
-    source.insert(QStringLiteral("dbname"), dbname);
-    ctx.CS_BRIMVALETTA.open(QStringLiteral("BENCH"), source, {}, {});
-    schema::create_base_tables(ctx.CS_BRIMVALETTA);
     QElapsedTimer t;
     t.start();
     bench::create_company(ctx);
@@ -117,10 +96,5 @@ int main(int argc, char** argv)
     }
   }
   qunsetenv("BRIMVALETTA_HOME");
-  // BENCH_KEEP=1 keeps the database for a look afterwards.
-  if (qEnvironmentVariableIntValue("BENCH_KEEP") == 0)
-    server.exec(QStringLiteral("DROP DATABASE ") + dbname);
-  else
-    std::printf("kept database %s\n", qPrintable(dbname));
   return status;
 }
