@@ -1,8 +1,8 @@
 // Prepares and computes one month of a generated company of 5,000 employees through the payroll
 // engine, then times one set-based statement per head over all employees: the floor that no
 // per-employee engine can beat. Prints employees per second and database round trips per employee.
+#include "bench_database.h"
 #include "company.h"
-#include "conninfo.h"
 
 #include "common/app_context.h"
 #include "common/services.h"
@@ -10,7 +10,6 @@
 #include "payroll/engine_month.h"
 #include "payroll/engine_prepare.h"
 #include "payroll/salary_lists.h"
-#include "schema/base_ddl.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,33 +18,6 @@
 #include <memory>
 
 namespace {
-
-class ConsoleUi final : public UserInterface {
-public:
-  int message_box(const QString& prompt, int, const QString&) override
-  {
-    std::fprintf(stderr, "%s\n", qPrintable(prompt));
-    return 1;
-  }
-  std::optional<QString> ask_input(const QString&, const QString&, const QString& default_text) override
-  {
-    return default_text;
-  }
-  void timed_notice(const QString&, int, const QString&) override {}
-  int choose(const QStringList&, const QString&) override { return 0; }
-  void show_progress(const QString&, int) override {}
-};
-
-class SystemClock final : public Clock {
-public:
-  QDateTime now() const override { return QDateTime::currentDateTime(); }
-};
-
-class NoSpeech final : public Speech {
-public:
-  bool available() const override { return false; }
-  void speak(const QString&) override {}
-};
 
 QList<SalaryHead> heads(AppContext& ctx, const QStringList& types, const QStringList& natures = {})
 {
@@ -83,28 +55,11 @@ double set_based_floor(db::Connection& conn, const QList<SalaryHead>& all)
 int main(int argc, char** argv)
 {
   QCoreApplication app(argc, argv);
-  const char* conninfo = argc > 1 ? argv[1] : "dbname=postgres";
-  const QString dbname = QStringLiteral("bench_payroll_%1").arg(QCoreApplication::applicationPid());
-  db::Connection server;
-  server.open(QStringLiteral("BENCH"), parse_conninfo(conninfo), {}, {});
-  server.exec(QStringLiteral("CREATE DATABASE ") + dbname);
-
   int status = 0;
   {
-    AppContext ctx;
-    ctx.ui = std::make_unique<ConsoleUi>();
-    ctx.clock = std::make_unique<SystemClock>();
-    ctx.speech = std::make_unique<NoSpeech>();
-    ctx.mCOMPANY_NUMBER = 1;
-    ctx.DCMB_USERNAME = QStringLiteral("SUPERVISOR");
-    ctx.YEAR_FROM = QDate(2024, 4, 1);
-    ctx.YEAR_TO = QDate(2025, 3, 31);
-    ctx.DTP_WRKDT = bench::kMonth;
-    db::DataSource source = parse_conninfo(conninfo);
-    source.insert(QStringLiteral("dbname"), dbname);
-    ctx.CS_BRIMVALETTA.open(QStringLiteral("BENCH"), source, {}, {});
+    bench::BenchDatabase bench_db(argc > 1 ? argv[1] : "dbname=postgres", QStringLiteral("bench_payroll"));
+    AppContext& ctx = bench_db.ctx;
     db::Connection& conn = ctx.CS_BRIMVALETTA;
-    schema::create_base_tables(conn);
     QElapsedTimer t;
     t.start();
     const QList<SalaryHead> all = bench::create_company(ctx);
@@ -151,10 +106,5 @@ int main(int argc, char** argv)
     if (prepared != bench::kEmployees || computed != bench::kEmployees)
       status = 1;
   }
-  // BENCH_KEEP=1 keeps the database for a look afterwards.
-  if (qEnvironmentVariableIntValue("BENCH_KEEP") == 0)
-    server.exec(QStringLiteral("DROP DATABASE ") + dbname);
-  else
-    std::printf("kept database %s\n", qPrintable(dbname));
   return status;
 }

@@ -18,6 +18,7 @@
 #include "payroll/windows/frm_salary_slab.h"
 #include "payroll/windows/frm_salary_structure.h"
 #include "payroll/windows/rpa_check_lists.h"
+#include "salary_documents/windows/rpa_salary_slip.h"
 #include "signin/windows/frm_parameters.h"
 
 namespace {
@@ -51,6 +52,7 @@ void register_module_windows(WindowRegistry& registry)
   add<FRM_EMPLOYEE_LEAVE_REQUISITION>(registry, "FRM_EMPLOYEE_LEAVE_REQUISITION");
   add<FRM_CASUAL_WORKER_RECRUITMENT>(registry, "FRM_CASUAL_WORKER_RECRUITMENT");
   add<FRM_PARAMETERS>(registry, "FRM_PARAMETERS");
+  add<RPA_SALARY_SLIP>(registry, "RPA_SALARY_SLIP");
   register_employee_windows(registry, {payroll_head_lists(), make_workstation_camera});
 }
 
