@@ -6,6 +6,12 @@
 #include "loans/windows/frm_employee_loan_requisition.h"
 #include "loans/windows/rpa_employee_loan_status.h"
 #include "payroll/windows/frm_salary_slab.h"
+#include "statutory/windows/frm_tds_calculator.h"
+#include "statutory/windows/rpa_employee_esi6a.h"
+#include "statutory/windows/rpa_employee_esi7.h"
+#include "statutory/windows/rpa_esi_report_departmentwise.h"
+#include "statutory/windows/rpa_form12_ar.h"
+#include "statutory/windows/rpa_form4_ar.h"
 
 namespace {
 
@@ -26,4 +32,10 @@ void register_module_windows(WindowRegistry& registry)
     registry.add_for_item(loan_mode_layout(mode).menu_item, QStringLiteral("FRM_EMPLOYEE_LOAN_REQUISITION"),
                           [mode](AppContext& ctx) -> QWidget* { return new FRM_EMPLOYEE_LOAN_REQUISITION(ctx, mode); });
   add<RPA_EMPLOYEE_LOAN_STATUS>(registry, "RPA_EMPLOYEE_LOAN_STATUS");
+  add<RPA_ESI_REPORT_DEPARTMENTWISE>(registry, "RPA_ESI_REPORT_DEPARTMENTWISE");
+  add<RPA_EMPLOYEE_ESI6A>(registry, "RPA_EMPLOYEE_ESI6A");
+  add<RPA_EMPLOYEE_ESI7>(registry, "RPA_EMPLOYEE_ESI7");
+  add<RPA_FORM12_AR>(registry, "RPA_FORM12_AR");
+  add<RPA_FORM4_AR>(registry, "RPA_FORM4_AR");
+  add<FRM_TDS_CALCULATOR>(registry, "FRM_TDS_CALCULATOR");
 }
