@@ -46,13 +46,10 @@ QString sum_sql(const QStringList& columns)
   return terms.isEmpty() ? QStringLiteral("0") : QStringLiteral("SUM((%1)::numeric)").arg(terms.join(u'+'));
 }
 
-// The last day the employee worked: the latest attendance day other than loss of pay within the
-// month and the employment, else the leaving day when it falls in the month, else the month's end.
-QDate last_working_day(db::Connection& conn, int company, const QString& ecode, const QDate& first,
-                       const std::optional<QDate>& edol)
+// The last day an employee who left in the month worked: the latest attendance day other than loss
+// of pay from the month's start to the leaving day, else the leaving day.
+QDate last_working_day(db::Connection& conn, int company, const QString& ecode, const QDate& first, const QDate& limit)
 {
-  const QDate month_end = first.addDays(DAYS_IN_MONTH(first) - 1);
-  const QDate limit = edol && *edol < month_end ? *edol : month_end;
   const db::Result r = conn.exec(QStringLiteral("SELECT max(mth) FROM employee_leave WHERE company = $1 "
                                                 "AND upper(ecode) = upper($2) AND upper(trim(COALESCE(lcode, ''))) <> 'LOP' "
                                                 "AND mth >= $3::date AND mth <= $4::date"),
@@ -84,6 +81,7 @@ QList<EsiEReturnRow> esi_ereturn_rows(db::Connection& conn, int company, const Q
   if (wage_formula.trimmed().isEmpty())
     throw db::Error(QString(), QStringLiteral("The company has no ESI head whose formula gives the wages"));
   const QDate first = MONTH_FIRST_DATE(month);
+  const QDate month_end = first.addDays(DAYS_IN_MONTH(first) - 1);
   const QString days_sql = sum_sql(paid_leave_columns(conn, company));
   const db::Result employees = conn.exec(
     QStringLiteral("SELECT ecode, esino, %1 AS name, edol, leaving_reason FROM employee_master WHERE company = $1 "
@@ -103,11 +101,14 @@ QList<EsiEReturnRow> esi_ereturn_rows(db::Connection& conn, int company, const Q
     row.ip_name = employees.text(i, 2);
     row.days = static_cast<long long>(round_half_even(sums.value(0, 0).toDouble() + 0.49));
     row.wages = plain_decimal_text(sums.is_null(0, 1) ? QStringLiteral("0") : sums.text(0, 1));
+    // A leaving is reported in the month it happens: an employee who leaves later is still in
+    // service this month, and the last working day lies within the month and the employment.
     const QString reason = employees.text(i, 4).trimmed();
-    if (!reason.isEmpty()) {
+    const std::optional<QDate> edol = fields::date(employees, i, "edol");
+    if (!reason.isEmpty() && edol && *edol <= month_end) {
       row.reason_code = esi_reason_code(reason);
-      row.last_working_day = last_working_day(conn, company, ecode, first, fields::date(employees, i, "edol"))
-                               .toString(QStringLiteral("dd/MM/yyyy"));
+      row.last_working_day =
+        last_working_day(conn, company, ecode, first, *edol).toString(QStringLiteral("dd/MM/yyyy"));
     }
     rows << row;
   }

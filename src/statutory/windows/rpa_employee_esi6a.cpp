@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 
 RPA_EMPLOYEE_ESI6A::RPA_EMPLOYEE_ESI6A(AppContext& ctx)
   : EsiReportWindow(ctx, {QStringLiteral("RPA_EMPLOYEE_ESI6A"), QStringLiteral("Bi-Annual ESI Form6A"), {},
@@ -24,25 +25,27 @@ RPA_EMPLOYEE_ESI6A::RPA_EMPLOYEE_ESI6A(AppContext& ctx)
   skips_checks(CMD_CANCEL);
   skips_checks(CMD_EXIT);
 
-  auto* layout = new QGridLayout(this);
-  layout->addWidget(label(QStringLiteral("Company ESI Registration Number"), TXT_REGSTRATION_NO), 0, 0, 1, 2);
-  layout->addWidget(TXT_REGSTRATION_NO, 1, 0, 1, 2);
-  layout->addWidget(label(QStringLiteral("WEF"), DTP_DAT_0), 2, 0);
-  layout->addWidget(label(QStringLiteral("WET"), DTP_DAT_1), 2, 1);
-  layout->addWidget(DTP_DAT_0, 3, 0);
-  layout->addWidget(DTP_DAT_1, 3, 1);
-  layout->addWidget(lists_panel(), 4, 0, 1, 2);
+  auto* dates = new QGridLayout;
+  dates->addWidget(label(QStringLiteral("WEF"), DTP_DAT_0), 0, 0);
+  dates->addWidget(label(QStringLiteral("WET"), DTP_DAT_1), 0, 1);
+  dates->addWidget(DTP_DAT_0, 1, 0);
+  dates->addWidget(DTP_DAT_1, 1, 1);
+  dates->setColumnStretch(2, 1);
   auto* sequence = new QHBoxLayout;
   sequence->addWidget(label(QStringLiteral("Print Sequence"), CMB_SEQ));
   sequence->addWidget(CMB_SEQ);
   sequence->addStretch();
-  layout->addLayout(sequence, 5, 0, 1, 2);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   for (QPushButton* b : {CMD_VIEWREPORT, CMD_CANCEL, CMD_EXIT})
     buttons->addWidget(b);
-  layout->addLayout(buttons, 6, 0, 1, 2);
-  layout->setRowStretch(4, 1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(label(QStringLiteral("Company ESI Registration Number"), TXT_REGSTRATION_NO));
+  layout->addWidget(TXT_REGSTRATION_NO);
+  layout->addLayout(dates);
+  layout->addWidget(lists_panel(), 1);
+  layout->addLayout(sequence);
+  layout->addLayout(buttons);
 
   check_on_leave(DTP_DAT_1, QStringLiteral("DTP_DAT_LostFocus"), [this] { return DTP_DAT_1->date() >= DTP_DAT_0->date(); });
   guarded(QStringLiteral("Form_Load"), [this] {

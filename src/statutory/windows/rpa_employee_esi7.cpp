@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 RPA_EMPLOYEE_ESI7::RPA_EMPLOYEE_ESI7(AppContext& ctx)
   : EsiReportWindow(ctx, {QStringLiteral("RPA_EMPLOYEE_ESI7"), QStringLiteral("Bi-Annual ESI Form-7"), {},
@@ -21,23 +22,25 @@ RPA_EMPLOYEE_ESI7::RPA_EMPLOYEE_ESI7(AppContext& ctx)
   CMD_EXIT = button(QStringLiteral("CMD_EXIT"), QStringLiteral("E&Xit"), &EntryWindow::close_window);
   skips_checks(CMD_EXIT);
 
-  auto* layout = new QGridLayout(this);
-  layout->addWidget(label(QStringLiteral("WEF"), dtp_FROM), 0, 0);
-  layout->addWidget(label(QStringLiteral("WET"), dtp_TO), 0, 1);
-  layout->addWidget(dtp_FROM, 1, 0);
-  layout->addWidget(dtp_TO, 1, 1);
-  layout->addWidget(lists_panel(), 2, 0, 1, 2);
+  auto* dates = new QGridLayout;
+  dates->addWidget(label(QStringLiteral("WEF"), dtp_FROM), 0, 0);
+  dates->addWidget(label(QStringLiteral("WET"), dtp_TO), 0, 1);
+  dates->addWidget(dtp_FROM, 1, 0);
+  dates->addWidget(dtp_TO, 1, 1);
+  dates->setColumnStretch(2, 1);
   auto* mode = new QHBoxLayout;
   mode->addWidget(label(QStringLiteral("TYPE"), cmb_MODE));
   mode->addWidget(cmb_MODE);
   mode->addStretch();
-  layout->addLayout(mode, 3, 0, 1, 2);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(cmd_VIEWREPORT);
   buttons->addWidget(CMD_EXIT);
-  layout->addLayout(buttons, 4, 0, 1, 2);
-  layout->setRowStretch(2, 1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(dates);
+  layout->addWidget(lists_panel(), 1);
+  layout->addLayout(mode);
+  layout->addLayout(buttons);
 
   check_on_leave(cmb_MODE, QStringLiteral("cmb_MODE_Validate"), [this] { return !cmb_MODE->currentText().isEmpty(); });
   check_on_leave(dtp_TO, QStringLiteral("dtp_TO_Validate"),
