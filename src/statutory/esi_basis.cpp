@@ -44,11 +44,12 @@ QString kinds_condition(SalaryKinds kinds)
 
 } // namespace
 
-EsiLists esi_selection_lists(db::Connection& conn)
+EsiLists lookup_lists(db::Connection& conn, ListOrder order)
 {
   const db::Result r = conn.exec(QStringLiteral("SELECT upper(trim(type)), description FROM parameter "
-                                                "WHERE upper(trim(type)) IN ('D', 'N', 'J', 'G') "
-                                                "ORDER BY description NULLS FIRST, rowpos"));
+                                                "WHERE upper(trim(type)) IN ('D', 'N', 'J', 'G') ORDER BY ")
+                                 + (order == ListOrder::Code ? QStringLiteral("code") : QStringLiteral("description"))
+                                 + QStringLiteral(" NULLS FIRST, rowpos"));
   EsiLists lists;
   for (int row = 0; row < r.rows(); ++row) {
     const QString type = r.text(row, 0);
@@ -58,6 +59,12 @@ EsiLists esi_selection_lists(db::Connection& conn)
                                        : lists.levels;
     list << r.text(row, 1);
   }
+  return lists;
+}
+
+EsiLists esi_selection_lists(db::Connection& conn)
+{
+  EsiLists lists = lookup_lists(conn, ListOrder::Description);
   lists.departments = without_repeats(lists.departments);
   lists.categories = without_repeats(lists.categories);
   lists.grades = without_repeats(lists.grades);

@@ -11,14 +11,16 @@
 // insured employees, the wage formula of the ESI head, the paid days of a salary row and the sums
 // of an employee's salary rows over a span of months.
 
-// The entries of the four selection lists (lookup types D, N, G and J), each in description order
-// without repeated entries.
+// The entries of the department, category, grade and level lookup lists (types D, N, G and J).
 struct EsiLists {
   QStringList departments;
   QStringList categories;
   QStringList grades;
   QStringList levels;
 };
+enum class ListOrder { Description, Code };
+EsiLists lookup_lists(db::Connection& conn, ListOrder order);
+// The ESI windows' lists: in description order without repeated entries.
 EsiLists esi_selection_lists(db::Connection& conn);
 
 // The print sequences of the return and the register: by department, or by ESI number.

@@ -2,25 +2,10 @@
 
 #include "common/dates.h"
 #include "payroll/engine_calendar.h"
-#include "statutory/esi_basis.h"
 
 #include <QRegularExpression>
 
-RegisterLists register_selection_lists(db::Connection& conn)
-{
-  const db::Result r = conn.exec(QStringLiteral("SELECT upper(trim(type)), description FROM parameter "
-                                                "WHERE upper(trim(type)) IN ('D', 'N', 'J', 'G') ORDER BY code NULLS FIRST, rowpos"));
-  RegisterLists lists;
-  for (int row = 0; row < r.rows(); ++row) {
-    const QString type = r.text(row, 0);
-    QStringList& list = type == u"D" ? lists.departments
-                        : type == u"N" ? lists.categories
-                        : type == u"G" ? lists.grades
-                                       : lists.levels;
-    list << r.text(row, 1);
-  }
-  return lists;
-}
+RegisterLists register_selection_lists(db::Connection& conn) { return lookup_lists(conn, ListOrder::Code); }
 
 QString register_month_entry(const QDate& month)
 {

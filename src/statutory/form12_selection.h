@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/db_connection.h"
+#include "statutory/esi_basis.h"
 
 #include <QDate>
 #include <QHash>
@@ -14,12 +15,7 @@
 // list, the employees of the month and their day rows.
 
 // The entries of the four selection boxes (lookup types D, N, G and J) in lookup-code order.
-struct RegisterLists {
-  QStringList departments;
-  QStringList categories;
-  QStringList grades;
-  QStringList levels;
-};
+using RegisterLists = EsiLists;
 RegisterLists register_selection_lists(db::Connection& conn);
 
 // "Jan-2025" ... "Dec-2025": the months of the work date's calendar year.

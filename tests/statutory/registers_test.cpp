@@ -106,6 +106,16 @@ TEST_F(Registers, Form12StartsAPageAfterFourteenWorkersInDetail)
   EXPECT_EQ(titles, (QList<int>{0, 3 + 15 + 8 + 14 * 3}));
 }
 
+TEST_F(Registers, Form12ReadsTheMonthInOneQuery)
+{
+  for (int i = 10; i < 25; ++i)
+    company.employee({QStringLiteral("P%1").arg(i), QStringLiteral("Page"), std::nullopt, QStringLiteral("Filler")});
+  const long long before = c.ctx.CS_BRIMVALETTA.round_trips();
+  ASSERT_TRUE(write_form12_register(c.ctx, {month(2024, 3), true}, path(QStringLiteral("AR12.TXT"))));
+  // The employees and the month's day rows: not a query per employee and day (17 x 31).
+  EXPECT_LE(c.ctx.CS_BRIMVALETTA.round_trips() - before, 2);
+}
+
 TEST_F(Registers, Form4April)
 {
   using M = StatutoryCompany::Month;
