@@ -20,6 +20,12 @@
 #include "payroll/windows/rpa_check_lists.h"
 #include "salary_documents/windows/rpa_salary_slip.h"
 #include "signin/windows/frm_parameters.h"
+#include "statutory/windows/frm_tds_calculator.h"
+#include "statutory/windows/rpa_employee_esi6a.h"
+#include "statutory/windows/rpa_employee_esi7.h"
+#include "statutory/windows/rpa_esi_report_departmentwise.h"
+#include "statutory/windows/rpa_form12_ar.h"
+#include "statutory/windows/rpa_form4_ar.h"
 
 namespace {
 
@@ -53,6 +59,12 @@ void register_module_windows(WindowRegistry& registry)
   add<FRM_CASUAL_WORKER_RECRUITMENT>(registry, "FRM_CASUAL_WORKER_RECRUITMENT");
   add<FRM_PARAMETERS>(registry, "FRM_PARAMETERS");
   add<RPA_SALARY_SLIP>(registry, "RPA_SALARY_SLIP");
+  add<RPA_ESI_REPORT_DEPARTMENTWISE>(registry, "RPA_ESI_REPORT_DEPARTMENTWISE");
+  add<RPA_EMPLOYEE_ESI6A>(registry, "RPA_EMPLOYEE_ESI6A");
+  add<RPA_EMPLOYEE_ESI7>(registry, "RPA_EMPLOYEE_ESI7");
+  add<RPA_FORM12_AR>(registry, "RPA_FORM12_AR");
+  add<RPA_FORM4_AR>(registry, "RPA_FORM4_AR");
+  add<FRM_TDS_CALCULATOR>(registry, "FRM_TDS_CALCULATOR");
   register_employee_windows(registry, {payroll_head_lists(), make_workstation_camera});
 }
 
