@@ -20,7 +20,7 @@ struct LeaveChoice {
   bool half = false;        // the type may be marked for half a day
   bool include_wdo = false; // weekly-off days take the code too
   bool statutory = false;
-  std::optional<double> balance; // none when the type keeps no balance
+  std::optional<double> balance = std::nullopt; // none when the type keeps no balance
 };
 
 // The code un-marking writes.
