@@ -64,9 +64,8 @@ TEST_F(Form6a, PagesHoldFortyThreeMembersEachWithTheirOwnTotals)
   struct Case {
     int members;
     int pages;
-    QString last_page_lines; // from the second page's header on: member lines, rulings, totals
   };
-  for (const Case& k : {Case{44, 2, {}}, Case{43, 2, {}}}) {
+  for (const Case& k : {Case{44, 2}, Case{43, 2}}) {
     QFile::remove(form6a_path());
     c.ctx.CS_BRIMVALETTA.exec(QStringLiteral("DELETE FROM employee_salary WHERE ecode ~ '^E([5-9]|[1-9][0-9])$'"));
     c.ctx.CS_BRIMVALETTA.exec(QStringLiteral("DELETE FROM employee_master WHERE ecode ~ '^E([5-9]|[1-9][0-9])$'"));
