@@ -6,6 +6,12 @@
 #include "loans/windows/frm_employee_loan_requisition.h"
 #include "loans/windows/rpa_employee_loan_status.h"
 #include "payroll/windows/frm_salary_slab.h"
+#include "statutory/windows/rpa_form12a_monthly_pf_return.h"
+#include "statutory/windows/rpa_form6a_report.h"
+#include "statutory/windows/rpa_from3a.h"
+#include "statutory/windows/rpa_gratuity_retirement_report.h"
+#include "statutory/windows/rpa_payee.h"
+#include "statutory/windows/rpa_pf_annexure.h"
 
 namespace {
 
@@ -26,4 +32,10 @@ void register_module_windows(WindowRegistry& registry)
     registry.add_for_item(loan_mode_layout(mode).menu_item, QStringLiteral("FRM_EMPLOYEE_LOAN_REQUISITION"),
                           [mode](AppContext& ctx) -> QWidget* { return new FRM_EMPLOYEE_LOAN_REQUISITION(ctx, mode); });
   add<RPA_EMPLOYEE_LOAN_STATUS>(registry, "RPA_EMPLOYEE_LOAN_STATUS");
+  add<RPA_FROM3A>(registry, "RPA_FROM3A");
+  add<RPA_FORM6A_REPORT>(registry, "RPA_FORM6A_REPORT");
+  add<RPA_FORM12A_MONTHLY_PF_RETURN>(registry, "RPA_FORM12A_MONTHLY_PF_RETURN");
+  add<RPA_PF_ANNEXURE>(registry, "RPA_PF_ANNEXURE");
+  add<RPA_PAYEE>(registry, "RPA_PAYEE");
+  add<RPA_GRATUITY_RETIREMENT_REPORT>(registry, "RPA_GRATUITY_RETIREMENT_REPORT");
 }

@@ -276,12 +276,15 @@ QString module_tag(const QString& window_name)
   return tags.value(window_name);
 }
 
+// A window without a tag is one that does not register itself.
 WindowLogGuard::WindowLogGuard(AppContext& ctx, QString tag) : ctx_(ctx), tag_(std::move(tag))
 {
-  SYSTEM_LOG_ENTRY(ctx_, QStringLiteral("ADD"), ctx_.DCMB_USERNAME, ctx_.mLITM, QString(), tag_);
+  if (!tag_.isEmpty())
+    SYSTEM_LOG_ENTRY(ctx_, QStringLiteral("ADD"), ctx_.DCMB_USERNAME, ctx_.mLITM, QString(), tag_);
 }
 
 WindowLogGuard::~WindowLogGuard()
 {
-  SYSTEM_LOG_ENTRY(ctx_, QStringLiteral("REMOVE"), ctx_.DCMB_USERNAME, ctx_.mLITM, QString(), tag_);
+  if (!tag_.isEmpty())
+    SYSTEM_LOG_ENTRY(ctx_, QStringLiteral("REMOVE"), ctx_.DCMB_USERNAME, ctx_.mLITM, QString(), tag_);
 }

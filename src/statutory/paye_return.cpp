@@ -55,7 +55,8 @@ QStringList registration_numbers(db::Connection& conn, int company)
 QList<int> registration_companies(db::Connection& conn, int company, const QString& registration)
 {
   const db::Result r = conn.exec(
-    QStringLiteral("SELECT DISTINCT company FROM bottle_control WHERE COALESCE(%1, '') = $1 ORDER BY company")
+    QStringLiteral("SELECT DISTINCT company FROM bottle_control WHERE upper(trim(COALESCE(%1, ''))) = upper(trim($1)) "
+                   "ORDER BY company")
       .arg(registration_column(company)),
     {Value(registration)});
   QList<int> companies;

@@ -19,7 +19,7 @@ struct AppContext;
 QString own_registration(db::Connection& conn, int company);
 // The registration numbers offered: those of the control rows that equal the company's own.
 QStringList registration_numbers(db::Connection& conn, int company);
-// The companies whose control row has the number, in number order.
+// The companies whose control row has the number (letter case and blanks aside), in number order.
 QList<int> registration_companies(db::Connection& conn, int company, const QString& registration);
 
 // The employees with a tax identity number of the companies: in service at the month's beginning

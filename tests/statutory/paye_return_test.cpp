@@ -47,6 +47,7 @@ TEST_F(PayeReturn, RegistrationNumbersAndTheCompaniesSharingThem)
   EXPECT_EQ(own_registration(conn(), 1), QStringLiteral("GST111"));
   EXPECT_EQ(registration_numbers(conn(), 1), QStringList{QStringLiteral("GST111")});
   EXPECT_EQ(registration_companies(conn(), 1, QStringLiteral("GST111")), (QList<int>{1, 2}));
+  EXPECT_EQ(registration_companies(conn(), 1, QStringLiteral("gst111 ")), (QList<int>{1, 2})) << "as typed";
   EXPECT_EQ(registration_companies(conn(), 1, QStringLiteral("GST111' OR '1'='1")), QList<int>{}) << "a typed number is data";
   // Above 8000 the tax identity number is the registration number.
   conn().exec(QStringLiteral("UPDATE bottle_control SET company = 8001 WHERE company = 3"));
