@@ -78,6 +78,7 @@ TEST_F(StatutoryWindows, Form3aCardsAreWrittenForTheYearsChosen)
   EXPECT_TRUE(main_window().menu_item(QStringLiteral("MENU_FORM3A"))->isEnabled()) << "the item stays enabled";
   EXPECT_EQ(column_of(conn(), QStringLiteral("SELECT smodule FROM system_log")), QStringList{QStringLiteral("MAIN MENU.")})
     << "the window does not log itself";
+  EXPECT_FALSE(ctx().PIC_LOGIN_visible) << "the status panel makes room for it all the same";
   // The years of the computer's date: April 2023 to March 2024, changed to the next year by typing.
   EXPECT_EQ(w->dtp_DATEFRM->date(), QDate(2023, 4, 1));
   EXPECT_EQ(w->dtp_DATETO->date(), QDate(2024, 3, 31));

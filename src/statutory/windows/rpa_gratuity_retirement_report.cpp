@@ -32,8 +32,8 @@ RPA_GRATUITY_RETIREMENT_REPORT::RPA_GRATUITY_RETIREMENT_REPORT(AppContext& ctx)
   buttons->addStretch();
   buttons->addWidget(BTN_EXCEL);
   buttons->addWidget(BTN_EXIT);
-  layout->addLayout(buttons, 1, 0, 1, 2);
-  layout->setColumnStretch(1, 1);
+  layout->addLayout(buttons, 1, 0, 1, 3);
+  layout->setColumnStretch(2, 1);
   guarded(QStringLiteral("Form_Load"), [this] { DTP_DT->setDate(ctx_.clock->today()); });
 }
 
