@@ -1,20 +1,12 @@
 #include "statutory/form3a_layout.h"
 
-#include "common/value_format.h"
+#include "statutory/pf_cells.h"
 
 #include <QLocale>
 
 namespace {
 
-const QString kBar = QStringLiteral("|");
-
-QString blanks(int n) { return QString(n, u' '); }
-QString dashes(int n) { return QString(n, u'-'); }
-
-QString cell(const AppContext& ctx, const Value& value, int width, int decimals = 0)
-{
-  return FORMAT_COLUMN(ctx, value, width, decimals);
-}
+using namespace pf_cells;
 
 QString day_text(const QDate& d)
 {

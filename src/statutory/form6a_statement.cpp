@@ -4,7 +4,7 @@
 #include "common/app_context.h"
 #include "common/dates.h"
 #include "common/settings_files.h"
-#include "common/value_format.h"
+#include "statutory/pf_cells.h"
 #include "statutory/pf_rules.h"
 #include "statutory/statutory_period.h"
 
@@ -12,14 +12,7 @@
 
 namespace {
 
-const QString kBar = QStringLiteral("|");
-
-QString blanks(int n) { return QString(n, u' '); }
-
-QString cell(const AppContext& ctx, const Value& value, int width, int decimals = 0)
-{
-  return FORMAT_COLUMN(ctx, value, width, decimals);
-}
+using namespace pf_cells;
 
 const QStringList& column_headings()
 {

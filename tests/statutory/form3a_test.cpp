@@ -10,14 +10,8 @@
 
 namespace {
 
-class Form3a : public ::testing::Test {
+class Form3a : public StatutoryTest {
 protected:
-  Form3a()
-  {
-    c.ctx.DTP_WRKDT = QDate(2025, 3, 15);
-    StatutoryCompany::fill(c.ctx, home);
-  }
-  ~Form3a() override { qunsetenv("BRIMVALETTA_HOME"); }
   Form3aOutcome run(const Form3aRequest& r) { return write_form3a(c.ctx, r); }
   static Form3aRequest year()
   {
@@ -31,16 +25,7 @@ protected:
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
-  // The lines of the card file, without their CR LF.
-  static QStringList card_lines()
-  {
-    QStringList lines = from_ansi(bytes(form3a_card_path())).split(QStringLiteral("\r\n"));
-    lines.removeLast();
-    return lines;
-  }
-
-  QTemporaryDir home;
-  ConnectedContext c;
+  static QStringList card_lines() { return file_lines(form3a_card_path()); }
 };
 
 TEST_F(Form3a, CardsAndDataFileOfAYearMatchTheirGoldenFiles)

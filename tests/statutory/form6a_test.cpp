@@ -10,14 +10,8 @@
 
 namespace {
 
-class Form6a : public ::testing::Test {
+class Form6a : public StatutoryTest {
 protected:
-  Form6a()
-  {
-    c.ctx.DTP_WRKDT = QDate(2025, 3, 15);
-    StatutoryCompany::fill(c.ctx, home);
-  }
-  ~Form6a() override { qunsetenv("BRIMVALETTA_HOME"); }
   static Form6aRequest year()
   {
     Form6aRequest r;
@@ -26,15 +20,7 @@ protected:
     r.establishment = QStringLiteral("MH/BAN/123");
     return r;
   }
-  static QStringList lines()
-  {
-    QFile f(form6a_path());
-    if (!f.open(QIODevice::ReadOnly))
-      return {};
-    QStringList l = from_ansi(f.readAll()).split(QStringLiteral("\r\n"));
-    l.removeLast();
-    return l;
-  }
+  static QStringList lines() { return file_lines(form6a_path()); }
   // Members E5, E6, ... with one contribution each in May 2024.
   void more_members(int count)
   {
@@ -46,9 +32,6 @@ protected:
       StatutoryCompany::salary_row(c.ctx.CS_BRIMVALETTA, code, QDate(2024, 5, 1), 1000, 120, 12);
     }
   }
-
-  QTemporaryDir home;
-  ConnectedContext c;
 };
 
 TEST_F(Form6a, TheStatementOfAYearMatchesItsGoldenFile)

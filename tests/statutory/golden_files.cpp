@@ -1,5 +1,7 @@
 #include "golden_files.h"
 
+#include "common/ansi_text.h"
+
 #include <QFile>
 #include <QList>
 
@@ -45,4 +47,14 @@ QByteArray golden_bytes(const QString& name)
                                            << el.toStdString() << "]";
   }
   return ::testing::AssertionFailure() << golden_name.toStdString() << " differs";
+}
+
+QStringList file_lines(const QString& path)
+{
+  const QByteArray bytes = read_all(path);
+  if (bytes.isEmpty())
+    return {};
+  QStringList lines = from_ansi(bytes).split(QStringLiteral("\r\n"));
+  lines.removeLast();
+  return lines;
 }

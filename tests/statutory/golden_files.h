@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -12,3 +13,6 @@ QByteArray golden_bytes(const QString& name);
 // Compares a written file with its golden file byte for byte; on a difference the message shows
 // the first differing line of both.
 ::testing::AssertionResult matches_golden(const QString& written, const QString& golden_name);
+
+// The lines of an ANSI text file without their CR LF; empty for a missing file.
+QStringList file_lines(const QString& path);

@@ -11,18 +11,14 @@ namespace {
 
 // Contract employees and retirees of June 2024, each with a revision of basic 10000 and
 // GRATUITY_PCNT 5 (the company's minimum is 12 months).
-class BenefitReports : public ::testing::Test {
+class BenefitReports : public StatutoryTest {
 protected:
   BenefitReports()
   {
-    c.ctx.DTP_WRKDT = QDate(2025, 3, 15);
-    StatutoryCompany::fill(c.ctx, home);
     conn().exec(QStringLiteral("ALTER TABLE employee_change ADD hra numeric"));
     conn().exec(QStringLiteral("INSERT INTO pay_salary_structure (company, wef, wet, tp, code, description, fix) "
                                "VALUES (1, '20200101', '20781231', 'A', 2, 'HRA', 1)"));
   }
-  ~BenefitReports() override { qunsetenv("BRIMVALETTA_HOME"); }
-  db::Connection& conn() { return c.ctx.CS_BRIMVALETTA; }
   void person(const char* code, const char* fname, bool contract, const QDate& edob, const QDate& edoj,
               const std::optional<QDate>& edol, double basic, double hra = 0)
   {
@@ -36,9 +32,6 @@ protected:
                   {Value(QString::fromLatin1(code)), Value(basic), Value(hra)});
   }
   QList<BenefitLine> lines(BenefitReport r) { return benefit_lines(c.ctx, r, QDate(2024, 6, 1)); }
-
-  QTemporaryDir home;
-  ConnectedContext c;
 };
 
 TEST_F(BenefitReports, GratuityOfContractsEndingInTheMonth)

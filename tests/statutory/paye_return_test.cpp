@@ -14,16 +14,9 @@
 
 namespace {
 
-class PayeReturn : public ::testing::Test {
+class PayeReturn : public StatutoryTest {
 protected:
-  PayeReturn()
-  {
-    c.ctx.DTP_WRKDT = QDate(2025, 3, 15);
-    StatutoryCompany::fill(c.ctx, home);
-    make_paye_template(home.filePath(QStringLiteral("DATA/PAYE_Form.xlsm")));
-  }
-  ~PayeReturn() override { qunsetenv("BRIMVALETTA_HOME"); }
-  db::Connection& conn() { return c.ctx.CS_BRIMVALETTA; }
+  PayeReturn() { make_paye_template(home.filePath(QStringLiteral("DATA/PAYE_Form.xlsm"))); }
   PayeOutcome write(const QDate& month)
   {
     return write_paye_workbook(c.ctx, QStringLiteral("GST111"), registration_companies(conn(), 1, QStringLiteral("GST111")),
@@ -37,9 +30,6 @@ protected:
   {
     return cells.value(QString::fromLatin1(at)).toObject().value(QStringLiteral("value"));
   }
-
-  QTemporaryDir home;
-  ConnectedContext c;
 };
 
 TEST_F(PayeReturn, RegistrationNumbersAndTheCompaniesSharingThem)

@@ -11,23 +11,9 @@
 
 namespace {
 
-class PfMonthlyReturn : public ::testing::Test {
+class PfMonthlyReturn : public StatutoryTest {
 protected:
-  PfMonthlyReturn()
-  {
-    c.ctx.DTP_WRKDT = QDate(2025, 3, 15);
-    StatutoryCompany::fill(c.ctx, home);
-  }
-  ~PfMonthlyReturn() override { qunsetenv("BRIMVALETTA_HOME"); }
-  QStringList lines(const QDate& month)
-  {
-    QFile f(pf_return_path(c.ctx.mCOMPANY_NUMBER, month));
-    if (!f.open(QIODevice::ReadOnly))
-      return {};
-    QStringList l = from_ansi(f.readAll()).split(QStringLiteral("\r\n"));
-    l.removeLast();
-    return l;
-  }
+  QStringList lines(const QDate& month) { return file_lines(pf_return_path(c.ctx.mCOMPANY_NUMBER, month)); }
   void to_company(int number)
   {
     for (const char* table : {"brimvaletta", "employee_master", "employee_salary", "pay_salary_structure"})
@@ -35,9 +21,6 @@ protected:
                                 {Value(number)});
     c.ctx.mCOMPANY_NUMBER = number;
   }
-
-  QTemporaryDir home;
-  ConnectedContext c;
 };
 
 TEST_F(PfMonthlyReturn, TheReturnOfAMonthMatchesItsGoldenFile)

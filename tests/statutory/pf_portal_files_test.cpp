@@ -9,14 +9,9 @@
 
 namespace {
 
-class PfPortalFiles : public ::testing::Test {
+class PfPortalFiles : public StatutoryTest {
 protected:
-  PfPortalFiles()
-  {
-    c.ctx.DTP_WRKDT = QDate(2024, 10, 15);
-    StatutoryCompany::fill(c.ctx, home);
-  }
-  ~PfPortalFiles() override { qunsetenv("BRIMVALETTA_HOME"); }
+  PfPortalFiles() : StatutoryTest(QDate(2024, 10, 15)) {}
   QStringList column(PortalFile file, int field)
   {
     QStringList values;
@@ -24,9 +19,6 @@ protected:
       values << r.value(field);
     return values;
   }
-
-  QTemporaryDir home;
-  ConnectedContext c;
 };
 
 TEST_F(PfPortalFiles, EachKindMatchesItsGoldenFile)

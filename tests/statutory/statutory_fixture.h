@@ -2,10 +2,13 @@
 
 #include "common/app_context.h"
 #include "db/db_connection.h"
+#include "support/connected_context.h"
 
 #include <QDate>
 #include <QString>
 #include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 // A small provident fund company for the statutory returns, as both the logic tests and the window
 // tests need it. Company 1 "Test Company" (establishment MHBAN00123; employer 3.67 %, pension
@@ -27,4 +30,19 @@ struct StatutoryCompany {
   // One salary row of company 1.
   static void salary_row(db::Connection& conn, const QString& ecode, const QDate& mth, double basic, double epf,
                          double pfpcnt, const QString& type = QStringLiteral("A"), int company = 1);
+};
+
+// A logic test on that company, with the work date given (March 2025 unless said).
+class StatutoryTest : public ::testing::Test {
+protected:
+  explicit StatutoryTest(const QDate& work_date = QDate(2025, 3, 15))
+  {
+    c.ctx.DTP_WRKDT = work_date;
+    StatutoryCompany::fill(c.ctx, home);
+  }
+  ~StatutoryTest() override { qunsetenv("BRIMVALETTA_HOME"); }
+  db::Connection& conn() { return c.ctx.CS_BRIMVALETTA; }
+
+  QTemporaryDir home;
+  ConnectedContext c;
 };

@@ -54,19 +54,6 @@ protected:
     picker->setDate(date);
     press_enter();
   }
-  // Types into a list box whose list opens on focus, then Enter.
-  void choose(QComboBox* box, const QString& text)
-  {
-    box->setFocus();
-    settle();
-    if (QApplication::activePopupWidget())
-      close_list();
-    box->setCurrentText(QString());
-    QTest::keyClicks(box, text);
-    if (QApplication::activePopupWidget())
-      close_list();
-    press_enter();
-  }
   QTemporaryDir home;
 };
 
