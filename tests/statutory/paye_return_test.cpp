@@ -1,5 +1,6 @@
 #include "statutory/paye_return.h"
 
+#include "common/settings_files.h"
 #include "common/workbook_reader.h"
 #include "common/xlsx_package.h"
 #include "common/xlsx_writer.h"
@@ -135,7 +136,12 @@ TEST_F(PayeReturn, TheTaxHeadIsThatOfTheChosenMonth)
 
 TEST_F(PayeReturn, AMissingTemplateIsSaidPlainly)
 {
-  c.ctx.settings.paye_template = home.filePath(QStringLiteral("DATA/elsewhere.xlsm"));
+  // The template named in the workstation's settings, which is not there.
+  QFile conf(home.filePath(QStringLiteral("DATA/settings.conf")));
+  ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+  conf.write("sheet_password = X\npaye_template = " + home.filePath(QStringLiteral("DATA/elsewhere.xlsm")).toUtf8() + "\n");
+  conf.close();
+  c.ctx.settings = ProgramSettings::load_default();
   const PayeOutcome o = write(QDate(2024, 9, 1));
   EXPECT_FALSE(o.written);
   EXPECT_EQ(o.message, QStringLiteral("PAYE Template not found : ") + home.filePath(QStringLiteral("DATA/elsewhere.xlsm")));
