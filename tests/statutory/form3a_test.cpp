@@ -128,3 +128,23 @@ TEST_F(Form3a, TheChosenEmployeeAndTheListsNarrowTheMembers)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Form3a, EveryArrearOfAMonthIsALineOfItsOwnAndCountsInTheTotals)
+{
+  // A leave arrear beside E3's salary arrear of September: both are lines of October.
+  StatutoryCompany::salary_row(conn(), QStringLiteral("E3"), QDate(2024, 9, 1), 1000, 120, 12, QStringLiteral("L"));
+  Form3aRequest r = year();
+  r.only_ecode = QStringLiteral("E3");
+  ASSERT_EQ(run(r).result, Form3aResult::Written);
+  const QStringList lines = card_lines();
+  const qsizetype arrears = lines.indexOf(QStringLiteral("ARREARS :|         |         |         |         |         |               | EPF A/c No.1 and     |"));
+  ASSERT_GT(arrears, 0);
+  EXPECT_EQ(lines[arrears + 1], QStringLiteral("Oct.2024 |  1000.00|   120.00|    37.00|    83.00|         |               | Pension Fund A/c     |"));
+  EXPECT_EQ(lines[arrears + 2], QStringLiteral("Oct.2024 |  3000.00|   360.00|   110.00|   250.00|         |               |                      |"));
+  // Worker's shares: nine months of 1800 and both arrears' deductions.
+  EXPECT_EQ(lines[arrears + 4], QStringLiteral("TOTAL :  |112000.00| 16680.00|  4107.00|  9333.00|         |               |                      |"));
+}
+
+} // namespace
