@@ -25,7 +25,13 @@
 #include "statutory/windows/rpa_employee_esi7.h"
 #include "statutory/windows/rpa_esi_report_departmentwise.h"
 #include "statutory/windows/rpa_form12_ar.h"
+#include "statutory/windows/rpa_form12a_monthly_pf_return.h"
 #include "statutory/windows/rpa_form4_ar.h"
+#include "statutory/windows/rpa_form6a_report.h"
+#include "statutory/windows/rpa_from3a.h"
+#include "statutory/windows/rpa_gratuity_retirement_report.h"
+#include "statutory/windows/rpa_payee.h"
+#include "statutory/windows/rpa_pf_annexure.h"
 
 namespace {
 
@@ -65,6 +71,12 @@ void register_module_windows(WindowRegistry& registry)
   add<RPA_FORM12_AR>(registry, "RPA_FORM12_AR");
   add<RPA_FORM4_AR>(registry, "RPA_FORM4_AR");
   add<FRM_TDS_CALCULATOR>(registry, "FRM_TDS_CALCULATOR");
+  add<RPA_FROM3A>(registry, "RPA_FROM3A");
+  add<RPA_FORM6A_REPORT>(registry, "RPA_FORM6A_REPORT");
+  add<RPA_FORM12A_MONTHLY_PF_RETURN>(registry, "RPA_FORM12A_MONTHLY_PF_RETURN");
+  add<RPA_PF_ANNEXURE>(registry, "RPA_PF_ANNEXURE");
+  add<RPA_PAYEE>(registry, "RPA_PAYEE");
+  add<RPA_GRATUITY_RETIREMENT_REPORT>(registry, "RPA_GRATUITY_RETIREMENT_REPORT");
   register_employee_windows(registry, {payroll_head_lists(), make_workstation_camera});
 }
 

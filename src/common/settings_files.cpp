@@ -169,6 +169,8 @@ ProgramSettings ProgramSettings::load(const QString& path)
         settings.sheet_password = value;
       else if (key == QLatin1String("translation_host"))
         settings.translation_host = value;
+      else if (key == QLatin1String("paye_template"))
+        settings.paye_template = value;
     }
   }
   return settings;
