@@ -6,8 +6,6 @@
 #include "db/catalog.h"
 #include "payroll/salary_columns.h"
 
-#include <QLocale>
-
 namespace {
 
 QStringList without_repeats(QStringList entries)
@@ -156,14 +154,4 @@ QString plain_decimal_text(const QString& numeric_text)
       t.chop(1);
   }
   return t.isEmpty() || t == u"-0" ? QStringLiteral("0") : t;
-}
-
-QString english_month_name(const QDate& date)
-{
-  return QLocale::c().monthName(date.month(), QLocale::LongFormat);
-}
-
-QString english_month_abbreviation(const QDate& date)
-{
-  return QLocale::c().monthName(date.month(), QLocale::ShortFormat);
 }

@@ -90,8 +90,3 @@ QString plain_decimal_text(const QString& numeric_text);
 // whole name Null.
 inline const QString kInsuredNameSql = QStringLiteral(
   "rtrim(COALESCE(fname, '')) || ' ' || rtrim(COALESCE(mname, '')) || ' ' || rtrim(COALESCE(lname, ''))");
-
-// "January"... "December" and "Jan"... "Dec", whatever the user's language: the returns are
-// English forms.
-QString english_month_name(const QDate& date);
-QString english_month_abbreviation(const QDate& date);

@@ -10,6 +10,7 @@
 #include "employees/record_fields.h"
 #include "payroll/salary_columns.h"
 #include "statutory/esi_basis.h"
+#include "statutory/statutory_period.h"
 
 
 namespace {
@@ -117,10 +118,8 @@ QList<EsiEReturnRow> esi_ereturn_rows(db::Connection& conn, int company, const Q
 
 QString esi_ereturn_path(int company, const QDate& month)
 {
-  return install_path(QStringLiteral("DOWNLOAD/ESI-eReturn%1_%2%3.CSV")
-                        .arg(company)
-                        .arg(english_month_abbreviation(month))
-                        .arg(month.year()));
+  return install_path(
+    QStringLiteral("DOWNLOAD/ESI-eReturn%1_%2.CSV").arg(company).arg(english_date(month, QStringLiteral("MMMyyyy"))));
 }
 
 QString esi_ereturn_workbook_path(int company, const QDate& month)

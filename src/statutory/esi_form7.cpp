@@ -6,6 +6,7 @@
 #include "common/settings_files.h"
 #include "common/value_format.h"
 #include "statutory/esi_employees.h"
+#include "statutory/statutory_period.h"
 
 #include <array>
 #include <functional>
@@ -111,15 +112,14 @@ private:
     const QDate last = first_month_.addMonths(months_ - 1);
     file_.write_line(QString(72, u' ') + QStringLiteral("Register of Employees"));
     file_.write_line(QString(70, u' ') + QStringLiteral("(R E G U L A T I O N  32)") + QString(20, u' ')
-                     + QStringLiteral("Contribution period from ") + english_month_name(first_month_) + u'-'
-                     + QString::number(first_month_.year()) + QStringLiteral("TO") + english_month_name(last) + u'-'
-                     + QString::number(last.year()));
+                     + QStringLiteral("Contribution period from ") + english_date(first_month_, QStringLiteral("MMMM-yyyy"))
+                     + QStringLiteral("TO") + english_date(last, QStringLiteral("MMMM-yyyy")));
     file_.write_line(full_rule());
     const auto only = [](const QString& text) { return [text](const QDate&) { return QStringList{text}; }; };
     const auto three = [](const char* a, const char* b, const char* c) {
       return [=](const QDate&) { return QStringList{QString::fromLatin1(a), QString::fromLatin1(b), QString::fromLatin1(c)}; };
     };
-    caption({}, [](const QDate& m) { return QStringList{QStringLiteral("MONTH:") + english_month_abbreviation(m)}; },
+    caption({}, [](const QDate& m) { return QStringList{QStringLiteral("MONTH:") + english_date(m, QStringLiteral("MMM"))}; },
             {QStringLiteral(" TOTAL"), QStringLiteral(" TOTAL"), QStringLiteral(" TOTAL")});
     caption({{}, {}, {}, {}, {}, QStringLiteral(" DEPT "), QStringLiteral(" DURING ")}, only(QString(kMonthCell, u'-')),
             {QStringLiteral(" DAYS "), QStringLiteral(" AMOUNT"), QStringLiteral(" EMPLO"), QStringLiteral("DAILY")});

@@ -5,6 +5,7 @@
 #include "common/dates.h"
 #include "common/settings_files.h"
 #include "common/value_format.h"
+#include "statutory/statutory_period.h"
 
 #include <array>
 
@@ -101,8 +102,8 @@ private:
     QString address = o_.company_address;
     file_.write_line(ALIGN_TEXT(address, kTitleWidth, QStringLiteral("C"), 0));
     file_.write_line(u"");
-    file_.write_line(QStringLiteral("MONTHLY E.S.I STATMENT FOR ") + english_month_abbreviation(o_.month) + u'-'
-                     + QString::number(o_.month.year()));
+    file_.write_line(QStringLiteral("MONTHLY E.S.I STATMENT FOR ")
+                     + english_date(o_.month, QStringLiteral("MMM-yyyy")));
     file_.write_line(u"");
     line_count_ = 5;
   }

@@ -5,7 +5,7 @@
 #include "common/dates.h"
 #include "common/settings_files.h"
 #include "common/value_format.h"
-#include "statutory/esi_basis.h"
+#include "statutory/statutory_period.h"
 
 #include <array>
 #include <iterator>
@@ -74,8 +74,8 @@ private:
     file_.write_line(indent + QStringLiteral("FORM NO. 12 (RULE NO.78)"));
     file_.write_line(QString(o_.detail ? 102 : 63, u' ')
                      + QStringLiteral("REGISTER OF ADULT WORKER PRESCRIBED UNDER SECTION 62 OF THE ACT"));
-    file_.write_line(indent + QStringLiteral("MONTH  ") + english_month_name(month_) + QStringLiteral("  YEAR  ")
-                     + QString::number(month_.year()));
+    file_.write_line(indent + QStringLiteral("MONTH  ") + english_date(month_, QStringLiteral("MMMM"))
+                     + QStringLiteral("  YEAR  ") + QString::number(month_.year()));
     line_count_ = 3;
   }
 

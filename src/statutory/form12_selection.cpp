@@ -2,6 +2,7 @@
 
 #include "common/dates.h"
 #include "payroll/engine_calendar.h"
+#include "statutory/statutory_period.h"
 
 #include <QRegularExpression>
 
@@ -9,7 +10,7 @@ RegisterLists register_selection_lists(db::Connection& conn) { return lookup_lis
 
 QString register_month_entry(const QDate& month)
 {
-  return english_month_abbreviation(month) + u'-' + QString::number(month.year());
+  return english_date(month, QStringLiteral("MMM-yyyy"));
 }
 
 QStringList register_month_entries(const QDate& work_date)

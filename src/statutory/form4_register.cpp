@@ -7,7 +7,7 @@
 #include "common/value_format.h"
 #include "payroll/salary_lists.h"
 #include "payroll/salary_row.h"
-#include "statutory/esi_basis.h"
+#include "statutory/statutory_period.h"
 
 namespace {
 
@@ -46,8 +46,7 @@ bool write_form4_register(AppContext& ctx, const RegisterSelection& selection, c
   file.write_line(QStringLiteral("<CH>") + ctx.mCOMPANY_NAME);
   file.write_line(QStringLiteral("<RI>FORM NO. 4 (RULE NO.26(5))"));
   file.write_line(QStringLiteral("<RI>REGISTER OF ADULT WORKER PRESCRIBED UNDER SECTION 62 OF THE ACT"));
-  file.write_line(QStringLiteral("<RI>Attendence Register for the Month of ") + english_month_name(month) + u'/'
-                  + QString::number(month.year()));
+  file.write_line(QStringLiteral("<RI>Attendence Register for the Month of ") + english_date(month, QStringLiteral("MMMM/yyyy")));
   file.write_line(QStringLiteral("<RH>||||||") + day_numbers + u'|');
   file.write_line(QStringLiteral("<RH>Sl. No.!2|Employee Code!2|Employee Name!2|Father / Spouse Name!2|Nature of Work!2|"
                                  "Department!2|")

@@ -7,7 +7,6 @@
 #include "statutory/statutory_period.h"
 
 #include <QFile>
-#include <QLocale>
 
 namespace {
 
@@ -115,7 +114,7 @@ QString paye_template_path(const AppContext& ctx)
 
 QString paye_workbook_path(const QDate& month)
 {
-  return install_path(QStringLiteral("TAX RETURN/PAYE_Form_") + QLocale::c().toString(month, QStringLiteral("MMM_yyyy")) +
+  return install_path(QStringLiteral("TAX RETURN/PAYE_Form_") + english_date(month, QStringLiteral("MMM_yyyy")) +
                       QStringLiteral(".xlsm"));
 }
 

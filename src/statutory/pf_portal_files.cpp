@@ -7,7 +7,6 @@
 #include "statutory/statutory_rows.h"
 
 #include <QFile>
-#include <QLocale>
 
 namespace {
 
@@ -205,7 +204,7 @@ const PortalKind& portal_kind(PortalFile file)
 QString portal_file_path(const AppContext& ctx, PortalFile file)
 {
   return install_path(QStringLiteral("DOWNLOAD/") + portal_kind(file).prefix + QString::number(ctx.mCOMPANY_NUMBER) + u'_' +
-                      QLocale::c().toString(ctx.DTP_WRKDT, QStringLiteral("MMMyyyy")) + QStringLiteral(".CSV"));
+                      english_date(ctx.DTP_WRKDT, QStringLiteral("MMMyyyy")) + QStringLiteral(".CSV"));
 }
 
 QStringList portal_heading(PortalFile file)

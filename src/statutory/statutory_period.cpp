@@ -1,5 +1,7 @@
 #include "statutory/statutory_period.h"
 
+#include <QLocale>
+
 int month_boundaries(const QDate& from, const QDate& to)
 {
   return (to.year() - from.year()) * 12 + to.month() - from.month();
@@ -14,4 +16,9 @@ ReturnMonth ReturnMonth::of(const QDate& any_day)
 QDate wage_month(const QDate& return_month)
 {
   return ReturnMonth::of(return_month).first.addMonths(-1);
+}
+
+QString english_date(const QDate& date, const QString& format)
+{
+  return QLocale::c().toString(date, format);
 }

@@ -3,6 +3,7 @@
 #include "common/app_context.h"
 #include "common/messages.h"
 #include "common/windows/list_widgets.h"
+#include "statutory/statutory_period.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -90,8 +91,8 @@ EsiChoice EsiReportWindow::choice() const
 
 void EsiReportWindow::show_work_month()
 {
-  setWindowTitle(windowTitle() + QStringLiteral(" YOU ARE WORKING ON  ") + english_month_name(ctx_.DTP_WRKDT) + u'-'
-                 + QString::number(ctx_.DTP_WRKDT.year()));
+  setWindowTitle(windowTitle() + QStringLiteral(" YOU ARE WORKING ON  ")
+                 + english_date(ctx_.DTP_WRKDT, QStringLiteral("MMMM-yyyy")));
 }
 
 bool EsiReportWindow::has_formula(const QString& formula)

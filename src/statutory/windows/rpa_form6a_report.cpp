@@ -3,6 +3,7 @@
 #include "common/app_context.h"
 #include "common/messages.h"
 #include "statutory/form6a_statement.h"
+#include "statutory/statutory_period.h"
 #include "statutory/windows/statutory_period.h"
 
 #include <QDateEdit>
@@ -11,14 +12,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLocale>
 #include <QRadioButton>
 
 RPA_FORM6A_REPORT::RPA_FORM6A_REPORT(AppContext& ctx)
   : EntryWindow(ctx, {QStringLiteral("RPA_FORM6A_REPORT"),
                       QStringLiteral("PF RETURN REPORT YOU ARE WORKING ON   ") +
-                        QLocale::c().toString(ctx.DTP_WRKDT, QStringLiteral("MMMM")) + u'-' +
-                        QString::number(ctx.DTP_WRKDT.year()),
+                        english_date(ctx.DTP_WRKDT, QStringLiteral("MMMM-yyyy")),
                       QString(),
                       {0, 0, 7995, 7080}})
 {
