@@ -1,7 +1,6 @@
 #include "statutory/esi_ereturn.h"
 
 #include "common/ansi_text.h"
-#include "common/dates.h"
 #include "common/settings_files.h"
 #include "common/sheet_model.h"
 #include "common/value_format.h"
@@ -81,8 +80,9 @@ QList<EsiEReturnRow> esi_ereturn_rows(db::Connection& conn, int company, const Q
 {
   if (wage_formula.trimmed().isEmpty())
     throw db::Error(QString(), QStringLiteral("The company has no ESI head whose formula gives the wages"));
-  const QDate first = MONTH_FIRST_DATE(month);
-  const QDate month_end = first.addDays(DAYS_IN_MONTH(first) - 1);
+  const ReturnMonth m = ReturnMonth::of(month);
+  const QDate first = m.first;
+  const QDate month_end = m.last;
   const QString days_sql = sum_sql(paid_leave_columns(conn, company));
   const db::Result employees = conn.exec(
     QStringLiteral("SELECT ecode, esino, %1 AS name, edol, leaving_reason FROM employee_master WHERE company = $1 "

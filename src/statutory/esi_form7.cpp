@@ -35,7 +35,7 @@ private:
 class Form7Writer {
 public:
   Form7Writer(AppContext& ctx, const EsiForm7Options& o, AnsiTextWriter& file)
-    : ctx_(ctx), o_(o), file_(file), months_(esi_register_months(o.from, o.to)),
+    : ctx_(ctx), o_(o), file_(file), months_(months_spanned(o.from, o.to)),
       first_month_(MONTH_FIRST_DATE(o.from)), paid_days_(paid_days_sql(ctx.CS_BRIMVALETTA))
   {
     if (months_ < 1)
@@ -200,11 +200,6 @@ private:
 };
 
 } // namespace
-
-int esi_register_months(const QDate& from, const QDate& to)
-{
-  return (to.year() - from.year()) * 12 + to.month() - from.month() + 1;
-}
 
 QString esi_form7_path() { return install_path(QStringLiteral("REPORTS/FORM7REPORT.TXT")); }
 

@@ -20,9 +20,6 @@ struct EsiForm7Options {
   QString wage_formula;  // the company's ESI head formula
 };
 
-// Months from the first to the last month, both counted; 0 or less when the end is before the start.
-int esi_register_months(const QDate& from, const QDate& to);
-
 // REPORTS/FORM7REPORT.TXT
 QString esi_form7_path();
 

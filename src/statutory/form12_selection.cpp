@@ -35,8 +35,8 @@ std::optional<QDate> register_month(const QString& entry)
 
 QList<RegisterEmployee> register_employees(db::Connection& conn, const RegisterSelection& s)
 {
-  const QDate last = s.month.addDays(DAYS_IN_MONTH(s.month) - 1);
-  QList<Value> params{Value(s.company), Value(last), Value(s.month)};
+  const ReturnMonth month = ReturnMonth::of(s.month);
+  QList<Value> params{Value(s.company), Value(month.last), Value(month.first)};
   QString where = QStringLiteral("company = $1 AND edoj <= $2::date AND COALESCE(edol, '20781231') >= $3::date");
   const QList<QPair<const char*, QString>> boxes{
     {"edepartment", s.department}, {"ecategory", s.category}, {"egrade", s.grade}, {"elevel", s.level}};
@@ -65,7 +65,7 @@ RegisterDays register_days(db::Connection& conn, int company, const QDate& month
   const db::Result r = conn.exec(QStringLiteral("SELECT upper(trim(ecode)), mth, lcode, COALESCE(half, 0), intime, outtime "
                                                 "FROM employee_leave WHERE company = $1 AND mth >= $2::date AND mth <= $3::date "
                                                 "ORDER BY rowpos"),
-                                 {Value(company), Value(month), Value(month.addDays(DAYS_IN_MONTH(month) - 1))});
+                                 {Value(company), Value(month), Value(ReturnMonth::of(month).last)});
   RegisterDays days;
   for (int row = 0; row < r.rows(); ++row) {
     QHash<QDate, RegisterDay>& of_employee = days[r.text(row, 0)];

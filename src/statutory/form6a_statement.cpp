@@ -177,7 +177,7 @@ Form6aMonths form6a_months(const Form6aRequest& request)
   Form6aMonths m;
   m.first = ReturnMonth::of(request.from.addDays(-1)).first;
   m.bound = request.to.addDays(-DAYS_IN_MONTH(request.to));
-  m.count = 1 + month_boundaries(m.first, m.bound);
+  m.count = months_spanned(m.first, m.bound);
   return m;
 }
 

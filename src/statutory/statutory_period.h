@@ -10,6 +10,10 @@
 // March is 2; negative when `to` lies in an earlier month).
 int month_boundaries(const QDate& from, const QDate& to);
 
+// The months from the month of `from` to the month of `to`, both counted (January to any day of
+// March is 3); 0 or less when `to` lies in an earlier month.
+int months_spanned(const QDate& from, const QDate& to);
+
 // One calendar month: its first day, its last day and the first day of the next month.
 struct ReturnMonth {
   QDate first;

@@ -3,6 +3,7 @@
 #include "common/app_context.h"
 #include "common/messages.h"
 #include "statutory/esi_form7.h"
+#include "statutory/statutory_period.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -44,7 +45,7 @@ RPA_EMPLOYEE_ESI7::RPA_EMPLOYEE_ESI7(AppContext& ctx)
 
   check_on_leave(cmb_MODE, QStringLiteral("cmb_MODE_Validate"), [this] { return !cmb_MODE->currentText().isEmpty(); });
   check_on_leave(dtp_TO, QStringLiteral("dtp_TO_Validate"),
-                 [this] { return esi_register_months(dtp_FROM->date(), dtp_TO->date()) > 0; });
+                 [this] { return months_spanned(dtp_FROM->date(), dtp_TO->date()) > 0; });
   guarded(QStringLiteral("Form_Load"), [this] {
     cmb_MODE->setCurrentText(kEsiSequenceDepartment);
     const QDate today = ctx_.clock->today();
@@ -57,7 +58,7 @@ RPA_EMPLOYEE_ESI7::RPA_EMPLOYEE_ESI7(AppContext& ctx)
 
 void RPA_EMPLOYEE_ESI7::cmd_VIEWREPORT_Click()
 {
-  if (esi_register_months(dtp_FROM->date(), dtp_TO->date()) < 1) {
+  if (months_spanned(dtp_FROM->date(), dtp_TO->date()) < 1) {
     SHOW_MESSAGE(ctx_, 1, QStringLiteral("Plz check the date"));
     focus_later(dtp_TO);
     return;
