@@ -5,6 +5,7 @@
 #include "common/value_format.h"
 #include "db/catalog.h"
 #include "payroll/salary_columns.h"
+#include "statutory/statutory_rows.h"
 
 namespace {
 
@@ -80,13 +81,8 @@ QString esi_choice_conditions(const EsiChoice& choice, QList<Value>& params)
 
 QString esi_wage_formula(db::Connection& conn, int company, const QDate& month)
 {
-  const QDate first = MONTH_FIRST_DATE(month);
-  const db::Result r = conn.exec(
-    QStringLiteral("SELECT calcval FROM pay_salary_structure WHERE company = $1 AND upper(trim(tp)) = 'D' "
-                   "AND variable = 1 AND upper(trim(description)) = 'ESI' AND wef <= $2::date "
-                   "AND wet > $3::date ORDER BY wef DESC, rowpos LIMIT 1"),
-    {Value(company), Value(first), Value(first.addMonths(1))});
-  return r.rows() == 0 ? QString() : r.text(0, 0).trimmed();
+  const std::optional<StatutoryHead> head = statutory_head(conn, company, month, {QStringLiteral("ESI")});
+  return head ? head->calcval.trimmed() : QString();
 }
 
 QString esi_head_formula(db::Connection& conn, int company)

@@ -34,8 +34,8 @@ using EsiChoice = EsiLists;
 // columns; the chosen texts are appended to `params` and bound, never written into the text.
 QString esi_choice_conditions(const EsiChoice& choice, QList<Value>& params);
 
-// The wage formula of the company's ESI head in force in the month of `month` (a deduction head
-// computed by formula): an SQL expression over the salary row's columns; empty when none.
+// The wage formula of the company's ESI head in force in the month of `month` (statutory_head):
+// an SQL expression over the salary row's columns; empty when none.
 QString esi_wage_formula(db::Connection& conn, int company, const QDate& month);
 // The formula of the company's head named ESI, whatever its type and dates (the register's reading).
 QString esi_head_formula(db::Connection& conn, int company);

@@ -24,7 +24,7 @@ std::optional<StatutoryHead> statutory_head(db::Connection& conn, int company, c
   }
   const db::Result r = conn.exec(
     QStringLiteral("SELECT description, COALESCE(calcval, ''), COALESCE(calcmethod, '') FROM pay_salary_structure "
-                   "WHERE company = $1 AND tp = 'D' AND variable = 1 AND upper(trim(description)) IN (%1) "
+                   "WHERE company = $1 AND upper(trim(tp)) = 'D' AND variable = 1 AND upper(trim(description)) IN (%1) "
                    "AND wef <= $2 AND wet > $3 ORDER BY rowpos LIMIT 1")
       .arg(marks.join(QStringLiteral(", "))),
     params);
