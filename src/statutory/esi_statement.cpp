@@ -70,7 +70,7 @@ private:
   QList<StatementEmployee> select()
   {
     QList<Value> params{Value(o_.company)};
-    const QString conditions = esi_choice_conditions(o_.choice, params);
+    const QString conditions = posting_condition(o_.choice, params);
     const QString order = by_department_ ? QStringLiteral("edepartment NULLS FIRST, name, ecode")
                           : o_.order == EsiStatementOrder::EsiNumber ? QStringLiteral("esino NULLS FIRST, ecode")
                                                                      : QStringLiteral("name, ecode");

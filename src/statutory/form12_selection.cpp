@@ -2,11 +2,10 @@
 
 #include "common/dates.h"
 #include "payroll/engine_calendar.h"
+#include "statutory/esi_basis.h"
 #include "statutory/statutory_period.h"
 
 #include <QRegularExpression>
-
-RegisterLists register_selection_lists(db::Connection& conn) { return lookup_lists(conn, ListOrder::Code); }
 
 QString register_month_entry(const QDate& month)
 {
@@ -37,14 +36,8 @@ QList<RegisterEmployee> register_employees(db::Connection& conn, const RegisterS
 {
   const ReturnMonth month = ReturnMonth::of(s.month);
   QList<Value> params{Value(s.company), Value(month.last), Value(month.first)};
-  QString where = QStringLiteral("company = $1 AND edoj <= $2::date AND COALESCE(edol, '20781231') >= $3::date");
-  const QList<QPair<const char*, QString>> boxes{
-    {"edepartment", s.department}, {"ecategory", s.category}, {"egrade", s.grade}, {"elevel", s.level}};
-  for (const auto& [column, text] : boxes)
-    if (!text.isEmpty()) {
-      params << Value(text);
-      where += QStringLiteral(" AND %1 = $%2").arg(QLatin1String(column)).arg(params.size());
-    }
+  const QString where = QStringLiteral("company = $1 AND edoj <= $2::date AND COALESCE(edol, '20781231') >= $3::date")
+                        + posting_condition(s.filter, params);
   const QString order = s.order == RegisterOrder::Code         ? QStringLiteral("ecode")
                         : s.order == RegisterOrder::Department ? QStringLiteral("edepartment NULLS FIRST, ecode")
                                                                : QStringLiteral("fname NULLS FIRST, lname NULLS FIRST, ecode");

@@ -18,12 +18,10 @@ QString registration_column(int company)
 // "($2, $3)" for the companies, appended to the parameters.
 QString company_list(const QList<int>& companies, QList<Value>& params)
 {
-  QStringList marks;
-  for (int c : companies) {
-    params << Value(c);
-    marks << QStringLiteral("$%1").arg(params.size());
-  }
-  return u'(' + (marks.isEmpty() ? QStringLiteral("NULL") : marks.join(QStringLiteral(", "))) + u')';
+  QList<Value> values;
+  for (int c : companies)
+    values << Value(c);
+  return u'(' + (values.isEmpty() ? QStringLiteral("NULL") : bound_list(values, params)) + u')';
 }
 
 QString day(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }

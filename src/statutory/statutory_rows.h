@@ -30,9 +30,13 @@ struct StatutoryHead {
 std::optional<StatutoryHead> statutory_head(db::Connection& conn, int company, const QDate& month,
                                             const QStringList& names);
 
-// The posting lists of the report windows: descriptions of departments ('D'), categories ('N'),
-// grades ('G') and levels ('J'), by type, each in the order asked, duplicates next to each other
-// removed.
+// "$n, $m, ...": a placeholder for each value, the values appended to `params`.
+QString bound_list(const QList<Value>& values, QList<Value>& params);
+
+// The posting lists the windows narrow the employees by: descriptions of departments ('D'),
+// categories ('N'), grades ('G') and levels ('J'), by type (letter case and blanks aside), each in
+// the order asked, a Null first. The report windows' lists leave out an entry equal to the one
+// before it; the registers' boxes keep every entry.
 struct PostingLists {
   QStringList departments;
   QStringList categories;
@@ -40,14 +44,15 @@ struct PostingLists {
   QStringList levels;
 };
 enum class PostingOrder { ByCode, ByDescription };
-PostingLists posting_lists(db::Connection& conn, PostingOrder order);
+enum class PostingRepeats { Removed, Kept };
+PostingLists posting_lists(db::Connection& conn, PostingOrder order, PostingRepeats repeats = PostingRepeats::Removed);
 
 // The descriptions chosen in each list; an empty list (nothing or everything chosen) does not
 // narrow the employees.
 using PostingFilter = PostingLists;
 
 // " AND <alias>edepartment IN ($n, ...)" and the like for each narrowing list, its values
-// appended to `params`.
+// appended to `params`: bound, never written into the text.
 QString posting_condition(const PostingFilter& filter, QList<Value>& params, const QString& alias = {});
 
 // An employee as the statutory returns read the employee record.

@@ -77,14 +77,14 @@ QWidget* EsiReportWindow::lists_panel()
 
 void EsiReportWindow::fill_lists()
 {
-  const EsiLists lists = esi_selection_lists(ctx_.CS_BRIMVALETTA);
+  const PostingLists lists = posting_lists(ctx_.CS_BRIMVALETTA, PostingOrder::ByDescription);
   fill(LST_DEPARTMENT, lists.departments);
   fill(LST_CATEGORY, lists.categories);
   fill(LST_GRADE, lists.grades);
   fill(LST_LEVEL, lists.levels);
 }
 
-EsiChoice EsiReportWindow::choice() const
+PostingFilter EsiReportWindow::choice() const
 {
   return {chosen(LST_DEPARTMENT), chosen(LST_CATEGORY), chosen(LST_GRADE), chosen(LST_LEVEL)};
 }

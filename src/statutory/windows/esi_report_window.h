@@ -24,7 +24,7 @@ protected:
   // Fills the lists, each entry chosen.
   void fill_lists();
   // The entries chosen (a list whose entries are all or none chosen narrows nothing).
-  EsiChoice choice() const;
+  PostingFilter choice() const;
   // The caption: the design caption, " YOU ARE WORKING ON ", two blanks and the work date's month.
   void show_work_month();
   // False, after saying so, when the formula is empty.

@@ -21,6 +21,12 @@ QRadioButton* option(QWidget* parent, const QString& name, const QString& captio
   return o;
 }
 
+// A box's text as the one entry that narrows the employees; an empty box narrows nothing.
+QStringList box_text(const QComboBox* box)
+{
+  return box->currentText().isEmpty() ? QStringList() : QStringList{box->currentText()};
+}
+
 } // namespace
 
 AttendanceRegisterWindow::AttendanceRegisterWindow(AppContext& ctx, const Design& design) : EntryWindow(ctx, design)
@@ -84,7 +90,7 @@ AttendanceRegisterWindow::AttendanceRegisterWindow(AppContext& ctx, const Design
 
 void AttendanceRegisterWindow::load_selection()
 {
-  const RegisterLists lists = register_selection_lists(ctx_.CS_BRIMVALETTA);
+  const PostingLists lists = posting_lists(ctx_.CS_BRIMVALETTA, PostingOrder::ByCode, PostingRepeats::Kept);
   CMB_SELECTION_0->addItems(lists.departments);
   CMB_SELECTION_1->addItems(lists.categories);
   CMB_SELECTION_2->addItems(lists.grades);
@@ -108,10 +114,8 @@ std::optional<RegisterSelection> AttendanceRegisterWindow::selection()
   RegisterSelection s;
   s.company = ctx_.mCOMPANY_NUMBER;
   s.month = *month;
-  s.department = CMB_SELECTION_0->currentText();
-  s.category = CMB_SELECTION_1->currentText();
-  s.grade = CMB_SELECTION_2->currentText();
-  s.level = CMB_SELECTION_3->currentText();
+  s.filter = {box_text(CMB_SELECTION_0), box_text(CMB_SELECTION_1), box_text(CMB_SELECTION_2),
+              box_text(CMB_SELECTION_3)};
   s.order = OPT_CODE_0->isChecked()   ? RegisterOrder::Code
             : OPT_CODE_1->isChecked() ? RegisterOrder::Department
                                       : RegisterOrder::Name;
