@@ -66,9 +66,3 @@ double employer_esi_share(double wages, double percent);
 
 // The wage sum as exact decimal text without trailing zeros ("1234567.8", "21000").
 QString plain_decimal_text(const QString& numeric_text);
-
-// The employee's name as SQL over employee_master: first, middle and last name, each without
-// trailing blanks, joined by single blanks; a missing part is left empty rather than making the
-// whole name Null.
-inline const QString kInsuredNameSql = QStringLiteral(
-  "rtrim(COALESCE(fname, '')) || ' ' || rtrim(COALESCE(mname, '')) || ' ' || rtrim(COALESCE(lname, ''))");

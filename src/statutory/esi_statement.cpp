@@ -76,7 +76,7 @@ private:
                                                                      : QStringLiteral("name, ecode");
     const db::Result r = ctx_.CS_BRIMVALETTA.exec(
       QStringLiteral("SELECT ecode, %1 AS name, esino, edepartment FROM employee_master WHERE company = $1")
-          .arg(kInsuredNameSql)
+          .arg(kTrimmedNameSql)
         + conditions + QStringLiteral(" AND COALESCE(esipcnt, 0) <> 0 ORDER BY ") + order,
       params);
     QList<StatementEmployee> list;

@@ -2,7 +2,6 @@
 
 #include "common/dates.h"
 #include "payroll/engine_calendar.h"
-#include "statutory/esi_basis.h"
 #include "statutory/statutory_period.h"
 
 #include <QRegularExpression>
@@ -43,7 +42,7 @@ QList<RegisterEmployee> register_employees(db::Connection& conn, const RegisterS
                                                                : QStringLiteral("fname NULLS FIRST, lname NULLS FIRST, ecode");
   const db::Result r = conn.exec(QStringLiteral("SELECT ecode, %1 AS name, edepartment, rtrim(father_name), pfpcnt, wdoff "
                                                 "FROM employee_master WHERE ")
-                                     .arg(kInsuredNameSql)
+                                     .arg(kTrimmedNameSql)
                                    + where + QStringLiteral(" ORDER BY ") + order,
                                  params);
   QList<RegisterEmployee> list;

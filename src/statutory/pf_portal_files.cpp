@@ -27,18 +27,6 @@ QString gender(const StatutoryMember& m) { return same(m.initial, "Mr") ? QStrin
 QString relation(const StatutoryMember& m) { return same(m.initial, "Mrs") ? QStringLiteral("S") : QStringLiteral("F"); }
 QString expat(const StatutoryMember& m) { return yes_no(same(m.ecategory, "EXPAT")); }
 
-// The name as the database joined it for the annexures: each part right-trimmed, a missing middle
-// name leaving two blanks.
-QString statement_name(const StatutoryMember& m)
-{
-  auto rtrim = [](QString s) {
-    while (!s.isEmpty() && s.back() == u' ')
-      s.chop(1);
-    return s;
-  };
-  return rtrim(m.fname) + u' ' + rtrim(m.mname) + u' ' + rtrim(m.lname);
-}
-
 // The exit date of a member who left by the month's end.
 QString exit_day(const StatutoryMember& m, const ReturnMonth& month)
 {
@@ -138,7 +126,7 @@ QList<QStringList> annexure_i(AppContext& ctx, const ReturnMonth& month)
 {
   QList<QStringList> records;
   for (const StatutoryMember& m : members(ctx, month))
-    records << QStringList{m.pfno, statement_name(m), m.ecode, statement_name(m), m.adhar, m.bankac, m.bankcode};
+    records << QStringList{m.pfno, m.trimmed_name(), m.ecode, m.trimmed_name(), m.adhar, m.bankac, m.bankcode};
   return records;
 }
 
@@ -147,7 +135,7 @@ QList<QStringList> annexure_details(AppContext& ctx, const ReturnMonth& month)
   QList<QStringList> records;
   for (const StatutoryMember& m : members(ctx, month)) {
     const QString exit = exit_day(m, month);
-    records << QStringList{m.pfno,       statement_name(m), expat(m), m.cphone, m.email,    m.father_name,
+    records << QStringList{m.pfno,       m.trimmed_name(), expat(m), m.cphone, m.email,    m.father_name,
                            relation(m),  day(m.edob),       gender(m), day(m.edoj), day(m.edoj), exit, exit,
                            leaving_reason_code(m.leaving_reason)};
   }

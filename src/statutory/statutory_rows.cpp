@@ -7,6 +7,13 @@ QString joined(const QStringList& parts)
   return parts.join(QLatin1Char(' '));
 }
 
+QString without_trailing_blanks(QString s)
+{
+  while (s.endsWith(u' '))
+    s.chop(1);
+  return s;
+}
+
 } // namespace
 
 std::optional<StatutoryHead> statutory_head(db::Connection& conn, int company, const QDate& month,
@@ -86,9 +93,14 @@ QString posting_condition(const PostingFilter& filter, QList<Value>& params, con
   return condition;
 }
 
-QString StatutoryMember::spaced_name() const
+QString spaced_name(const QString& first, const QString& middle, const QString& last)
 {
-  return joined({fname, mname, lname});
+  return joined({first, middle, last});
+}
+
+QString StatutoryMember::trimmed_name() const
+{
+  return joined({without_trailing_blanks(fname), without_trailing_blanks(mname), without_trailing_blanks(lname)});
 }
 
 QString StatutoryMember::full_name() const

@@ -55,6 +55,16 @@ using PostingFilter = PostingLists;
 // appended to `params`: bound, never written into the text.
 QString posting_condition(const PostingFilter& filter, QList<Value>& params, const QString& alias = {});
 
+// First, middle and last name, a missing part as empty, joined by single blanks: two blanks where
+// the middle name is missing, as the returns have always printed it.
+QString spaced_name(const QString& first, const QString& middle, const QString& last);
+
+// The same with each part's trailing blanks cut, as SQL over employee_master's columns, so that
+// lists can be ordered by it: the name of the ESI statement and e-return, the attendance registers
+// and the provident fund portal's annexures.
+inline const QString kTrimmedNameSql = QStringLiteral(
+  "rtrim(COALESCE(fname, '')) || ' ' || rtrim(COALESCE(mname, '')) || ' ' || rtrim(COALESCE(lname, ''))");
+
 // An employee as the statutory returns read the employee record.
 struct StatutoryMember {
   int company = 0;
@@ -92,10 +102,10 @@ struct StatutoryMember {
   QString pstate;
   QString ppin;
 
-  // First, middle and last name, each followed by one blank but the last: two blanks where the
-  // middle name is missing, as the returns have always printed it.
-  QString spaced_name() const;
-  // The same without the blank of a missing middle name.
+  QString spaced_name() const { return ::spaced_name(fname, mname, lname); }
+  // kTrimmedNameSql of the record.
+  QString trimmed_name() const;
+  // The trimmed parts without the blank of a missing middle name.
   QString full_name() const;
 };
 
