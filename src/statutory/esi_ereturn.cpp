@@ -9,6 +9,7 @@
 #include "employees/record_fields.h"
 #include "payroll/salary_columns.h"
 #include "statutory/esi_basis.h"
+#include "statutory/printer_text.h"
 #include "statutory/statutory_period.h"
 
 
@@ -56,9 +57,6 @@ QDate last_working_day(db::Connection& conn, int company, const QString& ecode, 
                                  {Value(company), Value(ecode), Value(first), Value(limit)});
   return r.is_null(0, 0) ? limit : r.value(0, 0).toDate();
 }
-
-// A field of a line: the separator cannot be part of a field's text.
-QString field(const QString& text) { return QString(text).replace(u'|', u' '); }
 
 } // namespace
 
@@ -131,16 +129,14 @@ QString esi_ereturn_workbook_path(int company, const QDate& month)
 
 bool write_esi_ereturn_file(const QList<EsiEReturnRow>& rows, const QString& path)
 {
-  AnsiTextWriter file(path);
-  if (!file.open())
-    return false;
-  if (!rows.isEmpty())
-    file.write_line(QStringLiteral("<RH>") + kHeadings.join(QStringLiteral("^1|")) + QStringLiteral("^1"));
-  for (const EsiEReturnRow& r : rows)
-    file.write_line(QStringList{field(r.ip_number), field(r.ip_name), QString::number(r.days), r.wages,
-                                QString::number(r.reason_code), r.last_working_day}
-                      .join(u'|'));
-  return file.close();
+  return printer_text::write_text_file(path, [&](AnsiTextWriter& file) {
+    if (!rows.isEmpty())
+      file.write_line(QStringLiteral("<RH>") + kHeadings.join(QStringLiteral("^1|")) + QStringLiteral("^1"));
+    for (const EsiEReturnRow& r : rows)
+      file.write_line(QStringList{printer_text::field(r.ip_number), printer_text::field(r.ip_name),
+                                  QString::number(r.days), r.wages, QString::number(r.reason_code), r.last_working_day}
+                        .join(u'|'));
+  });
 }
 
 bool write_esi_ereturn_workbook(const QList<EsiEReturnRow>& rows, const QString& path, QString* error)

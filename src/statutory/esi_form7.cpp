@@ -5,6 +5,7 @@
 #include "common/dates.h"
 #include "common/settings_files.h"
 #include "common/value_format.h"
+#include "statutory/printer_text.h"
 #include "statutory/esi_employees.h"
 #include "statutory/statutory_period.h"
 
@@ -20,7 +21,7 @@ constexpr int kMonthCell = 20;                        // a month's group in the 
 constexpr std::array<int, 4> kTotals{6, 7, 6, 6};     // the daily wage is 7 wide in an employee line
 constexpr int kPageLines = 60;
 
-QString pad(const QString& text, int width) { return text.leftJustified(width, u' ', true); }
+using printer_text::pad;
 
 // The cells of one line: every cell but the last is followed by "|".
 class Line {
@@ -205,9 +206,5 @@ QString esi_form7_path() { return install_path(QStringLiteral("REPORTS/FORM7REPO
 
 bool write_esi_form7(AppContext& ctx, const EsiForm7Options& options, const QString& path)
 {
-  AnsiTextWriter file(path);
-  if (!file.open())
-    return false;
-  Form7Writer(ctx, options, file).run();
-  return file.close();
+  return printer_text::write_text_file(path, [&](AnsiTextWriter& file) { Form7Writer(ctx, options, file).run(); });
 }

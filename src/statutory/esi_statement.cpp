@@ -5,6 +5,7 @@
 #include "common/dates.h"
 #include "common/settings_files.h"
 #include "common/value_format.h"
+#include "statutory/printer_text.h"
 #include "statutory/statutory_period.h"
 
 #include <array>
@@ -19,7 +20,7 @@ constexpr int kPageLines = 58;
 constexpr QChar kFormFeed = QChar(12);
 constexpr QChar kCondensedOn = QChar(15);
 
-QString pad(const QString& text, int width) { return text.leftJustified(width, u' ', true); }
+using printer_text::pad;
 
 struct Totals {
   double wages = 0;
@@ -192,9 +193,5 @@ QString esi_statement_path() { return install_path(QStringLiteral("REPORTS/ESIRE
 
 bool write_esi_statement(AppContext& ctx, const EsiStatementOptions& options, const QString& path)
 {
-  AnsiTextWriter file(path);
-  if (!file.open())
-    return false;
-  StatementWriter(ctx, options, file).run();
-  return file.close();
+  return printer_text::write_text_file(path, [&](AnsiTextWriter& file) { StatementWriter(ctx, options, file).run(); });
 }

@@ -5,6 +5,7 @@
 #include "common/dates.h"
 #include "common/settings_files.h"
 #include "common/value_format.h"
+#include "statutory/printer_text.h"
 #include "statutory/statutory_period.h"
 
 #include <array>
@@ -18,7 +19,7 @@ constexpr int kFixedRule = 67;
 constexpr int kDetailRule = 86;
 constexpr int kPageLines = 57;
 
-QString pad(const QString& text, int width) { return text.leftJustified(width, u' ', true); }
+using printer_text::pad;
 
 // The cells of a line, each followed by "|".
 QString cells(const QStringList& texts, const int* widths, int count)
@@ -211,9 +212,5 @@ QString form12_path() { return install_path(QStringLiteral("REPORTS/AR12.TXT"));
 
 bool write_form12_register(AppContext& ctx, const Form12Options& options, const QString& path)
 {
-  AnsiTextWriter file(path);
-  if (!file.open())
-    return false;
-  Form12Writer(ctx, options, file).run();
-  return file.close();
+  return printer_text::write_text_file(path, [&](AnsiTextWriter& file) { Form12Writer(ctx, options, file).run(); });
 }

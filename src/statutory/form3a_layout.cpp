@@ -1,11 +1,11 @@
 #include "statutory/form3a_layout.h"
 
-#include "statutory/pf_cells.h"
+#include "statutory/printer_text.h"
 #include "statutory/statutory_period.h"
 
 namespace {
 
-using namespace pf_cells;
+using namespace printer_text;
 
 const QStringList& column_headings()
 {

@@ -4,13 +4,13 @@
 #include "common/app_context.h"
 #include "common/dates.h"
 #include "common/settings_files.h"
-#include "statutory/pf_cells.h"
+#include "statutory/printer_text.h"
 #include "statutory/pf_rules.h"
 #include "statutory/statutory_period.h"
 
 namespace {
 
-using namespace pf_cells;
+using namespace printer_text;
 
 const QStringList& column_headings()
 {
