@@ -2,6 +2,7 @@
 
 #include "common/app_context.h"
 #include "statutory/esi_form6a.h"
+#include "statutory/windows/statutory_period.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -43,7 +44,7 @@ RPA_EMPLOYEE_ESI6A::RPA_EMPLOYEE_ESI6A(AppContext& ctx)
   layout->addWidget(label(QStringLiteral("Company ESI Registration Number"), TXT_REGSTRATION_NO));
   layout->addWidget(TXT_REGSTRATION_NO);
   layout->addLayout(dates);
-  layout->addWidget(lists_panel(), 1);
+  layout->addWidget(FRAM_LISTS, 1);
   layout->addLayout(sequence);
   layout->addLayout(buttons);
 
@@ -64,7 +65,7 @@ void RPA_EMPLOYEE_ESI6A::CMD_VIEWREPORT_Click()
   if (!has_formula(wage_formula_))
     return;
   const EsiForm6AOptions options{ctx_.mCOMPANY_NUMBER, DTP_DAT_0->date(), DTP_DAT_1->date(), CMB_SEQ->currentText(),
-                                 choice(), wage_formula_};
+                                 FRAM_LISTS->filter(), wage_formula_};
   const QString path = esi_form6a_path();
   show_file(write_esi_form6a(ctx_, options, path), path);
 }

@@ -4,6 +4,7 @@
 #include "common/messages.h"
 #include "statutory/esi_form7.h"
 #include "statutory/statutory_period.h"
+#include "statutory/windows/statutory_period.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -39,7 +40,7 @@ RPA_EMPLOYEE_ESI7::RPA_EMPLOYEE_ESI7(AppContext& ctx)
   buttons->addWidget(CMD_EXIT);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(dates);
-  layout->addWidget(lists_panel(), 1);
+  layout->addWidget(FRAM_LISTS, 1);
   layout->addLayout(mode);
   layout->addLayout(buttons);
 
@@ -65,7 +66,7 @@ void RPA_EMPLOYEE_ESI7::cmd_VIEWREPORT_Click()
   }
   if (!has_formula(wage_formula_))
     return;
-  const EsiForm7Options options{ctx_.mCOMPANY_NUMBER, dtp_FROM->date(), dtp_TO->date(), cmb_MODE->currentText(), choice(),
+  const EsiForm7Options options{ctx_.mCOMPANY_NUMBER, dtp_FROM->date(), dtp_TO->date(), cmb_MODE->currentText(), FRAM_LISTS->filter(),
                                 wage_formula_};
   const QString path = esi_form7_path();
   show_file(write_esi_form7(ctx_, options, path), path);

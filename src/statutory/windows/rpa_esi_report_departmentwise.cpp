@@ -4,6 +4,7 @@
 #include "common/messages.h"
 #include "statutory/esi_ereturn.h"
 #include "statutory/esi_statement.h"
+#include "statutory/windows/statutory_period.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -43,7 +44,7 @@ RPA_ESI_REPORT_DEPARTMENTWISE::RPA_ESI_REPORT_DEPARTMENTWISE(AppContext& ctx)
   month->addWidget(DTP_DAT);
   month->addStretch();
   layout->addLayout(month, 0, 0);
-  layout->addWidget(lists_panel(), 1, 0);
+  layout->addWidget(FRAM_LISTS, 1, 0);
   layout->addWidget(order, 2, 0);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -74,7 +75,7 @@ void RPA_ESI_REPORT_DEPARTMENTWISE::CMD_VIEWREPORT_Click()
   options.order = OPT_SEQ_0->isChecked()   ? EsiStatementOrder::Department
                   : OPT_SEQ_1->isChecked() ? EsiStatementOrder::EsiNumber
                                            : EsiStatementOrder::Name;
-  options.choice = choice();
+  options.choice = FRAM_LISTS->filter();
   options.wage_formula = wage_formula_;
   options.employer_percent = employer_esi_percent(conn, company);
   const QString path = esi_statement_path();

@@ -23,11 +23,12 @@ RPA_FORM12A_MONTHLY_PF_RETURN::RPA_FORM12A_MONTHLY_PF_RETURN(AppContext& ctx)
   DTP_MNTH->setToolTip(QStringLiteral("\"Select A Month For Generating PF Monthly Report\""));
   // Every employee is in the return: the lists and the orders by name or department are shown
   // as they are, and cannot be changed.
-  FRAM_LISTS = new PostingListsFrame(ctx, posting_lists(ctx.CS_BRIMVALETTA, PostingOrder::ByDescription), false, this);
-  for (QListWidget* l : FRAM_LISTS->lists()) {
+  FRAM_LISTS = new PostingListsFrame(ctx, false, this);
+  FRAM_LISTS->fill(posting_lists(ctx.CS_BRIMVALETTA, PostingOrder::ByDescription));
+  FRAM_LISTS->install_lists([this](QListWidget* l) {
     install(l, Field::Text);
     l->setEnabled(false);
-  }
+  });
   FRAM_ORDER = new MemberOrderBox(MemberOrder::PfNumber, this, QStringLiteral("PF Code"));
   FRAM_ORDER->OPT_ORDER_1->setEnabled(false);
   FRAM_ORDER->OPT_ORDER_2->setEnabled(false);

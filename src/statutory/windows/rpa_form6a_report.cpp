@@ -24,7 +24,8 @@ RPA_FORM6A_REPORT::RPA_FORM6A_REPORT(AppContext& ctx)
   DTP_FRM = date_field(QStringLiteral("DTP_FRM"), QStringLiteral("MMM-yyyy"));
   DTP_TO = date_field(QStringLiteral("DTP_TO"), QStringLiteral("MMM-yyyy"));
   TXT_CODNO = text_field(QStringLiteral("TXT_CODNO"), 15);
-  FRAM_LISTS = new PostingListsFrame(ctx, posting_lists(ctx.CS_BRIMVALETTA, PostingOrder::ByDescription), false, this);
+  FRAM_LISTS = new PostingListsFrame(ctx, false, this);
+  FRAM_LISTS->fill(posting_lists(ctx.CS_BRIMVALETTA, PostingOrder::ByDescription));
   FRAM_ORDER = new MemberOrderBox(MemberOrder::PfNumber, this);
   for (QRadioButton* o : FRAM_ORDER->options())
     install(o, Field::Text);
