@@ -7,7 +7,7 @@
 #include "statutory/windows/rpa_esi_report_departmentwise.h"
 #include "statutory/windows/rpa_form12_ar.h"
 #include "statutory/windows/rpa_form4_ar.h"
-#include "statutory/windows/statutory_period.h"
+#include "statutory/windows/statutory_window_parts.h"
 #include "support/windows/main_window_test.h"
 
 #include <QAction>

@@ -2,15 +2,38 @@
 
 #include "common/app_context.h"
 #include "common/messages.h"
-#include "statutory/statutory_period.h"
-#include "statutory/windows/statutory_period.h"
+#include "statutory/windows/statutory_window_parts.h"
 
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
 
 EsiReportWindow::EsiReportWindow(AppContext& ctx, const Design& design) : EntryWindow(ctx, design)
 {
   FRAM_LISTS = new PostingListsFrame(ctx, false, this);
   FRAM_LISTS->install_lists([this](QListWidget* list) { install(list, Field::Text); });
+}
+
+QGridLayout* EsiReportWindow::period_pickers(QDateEdit* wef, QDateEdit* wet)
+{
+  auto* dates = new QGridLayout;
+  dates->addWidget(label(QStringLiteral("WEF"), wef), 0, 0);
+  dates->addWidget(label(QStringLiteral("WET"), wet), 0, 1);
+  dates->addWidget(wef, 1, 0);
+  dates->addWidget(wet, 1, 1);
+  dates->setColumnStretch(2, 1);
+  return dates;
+}
+
+QBoxLayout* EsiReportWindow::captioned(const QString& caption, QWidget* field)
+{
+  auto* row = new QHBoxLayout;
+  row->addWidget(label(caption, field));
+  row->addWidget(field);
+  row->addStretch();
+  return row;
 }
 
 void EsiReportWindow::fill_lists()
@@ -20,8 +43,7 @@ void EsiReportWindow::fill_lists()
 
 void EsiReportWindow::show_work_month()
 {
-  setWindowTitle(windowTitle() + QStringLiteral(" YOU ARE WORKING ON  ")
-                 + english_date(ctx_.DTP_WRKDT, QStringLiteral("MMMM-yyyy")));
+  setWindowTitle(working_on_caption(windowTitle(), ctx_.DTP_WRKDT));
 }
 
 bool EsiReportWindow::has_formula(const QString& formula)

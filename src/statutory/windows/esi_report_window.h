@@ -4,6 +4,9 @@
 #include "statutory/esi_basis.h"
 
 class PostingListsFrame;
+class QBoxLayout;
+class QDateEdit;
+class QGridLayout;
 
 // What the ESI report windows share: the four multi-select lists (department, category, grade,
 // level), filled at load in description order with every entry chosen, the caption with the work
@@ -16,6 +19,10 @@ public:
 protected:
   EsiReportWindow(AppContext& ctx, const Design& design);
 
+  // The period's pickers under their labels "WEF" and "WET", to the left.
+  QGridLayout* period_pickers(QDateEdit* wef, QDateEdit* wet);
+  // The field after its caption, to the left.
+  QBoxLayout* captioned(const QString& caption, QWidget* field);
   // Fills the lists, each entry chosen.
   void fill_lists();
   // The caption: the design caption, " YOU ARE WORKING ON ", two blanks and the work date's month.

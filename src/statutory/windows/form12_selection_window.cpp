@@ -3,6 +3,7 @@
 #include "common/app_context.h"
 #include "common/messages.h"
 #include "common/windows/entry_windows.h"
+#include "statutory/windows/statutory_window_parts.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -75,10 +76,7 @@ AttendanceRegisterWindow::AttendanceRegisterWindow(AppContext& ctx, const Design
   auto* sequence = new QHBoxLayout(frm_OPTION);
   for (QRadioButton* o : {OPT_CODE_0, OPT_CODE_1, OPT_CODE_2})
     sequence->addWidget(o);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  for (QPushButton* b : {CMD_VIEW, CMD_CANCEL, CMD_EXIT})
-    buttons->addWidget(b);
+  auto* buttons = button_row({CMD_VIEW, CMD_CANCEL, CMD_EXIT});
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(title);
   layout->addLayout(boxes);

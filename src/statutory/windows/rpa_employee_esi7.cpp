@@ -4,12 +4,10 @@
 #include "common/messages.h"
 #include "statutory/esi_form7.h"
 #include "statutory/statutory_period.h"
-#include "statutory/windows/statutory_period.h"
+#include "statutory/windows/statutory_window_parts.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -24,25 +22,11 @@ RPA_EMPLOYEE_ESI7::RPA_EMPLOYEE_ESI7(AppContext& ctx)
   CMD_EXIT = button(QStringLiteral("CMD_EXIT"), QStringLiteral("E&Xit"), &EntryWindow::close_window);
   skips_checks(CMD_EXIT);
 
-  auto* dates = new QGridLayout;
-  dates->addWidget(label(QStringLiteral("WEF"), dtp_FROM), 0, 0);
-  dates->addWidget(label(QStringLiteral("WET"), dtp_TO), 0, 1);
-  dates->addWidget(dtp_FROM, 1, 0);
-  dates->addWidget(dtp_TO, 1, 1);
-  dates->setColumnStretch(2, 1);
-  auto* mode = new QHBoxLayout;
-  mode->addWidget(label(QStringLiteral("TYPE"), cmb_MODE));
-  mode->addWidget(cmb_MODE);
-  mode->addStretch();
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(cmd_VIEWREPORT);
-  buttons->addWidget(CMD_EXIT);
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(dates);
+  layout->addLayout(period_pickers(dtp_FROM, dtp_TO));
   layout->addWidget(FRAM_LISTS, 1);
-  layout->addLayout(mode);
-  layout->addLayout(buttons);
+  layout->addLayout(captioned(QStringLiteral("TYPE"), cmb_MODE));
+  layout->addLayout(button_row({cmd_VIEWREPORT, CMD_EXIT}));
 
   check_on_leave(cmb_MODE, QStringLiteral("cmb_MODE_Validate"), [this] { return !cmb_MODE->currentText().isEmpty(); });
   check_on_leave(dtp_TO, QStringLiteral("dtp_TO_Validate"),

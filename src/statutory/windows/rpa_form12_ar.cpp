@@ -3,7 +3,7 @@
 #include "common/app_context.h"
 #include "common/messages.h"
 #include "statutory/form12_register.h"
-#include "statutory/statutory_period.h"
+#include "statutory/windows/statutory_window_parts.h"
 
 #include <QComboBox>
 #include <QRadioButton>
@@ -13,8 +13,7 @@ RPA_FORM12_AR::RPA_FORM12_AR(AppContext& ctx)
                                    {0, 0, 5000, 6500}})
 {
   guarded(QStringLiteral("Form_Load"), [this] {
-    setWindowTitle(windowTitle() + QStringLiteral(" YOU ARE WORKING ON  ")
-                   + english_date(ctx_.DTP_WRKDT, QStringLiteral("MMMM-yyyy")));
+    setWindowTitle(working_on_caption(windowTitle(), ctx_.DTP_WRKDT));
     load_selection();
     focus_later(CMB_SELECTION_0);
   });

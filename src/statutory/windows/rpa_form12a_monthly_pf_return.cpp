@@ -3,7 +3,7 @@
 #include "common/app_context.h"
 #include "common/messages.h"
 #include "statutory/pf_monthly_return.h"
-#include "statutory/windows/statutory_period.h"
+#include "statutory/windows/statutory_window_parts.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -42,10 +42,7 @@ RPA_FORM12A_MONTHLY_PF_RETURN::RPA_FORM12A_MONTHLY_PF_RETURN(AppContext& ctx)
   layout->addWidget(DTP_MNTH, 0, 1);
   layout->addWidget(FRAM_LISTS, 1, 0, 1, 3);
   layout->addWidget(FRAM_ORDER, 2, 0, 1, 2);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  for (QPushButton* b : {CMD_VIEWREPORT, CMD_CANCEL, CMD_EXIT})
-    buttons->addWidget(b);
+  auto* buttons = button_row({CMD_VIEWREPORT, CMD_CANCEL, CMD_EXIT});
   layout->addLayout(buttons, 2, 2, Qt::AlignBottom);
   layout->setRowStretch(1, 1);
   layout->setColumnStretch(2, 1);

@@ -4,7 +4,7 @@
 #include "common/messages.h"
 #include "statutory/form6a_statement.h"
 #include "statutory/statutory_period.h"
-#include "statutory/windows/statutory_period.h"
+#include "statutory/windows/statutory_window_parts.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -43,10 +43,7 @@ RPA_FORM6A_REPORT::RPA_FORM6A_REPORT(AppContext& ctx)
   layout->addWidget(TXT_CODNO, 1, 1, 1, 3);
   layout->addWidget(FRAM_LISTS, 2, 0, 1, 4);
   layout->addWidget(FRAM_ORDER, 3, 0, 1, 2);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  for (QPushButton* b : {CMD_VIEWREPORT, CMD_CANCEL, CMD_EXIT})
-    buttons->addWidget(b);
+  auto* buttons = button_row({CMD_VIEWREPORT, CMD_CANCEL, CMD_EXIT});
   layout->addLayout(buttons, 3, 2, 1, 2, Qt::AlignBottom);
   layout->setRowStretch(2, 1);
   layout->setColumnStretch(3, 1);

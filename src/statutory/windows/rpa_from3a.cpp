@@ -3,7 +3,7 @@
 #include "common/app_context.h"
 #include "common/messages.h"
 #include "statutory/form3a_run.h"
-#include "statutory/windows/statutory_period.h"
+#include "statutory/windows/statutory_window_parts.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -38,10 +38,7 @@ RPA_FROM3A::RPA_FROM3A(AppContext& ctx)
   layout->addWidget(TXT_ECODE, 1, 1);
   layout->addWidget(FRAM_LISTS, 2, 0, 1, 4);
   layout->addWidget(FRAM_ORDER, 3, 0, 1, 2);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(CMD_VIEWREPORT);
-  buttons->addWidget(CMD_EXIT);
+  auto* buttons = button_row({CMD_VIEWREPORT, CMD_EXIT});
   layout->addLayout(buttons, 3, 2, 1, 2, Qt::AlignBottom);
   layout->setRowStretch(2, 1);
   layout->setColumnStretch(3, 1);

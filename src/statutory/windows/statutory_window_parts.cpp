@@ -1,14 +1,17 @@
-#include "statutory/windows/statutory_period.h"
+#include "statutory/windows/statutory_window_parts.h"
 
 #include "common/app_context.h"
 #include "common/windows/list_widgets.h"
+#include "statutory/statutory_period.h"
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -39,6 +42,20 @@ QStringList narrowing(const QListWidget* list)
 }
 
 } // namespace
+
+QHBoxLayout* button_row(std::initializer_list<QPushButton*> buttons)
+{
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  for (QPushButton* b : buttons)
+    row->addWidget(b);
+  return row;
+}
+
+QString working_on_caption(const QString& caption, const QDate& work_date)
+{
+  return caption + QStringLiteral(" YOU ARE WORKING ON  ") + english_date(work_date, QStringLiteral("MMMM-yyyy"));
+}
 
 PostingListsFrame::PostingListsFrame(AppContext& ctx, bool select_all_offer, QWidget* parent)
   : QWidget(parent), ctx_(ctx)

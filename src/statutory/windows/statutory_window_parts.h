@@ -2,17 +2,29 @@
 
 #include "statutory/statutory_rows.h"
 
+#include <QDate>
 #include <QGroupBox>
 #include <QList>
+#include <QString>
 #include <QWidget>
 
+#include <initializer_list>
+
+class QHBoxLayout;
 class QListWidget;
+class QPushButton;
 class QRadioButton;
 struct AppContext;
 
-// The choice of employees the statutory report windows share: the department, category, grade and
-// level lists under their label strips (every entry chosen when filled), and the order of the
-// provident fund members.
+// What the statutory report windows share: the choice of employees (the department, category,
+// grade and level lists under their label strips, every entry chosen when filled, and the order of
+// the provident fund members), the row of buttons and the caption with the work month.
+
+// The buttons in a row to the right.
+QHBoxLayout* button_row(std::initializer_list<QPushButton*> buttons);
+
+// The caption, " YOU ARE WORKING ON  " and the work date's month ("March-2025").
+QString working_on_caption(const QString& caption, const QDate& work_date);
 
 class PostingListsFrame final : public QWidget {
   Q_OBJECT
