@@ -81,7 +81,7 @@ struct RegisterWriter::State {
   bool header_written = false;
 
   bool printing() const { return mode == RegisterMode::Printer; }
-  bool grouped() const { return choice.order == RegisterOrder::Department || choice.order == RegisterOrder::Location; }
+  bool grouped() const { return choice.order == SalaryRegisterOrder::Department || choice.order == SalaryRegisterOrder::Location; }
   int ruling_width() const { return 11 * k + 92; }
 
   void line(const QString& text)
@@ -329,7 +329,7 @@ struct RegisterWriter::State {
 
   QString group_of(const RowValues& row) const
   {
-    return choice.order == RegisterOrder::Department ? plain(row, "edepartment") : plain(row, "elocation");
+    return choice.order == SalaryRegisterOrder::Department ? plain(row, "edepartment") : plain(row, "elocation");
   }
 
   int group_index(const QString& name)
@@ -416,7 +416,7 @@ struct RegisterWriter::State {
 
   QString summary_title() const
   {
-    return choice.order == RegisterOrder::Department ? QStringLiteral("Department Wise Summary")
+    return choice.order == SalaryRegisterOrder::Department ? QStringLiteral("Department Wise Summary")
                                                      : QStringLiteral("Location Wise Summary");
   }
 
@@ -449,7 +449,7 @@ struct RegisterWriter::State {
     if (!current_group.isEmpty() && value == current_group)
       return;
     current_group = value;
-    const char kind = choice.order == RegisterOrder::Department ? 'D' : 'L';
+    const char kind = choice.order == SalaryRegisterOrder::Department ? 'D' : 'L';
     if (group_net != 0) {
       if (printing()) {
         ruling();
@@ -556,7 +556,7 @@ bool RegisterWriter::finish()
   if (s.printing() && s.heading_written)
     s.ruling();
   if (s.grouped())
-    s.totals(s.choice.order == RegisterOrder::Department ? 'D' : 'L');
+    s.totals(s.choice.order == SalaryRegisterOrder::Department ? 'D' : 'L');
   if (s.printing() && s.heading_written)
     s.ruling();
   s.totals('G');
@@ -602,10 +602,10 @@ db::Result register_rows(db::Connection& conn, int company, const RegisterChoice
   sql += QStringLiteral(" AND s.mth = ") + bound(Value(first), params);
   const QString names = QStringLiteral("p.fname NULLS FIRST, p.mname NULLS FIRST, p.lname NULLS FIRST");
   switch (choice.order) {
-  case RegisterOrder::Code: sql += QStringLiteral(" ORDER BY s.ecode"); break;
-  case RegisterOrder::Name: sql += QStringLiteral(" ORDER BY ") + names; break;
-  case RegisterOrder::Department: sql += QStringLiteral(" ORDER BY p.edepartment NULLS FIRST, ") + names; break;
-  case RegisterOrder::Location: sql += QStringLiteral(" ORDER BY p.elocation NULLS FIRST, ") + names; break;
+  case SalaryRegisterOrder::Code: sql += QStringLiteral(" ORDER BY s.ecode"); break;
+  case SalaryRegisterOrder::Name: sql += QStringLiteral(" ORDER BY ") + names; break;
+  case SalaryRegisterOrder::Department: sql += QStringLiteral(" ORDER BY p.edepartment NULLS FIRST, ") + names; break;
+  case SalaryRegisterOrder::Location: sql += QStringLiteral(" ORDER BY p.elocation NULLS FIRST, ") + names; break;
   }
   // Ties in a stable order: an employee's regular row before the arrears.
   sql += QStringLiteral(", s.ecode, s.salarytype, s.rowpos");

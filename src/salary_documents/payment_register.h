@@ -22,7 +22,7 @@ class ReportTextWriter;
 // contributors. As printer text for 72-line pages ("V") or as a report text file for the workbook
 // ("E"); both go to REPORTS/PAYMENT_REGISTER.TXT.
 
-enum class RegisterOrder { Code, Name, Department, Location };
+enum class SalaryRegisterOrder { Code, Name, Department, Location };
 enum class RegisterMode { Printer, Workbook };
 
 struct RegisterHeads {
@@ -41,7 +41,7 @@ struct RegisterChoice {
   QString grade;
   QString level;
   QStringList locations;  // the chosen locations; empty when all (or none) are chosen
-  RegisterOrder order = RegisterOrder::Code;
+  SalaryRegisterOrder order = SalaryRegisterOrder::Code;
   bool group_on_new_page = false;
   int line_gap = 2;       // blank lines after each employee block of the printer text
   bool designation = true;

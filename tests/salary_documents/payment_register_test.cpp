@@ -25,7 +25,7 @@ protected:
 
   db::Connection& conn() { return c.ctx.CS_BRIMVALETTA; }
 
-  RegisterChoice march(RegisterOrder order) const
+  RegisterChoice march(SalaryRegisterOrder order) const
   {
     RegisterChoice choice;
     choice.month = QDate(2025, 3, 1);
@@ -59,13 +59,13 @@ protected:
 
 TEST_F(PaymentRegister, PrinterTextInDepartmentOrderHasGroupsTotalsAndSummary)
 {
-  expect_golden(write(march(RegisterOrder::Department), RegisterMode::Printer), QStringLiteral("PAYMENT_REGISTER_V.TXT"),
+  expect_golden(write(march(SalaryRegisterOrder::Department), RegisterMode::Printer), QStringLiteral("PAYMENT_REGISTER_V.TXT"),
                 QStringLiteral(PAYMENT_GOLDEN_DIR));
 }
 
 TEST_F(PaymentRegister, WorkbookTextInCodeOrderAndItsWorkbook)
 {
-  RegisterChoice choice = march(RegisterOrder::Code);
+  RegisterChoice choice = march(SalaryRegisterOrder::Code);
   choice.designation = false;
   expect_golden(write(choice, RegisterMode::Workbook), QStringLiteral("PAYMENT_REGISTER_E.TXT"),
                 QStringLiteral(PAYMENT_GOLDEN_DIR));
@@ -104,7 +104,7 @@ TEST_F(PaymentRegister, ChosenTextsAreComparedAsValuesNeverAsStatementText)
     {"chosen locations", {}, {QStringLiteral("MUMBAI"), QStringLiteral("DELHI') OR ('a'='a")}, {"E02/A"}},
   };
   for (const Case& k : cases) {
-    RegisterChoice choice = march(RegisterOrder::Code);
+    RegisterChoice choice = march(SalaryRegisterOrder::Code);
     choice.department = k.department;
     choice.locations = k.locations;
     EXPECT_EQ(selected(choice), k.rows) << k.label;
@@ -113,7 +113,7 @@ TEST_F(PaymentRegister, ChosenTextsAreComparedAsValuesNeverAsStatementText)
 
 TEST_F(PaymentRegister, EmptyMonthStillPrintsHeaderTotalsSummaryAndClosingLines)
 {
-  RegisterChoice choice = march(RegisterOrder::Location);
+  RegisterChoice choice = march(SalaryRegisterOrder::Location);
   choice.month = QDate(2025, 1, 1);
   const QString text = QString::fromLatin1(write(choice, RegisterMode::Printer));
   EXPECT_EQ(text.count(QStringLiteral("Grand Total")), 2);
