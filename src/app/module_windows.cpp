@@ -18,6 +18,12 @@
 #include "payroll/windows/frm_salary_slab.h"
 #include "payroll/windows/frm_salary_structure.h"
 #include "payroll/windows/rpa_check_lists.h"
+#include "salary_documents/windows/frm_annual_salary_ledger.h"
+#include "salary_documents/windows/frm_employee_payment_history.h"
+#include "salary_documents/windows/frm_payment_register.h"
+#include "salary_documents/windows/frm_reimbursement_report.h"
+#include "salary_documents/windows/rpa_bank_cheque_cash_report.h"
+#include "salary_documents/windows/rpa_salary_paid_for_month.h"
 #include "salary_documents/windows/rpa_salary_slip.h"
 #include "signin/windows/frm_parameters.h"
 #include "statutory/windows/frm_tds_calculator.h"
@@ -65,6 +71,12 @@ void register_module_windows(WindowRegistry& registry)
   add<FRM_CASUAL_WORKER_RECRUITMENT>(registry, "FRM_CASUAL_WORKER_RECRUITMENT");
   add<FRM_PARAMETERS>(registry, "FRM_PARAMETERS");
   add<RPA_SALARY_SLIP>(registry, "RPA_SALARY_SLIP");
+  add<FRM_PAYMENT_REGISTER>(registry, "FRM_PAYMENT_REGISTER");
+  add<RPA_SALARY_PAID_FOR_MONTH>(registry, "RPA_SALARY_PAID_FOR_MONTH");
+  add<RPA_BANK_CHEQUE_CASH_REPORT>(registry, "RPA_BANK_CHEQUE_CASH_REPORT");
+  add<FRM_ANNUAL_SALARY_LEDGER>(registry, "FRM_ANNUAL_SALARY_LEDGER");
+  add<FRM_EMPLOYEE_PAYMENT_HISTORY>(registry, "FRM_EMPLOYEE_PAYMENT_HISTORY");
+  add<FRM_REIMBURSEMENT_REPORT>(registry, "FRM_REIMBURSEMENT_REPORT");
   add<RPA_ESI_REPORT_DEPARTMENTWISE>(registry, "RPA_ESI_REPORT_DEPARTMENTWISE");
   add<RPA_EMPLOYEE_ESI6A>(registry, "RPA_EMPLOYEE_ESI6A");
   add<RPA_EMPLOYEE_ESI7>(registry, "RPA_EMPLOYEE_ESI7");
