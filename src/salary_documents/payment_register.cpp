@@ -590,8 +590,9 @@ db::Result register_rows(db::Connection& conn, int company, const RegisterChoice
                   .arg(full_name_sql(QStringLiteral("p.")));
   if (!choice.locations.isEmpty())
     sql += QStringLiteral(" AND p.elocation IN ") + bound_list(choice.locations, params);
-  // An employee without a leaving date is not in the register: the date is compared as it stands.
-  sql += QStringLiteral(" AND p.edoj <= %1 AND p.edol >= %2").arg(bound(Value(last), params), bound(Value(first), params));
+  // No leaving date means the employee has not left.
+  sql += QStringLiteral(" AND p.edoj <= %1 AND COALESCE(p.edol, DATE '2078-12-31') >= %2")
+           .arg(bound(Value(last), params), bound(Value(first), params));
   const QList<QPair<const char*, QString>> combos{{"edepartment", choice.department},
                                                   {"ecategory", choice.category},
                                                   {"egrade", choice.grade},

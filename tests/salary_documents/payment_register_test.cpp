@@ -111,6 +111,14 @@ TEST_F(PaymentRegister, ChosenTextsAreComparedAsValuesNeverAsStatementText)
   }
 }
 
+TEST_F(PaymentRegister, AnEmployeeWithoutALeavingDateIsInTheRegisterAndOneWhoLeftIsNot)
+{
+  conn().exec(QStringLiteral("UPDATE employee_master SET edol = NULL WHERE company = 1 AND ecode = 'E02'"));
+  EXPECT_EQ(selected(march(SalaryRegisterOrder::Code)), (QStringList{"E01/A", "E01/S", "E02/A"}));
+  conn().exec(QStringLiteral("UPDATE employee_master SET edol = '20250228' WHERE company = 1 AND ecode = 'E02'"));
+  EXPECT_EQ(selected(march(SalaryRegisterOrder::Code)), (QStringList{"E01/A", "E01/S"}));
+}
+
 TEST_F(PaymentRegister, EmptyMonthStillPrintsHeaderTotalsSummaryAndClosingLines)
 {
   RegisterChoice choice = march(SalaryRegisterOrder::Location);
