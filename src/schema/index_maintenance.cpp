@@ -4,6 +4,7 @@
 #include "schema/schema_log.h"
 #include "schema/yearwise_store.h"
 
+#include <algorithm>
 #include <span>
 
 namespace schema {
@@ -116,6 +117,8 @@ const Fixed kStockIndexes[] = {
 };
 // clang-format on
 
+constexpr qsizetype kMaxIndexColumns = 32;
+
 // The index run comes after the SQL functions and before the views of the derived objects.
 constexpr double kFirstOrder = 10;
 
@@ -133,7 +136,9 @@ IndexDef definition(const Fixed& f, const QString& table, const QString& name)
   d.table = table;
   d.name = name;
   d.keys = column_list(f.keys);
-  d.include = column_list(f.include);
+  // The server takes at most 32 columns in an index, included ones counted; the included columns
+  // only spare reads of the table, so those past the limit are left out.
+  d.include = column_list(f.include).mid(0, std::max<qsizetype>(0, kMaxIndexColumns - d.keys.size()));
   d.unique = QLatin1String(f.kind) == QLatin1String("U");
   d.rebuild_when_present = QLatin1String(f.kind) == QLatin1String("R");
   return d;
