@@ -57,15 +57,48 @@ QStringList items_of(const db::Result& r)
 
 } // namespace
 
-const std::array<PayText, 17>& pay_text_fields()
+namespace {
+
+// Each text field is a text member or a number member of the settings.
+struct PayField {
+  QString PaySettings::*text = nullptr;
+  std::optional<double> PaySettings::*number = nullptr;
+};
+
+const std::array<PayField, kPayTextFields>& pay_fields()
 {
-  static const std::array<PayText, 17> fields{
-    &PaySettings::epf_no, &PaySettings::epf_bank, &PaySettings::epf_bank_address, &PaySettings::eps_max,
-    &PaySettings::eps_pcnt, &PaySettings::pf_pcnt, &PaySettings::employee_esi_pcnt, &PaySettings::employer_esi_pcnt,
-    &PaySettings::max_esi_salary, &PaySettings::man_hours, &PaySettings::leave_start_date, &PaySettings::ot_start_date,
-    &PaySettings::currency, &PaySettings::minimum_gratuity_months, &PaySettings::retirement_age,
-    &PaySettings::minimum_casual_days_break, &PaySettings::maximum_casual_days};
+  using S = PaySettings;
+  static const std::array<PayField, kPayTextFields> fields{{
+    {&S::epf_no, nullptr}, {&S::epf_bank, nullptr}, {&S::epf_bank_address, nullptr}, {nullptr, &S::eps_max},
+    {nullptr, &S::eps_pcnt}, {nullptr, &S::pf_pcnt}, {nullptr, &S::employee_esi_pcnt}, {nullptr, &S::employer_esi_pcnt},
+    {nullptr, &S::max_esi_salary}, {nullptr, &S::man_hours}, {nullptr, &S::leave_start_date},
+    {nullptr, &S::ot_start_date}, {&S::currency, nullptr}, {nullptr, &S::minimum_gratuity_months},
+    {nullptr, &S::retirement_age}, {nullptr, &S::minimum_casual_days_break}, {nullptr, &S::maximum_casual_days},
+  }};
   return fields;
+}
+
+} // namespace
+
+QString pay_text(const PaySettings& settings, int field)
+{
+  const PayField& f = pay_fields()[field];
+  if (f.text)
+    return settings.*f.text;
+  const std::optional<double>& n = settings.*f.number;
+  return n ? QString::number(*n, 'g', 15) : QString();
+}
+
+void set_pay_text(PaySettings& settings, int field, const QString& text)
+{
+  const PayField& f = pay_fields()[field];
+  if (f.text) {
+    settings.*f.text = text;
+    return;
+  }
+  bool ok = false;
+  const double n = text.trimmed().toDouble(&ok);
+  settings.*f.number = ok ? std::optional<double>(n) : std::nullopt;
 }
 
 QStringList pay_text_captions(int company)

@@ -5,26 +5,29 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 struct AppContext;
 
 // The company's pay settings (in its company row), its posting accounts (in BOTTLE_CONTROL) and the
 // time sheets each user may mark attendance for (SECURITY_PAY_TS).
 
-// The pay settings of the company row. The numbers are kept as the text the window shows and
-// writes; the server reads them into their columns' types.
+// The pay settings of the company row; a number left empty is Null.
 struct PaySettings {
   int rowpos = 0;
-  QString epf_no, epf_bank, epf_bank_address, eps_max, eps_pcnt, pf_pcnt, employee_esi_pcnt, employer_esi_pcnt,
-    max_esi_salary, man_hours, leave_start_date, ot_start_date, currency, minimum_gratuity_months, retirement_age,
-    minimum_casual_days_break, maximum_casual_days;
+  QString epf_no, epf_bank, epf_bank_address, currency;
+  std::optional<double> eps_max, eps_pcnt, pf_pcnt, employee_esi_pcnt, employer_esi_pcnt, max_esi_salary, man_hours,
+    leave_start_date, ot_start_date, minimum_gratuity_months, retirement_age, minimum_casual_days_break,
+    maximum_casual_days;
   QString week_day_off, night_shift_time, salary_slip_type;
   bool leave_detail = false, ignore_week_day_off_for_lop = false, auto_emp_code = false;
 };
 
-// The pay settings' text fields in the window's order (TXT_Fields(0) to (16)) as pointers to members.
-using PayText = QString PaySettings::*;
-const std::array<PayText, 17>& pay_text_fields();
+// The text fields of the window (TXT_Fields(0) to (16)) as text: a number shown without needless
+// decimals, an empty text saved as Null.
+QString pay_text(const PaySettings& settings, int field);
+void set_pay_text(PaySettings& settings, int field, const QString& text);
+constexpr int kPayTextFields = 17;
 // The captions of the text fields and the combo and account labels for the company's country
 // variant (companies 8002 to 8009 and from 8011 up differ).
 QStringList pay_text_captions(int company);

@@ -125,8 +125,10 @@ TEST_F(AdminWindow, PayAccountsAndTimeSheetsAreSetAsAUserWould)
   w->LST_TS->item(0)->setCheckState(Qt::Unchecked);
   w->LST_TS->item(1)->setCheckState(Qt::Checked);
   w->LST_TS->item(2)->setCheckState(Qt::Checked);
-  type(w->TXT_Fields[9], QString());
-  QTest::keyClick(w->TXT_Fields[9], Qt::Key_A, Qt::ControlModifier);
+  QTest::mouseClick(w->TXT_Fields[9], Qt::LeftButton);
+  settle();
+  QTest::keyClick(w->TXT_Fields[9], Qt::Key_End);
+  QTest::keyClick(w->TXT_Fields[9], Qt::Key_Backspace);
   QTest::keyClicks(w->TXT_Fields[9], QStringLiteral("9"));
   EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(company || ts, ',' ORDER BY company, ts) FROM security_pay_ts")),
             QStringLiteral("1AB,1C,2Z"));
@@ -138,6 +140,7 @@ TEST_F(AdminWindow, PayAccountsAndTimeSheetsAreSetAsAUserWould)
   screenshot(QStringLiteral("frm_payrolls_setup"));
   QTest::mouseClick(w->BTN_UPDATE, Qt::LeftButton);
   settle();
+  EXPECT_EQ(c.ui->texts(), QStringList());
   EXPECT_EQ(scalar(QStringLiteral("SELECT salary_payable_ac || ',' || salary_paid_ac || ',' || journal_book_ac || ',' || "
                                   "employee_pf_payable FROM bottle_control")),
             QStringLiteral("SP1,SP2,OLDBK,PF9"));

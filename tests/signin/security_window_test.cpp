@@ -36,6 +36,14 @@ protected:
     QCoreApplication::processEvents();
     return qobject_cast<FRM_SECURITY*>(main->open_window(QStringLiteral("FRM_SECURITY")));
   }
+  // Types the name into the emptied user list and leaves it with Enter.
+  static void choose_user(FRM_SECURITY* w, const QString& name)
+  {
+    w->CMB_SE_USER[0]->setFocus();
+    w->CMB_SE_USER[0]->clearEditText();
+    QTest::keyClicks(w->CMB_SE_USER[0], name);
+    press(Qt::Key_Return);
+  }
   static void click_cell(FRM_SECURITY* w, const QString& option, int column)
   {
     const int row = w->grid_row_of(option);
@@ -129,14 +137,10 @@ TEST_F(SecurityWindow, ChoosingAnotherUserShowsOnlyHisRightsAndKeepsHisPassword)
   const QString beta_password = company_sql(QStringLiteral("SELECT password FROM security WHERE username = 'BETA'")).text(0, 0);
   FRM_SECURITY* w = open_as_supervisor();
   ASSERT_NE(w, nullptr);
-  w->CMB_SE_USER[0]->setFocus();
-  type(QStringLiteral("ALPHA"));
-  press(Qt::Key_Return);
+  choose_user(w, QStringLiteral("ALPHA"));
   EXPECT_EQ(cell(w, QStringLiteral("Leave Master"), 1), QStringLiteral("Yes"));
   EXPECT_TRUE(w->TXT_SE_PW->text().isEmpty()) << "no password is shown";
-  w->CMB_SE_USER[0]->setFocus();
-  type(QStringLiteral("BETA"));
-  press(Qt::Key_Return);
+  choose_user(w, QStringLiteral("BETA"));
   EXPECT_EQ(cell(w, QStringLiteral("Leave Master"), 1), QStringLiteral("No")) << "ALPHA's right must not show for BETA";
   EXPECT_EQ(cell(w, QStringLiteral("Salary Slab"), 1), QStringLiteral("Yes"));
   click(w->BTN_SE_SAVE);
@@ -149,9 +153,7 @@ TEST_F(SecurityWindow, ChoosingAnotherUserShowsOnlyHisRightsAndKeepsHisPassword)
   EXPECT_EQ(beta.value(0, 1).toDate(), t.clock->today());
 
   // SUPERVISOR's own password is not set here: the password window asks for the old one.
-  w->CMB_SE_USER[0]->setFocus();
-  type(QStringLiteral("SUPERVISOR"));
-  press(Qt::Key_Return);
+  choose_user(w, QStringLiteral("SUPERVISOR"));
   EXPECT_FALSE(w->TXT_SE_PW->isEnabled());
   EXPECT_TRUE(w->BTN_CHANGE_PASSWORD->isVisible());
 }

@@ -67,7 +67,7 @@ void FRM_PAYROLLS_SETUP::build()
     });
   }
   CMB_Fields[0] = list_field(QStringLiteral("CMB_Fields_0"), week_days(), Field::DataList);
-  CMB_Fields[1] = list_field(QStringLiteral("CMB_Fields_1"), night_shift_items(settings_.man_hours), Field::DataList);
+  CMB_Fields[1] = list_field(QStringLiteral("CMB_Fields_1"), night_shift_items(pay_text(settings_, 9)), Field::DataList);
   CMB_Fields[2] = list_field(QStringLiteral("CMB_Fields_2"), salary_slip_styles(), Field::DataList);
   const std::array<std::pair<int, const char*>, 3> combo_labels{{{20, "Week Day Off"}, {21, "Night Shift Time"},
                                                                  {17, "Salary Slip Print Style"}}};
@@ -149,7 +149,7 @@ void FRM_PAYROLLS_SETUP::build()
 void FRM_PAYROLLS_SETUP::load()
 {
   for (int i = 0; i < 17; ++i)
-    TXT_Fields[i]->setText(settings_.*pay_text_fields()[i]);
+    TXT_Fields[i]->setText(pay_text(settings_, i));
   const int day = settings_.week_day_off.trimmed().isEmpty() ? -1 : settings_.week_day_off.trimmed().toInt();
   CMB_Fields[0]->setCurrentIndex(day >= 0 && day < 7 ? day : -1);
   CMB_Fields[1]->setCurrentIndex(CMB_Fields[1]->findText(settings_.night_shift_time));
@@ -182,7 +182,7 @@ void FRM_PAYROLLS_SETUP::save_allotment()
 void FRM_PAYROLLS_SETUP::BTN_UPDATE_Click()
 {
   for (int i = 0; i < 17; ++i)
-    settings_.*pay_text_fields()[i] = TXT_Fields[i]->text().trimmed();
+    set_pay_text(settings_, i, TXT_Fields[i]->text().trimmed());
   // An empty day off is Sunday.
   settings_.week_day_off = QString::number(std::max(0, CMB_Fields[0]->findText(CMB_Fields[0]->currentText())));
   settings_.night_shift_time = CMB_Fields[1]->currentText();

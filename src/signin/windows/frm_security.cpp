@@ -67,7 +67,7 @@ void FRM_SECURITY::build()
   const auto text = [this](int number, const char* english) { return GET_TEXT(ctx_, number, QString::fromLatin1(english)); };
   setWindowTitle(text(6886, "Security Rights"));
   for (int i = 0; i < 2; ++i) {
-    CMB_SE_USER[i] = list_field(QStringLiteral("CMB_SE_USER_%1").arg(i), {}, Field::DataList);
+    CMB_SE_USER[i] = list_field(QStringLiteral("CMB_SE_USER_%1").arg(i), {}, Field::List);
     CMB_SE_USER[i]->setMinimumContentsLength(kNameLength);
     CMB_SE_USER[i]->setInsertPolicy(QComboBox::InsertAlphabetically);
   }
