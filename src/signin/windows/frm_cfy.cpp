@@ -19,8 +19,9 @@
 #include <QVBoxLayout>
 
 FRM_CFY::FRM_CFY(AppContext& ctx)
+  // Taller than first designed: the type of this desktop needs the room for the dates and buttons.
   : EntryWindow(ctx, {QStringLiteral("FRM_CFY"), QStringLiteral("Change Financial Year"), QStringLiteral("Change Financial Year"),
-                      {2500, 3260, 2805, 4650}})
+                      {2500, 3260, 3900, 4650}})
 {
   const auto text = [this](int number, const char* english) { return GET_TEXT(ctx_, number, QString::fromLatin1(english)); };
   setWindowTitle(text(1853, "Change Financial Year"));

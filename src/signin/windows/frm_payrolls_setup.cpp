@@ -54,7 +54,7 @@ void FRM_PAYROLLS_SETUP::build()
     const int length = i >= 13 ? 2 : is_text_field(i) ? 50 : 12;
     TXT_Fields[i] = text_field(QStringLiteral("TXT_Fields_%1").arg(i), length, is_text_field(i) ? Field::Text : Field::Number);
     if (is_text_field(i))
-      TXT_Fields[i]->setFixedWidth(TXT_Fields[i]->fontMetrics().averageCharWidth() * 30);
+      TXT_Fields[i]->setFixedWidth(TXT_Fields[i]->fontMetrics().averageCharWidth() * (i == 12 ? 10 : 24));
     LBL_PS[i] = label(captions[i], TXT_Fields[i]);
     LBL_PS[i]->setObjectName(QStringLiteral("LBL_PS_%1").arg(i));
     grid->addWidget(LBL_PS[i], i % 9, (i / 9) * 2);
@@ -69,6 +69,8 @@ void FRM_PAYROLLS_SETUP::build()
   CMB_Fields[0] = list_field(QStringLiteral("CMB_Fields_0"), week_days(), Field::DataList);
   CMB_Fields[1] = list_field(QStringLiteral("CMB_Fields_1"), night_shift_items(pay_text(settings_, 9)), Field::DataList);
   CMB_Fields[2] = list_field(QStringLiteral("CMB_Fields_2"), salary_slip_styles(), Field::DataList);
+  for (QComboBox* combo : CMB_Fields)
+    combo->setMinimumContentsLength(15);
   const std::array<std::pair<int, const char*>, 3> combo_labels{{{20, "Week Day Off"}, {21, "Night Shift Time"},
                                                                  {17, "Salary Slip Print Style"}}};
   for (int i = 0; i < 3; ++i) {
@@ -135,8 +137,8 @@ void FRM_PAYROLLS_SETUP::build()
   right->addWidget(accounts);
   right->addWidget(sheets, 1);
   auto* top = new QHBoxLayout;
-  top->addWidget(settings, 3);
-  top->addLayout(right, 2);
+  top->addWidget(settings);
+  top->addLayout(right, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(BTN_UPDATE);

@@ -125,7 +125,6 @@ void FRM_SECURITY::build_grid()
 {
   FLX_SE = new QTableWidget(this);
   FLX_SE->setObjectName(QStringLiteral("FLX_SE"));
-  install(FLX_SE, Field::AnyText);
   FLX_SE->setColumnCount(7);
   const QStringList headings =
     GET_TEXT(ctx_, 6899,
@@ -171,7 +170,7 @@ void FRM_SECURITY::build_grid()
     FLX_SE->setItem(r, 5, new QTableWidgetItem(QString::number(row.ndx)));
     FLX_SE->setItem(r, 6, new QTableWidgetItem(row.option));
   }
-  FLX_SE->resizeRowsToContents();
+  FLX_SE->verticalHeader()->setDefaultSectionSize(FLX_SE->fontMetrics().height() + 8);
   on(FLX_SE, &QTableWidget::cellClicked, QStringLiteral("FLX_SE_Click"), [this](int row, int column) { toggle_cell(row, column); });
   on_enter(FLX_SE, QStringLiteral("FLX_SE_KeyPress"), [this] { focusNextChild(); });
 }
@@ -194,17 +193,19 @@ void FRM_SECURITY::lay_out()
   copy->addWidget(CMB_SE_USER[1]);
   copy->addWidget(BTN_COPY);
   copy->addWidget(BTN_MANUALLY);
+  FRM_SE->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+  FLX_SE->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   auto* top = new QHBoxLayout;
   top->addLayout(fields);
-  top->addWidget(FRM_SE);
-  top->addWidget(FRAM_COPY);
+  top->addWidget(FRM_SE, 0, Qt::AlignTop);
+  top->addWidget(FRAM_COPY, 0, Qt::AlignTop);
   top->addStretch();
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b : {BTN_SE_SAVE, BTN_SE_DELETE, BTN_SE_CANCEL, BTN_EXCEL, BTN_SE_EXIT})
     buttons->addWidget(b);
   buttons->insertStretch(3);
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(top);
+  layout->addLayout(top, 0);
   layout->addWidget(FLX_SE, 1);
   layout->addLayout(buttons);
 }
