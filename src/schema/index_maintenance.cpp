@@ -144,20 +144,47 @@ IndexDef definition(const Fixed& f, const QString& table, const QString& name)
   return d;
 }
 
+// A rebuild takes the table from the other workstations while it runs: it is done when nobody is
+// writing to the table, and otherwise left for a later run, never waited for.
+QString rebuild_statement(const QString& kind, const QString& name)
+{
+  return QStringLiteral("DO $rebuild$ BEGIN SET LOCAL lock_timeout = '50ms'; REINDEX %1 %2; "
+                        "EXCEPTION WHEN lock_not_available THEN NULL; END $rebuild$")
+    .arg(kind, name);
+}
+
 bool relation_exists(db::Connection& conn, const QString& name)
 {
   return conn.exec(QStringLiteral("SELECT to_regclass($1) IS NOT NULL"), {Value(name.toLower())}).value(0, 0).toBool();
 }
 
-// The statements of one index: none for a table the database lacks.
+// The columns of the index that the table lacks (lower case).
+QStringList missing_columns(db::Connection& conn, const IndexDef& index)
+{
+  QStringList have;
+  for (const db::catalog::Column& c : db::catalog::columns(conn, index.table))
+    have << c.name.toLower();
+  QStringList missing;
+  for (const QString& column : index.keys + index.include)
+    if (!have.contains(column.toLower()))
+      missing << column.toLower();
+  return missing;
+}
+
+// The statements of one index: none for a table the database lacks, or whose layout has not the
+// index's columns (a table of the wider suite in an older or narrower layout).
 QStringList index_statements(db::Connection& conn, const IndexDef& index)
 {
-  if (!db::catalog::table_exists(conn, index.table)) {
-    qCDebug(lcSchema).noquote() << "index" << index.name << "passed over: no table" << index.table;
+  // The stores and transport tables are kept only by companies of the wider suite.
+  if (!db::catalog::table_exists(conn, index.table))
+    return {};
+  if (relation_exists(conn, index.name))
+    return index.rebuild_when_present ? QStringList{rebuild_statement(QStringLiteral("INDEX"), index.name)} : QStringList();
+  if (const QStringList missing = missing_columns(conn, index); !missing.isEmpty()) {
+    qCInfo(lcSchema).noquote() << "index" << index.name << "passed over: table" << index.table << "has no"
+                               << missing.join(QStringLiteral(", "));
     return {};
   }
-  if (relation_exists(conn, index.name))
-    return index.rebuild_when_present ? QStringList{QStringLiteral("REINDEX INDEX ") + index.name} : QStringList();
   if (index.unique)
     if (const QString problem = duplicate_key_problem(conn, index); !problem.isEmpty())
       throw db::Error(QStringLiteral("23505"), problem);
@@ -169,7 +196,7 @@ DerivedObject rebuild_table(double order, const QString& table)
   return {order, DerivedObject::Kind::Index, table + QStringLiteral(" (rebuild)"), QString(),
           [](DerivedContext&) { return QStringList(); },
           [table](DerivedContext& dc) {
-            return db::catalog::table_exists(dc.conn, table) ? QStringList{QStringLiteral("REINDEX TABLE ") + table}
+            return db::catalog::table_exists(dc.conn, table) ? QStringList{rebuild_statement(QStringLiteral("TABLE"), table)}
                                                              : QStringList();
           }};
 }

@@ -228,18 +228,6 @@ void save_posting_accounts(AppContext& ctx, const std::array<QString, 9>& codes)
                           values);
 }
 
-QStringList time_sheet_users(AppContext& ctx)
-{
-  const db::Result r = ctx.CS_BRIMVALETTA.exec(
-    QStringLiteral("SELECT DISTINCT username FROM security WHERE company = $1 AND COALESCE(trim(username), '') <> '' "
-                   "ORDER BY 1"),
-    {Value(ctx.mCOMPANY_NUMBER)});
-  QStringList users;
-  for (int row = 0; row < r.rows(); ++row)
-    users << r.text(row, 0);
-  return users;
-}
-
 QStringList time_sheets(AppContext& ctx)
 {
   const db::Result r = ctx.CS_BRIMVALETTA.exec(

@@ -60,8 +60,7 @@ const QStringList& posting_columns();
 std::array<QString, 9> load_posting_accounts(AppContext& ctx);
 void save_posting_accounts(AppContext& ctx, const std::array<QString, 9>& codes);
 
-// The users of the company and the time sheets of its employees.
-QStringList time_sheet_users(AppContext& ctx);
+// The time sheets of the company's employees (the users are those of security_user_names()).
 QStringList time_sheets(AppContext& ctx);
 // The time sheets allotted to the user in the signed-in company.
 QStringList allotted_time_sheets(AppContext& ctx, const QString& user_name);

@@ -129,6 +129,20 @@ void save_security_user(AppContext& ctx, const SecuritySave& save)
   tx.commit();
 }
 
+QString saved_row_text(int company, const SecuritySave& save, const RightsRow& row)
+{
+  QStringList flags;
+  for (const bool right : row.rights)
+    flags << ((has_every_right(save.name) || right) ? QStringLiteral("'1'") : QStringLiteral("'0'"));
+  return QStringLiteral("INSERT INTO SECURITY (COMPANY,USERNAME,USERTYPE,PASSWORD,LOCATION,NXT_CHG,MENUOPTION,OUSE,OADD,"
+                        "OMODIFY,ODELETE,NDX) VALUES (%1,'%2','%3',<password not shown>,'%4',%5,'%6',%7,'%8')")
+    .arg(company)
+    .arg(save.name, save.usertype, save.location)
+    .arg(save.interval)
+    .arg(row.option, flags.join(u','))
+    .arg(row.ndx);
+}
+
 void delete_security_user(AppContext& ctx, const QString& user_name)
 {
   ctx.CS_BRIMVALETTA.exec(QStringLiteral("DELETE FROM security WHERE ") + QString::fromLatin1(kUserRows),

@@ -68,6 +68,10 @@ QString security_save_problem(AppContext& ctx, const SecuritySave& save, bool us
 // stays. Throws db::Error (nothing changed) when a statement fails.
 void save_security_user(AppContext& ctx, const SecuritySave& save);
 
+// The row Save wrote for an option, as the statement's values read, the password left out: what
+// the "!! IMPORTANT !!" notice shows.
+QString saved_row_text(int company, const SecuritySave& save, const RightsRow& row);
+
 // Deletes the user's rows.
 void delete_security_user(AppContext& ctx, const QString& user_name);
 

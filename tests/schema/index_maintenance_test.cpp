@@ -43,21 +43,31 @@ TEST_F(IndexRun, MissingIndexesOfTheTablesTheDatabaseHasAreMade)
 
 TEST_F(IndexRun, AFailingIndexIsReportedAndTheRunGoesOn)
 {
+  // No index can be made over a column of this type; the next index of the table still is.
+  conn.exec(QStringLiteral("CREATE TABLE stname (icode xml, item varchar(50), gname varchar(50), itype varchar(5), "
+                           "color varchar(20), mfd varchar(20))"));
+  EXPECT_EQ(failed_objects(), QStringList{QStringLiteral("STNAME.STN_IC_NDX")});
+  EXPECT_FALSE(index_exists(QStringLiteral("STN_IC_NDX")));
+  for (const char* name : {"STN_ITM_NDX", "STNAME_PPC_NDX"})
+    EXPECT_TRUE(index_exists(QString::fromLatin1(name))) << name;
+  // What comes after the index run was still made.
+  EXPECT_TRUE(conn.exec(QStringLiteral("SELECT to_regproc('night_shift_count') IS NOT NULL")).value(0, 0).toBool());
+}
+
+TEST_F(IndexRun, StockTablesGetTheIndexesTheirColumnsAllow)
+{
   conn.exec(QStringLiteral("INSERT INTO parameter (type, code, description, abvr) VALUES ('F', 1, 'Main store', 'MAIN')"));
   conn.exec(QStringLiteral("INSERT INTO financial_year (company, year_from, year_to) VALUES (1, '2023-04-01', '2024-03-31')"));
   create_stock_table(conn, QStringLiteral("SCMAIN2023_2024"));
-  // The store table lacks the purchase-order columns: those indexes fail, each on its own.
-  const QStringList failed = failed_objects();
-  EXPECT_TRUE(failed.contains(QStringLiteral("Stock tables _PO_STATUS_NDX")));
-  EXPECT_TRUE(failed.contains(QStringLiteral("Stock tables _MAX_NDX")));
-  for (const schema::DerivedFailure& f : failures)
-    EXPECT_TRUE(f.message.contains(QStringLiteral("does not exist"))) << f.message.toStdString();
-  for (const char* suffix : {"_GRP_STAT2_NDX", "_SL_RET_NDX", "_EVAL_NDX", "_DAY_BAL_NDX", "_ROWLINK_NDX", "_ROWPOS_NDX"})
+  // The table lacks the purchase-order columns: those indexes are passed over, the others made,
+  // those of more than 32 columns without the included columns past the limit.
+  EXPECT_EQ(failed_objects(), QStringList());
+  for (const char* suffix : {"_GRP_STAT_NDX", "_GRP_STAT2_NDX", "_SL_RET_NDX", "_EVAL_NDX", "_DAY_BAL_NDX", "_ROWLINK_NDX",
+                             "_ROWPOS_NDX"})
     EXPECT_TRUE(index_exists(QStringLiteral("SCMAIN2023_2024") + QString::fromLatin1(suffix))) << suffix;
-  // The indexes of more than 32 columns leave out the included columns past the limit.
-  EXPECT_FALSE(failed.contains(QStringLiteral("Stock tables _GRP_STAT_NDX")));
-  // What comes after the index run was still made.
-  EXPECT_TRUE(conn.exec(QStringLiteral("SELECT to_regproc('night_shift_count') IS NOT NULL")).value(0, 0).toBool());
+  EXPECT_FALSE(index_exists(QStringLiteral("SCMAIN2023_2024_PO_STATUS_NDX")));
+  // A second run rebuilds what is there and makes nothing twice.
+  EXPECT_EQ(failed_objects(), QStringList());
 }
 
 TEST_F(IndexRun, AUniqueIndexOverDoubledKeysNamesTheTableAndTheKey)

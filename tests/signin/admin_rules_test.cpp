@@ -142,3 +142,20 @@ TEST(PaySettingRules, CaptionsOfTheCountryVariants)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SecurityRules, TheImportantNoticeNeverCarriesThePassword)
+{
+  SecuritySave save;
+  save.name = QStringLiteral("CLERK");
+  save.usertype = QStringLiteral("O");
+  save.location = QStringLiteral("Head Office");
+  save.new_password = QStringLiteral("s3cret-Word");
+  const QString text = saved_row_text(1, save, RightsRow{QStringLiteral("1"), 0, false, {true, false, true, false}});
+  EXPECT_FALSE(text.contains(QStringLiteral("s3cret"), Qt::CaseInsensitive));
+  EXPECT_TRUE(text.contains(QStringLiteral("'CLERK','O',<password not shown>,'Head Office',15,'1','1','0','1','0'")))
+    << text.toStdString();
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "signin/windows/frm_payrolls_setup.h"
 
 #include "common/app_context.h"
+#include "signin/security_users.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -103,7 +104,7 @@ void FRM_PAYROLLS_SETUP::build()
   }
 
   auto* sheets = new QGroupBox(QStringLiteral("Time Sheet Allotment"), this);
-  CMB_TS = list_field(QStringLiteral("CMB_TS"), time_sheet_users(ctx_), Field::DataList);
+  CMB_TS = list_field(QStringLiteral("CMB_TS"), security_user_names(ctx_), Field::DataList);
   CMB_TS->setMinimumContentsLength(20);
   LST_TS = new QListWidget(sheets);
   LST_TS->setObjectName(QStringLiteral("LST_TS"));

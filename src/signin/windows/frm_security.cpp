@@ -395,6 +395,13 @@ void FRM_SECURITY::BTN_SE_SAVE_Click()
                          msgbox::Critical, ctx_.APP_NAME);
     return;
   }
+  // A menu option captioned "1" was a sign of a damaged menu: the row is shown for a report, its
+  // password never.
+  for (const RightsRow& row : save.rows)
+    if (!row.heading && row.option == QLatin1String("1"))
+      ctx_.ui->message_box(QStringLiteral("!! IMPORTANT !!\nTake Screen Shot and send to Vembro\n\n")
+                             + saved_row_text(ctx_.mCOMPANY_NUMBER, save, row),
+                           msgbox::OkOnly, ctx_.APP_NAME);
   if (!user_listed(save.name)) {
     CMB_SE_USER[0]->addItem(save.name);
     CMB_SE_USER[1]->addItem(save.name);
