@@ -25,7 +25,12 @@
 #include "salary_documents/windows/rpa_bank_cheque_cash_report.h"
 #include "salary_documents/windows/rpa_salary_paid_for_month.h"
 #include "salary_documents/windows/rpa_salary_slip.h"
+#include "schema/windows/frm_maintainance.h"
+#include "signin/windows/frm_cfy.h"
 #include "signin/windows/frm_parameters.h"
+#include "signin/windows/frm_payrolls_setup.h"
+#include "signin/windows/frm_security.h"
+#include "signin/windows/frm_transfering_data.h"
 #include "statutory/windows/frm_tds_calculator.h"
 #include "statutory/windows/rpa_employee_esi6a.h"
 #include "statutory/windows/rpa_employee_esi7.h"
@@ -70,6 +75,13 @@ void register_module_windows(WindowRegistry& registry)
   add<FRM_EMPLOYEE_LEAVE_REQUISITION>(registry, "FRM_EMPLOYEE_LEAVE_REQUISITION");
   add<FRM_CASUAL_WORKER_RECRUITMENT>(registry, "FRM_CASUAL_WORKER_RECRUITMENT");
   add<FRM_PARAMETERS>(registry, "FRM_PARAMETERS");
+  add<FRM_SECURITY>(registry, "FRM_SECURITY");
+  add<FRM_CFY>(registry, "FRM_CFY");
+  add<FRM_PAYROLLS_SETUP>(registry, "FRM_PAYROLLS_SETUP");
+  add<FRM_TRANSFERING_DATA>(registry, "FRM_TRANSFERING_DATA");
+  // The maintenance window enables the tools whose windows the registry has.
+  registry.add(QStringLiteral("FRM_MAINTAINANCE"),
+               [&registry](AppContext& ctx) -> QWidget* { return new FRM_MAINTAINANCE(ctx, registry); });
   add<RPA_SALARY_SLIP>(registry, "RPA_SALARY_SLIP");
   add<FRM_PAYMENT_REGISTER>(registry, "FRM_PAYMENT_REGISTER");
   add<RPA_SALARY_PAID_FOR_MONTH>(registry, "RPA_SALARY_PAID_FOR_MONTH");
