@@ -9,33 +9,33 @@ namespace {
 
 const QString kCodeMark = QStringLiteral(":;");
 
-const db::RecordMap<PaySettings>& pay_settings_map()
+const db::RecordMap<CompanyPaySettings>& pay_settings_map()
 {
-  static const db::RecordMap<PaySettings> map = db::RecordMap<PaySettings>(QStringLiteral("brimvaletta"))
-                                                  .key("rowpos", &PaySettings::rowpos)
-                                                  .column("epf_no", &PaySettings::epf_no)
-                                                  .column("epf_bank", &PaySettings::epf_bank)
-                                                  .column("epf_bank_address", &PaySettings::epf_bank_address)
-                                                  .column("eps_max", &PaySettings::eps_max)
-                                                  .column("eps_pcnt", &PaySettings::eps_pcnt)
-                                                  .column("pf_pcnt", &PaySettings::pf_pcnt)
-                                                  .column("employee_esi_pcnt", &PaySettings::employee_esi_pcnt)
-                                                  .column("employer_esi_pcnt", &PaySettings::employer_esi_pcnt)
-                                                  .column("max_esi_salary", &PaySettings::max_esi_salary)
-                                                  .column("man_hours", &PaySettings::man_hours)
-                                                  .column("leave_start_date", &PaySettings::leave_start_date)
-                                                  .column("ot_start_date", &PaySettings::ot_start_date)
-                                                  .column("currency", &PaySettings::currency)
-                                                  .column("minimum_gratuity_months", &PaySettings::minimum_gratuity_months)
-                                                  .column("retirement_age", &PaySettings::retirement_age)
-                                                  .column("minimum_casual_days_break", &PaySettings::minimum_casual_days_break)
-                                                  .column("maximum_casual_days", &PaySettings::maximum_casual_days)
-                                                  .column("week_day_off", &PaySettings::week_day_off)
-                                                  .column("night_shift_time", &PaySettings::night_shift_time)
-                                                  .column("salary_slip_type", &PaySettings::salary_slip_type)
-                                                  .column("leave_detail", &PaySettings::leave_detail)
-                                                  .column("ignore_week_day_off_for_lop", &PaySettings::ignore_week_day_off_for_lop)
-                                                  .column("auto_emp_code", &PaySettings::auto_emp_code);
+  static const db::RecordMap<CompanyPaySettings> map = db::RecordMap<CompanyPaySettings>(QStringLiteral("brimvaletta"))
+                                                  .key("rowpos", &CompanyPaySettings::rowpos)
+                                                  .column("epf_no", &CompanyPaySettings::epf_no)
+                                                  .column("epf_bank", &CompanyPaySettings::epf_bank)
+                                                  .column("epf_bank_address", &CompanyPaySettings::epf_bank_address)
+                                                  .column("eps_max", &CompanyPaySettings::eps_max)
+                                                  .column("eps_pcnt", &CompanyPaySettings::eps_pcnt)
+                                                  .column("pf_pcnt", &CompanyPaySettings::pf_pcnt)
+                                                  .column("employee_esi_pcnt", &CompanyPaySettings::employee_esi_pcnt)
+                                                  .column("employer_esi_pcnt", &CompanyPaySettings::employer_esi_pcnt)
+                                                  .column("max_esi_salary", &CompanyPaySettings::max_esi_salary)
+                                                  .column("man_hours", &CompanyPaySettings::man_hours)
+                                                  .column("leave_start_date", &CompanyPaySettings::leave_start_date)
+                                                  .column("ot_start_date", &CompanyPaySettings::ot_start_date)
+                                                  .column("currency", &CompanyPaySettings::currency)
+                                                  .column("minimum_gratuity_months", &CompanyPaySettings::minimum_gratuity_months)
+                                                  .column("retirement_age", &CompanyPaySettings::retirement_age)
+                                                  .column("minimum_casual_days_break", &CompanyPaySettings::minimum_casual_days_break)
+                                                  .column("maximum_casual_days", &CompanyPaySettings::maximum_casual_days)
+                                                  .column("week_day_off", &CompanyPaySettings::week_day_off)
+                                                  .column("night_shift_time", &CompanyPaySettings::night_shift_time)
+                                                  .column("salary_slip_type", &CompanyPaySettings::salary_slip_type)
+                                                  .column("leave_detail", &CompanyPaySettings::leave_detail)
+                                                  .column("ignore_week_day_off_for_lop", &CompanyPaySettings::ignore_week_day_off_for_lop)
+                                                  .column("auto_emp_code", &CompanyPaySettings::auto_emp_code);
   return map;
 }
 
@@ -61,13 +61,13 @@ namespace {
 
 // Each text field is a text member or a number member of the settings.
 struct PayField {
-  QString PaySettings::*text = nullptr;
-  std::optional<double> PaySettings::*number = nullptr;
+  QString CompanyPaySettings::*text = nullptr;
+  std::optional<double> CompanyPaySettings::*number = nullptr;
 };
 
 const std::array<PayField, kPayTextFields>& pay_fields()
 {
-  using S = PaySettings;
+  using S = CompanyPaySettings;
   static const std::array<PayField, kPayTextFields> fields{{
     {&S::epf_no, nullptr}, {&S::epf_bank, nullptr}, {&S::epf_bank_address, nullptr}, {nullptr, &S::eps_max},
     {nullptr, &S::eps_pcnt}, {nullptr, &S::pf_pcnt}, {nullptr, &S::employee_esi_pcnt}, {nullptr, &S::employer_esi_pcnt},
@@ -80,7 +80,7 @@ const std::array<PayField, kPayTextFields>& pay_fields()
 
 } // namespace
 
-QString pay_text(const PaySettings& settings, int field)
+QString pay_text(const CompanyPaySettings& settings, int field)
 {
   const PayField& f = pay_fields()[field];
   if (f.text)
@@ -89,7 +89,7 @@ QString pay_text(const PaySettings& settings, int field)
   return n ? QString::number(*n, 'g', 15) : QString();
 }
 
-void set_pay_text(PaySettings& settings, int field, const QString& text)
+void set_pay_text(CompanyPaySettings& settings, int field, const QString& text)
 {
   const PayField& f = pay_fields()[field];
   if (f.text) {
@@ -127,14 +127,14 @@ QStringList pay_text_captions(int company)
   return list;
 }
 
-PaySettings load_pay_settings(AppContext& ctx)
+CompanyPaySettings load_pay_settings(AppContext& ctx)
 {
-  const QList<PaySettings> rows = pay_settings_map().select(ctx.CS_BRIMVALETTA, QStringLiteral("company = $1 ORDER BY rowpos"),
+  const QList<CompanyPaySettings> rows = pay_settings_map().select(ctx.CS_BRIMVALETTA, QStringLiteral("company = $1 ORDER BY rowpos"),
                                                             {Value(ctx.mCOMPANY_NUMBER)});
-  return rows.isEmpty() ? PaySettings{} : rows.first();
+  return rows.isEmpty() ? CompanyPaySettings{} : rows.first();
 }
 
-void save_pay_settings(AppContext& ctx, const PaySettings& settings)
+void save_pay_settings(AppContext& ctx, const CompanyPaySettings& settings)
 {
   pay_settings_map().update(ctx.CS_BRIMVALETTA, settings);
   if (ctx.RS_BRIMVALETTA.is_open())

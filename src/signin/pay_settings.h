@@ -13,7 +13,7 @@ struct AppContext;
 // time sheets each user may mark attendance for (SECURITY_PAY_TS).
 
 // The pay settings of the company row; a number left empty is Null.
-struct PaySettings {
+struct CompanyPaySettings {
   int rowpos = 0;
   QString epf_no, epf_bank, epf_bank_address, currency;
   std::optional<double> eps_max, eps_pcnt, pf_pcnt, employee_esi_pcnt, employer_esi_pcnt, max_esi_salary, man_hours,
@@ -25,16 +25,16 @@ struct PaySettings {
 
 // The text fields of the window (TXT_Fields(0) to (16)) as text: a number shown without needless
 // decimals, an empty text saved as Null.
-QString pay_text(const PaySettings& settings, int field);
-void set_pay_text(PaySettings& settings, int field, const QString& text);
+QString pay_text(const CompanyPaySettings& settings, int field);
+void set_pay_text(CompanyPaySettings& settings, int field, const QString& text);
 constexpr int kPayTextFields = 17;
 // The captions of the text fields and the combo and account labels for the company's country
 // variant (companies 8002 to 8009 and from 8011 up differ).
 QStringList pay_text_captions(int company);
 
-PaySettings load_pay_settings(AppContext& ctx);
+CompanyPaySettings load_pay_settings(AppContext& ctx);
 // Saves the settings into the company row and reads the sign-in's copy of it again.
-void save_pay_settings(AppContext& ctx, const PaySettings& settings);
+void save_pay_settings(AppContext& ctx, const CompanyPaySettings& settings);
 
 // "Sunday" to "Saturday"; the stored day off is the position in this list.
 const QStringList& week_days();

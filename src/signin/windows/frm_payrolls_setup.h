@@ -38,6 +38,6 @@ private:
   void save_allotment();
   QComboBox* account_combo(const QString& name, const QStringList& items, const QString& code);
 
-  PaySettings settings_;
+  CompanyPaySettings settings_;
   std::array<QString, 9> stored_codes_;
 };
