@@ -141,7 +141,8 @@ protected:
       at("TXT_CALCMETHOD", QString::fromLatin1(h.formula));
     }
     screenshot(QStringLiteral("month_end_to_end_2_head_") + QString::fromLatin1(h.name).toLower());
-    click(w->BTN_Update);
+    ASSERT_EQ(focused(), w->BTN_Update);
+    press_enter();
     no_messages(h.name);
   }
   void heads()
@@ -235,7 +236,7 @@ protected:
     c.ui->reply(QString::fromLatin1(e.code)); // "Employee Code (Max 10 Digits)"
     c.ui->answer(msgbox::No);                 // "Update Employee Picture ?"
     c.ui->answer(msgbox::Yes);                // "Add Salary Details?"
-    click(w->BTN_Update);
+    press_enter();                            // on Update, where the last field left the focus
     EXPECT_TRUE(c.ui->script_used_up()) << c.ui->texts().join(u'|').toStdString();
     c.ui->prompts.clear();
 
@@ -250,7 +251,8 @@ protected:
     at("TXT_0", QString::fromLatin1(e.basic));
     at("TXT_1", QString::fromLatin1(e.hra));
     screenshot(QStringLiteral("month_end_to_end_4_revision_") + QString::fromLatin1(e.code));
-    click(revision->BTN_Update);
+    ASSERT_EQ(focused(), revision->BTN_Update);
+    press_enter();
     no_messages("revision");
     // Over the master, Cancel closes the revision window; the master asks on.
     c.ui->answer(msgbox::No); // "Add Qualification Details?"
@@ -291,7 +293,7 @@ protected:
     at("DTP_LEAVE", QString::fromLatin1(from));
     at("DTP_TO", QString::fromLatin1(to));
     ASSERT_EQ(focused(), w->BTN_LEAVE);
-    click(w->BTN_LEAVE);
+    press_enter();
     no_messages("marking");
   }
   // Every working day of March marked present (Sundays stay off); Asha took a casual leave on the
