@@ -80,14 +80,11 @@ protected:
     for (const auto& [description, code] : {std::pair{"PRESENT", "WRK"}, std::pair{"Week Day Off", "WDO"},
                                             std::pair{"Leave", "LOP"}, std::pair{"Casual", "CL"}}) {
       click(w->BTN_Add);
-      ASSERT_EQ(focused(), w->DTP_WEF);
-      QTest::keyClicks(focused(), QStringLiteral("01"));
-      press_enter();
-      press_enter();
-      press_enter();
-      ASSERT_EQ(focused(), w->TXT_DESCRIPTION);
-      QTest::keyClicks(focused(), QString::fromLatin1(description));
-      press_enter();
+      at("DTP_WEF", QStringLiteral("01"));
+      at("DTP_WET");
+      at("TXT_SEQ");
+      at("TXT_DESCRIPTION", QString::fromLatin1(description));
+      ASSERT_EQ(focused(), w->TXT_LCODE);
       QTest::keyClicks(focused(), QString::fromLatin1(code));
       if (QLatin1String(code) == QLatin1String("CL"))
         screenshot(QStringLiteral("month_end_to_end_1_leave_type"));
