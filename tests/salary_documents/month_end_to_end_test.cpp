@@ -411,14 +411,18 @@ TEST_F(MonthEndToEnd, FromLeaveTypesToSlipsAndTheJournal)
             (Rows{{"E01", "25", "5", "0", "1", "1500", "0"}, {"E02", "25", "5", "1", "0", "0", "0"},
                   {"E03", "26", "5", "0", "0", "0", "0"}}));
 
-  // The slips: "Recalculate Paid Salary" ticked with the space bar, then the PDF.
+  // The slips: "Recalculate Paid Salary" ticked with the space bar, Enter past the choices (every
+  // employee) to the PDF button, Enter.
   auto* w = open<RPA_SALARY_SLIP>(QStringLiteral("MENU_SALARY_SLIP"));
   ASSERT_NE(w, nullptr);
-  ASSERT_EQ(focused(), w->CHK_RECLC);
-  QTest::keyClick(w->CHK_RECLC, Qt::Key_Space);
+  at("CHK_RECLC", QStringLiteral(" "));
   ASSERT_TRUE(w->CHK_RECLC->isChecked());
+  at("DC_Ename");
+  at("CHK_DeptSort");
+  at("CHK_DESIG");
+  ASSERT_EQ(focused(), w->BTN_PDF);
   screenshot(QStringLiteral("month_end_to_end_7_slip_window"));
-  click(w->BTN_PDF);
+  press_enter();
   no_messages("slip run");
   ASSERT_EQ(w->last_run().slips, 3);
   ASSERT_EQ(c.desktop->calls.size(), 1);
