@@ -14,7 +14,7 @@
 #include <QTableView>
 #include <QTest>
 
-MainWindowTest::MainWindowTest()
+MainWindowTest::MainWindowTest(TestDatabase::Content content) : c(content)
 {
   ctx().APP_NAME = QStringLiteral("PAYROLL");
   ctx().YEAR_FROM = QDate(2024, 4, 1);

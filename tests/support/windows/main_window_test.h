@@ -30,7 +30,7 @@ class QWidget;
 //   }
 class MainWindowTest : public ::testing::Test {
 protected:
-  MainWindowTest();
+  explicit MainWindowTest(TestDatabase::Content content = TestDatabase::Content::BaseTables);
   ~MainWindowTest() override;
 
   AppContext& ctx() { return c.ctx; }
