@@ -1,33 +1,12 @@
 #include "statutory/esi_basis.h"
 
 #include "common/dates.h"
-#include "common/list_helpers.h"
 #include "common/value_format.h"
 #include "db/catalog.h"
 #include "payroll/salary_columns.h"
-
-#include <QLocale>
+#include "statutory/statutory_rows.h"
 
 namespace {
-
-QStringList without_repeats(QStringList entries)
-{
-  for (const int row : duplicate_rows(entries))
-    entries.removeAt(row);
-  return entries;
-}
-
-QString in_condition(const QString& column, const QStringList& chosen, QList<Value>& params)
-{
-  if (chosen.isEmpty())
-    return {};
-  QStringList placeholders;
-  for (const QString& entry : chosen) {
-    params << Value(entry);
-    placeholders << QStringLiteral("$%1").arg(params.size());
-  }
-  return QStringLiteral(" AND %1 IN (%2)").arg(column, placeholders.join(QStringLiteral(", ")));
-}
 
 QString kinds_condition(SalaryKinds kinds)
 {
@@ -44,51 +23,10 @@ QString kinds_condition(SalaryKinds kinds)
 
 } // namespace
 
-EsiLists lookup_lists(db::Connection& conn, ListOrder order)
-{
-  const db::Result r = conn.exec(QStringLiteral("SELECT upper(trim(type)), description FROM parameter "
-                                                "WHERE upper(trim(type)) IN ('D', 'N', 'J', 'G') ORDER BY ")
-                                 + (order == ListOrder::Code ? QStringLiteral("code") : QStringLiteral("description"))
-                                 + QStringLiteral(" NULLS FIRST, rowpos"));
-  EsiLists lists;
-  for (int row = 0; row < r.rows(); ++row) {
-    const QString type = r.text(row, 0);
-    QStringList& list = type == u"D" ? lists.departments
-                        : type == u"N" ? lists.categories
-                        : type == u"G" ? lists.grades
-                                       : lists.levels;
-    list << r.text(row, 1);
-  }
-  return lists;
-}
-
-EsiLists esi_selection_lists(db::Connection& conn)
-{
-  EsiLists lists = lookup_lists(conn, ListOrder::Description);
-  lists.departments = without_repeats(lists.departments);
-  lists.categories = without_repeats(lists.categories);
-  lists.grades = without_repeats(lists.grades);
-  lists.levels = without_repeats(lists.levels);
-  return lists;
-}
-
-QString esi_choice_conditions(const EsiChoice& choice, QList<Value>& params)
-{
-  return in_condition(QStringLiteral("edepartment"), choice.departments, params)
-         + in_condition(QStringLiteral("ecategory"), choice.categories, params)
-         + in_condition(QStringLiteral("egrade"), choice.grades, params)
-         + in_condition(QStringLiteral("elevel"), choice.levels, params);
-}
-
 QString esi_wage_formula(db::Connection& conn, int company, const QDate& month)
 {
-  const QDate first = MONTH_FIRST_DATE(month);
-  const db::Result r = conn.exec(
-    QStringLiteral("SELECT calcval FROM pay_salary_structure WHERE company = $1 AND upper(trim(tp)) = 'D' "
-                   "AND variable = 1 AND upper(trim(description)) = 'ESI' AND wef <= $2::date "
-                   "AND wet > $3::date ORDER BY wef DESC, rowpos LIMIT 1"),
-    {Value(company), Value(first), Value(first.addMonths(1))});
-  return r.rows() == 0 ? QString() : r.text(0, 0).trimmed();
+  const std::optional<StatutoryHead> head = statutory_head(conn, company, month, {QStringLiteral("ESI")});
+  return head ? head->calcval.trimmed() : QString();
 }
 
 QString esi_head_formula(db::Connection& conn, int company)
@@ -156,14 +94,4 @@ QString plain_decimal_text(const QString& numeric_text)
       t.chop(1);
   }
   return t.isEmpty() || t == u"-0" ? QStringLiteral("0") : t;
-}
-
-QString english_month_name(const QDate& date)
-{
-  return QLocale::c().monthName(date.month(), QLocale::LongFormat);
-}
-
-QString english_month_abbreviation(const QDate& date)
-{
-  return QLocale::c().monthName(date.month(), QLocale::ShortFormat);
 }

@@ -24,11 +24,6 @@ const db::RecordMap<InsuredEmployee>& insured_map()
 
 } // namespace
 
-QString InsuredEmployee::name() const
-{
-  return fname.trimmed() + u' ' + mname.trimmed() + u' ' + lname.trimmed();
-}
-
 QList<InsuredEmployee> insured_employees(db::Connection& conn, const QString& where, const QString& order,
                                          const QList<Value>& params)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/db_connection.h"
+#include "statutory/statutory_rows.h"
 
 #include <QDate>
 #include <QList>
@@ -23,9 +24,7 @@ struct InsuredEmployee {
   std::optional<QDate> edol;
   QString leaving_reason;
 
-  // First, middle and last name, a missing part as empty, joined by single blanks (so a missing
-  // middle name leaves two blanks).
-  QString name() const;
+  QString name() const { return spaced_name(fname, mname, lname); }
 };
 
 // The insured employees of "SELECT ... FROM employee_master WHERE <where> ORDER BY <order>".

@@ -1,7 +1,6 @@
 #include "statutory/esi_ereturn.h"
 
 #include "common/ansi_text.h"
-#include "common/dates.h"
 #include "common/settings_files.h"
 #include "common/sheet_model.h"
 #include "common/value_format.h"
@@ -10,6 +9,8 @@
 #include "employees/record_fields.h"
 #include "payroll/salary_columns.h"
 #include "statutory/esi_basis.h"
+#include "statutory/printer_text.h"
+#include "statutory/statutory_period.h"
 
 
 namespace {
@@ -57,9 +58,6 @@ QDate last_working_day(db::Connection& conn, int company, const QString& ecode, 
   return r.is_null(0, 0) ? limit : r.value(0, 0).toDate();
 }
 
-// A field of a line: the separator cannot be part of a field's text.
-QString field(const QString& text) { return QString(text).replace(u'|', u' '); }
-
 } // namespace
 
 int esi_reason_code(const QString& leaving_reason)
@@ -80,13 +78,14 @@ QList<EsiEReturnRow> esi_ereturn_rows(db::Connection& conn, int company, const Q
 {
   if (wage_formula.trimmed().isEmpty())
     throw db::Error(QString(), QStringLiteral("The company has no ESI head whose formula gives the wages"));
-  const QDate first = MONTH_FIRST_DATE(month);
-  const QDate month_end = first.addDays(DAYS_IN_MONTH(first) - 1);
+  const ReturnMonth m = ReturnMonth::of(month);
+  const QDate first = m.first;
+  const QDate month_end = m.last;
   const QString days_sql = sum_sql(paid_leave_columns(conn, company));
   const db::Result employees = conn.exec(
     QStringLiteral("SELECT ecode, esino, %1 AS name, edol, leaving_reason FROM employee_master WHERE company = $1 "
                    "AND COALESCE(esipcnt, 0) <> 0 AND COALESCE(edol, '20781231') > $2::date ORDER BY esino NULLS FIRST, ecode")
-      .arg(kInsuredNameSql),
+      .arg(kTrimmedNameSql),
     {Value(company), Value(first.addDays(-1))});
   // The formula is the company's own salary-head formula and runs as it stands.
   const QString month_sql = QStringLiteral("SELECT %1, SUM((%2)::numeric) FROM employee_salary WHERE company = $1 "
@@ -117,10 +116,8 @@ QList<EsiEReturnRow> esi_ereturn_rows(db::Connection& conn, int company, const Q
 
 QString esi_ereturn_path(int company, const QDate& month)
 {
-  return install_path(QStringLiteral("DOWNLOAD/ESI-eReturn%1_%2%3.CSV")
-                        .arg(company)
-                        .arg(english_month_abbreviation(month))
-                        .arg(month.year()));
+  return install_path(
+    QStringLiteral("DOWNLOAD/ESI-eReturn%1_%2.CSV").arg(company).arg(english_date(month, QStringLiteral("MMMyyyy"))));
 }
 
 QString esi_ereturn_workbook_path(int company, const QDate& month)
@@ -132,16 +129,14 @@ QString esi_ereturn_workbook_path(int company, const QDate& month)
 
 bool write_esi_ereturn_file(const QList<EsiEReturnRow>& rows, const QString& path)
 {
-  AnsiTextWriter file(path);
-  if (!file.open())
-    return false;
-  if (!rows.isEmpty())
-    file.write_line(QStringLiteral("<RH>") + kHeadings.join(QStringLiteral("^1|")) + QStringLiteral("^1"));
-  for (const EsiEReturnRow& r : rows)
-    file.write_line(QStringList{field(r.ip_number), field(r.ip_name), QString::number(r.days), r.wages,
-                                QString::number(r.reason_code), r.last_working_day}
-                      .join(u'|'));
-  return file.close();
+  return printer_text::write_text_file(path, [&](AnsiTextWriter& file) {
+    if (!rows.isEmpty())
+      file.write_line(QStringLiteral("<RH>") + kHeadings.join(QStringLiteral("^1|")) + QStringLiteral("^1"));
+    for (const EsiEReturnRow& r : rows)
+      file.write_line(QStringList{printer_text::field(r.ip_number), printer_text::field(r.ip_name),
+                                  QString::number(r.days), r.wages, QString::number(r.reason_code), r.last_working_day}
+                        .join(u'|'));
+  });
 }
 
 bool write_esi_ereturn_workbook(const QList<EsiEReturnRow>& rows, const QString& path, QString* error)

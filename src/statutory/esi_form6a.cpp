@@ -5,6 +5,7 @@
 #include "common/dates.h"
 #include "common/settings_files.h"
 #include "common/value_format.h"
+#include "statutory/printer_text.h"
 #include "statutory/esi_employees.h"
 
 #include <array>
@@ -17,7 +18,7 @@ constexpr int kNameHalf = 17;                   // the name column split in two 
 constexpr int kLabelWidth = 5 + 12 + 35 + 11 + 3; // the first four cells of a total line
 constexpr int kPageLines = 60;                  // a page is full once more lines than this are written
 
-QString pad(const QString& text, int width) { return text.leftJustified(width, u' ', true); }
+using printer_text::pad;
 
 QString framed(const QStringList& cells) { return u'|' + cells.join(u'|') + u'|'; }
 
@@ -68,7 +69,7 @@ private:
     QList<Value> params{Value(o_.company), Value(o_.to), Value(MONTH_FIRST_DATE(o_.from))};
     const QString where = QStringLiteral("company = $1 AND COALESCE(esipcnt, 0) > 0 AND edoj <= $2::date "
                                          "AND COALESCE(edol, '20781231') >= $3::date")
-                          + esi_choice_conditions(o_.choice, params);
+                          + posting_condition(o_.choice, params);
     const QString order = by_department_ ? QStringLiteral("edepartment NULLS FIRST, esino NULLS FIRST, ecode")
                                          : QStringLiteral("esino NULLS FIRST, ecode");
     return insured_employees(ctx_.CS_BRIMVALETTA, where, order, params);
@@ -200,9 +201,5 @@ QString esi_form6a_path() { return install_path(QStringLiteral("REPORTS/PEV.TXT"
 
 bool write_esi_form6a(AppContext& ctx, const EsiForm6AOptions& options, const QString& path)
 {
-  AnsiTextWriter file(path);
-  if (!file.open())
-    return false;
-  Form6AWriter(ctx, options, file).run();
-  return file.close();
+  return printer_text::write_text_file(path, [&](AnsiTextWriter& file) { Form6AWriter(ctx, options, file).run(); });
 }

@@ -5,7 +5,9 @@
 #include "common/dates.h"
 #include "common/settings_files.h"
 #include "common/value_format.h"
+#include "statutory/printer_text.h"
 #include "statutory/esi_employees.h"
+#include "statutory/statutory_period.h"
 
 #include <array>
 #include <functional>
@@ -19,7 +21,7 @@ constexpr int kMonthCell = 20;                        // a month's group in the 
 constexpr std::array<int, 4> kTotals{6, 7, 6, 6};     // the daily wage is 7 wide in an employee line
 constexpr int kPageLines = 60;
 
-QString pad(const QString& text, int width) { return text.leftJustified(width, u' ', true); }
+using printer_text::pad;
 
 // The cells of one line: every cell but the last is followed by "|".
 class Line {
@@ -34,7 +36,7 @@ private:
 class Form7Writer {
 public:
   Form7Writer(AppContext& ctx, const EsiForm7Options& o, AnsiTextWriter& file)
-    : ctx_(ctx), o_(o), file_(file), months_(esi_register_months(o.from, o.to)),
+    : ctx_(ctx), o_(o), file_(file), months_(months_spanned(o.from, o.to)),
       first_month_(MONTH_FIRST_DATE(o.from)), paid_days_(paid_days_sql(ctx.CS_BRIMVALETTA))
   {
     if (months_ < 1)
@@ -61,7 +63,7 @@ private:
     QList<Value> params{Value(o_.company), Value(first_month_), Value(first_month_.addMonths(months_).addDays(-1))};
     const QString where = QStringLiteral("company = $1 AND upper(ecode) IN (SELECT DISTINCT upper(ecode) FROM employee_salary "
                                          "WHERE company = $1 AND esipcnt > 0 AND mth >= $2::date AND mth <= $3::date)")
-                          + esi_choice_conditions(o_.choice, params);
+                          + posting_condition(o_.choice, params);
     const QString order = o_.mode.trimmed() == QLatin1String("DEPARTMENT")
                             ? QStringLiteral("edepartment NULLS FIRST, esino NULLS FIRST, ecode")
                             : QStringLiteral("esino NULLS FIRST, ecode");
@@ -111,15 +113,14 @@ private:
     const QDate last = first_month_.addMonths(months_ - 1);
     file_.write_line(QString(72, u' ') + QStringLiteral("Register of Employees"));
     file_.write_line(QString(70, u' ') + QStringLiteral("(R E G U L A T I O N  32)") + QString(20, u' ')
-                     + QStringLiteral("Contribution period from ") + english_month_name(first_month_) + u'-'
-                     + QString::number(first_month_.year()) + QStringLiteral("TO") + english_month_name(last) + u'-'
-                     + QString::number(last.year()));
+                     + QStringLiteral("Contribution period from ") + english_date(first_month_, QStringLiteral("MMMM-yyyy"))
+                     + QStringLiteral("TO") + english_date(last, QStringLiteral("MMMM-yyyy")));
     file_.write_line(full_rule());
     const auto only = [](const QString& text) { return [text](const QDate&) { return QStringList{text}; }; };
     const auto three = [](const char* a, const char* b, const char* c) {
       return [=](const QDate&) { return QStringList{QString::fromLatin1(a), QString::fromLatin1(b), QString::fromLatin1(c)}; };
     };
-    caption({}, [](const QDate& m) { return QStringList{QStringLiteral("MONTH:") + english_month_abbreviation(m)}; },
+    caption({}, [](const QDate& m) { return QStringList{QStringLiteral("MONTH:") + english_date(m, QStringLiteral("MMM"))}; },
             {QStringLiteral(" TOTAL"), QStringLiteral(" TOTAL"), QStringLiteral(" TOTAL")});
     caption({{}, {}, {}, {}, {}, QStringLiteral(" DEPT "), QStringLiteral(" DURING ")}, only(QString(kMonthCell, u'-')),
             {QStringLiteral(" DAYS "), QStringLiteral(" AMOUNT"), QStringLiteral(" EMPLO"), QStringLiteral("DAILY")});
@@ -201,18 +202,9 @@ private:
 
 } // namespace
 
-int esi_register_months(const QDate& from, const QDate& to)
-{
-  return (to.year() - from.year()) * 12 + to.month() - from.month() + 1;
-}
-
 QString esi_form7_path() { return install_path(QStringLiteral("REPORTS/FORM7REPORT.TXT")); }
 
 bool write_esi_form7(AppContext& ctx, const EsiForm7Options& options, const QString& path)
 {
-  AnsiTextWriter file(path);
-  if (!file.open())
-    return false;
-  Form7Writer(ctx, options, file).run();
-  return file.close();
+  return printer_text::write_text_file(path, [&](AnsiTextWriter& file) { Form7Writer(ctx, options, file).run(); });
 }

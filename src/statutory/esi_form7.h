@@ -16,12 +16,9 @@ struct EsiForm7Options {
   QDate from;            // first and last month of the period (any day of each)
   QDate to;
   QString mode;          // "DEPARTMENT" orders by department, anything else by ESI number
-  EsiChoice choice;
+  PostingFilter choice;
   QString wage_formula;  // the company's ESI head formula
 };
-
-// Months from the first to the last month, both counted; 0 or less when the end is before the start.
-int esi_register_months(const QDate& from, const QDate& to);
 
 // REPORTS/FORM7REPORT.TXT
 QString esi_form7_path();

@@ -5,6 +5,8 @@
 #include "common/dates.h"
 #include "common/settings_files.h"
 #include "common/value_format.h"
+#include "statutory/printer_text.h"
+#include "statutory/statutory_period.h"
 
 #include <array>
 
@@ -18,7 +20,7 @@ constexpr int kPageLines = 58;
 constexpr QChar kFormFeed = QChar(12);
 constexpr QChar kCondensedOn = QChar(15);
 
-QString pad(const QString& text, int width) { return text.leftJustified(width, u' ', true); }
+using printer_text::pad;
 
 struct Totals {
   double wages = 0;
@@ -69,13 +71,13 @@ private:
   QList<StatementEmployee> select()
   {
     QList<Value> params{Value(o_.company)};
-    const QString conditions = esi_choice_conditions(o_.choice, params);
+    const QString conditions = posting_condition(o_.choice, params);
     const QString order = by_department_ ? QStringLiteral("edepartment NULLS FIRST, name, ecode")
                           : o_.order == EsiStatementOrder::EsiNumber ? QStringLiteral("esino NULLS FIRST, ecode")
                                                                      : QStringLiteral("name, ecode");
     const db::Result r = ctx_.CS_BRIMVALETTA.exec(
       QStringLiteral("SELECT ecode, %1 AS name, esino, edepartment FROM employee_master WHERE company = $1")
-          .arg(kInsuredNameSql)
+          .arg(kTrimmedNameSql)
         + conditions + QStringLiteral(" AND COALESCE(esipcnt, 0) <> 0 ORDER BY ") + order,
       params);
     QList<StatementEmployee> list;
@@ -101,8 +103,8 @@ private:
     QString address = o_.company_address;
     file_.write_line(ALIGN_TEXT(address, kTitleWidth, QStringLiteral("C"), 0));
     file_.write_line(u"");
-    file_.write_line(QStringLiteral("MONTHLY E.S.I STATMENT FOR ") + english_month_abbreviation(o_.month) + u'-'
-                     + QString::number(o_.month.year()));
+    file_.write_line(QStringLiteral("MONTHLY E.S.I STATMENT FOR ")
+                     + english_date(o_.month, QStringLiteral("MMM-yyyy")));
     file_.write_line(u"");
     line_count_ = 5;
   }
@@ -191,9 +193,5 @@ QString esi_statement_path() { return install_path(QStringLiteral("REPORTS/ESIRE
 
 bool write_esi_statement(AppContext& ctx, const EsiStatementOptions& options, const QString& path)
 {
-  AnsiTextWriter file(path);
-  if (!file.open())
-    return false;
-  StatementWriter(ctx, options, file).run();
-  return file.close();
+  return printer_text::write_text_file(path, [&](AnsiTextWriter& file) { StatementWriter(ctx, options, file).run(); });
 }

@@ -5,7 +5,8 @@
 #include "common/dates.h"
 #include "common/settings_files.h"
 #include "common/value_format.h"
-#include "statutory/esi_basis.h"
+#include "statutory/printer_text.h"
+#include "statutory/statutory_period.h"
 
 #include <array>
 #include <iterator>
@@ -18,7 +19,7 @@ constexpr int kFixedRule = 67;
 constexpr int kDetailRule = 86;
 constexpr int kPageLines = 57;
 
-QString pad(const QString& text, int width) { return text.leftJustified(width, u' ', true); }
+using printer_text::pad;
 
 // The cells of a line, each followed by "|".
 QString cells(const QStringList& texts, const int* widths, int count)
@@ -74,8 +75,8 @@ private:
     file_.write_line(indent + QStringLiteral("FORM NO. 12 (RULE NO.78)"));
     file_.write_line(QString(o_.detail ? 102 : 63, u' ')
                      + QStringLiteral("REGISTER OF ADULT WORKER PRESCRIBED UNDER SECTION 62 OF THE ACT"));
-    file_.write_line(indent + QStringLiteral("MONTH  ") + english_month_name(month_) + QStringLiteral("  YEAR  ")
-                     + QString::number(month_.year()));
+    file_.write_line(indent + QStringLiteral("MONTH  ") + english_date(month_, QStringLiteral("MMMM"))
+                     + QStringLiteral("  YEAR  ") + QString::number(month_.year()));
     line_count_ = 3;
   }
 
@@ -211,9 +212,5 @@ QString form12_path() { return install_path(QStringLiteral("REPORTS/AR12.TXT"));
 
 bool write_form12_register(AppContext& ctx, const Form12Options& options, const QString& path)
 {
-  AnsiTextWriter file(path);
-  if (!file.open())
-    return false;
-  Form12Writer(ctx, options, file).run();
-  return file.close();
+  return printer_text::write_text_file(path, [&](AnsiTextWriter& file) { Form12Writer(ctx, options, file).run(); });
 }

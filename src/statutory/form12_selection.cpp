@@ -2,14 +2,13 @@
 
 #include "common/dates.h"
 #include "payroll/engine_calendar.h"
+#include "statutory/statutory_period.h"
 
 #include <QRegularExpression>
 
-RegisterLists register_selection_lists(db::Connection& conn) { return lookup_lists(conn, ListOrder::Code); }
-
 QString register_month_entry(const QDate& month)
 {
-  return english_month_abbreviation(month) + u'-' + QString::number(month.year());
+  return english_date(month, QStringLiteral("MMM-yyyy"));
 }
 
 QStringList register_month_entries(const QDate& work_date)
@@ -34,22 +33,16 @@ std::optional<QDate> register_month(const QString& entry)
 
 QList<RegisterEmployee> register_employees(db::Connection& conn, const RegisterSelection& s)
 {
-  const QDate last = s.month.addDays(DAYS_IN_MONTH(s.month) - 1);
-  QList<Value> params{Value(s.company), Value(last), Value(s.month)};
-  QString where = QStringLiteral("company = $1 AND edoj <= $2::date AND COALESCE(edol, '20781231') >= $3::date");
-  const QList<QPair<const char*, QString>> boxes{
-    {"edepartment", s.department}, {"ecategory", s.category}, {"egrade", s.grade}, {"elevel", s.level}};
-  for (const auto& [column, text] : boxes)
-    if (!text.isEmpty()) {
-      params << Value(text);
-      where += QStringLiteral(" AND %1 = $%2").arg(QLatin1String(column)).arg(params.size());
-    }
+  const ReturnMonth month = ReturnMonth::of(s.month);
+  QList<Value> params{Value(s.company), Value(month.last), Value(month.first)};
+  const QString where = QStringLiteral("company = $1 AND edoj <= $2::date AND COALESCE(edol, '20781231') >= $3::date")
+                        + posting_condition(s.filter, params);
   const QString order = s.order == RegisterOrder::Code         ? QStringLiteral("ecode")
                         : s.order == RegisterOrder::Department ? QStringLiteral("edepartment NULLS FIRST, ecode")
                                                                : QStringLiteral("fname NULLS FIRST, lname NULLS FIRST, ecode");
   const db::Result r = conn.exec(QStringLiteral("SELECT ecode, %1 AS name, edepartment, rtrim(father_name), pfpcnt, wdoff "
                                                 "FROM employee_master WHERE ")
-                                     .arg(kInsuredNameSql)
+                                     .arg(kTrimmedNameSql)
                                    + where + QStringLiteral(" ORDER BY ") + order,
                                  params);
   QList<RegisterEmployee> list;
@@ -64,7 +57,7 @@ RegisterDays register_days(db::Connection& conn, int company, const QDate& month
   const db::Result r = conn.exec(QStringLiteral("SELECT upper(trim(ecode)), mth, lcode, COALESCE(half, 0), intime, outtime "
                                                 "FROM employee_leave WHERE company = $1 AND mth >= $2::date AND mth <= $3::date "
                                                 "ORDER BY rowpos"),
-                                 {Value(company), Value(month), Value(month.addDays(DAYS_IN_MONTH(month) - 1))});
+                                 {Value(company), Value(month), Value(ReturnMonth::of(month).last)});
   RegisterDays days;
   for (int row = 0; row < r.rows(); ++row) {
     QHash<QDate, RegisterDay>& of_employee = days[r.text(row, 0)];

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/db_connection.h"
-#include "statutory/esi_basis.h"
+#include "statutory/statutory_rows.h"
 
 #include <QDate>
 #include <QHash>
@@ -11,12 +11,9 @@
 
 #include <optional>
 
-// What the two factory attendance registers (Forms 12 and 4) share: the selection boxes, the month
-// list, the employees of the month and their day rows.
-
-// The entries of the four selection boxes (lookup types D, N, G and J) in lookup-code order.
-using RegisterLists = EsiLists;
-RegisterLists register_selection_lists(db::Connection& conn);
+// What the two factory attendance registers (Forms 12 and 4) share: the month list, the employees
+// of the month and their day rows. The four selection boxes hold the posting lists in code order,
+// every entry kept (posting_lists).
 
 // "Jan-2025" ... "Dec-2025": the months of the work date's calendar year.
 QStringList register_month_entries(const QDate& work_date);
@@ -30,10 +27,7 @@ enum class RegisterOrder { Code, Department, Name };
 struct RegisterSelection {
   int company = 0;
   QDate month;          // the month's first day
-  QString department;   // an empty box narrows nothing
-  QString category;
-  QString grade;
-  QString level;
+  PostingFilter filter; // the text of each selection box that is not empty
   RegisterOrder order = RegisterOrder::Code;
 };
 

@@ -4,11 +4,9 @@
 #include "employees/open_end.h"
 #include "statutory/statutory_period.h"
 
-#include <QLocale>
-
 QString form3a_month_label(const QDate& month)
 {
-  return QLocale::c().monthName(month.month(), QLocale::ShortFormat) + u'.' + QString::number(month.year());
+  return english_date(month, QStringLiteral("MMM.yyyy"));
 }
 
 namespace {

@@ -1,17 +1,11 @@
 #include "statutory/form3a_layout.h"
 
-#include "statutory/pf_cells.h"
-
-#include <QLocale>
+#include "statutory/printer_text.h"
+#include "statutory/statutory_period.h"
 
 namespace {
 
-using namespace pf_cells;
-
-QString day_text(const QDate& d)
-{
-  return QLocale::c().toString(d, QStringLiteral("dd-MMM-yyyy"));
-}
+using namespace printer_text;
 
 const QStringList& column_headings()
 {
@@ -96,8 +90,9 @@ QStringList card_header(const AppContext& ctx, const Form3aHeading& h, const Sta
     QString(QChar(15)) + blanks(30) + QStringLiteral("FORM 3-A (Revised)"),
     blanks(10) + QStringLiteral("The Employee's Provident Fund Scheme 1952 (Para 35 & 42) and The Employees'"),
     blanks(28) + QStringLiteral("Pension Scheme, 1995 (Para 1)"),
-    blanks(11) + QStringLiteral("Contribution Card For Currency Period From ") + day_text(h.from) + QStringLiteral(" To ") +
-      day_text(h.to),
+    blanks(11) + QStringLiteral("Contribution Card For Currency Period From ") +
+      english_date(h.from, QStringLiteral("dd-MMM-yyyy")) + QStringLiteral(" To ") +
+      english_date(h.to, QStringLiteral("dd-MMM-yyyy")),
     cell(ctx, QStringLiteral("1. Account No : "), 26) + QStringLiteral(" : ") + cell(ctx, h.establishment + m.pfno, 20) +
       blanks(3) + QStringLiteral("4. Name of Establishment") + QStringLiteral(" : ") + h.company_name,
     cell(ctx, QStringLiteral("2. Name/Surname : "), 26) + QStringLiteral(" : ") + cell(ctx, m.spaced_name(), 20) +

@@ -36,7 +36,7 @@ QList<StatutoryMember> form3a_members(db::Connection& conn, int company, const F
 
 Form3aOutcome write_form3a(AppContext& ctx, const Form3aRequest& request, const QString& folder)
 {
-  const int months = 1 + month_boundaries(request.from, request.to);
+  const int months = months_spanned(request.from, request.to);
   if (months < 0)
     return {Form3aResult::DateWrong, 0, QStringLiteral("DATE IS WRONG")};
   db::Connection& conn = ctx.CS_BRIMVALETTA;

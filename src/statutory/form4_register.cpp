@@ -7,12 +7,12 @@
 #include "common/value_format.h"
 #include "payroll/salary_lists.h"
 #include "payroll/salary_row.h"
-#include "statutory/esi_basis.h"
+#include "statutory/printer_text.h"
+#include "statutory/statutory_period.h"
 
 namespace {
 
-// A cell's text: the separator cannot be part of it.
-QString text_cell(const QString& text) { return QString(text).replace(u'|', u' '); }
+using printer_text::field;
 
 // The days worked of the month's regular salary row: its leave-code days other than weekly days
 // off and loss of pay; 0 without a row.
@@ -46,8 +46,7 @@ bool write_form4_register(AppContext& ctx, const RegisterSelection& selection, c
   file.write_line(QStringLiteral("<CH>") + ctx.mCOMPANY_NAME);
   file.write_line(QStringLiteral("<RI>FORM NO. 4 (RULE NO.26(5))"));
   file.write_line(QStringLiteral("<RI>REGISTER OF ADULT WORKER PRESCRIBED UNDER SECTION 62 OF THE ACT"));
-  file.write_line(QStringLiteral("<RI>Attendence Register for the Month of ") + english_month_name(month) + u'/'
-                  + QString::number(month.year()));
+  file.write_line(QStringLiteral("<RI>Attendence Register for the Month of ") + english_date(month, QStringLiteral("MMMM/yyyy")));
   file.write_line(QStringLiteral("<RH>||||||") + day_numbers + u'|');
   file.write_line(QStringLiteral("<RH>Sl. No.!2|Employee Code!2|Employee Name!2|Father / Spouse Name!2|Nature of Work!2|"
                                  "Department!2|")
@@ -60,10 +59,10 @@ bool write_form4_register(AppContext& ctx, const RegisterSelection& selection, c
       const RegisterDay day = register_day(day_rows, e, month.addDays(d));
       const QString code = day.lcode.trimmed();
       marks += (day.half == 1 ? u'H' + code : code) + u'|' + (day.half == 2 ? u'H' + code : code) + u'|';
-      times += text_cell(day.intime) + u'|' + text_cell(day.outtime) + u'|';
+      times += field(day.intime) + u'|' + field(day.outtime) + u'|';
     }
     file.write_line(FORMAT_COLUMN(ctx, Value(++serial), 4) + u'|' + FORMAT_COLUMN(ctx, Value(e.ecode), 6) + u'|'
-                    + text_cell(e.name) + u'|' + text_cell(e.father) + u'|' + QString(6, u' ') + u'|'
+                    + field(e.name) + u'|' + field(e.father) + u'|' + QString(6, u' ') + u'|'
                     + FORMAT_COLUMN(ctx, Value(e.department), 10) + u'|' + marks
                     + FORMAT_COLUMN(ctx, Value(days_worked(conn, selection.company, e.ecode, month)), 6));
     file.write_line(times + u'|');

@@ -4,15 +4,13 @@
 #include "common/app_context.h"
 #include "common/dates.h"
 #include "common/settings_files.h"
-#include "statutory/pf_cells.h"
+#include "statutory/printer_text.h"
 #include "statutory/pf_rules.h"
 #include "statutory/statutory_period.h"
 
-#include <QLocale>
-
 namespace {
 
-using namespace pf_cells;
+using namespace printer_text;
 
 const QStringList& column_headings()
 {
@@ -68,7 +66,6 @@ public:
 
   void page_header(const PfSettings& settings, int higher_rate)
   {
-    const QLocale c = QLocale::c();
     const QDate from = request_.from;
     const QDate to = request_.to;
     file_.write_line(blanks(60) + cell(ctx_, QStringLiteral("FORM 6-A (Revised)"), 30) + blanks(50) +
@@ -78,9 +75,8 @@ public:
     file_.write_line(blanks(56) + QStringLiteral("AND"));
     file_.write_line(blanks(53) + QStringLiteral("THE EMPLOYEES PENSION SCHEME, 1995 (Para 19)"));
     file_.write_line(blanks(15) + QStringLiteral("Annual statment of contribution for the currency period from 1st") +
-                     c.monthName(from.month()) + QStringLiteral("  ") + QString::number(from.year()) +
-                     QStringLiteral("to 31st") + c.monthName(to.month()) + QStringLiteral("  ") +
-                     QString::number(to.year()));
+                     english_date(from, QStringLiteral("MMMM  yyyy")) + QStringLiteral("to 31st") +
+                     english_date(to, QStringLiteral("MMMM  yyyy")));
     file_.write_line(blanks(15) + QStringLiteral("Name & Address of the Establishment : ") + blanks(40) +
                      QStringLiteral("     Statutory rate of contribution : ") + rate_text(settings.statutory_rate()) +
                      u'%');
@@ -181,7 +177,7 @@ Form6aMonths form6a_months(const Form6aRequest& request)
   Form6aMonths m;
   m.first = ReturnMonth::of(request.from.addDays(-1)).first;
   m.bound = request.to.addDays(-DAYS_IN_MONTH(request.to));
-  m.count = 1 + month_boundaries(m.first, m.bound);
+  m.count = months_spanned(m.first, m.bound);
   return m;
 }
 

@@ -11,8 +11,6 @@
 #include "statutory/statutory_period.h"
 #include "statutory/statutory_rows.h"
 
-#include <QLocale>
-
 namespace {
 
 struct BenefitSettings {
@@ -44,8 +42,6 @@ double current_pay(db::Connection& conn, int company, const QString& ecode, cons
                                  {Value(company), Value(ecode)});
   return r.rows() && !r.is_null(0, 0) ? r.value(0, 0).toDouble() : 0;
 }
-
-QString month_text(const QDate& month) { return QLocale::c().toString(month, QStringLiteral("MMM-yyyy")); }
 
 } // namespace
 
@@ -111,17 +107,18 @@ QString benefit_report_title(BenefitReport report)
 BenefitOutcome write_benefit_report(AppContext& ctx, BenefitReport report, const QDate& month)
 {
   const bool gratuity = report == BenefitReport::Gratuity;
+  const QString month_name = english_date(month, QStringLiteral("MMM-yyyy"));
   const QList<BenefitLine> lines = benefit_lines(ctx, report, month);
   if (lines.isEmpty())
     return {false, 0,
             (gratuity ? QStringLiteral("No Contracts Expiring in the month of ") : QStringLiteral("No Retirements in the month of ")) +
-              month_text(month)};
+              month_name};
   ReportTextWriter w(benefit_report_path(report));
   if (!w.open())
     return {false, 0, QStringLiteral("Report not written: ") + benefit_report_path(report)};
   w.banner(BannerKind::CompanyName, ctx.mCOMPANY_NAME);
-  w.banner(BannerKind::ReportInfo, gratuity ? QStringLiteral("GRATUITY REPORT (Contract Expiry ") + month_text(month) + u')'
-                                            : QStringLiteral("RETIREMENT BENIFITS (Retirement Month ") + month_text(month) + u')');
+  w.banner(BannerKind::ReportInfo, gratuity ? QStringLiteral("GRATUITY REPORT (Contract Expiry ") + month_name + u')'
+                                            : QStringLiteral("RETIREMENT BENIFITS (Retirement Month ") + month_name + u')');
   QList<ReportCell> headings;
   for (const QString& h : {QStringLiteral("Code"), QStringLiteral("Employee Name"), QStringLiteral("Date of Joining"),
                            QStringLiteral("Date of Leaving"), QStringLiteral("Years of Service"), QStringLiteral("Current Basic"),

@@ -7,7 +7,6 @@
 #include "statutory/statutory_period.h"
 
 #include <QFile>
-#include <QLocale>
 
 namespace {
 
@@ -19,12 +18,10 @@ QString registration_column(int company)
 // "($2, $3)" for the companies, appended to the parameters.
 QString company_list(const QList<int>& companies, QList<Value>& params)
 {
-  QStringList marks;
-  for (int c : companies) {
-    params << Value(c);
-    marks << QStringLiteral("$%1").arg(params.size());
-  }
-  return u'(' + (marks.isEmpty() ? QStringLiteral("NULL") : marks.join(QStringLiteral(", "))) + u')';
+  QList<Value> values;
+  for (int c : companies)
+    values << Value(c);
+  return u'(' + (values.isEmpty() ? QStringLiteral("NULL") : bound_list(values, params)) + u')';
 }
 
 QString day(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
@@ -115,7 +112,7 @@ QString paye_template_path(const AppContext& ctx)
 
 QString paye_workbook_path(const QDate& month)
 {
-  return install_path(QStringLiteral("TAX RETURN/PAYE_Form_") + QLocale::c().toString(month, QStringLiteral("MMM_yyyy")) +
+  return install_path(QStringLiteral("TAX RETURN/PAYE_Form_") + english_date(month, QStringLiteral("MMM_yyyy")) +
                       QStringLiteral(".xlsm"));
 }
 

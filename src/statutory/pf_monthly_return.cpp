@@ -10,14 +10,7 @@
 #include "statutory/pf_rules.h"
 #include "statutory/statutory_period.h"
 
-#include <QLocale>
-
 namespace {
-
-QString month_text(const QDate& month, const QString& format)
-{
-  return QLocale::c().toString(month, format);
-}
 
 // The rows of the month joined to their members. The head's formula is evaluated over the salary
 // rows alone, as the engine evaluates it, so that it runs as it stands.
@@ -115,12 +108,12 @@ bool is_napsa_company(int company) { return company > 8000; }
 QString pf_return_path(int company, const QDate& month)
 {
   return install_path(QStringLiteral("REPORTS/") + (is_napsa_company(company) ? QStringLiteral("NAPSA") : QStringLiteral("PF")) +
-                      month_text(month, QStringLiteral("MMM-yyyy")) + QStringLiteral(".CSV"));
+                      english_date(month, QStringLiteral("MMM-yyyy")) + QStringLiteral(".CSV"));
 }
 
 QString pf_return_title(int company, const QDate& month)
 {
-  const QString m = month_text(month, QStringLiteral("MMM yyyy"));
+  const QString m = english_date(month, QStringLiteral("MMM yyyy"));
   return is_napsa_company(company) ? QStringLiteral("NAPSA ") + m + QStringLiteral("Final") : QStringLiteral("PF ") + m;
 }
 
@@ -136,7 +129,7 @@ PfReturnOutcome write_pf_return(AppContext& ctx, const QDate& month, const Posti
   const db::Result r = member_rows(ctx, month, filter, *head, napsa);
   if (r.rows() == 0)
     return {PfReturnResult::NoMembers, 0,
-            QStringLiteral("No Members found for the month of ") + month_text(month, QStringLiteral("MMM-yyyy"))};
+            QStringLiteral("No Members found for the month of ") + english_date(month, QStringLiteral("MMM-yyyy"))};
   const PfSettings settings = read_pf_settings(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER);
   const QString path = pf_return_path(ctx.mCOMPANY_NUMBER, month);
   ReportTextWriter w(path);

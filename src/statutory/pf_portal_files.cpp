@@ -7,7 +7,6 @@
 #include "statutory/statutory_rows.h"
 
 #include <QFile>
-#include <QLocale>
 
 namespace {
 
@@ -27,18 +26,6 @@ QString yes_no(bool yes) { return yes ? QStringLiteral("Y") : QStringLiteral("N"
 QString gender(const StatutoryMember& m) { return same(m.initial, "Mr") ? QStringLiteral("M") : QStringLiteral("F"); }
 QString relation(const StatutoryMember& m) { return same(m.initial, "Mrs") ? QStringLiteral("S") : QStringLiteral("F"); }
 QString expat(const StatutoryMember& m) { return yes_no(same(m.ecategory, "EXPAT")); }
-
-// The name as the database joined it for the annexures: each part right-trimmed, a missing middle
-// name leaving two blanks.
-QString statement_name(const StatutoryMember& m)
-{
-  auto rtrim = [](QString s) {
-    while (!s.isEmpty() && s.back() == u' ')
-      s.chop(1);
-    return s;
-  };
-  return rtrim(m.fname) + u' ' + rtrim(m.mname) + u' ' + rtrim(m.lname);
-}
 
 // The exit date of a member who left by the month's end.
 QString exit_day(const StatutoryMember& m, const ReturnMonth& month)
@@ -139,7 +126,7 @@ QList<QStringList> annexure_i(AppContext& ctx, const ReturnMonth& month)
 {
   QList<QStringList> records;
   for (const StatutoryMember& m : members(ctx, month))
-    records << QStringList{m.pfno, statement_name(m), m.ecode, statement_name(m), m.adhar, m.bankac, m.bankcode};
+    records << QStringList{m.pfno, m.trimmed_name(), m.ecode, m.trimmed_name(), m.adhar, m.bankac, m.bankcode};
   return records;
 }
 
@@ -148,7 +135,7 @@ QList<QStringList> annexure_details(AppContext& ctx, const ReturnMonth& month)
   QList<QStringList> records;
   for (const StatutoryMember& m : members(ctx, month)) {
     const QString exit = exit_day(m, month);
-    records << QStringList{m.pfno,       statement_name(m), expat(m), m.cphone, m.email,    m.father_name,
+    records << QStringList{m.pfno,       m.trimmed_name(), expat(m), m.cphone, m.email,    m.father_name,
                            relation(m),  day(m.edob),       gender(m), day(m.edoj), day(m.edoj), exit, exit,
                            leaving_reason_code(m.leaving_reason)};
   }
@@ -205,7 +192,7 @@ const PortalKind& portal_kind(PortalFile file)
 QString portal_file_path(const AppContext& ctx, PortalFile file)
 {
   return install_path(QStringLiteral("DOWNLOAD/") + portal_kind(file).prefix + QString::number(ctx.mCOMPANY_NUMBER) + u'_' +
-                      QLocale::c().toString(ctx.DTP_WRKDT, QStringLiteral("MMMyyyy")) + QStringLiteral(".CSV"));
+                      english_date(ctx.DTP_WRKDT, QStringLiteral("MMMyyyy")) + QStringLiteral(".CSV"));
 }
 
 QStringList portal_heading(PortalFile file)

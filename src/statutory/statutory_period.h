@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QString>
 
 // The months of the statutory returns. Salary rows are keyed by the first day of their month; a
 // return names its months by their first days and counts them as calendar months.
@@ -8,6 +9,10 @@
 // The number of month boundaries crossed from one date to the other (January to any day of
 // March is 2; negative when `to` lies in an earlier month).
 int month_boundaries(const QDate& from, const QDate& to);
+
+// The months from the month of `from` to the month of `to`, both counted (January to any day of
+// March is 3); 0 or less when `to` lies in an earlier month.
+int months_spanned(const QDate& from, const QDate& to);
 
 // One calendar month: its first day, its last day and the first day of the next month.
 struct ReturnMonth {
@@ -20,3 +25,7 @@ struct ReturnMonth {
 // The provident fund's contribution of a return month belongs to the salary of the month before
 // it: the April line of a card shows the March rows.
 QDate wage_month(const QDate& return_month);
+
+// A date written with English month names ("MMM-yyyy" gives "Mar-2025", "MMMM" "March"), whatever
+// the user's language: the returns are English forms, and their file names are read by others.
+QString english_date(const QDate& date, const QString& format);

@@ -7,6 +7,13 @@ QString joined(const QStringList& parts)
   return parts.join(QLatin1Char(' '));
 }
 
+QString without_trailing_blanks(QString s)
+{
+  while (s.endsWith(u' '))
+    s.chop(1);
+  return s;
+}
+
 } // namespace
 
 std::optional<StatutoryHead> statutory_head(db::Connection& conn, int company, const QDate& month,
@@ -17,16 +24,15 @@ std::optional<StatutoryHead> statutory_head(db::Connection& conn, int company, c
   for (const QString& n : names)
     upper << n.toUpper();
   QList<Value> params{Value(company), Value(first), Value(first.addMonths(1))};
-  QStringList marks;
-  for (const QString& n : upper) {
-    params << Value(n);
-    marks << QStringLiteral("$%1").arg(params.size());
-  }
+  QList<Value> wanted;
+  for (const QString& n : upper)
+    wanted << Value(n);
+  const QString marks = bound_list(wanted, params);
   const db::Result r = conn.exec(
     QStringLiteral("SELECT description, COALESCE(calcval, ''), COALESCE(calcmethod, '') FROM pay_salary_structure "
-                   "WHERE company = $1 AND tp = 'D' AND variable = 1 AND upper(trim(description)) IN (%1) "
+                   "WHERE company = $1 AND upper(trim(tp)) = 'D' AND variable = 1 AND upper(trim(description)) IN (%1) "
                    "AND wef <= $2 AND wet > $3 ORDER BY rowpos LIMIT 1")
-      .arg(marks.join(QStringLiteral(", "))),
+      .arg(marks),
     params);
   if (r.rows() == 0)
     return std::nullopt;
@@ -37,20 +43,31 @@ std::optional<StatutoryHead> statutory_head(db::Connection& conn, int company, c
   return head;
 }
 
-PostingLists posting_lists(db::Connection& conn, PostingOrder order)
+QString bound_list(const QList<Value>& values, QList<Value>& params)
 {
-  const db::Result r = conn.exec(
-    QStringLiteral("SELECT type, description FROM parameter WHERE type IN ('D','N','J','G') ORDER BY %1")
-      .arg(order == PostingOrder::ByCode ? QStringLiteral("code, rowpos") : QStringLiteral("description, rowpos")));
+  QStringList marks;
+  for (const Value& v : values) {
+    params << v;
+    marks << QStringLiteral("$%1").arg(params.size());
+  }
+  return marks.join(QStringLiteral(", "));
+}
+
+PostingLists posting_lists(db::Connection& conn, PostingOrder order, PostingRepeats repeats)
+{
+  const QString by = order == PostingOrder::ByCode ? QStringLiteral("code") : QStringLiteral("description");
+  const db::Result r = conn.exec(QStringLiteral("SELECT upper(trim(type)), description FROM parameter "
+                                                "WHERE upper(trim(type)) IN ('D', 'N', 'J', 'G') ORDER BY %1 NULLS FIRST, rowpos")
+                                   .arg(by));
   PostingLists lists;
   for (int row = 0; row < r.rows(); ++row) {
-    const QString type = r.text(row, 0).trimmed();
+    const QString type = r.text(row, 0);
     QStringList* list = type == u"D"   ? &lists.departments
                         : type == u"N" ? &lists.categories
                         : type == u"G" ? &lists.grades
                                        : &lists.levels;
     const QString description = r.text(row, 1);
-    if (list->isEmpty() || list->last() != description)
+    if (repeats == PostingRepeats::Kept || list->isEmpty() || list->last() != description)
       *list << description;
   }
   return lists;
@@ -68,19 +85,22 @@ QString posting_condition(const PostingFilter& filter, QList<Value>& params, con
   for (const auto& [column, values] : columns) {
     if (values->isEmpty())
       continue;
-    QStringList marks;
-    for (const QString& v : *values) {
-      params << Value(v);
-      marks << QStringLiteral("$%1").arg(params.size());
-    }
-    condition += QStringLiteral(" AND %1%2 IN (%3)").arg(alias, column, marks.join(QStringLiteral(", ")));
+    QList<Value> chosen;
+    for (const QString& v : *values)
+      chosen << Value(v);
+    condition += QStringLiteral(" AND %1%2 IN (%3)").arg(alias, column, bound_list(chosen, params));
   }
   return condition;
 }
 
-QString StatutoryMember::spaced_name() const
+QString spaced_name(const QString& first, const QString& middle, const QString& last)
 {
-  return joined({fname, mname, lname});
+  return joined({first, middle, last});
+}
+
+QString StatutoryMember::trimmed_name() const
+{
+  return joined({without_trailing_blanks(fname), without_trailing_blanks(mname), without_trailing_blanks(lname)});
 }
 
 QString StatutoryMember::full_name() const

@@ -6,6 +6,7 @@
 #include "statutory/esi_form6a.h"
 #include "statutory/esi_form7.h"
 #include "statutory/esi_statement.h"
+#include "statutory/statutory_period.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -68,8 +69,8 @@ TEST_F(EsiReturns, WageFormulaIsTheCompanysHeadInForce)
 TEST_F(EsiReturns, SelectionIsBoundNotSpliced)
 {
   QList<Value> params{Value(1)};
-  const EsiChoice choice{{QStringLiteral("ADMIN'); DROP TABLE employee_master; --")}, {}, {}, {}};
-  const QString conditions = esi_choice_conditions(choice, params);
+  const PostingFilter choice{{QStringLiteral("ADMIN'); DROP TABLE employee_master; --")}, {}, {}, {}};
+  const QString conditions = posting_condition(choice, params);
   EXPECT_EQ(conditions, QStringLiteral(" AND edepartment IN ($2)"));
   const db::Result r =
     conn().exec(QStringLiteral("SELECT count(*) FROM employee_master WHERE company = $1") + conditions, params);
@@ -146,12 +147,12 @@ TEST_F(EsiReturns, Form7SixMonths)
   EXPECT_EQ(numbers[28].trimmed(), QStringLiteral("29"));
 }
 
-TEST_F(EsiReturns, Form7CountsMonths)
+TEST(MonthsSpanned, CountsTheFirstAndTheLastMonth)
 {
-  EXPECT_EQ(esi_register_months(QDate(2024, 4, 20), QDate(2024, 9, 1)), 6);
-  EXPECT_EQ(esi_register_months(QDate(2024, 4, 20), QDate(2024, 4, 1)), 1);
-  EXPECT_EQ(esi_register_months(QDate(2024, 11, 1), QDate(2025, 2, 1)), 4);
-  EXPECT_LE(esi_register_months(QDate(2024, 5, 1), QDate(2024, 4, 30)), 0);
+  EXPECT_EQ(months_spanned(QDate(2024, 4, 20), QDate(2024, 9, 1)), 6);
+  EXPECT_EQ(months_spanned(QDate(2024, 4, 20), QDate(2024, 4, 1)), 1);
+  EXPECT_EQ(months_spanned(QDate(2024, 11, 1), QDate(2025, 2, 1)), 4);
+  EXPECT_LE(months_spanned(QDate(2024, 5, 1), QDate(2024, 4, 30)), 0);
 }
 
 TEST_F(EsiReturns, StatementByDepartment)

@@ -7,6 +7,7 @@
 #include "statutory/windows/rpa_esi_report_departmentwise.h"
 #include "statutory/windows/rpa_form12_ar.h"
 #include "statutory/windows/rpa_form4_ar.h"
+#include "statutory/windows/statutory_window_parts.h"
 #include "support/windows/main_window_test.h"
 
 #include <QAction>
@@ -69,16 +70,16 @@ TEST_F(StatutoryWindow, Form6AFromTheMenu)
   EXPECT_EQ(w->windowTitle(), QStringLiteral("Bi-Annual ESI Form6A YOU ARE WORKING ON  March-2025"));
   EXPECT_EQ(w->DTP_DAT_0->date(), QDate(2024, 4, 1));
   EXPECT_EQ(w->DTP_DAT_1->date(), QDate(2025, 3, 31));
-  EXPECT_EQ(w->LST_DEPARTMENT->selectedItems().size(), 2);
+  EXPECT_EQ(w->FRAM_LISTS->LST_DEPARTMENT->selectedItems().size(), 2);
   EXPECT_EQ(w->CMB_SEQ->currentText(), QStringLiteral("ESI NO"));
 
   choose(w->DTP_DAT_1, QDate(2024, 9, 30));
   w->CMB_SEQ->setCurrentText(QStringLiteral("DEPARTMENT"));
   // Only the STORES department: the ADMIN entry is clicked off.
-  const QList<QListWidgetItem*> admin = w->LST_DEPARTMENT->findItems(QStringLiteral("ADMIN"), Qt::MatchExactly);
+  const QList<QListWidgetItem*> admin = w->FRAM_LISTS->LST_DEPARTMENT->findItems(QStringLiteral("ADMIN"), Qt::MatchExactly);
   ASSERT_EQ(admin.size(), 1);
-  QTest::mouseClick(w->LST_DEPARTMENT->viewport(), Qt::LeftButton, {},
-                    w->LST_DEPARTMENT->visualItemRect(admin.first()).center());
+  QTest::mouseClick(w->FRAM_LISTS->LST_DEPARTMENT->viewport(), Qt::LeftButton, {},
+                    w->FRAM_LISTS->LST_DEPARTMENT->visualItemRect(admin.first()).center());
   EXPECT_FALSE(admin.first()->isSelected());
   screenshot(QStringLiteral("rpa_employee_esi6a"));
   click(w->CMD_VIEWREPORT);

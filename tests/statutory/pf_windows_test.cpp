@@ -4,7 +4,7 @@
 #include "statutory/windows/rpa_gratuity_retirement_report.h"
 #include "statutory/windows/rpa_payee.h"
 #include "statutory/windows/rpa_pf_annexure.h"
-#include "statutory/windows/statutory_period.h"
+#include "statutory/windows/statutory_window_parts.h"
 
 #include "common/workbook_reader.h"
 #include "golden_files.h"

@@ -2,96 +2,48 @@
 
 #include "common/app_context.h"
 #include "common/messages.h"
-#include "common/windows/list_widgets.h"
+#include "statutory/windows/statutory_window_parts.h"
 
+#include <QDateEdit>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 
-namespace {
-
-QListWidget* make_list(QWidget* parent, const QString& name)
-{
-  auto* list = new QListWidget(parent);
-  list->setObjectName(name);
-  list->setSelectionMode(QAbstractItemView::MultiSelection);
-  return list;
-}
-
-QStringList chosen(const QListWidget* list)
-{
-  QStringList entries;
-  QList<bool> selected;
-  for (int i = 0; i < list->count(); ++i) {
-    entries << list->item(i)->text();
-    selected << list->item(i)->isSelected();
-  }
-  // Everything or nothing chosen narrows nothing.
-  if (!selected.contains(false) || !selected.contains(true))
-    return {};
-  QStringList picked;
-  for (int i = 0; i < entries.size(); ++i)
-    if (selected[i])
-      picked << entries[i];
-  return picked;
-}
-
-void fill(QListWidget* list, const QStringList& entries)
-{
-  list->clear();
-  list->addItems(entries);
-  SELECT_ALL(list, true);
-}
-
-} // namespace
-
 EsiReportWindow::EsiReportWindow(AppContext& ctx, const Design& design) : EntryWindow(ctx, design)
 {
-  LST_DEPARTMENT = make_list(this, QStringLiteral("LST_DEPARTMENT"));
-  LST_CATEGORY = make_list(this, QStringLiteral("LST_CATEGORY"));
-  LST_GRADE = make_list(this, QStringLiteral("LST_GRADE"));
-  LST_LEVEL = make_list(this, QStringLiteral("LST_LEVEL"));
-  for (QListWidget* list : {LST_DEPARTMENT, LST_CATEGORY, LST_GRADE, LST_LEVEL}) {
-    install(list, Field::Text);
-    list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-  }
+  FRAM_LISTS = new PostingListsFrame(ctx, false, this);
+  FRAM_LISTS->install_lists([this](QListWidget* list) { install(list, Field::Text); });
 }
 
-QWidget* EsiReportWindow::lists_panel()
+QGridLayout* EsiReportWindow::period_pickers(QDateEdit* wef, QDateEdit* wet)
 {
-  auto* panel = new QWidget(this);
-  auto* grid = new QGridLayout(panel);
-  grid->setContentsMargins(0, 0, 0, 0);
-  const QList<QPair<QListWidget*, const char*>> lists{
-    {LST_DEPARTMENT, "Department"}, {LST_CATEGORY, "Category"}, {LST_GRADE, "Grade"}, {LST_LEVEL, "Level"}};
-  for (int i = 0; i < lists.size(); ++i) {
-    auto* strip = label(QString::fromLatin1(lists[i].second), lists[i].first);
-    strip->setFrameShape(QFrame::Panel);
-    strip->setAlignment(Qt::AlignCenter);
-    grid->addWidget(strip, (i / 2) * 2, i % 2);
-    grid->addWidget(lists[i].first, (i / 2) * 2 + 1, i % 2);
-  }
-  return panel;
+  auto* dates = new QGridLayout;
+  dates->addWidget(label(QStringLiteral("WEF"), wef), 0, 0);
+  dates->addWidget(label(QStringLiteral("WET"), wet), 0, 1);
+  dates->addWidget(wef, 1, 0);
+  dates->addWidget(wet, 1, 1);
+  dates->setColumnStretch(2, 1);
+  return dates;
+}
+
+QBoxLayout* EsiReportWindow::captioned(const QString& caption, QWidget* field)
+{
+  auto* row = new QHBoxLayout;
+  row->addWidget(label(caption, field));
+  row->addWidget(field);
+  row->addStretch();
+  return row;
 }
 
 void EsiReportWindow::fill_lists()
 {
-  const EsiLists lists = esi_selection_lists(ctx_.CS_BRIMVALETTA);
-  fill(LST_DEPARTMENT, lists.departments);
-  fill(LST_CATEGORY, lists.categories);
-  fill(LST_GRADE, lists.grades);
-  fill(LST_LEVEL, lists.levels);
-}
-
-EsiChoice EsiReportWindow::choice() const
-{
-  return {chosen(LST_DEPARTMENT), chosen(LST_CATEGORY), chosen(LST_GRADE), chosen(LST_LEVEL)};
+  FRAM_LISTS->fill(posting_lists(ctx_.CS_BRIMVALETTA, PostingOrder::ByDescription));
 }
 
 void EsiReportWindow::show_work_month()
 {
-  setWindowTitle(windowTitle() + QStringLiteral(" YOU ARE WORKING ON  ") + english_month_name(ctx_.DTP_WRKDT) + u'-'
-                 + QString::number(ctx_.DTP_WRKDT.year()));
+  setWindowTitle(working_on_caption(windowTitle(), ctx_.DTP_WRKDT));
 }
 
 bool EsiReportWindow::has_formula(const QString& formula)

@@ -3,6 +3,7 @@
 #include "common/app_context.h"
 #include "common/messages.h"
 #include "common/windows/entry_windows.h"
+#include "statutory/windows/statutory_window_parts.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -19,6 +20,12 @@ QRadioButton* option(QWidget* parent, const QString& name, const QString& captio
   auto* o = new QRadioButton(caption, parent);
   o->setObjectName(name);
   return o;
+}
+
+// A box's text as the one entry that narrows the employees; an empty box narrows nothing.
+QStringList box_text(const QComboBox* box)
+{
+  return box->currentText().isEmpty() ? QStringList() : QStringList{box->currentText()};
 }
 
 } // namespace
@@ -69,10 +76,7 @@ AttendanceRegisterWindow::AttendanceRegisterWindow(AppContext& ctx, const Design
   auto* sequence = new QHBoxLayout(frm_OPTION);
   for (QRadioButton* o : {OPT_CODE_0, OPT_CODE_1, OPT_CODE_2})
     sequence->addWidget(o);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  for (QPushButton* b : {CMD_VIEW, CMD_CANCEL, CMD_EXIT})
-    buttons->addWidget(b);
+  auto* buttons = button_row({CMD_VIEW, CMD_CANCEL, CMD_EXIT});
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(title);
   layout->addLayout(boxes);
@@ -84,7 +88,7 @@ AttendanceRegisterWindow::AttendanceRegisterWindow(AppContext& ctx, const Design
 
 void AttendanceRegisterWindow::load_selection()
 {
-  const RegisterLists lists = register_selection_lists(ctx_.CS_BRIMVALETTA);
+  const PostingLists lists = posting_lists(ctx_.CS_BRIMVALETTA, PostingOrder::ByCode, PostingRepeats::Kept);
   CMB_SELECTION_0->addItems(lists.departments);
   CMB_SELECTION_1->addItems(lists.categories);
   CMB_SELECTION_2->addItems(lists.grades);
@@ -108,10 +112,8 @@ std::optional<RegisterSelection> AttendanceRegisterWindow::selection()
   RegisterSelection s;
   s.company = ctx_.mCOMPANY_NUMBER;
   s.month = *month;
-  s.department = CMB_SELECTION_0->currentText();
-  s.category = CMB_SELECTION_1->currentText();
-  s.grade = CMB_SELECTION_2->currentText();
-  s.level = CMB_SELECTION_3->currentText();
+  s.filter = {box_text(CMB_SELECTION_0), box_text(CMB_SELECTION_1), box_text(CMB_SELECTION_2),
+              box_text(CMB_SELECTION_3)};
   s.order = OPT_CODE_0->isChecked()   ? RegisterOrder::Code
             : OPT_CODE_1->isChecked() ? RegisterOrder::Department
                                       : RegisterOrder::Name;

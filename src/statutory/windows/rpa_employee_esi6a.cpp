@@ -2,11 +2,10 @@
 
 #include "common/app_context.h"
 #include "statutory/esi_form6a.h"
+#include "statutory/windows/statutory_window_parts.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -25,27 +24,13 @@ RPA_EMPLOYEE_ESI6A::RPA_EMPLOYEE_ESI6A(AppContext& ctx)
   skips_checks(CMD_CANCEL);
   skips_checks(CMD_EXIT);
 
-  auto* dates = new QGridLayout;
-  dates->addWidget(label(QStringLiteral("WEF"), DTP_DAT_0), 0, 0);
-  dates->addWidget(label(QStringLiteral("WET"), DTP_DAT_1), 0, 1);
-  dates->addWidget(DTP_DAT_0, 1, 0);
-  dates->addWidget(DTP_DAT_1, 1, 1);
-  dates->setColumnStretch(2, 1);
-  auto* sequence = new QHBoxLayout;
-  sequence->addWidget(label(QStringLiteral("Print Sequence"), CMB_SEQ));
-  sequence->addWidget(CMB_SEQ);
-  sequence->addStretch();
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  for (QPushButton* b : {CMD_VIEWREPORT, CMD_CANCEL, CMD_EXIT})
-    buttons->addWidget(b);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(label(QStringLiteral("Company ESI Registration Number"), TXT_REGSTRATION_NO));
   layout->addWidget(TXT_REGSTRATION_NO);
-  layout->addLayout(dates);
-  layout->addWidget(lists_panel(), 1);
-  layout->addLayout(sequence);
-  layout->addLayout(buttons);
+  layout->addLayout(period_pickers(DTP_DAT_0, DTP_DAT_1));
+  layout->addWidget(FRAM_LISTS, 1);
+  layout->addLayout(captioned(QStringLiteral("Print Sequence"), CMB_SEQ));
+  layout->addLayout(button_row({CMD_VIEWREPORT, CMD_CANCEL, CMD_EXIT}));
 
   check_on_leave(DTP_DAT_1, QStringLiteral("DTP_DAT_LostFocus"), [this] { return DTP_DAT_1->date() >= DTP_DAT_0->date(); });
   guarded(QStringLiteral("Form_Load"), [this] {
@@ -64,7 +49,7 @@ void RPA_EMPLOYEE_ESI6A::CMD_VIEWREPORT_Click()
   if (!has_formula(wage_formula_))
     return;
   const EsiForm6AOptions options{ctx_.mCOMPANY_NUMBER, DTP_DAT_0->date(), DTP_DAT_1->date(), CMB_SEQ->currentText(),
-                                 choice(), wage_formula_};
+                                 FRAM_LISTS->filter(), wage_formula_};
   const QString path = esi_form6a_path();
   show_file(write_esi_form6a(ctx_, options, path), path);
 }

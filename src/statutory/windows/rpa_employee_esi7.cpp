@@ -3,11 +3,11 @@
 #include "common/app_context.h"
 #include "common/messages.h"
 #include "statutory/esi_form7.h"
+#include "statutory/statutory_period.h"
+#include "statutory/windows/statutory_window_parts.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -22,29 +22,15 @@ RPA_EMPLOYEE_ESI7::RPA_EMPLOYEE_ESI7(AppContext& ctx)
   CMD_EXIT = button(QStringLiteral("CMD_EXIT"), QStringLiteral("E&Xit"), &EntryWindow::close_window);
   skips_checks(CMD_EXIT);
 
-  auto* dates = new QGridLayout;
-  dates->addWidget(label(QStringLiteral("WEF"), dtp_FROM), 0, 0);
-  dates->addWidget(label(QStringLiteral("WET"), dtp_TO), 0, 1);
-  dates->addWidget(dtp_FROM, 1, 0);
-  dates->addWidget(dtp_TO, 1, 1);
-  dates->setColumnStretch(2, 1);
-  auto* mode = new QHBoxLayout;
-  mode->addWidget(label(QStringLiteral("TYPE"), cmb_MODE));
-  mode->addWidget(cmb_MODE);
-  mode->addStretch();
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(cmd_VIEWREPORT);
-  buttons->addWidget(CMD_EXIT);
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(dates);
-  layout->addWidget(lists_panel(), 1);
-  layout->addLayout(mode);
-  layout->addLayout(buttons);
+  layout->addLayout(period_pickers(dtp_FROM, dtp_TO));
+  layout->addWidget(FRAM_LISTS, 1);
+  layout->addLayout(captioned(QStringLiteral("TYPE"), cmb_MODE));
+  layout->addLayout(button_row({cmd_VIEWREPORT, CMD_EXIT}));
 
   check_on_leave(cmb_MODE, QStringLiteral("cmb_MODE_Validate"), [this] { return !cmb_MODE->currentText().isEmpty(); });
   check_on_leave(dtp_TO, QStringLiteral("dtp_TO_Validate"),
-                 [this] { return esi_register_months(dtp_FROM->date(), dtp_TO->date()) > 0; });
+                 [this] { return months_spanned(dtp_FROM->date(), dtp_TO->date()) > 0; });
   guarded(QStringLiteral("Form_Load"), [this] {
     cmb_MODE->setCurrentText(kEsiSequenceDepartment);
     const QDate today = ctx_.clock->today();
@@ -57,14 +43,14 @@ RPA_EMPLOYEE_ESI7::RPA_EMPLOYEE_ESI7(AppContext& ctx)
 
 void RPA_EMPLOYEE_ESI7::cmd_VIEWREPORT_Click()
 {
-  if (esi_register_months(dtp_FROM->date(), dtp_TO->date()) < 1) {
+  if (months_spanned(dtp_FROM->date(), dtp_TO->date()) < 1) {
     SHOW_MESSAGE(ctx_, 1, QStringLiteral("Plz check the date"));
     focus_later(dtp_TO);
     return;
   }
   if (!has_formula(wage_formula_))
     return;
-  const EsiForm7Options options{ctx_.mCOMPANY_NUMBER, dtp_FROM->date(), dtp_TO->date(), cmb_MODE->currentText(), choice(),
+  const EsiForm7Options options{ctx_.mCOMPANY_NUMBER, dtp_FROM->date(), dtp_TO->date(), cmb_MODE->currentText(), FRAM_LISTS->filter(),
                                 wage_formula_};
   const QString path = esi_form7_path();
   show_file(write_esi_form7(ctx_, options, path), path);

@@ -4,6 +4,7 @@
 #include "common/messages.h"
 #include "statutory/esi_ereturn.h"
 #include "statutory/esi_statement.h"
+#include "statutory/windows/statutory_window_parts.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -38,18 +39,10 @@ RPA_ESI_REPORT_DEPARTMENTWISE::RPA_ESI_REPORT_DEPARTMENTWISE(AppContext& ctx)
   CMD_EXIT = button(QStringLiteral("CMD_EXIT"), QStringLiteral("E&xit"), &EntryWindow::close_window);
 
   auto* layout = new QGridLayout(this);
-  auto* month = new QHBoxLayout;
-  month->addWidget(label(QStringLiteral("Month"), DTP_DAT));
-  month->addWidget(DTP_DAT);
-  month->addStretch();
-  layout->addLayout(month, 0, 0);
-  layout->addWidget(lists_panel(), 1, 0);
+  layout->addLayout(captioned(QStringLiteral("Month"), DTP_DAT), 0, 0);
+  layout->addWidget(FRAM_LISTS, 1, 0);
   layout->addWidget(order, 2, 0);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  for (QPushButton* b : {CMD_VIEWREPORT, BTN_ERETURN, CMD_EXIT})
-    buttons->addWidget(b);
-  layout->addLayout(buttons, 3, 0);
+  layout->addLayout(button_row({CMD_VIEWREPORT, BTN_ERETURN, CMD_EXIT}), 3, 0);
   layout->setRowStretch(1, 1);
 
   guarded(QStringLiteral("Form_Load"), [this] {
@@ -74,7 +67,7 @@ void RPA_ESI_REPORT_DEPARTMENTWISE::CMD_VIEWREPORT_Click()
   options.order = OPT_SEQ_0->isChecked()   ? EsiStatementOrder::Department
                   : OPT_SEQ_1->isChecked() ? EsiStatementOrder::EsiNumber
                                            : EsiStatementOrder::Name;
-  options.choice = choice();
+  options.choice = FRAM_LISTS->filter();
   options.wage_formula = wage_formula_;
   options.employer_percent = employer_esi_percent(conn, company);
   const QString path = esi_statement_path();

@@ -2,8 +2,8 @@
 
 #include "common/app_context.h"
 #include "common/messages.h"
-#include "statutory/esi_basis.h"
 #include "statutory/form12_register.h"
+#include "statutory/windows/statutory_window_parts.h"
 
 #include <QComboBox>
 #include <QRadioButton>
@@ -13,8 +13,7 @@ RPA_FORM12_AR::RPA_FORM12_AR(AppContext& ctx)
                                    {0, 0, 5000, 6500}})
 {
   guarded(QStringLiteral("Form_Load"), [this] {
-    setWindowTitle(windowTitle() + QStringLiteral(" YOU ARE WORKING ON  ") + english_month_name(ctx_.DTP_WRKDT) + u'-'
-                   + QString::number(ctx_.DTP_WRKDT.year()));
+    setWindowTitle(working_on_caption(windowTitle(), ctx_.DTP_WRKDT));
     load_selection();
     focus_later(CMB_SELECTION_0);
   });

@@ -3,7 +3,7 @@
 #include "common/app_context.h"
 #include "common/messages.h"
 #include "statutory/pf_monthly_return.h"
-#include "statutory/windows/statutory_period.h"
+#include "statutory/windows/statutory_window_parts.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -23,11 +23,12 @@ RPA_FORM12A_MONTHLY_PF_RETURN::RPA_FORM12A_MONTHLY_PF_RETURN(AppContext& ctx)
   DTP_MNTH->setToolTip(QStringLiteral("\"Select A Month For Generating PF Monthly Report\""));
   // Every employee is in the return: the lists and the orders by name or department are shown
   // as they are, and cannot be changed.
-  FRAM_LISTS = new PostingListsFrame(ctx, posting_lists(ctx.CS_BRIMVALETTA, PostingOrder::ByDescription), false, this);
-  for (QListWidget* l : FRAM_LISTS->lists()) {
+  FRAM_LISTS = new PostingListsFrame(ctx, false, this);
+  FRAM_LISTS->fill(posting_lists(ctx.CS_BRIMVALETTA, PostingOrder::ByDescription));
+  FRAM_LISTS->install_lists([this](QListWidget* l) {
     install(l, Field::Text);
     l->setEnabled(false);
-  }
+  });
   FRAM_ORDER = new MemberOrderBox(MemberOrder::PfNumber, this, QStringLiteral("PF Code"));
   FRAM_ORDER->OPT_ORDER_1->setEnabled(false);
   FRAM_ORDER->OPT_ORDER_2->setEnabled(false);
@@ -41,10 +42,7 @@ RPA_FORM12A_MONTHLY_PF_RETURN::RPA_FORM12A_MONTHLY_PF_RETURN(AppContext& ctx)
   layout->addWidget(DTP_MNTH, 0, 1);
   layout->addWidget(FRAM_LISTS, 1, 0, 1, 3);
   layout->addWidget(FRAM_ORDER, 2, 0, 1, 2);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  for (QPushButton* b : {CMD_VIEWREPORT, CMD_CANCEL, CMD_EXIT})
-    buttons->addWidget(b);
+  auto* buttons = button_row({CMD_VIEWREPORT, CMD_CANCEL, CMD_EXIT});
   layout->addLayout(buttons, 2, 2, Qt::AlignBottom);
   layout->setRowStretch(1, 1);
   layout->setColumnStretch(2, 1);

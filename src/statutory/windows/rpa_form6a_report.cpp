@@ -3,7 +3,8 @@
 #include "common/app_context.h"
 #include "common/messages.h"
 #include "statutory/form6a_statement.h"
-#include "statutory/windows/statutory_period.h"
+#include "statutory/statutory_period.h"
+#include "statutory/windows/statutory_window_parts.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -11,21 +12,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLocale>
 #include <QRadioButton>
 
 RPA_FORM6A_REPORT::RPA_FORM6A_REPORT(AppContext& ctx)
   : EntryWindow(ctx, {QStringLiteral("RPA_FORM6A_REPORT"),
                       QStringLiteral("PF RETURN REPORT YOU ARE WORKING ON   ") +
-                        QLocale::c().toString(ctx.DTP_WRKDT, QStringLiteral("MMMM")) + u'-' +
-                        QString::number(ctx.DTP_WRKDT.year()),
+                        english_date(ctx.DTP_WRKDT, QStringLiteral("MMMM-yyyy")),
                       QString(),
                       {0, 0, 7995, 7080}})
 {
   DTP_FRM = date_field(QStringLiteral("DTP_FRM"), QStringLiteral("MMM-yyyy"));
   DTP_TO = date_field(QStringLiteral("DTP_TO"), QStringLiteral("MMM-yyyy"));
   TXT_CODNO = text_field(QStringLiteral("TXT_CODNO"), 15);
-  FRAM_LISTS = new PostingListsFrame(ctx, posting_lists(ctx.CS_BRIMVALETTA, PostingOrder::ByDescription), false, this);
+  FRAM_LISTS = new PostingListsFrame(ctx, false, this);
+  FRAM_LISTS->fill(posting_lists(ctx.CS_BRIMVALETTA, PostingOrder::ByDescription));
   FRAM_ORDER = new MemberOrderBox(MemberOrder::PfNumber, this);
   for (QRadioButton* o : FRAM_ORDER->options())
     install(o, Field::Text);
@@ -43,10 +43,7 @@ RPA_FORM6A_REPORT::RPA_FORM6A_REPORT(AppContext& ctx)
   layout->addWidget(TXT_CODNO, 1, 1, 1, 3);
   layout->addWidget(FRAM_LISTS, 2, 0, 1, 4);
   layout->addWidget(FRAM_ORDER, 3, 0, 1, 2);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  for (QPushButton* b : {CMD_VIEWREPORT, CMD_CANCEL, CMD_EXIT})
-    buttons->addWidget(b);
+  auto* buttons = button_row({CMD_VIEWREPORT, CMD_CANCEL, CMD_EXIT});
   layout->addLayout(buttons, 3, 2, 1, 2, Qt::AlignBottom);
   layout->setRowStretch(2, 1);
   layout->setColumnStretch(3, 1);

@@ -3,7 +3,7 @@
 #include "common/app_context.h"
 #include "common/messages.h"
 #include "statutory/form3a_run.h"
-#include "statutory/windows/statutory_period.h"
+#include "statutory/windows/statutory_window_parts.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -19,9 +19,9 @@ RPA_FROM3A::RPA_FROM3A(AppContext& ctx)
   dtp_DATEFRM = date_field(QStringLiteral("dtp_DATEFRM"), QStringLiteral("yyyy"));
   dtp_DATETO = date_field(QStringLiteral("dtp_DATETO"), QStringLiteral("yyyy"));
   TXT_ECODE = text_field(QStringLiteral("TXT_ECODE"), 6, Field::Number);
-  FRAM_LISTS = new PostingListsFrame(ctx, posting_lists(ctx.CS_BRIMVALETTA, PostingOrder::ByCode), true, this);
-  for (QListWidget* l : FRAM_LISTS->lists())
-    install(l, Field::Text);
+  FRAM_LISTS = new PostingListsFrame(ctx, true, this);
+  FRAM_LISTS->fill(posting_lists(ctx.CS_BRIMVALETTA, PostingOrder::ByCode));
+  FRAM_LISTS->install_lists([this](QListWidget* l) { install(l, Field::Text); });
   FRAM_ORDER = new MemberOrderBox(MemberOrder::Name, this);
   for (QRadioButton* o : FRAM_ORDER->options())
     install(o, Field::Check);
@@ -38,10 +38,7 @@ RPA_FROM3A::RPA_FROM3A(AppContext& ctx)
   layout->addWidget(TXT_ECODE, 1, 1);
   layout->addWidget(FRAM_LISTS, 2, 0, 1, 4);
   layout->addWidget(FRAM_ORDER, 3, 0, 1, 2);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(CMD_VIEWREPORT);
-  buttons->addWidget(CMD_EXIT);
+  auto* buttons = button_row({CMD_VIEWREPORT, CMD_EXIT});
   layout->addLayout(buttons, 3, 2, 1, 2, Qt::AlignBottom);
   layout->setRowStretch(2, 1);
   layout->setColumnStretch(3, 1);

@@ -3,6 +3,7 @@
 #include "common/app_context.h"
 #include "common/messages.h"
 #include "statutory/gratuity_report.h"
+#include "statutory/windows/statutory_window_parts.h"
 
 #include <QDateEdit>
 #include <QEvent>
@@ -28,10 +29,7 @@ RPA_GRATUITY_RETIREMENT_REPORT::RPA_GRATUITY_RETIREMENT_REPORT(AppContext& ctx)
   auto* layout = new QGridLayout(this);
   layout->addWidget(LBL_GR_0, 0, 0);
   layout->addWidget(DTP_DT, 0, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(BTN_EXCEL);
-  buttons->addWidget(BTN_EXIT);
+  auto* buttons = button_row({BTN_EXCEL, BTN_EXIT});
   layout->addLayout(buttons, 1, 0, 1, 3);
   layout->setColumnStretch(2, 1);
   guarded(QStringLiteral("Form_Load"), [this] { DTP_DT->setDate(ctx_.clock->today()); });

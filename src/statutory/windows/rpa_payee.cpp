@@ -4,6 +4,7 @@
 #include "common/windows/entry_windows.h"
 #include "common/messages.h"
 #include "statutory/paye_return.h"
+#include "statutory/windows/statutory_window_parts.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -59,10 +60,7 @@ RPA_PAYEE::RPA_PAYEE(AppContext& ctx)
   layout->addWidget(label(QStringLiteral("Month"), DTP_DT), 1, 0);
   layout->addWidget(DTP_DT, 1, 1);
   layout->addWidget(FRAM_INFO, 0, 2, 3, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(BTN_GENERATE_ITAX);
-  buttons->addWidget(BTN_EXIT);
+  auto* buttons = button_row({BTN_GENERATE_ITAX, BTN_EXIT});
   layout->addLayout(buttons, 3, 0, 1, 3);
   layout->setColumnStretch(2, 1);
 

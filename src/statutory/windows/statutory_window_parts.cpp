@@ -1,27 +1,35 @@
-#include "statutory/windows/statutory_period.h"
+#include "statutory/windows/statutory_window_parts.h"
 
 #include "common/app_context.h"
 #include "common/windows/list_widgets.h"
+#include "statutory/statutory_period.h"
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace {
 
-QListWidget* make_list(QWidget* parent, const char* name, const QStringList& items)
+QListWidget* make_list(QWidget* parent, const char* name)
 {
   auto* list = new QListWidget(parent);
   list->setObjectName(QString::fromLatin1(name));
   list->setSelectionMode(QAbstractItemView::MultiSelection);
-  list->addItems(items);
-  SELECT_ALL(list, true);
   return list;
+}
+
+void fill_list(QListWidget* list, const QStringList& entries)
+{
+  list->clear();
+  list->addItems(entries);
+  SELECT_ALL(list, true);
 }
 
 QStringList narrowing(const QListWidget* list)
@@ -35,13 +43,28 @@ QStringList narrowing(const QListWidget* list)
 
 } // namespace
 
-PostingListsFrame::PostingListsFrame(AppContext& ctx, const PostingLists& lists, bool select_all_offer, QWidget* parent)
+QHBoxLayout* button_row(std::initializer_list<QPushButton*> buttons)
+{
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  for (QPushButton* b : buttons)
+    row->addWidget(b);
+  return row;
+}
+
+QString working_on_caption(const QString& caption, const QDate& work_date)
+{
+  return caption + QStringLiteral(" YOU ARE WORKING ON  ") + english_date(work_date, QStringLiteral("MMMM-yyyy"));
+}
+
+PostingListsFrame::PostingListsFrame(AppContext& ctx, bool select_all_offer, QWidget* parent)
   : QWidget(parent), ctx_(ctx)
 {
-  LST_DEPARTMENT = make_list(this, "LST_DEPARTMENT", lists.departments);
-  LST_CATEGORY = make_list(this, "LST_CATEGORY", lists.categories);
-  LST_GRADE = make_list(this, "LST_GRADE", lists.grades);
-  LST_LEVEL = make_list(this, "LST_LEVEL", lists.levels);
+  setObjectName(QStringLiteral("FRAM_LISTS"));
+  LST_DEPARTMENT = make_list(this, "LST_DEPARTMENT");
+  LST_CATEGORY = make_list(this, "LST_CATEGORY");
+  LST_GRADE = make_list(this, "LST_GRADE");
+  LST_LEVEL = make_list(this, "LST_LEVEL");
   auto* layout = new QGridLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   const QStringList headings{QStringLiteral("Department"), QStringLiteral("Category"), QStringLiteral("Grade"),
@@ -50,6 +73,9 @@ PostingListsFrame::PostingListsFrame(AppContext& ctx, const PostingLists& lists,
   for (int i = 0; i < all.size(); ++i) {
     auto* heading = new QLabel(headings[i], this);
     heading->setObjectName(QStringLiteral("LBL_") + all[i]->objectName());
+    heading->setBuddy(all[i]);
+    heading->setFrameShape(QFrame::Panel);
+    heading->setAlignment(Qt::AlignCenter);
     layout->addWidget(heading, (i / 2) * 2, i % 2);
     layout->addWidget(all[i], (i / 2) * 2 + 1, i % 2);
     if (select_all_offer) {
@@ -57,6 +83,19 @@ PostingListsFrame::PostingListsFrame(AppContext& ctx, const PostingLists& lists,
       all[i]->viewport()->installEventFilter(this);
     }
   }
+}
+
+void PostingListsFrame::expand(QListWidget* list)
+{
+  list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void PostingListsFrame::fill(const PostingLists& lists)
+{
+  fill_list(LST_DEPARTMENT, lists.departments);
+  fill_list(LST_CATEGORY, lists.categories);
+  fill_list(LST_GRADE, lists.grades);
+  fill_list(LST_LEVEL, lists.levels);
 }
 
 PostingFilter PostingListsFrame::filter() const

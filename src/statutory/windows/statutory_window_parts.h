@@ -2,23 +2,36 @@
 
 #include "statutory/statutory_rows.h"
 
+#include <QDate>
 #include <QGroupBox>
 #include <QList>
+#include <QString>
 #include <QWidget>
 
+#include <initializer_list>
+
+class QHBoxLayout;
 class QListWidget;
+class QPushButton;
 class QRadioButton;
 struct AppContext;
 
-// The choice of employees the provident fund windows share: the department, category, grade and
-// level lists (every entry chosen at first) and the order of the members.
+// What the statutory report windows share: the choice of employees (the department, category,
+// grade and level lists under their label strips, every entry chosen when filled, and the order of
+// the provident fund members), the row of buttons and the caption with the work month.
+
+// The buttons in a row to the right.
+QHBoxLayout* button_row(std::initializer_list<QPushButton*> buttons);
+
+// The caption, " YOU ARE WORKING ON  " and the work date's month ("March-2025").
+QString working_on_caption(const QString& caption, const QDate& work_date);
 
 class PostingListsFrame final : public QWidget {
   Q_OBJECT
 public:
   // With `select_all_offer` a Shift released or a right click in a list offers to choose or clear
   // every entry of that list.
-  PostingListsFrame(AppContext& ctx, const PostingLists& lists, bool select_all_offer, QWidget* parent = nullptr);
+  PostingListsFrame(AppContext& ctx, bool select_all_offer, QWidget* parent = nullptr);
 
   QListWidget* LST_DEPARTMENT;
   QListWidget* LST_CATEGORY;
@@ -26,6 +39,18 @@ public:
   QListWidget* LST_LEVEL;
   QList<QListWidget*> lists() const { return {LST_DEPARTMENT, LST_CATEGORY, LST_GRADE, LST_LEVEL}; }
 
+  // Gives each list the window's entry behaviour (`install(list)`); the lists then fill their
+  // columns, which installing would have fixed at their first size.
+  template <typename Install>
+  void install_lists(Install&& install)
+  {
+    for (QListWidget* list : lists()) {
+      install(list);
+      expand(list);
+    }
+  }
+  // Puts the entries into the lists, each chosen.
+  void fill(const PostingLists& lists);
   // The entries chosen in each list that narrows the choice (some but not all chosen).
   PostingFilter filter() const;
 
@@ -33,6 +58,7 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  static void expand(QListWidget* list);
   void offer_select_all(QListWidget* list);
 
   AppContext& ctx_;
