@@ -169,9 +169,7 @@ void FRM_CASUAL_WORKER_RECRUITMENT::show_employee(const QString& ecode)
   TXT_ECODE->setText(ecode);
   const ListedEmployee* e = find_listed(employees_, ecode);
   DC_NAME->setCurrentIndex(e ? DC_NAME->findData(e->ecode) : -1);
-  LBL_DESIGNATION->setText(e ? e->designation : QString());
-  LBL_DEPARTMENT->setText(e ? e->department : QString());
-  LBL_CATEGORY->setText(e ? e->category : QString());
+  show_post(e, LBL_DESIGNATION, LBL_DEPARTMENT, LBL_CATEGORY);
   show_employee_photo(ctx_, IMG_EMP, ecode);
 }
 

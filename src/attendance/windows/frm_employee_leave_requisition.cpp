@@ -12,7 +12,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,7 +30,7 @@ const QString kNew = QStringLiteral("New");
 FRM_EMPLOYEE_LEAVE_REQUISITION::FRM_EMPLOYEE_LEAVE_REQUISITION(AppContext& ctx)
   // One size for both modes: the menu names the mode only once the window is shown, and the
   // approval's pending list needs the height.
-  : EntryWindow(ctx, {QStringLiteral("FRM_EMPLOYEE_LEAVE_REQUISITION"), kApplicationCaption, QString(),
+  : EmployeePickWindow(ctx, {QStringLiteral("FRM_EMPLOYEE_LEAVE_REQUISITION"), kApplicationCaption, QString(),
                       {0, 0, 10300, 11310}})
 {
   build();
@@ -40,8 +39,7 @@ FRM_EMPLOYEE_LEAVE_REQUISITION::FRM_EMPLOYEE_LEAVE_REQUISITION(AppContext& ctx)
     types_ = application_leave_types(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, ctx_.DTP_WRKDT);
     for (const LeaveDefinition& t : types_)
       CMB_LTYPE->addItem(leave_item_text(t));
-    employees_ = month_employees(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, ctx_.DTP_WRKDT);
-    fill_employee_names(DC_NAME, employees_);
+    list_employees(month_employees(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, ctx_.DTP_WRKDT));
     const QDateTime now = attendance_now(ctx_);
     for (QDateEdit* d : DTP_DT)
       d->setDate(now.isValid() ? now.date() : ctx_.DTP_WRKDT);
@@ -63,21 +61,13 @@ void FRM_EMPLOYEE_LEAVE_REQUISITION::build()
   LBL_HD = make_value_label(this, "LBL_HD");
   LBL_HD->setText(QStringLiteral("Employee Leave Application Form"));
   LBL_HD->setStyleSheet(QStringLiteral("font: bold 12pt;"));
-  FRAM_EMP = new QGroupBox(this);
-  FRAM_EMP->setObjectName(QStringLiteral("FRAM_EMP"));
   TXT_APL_NO = text_field(QStringLiteral("TXT_APL_NO"), 8, Field::Number);
-  TXT_ECODE = text_field(QStringLiteral("TXT_ECODE"), 10, numbered_codes(ctx_) ? Field::Number : Field::Text);
-  DC_NAME = list_field(QStringLiteral("DC_NAME"), {}, Field::DataList);
-  DC_NAME->setMinimumContentsLength(30);
+  make_employee_fields({80, 96});
   LBL_DESIGNATION = make_value_label(this, "LBL_DESIGNATION");
   LBL_DEPARTMENT = make_value_label(this, "LBL_DEPARTMENT");
   LBL_CATEGORY = make_value_label(this, "LBL_CATEGORY");
   LBL_STATUS = make_value_label(this, "LBL_STATUS");
   LBL_STATUS->setStyleSheet(QStringLiteral("color: darkred; font-weight: bold;"));
-  IMG_EMP = make_value_label(this, "IMG_EMP");
-  IMG_EMP->setFixedSize(80, 96);
-  IMG_EMP->setScaledContents(true);
-  IMG_EMP->setFrameShape(QFrame::Box);
 
   FRAM_TIME = new QGroupBox(this);
   FRAM_TIME->setObjectName(QStringLiteral("FRAM_TIME"));
@@ -108,8 +98,7 @@ void FRM_EMPLOYEE_LEAVE_REQUISITION::build()
   TXT_REMARKS = text_field(QStringLiteral("TXT_REMARKS"), kReasonWidth);
 
   check_on_leave(TXT_APL_NO, "TXT_APL_NO_Validate", [this] { return TXT_APL_NO_Validate(); });
-  check_on_leave(TXT_ECODE, "TXT_ECODE_Validate", [this] { return TXT_ECODE_Validate(); });
-  check_on_leave(DC_NAME, "DC_NAME_Validate", [this] { return DC_NAME_Validate(); });
+  pick_employee([this](const ListedEmployee& e) { SHOW_APPLICANT(e); }, [this] { CLEAR_APPLICATION(); });
   check_on_leave(CMB_LTYPE, "CMB_LTYPE_Validate", [this] { return CMB_LTYPE_Validate(); });
   check_on_leave(TXT_REASON, "TXT_REASON_Validate", [this] { return TXT_REASON_Validate(); });
   check_on_leave(DTP_DT[1], "DTP_DT_Validate", [this] {
@@ -248,29 +237,6 @@ void FRM_EMPLOYEE_LEAVE_REQUISITION::open_application(int number)
     focus_later(TXT_APL_NO);
 }
 
-bool FRM_EMPLOYEE_LEAVE_REQUISITION::TXT_ECODE_Validate()
-{
-  if (TXT_ECODE->text().trimmed().isEmpty() || !FRAM_EMP->isEnabled())
-    return true;
-  const ListedEmployee* e = employee_coded(ctx_, TXT_ECODE->text(), employees_);
-  if (!e) {
-    CLEAR_APPLICATION();
-    return false;
-  }
-  SHOW_APPLICANT(*e);
-  return true;
-}
-
-bool FRM_EMPLOYEE_LEAVE_REQUISITION::DC_NAME_Validate()
-{
-  if (DC_NAME->currentText().trimmed().isEmpty() || !FRAM_EMP->isEnabled())
-    return true;
-  const ListedEmployee* e = employee_named(ctx_, DC_NAME, employees_);
-  if (e)
-    SHOW_APPLICANT(*e);
-  return e != nullptr;
-}
-
 bool FRM_EMPLOYEE_LEAVE_REQUISITION::CMB_LTYPE_Validate()
 {
   const QString typed = CMB_LTYPE->currentText();
@@ -293,14 +259,10 @@ bool FRM_EMPLOYEE_LEAVE_REQUISITION::TXT_REASON_Validate()
 
 void FRM_EMPLOYEE_LEAVE_REQUISITION::SHOW_APPLICANT(const ListedEmployee& e)
 {
-  shown_ = &e;
   FRAM_EMP->setEnabled(false);
   FRAM_TIME->setEnabled(!approval_mode());
-  TXT_ECODE->setText(e.ecode);
-  DC_NAME->setCurrentIndex(DC_NAME->findData(e.ecode));
-  LBL_DESIGNATION->setText(e.designation);
-  LBL_DEPARTMENT->setText(e.department);
-  LBL_CATEGORY->setText(e.category);
+  show_picked(e);
+  show_post(&e, LBL_DESIGNATION, LBL_DEPARTMENT, LBL_CATEGORY);
   show_employee_photo(ctx_, IMG_EMP, e.ecode);
   if (!approval_mode())
     focus_later(CMB_LTYPE);
@@ -308,14 +270,9 @@ void FRM_EMPLOYEE_LEAVE_REQUISITION::SHOW_APPLICANT(const ListedEmployee& e)
 
 void FRM_EMPLOYEE_LEAVE_REQUISITION::CLEAR_APPLICATION()
 {
-  shown_ = nullptr;
-  IMG_EMP->clear();
+  clear_picked();
   FRAM_EMP->setEnabled(!approval_mode());
-  TXT_ECODE->clear();
-  DC_NAME->setCurrentIndex(-1);
-  DC_NAME->setEditText(QString());
-  for (QLabel* l : {LBL_DESIGNATION, LBL_DEPARTMENT, LBL_CATEGORY})
-    l->clear();
+  show_post(nullptr, LBL_DESIGNATION, LBL_DEPARTMENT, LBL_CATEGORY);
   TXT_REASON->clear();
   FRAM_TIME->setEnabled(false);
 }
@@ -403,13 +360,4 @@ void FRM_EMPLOYEE_LEAVE_REQUISITION::record_decision()
   BTN_REFRESH->setEnabled(true);
   BTN_REFRESH_Click();
   focus_later(DBG_PENDING);
-}
-
-void FRM_EMPLOYEE_LEAVE_REQUISITION::keyPressEvent(QKeyEvent* event)
-{
-  if (escape_closes(event, focusWidget(), {TXT_ECODE, DC_NAME})) {
-    close_window();
-    return;
-  }
-  EntryWindow::keyPressEvent(event);
 }
