@@ -1,7 +1,7 @@
 #pragma once
 
 #include "attendance/attendance_employees.h"
-#include "common/windows/entry_window.h"
+#include "attendance/windows/attendance_window.h"
 
 #include <QList>
 
@@ -18,7 +18,7 @@ class QSize;
 // The base of the attendance windows that work on one employee at a time, picked by code or by
 // name from the listed employees and shown with the photograph; Escape in either field closes the
 // window.
-class EmployeePickWindow : public EntryWindow {
+class EmployeePickWindow : public AttendanceWindow {
   Q_OBJECT
 public:
   QGroupBox* FRAM_EMP = nullptr;
@@ -27,7 +27,7 @@ public:
   QLabel* IMG_EMP = nullptr;
 
 protected:
-  using EntryWindow::EntryWindow;
+  using AttendanceWindow::AttendanceWindow;
 
   // The employee frame, the code and name fields and the photograph of the given size.
   void make_employee_fields(const QSize& photo);

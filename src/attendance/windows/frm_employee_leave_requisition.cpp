@@ -115,12 +115,8 @@ void FRM_EMPLOYEE_LEAVE_REQUISITION::build()
     for (QDateEdit* d : DTP_ALL_DT)
       d->setEnabled(approved);
   });
-  on(DBG_PENDING, &QTableWidget::currentCellChanged, "DBG_PENDING_RowColChange", [this](int row, int, int, int) {
-    if (!FRAM_APPROVE->isVisible())
-      LOAD_PENDING_APPLICATION(row);
-  });
-  on(DBG_PENDING, &QTableWidget::cellDoubleClicked, "DBG_PENDING_DblClick", [this](int row, int) { take_up(row); });
-  on_list_enter(DBG_PENDING, [this] { guarded("DBG_PENDING_KeyPress", [this] { take_up(DBG_PENDING->currentRow()); }); });
+  on_pending_list(DBG_PENDING, FRAM_APPROVE, [this](int row) { LOAD_PENDING_APPLICATION(row); },
+                  [this](int row) { take_up(row); });
   for (QPushButton* b : {BTN_CANCEL_TIME, BTN_EXIT})
     skips_checks(b);
 }
@@ -135,24 +131,12 @@ void FRM_EMPLOYEE_LEAVE_REQUISITION::lay_out()
   employee->addWidget(TXT_ECODE, 1, 1, Qt::AlignLeft);
   employee->addWidget(label(QStringLiteral("Name"), DC_NAME), 1, 2);
   employee->addWidget(DC_NAME, 1, 3, Qt::AlignLeft);
-  employee->addWidget(label(QStringLiteral("Designation"), LBL_DESIGNATION), 2, 0);
-  employee->addWidget(LBL_DESIGNATION, 2, 1);
-  employee->addWidget(label(QStringLiteral("Department"), LBL_DEPARTMENT), 2, 2);
-  employee->addWidget(LBL_DEPARTMENT, 2, 3);
-  employee->addWidget(label(QStringLiteral("Category"), LBL_CATEGORY), 3, 0);
-  employee->addWidget(LBL_CATEGORY, 3, 1);
+  lay_out_post(employee, 2, LBL_DESIGNATION, LBL_DEPARTMENT, LBL_CATEGORY);
   employee->addWidget(IMG_EMP, 0, 4, 4, 1);
   employee->setColumnStretch(3, 1);
 
   auto* leave = new QGridLayout(FRAM_TIME);
-  leave->addWidget(label(QStringLiteral("Leave Required"), CMB_LTYPE), 0, 0);
-  leave->addWidget(CMB_LTYPE, 0, 1, 1, 3, Qt::AlignLeft);
-  leave->addWidget(label(QStringLiteral("Leave Period"), DTP_DT[0]), 1, 0);
-  leave->addWidget(DTP_DT[0], 1, 1);
-  leave->addWidget(label(QStringLiteral("To"), DTP_DT[1]), 1, 2);
-  leave->addWidget(DTP_DT[1], 1, 3, Qt::AlignLeft);
-  leave->addWidget(label(QStringLiteral("Reason"), TXT_REASON), 2, 0);
-  leave->addWidget(TXT_REASON, 2, 1, 1, 3, Qt::AlignLeft);
+  lay_out_request(leave, 0, CMB_LTYPE, DTP_DT, TXT_REASON);
   auto* save = new QHBoxLayout;
   save->addWidget(BTN_SAVE);
   save->addWidget(BTN_CANCEL_TIME);
