@@ -5,9 +5,12 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 void AttendanceWindow::lay_out_post(QGridLayout* grid, int row, QLabel* designation, QLabel* department,
                                     QLabel* category)
@@ -31,6 +34,19 @@ void AttendanceWindow::lay_out_request(QGridLayout* grid, int row, QComboBox* ty
   grid->addWidget(period[1], row + 1, 3, Qt::AlignLeft);
   grid->addWidget(label(QStringLiteral("Reason"), reason), row + 2, 0);
   grid->addWidget(reason, row + 2, 1, 1, 3, Qt::AlignLeft);
+}
+
+void AttendanceWindow::lay_out_pending(QWidget* frame, QTableWidget* list, QWidget* decision,
+                                       const QList<QPushButton*>& buttons)
+{
+  auto* row = new QHBoxLayout;
+  for (QPushButton* b : buttons)
+    row->addWidget(b);
+  row->addStretch();
+  auto* column = new QVBoxLayout(frame);
+  column->addWidget(list, 1);
+  column->addWidget(decision);
+  column->addLayout(row);
 }
 
 void AttendanceWindow::on_pending_list(QTableWidget* list, const QWidget* decision, std::function<void(int)> load,

@@ -25,6 +25,8 @@ protected:
   // The leave type, the period (from, to) and the reason in three rows of the grid from `row` on.
   void lay_out_request(QGridLayout* grid, int row, QComboBox* type, const QList<QDateEdit*>& period,
                        QLineEdit* reason);
+  // The pending list in its frame, the decision frame under it and the buttons in a row below.
+  void lay_out_pending(QWidget* frame, QTableWidget* list, QWidget* decision, const QList<QPushButton*>& buttons);
   // A pending application the list moves to is loaded while the `decision` frame is hidden; a
   // double click or Enter takes it up.
   void on_pending_list(QTableWidget* list, const QWidget* decision, std::function<void(int)> load,

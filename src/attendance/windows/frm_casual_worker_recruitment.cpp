@@ -95,14 +95,7 @@ void FRM_CASUAL_WORKER_RECRUITMENT::lay_out()
   terms->addWidget(label(QStringLiteral("To"), DTP_ALL_DT[1]), 2, 2);
   terms->addWidget(DTP_ALL_DT[1], 2, 3, Qt::AlignLeft);
   terms->setColumnStretch(6, 1);
-  auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {BTN_ADD, BTN_MODIFY, BTN_DELETE, BTN_EXIT})
-    buttons->addWidget(b);
-  buttons->addStretch();
-  auto* upper = new QVBoxLayout(FRAM_CR);
-  upper->addWidget(DBG_CR, 1);
-  upper->addWidget(FRAM_APPROVE);
-  upper->addLayout(buttons);
+  lay_out_pending(FRAM_CR, DBG_CR, FRAM_APPROVE, {BTN_ADD, BTN_MODIFY, BTN_DELETE, BTN_EXIT});
 
   auto* lower = new QGridLayout(FRAM_ATTENDANCE);
   lower->addWidget(label(QStringLiteral("Application No."), TXT_APL_NO), 0, 0);

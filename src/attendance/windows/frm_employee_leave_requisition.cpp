@@ -153,14 +153,7 @@ void FRM_EMPLOYEE_LEAVE_REQUISITION::lay_out()
   decision->addWidget(DTP_ALL_DT[1]);
   decision->addWidget(label(QStringLiteral("Remarks"), TXT_REMARKS));
   decision->addWidget(TXT_REMARKS, 1);
-  auto* pending_buttons = new QHBoxLayout;
-  pending_buttons->addWidget(BTN_REFRESH);
-  pending_buttons->addWidget(BTN_EXIT);
-  pending_buttons->addStretch();
-  auto* pending = new QVBoxLayout(FRAM_PENDING);
-  pending->addWidget(DBG_PENDING, 1);
-  pending->addWidget(FRAM_APPROVE);
-  pending->addLayout(pending_buttons);
+  lay_out_pending(FRAM_PENDING, DBG_PENDING, FRAM_APPROVE, {BTN_REFRESH, BTN_EXIT});
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(LBL_HD);
