@@ -90,6 +90,13 @@ const ListedEmployee* employee_named(AppContext& ctx, const QComboBox* names, co
   return find_listed(list, names->itemData(index).toString());
 }
 
+void show_post(const ListedEmployee* e, QLabel* designation, QLabel* department, QLabel* category)
+{
+  designation->setText(e ? e->designation : QString());
+  department->setText(e ? e->department : QString());
+  category->setText(e ? e->category : QString());
+}
+
 bool escape_closes(const QKeyEvent* event, const QWidget* focus, std::initializer_list<const QWidget*> fields)
 {
   return event->key() == Qt::Key_Escape && std::find(fields.begin(), fields.end(), focus) != fields.end();

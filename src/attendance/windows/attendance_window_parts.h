@@ -36,6 +36,9 @@ QLabel* make_value_label(QWidget* parent, const char* name);
 const ListedEmployee* employee_coded(AppContext& ctx, const QString& code, const QList<ListedEmployee>& list);
 const ListedEmployee* employee_named(AppContext& ctx, const QComboBox* names, const QList<ListedEmployee>& list);
 
+// The employee's designation, department and category in their labels (cleared without one).
+void show_post(const ListedEmployee* e, QLabel* designation, QLabel* department, QLabel* category);
+
 // Escape in one of the employee fields closes the attendance windows.
 bool escape_closes(const QKeyEvent* event, const QWidget* focus, std::initializer_list<const QWidget*> fields);
 

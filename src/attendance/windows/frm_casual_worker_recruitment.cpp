@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 FRM_CASUAL_WORKER_RECRUITMENT::FRM_CASUAL_WORKER_RECRUITMENT(AppContext& ctx)
-  : EntryWindow(ctx, {QStringLiteral("FRM_CASUAL_WORKER_RECRUITMENT"), QStringLiteral("Casual Worker Recruitment"),
+  : AttendanceWindow(ctx, {QStringLiteral("FRM_CASUAL_WORKER_RECRUITMENT"), QStringLiteral("Casual Worker Recruitment"),
                       QString(), {0, 0, 10125, 11055}})
 {
   build();
@@ -70,12 +70,7 @@ void FRM_CASUAL_WORKER_RECRUITMENT::build()
 
   check_on_leave(DTP_ALL_DT[1], "DTP_ALL_DT_Validate", [this] { return DTP_ALL_DT[1]->date() >= DTP_ALL_DT[0]->date(); });
   on_enter(TXT_WAGE, "TXT_WAGE_KeyPress", [this] { record_terms(); });
-  on(DBG_CR, &QTableWidget::currentCellChanged, "DBG_CR_RowColChange", [this](int row, int, int, int) {
-    if (!FRAM_APPROVE->isVisible())
-      load_row(row);
-  });
-  on(DBG_CR, &QTableWidget::cellDoubleClicked, "DBG_CR_DblClick", [this](int row, int) { take_up(row); });
-  on_list_enter(DBG_CR, [this] { guarded("DBG_CR_KeyPress", [this] { take_up(DBG_CR->currentRow()); }); });
+  on_pending_list(DBG_CR, FRAM_APPROVE, [this](int row) { load_row(row); }, [this](int row) { take_up(row); });
   check_on_leave(TXT_ECODE, "TXT_ECODE_Validate", [this] {
     return TXT_ECODE->text().trimmed().isEmpty() || employee_coded(ctx_, TXT_ECODE->text(), employees_);
   });
@@ -100,32 +95,13 @@ void FRM_CASUAL_WORKER_RECRUITMENT::lay_out()
   terms->addWidget(label(QStringLiteral("To"), DTP_ALL_DT[1]), 2, 2);
   terms->addWidget(DTP_ALL_DT[1], 2, 3, Qt::AlignLeft);
   terms->setColumnStretch(6, 1);
-  auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {BTN_ADD, BTN_MODIFY, BTN_DELETE, BTN_EXIT})
-    buttons->addWidget(b);
-  buttons->addStretch();
-  auto* upper = new QVBoxLayout(FRAM_CR);
-  upper->addWidget(DBG_CR, 1);
-  upper->addWidget(FRAM_APPROVE);
-  upper->addLayout(buttons);
+  lay_out_pending(FRAM_CR, DBG_CR, FRAM_APPROVE, {BTN_ADD, BTN_MODIFY, BTN_DELETE, BTN_EXIT});
 
   auto* lower = new QGridLayout(FRAM_ATTENDANCE);
   lower->addWidget(label(QStringLiteral("Application No."), TXT_APL_NO), 0, 0);
   lower->addWidget(TXT_APL_NO, 0, 1, Qt::AlignLeft);
-  lower->addWidget(label(QStringLiteral("Designation"), LBL_DESIGNATION), 1, 0);
-  lower->addWidget(LBL_DESIGNATION, 1, 1);
-  lower->addWidget(label(QStringLiteral("Department"), LBL_DEPARTMENT), 1, 2);
-  lower->addWidget(LBL_DEPARTMENT, 1, 3);
-  lower->addWidget(label(QStringLiteral("Category"), LBL_CATEGORY), 2, 0);
-  lower->addWidget(LBL_CATEGORY, 2, 1);
-  lower->addWidget(label(QStringLiteral("Leave Required"), CMB_LTYPE), 3, 0);
-  lower->addWidget(CMB_LTYPE, 3, 1, 1, 3, Qt::AlignLeft);
-  lower->addWidget(label(QStringLiteral("Leave Period"), DTP_DT[0]), 4, 0);
-  lower->addWidget(DTP_DT[0], 4, 1);
-  lower->addWidget(label(QStringLiteral("To"), DTP_DT[1]), 4, 2);
-  lower->addWidget(DTP_DT[1], 4, 3, Qt::AlignLeft);
-  lower->addWidget(label(QStringLiteral("Reason"), TXT_REASON), 5, 0);
-  lower->addWidget(TXT_REASON, 5, 1, 1, 3, Qt::AlignLeft);
+  lay_out_post(lower, 1, LBL_DESIGNATION, LBL_DEPARTMENT, LBL_CATEGORY);
+  lay_out_request(lower, 3, CMB_LTYPE, DTP_DT, TXT_REASON);
   lower->addWidget(IMG_EMP, 0, 4, 4, 1);
   lower->setColumnStretch(3, 1);
 
@@ -169,9 +145,7 @@ void FRM_CASUAL_WORKER_RECRUITMENT::show_employee(const QString& ecode)
   TXT_ECODE->setText(ecode);
   const ListedEmployee* e = find_listed(employees_, ecode);
   DC_NAME->setCurrentIndex(e ? DC_NAME->findData(e->ecode) : -1);
-  LBL_DESIGNATION->setText(e ? e->designation : QString());
-  LBL_DEPARTMENT->setText(e ? e->department : QString());
-  LBL_CATEGORY->setText(e ? e->category : QString());
+  show_post(e, LBL_DESIGNATION, LBL_DEPARTMENT, LBL_CATEGORY);
   show_employee_photo(ctx_, IMG_EMP, ecode);
 }
 

@@ -2,7 +2,7 @@
 
 #include "attendance/attendance_employees.h"
 #include "attendance/leave_requisition.h"
-#include "common/windows/entry_window.h"
+#include "attendance/windows/attendance_window.h"
 
 #include <QList>
 
@@ -16,7 +16,7 @@ class QTableWidget;
 
 // "Casual Worker Recruitment": the pending applications, and for the one taken up a casual
 // worker's daily wage and appointment period, recorded on the application, which stays pending.
-class FRM_CASUAL_WORKER_RECRUITMENT final : public EntryWindow {
+class FRM_CASUAL_WORKER_RECRUITMENT final : public AttendanceWindow {
   Q_OBJECT
 public:
   explicit FRM_CASUAL_WORKER_RECRUITMENT(AppContext& ctx);

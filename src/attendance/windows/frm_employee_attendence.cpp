@@ -17,7 +17,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -41,15 +40,14 @@ int minutes_of(const QTime& t) { return t.hour() * 60 + t.minute(); }
 } // namespace
 
 FRM_EMPLOYEE_ATTENDENCE::FRM_EMPLOYEE_ATTENDENCE(AppContext& ctx)
-  : EntryWindow(ctx, {QStringLiteral("FRM_EMPLOYEE_ATTENDENCE"), QStringLiteral("Employee Attencence"),
+  : EmployeePickWindow(ctx, {QStringLiteral("FRM_EMPLOYEE_ATTENDENCE"), QStringLiteral("Employee Attencence"),
                       QStringLiteral("Employee Attendance"), {0, 0, 9180, 15240}})
 {
   build();
   lay_out();
   guarded("Form_Load", [this] {
-    employees_ = month_employees(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, ctx_.DTP_WRKDT, TimeSheets::OfUser,
-                                 ctx_.DCMB_USERNAME);
-    fill_employee_names(DC_NAME, employees_);
+    list_employees(month_employees(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, ctx_.DTP_WRKDT, TimeSheets::OfUser,
+                                   ctx_.DCMB_USERNAME));
   });
   CLEAR_ATTENDANCE_EMPLOYEE();
   TXT_ECODE->setFocus();
@@ -60,20 +58,9 @@ void FRM_EMPLOYEE_ATTENDENCE::build()
   LBL_HD = new QLabel(attendance_heading(ctx_.DTP_WRKDT), this);
   LBL_HD->setObjectName(QStringLiteral("LBL_HD"));
   LBL_HD->setStyleSheet(QStringLiteral("font: bold 12pt;"));
-  FRAM_EMP = new QGroupBox(this);
-  FRAM_EMP->setObjectName(QStringLiteral("FRAM_EMP"));
-  TXT_ECODE = text_field(QStringLiteral("TXT_ECODE"), 10, numbered_codes(ctx_) ? Field::Number : Field::Text);
-  DC_NAME = list_field(QStringLiteral("DC_NAME"), {}, Field::DataList);
-  DC_NAME->setMinimumContentsLength(30);
-  LBL_Design = new QLabel(this);
-  LBL_Design->setObjectName(QStringLiteral("LBL_Design"));
-  LBL_DEPT = new QLabel(this);
-  LBL_DEPT->setObjectName(QStringLiteral("LBL_DEPT"));
-  IMG_EMP = new QLabel(this);
-  IMG_EMP->setObjectName(QStringLiteral("IMG_EMP"));
-  IMG_EMP->setFixedSize(72, 84);
-  IMG_EMP->setScaledContents(true);
-  IMG_EMP->setFrameShape(QFrame::Box);
+  make_employee_fields({72, 84});
+  LBL_Design = make_value_label(this, "LBL_Design");
+  LBL_DEPT = make_value_label(this, "LBL_DEPT");
 
   LSV_LEAVE = make_list_view(this, QStringLiteral("LSV_LEAVE"),
                              {QStringLiteral("Leave Code"), QStringLiteral("Leave Description"), QStringLiteral("Opening"),
@@ -105,17 +92,14 @@ void FRM_EMPLOYEE_ATTENDENCE::build()
   FRAM_TIME = new QGroupBox(this);
   FRAM_TIME->setObjectName(QStringLiteral("FRAM_TIME"));
   DTP_TIME = date_field(QStringLiteral("DTP_TIME"));
-  MTXT_INTIME = text_field(QStringLiteral("MTXT_INTIME"), 5, Field::Number);
-  MTXT_OUTTIME = text_field(QStringLiteral("MTXT_OUTTIME"), 5, Field::Number);
-  make_time_field(MTXT_INTIME);
-  make_time_field(MTXT_OUTTIME);
+  MTXT_INTIME = time_field(QStringLiteral("MTXT_INTIME"));
+  MTXT_OUTTIME = time_field(QStringLiteral("MTXT_OUTTIME"));
   BTN_TIME = button(QStringLiteral("BTN_TIME"), QStringLiteral("APPLY"), &FRM_EMPLOYEE_ATTENDENCE::BTN_TIME_Click);
   BTN_CANCEL_TIME = button(QStringLiteral("BTN_CANCEL_TIME"), QStringLiteral("CANCEL"),
                            &FRM_EMPLOYEE_ATTENDENCE::BTN_CANCEL_LEAVE_Click);
 
-  check_on_leave(TXT_ECODE, "TXT_ECODE_Validate", [this] { return TXT_ECODE_Validate(); });
+  pick_employee([this](const ListedEmployee& e) { show_employee(e); }, [this] { CLEAR_ATTENDANCE_EMPLOYEE(); });
   on(DC_NAME, &QComboBox::activated, "DC_NAME_Click", [this] { DC_NAME_Validate(); });
-  check_on_leave(DC_NAME, "DC_NAME_Validate", [this] { return !FRAM_EMP->isEnabled() || DC_NAME_Validate(); });
   on(LSV_LEAVE, &QTableWidget::cellClicked, "LSV_LEAVE_Click", [this](int row, int) { chosen_ = row; });
   // Moving to another row with the keys unchooses the clicked one: Enter acts on the row shown.
   on(LSV_LEAVE, &QTableWidget::currentCellChanged, "LSV_LEAVE_ItemClick", [this](int row, int, int, int) {
@@ -134,8 +118,6 @@ void FRM_EMPLOYEE_ATTENDENCE::build()
     if (FRAM_TIME->isVisible() && DTP_TIME->isEnabled())
       fill_times_of(day);
   });
-  for (QLineEdit* field : {MTXT_INTIME, MTXT_OUTTIME})
-    check_on_leave(field, field->objectName() + QStringLiteral("_Validate"), [this, field] { return check_time_field(ctx_, field); });
   for (QPushButton* b : {BTN_CANCEL_LEAVE, BTN_CANCEL_TIME})
     skips_checks(b);
 }
@@ -166,16 +148,7 @@ void FRM_EMPLOYEE_ATTENDENCE::lay_out()
   leave->addWidget(BTN_LEAVE);
   leave->addWidget(BTN_CANCEL_LEAVE);
   leave->addStretch();
-  auto* time = new QHBoxLayout(FRAM_TIME);
-  time->addWidget(label(QStringLiteral("DATE OF THE MONTH"), DTP_TIME));
-  time->addWidget(DTP_TIME);
-  time->addWidget(label(QStringLiteral("IN TIME"), MTXT_INTIME));
-  time->addWidget(MTXT_INTIME);
-  time->addWidget(label(QStringLiteral("OUT TIME"), MTXT_OUTTIME));
-  time->addWidget(MTXT_OUTTIME);
-  time->addWidget(BTN_TIME);
-  time->addWidget(BTN_CANCEL_TIME);
-  time->addStretch();
+  lay_out_times(FRAM_TIME, DTP_TIME, MTXT_INTIME, MTXT_OUTTIME, BTN_TIME, BTN_CANCEL_TIME);
 
   auto* lists = new QHBoxLayout;
   // Both lists show their columns whole on the screen of the design and above.
@@ -195,33 +168,9 @@ QDate FRM_EMPLOYEE_ATTENDENCE::today()
   return starting_day(ctx_.DTP_WRKDT, now.isValid() ? now.date() : ctx_.DTP_WRKDT);
 }
 
-bool FRM_EMPLOYEE_ATTENDENCE::TXT_ECODE_Validate()
-{
-  if (!FRAM_EMP->isEnabled() || TXT_ECODE->text().trimmed().isEmpty())
-    return true;
-  const ListedEmployee* e = employee_coded(ctx_, TXT_ECODE->text(), employees_);
-  if (!e) {
-    CLEAR_ATTENDANCE_EMPLOYEE();
-    return false;
-  }
-  show_employee(*e);
-  return true;
-}
-
-bool FRM_EMPLOYEE_ATTENDENCE::DC_NAME_Validate()
-{
-  if (DC_NAME->currentText().trimmed().isEmpty())
-    return true;
-  const ListedEmployee* e = employee_named(ctx_, DC_NAME, employees_);
-  if (e)
-    show_employee(*e);
-  return e != nullptr;
-}
-
 void FRM_EMPLOYEE_ATTENDENCE::show_employee(const ListedEmployee& e)
 {
-  shown_ = &e;
-  DC_NAME->setCurrentIndex(DC_NAME->findData(e.ecode));
+  show_picked(e);
   show_employee_photo(ctx_, IMG_EMP, e.ecode);
   SHOW_EMPLOYEE_ATTENDANCE();
 }
@@ -299,13 +248,9 @@ void FRM_EMPLOYEE_ATTENDENCE::FILL_DAY_LIST()
 void FRM_EMPLOYEE_ATTENDENCE::CLEAR_ATTENDANCE_EMPLOYEE()
 {
   chosen_ = -1;
-  shown_ = nullptr;
-  TXT_ECODE->clear();
-  DC_NAME->setCurrentIndex(-1);
-  DC_NAME->setEditText(QString());
+  clear_picked();
   LBL_Design->clear();
   LBL_DEPT->clear();
-  IMG_EMP->clear();
   LSV_LEAVE->setRowCount(0);
   LSV_DAY->setRowCount(0);
   choices_.clear();
@@ -454,13 +399,4 @@ void FRM_EMPLOYEE_ATTENDENCE::browse_lists()
   LSV_LEAVE->setEnabled(true);
   LSV_DAY->setEnabled(true);
   focus_later(LSV_LEAVE);
-}
-
-void FRM_EMPLOYEE_ATTENDENCE::keyPressEvent(QKeyEvent* event)
-{
-  if (escape_closes(event, focusWidget(), {TXT_ECODE, DC_NAME})) {
-    close_window();
-    return;
-  }
-  EntryWindow::keyPressEvent(event);
 }

@@ -2,12 +2,11 @@
 
 #include "attendance/attendance_employees.h"
 #include "attendance/marking_rules.h"
-#include "common/windows/entry_window.h"
+#include "attendance/windows/employee_pick_window.h"
 #include "payroll/leave_definition.h"
 
 #include <QList>
 
-class QComboBox;
 class QDateEdit;
 class QGroupBox;
 class QLabel;
@@ -20,18 +19,14 @@ class QTableWidget;
 // company's leave types with the employee's balances and three commands, the day list every day of
 // the month; a leave marks a range of days (whole or half), "Un-Mark Leave" turns them back into
 // loss of pay, and a time code books the in and out times of a day.
-class FRM_EMPLOYEE_ATTENDENCE final : public EntryWindow {
+class FRM_EMPLOYEE_ATTENDENCE final : public EmployeePickWindow {
   Q_OBJECT
 public:
   explicit FRM_EMPLOYEE_ATTENDENCE(AppContext& ctx);
 
   QLabel* LBL_HD;
-  QGroupBox* FRAM_EMP;
-  QLineEdit* TXT_ECODE;
-  QComboBox* DC_NAME;
   QLabel* LBL_Design;
   QLabel* LBL_DEPT;
-  QLabel* IMG_EMP;
   QTableWidget* LSV_LEAVE;
   QTableWidget* LSV_DAY;
   QGroupBox* FRAM_LEAVE;
@@ -56,14 +51,9 @@ public:
   void BTN_CANCEL_LEAVE_Click();
   void BTN_TIME_Click();
 
-protected:
-  void keyPressEvent(QKeyEvent* event) override;
-
 private:
   void build();
   void lay_out();
-  bool TXT_ECODE_Validate();
-  bool DC_NAME_Validate();
   void show_employee(const ListedEmployee& e);
   void SHOW_EMPLOYEE_ATTENDANCE();
   void FILL_DAY_LIST();
@@ -75,8 +65,6 @@ private:
   void browse_lists();
   QDate today();
 
-  QList<ListedEmployee> employees_;
-  const ListedEmployee* shown_ = nullptr;
   QList<LeaveChoice> choices_;    // per leave-list row
   QList<bool> time_codes_;        // per leave-list row
   int chosen_ = -1;

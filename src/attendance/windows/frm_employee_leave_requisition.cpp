@@ -12,7 +12,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,7 +30,7 @@ const QString kNew = QStringLiteral("New");
 FRM_EMPLOYEE_LEAVE_REQUISITION::FRM_EMPLOYEE_LEAVE_REQUISITION(AppContext& ctx)
   // One size for both modes: the menu names the mode only once the window is shown, and the
   // approval's pending list needs the height.
-  : EntryWindow(ctx, {QStringLiteral("FRM_EMPLOYEE_LEAVE_REQUISITION"), kApplicationCaption, QString(),
+  : EmployeePickWindow(ctx, {QStringLiteral("FRM_EMPLOYEE_LEAVE_REQUISITION"), kApplicationCaption, QString(),
                       {0, 0, 10300, 11310}})
 {
   build();
@@ -40,8 +39,7 @@ FRM_EMPLOYEE_LEAVE_REQUISITION::FRM_EMPLOYEE_LEAVE_REQUISITION(AppContext& ctx)
     types_ = application_leave_types(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, ctx_.DTP_WRKDT);
     for (const LeaveDefinition& t : types_)
       CMB_LTYPE->addItem(leave_item_text(t));
-    employees_ = month_employees(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, ctx_.DTP_WRKDT);
-    fill_employee_names(DC_NAME, employees_);
+    list_employees(month_employees(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, ctx_.DTP_WRKDT));
     const QDateTime now = attendance_now(ctx_);
     for (QDateEdit* d : DTP_DT)
       d->setDate(now.isValid() ? now.date() : ctx_.DTP_WRKDT);
@@ -63,21 +61,13 @@ void FRM_EMPLOYEE_LEAVE_REQUISITION::build()
   LBL_HD = make_value_label(this, "LBL_HD");
   LBL_HD->setText(QStringLiteral("Employee Leave Application Form"));
   LBL_HD->setStyleSheet(QStringLiteral("font: bold 12pt;"));
-  FRAM_EMP = new QGroupBox(this);
-  FRAM_EMP->setObjectName(QStringLiteral("FRAM_EMP"));
   TXT_APL_NO = text_field(QStringLiteral("TXT_APL_NO"), 8, Field::Number);
-  TXT_ECODE = text_field(QStringLiteral("TXT_ECODE"), 10, numbered_codes(ctx_) ? Field::Number : Field::Text);
-  DC_NAME = list_field(QStringLiteral("DC_NAME"), {}, Field::DataList);
-  DC_NAME->setMinimumContentsLength(30);
+  make_employee_fields({80, 96});
   LBL_DESIGNATION = make_value_label(this, "LBL_DESIGNATION");
   LBL_DEPARTMENT = make_value_label(this, "LBL_DEPARTMENT");
   LBL_CATEGORY = make_value_label(this, "LBL_CATEGORY");
   LBL_STATUS = make_value_label(this, "LBL_STATUS");
   LBL_STATUS->setStyleSheet(QStringLiteral("color: darkred; font-weight: bold;"));
-  IMG_EMP = make_value_label(this, "IMG_EMP");
-  IMG_EMP->setFixedSize(80, 96);
-  IMG_EMP->setScaledContents(true);
-  IMG_EMP->setFrameShape(QFrame::Box);
 
   FRAM_TIME = new QGroupBox(this);
   FRAM_TIME->setObjectName(QStringLiteral("FRAM_TIME"));
@@ -108,8 +98,7 @@ void FRM_EMPLOYEE_LEAVE_REQUISITION::build()
   TXT_REMARKS = text_field(QStringLiteral("TXT_REMARKS"), kReasonWidth);
 
   check_on_leave(TXT_APL_NO, "TXT_APL_NO_Validate", [this] { return TXT_APL_NO_Validate(); });
-  check_on_leave(TXT_ECODE, "TXT_ECODE_Validate", [this] { return TXT_ECODE_Validate(); });
-  check_on_leave(DC_NAME, "DC_NAME_Validate", [this] { return DC_NAME_Validate(); });
+  pick_employee([this](const ListedEmployee& e) { SHOW_APPLICANT(e); }, [this] { CLEAR_APPLICATION(); });
   check_on_leave(CMB_LTYPE, "CMB_LTYPE_Validate", [this] { return CMB_LTYPE_Validate(); });
   check_on_leave(TXT_REASON, "TXT_REASON_Validate", [this] { return TXT_REASON_Validate(); });
   check_on_leave(DTP_DT[1], "DTP_DT_Validate", [this] {
@@ -126,12 +115,8 @@ void FRM_EMPLOYEE_LEAVE_REQUISITION::build()
     for (QDateEdit* d : DTP_ALL_DT)
       d->setEnabled(approved);
   });
-  on(DBG_PENDING, &QTableWidget::currentCellChanged, "DBG_PENDING_RowColChange", [this](int row, int, int, int) {
-    if (!FRAM_APPROVE->isVisible())
-      LOAD_PENDING_APPLICATION(row);
-  });
-  on(DBG_PENDING, &QTableWidget::cellDoubleClicked, "DBG_PENDING_DblClick", [this](int row, int) { take_up(row); });
-  on_list_enter(DBG_PENDING, [this] { guarded("DBG_PENDING_KeyPress", [this] { take_up(DBG_PENDING->currentRow()); }); });
+  on_pending_list(DBG_PENDING, FRAM_APPROVE, [this](int row) { LOAD_PENDING_APPLICATION(row); },
+                  [this](int row) { take_up(row); });
   for (QPushButton* b : {BTN_CANCEL_TIME, BTN_EXIT})
     skips_checks(b);
 }
@@ -146,24 +131,12 @@ void FRM_EMPLOYEE_LEAVE_REQUISITION::lay_out()
   employee->addWidget(TXT_ECODE, 1, 1, Qt::AlignLeft);
   employee->addWidget(label(QStringLiteral("Name"), DC_NAME), 1, 2);
   employee->addWidget(DC_NAME, 1, 3, Qt::AlignLeft);
-  employee->addWidget(label(QStringLiteral("Designation"), LBL_DESIGNATION), 2, 0);
-  employee->addWidget(LBL_DESIGNATION, 2, 1);
-  employee->addWidget(label(QStringLiteral("Department"), LBL_DEPARTMENT), 2, 2);
-  employee->addWidget(LBL_DEPARTMENT, 2, 3);
-  employee->addWidget(label(QStringLiteral("Category"), LBL_CATEGORY), 3, 0);
-  employee->addWidget(LBL_CATEGORY, 3, 1);
+  lay_out_post(employee, 2, LBL_DESIGNATION, LBL_DEPARTMENT, LBL_CATEGORY);
   employee->addWidget(IMG_EMP, 0, 4, 4, 1);
   employee->setColumnStretch(3, 1);
 
   auto* leave = new QGridLayout(FRAM_TIME);
-  leave->addWidget(label(QStringLiteral("Leave Required"), CMB_LTYPE), 0, 0);
-  leave->addWidget(CMB_LTYPE, 0, 1, 1, 3, Qt::AlignLeft);
-  leave->addWidget(label(QStringLiteral("Leave Period"), DTP_DT[0]), 1, 0);
-  leave->addWidget(DTP_DT[0], 1, 1);
-  leave->addWidget(label(QStringLiteral("To"), DTP_DT[1]), 1, 2);
-  leave->addWidget(DTP_DT[1], 1, 3, Qt::AlignLeft);
-  leave->addWidget(label(QStringLiteral("Reason"), TXT_REASON), 2, 0);
-  leave->addWidget(TXT_REASON, 2, 1, 1, 3, Qt::AlignLeft);
+  lay_out_request(leave, 0, CMB_LTYPE, DTP_DT, TXT_REASON);
   auto* save = new QHBoxLayout;
   save->addWidget(BTN_SAVE);
   save->addWidget(BTN_CANCEL_TIME);
@@ -180,14 +153,7 @@ void FRM_EMPLOYEE_LEAVE_REQUISITION::lay_out()
   decision->addWidget(DTP_ALL_DT[1]);
   decision->addWidget(label(QStringLiteral("Remarks"), TXT_REMARKS));
   decision->addWidget(TXT_REMARKS, 1);
-  auto* pending_buttons = new QHBoxLayout;
-  pending_buttons->addWidget(BTN_REFRESH);
-  pending_buttons->addWidget(BTN_EXIT);
-  pending_buttons->addStretch();
-  auto* pending = new QVBoxLayout(FRAM_PENDING);
-  pending->addWidget(DBG_PENDING, 1);
-  pending->addWidget(FRAM_APPROVE);
-  pending->addLayout(pending_buttons);
+  lay_out_pending(FRAM_PENDING, DBG_PENDING, FRAM_APPROVE, {BTN_REFRESH, BTN_EXIT});
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(LBL_HD);
@@ -248,29 +214,6 @@ void FRM_EMPLOYEE_LEAVE_REQUISITION::open_application(int number)
     focus_later(TXT_APL_NO);
 }
 
-bool FRM_EMPLOYEE_LEAVE_REQUISITION::TXT_ECODE_Validate()
-{
-  if (TXT_ECODE->text().trimmed().isEmpty() || !FRAM_EMP->isEnabled())
-    return true;
-  const ListedEmployee* e = employee_coded(ctx_, TXT_ECODE->text(), employees_);
-  if (!e) {
-    CLEAR_APPLICATION();
-    return false;
-  }
-  SHOW_APPLICANT(*e);
-  return true;
-}
-
-bool FRM_EMPLOYEE_LEAVE_REQUISITION::DC_NAME_Validate()
-{
-  if (DC_NAME->currentText().trimmed().isEmpty() || !FRAM_EMP->isEnabled())
-    return true;
-  const ListedEmployee* e = employee_named(ctx_, DC_NAME, employees_);
-  if (e)
-    SHOW_APPLICANT(*e);
-  return e != nullptr;
-}
-
 bool FRM_EMPLOYEE_LEAVE_REQUISITION::CMB_LTYPE_Validate()
 {
   const QString typed = CMB_LTYPE->currentText();
@@ -293,14 +236,10 @@ bool FRM_EMPLOYEE_LEAVE_REQUISITION::TXT_REASON_Validate()
 
 void FRM_EMPLOYEE_LEAVE_REQUISITION::SHOW_APPLICANT(const ListedEmployee& e)
 {
-  shown_ = &e;
   FRAM_EMP->setEnabled(false);
   FRAM_TIME->setEnabled(!approval_mode());
-  TXT_ECODE->setText(e.ecode);
-  DC_NAME->setCurrentIndex(DC_NAME->findData(e.ecode));
-  LBL_DESIGNATION->setText(e.designation);
-  LBL_DEPARTMENT->setText(e.department);
-  LBL_CATEGORY->setText(e.category);
+  show_picked(e);
+  show_post(&e, LBL_DESIGNATION, LBL_DEPARTMENT, LBL_CATEGORY);
   show_employee_photo(ctx_, IMG_EMP, e.ecode);
   if (!approval_mode())
     focus_later(CMB_LTYPE);
@@ -308,14 +247,9 @@ void FRM_EMPLOYEE_LEAVE_REQUISITION::SHOW_APPLICANT(const ListedEmployee& e)
 
 void FRM_EMPLOYEE_LEAVE_REQUISITION::CLEAR_APPLICATION()
 {
-  shown_ = nullptr;
-  IMG_EMP->clear();
+  clear_picked();
   FRAM_EMP->setEnabled(!approval_mode());
-  TXT_ECODE->clear();
-  DC_NAME->setCurrentIndex(-1);
-  DC_NAME->setEditText(QString());
-  for (QLabel* l : {LBL_DESIGNATION, LBL_DEPARTMENT, LBL_CATEGORY})
-    l->clear();
+  show_post(nullptr, LBL_DESIGNATION, LBL_DEPARTMENT, LBL_CATEGORY);
   TXT_REASON->clear();
   FRAM_TIME->setEnabled(false);
 }
@@ -403,13 +337,4 @@ void FRM_EMPLOYEE_LEAVE_REQUISITION::record_decision()
   BTN_REFRESH->setEnabled(true);
   BTN_REFRESH_Click();
   focus_later(DBG_PENDING);
-}
-
-void FRM_EMPLOYEE_LEAVE_REQUISITION::keyPressEvent(QKeyEvent* event)
-{
-  if (escape_closes(event, focusWidget(), {TXT_ECODE, DC_NAME})) {
-    close_window();
-    return;
-  }
-  EntryWindow::keyPressEvent(event);
 }

@@ -2,7 +2,7 @@
 
 #include "attendance/attendance_employees.h"
 #include "attendance/leave_requisition.h"
-#include "common/windows/entry_window.h"
+#include "attendance/windows/employee_pick_window.h"
 
 #include <QList>
 
@@ -19,7 +19,7 @@ class QTableWidget;
 // Application Form" lets an employee apply and prints the slip of each save; "Employee Leave
 // Approval" works through the pending applications, approving an allowed range of days into the
 // day attendance record or refusing.
-class FRM_EMPLOYEE_LEAVE_REQUISITION final : public EntryWindow {
+class FRM_EMPLOYEE_LEAVE_REQUISITION final : public EmployeePickWindow {
   Q_OBJECT
 public:
   explicit FRM_EMPLOYEE_LEAVE_REQUISITION(AppContext& ctx);
@@ -27,14 +27,10 @@ public:
   bool approval_mode() const;
 
   QLabel* LBL_HD;
-  QGroupBox* FRAM_EMP;
   QLineEdit* TXT_APL_NO;
-  QLineEdit* TXT_ECODE;
-  QComboBox* DC_NAME;
   QLabel* LBL_DESIGNATION;
   QLabel* LBL_DEPARTMENT;
   QLabel* LBL_CATEGORY;
-  QLabel* IMG_EMP;
   QLabel* LBL_STATUS;
   QGroupBox* FRAM_TIME;
   QComboBox* CMB_LTYPE;
@@ -61,15 +57,12 @@ public:
 
 protected:
   void changeEvent(QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
 private:
   void build();
   void lay_out();
   void apply_mode();
   bool TXT_APL_NO_Validate();
-  bool TXT_ECODE_Validate();
-  bool DC_NAME_Validate();
   bool CMB_LTYPE_Validate();
   bool TXT_REASON_Validate();
   void CLEAR_APPLICATION();
@@ -78,8 +71,6 @@ private:
   void LOAD_PENDING_APPLICATION(int row);
   void PRINT_LEAVE_SLIP_OF(const LeaveApplication& a);
 
-  QList<ListedEmployee> employees_;
   QList<LeaveDefinition> types_;
   QList<PendingApplication> pending_;
-  const ListedEmployee* shown_ = nullptr;
 };

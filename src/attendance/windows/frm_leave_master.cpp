@@ -127,9 +127,7 @@ void FRM_LEAVE_MASTER::refresh_list(int select_rowpos)
 {
   list_ = leave_type_list(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER);
   DBG_LM->reload();
-  for (int row = 0; row < DBG_LM->row_count(); ++row)
-    if (DBG_LM->value(row, QStringLiteral("rowpos")).toInt() == select_rowpos)
-      DBG_LM->select_row(row);
+  DBG_LM->select_row_of(QStringLiteral("rowpos"), QString::number(select_rowpos));
 }
 
 Value FRM_LEAVE_MASTER::current(const char* field) const

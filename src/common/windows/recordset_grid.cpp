@@ -82,6 +82,13 @@ void RecordsetGrid::select_row(int row)
   setCurrentIndex(model_->index(row, 0));
 }
 
+void RecordsetGrid::select_row_of(const QString& field, const QString& key)
+{
+  for (int row = 0; row < row_count(); ++row)
+    if (value(row, field).toString() == key)
+      select_row(row);
+}
+
 Value RecordsetGrid::value(int row, const QString& field) const
 {
   return rs_.ValueAt(row, rs_.FieldIndex(field));

@@ -19,6 +19,9 @@ public:
   // The current row (0-based), -1 when there is none.
   int current_row() const;
   void select_row(int row);
+  // Makes current the row whose `field` reads as `key` (a list read again finds its row back by
+  // its key); the current row stays when none does.
+  void select_row_of(const QString& field, const QString& key);
   int row_count() const { return model_->rowCount(); }
   // A field of a row, by name without regard to case.
   Value value(int row, const QString& field) const;

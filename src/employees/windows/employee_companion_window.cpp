@@ -251,14 +251,18 @@ void EmployeeCompanionWindow::BTN_Edit_Click()
 
 void EmployeeCompanionWindow::BTN_Update_Click()
 {
-  const Outcome o = save_entry(adding_);
+  finish_change(save_entry(adding_), false);
+}
+
+void EmployeeCompanionWindow::finish_change(const Outcome& o, bool deleted)
+{
   if (!o.ok) {
     SHOW_MESSAGE(ctx_, 1, o.message);
     return;
   }
   refresh();
   browse();
-  after_change(false);
+  after_change(deleted);
 }
 
 void EmployeeCompanionWindow::BTN_Delete_Click()
@@ -272,14 +276,7 @@ void EmployeeCompanionWindow::BTN_Delete_Click()
     SHOW_MESSAGE(ctx_, 1, locked);
     return;
   }
-  const Outcome o = delete_entry(row);
-  if (!o.ok) {
-    SHOW_MESSAGE(ctx_, 1, o.message);
-    return;
-  }
-  refresh();
-  browse();
-  after_change(true);
+  finish_change(delete_entry(row), true);
 }
 
 void EmployeeCompanionWindow::BTN_Cancel_Click()

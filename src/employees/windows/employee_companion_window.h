@@ -87,6 +87,8 @@ private:
   void show(int index);
   void refresh();
   void browse();
+  // After a save or a deletion: a failure is told, else the rows are read again and browsed.
+  void finish_change(const Outcome& o, bool deleted);
 
   QList<Employee> employees_;
   int shown_ = -1;

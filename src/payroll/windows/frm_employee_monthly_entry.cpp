@@ -118,9 +118,7 @@ void FRM_EMPLOYEE_MONTHLY_ENTRY::refresh(const QString& ecode)
   const MonthlyEntrySource source = monthly_entry_source(ctx_.mCOMPANY_NUMBER, month_, leave_, heads_);
   list_ = Recordset::open(ctx_.CS_BRIMVALETTA, source.sql, ado::LockReadOnly, source.params);
   DBG_DATA->reload();
-  for (int row = 0; row < DBG_DATA->row_count(); ++row)
-    if (DBG_DATA->value(row, QStringLiteral("Code")).toString() == ecode)
-      DBG_DATA->select_row(row);
+  DBG_DATA->select_row_of(QStringLiteral("Code"), ecode);
 }
 
 // Browsing shows what the month holds; nothing is prepared or written.

@@ -169,9 +169,7 @@ void FRM_SALARY_STRUCTURE::refresh(int rowpos)
 {
   list_ = salary_structure_list(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER);
   DBG_STRUCTURE->reload();
-  for (int row = 0; row < DBG_STRUCTURE->row_count(); ++row)
-    if (DBG_STRUCTURE->value(row, QStringLiteral("rowpos")).toInt() == rowpos)
-      DBG_STRUCTURE->select_row(row);
+  DBG_STRUCTURE->select_row_of(QStringLiteral("rowpos"), QString::number(rowpos));
   SHOW_HEAD();
 }
 

@@ -10,15 +10,11 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 FRM_EMPLOYEE_PAYMENT_HISTORY::FRM_EMPLOYEE_PAYMENT_HISTORY(AppContext& ctx)
-  : EntryWindow(ctx, {QStringLiteral("FRM_EMPLOYEE_PAYMENT_HISTORY"), QStringLiteral("EMPLOYEE_PAYMENT_HISTORY"), {},
+  : ClassReportWindow(ctx, {QStringLiteral("FRM_EMPLOYEE_PAYMENT_HISTORY"), QStringLiteral("EMPLOYEE_PAYMENT_HISTORY"), {},
                       {0, 0, 8640, 9600}})
 {
   build();
@@ -33,18 +29,8 @@ void FRM_EMPLOYEE_PAYMENT_HISTORY::build()
     box->setMinimumContentsLength(24);
   dtp_DATEFRM = date_field(QStringLiteral("dtp_DATEFRM"), QStringLiteral("MMM-yyyy"));
   dtp_DATETO = date_field(QStringLiteral("dtp_DATETO"), QStringLiteral("MMM-yyyy"));
-  lists = std::make_unique<ClassCheckLists>(
-    this, QStringList{QStringLiteral("DEPARTEMENT"), QStringLiteral("CATEGORY"), QStringLiteral("GRADE"), QStringLiteral("LEVEL")});
-  auto* order = new QGroupBox(QStringLiteral("Order"), this);
-  OPT_ORDER_0 = option_button(order, QStringLiteral("OPT_ORDER_0"), QStringLiteral("Code"));
-  OPT_ORDER_1 = option_button(order, QStringLiteral("OPT_ORDER_1"), QStringLiteral("Name"));
-  OPT_ORDER_2 = option_button(order, QStringLiteral("OPT_ORDER_2"), QStringLiteral("Department"));
-  for (QRadioButton* o : {OPT_ORDER_0, OPT_ORDER_1, OPT_ORDER_2})
-    install(o, Field::Check);
-  CMD_VIEWREPORT = button(QStringLiteral("CMD_VIEWREPORT"), QStringLiteral("View &Report"),
-                          &FRM_EMPLOYEE_PAYMENT_HISTORY::CMD_VIEWREPORT_Click);
-  CMD_EXIT = button(QStringLiteral("CMD_EXIT"), QStringLiteral("E&xit"), &EntryWindow::close_window);
-  skips_checks(CMD_EXIT);
+  make_report_controls(
+    {QStringLiteral("DEPARTEMENT"), QStringLiteral("CATEGORY"), QStringLiteral("GRADE"), QStringLiteral("LEVEL")});
   check_on_leave(CMB_NAM_TO, QStringLiteral("CMB_NAM_TO_LostFocus"), [this] { return names_check(); });
 
   auto* fields = new QGridLayout;
@@ -56,18 +42,7 @@ void FRM_EMPLOYEE_PAYMENT_HISTORY::build()
   fields->addWidget(dtp_DATEFRM, 1, 1, Qt::AlignLeft);
   fields->addWidget(label(QStringLiteral(" WET"), dtp_DATETO), 1, 2);
   fields->addWidget(dtp_DATETO, 1, 3, Qt::AlignLeft);
-  auto* options = new QHBoxLayout(order);
-  for (QRadioButton* o : {OPT_ORDER_0, OPT_ORDER_1, OPT_ORDER_2})
-    options->addWidget(o);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(CMD_VIEWREPORT);
-  buttons->addWidget(CMD_EXIT);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(fields);
-  layout->addLayout(lists->layout, 1);
-  layout->addWidget(order);
-  layout->addLayout(buttons);
+  lay_out_report(fields);
 }
 
 void FRM_EMPLOYEE_PAYMENT_HISTORY::load()
@@ -113,9 +88,7 @@ void FRM_EMPLOYEE_PAYMENT_HISTORY::CMD_VIEWREPORT_Click()
   choice.filter = lists->filter();
   choice.name_from = CMB_NAME_FRM->currentText();
   choice.name_to = CMB_NAM_TO->currentText();
-  choice.order = OPT_ORDER_0->isChecked()   ? HistoryOrder::Code
-                 : OPT_ORDER_2->isChecked() ? HistoryOrder::Department
-                                            : HistoryOrder::Name;
+  choice.order = chosen_order();
   const QString path = employee_history_path();
   if (write_employee_history(ctx_, heads_, choice, path))
     EXPORT_TO_EXCEL(ctx_, path, QStringLiteral("|"), QStringLiteral("History Sheet"));

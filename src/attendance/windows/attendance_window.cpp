@@ -1,0 +1,65 @@
+#include "attendance/windows/attendance_window.h"
+
+#include "attendance/windows/attendance_window_parts.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+void AttendanceWindow::lay_out_post(QGridLayout* grid, int row, QLabel* designation, QLabel* department,
+                                    QLabel* category)
+{
+  grid->addWidget(label(QStringLiteral("Designation"), designation), row, 0);
+  grid->addWidget(designation, row, 1);
+  grid->addWidget(label(QStringLiteral("Department"), department), row, 2);
+  grid->addWidget(department, row, 3);
+  grid->addWidget(label(QStringLiteral("Category"), category), row + 1, 0);
+  grid->addWidget(category, row + 1, 1);
+}
+
+void AttendanceWindow::lay_out_request(QGridLayout* grid, int row, QComboBox* type, const QList<QDateEdit*>& period,
+                                       QLineEdit* reason)
+{
+  grid->addWidget(label(QStringLiteral("Leave Required"), type), row, 0);
+  grid->addWidget(type, row, 1, 1, 3, Qt::AlignLeft);
+  grid->addWidget(label(QStringLiteral("Leave Period"), period[0]), row + 1, 0);
+  grid->addWidget(period[0], row + 1, 1);
+  grid->addWidget(label(QStringLiteral("To"), period[1]), row + 1, 2);
+  grid->addWidget(period[1], row + 1, 3, Qt::AlignLeft);
+  grid->addWidget(label(QStringLiteral("Reason"), reason), row + 2, 0);
+  grid->addWidget(reason, row + 2, 1, 1, 3, Qt::AlignLeft);
+}
+
+void AttendanceWindow::lay_out_pending(QWidget* frame, QTableWidget* list, QWidget* decision,
+                                       const QList<QPushButton*>& buttons)
+{
+  auto* row = new QHBoxLayout;
+  for (QPushButton* b : buttons)
+    row->addWidget(b);
+  row->addStretch();
+  auto* column = new QVBoxLayout(frame);
+  column->addWidget(list, 1);
+  column->addWidget(decision);
+  column->addLayout(row);
+}
+
+void AttendanceWindow::on_pending_list(QTableWidget* list, const QWidget* decision, std::function<void(int)> load,
+                                       std::function<void(int)> take_up)
+{
+  const QString name = list->objectName();
+  on(list, &QTableWidget::currentCellChanged, name + QStringLiteral("_RowColChange"),
+     [decision, load](int row, int, int, int) {
+       if (!decision->isVisible())
+         load(row);
+     });
+  on(list, &QTableWidget::cellDoubleClicked, name + QStringLiteral("_DblClick"), [take_up](int row, int) { take_up(row); });
+  on_list_enter(list, [this, list, name, take_up] {
+    guarded(name + QStringLiteral("_KeyPress"), [list, take_up] { take_up(list->currentRow()); });
+  });
+}
