@@ -1,6 +1,7 @@
 #include "common/excel_export.h"
 
 #include "common/app_context.h"
+#include "common/open_document.h"
 #include "common/messages.h"
 #include "common/settings_files.h"
 #include "common/sql_dialect.h"
@@ -26,7 +27,7 @@ bool save_and_open(AppContext& ctx, const Workbook& book, const QString& path)
                         msgbox::Critical, {});
     return false;
   }
-  ctx.desktop->open_file(path);
+  open_document(ctx, path);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "pdf/druv_pdf.h"
 
 #include "common/app_context.h"
+#include "common/open_document.h"
 #include "common/services.h"
 #include "common/settings_files.h"
 
@@ -409,7 +410,7 @@ void DruvPDF::finish_viewing()
     }
   }
   if (view_)
-    desktop_.open_file(output_path_, program);
+    open_document(ui_, desktop_, output_path_, program);
 }
 
 bool DruvPDF::PDFPrint(const QString& printer)

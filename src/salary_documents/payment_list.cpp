@@ -2,6 +2,7 @@
 
 #include "common/ansi_text.h"
 #include "common/app_context.h"
+#include "common/open_document.h"
 #include "common/dates.h"
 #include "common/excel_export.h"
 #include "common/report_text_writer.h"
@@ -237,7 +238,7 @@ QString PRINT_PAYMENT_LIST(AppContext& ctx, const PaymentListChoice& choice, con
   if (!write_payment_list(ctx, company_title(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER), heads, choice, mode, path))
     return {};
   if (mode == RegisterMode::Printer)
-    ctx.desktop->open_file(path);
+    open_document(ctx, path);
   else if (!EXPORT_TO_EXCEL(ctx, path, QStringLiteral("|"), QStringLiteral("Bank/Cash List")))
     return {};
   return path;

@@ -2,6 +2,7 @@
 
 #include "common/ansi_text.h"
 #include "common/app_context.h"
+#include "common/open_document.h"
 #include "common/excel_export.h"
 #include "common/report_text_writer.h"
 #include "common/dates.h"
@@ -628,7 +629,7 @@ QString PRINT_PAYMENT_REGISTER(AppContext& ctx, const RegisterChoice& choice, co
   if (!writer.finish())
     return {};
   if (mode == RegisterMode::Printer)
-    ctx.desktop->open_file(path);
+    open_document(ctx, path);
   else if (!EXPORT_TO_EXCEL(ctx, path, QStringLiteral("|"), QStringLiteral("Salary Register")))
     return {};
   return path;

@@ -147,7 +147,7 @@ private:
   bool print()
   {
     SlipWriter writer(ctx_, month_, request_);
-    const bool done = writer.write(printed_, progress_, report_);
+    const bool done = printed_.isEmpty() ? nothing_to_print() : writer.write(printed_, progress_, report_);
     if (!run_list_.isEmpty())
       progress_.end();
     if (done && request_.recalculate && !chosen()) {
@@ -156,6 +156,14 @@ private:
         report_.messages << report_.journal->message;
     }
     return done;
+  }
+
+  // An empty document would look like a run that printed: the user is told instead, and no file
+  // is written.
+  bool nothing_to_print()
+  {
+    report_.messages << QStringLiteral("No Employees to Print");
+    return true;
   }
 
   AppContext& ctx_;

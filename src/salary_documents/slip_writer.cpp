@@ -1,6 +1,7 @@
 #include "salary_documents/slip_writer.h"
 
 #include "common/app_context.h"
+#include "common/open_document.h"
 #include "common/settings_files.h"
 #include "employees/employee.h"
 #include "payroll/salary_lists.h"
@@ -108,6 +109,6 @@ bool SlipWriter::finish(SlipPdf* document, SlipTextFile* text, SlipRunReport& re
   if (!written)
     report.messages << QStringLiteral("The salary slips could not be written to %1.").arg(report.output);
   else if (text && request_.view)
-    ctx_.desktop->open_file(report.output);
+    open_document(ctx_, report.output);
   return true;
 }

@@ -1,6 +1,7 @@
 #include "schema/company_databases.h"
 
 #include "schema/base_ddl.h"
+#include "schema/starter_accounts.h"
 
 namespace schema {
 namespace {
@@ -79,6 +80,8 @@ UpgradeReport create_company_database(const ServerLogin& server, const QString& 
                Value(company.year_to.toString(Qt::ISODate))});
     // The control row the sign-in opens for every company (tax numbers, posting accounts).
     conn.exec(QStringLiteral("INSERT INTO bottle_control (company) VALUES ($1)"), {Value(company.number)});
+    // Before the upgrade, which fills the accounts' later columns as it does for every account.
+    add_starter_accounts(conn);
     tx.commit();
   }
   const StepValues values{company.number, QString(), version};

@@ -8,15 +8,21 @@ namespace schema {
 
 namespace {
 
-// The noted work tables that may go: plain tables made before today whose maker has signed off
-// (a sign-in without a log-out time is taken as still going on, whatever its age).
+// The noted work tables that may go: plain tables made before today whose maker's sign-in has
+// ended. A sign-in without a log-out time is still going on, whatever its age, unless the same
+// user has signed in again since on the same computer: a program that crashed writes no log-out
+// time. Another computer's later sign-in proves nothing, as a user may work on two at once; rows
+// of warnings the user passed over ("WARNING IGNORED") are no sign-ins.
 const char* const kStale =
   "SELECT d.name FROM work_table_dates d "
   "JOIN pg_class c ON c.relname = d.name AND c.relnamespace = current_schema()::regnamespace "
   "AND c.relkind IN ('r', 'p') "
   "WHERE d.created < $1 AND NOT EXISTS (SELECT 1 FROM system_log s "
   "WHERE upper(trim(s.suser)) = upper(trim(COALESCE(d.maker, ''))) AND s.li = d.stamp "
-  "AND COALESCE(trim(s.lo), '') = '') "
+  "AND COALESCE(trim(s.lo), '') = '' AND NOT EXISTS (SELECT 1 FROM system_log l "
+  "WHERE l.rowpos > s.rowpos AND upper(trim(l.suser)) = upper(trim(s.suser)) "
+  "AND upper(trim(COALESCE(l.ecomputer, ''))) = upper(trim(COALESCE(s.ecomputer, ''))) "
+  "AND l.li IS DISTINCT FROM 'WARNING IGNORED')) "
   "ORDER BY d.name";
 
 QString quoted_name(const QString& name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }

@@ -14,7 +14,8 @@ namespace schema {
 //  - the work-table routine (NEW_TEMP_TABLE) made it, and noted its day and its maker's sign-in;
 //  - it is a plain table (a view or anything else so named is left alone);
 //  - it was made before `today`;
-//  - its maker's sign-in has ended (the sign-in log row carries a log-out time).
+//  - its maker's sign-in has ended: the sign-in log row carries a log-out time, or the same user
+//    has signed in again since on the same computer (a crash leaves no log-out time).
 // A drop that fails is recorded and the removal goes on with the next table. Returns the failures,
 // each as "table: reason".
 QStringList remove_temp_tables(db::Connection& conn, const QDate& today);

@@ -1,6 +1,7 @@
 #include "statutory/paye_return.h"
 
 #include "common/app_context.h"
+#include "common/open_document.h"
 #include "common/settings_files.h"
 #include "common/xlsx_package.h"
 #include "statutory/pf_monthly_return.h"
@@ -152,6 +153,6 @@ PayeOutcome write_paye_workbook(AppContext& ctx, const QString& registration, co
   QString error;
   if (!fill_workbook(source, target, cells, &error))
     return {false, target, error};
-  ctx.desktop->open_file(target);
+  open_document(ctx, target);
   return {true, target, {}};
 }

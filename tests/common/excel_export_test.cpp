@@ -218,4 +218,15 @@ TEST_F(ExcelExportTest, SheetCommandsReachTheWorkbook)
   EXPECT_EQ(rules[0].toObject().value(QStringLiteral("operator")).toString(), QStringLiteral("greaterThan"));
 }
 
+TEST_F(ExcelExportTest, AWorkbookTheDesktopCannotOpenIsNamedToTheUser)
+{
+  t.desktop->opens_files = false;
+  const QString file = write_file(QStringLiteral("PAYREG.TXT"), {"<CH>Brimvaletta Works", "E1|1000.00"});
+  ASSERT_TRUE(EXPORT_TO_EXCEL(t.ctx, file, QStringLiteral("|"), QStringLiteral("Pay Register")));
+  const QString workbook = dir.filePath(QStringLiteral("REPORTS/PAYREG.xlsx"));
+  EXPECT_TRUE(QFile::exists(workbook));
+  EXPECT_EQ(opened(), QStringList{QStringLiteral("open ") + workbook});
+  EXPECT_EQ(t.ui->texts(), QStringList{QStringLiteral("The file was saved as %1 but could not be opened.").arg(workbook)});
+}
+
 } // namespace

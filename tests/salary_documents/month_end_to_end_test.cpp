@@ -1,7 +1,6 @@
 // A new company's first month, from its leave types to its salary slips and journal, through the
 // windows of the main menu as a new user meets them on the example company that the installation's
-// set-up makes. One thing has no window yet and is written as that window would save it, said so
-// where it is done: the accounts that salary heads post to.
+// set-up makes; its salary heads post to the accounts the company starts with.
 #include "golden_file.h"
 #include "install_folder.h"
 
@@ -16,7 +15,6 @@
 #include "salary_documents/slip_run.h"
 #include "salary_documents/windows/rpa_salary_slip.h"
 #include "signin/windows/mdi_start_frm.h"
-#include "support/head_accounts.h"
 #include "support/result_rows.h"
 #include "support/windows/main_window_test.h"
 
@@ -149,9 +147,9 @@ protected:
     for (const Head& h : {Head{"Basic Salary", "basic", "Basic", true, "", "Salaries", ""},
                           Head{"Allowance", "hra", "HRA", true, "", "Salaries", ""},
                           Head{"Deduction", "pf", "PF", false, "BASIC * 0.12", "Contributions", ""},
-                          Head{"Deduction", "adv", "Advance", false, "", "Salaries", ""},
+                          Head{"Deduction", "adv", "Advance", false, "", "Advances", ""},
                           Head{"Employer Contribution", "epf", "Employer PF", false, "BASIC * 0.13", "Contributions",
-                               "Salaries"}})
+                               "Employer"}})
       add_head(w, h);
     screenshot(QStringLiteral("month_end_to_end_2_heads"));
     click(w->BTN_EXIT);
@@ -372,17 +370,15 @@ TEST_F(MonthEndToEnd, FromLeaveTypesToSlipsAndTheJournal)
   ASSERT_EQ(column_of(conn(), QStringLiteral("SELECT lcode FROM pay_leave_master ORDER BY seq")),
             (QStringList{QStringLiteral("WRK"), QStringLiteral("WDO"), QStringLiteral("LOP"), QStringLiteral("CL")}));
 
-  // Stand-in for the accounts window, which is not built yet: the accounts the heads post to.
-  add_head_accounts(conn());
   heads();
   EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT tp, description, col_name, fix, variable, ded_lop, calcmethod, "
                                            "salary_ac, COALESCE(contra_ac, '') FROM pay_salary_structure "
                                            "ORDER BY tp, code")),
-            (Rows{{"A", "BASIC", "BASIC", "1", "0", "1", "", "A030801", ""},
-                  {"B", "HRA", "HRA", "1", "0", "1", "", "A030801", ""},
+            (Rows{{"A", "BASIC", "BASIC", "1", "0", "1", "", "P020601", ""},
+                  {"B", "HRA", "HRA", "1", "0", "1", "", "P020601", ""},
                   {"D", "PF", "PF", "0", "1", "0", "BASIC * 0.12", "L040301", ""},
                   {"D", "ADV", "ADVANCE", "0", "0", "0", "", "A030801", ""},
-                  {"X", "EPF", "EMPLOYER PF", "0", "1", "0", "BASIC * 0.13", "L040301", "A030801"}}));
+                  {"X", "EPF", "EMPLOYER PF", "0", "1", "0", "BASIC * 0.13", "L040301", "P020602"}}));
   employees();
   EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT ecode, initial, fname, lname, father_name, edob, edoj, edepartment, "
                                            "edesignation, elocation, pfno, bankac, bankname, epaymentmode, salaryac "
@@ -461,11 +457,11 @@ TEST_F(MonthEndToEnd, FromLeaveTypesToSlipsAndTheJournal)
   EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT mcode, nart, debit, credit FROM ledger WHERE vctp = 'JVSAL' "
                                            "AND vcdt = '20250331' AND vcno = 20250331 ORDER BY mcode, debit, credit")),
             (Rows{{"A030801", "ADV Payable for Mar-2025", "0.00", "1500.00"},
-                  {"A030801", "EPF Contribution for Mar-2025", "7800.00", "0.00"},
-                  {"A030801", "HRA Payable for Mar-2025", "8000.00", "0.00"},
-                  {"A030801", "BASIC Payable for Mar-2025", "60000.00", "0.00"},
                   {"L040301", "PF Payable for Mar-2025", "0.00", "7200.00"},
                   {"L040301", "EPF Payable for Mar-2025", "0.00", "7800.00"},
+                  {"P020601", "HRA Payable for Mar-2025", "8000.00", "0.00"},
+                  {"P020601", "BASIC Payable for Mar-2025", "60000.00", "0.00"},
+                  {"P020602", "EPF Contribution for Mar-2025", "7800.00", "0.00"},
                   {"SALARE01", "Salary Payable for Mar-2025", "0.00", "29900.00"},
                   {"SALARE02", "Salary Payable for Mar-2025", "0.00", "18840.00"},
                   {"SALARE03", "Salary Payable for Mar-2025", "0.00", "10560.00"}}));

@@ -153,4 +153,25 @@ TEST_F(SalarySlipWindow, NameNotInTheListIsRefused)
   EXPECT_TRUE(w->txt_Ecode->text().isEmpty());
 }
 
+// A company that has its heads but no employee yet.
+TEST_F(SlipWindowTest, NoEmployeeToPrintIsSaidAndNoFileWritten)
+{
+  leave_types();
+  heads();
+  RPA_SALARY_SLIP* w = open_slips();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->DC_Ename->count(), 0);
+  for (QPushButton* button : {w->BTN_PDF, w->BTN_PRINT}) {
+    c.ui->prompts.clear();
+    QTest::mouseClick(button, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("No Employees to Print")}) << button->objectName().toStdString();
+    EXPECT_EQ(w->last_run().slips, 0);
+  }
+  EXPECT_FALSE(QFile::exists(slip_pdf_path(1)));
+  EXPECT_FALSE(QFile::exists(slip_text_path(1)));
+  EXPECT_TRUE(c.desktop->calls.isEmpty());
+  screenshot(QStringLiteral("rpa_salary_slip_no_employees"));
+}
+
 } // namespace

@@ -255,19 +255,43 @@ TEST_F(SlipRunFixture, JournalRefusedForAnEmployerHeadWithoutContraIsSaid)
   EXPECT_TRUE(events->boxes().last().contains(QStringLiteral("EPF has no contra account")));
 }
 
-TEST_F(SlipRunFixture, MonthWithoutEmployeesGivesAnEmptyDocumentAndNoVoucher)
+TEST_F(SlipRunFixture, MonthWithoutEmployeesIsSaidAndWritesNoFileAndNoVoucher)
 {
-  conn().exec(QStringLiteral("INSERT INTO ledger (company, vcdt, vctp, vcno, mcode, debit, credit) VALUES "
-                             "(1, '20190430', 'JVSAL', 20190430, 'OLD', 1, 0)"));
-  c.ctx.DTP_WRKDT = QDate(2019, 4, 1); // before anybody joined
-  SlipRunRequest request;
-  request.recalculate = true;
-  const SlipRunReport r = run(request);
-  EXPECT_EQ(r.slips, 0);
-  EXPECT_TRUE(external_check_errors(slip_pdf_path(1)).isEmpty());
-  ASSERT_EQ(c.desktop->calls.size(), 1);
-  ASSERT_TRUE(r.journal && r.journal->ok);
-  EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ledger")), 0);
+  for (const SlipRunRequest::Output output : {SlipRunRequest::Output::Pdf, SlipRunRequest::Output::PrinterText}) {
+    conn().exec(QStringLiteral("INSERT INTO ledger (company, vcdt, vctp, vcno, mcode, debit, credit) VALUES "
+                               "(1, '20190430', 'JVSAL', 20190430, 'OLD', 1, 0)"));
+    c.ctx.DTP_WRKDT = QDate(2019, 4, 1); // before anybody joined
+    events->events.clear();
+    SlipRunRequest request;
+    request.output = output;
+    request.recalculate = true;
+    const SlipRunReport r = run(request);
+    EXPECT_EQ(r.slips, 0);
+    EXPECT_TRUE(r.output.isEmpty());
+    EXPECT_FALSE(QFile::exists(slip_pdf_path(1)));
+    EXPECT_FALSE(QFile::exists(slip_text_path(1)));
+    EXPECT_TRUE(c.desktop->calls.isEmpty());
+    EXPECT_EQ(events->boxes(), QStringList{QStringLiteral("box: No Employees to Print")});
+    // The month's journal is replaced by the empty one, as after any full run with recalculation.
+    ASSERT_TRUE(r.journal && r.journal->ok);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ledger")), 0);
+  }
+}
+
+TEST_F(SlipRunFixture, SlipsTheDesktopCannotShowAreNamedToTheUser)
+{
+  c.desktop->opens_files = false;
+  for (const SlipRunRequest::Output output : {SlipRunRequest::Output::Pdf, SlipRunRequest::Output::PrinterText}) {
+    events->events.clear();
+    SlipRunRequest request;
+    request.output = output;
+    const SlipRunReport r = run(request);
+    EXPECT_EQ(r.slips, 3);
+    EXPECT_TRUE(QFile::exists(r.output));
+    EXPECT_TRUE(events->boxes().contains(
+      QStringLiteral("box: The file was saved as %1 but could not be opened.").arg(r.output)))
+      << events->events.join(u'\n').toStdString();
+  }
 }
 
 TEST_F(SlipRunFixture, RecalculationLeavesASalaryWhosePaymentIsPostedAsItIs)

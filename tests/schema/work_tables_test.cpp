@@ -30,10 +30,12 @@ protected:
     QString prefix;
     return NEW_TEMP_TABLE(t.ctx, prefix, QStringLiteral("CREATE TABLE"), QStringLiteral("(ecode varchar(10))"));
   }
-  void sign_in(const QString& user, const QString& stamp, bool signed_off)
+  void sign_in(const QString& user, const QString& stamp, bool signed_off, const QString& computer = {})
   {
-    conn().exec(QStringLiteral("INSERT INTO system_log (suser, li, lo, smodule) VALUES ($1, $2, $3, 'MAIN MENU.')"),
-                {Value(user), Value(stamp), signed_off ? Value(QStringLiteral("15/03/2024 18:00:00")) : Value()});
+    conn().exec(QStringLiteral("INSERT INTO system_log (suser, li, lo, smodule, ecomputer) "
+                               "VALUES ($1, $2, $3, 'MAIN MENU.', $4)"),
+                {Value(user), Value(stamp), signed_off ? Value(QStringLiteral("15/03/2024 18:00:00")) : Value(),
+                 Value(computer)});
   }
   void remove_on(const QDate& day)
   {
@@ -74,6 +76,33 @@ TEST_F(WorkTableRemoval, WhichTablesGo)
   EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
   for (int i = 0; i < tables.size(); ++i)
     EXPECT_EQ(exists(tables[i]), !cases[i].goes) << cases[i].label;
+}
+
+TEST_F(WorkTableRemoval, ASignInWithoutLogOutHasEndedWhenItsUserSignedInAgainOnTheSameComputer)
+{
+  // CLERK's program on PC1 crashed on Monday morning, leaving no log-out time.
+  sign_in(QStringLiteral("CLERK"), QStringLiteral("11/03/2024 09:00:00"), false, QStringLiteral("PC1"));
+  const QString crashed = make_work_table(QStringLiteral("CLERK"), QStringLiteral("11/03/2024 09:00:00"), kMonday);
+  // MANAGER works on PC2 and, later, on PC3 as well: both sign-ins are at work.
+  sign_in(QStringLiteral("MANAGER"), QStringLiteral("11/03/2024 09:05:00"), false, QStringLiteral("PC2"));
+  const QString elsewhere = make_work_table(QStringLiteral("MANAGER"), QStringLiteral("11/03/2024 09:05:00"), kMonday);
+  // AUDIT works on PC4, where only a warning AUDIT passed over and another user's sign-in follow.
+  sign_in(QStringLiteral("AUDIT"), QStringLiteral("11/03/2024 09:10:00"), false, QStringLiteral("PC4"));
+  const QString warned = make_work_table(QStringLiteral("AUDIT"), QStringLiteral("11/03/2024 09:10:00"), kMonday);
+  conn().exec(QStringLiteral("INSERT INTO system_log (suser, li, lo, smodule, ecomputer) "
+                             "VALUES ('AUDIT', 'WARNING IGNORED', '11/03/2024 09:20:00', 'MAIN MENU.', 'PC4')"));
+  sign_in(QStringLiteral("CLERK"), QStringLiteral("11/03/2024 13:00:00"), true, QStringLiteral("PC4"));
+  sign_in(QStringLiteral("MANAGER"), QStringLiteral("11/03/2024 14:10:00"), false, QStringLiteral("pc3"));
+  // CLERK signed in on PC1 again (the computer name in other letters) and is still at work.
+  sign_in(QStringLiteral("clerk"), QStringLiteral("11/03/2024 14:30:00"), false, QStringLiteral("pc1 "));
+  const QString latest = make_work_table(QStringLiteral("clerk"), QStringLiteral("11/03/2024 14:30:00"), kMonday);
+
+  remove_on(kTuesday);
+  EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+  EXPECT_FALSE(exists(crashed)) << "the crashed sign-in has ended";
+  EXPECT_TRUE(exists(latest)) << "the latest sign-in is at work";
+  EXPECT_TRUE(exists(elsewhere)) << "a later sign-in on another computer ends nothing";
+  EXPECT_TRUE(exists(warned)) << "neither a passed-over warning nor another user ends a sign-in";
 }
 
 TEST_F(WorkTableRemoval, OnlyTablesTheWorkTableRoutineMadeGo)

@@ -169,17 +169,22 @@ TEST_F(MainWindowAfterSignIn, ClosingTheMainWindowLogsOutAndSignsInAnew)
     << "each sign-in has its own row";
 }
 
-TEST_F(MainWindowAfterSignIn, SignOutEndsWithoutTheLogOutTime)
+TEST_F(MainWindowAfterSignIn, SignOutEndsTheProgramWithTheLogOutTime)
 {
   company_sql(QStringLiteral("INSERT INTO security (company, username, password, menuoption, ouse, lpd, nxt_chg) "
                              "VALUES (1, 'SUPERVISOR', 'boss', 'Account_Status', 1, $1, 15)"),
               {Value(t.clock->today())});
   ASSERT_TRUE(sign_in(QStringLiteral("Alpha Payroll"), QStringLiteral("SUPERVISOR"), QStringLiteral("boss")));
+  const QString stamp = ctx().mLITM;
   QSignalSpy ended(&login(), &FRM_LOGIN::program_ended);
-  login().main_window()->on_MENU_SIGN_OUT_clicked();
+  t.clock->set(QDateTime(QDate(2024, 3, 15), QTime(18, 2, 5)));
+  login().main_window()->menu_item(QStringLiteral("MENU_SIGN_OUT"))->trigger();
   EXPECT_EQ(ended.count(), 1);
   EXPECT_TRUE(t.ui->texts().contains(QStringLiteral("You are not Registered for Self Sign Out.\rPlease Contact Your Supervisor")));
-  EXPECT_TRUE(company_sql(QStringLiteral("SELECT lo FROM system_log")).is_null(0, 0));
+  const db::Result log = company_sql(QStringLiteral("SELECT li, lo FROM system_log ORDER BY rowpos"));
+  ASSERT_EQ(log.rows(), 1);
+  EXPECT_EQ(log.text(0, 0), stamp);
+  EXPECT_EQ(log.text(0, 1), QStringLiteral("15/03/2024 18:02:05"));
 }
 
 TEST_F(MainWindowAfterSignIn, SalaryMonthOutsideTheYearIsRefused)

@@ -67,7 +67,7 @@ QStringList ScriptedUserInterface::texts() const
 bool RecordingDesktop::open_file(const QString& path, const QString& program)
 {
   calls.append({QStringLiteral("open"), path, program});
-  return true;
+  return opens_files;
 }
 
 bool RecordingDesktop::print_pdf(const QString& path, const QString& printer)

@@ -63,6 +63,8 @@ public:
   bool print_pdf(const QString& path, const QString& printer) override;
   bool open_url(const QString& url) override;
   QList<Call> calls;
+  // False: the desktop has no viewer for the files it is asked to open (the call is still recorded).
+  bool opens_files = true;
 };
 
 class FixedClock final : public Clock {

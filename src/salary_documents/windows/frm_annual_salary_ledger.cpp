@@ -1,6 +1,7 @@
 #include "salary_documents/windows/frm_annual_salary_ledger.h"
 
 #include "common/app_context.h"
+#include "common/open_document.h"
 #include "payroll/salary_lists.h"
 #include "salary_documents/document_selection.h"
 #include "salary_documents/salary_ledger.h"
@@ -118,5 +119,5 @@ void FRM_ANNUAL_SALARY_LEDGER::CMD_VIEWREPORT_Click()
   }
   const QString path = salary_ledger_path();
   if (write_salary_ledger(ctx_, choice, path))
-    ctx_.desktop->open_file(path);
+    open_document(ctx_, path);
 }

@@ -1,6 +1,7 @@
 #include "signin/windows/frm_parameters.h"
 
 #include "common/app_context.h"
+#include "common/open_document.h"
 #include "common/company_defaults.h"
 #include "common/entry_behaviour.h"
 #include "common/messages.h"
@@ -466,7 +467,7 @@ void FRM_PARAMETERS::BTN_PRINT_Click()
     SHOW_MESSAGE(ctx_, 1, QStringLiteral("The list could not be written to ") + path);
     return;
   }
-  ctx_.desktop->open_file(path);
+  open_document(ctx_, path);
 }
 
 // The field rules, applied as the user leaves a field while adding or modifying; a field whose

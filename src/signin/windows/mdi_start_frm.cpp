@@ -332,7 +332,6 @@ void MDI_START_FRM::open_password_window()
 void MDI_START_FRM::on_MENU_SIGN_OUT_clicked()
 {
   SELF_SIGN_OUT(ctx_);
-  // The program ends at once: the sign-in's log row keeps an empty log-out time.
   ending_ = true;
   emit program_end_requested();
   close();
@@ -340,11 +339,11 @@ void MDI_START_FRM::on_MENU_SIGN_OUT_clicked()
 
 void MDI_START_FRM::closeEvent(QCloseEvent* event)
 {
-  if (!ending_) {
-    const QDateTime now = ctx_.clock->now();
-    SYSTEM_LOG_ENTRY(ctx_, QStringLiteral("END"), ctx_.DCMB_USERNAME, ctx_.mLITM,
-                     now.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), QStringLiteral("MAIN MENU"));
-  }
+  // Every way out of the main window ends the sign-in's log row, so that the row does not claim a
+  // sign-in still at work (housekeeping keeps that sign-in's work tables while it does).
+  const QDateTime now = ctx_.clock->now();
+  SYSTEM_LOG_ENTRY(ctx_, QStringLiteral("END"), ctx_.DCMB_USERNAME, ctx_.mLITM,
+                   now.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), QStringLiteral("MAIN MENU"));
   mdi_->closeAllSubWindows();
   ctx_.on_pic_login_visibility = nullptr;
   closed_ = true;

@@ -16,7 +16,8 @@ struct AppContext;
 
 // The main window: the menu bar, the status panel (company, financial year, version, user, logo),
 // the salary-month picker and the area in which the module windows open. Closing it ends the
-// sign-in (`signed_off`); "Sign Out" records the employee's out-time and ends the program.
+// sign-in (`signed_off`); "Sign Out" records the employee's out-time and ends the program. Both
+// write the log-out time of the sign-in's log row.
 class MDI_START_FRM : public QMainWindow {
   Q_OBJECT
 public:

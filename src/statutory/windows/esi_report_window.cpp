@@ -1,6 +1,7 @@
 #include "statutory/windows/esi_report_window.h"
 
 #include "common/app_context.h"
+#include "common/open_document.h"
 #include "common/messages.h"
 #include "statutory/windows/statutory_window_parts.h"
 
@@ -57,7 +58,7 @@ bool EsiReportWindow::has_formula(const QString& formula)
 void EsiReportWindow::show_file(bool written, const QString& path)
 {
   if (written)
-    ctx_.desktop->open_file(path);
+    open_document(ctx_, path);
   else
     SHOW_MESSAGE(ctx_, 1, QStringLiteral("Report not written: %1").arg(path));
 }

@@ -1,6 +1,7 @@
 #include "statutory/windows/rpa_esi_report_departmentwise.h"
 
 #include "common/app_context.h"
+#include "common/open_document.h"
 #include "common/messages.h"
 #include "statutory/esi_ereturn.h"
 #include "statutory/esi_statement.h"
@@ -94,5 +95,5 @@ void RPA_ESI_REPORT_DEPARTMENTWISE::WRITE_ESI_ERETURN()
     SHOW_MESSAGE(ctx_, 1, QStringLiteral("e-Return not written: %1 %2").arg(book_path, error));
     return;
   }
-  ctx_.desktop->open_file(book_path);
+  open_document(ctx_, book_path);
 }

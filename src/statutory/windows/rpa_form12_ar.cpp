@@ -1,6 +1,7 @@
 #include "statutory/windows/rpa_form12_ar.h"
 
 #include "common/app_context.h"
+#include "common/open_document.h"
 #include "common/messages.h"
 #include "statutory/form12_register.h"
 #include "statutory/windows/statutory_window_parts.h"
@@ -26,7 +27,7 @@ void RPA_FORM12_AR::CMD_VIEW_Click()
     return;
   const QString path = form12_path();
   if (write_form12_register(ctx_, {*s, OPT_DETAIL->isChecked()}, path))
-    ctx_.desktop->open_file(path);
+    open_document(ctx_, path);
   else
     SHOW_MESSAGE(ctx_, 1, QStringLiteral("Report not written: %1").arg(path));
 }

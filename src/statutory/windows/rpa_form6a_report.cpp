@@ -1,6 +1,7 @@
 #include "statutory/windows/rpa_form6a_report.h"
 
 #include "common/app_context.h"
+#include "common/open_document.h"
 #include "common/messages.h"
 #include "statutory/form6a_statement.h"
 #include "statutory/statutory_period.h"
@@ -68,5 +69,5 @@ void RPA_FORM6A_REPORT::CMD_VIEWREPORT_Click()
     SHOW_MESSAGE(ctx_, 1, o.message);
     return;
   }
-  ctx_.desktop->open_file(form6a_path());
+  open_document(ctx_, form6a_path());
 }

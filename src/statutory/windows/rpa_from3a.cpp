@@ -1,6 +1,7 @@
 #include "statutory/windows/rpa_from3a.h"
 
 #include "common/app_context.h"
+#include "common/open_document.h"
 #include "common/messages.h"
 #include "statutory/form3a_run.h"
 #include "statutory/windows/statutory_window_parts.h"
@@ -78,5 +79,5 @@ void RPA_FROM3A::CMD_VIEWREPORT_Click()
       dtp_DATEFRM->setFocus();
     return;
   }
-  ctx_.desktop->open_file(form3a_card_path());
+  open_document(ctx_, form3a_card_path());
 }
