@@ -85,6 +85,20 @@ TEST_F(IndexRun, AUniqueIndexOverDoubledKeysNamesTheTableAndTheKey)
   EXPECT_TRUE(index_exists(QStringLiteral("SC_IN_TR_ICODE_NXD")));
 }
 
+TEST_F(IndexRun, ATableBeingWrittenElsewhereIsNotRebuiltAndTheRunSaysSo)
+{
+  db::Connection writer = db.connect();
+  db::Transaction open_write(writer);
+  writer.exec(QStringLiteral("INSERT INTO ledger (company, mcode, debit, credit) VALUES (1, 'A030801', 1, 0)"));
+  EXPECT_EQ(failed_objects(), QStringList{QStringLiteral("LEDGER (rebuild)")});
+  ASSERT_EQ(failures.size(), 1);
+  EXPECT_EQ(failures.first().sqlstate, QStringLiteral("55P03"));
+  EXPECT_EQ(failures.first().message, QStringLiteral("LEDGER is in use on another workstation and was not rebuilt"));
+  // The writer was not disturbed; once it is done, the next run rebuilds the table.
+  open_write.commit();
+  EXPECT_EQ(failed_objects(), QStringList());
+}
+
 TEST(IndexStatement, KeysIncludedColumnsAndCondition)
 {
   schema::IndexDef d;
