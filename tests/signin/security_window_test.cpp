@@ -11,6 +11,7 @@
 #include "signin_fixture.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -156,6 +157,25 @@ TEST_F(SecurityWindow, ChoosingAnotherUserShowsOnlyHisRightsAndKeepsHisPassword)
   choose_user(w, QStringLiteral("SUPERVISOR"));
   EXPECT_FALSE(w->TXT_SE_PW->isEnabled());
   EXPECT_TRUE(w->BTN_CHANGE_PASSWORD->isVisible());
+}
+
+TEST_F(SecurityWindow, ASaveKeepsTheUsersEmployeeCodeAndPasswordHistory)
+{
+  add_user(QStringLiteral("ALPHA"), QStringLiteral("a-secret"), {QStringLiteral("Leave Master")}, QStringLiteral("E7"));
+  company_sql(QStringLiteral("UPDATE security SET location = 'Head Office', lp1 = 'h1', lp2 = 'h2', lp3 = 'h3' "
+                             "WHERE username = 'ALPHA'"));
+  FRM_SECURITY* w = open_as_supervisor();
+  ASSERT_NE(w, nullptr);
+  choose_user(w, QStringLiteral("ALPHA"));
+  click_cell(w, QStringLiteral("Salary Slab"), 1);
+  click(w->BTN_SE_SAVE);
+  EXPECT_EQ(company_sql(QStringLiteral("SELECT count(*) FROM security WHERE username = 'ALPHA' AND ouse = 1")).value(0, 0).toInt(), 2)
+    << t.ui->texts().join(u'|').toStdString();
+  const db::Result kept = company_sql(
+    QStringLiteral("SELECT DISTINCT COALESCE(ecode, '<null>') || ' ' || COALESCE(lp1, '') || ' ' || COALESCE(lp2, '') || ' ' || "
+                   "COALESCE(lp3, '') FROM security WHERE username = 'ALPHA'"));
+  ASSERT_EQ(kept.rows(), 1) << "the same on every row";
+  EXPECT_EQ(kept.text(0, 0), QStringLiteral("E7 h1 h2 h3"));
 }
 
 } // namespace
