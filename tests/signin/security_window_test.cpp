@@ -178,4 +178,28 @@ TEST_F(SecurityWindow, ASaveKeepsTheUsersEmployeeCodeAndPasswordHistory)
   EXPECT_EQ(kept.text(0, 0), QStringLiteral("E7 h1 h2 h3"));
 }
 
+TEST_F(SecurityWindow, ASaveThatFailsHalfWayLeavesTheUsersRowsAsTheyWere)
+{
+  add_user(QStringLiteral("ALPHA"), QStringLiteral("a-secret"), {QStringLiteral("Leave Master"), QStringLiteral("Salary Slab")});
+  company_sql(QStringLiteral("UPDATE security SET location = 'Head Office' WHERE username = 'ALPHA'"));
+  const QString rows_sql = QStringLiteral(
+    "SELECT string_agg(menuoption || ':' || ouse || oadd || omodify || odelete || ':' || password, ',' ORDER BY menuoption) "
+    "FROM security WHERE username = 'ALPHA'");
+  const QString before = company_sql(rows_sql).text(0, 0);
+  // The server fails on one of the rows the save writes, after others were written.
+  company_sql(QStringLiteral("CREATE FUNCTION refuse_slab_right() RETURNS trigger LANGUAGE plpgsql AS "
+                             "$f$BEGIN RAISE EXCEPTION 'disk full'; END$f$"));
+  company_sql(QStringLiteral("CREATE TRIGGER refuse_slab_right BEFORE INSERT ON security FOR EACH ROW "
+                             "WHEN (NEW.menuoption = 'Salary Slab') EXECUTE FUNCTION refuse_slab_right()"));
+  FRM_SECURITY* w = open_as_supervisor();
+  ASSERT_NE(w, nullptr);
+  choose_user(w, QStringLiteral("ALPHA"));
+  click_cell(w, QStringLiteral("Leave Master"), 1);
+  w->TXT_SE_PW->setText(QStringLiteral("changed"));
+  click(w->BTN_SE_SAVE);
+  EXPECT_TRUE(t.ui->texts().last().startsWith(QStringLiteral("The user's rights were not saved; nothing was changed.")))
+    << t.ui->texts().join(u'|').toStdString();
+  EXPECT_EQ(company_sql(rows_sql).text(0, 0), before);
+}
+
 } // namespace
