@@ -202,4 +202,19 @@ TEST_F(SecurityWindow, ASaveThatFailsHalfWayLeavesTheUsersRowsAsTheyWere)
   EXPECT_EQ(company_sql(rows_sql).text(0, 0), before);
 }
 
+TEST_F(SecurityWindow, TheRightsExportOfAUserWithAPathInHisNameStaysInTheReportsFolder)
+{
+  QDir(home.path()).mkpath(QStringLiteral("REPORTS"));
+  add_user(QStringLiteral("X/../../OUT"), QStringLiteral("x-secret"), {QStringLiteral("Leave Master")});
+  FRM_SECURITY* w = open_as_supervisor();
+  ASSERT_NE(w, nullptr);
+  choose_user(w, QStringLiteral("X/../../OUT"));
+  ASSERT_EQ(cell(w, QStringLiteral("Leave Master"), 1), QStringLiteral("Yes"));
+  click(w->BTN_EXCEL);
+  // The text written is turned into a workbook of the same name, beside it.
+  EXPECT_EQ(QDir(home.filePath(QStringLiteral("REPORTS"))).entryList(QDir::Files),
+            QStringList{QStringLiteral("Security_X_.._.._OUT.xlsx")})
+    << t.ui->texts().join(u'|').toStdString();
+}
+
 } // namespace
