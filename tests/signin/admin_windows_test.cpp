@@ -175,4 +175,20 @@ TEST_F(AdminWindow, ANewYearThatFailsHalfWayIsSaidAndWritesNothing)
   EXPECT_EQ(ctx().YEAR_TO, QDate(2025, 3, 31));
 }
 
+TEST_F(AdminWindow, EmptyNumbersOfThePaySettingsAreStoredAsNull)
+{
+  conn().exec(QStringLiteral("UPDATE brimvaletta SET eps_max = 15000, pf_pcnt = 12, max_esi_salary = 21000"));
+  CompanyPaySettings settings = load_pay_settings(ctx());
+  ASSERT_EQ(pay_text(settings, 3), QStringLiteral("15000"));
+  // The pension maximum and percentage emptied, the fund percentage blank, the insurance limit text.
+  const std::pair<int, const char*> typed[] = {{3, ""}, {4, ""}, {5, "  "}, {8, "n/a"}, {9, "9"}};
+  for (const auto& [field, text] : typed)
+    set_pay_text(settings, field, QString::fromLatin1(text));
+  save_pay_settings(ctx(), settings);
+  EXPECT_EQ(scalar(QStringLiteral("SELECT (eps_max IS NULL) || ',' || (eps_pcnt IS NULL) || ',' || (pf_pcnt IS NULL) || ',' "
+                                  "|| (max_esi_salary IS NULL) || ',' || man_hours FROM brimvaletta")),
+            QStringLiteral("true,true,true,true,9"));
+  EXPECT_EQ(pay_text(load_pay_settings(ctx()), 4), QString()) << "shown empty again";
+}
+
 } // namespace
