@@ -162,6 +162,7 @@ TEST_F(AttendanceWindow, TypedCodesAndTheUsersTimeSheetsAreMatchedAsValues)
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(w->DC_NAME->count(), 1) << "only the employees of his time sheet";
   EXPECT_GE(w->DC_NAME->findData(QStringLiteral("E1")), 0);
+  screenshot(QStringLiteral("frm_employee_attendence_time_sheet_of_user"));
 
   struct Case {
     const char* code;

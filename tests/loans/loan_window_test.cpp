@@ -197,6 +197,7 @@ TEST_F(LoanWindow, TypedCodesAreMatchedAsTextAndAReasonWithQuotesIsStoredAsTyped
   settle();
   fill(w->TXT_LOAN_REQUIRED, QStringLiteral("12000"));
   fill(w->TXT_REASON, reason);
+  screenshot(QStringLiteral("loan_requisition_quoted_reason"));
   c.ui->answer(msgbox::No); // no slip
   QTest::mouseClick(w->BTN_UPDATE, Qt::LeftButton);
   settle();

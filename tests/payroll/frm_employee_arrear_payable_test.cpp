@@ -117,6 +117,7 @@ TEST_F(ArrearWindow, ATypedCodeIsMatchedAsTextAndAPrintNameWithQuotesHeadsItsCol
   EXPECT_TRUE(shown_headings(w->DBG_REVISED_SALARY).contains(QStringLiteral("H\"R'A")))
     << shown_headings(w->DBG_REVISED_SALARY).join(u'|').toStdString();
   EXPECT_TRUE(shown_headings(w->DBG_SALARY_PAID).contains(QStringLiteral("H\"R'A")));
+  screenshot(QStringLiteral("frm_employee_arrear_payable_quoted_caption"));
 }
 
 TEST_F(ArrearWindow, UsesItsOwnRightsNotThoseOfMonthlyData)

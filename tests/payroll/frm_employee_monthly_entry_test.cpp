@@ -66,6 +66,7 @@ TEST_F(MonthlyEntryWindow, LeaveAndHeadNamesWithQuotesHeadTheirColumnsAsTyped)
   const QStringList headings = shown_headings(w->DBG_DATA);
   EXPECT_TRUE(headings.contains(QStringLiteral("Casual \"Leave\" ' ;--"))) << headings.join(u'|').toStdString();
   EXPECT_TRUE(headings.contains(QStringLiteral("Bonus \"Di'wali\""))) << headings.join(u'|').toStdString();
+  screenshot(QStringLiteral("frm_employee_monthly_entry_quoted_captions"));
 }
 
 TEST_F(MonthlyEntryWindow, MonthThatCannotBePreparedIsNotKeyed)

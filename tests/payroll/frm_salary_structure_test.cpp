@@ -101,6 +101,7 @@ TEST_F(SalaryStructureWindow, AHeadNameWithAQuoteOrAStatementIsRefusedAndNothing
     add_head(w, QStringLiteral("Basic Salary"), QString::fromLatin1(name), true, {});
     EXPECT_EQ(c.ui->texts().last(),
               QStringLiteral("Salary Head may hold only letters, digits and \"_\", beginning with a letter")) << name;
+    screenshot(QStringLiteral("frm_salary_structure_refused_name"));
     QTest::mouseClick(w->BTN_Cancel, Qt::LeftButton);
     settle();
   }

@@ -166,6 +166,7 @@ TEST_F(AdminWindow, ANewYearThatFailsHalfWayIsSaidAndWritesNothing)
   type(w->DT[1], QStringLiteral("31032026"));
   c.ui->answer(msgbox::Yes);  // "Create new Financial year?"
   press_enter();
+  screenshot(QStringLiteral("frm_cfy_new_year_failed"));
   EXPECT_TRUE(c.ui->texts().last().startsWith(QStringLiteral("The new financial year was not created; nothing of it was saved.")))
     << c.ui->texts().join(u'|').toStdString();
   EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(year_from || ' ' || year_to, ',') FROM financial_year")),

@@ -210,6 +210,7 @@ TEST_F(SecurityWindow, TheRightsExportOfAUserWithAPathInHisNameStaysInTheReports
   ASSERT_NE(w, nullptr);
   choose_user(w, QStringLiteral("X/../../OUT"));
   ASSERT_EQ(cell(w, QStringLiteral("Leave Master"), 1), QStringLiteral("Yes"));
+  save_screenshot(login().main_window(), QStringLiteral("frm_security_path_in_name.png"));
   click(w->BTN_EXCEL);
   // The text written is turned into a workbook of the same name, beside it.
   EXPECT_EQ(QDir(home.filePath(QStringLiteral("REPORTS"))).entryList(QDir::Files),
