@@ -22,7 +22,10 @@ ErrorInfo error_info(const std::exception_ptr& error)
   } catch (const NumberedError& e) {
     return e.info();
   } catch (const db::Error& e) {
-    return {e.number(), e.message(), QStringLiteral("PostgreSQL"), 0, e.connection_lost()};
+    // An empty number means "no error" to the report: a failure without an SQLSTATE (libpq gives
+    // none for some client-side failures) must still be shown, so it counts as an internal error.
+    const QString number = e.number().isEmpty() ? error_number::InternalError : e.number();
+    return {number, e.message(), QStringLiteral("PostgreSQL"), 0, e.connection_lost()};
   } catch (const std::overflow_error& e) {
     return {error_number::Overflow, QString::fromStdString(e.what()), kProgramName, 0};
   } catch (const std::invalid_argument& e) {

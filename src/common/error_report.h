@@ -49,7 +49,7 @@ private:
 };
 
 // The report's view of an exception: NumberedError as it is; db::Error with its number (SQLSTATE
-// or provider number, a lost connection included) and "PostgreSQL" as source; invalid arguments
+// or provider number, a lost connection included; 51 when it has neither) and "PostgreSQL" as source; invalid arguments
 // and ranges as error 5, overflows as error 6, anything else as error 51, from the program. A null
 // pointer gives no error.
 ErrorInfo error_info(const std::exception_ptr& error);

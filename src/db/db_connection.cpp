@@ -451,6 +451,11 @@ QString quote_literal(const QString& text)
   return u'\'' + quoted + u'\'';
 }
 
+QString quote_identifier(const QString& text)
+{
+  return u'"' + QString(text).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
 bool is_reserved_word(const QString& name)
 {
   // PostgreSQL's reserved key words, including those that may only name functions or types.

@@ -179,6 +179,9 @@ bool exec_in_savepoint(Connection& conn, const QString& sql, QString* error = nu
 // standard_conforming_strings on, where a backslash has no meaning inside a literal.
 QString quote_literal(const QString& text);
 
+// Quotes a text as a column caption ("Leave ""Encashed"""), for headings a user typed.
+QString quote_identifier(const QString& text);
+
 // True when the name can be used unquoted as a table or column name built from data:
 // letters, digits and underscores, a letter or underscore first, at most 63 bytes, not reserved.
 bool is_safe_identifier(const QString& name);

@@ -34,7 +34,7 @@ Recordset arrear_salary_rows(db::Connection& conn, const QString& table, const Q
   const QStringList existing = db::catalog::column_names(conn, kSalaryTable);
   for (const SalaryHead& h : arrear_heads)
     if (existing.contains(h.description.toLower()))
-      columns << QStringLiteral("%1 AS \"%2\"").arg(h.description.toLower(), h.print_name());
+      columns << QStringLiteral("%1 AS %2").arg(h.description.toLower(), db::quote_identifier(h.print_name()));
   *shown = static_cast<int>(columns.size());
   return Recordset::open(conn,
                          QStringLiteral("SELECT %1, rowpos, spaid FROM %2 WHERE %3 ORDER BY salmth, mth, rowpos")

@@ -15,11 +15,6 @@ namespace {
 
 long long half_days(double days) { return std::llround(days * 2); }
 
-QString quoted_alias(const QString& caption)
-{
-  return u'"' + QString(caption).replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
-
 } // namespace
 
 LossOfPay loss_of_pay_rule(const QList<double>& days, int lop_index, int days_in_month)
@@ -44,10 +39,10 @@ MonthlyEntrySource monthly_entry_source(int company, const QDate& month, const Q
   QString columns;
   for (const LeaveDefinition& d : leave)
     if (db::is_safe_identifier(d.lcode.trimmed()))
-      columns += QStringLiteral(", s.%1 AS %2").arg(d.lcode.trimmed().toLower(), quoted_alias(d.description));
+      columns += QStringLiteral(", s.%1 AS %2").arg(d.lcode.trimmed().toLower(), db::quote_identifier(d.description));
   for (const SalaryHead& h : heads)
     if (db::is_safe_identifier(h.description))
-      columns += QStringLiteral(", s.%1 AS %2").arg(h.description.toLower(), quoted_alias(h.print_name()));
+      columns += QStringLiteral(", s.%1 AS %2").arg(h.description.toLower(), db::quote_identifier(h.print_name()));
   return {QStringLiteral("SELECT m.ecode AS \"Code\", rtrim(m.fname) || ' ' || rtrim(COALESCE(m.mname, '')) || ' ' || "
                          "rtrim(COALESCE(m.lname, '')) AS \"Name\", m.edesignation AS \"Designation\", "
                          "m.edepartment AS \"Department\", m.ecategory AS \"Category\", m.wdoff AS \"Off Day\"%1 "

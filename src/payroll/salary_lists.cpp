@@ -46,11 +46,6 @@ QString flag_text(bool b)
   return b ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-QString quoted_alias(const QString& text)
-{
-  return u'"' + QString(text).replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
-
 } // namespace
 
 QList<SalaryHead> LOAD_SALARY_STRUCTURE(db::Connection& conn, int company, const QDate& date,
@@ -150,7 +145,7 @@ QString LEAVE_COLUMNS_SQL(db::Connection& conn, int company, const QString& mode
     if (!columns.contains(code) || listed.contains(code))
       continue;
     listed.insert(code);
-    const QString name = mode == QLatin1String("D") ? quoted_alias(d.description) : code;
+    const QString name = mode == QLatin1String("D") ? db::quote_identifier(d.description) : code;
     items << QStringLiteral("SUM(%1) AS %2").arg(code, name);
   }
   return items.join(u',');
@@ -179,9 +174,9 @@ QString SALARY_COLUMNS_SQL(db::Connection& conn, int company, const QStringList&
     listed.insert(d);
     const QString full = QStringLiteral("o") + d;
     if (h.fix && h.tp != QLatin1String("D") && columns.contains(full) && !text_columns.contains(full))
-      items << QStringLiteral("SUM(%1) AS %2").arg(full, described ? quoted_alias(QStringLiteral("Actual ") + h.print_name()) : full);
+      items << QStringLiteral("SUM(%1) AS %2").arg(full, described ? db::quote_identifier(QStringLiteral("Actual ") + h.print_name()) : full);
     const QString paid = h.tp == QLatin1String("D") ? QStringLiteral("Deducted ") : QStringLiteral("Paid ");
-    items << QStringLiteral("SUM(%1) AS %2").arg(d, described ? quoted_alias(paid + h.print_name()) : d);
+    items << QStringLiteral("SUM(%1) AS %2").arg(d, described ? db::quote_identifier(paid + h.print_name()) : d);
   }
   return items.join(u',');
 }

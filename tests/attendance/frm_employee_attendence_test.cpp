@@ -5,6 +5,7 @@
 #include "support/windows/main_window_test.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -150,6 +151,32 @@ TEST_F(AttendanceWindow, AClerkIsRefusedLeaveBeyondTheBalance)
   EXPECT_FALSE(w->FRAM_LEAVE->isVisible());
   EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Leave Balance Insufficient. Cannot be Allowed"));
   EXPECT_EQ(day(10), QStringLiteral("LOP/0/__:__/__:__"));
+}
+
+TEST_F(AttendanceWindow, TypedCodesAndTheUsersTimeSheetsAreMatchedAsValues)
+{
+  conn().exec(QStringLiteral("UPDATE employee_master SET time_sheet = CASE ecode WHEN 'E1' THEN 'TS1' ELSE 'TS2' END"));
+  conn().exec(QStringLiteral("INSERT INTO security_pay_ts (company, username, ts) VALUES (1, 'O''BRIEN', 'TS1')"));
+  ctx().DCMB_USERNAME = QStringLiteral("O'Brien");
+  FRM_EMPLOYEE_ATTENDENCE* w = open_attendance();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->DC_NAME->count(), 1) << "only the employees of his time sheet";
+  EXPECT_GE(w->DC_NAME->findData(QStringLiteral("E1")), 0);
+  screenshot(QStringLiteral("frm_employee_attendence_time_sheet_of_user"));
+
+  struct Case {
+    const char* code;
+    const char* why;
+  } cases[] = {{"E1'--", "a quote ends nothing"}, {"' OR ''='", "a condition is a code"}, {"E2", "not his time sheet"}};
+  for (const Case& k : cases) {
+    c.ui->prompts.clear();
+    w->TXT_ECODE->clear();
+    type(w->TXT_ECODE, QString::fromLatin1(k.code));
+    press_enter();
+    EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Invalid Employee Code")}) << k.why;
+    EXPECT_EQ(w->LSV_DAY->rowCount(), 0) << k.why;
+  }
+  EXPECT_EQ(conn().exec(QStringLiteral("SELECT count(*) FROM employee_master")).value(0, 0).toInt(), 3);
 }
 
 } // namespace

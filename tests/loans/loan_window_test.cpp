@@ -181,6 +181,30 @@ TEST_F(LoanWindow, ARequestIsEnteredSavedAndItsSlipPrinted)
   EXPECT_TRUE(main_window().menu_item(QStringLiteral("MENU_LOAN_APPROVAL"))->isEnabled());
 }
 
+TEST_F(LoanWindow, TypedCodesAreMatchedAsTextAndAReasonWithQuotesIsStoredAsTyped)
+{
+  auto* w = open<FRM_EMPLOYEE_LOAN_REQUISITION>(QStringLiteral("MENU_LOAN_REQUISITION"));
+  ASSERT_NE(w, nullptr);
+  for (const char* code : {"E1'--", "' OR ''='"}) {
+    fill(w->txt_Ecode, QString::fromLatin1(code));
+    EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Invalid Employee Code")) << code;
+    EXPECT_FALSE(w->BTN_Add->isVisible()) << code;
+  }
+  const QString reason = QStringLiteral("O'Brien's roof'); DROP TABLE pay_salary_slab;--");
+  fill(w->txt_Ecode, QStringLiteral("E1"));
+  ASSERT_TRUE(w->BTN_Add->isVisible()) << c.ui->texts().join(u'|').toStdString();
+  QTest::mouseClick(w->BTN_Add, Qt::LeftButton);
+  settle();
+  fill(w->TXT_LOAN_REQUIRED, QStringLiteral("12000"));
+  fill(w->TXT_REASON, reason);
+  screenshot(QStringLiteral("loan_requisition_quoted_reason"));
+  c.ui->answer(msgbox::No); // no slip
+  QTest::mouseClick(w->BTN_UPDATE, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(text(QStringLiteral("SELECT ecode || '/' || reason FROM employee_loan")), QStringLiteral("E1/") + reason);
+  EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM pay_salary_slab")), QStringLiteral("0")) << "the table is still there";
+}
+
 TEST_F(LoanWindow, AnApprovalWithASanctionIsDeductedByTheEngine)
 {
   const EmployeeLoan pending = request();

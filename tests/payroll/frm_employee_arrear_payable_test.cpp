@@ -1,6 +1,7 @@
 #include "payroll_windows_fixture.h"
 
 #include "common/windows/recordset_grid.h"
+#include "db/catalog.h"
 #include "payroll/engine_compute.h"
 #include "payroll/engine_prepare.h"
 #include "payroll/salary_lists.h"
@@ -98,6 +99,25 @@ TEST_F(ArrearWindow, WorksOutAndTransfersASalaryAndALeaveArrear)
             (Rows{{"Salary Arrear", "2025-01-01", "2025-01-31", "2025-03-01"},
                   {"Leave Arrear", "2025-02-10", "2025-02-12", "2025-03-01"}}));
   EXPECT_TRUE(c.ui->texts().isEmpty()) << c.ui->texts().join(u'|').toStdString();
+}
+
+TEST_F(ArrearWindow, ATypedCodeIsMatchedAsTextAndAPrintNameWithQuotesHeadsItsColumn)
+{
+  conn().exec(QStringLiteral("UPDATE pay_salary_structure SET col_name = 'H\"R''A' WHERE description = 'HRA'"));
+  FRM_EMPLOYEE_ARREAR_PAYABLE* w = open_arrears();
+  ASSERT_NE(w, nullptr);
+  key_in(w->TXT_ECODE, QStringLiteral("X';DROP TABLE pay_salary_slab;--"));
+  EXPECT_EQ(c.ui->texts(), QStringList{"Invalid Employee Code"});
+  EXPECT_TRUE(w->FRAM_ID->isEnabled()) << "no employee chosen";
+  EXPECT_TRUE(db::catalog::table_exists(conn(), QStringLiteral("pay_salary_slab")));
+
+  key_in(w->TXT_ECODE, QStringLiteral("E1"));
+  work_out(w, QStringLiteral("Salary Arrear"), QDate(2025, 1, 1), QDate(2025, 1, 31));
+  ASSERT_EQ(w->DBG_REVISED_SALARY->row_count(), 1) << c.ui->texts().join(u'|').toStdString();
+  EXPECT_TRUE(shown_headings(w->DBG_REVISED_SALARY).contains(QStringLiteral("H\"R'A")))
+    << shown_headings(w->DBG_REVISED_SALARY).join(u'|').toStdString();
+  EXPECT_TRUE(shown_headings(w->DBG_SALARY_PAID).contains(QStringLiteral("H\"R'A")));
+  screenshot(QStringLiteral("frm_employee_arrear_payable_quoted_caption"));
 }
 
 TEST_F(ArrearWindow, UsesItsOwnRightsNotThoseOfMonthlyData)

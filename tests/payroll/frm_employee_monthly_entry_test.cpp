@@ -55,6 +55,20 @@ TEST_F(MonthlyEntryWindow, KeysAnEmployeesMonthWithLossOfPayFillingTheMonth)
   EXPECT_TRUE(c.ui->texts().isEmpty()) << c.ui->texts().join(u'|').toStdString();
 }
 
+TEST_F(MonthlyEntryWindow, LeaveAndHeadNamesWithQuotesHeadTheirColumnsAsTyped)
+{
+  conn().exec(QStringLiteral("UPDATE pay_leave_master SET description = 'Casual \"Leave\" '' ;--' "
+                             "WHERE lcode = 'CL'"));
+  conn().exec(QStringLiteral("UPDATE pay_salary_structure SET col_name = 'Bonus \"Di''wali\"' WHERE description = 'BONUS'"));
+  FRM_EMPLOYEE_MONTHLY_ENTRY* w = open_entry();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->DBG_DATA->row_count(), 2) << c.ui->texts().join(u'|').toStdString();
+  const QStringList headings = shown_headings(w->DBG_DATA);
+  EXPECT_TRUE(headings.contains(QStringLiteral("Casual \"Leave\" ' ;--"))) << headings.join(u'|').toStdString();
+  EXPECT_TRUE(headings.contains(QStringLiteral("Bonus \"Di'wali\""))) << headings.join(u'|').toStdString();
+  screenshot(QStringLiteral("frm_employee_monthly_entry_quoted_captions"));
+}
+
 TEST_F(MonthlyEntryWindow, MonthThatCannotBePreparedIsNotKeyed)
 {
   conn().exec(QStringLiteral("DELETE FROM employee_change WHERE ecode = 'E1'"));

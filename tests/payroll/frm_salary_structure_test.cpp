@@ -93,4 +93,21 @@ TEST_F(SalaryStructureWindow, FailingFormulaIsAskedAboutAndDeletingAHeadAsksFirs
   EXPECT_FALSE(db::catalog::has_column(conn(), QStringLiteral("employee_salary"), QStringLiteral("da")));
 }
 
+TEST_F(SalaryStructureWindow, AHeadNameWithAQuoteOrAStatementIsRefusedAndNothingIsWritten)
+{
+  FRM_SALARY_STRUCTURE* w = open_structure();
+  ASSERT_NE(w, nullptr);
+  for (const char* name : {"BA'SIC", "X;DROP TABLE pay_salary_slab;--"}) {
+    add_head(w, QStringLiteral("Basic Salary"), QString::fromLatin1(name), true, {});
+    EXPECT_EQ(c.ui->texts().last(),
+              QStringLiteral("Salary Head may hold only letters, digits and \"_\", beginning with a letter")) << name;
+    screenshot(QStringLiteral("frm_salary_structure_refused_name"));
+    QTest::mouseClick(w->BTN_Cancel, Qt::LeftButton);
+    settle();
+  }
+  EXPECT_TRUE(column_of(conn(), QStringLiteral("SELECT description FROM pay_salary_structure")).isEmpty());
+  EXPECT_TRUE(db::catalog::table_exists(conn(), QStringLiteral("pay_salary_slab")));
+  EXPECT_FALSE(db::catalog::has_column(conn(), QStringLiteral("employee_salary"), QStringLiteral("ba")));
+}
+
 } // namespace

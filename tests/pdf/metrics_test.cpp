@@ -72,6 +72,21 @@ TEST(AfmMetrics, TextFontsAreMeasuredByGlyphNameThroughWinAnsi)
   EXPECT_EQ(metrics.widths[169], 0);     // copyright: not in the file
 }
 
+TEST(AfmMetrics, AFileWithoutItsEndLineIsStillMeasured)
+{
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("Cut.afm"));
+  // The end line is missing; kerning pairs follow the widths and must not be read as glyphs.
+  write_text(file, QStringLiteral("StartFontMetrics 4.1\nEncodingScheme AdobeStandardEncoding\nStartCharMetrics 2\n"
+                                  "C 65 ; WX 667 ; N A ;\nC 97 ; WX 556 ; N a ;\nStartKernData\nKPX A a -20\n"
+                                  "EndKernData\nEndFontMetrics\n"));
+  const pdf::FontMetrics metrics = pdf::read_afm_metrics(file);
+  EXPECT_TRUE(metrics.found);
+  EXPECT_EQ(metrics.widths['A'], 667);
+  EXPECT_EQ(metrics.widths['a'], 556);
+  EXPECT_EQ(metrics.widths['B'], 0);
+}
+
 TEST(AfmMetrics, SymbolicFontsAreMeasuredByTheirOwnCodes)
 {
   QTemporaryDir dir;

@@ -95,6 +95,19 @@ TEST_F(PayableJournalPost, OneLinePerEmployeeAndHeadAndTheVoucherBalances)
   EXPECT_EQ(conn().exec(QStringLiteral("SELECT sum(debit) - sum(credit) FROM ledger")).text(0, 0), QStringLiteral("0.00"));
 }
 
+TEST_F(PayableJournalPost, QuotesInCodesAccountsAndTheUserPostAsTyped)
+{
+  c.ctx.DCMB_USERNAME = QStringLiteral("O'NEIL");
+  c.ctx.mSystemName = QStringLiteral("PAY'PC");
+  PayableJournal j(settings, heads());
+  j.gather(samples::employee("E7'); DROP TABLE pay_salary_slab;--", "D'Souza"), row(30000, 5000, 1800, 1950));
+  ASSERT_TRUE(post(j).ok);
+  EXPECT_EQ(lines().first(), QStringLiteral("L0401E7'); DROP TABLE pay_salary_slab;--|Salary Payable for Mar-2024|0.00|33200.00|INR|1"));
+  EXPECT_EQ(conn().exec(QStringLiteral("SELECT DISTINCT euser || '/' || esystem FROM ledger")).text(0, 0),
+            QStringLiteral("O'NEIL/PAY'PC"));
+  EXPECT_EQ(conn().exec(QStringLiteral("SELECT count(*) FROM pay_salary_slab")).text(0, 0), QStringLiteral("0"));
+}
+
 TEST_F(PayableJournalPost, PostingAgainReplacesTheMonthsVoucherOnly)
 {
   conn().exec(QStringLiteral("INSERT INTO ledger (company, vcdt, vctp, vcno, mcode, debit, credit) VALUES "

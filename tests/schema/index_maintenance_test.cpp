@@ -85,6 +85,23 @@ TEST_F(IndexRun, AUniqueIndexOverDoubledKeysNamesTheTableAndTheKey)
   EXPECT_TRUE(index_exists(QStringLiteral("SC_IN_TR_ICODE_NXD")));
 }
 
+TEST_F(IndexRun, ATableBeingWrittenElsewhereIsLeftForALaterRunNotWaitedOn)
+{
+  // A rebuild gives the index a new file; while another workstation writes to the table it keeps its old one.
+  const auto index_file = [&] {
+    return conn.exec(QStringLiteral("SELECT relfilenode FROM pg_class WHERE relname = 'ld_mc_ndx'")).text(0, 0);
+  };
+  const QString before = index_file();
+  db::Connection writer = db.connect();
+  db::Transaction open_write(writer);
+  writer.exec(QStringLiteral("INSERT INTO ledger (company, mcode, debit, credit) VALUES (1, 'A030801', 1, 0)"));
+  EXPECT_EQ(failed_objects(), QStringList()) << "passed over, not failed after a lock wait";
+  EXPECT_EQ(index_file(), before) << "not rebuilt under the writer";
+  open_write.commit();
+  EXPECT_EQ(failed_objects(), QStringList());
+  EXPECT_NE(index_file(), before) << "rebuilt once nobody writes";
+}
+
 TEST(IndexStatement, KeysIncludedColumnsAndCondition)
 {
   schema::IndexDef d;

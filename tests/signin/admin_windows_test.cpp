@@ -4,6 +4,7 @@
 #include "signin/windows/frm_transfering_data.h"
 
 #include "db/catalog.h"
+#include "signin/pay_settings.h"
 #include "signin/windows/mdi_start_frm.h"
 #include "support/windows/main_window_test.h"
 
@@ -147,6 +148,48 @@ TEST_F(AdminWindow, PayAccountsAndTimeSheetsAreSetAsAUserWould)
   EXPECT_EQ(scalar(QStringLiteral("SELECT man_hours || ',' || week_day_off || ',' || leave_detail FROM brimvaletta")),
             QStringLiteral("9,0,1"));
   EXPECT_EQ(main_window().open_window(QStringLiteral("FRM_PAYROLLS_SETUP")), nullptr);
+}
+
+TEST_F(AdminWindow, ANewYearThatFailsHalfWayIsSaidAndWritesNothing)
+{
+  conn().exec(QStringLiteral("INSERT INTO financial_year (company, year_from, year_to) VALUES (1, '2024-04-01', '2025-03-31')"));
+  auto* w = open<FRM_CFY>(QStringLiteral("MENU_CFY"));
+  ASSERT_NE(w, nullptr);
+  // The last statement of the new year fails, after the columns and the year's row were written.
+  conn().exec_script(QStringLiteral(
+    "CREATE FUNCTION refuse_year() RETURNS trigger LANGUAGE plpgsql AS $f$BEGIN RAISE EXCEPTION 'disk full'; END$f$;"
+    "CREATE TRIGGER refuse_year BEFORE UPDATE ON brimvaletta FOR EACH ROW EXECUTE FUNCTION refuse_year();"));
+  QTest::mouseClick(w->BTN_NEW, Qt::LeftButton);
+  settle();
+  type(w->DT[0], QStringLiteral("01042025"));
+  press_enter();
+  type(w->DT[1], QStringLiteral("31032026"));
+  c.ui->answer(msgbox::Yes);  // "Create new Financial year?"
+  press_enter();
+  screenshot(QStringLiteral("frm_cfy_new_year_failed"));
+  EXPECT_TRUE(c.ui->texts().last().startsWith(QStringLiteral("The new financial year was not created; nothing of it was saved.")))
+    << c.ui->texts().join(u'|').toStdString();
+  EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(year_from || ' ' || year_to, ',') FROM financial_year")),
+            QStringLiteral("2024-04-01 2025-03-31"));
+  EXPECT_FALSE(db::catalog::has_column(conn(), QStringLiteral("acname_bs_group"), QStringLiteral("sbs2025_2026")));
+  EXPECT_EQ(scalar(QStringLiteral("SELECT year_from || ' ' || year_to FROM brimvaletta")), QStringLiteral("2024-04-01 2025-03-31"));
+  EXPECT_EQ(ctx().YEAR_TO, QDate(2025, 3, 31));
+}
+
+TEST_F(AdminWindow, EmptyNumbersOfThePaySettingsAreStoredAsNull)
+{
+  conn().exec(QStringLiteral("UPDATE brimvaletta SET eps_max = 15000, pf_pcnt = 12, max_esi_salary = 21000"));
+  CompanyPaySettings settings = load_pay_settings(ctx());
+  ASSERT_EQ(pay_text(settings, 3), QStringLiteral("15000"));
+  // The pension maximum and percentage emptied, the fund percentage blank, the insurance limit text.
+  const std::pair<int, const char*> typed[] = {{3, ""}, {4, ""}, {5, "  "}, {8, "n/a"}, {9, "9"}};
+  for (const auto& [field, text] : typed)
+    set_pay_text(settings, field, QString::fromLatin1(text));
+  save_pay_settings(ctx(), settings);
+  EXPECT_EQ(scalar(QStringLiteral("SELECT (eps_max IS NULL) || ',' || (eps_pcnt IS NULL) || ',' || (pf_pcnt IS NULL) || ',' "
+                                  "|| (max_esi_salary IS NULL) || ',' || man_hours FROM brimvaletta")),
+            QStringLiteral("true,true,true,true,9"));
+  EXPECT_EQ(pay_text(load_pay_settings(ctx()), 4), QString()) << "shown empty again";
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "signin_fixture.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -156,6 +157,65 @@ TEST_F(SecurityWindow, ChoosingAnotherUserShowsOnlyHisRightsAndKeepsHisPassword)
   choose_user(w, QStringLiteral("SUPERVISOR"));
   EXPECT_FALSE(w->TXT_SE_PW->isEnabled());
   EXPECT_TRUE(w->BTN_CHANGE_PASSWORD->isVisible());
+}
+
+TEST_F(SecurityWindow, ASaveKeepsTheUsersEmployeeCodeAndPasswordHistory)
+{
+  add_user(QStringLiteral("ALPHA"), QStringLiteral("a-secret"), {QStringLiteral("Leave Master")}, QStringLiteral("E7"));
+  company_sql(QStringLiteral("UPDATE security SET location = 'Head Office', lp1 = 'h1', lp2 = 'h2', lp3 = 'h3' "
+                             "WHERE username = 'ALPHA'"));
+  FRM_SECURITY* w = open_as_supervisor();
+  ASSERT_NE(w, nullptr);
+  choose_user(w, QStringLiteral("ALPHA"));
+  click_cell(w, QStringLiteral("Salary Slab"), 1);
+  click(w->BTN_SE_SAVE);
+  EXPECT_EQ(company_sql(QStringLiteral("SELECT count(*) FROM security WHERE username = 'ALPHA' AND ouse = 1")).value(0, 0).toInt(), 2)
+    << t.ui->texts().join(u'|').toStdString();
+  const db::Result kept = company_sql(
+    QStringLiteral("SELECT DISTINCT COALESCE(ecode, '<null>') || ' ' || COALESCE(lp1, '') || ' ' || COALESCE(lp2, '') || ' ' || "
+                   "COALESCE(lp3, '') FROM security WHERE username = 'ALPHA'"));
+  ASSERT_EQ(kept.rows(), 1) << "the same on every row";
+  EXPECT_EQ(kept.text(0, 0), QStringLiteral("E7 h1 h2 h3"));
+}
+
+TEST_F(SecurityWindow, ASaveThatFailsHalfWayLeavesTheUsersRowsAsTheyWere)
+{
+  add_user(QStringLiteral("ALPHA"), QStringLiteral("a-secret"), {QStringLiteral("Leave Master"), QStringLiteral("Salary Slab")});
+  company_sql(QStringLiteral("UPDATE security SET location = 'Head Office' WHERE username = 'ALPHA'"));
+  const QString rows_sql = QStringLiteral(
+    "SELECT string_agg(menuoption || ':' || ouse || oadd || omodify || odelete || ':' || password, ',' ORDER BY menuoption) "
+    "FROM security WHERE username = 'ALPHA'");
+  const QString before = company_sql(rows_sql).text(0, 0);
+  // The server fails on one of the rows the save writes, after others were written.
+  company_sql(QStringLiteral("CREATE FUNCTION refuse_slab_right() RETURNS trigger LANGUAGE plpgsql AS "
+                             "$f$BEGIN RAISE EXCEPTION 'disk full'; END$f$"));
+  company_sql(QStringLiteral("CREATE TRIGGER refuse_slab_right BEFORE INSERT ON security FOR EACH ROW "
+                             "WHEN (NEW.menuoption = 'Salary Slab') EXECUTE FUNCTION refuse_slab_right()"));
+  FRM_SECURITY* w = open_as_supervisor();
+  ASSERT_NE(w, nullptr);
+  choose_user(w, QStringLiteral("ALPHA"));
+  click_cell(w, QStringLiteral("Leave Master"), 1);
+  w->TXT_SE_PW->setText(QStringLiteral("changed"));
+  click(w->BTN_SE_SAVE);
+  EXPECT_TRUE(t.ui->texts().last().startsWith(QStringLiteral("The user's rights were not saved; nothing was changed.")))
+    << t.ui->texts().join(u'|').toStdString();
+  EXPECT_EQ(company_sql(rows_sql).text(0, 0), before);
+}
+
+TEST_F(SecurityWindow, TheRightsExportOfAUserWithAPathInHisNameStaysInTheReportsFolder)
+{
+  QDir(home.path()).mkpath(QStringLiteral("REPORTS"));
+  add_user(QStringLiteral("X/../../OUT"), QStringLiteral("x-secret"), {QStringLiteral("Leave Master")});
+  FRM_SECURITY* w = open_as_supervisor();
+  ASSERT_NE(w, nullptr);
+  choose_user(w, QStringLiteral("X/../../OUT"));
+  ASSERT_EQ(cell(w, QStringLiteral("Leave Master"), 1), QStringLiteral("Yes"));
+  save_screenshot(login().main_window(), QStringLiteral("frm_security_path_in_name.png"));
+  click(w->BTN_EXCEL);
+  // The text written is turned into a workbook of the same name, beside it.
+  EXPECT_EQ(QDir(home.filePath(QStringLiteral("REPORTS"))).entryList(QDir::Files),
+            QStringList{QStringLiteral("Security_X_.._.._OUT.xlsx")})
+    << t.ui->texts().join(u'|').toStdString();
 }
 
 } // namespace
