@@ -2,6 +2,7 @@
 
 #include "db/value.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 struct pg_conn;
 struct pg_result;
@@ -42,6 +44,9 @@ public:
   const QString& statement() const { return statement_; }
   // True when the request failed because the connection to the server was lost.
   bool connection_lost() const { return connection_lost_; }
+  // In a batch (Connection::exec_batch), the number of the statement that failed; -1 otherwise.
+  int statement_index() const { return statement_index_; }
+  void set_statement_index(int index) { statement_index_ = index; }
 
 private:
   QString sqlstate_;
@@ -49,6 +54,13 @@ private:
   QString message_;
   QString statement_;
   bool connection_lost_ = false;
+  int statement_index_ = -1;
+};
+
+// One statement of a batch: its text with $1, $2... and their values.
+struct Statement {
+  QString text;
+  QList<Value> values;
 };
 
 // Connection parameters of one data source: a section of the service file (host, port, dbname...).
@@ -122,6 +134,13 @@ public:
   Result exec(const QString& sql, const QList<Value>& params = {});
   // Runs a script of several statements without parameters.
   void exec_script(const QString& sql);
+  // Runs the statements in order in one round trip (libpq's pipeline mode), each through a
+  // statement prepared on this connection: a text is parsed and planned once, when first met, and
+  // kept until the connection closes. Outside a transaction the batch is one transaction of its
+  // own, committed only when every statement succeeded; inside one it joins it. The first failure
+  // is thrown with its statement's number (Error::statement_index); what follows it in the batch
+  // is not run. Returns one result per statement.
+  std::vector<Result> exec_batch(const std::vector<Statement>& statements);
 
   QString data_source_name() const { return data_source_name_; }
   QString user() const { return user_; }
@@ -139,8 +158,17 @@ public:
 
 private:
   [[noreturn]] void raise(pg_result* res, const QString& sql);
+  // The failure a result (or, without one, the connection) reports; clears the result.
+  Error error_of(pg_result* res, const QString& sql);
+  // Waits until everything queued for the server has been sent, taking in what it sends meanwhile.
+  void flush_batch(const QString& sql);
+  // The name of the statement prepared for a text, empty when it has still to be prepared.
+  QByteArray prepared_name(const QString& text) const { return prepared_.value(text); }
+  void forget_prepared();
 
   pg_conn* conn_ = nullptr;
+  QHash<QString, QByteArray> prepared_; // statement text -> name, on this connection
+  int statements_prepared_ = 0;
   QString data_source_name_;
   DataSource source_;
   QString user_;
