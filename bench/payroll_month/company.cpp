@@ -186,6 +186,8 @@ QList<SalaryHead> create_company(AppContext& ctx, int employees)
               {Value(++seq), Value(c), Value(c == QLatin1String("EL") ? 1 : 0), Value(c == QLatin1String("EL") ? 18 : 0)});
     conn.exec(QStringLiteral("ALTER TABLE employee_salary ADD %1 real").arg(c));
   }
+  conn.exec(QStringLiteral("INSERT INTO acname (mcode, acname, control) VALUES ('A030801', 'Salaries and Wages', "
+                           "'A030801'), ('L040301', 'Contributions Payable', 'L040301')"));
   const QList<SalaryHead> heads = define_heads(ctx);
   generate(conn, employees);
   conn.exec(QStringLiteral(

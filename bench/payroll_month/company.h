@@ -16,8 +16,9 @@ struct AppContext;
 namespace bench {
 
 inline const QDate kMonth(2024, 4, 1);
+inline constexpr int kEmployees = 5000; // of whom 25 left before the month
 
 // Creates everything on the signed-in company's connection; returns the heads defined.
-QList<SalaryHead> create_company(AppContext& ctx, int employees);
+QList<SalaryHead> create_company(AppContext& ctx, int employees = kEmployees);
 
 } // namespace bench

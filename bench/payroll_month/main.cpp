@@ -4,8 +4,10 @@
 // engine's rows against an independent computation for a sample of employees and against the
 // floor's for every employee, and fails loudly on any difference. Prints employees per second,
 // round trips, the ratio to the floor and the peak memory.
+#include "bench_database.h"
 #include "company.h"
 #include "conninfo.h"
+#include "console_services.h"
 #include "month_digest.h"
 #include "reference.h"
 #include "set_based.h"
@@ -13,7 +15,6 @@
 #include "common/app_context.h"
 #include "common/services.h"
 #include "payroll/month_run.h"
-#include "schema/base_ddl.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -26,37 +27,15 @@
 
 namespace {
 
-class ConsoleUi final : public UserInterface {
-public:
-  int message_box(const QString& prompt, int, const QString&) override
-  {
-    std::fprintf(stderr, "%s\n", qPrintable(prompt));
-    return 1;
-  }
-  QString input_box(const QString&, const QString&, const QString& default_text) override { return default_text; }
-  void timed_notice(const QString&, int, const QString&) override {}
-  int choose(const QStringList&, const QString&) override { return 0; }
-  void show_progress(const QString&, int) override {}
-};
-
-class SystemClock final : public Clock {
-public:
-  QDateTime now() const override { return QDateTime::currentDateTime(); }
-};
-
-class NoSpeech final : public Speech {
-public:
-  bool available() const override { return false; }
-  void speak(const QString&) override {}
-};
-
 // A signed-in company on the database `dbname` of the server.
 std::unique_ptr<AppContext> company_context(const char* conninfo, const QString& dbname)
 {
   auto ctx = std::make_unique<AppContext>();
-  ctx->ui = std::make_unique<ConsoleUi>();
-  ctx->clock = std::make_unique<SystemClock>();
-  ctx->speech = std::make_unique<NoSpeech>();
+  ctx->ui = std::make_unique<bench::ConsoleUi>();
+  ctx->clock = std::make_unique<bench::SystemClock>();
+  ctx->speech = std::make_unique<bench::NoSpeech>();
+  ctx->desktop = std::make_unique<bench::NoDesktop>();
+  ctx->machine = std::make_unique<bench::ConsoleMachine>();
   ctx->mCOMPANY_NUMBER = 1;
   ctx->DCMB_USERNAME = QStringLiteral("SUPERVISOR");
   ctx->APP_NAME = QStringLiteral("BENCH");
@@ -130,8 +109,6 @@ int run(int argc, char** argv)
 {
   const char* conninfo = argc > 1 ? argv[1] : "dbname=postgres";
   const int employees = qEnvironmentVariableIsSet("BENCH_EMPLOYEES") ? qEnvironmentVariableIntValue("BENCH_EMPLOYEES") : 5000;
-  const QString base = QStringLiteral("bench_payroll_%1").arg(QCoreApplication::applicationPid());
-  const QString engine_db = base + QStringLiteral("_engine"), floor_db = base + QStringLiteral("_floor");
   db::Connection server;
   server.open(QStringLiteral("BENCH"), parse_conninfo(conninfo), {}, {});
   std::printf("server: %s, fsync %s, synchronous_commit %s, full_page_writes %s; load average %s\n",
@@ -139,26 +116,23 @@ int run(int argc, char** argv)
               qPrintable(server.exec(QStringLiteral("SHOW synchronous_commit")).text(0, 0)),
               qPrintable(server.exec(QStringLiteral("SHOW full_page_writes")).text(0, 0)), qPrintable(load_average()));
 
-  QList<SalaryHead> heads;
-  QList<bench::SampleEmployee> sample;
-  int status = 0;
-  server.exec(QStringLiteral("CREATE DATABASE ") + base);
-  {
-    const std::unique_ptr<AppContext> ctx = company_context(conninfo, base);
-    schema::create_base_tables(ctx->CS_BRIMVALETTA);
-    QElapsedTimer t;
-    t.start();
-    heads = bench::create_company(*ctx, employees);
-    QStringList fixed;
-    for (const SalaryHead& h : heads)
-      if (h.fix)
-        fixed << h.description;
-    sample = bench::read_sample(ctx->CS_BRIMVALETTA, sample_numbers(employees), fixed);
-    std::printf("company: %d employees, %lld heads, generated in %.1f s\n", employees, static_cast<long long>(heads.size()),
-                t.elapsed() / 1000.0);
-  }
+  // The company is generated once; the engine and the floor each work on a copy of it.
+  bench::BenchDatabase base(conninfo, QStringLiteral("bench_payroll"));
+  const QString engine_db = base.name() + QStringLiteral("_engine"), floor_db = base.name() + QStringLiteral("_floor");
+  QElapsedTimer t;
+  t.start();
+  const QList<SalaryHead> heads = bench::create_company(base.ctx, employees);
+  QStringList fixed;
+  for (const SalaryHead& h : heads)
+    if (h.fix)
+      fixed << h.description;
+  const QList<bench::SampleEmployee> sample = bench::read_sample(base.ctx.CS_BRIMVALETTA, sample_numbers(employees), fixed);
+  std::printf("company: %d employees, %lld heads, generated in %.1f s\n", employees, static_cast<long long>(heads.size()),
+              t.elapsed() / 1000.0);
+  base.ctx.CS_BRIMVALETTA.close();
   for (const QString& copy : {engine_db, floor_db})
-    server.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(copy, base));
+    server.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(copy, base.name()));
+  int status = 0;
 
   const EngineRun one = run_engine(conninfo, engine_db);
   const double peak = peak_megabytes();
@@ -201,12 +175,12 @@ int run(int argc, char** argv)
     status = ok ? 0 : 1;
   }
   floor.close();
-  // BENCH_KEEP=1 keeps the databases for a look afterwards.
+  // BENCH_KEEP=1 keeps the databases for a look afterwards (the company's own as well).
   if (qEnvironmentVariableIntValue("BENCH_KEEP") == 0) {
-    for (const QString& db : {engine_db, floor_db, base})
+    for (const QString& db : {engine_db, floor_db})
       server.exec(QStringLiteral("DROP DATABASE ") + db);
   } else {
-    std::printf("kept databases %s, %s and %s\n", qPrintable(base), qPrintable(engine_db), qPrintable(floor_db));
+    std::printf("kept databases %s and %s\n", qPrintable(engine_db), qPrintable(floor_db));
   }
   return status;
 }

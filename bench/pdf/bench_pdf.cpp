@@ -26,7 +26,10 @@ public:
     std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(prompt));
     return msgbox::Ok;
   }
-  QString input_box(const QString&, const QString&, const QString& default_text) override { return default_text; }
+  std::optional<QString> ask_input(const QString&, const QString&, const QString& default_text) override
+  {
+    return default_text;
+  }
   void timed_notice(const QString&, int, const QString&) override {}
   int choose(const QStringList&, const QString&) override { return 0; }
   void show_progress(const QString&, int) override {}

@@ -1,9 +1,13 @@
 #include "attendance/day_record.h"
 
 #include "employees/employee.h"
-#include "employees/record_fields.h"
+#include "payroll/engine_sql.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <stdexcept>
 
@@ -26,13 +30,22 @@ std::optional<QString> normal_time(const QString& typed)
     return kNoTime;
   static const QRegularExpression separated(QStringLiteral("^(\\d{1,2})[:.](\\d{1,2})$"));
   static const QRegularExpression packed(QStringLiteral("^(\\d{2})(\\d{2})$"));
-  const QString t = typed.trimmed();
+  // The time field shows unfilled places as "_": they count for nothing.
+  const QString t = QString(typed).remove(u'_').trimmed();
   QRegularExpressionMatch m = separated.match(t);
   if (!m.hasMatch())
     m = packed.match(t);
   if (!m.hasMatch())
     return std::nullopt;
   return time_text(m.captured(1).toInt(), m.captured(2).toInt());
+}
+
+std::optional<int> minutes_of_day(const QString& time)
+{
+  const std::optional<QString> t = normal_time(time);
+  if (!t || *t == kNoTime)
+    return std::nullopt;
+  return t->left(2).toInt() * 60 + t->mid(3, 2).toInt();
 }
 
 DayPart part_for_times(const QString& intime, const QString& outtime)
@@ -61,12 +74,33 @@ bool is_weekly_off(const QDate& day, const QString& wdoff)
   return false;
 }
 
+const db::RecordMap<DayRecord>& day_record_map()
+{
+  static const db::RecordMap<DayRecord> map = db::RecordMap<DayRecord>(QStringLiteral("employee_leave"))
+    .key("rowpos", &DayRecord::rowpos)
+    .column("company", &DayRecord::company)
+    .column("ecode", &DayRecord::ecode)
+    .column("mth", &DayRecord::day)
+    .column("lcode", &DayRecord::lcode)
+    .column("half", &DayRecord::half)
+    .column("intime", &DayRecord::intime)
+    .column("outtime", &DayRecord::outtime);
+  return map;
+}
+
 namespace {
 
-DayPart part_of(double half)
+// Readers take an empty time as not booked and any HALF but 1 and 2 as the whole day.
+DayRecord read_as_kept(DayRecord d)
 {
-  const int h = static_cast<int>(half);
-  return h == 1 ? DayPart::FirstHalf : h == 2 ? DayPart::SecondHalf : DayPart::Whole;
+  if (is_empty_time(d.intime))
+    d.intime = kNoTime;
+  if (is_empty_time(d.outtime))
+    d.outtime = kNoTime;
+  if (d.half != DayPart::FirstHalf && d.half != DayPart::SecondHalf)
+    d.half = DayPart::Whole;
+  d.lcode = d.lcode.trimmed();
+  return d;
 }
 
 QString stored_time(const QString& time)
@@ -77,44 +111,78 @@ QString stored_time(const QString& time)
   return *t;
 }
 
+// The engine's lock of each employee-month that the days touch, in month order.
+void lock_months(db::Connection& conn, int company, const QString& ecode, const QList<QDate>& days)
+{
+  QSet<QDate> seen;
+  QList<QDate> months;
+  for (const QDate& d : days) {
+    const QDate first(d.year(), d.month(), 1);
+    if (!seen.contains(first)) {
+      seen.insert(first);
+      months << first;
+    }
+  }
+  std::sort(months.begin(), months.end());
+  for (const QDate& month : std::as_const(months)) {
+    const Statement lock = employee_month_lock(company, ecode, month);
+    conn.exec(lock.text, lock.values);
+  }
+}
+
+const char* time_update(MarkTimes times)
+{
+  switch (times) {
+  case MarkTimes::Keep: return "d.%1";
+  case MarkTimes::Clear: return "'__:__'";
+  case MarkTimes::FillEmpty: return "CASE WHEN COALESCE(trim(d.%1), '') = '' THEN '__:__' ELSE d.%1 END";
+  }
+  return "d.%1";
+}
+
 } // namespace
 
 std::optional<DayRecord> load_day(db::Connection& conn, int company, const QString& ecode, const QDate& day)
 {
-  const db::Result r = conn.exec(QStringLiteral("SELECT * FROM employee_leave WHERE company = $1 AND upper(ecode) = $2 "
-                                                "AND mth = $3::date ORDER BY rowpos LIMIT 1"),
-                                 {Value(company), Value(normal_code(ecode)), Value(day)});
-  if (r.rows() == 0)
+  const QList<DayRecord> rows = day_record_map().select(
+    conn, QStringLiteral("company = $1 AND ecode = $2 AND mth = $3::date ORDER BY rowpos LIMIT 1"),
+    {Value(company), Value(normal_code(ecode)), Value(day)});
+  if (rows.isEmpty())
     return std::nullopt;
-  using namespace fields;
-  DayRecord d;
-  d.company = company;
-  d.ecode = text(r, 0, "ecode");
-  d.day = day;
-  d.lcode = text(r, 0, "lcode");
-  d.half = part_of(number_or(r, 0, "half", 0));
-  d.intime = is_empty_time(text(r, 0, "intime")) ? kNoTime : text(r, 0, "intime");
-  d.outtime = is_empty_time(text(r, 0, "outtime")) ? kNoTime : text(r, 0, "outtime");
-  return d;
+  return read_as_kept(rows.first());
 }
 
-void save_day(db::Connection& conn, const DayRecord& record)
+QMap<QDate, DayRecord> load_days(db::Connection& conn, int company, const QString& ecode, const QDate& from,
+                                 const QDate& to)
 {
-  const QList<Value> values = {Value(record.company), Value(normal_code(record.ecode)), Value(record.day),
-                               Value(record.lcode.trimmed().toUpper()), Value(static_cast<int>(record.half)),
-                               Value(stored_time(record.intime)), Value(stored_time(record.outtime))};
+  const QList<DayRecord> rows = day_record_map().select(
+    conn, QStringLiteral("company = $1 AND ecode = $2 AND mth BETWEEN $3::date AND $4::date ORDER BY mth, rowpos"),
+    {Value(company), Value(normal_code(ecode)), Value(from), Value(to)});
+  QMap<QDate, DayRecord> days;
+  for (const DayRecord& r : rows)
+    if (!days.contains(r.day))
+      days.insert(r.day, read_as_kept(r));
+  return days;
+}
+
+void save_day(db::Connection& conn, const DayRecord& record, const AuditStamp& stamp)
+{
+  DayRecord row = record;
+  row.ecode = normal_code(record.ecode);
+  row.lcode = record.lcode.trimmed().toUpper();
+  row.intime = stored_time(record.intime);
+  row.outtime = stored_time(record.outtime);
   db::Transaction tx(conn);
+  lock_months(conn, row.company, row.ecode, {row.day});
   const db::Result found = conn.exec(QStringLiteral("SELECT rowpos FROM employee_leave WHERE company = $1 AND "
-                                                    "upper(ecode) = $2 AND mth = $3::date ORDER BY rowpos LIMIT 1 "
-                                                    "FOR UPDATE"),
-                                     values.mid(0, 3));
-  if (found.rows() == 0)
-    conn.exec(QStringLiteral("INSERT INTO employee_leave (company, ecode, mth, lcode, half, intime, outtime) "
-                             "VALUES ($1, $2, $3, $4, $5, $6, $7)"),
-              values);
-  else
-    conn.exec(QStringLiteral("UPDATE employee_leave SET lcode = $1, half = $2, intime = $3, outtime = $4 WHERE rowpos = $5"),
-              {values[3], values[4], values[5], values[6], found.value(0, 0)});
+                                                    "ecode = $2 AND mth = $3::date ORDER BY rowpos LIMIT 1"),
+                                     {Value(row.company), Value(row.ecode), Value(row.day)});
+  if (found.rows() == 0) {
+    day_record_map().insert(conn, row, audit_columns(), audit_values(stamp));
+  } else {
+    row.rowpos = static_cast<int>(found.value(0, 0).toInt());
+    day_record_map().update(conn, row, audit_columns(), audit_values(stamp));
+  }
   tx.commit();
 }
 
@@ -123,11 +191,60 @@ QMap<QString, double> days_by_code(db::Connection& conn, int company, const QStr
 {
   const db::Result r = conn.exec(
     QStringLiteral("SELECT upper(trim(lcode)), SUM(CASE WHEN COALESCE(half, 0) IN (1, 2) THEN 0.5 ELSE 1 END) "
-                   "FROM employee_leave WHERE company = $1 AND upper(ecode) = $2 AND mth BETWEEN $3::date AND $4::date "
+                   "FROM employee_leave WHERE company = $1 AND ecode = $2 AND mth BETWEEN $3::date AND $4::date "
                    "GROUP BY 1"),
     {Value(company), Value(normal_code(ecode)), Value(from), Value(to)});
   QMap<QString, double> days;
   for (int row = 0; row < r.rows(); ++row)
     days.insert(r.text(row, 0), r.value(row, 1).toDouble());
   return days;
+}
+
+void write_marks(db::Connection& conn, int company, const QString& ecode, const QList<DayMark>& marks,
+                 MarkTimes times, const AuditStamp& stamp)
+{
+  if (marks.isEmpty())
+    return;
+  const QString code = normal_code(ecode);
+  QJsonArray rows;
+  QList<QDate> days;
+  for (const DayMark& m : marks) {
+    rows.append(QJsonObject{{QStringLiteral("mth"), m.day.toString(Qt::ISODate)},
+                            {QStringLiteral("lcode"), m.lcode.trimmed().toUpper()},
+                            {QStringLiteral("half"), static_cast<int>(m.half)}});
+    days << m.day;
+  }
+  lock_months(conn, company, code, days);
+  QList<Value> params{Value(company), Value(code),
+                      Value(QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact)))};
+  params += audit_values(stamp);
+  const QString marks_table =
+    QStringLiteral("json_to_recordset($3::json) AS v (mth date, lcode varchar, half integer)");
+  const QString update_time = QString::fromLatin1(time_update(times));
+  conn.exec(QStringLiteral("UPDATE employee_leave d SET lcode = v.lcode, half = v.half, intime = %1, outtime = %2, "
+                           "edate = $4, euser = $5, esystem = $6, eversion = $7 FROM %3 "
+                           "WHERE d.company = $1 AND d.ecode = $2 AND d.mth = v.mth")
+              .arg(update_time.arg(QStringLiteral("intime")), update_time.arg(QStringLiteral("outtime")), marks_table),
+            params);
+  const QString new_time = times == MarkTimes::Keep ? QStringLiteral("NULL") : QStringLiteral("'__:__'");
+  conn.exec(QStringLiteral("INSERT INTO employee_leave (company, ecode, mth, lcode, half, intime, outtime, edate, euser, "
+                           "esystem, eversion) SELECT $1::integer, $2::varchar, v.mth, v.lcode, v.half, %1, %1, "
+                           "$4::timestamp, $5::varchar, $6::varchar, $7::varchar FROM %2 "
+                           "WHERE NOT EXISTS (SELECT 1 FROM employee_leave d WHERE d.company = $1::integer "
+                           "AND d.ecode = $2::varchar AND d.mth = v.mth)")
+              .arg(new_time, marks_table),
+            params);
+}
+
+void delete_days(db::Connection& conn, int company, const QString& ecode, const QList<QDate>& days)
+{
+  if (days.isEmpty())
+    return;
+  const QString code = normal_code(ecode);
+  lock_months(conn, company, code, days);
+  QStringList list;
+  for (const QDate& d : days)
+    list << d.toString(Qt::ISODate);
+  conn.exec(QStringLiteral("DELETE FROM employee_leave WHERE company = $1 AND ecode = $2 AND mth = ANY ($3::date[])"),
+            {Value(company), Value(code), Value(QStringLiteral("{%1}").arg(list.join(u',')))});
 }

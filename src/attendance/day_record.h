@@ -1,8 +1,11 @@
 #pragma once
 
 #include "db/db_connection.h"
+#include "db/record_map.h"
+#include "employees/audit_stamp.h"
 
 #include <QDate>
+#include <QList>
 #include <QMap>
 #include <QString>
 
@@ -10,7 +13,9 @@
 
 // The day attendance record (EMPLOYEE_LEAVE): one row per company, employee and day with what the
 // day was (a leave code, or "WRK", "WDO", "FL", "LOP"), whether the code covers the whole day or
-// one half, and the in and out times. Every writer keeps one row per day.
+// one half, and the in and out times. Every writer keeps one row per day; writers of this folder
+// stamp each row they write (EDATE, EUSER, ESYSTEM, EVERSION) and take the employee-month lock of
+// the payroll engine, so that a marking and the engine's completion of the month take turns.
 
 // The mark of a time that is not booked.
 inline const QString kNoTime = QStringLiteral("__:__");
@@ -25,9 +30,13 @@ bool is_empty_time(const QString& time);
 // nothing for hours or minutes out of range.
 std::optional<QString> time_text(int hours, int minutes);
 
-// A typed time made "HH:MM" ("9:5", "09:05", "0905"); an empty time becomes "__:__"; nothing when
-// the text is no time of day.
+// A typed time made "HH:MM" ("9:5", "09:05", "0905", or the time field's "9_:5_" whose unfilled
+// places count for nothing); an empty time becomes "__:__"; nothing when the text is no time of
+// day.
 std::optional<QString> normal_time(const QString& typed);
+
+// The minutes of the day of a time "HH:MM"; nothing for a time not booked.
+std::optional<int> minutes_of_day(const QString& time);
 
 // The day part of a row written from booked times: both times whole day, only the in time the
 // first half, only the out time the second half.
@@ -47,15 +56,46 @@ struct DayRecord {
   DayPart half = DayPart::Whole;
   QString intime = kNoTime;
   QString outtime = kNoTime;
+  int rowpos = 0;
 };
+
+// The table's columns, described once.
+const db::RecordMap<DayRecord>& day_record_map();
 
 // The row of the day, if any (a missing HALF as the whole day, missing times as "__:__").
 std::optional<DayRecord> load_day(db::Connection& conn, int company, const QString& ecode, const QDate& day);
 
+// The employee's rows from `from` to `to`, by day (the first row of a day when there are more).
+QMap<QDate, DayRecord> load_days(db::Connection& conn, int company, const QString& ecode, const QDate& from,
+                                 const QDate& to);
+
 // Writes the day: the existing row of the day is changed, a row is added only when there is none.
 // Times are kept in their fixed form; a time that is no time of day throws std::invalid_argument.
-void save_day(db::Connection& conn, const DayRecord& record);
+void save_day(db::Connection& conn, const DayRecord& record, const AuditStamp& stamp);
 
 // The days of each code (upper case) of the employee's rows from `from` to `to`, halves as 0.5.
 QMap<QString, double> days_by_code(db::Connection& conn, int company, const QString& ecode, const QDate& from,
                                    const QDate& to);
+
+// One day's new code and day part, as the markings write them.
+struct DayMark {
+  QDate day;
+  QString lcode;
+  DayPart half = DayPart::Whole;
+  bool operator==(const DayMark&) const = default;
+};
+
+// What a marking does with the in and out times of the days it writes.
+enum class MarkTimes {
+  Keep,      // times stay; a row added has none
+  Clear,     // both become "__:__"
+  FillEmpty, // a missing or empty time becomes "__:__"
+};
+
+// Writes the employee's marks in the caller's transaction: each day's row is changed, a row is
+// added for a day that has none. Takes the employee-month locks of the months marked first.
+void write_marks(db::Connection& conn, int company, const QString& ecode, const QList<DayMark>& marks,
+                 MarkTimes times, const AuditStamp& stamp);
+
+// Removes the employee's rows of the days, in the caller's transaction, under the same locks.
+void delete_days(db::Connection& conn, int company, const QString& ecode, const QList<QDate>& days);

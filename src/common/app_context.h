@@ -94,6 +94,7 @@ struct AppContext {
   ConnInfo CONN_INFO;
   int open_window_count = 0;
   ResizeState resize;       // DESIGN_WIDTH, DESIGN_HEIGHT, RESIZE_ENABLED and the screen
+  QStringList notices_given; // notices that are shown once per run (a missing letterhead ...)
 
   // The connection a caller label names: "PRE..." the company list, anything else the company.
   db::Connection& connection_for(const QString& caller_label);

@@ -31,8 +31,15 @@ public:
   virtual ~UserInterface() = default;
   // A modal message box; returns one of msgbox::Answer.
   virtual int message_box(const QString& prompt, int style, const QString& title) = 0;
-  // A modal input box; returns the typed text, or empty text when cancelled.
-  virtual QString input_box(const QString& prompt, const QString& title, const QString& default_text) = 0;
+  // A modal input box; returns the typed text (empty when OK was pressed on an empty box), or
+  // nullopt when the user cancelled it.
+  virtual std::optional<QString> ask_input(const QString& prompt, const QString& title,
+                                           const QString& default_text) = 0;
+  // The input box as most callers use it: Cancel gives an empty text, as an empty answer does.
+  QString input_box(const QString& prompt, const QString& title, const QString& default_text)
+  {
+    return ask_input(prompt, title, default_text).value_or(QString());
+  }
   // A notice that closes itself after the given seconds (or when dismissed).
   virtual void timed_notice(const QString& text, int seconds, const QString& title) = 0;
   // A modal window with the message and one button per caption (FRM_ALERT); returns the index of

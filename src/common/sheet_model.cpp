@@ -10,12 +10,6 @@ namespace {
 
 quint64 cell_key(int row, int column) { return (quint64(quint32(row)) << 16) | quint32(column); }
 
-bool overlaps(const CellRange& a, const CellRange& b)
-{
-  return a.first.row <= b.last.row && b.first.row <= a.last.row && a.first.column <= b.last.column
-         && b.first.column <= a.last.column;
-}
-
 CellRange normalised(const CellRange& r)
 {
   return {{std::min(r.first.row, r.last.row), std::min(r.first.column, r.last.column)},

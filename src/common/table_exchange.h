@@ -41,14 +41,14 @@ struct UploadRule {
 struct UploadRequest {
   QString file;
   QString table;
-  QList<UploadValue> fixed_values;  // take the place of the file's value on every line
-  QList<UploadValue> extra_columns; // added to every line
-  QList<UploadRule> rules;
+  QList<UploadValue> fixed_values = {}; // take the place of the file's value on every line
+  QList<UploadValue> extra_columns = {}; // added to every line
+  QList<UploadRule> rules = {};
   // A column whose uploaded values are collected (quoted, in apostrophes, joined by ",") into
   // `collected_keys`, which stand for "?CollectData?" in `before_insert`.
-  QString key_column;
-  QString before_insert;
-  QString collected_keys;           // out
+  QString key_column = {};
+  QString before_insert = {};
+  QString collected_keys = {}; // out
 };
 
 // Reads a file written by TABLE_DOWNLOAD (or in its form), checks every line by the rules and

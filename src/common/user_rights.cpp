@@ -44,7 +44,7 @@ QString GET_USER_RIGHTS(AppContext& ctx, const QString& caption, int index)
     sql += QStringLiteral("ndx = $3");
     params << Value(index);
   } else {
-    sql += QStringLiteral("(menuoption ILIKE $3 OR alias ILIKE $3)");
+    sql += QStringLiteral("(upper(trim(menuoption)) = upper(trim($3)) OR upper(trim(alias)) = upper(trim($3)))");
     params << Value(caption);
   }
   Recordset rs;
@@ -59,6 +59,38 @@ QString GET_USER_RIGHTS(AppContext& ctx, const QString& caption, int index)
 QString window_rights(AppContext& ctx, const QString& menu_caption)
 {
   return is_supervisor(ctx.DCMB_USERNAME) ? QStringLiteral("111") : GET_USER_RIGHTS(ctx, menu_caption);
+}
+
+const QStringList& rights_without_window()
+{
+  static const QStringList options{kSuperviseAttendance};
+  return options;
+}
+
+bool HAS_RIGHT(AppContext& ctx, const QString& option)
+{
+  if (is_supervisor(ctx.DCMB_USERNAME))
+    return true;
+  Recordset rs;
+  if (!EXECUTESQLQUERY(ctx,
+                       QStringLiteral("SELECT ouse FROM security WHERE company = $1 AND upper(trim(username)) = "
+                                      "upper(trim($2)) AND upper(trim(menuoption)) = upper(trim($3)) ORDER BY rowpos"),
+                       &rs, ado::LockReadOnly, QStringLiteral("HAS_RIGHT"),
+                       {Value(ctx.mCOMPANY_NUMBER), Value(ctx.DCMB_USERNAME), Value(option)}))
+    return false;
+  return !rs.eof() && flag(rs.Fields(QStringLiteral("OUSE"))) == QLatin1String("1");
+}
+
+bool may_use(AppContext& ctx, const QString& menu_caption)
+{
+  if (is_supervisor(ctx.DCMB_USERNAME))
+    return true;
+  const db::Result r = ctx.CS_BRIMVALETTA.exec(
+    QStringLiteral("SELECT count(*), count(*) FILTER (WHERE ouse = 1 AND (upper(trim(menuoption)) = upper(trim($3)) "
+                   "OR upper(trim(alias)) = upper(trim($3)))) "
+                   "FROM security WHERE company = $1 AND upper(trim(username)) = upper(trim($2))"),
+    {Value(ctx.mCOMPANY_NUMBER), Value(ctx.DCMB_USERNAME), Value(menu_caption)});
+  return r.value(0, 0).toInt() == 0 || r.value(0, 1).toInt() > 0;
 }
 
 void SET_MENU_SECURITY(AppContext& ctx, bool user_has_rows, const QString& user_name, QList<MenuSecurityItem>& items)

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 struct AppContext;
 
@@ -30,6 +31,22 @@ struct MenuSecurityItem {
 // translated caption (ALIAS) into the row found; no row is ever removed.
 void SET_MENU_SECURITY(AppContext& ctx, bool user_has_rows, const QString& user_name,
                        QList<MenuSecurityItem>& items);
+
+// Rights that open no window. Each is a SECURITY option of its own, granted by the option's use
+// flag (OUSE) as a menu option is, so the users-and-rights window gives it like any other option;
+// SUPERVISOR holds every one.
+// Marking statutory leave beyond the balance, booking times on any day and changing booked times.
+inline const QString kSuperviseAttendance = QStringLiteral("Supervise Attendance");
+// Every such option, for the users-and-rights window to list.
+const QStringList& rights_without_window();
+
+// True when the signed-in user holds the right (SUPERVISOR always does). A failed query (reported)
+// gives no right.
+bool HAS_RIGHT(AppContext& ctx, const QString& option);
+
+// True when the user may use a menu option's window: SUPERVISOR, a user whom the menus do not
+// restrict (no rows at all), or a row for the option that allows its use.
+bool may_use(AppContext& ctx, const QString& menu_caption);
 
 // True for the user who has every right.
 inline bool is_supervisor(const QString& user_name) { return user_name == QLatin1String("SUPERVISOR"); }

@@ -108,6 +108,8 @@ QString fixed_decimal_text(double value, int decimals, bool half_even_rule)
   return text;
 }
 
+double round_half_even(double value) { return fixed_decimal_text(value, 0, true).toDouble(); }
+
 bool reads_as_number(const Value& value, double* number)
 {
   if (value.isNumeric()) {

@@ -25,6 +25,10 @@ inline constexpr QChar kDoubleWidthOff = QChar(20);
 // '.' as decimal point.
 QString fixed_decimal_text(double value, int decimals, bool half_even = false);
 
+// The whole number nearest to the value (as printed with 15 digits), a half going to the even
+// neighbour: how figures worked out in a window are rounded.
+double round_half_even(double value);
+
 // A value that reads as a number (numbers, Booleans and texts that are a whole number) and that
 // number.
 bool reads_as_number(const Value& value, double* number = nullptr);

@@ -23,8 +23,9 @@ namespace db {
 //
 // Reading starts from a default-constructed record and fills it column by column: a Null field
 // leaves the member at its default (so a struct's initialisers say what Null reads as), and a
-// column the result lacks is passed over. Members are QString, int, double, bool (a 0/1 flag),
-// QDate and QDateTime (Null when invalid), std::optional<QDate> and std::optional<double> (Null when empty).
+// column the result lacks is passed over. Members are QString, int, an enum (as its number),
+// double, bool (a 0/1 flag), QDate and QDateTime (Null when invalid), std::optional<QDate> and
+// std::optional<double> (Null when empty).
 // A number that is not finite is never written: binding it throws std::invalid_argument.
 //
 // Tables whose columns follow the company's definitions (salary heads, leave codes) keep that
@@ -174,6 +175,9 @@ private:
     } else if constexpr (std::is_same_v<T, double>) {
       c.read = [member](Record& r, const Value& v) { r.*member = v.toDouble(); };
       c.bind = [member, name](const Record& r) { return finite(r.*member, name); };
+    } else if constexpr (std::is_enum_v<T>) {
+      c.read = [member](Record& r, const Value& v) { r.*member = static_cast<T>(v.toInt()); };
+      c.bind = [member](const Record& r) { return Value(static_cast<int>(r.*member)); };
     } else if constexpr (std::is_same_v<T, QDate>) {
       c.read = [member](Record& r, const Value& v) { r.*member = v.toDate(); };
       c.bind = [member](const Record& r) { return (r.*member).isValid() ? Value(r.*member) : Value(); };

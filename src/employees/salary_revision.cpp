@@ -2,6 +2,8 @@
 
 #include "db/catalog.h"
 #include "db/record_map.h"
+#include "common/app_context.h"
+#include "common/system_log.h"
 #include "employees/employee.h"
 
 #include <cmath>
@@ -93,43 +95,119 @@ std::optional<SalaryRevision> revision_in_force(db::Connection& conn, int compan
   return list.first();
 }
 
-Outcome add_revision(db::Connection& conn, const SalaryRevision& revision, const AuditStamp& stamp)
+namespace {
+
+// Why the revision cannot be saved over `previous` (the revision it follows, if any), or empty.
+QString revision_problem(db::Connection& conn, const Employee& employee, const SalaryRevision& revision,
+                         const std::optional<SalaryRevision>& previous)
+{
+  if (!revision.chgdate.isValid() || (employee.edoj && revision.chgdate < *employee.edoj))
+    return QStringLiteral("Effective date can not be before the date of joining");
+  if (revision.wet < revision.chgdate)
+    return QStringLiteral("Valid Upto can not be before Effective From");
+  if (previous && revision.chgdate <= previous->chgdate)
+    return QStringLiteral("Effective From must be after %1, the Effective From of the revision before it")
+      .arg(previous->chgdate.toString(QStringLiteral("dd-MMM-yyyy")));
+  const QStringList heads = revision_head_columns(conn);
+  for (auto it = revision.amounts.cbegin(); it != revision.amounts.cend(); ++it)
+    if (QString p = amount_problem(heads, it.key(), it.value()); !p.isEmpty())
+      return p;
+  return {};
+}
+
+// The head columns written and their amounts (a head given without an amount was left empty in the
+// window and counts 0), after the audit stamp. Head names are catalogue columns (checked before),
+// so they go into the statement's text as they stand.
+void written_columns(const SalaryRevision& revision, const AuditStamp& stamp, QStringList& columns,
+                     QList<Value>& values)
+{
+  columns = audit_columns();
+  values = audit_values(stamp);
+  for (auto it = revision.amounts.cbegin(); it != revision.amounts.cend(); ++it) {
+    columns << it.key().toLower();
+    values << Value(it.value().value_or(0));
+  }
+}
+
+void write_posting(db::Connection& conn, const SalaryRevision& revision, const QString& ecode)
+{
+  conn.exec(QStringLiteral("UPDATE employee_master SET elocation = $1, egrade = $2, elevel = $3, edepartment = $4, "
+                           "edesignation = $5 WHERE company = $6 AND ecode = $7"),
+            {Value(revision.elocation), Value(revision.egrade), Value(revision.elevel), Value(revision.edepartment),
+             Value(revision.edesignation), Value(revision.company), Value(ecode)});
+}
+
+} // namespace
+
+namespace {
+
+// Adds a revision after the current one, or changes the current one, in one transaction.
+Outcome save_revision(db::Connection& conn, const SalaryRevision& revision, const AuditStamp& stamp, bool adding)
 {
   const std::optional<Employee> employee = load_employee(conn, revision.company, revision.ecode);
   if (!employee)
     return Outcome::refused(QStringLiteral("Employee %1 not found").arg(revision.ecode));
-  if (!revision.chgdate.isValid() || (employee->edoj && revision.chgdate < *employee->edoj))
-    return Outcome::refused(QStringLiteral("Effective date can not be before the date of joining"));
-  if (revision.wet < revision.chgdate)
-    return Outcome::refused(QStringLiteral("Valid Upto can not be before Effective From"));
-  const QStringList heads = revision_head_columns(conn);
-  for (auto it = revision.amounts.cbegin(); it != revision.amounts.cend(); ++it)
-    if (QString p = amount_problem(heads, it.key(), it.value()); !p.isEmpty())
-      return Outcome::refused(p);
+  db::Transaction tx(conn);
+  const QList<SalaryRevision> all = revisions_of(conn, revision.company, employee->ecode);
+  if (!adding && (all.isEmpty() || all.first().rowpos != revision.rowpos))
+    return Outcome::refused(QStringLiteral("Can not Edit History Record"));
+  // The revision the saved one follows: the current one for a new revision, the one before it
+  // for the current one.
+  const int before = adding ? 0 : 1;
+  const std::optional<SalaryRevision> previous =
+    all.size() > before ? std::optional<SalaryRevision>(all[before]) : std::nullopt;
+  if (const QString p = revision_problem(conn, *employee, revision, previous); !p.isEmpty())
+    return Outcome::refused(p);
 
   SalaryRevision saved = revision;
   saved.ecode = employee->ecode;
   // The category is the employee's as it stands when the revision is saved.
   saved.ecategory = employee->ecategory;
-  // Head names are catalogue columns (checked above), so they go into the text as they stand. A
-  // head given without an amount was left empty in the window and counts 0; heads not given stay
-  // Null.
-  QStringList columns = audit_columns();
-  QList<Value> values = audit_values(stamp);
-  for (auto it = revision.amounts.cbegin(); it != revision.amounts.cend(); ++it) {
-    columns << it.key().toLower();
-    values << Value(it.value().value_or(0));
+  QStringList columns;
+  QList<Value> values;
+  written_columns(revision, stamp, columns, values);
+  if (adding) {
+    if (previous)
+      conn.exec(QStringLiteral("UPDATE employee_change SET wet = $1 WHERE rowpos = $2"),
+                {Value(revision.chgdate.addDays(-1)), Value(previous->rowpos)});
+    revision_map().insert(conn, saved, columns, values);
+  } else {
+    revision_map().update(conn, saved, columns, values);
   }
-  db::Transaction tx(conn);
-  const QList<SalaryRevision> current = revisions_of(conn, revision.company, saved.ecode);
-  if (!current.isEmpty())
-    conn.exec(QStringLiteral("UPDATE employee_change SET wet = $1 WHERE rowpos = $2"),
-              {Value(revision.chgdate.addDays(-1)), Value(current.first().rowpos)});
-  revision_map().insert(conn, saved, columns, values);
-  conn.exec(QStringLiteral("UPDATE employee_master SET elocation = $1, egrade = $2, elevel = $3, edepartment = $4, "
-                           "edesignation = $5 WHERE company = $6 AND ecode = $7"),
-            {Value(revision.elocation), Value(revision.egrade), Value(revision.elevel), Value(revision.edepartment),
-             Value(revision.edesignation), Value(revision.company), Value(saved.ecode)});
+  write_posting(conn, revision, saved.ecode);
   tx.commit();
+  return {};
+}
+
+} // namespace
+
+Outcome add_revision(db::Connection& conn, const SalaryRevision& revision, const AuditStamp& stamp)
+{
+  return save_revision(conn, revision, stamp, true);
+}
+
+Outcome edit_revision(db::Connection& conn, const SalaryRevision& revision, const AuditStamp& stamp)
+{
+  return save_revision(conn, revision, stamp, false);
+}
+
+Outcome delete_revision(AppContext& ctx, const QString& ecode, int rowpos)
+{
+  db::Connection& conn = ctx.CS_BRIMVALETTA;
+  const QString code = normal_code(ecode);
+  const QList<SalaryRevision> all = revisions_of(conn, ctx.mCOMPANY_NUMBER, code);
+  if (all.isEmpty() || all.first().rowpos != rowpos)
+    return Outcome::refused(QStringLiteral("Can not Delete History Record"));
+  QString series = QStringLiteral("DEL CLK");
+  WORK_LOG_ENTRY(ctx, QStringLiteral("FRM_EMPLOYEE_CHANGE"), code, series, 0,
+                 ctx.clock->today().toString(QStringLiteral("yyyyMMdd")),
+                 QStringLiteral("SELECT * FROM EMPLOYEE_CHANGE WHERE COMPANY='%1' AND ECODE='%2' ORDER BY CHGDATE desc "
+                                "{ROWPOS=%3}")
+                   .arg(ctx.mCOMPANY_NUMBER)
+                   .arg(code)
+                   .arg(rowpos),
+                 false);
+  conn.exec(QStringLiteral("DELETE FROM employee_change WHERE rowpos = $1 AND company = $2"),
+            {Value(rowpos), Value(ctx.mCOMPANY_NUMBER)});
   return {};
 }

@@ -12,6 +12,8 @@
 
 #include <optional>
 
+struct AppContext;
+
 // One salary revision of an employee (EMPLOYEE_CHANGE): from CHGDATE to WET, an amount per salary
 // head (one column per head, after the fixed columns) and the posting of the period.
 struct SalaryRevision {
@@ -53,5 +55,18 @@ std::optional<SalaryRevision> revision_in_force(db::Connection& conn, int compan
 // record. The heads given are those the window wrote: one given without an amount was left empty
 // and is stored as 0; heads not given stay Null. The category is the employee record's, whatever
 // the revision holds. Refused when the employee is unknown, CHGDATE lies before the joining date,
-// WET before CHGDATE, or an amount names no head column or is not a number.
+// WET before CHGDATE, or an amount names no head column or is not a number. A new revision must also
+// begin after the current one: closing the current revision the day before an earlier or equal
+// date would leave it ending before it begins.
 Outcome add_revision(db::Connection& conn, const SalaryRevision& revision, const AuditStamp& stamp);
+
+// Changes the current revision (the one whose ROWPOS the revision carries) in one transaction: its
+// dates, posting, remark and the amounts given, and the posting of the employee record. The rules
+// of add_revision hold, measured against the revision before it; a history record is refused with
+// "Can not Edit History Record".
+Outcome edit_revision(db::Connection& conn, const SalaryRevision& revision, const AuditStamp& stamp);
+
+// Deletes the employee's current revision after writing the work-log row that names it. The
+// revision before it keeps its end date. Refused with "Can not Delete History Record" for any
+// other row.
+Outcome delete_revision(AppContext& ctx, const QString& ecode, int rowpos);

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 
-double round_half_even(double value) { return fixed_decimal_text(value, 0, true).toDouble(); }
-
 SanctionFigures sanction_figures(const SanctionInput& in)
 {
   SanctionFigures f;

@@ -27,9 +27,6 @@ struct SanctionFigures {
 
 SanctionFigures sanction_figures(const SanctionInput& in);
 
-// The whole number nearest to the value, a half going to the even neighbour.
-double round_half_even(double value);
-
 // A field check's outcome: refused or not, the message to show (may be empty), and the value the
 // field takes when the check replaces it.
 struct FieldCheck {

@@ -8,6 +8,7 @@
 #include "payroll/engine_formulas.h"
 #include "payroll/engine_sql.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -66,9 +67,7 @@ void copy_fixed_rates(const MonthData& m, const RevisionPay& pay, const QList<Sa
     if (!m.has_column(column))
       continue;
     const std::optional<double> rate = pay.full_month.value(column);
-    // A rate blended from two revisions is an amount the engine worked out, so the head takes it
-    // in whole units as every computed amount; a revision's own rate goes in as it was entered.
-    const std::optional<double> amount = rate && pay.blended ? std::optional<double>(ROUND_OFF(*rate)) : rate;
+    const std::optional<double> amount = month_amount(pay, column);
     row.changes.insert(column, amount ? Value(*amount) : Value());
     const QString full = h.full_month_column().toLower();
     if (h.tp != QLatin1String("D") && m.has_column(full) && !m.is_text_column(full))
@@ -76,6 +75,7 @@ void copy_fixed_rates(const MonthData& m, const RevisionPay& pay, const QList<Sa
   }
 }
 
+// `paid` is the days the heads are paid for, `base_days` the days of the month they are rated on.
 void prorate(const MonthData& m, const HeadLists& heads, double paid, double base_days, Working& row)
 {
   for (const QList<SalaryHead>* list : {&heads.a, &heads.b})
@@ -154,7 +154,82 @@ QString failure_report(db::Connection& conn, const QString& ecode, const QList<F
   return QStringLiteral("Salary of %1 not computed: %2").arg(ecode, first.message());
 }
 
+// A leave-arrear row deducts nothing more than the month did: the month's regular row paid each
+// deduction once already, so a positive amount the arrear would add is not taken again.
+void leave_arrear_deductions(const MonthData& m, const QList<SalaryHead>& dheads, Working& row)
+{
+  for (const SalaryHead& h : dheads) {
+    if (h.description.isEmpty() || !m.has_column(h.description))
+      continue;
+    double amount = std::min(ROUND_OFF(row.amount(h.description)), 0.0);
+    if (h.maxvalue > 0 && amount > h.maxvalue)
+      amount = h.maxvalue;
+    row.changes.insert(h.description.toLower(), Value(amount));
+  }
+}
+
+// The failure of an employee-month's script, named by the step that the database refuses.
+ComputeResult failed_script(db::Connection& conn, const QString& ecode, QList<FormulaStep> steps,
+                            const QList<FormulaStep>& formulas, const db::Error& error)
+{
+  steps << formulas;
+  return {Status::Failed, failure_report(conn, ecode, steps, error)};
+}
+
 } // namespace
+
+ComputeResult compute_arrear_rows(AppContext& ctx, MonthData& m, const QString& table, const Employee& e,
+                                  const HeadLists& heads, const RowValues& paid)
+{
+  if (!db::is_safe_identifier(table))
+    return {Status::Failed, QStringLiteral("%1 is not a table name").arg(table)};
+  db::Connection& conn = ctx.CS_BRIMVALETTA;
+  const db::Result r = conn.exec(QStringLiteral("SELECT * FROM %1 WHERE company = $1 AND ecode = $2 AND salmth = $3 "
+                                                "ORDER BY mth DESC, rowpos").arg(table),
+                                 {Value(ctx.mCOMPANY_NUMBER), Value(e.ecode), Value(m.frame.first)});
+  if (r.rows() == 0)
+    return {Status::NotDefined, QStringLiteral("Salary not defined for ") + e.ecode};
+  const QList<RowValues> rows = row_values_of(r);
+  if (rows.first().value(QStringLiteral("calculated")).toDouble() != 0)
+    return {Status::LeftAlone, {}};
+  const double paid_in_rows = paid_days(m, Working{rows.first(), {}});
+  QHash<QString, double> paid_amounts;
+  for (auto it = paid.cbegin(); it != paid.cend(); ++it)
+    paid_amounts.insert(it.key(), it.value().toDouble());
+
+  for (const RowValues& stored : rows) {
+    Working row{stored, {}};
+    const bool leave = stored.value(QStringLiteral("salarytype")).toString().trimmed() == QLatin1String("L");
+    const double base_days = m.frame.days - (m.settings.ignore_week_day_off_for_lop ? row.amount(QStringLiteral("wdo")) : 0);
+    if (base_days == 0)
+      return {Status::Failed, QStringLiteral("Salary of %1 not computed: the month has no days to prorate over").arg(e.ecode)};
+    // A leave arrear pays the days of its own period, a salary arrear the days the month paid.
+    prorate(m, heads, leave ? row.amount(QStringLiteral("wrk")) : paid_in_rows, base_days, row);
+    if (leave)
+      leave_arrear_deductions(m, heads.d, row);
+    row.changes.insert(QStringLiteral("calculated"), Value(1));
+    const int rowpos = static_cast<int>(stored.value(QStringLiteral("rowpos")).toInt());
+    FormulaTarget target = target_of(ctx, m, e, heads, row, rowpos, m.frame.first);
+    target.table = table.toLower();
+    target.paid_in_month = paid_amounts;
+    QList<FormulaStep> steps;
+    QList<FormulaStep> formulas;
+    try {
+      steps << FormulaStep{QStringLiteral("prorated heads"), QString(), literal_text(ctx, update_row(target.table, rowpos, row.changes)), {}, {}};
+      formulas = formula_steps(ctx, target, heads.a, heads.b, heads.d, heads.x);
+    } catch (const std::invalid_argument& x) {
+      return {Status::Failed, QStringLiteral("Salary of %1 not computed. Head %2").arg(e.ecode, QString::fromUtf8(x.what()))};
+    }
+    QStringList script{steps.first().sql};
+    script << formula_statements(target, formulas);
+    // Weekly days off of a leave arrear are not paid again: its days are all in WRK.
+    if (leave && m.has_column(QStringLiteral("wdo")))
+      script << QStringLiteral("UPDATE %1 SET wdo = 0 WHERE rowpos = %2").arg(target.table).arg(rowpos);
+    if (const std::optional<db::Error> error = run_script(conn, script))
+      return failed_script(conn, e.ecode, steps, formulas, *error);
+  }
+  return {Status::Computed, {}};
+}
 
 QList<SalaryHead> fixed_heads_of(db::Connection& conn, int company)
 {
@@ -189,7 +264,7 @@ ComputeResult compute_employee(AppContext& ctx, MonthData& m, const Employee& e,
   row.changes.insert(QStringLiteral("calculated"), Value(1));
   QList<FormulaStep> steps;
   try {
-    steps << FormulaStep{QStringLiteral("fixed heads"), QString(), literal_text(ctx, update_row(kTable, rowpos, row.changes)), {}};
+    steps << FormulaStep{QStringLiteral("fixed heads"), QString(), literal_text(ctx, update_row(kTable, rowpos, row.changes)), {}, {}};
   } catch (const std::invalid_argument& x) {
     return {Status::Failed, QStringLiteral("Salary of %1 not computed: %2").arg(e.ecode, QString::fromUtf8(x.what()))};
   }
@@ -203,10 +278,8 @@ ComputeResult compute_employee(AppContext& ctx, MonthData& m, const Employee& e,
     return {Status::Failed, QStringLiteral("Salary of %1 not computed. Head %2").arg(e.ecode, QString::fromUtf8(x.what()))};
   }
   db::Connection& conn = ctx.CS_BRIMVALETTA;
-  if (const std::optional<db::Error> error = run_script(conn, script)) {
-    steps << formula_steps(ctx, target, heads.a, heads.b, heads.d, heads.x);
-    return {Status::Failed, failure_report(conn, e.ecode, steps, *error)};
-  }
+  if (const std::optional<db::Error> error = run_script(conn, script))
+    return failed_script(conn, e.ecode, steps, formula_steps(ctx, target, heads.a, heads.b, heads.d, heads.x), *error);
   return {Status::Computed, {}};
 }
 

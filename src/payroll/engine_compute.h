@@ -39,6 +39,15 @@ struct ComputeResult {
 ComputeResult compute_employee(AppContext& ctx, MonthData& month, const Employee& e, const HeadLists& heads,
                                const QList<SalaryHead>& fixed_heads, bool recalc);
 
+// Arrear mode, on the rows of the work table `table` (the salary rows' layout) whose SALMTH is the
+// month of `m`: no paid-salary test, no revision lookup, the month's length from SALMTH, a
+// leave-arrear ("L") row prorated by its own WRK and deducting nothing the month deducted already,
+// and provident-fund heads that the month paid in full (`paid`, its regular row) not deducted
+// again. The rows come as the arrear put them; a row already computed is left alone. Each row is
+// one transaction.
+ComputeResult compute_arrear_rows(AppContext& ctx, MonthData& m, const QString& table, const Employee& e,
+                                  const HeadLists& heads, const RowValues& paid);
+
 // Every fixed head of the company, in type and sequence order.
 QList<SalaryHead> fixed_heads_of(db::Connection& conn, int company);
 

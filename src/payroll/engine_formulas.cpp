@@ -82,25 +82,23 @@ QString update(const FormulaTarget& t, const QString& column, const QString& val
 }
 
 // The head takes the first row's CALCULATEDVALUE of a query; with no row `no_row` (SQL).
-QString from_query(const FormulaTarget& t, const QString& column, const QString& select, double cap,
-                   const QString& no_row)
+QString from_query(const QString& select, double cap, const QString& no_row)
 {
-  return update(t, column,
-                QStringLiteral("COALESCE((SELECT %1 FROM (%2) AS q LIMIT 1), %3)")
-                  .arg(rounded_sql(QStringLiteral("q.calculatedvalue"), cap), select, no_row));
+  return QStringLiteral("COALESCE((SELECT %1 FROM (%2) AS q LIMIT 1), %3)")
+    .arg(rounded_sql(QStringLiteral("q.calculatedvalue"), cap), select, no_row);
 }
 
 // The expression evaluated on the row itself.
-QString from_expression(const FormulaTarget& t, const QString& column, const QString& expression, double cap)
+QString from_expression(const QString& expression, double cap)
 {
-  return update(t, column, rounded_sql(QStringLiteral("(%1)").arg(expression), cap));
+  return rounded_sql(QStringLiteral("(%1)").arg(expression), cap);
 }
 
-QString basic_step(const AppContext& ctx, const FormulaTarget& t, const SalaryHead& h, const QString& column)
+QString basic_step(const AppContext& ctx, const FormulaTarget& t, const SalaryHead& h)
 {
   const QString method = h.calcmethod.trimmed();
   if (!method.isEmpty())
-    return from_expression(t, column, method, 0);
+    return from_expression(method, 0);
   const QString query = h.query.trimmed();
   if (query.isEmpty())
     return {};
@@ -117,19 +115,19 @@ QString basic_step(const AppContext& ctx, const FormulaTarget& t, const SalaryHe
   if (starts_with_exec(statement))
     statement = call_as_select(statement);
   // A basic head whose statement gives no row gets 0, as a Null value does.
-  return from_query(t, column, statement, 0, QStringLiteral("0"));
+  return from_query(statement, 0, QStringLiteral("0"));
 }
 
-QString allowance_step(const AppContext& ctx, const FormulaTarget& t, const SalaryHead& h, const QString& column)
+QString allowance_step(const AppContext& ctx, const FormulaTarget& t, const SalaryHead& h)
 {
   const QString method = h.calcmethod.trimmed();
   if (!method.isEmpty())
-    return from_expression(t, column, method, 0);
+    return from_expression(method, 0);
   const QString query = h.query.trimmed();
   if (query.isEmpty())
     return {};
   const QString call = replace_placeholders(query, common_values(t) + period_values(ctx, t));
-  return from_query(t, column, call_as_select(call), 0, QStringLiteral("0"));
+  return from_query(call_as_select(call), 0, QStringLiteral("0"));
 }
 
 // The tax-slab procedure's first row fills the expression; no row fills zeros. The taxable salary
@@ -166,16 +164,22 @@ QString tax_slab_step(const AppContext& ctx, const FormulaTarget& t, const Salar
                                                                      {QStringLiteral("@ADDL_AMT"), slab("addl_amt")}});
   if (expression.isEmpty())
     expression = QStringLiteral("0");
-  return update(t, column,
-                QStringLiteral("COALESCE((WITH slab AS (SELECT * FROM %1 LIMIT 1) SELECT %2 %3), %4)")
-                  .arg(call, rounded_sql(QStringLiteral("(%1)").arg(expression), h.maxvalue), row, column));
+  return QStringLiteral("COALESCE((WITH slab AS (SELECT * FROM %1 LIMIT 1) SELECT %2 %3), %4)")
+    .arg(call, rounded_sql(QStringLiteral("(%1)").arg(expression), h.maxvalue), row, column);
 }
+
+
 
 // Deductions (upper_case) and employer contributions share the rules but for the text of a plain
 // procedure: deductions read it in capitals and get more placeholders.
 QString contribution_step(const AppContext& ctx, const FormulaTarget& t, const SalaryHead& h, const QString& column,
                           bool deduction)
 {
+  const QString method = h.calcmethod.trimmed();
+  // In an arrear the fund is worked out from the expression, or not at all when the month paid
+  // its full contribution already.
+  if (t.paid_in_month && !method.isEmpty() && provident_fund_head(h))
+    return fund_paid_in_full(h, t.paid_in_month->value(column)) ? QStringLiteral("0") : from_expression(method, h.maxvalue);
   const QString query = h.query.trimmed();
   if (!query.isEmpty() && query.contains(QLatin1String("PAY_TDS_SLAB_SP_"), Qt::CaseInsensitive))
     return tax_slab_step(ctx, t, h, column);
@@ -196,24 +200,21 @@ QString contribution_step(const AppContext& ctx, const FormulaTarget& t, const S
     } else {
       call = replace_placeholders(query, common_values(t) + period_values(ctx, t));
     }
-    return from_query(t, column, call_as_select(call), h.maxvalue, column);
+    return from_query(call_as_select(call), h.maxvalue, column);
   }
-  const QString method = h.calcmethod.trimmed();
   if (!method.isEmpty())
-    return from_expression(t, column, method, h.maxvalue);
+    return from_expression(method, h.maxvalue);
   return {};
 }
 
 // A plain expression (no query inside, so it reads the row alone) as its SET clause.
-QString expression_assignment(const FormulaTarget& t, const SalaryHead& h, const QString& sql)
+QString expression_assignment(const SalaryHead& h, const QString& column, const QString& value)
 {
   static const QRegularExpression select(QStringLiteral("\\bselect\\b"), QRegularExpression::CaseInsensitiveOption);
-  const QString prefix = QStringLiteral("UPDATE %1 SET ").arg(t.table);
-  const QString suffix = QStringLiteral(" WHERE rowpos = %1").arg(row_sql(t));
   const bool plain_expression = h.query.trimmed().isEmpty() && !h.calcmethod.trimmed().isEmpty();
-  if (!plain_expression || sql.contains(select) || !sql.startsWith(prefix) || !sql.endsWith(suffix))
+  if (!plain_expression || value.contains(select))
     return {};
-  return sql.mid(prefix.size(), sql.size() - prefix.size() - suffix.size());
+  return column + QStringLiteral(" = ") + value;
 }
 
 QSet<QString> names_in(const QString& text)
@@ -226,6 +227,22 @@ QSet<QString> names_in(const QString& text)
 }
 
 } // namespace
+
+// The provident-fund heads whose arrear depends on what the month paid: deductions and employer
+// contributions of these names.
+bool provident_fund_head(const SalaryHead& h)
+{
+  static const QStringList deductions{QStringLiteral("PF"), QStringLiteral("EPF"), QStringLiteral("NAPSA")};
+  static const QStringList employer{QStringLiteral("EMPLOYER_PF"), QStringLiteral("EMPLOYER_EPF"),
+                                    QStringLiteral("EMPLOYER_NAPSA")};
+  const QString name = h.description.trimmed().toUpper();
+  return (h.tp == QLatin1String("D") && deductions.contains(name)) || (h.tp == QLatin1String("X") && employer.contains(name));
+}
+
+bool fund_paid_in_full(const SalaryHead& h, double paid)
+{
+  return provident_fund_head(h) && !h.calcmethod.trimmed().isEmpty() && paid >= kProvidentFundPaidInFull;
+}
 
 QStringList formula_statements(const FormulaTarget& target, const QList<FormulaStep>& steps)
 {
@@ -319,22 +336,24 @@ QList<FormulaStep> formula_steps(const AppContext& ctx, const FormulaTarget& tar
     for (const SalaryHead& h : heads) {
       if (!h.variable || h.description.isEmpty())
         continue;
-      QString sql;
+      QString value;
+      QString column;
       try {
-        const QString column = checked_name(h.description);
+        column = checked_name(h.description);
         switch (kind) {
-        case 'A': sql = basic_step(ctx, target, h, column); break;
-        case 'B': sql = allowance_step(ctx, target, h, column); break;
-        case 'D': sql = contribution_step(ctx, target, h, column, true); break;
-        default: sql = contribution_step(ctx, target, h, column, false); break;
+        case 'A': value = basic_step(ctx, target, h); break;
+        case 'B': value = allowance_step(ctx, target, h); break;
+        case 'D': value = contribution_step(ctx, target, h, column, true); break;
+        default: value = contribution_step(ctx, target, h, column, false); break;
         }
       } catch (const std::invalid_argument& e) {
         throw std::invalid_argument(QStringLiteral("%1: %2").arg(h.description, QString::fromUtf8(e.what())).toStdString());
       }
-      if (sql.isEmpty())
+      if (value.isEmpty())
         continue;
       const QString formula = h.calcmethod.trimmed().isEmpty() ? h.query.trimmed() : h.calcmethod.trimmed();
-      steps << FormulaStep{h.description, formula, sql, expression_assignment(target, h, sql)};
+      steps << FormulaStep{h.description, formula, update(target, column, value),
+                           expression_assignment(h, column, value), value};
     }
   };
   add(aheads, 'A');

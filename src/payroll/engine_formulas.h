@@ -3,6 +3,7 @@
 #include "payroll/salary_head.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -16,6 +17,15 @@ struct AppContext;
 // names, the night-shift time) goes in as quoted literals or checked names, never as raw text.
 // Each head becomes one UPDATE of the salary row that rounds (and caps) inside the database, so
 // that a later formula reads the stored value and the whole month runs as one script.
+
+// A month that paid this much of a provident-fund head paid the whole contribution.
+inline constexpr double kProvidentFundPaidInFull = 1250;
+
+// Deductions named PF, EPF or NAPSA and employer contributions named EMPLOYER_ and one of those.
+bool provident_fund_head(const SalaryHead& h);
+// True for a provident-fund head worked out by an expression of which the month paid in full: an
+// arrear neither deducts it again nor gives back what the month deducted.
+bool fund_paid_in_full(const SalaryHead& h, double paid);
 
 // Everything a formula may be filled with.
 struct FormulaTarget {
@@ -35,6 +45,10 @@ struct FormulaTarget {
   // The employee's values (row, code, basic rate, age in days, dependants, married) as the
   // parameters $1 to $6 of a prepared statement, so that one text serves every employee.
   bool parameters = false;
+  // Arrear mode: what the month's regular row paid, by lower-case column. A provident-fund head
+  // worked out by an expression is not deducted again in an arrear of a month that paid 1250 or
+  // more of it.
+  std::optional<QHash<QString, double>> paid_in_month;
 };
 
 // The parameter types of a prepared formula statement, and the employee's values for EXECUTE.
@@ -49,6 +63,8 @@ struct FormulaStep {
   // For an expression over the row alone: "column = value", which can share an UPDATE with the
   // heads before it when it reads none of their columns. Empty for calls and queries.
   QString assignment;
+  // The value the head takes, as SQL over the row's columns (what the UPDATE writes).
+  QString value;
 };
 
 // Every occurrence of a placeholder replaced by its value, in one pass over the text: a value put

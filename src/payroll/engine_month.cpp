@@ -44,6 +44,27 @@ MonthFrame MonthFrame::of(const QDate& any_day)
   return m;
 }
 
+QList<RowValues> row_values_of(const db::Result& r)
+{
+  QStringList names;
+  for (int c = 0; c < r.columns(); ++c)
+    names << r.column_name(c).toLower();
+  QList<RowValues> list;
+  for (int row = 0; row < r.rows(); ++row) {
+    RowValues values;
+    for (int c = 0; c < r.columns(); ++c)
+      values.insert(names[c], r.is_null(row, c) ? Value() : r.value(row, c));
+    list << values;
+  }
+  return list;
+}
+
+std::optional<double> month_amount(const RevisionPay& pay, const QString& column)
+{
+  const std::optional<double> rate = pay.full_month.value(column.toLower());
+  return rate && pay.blended ? std::optional<double>(ROUND_OFF(*rate)) : rate;
+}
+
 double two_decimals(double value) { return fixed_decimal_text(value, 2, true).toDouble(); }
 
 std::optional<RevisionPay> revision_pay(const Employee& e, const QList<SalaryRevision>& revisions,
@@ -156,13 +177,7 @@ void MonthData::reload_rows()
   const QString only = only_clause(QStringLiteral("ecode"), only_, p);
   const db::Result r = ctx_.CS_BRIMVALETTA.exec(
     QStringLiteral("SELECT * FROM employee_salary WHERE company = $1 AND mth = $2") + only + QStringLiteral(" ORDER BY rowpos"), p);
-  QStringList names;
-  for (int c = 0; c < r.columns(); ++c)
-    names << r.column_name(c).toLower();
-  for (int row = 0; row < r.rows(); ++row) {
-    RowValues values;
-    for (int c = 0; c < r.columns(); ++c)
-      values.insert(names[c], r.is_null(row, c) ? Value() : r.value(row, c));
+  for (const RowValues& values : row_values_of(r)) {
     rows[values.value(QStringLiteral("ecode")).toString()] << static_cast<int>(row_values.size());
     row_values << values;
   }

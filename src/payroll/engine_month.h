@@ -31,6 +31,9 @@ struct MonthFrame {
 // A row's columns by lower-case name.
 using RowValues = QHash<QString, Value>;
 
+// The rows of a result, each by lower-case column name (Null as a Null value).
+QList<RowValues> row_values_of(const db::Result& r);
+
 struct DayRow {
   QDate day;
   QString lcode;
@@ -56,6 +59,10 @@ struct RevisionPay {
 // Null when no revision is in force on any day of the employee's service in the month.
 std::optional<RevisionPay> revision_pay(const Employee& e, const QList<SalaryRevision>& revisions,
                                         const MonthFrame& month, const QStringList& heads);
+
+// What a fixed head takes for the month: its rate, in whole units when blended from two revisions
+// (an amount the engine worked out, rounded as every computed amount), as entered otherwise.
+std::optional<double> month_amount(const RevisionPay& pay, const QString& column);
 
 // Amounts of two decimals, a half to the even digit.
 double two_decimals(double value);

@@ -22,6 +22,17 @@ void normalise(SalaryHead& head)
     head.nature = QStringLiteral("Salary");
 }
 
+// The accounts a head may post to: those of the salary, provision and payable groups, the list the
+// salary structure window offers. Codes compare without regard to case and trailing blanks.
+bool is_head_account(db::Connection& conn, const QString& code)
+{
+  const db::Result r = conn.exec(
+    QStringLiteral("SELECT 1 FROM acname WHERE upper(trim(mcode)) = upper(trim($1)) AND "
+                   "left(control, 5) IN ('A0308', 'P0206', 'L0406', 'L0403') LIMIT 1"),
+    {Value(code)});
+  return r.rows() > 0;
+}
+
 // The rules every saved head obeys, before anything is written.
 QString rule_problem(db::Connection& conn, const SalaryHead& head)
 {
@@ -40,9 +51,12 @@ QString rule_problem(db::Connection& conn, const SalaryHead& head)
     return QStringLiteral("Valid Upto can not be before Effective From");
   if (head.fix && head.variable)
     return QStringLiteral("A head is either Fixed Amount or Formula Based");
-  if (head.salary_ac.trimmed().isEmpty())
+  // An account outside the list cannot be chosen, so it counts as not defined.
+  if (head.salary_ac.trimmed().isEmpty() || !is_head_account(conn, head.salary_ac))
     return QStringLiteral("Payable Account Name not Defined. Cannot Update");
-  if (head.nature == QLatin1String("Employer") && head.contra_ac.trimmed().isEmpty())
+  const bool needs_contra = head.nature == QLatin1String("Employer");
+  if ((needs_contra || !head.contra_ac.trimmed().isEmpty()) &&
+      (head.contra_ac.trimmed().isEmpty() || !is_head_account(conn, head.contra_ac)))
     return QStringLiteral("Contra Account Name not Defined. Cannot Update");
   // Names are unique over the whole table, every company and period, because the columns are.
   const db::Result same = conn.exec(
@@ -83,13 +97,6 @@ void add_head_columns(db::Connection& conn, const SalaryHead& head)
     break;
   }
   alter_salary_table(conn, kSalaryTable, action);
-}
-
-int next_code(db::Connection& conn, const QString& tp)
-{
-  const db::Result r =
-    conn.exec(QStringLiteral("SELECT COALESCE(MAX(code), 0) + 1 FROM pay_salary_structure WHERE tp = $1"), {Value(tp)});
-  return static_cast<int>(r.value(0, 0).toInt());
 }
 
 // Heads whose formula or procedure call names the column as a whole word.
@@ -145,6 +152,13 @@ void audit(AppContext& ctx, const QString& prefix, const QString& action)
 
 } // namespace
 
+int next_head_code(db::Connection& conn, const QString& tp)
+{
+  const db::Result r =
+    conn.exec(QStringLiteral("SELECT COALESCE(MAX(code), 0) + 1 FROM pay_salary_structure WHERE tp = $1"), {Value(tp)});
+  return static_cast<int>(r.value(0, 0).toInt());
+}
+
 Outcome define_head(AppContext& ctx, SalaryHead& head)
 {
   db::Connection& conn = ctx.CS_BRIMVALETTA;
@@ -159,7 +173,7 @@ Outcome define_head(AppContext& ctx, SalaryHead& head)
   if (!begin_layout_change(conn))
     return Outcome::refused(kLayoutInUse);
   if (head.code <= 0)
-    head.code = next_code(conn, head.tp);
+    head.code = next_head_code(conn, head.tp);
   add_head_columns(conn, head);
   salary_head_map().insert(conn, head);
   drop_salary_views(conn);

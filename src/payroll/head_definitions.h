@@ -10,6 +10,10 @@ struct AppContext;
 // always agree: a refused or failed change leaves both as they were. Refusals come back with the
 // message to show; database failures throw db::Error after the rollback.
 
+// The sequence number a new head of the type gets: one more than the highest of the type in the
+// whole table, every company included.
+int next_head_code(db::Connection& conn, const QString& tp);
+
 // Saves a new head: its name and print name upper-cased, the next sequence number of its type when
 // `code` is 0, the nature "Employer" for employer contributions. Adds the head's column to the
 // revisions and its column (and full-month column) to the salary rows. On success `head` holds the

@@ -24,9 +24,10 @@ void create_base_tables(db::Connection& conn)
   // after the step that widens them everywhere).
   const StepValues values;
   QStringList script{QStringLiteral("SET LOCAL client_min_messages = warning")};
+  // A new database has no stock tables yet, so the per-store steps have nothing to do.
   for (int pass = 0; pass < 2; ++pass)
     for (const SchemaStep& step : schema_steps())
-      if (!step.waiting())
+      if (step.sql)
         script << step.sql(values);
   {
     db::Transaction tx(conn);

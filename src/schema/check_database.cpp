@@ -203,12 +203,15 @@ UpgradeReport upgrade_company_database(db::Connection& conn, const StepValues& v
   };
   for (const SchemaStep& s : schema_steps()) {
     pass(2 * s.number);
-    if (!s.waiting()) {
-      try {
+    try {
+      if (s.run) {
+        for (const StepFailure& f : s.run(conn, values))
+          record(report, {values.company, UpgradeFailure::Kind::Step, s.number, {}, f.message, f.sqlstate});
+      } else if (!s.waiting()) {
         exec_bounded(conn, s.sql(values));
-      } catch (const db::Error& e) {
-        record(report, {values.company, UpgradeFailure::Kind::Step, s.number, {}, e.message(), e.sqlstate()});
       }
+    } catch (const db::Error& e) {
+      record(report, {values.company, UpgradeFailure::Kind::Step, s.number, {}, e.message(), e.sqlstate()});
     }
     pass(2 * s.number + 2);
   }

@@ -45,7 +45,7 @@ void create_company_list_database(const ServerLogin& server, const QString& dbna
   run_base_ddl(conn, QStringLiteral("_company"));
   // The list keeps the company table in the same layout as the company databases.
   for (const SchemaStep& step : schema_steps()) {
-    if (step.waiting() || step.kind != SchemaStep::Kind::Layout || step.table != QLatin1String("brimvaletta"))
+    if (!step.sql || step.kind != SchemaStep::Kind::Layout || step.table != QLatin1String("brimvaletta"))
       continue;
     db::Transaction tx(conn);
     conn.exec(step.sql(StepValues{}));

@@ -15,6 +15,7 @@ QList<DerivedObject> derived_objects()
   QList<DerivedObject> all = sql_function_objects();
   all += payroll_objects();
   all += payroll_index_objects();
+  all += lookup_index_objects();
   std::stable_sort(all.begin(), all.end(),
                    [](const DerivedObject& a, const DerivedObject& b) { return a.order < b.order; });
   return all;
@@ -77,6 +78,27 @@ QList<DerivedFailure> drop_derived_views(db::Connection& conn)
     }
   }
   return failures;
+}
+
+void drop_views(db::Connection& conn)
+{
+  for (const DerivedObject& object : derived_objects())
+    if (object.kind == DerivedObject::Kind::View && !object.name_pattern.isEmpty())
+      for (const QString& view : db::catalog::relations_like(conn, {QStringLiteral("v")}, object.name_pattern))
+        drop_named_object(conn, view);
+}
+
+void create_views(db::Connection& conn, int company)
+{
+  DerivedContext dc{conn, company};
+  for (const DerivedObject& object : derived_objects()) {
+    if (object.kind != DerivedObject::Kind::View)
+      continue;
+    for (const QString& name : object.names(dc))
+      drop_named_object(conn, name);
+    for (const QString& statement : object.create(dc))
+      conn.exec(statement);
+  }
 }
 
 void report_derived_failure(AppContext& ctx, const DerivedFailure& failure)

@@ -47,6 +47,17 @@ QList<DerivedObject> derived_objects();
 QList<DerivedObject> sql_function_objects();
 QList<DerivedObject> payroll_objects();
 QList<DerivedObject> payroll_index_objects();
+QList<DerivedObject> lookup_index_objects();
+
+// An index made by `statement` when no relation has its name (the label, in lower case). An index
+// that exists is not created again: even "IF NOT EXISTS" first locks the table against writes, and
+// would wait for every workstation writing to it.
+DerivedObject index_object(double order, const char* label, const char* statement);
+
+// The derived views dropped and made again in the caller's transaction, around a change of a
+// column that a view reads (a salary column of a loan type).
+void drop_views(db::Connection& conn);
+void create_views(db::Connection& conn, int company);
 
 // Drops and creates every derived object in order, calling `step` after each. A failing statement
 // (one that waited in vain for a lock included) is recorded and the run goes on with the next one.

@@ -1,15 +1,11 @@
-// Indexes of the payroll tables. Like the other derived objects they are made by every
+// Indexes of the employee and payroll tables. Like the other derived objects they are made by every
 // derived-objects run, so existing company databases get them too; each is created only when
 // missing and nothing is dropped.
 #include "schema/derived_objects.h"
 
 namespace schema {
 
-namespace {
-
-// The label is the index's name. An index that exists is not created again: even "IF NOT EXISTS"
-// first locks the table against writes, and would wait for every workstation writing to it.
-DerivedObject index(double order, const char* label, const char* statement)
+DerivedObject index_object(double order, const char* label, const char* statement)
 {
   const QString name = QString::fromLatin1(label).toLower();
   const QString text = QString::fromLatin1(statement);
@@ -23,30 +19,34 @@ DerivedObject index(double order, const char* label, const char* statement)
           }};
 }
 
-} // namespace
-
 QList<DerivedObject> payroll_index_objects()
 {
   return {
+    // One employee per company and code: two workstations that give a new employee the same code
+    // at the same moment cannot both save it (the second save takes the next code). Where a
+    // database already holds two employees under one code, the run reports the failure, and goes
+    // on doing so until one of them is given another code.
+    index_object(49, "EMPLOYEE_MASTER_CODE",
+          "CREATE UNIQUE INDEX IF NOT EXISTS employee_master_code ON employee_master (company, ecode)"),
     // One regular salary row per employee and month: two workstations preparing the same month at
     // once cannot both add one. Arrear rows of a month are told apart by their period and are not
     // covered. Where a database already holds such doubles the run reports the failure.
-    index(50, "EMPLOYEE_SALARY_REGULAR",
+    index_object(50, "EMPLOYEE_SALARY_REGULAR",
           "CREATE UNIQUE INDEX IF NOT EXISTS employee_salary_regular ON employee_salary (company, ecode, mth)"
           " WHERE salarytype = 'A'"),
     // The payroll engine reads and writes one employee at a time in tables that grow every month:
     // salary rows (earlier deductions of a loan), revisions and the monthly leave accruals.
-    index(51, "EMPLOYEE_SALARY_EMPLOYEE",
+    index_object(51, "EMPLOYEE_SALARY_EMPLOYEE",
           "CREATE INDEX IF NOT EXISTS employee_salary_employee ON employee_salary (company, ecode, mth)"),
-    index(52, "EMPLOYEE_CHANGE_EMPLOYEE",
+    index_object(52, "EMPLOYEE_CHANGE_EMPLOYEE",
           "CREATE INDEX IF NOT EXISTS employee_change_employee ON employee_change (company, ecode, chgdate)"),
-    index(53, "EMPLOYEE_LEAVE_MASTER_EMPLOYEE",
+    index_object(53, "EMPLOYEE_LEAVE_MASTER_EMPLOYEE",
           "CREATE INDEX IF NOT EXISTS employee_leave_master_employee ON employee_leave_master (company, ecode, mth)"),
     // Payments and receipts are two numbered series per company: a number taken by one workstation
     // can never be saved again by another.
-    index(54, "EMPLOYEE_LOAN_CASH_NUMBER",
+    index_object(54, "EMPLOYEE_LOAN_CASH_NUMBER",
           "CREATE UNIQUE INDEX IF NOT EXISTS employee_loan_cash_number ON employee_loan_cash (company, type, rec_no)"),
-    index(55, "EMPLOYEE_LOAN_EMPLOYEE",
+    index_object(55, "EMPLOYEE_LOAN_EMPLOYEE",
           "CREATE INDEX IF NOT EXISTS employee_loan_employee ON employee_loan (company, ecode, loan_field)"),
   };
 }

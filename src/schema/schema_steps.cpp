@@ -9,6 +9,7 @@ QList<SchemaStep> schema_steps()
   QList<SchemaStep> steps = company_table_steps();
   steps += payroll_table_steps();
   steps += store_table_steps();
+  steps += account_table_steps();
   std::stable_sort(steps.begin(), steps.end(),
                    [](const SchemaStep& a, const SchemaStep& b) { return a.number < b.number; });
   return steps;
@@ -16,7 +17,9 @@ QList<SchemaStep> schema_steps()
 
 namespace step_sql {
 
-QString add_columns(const QString& table, const QStringList& columns)
+namespace {
+
+QString add_columns_unless(const QString& table, const QStringList& columns, const QString& skip_condition)
 {
   QStringList names;
   QStringList adds;
@@ -25,7 +28,7 @@ QString add_columns(const QString& table, const QStringList& columns)
     adds << QStringLiteral("ADD COLUMN ") + column;
   }
   return QStringLiteral(
-           "DO $step$ DECLARE found integer; BEGIN "
+           "DO $step$ DECLARE found integer; BEGIN %6"
            "SELECT count(*) INTO found FROM pg_attribute "
            "WHERE attrelid = '%1'::regclass AND NOT attisdropped AND attname IN (%2); "
            "IF found = 0 THEN ALTER TABLE %1 %3; "
@@ -33,7 +36,20 @@ QString add_columns(const QString& table, const QStringList& columns)
            "END IF; END $step$")
     .arg(table, names.join(QLatin1Char(',')), adds.join(QStringLiteral(", ")))
     .arg(columns.size())
-    .arg(names.join(QLatin1Char(',')).remove(QLatin1Char('\'')));
+    .arg(names.join(QLatin1Char(',')).remove(QLatin1Char('\'')), skip_condition);
+}
+
+} // namespace
+
+QString add_columns(const QString& table, const QStringList& columns)
+{
+  return add_columns_unless(table, columns, {});
+}
+
+QString add_columns_when_table(const QString& table, const QStringList& columns)
+{
+  return add_columns_unless(table, columns,
+                            QStringLiteral("IF to_regclass('%1') IS NULL THEN RETURN; END IF; ").arg(table));
 }
 
 namespace {
@@ -91,4 +107,28 @@ QString is_blank(const QString& column)
 }
 
 } // namespace step_sql
+
+namespace step_make {
+
+SchemaStep fixed(int number, SchemaStep::Kind kind, const QString& table, const QString& sql)
+{
+  return {number, kind, table, [sql](const StepValues&) { return sql; }, {}};
+}
+
+SchemaStep add(int number, const QString& table, const QStringList& columns)
+{
+  return fixed(number, SchemaStep::Kind::Layout, table, step_sql::add_columns(table, columns));
+}
+
+SchemaStep widen(int number, const QString& table, const QString& column, int width)
+{
+  return fixed(number, SchemaStep::Kind::Layout, table, step_sql::widen_text(table, column, width));
+}
+
+SchemaStep fill(int number, const QString& table, const QString& sql)
+{
+  return fixed(number, SchemaStep::Kind::Fill, table, sql);
+}
+
+} // namespace step_make
 } // namespace schema

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/db_connection.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -15,6 +17,12 @@ struct StepValues {
   QString version;    // the program version text being stamped
 };
 
+// A statement of a step that failed.
+struct StepFailure {
+  QString message;
+  QString sqlstate;
+};
+
 // One numbered step of the schema upgrade. Steps run in number order, each in a transaction of
 // its own, on every run; they are written so that a step that has nothing left to do succeeds
 // without changing anything.
@@ -27,10 +35,12 @@ struct SchemaStep {
   int number = 0;
   Kind kind = Kind::Layout;
   QString table;                                 // lower-case table it touches; empty for several
-  std::function<QString(const StepValues&)> sql; // unset while the step waits for a routine
-  QString waiting_for;                           // the routine a waiting step needs
+  std::function<QString(const StepValues&)> sql; // the step's statement
+  // Instead of one statement, a step may run statements of its own over several tables (one per
+  // stock table); it returns the statements that failed, each of which is recorded.
+  std::function<QList<StepFailure>(db::Connection&, const StepValues&)> run;
 
-  bool waiting() const { return !sql; }
+  bool waiting() const { return !sql && !run; }
 };
 
 // Every step known so far, in number order.
@@ -40,12 +50,15 @@ QList<SchemaStep> schema_steps();
 QList<SchemaStep> company_table_steps();
 QList<SchemaStep> payroll_table_steps();
 QList<SchemaStep> store_table_steps();
+QList<SchemaStep> account_table_steps();
 
 // Statement builders shared by the step files.
 namespace step_sql {
 // Adds all the columns ("name type") in one go when none of them exists; does nothing when all
 // exist; fails when only some exist, so that a half-made change is seen and not papered over.
 QString add_columns(const QString& table, const QStringList& columns);
+// The same, doing nothing while the table does not exist (a later step creates it whole).
+QString add_columns_when_table(const QString& table, const QStringList& columns);
 // Sets a column's type (width), whatever it was; a column that has it already is not touched.
 QString alter_type(const QString& table, const QString& column, const QString& type);
 // Widens a text column to varchar(width); one that is as wide or wider (or unbounded) is left
@@ -56,5 +69,14 @@ QString drop_column(const QString& table, const QString& column);
 // True in SQL when a text column is Null or blank (SQL Server compares without trailing blanks).
 QString is_blank(const QString& column);
 } // namespace step_sql
+
+// Steps made from the statement builders, shared by the step files.
+namespace step_make {
+// A step whose statement does not depend on the run's values.
+SchemaStep fixed(int number, SchemaStep::Kind kind, const QString& table, const QString& sql);
+SchemaStep add(int number, const QString& table, const QStringList& columns);
+SchemaStep widen(int number, const QString& table, const QString& column, int width);
+SchemaStep fill(int number, const QString& table, const QString& sql);
+} // namespace step_make
 
 } // namespace schema

@@ -9,26 +9,7 @@ namespace {
 
 using Kind = SchemaStep::Kind;
 using namespace step_sql;
-
-SchemaStep fixed(int number, Kind kind, const QString& table, const QString& sql)
-{
-  return {number, kind, table, [sql](const StepValues&) { return sql; }, {}};
-}
-
-SchemaStep add(int number, const QString& table, const QStringList& columns)
-{
-  return fixed(number, Kind::Layout, table, add_columns(table, columns));
-}
-
-SchemaStep widen(int number, const QString& table, const QString& column, int width)
-{
-  return fixed(number, Kind::Layout, table, widen_text(table, column, width));
-}
-
-SchemaStep fill(int number, const QString& table, const QString& sql)
-{
-  return fixed(number, Kind::Fill, table, sql);
-}
+using namespace step_make;
 
 // Keyword of each lookup list, in the order of the fill steps 90 to 125.
 const QList<QPair<const char*, const char*>> kListKeywords = {

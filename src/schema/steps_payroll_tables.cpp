@@ -72,6 +72,9 @@ QList<SchemaStep> payroll_table_steps()
   number = 267;
   for (const QString& table : audited)
     s << fixed(number++, table, add_columns(table, kAuditColumns));
+  // A casual worker's daily wage gets a column of its own, so an approver's remark cannot overwrite it.
+  const QString requisition = QStringLiteral("employee_leave_requisition");
+  s << fixed(338, requisition, add_columns(requisition, {QStringLiteral("daily_wage varchar(3)")}));
   return s;
 }
 

@@ -204,6 +204,7 @@ QStringList items_disabled_while_open(const QString& window_name)
     {QStringLiteral("RPA_SALARY_SLIP"), {QStringLiteral("MENU_SALARY_SLIP")}},
     {QStringLiteral("RPA_SALARY_PAID_FOR_MONTH"), {QStringLiteral("MENU_PAYMENTSHEET")}},
     {QStringLiteral("FRM_TDS_CALCULATOR"), {QStringLiteral("MENU_TDS_CALCULATOR")}},
+    {QStringLiteral("RPA_FORM4_AR"), {QStringLiteral("MENU_AttndcReg4")}},
     {QStringLiteral("RPA_PAYEE"), {QStringLiteral("MENU_INCOME_TAX")}},
     {QStringLiteral("RPA_GRATUITY_RETIREMENT_REPORT"),
      {QStringLiteral("MENU_GRATUITY_REPORT"), QStringLiteral("MENU_RETIREMENT_BENIFITS")}},

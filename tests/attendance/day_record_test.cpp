@@ -15,6 +15,7 @@ TEST(DayRecordRules, TimesTakeTheFixedForm)
     {"9:5", QStringLiteral("09:05")}, {"09:05", QStringLiteral("09:05")}, {"0905", QStringLiteral("09:05")},
     {"23:59", QStringLiteral("23:59")}, {"24:00", std::nullopt},       {"12:60", std::nullopt},
     {"", QStringLiteral("__:__")},     {"__:__", QStringLiteral("__:__")}, {"noon", std::nullopt},
+    {"7_:05", QStringLiteral("07:05")}, {"9_:5_", QStringLiteral("09:05")}, {"-1:00", std::nullopt},
   };
   for (const Case& k : cases)
     EXPECT_EQ(normal_time(QString::fromLatin1(k.typed)), k.stored) << k.typed;
@@ -53,9 +54,9 @@ TEST(DayRecordStore, OneRowPerDayAndHalvesCountedHalf)
   ConnectedContext c;
   db::Connection& conn = c.ctx.CS_BRIMVALETTA;
   DayRecord day{1, QStringLiteral("e1"), QDate(2024, 3, 4), QStringLiteral("cl"), DayPart::SecondHalf};
-  save_day(conn, day);
+  save_day(conn, day, audit_stamp(c.ctx));
   day.intime = QStringLiteral("9:5");
-  save_day(conn, day);
+  save_day(conn, day, audit_stamp(c.ctx));
   EXPECT_EQ(conn.exec(QStringLiteral("SELECT count(*) FROM employee_leave")).value(0, 0).toInt(), 1);
   const std::optional<DayRecord> back = load_day(conn, 1, QStringLiteral("E1"), QDate(2024, 3, 4));
   ASSERT_TRUE(back);
@@ -76,7 +77,7 @@ TEST(DayRecordStore, OneRowPerDayAndHalvesCountedHalf)
   EXPECT_DOUBLE_EQ(days.value(QStringLiteral("WDO")), 1);
 
   day.outtime = QStringLiteral("25:00");
-  EXPECT_THROW(save_day(conn, day), std::invalid_argument);
+  EXPECT_THROW(save_day(conn, day, audit_stamp(c.ctx)), std::invalid_argument);
 }
 
 } // namespace

@@ -172,7 +172,10 @@ public:
       on_message();
     return script.message_box(prompt, style, title);
   }
-  QString input_box(const QString& p, const QString& t, const QString& d) override { return script.input_box(p, t, d); }
+  std::optional<QString> ask_input(const QString& p, const QString& t, const QString& d) override
+  {
+    return script.ask_input(p, t, d);
+  }
   void timed_notice(const QString& text, int seconds, const QString& t) override { script.timed_notice(text, seconds, t); }
   int choose(const QStringList& captions, const QString& message) override { return script.choose(captions, message); }
   void show_progress(const QString& caption, int maximum) override { script.show_progress(caption, maximum); }

@@ -1,6 +1,7 @@
 #include "employees/salary_revision.h"
 
 #include "employees/employee.h"
+#include "employees/revision_entry.h"
 #include "support/connected_context.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,22 @@ TEST_F(Revisions, ANewRevisionClosesTheCurrentOne)
   EXPECT_DOUBLE_EQ(all[0].amount(QStringLiteral("HRA")), 0);
   EXPECT_EQ(load_employee(conn(), 1, QStringLiteral("E1"))->egrade, QStringLiteral("G2"));
   EXPECT_EQ(revision_head_columns(conn()), (QStringList{QStringLiteral("basic"), QStringLiteral("hra")}));
+}
+
+TEST_F(Revisions, ARevisionThatFailsHalfWayLeavesTheCurrentOneAsItWas)
+{
+  ASSERT_TRUE(add(QDate(2023, 1, 1), 10000, QStringLiteral("G1")).ok);
+  // The new revision and the closed current one are written; the employee record is not.
+  conn().set_fault_hook([](const QString& sql) {
+    if (sql.startsWith(QLatin1String("UPDATE employee_master")))
+      throw db::Error(QStringLiteral("08006"), QStringLiteral("server closed the connection"));
+  });
+  EXPECT_THROW(add(QDate(2024, 4, 1), 12000, QStringLiteral("G2")), db::Error);
+  conn().set_fault_hook({});
+  const QList<SalaryRevision> all = revisions_of(conn(), 1, QStringLiteral("E1"));
+  ASSERT_EQ(all.size(), 1);
+  EXPECT_EQ(all[0].wet, kOpenEndDate);
+  EXPECT_EQ(load_employee(conn(), 1, QStringLiteral("E1"))->egrade, QStringLiteral("G1"));
 }
 
 TEST_F(Revisions, TheRevisionInForceOnADay)
@@ -138,6 +155,75 @@ TEST_F(Revisions, CategoryIsTheEmployeesAndHeadsLeftEmptyAreZero)
   EXPECT_EQ(row.text(0, 2), QStringLiteral("0"));
   EXPECT_EQ(row.text(0, 3), QStringLiteral("t")); // a head the window does not write stays Null
   EXPECT_EQ(row.text(0, 4), QStringLiteral("SUPERVISOR"));
+}
+
+TEST_F(Revisions, ANewRevisionMustBeginAfterTheCurrentOne)
+{
+  ASSERT_TRUE(add(QDate(2024, 1, 1), 10000, QStringLiteral("G1")).ok);
+  for (const QDate& day : {QDate(2024, 1, 1), QDate(2023, 6, 1)})
+    EXPECT_EQ(add(day, 11000, QStringLiteral("G2")).message,
+              QStringLiteral("Effective From must be after 01-Jan-2024, the Effective From of the revision before it"));
+  const QList<SalaryRevision> all = revisions_of(conn(), 1, QStringLiteral("E1"));
+  ASSERT_EQ(all.size(), 1);
+  EXPECT_EQ(all.first().wet, kOpenEndDate);
+}
+
+TEST_F(Revisions, OnlyTheCurrentRevisionIsEditedOrDeleted)
+{
+  ASSERT_TRUE(add(QDate(2023, 1, 1), 10000, QStringLiteral("G1")).ok);
+  ASSERT_TRUE(add(QDate(2024, 4, 1), 12000, QStringLiteral("G2")).ok);
+  const QList<SalaryRevision> all = revisions_of(conn(), 1, QStringLiteral("E1"));
+  const AuditStamp stamp{QDateTime(QDate(2024, 3, 15), QTime(11, 0)), QStringLiteral("CLERK"), QStringLiteral("PC2"),
+                         QStringLiteral("24.1.1")};
+
+  SalaryRevision history = all[1];
+  history.amounts = {{QStringLiteral("basic"), 1.0}};
+  EXPECT_EQ(edit_revision(conn(), history, stamp).message, QStringLiteral("Can not Edit History Record"));
+  EXPECT_EQ(delete_revision(c.ctx, QStringLiteral("E1"), history.rowpos).message,
+            QStringLiteral("Can not Delete History Record"));
+
+  SalaryRevision current = all[0];
+  current.chgdate = QDate(2024, 5, 1);
+  current.egrade = QStringLiteral("G3");
+  current.remarks = QStringLiteral("promotion's arrears");
+  current.amounts = {{QStringLiteral("basic"), 12500.0}};
+  ASSERT_TRUE(edit_revision(conn(), current, stamp).ok);
+  const QList<SalaryRevision> edited = revisions_of(conn(), 1, QStringLiteral("E1"));
+  EXPECT_EQ(edited[0].chgdate, QDate(2024, 5, 1));
+  EXPECT_DOUBLE_EQ(edited[0].amount(QStringLiteral("basic")), 12500);
+  EXPECT_EQ(edited[0].remarks, QStringLiteral("promotion's arrears"));
+  EXPECT_EQ(load_employee(conn(), 1, QStringLiteral("E1"))->egrade, QStringLiteral("G3"));
+  current.chgdate = QDate(2023, 1, 1);
+  EXPECT_FALSE(edit_revision(conn(), current, stamp).ok);
+
+  ASSERT_TRUE(delete_revision(c.ctx, QStringLiteral("e1"), current.rowpos).ok);
+  const QList<SalaryRevision> left = revisions_of(conn(), 1, QStringLiteral("E1"));
+  ASSERT_EQ(left.size(), 1);
+  EXPECT_EQ(left[0].wet, QDate(2024, 3, 31)); // the revision before keeps the end the deleted one gave it
+  const db::Result log = conn().exec(QStringLiteral("SELECT doc_form, doc_series FROM work_log"));
+  ASSERT_EQ(log.rows(), 1);
+  EXPECT_EQ(log.text(0, 0), QStringLiteral("FRM_EMPLOYEE_CHANGE"));
+  EXPECT_EQ(log.text(0, 1), QStringLiteral("E1-DEL CLK"));
+}
+
+TEST_F(Revisions, RecalculationMarksUnpaidRowsOfThisCompanyWhoseMonthBeginsWithin)
+{
+  conn().exec(QStringLiteral(
+    "INSERT INTO employee_salary (company, ecode, mth, salarytype, calculated, spaid) VALUES "
+    "(1, 'E1', '20240401', 'A', 1, NULL), (1, 'E1', '20240501', 'A', 1, '19000101'), "
+    "(1, 'E1', '20240601', 'A', 1, '20240705'), (2, 'E1', '20240501', 'A', 1, NULL), (1, 'E1', '20240301', 'A', 1, NULL)"));
+  const QList<QDate> months = months_to_recalculate(conn(), 1, QStringLiteral("e1"), QDate(2024, 4, 1), kOpenEndDate);
+  EXPECT_EQ(months, (QList<QDate>{QDate(2024, 4, 1), QDate(2024, 5, 1)}));
+  EXPECT_EQ(recalculation_question(months),
+            QStringLiteral("Salary already processed for \rApr-2024\rMay-2024\rPlease take corrective measures\r\r"
+                           "Mark all for Recalculation ?"));
+  EXPECT_EQ(months_to_recalculate(conn(), 1, QStringLiteral("E1"), QDate(2024, 4, 15), kOpenEndDate),
+            QList<QDate>{QDate(2024, 5, 1)});
+  EXPECT_EQ(mark_for_recalculation(conn(), 1, QStringLiteral("E1"), QDate(2024, 4, 1), kOpenEndDate), 2);
+  const db::Result r = conn().exec(
+    QStringLiteral("SELECT string_agg(company || ':' || to_char(mth, 'MM') || ':' || calculated, ',' "
+                   "ORDER BY company, mth) FROM employee_salary"));
+  EXPECT_EQ(r.text(0, 0), QStringLiteral("1:03:1,1:04:0,1:05:0,1:06:1,2:05:1"));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "payroll/salary_lists.h"
 #include "pdf/pdf_checks.h"
 #include "signin/windows/mdi_start_frm.h"
+#include "support/head_accounts.h"
 #include "support/windows/main_window_test.h"
 
 #include <QAction>
@@ -42,6 +43,7 @@ protected:
       QFile::copy(kFonts + u'/' + afm, home.filePath(QStringLiteral("FONTS/") + afm));
     conn().exec(QStringLiteral("INSERT INTO brimvaletta (company, currency, leave_detail, man_hours, week_day_off, "
                                "ignore_week_day_off_for_lop) VALUES (1, 'INR', 0, 8, '0', 0)"));
+    add_head_accounts(conn());
     head(QStringLiteral("BASIC"), QStringLiteral("A"), true, {});
     head(QStringLiteral("LOAN"), QStringLiteral("D"), false, QStringLiteral("Loan"));
     conn().exec(QStringLiteral("INSERT INTO parameter (type, description, abvr, line1, line2) VALUES "

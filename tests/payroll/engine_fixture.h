@@ -8,6 +8,7 @@
 #include "payroll/head_definitions.h"
 #include "payroll/salary_lists.h"
 #include "support/connected_context.h"
+#include "support/head_accounts.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,7 @@ protected:
     c.ctx.YEAR_FROM = QDate(2024, 4, 1);
     c.ctx.YEAR_TO = QDate(2025, 3, 31);
     c.ctx.DTP_WRKDT = kApril;
+    add_head_accounts(conn());
     conn().exec(QStringLiteral("INSERT INTO brimvaletta (company, leave_detail, man_hours, week_day_off, "
                                "ignore_week_day_off_for_lop, night_shift_time) VALUES (1, 0, 8, '0', 0, '22:00:00')"));
     int seq = 0;

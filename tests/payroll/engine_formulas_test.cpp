@@ -62,7 +62,7 @@ namespace {
 FormulaStep expression(const char* head, const char* formula)
 {
   return {QString::fromLatin1(head), QString::fromLatin1(formula), QStringLiteral("UPDATE t SET ... (%1)").arg(QLatin1String(head)),
-          QStringLiteral("%1 = %2").arg(QString::fromLatin1(head).toLower(), QString::fromLatin1(formula))};
+          QStringLiteral("%1 = %2").arg(QString::fromLatin1(head).toLower(), QString::fromLatin1(formula)), {}};
 }
 
 TEST(FormulaText, ExpressionsShareAnUpdateUntilOneReadsAnEarlierOne)
@@ -70,7 +70,7 @@ TEST(FormulaText, ExpressionsShareAnUpdateUntilOneReadsAnEarlierOne)
   FormulaTarget t;
   t.table = QStringLiteral("employee_salary");
   t.rowpos = 9;
-  const FormulaStep call{QStringLiteral("PT"), QStringLiteral("PT_SP @ECODE"), QStringLiteral("UPDATE call"), {}};
+  const FormulaStep call{QStringLiteral("PT"), QStringLiteral("PT_SP @ECODE"), QStringLiteral("UPDATE call"), {}, {}};
   const QStringList statements = formula_statements(
     t, {expression("DA", "BASIC * 0.1"), expression("WASH", "WRK"), expression("CCA", "(basic + da) / 40"), call,
         expression("LWF", "25")});

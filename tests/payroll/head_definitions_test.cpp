@@ -140,21 +140,39 @@ TEST_F(HeadDefinitions, OtherRulesRefuseBeforeAnyColumnChanges)
   SalaryHead both_flags = head(QStringLiteral("DA"), QStringLiteral("B"));
   both_flags.fix = both_flags.variable = true;
   SalaryHead bad_type = head(QStringLiteral("DA"), QStringLiteral("Q"));
+  // Accounts that are not in the list a head's accounts are chosen from: unknown, or a debtor.
+  conn().exec(QStringLiteral("INSERT INTO acname (mcode, acname, control) VALUES ('D1', 'A Debtor', 'A030401')"));
+  SalaryHead unknown_account = head(QStringLiteral("DA"), QStringLiteral("B"));
+  unknown_account.salary_ac = QStringLiteral("NOSUCH");
+  SalaryHead debtor_account = head(QStringLiteral("DA"), QStringLiteral("B"));
+  debtor_account.salary_ac = QStringLiteral("D1");
+  SalaryHead unknown_contra = head(QStringLiteral("EPS"), QStringLiteral("X"));
+  unknown_contra.contra_ac = QStringLiteral("NOSUCH");
+  SalaryHead stray_contra = head(QStringLiteral("DA"), QStringLiteral("B"));
+  stray_contra.contra_ac = QStringLiteral("D1");
   struct Case {
     SalaryHead head;
     QString message;
   } cases[] = {
     {no_account, QStringLiteral("Payable Account Name not Defined. Cannot Update")},
     {no_contra, QStringLiteral("Contra Account Name not Defined. Cannot Update")},
+    {unknown_account, QStringLiteral("Payable Account Name not Defined. Cannot Update")},
+    {debtor_account, QStringLiteral("Payable Account Name not Defined. Cannot Update")},
+    {unknown_contra, QStringLiteral("Contra Account Name not Defined. Cannot Update")},
+    {stray_contra, QStringLiteral("Contra Account Name not Defined. Cannot Update")},
     {same_print, QStringLiteral("Print Name already exists")},
     {both_flags, QStringLiteral("A head is either Fixed Amount or Formula Based")},
     {bad_type, QStringLiteral("Invalid Selection")},
   };
   for (Case& k : cases) {
     const Outcome o = define_head(c.ctx, k.head);
-    EXPECT_EQ(o.message, k.message);
+    EXPECT_EQ(o.message, k.message) << k.head.description.toStdString() << " " << k.head.salary_ac.toStdString();
     EXPECT_EQ(layout(), before) << k.message.toStdString();
   }
+  // Codes are found whatever their letter case and trailing blanks.
+  SalaryHead lower_case = head(QStringLiteral("DA"), QStringLiteral("B"));
+  lower_case.salary_ac = QStringLiteral("a030801 ");
+  EXPECT_TRUE(define_head(c.ctx, lower_case).ok);
 }
 
 TEST_F(HeadDefinitions, FailingStatementRollsTheWholeChangeBack)

@@ -5,12 +5,15 @@
 #include "payroll/head_definitions.h"
 #include "payroll/salary_columns.h"
 #include "support/connected_context.h"
+#include "support/head_accounts.h"
 
 #include <gtest/gtest.h>
 
 // A company database with helpers to define heads and to look at the layout they cause.
 class HeadFixture : public ::testing::Test {
 protected:
+  HeadFixture() { add_head_accounts(conn()); }
+
   db::Connection& conn() { return c.ctx.CS_BRIMVALETTA; }
 
   static SalaryHead head(const QString& name, const QString& tp, const QString& nature = QStringLiteral("Salary"))

@@ -279,3 +279,24 @@ TEST_F(DerivedObjects, RunAddsTheOneRegularRowIndexAndReportsDoublesThatBlockIt)
 }
 
 } // namespace
+
+namespace {
+
+// Company databases made before employee codes had their key get it from the derived-objects run.
+TEST_F(DerivedObjects, RunAddsTheEmployeeCodeKeyAndReportsTwoEmployeesUnderOneCode)
+{
+  conn.exec(QStringLiteral("DROP INDEX employee_master_code"));
+  conn.exec(QStringLiteral("INSERT INTO employee_master (company, ecode, fname) VALUES"
+                           " (1, 'QEL1', 'Anil'), (1, 'QEL1', 'Sunil'), (2, 'QEL1', 'Other company')"));
+  const QList<schema::DerivedFailure> failures = schema::run_derived_objects(conn, 1);
+  ASSERT_EQ(failures.size(), 1);
+  EXPECT_EQ(failures[0].object, QStringLiteral("EMPLOYEE_MASTER_CODE"));
+  EXPECT_EQ(failures[0].sqlstate, QStringLiteral("23505"));
+
+  conn.exec(QStringLiteral("UPDATE employee_master SET ecode = 'QEL2' WHERE fname = 'Sunil'"));
+  run(1);
+  EXPECT_THROW(conn.exec(QStringLiteral("INSERT INTO employee_master (company, ecode) VALUES (1, 'QEL2')")), db::Error);
+  conn.exec(QStringLiteral("INSERT INTO employee_master (company, ecode) VALUES (2, 'QEL2')"));
+}
+
+} // namespace

@@ -77,6 +77,42 @@ const Column kChangedColumns[] = {
   {"employee_master", "religon", "varchar(50)"},
   {"employee_master", "esino", "varchar(20)"},
   {"employee_leave_requisition", "esystem", "varchar(100)"},
+  {"ledger", "tdschallan", "varchar(50)"},
+  {"ledger", "vctp", "varchar(10)"},
+  {"ledger", "taxpcnt", "numeric"},
+  {"ledger", "taxamt", "numeric"},
+  {"ledger", "euser", "varchar(50)"},
+  {"ledger", "esystem", "varchar(100)"},
+  {"ledger", "tally_id", "varchar(50)"},
+  {"acname", "hide_ac", "smallint"},
+  {"acname", "gst_reverse_charge", "smallint"},
+  {"acname", "agethisaccount", "smallint"},
+  {"acname", "route", "varchar(20)"},
+  {"acname", "tcspcnt", "numeric"},
+  {"acname", "salutation", "varchar(50)"},
+  {"acname", "fixedaccounts", "smallint"},
+  {"acname", "dob", "timestamp(0)"},
+  {"acname", "latitude", "varchar(50)"},
+  {"acname", "longitude", "varchar(50)"},
+  {"acname", "geo_fence_radius", "integer"},
+  {"acname", "esystem", "varchar(100)"},
+  {"acname", "taxexempt", "smallint"},
+  {"bill", "vctp", "varchar(10)"},
+  {"expense", "cc", "varchar(50)"},
+  {"expense", "dept", "varchar(50)"},
+  {"expense", "type", "varchar(50)"},
+  {"expense", "vctp", "varchar(10)"},
+  {"expense", "num", "varchar(50)"},
+  {"cheque_details", "rowlink", "integer"},
+  {"cheque_details", "chqdt", "timestamp(0)"},
+  {"cheque_details", "chqamt", "numeric"},
+  {"cheque_details", "fy", "varchar(20)"},
+  {"cheque_details", "vctp", "varchar(10)"},
+  {"cheque_details", "chqno", "varchar(20)"},
+  {"currency", "euser", "varchar(50)"},
+  {"currency", "edata", "timestamp(0)"},
+  {"currency", "esystem", "varchar(100)"},
+  {"currency", "eversion", "varchar(50)"},
 };
 
 // The audit stamp that the upgrade appends to the employee tables; the computer name is widened
@@ -118,6 +154,30 @@ const CreatedTable kCreatedTables[] = {
     "ot_start_date integer", "night_shift_time varchar(50)", "minimum_gratuity_months integer",
     "retirement_age integer", "salary_slip_type varchar(50)", "maximum_casual_days integer",
     "minimum_casual_days_break integer"}},
+  {"payment_modes",
+   {"rowpos bigint", "sequence integer", "paymentmode varchar(50)", "associatedaccount varchar(21)",
+    "commissionpcnt numeric"}},
+  {"ledger_excel",
+   {"rowpos bigint", "company integer", "vcdt timestamp(0)", "book_name varchar(100)", "account_name varchar(100)",
+    "nart varchar(8000)", "debit numeric", "credit numeric", "tds_pcnt numeric", "lrno varchar(100)",
+    "type varchar(50)", "vehno varchar(50)", "approvedon timestamp(0)", "approvedby varchar(50)",
+    "voucher_no varchar(50)", "euser varchar(50)", "edate timestamp(0)", "esystem varchar(100)",
+    "eversion varchar(50)"}},
+  {"payment_record",
+   {"rowpos bigint", "company integer", "hdlink bigint", "doc_fy varchar(50)", "doc_series varchar(50)",
+    "doc_number varchar(50)", "doc_dt timestamp(0)", "payment_mode varchar(50)", "payment_reference varchar(50)",
+    "payment_amount numeric", "payment_account varchar(50)", "payment_commissionpcnt numeric",
+    "doc_ofac varchar(20)", "doc_ref varchar(20)", "mcode varchar(50)", "euser varchar(50)", "edate timestamp(0)",
+    "esystem varchar(100)", "eversion varchar(50)"}},
+  {"ledger_voucher",
+   {"rowpos bigint", "company integer", "fy varchar(10)", "vcdt timestamp(0)", "vctp varchar(5)", "vcno integer",
+    "mcode varchar(21)", "nart varchar(8000)", "debit numeric", "credit numeric", "concode varchar(21)",
+    "auto smallint", "clgdate timestamp(0)", "edate timestamp(0)", "etime varchar(5)", "euser varchar(20)",
+    "tdschallan varchar(50)", "tdsdepdate timestamp(0)", "chqno varchar(20)", "approved smallint",
+    "esystem varchar(100)", "eversion varchar(10)", "tdsbillamt numeric", "tdsrate numeric", "tdsamt numeric",
+    "tdsschg numeric", "tdscess numeric", "tdsparty varchar(21)", "currency varchar(10)", "currency_rate numeric",
+    "rowlink integer", "chqdt timestamp(0)", "nart1 varchar(8000)", "taxpcnt numeric", "taxamt numeric",
+    "tally_id varchar(50)", "acname varchar(200)"}},
 };
 
 class NewCompanyLayout : public ::testing::Test {
@@ -179,10 +239,11 @@ TEST_F(NewCompanyLayout, CreatedTablesHaveTheirColumnsInOrder)
   }
 }
 
-TEST_F(NewCompanyLayout, DroppedColumnIsGone)
+TEST_F(NewCompanyLayout, DroppedColumnsAreGone)
 {
   db::Connection conn = scratch->connect();
   EXPECT_FALSE(column_types(conn, QStringLiteral("brimvaletta")).contains(QStringLiteral("jobwork_wh")));
+  EXPECT_FALSE(column_types(conn, QStringLiteral("acname")).contains(QStringLiteral("debase")));
 }
 
 TEST_F(NewCompanyLayout, CompanyRowIsFilledAndStamped)
@@ -194,6 +255,7 @@ TEST_F(NewCompanyLayout, CompanyRowIsFilledAndStamped)
                    QStringLiteral("0"), QStringLiteral("PAY-L")}}));
   EXPECT_EQ(conn.exec(QStringLiteral("SELECT 1 FROM financial_year WHERE company = 1 AND year_from = '20230401'")).rows(), 1);
   EXPECT_EQ(conn.exec(QStringLiteral("SELECT 1 FROM bottle_control WHERE company = 1")).rows(), 1);
+  EXPECT_EQ(conn.exec(QStringLiteral("SELECT 1 FROM accounts_setup WHERE company = 1")).rows(), 1);
 }
 
 TEST(BaseTables, TestDatabasesGetTheUpgradedLayout)

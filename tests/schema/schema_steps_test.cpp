@@ -136,7 +136,80 @@ TEST_F(BeforeUpgrade, NarrowingThatWouldCutAValueFailsAndKeepsTheWidth)
   EXPECT_EQ(report.failures[0].step, 263);
 }
 
-TEST(StepList, NumbersAreUniqueAndPerStoreStepsWait)
+TEST_F(BeforeUpgrade, AccountsAreMarkedForAgeingByTheirGroupOnlyWhereUnmarked)
+{
+  upgrade();
+  conn.exec(QStringLiteral("INSERT INTO acname (mcode, control, agethisaccount) VALUES "
+                           "('D1','A030401',NULL),('C1','L0401',NULL),('X1','A0308',NULL),('E1',NULL,NULL),"
+                           "('K1','A030401',0)"));
+  upgrade();
+  EXPECT_EQ(column_of(conn, QStringLiteral("SELECT mcode || '=' || agethisaccount FROM acname ORDER BY rowpos")),
+            (QStringList{QStringLiteral("D1=1"), QStringLiteral("C1=1"), QStringLiteral("X1=0"), QStringLiteral("E1=0"),
+                         QStringLiteral("K1=0")}));
+}
+
+TEST_F(BeforeUpgrade, BillAndExpenseRowsAreLinkedToTheFirstLedgerLineOfTheirAmount)
+{
+  upgrade();
+  conn.exec_script(QStringLiteral(
+    "INSERT INTO ledger (company, vcdt, vctp, vcno, mcode, debit, credit, rowlink) VALUES "
+    "(1,'20240105','SALE',7,'P1',500,0,1),(1,'20240105','SALE',7,'P1',500,0,2),(1,'20240105','SALE',7,'P1',0,80,3);"
+    "INSERT INTO bill (company, vcdt, vctp, vcno, mcode, vamt, rowlink) VALUES "
+    "(1,'20240105','SALE',7,'P1',500,NULL),(1,'20240105','SALE',7,'P1',-80,0),(1,'20240105','SALE',7,'P1',999,0),"
+    "(1,'20240105','SALE',7,'P1',500,9);"
+    "INSERT INTO expense (company, vcdt, vctp, vcno, mcode, vamt) VALUES (1,'20240105','SALE',7,'P1',-80)"));
+  upgrade();
+  EXPECT_EQ(column_of(conn, QStringLiteral("SELECT rowlink FROM bill ORDER BY rowpos")),
+            (QStringList{QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("9")}));
+  EXPECT_EQ(column_of(conn, QStringLiteral("SELECT rowlink FROM expense")), QStringList{QStringLiteral("3")});
+}
+
+TEST_F(BeforeUpgrade, MoneyTablesTakeTheCompanyCurrencyAndRateOneWhereEmpty)
+{
+  upgrade();
+  for (const char* table : {"ledger", "bill", "expense", "ac_day_opbal"})
+    conn.exec(QStringLiteral("INSERT INTO %1 (company, currency, currency_rate) VALUES "
+                             "(1,'USD',82.5),(1,NULL,NULL),(1,' ',0)")
+                .arg(QString::fromLatin1(table)));
+  schema::upgrade_company_database(conn, schema::StepValues{1, QStringLiteral("INR"), QStringLiteral(" 3. 1. -")},
+                                   QDate(2024, 3, 15));
+  for (const char* table : {"ledger", "bill", "expense", "ac_day_opbal"})
+    EXPECT_EQ(column_of(conn, QStringLiteral("SELECT currency || ' ' || currency_rate FROM %1 ORDER BY rowpos")
+                       .arg(QString::fromLatin1(table))),
+              (QStringList{QStringLiteral("USD 82.5"), QStringLiteral("INR 1"), QStringLiteral("INR 1")}))
+      << table;
+}
+
+TEST_F(BeforeUpgrade, CompanyGetsOneAccountingSettingsRow)
+{
+  upgrade(4);
+  upgrade(4);
+  upgrade(5);
+  EXPECT_EQ(column_of(conn, QStringLiteral("SELECT company FROM accounts_setup ORDER BY company")),
+            (QStringList{QStringLiteral("4"), QStringLiteral("5")}));
+}
+
+TEST_F(BeforeUpgrade, OlderPaymentRecordsGainTheirDocumentColumns)
+{
+  conn.exec(QStringLiteral("CREATE TABLE payment_record (rowpos bigint, company integer, payment_amount numeric)"));
+  upgrade();
+  QStringList order;
+  column_types(conn, QStringLiteral("payment_record"), &order);
+  EXPECT_EQ(order, (QStringList{QStringLiteral("rowpos"), QStringLiteral("company"), QStringLiteral("payment_amount"),
+                                QStringLiteral("doc_ofac"), QStringLiteral("doc_ref"), QStringLiteral("mcode")}));
+}
+
+TEST_F(BeforeUpgrade, LedgerVoucherWorkTableIsMadeEmptyByEveryRun)
+{
+  upgrade();
+  conn.exec(QStringLiteral("INSERT INTO ledger_voucher (company, mcode) VALUES (1, 'A1')"));
+  upgrade();
+  EXPECT_EQ(column_of(conn, QStringLiteral("SELECT count(*) FROM ledger_voucher")), QStringList{QStringLiteral("0")});
+  EXPECT_EQ(column_types(conn, QStringLiteral("acname")).value(QStringLiteral("salutation")),
+            QStringLiteral("varchar(50)"));
+}
+
+TEST(StepList, NumbersAreUniqueAndNoStepWaits)
 {
   QList<int> numbers;
   int waiting = 0;
@@ -144,12 +217,10 @@ TEST(StepList, NumbersAreUniqueAndPerStoreStepsWait)
     EXPECT_FALSE(numbers.contains(s.number)) << s.number;
     EXPECT_TRUE(numbers.isEmpty() || numbers.last() < s.number) << s.number;
     numbers << s.number;
-    if (s.waiting()) {
+    if (s.waiting())
       ++waiting;
-      EXPECT_EQ(s.waiting_for, QStringLiteral("YEARWISE_STORE_SQL")) << s.number;
-    }
   }
-  EXPECT_EQ(waiting, 24);
+  EXPECT_EQ(waiting, 0);
   EXPECT_TRUE(numbers.contains(337));
 }
 
@@ -166,14 +237,19 @@ TEST(RepeatedUpgrade, SecondRunChangesNothing)
     "INSERT INTO pay_salary_structure (company, tp, code, description) VALUES (1, 'A', 1, 'BASIC');"
     "ALTER TABLE employee_salary ADD basic numeric;"
     "INSERT INTO employee_master (company, ecode, fname) VALUES (1, 'E1', 'Asha');"
-    "INSERT INTO employee_salary (company, ecode, mth, basic) VALUES (1, 'E1', '20240301', 1000);"));
+    "INSERT INTO employee_salary (company, ecode, mth, basic) VALUES (1, 'E1', '20240301', 1000);"
+    "INSERT INTO acname (mcode, acname, control) VALUES ('A030801', 'Salary Payable', 'A0308');"
+    "INSERT INTO ledger (company, vcdt, vctp, vcno, mcode, debit, credit, rowlink) VALUES "
+    "(1, '20240331', 'JVSAL', 20240331, 'A030801', 0, 1000, 1);"
+    "INSERT INTO bill (company, vcdt, vctp, vcno, mcode, vamt) VALUES (1, '20240331', 'JVSAL', 20240331, 'A030801', 5);"));
   const schema::StepValues values{1, QStringLiteral("INR"), QStringLiteral(" 3. 1. -")};
   schema::upgrade_company_database(conn, values, QDate(2024, 3, 15));
 
   const QStringList tables = {QStringLiteral("brimvaletta"), QStringLiteral("bottle_control"),
                               QStringLiteral("security"), QStringLiteral("parameter"),
                               QStringLiteral("employee_master"), QStringLiteral("employee_salary"),
-                              QStringLiteral("salarypaid1")};
+                              QStringLiteral("salarypaid1"), QStringLiteral("acname"), QStringLiteral("ledger"),
+                              QStringLiteral("bill"), QStringLiteral("accounts_setup")};
   const QStringList layout = layout_lines(conn);
   QList<QStringList> rows;
   for (const QString& table : tables)

@@ -11,14 +11,17 @@ int ScriptedUserInterface::message_box(const QString& prompt, int style, const Q
   return code;
 }
 
-QString ScriptedUserInterface::input_box(const QString& prompt, const QString& title, const QString& default_text)
+std::optional<QString> ScriptedUserInterface::ask_input(const QString& prompt, const QString& title,
+                                                        const QString& default_text)
 {
-  QString text = default_text;
+  std::optional<QString> text = default_text;
   if (!replies_.empty()) {
     text = replies_.front();
     replies_.pop_front();
   }
-  prompts.append({Prompt::Kind::InputBox, prompt, title, 0, 0, text, {}});
+  Prompt p{Prompt::Kind::InputBox, prompt, title, 0, 0, text.value_or(QString()), {}};
+  p.cancelled = !text;
+  prompts.append(p);
   return text;
 }
 

@@ -21,6 +21,7 @@ struct Prompt {
   int answer = 0;     // what the script answered (message boxes)
   QString reply;      // what the script answered (input boxes)
   QStringList captions; // the buttons offered (choice windows)
+  bool cancelled = false; // the script cancelled the input box
 };
 
 // Answers message and input boxes from a script and records every prompt. An unscripted
@@ -29,11 +30,13 @@ class ScriptedUserInterface final : public UserInterface {
 public:
   void answer(int code) { answers_.push_back(code); }
   void reply(const QString& text) { replies_.push_back(text); }
+  // The next input box is cancelled.
+  void cancel_input() { replies_.push_back(std::nullopt); }
   // The index a choice window answers; an unscripted one answers 0, as when it is closed.
   void pick(int index) { picks_.push_back(index); }
 
   int message_box(const QString& prompt, int style, const QString& title) override;
-  QString input_box(const QString& prompt, const QString& title, const QString& default_text) override;
+  std::optional<QString> ask_input(const QString& prompt, const QString& title, const QString& default_text) override;
   void timed_notice(const QString& text, int seconds, const QString& title) override;
   int choose(const QStringList& captions, const QString& message) override;
   void show_progress(const QString& caption, int maximum) override;
@@ -49,7 +52,7 @@ public:
 
 private:
   std::deque<int> answers_;
-  std::deque<QString> replies_;
+  std::deque<std::optional<QString>> replies_;
   std::deque<int> picks_;
 };
 

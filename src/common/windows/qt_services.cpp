@@ -68,11 +68,13 @@ public:
     return msgbox::cancel_answer(style);
   }
 
-  QString input_box(const QString& prompt, const QString& title, const QString& default_text) override
+  std::optional<QString> ask_input(const QString& prompt, const QString& title, const QString& default_text) override
   {
     bool ok = false;
     const QString text = QInputDialog::getText(nullptr, title, prompt, QLineEdit::Normal, default_text, &ok);
-    return ok ? text : QString();
+    if (!ok)
+      return std::nullopt;
+    return text;
   }
 
   void timed_notice(const QString& text, int seconds, const QString& title) override

@@ -78,6 +78,9 @@ CREATE TABLE IF NOT EXISTS employee_master (
   imprestac         varchar(50),
   advanceac         varchar(50)
 );
+-- One row per company and code: two workstations that give a new employee the same code at the
+-- same moment cannot both save it.
+CREATE UNIQUE INDEX IF NOT EXISTS employee_master_code ON employee_master (company, ecode);
 
 -- Salary revisions: three leading columns, then the nine the revision grid shows by position; one
 -- column per salary head is appended by the salary structure.

@@ -31,6 +31,11 @@ public:
   // The open module window of a window name, if any.
   QWidget* open_window(const QString& window_name) const { return open_.value(window_name); }
 
+  // Opens a registered window inside the main window (once: an open one comes forward), as its
+  // menu item does; windows that open companions of their own (the employee master) use it too.
+  // The item name chooses among factories that serve several items (the loan window's modes).
+  QWidget* show_module_window(const QString& window_name, const QString& item_name = {});
+
   // The user's rights on the menu items.
   void apply_rights(bool user_has_rows);
   // The load steps: country variant, salary month, the sign-in's log row, lock keys.
@@ -69,7 +74,6 @@ private:
   bool available(const QString& item_name) const;
   void refresh_item(const QString& item_name);
   void open_password_window();
-  QWidget* show_module_window(const QString& window_name, const QString& item_name);
   void window_closed(const QString& window_name);
   void update_work_area();
 

@@ -1,0 +1,415 @@
+#include "attendance/windows/frm_employee_leave_requisition.h"
+
+#include "attendance/attendance_log.h"
+#include "attendance/leave_slip.h"
+#include "attendance/windows/attendance_window_parts.h"
+#include "common/app_context.h"
+#include "employees/employee.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kApplicationCaption = QStringLiteral("Leave Application Form");
+const QString kNew = QStringLiteral("New");
+
+
+} // namespace
+
+FRM_EMPLOYEE_LEAVE_REQUISITION::FRM_EMPLOYEE_LEAVE_REQUISITION(AppContext& ctx)
+  // One size for both modes: the menu names the mode only once the window is shown, and the
+  // approval's pending list needs the height.
+  : EntryWindow(ctx, {QStringLiteral("FRM_EMPLOYEE_LEAVE_REQUISITION"), kApplicationCaption, QString(),
+                      {0, 0, 10300, 11310}})
+{
+  build();
+  lay_out();
+  guarded("Form_Load", [this] {
+    types_ = application_leave_types(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, ctx_.DTP_WRKDT);
+    for (const LeaveDefinition& t : types_)
+      CMB_LTYPE->addItem(leave_item_text(t));
+    employees_ = month_employees(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, ctx_.DTP_WRKDT);
+    fill_employee_names(DC_NAME, employees_);
+    const QDateTime now = attendance_now(ctx_);
+    for (QDateEdit* d : DTP_DT)
+      d->setDate(now.isValid() ? now.date() : ctx_.DTP_WRKDT);
+  });
+  CLEAR_APPLICATION();
+  guarded("BTN_REFRESH_Click", [this] { BTN_REFRESH_Click(); });
+  FRAM_APPROVE->hide();
+  TXT_APL_NO->setText(kNew);
+  apply_mode();
+}
+
+bool FRM_EMPLOYEE_LEAVE_REQUISITION::approval_mode() const
+{
+  return windowTitle() != kApplicationCaption;
+}
+
+void FRM_EMPLOYEE_LEAVE_REQUISITION::build()
+{
+  LBL_HD = make_value_label(this, "LBL_HD");
+  LBL_HD->setText(QStringLiteral("Employee Leave Application Form"));
+  LBL_HD->setStyleSheet(QStringLiteral("font: bold 12pt;"));
+  FRAM_EMP = new QGroupBox(this);
+  FRAM_EMP->setObjectName(QStringLiteral("FRAM_EMP"));
+  TXT_APL_NO = text_field(QStringLiteral("TXT_APL_NO"), 8, Field::Number);
+  TXT_ECODE = text_field(QStringLiteral("TXT_ECODE"), 10, numbered_codes(ctx_) ? Field::Number : Field::Text);
+  DC_NAME = list_field(QStringLiteral("DC_NAME"), {}, Field::DataList);
+  DC_NAME->setMinimumContentsLength(30);
+  LBL_DESIGNATION = make_value_label(this, "LBL_DESIGNATION");
+  LBL_DEPARTMENT = make_value_label(this, "LBL_DEPARTMENT");
+  LBL_CATEGORY = make_value_label(this, "LBL_CATEGORY");
+  LBL_STATUS = make_value_label(this, "LBL_STATUS");
+  LBL_STATUS->setStyleSheet(QStringLiteral("color: darkred; font-weight: bold;"));
+  IMG_EMP = make_value_label(this, "IMG_EMP");
+  IMG_EMP->setFixedSize(80, 96);
+  IMG_EMP->setScaledContents(true);
+  IMG_EMP->setFrameShape(QFrame::Box);
+
+  FRAM_TIME = new QGroupBox(this);
+  FRAM_TIME->setObjectName(QStringLiteral("FRAM_TIME"));
+  CMB_LTYPE = list_field(QStringLiteral("CMB_LTYPE"), {}, Field::DataList);
+  CMB_LTYPE->setMinimumContentsLength(36);
+  for (int i = 0; i < 2; ++i)
+    DTP_DT << date_field(QStringLiteral("DTP_DT_%1").arg(i));
+  TXT_REASON = text_field(QStringLiteral("TXT_REASON"), kReasonWidth);
+  BTN_SAVE = button(QStringLiteral("BTN_SAVE"), QStringLiteral("Save"), &FRM_EMPLOYEE_LEAVE_REQUISITION::BTN_SAVE_Click);
+  BTN_CANCEL_TIME = button(QStringLiteral("BTN_CANCEL_TIME"), QStringLiteral("Cancel"),
+                           &FRM_EMPLOYEE_LEAVE_REQUISITION::BTN_CANCEL_TIME_Click);
+
+  FRAM_PENDING = new QGroupBox(QStringLiteral("Pending Leave Applications"), this);
+  FRAM_PENDING->setObjectName(QStringLiteral("FRAM_PENDING"));
+  DBG_PENDING = make_pending_list(this, QStringLiteral("DBG_PENDING"));
+  BTN_REFRESH = button(QStringLiteral("BTN_REFRESH"), QStringLiteral("Refresh List"),
+                       &FRM_EMPLOYEE_LEAVE_REQUISITION::BTN_REFRESH_Click);
+  BTN_EXIT = button(QStringLiteral("BTN_EXIT"), QStringLiteral("Exit"), &EntryWindow::close_window);
+  FRAM_APPROVE = new QGroupBox(this);
+  FRAM_APPROVE->setObjectName(QStringLiteral("FRAM_APPROVE"));
+  for (const QString& caption : {kApproved, kNotApproved}) {
+    OPT_YN << new QRadioButton(caption, FRAM_APPROVE);
+    OPT_YN.last()->setObjectName(QStringLiteral("OPT_YN_%1").arg(OPT_YN.size() - 1));
+    install(OPT_YN.last(), Field::Check);
+  }
+  for (int i = 0; i < 2; ++i)
+    DTP_ALL_DT << date_field(QStringLiteral("DTP_ALL_DT_%1").arg(i));
+  TXT_REMARKS = text_field(QStringLiteral("TXT_REMARKS"), kReasonWidth);
+
+  check_on_leave(TXT_APL_NO, "TXT_APL_NO_Validate", [this] { return TXT_APL_NO_Validate(); });
+  check_on_leave(TXT_ECODE, "TXT_ECODE_Validate", [this] { return TXT_ECODE_Validate(); });
+  check_on_leave(DC_NAME, "DC_NAME_Validate", [this] { return DC_NAME_Validate(); });
+  check_on_leave(CMB_LTYPE, "CMB_LTYPE_Validate", [this] { return CMB_LTYPE_Validate(); });
+  check_on_leave(TXT_REASON, "TXT_REASON_Validate", [this] { return TXT_REASON_Validate(); });
+  check_on_leave(DTP_DT[1], "DTP_DT_Validate", [this] {
+    if (DTP_DT[0]->date() > DTP_DT[1]->date()) {
+      const QDate first = DTP_DT[1]->date();
+      DTP_DT[1]->setDate(DTP_DT[0]->date());
+      DTP_DT[0]->setDate(first);
+    }
+    return true;
+  });
+  check_on_leave(DTP_ALL_DT[1], "DTP_ALL_DT_Validate", [this] { return DTP_ALL_DT[1]->date() >= DTP_ALL_DT[0]->date(); });
+  on_enter(TXT_REMARKS, "TXT_REMARKS_KeyPress", [this] { record_decision(); });
+  on(OPT_YN[0], &QRadioButton::toggled, "OPT_YN_Click", [this](bool approved) {
+    for (QDateEdit* d : DTP_ALL_DT)
+      d->setEnabled(approved);
+  });
+  on(DBG_PENDING, &QTableWidget::currentCellChanged, "DBG_PENDING_RowColChange", [this](int row, int, int, int) {
+    if (!FRAM_APPROVE->isVisible())
+      LOAD_PENDING_APPLICATION(row);
+  });
+  on(DBG_PENDING, &QTableWidget::cellDoubleClicked, "DBG_PENDING_DblClick", [this](int row, int) { take_up(row); });
+  on_list_enter(DBG_PENDING, [this] { guarded("DBG_PENDING_KeyPress", [this] { take_up(DBG_PENDING->currentRow()); }); });
+  for (QPushButton* b : {BTN_CANCEL_TIME, BTN_EXIT})
+    skips_checks(b);
+}
+
+void FRM_EMPLOYEE_LEAVE_REQUISITION::lay_out()
+{
+  auto* employee = new QGridLayout(FRAM_EMP);
+  employee->addWidget(label(QStringLiteral("Application No."), TXT_APL_NO), 0, 0);
+  employee->addWidget(TXT_APL_NO, 0, 1, Qt::AlignLeft);
+  employee->addWidget(LBL_STATUS, 0, 2, 1, 2);
+  employee->addWidget(label(QStringLiteral("Code"), TXT_ECODE), 1, 0);
+  employee->addWidget(TXT_ECODE, 1, 1, Qt::AlignLeft);
+  employee->addWidget(label(QStringLiteral("Name"), DC_NAME), 1, 2);
+  employee->addWidget(DC_NAME, 1, 3, Qt::AlignLeft);
+  employee->addWidget(label(QStringLiteral("Designation"), LBL_DESIGNATION), 2, 0);
+  employee->addWidget(LBL_DESIGNATION, 2, 1);
+  employee->addWidget(label(QStringLiteral("Department"), LBL_DEPARTMENT), 2, 2);
+  employee->addWidget(LBL_DEPARTMENT, 2, 3);
+  employee->addWidget(label(QStringLiteral("Category"), LBL_CATEGORY), 3, 0);
+  employee->addWidget(LBL_CATEGORY, 3, 1);
+  employee->addWidget(IMG_EMP, 0, 4, 4, 1);
+  employee->setColumnStretch(3, 1);
+
+  auto* leave = new QGridLayout(FRAM_TIME);
+  leave->addWidget(label(QStringLiteral("Leave Required"), CMB_LTYPE), 0, 0);
+  leave->addWidget(CMB_LTYPE, 0, 1, 1, 3, Qt::AlignLeft);
+  leave->addWidget(label(QStringLiteral("Leave Period"), DTP_DT[0]), 1, 0);
+  leave->addWidget(DTP_DT[0], 1, 1);
+  leave->addWidget(label(QStringLiteral("To"), DTP_DT[1]), 1, 2);
+  leave->addWidget(DTP_DT[1], 1, 3, Qt::AlignLeft);
+  leave->addWidget(label(QStringLiteral("Reason"), TXT_REASON), 2, 0);
+  leave->addWidget(TXT_REASON, 2, 1, 1, 3, Qt::AlignLeft);
+  auto* save = new QHBoxLayout;
+  save->addWidget(BTN_SAVE);
+  save->addWidget(BTN_CANCEL_TIME);
+  save->addStretch();
+  leave->addLayout(save, 3, 0, 1, 4);
+  leave->setColumnStretch(3, 1);
+
+  auto* decision = new QHBoxLayout(FRAM_APPROVE);
+  for (QRadioButton* o : OPT_YN)
+    decision->addWidget(o);
+  decision->addWidget(label(QStringLiteral("Allowed From"), DTP_ALL_DT[0]));
+  decision->addWidget(DTP_ALL_DT[0]);
+  decision->addWidget(label(QStringLiteral("To"), DTP_ALL_DT[1]));
+  decision->addWidget(DTP_ALL_DT[1]);
+  decision->addWidget(label(QStringLiteral("Remarks"), TXT_REMARKS));
+  decision->addWidget(TXT_REMARKS, 1);
+  auto* pending_buttons = new QHBoxLayout;
+  pending_buttons->addWidget(BTN_REFRESH);
+  pending_buttons->addWidget(BTN_EXIT);
+  pending_buttons->addStretch();
+  auto* pending = new QVBoxLayout(FRAM_PENDING);
+  pending->addWidget(DBG_PENDING, 1);
+  pending->addWidget(FRAM_APPROVE);
+  pending->addLayout(pending_buttons);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(LBL_HD);
+  layout->addWidget(FRAM_PENDING, 1);
+  layout->addWidget(FRAM_EMP);
+  layout->addWidget(FRAM_TIME);
+  layout->addStretch();
+}
+
+void FRM_EMPLOYEE_LEAVE_REQUISITION::changeEvent(QEvent* event)
+{
+  EntryWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowTitleChange)
+    apply_mode();
+}
+
+void FRM_EMPLOYEE_LEAVE_REQUISITION::apply_mode()
+{
+  const bool approval = approval_mode();
+  FRAM_PENDING->setVisible(approval);
+  // The approver only sees the application: the employee and leave areas show it.
+  FRAM_EMP->setEnabled(!approval);
+  FRAM_TIME->setEnabled(false);
+}
+
+bool FRM_EMPLOYEE_LEAVE_REQUISITION::TXT_APL_NO_Validate()
+{
+  const int number = TXT_APL_NO->text().toInt();
+  if (number > 0)
+    open_application(number);
+  else
+    TXT_APL_NO->setText(kNew);
+  return true;
+}
+
+void FRM_EMPLOYEE_LEAVE_REQUISITION::open_application(int number)
+{
+  const std::optional<LeaveApplication> a = load_application(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, number);
+  if (!a) {
+    TXT_APL_NO->setText(kNew);
+    return;
+  }
+  TXT_APL_NO->setText(QString::number(a->rowpos));
+  CMB_LTYPE->setCurrentIndex(leave_item_index(types_, a->lcode));
+  DTP_DT[0]->setDate(a->wef);
+  DTP_DT[1]->setDate(a->wet);
+  TXT_REASON->setText(a->reason);
+  if (const ListedEmployee* e = find_listed(employees_, a->ecode))
+    SHOW_APPLICANT(*e);
+  else
+    TXT_ECODE->setText(a->ecode);
+  LBL_STATUS->setText(status_line(*a));
+  if (a->pending())
+    return;
+  ctx_.ui->message_box(kStatusUpdated, msgbox::OkOnly, {});
+  CLEAR_APPLICATION();
+  if (!approval_mode())
+    focus_later(TXT_APL_NO);
+}
+
+bool FRM_EMPLOYEE_LEAVE_REQUISITION::TXT_ECODE_Validate()
+{
+  if (TXT_ECODE->text().trimmed().isEmpty() || !FRAM_EMP->isEnabled())
+    return true;
+  const ListedEmployee* e = employee_coded(ctx_, TXT_ECODE->text(), employees_);
+  if (!e) {
+    CLEAR_APPLICATION();
+    return false;
+  }
+  SHOW_APPLICANT(*e);
+  return true;
+}
+
+bool FRM_EMPLOYEE_LEAVE_REQUISITION::DC_NAME_Validate()
+{
+  if (DC_NAME->currentText().trimmed().isEmpty() || !FRAM_EMP->isEnabled())
+    return true;
+  const ListedEmployee* e = employee_named(ctx_, DC_NAME, employees_);
+  if (e)
+    SHOW_APPLICANT(*e);
+  return e != nullptr;
+}
+
+bool FRM_EMPLOYEE_LEAVE_REQUISITION::CMB_LTYPE_Validate()
+{
+  const QString typed = CMB_LTYPE->currentText();
+  for (int i = 0; i < CMB_LTYPE->count(); ++i)
+    if (CMB_LTYPE->itemText(i).startsWith(typed, Qt::CaseInsensitive) && !typed.isEmpty()) {
+      CMB_LTYPE->setCurrentIndex(i);
+      return true;
+    }
+  ctx_.ui->message_box(QStringLiteral("Invalid Selection"), msgbox::OkOnly, {});
+  return false;
+}
+
+bool FRM_EMPLOYEE_LEAVE_REQUISITION::TXT_REASON_Validate()
+{
+  if (!TXT_REASON->text().trimmed().isEmpty())
+    return true;
+  ctx_.ui->message_box(kGiveReason, msgbox::OkOnly, {});
+  return false;
+}
+
+void FRM_EMPLOYEE_LEAVE_REQUISITION::SHOW_APPLICANT(const ListedEmployee& e)
+{
+  shown_ = &e;
+  FRAM_EMP->setEnabled(false);
+  FRAM_TIME->setEnabled(!approval_mode());
+  TXT_ECODE->setText(e.ecode);
+  DC_NAME->setCurrentIndex(DC_NAME->findData(e.ecode));
+  LBL_DESIGNATION->setText(e.designation);
+  LBL_DEPARTMENT->setText(e.department);
+  LBL_CATEGORY->setText(e.category);
+  show_employee_photo(ctx_, IMG_EMP, e.ecode);
+  if (!approval_mode())
+    focus_later(CMB_LTYPE);
+}
+
+void FRM_EMPLOYEE_LEAVE_REQUISITION::CLEAR_APPLICATION()
+{
+  shown_ = nullptr;
+  IMG_EMP->clear();
+  FRAM_EMP->setEnabled(!approval_mode());
+  TXT_ECODE->clear();
+  DC_NAME->setCurrentIndex(-1);
+  DC_NAME->setEditText(QString());
+  for (QLabel* l : {LBL_DESIGNATION, LBL_DEPARTMENT, LBL_CATEGORY})
+    l->clear();
+  TXT_REASON->clear();
+  FRAM_TIME->setEnabled(false);
+}
+
+void FRM_EMPLOYEE_LEAVE_REQUISITION::BTN_SAVE_Click()
+{
+  if (approval_mode() || !shown_)
+    return;
+  LeaveApplication a;
+  if (const std::optional<LeaveApplication> saved =
+        load_application(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, TXT_APL_NO->text().toInt()))
+    a = *saved;
+  a.ecode = shown_->ecode;
+  a.lcode = leave_item_code(CMB_LTYPE->currentText());
+  a.wef = DTP_DT[0]->date();
+  a.wet = DTP_DT[1]->date();
+  a.reason = TXT_REASON->text();
+  if (!save_application(ctx_, a))
+    return;
+  TXT_APL_NO->setText(QString::number(a.rowpos));
+  PRINT_LEAVE_SLIP_OF(a);
+  BTN_CANCEL_TIME_Click();
+}
+
+void FRM_EMPLOYEE_LEAVE_REQUISITION::PRINT_LEAVE_SLIP_OF(const LeaveApplication& a)
+{
+  const QString item = CMB_LTYPE->currentText();
+  LeaveSlip slip{windowTitle(), a.rowpos, a.dated, a.ecode, DC_NAME->currentText(), LBL_DESIGNATION->text(),
+                 LBL_CATEGORY->text(), LBL_DEPARTMENT->text(), item.left(item.indexOf(QStringLiteral(":;"))),
+                 a.reason, a.wef, a.wet};
+  PRINT_LEAVE_SLIP(ctx_, slip);
+}
+
+void FRM_EMPLOYEE_LEAVE_REQUISITION::BTN_CANCEL_TIME_Click()
+{
+  CLEAR_APPLICATION();
+  LBL_STATUS->clear();
+  TXT_APL_NO->setText(kNew);
+  focus_later(TXT_APL_NO);
+}
+
+void FRM_EMPLOYEE_LEAVE_REQUISITION::BTN_REFRESH_Click()
+{
+  CLEAR_APPLICATION();
+  pending_ = pending_applications(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER);
+  fill_pending_list(DBG_PENDING, pending_);
+}
+
+void FRM_EMPLOYEE_LEAVE_REQUISITION::LOAD_PENDING_APPLICATION(int row)
+{
+  if (!approval_mode() || row < 0 || row >= pending_.size())
+    return;
+  const PendingApplication& p = pending_[row];
+  TXT_APL_NO->setText(QString::number(p.rowpos));
+  open_application(p.rowpos);
+  OPT_YN[p.status.startsWith(QLatin1String("Not")) ? 1 : 0]->setChecked(true);
+  DTP_ALL_DT[0]->setDate(p.all_wef.value_or(p.wef));
+  DTP_ALL_DT[1]->setDate(p.all_wet.value_or(p.wet));
+  TXT_REMARKS->clear();
+}
+
+void FRM_EMPLOYEE_LEAVE_REQUISITION::take_up(int row)
+{
+  if (!approval_mode())
+    return;
+  if (row < 0 || row >= pending_.size()) {
+    ctx_.ui->message_box(QStringLiteral("No Data Found"), msgbox::OkOnly, {});
+    return;
+  }
+  LOAD_PENDING_APPLICATION(row);
+  DBG_PENDING->setEnabled(false);
+  BTN_REFRESH->setEnabled(false);
+  FRAM_APPROVE->show();
+  focus_later(OPT_YN[0]);
+}
+
+void FRM_EMPLOYEE_LEAVE_REQUISITION::record_decision()
+{
+  if (!FRAM_APPROVE->isVisible())
+    return;
+  const Decision d{OPT_YN[0]->isChecked(), DTP_ALL_DT[0]->date(), DTP_ALL_DT[1]->date(), TXT_REMARKS->text()};
+  decide_application(ctx_, TXT_APL_NO->text().toInt(), d);
+  FRAM_APPROVE->hide();
+  DBG_PENDING->setEnabled(true);
+  BTN_REFRESH->setEnabled(true);
+  BTN_REFRESH_Click();
+  focus_later(DBG_PENDING);
+}
+
+void FRM_EMPLOYEE_LEAVE_REQUISITION::keyPressEvent(QKeyEvent* event)
+{
+  if (escape_closes(event, focusWidget(), {TXT_ECODE, DC_NAME})) {
+    close_window();
+    return;
+  }
+  EntryWindow::keyPressEvent(event);
+}

@@ -1,0 +1,33 @@
+#include "employees/photograph.h"
+
+#include "common/app_context.h"
+#include "common/system_log.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+QStringList picture_files(const QString& folder)
+{
+  return QDir(folder).entryList({QStringLiteral("*.bmp"), QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
+                                 QStringLiteral("*.gif"), QStringLiteral("*.png")},
+                                QDir::Files, QDir::Name | QDir::IgnoreCase);
+}
+
+QString camera_picture_name(const QString& code)
+{
+  static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9_-]"));
+  QString name = code.trimmed();
+  name.remove(unsafe);
+  return (name.isEmpty() ? QStringLiteral("PICTURE") : name) + QStringLiteral(".jpg");
+}
+
+int remove_picture(AppContext& ctx, const QString& code, const QString& kind)
+{
+  QString series;
+  WORK_LOG_ENTRY(ctx, QStringLiteral("FRM_IMAGE_CHANGE"), code, series, 0,
+                 ctx.clock->today().toString(QStringLiteral("yyyyMMdd")), QStringLiteral("DELETED PIC"), false);
+  const db::Result r = ctx.CS_BRIMVALETTA.exec(
+    QStringLiteral("DELETE FROM pics WHERE company = $1 AND code = $2 AND type = $3"),
+    {Value(ctx.mCOMPANY_NUMBER), Value(code), Value(kind)});
+  return static_cast<int>(r.affected_rows());
+}

@@ -1,0 +1,51 @@
+#include "payroll/arrear_lists.h"
+
+#include "db/catalog.h"
+#include "payroll/salary_columns.h"
+#include "payroll/salary_lists.h"
+
+#include <stdexcept>
+
+QList<Employee> arrear_employees(db::Connection& conn, int company, const QDate& month)
+{
+  const QDate first = QDate(month.year(), month.month(), 1);
+  return employees_from(conn.exec(
+    QStringLiteral("SELECT * FROM employee_master m WHERE m.company = $1 AND ") + active_in_month_sql(QStringLiteral("m"), 2, 3)
+      + QStringLiteral(" ORDER BY rtrim(m.fname) || ' ' || rtrim(COALESCE(m.mname, '')) || ' ' || rtrim(m.lname), m.ecode"),
+    {Value(company), Value(first), Value(first.addMonths(1).addDays(-1))}));
+}
+
+Recordset arrear_list(db::Connection& conn, int company, const QString& ecode)
+{
+  return Recordset::open(conn,
+                         QStringLiteral("SELECT arreartype AS \"Type of Arrear\", wef AS \"Starting From\", wet AS \"Upto\", "
+                                        "mth AS \"Paid in Month\", rowpos, company, ecode FROM employee_arrear "
+                                        "WHERE company = $1 AND upper(ecode) = $2 ORDER BY wef, wet DESC, arreartype, mth, rowpos"),
+                         ado::LockReadOnly, {Value(company), Value(ecode.trimmed().toUpper())});
+}
+
+Recordset arrear_salary_rows(db::Connection& conn, const QString& table, const QList<SalaryHead>& arrear_heads,
+                             const QString& where, const QList<Value>& params, int* shown)
+{
+  if (!db::is_safe_identifier(table))
+    throw std::invalid_argument(QStringLiteral("%1 is not a table name").arg(table).toStdString());
+  QStringList columns{QStringLiteral("mth AS \"Pay Month\""), QStringLiteral("salfrm AS \"From\""),
+                      QStringLiteral("salto AS \"To\""), QStringLiteral("salmth AS \"Salary Month\"")};
+  const QStringList existing = db::catalog::column_names(conn, kSalaryTable);
+  for (const SalaryHead& h : arrear_heads)
+    if (existing.contains(h.description.toLower()))
+      columns << QStringLiteral("%1 AS \"%2\"").arg(h.description.toLower(), h.print_name());
+  *shown = static_cast<int>(columns.size());
+  return Recordset::open(conn,
+                         QStringLiteral("SELECT %1, rowpos, spaid FROM %2 WHERE %3 ORDER BY salmth, mth, rowpos")
+                           .arg(columns.join(QStringLiteral(", ")), table, where),
+                         ado::LockReadOnly, params);
+}
+
+QList<SalaryHead> arrear_grid_heads(db::Connection& conn, int company, const QDate& work_month)
+{
+  HeadFilter payable;
+  payable.arrear_payable = true;
+  return LOAD_SALARY_STRUCTURE(conn, company, work_month,
+                               {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("D"), QStringLiteral("X")}, payable);
+}

@@ -1,0 +1,117 @@
+#include "payroll/monthly_entry.h"
+
+#include "common/app_context.h"
+#include "common/dates.h"
+#include "employees/audit_stamp.h"
+#include "employees/employee.h"
+#include "payroll/engine_month.h"
+#include "payroll/engine_sql.h"
+#include "payroll/salary_columns.h"
+#include "payroll/salary_row.h"
+
+#include <cmath>
+
+namespace {
+
+long long half_days(double days) { return std::llround(days * 2); }
+
+QString quoted_alias(const QString& caption)
+{
+  return u'"' + QString(caption).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+} // namespace
+
+LossOfPay loss_of_pay_rule(const QList<double>& days, int lop_index, int days_in_month)
+{
+  long long total = 0;
+  for (double d : days)
+    total += half_days(d);
+  const long long lop = lop_index >= 0 && lop_index < days.size() ? half_days(days[lop_index]) : 0;
+  const long long others = total - lop;
+  const long long month = 2LL * days_in_month;
+  if (others > month || (lop_index < 0 && total > month))
+    return {QStringLiteral("Total Days can not be more than %1").arg(days_in_month), std::nullopt};
+  if (lop_index < 0 || total == month)
+    return {};
+  return {{}, (month - others) / 2.0};
+}
+
+MonthlyEntrySource monthly_entry_source(int company, const QDate& month, const QList<LeaveDefinition>& leave,
+                                        const QList<SalaryHead>& heads)
+{
+  const QDate first = MONTH_FIRST_DATE(month);
+  QString columns;
+  for (const LeaveDefinition& d : leave)
+    if (db::is_safe_identifier(d.lcode.trimmed()))
+      columns += QStringLiteral(", s.%1 AS %2").arg(d.lcode.trimmed().toLower(), quoted_alias(d.description));
+  for (const SalaryHead& h : heads)
+    if (db::is_safe_identifier(h.description))
+      columns += QStringLiteral(", s.%1 AS %2").arg(h.description.toLower(), quoted_alias(h.print_name()));
+  return {QStringLiteral("SELECT m.ecode AS \"Code\", rtrim(m.fname) || ' ' || rtrim(COALESCE(m.mname, '')) || ' ' || "
+                         "rtrim(COALESCE(m.lname, '')) AS \"Name\", m.edesignation AS \"Designation\", "
+                         "m.edepartment AS \"Department\", m.ecategory AS \"Category\", m.wdoff AS \"Off Day\"%1 "
+                         "FROM employee_master m LEFT JOIN employee_salary s ON s.company = m.company AND "
+                         "s.ecode = m.ecode AND s.mth = $2 AND COALESCE(s.salarytype, 'A') = 'A' "
+                         "WHERE m.company = $1 AND ")
+            .arg(columns)
+            + active_in_month_sql(QStringLiteral("m"), 2, 3) + QStringLiteral(" ORDER BY \"Name\", m.ecode"),
+          {Value(company), Value(first), Value(first.addDays(DAYS_IN_MONTH(first) - 1))}};
+}
+
+std::optional<EmployeeMonth> employee_month(AppContext& ctx, const QString& ecode, const QDate& month,
+                                            const QList<LeaveDefinition>& leave, const QList<SalaryHead>& heads)
+{
+  const std::optional<SalaryRow> row = load_salary_row(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, ecode, MONTH_FIRST_DATE(month));
+  if (!row)
+    return std::nullopt;
+  EmployeeMonth shown;
+  double recorded = 0;
+  for (const LeaveDefinition& d : leave) {
+    const double days = two_decimals(row->amount(d.lcode.trimmed()));
+    shown.leave.insert(d.lcode.trimmed(), days);
+    recorded += days;
+  }
+  if (recorded == 0 && !leave.isEmpty())
+    shown.leave.insert(leave.first().lcode.trimmed(), DAYS_IN_MONTH(month));
+  for (const SalaryHead& h : heads)
+    shown.heads.insert(h.description, two_decimals(row->amount(h.description)));
+  return shown;
+}
+
+void save_employee_month(AppContext& ctx, const QString& ecode, const QDate& month,
+                         const QMap<QString, double>& leave, const QMap<QString, std::optional<double>>& heads)
+{
+  db::Connection& conn = ctx.CS_BRIMVALETTA;
+  const QDate first = MONTH_FIRST_DATE(month);
+  const QString code = normal_code(ecode);
+  // The columns named stay while the row is written; the employee-month is written by one
+  // workstation at a time, preparation included.
+  SalaryLayoutLock layout(conn);
+  db::Transaction tx(conn);
+  const Statement lock = employee_month_lock(ctx.mCOMPANY_NUMBER, code, first);
+  conn.exec(lock.text, lock.values);
+  SalaryRow row = load_salary_row(conn, ctx.mCOMPANY_NUMBER, code, first).value_or(SalaryRow{});
+  row.company = ctx.mCOMPANY_NUMBER;
+  row.ecode = code;
+  row.mth = row.salmth = first;
+  row.salfrm = first;
+  row.salto = first.addDays(DAYS_IN_MONTH(first) - 1);
+  row.salarytype = QStringLiteral("A");
+  row.calculated = false;
+  // Only what is keyed here is written back.
+  row.amounts.clear();
+  row.texts.clear();
+  for (auto it = leave.cbegin(); it != leave.cend(); ++it)
+    row.set_amount(it.key(), it.value());
+  for (auto it = heads.cbegin(); it != heads.cend(); ++it)
+    row.set_amount(it.key(), it.value());
+  save_salary_row(conn, row);
+  const AuditStamp stamp = audit_stamp(ctx);
+  QList<Value> values = audit_values(stamp);
+  values << Value(row.rowpos);
+  conn.exec(QStringLiteral("UPDATE employee_salary SET (%1) = ROW($1, $2, $3, $4) WHERE rowpos = $5")
+              .arg(audit_columns().join(QStringLiteral(", "))),
+            values);
+  tx.commit();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "db/db_connection.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The employees of a salary slip run with what their slips and postings read of the employee
+// record: identity, posting, currency and payment.
+struct SlipEmployee {
+  QString ecode;
+  QString name;   // first, middle and last name with a blank after each of the first two
+  QString father; // next of kin
+  QString pfno;
+  QString edesignation;
+  QString ecategory;
+  QString edepartment;
+  QString elocation;
+  QString currency;
+  std::optional<double> currency_rate;
+  QString epaymentmode;
+  QString bankacname;
+  QString bankname;
+  QString bankac;
+  QString salaryac;
+  std::optional<QDate> edoj;
+  std::optional<QDate> edol;
+};
+
+// The employee list of the slip window: the company's regular (not casual) employees active in
+// the month of `month`, by name.
+QList<SlipEmployee> slip_employee_list(db::Connection& conn, int company, const QDate& month);
+
+// The employees a full run prints: those active in the month who have a salary revision (casual
+// workers too), ordered by location, then department when asked, then name. Codes come upper-cased
+// and trimmed.
+QList<SlipEmployee> slip_run_list(db::Connection& conn, int company, const QDate& month, bool by_department);

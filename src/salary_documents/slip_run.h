@@ -1,0 +1,66 @@
+#pragma once
+
+#include "employees/audit_stamp.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+struct AppContext;
+
+// The month's salary slip run without windows. Asked for by a user with the add and modify rights
+// on "Salary Slip", it prepares the salary rows of the employees it covers, computes every
+// printed employee (a row already computed or paid is left as it is unless recalculation is
+// asked), prints one slip each as PDF or printer text, shows the result and, after a full run with
+// recalculation, replaces the month's salary-payable journal. The month's salary tables keep their
+// layout from the first read to the last slip.
+//
+// The messages of the run (employees without a salary, days that do not add up, negative pay, a
+// journal that was not posted) are collected and shown once, after the output is shown.
+
+struct SlipRunRequest {
+  enum class Output { Pdf, PrinterText };
+  Output output = Output::Pdf;
+  QString chosen_ecode;       // one employee only; empty: every employee
+  bool recalculate = false;   // "Recalculate Paid Salary"
+  bool by_department = false; // "Print Department Wise"
+  bool designation = true;    // "Print Employee Designation"
+  bool view = true;           // show the output when done
+};
+
+struct SlipRunReport {
+  bool ran = false;       // false: refused (no rights, unknown employee); `messages` says why
+  bool cancelled = false; // stopped by the user: no output replaced, no journal
+  QString output;         // the file written
+  int prepared = 0;
+  int computed = 0;
+  int slips = 0;
+  QStringList messages;   // in the order they arose
+  std::optional<Outcome> journal; // when the journal was due
+};
+
+// The progress of a run: preparing, then computing and printing. The window's can be cancelled.
+class SlipRunProgress {
+public:
+  virtual ~SlipRunProgress() = default;
+  virtual void start(const QString& caption, int maximum) = 0;
+  virtual void step() = 0;
+  virtual void end() = 0;
+  virtual bool cancelled() const { return false; }
+};
+
+// The menu caption whose rights a run needs.
+inline const QString kSalarySlipMenu = QStringLiteral("Salary Slip");
+
+// True when the signed-in user may run the slips (adds and modifies salary rows).
+bool may_run_slips(AppContext& ctx);
+
+// The run for the work date's month. Without a progress of the caller's, the shared progress
+// window is used.
+SlipRunReport PRINT_SALARY_SLIPS(AppContext& ctx, const SlipRunRequest& request, SlipRunProgress* progress = nullptr);
+
+// The output files of a company.
+QString slip_pdf_path(int company);
+QString slip_text_path(int company);
+QString slip_letterhead_path(int company);

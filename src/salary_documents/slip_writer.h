@@ -1,0 +1,41 @@
+#pragma once
+
+#include "payroll/engine_month.h"
+#include "salary_documents/payable_journal.h"
+#include "salary_documents/slip_content.h"
+#include "salary_documents/slip_employees.h"
+#include "salary_documents/slip_run.h"
+
+#include <QHash>
+#include <QList>
+
+struct AppContext;
+class SlipPdf;
+class SlipTextFile;
+
+// Writes the slips of a month from its salary rows as they stand (the run has prepared and
+// computed them), gathering the salary-payable journal on the way: one PDF document or one printer
+// text file, shown when done.
+class SlipWriter {
+public:
+  // Reads the head lists, leave types and company settings of the month.
+  SlipWriter(AppContext& ctx, MonthData& month, const SlipRunRequest& request);
+
+  // Writes one slip per employee, in list order, into `report` (output, slips, messages). False
+  // when the user cancelled: the output is then left as it was before.
+  bool write(const QList<SlipEmployee>& employees, SlipRunProgress& progress, SlipRunReport& report);
+
+  const PayableJournal& journal() const { return journal_; }
+
+private:
+  void read_rows();
+  bool finish(SlipPdf* document, SlipTextFile* text, SlipRunReport& report);
+
+  AppContext& ctx_;
+  MonthData& month_;
+  const SlipRunRequest& request_;
+  SlipSettings settings_;
+  SlipBuilder builder_;
+  PayableJournal journal_;
+  QHash<QString, QList<const RowValues*>> rows_; // by employee code
+};

@@ -1,0 +1,207 @@
+#include "salary_documents/windows/rpa_salary_slip.h"
+
+#include "common/app_context.h"
+#include "common/messages.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCaption = QStringLiteral("SALARY REPORT");
+
+// The run's progress in a window with a Cancel button; the window stays responsive meanwhile.
+class ProgressWindow final : public SlipRunProgress {
+public:
+  explicit ProgressWindow(QWidget* owner) : owner_(owner) {}
+  void start(const QString& caption, int maximum) override
+  {
+    dialog_ = std::make_unique<QProgressDialog>(caption, QStringLiteral("&Cancel"), 0, std::max(maximum, 1), owner_);
+    dialog_->setObjectName(QStringLiteral("FRM_PROGRESSBAR"));
+    dialog_->setWindowTitle(kCaption);
+    dialog_->setWindowModality(Qt::WindowModal);
+    dialog_->setMinimumDuration(0);
+    dialog_->setValue(0);
+    QApplication::processEvents();
+  }
+  void step() override
+  {
+    if (!dialog_)
+      return;
+    dialog_->setValue(std::min(dialog_->value() + 1, dialog_->maximum()));
+    QApplication::processEvents();
+  }
+  void end() override { dialog_.reset(); }
+  bool cancelled() const override { return dialog_ && dialog_->wasCanceled(); }
+
+private:
+  QWidget* owner_;
+  std::unique_ptr<QProgressDialog> dialog_;
+};
+
+QListWidget* selection_list(QWidget* parent, const QString& name)
+{
+  auto* list = new QListWidget(parent);
+  list->setObjectName(name);
+  list->setSelectionMode(QAbstractItemView::MultiSelection);
+  // The lists show every department, category and location, all chosen: a run covers them all.
+  list->setEnabled(false);
+  return list;
+}
+
+} // namespace
+
+RPA_SALARY_SLIP::RPA_SALARY_SLIP(AppContext& ctx)
+  : EntryWindow(ctx, {QStringLiteral("RPA_SALARY_SLIP"), kCaption, kSalarySlipMenu, {0, 0, 6140, 11070}})
+{
+  const QDate month = ctx_.DTP_WRKDT;
+  setWindowTitle(kCaption + QStringLiteral("Salary Slip for the Month of ")
+                 + QLocale(QLocale::English).toString(month, QStringLiteral("MMMM-yyyy")));
+  build();
+  guarded("Form_Load", [this] { load_lists(); });
+  // The run prepares and computes salaries: it needs the rights to add and modify them.
+  const bool may_run = may_run_slips(ctx_);
+  BTN_PDF->setEnabled(may_run);
+  BTN_PRINT->setEnabled(may_run);
+  focus_later(CHK_RECLC);
+}
+
+void RPA_SALARY_SLIP::build()
+{
+  frm_Emp_Id = new QGroupBox(QStringLiteral("Employee Identification"), this);
+  frm_Emp_Id->setObjectName(QStringLiteral("frm_Emp_Id"));
+  CHK_RECLC = check_field(QStringLiteral("CHK_RECLC"), QStringLiteral("Recalculate Paid Salary"));
+  txt_Ecode = text_field(QStringLiteral("txt_Ecode"), 20);
+  txt_Ecode->setEnabled(false);
+  txt_Ecode->setAlignment(Qt::AlignCenter);
+  DC_Ename = list_field(QStringLiteral("DC_Ename"), {}, Field::DataList);
+  DC_Ename->setMinimumContentsLength(30);
+  LST_DEPARTMENT = selection_list(this, QStringLiteral("LST_DEPARTMENT"));
+  LST_CATEGORY = selection_list(this, QStringLiteral("LST_CATEGORY"));
+  LST_LOCATION = selection_list(this, QStringLiteral("LST_LOCATION"));
+  CHK_DeptSort = check_field(QStringLiteral("CHK_DeptSort"), QStringLiteral("Print Department Wise"));
+  CHK_DESIG = check_field(QStringLiteral("CHK_DESIG"), QStringLiteral("Print Employee Designation"));
+  CHK_DESIG->setChecked(true);
+  BTN_PDF = button(QStringLiteral("BTN_PDF"), QStringLiteral("&View Salary Slip (PDF)"), &RPA_SALARY_SLIP::BTN_PDF_Click);
+  BTN_PRINT =
+    button(QStringLiteral("BTN_PRINT"), QStringLiteral("&Print Salary Slip (DMP)"), &RPA_SALARY_SLIP::BTN_PRINT_Click);
+  BTN_CANCEL = button(QStringLiteral("BTN_CANCEL"), QStringLiteral("&Refresh"), &RPA_SALARY_SLIP::BTN_CANCEL_Click);
+  CMD_EXIT = button(QStringLiteral("CMD_EXIT"), QStringLiteral("&Exit"), &EntryWindow::close_window);
+
+  auto* identity = new QGridLayout(frm_Emp_Id);
+  identity->addWidget(CHK_RECLC, 0, 0, 1, 2);
+  identity->addWidget(label(QStringLiteral("Specific Employee"), txt_Ecode), 1, 0);
+  identity->addWidget(txt_Ecode, 1, 1, Qt::AlignLeft);
+  identity->addWidget(label(QStringLiteral("Name"), DC_Ename), 2, 0);
+  identity->addWidget(DC_Ename, 2, 1, Qt::AlignLeft);
+  identity->setColumnStretch(2, 1);
+
+  auto* lists = new QGridLayout;
+  const QList<QPair<QString, QListWidget*>> columns = {{QStringLiteral("DEPARTMENT"), LST_DEPARTMENT},
+                                                      {QStringLiteral("CATEGORY"), LST_CATEGORY},
+                                                      {QStringLiteral("LOCATION"), LST_LOCATION}};
+  for (int i = 0; i < columns.size(); ++i) {
+    auto* heading = new QLabel(columns[i].first, this);
+    heading->setAlignment(Qt::AlignCenter);
+    lists->addWidget(heading, 0, i);
+    lists->addWidget(columns[i].second, 1, i);
+  }
+  auto* checks = new QHBoxLayout;
+  checks->addWidget(CHK_DeptSort);
+  checks->addWidget(CHK_DESIG);
+  checks->addStretch();
+  auto* buttons = new QHBoxLayout;
+  for (QPushButton* b : {BTN_PDF, BTN_PRINT, BTN_CANCEL, CMD_EXIT})
+    buttons->addWidget(b);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(frm_Emp_Id);
+  layout->addLayout(lists, 1);
+  layout->addLayout(checks);
+  layout->addLayout(buttons);
+
+  // Enter goes from the check box to the names, then on to the other choices and the buttons.
+  const QList<QWidget*> order = {CHK_RECLC, txt_Ecode, DC_Ename, CHK_DeptSort, CHK_DESIG,
+                                 BTN_PDF,   BTN_PRINT, BTN_CANCEL, CMD_EXIT};
+  for (qsizetype i = 1; i < order.size(); ++i)
+    setTabOrder(order[i - 1], order[i]);
+
+  on(DC_Ename, &QComboBox::activated, "DC_Ename_Click", [this] { DC_Ename_Validate(); });
+  check_on_leave(DC_Ename, "DC_Ename_Validate", [this] { return DC_Ename_Validate(); });
+  skips_checks(BTN_CANCEL);
+  skips_checks(CMD_EXIT);
+}
+
+void RPA_SALARY_SLIP::load_lists()
+{
+  db::Connection& conn = ctx_.CS_BRIMVALETTA;
+  const db::Result r = conn.exec(QStringLiteral("SELECT type, description FROM parameter WHERE type IN ('D','N','T') "
+                                                "ORDER BY type, code, rowpos"));
+  for (int row = 0; row < r.rows(); ++row) {
+    const QString type = r.text(row, 0).trimmed();
+    QListWidget* list = type == QLatin1String("D") ? LST_DEPARTMENT : type == QLatin1String("N") ? LST_CATEGORY : LST_LOCATION;
+    list->addItem(r.text(row, 1));
+    list->item(list->count() - 1)->setSelected(true);
+  }
+  employees_ = slip_employee_list(conn, ctx_.mCOMPANY_NUMBER, ctx_.DTP_WRKDT);
+  for (const SlipEmployee& e : std::as_const(employees_))
+    DC_Ename->addItem(e.name, e.ecode);
+  DC_Ename->setCurrentIndex(-1);
+}
+
+bool RPA_SALARY_SLIP::DC_Ename_Validate()
+{
+  const QString name = DC_Ename->currentText().trimmed();
+  if (name.isEmpty()) {
+    txt_Ecode->clear();
+    return true;
+  }
+  const int index = DC_Ename->findText(DC_Ename->currentText(), Qt::MatchFixedString);
+  if (index < 0) {
+    SHOW_MESSAGE(ctx_, 1, QStringLiteral("THIS CODE DOES NOT EXIST"));
+    return false;
+  }
+  DC_Ename->setCurrentIndex(index);
+  txt_Ecode->setText(DC_Ename->itemData(index).toString());
+  return true;
+}
+
+void RPA_SALARY_SLIP::BTN_CANCEL_Click()
+{
+  txt_Ecode->clear();
+  DC_Ename->setCurrentIndex(-1);
+  DC_Ename->setEditText(QString());
+  focus_later(DC_Ename);
+}
+
+void RPA_SALARY_SLIP::BTN_PDF_Click()
+{
+  PRINT_SALARY_SLIPS(SlipRunRequest::Output::Pdf);
+}
+
+void RPA_SALARY_SLIP::BTN_PRINT_Click()
+{
+  PRINT_SALARY_SLIPS(SlipRunRequest::Output::PrinterText);
+}
+
+void RPA_SALARY_SLIP::PRINT_SALARY_SLIPS(SlipRunRequest::Output output)
+{
+  SlipRunRequest request;
+  request.output = output;
+  request.chosen_ecode = txt_Ecode->text();
+  request.recalculate = CHK_RECLC->isChecked();
+  request.by_department = CHK_DeptSort->isChecked();
+  request.designation = CHK_DESIG->isChecked();
+  ProgressWindow progress(this);
+  last_run_ = ::PRINT_SALARY_SLIPS(ctx_, request, &progress);
+}

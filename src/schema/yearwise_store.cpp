@@ -1,0 +1,161 @@
+#include "schema/yearwise_store.h"
+
+#include "db/catalog.h"
+#include "schema/data_names.h"
+#include "schema/lock_wait.h"
+
+#include <QSet>
+
+namespace schema {
+namespace {
+
+// Dates before this one set no limit.
+const QDate kNoLimit(1990, 1, 1);
+
+// The longest name the program makes from a stock table's name (the batch-balance index).
+const QStringList kTableSuffixes = {QStringLiteral("_BATCH_BAL_NDX")};
+
+struct Year {
+  QDate from;
+  QDate to;
+};
+
+QList<Year> financial_years(db::Connection& conn, int company, const StockTableFilter& filter)
+{
+  QString sql = QStringLiteral("SELECT year_from, year_to FROM financial_year WHERE company = $1");
+  QList<Value> params{Value(company)};
+  if (filter.from.isValid() && filter.from > kNoLimit) {
+    params << Value(filter.from);
+    sql += QStringLiteral(" AND year_to >= $%1").arg(params.size());
+  }
+  if (filter.to.isValid() && filter.to > kNoLimit) {
+    params << Value(filter.to);
+    sql += QStringLiteral(" AND year_from <= $%1").arg(params.size());
+  }
+  const db::Result r = conn.exec(sql + QStringLiteral(" ORDER BY year_from, year_to"), params);
+  QList<Year> years;
+  for (int row = 0; row < r.rows(); ++row)
+    if (!r.is_null(row, 0) && !r.is_null(row, 1))
+      years << Year{r.value(row, 0).toDate(), r.value(row, 1).toDate()};
+  return years;
+}
+
+// The stores in code order (a fixed order, so that a table's position means the same on every call).
+QStringList stores(db::Connection& conn, const QStringList& only)
+{
+  QString sql = QStringLiteral("SELECT TRIM(abvr) FROM parameter WHERE type = 'F' AND COALESCE(TRIM(abvr), '') <> ''");
+  QList<Value> params;
+  if (!only.isEmpty()) {
+    QStringList wanted;
+    for (const QString& store : only)
+      wanted << store.trimmed().toUpper();
+    sql += QStringLiteral(" AND UPPER(TRIM(abvr)) = ANY ($1::text[])");
+    params << text_array(wanted);
+  }
+  const db::Result r = conn.exec(sql + QStringLiteral(" ORDER BY code, rowpos"), params);
+  QStringList list;
+  for (int row = 0; row < r.rows(); ++row)
+    list << r.text(row, 0);
+  return list;
+}
+
+} // namespace
+
+namespace {
+
+// Runs one table's statement in a savepoint of the open transaction; a failure is recorded and
+// leaves the transaction usable for the next table. A lost connection ends the whole run.
+bool run_in_savepoint(db::Connection& conn, const QString& table, const QString& sql, const QList<Value>& params,
+                      QList<StoreFailure>& failures)
+{
+  conn.exec(QStringLiteral("SAVEPOINT stock_table"));
+  try {
+    conn.exec(sql, params);
+    conn.exec(QStringLiteral("RELEASE SAVEPOINT stock_table"));
+    return true;
+  } catch (const db::Error& e) {
+    if (e.connection_lost())
+      throw;
+    conn.exec(QStringLiteral("ROLLBACK TO SAVEPOINT stock_table"));
+    failures << StoreFailure{table, e.message(), e.sqlstate()};
+    return false;
+  }
+}
+
+QString for_table(QString text, const QString& table)
+{
+  return text.replace(QStringLiteral("$$$"), table);
+}
+
+} // namespace
+
+QString stock_table_name(const QString& store, const QDate& year_from, const QDate& year_to)
+{
+  return QStringLiteral("SC%1%2_%3").arg(store.trimmed().toUpper()).arg(year_from.year()).arg(year_to.year());
+}
+
+QList<StockTable> stock_tables(db::Connection& conn, int company, const StockTableFilter& filter,
+                               QList<StoreFailure>* refused)
+{
+  const QList<Year> years = financial_years(conn, company, filter);
+  if (years.isEmpty())
+    return {};
+  const QStringList store_list = stores(conn, filter.stores);
+  QSet<QString> existing;
+  if (filter.existing_only)
+    for (const QString& name : db::catalog::relations_like(conn, {QStringLiteral("r"), QStringLiteral("p")},
+                                                           QStringLiteral("sc%")))
+      existing.insert(name.toUpper());
+  QList<StockTable> tables;
+  for (const Year& year : years) {
+    for (const QString& store : store_list) {
+      const StockTable table{stock_table_name(store, year.from, year.to), store, year.from, year.to};
+      if (const QString problem = data_name_problem(table.name, QStringLiteral("Stock table"), kTableSuffixes);
+          !problem.isEmpty()) {
+        if (refused)
+          *refused << StoreFailure{table.name, problem, {}};
+        continue;
+      }
+      if (!filter.existing_only || existing.contains(table.name))
+        tables << table;
+    }
+  }
+  return tables;
+}
+
+YearwiseResult YEARWISE_STORE_SQL(db::Connection& conn, int company, const YearwiseStatement& s)
+{
+  YearwiseResult result;
+  const QList<StockTable> tables = stock_tables(conn, company, s.tables, &result.failures);
+  const QString mode = s.mode.trimmed().toUpper();
+  if (mode == QLatin1String("E")) {
+    if (tables.isEmpty())
+      return result;
+    run_bounded(conn, [&] {
+      for (const StockTable& t : tables) {
+        run_in_savepoint(conn, t.name, for_table(s.prefix + t.name + s.suffix, t.name), s.params, result.failures);
+        if (!s.second.isEmpty()) {
+          run_in_savepoint(conn, t.name, for_table(s.second, t.name), {}, result.failures);
+          if (!s.third.isEmpty())
+            run_in_savepoint(conn, t.name, for_table(s.third, t.name), {}, result.failures);
+        }
+      }
+    });
+    return result;
+  }
+  QStringList parts;
+  if (mode.isEmpty() || mode == QLatin1String("R")) {
+    for (const StockTable& t : tables)
+      parts << for_table(s.prefix + t.name + s.suffix, t.name);
+  } else {
+    bool number = false;
+    const int position = mode.toInt(&number);
+    if (number && position >= 0 && position < tables.size())
+      parts << for_table(s.prefix + tables[position].name + s.suffix, tables[position].name);
+  }
+  if (!parts.isEmpty())
+    result.text = parts.join(QStringLiteral(" UNION ALL ")) + s.closing;
+  return result;
+}
+
+} // namespace schema

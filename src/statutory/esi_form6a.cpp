@@ -1,0 +1,208 @@
+#include "statutory/esi_form6a.h"
+
+#include "common/ansi_text.h"
+#include "common/app_context.h"
+#include "common/dates.h"
+#include "common/settings_files.h"
+#include "common/value_format.h"
+#include "statutory/esi_employees.h"
+
+#include <array>
+
+namespace {
+
+// The eight columns of the return.
+constexpr std::array<int, 8> kWidths{5, 12, 35, 11, 13, 13, 8, 18};
+constexpr int kNameHalf = 17;                   // the name column split in two in the captions
+constexpr int kLabelWidth = 5 + 12 + 35 + 11 + 3; // the first four cells of a total line
+constexpr int kPageLines = 60;                  // a page is full once more lines than this are written
+
+QString pad(const QString& text, int width) { return text.leftJustified(width, u' ', true); }
+
+QString framed(const QStringList& cells) { return u'|' + cells.join(u'|') + u'|'; }
+
+struct Totals {
+  double wages = 0;
+  double esi = 0;
+  void add(double w, double e)
+  {
+    wages += w;
+    esi += e;
+  }
+};
+
+class Form6AWriter {
+public:
+  Form6AWriter(AppContext& ctx, const EsiForm6AOptions& o, AnsiTextWriter& file)
+    : ctx_(ctx), o_(o), file_(file), by_department_(o.sequence == kEsiSequenceDepartment),
+      paid_days_(paid_days_sql(ctx.CS_BRIMVALETTA))
+  {
+  }
+
+  void run()
+  {
+    header();
+    const QList<InsuredEmployee> employees = select();
+    for (const InsuredEmployee& e : employees) {
+      page_rule();
+      if (e.esipcnt != 0)
+        employee(e, false);
+    }
+    for (const InsuredEmployee& e : employees) {
+      page_rule();
+      employee(e, true);
+    }
+    file_.write_line(ruling());
+    if (department_started_)
+      total(QStringLiteral("DEPARTMENT TOTAL:"), department_);
+    else
+      total(QStringLiteral("PAGE TOTAL"), page_);
+    total(QStringLiteral("GRANT TOTAL:"), grand_);
+  }
+
+private:
+  QList<InsuredEmployee> select()
+  {
+    // Insured employees who had joined by the period's end date and were still in service on the
+    // period's first day: those who left during the period paid contributions in it.
+    QList<Value> params{Value(o_.company), Value(o_.to), Value(MONTH_FIRST_DATE(o_.from))};
+    const QString where = QStringLiteral("company = $1 AND COALESCE(esipcnt, 0) > 0 AND edoj <= $2::date "
+                                         "AND COALESCE(edol, '20781231') >= $3::date")
+                          + esi_choice_conditions(o_.choice, params);
+    const QString order = by_department_ ? QStringLiteral("edepartment NULLS FIRST, esino NULLS FIRST, ecode")
+                                         : QStringLiteral("esino NULLS FIRST, ecode");
+    return insured_employees(ctx_.CS_BRIMVALETTA, where, order, params);
+  }
+
+  QString cell(const Value& v, int column, int decimals = 0) const
+  {
+    return FORMAT_COLUMN(ctx_, v, int(kWidths[column]), decimals);
+  }
+
+  QString ruling() const
+  {
+    QStringList cells;
+    for (const int w : kWidths)
+      cells << QString(w, u'-');
+    return framed(cells);
+  }
+
+  void header()
+  {
+    file_.write_line(QString(75, u' ') + QStringLiteral("Employer's Code No : 11-........PAGE NO:") + QString::number(page_number_));
+    file_.write_line(QString(75, u' ') + QStringLiteral("Name of Local Office :"));
+    file_.write_line(QString(45, u' ') + QStringLiteral("Employees' State Insurance Corporation"));
+    file_.write_line(QString(50, u' ') + QStringLiteral("RETURN OF CONTRIBUTIONS"));
+    file_.write_line(QString(50, u' ') + QStringLiteral("(Regulation-26)"));
+    file_.write_line(QString(122, u'-'));
+    caption({QString(), QStringLiteral(" INSURANCE"), QStringLiteral("     NAME OF INSURED PERSON"),
+             QStringLiteral("NO OF DAYS"), QStringLiteral("TOTAL AMOUNT"), QStringLiteral(" EMPLOYEES"),
+             QStringLiteral(" DAILY"), QString()});
+    caption({QStringLiteral("SL.NO"), QStringLiteral("  NUMBER"),
+             pad(QStringLiteral(" NAME FIRST"), kNameHalf) + u'|' + pad(QStringLiteral("SUR-NAME"), kNameHalf),
+             QStringLiteral("FOR WHICH"), QStringLiteral("  OF WAGES"), QStringLiteral(" CONTRIBUTION"),
+             QStringLiteral(" WAGES"), QStringLiteral("    REMARKS")});
+    caption({QString(), QString(), QString(kNameHalf, u' ') + u'|' + QString(kNameHalf, u' '),
+             QStringLiteral("WAGES PAID"), QStringLiteral("    PAID"), QStringLiteral("  DEDUCTED"),
+             QStringLiteral("  5/4   "), QStringLiteral("  (DISPENSERY)")});
+    file_.write_line(ruling());
+    QStringList numbers;
+    int column = 0;
+    for (const int n : {1, 2, 3, 4, 5, 6, 7, 9})
+      numbers << cell(Value(n), column++);
+    file_.write_line(framed(numbers));
+    file_.write_line(ruling());
+    line_count_ = 12;
+  }
+
+  void caption(const QStringList& texts)
+  {
+    QStringList cells;
+    for (int i = 0; i < texts.size(); ++i)
+      cells << pad(texts[i], kWidths[i]);
+    file_.write_line(framed(cells));
+  }
+
+  void total(const QString& label, const Totals& t)
+  {
+    file_.write_line(framed({pad(label, kLabelWidth), FORMAT_COLUMN(ctx_, Value(t.wages), 13, 2),
+                             FORMAT_COLUMN(ctx_, Value(t.esi), 13, 2), QString(8, u' '), QString(18, u' ')}));
+  }
+
+  void page_rule()
+  {
+    if (line_count_ <= kPageLines)
+      return;
+    total(QStringLiteral("PAGE TOTAL"), page_);
+    page_ = {};
+    ++page_number_;
+    header();
+  }
+
+  void employee(const InsuredEmployee& e, bool arrears)
+  {
+    const EsiSums s = esi_sums(ctx_.CS_BRIMVALETTA, {o_.company, e.ecode, o_.from, o_.to,
+                                                     arrears ? SalaryKinds::Arrears : SalaryKinds::Regular, false,
+                                                     o_.wage_formula, paid_days_});
+    if (!s.found || s.esi == 0)
+      return;
+    if (by_department_ && e.has_department && (!department_started_ || e.edepartment != department_name_))
+      department_heading(e.edepartment);
+    // Wages without paid days (arrear rows can have them) have no daily wage: the cell shows the
+    // zero mark rather than a division by zero.
+    const double daily = s.days != 0 ? s.wages / s.days : 0;
+    file_.write_line(framed({cell(Value(serial_), 0), cell(Value(e.esino), 1), cell(Value(e.name()), 2),
+                             cell(Value(s.days), 3), cell(Value(s.wages), 4, 2), cell(Value(s.esi), 5),
+                             cell(Value(daily), 6, 2), cell(Value(e.despensery), 7)}));
+    ++line_count_;
+    ++serial_;
+    page_.add(s.wages, s.esi);
+    department_.add(s.wages, s.esi);
+    grand_.add(s.wages, s.esi);
+  }
+
+  void department_heading(const QString& department)
+  {
+    if (department_started_) {
+      file_.write_line(ruling());
+      total(QStringLiteral("DEPARTMENT TOTAL:"), department_);
+      file_.write_line(ruling());
+      line_count_ += 3;
+    }
+    // Page and department totals are kept apart: a page total covers its page, a department
+    // total its whole department, whichever of them was printed last.
+    department_ = {};
+    department_name_ = department;
+    department_started_ = true;
+    file_.write_line(QStringLiteral("DEPARTMENT:") + department);
+    file_.write_line(u"");
+    line_count_ += 2;
+  }
+
+  AppContext& ctx_;
+  const EsiForm6AOptions& o_;
+  AnsiTextWriter& file_;
+  const bool by_department_;
+  const QString paid_days_;
+  int line_count_ = 0;
+  int page_number_ = 1;
+  int serial_ = 1;
+  Totals page_;
+  Totals department_;
+  Totals grand_;
+  QString department_name_;
+  bool department_started_ = false;
+};
+
+} // namespace
+
+QString esi_form6a_path() { return install_path(QStringLiteral("REPORTS/PEV.TXT")); }
+
+bool write_esi_form6a(AppContext& ctx, const EsiForm6AOptions& options, const QString& path)
+{
+  AnsiTextWriter file(path);
+  if (!file.open())
+    return false;
+  Form6AWriter(ctx, options, file).run();
+  return file.close();
+}

@@ -1,0 +1,199 @@
+#include "statutory/esi_statement.h"
+
+#include "common/ansi_text.h"
+#include "common/app_context.h"
+#include "common/dates.h"
+#include "common/settings_files.h"
+#include "common/value_format.h"
+
+#include <array>
+
+namespace {
+
+constexpr std::array<int, 8> kWidths{5, 10, 30, 10, 5, 10, 10, 10};
+constexpr int kLabelWidth = 5 + 10 + 30 + 10 + 5 + 4; // the first five cells and their separators
+constexpr int kRuleWidth = 98;
+constexpr int kTitleWidth = 115;
+constexpr int kPageLines = 58;
+constexpr QChar kFormFeed = QChar(12);
+constexpr QChar kCondensedOn = QChar(15);
+
+QString pad(const QString& text, int width) { return text.leftJustified(width, u' ', true); }
+
+struct Totals {
+  double wages = 0;
+  double esi = 0;      // a whole-number total
+  double employer = 0;
+  void add(double w, double e, double r)
+  {
+    wages += w;
+    esi = round_half_even(esi + e);
+    employer += r;
+  }
+};
+
+struct StatementEmployee {
+  QString ecode;
+  QString name;
+  QString esino;
+  QString department;
+  bool has_department = false;
+};
+
+class StatementWriter {
+public:
+  StatementWriter(AppContext& ctx, const EsiStatementOptions& o, AnsiTextWriter& file)
+    : ctx_(ctx), o_(o), file_(file), by_department_(o.order == EsiStatementOrder::Department),
+      paid_days_(paid_days_sql(ctx.CS_BRIMVALETTA))
+  {
+  }
+
+  void run()
+  {
+    title();
+    columns();
+    for (const StatementEmployee& e : select())
+      employee(e);
+    if (by_department_) {
+      total(QStringLiteral("DEPARTMENT WISE NET PAYABLE TOTAL "), department_);
+      rule();
+    } else {
+      rule();
+    }
+    total(QStringLiteral("GROSS TOTAL: "), gross_);
+    if (!by_department_)
+      rule();
+  }
+
+private:
+  QList<StatementEmployee> select()
+  {
+    QList<Value> params{Value(o_.company)};
+    const QString conditions = esi_choice_conditions(o_.choice, params);
+    const QString order = by_department_ ? QStringLiteral("edepartment NULLS FIRST, name, ecode")
+                          : o_.order == EsiStatementOrder::EsiNumber ? QStringLiteral("esino NULLS FIRST, ecode")
+                                                                     : QStringLiteral("name, ecode");
+    const db::Result r = ctx_.CS_BRIMVALETTA.exec(
+      QStringLiteral("SELECT ecode, %1 AS name, esino, edepartment FROM employee_master WHERE company = $1")
+          .arg(kInsuredNameSql)
+        + conditions + QStringLiteral(" AND COALESCE(esipcnt, 0) <> 0 ORDER BY ") + order,
+      params);
+    QList<StatementEmployee> list;
+    for (int row = 0; row < r.rows(); ++row)
+      list << StatementEmployee{r.text(row, 0), r.text(row, 1), r.text(row, 2), r.text(row, 3), !r.is_null(row, 3)};
+    return list;
+  }
+
+  QString cell(const Value& v, int column, int decimals = 0) const
+  {
+    return FORMAT_COLUMN(ctx_, v, int(kWidths[column]), decimals);
+  }
+
+  void rule() { file_.write_line(QString(kRuleWidth, u'-')); }
+
+  void title()
+  {
+    // The first page starts where the paper stands: a form feed there would only eject a blank page.
+    QString name = o_.company_name;
+    file_.write_line((page_ > 0 ? QString(kFormFeed) : QString()) + kCondensedOn
+                     + ALIGN_TEXT(name, kTitleWidth, QStringLiteral("C"), 1));
+    ++page_;
+    QString address = o_.company_address;
+    file_.write_line(ALIGN_TEXT(address, kTitleWidth, QStringLiteral("C"), 0));
+    file_.write_line(u"");
+    file_.write_line(QStringLiteral("MONTHLY E.S.I STATMENT FOR ") + english_month_abbreviation(o_.month) + u'-'
+                     + QString::number(o_.month.year()));
+    file_.write_line(u"");
+    line_count_ = 5;
+  }
+
+  void columns()
+  {
+    rule();
+    QString headings;
+    int column = 0;
+    for (const char* h : {"SLNO", "CODE", "EMPLOYEE NAME", "ESINO", "DAYS", "ELIG SAL", "ESI EMPLY", "ESIEMPLYR"})
+      headings += pad(QString::fromLatin1(h), kWidths[column++]) + u'|';
+    file_.write_line(headings);
+    rule();
+    line_count_ += 3;
+  }
+
+  void total(const QString& label, const Totals& t)
+  {
+    file_.write_line(pad(label, kLabelWidth) + u'|' + FORMAT_COLUMN(ctx_, Value(t.wages), 10, 2) + u'|'
+                     + FORMAT_COLUMN(ctx_, Value(t.esi), 10, 2) + u'|' + FORMAT_COLUMN(ctx_, Value(t.employer), 10, 2)
+                     + u'|');
+  }
+
+  void employee(const StatementEmployee& e)
+  {
+    if (line_count_ > kPageLines) {
+      total(QStringLiteral("PAGE TOTAL "), page_totals_);
+      page_totals_ = {};
+      title();
+      columns();
+    }
+    if (by_department_ && e.has_department && e.department != last_department_) {
+      if (processed_) {
+        total(QStringLiteral("DEPARTMENT WISE NET PAYABLE TOTAL "), department_);
+        rule();
+        department_ = {};
+      }
+      file_.write_line(QStringLiteral("DEPARTMENT==========") + e.department);
+      ++line_count_;
+    }
+    processed_ = true;
+    last_department_ = e.department;
+    const EsiSums s = esi_sums(ctx_.CS_BRIMVALETTA, {o_.company, e.ecode, o_.month, o_.month, SalaryKinds::All, false,
+                                                     o_.wage_formula, paid_days_});
+    if (!s.found)
+      return;
+    const double employer = employer_esi_share(s.wages, o_.employer_percent);
+    // Page totals are kept under every order, so that a page total is never a row of zero marks.
+    page_totals_.add(s.wages, s.esi, employer);
+    if (by_department_)
+      department_.add(s.wages, s.esi, employer);
+    gross_.add(s.wages, s.esi, employer);
+    file_.write_line(cell(Value(serial_), 0) + u'|' + cell(Value(e.ecode), 1) + u'|' + cell(Value(e.name), 2) + u'|'
+                     + cell(Value(e.esino), 3) + u'|' + cell(Value(s.days), 4) + u'|' + cell(Value(s.wages), 5, 2)
+                     + u'|' + cell(Value(s.esi), 6, 2) + u'|' + cell(Value(employer), 7, 2) + u'|');
+    ++serial_;
+    ++line_count_;
+  }
+
+  AppContext& ctx_;
+  const EsiStatementOptions& o_;
+  AnsiTextWriter& file_;
+  const bool by_department_;
+  const QString paid_days_;
+  int page_ = 0;
+  int line_count_ = 0;
+  int serial_ = 1;
+  Totals page_totals_;
+  Totals department_;
+  Totals gross_;
+  QString last_department_;
+  bool processed_ = false;
+};
+
+} // namespace
+
+QString esi_company_address(db::Connection& conn, int company)
+{
+  const db::Result r = conn.exec(QStringLiteral("SELECT company_address FROM brimvaletta WHERE company = $1 "
+                                                "ORDER BY rowpos LIMIT 1"),
+                                 {Value(company)});
+  return r.rows() == 0 ? QString() : r.text(0, 0);
+}
+
+QString esi_statement_path() { return install_path(QStringLiteral("REPORTS/ESIREPORT.TXT")); }
+
+bool write_esi_statement(AppContext& ctx, const EsiStatementOptions& options, const QString& path)
+{
+  AnsiTextWriter file(path);
+  if (!file.open())
+    return false;
+  StatementWriter(ctx, options, file).run();
+  return file.close();
+}

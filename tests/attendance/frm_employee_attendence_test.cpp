@@ -1,0 +1,130 @@
+#include "attendance/windows/frm_employee_attendence.h"
+
+#include "attendance/attendance_fixture.h"
+#include "signin/windows/mdi_start_frm.h"
+#include "support/windows/main_window_test.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+class AttendanceWindow : public MainWindowTest {
+protected:
+  AttendanceWindow()
+  {
+    attendance_rows::add_all(conn());
+    attendance_rows::add_entitlement(conn(), QStringLiteral("E1"), QStringLiteral("CL"), QDate(2025, 2, 28), 10);
+  }
+  FRM_EMPLOYEE_ATTENDENCE* open_attendance()
+  {
+    return open<FRM_EMPLOYEE_ATTENDENCE>(QStringLiteral("MENU_ATTENDENCE"));
+  }
+  QString day(int d)
+  {
+    const db::Result r = conn().exec(QStringLiteral("SELECT lcode || '/' || half || '/' || COALESCE(intime, '') || '/' "
+                                                    "|| COALESCE(outtime, '') FROM employee_leave WHERE ecode = 'E1' "
+                                                    "AND mth = $1"),
+                                     {Value(QDate(2025, 3, d))});
+    return r.rows() == 1 ? r.text(0, 0) : QStringLiteral("%1 rows").arg(r.rows());
+  }
+  void choose(FRM_EMPLOYEE_ATTENDENCE* w, const QString& code)
+  {
+    const int row = w->leave_row(code);
+    ASSERT_GE(row, 0) << code.toStdString();
+    w->LSV_LEAVE->setCurrentCell(row, 0);
+    QTest::mouseClick(w->LSV_LEAVE->viewport(), Qt::LeftButton, {},
+                      w->LSV_LEAVE->visualItemRect(w->LSV_LEAVE->item(row, 0)).center());
+    w->LSV_LEAVE->setFocus();
+    press_enter();
+  }
+};
+
+TEST_F(AttendanceWindow, MarksAWeekOfLeaveAHalfDayAndBooksTimes)
+{
+  FRM_EMPLOYEE_ATTENDENCE* w = open_attendance();
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(main_window().menu_item(QStringLiteral("MENU_ATTENDENCE"))->isEnabled()) << "held while open";
+  EXPECT_EQ(w->LBL_HD->text(), QStringLiteral("Attendence for the Month of  March-2025"));
+  type(w->TXT_ECODE, QStringLiteral("e1"));
+  press_enter();
+  ASSERT_EQ(w->LSV_DAY->rowCount(), 31) << "the month is completed first";
+  EXPECT_EQ(w->LSV_LEAVE->item(w->leave_row(QStringLiteral("CL")), 5)->text(), QStringLiteral("10"));
+  EXPECT_EQ(w->LSV_LEAVE->item(w->LSV_LEAVE->rowCount() - 1, 0)->text(), QStringLiteral("Exit"));
+  EXPECT_EQ(w->LBL_Design->text(), QStringLiteral("Clerk"));
+
+  // A week of casual leave: Monday 10 to Sunday 16 March.
+  choose(w, QStringLiteral("CL"));
+  ASSERT_TRUE(w->FRAM_LEAVE->isVisible());
+  EXPECT_FALSE(w->LSV_LEAVE->isEnabled());
+  w->DTP_LEAVE->setDate(QDate(2025, 3, 10));
+  w->DTP_TO->setDate(QDate(2025, 3, 16));
+  w->opt_Full[0]->setChecked(true);
+  QTest::mouseClick(w->BTN_LEAVE, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(day(10), QStringLiteral("CL/0/__:__/__:__"));
+  EXPECT_EQ(day(15), QStringLiteral("CL/0/__:__/__:__"));
+  EXPECT_EQ(day(16), QStringLiteral("WDO/0/__:__/__:__"));
+  EXPECT_FALSE(w->FRAM_LEAVE->isVisible());
+  EXPECT_EQ(w->LSV_DAY->item(9, 2)->text(), QStringLiteral("CL"));
+
+  // Half a day of sick leave on the 18th.
+  choose(w, QStringLiteral("SL"));
+  ASSERT_TRUE(w->FRAM_HALF->isVisible());
+  w->DTP_LEAVE->setDate(QDate(2025, 3, 18));
+  w->DTP_TO->setDate(QDate(2025, 3, 18));
+  w->opt_Full[1]->setChecked(true);
+  screenshot(QStringLiteral("frm_employee_attendence_half_day"));
+  QTest::mouseClick(w->BTN_LEAVE, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(day(18), QStringLiteral("SL/1/__:__/__:__"));
+  EXPECT_EQ(w->LSV_DAY->item(17, 2)->text(), QStringLiteral("SL"));
+  EXPECT_EQ(w->LSV_DAY->item(17, 3)->text(), QStringLiteral("WRK"));
+
+  // Times of the 19th under the time code.
+  choose(w, QStringLiteral("OD"));
+  ASSERT_TRUE(w->FRAM_TIME->isVisible());
+  EXPECT_EQ(focused(), w->DTP_TIME) << "SUPERVISOR picks the day";
+  w->DTP_TIME->setDate(QDate(2025, 3, 19));
+  w->MTXT_INTIME->setText(QStringLiteral("0930"));
+  w->MTXT_OUTTIME->setText(QStringLiteral("1745"));
+  QTest::mouseClick(w->BTN_TIME, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(day(19), QStringLiteral("OD/0/09:30/17:45"));
+  EXPECT_EQ(w->LSV_DAY->item(18, 4)->text(), QStringLiteral("09:30"));
+  EXPECT_TRUE(c.ui->prompts.isEmpty()) << c.ui->texts().join(u'|').toStdString();
+  screenshot(QStringLiteral("frm_employee_attendence_marked"));
+
+  choose(w, QStringLiteral("Exit"));
+  settle();
+  EXPECT_EQ(frame_count(), 0);
+  EXPECT_TRUE(main_window().menu_item(QStringLiteral("MENU_ATTENDENCE"))->isEnabled());
+}
+
+TEST_F(AttendanceWindow, AClerkIsRefusedLeaveBeyondTheBalance)
+{
+  ctx().DCMB_USERNAME = QStringLiteral("CLERK");
+  conn().exec(QStringLiteral("DELETE FROM employee_leave_master"));
+  FRM_EMPLOYEE_ATTENDENCE* w = open_attendance();
+  ASSERT_NE(w, nullptr);
+  type(w->TXT_ECODE, QStringLiteral("E9"));
+  press_enter();
+  EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Invalid Employee Code")});
+  EXPECT_EQ(focused(), w->TXT_ECODE);
+  w->TXT_ECODE->clear();
+  type(w->TXT_ECODE, QStringLiteral("E1"));
+  press_enter();
+  choose(w, QStringLiteral("CL"));
+  EXPECT_FALSE(w->FRAM_LEAVE->isVisible());
+  EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Leave Balance Insufficient. Cannot be Allowed"));
+  EXPECT_EQ(day(10), QStringLiteral("LOP/0/__:__/__:__"));
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+#include "attendance/windows/frm_employee_leave_requisition.h"
+
+#include "attendance/attendance_fixture.h"
+#include "pdf/pdf_checks.h"
+#include "signin/windows/mdi_start_frm.h"
+#include "support/windows/main_window_test.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class LeaveApplicationWindow : public MainWindowTest {
+protected:
+  LeaveApplicationWindow()
+  {
+    qputenv("BRIMVALETTA_HOME", home.path().toUtf8());
+    for (const char* folder : {"REPORTS", "PICTURES", "FONTS", "TEMP"})
+      QDir(home.path()).mkpath(QString::fromLatin1(folder));
+    const QDir fonts(QStringLiteral("/usr/share/matplotlib/mpl-data/fonts/pdfcorefonts"));
+    for (const QString& afm : fonts.entryList({QStringLiteral("*.afm")}))
+      QFile::copy(fonts.filePath(afm), QDir(home.filePath(QStringLiteral("FONTS"))).filePath(afm));
+    attendance_rows::add_all(conn());
+  }
+  ~LeaveApplicationWindow() override { qunsetenv("BRIMVALETTA_HOME"); }
+  QString requisition(int number)
+  {
+    const db::Result r = conn().exec(
+      QStringLiteral("SELECT ecode || '/' || lcode || '/' || to_char(wef, 'DD') || '-' || to_char(wet, 'DD') || '/' || "
+                     "reason || '/' || COALESCE(status, '') || '/' || COALESCE(to_char(all_wef, 'DD'), '') || '-' || "
+                     "COALESCE(to_char(all_wet, 'DD'), '') || '/' || COALESCE(all_remark, '') "
+                     "FROM employee_leave_requisition WHERE rowpos = $1"),
+      {Value(number)});
+    return r.rows() == 1 ? r.text(0, 0) : QString();
+  }
+  QTemporaryDir home;
+};
+
+TEST_F(LeaveApplicationWindow, AnEmployeeAppliesAndTheSlipIsPrinted)
+{
+  auto* w = open<FRM_EMPLOYEE_LEAVE_REQUISITION>(QStringLiteral("MENU_LEAVE_APPLICATION"));
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->approval_mode());
+  EXPECT_FALSE(w->FRAM_PENDING->isVisible());
+  EXPECT_FALSE(main_window().menu_item(QStringLiteral("MENU_EMPLOYEE_LEAVE_APPROVAL"))->isEnabled());
+  EXPECT_EQ(w->TXT_APL_NO->text(), QStringLiteral("New"));
+  type(w->TXT_ECODE, QStringLiteral("E1"));
+  press_enter();
+  ASSERT_TRUE(w->FRAM_TIME->isEnabled());
+  EXPECT_EQ(w->LBL_DESIGNATION->text(), QStringLiteral("Clerk"));
+  w->CMB_LTYPE->setCurrentIndex(w->CMB_LTYPE->findText(QStringLiteral("Sick Leave"), Qt::MatchStartsWith));
+  w->DTP_DT[0]->setDate(QDate(2025, 3, 5));
+  w->DTP_DT[1]->setDate(QDate(2025, 3, 3));
+  w->DTP_DT[1]->setFocus();
+  press_enter();
+  ASSERT_EQ(focused(), w->TXT_REASON);
+  QTest::keyClicks(w->TXT_REASON, QStringLiteral("Fever"));
+  EXPECT_EQ(w->DTP_DT[0]->date(), QDate(2025, 3, 3)) << "the days are put in order on leaving the second";
+  screenshot(QStringLiteral("frm_employee_leave_requisition_application"));
+  QTest::mouseClick(w->BTN_SAVE, Qt::LeftButton);
+  settle();
+  const int number = static_cast<int>(conn().exec(QStringLiteral("SELECT max(rowpos) FROM employee_leave_requisition")).value(0, 0).toInt());
+  EXPECT_EQ(requisition(number), QStringLiteral("E1/SL/03-05/Fever//-/"));
+  EXPECT_EQ(w->TXT_APL_NO->text(), QStringLiteral("New")) << "ready for the next application";
+
+  // The slip: four copies, readable by qpdf and poppler.
+  ASSERT_EQ(c.desktop->calls.size(), 1);
+  const QString slip = c.desktop->calls[0].target;
+  EXPECT_TRUE(external_check_errors(slip).isEmpty()) << external_check_errors(slip).join(u'\n').toStdString();
+  const QString text = extracted_text(slip);
+  EXPECT_EQ(text.count(QStringLiteral("Application Number : %1").arg(number)), 4);
+  EXPECT_TRUE(text.contains(QStringLiteral("Leave Applied for :Sick Leave")));
+  EXPECT_EQ(text.count(QStringLiteral("Leave Days :03-Mar-2025 To 05-Mar-2025")), 4);
+  EXPECT_EQ(text.count(QStringLiteral("Total Days : 3")), 4);
+  QFile::copy(slip, QStringLiteral(BRIM_BUILD_DIR "/screenshots/leave_application_slip.pdf"));
+  EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Letterhead Not Found: ") + home.filePath(QStringLiteral("PICTURES/LetterHead1.JPG"))});
+}
+
+TEST_F(LeaveApplicationWindow, TheApproverApprovesAnAllowedRange)
+{
+  conn().exec(QStringLiteral("INSERT INTO employee_leave_requisition (company, ecode, dated, lcode, wef, wet, reason, "
+                             "status) VALUES (1, 'E2', '20250301', 'SL', '20250303', '20250307', 'Wedding', '')"));
+  auto* w = open<FRM_EMPLOYEE_LEAVE_REQUISITION>(QStringLiteral("MENU_EMPLOYEE_LEAVE_APPROVAL"));
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->approval_mode());
+  EXPECT_EQ(w->LBL_HD->text(), QStringLiteral("Employee Leave Approval"));
+  ASSERT_EQ(w->DBG_PENDING->rowCount(), 1);
+  EXPECT_EQ(w->DBG_PENDING->item(0, 2)->text(), QStringLiteral("Bela  Rao"));
+  const int number = w->DBG_PENDING->item(0, 0)->text().toInt();
+  w->DBG_PENDING->setCurrentCell(0, 1);
+  w->DBG_PENDING->setFocus();
+  press_enter();
+  ASSERT_TRUE(w->FRAM_APPROVE->isVisible());
+  EXPECT_EQ(w->LBL_STATUS->text(), QStringLiteral("Status Pending"));
+  EXPECT_EQ(w->DTP_ALL_DT[0]->date(), QDate(2025, 3, 3));
+  EXPECT_FALSE(w->DBG_PENDING->isEnabled());
+  w->DTP_ALL_DT[0]->setDate(QDate(2025, 3, 4));
+  w->DTP_ALL_DT[1]->setDate(QDate(2025, 3, 5));
+  type(w->TXT_REMARKS, QStringLiteral("ok"));
+  screenshot(QStringLiteral("frm_employee_leave_requisition_approval"));
+  press_enter();
+  EXPECT_EQ(requisition(number), QStringLiteral("E2/SL/03-07/Wedding/Approved/04-05/ok"));
+  EXPECT_EQ(conn().exec(QStringLiteral("SELECT string_agg(to_char(mth, 'DD') || lcode, ' ' ORDER BY mth) FROM "
+                                       "employee_leave WHERE ecode = 'E2'")).text(0, 0),
+            QStringLiteral("04SL 05SL"));
+  EXPECT_EQ(w->DBG_PENDING->rowCount(), 0) << "the decided application leaves the list";
+  EXPECT_FALSE(w->FRAM_APPROVE->isVisible());
+  EXPECT_TRUE(c.ui->prompts.isEmpty()) << c.ui->texts().join(u'|').toStdString();
+  QTest::mouseClick(w->BTN_EXIT, Qt::LeftButton);
+  settle();
+  EXPECT_TRUE(main_window().menu_item(QStringLiteral("MENU_LEAVE_APPLICATION"))->isEnabled());
+}
+
+} // namespace

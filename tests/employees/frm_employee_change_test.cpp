@@ -1,0 +1,142 @@
+#include "employees/windows/frm_employee_change.h"
+
+#include "common/windows/recordset_grid.h"
+#include "employees/employee_window_test.h"
+#include "signin/windows/mdi_start_frm.h"
+#include "support/result_rows.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class SalaryRevisionWindow : public EmployeeWindowTest {
+protected:
+  SalaryRevisionWindow()
+  {
+    add_head(QStringLiteral("A"), QStringLiteral("BASIC"), 1);
+    add_head(QStringLiteral("B"), QStringLiteral("HRA"), 2);
+    add_head(QStringLiteral("C"), QStringLiteral("CONV"), 3);
+    add_head(QStringLiteral("D"), QStringLiteral("PF"), 4);
+    conn().exec(QStringLiteral("INSERT INTO parameter (type, code, description) VALUES ('T', 1, 'PUNE'), ('G', 1, 'G1'), "
+                               "('G', 2, 'G2'), ('J', 1, 'L1'), ('D', 1, 'ACCOUNTS'), ('I', 1, 'CLERK')"));
+    add_employee(QStringLiteral("QEL1"), QStringLiteral("Asha"), QStringLiteral("Rao"));
+    conn().exec(QStringLiteral("UPDATE employee_master SET elevel = 'L1'"));
+  }
+  FRM_EMPLOYEE_CHANGE* open_revisions() { return open<FRM_EMPLOYEE_CHANGE>(QStringLiteral("MENU_SUBSEQUENT")); }
+  QStringList totals(FRM_EMPLOYEE_CHANGE* w, int index)
+  {
+    QStringList t;
+    for (QLabel* const* column : {w->LBL_TOTAL_BASIC, w->LBL_TOTAL_ALLOWANCES, w->LBL_TOTAL_CONTRIBUTION,
+                                  w->LBL_TOTAL_SALARY, w->LBL_TOTAL_REIMBURSEMENT, w->LBL_TOTAL_PERK, w->LBL_TOTAL_CTC})
+      t << column[index]->text();
+    return t;
+  }
+};
+
+TEST_F(SalaryRevisionWindow, GivesARevisionTypedAsAUserWouldAndMarksTheMonthForRecalculation)
+{
+  conn().exec(QStringLiteral("INSERT INTO employee_salary (company, ecode, mth, salarytype, calculated) "
+                             "VALUES (1, 'QEL1', '20250301', 'A', 1)"));
+  FRM_EMPLOYEE_CHANGE* w = open_revisions();
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(main_window().menu_item(QStringLiteral("MENU_SUBSEQUENT"))->isEnabled());
+  ASSERT_EQ(w->TXT.size(), 4);
+  EXPECT_EQ(w->LBL[0]->text(), QStringLiteral("BASIC"));
+  EXPECT_FALSE(w->BTN_Add->isVisible()) << "no employee yet";
+  type(w->txt_Ecode, QStringLiteral("qel1"));
+  press_enter();
+  EXPECT_EQ(w->DC_NAME->currentText(), QStringLiteral("Asha  Rao"));
+  EXPECT_EQ(w->LBL_LOCATION->text(), QStringLiteral("PUNE"));
+  EXPECT_EQ(focused(), w->BTN_Add);
+
+  click(w->BTN_Add);
+  EXPECT_EQ(focused(), w->dtp_CHGDATE);
+  EXPECT_EQ(w->dtp_CHGDATE->date(), QDate(2025, 3, 1)) << "the first revision starts with the work month";
+  fill_at("dtp_CHGDATE");
+  fill_at("DTP_WET");
+  fill_at("CMB_LOCATION", QStringLiteral("pune"));
+  fill_at("CMB_GRADE", QStringLiteral("g2"));
+  fill_at("cmb_DEPARTMENT", QStringLiteral("acc"));
+  fill_at("CMB_DESIGNATION", QStringLiteral("CLERK"));
+  fill_at("TXT_REMARK", QStringLiteral("joining salary"));
+  fill_at("TXT_0", QStringLiteral("20000"));
+  fill_at("TXT_1", QStringLiteral("8000"));
+  fill_at("TXT_2", QStringLiteral("1600"));
+  fill_at("TXT_3", QStringLiteral("2400"));
+  EXPECT_EQ(totals(w, 0), (QStringList{"20000", "8000", "2400", "30400", "1600", "0", "32000"}));
+  EXPECT_EQ(totals(w, 1), (QStringList{"240000", "96000", "28800", "364800", "19200", "0", "384000"}));
+  screenshot(QStringLiteral("frm_employee_change_adding"));
+  c.ui->answer(msgbox::Yes);
+  click(w->BTN_Update);
+  EXPECT_EQ(c.ui->texts().last(),
+            QStringLiteral("Salary already processed for \rMar-2025\rPlease take corrective measures\r\rMark all for "
+                           "Recalculation ?"));
+  EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT chgdate, wet, elocation, egrade, elevel, edepartment, edesignation, "
+                                           "ecategory, remarks, basic, hra, conv, pf, euser FROM employee_change")),
+            (Rows{{"2025-03-01", "2078-12-31", "PUNE", "G2", "L1", "ACCOUNTS", "CLERK", "STAFF", "joining salary",
+                   "20000", "8000", "1600", "2400", "SUPERVISOR"}}));
+  EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT egrade, edepartment FROM employee_master")), (Rows{{"G2", "ACCOUNTS"}}));
+  EXPECT_EQ(one(QStringLiteral("SELECT calculated FROM employee_salary")), QStringLiteral("0"));
+  EXPECT_EQ(w->DBG_DETAIL->row_count(), 1);
+  EXPECT_EQ(shown_headings(w->DBG_DETAIL), (QStringList{"W.E.F", "W.E.T", "Grade", "LEVEL", "Location", "Department",
+                                                        "Designation", "Category", "Remarks"}));
+}
+
+TEST_F(SalaryRevisionWindow, ANewRevisionClosesTheCurrentOneAndOnlyTheCurrentOneChanges)
+{
+  FRM_EMPLOYEE_CHANGE* w = open_revisions();
+  ASSERT_NE(w, nullptr);
+  type(w->txt_Ecode, QStringLiteral("QEL1"));
+  press_enter();
+  click(w->BTN_Add);
+  // A date before joining is refused as the field is left.
+  w->dtp_CHGDATE->setDate(QDate(2019, 1, 1));
+  press_enter();
+  EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Salary Effective date cannot be before Joining Date"));
+  EXPECT_EQ(focused(), w->dtp_CHGDATE);
+  EXPECT_EQ(w->dtp_CHGDATE->date(), QDate(2020, 4, 1));
+  w->CMB_GRADE->setEditText(QStringLiteral("G1"));
+  w->cmb_DEPARTMENT->setEditText(QStringLiteral("ACCOUNTS"));
+  w->TXT[0]->setText(QStringLiteral("15000"));
+  click(w->BTN_Update);
+  ASSERT_EQ(w->DBG_DETAIL->row_count(), 1);
+
+  click(w->BTN_Add);
+  EXPECT_EQ(w->dtp_CHGDATE->date(), QDate(2024, 3, 15)) << "today, while the current revision runs on";
+  EXPECT_EQ(w->TXT[0]->text(), QStringLiteral("15000")) << "a new revision starts from the amounts shown";
+  w->CMB_GRADE->setEditText(QString());
+  click(w->BTN_Update);
+  EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Invalid Selection")) << "a revision needs its posting";
+  close_list(); // the list opens as the field takes the focus
+  EXPECT_EQ(focused(), w->CMB_GRADE);
+  w->CMB_GRADE->setEditText(QStringLiteral("G2"));
+  w->TXT[0]->setText(QStringLiteral("1-1"));
+  click(w->BTN_Update);
+  EXPECT_EQ(c.ui->texts().last(), QStringLiteral("BASIC must be a number: 1-1"));
+  w->TXT[0]->setText(QStringLiteral("18000"));
+  click(w->BTN_Update);
+  EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT chgdate, wet, basic FROM employee_change ORDER BY chgdate")),
+            (Rows{{"2020-04-01", "2024-03-14", "15000"}, {"2024-03-15", "2078-12-31", "18000"}}));
+  EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT egrade, edepartment FROM employee_master")), (Rows{{"G2", "ACCOUNTS"}}))
+    << "the posting of the revision saved last, the department taken over from the first";
+  screenshot(QStringLiteral("frm_employee_change_two_revisions"));
+
+  w->DBG_DETAIL->select_row(1);
+  click(w->BTN_Edit);
+  EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Can not Edit History Record"));
+  click(w->BTN_Delete);
+  EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Can not Delete History Record"));
+  w->DBG_DETAIL->select_row(0);
+  click(w->BTN_Delete);
+  EXPECT_EQ(column_of(conn(), QStringLiteral("SELECT wet FROM employee_change")), QStringList{"2024-03-14"})
+    << "the one before keeps the end it was given";
+  EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM work_log WHERE doc_form = 'FRM_EMPLOYEE_CHANGE' AND doc_series LIKE 'QEL1%'")), QStringLiteral("1"));
+}
+
+} // namespace

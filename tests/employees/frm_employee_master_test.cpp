@@ -1,0 +1,246 @@
+#include "employees/windows/frm_employee_master.h"
+
+#include "common/windows/recordset_grid.h"
+#include "employees/employee_window_test.h"
+#include "signin/windows/mdi_start_frm.h"
+#include "support/result_rows.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+class EmployeeMasterWindow : public EmployeeWindowTest {
+protected:
+  FRM_EMPLOYEE_MASTER* open_master() { return open<FRM_EMPLOYEE_MASTER>(QStringLiteral("MENU_EMPLOYEE_MASTER")); }
+  void clerk_login()
+  {
+    conn().exec(QStringLiteral("INSERT INTO security (company, username, menuoption) VALUES (1, 'CLERK1', 'Employee Master'), "
+                               "(2, 'CLERK1', 'Employee Master')"));
+  }
+  static void answer_yes(TestContext& t, int times)
+  {
+    for (int i = 0; i < times; ++i)
+      t.ui->answer(msgbox::Yes);
+  }
+};
+
+TEST_F(EmployeeMasterWindow, OpensFromTheMenuAndFindsAnEmployeeByCodeOrName)
+{
+  add_employee(QStringLiteral("QEL1"), QStringLiteral("Asha"), QStringLiteral("Rao"));
+  add_employee(QStringLiteral("QEL2"), QStringLiteral("Vinod"), QStringLiteral("Shah"));
+  add_employee(QStringLiteral("CW1"), QStringLiteral("Casual"), QStringLiteral("Hand"), QDate(2020, 4, 1), true);
+  FRM_EMPLOYEE_MASTER* w = open_master();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("Employee Master Salary Month  March-2025"));
+  EXPECT_FALSE(main_window().menu_item(QStringLiteral("MENU_EMPLOYEE_MASTER"))->isEnabled());
+  EXPECT_EQ(focused(), w->txt_Ecode);
+  EXPECT_EQ(w->DC_Ename->count(), 2) << "regular employees only";
+  screenshot(QStringLiteral("frm_employee_master_opened"));
+
+  type(w->txt_Ecode, QStringLiteral("qel9"));
+  press_enter();
+  EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Invalid Employee Code"));
+  EXPECT_TRUE(w->txt_Ecode->text().isEmpty());
+  EXPECT_EQ(w->shown(), nullptr);
+
+  type(w->txt_Ecode, QStringLiteral("qel1"));
+  press_enter();
+  ASSERT_NE(w->shown(), nullptr);
+  EXPECT_EQ(w->DC_Ename->currentText(), QStringLiteral("Asha  Rao"));
+  EXPECT_EQ(w->box(QStringLiteral("TXT_Lname"))->text(), QStringLiteral("Rao"));
+  EXPECT_FALSE(w->box(QStringLiteral("TXT_Lname"))->isEnabled()) << "shown, not being changed";
+  EXPECT_EQ(focused(), w->BTN_Edit);
+  EXPECT_FALSE(w->BTN_Add->isVisible());
+  screenshot(QStringLiteral("frm_employee_master_shown"));
+  for (int tab = 1; tab <= 3; ++tab) {
+    w->SSTAB_PM->setCurrentIndex(tab);
+    screenshot(QStringLiteral("frm_employee_master_tab_%1").arg(tab));
+  }
+
+  click(w->BTN_Delete);
+  EXPECT_EQ(c.ui->texts().last(), QStringLiteral("CANNOT Delete Employee"));
+  EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM employee_master")), QStringLiteral("3"));
+
+  click(w->BTN_Cancel);
+  EXPECT_EQ(w->shown(), nullptr);
+  type(w->DC_Ename, QStringLiteral("Vinod  Shah"));
+  fill();
+  ASSERT_NE(w->shown(), nullptr);
+  EXPECT_EQ(w->txt_Ecode->text(), QStringLiteral("QEL2"));
+}
+
+TEST_F(EmployeeMasterWindow, AddsAnEmployeeWithEveryFieldTypedAsAUserWould)
+{
+  clerk_login();
+  FRM_EMPLOYEE_MASTER* w = open_master();
+  ASSERT_NE(w, nullptr);
+  click(w->BTN_Add);
+  EXPECT_TRUE(w->BTN_Update->isVisible());
+  EXPECT_FALSE(w->BTN_Add->isVisible());
+  EXPECT_EQ(w->field<QLineEdit>(QStringLiteral("TXT_PFPercentage_0"))->text(), QStringLiteral("12"));
+  answer_yes(c, 11); // every new list entry
+  enter_every_field(w);
+  EXPECT_EQ(focused(), w->BTN_Update);
+  w->SSTAB_PM->setCurrentIndex(0);
+  screenshot(QStringLiteral("frm_employee_master_adding"));
+  w->SSTAB_PM->setCurrentIndex(1);
+  screenshot(QStringLiteral("frm_employee_master_adding_employment"));
+  for (int i = 0; i < 4; ++i)
+    c.ui->answer(msgbox::No); // no companion window now
+  click(w->BTN_Update);
+
+  EXPECT_TRUE(c.ui->script_used_up()) << c.ui->texts().join(u'|').toStdString();
+  EXPECT_EQ(c.ui->texts().mid(c.ui->texts().size() - 4),
+            (QStringList{QStringLiteral("Update Employee Picture ?"), QStringLiteral("Add Salary Details?"),
+                         QStringLiteral("Add Qualification Details?"), QStringLiteral("Add Family Details?")}));
+  EXPECT_EQ(rows_of(conn(), QStringLiteral(
+              "SELECT ecode, casual, initial, fname, mname, lname, religon, father_name, emergencytel, edob, nationality, "
+              "married, contract_employee, email, equalification, padd1, cadd1, padd2, cadd2, pcity, ccity, pstate, "
+              "cstate, ppin, cpin, pphone, cphone FROM employee_master")),
+            (Rows{{"QEL1", "0", "Mrs", "Meera", "K", "Iyer", "HINDU", "Ravi Iyer", "9876543210", "1992-06-30", "Indian",
+                   "1", "0", "meera.iyer@example.com", "GRADUATE", "12 MG ROAD", "12 MG ROAD", "CAMP", "CAMP", "PUNE",
+                   "PUNE", "MAHARASHTRA", "MAHARASHTRA", "411001", "411001", "2025550101", "2025550101"}}));
+  EXPECT_EQ(rows_of(conn(), QStringLiteral(
+              "SELECT adhar, tpin, ppno, dlno, otherid, edojgrp, edoj, edop, edoc, edol, leaving_reason, edoi, egrade, "
+              "elevel, edepartment, edesignation, elocation, ecategory, eshift, time_sheet FROM employee_master")),
+            (Rows{{"1234 5678 9012", "ABCDE1234F", "P1234567", "MH12 2010 0001", "SSN-77", "2024-03-15", "2024-03-15",
+                   "2024-09-15", "2025-03-15", "2078-12-31", "", "2026-03-15", "G1", "L2", "ACCOUNTS", "CLERK", "PUNE",
+                   "STAFF", "2ND", "TS1"}}));
+  EXPECT_EQ(rows_of(conn(), QStringLiteral(
+              "SELECT pfno, pfpcnt, pfceling, pf_emplr_pcnt, esino, esipcnt, esi_emplr_pcnt, dependents, despensery, "
+              "gratuity_pcnt, epaymentmode, bankac, bankacname, bankcode, bankname, stype, currency, currency_rate, "
+              "ottype, otrate, dblot, nowd, wdoff, night_allowance, mccode, salaryac, imprestac, advanceac, euser "
+              "FROM employee_master")),
+            (Rows{{"12345678", "12", "1", "12", "3100123456", "0.75", "3.25", "2", "esi dispensary camp", "58", "Bank",
+                   "00123456789", "Meera K Iyer", "SBIN0000123", "STATE BANK, CAMP", "MONTHLY", "INR", "1", "ACTUAL",
+                   "1.5", "1", "2", "0+6", "150", "77", "SALARQEL1", "IMPREQEL1", "ADVANQEL1", "SUPERVISOR"}}));
+  EXPECT_EQ(column_of(conn(), QStringLiteral("SELECT acname FROM acname ORDER BY mcode")),
+            (QStringList{"Meera K Iyer (Advance)", "Meera K Iyer (Imprest)", "Meera K Iyer (Salary)"}));
+  EXPECT_EQ(column_of(conn(), QStringLiteral("SELECT type || ':' || description FROM parameter ORDER BY type")),
+            (QStringList{"D:ACCOUNTS", "G:G1", "H:PUNE", "I:CLERK", "J:L2", "N:STAFF", "Q:GRADUATE", "T:PUNE",
+                         "U:MAHARASHTRA"}));
+  EXPECT_EQ(column_of(conn(), QStringLiteral("SELECT company || ':' || COALESCE(ecode, '') FROM security ORDER BY company")),
+            (QStringList{"1:QEL1", "2:"})) << "the login is linked in this company only";
+  // The entry ends: the window is empty again and the new employee is in the name list.
+  EXPECT_EQ(w->shown(), nullptr);
+  EXPECT_EQ(w->DC_Ename->findText(QStringLiteral("Meera K Iyer")), 0);
+}
+
+TEST_F(EmployeeMasterWindow, RefusesANumberHeldByAnotherEmployeeAndTextInANumberField)
+{
+  add_employee(QStringLiteral("QEL1"), QStringLiteral("Asha"), QStringLiteral("Rao"));
+  conn().exec(QStringLiteral("UPDATE employee_master SET tpin = 'ABCDE1234F'"));
+  FRM_EMPLOYEE_MASTER* w = open_master();
+  ASSERT_NE(w, nullptr);
+  click(w->BTN_Add);
+  QLineEdit* pan = w->box(QStringLiteral("TXT_ID_1"));
+  type(pan, QStringLiteral("abcde1234f"));
+  press_enter();
+  EXPECT_EQ(c.ui->texts().last(), QStringLiteral("PAN ABCDE1234F already Assigned to \r\rAsha  Rao (Regular Employee)"));
+  EXPECT_EQ(focused(), pan) << "the focus stays";
+  pan->clear();
+  press_enter();
+
+  // Amounts are numbers: a text that only begins with one is refused, not stored as its beginning.
+  w->SSTAB_PM->setCurrentIndex(1);
+  QLineEdit* pf = w->box(QStringLiteral("TXT_PFPercentage_0"));
+  pf->selectAll();
+  type(pf, QStringLiteral("1-1"));
+  press_enter();
+  EXPECT_EQ(c.ui->texts().last(), QStringLiteral("PF % must be a number: 1-1"));
+  EXPECT_EQ(focused(), pf);
+  screenshot(QStringLiteral("frm_employee_master_refused"));
+}
+
+TEST_F(EmployeeMasterWindow, ATypedCodeIsAskedForAndCancelGivesUpTheSave)
+{
+  conn().exec(QStringLiteral("UPDATE pay_setup SET auto_emp_code = 0"));
+  add_employee(QStringLiteral("E7"), QStringLiteral("Asha"), QStringLiteral("Rao"));
+  FRM_EMPLOYEE_MASTER* w = open_master();
+  ASSERT_NE(w, nullptr);
+  click(w->BTN_Add);
+  type(w->box(QStringLiteral("TXT_Fname")), QStringLiteral("Kiran"));
+  type(w->box(QStringLiteral("TXT_Lname")), QStringLiteral("Das"));
+  c.ui->reply(QString());       // OK on an empty box
+  c.ui->reply(QStringLiteral(" e7 "));
+  c.ui->reply(QStringLiteral("CODE-LONGER-THAN-TEN"));
+  c.ui->cancel_input();
+  click(w->BTN_Update);
+  EXPECT_EQ(c.ui->texts(), (QStringList{"Employee Code (Max 10 Digits)", "Please Enter Numbers Only",
+                                        "Employee Code (Max 10 Digits)", "Employee Code E7 Already Assigned to Asha  Rao",
+                                        "Employee Code (Max 10 Digits)", "Employee Code (Max 10 Digits)",
+                                        "Employee Code (Max 10 Digits)"}));
+  EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM employee_master")), QStringLiteral("1")) << "nothing saved";
+  EXPECT_TRUE(w->adding()) << "the entry stays for the user";
+  EXPECT_EQ(w->box(QStringLiteral("TXT_Lname"))->text(), QStringLiteral("Das"));
+
+  c.ui->reply(QStringLiteral("e8"));
+  for (int i = 0; i < 4; ++i)
+    c.ui->answer(msgbox::No);
+  click(w->BTN_Update);
+  EXPECT_EQ(one(QStringLiteral("SELECT ecode FROM employee_master WHERE fname = 'Kiran'")), QStringLiteral("E8"));
+}
+
+TEST_F(EmployeeMasterWindow, ACasualWorkerIsKeptUnderItsIdentityNumber)
+{
+  QWidget* opened = open_window(QStringLiteral("MENU_CASUAL_WORKER_MASTER"));
+  auto* w = qobject_cast<FRM_EMPLOYEE_MASTER*>(opened);
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->casual_form());
+  EXPECT_EQ(w->SSTAB_PM->tabText(0), QStringLiteral("Casual Employee Details"));
+  EXPECT_FALSE(w->SSTAB_PM->isTabVisible(1));
+  EXPECT_FALSE(w->BTN_SALARY->isVisible());
+  EXPECT_TRUE(main_window().menu_item(QStringLiteral("MENU_CASUAL_WORKER_MASTER"))->isEnabled());
+  click(w->BTN_Add);
+  type(w->box(QStringLiteral("TXT_Fname")), QStringLiteral("Ramu"));
+  type(w->box(QStringLiteral("TXT_Lname")), QStringLiteral("Kaka"));
+  click(w->BTN_Update);
+  EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Adhar Number cannot be Blank"));
+  type(w->box(QStringLiteral("TXT_ID_0")), QStringLiteral("cw-4455"));
+  c.ui->answer(msgbox::No);
+  click(w->BTN_Update);
+  EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Update Employee Picture ?")) << "the only question";
+  EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT ecode, casual, COALESCE(salaryac, '') FROM employee_master")),
+            (Rows{{"CW-4455", "1", ""}}));
+  screenshot(QStringLiteral("frm_employee_master_casual"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EmployeeMasterWindow, TheTotalsTabSumsTheEmployeesSalaryRowsAsGrouped)
+{
+  add_head(QStringLiteral("A"), QStringLiteral("BASIC"), 1);
+  add_employee(QStringLiteral("QEL1"), QStringLiteral("Asha"), QStringLiteral("Rao"));
+  conn().exec(QStringLiteral("INSERT INTO employee_salary (company, ecode, mth, salarytype, basic, obasic) VALUES "
+                             "(1, 'QEL1', '20240101', 'A', 100, 120), (1, 'QEL1', '20240101', 'S', 10, 0), "
+                             "(1, 'QEL1', '20240201', 'A', 100, 120), (2, 'QEL1', '20240201', 'A', 999, 999)"));
+  auto* w = open<FRM_EMPLOYEE_MASTER>(QStringLiteral("MENU_EMPLOYEE_MASTER"));
+  ASSERT_NE(w, nullptr);
+  type(w->txt_Ecode, QStringLiteral("QEL1"));
+  press_enter();
+  EXPECT_EQ(w->DTP_MIS[0]->date(), QDate(2023, 1, 1));
+  EXPECT_EQ(shown_headings(w->DBG_MIS), (QStringList{"Month", "Salary Type", "Actual BASIC", "Paid BASIC"}));
+  ASSERT_EQ(w->DBG_MIS->row_count(), 3) << "by month and salary type";
+  EXPECT_EQ(w->DBG_MIS->value(1, QStringLiteral("Salary Type")).toString(), QStringLiteral("Salary Arrear"));
+  w->SSTAB_PM->setCurrentIndex(3);
+  screenshot(QStringLiteral("frm_employee_master_totals"));
+  click(w->OPT_MIS[0]);
+  click(w->BTN_MIS);
+  ASSERT_EQ(w->DBG_MIS->row_count(), 1);
+  EXPECT_EQ(w->DBG_MIS->value(0, QStringLiteral("Paid BASIC")).toDouble(), 210) << "this company's rows only";
+}
+
+} // namespace

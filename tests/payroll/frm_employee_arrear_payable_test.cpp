@@ -1,0 +1,115 @@
+#include "payroll_windows_fixture.h"
+
+#include "common/windows/recordset_grid.h"
+#include "payroll/engine_compute.h"
+#include "payroll/engine_prepare.h"
+#include "payroll/salary_lists.h"
+#include "payroll/windows/frm_employee_arrear_payable.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+// January and February 2025 paid at a basic of 20000; a raise to 22000 from 1 January is entered
+// afterwards. Arrears are paid with March's salary.
+class ArrearWindow : public PayrollWindowTest {
+protected:
+  ArrearWindow()
+  {
+    define(QStringLiteral("BASIC"), QStringLiteral("A"), [](SalaryHead& h) { h.fix = h.ded_lop = h.arrear_payable = true; });
+    define(QStringLiteral("HRA"), QStringLiteral("B"), [](SalaryHead& h) {
+      h.variable = h.arrear_payable = true;
+      h.calcmethod = QStringLiteral("BASIC * 0.4");
+    });
+    define(QStringLiteral("PF"), QStringLiteral("D"), [](SalaryHead& h) {
+      h.variable = h.arrear_payable = true;
+      h.calcmethod = QStringLiteral("BASIC * 0.12");
+      h.maxvalue = 1800;
+    });
+    employee(QStringLiteral("E1"), QStringLiteral("Anil"), {{"BASIC", 20000}});
+    pay(QDate(2025, 1, 1), QStringLiteral("wrk = 31, lop = 0"));
+    pay(QDate(2025, 2, 1), QStringLiteral("wrk = 25, lop = 3"));
+    SalaryRevision raise;
+    raise.company = 1;
+    raise.ecode = QStringLiteral("E1");
+    raise.chgdate = QDate(2025, 1, 1);
+    raise.amounts.insert(QStringLiteral("basic"), 22000);
+    EXPECT_TRUE(add_revision(conn(), raise, AuditStamp{QDateTime::currentDateTime(), "T", "T", "1"}).ok);
+  }
+  void pay(const QDate& month, const QString& days)
+  {
+    const auto heads = [&](const QStringList& types) { return LOAD_SALARY_STRUCTURE(conn(), 1, month, types); };
+    ASSERT_TRUE(SET_EMPLOYEE_SALARY_RECORD(ctx(), QStringLiteral("E1"), heads({"A", "B", "C"}), month));
+    conn().exec(QStringLiteral("UPDATE employee_salary SET %1 WHERE mth = $1").arg(days), {Value(month)});
+    ASSERT_EQ(CALCULATE_SALARY(ctx(), *load_employee(conn(), 1, QStringLiteral("E1")), month, heads({"A"}), heads({"B"}),
+                               heads({"D"}), heads({"X"})).status,
+              ComputeResult::Status::Computed);
+    conn().exec(QStringLiteral("UPDATE employee_salary SET spaid = '20250305', spaidac = 'BANK' WHERE mth = $1"), {Value(month)});
+  }
+  FRM_EMPLOYEE_ARREAR_PAYABLE* open_arrears() { return open<FRM_EMPLOYEE_ARREAR_PAYABLE>(QStringLiteral("MENU_ARREARPAYABLE")); }
+  // A new arrear of the type and period, worked out as "Upto" is left.
+  void work_out(FRM_EMPLOYEE_ARREAR_PAYABLE* w, const QString& type, const QDate& from, const QDate& to)
+  {
+    QTest::mouseClick(w->BTN_ADD, Qt::LeftButton);
+    settle();
+    w->CMB_ARREARTYPE->setCurrentText(type);
+    w->DTP_FRM->setDate(from);
+    w->DTP_TO->setDate(to);
+    w->DTP_TO->setFocus();
+    settle();
+    press_enter();
+  }
+  Rows arrear_rows()
+  {
+    return rows_of(conn(), QStringLiteral("SELECT salarytype, salmth, salfrm, salto, wrk, lop, basic, hra, pf, calculated, spaid "
+                                          "FROM employee_salary WHERE mth = '20250301' ORDER BY salarytype DESC"));
+  }
+};
+
+TEST_F(ArrearWindow, WorksOutAndTransfersASalaryAndALeaveArrear)
+{
+  FRM_EMPLOYEE_ARREAR_PAYABLE* w = open_arrears();
+  ASSERT_NE(w, nullptr);
+  key_in(w->TXT_ECODE, QStringLiteral("e1"));
+  ASSERT_FALSE(w->FRAM_ID->isEnabled()) << "the employee is chosen";
+  EXPECT_EQ(w->DBG_ARREAR->row_count(), 0);
+
+  work_out(w, QStringLiteral("Salary Arrear"), QDate(2025, 1, 1), QDate(2025, 1, 31));
+  ASSERT_EQ(w->DBG_REVISED_SALARY->row_count(), 1) << c.ui->texts().join(u'|').toStdString();
+  EXPECT_EQ(w->DBG_SALARY_PAID->row_count(), 1);
+  QTest::mouseClick(w->BTN_TRANSFER, Qt::LeftButton);
+  settle();
+
+  key_in(w->TXT_ECODE, QStringLiteral("E1"));
+  ASSERT_EQ(w->DBG_ARREAR->row_count(), 1);
+  work_out(w, QStringLiteral("Leave Arrear"), QDate(2025, 2, 10), QDate(2025, 2, 12));
+  ASSERT_EQ(w->DBG_REVISED_SALARY->row_count(), 1) << c.ui->texts().join(u'|').toStdString();
+  screenshot(QStringLiteral("frm_employee_arrear_payable"));
+  QTest::mouseClick(w->BTN_TRANSFER, Qt::LeftButton);
+  settle();
+
+  // January: 2000 more basic and its rent; three days of February at the new rate. Both months
+  // deducted the full fund (1800) already.
+  EXPECT_EQ(arrear_rows(), (Rows{{"S", "2025-01-01", "2025-01-01", "2025-01-31", "31", "0", "2000", "800", "0", "1", "<null>"},
+                                 {"L", "2025-02-01", "2025-02-10", "2025-02-12", "3", "0", "2357", "943", "0", "1", "<null>"}}));
+  EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT arreartype, wef, wet, mth FROM employee_arrear ORDER BY wef")),
+            (Rows{{"Salary Arrear", "2025-01-01", "2025-01-31", "2025-03-01"},
+                  {"Leave Arrear", "2025-02-10", "2025-02-12", "2025-03-01"}}));
+  EXPECT_TRUE(c.ui->texts().isEmpty()) << c.ui->texts().join(u'|').toStdString();
+}
+
+TEST_F(ArrearWindow, UsesItsOwnRightsNotThoseOfMonthlyData)
+{
+  conn().exec(QStringLiteral("INSERT INTO security (company, username, menuoption, ouse, oadd, omodify, odelete) VALUES "
+                             "(1, 'CLERK', 'Monthly Data', 1, 1, 1, 1), (1, 'CLERK', 'Arrear Payable', 1, 0, 0, 0)"));
+  ctx().DCMB_USERNAME = QStringLiteral("CLERK");
+  FRM_EMPLOYEE_ARREAR_PAYABLE* w = open_arrears();
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->BTN_ADD->isEnabled());
+  EXPECT_FALSE(w->BTN_TRANSFER->isEnabled());
+  EXPECT_FALSE(w->BTN_DELETE->isEnabled());
+}
+
+} // namespace

@@ -1,0 +1,93 @@
+#include "payroll_windows_fixture.h"
+
+#include "common/windows/recordset_grid.h"
+#include "payroll/windows/frm_employee_monthly_entry.h"
+
+#include <QGroupBox>
+#include <QPushButton>
+
+namespace {
+
+class MonthlyEntryWindow : public PayrollWindowTest {
+protected:
+  MonthlyEntryWindow()
+  {
+    define(QStringLiteral("BASIC"), QStringLiteral("A"), [](SalaryHead& h) { h.fix = h.ded_lop = true; });
+    define(QStringLiteral("BONUS"), QStringLiteral("B"));
+    define(QStringLiteral("CANTEEN"), QStringLiteral("D"));
+    employee(QStringLiteral("E1"), QStringLiteral("Anil"), {{"BASIC", 20000}});
+    employee(QStringLiteral("E2"), QStringLiteral("Bina"), {{"BASIC", 30000}});
+  }
+  FRM_EMPLOYEE_MONTHLY_ENTRY* open_entry() { return open<FRM_EMPLOYEE_MONTHLY_ENTRY>(QStringLiteral("MENU_MONTH_ENTRY")); }
+  // Opens the employee of the grid row for keying, with Enter, as the user does.
+  void key_employee(FRM_EMPLOYEE_MONTHLY_ENTRY* w, int row)
+  {
+    w->DBG_DATA->setFocus();
+    w->DBG_DATA->select_row(row);
+    settle();
+    press_enter();
+  }
+  Rows months() { return rows_of(conn(), QStringLiteral("SELECT ecode, wrk, cl, lop, bonus, canteen, calculated FROM employee_salary ORDER BY ecode")); }
+};
+
+TEST_F(MonthlyEntryWindow, KeysAnEmployeesMonthWithLossOfPayFillingTheMonth)
+{
+  FRM_EMPLOYEE_MONTHLY_ENTRY* w = open_entry();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->DBG_DATA->row_count(), 2);
+  EXPECT_EQ(w->TXT_EL.size(), 4);
+  key_employee(w, 1);
+  ASSERT_EQ(w->keyed_employee(), QStringLiteral("E2"));
+  EXPECT_EQ(focused(), w->TXT_EL[0]);
+  EXPECT_EQ(w->TXT_EL[0]->text(), QStringLiteral("31")); // a new month: every day worked
+  key_in(w->TXT_EL[0], QStringLiteral("27.5"));  // WRK
+  key_in(w->TXT_EL[1], QStringLiteral("0"));     // WDO
+  EXPECT_EQ(w->TXT_EL[2]->text(), QStringLiteral("3.5")) << "loss of pay fills the month";
+  key_in(w->TXT_EL[2], QStringLiteral("3.5"));
+  key_in(w->TXT_EL[3], QStringLiteral("0.5"));   // CL: half a day more
+  EXPECT_EQ(w->TXT_EL[2]->text(), QStringLiteral("3"));
+  key_in(w->TXT[0], QStringLiteral("1500"));
+  screenshot(QStringLiteral("frm_employee_monthly_entry"));
+  key_in(w->TXT[1], QString());                  // the last field: saved
+  EXPECT_TRUE(w->keyed_employee().isEmpty());
+  EXPECT_EQ(months(), (Rows{{"E2", "27.5", "0.5", "3", "1500", "<null>", "0"}}));
+  EXPECT_EQ(w->DBG_DATA->value(w->DBG_DATA->current_row(), QStringLiteral("Code")).toString(), QStringLiteral("E2"));
+  EXPECT_TRUE(c.ui->texts().isEmpty()) << c.ui->texts().join(u'|').toStdString();
+}
+
+TEST_F(MonthlyEntryWindow, MonthThatCannotBePreparedIsNotKeyed)
+{
+  conn().exec(QStringLiteral("DELETE FROM employee_change WHERE ecode = 'E1'"));
+  FRM_EMPLOYEE_MONTHLY_ENTRY* w = open_entry();
+  ASSERT_NE(w, nullptr);
+  key_employee(w, 1);
+  ASSERT_EQ(w->keyed_employee(), QStringLiteral("E2"));
+  key_in(w->TXT_EL[0], QStringLiteral("31"));
+  key_in(w->TXT_EL[1], QStringLiteral("0"));
+  key_in(w->TXT_EL[2], QStringLiteral("0"));
+  key_in(w->TXT_EL[3], QStringLiteral("0"));
+  key_in(w->TXT[0], QStringLiteral("10"));
+  key_in(w->TXT[1], QStringLiteral("20"));
+  // E1 has no revision: the warning, and no field to key into E2's row or any other.
+  key_employee(w, 0);
+  EXPECT_TRUE(c.ui->texts().last().contains(QStringLiteral("Salary not defined for Employee E1")));
+  EXPECT_TRUE(w->keyed_employee().isEmpty());
+  EXPECT_FALSE(w->FRAM_SS->isEnabled());
+  EXPECT_EQ(months(), (Rows{{"E2", "31", "0", "0", "10", "20", "0"}}));
+}
+
+TEST_F(MonthlyEntryWindow, UserWithoutTheModifyRightBrowsesWithoutWritingAnything)
+{
+  conn().exec(QStringLiteral("INSERT INTO security (company, username, menuoption, ouse, oadd, omodify, odelete) "
+                             "VALUES (1, 'CLERK', 'Monthly Data', 1, 1, 0, 0)"));
+  ctx().DCMB_USERNAME = QStringLiteral("CLERK");
+  FRM_EMPLOYEE_MONTHLY_ENTRY* w = open_entry();
+  ASSERT_NE(w, nullptr);
+  key_employee(w, 0);
+  key_employee(w, 1);
+  EXPECT_TRUE(w->keyed_employee().isEmpty());
+  EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT count(*) FROM employee_salary")), (Rows{{"0"}}));
+  EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT count(*) FROM employee_leave_master")), (Rows{{"0"}}));
+}
+
+} // namespace

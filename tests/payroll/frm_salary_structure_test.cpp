@@ -1,0 +1,96 @@
+#include "payroll_windows_fixture.h"
+
+#include "common/windows/recordset_grid.h"
+#include "db/catalog.h"
+#include "payroll/windows/frm_salary_structure.h"
+
+#include <QPushButton>
+
+namespace {
+
+class SalaryStructureWindow : public PayrollWindowTest {
+protected:
+  FRM_SALARY_STRUCTURE* open_structure()
+  {
+    return open<FRM_SALARY_STRUCTURE>(QStringLiteral("MENU_SALARY_STRUCTURE"));
+  }
+  // Adds a head through the fields, in the order Enter moves through them.
+  void add_head(FRM_SALARY_STRUCTURE* w, const QString& type, const QString& name, bool fixed, const QString& formula,
+                const QString& cap = {})
+  {
+    QTest::mouseClick(w->BTN_Add, Qt::LeftButton);
+    settle();
+    w->CMB_TYPE->setCurrentText(type);
+    key_in(w->CMB_NATURE, QStringLiteral("Salary"));
+    key_in(w->TXT_DESCRIPTION, name.toLower());
+    key_in(w->TXT_COL_NAME, name + QStringLiteral(" PAY"));
+    if (fixed)
+      QTest::mouseClick(w->CHK_FIX, Qt::LeftButton);
+    if (!formula.isEmpty())
+      QTest::mouseClick(w->CHK_VARIABLE, Qt::LeftButton);
+    QTest::mouseClick(w->CHK_DED_LOP, Qt::LeftButton);
+    QTest::mouseClick(w->CHK_ARREAR, Qt::LeftButton);
+    if (!cap.isEmpty())
+      key_in(w->TXT_MAXVAL, cap);
+    if (!formula.isEmpty()) {
+      c.ui->pick(0); // "N/A": no ready-made procedure
+      key_in(w->TXT_CALCMETHOD, formula);
+    }
+    QTest::mouseClick(w->BTN_Update, Qt::LeftButton);
+    settle();
+  }
+};
+
+TEST_F(SalaryStructureWindow, DefinesAFixedAFormulaAndACappedHeadWithTheirColumns)
+{
+  FRM_SALARY_STRUCTURE* w = open_structure();
+  ASSERT_NE(w, nullptr);
+  add_head(w, QStringLiteral("Basic Salary"), QStringLiteral("BASIC"), true, {});
+  add_head(w, QStringLiteral("Allowance"), QStringLiteral("HRA"), false, QStringLiteral("BASIC * 0.4"));
+  add_head(w, QStringLiteral("Deduction"), QStringLiteral("PF"), false, QStringLiteral("BASIC * 0.12"), QStringLiteral("1800"));
+  EXPECT_EQ(c.ui->texts(), QStringList()) << "no refusal, no formula error";
+  EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT tp, code, description, col_name, fix, variable, ded_lop, arrear_payable, "
+                                           "calcmethod, maxvalue, salary_ac FROM pay_salary_structure ORDER BY tp")),
+            (Rows{{"A", "1", "BASIC", "BASIC PAY", "1", "0", "1", "1", "", "0", "L040301"},
+                  {"B", "1", "HRA", "HRA PAY", "0", "1", "1", "1", "BASIC * 0.4", "0", "L040301"},
+                  {"D", "1", "PF", "PF PAY", "0", "1", "1", "1", "BASIC * 0.12", "1800", "L040301"}}));
+  const QStringList columns = db::catalog::column_names(conn(), QStringLiteral("employee_salary"));
+  for (const char* column : {"basic", "obasic", "hra", "ohra", "pf"})
+    EXPECT_TRUE(columns.contains(QLatin1String(column))) << column;
+  EXPECT_FALSE(columns.contains(QStringLiteral("opf")));
+  EXPECT_EQ(shown_headings(w->DBG_STRUCTURE),
+            (QStringList{"Effective From", "Valid Upto", "Type", "Sequence", "Nature of Head", "Payment Head", "Display Name"}));
+  screenshot(QStringLiteral("frm_salary_structure"));
+}
+
+TEST_F(SalaryStructureWindow, FailingFormulaIsAskedAboutAndDeletingAHeadAsksFirst)
+{
+  FRM_SALARY_STRUCTURE* w = open_structure();
+  ASSERT_NE(w, nullptr);
+  c.ui->answer(msgbox::No);
+  QTest::mouseClick(w->BTN_Add, Qt::LeftButton);
+  settle();
+  w->CMB_TYPE->setCurrentText(QStringLiteral("Allowance"));
+  key_in(w->CMB_NATURE, QStringLiteral("Salary"));
+  key_in(w->TXT_DESCRIPTION, QStringLiteral("DA"));
+  key_in(w->TXT_COL_NAME, QStringLiteral("DEARNESS"));
+  QTest::mouseClick(w->CHK_VARIABLE, Qt::LeftButton);
+  c.ui->pick(0);
+  key_in(w->TXT_CALCMETHOD, QStringLiteral("NO_SUCH_COLUMN * 2"));
+  EXPECT_TRUE(c.ui->texts().last().startsWith(QStringLiteral("Error in Formula\n"))) << c.ui->texts().join(u'|').toStdString();
+  EXPECT_EQ(focused(), w->TXT_CALCMETHOD) << "No keeps the focus in the formula";
+  w->TXT_CALCMETHOD->setText(QStringLiteral("10"));
+  QTest::mouseClick(w->BTN_Update, Qt::LeftButton);
+  settle();
+  ASSERT_EQ(column_of(conn(), QStringLiteral("SELECT description FROM pay_salary_structure")), QStringList{"DA"});
+
+  c.ui->answer(msgbox::No);
+  QTest::mouseClick(w->BTN_Delete, Qt::LeftButton);
+  EXPECT_EQ(column_of(conn(), QStringLiteral("SELECT description FROM pay_salary_structure")), QStringList{"DA"});
+  c.ui->answer(msgbox::Yes);
+  QTest::mouseClick(w->BTN_Delete, Qt::LeftButton);
+  EXPECT_TRUE(column_of(conn(), QStringLiteral("SELECT description FROM pay_salary_structure")).isEmpty());
+  EXPECT_FALSE(db::catalog::has_column(conn(), QStringLiteral("employee_salary"), QStringLiteral("da")));
+}
+
+} // namespace

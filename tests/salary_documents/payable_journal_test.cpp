@@ -1,0 +1,225 @@
+// The month's salary-payable voucher in LEDGER.
+#include "salary_documents/payable_journal.h"
+
+#include "common/app_context.h"
+#include "payroll/engine_fixture.h"
+#include "slip_samples.h"
+#include "support/connected_context.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+class PayableJournalPost : public ::testing::Test {
+protected:
+  PayableJournalPost()
+  {
+    c.ctx.mCOMPANY_NUMBER = 12;
+    c.ctx.LBL_FY_VAL = QStringLiteral("2023 - 2024");
+    c.ctx.LBL_VER_VAL = QStringLiteral(" 3. 1. -");
+    c.ctx.DCMB_USERNAME = QStringLiteral("CLERK");
+    c.ctx.mSystemName = QStringLiteral("PAYPC");
+  }
+
+  db::Connection& conn() { return c.ctx.CS_BRIMVALETTA; }
+
+  static QList<SalaryHead> heads(const QString& pf_contra = {}, const QString& employer_contra = QStringLiteral("L0403EPF"))
+  {
+    SalaryHead basic = samples::head("A", "BASIC", true);
+    SalaryHead hra = samples::head("B", "HRA", true);
+    SalaryHead pf = samples::head("D", "PF", false);
+    pf.salary_ac = QStringLiteral("L0406PF");
+    pf.contra_ac = pf_contra;
+    SalaryHead employer = samples::head("X", "EMPLOYER_PF", false);
+    employer.salary_ac = QStringLiteral("L0406PF");
+    employer.contra_ac = employer_contra;
+    return {basic, hra, pf, employer};
+  }
+
+  static RowValues row(double basic, double hra, double pf, double employer)
+  {
+    return {{QStringLiteral("basic"), Value(basic)}, {QStringLiteral("hra"), Value(hra)},
+            {QStringLiteral("pf"), Value(pf)}, {QStringLiteral("employer_pf"), Value(employer)}};
+  }
+
+  // The lines of the company's vouchers: account, narration, debit, credit, currency and rate.
+  QStringList lines(const QString& where = QStringLiteral("vctp = 'JVSAL'"))
+  {
+    const db::Result r = conn().exec(
+      QStringLiteral("SELECT format('%s|%s|%s|%s|%s|%s', mcode, nart, debit, credit, currency, currency_rate) "
+                     "FROM ledger WHERE company = 12 AND %1 ORDER BY rowpos")
+        .arg(where));
+    QStringList list;
+    for (int i = 0; i < r.rows(); ++i)
+      list << r.text(i, 0);
+    return list;
+  }
+
+  Outcome post(const PayableJournal& j) { return j.post(c.ctx, QDate(2024, 3, 15)); }
+
+  ConnectedContext c;
+  SlipSettings settings = samples::settings();
+};
+
+TEST_F(PayableJournalPost, OneLinePerEmployeeAndHeadAndTheVoucherBalances)
+{
+  PayableJournal j(settings, heads());
+  j.gather(samples::employee("E7", "Asha"), row(30000, 5000, 1800, 1950));
+  j.gather(samples::employee("E9", "Bala"), row(20000.55, 0, 1200, 1300));
+  ASSERT_TRUE(post(j).ok);
+  EXPECT_EQ(lines(), (QStringList{
+                       "L0401E7|Salary Payable for Mar-2024|0.00|33200.00|INR|1",
+                       "L0401E9|Salary Payable for Mar-2024|0.00|18800.55|INR|1",
+                       "A030801|BASIC Payable for Mar-2024|50000.55|0.00|INR|1",
+                       "A030801|HRA Payable for Mar-2024|5000.00|0.00|INR|1",
+                       "L0406PF|PF Payable for Mar-2024|0.00|3000.00|INR|1",
+                       "L0406PF|EMPLOYER_PF Payable for Mar-2024|0.00|3250.00|INR|1",
+                       "L0403EPF|EMPLOYER_PF Contribution for Mar-2024|3250.00|0.00|INR|1",
+                     }));
+  const db::Result voucher = conn().exec(QStringLiteral(
+    "SELECT DISTINCT fy, vcdt::text, vcno, concode, auto, edate::text, euser, esystem, eversion FROM ledger"));
+  ASSERT_EQ(voucher.rows(), 1);
+  EXPECT_EQ(voucher.text(0, 0), QStringLiteral("2023-2024"));
+  EXPECT_EQ(voucher.text(0, 1), QStringLiteral("2024-03-31"));
+  EXPECT_EQ(voucher.text(0, 2), QStringLiteral("20240331"));
+  EXPECT_EQ(voucher.text(0, 3), QStringLiteral("JOURNAL"));
+  EXPECT_EQ(voucher.text(0, 4), QStringLiteral("1"));
+  EXPECT_EQ(voucher.text(0, 5), QStringLiteral("2024-03-15 10:30:00"));
+  EXPECT_EQ(voucher.text(0, 6), QStringLiteral("CLERK"));
+  EXPECT_EQ(voucher.text(0, 7), QStringLiteral("PAYPC"));
+  EXPECT_EQ(voucher.text(0, 8), QStringLiteral(" 3. 1. -"));
+  EXPECT_EQ(conn().exec(QStringLiteral("SELECT sum(debit) - sum(credit) FROM ledger")).text(0, 0), QStringLiteral("0.00"));
+}
+
+TEST_F(PayableJournalPost, PostingAgainReplacesTheMonthsVoucherOnly)
+{
+  conn().exec(QStringLiteral("INSERT INTO ledger (company, vcdt, vctp, vcno, mcode, debit, credit) VALUES "
+                             "(12, '20240331', 'JVSAL', 20240331, 'OLD', 1, 0), (12, '20240229', 'JVSAL', 20240229, 'FEB', 1, 0), "
+                             "(12, '20240331', 'JV', 7, 'OTHER', 1, 0), (13, '20240331', 'JVSAL', 20240331, 'CO13', 1, 0)"));
+  PayableJournal j(settings, heads());
+  j.gather(samples::employee("E7", "Asha"), row(100, 0, 0, 0));
+  ASSERT_TRUE(post(j).ok);
+  ASSERT_TRUE(post(j).ok);
+  EXPECT_EQ(lines(QStringLiteral("vcdt = '20240331' AND vctp = 'JVSAL'")).size(), 2);
+  EXPECT_EQ(conn().exec(QStringLiteral("SELECT string_agg(mcode, ',' ORDER BY mcode) FROM ledger WHERE mcode IN "
+                                       "('OLD','FEB','OTHER','CO13')")).text(0, 0),
+            QStringLiteral("CO13,FEB,OTHER"));
+  // A run that printed nobody leaves the month without a voucher.
+  ASSERT_TRUE(post(PayableJournal(settings, heads())).ok);
+  EXPECT_TRUE(lines(QStringLiteral("vcdt = '20240331' AND vctp = 'JVSAL'")).isEmpty());
+  // The delete is recorded in the work log before it runs.
+  const db::Result log = conn().exec(QStringLiteral("SELECT doc_form, action_log FROM work_log ORDER BY rowpos LIMIT 1"));
+  ASSERT_EQ(log.rows(), 1);
+  EXPECT_EQ(log.text(0, 0), QStringLiteral("RPA_SALARY_SLIP"));
+  EXPECT_TRUE(log.text(0, 1).contains(QStringLiteral("DELETE FROM LEDGER WHERE COMPANY=12 AND VCTP='JVSAL' AND VCDT='20240331'")));
+}
+
+TEST_F(PayableJournalPost, CurrenciesRatesAndAccounts)
+{
+  PayableJournal j(settings, heads());
+  SlipEmployee usd = samples::employee("E1", "Usha");
+  usd.currency = QStringLiteral("USD");
+  usd.currency_rate = 83.25;
+  SlipEmployee plain = samples::employee("E2", "Pradeep");
+  plain.currency.clear(); // the company's currency and rate 1
+  SlipEmployee sharing = samples::employee("E3", "Sharad");
+  sharing.salaryac = plain.salaryac;
+  j.gather(usd, row(1000, 0, 0, 0));
+  j.gather(plain, row(500, 0, 600, 0));
+  j.gather(sharing, row(300, 0, 0, 0));
+  ASSERT_TRUE(post(j).ok);
+  EXPECT_EQ(lines(), (QStringList{
+                       "L0401E1|Salary Payable for Mar-2024|0.00|1000.00|USD|83.25",
+                       // A negative net pay is a debit of the salary account.
+                       "L0401E2|Salary Payable for Mar-2024|100.00|0.00|INR|1",
+                       // Two employees sharing an account keep a line each.
+                       "L0401E2|Salary Payable for Mar-2024|0.00|300.00|INR|1",
+                       "A030801|BASIC Payable for Mar-2024|1000.00|0.00|USD|83.25",
+                       "A030801|BASIC Payable for Mar-2024|500.00|0.00|INR|1",
+                       "L0406PF|PF Payable for Mar-2024|0.00|600.00|INR|1",
+                       "A030801|BASIC Payable for Mar-2024|300.00|0.00|INR|1",
+                     }));
+  // Heads whose amount is 0 over everybody (HRA, EMPLOYER_PF) write no line.
+}
+
+TEST_F(PayableJournalPost, UnbalancedVoucherIsRefusedNamingTheHeadsAndNothingChanges)
+{
+  conn().exec(QStringLiteral("INSERT INTO ledger (company, vcdt, vctp, vcno, mcode, debit, credit) VALUES "
+                             "(12, '20240331', 'JVSAL', 20240331, 'OLD', 1, 0)"));
+  PayableJournal j(settings, heads(QStringLiteral("L0403PF"), QString()));
+  j.gather(samples::employee("E7", "Asha"), row(30000, 0, 1800, 1950));
+  const Outcome o = post(j);
+  EXPECT_FALSE(o.ok);
+  EXPECT_TRUE(o.message.contains(QStringLiteral("the deduction head PF has a contra account (L0403PF)"))) << o.message.toStdString();
+  EXPECT_TRUE(o.message.contains(QStringLiteral("the employer contribution EMPLOYER_PF has no contra account")))
+    << o.message.toStdString();
+  EXPECT_EQ(lines(), QStringList{QStringLiteral("OLD||1|0||")});
+}
+
+TEST_F(PayableJournalPost, FailingInsertLeavesTheOldVoucher)
+{
+  conn().exec(QStringLiteral("INSERT INTO ledger (company, vcdt, vctp, vcno, mcode, debit, credit) VALUES "
+                             "(12, '20240331', 'JVSAL', 20240331, 'OLD', 1, 0)"));
+  PayableJournal j(settings, heads());
+  j.gather(samples::employee("E7", "Asha"), row(100, 0, 0, 0));
+  conn().set_fault_hook([](const QString& sql) {
+    if (sql.startsWith(QLatin1String("INSERT INTO ledger")))
+      throw db::Error(QStringLiteral("53100"), QStringLiteral("disk full"), sql);
+  });
+  const Outcome o = post(j);
+  conn().set_fault_hook({});
+  EXPECT_FALSE(o.ok);
+  EXPECT_TRUE(o.message.contains(QStringLiteral("disk full")));
+  EXPECT_EQ(lines(), QStringList{QStringLiteral("OLD||1|0||")});
+}
+
+// Two workstations post the month at the same moment: the second waits for the first and then
+// replaces its voucher, so one voucher is left.
+TEST_F(PayableJournalPost, TwoWorkstationsLeaveOneVoucher)
+{
+  c.ctx.mCOMPANY_NUMBER = 12;
+  Workstation other(c);
+  other.ctx.mCOMPANY_NUMBER = 12;
+  PayableJournal mine(settings, heads());
+  mine.gather(samples::employee("E7", "Asha"), row(100, 0, 0, 0));
+  PayableJournal theirs(settings, heads());
+  theirs.gather(samples::employee("E9", "Bala"), row(200, 0, 0, 0));
+
+  db::Connection watcher = c.database.connect();
+  std::thread second;
+  Outcome second_outcome;
+  std::atomic<bool> second_done{false};
+  bool started = false;
+  // Just before this workstation writes its lines, the other one starts its own posting; this one
+  // goes on once the other is waiting (or, without a lock, has finished).
+  conn().set_fault_hook([&](const QString& sql) {
+    if (started || !sql.startsWith(QLatin1String("INSERT INTO ledger")))
+      return;
+    started = true;
+    second = std::thread([&] {
+      second_outcome = theirs.post(other.ctx, QDate(2024, 3, 1));
+      second_done = true;
+    });
+    for (int i = 0; i < 400; ++i) {
+      const db::Result waiting = watcher.exec(QStringLiteral(
+        "SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted"));
+      if (waiting.text(0, 0) != QLatin1String("0") || second_done)
+        break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+  });
+  const Outcome first = post(mine);
+  conn().set_fault_hook({});
+  if (second.joinable())
+    second.join();
+  EXPECT_TRUE(first.ok) << first.message.toStdString();
+  EXPECT_TRUE(second_outcome.ok) << second_outcome.message.toStdString();
+  EXPECT_EQ(lines(), (QStringList{"L0401E9|Salary Payable for Mar-2024|0.00|200.00|INR|1",
+                                  "A030801|BASIC Payable for Mar-2024|200.00|0.00|INR|1"}));
+}
+
+} // namespace

@@ -1,0 +1,156 @@
+// The salary slip window, opened from the main menu.
+#include "slip_window_fixture.h"
+
+#include "pdf/pdf_checks.h"
+#include "salary_documents/slip_run.h"
+#include "signin/windows/mdi_start_frm.h"
+#include "support/result_rows.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+namespace {
+
+class SalarySlipWindow : public SlipWindowTest {
+protected:
+  SalarySlipWindow()
+  {
+    leave_types();
+    heads();
+    employee(QStringLiteral("E01"), QStringLiteral("Asha"), QStringLiteral("Kulkarni"), QStringLiteral("ACCOUNTS"), 30000, 5000);
+    employee(QStringLiteral("E02"), QStringLiteral("Vinod"), QStringLiteral("Patil"), QStringLiteral("WORKS"), 18000, 2000);
+  }
+};
+
+TEST_F(SalarySlipWindow, OpensFromTheMenuAndOnlyReads)
+{
+  RPA_SALARY_SLIP* w = open_slips();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("SALARY REPORTSalary Slip for the Month of March-2025"));
+  // 11070 x 6140 twips: 738 x 409 pixels on the design screen, widened by 1366/1024.
+  EXPECT_EQ(frame_of(w)->geometry(), QRect(0, 0, 984, 409));
+  EXPECT_FALSE(main_window().menu_item(QStringLiteral("MENU_SALARY_SLIP"))->isEnabled());
+  EXPECT_EQ(column_of(conn(), QStringLiteral("SELECT smodule FROM system_log")),
+            QStringList{QStringLiteral("MAIN MENU.SAL SLIP.")});
+  // Opening prepares nothing.
+  EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM employee_salary")), 0);
+
+  EXPECT_EQ(w->DC_Ename->count(), 2);
+  EXPECT_EQ(w->DC_Ename->itemText(0), QStringLiteral("Asha  Kulkarni"));
+  EXPECT_EQ(focused(), w->CHK_RECLC);
+  EXPECT_FALSE(w->txt_Ecode->isEnabled());
+  for (QListWidget* list : {w->LST_DEPARTMENT, w->LST_CATEGORY, w->LST_LOCATION}) {
+    EXPECT_FALSE(list->isEnabled());
+    EXPECT_EQ(list->selectedItems().size(), list->count()) << list->objectName().toStdString();
+  }
+  EXPECT_EQ(w->LST_DEPARTMENT->count(), 2);
+  EXPECT_FALSE(w->CHK_RECLC->isChecked());
+  EXPECT_FALSE(w->CHK_DeptSort->isChecked());
+  EXPECT_TRUE(w->CHK_DESIG->isChecked());
+  EXPECT_TRUE(w->BTN_PDF->isEnabled());
+  EXPECT_TRUE(w->BTN_PRINT->isEnabled());
+  screenshot(QStringLiteral("rpa_salary_slip_opened"));
+
+  QTest::mouseClick(w->CMD_EXIT, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(frame_count(), 0);
+  EXPECT_TRUE(main_window().menu_item(QStringLiteral("MENU_SALARY_SLIP"))->isEnabled());
+}
+
+TEST_F(SalarySlipWindow, UserWithoutTheRightToModifyCannotRun)
+{
+  ctx().DCMB_USERNAME = QStringLiteral("CLERK");
+  conn().exec(QStringLiteral("INSERT INTO security (company, username, menuoption, ouse, oadd, omodify, odelete) "
+                             "VALUES (1, 'CLERK', 'Salary Slip', 1, 1, 0, 0)"));
+  RPA_SALARY_SLIP* w = open_slips();
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->BTN_PDF->isEnabled());
+  EXPECT_FALSE(w->BTN_PRINT->isEnabled());
+  EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM employee_salary")), 0);
+}
+
+TEST_F(SalarySlipWindow, FullRecalculatedRunPrintsThePdfAndPostsTheJournal)
+{
+  RPA_SALARY_SLIP* w = open_slips();
+  ASSERT_NE(w, nullptr);
+  QTest::mouseClick(w->CHK_RECLC, Qt::LeftButton, {}, QPoint(5, w->CHK_RECLC->height() / 2));
+  ASSERT_TRUE(w->CHK_RECLC->isChecked());
+  QTest::mouseClick(w->BTN_PDF, Qt::LeftButton);
+  settle();
+  EXPECT_TRUE(c.ui->prompts.isEmpty()) << c.ui->texts().join(u'\n').toStdString();
+  EXPECT_EQ(w->last_run().slips, 2);
+  ASSERT_EQ(c.desktop->calls.size(), 1);
+  const QString pdf = c.desktop->calls[0].target;
+  EXPECT_EQ(pdf, slip_pdf_path(1));
+  EXPECT_TRUE(external_check_errors(pdf).isEmpty());
+  const QString text = extracted_text(pdf);
+  // (pdftotext gives the two blanks of a name without a middle name as one.)
+  for (const char* expected : {"Asha Kulkarni", "Vinod Patil", "BASIC", "HRA", "EMPLOYER PF", "-3600.00",
+                               "31400.00", "Rupees Thirty One Thousand", "Four Hundred Only"})
+    EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected;
+  EXPECT_EQ(column_of(conn(), QStringLiteral("SELECT ecode || ':' || calculated || ':' || pf FROM employee_salary ORDER BY ecode")),
+            (QStringList{QStringLiteral("E01:1:3600"), QStringLiteral("E02:1:2160")}));
+  EXPECT_EQ(column_of(conn(), QStringLiteral("SELECT sum(debit) || '=' || sum(credit) FROM ledger WHERE vctp = 'JVSAL' "
+                                             "AND vcdt = '20250331'")),
+            QStringList{QStringLiteral("61240.00=61240.00")});
+  screenshot(QStringLiteral("rpa_salary_slip_after_run"));
+}
+
+TEST_F(SalarySlipWindow, ChosenEmployeeIsPrintedAloneAsPrinterTextAndRefreshGoesBackToAll)
+{
+  RPA_SALARY_SLIP* w = open_slips();
+  ASSERT_NE(w, nullptr);
+  // Enter moves from the check box to the names, whose list opens.
+  press_enter();
+  EXPECT_NE(QApplication::activePopupWidget(), nullptr);
+  close_list();
+  EXPECT_EQ(focused(), w->DC_Ename);
+  QTest::keyClicks(w->DC_Ename, QStringLiteral("vin"));
+  press_enter();
+  EXPECT_EQ(w->DC_Ename->currentText(), QStringLiteral("Vinod  Patil"));
+  EXPECT_EQ(w->txt_Ecode->text(), QStringLiteral("E02"));
+  screenshot(QStringLiteral("rpa_salary_slip_chosen"));
+  QTest::mouseClick(w->CHK_RECLC, Qt::LeftButton, {}, QPoint(5, w->CHK_RECLC->height() / 2));
+  QTest::mouseClick(w->BTN_PRINT, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(w->last_run().slips, 1);
+  EXPECT_FALSE(w->last_run().journal.has_value()) << "no journal for one employee";
+  EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM employee_salary")), 1);
+  QFile file(slip_text_path(1));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  EXPECT_TRUE(bytes.contains("Vinod  Patil"));
+  EXPECT_FALSE(bytes.contains("Asha"));
+  ASSERT_EQ(c.desktop->calls.size(), 1);
+  EXPECT_EQ(c.desktop->calls[0].target, slip_text_path(1));
+
+  QTest::mouseClick(w->BTN_CANCEL, Qt::LeftButton);
+  settle();
+  EXPECT_TRUE(w->txt_Ecode->text().isEmpty());
+  EXPECT_TRUE(w->DC_Ename->currentText().isEmpty());
+  QTest::mouseClick(w->BTN_PRINT, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(w->last_run().slips, 2);
+}
+
+TEST_F(SalarySlipWindow, NameNotInTheListIsRefused)
+{
+  RPA_SALARY_SLIP* w = open_slips();
+  ASSERT_NE(w, nullptr);
+  press_enter();
+  close_list();
+  QTest::keyClicks(w->DC_Ename, QStringLiteral("Nobody Here"));
+  press_enter();
+  EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("THIS CODE DOES NOT EXIST")});
+  EXPECT_EQ(focused(), w->DC_Ename);
+  EXPECT_TRUE(w->txt_Ecode->text().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,271 @@
+// The salary slip run without windows, on a small company's April 2024.
+#include "salary_documents/slip_run.h"
+
+#include "common/settings_files.h"
+#include "install_folder.h"
+#include "payroll/engine_fixture.h"
+#include "pdf/pdf_fixture.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+// Every message box and progress call in the order they came.
+class EventLog final : public UserInterface {
+public:
+  int message_box(const QString& prompt, int, const QString&) override
+  {
+    events << QStringLiteral("box: ") + prompt;
+    return msgbox::Ok;
+  }
+  std::optional<QString> ask_input(const QString&, const QString&, const QString& text) override { return text; }
+  void timed_notice(const QString&, int, const QString&) override {}
+  int choose(const QStringList&, const QString&) override { return 0; }
+  void show_progress(const QString& caption, int) override
+  {
+    if (!caption.isEmpty())
+      events << QStringLiteral("progress: ") + caption;
+  }
+  QStringList events;
+  QStringList boxes() const { return events.filter(QRegularExpression(QStringLiteral("^box: "))); }
+};
+
+// A progress that the user cancels at the given step of the given phase.
+class CancellingProgress final : public SlipRunProgress {
+public:
+  CancellingProgress(QString phase, int at) : phase_(std::move(phase)), at_(at) {}
+  void start(const QString& caption, int) override
+  {
+    caption_ = caption;
+    steps_ = 0;
+  }
+  void step() override { ++steps_; }
+  void end() override {}
+  bool cancelled() const override { return caption_.startsWith(phase_) && steps_ >= at_; }
+
+private:
+  QString phase_;
+  int at_;
+  QString caption_;
+  int steps_ = 0;
+};
+
+// Three regular employees with revisions, a casual worker with one, an employee without any and one
+// who left before April. PF is 12 % of the basic; the employer's PF 13 %.
+class SlipRunFixture : public EngineFixture {
+protected:
+  SlipRunFixture()
+  {
+    auto log = std::make_unique<EventLog>();
+    events = log.get();
+    c.ctx.ui = std::move(log);
+    company(QStringLiteral("company_name = 'Test Company', epf_no = 'KR/KCH/', currency = 'INR', "
+                           "salary_slip_type = 'Horizontal x 3'"));
+    conn().exec(QStringLiteral("INSERT INTO bottle_control (company, journal_book_ac) VALUES (1, 'JOURNAL')"));
+    conn().exec(QStringLiteral("UPDATE pay_leave_master SET description = 'PRESENT' WHERE lcode = 'WRK'"));
+    fixed(QStringLiteral("BASIC"), QStringLiteral("A"));
+    fixed(QStringLiteral("HRA"), QStringLiteral("B"), false);
+    formula(QStringLiteral("PF"), QStringLiteral("D"), QStringLiteral("BASIC * 0.12"));
+    formula(QStringLiteral("EPF"), QStringLiteral("X"), QStringLiteral("BASIC * 0.13"));
+    for (const char* code : {"E001", "E002", "E003"}) {
+      employee(QString::fromLatin1(code), QDate(2020, 1, 1));
+      revision(QString::fromLatin1(code), QDate(2020, 1, 1), {{"BASIC", 30000}, {"HRA", 5000}});
+    }
+    conn().exec(QStringLiteral("UPDATE employee_master SET pfno = '0417', salaryac = 'L0401' || ecode"));
+    employee(QStringLiteral("C001"), QDate(2020, 1, 1));
+    revision(QStringLiteral("C001"), QDate(2020, 1, 1), {{"BASIC", 9000}});
+    conn().exec(QStringLiteral("UPDATE employee_master SET casual = 1 WHERE ecode = 'C001'"));
+    employee(QStringLiteral("N001"), QDate(2020, 1, 1));
+    employee(QStringLiteral("L001"), QDate(2020, 1, 1), QDate(2024, 3, 31));
+    revision(QStringLiteral("L001"), QDate(2020, 1, 1), {{"BASIC", 1000}});
+  }
+
+  SlipRunReport run(SlipRunRequest request = {}, SlipRunProgress* progress = nullptr)
+  {
+    request.view = true;
+    return PRINT_SALARY_SLIPS(c.ctx, request, progress);
+  }
+
+  SlipRunRequest text(bool recalculate = false, const QString& chosen = {})
+  {
+    SlipRunRequest r;
+    r.output = SlipRunRequest::Output::PrinterText;
+    r.recalculate = recalculate;
+    r.chosen_ecode = chosen;
+    return r;
+  }
+
+  QString text_file() const
+  {
+    QFile f(slip_text_path(1));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+  }
+
+  int count(const QString& sql) { return static_cast<int>(conn().exec(sql).value(0, 0).toInt()); }
+
+  InstallFolder home;
+  EventLog* events = nullptr;
+};
+
+TEST_F(SlipRunFixture, UserWithoutTheRightsCannotRunAndNothingIsWritten)
+{
+  c.ctx.DCMB_USERNAME = QStringLiteral("CLERK");
+  conn().exec(QStringLiteral("INSERT INTO security (company, username, menuoption, ouse, oadd, omodify, odelete) "
+                             "VALUES (1, 'CLERK', 'Salary Slip', 1, 1, 0, 0)"));
+  const SlipRunReport r = run();
+  EXPECT_FALSE(r.ran);
+  EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM employee_salary")), 0);
+  EXPECT_FALSE(QFile::exists(slip_pdf_path(1)));
+  ASSERT_EQ(events->boxes().size(), 1);
+  EXPECT_TRUE(events->boxes()[0].contains(QStringLiteral("no rights")));
+
+  conn().exec(QStringLiteral("UPDATE security SET omodify = 1"));
+  EXPECT_TRUE(run().ran);
+  EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM employee_salary")), 3);
+}
+
+TEST_F(SlipRunFixture, FullRunPreparesComputesPrintsAndPostsTheJournal)
+{
+  SlipRunRequest request;
+  request.recalculate = true;
+  const SlipRunReport r = run(request);
+  ASSERT_TRUE(r.ran);
+  EXPECT_EQ(r.prepared, 3);
+  EXPECT_EQ(r.computed, 3);
+  EXPECT_EQ(r.slips, 3);
+  EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM employee_salary WHERE calculated = 1 AND pf = 3600")), 3);
+  EXPECT_EQ(r.output, slip_pdf_path(1));
+  ASSERT_EQ(c.desktop->calls.size(), 1);
+  EXPECT_EQ(c.desktop->calls[0].target, slip_pdf_path(1));
+  EXPECT_TRUE(external_check_errors(r.output).isEmpty());
+  const QString pdf_text = extracted_text(r.output);
+  for (const char* expected : {"E001", "E002", "E003", "30000.00", "3600.00", "Net Payable : 31400.00",
+                               "Thirty One Thousand Four Hundred"})
+    EXPECT_TRUE(pdf_text.contains(QString::fromLatin1(expected))) << expected;
+  // The casual worker has a revision but is not an employee of the slip list.
+  EXPECT_EQ(events->boxes(), QStringList{QStringLiteral("box: ") + QStringLiteral(
+                                           "Salary not defined for Employee N001\n"
+                                           "No matching data found for ECODE='C001'")})
+    << events->events.join(u'\n').toStdString();
+  ASSERT_TRUE(r.journal && r.journal->ok);
+  EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ledger WHERE vctp = 'JVSAL' AND vcdt = '20240430'")), 3 + 4 + 1);
+  EXPECT_EQ(conn().exec(QStringLiteral("SELECT sum(debit) - sum(credit) FROM ledger")).text(0, 0), QStringLiteral("0.00"));
+}
+
+TEST_F(SlipRunFixture, MessagesAreShownOnceAfterTheRun)
+{
+  ASSERT_TRUE(prepare(QStringLiteral("E002")));
+  ASSERT_TRUE(prepare(QStringLiteral("E003")));
+  set_row(QStringLiteral("E002"), QStringLiteral("wrk = 25"));
+  set_row(QStringLiteral("E003"), QStringLiteral("wrk = 20"));
+  run(text());
+  const QStringList boxes = events->boxes();
+  ASSERT_EQ(boxes.size(), 1) << events->events.join(u'\n').toStdString();
+  EXPECT_EQ(events->events.last(), boxes[0]);
+  EXPECT_TRUE(boxes[0].contains(QStringLiteral("Work Days Mismatch. Please Verify Leaves for Employee ==>> (E002) E002  Test")));
+  EXPECT_TRUE(boxes[0].contains(QStringLiteral("Work Days Mismatch. Please Verify Leaves for Employee ==>> (E003) E003  Test")));
+  // The employee without a revision is reported once, by the preparation.
+  EXPECT_EQ(boxes[0].count(QStringLiteral("N001")), 1);
+  // The text file is shown before the messages.
+  ASSERT_EQ(c.desktop->calls.size(), 1);
+  EXPECT_EQ(c.desktop->calls[0].target, slip_text_path(1));
+}
+
+TEST_F(SlipRunFixture, WithoutRecalculationComputedRowsPrintAsTheyAreAndNoJournalIsPosted)
+{
+  run(text(true));
+  set_row(QStringLiteral("E001"), QStringLiteral("basic = 12345"));
+  conn().exec(QStringLiteral("DELETE FROM ledger"));
+  const SlipRunReport r = run(text(false));
+  EXPECT_FALSE(r.journal.has_value());
+  EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ledger")), 0);
+  EXPECT_TRUE(text_file().contains(QStringLiteral("12345.00")));
+  EXPECT_EQ(amount(QStringLiteral("E001"), QStringLiteral("basic")), 12345);
+}
+
+TEST_F(SlipRunFixture, ChosenEmployeeGetsOneSlipAndNoJournal)
+{
+  const SlipRunReport r = run(text(true, QStringLiteral("e002 ")));
+  ASSERT_TRUE(r.ran);
+  EXPECT_EQ(r.slips, 1);
+  EXPECT_EQ(r.prepared, 1);
+  EXPECT_FALSE(r.journal.has_value());
+  EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ledger")), 0);
+  EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM employee_salary")), 1);
+  EXPECT_TRUE(text_file().contains(QStringLiteral("E002")));
+  EXPECT_FALSE(text_file().contains(QStringLiteral("E001")));
+
+  const SlipRunReport unknown = run(text(true, QStringLiteral("C001")));
+  EXPECT_FALSE(unknown.ran);
+  EXPECT_TRUE(events->boxes().last().contains(QStringLiteral("THIS CODE DOES NOT EXIST")));
+}
+
+TEST_F(SlipRunFixture, MissingPfNumberPrintsTheSameInAFullAndAChosenRun)
+{
+  conn().exec(QStringLiteral("UPDATE employee_master SET pfno = NULL WHERE ecode = 'E002'"));
+  const QString expected = QStringLiteral("P.F. Number:KR/KCH/          |");
+  run(text());
+  const QString full = text_file();
+  run(text(false, QStringLiteral("E002")));
+  const QString chosen = text_file();
+  const auto line_of = [](const QString& file) {
+    for (const QString& l : file.split(QStringLiteral("\r\n")))
+      if (l.contains(QStringLiteral("|            E002")))
+        return l;
+    return QString();
+  };
+  EXPECT_TRUE(line_of(full).contains(expected)) << line_of(full).toStdString();
+  EXPECT_EQ(line_of(full), line_of(chosen));
+}
+
+TEST_F(SlipRunFixture, CancelledRunReplacesNoOutputAndPostsNothing)
+{
+  QDir().mkpath(install_path(QStringLiteral("REPORTS")));
+  QFile earlier(slip_pdf_path(1));
+  ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+  earlier.write("earlier slips");
+  earlier.close();
+  SlipRunRequest request;
+  request.recalculate = true;
+  CancellingProgress progress(QStringLiteral("Generating"), 4);
+  const SlipRunReport r = run(request, &progress);
+  EXPECT_TRUE(r.cancelled);
+  EXPECT_FALSE(r.journal.has_value());
+  EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ledger")), 0);
+  ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+  EXPECT_EQ(earlier.readAll(), QByteArray("earlier slips"));
+  EXPECT_TRUE(c.desktop->calls.isEmpty());
+  EXPECT_TRUE(events->boxes().last().contains(QStringLiteral("cancelled")));
+}
+
+TEST_F(SlipRunFixture, JournalRefusedForAnEmployerHeadWithoutContraIsSaid)
+{
+  conn().exec(QStringLiteral("UPDATE pay_salary_structure SET contra_ac = NULL WHERE description = 'EPF'"));
+  SlipRunRequest request;
+  request.recalculate = true;
+  const SlipRunReport r = run(request);
+  ASSERT_TRUE(r.journal.has_value());
+  EXPECT_FALSE(r.journal->ok);
+  EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ledger")), 0);
+  EXPECT_TRUE(events->boxes().last().contains(QStringLiteral("EPF has no contra account")));
+}
+
+TEST_F(SlipRunFixture, MonthWithoutEmployeesGivesAnEmptyDocumentAndNoVoucher)
+{
+  conn().exec(QStringLiteral("INSERT INTO ledger (company, vcdt, vctp, vcno, mcode, debit, credit) VALUES "
+                             "(1, '20190430', 'JVSAL', 20190430, 'OLD', 1, 0)"));
+  c.ctx.DTP_WRKDT = QDate(2019, 4, 1); // before anybody joined
+  SlipRunRequest request;
+  request.recalculate = true;
+  const SlipRunReport r = run(request);
+  EXPECT_EQ(r.slips, 0);
+  EXPECT_TRUE(external_check_errors(slip_pdf_path(1)).isEmpty());
+  ASSERT_EQ(c.desktop->calls.size(), 1);
+  ASSERT_TRUE(r.journal && r.journal->ok);
+  EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ledger")), 0);
+}
+
+} // namespace

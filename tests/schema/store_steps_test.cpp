@@ -1,0 +1,98 @@
+// The upgrade steps that run over every stock table of the company, and the stock statement by
+// pack size.
+#include "schema/check_database.h"
+#include "schema/sizewise_stock.h"
+
+#include "support/result_rows.h"
+#include "support/test_database.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Two stores in one year: MAIN still keeps its months as text, RAW keeps them as dates already.
+class StockTableSteps : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    conn = db.connect();
+    conn.exec_script(QStringLiteral(
+      "INSERT INTO financial_year (company, year_from, year_to) VALUES (1, '20230401', '20240331');"
+      "INSERT INTO parameter (type, code, abvr) VALUES ('F', 1, 'MAIN'), ('F', 2, 'RAW');"
+      "CREATE TABLE stname (icode varchar(21), batchissue smallint);"
+      "INSERT INTO stname VALUES ('I1', 1), ('I2', 0);"
+      "CREATE TABLE scmain2023_2024 (icode varchar(21), mfddt varchar(20), expiry varchar(20), cc varchar(10), "
+      "dept varchar(10), itemname varchar(50), vctp varchar(5), batch varchar(50), chseries varchar(10), "
+      "chnumber integer, currency varchar(10), currency_rate real);"
+      "CREATE INDEX scmain2023_2024_batch_bal_ndx ON scmain2023_2024 (icode, expiry);"
+      "INSERT INTO scmain2023_2024 VALUES ('I1', '07/2021', '07/2021', 'C', 'D', 'X', 'V', '', 'SR/', 12, NULL, 0),"
+      "('I2', '13/2021', '', 'C', 'D', 'X', 'V', NULL, 'SR/', 13, 'USD', 80);"
+      "CREATE TABLE scraw2023_2024 (icode varchar(21), mfddt timestamp(0), expiry timestamp(0), cc varchar(60), "
+      "dept varchar(60), itemname varchar(300), vctp varchar(10), batch varchar(50), chseries varchar(10), "
+      "chnumber integer, currency varchar(10), currency_rate numeric);"
+      "INSERT INTO scraw2023_2024 (icode, mfddt, expiry) VALUES ('I1', '20220301', '20220328');"));
+  }
+  schema::UpgradeReport upgrade()
+  {
+    return schema::upgrade_company_database(conn, schema::StepValues{1, QStringLiteral("INR"), QStringLiteral(" 3. 1. -")},
+                                            QDate(2024, 3, 15));
+  }
+
+  TestDatabase db;
+  db::Connection conn;
+};
+
+TEST_F(StockTableSteps, MonthsKeptAsTextBecomeDatesAndTablesWithDatesKeepThem)
+{
+  const schema::UpgradeReport report = upgrade();
+  for (const schema::UpgradeFailure& f : report.failures)
+    ADD_FAILURE() << f.step << " " << f.message.toStdString();
+  EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT icode, mfddt::date, expiry::date, old_mfddt, batch, currency, currency_rate "
+                                         "FROM scmain2023_2024 ORDER BY icode")),
+            (Rows{{"I1", "2021-07-01", "2021-07-28", "07/2021", "SR/12", "INR", "1"},
+                  {"I2", "<null>", "<null>", "13/2021", "<null>", "USD", "80"}}));
+  EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT mfddt::date, expiry::date FROM scraw2023_2024")),
+            (Rows{{"2022-03-01", "2022-03-28"}}));
+  EXPECT_EQ(column_of(conn, QStringLiteral("SELECT format_type(atttypid, atttypmod) FROM pg_attribute WHERE attrelid = "
+                                           "'scmain2023_2024'::regclass AND attname IN ('cc', 'discamt', 'indent', 'itemname', 'taxable') "
+                                           "ORDER BY attname")),
+            (QStringList{"character varying(50)", "numeric", "character varying(50)", "character varying(250)", "numeric"}));
+  EXPECT_EQ(column_of(conn, QStringLiteral("SELECT count(*) FROM pg_attribute WHERE attrelid = 'scraw2023_2024'::regclass "
+                                           "AND attname = 'old_mfddt'")),
+            QStringList{"0"});
+
+  // A second run changes nothing and fails nowhere.
+  const Rows before = rows_of(conn, QStringLiteral("SELECT * FROM scmain2023_2024 ORDER BY icode"));
+  EXPECT_TRUE(upgrade().failures.isEmpty());
+  EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT * FROM scmain2023_2024 ORDER BY icode")), before);
+}
+
+TEST_F(StockTableSteps, SizeWiseStatementReadsTheListedCompaniesWithAColumnPerPackSize)
+{
+  conn.exec_script(QStringLiteral(
+    "DROP TABLE stname; CREATE TABLE stname (icode varchar(21), item varchar(50), gname varchar(50), "
+    "color varchar(50), mfd varchar(50), itype varchar(21));"
+    "INSERT INTO stname VALUES ('S1', 'SHIRT S', 'SHIRT', 'RED', 'SMALL', 'GAR'), ('S2', 'SHIRT L', 'SHIRT', 'RED', 'LARGE', 'GAR'),"
+    "('S3', 'CAP', '', NULL, 'ODD', 'ACC'), ('S4', 'CAP', '', NULL, '', 'ACC');"
+    "CREATE TABLE st_day (company varchar(10), icode varchar(21), ofac varchar(10), rcvd numeric, issue numeric);"
+    "INSERT INTO st_day VALUES ('1', 'S1', 'MAIN', 10, 3), (' 2', 'S2', 'MAIN', 5, 0), ('1', 'S3', 'MAIN', 4, 0), "
+    "('1', 'S4', 'MAIN', 1, 0), ('3', 'S1', 'MAIN', 100, 0);"
+    "INSERT INTO parameter (type, code, abvr) VALUES ('Z', 2, 'LARGE'), ('Z', 1, 'SMALL'), ('Z', 3, 'STORE');"));
+  schema::CREATE_SIZEWISE_STOCK_PROCEDURE(conn);
+  schema::CREATE_SIZEWISE_STOCK_PROCEDURE(conn); // made again, not twice
+  const auto statement = [&](const QString& companies, const QString& categories) {
+    db::Transaction tx(conn);
+    conn.exec(QStringLiteral("SELECT inventorysizewisestockstatment($1, $2)"), {Value(companies), Value(categories)});
+    const db::Result r = conn.exec(QStringLiteral("FETCH ALL FROM inventorysizewisestockstatment"));
+    tx.commit();
+    return r;
+  };
+  const db::Result r = statement(QStringLiteral("1,2"), QString());
+  ASSERT_EQ(r.columns(), 5);
+  EXPECT_EQ((QStringList{r.column_name(2), r.column_name(3), r.column_name(4)}), (QStringList{"QOH", "SMALL", "LARGE"}));
+  EXPECT_EQ(rows_of(r), (Rows{{"CAP", "MAIN", "5.00", "<null>", "<null>"}, {"SHIRT @RED", "MAIN", "<null>", "7.00", "5.00"}}));
+  EXPECT_EQ(rows_of(statement(QStringLiteral("1"), QStringLiteral("GAR"))), (Rows{{"SHIRT @RED", "MAIN", "<null>", "7.00", "<null>"}}));
+  EXPECT_EQ(rows_of(statement(QStringLiteral("1') OR ('1'='1"), QString())).size(), 0) << "the list is data, not SQL";
+}
+
+} // namespace
