@@ -58,10 +58,13 @@ private:
 //   sheet_password   the password of report sheets protected by <PROTECT>
 //   translation_host the host of the web translation service, reached by HTTPS; while it is not
 //                    set, web translation is off
+//   payroll_workers  the connections a month's salary run works on at once (0 or missing: one per
+//                    core of the workstation)
 // A missing file or key leaves the setting empty.
 struct ProgramSettings {
   QString sheet_password;
   QString translation_host;
+  int payroll_workers = 0;
   static ProgramSettings load(const QString& path);
   static ProgramSettings load_default(); // install_path("DATA/settings.conf")
 };

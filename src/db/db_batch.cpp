@@ -98,7 +98,10 @@ std::vector<Result> Connection::exec_batch(const std::vector<Statement>& stateme
       name = preparing.value(s.text);
     if (name.isEmpty()) {
       name = "brim_" + QByteArray::number(++statements_prepared_);
-      if (!PQsendPrepare(conn_, name.constData(), s.text.toUtf8().constData(), static_cast<int>(s.values.size()), nullptr))
+      std::vector<Oid> types(s.types.begin(), s.types.end());
+      types.resize(static_cast<size_t>(s.values.size()), 0);
+      if (!PQsendPrepare(conn_, name.constData(), s.text.toUtf8().constData(), static_cast<int>(s.values.size()),
+                         types.data()))
         throw error_of(nullptr, s.text);
       preparing.insert(s.text, name);
       sent.push_back({static_cast<int>(i), name});

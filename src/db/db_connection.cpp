@@ -253,6 +253,13 @@ void Connection::reopen()
   open(name, source, user, password);
 }
 
+Connection Connection::another() const
+{
+  Connection other;
+  other.open(data_source_name_, source_, user_, password_);
+  return other;
+}
+
 void Connection::close()
 {
   if (conn_) {
@@ -412,6 +419,17 @@ bool exec_in_savepoint(Connection& conn, const QString& sql, QString* error, con
 
 // ---------------------------------------------------------------------------------------------
 // Names and literals
+
+QString array_literal(const QStringList& texts)
+{
+  QStringList quoted;
+  quoted.reserve(texts.size());
+  for (QString t : texts) {
+    t.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+    quoted << u'"' + t + u'"';
+  }
+  return u'{' + quoted.join(u',') + u'}';
+}
 
 QString quote_literal(const QString& text)
 {

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -57,10 +58,13 @@ private:
   int statement_index_ = -1;
 };
 
-// One statement of a batch: its text with $1, $2... and their values.
+// One statement of a batch: its text with $1, $2... and their values; the types of the first
+// parameters may be given (type numbers, 0 to let the server decide), for a parameter the text
+// does not use in a way that decides its type.
 struct Statement {
   QString text;
   QList<Value> values;
+  std::vector<unsigned> types = {};
 };
 
 // Connection parameters of one data source: a section of the service file (host, port, dbname...).
@@ -125,6 +129,9 @@ public:
             const QString& password);
   // Opens again with the parameters of the last successful open.
   void reopen();
+  // A new connection with the parameters of this one's last successful open (its test hook stays
+  // with this one).
+  Connection another() const;
   void close();
   bool is_open() const;
   // True inside a transaction block (also one that has failed and waits for its rollback).
@@ -198,6 +205,10 @@ private:
 // statement failed; a lost connection is thrown.
 bool exec_in_savepoint(Connection& conn, const QString& sql, QString* error = nullptr,
                        const QList<Value>& params = {});
+
+// The texts as the value of a text-array parameter ({"a","b"}), each quoted, so that any text,
+// commas and braces included, stays one element.
+QString array_literal(const QStringList& texts);
 
 // Quotes a text as a SQL literal ('O''Brien'). Right because every connection keeps
 // standard_conforming_strings on, where a backslash has no meaning inside a literal.
