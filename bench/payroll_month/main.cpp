@@ -50,6 +50,15 @@ std::unique_ptr<AppContext> company_context(const char* conninfo, const QString&
   return ctx;
 }
 
+db::Connection open_database(const char* conninfo, const QString& dbname)
+{
+  db::DataSource source = parse_conninfo(conninfo);
+  source.insert(QStringLiteral("dbname"), dbname);
+  db::Connection conn;
+  conn.open(QStringLiteral("BENCH"), source, {}, {});
+  return conn;
+}
+
 double peak_megabytes()
 {
   rusage usage{};
@@ -80,14 +89,14 @@ struct EngineRun {
   long long round_trips = 0;
 };
 
-EngineRun run_engine(const char* conninfo, const QString& dbname)
+EngineRun run_engine(const char* conninfo, const QString& dbname, int workers)
 {
   const std::unique_ptr<AppContext> ctx = company_context(conninfo, dbname);
   EngineRun run;
   const long long trips = ctx->CS_BRIMVALETTA.round_trips();
   QElapsedTimer t;
   t.start();
-  run.report = run_salary_month(*ctx, bench::kMonth, false);
+  run.report = run_salary_month(*ctx, bench::kMonth, false, MonthRunOptions{workers, MonthRunOptions{}.batch});
   run.seconds = t.nsecsElapsed() / 1e9;
   run.round_trips = ctx->CS_BRIMVALETTA.round_trips() - trips;
   return run;
@@ -119,6 +128,8 @@ int run(int argc, char** argv)
   // The company is generated once; the engine and the floor each work on a copy of it.
   bench::BenchDatabase base(conninfo, QStringLiteral("bench_payroll"));
   const QString engine_db = base.name() + QStringLiteral("_engine"), floor_db = base.name() + QStringLiteral("_floor");
+  const QString workers_db = base.name() + QStringLiteral("_workers");
+  const int workers = qEnvironmentVariableIsSet("BENCH_WORKERS") ? qEnvironmentVariableIntValue("BENCH_WORKERS") : 4;
   QElapsedTimer t;
   t.start();
   const QList<SalaryHead> heads = bench::create_company(base.ctx, employees);
@@ -130,20 +141,16 @@ int run(int argc, char** argv)
   std::printf("company: %d employees, %lld heads, generated in %.1f s\n", employees, static_cast<long long>(heads.size()),
               t.elapsed() / 1000.0);
   base.ctx.CS_BRIMVALETTA.close();
-  for (const QString& copy : {engine_db, floor_db})
+  for (const QString& copy : {engine_db, floor_db, workers_db})
     server.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(copy, base.name()));
   int status = 0;
 
-  const EngineRun one = run_engine(conninfo, engine_db);
+  const EngineRun one = run_engine(conninfo, engine_db, 1);
+  const EngineRun many = run_engine(conninfo, workers_db, workers);
   const double peak = peak_megabytes();
   const double n = one.report.employees;
 
-  db::Connection floor;
-  {
-    db::DataSource source = parse_conninfo(conninfo);
-    source.insert(QStringLiteral("dbname"), floor_db);
-    floor.open(QStringLiteral("BENCH"), source, {}, {});
-  }
+  db::Connection floor = open_database(conninfo, floor_db);
   bench::create_set_based_helpers(floor);
   const bench::FloorTimes floor_times = bench::run_set_based_month(floor, heads);
   const double floor_s = floor_times.prepare + floor_times.compute;
@@ -153,34 +160,40 @@ int run(int argc, char** argv)
               one.seconds, n / one.seconds, one.round_trips / n);
   std::printf("set-based floor: %d statements, prepare %.2f s + compute %.2f s = %.2f s: %.0f employees/s\n",
               floor_times.statements, floor_times.prepare, floor_times.compute, floor_s, n / floor_s);
-  std::printf("engine / floor: %.1f (target <= 5)\n", one.seconds / floor_s);
+  std::printf("engine, %d workers: %d computed in %.2f s: %.0f employees/s, %.1fx one connection (target >= 3 with 4)\n",
+              many.report.workers, static_cast<int>(many.report.computed.size()), many.seconds, n / many.seconds,
+              one.seconds / many.seconds);
+  std::printf("engine on one connection / floor: %.1f (target <= 5)\n", one.seconds / floor_s);
   std::printf("peak memory: %.0f MB (target < 100 MB at 100,000 employees)\n", peak);
   std::printf("load average afterwards: %s\n", qPrintable(load_average()));
 
   // The checks.
   {
-    db::DataSource source = parse_conninfo(conninfo);
-    source.insert(QStringLiteral("dbname"), engine_db);
-    db::Connection engine;
-    engine.open(QStringLiteral("BENCH"), source, {}, {});
-    bool ok = report_problems("the engine's run reported problems", one.report.problems);
-    if (one.report.prepared.size() != one.report.employees || one.report.computed.size() != one.report.employees)
-      ok = report_problems("not every employee was prepared and computed", {QStringLiteral("see above")});
-    const QStringList wrong = bench::differences(engine, sample);
-    ok = report_problems("the engine's rows differ from the independent computation", wrong) && ok;
-    const QStringList apart = bench::compare_months(engine, bench::digest_month(engine), floor, bench::digest_month(floor));
-    ok = report_problems("the engine's month (left) differs from the floor's (right)", apart) && ok;
-    std::printf("checked: %lld employees against the independent computation, %d against the floor: %s\n",
+    db::Connection engine = open_database(conninfo, engine_db);
+    db::Connection parallel = open_database(conninfo, workers_db);
+    bool ok = true;
+    for (const EngineRun* run : {&one, &many}) {
+      ok = report_problems("the engine's run reported problems", run->report.problems) && ok;
+      if (run->report.prepared.size() != run->report.employees || run->report.computed.size() != run->report.employees)
+        ok = report_problems("not every employee was prepared and computed", {QStringLiteral("see above")});
+    }
+    ok = report_problems("the engine's rows differ from the independent computation", bench::differences(engine, sample)) && ok;
+    const bench::MonthDigest floor_month = bench::digest_month(floor);
+    ok = report_problems("the engine's month (left) differs from the floor's (right)",
+                         bench::compare_months(engine, bench::digest_month(engine), floor, floor_month)) && ok;
+    ok = report_problems("the month of the workers (left) differs from the floor's (right)",
+                         bench::compare_months(parallel, bench::digest_month(parallel), floor, floor_month)) && ok;
+    std::printf("checked: %lld employees against the independent computation, %d of each run against the floor: %s\n",
                 static_cast<long long>(sample.size()), one.report.employees, ok ? "all equal" : "DIFFERENCES");
     status = ok ? 0 : 1;
   }
   floor.close();
   // BENCH_KEEP=1 keeps the databases for a look afterwards (the company's own as well).
   if (qEnvironmentVariableIntValue("BENCH_KEEP") == 0) {
-    for (const QString& db : {engine_db, floor_db})
+    for (const QString& db : {engine_db, floor_db, workers_db})
       server.exec(QStringLiteral("DROP DATABASE ") + db);
   } else {
-    std::printf("kept databases %s and %s\n", qPrintable(engine_db), qPrintable(floor_db));
+    std::printf("kept databases %s, %s and %s\n", qPrintable(engine_db), qPrintable(floor_db), qPrintable(workers_db));
   }
   return status;
 }

@@ -121,7 +121,9 @@ int Result::column_index(const QString& name) const
         data_->columns.insert(folded, i);
     }
   });
-  return data_->columns.value(name.toCaseFolded(), -1);
+  // Names are mostly asked for as the server gives them back (lower case): no folding then.
+  const auto exact = data_->columns.constFind(name);
+  return exact != data_->columns.cend() ? *exact : data_->columns.value(name.toCaseFolded(), -1);
 }
 
 unsigned Result::column_type(int column) const { return PQftype(res(), column); }

@@ -6,7 +6,6 @@
 #include "common/value_format.h"
 #include "db/catalog.h"
 #include "employees/open_end.h"
-#include "employees/record_fields.h"
 #include "payroll/leave_definition.h"
 #include "payroll/salary_lists.h"
 
@@ -155,12 +154,11 @@ MonthData::MonthData(AppContext& ctx, const QDate& any_day, const QStringList& e
                                "WHERE company = $1 AND mth BETWEEN $2 AND $3")
                   + only + QStringLiteral(" ORDER BY ecode, mth, rowpos"),
                 p);
-  for (int row = 0; row < r.rows(); ++row) {
-    using namespace fields;
-    days[text(r, row, "ecode")] << DayRow{date(r, row, "mth").value_or(QDate()), text(r, row, "lcode").trimmed(),
-                                          static_cast<int>(number_or(r, row, "half", 0)), text(r, row, "intime"),
-                                          text(r, row, "outtime")};
-  }
+  // In the order of the select list.
+  for (int row = 0; row < r.rows(); ++row)
+    days[r.text(row, 0)] << DayRow{r.is_null(row, 1) ? QDate() : r.value(row, 1).toDate(), r.text(row, 2).trimmed(),
+                                   r.is_null(row, 3) ? 0 : static_cast<int>(r.value(row, 3).toInt()), r.text(row, 4),
+                                   r.text(row, 5)};
 
   QSet<QString> seen;
   for (const LeaveDefinition& d : read_leave_definitions(conn, QStringLiteral("company = $1 ORDER BY seq"), {Value(company)})) {
