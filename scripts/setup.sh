@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-speech-dev qt6-multimedia-dev libgl-dev
-  libpq-dev postgresql postgresql-contrib
+  libpq-dev postgresql postgresql-contrib postgresql-client
   libsodium-dev libxlsxwriter-dev libzip-dev libpugixml-dev python3-openpyxl
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   qpdf poppler-utils python-matplotlib-data fonts-urw-base35

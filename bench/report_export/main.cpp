@@ -1,9 +1,12 @@
-// Writes a year's payment register as a report text file of 100,000 lines, then lays it out and
-// writes it as a formatted workbook, and prints the lines per second and the peak memory.
+// Writes a salary register of 100,000 lines through the register's own writer (its workbook form),
+// then lays it out and writes it as a formatted workbook, and prints the lines per second and the peak memory.
 // Usage: bench_report_export [folder for the files]
+#include "common/ansi_text.h"
+#include "common/app_context.h"
 #include "common/report_layout.h"
 #include "common/report_text_writer.h"
 #include "common/xlsx_writer.h"
+#include "salary_documents/payment_register.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -18,49 +21,65 @@ namespace {
 
 constexpr int kLines = 100'000;
 
-QList<ReportCell> pay_row(int employee, int month)
+SalaryHead head(const char* tp, const char* name)
+{
+  SalaryHead h;
+  h.tp = QString::fromLatin1(tp);
+  h.description = QString::fromLatin1(name);
+  return h;
+}
+
+// A salary row of one employee and month, as the register reads it.
+RowValues pay_row(int employee, int month)
 {
   const double basic = 9000 + (employee % 97) * 125.5;
   const double deductions = (employee % 13 == 0) ? basic * 1.2 : basic * 0.12;
-  return {ReportCell::text_of(QStringLiteral("E%1").arg(employee, 5, 10, QLatin1Char('0'))),
-          ReportCell::text_of(QStringLiteral("Employee Name %1").arg(employee)),
-          ReportCell::text_of(QStringLiteral("STATE BANK BRANCH %1").arg(employee % 40)),
-          ReportCell::text_of(QStringLiteral("%1").arg(30000000000LL + employee * 7919LL)),
-          ReportCell::number(26 + (employee + month) % 5, 0),
-          ReportCell::number(basic, 2),
-          ReportCell::number(basic * 0.4, 2),
-          ReportCell::number(deductions, 2),
-          ReportCell::number(basic * 1.4 - deductions, 2),
-          ReportCell::text_of(QDate(2024, month, 28).toString(QStringLiteral("dd/MM/yyyy")))};
+  return {{QStringLiteral("ecode"), Value(QStringLiteral("E%1").arg(employee, 5, 10, QLatin1Char('0')))},
+          {QStringLiteral("name"), Value(QStringLiteral("Employee Name %1").arg(employee))},
+          {QStringLiteral("father"), Value(QStringLiteral("Guardian %1").arg(employee))},
+          {QStringLiteral("edesignation"), Value(QStringLiteral("Operator"))},
+          {QStringLiteral("edepartment"), Value(QStringLiteral("DEPARTMENT %1").arg(employee % 40))},
+          {QStringLiteral("elocation"), Value(QStringLiteral("PLANT %1").arg(employee % 5))},
+          {QStringLiteral("epaymentmode"), Value(QStringLiteral("Bank"))},
+          {QStringLiteral("salarytype"), Value(QStringLiteral("A"))},
+          {QStringLiteral("wrk"), Value(26.0 + (employee + month) % 5)},
+          {QStringLiteral("lop"), Value(double(employee % 3))},
+          {QStringLiteral("obasic"), Value(basic)},
+          {QStringLiteral("basic"), Value(basic)},
+          {QStringLiteral("ohra"), Value(basic * 0.4)},
+          {QStringLiteral("hra"), Value(basic * 0.4)},
+          {QStringLiteral("pf"), Value(deductions)},
+          {QStringLiteral("ptax"), Value(200.0)}};
 }
 
+// The salary register of a year's months, through the register's own writer in its workbook form:
+// a data line per salary row with department headings, totals and the summary.
 long long write_register(const QString& path)
 {
-  ReportTextWriter w(path);
-  if (!w.open())
+  AppContext ctx;
+  ctx.APP_NAME = QStringLiteral("PAYROLL");
+  RegisterHeads heads{{head("A", "BASIC")}, {head("A", "BASIC"), head("B", "HRA")}, {head("D", "PF"), head("D", "PTAX")}};
+  RegisterChoice choice;
+  choice.month = QDate(2024, 12, 1);
+  choice.order = SalaryRegisterOrder::Department;
+  RegisterWriter w(ctx, {1, QStringLiteral("Brimvaletta Works"), QStringLiteral("12 Market Road, Pune")}, heads, choice,
+                   RegisterMode::Workbook, path);
+  if (!w.begin())
     return 0;
-  w.banner(BannerKind::Stamp, QStringLiteral("Printed 15/03/2025 10:30"));
-  w.banner(BannerKind::CompanyName, QStringLiteral("Brimvaletta Works"));
-  w.banner(BannerKind::CompanyAddress, QStringLiteral("12 Market Road, Pune"));
-  w.banner(BannerKind::ReportInfo, QStringLiteral("Payment Register 2024"));
-  const ReportCell blank{};
-  w.header({blank, blank, ReportCell{"Bank"}.spanning(2), blank, ReportCell{"Salary"}.spanning(4), blank});
-  w.header({ReportCell{"Code"}.merged_up(), ReportCell{"Name"}.merged_up(), ReportCell{"Branch"}, ReportCell{"Account"},
-            ReportCell{"Days"}.merged_up(), ReportCell{"Basic"}, ReportCell{"HRA"}, ReportCell{"Deductions"},
-            ReportCell{"Net"}, ReportCell{"Paid On"}.merged_up()});
-  long long lines = 6;
-  const int per_month = (kLines - lines) / 12 - 2;
-  for (int month = 1; month <= 12; ++month) {
-    w.heading(1, {ReportCell::text_of(QDate(2024, month, 1).toString(QStringLiteral("MMMM yyyy")))});
-    for (int e = 1; e <= per_month; ++e)
-      w.data(pay_row(e, month));
-    w.sub_total({ReportCell::text_of(QStringLiteral("Month total")), blank, blank, blank, blank,
-                 ReportCell::formula_of(QStringLiteral("=SUM(F1:F10)"))});
-    lines += per_month + 2;
+  // Rows come by department, as the register's statement orders them.
+  constexpr int kRows = kLines - 220;
+  for (int r = 0; r < kRows; ++r) {
+    const int department = r * 40 / kRows;
+    w.row(pay_row(department + 40 * (r % 2500), r % 12 + 1));
   }
-  for (; lines < kLines; ++lines)
-    w.data(pay_row(static_cast<int>(lines), 12));
-  return w.close() ? lines : 0;
+  if (!w.finish())
+    return 0;
+  long long lines = 0;
+  AnsiLineReader reader(path);
+  reader.open();
+  while (reader.next())
+    ++lines;
+  return lines;
 }
 
 double peak_megabytes()
@@ -78,7 +97,10 @@ int main(int argc, char** argv)
   const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
   const QString text = folder + QStringLiteral("/PAYMENT_REGISTER.TXT");
   const QString workbook = folder + QStringLiteral("/PAYMENT_REGISTER.xlsx");
+  QElapsedTimer writing;
+  writing.start();
   const long long lines = write_register(text);
+  std::printf("register written by its writer: %.2f s\n", writing.elapsed() / 1000.0);
   if (lines == 0) {
     std::fprintf(stderr, "cannot write %s\n", qPrintable(text));
     return 1;

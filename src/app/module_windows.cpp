@@ -18,14 +18,31 @@
 #include "payroll/windows/frm_salary_slab.h"
 #include "payroll/windows/frm_salary_structure.h"
 #include "payroll/windows/rpa_check_lists.h"
+#include "salary_documents/windows/frm_annual_salary_ledger.h"
+#include "salary_documents/windows/frm_employee_payment_history.h"
+#include "salary_documents/windows/frm_payment_register.h"
+#include "salary_documents/windows/frm_reimbursement_report.h"
+#include "salary_documents/windows/rpa_bank_cheque_cash_report.h"
+#include "salary_documents/windows/rpa_salary_paid_for_month.h"
 #include "salary_documents/windows/rpa_salary_slip.h"
+#include "schema/windows/frm_maintainance.h"
+#include "signin/windows/frm_cfy.h"
 #include "signin/windows/frm_parameters.h"
+#include "signin/windows/frm_payrolls_setup.h"
+#include "signin/windows/frm_security.h"
+#include "signin/windows/frm_transfering_data.h"
 #include "statutory/windows/frm_tds_calculator.h"
 #include "statutory/windows/rpa_employee_esi6a.h"
 #include "statutory/windows/rpa_employee_esi7.h"
 #include "statutory/windows/rpa_esi_report_departmentwise.h"
 #include "statutory/windows/rpa_form12_ar.h"
+#include "statutory/windows/rpa_form12a_monthly_pf_return.h"
 #include "statutory/windows/rpa_form4_ar.h"
+#include "statutory/windows/rpa_form6a_report.h"
+#include "statutory/windows/rpa_from3a.h"
+#include "statutory/windows/rpa_gratuity_retirement_report.h"
+#include "statutory/windows/rpa_payee.h"
+#include "statutory/windows/rpa_pf_annexure.h"
 
 namespace {
 
@@ -58,13 +75,32 @@ void register_module_windows(WindowRegistry& registry)
   add<FRM_EMPLOYEE_LEAVE_REQUISITION>(registry, "FRM_EMPLOYEE_LEAVE_REQUISITION");
   add<FRM_CASUAL_WORKER_RECRUITMENT>(registry, "FRM_CASUAL_WORKER_RECRUITMENT");
   add<FRM_PARAMETERS>(registry, "FRM_PARAMETERS");
+  add<FRM_SECURITY>(registry, "FRM_SECURITY");
+  add<FRM_CFY>(registry, "FRM_CFY");
+  add<FRM_PAYROLLS_SETUP>(registry, "FRM_PAYROLLS_SETUP");
+  add<FRM_TRANSFERING_DATA>(registry, "FRM_TRANSFERING_DATA");
+  // The maintenance window enables the tools whose windows the registry has.
+  registry.add(QStringLiteral("FRM_MAINTAINANCE"),
+               [&registry](AppContext& ctx) -> QWidget* { return new FRM_MAINTAINANCE(ctx, registry); });
   add<RPA_SALARY_SLIP>(registry, "RPA_SALARY_SLIP");
+  add<FRM_PAYMENT_REGISTER>(registry, "FRM_PAYMENT_REGISTER");
+  add<RPA_SALARY_PAID_FOR_MONTH>(registry, "RPA_SALARY_PAID_FOR_MONTH");
+  add<RPA_BANK_CHEQUE_CASH_REPORT>(registry, "RPA_BANK_CHEQUE_CASH_REPORT");
+  add<FRM_ANNUAL_SALARY_LEDGER>(registry, "FRM_ANNUAL_SALARY_LEDGER");
+  add<FRM_EMPLOYEE_PAYMENT_HISTORY>(registry, "FRM_EMPLOYEE_PAYMENT_HISTORY");
+  add<FRM_REIMBURSEMENT_REPORT>(registry, "FRM_REIMBURSEMENT_REPORT");
   add<RPA_ESI_REPORT_DEPARTMENTWISE>(registry, "RPA_ESI_REPORT_DEPARTMENTWISE");
   add<RPA_EMPLOYEE_ESI6A>(registry, "RPA_EMPLOYEE_ESI6A");
   add<RPA_EMPLOYEE_ESI7>(registry, "RPA_EMPLOYEE_ESI7");
   add<RPA_FORM12_AR>(registry, "RPA_FORM12_AR");
   add<RPA_FORM4_AR>(registry, "RPA_FORM4_AR");
   add<FRM_TDS_CALCULATOR>(registry, "FRM_TDS_CALCULATOR");
+  add<RPA_FROM3A>(registry, "RPA_FROM3A");
+  add<RPA_FORM6A_REPORT>(registry, "RPA_FORM6A_REPORT");
+  add<RPA_FORM12A_MONTHLY_PF_RETURN>(registry, "RPA_FORM12A_MONTHLY_PF_RETURN");
+  add<RPA_PF_ANNEXURE>(registry, "RPA_PF_ANNEXURE");
+  add<RPA_PAYEE>(registry, "RPA_PAYEE");
+  add<RPA_GRATUITY_RETIREMENT_REPORT>(registry, "RPA_GRATUITY_RETIREMENT_REPORT");
   register_employee_windows(registry, {payroll_head_lists(), make_workstation_camera});
 }
 

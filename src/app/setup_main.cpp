@@ -31,13 +31,6 @@ int fail(const QString& message)
   return 1;
 }
 
-// The Indian financial year (April to March) that holds the day.
-std::pair<QDate, QDate> financial_year(const QDate& day)
-{
-  const int first = day.month() >= 4 ? day.year() : day.year() - 1;
-  return {QDate(first, 4, 1), QDate(first + 1, 3, 31)};
-}
-
 // The pair with which the example company opens its data source, as the sign-in chooses it.
 int example_pair(const QString& data_source)
 {
@@ -76,9 +69,7 @@ int main(int argc, char** argv)
     conn.open(dbname, source_for(dbname), superuser, admin_password);
     return conn;
   };
-  const auto [year_from, year_to] = financial_year(QDate::currentDate());
-  const schema::NewCompany company{1, QStringLiteral("Example Company (sample)"), QStringLiteral("PAY-L"), year_from,
-                                   year_to};
+  const schema::NewCompany company = schema::example_company(QDate::currentDate(), QStringLiteral("PAY-L"));
   const QString version = program_version_text();
   const schema::ServerLogin server{source_for(QStringLiteral("postgres")), superuser, admin_password};
 

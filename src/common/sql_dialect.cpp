@@ -210,6 +210,22 @@ QSet<QString> existing_names(AppContext& ctx, const QString& start)
   return names;
 }
 
+// The housekeeping drops only the work tables noted here, once they are older than the day they
+// were made and their maker's sign-in has ended. A note that cannot be written leaves the table
+// to be kept, never to be dropped, so it is logged and the work goes on.
+void note_work_table(AppContext& ctx, const QString& name)
+{
+  try {
+    ctx.CS_BRIMVALETTA.exec(
+      QStringLiteral("INSERT INTO work_table_dates (name, created, maker, stamp) VALUES ($1, $2, $3, $4) "
+                     "ON CONFLICT (name) DO UPDATE SET created = EXCLUDED.created, maker = EXCLUDED.maker, "
+                     "stamp = EXCLUDED.stamp"),
+      {Value(name.toLower()), Value(ctx.clock->today()), Value(ctx.DCMB_USERNAME), Value(ctx.mLITM)});
+  } catch (const db::Error& e) {
+    qWarning("NEW_TEMP_TABLE: work table %s not noted: %s", qPrintable(name), qPrintable(e.message()));
+  }
+}
+
 QString next_work_table_name(AppContext& ctx, QString root)
 {
   // Room for at least one "1".
@@ -252,6 +268,7 @@ QString NEW_TEMP_TABLE(AppContext& ctx, QString& prefix, const QString& head, co
     const QString stamp = name_characters(QString(ctx.mLITM).remove(separators));
     name = next_work_table_name(ctx, QStringLiteral("TT") + prefix + stamp);
   }
+  note_work_table(ctx, name);
   if (!head.isEmpty())
     EXECUTESQLQUERY(ctx, head + u' ' + name + u' ' + tail, nullptr, ado::LockOptimistic, QStringLiteral("TmpTab"));
   return name;

@@ -276,12 +276,20 @@ QString module_tag(const QString& window_name)
   return tags.value(window_name);
 }
 
+// A window without a tag does not register itself: it writes nothing into the log, but counts as
+// open, so that the main window's status panel makes room for it as for any other.
 WindowLogGuard::WindowLogGuard(AppContext& ctx, QString tag) : ctx_(ctx), tag_(std::move(tag))
 {
-  SYSTEM_LOG_ENTRY(ctx_, QStringLiteral("ADD"), ctx_.DCMB_USERNAME, ctx_.mLITM, QString(), tag_);
+  if (!tag_.isEmpty())
+    SYSTEM_LOG_ENTRY(ctx_, QStringLiteral("ADD"), ctx_.DCMB_USERNAME, ctx_.mLITM, QString(), tag_);
+  else if (!ctx_.APP_NAME.isEmpty() && ++ctx_.open_window_count == 1)
+    set_pic_login(ctx_, false);
 }
 
 WindowLogGuard::~WindowLogGuard()
 {
-  SYSTEM_LOG_ENTRY(ctx_, QStringLiteral("REMOVE"), ctx_.DCMB_USERNAME, ctx_.mLITM, QString(), tag_);
+  if (!tag_.isEmpty())
+    SYSTEM_LOG_ENTRY(ctx_, QStringLiteral("REMOVE"), ctx_.DCMB_USERNAME, ctx_.mLITM, QString(), tag_);
+  else if (!ctx_.APP_NAME.isEmpty() && --ctx_.open_window_count == 0)
+    set_pic_login(ctx_, true);
 }

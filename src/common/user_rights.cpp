@@ -63,7 +63,8 @@ QString window_rights(AppContext& ctx, const QString& menu_caption)
 
 const QStringList& rights_without_window()
 {
-  static const QStringList options{kSuperviseAttendance};
+  static const QStringList options{kSuperviseAttendance, kMergeRight,     kShiftRight,
+                                   kRemoveWorkTablesRight, kBackupRight, kUpgradeRight};
   return options;
 }
 

@@ -37,6 +37,14 @@ void SET_MENU_SECURITY(AppContext& ctx, bool user_has_rows, const QString& user_
 // SUPERVISOR holds every one.
 // Marking statutory leave beyond the balance, booking times on any day and changing booked times.
 inline const QString kSuperviseAttendance = QStringLiteral("Supervise Attendance");
+// The maintenance tools that change or copy the whole company database: merging accounts or
+// items, shifting vouchers and documents to another date, dropping work tables, the backup and
+// the schema upgrade. Opening the maintenance window alone gives none of them.
+inline const QString kMergeRight = QStringLiteral("Merge Accounts / Items");
+inline const QString kShiftRight = QStringLiteral("Shift Vouchers / Documents");
+inline const QString kRemoveWorkTablesRight = QStringLiteral("Remove Work Tables");
+inline const QString kBackupRight = QStringLiteral("Backup Database");
+inline const QString kUpgradeRight = QStringLiteral("Upgrade Database");
 // Every such option, for the users-and-rights window to list.
 const QStringList& rights_without_window();
 

@@ -353,6 +353,16 @@ QString Connection::description() const
   return d;
 }
 
+DataSource Connection::login_parameters() const
+{
+  DataSource params = source_;
+  params.remove(QStringLiteral("options"));
+  if (!user_.isEmpty())
+    params.insert(QStringLiteral("user"), user_);
+  if (!password_.isEmpty())
+    params.insert(QStringLiteral("password"), password_);
+  return params;
+}
 
 QString Connection::password_verifier(const QString& role, const QString& password) const
 {

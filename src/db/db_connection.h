@@ -154,6 +154,10 @@ public:
   QString server_version() const;
   // The connection described without its password: "service=NAME user=LOGIN".
   QString description() const;
+  // The parameters of the last successful open as libpq keywords (host, port, dbname, user ...),
+  // the login's password under "password" when it was given; for a client program (pg_dump) that
+  // must reach the same database as the same login. Never to be shown or logged.
+  DataSource login_parameters() const;
   // The password as the server keeps it for the role (its SCRAM-SHA-256 verifier), made on this
   // side, so that a statement setting a role's password never carries the password itself.
   QString password_verifier(const QString& role, const QString& password) const;

@@ -5,6 +5,7 @@
 #include "common/sql_dialect.h"
 #include "common/system_log.h"
 #include "common/value_format.h"
+#include "salary_documents/ledger_lines.h"
 
 #include <QLocale>
 #include <QSet>
@@ -12,91 +13,37 @@
 namespace {
 
 const QString kVoucherType = QStringLiteral("JVSAL");
-// Lines written per statement: few round trips, far below the server's limit of parameters.
-constexpr int kLinesPerStatement = 500;
-
-struct LedgerLine {
-  QString mcode;
-  QString nart;
-  qint64 debit = 0;
-  qint64 credit = 0;
-  QString currency;
-  double rate = 1;
-};
 
 bool is_earning(const QString& tp)
 {
   return tp == QLatin1String("A") || tp == QLatin1String("B");
 }
 
-// The financial year as the journals write it: the main window's caption without blanks.
-QString financial_year(const AppContext& ctx)
-{
-  if (!ctx.LBL_FY_VAL.trimmed().isEmpty())
-    return QString(ctx.LBL_FY_VAL).remove(u' ');
-  return QStringLiteral("%1-%2").arg(ctx.YEAR_FROM.year()).arg(ctx.YEAR_TO.year());
-}
-
-QList<LedgerLine> voucher_lines(const QList<EmployeePosting>& employees, const QList<HeadPosting>& heads,
-                                const QString& month_text)
+QList<LedgerLine> voucher_lines(const QDate& date, const QList<EmployeePosting>& employees,
+                                const QList<HeadPosting>& heads, const QString& month_text)
 {
   QList<LedgerLine> lines;
+  // A positive net pay is owed to the employee: a credit on the salary account.
   for (const EmployeePosting& e : employees)
-    lines << LedgerLine{e.salary_account, QStringLiteral("Salary Payable for ") + month_text,
-                        e.net_cents > 0 ? 0 : -e.net_cents, e.net_cents > 0 ? e.net_cents : 0, e.currency, e.rate};
+    lines << sided_line({date, e.salary_account, QStringLiteral("Salary Payable for ") + month_text, 0, 0, e.currency, e.rate},
+                        e.net_cents, false);
   for (const HeadPosting& h : heads) {
     if (h.cents == 0)
       continue;
-    const qint64 debit = h.cents > 0 ? h.cents : 0;
-    const qint64 credit = h.cents > 0 ? 0 : -h.cents;
-    lines << LedgerLine{h.salary_ac, h.description + QStringLiteral(" Payable for ") + month_text, debit, credit,
-                        h.currency, h.rate};
-    if (!h.contra_ac.trimmed().isEmpty())
-      lines << LedgerLine{h.contra_ac, h.description + QStringLiteral(" Contribution for ") + month_text, credit, debit,
+    const LedgerLine head{date, h.salary_ac, h.description + QStringLiteral(" Payable for ") + month_text, 0, 0,
                           h.currency, h.rate};
+    lines << sided_line(head, h.cents, true);
+    if (!h.contra_ac.trimmed().isEmpty()) {
+      LedgerLine contra = head;
+      contra.mcode = h.contra_ac;
+      contra.nart = h.description + QStringLiteral(" Contribution for ") + month_text;
+      lines << sided_line(contra, h.cents, false);
+    }
   }
   return lines;
 }
 
-void insert_lines(db::Connection& conn, const QList<Value>& voucher, const QList<LedgerLine>& lines)
-{
-  for (qsizetype from = 0; from < lines.size(); from += kLinesPerStatement) {
-    QList<Value> params = voucher;
-    QStringList rows;
-    for (qsizetype i = from; i < std::min(from + kLinesPerStatement, lines.size()); ++i) {
-      const LedgerLine& l = lines[i];
-      const int n = static_cast<int>(params.size());
-      rows << QStringLiteral("($1, $2, $3, $4, $5, $%1, $%2, $%3::numeric, $%4::numeric, $6, 1, $%5, $%6::numeric, "
-                             "$7, $8, $9, $10)")
-                .arg(n + 1)
-                .arg(n + 2)
-                .arg(n + 3)
-                .arg(n + 4)
-                .arg(n + 5)
-                .arg(n + 6);
-      params << Value(l.mcode) << Value(l.nart) << Value(cents_text(l.debit)) << Value(cents_text(l.credit))
-             << Value(l.currency) << Value(l.rate);
-    }
-    conn.exec(QStringLiteral("INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, nart, debit, credit, concode, "
-                             "auto, currency, currency_rate, edate, euser, esystem, eversion) VALUES ")
-                + rows.join(QStringLiteral(", ")),
-              params);
-  }
-}
-
 } // namespace
-
-qint64 to_cents(double amount)
-{
-  return fixed_decimal_text(amount, 2).remove(u'.').toLongLong();
-}
-
-QString cents_text(qint64 cents)
-{
-  const QString sign = cents < 0 ? QStringLiteral("-") : QString();
-  const qint64 a = cents < 0 ? -cents : cents;
-  return sign + QString::number(a / 100) + u'.' + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
-}
 
 PayableJournal::PayableJournal(const SlipSettings& settings, QList<SalaryHead> heads)
   : settings_(settings), heads_(std::move(heads))
@@ -169,24 +116,13 @@ Outcome PayableJournal::post(AppContext& ctx, const QDate& month) const
                    .arg(SQL_DATE(ctx, Value(last))),
                  false);
 
-  const QList<Value> voucher{Value(company),
-                             Value(financial_year(ctx)),
-                             Value(last),
-                             Value(kVoucherType),
-                             Value(voucher_date.toInt()),
-                             Value(settings_.journal_book_ac),
-                             Value(ctx.clock->now()),
-                             Value(ctx.DCMB_USERNAME),
-                             Value(ctx.mSystemName),
-                             Value(ctx.LBL_VER_VAL)};
   db::Connection& conn = ctx.CS_BRIMVALETTA;
   try {
     db::Transaction tx(conn);
-    conn.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended($1, 0))"),
-              {Value(QStringLiteral("LEDGER %1 %2 %3").arg(company).arg(kVoucherType, voucher_date))});
+    lock_vouchers(conn, company, kVoucherType, voucher_date);
     conn.exec(QStringLiteral("DELETE FROM ledger WHERE company = $1 AND vctp = $2 AND vcdt = $3"),
               {Value(company), Value(kVoucherType), Value(last)});
-    insert_lines(conn, voucher, voucher_lines(employees_, postings_, month_text));
+    insert_ledger_lines(ctx, kVoucherType, settings_.journal_book_ac, voucher_lines(last, employees_, postings_, month_text));
     tx.commit();
   } catch (const db::Error& e) {
     return Outcome::refused(

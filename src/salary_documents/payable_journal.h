@@ -4,6 +4,7 @@
 #include "payroll/engine_month.h"
 #include "payroll/salary_head.h"
 #include "salary_documents/slip_employees.h"
+#include "salary_documents/ledger_lines.h"
 #include "salary_documents/slip_settings.h"
 
 #include <QDate>
@@ -66,8 +67,3 @@ private:
   QList<HeadPosting> postings_;
   QHash<QString, int> posting_at_; // by key
 };
-
-// Amounts as whole cents, read as the figure the database holds (two decimals, halves away from
-// zero), and back as plain decimal text.
-qint64 to_cents(double amount);
-QString cents_text(qint64 cents);

@@ -7,6 +7,7 @@
 #include "payroll/engine_compute.h"
 #include "payroll/engine_prepare.h"
 #include "payroll/salary_lists.h"
+#include "salary_documents/salary_paid.h"
 #include "salary_documents/slip_writer.h"
 
 #include <QSet>
@@ -105,6 +106,10 @@ private:
     const HeadLists lists{heads_of(ctx_, date_, {QStringLiteral("A")}), heads_of(ctx_, date_, {QStringLiteral("B")}),
                           heads_of(ctx_, date_, {QStringLiteral("D")}), heads_of(ctx_, date_, {QStringLiteral("X")})};
     const QList<SalaryHead> fixed = fixed_heads_of(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER);
+    // A salary whose payment is posted is not recalculated: the ledger says what was paid for it.
+    const QSet<QString> posted = request_.recalculate
+                                   ? posted_paid_employees(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, date_)
+                                   : QSet<QString>();
     QHash<QString, const Employee*> by_code;
     for (const Employee& e : std::as_const(month_.employees))
       by_code.insert(normal_code(e.ecode), &e);
@@ -124,6 +129,12 @@ private:
       printed_ << s;
       if (!prepared_.contains(e->ecode))
         continue;
+      if (posted.contains(normal_code(e->ecode))) {
+        report_.messages << QStringLiteral("The salary of %1 is paid and posted to the ledger: it was not recalculated. "
+                                           "Mark it unpaid in the Salary Disbursement Sheet to recalculate it.")
+                              .arg(e->ecode);
+        continue;
+      }
       const ComputeResult r = compute_employee(ctx_, month_, *e, lists, fixed, request_.recalculate);
       if (r.status == ComputeResult::Status::Computed)
         ++report_.computed;

@@ -31,7 +31,7 @@ NewCompany example_company(const QDate& today, const QString& data_source)
 {
   NewCompany company;
   company.number = 1;
-  company.name = QStringLiteral("Example Company (sample data)");
+  company.name = QStringLiteral("Example Company (sample)");
   company.data_source = data_source;
   const int first_year = today.month() >= 4 ? today.year() : today.year() - 1;
   company.year_from = QDate(first_year, 4, 1);

@@ -3,6 +3,7 @@
 #include "common/app_context.h"
 #include "common/error_report.h"
 #include "db/catalog.h"
+#include "schema/index_maintenance.h"
 #include "schema/lock_wait.h"
 #include "schema/schema_log.h"
 
@@ -16,6 +17,7 @@ QList<DerivedObject> derived_objects()
   all += payroll_objects();
   all += payroll_index_objects();
   all += lookup_index_objects();
+  all += index_maintenance_objects();
   std::stable_sort(all.begin(), all.end(),
                    [](const DerivedObject& a, const DerivedObject& b) { return a.order < b.order; });
   return all;

@@ -2,20 +2,55 @@
 // derived-objects run, so existing company databases get them too; each is created only when
 // missing and nothing is dropped.
 #include "schema/derived_objects.h"
+#include "schema/index_maintenance.h"
+
+#include <QRegularExpression>
+
+#include <optional>
 
 namespace schema {
+
+namespace {
+
+// The definition a unique index's statement gives (table, key columns, condition), so that doubled
+// keys can be named before the statement fails on them; nullopt for any other statement.
+std::optional<IndexDef> unique_index_of(const QString& name, const QString& statement)
+{
+  static const QRegularExpression form(
+    QStringLiteral(R"(^CREATE UNIQUE INDEX (?:IF NOT EXISTS )?\w+ ON (\w+) \(([^)]*)\)(?: WHERE (.*))?$)"),
+    QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = form.match(statement);
+  if (!m.hasMatch())
+    return std::nullopt;
+  IndexDef d;
+  d.name = name;
+  d.table = m.captured(1);
+  for (const QString& key : m.captured(2).split(u','))
+    d.keys << key.trimmed();
+  d.where = m.captured(3);
+  d.unique = true;
+  return d;
+}
+
+} // namespace
 
 DerivedObject index_object(double order, const char* label, const char* statement)
 {
   const QString name = QString::fromLatin1(label).toLower();
   const QString text = QString::fromLatin1(statement);
+  const std::optional<IndexDef> unique = unique_index_of(name, text);
   return {order, DerivedObject::Kind::Index, QString::fromLatin1(label), QString(),
           [](DerivedContext&) { return QStringList(); },
-          [name, text](DerivedContext& dc) {
+          [name, text, unique](DerivedContext& dc) {
             const bool exists = dc.conn.exec(QStringLiteral("SELECT to_regclass($1) IS NOT NULL"), {Value(name)})
                                   .value(0, 0)
                                   .toBool();
-            return exists ? QStringList() : QStringList{text};
+            if (exists)
+              return QStringList();
+            if (unique)
+              if (const QString problem = duplicate_key_problem(dc.conn, *unique); !problem.isEmpty())
+                throw db::Error(QStringLiteral("23505"), problem);
+            return QStringList{text};
           }};
 }
 

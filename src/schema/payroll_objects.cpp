@@ -43,10 +43,13 @@ QString salary_paid_view(db::Connection& conn, int company)
     return {};
   return QStringLiteral(
            "CREATE VIEW salarypaid%1 AS SELECT m.company, m.ecode, "
-           "rtrim(m.fname) || ' ' || rtrim(m.mname) || ' ' || rtrim(m.lname) AS name, "
+           "rtrim(m.fname) || ' ' || rtrim(COALESCE(m.mname, '')) || ' ' || rtrim(m.lname) AS name, "
            "m.edesignation, m.edepartment, s.mth, round(%2, 2) AS netpayable, "
            "CASE WHEN COALESCE(s.spaid, '19000101') = '19000101' THEN 'No' ELSE 'Yes' END AS paid, "
-           "s.spaid, a.acname AS \"paid from\", s.spaidac, m.salaryac, m.currency, m.currency_rate "
+           "s.spaid, a.acname AS \"paid from\", s.spaidac, m.salaryac, m.currency, m.currency_rate, "
+           // The row's own key and type, so that a payment marks one salary row, not every row
+           // of the employee and month.
+           "s.salarytype, s.rowpos "
            "FROM employee_master m JOIN employee_salary s ON m.ecode = s.ecode "
            "LEFT OUTER JOIN acname a ON s.spaidac = a.mcode "
            "WHERE m.company = %1 AND m.company = s.company")

@@ -181,6 +181,8 @@ QList<SchemaStep> other_tables()
     add(299, QStringLiteral("company_features"),
         {QStringLiteral("f_write smallint"), QStringLiteral("f_modify smallint"), QStringLiteral("f_delete smallint"),
          QStringLiteral("f_print smallint"), QStringLiteral("f_special smallint")}),
+    // Work tables record their maker, so housekeeping leaves those of a signed-in user alone.
+    add(339, QStringLiteral("work_table_dates"), {QStringLiteral("maker varchar(50)"), QStringLiteral("stamp varchar(50)")}),
   };
 }
 

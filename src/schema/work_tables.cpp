@@ -1,38 +1,43 @@
 #include "schema/work_tables.h"
 
 #include "common/app_context.h"
-#include "db/catalog.h"
 #include "schema/lock_wait.h"
 #include "schema/schema_log.h"
 
 namespace schema {
-void note_work_table(db::Connection& conn, const QString& name, const QDate& today)
-{
-  conn.exec(QStringLiteral("INSERT INTO work_table_dates (name, created) VALUES ($1, $2) "
-                           "ON CONFLICT (name) DO NOTHING"),
-            {Value(name.toLower()), Value(today.toString(Qt::ISODate))});
-}
+
+namespace {
+
+// The noted work tables that may go: plain tables made before today whose maker has signed off
+// (a sign-in without a log-out time is taken as still going on, whatever its age).
+const char* const kStale =
+  "SELECT d.name FROM work_table_dates d "
+  "JOIN pg_class c ON c.relname = d.name AND c.relnamespace = current_schema()::regnamespace "
+  "AND c.relkind IN ('r', 'p') "
+  "WHERE d.created < $1 AND NOT EXISTS (SELECT 1 FROM system_log s "
+  "WHERE upper(trim(s.suser)) = upper(trim(COALESCE(d.maker, ''))) AND s.li = d.stamp "
+  "AND COALESCE(trim(s.lo), '') = '') "
+  "ORDER BY d.name";
+
+QString quoted_name(const QString& name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
+
+} // namespace
 
 QStringList remove_temp_tables(db::Connection& conn, const QDate& today)
 {
   QStringList failures;
   try {
-    const QStringList kinds = {QStringLiteral("r"), QStringLiteral("p")};
-    for (const QString& prefix : {QStringLiteral("tt%"), QStringLiteral("scsplit%")})
-      for (const QString& table : db::catalog::relations_like(conn, kinds, prefix))
-        note_work_table(conn, table, today);
     // Notes of tables that no longer exist would otherwise date a later table of the same name.
     conn.exec(QStringLiteral("DELETE FROM work_table_dates d WHERE NOT EXISTS (SELECT 1 FROM pg_class c "
-                             "WHERE c.relnamespace = current_schema()::regnamespace AND c.relname = d.name "
-                             "AND c.relkind IN ('r','p'))"));
-    const db::Result stale = conn.exec(
-      QStringLiteral("SELECT name FROM work_table_dates WHERE created < $1 ORDER BY name"),
-      {Value(today.toString(Qt::ISODate))});
+                             "WHERE c.relnamespace = current_schema()::regnamespace AND c.relname = d.name)"));
+    const db::Result stale = conn.exec(QString::fromLatin1(kStale), {Value(today)});
     for (int row = 0; row < stale.rows(); ++row) {
       const QString name = stale.text(row, 0);
       try {
-        exec_bounded(conn, QStringLiteral("DROP TABLE \"%1\"").arg(QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\""))));
-        conn.exec(QStringLiteral("DELETE FROM work_table_dates WHERE name = $1"), {Value(name)});
+        run_bounded(conn, [&] {
+          conn.exec(QStringLiteral("DROP TABLE ") + quoted_name(name));
+          conn.exec(QStringLiteral("DELETE FROM work_table_dates WHERE name = $1"), {Value(name)});
+        });
       } catch (const db::Error& e) {
         failures << name + QStringLiteral(": ") + e.message();
         qCWarning(lcSchema).noquote() << "work table" << name << "not removed:" << e.message();

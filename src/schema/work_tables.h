@@ -9,16 +9,17 @@ struct AppContext;
 
 namespace schema {
 
-// Removes the stale work tables (names beginning "TT" or "SCSPLIT") of the company database: those
-// first seen before `today`. The server keeps no creation date, so each work table's day is noted
-// the first time it is seen (or when its maker notes it) and the table goes on a later day. Only
-// tables are dropped; a failing drop is recorded and the others still go. Returns the failures.
+// Removes the stale work tables of the company database. A work table goes only when all of these
+// hold, so that no table another routine or workstation still needs is dropped:
+//  - the work-table routine (NEW_TEMP_TABLE) made it, and noted its day and its maker's sign-in;
+//  - it is a plain table (a view or anything else so named is left alone);
+//  - it was made before `today`;
+//  - its maker's sign-in has ended (the sign-in log row carries a log-out time).
+// A drop that fails is recorded and the removal goes on with the next table. Returns the failures,
+// each as "table: reason".
 QStringList remove_temp_tables(db::Connection& conn, const QDate& today);
 
 // The same on the company connection, with the workstation's date.
 QStringList RemoveTempTables(AppContext& ctx);
-
-// Notes that a work table was made today (for the routines that make them).
-void note_work_table(db::Connection& conn, const QString& name, const QDate& today);
 
 } // namespace schema

@@ -108,6 +108,31 @@ TEST_F(AttendanceWindow, MarksAWeekOfLeaveAHalfDayAndBooksTimes)
   EXPECT_TRUE(main_window().menu_item(QStringLiteral("MENU_ATTENDENCE"))->isEnabled());
 }
 
+TEST_F(AttendanceWindow, EnterActsOnTheRowTheArrowKeysMovedToAfterAClick)
+{
+  FRM_EMPLOYEE_ATTENDENCE* w = open_attendance();
+  ASSERT_NE(w, nullptr);
+  type(w->TXT_ECODE, QStringLiteral("e1"));
+  press_enter();
+  // A click on the sick leave, then the user moves up to the casual leave and presses Enter.
+  const int sick = w->leave_row(QStringLiteral("SL"));
+  const int casual = w->leave_row(QStringLiteral("CL"));
+  ASSERT_EQ(casual + 1, sick);
+  QTest::mouseClick(w->LSV_LEAVE->viewport(), Qt::LeftButton, {},
+                    w->LSV_LEAVE->visualItemRect(w->LSV_LEAVE->item(sick, 0)).center());
+  w->LSV_LEAVE->setFocus();
+  QTest::keyClick(w->LSV_LEAVE, Qt::Key_Up);
+  ASSERT_EQ(w->LSV_LEAVE->currentRow(), casual);
+  press_enter();
+  ASSERT_TRUE(w->FRAM_LEAVE->isVisible());
+  w->DTP_LEAVE->setDate(QDate(2025, 3, 10));
+  w->DTP_TO->setDate(QDate(2025, 3, 10));
+  w->opt_Full[0]->setChecked(true);
+  QTest::mouseClick(w->BTN_LEAVE, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(day(10), QStringLiteral("CL/0/__:__/__:__")) << "the row the user sees chosen";
+}
+
 TEST_F(AttendanceWindow, AClerkIsRefusedLeaveBeyondTheBalance)
 {
   ctx().DCMB_USERNAME = QStringLiteral("CLERK");

@@ -106,6 +106,21 @@ TEST_F(EntryWindowBase, ButtonsShowByModeAndTheRightsOnTheMenuItem)
   EXPECT_EQ(visible(), (QStringList{QStringLiteral("BTN_Update"), QStringLiteral("BTN_Cancel")}));
 }
 
+TEST_F(EntryWindowBase, EnterOnTheButtonWithTheFocusPressesIt)
+{
+  // Enter moves from the last field to the button; Enter again is the keyboard user's click.
+  FRM_TRIAL& w = shown();
+  w.BTN_Add->setFocus();
+  settle();
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+    w.cancel();
+    QTest::keyClick(w.BTN_Add, key);
+    EXPECT_EQ(w.mode(), EntryWindow::Mode::Add) << key;
+  }
+  QTest::keyClick(w.BTN_Fail, Qt::Key_Return);
+  EXPECT_EQ(c.ui->prompts.size(), 1) << "the button's handler ran, with its error report";
+}
+
 TEST_F(EntryWindowBase, ALetteredButtonMustBeTheButtonOfItsLetter)
 {
   FRM_TRIAL& w = shown();

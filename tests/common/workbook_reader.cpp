@@ -25,3 +25,18 @@ QJsonObject sheet_named(const QJsonObject& book, const QString& name)
   ADD_FAILURE() << "no sheet " << name.toStdString();
   return {};
 }
+
+bool add_package_part(const QString& path, const QString& name, const QByteArray& bytes)
+{
+  QProcess python;
+  python.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral("-c"),
+                QStringLiteral("import sys, zipfile\n"
+                               "with zipfile.ZipFile(sys.argv[1], 'a', zipfile.ZIP_DEFLATED) as z:\n"
+                               "    z.writestr(sys.argv[2], sys.stdin.buffer.read())\n"),
+                path, name});
+  python.write(bytes);
+  python.closeWriteChannel();
+  python.waitForFinished(60000);
+  return python.exitCode() == 0;
+}

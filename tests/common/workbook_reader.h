@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -9,3 +10,7 @@
 QJsonObject read_workbook(const QString& path);
 // The sheet of that name.
 QJsonObject sheet_named(const QJsonObject& book, const QString& name);
+
+// Adds a part to a workbook package as another program would (a macro project, say), with the
+// real zip library of the reader's language.
+bool add_package_part(const QString& path, const QString& name, const QByteArray& bytes);

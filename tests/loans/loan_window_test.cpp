@@ -107,19 +107,6 @@ protected:
     return decide_request(ctx(), loan, make_loan_type("Housing Loan", "HL", "LOAN    (X)", kMergeInLoan), d).ok;
   }
 
-  // Types the text into a list box and leaves it with Enter.
-  void choose(QComboBox* box, const QString& text)
-  {
-    box->setFocus();
-    settle();
-    if (QApplication::activePopupWidget())
-      close_list();
-    box->setCurrentText(QString());
-    QTest::keyClicks(box, text);
-    if (QApplication::activePopupWidget())
-      close_list();
-    press_enter();
-  }
   // Types over what the box holds, then Enter.
   void fill(QLineEdit* box, const QString& text)
   {

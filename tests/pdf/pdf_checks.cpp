@@ -258,6 +258,14 @@ QString extracted_text(const QString& path)
   return QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")}, &err, &code));
 }
 
+QString drawn_text(const QString& path)
+{
+  QByteArray err;
+  int code = 0;
+  return QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), path, QStringLiteral("-")}, &err, &code))
+    .simplified();
+}
+
 // Between a path's construction and its painting only path operators may stand (a colour or a
 // line width there is an error that lenient readers forgive), and painting needs a path.
 QStringList path_errors(const QByteArray& data)

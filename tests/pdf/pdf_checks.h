@@ -34,6 +34,9 @@ QStringList external_check_errors(const QString& path);
 
 // The text pdftotext reads from the file.
 QString extracted_text(const QString& path);
+// The same in the order it is drawn (pdftotext -raw), every run of blanks and line ends one blank:
+// what one of several slips side by side on a page says stays together.
+QString drawn_text(const QString& path);
 
 // Between a path's construction and its painting only path operators may stand (a colour or a
 // line width there is an error that lenient readers forgive), and painting needs a path: the

@@ -9,9 +9,10 @@
 
 // Compares the bytes with the stored file of that name, line by line so that a difference is
 // easy to find. BRIM_UPDATE_GOLDEN=1 stores the bytes first (to be looked at before committing).
-inline void expect_golden(const QByteArray& bytes, const QString& name)
+inline void expect_golden(const QByteArray& bytes, const QString& name,
+                          const QString& folder = QStringLiteral(SLIP_GOLDEN_DIR))
 {
-  const QString path = QDir(QStringLiteral(SLIP_GOLDEN_DIR)).filePath(name);
+  const QString path = QDir(folder).filePath(name);
   if (qEnvironmentVariableIsSet("BRIM_UPDATE_GOLDEN")) {
     QFile out(path);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly)) << path.toStdString();

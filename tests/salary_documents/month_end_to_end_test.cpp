@@ -1,144 +1,487 @@
-// A month from an empty company to its salary slips and journal, through the windows that are
-// there. Where a window of the road is not built yet, its work is done as that window would save
-// it, and said so below: the salary structure (heads), the employee master (employees and their
-// revisions), the attendance register (the days of the month) and the monthly data (keyed amounts).
+// A new company's first month, from its leave types to its salary slips and journal, through the
+// windows of the main menu as a new user meets them on the example company that the installation's
+// set-up makes. One thing has no window yet and is written as that window would save it, said so
+// where it is done: the accounts that salary heads post to.
 #include "golden_file.h"
-#include "slip_window_fixture.h"
+#include "install_folder.h"
 
+#include "attendance/windows/frm_employee_attendence.h"
 #include "attendance/windows/frm_leave_master.h"
-#include "payroll/engine_prepare.h"
-#include "payroll/salary_lists.h"
+#include "employees/windows/frm_employee_change.h"
+#include "employees/windows/frm_employee_master.h"
+#include "common/windows/recordset_grid.h"
+#include "payroll/windows/frm_employee_monthly_entry.h"
+#include "payroll/windows/frm_salary_structure.h"
 #include "pdf/pdf_checks.h"
 #include "salary_documents/slip_run.h"
+#include "salary_documents/windows/rpa_salary_slip.h"
+#include "signin/windows/mdi_start_frm.h"
+#include "support/head_accounts.h"
 #include "support/result_rows.h"
+#include "support/windows/main_window_test.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
 
 namespace {
 
-class MonthEndToEnd : public SlipWindowTest {
+class MonthEndToEnd : public MainWindowTest {
 protected:
+  // The company was made today, 15 March 2025, the salary month is March.
+  MonthEndToEnd() : MainWindowTest(TestDatabase::Content::ExampleCompany)
+  {
+    c.clock->set(QDateTime(TestDatabase::kExampleCompanyDay, QTime(10, 30)));
+  }
+
+  // Checks that the focus is in the named field, types over what it shows and presses Enter.
+  void at(const char* field, const QString& text = {})
+  {
+    if (QApplication::activePopupWidget())
+      close_list();
+    ASSERT_NE(focused(), nullptr) << "typing " << text.toStdString();
+    ASSERT_EQ(focused()->objectName(), QString::fromLatin1(field)) << "typing " << text.toStdString();
+    if (!text.isEmpty()) {
+      if (auto* list = qobject_cast<QComboBox*>(focused()); list && list->lineEdit()) {
+        list->lineEdit()->selectAll();
+        // A text that is no entry of the list yet is asked about: the user adds it.
+        if (list->findText(text, Qt::MatchStartsWith) < 0)
+          c.ui->answer(msgbox::Yes);
+      } else if (!qobject_cast<QDateEdit*>(focused())) {
+        QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+      }
+      QTest::keyClicks(focused(), text);
+    }
+    press_enter();
+    EXPECT_TRUE(c.ui->script_used_up()) << field << ": no question about " << text.toStdString();
+  }
+  static void click(QWidget* button)
+  {
+    QTest::mouseClick(button, Qt::LeftButton);
+    settle();
+  }
+  void no_messages(const char* step)
+  {
+    EXPECT_TRUE(c.ui->prompts.isEmpty()) << step << ": " << c.ui->texts().join(u'|').toStdString();
+    c.ui->prompts.clear();
+  }
+
   // The leave types through the leave master window, in force from 1 March 2025.
-  void leave_types_in_window()
+  void leave_types()
   {
     auto* w = open<FRM_LEAVE_MASTER>(QStringLiteral("MENU_LEAVE_MASTER"));
     ASSERT_NE(w, nullptr);
     for (const auto& [description, code] : {std::pair{"PRESENT", "WRK"}, std::pair{"Week Day Off", "WDO"},
                                             std::pair{"Leave", "LOP"}, std::pair{"Casual", "CL"}}) {
-      QTest::mouseClick(w->BTN_Add, Qt::LeftButton);
-      ASSERT_EQ(focused(), w->DTP_WEF);
-      QTest::keyClicks(focused(), QStringLiteral("01"));
-      press_enter();
-      press_enter();
-      press_enter();
-      ASSERT_EQ(focused(), w->TXT_DESCRIPTION);
-      QTest::keyClicks(focused(), QString::fromLatin1(description));
-      press_enter();
+      click(w->BTN_Add);
+      at("DTP_WEF", QStringLiteral("01"));
+      at("DTP_WET");
+      at("TXT_SEQ");
+      at("TXT_DESCRIPTION", QString::fromLatin1(description));
+      ASSERT_EQ(focused(), w->TXT_LCODE);
       QTest::keyClicks(focused(), QString::fromLatin1(code));
       if (QLatin1String(code) == QLatin1String("CL"))
-        screenshot(QStringLiteral("month_end_to_end_leave_type"));
-      QTest::mouseClick(w->BTN_Update, Qt::LeftButton);
-      ASSERT_TRUE(c.ui->prompts.isEmpty()) << c.ui->texts().join(u'|').toStdString();
+        screenshot(QStringLiteral("month_end_to_end_1_leave_type"));
+      click(w->BTN_Update);
+      no_messages("leave types");
     }
-    QTest::mouseClick(w->BTN_Exit, Qt::LeftButton);
-    settle();
+    click(w->BTN_Exit);
   }
 
-  // Stand-in for the attendance register: every day of March marked, Sundays off; Asha took a
-  // casual leave on the 12th, Vinod a day without pay on the 18th.
+  // One salary head through the salary structure window, field after field.
+  struct Head {
+    const char* type;
+    const char* name;
+    const char* print_name;
+    bool fixed;
+    const char* formula;  // empty: keyed or fixed
+    const char* account;  // typed into the payable account list
+    const char* contra;   // typed into the contra account list (employer contributions)
+  };
+  void add_head(FRM_SALARY_STRUCTURE* w, const Head& h)
+  {
+    click(w->BTN_Add);
+    at("DTP_WEF", QStringLiteral("01")); // in force for the whole of March
+    at("DTP_WET");
+    at("CMB_TYPE", QString::fromLatin1(h.type));
+    at("CMB_NATURE");
+    at("TXT_CODE");
+    at("TXT_DESCRIPTION", QString::fromLatin1(h.name));
+    at("TXT_COL_NAME", QString::fromLatin1(h.print_name));
+    const bool formula = *h.formula != 0;
+    at("CHK_VARIABLE", formula ? QStringLiteral(" ") : QString());
+    if (!formula)
+      at("CHK_FIX", h.fixed ? QStringLiteral(" ") : QString());
+    at("CHK_DED_LOP", h.fixed ? QStringLiteral(" ") : QString());
+    at("CHK_DHOL");
+    if (formula)
+      at("TXT_MAXVAL");
+    at("CHK_ARREAR");
+    // The last account field leads to the procedure field, which offers the ready-made procedures.
+    const bool contra = *h.contra != 0;
+    if (contra)
+      at("CMB_SALARY_HEAD_0", QString::fromLatin1(h.account));
+    if (formula)
+      c.ui->pick(0); // "N/A": no ready-made procedure
+    at(contra ? "CMB_SALARY_HEAD_1" : "CMB_SALARY_HEAD_0", QString::fromLatin1(contra ? h.contra : h.account));
+    if (formula) {
+      // Arriving at the procedure field offered the ready-made procedures; "N/A", none, moved on.
+      EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Apply Store Procedure For")});
+      c.ui->prompts.clear();
+      at("TXT_CALCVAL");
+      at("TXT_CALCMETHOD", QString::fromLatin1(h.formula));
+    }
+    screenshot(QStringLiteral("month_end_to_end_2_head_") + QString::fromLatin1(h.name).toLower());
+    ASSERT_EQ(focused(), w->BTN_Update);
+    press_enter();
+    no_messages(h.name);
+  }
+  void heads()
+  {
+    auto* w = open<FRM_SALARY_STRUCTURE>(QStringLiteral("MENU_SALARY_STRUCTURE"));
+    ASSERT_NE(w, nullptr);
+    for (const Head& h : {Head{"Basic Salary", "basic", "Basic", true, "", "Salaries", ""},
+                          Head{"Allowance", "hra", "HRA", true, "", "Salaries", ""},
+                          Head{"Deduction", "pf", "PF", false, "BASIC * 0.12", "Contributions", ""},
+                          Head{"Deduction", "adv", "Advance", false, "", "Salaries", ""},
+                          Head{"Employer Contribution", "epf", "Employer PF", false, "BASIC * 0.13", "Contributions",
+                               "Salaries"}})
+      add_head(w, h);
+    screenshot(QStringLiteral("month_end_to_end_2_heads"));
+    click(w->BTN_EXIT);
+  }
+
+  // An employee through the employee master, field after field as Enter moves, then the salary
+  // revision the master leads on to. The employee code is typed when the save asks for it.
+  struct NewEmployee {
+    const char* code;
+    const char* initial;
+    const char* first;
+    const char* last;
+    const char* relative;
+    const char* department;
+    const char* pf_number;
+    const char* bank_account;
+    const char* basic;
+    const char* hra;
+  };
+  void add_employee(FRM_EMPLOYEE_MASTER* w, const NewEmployee& e)
+  {
+    click(w->BTN_Add);
+    at("CMB_INITIAL", QString::fromLatin1(e.initial));
+    at("TXT_Fname", QString::fromLatin1(e.first));
+    at("TXT_MNAME");
+    at("TXT_Lname", QString::fromLatin1(e.last));
+    at("CMB_RELIGON", QStringLiteral("HINDU"));
+    at("TXT_FATHER_NAME", QString::fromLatin1(e.relative));
+    at("TXT_EmergencyPhoneNo");
+    at("DTP_Dates_0", QStringLiteral("01Jan1990"));
+    at("TXT_NATIONALITY", QStringLiteral("Indian"));
+    at("CHK_MS");
+    at("CHK_CONTRACT_EMPLOYEE");
+    at("TXT_EMAIL");
+    at("CMB_Status_4", QStringLiteral("GRADUATE"));
+    at("TXT_Line1_0", QStringLiteral("1 Mill Road"));
+    at("TXT_Line1_1");
+    at("TXT_Line2_0");
+    at("TXT_Line2_1");
+    at("CMB_CITY_0", QStringLiteral("PUNE"));
+    at("CMB_CITY_1");
+    at("CMB_STATE_0", QStringLiteral("MAHARASHTRA"));
+    at("CMB_STATE_1");
+    for (const char* f : {"TXT_Pin_0", "TXT_Pin_1", "TXT_Telephone_0", "TXT_Telephone_1", "CMB_LOGIN_ID", "TXT_ID_0",
+                          "TXT_ID_1", "TXT_ID_2", "TXT_ID_3"})
+      at(f);
+    screenshot(QStringLiteral("month_end_to_end_3_employee_personal_") + QString::fromLatin1(e.code));
+    at("TXT_ID_4"); // on to the employment tab
+    at("DTP_Dates_6", QStringLiteral("01Jun2021"));
+    at("DTP_Dates_1", QStringLiteral("01Jun2021"));
+    for (const char* f : {"DTP_Dates_2", "DTP_Dates_3", "DTP_Dates_5"})
+      at(f);
+    at("CMB_Status_5", QStringLiteral("G1"));
+    at("CMB_Status_6", QStringLiteral("L1"));
+    at("CMB_Status_3", QString::fromLatin1(e.department));
+    at("CMB_Status_0", QStringLiteral("CLERK"));
+    at("CMB_Status_2", QStringLiteral("PUNE"));
+    at("CMB_Status_1", QStringLiteral("STAFF"));
+    at("CMB_Status_7", QStringLiteral("1ST"));
+    at("CMB_Status_8", QStringLiteral("TS1"));
+    at("TXT_PFNUM", QString::fromLatin1(e.pf_number));
+    for (const char* f : {"TXT_PFPercentage_0", "CHK_CEILING", "TXT_ESINum", "TXT_DEPENDENTS", "TXT_GRATUITY_PCNT"})
+      at(f);
+    at("cmb_Mode", QStringLiteral("Bank"));
+    at("TXT_BankAcnt", QString::fromLatin1(e.bank_account));
+    at("TXT_BankAcName");
+    at("TXT_BANKCODE");
+    at("CMB_BANKNAM", QStringLiteral("Canara Bank"));
+    at("CMB_OTType", QStringLiteral("N/A"));
+    at("CHK_DBLOT");
+    at("CMB_WDOFF", QStringLiteral("1"));
+    at("LST_WDOFF"); // Sunday, as every new employee
+    at("CMB_SalaryType", QStringLiteral("MONTHLY"));
+    at("CMB_CURRENCY", QStringLiteral("INR"));
+    at("TXT_NIGHT_ALLOWANCE");
+    at("TXT_MCNCOD");
+    ASSERT_EQ(focused(), w->BTN_Update);
+    screenshot(QStringLiteral("month_end_to_end_3_employee_") + QString::fromLatin1(e.code));
+    c.ui->reply(QString::fromLatin1(e.code)); // "Employee Code (Max 10 Digits)"
+    c.ui->answer(msgbox::No);                 // "Update Employee Picture ?"
+    c.ui->answer(msgbox::Yes);                // "Add Salary Details?"
+    press_enter();                            // on Update, where the last field left the focus
+    EXPECT_TRUE(c.ui->script_used_up()) << c.ui->texts().join(u'|').toStdString();
+    c.ui->prompts.clear();
+
+    auto* revision =
+      qobject_cast<FRM_EMPLOYEE_CHANGE*>(main_window().open_window(QStringLiteral("FRM_EMPLOYEE_CHANGE")));
+    ASSERT_NE(revision, nullptr);
+    click(revision->BTN_Add);
+    at("dtp_CHGDATE");
+    at("DTP_WET");
+    for (const char* f : {"CMB_LOCATION", "CMB_GRADE", "cmb_DEPARTMENT", "CMB_DESIGNATION", "TXT_REMARK"})
+      at(f);
+    at("TXT_0", QString::fromLatin1(e.basic));
+    at("TXT_1", QString::fromLatin1(e.hra));
+    screenshot(QStringLiteral("month_end_to_end_4_revision_") + QString::fromLatin1(e.code));
+    ASSERT_EQ(focused(), revision->BTN_Update);
+    press_enter();
+    no_messages("revision");
+    // Over the master, Cancel closes the revision window; the master asks on.
+    c.ui->answer(msgbox::No); // "Add Qualification Details?"
+    c.ui->answer(msgbox::No); // "Add Family Details?"
+    click(revision->BTN_Cancel);
+    settle();
+    EXPECT_TRUE(c.ui->script_used_up()) << c.ui->texts().join(u'|').toStdString();
+    c.ui->prompts.clear();
+  }
+  void employees()
+  {
+    auto* w = open<FRM_EMPLOYEE_MASTER>(QStringLiteral("MENU_EMPLOYEE_MASTER"));
+    ASSERT_NE(w, nullptr);
+    for (const NewEmployee& e :
+         {NewEmployee{"E01", "Mrs", "Asha", "Kulkarni", "S. Kulkarni", "ACCOUNTS", "1001", "55001", "30000", "5000"},
+          NewEmployee{"E02", "Mr", "Vinod", "Patil", "S. Patil", "WORKS", "1002", "55002", "18600", "3100"},
+          NewEmployee{"E03", "Ms", "Meera (Jr)", "Joshi", "S. Joshi", "WORKS", "1003", "55003", "12000", "0"}})
+      add_employee(w, e);
+    click(w->BTN_EXIT);
+  }
+
+  // In the attendance window's leave list: the row of the code (or command), reached with the
+  // arrow keys from the top, then Enter.
+  void choose(FRM_EMPLOYEE_ATTENDENCE* w, const QString& code)
+  {
+    ASSERT_EQ(focused(), w->LSV_LEAVE);
+    QTest::keyClick(w->LSV_LEAVE, Qt::Key_Home);
+    for (int row = 0; row < w->leave_row(code); ++row)
+      QTest::keyClick(w->LSV_LEAVE, Qt::Key_Down);
+    ASSERT_EQ(w->LSV_LEAVE->currentRow(), w->leave_row(code)) << code.toStdString();
+    press_enter();
+  }
+  // Marks the days from `from` to `to` of March with the leave code: the days are typed, Enter
+  // moves to Apply.
+  void mark(FRM_EMPLOYEE_ATTENDENCE* w, const QString& code, const char* from, const char* to)
+  {
+    choose(w, code);
+    at("DTP_LEAVE", QString::fromLatin1(from));
+    at("DTP_TO", QString::fromLatin1(to));
+    ASSERT_EQ(focused(), w->BTN_LEAVE);
+    press_enter();
+    no_messages("marking");
+  }
+  // Every working day of March marked present (Sundays stay off); Asha took a casual leave on the
+  // 12th, Vinod a day without pay on the 18th.
   void attendance()
   {
-    conn().exec(QStringLiteral(
-      "INSERT INTO employee_leave (company, ecode, mth, lcode, half, intime, outtime) "
-      "SELECT 1, e, d::date, CASE WHEN EXTRACT(DOW FROM d) = 0 THEN 'WDO' "
-      "WHEN e = 'E01' AND EXTRACT(DAY FROM d) = 12 THEN 'CL' "
-      "WHEN e = 'E02' AND EXTRACT(DAY FROM d) = 18 THEN 'LOP' ELSE 'WRK' END, 0, '__:__', '__:__' "
-      "FROM unnest(ARRAY['E01', 'E02', 'E03']) e, generate_series(DATE '2025-03-01', DATE '2025-03-31', INTERVAL '1 day') d"));
+    auto* w = open<FRM_EMPLOYEE_ATTENDENCE>(QStringLiteral("MENU_ATTENDENCE"));
+    ASSERT_NE(w, nullptr);
+    for (const char* code : {"E01", "E02", "E03"}) {
+      at("TXT_ECODE", QString::fromLatin1(code));
+      ASSERT_EQ(w->LSV_DAY->rowCount(), 31);
+      const QString ecode = QString::fromLatin1(code);
+      if (ecode == QLatin1String("E02")) {
+        mark(w, QStringLiteral("WRK"), "01", "17");
+        mark(w, QStringLiteral("WRK"), "19", "31");
+      } else {
+        mark(w, QStringLiteral("WRK"), "01", "31");
+      }
+      if (ecode == QLatin1String("E01"))
+        mark(w, QStringLiteral("CL"), "12", "12");
+      screenshot(QStringLiteral("month_end_to_end_5_attendance_") + ecode);
+      choose(w, ecode == QLatin1String("E03") ? QStringLiteral("Exit") : QStringLiteral("Change Employee"));
+    }
   }
 
-  // Stand-in for the monthly data window: Asha's advance recovery of 1,500 keyed for March.
+  // The month of an employee in the monthly data window: the employee's row of the list reached
+  // with the arrow keys, Enter to key it, the days of each leave type (loss of pay fills the
+  // month as the fields are left), the advance recovered; Enter in the last field saves.
+  struct KeyedMonth {
+    const char* code;
+    const char* worked;
+    const char* days_off;
+    const char* casual;
+    const char* advance;
+  };
+  void key_month(FRM_EMPLOYEE_MONTHLY_ENTRY* w, const KeyedMonth& m)
+  {
+    ASSERT_EQ(focused(), w->DBG_DATA);
+    QTest::keyClick(w->DBG_DATA, Qt::Key_Home, Qt::ControlModifier);
+    while (w->DBG_DATA->value(w->DBG_DATA->current_row(), QStringLiteral("Code")).toString() != QLatin1String(m.code)
+           && w->DBG_DATA->current_row() < w->DBG_DATA->row_count() - 1)
+      QTest::keyClick(w->DBG_DATA, Qt::Key_Down);
+    ASSERT_EQ(w->DBG_DATA->value(w->DBG_DATA->current_row(), QStringLiteral("Code")).toString(),
+              QString::fromLatin1(m.code));
+    press_enter();
+    ASSERT_EQ(w->keyed_employee(), QString::fromLatin1(m.code));
+    ASSERT_EQ(w->TXT_EL.size(), 4);
+    ASSERT_EQ(w->TXT.size(), 1);
+    at("TXT_EL_0", QString::fromLatin1(m.worked));   // WRK
+    at("TXT_EL_1", QString::fromLatin1(m.days_off)); // WDO
+    at("TXT_EL_2");                                  // LOP: what is left of the month
+    at("TXT_EL_3", QString::fromLatin1(m.casual));   // CL
+    if (*m.advance)
+      screenshot(QStringLiteral("month_end_to_end_6_monthly_data"));
+    at("TXT_0", QString::fromLatin1(m.advance));
+    EXPECT_TRUE(w->keyed_employee().isEmpty()) << m.code << " saved";
+    no_messages(m.code);
+  }
+  // The days the attendance register shows, keyed as the month's totals (a new company keeps its
+  // leave as monthly totals), and Asha's advance recovery of 1,500.
   void monthly_data()
   {
-    const QList<SalaryHead> heads =
-      LOAD_SALARY_STRUCTURE(conn(), 1, QDate(2025, 3, 1), {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")},
-                            {}, {QStringLiteral("Loan")});
-    ASSERT_TRUE(SET_EMPLOYEE_SALARY_RECORD(ctx(), QStringLiteral("E01"), heads, QDate(2025, 3, 1)));
-    conn().exec(QStringLiteral("UPDATE employee_salary SET adv = 1500 WHERE ecode = 'E01' AND mth = '20250301'"));
+    auto* w = open<FRM_EMPLOYEE_MONTHLY_ENTRY>(QStringLiteral("MENU_MONTH_ENTRY"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->DBG_DATA->row_count(), 3);
+    for (const KeyedMonth& m : {KeyedMonth{"E01", "25", "5", "1", "1500"}, KeyedMonth{"E02", "25", "5", "0", ""},
+                                KeyedMonth{"E03", "26", "5", "0", ""}})
+      key_month(w, m);
+    screenshot(QStringLiteral("month_end_to_end_6_monthly_data_keyed"));
+    click(w->BTN_EXIT);
   }
 
-  QString net_pay(const QString& code)
-  {
-    return conn()
-      .exec(QStringLiteral("SELECT to_char(basic + hra - pf - COALESCE(adv, 0), 'FM999999990.00') FROM employee_salary "
-                           "WHERE ecode = $1"),
-            {Value(code)})
-      .text(0, 0);
-  }
+  InstallFolder install;
 };
 
 TEST_F(MonthEndToEnd, FromLeaveTypesToSlipsAndTheJournal)
 {
-  conn().exec(QStringLiteral("UPDATE brimvaletta SET leave_detail = 1, salary_slip_type = 'Horizontal x 3'"));
-  leave_types_in_window();
+  leave_types();
   ASSERT_EQ(column_of(conn(), QStringLiteral("SELECT lcode FROM pay_leave_master ORDER BY seq")),
             (QStringList{QStringLiteral("WRK"), QStringLiteral("WDO"), QStringLiteral("LOP"), QStringLiteral("CL")}));
 
-  // Stand-in for the salary structure window: the heads, and a keyed advance recovery.
+  // Stand-in for the accounts window, which is not built yet: the accounts the heads post to.
+  add_head_accounts(conn());
   heads();
-  head(QStringLiteral("ADV"), QStringLiteral("D"), [](SalaryHead& h) { h.col_name = QStringLiteral("ADVANCE"); });
-  // Stand-in for the employee master: three employees with their salary revisions.
-  employee(QStringLiteral("E01"), QStringLiteral("Asha"), QStringLiteral("Kulkarni"), QStringLiteral("ACCOUNTS"), 30000, 5000);
-  employee(QStringLiteral("E02"), QStringLiteral("Vinod"), QStringLiteral("Patil"), QStringLiteral("WORKS"), 18600, 3100);
-  employee(QStringLiteral("E03"), QStringLiteral("Meera (Jr)"), QStringLiteral("Joshi"), QStringLiteral("WORKS"), 12000, 0);
+  EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT tp, description, col_name, fix, variable, ded_lop, calcmethod, "
+                                           "salary_ac, COALESCE(contra_ac, '') FROM pay_salary_structure "
+                                           "ORDER BY tp, code")),
+            (Rows{{"A", "BASIC", "BASIC", "1", "0", "1", "", "A030801", ""},
+                  {"B", "HRA", "HRA", "1", "0", "1", "", "A030801", ""},
+                  {"D", "PF", "PF", "0", "1", "0", "BASIC * 0.12", "L040301", ""},
+                  {"D", "ADV", "ADVANCE", "0", "0", "0", "", "A030801", ""},
+                  {"X", "EPF", "EMPLOYER PF", "0", "1", "0", "BASIC * 0.13", "L040301", "A030801"}}));
+  employees();
+  EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT ecode, initial, fname, lname, father_name, edob, edoj, edepartment, "
+                                           "edesignation, elocation, pfno, bankac, bankname, epaymentmode, salaryac "
+                                           "FROM employee_master ORDER BY ecode")),
+            (Rows{{"E01", "Mrs", "Asha", "Kulkarni", "S. Kulkarni", "1990-01-01", "2021-06-01", "ACCOUNTS", "CLERK",
+                   "PUNE", "1001", "55001", "CANARA BANK", "Bank", "SALARE01"},
+                  {"E02", "Mr", "Vinod", "Patil", "S. Patil", "1990-01-01", "2021-06-01", "WORKS", "CLERK", "PUNE",
+                   "1002", "55002", "CANARA BANK", "Bank", "SALARE02"},
+                  {"E03", "Ms", "Meera (jr)", "Joshi", "S. Joshi", "1990-01-01", "2021-06-01", "WORKS", "CLERK", "PUNE",
+                   "1003", "55003", "CANARA BANK", "Bank", "SALARE03"}}));
+  EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT ecode, chgdate, wet, edepartment, basic, hra FROM employee_change "
+                                           "ORDER BY ecode")),
+            (Rows{{"E01", "2025-03-01", "2078-12-31", "ACCOUNTS", "30000", "5000"},
+                  {"E02", "2025-03-01", "2078-12-31", "WORKS", "18600", "3100"},
+                  {"E03", "2025-03-01", "2078-12-31", "WORKS", "12000", "0"}}));
   attendance();
-  monthly_data();
+  EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT ecode, lcode, count(*) FROM employee_leave GROUP BY ecode, lcode "
+                                           "ORDER BY ecode, lcode")),
+            (Rows{{"E01", "CL", "1"}, {"E01", "WDO", "5"}, {"E01", "WRK", "25"},
+                  {"E02", "LOP", "1"}, {"E02", "WDO", "5"}, {"E02", "WRK", "25"},
+                  {"E03", "WDO", "5"}, {"E03", "WRK", "26"}}));
 
-  RPA_SALARY_SLIP* w = open_slips();
+  monthly_data();
+  EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT ecode, wrk, wdo, lop, cl, adv, calculated FROM employee_salary "
+                                           "ORDER BY ecode")),
+            (Rows{{"E01", "25", "5", "0", "1", "1500", "0"}, {"E02", "25", "5", "1", "0", "0", "0"},
+                  {"E03", "26", "5", "0", "0", "0", "0"}}));
+
+  // The slips: "Recalculate Paid Salary" ticked with the space bar, Enter past the choices (every
+  // employee) to the PDF button, Enter.
+  auto* w = open<RPA_SALARY_SLIP>(QStringLiteral("MENU_SALARY_SLIP"));
   ASSERT_NE(w, nullptr);
-  QTest::mouseClick(w->CHK_RECLC, Qt::LeftButton, {}, QPoint(5, w->CHK_RECLC->height() / 2));
-  screenshot(QStringLiteral("month_end_to_end_slip_window"));
-  QTest::mouseClick(w->BTN_PDF, Qt::LeftButton);
-  settle();
-  EXPECT_TRUE(c.ui->prompts.isEmpty()) << c.ui->texts().join(u'\n').toStdString();
+  at("CHK_RECLC", QStringLiteral(" "));
+  ASSERT_TRUE(w->CHK_RECLC->isChecked());
+  at("DC_Ename");
+  at("CHK_DeptSort");
+  at("CHK_DESIG");
+  ASSERT_EQ(focused(), w->BTN_PDF);
+  screenshot(QStringLiteral("month_end_to_end_7_slip_window"));
+  press_enter();
+  no_messages("slip run");
   ASSERT_EQ(w->last_run().slips, 3);
+  ASSERT_EQ(c.desktop->calls.size(), 1);
+  EXPECT_EQ(c.desktop->calls[0].target, slip_pdf_path(1)) << "the slips are shown";
 
   // The month as the engine left it: Vinod's day without pay comes off his fixed heads.
   EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT ecode, wrk, wdo, lop, cl, basic, hra, pf, adv, epf, calculated "
                                            "FROM employee_salary ORDER BY ecode")),
             (Rows{{"E01", "25", "5", "0", "1", "30000", "5000", "3600", "1500", "3900", "1"},
-                  {"E02", "25", "5", "1", "0", "18000", "3000", "2160", "<null>", "2340", "1"},
-                  {"E03", "26", "5", "0", "0", "12000", "0", "1440", "<null>", "1560", "1"}}));
+                  {"E02", "25", "5", "1", "0", "18000", "3000", "2160", "0", "2340", "1"},
+                  {"E03", "26", "5", "0", "0", "12000", "0", "1440", "0", "1560", "1"}}));
 
-  // The PDF: a sound file, with the names, heads, amounts and net pay in words.
+  // The PDF: a sound file; each slip with the employee's name, heads, amounts and net pay in words.
   const QString pdf = slip_pdf_path(1);
   EXPECT_EQ(external_check_errors(pdf), QStringList());
-  const QString text = extracted_text(pdf);
-  for (const QString& expected :
-       {QStringLiteral("Asha Kulkarni"), QStringLiteral("Vinod Patil"), QStringLiteral("Meera (Jr) Joshi"),
-        QStringLiteral("BASIC"), QStringLiteral("HRA"), QStringLiteral("ADVANCE"), QStringLiteral("EMPLOYER PF"),
-        QStringLiteral("Net Payable : ") + net_pay(QStringLiteral("E01")),
-        QStringLiteral("Net Payable : ") + net_pay(QStringLiteral("E02")),
-        QStringLiteral("Rupees Twenty Nine Thousand Nine Hundred Only"),
-        QStringLiteral("Rupees Eighteen Thousand Eight Hundred Forty Only")})
-    EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
+  const QString text = drawn_text(pdf);
+  for (const char* expected :
+       {"Code: E01 Name: Asha Kulkarni Next of Kin: S. Kulkarni Designation: CLERK P.F. Number: 1001 "
+        "Department: ACCOUNTS Currency: INR",
+        "PRESENT | 25.00 Week Day Off | 5.00 Leave | Casual | 1.00",
+        "BASIC | 30000.00| 30000.00 HRA | 5000.00| 5000.00 PF | | -3600.00 ADVANCE | | -1500.00",
+        "Net Payable | | 29900.00 EMPLOYER PF | 3900.00 Net Payable 29900.00 "
+        "Rupees Twenty Nine Thousand Nine Hundred Only A/c Name: Asha Kulkarni Bank A/c : 55001",
+        "Code: E02 Name: Vinod Patil Next of Kin: S. Patil Designation: CLERK P.F. Number: 1002 Department: WORKS",
+        "PRESENT | 25.00 Week Day Off | 5.00 Leave | 1.00 Casual |",
+        "BASIC | 18600.00| 18000.00 HRA | 3100.00| 3000.00 PF | | -2160.00 ADVANCE | |",
+        "Net Payable | | 18840.00 EMPLOYER PF | 2340.00 Net Payable 18840.00 "
+        "Rupees Eighteen Thousand Eight Hundred Forty Only A/c Name: Vinod Patil Bank A/c : 55002",
+        "Code: E03 Name: Meera (jr) Joshi Next of Kin: S. Joshi Designation: CLERK P.F. Number: 1003 Department: WORKS",
+        "BASIC | 12000.00| 12000.00 HRA | | PF | | -1440.00 ADVANCE | |",
+        "Net Payable | | 10560.00 EMPLOYER PF | 1560.00 Net Payable 10560.00 "
+        "Rupees Ten Thousand Five Hundred Sixty Only A/c Name: Meera (jr) Joshi Bank A/c : 55003"})
+    EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected << "\nin: " << text.toStdString();
 
   // The journal: one voucher dated the month's last day whose debits and credits agree.
+  EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT mcode, nart, debit, credit FROM ledger WHERE vctp = 'JVSAL' "
+                                           "AND vcdt = '20250331' AND vcno = 20250331 ORDER BY mcode, debit, credit")),
+            (Rows{{"A030801", "ADV Payable for Mar-2025", "0.00", "1500.00"},
+                  {"A030801", "EPF Contribution for Mar-2025", "7800.00", "0.00"},
+                  {"A030801", "HRA Payable for Mar-2025", "8000.00", "0.00"},
+                  {"A030801", "BASIC Payable for Mar-2025", "60000.00", "0.00"},
+                  {"L040301", "PF Payable for Mar-2025", "0.00", "7200.00"},
+                  {"L040301", "EPF Payable for Mar-2025", "0.00", "7800.00"},
+                  {"SALARE01", "Salary Payable for Mar-2025", "0.00", "29900.00"},
+                  {"SALARE02", "Salary Payable for Mar-2025", "0.00", "18840.00"},
+                  {"SALARE03", "Salary Payable for Mar-2025", "0.00", "10560.00"}}));
   EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT count(*), sum(debit), sum(credit) FROM ledger WHERE vctp = 'JVSAL' "
                                            "AND vcdt = '20250331' AND vcno = 20250331")),
             (Rows{{"9", "75800.00", "75800.00"}}));
 
   // The printer text, byte for byte.
-  QTest::mouseClick(w->BTN_PRINT, Qt::LeftButton);
-  settle();
+  click(w->BTN_PRINT);
+  no_messages("printer text");
+  ASSERT_EQ(c.desktop->calls.size(), 2);
+  EXPECT_EQ(c.desktop->calls[1].target, slip_text_path(1));
   QFile file(slip_text_path(1));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   expect_golden(file.readAll(), QStringLiteral("MONTH_END_TO_END.TXT"));
-  screenshot(QStringLiteral("month_end_to_end_done"));
+  screenshot(QStringLiteral("month_end_to_end_8_done"));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The salary slip run without windows, on a small company's April 2024.
 #include "salary_documents/slip_run.h"
 
+#include "salary_documents/salary_paid.h"
+
 #include "common/settings_files.h"
 #include "install_folder.h"
 #include "payroll/engine_fixture.h"
@@ -266,6 +268,27 @@ TEST_F(SlipRunFixture, MonthWithoutEmployeesGivesAnEmptyDocumentAndNoVoucher)
   ASSERT_EQ(c.desktop->calls.size(), 1);
   ASSERT_TRUE(r.journal && r.journal->ok);
   EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ledger")), 0);
+}
+
+TEST_F(SlipRunFixture, RecalculationLeavesASalaryWhosePaymentIsPostedAsItIs)
+{
+  run(text(true));
+  // E001's April salary is paid and posted; then its row is changed behind the run's back.
+  conn().exec(QStringLiteral("UPDATE employee_salary SET spaid = '20240505', spaidac = 'BANK01' WHERE ecode = 'E001'"));
+  ASSERT_TRUE(POST_PAID_SALARY(c.ctx, kApril).ok);
+  set_row(QStringLiteral("E001"), QStringLiteral("basic = 12345"));
+  set_row(QStringLiteral("E002"), QStringLiteral("basic = 12345"));
+  events->events.clear();
+  run(text(true));
+  EXPECT_EQ(amount(QStringLiteral("E001"), QStringLiteral("basic")), 12345);
+  EXPECT_EQ(amount(QStringLiteral("E002"), QStringLiteral("basic")), 30000);
+  ASSERT_EQ(events->boxes().size(), 1);
+  EXPECT_TRUE(events->boxes()[0].contains(QStringLiteral("The salary of E001 is paid and posted to the ledger")));
+
+  // Marked unpaid, it is recalculated again.
+  conn().exec(QStringLiteral("UPDATE employee_salary SET spaid = NULL, spaidac = NULL WHERE ecode = 'E001'"));
+  run(text(true));
+  EXPECT_EQ(amount(QStringLiteral("E001"), QStringLiteral("basic")), 30000);
 }
 
 } // namespace

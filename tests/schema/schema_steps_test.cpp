@@ -1,4 +1,5 @@
 // Steps of the upgrade with their own rules, and the run repeated over an upgraded database.
+#include "db/catalog.h"
 #include "schema_fixture.h"
 
 #include "schema/base_ddl.h"
@@ -33,6 +34,14 @@ protected:
   TestDatabase db{TestDatabase::Content::Empty};
   db::Connection conn;
 };
+
+TEST_F(BeforeUpgrade, WorkTablesOfAnEarlierLayoutGainTheirMaker)
+{
+  conn.exec(QStringLiteral("ALTER TABLE work_table_dates DROP COLUMN maker, DROP COLUMN stamp"));
+  upgrade();
+  EXPECT_EQ(db::catalog::column_names(conn, QStringLiteral("work_table_dates")),
+            (QStringList{QStringLiteral("name"), QStringLiteral("created"), QStringLiteral("maker"), QStringLiteral("stamp")}));
+}
 
 TEST_F(BeforeUpgrade, PasswordIntervalIsGivenOnlyToUsersWithoutOne)
 {

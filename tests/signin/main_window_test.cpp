@@ -88,7 +88,7 @@ TEST_F(MainWindowAfterSignIn, ItemsOfUnregisteredWindowsStayDisabled)
   EXPECT_TRUE(enabled.contains(QStringLiteral("MENU_LEAVE_MASTER")));
   EXPECT_FALSE(enabled.contains(QStringLiteral("MENU_EMPLOYEE_MASTER")));
   EXPECT_TRUE(enabled.contains(QStringLiteral("MENU_CHANGE_PASSWORD"))) << "the sign-in's own window";
-  EXPECT_TRUE(enabled.contains(QStringLiteral("MENU_PF_ANNEXURES"))) << "does nothing, stays enabled";
+  EXPECT_FALSE(enabled.contains(QStringLiteral("MENU_PF_ANNEXURES"))) << "its window is not registered here";
   EXPECT_TRUE(enabled.contains(QStringLiteral("MENU_SIGN_OUT")));
 }
 

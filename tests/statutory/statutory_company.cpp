@@ -66,33 +66,3 @@ QByteArray file_bytes(const QString& path)
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QStringList file_lines(const QString& path)
-{
-  QStringList lines = QString::fromLatin1(file_bytes(path)).split(QStringLiteral("\r\n"));
-  if (!lines.isEmpty() && lines.last().isEmpty())
-    lines.removeLast();
-  return lines;
-}
-
-::testing::AssertionResult matches_golden(const QString& path, const QString& name)
-{
-  const QString golden = QStringLiteral(BRIM_SOURCE_DIR "/tests/statutory/golden/") + name;
-  const QByteArray written = file_bytes(path);
-  if (qEnvironmentVariableIntValue("BRIM_UPDATE_GOLDEN") == 1) {
-    QFile out(golden);
-    if (out.open(QIODevice::WriteOnly))
-      out.write(written);
-  }
-  const QByteArray expected = file_bytes(golden);
-  if (expected.isEmpty())
-    return ::testing::AssertionFailure() << "no golden file " << golden.toStdString();
-  if (written == expected)
-    return ::testing::AssertionSuccess();
-  const QList<QByteArray> a = written.split('\n');
-  const QList<QByteArray> b = expected.split('\n');
-  for (int i = 0; i < std::max(a.size(), b.size()); ++i)
-    if (a.value(i) != b.value(i))
-      return ::testing::AssertionFailure() << name.toStdString() << " differs at line " << i + 1 << ":\n  written:  "
-                                           << a.value(i).toStdString() << "\n  expected: " << b.value(i).toStdString();
-  return ::testing::AssertionFailure() << name.toStdString() << " differs";
-}

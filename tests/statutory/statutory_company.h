@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/db_connection.h"
+#include "golden_files.h"
 
 #include <QDate>
 #include <QString>
@@ -64,8 +65,3 @@ struct StatutoryCompany {
 
 // The text of a file, or empty.
 QByteArray file_bytes(const QString& path);
-QStringList file_lines(const QString& path);
-
-// Compares a written file with tests/statutory/golden/<name> byte for byte (with
-// BRIM_UPDATE_GOLDEN=1 the golden is written from the file instead).
-::testing::AssertionResult matches_golden(const QString& path, const QString& name);

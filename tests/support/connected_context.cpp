@@ -2,7 +2,7 @@
 
 #include "common/company_connection.h"
 
-ConnectedContext::ConnectedContext()
+ConnectedContext::ConnectedContext(TestDatabase::Content content) : database(content)
 {
   ctx.data_sources.add(QStringLiteral("PAY-L"), source_without_login());
   const QString login = TestDatabase::login();
@@ -12,6 +12,10 @@ ConnectedContext::ConnectedContext()
   ctx.COMPANY_DSN = data_source;
   ctx.mCOMPANY_NUMBER = 1;
   ctx.mCOMPANY_NAME = QStringLiteral("Test Company");
+  // The example company is signed in to by the name the set-up gave it.
+  if (content == TestDatabase::Content::ExampleCompany)
+    ctx.mCOMPANY_NAME =
+      ctx.CS_BRIMVALETTA.exec(QStringLiteral("SELECT company_name FROM brimvaletta WHERE company = 1")).text(0, 0);
   ctx.DCMB_USERNAME = QStringLiteral("SUPERVISOR");
   ctx.mLITM = QStringLiteral("15/03/2024 10:30:00");
 }

@@ -3,10 +3,11 @@
 #include "support/test_database.h"
 #include "support/test_doubles.h"
 
-// A test context whose company connection is open on a fresh database with the base tables,
-// reached through the data source "PAY-L" and remembered as a company connection would be.
+// A test context whose company connection is open on a fresh database (with the base tables unless
+// said otherwise), reached through the data source "PAY-L" and remembered as a company connection
+// would be.
 struct ConnectedContext : TestContext {
-  ConnectedContext();
+  explicit ConnectedContext(TestDatabase::Content content = TestDatabase::Content::BaseTables);
   // The data source of the test database, without a login of its own.
   db::DataSource source_without_login() const;
   TestDatabase database;

@@ -1,6 +1,8 @@
 #include "support/test_database.h"
 
+#include "common/program_version.h"
 #include "schema/base_ddl.h"
+#include "schema/company_databases.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -53,6 +55,20 @@ void ensure_template(db::Connection& admin)
   admin.exec(QStringLiteral("SELECT pg_advisory_unlock(715001)"));
 }
 
+// The first company of an installation, made as the installation's set-up makes it.
+void create_example_company(const QString& name)
+{
+  const schema::ServerLogin server{TestDatabase::server_source(), TestDatabase::login(), {}};
+  const schema::NewCompany company = schema::example_company(TestDatabase::kExampleCompanyDay, QStringLiteral("PAY-L"));
+  const schema::UpgradeReport report = schema::create_company_database(server, name, company, program_version_text());
+  if (report.failures.isEmpty())
+    return;
+  const schema::UpgradeFailure& f = report.failures.first();
+  throw db::Error(f.sqlstate, QStringLiteral("the example company was not made whole: step %1 %2: %3")
+                                .arg(f.step)
+                                .arg(f.what, f.message));
+}
+
 } // namespace
 
 TestDatabase::TestDatabase(Content content)
@@ -67,6 +83,8 @@ TestDatabase::TestDatabase(Content content)
   if (content == Content::BaseTables) {
     ensure_template(admin);
     admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name_, kTemplate));
+  } else if (content == Content::ExampleCompany) {
+    create_example_company(name_);
   } else {
     admin.exec(QStringLiteral("CREATE DATABASE ") + name_);
   }

@@ -4,13 +4,17 @@
 #include "common/settings_files.h"
 #include "support/qt_printers.h"
 
+#include <QDate>
 #include <QString>
 
 // A database of its own for one test on the throwaway cluster of the test run (BRIM_PGDIR), made
-// empty or with the base tables, and dropped afterwards.
+// empty, with the base tables, or as the example company that a new installation starts with,
+// and dropped afterwards.
 class TestDatabase {
 public:
-  enum class Content { Empty, BaseTables };
+  enum class Content { Empty, BaseTables, ExampleCompany };
+  // The day on which the example company is made: its financial year is 2024-25.
+  static inline const QDate kExampleCompanyDay{2025, 3, 15};
   explicit TestDatabase(Content content = Content::BaseTables);
   ~TestDatabase();
   TestDatabase(const TestDatabase&) = delete;

@@ -117,6 +117,11 @@ void FRM_EMPLOYEE_ATTENDENCE::build()
   on(DC_NAME, &QComboBox::activated, "DC_NAME_Click", [this] { DC_NAME_Validate(); });
   check_on_leave(DC_NAME, "DC_NAME_Validate", [this] { return !FRAM_EMP->isEnabled() || DC_NAME_Validate(); });
   on(LSV_LEAVE, &QTableWidget::cellClicked, "LSV_LEAVE_Click", [this](int row, int) { chosen_ = row; });
+  // Moving to another row with the keys unchooses the clicked one: Enter acts on the row shown.
+  on(LSV_LEAVE, &QTableWidget::currentCellChanged, "LSV_LEAVE_ItemClick", [this](int row, int, int, int) {
+    if (row != chosen_)
+      chosen_ = -1;
+  });
   on(LSV_LEAVE, &QTableWidget::cellDoubleClicked, "LSV_LEAVE_DblClick", [this](int row, int) { choose_leave_row(row); });
   on_list_enter(LSV_LEAVE, [this] {
     guarded("LSV_LEAVE_KeyPress", [this] { choose_leave_row(chosen_ >= 0 ? chosen_ : LSV_LEAVE->currentRow()); });

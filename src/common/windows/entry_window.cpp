@@ -208,6 +208,8 @@ QPushButton* EntryWindow::make_button(const QString& name, const QString& captio
   auto* b = new QPushButton(caption, this);
   b->setObjectName(name);
   b->setAutoDefault(false);
+  // Enter on the button with the focus presses it (see eventFilter).
+  b->installEventFilter(this);
   if (letter.isNull()) {
     if (shows != Shows::Always)
       shown_ << qMakePair(b, shows);
@@ -251,6 +253,14 @@ void EntryWindow::focus_later(QWidget* target, bool back)
 
 bool EntryWindow::eventFilter(QObject* watched, QEvent* event)
 {
+  // Enter moves field by field to a button; Enter there is the keyboard user's click, as Space is.
+  if (auto* b = qobject_cast<QPushButton*>(watched); b && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      b->click();
+      return true;
+    }
+  }
   const auto it = leave_checks_.constFind(watched);
   if (it == leave_checks_.constEnd())
     return QWidget::eventFilter(watched, event);

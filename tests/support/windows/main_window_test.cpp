@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
 #include <QMdiArea>
@@ -13,7 +14,7 @@
 #include <QTableView>
 #include <QTest>
 
-MainWindowTest::MainWindowTest()
+MainWindowTest::MainWindowTest(TestDatabase::Content content) : c(content)
 {
   ctx().APP_NAME = QStringLiteral("PAYROLL");
   ctx().YEAR_FROM = QDate(2024, 4, 1);
@@ -77,6 +78,19 @@ void MainWindowTest::press_enter()
 }
 
 QWidget* MainWindowTest::focused() { return QApplication::focusWidget(); }
+
+void MainWindowTest::choose(QComboBox* box, const QString& text)
+{
+  box->setFocus();
+  settle();
+  if (QApplication::activePopupWidget())
+    close_list();
+  box->setCurrentText(QString());
+  QTest::keyClicks(box, text);
+  if (QApplication::activePopupWidget())
+    close_list();
+  press_enter();
+}
 
 void MainWindowTest::close_list()
 {

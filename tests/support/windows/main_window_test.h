@@ -10,6 +10,7 @@
 #include <memory>
 
 class MDI_START_FRM;
+class QComboBox;
 class QMdiSubWindow;
 class QTableView;
 class QWidget;
@@ -29,7 +30,7 @@ class QWidget;
 //   }
 class MainWindowTest : public ::testing::Test {
 protected:
-  MainWindowTest();
+  explicit MainWindowTest(TestDatabase::Content content = TestDatabase::Content::BaseTables);
   ~MainWindowTest() override;
 
   AppContext& ctx() { return c.ctx; }
@@ -52,6 +53,8 @@ protected:
   // Presses Enter in the field with the focus and lets the keys it sends arrive.
   static void press_enter();
   static QWidget* focused();
+  // Types the text into a list box (closing a list that opened on the focus), then Enter.
+  void choose(QComboBox* box, const QString& text);
   // Closes the list that is open, as Escape does, and gives the keyboard back to the main window
   // (the offscreen platform gives an open list no keyboard and does not give it back itself).
   void close_list();

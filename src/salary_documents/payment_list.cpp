@@ -1,0 +1,244 @@
+#include "salary_documents/payment_list.h"
+
+#include "common/ansi_text.h"
+#include "common/app_context.h"
+#include "common/dates.h"
+#include "common/excel_export.h"
+#include "common/report_text_writer.h"
+#include "common/settings_files.h"
+#include "common/value_format.h"
+
+#include <QLocale>
+
+#include <optional>
+
+namespace {
+
+constexpr int kRuleWidth = 73;
+constexpr int kPageBreakAfter = 57;
+constexpr int kHeaderLines = 6;
+
+struct ListEmployee {
+  QString ecode;
+  QString name;
+  QString bankac;
+};
+
+QString order_by(PaymentListOrder order)
+{
+  switch (order) {
+  case PaymentListOrder::Code: return QStringLiteral(" ORDER BY ecode");
+  case PaymentListOrder::Name: return QStringLiteral(" ORDER BY name, ecode");
+  case PaymentListOrder::Department: return QStringLiteral(" ORDER BY edepartment NULLS FIRST, ecode");
+  }
+  return {};
+}
+
+QList<ListEmployee> list_employees(db::Connection& conn, int company, const PaymentListChoice& c, const QDate& last)
+{
+  const bool bank = c.mode == PaymentMode::Bank;
+  const QString name = bank ? QStringLiteral("CASE WHEN COALESCE(bankacname, '') <> '' THEN bankacname ELSE %1 END")
+                                .arg(full_name_sql(QString()))
+                            : full_name_sql(QString());
+  const QString mode = bank ? QStringLiteral("Bank") : c.mode == PaymentMode::Cash ? QStringLiteral("Cash")
+                                                                                   : QStringLiteral("Cheque");
+  QList<Value> params{Value(company), Value(mode)};
+  QString sql = QStringLiteral("SELECT ecode, %1 AS name, bankac FROM employee_master WHERE company = $1 "
+                               "AND epaymentmode = $2")
+                  .arg(name)
+                + class_conditions(c.filter, QString(), params)
+                + QStringLiteral(" AND COALESCE(edol, '20781231') >= ") + bound(Value(last), params);
+  if (bank && !c.bank.isEmpty())
+    sql += QStringLiteral(" AND bankname = ") + bound(Value(c.bank), params);
+  const db::Result r = conn.exec(sql + order_by(c.order), params);
+  QList<ListEmployee> list;
+  for (int row = 0; row < r.rows(); ++row)
+    list << ListEmployee{r.text(row, 0), r.text(row, 1), r.text(row, 2)};
+  return list;
+}
+
+class ListWriter {
+public:
+  ListWriter(AppContext& ctx, const CompanyTitle& title, const QList<SalaryHead>& heads, const PaymentListChoice& c,
+             RegisterMode mode)
+    : ctx_(ctx), title_(title), heads_(heads), c_(c), printing_(mode == RegisterMode::Printer),
+      first_(MONTH_FIRST_DATE(c.month)), bank_(c.mode == PaymentMode::Bank)
+  {
+  }
+
+  bool write(const QString& path)
+  {
+    if (printing_) {
+      printer_.emplace(path);
+      if (!printer_->open())
+        return false;
+    } else {
+      book_.emplace(path);
+      if (!book_->open())
+        return false;
+    }
+    header();
+    db::Connection& conn = ctx_.CS_BRIMVALETTA;
+    for (const ListEmployee& e : list_employees(conn, title_.company, c_, first_.addDays(first_.daysInMonth() - 1))) {
+      if (printing_ && line_count_ > kPageBreakAfter) {
+        total();
+        header();
+        page_total_ = 0;
+      }
+      ++serial_;
+      for (const RowValues& row : salary_rows(conn, e.ecode))
+        line(e, net_payable(row));
+    }
+    if (printing_) {
+      total();
+      return printer_->close();
+    }
+    book_->grand_total({ReportCell{}, ReportCell::text_of(text_cell(QStringLiteral("TOTAL NET PAYABLE"), 60)), ReportCell{},
+                        ReportCell::value(FORMAT_COLUMN(ctx_, Value(page_total_), 12, 2))});
+    return book_->close();
+  }
+
+private:
+  QString kind_text() const
+  {
+    return bank_ ? c_.bank + QStringLiteral(" Transfer")
+           : c_.mode == PaymentMode::Cheque ? QStringLiteral("Cheque Printing")
+                                            : QStringLiteral("Cash Payment");
+  }
+
+  QString title_line() const
+  {
+    return QStringLiteral("Salary ") + kind_text() + QStringLiteral(" Statement for the month of ")
+           + QLocale::c().toString(first_, QStringLiteral("MMM-yyyy"));
+  }
+
+  void header()
+  {
+    if (!printing_) {
+      book_->banner(BannerKind::CompanyName, title_.name);
+      book_->banner(BannerKind::CompanyAddress, title_.address);
+      book_->banner(BannerKind::ReportInfo, title_line());
+      QList<ReportCell> headings{ReportCell{QStringLiteral("SNo.")}, ReportCell{QStringLiteral("NAME")}};
+      if (bank_)
+        headings << ReportCell{QStringLiteral("Bank Account")};
+      headings << ReportCell{QStringLiteral("NET PAYABLE")} << ReportCell{QStringLiteral("Signature")};
+      book_->header(headings);
+      return;
+    }
+    const QString rule(kRuleWidth, u'=');
+    printer_->write_line(QString(QChar(15)) + QChar(14) + title_.name);
+    printer_->write_line(title_.address + QChar(18));
+    printer_->write_line(title_line());
+    printer_->write_line(rule);
+    printer_->write_line(text_cell(QStringLiteral("SNo."), 6) + u'|' + text_cell(QStringLiteral("NAME"), 30) + u'|'
+                         + (bank_ ? text_cell(QStringLiteral("Bank Acnt No."), 20) + u'|' : QString())
+                         + text_cell(QStringLiteral("NET PAYABLE"), 12) + QStringLiteral("|  Signature"));
+    printer_->write_line(rule);
+    line_count_ = kHeaderLines;
+  }
+
+  void total()
+  {
+    const QString rule(kRuleWidth, u'=');
+    printer_->write_line(rule);
+    printer_->write_line(text_cell(QStringLiteral("TOTAL NET PAYABLE"), 80) + FORMAT_COLUMN(ctx_, Value(page_total_), 12, 2));
+    printer_->write_line(rule);
+  }
+
+  // The employee's rows of the kind chosen; the arrears (or every row) added together into one.
+  QList<RowValues> salary_rows(db::Connection& conn, const QString& ecode) const
+  {
+    const QList<Value> params{Value(title_.company), Value(ecode), Value(first_)};
+    const QString where = QStringLiteral(" FROM employee_salary WHERE company = $1 AND ecode = $2 AND mth = $3");
+    if (c_.kind == PaymentKind::Salary || c_.kind == PaymentKind::SeparateLines) {
+      const QString type = c_.kind == PaymentKind::Salary ? QStringLiteral(" AND salarytype = 'A'") : QString();
+      return row_values_of(conn.exec(QStringLiteral("SELECT *") + where + type + QStringLiteral(" ORDER BY salarytype, rowpos"),
+                                     params));
+    }
+    QStringList sums;
+    for (const SalaryHead& h : heads_)
+      sums << QStringLiteral("sum(%1) AS %1").arg(h.description.toLower());
+    const QString type = c_.kind == PaymentKind::Arrear ? QStringLiteral(" AND salarytype <> 'A'") : QString();
+    return row_values_of(conn.exec(QStringLiteral("SELECT ecode%1").arg(sums.isEmpty() ? QString() : QStringLiteral(", ") + sums.join(QStringLiteral(", ")))
+                                     + where + type + QStringLiteral(" GROUP BY ecode, mth"),
+                                   params));
+  }
+
+  // Earnings less deductions, in whole cents so that page totals of any size stay exact.
+  double net_payable(const RowValues& row) const
+  {
+    qint64 cents = 0;
+    for (const SalaryHead& h : heads_) {
+      const qint64 v = qRound64(row.value(h.description.toLower()).toDouble() * 100);
+      cents += h.tp == QLatin1String("D") ? -v : v;
+    }
+    return cents / 100.0;
+  }
+
+  void line(const ListEmployee& e, double net)
+  {
+    page_total_ += net;
+    const QString serial = FORMAT_COLUMN(ctx_, Value(serial_), 6);
+    const QString amount = FORMAT_COLUMN(ctx_, Value(net), 12, 2);
+    if (printing_) {
+      QString account = e.bankac;
+      printer_->write_line(serial + u'|' + text_cell(e.name, 30) + u'|'
+                           + (bank_ ? ALIGN_TEXT(account, 20, QStringLiteral("L")) + u'|' : QString()) + amount + u'|');
+      ++line_count_;
+      return;
+    }
+    QList<ReportCell> cells{ReportCell::value(serial), ReportCell::text_of(text_cell(e.name, 30))};
+    if (bank_)
+      cells << ReportCell::text_of(e.bankac.left(20).leftJustified(20, u' '));
+    cells << ReportCell::value(amount) << ReportCell{};
+    book_->data(cells);
+  }
+
+  AppContext& ctx_;
+  const CompanyTitle& title_;
+  const QList<SalaryHead>& heads_;
+  const PaymentListChoice& c_;
+  const bool printing_;
+  const QDate first_;
+  const bool bank_;
+  std::optional<AnsiTextWriter> printer_;
+  std::optional<ReportTextWriter> book_;
+  int serial_ = 0;
+  int line_count_ = 0;
+  double page_total_ = 0;
+};
+
+} // namespace
+
+QStringList payment_banks(db::Connection& conn)
+{
+  const db::Result r = conn.exec(QStringLiteral("SELECT DISTINCT bankname FROM employee_master "
+                                                "WHERE COALESCE(bankname, '') <> '' ORDER BY bankname"));
+  QStringList banks;
+  for (int row = 0; row < r.rows(); ++row)
+    banks << r.text(row, 0);
+  return banks;
+}
+
+bool write_payment_list(AppContext& ctx, const CompanyTitle& title, const QList<SalaryHead>& heads,
+                        const PaymentListChoice& choice, RegisterMode mode, const QString& path)
+{
+  return ListWriter(ctx, title, heads, choice, mode).write(path);
+}
+
+QString payment_list_path() { return install_path(QStringLiteral("REPORTS/BANK_CASH_CHEQUE.TXT")); }
+
+QString PRINT_PAYMENT_LIST(AppContext& ctx, const PaymentListChoice& choice, const QList<SalaryHead>& heads,
+                           RegisterMode mode)
+{
+  const QString path = payment_list_path();
+  // The text file and the workbook made from it hold account numbers.
+  OwnerOnlyFiles guard({path, report_workbook_path(path, {})});
+  if (!write_payment_list(ctx, company_title(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER), heads, choice, mode, path))
+    return {};
+  if (mode == RegisterMode::Printer)
+    ctx.desktop->open_file(path);
+  else if (!EXPORT_TO_EXCEL(ctx, path, QStringLiteral("|"), QStringLiteral("Bank/Cash List")))
+    return {};
+  return path;
+}

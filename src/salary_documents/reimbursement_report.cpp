@@ -1,0 +1,64 @@
+#include "salary_documents/reimbursement_report.h"
+
+#include "common/app_context.h"
+#include "common/dates.h"
+#include "common/report_text_writer.h"
+#include "common/settings_files.h"
+#include "salary_documents/document_text.h"
+
+#include <QLocale>
+
+#include <vector>
+
+bool write_reimbursement_report(AppContext& ctx, const QList<SalaryHead>& heads, const ReimbursementChoice& c,
+                                const QString& path)
+{
+  const QDate month = MONTH_FIRST_DATE(c.month);
+  QList<Value> params{Value(ctx.mCOMPANY_NUMBER), Value(month)};
+  QStringList sums;
+  for (const SalaryHead& h : heads)
+    sums << QStringLiteral("sum(s.%1)").arg(h.description.toLower());
+  const QString order = c.order == HistoryOrder::Code   ? QStringLiteral("m.ecode")
+                        : c.order == HistoryOrder::Name ? QStringLiteral("m.fname, m.lname, m.ecode")
+                                                        : QStringLiteral("m.edepartment NULLS FIRST, m.ecode");
+  const db::Result r = ctx.CS_BRIMVALETTA.exec(
+    QStringLiteral("SELECT m.ecode, %1, m.edepartment%2 FROM employee_master m JOIN employee_salary s "
+                   "ON s.company = m.company AND s.ecode = m.ecode WHERE m.company = $1 AND s.mth = $2")
+        .arg(full_name_sql(QStringLiteral("m.")), sums.isEmpty() ? QString() : QStringLiteral(", ") + sums.join(QStringLiteral(", ")))
+      + class_conditions(c.filter, QStringLiteral("m."), params)
+      + QStringLiteral(" GROUP BY m.ecode, m.fname, m.mname, m.lname, m.edepartment ORDER BY ") + order,
+    params);
+
+  ReportTextWriter w(path);
+  if (!w.open())
+    return false;
+  w.banner(BannerKind::CompanyName, ctx.mCOMPANY_NAME);
+  w.banner(BannerKind::ReportInfo, QStringLiteral("Reimbursement Report for the month of ")
+                                     + QLocale::c().toString(month, QStringLiteral("MMM-yyyy")));
+  QList<ReportCell> headings{ReportCell{QStringLiteral("Employee Code")}, ReportCell{QStringLiteral("Name")},
+                             ReportCell{QStringLiteral("Department")}};
+  for (const SalaryHead& h : heads)
+    headings << ReportCell{h.print_name()};
+  w.header(headings << ReportCell{QStringLiteral("Total")});
+  std::vector<double> totals(heads.size() + 1, 0);
+  for (int row = 0; row < r.rows(); ++row) {
+    QList<ReportCell> cells{ReportCell::text_of(r.text(row, 0)), ReportCell::text_of(r.text(row, 1)),
+                            ReportCell::text_of(r.text(row, 2))};
+    double total = 0;
+    for (qsizetype h = 0; h < heads.size(); ++h) {
+      const double v = r.value(row, static_cast<int>(3 + h)).toDouble();
+      cells << ReportCell::number(v, 2);
+      totals[h] += v;
+      total += v;
+    }
+    totals.back() += total;
+    w.data(cells << ReportCell::number(total, 2));
+  }
+  QList<ReportCell> grand{ReportCell::text_of(QStringLiteral("Total")), ReportCell{}, ReportCell{}};
+  for (double t : totals)
+    grand << ReportCell::number(t, 2);
+  w.grand_total(grand);
+  return w.close();
+}
+
+QString reimbursement_report_path() { return install_path(QStringLiteral("REPORTS/REIMBURSEMENT.TXT")); }

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "payroll/salary_head.h"
+#include "salary_documents/document_selection.h"
+#include "salary_documents/employee_history.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+struct AppContext;
+
+// The reimbursement report of a month: per employee of the chosen classes who has salary rows in
+// the month, the reimbursement heads (type C) of those rows added together, and their total; a
+// grand total row. A report text file, REPORTS/REIMBURSEMENT.TXT, for the workbook
+// "Reimbursement Report".
+
+struct ReimbursementChoice {
+  QDate month;          // any day of the month
+  ClassFilter filter;
+  HistoryOrder order = HistoryOrder::Name;
+};
+
+// Writes the report. Throws db::Error when a statement fails; false when the file cannot be written.
+bool write_reimbursement_report(AppContext& ctx, const QList<SalaryHead>& heads, const ReimbursementChoice& choice,
+                                const QString& path);
+
+// REPORTS/REIMBURSEMENT.TXT
+QString reimbursement_report_path();

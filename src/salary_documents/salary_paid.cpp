@@ -1,0 +1,221 @@
+#include "salary_documents/salary_paid.h"
+
+#include "common/app_context.h"
+#include "common/dates.h"
+#include "common/query_executor.h"
+#include "common/sql_dialect.h"
+#include "common/system_log.h"
+#include "common/user_rights.h"
+#include "common/value_format.h"
+#include "salary_documents/ledger_lines.h"
+
+#include <QHash>
+#include <QLocale>
+
+namespace {
+
+const QString kVoucherType = QStringLiteral("JVSPD");
+
+QString month_text(const QDate& month) { return QLocale::c().toString(MONTH_FIRST_DATE(month), QStringLiteral("MMM-yyyy")); }
+
+bool right_at(AppContext& ctx, int index)
+{
+  const QString rights = window_rights(ctx, kDisbursementMenu);
+  return rights.size() > index && rights[index] == u'1';
+}
+
+// The month's paid rows of the view, each salary row once (the view joins the book's account
+// name, which more than one company may have).
+QString paid_rows_sql(int company)
+{
+  return QStringLiteral("SELECT DISTINCT ON (spaid, ecode, salarytype, rowpos) ecode, name, spaid, spaidac, salaryac, "
+                        "currency, currency_rate, netpayable FROM salarypaid%1 WHERE company = $1 AND mth = $2 "
+                        "AND paid = 'Yes' ORDER BY spaid, ecode, salarytype, rowpos")
+    .arg(company);
+}
+
+// What a pay date's voucher takes from one account: lines are kept in the order first met.
+struct Entry {
+  QDate date;
+  QString account;
+  QString currency;
+  double rate = 0;
+  qint64 cents = 0;
+};
+
+class Entries {
+public:
+  void add(const QString& key, const Entry& e)
+  {
+    auto at = at_.constFind(key);
+    if (at == at_.cend()) {
+      at = at_.insert(key, static_cast<int>(list_.size()));
+      list_ << Entry{e.date, e.account, e.currency, e.rate, 0};
+    }
+    Entry& entry = list_[*at];
+    entry.cents += e.cents;
+    // An employee's entry takes the currency of the last row added to it.
+    entry.currency = e.currency;
+    entry.rate = e.rate;
+  }
+  const QList<Entry>& list() const { return list_; }
+
+private:
+  QList<Entry> list_;
+  QHash<QString, int> at_;
+};
+
+struct Gathered {
+  Entries employees;
+  Entries books;
+  QString problem;
+};
+
+Gathered gather(const db::Result& rows)
+{
+  Gathered g;
+  for (int r = 0; r < rows.rows(); ++r) {
+    const QString who = rows.text(r, 0).trimmed() + QStringLiteral(" ") + rows.text(r, 1).trimmed();
+    if (rows.text(r, 3).trimmed().isEmpty()) {
+      g.problem = QStringLiteral("Cash / Bank Account not selected.\rCheck Data & Post Again.\r(%1)").arg(who);
+      return g;
+    }
+    if (rows.text(r, 4).trimmed().isEmpty()) {
+      g.problem = QStringLiteral("Salary Account not defined for %1.\rCheck Data & Post Again.").arg(who);
+      return g;
+    }
+    const QDate date = rows.value(r, 2).toDate();
+    // The rate is written as it is shown: two decimals, 0 when missing.
+    const double rate = fixed_decimal_text(rows.value(r, 6).toDouble(), 2).toDouble();
+    const Entry row{date, {}, rows.text(r, 5), rate, to_cents(rows.value(r, 7).toDouble())};
+    const QString day = date.toString(Qt::ISODate);
+    Entry employee = row;
+    employee.account = rows.text(r, 4);
+    g.employees.add(day + u'|' + employee.account, employee);
+    Entry book = row;
+    book.account = rows.text(r, 3);
+    g.books.add(day + u'|' + book.account + u'|' + book.currency + u'|' + QString::number(rate), book);
+  }
+  return g;
+}
+
+QList<LedgerLine> journal_lines(const Gathered& g, const QString& narration)
+{
+  QList<LedgerLine> lines;
+  // What is paid clears the salary account the payable journal credited, and leaves the book.
+  for (const auto& [entries, debit_side] : {std::pair{&g.employees, true}, std::pair{&g.books, false}})
+    for (const Entry& e : entries->list())
+      if (e.cents != 0)
+        lines << sided_line({e.date, e.account, narration, 0, 0, e.currency, e.rate}, e.cents, debit_side);
+  return lines;
+}
+
+} // namespace
+
+QStringList paid_month_list(const QDate& year_from, const QDate& year_to)
+{
+  QStringList months;
+  for (QDate d = MONTH_FIRST_DATE(year_from); d.isValid() && d <= year_to; d = d.addMonths(1))
+    months << month_text(d);
+  return months;
+}
+
+std::optional<QDate> paid_month(const QString& text)
+{
+  const QDate d = QLocale::c().toDate(QStringLiteral("01-") + text.trimmed(), QStringLiteral("dd-MMM-yyyy"));
+  return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+}
+
+QList<PaidBook> paid_books(db::Connection& conn, int company)
+{
+  const db::Result r = conn.exec(QStringLiteral("SELECT description, abvr FROM parameter WHERE code = $1 AND type = 'BOOK' "
+                                                "AND line2 = 'Daily' ORDER BY description, rowpos"),
+                                 {Value(company)});
+  QList<PaidBook> books;
+  for (int row = 0; row < r.rows(); ++row)
+    books << PaidBook{r.text(row, 0), r.text(row, 1).trimmed()};
+  return books;
+}
+
+PaidAccounts paid_accounts(db::Connection& conn, int company)
+{
+  const db::Result r = conn.exec(QStringLiteral("SELECT salary_paid_ac, journal_book_ac FROM bottle_control "
+                                                "WHERE company = $1 ORDER BY rowpos LIMIT 1"),
+                                 {Value(company)});
+  return r.rows() == 0 ? PaidAccounts{} : PaidAccounts{r.text(0, 0), r.text(0, 1)};
+}
+
+QString paid_grid_sql(int company)
+{
+  return QStringLiteral(
+           "SELECT DISTINCT ON (name, ecode, salarytype, rowpos) ecode AS \"Code\", name AS \"Name\", "
+           "edesignation AS \"Designation\", edepartment AS \"Department\", to_char(mth, 'Mon/YYYY') AS \"Salary Month\", "
+           "to_char(netpayable, 'FM999999999990.00') AS \"Net Payable\", paid AS \"Status\", "
+           "CASE WHEN paid = 'Yes' THEN spaid::date END AS \"Paid On\", \"paid from\" AS \"Paid From\", "
+           "salarytype AS \"Type\", rowpos, paid, spaidac, salaryac, currency, currency_rate, name, ecode "
+           "FROM salarypaid%1 WHERE company = $1 AND mth = $2 ORDER BY name, ecode, salarytype, rowpos")
+    .arg(company);
+}
+
+Outcome MARK_SALARY_PAID(AppContext& ctx, int rowpos, const std::optional<PaidMark>& mark)
+{
+  if (!right_at(ctx, 1))
+    return Outcome::refused(QStringLiteral("You have no rights to change the payment of salaries."));
+  Recordset none;
+  const bool done = EXECUTESQLQUERY(
+    ctx,
+    QStringLiteral("UPDATE employee_salary SET spaid = $1, spaidac = $2 WHERE company = $3 AND rowpos = $4"), nullptr,
+    ado::LockOptimistic, QStringLiteral("SAL DISB"),
+    {mark ? Value(mark->paid_on) : Value(), mark ? Value(mark->book_account) : Value(), Value(ctx.mCOMPANY_NUMBER),
+     Value(rowpos)});
+  return done ? Outcome{} : Outcome::refused(QStringLiteral("The payment of the salary was not saved."));
+}
+
+QString paid_narration(const QDate& month) { return QStringLiteral("Salary Paid for ") + month_text(month); }
+
+Outcome POST_PAID_SALARY(AppContext& ctx, const QDate& month)
+{
+  if (!right_at(ctx, 0) || !right_at(ctx, 1))
+    return Outcome::refused(QStringLiteral("You have no rights to post the Salary Paid journal."));
+  const int company = ctx.mCOMPANY_NUMBER;
+  const QDate first = MONTH_FIRST_DATE(month);
+  const QString narration = paid_narration(first);
+  const PaidAccounts accounts = paid_accounts(ctx.CS_BRIMVALETTA, company);
+  db::Connection& conn = ctx.CS_BRIMVALETTA;
+  try {
+    db::Transaction tx(conn);
+    lock_vouchers(conn, company, kVoucherType, month_text(first));
+    const Gathered g = gather(conn.exec(paid_rows_sql(company), {Value(company), Value(first)}));
+    if (!g.problem.isEmpty())
+      return Outcome::refused(g.problem);
+    QString series = QStringLiteral("POST CLK");
+    WORK_LOG_ENTRY(ctx, QStringLiteral("RPA_SALARY_PAID_FOR_MONTH"), kVoucherType, series, 0,
+                   SQL_DATE(ctx, Value(ctx.clock->today()), false, false),
+                   QStringLiteral("DELETE FROM LEDGER WHERE COMPANY=%1 AND VCTP='JVSPD' AND NART=%2")
+                     .arg(company)
+                     .arg(SQL_QUOTE(narration)),
+                   false);
+    conn.exec(QStringLiteral("DELETE FROM ledger WHERE company = $1 AND vctp = $2 AND nart = $3"),
+              {Value(company), Value(kVoucherType), Value(narration)});
+    insert_ledger_lines(ctx, kVoucherType, accounts.journal_book_ac, journal_lines(g, narration));
+    tx.commit();
+  } catch (const db::Error& e) {
+    return Outcome::refused(QStringLiteral("The Salary Paid journal for %1 was not posted: %2")
+                              .arg(month_text(first), e.message()));
+  }
+  return {};
+}
+
+QSet<QString> posted_paid_employees(db::Connection& conn, int company, const QDate& month)
+{
+  const db::Result r = conn.exec(
+    QStringLiteral("SELECT DISTINCT upper(trim(s.ecode)) FROM employee_salary s JOIN employee_master m "
+                   "ON m.company = s.company AND m.ecode = s.ecode JOIN ledger l ON l.company = s.company "
+                   "AND l.vctp = 'JVSPD' AND l.vcdt = s.spaid::date AND l.mcode = m.salaryac AND l.nart = $3 "
+                   "WHERE s.company = $1 AND s.mth = $2 AND s.salarytype = 'A' AND s.spaid > '19000101'"),
+    {Value(company), Value(MONTH_FIRST_DATE(month)), Value(paid_narration(month))});
+  QSet<QString> codes;
+  for (int row = 0; row < r.rows(); ++row)
+    codes.insert(r.text(row, 0));
+  return codes;
+}

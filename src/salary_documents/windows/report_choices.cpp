@@ -1,0 +1,101 @@
+#include "salary_documents/windows/report_choices.h"
+
+#include "common/ansi_text.h"
+#include "common/windows/list_widgets.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
+
+QListWidget* choice_list(QWidget* parent, const QString& name)
+{
+  auto* list = new QListWidget(parent);
+  list->setObjectName(name);
+  list->setSelectionMode(QAbstractItemView::MultiSelection);
+  return list;
+}
+
+void fill_choice_list(QListWidget* list, const QStringList& entries)
+{
+  list->clear();
+  list->addItems(entries);
+  REMOVE_DUPLICATES(list);
+  SELECT_ALL(list, true);
+}
+
+QStringList chosen_entries(const QListWidget* list)
+{
+  QStringList chosen;
+  for (int i = 0; i < list->count(); ++i)
+    if (list->item(i)->isSelected())
+      chosen << list->item(i)->text();
+  return chosen.size() == list->count() ? QStringList() : chosen;
+}
+
+QRadioButton* option_button(QWidget* parent, const QString& name, const QString& caption)
+{
+  auto* o = new QRadioButton(caption, parent);
+  o->setObjectName(name);
+  return o;
+}
+
+ClassCheckLists::ClassCheckLists(QWidget* parent, const QStringList& captions)
+  : department(choice_list(parent, QStringLiteral("LST_DEPARTMENT"))),
+    category(choice_list(parent, QStringLiteral("LST_CATEGORY"))), grade(choice_list(parent, QStringLiteral("LST_GRADE"))),
+    level(choice_list(parent, QStringLiteral("LST_LEVEL"))), layout(new QGridLayout)
+{
+  const QList<QListWidget*> lists{department, category, grade, level};
+  for (int i = 0; i < lists.size(); ++i) {
+    auto* caption = new QLabel(captions.value(i), parent);
+    caption->setAlignment(Qt::AlignCenter);
+    layout->addWidget(caption, 0, i);
+    layout->addWidget(lists[i], 1, i);
+  }
+  // The lists take the height; the captions keep to one line above them.
+  layout->setRowStretch(1, 1);
+}
+
+void ClassCheckLists::fill(const ClassLists& lists)
+{
+  fill_choice_list(department, lists.departments);
+  fill_choice_list(category, lists.categories);
+  fill_choice_list(grade, lists.grades);
+  fill_choice_list(level, lists.levels);
+}
+
+ClassFilter ClassCheckLists::filter() const
+{
+  return {chosen_entries(department), chosen_entries(category), chosen_entries(grade), chosen_entries(level)};
+}
+
+PrinterTextViewer::PrinterTextViewer(QWidget* owner) : view_(new QPlainTextEdit(owner))
+{
+  view_->setObjectName(QStringLiteral("ViewPrint1"));
+  view_->setWindowFlag(Qt::Window);
+  view_->setReadOnly(true);
+  view_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  view_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  view_->resize(900, 600);
+  view_->hide();
+}
+
+void PrinterTextViewer::show_file(const QString& path)
+{
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return;
+  QString text = from_ansi(file.readAll());
+  text.remove(u'\r');
+  // Control characters steer the printer; on the screen they are left out, a form feed as a
+  // page break line.
+  text.replace(QChar(12), QStringLiteral("\n"));
+  text.remove(QRegularExpression(QStringLiteral("\x1B" "C.|[\x01-\x08\x0E-\x1F]")));
+  view_->setWindowTitle(path);
+  view_->setPlainText(text);
+  view_->show();
+}

@@ -1,0 +1,181 @@
+#include "schema/windows/frm_maintainance.h"
+
+#include "common/app_context.h"
+#include "common/program_version.h"
+#include "common/texts.h"
+#include "common/user_rights.h"
+#include "common/window_registry.h"
+#include "schema/backup.h"
+#include "schema/check_database.h"
+#include "schema/derived_objects.h"
+#include "schema/sizewise_stock.h"
+#include "schema/work_tables.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The window's widths in twips: the column alone, and with a tool's frame beside it.
+constexpr int kColumnWidth = 2920;
+constexpr int kFrameWidth = 13620;
+
+} // namespace
+
+FRM_MAINTAINANCE::FRM_MAINTAINANCE(AppContext& ctx, const WindowRegistry& registry)
+  : EntryWindow(ctx, {QStringLiteral("FRM_MAINTAINANCE"), QStringLiteral("Maintainance"), QStringLiteral("Maintainance"),
+                      {0, 4785, 9885, kColumnWidth}}),
+    registry_(registry)
+{
+  const auto text = [this](int number, const char* english) { return GET_TEXT(ctx_, number, QString::fromLatin1(english)); };
+  setWindowTitle(text(2449, "Maintainance"));
+  auto* layout = new QHBoxLayout(this);
+  column_ = new QVBoxLayout;
+  layout->addLayout(column_);
+  layout->addStretch();
+  add_tool("BTN_VIEWS", text(2480, "Create Views && Indexes"), nullptr, &FRM_MAINTAINANCE::BTN_VIEWS_Click);
+  add_tool("BTN_DATABASE", text(2481, "Check DataBase Change"), "upgrade", &FRM_MAINTAINANCE::BTN_DATABASE_Click);
+  add_tool("BTN_TEMPTABLES", QStringLiteral("Check Temporary Tables"), "work tables", &FRM_MAINTAINANCE::BTN_TEMPTABLES_Click);
+  add_frame_tool("BTN_MERGE_ACCOUNT", text(2482, "Merge Accounts"), "merge");
+  add_frame_tool("BTN_VOUCHER_CHECK", text(2483, "Check Voucher"), nullptr);
+  add_frame_tool("BTN_AC_REPOST_AGEING", text(2484, "Re-Post Ageing"), nullptr);
+  add_frame_tool("BTN_SHIFT_VOUCHER", text(2485, "Shift / Copy Voucher"), "shift");
+  add_frame_tool("BTN_ROWLINK", QStringLiteral("Generate Ledger Row Link"), nullptr);
+  add_frame_tool("BTN_LOCAL_NARRATION", QStringLiteral("Update Local Narration"), nullptr);
+  add_frame_tool("BTN_LOAD_FORM", text(2486, "Load Forms"), nullptr);
+  add_frame_tool("BTN_MERGE_ITEM", text(2487, "Merge Items"), "merge");
+  add_frame_tool("BTN_PostOvhd", text(2488, "Check Stock Overhead"), nullptr);
+  add_frame_tool("BTN_UOM", QStringLiteral("Generate / Repost UOM"), nullptr);
+  add_frame_tool("BTN_SHIFT_BatchExpiry", QStringLiteral("Change Batch Expiry"), nullptr);
+  add_frame_tool("BTN_CHK_CONTRA", QStringLiteral("Check Contra Challan"), nullptr);
+  add_frame_tool("BTN_CHK_PT", text(2490, "Check PT Loading Slip"), nullptr);
+  add_frame_tool("BTN_CheckDealers", text(2491, "Check Dealers"), nullptr);
+  add_frame_tool("BTN_SHIFT_BOTTLE", text(2494, "Shift Transaction Date"), "shift");
+  add_frame_tool("BTN_REPOST_BOTTLE", QStringLiteral("Re-Post Bottling"), nullptr);
+  add_frame_tool("BTN_TRANSPORT_LOAD_SHIFT", QStringLiteral("Shift Transport Load"), "shift");
+  add_tool("BTN_BKP", QStringLiteral("Backup Database"), "backup", &FRM_MAINTAINANCE::BTN_BKP_Click);
+  add_tool("BTN_WEQ_SP", QStringLiteral("Create Account && WEQ SP"), nullptr, &FRM_MAINTAINANCE::BTN_WEQ_SP_Click);
+  BTN_EXIT = button(QStringLiteral("BTN_EXIT"), text(492, "&Exit"), &EntryWindow::close_window);
+  column_->addWidget(BTN_EXIT);
+  column_->addStretch();
+}
+
+void FRM_MAINTAINANCE::add_tool(const char* name, const QString& caption, const char* right,
+                                void (FRM_MAINTAINANCE::*run)())
+{
+  static const QHash<QString, QString> rights{{QStringLiteral("upgrade"), kUpgradeRight},
+                                              {QStringLiteral("work tables"), kRemoveWorkTablesRight},
+                                              {QStringLiteral("backup"), kBackupRight},
+                                              {QStringLiteral("merge"), kMergeRight},
+                                              {QStringLiteral("shift"), kShiftRight}};
+  Tool tool;
+  tool.button = run ? button(QString::fromLatin1(name), caption, run)
+                    : button(QString::fromLatin1(name), caption, &FRM_MAINTAINANCE::HIDE_TOOL_FRAMES);
+  tool.right = right ? rights.value(QString::fromLatin1(right)) : QString();
+  column_->addWidget(tool.button);
+  tools << tool;
+}
+
+void FRM_MAINTAINANCE::add_frame_tool(const char* name, const QString& caption, const char* right)
+{
+  add_tool(name, caption, right, nullptr);
+  Tool& tool = tools.last();
+  // The tools of the accounting, stores and bottling books open a window registered by the
+  // program under the button's name; until one is, the button stays disabled.
+  tool.window = QStringLiteral("MAINT_") + QString::fromLatin1(name).mid(4).toUpper();
+  disconnect(tool.button, nullptr, this, nullptr);
+  const QString window = tool.window;
+  const QString needed = tool.right;
+  on(tool.button, &QPushButton::clicked, tool.button->objectName() + QStringLiteral("_Click"), [this, window, needed] {
+    if (allowed(needed))
+      open_tool(window);
+  });
+  tool.button->setEnabled(registry_.contains(tool.window));
+}
+
+QPushButton* FRM_MAINTAINANCE::tool_button(const QString& name) const
+{
+  for (const Tool& tool : tools)
+    if (tool.button->objectName() == name)
+      return tool.button;
+  return nullptr;
+}
+
+bool FRM_MAINTAINANCE::allowed(const QString& right)
+{
+  if (right.isEmpty() || HAS_RIGHT(ctx_, right))
+    return true;
+  ctx_.ui->message_box(QStringLiteral("You have no right to \"%1\". Ask SUPERVISOR to give it in Security Rights.").arg(right),
+                       msgbox::OkOnly | msgbox::Exclamation, ctx_.APP_NAME);
+  return false;
+}
+
+void FRM_MAINTAINANCE::open_tool(const QString& window)
+{
+  QWidget* frame = registry_.create(window, ctx_);
+  if (frame)
+    SHOW_TOOL_FRAME(frame);
+}
+
+void FRM_MAINTAINANCE::SHOW_TOOL_FRAME(QWidget* frame)
+{
+  HIDE_TOOL_FRAMES();
+  frame_ = frame;
+  frame_->setParent(this);
+  static_cast<QHBoxLayout*>(layout())->insertWidget(1, frame_, 1);
+  connect(frame_, &QObject::destroyed, this, [this] { frame_ = nullptr; HIDE_TOOL_FRAMES(); });
+  for (const Tool& tool : tools)
+    tool.button->setEnabled(false);
+  resize(kFrameWidth / 15, height());
+  frame_->show();
+}
+
+void FRM_MAINTAINANCE::HIDE_TOOL_FRAMES()
+{
+  if (frame_) {
+    QWidget* frame = frame_;
+    frame_ = nullptr;
+    frame->deleteLater();
+  }
+  for (const Tool& tool : tools)
+    tool.button->setEnabled(tool.window.isEmpty() || registry_.contains(tool.window));
+}
+
+void FRM_MAINTAINANCE::BTN_VIEWS_Click() { schema::CREATE_VIEWS_SP(ctx_, true); }
+
+void FRM_MAINTAINANCE::BTN_DATABASE_Click()
+{
+  if (allowed(kUpgradeRight))
+    schema::CHECK_DATABASE(ctx_, ctx_.CS_BRIMVALETTA, program_version_text());
+}
+
+void FRM_MAINTAINANCE::BTN_TEMPTABLES_Click()
+{
+  if (!allowed(kRemoveWorkTablesRight))
+    return;
+  if (ctx_.ui->message_box(QStringLiteral("Please Ensure all users are logged out of Brimvaletta.\rContinue Checking ?"),
+                           msgbox::YesNo | msgbox::Question, ctx_.APP_NAME)
+      != msgbox::Yes)
+    return;
+  const QStringList failures = schema::RemoveTempTables(ctx_);
+  if (failures.isEmpty())
+    ctx_.ui->message_box(QStringLiteral("Done"), msgbox::Information, ctx_.APP_NAME);
+  else
+    ctx_.ui->message_box(QStringLiteral("Done. These work tables could not be removed:\n") + failures.join(u'\n'),
+                         msgbox::Exclamation, ctx_.APP_NAME);
+}
+
+void FRM_MAINTAINANCE::BTN_BKP_Click()
+{
+  if (!allowed(kBackupRight))
+    return;
+  const schema::BackupResult result = schema::BACKUP_DATABASE(ctx_);
+  ctx_.ui->message_box(result.message, result.ok ? msgbox::Information : msgbox::Critical, ctx_.APP_NAME);
+}
+
+void FRM_MAINTAINANCE::BTN_WEQ_SP_Click()
+{
+  schema::CREATE_SIZEWISE_STOCK_PROCEDURE(ctx_.CS_BRIMVALETTA);
+  ctx_.ui->message_box(QStringLiteral("Done"), msgbox::OkOnly, ctx_.APP_NAME);
+}

@@ -1,0 +1,142 @@
+#include "signin/financial_years.h"
+
+#include "common/app_context.h"
+#include "common/texts.h"
+#include "db/catalog.h"
+#include "schema/data_names.h"
+#include "schema/yearwise_store.h"
+
+namespace {
+
+const QString kItemSeparator = QStringLiteral(" - ");
+const QString kDateForm = QStringLiteral("dd/MM/yyyy");
+
+// "SBS2024_2025" and "ABS2024_2025": a year's pair of balance-sheet group columns.
+QStringList group_columns(const FinancialYear& year)
+{
+  const QString years = QStringLiteral("%1_%2").arg(year.from.year()).arg(year.to.year());
+  return {QStringLiteral("SBS") + years, QStringLiteral("ABS") + years};
+}
+
+void add_group_columns(db::Connection& conn, const FinancialYear& year, const FinancialYear& current)
+{
+  const QStringList columns = group_columns(year);
+  if (!db::catalog::has_column(conn, QStringLiteral("acname_bs_group"), columns[0]))
+    conn.exec(QStringLiteral("ALTER TABLE acname_bs_group ADD %1 varchar(21) NULL, ADD %2 varchar(21) NULL")
+                .arg(columns[0], columns[1]));
+  // Every account keeps its groups in the new year.
+  const QStringList from = group_columns(current);
+  if (db::catalog::has_column(conn, QStringLiteral("acname_bs_group"), from[0])
+      && db::catalog::has_column(conn, QStringLiteral("acname_bs_group"), from[1]))
+    conn.exec(QStringLiteral("UPDATE acname_bs_group SET %1 = %2, %3 = %4").arg(columns[0], from[0], columns[1], from[1]));
+}
+
+void copy_stock_tables(AppContext& ctx, const FinancialYear& year)
+{
+  db::Connection& conn = ctx.CS_BRIMVALETTA;
+  const db::Result stores = conn.exec(
+    QStringLiteral("SELECT DISTINCT trim(abvr) FROM parameter WHERE type = 'F' AND COALESCE(trim(abvr), '') <> '' ORDER BY 1"));
+  for (int row = 0; row < stores.rows(); ++row) {
+    const QString store = stores.text(row, 0);
+    const QString table = schema::stock_table_name(store, year.from, year.to);
+    const QString current = schema::stock_table_name(store, ctx.YEAR_FROM, ctx.YEAR_TO);
+    for (const QString& name : {table, current})
+      if (const QString problem = schema::data_name_problem(name, QStringLiteral("Stock table")); !problem.isEmpty())
+        throw db::Error(QStringLiteral("42602"), problem);
+    if (db::catalog::table_exists(conn, table))
+      continue;
+    if (!db::catalog::table_exists(conn, current))
+      throw db::Error(QStringLiteral("42P01"),
+                      QStringLiteral("The stock table %1 of the store %2 is missing, so the new year's table %3 cannot "
+                                     "be made from it.").arg(current, store, table));
+    conn.exec(QStringLiteral("CREATE TABLE %1 (LIKE %2 INCLUDING ALL)").arg(table, current));
+    conn.exec(QStringLiteral("INSERT INTO %1 SELECT * FROM %2 WHERE COALESCE(company, 0) = 0").arg(table, current));
+  }
+}
+
+} // namespace
+
+QList<FinancialYear> financial_years(AppContext& ctx)
+{
+  const db::Result r = ctx.CS_BRIMVALETTA.exec(
+    QStringLiteral("SELECT year_from, year_to FROM financial_year WHERE company = $1 AND year_from IS NOT NULL "
+                   "AND year_to IS NOT NULL ORDER BY year_from DESC"),
+    {Value(ctx.mCOMPANY_NUMBER)});
+  QList<FinancialYear> years;
+  for (int row = 0; row < r.rows(); ++row)
+    years << FinancialYear{r.value(row, 0).toDate(), r.value(row, 1).toDate()};
+  return years;
+}
+
+QString year_item(const FinancialYear& year)
+{
+  return year.from.toString(kDateForm) + kItemSeparator + year.to.toString(kDateForm);
+}
+
+FinancialYear year_of_item(const QString& item)
+{
+  const QStringList days = item.split(kItemSeparator);
+  if (days.size() != 2)
+    return {};
+  return {QDate::fromString(days[0].trimmed(), kDateForm), QDate::fromString(days[1].trimmed(), kDateForm)};
+}
+
+bool years_overlap(const FinancialYear& a, const FinancialYear& b) { return a.from <= b.to && b.from <= a.to; }
+
+bool overlaps_existing_year(AppContext& ctx, const FinancialYear& year)
+{
+  for (const FinancialYear& existing : financial_years(ctx))
+    if (years_overlap(existing, year))
+      return true;
+  return false;
+}
+
+QDate work_date_for_year(const FinancialYear& year, const QDate& today)
+{
+  return today >= year.from && today <= year.to ? today : year.to;
+}
+
+QDate checked_work_date(const QDate& typed, const FinancialYear& year, const QDate& today)
+{
+  return typed.isValid() && typed >= year.from && typed <= year.to ? typed : today;
+}
+
+bool YEAR_CHANGE_BLOCKED(AppContext& ctx)
+{
+  const db::Result r = ctx.CS_BRIMVALETTA.exec(
+    QStringLiteral("SELECT smodule FROM system_log WHERE suser = $1 AND dsn = $2 AND li = $3 ORDER BY rowpos"),
+    {Value(ctx.DCMB_USERNAME), Value(ctx.COMPANY_DSN), Value(ctx.mLITM)});
+  if (r.rows() > 0 && r.text(0, 0) == QLatin1String("MAIN MENU.CFY."))
+    return false;
+  ctx.ui->message_box(GET_TEXT(ctx, 1888, QStringLiteral("Financial Year changes cannot be done if work is being done "
+                                                         "on any module.")),
+                      msgbox::Information, ctx.APP_NAME);
+  return true;
+}
+
+void change_financial_year(AppContext& ctx, const FinancialYear& year)
+{
+  ctx.YEAR_FROM = year.from;
+  ctx.YEAR_TO = year.to;
+  ctx.LBL_FY_VAL = QStringLiteral("%1 - %2").arg(year.from.year()).arg(year.to.year());
+}
+
+void create_financial_year(AppContext& ctx, const FinancialYear& year, const QDate& work_date)
+{
+  db::Connection& conn = ctx.CS_BRIMVALETTA;
+  const FinancialYear current{ctx.YEAR_FROM, ctx.YEAR_TO};
+  {
+    db::Transaction tx(conn);
+    add_group_columns(conn, year, current);
+    copy_stock_tables(ctx, year);
+    conn.exec(QStringLiteral("INSERT INTO financial_year (company, year_from, year_to) VALUES ($1, $2, $3)"),
+              {Value(ctx.mCOMPANY_NUMBER), Value(year.from), Value(year.to)});
+    conn.exec(QStringLiteral("UPDATE brimvaletta SET year_from = $2, year_to = $3, work_date = $4 WHERE company = $1"),
+              {Value(ctx.mCOMPANY_NUMBER), Value(year.from), Value(year.to), Value(work_date)});
+    tx.commit();
+  }
+  if (ctx.RS_BRIMVALETTA.is_open())
+    ctx.RS_BRIMVALETTA.Requery();
+  change_financial_year(ctx, year);
+  ctx.DTP_WRKDT = work_date;
+}

@@ -1,0 +1,160 @@
+#include "statutory/paye_return.h"
+
+#include "common/app_context.h"
+#include "common/settings_files.h"
+#include "common/xlsx_package.h"
+#include "statutory/pf_monthly_return.h"
+#include "statutory/statutory_period.h"
+
+#include <QFile>
+#include <QLocale>
+
+namespace {
+
+QString registration_column(int company)
+{
+  return is_napsa_company(company) ? QStringLiteral("tinno") : QStringLiteral("gst_no");
+}
+
+// "($2, $3)" for the companies, appended to the parameters.
+QString company_list(const QList<int>& companies, QList<Value>& params)
+{
+  QStringList marks;
+  for (int c : companies) {
+    params << Value(c);
+    marks << QStringLiteral("$%1").arg(params.size());
+  }
+  return u'(' + (marks.isEmpty() ? QStringLiteral("NULL") : marks.join(QStringLiteral(", "))) + u')';
+}
+
+QString day(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
+
+} // namespace
+
+QString own_registration(db::Connection& conn, int company)
+{
+  const db::Result r =
+    conn.exec(QStringLiteral("SELECT COALESCE(%1, '') FROM bottle_control WHERE company = $1 ORDER BY rowpos LIMIT 1")
+                .arg(registration_column(company)),
+              {Value(company)});
+  return r.rows() ? r.text(0, 0) : QString();
+}
+
+QStringList registration_numbers(db::Connection& conn, int company)
+{
+  const QString column = registration_column(company);
+  const db::Result r = conn.exec(
+    QStringLiteral("SELECT DISTINCT COALESCE(%1, '') FROM bottle_control WHERE COALESCE(%1, '') = $1 ORDER BY 1").arg(column),
+    {Value(own_registration(conn, company))});
+  QStringList numbers;
+  for (int row = 0; row < r.rows(); ++row)
+    numbers << r.text(row, 0);
+  return numbers;
+}
+
+QList<int> registration_companies(db::Connection& conn, int company, const QString& registration)
+{
+  const db::Result r = conn.exec(
+    QStringLiteral("SELECT DISTINCT company FROM bottle_control WHERE upper(trim(COALESCE(%1, ''))) = upper(trim($1)) "
+                   "ORDER BY company")
+      .arg(registration_column(company)),
+    {Value(registration)});
+  QList<int> companies;
+  for (int row = 0; row < r.rows(); ++row)
+    companies << static_cast<int>(r.value(row, 0).toInt());
+  return companies;
+}
+
+PayeCounts paye_counts(db::Connection& conn, const QList<int>& companies, const QDate& month)
+{
+  const ReturnMonth m = ReturnMonth::of(month);
+  QList<Value> params{Value(m.first), Value(m.next)};
+  const db::Result r = conn.exec(
+    QStringLiteral("SELECT count(*) FILTER (WHERE edoj < $1 AND COALESCE(edol, '20781231') >= $1), "
+                   "count(*) FILTER (WHERE edoj >= $1 AND edoj < $2), "
+                   "count(*) FILTER (WHERE edol >= $1 AND edol < $2) "
+                   "FROM employee_master WHERE company IN %1 AND COALESCE(tpin, '') <> ''")
+      .arg(company_list(companies, params)),
+    params);
+  return {static_cast<int>(r.value(0, 0).toInt()), static_cast<int>(r.value(0, 1).toInt()),
+          static_cast<int>(r.value(0, 2).toInt())};
+}
+
+QList<PayeLine> paye_lines(db::Connection& conn, const QList<int>& companies, const QDate& month,
+                           const StatutoryHead& tax_head)
+{
+  const ReturnMonth m = ReturnMonth::of(month);
+  QList<Value> params{Value(m.first), Value(m.next)};
+  const db::Result r = conn.exec(
+    QStringLiteral("SELECT P.tpin, P.fname || CASE WHEN COALESCE(P.mname, '') <> '' THEN ' ' || P.mname ELSE '' END "
+                   "|| ' ' || COALESCE(P.lname, '') AS name, "
+                   "CASE WHEN COALESCE(P.casual, 0) = 1 THEN 'Temporary' ELSE 'Permanent' END AS emptype, "
+                   "SUM(S.gross), SUM(S.tax) FROM employee_master P JOIN (SELECT company, ecode, mth, (%1) AS gross, "
+                   "(%2) AS tax FROM employee_salary) S ON P.company = S.company AND P.ecode = S.ecode "
+                   "WHERE P.company IN %3 AND COALESCE(P.tpin, '') <> '' AND S.mth >= $1 AND S.mth < $2 "
+                   "GROUP BY P.tpin, P.fname, P.mname, P.lname, P.casual ORDER BY P.tpin, name")
+      .arg(tax_head.calcmethod, tax_head.calcval, company_list(companies, params)),
+    params);
+  QList<PayeLine> lines;
+  for (int row = 0; row < r.rows(); ++row)
+    lines << PayeLine{r.text(row, 0), r.text(row, 1), r.text(row, 2), r.value(row, 3).toDouble(),
+                      r.value(row, 4).toDouble()};
+  return lines;
+}
+
+std::optional<StatutoryHead> paye_tax_head(db::Connection& conn, int company, const QDate& month)
+{
+  return statutory_head(conn, company, month, {QStringLiteral("TDS"), QStringLiteral("T_D_S"), QStringLiteral("PAYEE")});
+}
+
+QString paye_template_path(const AppContext& ctx)
+{
+  return ctx.settings.paye_template.isEmpty() ? install_path(QStringLiteral("DATA/PAYE_Form.xlsm"))
+                                              : ctx.settings.paye_template;
+}
+
+QString paye_workbook_path(const QDate& month)
+{
+  return install_path(QStringLiteral("TAX RETURN/PAYE_Form_") + QLocale::c().toString(month, QStringLiteral("MMM_yyyy")) +
+                      QStringLiteral(".xlsm"));
+}
+
+PayeOutcome write_paye_workbook(AppContext& ctx, const QString& registration, const QList<int>& companies,
+                                const QDate& month)
+{
+  const QString source = paye_template_path(ctx);
+  if (!QFile::exists(source))
+    return {false, {}, QStringLiteral("PAYE Template not found : ") + source};
+  db::Connection& conn = ctx.CS_BRIMVALETTA;
+  const std::optional<StatutoryHead> head = paye_tax_head(conn, ctx.mCOMPANY_NUMBER, month);
+  if (!head || head->calcval.trimmed().isEmpty() || head->calcmethod.trimmed().isEmpty())
+    return {false, {}, QStringLiteral("PAYEE Salary Head not Defined for the Month")};
+  const ReturnMonth m = ReturnMonth::of(month);
+  const PayeCounts counts = paye_counts(conn, companies, month);
+  const QString basic = QStringLiteral("A_BasicInfo");
+  const QString part_i = QStringLiteral("Part_I");
+  const QString part_ii = QStringLiteral("Part_II");
+  QList<SheetCellWrite> cells{
+    {basic, 4, 2, registration},
+    {basic, 5, 2, QStringLiteral("Original")},
+    {basic, 7, 2, day(m.first)},
+    {basic, 8, 2, day(m.last)},
+    {part_i, 9, 2, static_cast<double>(counts.opening)},
+    {part_i, 10, 2, static_cast<double>(counts.joining)},
+    {part_i, 11, 2, static_cast<double>(counts.left)},
+    {part_i, 12, 2, static_cast<double>(counts.closing())},
+  };
+  int row = 4;
+  for (const PayeLine& l : paye_lines(conn, companies, month, *head)) {
+    cells << SheetCellWrite{part_ii, row, 1, QStringLiteral("NRC")} << SheetCellWrite{part_ii, row, 2, l.tpin}
+          << SheetCellWrite{part_ii, row, 3, l.name} << SheetCellWrite{part_ii, row, 4, l.employee_type}
+          << SheetCellWrite{part_ii, row, 5, l.gross} << SheetCellWrite{part_ii, row, 6, l.tax};
+    ++row;
+  }
+  const QString target = paye_workbook_path(month);
+  QString error;
+  if (!fill_workbook(source, target, cells, &error))
+    return {false, target, error};
+  ctx.desktop->open_file(target);
+  return {true, target, {}};
+}

@@ -1,0 +1,161 @@
+#include "statutory/pf_monthly_return.h"
+
+#include "common/app_context.h"
+#include "common/excel_export.h"
+#include "common/report_text_writer.h"
+#include "common/settings_files.h"
+#include "common/sql_dialect.h"
+#include "common/value_format.h"
+#include "db/catalog.h"
+#include "statutory/pf_rules.h"
+#include "statutory/statutory_period.h"
+
+#include <QLocale>
+
+namespace {
+
+QString month_text(const QDate& month, const QString& format)
+{
+  return QLocale::c().toString(month, format);
+}
+
+// The rows of the month joined to their members. The head's formula is evaluated over the salary
+// rows alone, as the engine evaluates it, so that it runs as it stands.
+db::Result member_rows(AppContext& ctx, const QDate& month, const PostingFilter& filter, const StatutoryHead& head,
+                       bool napsa)
+{
+  db::Connection& conn = ctx.CS_BRIMVALETTA;
+  const ReturnMonth m = ReturnMonth::of(month);
+  const QString lop =
+    db::catalog::has_column(conn, QStringLiteral("employee_salary"), QStringLiteral("lop")) ? QStringLiteral("lop")
+                                                                                             : QStringLiteral("0");
+  QList<Value> params{Value(ctx.mCOMPANY_NUMBER), Value(m.first), Value(m.next)};
+  const QString rows =
+    QStringLiteral("(SELECT company, ecode, mth, pfpcnt, pfceling, pf_emplr_pcnt, %1 AS lop, (%2) AS wages, "
+                   "%3 AS deduction FROM employee_salary)")
+      .arg(lop, head.calcval, head.description);
+  const QString common =
+    QStringLiteral(" FROM employee_master P JOIN %1 S ON P.company = S.company AND P.ecode = S.ecode AND S.mth = $2 "
+                   "WHERE P.company = $1 AND COALESCE(P.pfno, '') <> '' AND P.edoj < $3 "
+                   "AND COALESCE(P.edol, '20781231') >= $2")
+      .arg(rows) +
+    posting_condition(filter, params, QStringLiteral("P."));
+  const QString sql =
+    napsa ? QStringLiteral("SELECT EXTRACT(year FROM S.mth)::integer AS year, EXTRACT(month FROM S.mth)::integer AS month, "
+                           "P.otherid, P.pfno, P.lname, P.fname, P.edob, SUM(S.wages) AS gross, "
+                           "SUM(S.deduction) AS napsa") +
+              common +
+              QStringLiteral(" GROUP BY 1, 2, P.otherid, P.pfno, P.lname, P.fname, P.edob ORDER BY P.pfno, 1, 2")
+          : QStringLiteral("SELECT P.pfno, COALESCE(P.fname, '') || ' ' || COALESCE(P.mname, '') || ' ' || "
+                           "COALESCE(P.lname, '') AS name, S.mth, S.pfpcnt, S.pfceling, S.pf_emplr_pcnt, "
+                           "SUM(COALESCE(S.lop, 0)) AS lop, SUM(S.wages) AS wages") +
+              common +
+              QStringLiteral(" GROUP BY P.pfno, P.fname, P.mname, P.lname, S.mth, S.pfpcnt, S.pfceling, S.pf_emplr_pcnt "
+                             "ORDER BY P.pfno, S.mth, S.pfpcnt NULLS FIRST, S.pfceling NULLS FIRST, "
+                             "S.pf_emplr_pcnt NULLS FIRST");
+  return conn.exec(sql, params);
+}
+
+QList<ReportCell> indian_line(const AppContext& ctx, const db::Result& r, int row, int line, const PfSettings& s)
+{
+  const QString n = QString::number(line);
+  const QString wages = FORMAT_COLUMN(ctx, r.value(row, 7), 10, ColumnOptions{2, 0, 0, QStringLiteral("0")});
+  // The return is the statutory one: a member who pays a voluntary higher rate remits it apart, so
+  // the EPF contribution is reckoned at the statutory rate at most.
+  double rate = r.value(row, 3).toDouble();
+  const double statutory = s.statutory_rate();
+  if (statutory > 0 && rate > statutory)
+    rate = statutory;
+  return {
+    ReportCell{u'\'' + FORMAT_COLUMN(ctx, Value(r.text(row, 0)), 15)},
+    ReportCell::text_of(r.text(row, 1)),
+    ReportCell::value(wages),
+    ReportCell::value(wages),
+    ReportCell::formula_of(QStringLiteral("=IF(D%1 >15000,15000,D%1)").arg(n)),
+    ReportCell::formula_of(QStringLiteral("=IF(E%1 >15000,15000,E%1)").arg(n)),
+    ReportCell::formula_of(QStringLiteral("=ROUND(D%1*%2/100,0)").arg(n, number_text(rate))),
+    ReportCell::formula_of(QStringLiteral("=ROUND(E%1*%2/100,0)").arg(n, rate_text(s.eps_pcnt))),
+    ReportCell::formula_of(QStringLiteral("=G%1-H%1").arg(n)),
+    ReportCell::value(number_text(r.value(row, 6).toDouble())),
+    ReportCell::value(QStringLiteral("0")),
+  };
+}
+
+QList<ReportCell> napsa_line(AppContext& ctx, const db::Result& r, int row, const PfSettings& s)
+{
+  const QString birth = r.is_null(row, 6) ? QString() : SQL_DATE(ctx, r.value(row, 6), false, false);
+  return {
+    ReportCell::text_of(s.epf_no),        ReportCell::value(r.text(row, 0)),  ReportCell::value(r.text(row, 1)),
+    ReportCell::text_of(r.text(row, 2)),  ReportCell::text_of(r.text(row, 3)), ReportCell::text_of(r.text(row, 4)),
+    ReportCell::text_of(r.text(row, 5)),  ReportCell::value(birth),
+    ReportCell::value(number_text(r.value(row, 7).toDouble())),
+    ReportCell::value(number_text(r.value(row, 8).toDouble())),
+    ReportCell::value(number_text(r.value(row, 8).toDouble())),
+  };
+}
+
+QList<ReportCell> headings(bool napsa)
+{
+  const QStringList names =
+    napsa ? QStringList{"Company Napsa", "Year", "Month", "Social Security", "NRC No", "Last Name", "First Name", "DOB",
+                        "Gross Salary", "Employee NPSA", "Employer Napsa"}
+          : QStringList{"UAN", "MEMBER_NAME", "GROSS_WAGES", "EPF_WAGES", "EPS_WAGES", "EDLI_WAGES",
+                        "EPF_CONTRI_REMITTED", "EPS_CONTRI_REMITTED", "EPF_EPS_DIFF_REMITTED", "NCP_DAYS",
+                        "REFUND_OF_ADVANCES"};
+  QList<ReportCell> cells;
+  for (const QString& n : names)
+    cells << ReportCell{n};
+  return cells;
+}
+
+} // namespace
+
+bool is_napsa_company(int company) { return company > 8000; }
+
+QString pf_return_path(int company, const QDate& month)
+{
+  return install_path(QStringLiteral("REPORTS/") + (is_napsa_company(company) ? QStringLiteral("NAPSA") : QStringLiteral("PF")) +
+                      month_text(month, QStringLiteral("MMM-yyyy")) + QStringLiteral(".CSV"));
+}
+
+QString pf_return_title(int company, const QDate& month)
+{
+  const QString m = month_text(month, QStringLiteral("MMM yyyy"));
+  return is_napsa_company(company) ? QStringLiteral("NAPSA ") + m + QStringLiteral("Final") : QStringLiteral("PF ") + m;
+}
+
+PfReturnOutcome write_pf_return(AppContext& ctx, const QDate& month, const PostingFilter& filter)
+{
+  const bool napsa = is_napsa_company(ctx.mCOMPANY_NUMBER);
+  const std::optional<StatutoryHead> head =
+    statutory_head(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, ctx.DTP_WRKDT,
+                   {QStringLiteral("PF"), QStringLiteral("EPF"), QStringLiteral("NAPSA")});
+  if (!head || head->calcval.trimmed().isEmpty())
+    return {PfReturnResult::NoHead, 0,
+            (napsa ? QStringLiteral("NAPSA") : QStringLiteral("PF")) + QStringLiteral(" Salary Head not Defined for the Month")};
+  const db::Result r = member_rows(ctx, month, filter, *head, napsa);
+  if (r.rows() == 0)
+    return {PfReturnResult::NoMembers, 0,
+            QStringLiteral("No Members found for the month of ") + month_text(month, QStringLiteral("MMM-yyyy"))};
+  const PfSettings settings = read_pf_settings(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER);
+  const QString path = pf_return_path(ctx.mCOMPANY_NUMBER, month);
+  ReportTextWriter w(path);
+  if (!w.open())
+    return {PfReturnResult::NotWritten, 0, QStringLiteral("Report not written: ") + path};
+  w.header(headings(napsa));
+  for (int row = 0; row < r.rows(); ++row)
+    w.data(napsa ? napsa_line(ctx, r, row, settings) : indian_line(ctx, r, row, row + 2, settings));
+  if (!w.close())
+    return {PfReturnResult::NotWritten, 0, QStringLiteral("Report not written: ") + path};
+  return {PfReturnResult::Written, r.rows(), {}};
+}
+
+PfReturnOutcome PF_RETURN_EXCEL(AppContext& ctx, const QDate& month, const PostingFilter& filter)
+{
+  PfReturnOutcome o = write_pf_return(ctx, month, filter);
+  if (o.result == PfReturnResult::Written &&
+      !EXPORT_TO_EXCEL(ctx, pf_return_path(ctx.mCOMPANY_NUMBER, month), QStringLiteral("|"),
+                       pf_return_title(ctx.mCOMPANY_NUMBER, month)))
+    o = {PfReturnResult::NotWritten, o.members, QStringLiteral("Workbook not written")};
+  return o;
+}

@@ -1,0 +1,82 @@
+#include "statutory/pf_rules.h"
+
+#include "common/value_format.h"
+
+#include <cmath>
+
+PfSettings read_pf_settings(db::Connection& conn, int company)
+{
+  const db::Result r = conn.exec(QStringLiteral("SELECT pf_pcnt, eps_pcnt, eps_max, epf_no FROM brimvaletta "
+                                                "WHERE company = $1 ORDER BY rowpos LIMIT 1"),
+                                 {Value(company)});
+  PfSettings s;
+  if (r.rows() == 0)
+    return s;
+  s.pf_pcnt = static_cast<float>(r.value(0, 0).toDouble());
+  s.eps_pcnt = static_cast<float>(r.value(0, 1).toDouble());
+  s.eps_max = static_cast<float>(r.value(0, 2).toDouble());
+  s.epf_no = r.text(0, 3);
+  return s;
+}
+
+QString rate_text(float rate)
+{
+  return QString::number(static_cast<double>(rate), 'g', 7);
+}
+
+QList<PfGroup> pf_groups(db::Connection& conn, int company, const QString& ecode, const QString& pf_column,
+                         const QString& wage_expression, const QDate& first, const QDate& last, PfRows rows)
+{
+  const QString which = rows == PfRows::CardRows
+                          ? QStringLiteral("((COALESCE(salarytype, 'A') = 'A' AND COALESCE(%1, 0) <> 0) "
+                                           "OR salarytype IN ('L', 'S'))")
+                          : QStringLiteral("COALESCE(%1, 0) <> 0");
+  const db::Result r = conn.exec(
+    QStringLiteral("SELECT mth, COALESCE(salarytype, 'A') AS salarytype, pfpcnt, pfceling, pf_emplr_pcnt, "
+                   "SUM(%1) AS wages, SUM(COALESCE(%2, 0)) AS pf FROM employee_salary "
+                   "WHERE company = $1 AND ecode = $2 AND mth >= $3 AND mth <= $4 AND %3 "
+                   "GROUP BY ecode, mth, pfceling, pfpcnt, esipcnt, pf_emplr_pcnt, COALESCE(salarytype, 'A'), age "
+                   "ORDER BY mth, COALESCE(salarytype, 'A'), pfpcnt NULLS FIRST, pfceling NULLS FIRST, "
+                   "pf_emplr_pcnt NULLS FIRST, esipcnt NULLS FIRST, age NULLS FIRST")
+      .arg(wage_expression, pf_column, which.arg(pf_column)),
+    {Value(company), Value(ecode), Value(first), Value(last)});
+  QList<PfGroup> groups;
+  for (int row = 0; row < r.rows(); ++row) {
+    PfGroup g;
+    g.mth = r.value(row, 0).toDate();
+    g.salarytype = r.text(row, 1).trimmed().toUpper();
+    g.pfpcnt = r.value(row, 2).toDouble();
+    if (!r.is_null(row, 3))
+      g.pfceling = r.value(row, 3).toDouble();
+    g.pf_emplr_pcnt = r.value(row, 4).toDouble();
+    if (!r.is_null(row, 5))
+      g.wages = r.value(row, 5).toDouble();
+    g.pf = r.value(row, 6).toDouble();
+    groups << g;
+  }
+  return groups;
+}
+
+double pf_share(double pf, float rate, double pfpcnt)
+{
+  if (pfpcnt == 0)
+    return 0;
+  return ROUND_OFF(pf * static_cast<double>(rate) / pfpcnt);
+}
+
+double statement_wage(const PfGroup& group, float wage_limit)
+{
+  const double wages = group.wages.value_or(0);
+  const double limit = wage_limit;
+  double counted = limit;
+  if (!group.pfceling || *group.pfceling != 0)
+    counted = wages > limit ? limit : wages;
+  else if (group.pf_emplr_pcnt != 0)
+    counted = wages;
+  return ROUND_OFF(counted);
+}
+
+long long add_to_total(long long total, double amount)
+{
+  return static_cast<long long>(std::nearbyint(static_cast<double>(total) + amount));
+}

@@ -1,0 +1,150 @@
+#include "statutory/statutory_rows.h"
+
+namespace {
+
+QString joined(const QStringList& parts)
+{
+  return parts.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+std::optional<StatutoryHead> statutory_head(db::Connection& conn, int company, const QDate& month,
+                                            const QStringList& names)
+{
+  const QDate first(month.year(), month.month(), 1);
+  QStringList upper;
+  for (const QString& n : names)
+    upper << n.toUpper();
+  QList<Value> params{Value(company), Value(first), Value(first.addMonths(1))};
+  QStringList marks;
+  for (const QString& n : upper) {
+    params << Value(n);
+    marks << QStringLiteral("$%1").arg(params.size());
+  }
+  const db::Result r = conn.exec(
+    QStringLiteral("SELECT description, COALESCE(calcval, ''), COALESCE(calcmethod, '') FROM pay_salary_structure "
+                   "WHERE company = $1 AND tp = 'D' AND variable = 1 AND upper(trim(description)) IN (%1) "
+                   "AND wef <= $2 AND wet > $3 ORDER BY rowpos LIMIT 1")
+      .arg(marks.join(QStringLiteral(", "))),
+    params);
+  if (r.rows() == 0)
+    return std::nullopt;
+  StatutoryHead head{r.text(0, 0).trimmed(), r.text(0, 1), r.text(0, 2)};
+  // The name becomes a column reference of the statements.
+  if (!db::is_safe_identifier(head.description))
+    return std::nullopt;
+  return head;
+}
+
+PostingLists posting_lists(db::Connection& conn, PostingOrder order)
+{
+  const db::Result r = conn.exec(
+    QStringLiteral("SELECT type, description FROM parameter WHERE type IN ('D','N','J','G') ORDER BY %1")
+      .arg(order == PostingOrder::ByCode ? QStringLiteral("code, rowpos") : QStringLiteral("description, rowpos")));
+  PostingLists lists;
+  for (int row = 0; row < r.rows(); ++row) {
+    const QString type = r.text(row, 0).trimmed();
+    QStringList* list = type == u"D"   ? &lists.departments
+                        : type == u"N" ? &lists.categories
+                        : type == u"G" ? &lists.grades
+                                       : &lists.levels;
+    const QString description = r.text(row, 1);
+    if (list->isEmpty() || list->last() != description)
+      *list << description;
+  }
+  return lists;
+}
+
+QString posting_condition(const PostingFilter& filter, QList<Value>& params, const QString& alias)
+{
+  const QList<QPair<QString, const QStringList*>> columns{
+    {QStringLiteral("edepartment"), &filter.departments},
+    {QStringLiteral("ecategory"), &filter.categories},
+    {QStringLiteral("egrade"), &filter.grades},
+    {QStringLiteral("elevel"), &filter.levels},
+  };
+  QString condition;
+  for (const auto& [column, values] : columns) {
+    if (values->isEmpty())
+      continue;
+    QStringList marks;
+    for (const QString& v : *values) {
+      params << Value(v);
+      marks << QStringLiteral("$%1").arg(params.size());
+    }
+    condition += QStringLiteral(" AND %1%2 IN (%3)").arg(alias, column, marks.join(QStringLiteral(", ")));
+  }
+  return condition;
+}
+
+QString StatutoryMember::spaced_name() const
+{
+  return joined({fname, mname, lname});
+}
+
+QString StatutoryMember::full_name() const
+{
+  QStringList parts{fname.trimmed()};
+  if (!mname.trimmed().isEmpty())
+    parts << mname.trimmed();
+  parts << lname.trimmed();
+  return joined(parts);
+}
+
+const db::RecordMap<StatutoryMember>& statutory_member_map()
+{
+  using M = StatutoryMember;
+  static const db::RecordMap<M> map = [] {
+    db::RecordMap<M> m(QStringLiteral("employee_master"));
+    m.column("company", &M::company)
+      .column("ecode", &M::ecode)
+      .column("initial", &M::initial)
+      .column("fname", &M::fname)
+      .column("mname", &M::mname)
+      .column("lname", &M::lname)
+      .column("father_name", &M::father_name)
+      .column("pfno", &M::pfno)
+      .column("pfpcnt", &M::pfpcnt)
+      .column("edob", &M::edob)
+      .column("edoj", &M::edoj)
+      .column("edol", &M::edol)
+      .column("leaving_reason", &M::leaving_reason)
+      .column("edepartment", &M::edepartment)
+      .column("ecategory", &M::ecategory)
+      .column("egrade", &M::egrade)
+      .column("elevel", &M::elevel)
+      .column("casual", &M::casual)
+      .column("contract_employee", &M::contract_employee)
+      .column("married", &M::married)
+      .column("gratuity_pcnt", &M::gratuity_pcnt)
+      .column("tpin", &M::tpin)
+      .column("otherid", &M::otherid)
+      .column("cphone", &M::cphone)
+      .column("email", &M::email)
+      .column("adhar", &M::adhar)
+      .column("bankac", &M::bankac)
+      .column("bankname", &M::bankname)
+      .column("bankcode", &M::bankcode)
+      .column("padd1", &M::padd1)
+      .column("padd2", &M::padd2)
+      .column("pcity", &M::pcity)
+      .column("pstate", &M::pstate)
+      .column("ppin", &M::ppin);
+    return m;
+  }();
+  return map;
+}
+
+QString member_order_sql(MemberOrder order)
+{
+  switch (order) {
+  case MemberOrder::PfNumber:
+    return QStringLiteral(" ORDER BY pfno NULLS FIRST, ecode");
+  case MemberOrder::Name:
+    return QStringLiteral(" ORDER BY fname NULLS FIRST, mname NULLS FIRST, lname NULLS FIRST, ecode");
+  case MemberOrder::Department:
+    break;
+  }
+  return QStringLiteral(" ORDER BY edepartment NULLS FIRST, ecode");
+}

@@ -1,0 +1,134 @@
+// The salary register of a month, as printer text and as the workbook's report text file.
+#include "salary_documents/payment_register.h"
+
+#include "common/workbook_reader.h"
+#include "golden_file.h"
+#include "payment_company.h"
+#include "support/connected_context.h"
+
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PaymentRegister : public ::testing::Test {
+protected:
+  PaymentRegister()
+  {
+    payment_company::reports_folder(home.path());
+    c.ctx.DTP_WRKDT = QDate(2025, 3, 15);
+    payment_company::create(c.ctx);
+  }
+  ~PaymentRegister() override { qunsetenv("BRIMVALETTA_HOME"); }
+
+  db::Connection& conn() { return c.ctx.CS_BRIMVALETTA; }
+
+  RegisterChoice march(SalaryRegisterOrder order) const
+  {
+    RegisterChoice choice;
+    choice.month = QDate(2025, 3, 1);
+    choice.order = order;
+    return choice;
+  }
+
+  QByteArray write(const RegisterChoice& choice, RegisterMode mode)
+  {
+    const QString path = payment_register_path();
+    RegisterWriter w(c.ctx, company_title(conn(), 1), register_heads(conn(), 1, c.ctx.DTP_WRKDT), choice, mode, path);
+    EXPECT_TRUE(w.begin());
+    for_each_row(register_rows(conn(), 1, choice), [&](const RowValues& row) { w.row(row); });
+    EXPECT_TRUE(w.finish());
+    return payment_company::file_bytes(path);
+  }
+
+  // The codes and salary types of the register's rows.
+  QStringList selected(const RegisterChoice& choice)
+  {
+    QStringList rows;
+    for_each_row(register_rows(conn(), 1, choice), [&](const RowValues& row) {
+      rows << row.value(QStringLiteral("ecode")).toString() + u'/' + row.value(QStringLiteral("salarytype")).toString();
+    });
+    return rows;
+  }
+
+  QTemporaryDir home;
+  ConnectedContext c;
+};
+
+TEST_F(PaymentRegister, PrinterTextInDepartmentOrderHasGroupsTotalsAndSummary)
+{
+  expect_golden(write(march(SalaryRegisterOrder::Department), RegisterMode::Printer), QStringLiteral("PAYMENT_REGISTER_V.TXT"),
+                QStringLiteral(PAYMENT_GOLDEN_DIR));
+}
+
+TEST_F(PaymentRegister, WorkbookTextInCodeOrderAndItsWorkbook)
+{
+  RegisterChoice choice = march(SalaryRegisterOrder::Code);
+  choice.designation = false;
+  expect_golden(write(choice, RegisterMode::Workbook), QStringLiteral("PAYMENT_REGISTER_E.TXT"),
+                QStringLiteral(PAYMENT_GOLDEN_DIR));
+
+  const QString file = PRINT_PAYMENT_REGISTER(c.ctx, choice, register_heads(conn(), 1, c.ctx.DTP_WRKDT), RegisterMode::Workbook);
+  ASSERT_EQ(file, payment_register_path());
+  const QString workbook = home.filePath(QStringLiteral("REPORTS/PAYMENT_REGISTER.xlsx"));
+  EXPECT_EQ(c.desktop->calls.last().target, workbook);
+  const QJsonObject cells =
+    sheet_named(read_workbook(workbook), QStringLiteral("Salary Register")).value(QStringLiteral("cells")).toObject();
+  auto value = [&](const QString& at) { return cells.value(at).toObject().value(QStringLiteral("value")); };
+  // Row 4 and 5 are the two heading rows; the rows follow in code order, the arrear after the
+  // regular row, with amounts read as numbers.
+  EXPECT_EQ(value(QStringLiteral("B5")).toString(), QStringLiteral("CODE"));
+  EXPECT_EQ(value(QStringLiteral("B6")).toString(), QStringLiteral("E01"));
+  EXPECT_EQ(value(QStringLiteral("C6")).toString(), QStringLiteral("Asha K Rao"));
+  EXPECT_EQ(value(QStringLiteral("B7")).toString(), QStringLiteral("E01"));
+  EXPECT_EQ(value(QStringLiteral("C8")).toString(), QStringLiteral("Vikram  Singh"));
+  EXPECT_DOUBLE_EQ(value(QStringLiteral("O6")).toDouble(), 30000);
+  EXPECT_DOUBLE_EQ(value(QStringLiteral("T6")).toDouble(), 3484);
+  EXPECT_DOUBLE_EQ(value(QStringLiteral("W6")).toDouble(), 31154);
+}
+
+TEST_F(PaymentRegister, ChosenTextsAreComparedAsValuesNeverAsStatementText)
+{
+  conn().exec(QStringLiteral("UPDATE employee_master SET edepartment = 'O''NEIL WORKS' WHERE ecode = 'E02'"));
+  struct Case {
+    const char* label;
+    QString department;
+    QStringList locations;
+    QStringList rows;
+  } cases[] = {
+    {"every row", {}, {}, {"E01/A", "E01/S", "E02/A"}},
+    {"a department with an apostrophe", QStringLiteral("O'NEIL WORKS"), {}, {"E02/A"}},
+    {"text that would widen a spliced condition", QStringLiteral("X' OR 'a'='a"), {}, {}},
+    {"chosen locations", {}, {QStringLiteral("MUMBAI"), QStringLiteral("DELHI') OR ('a'='a")}, {"E02/A"}},
+  };
+  for (const Case& k : cases) {
+    RegisterChoice choice = march(SalaryRegisterOrder::Code);
+    choice.department = k.department;
+    choice.locations = k.locations;
+    EXPECT_EQ(selected(choice), k.rows) << k.label;
+  }
+}
+
+TEST_F(PaymentRegister, AnEmployeeWithoutALeavingDateIsInTheRegisterAndOneWhoLeftIsNot)
+{
+  conn().exec(QStringLiteral("UPDATE employee_master SET edol = NULL WHERE company = 1 AND ecode = 'E02'"));
+  EXPECT_EQ(selected(march(SalaryRegisterOrder::Code)), (QStringList{"E01/A", "E01/S", "E02/A"}));
+  conn().exec(QStringLiteral("UPDATE employee_master SET edol = '20250228' WHERE company = 1 AND ecode = 'E02'"));
+  EXPECT_EQ(selected(march(SalaryRegisterOrder::Code)), (QStringList{"E01/A", "E01/S"}));
+}
+
+TEST_F(PaymentRegister, EmptyMonthStillPrintsHeaderTotalsSummaryAndClosingLines)
+{
+  RegisterChoice choice = march(SalaryRegisterOrder::Location);
+  choice.month = QDate(2025, 1, 1);
+  const QString text = QString::fromLatin1(write(choice, RegisterMode::Printer));
+  EXPECT_EQ(text.count(QStringLiteral("Grand Total")), 2);
+  EXPECT_EQ(text.count(QStringLiteral("Location Total")), 1);
+  EXPECT_TRUE(text.contains(QStringLiteral("Location Wise Summary")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Employees Contributing P.F 0")));
+  EXPECT_FALSE(text.contains(QStringLiteral("Location : ")));
+}
+
+} // namespace

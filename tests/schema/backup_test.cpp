@@ -1,0 +1,100 @@
+// The database backup: a pg_dump file that restores into a new database with the same rows.
+#include "schema_fixture.h"
+
+#include "schema/backup.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The number of rows of every table of the current schema.
+QMap<QString, long long> row_counts(db::Connection& conn)
+{
+  QMap<QString, long long> counts;
+  const db::Result tables = conn.exec(QStringLiteral(
+    "SELECT tablename FROM pg_tables WHERE schemaname = current_schema() ORDER BY tablename"));
+  for (int row = 0; row < tables.rows(); ++row)
+    counts.insert(tables.text(row, 0),
+                  conn.exec(QStringLiteral("SELECT count(*) FROM ") + tables.text(row, 0)).value(0, 0).toInt());
+  return counts;
+}
+
+class DatabaseBackup : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    conn = db.connect();
+    conn.exec_script(QStringLiteral(
+      "INSERT INTO parameter (type, code, description, abvr) VALUES ('D', 1, 'Accounts', 'ACC'), ('D', 2, 'Stores', 'STR');"
+      "INSERT INTO security (company, username, menuoption, ouse) VALUES (1, 'CLERK', 'Leave Master', 1);"
+      "INSERT INTO financial_year (company, year_from, year_to) VALUES (1, '2023-04-01', '2024-03-31');"));
+  }
+
+  TestDatabase db;
+  db::Connection conn;
+  QTemporaryDir folder;
+  const QDateTime now{QDate(2024, 3, 5), QTime(14, 7, 9)};
+};
+
+TEST_F(DatabaseBackup, RestoresIntoANewDatabaseWithTheSameRows)
+{
+  const schema::BackupResult result = schema::backup_database(conn, folder.path(), now);
+  ASSERT_TRUE(result.ok) << result.message.toStdString();
+  EXPECT_EQ(QFileInfo(result.file).fileName(), db.name() + QStringLiteral(" 2024-03-05 14.07.09.bak"));
+  EXPECT_TRUE(result.message.contains(QDir::toNativeSeparators(result.file)));
+
+  ScratchDatabase copy;
+  db::Connection admin;
+  admin.open(QStringLiteral("postgres"), TestDatabase::server_source(), {}, {});
+  admin.exec(QStringLiteral("CREATE DATABASE ") + copy.name());
+  QProcess restore;
+  restore.start(schema::server_client_program(conn, QStringLiteral("pg_restore")),
+                {QStringLiteral("--no-owner"), QStringLiteral("--exit-on-error"),
+                 QStringLiteral("--dbname=") + schema::connection_string(copy.source()), result.file});
+  ASSERT_TRUE(restore.waitForFinished(120000));
+  ASSERT_EQ(restore.exitCode(), 0) << restore.readAllStandardError().toStdString();
+
+  db::Connection restored = copy.connect();
+  const QMap<QString, long long> before = row_counts(conn);
+  EXPECT_GT(before.size(), 20);
+  EXPECT_EQ(before.value(QStringLiteral("parameter")), 2);
+  EXPECT_EQ(row_counts(restored), before);
+}
+
+TEST_F(DatabaseBackup, TwoBackupsInOneSecondKeepTwoFiles)
+{
+  const schema::BackupResult first = schema::backup_database(conn, folder.path(), now);
+  const schema::BackupResult second = schema::backup_database(conn, folder.path(), now);
+  ASSERT_TRUE(first.ok && second.ok);
+  EXPECT_NE(first.file, second.file);
+  EXPECT_EQ(QFileInfo(second.file).fileName(), db.name() + QStringLiteral(" 2024-03-05 14.07.09 (2).bak"));
+  EXPECT_GT(QFileInfo(first.file).size(), 0);
+  EXPECT_GT(QFileInfo(second.file).size(), 0);
+}
+
+// The backup runs as the program's own login: what that login may not read is not read by a
+// stronger one behind its back, and the failure is told, with no file left behind.
+TEST_F(DatabaseBackup, RunsAsTheConnectionsLoginAndReportsARefusal)
+{
+  const QString role = QStringLiteral("backup_clerk_") + db.name();
+  conn.exec(QStringLiteral("CREATE ROLE %1 LOGIN").arg(role));
+  conn.exec(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(db.name(), role));
+  db::Connection clerk;
+  clerk.open(db.name(), db.source(), role, {});
+  const schema::BackupResult result = schema::backup_database(clerk, folder.path(), now);
+  conn.exec(QStringLiteral("REVOKE CONNECT ON DATABASE %1 FROM %2").arg(db.name(), role));
+  clerk.close();
+  conn.exec(QStringLiteral("DROP OWNED BY %1").arg(role));
+  conn.exec(QStringLiteral("DROP ROLE %1").arg(role));
+
+  EXPECT_FALSE(result.ok);
+  EXPECT_TRUE(result.message.contains(QStringLiteral("permission denied"))) << result.message.toStdString();
+  EXPECT_TRUE(QDir(folder.path()).isEmpty());
+}
+
+} // namespace

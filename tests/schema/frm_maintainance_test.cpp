@@ -1,0 +1,102 @@
+// The maintenance window from the main menu: the backup, the removal of old work tables, and the
+// rights each destructive tool needs.
+#include "schema/windows/frm_maintainance.h"
+
+#include "common/sql_dialect.h"
+#include "common/user_rights.h"
+#include "support/windows/main_window_test.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class MaintenanceWindow : public MainWindowTest {
+protected:
+  MaintenanceWindow() { qputenv("BRIMVALETTA_HOME", home.path().toLocal8Bit()); }
+  ~MaintenanceWindow() override { qunsetenv("BRIMVALETTA_HOME"); }
+  FRM_MAINTAINANCE* open_tools() { return open<FRM_MAINTAINANCE>(QStringLiteral("MENU_MAINTAINANCE")); }
+  void click_tool(FRM_MAINTAINANCE* w, const char* name)
+  {
+    QPushButton* b = w->tool_button(QString::fromLatin1(name));
+    ASSERT_NE(b, nullptr) << name;
+    QTest::mouseClick(b, Qt::LeftButton);
+    settle();
+  }
+  QStringList backups() { return QDir(QDir(home.path()).filePath(QStringLiteral("BACKUP"))).entryList(QDir::Files); }
+  bool exists(const QString& table)
+  {
+    return conn().exec(QStringLiteral("SELECT to_regclass($1) IS NOT NULL"), {Value(table.toLower())}).value(0, 0).toBool();
+  }
+
+  QTemporaryDir home;
+};
+
+TEST_F(MaintenanceWindow, BacksUpAndRemovesOldWorkTables)
+{
+  // A work table of a sign-in of yesterday that has ended, and one of the sign-in still going on.
+  conn().exec(QStringLiteral("INSERT INTO system_log (suser, li, lo) VALUES ('CLERK', 'yesterday', '14/03/2025 18:00:00')"));
+  ctx().DCMB_USERNAME = QStringLiteral("CLERK");
+  ctx().mLITM = QStringLiteral("yesterday");
+  c.clock->set(QDateTime(QDate(2025, 3, 14), QTime(10, 0)));
+  QString prefix;
+  const QString old_table = NEW_TEMP_TABLE(ctx(), prefix, QStringLiteral("CREATE TABLE"), QStringLiteral("(x integer)"));
+  ctx().DCMB_USERNAME = QStringLiteral("SUPERVISOR");
+  ctx().mLITM = QStringLiteral("15/03/2024 10:30:00");
+  prefix.clear();
+  const QString own_table = NEW_TEMP_TABLE(ctx(), prefix, QStringLiteral("CREATE TABLE"), QStringLiteral("(x integer)"));
+  c.clock->set(QDateTime(QDate(2025, 3, 15), QTime(10, 0)));
+
+  FRM_MAINTAINANCE* w = open_tools();
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->tool_button(QStringLiteral("BTN_MERGE_ACCOUNT"))->isEnabled()) << "the accounting tools are not here yet";
+  screenshot(QStringLiteral("frm_maintainance"));
+
+  click_tool(w, "BTN_BKP");
+  ASSERT_EQ(backups().size(), 1);
+  EXPECT_TRUE(backups().first().endsWith(QStringLiteral(" 2025-03-15 10.00.00.bak"))) << backups().first().toStdString();
+  EXPECT_GT(QFileInfo(QDir(home.path()).filePath(QStringLiteral("BACKUP/") + backups().first())).size(), 0);
+  EXPECT_TRUE(c.ui->texts().last().startsWith(QStringLiteral("Database backed up to")));
+  click_tool(w, "BTN_BKP");
+  EXPECT_EQ(backups().size(), 2) << "a second backup in the same second keeps the first";
+
+  c.ui->answer(msgbox::Yes);  // Continue Checking ?
+  click_tool(w, "BTN_TEMPTABLES");
+  EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Done"));
+  EXPECT_FALSE(exists(old_table));
+  EXPECT_TRUE(exists(own_table)) << "made today, by a sign-in still going on";
+}
+
+TEST_F(MaintenanceWindow, EachDestructiveToolNeedsItsOwnRight)
+{
+  struct Case {
+    const char* button;
+    const QString& right;
+  } const cases[] = {
+    {"BTN_BKP", kBackupRight},
+    {"BTN_TEMPTABLES", kRemoveWorkTablesRight},
+    {"BTN_DATABASE", kUpgradeRight},
+  };
+  FRM_MAINTAINANCE* w = open_tools();
+  ASSERT_NE(w, nullptr);
+  ctx().DCMB_USERNAME = QStringLiteral("CLERK");
+  conn().exec(QStringLiteral("INSERT INTO security (company, username, menuoption, ouse) VALUES (1, 'CLERK', 'Maintainance', 1)"));
+  for (const Case& c_ : cases) {
+    const qsizetype shown = c.ui->prompts.size();
+    click_tool(w, c_.button);
+    ASSERT_EQ(c.ui->prompts.size(), shown + 1) << c_.button;
+    EXPECT_TRUE(c.ui->texts().last().startsWith(QStringLiteral("You have no right to \"%1\"").arg(c_.right))) << c_.button;
+  }
+  EXPECT_TRUE(backups().isEmpty());
+
+  // Given the right, the backup runs.
+  conn().exec(QStringLiteral("INSERT INTO security (company, username, menuoption, ouse) VALUES (1, 'CLERK', $1, 1)"),
+              {Value(kBackupRight)});
+  click_tool(w, "BTN_BKP");
+  EXPECT_EQ(backups().size(), 1);
+}
+
+} // namespace

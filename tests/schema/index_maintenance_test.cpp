@@ -1,0 +1,104 @@
+// The index run of the derived objects: indexes made when missing, a failing index reported and
+// passed, a unique index over doubled keys named with its table and key.
+#include "schema_fixture.h"
+#include "stock_tables.h"
+
+#include "schema/derived_objects.h"
+#include "schema/index_maintenance.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class IndexRun : public ::testing::Test {
+protected:
+  void SetUp() override { conn = db.connect(); }
+  bool index_exists(const QString& name)
+  {
+    return conn.exec(QStringLiteral("SELECT to_regclass($1) IS NOT NULL"), {Value(name.toLower())}).value(0, 0).toBool();
+  }
+  QStringList failed_objects()
+  {
+    QStringList names;
+    failures = schema::run_derived_objects(conn, 1);
+    for (const schema::DerivedFailure& f : failures)
+      names << f.object;
+    return names;
+  }
+  TestDatabase db;
+  db::Connection conn;
+  QList<schema::DerivedFailure> failures;
+};
+
+TEST_F(IndexRun, MissingIndexesOfTheTablesTheDatabaseHasAreMade)
+{
+  // A payroll company database has the accounts tables but none of the stores tables.
+  for (const char* name : {"ld_mc_ndx", "secu_ndx", "para_desc_ndx"})
+    conn.exec(QStringLiteral("DROP INDEX ") + QString::fromLatin1(name));
+  EXPECT_EQ(failed_objects(), QStringList());
+  for (const char* name : {"LD_MC_NDX", "SECU_NDX", "PARA_DESC_NDX", "BILL_VCH_NDX", "ACN_BS_GRP_MC_NDX"})
+    EXPECT_TRUE(index_exists(QString::fromLatin1(name))) << name;
+  EXPECT_FALSE(index_exists(QStringLiteral("STN_IC_NDX")));
+}
+
+TEST_F(IndexRun, AFailingIndexIsReportedAndTheRunGoesOn)
+{
+  // No index can be made over a column of this type; the next index of the table still is.
+  conn.exec(QStringLiteral("CREATE TABLE stname (icode xml, item varchar(50), gname varchar(50), itype varchar(5), "
+                           "color varchar(20), mfd varchar(20))"));
+  EXPECT_EQ(failed_objects(), QStringList{QStringLiteral("STNAME.STN_IC_NDX")});
+  EXPECT_FALSE(index_exists(QStringLiteral("STN_IC_NDX")));
+  for (const char* name : {"STN_ITM_NDX", "STNAME_PPC_NDX"})
+    EXPECT_TRUE(index_exists(QString::fromLatin1(name))) << name;
+  // What comes after the index run was still made.
+  EXPECT_TRUE(conn.exec(QStringLiteral("SELECT to_regproc('night_shift_count') IS NOT NULL")).value(0, 0).toBool());
+}
+
+TEST_F(IndexRun, StockTablesGetTheIndexesTheirColumnsAllow)
+{
+  conn.exec(QStringLiteral("INSERT INTO parameter (type, code, description, abvr) VALUES ('F', 1, 'Main store', 'MAIN')"));
+  conn.exec(QStringLiteral("INSERT INTO financial_year (company, year_from, year_to) VALUES (1, '2023-04-01', '2024-03-31')"));
+  create_stock_table(conn, QStringLiteral("SCMAIN2023_2024"));
+  // The table lacks the purchase-order columns: those indexes are passed over, the others made,
+  // those of more than 32 columns without the included columns past the limit.
+  EXPECT_EQ(failed_objects(), QStringList());
+  for (const char* suffix : {"_GRP_STAT_NDX", "_GRP_STAT2_NDX", "_SL_RET_NDX", "_EVAL_NDX", "_DAY_BAL_NDX", "_ROWLINK_NDX",
+                             "_ROWPOS_NDX"})
+    EXPECT_TRUE(index_exists(QStringLiteral("SCMAIN2023_2024") + QString::fromLatin1(suffix))) << suffix;
+  EXPECT_FALSE(index_exists(QStringLiteral("SCMAIN2023_2024_PO_STATUS_NDX")));
+  // A second run rebuilds what is there and makes nothing twice.
+  EXPECT_EQ(failed_objects(), QStringList());
+}
+
+TEST_F(IndexRun, AUniqueIndexOverDoubledKeysNamesTheTableAndTheKey)
+{
+  conn.exec(QStringLiteral("CREATE TABLE sc_in_transit (icode varchar(21), qty numeric)"));
+  conn.exec(QStringLiteral("INSERT INTO sc_in_transit VALUES ('A1', 1), ('B2', 1), ('A1', 2)"));
+  EXPECT_EQ(failed_objects(), QStringList{QStringLiteral("SC_IN_TRANSIT.SC_IN_TR_ICODE_NXD")});
+  ASSERT_EQ(failures.size(), 1);
+  EXPECT_EQ(failures.first().sqlstate, QStringLiteral("23505"));
+  EXPECT_TRUE(failures.first().message.contains(QStringLiteral("table SC_IN_TRANSIT holds the key (ICODE) = (A1) in 2 rows")))
+    << failures.first().message.toStdString();
+
+  conn.exec(QStringLiteral("DELETE FROM sc_in_transit WHERE qty = 2"));
+  EXPECT_EQ(failed_objects(), QStringList());
+  EXPECT_TRUE(index_exists(QStringLiteral("SC_IN_TR_ICODE_NXD")));
+}
+
+TEST(IndexStatement, KeysIncludedColumnsAndCondition)
+{
+  schema::IndexDef d;
+  d.table = QStringLiteral("LEDGER");
+  d.name = QStringLiteral("LD_TB_NDX");
+  d.keys = {QStringLiteral("COMPANY"), QStringLiteral("MCODE")};
+  d.include = {QStringLiteral("DEBIT"), QStringLiteral("CREDIT")};
+  EXPECT_EQ(schema::create_index_statement(d),
+            QStringLiteral("CREATE INDEX LD_TB_NDX ON LEDGER (COMPANY, MCODE) INCLUDE (DEBIT, CREDIT)"));
+  d.unique = true;
+  d.include.clear();
+  d.where = QStringLiteral("vctp = 'JV'");
+  EXPECT_EQ(schema::create_index_statement(d),
+            QStringLiteral("CREATE UNIQUE INDEX LD_TB_NDX ON LEDGER (COMPANY, MCODE) WHERE vctp = 'JV'"));
+}
+
+} // namespace

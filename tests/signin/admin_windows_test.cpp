@@ -1,0 +1,152 @@
+// The financial-years, pay-settings and attendance-machine windows, opened from the main menu.
+#include "signin/windows/frm_cfy.h"
+#include "signin/windows/frm_payrolls_setup.h"
+#include "signin/windows/frm_transfering_data.h"
+
+#include "db/catalog.h"
+#include "signin/windows/mdi_start_frm.h"
+#include "support/windows/main_window_test.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class AdminWindow : public MainWindowTest {
+protected:
+  AdminWindow()
+  {
+    conn().exec(QStringLiteral("INSERT INTO brimvaletta (company, company_name, company_dsn, year_from, year_to, work_date, "
+                               "man_hours, eps_pcnt) VALUES (1, 'Test Company', 'PAY-L', '2024-04-01', '2025-03-31', "
+                               "'2025-03-15', 8, 8.33)"));
+    conn().exec(QStringLiteral("INSERT INTO bottle_control (company) VALUES (1)"));
+  }
+  QString scalar(const QString& sql) { return conn().exec(sql).text(0, 0); }
+};
+
+TEST_F(AdminWindow, SupervisorOpensANewFinancialYear)
+{
+  conn().exec(QStringLiteral("INSERT INTO financial_year (company, year_from, year_to) VALUES (1, '2024-04-01', '2025-03-31')"));
+  auto* w = open<FRM_CFY>(QStringLiteral("MENU_CFY"));
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(main_window().menu_item(QStringLiteral("MENU_CFY"))->isEnabled());
+  EXPECT_EQ(w->CMB_FY->currentText(), QStringLiteral("01/04/2024 - 31/03/2025"));
+  QTest::mouseClick(w->BTN_NEW, Qt::LeftButton);
+  settle();
+  ASSERT_EQ(focused(), w->DT[0]);
+  type(w->DT[0], QStringLiteral("01042025"));
+  press_enter();
+  ASSERT_EQ(focused(), w->DT[1]);
+  type(w->DT[1], QStringLiteral("31032026"));
+  c.ui->answer(msgbox::Yes);  // "Create new Financial year?"
+  press_enter();
+  screenshot(QStringLiteral("frm_cfy_new_year"));
+
+  EXPECT_TRUE(c.ui->texts().contains(QStringLiteral("Create new Financial year?"))) << c.ui->texts().join(u'|').toStdString();
+  EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM financial_year WHERE year_from = '2025-04-01' AND year_to = '2026-03-31'")),
+            QStringLiteral("1"));
+  EXPECT_EQ(scalar(QStringLiteral("SELECT year_from || ' ' || year_to || ' ' || work_date FROM brimvaletta")),
+            QStringLiteral("2025-04-01 2026-03-31 2025-04-01"));
+  // The balance-sheet grouping has no row yet, and still gets the new year's columns.
+  EXPECT_TRUE(db::catalog::has_column(conn(), QStringLiteral("acname_bs_group"), QStringLiteral("sbs2025_2026")));
+  EXPECT_TRUE(db::catalog::has_column(conn(), QStringLiteral("acname_bs_group"), QStringLiteral("abs2025_2026")));
+  EXPECT_EQ(ctx().YEAR_FROM, QDate(2025, 4, 1));
+  EXPECT_EQ(main_window().LBL_FY_VAL->text(), QStringLiteral("2025 - 2026"));
+  EXPECT_EQ(w->CMB_FY->itemText(0), QStringLiteral("01/04/2025 - 31/03/2026"));
+
+  // A year lying inside the new one is refused and nothing is written.
+  QTest::mouseClick(w->BTN_NEW, Qt::LeftButton);
+  settle();
+  type(w->DT[0], QStringLiteral("01072025"));
+  press_enter();
+  type(w->DT[1], QStringLiteral("31122025"));
+  press_enter();
+  EXPECT_TRUE(c.ui->texts().last().startsWith(QStringLiteral("Dates entered already covered")));
+  EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM financial_year")), QStringLiteral("2"));
+}
+
+TEST_F(AdminWindow, TheYearWindowOpensForACompanyWithoutYearsAndIsBlockedByOtherWindows)
+{
+  auto* transfer = open<FRM_TRANSFERING_DATA>(QStringLiteral("MENU_transfertomod"));
+  ASSERT_NE(transfer, nullptr);
+  auto* w = open<FRM_CFY>(QStringLiteral("MENU_CFY"));
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->CMB_FY->count(), 0);
+  EXPECT_FALSE(w->BTN_CHANGE->isEnabled());
+  EXPECT_EQ(w->DT[0]->date(), QDate(2024, 4, 1));
+  QTest::mouseClick(w->BTN_NEW, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(c.ui->texts().last(),
+            QStringLiteral("Financial Year changes cannot be done if work is being done on any module."));
+  EXPECT_FALSE(w->DT[0]->isEnabled());
+}
+
+TEST_F(AdminWindow, TransferSaysNoMachineIsConfigured)
+{
+  auto* w = open<FRM_TRANSFERING_DATA>(QStringLiteral("MENU_transfertomod"));
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(scalar(QStringLiteral("SELECT smodule FROM system_log")).contains(QStringLiteral("TRNF DTA.")));
+  for (int i = 0; i < 2; ++i)
+    QTest::mouseClick(w->CMD_TRANSFER, Qt::LeftButton);
+  EXPECT_EQ(c.ui->texts(), (QStringList{QStringLiteral("Machine not Configured"), QStringLiteral("Machine not Configured")}));
+  screenshot(QStringLiteral("frm_transfering_data"));
+  QTest::mouseClick(w->CMD_EXIT, Qt::LeftButton);
+  settle();
+  EXPECT_FALSE(scalar(QStringLiteral("SELECT smodule FROM system_log")).contains(QStringLiteral("TRNF DTA.")));
+}
+
+TEST_F(AdminWindow, PayAccountsAndTimeSheetsAreSetAsAUserWould)
+{
+  conn().exec_script(QStringLiteral(
+    "INSERT INTO acname (mcode, acname, control) VALUES ('SP1', 'Salary Payable', 'P0206001'), "
+    "('SP2', 'Salary Paid Bank', 'L0406002'), ('X1', 'Office Rent', 'E0101');"
+    "INSERT INTO parameter (type, code, description, abvr) VALUES ('BOOK', 1, 'Journal Book', 'JV');"
+    "UPDATE bottle_control SET salary_payable_ac = 'SP1', salary_paid_ac = 'GONE', journal_book_ac = 'OLDBK', "
+    "employee_pf_payable = 'PF9';"
+    "INSERT INTO employee_master (company, ecode, time_sheet) VALUES (1, 'E1', 'A'), (1, 'E2', 'AB'), (1, 'E3', 'C');"
+    "INSERT INTO security (company, username, menuoption, ouse) VALUES (1, 'SUPERVISOR', 'Payrolls Setup', 1);"
+    "INSERT INTO security_pay_ts (company, username, ts) VALUES (1, 'SUPERVISOR', 'A'), (2, 'SUPERVISOR', 'Z');"));
+  auto* w = open<FRM_PAYROLLS_SETUP>(QStringLiteral("MENU_PAYROLLS_SETUP"));
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->TXT_Fields[4]->text(), QStringLiteral("8.33"));
+  EXPECT_EQ(w->CMB_SALAC[0]->currentText(), QStringLiteral("Salary Payable:;SP1"));
+  EXPECT_EQ(w->CMB_SALAC[1]->currentText(), QString()) << "the stored account is no longer a salary account";
+  EXPECT_EQ(w->LST_TS->count(), 3);
+  EXPECT_EQ(w->LST_TS->item(0)->checkState(), Qt::Checked);
+
+  // Time sheets AB and C instead of A, saved on leaving the list.
+  w->LST_TS->setFocus();
+  settle();
+  w->LST_TS->item(0)->setCheckState(Qt::Unchecked);
+  w->LST_TS->item(1)->setCheckState(Qt::Checked);
+  w->LST_TS->item(2)->setCheckState(Qt::Checked);
+  QTest::mouseClick(w->TXT_Fields[9], Qt::LeftButton);
+  settle();
+  QTest::keyClick(w->TXT_Fields[9], Qt::Key_End);
+  QTest::keyClick(w->TXT_Fields[9], Qt::Key_Backspace);
+  QTest::keyClicks(w->TXT_Fields[9], QStringLiteral("9"));
+  EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(company || ts, ',' ORDER BY company, ts) FROM security_pay_ts")),
+            QStringLiteral("1AB,1C,2Z"));
+  EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM work_log WHERE doc_form = 'FRM_PAYROLLS_SETUP'")), QStringLiteral("1"));
+
+  w->CMB_SALAC[1]->setCurrentIndex(w->CMB_SALAC[1]->findText(QStringLiteral("Salary Paid Bank:;SP2")));
+  w->CMB_Fields[0]->setCurrentIndex(-1);
+  w->CHK_Fields[0]->setChecked(true);
+  screenshot(QStringLiteral("frm_payrolls_setup"));
+  QTest::mouseClick(w->BTN_UPDATE, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(c.ui->texts(), QStringList());
+  EXPECT_EQ(scalar(QStringLiteral("SELECT salary_payable_ac || ',' || salary_paid_ac || ',' || journal_book_ac || ',' || "
+                                  "employee_pf_payable FROM bottle_control")),
+            QStringLiteral("SP1,SP2,OLDBK,PF9"));
+  EXPECT_EQ(scalar(QStringLiteral("SELECT man_hours || ',' || week_day_off || ',' || leave_detail FROM brimvaletta")),
+            QStringLiteral("9,0,1"));
+  EXPECT_EQ(main_window().open_window(QStringLiteral("FRM_PAYROLLS_SETUP")), nullptr);
+}
+
+} // namespace
