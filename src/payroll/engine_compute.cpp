@@ -171,13 +171,30 @@ QStringList one_write(const AppContext& ctx, MonthData& m, const HeadLists& head
   return shape_of_text;
 }
 
-// Runs the steps again one by one to find the one the database refuses; nothing is kept.
-QString failure_report(db::Connection& conn, const QString& ecode, const QList<FormulaStep>& steps, const db::Error& first)
+// A statement of an employee-month with the head a failure of it is reported with.
+struct HeadStatement {
+  QString head;
+  QString formula;
+  Statement statement;
+};
+
+// The formula steps as statements of their own, each with the employee's values bound.
+QList<HeadStatement> head_statements(const FormulaTarget& target, const QList<FormulaStep>& steps)
+{
+  QList<HeadStatement> statements;
+  for (const FormulaStep& s : steps)
+    statements << HeadStatement{s.head, s.formula, {s.sql, formula_parameters(target), formula_parameter_types()}};
+  return statements;
+}
+
+// Runs the statements again one by one to find the one the database refuses; nothing is kept.
+// Each goes as a prepared statement: a formula's text can never carry a second statement.
+QString failure_report(db::Connection& conn, const QString& ecode, const QList<HeadStatement>& steps, const db::Error& first)
 {
   db::Transaction tx(conn);
-  for (const FormulaStep& s : steps) {
+  for (const HeadStatement& s : steps) {
     try {
-      conn.exec(s.sql);
+      conn.exec_batch({s.statement});
     } catch (const db::Error& e) {
       if (e.connection_lost())
         throw;
@@ -201,11 +218,12 @@ void leave_arrear_deductions(const MonthData& m, const QList<SalaryHead>& dheads
   }
 }
 
-// The failure of an employee-month's script, named by the step that the database refuses.
-ComputeResult failed_script(db::Connection& conn, const QString& ecode, QList<FormulaStep> steps,
-                            const QList<FormulaStep>& formulas, const db::Error& error)
+// The failure of an employee-month's statements, named by the one that the database refuses:
+// `written` (the fixed and prorated amounts) and then the formula heads one by one.
+ComputeResult failed_heads(db::Connection& conn, const QString& ecode, const Statement& written,
+                           const QList<HeadStatement>& formulas, const db::Error& error)
 {
-  steps << formulas;
+  const QList<HeadStatement> steps = QList<HeadStatement>{{QStringLiteral("fixed heads"), QString(), written}} + formulas;
   return {Status::Failed, failure_report(conn, ecode, steps, error)};
 }
 
@@ -286,9 +304,10 @@ ComputeResult compute_alone(AppContext& ctx, const MonthData& m, const Employee&
   } catch (const db::Error& error) {
     if (error.connection_lost())
       throw;
-    const QList<FormulaStep> fixed{FormulaStep{QStringLiteral("fixed heads"), QString(),
-                                               literal_text(ctx, update_row(kTable, plan.target.rowpos, plan.changes)), {}, {}}};
-    return failed_script(conn, e.ecode, fixed, formula_steps(ctx, plan.target, heads.a, heads.b, heads.d, heads.x), error);
+    FormulaTarget target = plan.target;
+    target.parameters = true;
+    return failed_heads(conn, e.ecode, update_row(kTable, target.rowpos, plan.changes),
+                        head_statements(target, formula_steps(ctx, target, heads.a, heads.b, heads.d, heads.x)), error);
   }
   return {Status::Computed, {}};
 }
@@ -329,21 +348,31 @@ ComputeResult compute_arrear_rows(AppContext& ctx, MonthData& m, const QString& 
     FormulaTarget target = target_of(ctx, m, e, heads, row, rowpos, m.frame.first);
     target.table = table.toLower();
     target.paid_in_month = paid_amounts;
-    QList<FormulaStep> steps;
+    // The employee's values bound, so that each formula goes as a statement of its own.
+    target.parameters = true;
     QList<FormulaStep> formulas;
     try {
-      steps << FormulaStep{QStringLiteral("prorated heads"), QString(), literal_text(ctx, update_row(target.table, rowpos, row.changes)), {}, {}};
       formulas = formula_steps(ctx, target, heads.a, heads.b, heads.d, heads.x);
     } catch (const std::invalid_argument& x) {
       return {Status::Failed, QStringLiteral("Salary of %1 not computed. Head %2").arg(e.ecode, QString::fromUtf8(x.what()))};
     }
-    QStringList script{steps.first().sql};
-    script << formula_statements(target, formulas);
-    // Weekly days off of a leave arrear are not paid again: its days are all in WRK.
+    const Statement prorated = update_row(target.table, rowpos, row.changes);
+    if (!finite_values(prorated))
+      return {Status::Failed, QStringLiteral("Salary of %1 not computed: an amount is not a finite number").arg(e.ecode)};
+    // One transaction for the row: the prorated amounts, the formula heads, and the weekly days
+    // off of a leave arrear, which are not paid again (its days are all in WRK).
+    std::vector<Statement> batch{prorated};
+    for (const QString& text : formula_statements(target, formulas))
+      batch.push_back({text, formula_parameters(target), formula_parameter_types()});
     if (leave && m.has_column(QStringLiteral("wdo")))
-      script << QStringLiteral("UPDATE %1 SET wdo = 0 WHERE rowpos = %2").arg(target.table).arg(rowpos);
-    if (const std::optional<db::Error> error = run_script(conn, script))
-      return failed_script(conn, e.ecode, steps, formulas, *error);
+      batch.push_back({QStringLiteral("UPDATE %1 SET wdo = 0 WHERE rowpos = $1").arg(target.table), {Value(rowpos)}});
+    try {
+      conn.exec_batch(batch);
+    } catch (const db::Error& error) {
+      if (error.connection_lost())
+        throw;
+      return failed_heads(conn, e.ecode, prorated, head_statements(target, formulas), error);
+    }
   }
   return {Status::Computed, {}};
 }

@@ -213,13 +213,6 @@ Statement insert_row(const QMap<QString, Value>& values)
   return s;
 }
 
-bool finite_values(const Statement& s)
-{
-  return std::all_of(s.values.cbegin(), s.values.cend(), [](const Value& v) {
-    return v.type() != Value::Type::Double || std::isfinite(v.toDouble());
-  });
-}
-
 bool all_finite(const Plan& plan)
 {
   return std::all_of(plan.statements.cbegin(), plan.statements.cend(), finite_values);

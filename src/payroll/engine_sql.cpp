@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -74,18 +75,9 @@ Statement employee_month_locks(int company, const QStringList& ecodes, const QDa
           {Value(kEmployeeMonthLockClass), Value(db::array_literal(keys))}};
 }
 
-std::optional<db::Error> run_script(db::Connection& conn, const QStringList& texts)
+bool finite_values(const Statement& statement)
 {
-  if (texts.isEmpty())
-    return std::nullopt;
-  // Several statements sent as one text run in one implicit transaction: the server commits them
-  // together or, at the first failure, rolls all of them back. One round trip for the whole.
-  try {
-    conn.exec_script(texts.join(QStringLiteral(";\n")));
-  } catch (const db::Error& e) {
-    if (e.connection_lost())
-      throw;
-    return e;
-  }
-  return std::nullopt;
+  return std::all_of(statement.values.cbegin(), statement.values.cend(), [](const Value& v) {
+    return v.type() != Value::Type::Double || std::isfinite(v.toDouble());
+  });
 }

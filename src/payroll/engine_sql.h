@@ -9,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
 
 struct AppContext;
 
@@ -42,7 +41,5 @@ inline Statement employee_month_lock(int company, const QString& ecode, const QD
   return employee_month_locks(company, {ecode}, month);
 }
 
-// Runs the texts as one script in one transaction of their own (the connection must not be
-// inside one). Returns the failure after the rollback, or nothing when committed; a lost
-// connection throws.
-std::optional<db::Error> run_script(db::Connection& conn, const QStringList& texts);
+// False when a number among the statement's values is not finite: such a statement is not sent.
+bool finite_values(const Statement& statement);

@@ -118,4 +118,25 @@ TEST_F(MonthWorkers, AFailureInAWorkersBatchIsReportedWithItsEmployeeAndCostsThe
   EXPECT_EQ(conn().exec(QStringLiteral("SELECT count(*) FROM employee_salary WHERE calculated = 1")).text(0, 0), QStringLiteral("10"));
 }
 
+TEST_F(MonthWorkers, AFormulaCarryingAStatementFailsItsHeadAndRunsNothingElse)
+{
+  copy_company();
+  conn().exec(QStringLiteral("UPDATE pay_salary_structure SET calcmethod = 'BASIC / 0' WHERE description = 'DA' AND company = 2"));
+  for (const QString& f : kFormulasCarryingAStatement) {
+    // What a formula the database refuses leaves: company 2's month with DA failing, run as often.
+    ASSERT_EQ(run(2, 2).problems.size(), 12);
+    const Rows refused = month_of(2);
+    conn().exec(QStringLiteral("UPDATE pay_salary_structure SET calcmethod = $1 WHERE description = 'DA' AND company = 1"),
+                {Value(f)});
+    const MonthRunReport r = run(2);
+    EXPECT_EQ(r.prepared.size(), 12) << f.toStdString();
+    EXPECT_EQ(r.computed, QStringList()) << f.toStdString();
+    ASSERT_EQ(r.problems.size(), 12) << r.problems.join(u'\n').toStdString();
+    for (const QString& p : r.problems)
+      EXPECT_TRUE(p.contains(QStringLiteral(" not computed. Head DA, formula "))) << p.toStdString();
+    EXPECT_EQ(month_of(1), refused) << f.toStdString();
+    EXPECT_EQ(month_of(2), refused) << f.toStdString();
+  }
+}
+
 } // namespace
