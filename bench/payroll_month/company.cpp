@@ -168,6 +168,10 @@ void generate(db::Connection& conn, int employees)
                            "spaid, wrk, %1) SELECT 1, ecode, DATE '2024-03-01', DATE '2024-03-01', DATE '2024-03-01', "
                            "DATE '2024-03-31', 'A', 1, DATE '2024-04-05', 31, %2 FROM people WHERE edoj < DATE '2024-03-01'")
               .arg(last_columns.join(u','), last_values.join(u',')));
+  // Its earned leave accrued at its end, next to the opening of the leave year.
+  conn.exec(QStringLiteral("INSERT INTO employee_leave_master (company, ecode, mth, lcode, edays, opval) "
+                           "SELECT 1, ecode, mth, 'EL', edays, opval FROM people, LATERAL (VALUES (DATE '2024-03-31', 1.5, 0), "
+                           "(DATE '2024-01-01', 12 + g % 7, 1)) AS a(mth, edays, opval) WHERE edoj < DATE '2024-03-01'"));
   conn.exec(QStringLiteral("DROP TABLE people"));
 }
 

@@ -66,6 +66,15 @@ double peak_megabytes()
   return usage.ru_maxrss / 1024.0;
 }
 
+// Processor seconds this program has used (all its threads).
+double client_seconds()
+{
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 QString load_average()
 {
   QFile f(QStringLiteral("/proc/loadavg"));
@@ -86,6 +95,7 @@ QList<int> sample_numbers(int employees)
 struct EngineRun {
   MonthRunReport report;
   double seconds = 0;
+  double client = 0; // of which the processor time spent in this program
   long long round_trips = 0;
 };
 
@@ -94,10 +104,12 @@ EngineRun run_engine(const char* conninfo, const QString& dbname, int workers)
   const std::unique_ptr<AppContext> ctx = company_context(conninfo, dbname);
   EngineRun run;
   const long long trips = ctx->CS_BRIMVALETTA.round_trips();
+  const double client = client_seconds();
   QElapsedTimer t;
   t.start();
   run.report = run_salary_month(*ctx, bench::kMonth, false, MonthRunOptions{workers, MonthRunOptions{}.batch});
   run.seconds = t.nsecsElapsed() / 1e9;
+  run.client = client_seconds() - client;
   run.round_trips = ctx->CS_BRIMVALETTA.round_trips() - trips;
   return run;
 }
@@ -158,6 +170,8 @@ int run(int argc, char** argv)
   std::printf("engine, one connection: %d prepared, %d computed of %d in %.2f s: %.0f employees/s, %.1f round trips/employee\n",
               static_cast<int>(one.report.prepared.size()), static_cast<int>(one.report.computed.size()), one.report.employees,
               one.seconds, n / one.seconds, one.round_trips / n);
+  // What the run waits for besides its own work: the server, and the machine's other work.
+  std::printf("  of which in this program: %.2f s processor time (%.0f%%)\n", one.client, 100 * one.client / one.seconds);
   std::printf("set-based floor: %d statements, prepare %.2f s + compute %.2f s = %.2f s: %.0f employees/s\n",
               floor_times.statements, floor_times.prepare, floor_times.compute, floor_s, n / floor_s);
   std::printf("engine, %d workers: %d computed in %.2f s: %.0f employees/s, %.1fx one connection (target >= 3 with 4)\n",
