@@ -157,7 +157,9 @@ int run(int argc, char** argv)
     server.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(copy, base.name()));
   int status = 0;
 
+  const double before = peak_megabytes();
   const EngineRun one = run_engine(conninfo, engine_db, 1);
+  const double peak_one = peak_megabytes();
   const EngineRun many = run_engine(conninfo, workers_db, workers);
   const double peak = peak_megabytes();
   const double n = one.report.employees;
@@ -178,7 +180,9 @@ int run(int argc, char** argv)
               many.report.workers, static_cast<int>(many.report.computed.size()), many.seconds, n / many.seconds,
               one.seconds / many.seconds);
   std::printf("engine on one connection / floor: %.1f (target <= 5)\n", one.seconds / floor_s);
-  std::printf("peak memory: %.0f MB (target < 100 MB at 100,000 employees)\n", peak);
+  std::printf("peak memory: %.0f MB (target < 100 MB at 100,000 employees); %.0f MB before the runs, %.0f MB after the "
+              "one on one connection\n",
+              peak, before, peak_one);
   std::printf("load average afterwards: %s\n", qPrintable(load_average()));
 
   // The checks.

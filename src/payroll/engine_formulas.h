@@ -18,7 +18,8 @@ struct AppContext;
 // administrator and run as they stand; what the engine puts into them (employee code, dates, head
 // names, the night-shift time) goes in as quoted literals or checked names, never as raw text.
 // Each head becomes one UPDATE of the salary row that rounds (and caps) inside the database, so
-// that a later formula reads the stored value and the whole month runs as one script.
+// that a later formula reads the stored value. Every statement goes to the server prepared, one
+// text one statement: a formula that carries a further statement is refused, never run.
 
 // A month that paid this much of a provident-fund head paid the whole contribution.
 inline constexpr double kProvidentFundPaidInFull = 1250;
