@@ -2,10 +2,14 @@
 # Starts or stops a throwaway PostgreSQL cluster for the tests: data and socket under DIR (in /tmp),
 # Unix socket only, so it never meets another server on the machine. As root the server runs as the
 # postgres user.
-#   pgtmp.sh start DIR | stop DIR
+# The test cluster trades durability for speed (no fsync, no waiting for commits); "durable" keeps
+# the server's defaults, for benchmarks whose figures must hold for a real server.
+#   pgtmp.sh start DIR [durable] | stop DIR
 set -euo pipefail
 action=${1:?start or stop}
 dir=${2:?cluster folder}
+durability="-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+[ "${3:-}" = durable ] && durability=""
 bindir=$(pg_config --bindir 2>/dev/null || true)
 [ -x "$bindir/initdb" ] || bindir=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 
@@ -31,7 +35,7 @@ case "$action" in
     # do; tests make such logins to see that a password reaches the server.
     sed -i '1i local all +brim_password_logins scram-sha-256' "$dir/data/pg_hba.conf"
     as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-      -o "-c listen_addresses='' -k $dir/sock -p 5432 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
+      -o "-c listen_addresses='' -k $dir/sock -p 5432 $durability -c max_connections=200" \
       start >/dev/null || { cat "$dir/server.log"; exit 1; }
     as_owner psql -X -q -h "$dir/sock" -p 5432 -d postgres -c "CREATE ROLE brim_password_logins" >/dev/null
     ;;

@@ -5,6 +5,7 @@
 #include "conninfo.h"
 
 #include "schema/base_ddl.h"
+#include "schema/derived_objects.h"
 
 #include <QCoreApplication>
 
@@ -33,6 +34,9 @@ BenchDatabase::BenchDatabase(const char* conninfo, const QString& prefix)
   source.insert(QStringLiteral("dbname"), name_);
   ctx.CS_BRIMVALETTA.open(QStringLiteral("BENCH"), source, {}, {});
   schema::create_base_tables(ctx.CS_BRIMVALETTA);
+  // The routines, views and indexes every company database is given.
+  for (const schema::DerivedFailure& f : schema::run_derived_objects(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER))
+    std::fprintf(stderr, "derived object %s not made: %s\n", qPrintable(f.object), qPrintable(f.message));
 }
 
 BenchDatabase::~BenchDatabase()

@@ -17,6 +17,8 @@ public:
   BenchDatabase(const BenchDatabase&) = delete;
   BenchDatabase& operator=(const BenchDatabase&) = delete;
 
+  const QString& name() const { return name_; }
+
   AppContext ctx;
 
 private:

@@ -1,110 +1,229 @@
-// Prepares and computes one month of a generated company of 5,000 employees through the payroll
-// engine, then times one set-based statement per head over all employees: the floor that no
-// per-employee engine can beat. Prints employees per second and database round trips per employee.
+// Prepares and computes one month of a generated company (5,000 employees unless BENCH_EMPLOYEES
+// says otherwise) through the payroll engine's month run, and the same month by hand-written
+// set-based SQL (the floor), each on its own copy of the company, in the same run. Then checks the
+// engine's rows against an independent computation for a sample of employees and against the
+// floor's for every employee, and fails loudly on any difference. Prints employees per second,
+// round trips, the ratio to the floor and the peak memory.
 #include "bench_database.h"
 #include "company.h"
+#include "conninfo.h"
+#include "console_services.h"
+#include "month_digest.h"
+#include "reference.h"
+#include "set_based.h"
 
 #include "common/app_context.h"
 #include "common/services.h"
-#include "payroll/engine_compute.h"
-#include "payroll/engine_month.h"
-#include "payroll/engine_prepare.h"
-#include "payroll/salary_lists.h"
+#include "payroll/month_run.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <memory>
 
 namespace {
 
-QList<SalaryHead> heads(AppContext& ctx, const QStringList& types, const QStringList& natures = {})
+// A signed-in company on the database `dbname` of the server.
+std::unique_ptr<AppContext> company_context(const char* conninfo, const QString& dbname)
 {
-  return LOAD_SALARY_STRUCTURE(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, bench::kMonth, types, {}, natures);
+  auto ctx = std::make_unique<AppContext>();
+  ctx->ui = std::make_unique<bench::ConsoleUi>();
+  ctx->clock = std::make_unique<bench::SystemClock>();
+  ctx->speech = std::make_unique<bench::NoSpeech>();
+  ctx->desktop = std::make_unique<bench::NoDesktop>();
+  ctx->machine = std::make_unique<bench::ConsoleMachine>();
+  ctx->mCOMPANY_NUMBER = 1;
+  ctx->DCMB_USERNAME = QStringLiteral("SUPERVISOR");
+  ctx->APP_NAME = QStringLiteral("BENCH");
+  ctx->YEAR_FROM = QDate(2024, 4, 1);
+  ctx->YEAR_TO = QDate(2025, 3, 31);
+  ctx->DTP_WRKDT = bench::kMonth;
+  db::DataSource source = parse_conninfo(conninfo);
+  source.insert(QStringLiteral("dbname"), dbname);
+  ctx->data_sources.add(QStringLiteral("BENCH"), source);
+  ctx->CS_BRIMVALETTA.open(QStringLiteral("BENCH"), source, {}, {});
+  ctx->DB_TYPE = db_type_for(ctx->CS_BRIMVALETTA);
+  return ctx;
 }
 
-// The set-based floor: each head's amount for every employee in one statement.
-double set_based_floor(db::Connection& conn, const QList<SalaryHead>& all)
+db::Connection open_database(const char* conninfo, const QString& dbname)
 {
-  const QString rows = QStringLiteral("WHERE s.company = 1 AND s.mth = '20240401' AND s.salarytype = 'A'");
+  db::DataSource source = parse_conninfo(conninfo);
+  source.insert(QStringLiteral("dbname"), dbname);
+  db::Connection conn;
+  conn.open(QStringLiteral("BENCH"), source, {}, {});
+  return conn;
+}
+
+double peak_megabytes()
+{
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024.0;
+}
+
+// Processor seconds this program has used (all its threads).
+double client_seconds()
+{
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+QString load_average()
+{
+  QFile f(QStringLiteral("/proc/loadavg"));
+  return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(u' ', 0, 2) : QStringLiteral("?");
+}
+
+// Employees whose months the reference checks: the first sixty (every kind of month the generator
+// makes: joiners, leavers, raises, insurance, loans, night shifts, Sundays, gaps) and a stride
+// through the rest.
+QList<int> sample_numbers(int employees)
+{
+  QList<int> numbers;
+  for (int g = 1; g <= employees; g += g <= 60 ? 1 : 97)
+    numbers << g;
+  return numbers;
+}
+
+struct EngineRun {
+  MonthRunReport report;
+  double seconds = 0;
+  double client = 0; // of which the processor time spent in this program
+  long long round_trips = 0;
+};
+
+EngineRun run_engine(const char* conninfo, const QString& dbname, int workers)
+{
+  const std::unique_ptr<AppContext> ctx = company_context(conninfo, dbname);
+  EngineRun run;
+  const long long trips = ctx->CS_BRIMVALETTA.round_trips();
+  const double client = client_seconds();
   QElapsedTimer t;
   t.start();
-  for (const SalaryHead& h : all) {
-    const QString d = h.description;
-    QString value;
-    if (h.fix)
-      value = QStringLiteral("round((SELECT c.%1 FROM employee_change c WHERE c.company = 1 AND c.ecode = s.ecode "
-                             "ORDER BY c.chgdate DESC LIMIT 1) * (30 - COALESCE(s.lop, 0)) / 30)").arg(d);
-    else if (!h.query.isEmpty() && h.query.startsWith(QLatin1String("PAY_TDS")))
-      value = QStringLiteral("(SELECT round(((s.basic + s.hra + s.da) * 12 - t.salary_from) * t.percentage / 1200) FROM "
-                             "pay_tds_slab_sp_ind_2024(1, (s.basic + s.hra + s.da) * 12, s.age, '20240401') t)");
-    else if (!h.query.isEmpty())
-      value = QStringLiteral("(SELECT calculatedvalue FROM ptax_sp(1, s.ecode, s.obasic::text))");
-    else if (!h.calcmethod.isEmpty())
-      value = QStringLiteral("round((%1)::numeric)").arg(h.calcmethod);
-    else
-      value = QStringLiteral("COALESCE(s.%1, 0)").arg(d);
-    conn.exec(QStringLiteral("UPDATE employee_salary s SET %1 = %2 ").arg(d, value) + rows);
-  }
-  return t.elapsed() / 1000.0;
+  run.report = run_salary_month(*ctx, bench::kMonth, false, MonthRunOptions{workers, MonthRunOptions{}.batch});
+  run.seconds = t.nsecsElapsed() / 1e9;
+  run.client = client_seconds() - client;
+  run.round_trips = ctx->CS_BRIMVALETTA.round_trips() - trips;
+  return run;
+}
+
+bool report_problems(const char* what, const QStringList& problems)
+{
+  if (problems.isEmpty())
+    return true;
+  std::fprintf(stderr, "CHECK FAILED: %s\n", what);
+  for (const QString& p : problems)
+    std::fprintf(stderr, "  %s\n", qPrintable(p));
+  return false;
 }
 
 } // namespace
 
+int run(int argc, char** argv)
+{
+  const char* conninfo = argc > 1 ? argv[1] : "dbname=postgres";
+  const int employees = qEnvironmentVariableIsSet("BENCH_EMPLOYEES") ? qEnvironmentVariableIntValue("BENCH_EMPLOYEES") : 5000;
+  db::Connection server;
+  server.open(QStringLiteral("BENCH"), parse_conninfo(conninfo), {}, {});
+  std::printf("server: %s, fsync %s, synchronous_commit %s, full_page_writes %s; load average %s\n",
+              qPrintable(server.server_version()), qPrintable(server.exec(QStringLiteral("SHOW fsync")).text(0, 0)),
+              qPrintable(server.exec(QStringLiteral("SHOW synchronous_commit")).text(0, 0)),
+              qPrintable(server.exec(QStringLiteral("SHOW full_page_writes")).text(0, 0)), qPrintable(load_average()));
+
+  // The company is generated once; the engine and the floor each work on a copy of it.
+  bench::BenchDatabase base(conninfo, QStringLiteral("bench_payroll"));
+  const QString engine_db = base.name() + QStringLiteral("_engine"), floor_db = base.name() + QStringLiteral("_floor");
+  const QString workers_db = base.name() + QStringLiteral("_workers");
+  const int workers = qEnvironmentVariableIsSet("BENCH_WORKERS") ? qEnvironmentVariableIntValue("BENCH_WORKERS") : 4;
+  QElapsedTimer t;
+  t.start();
+  const QList<SalaryHead> heads = bench::create_company(base.ctx, employees);
+  QStringList fixed;
+  for (const SalaryHead& h : heads)
+    if (h.fix)
+      fixed << h.description;
+  const QList<bench::SampleEmployee> sample = bench::read_sample(base.ctx.CS_BRIMVALETTA, sample_numbers(employees), fixed);
+  std::printf("company: %d employees, %lld heads, generated in %.1f s\n", employees, static_cast<long long>(heads.size()),
+              t.elapsed() / 1000.0);
+  base.ctx.CS_BRIMVALETTA.close();
+  for (const QString& copy : {engine_db, floor_db, workers_db})
+    server.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(copy, base.name()));
+  int status = 0;
+
+  const double before = peak_megabytes();
+  const EngineRun one = run_engine(conninfo, engine_db, 1);
+  const double peak_one = peak_megabytes();
+  const EngineRun many = run_engine(conninfo, workers_db, workers);
+  const double peak = peak_megabytes();
+  const double n = one.report.employees;
+
+  db::Connection floor = open_database(conninfo, floor_db);
+  bench::create_set_based_helpers(floor);
+  const bench::FloorTimes floor_times = bench::run_set_based_month(floor, heads);
+  const double floor_s = floor_times.prepare + floor_times.compute;
+
+  std::printf("engine, one connection: %d prepared, %d computed of %d in %.2f s: %.0f employees/s, %.1f round trips/employee\n",
+              static_cast<int>(one.report.prepared.size()), static_cast<int>(one.report.computed.size()), one.report.employees,
+              one.seconds, n / one.seconds, one.round_trips / n);
+  // What the run waits for besides its own work: the server, and the machine's other work.
+  std::printf("  of which in this program: %.2f s processor time (%.0f%%)\n", one.client, 100 * one.client / one.seconds);
+  std::printf("set-based floor: %d statements, prepare %.2f s + compute %.2f s = %.2f s: %.0f employees/s\n",
+              floor_times.statements, floor_times.prepare, floor_times.compute, floor_s, n / floor_s);
+  std::printf("engine, %d workers: %d computed in %.2f s: %.0f employees/s, %.1fx one connection (target >= 3 with 4)\n",
+              many.report.workers, static_cast<int>(many.report.computed.size()), many.seconds, n / many.seconds,
+              one.seconds / many.seconds);
+  std::printf("engine on one connection / floor: %.1f (target <= 5)\n", one.seconds / floor_s);
+  std::printf("peak memory: %.0f MB (target < 100 MB at 100,000 employees); %.0f MB before the runs, %.0f MB after the "
+              "one on one connection\n",
+              peak, before, peak_one);
+  std::printf("load average afterwards: %s\n", qPrintable(load_average()));
+
+  // The checks.
+  {
+    db::Connection engine = open_database(conninfo, engine_db);
+    db::Connection parallel = open_database(conninfo, workers_db);
+    bool ok = true;
+    for (const EngineRun* run : {&one, &many}) {
+      ok = report_problems("the engine's run reported problems", run->report.problems) && ok;
+      if (run->report.prepared.size() != run->report.employees || run->report.computed.size() != run->report.employees)
+        ok = report_problems("not every employee was prepared and computed", {QStringLiteral("see above")});
+    }
+    ok = report_problems("the engine's rows differ from the independent computation", bench::differences(engine, sample)) && ok;
+    const bench::MonthDigest floor_month = bench::digest_month(floor);
+    ok = report_problems("the engine's month (left) differs from the floor's (right)",
+                         bench::compare_months(engine, bench::digest_month(engine), floor, floor_month)) && ok;
+    ok = report_problems("the month of the workers (left) differs from the floor's (right)",
+                         bench::compare_months(parallel, bench::digest_month(parallel), floor, floor_month)) && ok;
+    std::printf("checked: %lld employees against the independent computation, %d of each run against the floor: %s\n",
+                static_cast<long long>(sample.size()), one.report.employees, ok ? "all equal" : "DIFFERENCES");
+    status = ok ? 0 : 1;
+  }
+  floor.close();
+  // BENCH_KEEP=1 keeps the databases for a look afterwards (the company's own as well).
+  if (qEnvironmentVariableIntValue("BENCH_KEEP") == 0) {
+    for (const QString& db : {engine_db, floor_db, workers_db})
+      server.exec(QStringLiteral("DROP DATABASE ") + db);
+  } else {
+    std::printf("kept databases %s, %s and %s\n", qPrintable(engine_db), qPrintable(floor_db), qPrintable(workers_db));
+  }
+  return status;
+}
+
 int main(int argc, char** argv)
 {
   QCoreApplication app(argc, argv);
-  int status = 0;
-  {
-    bench::BenchDatabase bench_db(argc > 1 ? argv[1] : "dbname=postgres", QStringLiteral("bench_payroll"));
-    AppContext& ctx = bench_db.ctx;
-    db::Connection& conn = ctx.CS_BRIMVALETTA;
-    QElapsedTimer t;
-    t.start();
-    const QList<SalaryHead> all = bench::create_company(ctx);
-    std::printf("company: %d employees, %lld heads, generated in %.1f s\n", bench::kEmployees,
-                static_cast<long long>(all.size()), t.elapsed() / 1000.0);
-
-    const QList<SalaryHead> prepare_heads = heads(ctx, {"A", "B", "C"}, {"Loan"});
-    const HeadLists lists{heads(ctx, {"A"}), heads(ctx, {"B"}), heads(ctx, {"D"}), heads(ctx, {"X"})};
-    const QList<SalaryHead> fixed = fixed_heads_of(conn, 1);
-
-    long long trips = conn.round_trips();
-    t.restart();
-    MonthData month(ctx, bench::kMonth);
-    int prepared = 0;
-    for (const Employee& e : month.employees)
-      prepared += prepare_employee(ctx, month, e, prepare_heads).prepared ? 1 : 0;
-    const double prepare_s = t.elapsed() / 1000.0;
-    const long long prepare_trips = conn.round_trips() - trips;
-
-    trips = conn.round_trips();
-    t.restart();
-    month.reload_rows();
-    int computed = 0;
-    for (const Employee& e : month.employees) {
-      const ComputeResult r = compute_employee(ctx, month, e, lists, fixed, false);
-      if (r.status == ComputeResult::Status::Computed)
-        ++computed;
-      else
-        std::fprintf(stderr, "%s\n", qPrintable(r.message));
-    }
-    const double compute_s = t.elapsed() / 1000.0;
-    const long long compute_trips = conn.round_trips() - trips;
-    const double n = month.employees.size();
-
-    const double floor_s = set_based_floor(conn, all);
-    std::printf("prepare:  %5d employees in %6.2f s  %8.0f employees/s  %5.1f round trips/employee\n", prepared,
-                prepare_s, n / prepare_s, prepare_trips / n);
-    std::printf("compute:  %5d employees in %6.2f s  %8.0f employees/s  %5.1f round trips/employee\n", computed,
-                compute_s, n / compute_s, compute_trips / n);
-    std::printf("together: %8.0f employees/s (target >= 500)\n", n / (prepare_s + compute_s));
-    std::printf("set-based floor: one statement per head, %lld heads over all employees in %.2f s "
-                "(%.0f employees/s); engine / floor = %.1f\n",
-                static_cast<long long>(all.size()), floor_s, n / floor_s, (prepare_s + compute_s) / floor_s);
-    if (prepared != bench::kEmployees || computed != bench::kEmployees)
-      status = 1;
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  try {
+    return run(argc, argv);
+  } catch (const db::Error& e) {
+    std::fprintf(stderr, "%s\n%s\n", e.what(), qPrintable(e.statement()));
+    return 1;
   }
-  return status;
 }

@@ -1,5 +1,7 @@
 // Opens 100,000 rows into a recordset and writes 10,000 edited rows back with UpdateBatch, beside
-// plain libpq doing the same work in the same run. Prints rows per second and the ratios.
+// plain libpq doing the same work in the same run: the writes one statement per row as text, one
+// prepared statement per row, and prepared statements sent in one pipeline. Prints rows per second
+// and the ratios.
 #include "db/recordset.h"
 #include "conninfo.h"
 
@@ -65,22 +67,55 @@ double recordset_open(db::Connection& conn)
   return t.nsecsElapsed() / 1e9;
 }
 
-double plain_write(PGconn* pg)
+// How plain libpq writes the rows.
+enum class Writing { Text, Prepared, Pipelined };
+
+void check(PGresult* res, ExecStatusType expected)
 {
+  if (PQresultStatus(res) != expected)
+    std::abort();
+  PQclear(res);
+}
+
+double plain_write(PGconn* pg, Writing how)
+{
+  static const char* const update = "UPDATE bench_rows SET basic = $1 WHERE rowpos = $2";
   QElapsedTimer t;
   t.start();
-  PQclear(PQexec(pg, "BEGIN"));
+  check(PQexec(pg, "BEGIN"), PGRES_COMMAND_OK);
+  if (how != Writing::Text)
+    check(PQprepare(pg, "bench_update", update, 2, nullptr), PGRES_COMMAND_OK);
+  if (how == Writing::Pipelined && !PQenterPipelineMode(pg))
+    std::abort();
   for (int i = 1; i <= kEdited; ++i) {
     const QByteArray amount = QByteArray::number(20000 + i);
     const QByteArray key = QByteArray::number(i * 10);
     const char* values[] = {amount.constData(), key.constData()};
-    PGresult* res = PQexecParams(pg, "UPDATE bench_rows SET basic = $1 WHERE rowpos = $2", 2, nullptr, values,
-                                 nullptr, nullptr, 0);
-    if (PQresultStatus(res) != PGRES_COMMAND_OK)
-      std::abort();
-    PQclear(res);
+    switch (how) {
+    case Writing::Text: check(PQexecParams(pg, update, 2, nullptr, values, nullptr, nullptr, 0), PGRES_COMMAND_OK); break;
+    case Writing::Prepared: check(PQexecPrepared(pg, "bench_update", 2, values, nullptr, nullptr, 0), PGRES_COMMAND_OK); break;
+    case Writing::Pipelined:
+      if (!PQsendQueryPrepared(pg, "bench_update", 2, values, nullptr, nullptr, 0))
+        std::abort();
+      break;
+    }
   }
-  PQclear(PQexec(pg, "COMMIT"));
+  if (how == Writing::Pipelined) {
+    // 10,000 short results fit the socket's buffers, so sending everything before reading is safe here.
+    if (!PQpipelineSync(pg))
+      std::abort();
+    for (int i = 0; i < kEdited; ++i) {
+      check(PQgetResult(pg), PGRES_COMMAND_OK);
+      if (PQgetResult(pg))
+        std::abort();
+    }
+    check(PQgetResult(pg), PGRES_PIPELINE_SYNC);
+    if (!PQexitPipelineMode(pg))
+      std::abort();
+  }
+  check(PQexec(pg, "COMMIT"), PGRES_COMMAND_OK);
+  if (how != Writing::Text)
+    check(PQexec(pg, "DEALLOCATE bench_update"), PGRES_COMMAND_OK);
   return t.nsecsElapsed() / 1e9;
 }
 
@@ -119,15 +154,21 @@ int main(int argc, char** argv)
   }
   prepare(conn);
 
-  const double open_pq = best_of(3, [&] { return plain_open(pg); });
-  const double open_rs = best_of(3, [&] { return recordset_open(conn); });
-  const double write_pq = best_of(3, [&] { return plain_write(pg); });
-  const double write_rs = best_of(3, [&] { return recordset_write(conn); });
+  const double open_pq = best_of(5, [&] { return plain_open(pg); });
+  const double open_rs = best_of(5, [&] { return recordset_open(conn); });
+  const double text_pq = best_of(5, [&] { return plain_write(pg, Writing::Text); });
+  const double prepared_pq = best_of(5, [&] { return plain_write(pg, Writing::Prepared); });
+  const double pipelined_pq = best_of(5, [&] { return plain_write(pg, Writing::Pipelined); });
+  const double write_rs = best_of(5, [&] { return recordset_write(conn); });
 
   std::printf("open %d rows:    libpq %9.0f rows/s   recordset %9.0f rows/s   ratio %.2f (target <= 2)\n", kRows,
               kRows / open_pq, kRows / open_rs, open_rs / open_pq);
-  std::printf("write %d rows:   libpq %9.0f rows/s   recordset %9.0f rows/s   ratio %.2f (target <= 3)\n", kEdited,
-              kEdited / write_pq, kEdited / write_rs, write_rs / write_pq);
+  std::printf("write %d rows:  recordset UpdateBatch %9.0f rows/s\n", kEdited, kEdited / write_rs);
+  std::printf("  libpq, a text statement per row         %9.0f rows/s   ratio %.2f\n", kEdited / text_pq, write_rs / text_pq);
+  std::printf("  libpq, a prepared statement per row     %9.0f rows/s   ratio %.2f\n", kEdited / prepared_pq,
+              write_rs / prepared_pq);
+  std::printf("  libpq, prepared statements pipelined    %9.0f rows/s   ratio %.2f (target <= 1.5)\n",
+              kEdited / pipelined_pq, write_rs / pipelined_pq);
   PQfinish(pg);
   return 0;
 }

@@ -74,9 +74,9 @@ int main(int argc, char** argv)
     QElapsedTimer t;
     t.start();
     bench::create_company(ctx);
-    run_salary_month(ctx, bench::kMonth, false);
-    std::printf("company: %d employees, month prepared and computed in %.1f s (not timed below)\n",
-                bench::kEmployees, t.elapsed() / 1000.0);
+    const int employees = run_salary_month(ctx, bench::kMonth, false).employees;
+    std::printf("company: %d employees in the month, prepared and computed in %.1f s (not timed below)\n", employees,
+                t.elapsed() / 1000.0);
 
     const struct {
       const char* name;
@@ -91,7 +91,7 @@ int main(int argc, char** argv)
       if (o.target > 0)
         std::printf("  (target >= %.0f)", o.target);
       std::printf("\n");
-      if (slips != bench::kEmployees)
+      if (slips != employees)
         status = 1;
     }
   }

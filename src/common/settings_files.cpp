@@ -1,5 +1,7 @@
 #include "common/settings_files.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -169,6 +171,8 @@ ProgramSettings ProgramSettings::load(const QString& path)
         settings.sheet_password = value;
       else if (key == QLatin1String("translation_host"))
         settings.translation_host = value;
+      else if (key == QLatin1String("payroll_workers"))
+        settings.payroll_workers = std::max(value.trimmed().toInt(), 0);
       else if (key == QLatin1String("paye_template"))
         settings.paye_template = value;
     }

@@ -58,12 +58,15 @@ private:
 //   sheet_password   the password of report sheets protected by <PROTECT>
 //   translation_host the host of the web translation service, reached by HTTPS; while it is not
 //                    set, web translation is off
+//   payroll_workers  the connections a month's salary run works on at once (0 or missing: one per
+//                    core of the workstation)
 //   paye_template    the authority's PAYE return workbook that the monthly return fills; while it
 //                    is not set, DATA/PAYE_Form.xlsm of the install folder
 // A missing file or key leaves the setting empty.
 struct ProgramSettings {
   QString sheet_password;
   QString translation_host;
+  int payroll_workers = 0;
   QString paye_template;
   static ProgramSettings load(const QString& path);
   static ProgramSettings load_default(); // install_path("DATA/settings.conf")

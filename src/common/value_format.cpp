@@ -2,6 +2,7 @@
 
 #include "common/app_context.h"
 #include "common/dates.h"
+#include "common/decimal_rounding.h"
 #include "db/recordset.h"
 #include "common/texts.h"
 
@@ -108,7 +109,7 @@ QString fixed_decimal_text(double value, int decimals, bool half_even_rule)
   return text;
 }
 
-double round_half_even(double value) { return fixed_decimal_text(value, 0, true).toDouble(); }
+double round_half_even(double value) { return decimal_round(value, 0, true); }
 
 bool reads_as_number(const Value& value, double* number)
 {
@@ -163,7 +164,7 @@ double ROUND_OFF(const QString& amount_text)
 
 double ROUND_OFF(double amount)
 {
-  return ROUND_OFF(number_text(amount));
+  return round_off_digits(amount);
 }
 
 namespace {

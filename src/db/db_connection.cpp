@@ -1,5 +1,7 @@
 #include "db/db_connection.h"
 
+#include "db/bound_parameters.h"
+
 #include <libpq-fe.h>
 
 #include <QHash>
@@ -7,7 +9,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
-#include <charconv>
+#include <mutex>
 #include <vector>
 
 namespace db {
@@ -89,21 +91,13 @@ struct Result::Data {
   Data(const Data&) = delete;
   Data& operator=(const Data&) = delete;
   pg_result* res;
-  QHash<QString, int> columns; // case-folded name -> first column of that name
+  // Case-folded name -> first column of that name, made when a name is first looked up: most
+  // results of a batch are never asked by name.
+  mutable std::once_flag indexed;
+  mutable QHash<QString, int> columns;
 };
 
-Result::Result(pg_result* res)
-{
-  auto data = std::make_shared<Data>(res);
-  const int n = PQnfields(res);
-  data->columns.reserve(n);
-  for (int i = 0; i < n; ++i) {
-    const QString name = QString::fromUtf8(PQfname(res, i)).toCaseFolded();
-    if (!data->columns.contains(name))
-      data->columns.insert(name, i);
-  }
-  data_ = std::move(data);
-}
+Result::Result(pg_result* res) : data_(std::make_shared<Data>(res)) {}
 
 pg_result* Result::res() const { return data_ ? data_->res : nullptr; }
 
@@ -118,7 +112,18 @@ int Result::column_index(const QString& name) const
 {
   if (!data_)
     return -1;
-  return data_->columns.value(name.toCaseFolded(), -1);
+  std::call_once(data_->indexed, [this] {
+    const int n = PQnfields(res());
+    data_->columns.reserve(n);
+    for (int i = 0; i < n; ++i) {
+      const QString folded = QString::fromUtf8(PQfname(res(), i)).toCaseFolded();
+      if (!data_->columns.contains(folded))
+        data_->columns.insert(folded, i);
+    }
+  });
+  // Names are mostly asked for as the server gives them back (lower case): no folding then.
+  const auto exact = data_->columns.constFind(name);
+  return exact != data_->columns.cend() ? *exact : data_->columns.value(name.toCaseFolded(), -1);
 }
 
 unsigned Result::column_type(int column) const { return PQftype(res(), column); }
@@ -159,6 +164,8 @@ Connection& Connection::operator=(Connection&& other) noexcept
     password_ = std::move(other.password_);
     round_trips_ = other.round_trips_;
     fault_hook_ = std::move(other.fault_hook_);
+    prepared_ = std::move(other.prepared_);
+    statements_prepared_ = other.statements_prepared_;
   }
   return *this;
 }
@@ -248,12 +255,21 @@ void Connection::reopen()
   open(name, source, user, password);
 }
 
+Connection Connection::another() const
+{
+  Connection other;
+  other.open(data_source_name_, source_, user_, password_);
+  return other;
+}
+
 void Connection::close()
 {
   if (conn_) {
     PQfinish(conn_);
     conn_ = nullptr;
   }
+  // Prepared statements live and die with their session.
+  prepared_.clear();
 }
 
 bool Connection::is_open() const
@@ -271,6 +287,11 @@ bool Connection::in_transaction() const
 
 void Connection::raise(pg_result* res, const QString& sql)
 {
+  throw error_of(res, sql);
+}
+
+Error Connection::error_of(pg_result* res, const QString& sql)
+{
   QString sqlstate;
   QString message;
   if (res) {
@@ -287,7 +308,7 @@ void Connection::raise(pg_result* res, const QString& sql)
                     || sqlstate == QLatin1String("57P03");
   if (sqlstate.isEmpty())
     sqlstate = lost ? QStringLiteral("08006") : QStringLiteral("XX000");
-  throw Error(sqlstate, message, sql, lost);
+  return Error(sqlstate, message, sql, lost);
 }
 
 Result Connection::exec(const QString& sql, const QList<Value>& params)
@@ -302,41 +323,8 @@ Result Connection::exec(const QString& sql, const QList<Value>& params)
   if (params.isEmpty()) {
     res = PQexec(conn_, text.constData());
   } else {
-    std::vector<QByteArray> storage(params.size());
-    std::vector<const char*> values(params.size());
-    std::vector<int> lengths(params.size());
-    std::vector<int> formats(params.size());
-    for (qsizetype i = 0; i < params.size(); ++i) {
-      const Value& p = params[i];
-      switch (p.type()) {
-      case Value::Type::Null:
-        values[i] = nullptr;
-        continue;
-      case Value::Type::Boolean:
-        storage[i] = p.toBool() ? "1" : "0";
-        break;
-      case Value::Type::Double: {
-        // Shortest text that reads back as the same double, so 0.1 reaches a numeric column as 0.1.
-        char buf[40];
-        const auto end = std::to_chars(buf, buf + sizeof buf, p.toDouble()).ptr;
-        storage[i] = QByteArray(buf, static_cast<qsizetype>(end - buf));
-        break;
-      }
-      case Value::Type::DateTime:
-        storage[i] = p.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
-        break;
-      case Value::Type::Bytes:
-        storage[i] = p.toBytes();
-        formats[i] = 1;
-        break;
-      default:
-        storage[i] = p.toString().toUtf8();
-      }
-      values[i] = storage[i].constData();
-      lengths[i] = static_cast<int>(storage[i].size());
-    }
-    res = PQexecParams(conn_, text.constData(), static_cast<int>(params.size()), nullptr, values.data(),
-                       lengths.data(), formats.data(), 0);
+    const BoundParameters bound(params);
+    res = PQexecParams(conn_, text.constData(), bound.count(), nullptr, bound.values(), bound.lengths(), bound.formats(), 0);
   }
   const ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY)
@@ -443,6 +431,17 @@ bool exec_in_savepoint(Connection& conn, const QString& sql, QString* error, con
 
 // ---------------------------------------------------------------------------------------------
 // Names and literals
+
+QString array_literal(const QStringList& texts)
+{
+  QStringList quoted;
+  quoted.reserve(texts.size());
+  for (QString t : texts) {
+    t.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+    quoted << u'"' + t + u'"';
+  }
+  return u'{' + quoted.join(u',') + u'}';
+}
 
 QString quote_literal(const QString& text)
 {

@@ -2,13 +2,16 @@
 
 #include "db/value.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 struct pg_conn;
 struct pg_result;
@@ -42,6 +45,9 @@ public:
   const QString& statement() const { return statement_; }
   // True when the request failed because the connection to the server was lost.
   bool connection_lost() const { return connection_lost_; }
+  // In a batch (Connection::exec_batch), the number of the statement that failed; -1 otherwise.
+  int statement_index() const { return statement_index_; }
+  void set_statement_index(int index) { statement_index_ = index; }
 
 private:
   QString sqlstate_;
@@ -49,6 +55,16 @@ private:
   QString message_;
   QString statement_;
   bool connection_lost_ = false;
+  int statement_index_ = -1;
+};
+
+// One statement of a batch: its text with $1, $2... and their values; the types of the first
+// parameters may be given (type numbers, 0 to let the server decide), for a parameter the text
+// does not use in a way that decides its type.
+struct Statement {
+  QString text;
+  QList<Value> values;
+  std::vector<unsigned> types = {};
 };
 
 // Connection parameters of one data source: a section of the service file (host, port, dbname...).
@@ -113,6 +129,9 @@ public:
             const QString& password);
   // Opens again with the parameters of the last successful open.
   void reopen();
+  // A new connection with the parameters of this one's last successful open (its test hook stays
+  // with this one).
+  Connection another() const;
   void close();
   bool is_open() const;
   // True inside a transaction block (also one that has failed and waits for its rollback).
@@ -122,6 +141,13 @@ public:
   Result exec(const QString& sql, const QList<Value>& params = {});
   // Runs a script of several statements without parameters.
   void exec_script(const QString& sql);
+  // Runs the statements in order in one round trip (libpq's pipeline mode), each through a
+  // statement prepared on this connection: a text is parsed and planned once, when first met, and
+  // kept until the connection closes. Outside a transaction the batch is one transaction of its
+  // own, committed only when every statement succeeded; inside one it joins it. The first failure
+  // is thrown with its statement's number (Error::statement_index); what follows it in the batch
+  // is not run. Returns one result per statement.
+  std::vector<Result> exec_batch(const std::vector<Statement>& statements);
 
   QString data_source_name() const { return data_source_name_; }
   QString user() const { return user_; }
@@ -143,8 +169,17 @@ public:
 
 private:
   [[noreturn]] void raise(pg_result* res, const QString& sql);
+  // The failure a result (or, without one, the connection) reports; clears the result.
+  Error error_of(pg_result* res, const QString& sql);
+  // Waits until everything queued for the server has been sent, taking in what it sends meanwhile.
+  void flush_batch(const QString& sql);
+  // The name of the statement prepared for a text, empty when it has still to be prepared.
+  QByteArray prepared_name(const QString& text) const { return prepared_.value(text); }
+  void forget_prepared();
 
   pg_conn* conn_ = nullptr;
+  QHash<QString, QByteArray> prepared_; // statement text -> name, on this connection
+  int statements_prepared_ = 0;
   QString data_source_name_;
   DataSource source_;
   QString user_;
@@ -174,6 +209,10 @@ private:
 // statement failed; a lost connection is thrown.
 bool exec_in_savepoint(Connection& conn, const QString& sql, QString* error = nullptr,
                        const QList<Value>& params = {});
+
+// The texts as the value of a text-array parameter ({"a","b"}), each quoted, so that any text,
+// commas and braces included, stays one element.
+QString array_literal(const QStringList& texts);
 
 // Quotes a text as a SQL literal ('O''Brien'). Right because every connection keeps
 // standard_conforming_strings on, where a backslash has no meaning inside a literal.

@@ -52,6 +52,7 @@ void Recordset::Close()
   filter_.clear();
   sort_.clear();
   target_ = Target();
+  statement_texts_.clear();
 }
 
 void Recordset::Requery()

@@ -3,9 +3,12 @@
 #include "db/db_connection.h"
 #include "db/value.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 // Cursor and lock numbers as the original passed them when opening a query.
@@ -122,7 +125,13 @@ private:
   const Target& target();
   // Writes the rows in one transaction (a savepoint inside the caller's); all or nothing.
   void write_rows(const std::vector<int>& row_indexes);
-  std::vector<Value> write_row(const Row& row);
+  // The statement that writes the row; none for a row without changes. Rows whose status and
+  // changed columns are alike share one text, made once.
+  std::optional<db::Statement> statement_of(const Row& row);
+  QByteArray shape_of(const Row& row);
+  QString statement_text(const Row& row);
+  // The row as its statement left it in the table (what the server gave back).
+  std::vector<Value> written_row(const Row& row, const db::Statement& statement, const db::Result& result);
   bool matches(const Row& row, const QString& criteria) const;
 
   db::Connection* conn_ = nullptr;
@@ -138,4 +147,5 @@ private:
   QString filter_;
   QString sort_;
   Target target_;
+  QHash<QByteArray, QString> statement_texts_; // by shape_of
 };

@@ -3,6 +3,8 @@
 
 #include <QMap>
 
+#include <optional>
+
 namespace {
 
 QString quoted_name(const QString& name)
@@ -90,54 +92,80 @@ QString Recordset::Target::name_of(int column) const
   return {};
 }
 
-std::vector<Value> Recordset::write_row(const Row& row)
+QByteArray Recordset::shape_of(const Row& row)
+{
+  QByteArray shape(1, static_cast<char>('0' + static_cast<int>(row.status)));
+  if (row.status != Status::Deleted)
+    for (int c : target().columns)
+      shape += row.changed[c] ? '1' : '0';
+  return shape;
+}
+
+QString Recordset::statement_text(const Row& row)
 {
   const Target& t = target();
-  QList<Value> params;
-  auto param = [&](const Value& v) {
-    params << v;
-    return QStringLiteral("$%1").arg(params.size());
-  };
+  int params = 0;
+  auto param = [&] { return QStringLiteral("$%1").arg(++params); };
   auto where = [&] {
     QStringList conditions;
-    for (int c : t.key) {
-      const Value v = stored_value(row, c);
-      conditions << (t.key_by_all_values ? t.name_of(c) + QStringLiteral(" IS NOT DISTINCT FROM ") + param(v)
-                                         : t.name_of(c) + QStringLiteral(" = ") + param(v));
-    }
+    for (int c : t.key)
+      conditions << t.name_of(c) + (t.key_by_all_values ? QStringLiteral(" IS NOT DISTINCT FROM ") : QStringLiteral(" = ")) + param();
     return conditions.join(QStringLiteral(" AND "));
   };
-  QStringList returning;
+  if (row.status == Status::Deleted)
+    return QStringLiteral("DELETE FROM %1 WHERE %2").arg(t.table, where());
+  QStringList changed;
+  QStringList values;
   for (int c : t.columns)
-    returning << t.name_of(c);
-
-  QString sql;
-  if (row.status == Status::Deleted) {
-    sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(t.table, where());
-  } else if (row.status == Status::New) {
-    QStringList names;
-    QStringList values;
+    if (row.changed[c]) {
+      changed << t.name_of(c);
+      values << param();
+    }
+  if (row.status == Status::New) {
+    // A new row comes back whole: defaults and the generated key are the server's.
+    QStringList returning;
     for (int c : t.columns)
-      if (row.changed[c]) {
-        names << t.name_of(c);
-        values << param(row.values[c]);
-      }
-    sql = names.isEmpty()
-            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(t.table)
-            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t.table, names.join(u','), values.join(u','));
-    sql += QStringLiteral(" RETURNING ") + returning.join(u',');
-  } else {
-    QStringList sets;
+      returning << t.name_of(c);
+    return (changed.isEmpty()
+              ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(t.table)
+              : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t.table, changed.join(u','), values.join(u',')))
+           + QStringLiteral(" RETURNING ") + returning.join(u',');
+  }
+  if (changed.isEmpty())
+    return {};
+  QStringList sets;
+  for (qsizetype i = 0; i < changed.size(); ++i)
+    sets << changed[i] + QStringLiteral(" = ") + values[i];
+  // An edited row comes back with the columns written, as the server keeps them (a number cut to
+  // its column's scale, a text read as a date); nothing else of it changes, as the tables have no
+  // triggers or generated columns.
+  return QStringLiteral("UPDATE %1 SET %2 WHERE %3 RETURNING %4").arg(t.table, sets.join(u','), where(), changed.join(u','));
+}
+
+std::optional<db::Statement> Recordset::statement_of(const Row& row)
+{
+  const QByteArray shape = shape_of(row);
+  auto text = statement_texts_.find(shape);
+  if (text == statement_texts_.end())
+    text = statement_texts_.insert(shape, statement_text(row));
+  if (text->isEmpty())
+    return std::nullopt;
+  // The values in the order of the text's parameters: the columns written, then the key.
+  db::Statement s{*text, {}};
+  const Target& t = target();
+  if (row.status != Status::Deleted)
     for (int c : t.columns)
       if (row.changed[c])
-        sets << t.name_of(c) + QStringLiteral(" = ") + param(row.values[c]);
-    if (sets.isEmpty())
-      return row.values;
-    sql = QStringLiteral("UPDATE %1 SET %2 WHERE ").arg(t.table, sets.join(u',')) + where();
-    sql += QStringLiteral(" RETURNING ") + returning.join(u',');
-  }
+        s.values << row.values[c];
+  if (row.status != Status::New)
+    for (int c : t.key)
+      s.values << stored_value(row, c);
+  return s;
+}
 
-  const db::Result result = conn_->exec(sql, params);
+std::vector<Value> Recordset::written_row(const Row& row, const db::Statement& statement, const db::Result& result)
+{
+  const Target& t = target();
   if (row.status != Status::New && result.affected_rows() != 1)
     throw db::Error(db::ProviderError::RowNotLocated,
                     result.affected_rows() == 0
@@ -145,20 +173,36 @@ std::vector<Value> Recordset::write_row(const Row& row)
                                        "since it was last read.")
                       : QStringLiteral("The row is not unique in %1: %2 rows would change.")
                           .arg(t.table).arg(result.affected_rows()),
-                    sql);
+                    statement.text);
   std::vector<Value> written = row.values;
-  if (row.status != Status::Deleted)
-    for (size_t i = 0; i < t.columns.size(); ++i)
-      written[t.columns[i]] = result.value(0, static_cast<int>(i));
+  if (row.status == Status::Deleted)
+    return written;
+  int returned = 0;
+  for (int c : t.columns)
+    if (row.status == Status::New || row.changed[c])
+      written[c] = result.value(0, returned++);
   return written;
 }
 
 void Recordset::write_rows(const std::vector<int>& row_indexes)
 {
   std::vector<std::vector<Value>> written(row_indexes.size());
+  // The rows' statements go to the server together, each text prepared once, in one round trip.
+  std::vector<db::Statement> statements;
+  std::vector<size_t> of_statement;
+  for (size_t i = 0; i < row_indexes.size(); ++i) {
+    const Row& row = rows_[row_indexes[i]];
+    if (std::optional<db::Statement> s = statement_of(row)) {
+      statements.push_back(std::move(*s));
+      of_statement.push_back(i);
+    } else {
+      written[i] = row.values;
+    }
+  }
   db::Transaction tx(*conn_);
-  for (size_t i = 0; i < row_indexes.size(); ++i)
-    written[i] = write_row(rows_[row_indexes[i]]);
+  const std::vector<db::Result> results = conn_->exec_batch(statements);
+  for (size_t s = 0; s < statements.size(); ++s)
+    written[of_statement[s]] = written_row(rows_[row_indexes[of_statement[s]]], statements[s], results[s]);
   tx.commit();
   // Only once everything is saved do the rows take their new state.
   for (size_t i = 0; i < row_indexes.size(); ++i) {

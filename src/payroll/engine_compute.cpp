@@ -9,6 +9,8 @@
 #include "payroll/engine_sql.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -113,38 +115,86 @@ FormulaTarget target_of(const AppContext& ctx, const MonthData& m, const Employe
   return t;
 }
 
-// The formula statements of the employee: the run's prepared statements with the employee's
-// values, or, when the server refuses to prepare one, the statements with the values written in.
-QStringList prepared_formulas(const AppContext& ctx, MonthData& m, const HeadLists& heads, const FormulaTarget& target)
+// The employee-month computed in one statement that writes the row once: the rates and prorated
+// amounts (the parameters after the employee's own six) and then the formula heads, each group of
+// them worked out on the row as the groups before it left it, in their order. Each group is a
+// level of the statement that passes every column of the row on, with the group's heads replaced.
+// The text serves every employee of the run: [text, the columns of the parameters from $7].
+QStringList one_write(const AppContext& ctx, MonthData& m, const HeadLists& heads, const QStringList& changes,
+                      const FormulaTarget& target)
 {
-  QStringList key;
+  QStringList key{changes.join(u',')};
   for (const QList<SalaryHead>* list : {&heads.a, &heads.b, &heads.d, &heads.x})
     for (const SalaryHead& h : *list)
       key << h.description;
-  const QString cache_key = key.join(u',');
-  auto it = m.statement_cache.find(cache_key);
-  if (it == m.statement_cache.end()) {
-    FormulaTarget shape = target;
-    shape.parameters = true;
-    it = m.statement_cache.insert(cache_key, formula_statements(shape, formula_steps(ctx, shape, heads.a, heads.b, heads.d, heads.x)));
+  const QString cache_key = QStringLiteral("one write:") + key.join(u',');
+  const auto cached = m.statement_cache.constFind(cache_key);
+  if (cached != m.statement_cache.cend())
+    return *cached;
+
+  FormulaTarget shape = target;
+  shape.parameters = true;
+  shape.row_in_scope = true;
+  const QList<FormulaStep> steps = formula_steps(ctx, shape, heads.a, heads.b, heads.d, heads.x);
+  const QList<db::catalog::Column>& columns = m.salary_columns();
+  auto level = [&](const QHash<QString, QString>& replaced, const QString& from) {
+    QStringList list;
+    for (const db::catalog::Column& c : columns)
+      list << (replaced.contains(c.name) ? QStringLiteral("CAST((%1) AS %2) AS %3").arg(replaced.value(c.name), c.type, c.name)
+                                         : c.name);
+    return QStringLiteral("SELECT %1 FROM %2").arg(list.join(QStringLiteral(", ")), from);
+  };
+  QHash<QString, QString> values;
+  for (int i = 0; i < changes.size(); ++i)
+    values.insert(changes[i], QStringLiteral("$%1").arg(i + 7));
+  // OFFSET 0 keeps each level apart, so that a head is worked out once however often later heads
+  // read it.
+  QString text = level(values, QStringLiteral("%1 AS s WHERE s.rowpos = $1 OFFSET 0").arg(kTable));
+  QStringList written = changes;
+  for (const QList<int>& group : formula_groups(steps)) {
+    QHash<QString, QString> heads_of_group;
+    for (int i : group) {
+      const QString column = steps[i].head.toLower();
+      heads_of_group.insert(column, steps[i].value);
+      if (!written.contains(column))
+        written << column;
+    }
+    text = level(heads_of_group, QStringLiteral("(%1) AS l OFFSET 0").arg(text));
   }
-  QStringList statements;
-  for (const QString& text : *it) {
-    const std::optional<QString> name = m.prepared(text, kFormulaParameterTypes);
-    if (!name)
-      return formula_statements(target, formula_steps(ctx, target, heads.a, heads.b, heads.d, heads.x));
-    statements << QStringLiteral("EXECUTE ") + *name + execute_arguments(target);
-  }
+  QStringList sets;
+  for (const QString& column : written)
+    sets << QStringLiteral("%1 = v.%1").arg(column);
+  const QStringList shape_of_text = QStringList{QStringLiteral("UPDATE %1 AS t SET %2 FROM (%3) AS v WHERE t.rowpos = $1")
+                                                  .arg(kTable, sets.join(QStringLiteral(", ")), text)}
+                                    + changes;
+  m.statement_cache.insert(cache_key, shape_of_text);
+  return shape_of_text;
+}
+
+// A statement of an employee-month with the head a failure of it is reported with.
+struct HeadStatement {
+  QString head;
+  QString formula;
+  Statement statement;
+};
+
+// The formula steps as statements of their own, each with the employee's values bound.
+QList<HeadStatement> head_statements(const FormulaTarget& target, const QList<FormulaStep>& steps)
+{
+  QList<HeadStatement> statements;
+  for (const FormulaStep& s : steps)
+    statements << HeadStatement{s.head, s.formula, {s.sql, formula_parameters(target), formula_parameter_types()}};
   return statements;
 }
 
-// Runs the steps again one by one to find the one the database refuses; nothing is kept.
-QString failure_report(db::Connection& conn, const QString& ecode, const QList<FormulaStep>& steps, const db::Error& first)
+// Runs the statements again one by one to find the one the database refuses; nothing is kept.
+// Each goes as a prepared statement: a formula's text can never carry a second statement.
+QString failure_report(db::Connection& conn, const QString& ecode, const QList<HeadStatement>& steps, const db::Error& first)
 {
   db::Transaction tx(conn);
-  for (const FormulaStep& s : steps) {
+  for (const HeadStatement& s : steps) {
     try {
-      conn.exec(s.sql);
+      conn.exec_batch({s.statement});
     } catch (const db::Error& e) {
       if (e.connection_lost())
         throw;
@@ -168,12 +218,98 @@ void leave_arrear_deductions(const MonthData& m, const QList<SalaryHead>& dheads
   }
 }
 
-// The failure of an employee-month's script, named by the step that the database refuses.
-ComputeResult failed_script(db::Connection& conn, const QString& ecode, QList<FormulaStep> steps,
-                            const QList<FormulaStep>& formulas, const db::Error& error)
+// The failure of an employee-month's statements, named by the one that the database refuses:
+// `written` (the fixed and prorated amounts) and then the formula heads one by one.
+ComputeResult failed_heads(db::Connection& conn, const QString& ecode, const Statement& written,
+                           const QList<HeadStatement>& formulas, const db::Error& error)
 {
-  steps << formulas;
+  const QList<HeadStatement> steps = QList<HeadStatement>{{QStringLiteral("fixed heads"), QString(), written}} + formulas;
   return {Status::Failed, failure_report(conn, ecode, steps, error)};
+}
+
+// What computing an employee-month comes to: a result known without writing, or the one
+// statement that writes it, with what a failure report needs.
+struct ComputePlan {
+  ComputeResult result;
+  std::optional<Statement> statement;
+  QMap<QString, Value> changes;
+  FormulaTarget target;
+};
+
+ComputePlan plan_compute(const AppContext& ctx, MonthData& m, const Employee& e, const HeadLists& heads,
+                         const QList<SalaryHead>& fixed_heads, bool recalc)
+{
+  ComputePlan plan;
+  const int index = regular_row(m, e.ecode);
+  if (index < 0) {
+    plan.result = {Status::NotDefined, QStringLiteral("Salary not defined for ") + e.ecode};
+    return plan;
+  }
+  const RowValues& stored = m.row_values[index];
+  if (!recalc && (stored.value(QStringLiteral("calculated")).toDouble() != 0 || is_paid(stored))) {
+    plan.result = {Status::LeftAlone, {}};
+    return plan;
+  }
+  QStringList fixed_names;
+  for (const SalaryHead& h : fixed_heads)
+    fixed_names << h.description;
+  const std::optional<RevisionPay> pay = revision_pay(e, m.revisions.value(e.ecode), m.frame, fixed_names);
+  if (!pay) {
+    plan.result = {Status::NoRevision, QStringLiteral("Salary details not found. Cannot process salary for ") + e.ecode};
+    return plan;
+  }
+
+  Working row{stored, {}};
+  const int rowpos = static_cast<int>(stored.value(QStringLiteral("rowpos")).toInt());
+  copy_fixed_rates(m, *pay, fixed_heads, row);
+  const double base_days = m.frame.days - (m.settings.ignore_week_day_off_for_lop ? row.amount(QStringLiteral("wdo")) : 0);
+  if (base_days == 0) {
+    plan.result = {Status::Failed, QStringLiteral("Salary of %1 not computed: the month has no days to prorate over").arg(e.ecode)};
+    return plan;
+  }
+  prorate(m, heads, paid_days(m, row), base_days, row);
+  // The mark goes with the fixed rates: the whole month is saved or none of it.
+  row.changes.insert(QStringLiteral("calculated"), Value(1));
+  for (const Value& v : std::as_const(row.changes))
+    if (v.type() == Value::Type::Double && !std::isfinite(v.toDouble())) {
+      plan.result = {Status::Failed, QStringLiteral("Salary of %1 not computed: %2 is not a finite number").arg(e.ecode).arg(v.toDouble())};
+      return plan;
+    }
+  plan.changes = row.changes;
+  // The tax slab of a month is looked up on the month's first day, whatever day of the month the
+  // work date holds, so that a month computed again later gives the same tax.
+  plan.target = target_of(ctx, m, e, heads, row, rowpos, m.frame.first);
+  QStringList shape;
+  try {
+    shape = one_write(ctx, m, heads, row.changes.keys(), plan.target);
+  } catch (const std::invalid_argument& x) {
+    plan.result = {Status::Failed, QStringLiteral("Salary of %1 not computed. Head %2").arg(e.ecode, QString::fromUtf8(x.what()))};
+    return plan;
+  }
+  Statement s{shape.first(), formula_parameters(plan.target), formula_parameter_types()};
+  for (qsizetype i = 1; i < shape.size(); ++i)
+    s.values << row.changes.value(shape[i]);
+  plan.statement = s;
+  return plan;
+}
+
+// The employee-month in a transaction of its own; a refused statement is reported with the head
+// it belongs to.
+ComputeResult compute_alone(AppContext& ctx, const MonthData& m, const Employee& e, const HeadLists& heads,
+                            const ComputePlan& plan)
+{
+  db::Connection& conn = ctx.CS_BRIMVALETTA;
+  try {
+    conn.exec_batch({employee_month_lock(ctx.mCOMPANY_NUMBER, e.ecode, m.frame.first), *plan.statement});
+  } catch (const db::Error& error) {
+    if (error.connection_lost())
+      throw;
+    FormulaTarget target = plan.target;
+    target.parameters = true;
+    return failed_heads(conn, e.ecode, update_row(kTable, target.rowpos, plan.changes),
+                        head_statements(target, formula_steps(ctx, target, heads.a, heads.b, heads.d, heads.x)), error);
+  }
+  return {Status::Computed, {}};
 }
 
 } // namespace
@@ -212,21 +348,31 @@ ComputeResult compute_arrear_rows(AppContext& ctx, MonthData& m, const QString& 
     FormulaTarget target = target_of(ctx, m, e, heads, row, rowpos, m.frame.first);
     target.table = table.toLower();
     target.paid_in_month = paid_amounts;
-    QList<FormulaStep> steps;
+    // The employee's values bound, so that each formula goes as a statement of its own.
+    target.parameters = true;
     QList<FormulaStep> formulas;
     try {
-      steps << FormulaStep{QStringLiteral("prorated heads"), QString(), literal_text(ctx, update_row(target.table, rowpos, row.changes)), {}, {}};
       formulas = formula_steps(ctx, target, heads.a, heads.b, heads.d, heads.x);
     } catch (const std::invalid_argument& x) {
       return {Status::Failed, QStringLiteral("Salary of %1 not computed. Head %2").arg(e.ecode, QString::fromUtf8(x.what()))};
     }
-    QStringList script{steps.first().sql};
-    script << formula_statements(target, formulas);
-    // Weekly days off of a leave arrear are not paid again: its days are all in WRK.
+    const Statement prorated = update_row(target.table, rowpos, row.changes);
+    if (!finite_values(prorated))
+      return {Status::Failed, QStringLiteral("Salary of %1 not computed: an amount is not a finite number").arg(e.ecode)};
+    // One transaction for the row: the prorated amounts, the formula heads, and the weekly days
+    // off of a leave arrear, which are not paid again (its days are all in WRK).
+    std::vector<Statement> batch{prorated};
+    for (const QString& text : formula_statements(target, formulas))
+      batch.push_back({text, formula_parameters(target), formula_parameter_types()});
     if (leave && m.has_column(QStringLiteral("wdo")))
-      script << QStringLiteral("UPDATE %1 SET wdo = 0 WHERE rowpos = %2").arg(target.table).arg(rowpos);
-    if (const std::optional<db::Error> error = run_script(conn, script))
-      return failed_script(conn, e.ecode, steps, formulas, *error);
+      batch.push_back({QStringLiteral("UPDATE %1 SET wdo = 0 WHERE rowpos = $1").arg(target.table), {Value(rowpos)}});
+    try {
+      conn.exec_batch(batch);
+    } catch (const db::Error& error) {
+      if (error.connection_lost())
+        throw;
+      return failed_heads(conn, e.ecode, prorated, head_statements(target, formulas), error);
+    }
   }
   return {Status::Computed, {}};
 }
@@ -239,48 +385,45 @@ QList<SalaryHead> fixed_heads_of(db::Connection& conn, int company)
 ComputeResult compute_employee(AppContext& ctx, MonthData& m, const Employee& e, const HeadLists& heads,
                                const QList<SalaryHead>& fixed_heads, bool recalc)
 {
-  const int index = regular_row(m, e.ecode);
-  if (index < 0)
-    return {Status::NotDefined, QStringLiteral("Salary not defined for ") + e.ecode};
-  const RowValues& stored = m.row_values[index];
-  if (!recalc && (stored.value(QStringLiteral("calculated")).toDouble() != 0 || is_paid(stored)))
-    return {Status::LeftAlone, {}};
-  QStringList fixed_names;
-  for (const SalaryHead& h : fixed_heads)
-    fixed_names << h.description;
-  const std::optional<RevisionPay> pay = revision_pay(e, m.revisions.value(e.ecode), m.frame, fixed_names);
-  if (!pay)
-    return {Status::NoRevision, QStringLiteral("Salary details not found. Cannot process salary for ") + e.ecode};
+  const ComputePlan plan = plan_compute(ctx, m, e, heads, fixed_heads, recalc);
+  return plan.statement ? compute_alone(ctx, m, e, heads, plan) : plan.result;
+}
 
-  Working row{stored, {}};
-  const int rowpos = static_cast<int>(stored.value(QStringLiteral("rowpos")).toInt());
-  copy_fixed_rates(m, *pay, fixed_heads, row);
-  const double base_days = m.frame.days - (m.settings.ignore_week_day_off_for_lop ? row.amount(QStringLiteral("wdo")) : 0);
-  if (base_days == 0)
-    return {Status::Failed, QStringLiteral("Salary of %1 not computed: the month has no days to prorate over").arg(e.ecode)};
-  prorate(m, heads, paid_days(m, row), base_days, row);
-
-  // The mark goes with the fixed rates: the whole month is saved or none of it.
-  row.changes.insert(QStringLiteral("calculated"), Value(1));
-  QList<FormulaStep> steps;
-  try {
-    steps << FormulaStep{QStringLiteral("fixed heads"), QString(), literal_text(ctx, update_row(kTable, rowpos, row.changes)), {}, {}};
-  } catch (const std::invalid_argument& x) {
-    return {Status::Failed, QStringLiteral("Salary of %1 not computed: %2").arg(e.ecode, QString::fromUtf8(x.what()))};
+QList<ComputeResult> compute_batch(AppContext& ctx, MonthData& m, const QList<const Employee*>& employees,
+                                   const HeadLists& heads, const QList<SalaryHead>& fixed_heads, bool recalc)
+{
+  QList<ComputePlan> plans;
+  QStringList locked;
+  std::vector<Statement> statements{Statement{}};
+  for (const Employee* e : employees) {
+    plans << plan_compute(ctx, m, *e, heads, fixed_heads, recalc);
+    if (plans.last().statement) {
+      locked << e->ecode;
+      statements.push_back(*plans.last().statement);
+    }
   }
-  // The tax slab of a month is looked up on the month's first day, whatever day of the month the
-  // work date holds, so that a month computed again later gives the same tax.
-  const FormulaTarget target = target_of(ctx, m, e, heads, row, rowpos, m.frame.first);
-  QStringList script{steps.first().sql};
-  try {
-    script << prepared_formulas(ctx, m, heads, target);
-  } catch (const std::invalid_argument& x) {
-    return {Status::Failed, QStringLiteral("Salary of %1 not computed. Head %2").arg(e.ecode, QString::fromUtf8(x.what()))};
+  QList<ComputeResult> results;
+  if (locked.isEmpty()) {
+    for (const ComputePlan& p : std::as_const(plans))
+      results << p.result;
+    return results;
   }
-  db::Connection& conn = ctx.CS_BRIMVALETTA;
-  if (const std::optional<db::Error> error = run_script(conn, script))
-    return failed_script(conn, e.ecode, steps, formula_steps(ctx, target, heads.a, heads.b, heads.d, heads.x), *error);
-  return {Status::Computed, {}};
+  statements.front() = employee_month_locks(ctx.mCOMPANY_NUMBER, locked, m.frame.first);
+  bool together = true;
+  try {
+    ctx.CS_BRIMVALETTA.exec_batch(statements);
+  } catch (const db::Error& x) {
+    if (x.connection_lost())
+      throw;
+    together = false;
+  }
+  // Should the batch fail, every employee is done again on their own, so that the failure is
+  // reported for the one it belongs to and the others are saved.
+  for (qsizetype i = 0; i < plans.size(); ++i)
+    results << (!plans[i].statement ? plans[i].result
+                : together         ? ComputeResult{Status::Computed, {}}
+                                   : compute_alone(ctx, m, *employees[i], heads, plans[i]));
+  return results;
 }
 
 ComputeResult CALCULATE_SALARY(AppContext& ctx, const Employee& EMP, const QDate& DATE, const QList<SalaryHead>& AHEADS,

@@ -12,7 +12,9 @@ struct AppContext;
 
 // Computing an employee-month on its regular row: the fixed rates of the revisions in force, the
 // loss-of-pay proration, the formula heads, and the mark that the row is computed. The whole
-// employee-month is one transaction: a failure leaves the row as it was before.
+// employee-month is one statement that writes the row once, in one transaction: a failure leaves
+// the row as it was before. Formulas see the heads worked out before them; a procedure that a
+// head calls and that reads the salary row itself sees it as it was before the computation.
 
 // The four head lists of a computation: basic, allowance, deduction, employer contribution.
 struct HeadLists {
@@ -38,6 +40,13 @@ struct ComputeResult {
 // are left to the caller.
 ComputeResult compute_employee(AppContext& ctx, MonthData& month, const Employee& e, const HeadLists& heads,
                                const QList<SalaryHead>& fixed_heads, bool recalc);
+
+// The employees' months as one batch: one transaction and one round trip for the lot, each row
+// written once. Should the batch fail, each employee is computed again on their own, so that a
+// failure is reported for the employee it belongs to and costs the others nothing. A result per
+// employee, in their order.
+QList<ComputeResult> compute_batch(AppContext& ctx, MonthData& month, const QList<const Employee*>& employees,
+                                   const HeadLists& heads, const QList<SalaryHead>& fixed_heads, bool recalc);
 
 // Arrear mode, on the rows of the work table `table` (the salary rows' layout) whose SALMTH is the
 // month of `m`: no paid-salary test, no revision lookup, the month's length from SALMTH, a

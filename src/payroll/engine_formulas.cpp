@@ -134,7 +134,7 @@ QString allowance_step(const AppContext& ctx, const FormulaTarget& t, const Sala
 // and the slab are worked out in the same statement, on the row as the earlier heads left it.
 QString tax_slab_step(const AppContext& ctx, const FormulaTarget& t, const SalaryHead& h, const QString& column)
 {
-  const QString row = QStringLiteral("FROM %1 WHERE rowpos = %2").arg(t.table, row_sql(t));
+  const QString row = t.row_in_scope ? QString() : QStringLiteral("FROM %1 WHERE rowpos = %2").arg(t.table, row_sql(t));
   const QString date = day_literal(ctx, t.slab_date);
   QString call;
   if (t.company <= 8000) {
@@ -244,41 +244,56 @@ bool fund_paid_in_full(const SalaryHead& h, double paid)
   return provident_fund_head(h) && !h.calcmethod.trimmed().isEmpty() && paid >= kProvidentFundPaidInFull;
 }
 
+QList<QList<int>> formula_groups(const QList<FormulaStep>& steps)
+{
+  QList<QList<int>> groups;
+  QSet<QString> set_in_group;
+  bool open = false; // the last group takes further expressions
+  for (int i = 0; i < steps.size(); ++i) {
+    const FormulaStep& s = steps[i];
+    const QString column = s.head.toLower();
+    const bool joins = open && !s.assignment.isEmpty() && !names_in(s.formula).intersects(set_in_group)
+                       && !set_in_group.contains(column);
+    if (!joins) {
+      groups.append(QList<int>());
+      set_in_group.clear();
+    }
+    groups.last() << i;
+    set_in_group.insert(column);
+    open = !s.assignment.isEmpty();
+  }
+  return groups;
+}
+
 QStringList formula_statements(const FormulaTarget& target, const QList<FormulaStep>& steps)
 {
   QStringList statements;
-  QStringList group;
-  QSet<QString> set_in_group;
-  auto flush = [&] {
-    if (!group.isEmpty())
-      statements << QStringLiteral("UPDATE %1 SET %2 WHERE rowpos = %3")
-                      .arg(target.table, group.join(QStringLiteral(", ")), row_sql(target));
-    group.clear();
-    set_in_group.clear();
-  };
-  for (const FormulaStep& s : steps) {
-    if (s.assignment.isEmpty()) {
-      flush();
-      statements << s.sql;
+  for (const QList<int>& group : formula_groups(steps)) {
+    if (steps[group.first()].assignment.isEmpty()) {
+      statements << steps[group.first()].sql;
       continue;
     }
-    const QString column = s.head.toLower();
-    if (names_in(s.formula).intersects(set_in_group) || set_in_group.contains(column))
-      flush();
-    group << s.assignment;
-    set_in_group.insert(column);
+    QStringList assignments;
+    for (int i : group)
+      assignments << steps[i].assignment;
+    statements << QStringLiteral("UPDATE %1 SET %2 WHERE rowpos = %3")
+                    .arg(target.table, assignments.join(QStringLiteral(", ")), row_sql(target));
   }
-  flush();
   return statements;
 }
 
-QString execute_arguments(const FormulaTarget& target)
+QList<Value> formula_parameters(const FormulaTarget& t)
 {
-  FormulaTarget literal = target;
-  literal.parameters = false;
-  return QStringLiteral("(%1, %2, %3, %4, %5, %6)")
-    .arg(row_sql(literal), ecode_sql(literal), salary_sql(literal), age_sql(literal), dependents_sql(literal),
-         married_sql(literal));
+  return {Value(t.rowpos), Value(t.ecode), Value(number_literal(t.basic_full_month)),
+          t.edob ? Value(static_cast<int>(t.first.daysTo(*t.edob))) : Value(), Value(t.dependents),
+          Value(t.married ? 1 : 0)};
+}
+
+const std::vector<unsigned>& formula_parameter_types()
+{
+  static const std::vector<unsigned> types{db::oid::Int4, db::oid::VarChar, db::oid::VarChar, db::oid::Int4,
+                                           db::oid::Int4, db::oid::Int4};
+  return types;
 }
 
 QString replace_placeholders(const QString& text, const QList<QPair<QString, QString>>& values)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/value.h"
 #include "payroll/salary_head.h"
 
 #include <QDate>
@@ -9,6 +10,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 struct AppContext;
 
@@ -16,7 +18,8 @@ struct AppContext;
 // administrator and run as they stand; what the engine puts into them (employee code, dates, head
 // names, the night-shift time) goes in as quoted literals or checked names, never as raw text.
 // Each head becomes one UPDATE of the salary row that rounds (and caps) inside the database, so
-// that a later formula reads the stored value and the whole month runs as one script.
+// that a later formula reads the stored value. Every statement goes to the server prepared, one
+// text one statement: a formula that carries a further statement is refused, never run.
 
 // A month that paid this much of a provident-fund head paid the whole contribution.
 inline constexpr double kProvidentFundPaidInFull = 1250;
@@ -45,15 +48,18 @@ struct FormulaTarget {
   // The employee's values (row, code, basic rate, age in days, dependants, married) as the
   // parameters $1 to $6 of a prepared statement, so that one text serves every employee.
   bool parameters = false;
+  // The row's columns are those of the statement around the value (the computation of a whole
+  // employee-month in one statement), not read from the table by ROWPOS.
+  bool row_in_scope = false;
   // Arrear mode: what the month's regular row paid, by lower-case column. A provident-fund head
   // worked out by an expression is not deducted again in an arrear of a month that paid 1250 or
   // more of it.
   std::optional<QHash<QString, double>> paid_in_month;
 };
 
-// The parameter types of a prepared formula statement, and the employee's values for EXECUTE.
-inline const QString kFormulaParameterTypes = QStringLiteral("(integer, varchar, varchar, integer, integer, integer)");
-QString execute_arguments(const FormulaTarget& target);
+// The employee's values for the parameters $1 to $6, and their types.
+QList<Value> formula_parameters(const FormulaTarget& target);
+const std::vector<unsigned>& formula_parameter_types();
 
 // One head's statement, with what a failure report names.
 struct FormulaStep {
@@ -83,8 +89,12 @@ QList<FormulaStep> formula_steps(const AppContext& ctx, const FormulaTarget& tar
                                  const QList<SalaryHead>& bheads, const QList<SalaryHead>& dheads,
                                  const QList<SalaryHead>& xheads);
 
-// The steps as few UPDATE statements of the row as keep their order's meaning: consecutive
-// expressions share one when none reads a column that an earlier one of them sets.
+// The steps in groups that can be worked out together and keep their order's meaning:
+// consecutive expressions share one when none reads a column that an earlier one of them sets;
+// a call or query is a group of its own. Indexes into `steps`.
+QList<QList<int>> formula_groups(const QList<FormulaStep>& steps);
+
+// The steps as few UPDATE statements of the row as keep their order's meaning: one per group.
 QStringList formula_statements(const FormulaTarget& target, const QList<FormulaStep>& steps);
 
 // A whole-unit amount rounded as ROUND_OFF does (half away from zero on the value as printed with

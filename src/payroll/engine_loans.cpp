@@ -8,7 +8,6 @@
 
 namespace {
 
-double whole_half_even(double value) { return fixed_decimal_text(value, 0, true).toDouble(); }
 
 // What the query below works out beside the loan's own columns.
 const db::RecordMap<LoanState>& repayment_map()
@@ -42,20 +41,26 @@ LoanInstalment loan_instalment(const QList<LoanState>& loans, const QString& fie
     result.recovered_amount << qMakePair(loan.loan.rowpos, loan.paid_amt + loan.recovered_amt + instalment);
     result.total += instalment;
   }
-  result.total = whole_half_even(result.total);
+  result.total = round_half_even(result.total);
   return result;
 }
 
 QHash<QString, QList<LoanState>> read_loan_states(db::Connection& conn, int company, const QString& field,
                                                   const QDate& upto, const QString& ecode)
 {
+  return read_loan_states(conn, company, field, upto, ecode.isEmpty() ? QStringList() : QStringList{ecode});
+}
+
+QHash<QString, QList<LoanState>> read_loan_states(db::Connection& conn, int company, const QString& field,
+                                                  const QDate& upto, const QStringList& ecodes)
+{
   if (!db::is_safe_identifier(field))
     throw std::invalid_argument(QStringLiteral("\"%1\" is not a salary column").arg(field).toStdString());
   QList<Value> params{Value(company), Value(field), Value(upto)};
   QString only;
-  if (!ecode.isEmpty()) {
-    only = QStringLiteral(" AND l.ecode = $4");
-    params << Value(ecode);
+  if (!ecodes.isEmpty()) {
+    only = QStringLiteral(" AND l.ecode = ANY($4::varchar[])");
+    params << Value(db::array_literal(ecodes));
   }
   // Every loan of the column sees all the column's earlier deductions as its own repayment.
   const db::Result r = conn.exec(

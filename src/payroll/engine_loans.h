@@ -35,8 +35,12 @@ struct LoanInstalment {
 // std::invalid_argument: its instalment cannot be worked out.
 LoanInstalment loan_instalment(const QList<LoanState>& loans, const QString& field);
 
-// The approved loans of the column, in approval order, by employee; one employee when `ecode` is
-// given. Deductions count when their row's MTH is before `upto`. `field` must be a column name.
+// The approved loans of the column, in approval order, by employee; only those of the employees
+// listed when some are. Deductions count when their row's MTH is before `upto`. `field` must be a
+// column name.
+QHash<QString, QList<LoanState>> read_loan_states(db::Connection& conn, int company, const QString& field,
+                                                  const QDate& upto, const QStringList& ecodes);
+// The same for every employee, or for one when `ecode` is given.
 QHash<QString, QList<LoanState>> read_loan_states(db::Connection& conn, int company, const QString& field,
                                                   const QDate& upto, const QString& ecode = {});
 

@@ -2,10 +2,10 @@
 
 #include "common/app_context.h"
 #include "common/dates.h"
+#include "common/decimal_rounding.h"
 #include "common/value_format.h"
 #include "db/catalog.h"
 #include "employees/open_end.h"
-#include "employees/record_fields.h"
 #include "payroll/leave_definition.h"
 #include "payroll/salary_lists.h"
 
@@ -14,13 +14,13 @@
 namespace {
 
 
-// "AND x = $n" when the data is read for one employee.
-QString only_clause(const QString& column, const QString& only, QList<Value>& params)
+// "AND x = ANY($n)" when the data is read for some employees only.
+QString only_clause(const QString& column, const QStringList& only, QList<Value>& params)
 {
   if (only.isEmpty())
     return {};
-  params << Value(only);
-  return QStringLiteral(" AND %1 = $%2").arg(column).arg(params.size());
+  params << Value(db::array_literal(only));
+  return QStringLiteral(" AND %1 = ANY($%2::varchar[])").arg(column).arg(params.size());
 }
 
 // The revision in force on a day: the latest CHGDATE on or before it among those whose WET is on
@@ -65,7 +65,7 @@ std::optional<double> month_amount(const RevisionPay& pay, const QString& column
   return rate && pay.blended ? std::optional<double>(ROUND_OFF(*rate)) : rate;
 }
 
-double two_decimals(double value) { return fixed_decimal_text(value, 2, true).toDouble(); }
+double two_decimals(double value) { return decimal_round(value, 2, true); }
 
 std::optional<RevisionPay> revision_pay(const Employee& e, const QList<SalaryRevision>& revisions,
                                         const MonthFrame& month, const QStringList& heads)
@@ -110,13 +110,19 @@ std::optional<RevisionPay> revision_pay(const Employee& e, const QList<SalaryRev
 }
 
 MonthData::MonthData(AppContext& ctx, const QDate& any_day, const QString& only_ecode)
-  : frame(MonthFrame::of(any_day)), ctx_(ctx), only_(only_ecode)
+  : MonthData(ctx, any_day, only_ecode.isEmpty() ? QStringList() : QStringList{only_ecode})
+{
+}
+
+MonthData::MonthData(AppContext& ctx, const QDate& any_day, const QStringList& ecodes)
+  : frame(MonthFrame::of(any_day)), ctx_(ctx), only_(ecodes)
 {
   db::Connection& conn = ctx.CS_BRIMVALETTA;
   layout_.emplace(conn);
   const int company = ctx.mCOMPANY_NUMBER;
   settings = read_pay_settings(conn, company);
-  for (const db::catalog::Column& c : db::catalog::columns(conn, QStringLiteral("employee_salary"))) {
+  salary_columns_ = db::catalog::columns(conn, QStringLiteral("employee_salary"));
+  for (const db::catalog::Column& c : std::as_const(salary_columns_)) {
     columns_.insert(c.name);
     if (c.is_text())
       text_columns_.insert(c.name);
@@ -148,12 +154,11 @@ MonthData::MonthData(AppContext& ctx, const QDate& any_day, const QString& only_
                                "WHERE company = $1 AND mth BETWEEN $2 AND $3")
                   + only + QStringLiteral(" ORDER BY ecode, mth, rowpos"),
                 p);
-  for (int row = 0; row < r.rows(); ++row) {
-    using namespace fields;
-    days[text(r, row, "ecode")] << DayRow{date(r, row, "mth").value_or(QDate()), text(r, row, "lcode").trimmed(),
-                                          static_cast<int>(number_or(r, row, "half", 0)), text(r, row, "intime"),
-                                          text(r, row, "outtime")};
-  }
+  // In the order of the select list.
+  for (int row = 0; row < r.rows(); ++row)
+    days[r.text(row, 0)] << DayRow{r.is_null(row, 1) ? QDate() : r.value(row, 1).toDate(), r.text(row, 2).trimmed(),
+                                   r.is_null(row, 3) ? 0 : static_cast<int>(r.value(row, 3).toInt()), r.text(row, 4),
+                                   r.text(row, 5)};
 
   QSet<QString> seen;
   for (const LeaveDefinition& d : read_leave_definitions(conn, QStringLiteral("company = $1 ORDER BY seq"), {Value(company)})) {
@@ -181,37 +186,6 @@ void MonthData::reload_rows()
     rows[values.value(QStringLiteral("ecode")).toString()] << static_cast<int>(row_values.size());
     row_values << values;
   }
-}
-
-MonthData::~MonthData()
-{
-  for (const QString& name : std::as_const(prepared_)) {
-    try {
-      ctx_.CS_BRIMVALETTA.exec(QStringLiteral("DEALLOCATE ") + name);
-    } catch (const db::Error&) {
-      // A lost connection took its prepared statements with it.
-    }
-  }
-}
-
-std::optional<QString> MonthData::prepared(const QString& text, const QString& parameter_types)
-{
-  const auto it = prepared_.constFind(text);
-  if (it != prepared_.cend())
-    return *it;
-  // Named by this run and its count, so that two runs alive on one connection never clash.
-  const QString name = QStringLiteral("brim_engine_%1_%2")
-                         .arg(QString::number(reinterpret_cast<quintptr>(this), 36))
-                         .arg(++statements_prepared_);
-  try {
-    ctx_.CS_BRIMVALETTA.exec(QStringLiteral("PREPARE %1 %2 AS %3").arg(name, parameter_types, text));
-  } catch (const db::Error& e) {
-    if (e.connection_lost())
-      throw;
-    return std::nullopt;
-  }
-  prepared_.insert(text, name);
-  return name;
 }
 
 const QHash<QString, QList<LoanState>>& MonthData::loans(const QString& field)

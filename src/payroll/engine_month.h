@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/catalog.h"
 #include "db/db_connection.h"
 #include "employees/employee.h"
 #include "employees/salary_revision.h"
@@ -72,17 +73,14 @@ public:
   // The month of `date` for every active regular employee, or for one employee. While it lives
   // the salary tables keep their layout (SalaryLayoutLock).
   MonthData(AppContext& ctx, const QDate& date, const QString& only_ecode = {});
+  // The month of the employees listed (those active in it): one batch of a month's run.
+  MonthData(AppContext& ctx, const QDate& date, const QStringList& ecodes);
 
-  ~MonthData();
   MonthData(const MonthData&) = delete;
   MonthData& operator=(const MonthData&) = delete;
 
   // Reads the month's salary rows again (after preparation).
   void reload_rows();
-  // The name of a statement prepared on the company connection for this month's run, prepared on
-  // first use with `parameter_types`; none when the server refuses the text. Planned once, run
-  // for every employee.
-  std::optional<QString> prepared(const QString& text, const QString& parameter_types);
   // Statement texts a run keeps for every employee, by a key of the caller's.
   QHash<QString, QStringList> statement_cache;
   // The approved loans of a loan column, read on first use.
@@ -90,6 +88,8 @@ public:
 
   bool has_column(const QString& column) const { return columns_.contains(column.toLower()); }
   bool is_text_column(const QString& column) const { return text_columns_.contains(column.toLower()); }
+  // The salary rows' columns in the table's order, with their types.
+  const QList<db::catalog::Column>& salary_columns() const { return salary_columns_; }
 
   MonthFrame frame;
   PaySettings settings;
@@ -105,10 +105,9 @@ public:
 private:
   AppContext& ctx_;
   std::optional<SalaryLayoutLock> layout_;
-  QString only_;
+  QStringList only_;
+  QList<db::catalog::Column> salary_columns_;
   QSet<QString> columns_;
   QSet<QString> text_columns_;
   QHash<QString, QHash<QString, QList<LoanState>>> loans_;
-  QHash<QString, QString> prepared_;
-  int statements_prepared_ = 0; // names the next prepared statement
 };

@@ -3,6 +3,7 @@
 #include "common/app_context.h"
 #include "common/value_format.h"
 #include "employees/record_fields.h"
+#include "payroll/engine_month.h"
 #include "payroll/engine_settings.h"
 
 namespace {
@@ -11,8 +12,6 @@ int minutes_of_day(const QString& time)
 {
   return time.left(2).toInt() * 60 + time.right(2).toInt();
 }
-
-double two_decimals(double value) { return fixed_decimal_text(value, 2, true).toDouble(); }
 
 bool day_counts(const QDate& day, const QString& kind, const WorkingDayTerms& terms)
 {

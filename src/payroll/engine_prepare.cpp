@@ -26,6 +26,7 @@ struct Plan {
   QList<Statement> statements; // in order, deletions included
   QSet<int> logged;            // the deletions, written to the work log before they run
   int row_statement = -1;      // the salary row's own statement
+  bool no_revision = false;    // no revision covers the employee in the month: the accrual alone
   QMap<QString, Value> row;
   QSet<QString> guarded;       // head amounts, which a row computed meanwhile keeps
   QStringList skipped;
@@ -212,28 +213,13 @@ Statement insert_row(const QMap<QString, Value>& values)
   return s;
 }
 
-bool finite_values(const Statement& s)
+bool all_finite(const Plan& plan)
 {
-  return std::all_of(s.values.cbegin(), s.values.cend(), [](const Value& v) {
-    return v.type() != Value::Type::Double || std::isfinite(v.toDouble());
-  });
+  return std::all_of(plan.statements.cbegin(), plan.statements.cend(), finite_values);
 }
 
-// The whole plan as one script, the lock first; none when a value cannot be written as a literal.
-std::optional<QStringList> script_of(const AppContext& ctx, const Plan& plan)
-{
-  try {
-    QStringList texts{literal_text(ctx, plan.lock)};
-    for (const Statement& s : plan.statements)
-      texts << literal_text(ctx, s);
-    return texts;
-  } catch (const std::invalid_argument&) {
-    return std::nullopt;
-  }
-}
-
-// Writes the plan; returns why the salary row's own statement failed, empty when it was saved.
-QString write_plan(AppContext& ctx, Plan& plan)
+// The work-log entries of the deletions, written before anything runs.
+void log_deletions(AppContext& ctx, const Plan& plan)
 {
   for (int i : std::as_const(plan.logged)) {
     QString series = QStringLiteral("SET EMP REC");
@@ -241,12 +227,25 @@ QString write_plan(AppContext& ctx, Plan& plan)
                    SQL_DATE(ctx, Value(ctx.clock->now().date()), false, false),
                    literal_text(ctx, plan.statements[i]), false);
   }
+}
+
+// Writes the plan in a transaction of its own; returns why the salary row's own statement failed,
+// empty when it was saved.
+QString write_alone(AppContext& ctx, Plan& plan)
+{
   db::Connection& conn = ctx.CS_BRIMVALETTA;
-  const std::optional<QStringList> script = script_of(ctx, plan);
-  if (script && !run_script(conn, *script))
-    return {};
-  // Go on past the failing statement: one statement at a time, each in a savepoint and with its
-  // values bound, so that none can ever carry a second statement with it.
+  if (all_finite(plan)) {
+    std::vector<Statement> batch{plan.lock};
+    batch.insert(batch.end(), plan.statements.cbegin(), plan.statements.cend());
+    try {
+      conn.exec_batch(batch);
+      return {};
+    } catch (const db::Error& e) {
+      if (e.connection_lost())
+        throw;
+    }
+  }
+  // Go on past the failing statement: one statement at a time, each in a savepoint.
   db::Transaction tx(conn);
   conn.exec(plan.lock.text, plan.lock.values);
   QString row_failure;
@@ -264,9 +263,9 @@ QString write_plan(AppContext& ctx, Plan& plan)
   return row_failure;
 }
 
-} // namespace
-
-PrepareResult prepare_employee(AppContext& ctx, MonthData& m, const Employee& e, const QList<SalaryHead>& heads)
+// What the employee's preparation will write: everything when a revision covers the month, the
+// leave accrual alone otherwise.
+Plan plan_of(AppContext& ctx, MonthData& m, const Employee& e, const QList<SalaryHead>& heads)
 {
   Plan plan;
   plan.ecode = e.ecode;
@@ -277,8 +276,8 @@ PrepareResult prepare_employee(AppContext& ctx, MonthData& m, const Employee& e,
     head_columns << h.description;
   const std::optional<RevisionPay> pay = revision_pay(e, m.revisions.value(e.ecode), m.frame, head_columns);
   if (!pay) {
-    write_plan(ctx, plan);
-    return {false, QStringLiteral("Salary not defined for Employee ") + e.ecode, plan.skipped};
+    plan.no_revision = true;
+    return plan;
   }
   QList<int> surplus;
   const int keep = choose_row(m, e.ecode, *pay, surplus);
@@ -295,12 +294,62 @@ PrepareResult prepare_employee(AppContext& ctx, MonthData& m, const Employee& e,
   plan.row_statement = static_cast<int>(plan.statements.size());
   plan.statements << (keep >= 0 ? update_row(kTable, current.value(QStringLiteral("rowpos")).toInt(), plan.row, plan.guarded)
                                 : insert_row(plan.row));
-  const QString failure = write_plan(ctx, plan);
+  return plan;
+}
+
+PrepareResult result_of(const Plan& plan, const QString& failure)
+{
   for (const QString& s : plan.skipped)
     qWarning().noquote() << "Preparation passed over" << s;
+  if (plan.no_revision)
+    return {false, QStringLiteral("Salary not defined for Employee ") + plan.ecode, plan.skipped};
   if (!failure.isEmpty())
-    return {false, QStringLiteral("Salary of %1 not prepared: %2").arg(e.ecode, failure), plan.skipped};
+    return {false, QStringLiteral("Salary of %1 not prepared: %2").arg(plan.ecode, failure), plan.skipped};
   return {true, {}, plan.skipped};
+}
+
+} // namespace
+
+PrepareResult prepare_employee(AppContext& ctx, MonthData& m, const Employee& e, const QList<SalaryHead>& heads)
+{
+  Plan plan = plan_of(ctx, m, e, heads);
+  log_deletions(ctx, plan);
+  const QString failure = write_alone(ctx, plan);
+  return result_of(plan, failure);
+}
+
+QList<PrepareResult> prepare_batch(AppContext& ctx, MonthData& m, const QList<const Employee*>& employees,
+                                   const QList<SalaryHead>& heads)
+{
+  QList<Plan> plans;
+  QStringList codes;
+  std::vector<Statement> batch{Statement{}};
+  bool finite = true;
+  for (const Employee* e : employees) {
+    plans << plan_of(ctx, m, *e, heads);
+    log_deletions(ctx, plans.last());
+    codes << e->ecode;
+    finite = finite && all_finite(plans.last());
+    batch.insert(batch.end(), plans.last().statements.cbegin(), plans.last().statements.cend());
+  }
+  QList<PrepareResult> results;
+  if (plans.isEmpty())
+    return results;
+  batch.front() = employee_month_locks(ctx.mCOMPANY_NUMBER, codes, m.frame.first);
+  bool together = finite;
+  if (finite) {
+    try {
+      ctx.CS_BRIMVALETTA.exec_batch(batch);
+    } catch (const db::Error& e) {
+      if (e.connection_lost())
+        throw;
+      together = false;
+    }
+  }
+  // Should the batch fail, every employee is done again on their own, passing over what fails.
+  for (Plan& plan : plans)
+    results << result_of(plan, together ? QString() : write_alone(ctx, plan));
+  return results;
 }
 
 bool SET_EMPLOYEE_SALARY_RECORD(AppContext& ctx, const QString& ECODE, const QList<SalaryHead>& HEADS, const QDate& DATE)

@@ -14,7 +14,7 @@ struct AppContext;
 // Preparing an employee-month: the regular salary row with its period, header copies, fixed heads
 // prorated by days, overtime and loan instalments, the statutory leave accrual and, where the
 // company keeps day-by-day attendance, the completed day calendar and the leave-day columns.
-// Everything of one employee goes to the database as one script in one transaction; should a
+// Everything of one employee goes to the database in one round trip and one transaction; should a
 // statement fail, the employee is done again statement by statement, each in a savepoint, so that
 // the failing statement is passed over and the rest is still saved. Two workstations preparing the
 // same employee-month take turns, and what the second writes holds whatever the first did: a day
@@ -28,6 +28,12 @@ struct PrepareResult {
 };
 
 PrepareResult prepare_employee(AppContext& ctx, MonthData& month, const Employee& e, const QList<SalaryHead>& heads);
+
+// The employees' months as one batch: one transaction and one round trip for the lot. Should the
+// batch fail, each employee is prepared again on their own as above, so that what fails is passed
+// over and reported for the employee it belongs to. A result per employee, in their order.
+QList<PrepareResult> prepare_batch(AppContext& ctx, MonthData& month, const QList<const Employee*>& employees,
+                                   const QList<SalaryHead>& heads);
 
 // The month of DATE for one employee; false (after a warning) when no revision covers the
 // employee in the month or the row could not be saved.

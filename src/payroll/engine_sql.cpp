@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -62,26 +63,21 @@ Statement update_row(const QString& table, int rowpos, const QMap<QString, Value
   return s;
 }
 
-Statement employee_month_lock(int company, const QString& ecode, const QDate& month)
+Statement employee_month_locks(int company, const QStringList& ecodes, const QDate& month)
 {
+  QStringList keys;
+  keys.reserve(ecodes.size());
+  for (const QString& ecode : ecodes)
+    keys << QStringLiteral("%1/%2/%3").arg(company).arg(ecode, month.toString(QStringLiteral("yyyyMMdd")));
   // A hash of the key: two employee-months that share it only wait for each other.
-  return {QStringLiteral("SELECT pg_advisory_xact_lock($1, hashtext($2))"),
-          {Value(kEmployeeMonthLockClass),
-           Value(QStringLiteral("%1/%2/%3").arg(company).arg(ecode, month.toString(QStringLiteral("yyyyMMdd"))))}};
+  return {QStringLiteral("SELECT pg_advisory_xact_lock($1, h) FROM (SELECT DISTINCT hashtext(k) AS h "
+                         "FROM unnest($2::text[]) AS k ORDER BY 1) AS l"),
+          {Value(kEmployeeMonthLockClass), Value(db::array_literal(keys))}};
 }
 
-std::optional<db::Error> run_script(db::Connection& conn, const QStringList& texts)
+bool finite_values(const Statement& statement)
 {
-  if (texts.isEmpty())
-    return std::nullopt;
-  // Several statements sent as one text run in one implicit transaction: the server commits them
-  // together or, at the first failure, rolls all of them back. One round trip for the whole.
-  try {
-    conn.exec_script(texts.join(QStringLiteral(";\n")));
-  } catch (const db::Error& e) {
-    if (e.connection_lost())
-      throw;
-    return e;
-  }
-  return std::nullopt;
+  return std::all_of(statement.values.cbegin(), statement.values.cend(), [](const Value& v) {
+    return v.type() != Value::Type::Double || std::isfinite(v.toDouble());
+  });
 }

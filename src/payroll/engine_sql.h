@@ -9,19 +9,15 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
 
 struct AppContext;
 
-// The engine sends each employee-month as one script: one round trip instead of one per
-// statement. Its statements carry their values apart from the text ($1, $2...), so the script
-// gets them as literals, written here and nowhere else, while a statement that must run on its
-// own (the preparation's fallback) is sent with its values bound and can never be more than one.
+// The engine's statements carry their values apart from the text ($1, $2...) and go to the
+// server in batches, each text prepared once per connection. Where a statement must be shown or
+// logged (the work log, the arrears' scripts) its values are written in as literals, here and
+// nowhere else.
 
-struct Statement {
-  QString text;
-  QList<Value> values;
-};
+using Statement = db::Statement;
 
 // A value as an SQL literal: Null, numbers as printed (fifteen digits), dates as 'yyyyMMdd',
 // texts quoted. A number that is not finite throws std::invalid_argument: it never reaches SQL.
@@ -35,11 +31,15 @@ QString literal_text(const AppContext& ctx, const Statement& statement);
 Statement update_row(const QString& table, int rowpos, const QMap<QString, Value>& values,
                      const QSet<QString>& guarded = {});
 
-// Serialises the work on one employee-month across workstations until the transaction ends.
+// Serialises the work on the employees' months across workstations until the transaction ends.
+// The locks are taken in one order (of their keys) whatever the order of the list, so that two
+// transactions locking overlapping lists never wait for each other in a circle.
 inline constexpr int kEmployeeMonthLockClass = 5103;
-Statement employee_month_lock(int company, const QString& ecode, const QDate& month);
+Statement employee_month_locks(int company, const QStringList& ecodes, const QDate& month);
+inline Statement employee_month_lock(int company, const QString& ecode, const QDate& month)
+{
+  return employee_month_locks(company, {ecode}, month);
+}
 
-// Runs the texts as one script in one transaction of their own (the connection must not be
-// inside one). Returns the failure after the rollback, or nothing when committed; a lost
-// connection throws.
-std::optional<db::Error> run_script(db::Connection& conn, const QStringList& texts);
+// False when a number among the statement's values is not finite: such a statement is not sent.
+bool finite_values(const Statement& statement);

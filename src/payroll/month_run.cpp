@@ -3,14 +3,23 @@
 #include "common/app_context.h"
 #include "common/company_connection.h"
 #include "common/messages.h"
+#include "employees/employee.h"
 #include "payroll/engine_compute.h"
 #include "payroll/engine_prepare.h"
 #include "payroll/salary_lists.h"
+#include "payroll/worker_context.h"
 
 #include <QSet>
+#include <QThread>
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
 #include <memory>
-#include <utility>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -19,17 +28,18 @@ QList<SalaryHead> heads_of(AppContext& ctx, const QDate& date, const QStringList
   return LOAD_SALARY_STRUCTURE(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, date, types, {}, natures);
 }
 
-// What the run reads once, and again after a lost connection. The month is read first: from then
-// on the salary tables keep their layout, so the head lists read after it stay true.
+// What the run reads once. The layout lock is taken first: from then on the salary tables keep
+// their layout, so the head lists read after it stay true for every batch.
 struct RunData {
-  std::unique_ptr<MonthData> month;
+  std::optional<SalaryLayoutLock> layout;
   QList<SalaryHead> prepare_heads;
   HeadLists lists;
   QList<SalaryHead> fixed;
 
   void load(AppContext& ctx, const QDate& date)
   {
-    month = std::make_unique<MonthData>(ctx, date);
+    layout.reset();
+    layout.emplace(ctx.CS_BRIMVALETTA);
     prepare_heads = heads_of(ctx, date, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")},
                              {QStringLiteral("Loan")});
     lists = {heads_of(ctx, date, {QStringLiteral("A")}), heads_of(ctx, date, {QStringLiteral("B")}),
@@ -38,12 +48,59 @@ struct RunData {
   }
 };
 
-// Reopens the company connection as the query executor does (asking the user whether to go on
-// trying) and reads the month again; false when it cannot be restored. The statements the run had
-// prepared went with the old connection, so the month is read anew rather than reused.
-bool recover(AppContext& ctx, RunData& data, const QDate& date)
+enum class Step { Prepare, Compute };
+
+// What came of one step over one batch.
+struct BatchOutcome {
+  QStringList done;
+  int left_alone = 0;
+  QStringList problems;
+};
+
+QString employees_text(const QStringList& codes)
 {
-  data.month.reset();
+  return codes.size() == 1 ? QStringLiteral("the salary of ") + codes.first()
+                           : QStringLiteral("the salaries of %1 to %2").arg(codes.first(), codes.last());
+}
+
+// One step over one batch on the worker's connection. The computation takes only the employees
+// prepared in this run, since the others have been reported already.
+BatchOutcome run_batch(AppContext& ctx, const RunData& data, Step step, const QDate& date, const QStringList& codes,
+                       bool recalc, const QSet<QString>& prepared)
+{
+  MonthData month(ctx, date, codes);
+  QList<const Employee*> employees;
+  for (const Employee& e : std::as_const(month.employees))
+    if (step == Step::Prepare || prepared.contains(e.ecode))
+      employees << &e;
+  BatchOutcome outcome;
+  if (step == Step::Prepare) {
+    const QList<PrepareResult> results = prepare_batch(ctx, month, employees, data.prepare_heads);
+    for (qsizetype i = 0; i < results.size(); ++i) {
+      outcome.problems << results[i].skipped;
+      if (results[i].prepared)
+        outcome.done << employees[i]->ecode;
+      else
+        outcome.problems << results[i].problem;
+    }
+    return outcome;
+  }
+  const QList<ComputeResult> results = compute_batch(ctx, month, employees, data.lists, data.fixed, recalc);
+  for (qsizetype i = 0; i < results.size(); ++i) {
+    switch (results[i].status) {
+    case ComputeResult::Status::Computed: outcome.done << employees[i]->ecode; break;
+    case ComputeResult::Status::LeftAlone: ++outcome.left_alone; break;
+    default: outcome.problems << results[i].message; break;
+    }
+  }
+  return outcome;
+}
+
+// Reopens the workstation's company connection as the query executor does (asking the user
+// whether to go on trying) and takes the run's lock again; false when it cannot be restored.
+bool recover_workstation(AppContext& ctx, RunData& data, const QDate& date)
+{
+  data.layout.reset();
   QString reconnect;
   if (!OPEN_CONNECTION(ctx, ctx.CS_BRIMVALETTA, reconnect, {}, {}, {}))
     return false;
@@ -57,33 +114,177 @@ bool recover(AppContext& ctx, RunData& data, const QDate& date)
   return true;
 }
 
-enum class Step { Prepare, Compute };
-
-// One employee's step, with what came of it in the report.
-void run_step(AppContext& ctx, RunData& data, Step step, const Employee& e, bool recalc, MonthRunReport& report)
+// A worker's own connection is made again without asking anyone.
+bool recover_worker(AppContext& ctx)
 {
-  if (step == Step::Prepare) {
-    const PrepareResult r = prepare_employee(ctx, *data.month, e, data.prepare_heads);
-    report.problems << r.skipped;
-    if (r.prepared)
-      report.prepared << e.ecode;
-    else
-      report.problems << r.problem;
-    return;
-  }
-  const ComputeResult r = compute_employee(ctx, *data.month, e, data.lists, data.fixed, recalc);
-  switch (r.status) {
-  case ComputeResult::Status::Computed: report.computed << e.ecode; break;
-  case ComputeResult::Status::LeftAlone: ++report.left_alone; break;
-  default: report.problems << r.message; break;
+  try {
+    ctx.CS_BRIMVALETTA.reopen();
+    return true;
+  } catch (const db::Error&) {
+    return false;
   }
 }
 
-QString stop_message(const MonthRunReport& report, Step step, const QString& ecode)
+// The workers of a run: the workstation's own connection and as many more as asked for, as the
+// server still accepts and as there are batches to share.
+class Workers {
+public:
+  Workers(AppContext& ctx, const MonthRunOptions& options, qsizetype batches)
+  {
+    int wanted = options.workers > 0                 ? options.workers
+                 : ctx.settings.payroll_workers > 0 ? ctx.settings.payroll_workers
+                                                     : QThread::idealThreadCount();
+    wanted = static_cast<int>(std::min<qsizetype>(std::max(wanted, 1), std::max<qsizetype>(batches, 1)));
+    if (wanted > 1)
+      wanted = std::min(wanted, 1 + free_connections(ctx.CS_BRIMVALETTA));
+    for (int i = 1; i < wanted; ++i) {
+      try {
+        others_.push_back(std::make_unique<WorkerContext>(ctx));
+      } catch (const db::Error&) {
+        break; // the server refused another connection: fewer workers
+      }
+    }
+  }
+  int count() const { return 1 + static_cast<int>(others_.size()); }
+  WorkerContext& other(int i) { return *others_[static_cast<size_t>(i)]; }
+
+private:
+  // Connections the server accepts besides those open now, one left for other workstations.
+  static int free_connections(db::Connection& conn)
+  {
+    const db::Result r = conn.exec(QStringLiteral(
+      "SELECT current_setting('max_connections')::int - current_setting('superuser_reserved_connections')::int "
+      "- (SELECT count(*) FROM pg_stat_activity WHERE backend_type = 'client backend') - 1"));
+    return std::max(0, static_cast<int>(r.value(0, 0).toInt()));
+  }
+
+  std::vector<std::unique_ptr<WorkerContext>> others_;
+};
+
+// One step over every batch, shared out among the workers; the outcomes in batch order.
+class StepRun {
+public:
+  StepRun(AppContext& ctx, RunData& data, Workers& workers, Step step, const QDate& date, bool recalc,
+          const QList<QStringList>& batches, const QSet<QString>& prepared)
+    : ctx_(ctx), data_(data), workers_(workers), step_(step), date_(date), recalc_(recalc), batches_(batches),
+      prepared_(prepared), outcomes_(static_cast<size_t>(batches.size()))
+  {
+  }
+
+  // Runs the step; the codes of the batch at which the connection was lost for good, if it was.
+  std::optional<QStringList> go()
+  {
+    std::vector<std::thread> threads;
+    for (int i = 0; i + 1 < workers_.count(); ++i)
+      threads.emplace_back([this, i] { work(workers_.other(i)); });
+    work_on_workstation();
+    for (std::thread& t : threads)
+      t.join();
+    if (failure_)
+      std::rethrow_exception(failure_);
+    return lost_for_good_;
+  }
+
+  const std::vector<BatchOutcome>& outcomes() const { return outcomes_; }
+
+private:
+  // The next batch to do, none when all are taken or the run has stopped.
+  std::optional<qsizetype> next()
+  {
+    const qsizetype i = next_++;
+    if (stopped_ || i >= batches_.size())
+      return std::nullopt;
+    return i;
+  }
+
+  void stop(const QStringList& codes)
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!lost_for_good_)
+      lost_for_good_ = codes;
+    stopped_ = true;
+  }
+
+  // The batch on the workstation's connection; a lost connection is restored as the query
+  // executor restores it, and the batch done again, but not a second time.
+  void work_on_workstation()
+  {
+    try {
+      while (const std::optional<qsizetype> i = next())
+        run(ctx_, *i, [this] { return recover_workstation(ctx_, data_, date_); }, [] { return QStringList(); });
+    } catch (...) {
+      fail();
+    }
+  }
+
+  void work(WorkerContext& worker)
+  {
+    try {
+      while (const std::optional<qsizetype> i = next())
+        run(worker.ctx, *i, [&worker] { return recover_worker(worker.ctx); }, [&worker] { return worker.take_messages(); });
+    } catch (...) {
+      fail();
+    }
+  }
+
+  template <typename Recover, typename Messages>
+  void run(AppContext& ctx, qsizetype i, Recover recover, Messages messages)
+  {
+    const QStringList& codes = batches_[i];
+    BatchOutcome& outcome = outcomes_[static_cast<size_t>(i)];
+    for (bool retried = false;; retried = true) {
+      try {
+        const BatchOutcome done = run_batch(ctx, data_, step_, date_, codes, recalc_, prepared_);
+        outcome.done = done.done;
+        outcome.left_alone = done.left_alone;
+        outcome.problems << done.problems;
+        break;
+      } catch (const db::Error& x) {
+        if (!x.connection_lost())
+          throw;
+        // The batch was one transaction, which the server rolled back: it is done again once the
+        // connection is back.
+        if (retried || !recover()) {
+          stop(codes);
+          break;
+        }
+        outcome.problems << QStringLiteral("The connection to the server was lost while working on %1; it was restored "
+                                           "and the run went on")
+                              .arg(employees_text(codes));
+      }
+    }
+    outcome.problems << messages();
+  }
+
+  void fail()
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!failure_)
+      failure_ = std::current_exception();
+    stopped_ = true;
+  }
+
+  AppContext& ctx_;
+  RunData& data_;
+  Workers& workers_;
+  const Step step_;
+  const QDate date_;
+  const bool recalc_;
+  const QList<QStringList>& batches_;
+  const QSet<QString>& prepared_;
+  std::vector<BatchOutcome> outcomes_;
+  std::atomic<qsizetype> next_ = 0;
+  std::atomic<bool> stopped_ = false;
+  std::mutex mutex_;
+  std::optional<QStringList> lost_for_good_;
+  std::exception_ptr failure_;
+};
+
+QString stop_message(const MonthRunReport& report, Step step, const QStringList& codes)
 {
-  return QStringLiteral("The connection to the server was lost while %1 the salary of %2 and could not be restored. "
+  return QStringLiteral("The connection to the server was lost while %1 %2 and could not be restored. "
                         "Prepared %3 and computed %4 of %5 employees. Run the month again when the server is back.")
-    .arg(step == Step::Prepare ? QStringLiteral("preparing") : QStringLiteral("computing"), ecode)
+    .arg(step == Step::Prepare ? QStringLiteral("preparing") : QStringLiteral("computing"), employees_text(codes))
     .arg(report.prepared.size())
     .arg(report.computed.size())
     .arg(report.employees);
@@ -91,49 +292,34 @@ QString stop_message(const MonthRunReport& report, Step step, const QString& eco
 
 } // namespace
 
-MonthRunReport run_salary_month(AppContext& ctx, const QDate& date, bool recalc)
+MonthRunReport run_salary_month(AppContext& ctx, const QDate& date, bool recalc, const MonthRunOptions& options)
 {
   MonthRunReport report;
   RunData data;
   data.load(ctx, date);
-  report.employees = static_cast<int>(data.month->employees.size());
+  const QStringList roster = active_employee_codes(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, date);
+  report.employees = static_cast<int>(roster.size());
+  QList<QStringList> batches;
+  for (qsizetype i = 0; i < roster.size(); i += std::max(options.batch, 1))
+    batches << roster.mid(i, std::max(options.batch, 1));
+  Workers workers(ctx, options, batches.size());
+  report.workers = workers.count();
 
+  QSet<QString> prepared;
   for (const Step step : {Step::Prepare, Step::Compute}) {
-    // The computation works on the rows as the preparation left them.
-    bool rows_read = step == Step::Prepare;
-    // The employees settled in this step; the computation takes only those prepared, since the
-    // others have been reported already.
-    QSet<QString> settled;
-    QString lost_at;
-    for (qsizetype i = 0; i < data.month->employees.size(); ++i) {
-      const Employee e = data.month->employees[i];
-      if (settled.contains(e.ecode) || (step == Step::Compute && !report.prepared.contains(e.ecode)))
-        continue;
-      try {
-        if (!std::exchange(rows_read, true))
-          data.month->reload_rows();
-        run_step(ctx, data, step, e, recalc, report);
-        settled.insert(e.ecode);
-      } catch (const db::Error& x) {
-        if (!x.connection_lost())
-          throw;
-        // The employee's work was one transaction, which the server rolled back; it is done again
-        // once the connection is back, but not a second time.
-        if (lost_at == e.ecode || !recover(ctx, data, date)) {
-          report.stopped = true;
-          report.problems << stop_message(report, step, e.ecode);
-          break;
-        }
-        lost_at = e.ecode;
-        rows_read = true; // read again with the month
-        report.problems << QStringLiteral("The connection to the server was lost while working on the salary of %1; "
-                                          "it was restored and the run went on")
-                             .arg(e.ecode);
-        i = -1;
-      }
+    StepRun run(ctx, data, workers, step, date, recalc, batches, prepared);
+    const std::optional<QStringList> lost = run.go();
+    for (const BatchOutcome& o : run.outcomes()) {
+      (step == Step::Prepare ? report.prepared : report.computed) << o.done;
+      report.left_alone += o.left_alone;
+      report.problems << o.problems;
     }
-    if (report.stopped)
+    if (lost) {
+      report.stopped = true;
+      report.problems << stop_message(report, step, *lost);
       break;
+    }
+    prepared = QSet<QString>(report.prepared.cbegin(), report.prepared.cend());
   }
   if (!report.problems.isEmpty())
     SHOW_MESSAGE(ctx, 1, report.problems.join(u'\n'), QStringLiteral("48"));

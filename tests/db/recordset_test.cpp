@@ -132,6 +132,35 @@ TEST_F(RecordsetTest, FailedBatchWritesNothingAndKeepsEditsPending)
   EXPECT_EQ(rs.Fields(QStringLiteral("LABEL")).toString(), QStringLiteral("First"));
 }
 
+TEST_F(RecordsetTest, WrittenRowsHoldTheValuesAsTheTableKeepsThem)
+{
+  conn.exec(QStringLiteral("ALTER TABLE emp ALTER basic TYPE numeric(10, 2)"));
+  Recordset rs = Recordset::open(conn, QStringLiteral("SELECT * FROM emp ORDER BY rowpos"), ado::LockBatchOptimistic);
+  // Rows of different edits in one batch: each is found by its own key, and comes back as stored.
+  rs.SetField(QStringLiteral("BASIC"), Value(1234.567));
+  rs.MoveNext();
+  rs.SetField(QStringLiteral("EDOJ"), Value(QStringLiteral("2024-02-29")));
+  rs.SetField(QStringLiteral("BASIC"), Value(10));
+  rs.MoveNext();
+  rs.SetField(QStringLiteral("BASIC"), Value(7.005));
+  rs.UpdateBatch();
+  rs.MoveFirst();
+  EXPECT_EQ(rs.Fields(QStringLiteral("BASIC")), Value(1234.57));
+  EXPECT_EQ(rs.Fields(QStringLiteral("ENAME")).toString(), QStringLiteral("Asha"));
+  rs.MoveNext();
+  EXPECT_EQ(rs.Fields(QStringLiteral("EDOJ")), Value(QDate(2024, 2, 29)));
+  EXPECT_EQ(rs.Fields(QStringLiteral("BASIC")), Value(10.0));
+  rs.MoveNext();
+  EXPECT_EQ(rs.Fields(QStringLiteral("BASIC")), Value(7.01));
+  EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT string_agg(basic::text || '/' || COALESCE(edoj::text, '-'), ',' ORDER BY rowpos) FROM emp")),
+            (Rows{{QStringLiteral("1234.57/2020-01-10,10.00/2024-02-29,7.01/-")}}));
+  // The next edit of a row is found by the values as stored.
+  rs.MoveFirst();
+  rs.SetField(QStringLiteral("NOTE"), Value(QStringLiteral("again")));
+  rs.UpdateBatch();
+  EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT note FROM emp WHERE ecode = 'E1'")), (Rows{{QStringLiteral("again")}}));
+}
+
 TEST_F(RecordsetTest, RowsWithoutKeyAreFoundByAllTheirValues)
 {
   Recordset rs = Recordset::open(conn, QStringLiteral("SELECT * FROM loose ORDER BY k"), ado::LockOptimistic);

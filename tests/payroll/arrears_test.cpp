@@ -2,6 +2,7 @@
 
 #include "payroll/arrear_transfer.h"
 #include "payroll/arrear_work.h"
+#include "support/result_rows.h"
 
 namespace {
 
@@ -253,6 +254,23 @@ TEST_F(Arrears, UnpaidArrearIsDeletedAfterAskingAndAPaidOneIsKept)
   EXPECT_EQ(c.ui->prompts.last().style, 308);
   EXPECT_GE(conn().exec(QStringLiteral("SELECT count(*) FROM work_log WHERE action_log LIKE '%DELETE FROM EMPLOYEE_SALARY%'"))
               .value(0, 0).toInt(), 1);
+}
+
+TEST_F(Arrears, AFormulaCarryingAStatementFailsTheArrearAndRunsNothingElse)
+{
+  pay_month(kApril);
+  revision(QStringLiteral("E1"), QDate(2024, 4, 16), {{"BASIC", 12000}, {"MEDICAL", 500}, {"CONV", 800}});
+  const QString salary_rows = QStringLiteral("SELECT * FROM employee_salary ORDER BY rowpos");
+  const Rows paid = rows_of(conn(), salary_rows);
+  for (const QString& f : kFormulasCarryingAStatement) {
+    conn().exec(QStringLiteral("UPDATE pay_salary_structure SET calcmethod = $1 WHERE description = 'HRA'"), {Value(f)});
+    ArrearWorkTable work(c.ctx);
+    ASSERT_FALSE(calculate(work, period(ArrearKind::Salary, kApril, kApril))) << f.toStdString();
+    EXPECT_TRUE(c.ui->texts().last().startsWith(QStringLiteral("Salary of E1 not computed. Head HRA, formula ")))
+      << c.ui->texts().last().toStdString();
+    EXPECT_TRUE(work.rows().isEmpty()) << f.toStdString();
+    EXPECT_EQ(rows_of(conn(), salary_rows), paid) << f.toStdString();
+  }
 }
 
 } // namespace

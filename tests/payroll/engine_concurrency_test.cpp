@@ -50,6 +50,41 @@ protected:
         wrong << r.text(row, 0) + u'=' + r.text(row, 1);
     return wrong;
   }
+
+  // Both workstations run the month with the options at once; together they must leave the
+  // months one run alone leaves.
+  void two_runs_at_once(const MonthRunOptions& options)
+  {
+    employees(60);
+    Workstation other(c);
+    // Both runs have read the month before either writes a thing.
+    std::atomic<int> ready = 0;
+    auto meeting = [&ready] {
+      return [&ready, met = false](const QString& sql) mutable {
+        if (met || !sql.startsWith(QLatin1String("SELECT pg_advisory_xact_lock")))
+          return;
+        met = true;
+        ++ready;
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (ready < 2 && std::chrono::steady_clock::now() < give_up)
+          std::this_thread::yield();
+      };
+    };
+    conn().set_fault_hook(meeting());
+    other.ctx.CS_BRIMVALETTA.set_fault_hook(meeting());
+    MonthRunReport first;
+    MonthRunReport second;
+    std::thread there([&] { second = run_salary_month(other.ctx, kApril, false, options); });
+    first = run_salary_month(c.ctx, kApril, false, options);
+    there.join();
+    conn().set_fault_hook({});
+    EXPECT_EQ(ready, 2);
+    EXPECT_TRUE(first.problems.isEmpty()) << first.problems.join(u'\n').toStdString();
+    EXPECT_TRUE(second.problems.isEmpty()) << second.problems.join(u'\n').toStdString();
+    EXPECT_EQ(first.prepared.size(), 60);
+    EXPECT_EQ(second.prepared.size(), 60);
+    EXPECT_EQ(wrong_months(), QStringList());
+  }
 };
 
 TEST_F(TwoWorkstations, SecondRunAfterTheFirstHasReadTheMonthChangesNothingTwice)
@@ -77,35 +112,13 @@ TEST_F(TwoWorkstations, SecondRunAfterTheFirstHasReadTheMonthChangesNothingTwice
 
 TEST_F(TwoWorkstations, TwoRunsOfTheMonthAtOnce)
 {
-  employees(60);
-  Workstation other(c);
-  // Both runs have read the month before either writes a thing.
-  std::atomic<int> ready = 0;
-  auto meeting = [&ready] {
-    return [&ready, met = false](const QString& sql) mutable {
-      if (met || !sql.startsWith(QLatin1String("SELECT pg_advisory_xact_lock")))
-        return;
-      met = true;
-      ++ready;
-      const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-      while (ready < 2 && std::chrono::steady_clock::now() < give_up)
-        std::this_thread::yield();
-    };
-  };
-  conn().set_fault_hook(meeting());
-  other.ctx.CS_BRIMVALETTA.set_fault_hook(meeting());
-  MonthRunReport first;
-  MonthRunReport second;
-  std::thread there([&] { second = run_salary_month(other.ctx, kApril, false); });
-  first = run_salary_month(c.ctx, kApril, false);
-  there.join();
-  conn().set_fault_hook({});
-  EXPECT_EQ(ready, 2);
-  EXPECT_TRUE(first.problems.isEmpty()) << first.problems.join(u'\n').toStdString();
-  EXPECT_TRUE(second.problems.isEmpty()) << second.problems.join(u'\n').toStdString();
-  EXPECT_EQ(first.prepared.size(), 60);
-  EXPECT_EQ(second.prepared.size(), 60);
-  EXPECT_EQ(wrong_months(), QStringList());
+  two_runs_at_once({1, 250});
+}
+
+// Each on three connections, in batches of seven.
+TEST_F(TwoWorkstations, TwoRunsOfTheMonthAtOnceOnWorkers)
+{
+  two_runs_at_once({3, 7});
 }
 
 TEST_F(TwoWorkstations, HeadsKeepTheirColumnsWhileAMonthIsWorkedOn)

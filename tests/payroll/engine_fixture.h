@@ -29,6 +29,13 @@ struct Workstation : TestContext {
   }
 };
 
+// Formulas that close the head's expression early and go on with statements of their own, which
+// delete every salary row: after the work so far was committed, and plainly.
+inline const QStringList kFormulasCarryingAStatement{
+  QStringLiteral("0), 0) AS double precision))::numeric) WHERE false; COMMIT; DELETE FROM employee_salary; --"),
+  QStringLiteral("0), 0) AS double precision))::numeric); DELETE FROM employee_salary; --"),
+};
+
 // A small company for the payroll engine: April 2024 (30 days, Sundays the 7th, 14th, 21st and
 // 28th), leave codes as salary columns, heads defined per test, employees with revisions.
 class EngineFixture : public ::testing::Test {

@@ -2,8 +2,6 @@
 
 #include "engine_fixture.h"
 
-#include <QRegularExpression>
-
 namespace {
 
 using MonthRun = EngineFixture;
@@ -45,8 +43,9 @@ TEST_F(MonthRun, PreparesAndComputesEveryActiveEmployeeAndGoesOnPastAFailure)
 
 namespace {
 
-// A month of five employees whose connection the server drops once, at the first statement that
-// matches `at`: by default the third employee's preparation.
+// A month of five employees run in batches of two on the workstation's connection alone, which
+// the server drops once, when the batch numbered `drop_at` takes its locks: by default the second
+// batch of the preparation (E3 and E4).
 class LostConnection : public EngineFixture {
 protected:
   LostConnection()
@@ -60,7 +59,7 @@ protected:
     }
     const int pid = static_cast<int>(conn().exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0).toInt());
     conn().set_fault_hook([this, pid](const QString& sql) {
-      if (dropped || !at.match(sql).hasMatch())
+      if (dropped || !sql.startsWith(QLatin1String("SELECT pg_advisory_xact_lock")) || ++batches != drop_at)
         return;
       dropped = true;
       db::Connection server = c.database.connect();
@@ -69,27 +68,30 @@ protected:
   }
   ~LostConnection() override { conn().set_fault_hook({}); }
 
-  QRegularExpression at{QStringLiteral("/E3/")};
+  MonthRunReport run() { return run_salary_month(c.ctx, kApril, false, MonthRunOptions{1, 2}); }
+
+  int drop_at = 2;
+  int batches = 0;
   bool dropped = false;
 };
 
 TEST_F(LostConnection, TheRunReconnectsAndGoesOnWhereItWas)
 {
-  const MonthRunReport r = run_salary_month(c.ctx, kApril, false);
+  const MonthRunReport r = run();
   ASSERT_TRUE(dropped);
   EXPECT_FALSE(r.stopped);
   EXPECT_EQ(r.prepared, (QStringList{"E1", "E2", "E3", "E4", "E5"}));
   EXPECT_EQ(r.computed, (QStringList{"E1", "E2", "E3", "E4", "E5"}));
-  EXPECT_EQ(r.problems, QStringList{QStringLiteral("The connection to the server was lost while working on the salary of "
-                                                   "E3; it was restored and the run went on")});
+  EXPECT_EQ(r.problems, QStringList{QStringLiteral("The connection to the server was lost while working on the salaries of "
+                                                   "E3 to E4; it was restored and the run went on")});
   EXPECT_EQ(conn().exec(QStringLiteral("SELECT count(*) || '/' || sum(pf) FROM employee_salary WHERE calculated = 1")).text(0, 0),
             QStringLiteral("5/12000"));
 }
 
 TEST_F(LostConnection, StatementsPreparedOnTheLostConnectionAreMadeAgain)
 {
-  at.setPattern(QStringLiteral("EXECUTE brim_engine\\w*\\(\\d+, 'E3'"));
-  const MonthRunReport r = run_salary_month(c.ctx, kApril, false);
+  drop_at = 5; // the computation's second batch: its statements were prepared by the first
+  const MonthRunReport r = run();
   ASSERT_TRUE(dropped);
   EXPECT_EQ(r.computed, (QStringList{"E1", "E2", "E3", "E4", "E5"}));
   EXPECT_EQ(r.problems.size(), 1) << r.problems.join(u'\n').toStdString();
@@ -103,13 +105,14 @@ TEST_F(LostConnection, ARunThatCannotReconnectStopsAndSaysHowFarItGot)
   gone.insert(QStringLiteral("dbname"), QStringLiteral("no_such_database"));
   c.ctx.data_sources.add(QStringLiteral("PAY-L"), gone);
   c.ui->answer(msgbox::Cancel); // "Multiple Connection Retry Failed": the user gives up
-  const MonthRunReport r = run_salary_month(c.ctx, kApril, false);
+  const MonthRunReport r = run();
   EXPECT_TRUE(r.stopped);
   EXPECT_EQ(r.prepared, (QStringList{"E1", "E2"}));
   EXPECT_TRUE(r.computed.isEmpty());
   EXPECT_EQ(r.problems, QStringList{QStringLiteral(
-                          "The connection to the server was lost while preparing the salary of E3 and could not be "
-                          "restored. Prepared 2 and computed 0 of 5 employees. Run the month again when the server is back.")});
+                          "The connection to the server was lost while preparing the salaries of E3 to E4 and could not "
+                          "be restored. Prepared 2 and computed 0 of 5 employees. Run the month again when the server is "
+                          "back.")});
   EXPECT_EQ(c.ui->prompts.last().text, r.problems.first());
 }
 

@@ -1,0 +1,105 @@
+#include "month_digest.h"
+
+#include "db/catalog.h"
+
+#include <QSet>
+
+namespace bench {
+namespace {
+
+// Every column of the regular row but its number, as text; amounts as double precision so that
+// 2100 and 2100.00 agree.
+QStringList row_columns(db::Connection& conn, bool named)
+{
+  QStringList columns;
+  for (const db::catalog::Column& c : db::catalog::columns(conn, QStringLiteral("employee_salary"))) {
+    if (c.name == QLatin1String("rowpos"))
+      continue;
+    const bool amount = c.type == QLatin1String("numeric") || c.type == QLatin1String("real")
+                        || c.type == QLatin1String("double precision");
+    columns << QStringLiteral("COALESCE(%1%2::text, '~')%3")
+                 .arg(c.name, amount ? QStringLiteral("::float8") : QString(), named ? QStringLiteral(" AS ") + c.name : QString());
+  }
+  return columns;
+}
+
+QHash<QString, QString> row_of(db::Connection& conn, const QString& ecode)
+{
+  const db::Result r = conn.exec(QStringLiteral("SELECT %1 FROM employee_salary WHERE company = 1 AND ecode = $1 "
+                                                "AND mth = '20240401' AND salarytype = 'A'")
+                                   .arg(row_columns(conn, true).join(u',')),
+                                 {Value(ecode)});
+  QHash<QString, QString> row;
+  for (int c = 0; r.rows() == 1 && c < r.columns(); ++c)
+    row.insert(r.column_name(c), r.text(0, c));
+  return row;
+}
+
+} // namespace
+
+MonthDigest digest_month(db::Connection& conn)
+{
+  const db::Result r = conn.exec(
+    QStringLiteral(
+      "WITH r AS (SELECT ecode, string_agg(md5(concat_ws('|', %1)), ',') AS h FROM employee_salary "
+      " WHERE company = 1 AND mth = '20240401' AND salarytype = 'A' GROUP BY ecode),"
+      " d AS (SELECT ecode, md5(string_agg(mth || lcode || half || COALESCE(intime, '~') || COALESCE(outtime, '~'), ','"
+      " ORDER BY mth)) AS h FROM employee_leave WHERE company = 1 AND mth BETWEEN '20240401' AND '20240430' GROUP BY ecode),"
+      " a AS (SELECT ecode, string_agg(lcode || '=' || edays::float8 || '/' || opval, ',' ORDER BY lcode, opval) AS h"
+      " FROM employee_leave_master WHERE company = 1 AND mth = '20240430' GROUP BY ecode),"
+      " l AS (SELECT ecode, string_agg(loan_number || '=' || COALESCE(recovered_amount::float8::text, '~'), ','"
+      " ORDER BY rowpos) AS h FROM employee_loan WHERE company = 1 GROUP BY ecode)"
+      " SELECT m.ecode, COALESCE(r.h, '~') || '/' || COALESCE(d.h, '~') || '/' || COALESCE(a.h, '~') || '/' || COALESCE(l.h, '~')"
+      " FROM employee_master m LEFT JOIN r ON r.ecode = m.ecode LEFT JOIN d ON d.ecode = m.ecode"
+      " LEFT JOIN a ON a.ecode = m.ecode LEFT JOIN l ON l.ecode = m.ecode WHERE m.company = 1")
+      .arg(row_columns(conn, false).join(u',')));
+  MonthDigest digest;
+  for (int row = 0; row < r.rows(); ++row)
+    digest.by_employee.insert(r.text(row, 0), r.text(row, 1));
+  return digest;
+}
+
+QStringList compare_months(db::Connection& left, const MonthDigest& a, db::Connection& right, const MonthDigest& b, int limit)
+{
+  QSet<QString> codes;
+  for (auto it = a.by_employee.cbegin(); it != a.by_employee.cend(); ++it)
+    codes.insert(it.key());
+  for (auto it = b.by_employee.cbegin(); it != b.by_employee.cend(); ++it)
+    codes.insert(it.key());
+  QStringList sorted(codes.cbegin(), codes.cend());
+  sorted.sort();
+  QStringList found;
+  int differing = 0;
+  for (const QString& ecode : sorted) {
+    const QString x = a.by_employee.value(ecode), y = b.by_employee.value(ecode);
+    if (x == y)
+      continue;
+    if (++differing > limit)
+      continue;
+    QStringList what;
+    const QStringList xs = x.split(u'/'), ys = y.split(u'/');
+    static const char* const parts[] = {"salary row", "day rows", "accrual", "loans"};
+    for (int i = 0; i < 4; ++i)
+      if (xs.value(i) != ys.value(i))
+        what << QString::fromLatin1(parts[i]);
+    if (xs.value(0) != ys.value(0)) {
+      const QHash<QString, QString> p = row_of(left, ecode), q = row_of(right, ecode);
+      QStringList columns;
+      for (auto it = p.cbegin(); it != p.cend(); ++it)
+        if (q.value(it.key()) != it.value())
+          columns << QStringLiteral("%1 %2 / %3").arg(it.key(), it.value(), q.value(it.key()));
+      columns.sort();
+      what << columns.mid(0, 6);
+    }
+    if (xs.value(2) != ys.value(2))
+      what << xs.value(2) + QStringLiteral(" / ") + ys.value(2);
+    if (xs.value(3) != ys.value(3))
+      what << xs.value(3) + QStringLiteral(" / ") + ys.value(3);
+    found << ecode + QStringLiteral(": ") + what.join(QStringLiteral("; "));
+  }
+  if (differing > limit)
+    found << QStringLiteral("... %1 employees differ in all").arg(differing);
+  return found;
+}
+
+} // namespace bench

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "db/value.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <vector>
+
+namespace db {
+
+// Values as libpq takes the parameters of a statement: text (bytes as binary), Null as no value.
+// One object can bind statement after statement, reusing its buffers.
+class BoundParameters {
+public:
+  BoundParameters() = default;
+  explicit BoundParameters(const QList<Value>& params) { bind(params); }
+  void bind(const QList<Value>& params);
+
+  int count() const { return static_cast<int>(values_.size()); }
+  const char* const* values() const { return values_.data(); }
+  const int* lengths() const { return lengths_.data(); }
+  const int* formats() const { return formats_.data(); }
+
+private:
+  QByteArray text_;              // every value's text, one after another
+  std::vector<qsizetype> start_; // where each value's text starts in text_; -1 for Null
+  std::vector<const char*> values_;
+  std::vector<int> lengths_;
+  std::vector<int> formats_;
+};
+
+} // namespace db

@@ -1,0 +1,158 @@
+// Batches of statements sent in one round trip through statements prepared on the connection.
+#include "db/db_connection.h"
+
+#include "db/bound_parameters.h"
+
+#include <libpq-fe.h>
+
+#include <QStringList>
+
+#include <poll.h>
+
+#include <cerrno>
+#include <optional>
+
+namespace db {
+namespace {
+
+// A session keeps at most about this many prepared statements; past it they are all let go the
+// next time the connection is idle, so that a long session editing ever new column sets does not
+// hold a plan for each for ever.
+constexpr qsizetype kPreparedLimit = 256;
+
+bool succeeded(ExecStatusType status)
+{
+  return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY;
+}
+
+// What was sent for a statement: the preparation of its text (with the name it gets) or its run.
+struct Sent {
+  int statement;
+  QByteArray prepared;
+};
+
+} // namespace
+
+void Connection::forget_prepared()
+{
+  QStringList deallocate;
+  for (const QByteArray& name : std::as_const(prepared_))
+    deallocate << QStringLiteral("DEALLOCATE ") + QString::fromLatin1(name);
+  prepared_.clear();
+  exec_script(deallocate.join(u';'));
+}
+
+void Connection::flush_batch(const QString& sql)
+{
+  // Sending without reading could leave both sides waiting for the other to read: the server
+  // stops reading while its results are not taken. So whatever arrives meanwhile is taken in.
+  for (;;) {
+    const int left = PQflush(conn_);
+    if (left == 0)
+      return;
+    if (left < 0)
+      throw error_of(nullptr, sql);
+    pollfd socket{PQsocket(conn_), POLLIN | POLLOUT, 0};
+    if (poll(&socket, 1, -1) < 0 && errno != EINTR)
+      throw error_of(nullptr, sql);
+    if ((socket.revents & POLLIN) && !PQconsumeInput(conn_))
+      throw error_of(nullptr, sql);
+  }
+}
+
+std::vector<Result> Connection::exec_batch(const std::vector<Statement>& statements)
+{
+  if (statements.empty())
+    return {};
+  const QString& first = statements.front().text;
+  if (!conn_)
+    throw Error(QStringLiteral("08003"), QStringLiteral("The connection is not open"), first, true);
+  if (fault_hook_)
+    for (size_t i = 0; i < statements.size(); ++i) {
+      try {
+        fault_hook_(statements[i].text);
+      } catch (Error& e) {
+        e.set_statement_index(static_cast<int>(i));
+        throw;
+      }
+    }
+  if (prepared_.size() > kPreparedLimit && !in_transaction())
+    forget_prepared();
+  ++round_trips_;
+
+  std::vector<Sent> sent;
+  sent.reserve(statements.size() + 8);
+  QHash<QString, QByteArray> preparing;
+  // Statements of a batch mostly repeat the text before them, often as the very same string.
+  QString last_text;
+  QByteArray last_name;
+  BoundParameters bound;
+  if (!PQenterPipelineMode(conn_))
+    throw error_of(nullptr, first);
+  PQsetnonblocking(conn_, 1);
+  for (size_t i = 0; i < statements.size(); ++i) {
+    const Statement& s = statements[i];
+    const bool same = s.text.constData() == last_text.constData() || s.text == last_text;
+    QByteArray name = same ? last_name : prepared_.value(s.text);
+    if (name.isEmpty())
+      name = preparing.value(s.text);
+    if (name.isEmpty()) {
+      name = "brim_" + QByteArray::number(++statements_prepared_);
+      std::vector<Oid> types(s.types.begin(), s.types.end());
+      types.resize(static_cast<size_t>(s.values.size()), 0);
+      if (!PQsendPrepare(conn_, name.constData(), s.text.toUtf8().constData(), static_cast<int>(s.values.size()),
+                         types.data()))
+        throw error_of(nullptr, s.text);
+      preparing.insert(s.text, name);
+      sent.push_back({static_cast<int>(i), name});
+    }
+    last_text = s.text;
+    last_name = name;
+    bound.bind(s.values);
+    if (!PQsendQueryPrepared(conn_, name.constData(), bound.count(), bound.values(), bound.lengths(), bound.formats(), 0))
+      throw error_of(nullptr, s.text);
+    sent.push_back({static_cast<int>(i), {}});
+  }
+  if (!PQpipelineSync(conn_))
+    throw error_of(nullptr, first);
+  flush_batch(first);
+  PQsetnonblocking(conn_, 0);
+
+  std::vector<Result> results(statements.size());
+  std::optional<Error> failure;
+  for (const Sent& c : sent) {
+    const QString& text = statements[c.statement].text;
+    PGresult* res = PQgetResult(conn_);
+    if (!res || PQstatus(conn_) != CONNECTION_OK)
+      throw error_of(res, text);
+    const ExecStatusType status = PQresultStatus(res);
+    if (status == PGRES_PIPELINE_ABORTED) {
+      PQclear(res);
+    } else if (!succeeded(status)) {
+      if (failure) {
+        PQclear(res);
+      } else {
+        failure = error_of(res, text);
+        failure->set_statement_index(c.statement);
+      }
+    } else if (!c.prepared.isEmpty()) {
+      prepared_.insert(text, c.prepared);
+      PQclear(res);
+    } else {
+      results[c.statement] = Result(res);
+    }
+    // Each command's results end with an empty one.
+    while ((res = PQgetResult(conn_)))
+      PQclear(res);
+  }
+  PGresult* sync = PQgetResult(conn_);
+  const bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+  PQclear(sync);
+  if (!synced || !PQexitPipelineMode(conn_))
+    throw error_of(nullptr, first);
+  if (failure)
+    throw *failure;
+  return results;
+}
+
+} // namespace db

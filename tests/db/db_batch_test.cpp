@@ -1,0 +1,134 @@
+#include "db/db_connection.h"
+
+#include "support/result_rows.h"
+#include "support/test_database.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Batch : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    conn = db.connect();
+    conn.exec(QStringLiteral("CREATE TABLE t (code varchar(40) PRIMARY KEY, amount numeric)"));
+  }
+  // The rows as another session sees them: committed work only.
+  QStringList rows()
+  {
+    db::Connection other = db.connect();
+    return column_of(other, QStringLiteral("SELECT code || '=' || COALESCE(amount::text, '-') FROM t ORDER BY code"));
+  }
+  int prepared_statements()
+  {
+    return static_cast<int>(conn.exec(QStringLiteral("SELECT count(*) FROM pg_prepared_statements")).value(0, 0).toInt());
+  }
+  static db::Statement insert(const char* code, const Value& amount)
+  {
+    return {QStringLiteral("INSERT INTO t (code, amount) VALUES ($1, $2) RETURNING amount * 2"), {Value(code), amount}};
+  }
+
+  TestDatabase db{TestDatabase::Content::Empty};
+  db::Connection conn;
+};
+
+TEST_F(Batch, RunsInOrderInOneRoundTripWithEachTextPreparedOnce)
+{
+  const long long trips = conn.round_trips();
+  const std::vector<db::Result> r = conn.exec_batch(
+    {insert("A", Value(1.5)), insert("B", Value()), {QStringLiteral("UPDATE t SET amount = amount + $1"), {Value(1)}},
+     {QStringLiteral("SELECT string_agg(code || amount, ',' ORDER BY code) FROM t"), {}}});
+  EXPECT_EQ(conn.round_trips() - trips, 1);
+  ASSERT_EQ(r.size(), 4U);
+  EXPECT_EQ(r[0].text(0, 0), QStringLiteral("3.0"));
+  EXPECT_TRUE(r[1].is_null(0, 0));
+  EXPECT_EQ(r[2].affected_rows(), 2);
+  EXPECT_EQ(r[3].text(0, 0), QStringLiteral("A2.5"));
+  EXPECT_EQ(rows(), (QStringList{"A=2.5", "B=-"}));
+  // The same texts again: planned already.
+  const int prepared = prepared_statements();
+  EXPECT_EQ(prepared, 3);
+  conn.exec_batch({insert("C", Value(7)), insert("D", Value(8))});
+  EXPECT_EQ(prepared_statements(), prepared);
+}
+
+TEST_F(Batch, AFailureNamesItsStatementAndKeepsNothingOfTheBatch)
+{
+  try {
+    conn.exec_batch({insert("A", Value(1)), insert("B", Value(2)), insert("A", Value(3)), insert("C", Value(4))});
+    FAIL() << "a second A was accepted";
+  } catch (const db::Error& e) {
+    EXPECT_EQ(e.sqlstate(), QStringLiteral("23505"));
+    EXPECT_EQ(e.statement_index(), 2);
+    EXPECT_FALSE(e.connection_lost());
+  }
+  EXPECT_TRUE(rows().isEmpty());
+  EXPECT_FALSE(conn.in_transaction());
+  // The connection goes on, with the statements it had prepared.
+  conn.exec_batch({insert("A", Value(1))});
+  EXPECT_EQ(rows(), QStringList{"A=1"});
+}
+
+TEST_F(Batch, AStatementTheServerCannotReadIsReportedAndTheConnectionGoesOn)
+{
+  try {
+    conn.exec_batch({insert("A", Value(1)), {QStringLiteral("INSERT INTO t VALUES ($1"), {Value(1)}}});
+    FAIL() << "a broken text was accepted";
+  } catch (const db::Error& e) {
+    EXPECT_EQ(e.sqlstate(), QStringLiteral("42601"));
+    EXPECT_EQ(e.statement_index(), 1);
+  }
+  EXPECT_TRUE(rows().isEmpty());
+  EXPECT_EQ(conn.exec_batch({insert("B", Value(2))})[0].text(0, 0), QStringLiteral("4"));
+}
+
+TEST_F(Batch, InsideATransactionTheBatchIsTheCallers)
+{
+  {
+    db::Transaction tx(conn);
+    conn.exec_batch({insert("A", Value(1))});
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_THROW(conn.exec_batch({insert("B", Value(2)), insert("A", Value(1))}), db::Error);
+  }
+  EXPECT_TRUE(rows().isEmpty());
+  EXPECT_FALSE(conn.in_transaction());
+}
+
+TEST_F(Batch, ABatchLargerThanTheSocketsBuffersDoesNotWaitForEver)
+{
+  // Many rows back while many more statements are still being sent.
+  std::vector<db::Statement> statements;
+  for (int i = 0; i < 20000; ++i)
+    statements.push_back({QStringLiteral("SELECT repeat('x', 200) || $1"), {Value(i)}});
+  const std::vector<db::Result> r = conn.exec_batch(statements);
+  ASSERT_EQ(r.size(), statements.size());
+  EXPECT_TRUE(r.back().text(0, 0).endsWith(QStringLiteral("x19999")));
+}
+
+TEST_F(Batch, StatementsAreMadeAgainOnANewSession)
+{
+  conn.exec_batch({insert("A", Value(1))});
+  conn.reopen();
+  EXPECT_EQ(prepared_statements(), 0);
+  conn.exec_batch({insert("B", Value(2))});
+  EXPECT_EQ(rows(), (QStringList{"A=1", "B=2"}));
+}
+
+TEST_F(Batch, AFailureTheTestHookRaisesNamesItsStatementAndSendsNothing)
+{
+  conn.set_fault_hook([](const QString& sql) {
+    if (sql.contains(QLatin1String("UPDATE")))
+      throw db::Error(QStringLiteral("40001"), QStringLiteral("could not serialize access"), sql);
+  });
+  try {
+    conn.exec_batch({insert("A", Value(1)), {QStringLiteral("UPDATE t SET amount = 0"), {}}});
+    FAIL();
+  } catch (const db::Error& e) {
+    EXPECT_EQ(e.statement_index(), 1);
+  }
+  conn.set_fault_hook({});
+  EXPECT_TRUE(rows().isEmpty());
+}
+
+} // namespace
