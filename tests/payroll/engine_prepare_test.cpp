@@ -134,6 +134,39 @@ TEST_F(Preparation, OvertimeAndLoanHeadsAreFilled)
   EXPECT_EQ(cell("E1", "oloan"), QStringLiteral("(7)"));
 }
 
+// A joiner on the 10th whose days before joining were booked as worked, 2.5 hours over the normal
+// 8 on each of three days, and 2.5 hours over on each of four days after joining. With day detail
+// the rows before joining go in the first preparation, so neither preparation counts them; without
+// it they stay, and both count them.
+TEST_F(Preparation, OvertimeOfAJoinerIsTheSameWhenTheMonthIsPreparedAgain)
+{
+  head(QStringLiteral("OT"), QStringLiteral("B"), [](SalaryHead& h) { h.nature = QStringLiteral("Over Time"); });
+  struct Case {
+    int leave_detail;
+    const char* hours;
+    double amount; // 2 x (21000 / 30) / 8 x the hours; the basic is 30000 x 21 / 30
+  };
+  for (const Case& k : {Case{1, "10", 1750}, Case{0, "17.5", 3062.5}}) {
+    SCOPED_TRACE(k.leave_detail);
+    conn().exec(QStringLiteral("DELETE FROM employee_leave"));
+    conn().exec(QStringLiteral("DELETE FROM employee_salary"));
+    company(QStringLiteral("leave_detail = %1").arg(k.leave_detail));
+    const QString code = QStringLiteral("J%1").arg(k.leave_detail);
+    employee(code, QDate(2024, 4, 10));
+    revision(code, QDate(2024, 4, 10), {{"BASIC", 30000}});
+    for (int day : {1, 2, 3, 10, 11, 12, 15})
+      conn().exec(QStringLiteral("INSERT INTO employee_leave (company, ecode, mth, lcode, half, intime, outtime) "
+                                 "VALUES (1, $1, $2, 'WRK', 0, '09:00', '19:30')"),
+                  {Value(code), Value(QDate(2024, 4, day))});
+    for (int time = 1; time <= 2; ++time) {
+      SCOPED_TRACE(time);
+      ASSERT_TRUE(prepare(code));
+      EXPECT_EQ(cell(code, "oot"), QString::fromLatin1(k.hours));
+      EXPECT_DOUBLE_EQ(amount(code, "ot"), k.amount);
+    }
+  }
+}
+
 } // namespace
 
 namespace {
