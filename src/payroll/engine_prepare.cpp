@@ -78,6 +78,9 @@ void accrue_leave(AppContext& ctx, const MonthData& m, const QString& ecode, Pla
   remove.text = QStringLiteral("DELETE FROM employee_leave_master WHERE company = $1 AND ecode = $2 AND mth = $3::date "
                                "AND lcode IN (%1) AND COALESCE(opval, 0) = 0")
                   .arg(codes.join(QStringLiteral(", ")));
+  // In a company's first month the table is empty when its statistics are taken and fills as the
+  // month is prepared: a plan kept from then would read the whole table for every employee.
+  remove.planned_each_run = true;
   add.text = QStringLiteral("INSERT INTO employee_leave_master (company, ecode, mth, lcode, edays, opval) VALUES ")
              + rows.join(QStringLiteral(", "));
   plan.statements << remove << add;

@@ -1,5 +1,6 @@
 #include "payroll/engine_overtime.h"
 #include "payroll/month_run.h"
+#include "schema/derived_objects.h"
 
 #include "engine_fixture.h"
 #include "support/result_rows.h"
@@ -335,6 +336,60 @@ TEST_F(PreparationFaults, TheMonthsAccrualIsOneRowPerTypeRewrittenWhenPreparedAg
   ASSERT_TRUE(prepare(QStringLiteral("E1")));
   ASSERT_TRUE(SET_EMPLOYEE_SALARY_RECORD(c.ctx, QStringLiteral("E1"), list({"A"}), QDate(2024, 5, 9)));
   EXPECT_EQ(accruals(), QStringLiteral("2024-04-30=2,2024-05-31=2"));
+}
+
+} // namespace
+
+namespace {
+
+// A company's first month: the accrual table was empty when its statistics were taken and fills
+// as the month is prepared, batch after batch on one connection.
+TEST_F(PreparationFaults, TheMonthsAccrualIsFoundThroughTheIndexWhateverTheStatistics)
+{
+  fixed(QStringLiteral("BASIC"), QStringLiteral("A"));
+  QStringList first, second;
+  for (int i = 1; i <= 9; ++i) {
+    const QString code = QStringLiteral("E%1").arg(i);
+    employee(code, QDate(2020, 1, 1));
+    revision(code, QDate(2020, 1, 1), {{"BASIC", 3000}});
+    (i <= 6 ? first : second) << code;
+  }
+  // The payroll indexes, as every company database gets them.
+  schema::DerivedContext dc{conn(), 1};
+  for (const schema::DerivedObject& o : schema::payroll_index_objects())
+    for (const QString& statement : o.create(dc))
+      conn().exec(statement);
+  conn().exec(QStringLiteral("ALTER TABLE employee_leave_master SET (autovacuum_enabled = off)"));
+  conn().exec(QStringLiteral("ANALYZE employee_leave_master"));
+  auto prepare_all = [&](const QStringList& codes) {
+    MonthData month(c.ctx, kApril, codes);
+    QList<const Employee*> employees;
+    for (const Employee& e : std::as_const(month.employees))
+      employees << &e;
+    for (const PrepareResult& r : prepare_batch(c.ctx, month, employees, list({"A", "B", "C"}, {"Loan"})))
+      EXPECT_TRUE(r.prepared) << r.problem.toStdString();
+  };
+  prepare_all(first);
+  // The accruals of the rest of a large month.
+  conn().exec(QStringLiteral("INSERT INTO employee_leave_master (company, ecode, mth, lcode, edays, opval) "
+                             "SELECT 1, 'X' || g, '20240430', 'EL', 1.5, 0 FROM generate_series(1, 20000) g"));
+  // This connection's scans of the table, those not yet reported to the statistics included; read
+  // inside one transaction, during which none are reported.
+  auto scans = [&] {
+    const db::Result r = conn().exec(QStringLiteral("SELECT seq_scan, idx_scan FROM pg_stat_xact_user_tables "
+                                                    "WHERE relname = 'employee_leave_master'"));
+    return std::make_pair(r.value(0, 0).toInt(), r.value(0, 1).toInt());
+  };
+  db::Transaction tx(conn());
+  const auto before = scans();
+  prepare_all(second);
+  const auto after = scans();
+  // Each employee's accrual found through the index, none by reading the whole table.
+  EXPECT_EQ(after.first - before.first, 0);
+  EXPECT_EQ(after.second - before.second, 3);
+  tx.commit();
+  EXPECT_EQ(conn().exec(QStringLiteral("SELECT count(*) FROM employee_leave_master WHERE ecode LIKE 'E%'")).text(0, 0),
+            QStringLiteral("9"));
 }
 
 } // namespace
