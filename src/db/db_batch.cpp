@@ -25,6 +25,14 @@ bool succeeded(ExecStatusType status)
   return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY;
 }
 
+// The statement's parameter types, 0 (the server decides) where none is given.
+std::vector<Oid> parameter_types(const Statement& s)
+{
+  std::vector<Oid> types(s.types.begin(), s.types.end());
+  types.resize(static_cast<size_t>(s.values.size()), 0);
+  return types;
+}
+
 // What was sent for a statement: the preparation of its text (with the name it gets) or its run.
 struct Sent {
   int statement;
@@ -92,14 +100,23 @@ std::vector<Result> Connection::exec_batch(const std::vector<Statement>& stateme
   PQsetnonblocking(conn_, 1);
   for (size_t i = 0; i < statements.size(); ++i) {
     const Statement& s = statements[i];
+    if (s.planned_each_run) {
+      // The unnamed statement: parsed and planned for these values.
+      bound.bind(s.values);
+      const std::vector<Oid> types = parameter_types(s);
+      if (!PQsendQueryParams(conn_, s.text.toUtf8().constData(), bound.count(), types.data(), bound.values(),
+                             bound.lengths(), bound.formats(), 0))
+        throw error_of(nullptr, s.text);
+      sent.push_back({static_cast<int>(i), {}});
+      continue;
+    }
     const bool same = s.text.constData() == last_text.constData() || s.text == last_text;
     QByteArray name = same ? last_name : prepared_.value(s.text);
     if (name.isEmpty())
       name = preparing.value(s.text);
     if (name.isEmpty()) {
       name = "brim_" + QByteArray::number(++statements_prepared_);
-      std::vector<Oid> types(s.types.begin(), s.types.end());
-      types.resize(static_cast<size_t>(s.values.size()), 0);
+      const std::vector<Oid> types = parameter_types(s);
       if (!PQsendPrepare(conn_, name.constData(), s.text.toUtf8().constData(), static_cast<int>(s.values.size()),
                          types.data()))
         throw error_of(nullptr, s.text);

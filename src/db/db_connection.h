@@ -65,6 +65,10 @@ struct Statement {
   QString text;
   QList<Value> values;
   std::vector<unsigned> types = {};
+  // Planned for its values each time it runs instead of through the connection's prepared
+  // statement, for a statement whose best plan changes as the table it searches grows: a plan kept
+  // from when the table was small (or its statistics said so) would go on reading the whole table.
+  bool planned_each_run = false;
 };
 
 // Connection parameters of one data source: a section of the service file (host, port, dbname...).

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -77,6 +78,9 @@ void accrue_leave(AppContext& ctx, const MonthData& m, const QString& ecode, Pla
   remove.text = QStringLiteral("DELETE FROM employee_leave_master WHERE company = $1 AND ecode = $2 AND mth = $3::date "
                                "AND lcode IN (%1) AND COALESCE(opval, 0) = 0")
                   .arg(codes.join(QStringLiteral(", ")));
+  // In a company's first month the table is empty when its statistics are taken and fills as the
+  // month is prepared: a plan kept from then would read the whole table for every employee.
+  remove.planned_each_run = true;
   add.text = QStringLiteral("INSERT INTO employee_leave_master (company, ecode, mth, lcode, edays, opval) VALUES ")
              + rows.join(QStringLiteral(", "));
   plan.statements << remove << add;
@@ -116,11 +120,11 @@ double current_amount(const Plan& plan, const RowValues& current, const QString&
   return plan.row.contains(c) ? plan.row.value(c).toDouble() : current.value(c).toDouble();
 }
 
-void prepare_heads(MonthData& m, const Employee& e, const QList<SalaryHead>& heads,
-                   const RevisionPay& pay, const RowValues& current, Plan& plan)
+// `day_rows` are the month's day rows as the preparation leaves them.
+void prepare_heads(MonthData& m, const Employee& e, const QList<SalaryHead>& heads, const RevisionPay& pay,
+                   const RowValues& current, const QList<DayRow>& day_rows, Plan& plan)
 {
   const bool computed = current.value(QStringLiteral("calculated")).toDouble() != 0;
-  const QList<DayRow> day_rows = m.days.value(e.ecode);
   auto overtime = [&](const SalaryHead& h, double rate, const QString& kind) {
     QList<TimedDay> timed;
     for (const DayRow& d : day_rows)
@@ -165,10 +169,9 @@ void prepare_heads(MonthData& m, const Employee& e, const QList<SalaryHead>& hea
   }
 }
 
-void prepare_calendar(const AppContext& ctx, const MonthData& m, const Employee& e, const RevisionPay& pay, Plan& plan)
+void prepare_calendar(const AppContext& ctx, const MonthData& m, const Employee& e, const CalendarChange& change,
+                      Plan& plan)
 {
-  CalendarInput in{m.frame, pay.salfrm, pay.salto, e.edoj, e.edol, e.wdoff};
-  const CalendarChange change = complete_calendar(in, m.days.value(e.ecode));
   for (const auto& [from, to] : change.deleted)
     add_logged(plan, delete_days(ctx.mCOMPANY_NUMBER, e.ecode, from, to));
   if (!change.added.isEmpty())
@@ -288,9 +291,15 @@ Plan plan_of(AppContext& ctx, MonthData& m, const Employee& e, const QList<Salar
   header(ctx, m, e, *pay, plan);
   if (keep < 0)
     set(m, plan, QStringLiteral("wrk"), Value(static_cast<double>(m.frame.days)));
-  prepare_heads(m, e, heads, *pay, current, plan);
+  // Overtime counts the day rows the calendar keeps: rows booked before the joining date or after
+  // the leaving date go in this same preparation, and counting them would give a month prepared
+  // twice two different overtime figures.
+  std::optional<CalendarChange> calendar;
   if (m.settings.leave_detail)
-    prepare_calendar(ctx, m, e, *pay, plan);
+    calendar = complete_calendar({m.frame, pay->salfrm, pay->salto, e.edoj, e.edol, e.wdoff}, m.days.value(e.ecode));
+  prepare_heads(m, e, heads, *pay, current, calendar ? calendar->month_rows : m.days.value(e.ecode), plan);
+  if (calendar)
+    prepare_calendar(ctx, m, e, *calendar, plan);
   plan.row_statement = static_cast<int>(plan.statements.size());
   plan.statements << (keep >= 0 ? update_row(kTable, current.value(QStringLiteral("rowpos")).toInt(), plan.row, plan.guarded)
                                 : insert_row(plan.row));

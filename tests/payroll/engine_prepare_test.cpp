@@ -1,5 +1,6 @@
 #include "payroll/engine_overtime.h"
 #include "payroll/month_run.h"
+#include "schema/derived_objects.h"
 
 #include "engine_fixture.h"
 #include "support/result_rows.h"
@@ -132,6 +133,39 @@ TEST_F(Preparation, OvertimeAndLoanHeadsAreFilled)
   EXPECT_EQ(cell("E1", "odblot"), QStringLiteral("8"));
   EXPECT_DOUBLE_EQ(amount("E1", "loan"), 333);
   EXPECT_EQ(cell("E1", "oloan"), QStringLiteral("(7)"));
+}
+
+// A joiner on the 10th whose days before joining were booked as worked, 2.5 hours over the normal
+// 8 on each of three days, and 2.5 hours over on each of four days after joining. With day detail
+// the rows before joining go in the first preparation, so neither preparation counts them; without
+// it they stay, and both count them.
+TEST_F(Preparation, OvertimeOfAJoinerIsTheSameWhenTheMonthIsPreparedAgain)
+{
+  head(QStringLiteral("OT"), QStringLiteral("B"), [](SalaryHead& h) { h.nature = QStringLiteral("Over Time"); });
+  struct Case {
+    int leave_detail;
+    const char* hours;
+    double amount; // 2 x (21000 / 30) / 8 x the hours; the basic is 30000 x 21 / 30
+  };
+  for (const Case& k : {Case{1, "10", 1750}, Case{0, "17.5", 3062.5}}) {
+    SCOPED_TRACE(k.leave_detail);
+    conn().exec(QStringLiteral("DELETE FROM employee_leave"));
+    conn().exec(QStringLiteral("DELETE FROM employee_salary"));
+    company(QStringLiteral("leave_detail = %1").arg(k.leave_detail));
+    const QString code = QStringLiteral("J%1").arg(k.leave_detail);
+    employee(code, QDate(2024, 4, 10));
+    revision(code, QDate(2024, 4, 10), {{"BASIC", 30000}});
+    for (int day : {1, 2, 3, 10, 11, 12, 15})
+      conn().exec(QStringLiteral("INSERT INTO employee_leave (company, ecode, mth, lcode, half, intime, outtime) "
+                                 "VALUES (1, $1, $2, 'WRK', 0, '09:00', '19:30')"),
+                  {Value(code), Value(QDate(2024, 4, day))});
+    for (int time = 1; time <= 2; ++time) {
+      SCOPED_TRACE(time);
+      ASSERT_TRUE(prepare(code));
+      EXPECT_EQ(cell(code, "oot"), QString::fromLatin1(k.hours));
+      EXPECT_DOUBLE_EQ(amount(code, "ot"), k.amount);
+    }
+  }
 }
 
 } // namespace
@@ -302,6 +336,60 @@ TEST_F(PreparationFaults, TheMonthsAccrualIsOneRowPerTypeRewrittenWhenPreparedAg
   ASSERT_TRUE(prepare(QStringLiteral("E1")));
   ASSERT_TRUE(SET_EMPLOYEE_SALARY_RECORD(c.ctx, QStringLiteral("E1"), list({"A"}), QDate(2024, 5, 9)));
   EXPECT_EQ(accruals(), QStringLiteral("2024-04-30=2,2024-05-31=2"));
+}
+
+} // namespace
+
+namespace {
+
+// A company's first month: the accrual table was empty when its statistics were taken and fills
+// as the month is prepared, batch after batch on one connection.
+TEST_F(PreparationFaults, TheMonthsAccrualIsFoundThroughTheIndexWhateverTheStatistics)
+{
+  fixed(QStringLiteral("BASIC"), QStringLiteral("A"));
+  QStringList first, second;
+  for (int i = 1; i <= 9; ++i) {
+    const QString code = QStringLiteral("E%1").arg(i);
+    employee(code, QDate(2020, 1, 1));
+    revision(code, QDate(2020, 1, 1), {{"BASIC", 3000}});
+    (i <= 6 ? first : second) << code;
+  }
+  // The payroll indexes, as every company database gets them.
+  schema::DerivedContext dc{conn(), 1};
+  for (const schema::DerivedObject& o : schema::payroll_index_objects())
+    for (const QString& statement : o.create(dc))
+      conn().exec(statement);
+  conn().exec(QStringLiteral("ALTER TABLE employee_leave_master SET (autovacuum_enabled = off)"));
+  conn().exec(QStringLiteral("ANALYZE employee_leave_master"));
+  auto prepare_all = [&](const QStringList& codes) {
+    MonthData month(c.ctx, kApril, codes);
+    QList<const Employee*> employees;
+    for (const Employee& e : std::as_const(month.employees))
+      employees << &e;
+    for (const PrepareResult& r : prepare_batch(c.ctx, month, employees, list({"A", "B", "C"}, {"Loan"})))
+      EXPECT_TRUE(r.prepared) << r.problem.toStdString();
+  };
+  prepare_all(first);
+  // The accruals of the rest of a large month.
+  conn().exec(QStringLiteral("INSERT INTO employee_leave_master (company, ecode, mth, lcode, edays, opval) "
+                             "SELECT 1, 'X' || g, '20240430', 'EL', 1.5, 0 FROM generate_series(1, 20000) g"));
+  // This connection's scans of the table, those not yet reported to the statistics included; read
+  // inside one transaction, during which none are reported.
+  auto scans = [&] {
+    const db::Result r = conn().exec(QStringLiteral("SELECT seq_scan, idx_scan FROM pg_stat_xact_user_tables "
+                                                    "WHERE relname = 'employee_leave_master'"));
+    return std::make_pair(r.value(0, 0).toInt(), r.value(0, 1).toInt());
+  };
+  db::Transaction tx(conn());
+  const auto before = scans();
+  prepare_all(second);
+  const auto after = scans();
+  // Each employee's accrual found through the index, none by reading the whole table.
+  EXPECT_EQ(after.first - before.first, 0);
+  EXPECT_EQ(after.second - before.second, 3);
+  tx.commit();
+  EXPECT_EQ(conn().exec(QStringLiteral("SELECT count(*) FROM employee_leave_master WHERE ecode LIKE 'E%'")).text(0, 0),
+            QStringLiteral("9"));
 }
 
 } // namespace
