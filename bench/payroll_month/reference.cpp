@@ -93,13 +93,15 @@ QList<SampleDay> completed_days(const SampleEmployee& e, const Pay& pay)
   return rows;
 }
 
-// Overtime on working days (beyond eight hours) or on Sundays (every hour), totals kept in single
-// precision as the books did.
+// Overtime on working days (beyond eight hours) or on Sundays (every hour) within the employment
+// (days booked before joining or after leaving are not paid), totals kept in single precision as
+// the books did.
 void overtime(const SampleEmployee& e, double base, bool sundays, double rate, double& amount, double& hours)
 {
   float a = 0, h = 0;
   for (const SampleDay& d : e.days) {
-    if (!booked(d.intime) || !booked(d.outtime) || (weekday(d.day) == 0) != sundays)
+    if (!booked(d.intime) || !booked(d.outtime) || (weekday(d.day) == 0) != sundays || d.day < e.edoj
+        || (e.edol && d.day > *e.edol))
       continue;
     const int in = minutes(d.intime), out = minutes(d.outtime);
     const double worked = (out > in ? out - in : out - in + 1440) / 60.0;

@@ -70,7 +70,7 @@ const char* const kEven =
   "$$ SELECT (CASE WHEN mod(abs(x::numeric) * 10::numeric ^ d, 2) = 0.5 THEN trunc(x::numeric, d) "
   "ELSE round(x::numeric, d) END)::double precision $$";
 
-// Overtime of the booked days (in single precision, in day order), loan instalments, leave-day
+// Overtime of the booked days within the employment (in single precision, in day order), loan instalments, leave-day
 // counts and the period's fixed amounts go into one new row per employee; the loans repaid are
 // written in the same statement.
 QString insert_rows(const QList<SalaryHead>& heads)
@@ -81,8 +81,10 @@ QString insert_rows(const QList<SalaryHead>& heads)
            " ((substr(d.outtime, 1, 2)::int * 60 + right(d.outtime, 2)::int) - (substr(d.intime, 1, 2)::int * 60"
            " + right(d.intime, 2)::int) + CASE WHEN substr(d.outtime, 1, 2)::int * 60 + right(d.outtime, 2)::int"
            " > substr(d.intime, 1, 2)::int * 60 + right(d.intime, 2)::int THEN 0 ELSE 1440 END) / 60.0::float8 AS worked"
-           " FROM employee_leave d WHERE d.company = 1 AND d.mth BETWEEN DATE '2024-04-01' AND DATE '2024-04-30'"
-           " AND trim(d.intime) NOT IN ('', '__:__') AND trim(d.outtime) NOT IN ('', '__:__')),"
+           " FROM employee_leave d JOIN employee_master m ON m.company = 1 AND m.ecode = d.ecode"
+           " WHERE d.company = 1 AND d.mth BETWEEN DATE '2024-04-01' AND DATE '2024-04-30'"
+           " AND trim(d.intime) NOT IN ('', '__:__') AND trim(d.outtime) NOT IN ('', '__:__')"
+           " AND d.mth >= m.edoj AND NOT COALESCE(d.mth > m.edol, false)),"
            " overtime AS (SELECT t.ecode,"
            " sum(CASE WHEN NOT t.day_off THEN (m.otrate::float8 * (p.p_basic / 30) / 8"
            " * GREATEST(t.worked - 8, 0))::real END ORDER BY t.mth) AS ot,"
