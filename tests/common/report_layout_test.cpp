@@ -253,7 +253,7 @@ TEST(ReportLayout, LinesBordersMergesAndHiddenPartsByCommand)
   EXPECT_EQ(style(book, s, "D2").right.style, LineStyle::None);
   EXPECT_EQ(s.hidden_columns, (QList<std::pair<int, int>>{{6, 7}}));
   EXPECT_EQ(s.hide_rows_from, 9);
-  EXPECT_EQ(style(book, s, "D3").font_name, QStringLiteral("Courier New")); // the row before the spec
+  EXPECT_EQ(style(book, s, "D3").font_name, QStringLiteral("Courier New")); // the row before the font command
   EXPECT_EQ(style(book, s, "D3").font_size, 8);
 }
 
