@@ -294,15 +294,15 @@ std::optional<FontSpec> take_font_spec(QString& line)
   const qsizetype close = line.indexOf(u']', start);
   if (close < 0)
     return std::nullopt;
-  const QString spec = line.mid(start + 4, close - start - 4);
+  const QString font_text = line.mid(start + 4, close - start - 4);
   line.remove(start, close - start + 1);
-  const qsizetype semicolon = spec.indexOf(u';');
+  const qsizetype semicolon = font_text.indexOf(u';');
   if (semicolon < 0)
-    return std::nullopt; // a spec without a size changes nothing
+    return std::nullopt; // a font without a size changes nothing
   FontSpec font;
-  font.name = spec.left(semicolon).trimmed();
+  font.name = font_text.left(semicolon).trimmed();
   bool ok = false;
-  const double size = QLocale::c().toDouble(spec.mid(semicolon + 1).trimmed(), &ok);
+  const double size = QLocale::c().toDouble(font_text.mid(semicolon + 1).trimmed(), &ok);
   font.size = ok && size > 0 ? size : 10;
   return font;
 }

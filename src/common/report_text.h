@@ -109,7 +109,7 @@ struct SheetCommand {
 // One line of the file, read.
 struct ReportLine {
   ReportLineKind kind = ReportLineKind::Data;
-  QString text;               // the line as written, without a font spec
+  QString text;               // the line as written, without its font command
   bool tagged = false;        // a Data line written with <DA> (an untagged one may start a header)
   BannerKind banner = BannerKind::Stamp;
   HeadingFamily family = HeadingFamily::MainTitle;
