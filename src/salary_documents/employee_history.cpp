@@ -46,7 +46,7 @@ bool write_employee_history(AppContext& ctx, const QList<SalaryHead>& heads, con
   // Both the employees and their salary rows are the company's.
   QString sql = QStringLiteral("SELECT * FROM employee_master WHERE company = $1 AND ecode IN (SELECT ecode FROM "
                                "employee_salary WHERE company = $1 AND mth >= $2 AND mth <= $3)")
-                + class_conditions(c.filter, QString(), params);
+                + class_conditions(c.filter, params);
   if (!c.name_from.isEmpty() && !c.name_to.isEmpty())
     sql += QStringLiteral(" AND %1 BETWEEN %2 AND %3").arg(kListName, bound(Value(c.name_from), params),
                                                            bound(Value(c.name_to), params));

@@ -39,15 +39,15 @@ QList<ListEmployee> list_employees(db::Connection& conn, int company, const Paym
 {
   const bool bank = c.mode == PaymentMode::Bank;
   const QString name = bank ? QStringLiteral("CASE WHEN COALESCE(bankacname, '') <> '' THEN bankacname ELSE %1 END")
-                                .arg(full_name_sql(QString()))
-                            : full_name_sql(QString());
+                                .arg(full_name_sql())
+                            : full_name_sql();
   const QString mode = bank ? QStringLiteral("Bank") : c.mode == PaymentMode::Cash ? QStringLiteral("Cash")
                                                                                    : QStringLiteral("Cheque");
   QList<Value> params{Value(company), Value(mode)};
   QString sql = QStringLiteral("SELECT ecode, %1 AS name, bankac FROM employee_master WHERE company = $1 "
                                "AND epaymentmode = $2")
                   .arg(name)
-                + class_conditions(c.filter, QString(), params)
+                + class_conditions(c.filter, params)
                 + QStringLiteral(" AND COALESCE(edol, '20781231') >= ") + bound(Value(last), params);
   if (bank && !c.bank.isEmpty())
     sql += QStringLiteral(" AND bankname = ") + bound(Value(c.bank), params);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "payroll/salary_head.h"
-#include "salary_documents/document_selection.h"
+#include "common/employee_classes.h"
 #include "salary_documents/document_text.h"
 #include "salary_documents/payment_register.h"
 

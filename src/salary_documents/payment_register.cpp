@@ -9,7 +9,7 @@
 #include "common/settings_files.h"
 #include "common/value_format.h"
 #include "payroll/salary_lists.h"
-#include "salary_documents/document_selection.h"
+#include "common/employee_classes.h"
 #include "salary_documents/document_text.h"
 
 #include <QHash>
@@ -590,7 +590,7 @@ db::Result register_rows(db::Connection& conn, int company, const RegisterChoice
                                "AND s.ecode = p.ecode WHERE p.company = $1")
                   .arg(full_name_sql(QStringLiteral("p.")));
   if (!choice.locations.isEmpty())
-    sql += QStringLiteral(" AND p.elocation IN ") + bound_list(choice.locations, params);
+    sql += QStringLiteral(" AND p.elocation IN (%1)").arg(bound_list(choice.locations, params));
   // No leaving date means the employee has not left.
   sql += QStringLiteral(" AND p.edoj <= %1 AND COALESCE(p.edol, DATE '2078-12-31') >= %2")
            .arg(bound(Value(last), params), bound(Value(first), params));

@@ -25,7 +25,7 @@ bool write_reimbursement_report(AppContext& ctx, const QList<SalaryHead>& heads,
     QStringLiteral("SELECT m.ecode, %1, m.edepartment%2 FROM employee_master m JOIN employee_salary s "
                    "ON s.company = m.company AND s.ecode = m.ecode WHERE m.company = $1 AND s.mth = $2")
         .arg(full_name_sql(QStringLiteral("m.")), sums.isEmpty() ? QString() : QStringLiteral(", ") + sums.join(QStringLiteral(", ")))
-      + class_conditions(c.filter, QStringLiteral("m."), params)
+      + class_conditions(c.filter, params, QStringLiteral("m."))
       + QStringLiteral(" GROUP BY m.ecode, m.fname, m.mname, m.lname, m.edepartment ORDER BY ") + order,
     params);
 

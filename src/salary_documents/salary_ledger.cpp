@@ -6,7 +6,7 @@
 #include "common/settings_files.h"
 #include "common/value_format.h"
 #include "payroll/engine_month.h"
-#include "salary_documents/document_selection.h"
+#include "common/employee_classes.h"
 #include "salary_documents/document_text.h"
 
 #include <QLocale>
@@ -197,7 +197,7 @@ QList<QPair<QString, QString>> ledger_employees(db::Connection& conn, int compan
 {
   const db::Result r = conn.exec(QStringLiteral("SELECT ecode, %1 AS name FROM employee_master WHERE company = $1 "
                                                 "ORDER BY fname, lname, ecode")
-                                   .arg(full_name_sql(QString())),
+                                   .arg(full_name_sql()),
                                  {Value(company)});
   QList<QPair<QString, QString>> list;
   for (int row = 0; row < r.rows(); ++row)

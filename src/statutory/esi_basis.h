@@ -10,7 +10,7 @@
 
 // What the ESI returns share: the wage formula of the ESI head, the paid days of a salary row and
 // the sums of an employee's salary rows over a span of months. The insured employees are narrowed
-// by the posting lists (posting_lists in description order, posting_condition).
+// by the posting lists (read_class_lists in description order, class_conditions).
 
 // The print sequences of the return and the register: by department, or by ESI number.
 inline const QString kEsiSequenceDepartment = QStringLiteral("DEPARTMENT");

@@ -85,7 +85,7 @@ QList<EsiEReturnRow> esi_ereturn_rows(db::Connection& conn, int company, const Q
   const db::Result employees = conn.exec(
     QStringLiteral("SELECT ecode, esino, %1 AS name, edol, leaving_reason FROM employee_master WHERE company = $1 "
                    "AND COALESCE(esipcnt, 0) <> 0 AND COALESCE(edol, '20781231') > $2::date ORDER BY esino NULLS FIRST, ecode")
-      .arg(kTrimmedNameSql),
+      .arg(full_name_sql()),
     {Value(company), Value(first.addDays(-1))});
   // The formula is the company's own salary-head formula and runs as it stands.
   const QString month_sql = QStringLiteral("SELECT %1, SUM((%2)::numeric) FROM employee_salary WHERE company = $1 "

@@ -69,7 +69,7 @@ private:
     QList<Value> params{Value(o_.company), Value(o_.to), Value(MONTH_FIRST_DATE(o_.from))};
     const QString where = QStringLiteral("company = $1 AND COALESCE(esipcnt, 0) > 0 AND edoj <= $2::date "
                                          "AND COALESCE(edol, '20781231') >= $3::date")
-                          + posting_condition(o_.choice, params);
+                          + class_conditions(o_.choice, params);
     const QString order = by_department_ ? QStringLiteral("edepartment NULLS FIRST, esino NULLS FIRST, ecode")
                                          : QStringLiteral("esino NULLS FIRST, ecode");
     return insured_employees(ctx_.CS_BRIMVALETTA, where, order, params);

@@ -17,7 +17,7 @@ struct EsiForm6AOptions {
   QDate to;                 // the period's end: its month is the last month; the date itself is
                             // the latest joining date listed
   QString sequence;         // "DEPARTMENT" orders by department with department lines; else by ESI number
-  PostingFilter choice;
+  ClassFilter choice;
   QString wage_formula;     // the ESI head's formula of the work-date month
 };
 

@@ -63,7 +63,7 @@ private:
     QList<Value> params{Value(o_.company), Value(first_month_), Value(first_month_.addMonths(months_).addDays(-1))};
     const QString where = QStringLiteral("company = $1 AND upper(ecode) IN (SELECT DISTINCT upper(ecode) FROM employee_salary "
                                          "WHERE company = $1 AND esipcnt > 0 AND mth >= $2::date AND mth <= $3::date)")
-                          + posting_condition(o_.choice, params);
+                          + class_conditions(o_.choice, params);
     const QString order = o_.mode.trimmed() == QLatin1String("DEPARTMENT")
                             ? QStringLiteral("edepartment NULLS FIRST, esino NULLS FIRST, ecode")
                             : QStringLiteral("esino NULLS FIRST, ecode");

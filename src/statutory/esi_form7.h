@@ -16,7 +16,7 @@ struct EsiForm7Options {
   QDate from;            // first and last month of the period (any day of each)
   QDate to;
   QString mode;          // "DEPARTMENT" orders by department, anything else by ESI number
-  PostingFilter choice;
+  ClassFilter choice;
   QString wage_formula;  // the company's ESI head formula
 };
 

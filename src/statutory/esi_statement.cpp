@@ -71,13 +71,13 @@ private:
   QList<StatementEmployee> select()
   {
     QList<Value> params{Value(o_.company)};
-    const QString conditions = posting_condition(o_.choice, params);
+    const QString conditions = class_conditions(o_.choice, params);
     const QString order = by_department_ ? QStringLiteral("edepartment NULLS FIRST, name, ecode")
                           : o_.order == EsiStatementOrder::EsiNumber ? QStringLiteral("esino NULLS FIRST, ecode")
                                                                      : QStringLiteral("name, ecode");
     const db::Result r = ctx_.CS_BRIMVALETTA.exec(
       QStringLiteral("SELECT ecode, %1 AS name, esino, edepartment FROM employee_master WHERE company = $1")
-          .arg(kTrimmedNameSql)
+          .arg(full_name_sql())
         + conditions + QStringLiteral(" AND COALESCE(esipcnt, 0) <> 0 ORDER BY ") + order,
       params);
     QList<StatementEmployee> list;

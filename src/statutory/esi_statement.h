@@ -19,7 +19,7 @@ struct EsiStatementOptions {
   QString company_address;
   QDate month;                 // any day of the month
   EsiStatementOrder order = EsiStatementOrder::EsiNumber;
-  PostingFilter choice;
+  ClassFilter choice;
   QString wage_formula;        // the ESI head's formula of the work-date month
   double employer_percent = kDefaultEmployerEsiPercent;
 };

@@ -36,13 +36,13 @@ QList<RegisterEmployee> register_employees(db::Connection& conn, const RegisterS
   const ReturnMonth month = ReturnMonth::of(s.month);
   QList<Value> params{Value(s.company), Value(month.last), Value(month.first)};
   const QString where = QStringLiteral("company = $1 AND edoj <= $2::date AND COALESCE(edol, '20781231') >= $3::date")
-                        + posting_condition(s.filter, params);
+                        + class_conditions(s.filter, params);
   const QString order = s.order == RegisterOrder::Code         ? QStringLiteral("ecode")
                         : s.order == RegisterOrder::Department ? QStringLiteral("edepartment NULLS FIRST, ecode")
                                                                : QStringLiteral("fname NULLS FIRST, lname NULLS FIRST, ecode");
   const db::Result r = conn.exec(QStringLiteral("SELECT ecode, %1 AS name, edepartment, rtrim(father_name), pfpcnt, wdoff "
                                                 "FROM employee_master WHERE ")
-                                     .arg(kTrimmedNameSql)
+                                     .arg(full_name_sql())
                                    + where + QStringLiteral(" ORDER BY ") + order,
                                  params);
   QList<RegisterEmployee> list;

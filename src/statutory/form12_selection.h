@@ -13,7 +13,7 @@
 
 // What the two factory attendance registers (Forms 12 and 4) share: the month list, the employees
 // of the month and their day rows. The four selection boxes hold the posting lists in code order,
-// every entry kept (posting_lists).
+// every entry kept (read_class_lists).
 
 // "Jan-2025" ... "Dec-2025": the months of the work date's calendar year.
 QStringList register_month_entries(const QDate& work_date);
@@ -27,7 +27,7 @@ enum class RegisterOrder { Code, Department, Name };
 struct RegisterSelection {
   int company = 0;
   QDate month;          // the month's first day
-  PostingFilter filter; // the text of each selection box that is not empty
+  ClassFilter filter; // the text of each selection box that is not empty
   RegisterOrder order = RegisterOrder::Code;
 };
 

@@ -30,7 +30,7 @@ QList<StatutoryMember> form3a_members(db::Connection& conn, int company, const F
     params << Value(request.only_ecode);
     where += QStringLiteral(" AND ") + text_equals(QStringLiteral("ecode"), static_cast<int>(params.size()));
   }
-  where += posting_condition(request.filter, params) + member_order_sql(request.order);
+  where += class_conditions(request.filter, params) + member_order_sql(request.order);
   return statutory_member_map().select(conn, where, params);
 }
 

@@ -15,7 +15,7 @@ struct Form3aRequest {
   QDate from;          // the period as chosen: its first month is the first return month
   QDate to;
   QString only_ecode;  // one member, or empty for all
-  PostingFilter filter;
+  ClassFilter filter;
   MemberOrder order = MemberOrder::Name;
 };
 

@@ -161,7 +161,7 @@ QList<StatutoryMember> members(db::Connection& conn, int company, const Form6aRe
   const QString where = QStringLiteral("company = $1 AND ecode IN (SELECT DISTINCT ecode FROM employee_salary "
                                        "WHERE company = $1 AND COALESCE(%1, 0) > 0 AND mth >= $2 AND mth <= $3)")
                           .arg(pf_column) +
-                        posting_condition(request.filter, params) + member_order_sql(request.order);
+                        class_conditions(request.filter, params) + member_order_sql(request.order);
   return statutory_member_map().select(conn, where, params);
 }
 

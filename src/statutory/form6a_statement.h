@@ -15,7 +15,7 @@ struct Form6aRequest {
   QDate from;               // the first return month (its first day); the wage months start a month earlier
   QDate to;                 // a day of the last return month
   QString establishment;    // the code as typed in the window
-  PostingFilter filter;
+  ClassFilter filter;
   MemberOrder order = MemberOrder::PfNumber;
 };
 

@@ -14,7 +14,7 @@ namespace {
 
 // The rows of the month joined to their members. The head's formula is evaluated over the salary
 // rows alone, as the engine evaluates it, so that it runs as it stands.
-db::Result member_rows(AppContext& ctx, const QDate& month, const PostingFilter& filter, const StatutoryHead& head,
+db::Result member_rows(AppContext& ctx, const QDate& month, const ClassFilter& filter, const StatutoryHead& head,
                        bool napsa)
 {
   db::Connection& conn = ctx.CS_BRIMVALETTA;
@@ -32,7 +32,7 @@ db::Result member_rows(AppContext& ctx, const QDate& month, const PostingFilter&
                    "WHERE P.company = $1 AND COALESCE(P.pfno, '') <> '' AND P.edoj < $3 "
                    "AND COALESCE(P.edol, '20781231') >= $2")
       .arg(rows) +
-    posting_condition(filter, params, QStringLiteral("P."));
+    class_conditions(filter, params, QStringLiteral("P."));
   const QString sql =
     napsa ? QStringLiteral("SELECT EXTRACT(year FROM S.mth)::integer AS year, EXTRACT(month FROM S.mth)::integer AS month, "
                            "P.otherid, P.pfno, P.lname, P.fname, P.edob, SUM(S.wages) AS gross, "
@@ -117,7 +117,7 @@ QString pf_return_title(int company, const QDate& month)
   return is_napsa_company(company) ? QStringLiteral("NAPSA ") + m + QStringLiteral("Final") : QStringLiteral("PF ") + m;
 }
 
-PfReturnOutcome write_pf_return(AppContext& ctx, const QDate& month, const PostingFilter& filter)
+PfReturnOutcome write_pf_return(AppContext& ctx, const QDate& month, const ClassFilter& filter)
 {
   const bool napsa = is_napsa_company(ctx.mCOMPANY_NUMBER);
   const std::optional<StatutoryHead> head =
@@ -143,7 +143,7 @@ PfReturnOutcome write_pf_return(AppContext& ctx, const QDate& month, const Posti
   return {PfReturnResult::Written, r.rows(), {}};
 }
 
-PfReturnOutcome PF_RETURN_EXCEL(AppContext& ctx, const QDate& month, const PostingFilter& filter)
+PfReturnOutcome PF_RETURN_EXCEL(AppContext& ctx, const QDate& month, const ClassFilter& filter)
 {
   PfReturnOutcome o = write_pf_return(ctx, month, filter);
   if (o.result == PfReturnResult::Written &&

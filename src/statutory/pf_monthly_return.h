@@ -28,7 +28,7 @@ struct PfReturnOutcome {
 
 // Writes the return of `month`, with the PF head in force in the work-date month. With no member
 // in the month no file is written and the user is told.
-PfReturnOutcome write_pf_return(AppContext& ctx, const QDate& month, const PostingFilter& filter);
+PfReturnOutcome write_pf_return(AppContext& ctx, const QDate& month, const ClassFilter& filter);
 
 // Writes the return and exports it as a workbook; the outcome says what was done.
-PfReturnOutcome PF_RETURN_EXCEL(AppContext& ctx, const QDate& month, const PostingFilter& filter);
+PfReturnOutcome PF_RETURN_EXCEL(AppContext& ctx, const QDate& month, const ClassFilter& filter);

@@ -24,10 +24,7 @@ std::optional<StatutoryHead> statutory_head(db::Connection& conn, int company, c
   for (const QString& n : names)
     upper << n.toUpper();
   QList<Value> params{Value(company), Value(first), Value(first.addMonths(1))};
-  QList<Value> wanted;
-  for (const QString& n : upper)
-    wanted << Value(n);
-  const QString marks = bound_list(wanted, params);
+  const QString marks = bound_list(upper, params);
   const db::Result r = conn.exec(
     QStringLiteral("SELECT description, COALESCE(calcval, ''), COALESCE(calcmethod, '') FROM pay_salary_structure "
                    "WHERE company = $1 AND upper(trim(tp)) = 'D' AND variable = 1 AND upper(trim(description)) IN (%1) "
@@ -41,56 +38,6 @@ std::optional<StatutoryHead> statutory_head(db::Connection& conn, int company, c
   if (!db::is_safe_identifier(head.description))
     return std::nullopt;
   return head;
-}
-
-QString bound_list(const QList<Value>& values, QList<Value>& params)
-{
-  QStringList marks;
-  for (const Value& v : values) {
-    params << v;
-    marks << QStringLiteral("$%1").arg(params.size());
-  }
-  return marks.join(QStringLiteral(", "));
-}
-
-PostingLists posting_lists(db::Connection& conn, PostingOrder order, PostingRepeats repeats)
-{
-  const QString by = order == PostingOrder::ByCode ? QStringLiteral("code") : QStringLiteral("description");
-  const db::Result r = conn.exec(QStringLiteral("SELECT upper(trim(type)), description FROM parameter "
-                                                "WHERE upper(trim(type)) IN ('D', 'N', 'J', 'G') ORDER BY %1 NULLS FIRST, rowpos")
-                                   .arg(by));
-  PostingLists lists;
-  for (int row = 0; row < r.rows(); ++row) {
-    const QString type = r.text(row, 0);
-    QStringList* list = type == u"D"   ? &lists.departments
-                        : type == u"N" ? &lists.categories
-                        : type == u"G" ? &lists.grades
-                                       : &lists.levels;
-    const QString description = r.text(row, 1);
-    if (repeats == PostingRepeats::Kept || list->isEmpty() || list->last() != description)
-      *list << description;
-  }
-  return lists;
-}
-
-QString posting_condition(const PostingFilter& filter, QList<Value>& params, const QString& alias)
-{
-  const QList<QPair<QString, const QStringList*>> columns{
-    {QStringLiteral("edepartment"), &filter.departments},
-    {QStringLiteral("ecategory"), &filter.categories},
-    {QStringLiteral("egrade"), &filter.grades},
-    {QStringLiteral("elevel"), &filter.levels},
-  };
-  QString condition;
-  for (const auto& [column, values] : columns) {
-    if (values->isEmpty())
-      continue;
-    QList<Value> chosen;
-    for (const QString& v : *values)
-      chosen << Value(v);
-    condition += QStringLiteral(" AND %1%2 IN (%3)").arg(alias, column, bound_list(chosen, params));
-  }
-  return condition;
 }
 
 QString spaced_name(const QString& first, const QString& middle, const QString& last)

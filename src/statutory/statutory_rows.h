@@ -2,6 +2,7 @@
 
 #include "db/db_connection.h"
 #include "db/record_map.h"
+#include "common/employee_classes.h"
 
 #include <QDate>
 #include <QList>
@@ -11,8 +12,8 @@
 
 #include <optional>
 
-// What every statutory return reads: the statutory salary head of a month, the employees of the
-// company narrowed by their posting, and the lookup lists the windows filter by. Stored head
+// What every statutory return reads: the statutory salary head of a month and the employees of
+// the company (narrowed by their posting through common/employee_classes.h). Stored head
 // formulas are the company's own SQL and run as they stand, as the payroll engine runs them;
 // every other value reaches SQL bound.
 
@@ -30,40 +31,9 @@ struct StatutoryHead {
 std::optional<StatutoryHead> statutory_head(db::Connection& conn, int company, const QDate& month,
                                             const QStringList& names);
 
-// "$n, $m, ...": a placeholder for each value, the values appended to `params`.
-QString bound_list(const QList<Value>& values, QList<Value>& params);
-
-// The posting lists the windows narrow the employees by: descriptions of departments ('D'),
-// categories ('N'), grades ('G') and levels ('J'), by type (letter case and blanks aside), each in
-// the order asked, a Null first. The report windows' lists leave out an entry equal to the one
-// before it; the registers' boxes keep every entry.
-struct PostingLists {
-  QStringList departments;
-  QStringList categories;
-  QStringList grades;
-  QStringList levels;
-};
-enum class PostingOrder { ByCode, ByDescription };
-enum class PostingRepeats { Removed, Kept };
-PostingLists posting_lists(db::Connection& conn, PostingOrder order, PostingRepeats repeats = PostingRepeats::Removed);
-
-// The descriptions chosen in each list; an empty list (nothing or everything chosen) does not
-// narrow the employees.
-using PostingFilter = PostingLists;
-
-// " AND <alias>edepartment IN ($n, ...)" and the like for each narrowing list, its values
-// appended to `params`: bound, never written into the text.
-QString posting_condition(const PostingFilter& filter, QList<Value>& params, const QString& alias = {});
-
 // First, middle and last name, a missing part as empty, joined by single blanks: two blanks where
 // the middle name is missing, as the returns have always printed it.
 QString spaced_name(const QString& first, const QString& middle, const QString& last);
-
-// The same with each part's trailing blanks cut, as SQL over employee_master's columns, so that
-// lists can be ordered by it: the name of the ESI statement and e-return, the attendance registers
-// and the provident fund portal's annexures.
-inline const QString kTrimmedNameSql = QStringLiteral(
-  "rtrim(COALESCE(fname, '')) || ' ' || rtrim(COALESCE(mname, '')) || ' ' || rtrim(COALESCE(lname, ''))");
 
 // An employee as the statutory returns read the employee record.
 struct StatutoryMember {
@@ -103,7 +73,7 @@ struct StatutoryMember {
   QString ppin;
 
   QString spaced_name() const { return ::spaced_name(fname, mname, lname); }
-  // kTrimmedNameSql of the record.
+  // full_name_sql() of the record.
   QString trimmed_name() const;
   // The trimmed parts without the blank of a missing middle name.
   QString full_name() const;

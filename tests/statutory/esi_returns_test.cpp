@@ -69,8 +69,8 @@ TEST_F(EsiReturns, WageFormulaIsTheCompanysHeadInForce)
 TEST_F(EsiReturns, SelectionIsBoundNotSpliced)
 {
   QList<Value> params{Value(1)};
-  const PostingFilter choice{{QStringLiteral("ADMIN'); DROP TABLE employee_master; --")}, {}, {}, {}};
-  const QString conditions = posting_condition(choice, params);
+  const ClassFilter choice{{QStringLiteral("ADMIN'); DROP TABLE employee_master; --")}, {}, {}, {}};
+  const QString conditions = class_conditions(choice, params);
   EXPECT_EQ(conditions, QStringLiteral(" AND edepartment IN ($2)"));
   const db::Result r =
     conn().exec(QStringLiteral("SELECT count(*) FROM employee_master WHERE company = $1") + conditions, params);

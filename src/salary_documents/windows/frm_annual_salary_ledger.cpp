@@ -3,7 +3,7 @@
 #include "common/app_context.h"
 #include "common/open_document.h"
 #include "payroll/salary_lists.h"
-#include "salary_documents/document_selection.h"
+#include "common/employee_classes.h"
 #include "salary_documents/salary_ledger.h"
 #include "salary_documents/windows/report_choices.h"
 

@@ -1,7 +1,6 @@
 #include "salary_documents/windows/report_choices.h"
 
 #include "common/ansi_text.h"
-#include "common/windows/list_widgets.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -11,31 +10,6 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
-
-QListWidget* choice_list(QWidget* parent, const QString& name)
-{
-  auto* list = new QListWidget(parent);
-  list->setObjectName(name);
-  list->setSelectionMode(QAbstractItemView::MultiSelection);
-  return list;
-}
-
-void fill_choice_list(QListWidget* list, const QStringList& entries)
-{
-  list->clear();
-  list->addItems(entries);
-  REMOVE_DUPLICATES(list);
-  SELECT_ALL(list, true);
-}
-
-QStringList chosen_entries(const QListWidget* list)
-{
-  QStringList chosen;
-  for (int i = 0; i < list->count(); ++i)
-    if (list->item(i)->isSelected())
-      chosen << list->item(i)->text();
-  return chosen.size() == list->count() ? QStringList() : chosen;
-}
 
 QRadioButton* option_button(QWidget* parent, const QString& name, const QString& caption)
 {
@@ -49,28 +23,15 @@ ClassCheckLists::ClassCheckLists(QWidget* parent, const QStringList& captions)
     category(choice_list(parent, QStringLiteral("LST_CATEGORY"))), grade(choice_list(parent, QStringLiteral("LST_GRADE"))),
     level(choice_list(parent, QStringLiteral("LST_LEVEL"))), layout(new QGridLayout)
 {
-  const QList<QListWidget*> lists{department, category, grade, level};
-  for (int i = 0; i < lists.size(); ++i) {
+  const QList<QListWidget*> all = lists();
+  for (int i = 0; i < all.size(); ++i) {
     auto* caption = new QLabel(captions.value(i), parent);
     caption->setAlignment(Qt::AlignCenter);
     layout->addWidget(caption, 0, i);
-    layout->addWidget(lists[i], 1, i);
+    layout->addWidget(all[i], 1, i);
   }
   // The lists take the height; the captions keep to one line above them.
   layout->setRowStretch(1, 1);
-}
-
-void ClassCheckLists::fill(const ClassLists& lists)
-{
-  fill_choice_list(department, lists.departments);
-  fill_choice_list(category, lists.categories);
-  fill_choice_list(grade, lists.grades);
-  fill_choice_list(level, lists.levels);
-}
-
-ClassFilter ClassCheckLists::filter() const
-{
-  return {chosen_entries(department), chosen_entries(category), chosen_entries(grade), chosen_entries(level)};
 }
 
 PrinterTextViewer::PrinterTextViewer(QWidget* owner) : view_(new QPlainTextEdit(owner))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "salary_documents/document_selection.h"
+#include "common/windows/choice_lists.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,13 +14,6 @@ class QWidget;
 // Controls the salary report windows share: the class check-lists, option buttons and the viewer
 // of printer text.
 
-// A list whose entries are chosen by clicking them, every entry chosen at the start.
-QListWidget* choice_list(QWidget* parent, const QString& name);
-// Fills the list, every entry chosen, an entry equal to the one before it left out.
-void fill_choice_list(QListWidget* list, const QStringList& entries);
-// The chosen entries; empty when all or none are chosen (the list does not narrow).
-QStringList chosen_entries(const QListWidget* list);
-
 QRadioButton* option_button(QWidget* parent, const QString& name, const QString& caption);
 
 // The department, category, grade and level lists, side by side under their captions.
@@ -31,8 +24,9 @@ struct ClassCheckLists {
   QListWidget* level = nullptr;
 
   ClassCheckLists(QWidget* parent, const QStringList& captions);
-  void fill(const ClassLists& lists);
-  ClassFilter filter() const;
+  QList<QListWidget*> lists() const { return {department, category, grade, level}; }
+  void fill(const ClassLists& classes) { fill_class_lists(lists(), classes); }
+  ClassFilter filter() const { return chosen_classes(lists()); }
   QGridLayout* layout = nullptr;
 };
 

@@ -1,7 +1,9 @@
 #include "salary_documents/windows/rpa_salary_slip.h"
 
 #include "common/app_context.h"
+#include "common/employee_classes.h"
 #include "common/messages.h"
+#include "common/windows/list_widgets.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -145,13 +147,12 @@ void RPA_SALARY_SLIP::build()
 void RPA_SALARY_SLIP::load_lists()
 {
   db::Connection& conn = ctx_.CS_BRIMVALETTA;
-  const db::Result r = conn.exec(QStringLiteral("SELECT type, description FROM parameter WHERE type IN ('D','N','T') "
-                                                "ORDER BY type, code, rowpos"));
-  for (int row = 0; row < r.rows(); ++row) {
-    const QString type = r.text(row, 0).trimmed();
-    QListWidget* list = type == QLatin1String("D") ? LST_DEPARTMENT : type == QLatin1String("N") ? LST_CATEGORY : LST_LOCATION;
-    list->addItem(r.text(row, 1));
-    list->item(list->count() - 1)->setSelected(true);
+  const ClassLists lists = read_class_lists(conn, ClassListOrder::Code);
+  for (const auto& [list, entries] : {std::pair{LST_DEPARTMENT, &lists.departments},
+                                      std::pair{LST_CATEGORY, &lists.categories},
+                                      std::pair{LST_LOCATION, &lists.locations}}) {
+    list->addItems(*entries);
+    SELECT_ALL(list, true);
   }
   employees_ = slip_employee_list(conn, ctx_.mCOMPANY_NUMBER, ctx_.DTP_WRKDT);
   for (const SlipEmployee& e : std::as_const(employees_))

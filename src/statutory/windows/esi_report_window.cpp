@@ -39,7 +39,7 @@ QBoxLayout* EsiReportWindow::captioned(const QString& caption, QWidget* field)
 
 void EsiReportWindow::fill_lists()
 {
-  FRAM_LISTS->fill(posting_lists(ctx_.CS_BRIMVALETTA, PostingOrder::ByDescription));
+  FRAM_LISTS->fill(ctx_.CS_BRIMVALETTA, ClassListOrder::Description);
 }
 
 void EsiReportWindow::show_work_month()

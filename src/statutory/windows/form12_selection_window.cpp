@@ -88,7 +88,7 @@ AttendanceRegisterWindow::AttendanceRegisterWindow(AppContext& ctx, const Design
 
 void AttendanceRegisterWindow::load_selection()
 {
-  const PostingLists lists = posting_lists(ctx_.CS_BRIMVALETTA, PostingOrder::ByCode, PostingRepeats::Kept);
+  const ClassLists lists = read_class_lists(ctx_.CS_BRIMVALETTA, ClassListOrder::Code, ClassListNulls::First);
   CMB_SELECTION_0->addItems(lists.departments);
   CMB_SELECTION_1->addItems(lists.categories);
   CMB_SELECTION_2->addItems(lists.grades);

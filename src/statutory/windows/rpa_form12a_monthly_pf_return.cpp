@@ -24,7 +24,7 @@ RPA_FORM12A_MONTHLY_PF_RETURN::RPA_FORM12A_MONTHLY_PF_RETURN(AppContext& ctx)
   // Every employee is in the return: the lists and the orders by name or department are shown
   // as they are, and cannot be changed.
   FRAM_LISTS = new PostingListsFrame(ctx, false, this);
-  FRAM_LISTS->fill(posting_lists(ctx.CS_BRIMVALETTA, PostingOrder::ByDescription));
+  FRAM_LISTS->fill(ctx.CS_BRIMVALETTA, ClassListOrder::Description);
   FRAM_LISTS->install_lists([this](QListWidget* l) {
     install(l, Field::Text);
     l->setEnabled(false);

@@ -26,7 +26,7 @@ RPA_FORM6A_REPORT::RPA_FORM6A_REPORT(AppContext& ctx)
   DTP_TO = date_field(QStringLiteral("DTP_TO"), QStringLiteral("MMM-yyyy"));
   TXT_CODNO = text_field(QStringLiteral("TXT_CODNO"), 15);
   FRAM_LISTS = new PostingListsFrame(ctx, false, this);
-  FRAM_LISTS->fill(posting_lists(ctx.CS_BRIMVALETTA, PostingOrder::ByDescription));
+  FRAM_LISTS->fill(ctx.CS_BRIMVALETTA, ClassListOrder::Description);
   FRAM_ORDER = new MemberOrderBox(MemberOrder::PfNumber, this);
   for (QRadioButton* o : FRAM_ORDER->options())
     install(o, Field::Text);

@@ -21,7 +21,7 @@ RPA_FROM3A::RPA_FROM3A(AppContext& ctx)
   dtp_DATETO = date_field(QStringLiteral("dtp_DATETO"), QStringLiteral("yyyy"));
   TXT_ECODE = text_field(QStringLiteral("TXT_ECODE"), 6, Field::Number);
   FRAM_LISTS = new PostingListsFrame(ctx, true, this);
-  FRAM_LISTS->fill(posting_lists(ctx.CS_BRIMVALETTA, PostingOrder::ByCode));
+  FRAM_LISTS->fill(ctx.CS_BRIMVALETTA, ClassListOrder::Code);
   FRAM_LISTS->install_lists([this](QListWidget* l) { install(l, Field::Text); });
   FRAM_ORDER = new MemberOrderBox(MemberOrder::Name, this);
   for (QRadioButton* o : FRAM_ORDER->options())

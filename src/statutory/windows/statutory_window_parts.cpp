@@ -1,6 +1,7 @@
 #include "statutory/windows/statutory_window_parts.h"
 
 #include "common/app_context.h"
+#include "common/windows/choice_lists.h"
 #include "common/windows/list_widgets.h"
 #include "statutory/statutory_period.h"
 
@@ -14,34 +15,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QListWidget* make_list(QWidget* parent, const char* name)
-{
-  auto* list = new QListWidget(parent);
-  list->setObjectName(QString::fromLatin1(name));
-  list->setSelectionMode(QAbstractItemView::MultiSelection);
-  return list;
-}
-
-void fill_list(QListWidget* list, const QStringList& entries)
-{
-  list->clear();
-  list->addItems(entries);
-  SELECT_ALL(list, true);
-}
-
-QStringList narrowing(const QListWidget* list)
-{
-  QStringList chosen;
-  for (int i = 0; i < list->count(); ++i)
-    if (list->item(i)->isSelected())
-      chosen << list->item(i)->text();
-  return chosen.size() == list->count() ? QStringList() : chosen;
-}
-
-} // namespace
 
 QHBoxLayout* button_row(std::initializer_list<QPushButton*> buttons)
 {
@@ -61,10 +34,10 @@ PostingListsFrame::PostingListsFrame(AppContext& ctx, bool select_all_offer, QWi
   : QWidget(parent), ctx_(ctx)
 {
   setObjectName(QStringLiteral("FRAM_LISTS"));
-  LST_DEPARTMENT = make_list(this, "LST_DEPARTMENT");
-  LST_CATEGORY = make_list(this, "LST_CATEGORY");
-  LST_GRADE = make_list(this, "LST_GRADE");
-  LST_LEVEL = make_list(this, "LST_LEVEL");
+  LST_DEPARTMENT = choice_list(this, QStringLiteral("LST_DEPARTMENT"));
+  LST_CATEGORY = choice_list(this, QStringLiteral("LST_CATEGORY"));
+  LST_GRADE = choice_list(this, QStringLiteral("LST_GRADE"));
+  LST_LEVEL = choice_list(this, QStringLiteral("LST_LEVEL"));
   auto* layout = new QGridLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   const QStringList headings{QStringLiteral("Department"), QStringLiteral("Category"), QStringLiteral("Grade"),
@@ -90,17 +63,9 @@ void PostingListsFrame::expand(QListWidget* list)
   list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-void PostingListsFrame::fill(const PostingLists& lists)
+void PostingListsFrame::fill(db::Connection& conn, ClassListOrder order)
 {
-  fill_list(LST_DEPARTMENT, lists.departments);
-  fill_list(LST_CATEGORY, lists.categories);
-  fill_list(LST_GRADE, lists.grades);
-  fill_list(LST_LEVEL, lists.levels);
-}
-
-PostingFilter PostingListsFrame::filter() const
-{
-  return {narrowing(LST_DEPARTMENT), narrowing(LST_CATEGORY), narrowing(LST_GRADE), narrowing(LST_LEVEL)};
+  fill_class_lists(lists(), read_class_lists(conn, order, ClassListNulls::First));
 }
 
 bool PostingListsFrame::eventFilter(QObject* watched, QEvent* event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/windows/choice_lists.h"
 #include "statutory/statutory_rows.h"
 
 #include <QDate>
@@ -49,10 +50,11 @@ public:
       expand(list);
     }
   }
-  // Puts the entries into the lists, each chosen.
-  void fill(const PostingLists& lists);
+  // Puts the classes into the lists in the order asked, each chosen, an entry without a code or
+  // description first.
+  void fill(db::Connection& conn, ClassListOrder order);
   // The entries chosen in each list that narrows the choice (some but not all chosen).
-  PostingFilter filter() const;
+  ClassFilter filter() const { return chosen_classes(lists()); }
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
