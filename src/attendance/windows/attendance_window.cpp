@@ -15,12 +15,9 @@
 void AttendanceWindow::lay_out_post(QGridLayout* grid, int row, QLabel* designation, QLabel* department,
                                     QLabel* category)
 {
-  grid->addWidget(label(QStringLiteral("Designation"), designation), row, 0);
-  grid->addWidget(designation, row, 1);
-  grid->addWidget(label(QStringLiteral("Department"), department), row, 2);
-  grid->addWidget(department, row, 3);
-  grid->addWidget(label(QStringLiteral("Category"), category), row + 1, 0);
-  grid->addWidget(category, row + 1, 1);
+  add_captioned(grid, QStringLiteral("Designation"), designation, row, 0);
+  add_captioned(grid, QStringLiteral("Department"), department, row, 2);
+  add_captioned(grid, QStringLiteral("Category"), category, row + 1, 0);
 }
 
 void AttendanceWindow::lay_out_request(QGridLayout* grid, int row, QComboBox* type, const QList<QDateEdit*>& period,
@@ -28,8 +25,7 @@ void AttendanceWindow::lay_out_request(QGridLayout* grid, int row, QComboBox* ty
 {
   grid->addWidget(label(QStringLiteral("Leave Required"), type), row, 0);
   grid->addWidget(type, row, 1, 1, 3, Qt::AlignLeft);
-  grid->addWidget(label(QStringLiteral("Leave Period"), period[0]), row + 1, 0);
-  grid->addWidget(period[0], row + 1, 1);
+  add_captioned(grid, QStringLiteral("Leave Period"), period[0], row + 1, 0);
   grid->addWidget(label(QStringLiteral("To"), period[1]), row + 1, 2);
   grid->addWidget(period[1], row + 1, 3, Qt::AlignLeft);
   grid->addWidget(label(QStringLiteral("Reason"), reason), row + 2, 0);

@@ -91,12 +91,9 @@ void EmployeePickWindow::lay_out_times(QGroupBox* frame, QDateEdit* day, QLineEd
                                        QPushButton* apply, QPushButton* cancel)
 {
   auto* time = new QHBoxLayout(frame);
-  time->addWidget(label(QStringLiteral("DATE OF THE MONTH"), day));
-  time->addWidget(day);
-  time->addWidget(label(QStringLiteral("IN TIME"), in));
-  time->addWidget(in);
-  time->addWidget(label(QStringLiteral("OUT TIME"), out));
-  time->addWidget(out);
+  add_captioned(time, QStringLiteral("DATE OF THE MONTH"), day);
+  add_captioned(time, QStringLiteral("IN TIME"), in);
+  add_captioned(time, QStringLiteral("OUT TIME"), out);
   time->addWidget(apply);
   time->addWidget(cancel);
   time->addStretch();

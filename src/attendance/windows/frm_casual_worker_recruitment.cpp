@@ -80,18 +80,12 @@ void FRM_CASUAL_WORKER_RECRUITMENT::build()
 void FRM_CASUAL_WORKER_RECRUITMENT::lay_out()
 {
   auto* terms = new QGridLayout(FRAM_APPROVE);
-  terms->addWidget(label(QStringLiteral("Code"), TXT_ECODE), 0, 0);
-  terms->addWidget(TXT_ECODE, 0, 1);
-  terms->addWidget(label(QStringLiteral("Name"), DC_NAME), 0, 2);
-  terms->addWidget(DC_NAME, 0, 3);
-  terms->addWidget(label(QStringLiteral("Daily Wage"), TXT_WAGE), 0, 4);
-  terms->addWidget(TXT_WAGE, 0, 5);
-  terms->addWidget(label(QStringLiteral("For Department"), Combo1), 1, 0);
-  terms->addWidget(Combo1, 1, 1);
-  terms->addWidget(label(QStringLiteral("For Location"), Combo2), 1, 2);
-  terms->addWidget(Combo2, 1, 3);
-  terms->addWidget(label(QStringLiteral("Appointment Period"), DTP_ALL_DT[0]), 2, 0);
-  terms->addWidget(DTP_ALL_DT[0], 2, 1);
+  add_captioned(terms, QStringLiteral("Code"), TXT_ECODE, 0, 0);
+  add_captioned(terms, QStringLiteral("Name"), DC_NAME, 0, 2);
+  add_captioned(terms, QStringLiteral("Daily Wage"), TXT_WAGE, 0, 4);
+  add_captioned(terms, QStringLiteral("For Department"), Combo1, 1, 0);
+  add_captioned(terms, QStringLiteral("For Location"), Combo2, 1, 2);
+  add_captioned(terms, QStringLiteral("Appointment Period"), DTP_ALL_DT[0], 2, 0);
   terms->addWidget(label(QStringLiteral("To"), DTP_ALL_DT[1]), 2, 2);
   terms->addWidget(DTP_ALL_DT[1], 2, 3, Qt::AlignLeft);
   terms->setColumnStretch(6, 1);
@@ -107,8 +101,7 @@ void FRM_CASUAL_WORKER_RECRUITMENT::lay_out()
 
   auto* heading = new QHBoxLayout;
   heading->addStretch();
-  heading->addWidget(label(QStringLiteral("Recruitment Date"), DTP_ALL_DT[2]));
-  heading->addWidget(DTP_ALL_DT[2]);
+  add_captioned(heading, QStringLiteral("Recruitment Date"), DTP_ALL_DT[2]);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(heading);
   layout->addWidget(FRAM_CR, 1);

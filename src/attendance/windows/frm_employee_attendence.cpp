@@ -125,14 +125,10 @@ void FRM_EMPLOYEE_ATTENDENCE::build()
 void FRM_EMPLOYEE_ATTENDENCE::lay_out()
 {
   auto* employee = new QGridLayout(FRAM_EMP);
-  employee->addWidget(label(QStringLiteral("Code"), TXT_ECODE), 0, 0);
-  employee->addWidget(TXT_ECODE, 0, 1);
-  employee->addWidget(label(QStringLiteral("Name"), DC_NAME), 0, 2);
-  employee->addWidget(DC_NAME, 0, 3);
-  employee->addWidget(label(QStringLiteral("Designation"), LBL_Design), 1, 0);
-  employee->addWidget(LBL_Design, 1, 1);
-  employee->addWidget(label(QStringLiteral("Department"), LBL_DEPT), 1, 2);
-  employee->addWidget(LBL_DEPT, 1, 3);
+  add_captioned(employee, QStringLiteral("Code"), TXT_ECODE, 0, 0);
+  add_captioned(employee, QStringLiteral("Name"), DC_NAME, 0, 2);
+  add_captioned(employee, QStringLiteral("Designation"), LBL_Design, 1, 0);
+  add_captioned(employee, QStringLiteral("Department"), LBL_DEPT, 1, 2);
   employee->addWidget(IMG_EMP, 0, 4, 2, 1);
   employee->setColumnStretch(5, 1);
 
@@ -140,10 +136,8 @@ void FRM_EMPLOYEE_ATTENDENCE::lay_out()
   for (QRadioButton* option : opt_Full)
     half->addWidget(option);
   auto* leave = new QHBoxLayout(FRAM_LEAVE);
-  leave->addWidget(label(QStringLiteral("From"), DTP_LEAVE));
-  leave->addWidget(DTP_LEAVE);
-  leave->addWidget(label(QStringLiteral("To"), DTP_TO));
-  leave->addWidget(DTP_TO);
+  add_captioned(leave, QStringLiteral("From"), DTP_LEAVE);
+  add_captioned(leave, QStringLiteral("To"), DTP_TO);
   leave->addWidget(FRAM_HALF);
   leave->addWidget(BTN_LEAVE);
   leave->addWidget(BTN_CANCEL_LEAVE);

@@ -147,10 +147,8 @@ void FRM_EMPLOYEE_LEAVE_REQUISITION::lay_out()
   auto* decision = new QHBoxLayout(FRAM_APPROVE);
   for (QRadioButton* o : OPT_YN)
     decision->addWidget(o);
-  decision->addWidget(label(QStringLiteral("Allowed From"), DTP_ALL_DT[0]));
-  decision->addWidget(DTP_ALL_DT[0]);
-  decision->addWidget(label(QStringLiteral("To"), DTP_ALL_DT[1]));
-  decision->addWidget(DTP_ALL_DT[1]);
+  add_captioned(decision, QStringLiteral("Allowed From"), DTP_ALL_DT[0]);
+  add_captioned(decision, QStringLiteral("To"), DTP_ALL_DT[1]);
   decision->addWidget(label(QStringLiteral("Remarks"), TXT_REMARKS));
   decision->addWidget(TXT_REMARKS, 1);
   lay_out_pending(FRAM_PENDING, DBG_PENDING, FRAM_APPROVE, {BTN_REFRESH, BTN_EXIT});

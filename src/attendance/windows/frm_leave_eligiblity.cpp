@@ -97,14 +97,11 @@ void FRM_LEAVE_ELIGIBLITY::lay_out()
   grid->setRowStretch(int(TXT.size() + kPairsPerRow - 1) / kPairsPerRow, 1);
 
   auto* employee = new QHBoxLayout;
-  employee->addWidget(label(QStringLiteral("Code"), TXT_CODE));
-  employee->addWidget(TXT_CODE);
-  employee->addWidget(label(QStringLiteral("Name"), DC_NAME));
-  employee->addWidget(DC_NAME);
+  add_captioned(employee, QStringLiteral("Code"), TXT_CODE);
+  add_captioned(employee, QStringLiteral("Name"), DC_NAME);
   employee->addStretch();
   auto* month = new QHBoxLayout;
-  month->addWidget(label(QStringLiteral("Month"), DTP_MTH));
-  month->addWidget(DTP_MTH);
+  add_captioned(month, QStringLiteral("Month"), DTP_MTH);
   month->addStretch();
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b : {CMD_Edit, CMD_UPDATE, CMD_CANCEL, CMD_GO_NEXT_EMP, CMD_EXIT})

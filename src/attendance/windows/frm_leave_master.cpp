@@ -91,8 +91,7 @@ void FRM_LEAVE_MASTER::lay_out()
     {QStringLiteral("Abriviation"), TXT_LCODE},
   };
   for (int row = 0; row < type.size(); ++row) {
-    fields->addWidget(label(type[row].first, type[row].second), row, 0);
-    fields->addWidget(type[row].second, row, 1);
+    add_captioned(fields, type[row].first, type[row].second, row, 0);
   }
   fields->setColumnMinimumWidth(2, 40);
   int row = 0;
@@ -108,8 +107,7 @@ void FRM_LEAVE_MASTER::lay_out()
     {QStringLiteral("Days Per Year"), TXT_LVPRYR}, {QStringLiteral("Reset Period"), CMB_LVRESET},
   };
   for (int i = 0; i < accrual.size(); ++i) {
-    fields->addWidget(label(accrual[i].first, accrual[i].second), 2 + i, 6);
-    fields->addWidget(accrual[i].second, 2 + i, 7);
+    add_captioned(fields, accrual[i].first, accrual[i].second, 2 + i, 6);
   }
   fields->setColumnStretch(8, 1);
 

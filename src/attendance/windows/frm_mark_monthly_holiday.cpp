@@ -48,10 +48,8 @@ FRM_MARK_MONTHLY_HOLIDAY::FRM_MARK_MONTHLY_HOLIDAY(AppContext& ctx)
   CMD_EXIT1 = button(QStringLiteral("CMD_EXIT1"), QStringLiteral("E&xit"), &FRM_MARK_MONTHLY_HOLIDAY::CMD_EXIT1_Click);
 
   auto* range = new QHBoxLayout(Picture1);
-  range->addWidget(label(QStringLiteral("WEF"), DTP_FRM));
-  range->addWidget(DTP_FRM);
-  range->addWidget(label(QStringLiteral("WET"), DTP_TO));
-  range->addWidget(DTP_TO);
+  add_captioned(range, QStringLiteral("WEF"), DTP_FRM);
+  add_captioned(range, QStringLiteral("WET"), DTP_TO);
   for (QPushButton* b : {CMD_APPLY1, CMD_CANCEL, CMD_EXIT1})
     range->addWidget(b);
   auto* buttons = new QHBoxLayout;

@@ -196,6 +196,18 @@ QLabel* EntryWindow::label(const QString& caption, QWidget* field)
   return l;
 }
 
+void EntryWindow::add_captioned(QGridLayout* grid, const QString& caption, QWidget* field, int row, int column)
+{
+  grid->addWidget(label(caption, field), row, column);
+  grid->addWidget(field, row, column + 1);
+}
+
+void EntryWindow::add_captioned(QBoxLayout* box, const QString& caption, QWidget* field)
+{
+  box->addWidget(label(caption, field));
+  box->addWidget(field);
+}
+
 RecordsetGrid* EntryWindow::grid(const QString& name, Recordset& rs, int shown_columns)
 {
   auto* g = new RecordsetGrid(rs, shown_columns, this);

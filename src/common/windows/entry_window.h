@@ -2,7 +2,9 @@
 
 #include "common/system_log.h"
 
+#include <QBoxLayout>
 #include <QChar>
+#include <QGridLayout>
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -131,6 +133,10 @@ protected:
   void install(QWidget* field, Field kind);
   // A caption; beside a field it is named after it (LBL_<field>).
   QLabel* label(const QString& caption, QWidget* field = nullptr);
+  // A field with its caption before it: in a grid the caption at (row, column) and the field in
+  // the next column; in a box the two one after the other.
+  void add_captioned(QGridLayout* grid, const QString& caption, QWidget* field, int row, int column);
+  void add_captioned(QBoxLayout* box, const QString& caption, QWidget* field);
   // The list of the window over a recordset the window keeps.
   RecordsetGrid* grid(const QString& name, Recordset& rs, int shown_columns);
 

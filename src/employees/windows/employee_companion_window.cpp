@@ -85,16 +85,12 @@ QGroupBox* EmployeeCompanionWindow::employee_frame()
   FRAM_ID = new QGroupBox(QStringLiteral("Employee"), this);
   FRAM_ID->setObjectName(QStringLiteral("FRAM_ID"));
   auto* g = new QGridLayout(FRAM_ID);
-  g->addWidget(label(QStringLiteral("Employee Code"), txt_Ecode), 0, 0);
-  g->addWidget(txt_Ecode, 0, 1);
+  add_captioned(g, QStringLiteral("Employee Code"), txt_Ecode, 0, 0);
   g->addWidget(label(QStringLiteral("Name"), DC_NAME), 0, 2);
   g->addWidget(DC_NAME, 0, 3, 1, 3);
-  g->addWidget(label(QStringLiteral("Category"), LBL_CATEGORY), 1, 0);
-  g->addWidget(LBL_CATEGORY, 1, 1);
-  g->addWidget(label(QStringLiteral("Location"), LBL_LOCATION), 1, 2);
-  g->addWidget(LBL_LOCATION, 1, 3);
-  g->addWidget(label(QStringLiteral("Designation"), LBL_DESIG), 1, 4);
-  g->addWidget(LBL_DESIG, 1, 5);
+  add_captioned(g, QStringLiteral("Category"), LBL_CATEGORY, 1, 0);
+  add_captioned(g, QStringLiteral("Location"), LBL_LOCATION, 1, 2);
+  add_captioned(g, QStringLiteral("Designation"), LBL_DESIG, 1, 4);
   g->setColumnStretch(6, 1);
   return FRAM_ID;
 }

@@ -95,8 +95,7 @@ QWidget* FRM_EMPLOYEE_CHANGE::build_entry()
     {QStringLiteral("Designation"), CMB_DESIGNATION}, {QStringLiteral("Remarks"), TXT_REMARK},
   };
   for (int i = 0; i < rows.size(); ++i) {
-    g->addWidget(label(rows[i].first, rows[i].second), i, 0);
-    g->addWidget(rows[i].second, i, 1);
+    add_captioned(g, rows[i].first, rows[i].second, i, 0);
   }
   entry_part(FRAM_CHANGE);
   return FRAM_CHANGE;

@@ -147,11 +147,9 @@ QWidget* FRM_EMPLOYEE_MASTER::build_personal_tab()
   DC_Ename = list_field(QStringLiteral("DC_Ename"), {}, Field::DataList);
   DC_Ename->setMinimumContentsLength(32); // a full name
   auto* code = new QHBoxLayout(FRAM_CODE);
-  code->addWidget(label(QStringLiteral("Employee Code"), txt_Ecode));
-  code->addWidget(txt_Ecode);
+  add_captioned(code, QStringLiteral("Employee Code"), txt_Ecode);
   code->addSpacing(20);
-  code->addWidget(label(QStringLiteral("Name"), DC_Ename));
-  code->addWidget(DC_Ename);
+  add_captioned(code, QStringLiteral("Name"), DC_Ename);
   code->addStretch(1);
 
   CMB_LOGIN_ID = list_field(QStringLiteral("CMB_LOGIN_ID"), {}, Field::AnyText);
@@ -176,8 +174,7 @@ QWidget* FRM_EMPLOYEE_MASTER::build_personal_tab()
       grid->addWidget(new QLabel(QStringLiteral("Correspondence"), g), 0, 3);
       first_row = 1;
     } else if (QLatin1String(mf.name) == QLatin1String("FRAM_IDENTITY")) {
-      grid->addWidget(label(QStringLiteral("Login ID"), CMB_LOGIN_ID), 0, 0);
-      grid->addWidget(CMB_LOGIN_ID, 0, 1);
+      add_captioned(grid, QStringLiteral("Login ID"), CMB_LOGIN_ID, 0, 0);
       i = 1;
     }
     place_fields(mf, grid, first_row, i);
@@ -283,10 +280,8 @@ QWidget* FRM_EMPLOYEE_MASTER::build_totals_tab()
   // Every column is an amount as wide as its heading: the last one is not stretched away from it.
   DBG_MIS->horizontalHeader()->setStretchLastSection(false);
   auto* period = new QHBoxLayout;
-  period->addWidget(label(QStringLiteral("Data Period"), DTP_MIS[0]));
-  period->addWidget(DTP_MIS[0]);
-  period->addWidget(label(QStringLiteral("To"), DTP_MIS[1]));
-  period->addWidget(DTP_MIS[1]);
+  add_captioned(period, QStringLiteral("Data Period"), DTP_MIS[0]);
+  add_captioned(period, QStringLiteral("To"), DTP_MIS[1]);
   period->addSpacing(20);
   for (QRadioButton* o : OPT_MIS)
     period->addWidget(o);

@@ -171,8 +171,7 @@ void FRM_EMPLOYEE_LOAN_REQUISITION::lay_out()
 {
   auto* id = new QGridLayout(FRAM_ID);
   id->addWidget(LBL_LOAN_NUMBER, 0, 0);
-  id->addWidget(label(QStringLiteral("Employee Code"), txt_Ecode), 0, 1);
-  id->addWidget(txt_Ecode, 0, 2);
+  add_captioned(id, QStringLiteral("Employee Code"), txt_Ecode, 0, 1);
   id->addWidget(label(QStringLiteral("Name"), DC_NAME), 0, 3);
   id->addWidget(DC_NAME, 0, 4, 1, 3);
   int column = 0;
@@ -248,8 +247,7 @@ void FRM_EMPLOYEE_LOAN_REQUISITION::lay_out()
     approval->addWidget(decision[i].second, 1 + i, 1, 1, 2);
   }
   auto* status = new QGridLayout(FRAM_STATUS);
-  status->addWidget(label(QStringLiteral("Pending Loan Reauests"), DCMB_PENDING), 0, 0);
-  status->addWidget(DCMB_PENDING, 0, 1);
+  add_captioned(status, QStringLiteral("Pending Loan Reauests"), DCMB_PENDING, 0, 0);
   status->addWidget(FRAM_APPROVAL, 1, 0, 1, 2);
   status->addWidget(FRAM_SANCTIONED, 2, 0, 1, 2);
   auto* status_buttons = new QHBoxLayout;

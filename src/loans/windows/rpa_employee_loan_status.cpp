@@ -42,8 +42,7 @@ RPA_EMPLOYEE_LOAN_STATUS::RPA_EMPLOYEE_LOAN_STATUS(AppContext& ctx)
   options->addWidget(OPT_TYPE_0);
   options->addWidget(OPT_TYPE_1);
   auto* layout = new QGridLayout(this);
-  layout->addWidget(label(QStringLiteral("Loan Status for"), CMB_LOAN_TYPE), 0, 0);
-  layout->addWidget(CMB_LOAN_TYPE, 0, 1);
+  add_captioned(layout, QStringLiteral("Loan Status for"), CMB_LOAN_TYPE, 0, 0);
   layout->addWidget(label(QStringLiteral("Specific Employee"), DCMB_EMP), 1, 0);
   layout->addWidget(DCMB_EMP, 1, 1, 1, 2);
   layout->addWidget(FRAM_LS, 2, 0, 1, 3);

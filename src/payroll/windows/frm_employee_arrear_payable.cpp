@@ -112,10 +112,8 @@ void FRM_EMPLOYEE_ARREAR_PAYABLE::build()
 void FRM_EMPLOYEE_ARREAR_PAYABLE::lay_out()
 {
   auto* id = new QGridLayout(FRAM_ID);
-  id->addWidget(label(QStringLiteral("Code"), TXT_ECODE), 0, 0);
-  id->addWidget(TXT_ECODE, 0, 1);
-  id->addWidget(label(QStringLiteral("Name"), DC_NAME), 0, 2);
-  id->addWidget(DC_NAME, 0, 3);
+  add_captioned(id, QStringLiteral("Code"), TXT_ECODE, 0, 0);
+  add_captioned(id, QStringLiteral("Name"), DC_NAME, 0, 2);
   id->addWidget(LBL_DESIGNATION, 1, 1);
   id->addWidget(LBL_CATEGORY, 1, 2);
   id->addWidget(LBL_DEPARTMENT, 1, 3);
@@ -124,14 +122,10 @@ void FRM_EMPLOYEE_ARREAR_PAYABLE::lay_out()
   period->setObjectName(QStringLiteral("FRAM_ARREAR_PERIOD"));
   (new QVBoxLayout(period))->addWidget(DBG_ARREAR);
   auto* data = new QGridLayout(FRAM_DATA);
-  data->addWidget(label(QStringLiteral(" Type of Arrear"), CMB_ARREARTYPE), 0, 0);
-  data->addWidget(CMB_ARREARTYPE, 0, 1);
-  data->addWidget(label(QStringLiteral("Payable in the Month of"), DTP_MTH), 1, 0);
-  data->addWidget(DTP_MTH, 1, 1);
-  data->addWidget(label(QStringLiteral("Starting From"), DTP_FRM), 2, 0);
-  data->addWidget(DTP_FRM, 2, 1);
-  data->addWidget(label(QStringLiteral("Upto"), DTP_TO), 3, 0);
-  data->addWidget(DTP_TO, 3, 1);
+  add_captioned(data, QStringLiteral(" Type of Arrear"), CMB_ARREARTYPE, 0, 0);
+  add_captioned(data, QStringLiteral("Payable in the Month of"), DTP_MTH, 1, 0);
+  add_captioned(data, QStringLiteral("Starting From"), DTP_FRM, 2, 0);
+  add_captioned(data, QStringLiteral("Upto"), DTP_TO, 3, 0);
   data->setRowStretch(4, 1);
   auto* top = new QHBoxLayout;
   auto* left = new QVBoxLayout;

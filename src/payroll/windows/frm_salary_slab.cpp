@@ -75,14 +75,11 @@ void FRM_SALARY_SLAB::build()
   BTN_EXIT = button("BTN_EXIT", QStringLiteral("E&xit"), &EntryWindow::close_window);
 
   auto* head = new QHBoxLayout;
-  head->addWidget(label(QStringLiteral("Salary Component"), CMB_COLNAME));
-  head->addWidget(CMB_COLNAME);
+  add_captioned(head, QStringLiteral("Salary Component"), CMB_COLNAME);
   head->addStretch();
   auto* fields = new QGridLayout;
-  fields->addWidget(label(QStringLiteral("Effective From"), DTP_WEF), 0, 0);
-  fields->addWidget(DTP_WEF, 0, 1);
-  fields->addWidget(label(QStringLiteral("Valid Upto"), DTP_WET), 0, 2);
-  fields->addWidget(DTP_WET, 0, 3);
+  add_captioned(fields, QStringLiteral("Effective From"), DTP_WEF, 0, 0);
+  add_captioned(fields, QStringLiteral("Valid Upto"), DTP_WET, 0, 2);
   for (int i = 0; i < TXT_DATA.size(); ++i) {
     const int row = 1 + i / 3;
     const int column = (i % 3) * 2;

@@ -50,8 +50,7 @@ RPA_MONTHLY_ENTRY_CHECK_LIST::RPA_MONTHLY_ENTRY_CHECK_LIST(AppContext& ctx)
     guarded("Form_Load", [&] { list->addItems(lookup_descriptions(ctx_, QString::fromLatin1(selections[i].second))); });
     list->setCurrentIndex(-1);
     CMB_SELECTION << list;
-    fields->addWidget(label(QString::fromLatin1(selections[i].first), list), i, 0);
-    fields->addWidget(list, i, 1);
+    add_captioned(fields, QString::fromLatin1(selections[i].first), list, i, 0);
   }
   const QDate work = ctx_.DTP_WRKDT.isValid() ? ctx_.DTP_WRKDT : ctx_.clock->now().date();
   QStringList months;
@@ -59,8 +58,7 @@ RPA_MONTHLY_ENTRY_CHECK_LIST::RPA_MONTHLY_ENTRY_CHECK_LIST(AppContext& ctx)
     months << QStringLiteral("%1-%2").arg(MONTH_NAME(Value(m)).toString()).arg(work.year());
   CMB_MON_YR = list_field("CMB_MON_YR", months);
   CMB_MON_YR->setCurrentIndex(work.month() - 1);
-  fields->addWidget(label(QStringLiteral("MONTH/YEAR"), CMB_MON_YR), 4, 0);
-  fields->addWidget(CMB_MON_YR, 4, 1);
+  add_captioned(fields, QStringLiteral("MONTH/YEAR"), CMB_MON_YR, 4, 0);
   fields->setColumnStretch(2, 1);
   BTN_EXCEL = button("BTN_EXCEL", QStringLiteral("Excel"), &RPA_MONTHLY_ENTRY_CHECK_LIST::BTN_EXCEL_Click);
   CMD_CANCEL = button("CMD_CANCEL", QStringLiteral("Cancel"), &RPA_MONTHLY_ENTRY_CHECK_LIST::CMD_CANCEL_Click);
@@ -105,8 +103,7 @@ RPA_OVER_TIME_CHECK_LIST::RPA_OVER_TIME_CHECK_LIST(AppContext& ctx)
   BTN_EXCEL = button("BTN_EXCEL", QStringLiteral("Excel"), &RPA_OVER_TIME_CHECK_LIST::BTN_EXCEL_Click);
   BTN_EXIT = button("BTN_EXIT", QStringLiteral("Exit"), &EntryWindow::close_window);
   auto* month = new QHBoxLayout;
-  month->addWidget(label(QStringLiteral("Over Time for the Month of"), DTP_DT));
-  month->addWidget(DTP_DT);
+  add_captioned(month, QStringLiteral("Over Time for the Month of"), DTP_DT);
   month->addStretch();
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(month);

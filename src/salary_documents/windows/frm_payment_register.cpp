@@ -69,8 +69,7 @@ void FRM_PAYMENT_REGISTER::build()
   auto* gap = new QHBoxLayout;
   gap->addWidget(CHK_DEPTONNEWPAG);
   gap->addStretch();
-  gap->addWidget(label(QStringLiteral("Line Gap"), TXT_NOOFLIN));
-  gap->addWidget(TXT_NOOFLIN);
+  add_captioned(gap, QStringLiteral("Line Gap"), TXT_NOOFLIN);
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b : {CMD_VIEWREPORT, BTN_EXCEL, CMD_CANCEL, CMD_EXIT})
     buttons->addWidget(b);

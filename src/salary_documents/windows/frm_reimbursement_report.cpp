@@ -28,8 +28,7 @@ void FRM_REIMBURSEMENT_REPORT::build()
     install(l, Field::Check);
 
   auto* month = new QHBoxLayout;
-  month->addWidget(label(QStringLiteral("Month"), dtp_DATEFRM));
-  month->addWidget(dtp_DATEFRM);
+  add_captioned(month, QStringLiteral("Month"), dtp_DATEFRM);
   month->addStretch();
   lay_out_report(month);
 }

@@ -75,8 +75,7 @@ void RPA_BANK_CHEQUE_CASH_REPORT::build()
 
   auto* mode = group_of(this, QStringLiteral("Payment Mode"), {OPT_BANK, OPT_CHEQUE, OPT_CASH});
   auto* bank = new QHBoxLayout;
-  bank->addWidget(label(QStringLiteral("SELECT A BANK "), CMB_BANKNAM));
-  bank->addWidget(CMB_BANKNAM);
+  add_captioned(bank, QStringLiteral("SELECT A BANK "), CMB_BANKNAM);
   bank->addStretch();
   auto* kind = group_of(this, QStringLiteral("List"), {OPT_SALARY, OPT_ARREAR, OPT_SEPERATE_LINE, OPT_BOTH_IN_A_LINE});
   auto* layout_kind = group_of(this, QStringLiteral("Layout"), {OPT_DETAIL, OPT_SUMMARY});

@@ -48,14 +48,11 @@ void RPA_SALARY_PAID_FOR_MONTH::build()
   skips_checks(CMD_EXIT);
 
   auto* month = new QHBoxLayout;
-  month->addWidget(label(QStringLiteral("Month"), CMB_MONTH));
-  month->addWidget(CMB_MONTH);
+  add_captioned(month, QStringLiteral("Month"), CMB_MONTH);
   month->addStretch();
   auto* data = new QHBoxLayout(FRAM_DATA);
-  data->addWidget(label(QStringLiteral("Paid From"), CMB_PAID_BY));
-  data->addWidget(CMB_PAID_BY);
-  data->addWidget(label(QStringLiteral("Paid On"), DTP_PAID_ON));
-  data->addWidget(DTP_PAID_ON);
+  add_captioned(data, QStringLiteral("Paid From"), CMB_PAID_BY);
+  add_captioned(data, QStringLiteral("Paid On"), DTP_PAID_ON);
   data->addStretch();
   FRAM_DATA->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   FRAM_DATA->hide();

@@ -136,10 +136,8 @@ void FRM_PARAMETERS::build_details()
   code_row->addWidget(TXT_SEQUENCE);
   code_row->addStretch();
   grid->addLayout(code_row, 0, 1);
-  grid->addWidget(label(GET_TEXT(ctx_, 6560, QStringLiteral("Description")), MTXT_DESCRIPTION), 1, 0);
-  grid->addWidget(MTXT_DESCRIPTION, 1, 1);
-  grid->addWidget(label(GET_TEXT(ctx_, 6561, QStringLiteral("Abriviation")), MTXT_ABVR), 2, 0);
-  grid->addWidget(MTXT_ABVR, 2, 1);
+  add_captioned(grid, GET_TEXT(ctx_, 6560, QStringLiteral("Description")), MTXT_DESCRIPTION, 1, 0);
+  add_captioned(grid, GET_TEXT(ctx_, 6561, QStringLiteral("Abriviation")), MTXT_ABVR, 2, 0);
   LST_FORM = new QListWidget(this);
   LST_FORM->setObjectName(QStringLiteral("LST_FORM"));
   LBL_FORM = label(QString(), LST_FORM);
@@ -190,12 +188,9 @@ void FRM_PARAMETERS::build_book()
   auto* book = new QVBoxLayout(FRM_BOOKDETAILS);
   auto* grid = new QGridLayout;
   book->addLayout(grid);
-  grid->addWidget(label(text(6541, "Book Name :"), TXT_BNAME), 0, 0);
-  grid->addWidget(TXT_BNAME, 0, 1);
-  grid->addWidget(label(text(6542, "Associated Account :"), CMB_ACNAME), 1, 0);
-  grid->addWidget(CMB_ACNAME, 1, 1);
-  grid->addWidget(label(text(6543, "Voucher Series : "), TXT_VSERIES), 2, 0);
-  grid->addWidget(TXT_VSERIES, 2, 1);
+  add_captioned(grid, text(6541, "Book Name :"), TXT_BNAME, 0, 0);
+  add_captioned(grid, text(6542, "Associated Account :"), CMB_ACNAME, 1, 0);
+  add_captioned(grid, text(6543, "Voucher Series : "), TXT_VSERIES, 2, 0);
   // A frame of option buttons, each with its tag (what is saved when it is chosen).
   const auto option_frame = [&](int number, const char* caption, const char* name, std::span<const Option> options,
                                 QList<QRadioButton*>& buttons) {
@@ -215,10 +210,8 @@ void FRM_PARAMETERS::build_book()
   auto* lock = new QGroupBox(text(6555, "Lock"), FRM_BOOKDETAILS);
   auto* lock_layout = new QGridLayout(lock);
   lock_layout->addWidget(DTP_BOOKLOCK, 0, 0, 1, 2);
-  lock_layout->addWidget(label(text(6556, "Auto Lock     Days"), MTXT_AUTOLOCK), 1, 0);
-  lock_layout->addWidget(MTXT_AUTOLOCK, 1, 1);
-  lock_layout->addWidget(label(text(6557, "Lock Code"), TXT_BkLkNo), 2, 0);
-  lock_layout->addWidget(TXT_BkLkNo, 2, 1);
+  add_captioned(lock_layout, text(6556, "Auto Lock     Days"), MTXT_AUTOLOCK, 1, 0);
+  add_captioned(lock_layout, text(6557, "Lock Code"), TXT_BkLkNo, 2, 0);
   lock_layout->setRowStretch(3, 1);
   auto* options = new QHBoxLayout;
   options->addWidget(kinds);

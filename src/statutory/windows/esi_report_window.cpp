@@ -31,8 +31,7 @@ QGridLayout* EsiReportWindow::period_pickers(QDateEdit* wef, QDateEdit* wet)
 QBoxLayout* EsiReportWindow::captioned(const QString& caption, QWidget* field)
 {
   auto* row = new QHBoxLayout;
-  row->addWidget(label(caption, field));
-  row->addWidget(field);
+  add_captioned(row, caption, field);
   row->addStretch();
   return row;
 }

@@ -194,8 +194,7 @@ QWidget* FRM_TDS_CALCULATOR::person_strip()
                                                    {"PAN Number", TXT_PAN},    {"City of Residence", CMB_CITY},
                                                    {"Date of Birth", DTP_DOB}, {"Age", LBL_AGE}};
   for (const auto& [caption, field] : fields) {
-    strip->addWidget(label(QString::fromLatin1(caption), field));
-    strip->addWidget(field);
+    add_captioned(strip, QString::fromLatin1(caption), field);
   }
   strip->addStretch();
   return frame;

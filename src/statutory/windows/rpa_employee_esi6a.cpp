@@ -25,8 +25,7 @@ RPA_EMPLOYEE_ESI6A::RPA_EMPLOYEE_ESI6A(AppContext& ctx)
   skips_checks(CMD_EXIT);
 
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(label(QStringLiteral("Company ESI Registration Number"), TXT_REGSTRATION_NO));
-  layout->addWidget(TXT_REGSTRATION_NO);
+  add_captioned(layout, QStringLiteral("Company ESI Registration Number"), TXT_REGSTRATION_NO);
   layout->addLayout(period_pickers(DTP_DAT_0, DTP_DAT_1));
   layout->addWidget(FRAM_LISTS, 1);
   layout->addLayout(captioned(QStringLiteral("Print Sequence"), CMB_SEQ));

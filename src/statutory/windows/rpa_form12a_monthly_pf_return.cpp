@@ -38,8 +38,7 @@ RPA_FORM12A_MONTHLY_PF_RETURN::RPA_FORM12A_MONTHLY_PF_RETURN(AppContext& ctx)
   CMD_EXIT = button(QStringLiteral("CMD_EXIT"), QStringLiteral("Exit"), &EntryWindow::close_window);
 
   auto* layout = new QGridLayout(this);
-  layout->addWidget(label(QStringLiteral("Select A Month"), DTP_MNTH), 0, 0);
-  layout->addWidget(DTP_MNTH, 0, 1);
+  add_captioned(layout, QStringLiteral("Select A Month"), DTP_MNTH, 0, 0);
   layout->addWidget(FRAM_LISTS, 1, 0, 1, 3);
   layout->addWidget(FRAM_ORDER, 2, 0, 1, 2);
   auto* buttons = button_row({CMD_VIEWREPORT, CMD_CANCEL, CMD_EXIT});

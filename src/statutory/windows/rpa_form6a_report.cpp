@@ -36,10 +36,8 @@ RPA_FORM6A_REPORT::RPA_FORM6A_REPORT(AppContext& ctx)
   CMD_EXIT = button(QStringLiteral("CMD_EXIT"), QStringLiteral("E&xit"), &EntryWindow::close_window);
 
   auto* layout = new QGridLayout(this);
-  layout->addWidget(label(QStringLiteral("Date From"), DTP_FRM), 0, 0);
-  layout->addWidget(DTP_FRM, 0, 1);
-  layout->addWidget(label(QStringLiteral("To"), DTP_TO), 0, 2);
-  layout->addWidget(DTP_TO, 0, 3);
+  add_captioned(layout, QStringLiteral("Date From"), DTP_FRM, 0, 0);
+  add_captioned(layout, QStringLiteral("To"), DTP_TO, 0, 2);
   layout->addWidget(label(QStringLiteral("Code No. Of Establishmenmt"), TXT_CODNO), 1, 0);
   layout->addWidget(TXT_CODNO, 1, 1, 1, 3);
   layout->addWidget(FRAM_LISTS, 2, 0, 1, 4);

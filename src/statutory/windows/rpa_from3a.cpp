@@ -31,12 +31,9 @@ RPA_FROM3A::RPA_FROM3A(AppContext& ctx)
   skips_checks(CMD_EXIT);
 
   auto* layout = new QGridLayout(this);
-  layout->addWidget(label(QStringLiteral("From"), dtp_DATEFRM), 0, 0);
-  layout->addWidget(dtp_DATEFRM, 0, 1);
-  layout->addWidget(label(QStringLiteral("To"), dtp_DATETO), 0, 2);
-  layout->addWidget(dtp_DATETO, 0, 3);
-  layout->addWidget(label(QStringLiteral("Specific Employee"), TXT_ECODE), 1, 0);
-  layout->addWidget(TXT_ECODE, 1, 1);
+  add_captioned(layout, QStringLiteral("From"), dtp_DATEFRM, 0, 0);
+  add_captioned(layout, QStringLiteral("To"), dtp_DATETO, 0, 2);
+  add_captioned(layout, QStringLiteral("Specific Employee"), TXT_ECODE, 1, 0);
   layout->addWidget(FRAM_LISTS, 2, 0, 1, 4);
   layout->addWidget(FRAM_ORDER, 3, 0, 1, 2);
   auto* buttons = button_row({CMD_VIEWREPORT, CMD_EXIT});

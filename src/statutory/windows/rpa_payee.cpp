@@ -55,10 +55,8 @@ RPA_PAYEE::RPA_PAYEE(AppContext& ctx)
   skips_checks(BTN_EXIT);
 
   auto* layout = new QGridLayout(this);
-  layout->addWidget(label(QStringLiteral("Registration Number"), CMB_GST_NO), 0, 0);
-  layout->addWidget(CMB_GST_NO, 0, 1);
-  layout->addWidget(label(QStringLiteral("Month"), DTP_DT), 1, 0);
-  layout->addWidget(DTP_DT, 1, 1);
+  add_captioned(layout, QStringLiteral("Registration Number"), CMB_GST_NO, 0, 0);
+  add_captioned(layout, QStringLiteral("Month"), DTP_DT, 1, 0);
   layout->addWidget(FRAM_INFO, 0, 2, 3, 1);
   auto* buttons = button_row({BTN_GENERATE_ITAX, BTN_EXIT});
   layout->addLayout(buttons, 3, 0, 1, 3);
