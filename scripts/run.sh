@@ -18,7 +18,6 @@ case "${1:-}" in
 esac
 "$root/scripts/setup.sh"
 build=${BRIM_BUILD_DIR:-$root/build}
-export CCACHE_BASEDIR=$root
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 # Only what this script runs; scripts/test.sh builds the tests and benchmarks.
 cmake --build "$build" --target brimvaletta brimvaletta-setup

@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/test_paths.h"
+
 namespace {
 
 class LeaveApplicationWindow : public MainWindowTest {
@@ -83,7 +85,7 @@ TEST_F(LeaveApplicationWindow, AnEmployeeAppliesAndTheSlipIsPrinted)
   EXPECT_TRUE(text.contains(QStringLiteral("Leave Applied for :Sick Leave")));
   EXPECT_EQ(text.count(QStringLiteral("Leave Days :03-Mar-2025 To 05-Mar-2025")), 4);
   EXPECT_EQ(text.count(QStringLiteral("Total Days : 3")), 4);
-  QFile::copy(slip, QStringLiteral(BRIM_BUILD_DIR "/screenshots/leave_application_slip.pdf"));
+  QFile::copy(slip, build_path(QStringLiteral("screenshots/leave_application_slip.pdf")));
   EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Letterhead Not Found: ") + home.filePath(QStringLiteral("PICTURES/LetterHead1.JPG"))});
 }
 

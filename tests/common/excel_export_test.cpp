@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_paths.h"
+
 namespace {
 
 class ExcelExportTest : public ::testing::Test {
@@ -30,7 +32,7 @@ protected:
   QString copy_golden(const QString& name)
   {
     const QString path = dir.filePath(name);
-    EXPECT_TRUE(QFile::copy(QStringLiteral(BRIM_SOURCE_DIR "/tests/golden/") + name, path));
+    EXPECT_TRUE(QFile::copy(source_path(QStringLiteral("tests/golden/")) + name, path));
     return path;
   }
   QStringList opened() const

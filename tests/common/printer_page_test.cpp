@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_paths.h"
+
 namespace {
 
 class PrinterPageTest : public ::testing::Test {
@@ -42,7 +44,7 @@ TEST_F(PrinterPageTest, WritesTheGoldenPageHeaders)
     PRINT_LINE(file, QStringLiteral("E001 Asha"), QString(QChar(27)) + u'E', QString(QChar(27)) + u'F');
     PRINT_PAGE_HEADER(c.ctx, file, 1, 40);
   });
-  QFile golden(QStringLiteral(BRIM_SOURCE_DIR "/tests/golden/PrinterPageHeader.TXT"));
+  QFile golden(source_path(QStringLiteral("tests/golden/PrinterPageHeader.TXT")));
   ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
   EXPECT_EQ(bytes, golden.readAll());
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_paths.h"
+
 namespace {
 
 const QString kBar = QStringLiteral("|");
@@ -307,7 +309,7 @@ TEST(ReportTextWriter, WritesTheGoldenReport)
 
   QFile written(path);
   ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-  QFile golden(QStringLiteral(BRIM_SOURCE_DIR "/tests/golden/OverTimeCheckList.TXT"));
+  QFile golden(source_path(QStringLiteral("tests/golden/OverTimeCheckList.TXT")));
   ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
   EXPECT_EQ(written.readAll(), golden.readAll());
 }

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_paths.h"
+
 QJsonObject read_workbook(const QString& path)
 {
   QProcess reader;
   reader.start(QStringLiteral("/usr/bin/python3"),
-               {QStringLiteral(BRIM_SOURCE_DIR "/tests/common/xlsx_dump.py"), path});
+               {source_path(QStringLiteral("tests/common/xlsx_dump.py")), path});
   reader.waitForFinished(60000);
   const QByteArray errors = reader.readAllStandardError();
   EXPECT_EQ(reader.exitCode(), 0) << errors.constData();

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "support/test_paths.h"
+
 namespace {
 
 // The page as poppler renders it, in grey at 144 dots per inch.
@@ -83,7 +85,7 @@ TEST_F(PdfGoldenPage, RendersAsTheStoredPicture)
   pdf->PDFDrawPolygon({270, 245, 340, 185, 410, 245});
   finish();
 
-  const QString golden = QStringLiteral(PDF_GOLDEN_DIR "/page.png");
+  const QString golden = source_path(QStringLiteral("tests/pdf/golden/page.png"));
   const QImage page = rendered(path, QStringLiteral("pdf_golden_page"));
   ASSERT_FALSE(page.isNull());
   if (qEnvironmentVariableIsSet("BRIM_UPDATE_GOLDEN")) {

@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_paths.h"
+
 // Compares the bytes with the stored file of that name, line by line so that a difference is
 // easy to find. BRIM_UPDATE_GOLDEN=1 stores the bytes first (to be looked at before committing).
 inline void expect_golden(const QByteArray& bytes, const QString& name,
-                          const QString& folder = QStringLiteral(SLIP_GOLDEN_DIR))
+                          const QString& folder = source_path(QStringLiteral("tests/golden/salary_slips")))
 {
   const QString path = QDir(folder).filePath(name);
   if (qEnvironmentVariableIsSet("BRIM_UPDATE_GOLDEN")) {

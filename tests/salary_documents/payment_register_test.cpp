@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_paths.h"
+
 namespace {
 
 class PaymentRegister : public ::testing::Test {
@@ -60,7 +62,7 @@ protected:
 TEST_F(PaymentRegister, PrinterTextInDepartmentOrderHasGroupsTotalsAndSummary)
 {
   expect_golden(write(march(SalaryRegisterOrder::Department), RegisterMode::Printer), QStringLiteral("PAYMENT_REGISTER_V.TXT"),
-                QStringLiteral(PAYMENT_GOLDEN_DIR));
+                source_path(QStringLiteral("tests/golden/payment_documents")));
 }
 
 TEST_F(PaymentRegister, WorkbookTextInCodeOrderAndItsWorkbook)
@@ -68,7 +70,7 @@ TEST_F(PaymentRegister, WorkbookTextInCodeOrderAndItsWorkbook)
   RegisterChoice choice = march(SalaryRegisterOrder::Code);
   choice.designation = false;
   expect_golden(write(choice, RegisterMode::Workbook), QStringLiteral("PAYMENT_REGISTER_E.TXT"),
-                QStringLiteral(PAYMENT_GOLDEN_DIR));
+                source_path(QStringLiteral("tests/golden/payment_documents")));
 
   const QString file = PRINT_PAYMENT_REGISTER(c.ctx, choice, register_heads(conn(), 1, c.ctx.DTP_WRKDT), RegisterMode::Workbook);
   ASSERT_EQ(file, payment_register_path());

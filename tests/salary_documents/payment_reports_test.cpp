@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_paths.h"
+
 namespace {
 
 class PaymentReports : public ::testing::Test {
@@ -38,7 +40,7 @@ protected:
   }
   static void golden(const QString& path, const char* name)
   {
-    expect_golden(payment_company::file_bytes(path), QString::fromLatin1(name), QStringLiteral(PAYMENT_GOLDEN_DIR));
+    expect_golden(payment_company::file_bytes(path), QString::fromLatin1(name), source_path(QStringLiteral("tests/golden/payment_documents")));
   }
 
   QTemporaryDir home;

@@ -9,6 +9,8 @@
 
 #include <list>
 
+#include "support/test_paths.h"
+
 namespace {
 
 constexpr double kPoints = 72 / 2.54;
@@ -60,7 +62,7 @@ protected:
   // A copy in the build folder, named after the test, to look at.
   void keep_for_review() const
   {
-    const QString folder = QStringLiteral(BRIM_BUILD_DIR "/review/salary_slips");
+    const QString folder = build_path(QStringLiteral("review/salary_slips"));
     QDir().mkpath(folder);
     const QString name = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
     QFile::remove(folder + u'/' + name + QStringLiteral(".pdf"));

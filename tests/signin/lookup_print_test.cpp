@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "support/test_paths.h"
+
 namespace {
 
 class LookupPrint : public LookupTest {
@@ -20,7 +22,7 @@ protected:
   }
   static QByteArray golden(const char* name)
   {
-    QFile file(QStringLiteral(BRIM_SOURCE_DIR "/tests/golden/") + QString::fromLatin1(name));
+    QFile file(source_path(QStringLiteral("tests/golden/")) + QString::fromLatin1(name));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
     return file.readAll();
   }

@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QSignalSpy>
 
+#include "support/test_paths.h"
+
 namespace {
 
 QStringList enabled_items(const MDI_START_FRM& main)
@@ -211,7 +213,7 @@ TEST_F(MainWindowAfterSignIn, ScreenshotsOfTheSignInAndMainWindows)
   FRM_LOGIN& w = login();
   w.on_LST_COMPANY_lostFocus();
   w.show();
-  const QString folder = QStringLiteral(BRIM_BUILD_DIR);
+  const QString folder = build_path();
   EXPECT_TRUE(w.grab().save(QDir(folder).filePath(QStringLiteral("signin_FRM_LOGIN.png"))));
   ASSERT_TRUE(sign_in(QStringLiteral("Alpha Payroll"), QStringLiteral("SUPERVISOR"), QStringLiteral("boss")));
   MDI_START_FRM* main = w.main_window();

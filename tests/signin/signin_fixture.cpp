@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "support/test_paths.h"
+
 SignInWorkstation::SignInWorkstation()
 {
   qputenv("BRIMVALETTA_HOME", home.path().toUtf8());
@@ -152,7 +154,7 @@ void SignInWorkstation::save_screenshot(QWidget* window, const QString& file_nam
   QPainter painter(&screen);
   painter.drawPixmap((screen.width() - shot.width()) / 2, (screen.height() - shot.height()) / 2, shot);
   painter.end();
-  EXPECT_TRUE(screen.save(QDir(QStringLiteral(BRIM_BUILD_DIR)).filePath(file_name)));
+  EXPECT_TRUE(screen.save(QDir(build_path()).filePath(file_name)));
 }
 
 void SignInWorkstation::register_all_windows()

@@ -5,11 +5,13 @@
 #include <QFile>
 #include <QList>
 
+#include "support/test_paths.h"
+
 namespace {
 
 QString golden_path(const QString& name)
 {
-  return QStringLiteral(BRIM_SOURCE_DIR "/tests/golden/statutory/") + name;
+  return source_path(QStringLiteral("tests/golden/statutory/")) + name;
 }
 
 QByteArray read_all(const QString& path)

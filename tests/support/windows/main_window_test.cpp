@@ -14,6 +14,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include "support/test_paths.h"
+
 MainWindowTest::MainWindowTest(TestDatabase::Content content) : c(content)
 {
   ctx().APP_NAME = QStringLiteral("PAYROLL");
@@ -127,7 +129,7 @@ void MainWindowTest::settle()
 void MainWindowTest::screenshot(const QString& name)
 {
   settle();
-  const QString folder = QStringLiteral(BRIM_BUILD_DIR "/screenshots");
+  const QString folder = build_path(QStringLiteral("screenshots"));
   QDir().mkpath(folder);
   const QString path = folder + u'/' + name + QStringLiteral(".png");
   EXPECT_TRUE(main_->grab().save(path)) << path.toStdString();
