@@ -3,7 +3,6 @@
 #include "common/app_context.h"
 #include "loans/loan_recovery.h"
 #include "loans/loan_sanction.h"
-#include "payroll/engine_loans.h"
 
 namespace {
 
@@ -15,14 +14,11 @@ double sum_of(db::Connection& conn, const QString& sql, const QList<Value>& para
   return conn.exec(sql, params).value(0, 0).toDouble();
 }
 
-// The loan's receipts and deductions through its column before `upto`, as the engine counts them.
+// The loan's receipts and its share of the deductions before `upto`, as the engine counts them;
+// none when the loan is no longer approved.
 std::optional<LoanState> repayment(AppContext& ctx, const EmployeeLoan& loan, const QDate& upto)
 {
-  if (!recovered_through_salary(ctx, loan.loan_field))
-    return std::nullopt;
-  const QList<LoanState> states =
-    read_loan_states(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, loan.loan_field, upto, loan.ecode).value(loan.ecode);
-  for (const LoanState& s : states)
+  for (const LoanState& s : loan_repayments(ctx, loan.ecode, loan.loan_field, upto))
     if (s.loan.rowpos == loan.rowpos)
       return s;
   return std::nullopt;
@@ -64,9 +60,8 @@ double loan_payments(AppContext& ctx, const EmployeeLoan& loan)
 double loan_balance(AppContext& ctx, const EmployeeLoan& loan)
 {
   const std::optional<LoanState> s = repayment(ctx, loan, kEveryMonth);
-  if (!s)
-    return loan.total_loan_amount.value_or(0);
-  return loan.total_loan_amount.value_or(0) - s->paid_amt - s->recovered_amt;
+  const double repaid = s ? s->paid_amt + s->recovered_amt : 0;
+  return loan.total_loan_amount.value_or(0) - repaid;
 }
 
 CashOutcome save_loan_cash(AppContext& ctx, const EmployeeLoan& loan, const CashEntry& entry)

@@ -4,6 +4,7 @@
 #include "common/sql_dialect.h"
 #include "common/system_log.h"
 #include "loans/loan_employees.h"
+#include "loans/loan_recovery.h"
 
 #include <cmath>
 
@@ -128,9 +129,9 @@ LoanOutcome delete_request(AppContext& ctx, const EmployeeLoan& loan)
   return {};
 }
 
-double previous_outstanding(AppContext& ctx, const QString& ecode, const LoanType& type)
+double previous_outstanding(AppContext& ctx, const QString& ecode, const LoanType& type, const QDate& start_date)
 {
-  return type.merges ? loan_outstanding(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, ecode, type.field) : 0;
+  return type.merges ? still_owed(ctx, ecode, type.field, start_date) : 0;
 }
 
 QList<int> requests_to_close(const QList<EmployeeLoan>& same_field, const EmployeeLoan& approved)
@@ -166,7 +167,7 @@ LoanOutcome decide_request(AppContext& ctx, EmployeeLoan& loan, const LoanType& 
   loan.loan_type = type.code;
   loan.loan_field = type.field;
   if (decision.approve) {
-    const double previous = previous_outstanding(ctx, loan.ecode, type);
+    const double previous = previous_outstanding(ctx, loan.ecode, type, decision.start_date);
     const SanctionFigures f = sanction_figures(
       {decision.sanctioned, decision.interest, decision.instalments, previous, type.field == kGrantField});
     loan.loan_number = QString::number(loan.rowpos);

@@ -39,8 +39,11 @@ LoanOutcome save_request(AppContext& ctx, EmployeeLoan& loan);
 // Deletes a pending request after writing to the work log which request goes.
 LoanOutcome delete_request(AppContext& ctx, const EmployeeLoan& loan);
 
-// The outstanding a merging loan of this type takes over from the employee's older approved loans.
-double previous_outstanding(AppContext& ctx, const QString& ecode, const LoanType& type);
+// The outstanding a merging loan of this type takes over from the employee's older approved loans:
+// what is still owed on them when the merging loan's deductions start (the month of `start_date`).
+// The older loans are closed by the approval, so whatever was deducted from that month on is the
+// merging loan's.
+double previous_outstanding(AppContext& ctx, const QString& ecode, const LoanType& type, const QDate& start_date);
 
 // The decision on a pending request as the approver entered it: status, HR remark, approvers and,
 // for an approval, the sanction terms. The figures are worked out again inside the save, so the

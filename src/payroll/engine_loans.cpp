@@ -1,25 +1,103 @@
 #include "payroll/engine_loans.h"
 
 #include "common/app_context.h"
+#include "common/dates.h"
 #include "common/value_format.h"
 #include "db/record_map.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
 
+// Amounts are whole cents; what is left below half a cent is nothing.
+constexpr double kNothing = 0.005;
 
 // What the query below works out beside the loan's own columns.
 const db::RecordMap<LoanState>& repayment_map()
 {
   static const db::RecordMap<LoanState> map = db::RecordMap<LoanState>(QStringLiteral("employee_loan"))
     .column("installment_amt", &LoanState::installment_amt)
-    .column("paid_amt", &LoanState::paid_amt)
-    .column("recovered_amt", &LoanState::recovered_amt);
+    .column("paid_amt", &LoanState::paid_amt);
   return map;
 }
 
+// Only the listed employees' rows when some are listed: the condition on `column` and its value.
+QString only_employees(const QString& column, const QStringList& ecodes, QList<Value>& params)
+{
+  if (ecodes.isEmpty())
+    return {};
+  params << Value(db::array_literal(ecodes));
+  return QStringLiteral(" AND %1 = ANY($%2::varchar[])").arg(column).arg(params.size());
+}
+
+// Each employee's deductions through the column, month by month.
+QHash<QString, QList<MonthDeduction>> read_deductions(db::Connection& conn, int company, const QString& field,
+                                                      const QDate& upto, const QStringList& ecodes)
+{
+  QList<Value> params{Value(company), Value(upto)};
+  const QString only = only_employees(QStringLiteral("s.ecode"), ecodes, params);
+  const db::Result r = conn.exec(
+    QStringLiteral("SELECT s.ecode, s.mth, sum(s.%1) FROM employee_salary s WHERE s.company = $1 AND s.%1 <> 0 "
+                   "AND s.mth < $2%2 GROUP BY s.ecode, s.mth ORDER BY s.ecode, s.mth")
+      .arg(field.toLower(), only),
+    params);
+  QHash<QString, QList<MonthDeduction>> months;
+  for (int row = 0; row < r.rows(); ++row)
+    months[r.text(row, 0)] << MonthDeduction{r.value(row, 1).toDate(), r.value(row, 2).toDouble()};
+  return months;
+}
+
+double owed(const LoanState& s)
+{
+  return s.loan.total_loan_amount.value_or(0) - s.paid_amt - s.recovered_amt;
+}
+
+// Gives each loan in turn, from what is `left`, what it still owes: at most its instalment when asked.
+void give(const QList<LoanState*>& loans, double& left, bool up_to_instalment)
+{
+  for (LoanState* s : loans) {
+    if (left < kNothing)
+      return;
+    double take = std::min(left, owed(*s));
+    if (up_to_instalment && s->installment_amt)
+      take = std::min(take, *s->installment_amt);
+    if (take < kNothing)
+      continue;
+    s->recovered_amt += take;
+    left -= take;
+  }
+}
+
 } // namespace
+
+QDate deduction_month(const QDate& upto)
+{
+  const QDate first = MONTH_FIRST_DATE(upto);
+  return first == upto ? first : first.addMonths(1);
+}
+
+bool deducts_in(const EmployeeLoan& loan, const QDate& month)
+{
+  return !loan.start_date.isValid() || MONTH_FIRST_DATE(loan.start_date) <= month;
+}
+
+void share_deductions(QList<LoanState>& loans, const QList<MonthDeduction>& months)
+{
+  for (const MonthDeduction& m : months) {
+    QList<LoanState*> deducting;
+    for (LoanState& s : loans)
+      if (deducts_in(s.loan, MONTH_FIRST_DATE(m.mth)))
+        deducting << &s;
+    if (deducting.isEmpty())
+      continue; // a deduction for loans that are no longer approved (closed by a merge)
+    double left = m.amount;
+    give(deducting, left, true);
+    give(deducting, left, false);
+    if (left >= kNothing || left <= -kNothing)
+      deducting.last()->recovered_amt += left;
+  }
+}
 
 LoanInstalment loan_instalment(const QList<LoanState>& loans, const QString& field)
 {
@@ -28,13 +106,18 @@ LoanInstalment loan_instalment(const QList<LoanState>& loans, const QString& fie
   if (field.compare(QLatin1String("GRANT"), Qt::CaseInsensitive) == 0)
     return result;
   for (const LoanState& loan : loans) {
-    const double balance = loan.loan.total_loan_amount.value_or(0) - loan.paid_amt - loan.recovered_amt;
+    const double balance = owed(loan);
     if (balance <= 0)
       continue;
     if (!loan.installment_amt)
       throw std::invalid_argument(
         QStringLiteral("Loan %1 of %2 has no recovery months").arg(loan.loan.loan_number, loan.loan.ecode).toStdString());
     result.loans += QStringLiteral("(%1)").arg(loan.loan.loan_number);
+    if (!loan.started) {
+      // Nothing is deducted yet; the loan shows what it has been repaid so far.
+      result.recovered_amount << qMakePair(loan.loan.rowpos, loan.paid_amt + loan.recovered_amt);
+      continue;
+    }
     const double instalment = balance <= *loan.installment_amt ? balance : *loan.installment_amt;
     if (instalment <= 0)
       continue;
@@ -43,6 +126,33 @@ LoanInstalment loan_instalment(const QList<LoanState>& loans, const QString& fie
   }
   result.total = round_half_even(result.total);
   return result;
+}
+
+QHash<QString, QList<LoanState>> read_loan_rows(db::Connection& conn, int company, const QString& field,
+                                                const QStringList& ecodes)
+{
+  QList<Value> params{Value(company), Value(field)};
+  const QString only = only_employees(QStringLiteral("l.ecode"), ecodes, params);
+  const db::Result r = conn.exec(
+    QStringLiteral(
+      "SELECT %2, round(COALESCE(l.loan_sanctioned, 0) * (1 + COALESCE(l.interest_pcnt, 0) / 100) "
+      "/ NULLIF(COALESCE(l.recovery_months, 1), 0)) AS installment_amt, "
+      "COALESCE((SELECT sum(c.rec_amount) FROM employee_loan_cash c WHERE c.company = l.company "
+      "AND c.ecode = l.ecode AND c.loan_number = l.loan_number AND upper(rtrim(c.type)) = 'RECEIPT'), 0) "
+      "AS paid_amt "
+      "FROM employee_loan l WHERE l.company = $1 AND upper(l.loan_field) = upper($2) "
+      "AND upper(rtrim(l.status)) = 'APPROVED'%1 "
+      "ORDER BY l.ecode, l.approval_date NULLS FIRST, l.rowpos")
+      .arg(only, employee_loan_map().select_list(QStringLiteral("l"))),
+    params);
+  QList<LoanState> states = repayment_map().read(r);
+  const QList<EmployeeLoan> rows = employee_loan_map().read(r);
+  QHash<QString, QList<LoanState>> loans;
+  for (qsizetype i = 0; i < rows.size(); ++i) {
+    states[i].loan = rows[i];
+    loans[rows[i].ecode] << states[i];
+  }
+  return loans;
 }
 
 QHash<QString, QList<LoanState>> read_loan_states(db::Connection& conn, int company, const QString& field,
@@ -56,33 +166,13 @@ QHash<QString, QList<LoanState>> read_loan_states(db::Connection& conn, int comp
 {
   if (!db::is_safe_identifier(field))
     throw std::invalid_argument(QStringLiteral("\"%1\" is not a salary column").arg(field).toStdString());
-  QList<Value> params{Value(company), Value(field), Value(upto)};
-  QString only;
-  if (!ecodes.isEmpty()) {
-    only = QStringLiteral(" AND l.ecode = ANY($4::varchar[])");
-    params << Value(db::array_literal(ecodes));
-  }
-  // Every loan of the column sees all the column's earlier deductions as its own repayment.
-  const db::Result r = conn.exec(
-    QStringLiteral(
-      "SELECT %3, round(COALESCE(l.loan_sanctioned, 0) * (1 + COALESCE(l.interest_pcnt, 0) / 100) "
-      "/ NULLIF(COALESCE(l.recovery_months, 1), 0)) AS installment_amt, "
-      "COALESCE((SELECT sum(c.rec_amount) FROM employee_loan_cash c WHERE c.company = l.company "
-      "AND c.ecode = l.ecode AND c.loan_number = l.loan_number AND upper(rtrim(c.type)) = 'RECEIPT'), 0) "
-      "AS paid_amt, "
-      "COALESCE((SELECT sum(s.%1) FROM employee_salary s WHERE s.company = l.company AND s.ecode = l.ecode "
-      "AND s.%1 <> 0 AND s.mth < $3), 0) AS recovered_amt "
-      "FROM employee_loan l WHERE l.company = $1 AND upper(l.loan_field) = upper($2) "
-      "AND upper(rtrim(l.status)) = 'APPROVED'%2 "
-      "ORDER BY l.ecode, l.approval_date NULLS FIRST, l.rowpos")
-      .arg(field.toLower(), only, employee_loan_map().select_list(QStringLiteral("l"))),
-    params);
-  QList<LoanState> states = repayment_map().read(r);
-  const QList<EmployeeLoan> rows = employee_loan_map().read(r);
-  QHash<QString, QList<LoanState>> loans;
-  for (qsizetype i = 0; i < rows.size(); ++i) {
-    states[i].loan = rows[i];
-    loans[rows[i].ecode] << states[i];
+  QHash<QString, QList<LoanState>> loans = read_loan_rows(conn, company, field, ecodes);
+  const QHash<QString, QList<MonthDeduction>> months = read_deductions(conn, company, field, upto, ecodes);
+  const QDate month = deduction_month(upto);
+  for (auto it = loans.begin(); it != loans.end(); ++it) {
+    share_deductions(*it, months.value(it.key()));
+    for (LoanState& s : *it)
+      s.started = deducts_in(s.loan, month);
   }
   return loans;
 }

@@ -13,15 +13,30 @@
 struct AppContext;
 
 // Loan instalments deducted through a salary column. Every approved loan of the column is repaid
-// by cash receipts and by the deductions through the column in earlier months; the month's
-// instalment is the loan's flat instalment, or its balance when that is smaller.
+// by its cash receipts and by its share of the deductions through the column in earlier months;
+// the month's instalment is the loan's flat instalment, or its balance when that is smaller, and
+// nothing before the loan's first deduction month.
+//
+// One column may recover several loans of an employee, and its rows hold only what was deducted
+// in all. Each month's deduction is shared out among the loans that deduct in that month, in
+// approval order, the way the month's instalment was worked out: each takes its instalment (at
+// most its balance) in turn, what is left over goes to the balances in the same order, and an
+// excess beyond every balance stays with the last of them. So each loan is recovered in full, and
+// a loan never counts what another one repaid.
 
 // One approved loan with what has been repaid on it.
 struct LoanState {
   EmployeeLoan loan;
   std::optional<double> installment_amt; // none when the loan has no recovery months
   double paid_amt = 0;      // cash receipts
-  double recovered_amt = 0; // deductions through the column before the month
+  double recovered_amt = 0; // the loan's share of the deductions through the column before the month
+  bool started = true;      // the month is not before the loan's first deduction month
+};
+
+// The deductions through the column of one employee in one salary month (MTH).
+struct MonthDeduction {
+  QDate mth;
+  double amount = 0;
 };
 
 // What the month takes from the employee's loans of one column.
@@ -31,13 +46,32 @@ struct LoanInstalment {
   QList<QPair<int, double>> recovered_amount; // ROWPOS of the loan, its new RECOVERED_AMOUNT
 };
 
-// The instalments of the loans, in their order. A loan without recovery months throws
+// The instalments of the loans, in their order, with the RECOVERED_AMOUNT of each loan that
+// deducts: what it was repaid before the month and the month's instalment; a loan that has not
+// started deducting gets what it was repaid so far. A loan without recovery months throws
 // std::invalid_argument: its instalment cannot be worked out.
 LoanInstalment loan_instalment(const QList<LoanState>& loans, const QString& field);
 
-// The approved loans of the column, in approval order, by employee; only those of the employees
-// listed when some are. Deductions count when their row's MTH is before `upto`. `field` must be a
-// column name.
+// The salary month whose instalment is due when deductions count up to `upto` (rows whose MTH is
+// before it): the month of `upto` when it is a first day, else the month after.
+QDate deduction_month(const QDate& upto);
+
+// True when the loan deducts in the month (a first day): its START_DATE lies in that month or an
+// earlier one. A loan without a start date deducts in every month.
+bool deducts_in(const EmployeeLoan& loan, const QDate& month);
+
+// Shares the months' deductions (in month order) out among the loans (in approval order) as said
+// above, into their `recovered_amt`.
+void share_deductions(QList<LoanState>& loans, const QList<MonthDeduction>& months);
+
+// The approved loans of the column, in approval order, by employee, with their instalment and cash
+// receipts (nothing repaid through the salary yet); only those of the employees listed when some
+// are. `field` is compared as a value: it need not be a column.
+QHash<QString, QList<LoanState>> read_loan_rows(db::Connection& conn, int company, const QString& field,
+                                                const QStringList& ecodes);
+
+// The same loans with their shares of the deductions of the rows whose MTH is before `upto`, and
+// marked started by the month `upto` stands for. `field` must be a column name.
 QHash<QString, QList<LoanState>> read_loan_states(db::Connection& conn, int company, const QString& field,
                                                   const QDate& upto, const QStringList& ecodes);
 // The same for every employee, or for one when `ecode` is given.

@@ -90,6 +90,40 @@ TEST_F(LoanCashRows, PaymentsStopAtTheSanctionAndReceiptsAtTheBalance)
   EXPECT_DOUBLE_EQ(loan_balance(c.ctx, l), 0);
 }
 
+// A grant, or a loan of a field that is no salary column, is repaid only in cash: each receipt
+// still counts against what is owed.
+TEST_F(LoanCashRows, ReceiptsStopAtTheBalanceWhateverTheLoanField)
+{
+  for (const char* field : {"GRANT", "ADV"}) {
+    conn().exec(QStringLiteral("DELETE FROM employee_loan_cash"));
+    EmployeeLoan l = loan(loan_status::Approved, QDate(2024, 3, 1), 1000);
+    conn().exec(QStringLiteral("UPDATE employee_loan SET loan_field = $1, loan_type = $1 WHERE rowpos = $2"),
+                {Value(QString::fromLatin1(field)), Value(l.rowpos)});
+    l = stored(l.rowpos);
+    ASSERT_TRUE(save_loan_cash(c.ctx, l, entry(loan_cash_type::Receipt, 1000)).ok) << field;
+    EXPECT_DOUBLE_EQ(loan_balance(c.ctx, l), 0) << field;
+    const CashOutcome again = save_loan_cash(c.ctx, l, entry(loan_cash_type::Receipt, 1000));
+    EXPECT_FALSE(again.ok) << field;
+    EXPECT_EQ(again.message, QStringLiteral("Cannot receive more than the Outstanding Amount")) << field;
+    EXPECT_EQ(again.cut_to, 0) << field;
+  }
+}
+
+// Two loans recovered through one column: a receipt of the newer loan is taken against that
+// loan's own share of the deductions.
+TEST_F(LoanCashRows, AReceiptOfOneOfTwoLoansOfAColumnCountsItsOwnDeductions)
+{
+  loan(loan_status::Approved, QDate(2023, 8, 1), 1000);
+  const EmployeeLoan newer = loan(loan_status::Approved, QDate(2023, 8, 20), 1000);
+  for (int m = 0; m < 5; ++m)
+    conn().exec(QStringLiteral("INSERT INTO employee_salary (company, ecode, mth, salarytype, loan) VALUES (1, 'E1', $1, 'A', 200)"),
+                {Value(QDate(2023, 9, 1).addMonths(m))});
+  EXPECT_DOUBLE_EQ(loan_balance(c.ctx, newer), 500);
+  const CashOutcome r = save_loan_cash(c.ctx, newer, entry(loan_cash_type::Receipt, 300));
+  ASSERT_TRUE(r.ok) << r.message.toStdString();
+  EXPECT_DOUBLE_EQ(outstanding_before(c.ctx, newer, r.row), 500);
+}
+
 TEST_F(LoanCashRows, EntriesNeedAnAmountAndADateFromTheApproval)
 {
   const EmployeeLoan l = loan(loan_status::Approved, QDate(2024, 3, 1), 10000);

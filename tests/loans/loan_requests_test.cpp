@@ -25,6 +25,14 @@ protected:
     return l;
   }
 
+  // `months` deductions of `amount` through the loan column, from `first` on.
+  void deduct(const QDate& first, int months, double amount)
+  {
+    for (int m = 0; m < months; ++m)
+      conn().exec(QStringLiteral("INSERT INTO employee_salary (company, ecode, mth, salarytype, loan) VALUES (1, 'E1', $1, 'A', $2)"),
+                  {Value(first.addMonths(m)), Value(amount)});
+  }
+
   LoanDecision approval(double sanctioned, double interest, double months)
   {
     LoanDecision d;
@@ -100,13 +108,15 @@ TEST_F(LoanRequests, DeletingWritesWhichRequestGoesToTheWorkLog)
 
 TEST_F(LoanRequests, AMergingApprovalTakesOverAndClosesTheOlderLoans)
 {
+  // Five months of 400 through the loan column: 300 of the first loan's instalments, 100 of the second's.
   const EmployeeLoan a = loan(loan_status::Approved, QDate(2023, 1, 10), 3000, 1500);
   const EmployeeLoan b = loan(loan_status::Approved, QDate(2023, 6, 10), 1000, 500);
+  deduct(QDate(2023, 7, 1), 5, 400);
   const EmployeeLoan refused = loan(loan_status::NotApproved, QDate(2023, 7, 10));
   conn().exec(QStringLiteral("UPDATE employee_loan SET loan_number = '0' WHERE rowpos = $1"), {Value(refused.rowpos)});
   EmployeeLoan pending = loan(QString(), QDate(2024, 3, 1));
   pending.loan_required = 10000;
-  EXPECT_DOUBLE_EQ(previous_outstanding(c.ctx, QStringLiteral("E1"), type(QStringLiteral("HL"))), 2000);
+  EXPECT_DOUBLE_EQ(previous_outstanding(c.ctx, QStringLiteral("E1"), type(QStringLiteral("HL")), QDate(2024, 4, 1)), 2000);
 
   ASSERT_TRUE(decide_request(c.ctx, pending, type(QStringLiteral("HL")), approval(10000, 12, 24)).ok);
   const EmployeeLoan back = stored(pending.rowpos);
@@ -124,6 +134,38 @@ TEST_F(LoanRequests, AMergingApprovalTakesOverAndClosesTheOlderLoans)
   // Decided once: a second workstation's decision is refused.
   EXPECT_EQ(decide_request(c.ctx, pending, type(QStringLiteral("HL")), approval(1, 0, 1)).message,
             QStringLiteral("Loan Status Updated. Can not make Changes"));
+}
+
+// The outstanding taken over is what the older loans still owe when the merging loan starts
+// deducting, whatever RECOVERED_AMOUNT the engine last wrote (it holds a month's planned
+// instalment too, which a merge never deducts).
+TEST_F(LoanRequests, AMergingApprovalTakesOverWhatTheOlderLoansStillOwe)
+{
+  struct Case {
+    const char* label;
+    int deducted_months; // of 100, from January 2024
+    double recovered_stored;
+    double previous;
+  } const cases[] = {
+    {"nothing deducted yet, March planned", 0, 100, 1000},
+    {"January and February deducted, March planned", 2, 300, 800},
+  };
+  for (const Case& k : cases) {
+    conn().exec_script(QStringLiteral("DELETE FROM employee_loan; DELETE FROM employee_salary"));
+    const EmployeeLoan older = loan(loan_status::Approved, QDate(2023, 12, 1), 1000, k.recovered_stored);
+    deduct(QDate(2024, 1, 1), k.deducted_months, 100);
+    EmployeeLoan pending = loan(QString(), QDate(2024, 3, 1));
+    pending.loan_required = 5000;
+    LoanDecision d = approval(5000, 0, 10);
+    d.start_date = QDate(2024, 3, 15);
+    EXPECT_DOUBLE_EQ(previous_outstanding(c.ctx, QStringLiteral("E1"), type(QStringLiteral("HL")), d.start_date), k.previous)
+      << k.label;
+    ASSERT_TRUE(decide_request(c.ctx, pending, type(QStringLiteral("HL")), d).ok) << k.label;
+    const EmployeeLoan back = stored(pending.rowpos);
+    EXPECT_EQ(back.previous_loan_amount, k.previous) << k.label;
+    EXPECT_EQ(back.total_loan_amount, 5000 + k.previous) << k.label;
+    EXPECT_EQ(stored(older.rowpos).status, loan_status::Closed) << k.label;
+  }
 }
 
 TEST_F(LoanRequests, ARefusalStoresNumberZeroAndClosesNothing)

@@ -69,6 +69,28 @@ TEST_F(LoanStatusReport, RecoveryIsBroughtUpToThisMonthAndTheInstalmentsStillToC
   EXPECT_EQ(stored(running.rowpos).recovered_amount, 1000);
 }
 
+// Two loans of 1000 at 100 a month through one column, 200 deducted in each of five months: each
+// has repaid 500 of its own, and March's instalment is counted as for the status of this month.
+TEST_F(LoanStatusReport, TwoLoansOfOneColumnShowWhatEachRepaid)
+{
+  employee(QStringLiteral("E4"), QDate(2020, 1, 1));
+  const EmployeeLoan first = loan(loan_status::Approved, QDate(2023, 8, 1), 1000, std::nullopt, QStringLiteral("E4"));
+  const EmployeeLoan second = loan(loan_status::Approved, QDate(2023, 8, 20), 1000, std::nullopt, QStringLiteral("E4"));
+  for (int m = 0; m < 5; ++m)
+    conn().exec(QStringLiteral("INSERT INTO employee_salary (company, ecode, mth, salarytype, loan) VALUES (1, 'E4', $1, 'A', 200)"),
+                {Value(QDate(2023, 9, 1).addMonths(m))});
+  const QList<LoanStatusGroup> groups =
+    loan_status_groups(c.ctx, QStringLiteral("LOAN"), LoanStatusClass::PendingOnly, QStringLiteral("E4"));
+  ASSERT_EQ(groups.size(), 1);
+  ASSERT_EQ(groups[0].lines.size(), 2);
+  for (const LoanStatusLine& line : groups[0].lines) {
+    const QStringList cells = loan_status_cells(c.ctx, line);
+    EXPECT_EQ(cells.mid(14), (QStringList{"1000", "600", "400", "4"})) << line.loan.rowpos;
+  }
+  for (const EmployeeLoan& l : {first, second})
+    EXPECT_EQ(stored(l.rowpos).recovered_amount, 600);
+}
+
 TEST_F(LoanStatusReport, ALoanRecoveredBeyondItsTotalStaysPending)
 {
   conn().exec(QStringLiteral("UPDATE employee_loan SET recovered_amount = 1100 WHERE rowpos = $1"), {Value(repaid.rowpos)});

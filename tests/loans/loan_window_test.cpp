@@ -82,15 +82,15 @@ protected:
     EXPECT_TRUE(define_head(ctx(), h).ok);
   }
 
-  // A pending request of E1 for 12000.
-  EmployeeLoan request()
+  // A pending request of E1, for 12000 on 1 March unless said otherwise.
+  EmployeeLoan request(double amount = 12000, const QDate& date = QDate(2024, 3, 1))
   {
     EmployeeLoan l;
     l.ecode = QStringLiteral("E1");
     l.loan_type = QStringLiteral("HL");
     l.loan_field = QStringLiteral("LOAN");
-    l.loan_date = QDate(2024, 3, 1);
-    l.loan_required = 12000;
+    l.loan_date = date;
+    l.loan_required = amount;
     l.reason = QStringLiteral("Roof repair");
     EXPECT_TRUE(save_request(ctx(), l).ok);
     return l;
@@ -242,6 +242,45 @@ TEST_F(LoanWindow, AnApprovalWithASanctionIsDeductedByTheEngine)
   EXPECT_EQ(text(QStringLiteral("SELECT loan::text FROM employee_salary WHERE ecode = 'E1' AND mth = '20240401'")),
             QStringLiteral("1120"));
   EXPECT_EQ(text(QStringLiteral("SELECT recovered_amount::text FROM employee_loan")), QStringLiteral("1120"));
+}
+
+// E1 owes 1000 on an older loan of the merging type, nothing deducted yet. Showing E1 in any mode
+// writes nothing; a merging loan approved in March takes over the 1000, all of it.
+TEST_F(LoanWindow, ShowingALoanWritesNothingAndAMergeTakesOverAllThatIsOwed)
+{
+  conn().exec(QStringLiteral(
+    "INSERT INTO employee_loan (company, ecode, loan_type, loan_field, loan_date, status, loan_number, approval_date, "
+    "start_date, loan_sanctioned, interest_pcnt, recovery_months, previous_loan_amount, total_loan_amount) VALUES "
+    "(1, 'E1', 'HL', 'LOAN', '20240201', 'Approved', '1', '20240201', '20240301', 1000, 0, 10, 0, 1000)"));
+  const QString older_recovered = QStringLiteral("SELECT COALESCE(recovered_amount::text, 'none') FROM employee_loan "
+                                                 "WHERE loan_number = '1'");
+  auto* shown = open<FRM_EMPLOYEE_LOAN_REQUISITION>(QStringLiteral("MENU_LOAN_REQUISITION"));
+  ASSERT_NE(shown, nullptr);
+  fill(shown->txt_Ecode, QStringLiteral("E1"));
+  EXPECT_EQ(shown->TXT_MONTHLY_INSTALLEMENT->text(), QStringLiteral("100")) << "March's instalment";
+  EXPECT_EQ(text(older_recovered), QStringLiteral("none"));
+  QTest::mouseClick(shown->BTN_EXIT, Qt::LeftButton);
+  settle();
+
+  const EmployeeLoan pending = request(5000, QDate(2024, 3, 10));
+  auto* w = open<FRM_EMPLOYEE_LOAN_REQUISITION>(QStringLiteral("MENU_LOAN_APPROVAL"));
+  ASSERT_NE(w, nullptr);
+  choose(w->DCMB_PENDING, QStringLiteral("Emp  E1 {E1}"));
+  QTest::mouseClick(w->OPT_APPROVE[0], Qt::LeftButton);
+  settle();
+  fill(w->TXT_LOAN_SANCTIONED, QStringLiteral("5000"));
+  fill(w->TXT_INTEREST, QStringLiteral("0"));
+  fill(w->TXT_INSTALLEMENTS, QStringLiteral("10"));
+  EXPECT_EQ(text(older_recovered), QStringLiteral("none"));
+  EXPECT_EQ(w->TXT_OS->text(), QStringLiteral("1000"));
+  EXPECT_EQ(w->TXT_TOTAL->text(), QStringLiteral("6000"));
+  c.ui->answer(msgbox::No); // no slip
+  QTest::mouseClick(w->BTN_LA_SAVE, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(text(QStringLiteral("SELECT previous_loan_amount || '/' || total_loan_amount FROM employee_loan WHERE rowpos = ")
+                 + QString::number(pending.rowpos)),
+            QStringLiteral("1000/6000"));
+  EXPECT_EQ(text(QStringLiteral("SELECT status FROM employee_loan WHERE loan_number = '1'")), loan_status::Closed);
 }
 
 TEST_F(LoanWindow, APaymentAndAReceiptAreNumberedAndTheReceiptReprintsAlike)

@@ -74,8 +74,11 @@ bool FRM_EMPLOYEE_LOAN_REQUISITION::instalments_check()
 bool FRM_EMPLOYEE_LOAN_REQUISITION::deduct_from_check()
 {
   const FieldCheck c = check_deduct_from(DTP_DEDUCT_FROM->date(), DTP_APPROVAL_DATE->date(), ctx_.clock->today());
-  if (c.accepted)
+  if (c.accepted) {
+    // What is taken over from the older loans is what they owe when this one starts deducting.
+    CALC_LOAN_SANCTION();
     return true;
+  }
   DTP_DEDUCT_FROM->setDate(*c.date);
   SHOW_MESSAGE(ctx_, 1, c.message);
   return false;
@@ -86,7 +89,7 @@ void FRM_EMPLOYEE_LOAN_REQUISITION::CALC_LOAN_SANCTION()
   const LoanType* type = chosen_type();
   if (!type)
     return;
-  const double previous = previous_outstanding(ctx_, txt_Ecode->text(), *type);
+  const double previous = previous_outstanding(ctx_, txt_Ecode->text(), *type, DTP_DEDUCT_FROM->date());
   const SanctionFigures f =
     sanction_figures({leading_number(TXT_LOAN_SANCTIONED->text()), leading_number(TXT_INTEREST->text()),
                       leading_number(TXT_INSTALLEMENTS->text()), previous, type->field == kGrantField});

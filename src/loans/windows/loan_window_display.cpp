@@ -161,15 +161,8 @@ void FRM_EMPLOYEE_LOAN_REQUISITION::select_employee(const QString& ecode)
   LBL_DEPARTMENT->setText(e->edepartment);
   LBL_LOCATION->setText(e->elocation);
   LBL_BASIC->setText(basic_salary_label(basic_salary(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, e->ecode, today)));
-  // The recovered amounts as of this month, before they are shown.
+  // Showing writes nothing: the recovered amounts are the engine's, as it last deducted them.
   const bool pending_only = mode_ == LoanMode::Approval;
-  QStringList fields;
-  for (const EmployeeLoan& l : employee_loans(ctx_, e->ecode))
-    if (l.approved() && !fields.contains(l.loan_field)) {
-      fields << l.loan_field;
-      QString numbers;
-      refresh_recovery(ctx_, e->ecode, l.loan_field, recovery_date(today), numbers);
-    }
   loans_ = employee_loans(ctx_, e->ecode, pending_only);
   history_ = loan_history_list(ctx_, e->ecode, pending_only);
   DBG_DETAIL->setEnabled(true);
@@ -196,9 +189,7 @@ void FRM_EMPLOYEE_LOAN_REQUISITION::show_loan()
   const bool grant = l->loan_type == kGrantField;
   for (QWidget* w : std::initializer_list<QWidget*>{TXT_INTEREST, TXT_INSTALLEMENTS, DTP_DEDUCT_FROM})
     w->setEnabled(!grant);
-  QString numbers = l->loan_number;
-  const double instalment =
-    refresh_recovery(ctx_, l->ecode, l->loan_field, recovery_date(ctx_.clock->today()), numbers);
+  const double instalment = month_instalment(ctx_, l->ecode, l->loan_field);
   const QDate today = ctx_.clock->today();
   LBL_LOAN_NUMBER->setText(QString::number(l->rowpos));
   const LoanType* type = type_of_code(l->loan_type);
