@@ -68,6 +68,10 @@ bool book_times(AppContext& ctx, const QString& form, const TimeBooking& b, cons
     ctx.ui->message_box(kInvalidTime, msgbox::OkOnly, {});
     return false;
   }
+  if (is_empty_time(*in) && is_empty_time(*out)) {
+    ctx.ui->message_box(kNoTimeGiven, msgbox::OkOnly, {});
+    return false;
+  }
   const QDateTime now = attendance_now(ctx);
   if (!now.isValid())
     return false;

@@ -47,8 +47,10 @@ struct TimeBooking {
 };
 
 inline const QString kInvalidTime = QStringLiteral("Invalid Time");
+inline const QString kNoTimeGiven = QStringLiteral("Enter the In Time or the Out Time");
 
-// Books the day's times under `lcode`, the day part following the times booked. A user without
+// Books the day's times under `lcode`, the day part following the times booked. A booking with
+// neither time is refused: it would store a day's attendance that nobody booked. A user without
 // the right to supervise attendance books only `allowed_day` and changes a booked time only while
 // it may still be corrected by the server's clock; a refusal is shown. True when written.
 bool book_times(AppContext& ctx, const QString& form, const TimeBooking& booking, const QDate& allowed_day);

@@ -1,6 +1,7 @@
 #include "attendance/windows/frm_employee_inout.h"
 
 #include "attendance/attendance_fixture.h"
+#include "attendance/attendance_marking.h"
 #include "common/self_sign_out.h"
 #include "signin/windows/mdi_start_frm.h"
 #include "support/windows/main_window_test.h"
@@ -50,6 +51,20 @@ TEST_F(QuickAttendanceWindow, BooksTheArrivalOfToday)
   EXPECT_EQ(today_of("E2"), QStringLiteral("WRK/1/09:05/__:__"));
   EXPECT_TRUE(w->FRAM_EMP->isEnabled()) << "ready for the next employee";
   EXPECT_TRUE(c.ui->prompts.isEmpty()) << c.ui->texts().join(u'|').toStdString();
+}
+
+TEST_F(QuickAttendanceWindow, ABookingWithNeitherTimeIsRefused)
+{
+  auto* w = open<FRM_EMPLOYEE_INOUT>(QStringLiteral("MENU_EMPLOYEE_INOUT"));
+  ASSERT_NE(w, nullptr);
+  type(w->TXT_ECODE, QStringLiteral("E2"));
+  press_enter();
+  ASSERT_EQ(w->MTXT_INTIME->displayText(), QStringLiteral("__:__"));
+  ASSERT_EQ(w->MTXT_OUTTIME->displayText(), QStringLiteral("__:__"));
+  QTest::mouseClick(w->BTN_TIME, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(c.ui->texts(), QStringList{kNoTimeGiven});
+  EXPECT_EQ(today_of("E2"), QStringLiteral("0 rows")) << "no worked day without a time";
 }
 
 TEST_F(QuickAttendanceWindow, OnTheDayTheSignedInTimeStaysAndTheDepartureIsOffered)

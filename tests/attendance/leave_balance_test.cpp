@@ -11,9 +11,10 @@ protected:
   {
     return read_leave_definitions(conn, QStringLiteral("lcode = $1"), {Value(QString::fromLatin1(code))}).first();
   }
-  std::optional<LeaveBalance> of(const char* ecode, const LeaveDefinition& t, const QDate& work_date)
+  std::optional<LeaveBalance> of(const char* ecode, const LeaveDefinition& t, const QDate& work_date,
+                                 std::optional<QDate> year_from = {})
   {
-    return leave_balance(conn, 1, QString::fromLatin1(ecode), t, work_date, c.ctx.YEAR_FROM);
+    return leave_balance(conn, 1, QString::fromLatin1(ecode), t, work_date, year_from.value_or(c.ctx.YEAR_FROM));
   }
 };
 
@@ -29,25 +30,59 @@ TEST_F(LeaveBalances, FiguresOfTheYearSoFar)
   add_day(QStringLiteral("E1"), QDate(2024, 12, 30), QStringLiteral("CL"));
   add_entitlement(QStringLiteral("E1"), QStringLiteral("CL"), QDate(2025, 5, 31), 1.25);
 
+  const QDate calendar_years(2025, 1, 1);
   struct Case {
     const char* label;
     const char* lvreset;
     QDate work_date;
+    QDate year_from;
     double opening, entitled, availed, balance;
   } const cases[] = {
-    {"reset yearly, in April", "YEARLY", QDate(2025, 4, 20), 0, 5, 2, 3},
-    {"reset yearly, in March", "YEARLY", QDate(2025, 3, 1), 0, 3.75, 0, 3.75},
+    {"calendar leave year, reset yearly, in April", "YEARLY", QDate(2025, 4, 20), calendar_years, 0, 5, 2, 3},
+    {"calendar leave year, reset yearly, in March", "YEARLY", QDate(2025, 3, 1), calendar_years, 0, 3.75, 0, 3.75},
+    {"leave year from April, in March: December's day is of the year", "YEARLY", QDate(2025, 3, 1), QDate(2024, 4, 1), 0,
+     3.75, 1, 2.75},
+    {"leave year from April, in April: a new year", "YEARLY", QDate(2025, 4, 20), QDate(2024, 4, 1), 0, 1.25, 2, -0.75},
+    {"leave year from April, carried: January to March are the opening", "NO", QDate(2025, 4, 20), QDate(2024, 4, 1),
+     3.75, 1.25, 2, 3},
   };
   for (const Case& k : cases) {
     LeaveDefinition cl = type("CL");
     cl.lvreset = QString::fromLatin1(k.lvreset);
-    const std::optional<LeaveBalance> b = of("E1", cl, k.work_date);
+    const std::optional<LeaveBalance> b = of("E1", cl, k.work_date, k.year_from);
     ASSERT_TRUE(b) << k.label;
     EXPECT_DOUBLE_EQ(b->opening, k.opening) << k.label;
     EXPECT_DOUBLE_EQ(b->entitled, k.entitled) << k.label;
     EXPECT_DOUBLE_EQ(b->availed, k.availed) << k.label;
     EXPECT_DOUBLE_EQ(b->balance, k.balance) << k.label;
   }
+}
+
+// A financial year from April: the accruals of April to January and the leave taken in them are
+// all of the year, whether the balance is asked in December or in January.
+TEST_F(LeaveBalances, AFinancialYearFromAprilCountsItsMonthsBeforeJanuary)
+{
+  for (QDate end(2024, 4, 30); end <= QDate(2025, 1, 31); end = end.addDays(1).addMonths(1).addDays(-1))
+    add_entitlement(QStringLiteral("E2"), QStringLiteral("CL"), end, 1.5);
+  LeaveDefinition earned = type("CL");
+  earned.lvreset = QStringLiteral("YEARLY");
+  const std::optional<LeaveBalance> january = of("E2", earned, QDate(2025, 1, 20), QDate(2024, 4, 1));
+  ASSERT_TRUE(january);
+  EXPECT_DOUBLE_EQ(january->entitled, 15);
+  EXPECT_DOUBLE_EQ(january->balance, 15);
+  const std::optional<LeaveBalance> december = of("E2", earned, QDate(2024, 12, 20), QDate(2024, 4, 1));
+  ASSERT_TRUE(december);
+  EXPECT_DOUBLE_EQ(december->balance, 13.5);
+
+  add_day(QStringLiteral("E2"), QDate(2024, 11, 4), QStringLiteral("CL"));
+  add_day(QStringLiteral("E2"), QDate(2025, 1, 6), QStringLiteral("CL"), 1);
+  const std::optional<LeaveBalance> taken = of("E2", earned, QDate(2025, 1, 20), QDate(2024, 4, 1));
+  ASSERT_TRUE(taken);
+  EXPECT_DOUBLE_EQ(taken->availed, 1.5);
+  EXPECT_DOUBLE_EQ(taken->balance, 13.5);
+  // A work date in the next financial year than the one signed in to starts a new leave year.
+  EXPECT_EQ(leave_year_start(QDate(2025, 4, 1), QDate(2024, 4, 1)), QDate(2025, 4, 1));
+  EXPECT_EQ(leave_year_start(QDate(2025, 3, 31), QDate(2024, 4, 1)), QDate(2024, 4, 1));
 }
 
 TEST_F(LeaveBalances, CarriedBalanceAndTypesWithoutFigures)
