@@ -8,6 +8,7 @@
 #include "salary_documents/ledger_lines.h"
 
 #include <QLocale>
+#include <QMap>
 #include <QSet>
 
 namespace {
@@ -73,8 +74,25 @@ void PayableJournal::gather(const SlipEmployee& e, const RowValues& regular)
   employees_ << employee;
 }
 
-QString PayableJournal::balance_problem(const QString& month_text) const
+QString PayableJournal::balance_problem(const QList<LedgerLine>& lines, const QString& month_text) const
 {
+  // Lines of one currency and rate must balance among themselves: amounts of two currencies do
+  // not offset each other.
+  QMap<QPair<QString, double>, QPair<qint64, qint64>> totals;
+  for (const LedgerLine& l : lines) {
+    QPair<qint64, qint64>& t = totals[qMakePair(l.currency, l.rate)];
+    t.first += l.debit;
+    t.second += l.credit;
+  }
+  QStringList differences;
+  for (auto it = totals.cbegin(); it != totals.cend(); ++it)
+    if (it->first != it->second)
+      differences << QStringLiteral("debits %1 and credits %2 %3")
+                       .arg(cents_text(it->first), cents_text(it->second), it.key().first);
+  if (differences.isEmpty())
+    return {};
+  // A deduction's contra line and an employer contribution's own line stand alone; every other
+  // line is matched by the net pay or by its contra line.
   QStringList heads;
   QSet<QString> named;
   for (const HeadPosting& h : postings_) {
@@ -91,11 +109,9 @@ QString PayableJournal::balance_problem(const QString& month_text) const
       continue;
     named.insert(h.description);
   }
-  if (heads.isEmpty())
-    return {};
-  return QStringLiteral("The Salary Payable journal for %1 was not posted: its debits and credits would not agree, "
-                        "because %2. Correct the accounts of the salary structure and run the salary slips again.")
-    .arg(month_text, heads.join(QStringLiteral("; ")));
+  return QStringLiteral("The Salary Payable journal for %1 was not posted: its %2 differ, because %3. "
+                        "Correct the accounts of the salary structure and run the salary slips again.")
+    .arg(month_text, differences.join(QStringLiteral("; ")), heads.join(QStringLiteral("; ")));
 }
 
 Outcome PayableJournal::post(AppContext& ctx, const QDate& month) const
@@ -103,7 +119,8 @@ Outcome PayableJournal::post(AppContext& ctx, const QDate& month) const
   const QDate first = MONTH_FIRST_DATE(month);
   const QDate last = first.addDays(DAYS_IN_MONTH(first) - 1);
   const QString month_text = QLocale::c().toString(first, QStringLiteral("MMM-yyyy"));
-  if (const QString problem = balance_problem(month_text); !problem.isEmpty())
+  const QList<LedgerLine> lines = voucher_lines(last, employees_, postings_, month_text);
+  if (const QString problem = balance_problem(lines, month_text); !problem.isEmpty())
     return Outcome::refused(problem);
 
   const int company = ctx.mCOMPANY_NUMBER;
@@ -122,7 +139,7 @@ Outcome PayableJournal::post(AppContext& ctx, const QDate& month) const
     lock_vouchers(conn, company, kVoucherType, voucher_date);
     conn.exec(QStringLiteral("DELETE FROM ledger WHERE company = $1 AND vctp = $2 AND vcdt = $3"),
               {Value(company), Value(kVoucherType), Value(last)});
-    insert_ledger_lines(ctx, kVoucherType, settings_.journal_book_ac, voucher_lines(last, employees_, postings_, month_text));
+    insert_ledger_lines(ctx, kVoucherType, settings_.journal_book_ac, lines);
     tx.commit();
   } catch (const db::Error& e) {
     return Outcome::refused(

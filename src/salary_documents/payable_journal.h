@@ -50,16 +50,19 @@ public:
   // Replaces the month's voucher: the old lines go and the new ones come in one transaction,
   // under a lock on the company, voucher type and date, so that a failure leaves the old voucher
   // and two workstations posting the same month one after the other leave one voucher. A voucher
-  // whose lines would not balance (a head other than an employer contribution with a contra
-  // account, an employer contribution without one) is refused and nothing changes; so is one the
-  // database refuses. Refusals come back with the message to show.
+  // whose debits and credits differ (in any one currency and rate) is refused and nothing changes:
+  // the message gives both totals and names the heads whose lines stand alone (a head other than
+  // an employer contribution with a contra account, an employer contribution without one). A
+  // voucher that balances is posted whatever its heads' accounts, and so a deduction posted to a
+  // control account may meet an employer contribution without one. A voucher the database refuses
+  // is refused too. Refusals come back with the message to show.
   Outcome post(AppContext& ctx, const QDate& month) const;
 
   const QList<EmployeePosting>& employees() const { return employees_; }
   const QList<HeadPosting>& heads() const { return postings_; }
 
 private:
-  QString balance_problem(const QString& month_text) const;
+  QString balance_problem(const QList<LedgerLine>& lines, const QString& month_text) const;
 
   const SlipSettings& settings_;
   QList<SalaryHead> heads_;

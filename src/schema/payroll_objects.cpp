@@ -9,9 +9,23 @@
 namespace schema {
 namespace {
 
-// Net pay over a salary row aliased S: earnings (types A and B) less deductions (type D), in the
-// order of type and code. Heads without a column of their own in the salary rows are left out, so
-// that one stray head does not cost the company its view.
+// True (SQL) when a row of the head `column` of the types `types` is in force for the whole month
+// of the salary row aliased S, as the salary slip and the payable journal take a head. A head
+// keeps a row per validity period: a row that has ended, or not yet begun, adds nothing.
+QString head_in_force(int company, const QString& column, const QString& types)
+{
+  return QStringLiteral("EXISTS (SELECT 1 FROM pay_salary_structure p WHERE p.company = %1 "
+                        "AND lower(trim(p.description)) = '%2' AND p.tp IN (%3) "
+                        "AND COALESCE(p.wef, '19000101') <= s.mth "
+                        "AND COALESCE(p.wet, '20781231') >= (date_trunc('month', s.mth) + interval '1 month - 1 day')::date)")
+    .arg(company)
+    .arg(column, types);
+}
+
+// Net pay over a salary row aliased S: earnings (types A and B) less deductions (type D), each
+// head's column once, in the order of type and code, counted by the head's row in force in the
+// row's month. Heads without a column of their own in the salary rows are left out, so that one
+// stray head does not cost the company its view.
 QString net_pay_expression(db::Connection& conn, int company)
 {
   const QStringList columns = db::catalog::column_names(conn, QStringLiteral("employee_salary"));
@@ -21,19 +35,27 @@ QString net_pay_expression(db::Connection& conn, int company)
     QStringLiteral("SELECT tp, description FROM pay_salary_structure WHERE company = $1 "
                    "AND tp IN ('A','B','D') ORDER BY tp, code"),
     {Value(company)});
-  QStringList earnings;
-  QStringList deductions;
+  QStringList order;
+  QSet<QString> earning;
+  QSet<QString> deducting;
   for (int row = 0; row < heads.rows(); ++row) {
     const QString column = heads.text(row, 1).trimmed().toLower();
     if (!db::is_safe_identifier(column) || !existing.contains(column))
       continue;
-    const QString term = QStringLiteral("COALESCE(s.%1,0)").arg(column);
-    (heads.text(row, 0) == QLatin1String("D") ? deductions : earnings) << term;
+    if (!order.contains(column))
+      order << column;
+    (heads.text(row, 0) == QLatin1String("D") ? deducting : earning).insert(column);
   }
-  QString expression = earnings.join(QLatin1Char('+'));
-  if (!deductions.isEmpty())
-    expression += QLatin1Char('-') + deductions.join(QLatin1Char('-'));
-  return expression;
+  QStringList terms;
+  for (const QString& column : std::as_const(order)) {
+    QString term = QStringLiteral("CASE");
+    if (earning.contains(column))
+      term += QStringLiteral(" WHEN %1 THEN COALESCE(s.%2,0)").arg(head_in_force(company, column, QStringLiteral("'A','B'")), column);
+    if (deducting.contains(column))
+      term += QStringLiteral(" WHEN %1 THEN -COALESCE(s.%2,0)").arg(head_in_force(company, column, QStringLiteral("'D'")), column);
+    terms << term + QStringLiteral(" ELSE 0 END");
+  }
+  return terms.join(QLatin1Char('+'));
 }
 
 QString salary_paid_view(db::Connection& conn, int company)

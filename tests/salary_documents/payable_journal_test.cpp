@@ -170,7 +170,45 @@ TEST_F(PayableJournalPost, UnbalancedVoucherIsRefusedNamingTheHeadsAndNothingCha
   EXPECT_TRUE(o.message.contains(QStringLiteral("the deduction head PF has a contra account (L0403PF)"))) << o.message.toStdString();
   EXPECT_TRUE(o.message.contains(QStringLiteral("the employer contribution EMPLOYER_PF has no contra account")))
     << o.message.toStdString();
+  // 30000 + 1800 debited against 28200 + 1800 + 1950 credited.
+  EXPECT_TRUE(o.message.contains(QStringLiteral("debits 31800.00 and credits 31950.00 INR differ"))) << o.message.toStdString();
   EXPECT_EQ(lines(), QStringList{QStringLiteral("OLD||1|0||")});
+}
+
+// The employee's PF goes to a control account and the employer's PF has no contra: the one's
+// contra debit stands for the other's missing one, and the voucher balances to the cent.
+TEST_F(PayableJournalPost, AVoucherThatBalancesIsPostedWhateverTheShapeOfItsHeads)
+{
+  PayableJournal j(settings, heads(QStringLiteral("L0403PF"), QString()));
+  j.gather(samples::employee("E7", "Asha"), row(30000, 5000, 1800, 1800));
+  const Outcome o = post(j);
+  ASSERT_TRUE(o.ok) << o.message.toStdString();
+  EXPECT_EQ(lines(), (QStringList{
+                       "L0401E7|Salary Payable for Mar-2024|0.00|33200.00|INR|1",
+                       "A030801|BASIC Payable for Mar-2024|30000.00|0.00|INR|1",
+                       "A030801|HRA Payable for Mar-2024|5000.00|0.00|INR|1",
+                       "L0406PF|PF Payable for Mar-2024|0.00|1800.00|INR|1",
+                       "L0403PF|PF Contribution for Mar-2024|1800.00|0.00|INR|1",
+                       "L0406PF|EMPLOYER_PF Payable for Mar-2024|0.00|1800.00|INR|1",
+                     }));
+  EXPECT_EQ(conn().exec(QStringLiteral("SELECT sum(debit) || '/' || sum(credit) FROM ledger")).text(0, 0),
+            QStringLiteral("36800.00/36800.00"));
+}
+
+// Amounts of two currencies never offset each other: each currency's lines balance on their own.
+TEST_F(PayableJournalPost, EachCurrencyBalancesOnItsOwn)
+{
+  PayableJournal j(settings, heads(QStringLiteral("L0403PF"), QString()));
+  SlipEmployee usd = samples::employee("E1", "Usha");
+  usd.currency = QStringLiteral("USD");
+  usd.currency_rate = 83.25;
+  j.gather(usd, row(1000, 0, 100, 0));
+  j.gather(samples::employee("E2", "Pradeep"), row(500, 0, 0, 100));
+  const Outcome o = post(j);
+  EXPECT_FALSE(o.ok);
+  EXPECT_TRUE(o.message.contains(QStringLiteral("debits 1100.00 and credits 1000.00 USD"))) << o.message.toStdString();
+  EXPECT_TRUE(o.message.contains(QStringLiteral("debits 500.00 and credits 600.00 INR"))) << o.message.toStdString();
+  EXPECT_TRUE(lines().isEmpty());
 }
 
 TEST_F(PayableJournalPost, FailingInsertLeavesTheOldVoucher)

@@ -94,6 +94,56 @@ TEST_F(PaymentWindows, DisbursementSheetMarksOneRowPaidAndPostsTheJournal)
   EXPECT_TRUE(w->CMB_MONTH->isEnabled());
 }
 
+// The pay date left by Tab or by a click elsewhere asks as Enter does.
+TEST_F(PaymentWindows, DisbursementSheetAsksWhenThePayDateIsLeftByTabOrMouse)
+{
+  auto* w = open<RPA_SALARY_PAID_FOR_MONTH>(QStringLiteral("MENU_PAYMENTSHEET"));
+  ASSERT_NE(w, nullptr);
+  type(w->CMB_MONTH, QStringLiteral("Mar-2025"));
+  press_enter();
+  ASSERT_EQ(w->DBG_PAID->row_count(), 3);
+  const QString question = QStringLiteral("Mark Salary as PAID\rfor Vikram  Singh\rPaid From Cash Book ?");
+  const auto paid = [&] {
+    return conn().exec(QStringLiteral("SELECT COALESCE(string_agg(ecode || spaidac || spaid::date, ','), '') FROM "
+                                      "employee_salary WHERE mth = '20250301' AND spaid > '19000101'")).text(0, 0);
+  };
+  const auto open_row = [&] {
+    w->DBG_PAID->select_row(2);
+    w->DBG_PAID->setFocus();
+    press_enter();
+    ASSERT_TRUE(w->FRAM_DATA->isVisible());
+    w->CMB_PAID_BY->setCurrentText(QStringLiteral("Cash Book"));
+    w->DTP_PAID_ON->setDate(QDate(2025, 4, 2));
+  };
+
+  open_row();
+  QTest::mouseClick(w->DTP_PAID_ON, Qt::LeftButton);
+  settle();
+  ASSERT_EQ(focused(), w->DTP_PAID_ON);
+  c.ui->answer(msgbox::No);
+  // Tab goes through the date's day, month and year, then on to the next field.
+  for (int section = 0; section < 4 && focused() == w->DTP_PAID_ON; ++section) {
+    QTest::keyClick(w->DTP_PAID_ON, Qt::Key_Tab);
+    settle();
+  }
+  EXPECT_NE(focused(), w->DTP_PAID_ON);
+  ASSERT_EQ(c.ui->prompts.size(), 1);
+  EXPECT_EQ(c.ui->prompts.last().text, question);
+  EXPECT_FALSE(w->FRAM_DATA->isVisible());
+  EXPECT_EQ(paid(), QString()) << "answered No";
+
+  open_row();
+  QTest::mouseClick(w->DTP_PAID_ON, Qt::LeftButton);
+  settle();
+  c.ui->answer(msgbox::Yes);
+  const QRect row = w->DBG_PAID->visualRect(w->DBG_PAID->model()->index(2, 1));
+  QTest::mouseClick(w->DBG_PAID->viewport(), Qt::LeftButton, {}, row.center());
+  settle();
+  ASSERT_EQ(c.ui->prompts.size(), 2);
+  EXPECT_EQ(c.ui->prompts.last().text, question);
+  EXPECT_EQ(paid(), QStringLiteral("E02CASH012025-04-02"));
+}
+
 TEST_F(PaymentWindows, BankListOfOneBank)
 {
   auto* w = open<RPA_BANK_CHEQUE_CASH_REPORT>(QStringLiteral("MENU_BANKCASHCHEQUEREP"));

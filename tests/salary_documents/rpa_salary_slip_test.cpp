@@ -6,6 +6,7 @@
 #include "signin/windows/mdi_start_frm.h"
 #include "support/result_rows.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -138,6 +139,32 @@ TEST_F(SalarySlipWindow, ChosenEmployeeIsPrintedAloneAsPrinterTextAndRefreshGoes
   QTest::mouseClick(w->BTN_PRINT, Qt::LeftButton);
   settle();
   EXPECT_EQ(w->last_run().slips, 2);
+}
+
+// Two employees named alike: the entry clicked in the list is the one printed and recomputed.
+TEST_F(SalarySlipWindow, TheSecondOfTwoNamesakesChosenFromTheListKeepsItsCode)
+{
+  employee(QStringLiteral("E03"), QStringLiteral("Vinod"), QStringLiteral("Patil"), QStringLiteral("STORES"), 21000, 0);
+  RPA_SALARY_SLIP* w = open_slips();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->DC_Ename->count(), 3);
+  press_enter(); // to the names, whose list opens
+  QAbstractItemView* list = w->DC_Ename->view();
+  ASSERT_TRUE(list->isVisible());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(2, 0)).center());
+  settle();
+  QApplication::setActiveWindow(&main_window());
+  EXPECT_EQ(w->DC_Ename->currentText(), QStringLiteral("Vinod  Patil"));
+  EXPECT_EQ(w->txt_Ecode->text(), QStringLiteral("E03"));
+  w->DC_Ename->setFocus();
+  press_enter(); // leaving the names checks them again
+  EXPECT_EQ(w->txt_Ecode->text(), QStringLiteral("E03"));
+  QTest::mouseClick(w->CHK_RECLC, Qt::LeftButton, {}, QPoint(5, w->CHK_RECLC->height() / 2));
+  QTest::mouseClick(w->BTN_PRINT, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(w->last_run().slips, 1);
+  EXPECT_EQ(column_of(conn(), QStringLiteral("SELECT ecode || ':' || calculated FROM employee_salary")),
+            QStringList{QStringLiteral("E03:1")});
 }
 
 TEST_F(SalarySlipWindow, NameNotInTheListIsRefused)

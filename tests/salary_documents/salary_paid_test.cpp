@@ -2,6 +2,7 @@
 #include "salary_documents/salary_paid.h"
 
 #include "payment_company.h"
+#include "payroll/salary_columns.h"
 #include "support/connected_context.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,22 @@ TEST_F(SalaryPaid, PostingWritesABalancedVoucherPerPayDateAndKeepsOtherMonthsLin
   ASSERT_TRUE(POST_PAID_SALARY(c.ctx, QDate(2025, 3, 1)).ok);
   EXPECT_EQ(lines().size(), 4);
   EXPECT_TRUE(lines().filter(QStringLiteral("Mar-2025")).isEmpty());
+}
+
+// BASIC was revised from April 2024: its ended row stays in the structure beside the row in force.
+// The net pay counts the column once, and the journal pays what the slip paid.
+TEST_F(SalaryPaid, AHeadsEndedRowDoesNotCountItsColumnTwice)
+{
+  conn().exec_script(QStringLiteral(
+    "INSERT INTO pay_salary_structure (company, tp, code, description, col_name, fix, salary_ac, wef, wet) "
+    "SELECT company, tp, code, description, col_name, fix, salary_ac, '20200101', '20240331' FROM pay_salary_structure "
+    "WHERE description = 'BASIC'; "
+    "UPDATE pay_salary_structure SET wef = '20240401' WHERE description = 'BASIC' AND wet > '20240331'"));
+  create_salary_views(conn(), 1);
+  mark("E01", "A", QDate(2025, 4, 1), "BANK01");
+  ASSERT_TRUE(POST_PAID_SALARY(c.ctx, QDate(2025, 3, 1)).ok);
+  EXPECT_EQ(lines(), (QStringList{"2025-04-01|L0401E01|Salary Paid for Mar-2025|31154.00|0.00",
+                                  "2025-04-01|BANK01|Salary Paid for Mar-2025|0.00|31154.00"}));
 }
 
 TEST_F(SalaryPaid, PostingIsRefusedBeforeAnyChangeWhenABookOrASalaryAccountIsMissing)

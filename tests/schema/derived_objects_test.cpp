@@ -107,9 +107,26 @@ TEST_F(PayrollObjects, NetPayIsEarningsLessDeductionsInTypeAndCodeOrder)
 {
   run();
   const QString definition = scalar(QStringLiteral("SELECT pg_get_viewdef('salarypaid101')"));
-  EXPECT_TRUE(definition.contains(QStringLiteral("round(((COALESCE(s.wages, (0)::numeric) + COALESCE(s.hra, "
-                                                 "(0)::numeric)) - COALESCE(s.pf, (0)::numeric)), 2)")))
-    << definition.toStdString();
+  const qsizetype wages = definition.indexOf(QStringLiteral("COALESCE(s.wages"));
+  const qsizetype hra = definition.indexOf(QStringLiteral("COALESCE(s.hra"));
+  const qsizetype pf = definition.indexOf(QStringLiteral("- COALESCE(s.pf"));
+  EXPECT_TRUE(wages >= 0 && wages < hra && hra < pf) << definition.toStdString();
+}
+
+// A head keeps a row per validity period. WAGES was revised on 1 April 2023: the ended row and
+// the row in force are one column, counted once, by the row in force in the salary row's month.
+TEST_F(PayrollObjects, NetPayTakesOnlyTheHeadRowsInForceInTheRowsMonth)
+{
+  conn.exec_script(QStringLiteral(
+    "UPDATE pay_salary_structure SET wef = '20230401', wet = '20781231';"
+    "INSERT INTO pay_salary_structure (company, tp, code, description, wef, wet) VALUES "
+    "(101,'A',1,'WAGES','20200101','20230331');"
+    "INSERT INTO employee_salary (company, ecode, mth, wages, hra, pf) VALUES "
+    "(101,'E1','20240401',29032,3922,1800),(101,'E1','20230101',29032,3922,1800);"));
+  run();
+  EXPECT_EQ(scalar(QStringLiteral("SELECT netpayable FROM salarypaid101 WHERE mth = '20240401'")), QStringLiteral("31154.00"));
+  // Before the revision only the older WAGES row was in force, and HRA and PF not yet.
+  EXPECT_EQ(scalar(QStringLiteral("SELECT netpayable FROM salarypaid101 WHERE mth = '20230101'")), QStringLiteral("29032.00"));
 }
 
 TEST_F(PayrollObjects, CompanyWithOnlyDeductionsGetsANegativeNetPay)

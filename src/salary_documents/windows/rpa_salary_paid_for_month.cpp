@@ -72,7 +72,11 @@ void RPA_SALARY_PAID_FOR_MONTH::build()
   on(DBG_PAID, &QAbstractItemView::doubleClicked, QStringLiteral("DBG_PAID_DblClick"), [this] { DBG_PAID_DblClick(); });
   on_enter(DBG_PAID, QStringLiteral("DBG_PAID_KeyPress"), [this] { DBG_PAID_DblClick(); });
   check_on_leave(CMB_PAID_BY, QStringLiteral("CMB_PAID_BY_Validate"), [this] { return book_check(); });
-  on_enter(DTP_PAID_ON, QStringLiteral("DTP_PAID_ON_LostFocus"), [this] { MARK_SALARY_PAID(); });
+  // Leaving the pay date by any way (Enter, Tab, a click elsewhere) asks to mark the row.
+  check_on_leave(DTP_PAID_ON, QStringLiteral("DTP_PAID_ON_LostFocus"), [this] {
+    MARK_SALARY_PAID();
+    return true;
+  });
 }
 
 void RPA_SALARY_PAID_FOR_MONTH::load()

@@ -167,7 +167,11 @@ bool RPA_SALARY_SLIP::DC_Ename_Validate()
     txt_Ecode->clear();
     return true;
   }
-  const int index = DC_Ename->findText(DC_Ename->currentText(), Qt::MatchFixedString);
+  // Two employees may share a name: the entry chosen from the list keeps its own code, and only a
+  // typed name is looked up (its first holder).
+  const int chosen = DC_Ename->currentIndex();
+  const bool typed = chosen < 0 || DC_Ename->itemText(chosen).compare(DC_Ename->currentText(), Qt::CaseInsensitive) != 0;
+  const int index = typed ? DC_Ename->findText(DC_Ename->currentText(), Qt::MatchFixedString) : chosen;
   if (index < 0) {
     SHOW_MESSAGE(ctx_, 1, QStringLiteral("THIS CODE DOES NOT EXIST"));
     return false;
