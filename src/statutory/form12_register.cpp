@@ -175,6 +175,14 @@ private:
     double worked = 0;
     for (int d = 0; d < days_; ++d) {
       const RegisterDay day = register_day(days, e, month_.addDays(d));
+      // The register takes a day without an attendance row as a day present: a company that keeps
+      // no day-by-day attendance has its workers present, not absent.
+      if (!day.recorded) {
+        halves += pad({}, 2) + u'|';
+        marks += QStringLiteral("PP|");
+        worked += 1;
+        continue;
+      }
       halves += pad(day.half == 1 ? QStringLiteral("FH") : day.half == 2 ? QStringLiteral("SH") : QString(), 2) + u'|';
       marks += cell(Value(day.lcode), 2) + u'|';
       // A half-day row gives the other half worked; a whole day counts when it was a working day.

@@ -58,5 +58,6 @@ using RegisterDays = QHash<QString, QHash<QDate, RegisterDay>>;
 RegisterDays register_days(db::Connection& conn, int company, const QDate& month);
 
 // The employee's day. A day without a row reads as the row the salary preparation writes for it:
-// "WDO" on the employee's weekly days off, "LOP" otherwise, the whole day, no times.
+// "WDO" on the employee's weekly days off, "LOP" otherwise, the whole day, no times; `recorded`
+// tells it apart (Form 12 prints such a day as present).
 RegisterDay register_day(const RegisterDays& days, const RegisterEmployee& employee, const QDate& day);

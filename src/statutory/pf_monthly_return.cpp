@@ -53,12 +53,9 @@ QList<ReportCell> indian_line(const AppContext& ctx, const db::Result& r, int ro
 {
   const QString n = QString::number(line);
   const QString wages = FORMAT_COLUMN(ctx, r.value(row, 7), 10, ColumnOptions{2, 0, 0, QStringLiteral("0")});
-  // The return is the statutory one: a member who pays a voluntary higher rate remits it apart, so
-  // the EPF contribution is reckoned at the statutory rate at most.
-  double rate = r.value(row, 3).toDouble();
-  const double statutory = s.statutory_rate();
-  if (statutory > 0 && rate > statutory)
-    rate = statutory;
+  // The EPF contribution is reckoned at the row's own rate: a voluntary higher rate is remitted
+  // with the employee's share.
+  const double rate = r.value(row, 3).toDouble();
   return {
     ReportCell{u'\'' + FORMAT_COLUMN(ctx, Value(r.text(row, 0)), 15)},
     ReportCell::text_of(r.text(row, 1)),

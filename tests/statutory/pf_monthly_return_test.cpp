@@ -79,9 +79,9 @@ TEST_F(PfMonthlyReturn, TheWorkbookComputesCappedWagesAndContributions)
   EXPECT_EQ(value("F3").toString(), QStringLiteral("=IF(E3 >15000,15000,E3)"));
   EXPECT_EQ(value("H2").toString(), QStringLiteral("=ROUND(E2*8.33/100,0)"));
   EXPECT_EQ(value("I4").toString(), QStringLiteral("=G4-H4"));
-  // E3's regular row at a voluntary 15 % is remitted at the statutory 12 %; the arrear's 12 % stays.
+  // E3's arrear at 12 % and regular row at a voluntary 15 %: each is remitted at its own rate.
   EXPECT_EQ(value("G4").toString(), QStringLiteral("=ROUND(D4*12/100,0)"));
-  EXPECT_EQ(value("G5").toString(), QStringLiteral("=ROUND(D5*12/100,0)"));
+  EXPECT_EQ(value("G5").toString(), QStringLiteral("=ROUND(D5*15/100,0)"));
 }
 
 TEST_F(PfMonthlyReturn, TheNapsaReturnAboveEightThousand)
