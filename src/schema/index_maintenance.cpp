@@ -4,6 +4,8 @@
 #include "schema/schema_log.h"
 #include "schema/yearwise_store.h"
 
+#include <QCryptographicHash>
+
 #include <algorithm>
 #include <span>
 
@@ -119,6 +121,9 @@ const Fixed kStockIndexes[] = {
 
 constexpr qsizetype kMaxIndexColumns = 32;
 
+// The server's longest name, in bytes.
+constexpr int kLongestName = 63;
+
 // The index run comes after the SQL functions and before the views of the derived objects.
 constexpr double kFirstOrder = 10;
 
@@ -225,12 +230,7 @@ DerivedObject stock_index(double order, const Fixed& f)
             StockTableFilter existing;
             existing.existing_only = true;
             for (const StockTable& t : stock_tables(dc.conn, dc.company, existing)) {
-              const QString name = t.name + suffix;
-              if (name.toUtf8().size() > 63) {
-                qCWarning(lcSchema).noquote() << "index" << name << "passed over: the name is longer than 63 bytes";
-                continue;
-              }
-              IndexDef d = definition(f, t.name, name);
+              IndexDef d = definition(f, t.name, stock_index_name(t.name, suffix));
               d.rebuild_when_present = true;
               statements += index_statements(dc.conn, d);
             }
@@ -239,6 +239,18 @@ DerivedObject stock_index(double order, const Fixed& f)
 }
 
 } // namespace
+
+QString stock_index_name(const QString& table, const QString& suffix)
+{
+  const QString name = table + suffix;
+  if (name.toUtf8().size() <= kLongestName)
+    return name;
+  // The server would cut the name short without a word, and two indexes could meet there: the
+  // name is cut by a rule of our own instead, which keeps a hash of the whole name at its end.
+  const QString hash =
+    QString::fromLatin1(QCryptographicHash::hash(name.toUpper().toUtf8(), QCryptographicHash::Md5).toHex().left(8)).toUpper();
+  return name.left(kLongestName - hash.size() - 1) + u'_' + hash;
+}
 
 QString create_index_statement(const IndexDef& index)
 {

@@ -23,6 +23,12 @@ struct IndexDef {
   QString where;  // a partial index's condition
 };
 
+// The name of a stock table's index: the table's name followed by the index's suffix. A name
+// longer than the server's 63 bytes (a warehouse abbreviation of ten characters with the longest
+// suffixes) is cut to 54 characters followed by "_" and eight hexadecimal digits of a hash of the
+// whole name, so that names stay unique and each run finds the index it made.
+QString stock_index_name(const QString& table, const QString& suffix);
+
 // The statement that makes the index.
 QString create_index_statement(const IndexDef& index);
 

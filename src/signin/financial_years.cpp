@@ -31,6 +31,22 @@ void add_group_columns(db::Connection& conn, const FinancialYear& year, const Fi
     conn.exec(QStringLiteral("UPDATE acname_bs_group SET %1 = %2, %3 = %4").arg(columns[0], from[0], columns[1], from[1]));
 }
 
+// A table made LIKE another numbers its rows from 1 again: after copied rows the numbering goes on
+// from the highest number copied, so that the first new row does not take a number already held.
+void continue_numbering(db::Connection& conn, const QString& table)
+{
+  const db::Result identities = conn.exec(
+    QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = current_schema() "
+                   "AND table_name = lower($1) AND is_identity = 'YES'"),
+    {Value(table)});
+  for (int row = 0; row < identities.rows(); ++row) {
+    const QString column = identities.text(row, 0);
+    conn.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence($1, $2), COALESCE(max(%1), 0) + 1, false) FROM %2")
+                .arg(column, table),
+              {Value(table.toLower()), Value(column)});
+  }
+}
+
 void copy_stock_tables(AppContext& ctx, const FinancialYear& year)
 {
   db::Connection& conn = ctx.CS_BRIMVALETTA;
@@ -50,7 +66,10 @@ void copy_stock_tables(AppContext& ctx, const FinancialYear& year)
                       QStringLiteral("The stock table %1 of the store %2 is missing, so the new year's table %3 cannot "
                                      "be made from it.").arg(current, store, table));
     conn.exec(QStringLiteral("CREATE TABLE %1 (LIKE %2 INCLUDING ALL)").arg(table, current));
-    conn.exec(QStringLiteral("INSERT INTO %1 SELECT * FROM %2 WHERE COALESCE(company, 0) = 0").arg(table, current));
+    const QString columns = db::catalog::column_names(conn, current).join(QStringLiteral(", "));
+    conn.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE COALESCE(company, 0) = 0")
+                .arg(table, columns, current));
+    continue_numbering(conn, table);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "signin/lookup_save.h"
 
 #include "schema/lock_wait.h"
+#include "signin/lookup_in_use.h"
 #include "signin/lookup_layout_changes.h"
 #include "signin/lookup_rules.h"
 
@@ -47,12 +48,26 @@ int free_code(db::Connection& conn, const LookupEntry& e)
   return proposed_code(conn, e.type);
 }
 
+// A warehouse's abbreviation names its stock tables: once stock lines name the warehouse, a new
+// abbreviation would leave them under the old one, where no statement finds them. Such a
+// warehouse keeps its abbreviation, as a loan type keeps the one that names its salary column.
+QString kept_abvr_problem(AppContext& ctx, const LookupType& t, const LookupEntry& e)
+{
+  const std::optional<LookupEntry> stored = entry_by_rowpos(ctx.CS_BRIMVALETTA, e.rowpos);
+  if (!stored || stored->abvr.trimmed().compare(e.abvr.trimmed(), Qt::CaseInsensitive) == 0)
+    return {};
+  if (!PARAMETER_IN_USE(ctx, t, *stored).in_use)
+    return {};
+  return QStringLiteral("Warehouse %1 is in use: its Abbreviation %2 cannot be changed")
+    .arg(stored->description.trimmed(), stored->abvr.trimmed());
+}
+
 // What must hold before a list's entry is written: names built from it.
 QString name_problem(AppContext& ctx, const LookupType& t, const LookupEntry& e, bool adding, const QString& shown)
 {
   db::Connection& conn = ctx.CS_BRIMVALETTA;
-  if (t.type == QLatin1String("F") && adding)
-    return warehouse_problem(ctx, e.abvr);
+  if (t.type == QLatin1String("F"))
+    return adding ? warehouse_problem(ctx, e.abvr) : kept_abvr_problem(ctx, t, e);
   if (t.type == kLoanType && adding)
     return loan_column_problem(conn, loan_salary_column(e.line1, e.line2, e.abvr));
   if (t.type == QLatin1String("6") && (adding || e.description != shown))

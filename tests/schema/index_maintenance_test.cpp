@@ -70,6 +70,33 @@ TEST_F(IndexRun, StockTablesGetTheIndexesTheirColumnsAllow)
   EXPECT_EQ(failed_objects(), QStringList());
 }
 
+// A warehouse abbreviation of ten characters: with the longest suffix the name of the stock
+// table's index would take 64 bytes. It is made under a shortened name, found again by the next run.
+TEST_F(IndexRun, AStockIndexWhoseNameIsTooLongIsMadeUnderAShortenedName)
+{
+  conn.exec(QStringLiteral("INSERT INTO parameter (type, code, description, abvr) VALUES ('F', 1, 'North west', 'NORTHWESTS')"));
+  conn.exec(QStringLiteral("INSERT INTO financial_year (company, year_from, year_to) VALUES (1, '2023-04-01', '2024-03-31')"));
+  create_stock_table(conn, QStringLiteral("SCNORTHWESTS2023_2024"));
+  conn.exec(QStringLiteral("ALTER TABLE scnorthwests2023_2024 ADD poseries varchar(10), ADD ponumber integer, "
+                           "ADD podelv date"));
+  const QString suffix = QStringLiteral("_COMPANY_ICODE_POSERIES_PONUMBER_PODELV_NDX");
+  const QString name = schema::stock_index_name(QStringLiteral("SCNORTHWESTS2023_2024"), suffix);
+  EXPECT_EQ(QStringLiteral("SCNORTHWESTS2023_2024").size() + suffix.size(), 64);
+  EXPECT_EQ(name.size(), 63);
+  EXPECT_TRUE(name.startsWith(QStringLiteral("SCNORTHWESTS2023_2024_COMPANY_ICODE_POSERIES_PONUMBER_")))
+    << name.toStdString();
+  EXPECT_NE(name, schema::stock_index_name(QStringLiteral("SCNORTHWESTS2024_2025"), suffix));
+  EXPECT_EQ(schema::stock_index_name(QStringLiteral("SCMAIN2023_2024"), suffix), QStringLiteral("SCMAIN2023_2024") + suffix)
+    << "a name that fits is kept whole";
+
+  EXPECT_EQ(failed_objects(), QStringList());
+  EXPECT_TRUE(index_exists(name));
+  const QString indexes = QStringLiteral("SELECT count(*) FROM pg_indexes WHERE tablename = 'scnorthwests2023_2024'");
+  const QString made = conn.exec(indexes).text(0, 0);
+  EXPECT_EQ(failed_objects(), QStringList());
+  EXPECT_EQ(conn.exec(indexes).text(0, 0), made) << "the second run makes nothing twice";
+}
+
 TEST_F(IndexRun, AUniqueIndexOverDoubledKeysNamesTheTableAndTheKey)
 {
   conn.exec(QStringLiteral("CREATE TABLE sc_in_transit (icode varchar(21), qty numeric)"));

@@ -238,6 +238,23 @@ TEST_F(ParameterWindow, BooksAndWarehousesShowTheirOwnFields)
   screenshot(QStringLiteral("frm_parameters_warehouses"));
 }
 
+TEST_F(ParameterWindow, AnInUseWarehouseIsModifiedWithItsAbbreviationKept)
+{
+  conn().exec_script(QStringLiteral(
+    "INSERT INTO parameter (type, code, description, abvr) VALUES ('F', 1, 'MAIN STORE', 'MAIN');"
+    "INSERT INTO financial_year (company, year_from, year_to) VALUES (1, '20240401', '20250331');"
+    "CREATE TABLE scmain2024_2025 (company integer, ofac varchar(21), icode varchar(21), qty numeric);"
+    "INSERT INTO scmain2024_2025 VALUES (1, 'MAIN', 'BOLT', 10);"));
+  FRM_PARAMETERS* w = open_editor();
+  ASSERT_NE(w, nullptr);
+  choose(w, QStringLiteral("Factory/Warehouse"));
+  click(w->BTN_MODIFY);
+  EXPECT_EQ(w->mEDIT_MODE, QStringLiteral("M"));
+  EXPECT_TRUE(w->MTXT_DESCRIPTION->isEnabled());
+  EXPECT_FALSE(w->MTXT_ABVR->isEnabled());
+  screenshot(QStringLiteral("frm_parameters_warehouse_in_use"));
+}
+
 TEST_F(ParameterWindow, TripTypesNeedRateCategoriesFirst)
 {
   FRM_PARAMETERS* w = open_editor();

@@ -278,4 +278,28 @@ TEST_F(LookupSave, ANewWarehouseGetsItsStockTablesFromTheFirstWarehouse)
   EXPECT_NE(save_entry(ctx(), type("F"), entry_from_fields(type("F"), second, {}), true).refusal, QString());
 }
 
+// A warehouse whose stock lines name it keeps its abbreviation, which names its stock tables; its
+// name and details may still change. One that nothing names yet may still take another.
+TEST_F(LookupSave, AnInUseWarehouseKeepsItsAbbreviation)
+{
+  const int used = entry("F", 1, QStringLiteral("MAIN STORE"), QStringLiteral("MAIN"));
+  const int unused = entry("F", 2, QStringLiteral("RAW STORE"), QStringLiteral("RAW"));
+  conn().exec_script(QStringLiteral(
+    "INSERT INTO financial_year (company, year_from, year_to) VALUES (1, '20240401', '20250331');"
+    "CREATE TABLE scmain2024_2025 (company integer, ofac varchar(21), icode varchar(21), qty numeric);"
+    "CREATE TABLE scraw2024_2025 (company integer, ofac varchar(21), icode varchar(21), qty numeric);"
+    "INSERT INTO scmain2024_2025 VALUES (1, 'MAIN', 'BOLT', 10);"));
+  LookupEntry e = *entry_by_rowpos(conn(), used);
+  e.abvr = QStringLiteral("MAINX");
+  EXPECT_EQ(save_entry(ctx(), type("F"), e, false, e.description).refusal,
+            QStringLiteral("Warehouse MAIN STORE is in use: its Abbreviation MAIN cannot be changed"));
+  e.abvr = QStringLiteral("MAIN");
+  e.description = QStringLiteral("MAIN STORES");
+  EXPECT_TRUE(save_entry(ctx(), type("F"), e, false, QStringLiteral("MAIN STORE")).done());
+  LookupEntry raw = *entry_by_rowpos(conn(), unused);
+  raw.abvr = QStringLiteral("RAWM");
+  EXPECT_TRUE(save_entry(ctx(), type("F"), raw, false, raw.description).done());
+  EXPECT_EQ(list("F"), (Rows{{"1", "MAIN STORES", "MAIN"}, {"2", "RAW STORE", "RAWM"}}));
+}
+
 } // namespace

@@ -319,7 +319,8 @@ void FRM_PARAMETERS::BTN_MODIFY_Click()
   if (!type_->book) {
     const bool keeps_key = type_->type == QLatin1String("1") || type_->type == QLatin1String("F")
                            || type_->type == QLatin1String("K") || type_->type == QLatin1String("O");
-    if (test_in_use() && !keeps_key) {
+    const bool in_use = test_in_use();
+    if (in_use && !keeps_key) {
       if (type_->type != QLatin1String("6")) {
         SHOW_MESSAGE(ctx_, 1, GET_TEXT(ctx_, 6533, QStringLiteral("Parameter used. Cannot Alter/Delete.")), QStringLiteral("64"));
         BTN_Cancel_Click();
@@ -331,8 +332,8 @@ void FRM_PARAMETERS::BTN_MODIFY_Click()
       return;
     }
     set_details_enabled(true);
-    // A loan type's abbreviation names its salary column.
-    if (type_->type == kLoanType)
+    // A loan type's abbreviation names its salary column, an in-use warehouse's its stock tables.
+    if (type_->type == kLoanType || (type_->type == QLatin1String("F") && in_use))
       MTXT_ABVR->setEnabled(false);
     if (MTXT_DESCRIPTION->isVisible() && MTXT_DESCRIPTION->isEnabled())
       MTXT_DESCRIPTION->setFocus();
