@@ -12,7 +12,8 @@ namespace {
 // Dates before this one set no limit.
 const QDate kNoLimit(1990, 1, 1);
 
-// The longest name the program makes from a stock table's name (the batch-balance index).
+// A name the program makes from a stock table's name and keeps whole (the batch-balance index);
+// the index run shortens longer index names by a rule of its own (stock_index_name).
 const QStringList kTableSuffixes = {QStringLiteral("_BATCH_BAL_NDX")};
 
 struct Year {
