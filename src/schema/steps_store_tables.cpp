@@ -18,11 +18,7 @@ const QString kTable = QStringLiteral("$$$");
 // A step that runs `pattern` (the stock table written "$$$") on every stock table of the company.
 SchemaStep per_store(int number, Kind kind, const QString& pattern)
 {
-  const qsizetype at = pattern.indexOf(kTable);
-  YearwiseStatement s;
-  s.prefix = pattern.left(at);
-  s.suffix = pattern.mid(at + kTable.size());
-  s.mode = QStringLiteral("E");
+  YearwiseStatement s = statement_for_each_table(pattern);
   s.tables.existing_only = true;
   SchemaStep step{number, kind, QString(), {}, {}};
   step.run = [s](db::Connection& conn, const StepValues& values) {
