@@ -19,16 +19,14 @@ void run_base_ddl(db::Connection& conn, const QString& only)
 void create_base_tables(db::Connection& conn)
 {
   run_base_ddl(conn);
-  // On a fresh database no step may fail, so both passes go in one script. Two passes, because the
-  // first run of a new database leaves work for the second (the computer-name columns are added
-  // after the step that widens them everywhere).
+  // On a fresh database no step may fail, so all of them go in one script; one run of the steps
+  // brings a database to the whole layout.
   const StepValues values;
   QStringList script{QStringLiteral("SET LOCAL client_min_messages = warning")};
   // A new database has no stock tables yet, so the per-store steps have nothing to do.
-  for (int pass = 0; pass < 2; ++pass)
-    for (const SchemaStep& step : schema_steps())
-      if (step.sql)
-        script << step.sql(values);
+  for (const SchemaStep& step : schema_steps())
+    if (step.sql)
+      script << step.sql(values);
   {
     db::Transaction tx(conn);
     conn.exec_script(script.join(QStringLiteral(";\n")));

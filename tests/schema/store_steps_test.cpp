@@ -66,6 +66,35 @@ TEST_F(StockTableSteps, MonthsKeptAsTextBecomeDatesAndTablesWithDatesKeepThem)
   EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT * FROM scmain2023_2024 ORDER BY icode")), before);
 }
 
+// A month kept as text becomes a date when it has the form MM/YYYY (blanks around it aside);
+// any other text stays in OLD_<column> beside an empty date, and the other rows are converted.
+TEST_F(StockTableSteps, MonthTextsOfAnyFormKeepTheirRows)
+{
+  struct Case {
+    const char* text;
+    const char* made; // on the first day (manufacturing) and on the 28th (expiry)
+    const char* expires;
+  } const cases[] = {
+    {"07/2021", "2021-07-01", "2021-07-28"}, {" 12/1999 ", "1999-12-01", "1999-12-28"},
+    {"02/2024", "2024-02-01", "2024-02-28"}, {"13/2021", "<null>", "<null>"}, {"00/2021", "<null>", "<null>"},
+    {"7/2021", "<null>", "<null>"},          {"07/0000", "<null>", "<null>"}, {"2021-07-01", "<null>", "<null>"},
+    {"July", "<null>", "<null>"},
+  };
+  conn.exec(QStringLiteral("DELETE FROM scmain2023_2024"));
+  for (const Case& c : cases)
+    conn.exec(QStringLiteral("INSERT INTO scmain2023_2024 (icode, mfddt, expiry) VALUES ($1, $1, $1)"),
+              {Value(QString::fromLatin1(c.text))});
+  EXPECT_TRUE(upgrade().failures.isEmpty());
+  for (const Case& c : cases) {
+    const QString text = QString::fromLatin1(c.text);
+    EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT mfddt::date, expiry::date, old_mfddt, old_expiry FROM scmain2023_2024 "
+                                           "WHERE icode = $1"),
+                      {Value(text)}),
+              (Rows{{c.made, c.expires, text, text}}))
+      << c.text;
+  }
+}
+
 TEST_F(StockTableSteps, SizeWiseStatementReadsTheListedCompaniesWithAColumnPerPackSize)
 {
   conn.exec_script(QStringLiteral(
