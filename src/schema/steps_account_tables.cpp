@@ -3,7 +3,6 @@
 // fill of the money tables.
 #include "schema/schema_steps.h"
 
-#include "db/db_connection.h"
 
 namespace schema {
 namespace {

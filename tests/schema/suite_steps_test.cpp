@@ -13,25 +13,14 @@
 
 namespace {
 
-class SuiteUpgrade : public ::testing::Test {
+// Every upgrade of these tests runs without a failure, for a company keeping its money in INR.
+class SuiteUpgrade : public BaseTablesBeforeUpgrade {
 protected:
-  void SetUp() override
+  void upgrade(int company = 1)
   {
-    conn = db.connect();
-    schema::run_base_ddl(conn);
+    const schema::UpgradeReport report = BaseTablesBeforeUpgrade::upgrade(company, QStringLiteral("INR"));
+    EXPECT_TRUE(report.failures.isEmpty()) << schema::upgrade_summary(report).toStdString();
   }
-
-  schema::UpgradeReport upgrade(int company = 1)
-  {
-    const schema::UpgradeReport report = schema::upgrade_company_database(
-      conn, schema::StepValues{company, QStringLiteral("INR"), QStringLiteral(" 3. 1. -")}, QDate(2024, 3, 15));
-    for (const schema::UpgradeFailure& f : report.failures)
-      ADD_FAILURE() << "step " << f.step << " " << f.what.toStdString() << ": " << f.message.toStdString();
-    return report;
-  }
-
-  TestDatabase db{TestDatabase::Content::Empty};
-  db::Connection conn;
 };
 
 TEST_F(SuiteUpgrade, RenamedColumnsKeepTheirValues)
@@ -147,6 +136,34 @@ TEST_F(SuiteUpgrade, ItemsToEvaluateTakeTheFirstStoreTheyMovedIn)
   upgrade();
   EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT icode, ofac FROM steval_item ORDER BY rowpos")),
             (Rows{{"A", "ANNEX"}, {"B", "YARD"}, {"C", "MAIN"}, {"D", "<null>"}, {"B", "OWN"}}));
+}
+
+// A company database made before the program knew some of the suite's tables gets them, with
+// their indexes, in the layout a new company has; the tables it had keep their rows.
+TEST_F(SuiteUpgrade, TablesTheDatabaseLacksAreMadeInTheWholeLayout)
+{
+  const QStringList made = {QStringLiteral("stname"), QStringLiteral("bottle"), QStringLiteral("purchase_tac"),
+                            QStringLiteral("ledger")};
+  for (const QString& table : made)
+    conn.exec(QStringLiteral("DROP TABLE ") + table);
+  conn.exec(QStringLiteral("INSERT INTO acname (mcode) VALUES ('A1')"));
+  upgrade();
+  TestDatabase reference;
+  db::Connection reference_conn = reference.connect();
+  for (const QString& table : made) {
+    QStringList order;
+    QStringList reference_order;
+    EXPECT_EQ(column_types(conn, table, &order), column_types(reference_conn, table, &reference_order)) << table.toStdString();
+    EXPECT_EQ(order, reference_order) << table.toStdString();
+  }
+  EXPECT_TRUE(conn.exec(QStringLiteral("SELECT to_regclass('ledger_voucher_key') IS NOT NULL")).value(0, 0).toBool());
+  EXPECT_EQ(column_of(conn, QStringLiteral("SELECT mcode FROM acname")), QStringList{"A1"});
+}
+
+TEST(BaseLayout, EveryStatementOfTheBaseFilesMakesOrIndexesATable)
+{
+  for (const schema::BaseStatement& s : schema::base_statements())
+    EXPECT_FALSE(s.table.isEmpty()) << s.sql.toStdString();
 }
 
 // Every table of the database and every row, as text.
