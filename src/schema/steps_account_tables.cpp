@@ -3,7 +3,6 @@
 // fill of the money tables.
 #include "schema/schema_steps.h"
 
-
 namespace schema {
 namespace {
 
