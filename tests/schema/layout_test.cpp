@@ -290,7 +290,7 @@ const CreatedTable kCreatedTables[] = {
 // and statements read and write, whether the base layout or the upgrade makes them.
 const char* const kSuiteTables[] = {
   "acname", "ac_day_opbal", "balance_sheet", "bill", "book_info", "budget", "cheque_details", "expense", "ledger",
-  "paymentadvice", "pending_transactions", "taxchallan", "tds_26q",
+  "locationmaster", "paymentadvice", "pending_transactions", "taxchallan", "tds_26q",
   "gate_entry", "indent", "mktorder", "mktship", "ppcorder", "ppmstyle", "ppostyle", "purchase", "purchase_ovhd",
   "purchase_tac", "quotation", "quotation_tac", "rgpin", "rgpout", "sc_in_transit", "sc_physical", "sc_rgp",
   "security_st", "st_day_opbal", "st_information", "st_item_category", "stbill", "steval_item", "stform", "stname",
