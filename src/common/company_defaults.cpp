@@ -73,7 +73,7 @@ QString quoted_code_list(const QString& codes)
 LocationLists LOAD_LOCATION(AppContext& ctx)
 {
   LocationLists lists;
-  // The location table belongs to the wider suite; a payroll-only database has none.
+  // A database the upgrade has not reached yet may lack the location table.
   try {
     if (!db::catalog::table_exists(ctx.CS_BRIMVALETTA, QStringLiteral("locationmaster")))
       return lists;

@@ -24,12 +24,13 @@ bool Column::is_text() const
 
 QList<Column> columns(db::Connection& conn, const QString& table)
 {
-  const db::Result r = conn.exec(
-    QStringLiteral("SELECT attname, format_type(atttypid, atttypmod) ") + kColumnsOf + QStringLiteral(" ORDER BY attnum"),
-    {Value(table)});
+  const db::Result r = conn.exec(QStringLiteral("SELECT attname, format_type(atttypid, atttypmod), "
+                                                "attidentity <> '' OR attgenerated <> '' ")
+                                   + kColumnsOf + QStringLiteral(" ORDER BY attnum"),
+                                 {Value(table)});
   QList<Column> list;
   for (int row = 0; row < r.rows(); ++row)
-    list << Column{r.text(row, 0), r.text(row, 1)};
+    list << Column{r.text(row, 0), r.text(row, 1), r.value(row, 2).toBool()};
   return list;
 }
 

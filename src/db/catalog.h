@@ -17,6 +17,7 @@ namespace db::catalog {
 struct Column {
   QString name;
   QString type;
+  bool server_filled = false; // an identity or generated column: the server gives its value
   bool is_text() const;
 };
 

@@ -1,6 +1,7 @@
 #include "schema/check_database.h"
 
 #include "common/app_context.h"
+#include "schema/base_ddl.h"
 #include "schema/derived_objects.h"
 #include "schema/lock_wait.h"
 #include "schema/schema_log.h"
@@ -193,6 +194,12 @@ UpgradeReport upgrade_company_database(db::Connection& conn, const StepValues& v
                     QStringLiteral("another workstation is still updating this database (%1)").arg(lock.message()),
                     lock.sqlstate()});
     return report;
+  }
+  try {
+    for (const QString& table : create_missing_base_tables(conn))
+      qCInfo(lcSchema).noquote() << "company" << values.company << "base table" << table << "made";
+  } catch (const db::Error& e) {
+    record(report, other_failure(values.company, QStringLiteral("base tables"), e));
   }
   for (const DerivedFailure& f : drop_derived_views(conn))
     record(report, {values.company, UpgradeFailure::Kind::DerivedObject, 0, f.object, f.message, f.sqlstate});

@@ -43,9 +43,9 @@ struct UpgradeReport {
   QList<UpgradeFailure> left_for_next_run() const;
 };
 
-// Brings one open company database to the current layout: drops the derived views, runs every
-// step in number order (each in its own transaction; a failing step is recorded and skipped),
-// creates the derived objects again and removes stale work tables. Only one upgrade of a database
+// Brings one open company database to the current layout: makes the base tables it lacks, drops
+// the derived views, runs every step in number order (each in its own transaction; a failing step
+// is recorded and skipped), creates the derived objects again and removes stale work tables. Only one upgrade of a database
 // runs at a time: a second one waits for the first. `step` is called as the run advances (for a
 // progress window).
 UpgradeReport upgrade_company_database(db::Connection& conn, const StepValues& values, const QDate& today,

@@ -84,9 +84,7 @@ UpgradeReport create_company_database(const ServerLogin& server, const QString& 
     add_starter_accounts(conn);
     tx.commit();
   }
-  const StepValues values{company.number, QString(), version};
-  upgrade_company_database(conn, values, QDate::currentDate());
-  return upgrade_company_database(conn, values, QDate::currentDate());
+  return upgrade_company_database(conn, StepValues{company.number, QString(), version}, QDate::currentDate());
 }
 
 } // namespace schema

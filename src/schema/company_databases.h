@@ -38,8 +38,8 @@ void create_company_list_database(const ServerLogin& server, const QString& dbna
 void add_company_to_list(db::Connection& list, const NewCompany& company, const QString& version);
 
 // Creates the company database `dbname`: the base tables, the company row and its financial year,
-// the starter chart of accounts (starter_accounts.h), then the schema upgrade (run until it has nothing left to do) with the derived objects.
-// Returns what the last upgrade pass could not do; throws db::Error when the database cannot be
+// the starter chart of accounts (starter_accounts.h), then the schema upgrade with the derived
+// objects. Returns what the upgrade could not do; throws db::Error when the database cannot be
 // made at all.
 UpgradeReport create_company_database(const ServerLogin& server, const QString& dbname,
                                       const NewCompany& company, const QString& version);

@@ -10,6 +10,9 @@ QList<SchemaStep> schema_steps()
   steps += payroll_table_steps();
   steps += store_table_steps();
   steps += account_table_steps();
+  steps += item_purchase_table_steps();
+  steps += sales_table_steps();
+  steps += bottling_transport_table_steps();
   std::stable_sort(steps.begin(), steps.end(),
                    [](const SchemaStep& a, const SchemaStep& b) { return a.number < b.number; });
   return steps;
@@ -101,6 +104,16 @@ QString drop_column(const QString& table, const QString& column)
     .arg(table, column);
 }
 
+QString rename_column(const QString& table, const QString& from, const QString& to)
+{
+  return QStringLiteral(
+           "DO $step$ BEGIN "
+           "IF EXISTS (SELECT 1 FROM pg_attribute WHERE attrelid = '%1'::regclass AND attname = '%2' AND NOT attisdropped) "
+           "AND NOT EXISTS (SELECT 1 FROM pg_attribute WHERE attrelid = '%1'::regclass AND attname = '%3' "
+           "AND NOT attisdropped) THEN ALTER TABLE %1 RENAME COLUMN %2 TO %3; END IF; END $step$")
+    .arg(table, from, to);
+}
+
 QString is_blank(const QString& column)
 {
   return QStringLiteral("COALESCE(TRIM(%1),'')=''").arg(column);
@@ -128,6 +141,33 @@ SchemaStep widen(int number, const QString& table, const QString& column, int wi
 SchemaStep fill(int number, const QString& table, const QString& sql)
 {
   return fixed(number, SchemaStep::Kind::Fill, table, sql);
+}
+
+SchemaStep create(int number, const QString& table, const QString& columns)
+{
+  return fixed(number, SchemaStep::Kind::Layout, table,
+               QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(table, columns));
+}
+
+SchemaStep rename(int number, const QString& table, const QString& from, const QString& to)
+{
+  return fixed(number, SchemaStep::Kind::Layout, table, step_sql::rename_column(table, from, to));
+}
+
+SchemaStep fill_currency(int number, const QString& table)
+{
+  return {number, SchemaStep::Kind::Fill, table,
+          [table](const StepValues& v) {
+            const QString code = db::quote_literal(v.currency.trimmed());
+            return QStringLiteral("UPDATE %1 SET currency=%2 WHERE %3 AND %2<>''")
+              .arg(table, code, step_sql::is_blank(QStringLiteral("currency")));
+          },
+          {}};
+}
+
+SchemaStep fill_rate(int number, const QString& table)
+{
+  return fill(number, table, QStringLiteral("UPDATE %1 SET currency_rate=1 WHERE COALESCE(currency_rate,0)=0").arg(table));
 }
 
 } // namespace step_make

@@ -51,6 +51,9 @@ QList<SchemaStep> company_table_steps();
 QList<SchemaStep> payroll_table_steps();
 QList<SchemaStep> store_table_steps();
 QList<SchemaStep> account_table_steps();
+QList<SchemaStep> item_purchase_table_steps();
+QList<SchemaStep> sales_table_steps();
+QList<SchemaStep> bottling_transport_table_steps();
 
 // Statement builders shared by the step files.
 namespace step_sql {
@@ -66,6 +69,8 @@ QString alter_type(const QString& table, const QString& column, const QString& t
 QString widen_text(const QString& table, const QString& column, int width);
 // Drops a column when the table has it.
 QString drop_column(const QString& table, const QString& column);
+// Renames a column while the table has it under the old name and not yet under the new one.
+QString rename_column(const QString& table, const QString& from, const QString& to);
 // True in SQL when a text column is Null or blank (SQL Server compares without trailing blanks).
 QString is_blank(const QString& column);
 } // namespace step_sql
@@ -77,6 +82,13 @@ SchemaStep fixed(int number, SchemaStep::Kind kind, const QString& table, const 
 SchemaStep add(int number, const QString& table, const QStringList& columns);
 SchemaStep widen(int number, const QString& table, const QString& column, int width);
 SchemaStep fill(int number, const QString& table, const QString& sql);
+// Makes the table with these columns (the text between the brackets) when it is missing.
+SchemaStep create(int number, const QString& table, const QString& columns);
+SchemaStep rename(int number, const QString& table, const QString& from, const QString& to);
+// Money tables take the company's currency code where they have none (nothing while the company
+// has none itself), and the rate 1 where they have none or 0.
+SchemaStep fill_currency(int number, const QString& table);
+SchemaStep fill_rate(int number, const QString& table);
 } // namespace step_make
 
 } // namespace schema

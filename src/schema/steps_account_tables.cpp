@@ -3,31 +3,12 @@
 // fill of the money tables.
 #include "schema/schema_steps.h"
 
-#include "db/db_connection.h"
-
 namespace schema {
 namespace {
 
 using Kind = SchemaStep::Kind;
 using namespace step_sql;
 using namespace step_make;
-
-// Money tables take the company's currency where they have none, and the rate 1.
-SchemaStep fill_currency(int number, const QString& table)
-{
-  return {number, Kind::Fill, table,
-          [table](const StepValues& v) {
-            return QStringLiteral("UPDATE %1 SET currency=%2 WHERE %3")
-              .arg(table, db::quote_literal(v.currency), is_blank(QStringLiteral("currency")));
-          },
-          {}};
-}
-
-SchemaStep fill_rate(int number, const QString& table)
-{
-  return fill(number, table,
-              QStringLiteral("UPDATE %1 SET currency_rate=1 WHERE COALESCE(currency_rate,0)=0").arg(table));
-}
 
 // A bill-wise or expense row points at its voucher line: the first line (in entry order) of the
 // same account and voucher whose signed amount is the row's amount. Rows already linked, and rows

@@ -24,6 +24,16 @@ const QList<QPair<const char*, const char*>> kListKeywords = {
   {"KITC", "KITCHEN/REFER"},
 };
 
+const char* const kWidenComputerNames =
+  "DO $step$ DECLARE r record; BEGIN "
+  "FOR r IN SELECT c.table_name FROM information_schema.columns c "
+  "JOIN information_schema.tables t ON t.table_schema=c.table_schema AND t.table_name=c.table_name "
+  "WHERE c.table_schema=current_schema() AND c.column_name='esystem' AND t.table_type='BASE TABLE' "
+  "AND (c.data_type<>'character varying' OR c.character_maximum_length IS DISTINCT FROM 100) "
+  "ORDER BY c.table_name LOOP "
+  "EXECUTE format('ALTER TABLE %I ALTER COLUMN esystem TYPE varchar(100)', r.table_name); "
+  "END LOOP; END $step$";
+
 QList<SchemaStep> company_table()
 {
   const QString t = QStringLiteral("brimvaletta");
@@ -167,22 +177,16 @@ QList<SchemaStep> other_tables()
                          "IDENTITY PRIMARY KEY, company integer, type varchar(10), usage varchar(50), "
                          "apikey varchar(200))")),
     // The computer name is widened wherever a table keeps it narrower.
-    fixed(250, Kind::Layout, QString(),
-          QStringLiteral(
-            "DO $step$ DECLARE r record; BEGIN "
-            "FOR r IN SELECT c.table_name FROM information_schema.columns c "
-            "JOIN information_schema.tables t ON t.table_schema=c.table_schema AND t.table_name=c.table_name "
-            "WHERE c.table_schema=current_schema() AND c.column_name='esystem' AND t.table_type='BASE TABLE' "
-            "AND (c.data_type<>'character varying' OR c.character_maximum_length IS DISTINCT FROM 100) "
-            "ORDER BY c.table_name LOOP "
-            "EXECUTE format('ALTER TABLE %I ALTER COLUMN esystem TYPE varchar(100)', r.table_name); "
-            "END LOOP; END $step$")),
+    fixed(250, Kind::Layout, QString(), QString::fromLatin1(kWidenComputerNames)),
     add(298, QStringLiteral("user_feature"), {QStringLiteral("fc_print smallint"), QStringLiteral("fc_special smallint")}),
     add(299, QStringLiteral("company_features"),
         {QStringLiteral("f_write smallint"), QStringLiteral("f_modify smallint"), QStringLiteral("f_delete smallint"),
          QStringLiteral("f_print smallint"), QStringLiteral("f_special smallint")}),
     // Work tables record their maker, so housekeeping leaves those of a signed-in user alone.
     add(339, QStringLiteral("work_table_dates"), {QStringLiteral("maker varchar(50)"), QStringLiteral("stamp varchar(50)")}),
+    // The steps after 250 add computer names of their own; they get the same width in the same
+    // run, so that one run brings a database to the whole layout.
+    fixed(341, Kind::Layout, QString(), QString::fromLatin1(kWidenComputerNames)),
   };
 }
 

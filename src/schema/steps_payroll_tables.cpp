@@ -73,8 +73,9 @@ QList<SchemaStep> payroll_table_steps()
   for (const QString& table : audited)
     s << fixed(number++, table, add_columns(table, kAuditColumns));
   // A casual worker's daily wage gets a column of its own, so an approver's remark cannot overwrite it.
+  // (The program's own steps follow the last step of the catalogue, 338.)
   const QString requisition = QStringLiteral("employee_leave_requisition");
-  s << fixed(338, requisition, add_columns(requisition, {QStringLiteral("daily_wage varchar(3)")}));
+  s << fixed(340, requisition, add_columns(requisition, {QStringLiteral("daily_wage varchar(3)")}));
   return s;
 }
 

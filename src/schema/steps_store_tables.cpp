@@ -18,11 +18,7 @@ const QString kTable = QStringLiteral("$$$");
 // A step that runs `pattern` (the stock table written "$$$") on every stock table of the company.
 SchemaStep per_store(int number, Kind kind, const QString& pattern)
 {
-  const qsizetype at = pattern.indexOf(kTable);
-  YearwiseStatement s;
-  s.prefix = pattern.left(at);
-  s.suffix = pattern.mid(at + kTable.size());
-  s.mode = QStringLiteral("E");
+  YearwiseStatement s = statement_for_each_table(pattern);
   s.tables.existing_only = true;
   SchemaStep step{number, kind, QString(), {}, {}};
   step.run = [s](db::Connection& conn, const StepValues& values) {
@@ -56,8 +52,9 @@ QString only_when(const QString& condition, const QString& statement)
 }
 
 // A month kept as text MM/YYYY becomes a date on day `day` of that month: the text is kept in
-// OLD_<column> first, the column emptied and given its date type, then filled from the kept text.
-// Texts of another form stay in OLD_<column> and leave the date empty.
+// OLD_<column> first, the column emptied and given its date type, then filled from the kept text
+// (blanks around it aside). A text of another form stays in OLD_<column> and leaves the date empty,
+// so that one bad row neither stops the others nor loses its value.
 QList<SchemaStep> month_conversion(int first_number, const QString& column, const QString& day,
                                    const QString& before_type_change = {})
 {
@@ -77,8 +74,8 @@ QList<SchemaStep> month_conversion(int first_number, const QString& column, cons
                      only_when(text, QStringLiteral("ALTER TABLE $$$ ALTER COLUMN %1 TYPE timestamp(0) USING NULL").arg(column)));
   steps << per_store(first_number + steps.size(), Kind::Fill,
                      only_when(has_column(old),
-                               QStringLiteral("UPDATE $$$ SET %1 = to_date(substr(%2, 4, 4) || substr(%2, 1, 2) || '%3', "
-                                              "'YYYYMMDD') WHERE %1 IS NULL AND %2 ~ '^(0[1-9]|1[0-2])/[0-9]{4}$'")
+                               QStringLiteral("UPDATE $$$ SET %1 = to_date(substr(TRIM(%2), 4, 4) || substr(TRIM(%2), 1, 2) "
+                                              "|| '%3', 'YYYYMMDD') WHERE %1 IS NULL AND TRIM(%2) ~ '^(0[1-9]|1[0-2])/[1-9][0-9]{3}$'")
                                  .arg(column, old, day)));
   return steps;
 }

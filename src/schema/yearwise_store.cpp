@@ -90,6 +90,17 @@ QString for_table(QString text, const QString& table)
 
 } // namespace
 
+YearwiseStatement statement_for_each_table(const QString& pattern)
+{
+  const QString table = QStringLiteral("$$$");
+  const qsizetype at = pattern.indexOf(table);
+  YearwiseStatement s;
+  s.prefix = pattern.left(at);
+  s.suffix = pattern.mid(at + table.size());
+  s.mode = QStringLiteral("E");
+  return s;
+}
+
 QString stock_table_name(const QString& store, const QDate& year_from, const QDate& year_to)
 {
   return QStringLiteral("SC%1%2_%3").arg(store.trimmed().toUpper()).arg(year_from.year()).arg(year_to.year());

@@ -58,6 +58,9 @@ struct YearwiseStatement {
   QList<Value> params;  // mode "E": values of $1, $2... of each table's statement (not of the others)
 };
 
+// Mode "E" over `pattern`, a whole statement that writes the stock table as "$$$".
+YearwiseStatement statement_for_each_table(const QString& pattern);
+
 struct YearwiseResult {
   QString text;                  // modes other than "E"; empty when no table was found
   QList<StoreFailure> failures;  // refused stores and, in mode "E", the statements that failed

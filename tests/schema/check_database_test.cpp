@@ -141,12 +141,13 @@ TEST_F(UpgradeRun, DerivedObjectsThatFailAtSignInAreReportedAndLogged)
   ScratchDatabase company;
   add_company(company, 6, QStringLiteral("PAY-6"));
   add_list_row(6, QStringLiteral("PAY-6"), kOld);
-  company.connect().exec(QStringLiteral("DROP TABLE employee_leave"));
+  // A column that no step gives back (a missing base table would be made anew by the upgrade).
+  company.connect().exec(QStringLiteral("ALTER TABLE employee_leave DROP COLUMN intime"));
 
   const schema::UpgradeReport report = schema::CHECK_DATABASE(t.ctx, list, kNew);
 
   const QString shown = t.ui->texts().join(QLatin1Char('\n'));
-  EXPECT_TRUE(shown.contains(QStringLiteral("NIGHT_SHIFT_COUNT: relation \"employee_leave\" does not exist")))
+  EXPECT_TRUE(shown.contains(QStringLiteral("NIGHT_SHIFT_COUNT: column l.intime does not exist")))
     << shown.toStdString();
   db::Connection conn = company.connect();
   const db::Result log = conn.exec(QStringLiteral("SELECT smodule FROM system_log WHERE smodule LIKE '%NIGHT_SHIFT_COUNT%'"));

@@ -32,18 +32,20 @@ protected:
 
 TEST_F(IndexRun, MissingIndexesOfTheTablesTheDatabaseHasAreMade)
 {
-  // A payroll company database has the accounts tables but none of the stores tables.
-  for (const char* name : {"ld_mc_ndx", "secu_ndx", "para_desc_ndx"})
+  for (const char* name : {"ld_mc_ndx", "secu_ndx", "para_desc_ndx", "stn_ic_ndx"})
     conn.exec(QStringLiteral("DROP INDEX ") + QString::fromLatin1(name));
+  // A database of the wider suite may lack some of its tables.
+  conn.exec(QStringLiteral("DROP TABLE packing"));
   EXPECT_EQ(failed_objects(), QStringList());
-  for (const char* name : {"LD_MC_NDX", "SECU_NDX", "PARA_DESC_NDX", "BILL_VCH_NDX", "ACN_BS_GRP_MC_NDX"})
+  for (const char* name : {"LD_MC_NDX", "SECU_NDX", "PARA_DESC_NDX", "BILL_VCH_NDX", "ACN_BS_GRP_MC_NDX", "STN_IC_NDX"})
     EXPECT_TRUE(index_exists(QString::fromLatin1(name))) << name;
-  EXPECT_FALSE(index_exists(QStringLiteral("STN_IC_NDX")));
+  EXPECT_FALSE(index_exists(QStringLiteral("PK_ICODE_NDX")));
 }
 
 TEST_F(IndexRun, AFailingIndexIsReportedAndTheRunGoesOn)
 {
   // No index can be made over a column of this type; the next index of the table still is.
+  conn.exec(QStringLiteral("DROP TABLE stname"));
   conn.exec(QStringLiteral("CREATE TABLE stname (icode xml, item varchar(50), gname varchar(50), itype varchar(5), "
                            "color varchar(20), mfd varchar(20))"));
   EXPECT_EQ(failed_objects(), QStringList{QStringLiteral("STNAME.STN_IC_NDX")});
@@ -99,8 +101,8 @@ TEST_F(IndexRun, AStockIndexWhoseNameIsTooLongIsMadeUnderAShortenedName)
 
 TEST_F(IndexRun, AUniqueIndexOverDoubledKeysNamesTheTableAndTheKey)
 {
-  conn.exec(QStringLiteral("CREATE TABLE sc_in_transit (icode varchar(21), qty numeric)"));
-  conn.exec(QStringLiteral("INSERT INTO sc_in_transit VALUES ('A1', 1), ('B2', 1), ('A1', 2)"));
+  conn.exec(QStringLiteral("DROP INDEX sc_in_tr_icode_nxd"));
+  conn.exec(QStringLiteral("INSERT INTO sc_in_transit (icode, qty) VALUES ('A1', 1), ('B2', 1), ('A1', 2)"));
   EXPECT_EQ(failed_objects(), QStringList{QStringLiteral("SC_IN_TRANSIT.SC_IN_TR_ICODE_NXD")});
   ASSERT_EQ(failures.size(), 1);
   EXPECT_EQ(failures.first().sqlstate, QStringLiteral("23505"));

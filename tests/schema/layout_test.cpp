@@ -1,6 +1,7 @@
 // A new company database is made from the base tables and the schema upgrade; these tests pin the
 // layout that every table the upgrade touches ends up with.
 #include "schema_fixture.h"
+#include "db/catalog.h"
 #include "support/result_rows.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,85 @@ const Column kChangedColumns[] = {
   {"currency", "edata", "timestamp(0)"},
   {"currency", "esystem", "varchar(100)"},
   {"currency", "eversion", "varchar(50)"},
+  // The tables of the wider suite.
+  {"st_item_category", "gtaxpcnt", "numeric"},
+  {"st_item_category", "refer_location", "varchar(50)"},
+  {"st_item_category", "sort_order", "integer"},
+  {"st_item_category", "active", "smallint"},
+  {"st_item_category", "commpcnt", "numeric"},
+  {"st_item_category", "refcode", "varchar(50)"},
+  {"stname", "taxtype", "varchar(50)"},
+  {"stname", "purc_tax_inclusive", "smallint"},
+  {"stname", "book_consumption", "smallint"},
+  {"stname", "book_sale", "smallint"},
+  {"stname", "item", "varchar(200)"},
+  {"stname", "gname", "varchar(200)"},
+  {"stname", "color", "varchar(150)"},
+  {"stname", "mfd", "varchar(50)"},
+  {"stname", "markup", "numeric"},
+  {"stname", "esystem", "varchar(100)"},
+  {"purchase", "hsncode", "varchar(50)"},
+  {"purchase", "indelvdt", "timestamp(0)"},
+  {"purchase", "tolerance", "numeric"},
+  {"purchase", "eversion", "varchar(20)"},
+  {"purchase", "cgstpcnt", "numeric"},
+  {"purchase", "taxable", "numeric"},
+  {"purchase", "machi", "varchar(100)"},
+  {"purchase", "cc", "varchar(100)"},
+  {"quotation", "rowpos", "bigint"},
+  {"quotation", "closed", "smallint"},
+  {"quotation", "tax", "numeric"},
+  {"quotation", "taxpcnt", "numeric"},
+  {"indent", "postat", "varchar(50)"},
+  {"indent", "dept", "varchar(100)"},
+  {"indent", "approveddate", "timestamp(0)"},
+  {"indent", "indremarks", "varchar(100)"},
+  {"purchase_tac", "description", "varchar(500)"},
+  {"purchase_tac", "pofy", "varchar(50)"},
+  {"purchase_tac", "company", "integer"},
+  {"purchase_ovhd", "podate", "timestamp(0)"},
+  {"quotation_tac", "description", "varchar(500)"},
+  {"scheader", "cardbank", "varchar(21)"},
+  {"scheader", "lrdt", "timestamp(0)"},
+  {"scheader", "transport_address", "varchar(100)"},
+  {"scheader", "hdlink", "bigint"},
+  {"scheader", "vctp", "varchar(10)"},
+  {"sc_pending_bill", "item", "varchar(150)"},
+  {"sc_pending_bill", "kot_qty", "integer"},
+  {"sc_pending_bill", "empty", "smallint"},
+  {"sc_pending_bill", "table_no", "varchar(50)"},
+  {"sc_rent_bill", "ovd_amt", "numeric"},
+  {"sc_rent_bill", "cases", "numeric"},
+  {"sc_bill_kot", "itemremark", "varchar(200)"},
+  {"sc_bill_kot", "kotno", "bigint"},
+  {"sc_physical", "itype", "varchar(21)"},
+  {"st_day_opbal", "expiry", "timestamp(0)"},
+  {"steval_item", "ofac", "varchar(50)"},
+  {"stbill", "expamt", "numeric"},
+  {"stbill", "reverse_charge", "smallint"},
+  {"ppcorder", "gname", "varchar(150)"},
+  {"ppcorder", "ppstatus", "varchar(20)"},
+  {"ppmstyle", "mfd", "varchar(50)"},
+  {"ppostyle", "eversion", "varchar(20)"},
+  {"dealer_claims", "post_voucher", "smallint"},
+  {"dealer_rate", "rate_for", "varchar(10)"},
+  {"dealer_rate", "sale_tax_inclusive", "smallint"},
+  {"dealer_rate", "mcode", "varchar(50)"},
+  {"dealer_rate", "flval_bs", "numeric"},
+  {"dealer_rate", "prod", "varchar(200)"},
+  {"dealer_rate", "currency", "varchar(50)"},
+  {"bottle", "tcspcnt", "numeric"},
+  {"bottle", "einvno", "varchar(50)"},
+  {"bottle_scheme", "freerate", "numeric"},
+  {"transport_type", "mth_fix_charge", "integer"},
+  {"transport_type", "extratonrate", "integer"},
+  {"transport_type", "type", "varchar(50)"},
+  {"transport_type", "fuel_type", "varchar(50)"},
+  {"transporter_rate", "type", "varchar(50)"},
+  {"transporter_rate", "via_8", "varchar(50)"},
+  {"transporter_rate", "taxpcnt", "numeric"},
+  {"transport_load", "ppdistance", "integer"},
+  {"me_opd_bill", "bildt", "timestamp(0)"},
 };
 
 // The audit stamp that the upgrade appends to the employee tables; the computer name is widened
@@ -178,6 +258,50 @@ const CreatedTable kCreatedTables[] = {
     "tdsschg numeric", "tdscess numeric", "tdsparty varchar(21)", "currency varchar(10)", "currency_rate numeric",
     "rowlink integer", "chqdt timestamp(0)", "nart1 varchar(8000)", "taxpcnt numeric", "taxamt numeric",
     "tally_id varchar(50)", "acname varchar(200)"}},
+  {"tnc", {"rowpos integer", "type varchar(21)", "slno integer", "type_terms varchar(50)", "description varchar(500)"}},
+  {"rgpin",
+   {"rowpos bigint", "company integer", "chfy varchar(50)", "chseries varchar(50)", "chnumber integer", "qty numeric",
+    "finalamt numeric", "remarks varchar(100)", "returnedon timestamp(0)", "issuelink bigint", "euser varchar(50)",
+    "edate timestamp(0)", "esystem varchar(100)", "eversion varchar(50)"}},
+  {"client_order",
+   {"rowpos bigint", "company integer", "fy varchar(9)", "mcode varchar(21)", "order_date timestamp(0)",
+    "ordered smallint", "edate timestamp(0)", "euser varchar(30)", "esystem varchar(100)", "eversion varchar(20)",
+    "latitude numeric", "longitude numeric", "reason varchar(50)", "remark varchar(200)", "billno varchar(20)",
+    "billdt timestamp(0)", "order_amount numeric"}},
+  {"ewaybill",
+   {"rowpos bigint", "company integer", "chfy varchar(10)", "io varchar(10)", "chseries varchar(20)",
+    "chnumber integer", "chdate timestamp(0)", "mcode varchar(21)", "docsource varchar(50)", "usergstin varchar(20)",
+    "supplytype varchar(10)", "subsupplytype integer", "doctype varchar(10)", "docno varchar(20)",
+    "docdate timestamp(0)", "transtype integer", "fromgstin varchar(20)", "fromtrdname varchar(100)",
+    "fromaddr1 varchar(120)", "fromaddr2 varchar(120)", "fromplace varchar(50)", "frompincode integer",
+    "fromstatecode integer", "actualfromstatecode integer", "togstin varchar(20)", "totrdname varchar(100)",
+    "toaddr1 varchar(120)", "toaddr2 varchar(120)", "toplace varchar(50)", "topincode integer", "tostatecode integer",
+    "actualtostatecode integer", "totalvalue numeric", "cgstvalue numeric", "sgstvalue numeric", "igstvalue numeric",
+    "cessvalue numeric", "totnonadvolval numeric", "othvalue numeric", "totalinvvalue numeric", "transmode integer",
+    "transdistance integer", "transportername varchar(25)", "transporterid varchar(20)", "transdocno varchar(20)",
+    "transdocdate timestamp(0)", "vehicleno varchar(20)", "vehicletype varchar(10)", "mainhsncode integer",
+    "itemno integer", "productname varchar(100)", "productdesc varchar(100)", "hsncode integer", "quantity numeric",
+    "qtyunit varchar(10)", "taxableamount numeric", "sgstrate numeric", "cgstrate numeric", "igstrate numeric",
+    "cessrate numeric", "cessnonadvol numeric", "ewaybillno varchar(50)", "euser varchar(50)", "esystem varchar(100)",
+    "edate timestamp(0)", "eversion varchar(20)"}},
+};
+
+// Every base table of the wider suite that a new company has: those the suite's documents, tools
+// and statements read and write, whether the base layout or the upgrade makes them.
+const char* const kSuiteTables[] = {
+  "acname", "ac_day_opbal", "balance_sheet", "bill", "book_info", "budget", "cheque_details", "expense", "ledger",
+  "locationmaster", "paymentadvice", "pending_transactions", "taxchallan", "tds_26q",
+  "gate_entry", "indent", "mktorder", "mktship", "ppcorder", "ppmstyle", "ppostyle", "purchase", "purchase_ovhd",
+  "purchase_tac", "quotation", "quotation_tac", "rgpin", "rgpout", "sc_in_transit", "sc_physical", "sc_rgp",
+  "security_st", "st_day_opbal", "st_information", "st_item_category", "stbill", "steval_item", "stform", "stname",
+  "stname_uom", "tnc",
+  "dairy_master", "dairy_production", "ewaybill", "payment_record", "sc_bill_kot", "sc_pending_bill", "sc_rent_bill",
+  "scheader",
+  "bottle", "bottle_booking", "bottle_dr_cr", "bottle_master", "bottle_receving", "bottle_route", "bottle_scheme",
+  "bottle_up", "bottleouter", "dealer_claims", "dealer_claims_dna", "dealer_rate", "dealer_stock", "packing",
+  "client_order", "transport_diesel", "transport_load", "transport_type", "transporter", "transporter_bill",
+  "transporter_rate", "transporter_recovery", "transporter_summary", "trip_load", "vehicle",
+  "me_opd_bill", "me_patient_dental_history", "me_patient_general_history",
 };
 
 class NewCompanyLayout : public ::testing::Test {
@@ -239,11 +363,39 @@ TEST_F(NewCompanyLayout, CreatedTablesHaveTheirColumnsInOrder)
   }
 }
 
+TEST_F(NewCompanyLayout, EverySuiteTableIsThere)
+{
+  db::Connection conn = scratch->connect();
+  for (const char* table : kSuiteTables)
+    EXPECT_TRUE(db::catalog::table_exists(conn, QString::fromLatin1(table))) << table;
+}
+
+// The test databases are made by the same description as a new company's.
+TEST_F(NewCompanyLayout, TestDatabasesHaveTheSameTables)
+{
+  db::Connection conn = scratch->connect();
+  TestDatabase fixture;
+  db::Connection fixture_conn = fixture.connect();
+  const auto tables_only = [](const QStringList& lines) {
+    QStringList tables;
+    for (const QString& line : lines)
+      if (line.startsWith(QLatin1String("r ")))
+        tables << line;
+    return tables;
+  };
+  EXPECT_EQ(tables_only(layout_lines(fixture_conn)), tables_only(layout_lines(conn)));
+}
+
 TEST_F(NewCompanyLayout, DroppedColumnsAreGone)
 {
   db::Connection conn = scratch->connect();
   EXPECT_FALSE(column_types(conn, QStringLiteral("brimvaletta")).contains(QStringLiteral("jobwork_wh")));
   EXPECT_FALSE(column_types(conn, QStringLiteral("acname")).contains(QStringLiteral("debase")));
+  for (const char* renamed : {"st_item_category.taxpcnt", "quotation.cenvat", "quotation.cenvatpcnt", "purchase_tac.descryption",
+                              "quotation_tac.descryption"}) {
+    const QStringList parts = QString::fromLatin1(renamed).split(u'.');
+    EXPECT_FALSE(column_types(conn, parts[0]).contains(parts[1])) << renamed;
+  }
 }
 
 TEST_F(NewCompanyLayout, CompanyRowIsFilledAndStamped)

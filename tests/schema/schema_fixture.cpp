@@ -1,5 +1,7 @@
 #include "schema_fixture.h"
 
+#include "schema/base_ddl.h"
+
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QRandomGenerator>
@@ -94,4 +96,16 @@ QStringList table_rows(db::Connection& conn, const QString& table)
   for (int row = 0; row < rows.rows(); ++row)
     lines << rows.text(row, 0);
   return lines;
+}
+
+void BaseTablesBeforeUpgrade::SetUp()
+{
+  conn = db.connect();
+  schema::run_base_ddl(conn);
+}
+
+schema::UpgradeReport BaseTablesBeforeUpgrade::upgrade(int company, const QString& currency)
+{
+  return schema::upgrade_company_database(conn, schema::StepValues{company, currency, QStringLiteral(" 3. 1. -")},
+                                          QDate(2024, 3, 15));
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "db/db_connection.h"
+#include "schema/check_database.h"
 #include "schema/company_databases.h"
 #include "support/test_database.h"
+
+#include <gtest/gtest.h>
 
 #include <QDate>
 #include <QMap>
@@ -39,3 +42,14 @@ QStringList layout_lines(db::Connection& conn);
 
 // The rows of a table as text lines, ordered.
 QStringList table_rows(db::Connection& conn, const QString& table);
+
+// The base tables as they stand before the upgrade, on a database of the test's own.
+class BaseTablesBeforeUpgrade : public ::testing::Test {
+protected:
+  void SetUp() override;
+  // One upgrade run for the company, with the company's currency code.
+  schema::UpgradeReport upgrade(int company = 1, const QString& currency = {});
+
+  TestDatabase db{TestDatabase::Content::Empty};
+  db::Connection conn;
+};

@@ -17,23 +17,7 @@
 namespace {
 
 // The base tables as they stand before the upgrade, with rows the fill steps look at.
-class BeforeUpgrade : public ::testing::Test {
-protected:
-  void SetUp() override
-  {
-    conn = db.connect();
-    schema::run_base_ddl(conn);
-  }
-
-  schema::UpgradeReport upgrade(int company = 1)
-  {
-    return schema::upgrade_company_database(conn, schema::StepValues{company, QString(), QStringLiteral(" 3. 1. -")},
-                                            QDate(2024, 3, 15));
-  }
-
-  TestDatabase db{TestDatabase::Content::Empty};
-  db::Connection conn;
-};
+using BeforeUpgrade = BaseTablesBeforeUpgrade;
 
 TEST_F(BeforeUpgrade, WorkTablesOfAnEarlierLayoutGainTheirMaker)
 {

@@ -19,8 +19,7 @@ protected:
     conn.exec_script(QStringLiteral(
       "INSERT INTO financial_year (company, year_from, year_to) VALUES (1, '20230401', '20240331');"
       "INSERT INTO parameter (type, code, abvr) VALUES ('F', 1, 'MAIN'), ('F', 2, 'RAW');"
-      "CREATE TABLE stname (icode varchar(21), batchissue smallint);"
-      "INSERT INTO stname VALUES ('I1', 1), ('I2', 0);"
+      "INSERT INTO stname (icode, batchissue) VALUES ('I1', 1), ('I2', 0);"
       "CREATE TABLE scmain2023_2024 (icode varchar(21), mfddt varchar(20), expiry varchar(20), cc varchar(10), "
       "dept varchar(10), itemname varchar(50), vctp varchar(5), batch varchar(50), chseries varchar(10), "
       "chnumber integer, currency varchar(10), currency_rate real);"
@@ -67,12 +66,41 @@ TEST_F(StockTableSteps, MonthsKeptAsTextBecomeDatesAndTablesWithDatesKeepThem)
   EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT * FROM scmain2023_2024 ORDER BY icode")), before);
 }
 
+// A month kept as text becomes a date when it has the form MM/YYYY (blanks around it aside);
+// any other text stays in OLD_<column> beside an empty date, and the other rows are converted.
+TEST_F(StockTableSteps, MonthTextsOfAnyFormKeepTheirRows)
+{
+  struct Case {
+    const char* text;
+    const char* made; // on the first day (manufacturing) and on the 28th (expiry)
+    const char* expires;
+  } const cases[] = {
+    {"07/2021", "2021-07-01", "2021-07-28"}, {" 12/1999 ", "1999-12-01", "1999-12-28"},
+    {"02/2024", "2024-02-01", "2024-02-28"}, {"13/2021", "<null>", "<null>"}, {"00/2021", "<null>", "<null>"},
+    {"7/2021", "<null>", "<null>"},          {"07/0000", "<null>", "<null>"}, {"2021-07-01", "<null>", "<null>"},
+    {"July", "<null>", "<null>"},
+  };
+  conn.exec(QStringLiteral("DELETE FROM scmain2023_2024"));
+  for (const Case& c : cases)
+    conn.exec(QStringLiteral("INSERT INTO scmain2023_2024 (icode, mfddt, expiry) VALUES ($1, $1, $1)"),
+              {Value(QString::fromLatin1(c.text))});
+  EXPECT_TRUE(upgrade().failures.isEmpty());
+  for (const Case& c : cases) {
+    const QString text = QString::fromLatin1(c.text);
+    EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT mfddt::date, expiry::date, old_mfddt, old_expiry FROM scmain2023_2024 "
+                                           "WHERE icode = $1"),
+                      {Value(text)}),
+              (Rows{{c.made, c.expires, text, text}}))
+      << c.text;
+  }
+}
+
 TEST_F(StockTableSteps, SizeWiseStatementReadsTheListedCompaniesWithAColumnPerPackSize)
 {
   conn.exec_script(QStringLiteral(
-    "DROP TABLE stname; CREATE TABLE stname (icode varchar(21), item varchar(50), gname varchar(50), "
-    "color varchar(50), mfd varchar(50), itype varchar(21));"
-    "INSERT INTO stname VALUES ('S1', 'SHIRT S', 'SHIRT', 'RED', 'SMALL', 'GAR'), ('S2', 'SHIRT L', 'SHIRT', 'RED', 'LARGE', 'GAR'),"
+    "DELETE FROM stname;"
+    "INSERT INTO stname (icode, item, gname, color, mfd, itype) VALUES ('S1', 'SHIRT S', 'SHIRT', 'RED', 'SMALL', 'GAR'), "
+    "('S2', 'SHIRT L', 'SHIRT', 'RED', 'LARGE', 'GAR'),"
     "('S3', 'CAP', '', NULL, 'ODD', 'ACC'), ('S4', 'CAP', '', NULL, '', 'ACC');"
     "CREATE TABLE st_day (company varchar(10), icode varchar(21), ofac varchar(10), rcvd numeric, issue numeric);"
     "INSERT INTO st_day VALUES ('1', 'S1', 'MAIN', 10, 3), (' 2', 'S2', 'MAIN', 5, 0), ('1', 'S3', 'MAIN', 4, 0), "

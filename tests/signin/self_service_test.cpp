@@ -170,16 +170,16 @@ TEST(CompanyDefaults, StateCodeAndFinancialYearWarning)
   EXPECT_EQ(ctx.STATE_CODE, QStringLiteral("32"));
   EXPECT_EQ(c.ui->prompts.size(), 1);
 
-  const LocationLists none = LOAD_LOCATION(ctx);
-  EXPECT_TRUE(none.LOC_ACGROUPS.isEmpty()) << "a payroll database has no location table";
-  ctx.CS_BRIMVALETTA.exec(QStringLiteral("CREATE TABLE locationmaster (location integer, acgroups varchar(100), "
-                                         "storegroups varchar(100), ratecharts varchar(100), ofac varchar(100))"));
-  ctx.CS_BRIMVALETTA.exec(QStringLiteral("INSERT INTO locationmaster VALUES (1, 'A01,A02,', '', NULL, 'X9,')"));
+  EXPECT_TRUE(LOAD_LOCATION(ctx).LOC_ACGROUPS.isEmpty()) << "a company without its location row";
+  ctx.CS_BRIMVALETTA.exec(QStringLiteral("INSERT INTO locationmaster (location, acgroups, storegroups, ratecharts, ofac) "
+                                         "VALUES (1, 'A01,A02,', '', NULL, 'X9,')"));
   const LocationLists lists = LOAD_LOCATION(ctx);
   EXPECT_EQ(lists.LOC_ACGROUPS, QStringLiteral("'A01','A02'"));
   EXPECT_TRUE(lists.LOC_STOREGROUPS.isEmpty());
   EXPECT_TRUE(lists.LOC_RATECHARTS.isEmpty());
   EXPECT_EQ(lists.LOC_OFAC, QStringLiteral("'X9'"));
+  ctx.CS_BRIMVALETTA.exec(QStringLiteral("DROP TABLE locationmaster"));
+  EXPECT_TRUE(LOAD_LOCATION(ctx).LOC_OFAC.isEmpty()) << "a database without the location table";
 }
 
 TEST(CompanyDefaults, GroupCompaniesWithControlRows)

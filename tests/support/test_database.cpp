@@ -82,7 +82,9 @@ TestDatabase::TestDatabase(Content content)
   admin.open(QStringLiteral("postgres"), server_source(), {}, {});
   if (content == Content::BaseTables) {
     ensure_template(admin);
-    admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name_, kTemplate));
+    // Copied file by file: on the test cluster, which does not wait for the disk, that is about
+    // twice as fast as the server's default of writing every block to its log.
+    admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(name_, kTemplate));
   } else if (content == Content::ExampleCompany) {
     create_example_company(name_);
   } else {
