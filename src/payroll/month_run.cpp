@@ -9,6 +9,7 @@
 #include "payroll/salary_lists.h"
 #include "payroll/worker_context.h"
 
+#include <QDeadlineTimer>
 #include <QSet>
 #include <QThread>
 
@@ -98,11 +99,11 @@ BatchOutcome run_batch(AppContext& ctx, const RunData& data, Step step, const QD
 
 // Reopens the workstation's company connection as the query executor does (asking the user
 // whether to go on trying) and takes the run's lock again; false when it cannot be restored.
-bool recover_workstation(AppContext& ctx, RunData& data, const QDate& date)
+bool recover_workstation(AppContext& ctx, RunData& data, const QDate& date, const MonthRunOptions& options)
 {
   data.layout.reset();
   QString reconnect;
-  if (!OPEN_CONNECTION(ctx, ctx.CS_BRIMVALETTA, reconnect, {}, {}, {}))
+  if (!OPEN_CONNECTION(ctx, ctx.CS_BRIMVALETTA, reconnect, {}, {}, {}, QDeadlineTimer(options.reconnect_for)))
     return false;
   try {
     data.load(ctx, date);
@@ -115,14 +116,18 @@ bool recover_workstation(AppContext& ctx, RunData& data, const QDate& date)
 }
 
 // A worker's own connection is made again without asking anyone.
-bool recover_worker(AppContext& ctx)
+bool recover_worker(AppContext& ctx, const MonthRunOptions& options)
 {
-  try {
-    ctx.CS_BRIMVALETTA.reopen();
-    return true;
-  } catch (const db::Error&) {
-    return false;
-  }
+  RetryPause pause{QDeadlineTimer(options.reconnect_for)};
+  do {
+    try {
+      ctx.CS_BRIMVALETTA.reopen();
+      return true;
+    } catch (const db::Error&) {
+      // Tried again after the pause, until the time is up.
+    }
+  } while (pause.wait());
+  return false;
 }
 
 // The workers of a run: the workstation's own connection and as many more as asked for, as the
@@ -164,10 +169,10 @@ private:
 // One step over every batch, shared out among the workers; the outcomes in batch order.
 class StepRun {
 public:
-  StepRun(AppContext& ctx, RunData& data, Workers& workers, Step step, const QDate& date, bool recalc,
-          const QList<QStringList>& batches, const QSet<QString>& prepared)
-    : ctx_(ctx), data_(data), workers_(workers), step_(step), date_(date), recalc_(recalc), batches_(batches),
-      prepared_(prepared), outcomes_(static_cast<size_t>(batches.size()))
+  StepRun(AppContext& ctx, RunData& data, Workers& workers, Step step, const QDate& date, const MonthRunOptions& options,
+          bool recalc, const QList<QStringList>& batches, const QSet<QString>& prepared)
+    : ctx_(ctx), data_(data), workers_(workers), step_(step), date_(date), options_(options), recalc_(recalc),
+      batches_(batches), prepared_(prepared), outcomes_(static_cast<size_t>(batches.size()))
   {
   }
 
@@ -211,7 +216,7 @@ private:
   {
     try {
       while (const std::optional<qsizetype> i = next())
-        run(ctx_, *i, [this] { return recover_workstation(ctx_, data_, date_); }, [] { return QStringList(); });
+        run(ctx_, *i, [this] { return recover_workstation(ctx_, data_, date_, options_); }, [] { return QStringList(); });
     } catch (...) {
       fail();
     }
@@ -221,7 +226,9 @@ private:
   {
     try {
       while (const std::optional<qsizetype> i = next())
-        run(worker.ctx, *i, [&worker] { return recover_worker(worker.ctx); }, [&worker] { return worker.take_messages(); });
+        run(
+          worker.ctx, *i, [this, &worker] { return recover_worker(worker.ctx, options_); },
+          [&worker] { return worker.take_messages(); });
     } catch (...) {
       fail();
     }
@@ -269,6 +276,7 @@ private:
   Workers& workers_;
   const Step step_;
   const QDate date_;
+  const MonthRunOptions& options_;
   const bool recalc_;
   const QList<QStringList>& batches_;
   const QSet<QString>& prepared_;
@@ -307,7 +315,7 @@ MonthRunReport run_salary_month(AppContext& ctx, const QDate& date, bool recalc,
 
   QSet<QString> prepared;
   for (const Step step : {Step::Prepare, Step::Compute}) {
-    StepRun run(ctx, data, workers, step, date, recalc, batches, prepared);
+    StepRun run(ctx, data, workers, step, date, options, recalc, batches, prepared);
     const std::optional<QStringList> lost = run.go();
     for (const BatchOutcome& o : run.outcomes()) {
       (step == Step::Prepare ? report.prepared : report.computed) << o.done;
