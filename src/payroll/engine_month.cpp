@@ -178,10 +178,24 @@ void MonthData::reload_rows()
 {
   rows.clear();
   row_values.clear();
+  read_rows(only_);
+}
+
+void MonthData::reload_rows(const QString& ecode)
+{
+  // The employee's earlier rows stay in row_values, no longer listed.
+  rows.remove(ecode);
+  read_rows({ecode});
+}
+
+void MonthData::read_rows(const QStringList& ecodes)
+{
   QList<Value> p{Value(ctx_.mCOMPANY_NUMBER), Value(frame.first)};
-  const QString only = only_clause(QStringLiteral("ecode"), only_, p);
+  const QString only = only_clause(QStringLiteral("ecode"), ecodes, p);
   const db::Result r = ctx_.CS_BRIMVALETTA.exec(
-    QStringLiteral("SELECT * FROM employee_salary WHERE company = $1 AND mth = $2") + only + QStringLiteral(" ORDER BY rowpos"), p);
+    QStringLiteral("SELECT *, xmin::text AS xmin FROM employee_salary WHERE company = $1 AND mth = $2") + only
+      + QStringLiteral(" ORDER BY rowpos"),
+    p);
   for (const RowValues& values : row_values_of(r)) {
     rows[values.value(QStringLiteral("ecode")).toString()] << static_cast<int>(row_values.size());
     row_values << values;

@@ -15,9 +15,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 struct AppContext;
+struct RowEvaluation;
 
 // Everything the engine reads for one month, read once: a month's run makes a handful of queries
 // up front and then one script per employee, instead of a query per head and employee.
@@ -79,10 +81,14 @@ public:
   MonthData(const MonthData&) = delete;
   MonthData& operator=(const MonthData&) = delete;
 
-  // Reads the month's salary rows again (after preparation).
+  // Reads the month's salary rows again (after preparation). Each row has its version under
+  // "xmin" (the transaction that wrote it last), which a write can check to change the row only
+  // while it is as it was read.
   void reload_rows();
-  // Statement texts a run keeps for every employee, by a key of the caller's.
-  QHash<QString, QStringList> statement_cache;
+  // Reads one employee's rows again, as they are now.
+  void reload_rows(const QString& ecode);
+  // How the heads' formulas are worked out, kept for every employee, by a key of the caller's.
+  QHash<QString, std::shared_ptr<const RowEvaluation>> evaluations;
   // The approved loans of a loan column, read on first use.
   const QHash<QString, QList<LoanState>>& loans(const QString& field);
 
@@ -103,6 +109,9 @@ public:
   QList<QPair<QString, double>> statutory_accruals; // code and days earned a month
 
 private:
+  // Adds the rows of the employees listed (all when none) to the rows read.
+  void read_rows(const QStringList& ecodes);
+
   AppContext& ctx_;
   std::optional<SalaryLayoutLock> layout_;
   QStringList only_;
