@@ -422,7 +422,7 @@ ComputeResult CALCULATE_SALARY(AppContext& ctx, const Employee& EMP, const QDate
                                const QList<SalaryHead>& BHEADS, const QList<SalaryHead>& DHEADS,
                                const QList<SalaryHead>& XHEADS, bool RECALC)
 {
-  MonthData month(ctx, DATE, EMP.ecode);
+  MonthData month(ctx, DATE, QStringList{EMP.ecode}, MonthData::For::Computation);
   const ComputeResult r = compute_employee(ctx, month, EMP, {AHEADS, BHEADS, DHEADS, XHEADS},
                                            fixed_heads_of(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER), RECALC);
   switch (r.status) {

@@ -72,11 +72,14 @@ double two_decimals(double value);
 
 class MonthData {
 public:
+  // What the month is read for: a computation needs no day rows.
+  enum class For { Preparation, Computation };
+
   // The month of `date` for every active regular employee, or for one employee. While it lives
   // the salary tables keep their layout (SalaryLayoutLock).
   MonthData(AppContext& ctx, const QDate& date, const QString& only_ecode = {});
   // The month of the employees listed (those active in it): one batch of a month's run.
-  MonthData(AppContext& ctx, const QDate& date, const QStringList& ecodes);
+  MonthData(AppContext& ctx, const QDate& date, const QStringList& ecodes, For purpose = For::Preparation);
 
   MonthData(const MonthData&) = delete;
   MonthData& operator=(const MonthData&) = delete;
@@ -103,7 +106,7 @@ public:
   QHash<QString, QList<SalaryRevision>> revisions; // revisions touching the month, latest first
   QHash<QString, QList<int>> rows;                 // indexes into row_values, in ROWPOS order
   QList<RowValues> row_values;
-  QHash<QString, QList<DayRow>> days;              // day rows of the month, in day order
+  QHash<QString, QList<DayRow>> days;              // day rows of the month, in day order (preparation)
   QStringList leave_codes;                         // every leave code of the company, in sequence order
   QStringList month_leave_codes;                   // leave codes in force for the whole month
   QList<QPair<QString, double>> statutory_accruals; // code and days earned a month
@@ -111,6 +114,8 @@ public:
 private:
   // Adds the rows of the employees listed (all when none) to the rows read.
   void read_rows(const QStringList& ecodes);
+  void read_days();
+  void read_leave_codes();
 
   AppContext& ctx_;
   std::optional<SalaryLayoutLock> layout_;

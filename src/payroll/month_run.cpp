@@ -24,6 +24,10 @@
 
 namespace {
 
+// Employees whose months all the workers of a run hold at once, and the fewest a batch takes.
+constexpr int kEmployeesAtOnce = 1000;
+constexpr int kSmallestBatch = 25;
+
 QList<SalaryHead> heads_of(AppContext& ctx, const QDate& date, const QStringList& types, const QStringList& natures = {})
 {
   return LOAD_SALARY_STRUCTURE(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, date, types, {}, natures);
@@ -69,7 +73,7 @@ QString employees_text(const QStringList& codes)
 BatchOutcome run_batch(AppContext& ctx, const RunData& data, Step step, const QDate& date, const QStringList& codes,
                        bool recalc, const QSet<QString>& prepared)
 {
-  MonthData month(ctx, date, codes);
+  MonthData month(ctx, date, codes, step == Step::Prepare ? MonthData::For::Preparation : MonthData::For::Computation);
   QList<const Employee*> employees;
   for (const Employee& e : std::as_const(month.employees))
     if (step == Step::Prepare || prepared.contains(e.ecode))
@@ -307,11 +311,15 @@ MonthRunReport run_salary_month(AppContext& ctx, const QDate& date, bool recalc,
   data.load(ctx, date);
   const QStringList roster = active_employee_codes(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, date);
   report.employees = static_cast<int>(roster.size());
-  QList<QStringList> batches;
-  for (qsizetype i = 0; i < roster.size(); i += std::max(options.batch, 1))
-    batches << roster.mid(i, std::max(options.batch, 1));
-  Workers workers(ctx, options, batches.size());
+  const int most = std::max(options.batch, 1);
+  Workers workers(ctx, options, (roster.size() + most - 1) / most);
   report.workers = workers.count();
+  // Each worker holds its batch's month in memory: the more workers, the smaller their batches,
+  // so that the run takes about the same memory however many work at once.
+  const int batch = std::min(most, std::max(kSmallestBatch, kEmployeesAtOnce / workers.count()));
+  QList<QStringList> batches;
+  for (qsizetype i = 0; i < roster.size(); i += batch)
+    batches << roster.mid(i, batch);
 
   QSet<QString> prepared;
   for (const Step step : {Step::Prepare, Step::Compute}) {

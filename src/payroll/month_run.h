@@ -30,7 +30,7 @@ struct MonthRunOptions {
   // Connections working at once: 0 takes the workstation's setting (payroll_workers), or one per
   // core when that is not set; never more than the server still accepts, nor than batches.
   int workers = 0;
-  int batch = 250; // employees per batch
+  int batch = 250; // employees per batch at most; fewer when many workers share the run
   // How long a lost connection is tried again, with a growing pause between attempts, before the
   // run stops and says how far it got.
   std::chrono::milliseconds reconnect_for{std::chrono::minutes(2)};
