@@ -282,6 +282,7 @@ TEST_F(FormulaReach, AFormulaYieldsItsOwnHeadsValueForItsOwnRowAndNothingElse)
 
 TEST_F(Computation, MonthlyDataSavedMeanwhileOnAnotherWorkstationIsComputedNotOverwritten)
 {
+  formula(QStringLiteral("PF"), QStringLiteral("D"), QStringLiteral("BASIC * 12 / 100"));
   revision(QStringLiteral("E1"), QDate(2020, 1, 1), {{"BASIC", 30000}});
   prepared(QStringLiteral("wrk = 30"));
   Workstation other(c);
@@ -300,6 +301,7 @@ TEST_F(Computation, MonthlyDataSavedMeanwhileOnAnotherWorkstationIsComputedNotOv
   EXPECT_EQ(r.status, ComputeResult::Status::Computed) << r.message.toStdString();
   EXPECT_EQ(cell("E1", "lop"), QStringLiteral("10"));
   EXPECT_DOUBLE_EQ(amount("E1", "basic"), 20000); // 20 x 30000 / 30
+  EXPECT_DOUBLE_EQ(amount("E1", "pf"), 2400);
   EXPECT_EQ(cell("E1", "calculated"), QStringLiteral("1"));
 }
 
