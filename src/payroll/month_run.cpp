@@ -10,7 +10,6 @@
 #include "payroll/worker_context.h"
 
 #include <QDeadlineTimer>
-#include <QSet>
 #include <QThread>
 
 #include <algorithm>
@@ -55,9 +54,10 @@ struct RunData {
 
 enum class Step { Prepare, Compute };
 
-// What came of one step over one batch.
+// What came of one batch.
 struct BatchOutcome {
-  QStringList done;
+  QStringList prepared;
+  QStringList computed;
   int left_alone = 0;
   QStringList problems;
 };
@@ -68,37 +68,38 @@ QString employees_text(const QStringList& codes)
                            : QStringLiteral("the salaries of %1 to %2").arg(codes.first(), codes.last());
 }
 
-// One step over one batch on the worker's connection. The computation takes only the employees
-// prepared in this run, since the others have been reported already.
-BatchOutcome run_batch(AppContext& ctx, const RunData& data, Step step, const QDate& date, const QStringList& codes,
-                       bool recalc, const QSet<QString>& prepared)
+// Both steps over one batch on the worker's connection, on one reading of the batch's month: the
+// employees are prepared, their rows read again, and those prepared computed. `step` follows the
+// step under way, and `outcome` what is done, so that both are known when the connection is lost.
+void run_batch(AppContext& ctx, const RunData& data, const QDate& date, const QStringList& codes, bool recalc, Step& step,
+               BatchOutcome& outcome)
 {
-  MonthData month(ctx, date, codes, step == Step::Prepare ? MonthData::For::Preparation : MonthData::For::Computation);
+  step = Step::Prepare;
+  MonthData month(ctx, date, codes);
   QList<const Employee*> employees;
   for (const Employee& e : std::as_const(month.employees))
-    if (step == Step::Prepare || prepared.contains(e.ecode))
-      employees << &e;
-  BatchOutcome outcome;
-  if (step == Step::Prepare) {
-    const QList<PrepareResult> results = prepare_batch(ctx, month, employees, data.prepare_heads);
-    for (qsizetype i = 0; i < results.size(); ++i) {
-      outcome.problems << results[i].skipped;
-      if (results[i].prepared)
-        outcome.done << employees[i]->ecode;
-      else
-        outcome.problems << results[i].problem;
+    employees << &e;
+  const QList<PrepareResult> prepared = prepare_batch(ctx, month, employees, data.prepare_heads);
+  QList<const Employee*> to_compute;
+  for (qsizetype i = 0; i < prepared.size(); ++i) {
+    outcome.problems << prepared[i].skipped;
+    if (prepared[i].prepared) {
+      outcome.prepared << employees[i]->ecode;
+      to_compute << employees[i];
+    } else {
+      outcome.problems << prepared[i].problem;
     }
-    return outcome;
   }
-  const QList<ComputeResult> results = compute_batch(ctx, month, employees, data.lists, data.fixed, recalc);
-  for (qsizetype i = 0; i < results.size(); ++i) {
-    switch (results[i].status) {
-    case ComputeResult::Status::Computed: outcome.done << employees[i]->ecode; break;
+  step = Step::Compute;
+  month.reload_rows();
+  const QList<ComputeResult> computed = compute_batch(ctx, month, to_compute, data.lists, data.fixed, recalc);
+  for (qsizetype i = 0; i < computed.size(); ++i) {
+    switch (computed[i].status) {
+    case ComputeResult::Status::Computed: outcome.computed << to_compute[i]->ecode; break;
     case ComputeResult::Status::LeftAlone: ++outcome.left_alone; break;
-    default: outcome.problems << results[i].message; break;
+    default: outcome.problems << computed[i].message; break;
     }
   }
-  return outcome;
 }
 
 // Reopens the workstation's company connection as the query executor does (asking the user
@@ -170,18 +171,24 @@ private:
   std::vector<std::unique_ptr<WorkerContext>> others_;
 };
 
-// One step over every batch, shared out among the workers; the outcomes in batch order.
-class StepRun {
+// Where the connection was lost for good: the batch and the step under way.
+struct LostAt {
+  QStringList codes;
+  Step step;
+};
+
+// Every batch, shared out among the workers; the outcomes in batch order.
+class BatchRun {
 public:
-  StepRun(AppContext& ctx, RunData& data, Workers& workers, Step step, const QDate& date, const MonthRunOptions& options,
-          bool recalc, const QList<QStringList>& batches, const QSet<QString>& prepared)
-    : ctx_(ctx), data_(data), workers_(workers), step_(step), date_(date), options_(options), recalc_(recalc),
-      batches_(batches), prepared_(prepared), outcomes_(static_cast<size_t>(batches.size()))
+  BatchRun(AppContext& ctx, RunData& data, Workers& workers, const QDate& date, const MonthRunOptions& options, bool recalc,
+           const QList<QStringList>& batches)
+    : ctx_(ctx), data_(data), workers_(workers), date_(date), options_(options), recalc_(recalc), batches_(batches),
+      outcomes_(static_cast<size_t>(batches.size()))
   {
   }
 
-  // Runs the step; the codes of the batch at which the connection was lost for good, if it was.
-  std::optional<QStringList> go()
+  // Runs the batches; where the connection was lost for good, if it was.
+  std::optional<LostAt> go()
   {
     std::vector<std::thread> threads;
     for (int i = 0; i + 1 < workers_.count(); ++i)
@@ -206,11 +213,11 @@ private:
     return i;
   }
 
-  void stop(const QStringList& codes)
+  void stop(const QStringList& codes, Step step)
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     if (!lost_for_good_)
-      lost_for_good_ = codes;
+      lost_for_good_ = LostAt{codes, step};
     stopped_ = true;
   }
 
@@ -243,20 +250,25 @@ private:
   {
     const QStringList& codes = batches_[i];
     BatchOutcome& outcome = outcomes_[static_cast<size_t>(i)];
+    Step step = Step::Prepare;
     for (bool retried = false;; retried = true) {
+      BatchOutcome done;
       try {
-        const BatchOutcome done = run_batch(ctx, data_, step_, date_, codes, recalc_, prepared_);
-        outcome.done = done.done;
+        run_batch(ctx, data_, date_, codes, recalc_, step, done);
+        outcome.prepared = done.prepared;
+        outcome.computed = done.computed;
         outcome.left_alone = done.left_alone;
         outcome.problems << done.problems;
         break;
       } catch (const db::Error& x) {
         if (!x.connection_lost())
           throw;
-        // The batch was one transaction, which the server rolled back: it is done again once the
-        // connection is back.
+        // The step under way was one transaction, which the server rolled back; a preparation
+        // saved before it is left as it is when the batch is done again.
         if (retried || !recover()) {
-          stop(codes);
+          outcome.prepared = done.prepared;
+          outcome.problems << done.problems;
+          stop(codes, step);
           break;
         }
         outcome.problems << QStringLiteral("The connection to the server was lost while working on %1; it was restored "
@@ -278,17 +290,15 @@ private:
   AppContext& ctx_;
   RunData& data_;
   Workers& workers_;
-  const Step step_;
   const QDate date_;
   const MonthRunOptions& options_;
   const bool recalc_;
   const QList<QStringList>& batches_;
-  const QSet<QString>& prepared_;
   std::vector<BatchOutcome> outcomes_;
   std::atomic<qsizetype> next_ = 0;
   std::atomic<bool> stopped_ = false;
   std::mutex mutex_;
-  std::optional<QStringList> lost_for_good_;
+  std::optional<LostAt> lost_for_good_;
   std::exception_ptr failure_;
 };
 
@@ -321,21 +331,17 @@ MonthRunReport run_salary_month(AppContext& ctx, const QDate& date, bool recalc,
   for (qsizetype i = 0; i < roster.size(); i += batch)
     batches << roster.mid(i, batch);
 
-  QSet<QString> prepared;
-  for (const Step step : {Step::Prepare, Step::Compute}) {
-    StepRun run(ctx, data, workers, step, date, options, recalc, batches, prepared);
-    const std::optional<QStringList> lost = run.go();
-    for (const BatchOutcome& o : run.outcomes()) {
-      (step == Step::Prepare ? report.prepared : report.computed) << o.done;
-      report.left_alone += o.left_alone;
-      report.problems << o.problems;
-    }
-    if (lost) {
-      report.stopped = true;
-      report.problems << stop_message(report, step, *lost);
-      break;
-    }
-    prepared = QSet<QString>(report.prepared.cbegin(), report.prepared.cend());
+  BatchRun run(ctx, data, workers, date, options, recalc, batches);
+  const std::optional<LostAt> lost = run.go();
+  for (const BatchOutcome& o : run.outcomes()) {
+    report.prepared << o.prepared;
+    report.computed << o.computed;
+    report.left_alone += o.left_alone;
+    report.problems << o.problems;
+  }
+  if (lost) {
+    report.stopped = true;
+    report.problems << stop_message(report, lost->step, lost->codes);
   }
   if (!report.problems.isEmpty())
     SHOW_MESSAGE(ctx, 1, report.problems.join(u'\n'), QStringLiteral("48"));

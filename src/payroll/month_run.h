@@ -8,9 +8,10 @@
 struct AppContext;
 
 // The month's salary run without windows, as the salary slip run does it: every active regular
-// employee's month is prepared, then computed. The employees go in batches (their data read per
-// batch, so that a month of any size runs in bounded memory), each batch in one transaction;
-// should a batch fail, its employees are done again one by one, so that a failing employee is
+// employee's month is prepared, then computed. The employees go in batches (their data read once
+// per batch for both steps, so that a month of any size runs in bounded memory), each batch
+// prepared in one transaction and then computed in one; should a step fail, the batch's
+// employees are done again one by one, so that a failing employee is
 // reported once and the run goes on with the next one. Batches are shared out among workers, each
 // on a connection of its own. A lost connection is restored the way the query executor restores
 // it, tried again for a bounded time with a growing pause, and the run goes on where it was; when

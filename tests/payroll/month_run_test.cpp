@@ -46,8 +46,8 @@ TEST_F(MonthRun, PreparesAndComputesEveryActiveEmployeeAndGoesOnPastAFailure)
 namespace {
 
 // A month of five employees run in batches of two on the workstation's connection alone, which
-// the server drops once, when the batch numbered `drop_at` takes its locks: by default the second
-// batch of the preparation (E3 and E4).
+// the server drops once, when the step numbered `drop_at` takes its locks (each batch is prepared,
+// then computed): by default the preparation of the second batch (E3 and E4).
 class LostConnection : public EngineFixture {
 protected:
   LostConnection()
@@ -83,9 +83,9 @@ protected:
   }
   static inline const QString kStopped = QStringLiteral(
     "The connection to the server was lost while preparing the salaries of E3 to E4 and could not be restored. "
-    "Prepared 2 and computed 0 of 5 employees. Run the month again when the server is back.");
+    "Prepared 2 and computed 2 of 5 employees. Run the month again when the server is back.");
 
-  int drop_at = 2;
+  int drop_at = 3;
   int batches = 0;
   bool dropped = false;
 };
@@ -105,7 +105,7 @@ TEST_F(LostConnection, TheRunReconnectsAndGoesOnWhereItWas)
 
 TEST_F(LostConnection, StatementsPreparedOnTheLostConnectionAreMadeAgain)
 {
-  drop_at = 5; // the computation's second batch: its statements were prepared by the first
+  drop_at = 4; // the computation of the second batch: its statements were prepared by the first
   const MonthRunReport r = run();
   ASSERT_TRUE(dropped);
   EXPECT_EQ(r.computed, (QStringList{"E1", "E2", "E3", "E4", "E5"}));
@@ -121,7 +121,7 @@ TEST_F(LostConnection, ARunThatCannotReconnectStopsAndSaysHowFarItGot)
   const MonthRunReport r = run();
   EXPECT_TRUE(r.stopped);
   EXPECT_EQ(r.prepared, (QStringList{"E1", "E2"}));
-  EXPECT_TRUE(r.computed.isEmpty());
+  EXPECT_EQ(r.computed, (QStringList{"E1", "E2"}));
   EXPECT_EQ(r.problems, QStringList{kStopped});
   EXPECT_EQ(c.ui->prompts.last().text, r.problems.first());
 }
