@@ -211,7 +211,9 @@ QString compute_rows(const QList<SalaryHead>& heads)
          each(prorated + kept, QStringLiteral("{} = v.{}")), each(full, QStringLiteral("o{} = v.o{}")));
 }
 
-double timed(db::Connection& conn, const QStringList& statements)
+} // namespace
+
+double timed_transaction(db::Connection& conn, const QStringList& statements)
 {
   QElapsedTimer t;
   t.start();
@@ -221,8 +223,6 @@ double timed(db::Connection& conn, const QStringList& statements)
   tx.commit();
   return t.nsecsElapsed() / 1e9;
 }
-
-} // namespace
 
 void create_set_based_helpers(db::Connection& conn)
 {
@@ -243,8 +243,8 @@ FloorTimes run_set_based_month(db::Connection& conn, const QList<SalaryHead>& he
                             QString::fromLatin1(kAccrue)};
   const QStringList compute{compute_rows(heads), QStringLiteral("DROP TABLE month_pay, added_days")};
   FloorTimes t;
-  t.prepare = timed(conn, prepare);
-  t.compute = timed(conn, compute);
+  t.prepare = timed_transaction(conn, prepare);
+  t.compute = timed_transaction(conn, compute);
   t.statements = static_cast<int>(prepare.size() + compute.size());
   return t;
 }

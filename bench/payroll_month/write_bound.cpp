@@ -1,8 +1,9 @@
 #include "write_bound.h"
 
+#include "set_based.h"
+
 #include "db/catalog.h"
 
-#include <QElapsedTimer>
 #include <QStringList>
 
 namespace bench {
@@ -33,13 +34,7 @@ double time_write_bound(db::Connection& conn)
     conn.exec(QStringLiteral("VACUUM ANALYZE bound_%1").arg(table));
     inserts << QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM bound_%1").arg(table, columns);
   }
-  QElapsedTimer t;
-  t.start();
-  db::Transaction tx(conn);
-  for (const QString& s : inserts)
-    conn.exec(s);
-  tx.commit();
-  return t.nsecsElapsed() / 1e9;
+  return timed_transaction(conn, inserts);
 }
 
 } // namespace bench
