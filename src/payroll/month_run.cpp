@@ -24,7 +24,7 @@
 namespace {
 
 // Employees whose months all the workers of a run hold at once, and the fewest a batch takes.
-constexpr int kEmployeesAtOnce = 1000;
+constexpr int kEmployeesAtOnce = 300;
 constexpr int kSmallestBatch = 25;
 
 QList<SalaryHead> heads_of(AppContext& ctx, const QDate& date, const QStringList& types, const QStringList& natures = {})
