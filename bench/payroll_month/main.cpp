@@ -99,7 +99,8 @@ QList<int> sample_numbers(int employees)
 }
 
 struct EngineRun {
-  MonthRunReport report;
+  MonthRunReport report; // without its lists of codes, counted in `prepared` and `computed`
+  qsizetype prepared = 0, computed = 0;
   double seconds = 0;
   double client = 0; // of which the processor time spent in this program
   long long round_trips = 0;
@@ -117,6 +118,11 @@ EngineRun run_engine(const char* conninfo, const QString& dbname, int workers)
   run.seconds = t.nsecsElapsed() / 1e9;
   run.client = client_seconds() - client;
   run.round_trips = ctx->CS_BRIMVALETTA.round_trips() - trips;
+  // Only their counts are checked: the runs kept for the figures hold no list of the company.
+  run.prepared = run.report.prepared.size();
+  run.computed = run.report.computed.size();
+  run.report.prepared.clear();
+  run.report.computed.clear();
   return run;
 }
 
@@ -134,11 +140,11 @@ bool report_problems(const char* what, const QStringList& problems)
 bool run_checks(const EngineRun& run)
 {
   bool ok = report_problems("the engine's run reported problems", run.report.problems);
-  if (run.report.prepared.size() != run.report.employees || run.report.computed.size() != run.report.employees)
+  if (run.prepared != run.report.employees || run.computed != run.report.employees)
     ok = report_problems("not every employee was prepared and computed",
                          {QStringLiteral("%1 prepared, %2 computed of %3")
-                            .arg(run.report.prepared.size())
-                            .arg(run.report.computed.size())
+                            .arg(run.prepared)
+                            .arg(run.computed)
                             .arg(run.report.employees)});
   return ok;
 }
@@ -222,6 +228,7 @@ int run(int argc, char** argv)
   copy(workers_db, base.name());
   const EngineRun many = run_engine(conninfo, workers_db, workers);
   ok = run_checks(many) && ok;
+  const double peak_many = peak_megabytes();
   copy(bound_db, engine_db);
   double bound_s = 0;
   {
@@ -231,7 +238,7 @@ int run(int argc, char** argv)
   const double n = one.report.employees;
 
   std::printf("engine, one connection: %d prepared, %d computed of %d in %.2f s: %.0f employees/s, %.1f round trips/employee\n",
-              static_cast<int>(one.report.prepared.size()), static_cast<int>(one.report.computed.size()), one.report.employees,
+              static_cast<int>(one.prepared), static_cast<int>(one.computed), one.report.employees,
               one.seconds, n / one.seconds, one.round_trips / n);
   // What the run waits for besides its own work: the server, and the machine's other work.
   std::printf("  of which in this program: %.2f s processor time (%.0f%%)\n", one.client, 100 * one.client / one.seconds);
@@ -239,9 +246,10 @@ int run(int argc, char** argv)
               floor_times.statements, floor_times.prepare, floor_times.compute, floor_s, n / floor_s);
   std::printf("write bound: the month's rows written in %.2f s\n", bound_s);
   std::printf("engine, %d workers: %d computed in %.2f s: %.0f employees/s, %.1fx one connection (target >= 3 with 4)\n",
-              many.report.workers, static_cast<int>(many.report.computed.size()), many.seconds, n / many.seconds,
+              many.report.workers, static_cast<int>(many.computed), many.seconds, n / many.seconds,
               one.seconds / many.seconds);
-  std::printf("memory: %.0f MB before the runs, %.0f MB after those on one connection\n", before_runs, peak_one);
+  std::printf("memory: %.0f MB before the runs, %.0f MB after those on one connection, %.0f MB after the workers'\n",
+              before_runs, peak_one, peak_many);
 
   // The checks.
   {
