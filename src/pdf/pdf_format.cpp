@@ -102,24 +102,10 @@ QByteArray to_ansi(QStringView text)
   return out;
 }
 
-void append_escaped(QByteArray& out, QByteArrayView ansi)
-{
-  qsizetype from = 0;
-  for (qsizetype i = 0; i < ansi.size(); ++i) {
-    const char c = ansi[i];
-    if (c == '\\' || c == '(' || c == ')') {
-      out.append(ansi.sliced(from, i - from)).append('\\');
-      from = i;
-    }
-  }
-  out.append(ansi.sliced(from));
-}
-
 QByteArray escape_string(const QByteArray& ansi)
 {
   QByteArray out;
-  out.reserve(ansi.size() + 8);
-  append_escaped(out, ansi);
+  ByteSink(out, 2 * ansi.size()).escaped(ansi);
   return out;
 }
 

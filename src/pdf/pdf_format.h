@@ -35,7 +35,6 @@ inline unsigned char ansi_byte(QChar c)
 
 // Text for a string in parentheses: "\" doubled, then "(" and ")" escaped.
 QByteArray escape_string(const QByteArray& ansi);
-void append_escaped(QByteArray& out, QByteArrayView ansi);
 
 // Appends to a byte buffer through a pointer, for the lines every text of a document passes
 // through: room for at most `most` bytes is made at once, and what was not used is given back
