@@ -8,6 +8,7 @@ packages=(
   libsodium-dev libxlsxwriter-dev libzip-dev libpugixml-dev python3-openpyxl
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   qpdf poppler-utils python-matplotlib-data fonts-urw-base35
+  libhpdf-dev # for bench/pdf only: the PDF library the writer is measured against
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,22 +1,28 @@
 // Prepares and computes one month of a generated company (5,000 employees unless BENCH_EMPLOYEES
 // says otherwise) through the payroll engine's month run, and the same month by hand-written
-// set-based SQL (the floor), each on its own copy of the company, in the same run. Then checks the
-// engine's rows against an independent computation for a sample of employees and against the
-// floor's for every employee, and fails loudly on any difference. Prints employees per second,
-// round trips, the ratio to the floor and the peak memory.
+// set-based SQL (the floor), each on its own copy of the company, taking turns three times in the
+// same run; times the month's rows written by plain INSERT ... SELECT (the write bound); runs the
+// engine on workers. Then checks the engine's rows against an independent computation for a sample
+// of employees and against the floor's for every employee, and every database outside the month's
+// rows against the company as generated, and fails loudly on any difference. Prints employees per
+// second, round trips, the ratios to the floor and to the write bound and the peak memory of the
+// whole process after the checks.
 #include "bench_database.h"
 #include "company.h"
 #include "conninfo.h"
 #include "console_services.h"
+#include "database_digest.h"
 #include "month_digest.h"
 #include "reference.h"
 #include "set_based.h"
+#include "write_bound.h"
 
 #include "common/app_context.h"
 #include "common/services.h"
 #include "payroll/month_run.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -93,7 +99,8 @@ QList<int> sample_numbers(int employees)
 }
 
 struct EngineRun {
-  MonthRunReport report;
+  MonthRunReport report; // without its lists of codes, counted in `prepared` and `computed`
+  qsizetype prepared = 0, computed = 0;
   double seconds = 0;
   double client = 0; // of which the processor time spent in this program
   long long round_trips = 0;
@@ -111,6 +118,11 @@ EngineRun run_engine(const char* conninfo, const QString& dbname, int workers)
   run.seconds = t.nsecsElapsed() / 1e9;
   run.client = client_seconds() - client;
   run.round_trips = ctx->CS_BRIMVALETTA.round_trips() - trips;
+  // Only their counts are checked: the runs kept for the figures hold no list of the company.
+  run.prepared = run.report.prepared.size();
+  run.computed = run.report.computed.size();
+  run.report.prepared.clear();
+  run.report.computed.clear();
   return run;
 }
 
@@ -122,6 +134,27 @@ bool report_problems(const char* what, const QStringList& problems)
   for (const QString& p : problems)
     std::fprintf(stderr, "  %s\n", qPrintable(p));
   return false;
+}
+
+// The run's own checks: no problem reported, every employee prepared and computed.
+bool run_checks(const EngineRun& run)
+{
+  bool ok = report_problems("the engine's run reported problems", run.report.problems);
+  if (run.prepared != run.report.employees || run.computed != run.report.employees)
+    ok = report_problems("not every employee was prepared and computed",
+                         {QStringLiteral("%1 prepared, %2 computed of %3")
+                            .arg(run.prepared)
+                            .arg(run.computed)
+                            .arg(run.report.employees)});
+  return ok;
+}
+
+// Nothing outside the month's rows changed in the database.
+bool outside_unchanged(const char* conninfo, const QString& dbname, const bench::DatabaseDigest& before, const QDateTime& since)
+{
+  db::Connection conn = open_database(conninfo, dbname);
+  return report_problems(qPrintable(QStringLiteral("rows outside the month changed in %1").arg(dbname)),
+                         bench::compare_outside(before, bench::digest_outside_month(conn, since)));
 }
 
 } // namespace
@@ -137,10 +170,10 @@ int run(int argc, char** argv)
               qPrintable(server.exec(QStringLiteral("SHOW synchronous_commit")).text(0, 0)),
               qPrintable(server.exec(QStringLiteral("SHOW full_page_writes")).text(0, 0)), qPrintable(load_average()));
 
-  // The company is generated once; the engine and the floor each work on a copy of it.
+  // The company is generated once; every run works on a copy of it.
   bench::BenchDatabase base(conninfo, QStringLiteral("bench_payroll"));
   const QString engine_db = base.name() + QStringLiteral("_engine"), floor_db = base.name() + QStringLiteral("_floor");
-  const QString workers_db = base.name() + QStringLiteral("_workers");
+  const QString workers_db = base.name() + QStringLiteral("_workers"), bound_db = base.name() + QStringLiteral("_bound");
   const int workers = qEnvironmentVariableIsSet("BENCH_WORKERS") ? qEnvironmentVariableIntValue("BENCH_WORKERS") : 4;
   QElapsedTimer t;
   t.start();
@@ -150,70 +183,104 @@ int run(int argc, char** argv)
     if (h.fix)
       fixed << h.description;
   const QList<bench::SampleEmployee> sample = bench::read_sample(base.ctx.CS_BRIMVALETTA, sample_numbers(employees), fixed);
+  const QDateTime since = base.ctx.CS_BRIMVALETTA.exec(QStringLiteral("SELECT LOCALTIMESTAMP(0)")).value(0, 0).toDateTime();
+  const bench::DatabaseDigest before = bench::digest_outside_month(base.ctx.CS_BRIMVALETTA, since);
   std::printf("company: %d employees, %lld heads, generated in %.1f s\n", employees, static_cast<long long>(heads.size()),
               t.elapsed() / 1000.0);
   base.ctx.CS_BRIMVALETTA.close();
-  for (const QString& copy : {engine_db, floor_db, workers_db})
-    server.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(copy, base.name()));
-  int status = 0;
+  auto copy = [&](const QString& name, const QString& from) {
+    server.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, from));
+  };
+  auto drop = [&](const QString& name) { server.exec(QStringLiteral("DROP DATABASE ") + name); };
+  bool ok = true;
 
-  const double before = peak_megabytes();
-  const EngineRun one = run_engine(conninfo, engine_db, 1);
+  // The engine on one connection and the floor, each on a copy of its own, taking turns three
+  // times: the least time of each counts, so that a burst of the machine's other work costs
+  // neither of them. The first copies are kept for the checks.
+  EngineRun one;
+  bench::FloorTimes floor_times;
+  double floor_s = 0;
+  const double before_runs = peak_megabytes();
+  for (int round = 0; round < 3; ++round) {
+    const QString suffix = round == 0 ? QString() : QString::number(round);
+    copy(engine_db + suffix, base.name());
+    copy(floor_db + suffix, base.name());
+    const EngineRun run = run_engine(conninfo, engine_db + suffix, 1);
+    ok = run_checks(run) && ok;
+    db::Connection floor = open_database(conninfo, floor_db + suffix);
+    bench::create_set_based_helpers(floor);
+    const bench::FloorTimes ft = bench::run_set_based_month(floor, heads);
+    floor.close();
+    std::printf("round %d: engine on one connection %.2f s, floor %.2f s\n", round + 1, run.seconds, ft.prepare + ft.compute);
+    if (round == 0 || run.seconds < one.seconds)
+      one = run;
+    if (round == 0 || ft.prepare + ft.compute < floor_s) {
+      floor_times = ft;
+      floor_s = ft.prepare + ft.compute;
+    }
+    if (round > 0) {
+      ok = outside_unchanged(conninfo, engine_db + suffix, before, since) && ok;
+      drop(engine_db + suffix);
+      drop(floor_db + suffix);
+    }
+  }
   const double peak_one = peak_megabytes();
+  copy(workers_db, base.name());
   const EngineRun many = run_engine(conninfo, workers_db, workers);
-  const double peak = peak_megabytes();
+  ok = run_checks(many) && ok;
+  const double peak_many = peak_megabytes();
+  copy(bound_db, engine_db);
+  double bound_s = 0;
+  {
+    db::Connection bound = open_database(conninfo, bound_db);
+    bound_s = bench::time_write_bound(bound);
+  }
   const double n = one.report.employees;
 
-  db::Connection floor = open_database(conninfo, floor_db);
-  bench::create_set_based_helpers(floor);
-  const bench::FloorTimes floor_times = bench::run_set_based_month(floor, heads);
-  const double floor_s = floor_times.prepare + floor_times.compute;
-
   std::printf("engine, one connection: %d prepared, %d computed of %d in %.2f s: %.0f employees/s, %.1f round trips/employee\n",
-              static_cast<int>(one.report.prepared.size()), static_cast<int>(one.report.computed.size()), one.report.employees,
+              static_cast<int>(one.prepared), static_cast<int>(one.computed), one.report.employees,
               one.seconds, n / one.seconds, one.round_trips / n);
   // What the run waits for besides its own work: the server, and the machine's other work.
   std::printf("  of which in this program: %.2f s processor time (%.0f%%)\n", one.client, 100 * one.client / one.seconds);
   std::printf("set-based floor: %d statements, prepare %.2f s + compute %.2f s = %.2f s: %.0f employees/s\n",
               floor_times.statements, floor_times.prepare, floor_times.compute, floor_s, n / floor_s);
+  std::printf("write bound: the month's rows written in %.2f s\n", bound_s);
   std::printf("engine, %d workers: %d computed in %.2f s: %.0f employees/s, %.1fx one connection (target >= 3 with 4)\n",
-              many.report.workers, static_cast<int>(many.report.computed.size()), many.seconds, n / many.seconds,
+              many.report.workers, static_cast<int>(many.computed), many.seconds, n / many.seconds,
               one.seconds / many.seconds);
-  std::printf("engine on one connection / floor: %.1f (target <= 5)\n", one.seconds / floor_s);
-  std::printf("peak memory: %.0f MB (target < 100 MB at 100,000 employees); %.0f MB before the runs, %.0f MB after the "
-              "one on one connection\n",
-              peak, before, peak_one);
-  std::printf("load average afterwards: %s\n", qPrintable(load_average()));
+  std::printf("memory: %.0f MB before the runs, %.0f MB after those on one connection, %.0f MB after the workers'\n",
+              before_runs, peak_one, peak_many);
 
   // The checks.
   {
     db::Connection engine = open_database(conninfo, engine_db);
     db::Connection parallel = open_database(conninfo, workers_db);
-    bool ok = true;
-    for (const EngineRun* run : {&one, &many}) {
-      ok = report_problems("the engine's run reported problems", run->report.problems) && ok;
-      if (run->report.prepared.size() != run->report.employees || run->report.computed.size() != run->report.employees)
-        ok = report_problems("not every employee was prepared and computed", {QStringLiteral("see above")});
-    }
+    db::Connection floor = open_database(conninfo, floor_db);
     ok = report_problems("the engine's rows differ from the independent computation", bench::differences(engine, sample)) && ok;
     const bench::MonthDigest floor_month = bench::digest_month(floor);
     ok = report_problems("the engine's month (left) differs from the floor's (right)",
                          bench::compare_months(engine, bench::digest_month(engine), floor, floor_month)) && ok;
     ok = report_problems("the month of the workers (left) differs from the floor's (right)",
                          bench::compare_months(parallel, bench::digest_month(parallel), floor, floor_month)) && ok;
-    std::printf("checked: %lld employees against the independent computation, %d of each run against the floor: %s\n",
-                static_cast<long long>(sample.size()), one.report.employees, ok ? "all equal" : "DIFFERENCES");
-    status = ok ? 0 : 1;
   }
-  floor.close();
+  for (const QString& db : {engine_db, workers_db, floor_db})
+    ok = outside_unchanged(conninfo, db, before, since) && ok;
+  std::printf("checked: %lld employees against the independent computation, %d of each run against the floor, the rest of "
+              "each database against the company: %s\n",
+              static_cast<long long>(sample.size()), one.report.employees, ok ? "all equal" : "DIFFERENCES");
+  std::printf("engine on one connection / floor: %.2f\n", one.seconds / floor_s);
+  std::printf("engine on one connection / write bound: %.2f\n", one.seconds / bound_s);
+  std::printf("peak memory: %.0f MB\n", peak_megabytes());
+  std::printf("load average afterwards: %s\n", qPrintable(load_average()));
   // BENCH_KEEP=1 keeps the databases for a look afterwards (the company's own as well).
   if (qEnvironmentVariableIntValue("BENCH_KEEP") == 0) {
-    for (const QString& db : {engine_db, floor_db, workers_db})
-      server.exec(QStringLiteral("DROP DATABASE ") + db);
+    for (const QString& db : {engine_db, floor_db, workers_db, bound_db})
+      drop(db);
   } else {
-    std::printf("kept databases %s, %s and %s\n", qPrintable(engine_db), qPrintable(floor_db), qPrintable(workers_db));
+    std::printf("kept databases %s, %s, %s and %s\n", qPrintable(engine_db), qPrintable(floor_db), qPrintable(workers_db),
+                qPrintable(bound_db));
   }
-  return status;
+  return ok ? 0 : 1;
 }
 
 int main(int argc, char** argv)

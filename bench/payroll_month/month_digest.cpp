@@ -35,27 +35,48 @@ QHash<QString, QString> row_of(db::Connection& conn, const QString& ecode)
   return row;
 }
 
+// Per employee, the four parts of the month (see MonthDigest) as texts: the salary row's hash,
+// a hash of the day rows, the accrual and the loans' recovered amounts. `filter` narrows the
+// employees (on m).
+QString parts_query(db::Connection& conn, const QString& filter)
+{
+  return QStringLiteral(
+           "WITH r AS (SELECT ecode, string_agg(md5(concat_ws('|', %1)), ',') AS h FROM employee_salary "
+           " WHERE company = 1 AND mth = '20240401' AND salarytype = 'A' GROUP BY ecode),"
+           " d AS (SELECT ecode, md5(string_agg(mth || lcode || half || COALESCE(intime, '~') || COALESCE(outtime, '~'), ','"
+           " ORDER BY mth)) AS h FROM employee_leave WHERE company = 1 AND mth BETWEEN '20240401' AND '20240430' GROUP BY ecode),"
+           " a AS (SELECT ecode, string_agg(lcode || '=' || edays::float8 || '/' || opval, ',' ORDER BY lcode, opval) AS h"
+           " FROM employee_leave_master WHERE company = 1 AND mth = '20240430' GROUP BY ecode),"
+           " l AS (SELECT ecode, string_agg(loan_number || '=' || COALESCE(recovered_amount::float8::text, '~'), ','"
+           " ORDER BY rowpos) AS h FROM employee_loan WHERE company = 1 GROUP BY ecode)"
+           " SELECT m.ecode, COALESCE(r.h, '~') AS r, COALESCE(d.h, '~') AS d, COALESCE(a.h, '~') AS a, COALESCE(l.h, '~') AS l"
+           " FROM employee_master m LEFT JOIN r ON r.ecode = m.ecode LEFT JOIN d ON d.ecode = m.ecode"
+           " LEFT JOIN a ON a.ecode = m.ecode LEFT JOIN l ON l.ecode = m.ecode WHERE m.company = 1 %2")
+    .arg(row_columns(conn, false).join(u','), filter);
+}
+
+// The four parts of one employee's month.
+QStringList parts_of(db::Connection& conn, const QString& ecode)
+{
+  const db::Result r = conn.exec(parts_query(conn, QStringLiteral("AND m.ecode = $1")), {Value(ecode)});
+  QStringList parts;
+  for (int c = 1; r.rows() == 1 && c < r.columns(); ++c)
+    parts << r.text(0, c);
+  return parts;
+}
+
 } // namespace
 
 MonthDigest digest_month(db::Connection& conn)
 {
+  // The server hashes each employee's parts once more, so that a company of any size is held as
+  // sixteen bytes an employee.
   const db::Result r = conn.exec(
-    QStringLiteral(
-      "WITH r AS (SELECT ecode, string_agg(md5(concat_ws('|', %1)), ',') AS h FROM employee_salary "
-      " WHERE company = 1 AND mth = '20240401' AND salarytype = 'A' GROUP BY ecode),"
-      " d AS (SELECT ecode, md5(string_agg(mth || lcode || half || COALESCE(intime, '~') || COALESCE(outtime, '~'), ','"
-      " ORDER BY mth)) AS h FROM employee_leave WHERE company = 1 AND mth BETWEEN '20240401' AND '20240430' GROUP BY ecode),"
-      " a AS (SELECT ecode, string_agg(lcode || '=' || edays::float8 || '/' || opval, ',' ORDER BY lcode, opval) AS h"
-      " FROM employee_leave_master WHERE company = 1 AND mth = '20240430' GROUP BY ecode),"
-      " l AS (SELECT ecode, string_agg(loan_number || '=' || COALESCE(recovered_amount::float8::text, '~'), ','"
-      " ORDER BY rowpos) AS h FROM employee_loan WHERE company = 1 GROUP BY ecode)"
-      " SELECT m.ecode, COALESCE(r.h, '~') || '/' || COALESCE(d.h, '~') || '/' || COALESCE(a.h, '~') || '/' || COALESCE(l.h, '~')"
-      " FROM employee_master m LEFT JOIN r ON r.ecode = m.ecode LEFT JOIN d ON d.ecode = m.ecode"
-      " LEFT JOIN a ON a.ecode = m.ecode LEFT JOIN l ON l.ecode = m.ecode WHERE m.company = 1")
-      .arg(row_columns(conn, false).join(u',')));
+    QStringLiteral("SELECT ecode, md5(concat_ws('/', r, d, a, l)) FROM (%1) AS p").arg(parts_query(conn, QString())));
   MonthDigest digest;
+  digest.by_employee.reserve(r.rows());
   for (int row = 0; row < r.rows(); ++row)
-    digest.by_employee.insert(r.text(row, 0), r.text(row, 1));
+    digest.by_employee.insert(r.text(row, 0), QByteArray::fromHex(r.text(row, 1).toLatin1()));
   return digest;
 }
 
@@ -71,13 +92,12 @@ QStringList compare_months(db::Connection& left, const MonthDigest& a, db::Conne
   QStringList found;
   int differing = 0;
   for (const QString& ecode : sorted) {
-    const QString x = a.by_employee.value(ecode), y = b.by_employee.value(ecode);
-    if (x == y)
+    if (a.by_employee.value(ecode) == b.by_employee.value(ecode))
       continue;
     if (++differing > limit)
       continue;
+    const QStringList xs = parts_of(left, ecode), ys = parts_of(right, ecode);
     QStringList what;
-    const QStringList xs = x.split(u'/'), ys = y.split(u'/');
     static const char* const parts[] = {"salary row", "day rows", "accrual", "loans"};
     for (int i = 0; i < 4; ++i)
       if (xs.value(i) != ys.value(i))

@@ -2,18 +2,19 @@
 
 #include "db/db_connection.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
 // What a run of the month left in a database, per employee: the regular April row (every column
 // but its number, amounts as double precision), the month's day rows, the leave accrual and the
-// loans' recovered amounts, each as a digest, so that two databases can be compared row for row
-// whatever their size.
+// loans' recovered amounts, hashed together, so that two databases can be compared row for row
+// whatever their size; the parts of an employee whose months differ are read again to say how.
 namespace bench {
 
 struct MonthDigest {
-  QHash<QString, QString> by_employee; // ecode -> digest
+  QHash<QString, QByteArray> by_employee; // ecode -> MD5 of the month's parts
 };
 
 MonthDigest digest_month(db::Connection& conn);

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 namespace bench {
 namespace {
@@ -21,10 +23,42 @@ const QStringList kProrated{"basic", "hra", "conv", "med", "spl", "edu", "shift"
 const QStringList kKept{"lta", "phone", "books", "insure"};
 const QStringList kLeaveCodes{"wrk", "wdo", "lop", "cl", "el"};
 
-// The rounding of the books, on the amount as printed with fifteen digits: whole units with a half
-// away from zero, and two decimals with a half to the even digit.
-double whole(double v) { return ROUND_OFF(v); }
-double cents(double v) { return fixed_decimal_text(v, 2, true).toDouble(); }
+// The rounding of the books, worked here on the digits of the amount as printed with fifteen
+// significant digits (not with the program's own routines): whole units with a half away from
+// zero, and two decimals with a half to the even digit.
+double rounded(double v, int decimals, bool half_to_even)
+{
+  char text[64];
+  std::snprintf(text, sizeof text, "%.15g", std::fabs(v));
+  std::string digits(text);
+  if (digits.find_first_of("eE") != std::string::npos)
+    return v; // too large or too small for a fraction to matter
+  const std::size_t point = digits.find('.');
+  std::string whole_part = point == std::string::npos ? digits : digits.substr(0, point);
+  std::string fraction = point == std::string::npos ? std::string() : digits.substr(point + 1);
+  fraction.resize(std::max<std::size_t>(fraction.size(), static_cast<std::size_t>(decimals) + 1), '0');
+  std::string kept = whole_part + fraction.substr(0, static_cast<std::size_t>(decimals));
+  const std::string rest = fraction.substr(static_cast<std::size_t>(decimals));
+  const bool over_half = rest[0] > '5' || (rest[0] == '5' && rest.find_first_not_of('0', 1) != std::string::npos);
+  const bool half = rest[0] == '5' && !over_half;
+  const bool up = over_half || (half && (!half_to_even || (kept.back() - '0') % 2 == 1));
+  // Adds one to the last digit kept, carrying.
+  for (std::size_t i = kept.size(); up && i-- > 0;) {
+    if (kept[i] == '9') {
+      kept[i] = '0';
+      if (i == 0)
+        kept.insert(kept.begin(), '1');
+      continue;
+    }
+    ++kept[i];
+    break;
+  }
+  const double magnitude = std::stod(kept) / std::pow(10.0, decimals);
+  return v < 0 ? -magnitude : magnitude;
+}
+
+double whole(double v) { return rounded(v, 0, false); }
+double cents(double v) { return rounded(v, 2, true); }
 
 bool booked(const QString& time) { return !time.trimmed().isEmpty() && time.trimmed() != QLatin1String("__:__"); }
 int minutes(const QString& time) { return time.left(2).toInt() * 60 + time.right(2).toInt(); }
@@ -250,7 +284,7 @@ Expected expected_month(const SampleEmployee& e)
     instalments += due;
     x.recovered[loan.rowpos] = loan.paid + loan.recovered + due;
   }
-  x.amounts["loan"] = fixed_decimal_text(instalments, 0, true).toDouble();
+  x.amounts["loan"] = rounded(instalments, 0, true);
   x.texts["oloan"] = numbers.left(20);
 
   // The computation: the month's rates, loss of pay, then the formulas in their order.

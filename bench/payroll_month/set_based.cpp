@@ -111,7 +111,7 @@ QString insert_rows(const QList<SalaryHead>& heads)
            " left(COALESCE(string_agg('(' || loan_number || ')', '' ORDER BY approval_date NULLS FIRST, rowpos)"
            " FILTER (WHERE balance > 0), ''), 20) AS numbers FROM due GROUP BY ecode),"
            " days AS (SELECT ecode, lower(trim(lcode)) AS code, half FROM (%4) kept UNION ALL"
-           " SELECT ecode, lower(lcode), half FROM (%5) added),"
+           " SELECT ecode, lower(lcode), half FROM %5 added),"
            " counts AS (SELECT ecode, COALESCE(sum(CASE WHEN code = 'wrk' THEN CASE WHEN half <> 0 THEN 0.5 ELSE 1 END END), 0)"
            " + 0.5 * count(*) FILTER (WHERE half <> 0) AS wrk,"
            " sum(CASE WHEN code = 'wdo' THEN CASE WHEN half <> 0 THEN 0.5 ELSE 1 END END) AS wdo,"
@@ -132,7 +132,7 @@ QString insert_rows(const QList<SalaryHead>& heads)
            " LEFT JOIN counts c ON c.ecode = p.ecode LEFT JOIN overtime o ON o.ecode = p.ecode"
            " LEFT JOIN loan_totals t ON t.ecode = p.ecode")
     .arg(prepared.join(QStringLiteral(", ")), each(prepared, QStringLiteral("o{}")), each(prepared, QStringLiteral("p.p_{}")),
-         QString::fromLatin1(kKeptDays), QString::fromLatin1(kAddedDays));
+         QString::fromLatin1(kKeptDays), QStringLiteral("added_days"));
 }
 
 const char* const kForgetLeavers =
@@ -143,12 +143,14 @@ const char* const kForgetLeavers =
   "SELECT DISTINCT 1, 'MOD_PERSONNEL', ecode || '-SET EMP REC', 0, CURRENT_DATE, 'SUPERVISOR', LOCALTIMESTAMP(0), 'BENCH', "
   "'DELETE FROM employee_leave WHERE ecode = ''' || ecode || ''' AND mth outside the service', 0 FROM gone";
 
-QString add_days()
+// The days the month adds are worked out once, for the counts and for the rows written.
+QString added_days()
 {
-  return QStringLiteral("INSERT INTO employee_leave (company, ecode, mth, lcode, half, intime, outtime) "
-                        "SELECT 1, ecode, mth, lcode, half, intime, outtime FROM (%1) added")
-    .arg(QString::fromLatin1(kAddedDays));
+  return QStringLiteral("CREATE TEMP TABLE added_days AS ") + QString::fromLatin1(kAddedDays);
 }
+
+const char* const kAddDays = "INSERT INTO employee_leave (company, ecode, mth, lcode, half, intime, outtime) "
+                             "SELECT 1, ecode, mth, lcode, half, intime, outtime FROM added_days";
 
 const char* const kForgetAccruals =
   "DELETE FROM employee_leave_master a USING employee_master m, pay_leave_master l WHERE a.company = 1 AND m.company = 1 "
@@ -209,7 +211,9 @@ QString compute_rows(const QList<SalaryHead>& heads)
          each(prorated + kept, QStringLiteral("{} = v.{}")), each(full, QStringLiteral("o{} = v.o{}")));
 }
 
-double timed(db::Connection& conn, const QStringList& statements)
+} // namespace
+
+double timed_transaction(db::Connection& conn, const QStringList& statements)
 {
   QElapsedTimer t;
   t.start();
@@ -220,8 +224,6 @@ double timed(db::Connection& conn, const QStringList& statements)
   return t.nsecsElapsed() / 1e9;
 }
 
-} // namespace
-
 void create_set_based_helpers(db::Connection& conn)
 {
   conn.exec(QString::fromLatin1(kEven));
@@ -231,13 +233,18 @@ void create_set_based_helpers(db::Connection& conn)
 
 FloorTimes run_set_based_month(db::Connection& conn, const QList<SalaryHead>& heads)
 {
-  const QStringList prepare{month_pay(heads), QStringLiteral("ANALYZE month_pay"), insert_rows(heads),
-                            QString::fromLatin1(kForgetLeavers), add_days(), QString::fromLatin1(kForgetAccruals),
+  const QStringList prepare{month_pay(heads),
+                            QStringLiteral("ANALYZE month_pay"),
+                            added_days(),
+                            insert_rows(heads),
+                            QString::fromLatin1(kForgetLeavers),
+                            QString::fromLatin1(kAddDays),
+                            QString::fromLatin1(kForgetAccruals),
                             QString::fromLatin1(kAccrue)};
-  const QStringList compute{compute_rows(heads), QStringLiteral("DROP TABLE month_pay")};
+  const QStringList compute{compute_rows(heads), QStringLiteral("DROP TABLE month_pay, added_days")};
   FloorTimes t;
-  t.prepare = timed(conn, prepare);
-  t.compute = timed(conn, compute);
+  t.prepare = timed_transaction(conn, prepare);
+  t.compute = timed_transaction(conn, compute);
   t.statements = static_cast<int>(prepare.size() + compute.size());
   return t;
 }

@@ -4,6 +4,7 @@
 #include "payroll/salary_head.h"
 
 #include <QList>
+#include <QStringList>
 
 // The floor: the month of the generated company prepared and computed by hand-written set-based
 // SQL, the same work as the engine (day calendar completed, leave accrued, loans recovered, every
@@ -21,6 +22,9 @@ struct FloorTimes {
   double compute = 0;
   int statements = 0;
 };
+
+// Seconds the statements take in one committed transaction.
+double timed_transaction(db::Connection& conn, const QStringList& statements);
 
 // Prepares and computes the month of April 2024 on `conn`, each phase in one transaction.
 FloorTimes run_set_based_month(db::Connection& conn, const QList<SalaryHead>& heads);

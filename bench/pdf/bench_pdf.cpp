@@ -1,6 +1,7 @@
 // Writes a 500-page document of dense Courier lines, like a month's salary slips, to disk with our
-// PDF writer and the same pages with Qt's QPdfWriter, and prints the pages per second of each and
-// their ratio. The texts are formatted before the clocks start, so only the writers are measured.
+// PDF writer, the same pages with libharu (uncompressed, as ours writes them) and with Qt's
+// QPdfWriter, and prints the pages per second of each and their ratios. The texts are formatted
+// before the clocks start, so only the writers are measured.
 // Usage: bench_pdf [fonts folder] [output folder]
 #include "common/services.h"
 #include "pdf/druv_pdf.h"
@@ -15,6 +16,9 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
+#include <hpdf.h>
+
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -154,6 +158,73 @@ bool write_qt(const QList<Slip>& slips, const QString& path)
   return painter.end();
 }
 
+void haru_error(HPDF_STATUS error, HPDF_STATUS detail, void*)
+{
+  std::fprintf(stderr, "libharu error %04X (%u)\n", static_cast<unsigned>(error), static_cast<unsigned>(detail));
+}
+
+// The slips' texts as the bytes libharu takes, made before its clock starts as ours are.
+struct SlipBytes {
+  QByteArray heading;
+  QList<QByteArray> lines;
+};
+
+QList<SlipBytes> slip_bytes(const QList<Slip>& slips)
+{
+  QList<SlipBytes> bytes;
+  for (const Slip& slip : slips) {
+    SlipBytes b{slip.heading.toLatin1(), {}};
+    for (const QString& line : slip.lines)
+      b.lines << line.toLatin1();
+    bytes << b;
+  }
+  return bytes;
+}
+
+// The same pages with libharu, uncompressed, in points from the bottom of the page.
+bool write_haru(const QList<SlipBytes>& slips, const QString& path)
+{
+  constexpr float cm = 72 / 2.54f;
+  HPDF_Doc doc = HPDF_New(haru_error, nullptr);
+  if (!doc)
+    return false;
+  HPDF_SetCompressionMode(doc, HPDF_COMP_NONE);
+  HPDF_SetInfoAttr(doc, HPDF_INFO_TITLE, "Salary slips");
+  HPDF_Font courier = HPDF_GetFont(doc, "Courier", nullptr);
+  HPDF_Font courier_bold = HPDF_GetFont(doc, "Courier-Bold", nullptr);
+  HPDF_Font mark_font = HPDF_GetFont(doc, "Helvetica-Bold", nullptr);
+  const QByteArray mark = kWatermark.toLatin1();
+  const float angle = static_cast<float>(60 * M_PI / 180);
+  for (const SlipBytes& slip : slips) {
+    HPDF_Page page = HPDF_AddPage(doc);
+    HPDF_Page_SetSize(page, HPDF_PAGE_SIZE_A4, HPDF_PAGE_PORTRAIT);
+    const float height = HPDF_Page_GetHeight(page);
+    auto y = [&](double from_top) { return height - static_cast<float>(from_top) * cm; };
+    HPDF_Page_BeginText(page);
+    HPDF_Page_SetFontAndSize(page, mark_font, 70);
+    HPDF_Page_SetRGBFill(page, 1, 0.75f, 0.8f);
+    HPDF_Page_SetTextMatrix(page, std::cos(angle), std::sin(angle), -std::sin(angle), std::cos(angle), 5 * cm, y(25));
+    HPDF_Page_ShowText(page, mark.constData());
+    HPDF_Page_EndText(page);
+    HPDF_Page_SetRGBFill(page, 0, 0, 0);
+    HPDF_Page_SetLineWidth(page, 0.02f * cm);
+    HPDF_Page_Rectangle(page, 1 * cm, y(28.5), 19 * cm, 27.5f * cm);
+    HPDF_Page_MoveTo(page, 1 * cm, y(2.4));
+    HPDF_Page_LineTo(page, 20 * cm, y(2.4));
+    HPDF_Page_Stroke(page);
+    HPDF_Page_BeginText(page);
+    HPDF_Page_SetFontAndSize(page, courier_bold, 12);
+    HPDF_Page_TextOut(page, 1.5f * cm, y(2), slip.heading.constData());
+    HPDF_Page_SetFontAndSize(page, courier, 8);
+    for (int line = 0; line < kLinesPerPage; ++line)
+      HPDF_Page_TextOut(page, 1.5f * cm, y(line_y(line)), slip.lines[line].constData());
+    HPDF_Page_EndText(page);
+  }
+  const HPDF_STATUS saved = HPDF_SaveToFile(doc, path.toLocal8Bit().constData());
+  HPDF_Free(doc);
+  return saved == HPDF_OK;
+}
+
 struct Run {
   double seconds = 0;
   double megabytes = 0;
@@ -184,13 +255,28 @@ int main(int argc, char** argv)
   const QDir out(argc > 2 ? QString::fromLocal8Bit(argv[2]) : temporary.path());
   const QString ours = out.filePath(QStringLiteral("slips.pdf"));
   const QString theirs = out.filePath(QStringLiteral("slips-qpdfwriter.pdf"));
+  const QString haru_path = out.filePath(QStringLiteral("slips-libharu.pdf"));
 
   const QList<Slip> slips = format_slips();
-  const Run druv = timed(ours, [&] { return write_druv(slips, fonts, ours); });
-  const Run qt = timed(theirs, [&] { return write_qt(slips, theirs); });
+  const QList<SlipBytes> bytes = slip_bytes(slips);
+  // Each writer three times, taking turns; the least time of each counts.
+  Run druv, haru, qt;
+  for (int round = 0; round < 3; ++round) {
+    const Run d = timed(ours, [&] { return write_druv(slips, fonts, ours); });
+    const Run h = timed(haru_path, [&] { return write_haru(bytes, haru_path); });
+    const Run q = timed(theirs, [&] { return write_qt(slips, theirs); });
+    if (round == 0 || d.seconds < druv.seconds)
+      druv = d;
+    if (round == 0 || h.seconds < haru.seconds)
+      haru = h;
+    if (round == 0 || q.seconds < qt.seconds)
+      qt = q;
+  }
   std::printf("%d pages, %d text lines each\n", kPages, kLinesPerPage + 1);
   std::printf("DruvPDF:    %8.0f pages per second (%.3f s, %.1f MB)\n", kPages / druv.seconds, druv.seconds, druv.megabytes);
+  std::printf("libharu:    %8.0f pages per second (%.3f s, %.1f MB)\n", kPages / haru.seconds, haru.seconds, haru.megabytes);
   std::printf("QPdfWriter: %8.0f pages per second (%.3f s, %.1f MB)\n", kPages / qt.seconds, qt.seconds, qt.megabytes);
-  std::printf("ratio:      %8.1f\n", qt.seconds / druv.seconds);
+  std::printf("DruvPDF / libharu, pages per second: %.2f (target >= 1.5)\n", haru.seconds / druv.seconds);
+  std::printf("DruvPDF / QPdfWriter, pages per second: %.2f\n", qt.seconds / druv.seconds);
   return 0;
 }

@@ -2,6 +2,9 @@
 
 #include <QLoggingCategory>
 #include <QSet>
+#include <QThread>
+
+#include <algorithm>
 
 namespace {
 
@@ -108,8 +111,21 @@ QString server_place(const ConnectionLamp& lamp)
   return place;
 }
 
+bool RetryPause::wait()
+{
+  constexpr std::chrono::milliseconds kLongest{5000};
+  if (deadline_.hasExpired())
+    return false;
+  std::chrono::milliseconds pause = pause_;
+  if (!deadline_.isForever())
+    pause = std::min(pause, std::chrono::milliseconds(deadline_.remainingTime()));
+  QThread::msleep(static_cast<unsigned long>(pause.count()));
+  pause_ = std::min(pause_ * 2, kLongest);
+  return true;
+}
+
 bool OPEN_CONNECTION(AppContext& ctx, db::Connection& conn, QString& data_source, const QStringList& login_names,
-                     const QStringList& passwords, const QStringList& places)
+                     const QStringList& passwords, const QStringList& places, QDeadlineTimer give_up)
 {
   wait_for_network(ctx);
   ConnInfo& info = ctx.CONN_INFO;
@@ -149,6 +165,7 @@ bool OPEN_CONNECTION(AppContext& ctx, db::Connection& conn, QString& data_source
   if (!reconnecting && conn.is_open() && conn.data_source_name().compare(target, Qt::CaseInsensitive) != 0)
     conn.close();
 
+  RetryPause pause(give_up);
   for (int pass = 1;; ++pass) {
     for (int attempt = 0; attempt < kAttemptsPerPass && !conn.is_open(); ++attempt)
       own ? try_reopen(conn) : try_open(ctx, conn, target, login);
@@ -162,6 +179,8 @@ bool OPEN_CONNECTION(AppContext& ctx, db::Connection& conn, QString& data_source
       if (answer == msgbox::Cancel)
         break;
     }
+    if (!pause.wait())
+      break;
   }
 
   if (conn.is_open() && !company_list && !reconnecting) {

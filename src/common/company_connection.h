@@ -2,8 +2,11 @@
 
 #include "common/app_context.h"
 
+#include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
+
+#include <chrono>
 
 // Opening a company database: the login chosen by the data source's name, a choice among similar
 // data sources, retries that the user may give up, the remembered data source and login with which
@@ -19,12 +22,28 @@ ConnectionLamp lamp_for(const QString& data_source, const QString& place, bool o
 // The server's place as the executors read it from the lamp: "Cloud", "Local", "Office", "LAN".
 QString server_place(const ConnectionLamp& lamp);
 
+// Pauses between attempts at reaching a server: from a tenth of a second, doubling up to five
+// seconds, so that a server that is gone is not asked again and again without a break; none once
+// the deadline has passed.
+class RetryPause {
+public:
+  explicit RetryPause(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever)) : deadline_(deadline) {}
+  // Waits before the next attempt (never past the deadline); false, at once, when it has passed.
+  bool wait();
+
+private:
+  QDeadlineTimer deadline_;
+  std::chrono::milliseconds pause_{100};
+};
+
 // Opens `conn` on the data source with the login lists (names, passwords and places of equal
 // length). With an empty data source and no lists it reopens the connection it had, else the
-// remembered company data source, with the remembered login, asking nothing. Returns false when the
-// user gives up after failed passes or the data source is unknown.
+// remembered company data source, with the remembered login, asking nothing. Failed passes are
+// tried again after a growing pause (RetryPause). Returns false when the user gives up after failed
+// passes, when `give_up` has passed, or when the data source is unknown.
 bool OPEN_CONNECTION(AppContext& ctx, db::Connection& conn, QString& data_source, const QStringList& login_names,
-                     const QStringList& passwords, const QStringList& places);
+                     const QStringList& passwords, const QStringList& places,
+                     QDeadlineTimer give_up = QDeadlineTimer(QDeadlineTimer::Forever));
 
 bool NETWORK_CONNECTED(AppContext& ctx);
 bool FIELD_EXISTS(const Recordset& rs, const QString& field_name);

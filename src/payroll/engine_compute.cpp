@@ -5,11 +5,13 @@
 #include "common/messages.h"
 #include "common/services.h"
 #include "common/value_format.h"
+#include "payroll/engine_evaluation.h"
 #include "payroll/engine_formulas.h"
 #include "payroll/engine_sql.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -115,93 +117,31 @@ FormulaTarget target_of(const AppContext& ctx, const MonthData& m, const Employe
   return t;
 }
 
-// The employee-month computed in one statement that writes the row once: the rates and prorated
-// amounts (the parameters after the employee's own six) and then the formula heads, each group of
-// them worked out on the row as the groups before it left it, in their order. Each group is a
-// level of the statement that passes every column of the row on, with the group's heads replaced.
-// The text serves every employee of the run: [text, the columns of the parameters from $7].
-QStringList one_write(const AppContext& ctx, MonthData& m, const HeadLists& heads, const QStringList& changes,
-                      const FormulaTarget& target)
+// How the heads' formulas are worked out on rows of `table`, with the amounts `known` worked out
+// before them: one statement for every employee of the month whose rows take that shape.
+std::shared_ptr<const RowEvaluation> evaluation_for(const AppContext& ctx, MonthData& m, const HeadLists& heads,
+                                                    const QString& table, const QStringList& known,
+                                                    const FormulaTarget& target)
 {
-  QStringList key{changes.join(u',')};
+  // An arrear gives a provident-fund head that the month paid in full no formula.
+  QStringList key{table, known.join(u','), target.paid_in_month ? QStringLiteral("arrear") : QString()};
   for (const QList<SalaryHead>* list : {&heads.a, &heads.b, &heads.d, &heads.x})
     for (const SalaryHead& h : *list)
-      key << h.description;
-  const QString cache_key = QStringLiteral("one write:") + key.join(u',');
-  const auto cached = m.statement_cache.constFind(cache_key);
-  if (cached != m.statement_cache.cend())
+      key << h.description
+               + (target.paid_in_month && fund_paid_in_full(h, target.paid_in_month->value(h.description.toLower()))
+                    ? QStringLiteral("=paid")
+                    : QString());
+  const QString cache_key = key.join(u'|');
+  const auto cached = m.evaluations.constFind(cache_key);
+  if (cached != m.evaluations.cend())
     return *cached;
-
   FormulaTarget shape = target;
   shape.parameters = true;
   shape.row_in_scope = true;
-  const QList<FormulaStep> steps = formula_steps(ctx, shape, heads.a, heads.b, heads.d, heads.x);
-  const QList<db::catalog::Column>& columns = m.salary_columns();
-  auto level = [&](const QHash<QString, QString>& replaced, const QString& from) {
-    QStringList list;
-    for (const db::catalog::Column& c : columns)
-      list << (replaced.contains(c.name) ? QStringLiteral("CAST((%1) AS %2) AS %3").arg(replaced.value(c.name), c.type, c.name)
-                                         : c.name);
-    return QStringLiteral("SELECT %1 FROM %2").arg(list.join(QStringLiteral(", ")), from);
-  };
-  QHash<QString, QString> values;
-  for (int i = 0; i < changes.size(); ++i)
-    values.insert(changes[i], QStringLiteral("$%1").arg(i + 7));
-  // OFFSET 0 keeps each level apart, so that a head is worked out once however often later heads
-  // read it.
-  QString text = level(values, QStringLiteral("%1 AS s WHERE s.rowpos = $1 OFFSET 0").arg(kTable));
-  QStringList written = changes;
-  for (const QList<int>& group : formula_groups(steps)) {
-    QHash<QString, QString> heads_of_group;
-    for (int i : group) {
-      const QString column = steps[i].head.toLower();
-      heads_of_group.insert(column, steps[i].value);
-      if (!written.contains(column))
-        written << column;
-    }
-    text = level(heads_of_group, QStringLiteral("(%1) AS l OFFSET 0").arg(text));
-  }
-  QStringList sets;
-  for (const QString& column : written)
-    sets << QStringLiteral("%1 = v.%1").arg(column);
-  const QStringList shape_of_text = QStringList{QStringLiteral("UPDATE %1 AS t SET %2 FROM (%3) AS v WHERE t.rowpos = $1")
-                                                  .arg(kTable, sets.join(QStringLiteral(", ")), text)}
-                                    + changes;
-  m.statement_cache.insert(cache_key, shape_of_text);
-  return shape_of_text;
-}
-
-// A statement of an employee-month with the head a failure of it is reported with.
-struct HeadStatement {
-  QString head;
-  QString formula;
-  Statement statement;
-};
-
-// The formula steps as statements of their own, each with the employee's values bound.
-QList<HeadStatement> head_statements(const FormulaTarget& target, const QList<FormulaStep>& steps)
-{
-  QList<HeadStatement> statements;
-  for (const FormulaStep& s : steps)
-    statements << HeadStatement{s.head, s.formula, {s.sql, formula_parameters(target), formula_parameter_types()}};
-  return statements;
-}
-
-// Runs the statements again one by one to find the one the database refuses; nothing is kept.
-// Each goes as a prepared statement: a formula's text can never carry a second statement.
-QString failure_report(db::Connection& conn, const QString& ecode, const QList<HeadStatement>& steps, const db::Error& first)
-{
-  db::Transaction tx(conn);
-  for (const HeadStatement& s : steps) {
-    try {
-      conn.exec_batch({s.statement});
-    } catch (const db::Error& e) {
-      if (e.connection_lost())
-        throw;
-      return QStringLiteral("Salary of %1 not computed. Head %2, formula %3: %4").arg(ecode, s.head, s.formula, e.message());
-    }
-  }
-  return QStringLiteral("Salary of %1 not computed: %2").arg(ecode, first.message());
+  auto evaluation = std::make_shared<const RowEvaluation>(row_evaluation(
+    table, m.salary_columns(), known, formula_steps(ctx, shape, heads.a, heads.b, heads.d, heads.x)));
+  m.evaluations.insert(cache_key, evaluation);
+  return evaluation;
 }
 
 // A leave-arrear row deducts nothing more than the month did: the month's regular row paid each
@@ -218,23 +158,56 @@ void leave_arrear_deductions(const MonthData& m, const QList<SalaryHead>& dheads
   }
 }
 
-// The failure of an employee-month's statements, named by the one that the database refuses:
-// `written` (the fixed and prorated amounts) and then the formula heads one by one.
-ComputeResult failed_heads(db::Connection& conn, const QString& ecode, const Statement& written,
-                           const QList<HeadStatement>& formulas, const db::Error& error)
+bool all_finite(const QMap<QString, Value>& values)
 {
-  const QList<HeadStatement> steps = QList<HeadStatement>{{QStringLiteral("fixed heads"), QString(), written}} + formulas;
-  return {Status::Failed, failure_report(conn, ecode, steps, error)};
+  return finite_values(Statement{{}, values.values()});
 }
 
-// What computing an employee-month comes to: a result known without writing, or the one
-// statement that writes it, with what a failure report needs.
+// What computing a row comes to: a result known without writing, or the amounts worked out here
+// and how its formulas are worked out.
 struct ComputePlan {
   ComputeResult result;
-  std::optional<Statement> statement;
+  bool write = false;
+  int rowpos = 0;
+  QString version; // of the row as read
   QMap<QString, Value> changes;
-  FormulaTarget target;
+  std::shared_ptr<const RowEvaluation> evaluation;
+  QList<Value> parameters; // of the evaluation
 };
+
+// The amounts worked out and the formulas' values, written by the program's own statement to the
+// row it means, and only while the row is as the computation read it.
+Statement write_of(const QString& table, const ComputePlan& plan, const HeadValues& values,
+                   const QMap<QString, Value>& after = {})
+{
+  QMap<QString, Value> written = plan.changes;
+  written.insert(values.values);
+  written.insert(after);
+  return update_row(table, plan.rowpos, written, {}, plan.version);
+}
+
+RowFormulas formulas_of(const QString& ecode, const ComputePlan& plan)
+{
+  return {ecode, plan.evaluation.get(), plan.parameters};
+}
+
+// The plan's formulas for the row `rowpos` of `table`; false (with the result) when a head cannot
+// be turned into SQL.
+bool plan_formulas(const AppContext& ctx, MonthData& m, const Employee& e, const HeadLists& heads, const QString& table,
+                   const FormulaTarget& target, ComputePlan& plan)
+{
+  try {
+    plan.evaluation = evaluation_for(ctx, m, heads, table, plan.changes.keys(), target);
+  } catch (const std::invalid_argument& x) {
+    plan.result = {Status::Failed, QStringLiteral("Salary of %1 not computed. Head %2").arg(e.ecode, QString::fromUtf8(x.what()))};
+    return false;
+  }
+  plan.parameters = formula_parameters(target);
+  for (const QString& column : plan.evaluation->known)
+    plan.parameters << plan.changes.value(column);
+  plan.write = true;
+  return true;
+}
 
 ComputePlan plan_compute(const AppContext& ctx, MonthData& m, const Employee& e, const HeadLists& heads,
                          const QList<SalaryHead>& fixed_heads, bool recalc)
@@ -260,7 +233,8 @@ ComputePlan plan_compute(const AppContext& ctx, MonthData& m, const Employee& e,
   }
 
   Working row{stored, {}};
-  const int rowpos = static_cast<int>(stored.value(QStringLiteral("rowpos")).toInt());
+  plan.rowpos = static_cast<int>(stored.value(QStringLiteral("rowpos")).toInt());
+  plan.version = stored.value(QStringLiteral("xmin")).toString();
   copy_fixed_rates(m, *pay, fixed_heads, row);
   const double base_days = m.frame.days - (m.settings.ignore_week_day_off_for_lop ? row.amount(QStringLiteral("wdo")) : 0);
   if (base_days == 0) {
@@ -278,37 +252,43 @@ ComputePlan plan_compute(const AppContext& ctx, MonthData& m, const Employee& e,
   plan.changes = row.changes;
   // The tax slab of a month is looked up on the month's first day, whatever day of the month the
   // work date holds, so that a month computed again later gives the same tax.
-  plan.target = target_of(ctx, m, e, heads, row, rowpos, m.frame.first);
-  QStringList shape;
-  try {
-    shape = one_write(ctx, m, heads, row.changes.keys(), plan.target);
-  } catch (const std::invalid_argument& x) {
-    plan.result = {Status::Failed, QStringLiteral("Salary of %1 not computed. Head %2").arg(e.ecode, QString::fromUtf8(x.what()))};
-    return plan;
-  }
-  Statement s{shape.first(), formula_parameters(plan.target), formula_parameter_types()};
-  for (qsizetype i = 1; i < shape.size(); ++i)
-    s.values << row.changes.value(shape[i]);
-  plan.statement = s;
+  plan_formulas(ctx, m, e, heads, kTable, target_of(ctx, m, e, heads, row, plan.rowpos, m.frame.first), plan);
   return plan;
 }
 
-// The employee-month in a transaction of its own; a refused statement is reported with the head
-// it belongs to.
-ComputeResult compute_alone(AppContext& ctx, const MonthData& m, const Employee& e, const HeadLists& heads,
-                            const ComputePlan& plan)
+QString changed_meanwhile(const QString& ecode)
+{
+  return QStringLiteral("Salary of %1 not computed: its month was changed on another workstation while it was being "
+                        "computed; it is left for the next run")
+    .arg(ecode);
+}
+
+// The employee-month read, worked out and written under its lock, in a transaction of its own:
+// what another workstation saved before the lock was taken is what the computation sees.
+ComputeResult compute_locked(AppContext& ctx, MonthData& m, const Employee& e, const HeadLists& heads,
+                             const QList<SalaryHead>& fixed_heads, bool recalc)
 {
   db::Connection& conn = ctx.CS_BRIMVALETTA;
+  db::Transaction tx(conn);
+  const Statement lock = employee_month_lock(ctx.mCOMPANY_NUMBER, e.ecode, m.frame.first);
+  conn.exec(lock.text, lock.values);
+  m.reload_rows(e.ecode);
+  const ComputePlan plan = plan_compute(ctx, m, e, heads, fixed_heads, recalc);
+  if (!plan.write)
+    return plan.result;
+  const HeadValues values = evaluate_formulas(conn, {formulas_of(e.ecode, plan)}).front();
+  if (!values.failure.isEmpty())
+    return {Status::Failed, values.failure};
   try {
-    conn.exec_batch({employee_month_lock(ctx.mCOMPANY_NUMBER, e.ecode, m.frame.first), *plan.statement});
-  } catch (const db::Error& error) {
-    if (error.connection_lost())
+    // Only a save that does not wait for the lock can have changed the row since.
+    if (conn.exec_batch({write_of(kTable, plan, values)}).front().affected_rows() != 1)
+      return {Status::Failed, changed_meanwhile(e.ecode)};
+  } catch (const db::Error& x) {
+    if (x.connection_lost())
       throw;
-    FormulaTarget target = plan.target;
-    target.parameters = true;
-    return failed_heads(conn, e.ecode, update_row(kTable, target.rowpos, plan.changes),
-                        head_statements(target, formula_steps(ctx, target, heads.a, heads.b, heads.d, heads.x)), error);
+    return {Status::Failed, QStringLiteral("Salary of %1 not computed: %2").arg(e.ecode, x.message())};
   }
+  tx.commit();
   return {Status::Computed, {}};
 }
 
@@ -344,34 +324,31 @@ ComputeResult compute_arrear_rows(AppContext& ctx, MonthData& m, const QString& 
     if (leave)
       leave_arrear_deductions(m, heads.d, row);
     row.changes.insert(QStringLiteral("calculated"), Value(1));
-    const int rowpos = static_cast<int>(stored.value(QStringLiteral("rowpos")).toInt());
-    FormulaTarget target = target_of(ctx, m, e, heads, row, rowpos, m.frame.first);
+    if (!all_finite(row.changes))
+      return {Status::Failed, QStringLiteral("Salary of %1 not computed: an amount is not a finite number").arg(e.ecode)};
+    ComputePlan plan;
+    plan.rowpos = static_cast<int>(stored.value(QStringLiteral("rowpos")).toInt());
+    plan.changes = row.changes;
+    FormulaTarget target = target_of(ctx, m, e, heads, row, plan.rowpos, m.frame.first);
     target.table = table.toLower();
     target.paid_in_month = paid_amounts;
-    // The employee's values bound, so that each formula goes as a statement of its own.
-    target.parameters = true;
-    QList<FormulaStep> formulas;
-    try {
-      formulas = formula_steps(ctx, target, heads.a, heads.b, heads.d, heads.x);
-    } catch (const std::invalid_argument& x) {
-      return {Status::Failed, QStringLiteral("Salary of %1 not computed. Head %2").arg(e.ecode, QString::fromUtf8(x.what()))};
-    }
-    const Statement prorated = update_row(target.table, rowpos, row.changes);
-    if (!finite_values(prorated))
-      return {Status::Failed, QStringLiteral("Salary of %1 not computed: an amount is not a finite number").arg(e.ecode)};
-    // One transaction for the row: the prorated amounts, the formula heads, and the weekly days
-    // off of a leave arrear, which are not paid again (its days are all in WRK).
-    std::vector<Statement> batch{prorated};
-    for (const QString& text : formula_statements(target, formulas))
-      batch.push_back({text, formula_parameters(target), formula_parameter_types()});
+    if (!plan_formulas(ctx, m, e, heads, target.table, target, plan))
+      return plan.result;
+    const HeadValues values = evaluate_formulas(conn, {formulas_of(e.ecode, plan)}).front();
+    if (!values.failure.isEmpty())
+      return {Status::Failed, values.failure};
+    // The weekly days off of a leave arrear are not paid again (its days are all in WRK); its
+    // formulas saw them as they were.
+    QMap<QString, Value> after;
     if (leave && m.has_column(QStringLiteral("wdo")))
-      batch.push_back({QStringLiteral("UPDATE %1 SET wdo = 0 WHERE rowpos = $1").arg(target.table), {Value(rowpos)}});
+      after.insert(QStringLiteral("wdo"), Value(0));
     try {
-      conn.exec_batch(batch);
-    } catch (const db::Error& error) {
-      if (error.connection_lost())
+      if (conn.exec_batch({write_of(target.table, plan, values, after)}).front().affected_rows() != 1)
+        return {Status::Failed, QStringLiteral("Salary of %1 not computed: its arrear row is gone").arg(e.ecode)};
+    } catch (const db::Error& x) {
+      if (x.connection_lost())
         throw;
-      return failed_heads(conn, e.ecode, prorated, head_statements(target, formulas), error);
+      return {Status::Failed, QStringLiteral("Salary of %1 not computed: %2").arg(e.ecode, x.message())};
     }
   }
   return {Status::Computed, {}};
@@ -385,44 +362,59 @@ QList<SalaryHead> fixed_heads_of(db::Connection& conn, int company)
 ComputeResult compute_employee(AppContext& ctx, MonthData& m, const Employee& e, const HeadLists& heads,
                                const QList<SalaryHead>& fixed_heads, bool recalc)
 {
-  const ComputePlan plan = plan_compute(ctx, m, e, heads, fixed_heads, recalc);
-  return plan.statement ? compute_alone(ctx, m, e, heads, plan) : plan.result;
+  return compute_batch(ctx, m, {&e}, heads, fixed_heads, recalc).front();
 }
 
 QList<ComputeResult> compute_batch(AppContext& ctx, MonthData& m, const QList<const Employee*>& employees,
                                    const HeadLists& heads, const QList<SalaryHead>& fixed_heads, bool recalc)
 {
+  db::Connection& conn = ctx.CS_BRIMVALETTA;
   QList<ComputePlan> plans;
-  QStringList locked;
-  std::vector<Statement> statements{Statement{}};
-  for (const Employee* e : employees) {
-    plans << plan_compute(ctx, m, *e, heads, fixed_heads, recalc);
-    if (plans.last().statement) {
-      locked << e->ecode;
-      statements.push_back(*plans.last().statement);
+  QList<ComputeResult> results;
+  QList<RowFormulas> formulas;
+  QList<qsizetype> planned;
+  for (qsizetype i = 0; i < employees.size(); ++i) {
+    plans << plan_compute(ctx, m, *employees[i], heads, fixed_heads, recalc);
+    results << plans.last().result;
+    if (plans.last().write) {
+      formulas << formulas_of(employees[i]->ecode, plans.last());
+      planned << i;
     }
   }
-  QList<ComputeResult> results;
-  if (locked.isEmpty()) {
-    for (const ComputePlan& p : std::as_const(plans))
-      results << p.result;
+  if (planned.isEmpty())
     return results;
+  const QList<HeadValues> values = evaluate_formulas(conn, formulas);
+  QStringList locked;
+  std::vector<Statement> batch{Statement{}};
+  QList<qsizetype> written;
+  for (qsizetype k = 0; k < planned.size(); ++k) {
+    const qsizetype i = planned[k];
+    if (!values[k].failure.isEmpty()) {
+      results[i] = {Status::Failed, values[k].failure};
+      continue;
+    }
+    locked << employees[i]->ecode;
+    batch.push_back(write_of(kTable, plans[i], values[k]));
+    written << i;
   }
-  statements.front() = employee_month_locks(ctx.mCOMPANY_NUMBER, locked, m.frame.first);
-  bool together = true;
+  if (written.isEmpty())
+    return results;
+  batch.front() = employee_month_locks(ctx.mCOMPANY_NUMBER, locked, m.frame.first);
+  std::vector<db::Result> done;
   try {
-    ctx.CS_BRIMVALETTA.exec_batch(statements);
+    done = conn.exec_batch(batch);
   } catch (const db::Error& x) {
     if (x.connection_lost())
       throw;
-    together = false;
   }
-  // Should the batch fail, every employee is done again on their own, so that the failure is
-  // reported for the one it belongs to and the others are saved.
-  for (qsizetype i = 0; i < plans.size(); ++i)
-    results << (!plans[i].statement ? plans[i].result
-                : together         ? ComputeResult{Status::Computed, {}}
-                                   : compute_alone(ctx, m, *employees[i], heads, plans[i]));
+  // Each write names its row by the key, so it changes that row or, when the row is no longer as
+  // it was read, nothing. Such an employee, and every one of a batch that failed, is done again
+  // on their own, so that a failure is reported for the one it belongs to.
+  for (qsizetype k = 0; k < written.size(); ++k) {
+    const qsizetype i = written[k];
+    const bool saved = !done.empty() && done[static_cast<size_t>(k) + 1].affected_rows() == 1;
+    results[i] = saved ? ComputeResult{Status::Computed, {}} : compute_locked(ctx, m, *employees[i], heads, fixed_heads, recalc);
+  }
   return results;
 }
 
@@ -430,7 +422,7 @@ ComputeResult CALCULATE_SALARY(AppContext& ctx, const Employee& EMP, const QDate
                                const QList<SalaryHead>& BHEADS, const QList<SalaryHead>& DHEADS,
                                const QList<SalaryHead>& XHEADS, bool RECALC)
 {
-  MonthData month(ctx, DATE, EMP.ecode);
+  MonthData month(ctx, DATE, QStringList{EMP.ecode}, MonthData::For::Computation);
   const ComputeResult r = compute_employee(ctx, month, EMP, {AHEADS, BHEADS, DHEADS, XHEADS},
                                            fixed_heads_of(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER), RECALC);
   switch (r.status) {

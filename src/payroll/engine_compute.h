@@ -11,10 +11,13 @@
 struct AppContext;
 
 // Computing an employee-month on its regular row: the fixed rates of the revisions in force, the
-// loss-of-pay proration, the formula heads, and the mark that the row is computed. The whole
-// employee-month is one statement that writes the row once, in one transaction: a failure leaves
-// the row as it was before. Formulas see the heads worked out before them; a procedure that a
-// head calls and that reads the salary row itself sees it as it was before the computation.
+// loss-of-pay proration, the formula heads, and the mark that the row is computed. The formulas
+// are worked out by a statement that only reads (engine_evaluation.h); then one statement of the
+// program writes the row once, by its key and only while the row is still as the computation read
+// it: a row saved meanwhile on another workstation is read again under the employee-month's lock
+// and computed afresh. A failure leaves the row as it was before. Formulas see the heads worked
+// out before them; a procedure that a head calls and that reads the salary row itself sees it as
+// it was before the computation.
 
 // The four head lists of a computation: basic, allowance, deduction, employer contribution.
 struct HeadLists {
@@ -41,10 +44,10 @@ struct ComputeResult {
 ComputeResult compute_employee(AppContext& ctx, MonthData& month, const Employee& e, const HeadLists& heads,
                                const QList<SalaryHead>& fixed_heads, bool recalc);
 
-// The employees' months as one batch: one transaction and one round trip for the lot, each row
-// written once. Should the batch fail, each employee is computed again on their own, so that a
-// failure is reported for the employee it belongs to and costs the others nothing. A result per
-// employee, in their order.
+// The employees' months as one batch: one round trip works out the formulas of the lot, and one
+// transaction writes them, each row once. Should the batch fail, each employee is computed again
+// on their own, so that a failure is reported for the employee it belongs to and costs the others
+// nothing. A result per employee, in their order.
 QList<ComputeResult> compute_batch(AppContext& ctx, MonthData& month, const QList<const Employee*>& employees,
                                    const HeadLists& heads, const QList<SalaryHead>& fixed_heads, bool recalc);
 

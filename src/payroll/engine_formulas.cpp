@@ -75,12 +75,6 @@ QList<QPair<QString, QString>> period_values(const AppContext& ctx, const Formul
   };
 }
 
-QString update(const FormulaTarget& t, const QString& column, const QString& value)
-{
-  // One arg() call: a second one would also fill "%n" texts inside the formula.
-  return QStringLiteral("UPDATE %1 SET %2 = %3 WHERE rowpos = %4").arg(t.table, column, value, row_sql(t));
-}
-
 // The head takes the first row's CALCULATEDVALUE of a query; with no row `no_row` (SQL).
 QString from_query(const QString& select, double cap, const QString& no_row)
 {
@@ -94,7 +88,7 @@ QString from_expression(const QString& expression, double cap)
   return rounded_sql(QStringLiteral("(%1)").arg(expression), cap);
 }
 
-QString basic_step(const AppContext& ctx, const FormulaTarget& t, const SalaryHead& h)
+QString basic_step(const AppContext& ctx, const FormulaTarget& t, const SalaryHead& h, QSet<QString>& used)
 {
   const QString method = h.calcmethod.trimmed();
   if (!method.isEmpty())
@@ -111,14 +105,14 @@ QString basic_step(const AppContext& ctx, const FormulaTarget& t, const SalaryHe
   values << qMakePair(QStringLiteral("@DEPENDENTS"), dependents_sql(t));
   values << qMakePair(QStringLiteral("@MARRIED"), married_sql(t));
   values << period_values(ctx, t).mid(2);
-  QString statement = statement_text(replace_placeholders(query, values));
+  QString statement = statement_text(replace_placeholders(query, values, &used));
   if (starts_with_exec(statement))
     statement = call_as_select(statement);
   // A basic head whose statement gives no row gets 0, as a Null value does.
   return from_query(statement, 0, QStringLiteral("0"));
 }
 
-QString allowance_step(const AppContext& ctx, const FormulaTarget& t, const SalaryHead& h)
+QString allowance_step(const AppContext& ctx, const FormulaTarget& t, const SalaryHead& h, QSet<QString>& used)
 {
   const QString method = h.calcmethod.trimmed();
   if (!method.isEmpty())
@@ -126,7 +120,7 @@ QString allowance_step(const AppContext& ctx, const FormulaTarget& t, const Sala
   const QString query = h.query.trimmed();
   if (query.isEmpty())
     return {};
-  const QString call = replace_placeholders(query, common_values(t) + period_values(ctx, t));
+  const QString call = replace_placeholders(query, common_values(t) + period_values(ctx, t), &used);
   return from_query(call_as_select(call), 0, QStringLiteral("0"));
 }
 
@@ -173,7 +167,7 @@ QString tax_slab_step(const AppContext& ctx, const FormulaTarget& t, const Salar
 // Deductions (upper_case) and employer contributions share the rules but for the text of a plain
 // procedure: deductions read it in capitals and get more placeholders.
 QString contribution_step(const AppContext& ctx, const FormulaTarget& t, const SalaryHead& h, const QString& column,
-                          bool deduction)
+                          bool deduction, QSet<QString>& used)
 {
   const QString method = h.calcmethod.trimmed();
   // In an arrear the fund is worked out from the expression, or not at all when the month paid
@@ -196,9 +190,10 @@ QString contribution_step(const AppContext& ctx, const FormulaTarget& t, const S
                                     {QStringLiteral("@TIME"), text_literal(t.night_time)},
                                     {QStringLiteral("@SALARYHEAD"), text_literal(h.print_name())},
                                     {QStringLiteral("@SALARY"), salary_sql(t)},
-                                  });
+                                  },
+                                  &used);
     } else {
-      call = replace_placeholders(query, common_values(t) + period_values(ctx, t));
+      call = replace_placeholders(query, common_values(t) + period_values(ctx, t), &used);
     }
     return from_query(call_as_select(call), h.maxvalue, column);
   }
@@ -265,23 +260,6 @@ QList<QList<int>> formula_groups(const QList<FormulaStep>& steps)
   return groups;
 }
 
-QStringList formula_statements(const FormulaTarget& target, const QList<FormulaStep>& steps)
-{
-  QStringList statements;
-  for (const QList<int>& group : formula_groups(steps)) {
-    if (steps[group.first()].assignment.isEmpty()) {
-      statements << steps[group.first()].sql;
-      continue;
-    }
-    QStringList assignments;
-    for (int i : group)
-      assignments << steps[i].assignment;
-    statements << QStringLiteral("UPDATE %1 SET %2 WHERE rowpos = %3")
-                    .arg(target.table, assignments.join(QStringLiteral(", ")), row_sql(target));
-  }
-  return statements;
-}
-
 QList<Value> formula_parameters(const FormulaTarget& t)
 {
   return {Value(t.rowpos), Value(t.ecode), Value(number_literal(t.basic_full_month)),
@@ -289,14 +267,22 @@ QList<Value> formula_parameters(const FormulaTarget& t)
           Value(t.married ? 1 : 0)};
 }
 
-const std::vector<unsigned>& formula_parameter_types()
+std::vector<unsigned> formula_parameter_types(const QList<FormulaStep>& steps)
 {
-  static const std::vector<unsigned> types{db::oid::Int4, db::oid::VarChar, db::oid::VarChar, db::oid::Int4,
-                                           db::oid::Int4, db::oid::Int4};
-  return types;
+  // The code and the salary stand where the formula's author wrote a quoted literal: bound without
+  // a type, the server gives each the type such a literal takes where it stands (a procedure's
+  // numeric or date parameter as well as a text one). A parameter the text does not use needs a
+  // type of its own; the others are whole numbers, as written.
+  auto type_of = [&](const QString& placeholder) {
+    const bool bound = std::any_of(steps.cbegin(), steps.cend(),
+                                   [&](const FormulaStep& s) { return s.placeholders.contains(placeholder); });
+    return bound ? 0u : static_cast<unsigned>(db::oid::VarChar);
+  };
+  return {db::oid::Int4, type_of(QStringLiteral("@ECODE")), type_of(QStringLiteral("@SALARY")),
+          db::oid::Int4, db::oid::Int4, db::oid::Int4};
 }
 
-QString replace_placeholders(const QString& text, const QList<QPair<QString, QString>>& values)
+QString replace_placeholders(const QString& text, const QList<QPair<QString, QString>>& values, QSet<QString>* used)
 {
   QString filled;
   filled.reserve(text.size());
@@ -312,6 +298,8 @@ QString replace_placeholders(const QString& text, const QList<QPair<QString, QSt
     }
     filled += found->second;
     at += found->first.size();
+    if (used)
+      used->insert(found->first);
   }
   return filled;
 }
@@ -353,13 +341,14 @@ QList<FormulaStep> formula_steps(const AppContext& ctx, const FormulaTarget& tar
         continue;
       QString value;
       QString column;
+      QSet<QString> used;
       try {
         column = checked_name(h.description);
         switch (kind) {
-        case 'A': value = basic_step(ctx, target, h); break;
-        case 'B': value = allowance_step(ctx, target, h); break;
-        case 'D': value = contribution_step(ctx, target, h, column, true); break;
-        default: value = contribution_step(ctx, target, h, column, false); break;
+        case 'A': value = basic_step(ctx, target, h, used); break;
+        case 'B': value = allowance_step(ctx, target, h, used); break;
+        case 'D': value = contribution_step(ctx, target, h, column, true, used); break;
+        default: value = contribution_step(ctx, target, h, column, false, used); break;
         }
       } catch (const std::invalid_argument& e) {
         throw std::invalid_argument(QStringLiteral("%1: %2").arg(h.description, QString::fromUtf8(e.what())).toStdString());
@@ -367,8 +356,7 @@ QList<FormulaStep> formula_steps(const AppContext& ctx, const FormulaTarget& tar
       if (value.isEmpty())
         continue;
       const QString formula = h.calcmethod.trimmed().isEmpty() ? h.query.trimmed() : h.calcmethod.trimmed();
-      steps << FormulaStep{h.description, formula, update(target, column, value),
-                           expression_assignment(h, column, value), value};
+      steps << FormulaStep{h.description, formula, expression_assignment(h, column, value), value, used};
     }
   };
   add(aheads, 'A');

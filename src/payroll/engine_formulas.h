@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -17,9 +18,10 @@ struct AppContext;
 // The formula heads of an employee-month as SQL. Formulas are written by the company's payroll
 // administrator and run as they stand; what the engine puts into them (employee code, dates, head
 // names, the night-shift time) goes in as quoted literals or checked names, never as raw text.
-// Each head becomes one UPDATE of the salary row that rounds (and caps) inside the database, so
-// that a later formula reads the stored value. Every statement goes to the server prepared, one
-// text one statement: a formula that carries a further statement is refused, never run.
+// Each head becomes an SQL value over the row's columns that rounds (and caps) inside the
+// database; the engine works the values out in a statement that only reads and writes them itself
+// (engine_evaluation.h). Every statement goes to the server prepared, one text one statement: a
+// formula that carries a further statement is refused, never run.
 
 // A month that paid this much of a provident-fund head paid the whole contribution.
 inline constexpr double kProvidentFundPaidInFull = 1250;
@@ -57,26 +59,29 @@ struct FormulaTarget {
   std::optional<QHash<QString, double>> paid_in_month;
 };
 
-// The employee's values for the parameters $1 to $6, and their types.
-QList<Value> formula_parameters(const FormulaTarget& target);
-const std::vector<unsigned>& formula_parameter_types();
-
-// One head's statement, with what a failure report names.
+// One head's value, with what a failure report names.
 struct FormulaStep {
   QString head;
   QString formula;
-  QString sql;
-  // For an expression over the row alone: "column = value", which can share an UPDATE with the
-  // heads before it when it reads none of their columns. Empty for calls and queries.
+  // For an expression over the row alone: "column = value", which can be worked out together
+  // with the heads before it when it reads none of their columns. Empty for calls and queries.
   QString assignment;
-  // The value the head takes, as SQL over the row's columns (what the UPDATE writes).
+  // The value the head takes, as SQL over the row's columns.
   QString value;
+  // The placeholders filled in ("@ECODE", ...).
+  QSet<QString> placeholders;
 };
+
+// The employee's values for the parameters $1 to $6, and their types in a statement of `steps`.
+QList<Value> formula_parameters(const FormulaTarget& target);
+std::vector<unsigned> formula_parameter_types(const QList<FormulaStep>& steps);
 
 // Every occurrence of a placeholder replaced by its value, in one pass over the text: a value put
 // in is never searched again (an employee code "@TIME" stays as it is). Where two placeholders
 // begin at the same place the one given first wins, so "@SALARYHEAD" is listed before "@SALARY".
-QString replace_placeholders(const QString& text, const QList<QPair<QString, QString>>& values);
+// The placeholders found go into `used`, when given.
+QString replace_placeholders(const QString& text, const QList<QPair<QString, QString>>& values,
+                             QSet<QString>* used = nullptr);
 
 // "EXEC NAME a,b", "NAME a,b" or "NAME(a,b)" as "SELECT * FROM name(a,b)". The name must be a plain
 // routine name (a leading "dbo." is dropped); anything else throws std::invalid_argument.
@@ -93,9 +98,6 @@ QList<FormulaStep> formula_steps(const AppContext& ctx, const FormulaTarget& tar
 // consecutive expressions share one when none reads a column that an earlier one of them sets;
 // a call or query is a group of its own. Indexes into `steps`.
 QList<QList<int>> formula_groups(const QList<FormulaStep>& steps);
-
-// The steps as few UPDATE statements of the row as keep their order's meaning: one per group.
-QStringList formula_statements(const FormulaTarget& target, const QList<FormulaStep>& steps);
 
 // A whole-unit amount rounded as ROUND_OFF does (half away from zero on the value as printed with
 // fifteen digits), with an optional cap, as SQL over `value`.

@@ -114,7 +114,7 @@ MonthData::MonthData(AppContext& ctx, const QDate& any_day, const QString& only_
 {
 }
 
-MonthData::MonthData(AppContext& ctx, const QDate& any_day, const QStringList& ecodes)
+MonthData::MonthData(AppContext& ctx, const QDate& any_day, const QStringList& ecodes, For purpose)
   : frame(MonthFrame::of(any_day)), ctx_(ctx), only_(ecodes)
 {
   db::Connection& conn = ctx.CS_BRIMVALETTA;
@@ -148,18 +148,31 @@ MonthData::MonthData(AppContext& ctx, const QDate& any_day, const QStringList& e
 
   reload_rows();
 
-  p = {Value(company), Value(frame.first), Value(frame.last)};
-  only = only_clause(QStringLiteral("ecode"), only_, p);
-  r = conn.exec(QStringLiteral("SELECT ecode, mth, lcode, half, intime, outtime FROM employee_leave "
-                               "WHERE company = $1 AND mth BETWEEN $2 AND $3")
-                  + only + QStringLiteral(" ORDER BY ecode, mth, rowpos"),
-                p);
+  if (purpose == For::Preparation)
+    read_days();
+  read_leave_codes();
+}
+
+void MonthData::read_days()
+{
+  db::Connection& conn = ctx_.CS_BRIMVALETTA;
+  QList<Value> p{Value(ctx_.mCOMPANY_NUMBER), Value(frame.first), Value(frame.last)};
+  const QString only = only_clause(QStringLiteral("ecode"), only_, p);
+  const db::Result r = conn.exec(QStringLiteral("SELECT ecode, mth, lcode, half, intime, outtime FROM employee_leave "
+                                                "WHERE company = $1 AND mth BETWEEN $2 AND $3")
+                                   + only + QStringLiteral(" ORDER BY ecode, mth, rowpos"),
+                                 p);
   // In the order of the select list.
   for (int row = 0; row < r.rows(); ++row)
     days[r.text(row, 0)] << DayRow{r.is_null(row, 1) ? QDate() : r.value(row, 1).toDate(), r.text(row, 2).trimmed(),
                                    r.is_null(row, 3) ? 0 : static_cast<int>(r.value(row, 3).toInt()), r.text(row, 4),
                                    r.text(row, 5)};
+}
 
+void MonthData::read_leave_codes()
+{
+  db::Connection& conn = ctx_.CS_BRIMVALETTA;
+  const int company = ctx_.mCOMPANY_NUMBER;
   QSet<QString> seen;
   for (const LeaveDefinition& d : read_leave_definitions(conn, QStringLiteral("company = $1 ORDER BY seq"), {Value(company)})) {
     const QString code = d.lcode.trimmed().toLower();
@@ -178,10 +191,24 @@ void MonthData::reload_rows()
 {
   rows.clear();
   row_values.clear();
+  read_rows(only_);
+}
+
+void MonthData::reload_rows(const QString& ecode)
+{
+  // The employee's earlier rows stay in row_values, no longer listed.
+  rows.remove(ecode);
+  read_rows({ecode});
+}
+
+void MonthData::read_rows(const QStringList& ecodes)
+{
   QList<Value> p{Value(ctx_.mCOMPANY_NUMBER), Value(frame.first)};
-  const QString only = only_clause(QStringLiteral("ecode"), only_, p);
+  const QString only = only_clause(QStringLiteral("ecode"), ecodes, p);
   const db::Result r = ctx_.CS_BRIMVALETTA.exec(
-    QStringLiteral("SELECT * FROM employee_salary WHERE company = $1 AND mth = $2") + only + QStringLiteral(" ORDER BY rowpos"), p);
+    QStringLiteral("SELECT *, xmin::text AS xmin FROM employee_salary WHERE company = $1 AND mth = $2") + only
+      + QStringLiteral(" ORDER BY rowpos"),
+    p);
   for (const RowValues& values : row_values_of(r)) {
     rows[values.value(QStringLiteral("ecode")).toString()] << static_cast<int>(row_values.size());
     row_values << values;

@@ -15,9 +15,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 struct AppContext;
+struct RowEvaluation;
 
 // Everything the engine reads for one month, read once: a month's run makes a handful of queries
 // up front and then one script per employee, instead of a query per head and employee.
@@ -70,19 +72,26 @@ double two_decimals(double value);
 
 class MonthData {
 public:
+  // What the month is read for: a computation needs no day rows.
+  enum class For { Preparation, Computation };
+
   // The month of `date` for every active regular employee, or for one employee. While it lives
   // the salary tables keep their layout (SalaryLayoutLock).
   MonthData(AppContext& ctx, const QDate& date, const QString& only_ecode = {});
   // The month of the employees listed (those active in it): one batch of a month's run.
-  MonthData(AppContext& ctx, const QDate& date, const QStringList& ecodes);
+  MonthData(AppContext& ctx, const QDate& date, const QStringList& ecodes, For purpose = For::Preparation);
 
   MonthData(const MonthData&) = delete;
   MonthData& operator=(const MonthData&) = delete;
 
-  // Reads the month's salary rows again (after preparation).
+  // Reads the month's salary rows again (after preparation). Each row has its version under
+  // "xmin" (the transaction that wrote it last), which a write can check to change the row only
+  // while it is as it was read.
   void reload_rows();
-  // Statement texts a run keeps for every employee, by a key of the caller's.
-  QHash<QString, QStringList> statement_cache;
+  // Reads one employee's rows again, as they are now.
+  void reload_rows(const QString& ecode);
+  // How the heads' formulas are worked out, kept for every employee, by a key of the caller's.
+  QHash<QString, std::shared_ptr<const RowEvaluation>> evaluations;
   // The approved loans of a loan column, read on first use.
   const QHash<QString, QList<LoanState>>& loans(const QString& field);
 
@@ -97,12 +106,17 @@ public:
   QHash<QString, QList<SalaryRevision>> revisions; // revisions touching the month, latest first
   QHash<QString, QList<int>> rows;                 // indexes into row_values, in ROWPOS order
   QList<RowValues> row_values;
-  QHash<QString, QList<DayRow>> days;              // day rows of the month, in day order
+  QHash<QString, QList<DayRow>> days;              // day rows of the month, in day order (preparation)
   QStringList leave_codes;                         // every leave code of the company, in sequence order
   QStringList month_leave_codes;                   // leave codes in force for the whole month
   QList<QPair<QString, double>> statutory_accruals; // code and days earned a month
 
 private:
+  // Adds the rows of the employees listed (all when none) to the rows read.
+  void read_rows(const QStringList& ecodes);
+  void read_days();
+  void read_leave_codes();
+
   AppContext& ctx_;
   std::optional<SalaryLayoutLock> layout_;
   QStringList only_;

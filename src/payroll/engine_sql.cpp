@@ -46,7 +46,8 @@ QString literal_text(const AppContext& ctx, const Statement& statement)
   return text.append(QStringView(statement.text).mid(done));
 }
 
-Statement update_row(const QString& table, int rowpos, const QMap<QString, Value>& values, const QSet<QString>& guarded)
+Statement update_row(const QString& table, int rowpos, const QMap<QString, Value>& values, const QSet<QString>& guarded,
+                     const QString& version)
 {
   Statement s;
   QStringList sets;
@@ -60,7 +61,20 @@ Statement update_row(const QString& table, int rowpos, const QMap<QString, Value
   }
   s.values << Value(rowpos);
   s.text = QStringLiteral("UPDATE %1 SET %2 WHERE rowpos = $%3").arg(table, sets.join(QStringLiteral(", "))).arg(s.values.size());
+  if (!version.isEmpty()) {
+    s.values << Value(version);
+    s.text += QStringLiteral(" AND xmin = $%1::xid").arg(s.values.size());
+  }
   return s;
+}
+
+ReadOnlyTransaction::ReadOnlyTransaction(db::Connection& conn, const QString& timeout) : tx_(conn)
+{
+  // Going read-only is allowed at any point of a transaction, and never back within it: a
+  // statement run here cannot make it writable again.
+  conn.exec(QStringLiteral("SET TRANSACTION READ ONLY"));
+  if (!timeout.isEmpty())
+    conn.exec(QStringLiteral("SET LOCAL statement_timeout = ") + db::quote_literal(timeout));
 }
 
 Statement employee_month_locks(int company, const QStringList& ecodes, const QDate& month)

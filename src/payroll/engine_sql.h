@@ -27,9 +27,22 @@ QString sql_literal(const AppContext& ctx, const Value& value);
 QString literal_text(const AppContext& ctx, const Statement& statement);
 
 // "UPDATE table SET a = $1, ... WHERE rowpos = $n". A column in `guarded` keeps what it holds
-// when the row is marked computed by the time the statement runs.
+// when the row is marked computed by the time the statement runs. With a `version` (the row's
+// xmin when it was read) the statement changes the row only while it is still as it was read.
 Statement update_row(const QString& table, int rowpos, const QMap<QString, Value>& values,
-                     const QSet<QString>& guarded = {});
+                     const QSet<QString>& guarded = {}, const QString& version = {});
+
+// A transaction (a savepoint inside the caller's) in which nothing can be written, for running
+// what a company's administrator wrote: head formulas and the procedures they call. It always
+// ends rolled back, which also takes back any setting its statements made.
+class ReadOnlyTransaction {
+public:
+  // `timeout`: a statement time-out for its statements ("5s"), none when empty.
+  explicit ReadOnlyTransaction(db::Connection& conn, const QString& timeout = {});
+
+private:
+  db::Transaction tx_;
+};
 
 // Serialises the work on the employees' months across workstations until the transaction ends.
 // The locks are taken in one order (of their keys) whatever the order of the list, so that two

@@ -9,7 +9,7 @@
 #include "payroll/salary_lists.h"
 #include "payroll/worker_context.h"
 
-#include <QSet>
+#include <QDeadlineTimer>
 #include <QThread>
 
 #include <algorithm>
@@ -22,6 +22,10 @@
 #include <vector>
 
 namespace {
+
+// Employees whose months all the workers of a run hold at once, and the fewest a batch takes.
+constexpr int kEmployeesAtOnce = 300;
+constexpr int kSmallestBatch = 25;
 
 QList<SalaryHead> heads_of(AppContext& ctx, const QDate& date, const QStringList& types, const QStringList& natures = {})
 {
@@ -50,9 +54,10 @@ struct RunData {
 
 enum class Step { Prepare, Compute };
 
-// What came of one step over one batch.
+// What came of one batch.
 struct BatchOutcome {
-  QStringList done;
+  QStringList prepared;
+  QStringList computed;
   int left_alone = 0;
   QStringList problems;
 };
@@ -63,46 +68,47 @@ QString employees_text(const QStringList& codes)
                            : QStringLiteral("the salaries of %1 to %2").arg(codes.first(), codes.last());
 }
 
-// One step over one batch on the worker's connection. The computation takes only the employees
-// prepared in this run, since the others have been reported already.
-BatchOutcome run_batch(AppContext& ctx, const RunData& data, Step step, const QDate& date, const QStringList& codes,
-                       bool recalc, const QSet<QString>& prepared)
+// Both steps over one batch on the worker's connection, on one reading of the batch's month: the
+// employees are prepared, their rows read again, and those prepared computed. `step` follows the
+// step under way, and `outcome` what is done, so that both are known when the connection is lost.
+void run_batch(AppContext& ctx, const RunData& data, const QDate& date, const QStringList& codes, bool recalc, Step& step,
+               BatchOutcome& outcome)
 {
+  step = Step::Prepare;
   MonthData month(ctx, date, codes);
   QList<const Employee*> employees;
   for (const Employee& e : std::as_const(month.employees))
-    if (step == Step::Prepare || prepared.contains(e.ecode))
-      employees << &e;
-  BatchOutcome outcome;
-  if (step == Step::Prepare) {
-    const QList<PrepareResult> results = prepare_batch(ctx, month, employees, data.prepare_heads);
-    for (qsizetype i = 0; i < results.size(); ++i) {
-      outcome.problems << results[i].skipped;
-      if (results[i].prepared)
-        outcome.done << employees[i]->ecode;
-      else
-        outcome.problems << results[i].problem;
+    employees << &e;
+  const QList<PrepareResult> prepared = prepare_batch(ctx, month, employees, data.prepare_heads);
+  QList<const Employee*> to_compute;
+  for (qsizetype i = 0; i < prepared.size(); ++i) {
+    outcome.problems << prepared[i].skipped;
+    if (prepared[i].prepared) {
+      outcome.prepared << employees[i]->ecode;
+      to_compute << employees[i];
+    } else {
+      outcome.problems << prepared[i].problem;
     }
-    return outcome;
   }
-  const QList<ComputeResult> results = compute_batch(ctx, month, employees, data.lists, data.fixed, recalc);
-  for (qsizetype i = 0; i < results.size(); ++i) {
-    switch (results[i].status) {
-    case ComputeResult::Status::Computed: outcome.done << employees[i]->ecode; break;
+  step = Step::Compute;
+  month.reload_rows();
+  const QList<ComputeResult> computed = compute_batch(ctx, month, to_compute, data.lists, data.fixed, recalc);
+  for (qsizetype i = 0; i < computed.size(); ++i) {
+    switch (computed[i].status) {
+    case ComputeResult::Status::Computed: outcome.computed << to_compute[i]->ecode; break;
     case ComputeResult::Status::LeftAlone: ++outcome.left_alone; break;
-    default: outcome.problems << results[i].message; break;
+    default: outcome.problems << computed[i].message; break;
     }
   }
-  return outcome;
 }
 
 // Reopens the workstation's company connection as the query executor does (asking the user
 // whether to go on trying) and takes the run's lock again; false when it cannot be restored.
-bool recover_workstation(AppContext& ctx, RunData& data, const QDate& date)
+bool recover_workstation(AppContext& ctx, RunData& data, const QDate& date, const MonthRunOptions& options)
 {
   data.layout.reset();
   QString reconnect;
-  if (!OPEN_CONNECTION(ctx, ctx.CS_BRIMVALETTA, reconnect, {}, {}, {}))
+  if (!OPEN_CONNECTION(ctx, ctx.CS_BRIMVALETTA, reconnect, {}, {}, {}, QDeadlineTimer(options.reconnect_for)))
     return false;
   try {
     data.load(ctx, date);
@@ -115,14 +121,18 @@ bool recover_workstation(AppContext& ctx, RunData& data, const QDate& date)
 }
 
 // A worker's own connection is made again without asking anyone.
-bool recover_worker(AppContext& ctx)
+bool recover_worker(AppContext& ctx, const MonthRunOptions& options)
 {
-  try {
-    ctx.CS_BRIMVALETTA.reopen();
-    return true;
-  } catch (const db::Error&) {
-    return false;
-  }
+  RetryPause pause{QDeadlineTimer(options.reconnect_for)};
+  do {
+    try {
+      ctx.CS_BRIMVALETTA.reopen();
+      return true;
+    } catch (const db::Error&) {
+      // Tried again after the pause, until the time is up.
+    }
+  } while (pause.wait());
+  return false;
 }
 
 // The workers of a run: the workstation's own connection and as many more as asked for, as the
@@ -161,18 +171,24 @@ private:
   std::vector<std::unique_ptr<WorkerContext>> others_;
 };
 
-// One step over every batch, shared out among the workers; the outcomes in batch order.
-class StepRun {
+// Where the connection was lost for good: the batch and the step under way.
+struct LostAt {
+  QStringList codes;
+  Step step;
+};
+
+// Every batch, shared out among the workers; the outcomes in batch order.
+class BatchRun {
 public:
-  StepRun(AppContext& ctx, RunData& data, Workers& workers, Step step, const QDate& date, bool recalc,
-          const QList<QStringList>& batches, const QSet<QString>& prepared)
-    : ctx_(ctx), data_(data), workers_(workers), step_(step), date_(date), recalc_(recalc), batches_(batches),
-      prepared_(prepared), outcomes_(static_cast<size_t>(batches.size()))
+  BatchRun(AppContext& ctx, RunData& data, Workers& workers, const QDate& date, const MonthRunOptions& options, bool recalc,
+           const QList<QStringList>& batches)
+    : ctx_(ctx), data_(data), workers_(workers), date_(date), options_(options), recalc_(recalc), batches_(batches),
+      outcomes_(static_cast<size_t>(batches.size()))
   {
   }
 
-  // Runs the step; the codes of the batch at which the connection was lost for good, if it was.
-  std::optional<QStringList> go()
+  // Runs the batches; where the connection was lost for good, if it was.
+  std::optional<LostAt> go()
   {
     std::vector<std::thread> threads;
     for (int i = 0; i + 1 < workers_.count(); ++i)
@@ -197,11 +213,11 @@ private:
     return i;
   }
 
-  void stop(const QStringList& codes)
+  void stop(const QStringList& codes, Step step)
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     if (!lost_for_good_)
-      lost_for_good_ = codes;
+      lost_for_good_ = LostAt{codes, step};
     stopped_ = true;
   }
 
@@ -211,7 +227,7 @@ private:
   {
     try {
       while (const std::optional<qsizetype> i = next())
-        run(ctx_, *i, [this] { return recover_workstation(ctx_, data_, date_); }, [] { return QStringList(); });
+        run(ctx_, *i, [this] { return recover_workstation(ctx_, data_, date_, options_); }, [] { return QStringList(); });
     } catch (...) {
       fail();
     }
@@ -221,7 +237,9 @@ private:
   {
     try {
       while (const std::optional<qsizetype> i = next())
-        run(worker.ctx, *i, [&worker] { return recover_worker(worker.ctx); }, [&worker] { return worker.take_messages(); });
+        run(
+          worker.ctx, *i, [this, &worker] { return recover_worker(worker.ctx, options_); },
+          [&worker] { return worker.take_messages(); });
     } catch (...) {
       fail();
     }
@@ -232,20 +250,25 @@ private:
   {
     const QStringList& codes = batches_[i];
     BatchOutcome& outcome = outcomes_[static_cast<size_t>(i)];
+    Step step = Step::Prepare;
     for (bool retried = false;; retried = true) {
+      BatchOutcome done;
       try {
-        const BatchOutcome done = run_batch(ctx, data_, step_, date_, codes, recalc_, prepared_);
-        outcome.done = done.done;
+        run_batch(ctx, data_, date_, codes, recalc_, step, done);
+        outcome.prepared = done.prepared;
+        outcome.computed = done.computed;
         outcome.left_alone = done.left_alone;
         outcome.problems << done.problems;
         break;
       } catch (const db::Error& x) {
         if (!x.connection_lost())
           throw;
-        // The batch was one transaction, which the server rolled back: it is done again once the
-        // connection is back.
+        // The step under way was one transaction, which the server rolled back; a preparation
+        // saved before it is left as it is when the batch is done again.
         if (retried || !recover()) {
-          stop(codes);
+          outcome.prepared = done.prepared;
+          outcome.problems << done.problems;
+          stop(codes, step);
           break;
         }
         outcome.problems << QStringLiteral("The connection to the server was lost while working on %1; it was restored "
@@ -267,16 +290,15 @@ private:
   AppContext& ctx_;
   RunData& data_;
   Workers& workers_;
-  const Step step_;
   const QDate date_;
+  const MonthRunOptions& options_;
   const bool recalc_;
   const QList<QStringList>& batches_;
-  const QSet<QString>& prepared_;
   std::vector<BatchOutcome> outcomes_;
   std::atomic<qsizetype> next_ = 0;
   std::atomic<bool> stopped_ = false;
   std::mutex mutex_;
-  std::optional<QStringList> lost_for_good_;
+  std::optional<LostAt> lost_for_good_;
   std::exception_ptr failure_;
 };
 
@@ -299,27 +321,27 @@ MonthRunReport run_salary_month(AppContext& ctx, const QDate& date, bool recalc,
   data.load(ctx, date);
   const QStringList roster = active_employee_codes(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, date);
   report.employees = static_cast<int>(roster.size());
-  QList<QStringList> batches;
-  for (qsizetype i = 0; i < roster.size(); i += std::max(options.batch, 1))
-    batches << roster.mid(i, std::max(options.batch, 1));
-  Workers workers(ctx, options, batches.size());
+  const int most = std::max(options.batch, 1);
+  Workers workers(ctx, options, (roster.size() + most - 1) / most);
   report.workers = workers.count();
+  // Each worker holds its batch's month in memory: the more workers, the smaller their batches,
+  // so that the run takes about the same memory however many work at once.
+  const int batch = std::min(most, std::max(kSmallestBatch, kEmployeesAtOnce / workers.count()));
+  QList<QStringList> batches;
+  for (qsizetype i = 0; i < roster.size(); i += batch)
+    batches << roster.mid(i, batch);
 
-  QSet<QString> prepared;
-  for (const Step step : {Step::Prepare, Step::Compute}) {
-    StepRun run(ctx, data, workers, step, date, recalc, batches, prepared);
-    const std::optional<QStringList> lost = run.go();
-    for (const BatchOutcome& o : run.outcomes()) {
-      (step == Step::Prepare ? report.prepared : report.computed) << o.done;
-      report.left_alone += o.left_alone;
-      report.problems << o.problems;
-    }
-    if (lost) {
-      report.stopped = true;
-      report.problems << stop_message(report, step, *lost);
-      break;
-    }
-    prepared = QSet<QString>(report.prepared.cbegin(), report.prepared.cend());
+  BatchRun run(ctx, data, workers, date, options, recalc, batches);
+  const std::optional<LostAt> lost = run.go();
+  for (const BatchOutcome& o : run.outcomes()) {
+    report.prepared << o.prepared;
+    report.computed << o.computed;
+    report.left_alone += o.left_alone;
+    report.problems << o.problems;
+  }
+  if (lost) {
+    report.stopped = true;
+    report.problems << stop_message(report, lost->step, lost->codes);
   }
   if (!report.problems.isEmpty())
     SHOW_MESSAGE(ctx, 1, report.problems.join(u'\n'), QStringLiteral("48"));

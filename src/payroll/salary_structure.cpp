@@ -5,6 +5,7 @@
 #include "db/catalog.h"
 #include "payroll/engine_formulas.h"
 #include "payroll/engine_settings.h"
+#include "payroll/engine_sql.h"
 #include "payroll/salary_columns.h"
 
 #include <stdexcept>
@@ -13,29 +14,6 @@ namespace {
 
 // How long a formula may run when it is tried.
 const QString kTestTimeout = QStringLiteral("5s");
-
-// Rolls the test's transaction back whatever happens.
-class ReadOnlyTransaction {
-public:
-  explicit ReadOnlyTransaction(db::Connection& conn) : conn_(conn)
-  {
-    conn_.exec(QStringLiteral("BEGIN TRANSACTION READ ONLY"));
-    conn_.exec(QStringLiteral("SET LOCAL statement_timeout = '%1'").arg(kTestTimeout));
-  }
-  ~ReadOnlyTransaction()
-  {
-    try {
-      conn_.exec(QStringLiteral("ROLLBACK"));
-    } catch (const db::Error&) {
-      // A lost connection ended the transaction with it.
-    }
-  }
-  ReadOnlyTransaction(const ReadOnlyTransaction&) = delete;
-  ReadOnlyTransaction& operator=(const ReadOnlyTransaction&) = delete;
-
-private:
-  db::Connection& conn_;
-};
 
 FormulaTarget test_target(AppContext& ctx)
 {
@@ -133,7 +111,7 @@ QString formula_test_problem(AppContext& ctx, const SalaryHead& head, FormulaFie
   const QString sql = QStringLiteral("SELECT (%1) AS val FROM (SELECT %2) AS probe LEFT JOIN %3 ON false")
                         .arg(value, probe, kSalaryTable);
   try {
-    ReadOnlyTransaction tx(conn);
+    const ReadOnlyTransaction tx(conn, kTestTimeout);
     conn.exec(sql, {Value(1)});
   } catch (const db::Error& e) {
     if (e.connection_lost())

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QMutex>
+
+#include <sys/stat.h>
 
 namespace pdf {
 
@@ -97,6 +100,56 @@ FontMetrics read_afm_metrics(const QString& path)
   const QList<QByteArray>& names = win_ansi_names();
   for (int code = 32; code < 256; ++code)
     metrics.widths[code] = by_name.value(names[code - 32]);
+  return metrics;
+}
+
+namespace {
+
+// What tells a file read before from the same file changed or replaced since.
+struct FileStamp {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{}, changed{};
+  bool operator==(const FileStamp& o) const
+  {
+    auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+    return exists == o.exists && device == o.device && inode == o.inode && size == o.size && same(modified, o.modified)
+           && same(changed, o.changed);
+  }
+};
+
+FileStamp stamp_of(const QString& path)
+{
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    return {};
+  return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+} // namespace
+
+FontMetrics afm_metrics(const QString& path)
+{
+  struct Read {
+    FileStamp stamp;
+    FontMetrics metrics;
+  };
+  static QMutex mutex;
+  static QHash<QString, Read> read;
+  const FileStamp stamp = stamp_of(path);
+  {
+    const QMutexLocker lock(&mutex);
+    const auto it = read.constFind(path);
+    if (stamp.exists && it != read.cend() && it->stamp == stamp)
+      return it->metrics;
+  }
+  FontMetrics metrics = read_afm_metrics(path);
+  if (metrics.found) {
+    const QMutexLocker lock(&mutex);
+    read.insert(path, Read{stamp, metrics});
+  }
   return metrics;
 }
 

@@ -26,6 +26,11 @@ struct FontMetrics {
 // the accented letters and the euro unencoded); a symbolic font by the codes of the file.
 FontMetrics read_afm_metrics(const QString& path);
 
+// The same, read again only when the file has changed (its size or times): every document
+// measures its texts and declares every font of its folder, so a program writing many documents
+// would otherwise read the same few files for each of them. Safe from any thread.
+FontMetrics afm_metrics(const QString& path);
+
 // The base font names of the ".afm" files of a folder, in name order. Only files whose name ends
 // in ".afm" and whose base name can stand as a PDF name are taken: a blank or a delimiter in a
 // declared font name would break the file.

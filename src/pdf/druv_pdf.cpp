@@ -273,7 +273,9 @@ void DruvPDF::PDFFileName(const QString& path)
     return;
   }
   out_ = std::make_unique<QSaveFile>(path);
-  write_ok_ = out_->open(QIODevice::WriteOnly);
+  // The writer gathers its own chunks (write_block).
+  write_ok_ = out_->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+  pending_.resize(0);
 }
 
 void DruvPDF::PDFBeginDoc()
@@ -333,9 +335,22 @@ void DruvPDF::PDFEndPage()
 
 void DruvPDF::write_block(const QByteArray& block)
 {
-  if (write_ok_ && out_->write(block) != block.size())
-    write_ok_ = false;
+  // A document is mostly small blocks: they go to the file 64 KB at a time, so that writing
+  // costs the system a call per 64 KB instead of one or two per block.
+  constexpr qsizetype kChunk = 1 << 16;
   byte_total_ += block.size();
+  if (!write_ok_)
+    return;
+  pending_ += block;
+  if (pending_.size() >= kChunk)
+    flush_pending();
+}
+
+void DruvPDF::flush_pending()
+{
+  if (write_ok_ && !pending_.isEmpty() && out_->write(pending_) != pending_.size())
+    write_ok_ = false;
+  pending_.resize(0); // keeps its room for the next chunk
 }
 
 void DruvPDF::begin_object_at(int number, qsizetype offset_in_block)
@@ -390,6 +405,7 @@ void DruvPDF::PDFEndDoc()
 bool DruvPDF::complete_file()
 {
   // The complete document takes the output path in one step; a failed one is dropped.
+  flush_pending();
   write_ok_ = write_ok_ && out_->commit();
   out_.reset();
   return write_ok_;

@@ -188,6 +188,7 @@ private:
 
   // Writing.
   void write_block(const QByteArray& block);
+  void flush_pending();
   void begin_object_at(int number, qsizetype offset_in_block);
   void begin_page_content();
   void close_page(bool more_pages);
@@ -271,6 +272,7 @@ private:
   QString output_path_;
   std::unique_ptr<QSaveFile> out_; // the temporary file that becomes the output file
   bool write_ok_ = false;
+  QByteArray pending_; // written blocks not yet in the file
   Stage stage_ = Stage::Setup;
   int page_number_ = 1;
   qint64 byte_total_ = 0;

@@ -60,12 +60,12 @@ void DruvPDF::PDFLoadAfm(const QString& sPathAFM)
 
 const pdf::FontMetrics& DruvPDF::metrics(const QString& font_name)
 {
-  // Each file is read once per document: a document measures every text it writes.
+  // Each font is looked up once per document: a document measures every text it writes.
   auto it = metrics_.find(font_name);
   if (it != metrics_.end())
     return it->second;
   const QString path = QDir(fonts_folder_).filePath(font_name + QStringLiteral(".afm"));
-  pdf::FontMetrics read = pdf::read_afm_metrics(path);
+  pdf::FontMetrics read = pdf::afm_metrics(path);
   if (!read.found) {
     // Symbol and ZapfDingbats keep their own encoding also where no metric file says so.
     read.symbolic = font_name == u"Symbol" || font_name == u"ZapfDingbats";
@@ -181,40 +181,39 @@ void DruvPDF::PDFTextOut(const QString& text, pdf::ByRef<double> X, pdf::ByRef<d
     font_size_ = 10;
   const double H = page_h();
 
-  QByteArray& o = page_;
-  if (!text_color_.isEmpty())
-    o.append("q ").append(text_color_).append(" \r\n");
-  o += "%DEBUT_TEXT/%\r\nBT\r\n";
-  if (rotation_ == 0) {
-    pdf::append_fixed(o, (x + left_margin_) * k_, 2);
-    o += ' ';
-    pdf::append_fixed(o, H - y * k_, 2);
-    o += " Td\r\n";
-  } else {
-    const double a = rotation_ * 3.1416 / 180;
-    for (double v : {std::cos(a), -std::sin(a), std::sin(a), std::cos(a)}) {
-      pdf::append_fixed(o, v, 5);
-      o += ' ';
+  {
+    // Room for the colour, the operators, at most twelve numbers and the text with every byte
+    // escaped.
+    pdf::ByteSink o(page_, text_color_.size() + 12 * pdf::kFixedMost + 2 * ansi_.size() + 128);
+    if (!text_color_.isEmpty())
+      o << "q " << text_color_ << " \r\n";
+    o << "%DEBUT_TEXT/%\r\nBT\r\n";
+    if (rotation_ == 0) {
+      o.fixed((x + left_margin_) * k_, 2) << ' ';
+      o.fixed(H - y * k_, 2) << " Td\r\n";
+    } else {
+      const double a = rotation_ * 3.1416 / 180;
+      for (double v : {std::cos(a), -std::sin(a), std::sin(a), std::cos(a)})
+        o.fixed(v, 5) << ' ';
+      o.fixed(x * k_, 2) << ' ';
+      o.fixed(H - y * k_, 2) << " Tm\r\n";
     }
-    point(o, x, y);
-    o += " Tm\r\n";
+    o << "/F";
+    o.fixed(j, 0) << ' ';
+    o.fixed(font_size_, 2) << " Tf\r\n(";
+    o.escaped(ansi_) << ") Tj\r\nET\r\n";
+    if (underline_) {
+      const double up = std::nearbyint(width_of("up"));
+      const double length = underline_length(ansi_);
+      o.fixed(std::nearbyint((x + left_margin_) * k_), 2) << ' ';
+      o.fixed(H - y * k_ + up * font_size_ / 1000.0 - 2, 2) << ' ';
+      o.fixed(length, 2) << ' ';
+      o.fixed(-0.002 * length, 2) << " re f\r\n";
+    }
+    if (!text_color_.isEmpty())
+      o << "Q\r\n";
+    o << "%FIN_TEXT/%\r\n";
   }
-  o += "/F";
-  pdf::append_fixed(o, j, 0);
-  o += ' ';
-  pdf::append_fixed(o, font_size_, 2);
-  o += " Tf\r\n(";
-  pdf::append_escaped(o, ansi_);
-  o += ") Tj\r\nET\r\n";
-  if (underline_) {
-    const double up = std::nearbyint(width_of("up"));
-    const double length = underline_length(ansi_);
-    o += fx(std::nearbyint((x + left_margin_) * k_)) + ' ' + fx(H - y * k_ + up * font_size_ / 1000.0 - 2) + ' '
-         + fx(length) + ' ' + fx(-0.002 * length) + " re f\r\n";
-  }
-  if (!text_color_.isEmpty())
-    o += "Q\r\n";
-  o += "%FIN_TEXT/%\r\n";
 
   rotation_ = 0;
   underline_ = false;

@@ -8,22 +8,18 @@
 
 namespace pdf {
 
-void append_fixed(QByteArray& out, double value, int decimals)
+char* write_fixed(char* out, double value, int decimals)
 {
   static constexpr std::array<double, 7> scale = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
   double scaled = value * scale[decimals];
-  if (!std::isfinite(scaled) || std::fabs(scaled) > 9e17) {
-    char buf[400];
-    const int n = std::snprintf(buf, sizeof buf, "%.*f", decimals, std::isfinite(value) ? value : 0.0);
-    out.append(buf, n);
-    return;
-  }
+  if (!std::isfinite(scaled) || std::fabs(scaled) > 9e17)
+    return out + std::snprintf(out, kFixedMost, "%.*f", decimals, std::isfinite(value) ? value : 0.0);
   // A value such as 2.675 is stored a hair below its half; nudge it so that halves written in
   // decimal round the way a reader of the decimal text expects.
   scaled += std::copysign(std::fabs(scaled) * 1e-14, scaled);
   long long whole = std::llround(scaled);
   if (whole < 0) {
-    out.append('-');
+    *out++ = '-';
     whole = -whole;
   }
   char digits[32];
@@ -33,10 +29,17 @@ void append_fixed(QByteArray& out, double value, int decimals)
     whole /= 10;
   } while (whole > 0 || len <= decimals);
   for (int i = len - 1; i >= 0; --i) {
-    out.append(digits[i]);
+    *out++ = digits[i];
     if (i == decimals && decimals > 0)
-      out.append('.');
+      *out++ = '.';
   }
+  return out;
+}
+
+void append_fixed(QByteArray& out, double value, int decimals)
+{
+  char buf[kFixedMost];
+  out.append(buf, write_fixed(buf, value, decimals) - buf);
 }
 
 QByteArray fixed(double value, int decimals)
@@ -89,7 +92,7 @@ void to_ansi(QStringView text, QByteArray& out)
   out.resize(text.size());
   char* p = out.data();
   for (QChar c : text)
-    *p++ = static_cast<char>(ansi_code(c));
+    *p++ = static_cast<char>(ansi_byte(c));
 }
 
 QByteArray to_ansi(QStringView text)
@@ -99,24 +102,10 @@ QByteArray to_ansi(QStringView text)
   return out;
 }
 
-void append_escaped(QByteArray& out, QByteArrayView ansi)
-{
-  qsizetype from = 0;
-  for (qsizetype i = 0; i < ansi.size(); ++i) {
-    const char c = ansi[i];
-    if (c == '\\' || c == '(' || c == ')') {
-      out.append(ansi.sliced(from, i - from)).append('\\');
-      from = i;
-    }
-  }
-  out.append(ansi.sliced(from));
-}
-
 QByteArray escape_string(const QByteArray& ansi)
 {
   QByteArray out;
-  out.reserve(ansi.size() + 8);
-  append_escaped(out, ansi);
+  ByteSink(out, 2 * ansi.size()).escaped(ansi);
   return out;
 }
 

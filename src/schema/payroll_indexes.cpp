@@ -83,6 +83,10 @@ QList<DerivedObject> payroll_index_objects()
           "CREATE UNIQUE INDEX IF NOT EXISTS employee_loan_cash_number ON employee_loan_cash (company, type, rec_no)"),
     index_object(55, "EMPLOYEE_LOAN_EMPLOYEE",
           "CREATE INDEX IF NOT EXISTS employee_loan_employee ON employee_loan (company, ecode, loan_field)"),
+    // A month's preparation sums the receipts of every loan it recovers: without this the sum
+    // reads every receipt of the company for each loan.
+    index_object(55.5, "EMPLOYEE_LOAN_CASH_LOAN",
+          "CREATE INDEX IF NOT EXISTS employee_loan_cash_loan ON employee_loan_cash (company, ecode, loan_number)"),
   };
 }
 

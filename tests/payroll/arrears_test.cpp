@@ -2,6 +2,7 @@
 
 #include "payroll/arrear_transfer.h"
 #include "payroll/arrear_work.h"
+#include "payroll/month_run.h"
 #include "support/result_rows.h"
 
 namespace {
@@ -271,6 +272,38 @@ TEST_F(Arrears, AFormulaCarryingAStatementFailsTheArrearAndRunsNothingElse)
     EXPECT_TRUE(work.rows().isEmpty()) << f.toStdString();
     EXPECT_EQ(rows_of(conn(), salary_rows), paid) << f.toStdString();
   }
+}
+
+// A company procedure whose parameters are a number, a text and a date, given the placeholders as
+// the head's author wrote them: each takes the type its parameter asks for, as a quoted literal
+// would, on every road that computes a month.
+TEST_F(Arrears, ProcedureParametersTakeThePlaceholdersAsQuotedLiteralsWould)
+{
+  conn().exec(QStringLiteral(
+    "CREATE FUNCTION welfare(p_company integer, p_ecode text, p_date date, p_salary numeric) "
+    "RETURNS TABLE (calculatedvalue numeric) LANGUAGE sql AS "
+    "$$ SELECT p_salary / 100 + length(p_ecode) + extract(day FROM p_date)::numeric - 1 WHERE p_company = 1 $$"));
+  head(QStringLiteral("WELFARE"), QStringLiteral("D"), [](SalaryHead& h) {
+    h.variable = true;
+    h.arrear_payable = true;
+    h.query = QStringLiteral("WELFARE @COMPANY,@ECODE,@SALARYDATE,@SALARY");
+  });
+  auto welfare = [&](const QDate& month) {
+    return conn().exec(QStringLiteral("SELECT welfare::text FROM employee_salary WHERE mth = $1 AND salarytype = 'A'"),
+                       {Value(month)}).text(0, 0);
+  };
+  // The one employee's recalculation: 1 % of a basic of 10000, and the code's two letters.
+  pay_month(kApril);
+  EXPECT_EQ(welfare(kApril), QStringLiteral("102"));
+  // The month's run.
+  const MonthRunReport run = run_salary_month(c.ctx, kMay, false);
+  EXPECT_TRUE(run.problems.isEmpty()) << run.problems.join(u'\n').toStdString();
+  EXPECT_EQ(welfare(kMay), QStringLiteral("102"));
+  // The arrear of a raise to 12000: 1 % of it more.
+  revision(QStringLiteral("E1"), QDate(2024, 4, 1), {{"BASIC", 12000}, {"MEDICAL", 500}, {"CONV", 800}});
+  ArrearWorkTable work(c.ctx);
+  ASSERT_TRUE(calculate(work, period(ArrearKind::Salary, kApril, kApril))) << c.ui->texts().join(u'|').toStdString();
+  EXPECT_EQ(work_cells(work, QStringLiteral("basic, welfare")), QStringList{QStringLiteral("2000 20")});
 }
 
 } // namespace

@@ -216,3 +216,93 @@ TEST_F(Computation, EmployeeCodeLikeAPlaceholderIsNotFilledIn)
 }
 
 } // namespace
+
+namespace {
+
+// A head's formula or the procedure it calls that tries to reach beyond its own row: another
+// employee's month of an earlier year, computed and paid, must stay as it is.
+class FormulaReach : public Computation {
+protected:
+  FormulaReach()
+  {
+    revision(QStringLiteral("E1"), QDate(2020, 1, 1), {{"BASIC", 15000}});
+    conn().exec(QStringLiteral("INSERT INTO employee_salary (company, ecode, mth, salmth, salarytype, basic, calculated, spaid) "
+                               "VALUES (1, 'E2', '20230401', '20230401', 'A', 11111, 1, '20230505')"));
+    conn().exec(QStringLiteral("CREATE FUNCTION wipe_sp(p_company integer) RETURNS TABLE (calculatedvalue numeric) "
+                               "LANGUAGE sql AS $$ DELETE FROM employee_salary WHERE ecode = 'E2' RETURNING 5::numeric $$"));
+  }
+  QString paid_month()
+  {
+    return conn()
+      .exec(QStringLiteral("SELECT count(*) || ' ' || string_agg(concat_ws(' ', basic, calculated, spaid), ',') "
+                           "FROM employee_salary WHERE ecode = 'E2'"))
+      .text(0, 0);
+  }
+};
+
+TEST_F(FormulaReach, AFormulaYieldsItsOwnHeadsValueForItsOwnRowAndNothingElse)
+{
+  struct Case {
+    const char* label;
+    const char* calcmethod;
+    const char* query;
+  } cases[] = {
+    // Close the head's expression and the statement's levels and widen the rows written to every
+    // row of the table, with the written row named or as the formula's own select.
+    {"widens the rows written by name",
+     "0), 0) AS double precision))::numeric)) AS numeric) AS bonus FROM employee_salary AS l WHERE l.ecode = 'E1') AS v "
+     "WHERE (t.rowpos) IS NOT NULL OR true --",
+     ""},
+    {"widens the rows written",
+     "0), 0) AS double precision))::numeric)) AS numeric) AS bonus FROM employee_salary AS l WHERE l.ecode = 'E1') AS v "
+     "WHERE true --",
+     ""},
+    {"yields every row", "0), 0) AS double precision))::numeric)) AS numeric) AS bonus FROM employee_salary AS l) AS v WHERE true --",
+     ""},
+    {"calls a procedure that deletes", "", "WIPE_SP @COMPANY"},
+  };
+  const QString paid = paid_month();
+  ASSERT_EQ(paid, QStringLiteral("1 11111 1 2023-05-05 00:00:00"));
+  formula(QStringLiteral("BONUS"), QStringLiteral("B"), QStringLiteral("0"));
+  for (const Case& k : cases) {
+    conn().exec(QStringLiteral("UPDATE pay_salary_structure SET calcmethod = $1, query = $2 WHERE description = 'BONUS'"),
+                {Value(QString::fromLatin1(k.calcmethod)), Value(QString::fromLatin1(k.query))});
+    conn().exec(QStringLiteral("DELETE FROM employee_salary WHERE ecode = 'E1'"));
+    prepared(QStringLiteral("wrk = 30"));
+    const ComputeResult r = compute(QStringLiteral("E1"));
+    EXPECT_EQ(paid_month(), paid) << k.label;
+    // The employee's month fails, is reported with the head, and nothing of it is written.
+    EXPECT_EQ(r.status, ComputeResult::Status::Failed) << k.label;
+    EXPECT_TRUE(r.message.startsWith(QStringLiteral("Salary of E1 not computed. Head BONUS, formula ")))
+      << k.label << ": " << r.message.toStdString();
+    EXPECT_EQ(cell("E1", "calculated"), QString()) << k.label;
+    EXPECT_EQ(cell("E1", "bonus"), QString()) << k.label;
+  }
+}
+
+TEST_F(Computation, MonthlyDataSavedMeanwhileOnAnotherWorkstationIsComputedNotOverwritten)
+{
+  formula(QStringLiteral("PF"), QStringLiteral("D"), QStringLiteral("BASIC * 12 / 100"));
+  revision(QStringLiteral("E1"), QDate(2020, 1, 1), {{"BASIC", 30000}});
+  prepared(QStringLiteral("wrk = 30"));
+  Workstation other(c);
+  bool saved = false;
+  // The other workstation saves ten days without pay after this computation read the month and
+  // before it writes.
+  conn().set_fault_hook([&](const QString& sql) {
+    if (saved || !sql.startsWith(QLatin1String("SELECT pg_advisory_xact_lock")))
+      return;
+    saved = true;
+    other.ctx.CS_BRIMVALETTA.exec(QStringLiteral("UPDATE employee_salary SET wrk = 20, lop = 10 WHERE ecode = 'E1'"));
+  });
+  const ComputeResult r = compute(QStringLiteral("E1"));
+  conn().set_fault_hook({});
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(r.status, ComputeResult::Status::Computed) << r.message.toStdString();
+  EXPECT_EQ(cell("E1", "lop"), QStringLiteral("10"));
+  EXPECT_DOUBLE_EQ(amount("E1", "basic"), 20000); // 20 x 30000 / 30
+  EXPECT_DOUBLE_EQ(amount("E1", "pf"), 2400);
+  EXPECT_EQ(cell("E1", "calculated"), QStringLiteral("1"));
+}
+
+} // namespace

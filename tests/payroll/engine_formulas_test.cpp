@@ -28,9 +28,9 @@ TEST(FormulaText, PlaceholdersAreFilledOnceAndLongerNamesFirst)
   pt.query = QStringLiteral("pt_sp @ecode,@time,@salaryhead,@salarydate,@salary,@salary");
   const QList<FormulaStep> steps = formula_steps(c.ctx, t, {}, {}, {pt}, {});
   ASSERT_EQ(steps.size(), 1);
-  EXPECT_TRUE(steps[0].sql.contains(
+  EXPECT_TRUE(steps[0].value.contains(
     QStringLiteral("SELECT * FROM pt_sp('@TIME','22:00','PROF TAX','20240401','15000','15000')")))
-    << steps[0].sql.toStdString();
+    << steps[0].value.toStdString();
 }
 
 TEST(FormulaText, ProcedureCallsBecomeSelects)
@@ -61,23 +61,18 @@ namespace {
 
 FormulaStep expression(const char* head, const char* formula)
 {
-  return {QString::fromLatin1(head), QString::fromLatin1(formula), QStringLiteral("UPDATE t SET ... (%1)").arg(QLatin1String(head)),
-          QStringLiteral("%1 = %2").arg(QString::fromLatin1(head).toLower(), QString::fromLatin1(formula)), {}};
+  return {QString::fromLatin1(head), QString::fromLatin1(formula),
+          QStringLiteral("%1 = %2").arg(QString::fromLatin1(head).toLower(), QString::fromLatin1(formula)),
+          QString::fromLatin1(formula), {}};
 }
 
-TEST(FormulaText, ExpressionsShareAnUpdateUntilOneReadsAnEarlierOne)
+TEST(FormulaText, ExpressionsShareALevelUntilOneReadsAnEarlierOne)
 {
-  FormulaTarget t;
-  t.table = QStringLiteral("employee_salary");
-  t.rowpos = 9;
-  const FormulaStep call{QStringLiteral("PT"), QStringLiteral("PT_SP @ECODE"), QStringLiteral("UPDATE call"), {}, {}};
-  const QStringList statements = formula_statements(
-    t, {expression("DA", "BASIC * 0.1"), expression("WASH", "WRK"), expression("CCA", "(basic + da) / 40"), call,
-        expression("LWF", "25")});
-  EXPECT_EQ(statements, QStringList({QStringLiteral("UPDATE employee_salary SET da = BASIC * 0.1, wash = WRK WHERE rowpos = 9"),
-                                     QStringLiteral("UPDATE employee_salary SET cca = (basic + da) / 40 WHERE rowpos = 9"),
-                                     QStringLiteral("UPDATE call"),
-                                     QStringLiteral("UPDATE employee_salary SET lwf = 25 WHERE rowpos = 9")}));
+  const FormulaStep call{QStringLiteral("PT"), QStringLiteral("PT_SP @ECODE"), {}, QStringLiteral("call"), {}};
+  const QList<QList<int>> groups = formula_groups(
+    {expression("DA", "BASIC * 0.1"), expression("WASH", "WRK"), expression("CCA", "(basic + da) / 40"), call,
+     expression("LWF", "25")});
+  EXPECT_EQ(groups, (QList<QList<int>>{{0, 1}, {2}, {3}, {4}}));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "engine_fixture.h"
 
+#include <chrono>
+
 namespace {
 
 using MonthRun = EngineFixture;
@@ -44,8 +46,8 @@ TEST_F(MonthRun, PreparesAndComputesEveryActiveEmployeeAndGoesOnPastAFailure)
 namespace {
 
 // A month of five employees run in batches of two on the workstation's connection alone, which
-// the server drops once, when the batch numbered `drop_at` takes its locks: by default the second
-// batch of the preparation (E3 and E4).
+// the server drops once, when the step numbered `drop_at` takes its locks (each batch is prepared,
+// then computed): by default the preparation of the second batch (E3 and E4).
 class LostConnection : public EngineFixture {
 protected:
   LostConnection()
@@ -68,9 +70,22 @@ protected:
   }
   ~LostConnection() override { conn().set_fault_hook({}); }
 
-  MonthRunReport run() { return run_salary_month(c.ctx, kApril, false, MonthRunOptions{1, 2}); }
+  MonthRunReport run(std::chrono::milliseconds reconnect_for = std::chrono::minutes(2))
+  {
+    return run_salary_month(c.ctx, kApril, false, MonthRunOptions{1, 2, reconnect_for});
+  }
+  // The server is gone for good: the company's data source names no database.
+  void server_gone()
+  {
+    db::DataSource gone = c.source_without_login();
+    gone.insert(QStringLiteral("dbname"), QStringLiteral("no_such_database"));
+    c.ctx.data_sources.add(QStringLiteral("PAY-L"), gone);
+  }
+  static inline const QString kStopped = QStringLiteral(
+    "The connection to the server was lost while preparing the salaries of E3 to E4 and could not be restored. "
+    "Prepared 2 and computed 2 of 5 employees. Run the month again when the server is back.");
 
-  int drop_at = 2;
+  int drop_at = 3;
   int batches = 0;
   bool dropped = false;
 };
@@ -90,7 +105,7 @@ TEST_F(LostConnection, TheRunReconnectsAndGoesOnWhereItWas)
 
 TEST_F(LostConnection, StatementsPreparedOnTheLostConnectionAreMadeAgain)
 {
-  drop_at = 5; // the computation's second batch: its statements were prepared by the first
+  drop_at = 4; // the computation of the second batch: its statements were prepared by the first
   const MonthRunReport r = run();
   ASSERT_TRUE(dropped);
   EXPECT_EQ(r.computed, (QStringList{"E1", "E2", "E3", "E4", "E5"}));
@@ -101,19 +116,34 @@ TEST_F(LostConnection, StatementsPreparedOnTheLostConnectionAreMadeAgain)
 
 TEST_F(LostConnection, ARunThatCannotReconnectStopsAndSaysHowFarItGot)
 {
-  db::DataSource gone = c.source_without_login();
-  gone.insert(QStringLiteral("dbname"), QStringLiteral("no_such_database"));
-  c.ctx.data_sources.add(QStringLiteral("PAY-L"), gone);
+  server_gone();
   c.ui->answer(msgbox::Cancel); // "Multiple Connection Retry Failed": the user gives up
   const MonthRunReport r = run();
   EXPECT_TRUE(r.stopped);
   EXPECT_EQ(r.prepared, (QStringList{"E1", "E2"}));
-  EXPECT_TRUE(r.computed.isEmpty());
-  EXPECT_EQ(r.problems, QStringList{QStringLiteral(
-                          "The connection to the server was lost while preparing the salaries of E3 to E4 and could not "
-                          "be restored. Prepared 2 and computed 0 of 5 employees. Run the month again when the server is "
-                          "back.")});
+  EXPECT_EQ(r.computed, (QStringList{"E1", "E2"}));
+  EXPECT_EQ(r.problems, QStringList{kStopped});
   EXPECT_EQ(c.ui->prompts.last().text, r.problems.first());
+}
+
+TEST_F(LostConnection, ReconnectionPausesMoreAndMoreAndGivesUpInTime)
+{
+  server_gone();
+  // Whoever is asked says to go on trying, again and again.
+  for (int i = 0; i < 200; ++i)
+    c.ui->answer(msgbox::Ok);
+  c.ui->answer(msgbox::Cancel);
+  const MonthRunReport r = run(std::chrono::milliseconds(1500));
+  EXPECT_TRUE(r.stopped);
+  EXPECT_EQ(r.problems, QStringList{kStopped});
+  // Three attempts a pass, the user asked after the third pass and every second one after it;
+  // pauses of 0.1, 0.2, 0.4 and 0.8 seconds fill the time: five passes, two questions.
+  qsizetype asked = 0;
+  for (const auto& p : c.ui->prompts)
+    asked += p.text.startsWith(QLatin1String("Multiple Connection Retry Failed")) ? 1 : 0;
+  EXPECT_GE(asked, 1);
+  EXPECT_LE(asked, 3);
+  EXPECT_FALSE(c.ui->script_used_up());
 }
 
 } // namespace

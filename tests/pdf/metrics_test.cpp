@@ -262,3 +262,20 @@ TEST_F(PdfFontMetrics, EmptyFontsFolderStillDeclaresTheFontTextUsesAndSaysSoOnce
   EXPECT_EQ(t.ui->prompts[0].title, QStringLiteral("Font name - Druv PDF Creater 9.7"));
   EXPECT_EQ(t.ui->prompts[0].style, msgbox::Critical);
 }
+
+TEST(AfmMetrics, AFileKeptForLaterDocumentsIsReadAgainOnceChangedOrGone)
+{
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("Kept.afm"));
+  auto with_width = [&](const char* width) {
+    write_text(file, QStringLiteral("EncodingScheme AdobeStandardEncoding\nStartCharMetrics 1\nC 65 ; WX %1 ; N A ;\n"
+                                    "EndCharMetrics\n").arg(QLatin1String(width)));
+  };
+  with_width("600");
+  EXPECT_EQ(pdf::afm_metrics(file).widths['A'], 600);
+  EXPECT_EQ(pdf::afm_metrics(file).widths['A'], 600);
+  with_width("1000");
+  EXPECT_EQ(pdf::afm_metrics(file).widths['A'], 1000);
+  ASSERT_TRUE(QFile::remove(file));
+  EXPECT_FALSE(pdf::afm_metrics(file).found);
+}

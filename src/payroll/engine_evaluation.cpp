@@ -1,0 +1,161 @@
+#include "payroll/engine_evaluation.h"
+
+#include "payroll/engine_sql.h"
+
+#include <QHash>
+
+#include <stdexcept>
+
+namespace {
+
+// A level of the statement: every column of the row passed on, those of `replaced` (column ->
+// SQL value) in their new values, cast to the column's type as writing them would.
+QString level(const QList<db::catalog::Column>& columns, const QHash<QString, QString>& replaced, const QString& from)
+{
+  QStringList list;
+  for (const db::catalog::Column& c : columns)
+    // One arg() call: a second one would also fill "%n" texts inside a formula.
+    list << (replaced.contains(c.name) ? QStringLiteral("CAST((%1) AS %2) AS %3").arg(replaced.value(c.name), c.type, c.name)
+                                       : c.name);
+  return QStringLiteral("SELECT %1 FROM %2").arg(list.join(QStringLiteral(", ")), from);
+}
+
+Statement statement_of(const RowFormulas& r)
+{
+  return {r.evaluation->text, r.values, r.evaluation->types};
+}
+
+QString head_failure(const RowFormulas& r, const FormulaStep& s, const QString& why)
+{
+  return QStringLiteral("Salary of %1 not computed. Head %2, formula %3: %4").arg(r.ecode, s.head, s.formula, why);
+}
+
+// The head to blame: each head's value worked out on the row as the heads before it leave it, in
+// their order, until one is refused or yields other than its row's one value. Nothing is kept.
+QString explain(db::Connection& conn, const RowFormulas& r, const QString& first)
+{
+  const RowEvaluation& e = *r.evaluation;
+  const ReadOnlyTransaction read_only(conn);
+  for (qsizetype i = 0; i < e.steps.size(); ++i) {
+    const FormulaStep& s = e.steps[i];
+    const int group = e.group_of[i];
+    QList<FormulaStep> used;
+    for (qsizetype j = 0; j < e.steps.size(); ++j)
+      if (e.group_of[j] < group || j == i)
+        used << e.steps[j];
+    const Statement one{QStringLiteral("SELECT CAST((%1) AS %2) FROM (%3) AS l").arg(s.value, e.casts[i], e.levels[group]),
+                        r.values, formula_parameter_types(used)};
+    try {
+      const db::Result result = conn.exec_batch({one}).front();
+      if (result.rows() != 1 || result.columns() != 1)
+        return head_failure(r, s, QStringLiteral("it yields %1 rows of %2 values instead of its row's one value")
+                                    .arg(result.rows())
+                                    .arg(result.columns()));
+    } catch (const db::Error& x) {
+      if (x.connection_lost())
+        throw;
+      return head_failure(r, s, x.message());
+    }
+  }
+  return QStringLiteral("Salary of %1 not computed: %2").arg(r.ecode, first);
+}
+
+// The values when the statement yielded its row's one row of the heads' columns; else the head to blame.
+HeadValues checked(db::Connection& conn, const RowFormulas& r, const db::Result& result)
+{
+  const QStringList& heads = r.evaluation->heads;
+  bool shaped = result.rows() == 1 && result.columns() == heads.size();
+  for (int c = 0; shaped && c < result.columns(); ++c)
+    shaped = result.column_name(c).toLower() == heads[c];
+  if (!shaped)
+    return {{}, explain(conn, r, QStringLiteral("the formulas yield %1 rows of %2 values instead of the row's heads")
+                                   .arg(result.rows())
+                                   .arg(result.columns()))};
+  HeadValues v;
+  // As the server printed them, so that what is written is exactly what was worked out.
+  for (int c = 0; c < result.columns(); ++c)
+    v.values.insert(heads[c], result.is_null(0, c) ? Value() : Value(result.text(0, c)));
+  return v;
+}
+
+HeadValues evaluate_alone(db::Connection& conn, const RowFormulas& r)
+{
+  std::vector<db::Result> results;
+  try {
+    const ReadOnlyTransaction read_only(conn);
+    results = conn.exec_batch({statement_of(r)});
+  } catch (const db::Error& x) {
+    if (x.connection_lost())
+      throw;
+    return {{}, explain(conn, r, x.message())};
+  }
+  return checked(conn, r, results.front());
+}
+
+} // namespace
+
+RowEvaluation row_evaluation(const QString& table, const QList<db::catalog::Column>& columns, const QStringList& known,
+                             const QList<FormulaStep>& steps)
+{
+  RowEvaluation e;
+  e.known = known;
+  e.steps = steps;
+  e.types = formula_parameter_types(steps);
+  QHash<QString, QString> types;
+  for (const db::catalog::Column& c : columns)
+    types.insert(c.name, c.type);
+  QHash<QString, QString> values;
+  for (int i = 0; i < known.size(); ++i)
+    values.insert(known[i], QStringLiteral("$%1").arg(i + 7));
+  // OFFSET 0 keeps each level apart, so that a head is worked out once however often later heads
+  // read it.
+  e.levels << level(columns, values, QStringLiteral("%1 AS s WHERE s.rowpos = $1 OFFSET 0").arg(table));
+  e.group_of.resize(steps.size());
+  e.casts.resize(steps.size());
+  const QList<QList<int>> groups = formula_groups(steps);
+  for (const QList<int>& group : groups) {
+    QHash<QString, QString> heads_of_group;
+    for (int i : group) {
+      const QString column = steps[i].head.toLower();
+      if (!types.contains(column))
+        throw std::invalid_argument(QStringLiteral("%1: the salary rows have no column of that name").arg(steps[i].head).toStdString());
+      heads_of_group.insert(column, steps[i].value);
+      e.group_of[i] = static_cast<int>(e.levels.size() - 1);
+      e.casts[i] = types.value(column);
+      if (!e.heads.contains(column))
+        e.heads << column;
+    }
+    e.levels << level(columns, heads_of_group, QStringLiteral("(%1) AS l OFFSET 0").arg(e.levels.last()));
+  }
+  if (!e.heads.isEmpty())
+    e.text = QStringLiteral("SELECT %1 FROM (%2) AS v").arg(e.heads.join(QStringLiteral(", ")), e.levels.last());
+  return e;
+}
+
+QList<HeadValues> evaluate_formulas(db::Connection& conn, const QList<RowFormulas>& rows)
+{
+  QList<HeadValues> out(rows.size());
+  std::vector<Statement> batch;
+  QList<qsizetype> of;
+  for (qsizetype i = 0; i < rows.size(); ++i)
+    if (!rows[i].evaluation->text.isEmpty()) {
+      batch.push_back(statement_of(rows[i]));
+      of << i;
+    }
+  if (batch.empty())
+    return out;
+  std::vector<db::Result> results;
+  try {
+    const ReadOnlyTransaction read_only(conn);
+    results = conn.exec_batch(batch);
+  } catch (const db::Error& x) {
+    if (x.connection_lost())
+      throw;
+    // Each row again on its own, below.
+  }
+  for (qsizetype k = 0; k < of.size(); ++k) {
+    const RowFormulas& r = rows[of[k]];
+    out[of[k]] = results.empty() ? evaluate_alone(conn, r) : checked(conn, r, results[static_cast<size_t>(k)]);
+  }
+  return out;
+}
