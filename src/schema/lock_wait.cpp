@@ -25,11 +25,16 @@ bool lock_not_granted(const QString& sqlstate)
 
 UpgradeLock::UpgradeLock(db::Connection& conn, const QString& wait) : conn_(conn)
 {
+  const Value kind(db::lock_class(db::LockKind::SchemaUpgrade));
   try {
+    held_ = conn_.exec(QStringLiteral("SELECT pg_try_advisory_lock($1, 0)"), {kind}).value(0, 0).toBool();
+    if (held_)
+      return;
+    waited_ = true;
     // A session lock outlives the transaction that bounds its wait.
     db::Transaction tx(conn_);
     conn_.exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(db::quote_literal(wait)));
-    conn_.exec(QStringLiteral("SELECT pg_advisory_lock($1, 0)"), {Value(db::lock_class(db::LockKind::SchemaUpgrade))});
+    conn_.exec(QStringLiteral("SELECT pg_advisory_lock($1, 0)"), {kind});
     tx.commit();
     held_ = true;
   } catch (const db::Error& e) {
