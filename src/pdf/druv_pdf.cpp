@@ -1,13 +1,13 @@
 #include "pdf/druv_pdf.h"
 
 #include "common/app_context.h"
+#include "common/document_file.h"
 #include "common/open_document.h"
 #include "common/services.h"
 #include "common/settings_files.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -272,8 +272,8 @@ void DruvPDF::PDFFileName(const QString& path)
     output_path_.clear();
     return;
   }
-  out_ = std::make_unique<QSaveFile>(path);
-  write_ok_ = out_->open(QIODevice::WriteOnly);
+  out_ = std::make_unique<DocumentFile>(path);
+  write_ok_ = out_->open();
 }
 
 void DruvPDF::PDFBeginDoc()
@@ -333,7 +333,7 @@ void DruvPDF::PDFEndPage()
 
 void DruvPDF::write_block(const QByteArray& block)
 {
-  if (write_ok_ && out_->write(block) != block.size())
+  if (write_ok_ && !out_->write(block))
     write_ok_ = false;
   byte_total_ += block.size();
 }

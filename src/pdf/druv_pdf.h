@@ -15,7 +15,7 @@
 #include <memory>
 #include <optional>
 
-class QSaveFile;
+class DocumentFile;
 
 struct AppContext;
 class Clock;
@@ -269,7 +269,7 @@ private:
   bool confirm_ = false, view_ = false;
 
   QString output_path_;
-  std::unique_ptr<QSaveFile> out_; // the temporary file that becomes the output file
+  std::unique_ptr<DocumentFile> out_; // the temporary file that becomes the output file
   bool write_ok_ = false;
   Stage stage_ = Stage::Setup;
   int page_number_ = 1;
