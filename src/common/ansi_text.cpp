@@ -43,33 +43,16 @@ QString from_ansi(QByteArrayView bytes)
   return text;
 }
 
-bool AnsiTextWriter::open()
-{
-  failed_ = false;
-  return file_.open(QIODevice::WriteOnly | QIODevice::Truncate);
-}
-
 void AnsiTextWriter::write(QStringView text)
 {
-  if (file_.write(to_ansi(text)) < 0)
-    failed_ = true;
+  file_.write(to_ansi(text));
 }
 
 void AnsiTextWriter::write_line(QStringView text)
 {
   QByteArray bytes = to_ansi(text);
   bytes += "\r\n";
-  if (file_.write(bytes) < 0)
-    failed_ = true;
-}
-
-bool AnsiTextWriter::close()
-{
-  if (!file_.isOpen())
-    return false;
-  const bool flushed = file_.flush();
-  file_.close();
-  return flushed && !failed_ && file_.error() == QFileDevice::NoError;
+  file_.write(bytes);
 }
 
 bool AnsiLineReader::open()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/document_file.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QFile>
@@ -19,24 +21,25 @@ QByteArray to_ansi(QStringView text);
 // control characters of the same number, as Windows reads them).
 QString from_ansi(QByteArrayView bytes);
 
-// Writes an ANSI text file anew (an existing file is overwritten).
+// Writes an ANSI text file anew as a document (document_file.h): readable by its owner only, and
+// in place of an earlier file only once complete.
 class AnsiTextWriter {
 public:
   explicit AnsiTextWriter(const QString& path) : file_(path) {}
-  bool open();
+  bool open() { return file_.open(); }
   // The text without a line end; control characters pass as their bytes.
   void write(QStringView text);
   // The text and CR LF.
   void write_line(QStringView text);
-  // Flushes and closes; false when any write failed.
-  bool close();
-  bool is_open() const { return file_.isOpen(); }
-  QString error() const { return file_.errorString(); }
-  QString path() const { return file_.fileName(); }
+  // Puts the complete file in place; false when any write failed (the earlier file stays).
+  bool close() { return file_.commit(); }
+  bool is_open() const { return file_.is_open(); }
+  // Why the file could not be written, naming it.
+  QString error() const { return file_.failure(); }
+  QString path() const { return file_.path(); }
 
 private:
-  QFile file_;
-  bool failed_ = false;
+  DocumentFile file_;
 };
 
 // Reads the lines of an ANSI text file one by one. A line ends at LF; a CR before it belongs to

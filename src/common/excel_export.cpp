@@ -119,6 +119,8 @@ bool EXPORT_TO_EXCEL(AppContext& ctx, const QString& file, const QString& separa
   layout.sheet_password = ctx.settings.sheet_password;
   layout.options = options;
   Workbook book = lay_out_report_file(file, separator, title, layout);
+  if (!book.notes.isEmpty())
+    ctx.ui->message_box(book.notes.join(u'\n'), msgbox::Exclamation, title);
   book.read_only_recommended = !save_as.trimmed().isEmpty();
   if (!save_and_open(ctx, book, report_workbook_path(file, save_as)))
     return false; // the report text file stays for another try

@@ -4,6 +4,7 @@
 #include "common/report_row_styles.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -63,7 +64,11 @@ ReportLayoutEngine::ReportLayoutEngine(const QString& title, const LayoutOptions
   remark_ = row_style(remark_style(), remark_style());
 
   bool is_count = false;
-  const int count = options_.options.isEmpty() ? 0 : options_.options.first().trimmed().toInt(&is_count);
+  int count = options_.options.isEmpty() ? 0 : options_.options.first().trimmed().toInt(&is_count);
+  if (is_count && count > kMostStartingSheets) {
+    note(QStringLiteral("The report asks for %1 sheets; the workbook starts with %2.").arg(count).arg(kMostStartingSheets));
+    count = kMostStartingSheets;
+  }
   for (int i = 0; is_count && i < count; ++i) {
     Sheet sheet;
     sheet.name = QStringLiteral("Sheet%1").arg(i + 1);
@@ -167,7 +172,7 @@ void ReportLayoutEngine::start_sheet(const ReportLine* new_sheet_line)
   if (new_sheet_line) {
     const SheetCommand& c = new_sheet_line->command;
     if (c.banner_columns)
-      banner_width_ = *c.banner_columns + 1;
+      banner_width_ = static_cast<int>(std::min<qint64>(qint64(*c.banner_columns) + 1, std::numeric_limits<int>::max()));
     sheet_name_ = c.name;
   }
   // A name the spreadsheet refuses, or one another sheet has, leaves the sheet its own name.
@@ -246,8 +251,30 @@ quint32 ReportLayoutEngine::with_decimals(quint32 style, int decimals)
   return decimal_styles_.insert(key, book_.styles.intern(s)).value();
 }
 
+void ReportLayoutEngine::note(const QString& text)
+{
+  if (!book_.notes.contains(text))
+    book_.notes << text;
+}
+
+int ReportLayoutEngine::span_end(int first, int span)
+{
+  const qint64 last = qint64(first) + std::max(span, 1) - 1;
+  if (last <= kLastColumn)
+    return static_cast<int>(last);
+  note(QStringLiteral("A cell spanning %1 columns from column %2 ends at the sheet's last column, %3.")
+         .arg(span)
+         .arg(first)
+         .arg(kLastColumn));
+  return kLastColumn;
+}
+
 void ReportLayoutEngine::put(int row, int column, const ReportCell& source, const RowStyle& style)
 {
+  if (column > kLastColumn) {
+    note(QStringLiteral("Cells past the sheet's last column, %1, are left out.").arg(kLastColumn));
+    return;
+  }
   const CellValue v = cell_value(source);
   SheetCell& cell = sheet().cell(row, column);
   quint32 id = style.normal;
@@ -274,8 +301,9 @@ void ReportLayoutEngine::write_banner(const ReportLine& line)
   ++row_;
   const quint32 style = book_.styles.intern(banner_style(line.banner));
   put(row_, 1, line.cells.value(0), {style, style});
-  style_span(row_, 1, banner_width_, style);
-  sheet().merge({{row_, 1}, {row_, banner_width_}});
+  const int last = span_end(1, banner_width_);
+  style_span(row_, 1, last, style);
+  sheet().merge({{row_, 1}, {row_, last}});
 }
 
 void ReportLayoutEngine::write_header_row(const QList<ReportCell>& cells)
@@ -283,7 +311,9 @@ void ReportLayoutEngine::write_header_row(const QList<ReportCell>& cells)
   int column = 1;
   for (const ReportCell& cell : cells) {
     put(row_, column, cell, header_);
-    const int last = column + (cell.merge_up ? 0 : cell.span - 1);
+    if (column > kLastColumn)
+      break;
+    const int last = cell.merge_up ? column : span_end(column, cell.span);
     style_span(row_, column, last, header_.normal);
     if (cell.merge_up && row_ > 1)
       sheet().merge({{row_ - 1, column}, {row_, column}});
@@ -327,7 +357,9 @@ void ReportLayoutEngine::write_remark(const ReportLine& line)
   int column = 1;
   for (const ReportCell& cell : line.cells) {
     put(row_, column, cell, remark_);
-    const int last = column + cell.span - 1;
+    if (column > kLastColumn)
+      break;
+    const int last = span_end(column, cell.span);
     style_span(row_, column, last, remark_.normal);
     if (last > column)
       sheet().merge({{row_, column}, {row_, last}});

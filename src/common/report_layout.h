@@ -16,6 +16,8 @@
 
 // A sheet is full past this many rows (as the older spreadsheet format allowed).
 inline constexpr int kSheetRowLimit = 65000;
+// The most sheets the options' sheet count makes: as many as a new workbook may start with.
+inline constexpr int kMostStartingSheets = 255;
 
 struct LayoutOptions {
   int row_limit = kSheetRowLimit;

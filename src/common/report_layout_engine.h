@@ -35,6 +35,9 @@ private:
   void write_data(const ReportLine& line);
   void write_remark(const ReportLine& line);
   void put(int row, int column, const ReportCell& cell, const RowStyle& style);
+  // The last column of `span` columns from `first`, cut at the sheet's last column.
+  int span_end(int first, int span);
+  void note(const QString& text);
   void style_span(int row, int first, int last, quint32 style);
   quint32 with_decimals(quint32 style, int decimals);
   // The font of the row written last, over the columns it has ("[FN:name;size]").

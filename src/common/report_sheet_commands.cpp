@@ -114,7 +114,8 @@ void ReportLayoutEngine::run_command(const SheetCommand& c)
     if (c.first_column > 0) {
       if (row_ < 1)
         return;
-      area = {{row_, c.first_column}, {row_, c.first_column + c.merge_columns}};
+      area = {{row_, c.first_column},
+              {row_, static_cast<int>(std::min<qint64>(qint64(c.first_column) + c.merge_columns, kLastColumn))}};
     }
     area = clipped(area);
     s.merge(area);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <charconv>
+#include <limits>
 
 namespace {
 
@@ -48,13 +49,24 @@ QString range_text(const CellRange& r)
 }
 
 // The leading whole number of a text, as the original read one (0 when there is none).
+// Digits as a whole number; a number past the largest int counts as the largest, so that a
+// typed count too long to hold is still a large count rather than none.
+int digits_value(QStringView digits)
+{
+  if (digits.isEmpty())
+    return 0;
+  bool ok = false;
+  const qlonglong n = digits.toLongLong(&ok);
+  return ok && n < std::numeric_limits<int>::max() ? static_cast<int>(n) : std::numeric_limits<int>::max();
+}
+
 int leading_int(QStringView text)
 {
   text = text.trimmed();
   qsizetype i = 0;
   while (i < text.size() && is_digit(text[i]))
     ++i;
-  return text.left(i).toInt();
+  return digits_value(text.left(i));
 }
 
 // "B4..D9" up to an optional ":": the range of a command.
@@ -222,7 +234,7 @@ std::optional<std::pair<QStringView, int>> span_mark(QStringView cell)
   for (const QChar c : cell.mid(caret + 1))
     if (!is_digit(c))
       return std::nullopt;
-  return std::pair{cell.left(caret), std::max(1, cell.mid(caret + 1).toInt())};
+  return std::pair{cell.left(caret), std::max(1, digits_value(cell.mid(caret + 1)))};
 }
 
 // "Code!2": for every cell but the last a "!" anywhere marks it; the last cell only when it ends

@@ -5,10 +5,6 @@ ReportTextWriter::ReportTextWriter(const QString& path, QString separator)
 {
 }
 
-bool ReportTextWriter::open() { return file_.open(); }
-
-bool ReportTextWriter::close() { return file_.close(); }
-
 void ReportTextWriter::write(const ReportLine& line) { file_.write_line(format_report_line(line, separator_)); }
 
 void ReportTextWriter::banner(BannerKind kind, const QString& text) { write(report_line::banner(kind, text)); }

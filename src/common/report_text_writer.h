@@ -8,13 +8,13 @@
 
 // Writes a report text file line by line, so that a report builds its rows from typed cells and
 // never spells out tags, mark-up or escapes itself. The file is ANSI text with CR LF line ends,
-// written anew; it is handed to EXPORT_TO_EXCEL with the same separator.
+// written anew as a document (ansi_text.h); it is handed to EXPORT_TO_EXCEL with the same separator.
 class ReportTextWriter {
 public:
   explicit ReportTextWriter(const QString& path, QString separator = QStringLiteral("|"));
-  bool open();
-  // False when the file could not be written completely; error() says why.
-  bool close();
+  bool open() { return file_.open(); }
+  // False when the file could not be written completely (the earlier file stays); error() says why.
+  bool close() { return file_.close(); }
   QString error() const { return file_.error(); }
   QString path() const { return file_.path(); }
   const QString& separator() const { return separator_; }

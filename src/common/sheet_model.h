@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -124,6 +125,9 @@ struct Workbook {
   QList<Sheet> sheets;
   StyleTable styles;
   bool read_only_recommended = false;
+  // What had to be cut to fit the workbook (a cell spanning past the last column, too many sheets
+  // asked for), for the user to be told.
+  QStringList notes;
 };
 
 // A conditional format on `first` and the cells below it in its column down to `last_row`,

@@ -10,7 +10,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <cmath>
 #include <map>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -33,6 +36,7 @@ struct Column {
   QString name; // as listed, "[ECODE]"
   QString field;
   ExchangeKind kind = ExchangeKind::None;
+  unsigned type = 0; // of the table's column
   const UploadRule* rule = nullptr;
   std::optional<QString> fixed;
 };
@@ -48,7 +52,6 @@ private:
   bool read_columns(const QString& header);
   QString check_line(const QStringList& values, long long line_number, QList<Value>* row);
   void apply_rule(const Column& column, QString& value, long long line_number, QString& messages);
-  Value typed(const Column& column, const QString& value) const;
   QString key_list(int key_index) const;
   bool change_table();
 
@@ -87,7 +90,8 @@ bool Upload::read_columns(const QString& header)
     for (int c = 0; c < layout.columns() && column.field.isEmpty(); ++c) {
       if (same_column(layout.column_name(c), column.name)) {
         column.field = layout.column_name(c);
-        column.kind = exchange_kind(layout.column_type(c));
+        column.type = layout.column_type(c);
+        column.kind = exchange_kind(column.type);
       }
     }
     if (column.field.isEmpty()) {
@@ -107,14 +111,61 @@ bool Upload::read_columns(const QString& header)
   return true;
 }
 
+// Adds a problem of the column's value to the line's messages (which begin with the line number).
+void add_message(QString& messages, long long line_number, const Column& column, const QString& value,
+                 const QString& message)
+{
+  if (messages.isEmpty())
+    messages = QStringLiteral("LINE %1").arg(line_number);
+  messages += QStringLiteral("  Column ") + column.name + QStringLiteral(" - ") + value + message + kTrailer;
+}
+
+// The whole numbers a column of the type holds: from `low` to below `high`.
+std::pair<double, double> whole_number_range(unsigned type)
+{
+  switch (type) {
+  case db::oid::Int2: return {-32768.0, 32768.0};
+  case db::oid::Int4: return {-2147483648.0, 2147483648.0};
+  default: return {-9223372036854775808.0, 9223372036854775808.0};
+  }
+}
+
+// The value as the column stores it, or nullopt for a number the column cannot hold: the
+// database would store another number in its place (the nearest bound, Infinity).
+std::optional<Value> typed(const Column& column, const QString& value)
+{
+  switch (column.kind) {
+  case ExchangeKind::Int:
+  case ExchangeKind::BigInt: {
+    const double whole = std::trunc(leading_number(value));
+    const auto [low, high] = whole_number_range(column.type);
+    if (!(whole >= low && whole < high))
+      return std::nullopt;
+    return Value(static_cast<long long>(whole));
+  }
+  case ExchangeKind::Deci: {
+    const double number = leading_number(value);
+    if (!std::isfinite(number))
+      return std::nullopt;
+    return Value(number);
+  }
+  case ExchangeKind::Bit: return Value(value.toUpper() == QLatin1String("FALSE") ? 0 : 1);
+  case ExchangeKind::Char: return Value(value.trimmed());
+  case ExchangeKind::Date:
+    if (value.trimmed().isEmpty())
+      return Value();
+    if (const auto date = date_of(Value(value.trimmed())))
+      return Value(*date);
+    return Value(value.trimmed()); // the server refuses what is no date
+  case ExchangeKind::None: break;
+  }
+  return Value();
+}
+
 void Upload::apply_rule(const Column& column, QString& value, long long line_number, QString& messages)
 {
   const UploadRule& rule = *column.rule;
-  auto report = [&](const QString& message) {
-    if (messages.isEmpty())
-      messages = QStringLiteral("LINE %1").arg(line_number);
-    messages += QStringLiteral("  Column ") + column.name + QStringLiteral(" - ") + value + message + kTrailer;
-  };
+  auto report = [&](const QString& message) { add_message(messages, line_number, column, value, message); };
   if (rule.words.contains(QLatin1String("DEFAULT")) && value.trimmed().isEmpty())
     value = rule.argument;
   if (rule.words.contains(QLatin1String("VALUES")) && !rule.argument.toUpper().contains(value.toUpper())) {
@@ -161,25 +212,6 @@ void Upload::apply_rule(const Column& column, QString& value, long long line_num
   }
 }
 
-Value Upload::typed(const Column& column, const QString& value) const
-{
-  switch (column.kind) {
-  case ExchangeKind::Int:
-  case ExchangeKind::BigInt: return Value(static_cast<long long>(leading_number(value)));
-  case ExchangeKind::Deci: return Value(leading_number(value));
-  case ExchangeKind::Bit: return Value(value.toUpper() == QLatin1String("FALSE") ? 0 : 1);
-  case ExchangeKind::Char: return Value(value.trimmed());
-  case ExchangeKind::Date:
-    if (value.trimmed().isEmpty())
-      return Value();
-    if (const auto date = date_of(Value(value.trimmed())))
-      return Value(*date);
-    return Value(value.trimmed()); // the server refuses what is no date
-  case ExchangeKind::None: break;
-  }
-  return Value();
-}
-
 QString Upload::check_line(const QStringList& values, long long line_number, QList<Value>* row)
 {
   QString messages;
@@ -190,8 +222,12 @@ QString Upload::check_line(const QStringList& values, long long line_number, QLi
       apply_rule(column, value, line_number, messages);
     if (column.fixed)
       value = *column.fixed;
-    if (column.kind != ExchangeKind::None)
-      *row << typed(column, value);
+    if (column.kind == ExchangeKind::None)
+      continue;
+    const std::optional<Value> stored = typed(column, value);
+    if (!stored)
+      add_message(messages, line_number, column, value, QStringLiteral(" - Number out of Range"));
+    *row << stored.value_or(Value());
   }
   return messages;
 }

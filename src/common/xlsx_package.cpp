@@ -1,5 +1,6 @@
 #include "common/xlsx_package.h"
 
+#include "common/document_file.h"
 #include "common/report_text.h"
 #include "db/value.h"
 
@@ -260,12 +261,16 @@ bool fill_workbook(const QString& workbook, const QString& target, const QList<S
       replaced << qMakePair(name, &filled.back());
     }
   }
-  QFile::remove(target);
-  if (!QFile::copy(workbook, target))
-    return fail(error, QStringLiteral("Cannot write %1").arg(target));
-  QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
+  // The copy is filled where only its owner can read it and replaces an earlier one once filled.
+  DocumentFile document(target);
+  QFile source(workbook);
+  if (!source.open(QIODevice::ReadOnly))
+    return fail(error, QStringLiteral("Cannot read %1").arg(workbook));
+  const QString staging = document.open() && document.write(source.readAll()) ? document.staging_path() : QString();
+  if (staging.isEmpty())
+    return fail(error, document.failure());
   int code = 0;
-  zip_t* z = zip_open(QFile::encodeName(target).constData(), 0, &code);
+  zip_t* z = zip_open(QFile::encodeName(staging).constData(), 0, &code);
   bool ok = z != nullptr;
   for (const auto& [name, bytes] : replaced) {
     if (!ok)
@@ -280,11 +285,9 @@ bool fill_workbook(const QString& workbook, const QString& target, const QList<S
     ok = zip_close(z) == 0;
   else if (z)
     zip_discard(z);
-  if (!ok) {
-    QFile::remove(target);
+  if (!ok)
     return fail(error, QStringLiteral("Cannot write %1").arg(target));
-  }
-  return true;
+  return document.commit() || fail(error, document.failure());
 }
 
 std::optional<QList<QStringList>> read_sheet_block(const QString& workbook, const QString& sheet, int columns, int rows,

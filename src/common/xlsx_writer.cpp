@@ -1,5 +1,7 @@
 #include "common/xlsx_writer.h"
 
+#include "common/document_file.h"
+
 #include <QFile>
 #include <QHash>
 
@@ -350,7 +352,14 @@ int row_pixels(double height_points)
 
 bool write_xlsx(const Workbook& book, const QString& path, QString* error)
 {
-  const QByteArray file = path.toUtf8();
+  // The library writes the staging file of the document by its name.
+  DocumentFile document(path);
+  const QByteArray file = document.staging_path().toUtf8();
+  if (file.isEmpty()) {
+    if (error)
+      *error = document.reason();
+    return false;
+  }
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
   lxw_workbook* wb = workbook_new_opt(file.constData(), &options);
@@ -368,6 +377,11 @@ bool write_xlsx(const Workbook& book, const QString& path, QString* error)
   if (result != LXW_NO_ERROR) {
     if (error)
       *error = QString::fromUtf8(lxw_strerror(result));
+    return false;
+  }
+  if (!document.commit()) {
+    if (error)
+      *error = document.reason();
     return false;
   }
   return true;

@@ -39,6 +39,62 @@ struct Sent {
   QByteArray prepared;
 };
 
+// Pipeline mode for the life of a batch. However the batch ends, the connection leaves it and
+// blocks again, so that the next statement finds it as before; a batch given up before its end
+// changes nothing, as a batch that failed on the server.
+class Pipeline {
+public:
+  explicit Pipeline(PGconn* conn) : conn_(conn), entered_(PQenterPipelineMode(conn) == 1) {}
+  ~Pipeline()
+  {
+    if (entered_ && PQpipelineStatus(conn_) != PQ_PIPELINE_OFF)
+      give_up();
+    PQsetnonblocking(conn_, 0);
+  }
+  Pipeline(const Pipeline&) = delete;
+  Pipeline& operator=(const Pipeline&) = delete;
+
+  bool entered() const { return entered_; }
+  bool sync()
+  {
+    synced_ = PQpipelineSync(conn_) == 1;
+    return synced_;
+  }
+
+private:
+  void give_up()
+  {
+    PQsetnonblocking(conn_, 0);
+    if (!synced_) {
+      // Outside a transaction the statements sent so far would be committed at the sync: a
+      // failing statement rolls them back (and inside one leaves it failed, for its rollback).
+      PQsendQueryParams(conn_, "DO $$BEGIN RAISE EXCEPTION 'batch given up'; END$$", 0, nullptr, nullptr, nullptr,
+                        nullptr, 0);
+      if (!sync())
+        return;
+    }
+    // What is still to come is read and dropped, up to the sync's own result (each statement's
+    // results end with an empty one; two in a row mean nothing more is queued).
+    for (int empty = 0; empty < 2 && PQstatus(conn_) == CONNECTION_OK;) {
+      PGresult* res = PQgetResult(conn_);
+      if (!res) {
+        ++empty;
+        continue;
+      }
+      empty = 0;
+      const bool end = PQresultStatus(res) == PGRES_PIPELINE_SYNC;
+      PQclear(res);
+      if (end)
+        break;
+    }
+    PQexitPipelineMode(conn_);
+  }
+
+  PGconn* conn_;
+  bool entered_;
+  bool synced_ = false;
+};
+
 } // namespace
 
 void Connection::forget_prepared()
@@ -95,7 +151,8 @@ std::vector<Result> Connection::exec_batch(const std::vector<Statement>& stateme
   QString last_text;
   QByteArray last_name;
   BoundParameters bound;
-  if (!PQenterPipelineMode(conn_))
+  Pipeline pipeline(conn_);
+  if (!pipeline.entered())
     throw error_of(nullptr, first);
   PQsetnonblocking(conn_, 1);
   for (size_t i = 0; i < statements.size(); ++i) {
@@ -130,7 +187,7 @@ std::vector<Result> Connection::exec_batch(const std::vector<Statement>& stateme
       throw error_of(nullptr, s.text);
     sent.push_back({static_cast<int>(i), {}});
   }
-  if (!PQpipelineSync(conn_))
+  if (!pipeline.sync())
     throw error_of(nullptr, first);
   flush_batch(first);
   PQsetnonblocking(conn_, 0);

@@ -3,6 +3,7 @@
 #include "common/app_context.h"
 #include "common/entry_behaviour.h"
 #include "common/user_rights.h"
+#include "db/advisory_locks.h"
 #include "employees/employee_fields.h"
 
 namespace {
@@ -21,7 +22,7 @@ const AccountKind kAccounts[] = {
   {"ADVAN", " (Advance)", "A030801", &Employee::advanceac},
 };
 
-// How often a new code is taken again when other workstations keep taking it first.
+// How often a new code is taken again when codes typed on other workstations keep taking it first.
 constexpr int kCodeAttempts = 10;
 
 // The columns as the window writes them: trimmed names, upper-case addresses, the company's
@@ -114,11 +115,18 @@ QString entry_problem(db::Connection& conn, const Employee& e, const EmployeeEnt
   return {};
 }
 
-// One attempt: everything in one transaction.
+// One attempt: everything in one transaction. An automatic code is taken inside it, under a lock
+// of the company and prefix held until the employee is written, so that saves on several
+// workstations at once take their codes in turn, each finding the one saved before it.
 void write_employee(db::Connection& conn, Employee& e, const EmployeeEntry& entry, const SaveOptions& options,
-                    const AuditStamp& stamp, SaveResult& result)
+                    const AuditStamp& stamp, SaveResult& result, bool automatic)
 {
   db::Transaction tx(conn);
+  if (automatic) {
+    db::lock_for_transaction(conn, db::LockKind::EmployeeCode,
+                             QStringLiteral("%1/%2").arg(e.company).arg(options.codes.prefix.trimmed().toUpper()));
+    e.ecode = next_automatic_code(conn, e.company, options.codes.prefix);
+  }
   result.created_accounts.clear();
   result.link_message.clear();
   if (!options.casual) {
@@ -175,10 +183,8 @@ SaveResult SAVE_EMPLOYEE(db::Connection& conn, const EmployeeEntry& entry, const
   if (options.adding)
     e.ecode = options.casual ? normal_code(e.adhar) : normal_code(options.typed_code);
   for (int attempt = 1;; ++attempt) {
-    if (automatic)
-      e.ecode = next_automatic_code(conn, e.company, options.codes.prefix);
     try {
-      write_employee(conn, e, entry, options, stamp, result);
+      write_employee(conn, e, entry, options, stamp, result, automatic);
       return result;
     } catch (const db::Error& error) {
       if (!options.adding || !code_key_broken(error))

@@ -1,6 +1,7 @@
 #include "employees/image_module.h"
 
 #include "common/app_context.h"
+#include "common/document_file.h"
 #include "common/settings_files.h"
 #include "common/value_format.h"
 
@@ -28,9 +29,9 @@ bool IMAGE_MODULE::SetImage(const QString& pItemCode, const QString& pFor_Module
     return true;
   const QString path = temporary_file(pItemCode);
   QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-    throw std::runtime_error(QStringLiteral("Cannot write %1").arg(path).toStdString());
+  DocumentFile file(path);
+  if (!file.open() || !file.write(bytes) || !file.commit())
+    throw std::runtime_error(file.failure().toStdString());
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "loans/loan_cash.h"
 
 #include "common/app_context.h"
+#include "db/advisory_locks.h"
 #include "loans/loan_recovery.h"
 #include "loans/loan_sanction.h"
 
@@ -87,8 +88,7 @@ CashOutcome save_loan_cash(AppContext& ctx, const EmployeeLoan& loan, const Cash
   if (!check.accepted)
     return {false, check.message, check.value, {}};
   // One number at a time per company and series; the unique key guards what this lock orders.
-  conn.exec(QStringLiteral("SELECT pg_advisory_xact_lock($1, hashtext($2))"),
-            {Value(ctx.mCOMPANY_NUMBER), Value(QStringLiteral("employee_loan_cash:") + entry.type)});
+  db::lock_for_transaction(conn, db::LockKind::LoanCashNumber, QStringLiteral("%1/%2").arg(ctx.mCOMPANY_NUMBER).arg(entry.type));
   LoanCash row;
   row.company = ctx.mCOMPANY_NUMBER;
   row.ecode = current.ecode;

@@ -3,6 +3,7 @@
 #include "common/app_context.h"
 #include "common/sql_dialect.h"
 #include "common/system_log.h"
+#include "db/advisory_locks.h"
 #include "loans/loan_employees.h"
 #include "loans/loan_recovery.h"
 
@@ -63,6 +64,13 @@ QString requests_of_employee(bool pending_only)
     .arg(pending_only ? QStringLiteral(" AND COALESCE(trim(status), '') = ''") : QString());
 }
 
+// The employee's requests are entered and decided one at a time across workstations.
+void lock_requests_of(AppContext& ctx, const QString& ecode)
+{
+  db::lock_for_transaction(ctx.CS_BRIMVALETTA, db::LockKind::LoanRequest,
+                           QStringLiteral("%1/%2").arg(ctx.mCOMPANY_NUMBER).arg(ecode));
+}
+
 } // namespace
 
 QList<EmployeeLoan> employee_loans(AppContext& ctx, const QString& ecode, bool pending_only)
@@ -99,8 +107,7 @@ LoanOutcome save_request(AppContext& ctx, EmployeeLoan& loan)
   loan.company = ctx.mCOMPANY_NUMBER;
   if (loan.rowpos == 0) {
     // Two workstations entering a request for one employee at once: the second finds the first.
-    conn.exec(QStringLiteral("SELECT pg_advisory_xact_lock($1, hashtext($2))"),
-              {Value(ctx.mCOMPANY_NUMBER), Value(QStringLiteral("employee_loan:") + loan.ecode)});
+    lock_requests_of(ctx, loan.ecode);
     const QString refusal = new_request_refusal(ctx, loan.ecode);
     if (!refusal.isEmpty())
       return {false, refusal};
@@ -155,8 +162,7 @@ LoanOutcome decide_request(AppContext& ctx, EmployeeLoan& loan, const LoanType& 
   if (!stored || !stored->pending())
     return {false, kNotPending};
   // Merging loans of one employee are decided one at a time, so each takes over what the other left.
-  conn.exec(QStringLiteral("SELECT pg_advisory_xact_lock($1, hashtext($2))"),
-            {Value(ctx.mCOMPANY_NUMBER), Value(QStringLiteral("employee_loan:") + loan.ecode)});
+  lock_requests_of(ctx, loan.ecode);
   loan = *stored;
   loan.status = decision.approve ? loan_status::Approved : loan_status::NotApproved;
   loan.hr_remark_by = decision.hr_remark_by;

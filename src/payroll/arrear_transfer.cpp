@@ -5,6 +5,7 @@
 #include "common/sql_dialect.h"
 #include "common/system_log.h"
 #include "employees/audit_stamp.h"
+#include "db/advisory_locks.h"
 #include "db/catalog.h"
 #include "payroll/arrear_work.h"
 #include "payroll/salary_columns.h"
@@ -13,7 +14,6 @@
 namespace {
 
 const QString kWindow = QStringLiteral("FRM_EMPLOYEE_ARREAR_PAYABLE");
-constexpr int kArrearLockClass = 5140;
 
 struct Planned {
   int work_rowpos = 0;
@@ -109,8 +109,8 @@ int transfer_arrear(AppContext& ctx, ArrearWorkTable& work)
   SalaryLayoutLock layout(conn);
   db::Transaction tx(conn);
   // Two workstations transferring the employee's arrears take turns; the second finds the first's.
-  conn.exec(QStringLiteral("SELECT pg_advisory_xact_lock($1, hashtext($2))"),
-            {Value(kArrearLockClass), Value(QStringLiteral("%1/%2").arg(ctx.mCOMPANY_NUMBER).arg(plan->first().record.ecode.toUpper()))});
+  db::lock_for_transaction(conn, db::LockKind::ArrearTransfer,
+                           QStringLiteral("%1/%2").arg(ctx.mCOMPANY_NUMBER).arg(plan->first().record.ecode.toUpper()));
   for (const Planned& p : *plan)
     if (refuse_paid(ctx, paid_before(ctx, p.record)))
       return 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/advisory_locks.h"
 #include "db/db_connection.h"
 
 #include <QDate>
@@ -47,7 +48,7 @@ private:
 // Serialises the work on the employees' months across workstations until the transaction ends.
 // The locks are taken in one order (of their keys) whatever the order of the list, so that two
 // transactions locking overlapping lists never wait for each other in a circle.
-inline constexpr int kEmployeeMonthLockClass = 5103;
+inline constexpr int kEmployeeMonthLockClass = db::lock_class(db::LockKind::EmployeeMonth);
 Statement employee_month_locks(int company, const QStringList& ecodes, const QDate& month);
 inline Statement employee_month_lock(int company, const QString& ecode, const QDate& month)
 {

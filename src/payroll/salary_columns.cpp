@@ -1,5 +1,6 @@
 #include "payroll/salary_columns.h"
 
+#include "db/advisory_locks.h"
 #include "db/catalog.h"
 #include "schema/derived_objects.h"
 
@@ -33,7 +34,7 @@ QString existing_salary_column(db::Connection& conn, const QStringList& names)
 
 namespace {
 
-constexpr int kLayoutLockClass = 5120;
+constexpr int kLayoutLockClass = db::lock_class(db::LockKind::SalaryLayout);
 
 } // namespace
 

@@ -1,13 +1,13 @@
 #include "pdf/druv_pdf.h"
 
 #include "common/app_context.h"
+#include "common/document_file.h"
 #include "common/open_document.h"
 #include "common/services.h"
 #include "common/settings_files.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -272,9 +272,8 @@ void DruvPDF::PDFFileName(const QString& path)
     output_path_.clear();
     return;
   }
-  out_ = std::make_unique<QSaveFile>(path);
-  // The writer gathers its own chunks (write_block).
-  write_ok_ = out_->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+  out_ = std::make_unique<DocumentFile>(path);
+  write_ok_ = out_->open();
   pending_.resize(0);
 }
 
@@ -348,7 +347,7 @@ void DruvPDF::write_block(const QByteArray& block)
 
 void DruvPDF::flush_pending()
 {
-  if (write_ok_ && !pending_.isEmpty() && out_->write(pending_) != pending_.size())
+  if (write_ok_ && !pending_.isEmpty() && !out_->write(pending_))
     write_ok_ = false;
   pending_.resize(0); // keeps its room for the next chunk
 }

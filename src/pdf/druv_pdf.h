@@ -15,7 +15,7 @@
 #include <memory>
 #include <optional>
 
-class QSaveFile;
+class DocumentFile;
 
 struct AppContext;
 class Clock;
@@ -270,7 +270,7 @@ private:
   bool confirm_ = false, view_ = false;
 
   QString output_path_;
-  std::unique_ptr<QSaveFile> out_; // the temporary file that becomes the output file
+  std::unique_ptr<DocumentFile> out_; // the temporary file that becomes the output file
   bool write_ok_ = false;
   QByteArray pending_; // written blocks not yet in the file
   Stage stage_ = Stage::Setup;

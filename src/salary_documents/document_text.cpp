@@ -1,9 +1,5 @@
 #include "salary_documents/document_text.h"
 
-#include <QFile>
-
-#include <sys/stat.h>
-
 QString text_cell(const QString& text, int width)
 {
   return text.left(width).leftJustified(width, u' ');
@@ -36,11 +32,3 @@ void for_each_row(const db::Result& rows, const std::function<void(const RowValu
     fn(row);
   }
 }
-
-OwnerOnlyFiles::OwnerOnlyFiles(const QStringList& paths) : previous_mask_(::umask(S_IRWXG | S_IRWXO))
-{
-  for (const QString& path : paths)
-    QFile::remove(path);
-}
-
-OwnerOnlyFiles::~OwnerOnlyFiles() { ::umask(static_cast<mode_t>(previous_mask_)); }

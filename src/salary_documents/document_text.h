@@ -22,17 +22,3 @@ CompanyTitle company_title(db::Connection& conn, int company);
 
 // Each row of a result by lower-case column name, one row at a time.
 void for_each_row(const db::Result& rows, const std::function<void(const RowValues&)>& fn);
-
-// While it lives, the files this program creates can be read and written by their owner only, and
-// the files named are made anew so that none keeps the permissions of an older copy. For files
-// that hold bank account numbers.
-class OwnerOnlyFiles {
-public:
-  explicit OwnerOnlyFiles(const QStringList& paths);
-  ~OwnerOnlyFiles();
-  OwnerOnlyFiles(const OwnerOnlyFiles&) = delete;
-  OwnerOnlyFiles& operator=(const OwnerOnlyFiles&) = delete;
-
-private:
-  unsigned previous_mask_;
-};

@@ -2,6 +2,7 @@
 
 #include "common/app_context.h"
 #include "common/value_format.h"
+#include "db/advisory_locks.h"
 
 #include <QStringList>
 
@@ -30,8 +31,8 @@ QString financial_year(const AppContext& ctx)
 
 void lock_vouchers(db::Connection& conn, int company, const QString& voucher_type, const QString& which)
 {
-  conn.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended($1, 0))"),
-            {Value(QStringLiteral("LEDGER %1 %2 %3").arg(company).arg(voucher_type, which))});
+  db::lock_for_transaction(conn, db::LockKind::LedgerVouchers,
+                           QStringLiteral("%1/%2/%3").arg(company).arg(voucher_type, which));
 }
 
 void insert_ledger_lines(AppContext& ctx, const QString& voucher_type, const QString& journal_book_ac,

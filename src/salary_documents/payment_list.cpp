@@ -233,8 +233,6 @@ QString PRINT_PAYMENT_LIST(AppContext& ctx, const PaymentListChoice& choice, con
                            RegisterMode mode)
 {
   const QString path = payment_list_path();
-  // The text file and the workbook made from it hold account numbers.
-  OwnerOnlyFiles guard({path, report_workbook_path(path, {})});
   if (!write_payment_list(ctx, company_title(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER), heads, choice, mode, path))
     return {};
   if (mode == RegisterMode::Printer)

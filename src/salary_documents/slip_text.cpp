@@ -118,7 +118,7 @@ QStringList slip_text_lines(const AppContext& ctx, const SlipSettings& settings,
 
 SlipTextFile::SlipTextFile(const QString& path) : file_(path)
 {
-  if (file_.open(QIODevice::WriteOnly))
+  if (file_.open())
     write({QStringLiteral("\x1b" "C") + QChar(24) + QChar(15)});
 }
 

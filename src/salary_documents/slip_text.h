@@ -2,7 +2,8 @@
 
 #include "salary_documents/slip_content.h"
 
-#include <QSaveFile>
+#include "common/document_file.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -25,5 +26,5 @@ public:
   bool commit();
 
 private:
-  QSaveFile file_;
+  DocumentFile file_;
 };

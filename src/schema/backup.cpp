@@ -30,12 +30,14 @@ QString file_stem(const QString& database, const QDateTime& now)
 }
 
 // Creates the backup file under a name no other file has, so that two backups never share one.
+// The whole company is in it, password hashes included: only its owner may read it (pg_dump
+// writes into the file as it stands).
 QString reserve_file(const QString& folder, const QString& stem)
 {
   for (int n = 1; n < 1000; ++n) {
     const QString name = stem + (n == 1 ? QString() : QStringLiteral(" (%1)").arg(n)) + QStringLiteral(".bak");
     QFile file(QDir(folder).filePath(name));
-    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
       return file.fileName();
   }
   return {};

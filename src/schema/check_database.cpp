@@ -33,6 +33,22 @@ QString due_condition(int parameter)
   return QStringLiteral("(version IS NULL OR TRIM(version) IN ('','111') OR version COLLATE \"C\" < $%1)").arg(parameter);
 }
 
+// True when the company's own row in its database holds the version already.
+bool company_current(db::Connection& conn, const StepValues& values)
+{
+  try {
+    return conn
+      .exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM brimvaletta WHERE company = $1) AND NOT EXISTS "
+                           "(SELECT 1 FROM brimvaletta WHERE company = $1 AND ") + due_condition(2) + u')',
+            {Value(values.company), Value(values.version)})
+      .value(0, 0)
+      .toBool();
+  } catch (const db::Error& e) {
+    qCWarning(lcSchema).noquote() << "company row" << values.company << "not read:" << e.message();
+    return false;
+  }
+}
+
 // A company row of the list and the data source of its database.
 struct ListRow {
   QString data_source;
@@ -181,7 +197,7 @@ QList<UpgradeFailure> UpgradeReport::left_for_next_run() const
 }
 
 UpgradeReport upgrade_company_database(db::Connection& conn, const StepValues& values, const QDate& today,
-                                       const std::function<void()>& step)
+                                       const std::function<void()>& step, AfterWait after_wait)
 {
   const auto advance = [&] {
     if (step)
@@ -193,6 +209,11 @@ UpgradeReport upgrade_company_database(db::Connection& conn, const StepValues& v
     record(report, {values.company, UpgradeFailure::Kind::Other, 0, QStringLiteral("schema upgrade"),
                     QStringLiteral("another workstation is still updating this database (%1)").arg(lock.message()),
                     lock.sqlstate()});
+    return report;
+  }
+  // The upgrade waited for may have done the work: its version stamp (a step of the run) tells.
+  if (lock.waited() && after_wait == AfterWait::SkipIfCurrent && company_current(conn, values)) {
+    qCInfo(lcSchema).noquote() << "company" << values.company << "was upgraded by another workstation meanwhile";
     return report;
   }
   try {
@@ -288,8 +309,11 @@ UpgradeReport CHECK_DATABASE(AppContext& ctx, db::Connection& connection, const 
       const StepValues values = company_values(ctx, row.company, all_companies, version);
       step_progress();
       step_progress();
+      // A sign-in that waited for another workstation's upgrade of the company leaves it alone when
+      // that upgrade brought it to this version.
       const UpgradeReport one =
-        upgrade_company_database(ctx.CS_BRIMVALETTA, values, ctx.clock->today(), step_progress);
+        upgrade_company_database(ctx.CS_BRIMVALETTA, values, ctx.clock->today(), step_progress,
+                                 all_companies ? AfterWait::SkipIfCurrent : AfterWait::RunAgain);
       report.failures += one.failures;
       report.companies_upgraded += one.companies_upgraded;
       // A company is stamped only when its own upgrade ran to the end, so that the next sign-in

@@ -43,13 +43,21 @@ struct UpgradeReport {
   QList<UpgradeFailure> left_for_next_run() const;
 };
 
+// What an upgrade that waited for another workstation's upgrade of the database does then.
+enum class AfterWait {
+  RunAgain,      // every step runs all the same (a check asked for in the maintenance window)
+  SkipIfCurrent, // nothing runs when the company's own row already holds the version (at sign-in)
+};
+
 // Brings one open company database to the current layout: makes the base tables it lacks, drops
 // the derived views, runs every step in number order (each in its own transaction; a failing step
-// is recorded and skipped), creates the derived objects again and removes stale work tables. Only one upgrade of a database
-// runs at a time: a second one waits for the first. `step` is called as the run advances (for a
-// progress window).
+// is recorded and skipped), creates the derived objects again and removes stale work tables. Only
+// one upgrade of a database runs at a time: a second one waits for the first and then does as
+// `after_wait` says (a company left alone counts as not upgraded). `step` is called as the run
+// advances (for a progress window).
 UpgradeReport upgrade_company_database(db::Connection& conn, const StepValues& values, const QDate& today,
-                                       const std::function<void()>& step = {});
+                                       const std::function<void()>& step = {},
+                                       AfterWait after_wait = AfterWait::RunAgain);
 
 // True when a row of the company list asks for the upgrade: its version is missing, blank, the old
 // marker "111" or older than `version`.

@@ -34,6 +34,8 @@ public:
   UpgradeLock& operator=(const UpgradeLock&) = delete;
 
   bool held() const { return held_; }
+  // True when another upgrade held the database first and this one waited for it.
+  bool waited() const { return waited_; }
   // Why it is not held (the server's message and SQLSTATE).
   const QString& message() const { return message_; }
   const QString& sqlstate() const { return sqlstate_; }
@@ -41,6 +43,7 @@ public:
 private:
   db::Connection& conn_;
   bool held_ = false;
+  bool waited_ = false;
   QString message_;
   QString sqlstate_;
 };

@@ -1,5 +1,6 @@
 #include "signin/lookup_save.h"
 
+#include "db/advisory_locks.h"
 #include "schema/lock_wait.h"
 #include "signin/lookup_in_use.h"
 #include "signin/lookup_layout_changes.h"
@@ -18,7 +19,7 @@ bool code_taken(const db::Error& e)
 void begin_list_change(db::Connection& conn, const QString& type)
 {
   conn.exec(QStringLiteral("SET LOCAL lock_timeout = '%1'").arg(schema::kLockWait));
-  conn.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('parameter'), hashtext($1))"), {Value(type)});
+  db::lock_for_transaction(conn, db::LockKind::LookupList, type);
 }
 
 QString abvr_taken(db::Connection& conn, const LookupEntry& e)

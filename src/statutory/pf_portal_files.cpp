@@ -142,41 +142,27 @@ QList<QStringList> annexure_details(AppContext& ctx, const ReturnMonth& month)
   return records;
 }
 
-// Created readable by its owner only before anything is written, when the kind holds personal
-// numbers; otherwise as any report.
-bool prepare_file(const QString& path, bool personal)
-{
-  if (!personal)
-    return true;
-  const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-  QFile f(path);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate, owner))
-    return false;
-  f.close();
-  return QFile::setPermissions(path, owner);
-}
-
 } // namespace
 
 const QList<PortalKind>& portal_kinds()
 {
   static const QList<PortalKind> kinds{
     {PortalFile::EmployeeData, QStringLiteral("BTN_EMP_DATA"), QStringLiteral("Employee Data"),
-     QStringLiteral("EMPLOYEE_DATA_"), QStringLiteral("Employee Data Downloaded"), true},
+     QStringLiteral("EMPLOYEE_DATA_"), QStringLiteral("Employee Data Downloaded")},
     {PortalFile::MonthlyWageData, QStringLiteral("BTN_MTH_DATA"), QStringLiteral("Monthly Wage Data"),
-     QStringLiteral("MONTHLY_WAGE_DATA_"), QStringLiteral("Monthly Wages Data Downloaded"), false},
+     QStringLiteral("MONTHLY_WAGE_DATA_"), QStringLiteral("Monthly Wages Data Downloaded")},
     {PortalFile::Form2, QStringLiteral("BTN_FORM2"), QStringLiteral("Form 2"), QStringLiteral("FORM_2_"),
-     QStringLiteral("Form 2 Downloaded"), false},
+     QStringLiteral("Form 2 Downloaded")},
     {PortalFile::Form10, QStringLiteral("BTN_FORM10"), QStringLiteral("Form 10"), QStringLiteral("FORM_10_"),
-     QStringLiteral("Form 10 Downloaded"), false},
+     QStringLiteral("Form 10 Downloaded")},
     {PortalFile::AnnexureI, QStringLiteral("BTN_ANX_I"), QStringLiteral("Annexure-I (Aadhar Details of Members)"),
-     QStringLiteral("EPF-ANX-I_"), QStringLiteral("EPF Annexure-I Downloaded"), true},
+     QStringLiteral("EPF-ANX-I_"), QStringLiteral("EPF Annexure-I Downloaded")},
     {PortalFile::AnnexureII, QStringLiteral("BTN_ANX_II"),
      QStringLiteral("Annexure-II (Missing Details of Members - Form5 / Form 10)"), QStringLiteral("EPF-ANX-II_"),
-     QStringLiteral("EPF Annexure-II Downloaded"), false},
+     QStringLiteral("EPF Annexure-II Downloaded")},
     {PortalFile::AnnexureIII, QStringLiteral("BTN_ANX_III"),
      QStringLiteral("Annexure-III (Correction of Details of Members - Form5 / Form 10)"), QStringLiteral("EPF-ANX-III_"),
-     QStringLiteral("EPF Annexure-III Downloaded"), false},
+     QStringLiteral("EPF Annexure-III Downloaded")},
   };
   return kinds;
 }
@@ -260,7 +246,7 @@ PortalOutcome write_portal_file(AppContext& ctx, PortalFile file)
       !statutory_head(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, ctx.DTP_WRKDT, {QStringLiteral("EPF")}))
     return {false, 0, QStringLiteral("EPF Salary Head not Defined for the Month")};
   AnsiTextWriter w(path);
-  if (!prepare_file(path, kind.personal) || !w.open())
+  if (!w.open())
     return {false, 0, QStringLiteral("File not written: ") + path};
   const QList<QStringList> records = portal_records(ctx, file);
   if (!records.isEmpty())

@@ -19,7 +19,6 @@ struct PortalKind {
   QString caption;
   QString prefix;   // of the file name
   QString message;  // said when the file is written
-  bool personal;    // holds Aadhaar, bank account or IFSC numbers: readable by its owner only
 };
 const QList<PortalKind>& portal_kinds();
 const PortalKind& portal_kind(PortalFile file);

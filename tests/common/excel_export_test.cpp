@@ -220,6 +220,16 @@ TEST_F(ExcelExportTest, SheetCommandsReachTheWorkbook)
   EXPECT_EQ(rules[0].toObject().value(QStringLiteral("operator")).toString(), QStringLiteral("greaterThan"));
 }
 
+TEST_F(ExcelExportTest, WhatHadToBeCutToFitTheSheetIsSaid)
+{
+  const QString file = write_file(QStringLiteral("WIDE.TXT"), {"<RH>Code|Wide^20240230", "A|1"});
+  ASSERT_TRUE(EXPORT_TO_EXCEL(t.ctx, file, QStringLiteral("|"), QStringLiteral("Wide")));
+  EXPECT_EQ(t.ui->texts(),
+            QStringList{QStringLiteral("A cell spanning 20240230 columns from column 2 ends at the sheet's last column, 16384.")});
+  EXPECT_EQ(t.ui->prompts[0].style, msgbox::Exclamation);
+  EXPECT_EQ(opened(), QStringList{QStringLiteral("open ") + dir.filePath(QStringLiteral("REPORTS/WIDE.xlsx"))});
+}
+
 TEST_F(ExcelExportTest, AWorkbookTheDesktopCannotOpenIsNamedToTheUser)
 {
   t.desktop->opens_files = false;

@@ -87,6 +87,34 @@ TEST(ReportLayout, SpannedHeaderCellMovesTheNextCellOn)
   EXPECT_EQ(style(book, s, "F1"), header_style());
 }
 
+// A span past the sheet's 16,384 columns (a cell typed "^20240230") ends at the last column, and
+// the workbook says so; what would start past it is left out.
+TEST(ReportLayout, SpansEndAtTheSheetsLastColumnAndTheCutIsSaid)
+{
+  const QString cut = QStringLiteral("A cell spanning %1 columns from column %2 ends at the sheet's last column, 16384.");
+  const QString left_out = QStringLiteral("Cells past the sheet's last column, 16384, are left out.");
+  struct Case {
+    const char* label;
+    QStringList lines;
+    const char* merge;
+    QStringList notes;
+  } const cases[] = {
+    {"a header cell", {"<RH>A|Wide^20240230|Next", "1|2"}, "B1..XFD1", {cut.arg(20240230).arg(2), left_out}},
+    {"a span too long for a number", {"<RH>A", "1", "<RP>Note^99999999999"}, "A3..XFD3", {cut.arg(2147483647).arg(1)}},
+    {"a banner as wide as the sheet asks", {"<RH>A", "1", "<NEW SHEET>99999,Wide", "<CH>Company", "2"}, "A1..XFD1",
+     {cut.arg(100000).arg(1)}},
+    {"a span that ends at the last column", {"<RH>A|Wide^16383", "1"}, "B1..XFD1", {}},
+  };
+  for (const Case& c : cases) {
+    const Workbook book = lay_out(c.lines);
+    const Sheet& s = book.sheets.last();
+    EXPECT_TRUE(has_merge(s, c.merge)) << c.label;
+    for (int row = 1; row <= s.row_count(); ++row)
+      EXPECT_EQ(s.find(row, kLastColumn + 1), nullptr) << c.label;
+    EXPECT_EQ(book.notes.join(u'\n').toStdString(), c.notes.join(u'\n').toStdString()) << c.label;
+  }
+}
+
 TEST(ReportLayout, RowsAreFormattedByKindAndNegativeAmountsStandOut)
 {
   const Workbook book = lay_out({"<RH>X|Y", "<ST>Sub|-5", "Data|-5", "<GT>Grand|-5", "<H2>Dept|-5", "<M2>Unit|5",
@@ -271,6 +299,15 @@ TEST(ReportLayout, ColumnRulesCompareEachRowWithAnotherColumnAndSheetCountAddsSh
     EXPECT_EQ(s.rules[0].formula, QStringLiteral("=$C2"));
   }
   EXPECT_TRUE(book.sheets[0].column_widths.contains(3)); // fitted up to the last header cell
+}
+
+TEST(ReportLayout, TheSheetCountMakesAtMostAsManySheetsAsAWorkbookStartsWith)
+{
+  LayoutOptions options;
+  options.options = QStringList{"100000"};
+  const Workbook book = lay_out({"<RH>Code", "A"}, options);
+  EXPECT_EQ(book.sheets.size(), kMostStartingSheets);
+  EXPECT_EQ(book.notes, QStringList{QStringLiteral("The report asks for 100000 sheets; the workbook starts with 255.")});
 }
 
 } // namespace

@@ -120,6 +120,34 @@ TEST_F(TableExchangeTest, FaultyLinesGoToTheLogAndNothingGoesIn)
   EXPECT_TRUE(QFile::exists(file));
 }
 
+// A number its column cannot hold would be stored as another number (the integer's bound,
+// Infinity): its line is refused and nothing goes in; numbers at the bounds go in as they are.
+TEST_F(TableExchangeTest, NumbersTheColumnCannotHoldRefuseTheirLine)
+{
+  exec(QStringLiteral("CREATE TABLE numbers (code varchar(5), small smallint, whole integer, big bigint, amount numeric, "
+                      "rate double precision)"));
+  const QString header = QStringLiteral("[CODE],[SMALL],[WHOLE],[BIG],[AMOUNT],[RATE]");
+  UploadRequest refused{write_file({header, "N1,32768,0,0,0,0", "N2,0,-2147483649,0,0,0",
+                                    "N3,0,0,99999999999999999999,0,0", "N4,0,0,-9223372036854775809e9,0,0",
+                                    "N5,0,0,0,1e400,0", "N6,0,0,0,0,-1e999", "N7,1,1,1,1,1"}),
+                        QStringLiteral("numbers")};
+  EXPECT_FALSE(TABLE_UPLOAD(c.ctx, refused));
+  const QString ten(10, u' ');
+  EXPECT_EQ(log_lines("numbers"), (QStringList{"LINE 2  Column [SMALL] - 32768 - Number out of Range" + ten,
+                                               "LINE 3  Column [WHOLE] - -2147483649 - Number out of Range" + ten,
+                                               "LINE 4  Column [BIG] - 99999999999999999999 - Number out of Range" + ten,
+                                               "LINE 5  Column [BIG] - -9223372036854775809e9 - Number out of Range" + ten,
+                                               "LINE 6  Column [AMOUNT] - 1e400 - Number out of Range" + ten,
+                                               "LINE 7  Column [RATE] - -1e999 - Number out of Range" + ten}));
+  EXPECT_TRUE(rows(QStringLiteral("SELECT code FROM numbers")).isEmpty());
+
+  UploadRequest bounds{write_file({header, "B1,-32768,2147483647,-9223372036854775808,1e300,-1.5e308"}),
+                       QStringLiteral("numbers")};
+  ASSERT_TRUE(TABLE_UPLOAD(c.ctx, bounds));
+  EXPECT_EQ(rows(QStringLiteral("SELECT small, whole, big, amount = 1e300, rate FROM numbers")),
+            QStringList{"-32768|2147483647|-9223372036854775808|t|-1.5e+308"});
+}
+
 TEST_F(TableExchangeTest, RulesFillDefaultsAndLookUpValues)
 {
   UploadRequest request{write_file({"[ECODE],[FNAME],[BASIC]", "E1,stor,", "E2,,5"}), QStringLiteral("staff")};

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 class Batch : public ::testing::Test {
@@ -113,6 +115,31 @@ TEST_F(Batch, StatementsAreMadeAgainOnANewSession)
   EXPECT_EQ(prepared_statements(), 0);
   conn.exec_batch({insert("B", Value(2))});
   EXPECT_EQ(rows(), (QStringList{"A=1", "B=2"}));
+}
+
+// A statement that libpq refuses to send (more parameters than the protocol carries) fails the
+// batch after earlier statements were sent: the connection still leaves pipeline mode and keeps
+// nothing of the batch, inside a transaction or not.
+TEST_F(Batch, AStatementThatCannotBeSentLeavesTheConnectionAsBefore)
+{
+  QList<Value> too_many;
+  for (int i = 0; i < 70000; ++i)
+    too_many << Value(i);
+  const db::Statement unsendable{QStringLiteral("SELECT $1"), too_many};
+  for (const bool in_transaction : {false, true}) {
+    SCOPED_TRACE(in_transaction ? "inside a transaction" : "on its own");
+    {
+      std::optional<db::Transaction> tx;
+      if (in_transaction)
+        tx.emplace(conn);
+      EXPECT_THROW(conn.exec_batch({insert("A", Value(1)), unsendable}), db::Error);
+    }
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_FALSE(conn.in_transaction());
+    EXPECT_EQ(conn.exec(QStringLiteral("SELECT 41 + 1")).text(0, 0), QStringLiteral("42"));
+    EXPECT_EQ(conn.exec_batch({insert("B", Value(2))})[0].text(0, 0), QStringLiteral("4"));
+    conn.exec(QStringLiteral("DELETE FROM t"));
+  }
 }
 
 TEST_F(Batch, AFailureTheTestHookRaisesNamesItsStatementAndSendsNothing)

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
+#include <thread>
+#include <vector>
+
 namespace {
 
 const AuditStamp kStamp{QDateTime(QDate(2024, 3, 15), QTime(10, 30)), QStringLiteral("SUPERVISOR"),
@@ -118,6 +123,42 @@ TEST_F(SavingEmployees, AutomaticCodesCountNumbersAfterThePrefixOfThisCompanyOnl
   }
 }
 
+// Eight workstations adding fifteen employees each at once, nobody typing a code: every save gets
+// a code of its own, and together they are the first 120 numbers.
+TEST_F(SavingEmployees, WorkstationsAddingAtOnceEachGetAnAutomaticCode)
+{
+  constexpr int kWorkstations = 8;
+  constexpr int kSaves = 15;
+  std::vector<db::Connection> connections;
+  for (int w = 0; w < kWorkstations; ++w)
+    connections.push_back(conn().another());
+  std::vector<QList<SaveResult>> results(kWorkstations);
+  std::vector<std::thread> workstations;
+  for (int w = 0; w < kWorkstations; ++w)
+    workstations.emplace_back([&, w] {
+      for (int i = 0; i < kSaves; ++i)
+        results[w] << SAVE_EMPLOYEE(connections[w], entry(QStringLiteral("W%1").arg(w), QStringLiteral("N%1").arg(i)),
+                                    adding(), kStamp);
+    });
+  for (std::thread& t : workstations)
+    t.join();
+
+  QSet<QString> codes;
+  int failed = 0;
+  for (const QList<SaveResult>& one : results)
+    for (const SaveResult& r : one) {
+      if (!r.saved())
+        ++failed;
+      codes.insert(r.code);
+    }
+  EXPECT_EQ(failed, 0);
+  QSet<QString> expected;
+  for (int n = 1; n <= kWorkstations * kSaves; ++n)
+    expected.insert(QStringLiteral("QEL%1").arg(n));
+  EXPECT_EQ(codes, expected);
+  EXPECT_EQ(one(QStringLiteral("SELECT count(DISTINCT ecode) FROM employee_master")), QStringLiteral("120"));
+}
+
 TEST_F(SavingEmployees, TypedCodes)
 {
   add_code(QStringLiteral("C100"), 1, true);
@@ -169,13 +210,16 @@ TEST_F(SavingEmployees, TwoWorkstationsAddingAtOnceGetTwoCodes)
 {
   db::Connection other = c.database.connect();
   bool other_saved = false;
-  // The other workstation saves its employee after this one has taken its code and made its
-  // accounts, just before this one writes its row.
+  // The other workstation saves its employee under the same code, typed by hand (which waits for
+  // no automatic code), after this one has taken its code and made its accounts, just before
+  // this one writes its row.
   conn().set_fault_hook([&](const QString& sql) {
     if (other_saved || !sql.startsWith(QLatin1String("INSERT INTO employee_master")))
       return;
     other_saved = true;
-    const SaveResult first = SAVE_EMPLOYEE(other, entry(QStringLiteral("Bina"), QStringLiteral("Shah")), adding(), kStamp);
+    SaveOptions typed = adding(false);
+    typed.typed_code = QStringLiteral("QEL1");
+    const SaveResult first = SAVE_EMPLOYEE(other, entry(QStringLiteral("Bina"), QStringLiteral("Shah")), typed, kStamp);
     ASSERT_EQ(first.code, QStringLiteral("QEL1"));
   });
   const SaveResult mine = SAVE_EMPLOYEE(conn(), entry(QStringLiteral("Anil"), QStringLiteral("Rao")), adding(), kStamp);

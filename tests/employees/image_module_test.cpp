@@ -1,6 +1,7 @@
 #include "employees/image_module.h"
 
 #include "support/connected_context.h"
+#include "support/file_checks.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,6 +69,19 @@ TEST_F(PictureStore, StoresReplacesAndHandsOutPictures)
   c.ctx.mCOMPANY_NUMBER = 1;
   ASSERT_TRUE(store.SetImage(QStringLiteral("A/12.3"), QStringLiteral("PAY")));
   EXPECT_EQ(read_temp(QStringLiteral("A/12.3")), second);
+}
+
+// A photograph is personal data; the folder of temporary files is open to every user.
+TEST_F(PictureStore, APictureHandedOutIsItsOwnersAlone)
+{
+  IMAGE_MODULE store(c.ctx);
+  store.ReturnStream(write_file(QStringLiteral("one.jpg"), QByteArray("\xFF\xD8 picture", 10)), QStringLiteral("E1"),
+                     QStringLiteral("PAY"));
+  const QString path = IMAGE_MODULE::temporary_file(QStringLiteral("E1"));
+  ASSERT_TRUE(write_open_file(path, "an older picture"));
+  ASSERT_TRUE(store.SetImage(QStringLiteral("E1"), QStringLiteral("PAY")));
+  EXPECT_EQ(read_temp(QStringLiteral("E1")), QByteArray("\xFF\xD8 picture", 10));
+  EXPECT_EQ(file_permissions(path), kOwnerOnly);
 }
 
 TEST_F(PictureStore, MissingAndEmptyPicturesAndUnreadableFiles)

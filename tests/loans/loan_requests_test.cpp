@@ -2,6 +2,9 @@
 
 #include "loan_fixture.h"
 #include "loans/loan_employees.h"
+#include "payroll/engine_sql.h"
+
+#include <optional>
 
 namespace {
 
@@ -62,6 +65,37 @@ TEST_F(LoanRequests, ANewRequestStoresNoDecisionLeftOver)
   EXPECT_TRUE(back.approved1_by.isEmpty());
   EXPECT_EQ(back.loan_required, 5000);
   EXPECT_EQ(back.company, 1);
+}
+
+// A company numbered like the first key of the month computation's locks: while a request is
+// entered, another workstation computing a month whose key hashes like the request's does not
+// wait for it.
+TEST_F(LoanRequests, ARequestNeverHoldsUpTheLockOfAnEmployeeMonth)
+{
+  c.ctx.mCOMPANY_NUMBER = kEmployeeMonthLockClass;
+  const Value pid = conn().exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0);
+  db::Connection month = conn().another();
+  bool locked = false;
+  std::optional<bool> month_free;
+  conn().set_fault_hook([&](const QString& sql) {
+    if (locked && !month_free) {
+      // The month's lock on the second key of the request's lock.
+      db::Transaction tx(month);
+      month_free = month
+                     .exec(QStringLiteral("SELECT pg_try_advisory_xact_lock($1, (objid::bigint - CASE WHEN objid::bigint "
+                                          "> 2147483647 THEN 4294967296 ELSE 0 END)::int) FROM pg_locks "
+                                          "WHERE pid = $2 AND locktype = 'advisory' AND objsubid = 2"),
+                           {Value(kEmployeeMonthLockClass), pid})
+                     .value(0, 0)
+                     .toBool();
+    }
+    locked = locked || sql.startsWith(QLatin1String("SELECT pg_advisory_xact_lock"));
+  });
+  EmployeeLoan l = request(kToday, 5000);
+  EXPECT_TRUE(save_request(c.ctx, l).ok);
+  conn().set_fault_hook({});
+  ASSERT_TRUE(month_free.has_value()) << "the request took no lock";
+  EXPECT_TRUE(*month_free);
 }
 
 TEST_F(LoanRequests, AnyPendingRequestBlocksAFreshOne)

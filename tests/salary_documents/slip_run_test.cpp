@@ -7,6 +7,7 @@
 #include "install_folder.h"
 #include "payroll/engine_fixture.h"
 #include "pdf/pdf_fixture.h"
+#include "support/file_checks.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -241,6 +242,44 @@ TEST_F(SlipRunFixture, CancelledRunReplacesNoOutputAndPostsNothing)
   EXPECT_EQ(earlier.readAll(), QByteArray("earlier slips"));
   EXPECT_TRUE(c.desktop->calls.isEmpty());
   EXPECT_TRUE(events->boxes().last().contains(QStringLiteral("cancelled")));
+}
+
+// The slips carry bank account numbers.
+TEST_F(SlipRunFixture, SlipFilesAreTheirOwnersAlone)
+{
+  for (const SlipRunRequest::Output output : {SlipRunRequest::Output::Pdf, SlipRunRequest::Output::PrinterText}) {
+    const QString path = output == SlipRunRequest::Output::Pdf ? slip_pdf_path(1) : slip_text_path(1);
+    ASSERT_TRUE(write_open_file(path, "earlier slips"));
+    SlipRunRequest request;
+    request.output = output;
+    const SlipRunReport r = run(request);
+    EXPECT_EQ(r.slips, 3);
+    EXPECT_EQ(file_permissions(path), kOwnerOnly) << path.toStdString();
+  }
+}
+
+TEST_F(SlipRunFixture, SlipsOnAFullDiskKeepTheEarlierFileAndAreSaid)
+{
+  for (const SlipRunRequest::Output output : {SlipRunRequest::Output::Pdf, SlipRunRequest::Output::PrinterText}) {
+    const QString path = output == SlipRunRequest::Output::Pdf ? slip_pdf_path(1) : slip_text_path(1);
+    ASSERT_TRUE(write_open_file(path, "earlier slips"));
+    events->events.clear();
+    SlipRunRequest request;
+    request.output = output;
+    SlipRunReport r;
+    {
+      FullDisk full;
+      r = run(request);
+    }
+    QFile earlier(path);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), QByteArray("earlier slips"));
+    EXPECT_EQ(folder_entries(QFileInfo(path).absolutePath()).filter(QFileInfo(path).fileName()),
+              QStringList{QFileInfo(path).fileName()});
+    EXPECT_TRUE(c.desktop->calls.isEmpty());
+    EXPECT_TRUE(events->boxes().join(u'\n').contains(QStringLiteral("The salary slips could not be written to %1").arg(path)))
+      << events->events.join(u'\n').toStdString();
+  }
 }
 
 TEST_F(SlipRunFixture, JournalRefusedForAnEmployerHeadWithoutContraIsSaid)

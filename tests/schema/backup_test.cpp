@@ -75,6 +75,10 @@ TEST_F(DatabaseBackup, TwoBackupsInOneSecondKeepTwoFiles)
   EXPECT_EQ(QFileInfo(second.file).fileName(), db.name() + QStringLiteral(" 2024-03-05 14.07.09 (2).bak"));
   EXPECT_GT(QFileInfo(first.file).size(), 0);
   EXPECT_GT(QFileInfo(second.file).size(), 0);
+  // The whole company is in a backup, password hashes included.
+  const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+  for (const QString& file : {first.file, second.file})
+    EXPECT_EQ(QFile::permissions(file) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), owner) << file.toStdString();
 }
 
 // The backup runs as the program's own login: what that login may not read is not read by a

@@ -2,9 +2,14 @@
 #include "schema_fixture.h"
 
 #include "schema/check_database.h"
+#include "schema/lock_wait.h"
 #include "support/test_doubles.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -134,6 +139,45 @@ TEST_F(UpgradeRun, OnlyCompaniesOlderThanTheProgramAreUpgraded)
     << "a company already at the program's version is left alone";
   EXPECT_TRUE(column_types(second, QStringLiteral("brimvaletta")).contains(QStringLiteral("location_id")));
   EXPECT_EQ(list_row(2), (QStringList{kNew, kOld}));
+}
+
+// Two workstations signing in at once: the second waits for the first's upgrade of the company,
+// then finds the company at the program's version and runs none of the steps again.
+TEST_F(UpgradeRun, ASignInThatWaitedForAnotherUpgradeDoesNotRepeatIt)
+{
+  ScratchDatabase company;
+  add_company(company, 2, QStringLiteral("PAY-2"));
+  add_list_row(2, QStringLiteral("PAY-2"), kOld);
+  db::Connection first = company.connect();
+  // A change the steps would make again.
+  first.exec(QStringLiteral("ALTER TABLE brimvaletta DROP COLUMN location_id"));
+  std::optional<schema::UpgradeLock> upgrading(std::in_place, first);
+  ASSERT_TRUE(upgrading->held());
+
+  schema::UpgradeReport report;
+  std::thread second([&] { report = schema::CHECK_DATABASE(t.ctx, list, kNew); });
+  // The first workstation ends its upgrade (stamping the company's row) once the second waits.
+  db::Connection watcher = company.connect();
+  bool waiting = false;
+  for (int i = 0; i < 3000 && !waiting; ++i) {
+    waiting = watcher.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_locks l JOIN pg_database d ON d.oid = l.database "
+                                          "WHERE l.locktype = 'advisory' AND NOT l.granted AND d.datname = current_database())"))
+                .value(0, 0)
+                .toBool();
+    if (!waiting)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  first.exec(QStringLiteral("UPDATE brimvaletta SET version = $1 WHERE company = 2"), {Value(kNew)});
+  upgrading.reset();
+  second.join();
+
+  ASSERT_TRUE(waiting) << "the second sign-in did not wait";
+  EXPECT_EQ(report.companies_upgraded, 0);
+  EXPECT_TRUE(report.failures.isEmpty()) << schema::upgrade_summary(report).toStdString();
+  EXPECT_FALSE(column_types(first, QStringLiteral("brimvaletta")).contains(QStringLiteral("location_id")))
+    << "the steps ran again";
+  // The list row is the stamp of the workstation that upgraded.
+  EXPECT_EQ(list_row(2), (QStringList{kOld, QString()}));
 }
 
 TEST_F(UpgradeRun, DerivedObjectsThatFailAtSignInAreReportedAndLogged)

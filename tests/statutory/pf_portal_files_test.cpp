@@ -34,7 +34,8 @@ TEST_F(PfPortalFiles, EachKindMatchesItsGoldenFile)
             home.filePath(QStringLiteral("DOWNLOAD/EMPLOYEE_DATA_1_Oct2024.CSV")));
 }
 
-TEST_F(PfPortalFiles, FilesWithAadhaarOrBankNumbersAreTheOwnersAlone)
+// Every kind holds members' personal details or wages.
+TEST_F(PfPortalFiles, EveryFileIsTheOwnersAlone)
 {
   const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
   for (const PortalKind& k : portal_kinds()) {
@@ -46,13 +47,8 @@ TEST_F(PfPortalFiles, FilesWithAadhaarOrBankNumbersAreTheOwnersAlone)
     QFile::setPermissions(path, owner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     ASSERT_TRUE(write_portal_file(c.ctx, k.file).written);
     const QFileDevice::Permissions p = QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser);
-    if (k.personal)
-      EXPECT_EQ(p, owner) << k.caption.toStdString();
-    else
-      EXPECT_TRUE(p & QFileDevice::ReadOther) << k.caption.toStdString();
+    EXPECT_EQ(p, owner) << k.caption.toStdString();
   }
-  EXPECT_TRUE(portal_kind(PortalFile::EmployeeData).personal);
-  EXPECT_TRUE(portal_kind(PortalFile::AnnexureI).personal);
 }
 
 TEST_F(PfPortalFiles, WhoIsInWhichFile)

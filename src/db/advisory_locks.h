@@ -1,0 +1,32 @@
+#pragma once
+
+#include "db/db_connection.h"
+
+#include <QString>
+
+namespace db {
+
+// The kinds of advisory lock the program takes. A lock's first key is always its kind and its
+// second a hash of what it locks (the company written into that text where the lock belongs to
+// one), so that locks of different kinds never wait for each other, whatever the company number
+// or text: two texts of one kind that hash alike only make their holders take turns.
+enum class LockKind : int {
+  SchemaUpgrade = 5101,   // one upgrade of a database at a time (held for the session)
+  EmployeeMonth = 5103,   // an employee's month while it is computed or its data saved
+  EmployeeCode = 5105,    // the automatic codes of a company and prefix
+  LookupList = 5107,      // the saves of one lookup list
+  SalaryLayout = 5120,    // the columns of the salary table (shared by users, alone by a change)
+  ArrearTransfer = 5140,  // the arrears of an employee while they are transferred
+  LoanRequest = 5150,     // an employee's loan requests while one is entered or decided
+  LoanCashNumber = 5152,  // the numbers of a company's loan payments and receipts of one kind
+  LedgerVouchers = 5160,  // the vouchers of a company, type and month or day
+};
+
+// The first key of the kind's locks.
+constexpr int lock_class(LockKind kind) { return static_cast<int>(kind); }
+
+// Takes the lock of the kind on `key` until the transaction ends, waiting for another holder (as
+// long as the session's lock_timeout allows).
+void lock_for_transaction(Connection& conn, LockKind kind, const QString& key);
+
+} // namespace db
