@@ -1,7 +1,9 @@
 # Precompiled headers: the Qt and standard headers that most files include, one set for each kind
-# of target (logic, windows, tests). The first target of a kind compiles its set and the others reuse
-# it: their compile options are the same, and the definitions that differ are never read by these
-# headers (which is why QTest, whose headers read the linked Qt modules, is not among them).
+# of target (logic, windows, tests), compiled once by a small target of its own and reused by every
+# target of the kind. A precompiled header is refused where a definition it was made with is
+# missing, so that target has only the definitions every target of its kind has; the others may add
+# theirs, which these headers never read (QTest, whose headers read the linked Qt modules, is left
+# out for that reason).
 set(BRIM_PCH_logic <QByteArray> <QDate> <QDateTime> <QDir> <QFile> <QHash> <QList> <QLocale> <QMap>
     <QRegularExpression> <QSet> <QString> <QStringList> <algorithm> <array> <cmath> <functional>
     <memory> <optional> <stdexcept> <vector>)
@@ -10,14 +12,22 @@ set(BRIM_PCH_windows ${BRIM_PCH_logic} <QApplication> <QCheckBox> <QComboBox> <Q
     <QTableWidget> <QVBoxLayout> <QWidget>)
 set(BRIM_PCH_tests ${BRIM_PCH_windows} <QTemporaryDir> <gtest/gtest.h>)
 
+# brim_precompiled_set(kind libraries...): the target compiling the set of a kind, linking only the
+# libraries that every target of the kind links.
+function(brim_precompiled_set kind)
+  set(source ${PROJECT_BINARY_DIR}/pch_${kind}.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// Compiles the precompiled headers of the ${kind} targets.\n")
+  add_library(brim_pch_${kind} OBJECT ${source})
+  target_link_libraries(brim_pch_${kind} PRIVATE ${ARGN})
+  target_precompile_headers(brim_pch_${kind} PRIVATE ${BRIM_PCH_${kind}})
+endfunction()
+
+brim_precompiled_set(logic Qt6::Core)
+brim_precompiled_set(windows Qt6::Widgets)
+brim_precompiled_set(tests Qt6::Widgets Qt6::Test GTest::gtest)
+
 function(brim_precompiled_headers target kind)
-  get_property(owner GLOBAL PROPERTY BRIM_PCH_OWNER_${kind})
-  if(owner)
-    target_precompile_headers(${target} REUSE_FROM ${owner})
-  else()
-    target_precompile_headers(${target} PRIVATE ${BRIM_PCH_${kind}})
-    set_property(GLOBAL PROPERTY BRIM_PCH_OWNER_${kind} ${target})
-  endif()
+  target_precompile_headers(${target} REUSE_FROM brim_pch_${kind})
 endfunction()
 
 # One static library per source folder: every .cpp of the folder (not of its sub-folders). The
