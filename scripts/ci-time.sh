@@ -5,7 +5,10 @@
 #   warm  the cache was filled by another clone of the same commit in another folder (the cold run's)
 # Each pair runs on all cores ("all") and on two cores ("two": taskset -c 0,1).
 # Usage: scripts/ci-time.sh [--rev COMMIT] [all|two]...     (default: all two)
-# Prints, per run, the time of .ci/run, of its tests, the rest (mostly the build) and the cache hits.
+# Prints, per run, the time of .ci/run, of its tests, the rest (mostly the build), the processor time
+# its programs used (the database servers the tests start aside) and the cache hits. On a busy
+# machine the elapsed time says little; the processor time divided by the cores is about the least an
+# idle machine would take.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 rev=HEAD
@@ -33,10 +36,13 @@ run() {
   git clone -q "$root" "$dir"
   git -C "$dir" checkout -q --detach "$commit"
   CCACHE_DIR=$cache ccache -z >/dev/null
-  local start=$SECONDS status=0
-  (cd "$dir" && CCACHE_DIR=$cache CI=true "$@" bash .ci/run) >"$log" 2>&1 </dev/null || status=$?
+  local start=$SECONDS status=0 TIMEFORMAT='%0U %0S'
+  { time (cd "$dir" && CCACHE_DIR=$cache CI=true "$@" bash .ci/run) >"$log" 2>&1 </dev/null; } 2>"$log.cpu" ||
+    status=$?
   local total=$((SECONDS - start))
-  local tests stats hits misses
+  local tests stats hits misses user system cpu
+  read -r user system <"$log.cpu"
+  cpu=$((user + system))
   tests=$(sed -n 's/^Total Test time (real) = *\([0-9]*\).*/\1/p' "$log")
   stats=$(CCACHE_DIR=$cache ccache --print-stats)
   hits=$(($(stat_of "$stats" direct_cache_hit) + $(stat_of "$stats" preprocessed_cache_hit)))
@@ -47,7 +53,7 @@ run() {
     tail -n 30 "$log"
     return 1
   fi
-  echo "$name: $(minutes "$total") (tests $(minutes "${tests:-0}"), the rest $(minutes $((total - ${tests:-0})))); compiler cache: $hits hits, $misses misses"
+  echo "$name: $(minutes "$total") (tests $(minutes "${tests:-0}"), the rest $(minutes $((total - ${tests:-0})))); processor time $(minutes "$cpu"); compiler cache: $hits hits, $misses misses"
 }
 
 echo "Commit $(git -C "$root" log -1 --format='%h %s' "$commit"), on $(nproc) cores"
