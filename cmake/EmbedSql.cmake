@@ -8,5 +8,7 @@ foreach(f ${files})
   file(READ ${f} text)
   string(APPEND body "    {QStringLiteral(\"${base}\"), QString::fromUtf8(R\"__SQL__(${text})__SQL__\")},\n")
 endforeach()
-file(WRITE ${OUT}.tmp "// Generated from ${DIR}; do not edit.\n#include <QList>\n#include <QPair>\n#include <QString>\n\nnamespace schema {\nQList<QPair<QString, QString>> ${NAME}()\n{\n  return {\n${body}  };\n}\n}\n")
+# The folder is named by its last part only, so that the file is the same in every checkout.
+get_filename_component(folder ${DIR} NAME)
+file(WRITE ${OUT}.tmp "// Generated from the .sql files of ${folder}/; do not edit.\n#include <QList>\n#include <QPair>\n#include <QString>\n\nnamespace schema {\nQList<QPair<QString, QString>> ${NAME}()\n{\n  return {\n${body}  };\n}\n}\n")
 execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${OUT}.tmp ${OUT})

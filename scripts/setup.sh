@@ -2,7 +2,7 @@
 # Installs the Debian packages the project needs; installs only what is missing. Safe to repeat.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build ccache pkg-config git
+  build-essential cmake ninja-build ccache lld pkg-config git
   qt6-base-dev qt6-speech-dev qt6-multimedia-dev libgl-dev
   libpq-dev postgresql postgresql-contrib postgresql-client
   libsodium-dev libxlsxwriter-dev libzip-dev libpugixml-dev python3-openpyxl

@@ -43,13 +43,19 @@ Blanks split_blanks(const QString& password)
   return b;
 }
 
+PasswordHashCost& hash_cost()
+{
+  static PasswordHashCost cost = production_password_hash_cost();
+  return cost;
+}
+
 QString hash_of(const QString& text)
 {
   ensure_sodium();
   const QByteArray plain = text.toUpper().toUtf8();
   char out[crypto_pwhash_STRBYTES];
   if (crypto_pwhash_str(out, plain.constData(), static_cast<unsigned long long>(plain.size()),
-                        crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
+                        hash_cost().operations, hash_cost().memory)
       != 0)
     throw std::runtime_error("out of memory while hashing a password");
   return QString::fromLatin1(out);
@@ -65,6 +71,21 @@ bool hash_matches(const QString& hash, const QString& text)
 }
 
 } // namespace
+
+PasswordHashCost production_password_hash_cost()
+{
+  return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
+}
+
+PasswordHashCost least_password_hash_cost()
+{
+  return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
+}
+
+void set_password_hash_cost(PasswordHashCost cost)
+{
+  hash_cost() = cost;
+}
 
 QString hash_password(const QString& password)
 {

@@ -2,9 +2,8 @@
 
 #include "attendance/attendance_fixture.h"
 #include "common/company_connection.h"
+#include "support/poll_until.h"
 #include "support/test_doubles.h"
-
-#include <QThread>
 
 #include <thread>
 
@@ -180,13 +179,11 @@ TEST_F(LeaveApplications, TwoWorkstationsDecideItOnce)
     if (other.joinable() || !sql.startsWith(QLatin1String("INSERT INTO employee_leave")))
       return;
     other = std::thread([&] { second_decided = decide_application(second.ctx, number, {false, {}, {}, QStringLiteral("no")}); });
-    // Bounded wait until the second workstation waits for the row the first has updated.
-    for (int i = 0; i < 500; ++i) {
-      if (watcher.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' "
-                                      "AND datname = current_database()")).value(0, 0).toInt() > 0)
-        break;
-      QThread::msleep(10);
-    }
+    // The first goes on once the second waits for the row the first has updated.
+    poll_until([&] {
+      return watcher.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' "
+                                         "AND datname = current_database()")).value(0, 0).toInt() > 0;
+    });
   });
   const bool first_decided = decide_application(c.ctx, number, {true, march(3), march(5), QStringLiteral("ok")});
   conn.set_fault_hook({});

@@ -1,8 +1,7 @@
 #include "loans/loan_cash.h"
 
 #include "loan_fixture.h"
-
-#include <QThread>
+#include "support/poll_until.h"
 
 #include <atomic>
 #include <thread>
@@ -152,8 +151,9 @@ TEST_F(LoanCashRows, TwoWorkstationsSavingAtOnceGetTwoNumbers)
       second = save_loan_cash(other.ctx, m, entry(loan_cash_type::Payment, 100));
       done = true;
     });
-    while (!done && watcher.exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT granted")).text(0, 0) == QLatin1String("0"))
-      QThread::msleep(10);
+    poll_until([&] {
+      return done || watcher.exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT granted")).text(0, 0) != QLatin1String("0");
+    });
   });
   const CashOutcome first = save_loan_cash(c.ctx, l, entry(loan_cash_type::Payment, 100));
   conn().set_fault_hook({});

@@ -40,13 +40,21 @@ protected:
 
   static ParsedPdf finish(DruvPDF& writer, const QString& file)
   {
+    ParsedPdf parsed = finish_own_check_only(writer, file);
+    const QStringList external = external_check_errors(file);
+    EXPECT_TRUE(external.isEmpty()) << external.join(u'\n').toStdString();
+    return parsed;
+  }
+
+  // The same checked by our own byte checker only, for tables of many documents that differ in one
+  // value from a document the outside readers have checked (they take a second or more a file).
+  static ParsedPdf finish_own_check_only(DruvPDF& writer, const QString& file)
+  {
     writer.PDFEndDoc();
     QFile f(file);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
     ParsedPdf parsed = parse_pdf(f.readAll());
     EXPECT_TRUE(parsed.errors.isEmpty()) << parsed.errors.join(u'\n').toStdString();
-    const QStringList external = external_check_errors(file);
-    EXPECT_TRUE(external.isEmpty()) << external.join(u'\n').toStdString();
     return parsed;
   }
 

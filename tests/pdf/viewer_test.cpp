@@ -45,13 +45,14 @@ TEST_F(PdfViewerSettings, WatermarkSizeFollowsTheLengthOfItsText)
   const QList<QPair<int, int>> rows = {{5, 180}, {6, 120}, {10, 120}, {11, 90}, {15, 90}, {16, 70}, {20, 70},
                                        {21, 56}, {25, 56}, {26, 50}, {30, 50}, {31, 40}, {35, 40}, {36, 36},
                                        {40, 36}, {41, 32}, {45, 32}, {46, 30}, {60, 30}};
+  // The outside readers check the first document; the others differ only in the watermark's text.
   for (const auto& [length, size] : rows) {
     const QString file = dir.filePath(QStringLiteral("w%1.pdf").arg(length));
     DruvPDF writer(t.ctx, standard_fonts_folder());
     writer.PDFFileName(file);
     writer.PDFWatermark(QString(length, u'W'));
     writer.PDFBeginDoc();
-    const ParsedPdf parsed = finish(writer, file);
+    const ParsedPdf parsed = length == rows.first().first ? finish(writer, file) : finish_own_check_only(writer, file);
     EXPECT_TRUE(lines_with(page_lines(parsed, 1), " Tf").first().endsWith(" " + QByteArray::number(size) + ".00 Tf"))
         << length;
   }

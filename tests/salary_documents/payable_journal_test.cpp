@@ -5,11 +5,11 @@
 #include "payroll/engine_fixture.h"
 #include "slip_samples.h"
 #include "support/connected_context.h"
+#include "support/poll_until.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 namespace {
@@ -255,13 +255,11 @@ TEST_F(PayableJournalPost, TwoWorkstationsLeaveOneVoucher)
       second_outcome = theirs.post(other.ctx, QDate(2024, 3, 1));
       second_done = true;
     });
-    for (int i = 0; i < 400; ++i) {
-      const db::Result waiting = watcher.exec(QStringLiteral(
-        "SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted"));
-      if (waiting.text(0, 0) != QLatin1String("0") || second_done)
-        break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
+    poll_until([&] {
+      return second_done
+             || watcher.exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted"))
+                      .text(0, 0) != QLatin1String("0");
+    });
   });
   const Outcome first = post(mine);
   conn().set_fault_hook({});

@@ -5,12 +5,12 @@
 #include "schema/base_ddl.h"
 #include "schema/check_database.h"
 #include "schema/lock_wait.h"
+#include "support/poll_until.h"
 #include "support/result_rows.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <optional>
 #include <thread>
 
@@ -333,14 +333,12 @@ TEST_F(UpgradedDatabase, TwoUpgradesAtOnceTakeTurnsWithoutFailures)
       second = schema::upgrade_company_database(other, values, QDate(2024, 3, 15));
       second_done = true;
     });
-    // The first goes on once the second has finished or waits for it (bounded, so that no fault
-    // can hang the test).
-    for (int i = 0; i < 3000 && !second_done; ++i) {
-      if (watcher.exec(QStringLiteral("SELECT wait_event_type = 'Lock' FROM pg_stat_activity WHERE pid = $1"),
-                       {second_pid}).value(0, 0).toBool())
-        break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    // The first goes on once the second has finished or waits for it.
+    poll_until([&] {
+      return second_done
+             || watcher.exec(QStringLiteral("SELECT wait_event_type = 'Lock' FROM pg_stat_activity WHERE pid = $1"),
+                             {second_pid}).value(0, 0).toBool();
+    });
   });
 
   const schema::UpgradeReport first = schema::upgrade_company_database(conn, values, QDate(2024, 3, 15));

@@ -17,8 +17,9 @@ QString older_hash(const QString& upper_cased)
 {
   const QByteArray plain = upper_cased.toUtf8();
   char out[crypto_pwhash_STRBYTES];
+  const PasswordHashCost cost = least_password_hash_cost();
   EXPECT_EQ(crypto_pwhash_str(out, plain.constData(), static_cast<unsigned long long>(plain.size()),
-                              crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE),
+                              cost.operations, cost.memory),
             0);
   return QString::fromLatin1(out);
 }
@@ -32,6 +33,19 @@ TEST(PasswordHash, KeepsNoPasswordInTheClear)
   EXPECT_FALSE(password_needs_rehash(stored));
   EXPECT_FALSE(stored.contains(QLatin1String("SECRET"), Qt::CaseInsensitive));
   EXPECT_NE(hash_password(QStringLiteral("Secret 1")), stored) << "salted";
+}
+
+// The tests hash at the least cost; a stored password gets Argon2id at the interactive cost (64 MiB,
+// two passes), which checking it reads back from the hash.
+TEST(PasswordHash, StoredPasswordsGetTheInteractiveArgon2idCost)
+{
+  set_password_hash_cost(production_password_hash_cost());
+  const QString stored = hash_password(QStringLiteral(" Secret 1"));
+  set_password_hash_cost(least_password_hash_cost());
+  EXPECT_TRUE(stored.startsWith(QLatin1String("1,0,$argon2id$v=19$m=65536,t=2,p=1$"))) << stored.toStdString();
+  EXPECT_TRUE(password_matches(stored, QStringLiteral(" sECRET 1")));
+  EXPECT_FALSE(password_matches(stored, QStringLiteral("Secret 1")));
+  EXPECT_TRUE(hash_password(QStringLiteral("Secret 1")).startsWith(QLatin1String("0,0,$argon2id$v=19$m=8,t=1,p=1$")));
 }
 
 // Letter case never counts; the blanks around a password count at sign-in and not when it is

@@ -23,9 +23,11 @@ protected:
     return write_paye_workbook(c.ctx, QStringLiteral("GST111"), registration_companies(conn(), 1, QStringLiteral("GST111")),
                                month);
   }
-  QJsonObject cells(const QString& path, const char* sheet)
+  // The cells of a sheet of a workbook read with read_workbook (once per file: each reading starts
+  // the reader program).
+  static QJsonObject cells(const QJsonObject& book, const char* sheet)
   {
-    return sheet_named(read_workbook(path), QString::fromLatin1(sheet)).value(QStringLiteral("cells")).toObject();
+    return sheet_named(book, QString::fromLatin1(sheet)).value(QStringLiteral("cells")).toObject();
   }
   static QJsonValue value(const QJsonObject& cells, const char* at)
   {
@@ -76,20 +78,21 @@ TEST_F(PayeReturn, TheTemplateIsFilledAndItsOtherPartsKept)
   ASSERT_EQ(c.desktop->calls.size(), 1);
   EXPECT_EQ(c.desktop->calls[0].target, o.path) << "the workbook is shown";
 
-  const QJsonObject basic = cells(o.path, "A_BasicInfo");
+  const QJsonObject book = read_workbook(o.path);
+  const QJsonObject basic = cells(book, "A_BasicInfo");
   EXPECT_EQ(value(basic, "A4").toString(), QStringLiteral("Registration Number")) << "the template's own text stays";
   EXPECT_EQ(value(basic, "B4").toString(), QStringLiteral("GST111"));
   EXPECT_EQ(value(basic, "B5").toString(), QStringLiteral("Original"));
   EXPECT_EQ(value(basic, "B7").toString(), QStringLiteral("01/09/2024"));
   EXPECT_EQ(value(basic, "B8").toString(), QStringLiteral("30/09/2024"));
-  const QJsonObject part_i = cells(o.path, "Part_I");
+  const QJsonObject part_i = cells(book, "Part_I");
   EXPECT_EQ(value(part_i, "B9").toDouble(), 4);
   EXPECT_EQ(value(part_i, "B10").toDouble(), 0);
   EXPECT_EQ(value(part_i, "B11").toDouble(), 0);
   EXPECT_EQ(value(part_i, "B12").toDouble(), 4);
   // One row per employee with a TPIN of both companies; company 2's rows of its own E1 do not mix
   // into company 1's E1.
-  const QJsonObject part_ii = cells(o.path, "Part_II");
+  const QJsonObject part_ii = cells(book, "Part_II");
   const QList<QStringList> expected{
     {"NRC", "T100", "Anil Kumar", "Permanent", "20000", "1000"},
     {"NRC", "T200", "Bina R Shah", "Permanent", "10000", "1000"},
@@ -121,7 +124,7 @@ TEST_F(PayeReturn, AnEarlierWorkbookOfTheMonthIsMadeAgainFromTheTemplate)
   old.write("an earlier, broken file");
   old.close();
   ASSERT_TRUE(write(QDate(2024, 9, 1)).written);
-  EXPECT_EQ(value(cells(paye_workbook_path(QDate(2024, 9, 1)), "Part_II"), "B4").toString(), QStringLiteral("T100"));
+  EXPECT_EQ(value(cells(read_workbook(paye_workbook_path(QDate(2024, 9, 1))), "Part_II"), "B4").toString(), QStringLiteral("T100"));
 }
 
 TEST_F(PayeReturn, TheTaxHeadIsThatOfTheChosenMonth)

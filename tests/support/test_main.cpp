@@ -2,12 +2,15 @@
 
 #include <QApplication>
 
+#include "signin/password_hash.h"
 #include "support/test_paths.h"
 
 // Every test executable runs headless on Qt's offscreen platform, with one screen of 1366 x 768
-// pixels at 96 dpi: the display the windows are tried on.
+// pixels at 96 dpi: the display the windows are tried on. Passwords are hashed at the least cost, as
+// no test but the one of the hash's cost is about its strength, and a sign-in then takes no second.
 int main(int argc, char** argv)
 {
+  set_password_hash_cost(least_password_hash_cost());
   const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
   if (platform.isEmpty() || platform == "offscreen")
     qputenv("QT_QPA_PLATFORM",
