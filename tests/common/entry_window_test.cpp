@@ -4,7 +4,9 @@
 #include "common/windows/refusal_mark.h"
 #include "support/connected_context.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QTest>
@@ -61,6 +63,21 @@ public:
   QPushButton* BTN_Fail;
   int code_checks = 0;
   int name_checks = 0;
+};
+
+// A list that opens as it gets the focus, and a field after it.
+class FRM_LISTS final : public EntryWindow {
+public:
+  explicit FRM_LISTS(AppContext& ctx) : EntryWindow(ctx, {QStringLiteral("FRM_LISTS"), QStringLiteral("Lists"), {}, {0, 0, 3000, 6000}})
+  {
+    CMB_KIND = list_field(QStringLiteral("CMB_KIND"), {QStringLiteral("MONTHLY"), QStringLiteral("DAILY")}, Field::DataList);
+    TXT_AFTER = text_field(QStringLiteral("TXT_AFTER"), 10);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(CMB_KIND);
+    layout->addWidget(TXT_AFTER);
+  }
+  QComboBox* CMB_KIND;
+  QLineEdit* TXT_AFTER;
 };
 
 class EntryWindowBase : public ::testing::Test {
@@ -180,6 +197,28 @@ TEST_F(EntryWindowBase, AFieldThatCannotBeLeftIsMarkedUntilItIsLeftWithAValueItT
   settle();
   EXPECT_EQ(QApplication::focusWidget(), w.TXT_NAME);
   EXPECT_EQ(mark(), nullptr) << "left with a value it takes";
+}
+
+TEST_F(EntryWindowBase, EnterInAnOpenListChoosesTheEntryAndMovesOn)
+{
+  FRM_LISTS w(c.ctx);
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  w.TXT_AFTER->setFocus();
+  settle();
+  w.CMB_KIND->setFocus(Qt::BacktabFocusReason);
+  ASSERT_TRUE(QTest::qWaitFor([&w] { return w.CMB_KIND->view()->isVisible(); })) << "the list opens as the field is reached";
+  QAbstractItemView* list = w.CMB_KIND->view();
+  list->setCurrentIndex(list->model()->index(1, 0));
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_TRUE(QTest::qWaitFor([&w] { return QApplication::focusWidget() == w.TXT_AFTER; }))
+    << "on to the next field";
+  EXPECT_EQ(w.CMB_KIND->currentText(), QStringLiteral("DAILY"));
+  EXPECT_FALSE(list->isVisible());
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("X"));
+  EXPECT_EQ(w.CMB_KIND->currentText(), QStringLiteral("DAILY")) << "the next letters go to the next field";
+  EXPECT_EQ(w.TXT_AFTER->text(), QStringLiteral("X"));
 }
 
 TEST_F(EntryWindowBase, FieldsAreCheckedOnlyWhenTheUserLeavesThem)

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -84,6 +85,37 @@ protected:
 private:
   QWidget* window_;
   bool pressed_ = false;
+};
+
+// Enter in a list that is open chooses the entry, as the list itself does, and then goes on as
+// Enter in the field does (to the next field), instead of leaving the user in the field, where
+// the next letters would be added to the entry chosen.
+class ListEnter final : public QObject {
+public:
+  explicit ListEnter(QComboBox* combo) : QObject(combo), combo_(combo) { combo->view()->installEventFilter(this); }
+
+protected:
+  bool eventFilter(QObject*, QEvent* event) override
+  {
+    if (event->type() != QEvent::KeyPress)
+      return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+      QMetaObject::invokeMethod(this, [this] { enter_in_field(); }, Qt::QueuedConnection);
+    return false;
+  }
+
+private:
+  void enter_in_field()
+  {
+    if (combo_->view()->isVisible())
+      return;
+    combo_->setFocus(Qt::PopupFocusReason);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(combo_, &enter);
+  }
+
+  QComboBox* combo_;
 };
 
 } // namespace
@@ -179,6 +211,7 @@ void EntryWindow::install(QWidget* field, Field kind)
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     combo->setMinimumContentsLength(6);
+    new ListEnter(combo);
   }
   field->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
