@@ -261,6 +261,28 @@ TEST_F(EmployeeMasterWindow, ACasualWorkerIsKeptUnderItsIdentityNumber)
   screenshot(QStringLiteral("frm_employee_master_casual"));
 }
 
+TEST_F(EmployeeMasterWindow, ThePictureWindowAskedForAfterUpdateComesToTheFrontWithTheFocus)
+{
+  auto* w = qobject_cast<FRM_EMPLOYEE_MASTER*>(open_window(QStringLiteral("MENU_CASUAL_WORKER_MASTER")));
+  ASSERT_NE(w, nullptr);
+  click(w->BTN_Add);
+  type(w->box(QStringLiteral("TXT_Fname")), QStringLiteral("Ramu"));
+  type(w->box(QStringLiteral("TXT_Lname")), QStringLiteral("Kaka"));
+  type(w->box(QStringLiteral("TXT_ID_0")), QStringLiteral("cw-4455"));
+  c.ui->answer(msgbox::Yes); // "Update Employee Picture ?"
+  click(w->BTN_Update);
+  settle();
+  QWidget* photo = main_window().open_window(QStringLiteral("FRM_IMAGE_CHANGE"));
+  ASSERT_NE(photo, nullptr);
+  EXPECT_FALSE(w->isEnabled());
+  auto* frame = qobject_cast<QMdiSubWindow*>(photo->parentWidget());
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->mdiArea()->activeSubWindow(), frame) << "in front of the master it was opened from";
+  ASSERT_NE(focused(), nullptr);
+  EXPECT_TRUE(photo->isAncestorOf(focused())) << "keys go to it, not to the disabled master";
+  screenshot(QStringLiteral("frm_employee_master_picture_in_front"));
+}
+
 } // namespace
 
 namespace {
