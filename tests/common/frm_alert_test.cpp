@@ -121,6 +121,23 @@ TEST(QtUserInterface, ChoiceWindowAnswersThePressedButton)
   EXPECT_EQ(ui->choose({QStringLiteral("N/A"), QStringLiteral("TDS")}, QStringLiteral("Apply Store Procedure For")), 1);
 }
 
+TEST(QtUserInterface, AMessageBoxIsWideEnoughForItsWholeTitle)
+{
+  const auto ui = make_qt_user_interface();
+  int width = 0;
+  QTimer::singleShot(0, [&width] {
+    QWidget* box = QApplication::activeModalWidget();
+    ASSERT_NE(box, nullptr);
+    width = box->width();
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  const QString title = QStringLiteral("Brimvaletta Payroll and Personnel");
+  EXPECT_EQ(ui->message_box(QStringLiteral("Invalid Selection"), msgbox::OkOnly, title), msgbox::Ok);
+  QFont bold = QApplication::font();
+  bold.setBold(true);
+  EXPECT_GT(width, QFontMetrics(bold).horizontalAdvance(title) + 100) << "the title with the title bar's icon and buttons";
+}
+
 TEST(QtUserInterface, ProgressWindowLivesFromFirstCallToEnd)
 {
   const auto ui = make_qt_user_interface();
