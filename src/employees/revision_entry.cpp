@@ -5,8 +5,9 @@
 
 namespace {
 
-// The unpaid rows whose month begins within $3 to $4.
-const QString kUnpaidWithin = kUnpaidSalaryOfEmployee + QStringLiteral(" AND mth >= $3::date AND mth <= $4::date");
+// The rows whose month begins within $3 to $4, and the unpaid ones among them.
+const QString kWithin = kSalaryOfEmployee + QStringLiteral(" AND mth >= $3::date AND mth <= $4::date");
+const QString kUnpaidWithin = kWithin + QStringLiteral(" AND ") + kUnpaidSalary;
 
 QList<Value> params(int company, const QString& code, const QDate& from, const QDate& to)
 {
@@ -40,24 +41,41 @@ CtcTotals ctc_totals(const QList<HeadAmount>& amounts)
   return t;
 }
 
-QList<QDate> months_to_recalculate(db::Connection& conn, int company, const QString& code, const QDate& from,
-                                   const QDate& to)
+RevisedMonths revised_months(db::Connection& conn, int company, const QString& code, const QDate& from,
+                             const QDate& to)
 {
   const db::Result r = conn.exec(
-    QStringLiteral("SELECT mth FROM employee_salary WHERE ") + kUnpaidWithin + QStringLiteral(" ORDER BY mth"),
+    QStringLiteral("SELECT DISTINCT mth, ") + kUnpaidSalary + QStringLiteral(" AS unpaid FROM employee_salary WHERE ")
+      + kWithin + QStringLiteral(" ORDER BY mth, unpaid"),
     params(company, code, from, to));
-  QList<QDate> months;
+  RevisedMonths months;
   for (int row = 0; row < r.rows(); ++row)
-    months << r.value(row, 0).toDate();
+    (r.value(row, 1).toBool() ? months.unpaid : months.paid) << r.value(row, 0).toDate();
   return months;
+}
+
+namespace {
+
+QString month_lines(const QList<QDate>& months)
+{
+  QString text;
+  for (const QDate& m : months)
+    text += m.toString(QStringLiteral("MMM-yyyy")) + u'\r';
+  return text;
+}
+
+} // namespace
+
+QString paid_months_note(const QList<QDate>& months)
+{
+  return QStringLiteral("Salary already paid for \r") + month_lines(months)
+         + QStringLiteral("The difference for these months is paid through Arrear Payable");
 }
 
 QString recalculation_question(const QList<QDate>& months)
 {
-  QString text = QStringLiteral("Salary already processed for \r");
-  for (const QDate& m : months)
-    text += m.toString(QStringLiteral("MMM-yyyy")) + u'\r';
-  return text + QStringLiteral("Please take corrective measures\r\rMark all for Recalculation ?");
+  return QStringLiteral("Salary already processed for \r") + month_lines(months)
+         + QStringLiteral("Please take corrective measures\r\rMark all for Recalculation ?");
 }
 
 int mark_for_recalculation(db::Connection& conn, int company, const QString& code, const QDate& from, const QDate& to)

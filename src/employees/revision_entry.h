@@ -37,12 +37,18 @@ struct CtcTotals {
 CtcTotals ctc_totals(const QList<HeadAmount>& amounts);
 
 // The months of the employee's salary rows (of every salary type) whose month begins within the
-// revision's dates and that are not paid: only these are offered for recalculation, since a paid
-// salary stands as it was paid.
-QList<QDate> months_to_recalculate(db::Connection& conn, int company, const QString& code, const QDate& from,
-                                   const QDate& to);
+// revision's dates: the unpaid ones are offered for recalculation; a paid salary stands as it was
+// paid, and the revision reaches it as an arrear.
+struct RevisedMonths {
+  QList<QDate> unpaid;
+  QList<QDate> paid;
+};
+RevisedMonths revised_months(db::Connection& conn, int company, const QString& code, const QDate& from,
+                             const QDate& to);
 
-// The question listing those months ("MMM-yyyy" each on its own line).
+// The note naming the paid months and the question about the unpaid ones ("MMM-yyyy" each on its
+// own line).
+QString paid_months_note(const QList<QDate>& months);
 QString recalculation_question(const QList<QDate>& months);
 
 // Marks those rows for recalculation (CALCULATED = 0); returns how many.

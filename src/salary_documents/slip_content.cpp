@@ -97,6 +97,22 @@ QList<LeaveColumn> slip_leave_columns(db::Connection& conn, int company, const M
   return columns;
 }
 
+double SlipBuilder::month_days(const RowValues& regular) const
+{
+  double days = 0;
+  QSet<QString> counted;
+  for (const LeaveColumn& l : leaves_) {
+    counted.insert(l.column);
+    days += amount(regular, l.column);
+  }
+  // The week days off and the days without pay fill the month as well, whether or not the
+  // company named leave types for them: the calendar books them under these codes all the same.
+  for (const QString& column : {QStringLiteral("wdo"), QStringLiteral("lop")})
+    if (!counted.contains(column))
+      days += amount(regular, column);
+  return days;
+}
+
 const RowValues* regular_row(const QList<const RowValues*>& rows)
 {
   for (const RowValues* r : rows)
@@ -186,12 +202,9 @@ SalarySlip SlipBuilder::build(const SlipEmployee& e, const QList<const RowValues
     return slip;
   slip.has_row = true;
 
-  double days = 0;
-  for (const LeaveColumn& l : leaves_) {
+  for (const LeaveColumn& l : leaves_)
     slip.leaves << LeaveDays{l.description, amount(*regular, l.column)};
-    days += slip.leaves.last().days;
-  }
-  if (std::nearbyint(days) != DAYS_IN_MONTH(month_))
+  if (std::nearbyint(month_days(*regular)) != DAYS_IN_MONTH(month_))
     slip.notes << QStringLiteral("Work Days Mismatch. Please Verify Leaves for Employee ==>> (%1) %2").arg(e.ecode, e.name);
   if (const std::optional<QDate> paid = date(*regular, "spaid"); is_paid_day(paid))
     slip.paid_on = paid;

@@ -119,6 +119,8 @@ public:
 private:
   SalaryBlock block(const RowValues& row);
   QString words(double amount);
+  // The days the regular row accounts for: its leave types', its week days off and days without pay.
+  double month_days(const RowValues& regular) const;
 
   AppContext& ctx_;
   const SlipSettings& settings_;

@@ -37,6 +37,7 @@ NewCompany example_company(const QDate& today, const QString& data_source)
   const int first_year = today.month() >= 4 ? today.year() : today.year() - 1;
   company.year_from = QDate(first_year, 4, 1);
   company.year_to = QDate(first_year + 1, 3, 31);
+  company.day_by_day_attendance = true;
   return company;
 }
 
@@ -84,7 +85,12 @@ UpgradeReport create_company_database(const ServerLogin& server, const QString& 
     add_starter_accounts(conn);
     tx.commit();
   }
-  return upgrade_company_database(conn, StepValues{company.number, QString(), version}, QDate::currentDate());
+  const StepValues values{company.number, QString(), version};
+  UpgradeReport report = upgrade_company_database(conn, values, QDate::currentDate());
+  // The setting's column comes with the upgrade.
+  if (company.day_by_day_attendance)
+    conn.exec(QStringLiteral("UPDATE brimvaletta SET leave_detail = 1 WHERE company = $1"), {Value(company.number)});
+  return report;
 }
 
 } // namespace schema

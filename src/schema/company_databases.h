@@ -16,10 +16,12 @@ struct NewCompany {
   QDate year_from;
   QDate year_to;
   QString company_type = QStringLiteral("PAYROLL");
+  bool day_by_day_attendance = false; // the salary's days come from the attendance register
 };
 
-// The first company of a new installation: number 1, a name that says it is an example, and the
-// financial year (1 April to 31 March) that holds `today`.
+// The first company of a new installation: number 1, a name that says it is an example, the
+// financial year (1 April to 31 March) that holds `today`, and its days kept day by day, so that
+// the days a new user marks in the attendance window are the days its salary pays.
 NewCompany example_company(const QDate& today, const QString& data_source);
 
 // The server to create databases on: a data source of its maintenance database and a login that

@@ -1,9 +1,12 @@
 #include "common/windows/entry_window.h"
 
 #include "common/windows/program_icon.h"
+#include "common/windows/refusal_mark.h"
 #include "support/connected_context.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QTest>
@@ -62,6 +65,21 @@ public:
   int name_checks = 0;
 };
 
+// A list that opens as it gets the focus, and a field after it.
+class FRM_LISTS final : public EntryWindow {
+public:
+  explicit FRM_LISTS(AppContext& ctx) : EntryWindow(ctx, {QStringLiteral("FRM_LISTS"), QStringLiteral("Lists"), {}, {0, 0, 3000, 6000}})
+  {
+    CMB_KIND = list_field(QStringLiteral("CMB_KIND"), {QStringLiteral("MONTHLY"), QStringLiteral("DAILY")}, Field::DataList);
+    TXT_AFTER = text_field(QStringLiteral("TXT_AFTER"), 10);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(CMB_KIND);
+    layout->addWidget(TXT_AFTER);
+  }
+  QComboBox* CMB_KIND;
+  QLineEdit* TXT_AFTER;
+};
+
 class EntryWindowBase : public ::testing::Test {
 protected:
   EntryWindowBase() { c.ctx.APP_NAME = QStringLiteral("PAYROLL"); }
@@ -101,6 +119,7 @@ TEST_F(EntryWindowBase, ButtonsShowByModeAndTheRightsOnTheMenuItem)
   };
   EXPECT_EQ(visible(), (QStringList{QStringLiteral("BTN_Add"), QStringLiteral("BTN_Next"), QStringLiteral("BTN_Cancel")}))
     << "no modify right, no Edit";
+  w.TXT_CODE->setText(QStringLiteral("OK")); // the field with the focus may be left
   QTest::mouseClick(w.BTN_Add, Qt::LeftButton);
   EXPECT_EQ(w.mode(), EntryWindow::Mode::Add);
   EXPECT_EQ(visible(), (QStringList{QStringLiteral("BTN_Update"), QStringLiteral("BTN_Cancel")}));
@@ -130,6 +149,7 @@ TEST_F(EntryWindowBase, ALetteredButtonMustBeTheButtonOfItsLetter)
 TEST_F(EntryWindowBase, AnErrorInAHandlerIsReportedNotThrown)
 {
   FRM_TRIAL& w = shown();
+  w.TXT_CODE->setText(QStringLiteral("OK")); // the field with the focus may be left
   QTest::mouseClick(w.BTN_Fail, Qt::LeftButton);
   ASSERT_EQ(c.ui->prompts.size(), 1);
   EXPECT_TRUE(c.ui->prompts[0].text.contains(QStringLiteral("no such slab\rFRM_TRIAL.BTN_Fail_Click\r")))
@@ -154,6 +174,53 @@ TEST_F(EntryWindowBase, AFieldThatCannotBeLeftKeepsTheFocusAndNothingElseIsCheck
   EXPECT_EQ(w.code_checks, 2);
 }
 
+TEST_F(EntryWindowBase, AFieldThatCannotBeLeftIsMarkedUntilItIsLeftWithAValueItTakes)
+{
+  FRM_TRIAL& w = shown();
+  const auto mark = [&w] { return w.findChild<RefusalMark*>(QStringLiteral("MARK_TXT_CODE")); };
+  w.TXT_CODE->setFocus();
+  settle();
+  EXPECT_EQ(mark(), nullptr);
+  QTest::keyClick(w.TXT_CODE, Qt::Key_Return);
+  settle();
+  ASSERT_NE(mark(), nullptr);
+  EXPECT_TRUE(mark()->isVisible());
+  EXPECT_TRUE(mark()->geometry().contains(w.TXT_CODE->geometry())) << "around the field";
+  EXPECT_EQ(QApplication::focusWidget(), w.TXT_CODE);
+  QTest::keyClick(w.TXT_CODE, Qt::Key_Return);
+  settle();
+  EXPECT_EQ(w.findChildren<RefusalMark*>().size(), 1) << "one mark however often it is refused";
+
+  QTest::keyClicks(w.TXT_CODE, QStringLiteral("OK"));
+  w.TXT_CODE->setText(QStringLiteral("OK"));
+  QTest::keyClick(w.TXT_CODE, Qt::Key_Return);
+  settle();
+  EXPECT_EQ(QApplication::focusWidget(), w.TXT_NAME);
+  EXPECT_EQ(mark(), nullptr) << "left with a value it takes";
+}
+
+TEST_F(EntryWindowBase, EnterInAnOpenListChoosesTheEntryAndMovesOn)
+{
+  FRM_LISTS w(c.ctx);
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  w.TXT_AFTER->setFocus();
+  settle();
+  w.CMB_KIND->setFocus(Qt::BacktabFocusReason);
+  ASSERT_TRUE(QTest::qWaitFor([&w] { return w.CMB_KIND->view()->isVisible(); })) << "the list opens as the field is reached";
+  QAbstractItemView* list = w.CMB_KIND->view();
+  list->setCurrentIndex(list->model()->index(1, 0));
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_TRUE(QTest::qWaitFor([&w] { return QApplication::focusWidget() == w.TXT_AFTER; }))
+    << "on to the next field";
+  EXPECT_EQ(w.CMB_KIND->currentText(), QStringLiteral("DAILY"));
+  EXPECT_FALSE(list->isVisible());
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("X"));
+  EXPECT_EQ(w.CMB_KIND->currentText(), QStringLiteral("DAILY")) << "the next letters go to the next field";
+  EXPECT_EQ(w.TXT_AFTER->text(), QStringLiteral("X"));
+}
+
 TEST_F(EntryWindowBase, FieldsAreCheckedOnlyWhenTheUserLeavesThem)
 {
   FRM_TRIAL& w = shown();
@@ -170,6 +237,39 @@ TEST_F(EntryWindowBase, FieldsAreCheckedOnlyWhenTheUserLeavesThem)
   settle();
   EXPECT_EQ(w.name_checks, 1) << "a click elsewhere is leaving";
   EXPECT_EQ(QApplication::focusWidget(), w.TXT_NAME);
+}
+
+TEST_F(EntryWindowBase, AFieldThatCannotBeLeftStopsTheButtonClickedOrPressedByItsAltKey)
+{
+  FRM_TRIAL& w = shown();
+  w.TXT_NAME->setFocus();
+  settle();
+  QTest::mouseClick(w.BTN_Add, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(w.name_checks, 1);
+  EXPECT_EQ(w.mode(), EntryWindow::Mode::View) << "the click did not add";
+  EXPECT_FALSE(w.BTN_Add->isDown());
+  EXPECT_EQ(QApplication::focusWidget(), w.TXT_NAME);
+
+  QTest::keyClick(w.TXT_NAME, Qt::Key_A, Qt::AltModifier);
+  settle();
+  EXPECT_EQ(w.name_checks, 2) << "the Alt key leaves the field as a click does";
+  EXPECT_EQ(w.mode(), EntryWindow::Mode::View);
+  EXPECT_EQ(QApplication::focusWidget(), w.TXT_NAME);
+
+  // A field that may be left lets the click through, the next click is not eaten.
+  w.TXT_CODE->setText(QStringLiteral("OK"));
+  w.TXT_CODE->setFocus();
+  settle();
+  QTest::mouseClick(w.BTN_Add, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(w.mode(), EntryWindow::Mode::Add);
+  w.cancel();
+  w.TXT_CODE->setFocus();
+  settle();
+  QTest::keyClick(w.TXT_CODE, Qt::Key_A, Qt::AltModifier);
+  // The button's own animated click.
+  EXPECT_TRUE(QTest::qWaitFor([&w] { return w.mode() == EntryWindow::Mode::Add; }));
 }
 
 TEST_F(EntryWindowBase, FieldsAreAsWideAsWhatTheyTakeAndTheWindowCarriesTheProgramsIcon)

@@ -108,16 +108,21 @@ TEST_F(EntryWindow, AnyKeyFieldTakesEverythingButEnter)
   EXPECT_EQ(QApplication::focusWidget(), combo);
 }
 
-TEST_F(EntryWindow, FocusedFieldSwapsItsColours)
+TEST_F(EntryWindow, FocusedFieldShowsTheSelectionColoursNotABlackBlock)
 {
   focus(rate);
+  const QColor blue(0x30, 0x8c, 0xc6);
   QPalette palette = amount->palette();
   palette.setColor(QPalette::Text, Qt::black);
   palette.setColor(QPalette::Base, Qt::white);
+  palette.setColor(QPalette::Highlight, blue);
+  palette.setColor(QPalette::HighlightedText, Qt::white);
   amount->setPalette(palette);
   focus(amount);
   EXPECT_EQ(amount->palette().color(QPalette::Text), QColor(Qt::white));
-  EXPECT_EQ(amount->palette().color(QPalette::Base), QColor(Qt::black));
+  EXPECT_EQ(amount->palette().color(QPalette::Base), blue) << "not black";
+  EXPECT_EQ(amount->palette().color(QPalette::Highlight), QColor(Qt::white)) << "selected text stays readable";
+  EXPECT_EQ(amount->palette().color(QPalette::HighlightedText), blue);
   focus(rate);
   EXPECT_EQ(amount->palette().color(QPalette::Text), QColor(Qt::black));
   EXPECT_EQ(amount->palette().color(QPalette::Base), QColor(Qt::white));
@@ -143,9 +148,10 @@ TEST(CheckBox, ShowsItsSwappedColoursOnABackgroundOfItsOwn)
   QWidget window;
   auto* check = new QCheckBox(QStringLiteral("Statutory Leave"), &window);
   const QColor text = check->palette().color(QPalette::WindowText);
+  const QColor selection = check->palette().color(QPalette::Highlight);
   HIGHLIGHT_CONTROL(check, true);
   EXPECT_TRUE(check->autoFillBackground()) << "else the text would take the colour of what is behind it";
-  EXPECT_EQ(check->palette().color(QPalette::Window), text);
+  EXPECT_EQ(check->palette().color(QPalette::Window), selection);
   HIGHLIGHT_CONTROL(check, false);
   EXPECT_FALSE(check->autoFillBackground());
   EXPECT_EQ(check->palette().color(QPalette::WindowText), text);

@@ -16,7 +16,7 @@ TEST(FrmAlert, OneButtonPerCaptionWithAccessKeys)
   FRM_ALERT alert;
   alert.SETPARAMETER({QStringLiteral("N/A"), QStringLiteral("TDS"), QStringLiteral("Night Shift")},
                      QStringLiteral("Apply Store Procedure For"));
-  const QStringList captions{QStringLiteral("&N/A"), QStringLiteral("&TDS"), QStringLiteral("&Night Shift")};
+  const QStringList captions{QStringLiteral("&N/A"), QStringLiteral("&TDS"), QStringLiteral("N&ight Shift")};
   int previous_right = -1;
   for (int i = 0; i < 3; ++i) {
     auto* button = alert.findChild<QPushButton*>(QStringLiteral("CMD_%1").arg(i));
@@ -39,6 +39,28 @@ TEST(FrmAlert, PressingAButtonGivesItsIndex)
   });
   alert.exec();
   EXPECT_EQ(alert.RETINDEX(), QStringLiteral("2"));
+}
+
+TEST(FrmAlert, TheUnderlinedLetterWithAltPressesItsButton)
+{
+  struct Case {
+    const char* label;
+    Qt::Key key;
+    const char* index;
+  } const cases[] = {{"N of N/A", Qt::Key_N, "0"}, {"T of TDS", Qt::Key_T, "1"}, {"I of Night Shift", Qt::Key_I, "2"}};
+  for (const Case& c : cases) {
+    FRM_ALERT alert;
+    alert.SETPARAMETER({QStringLiteral("N/A"), QStringLiteral("TDS"), QStringLiteral("Night Shift")}, QStringLiteral("?"));
+    QTimer::singleShot(0, &alert, [&alert, key = c.key] {
+      EXPECT_TRUE(QTest::qWaitForWindowActive(&alert));
+      QTest::keyClick(&alert, key, Qt::AltModifier);
+      // A key that pressed nothing leaves the window open: the test then closes it.
+      if (!QTest::qWaitFor([&alert] { return !alert.isVisible(); }))
+        alert.done(-1);
+    });
+    EXPECT_EQ(alert.exec(), QDialog::Accepted) << c.label << ": a button was pressed";
+    EXPECT_EQ(alert.RETINDEX(), QString::fromLatin1(c.index)) << c.label;
+  }
 }
 
 TEST(FrmAlert, ClosingWithoutAButtonLeavesIndexZero)
@@ -97,6 +119,23 @@ TEST(QtUserInterface, ChoiceWindowAnswersThePressedButton)
     QTest::keyClick(alert->findChild<QPushButton*>(QStringLiteral("CMD_1")), Qt::Key_Space);
   });
   EXPECT_EQ(ui->choose({QStringLiteral("N/A"), QStringLiteral("TDS")}, QStringLiteral("Apply Store Procedure For")), 1);
+}
+
+TEST(QtUserInterface, AMessageBoxIsWideEnoughForItsWholeTitle)
+{
+  const auto ui = make_qt_user_interface();
+  int width = 0;
+  QTimer::singleShot(0, [&width] {
+    QWidget* box = QApplication::activeModalWidget();
+    ASSERT_NE(box, nullptr);
+    width = box->width();
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  const QString title = QStringLiteral("Brimvaletta Payroll and Personnel");
+  EXPECT_EQ(ui->message_box(QStringLiteral("Invalid Selection"), msgbox::OkOnly, title), msgbox::Ok);
+  QFont bold = QApplication::font();
+  bold.setBold(true);
+  EXPECT_GT(width, QFontMetrics(bold).horizontalAdvance(title) + 100) << "the title with the title bar's icon and buttons";
 }
 
 TEST(QtUserInterface, ProgressWindowLivesFromFirstCallToEnd)

@@ -1,6 +1,7 @@
 #include "employees/windows/frm_employee_change.h"
 
 #include "common/windows/recordset_grid.h"
+#include "common/windows/refusal_mark.h"
 #include "employees/employee_window_test.h"
 #include "signin/windows/mdi_start_frm.h"
 #include "support/result_rows.h"
@@ -115,6 +116,9 @@ TEST_F(SalaryRevisionWindow, ANewRevisionClosesTheCurrentOneAndOnlyTheCurrentOne
   EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Invalid Selection")) << "a revision needs its posting";
   close_list(); // the list opens as the field takes the focus
   EXPECT_EQ(focused(), w->CMB_GRADE);
+  ASSERT_NE(w->findChild<RefusalMark*>(QStringLiteral("MARK_CMB_GRADE")), nullptr) << "the field is marked";
+  EXPECT_TRUE(w->findChild<RefusalMark*>(QStringLiteral("MARK_CMB_GRADE"))->isVisible());
+  screenshot(QStringLiteral("frm_employee_change_invalid_selection"));
   w->CMB_GRADE->setEditText(QStringLiteral("G2"));
   w->TXT[0]->setText(QStringLiteral("1-1"));
   click(w->BTN_Update);
@@ -137,6 +141,49 @@ TEST_F(SalaryRevisionWindow, ANewRevisionClosesTheCurrentOneAndOnlyTheCurrentOne
   EXPECT_EQ(column_of(conn(), QStringLiteral("SELECT wet FROM employee_change")), QStringList{"2024-03-14"})
     << "the one before keeps the end it was given";
   EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM work_log WHERE doc_form = 'FRM_EMPLOYEE_CHANGE' AND doc_series LIKE 'QEL1%'")), QStringLiteral("1"));
+}
+
+TEST_F(SalaryRevisionWindow, ABackDatedRevisionNamesThePaidMonthsAndMarksOnlyTheUnpaid)
+{
+  // January and February were paid; March is computed and not paid yet.
+  conn().exec(QStringLiteral("INSERT INTO employee_salary (company, ecode, mth, salarytype, calculated, spaid) VALUES "
+                             "(1, 'QEL1', '20250101', 'A', 1, '20250205'), (1, 'QEL1', '20250201', 'A', 1, '20250305')"));
+  FRM_EMPLOYEE_CHANGE* w = open_revisions();
+  ASSERT_NE(w, nullptr);
+  type(w->txt_Ecode, QStringLiteral("QEL1"));
+  press_enter();
+  const auto revise_from = [&](const QDate& from, const char* basic) {
+    click(w->BTN_Add);
+    w->dtp_CHGDATE->setDate(from);
+    w->CMB_GRADE->setEditText(QStringLiteral("G1"));
+    w->cmb_DEPARTMENT->setEditText(QStringLiteral("ACCOUNTS"));
+    w->TXT[0]->setText(QString::fromLatin1(basic));
+    click(w->BTN_Update);
+  };
+
+  // Over paid months only: they are named, with the way their difference is paid.
+  revise_from(QDate(2025, 1, 1), "15000");
+  ASSERT_EQ(c.ui->prompts.size(), 1);
+  EXPECT_EQ(c.ui->prompts[0].text, QStringLiteral("Salary already paid for \rJan-2025\rFeb-2025\rThe difference for "
+                                                  "these months is paid through Arrear Payable"));
+  EXPECT_EQ(c.ui->prompts[0].style, msgbox::Information);
+  c.ui->prompts.clear();
+
+  // Over paid months and an unpaid one: both named; only the unpaid month is marked.
+  conn().exec(QStringLiteral("INSERT INTO employee_salary (company, ecode, mth, salarytype, calculated) "
+                             "VALUES (1, 'QEL1', '20250301', 'A', 1)"));
+  w->DBG_DETAIL->select_row(0);
+  click(w->BTN_Edit);
+  c.ui->answer(msgbox::Yes);
+  w->TXT[0]->setText(QStringLiteral("16000"));
+  click(w->BTN_Update);
+  ASSERT_EQ(c.ui->prompts.size(), 1);
+  EXPECT_EQ(c.ui->prompts[0].text,
+            QStringLiteral("Salary already paid for \rJan-2025\rFeb-2025\rThe difference for these months is paid "
+                           "through Arrear Payable\r\rSalary already processed for \rMar-2025\rPlease take corrective "
+                           "measures\r\rMark all for Recalculation ?"));
+  EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT mth, calculated FROM employee_salary ORDER BY mth")),
+            (Rows{{"2025-01-01", "1"}, {"2025-02-01", "1"}, {"2025-03-01", "0"}}));
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -78,6 +80,22 @@ TEST_F(EmployeeMasterWindow, OpensFromTheMenuAndFindsAnEmployeeByCodeOrName)
   fill();
   ASSERT_NE(w->shown(), nullptr);
   EXPECT_EQ(w->txt_Ecode->text(), QStringLiteral("QEL2"));
+}
+
+TEST_F(EmployeeMasterWindow, ShowsThePlaceholderPhotographForAnEmployeeWithoutOne)
+{
+  // The install folder's placeholder, named in capitals as the attendance window names it.
+  ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("PICTURES")));
+  QImage placeholder(8, 8, QImage::Format_RGB32);
+  placeholder.fill(Qt::gray);
+  ASSERT_TRUE(placeholder.save(home.filePath(QStringLiteral("PICTURES/NOIMAGE.JPG")), "JPG"));
+  add_employee(QStringLiteral("QEL1"), QStringLiteral("Asha"), QStringLiteral("Rao"));
+  FRM_EMPLOYEE_MASTER* w = open_master();
+  ASSERT_NE(w, nullptr);
+  type(w->txt_Ecode, QStringLiteral("QEL1"));
+  press_enter();
+  ASSERT_NE(w->shown(), nullptr);
+  EXPECT_FALSE(w->IMG_EMP->pixmap().isNull());
 }
 
 TEST_F(EmployeeMasterWindow, AddsAnEmployeeWithEveryFieldTypedAsAUserWould)
@@ -192,6 +210,33 @@ TEST_F(EmployeeMasterWindow, ATypedCodeIsAskedForAndCancelGivesUpTheSave)
   EXPECT_EQ(one(QStringLiteral("SELECT ecode FROM employee_master WHERE fname = 'Kiran'")), QStringLiteral("E8"));
 }
 
+TEST_F(EmployeeMasterWindow, CasualWorkerMasterAsksBeforeItDropsAnEntryThatIsNotSaved)
+{
+  FRM_EMPLOYEE_MASTER* w = open_master();
+  ASSERT_NE(w, nullptr);
+  click(w->BTN_Add);
+  type(w->box(QStringLiteral("TXT_Fname")), QStringLiteral("Kiran"));
+
+  c.ui->answer(msgbox::No);
+  EXPECT_EQ(open_window(QStringLiteral("MENU_CASUAL_WORKER_MASTER")), w);
+  ASSERT_EQ(c.ui->prompts.size(), 1);
+  EXPECT_EQ(c.ui->prompts[0].text, QStringLiteral("The employee being added is not saved. Give up the changes and open "
+                                                  "the Casual Worker Master?"));
+  EXPECT_EQ(c.ui->prompts[0].style, msgbox::YesNo | msgbox::Question | msgbox::DefaultButton2);
+  EXPECT_FALSE(w->casual_form());
+  EXPECT_TRUE(w->adding());
+  EXPECT_EQ(w->box(QStringLiteral("TXT_Fname"))->text(), QStringLiteral("Kiran")) << "the entry is kept";
+  EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("Employee Master Salary Month"))) << w->windowTitle().toStdString();
+
+  c.ui->answer(msgbox::Yes);
+  EXPECT_EQ(open_window(QStringLiteral("MENU_CASUAL_WORKER_MASTER")), w);
+  EXPECT_TRUE(w->casual_form());
+  EXPECT_FALSE(w->adding());
+  EXPECT_TRUE(w->box(QStringLiteral("TXT_Fname"))->text().isEmpty());
+  EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM employee_master")), QStringLiteral("0"));
+  EXPECT_TRUE(c.ui->script_used_up());
+}
+
 TEST_F(EmployeeMasterWindow, ACasualWorkerIsKeptUnderItsIdentityNumber)
 {
   QWidget* opened = open_window(QStringLiteral("MENU_CASUAL_WORKER_MASTER"));
@@ -214,6 +259,28 @@ TEST_F(EmployeeMasterWindow, ACasualWorkerIsKeptUnderItsIdentityNumber)
   EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT ecode, casual, COALESCE(salaryac, '') FROM employee_master")),
             (Rows{{"CW-4455", "1", ""}}));
   screenshot(QStringLiteral("frm_employee_master_casual"));
+}
+
+TEST_F(EmployeeMasterWindow, ThePictureWindowAskedForAfterUpdateComesToTheFrontWithTheFocus)
+{
+  auto* w = qobject_cast<FRM_EMPLOYEE_MASTER*>(open_window(QStringLiteral("MENU_CASUAL_WORKER_MASTER")));
+  ASSERT_NE(w, nullptr);
+  click(w->BTN_Add);
+  type(w->box(QStringLiteral("TXT_Fname")), QStringLiteral("Ramu"));
+  type(w->box(QStringLiteral("TXT_Lname")), QStringLiteral("Kaka"));
+  type(w->box(QStringLiteral("TXT_ID_0")), QStringLiteral("cw-4455"));
+  c.ui->answer(msgbox::Yes); // "Update Employee Picture ?"
+  click(w->BTN_Update);
+  settle();
+  QWidget* photo = main_window().open_window(QStringLiteral("FRM_IMAGE_CHANGE"));
+  ASSERT_NE(photo, nullptr);
+  EXPECT_FALSE(w->isEnabled());
+  auto* frame = qobject_cast<QMdiSubWindow*>(photo->parentWidget());
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->mdiArea()->activeSubWindow(), frame) << "in front of the master it was opened from";
+  ASSERT_NE(focused(), nullptr);
+  EXPECT_TRUE(photo->isAncestorOf(focused())) << "keys go to it, not to the disabled master";
+  screenshot(QStringLiteral("frm_employee_master_picture_in_front"));
 }
 
 } // namespace

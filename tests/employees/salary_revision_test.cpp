@@ -212,12 +212,16 @@ TEST_F(Revisions, RecalculationMarksUnpaidRowsOfThisCompanyWhoseMonthBeginsWithi
     "INSERT INTO employee_salary (company, ecode, mth, salarytype, calculated, spaid) VALUES "
     "(1, 'E1', '20240401', 'A', 1, NULL), (1, 'E1', '20240501', 'A', 1, '19000101'), "
     "(1, 'E1', '20240601', 'A', 1, '20240705'), (2, 'E1', '20240501', 'A', 1, NULL), (1, 'E1', '20240301', 'A', 1, NULL)"));
-  const QList<QDate> months = months_to_recalculate(conn(), 1, QStringLiteral("e1"), QDate(2024, 4, 1), kOpenEndDate);
-  EXPECT_EQ(months, (QList<QDate>{QDate(2024, 4, 1), QDate(2024, 5, 1)}));
-  EXPECT_EQ(recalculation_question(months),
+  const RevisedMonths months = revised_months(conn(), 1, QStringLiteral("e1"), QDate(2024, 4, 1), kOpenEndDate);
+  EXPECT_EQ(months.unpaid, (QList<QDate>{QDate(2024, 4, 1), QDate(2024, 5, 1)}));
+  EXPECT_EQ(months.paid, QList<QDate>{QDate(2024, 6, 1)});
+  EXPECT_EQ(recalculation_question(months.unpaid),
             QStringLiteral("Salary already processed for \rApr-2024\rMay-2024\rPlease take corrective measures\r\r"
                            "Mark all for Recalculation ?"));
-  EXPECT_EQ(months_to_recalculate(conn(), 1, QStringLiteral("E1"), QDate(2024, 4, 15), kOpenEndDate),
+  EXPECT_EQ(paid_months_note(months.paid),
+            QStringLiteral("Salary already paid for \rJun-2024\rThe difference for these months is paid through "
+                           "Arrear Payable"));
+  EXPECT_EQ(revised_months(conn(), 1, QStringLiteral("E1"), QDate(2024, 4, 15), kOpenEndDate).unpaid,
             QList<QDate>{QDate(2024, 5, 1)});
   EXPECT_EQ(mark_for_recalculation(conn(), 1, QStringLiteral("E1"), QDate(2024, 4, 1), kOpenEndDate), 2);
   const db::Result r = conn().exec(

@@ -1,6 +1,6 @@
-// A new company's first month, from its leave types to its salary slips and journal, through the
-// windows of the main menu as a new user meets them on the example company that the installation's
-// set-up makes; its salary heads post to the accounts the company starts with.
+// A new company's first month, from its leave types to its salary slips and journal, step by step as
+// the README leads a new user through the windows of the main menu, on the example company that the
+// installation's set-up makes; its salary heads post to the accounts the company starts with.
 #include "golden_file.h"
 #include "install_folder.h"
 
@@ -314,49 +314,25 @@ protected:
     }
   }
 
-  // The month of an employee in the monthly data window: the employee's row of the list reached
-  // with the arrow keys, Enter to key it, the days of each leave type (loss of pay fills the
-  // month as the fields are left), the advance recovered; Enter in the last field saves.
-  struct KeyedMonth {
-    const char* code;
-    const char* worked;
-    const char* days_off;
-    const char* casual;
-    const char* advance;
-  };
-  void key_month(FRM_EMPLOYEE_MONTHLY_ENTRY* w, const KeyedMonth& m)
-  {
-    ASSERT_EQ(focused(), w->DBG_DATA);
-    QTest::keyClick(w->DBG_DATA, Qt::Key_Home, Qt::ControlModifier);
-    while (w->DBG_DATA->value(w->DBG_DATA->current_row(), QStringLiteral("Code")).toString() != QLatin1String(m.code)
-           && w->DBG_DATA->current_row() < w->DBG_DATA->row_count() - 1)
-      QTest::keyClick(w->DBG_DATA, Qt::Key_Down);
-    ASSERT_EQ(w->DBG_DATA->value(w->DBG_DATA->current_row(), QStringLiteral("Code")).toString(),
-              QString::fromLatin1(m.code));
-    press_enter();
-    ASSERT_EQ(w->keyed_employee(), QString::fromLatin1(m.code));
-    ASSERT_EQ(w->TXT_EL.size(), 4);
-    ASSERT_EQ(w->TXT.size(), 1);
-    at("TXT_EL_0", QString::fromLatin1(m.worked));   // WRK
-    at("TXT_EL_1", QString::fromLatin1(m.days_off)); // WDO
-    at("TXT_EL_2");                                  // LOP: what is left of the month
-    at("TXT_EL_3", QString::fromLatin1(m.casual));   // CL
-    if (*m.advance)
-      screenshot(QStringLiteral("month_end_to_end_6_monthly_data"));
-    at("TXT_0", QString::fromLatin1(m.advance));
-    EXPECT_TRUE(w->keyed_employee().isEmpty()) << m.code << " saved";
-    no_messages(m.code);
-  }
-  // The days the attendance register shows, keyed as the month's totals (a new company keeps its
-  // leave as monthly totals), and Asha's advance recovery of 1,500.
+  // The monthly data window: the employee's row of the list reached with the arrow keys, Enter to
+  // key it, the advance recovered; Enter in the last field saves. The days are the attendance
+  // window's (the example company keeps its attendance day by day), so the window asks for none.
   void monthly_data()
   {
     auto* w = open<FRM_EMPLOYEE_MONTHLY_ENTRY>(QStringLiteral("MENU_MONTH_ENTRY"));
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->DBG_DATA->row_count(), 3);
-    for (const KeyedMonth& m : {KeyedMonth{"E01", "25", "5", "1", "1500"}, KeyedMonth{"E02", "25", "5", "0", ""},
-                                KeyedMonth{"E03", "26", "5", "0", ""}})
-      key_month(w, m);
+    ASSERT_EQ(focused(), w->DBG_DATA);
+    QTest::keyClick(w->DBG_DATA, Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(w->DBG_DATA->value(w->DBG_DATA->current_row(), QStringLiteral("Code")).toString(), QStringLiteral("E01"));
+    press_enter();
+    ASSERT_EQ(w->keyed_employee(), QStringLiteral("E01"));
+    EXPECT_TRUE(w->TXT_EL.isEmpty());
+    ASSERT_EQ(w->TXT.size(), 1);
+    screenshot(QStringLiteral("month_end_to_end_6_monthly_data"));
+    at("TXT_0", QStringLiteral("1500"));
+    EXPECT_TRUE(w->keyed_employee().isEmpty()) << "saved";
+    no_messages("monthly data");
     screenshot(QStringLiteral("month_end_to_end_6_monthly_data_keyed"));
     click(w->BTN_EXIT);
   }
@@ -402,10 +378,9 @@ TEST_F(MonthEndToEnd, FromLeaveTypesToSlipsAndTheJournal)
                   {"E03", "WDO", "5"}, {"E03", "WRK", "26"}}));
 
   monthly_data();
-  EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT ecode, wrk, wdo, lop, cl, adv, calculated FROM employee_salary "
-                                           "ORDER BY ecode")),
-            (Rows{{"E01", "25", "5", "0", "1", "1500", "0"}, {"E02", "25", "5", "1", "0", "0", "0"},
-                  {"E03", "26", "5", "0", "0", "0", "0"}}));
+  // Only the employee keyed has a row yet; the slip run prepares the others' months.
+  EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT ecode, adv, calculated FROM employee_salary ORDER BY ecode")),
+            (Rows{{"E01", "1500", "0"}}));
 
   // The slips: "Recalculate Paid Salary" ticked with the space bar, Enter past the choices (every
   // employee) to the PDF button, Enter.
@@ -428,8 +403,8 @@ TEST_F(MonthEndToEnd, FromLeaveTypesToSlipsAndTheJournal)
   EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT ecode, wrk, wdo, lop, cl, basic, hra, pf, adv, epf, calculated "
                                            "FROM employee_salary ORDER BY ecode")),
             (Rows{{"E01", "25", "5", "0", "1", "30000", "5000", "3600", "1500", "3900", "1"},
-                  {"E02", "25", "5", "1", "0", "18000", "3000", "2160", "0", "2340", "1"},
-                  {"E03", "26", "5", "0", "0", "12000", "0", "1440", "0", "1560", "1"}}));
+                  {"E02", "25", "5", "1", "0", "18000", "3000", "2160", "<null>", "2340", "1"},
+                  {"E03", "26", "5", "0", "0", "12000", "0", "1440", "<null>", "1560", "1"}}));
 
   // The PDF: a sound file; each slip with the employee's name, heads, amounts and net pay in words.
   const QString pdf = slip_pdf_path(1);

@@ -138,6 +138,22 @@ TEST_F(SlipContent, DaysThatDoNotAddUpAndNegativePayAreNoted)
   }
 }
 
+TEST_F(SlipContent, WeekDaysOffAndDaysWithoutPayCountTowardsTheMonthWithoutLeaveTypesOfTheirOwn)
+{
+  // A company whose leave types are only "PRESENT" and "Casual": 26 days present, 4 days off and
+  // 1 without pay make March's 31 days.
+  const RowValues row = samples::regular_row();
+  SlipBuilder builder(t.ctx, settings, samples::heads(),
+                      {{QStringLiteral("PRESENT"), QStringLiteral("wrk")}, {QStringLiteral("Casual"), QStringLiteral("cl")}},
+                      QDate(2024, 3, 1));
+  EXPECT_EQ(builder.build(samples::employee("E7", "Asha K Menon"), {&row}, true, false).notes, QStringList());
+  // One day short is still noted.
+  RowValues short_row = row;
+  short_row.insert(QStringLiteral("lop"), Value(0.0));
+  EXPECT_EQ(builder.build(samples::employee("E7", "Asha K Menon"), {&short_row}, true, false).notes,
+            QStringList{QStringLiteral("Work Days Mismatch. Please Verify Leaves for Employee ==>> (E7) Asha K Menon")});
+}
+
 TEST_F(SlipContent, PaidRowCarriesItsPayDate)
 {
   RowValues row = samples::regular_row();

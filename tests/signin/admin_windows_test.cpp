@@ -3,6 +3,7 @@
 #include "signin/windows/frm_payrolls_setup.h"
 #include "signin/windows/frm_transfering_data.h"
 
+#include "common/windows/refusal_mark.h"
 #include "db/catalog.h"
 #include "signin/pay_settings.h"
 #include "signin/windows/mdi_start_frm.h"
@@ -28,6 +29,13 @@ protected:
     conn().exec(QStringLiteral("INSERT INTO bottle_control (company) VALUES (1)"));
   }
   QString scalar(const QString& sql) { return conn().exec(sql).text(0, 0); }
+  // Types a value into every pay setting the company left blank, as a field may not stay blank.
+  static void fill_blanks(FRM_PAYROLLS_SETUP* w)
+  {
+    for (QLineEdit* field : w->TXT_Fields)
+      if (field->text().isEmpty())
+        field->setText(QStringLiteral("1"));
+  }
 };
 
 TEST_F(AdminWindow, SupervisorOpensANewFinancialYear)
@@ -148,6 +156,45 @@ TEST_F(AdminWindow, PayAccountsAndTimeSheetsAreSetAsAUserWould)
   EXPECT_EQ(scalar(QStringLiteral("SELECT man_hours || ',' || week_day_off || ',' || leave_detail FROM brimvaletta")),
             QStringLiteral("9,0,1"));
   EXPECT_EQ(main_window().open_window(QStringLiteral("FRM_PAYROLLS_SETUP")), nullptr);
+}
+
+TEST_F(AdminWindow, ABlankPaySettingStopsUpdateClickedWithTheMouse)
+{
+  auto* w = open<FRM_PAYROLLS_SETUP>(QStringLiteral("MENU_PAYROLLS_SETUP"));
+  ASSERT_NE(w, nullptr);
+  fill_blanks(w);
+  QTest::mouseClick(w->TXT_Fields[9], Qt::LeftButton);
+  settle();
+  ASSERT_EQ(focused(), w->TXT_Fields[9]);
+  w->TXT_Fields[9]->clear();
+  QTest::mouseClick(w->BTN_UPDATE, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Data Cannot be left Blank")});
+  EXPECT_EQ(main_window().open_window(QStringLiteral("FRM_PAYROLLS_SETUP")), w) << "the window stays open";
+  EXPECT_EQ(focused(), w->TXT_Fields[9]);
+  const auto* mark = w->findChild<RefusalMark*>(QStringLiteral("MARK_TXT_Fields_9"));
+  ASSERT_NE(mark, nullptr) << "the field that must be filled is marked";
+  EXPECT_TRUE(mark->isVisible());
+  screenshot(QStringLiteral("frm_payrolls_setup_blank_refused"));
+  EXPECT_EQ(scalar(QStringLiteral("SELECT man_hours FROM brimvaletta")), QStringLiteral("8")) << "nothing saved";
+}
+
+TEST_F(AdminWindow, PaySettingsNotTouchedAreSavedAsStored)
+{
+  // A night shift chosen with 8 working hours, which the list rebuilt for 9 no longer holds, and
+  // a slip style of an older set-up.
+  conn().exec(QStringLiteral("UPDATE brimvaletta SET man_hours = 9, night_shift_time = '22:00 - 06:00', "
+                             "salary_slip_type = 'HORIZONTAL X 3'"));
+  auto* w = open<FRM_PAYROLLS_SETUP>(QStringLiteral("MENU_PAYROLLS_SETUP"));
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->CMB_Fields[1]->findText(QStringLiteral("22:00 - 06:00")), -1);
+  EXPECT_EQ(w->CMB_Fields[1]->currentText(), QStringLiteral("22:00 - 06:00")) << "shown as stored";
+  EXPECT_EQ(w->CMB_Fields[2]->currentText(), QStringLiteral("HORIZONTAL X 3"));
+  fill_blanks(w);
+  QTest::mouseClick(w->BTN_UPDATE, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(scalar(QStringLiteral("SELECT night_shift_time || '|' || salary_slip_type FROM brimvaletta")),
+            QStringLiteral("22:00 - 06:00|HORIZONTAL X 3"));
 }
 
 TEST_F(AdminWindow, ANewYearThatFailsHalfWayIsSaidAndWritesNothing)

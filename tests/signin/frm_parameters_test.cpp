@@ -255,6 +255,23 @@ TEST_F(ParameterWindow, AnInUseWarehouseIsModifiedWithItsAbbreviationKept)
   screenshot(QStringLiteral("frm_parameters_warehouse_in_use"));
 }
 
+TEST_F(ParameterWindow, AnEmptyDescriptionStopsTheSaveButtonClickedWithTheMouse)
+{
+  FRM_PARAMETERS* w = open_editor();
+  ASSERT_NE(w, nullptr);
+  choose(w, QStringLiteral("Employee Designations"));
+  EXPECT_EQ(w->FRM_PARAMETERLIST->title(), QStringLiteral("Defined Employee Designations"));
+  click(w->BTN_Add);
+  ASSERT_EQ(focused(), w->MTXT_DESCRIPTION);
+  click(w->BTN_SAVE);
+  EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT code, description FROM parameter")), Rows{}) << "nothing saved";
+  EXPECT_EQ(w->mEDIT_MODE, QStringLiteral("A")) << "still adding";
+  EXPECT_EQ(focused(), w->MTXT_DESCRIPTION);
+  key_in(QStringLiteral("Clerk"));
+  click(w->BTN_SAVE);
+  EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT code, description FROM parameter")), (Rows{{"1", "CLERK"}}));
+}
+
 TEST_F(ParameterWindow, TripTypesNeedRateCategoriesFirst)
 {
   FRM_PARAMETERS* w = open_editor();

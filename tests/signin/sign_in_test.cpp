@@ -114,8 +114,8 @@ TEST_F(SignInCompanyList, ClickedAndLeftOnTheSameCompanyGivesTheUserFieldsBack)
   ASSERT_TRUE(choose_company(QStringLiteral("Alpha Payroll")));
   EXPECT_EQ(focused(), w.DTP_WRKDT);
   EXPECT_TRUE(user_fields_enabled(w));
-  QTest::mouseClick(w.LST_COMPANY->viewport(), Qt::LeftButton, {},
-                    w.LST_COMPANY->visualItemRect(w.LST_COMPANY->item(0)).center());
+  w.LST_COMPANY->setFocus(Qt::BacktabFocusReason);
+  QCoreApplication::processEvents();
   EXPECT_FALSE(user_fields_enabled(w)) << "in the list the user fields wait";
   press(Qt::Key_Tab);
   EXPECT_TRUE(user_fields_enabled(w));
@@ -202,6 +202,21 @@ TEST_F(SignInCompanyChoice, NewCompanyDatabaseGetsSupervisorAndPaySetup)
                      w.LST_COMPANY->visualItemRect(w.LST_COMPANY->item(0)).center());
   EXPECT_EQ(company_sql(QStringLiteral("SELECT count(*) FROM security")).value(0, 0).toInt(), 1);
   EXPECT_EQ(company_sql(QStringLiteral("SELECT count(*) FROM pay_setup")).value(0, 0).toInt(), 1);
+}
+
+TEST_F(SignInCompanyChoice, ASingleClickOnTheOnlyCompanyChoosesIt)
+{
+  list_sql(QStringLiteral("UPDATE brimvaletta SET hico = 1 WHERE company = 4"));
+  FRM_LOGIN& w = login();
+  ASSERT_EQ(w.LST_COMPANY->count(), 1);
+  EXPECT_FALSE(user_fields_enabled(w));
+  QTest::mouseClick(w.LST_COMPANY->viewport(), Qt::LeftButton, {},
+                    w.LST_COMPANY->visualItemRect(w.LST_COMPANY->item(0)).center());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ctx().mCOMPANY_NUMBER, 1);
+  EXPECT_TRUE(user_fields_enabled(w));
+  EXPECT_EQ(w.DCMB_USERNAME->currentText(), QStringLiteral("SUPERVISOR"));
+  EXPECT_EQ(focused(), w.DTP_WRKDT) << "on to the next field, as Enter would";
 }
 
 TEST_F(SignInCompanyChoice, MissingCompanyTableIsCopiedFromTheList)
@@ -440,6 +455,34 @@ TEST_F(SignInPasswordWindow, ForcedChangeThenSignInWithTheNewPassword)
   EXPECT_TRUE(sign_in(QStringLiteral("Alpha Payroll"), QStringLiteral("SUPERVISOR"), QStringLiteral("FRESH1")));
 }
 
+TEST_F(SignInPasswordWindow, AForcedChangeMadeByKeysLeadsBackToTheActiveSignInReadyForTheNewPassword)
+{
+  EXPECT_FALSE(sign_in(QStringLiteral("Alpha Payroll"), QStringLiteral("SUPERVISOR"), QStringLiteral(" ")));
+  FRM_LOGIN_PASSWORD* window = active(login().password_window());
+  ASSERT_NE(window, nullptr);
+  for (const char* typed : {" ", "Fresh1", "Fresh1"}) {
+    type(QString::fromLatin1(typed));
+    press(Qt::Key_Return);
+  }
+  ASSERT_EQ(focused(), window->TXT_CHGPW) << "the last field";
+  QSignalSpy exited(window, &FRM_LOGIN_PASSWORD::exited);
+  press(Qt::Key_Return);
+  ASSERT_EQ(exited.count(), 1) << "Enter on the last field makes the change";
+  EXPECT_TRUE(exited.first().first().toBool());
+
+  // Back at the sign-in, which has the keyboard: the company still chosen, the user's name kept,
+  // the password to type.
+  FRM_LOGIN& w = login();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+  EXPECT_EQ(QApplication::activeWindow(), &w);
+  EXPECT_TRUE(w.TXT_PASSWORD->isEnabled());
+  EXPECT_EQ(w.DCMB_USERNAME->currentText(), QStringLiteral("SUPERVISOR"));
+  ASSERT_EQ(focused(), w.TXT_PASSWORD);
+  type(QStringLiteral("fresh1"));
+  press(Qt::Key_Return);
+  EXPECT_NE(w.main_window(), nullptr) << "signed in with the new password";
+}
+
 TEST_F(SignInPasswordWindow, NoChangeWithoutTheOldPassword)
 {
   add_user(QStringLiteral("CLERK"), QStringLiteral("old"), {QStringLiteral("Leave Master")});
@@ -502,10 +545,9 @@ TEST_F(SignInPasswordWindow, VoluntaryPasswordChangeFromTheMenu)
   type(QStringLiteral("pw2"));
   press(Qt::Key_Return);
   type(QStringLiteral("0"));
-  press(Qt::Key_Return);
-  EXPECT_TRUE(t.ui->texts().contains(QStringLiteral("Invalid Days")));
   QSignalSpy exited(window, &FRM_LOGIN_PASSWORD::exited);
-  click(window->BTN_CHANGE);
+  press(Qt::Key_Return); // the last field: on to the change
+  EXPECT_TRUE(t.ui->texts().contains(QStringLiteral("Invalid Days")));
   ASSERT_EQ(exited.count(), 1) << "the window closes after the change";
   EXPECT_TRUE(exited.first().first().toBool()) << "changed";
   EXPECT_FALSE(login().ended()) << "a voluntary change never ends the program";

@@ -126,8 +126,9 @@ bool SignInWorkstation::choose_company(const QString& company)
   const QList<QListWidgetItem*> items = w.LST_COMPANY->findItems(company, Qt::MatchExactly);
   if (items.isEmpty())
     return false;
+  // The click chooses the company and moves on to the work date.
   QTest::mouseClick(w.LST_COMPANY->viewport(), Qt::LeftButton, {}, w.LST_COMPANY->visualItemRect(items.first()).center());
-  press(Qt::Key_Return);
+  QCoreApplication::processEvents();
   return true;
 }
 

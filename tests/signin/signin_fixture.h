@@ -32,8 +32,7 @@ protected:
 
   // The sign-in window, shown, active and activated (company list loaded).
   FRM_LOGIN& login();
-  // Clicks the company in the list and leaves the list with Enter, which chooses it. False when
-  // the list does not show it.
+  // Clicks the company in the list, which chooses it. False when the list does not show it.
   bool choose_company(const QString& company);
   // Replaces the text of the field that has the focus, as typed.
   static void type(const QString& text);

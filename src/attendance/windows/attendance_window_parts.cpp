@@ -1,7 +1,7 @@
 #include "attendance/windows/attendance_window_parts.h"
 
 #include "common/app_context.h"
-#include "common/settings_files.h"
+#include "common/install_files.h"
 #include "attendance/day_record.h"
 #include "employees/image_module.h"
 
@@ -61,7 +61,7 @@ void show_employee_photo(AppContext& ctx, QLabel* image, const QString& ecode)
     QFile::remove(file);
     return;
   }
-  image->setPixmap(QPixmap(install_path(QStringLiteral("PICTURES/NOIMAGE.JPG"))));
+  image->setPixmap(QPixmap(placeholder_photograph()));
 }
 
 QLabel* make_value_label(QWidget* parent, const char* name)

@@ -9,12 +9,14 @@
 #include "common/windows/form_resizing.h"
 #include "common/windows/program_icon.h"
 #include "common/windows/recordset_grid.h"
+#include "common/windows/refusal_mark.h"
 #include "common/windows/send_keys.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -52,6 +54,68 @@ public:
     return hint;
   }
   QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
+// Eats the mouse press under way in a window and the release that ends it: the click that tried
+// to leave a field which refused to be left does nothing where it landed (a button's action
+// included). Installed while that press is delivered; gone after its release, or at the next press
+// when a message box in between took the release.
+class RefusedClick final : public QObject {
+public:
+  explicit RefusedClick(QWidget* window) : QObject(window), window_(window) { qApp->installEventFilter(this); }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override
+  {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseButtonRelease)
+      return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || !(widget == window_ || window_->isAncestorOf(widget)))
+      return false;
+    if (type == QEvent::MouseButtonRelease || pressed_) {
+      deleteLater();
+      qApp->removeEventFilter(this);
+      return type == QEvent::MouseButtonRelease;
+    }
+    pressed_ = true;
+    return true;
+  }
+
+private:
+  QWidget* window_;
+  bool pressed_ = false;
+};
+
+// Enter in a list that is open chooses the entry, as the list itself does, and then goes on as
+// Enter in the field does (to the next field), instead of leaving the user in the field, where
+// the next letters would be added to the entry chosen.
+class ListEnter final : public QObject {
+public:
+  explicit ListEnter(QComboBox* combo) : QObject(combo), combo_(combo) { combo->view()->installEventFilter(this); }
+
+protected:
+  bool eventFilter(QObject*, QEvent* event) override
+  {
+    if (event->type() != QEvent::KeyPress)
+      return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+      QMetaObject::invokeMethod(this, [this] { enter_in_field(); }, Qt::QueuedConnection);
+    return false;
+  }
+
+private:
+  void enter_in_field()
+  {
+    if (combo_->view()->isVisible())
+      return;
+    combo_->setFocus(Qt::PopupFocusReason);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(combo_, &enter);
+  }
+
+  QComboBox* combo_;
 };
 
 } // namespace
@@ -99,6 +163,8 @@ void EntryWindow::closeEvent(QCloseEvent* event)
 void EntryWindow::set_mode(Mode mode)
 {
   mode_ = mode;
+  for (QObject* field : marks_.keys())
+    unmark(field);
   const bool browsing = mode == Mode::View;
   if (!letters_.isEmpty())
     SET_BUTTONS(this, browsing, letters_, rights_);
@@ -145,6 +211,7 @@ void EntryWindow::install(QWidget* field, Field kind)
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     combo->setMinimumContentsLength(6);
+    new ListEnter(combo);
   }
   field->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -265,28 +332,73 @@ void EntryWindow::focus_later(QWidget* target, bool back)
 
 bool EntryWindow::eventFilter(QObject* watched, QEvent* event)
 {
-  // Enter moves field by field to a button; Enter there is the keyboard user's click, as Space is.
-  if (auto* b = qobject_cast<QPushButton*>(watched); b && event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      b->click();
-      return true;
+  if (auto* b = qobject_cast<QPushButton*>(watched)) {
+    // Enter moves field by field to a button; Enter there is the keyboard user's click, as Space is.
+    if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        b->click();
+        return true;
+      }
+    }
+    // The button's Alt key leaves the field with the focus as a click does: a field that refuses
+    // to be left stops the button.
+    if (event->type() == QEvent::Shortcut && b->focusPolicy() != Qt::NoFocus) {
+      const int refusals = refusals_;
+      b->setFocus(Qt::ShortcutFocusReason);
+      if (refusals_ != refusals)
+        return true;
     }
   }
-  const auto it = leave_checks_.constFind(watched);
-  if (it == leave_checks_.constEnd())
+  if (!leave_checks_.contains(watched) && !marks_.contains(watched))
     return QWidget::eventFilter(watched, event);
   if (event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     tabbing_from_ = key == Qt::Key_Tab || key == Qt::Key_Backtab ? watched : nullptr;
-  } else if (event->type() == QEvent::FocusOut && user_leaves(watched, static_cast<QFocusEvent*>(event)->reason())) {
-    bool passed = true;
-    const LeaveCheck c = *it;
-    guarded(c.procedure, [&] { passed = c.check(); });
-    if (!passed)
-      focus_later(static_cast<QWidget*>(watched), true);
+  } else if (event->type() == QEvent::FocusOut) {
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (user_leaves(watched, reason))
+      leaving(static_cast<QWidget*>(watched), reason);
   }
   return false;
+}
+
+void EntryWindow::leaving(QWidget* field, Qt::FocusReason reason)
+{
+  bool passed = true;
+  if (const auto it = leave_checks_.constFind(field); it != leave_checks_.constEnd()) {
+    const LeaveCheck c = *it;
+    guarded(c.procedure, [&] { passed = c.check(); });
+  }
+  if (passed) {
+    unmark(field);
+    return;
+  }
+  ++refusals_;
+  mark(field);
+  focus_later(field, true);
+  if (reason == Qt::MouseFocusReason)
+    new RefusedClick(this);
+}
+
+void EntryWindow::refuse(QWidget* field)
+{
+  mark(field);
+  field->setFocus();
+}
+
+void EntryWindow::mark(QWidget* field)
+{
+  if (marks_.value(field))
+    return;
+  field->installEventFilter(this);
+  marks_.insert(field, new RefusalMark(field));
+}
+
+void EntryWindow::unmark(QObject* field)
+{
+  if (QPointer<RefusalMark> mark = marks_.take(field))
+    delete mark.data();
 }
 
 bool EntryWindow::user_leaves(const QObject* field, Qt::FocusReason reason)

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class RefusalMark;
 class Recordset;
 class RecordsetGrid;
 struct AppContext;
@@ -188,6 +190,10 @@ protected:
   // given to skips_checks() (Cancel, Exit) leaves the field unchecked.
   void check_on_leave(QWidget* field, const QString& procedure, std::function<bool()> check);
   void skips_checks(QWidget* button) { unchecked_targets_ << button; }
+  // Puts the focus on a field that must be filled or corrected and marks it, so that the user sees
+  // which field a message is about (a field that refuses to be left is marked the same way). The
+  // mark goes when the field is left and accepts its value, or the window changes its mode.
+  void refuse(QWidget* field);
   // Moves the focus once the change of focus under way is over (a handler of a field being left
   // cannot move it for good before then); `back` for a field that could not be left.
   void focus_later(QWidget* target, bool back = false);
@@ -205,6 +211,10 @@ private:
   QPushButton* make_button(const QString& name, const QString& caption, QChar letter, Shows shows);
   // True when the focus leaves the field because the user moved it within this window.
   bool user_leaves(const QObject* field, Qt::FocusReason reason);
+  // The field is being left: its check, and its mark set or taken away by the outcome.
+  void leaving(QWidget* field, Qt::FocusReason reason);
+  void mark(QWidget* field);
+  void unmark(QObject* field);
   template <typename W>
   QPushButton* connect_button(QPushButton* b, void (W::*handler)())
   {
@@ -227,6 +237,8 @@ private:
   };
   QHash<QObject*, LeaveCheck> leave_checks_;
   QList<QWidget*> unchecked_targets_;
+  QHash<QObject*, QPointer<RefusalMark>> marks_;
   int focus_moves_pending_ = 0;
+  int refusals_ = 0;                       // fields that could not be left, so far
   const QObject* tabbing_from_ = nullptr;  // the field a Tab (or an Enter) was pressed in
 };

@@ -21,6 +21,10 @@ namespace {
 const char kSavedPalette[] = "brim_saved_palette";
 const char kSavedAutoFill[] = "brim_saved_auto_fill";
 
+// The colours of the field with the focus: the desktop's selection colours, text and background
+// changing places with those of the field. The field's own colours taken the other way round
+// (black text on white) made an empty box a solid black block. Selected text within the field
+// shows in the colours the other way round, so that it stays readable.
 QPalette swapped(QPalette palette)
 {
   const std::pair<QPalette::ColorRole, QPalette::ColorRole> pairs[] = {
@@ -28,11 +32,14 @@ QPalette swapped(QPalette palette)
     {QPalette::ButtonText, QPalette::Button},
   };
   for (const auto group : {QPalette::Active, QPalette::Inactive}) {
-    for (const auto& [fore, back] : pairs) {
-      const QColor f = palette.color(group, fore);
-      palette.setColor(group, fore, palette.color(group, back));
-      palette.setColor(group, back, f);
+    const QColor fore = palette.color(group, QPalette::HighlightedText);
+    const QColor back = palette.color(group, QPalette::Highlight);
+    for (const auto& [fore_role, back_role] : pairs) {
+      palette.setColor(group, fore_role, fore);
+      palette.setColor(group, back_role, back);
     }
+    palette.setColor(group, QPalette::Highlight, fore);
+    palette.setColor(group, QPalette::HighlightedText, back);
   }
   return palette;
 }

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLocale>
 #include <QMessageBox>
@@ -25,6 +26,23 @@
 #include <unistd.h>
 
 namespace {
+
+// Room the desktop's title bar takes beside the title: the window's icon and its buttons.
+constexpr int kTitleBarExtras = 160;
+
+// A box as narrow as a short message would have its title cut by the desktop's title bar: the box
+// is made wide enough for the whole title.
+void fit_title(QMessageBox& box)
+{
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (!grid)
+    return;
+  QFont title_font = box.font();
+  title_font.setBold(true);
+  const int wanted = QFontMetrics(title_font).horizontalAdvance(box.windowTitle()) + kTitleBarExtras;
+  grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                grid->columnCount());
+}
 
 class QtUserInterface final : public UserInterface {
 public:
@@ -61,6 +79,7 @@ public:
       if (static_cast<int>(i) == default_index)
         box.setDefaultButton(b);
     }
+    fit_title(box);
     box.exec();
     for (const auto& [button, answer] : buttons)
       if (box.clickedButton() == button)

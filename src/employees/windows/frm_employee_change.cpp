@@ -247,7 +247,7 @@ Outcome FRM_EMPLOYEE_CHANGE::save_entry(bool adding)
   // The posting is checked again: Update may be clicked without leaving a list.
   for (QComboBox* c : {CMB_LOCATION, CMB_GRADE, cmb_DEPARTMENT, CMB_DESIGNATION})
     if (!check_list_field(ListField::Posting, combo_state(c)).accepted) {
-      c->setFocus();
+      refuse(c);
       return Outcome::refused(QStringLiteral("Invalid Selection"));
     }
   SalaryRevision r;
@@ -265,7 +265,7 @@ Outcome FRM_EMPLOYEE_CHANGE::save_entry(bool adding)
   for (int i = 0; i < heads_.size(); ++i) {
     const QString text = TXT[i]->text();
     if (const QString problem = number_problem(heads_[i].print_name, text); !problem.isEmpty()) {
-      TXT[i]->setFocus();
+      refuse(TXT[i]);
       return Outcome::refused(problem);
     }
     r.amounts.insert(heads_[i].column.toLower(),
@@ -289,9 +289,14 @@ void FRM_EMPLOYEE_CHANGE::offer_recalculation()
 {
   const QDate from = dtp_CHGDATE->date();
   const QDate to = DTP_WET->date();
-  const QList<QDate> months = months_to_recalculate(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, employee()->ecode, from, to);
-  if (months.isEmpty())
+  const RevisedMonths months = revised_months(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, employee()->ecode, from, to);
+  const QString paid = months.paid.isEmpty() ? QString() : paid_months_note(months.paid);
+  if (months.unpaid.isEmpty()) {
+    if (!paid.isEmpty())
+      SHOW_MESSAGE(ctx_, 1, paid, QStringLiteral("64"));
     return;
-  if (SHOW_MESSAGE(ctx_, 1, recalculation_question(months), QStringLiteral("20")) == msgbox::Yes)
+  }
+  const QString question = (paid.isEmpty() ? QString() : paid + QStringLiteral("\r\r")) + recalculation_question(months.unpaid);
+  if (SHOW_MESSAGE(ctx_, 1, question, QStringLiteral("20")) == msgbox::Yes)
     mark_for_recalculation(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, employee()->ecode, from, to);
 }

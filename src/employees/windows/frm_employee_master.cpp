@@ -3,7 +3,7 @@
 #include "common/app_context.h"
 #include "common/dates.h"
 #include "common/messages.h"
-#include "common/settings_files.h"
+#include "common/install_files.h"
 #include "common/user_rights.h"
 #include "common/windows/recordset_grid.h"
 #include "employees/employee_checks.h"
@@ -43,7 +43,9 @@ FRM_EMPLOYEE_MASTER::FRM_EMPLOYEE_MASTER(AppContext& ctx, std::shared_ptr<const 
     heads_(std::move(heads))
 {
   const QDate work = ctx_.DTP_WRKDT.isValid() ? ctx_.DTP_WRKDT : ctx_.clock->today();
-  setWindowTitle(QStringLiteral("Employee Master Salary Month  ") + QLocale(QLocale::English).toString(work, QStringLiteral("MMMM-yyyy")));
+  regular_title_ = QStringLiteral("Employee Master Salary Month  ")
+                   + QLocale(QLocale::English).toString(work, QStringLiteral("MMMM-yyyy"));
+  setWindowTitle(regular_title_);
   build();
   guarded(QStringLiteral("Form_Load"), [this] {
     company_ = company_settings(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER);
@@ -61,9 +63,24 @@ FRM_EMPLOYEE_MASTER::FRM_EMPLOYEE_MASTER(AppContext& ctx, std::shared_ptr<const 
 void FRM_EMPLOYEE_MASTER::changeEvent(QEvent* event)
 {
   EntryWindow::changeEvent(event);
-  // The main window captions the window as the casual form once it is shown.
+  // The main window captions the window as the casual form once it is shown; an entry under way
+  // is given up only when the user says so.
   if (event->type() == QEvent::WindowTitleChange && !casual_ && windowTitle() == kCasualCaption)
-    guarded(QStringLiteral("Form_Activate"), [this] { become_casual(); });
+    guarded(QStringLiteral("Form_Activate"), [this] {
+      if (mode() == Mode::View || give_up_entry())
+        become_casual();
+      else
+        setWindowTitle(regular_title_);
+    });
+}
+
+bool FRM_EMPLOYEE_MASTER::give_up_entry()
+{
+  const QString question = QStringLiteral("The employee being %1 is not saved. Give up the changes and open the "
+                                          "Casual Worker Master?")
+                             .arg(adding_ ? QStringLiteral("added") : QStringLiteral("changed"));
+  return ctx_.ui->message_box(question, msgbox::YesNo | msgbox::Question | msgbox::DefaultButton2, ctx_.APP_NAME)
+         == msgbox::Yes;
 }
 
 void FRM_EMPLOYEE_MASTER::become_casual()
@@ -238,7 +255,7 @@ void FRM_EMPLOYEE_MASTER::show_photograph(const QString& code)
     QFile::remove(file);
     return;
   }
-  const QString placeholder = install_path(QStringLiteral("PICTURES/NoImage.JPG"));
+  const QString placeholder = placeholder_photograph();
   if (QFile::exists(placeholder))
     IMG_EMP->setPixmap(QPixmap(placeholder));
 }
@@ -527,7 +544,7 @@ void FRM_EMPLOYEE_MASTER::BTN_PICTURE_Click()
   const bool stored = store.SetImage(code, QStringLiteral("PAY"));
   // The label names whose picture it is, also while there is none.
   w->set_item(code, QStringLiteral("PAY"), alter, read_employee().full_name(),
-              stored ? file : install_path(QStringLiteral("PICTURES/NoImage.JPG")));
+              stored ? file : placeholder_photograph());
   if (stored)
     QFile::remove(file);
   connect(w, &FRM_IMAGE_CHANGE::picture_saved, this, [this](const QString& saved) { IMG_EMP->setPixmap(QPixmap(saved)); });

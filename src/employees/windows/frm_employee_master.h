@@ -128,6 +128,8 @@ private:
   bool save();
   void companions();
   void companion_closed();
+  // Asked before the casual form replaces an entry that is not saved; true to give it up.
+  bool give_up_entry();
   void end_update();
   QWidget* open_companion(const QString& window_name);
   QDateEdit* date(int index) const;
@@ -143,5 +145,6 @@ private:
   bool shown_ = false;
   bool adding_ = false;
   bool casual_ = false;
+  QString regular_title_;
   CompanionStep step_ = CompanionStep::None;
 };

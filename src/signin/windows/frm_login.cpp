@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTextStream>
 #include <QVBoxLayout>
@@ -135,6 +136,7 @@ void FRM_LOGIN::build()
   DCMB_USERNAME->installEventFilter(this);
   TXT_PASSWORD->installEventFilter(this);
   connect(LST_COMPANY, &QListWidget::itemDoubleClicked, this, [this] { on_LST_COMPANY_lostFocus(); });
+  connect(LST_COMPANY, &QListWidget::itemClicked, this, &FRM_LOGIN::company_clicked);
   connect(BTN_OK, &QPushButton::clicked, this, &FRM_LOGIN::on_BTN_OK_clicked);
   connect(BTN_EXIT, &QPushButton::clicked, this, &FRM_LOGIN::on_BTN_EXIT_clicked);
   connect(CHK_KillSound, &QCheckBox::toggled, this, [this](bool on) { ctx_.CHK_KillSound = on; });
@@ -281,7 +283,7 @@ void FRM_LOGIN::on_LST_COMPANY_lostFocus()
 void FRM_LOGIN::leave_company_list(Qt::FocusReason reason)
 {
   // Another window coming up over this one (a message, a list dropping down) is no choice.
-  if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+  if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || choosing_by_click_)
     return;
   const QListWidgetItem* item = LST_COMPANY->currentItem();
   if (!item)
@@ -291,6 +293,43 @@ void FRM_LOGIN::leave_company_list(Qt::FocusReason reason)
     set_user_fields_enabled(true);
   else
     on_LST_COMPANY_lostFocus();
+}
+
+void FRM_LOGIN::company_clicked()
+{
+  const QListWidgetItem* item = LST_COMPANY->currentItem();
+  if (!item || ended_)
+    return;
+  if (company_open_ && item->text() == chosen_item_) {
+    DTP_WRKDT->setFocus(Qt::MouseFocusReason); // leaving the list brings its user fields back
+    return;
+  }
+  // The focus leaves the list on the way: that is no second choice.
+  const QScopedValueRollback<bool> clicked(choosing_by_click_, true);
+  on_LST_COMPANY_lostFocus();
+}
+
+void FRM_LOGIN::start_again()
+{
+  raise();
+  activateWindow();
+  activate();
+}
+
+void FRM_LOGIN::sign_in_again()
+{
+  const QString company = chosen_item_;
+  const QString user = ctx_.DCMB_USERNAME;
+  start_again();
+  const QList<QListWidgetItem*> found = LST_COMPANY->findItems(company, Qt::MatchExactly);
+  if (found.isEmpty() || ended_)
+    return;
+  LST_COMPANY->setCurrentItem(found.first());
+  on_LST_COMPANY_lostFocus();
+  if (!company_open_)
+    return;
+  DCMB_USERNAME->setCurrentText(user);
+  TXT_PASSWORD->setFocus();
 }
 
 void FRM_LOGIN::show_group_box()
@@ -365,10 +404,10 @@ void FRM_LOGIN::open_forced_password_window()
       return;
     }
     // The user signs in anew, now with the new password.
-    activate();
+    sign_in_again();
   });
   // Closed from its title bar, the window leaves the sign-in to start again.
-  connect(password_, &FRM_LOGIN_PASSWORD::dismissed, this, &FRM_LOGIN::activate);
+  connect(password_, &FRM_LOGIN_PASSWORD::dismissed, this, &FRM_LOGIN::start_again);
   password_->setWindowModality(Qt::ApplicationModal);
   password_->show();
   CENTER_FORM(password_);

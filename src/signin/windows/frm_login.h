@@ -72,6 +72,13 @@ private:
   void load();
   void set_user_fields_enabled(bool enabled);
   void leave_company_list(Qt::FocusReason reason);
+  // A click on a company chooses it, as leaving the list does.
+  void company_clicked();
+  // The sign-in starts again in front of the other windows, with the keyboard.
+  void start_again();
+  // After a forced password change: the company chosen again and the user's name kept, the
+  // focus in the password field.
+  void sign_in_again();
   void show_lamp();
   void open_forced_password_window();
   void start_work();
@@ -83,6 +90,7 @@ private:
   QPointer<MDI_START_FRM> main_;
   QPointer<FRM_LOGIN_PASSWORD> password_;
   QString chosen_item_;
+  bool choosing_by_click_ = false;
   bool company_open_ = false;  // the choice of chosen_item_ succeeded
   QString group_;
   LocationLists locations_;

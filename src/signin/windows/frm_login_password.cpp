@@ -85,6 +85,11 @@ void FRM_LOGIN_PASSWORD::build()
   TXT_CHGPW->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.-]*")), TXT_CHGPW));
   EntryFieldRules days;
   days.numeric = true;
+  // The last field: Enter there goes on to the change, as a user who filled the window expects.
+  days.on_enter = [this] {
+    BTN_CHANGE->setFocus(Qt::TabFocusReason);
+    BTN_CHANGE->click();
+  };
   install_entry_rules(TXT_CHGPW, days);
   grid->addWidget(label(boxes, "LBL_OLDPWD", GET_TEXT(ctx_, 2395, QStringLiteral("Old Password"))), 0, 0);
   grid->addWidget(TXT_OLDPWD, 0, 1);

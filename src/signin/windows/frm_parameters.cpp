@@ -146,7 +146,9 @@ void FRM_PARAMETERS::choose_list()
   load_entries();
   FRM_BUTTON->setVisible(true);
   FRM_PARAMETER->setEnabled(false);
-  FRM_PARAMETERLIST->setTitle(QStringLiteral("Defined ") + mPARA_CAPTION + QStringLiteral("'s"));
+  // "Defined Department's"; a caption that is a plural already takes no "'s".
+  FRM_PARAMETERLIST->setTitle(QStringLiteral("Defined ") + mPARA_CAPTION
+                              + (mPARA_CAPTION.endsWith(u's') ? QString() : QStringLiteral("'s")));
   FRM_PARAMETERLIST->setVisible(true);
   FRM_PARAMETERDETAILS->setVisible(!type_->book);
   FRM_BOOKDETAILS->setVisible(type_->book);

@@ -21,6 +21,15 @@ bool is_text_field(int index) { return index == 0 || index == 2 || index == 12; 
 
 QString blank_refusal() { return QStringLiteral("Data Cannot be left Blank"); }
 
+// Shows the stored text: its item, or the text itself when the list no longer holds it (a night
+// shift rebuilt for other working hours), so that the field goes back as stored unless it is changed.
+void show_stored(QComboBox* combo, const QString& stored)
+{
+  combo->setCurrentIndex(combo->findText(stored));
+  if (combo->currentIndex() < 0)
+    combo->setEditText(stored);
+}
+
 } // namespace
 
 FRM_PAYROLLS_SETUP::FRM_PAYROLLS_SETUP(AppContext& ctx)
@@ -155,8 +164,8 @@ void FRM_PAYROLLS_SETUP::load()
     TXT_Fields[i]->setText(pay_text(settings_, i));
   const int day = settings_.week_day_off.trimmed().isEmpty() ? -1 : settings_.week_day_off.trimmed().toInt();
   CMB_Fields[0]->setCurrentIndex(day >= 0 && day < 7 ? day : -1);
-  CMB_Fields[1]->setCurrentIndex(CMB_Fields[1]->findText(settings_.night_shift_time));
-  CMB_Fields[2]->setCurrentIndex(CMB_Fields[2]->findText(settings_.salary_slip_type));
+  show_stored(CMB_Fields[1], settings_.night_shift_time);
+  show_stored(CMB_Fields[2], settings_.salary_slip_type);
   CHK_Fields[0]->setChecked(settings_.leave_detail);
   CHK_Fields[1]->setChecked(settings_.ignore_week_day_off_for_lop);
   CHK_Fields[2]->setChecked(settings_.auto_emp_code);

@@ -13,6 +13,7 @@
 #include "signin/main_menu.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QFile>
@@ -298,7 +299,23 @@ QWidget* MDI_START_FRM::show_module_window(const QString& window_name, const QSt
     sub->showNormal();
   if (auto* entry = qobject_cast<EntryWindow*>(window))
     entry->place();
+  take_focus(window);
   return window;
+}
+
+void MDI_START_FRM::take_focus(QWidget* window)
+{
+  // A window opened from another that then stands aside (disabled while it is open) would otherwise
+  // be left without the focus: keys would go nowhere and the window it came from could come back
+  // in front of it.
+  if (window->isAncestorOf(QApplication::focusWidget()))
+    return;
+  for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+    if (window->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+      w->setFocus(Qt::TabFocusReason);
+      return;
+    }
+  window->setFocus(Qt::OtherFocusReason);
 }
 
 void MDI_START_FRM::window_closed(const QString& window_name)

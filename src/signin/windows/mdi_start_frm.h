@@ -76,6 +76,8 @@ private:
   void refresh_item(const QString& item_name);
   void open_password_window();
   void window_closed(const QString& window_name);
+  // Gives the window just opened the focus, in its first field, when it has none yet.
+  static void take_focus(QWidget* window);
   void update_work_area();
 
   AppContext& ctx_;
