@@ -37,7 +37,9 @@ run() {
   git -C "$dir" checkout -q --detach "$commit"
   CCACHE_DIR=$cache ccache -z >/dev/null
   local start=$SECONDS status=0 TIMEFORMAT='%0U %0S'
-  { time (cd "$dir" && CCACHE_DIR=$cache CI=true "$@" bash .ci/run) >"$log" 2>&1 </dev/null; } 2>"$log.cpu" ||
+  # The run's own redirections sit in a group of their own: on the timed command they would take
+  # the time's report with them.
+  { time { (cd "$dir" && CCACHE_DIR=$cache CI=true "$@" bash .ci/run) >"$log" 2>&1 </dev/null; }; } 2>"$log.cpu" ||
     status=$?
   local total=$((SECONDS - start))
   local tests stats hits misses user system cpu
