@@ -341,18 +341,3 @@ QList<KeyEventSpec> key_events(const QList<KeyRecord>& records, bool caps_lock)
   }
   return events;
 }
-
-LockToggles lock_toggles(bool num_on, bool caps_on, bool wanted)
-{
-  return {num_on != wanted, caps_on != wanted};
-}
-
-LockReport lock_report(const QString& label, const QString& mode, bool is_on)
-{
-  const QString prefix = label + QStringLiteral(" : ");
-  if (mode == QLatin1String("F") && is_on)
-    return {prefix + QStringLiteral("OFF"), true};
-  if (mode == QLatin1String("O") && !is_on)
-    return {prefix + QStringLiteral("ON"), true};
-  return {prefix + (is_on ? QStringLiteral("ON") : QStringLiteral("OFF")), false};
-}

@@ -69,18 +69,3 @@ struct KeyEventSpec {
 
 // The key events the records give, modifiers tracked from the records' Shift, Ctrl and Alt.
 QList<KeyEventSpec> key_events(const QList<KeyRecord>& records, bool caps_lock);
-
-// Lock keys: which of Num Lock and Caps Lock must be toggled to reach the wanted state.
-struct LockToggles {
-  bool num = false;
-  bool caps = false;
-};
-LockToggles lock_toggles(bool num_on, bool caps_on, bool wanted);
-
-// TOGGLE_NUM_LOCK and TOGGLE_CAPS_LOCK: mode "F" turns an active lock off, "O" an inactive one on;
-// the text reports the state afterwards ("NUM : ON"), `toggle` whether the key must be toggled.
-struct LockReport {
-  QString text;
-  bool toggle = false;
-};
-LockReport lock_report(const QString& label, const QString& mode, bool is_on);

@@ -48,6 +48,14 @@ public:
   // The progress window of a long loop (FRM_PROGRESSBAR): the first call shows it with the caption
   // and maximum, later calls step it, the caption "End" closes it.
   virtual void show_progress(const QString& caption, int maximum) = 0;
+  // The desktop's file chooser, opened in `folder`, showing the files `filter` names (as "Pictures
+  // (*.png *.jpg)"); the file chosen, or nullopt when the user cancelled it. Without a desktop
+  // nothing is chosen.
+  virtual std::optional<QString> choose_file(const QString& /*title*/, const QString& /*folder*/,
+                                             const QString& /*filter*/)
+  {
+    return std::nullopt;
+  }
 };
 
 class Desktop {

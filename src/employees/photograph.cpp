@@ -6,11 +6,26 @@
 #include <QDir>
 #include <QRegularExpression>
 
+namespace {
+
+const QStringList& picture_patterns()
+{
+  static const QStringList patterns = {QStringLiteral("*.bmp"), QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
+                                       QStringLiteral("*.gif"), QStringLiteral("*.png")};
+  return patterns;
+}
+
+} // namespace
+
 QStringList picture_files(const QString& folder)
 {
-  return QDir(folder).entryList({QStringLiteral("*.bmp"), QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
-                                 QStringLiteral("*.gif"), QStringLiteral("*.png")},
-                                QDir::Files, QDir::Name | QDir::IgnoreCase);
+  return QDir(folder).entryList(picture_patterns(), QDir::Files, QDir::Name | QDir::IgnoreCase);
+}
+
+QString picture_filter()
+{
+  const QString patterns = picture_patterns().join(u' ');
+  return QStringLiteral("Pictures (%1 %2)").arg(patterns, patterns.toUpper());
 }
 
 QString camera_picture_name(const QString& code)

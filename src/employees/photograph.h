@@ -6,11 +6,15 @@
 struct AppContext;
 
 // The photograph window's work without the window: which files of the EMPLOYEE folder it offers,
-// what a camera picture is named, and removing a stored picture.
+// what its file chooser shows, what a camera picture is named, and removing a stored picture.
 
 // The picture files of a folder that the window lists ("*.BMP;*.JPG;*.JPEG;*.GIF;*.PNG", letter
 // case aside), in name order.
 QStringList picture_files(const QString& folder);
+
+// The file chooser's filter for the same kinds of picture, as "Pictures (*.bmp ... *.PNG)": both
+// letter cases are named, as a chooser may match them exactly.
+QString picture_filter();
 
 // The name of a camera picture: the record code with everything but letters, digits, "-" and "_"
 // left out, and ".jpg". A code gives a name the file system takes whatever it holds, and never a

@@ -119,32 +119,3 @@ TEST(SendKeys, KeyEventsTypeWhatTheNotationMeans)
     EXPECT_EQ(typed->text, c.text) << c.label;
   }
 }
-
-TEST(LockKeys, OnlyKeysInTheWrongStateAreToggled)
-{
-  struct Case { bool num, caps, wanted, toggle_num, toggle_caps; };
-  const Case cases[] = {
-    {true, true, true, false, false}, {false, true, true, true, false},
-    {false, false, true, true, true}, {true, false, false, true, false},
-  };
-  for (const Case& c : cases) {
-    const LockToggles t = lock_toggles(c.num, c.caps, c.wanted);
-    EXPECT_EQ(t.num, c.toggle_num);
-    EXPECT_EQ(t.caps, c.toggle_caps);
-  }
-}
-
-TEST(LockKeys, ToggleReportsTheStateAfterwards)
-{
-  struct Case { const char* mode; bool on; const char* text; bool toggle; };
-  const Case cases[] = {
-    {"F", true, "NUM : OFF", true}, {"F", false, "NUM : OFF", false},
-    {"O", false, "NUM : ON", true}, {"O", true, "NUM : ON", false},
-    {"", true, "NUM : ON", false},  {"f", true, "NUM : ON", false},
-  };
-  for (const Case& c : cases) {
-    const LockReport r = lock_report(QStringLiteral("NUM"), QString::fromLatin1(c.mode), c.on);
-    EXPECT_EQ(r.text, QString::fromLatin1(c.text)) << c.mode << c.on;
-    EXPECT_EQ(r.toggle, c.toggle) << c.mode << c.on;
-  }
-}

@@ -1,5 +1,6 @@
 #include "employees/windows/frm_image_change.h"
 
+#include "common/settings_files.h"
 #include "employees/employee_window_test.h"
 #include "employees/windows/frm_employee_master.h"
 #include "signin/windows/mdi_start_frm.h"
@@ -61,7 +62,7 @@ TEST_F(PhotographWindow, ACameraShotIsStoredAsJpegAndShownInTheMaster)
     << "no camera file is left in the shared pictures folder";
 }
 
-TEST_F(PhotographWindow, WithoutACameraItSaysSoAndAFileOfThePicturesFolderCanBeChosen)
+TEST_F(PhotographWindow, WithoutACameraItSaysSoAndAFileOfThePicturesFolderOrOfAnyFolderCanBeChosen)
 {
   camera->device = false;
   QDir().mkpath(home.filePath(QStringLiteral("EMPLOYEE")));
@@ -97,6 +98,25 @@ TEST_F(PhotographWindow, WithoutACameraItSaysSoAndAFileOfThePicturesFolderCanBeC
   c.ui->answer(msgbox::No);
   click(w->BTN_REMOVE);
   EXPECT_FALSE(stored().isEmpty());
+
+  // A photograph from another folder, through the file chooser beside the list.
+  QTemporaryDir elsewhere;
+  QImage other(50, 60, QImage::Format_RGB32);
+  other.fill(Qt::blue);
+  const QString other_file = elsewhere.filePath(QStringLiteral("meera.png"));
+  ASSERT_TRUE(other.save(other_file));
+  EXPECT_FALSE(w->BTN_BROWSE->isVisible());
+  click(w->BTN_CHANGE);
+  ASSERT_TRUE(w->BTN_BROWSE->isVisible());
+  c.ui->choose_file_answer(other_file);
+  click(w->BTN_BROWSE);
+  EXPECT_EQ(c.ui->chooser_folders, QStringList{install_path(QStringLiteral("EMPLOYEE"))}) << "it opens at the pictures folder";
+  screenshot(QStringLiteral("frm_image_change_other_folder"));
+  click(w->BTN_SAVE);
+  EXPECT_EQ(QImage::fromData(stored()).size(), QSize(50, 60));
+  click(master->BTN_PICTURE);
+  w = qobject_cast<FRM_IMAGE_CHANGE*>(main_window().open_window(QStringLiteral("FRM_IMAGE_CHANGE")));
+  ASSERT_NE(w, nullptr);
   c.ui->answer(msgbox::Yes);
   click(w->BTN_REMOVE);
   EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM pics")), QStringLiteral("0"));

@@ -30,6 +30,8 @@ TEST(Photographs, TheFolderListsPictureFilesOnly)
     QFile(QDir(folder.path()).filePath(QString::fromLatin1(file))).open(QIODevice::WriteOnly);
   EXPECT_EQ(picture_files(folder.path()),
             (QStringList{QStringLiteral("a.png"), QStringLiteral("b.JPG"), QStringLiteral("d.jpeg")}));
+  EXPECT_EQ(picture_filter(), QStringLiteral("Pictures (*.bmp *.jpg *.jpeg *.gif *.png *.BMP *.JPG *.JPEG *.GIF *.PNG)"))
+    << "the file chooser shows the same kinds, in either letter case";
 }
 
 TEST(Photographs, RemovingTakesThisCompanysPictureOfTheKindOnly)

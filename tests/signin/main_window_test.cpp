@@ -9,10 +9,13 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QSignalSpy>
+
+#include <string_view>
 
 #include "support/test_paths.h"
 
@@ -25,6 +28,19 @@ QStringList enabled_items(const MDI_START_FRM& main)
     if (main.menu_item(def.name)->isVisible() && main.menu_item(def.name)->isEnabled())
       names << def.name;
   return names;
+}
+
+// True when the file holds the name, as a program does the routines it calls from a shared library.
+bool file_names(const QString& path, const char* name)
+{
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return false;
+  const uchar* bytes = file.map(0, file.size());
+  if (!bytes)
+    return false;
+  const std::string_view content(reinterpret_cast<const char*>(bytes), static_cast<size_t>(file.size()));
+  return content.find(name) != std::string_view::npos;
 }
 
 } // namespace
@@ -220,4 +236,21 @@ TEST_F(MainWindowAfterSignIn, ScreenshotsOfTheSignInAndMainWindows)
   main->showNormal();
   main->resize(1280, 800);
   EXPECT_TRUE(main->grab().save(QDir(folder).filePath(QStringLiteral("signin_MDI_START_FRM.png"))));
+}
+
+TEST_F(MainWindowAfterSignIn, TheDesktopsLockKeysAreNeverSwitched)
+{
+  register_all_windows();
+  add_user(QStringLiteral("CLERK"), QStringLiteral("pw"), {QStringLiteral("Leave Master")});
+  // Typed in small letters, as with Caps Lock off: the sign-in takes name and password in capitals.
+  ASSERT_TRUE(sign_in(QStringLiteral("Alpha Payroll"), QStringLiteral("clerk"), QStringLiteral("pw")));
+  EXPECT_EQ(ctx().DCMB_USERNAME, QStringLiteral("CLERK"));
+
+  // Caps Lock and Num Lock belong to every program of the session: the program calls none of the
+  // X routines that lock, latch or press keys.
+  const QString program = build_path(QStringLiteral("src/app/brimvaletta"));
+  ASSERT_TRUE(QFile::exists(program)) << "the program is built with the tests";
+  ASSERT_TRUE(file_names(program, "PQresultStatus")) << "the routines it calls from shared libraries are named in it";
+  for (const char* routine : {"XkbLockModifiers", "XkbLatchModifiers", "XkbLockGroup", "XTestFakeKeyEvent"})
+    EXPECT_FALSE(file_names(program, routine)) << routine;
 }

@@ -47,6 +47,16 @@ void ScriptedUserInterface::show_progress(const QString& caption, int maximum)
   advance_progress(progress, caption, maximum);
 }
 
+std::optional<QString> ScriptedUserInterface::choose_file(const QString&, const QString& folder, const QString&)
+{
+  chooser_folders << folder;
+  if (files_.empty())
+    return std::nullopt;
+  QString file = files_.front();
+  files_.pop_front();
+  return file;
+}
+
 QList<Prompt> ScriptedUserInterface::of_kind(Prompt::Kind kind) const
 {
   QList<Prompt> list;

@@ -34,17 +34,22 @@ public:
   void cancel_input() { replies_.push_back(std::nullopt); }
   // The index a choice window answers; an unscripted one answers 0, as when it is closed.
   void pick(int index) { picks_.push_back(index); }
+  // The file the next file chooser answers; an unscripted one is cancelled.
+  void choose_file_answer(const QString& path) { files_.push_back(path); }
 
   int message_box(const QString& prompt, int style, const QString& title) override;
   std::optional<QString> ask_input(const QString& prompt, const QString& title, const QString& default_text) override;
   void timed_notice(const QString& text, int seconds, const QString& title) override;
   int choose(const QStringList& captions, const QString& message) override;
   void show_progress(const QString& caption, int maximum) override;
+  std::optional<QString> choose_file(const QString& title, const QString& folder, const QString& filter) override;
 
   QList<Prompt> prompts;
   QList<Prompt> of_kind(Prompt::Kind kind) const;
   QStringList texts() const;
-  bool script_used_up() const { return answers_.empty() && replies_.empty() && picks_.empty(); }
+  bool script_used_up() const { return answers_.empty() && replies_.empty() && picks_.empty() && files_.empty(); }
+  // The folders the file choosers opened in.
+  QStringList chooser_folders;
 
   // The progress window as the calls left it, and every caption passed to it.
   ProgressCounter progress;
@@ -54,6 +59,7 @@ private:
   std::deque<int> answers_;
   std::deque<std::optional<QString>> replies_;
   std::deque<int> picks_;
+  std::deque<QString> files_;
 };
 
 class RecordingDesktop final : public Desktop {

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QLocale>
@@ -85,6 +86,14 @@ public:
       if (box.clickedButton() == button)
         return answer;
     return msgbox::cancel_answer(style);
+  }
+
+  std::optional<QString> choose_file(const QString& title, const QString& folder, const QString& filter) override
+  {
+    const QString file = QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter);
+    if (file.isEmpty())
+      return std::nullopt;
+    return file;
   }
 
   std::optional<QString> ask_input(const QString& prompt, const QString& title, const QString& default_text) override

@@ -21,49 +21,17 @@ void deliver(const QList<KeyEventSpec>& events)
   }
 }
 
-void toggle_locks(const LockToggles& toggles, const LockKeyState& now)
-{
-  xkb_set_locks({toggles.num, toggles.caps}, {!now.num, !now.caps});
-}
-
-QString toggle_lock(const QString& label, const QString& mode, bool caps)
-{
-  const LockKeyState now = lock_key_state();
-  const LockReport report = lock_report(label, mode, caps ? now.caps : now.num);
-  if (report.toggle)
-    toggle_locks({!caps, caps}, now);
-  return report.text;
-}
-
 } // namespace
 
 void SendKeys(const QString& keys, bool wait)
 {
   Q_UNUSED(wait);
-  const bool caps = lock_key_state().caps;
+  const bool caps = xkb_caps_locked();
   const QList<KeyEventSpec> events = key_events(key_records(keys, caps), caps);
   if (events.isEmpty() || !qApp)
     return;
   QMetaObject::invokeMethod(qApp, [events] { deliver(events); }, Qt::QueuedConnection);
 }
-
-LockKeyState lock_key_state()
-{
-  XkbLocks locks;
-  if (!xkb_read_locks(locks))
-    return {};
-  return {locks.num, locks.caps, true};
-}
-
-void SET_LOCK_KEYS(bool on)
-{
-  const LockKeyState now = lock_key_state();
-  if (now.known)
-    toggle_locks(lock_toggles(now.num, now.caps, on), now);
-}
-
-QString TOGGLE_NUM_LOCK(const QString& mode) { return toggle_lock(QStringLiteral("NUM"), mode, false); }
-QString TOGGLE_CAPS_LOCK(const QString& mode) { return toggle_lock(QStringLiteral("CAPS"), mode, true); }
 
 void SET_INSERT_KEY(bool on)
 {

@@ -39,6 +39,8 @@ FRM_IMAGE_CHANGE::FRM_IMAGE_CHANGE(AppContext& ctx, CameraFactory cameras)
   fil_Image = new QListWidget(frm_Image);
   fil_Image->setObjectName(QStringLiteral("fil_Image"));
   fil_Image->hide();
+  BTN_BROWSE = button(QStringLiteral("BTN_BROWSE"), QStringLiteral("Other Folder..."), &FRM_IMAGE_CHANGE::BTN_BROWSE_Click);
+  BTN_BROWSE->hide();
   BTN_CHANGE = button(QStringLiteral("BTN_CHANGE"), QStringLiteral("Change"), &FRM_IMAGE_CHANGE::BTN_CHANGE_Click);
   BTN_SAVE = button(QStringLiteral("BTN_SAVE"), QStringLiteral("Save"), &FRM_IMAGE_CHANGE::BTN_SAVE_Click);
   BTN_REMOVE = button(QStringLiteral("BTN_REMOVE"), QStringLiteral("Remove"), &FRM_IMAGE_CHANGE::BTN_REMOVE_Click);
@@ -47,6 +49,7 @@ FRM_IMAGE_CHANGE::FRM_IMAGE_CHANGE(AppContext& ctx, CameraFactory cameras)
   device->addWidget(img_Item, 0, 0, 1, 4);
   device->addWidget(lbl_ItemDescription, 1, 0, 1, 4);
   device->addWidget(fil_Image, 0, 4, 2, 1);
+  device->addWidget(BTN_BROWSE, 2, 4);
   const QList<QPushButton*> device_buttons = {BTN_CHANGE, BTN_SAVE, BTN_REMOVE, BTN_CLOSE};
   for (int i = 0; i < device_buttons.size(); ++i)
     device->addWidget(device_buttons[i], 2, i);
@@ -110,7 +113,16 @@ void FRM_IMAGE_CHANGE::BTN_CHANGE_Click()
   fil_Image->clear();
   fil_Image->addItems(picture_files(install_path(QStringLiteral("EMPLOYEE"))));
   fil_Image->show();
+  BTN_BROWSE->show();
   fil_Image->setFocus();
+}
+
+void FRM_IMAGE_CHANGE::BTN_BROWSE_Click()
+{
+  const std::optional<QString> file =
+    ctx_.ui->choose_file(QStringLiteral("Choose a Photograph"), install_path(QStringLiteral("EMPLOYEE")), picture_filter());
+  if (file)
+    take_file(*file);
 }
 
 void FRM_IMAGE_CHANGE::choose_file()
@@ -118,7 +130,11 @@ void FRM_IMAGE_CHANGE::choose_file()
   const QListWidgetItem* item = fil_Image->currentItem();
   if (!item)
     return;
-  const QString file = QDir(install_path(QStringLiteral("EMPLOYEE"))).filePath(item->text());
+  take_file(QDir(install_path(QStringLiteral("EMPLOYEE"))).filePath(item->text()));
+}
+
+void FRM_IMAGE_CHANGE::take_file(const QString& file)
+{
   BTN_SAVE->setEnabled(true);
   BTN_REMOVE->setEnabled(true);
   if (QPixmap(file).isNull()) {

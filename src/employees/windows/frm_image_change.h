@@ -33,6 +33,7 @@ public:
   QLabel* img_Item;
   QLabel* lbl_ItemDescription;
   QListWidget* fil_Image;
+  QPushButton* BTN_BROWSE; // a photograph from any folder, beside the pictures folder's list
   QPushButton* BTN_CHANGE;
   QPushButton* BTN_SAVE;
   QPushButton* BTN_REMOVE;
@@ -45,6 +46,7 @@ public:
   QPushButton* BTN_CloseCam;
 
   void BTN_CHANGE_Click();
+  void BTN_BROWSE_Click();
   void BTN_SAVE_Click();
   void BTN_REMOVE_Click();
   void BTN_StartCam_Click();
@@ -61,6 +63,7 @@ protected:
 
 private:
   void choose_file();
+  void take_file(const QString& file);
   void show_picture(const QString& file);
   void store(const QString& file);
 

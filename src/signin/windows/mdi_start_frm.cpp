@@ -5,7 +5,6 @@
 #include "common/windows/form_resizing.h"
 #include "common/messages.h"
 #include "common/self_sign_out.h"
-#include "common/windows/send_keys.h"
 #include "common/settings_files.h"
 #include "common/system_log.h"
 #include "common/window_registry.h"
@@ -204,7 +203,6 @@ void MDI_START_FRM::load()
   DTP_SalDate->setDate(ctx_.DTP_WRKDT);
   ctx_.DTP_SalDate = ctx_.DTP_WRKDT;
   SYSTEM_LOG_ENTRY(ctx_, QStringLiteral("NEW"), ctx_.DCMB_USERNAME, ctx_.mLITM, QString(), QStringLiteral("MAIN MENU"));
-  SET_LOCK_KEYS(true);
 }
 
 void MDI_START_FRM::show_labels()
