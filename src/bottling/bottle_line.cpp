@@ -2,39 +2,6 @@
 
 namespace bottling {
 
-BottleLine rate_chart_line(const RateSource& rates, const QDate& wef)
-{
-  BottleLine line;
-  line.rate_chart_row = true;
-  line.wef = wef;
-  line.filledrate = rates.filledrate;
-  line.bottlerate = rates.bottlerate;
-  line.shellrate = rates.shellrate;
-  line.shelltp = rates.shelltp;
-  line.frtin = rates.frtin;
-  line.mrp = rates.mrp;
-  line.excisetp = rates.excisetp;
-  line.excise = rates.excise;
-  line.bed = rates.bed;
-  line.sed = rates.sed;
-  line.edcess = rates.edcess;
-  line.shedcess = rates.shedcess;
-  line.frt = rates.frt;
-  line.roc = rates.roc;
-  line.discount = rates.discount;
-  line.cst = rates.cst;
-  line.lst = rates.lst;
-  line.taxcess = rates.taxcess;
-  line.schg = rates.schg;
-  line.othertaxtype = rates.othertaxtype;
-  line.othertax = rates.othertax;
-  line.pack = rates.pack;
-  line.edpack = rates.edpack;
-  line.slcode = rates.saleac;
-  line.saletaxac = rates.saletaxac;
-  return line;
-}
-
 const db::RecordMap<BottleLine>& bottle_line_map()
 {
   using L = BottleLine;

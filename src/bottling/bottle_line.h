@@ -7,8 +7,8 @@
 
 #include <optional>
 
-// A line of a bottling document (a BOTTLE row), the rate row it may take its rates from, and the
-// product and party rows the GST valuation reads. Null numbers read as 0 unless a member is
+// A line of a bottling document (a BOTTLE row), which is also the form of the rate rows a line
+// takes its rates from, and the product and party rows the GST valuation reads. Null numbers read as 0 unless a member is
 // optional: PACK is, because a Null pack counts as 0 in some rules and as 1 in others.
 
 namespace bottling {
@@ -99,40 +99,11 @@ struct BottleLine {
   // accounts of the line
   QString slcode;
   QString saletaxac;
-  // A rate chart row valued as a line: its day is its first valid day, not a document date.
+  // A rate chart row (DEALER_RATE) as a line: it keeps its sale account in SALEAC, and its day is
+  // its first valid day, not a document date.
   bool rate_chart_row = false;
-  QDate wef;
-};
-
-// The rate columns a line copies: a rate chart row (sale account in SALEAC) or another line
-// (sale account in SLCODE).
-struct RateSource {
-  double filledrate = 0;
-  double bottlerate = 0;
-  double shellrate = 0;
-  QString shelltp; // a null text when the column is Null
-  double frtin = 0;
-  double mrp = 0;
-  QString excisetp;
-  double excise = 0;
-  double bed = 0;
-  double sed = 0;
-  double edcess = 0;
-  double shedcess = 0;
-  double frt = 0;
-  double roc = 0;
-  double discount = 0;
-  double cst = 0;
-  double lst = 0;
-  double taxcess = 0;
-  double schg = 0;
-  QString othertaxtype;
-  double othertax = 0;
-  double pack = 0;
-  double edpack = 0;
-  QString slcode;
   QString saleac;
-  QString saletaxac;
+  QDate wef;
 };
 
 // What the GST valuation reads of the line's product (BOTTLE_MASTER).
@@ -148,9 +119,6 @@ struct BottleParty {
   double tcspcnt = 0;
   bool purc_gst_b4_disc = false;
 };
-
-// The rows of a rate chart (DEALER_RATE) as lines, valued with an empty kind code.
-BottleLine rate_chart_line(const RateSource& rates, const QDate& wef);
 
 const db::RecordMap<BottleLine>& bottle_line_map();
 

@@ -35,7 +35,7 @@ void clear_excise(BottleLine& line)
 
 void copy_rates(BottleLine& line, const ValuationCall& call, int company)
 {
-  const RateSource& s = call.rates;
+  const BottleLine& s = call.rates;
   line.filledrate = rounded(s.filledrate, 2);
   line.bottlerate = rounded(s.bottlerate, 2);
   line.shellrate = rounded(s.shellrate, 2);
@@ -200,11 +200,7 @@ double CALC_BOTTLE_ROW(BottleLine& line, const ValuationCall& call, const Valuat
   if (valuation::copies_rates(call))
     copy_rates(line, call, company);
 
-  Figures f;
-  f.q = valuation::quantity(line, call, company);
-  f.rate = rounded(line.filledrate, 4);
-  f.fin = rounded(line.frtin, 8);
-  f.ins = call.kind.isEmpty() ? 0 : rounded(line.insurance, 8);
+  Figures f = valuation::price_figures(line, call, company, 4);
   excise_figures(f, line, call.kind, company);
   valuation::charge_figures(f, line, call);
   sales_tax_figures(f, line, call, day, company);

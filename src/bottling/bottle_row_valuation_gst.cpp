@@ -21,7 +21,7 @@ bool taxed_empties(const ValuationCall& call, int company)
 
 void copy_rates(BottleLine& line, const ValuationCall& call, int company)
 {
-  const RateSource& s = call.rates;
+  const BottleLine& s = call.rates;
   line.filledrate = rounded(s.filledrate, 4);
   line.mrp = rounded(s.mrp + 0.00005, 2);
   line.excisetp = QStringLiteral("Flat");
@@ -119,11 +119,7 @@ double CALC_BOTTLE_ROW_GST(BottleLine& line, const ValuationCall& call, const Va
   if (valuation::copies_rates(call))
     copy_rates(line, call, company);
 
-  Figures f;
-  f.q = valuation::quantity(line, call, company);
-  f.rate = rounded(line.filledrate, 8);
-  f.fin = rounded(line.frtin, 8);
-  f.ins = call.kind.isEmpty() ? 0 : rounded(line.insurance, 8);
+  Figures f = valuation::price_figures(line, call, company, 8);
   valuation::charge_figures(f, line, call);
   gst_figures(f, line, f.rate + f.fin - f.disc, setting.gst_cess_on_basic_value);
 

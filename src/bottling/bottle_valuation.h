@@ -21,7 +21,7 @@ namespace bottling {
 struct ValuationCall {
   QString kind; // empty: one case of the line or of a rate chart row
   QString options;
-  RateSource rates;
+  BottleLine rates; // another line, or a rate chart row
   double extra_discount_percent = 0;  // of the filled rate (kinds F, V, O, R)
   double extra_discount_per_case = 0; // used when the percent is 0
   double freight_waiver = 0;          // not 0: no freight copied

@@ -59,7 +59,7 @@ double extra_discount(const ValuationCall& call, int company)
 
 void copy_shared_rates(BottleLine& line, const ValuationCall& call, int company)
 {
-  const RateSource& s = call.rates;
+  const BottleLine& s = call.rates;
   line.frtin = rounded(s.frtin, 2);
   line.shelltp = s.shelltp.isNull() ? QStringLiteral("P") : s.shelltp;
   line.frt = call.freight_waiver != 0 || call.no_freight ? 0 : rounded(s.frt, 2);
@@ -69,7 +69,7 @@ void copy_shared_rates(BottleLine& line, const ValuationCall& call, int company)
     line.discount += extra_discount(call, company);
   line.cst = rounded(s.cst, 2);
   line.lst = rounded(s.lst, 2);
-  line.pack = rounded(s.pack, 0);
+  line.pack = rounded(s.pack.value_or(0), 0);
   line.edpack = rounded(s.edpack, 0);
   line.slcode = call.sale_account_from_slcode ? s.slcode : s.saleac;
   line.saletaxac = s.saletaxac;
@@ -91,6 +91,16 @@ double quantity(const BottleLine& line, const ValuationCall& call, int company)
       && kind_in_set(call.kind, kinds::kSaleReturns))
     q += (line.leak + line.burst + line.brkbot + line.rejbot + line.shortbot + line.openbs) / per_case;
   return q;
+}
+
+Figures price_figures(const BottleLine& line, const ValuationCall& call, int company, int rate_decimals)
+{
+  Figures f;
+  f.q = quantity(line, call, company);
+  f.rate = rounded(line.filledrate, rate_decimals);
+  f.fin = rounded(line.frtin, 8);
+  f.ins = call.kind.isEmpty() ? 0 : rounded(line.insurance, 8);
+  return f;
 }
 
 void charge_figures(Figures& f, const BottleLine& line, const ValuationCall& call)

@@ -39,6 +39,10 @@ void copy_shared_rates(BottleLine& line, const ValuationCall& call, int company)
 // for loads in and returns, and breakage that the entry screen takes back on sale returns.
 double quantity(const BottleLine& line, const ValuationCall& call, int company);
 
+// The quantity and the price figures: filled rate (to `rate_decimals`), freight inward, and
+// insurance for a document line (not for one case).
+Figures price_figures(const BottleLine& line, const ValuationCall& call, int company, int rate_decimals);
+
 // Discount, freight (none when the call says so) and ROC per case; the fees of goods inwards.
 void charge_figures(Figures& f, const BottleLine& line, const ValuationCall& call);
 

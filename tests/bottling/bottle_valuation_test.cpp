@@ -150,12 +150,12 @@ const Case kCases[] = {
    [](BottleLine& l, ValuationCall&) { tax_in_price(l, QDate(2012, 12, 31)); }, 126.67},
   {"a chart row is valued on its first day", Regime::BeforeGst, 8012, "", "",
    [](BottleLine& l, ValuationCall&) {
-     RateSource chart;
-     chart.filledrate = 100;
-     chart.mrp = 10;
-     chart.pack = 24;
-     chart.lst = 12.5;
-     l = rate_chart_line(chart, QDate(2012, 12, 1));
+     l.rate_chart_row = true;
+     l.wef = QDate(2012, 12, 1);
+     l.filledrate = 100;
+     l.mrp = 10;
+     l.pack = 24;
+     l.lst = 12.5;
    }, 127},
   {"breakage: company 9000 counts it in the quantity, not in the empties", Regime::BeforeGst, 9000, "R", "V",
    [](BottleLine& l, ValuationCall& c) { sale_return_with_breakage(l); c.caller = kBottleEntryCaller; },
