@@ -1,6 +1,8 @@
 // The totals a bottling document is posted from.
 #include "bottling/amount_heads.h"
 
+#include "bottling/posting_plan.h"
+
 #include "support/test_doubles.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +42,16 @@ TEST(AmountHeads, SaleAccountsInOrderOfFirstAppearance)
   EXPECT_DOUBLE_EQ(h.filledamt, 175);
   EXPECT_DOUBLE_EQ(h.lstamt, 7);
   EXPECT_TRUE(h.warnings.isEmpty());
+}
+
+TEST(AmountHeads, LargeDocumentsKeepTheirCents)
+{
+  // Single precision holds nothing finer than an eighth above a million: 1,100,000.01 would be
+  // 1,100,000.00 and the two halves of a cent below would be lost.
+  const AmountHeads h = SUM_BOTTLE_AMOUNT_HEADS(
+    {sale_line("F", "S1", 1100000.01), sale_line("F", "S1", 0.005), sale_line("F", "S1", 0.005)}, kSetting);
+  EXPECT_EQ(cents_of(h.filledamt), 110000002);
+  EXPECT_EQ(cents_of(h.sales.first().amount), 110000002);
 }
 
 TEST(AmountHeads, AFirstLineWithoutAccountKeepsItsValueApart)
