@@ -140,6 +140,23 @@ const Case kCases[] = {
   {"tax in the price: cents from 2013", Regime::BeforeGst, 8012, "F", "V",
    [](BottleLine& l, ValuationCall& c) { tax_in_price(l, QDate(2013, 1, 1)); c.caller = kBottleEntryCaller; },
    126.67, [](const BottleLine& l, const char* label) { EXPECT_DOUBLE_EQ(l.lstamt, 26.67) << label; }},
+  {"goods inward of the excise group: duty and tax as entered amounts", Regime::BeforeGst, 8012, "I", "V",
+   [](BottleLine& l, ValuationCall& c) {
+     l.edt = QDate(2010, 5, 1);
+     l.complete = 2;
+     l.filledrate = 100;
+     l.excisetp = QStringLiteral("Adv.");
+     l.bedamt = 16;
+     l.lstamt = 30;
+     c.tax_as_amounts = true;
+     c.caller = kBottleEntryCaller;
+   },
+   // 100 + 16 duty + 30 / 2 tax a case, for 2 cases; the tax rate becomes 30 / 2 x 100.
+   262, [](const BottleLine& l, const char* label) {
+     EXPECT_DOUBLE_EQ(l.bedamt, 32) << label;
+     EXPECT_DOUBLE_EQ(l.lstamt, 30) << label;
+     EXPECT_DOUBLE_EQ(l.lst, 1500) << label;
+   }},
   {"company 8011 taxes the value, not the price", Regime::BeforeGst, 8011, "F", "V",
    [](BottleLine& l, ValuationCall& c) { tax_in_price(l, QDate(2012, 12, 31)); c.caller = kBottleEntryCaller; },
    112.5},
