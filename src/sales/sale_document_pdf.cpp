@@ -113,9 +113,12 @@ void SaleDocumentRun::page_header()
   y_ = 8.4;
 }
 
+// A production slip names its party centred across the page: the company block and the labels of
+// the two party columns, which stand in that place on the other kinds, are left out.
 void SaleDocumentRun::party_labels()
 {
-  if (has_production_labels(doc_.kind)) {
+  const bool production = has_production_labels(doc_.kind);
+  if (production) {
     font(12, 2);
     text(centred(doc_.kind.contains(QLatin1String("Return")) ? QStringLiteral("Returned From") : QStringLiteral("Issued To"), 80),
          0.5, 5);
@@ -135,7 +138,7 @@ void SaleDocumentRun::party_labels()
       text(left(QString::fromLatin1(r.label), 49) + (transport ? QString::fromLatin1(r.transport_label) : QString()), 0.27,
            r.y);
   }
-  if (is_gst() && !control_flag(ctx_, QStringLiteral("POS_SALE_PRINT_TRANSPORT"))) {
+  if (is_gst() && !production && !control_flag(ctx_, QStringLiteral("POS_SALE_PRINT_TRANSPORT"))) {
     const QString address = company("COMPANY_ADDRESS").toString();
     font(10, 2);
     text(ctx_.mCOMPANY_NAME, 10.8, 4.45);
@@ -143,8 +146,8 @@ void SaleDocumentRun::party_labels()
     text(WRAP_LINE(Value(address), 1, 60), 10.8, 4.7);
     text(WRAP_LINE(Value(address), 2, 60), 10.8, 5.0);
     text(QStringLiteral("GSTIN# : ") + control_field(ctx_, QStringLiteral("GST_NO")).toString(), 10.8, 5.3);
-    font(10, 2);
   }
+  font(10, 2);
   if (is_gst()) {
     QString first = QStringLiteral("Ship to Party"), second = QStringLiteral("Bill to Party");
     if (is_retail_shop(ctx_.mCOMPANY_NUMBER)) {
@@ -154,14 +157,16 @@ void SaleDocumentRun::party_labels()
       first = QStringLiteral("Shipped To");
       second = QStringLiteral("Return From");
     }
-    text(two_columns_ ? centred(first, 49) + centred(second, 49) : centred(second, 49), 0.27, 5.7);
+    if (!production)
+      text(two_columns_ ? centred(first, 49) + centred(second, 49) : centred(second, 49), 0.27, 5.7);
     const QString gstin = left(QStringLiteral("GSTIN:"), 49);
     text(two_columns_ ? QStringLiteral(" ") + gstin + gstin : gstin, 0.3, 7.3);
     const QString state = left(QStringLiteral("State:"), 39), code = left(QStringLiteral("Code:"), 10);
     text(two_columns_ ? state + code + state + u' ' + code : state + u' ' + code, 0.3, 7.6);
   } else {
-    text(centred(QStringLiteral("Bill to Party"), 49) + (two_columns_ ? centred(QStringLiteral("Ship to Party"), 49) : QString()),
-         0.27, 5.7);
+    if (!production)
+      text(centred(QStringLiteral("Bill to Party"), 49) + (two_columns_ ? centred(QStringLiteral("Ship to Party"), 49) : QString()),
+           0.27, 5.7);
     const QString tpin = left(QStringLiteral("TPIN:"), 49);
     text(tpin + (two_columns_ ? QStringLiteral(" ") + tpin : QString()), 0.3, 7.3);
     const QString state = left(QStringLiteral("State:"), 39), code = left(QStringLiteral("Code:"), 10);
