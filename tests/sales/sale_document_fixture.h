@@ -124,28 +124,14 @@ protected:
     t.ctx.RS_BOTCNT.Requery();
   }
 
+  // A party row as the screens hold it: the account with its state's code and its bill-to account.
   SaleParty party(const char* code)
   {
-    SaleParty p;
-    p.mcode = QString::fromLatin1(code);
-    const db::Result r = t.ctx.CS_BRIMVALETTA.exec(
-      QStringLiteral("SELECT acname, COALESCE(billto,''), COALESCE(add1,''), COALESCE(add2,''), COALESCE(city,''), "
-                     "COALESCE(state,''), COALESCE(pin,0), country, COALESCE(gst_no,''), COALESCE(pan,''), control, "
-                     "(SELECT line1 FROM parameter WHERE type='U' AND description=acname.state) FROM acname WHERE mcode=$1"),
-      {Value(p.mcode)});
-    p.acname = r.text(0, 0);
-    p.billto = r.text(0, 1);
-    p.add1 = r.text(0, 2);
-    p.add2 = r.text(0, 3);
-    p.city = r.text(0, 4);
-    p.state = r.text(0, 5);
-    p.pin = r.value(0, 6).toDouble();
-    p.country = r.text(0, 7);
-    p.gst_no = r.text(0, 8);
-    p.pan = r.text(0, 9);
-    p.control = r.text(0, 10);
-    if (!r.is_null(0, 11))
-      p.state_code = r.text(0, 11);
+    SaleParty key;
+    key.mcode = QString::fromLatin1(code);
+    SaleParty p = read_bill_to_party(t.ctx.CS_BRIMVALETTA, key, QStringLiteral("India")).value();
+    p.billto = t.ctx.CS_BRIMVALETTA.exec(QStringLiteral("SELECT COALESCE(billto,'') FROM acname WHERE mcode=$1"),
+                                         {Value(key.mcode)}).text(0, 0);
     return p;
   }
 

@@ -2,35 +2,10 @@
 // looked at and kept: the text columns between the frame's column lines, the stamps, the blocks.
 #include "sale_document_fixture.h"
 
-#include <cstdlib>
-
 namespace {
 
 using namespace sales_test;
 using sales::DocumentForm;
-
-// The first page as poppler renders it, in grey at 72 dots per inch.
-QImage rendered(const QString& pdf_path, const QString& png_base)
-{
-  QProcess p;
-  p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-gray"),
-                                       QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf_path, png_base});
-  p.waitForFinished(60000);
-  return QImage(png_base + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
-}
-
-// The share of pixels that differ clearly (by more than a quarter of the grey scale).
-double clearly_different(const QImage& a, const QImage& b)
-{
-  qint64 count = 0;
-  for (int y = 0; y < a.height(); ++y) {
-    const uchar* pa = a.constScanLine(y);
-    const uchar* pb = b.constScanLine(y);
-    for (int x = 0; x < a.width(); ++x)
-      count += std::abs(pa[x] - pb[x]) > 64;
-  }
-  return static_cast<double>(count) / (a.width() * a.height());
-}
 
 class SaleDocumentGolden : public SaleDocumentTest {
 protected:
@@ -38,7 +13,7 @@ protected:
   {
     const QString golden = source_path(QStringLiteral("tests/golden/sales/%1.png").arg(QString::fromLatin1(name)));
     const QString base = build_path(QStringLiteral("review/sale_documents/%1").arg(QString::fromLatin1(name)));
-    const QImage page = rendered(pdf, base);
+    const QImage page = rendered_page(pdf, base, 72);
     ASSERT_FALSE(page.isNull());
     if (qEnvironmentVariableIsSet("BRIM_UPDATE_GOLDEN")) {
       ASSERT_TRUE(page.save(golden));
