@@ -243,3 +243,37 @@ TEST_F(SaleDocumentPdf, VatQuantityTotalIsTheSumRoundedOnce)
 }
 
 } // namespace
+
+namespace {
+
+// The entry points read the site texts from the install folder's settings file and the fonts from
+// its FONTS folder.
+TEST_F(SaleDocumentPdf, SiteTextsFromTheSettingsFile)
+{
+  for (const QString& f : QDir(standard_fonts()).entryList({QStringLiteral("*.afm")}))
+    QFile::copy(QDir(standard_fonts()).filePath(f), home.filePath(QStringLiteral("FONTS/") + f));
+  QFile conf(home.filePath(QStringLiteral("DATA/sale_documents.conf")));
+  ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+  conf.write("[credit]\nline = \"Printed at the Jaipur shop\"\n[retail_terms]\n1 = \" 1. Exchange within 3 days.\"\n"
+             "[export_101]\n2023-04-01 = LUT/101/23 ; 31-Mar-2023\n");
+  conf.close();
+  const QList<Line> one{{QStringLiteral("Orange Soda"), 1, 100}};
+
+  sign_in(201);
+  const QString shop = PRINT_SALE_DOCUMENT_GST(t.ctx, document(QStringLiteral("Sale"), "P1", one));
+  ASSERT_FALSE(shop.isEmpty());
+  const QString shop_text = drawn_text(shop);
+  EXPECT_TRUE(in_order(shop_text, {QStringLiteral("Printed at the Jaipur shop"), QStringLiteral("1. Exchange within 3 days.")}));
+  EXPECT_FALSE(shop_text.contains(QStringLiteral("No Refund")));
+  ASSERT_EQ(t.desktop->calls.size(), 1); // opened in the reader
+
+  // An exporter's foreign invoice carries the reference in force on its day; a home invoice none.
+  sign_in(101);
+  const QString export_text = drawn_text(PRINT_SALE_DOCUMENT_GST(t.ctx, document(QStringLiteral("Sale"), "P3", one)));
+  EXPECT_TRUE(in_order(export_text, {QStringLiteral("Export Reference No.: LUT/101/23"), QStringLiteral("Dated: 31-Mar-2023")}));
+  const QString home_text = drawn_text(PRINT_SALE_DOCUMENT_GST(t.ctx, document(QStringLiteral("Sale"), "P1", one)));
+  EXPECT_FALSE(home_text.contains(QStringLiteral("Export Reference")));
+  EXPECT_FALSE(home_text.contains(QStringLiteral("Goods Once Sold")));
+}
+
+} // namespace
