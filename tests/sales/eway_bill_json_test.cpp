@@ -91,6 +91,8 @@ QByteArray written(const std::function<void(QIODevice&)>& write)
 }
 
 // The file as Python's json module reads it: what it says of each bill, or the parser's complaint.
+// The system's interpreter, which the set-up gives its packages; a version manager's shim on the
+// path can wait on its own lock for longer than the test.
 QString python_reading(const QByteArray& file)
 {
   QTemporaryDir dir;
@@ -100,7 +102,7 @@ QString python_reading(const QByteArray& file)
   f.write(file);
   f.close();
   QProcess p;
-  p.start(QStringLiteral("python3"),
+  p.start(QStringLiteral("/usr/bin/python3"),
           {QStringLiteral("-c"),
            QStringLiteral("import json,sys\n"
                           "d=json.load(open(sys.argv[1],encoding='utf-8'))\n"
