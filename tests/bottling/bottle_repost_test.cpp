@@ -162,6 +162,34 @@ TEST_F(BottlingDatabase, RepostReportsAPartyWithoutAnAccount)
   EXPECT_EQ(posted(db(), 71).stale, 2);
 }
 
+TEST_F(BottlingDatabase, RepostOfRouteSheetsPostsEachSheetOfTheRange)
+{
+  seed_company(db());
+  db().exec(QStringLiteral("UPDATE bottle_control SET sale_book_route_ac = 'ROUTEBOOK', cash_ac = 'CASH' WHERE company = 1"));
+  // The salesman sold for 100 in cash on sheet 91; sheet 92 lies outside the range.
+  for (const auto& [sn, day] : {std::pair{91, "2023-06-10"}, std::pair{92, "2023-07-10"}}) {
+    const QList<Value> key{Value(kSeries), Value(sn), Value(QString::fromLatin1(day))};
+    db().exec(QStringLiteral("INSERT INTO bottle (company, fill_empty, series, sn, edt, party, type, slcode, filledamt) "
+                             "VALUES (1, 'M', $1, $2, $3::date, 'S', 'Filled', 'SALE1', 100)"),
+              key);
+    db().exec(QStringLiteral("INSERT INTO bottle_route (company, series, sn, edt, saleman, party, sale, cash, cashmemo) "
+                             "VALUES (1, $1, $2, $3::date, 'S', 'S', 100, 100, 'C1')"),
+              key);
+  }
+  const RepostReport report = repost_bottle_documents(shared().ctx, find_bottle_doc_type(QStringLiteral("M")),
+                                                      QDate(2023, 6, 1), QDate(2023, 6, 30), [](int, int) { return true; });
+  ASSERT_EQ(report.results.size(), 1);
+  EXPECT_TRUE(report.results[0].posted) << report.results[0].reason.toStdString();
+  const db::Result r = db().exec(QStringLiteral("SELECT vcno, mcode, debit, credit FROM ledger WHERE vctp = 'SSA' "
+                                                "ORDER BY rowpos"));
+  ASSERT_EQ(r.rows(), 2);
+  EXPECT_EQ(r.value(0, 1).toString(), QStringLiteral("SALE1"));
+  EXPECT_DOUBLE_EQ(r.value(0, 3).toDouble(), 100);
+  EXPECT_EQ(r.value(1, 1).toString(), QStringLiteral("CASH"));
+  EXPECT_DOUBLE_EQ(r.value(1, 2).toDouble(), 100);
+  EXPECT_EQ(r.value(1, 0).toInt(), 91);
+}
+
 TEST_F(BottlingDatabase, TwoWorkstationsPostADocumentOnce)
 {
   seed_company(db());
