@@ -12,7 +12,7 @@ struct AppContext;
 enum class CompanyChoice {
   Chosen,            // the user fields may be used now
   DatabaseNotFound,  // the company's database is not there; another company may be chosen
-  EndProgram,        // the connection was given up or the company table could not be made
+  EndProgram,        // the connection was given up or lost, or the company table could not be made
 };
 
 CompanyChoice CHOOSE_COMPANY(AppContext& ctx, const QString& list_item);
@@ -22,7 +22,8 @@ CompanyChoice CHOOSE_COMPANY(AppContext& ctx, const QString& list_item);
 QDate automatic_lock_date(const QDate& lock_date, int lock_days, const QDate& today);
 
 // Makes the company table of the company database as a copy of the company-list rows of its data
-// source. False when it could not be made.
+// source. False when the list has a column name that cannot be used; a failing database throws
+// db::Error.
 bool copy_company_table(AppContext& ctx, const QString& data_source);
 
 // Loads the company's users into ADO_USER (creating "SUPERVISOR" when there is none) and puts

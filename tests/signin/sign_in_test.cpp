@@ -55,6 +55,27 @@ FRM_LOGIN_PASSWORD* active(FRM_LOGIN_PASSWORD* window)
 
 const QString kInvalidUser = QStringLiteral("Invalid User Name");
 
+// What the sign-in logs, caught while a SignInLog lives.
+QStringList g_signin_log;
+
+void keep_signin_log(QtMsgType, const QMessageLogContext& context, const QString& text)
+{
+  if (context.category && qstrcmp(context.category, "brim.signin") == 0)
+    g_signin_log << text;
+}
+
+class SignInLog {
+public:
+  SignInLog() : previous_(qInstallMessageHandler(keep_signin_log)) { g_signin_log.clear(); }
+  ~SignInLog() { qInstallMessageHandler(previous_); }
+  SignInLog(const SignInLog&) = delete;
+  SignInLog& operator=(const SignInLog&) = delete;
+  const QStringList& lines() const { return g_signin_log; }
+
+private:
+  QtMessageHandler previous_;
+};
+
 } // namespace
 
 // The company list.
@@ -229,6 +250,47 @@ TEST_F(SignInCompanyChoice, MissingCompanyTableIsCopiedFromTheList)
   EXPECT_EQ(rows.value(0, 0).toInt(), 1);
   EXPECT_EQ(rows.value(2, 0).toInt(), 3);
   EXPECT_TRUE(user_fields_enabled(login()));
+}
+
+// A database failure while the company table is looked for or copied ends the sign-in with its
+// cause in the log; a lost connection is told as such, not as missing company information.
+TEST_F(SignInCompanyChoice, LostConnectionWhileCopyingTheCompanyTableIsToldAndLogged)
+{
+  company_sql(QStringLiteral("DROP TABLE brimvaletta"));
+  FRM_LOGIN& w = login();
+  const int pid = static_cast<int>(ctx().CS_START.exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0).toInt());
+  bool dropped = false;
+  ctx().CS_START.set_fault_hook([this, pid, &dropped](const QString& sql) {
+    if (dropped || !sql.contains(QLatin1String("company_dsn = $1")))
+      return;
+    dropped = true;
+    list_db.connect().exec(QStringLiteral("SELECT pg_terminate_backend($1, 10000)"), {Value(pid)});
+  });
+  const SignInLog log;
+  const bool chosen = choose_company(QStringLiteral("Alpha Payroll"));
+  ctx().CS_START.set_fault_hook({});
+  ASSERT_TRUE(chosen);
+  ASSERT_TRUE(dropped) << "the rows of the list were read";
+  EXPECT_TRUE(t.ui->texts().contains(
+    QStringLiteral("The connection to the database server was lost while opening the company. Please sign in again.")))
+    << t.ui->texts().join(u'|').toStdString();
+  EXPECT_FALSE(t.ui->texts().contains(QStringLiteral("Could not Locate Company Information")));
+  ASSERT_EQ(log.lines().size(), 1);
+  EXPECT_TRUE(log.lines().first().contains(QLatin1String("PAY-L"))) << log.lines().first().toStdString();
+  EXPECT_TRUE(w.ended());
+}
+
+TEST_F(SignInCompanyChoice, CompanyTableThatCannotBeMadeIsToldAndLogged)
+{
+  company_sql(QStringLiteral("DROP TABLE brimvaletta"));
+  company_sql(QStringLiteral("CREATE VIEW brimvaletta AS SELECT 1 AS company"));  // not a table, and in the way
+  FRM_LOGIN& w = login();
+  const SignInLog log;
+  ASSERT_TRUE(choose_company(QStringLiteral("Alpha Payroll")));
+  EXPECT_TRUE(t.ui->texts().contains(QStringLiteral("Could not Locate Company Information")));
+  ASSERT_EQ(log.lines().size(), 1);
+  EXPECT_TRUE(log.lines().first().contains(QLatin1String("already exists"))) << log.lines().first().toStdString();
+  EXPECT_TRUE(w.ended());
 }
 
 TEST_F(SignInCompanyChoice, UnknownDataSourceIsDatabaseNotFound)
