@@ -4,8 +4,8 @@
 #include "attendance/marking_rules.h"
 #include "common/app_context.h"
 #include "common/dates.h"
+#include "db/record_fields.h"
 #include "employees/employee.h"
-#include "employees/record_fields.h"
 
 namespace {
 

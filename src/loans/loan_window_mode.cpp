@@ -36,15 +36,15 @@ LoanModeLayout loan_mode_layout(LoanMode mode)
   switch (mode) {
   case LoanMode::Requisition:
     return {QStringLiteral("Loan Requisition Form"), QStringLiteral("MENU_LOAN_REQUISITION"),
-            QStringLiteral("Loan Requisition Form"), 10710, 0, 3840, 7200, true, false, 0, false, 0, {},
+            QStringLiteral("Loan Requisition Form"), 10710, true, false, false, {},
             QStringLiteral("txt_Ecode")};
   case LoanMode::Approval:
     return {QStringLiteral("Loan Approval"), QStringLiteral("MENU_LOAN_APPROVAL"), QStringLiteral("Loan Approval"),
-            17175, 6480, 10320, 13680, false, true, 0, true, 7080,
+            17175, false, true, true,
             QStringList{QStringLiteral("FRAM_CASH_RECOVERY")} + kEntryFrames, QStringLiteral("DCMB_PENDING")};
   case LoanMode::Cash:
     return {QStringLiteral("Cash Recovery"), QStringLiteral("MENU_LOAN_CASH_RECOVERY"),
-            QStringLiteral("Payment / Receipts"), 17175, 6480, 10320, 13680, false, true, 2520, true, 0,
+            QStringLiteral("Payment / Receipts"), 17175, false, true, true,
             QStringList{QStringLiteral("FRAM_STATUS")} + kEntryFrames, QStringLiteral("DCMB_CASH")};
   }
   return {};

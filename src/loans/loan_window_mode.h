@@ -11,20 +11,15 @@
 
 enum class LoanMode { Requisition, Approval, Cash };
 
-// How the window stands in a mode (places and widths in twips, as designed).
+// How the window stands in a mode (its width in twips, as designed).
 struct LoanModeLayout {
   QString caption;            // window caption, also the name of its printed files
   QString menu_item;          // the item that opens it in this mode
   QString rights_caption;     // the menu caption whose rights apply
   int width = 0;
-  int loan_part_left = 0;     // FRAM_ID, LBL_ID(2), DBG_DETAIL and FRAM_DETAILS
-  int basic_left = 0;         // LBL_BASIC
-  int outstanding_left = 0;   // LBL_OS
   bool entry_buttons = false; // FRAM_BTN, BTN_UPDATE and BTN_ABORT
   bool status_frame = false;  // FRAM_STATUS shown
-  int status_top = 0;
   bool cash_frame = false;    // FRAM_CASH_RECOVERY shown
-  int cash_top = 0;
   QStringList disabled;       // controls disabled when the window opens
   QString first_focus;        // the control that takes the focus
 };

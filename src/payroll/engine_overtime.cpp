@@ -2,7 +2,7 @@
 
 #include "common/app_context.h"
 #include "common/value_format.h"
-#include "employees/record_fields.h"
+#include "db/record_fields.h"
 #include "payroll/engine_month.h"
 #include "payroll/engine_settings.h"
 

@@ -1,6 +1,6 @@
 #include "payroll/engine_settings.h"
 
-#include "employees/record_fields.h"
+#include "db/record_fields.h"
 
 PaySettings read_pay_settings(db::Connection& conn, int company)
 {

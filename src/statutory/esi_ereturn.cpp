@@ -6,7 +6,7 @@
 #include "common/value_format.h"
 #include "common/xlsx_writer.h"
 #include "db/catalog.h"
-#include "employees/record_fields.h"
+#include "db/record_fields.h"
 #include "payroll/salary_columns.h"
 #include "statutory/esi_basis.h"
 #include "statutory/printer_text.h"

@@ -37,11 +37,6 @@ TEST(LoanWindowMode, EachMenuItemOpensItsModeArrangedAndRightedByItsOwnItem)
     EXPECT_EQ(l.first_focus, QString::fromLatin1(c.focus)) << c.item;
   }
   EXPECT_FALSE(loan_mode_of_item(QStringLiteral("MENU_LOAN_STATUS")));
-  // Approval and cash put the mode's frames on the left and the loan on the right.
-  EXPECT_EQ(loan_mode_layout(LoanMode::Cash).cash_top, 0);
-  EXPECT_EQ(loan_mode_layout(LoanMode::Cash).status_top, 2520);
-  EXPECT_EQ(loan_mode_layout(LoanMode::Approval).cash_top, 7080);
-  EXPECT_EQ(loan_mode_layout(LoanMode::Approval).loan_part_left, 6480);
 }
 
 TEST(LoanWindowMode, EveryWriteNeedsItsRightInItsOwnMode)

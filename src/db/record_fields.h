@@ -27,12 +27,6 @@ inline std::optional<double> number(const db::Result& r, int row, const char* co
   return r.value(row, c).toDouble();
 }
 
-// A number column read with a default for Null.
-inline double number_or(const db::Result& r, int row, const char* column, double fallback)
-{
-  return number(r, row, column).value_or(fallback);
-}
-
 // A flag column: Null as false unless said otherwise.
 inline bool flag(const db::Result& r, int row, const char* column, bool when_null = false)
 {
