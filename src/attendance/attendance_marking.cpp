@@ -22,7 +22,7 @@ bool confirm_balance(AppContext& ctx, const LeaveChoice& choice, double days)
 {
   if (balance_verdict(choice, days, false) == BalanceVerdict::Allowed)
     return true;
-  if (balance_verdict(choice, days, HAS_RIGHT(ctx, kSuperviseAttendance)) == BalanceVerdict::Refused) {
+  if (balance_verdict(choice, days, has_right(ctx, kSuperviseAttendance)) == BalanceVerdict::Refused) {
     ctx.ui->message_box(kBalanceRefused, msgbox::OkOnly, {});
     return false;
   }
@@ -78,7 +78,7 @@ bool book_times(AppContext& ctx, const QString& form, const TimeBooking& b, cons
   db::Connection& conn = ctx.CS_BRIMVALETTA;
   db::Transaction tx(conn);
   const std::optional<DayRecord> booked = load_day(conn, ctx.mCOMPANY_NUMBER, b.ecode, b.day);
-  if (!HAS_RIGHT(ctx, kSuperviseAttendance)) {
+  if (!has_right(ctx, kSuperviseAttendance)) {
     const int minutes = now.time().hour() * 60 + now.time().minute();
     if (b.day != allowed_day
         || (booked && !user_may_book(booked->intime, booked->outtime, *in, *out, minutes))) {

@@ -1,7 +1,7 @@
 #pragma once
 
-// Rounding of amounts as the books round them, on the number as the original language printed a
-// double (fifteen significant digits), worked out on those digits directly instead of through the
+// Rounding of amounts as the books round them, on the number as printed with fifteen significant
+// digits (so that 2.675 held as 2.67499... rounds as the 2.675 the user sees), worked out on those digits directly instead of through the
 // printed text: payroll rounds several amounts of every employee of a month.
 
 // The number fixed_decimal_text(value, decimals, half_even) prints, as a double.

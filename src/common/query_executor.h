@@ -16,8 +16,8 @@
 // failed.
 //
 // `rs` is the recordset for verbs and queries, nullptr for an action query; a query opens it with
-// `lock_type` (the client-side recordset fetches every row, so the original's cache size, cursor
-// location and cursor type have nothing to choose). A label beginning "PRE" runs on the
+// `lock_type` (the client-side recordset fetches every row, so a cache size, cursor location or
+// cursor type would have nothing to choose). A label beginning "PRE" runs on the
 // company-list connection, any other on the company connection. Values for $1, $2... of the text
 // are bound as parameters.
 bool EXECUTESQLQUERY(AppContext& ctx, const QString& source, Recordset* rs, int lock_type, const QString& caller_label,

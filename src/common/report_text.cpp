@@ -48,7 +48,7 @@ QString range_text(const CellRange& r)
   return cell_address_text(r.first) + u".."_s + cell_address_text(r.last);
 }
 
-// The leading whole number of a text, as the original read one (0 when there is none).
+// The leading whole number of a text, the rest ignored (0 when there is none).
 // Digits as a whole number; a number past the largest int counts as the largest, so that a
 // typed count too long to hold is still a large count rather than none.
 int digits_value(QStringView digits)

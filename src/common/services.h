@@ -11,7 +11,7 @@
 // Services through which the system meets the desktop, the clock and the machine. Each has a real
 // implementation (qt_services.cpp) and a test double (tests/support), reached through AppContext.
 
-// Button styles and answer codes of the message box, as the original numbered them.
+// Button styles and answer codes of the message box, by the numbers stored settings and callers use.
 namespace msgbox {
 enum Buttons : int {
   OkOnly = 0, OkCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5,

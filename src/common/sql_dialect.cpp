@@ -35,7 +35,7 @@ QDateTime sql_date_value(const Value& value)
 {
   if (value.isNull() || value.isEmpty() || value.toString().trimmed().isEmpty())
     return QDate(kNoDateYear, 1, 1).startOfDay();
-  // Numbers are day numbers, as the original formatted them.
+  // Numbers are day numbers: stored dates and date arithmetic in the data hold them so.
   if (value.isNumeric() && value.type() != Value::Type::Boolean)
     return value.toDateTime();
   if (const auto dt = date_of(value))
@@ -139,7 +139,7 @@ QString CONVERT_FUNCTIONS(const AppContext& ctx, const QString& name, const QStr
 
 namespace {
 
-// Trims blanks only, as the original's Trim did.
+// Trims blanks only: tabs and line breaks in stored text are part of the value.
 QString trim_blanks(const QString& text)
 {
   static const QRegularExpression ends(QStringLiteral("^ +| +$"));

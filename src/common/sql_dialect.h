@@ -20,8 +20,8 @@ inline constexpr int kNoDateYear = 1900;
 // date throws std::invalid_argument.
 QString SQL_DATE(const AppContext& ctx, const Value& value, bool with_time = false, bool quoted = true);
 
-// The condition "column = $parameter" as the original's server compared text: without regard to
-// letter case or trailing blanks. For codes, names and statuses that users type.
+// The condition "column = $parameter" without regard to letter case or trailing blanks: stored
+// codes were typed in either case, padded or not. For codes, names and statuses that users type.
 QString text_equals(const QString& column, int parameter);
 
 // The statement rewritten for Oracle (unchanged otherwise).

@@ -12,7 +12,7 @@ struct AppContext;
 // lines starting with "#" are comments), compiled into the program and read once per language.
 // The English text is always the caller's default, so English needs no table.
 
-// The Windows user locale of the original: the machine's locale.
+// The user's locale for dates and numbers: the machine's locale.
 QLocale user_locale(const AppContext& ctx);
 
 // Month abbreviations: English "Jan" to "Dec", and those of the user's locale.

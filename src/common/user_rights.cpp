@@ -69,7 +69,7 @@ const QStringList& rights_without_window()
   return options;
 }
 
-bool HAS_RIGHT(AppContext& ctx, const QString& option)
+bool has_right(AppContext& ctx, const QString& option)
 {
   if (is_supervisor(ctx.DCMB_USERNAME))
     return true;

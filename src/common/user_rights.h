@@ -52,7 +52,7 @@ const QStringList& rights_without_window();
 
 // True when the signed-in user holds the right (SUPERVISOR always does). A failed query (reported)
 // gives no right.
-bool HAS_RIGHT(AppContext& ctx, const QString& option);
+bool has_right(AppContext& ctx, const QString& option);
 
 // True when the user may use a menu option's window: SUPERVISOR, a user whom the menus do not
 // restrict (no rows at all), or a row for the option that allows its use.

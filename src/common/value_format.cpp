@@ -13,8 +13,8 @@
 
 namespace {
 
-// Halves of widths are rounded the way the original converted a fraction to a whole number:
-// to the even neighbour (2.5 gives 2, 3.5 gives 4).
+// Halves of widths are rounded to the even neighbour (2.5 gives 2, 3.5 gives 4), which keeps the
+// columns of the stored report layouts where they were designed.
 int half_even(double x)
 {
   return static_cast<int>(std::nearbyint(x));
@@ -25,7 +25,7 @@ QString blanks(int count)
   return QString(std::max(count, 0), u' ');
 }
 
-// Trims blanks only, as the original's Trim did (tabs stay).
+// Trims blanks only (tabs stay): a tab in stored text is part of the value.
 QString trim_blanks(const QString& text)
 {
   qsizetype first = 0;
@@ -62,7 +62,7 @@ QString fixed_decimal_text(double value, int decimals, bool half_even_rule)
   if (!std::isfinite(value))
     return number_text(value);
   decimals = std::max(decimals, 0);
-  // Fifteen significant digits, as the original printed the double, then decimal rounding.
+  // Fifteen significant digits, the number as the user sees it, then decimal rounding.
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
   const QString sci = QString::fromLatin1(buf);
@@ -183,8 +183,8 @@ QString number_cell(const AppContext& ctx, double number, int width, int decimal
   return text.rightJustified(width, u' ');
 }
 
-// Date-times whose text carries a morning designator ("AM") counted as text in the original,
-// since the test for a date cell looked for a capital A in the value's text.
+// Date-times whose text carries a morning designator ("AM") are written as text, since the test
+// for a date cell looks for a capital A in the value's text: the workbooks users keep were made so.
 bool counts_as_text(const Value& value)
 {
   if (value.type() == Value::Type::DateTime) {
@@ -312,7 +312,8 @@ bool LINE_TOO_LONG(const QString& text, int width, const QString& separator)
     const qsizetype pos = separator.isEmpty() ? -1 : rest.indexOf(separator);
     if (pos < 0)
       return rest.size() > width;
-    // The original measured a part as the separator's position less the separator's length.
+    // A part is measured as the separator's position less the separator's length, so that the
+    // stored layouts break their lines where they were designed to.
     if ((pos + 1) - separator.size() > width)
       return true;
     rest = rest.mid(pos + separator.size());
@@ -364,7 +365,7 @@ bool STRING_AFTER(const QString& first, const QString& second)
 
 namespace {
 
-// Mid$ of the original: from a 1-based position, `length` characters (all when negative).
+// From a 1-based position (as the stored layouts count), `length` characters (all when negative).
 QString mid1(const QString& text, int start, int length = -1)
 {
   if (start < 1)

@@ -19,8 +19,8 @@ class Recordset;
 inline constexpr QChar kDoubleWidthOn = QChar(14);
 inline constexpr QChar kDoubleWidthOff = QChar(20);
 
-// Decimal text of a number rounded to `decimals` places, read first as the original language
-// printed a double (15 significant digits), so that 2.675 computed as 2.67499999... rounds like
+// Decimal text of a number rounded to `decimals` places, read first as printed with 15
+// significant digits, so that 2.675 computed as 2.67499999... rounds like
 // 2.675. Halves go away from zero, or to the even neighbour when `half_even` is set. No grouping;
 // '.' as decimal point.
 QString fixed_decimal_text(double value, int decimals, bool half_even = false);

@@ -166,7 +166,7 @@ void Recordset::SetField(int index, const Value& value)
 
 void Recordset::leave_row()
 {
-  // Moving off an edited row saves it, as the original recordset did.
+  // Moving off an edited row saves it, so that no edit is lost by moving on.
   if (edit_mode_ != ado::EditNone)
     Update();
 }

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-// Cursor and lock numbers as the original passed them when opening a query.
+// Cursor and lock numbers passed when opening a query, by the numbers callers use.
 namespace ado {
 enum CursorLocation : int { UseServer = 2, UseClient = 3 };
 enum CursorType : int { OpenForwardOnly = 0, OpenKeyset = 1, OpenDynamic = 2, OpenStatic = 3 };
@@ -64,7 +64,7 @@ public:
   void MoveNext();
   void MovePrevious();
   int RecordCount() const { return static_cast<int>(view_.size()); }
-  // 1-based position of the current row; -2 at BOF, -3 at EOF (the original's codes).
+  // 1-based position of the current row; -2 at BOF, -3 at EOF (codes callers test for).
   int AbsolutePosition() const;
   void SetAbsolutePosition(int position);
 

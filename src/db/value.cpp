@@ -34,8 +34,8 @@ QString number_text(double d)
 
 double leading_number(const QString& text)
 {
-  // Reads sign, digits, one point, more digits and an exponent, skipping blanks as the
-  // original's number reader did; anything after the number is ignored.
+  // Reads sign, digits, one point, more digits and an exponent, skipping blanks (typed and stored
+  // numbers carry them); anything after the number is ignored.
   QString digits;
   int i = 0;
   const int n = text.size();
@@ -106,7 +106,7 @@ double Value::toDouble() const
 {
   switch (type()) {
   case Type::Boolean:
-    // The original's True is -1.
+    // True is -1: stored flags hold it so.
     return std::get<bool>(data_) ? -1.0 : 0.0;
   case Type::Integer:
     return static_cast<double>(std::get<std::int64_t>(data_));
@@ -115,7 +115,7 @@ double Value::toDouble() const
   case Type::Text:
     return leading_number(std::get<QString>(data_));
   case Type::DateTime: {
-    // Days since 30/12/1899 with the time as a fraction, as the original stored dates.
+    // Days since 30/12/1899 with the time as a fraction, as stored dates are counted.
     const QDateTime& dt = std::get<QDateTime>(data_);
     const qint64 days = QDate(1899, 12, 30).daysTo(dt.date());
     return static_cast<double>(days) + dt.time().msecsSinceStartOfDay() / 86400000.0;
@@ -163,7 +163,7 @@ QDateTime Value::toDateTime() const
   }
   case Type::Integer:
   case Type::Double: {
-    // The day numbers of 01/01/100 and 31/12/9999, the range the original's dates had.
+    // The day numbers of 01/01/100 and 31/12/9999, the range a date may have.
     constexpr double first_day = -657434;
     constexpr double last_day = 2958465;
     const double d = toDouble();

@@ -39,7 +39,7 @@ public:
   bool isEmpty() const { return type() == Type::Empty; }
   bool isNumeric() const;
 
-  // Conversions as the original language made them.
+  // Loose conversions, as the stored data needs them: texts read as numbers and dates and back.
   QString toString() const;   // Null and Empty give ""
   double toDouble() const;    // text: the leading number, 0 when none
   // toDouble rounded half to even, as an integer conversion did; std::overflow_error beyond the
@@ -47,7 +47,7 @@ public:
   std::int64_t toInt() const;
   bool toBool() const;        // numbers: non-zero; text: "True"/"False" or a number
   // Numbers are day numbers from 30/12/1899 with the time as a fraction; std::overflow_error for
-  // one outside the years 100 to 9999 (or not a number), as the original refused it.
+  // one outside the years 100 to 9999 (or not a number), which no stored date can be.
   QDateTime toDateTime() const;
   QDate toDate() const { return toDateTime().date(); }
   QByteArray toBytes() const;
@@ -66,7 +66,7 @@ private:
   std::variant<NullTag, EmptyTag, bool, std::int64_t, double, QString, QDateTime, QByteArray> data_;
 };
 
-// Number text as the original language printed a double: up to 15 significant digits, no
+// Number text of a double as users see it: up to 15 significant digits, no
 // trailing zeros, exponent form ("1E+16") only where the fixed form would need more digits.
 QString number_text(double d);
 

@@ -141,7 +141,7 @@ bool write_loan_status_report(AppContext& ctx, const QList<LoanStatusGroup>& gro
   return w.close();
 }
 
-bool LOAN_STATUS_EXCEL(AppContext& ctx, const QString& field, LoanStatusClass cls, const QString& only_ecode)
+bool loan_status_excel(AppContext& ctx, const QString& field, LoanStatusClass cls, const QString& only_ecode)
 {
   const QString path = loan_status_report_path();
   if (!write_loan_status_report(ctx, loan_status_groups(ctx, field, cls, only_ecode), path))

@@ -48,4 +48,4 @@ bool write_loan_status_report(AppContext& ctx, const QList<LoanStatusGroup>& gro
 QString loan_status_report_path();
 
 // The report of the field and class (one employee when given) written and exported as a workbook.
-bool LOAN_STATUS_EXCEL(AppContext& ctx, const QString& field, LoanStatusClass cls, const QString& only_ecode = {});
+bool loan_status_excel(AppContext& ctx, const QString& field, LoanStatusClass cls, const QString& only_ecode = {});

@@ -82,6 +82,6 @@ inline const QString Receipt = QStringLiteral("Receipt");
 inline const QString kGrantField = QStringLiteral("GRANT"); // never recovered
 inline const QString kMergedField = QStringLiteral("LOAN"); // every merging loan type
 
-// A stored status compared as the original server compared text: without regard to letter case
-// and trailing blanks.
+// A stored status compared without regard to letter case and trailing blanks: statuses were typed
+// by hand and stored in either case, padded or not.
 bool same_status(const QString& stored, const QString& status);

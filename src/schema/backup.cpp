@@ -117,7 +117,7 @@ BackupResult backup_database(db::Connection& conn, const QString& folder, const 
   return {true, file, QStringLiteral("Database backed up to\n") + QDir::toNativeSeparators(file)};
 }
 
-BackupResult BACKUP_DATABASE(AppContext& ctx)
+BackupResult backup_database(AppContext& ctx)
 {
   return backup_database(ctx.CS_BRIMVALETTA, install_path(QStringLiteral("BACKUP")), ctx.clock->now());
 }

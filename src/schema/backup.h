@@ -25,7 +25,7 @@ struct BackupResult {
 BackupResult backup_database(db::Connection& conn, const QString& folder, const QDateTime& now);
 
 // The backup of the signed-in company's database into the install folder's BACKUP folder.
-BackupResult BACKUP_DATABASE(AppContext& ctx);
+BackupResult backup_database(AppContext& ctx);
 
 // The client program of the server's major version (pg_dump, pg_restore), else the one on the
 // path; empty when there is none.

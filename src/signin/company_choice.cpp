@@ -195,7 +195,7 @@ bool load_user_list(AppContext& ctx)
   return true;
 }
 
-CompanyChoice CHOOSE_COMPANY(AppContext& ctx, const QString& list_item)
+CompanyChoice choose_company(AppContext& ctx, const QString& list_item)
 {
   ctx.mCOMPANY_NAME = list_item;
   int company = 0;

@@ -15,7 +15,7 @@ enum class CompanyChoice {
   EndProgram,        // the connection was given up or lost, or the company table could not be made
 };
 
-CompanyChoice CHOOSE_COMPANY(AppContext& ctx, const QString& list_item);
+CompanyChoice choose_company(AppContext& ctx, const QString& list_item);
 
 // The new lock date of a book with automatic lock days: counted back from the stored lock date
 // when that lies today or later, else from today. An empty lock date counts as 1 January 1900.

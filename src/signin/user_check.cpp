@@ -53,7 +53,7 @@ bool password_aged(const QDate& changed, int valid_days, const QDate& today)
   return from.daysTo(today) > (valid_days > 0 ? valid_days : 15);
 }
 
-UserCheck CHECK_USER(AppContext& ctx, const QString& user_text, const QString& password)
+UserCheck check_user(AppContext& ctx, const QString& user_text, const QString& password)
 {
   const QString user_name = user_text.trimmed().toUpper();
   // Whatever stops the sign-in here, the user is told why.

@@ -23,7 +23,7 @@ enum class UserCheck {
 // and records the employee's attendance sign-in where the company keeps day-wise attendance. User
 // names compare trimmed and without regard to letter case. Every outcome but SignedIn has told the
 // user why. On success DCMB_USERNAME holds the user name, upper-cased and trimmed.
-UserCheck CHECK_USER(AppContext& ctx, const QString& user_text, const QString& password);
+UserCheck check_user(AppContext& ctx, const QString& user_text, const QString& password);
 
 // True when a password last changed on `changed` (invalid: never) has outlived its days (0: 15).
 bool password_aged(const QDate& changed, int valid_days, const QDate& today);

@@ -140,7 +140,7 @@ BenefitOutcome write_benefit_report(AppContext& ctx, BenefitReport report, const
   return {true, static_cast<int>(lines.size()), {}};
 }
 
-BenefitOutcome BENEFIT_REPORT_EXCEL(AppContext& ctx, BenefitReport report, const QDate& month)
+BenefitOutcome benefit_report_excel(AppContext& ctx, BenefitReport report, const QDate& month)
 {
   BenefitOutcome o = write_benefit_report(ctx, report, month);
   if (o.written && !EXPORT_TO_EXCEL(ctx, benefit_report_path(report), QStringLiteral("|"), benefit_report_title(report)))

@@ -45,4 +45,4 @@ struct BenefitOutcome {
 // Writes the report text file; with no employee for the month nothing is written.
 BenefitOutcome write_benefit_report(AppContext& ctx, BenefitReport report, const QDate& month);
 // Writes it and exports it as a workbook.
-BenefitOutcome BENEFIT_REPORT_EXCEL(AppContext& ctx, BenefitReport report, const QDate& month);
+BenefitOutcome benefit_report_excel(AppContext& ctx, BenefitReport report, const QDate& month);

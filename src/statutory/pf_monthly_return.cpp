@@ -140,7 +140,7 @@ PfReturnOutcome write_pf_return(AppContext& ctx, const QDate& month, const Class
   return {PfReturnResult::Written, r.rows(), {}};
 }
 
-PfReturnOutcome PF_RETURN_EXCEL(AppContext& ctx, const QDate& month, const ClassFilter& filter)
+PfReturnOutcome pf_return_excel(AppContext& ctx, const QDate& month, const ClassFilter& filter)
 {
   PfReturnOutcome o = write_pf_return(ctx, month, filter);
   if (o.result == PfReturnResult::Written &&

@@ -31,4 +31,4 @@ struct PfReturnOutcome {
 PfReturnOutcome write_pf_return(AppContext& ctx, const QDate& month, const ClassFilter& filter);
 
 // Writes the return and exports it as a workbook; the outcome says what was done.
-PfReturnOutcome PF_RETURN_EXCEL(AppContext& ctx, const QDate& month, const ClassFilter& filter);
+PfReturnOutcome pf_return_excel(AppContext& ctx, const QDate& month, const ClassFilter& filter);

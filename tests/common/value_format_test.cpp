@@ -57,7 +57,7 @@ TEST(RoundOff, ReadsFifteenDigitsFirst)
   struct Case { double amount; double expected; } cases[] = {
     {12.5, 13},   {12.49, 12}, {12.45, 12},   {12.95, 13},   {1234.5, 1235}, {1234.49, 1234},
     {7, 7},       {0.5, 1},    {0.000015, 0}, {1e16, 1e16},  {0, 0},
-    // Just below one half as a double, one half as printed: rounds up as the original did.
+    // Just below one half as a double, one half as printed: rounds up, as the user would.
     {std::nextafter(2.5, 0.0), 3},
     // Negative amounts mirror the positive ones.
     {-12.7, -13}, {-12.4, -12}, {-12.5, -13},

@@ -130,7 +130,7 @@ TEST_F(LoanStatusFile, TheReportFileHoldsHeadingsAGroupPerEmployeeAndItsWorkbook
                    }));
   file.close();
 
-  ASSERT_TRUE(LOAN_STATUS_EXCEL(c.ctx, QStringLiteral("LOAN"), LoanStatusClass::PendingOnly));
+  ASSERT_TRUE(loan_status_excel(c.ctx, QStringLiteral("LOAN"), LoanStatusClass::PendingOnly));
   const QString workbook = dir.filePath(QStringLiteral("REPORTS/LOAN_STATUS.xlsx"));
   ASSERT_TRUE(QFile::exists(workbook));
   EXPECT_EQ(c.desktop->calls.last().target, workbook);

@@ -97,7 +97,7 @@ TEST_F(BenefitReports, AMonthWithoutEmployeesWritesNothing)
   };
   for (const Case& k : {Case{BenefitReport::Gratuity, "No Contracts Expiring in the month of Jun-2024"},
                         Case{BenefitReport::Retirement, "No Retirements in the month of Jun-2024"}}) {
-    const BenefitOutcome o = BENEFIT_REPORT_EXCEL(c.ctx, k.report, QDate(2024, 6, 1));
+    const BenefitOutcome o = benefit_report_excel(c.ctx, k.report, QDate(2024, 6, 1));
     EXPECT_FALSE(o.written);
     EXPECT_EQ(o.message, QString::fromLatin1(k.message));
     EXPECT_FALSE(QFile::exists(benefit_report_path(k.report)));

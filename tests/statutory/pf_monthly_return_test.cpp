@@ -58,7 +58,7 @@ TEST_F(PfMonthlyReturn, WhoIsListedInAMonth)
 
 TEST_F(PfMonthlyReturn, WithoutMembersNothingIsExportedAndTheUserIsTold)
 {
-  const PfReturnOutcome o = PF_RETURN_EXCEL(c.ctx, QDate(2023, 1, 1), {});
+  const PfReturnOutcome o = pf_return_excel(c.ctx, QDate(2023, 1, 1), {});
   EXPECT_EQ(o.result, PfReturnResult::NoMembers);
   EXPECT_EQ(o.message, QStringLiteral("No Members found for the month of Jan-2023"));
   EXPECT_FALSE(QFile::exists(pf_return_path(1, QDate(2023, 1, 1))));
@@ -67,7 +67,7 @@ TEST_F(PfMonthlyReturn, WithoutMembersNothingIsExportedAndTheUserIsTold)
 
 TEST_F(PfMonthlyReturn, TheWorkbookComputesCappedWagesAndContributions)
 {
-  ASSERT_EQ(PF_RETURN_EXCEL(c.ctx, QDate(2024, 9, 1), {}).result, PfReturnResult::Written);
+  ASSERT_EQ(pf_return_excel(c.ctx, QDate(2024, 9, 1), {}).result, PfReturnResult::Written);
   const QString book = home.filePath(QStringLiteral("REPORTS/PFSep-2024.xlsx"));
   ASSERT_TRUE(QFile::exists(book));
   const QJsonObject cells = sheet_named(read_workbook(book), QStringLiteral("PF Sep 2024")).value(QStringLiteral("cells")).toObject();

@@ -312,7 +312,7 @@ void FRM_EMPLOYEE_ATTENDENCE::start_marking(const LeaveChoice& choice)
 
 void FRM_EMPLOYEE_ATTENDENCE::start_time_booking()
 {
-  const bool supervises = HAS_RIGHT(ctx_, kSuperviseAttendance);
+  const bool supervises = has_right(ctx_, kSuperviseAttendance);
   DTP_TIME->setEnabled(supervises);
   MTXT_INTIME->setEnabled(true);
   MTXT_OUTTIME->setEnabled(true);

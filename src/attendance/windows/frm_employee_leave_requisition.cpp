@@ -268,11 +268,11 @@ void FRM_EMPLOYEE_LEAVE_REQUISITION::BTN_SAVE_Click()
   if (!save_application(ctx_, a))
     return;
   TXT_APL_NO->setText(QString::number(a.rowpos));
-  PRINT_LEAVE_SLIP_OF(a);
+  print_leave_slip_of(a);
   BTN_CANCEL_TIME_Click();
 }
 
-void FRM_EMPLOYEE_LEAVE_REQUISITION::PRINT_LEAVE_SLIP_OF(const LeaveApplication& a)
+void FRM_EMPLOYEE_LEAVE_REQUISITION::print_leave_slip_of(const LeaveApplication& a)
 {
   const QString item = CMB_LTYPE->currentText();
   LeaveSlip slip{windowTitle(), a.rowpos, a.dated, a.ecode, DC_NAME->currentText(), LBL_DESIGNATION->text(),

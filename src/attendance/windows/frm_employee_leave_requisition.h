@@ -69,7 +69,7 @@ private:
   void SHOW_APPLICANT(const ListedEmployee& e);
   void open_application(int number);
   void LOAD_PENDING_APPLICATION(int row);
-  void PRINT_LEAVE_SLIP_OF(const LeaveApplication& a);
+  void print_leave_slip_of(const LeaveApplication& a);
 
   QList<LeaveDefinition> types_;
   QList<PendingApplication> pending_;

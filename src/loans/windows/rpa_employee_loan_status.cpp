@@ -99,6 +99,6 @@ void RPA_EMPLOYEE_LOAN_STATUS::BTN_EXCEL_Click()
 {
   const LoanEmployee* only = employee_named(employees_, DCMB_EMP->currentText());
   const LoanStatusClass cls = OPT_TYPE_1->isChecked() ? LoanStatusClass::CompleteHistory : LoanStatusClass::PendingOnly;
-  if (!LOAN_STATUS_EXCEL(ctx_, CMB_LOAN_TYPE->currentText(), cls, only ? only->ecode : QString()))
+  if (!loan_status_excel(ctx_, CMB_LOAN_TYPE->currentText(), cls, only ? only->ecode : QString()))
     SHOW_MESSAGE(ctx_, 1, QStringLiteral("Report not written: %1").arg(loan_status_report_path()));
 }

@@ -114,7 +114,7 @@ QPushButton* FRM_MAINTAINANCE::tool_button(const QString& name) const
 
 bool FRM_MAINTAINANCE::allowed(const QString& right)
 {
-  if (right.isEmpty() || HAS_RIGHT(ctx_, right))
+  if (right.isEmpty() || has_right(ctx_, right))
     return true;
   ctx_.ui->message_box(QStringLiteral("You have no right to \"%1\". Ask SUPERVISOR to give it in Security Rights.").arg(right),
                        msgbox::OkOnly | msgbox::Exclamation, ctx_.APP_NAME);
@@ -185,7 +185,7 @@ void FRM_MAINTAINANCE::BTN_BKP_Click()
 {
   if (!allowed(kBackupRight))
     return;
-  const schema::BackupResult result = schema::BACKUP_DATABASE(ctx_);
+  const schema::BackupResult result = schema::backup_database(ctx_);
   ctx_.ui->message_box(result.message, result.ok ? msgbox::Information : msgbox::Critical, ctx_.APP_NAME);
 }
 

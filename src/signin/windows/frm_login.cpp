@@ -256,7 +256,7 @@ void FRM_LOGIN::on_LST_COMPANY_lostFocus()
   if (!item || ended_)
     return;
   chosen_item_ = item->text();
-  const CompanyChoice choice = CHOOSE_COMPANY(ctx_, chosen_item_);
+  const CompanyChoice choice = choose_company(ctx_, chosen_item_);
   company_open_ = choice == CompanyChoice::Chosen;
   show_lamp();
   if (choice == CompanyChoice::EndProgram) {
@@ -372,7 +372,7 @@ void FRM_LOGIN::on_BTN_OK_clicked()
   if (ended_ || !BTN_OK->isEnabled())
     return;
   ctx_.DTP_WRKDT = DTP_WRKDT->date();
-  switch (CHECK_USER(ctx_, DCMB_USERNAME->currentText(), TXT_PASSWORD->text())) {
+  switch (check_user(ctx_, DCMB_USERNAME->currentText(), TXT_PASSWORD->text())) {
   case UserCheck::NoUsers:
   case UserCheck::UnknownUser:
     DCMB_USERNAME->setFocus();

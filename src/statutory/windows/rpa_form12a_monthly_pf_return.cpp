@@ -53,7 +53,7 @@ RPA_FORM12A_MONTHLY_PF_RETURN::RPA_FORM12A_MONTHLY_PF_RETURN(AppContext& ctx)
 
 void RPA_FORM12A_MONTHLY_PF_RETURN::CMD_VIEWREPORT_Click()
 {
-  const PfReturnOutcome o = PF_RETURN_EXCEL(ctx_, DTP_MNTH->date(), FRAM_LISTS->filter());
+  const PfReturnOutcome o = pf_return_excel(ctx_, DTP_MNTH->date(), FRAM_LISTS->filter());
   if (o.result != PfReturnResult::Written)
     SHOW_MESSAGE(ctx_, 1, o.message);
 }

@@ -51,7 +51,7 @@ bool RPA_GRATUITY_RETIREMENT_REPORT::event(QEvent* event)
 void RPA_GRATUITY_RETIREMENT_REPORT::BTN_EXCEL_Click()
 {
   const BenefitOutcome o =
-    BENEFIT_REPORT_EXCEL(ctx_, retirement() ? BenefitReport::Retirement : BenefitReport::Gratuity, DTP_DT->date());
+    benefit_report_excel(ctx_, retirement() ? BenefitReport::Retirement : BenefitReport::Gratuity, DTP_DT->date());
   if (!o.written)
     SHOW_MESSAGE(ctx_, 1, o.message);
 }
