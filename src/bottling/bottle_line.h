@@ -27,6 +27,13 @@ struct BottleLine {
   QString currency;
   QString euser;
   QString esystem;
+  QString chno; // the party's challan or bill of lading
+  QDate chdt;
+  QString vehno;
+  QString porno; // the party's order
+  QDate pordt;
+  std::optional<double> currency_rate;
+  std::optional<double> frtintopty; // set: the party charges the inward freight
   // product
   QString id;
   QString qty;

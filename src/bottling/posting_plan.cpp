@@ -65,11 +65,12 @@ void insert_bill(db::Connection& conn, const PlanBill& b)
 {
   conn.exec(QStringLiteral("INSERT INTO bill (company, fy, mcode, vcdt, vctp, vcno, vamt, bno, bdt, bamt, bpmnt, bded, "
                            "btds, trntp, itype, ofac, currency, currency_rate, chqno, chqbnk, chqpty, rowlink, remark) "
-                           "VALUES ($1, $2, $3, $4, $5, $6, $7::numeric, $8, $9, $10::numeric, $11::numeric, 0, 0, "
+                           "VALUES ($1, $2, $3, $4, $5, $6, $7::numeric, $8, $9, $10::numeric, $11::numeric, $15::numeric, 0, "
                            "$12, '', '', $13, $14, '', '', '', 0, '')"),
             {Value(b.company), Value(b.fy), Value(b.mcode), day(b.vcdt), Value(b.vctp), Value(b.vcno),
              Value(cents_text(b.vamt)), Value(b.bno), day(b.bdt), Value(cents_text(b.bamt)),
-             Value(cents_text(b.bpmnt)), Value(b.trntp), Value(b.currency), Value(b.currency_rate)});
+             Value(cents_text(b.bpmnt)), Value(b.trntp), Value(b.currency), Value(b.currency_rate),
+             Value(cents_text(b.bded))});
 }
 
 } // namespace

@@ -55,6 +55,7 @@ struct PlanBill {
   QDate bdt;
   qint64 bamt = 0;  // billed
   qint64 bpmnt = 0; // paid
+  qint64 bded = 0;  // deducted
   QString trntp;
   QString currency;
   double currency_rate = 1;
