@@ -1,0 +1,323 @@
+// The suite's derived views and functions over one company with two stores and two financial years
+// (2016-17 and 2017-18). The database is made once for the whole suite of cases; a case that
+// changes it does so inside a transaction that it rolls back.
+#include "schema/derived_objects.h"
+#include "schema/stock_table.h"
+#include "support/result_rows.h"
+#include "support/test_database.h"
+#include "support/test_doubles.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const char* const kCompany = R"SQL(
+INSERT INTO brimvaletta (company, company_name, year_from, year_to) VALUES (101, 'Suite Co', '20170401', '20180331');
+INSERT INTO financial_year (company, year_from, year_to) VALUES (101, '20160401', '20170331'), (101, '20170401', '20180331');
+INSERT INTO parameter (type, code, description, abvr) VALUES ('F', 1, 'Main store', 'MAIN'), ('F', 2, 'Depot', 'DEPO');
+ALTER TABLE acname_bs_group ADD sbs2016_2017 varchar(21), ADD abs2016_2017 varchar(21),
+  ADD sbs2017_2018 varchar(21), ADD abs2017_2018 varchar(21);
+)SQL";
+
+const char* const kDocuments = R"SQL(
+
+-- accounts
+INSERT INTO acname (mcode, acname, alias, control, acn_rowpos, state, gst_no, country) VALUES
+  ('CASH', 'Cash', 'CSH', 'G1', 1, NULL, NULL, NULL), ('BANK', 'Bank', 'BNK', 'G1', 2, NULL, NULL, NULL),
+  ('SALES', 'Sales', 'SLS', 'G2', 3, NULL, NULL, NULL);
+INSERT INTO acname_bs_group (mcode, sbs2016_2017, abs2016_2017, sbs2017_2018, abs2017_2018) VALUES
+  ('CASH', 'CA16', 'R16', 'CA17', 'R17');
+INSERT INTO ac_day_opbal (company, mcode, vcdt, debit, credit, currency, currency_rate, opbal) VALUES
+  (101, 'CASH', '20160401', 500, 0, 'INR', 1, 1), (101, 'BANK', '20160401', 0, 0, 'INR', 1, 1),
+  (101, 'SALES', '20160401', 0, 70, 'INR', 1, 0);
+INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, debit, credit, concode, approved, currency, currency_rate) VALUES
+  (101, '2017-2018', '20170510', 'JV', 1, 'CASH', 100, 0, 'SALES', 1, 'INR', 1),
+  (101, '2017-2018', '20170510', 'JV', 1, 'SALES', 0, 100, 'CASH', 1, 'INR', 1),
+  (101, '2017-2018', '20170511', 'JV', 2, 'CASH', 40, NULL, 'GONE', NULL, 'INR', 1),
+  (101, '2017-2018', '20170511', 'JV', 2, 'SALES', NULL, 40, 'CASH', NULL, 'INR', 1);
+INSERT INTO cheque_details (company, bankcode, chqno, remarks, mcode, vamt, vcdt, vctp, vcno) VALUES
+  (101, 'BANK', '000123', 'rent', 'CASH', 40, '20170511', 'JV', 2), (101, 'BANK', '000124', NULL, 'GONE', 5, '20170512', 'JV', 3);
+
+-- stock
+INSERT INTO stname (icode, item, itype, unit, ruom, hsncode) VALUES
+  ('ITEM1', 'Bolt & nut', 'RAW', 'NOS', 'BOX=12(NOS)', ''), ('ITEM2', 'Washer', 'RAW', 'NOS', 'NOS', '7318');
+INSERT INTO st_day_opbal (company, ofac, icode, chdate, rcvd, rcvdval, opbal, batch, expiry) VALUES
+  (101, 'MAIN', 'ITEM1', '20160401', 20, 200, 1, 'B1', '20171231');
+INSERT INTO scmain2016_2017 (company, inout, tp, ofac, icode, chdate, rcvd, cfact, rate, currency_rate, batch, expiry, vcdt) VALUES
+  (101, 'I', 'PURCH', 'MAIN', 'ITEM1', '20170110', 7, 1, 3, 1, 'B1', '20171231', '20170110'),
+  (101, 'I', 'PURCH', 'MAIN', 'ITEM1', '20170111', 5, 1, 3, 1, 'B0', '20170201', '20170111');
+INSERT INTO scmain2017_2018 (company, inout, tp, ofac, icode, chdate, rcvd, reject, short, shortpcnt, cfact, rate,
+    currency_rate, ovhd, org_rt, vcdt, sprate, discount, discpcnt) VALUES
+  (101, 'I', 'PURCH', 'MAIN', 'ITEM1', '20170601', 100, 5, 2, 1, 1, 10, 2, 0.5, 0.25, '20170601', NULL, NULL, NULL),
+  (101, 'O', 'SALE', 'MAIN', 'ITEM1', '20170605', 30, NULL, NULL, NULL, 1, 20, 1, NULL, NULL, '20170605', 15, 10, 1),
+  (101, 'I', 'LI', 'MAIN', 'ITEM1', '20170606', 4, NULL, NULL, NULL, 1, 20, 1, NULL, NULL, '20170606', NULL, NULL, NULL);
+INSERT INTO scdepo2017_2018 (company, inout, tp, ofac, icode, chdate, rcvd, cfact, rate, currency_rate, vcdt) VALUES
+  (101, 'I', 'PURCH', 'DEPO', 'ITEM1', '20170602', 10, 1, 5, 1, '20170602');
+INSERT INTO bottle (company, fill_empty, type, series, sn, edt, id, qty, complete, bottle, pack, filledamt) VALUES
+  (101, '1', 'Filled', 'P', 1, '20170601', 'P1', '300', 10, 12, 24, 1000),
+  (101, 'F', 'Filled', 'F', 1, '20170602', 'P1', '300', 4, NULL, 24, 500);
+)SQL";
+
+class SuiteViews : public ::testing::Test {
+protected:
+  static void SetUpTestSuite()
+  {
+    db_ = std::make_unique<TestDatabase>();
+    conn_ = std::make_unique<db::Connection>(db_->connect());
+    conn_->exec_script(QString::fromLatin1(kCompany));
+    ASSERT_TRUE(schema::create_stock_tables(*conn_, 101).isEmpty());
+    conn_->exec_script(QString::fromLatin1(kDocuments));
+    first_failures_ = schema::run_derived_objects(*conn_, 101);
+  }
+  static void TearDownTestSuite()
+  {
+    conn_.reset();
+    db_.reset();
+  }
+
+  db::Connection& conn() { return *conn_; }
+  Rows rows(const QString& sql) { return rows_of(*conn_, sql); }
+  QString scalar(const QString& sql)
+  {
+    const Rows r = rows(sql);
+    return r.isEmpty() ? QStringLiteral("<no row>") : r[0].value(0);
+  }
+  // The run again; every failure fails the case.
+  void run()
+  {
+    for (const schema::DerivedFailure& f : schema::run_derived_objects(*conn_, 101))
+      ADD_FAILURE() << f.object.toStdString() << ": " << f.message.toStdString();
+  }
+
+  static inline std::unique_ptr<TestDatabase> db_;
+  static inline std::unique_ptr<db::Connection> conn_;
+  static inline QList<schema::DerivedFailure> first_failures_;
+};
+
+// Numbers with decimals written without trailing zeros (sums of computed values carry the scale
+// of their divisions), so that expected values read as worked out by hand.
+Rows numbers_trimmed(Rows rows)
+{
+  for (QStringList& row : rows)
+    for (QString& cell : row) {
+      bool number = false;
+      const double value = cell.toDouble(&number);
+      if (number && cell.contains(u'.'))
+        cell = QString::number(value, 'g', 12);
+    }
+  return rows;
+}
+
+// Every view and function of the database with its definition.
+const char* const kObjects =
+  "SELECT c.relname::text, pg_get_viewdef(c.oid) FROM pg_class c "
+  "WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind = 'v' "
+  "UNION ALL SELECT p.proname::text, pg_get_functiondef(p.oid) FROM pg_proc p "
+  "WHERE p.pronamespace = current_schema()::regnamespace ORDER BY 1, 2";
+
+TEST_F(SuiteViews, FirstRunMakesEveryObjectWithoutFailure)
+{
+  for (const schema::DerivedFailure& f : first_failures_)
+    ADD_FAILURE() << f.object.toStdString() << ": " << f.message.toStdString();
+  const char* const expected[] = {
+    "ac_day", "ac_day_grp_tb2016_2017", "ac_day_grp_tb2017_2018", "ac_day_ref_tb2016_2017", "ac_day_ref_tb2017_2018",
+    "ac_day_currency", "chq_det", "account_ledger", "voucher_entry", "ac_balance",
+    "st_day", "st_day_batch", "st_day_tran", "st_day_grp_stat", "st_day_itm_bal",
+  };
+  const QStringList names = column_of(conn(), QString::fromLatin1(kObjects));
+  for (const char* name : expected)
+    EXPECT_TRUE(names.contains(QString::fromLatin1(name))) << name;
+}
+
+TEST_F(SuiteViews, RunningAgainChangesNothing)
+{
+  const Rows before = rows(QString::fromLatin1(kObjects));
+  run();
+  EXPECT_EQ(rows(QString::fromLatin1(kObjects)), before);
+}
+
+TEST_F(SuiteViews, BrokenBaseTableIsReportedNotHidden)
+{
+  TestContext t;
+  t.ctx.CS_BRIMVALETTA = db_->connect();
+  t.ctx.mCOMPANY_NUMBER = 101;
+  db::Transaction tx(t.ctx.CS_BRIMVALETTA);
+  t.ctx.CS_BRIMVALETTA.exec(QStringLiteral("ALTER TABLE ledger DROP COLUMN approved CASCADE"));
+  QStringList failed;
+  for (const schema::DerivedFailure& f : schema::CREATE_VIEWS_SP(t.ctx, false))
+    failed << f.object;
+  EXPECT_TRUE(failed.contains(QStringLiteral("ACCOUNT_LEDGER"))) << failed.join(u',').toStdString();
+  const QString reported = t.ui->texts().join(u'\n');
+  EXPECT_TRUE(reported.contains(QStringLiteral("ACCOUNT_LEDGER: column l.approved does not exist"))) << reported.toStdString();
+  // The objects that do not read the broken column were made.
+  EXPECT_EQ(rows_of(t.ctx.CS_BRIMVALETTA, QStringLiteral("SELECT to_regclass('st_day') IS NOT NULL")), (Rows{{"t"}}));
+}
+
+// ---- accounts
+
+TEST_F(SuiteViews, AccountDayViewTakesOpeningRowsAndDailyLedgerSums)
+{
+  struct Case {
+    const char* label;
+    bool approval;
+    Rows expected; // company, account, day, month, year, debit, credit, opening
+  } const cases[] = {
+    {"approval off: unapproved lines count",
+     false,
+     {{"101", "CASH", "2016-04-01", "Apr", "2016", "500", "0", "1"},
+      {"101", "CASH", "2017-05-10", "May", "2017", "100", "0", "0"},
+      {"101", "CASH", "2017-05-11", "May", "2017", "40", "0", "0"}}},
+    {"approval on: only approved lines", true,
+     {{"101", "CASH", "2016-04-01", "Apr", "2016", "500", "0", "1"},
+      {"101", "CASH", "2017-05-10", "May", "2017", "100", "0", "0"}}},
+  };
+  for (const Case& c : cases) {
+    db::Transaction tx(conn());
+    conn().exec(QStringLiteral("UPDATE brimvaletta SET acapproval = $1"), {Value(c.approval ? 1 : 0)});
+    run();
+    EXPECT_EQ(rows(QStringLiteral("SELECT company, mcode, vcdt, mth, year, debit, credit, opbal FROM ac_day "
+                                  "WHERE mcode = 'CASH' ORDER BY vcdt")),
+              c.expected)
+      << c.label;
+    // An opening row with nothing on either side, and a row that is not an opening row, are left out.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM ac_day WHERE opbal = 1")), QStringLiteral("1")) << c.label;
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM account_ledger WHERE tp = 'A' AND vcno = 2")),
+              QString::number(c.approval ? 0 : 2))
+      << c.label;
+  }
+}
+
+TEST_F(SuiteViews, AccountBalanceCountsMovementsBeforeTheDay)
+{
+  struct Case {
+    const char* account;
+    const char* day;
+    const char* balance;
+  } const cases[] = {
+    {"CASH", "20160401", "0"},   // before the first movement; the day's own rows are not counted
+    {"CASH", "20160402", "500"},
+    {"CASH", "20170511", "600"},
+    {"CASH", "20170512", "640"},
+    {"SALES", "20171231", "-140"},
+    {"NONE", "20171231", "0"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(scalar(QStringLiteral("SELECT bal FROM ac_balance(101, '%1', '%2')")
+                       .arg(QLatin1String(c.account), QLatin1String(c.day))),
+              QString::fromLatin1(c.balance))
+      << c.account << " " << c.day;
+}
+
+TEST_F(SuiteViews, YearlyGroupViewsReadTheirOwnYearsGroups)
+{
+  EXPECT_EQ(rows(QStringLiteral("SELECT acname, alias, control, vcdt, debit FROM ac_day_grp_tb2016_2017 ORDER BY vcdt")),
+            (Rows{{"Cash", "CSH", "CA16", "2016-04-01", "500"}}));
+  EXPECT_EQ(rows(QStringLiteral("SELECT control, vcdt, debit FROM ac_day_grp_tb2017_2018 ORDER BY vcdt")),
+            (Rows{{"CA17", "2016-04-01", "500"}, {"CA17", "2017-05-10", "100"}, {"CA17", "2017-05-11", "40"}}));
+  EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT control FROM ac_day_ref_tb2017_2018")), (Rows{{"R17"}}));
+}
+
+TEST_F(SuiteViews, AccountLedgerListsTotalsAndLinesWithTheContraName)
+{
+  EXPECT_EQ(rows(QStringLiteral("SELECT tp, accode, mcode, acname, vcdt, vcno, debit, credit, concode, conname, approved "
+                                "FROM account_ledger WHERE mcode = 'CASH' ORDER BY tp DESC, vcdt NULLS FIRST, vcno")),
+            (Rows{{"O", "1", "CASH", "Cash", "<null>", "0", "640", "0", " ", " ", "0"},
+                  {"A", "1", "CASH", "Cash", "2017-05-10", "1", "100", "0", "SALES", "Sales", "1"},
+                  // The contra account is not in the chart: the line stays, without a contra name.
+                  {"A", "1", "CASH", "Cash", "2017-05-11", "2", "40", "0", "GONE", "<null>", "0"}}));
+  EXPECT_EQ(rows(QStringLiteral("SELECT chqno, acname, vamt FROM chq_det ORDER BY chqno")),
+            (Rows{{"000123", "Cash", "40"}, {"000124", "<null>", "5"}}));
+  EXPECT_EQ(rows(QStringLiteral("SELECT vcdt, vctp, vcn FROM voucher_entry ORDER BY vcdt")),
+            (Rows{{"2017-05-10", "JV", "1"}, {"2017-05-11", "JV", "2"}}));
+  EXPECT_EQ(rows(QStringLiteral("SELECT currency, company, mcode FROM ac_day_currency ORDER BY mcode")),
+            (Rows{{"INR", "101", "CASH"}, {"INR", "101", "SALES"}}));
+}
+
+// ---- stock
+
+TEST_F(SuiteViews, StockLineFunctionsNetQuantityAndLandedRate)
+{
+  // 100 received, 5 rejected, 2 % short: 93 net. No charges: the rate in the company currency
+  // with the overhead and the further rate.
+  EXPECT_EQ(rows(QStringLiteral("SELECT round(brim_net_qty_free(s.rcvd, s.foc, s.reject, s.short, s.shortpcnt, s.qcreject, "
+                                "s.qcshort, s.cfact, s.rate, s.excise, s.excisepcnt, s.excess, s.excesspcnt, s.discount, "
+                                "s.discpcnt, s.tax, s.taxpcnt, s.other, s.otherpcnt, s.nonovhd, s.nonovhd1, s.nonovhd2, "
+                                "s.nonovhd3, s.nonovhd4, s.nonovhd5, s.nonovhd6, s.nonovhd7, s.ovhd, s.org_rt, "
+                                "s.currency_rate, s.sprate, s.vcdt), 6), "
+                                "round(brim_landed_rate(s.rcvd, s.foc, s.reject, s.short, s.shortpcnt, s.qcreject, "
+                                "s.qcshort, s.cfact, s.rate, s.excise, s.excisepcnt, s.excess, s.excesspcnt, s.discount, "
+                                "s.discpcnt, s.tax, s.taxpcnt, s.other, s.otherpcnt, s.nonovhd, s.nonovhd1, s.nonovhd2, "
+                                "s.nonovhd3, s.nonovhd4, s.nonovhd5, s.nonovhd6, s.nonovhd7, s.ovhd, s.org_rt, "
+                                "s.currency_rate, s.sprate, s.vcdt), 6) "
+                                "FROM scmain2017_2018 s WHERE s.chdate = '20170601'")),
+            (Rows{{"93.000000", "20.750000"}}));
+}
+
+TEST_F(SuiteViews, DailyStockViewsSumReceiptsIssuesAndOpeningRows)
+{
+  struct Case {
+    const char* label;
+    const char* sql;
+    Rows expected;
+  } const cases[] = {
+    {"receipt valued at the landed rate; a sale at its discounted sale rate; a return of an issue is a negative issue",
+     "SELECT ofac, chdate, mth, year, rcvd, rcvdval, issue, issueval, saleval, opbal FROM st_day "
+     "WHERE icode = 'ITEM1' AND ofac = 'MAIN' ORDER BY chdate",
+     {{"MAIN", "2016-04-01", "Apr", "2016", "20", "200", "0", "0", "0", "1"},
+      {"MAIN", "2017-01-10", "Jan", "2017", "7", "21", "0", "0", "0", "0"},
+      {"MAIN", "2017-01-11", "Jan", "2017", "5", "15", "0", "0", "0", "0"},
+      {"MAIN", "2017-06-01", "Jun", "2017", "93", "1929.75", "0", "0", "0", "0"},
+      {"MAIN", "2017-06-05", "Jun", "2017", "0", "0", "30", "540", "405", "0"},
+      {"MAIN", "2017-06-06", "Jun", "2017", "0", "0", "-4", "-80", "0", "0"}}},
+    {"the other store's table", "SELECT ofac, rcvd, rcvdval FROM st_day WHERE ofac = 'DEPO'", {{"DEPO", "10", "50"}}},
+    {"bottling documents as stores of their own, loose bottles as parts of a case",
+     "SELECT ofac, icode, rcvd, rcvdval, issue, issueval, saleval FROM st_day WHERE ofac LIKE 'BOTTLE-%' ORDER BY chdate",
+     {{"BOTTLE-Filled", "P1", "10.5", "1000", "0", "0", "0"}, {"BOTTLE-Filled", "P1", "0", "0", "4", "500", "500"}}},
+    {"batches with their expiry; opening rows made in 1990",
+     "SELECT batch, expiry::date, mfddt::date, rcvd FROM st_day_batch WHERE icode = 'ITEM1' AND ofac = 'MAIN' "
+     "AND chdate < '20170601' ORDER BY chdate",
+     {{"B1", "2017-12-31", "1990-01-01", "20"}, {"B1", "2017-12-31", "<null>", "7"}, {"B0", "2017-02-01", "<null>", "5"}}},
+    {"document types, opening rows as Op.Bal",
+     "SELECT tp, rcvd, issue FROM st_day_tran WHERE icode = 'ITEM1' AND ofac = 'MAIN' AND chdate IN ('20160401', '20170606') "
+     "ORDER BY chdate",
+     {{"Op.Bal", "20", "0"}, {"LI", "0", "-4"}}},
+    {"item columns after the company",
+     "SELECT company, item, unit, ofac, rcvd FROM st_day_grp_stat WHERE ofac = 'DEPO'", {{"101", "Bolt & nut", "NOS", "DEPO", "10"}}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(numbers_trimmed(rows(QString::fromLatin1(c.sql))), c.expected) << c.label;
+}
+
+TEST_F(SuiteViews, ItemBalanceByItemAndByBatch)
+{
+  struct Case {
+    const char* label;
+    const char* call;
+    Rows expected; // batch, expiry, quantity, rate, value, unit, unit of the box, factor
+  } const cases[] = {
+    {"item mode: opening, receipts of both years, less issues net of returns",
+     "st_day_itm_bal(101, 'MAIN', 'ITEM1', '20170610')",
+     {{"<null>", "<null>", "99", "17.2298", "1705.75", "NOS", "BOX", "12"}}},
+    {"item mode counts the quantity added back", "st_day_itm_bal(101, 'MAIN', 'ITEM1', '20170610', 1)",
+     {{"<null>", "<null>", "100", "17.0575", "1705.75", "NOS", "BOX", "12"}}},
+    {"item mode: no row without stock", "st_day_itm_bal(101, 'MAIN', 'ITEM2', '20170610')", {}},
+    {"item mode: no row when the balance is negative", "st_day_itm_bal(101, 'MAIN', 'ITEM1', '20170610', -200)", {}},
+    {"batch mode: unexpired batches with stock, soonest expiry first",
+     "st_day_itm_bal(101, 'MAIN', 'ITEM1', '20170120', 0, 1)",
+     {{"B0", "2017-02-01 00:00:00", "5", "3", "15", "NOS", "BOX", "12"},
+      {"B1", "2017-12-31 00:00:00", "27", "8.1852", "221", "NOS", "BOX", "12"}}},
+    {"batch mode: an expired batch has no row; the quantity added back goes to its own batch",
+     "st_day_itm_bal(101, 'MAIN', 'ITEM1', '20170610', 3, 1, 'B1')",
+     {{"B1", "2017-12-31 00:00:00", "30", "8.1852", "221", "NOS", "BOX", "12"}}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(numbers_trimmed(rows(QStringLiteral("SELECT batch, expiry, balqty, round(rate, 4), balval, unit, ruom, "
+                                                  "rcfact FROM ")
+                                   + QString::fromLatin1(c.call))),
+              c.expected)
+      << c.label;
+}
+
+} // namespace
