@@ -58,6 +58,26 @@ INSERT INTO scdepo2017_2018 (company, inout, tp, ofac, icode, chdate, rcvd, cfac
 INSERT INTO bottle (company, fill_empty, type, series, sn, edt, id, qty, complete, bottle, pack, filledamt) VALUES
   (101, '1', 'Filled', 'P', 1, '20170601', 'P1', '300', 10, 12, 24, 1000),
   (101, 'F', 'Filled', 'F', 1, '20170602', 'P1', '300', 4, NULL, 24, 500);
+
+-- tax return
+INSERT INTO acname (mcode, acname, state, gst_no, country) VALUES ('PARTY1', 'M/s. Shree & Co.', 'Karnataka', '29ABC', 'India');
+INSERT INTO parameter (type, code, description, line1) VALUES ('U', 1, 'Karnataka', '29');
+INSERT INTO bottle_master (company, id, qty, idnm, pack, tarrif, bottlerate, shellrate) VALUES
+  (101, 'P1', '300', 'Cola', 24, '2202', 2, 50);
+INSERT INTO bottle (company, fill_empty, type, series, sn, edt, party, id, qty, complete, bottle, shell, pack, filledamt,
+    discountam, lst, cst, lstamt, cstamt, shellrate) VALUES
+  (101, 'F', 'Filled', 'ABCDEFGHIJK', 42, '20171201', 'PARTY1', 'P1', '300', 10, 12, NULL, 24, 1000, 100, 5, 5, 45, 45, NULL),
+  (101, 'E', NULL, 'E', 7, '20170801', 'PARTY1', 'P1', '300', 2, 3, 1, NULL, NULL, NULL, 5, 5, 999, 999, 40);
+INSERT INTO bottle_dr_cr (company, fill_empty, series, sn, edt, party, id, qty, complete, filledamt, discountam, lst, cst,
+    lstamt, cstamt) VALUES (101, 'D', 'DN', 3, '20170901', 'PARTY1', 'P1', '300', 1, 100, 10, 5, 5, 4.5, 4.5);
+INSERT INTO scmain2017_2018 (company, inout, tp, ofac, chseries, chnumber, chdate, party, bilno, icode, rcvd, cfact, rate,
+    currency_rate, sprate, nonovhdpcnt3, nonovhd3, vcdt) VALUES
+  (101, 'O', 'DRN', 'MAIN', 'DN/', 5, '20170810', 'PARTY1', 'B5', 'ITEM2', 2, 1, 10, 1, 10, 9, 1.8, '20170810'),
+  (101, 'I', 'CRN', 'MAIN', 'CN/', 6, '20180201', 'PARTY1', 'B6', 'ITEM2', 1, 1, 10, 1, NULL, NULL, NULL, '20180201');
+INSERT INTO scheader (company, ofac, chseries, chnumber, chdate, bamt, roundoff) VALUES
+  (101, 'MAIN', 'DN/', 5, '20170810', 21.8, 0.2);
+INSERT INTO sc_rent_bill (company, billno, billdt, mcode, hsn, item, qty, taxable, sgstpcnt, cgstpcnt, sgstamt, cgstamt,
+    amount) VALUES (101, 'RB/0012', '20171001', 'PARTY1', '9972', 'Shop', 1, 1000, 9, 9, 90, 90, 1180);
 )SQL";
 
 class SuiteViews : public ::testing::Test {
@@ -125,6 +145,7 @@ TEST_F(SuiteViews, FirstRunMakesEveryObjectWithoutFailure)
     "ac_day", "ac_day_grp_tb2016_2017", "ac_day_grp_tb2017_2018", "ac_day_ref_tb2016_2017", "ac_day_ref_tb2017_2018",
     "ac_day_currency", "chq_det", "account_ledger", "voucher_entry", "ac_balance",
     "st_day", "st_day_batch", "st_day_tran", "st_day_grp_stat", "st_day_itm_bal",
+    "brim_bottling_invno", "gst_return2017_2018",
   };
   const QStringList names = column_of(conn(), QString::fromLatin1(kObjects));
   for (const char* name : expected)
@@ -273,7 +294,8 @@ TEST_F(SuiteViews, DailyStockViewsSumReceiptsIssuesAndOpeningRows)
       {"MAIN", "2017-06-06", "Jun", "2017", "0", "0", "-4", "-80", "0", "0"}}},
     {"the other store's table", "SELECT ofac, rcvd, rcvdval FROM st_day WHERE ofac = 'DEPO'", {{"DEPO", "10", "50"}}},
     {"bottling documents as stores of their own, loose bottles as parts of a case",
-     "SELECT ofac, icode, rcvd, rcvdval, issue, issueval, saleval FROM st_day WHERE ofac LIKE 'BOTTLE-%' ORDER BY chdate",
+     "SELECT ofac, icode, rcvd, rcvdval, issue, issueval, saleval FROM st_day WHERE ofac LIKE 'BOTTLE-%' "
+     "AND chdate < '20170701' ORDER BY chdate",
      {{"BOTTLE-Filled", "P1", "10.5", "1000", "0", "0", "0"}, {"BOTTLE-Filled", "P1", "0", "0", "4", "500", "500"}}},
     {"batches with their expiry; opening rows made in 1990",
      "SELECT batch, expiry::date, mfddt::date, rcvd FROM st_day_batch WHERE icode = 'ITEM1' AND ofac = 'MAIN' "
@@ -318,6 +340,60 @@ TEST_F(SuiteViews, ItemBalanceByItemAndByBatch)
                                    + QString::fromLatin1(c.call))),
               c.expected)
       << c.label;
+}
+
+// ---- tax return
+
+TEST_F(SuiteViews, BottlingInvoiceNumberFollowsTheNumberingOfItsDay)
+{
+  struct Case {
+    const char* kind;
+    const char* series;
+    int number;
+    const char* day;
+    const char* expected;
+  } const cases[] = {
+    {"F", "ABCDEFGHIJK", 42, "20171201", "101/F/J/0000042"},
+    {"F", "ABCDEFGHIJK", 42, "20190501", "101/FJK/000042"},
+    {"F", "ABCDEFGHIJK", 42, "20171113", "F/ABCDEFGHIJK/42"},
+    {"F", "A B", 42, "20170801", "F/AB/42"},
+    {"F", "AB", 42, "20180101", "101/F/000000042"},
+    {"F", "AB", 42, "20190401", "101/F/000042"},
+    {"F", "ABCDEFGHIJ", 42, "20190331", "101/F/J/0000042"},
+    // A number longer than its places keeps every digit.
+    {"F", "AB", 1234567, "20190501", "101/F/1234567"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(scalar(QStringLiteral("SELECT brim_bottling_invno(101, '%1', '%2', %3, '%4')")
+                       .arg(QLatin1String(c.kind), QLatin1String(c.series))
+                       .arg(c.number)
+                       .arg(QLatin1String(c.day))),
+              QString::fromLatin1(c.expected))
+      << c.series << " " << c.number << " " << c.day;
+}
+
+TEST_F(SuiteViews, TaxReturnOfAYearListsItsDocumentsFromJuly2017)
+{
+  // The year 2016-17 ended before the tax began: it has no view.
+  EXPECT_EQ(scalar(QStringLiteral("SELECT to_regclass('gst_return2016_2017') IS NULL")), QStringLiteral("t"));
+  EXPECT_EQ(numbers_trimmed(rows(QStringLiteral(
+              "SELECT ky, fill_empty, series, sn, acname, invno, edt, hsn, item, quantity, uqc, invamt, state, taxable, "
+              "sgstamt, cgstamt, bonded_wh FROM gst_return2017_2018 ORDER BY ky, edt"))),
+            (Rows{
+              {"BDC", "P", "DN", "3", "Ms Shree  Co", "D/DN/3", "2017-09-01", "2202", "", "1", "Cs-Case", "99",
+               "29-Karnataka", "90", "4.5", "4.5", "N"},
+              // Empties: taxes from the taxable value and the rates, not the amounts stored.
+              {"BOT", "E", "E", "7", "Ms Shree  Co", "E/E/7", "2017-08-01", "2202", "", "2.125", "Cs-Case", "222",
+               "29-Karnataka", "222", "11.1", "11.1", "N"},
+              {"BOT", "F", "ABCDEFGHIJK", "42", "Ms Shree  Co", "101/F/J/0000042", "2017-12-01", "2202", "", "10.5",
+               "Cs-Case", "990", "29-Karnataka", "900", "45", "45", "Y"},
+              {"IST", "P", "DN/", "5", "Ms Shree  Co", "5", "2017-08-10", "7318", "", "2", "NOS-NOS", "22", "29-Karnataka",
+               "20", "1.8", "0", "N"},
+              {"IST", "R", "CN/", "6", "Ms Shree  Co", "B6", "2018-02-01", "7318", "", "1", "NOS-NOS", "0", "29-Karnataka",
+               "10", "0", "0", "N"},
+              {"RNT", "O", "REB", "0012", "Ms Shree  Co", "RB/0012", "2017-10-01", "9972", "", "1", "PCS-PCS", "1180",
+               "29-Karnataka", "1000", "90", "90", "N"},
+            }));
 }
 
 } // namespace
