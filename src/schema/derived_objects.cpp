@@ -22,6 +22,7 @@ QList<DerivedObject> derived_objects()
   all += stock_line_function_objects();
   all += stock_view_objects();
   all += gst_return_objects();
+  all += column_change_objects();
   std::stable_sort(all.begin(), all.end(),
                    [](const DerivedObject& a, const DerivedObject& b) { return a.order < b.order; });
   return all;

@@ -146,6 +146,7 @@ TEST_F(SuiteViews, FirstRunMakesEveryObjectWithoutFailure)
     "ac_day_currency", "chq_det", "account_ledger", "voucher_entry", "ac_balance",
     "st_day", "st_day_batch", "st_day_tran", "st_day_grp_stat", "st_day_itm_bal",
     "brim_bottling_invno", "gst_return2017_2018",
+    "add_column_all_tables", "alter_column_all_tables",
   };
   const QStringList names = column_of(conn(), QString::fromLatin1(kObjects));
   for (const char* name : expected)
@@ -340,6 +341,82 @@ TEST_F(SuiteViews, ItemBalanceByItemAndByBatch)
                                    + QString::fromLatin1(c.call))),
               c.expected)
       << c.label;
+}
+
+// ---- column changes
+
+TEST_F(SuiteViews, AddColumnReachesTheTablesOfThePatternOrEveryTable)
+{
+  const QString tables_with_probe = QStringLiteral(
+    "SELECT count(*) FILTER (WHERE c.relname LIKE 'pay%%'), count(*) FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+    "WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind = '%1' AND a.attname = 'probe'");
+  const QString pay_tables = scalar(QStringLiteral("SELECT count(*) FROM pg_class WHERE relnamespace = "
+                                                   "current_schema()::regnamespace AND relkind = 'r' AND relname LIKE 'pay%'"));
+  const QString all_tables = scalar(QStringLiteral("SELECT count(*) FROM pg_class WHERE relnamespace = "
+                                                   "current_schema()::regnamespace AND relkind = 'r'"));
+  {
+    db::Transaction tx(conn());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FILTER (WHERE outcome = 'done') FROM "
+                                    "add_column_all_tables('PROBE', 'VARCHAR(10)', 'PAY%')")),
+              pay_tables);
+    EXPECT_EQ(rows(tables_with_probe.arg(QStringLiteral("r"))), (Rows{{pay_tables, pay_tables}}));
+  }
+  {
+    db::Transaction tx(conn());
+    rows(QStringLiteral("SELECT * FROM add_column_all_tables('probe', 'int')"));
+    EXPECT_EQ(rows(tables_with_probe.arg(QStringLiteral("r"))).value(0).value(1), all_tables);
+    EXPECT_EQ(rows(tables_with_probe.arg(QStringLiteral("v"))).value(0).value(1), QStringLiteral("0")) << "views are not tables";
+  }
+}
+
+TEST_F(SuiteViews, AlterColumnChangesEveryTableThatCanChange)
+{
+  db::Transaction tx(conn());
+  conn().exec(QStringLiteral("CREATE TABLE long_names (esystem varchar(200)); "
+                             "INSERT INTO long_names VALUES (repeat('x', 150))"));
+  const Rows outcomes = rows(QStringLiteral("SELECT table_name, outcome FROM alter_column_all_tables('ESYSTEM', 'VARCHAR(100)')"));
+  QStringList failed;
+  for (const QStringList& row : outcomes)
+    if (row[1] != QLatin1String("done"))
+      failed << row[0] + u' ' + row[1];
+  // The one table whose data does not fit is reported; the others changed.
+  EXPECT_EQ(failed, QStringList{QStringLiteral("long_names value too long for type character varying(100)")});
+  EXPECT_GT(outcomes.size(), 5);
+  EXPECT_EQ(scalar(QStringLiteral("SELECT format_type(atttypid, atttypmod) FROM pg_attribute "
+                                  "WHERE attrelid = 'acname'::regclass AND attname = 'esystem'")),
+            QStringLiteral("character varying(100)"));
+  EXPECT_EQ(rows(QStringLiteral("SELECT * FROM alter_column_all_tables('NO_SUCH_COLUMN', 'INT')")), Rows{});
+}
+
+TEST_F(SuiteViews, ColumnChangesRefuseATypeOrNameOutsideTheirListAndAnyoneButTheOwner)
+{
+  struct Case {
+    const char* label;
+    const char* call;
+    const char* sqlstate;
+  } const cases[] = {
+    {"a type with a statement after it", "add_column_all_tables('probe', 'int; DROP TABLE ledger', '')", "22023"},
+    {"a type the program does not use", "alter_column_all_tables('esystem', 'xml')", "22023"},
+    {"a name that is not a plain name", "add_column_all_tables('a b', 'int')", "42602"},
+  };
+  for (const Case& c : cases) {
+    db::Transaction tx(conn());
+    try {
+      rows(QStringLiteral("SELECT * FROM ") + QLatin1String(c.call));
+      ADD_FAILURE() << c.label << ": not refused";
+    } catch (const db::Error& e) {
+      EXPECT_EQ(e.sqlstate(), QLatin1String(c.sqlstate)) << c.label << ": " << e.message().toStdString();
+    }
+  }
+  EXPECT_EQ(scalar(QStringLiteral("SELECT to_regclass('ledger') IS NOT NULL")), QStringLiteral("t"));
+  db::Transaction tx(conn());
+  conn().exec(QStringLiteral("CREATE ROLE brim_column_probe NOLOGIN; SET ROLE brim_column_probe"));
+  try {
+    rows(QStringLiteral("SELECT * FROM alter_column_all_tables('esystem', 'varchar(100)')"));
+    ADD_FAILURE() << "another role ran the routine";
+  } catch (const db::Error& e) {
+    EXPECT_EQ(e.sqlstate(), QStringLiteral("42501")) << e.message().toStdString();
+  }
 }
 
 // ---- tax return
