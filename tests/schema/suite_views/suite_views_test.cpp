@@ -76,6 +76,28 @@ INSERT INTO scmain2017_2018 (company, inout, tp, ofac, chseries, chnumber, chdat
   (101, 'I', 'CRN', 'MAIN', 'CN/', 6, '20180201', 'PARTY1', 'B6', 'ITEM2', 1, 1, 10, 1, NULL, NULL, NULL, '20180201');
 INSERT INTO scheader (company, ofac, chseries, chnumber, chdate, bamt, roundoff) VALUES
   (101, 'MAIN', 'DN/', 5, '20170810', 21.8, 0.2);
+-- purchase and market orders
+INSERT INTO stname (icode, item, itype, unit, ruom, hsncode) VALUES ('ITEM3', 'Pipe', 'RAW', 'NOS', 'NOS', '7306');
+INSERT INTO scmain2016_2017 (company, inout, tp, ofac, icode, chdate, rcvd, cfact, rate, currency_rate, potp, poseries,
+    ponumber, podated, podelv, indent, rowlink, vcdt) VALUES
+  (101, 'I', 'PURCH', 'MAIN', 'ITEM3', '20170310', 40, 1, 5, 1, 'PO', 'P', 1, '20170301', '20170630',
+   'IN>         3<20-Apr-2017', 100001, '20170310');
+INSERT INTO scdepo2017_2018 (company, inout, tp, ofac, icode, chdate, rcvd, cfact, rate, currency_rate, potp, poseries,
+    ponumber, podated, podelv, indent, vcdt) VALUES
+  (101, 'I', 'PURCH', 'DEPO', 'ITEM3', '20170410', 60, 1, 5, 1, 'PO', 'P', 1, '20170301', '20170630', '', '20170410'),
+  (101, 'I', 'PURCH', 'DEPO', 'ITEM3', '20170411', 10, 1, 5, 1, 'PO', 'P', 2, '20170301', '20170630', NULL, '20170411');
+INSERT INTO purchase (company, type, pofy, poseries, ponumber, amd, dated, delv, iicode, qty, postat, inseries, indent,
+    indelvdt) VALUES
+  (101, 'PO', '2016-2017', 'P', 1, 2, '20170301', '20170630', 'ITEM3', 100, NULL, 'IN', 3, '20170420'),
+  (101, 'PO', '2016-2017', 'P', 2, NULL, '20170301', '20170630', 'ITEM3', 10, 'S', 'IN', 3, '20170420');
+INSERT INTO indent (company, type, pofy, poseries, ponumber, dated, delv, iicode, qty, unit, cfact, iunit) VALUES
+  (101, 'IN', '2016-2017', 'IN', 3, '20170401', '20170420', 'ITEM3', 110, 'NOS', 1, 'NOS');
+INSERT INTO mktorder (company, mktseries, mktnumber, dated, party, icode, qty, rate) VALUES
+  (101, 'MO', 1, '20170601', 'PARTY1', 'ITEM9', 5, 1), (101, 'MO', 1, '20170601', 'PARTY1', 'ITEM1', 5, 1);
+INSERT INTO scmain2017_2018 (company, inout, tp, chfy, ofac, chseries, chnumber, chdate, bilno, icode, rcvd, vctp, vcdt) VALUES
+  (101, 'O', 'ISS', '2017-2018', 'MAIN', 'IS/', 1, '20170901', '17', 'ITEM2', 0, 'IS', '20170901'),
+  (101, 'O', 'ISS', '2017-2018', 'MAIN', 'IS/', 2, '20170902', '9', 'ITEM2', 0, 'IS', '20170902');
+
 INSERT INTO sc_rent_bill (company, billno, billdt, mcode, hsn, item, qty, taxable, sgstpcnt, cgstpcnt, sgstamt, cgstamt,
     amount) VALUES (101, 'RB/0012', '20171001', 'PARTY1', '9972', 'Shop', 1, 1000, 9, 9, 90, 90, 1180);
 )SQL";
@@ -147,6 +169,10 @@ TEST_F(SuiteViews, FirstRunMakesEveryObjectWithoutFailure)
     "st_day", "st_day_batch", "st_day_tran", "st_day_grp_stat", "st_day_itm_bal",
     "brim_bottling_invno", "gst_return2017_2018",
     "add_column_all_tables", "alter_column_all_tables",
+    "purchase_order_status", "indent_status", "scmain2017_2018_max", "scdepo2017_2018_max", "scmain2017_2018_blps_found",
+    "scdepo2017_2018_blps_found", "scmain2017_2018_blps_max", "scdepo2017_2018_blps_chinfo", "scmain2016_2017_po_rcvd",
+    "scdepo2017_2018_po_rcvd", "scmain_rowlink", "scdepo_rowlink", "scmain_rgp_bal", "scdepo_rgp_bal",
+    "out_chl_mkt_order_select", "mkt_ordr_itm_chk", "purchase_max_amd",
   };
   const QStringList names = column_of(conn(), QString::fromLatin1(kObjects));
   for (const char* name : expected)
@@ -293,7 +319,8 @@ TEST_F(SuiteViews, DailyStockViewsSumReceiptsIssuesAndOpeningRows)
       {"MAIN", "2017-06-01", "Jun", "2017", "93", "1929.75", "0", "0", "0", "0"},
       {"MAIN", "2017-06-05", "Jun", "2017", "0", "0", "30", "540", "405", "0"},
       {"MAIN", "2017-06-06", "Jun", "2017", "0", "0", "-4", "-80", "0", "0"}}},
-    {"the other store's table", "SELECT ofac, rcvd, rcvdval FROM st_day WHERE ofac = 'DEPO'", {{"DEPO", "10", "50"}}},
+    {"the other store's table", "SELECT ofac, rcvd, rcvdval FROM st_day WHERE ofac = 'DEPO' AND icode = 'ITEM1'",
+     {{"DEPO", "10", "50"}}},
     {"bottling documents as stores of their own, loose bottles as parts of a case",
      "SELECT ofac, icode, rcvd, rcvdval, issue, issueval, saleval FROM st_day WHERE ofac LIKE 'BOTTLE-%' "
      "AND chdate < '20170701' ORDER BY chdate",
@@ -307,7 +334,7 @@ TEST_F(SuiteViews, DailyStockViewsSumReceiptsIssuesAndOpeningRows)
      "ORDER BY chdate",
      {{"Op.Bal", "20", "0"}, {"LI", "0", "-4"}}},
     {"item columns after the company",
-     "SELECT company, item, unit, ofac, rcvd FROM st_day_grp_stat WHERE ofac = 'DEPO'", {{"101", "Bolt & nut", "NOS", "DEPO", "10"}}},
+     "SELECT company, item, unit, ofac, rcvd FROM st_day_grp_stat WHERE ofac = 'DEPO' AND icode = 'ITEM1'", {{"101", "Bolt & nut", "NOS", "DEPO", "10"}}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(numbers_trimmed(rows(QString::fromLatin1(c.sql))), c.expected) << c.label;
@@ -341,6 +368,64 @@ TEST_F(SuiteViews, ItemBalanceByItemAndByBatch)
                                    + QString::fromLatin1(c.call))),
               c.expected)
       << c.label;
+}
+
+// ---- stores, purchase and market orders
+
+TEST_F(SuiteViews, StoreViewsOfTheCurrentYearNumberDocumentsAndBills)
+{
+  struct Case {
+    const char* label;
+    const char* sql;
+    Rows expected;
+  } const cases[] = {
+    {"only the current year's tables get them", "SELECT to_regclass('scmain2016_2017_max') IS NULL", {{"t"}}},
+    {"highest document number per series and day",
+     "SELECT chseries, chdate, mxn FROM scmain2017_2018_max WHERE chseries = 'IS/' ORDER BY chdate",
+     {{"IS/", "2017-09-01", "1"}, {"IS/", "2017-09-02", "2"}}},
+    {"highest numeric bill number of the issues, right-aligned; other bills are passed over",
+     "SELECT chfy, vctp, mxb FROM scmain2017_2018_blps_max", {{"2017-2018", "IS", "        17"}}},
+    {"document key of year, series, number in ten places and voucher day",
+     "SELECT dc, bilno FROM scmain2017_2018_blps_found WHERE chseries = 'IS/' AND chnumber = 1",
+     {{"2017-2018IS/         1Sep  1 2017 12:00AM", "17"}}},
+    {"document key with the document's day",
+     "SELECT dc, tp FROM scmain2017_2018_blps_chinfo WHERE chseries = 'IS/' AND chnumber = 2",
+     {{"2017-2018IS/         2Sep  2 2017 12:00AM", "ISS"}}},
+    {"receipts per order line of each year's table",
+     "SELECT ponumber, icode, rcvd, issue FROM scdepo2017_2018_po_rcvd ORDER BY ponumber",
+     {{"1", "ITEM3", "60", "0"}, {"2", "ITEM3", "10", "0"}}},
+    {"row links above 100000 over all the store's years", "SELECT ofac, icode, rowlink FROM scmain_rowlink",
+     {{"MAIN", "ITEM3", "100001"}}},
+    {"balance of a party's item in each year's table",
+     "SELECT ky, bal FROM scmain_rgp_bal WHERE party = 'PARTY1'", {{"PARTY1ITEM2", "-1"}}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(numbers_trimmed(rows(QString::fromLatin1(c.sql))), c.expected) << c.label;
+}
+
+TEST_F(SuiteViews, PurchaseOrderAndIndentStatus)
+{
+  // Order 1 was received in two years' tables (one receipt naming the indent); order 2 was set
+  // aside by hand and keeps its status though received.
+  EXPECT_EQ(numbers_trimmed(rows(QStringLiteral(
+              "SELECT ponumber, qty, grn, approved, postat FROM purchase_order_status ORDER BY ponumber"))),
+            (Rows{{"1", "100", "100", "0", "C"}, {"2", "10", "10", "0", "S"}}));
+  // Only the order not set aside counts as ordered.
+  EXPECT_EQ(numbers_trimmed(rows(QStringLiteral("SELECT ponumber, qty, uom, po, grn, indent_status FROM indent_status"))),
+            (Rows{{"3", "110", "NOS=1 (NOS)", "100", "110", "O"}}));
+}
+
+TEST_F(SuiteViews, MarketAndPurchaseOrderRoutines)
+{
+  EXPECT_EQ(column_of(conn(), QStringLiteral("SELECT icode FROM out_chl_mkt_order_select(101, 'MO', 1)")),
+            (QStringList{QStringLiteral("ITEM1"), QStringLiteral("ITEM9")}));
+  EXPECT_EQ(column_of(conn(), QStringLiteral("SELECT icode FROM mkt_ordr_itm_chk(101, 'MO', 1, 'MAIN')")),
+            QStringList{QStringLiteral("ITEM9")});
+  EXPECT_EQ(column_of(conn(), QStringLiteral("SELECT icode FROM mkt_ordr_itm_chk(101, 'MO', 1, 'NOWHERE')")),
+            (QStringList{QStringLiteral("ITEM1"), QStringLiteral("ITEM9")}))
+    << "a store without movements lacks every item";
+  EXPECT_EQ(scalar(QStringLiteral("SELECT amd FROM purchase_max_amd(101, 'PO', '2016-2017', 'P', 1)")), QStringLiteral("2"));
+  EXPECT_EQ(scalar(QStringLiteral("SELECT amd FROM purchase_max_amd(101, 'PO', '2016-2017', 'P', 2)")), QStringLiteral("0"));
 }
 
 // ---- column changes
