@@ -21,6 +21,7 @@ QList<DerivedObject> derived_objects()
   all += accounts_objects();
   all += stock_line_function_objects();
   all += stock_view_objects();
+  all += bottling_objects();
   all += store_objects();
   all += gst_return_objects();
   all += column_change_objects();

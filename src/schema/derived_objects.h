@@ -72,6 +72,7 @@ QList<DerivedObject> stock_line_function_objects();
 QList<DerivedObject> stock_view_objects();
 QList<DerivedObject> gst_return_objects();
 QList<DerivedObject> store_objects();
+QList<DerivedObject> bottling_objects();
 QList<DerivedObject> column_change_objects();
 
 // An object with one fixed name made by one statement.

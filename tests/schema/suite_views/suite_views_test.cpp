@@ -62,8 +62,8 @@ INSERT INTO bottle (company, fill_empty, type, series, sn, edt, id, qty, complet
 -- tax return
 INSERT INTO acname (mcode, acname, state, gst_no, country) VALUES ('PARTY1', 'M/s. Shree & Co.', 'Karnataka', '29ABC', 'India');
 INSERT INTO parameter (type, code, description, line1) VALUES ('U', 1, 'Karnataka', '29');
-INSERT INTO bottle_master (company, id, qty, idnm, pack, tarrif, bottlerate, shellrate) VALUES
-  (101, 'P1', '300', 'Cola', 24, '2202', 2, 50);
+INSERT INTO bottle_master (company, id, qty, idnm, pack, tarrif, bottlerate, shellrate, nature, empty_return) VALUES
+  (101, 'P1', '300', 'Cola', 24, '2202', 2, 50, 'CSD', 1), (101, 'P2', '300', 'Soda', 24, '2201', 2, 50, 'CSD', 1);
 INSERT INTO bottle (company, fill_empty, type, series, sn, edt, party, id, qty, complete, bottle, shell, pack, filledamt,
     discountam, lst, cst, lstamt, cstamt, shellrate) VALUES
   (101, 'F', 'Filled', 'ABCDEFGHIJK', 42, '20171201', 'PARTY1', 'P1', '300', 10, 12, NULL, 24, 1000, 100, 5, 5, 45, 45, NULL),
@@ -76,6 +76,23 @@ INSERT INTO scmain2017_2018 (company, inout, tp, ofac, chseries, chnumber, chdat
   (101, 'I', 'CRN', 'MAIN', 'CN/', 6, '20180201', 'PARTY1', 'B6', 'ITEM2', 1, 1, 10, 1, NULL, NULL, NULL, '20180201');
 INSERT INTO scheader (company, ofac, chseries, chnumber, chdate, bamt, roundoff) VALUES
   (101, 'MAIN', 'DN/', 5, '20170810', 21.8, 0.2);
+-- bottling: depot receipts with leaks, a plant document of another category, bookings and a
+-- document against one, the drivers
+INSERT INTO bottle_control (company) VALUES (101);
+INSERT INTO bottle (company, fill_empty, type, series, sn, edt, id, qty, complete, pack, leak, osr, ono, driver) VALUES
+  (101, 'I', NULL, 'I', 1, '20170610', 'P2', '300', 5, 24, 2, NULL, NULL, NULL),
+  (101, '1', 'Other', 'P', 2, '20170611', 'P2', '300', 5, 24, NULL, NULL, NULL, NULL),
+  (101, 'G', NULL, 'G', 1, '20170612', 'P2', '300', 5, 24, 2, NULL, NULL, NULL),
+  (101, 'B', NULL, 'B', 1, '20170705', 'P1', '300', 60, 24, NULL, 'BK', 1, 'Ravi'),
+  (101, 'M', NULL, 'M', 1, '20170706', 'P1', '300', 0, 24, NULL, NULL, NULL, 'Mohan');
+INSERT INTO bottle_booking (company, series, sn, edt, party, id, qty, complete, remarks, plant, trade, closeorder) VALUES
+  (101, 'BK', 1, '20170701', 'PARTY1', 'P1', '300', 100, NULL, NULL, NULL, 0),
+  (101, 'BK', 2, '20170702', 'PARTY1', 'P1', '300', 50, NULL, NULL, NULL, 1),
+  (101, 'BK', 3, '20170703', 'PARTY1', 'P1', '300', 30, 'Confirmed', 0, 0, NULL),
+  (101, 'BK', 4, '20170704', 'PARTY1', 'P1', '300', 20, 'Confirmed', 5, 0, NULL);
+INSERT INTO bottle_up (company, fy, prog, doctype, invtype, invno) VALUES
+  (101, '2017-2018', 'INV', 'S', 'B2B', 5), (101, '2017-2018', 'INV', 'S', 'B2B', 9);
+
 -- purchase and market orders
 INSERT INTO stname (icode, item, itype, unit, ruom, hsncode) VALUES ('ITEM3', 'Pipe', 'RAW', 'NOS', 'NOS', '7306');
 INSERT INTO scmain2016_2017 (company, inout, tp, ofac, icode, chdate, rcvd, cfact, rate, currency_rate, potp, poseries,
@@ -173,6 +190,8 @@ TEST_F(SuiteViews, FirstRunMakesEveryObjectWithoutFailure)
     "scdepo2017_2018_blps_found", "scmain2017_2018_blps_max", "scdepo2017_2018_blps_chinfo", "scmain2016_2017_po_rcvd",
     "scdepo2017_2018_po_rcvd", "scmain_rowlink", "scdepo_rowlink", "scmain_rgp_bal", "scdepo_rgp_bal",
     "out_chl_mkt_order_select", "mkt_ordr_itm_chk", "purchase_max_amd",
+    "bottle_entry_up", "bottle_entry", "bottle_driver", "bottle_stock", "booking_pending", "booking_pending_product",
+    "bottle_booking_max", "bb_realisation",
   };
   const QStringList names = column_of(conn(), QString::fromLatin1(kObjects));
   for (const char* name : expected)
@@ -323,7 +342,7 @@ TEST_F(SuiteViews, DailyStockViewsSumReceiptsIssuesAndOpeningRows)
      {{"DEPO", "10", "50"}}},
     {"bottling documents as stores of their own, loose bottles as parts of a case",
      "SELECT ofac, icode, rcvd, rcvdval, issue, issueval, saleval FROM st_day WHERE ofac LIKE 'BOTTLE-%' "
-     "AND chdate < '20170701' ORDER BY chdate",
+     "AND chdate < '20170701' AND icode = 'P1' ORDER BY chdate",
      {{"BOTTLE-Filled", "P1", "10.5", "1000", "0", "0", "0"}, {"BOTTLE-Filled", "P1", "0", "0", "4", "500", "500"}}},
     {"batches with their expiry; opening rows made in 1990",
      "SELECT batch, expiry::date, mfddt::date, rcvd FROM st_day_batch WHERE icode = 'ITEM1' AND ofac = 'MAIN' "
@@ -368,6 +387,52 @@ TEST_F(SuiteViews, ItemBalanceByItemAndByBatch)
                                    + QString::fromLatin1(c.call))),
               c.expected)
       << c.label;
+}
+
+// ---- bottling
+
+TEST_F(SuiteViews, BottleStockLedgerOfThePlantAndTheDepot)
+{
+  const QString stock = QStringLiteral("SELECT ofac, id, edt, qin, qout, vin, vout, discount_amt FROM bottle_stock "
+                                       "ORDER BY id, edt, ofac");
+  // A plant receipt less its loose bottles; plant issues; depot receipts whose leaks count only
+  // for kind G; the plant document of another category is not stock.
+  EXPECT_EQ(numbers_trimmed(rows(stock)),
+            (Rows{{"P", "P1", "2017-06-01", "9.5", "0", "1000", "0", "0"},
+                  {"P", "P1", "2017-06-02", "0", "4", "0", "500", "0"},
+                  {"P", "P1", "2017-12-01", "0", "9.5", "0", "900", "-100"},
+                  {"T", "P2", "2017-06-10", "5", "0", "0", "0", "0"},
+                  {"T", "P2", "2017-06-12", "4.91666666667", "0", "0", "0", "0"}}));
+  db::Transaction tx(conn());
+  conn().exec(QStringLiteral("UPDATE bottle_control SET reduce_gi_lkbr_from_bottle_stock = 1"));
+  run();
+  EXPECT_EQ(numbers_trimmed(rows(QStringLiteral("SELECT qin FROM bottle_stock WHERE id = 'P2' ORDER BY edt"))),
+            (Rows{{"4.91666666667"}, {"4.91666666667"}}))
+    << "with the company's setting every depot receipt loses its leaks";
+}
+
+TEST_F(SuiteViews, BookingsAndLastNumbers)
+{
+  struct Case {
+    const char* label;
+    const char* sql;
+    Rows expected;
+  } const cases[] = {
+    {"open bookings less the cases sent against them; closed or confirmed ones without plant or trade are not listed",
+     "SELECT sn, qty FROM booking_pending ORDER BY sn", {{"1", "40"}, {"4", "20"}}},
+    {"per booking line", "SELECT sn, id, qty, qnty FROM booking_pending_product ORDER BY sn",
+     {{"1", "P1", "300", "40"}, {"4", "P1", "300", "20"}}},
+    {"last booking", "SELECT series, mxsn, mxdt FROM bottle_booking_max", {{"BK", "4", "2017-07-04"}}},
+    {"last document of a series and day", "SELECT sno FROM bottle_entry WHERE series = 'ABCDEFGHIJK'", {{"42"}}},
+    {"last invoice number", "SELECT invno FROM bottle_entry_up", {{"9"}}},
+    {"drivers, but not of kind M", "SELECT driver FROM bottle_driver", {{"Ravi"}}},
+    {"a party's realisation over a period",
+     "SELECT fill_empty, nature, cs, ltr, vl, evl, empty_return FROM bb_realisation(101, 'PARTY1', '20170101', '20180331') "
+     "ORDER BY fill_empty",
+     {{"E", "CSD", "2", "0", "1998", "0", "1"}, {"F", "CSD", "10", "0", "990", "0", "1"}}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(numbers_trimmed(rows(QString::fromLatin1(c.sql))), c.expected) << c.label;
 }
 
 // ---- stores, purchase and market orders
