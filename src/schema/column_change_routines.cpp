@@ -38,6 +38,18 @@ BEGIN
   RETURN lower(p_name);
 END $f$)SQL";
 
+// One table's change in a block of its own: "done", or the server's message (also raised as a
+// warning), and the other tables go on.
+const char* const kChangeTable = R"SQL(
+CREATE FUNCTION brim_change_table(p_table text, p_statement text) RETURNS text LANGUAGE plpgsql AS $f$
+BEGIN
+  EXECUTE p_statement;
+  RETURN 'done';
+EXCEPTION WHEN OTHERS THEN
+  RAISE WARNING '%: %', p_table, SQLERRM;
+  RETURN SQLERRM;
+END $f$)SQL";
+
 const char* const kAddColumn = R"SQL(
 CREATE FUNCTION add_column_all_tables(p_column_name varchar, p_data_type varchar, p_table_name_like varchar DEFAULT '')
 RETURNS TABLE (table_name text, outcome text) LANGUAGE plpgsql AS $f$
@@ -51,13 +63,7 @@ BEGIN
              AND (COALESCE(p_table_name_like, '') = '' OR c.relname LIKE lower(p_table_name_like))
            ORDER BY c.relname LOOP
     table_name := t.name;
-    BEGIN
-      EXECUTE format('ALTER TABLE %I ADD %I %s', t.name, col, typ);
-      outcome := 'done';
-    EXCEPTION WHEN OTHERS THEN
-      outcome := SQLERRM;
-      RAISE WARNING '%: %', t.name, SQLERRM;
-    END;
+    outcome := brim_change_table(t.name, format('ALTER TABLE %I ADD %I %s', t.name, col, typ));
     RETURN NEXT;
   END LOOP;
 END $f$)SQL";
@@ -75,14 +81,8 @@ BEGIN
              AND a.attname = col AND a.attnum > 0 AND NOT a.attisdropped
            ORDER BY c.relname LOOP
     table_name := t.name;
-    BEGIN
-      -- Without a USING cast, so that a value that does not fit fails the table instead of being cut.
-      EXECUTE format('ALTER TABLE %I ALTER COLUMN %I TYPE %s', t.name, col, typ);
-      outcome := 'done';
-    EXCEPTION WHEN OTHERS THEN
-      outcome := SQLERRM;
-      RAISE WARNING '%: %', t.name, SQLERRM;
-    END;
+    -- Without a USING cast, so that a value that does not fit fails the table instead of being cut.
+    outcome := brim_change_table(t.name, format('ALTER TABLE %I ALTER COLUMN %I TYPE %s', t.name, col, typ));
     RETURN NEXT;
   END LOOP;
 END $f$)SQL";
@@ -105,6 +105,7 @@ QList<DerivedObject> column_change_objects()
   return {
     fixed_object(132.8, DerivedObject::Kind::Function, QStringLiteral("BRIM_COLUMN_TYPE"), kColumnType),
     fixed_object(132.9, DerivedObject::Kind::Function, QStringLiteral("BRIM_COLUMN_NAME"), kColumnName),
+    owner_only(132.95, QStringLiteral("BRIM_CHANGE_TABLE"), kChangeTable, "text, text"),
     owner_only(133, QStringLiteral("ADD_COLUMN_ALL_TABLES"), kAddColumn, "varchar, varchar, varchar"),
     owner_only(134, QStringLiteral("ALTER_COLUMN_ALL_TABLES"), kAlterColumn, "varchar, varchar"),
   };
