@@ -1,13 +1,19 @@
 #pragma once
 
-#include <QString>
+// The stock categories of a bottling line (values of BOTTLE.TYPE): fixed labels of the bottling
+// documents, compared with by the valuation and the postings and written into the bottling views'
+// text, so they live below both.
+namespace bottle_labels {
 
-namespace schema {
+inline constexpr const char* TYPE_FILLED = "Filled";
+inline constexpr const char* TYPE_FILLED_RECEIVED = "Filled Received";
+inline constexpr const char* TYPE_FILLED_TRANSFER = "Filled Transfer";
+inline constexpr const char* TYPE_WH_FILLED = "W/H Filled";
+inline constexpr const char* TYPE_DEFECTIVE_FILLED = "Defective Filled";
+inline constexpr const char* TYPE_FILLED_EXPIRY = "Filled Expiry";
+inline constexpr const char* TYPE_FILLED_DRAINAGE = "Filled Drainage";
+inline constexpr const char* TYPE_EMPTY = "Empty";
+inline constexpr const char* TYPE_PLANT_EMPTY = "Plant Empty";
+inline constexpr const char* TYPE_WH_EMPTY = "W/H Empty";
 
-// The stock categories of filled bottles (values of BOTTLE.TYPE) that the bottling views and the
-// tax return compare with: fixed labels of the bottling documents, written into the views' text.
-inline const QString kTypeFilled = QStringLiteral("Filled");
-inline const QString kTypeWarehouseFilled = QStringLiteral("W/H Filled");
-inline const QString kTypeDefectiveFilled = QStringLiteral("Defective Filled");
-
-} // namespace schema
+} // namespace bottle_labels

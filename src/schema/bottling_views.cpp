@@ -104,7 +104,7 @@ QString bottle_stock(DerivedContext& dc)
             {Value(dc.company)})
       .value(0, 0)
       .toBool();
-  const QString filled = QStringLiteral("'%1'").arg(kTypeFilled);
+  const QString filled = QStringLiteral("'%1'").arg(QLatin1String(bottle_labels::TYPE_FILLED));
   const QString breakage = QStringLiteral("CASE WHEN %1 THEN abs(%2) + abs(%3) + %4 ELSE 0 END")
                              .arg(reduce_always ? QStringLiteral("true") : QStringLiteral("b.fill_empty IN ('6', 'G', 'R')"),
                                   n("leak"), n("burst"), n("shtqty"));
@@ -118,7 +118,7 @@ QString bottle_stock(DerivedContext& dc)
      true, false},
     {"P",
      QStringLiteral("(b.fill_empty = '3' AND b.type IN ('%1', '%2')) OR b.fill_empty IN ('F', 'T')")
-       .arg(kTypeWarehouseFilled, kTypeDefectiveFilled),
+       .arg(QLatin1String(bottle_labels::TYPE_WH_FILLED), QLatin1String(bottle_labels::TYPE_DEFECTIVE_FILLED)),
      out, false, false},
     {"T", QStringLiteral("(b.fill_empty = '6' AND b.type = %1) OR b.fill_empty IN ('I', 'J', 'G', 'R')").arg(filled),
      QStringLiteral("%1 + %2").arg(n("complete"), loose(QStringLiteral("%1 - (%2) + %3 - %4").arg(n("bottle"), breakage, n("excqty"), n("drainage")))),

@@ -112,7 +112,7 @@ QString bottling_documents(const YearSpan& year)
                           "AND (COALESCE(b.complete, 0) <> 0 OR COALESCE(b.bottle, 0) <> 0) AND %3 "
                           "GROUP BY b.company, b.fill_empty, b.series, b.sn, %4, b.edt, b.chno, b.chdt, "
                           "b.lst, b.cst, b.othertax, b.taxcess, m.tarrif, %5, t.total")
-             .arg(totals, kTypeFilled, day_range(QStringLiteral("b.edt"), year), QLatin1String(kPartyGroup), item);
+             .arg(totals, QLatin1String(bottle_labels::TYPE_FILLED), day_range(QStringLiteral("b.edt"), year), QLatin1String(kPartyGroup), item);
 }
 
 QString bottling_notes(const YearSpan& year)
