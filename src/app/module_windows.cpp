@@ -2,6 +2,7 @@
 
 #include "app/payroll_head_lists.h"
 #include "attendance/windows/frm_casual_worker_recruitment.h"
+#include "bottling/windows/frm_repost_bottle.h"
 #include "attendance/windows/frm_employee_attendence.h"
 #include "attendance/windows/frm_employee_inout.h"
 #include "attendance/windows/frm_employee_leave_requisition.h"
@@ -82,6 +83,7 @@ void register_module_windows(WindowRegistry& registry)
   // The maintenance window enables the tools whose windows the registry has.
   registry.add(QStringLiteral("FRM_MAINTAINANCE"),
                [&registry](AppContext& ctx) -> QWidget* { return new FRM_MAINTAINANCE(ctx, registry); });
+  add<FRM_REPOST_BOTTLE>(registry, "MAINT_REPOST_BOTTLE");
   add<RPA_SALARY_SLIP>(registry, "RPA_SALARY_SLIP");
   add<FRM_PAYMENT_REGISTER>(registry, "FRM_PAYMENT_REGISTER");
   add<RPA_SALARY_PAID_FOR_MONTH>(registry, "RPA_SALARY_PAID_FOR_MONTH");

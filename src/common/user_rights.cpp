@@ -64,7 +64,8 @@ QString window_rights(AppContext& ctx, const QString& menu_caption)
 const QStringList& rights_without_window()
 {
   static const QStringList options{kSuperviseAttendance, kMergeRight,     kShiftRight,
-                                   kRemoveWorkTablesRight, kBackupRight, kUpgradeRight};
+                                   kRemoveWorkTablesRight, kBackupRight, kUpgradeRight,
+                                   kRepostRight};
   return options;
 }
 

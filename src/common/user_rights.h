@@ -45,6 +45,8 @@ inline const QString kShiftRight = QStringLiteral("Shift Vouchers / Documents");
 inline const QString kRemoveWorkTablesRight = QStringLiteral("Remove Work Tables");
 inline const QString kBackupRight = QStringLiteral("Backup Database");
 inline const QString kUpgradeRight = QStringLiteral("Upgrade Database");
+// Posting documents again over their existing vouchers (the bottling re-posting).
+inline const QString kRepostRight = QStringLiteral("Re-Post Documents");
 // Every such option, for the users-and-rights window to list.
 const QStringList& rights_without_window();
 

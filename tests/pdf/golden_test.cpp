@@ -1,45 +1,9 @@
 #include "pdf_fixture.h"
 
 #include <QImage>
-#include <QProcess>
-
-#include <cstdlib>
 
 #include "support/test_paths.h"
 
-namespace {
-
-// The page as poppler renders it, in grey at 144 dots per inch.
-QImage rendered(const QString& pdf_path, const QString& png_base)
-{
-  QProcess p;
-  p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-gray"),
-                                       QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf_path, png_base});
-  p.waitForFinished(60000);
-  return QImage(png_base + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
-}
-
-// The share of pixels that differ clearly (by more than a quarter of the grey scale): anti-aliasing
-// noise stays far below the tolerance, a word moved by a point or a glyph missing does not.
-double clearly_different(const QImage& a, const QImage& b, QImage* diff)
-{
-  *diff = QImage(a.size(), QImage::Format_Grayscale8);
-  diff->fill(255);
-  qint64 count = 0;
-  for (int y = 0; y < a.height(); ++y) {
-    const uchar* pa = a.constScanLine(y);
-    const uchar* pb = b.constScanLine(y);
-    uchar* pd = diff->scanLine(y);
-    for (int x = 0; x < a.width(); ++x)
-      if (std::abs(pa[x] - pb[x]) > 64) {
-        ++count;
-        pd[x] = 0;
-      }
-  }
-  return static_cast<double>(count) / (a.width() * a.height());
-}
-
-} // namespace
 
 class PdfGoldenPage : public PdfWriterFixture {};
 
@@ -86,7 +50,7 @@ TEST_F(PdfGoldenPage, RendersAsTheStoredPicture)
   finish();
 
   const QString golden = source_path(QStringLiteral("tests/pdf/golden/page.png"));
-  const QImage page = rendered(path, QStringLiteral("pdf_golden_page"));
+  const QImage page = rendered_page(path, QStringLiteral("pdf_golden_page"));
   ASSERT_FALSE(page.isNull());
   if (qEnvironmentVariableIsSet("BRIM_UPDATE_GOLDEN")) {
     ASSERT_TRUE(page.save(golden));

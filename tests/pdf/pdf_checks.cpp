@@ -1,5 +1,7 @@
 #include "pdf_checks.h"
 
+#include <cstdlib>
+
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -298,4 +300,33 @@ QList<QByteArray> content_lines(const QByteArray& stream)
     if (l.endsWith('\r'))
       l.chop(1);
   return lines;
+}
+
+QImage rendered_page(const QString& pdf_path, const QString& png_base, int dpi)
+{
+  QProcess p;
+  p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-png"),
+                                       QStringLiteral("-singlefile"), pdf_path, png_base});
+  p.waitForFinished(60000);
+  return QImage(png_base + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
+}
+
+double clearly_different(const QImage& a, const QImage& b, QImage* diff)
+{
+  if (diff) {
+    *diff = QImage(a.size(), QImage::Format_Grayscale8);
+    diff->fill(255);
+  }
+  qint64 count = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    const uchar* pa = a.constScanLine(y);
+    const uchar* pb = b.constScanLine(y);
+    for (int x = 0; x < a.width(); ++x)
+      if (std::abs(pa[x] - pb[x]) > 64) {
+        ++count;
+        if (diff)
+          diff->scanLine(y)[x] = 0;
+      }
+  }
+  return static_cast<double>(count) / (a.width() * a.height());
 }

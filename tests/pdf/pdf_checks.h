@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -45,3 +46,11 @@ QStringList path_errors(const QByteArray& content);
 
 // The lines of a content stream (split at CR LF; the empty piece after the last CR LF dropped).
 QList<QByteArray> content_lines(const QByteArray& stream);
+
+// The first page as poppler renders it, in grey at `dpi` dots per inch, saved as png_base + ".png".
+QImage rendered_page(const QString& pdf_path, const QString& png_base, int dpi = 144);
+
+// The share of pixels that differ clearly (by more than a quarter of the grey scale): anti-aliasing
+// noise stays far below a golden page's tolerance, a word moved by a point or a glyph missing does
+// not. `diff` (when given) marks them in black.
+double clearly_different(const QImage& a, const QImage& b, QImage* diff = nullptr);

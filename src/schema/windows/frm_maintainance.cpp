@@ -12,6 +12,7 @@
 #include "schema/work_tables.h"
 
 #include <QHBoxLayout>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -52,13 +53,21 @@ FRM_MAINTAINANCE::FRM_MAINTAINANCE(AppContext& ctx, const WindowRegistry& regist
   add_frame_tool("BTN_CHK_PT", text(2490, "Check PT Loading Slip"), nullptr);
   add_frame_tool("BTN_CheckDealers", text(2491, "Check Dealers"), nullptr);
   add_frame_tool("BTN_SHIFT_BOTTLE", text(2494, "Shift Transaction Date"), "shift");
-  add_frame_tool("BTN_REPOST_BOTTLE", QStringLiteral("Re-Post Bottling"), nullptr);
+  add_frame_tool("BTN_REPOST_BOTTLE", QStringLiteral("Re-Post Bottling"), "repost");
   add_frame_tool("BTN_TRANSPORT_LOAD_SHIFT", QStringLiteral("Shift Transport Load"), "shift");
   add_tool("BTN_BKP", QStringLiteral("Backup Database"), "backup", &FRM_MAINTAINANCE::BTN_BKP_Click);
   add_tool("BTN_WEQ_SP", QStringLiteral("Create Account && WEQ SP"), nullptr, &FRM_MAINTAINANCE::BTN_WEQ_SP_Click);
   BTN_EXIT = button(QStringLiteral("BTN_EXIT"), text(492, "&Exit"), &EntryWindow::close_window);
   column_->addWidget(BTN_EXIT);
   column_->addStretch();
+}
+
+FRM_MAINTAINANCE::~FRM_MAINTAINANCE()
+{
+  // A tool's frame still open goes with the window: its end must not reach the tool buttons, which
+  // are gone by then.
+  if (frame_)
+    disconnect(frame_, nullptr, this, nullptr);
 }
 
 void FRM_MAINTAINANCE::add_tool(const char* name, const QString& caption, const char* right,
@@ -68,7 +77,8 @@ void FRM_MAINTAINANCE::add_tool(const char* name, const QString& caption, const 
                                               {QStringLiteral("work tables"), kRemoveWorkTablesRight},
                                               {QStringLiteral("backup"), kBackupRight},
                                               {QStringLiteral("merge"), kMergeRight},
-                                              {QStringLiteral("shift"), kShiftRight}};
+                                              {QStringLiteral("shift"), kShiftRight},
+                                              {QStringLiteral("repost"), kRepostRight}};
   Tool tool;
   tool.button = run ? button(QString::fromLatin1(name), caption, run)
                     : button(QString::fromLatin1(name), caption, &FRM_MAINTAINANCE::HIDE_TOOL_FRAMES);
@@ -127,7 +137,12 @@ void FRM_MAINTAINANCE::SHOW_TOOL_FRAME(QWidget* frame)
   connect(frame_, &QObject::destroyed, this, [this] { frame_ = nullptr; HIDE_TOOL_FRAMES(); });
   for (const Tool& tool : tools)
     tool.button->setEnabled(false);
-  resize(kFrameWidth / 15, height());
+  // Inside the main window the window's frame has to grow with it, or the tool's frame is squeezed
+  // into the column's width.
+  const int grow = kFrameWidth / 15 - width();
+  resize(width() + grow, height());
+  if (auto* outer = qobject_cast<QMdiSubWindow*>(parentWidget()))
+    outer->resize(outer->width() + grow, outer->height());
   frame_->show();
 }
 

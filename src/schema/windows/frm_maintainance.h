@@ -16,6 +16,7 @@ class FRM_MAINTAINANCE final : public EntryWindow {
   Q_OBJECT
 public:
   FRM_MAINTAINANCE(AppContext& ctx, const WindowRegistry& registry);
+  ~FRM_MAINTAINANCE() override;
 
   // A tool button with the window it opens (empty: the tool runs at once) and the right it needs
   // (empty: the window's own right is enough).

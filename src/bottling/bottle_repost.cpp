@@ -1,0 +1,231 @@
+#include "bottling/bottle_repost.h"
+
+#include "bottling/bottle_lock.h"
+#include "bottling/route_settlement.h"
+#include "common/app_context.h"
+#include "common/system_log.h"
+
+namespace bottling {
+namespace {
+
+const QString kRepostForm = QStringLiteral("FRM_REPOST_BOTTLE");
+
+bool route_kind(const QString& kind)
+{
+  return kind == QLatin1String("M");
+}
+
+QString document_name(const QString& kind, const RepostDocument& d)
+{
+  return QStringLiteral("Document %1 %2/%3").arg(kind, d.series).arg(d.sn);
+}
+
+struct CompanyRow {
+  QString currency;
+  QString version;
+  std::optional<QDate> aclkdt;
+  std::optional<QDate> bolkdt;
+};
+
+CompanyRow company_row(db::Connection& conn, int company)
+{
+  const db::Result r = conn.exec(
+    QStringLiteral("SELECT COALESCE(currency, ''), version, aclkdt, bolkdt FROM brimvaletta WHERE company = $1"),
+    {Value(company)});
+  CompanyRow row;
+  if (r.rows() == 0)
+    return row;
+  row.currency = r.value(0, 0).toString();
+  row.version = r.value(0, 1).toString();
+  for (auto [column, date] : {std::pair{2, &row.aclkdt}, std::pair{3, &row.bolkdt}})
+    if (!r.value(0, column).isNull())
+      *date = r.value(0, column).toDate();
+  return row;
+}
+
+// Why a document of that day may not be posted again, or nothing.
+QString locked_reason(const CompanyRow& row, const QDate& day)
+{
+  if (bottle_day_locked(day, row.aclkdt))
+    return QStringLiteral("accounts are locked up to %1").arg(Value(*row.aclkdt).toString());
+  if (bottle_day_locked(day, row.bolkdt))
+    return QStringLiteral("bottling entries are locked up to %1").arg(Value(*row.bolkdt).toString());
+  return {};
+}
+
+QDate document_day(db::Connection& conn, int company, const QString& kind, const RepostDocument& d)
+{
+  const db::Result r =
+    route_kind(kind)
+      ? conn.exec(QStringLiteral("SELECT min(edt) FROM bottle_route WHERE company = $1 AND series = $2 AND sn = $3"),
+                  {Value(company), Value(d.series), Value(d.sn)})
+      : conn.exec(QStringLiteral("SELECT min(edt) FROM bottle WHERE company = $1 AND fill_empty = $2 AND series = $3 "
+                                 "AND sn = $4"),
+                  {Value(company), Value(kind), Value(d.series), Value(d.sn)});
+  return r.value(0, 0).toDate();
+}
+
+// Writes the document's new postings; throws when the document is refused.
+void post_document(AppContext& ctx, const BottleDocType& type, const RepostDocument& d)
+{
+  if (route_kind(type.code))
+    POST_ROUTE_SETTLEMENT(ctx, d.series, d.sn);
+  else
+    write_posting_plan(ctx.CS_BRIMVALETTA, bottle_document_plan(read_bottle_document(ctx, type, d.series, d.sn)));
+}
+
+// The work-log row of the posting, in the document's transaction: the kind, the vouchers and when.
+void audit(AppContext& ctx, const BottleDocType& type, const RepostDocument& d, const QDate& day)
+{
+  QString action = type.code;
+  WORK_LOG_ENTRY(ctx, kRepostForm, d.series, action, d.sn, day.toString(QStringLiteral("yyyyMMdd")),
+                 QStringLiteral("Re-Post %1 (%2) by %3 on %4")
+                   .arg(type.description.trimmed(), bottle_voucher_types(type.code, type.voucher_type, d.series)
+                                                      .join(QLatin1Char(',')),
+                        ctx.DCMB_USERNAME, ctx.clock->now().toString(QStringLiteral("dd/MM/yyyy HH:mm"))),
+                 true);
+}
+
+} // namespace
+
+const db::RecordMap<BottleAccounts>& bottle_accounts_map()
+{
+  using A = BottleAccounts;
+  static const db::RecordMap<A> map = [] {
+    db::RecordMap<A> m(QStringLiteral("bottle_control"));
+    m.column("sale_book_plant_ac", &A::sale_book_plant_ac).column("sale_book_trading_ac", &A::sale_book_trading_ac)
+      .column("credit_book_ac", &A::credit_book_ac).column("debit_book_ac", &A::debit_book_ac)
+      .column("trade_ac", &A::trade_ac).column("frt_sale_ac", &A::frt_sale_ac).column("roc_ac", &A::roc_ac)
+      .column("frt_in_ac", &A::frt_in_ac).column("empty_ac", &A::empty_ac).column("insurance_ac", &A::insurance_ac)
+      .column("clearancefee_ac", &A::clearancefee_ac).column("permitfee_ac", &A::permitfee_ac)
+      .column("agentcomm_ac", &A::agentcomm_ac).column("vatimport_ac", &A::vatimport_ac).column("schg_ac", &A::schg_ac)
+      .column("othertax_ac", &A::othertax_ac).column("gstcess_ac", &A::gstcess_ac)
+      .column("excise_consumed_ac", &A::excise_consumed_ac).column("excise_paid_ac", &A::excise_paid_ac)
+      .column("excisedutyimport_ac", &A::excisedutyimport_ac).column("edcess_consumed_ac", &A::edcess_consumed_ac)
+      .column("edcess_paid_ac", &A::edcess_paid_ac).column("shedcess_consumed_ac", &A::shedcess_consumed_ac)
+      .column("shedcess_paid_ac", &A::shedcess_paid_ac).column("vatsampling_ac", &A::vatsampling_ac)
+      .column("fg_sampling_ac", &A::fg_sampling_ac).column("frt_roc", &A::frt_roc);
+    return m;
+  }();
+  return map;
+}
+
+QList<RepostDocument> repost_documents(AppContext& ctx, const QString& kind, const QDate& from, const QDate& to)
+{
+  const QList<Value> range{Value(ctx.mCOMPANY_NUMBER), Value(from), Value(to)};
+  const db::Result r =
+    route_kind(kind)
+      ? ctx.CS_BRIMVALETTA.exec(QStringLiteral("SELECT series, sn FROM bottle_route WHERE company = $1 AND edt >= $2 "
+                                               "AND edt <= $3 GROUP BY series, sn ORDER BY series, sn"),
+                                range)
+      : ctx.CS_BRIMVALETTA.exec(QStringLiteral("SELECT series, sn FROM bottle WHERE company = $1 AND edt >= $2 AND "
+                                               "edt <= $3 AND fill_empty = $4 GROUP BY series, sn ORDER BY series, sn"),
+                                range + QList<Value>{Value(kind)});
+  QList<RepostDocument> documents;
+  for (int i = 0; i < r.rows(); ++i)
+    documents << RepostDocument{r.value(i, 0).toString(), static_cast<int>(r.value(i, 1).toInt())};
+  return documents;
+}
+
+BottleDocument read_bottle_document(AppContext& ctx, const BottleDocType& type, const QString& series, int sn)
+{
+  db::Connection& conn = ctx.CS_BRIMVALETTA;
+  BottleDocument doc;
+  doc.company = ctx.mCOMPANY_NUMBER;
+  doc.kind = type.code;
+  doc.direction = type.direction;
+  doc.voucher_type = type.voucher_type.trimmed();
+  doc.lines = bottle_line_map().select(
+    conn, QStringLiteral("company = $1 AND fill_empty = $2 AND series = $3 AND sn = $4 ORDER BY rowpos"),
+    {Value(doc.company), Value(type.code), Value(series), Value(sn)});
+  // Only a series of the import/export sub-series has an import/export book.
+  if (series.endsWith(u'E')) {
+    const db::Result book = conn.exec(QStringLiteral("SELECT iebook FROM bottle_up WHERE company = $1 AND series = $2 "
+                                                     "AND number = $3 ORDER BY rowpos LIMIT 1"),
+                                      {Value(doc.company), Value(series), Value(sn)});
+    if (book.rows() > 0)
+      doc.iebook = book.value(0, 0).toString().trimmed();
+  }
+  const db::Result names = conn.exec(
+    QStringLiteral("SELECT a.mcode, a.acname FROM acname a WHERE a.mcode IN (SELECT party FROM bottle WHERE "
+                   "company = $1 AND fill_empty = $2 AND series = $3 AND sn = $4)"),
+    {Value(doc.company), Value(type.code), Value(series), Value(sn)});
+  for (int i = 0; i < names.rows(); ++i)
+    doc.party_names.insert(names.value(i, 0).toString(), names.value(i, 1).toString());
+  const QList<BottleAccounts> accounts =
+    bottle_accounts_map().select(conn, QStringLiteral("company = $1 ORDER BY rowpos LIMIT 1"), {Value(doc.company)});
+  doc.accounts = accounts.value(0);
+  const db::Result cess = conn.exec(
+    QStringLiteral("SELECT COALESCE(gstcess_onbasicvalue, 0) FROM bottle_control WHERE company = $1 LIMIT 1"),
+    {Value(doc.company)});
+  const CompanyRow row = company_row(conn, doc.company);
+  doc.currency = row.currency;
+  doc.version = row.version;
+  const QDateTime now = ctx.clock->now();
+  doc.setting = ValuationSetting{doc.company, now.date(), cess.rows() > 0 && cess.value(0, 0).toInt() != 0};
+  doc.today = now.date();
+  doc.now = now.time().toString(QStringLiteral("HH:mm"));
+  return doc;
+}
+
+void lock_bottle_document(db::Connection& conn, int company, const QString& kind, const RepostDocument& document)
+{
+  conn.exec(QStringLiteral("SELECT pg_advisory_xact_lock($1, hashtext($2))"),
+            {Value(company), Value(QStringLiteral("bottle post %1 %2 %3").arg(kind, document.series).arg(document.sn))});
+}
+
+RepostResult POST_BOTTLE_DOCUMENT(AppContext& ctx, const BottleDocType& type, const RepostDocument& document)
+{
+  db::Connection& conn = ctx.CS_BRIMVALETTA;
+  RepostResult result{document, false, {}};
+  try {
+    db::Transaction tx(conn);
+    // One workstation at a time per document: the second waits here and then replaces the first's
+    // postings, so the document is never posted twice.
+    lock_bottle_document(conn, ctx.mCOMPANY_NUMBER, type.code, document);
+    const QDate day = document_day(conn, ctx.mCOMPANY_NUMBER, type.code, document);
+    if (!day.isValid()) {
+      result.reason = document_name(type.code, document) + QStringLiteral(": no longer there");
+      return result;
+    }
+    const QString locked = locked_reason(company_row(conn, ctx.mCOMPANY_NUMBER), day);
+    if (!locked.isEmpty()) {
+      result.reason = document_name(type.code, document) + QStringLiteral(": ") + locked;
+      return result;
+    }
+    post_document(ctx, type, document);
+    audit(ctx, type, document, day);
+    tx.commit();
+    result.posted = true;
+  } catch (const UnbalancedPlan& e) {
+    result.reason = document_name(type.code, document) + QStringLiteral(": ") + QString::fromStdString(e.what());
+  } catch (const UnpostableDocument& e) {
+    result.reason = QString::fromStdString(e.what());
+  } catch (const db::Error& e) {
+    result.reason = document_name(type.code, document) + QStringLiteral(": ") + e.message();
+  }
+  return result;
+}
+
+int RepostReport::posted() const
+{
+  return static_cast<int>(std::count_if(results.begin(), results.end(), [](const RepostResult& r) { return r.posted; }));
+}
+
+RepostReport repost_bottle_documents(AppContext& ctx, const BottleDocType& type, const QDate& from, const QDate& to,
+                                     const std::function<bool(int, int)>& progress)
+{
+  RepostReport report;
+  const QList<RepostDocument> documents = repost_documents(ctx, type.code, from, to);
+  for (int i = 0; i < documents.size(); ++i) {
+    if (!progress(i, static_cast<int>(documents.size()))) {
+      report.cancelled = true;
+      return report;
+    }
+    report.results << POST_BOTTLE_DOCUMENT(ctx, type, documents[i]);
+  }
+  progress(static_cast<int>(documents.size()), static_cast<int>(documents.size()));
+  return report;
+}
+
+} // namespace bottling

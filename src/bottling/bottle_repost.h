@@ -1,0 +1,59 @@
+#pragma once
+
+#include "bottling/bottle_kinds.h"
+#include "bottling/bottle_posting.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+struct AppContext;
+
+// Posting bottling documents again from the amounts stored on them: one document at a time, each
+// in a transaction of its own, so that a document is either posted anew or keeps its old postings.
+
+namespace bottling {
+
+// A document of the range: its series and number.
+struct RepostDocument {
+  QString series;
+  int sn = 0;
+};
+
+// The documents of the kind dated within the range (both days included), in order of series and
+// number; route settlement sheets (kind M) from their route rows.
+QList<RepostDocument> repost_documents(AppContext& ctx, const QString& kind, const QDate& from, const QDate& to);
+
+// Reads one plant or depot document with everything its posting reads.
+BottleDocument read_bottle_document(AppContext& ctx, const BottleDocType& type, const QString& series, int sn);
+
+// Holds the document for the rest of the connection's transaction: another workstation posting it
+// waits until then.
+void lock_bottle_document(db::Connection& conn, int company, const QString& kind, const RepostDocument& document);
+
+struct RepostResult {
+  RepostDocument document;
+  bool posted = false;
+  QString reason; // why it was refused
+};
+
+// Posts the document again in one transaction: its old postings are replaced by new ones, or, when
+// it is refused (a locked period, a voucher out of balance, an amount without an account, a failing
+// statement), nothing changes. Two workstations posting the same document take turns. A posting is
+// recorded in the work log.
+RepostResult POST_BOTTLE_DOCUMENT(AppContext& ctx, const BottleDocType& type, const RepostDocument& document);
+
+struct RepostReport {
+  QList<RepostResult> results;
+  bool cancelled = false;
+  int posted() const;
+};
+
+// Posts every document of the kind and range; `progress`(done, total) is told before each document
+// and after the last, and stops the run by returning false.
+RepostReport repost_bottle_documents(AppContext& ctx, const BottleDocType& type, const QDate& from, const QDate& to,
+                                     const std::function<bool(int, int)>& progress);
+
+} // namespace bottling

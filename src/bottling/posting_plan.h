@@ -1,0 +1,102 @@
+#pragma once
+
+#include "db/db_connection.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <stdexcept>
+
+// A posting as a plan: the ledger lines and bill-wise rows a document gives, worked out by a pure
+// function, and the vouchers they replace. One writer puts a plan into LEDGER and BILL, all or
+// nothing, and refuses a plan that would leave its vouchers out of balance.
+
+namespace bottling {
+
+// Amounts are whole cents: what the books hold, so that a balance is exact.
+qint64 cents_of(double amount);
+
+// What the lines of one voucher share: the voucher key, the book account and the entry stamp.
+struct LedgerHead {
+  int company = 0;
+  QString fy;
+  QDate vcdt;
+  QString vctp;
+  int vcno = 0;
+  QString concode; // book account
+  QString currency;
+  double currency_rate = 1;
+  QDate edate;
+  QString etime;
+  QString euser;
+  QString esystem;
+  QString eversion;
+};
+
+struct PlanLine {
+  LedgerHead head;
+  QString mcode;
+  QString nart;
+  qint64 debit = 0;
+  qint64 credit = 0;
+};
+
+// A bill-wise row of a debtor or creditor account.
+struct PlanBill {
+  int company = 0;
+  QString fy;
+  QDate vcdt;
+  QString vctp;
+  int vcno = 0;
+  QString mcode;
+  qint64 vamt = 0; // the voucher line's amount, debit positive
+  QString bno;
+  QDate bdt;
+  qint64 bamt = 0;  // billed
+  qint64 bpmnt = 0; // paid
+  qint64 bded = 0;  // deducted
+  QString trntp;
+  QString currency;
+  double currency_rate = 1;
+};
+
+// A voucher whose lines and bill-wise rows the plan replaces. Lines to accounts whose group code
+// (ACNAME.CONTROL) begins with `keep_group` stay: another entry owns them. A blank group keeps
+// nothing.
+struct ReplacedVoucher {
+  int company = 0;
+  QString fy;
+  QString vctp;
+  int vcno = 0;
+  QString keep_group;
+};
+
+struct PostingPlan {
+  QList<ReplacedVoucher> replaces;
+  QList<PlanLine> lines;
+  QList<PlanBill> bills;
+
+  qint64 debits() const;
+  qint64 credits() const;
+};
+
+// The line that carries the amount on the debit side when `debit_when_positive` says so for a
+// positive amount, on the other side for a negative one; the amount made positive and rounded to
+// cents.
+PlanLine sided_line(const LedgerHead& head, const QString& account, const QString& narration, double amount,
+                    bool debit_when_positive);
+
+// Thrown, with nothing written, for a plan whose vouchers would not balance.
+class UnbalancedPlan : public std::runtime_error {
+public:
+  UnbalancedPlan(qint64 debits, qint64 credits);
+  qint64 debits;
+  qint64 credits;
+};
+
+// In one transaction: removes what the plan replaces, checks that the plan's lines with the lines
+// kept balance, and writes the lines and bill-wise rows with bound values.
+void write_posting_plan(db::Connection& conn, const PostingPlan& plan);
+
+} // namespace bottling

@@ -1,0 +1,224 @@
+#include "bottling/route_settlement.h"
+
+#include "bottling/bottle_kinds.h"
+#include "bottling/company_rules.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+namespace bottling {
+namespace {
+
+const QString kKind = QStringLiteral("M");
+
+// The sums of the sheet over all its rows.
+struct SheetSums {
+  double cases = 0, bottles = 0;
+  double cash = 0, empty = 0, discount = 0, sampling = 0, brklk = 0;
+};
+
+SheetSums sums_of(const QList<RouteRow>& rows)
+{
+  SheetSums s;
+  for (const RouteRow& r : rows) {
+    s.cases += r.slcs;
+    s.bottles += r.slbs;
+    s.cash += r.cash;
+    s.empty += r.empty;
+    s.discount += r.discount;
+    s.sampling += r.sampling;
+    s.brklk += r.brklk;
+  }
+  return s;
+}
+
+QString voucher_type(const QString& series)
+{
+  return QStringLiteral("SS") + series.mid(9, 1);
+}
+
+LedgerHead head_of(const RouteSheet& sheet)
+{
+  LedgerHead h;
+  h.company = sheet.company;
+  h.fy = sheet.series.left(9);
+  h.vcdt = sheet.rows.isEmpty() ? QDate() : sheet.rows.first().edt;
+  h.vctp = voucher_type(sheet.series);
+  h.vcno = sheet.sn;
+  h.concode = sheet.accounts.sale_book_route_ac;
+  h.currency = sheet.currency;
+  h.edate = sheet.today;
+  h.etime = sheet.now;
+  h.euser = sheet.lines.isEmpty() ? sheet.user : sheet.lines.first().euser;
+  h.esystem = sheet.lines.isEmpty() ? sheet.system : sheet.lines.first().esystem;
+  h.eversion = sheet.version;
+  return h;
+}
+
+// Amounts of the filled lines per account, in the order the accounts first appear.
+QList<QPair<QString, double>> by_account(const QList<BottleLine>& lines, QString BottleLine::*account,
+                                         double (*amount)(const BottleLine&))
+{
+  QList<QPair<QString, double>> sums;
+  for (const BottleLine& l : lines) {
+    if (l.fill_empty != kKind || l.type != QLatin1String(TYPE_FILLED))
+      continue;
+    auto it = std::find_if(sums.begin(), sums.end(), [&](const auto& s) { return s.first == l.*account; });
+    if (it == sums.end())
+      sums.append({l.*account, amount(l)});
+    else
+      it->second += amount(l);
+  }
+  return sums;
+}
+
+// The sale of a filled line takes its freight amount: the freight rate is per case.
+double sale_of(const BottleLine& l)
+{
+  return l.filledamt + l.frtinamt + l.frtamt;
+}
+
+double tax_of(const BottleLine& l)
+{
+  return l.lstamt + l.cstamt;
+}
+
+void sale_and_tax_lines(PostingPlan& plan, const LedgerHead& head, const RouteSheet& sheet)
+{
+  for (const auto& [account, amount] : by_account(sheet.lines, &BottleLine::slcode, sale_of))
+    if (cents_of(amount) != 0)
+      plan.lines << sided_line(head, account, QStringLiteral("Sale"), amount, false);
+  for (const auto& [account, amount] : by_account(sheet.lines, &BottleLine::saletaxac, tax_of))
+    if (cents_of(amount) != 0)
+      plan.lines << sided_line(head, account, QStringLiteral("Tax Payable"), amount, false);
+}
+
+QString day_text(const QDate& day)
+{
+  return QLocale::c().toString(day, QStringLiteral("dd-MMM-yyyy"));
+}
+
+QString narration(const RouteSheet& sheet, const RouteRow& row, const SheetSums& sums)
+{
+  if (!route_group(sheet.company))
+    return (row.salesman_row() ? QStringLiteral("Party Cash G.R.No.") : QStringLiteral("Party Sale G.R.No.")) + row.grno;
+  const QString who = row.salesman_row() ? QStringLiteral("Parti Cash:") + sheet.saleman_name
+                                         : QStringLiteral("Parti:") + row.acname;
+  return who + QStringLiteral("  C/s:%1 B/s:%2 S/s:0  BL:%3 BL Dt:%4  Order No.:%5 Order Dt.:%6")
+                 .arg(sums.cases)
+                 .arg(sums.bottles)
+                 .arg(row.cashmemo, day_text(row.edt), row.porno, day_text(row.pordt));
+}
+
+// The account a party is billed on: the bill-to account of its first line on the sheet, if any.
+QString billed_account(const RouteSheet& sheet, const RouteRow& row)
+{
+  for (const BottleLine& l : sheet.lines)
+    if (l.party == row.party)
+      return l.billto.trimmed().isEmpty() ? row.party : l.billto;
+  return row.party;
+}
+
+PlanBill bill_of(const RouteSheet& sheet, const RouteRow& row, const QString& account, double vamt, double billed,
+                 double paid)
+{
+  PlanBill b;
+  b.company = sheet.company;
+  b.fy = row.series.left(9);
+  b.vcdt = row.edt;
+  b.vctp = voucher_type(row.series);
+  b.vcno = row.sn;
+  b.mcode = account;
+  b.vamt = cents_of(vamt);
+  b.bno = kKind + u'\\' + row.series + u'\\' + QString::number(row.sn).rightJustified(6, u' ');
+  b.bdt = row.edt;
+  b.bamt = cents_of(billed);
+  b.bpmnt = cents_of(paid);
+  b.trntp = QStringLiteral("BOTTLE_ENTRY");
+  b.currency = sheet.currency;
+  return b;
+}
+
+void party_lines(PostingPlan& plan, const LedgerHead& head, const RouteSheet& sheet, const RouteRow& row,
+                 const QString& nart)
+{
+  const QString account = billed_account(sheet, row);
+  const double bought = row.bought();
+  plan.lines << sided_line(head, account, nart, bought, true);
+  plan.bills << bill_of(sheet, row, account, bought, bought > 0 ? bought : 0, bought > 0 ? 0 : -bought);
+  const double paid = row.paid();
+  if (cents_of(paid) != 0)
+    plan.lines << sided_line(head, account, nart, paid, false);
+  plan.bills << bill_of(sheet, row, account, -paid, paid < 0 ? -paid : 0, paid < 0 ? 0 : paid);
+}
+
+void cheque_lines(PostingPlan& plan, const LedgerHead& head, const RouteSheet& sheet, const RouteRow& row)
+{
+  for (size_t i = 0; i < row.chq.size(); ++i)
+    if (row.chq[i] > 0)
+      plan.lines << sided_line(head, sheet.accounts.cheques_in_hand_ac,
+                               QStringLiteral("Cheque No.") + row.chqno[i] + QStringLiteral(". Received from ")
+                                 + sheet.saleman_name,
+                               row.chq[i], true);
+}
+
+void route_lines(PostingPlan& plan, const LedgerHead& head, const RouteSheet& sheet, const SheetSums& s,
+                 const QString& receipts)
+{
+  const RouteAccounts& a = sheet.accounts;
+  const struct {
+    double amount;
+    const QString& account;
+    QString nart;
+    bool debit_when_positive;
+  } route[] = {
+    {s.cash, a.cash_ac, QStringLiteral("Cash Received Vide Receipt ") + receipts, true},
+    {s.empty, a.empty_ac, QStringLiteral("Empty"), false},
+    {s.discount, a.trade_ac, QStringLiteral("Discount"), true},
+    {s.sampling, a.route_sampling_ac, QStringLiteral("Party Sampling"), true},
+    {s.sampling + s.brklk, a.fg_sampling_ac, QStringLiteral("Party Sampling + Break / Leak / Expiry"), false},
+    {s.brklk, a.break_leak_ac, QStringLiteral("Break / Leak / Expiry"), true},
+  };
+  for (const auto& r : route)
+    if (cents_of(r.amount) != 0)
+      plan.lines << sided_line(head, r.account, r.nart, r.amount, r.debit_when_positive);
+}
+
+} // namespace
+
+double RouteRow::paid() const
+{
+  double sum = cash;
+  for (double cheque : chq)
+    sum += cheque;
+  return sum;
+}
+
+PostingPlan route_settlement_plan(const RouteSheet& sheet)
+{
+  PostingPlan plan;
+  plan.replaces << ReplacedVoucher{sheet.company, sheet.series.left(9), voucher_type(sheet.series), sheet.sn,
+                                   sheet.accounts.route_expenses_ac};
+  const LedgerHead head = head_of(sheet);
+  const SheetSums sums = sums_of(sheet.rows);
+  sale_and_tax_lines(plan, head, sheet);
+  QString receipts;
+  for (const RouteRow& row : sheet.rows) {
+    if (row.cash != 0)
+      receipts += row.cashmemo + u',';
+    const QString nart = narration(sheet, row, sums);
+    if (row.salesman_row()) {
+      const double owed = row.bought() - (row.expense + row.paid());
+      if (cents_of(owed) != 0)
+        plan.lines << sided_line(head, row.party, nart, owed, true);
+    } else {
+      party_lines(plan, head, sheet, row, nart);
+    }
+    cheque_lines(plan, head, sheet, row);
+  }
+  route_lines(plan, head, sheet, sums, receipts);
+  return plan;
+}
+
+} // namespace bottling

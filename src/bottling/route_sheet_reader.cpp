@@ -1,0 +1,113 @@
+// Reading a route settlement sheet and posting it.
+#include "bottling/route_settlement.h"
+
+#include "common/app_context.h"
+
+namespace bottling {
+namespace {
+
+const db::RecordMap<RouteRow>& route_row_map()
+{
+  using R = RouteRow;
+  static const db::RecordMap<R> map = [] {
+    db::RecordMap<R> m(QStringLiteral("bottle_route"));
+    m.key("rowpos", &R::rowpos)
+      .column("company", &R::company).column("series", &R::series).column("sn", &R::sn).column("edt", &R::edt)
+      .column("saleman", &R::saleman).column("party", &R::party).column("slcs", &R::slcs).column("slbs", &R::slbs)
+      .column("sale", &R::sale).column("lst", &R::lst).column("cst", &R::cst).column("empty", &R::empty)
+      .column("freight", &R::freight).column("discount", &R::discount).column("cash", &R::cash)
+      .column("cashmemo", &R::cashmemo).column("expense", &R::expense).column("sampling", &R::sampling)
+      .column("brklk", &R::brklk).column("grno", &R::grno).column("porno", &R::porno).column("pordt", &R::pordt);
+    return m;
+  }();
+  return map;
+}
+
+const db::RecordMap<RouteAccounts>& route_accounts_map()
+{
+  using A = RouteAccounts;
+  static const db::RecordMap<A> map = [] {
+    db::RecordMap<A> m(QStringLiteral("bottle_control"));
+    m.column("route_expenses_ac", &A::route_expenses_ac).column("sale_book_route_ac", &A::sale_book_route_ac)
+      .column("cheques_in_hand_ac", &A::cheques_in_hand_ac).column("cash_ac", &A::cash_ac)
+      .column("empty_ac", &A::empty_ac).column("trade_ac", &A::trade_ac)
+      .column("route_sampling_ac", &A::route_sampling_ac).column("fg_sampling_ac", &A::fg_sampling_ac)
+      .column("break_leak_ac", &A::break_leak_ac);
+    return m;
+  }();
+  return map;
+}
+
+QString chq_columns()
+{
+  QStringList names;
+  for (int i = 1; i <= 9; ++i)
+    names << QStringLiteral("r.chq%1, r.chq%1no").arg(i);
+  return names.join(QStringLiteral(", "));
+}
+
+QList<RouteRow> read_rows(db::Connection& conn, int company, const QString& series, int sn)
+{
+  const db::Result r = conn.exec(
+    QStringLiteral("SELECT %1, %2, (SELECT a.acname FROM acname a WHERE a.mcode = r.party LIMIT 1) AS acname "
+                   "FROM bottle_route r WHERE r.company = $1 AND r.series = $2 AND r.sn = $3 ORDER BY r.rowpos")
+      .arg(route_row_map().select_list(QStringLiteral("r")), chq_columns()),
+    {Value(company), Value(series), Value(sn)});
+  // The cheques are nine numbered column pairs, and the name comes from the chart of accounts:
+  // both read beside the map.
+  QList<RouteRow> rows = route_row_map().read(r);
+  for (int row = 0; row < rows.size(); ++row) {
+    rows[row].acname = r.value(row, r.column_index(QStringLiteral("acname"))).toString();
+    for (int i = 0; i < 9; ++i) {
+      rows[row].chq[i] = r.value(row, r.column_index(QStringLiteral("chq%1").arg(i + 1))).toDouble();
+      rows[row].chqno[i] = r.value(row, r.column_index(QStringLiteral("chq%1no").arg(i + 1))).toString();
+    }
+  }
+  return rows;
+}
+
+QString account_name(db::Connection& conn, const QString& account)
+{
+  const db::Result r =
+    conn.exec(QStringLiteral("SELECT acname FROM acname WHERE mcode = $1 LIMIT 1"), {Value(account)});
+  return r.rows() > 0 ? r.value(0, 0).toString() : QString();
+}
+
+} // namespace
+
+RouteSheet read_route_sheet(AppContext& ctx, const QString& series, int sn)
+{
+  db::Connection& conn = ctx.CS_BRIMVALETTA;
+  RouteSheet sheet;
+  sheet.company = ctx.mCOMPANY_NUMBER;
+  sheet.series = series;
+  sheet.sn = sn;
+  sheet.rows = read_rows(conn, sheet.company, series, sn);
+  sheet.lines = bottle_line_map().select(
+    conn, QStringLiteral("company = $1 AND fill_empty = 'M' AND series = $2 AND sn = $3 ORDER BY rowpos"),
+    {Value(sheet.company), Value(series), Value(sn)});
+  const QList<RouteAccounts> accounts =
+    route_accounts_map().select(conn, QStringLiteral("company = $1 ORDER BY rowpos LIMIT 1"), {Value(sheet.company)});
+  sheet.accounts = accounts.value(0);
+  if (!sheet.rows.isEmpty())
+    sheet.saleman_name = account_name(conn, sheet.rows.first().saleman);
+  const db::Result company = conn.exec(
+    QStringLiteral("SELECT COALESCE(currency, ''), version FROM brimvaletta WHERE company = $1"), {Value(sheet.company)});
+  if (company.rows() > 0) {
+    sheet.currency = company.value(0, 0).toString();
+    sheet.version = company.value(0, 1).toString();
+  }
+  const QDateTime now = ctx.clock->now();
+  sheet.today = now.date();
+  sheet.now = now.time().toString(QStringLiteral("HH:mm"));
+  sheet.user = ctx.DCMB_USERNAME;
+  sheet.system = ctx.mSystemName;
+  return sheet;
+}
+
+void POST_ROUTE_SETTLEMENT(AppContext& ctx, const QString& series, int sn)
+{
+  write_posting_plan(ctx.CS_BRIMVALETTA, route_settlement_plan(read_route_sheet(ctx, series, sn)));
+}
+
+} // namespace bottling

@@ -1,0 +1,162 @@
+#include "bottling/windows/frm_repost_bottle.h"
+
+#include "bottling/bottle_repost.h"
+#include "common/app_context.h"
+#include "common/messages.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+
+using namespace bottling;
+
+FRM_REPOST_BOTTLE::FRM_REPOST_BOTTLE(AppContext& ctx)
+  : EntryWindow(ctx, {QStringLiteral("FRM_REPOST_BOTTLE"), QStringLiteral("Re-Post Bottling Transactions"), {},
+                      {0, 0, 6000, 7000}})
+{
+  QStringList descriptions;
+  for (const QString& row : INIT_BOTTLE_DOC_TYPES())
+    descriptions << row.mid(9);
+  CMB_REPOST_BOTTLE = list_field(QStringLiteral("CMB_REPOST_BOTTLE"), descriptions, Field::DataList);
+  CMB_REPOST_BOTTLE->setCurrentIndex(-1);
+  // The longest description shows whole.
+  CMB_REPOST_BOTTLE->setMinimumContentsLength(34);
+  DTP_REPOST_BOTTLE_FROM = date_field(QStringLiteral("DTP_REPOST_BOTTLE_FROM"));
+  DTP_REPOST_BOTTLE_TO = date_field(QStringLiteral("DTP_REPOST_BOTTLE_TO"));
+  DTP_REPOST_BOTTLE_FROM->setDate(ctx.YEAR_FROM);
+  DTP_REPOST_BOTTLE_TO->setDate(ctx.YEAR_TO);
+  BTN_REPOST_BOTTLE_POST = button(QStringLiteral("BTN_REPOST_BOTTLE_POST"), QStringLiteral("Re-Post"),
+                                  &FRM_REPOST_BOTTLE::BTN_REPOST_BOTTLE_POST_Click);
+  BTN_REPOST_BOTTLE_CANCEL = button(QStringLiteral("BTN_REPOST_BOTTLE_CANCEL"), QStringLiteral("Cancel"),
+                                    &FRM_REPOST_BOTTLE::BTN_REPOST_BOTTLE_CANCEL_Click);
+  BTN_REPOST_BOTTLE_CLOSE = button(QStringLiteral("BTN_REPOST_BOTTLE_CLOSE"), QStringLiteral("&Close"),
+                                   &FRM_REPOST_BOTTLE::BTN_REPOST_BOTTLE_CLOSE_Click);
+  skips_checks(BTN_REPOST_BOTTLE_CLOSE);
+  skips_checks(BTN_REPOST_BOTTLE_CANCEL);
+  PB_REPOST_BOTTLE = new QProgressBar(this);
+  PB_REPOST_BOTTLE->setObjectName(QStringLiteral("PB_REPOST_BOTTLE"));
+  LBL_REPOST_BOTTLE_PROGRESS = new QLabel(this);
+  LBL_REPOST_BOTTLE_PROGRESS->setObjectName(QStringLiteral("LBL_REPOST_BOTTLE_PROGRESS"));
+  TXT_REPOST_BOTTLE_REPORT = new QPlainTextEdit(this);
+  TXT_REPOST_BOTTLE_REPORT->setObjectName(QStringLiteral("TXT_REPOST_BOTTLE_REPORT"));
+  TXT_REPOST_BOTTLE_REPORT->setReadOnly(true);
+
+  auto* grid = new QGridLayout(this);
+  add_captioned(grid, QStringLiteral("Document"), CMB_REPOST_BOTTLE, 0, 0);
+  add_captioned(grid, QStringLiteral("From"), DTP_REPOST_BOTTLE_FROM, 1, 0);
+  add_captioned(grid, QStringLiteral("To"), DTP_REPOST_BOTTLE_TO, 2, 0);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(BTN_REPOST_BOTTLE_POST);
+  buttons->addWidget(BTN_REPOST_BOTTLE_CANCEL);
+  buttons->addWidget(BTN_REPOST_BOTTLE_CLOSE);
+  grid->addLayout(buttons, 3, 0, 1, 3);
+  grid->addWidget(PB_REPOST_BOTTLE, 4, 0, 1, 3);
+  grid->addWidget(LBL_REPOST_BOTTLE_PROGRESS, 5, 0, 1, 3);
+  grid->addWidget(TXT_REPOST_BOTTLE_REPORT, 6, 0, 1, 3);
+  grid->setRowStretch(6, 1);
+  // The captions and fields keep to the left; the room to spare is the report's.
+  grid->setColumnStretch(2, 1);
+
+  check_on_leave(CMB_REPOST_BOTTLE, QStringLiteral("CMB_REPOST_BOTTLE_Validate"), [this] { return kind_valid(); });
+  check_on_leave(DTP_REPOST_BOTTLE_FROM, QStringLiteral("DTP_REPOST_BOTTLE_Validate"),
+                 [this] { return dates_valid(false); });
+  check_on_leave(DTP_REPOST_BOTTLE_TO, QStringLiteral("DTP_REPOST_BOTTLE_Validate"),
+                 [this] { return dates_valid(true); });
+  running(false);
+  focus_later(CMB_REPOST_BOTTLE);
+}
+
+BottleDocType FRM_REPOST_BOTTLE::chosen_kind()
+{
+  const QString text = CMB_REPOST_BOTTLE->currentText().trimmed();
+  const int index = text.isEmpty() ? -1 : CMB_REPOST_BOTTLE->findText(text, Qt::MatchStartsWith);
+  if (index < 0) {
+    SHOW_MESSAGE(ctx_, 1, QStringLiteral("Invalid Document Type"));
+    return {};
+  }
+  CMB_REPOST_BOTTLE->setCurrentIndex(index);
+  const BottleDocType type = find_bottle_doc_type(INIT_BOTTLE_DOC_TYPES().at(index).left(1));
+  if (type.voucher_type.trimmed().isEmpty()) {
+    SHOW_MESSAGE(ctx_, 1, QStringLiteral("This Transaction cannot be re-posted"));
+    return {};
+  }
+  return type;
+}
+
+bool FRM_REPOST_BOTTLE::kind_valid()
+{
+  return chosen_kind().index >= 0;
+}
+
+bool FRM_REPOST_BOTTLE::dates_valid(bool leaving_to)
+{
+  const QDate from = DTP_REPOST_BOTTLE_FROM->date();
+  const QDate to = DTP_REPOST_BOTTLE_TO->date();
+  const bool bad = from > ctx_.YEAR_TO || to > ctx_.YEAR_TO || (!leaving_to && from < ctx_.YEAR_FROM)
+                   || (leaving_to && (to < ctx_.YEAR_FROM || from > to));
+  if (bad)
+    SHOW_MESSAGE(ctx_, 1, QStringLiteral("Invalid Dates (Should be within the Financial Year)"));
+  return !bad;
+}
+
+void FRM_REPOST_BOTTLE::running(bool on)
+{
+  CMB_REPOST_BOTTLE->setEnabled(!on);
+  DTP_REPOST_BOTTLE_FROM->setEnabled(!on);
+  DTP_REPOST_BOTTLE_TO->setEnabled(!on);
+  BTN_REPOST_BOTTLE_POST->setEnabled(!on);
+  BTN_REPOST_BOTTLE_CLOSE->setEnabled(!on);
+  BTN_REPOST_BOTTLE_CANCEL->setEnabled(on);
+}
+
+// Shows how far the run is and lets the Cancel button be pressed; false once it was.
+bool FRM_REPOST_BOTTLE::step(int done, int total)
+{
+  PB_REPOST_BOTTLE->setMaximum(total);
+  PB_REPOST_BOTTLE->setValue(done);
+  LBL_REPOST_BOTTLE_PROGRESS->setText(QStringLiteral("%1 of %2 documents").arg(done).arg(total));
+  QCoreApplication::processEvents();
+  return !cancel_;
+}
+
+void FRM_REPOST_BOTTLE::BTN_REPOST_BOTTLE_POST_Click()
+{
+  const BottleDocType type = chosen_kind();
+  if (type.index < 0 || !dates_valid(false) || !dates_valid(true))
+    return;
+  cancel_ = false;
+  TXT_REPOST_BOTTLE_REPORT->clear();
+  running(true);
+  RepostReport report;
+  try {
+    report = repost_bottle_documents(ctx_, type, DTP_REPOST_BOTTLE_FROM->date(), DTP_REPOST_BOTTLE_TO->date(),
+                                     [this](int done, int total) { return step(done, total); });
+  } catch (...) {
+    running(false);
+    throw;
+  }
+  running(false);
+  QStringList lines{QStringLiteral("%1: %2 posted, %3 refused%4")
+                      .arg(type.description.trimmed())
+                      .arg(report.posted())
+                      .arg(report.results.size() - report.posted())
+                      .arg(report.cancelled ? QStringLiteral(", cancelled") : QString())};
+  for (const RepostResult& r : report.results)
+    if (!r.posted)
+      lines << r.reason;
+  TXT_REPOST_BOTTLE_REPORT->setPlainText(lines.join(QLatin1Char('\n')));
+  SHOW_MESSAGE(ctx_, 1, report.cancelled ? QStringLiteral("Cancelled") : QStringLiteral("Done"));
+}
+
+void FRM_REPOST_BOTTLE::BTN_REPOST_BOTTLE_CLOSE_Click()
+{
+  // The maintenance window takes the focus back to the tool's own button.
+  if (QWidget* owner = parentWidget())
+    if (auto* tool = owner->findChild<QPushButton*>(QStringLiteral("BTN_REPOST_BOTTLE")))
+      tool->setFocus();
+  close_window();
+}

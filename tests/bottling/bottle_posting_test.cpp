@@ -1,0 +1,302 @@
+// The posting plans of bottling documents, worked out by hand: one document of each kind group,
+// every line with its voucher, account, book, side and amount, and every bill-wise row.
+#include "bottling/bottle_posting.h"
+
+#include <gtest/gtest.h>
+
+namespace bottling {
+namespace {
+
+BottleAccounts accounts()
+{
+  BottleAccounts a;
+  a.sale_book_plant_ac = QStringLiteral("PLANTBOOK");
+  a.sale_book_trading_ac = QStringLiteral("TRADEBOOK");
+  a.credit_book_ac = QStringLiteral("CREDITBOOK");
+  a.debit_book_ac = QStringLiteral("DEBITBOOK");
+  a.trade_ac = QStringLiteral("TRADE");
+  a.frt_sale_ac = QStringLiteral("FRTSALE");
+  a.roc_ac = QStringLiteral("ROC");
+  a.frt_in_ac = QStringLiteral("FRTIN");
+  a.empty_ac = QStringLiteral("EMPTY");
+  a.gstcess_ac = QStringLiteral("GSTCESS");
+  a.excise_consumed_ac = QStringLiteral("EXCON");
+  a.excise_paid_ac = QStringLiteral("EXPAID");
+  return a;
+}
+
+BottleLine line(const char* kind, const char* series, int sn, const char* party)
+{
+  BottleLine l;
+  l.company = 1;
+  l.fill_empty = QString::fromLatin1(kind);
+  l.series = QString::fromLatin1(series);
+  l.sn = sn;
+  l.edt = QDate(2023, 6, 10);
+  l.party = QString::fromLatin1(party);
+  l.euser = QStringLiteral("CLERK");
+  l.esystem = QStringLiteral("PC1");
+  return l;
+}
+
+BottleDocument document(const char* kind, QChar direction, const char* voucher_type, QList<BottleLine> lines)
+{
+  BottleDocument d;
+  d.company = 1;
+  d.kind = QString::fromLatin1(kind);
+  d.direction = direction;
+  d.voucher_type = QString::fromLatin1(voucher_type);
+  d.lines = std::move(lines);
+  d.party_names = {{QStringLiteral("P1"), QStringLiteral("Party One")},
+                   {QStringLiteral("P2"), QStringLiteral("Shop's Own")},
+                   {QStringLiteral("P3"), QStringLiteral("Plant Three")},
+                   {QStringLiteral("P4"), QStringLiteral("Dealer Four")},
+                   {QStringLiteral("P5"), QStringLiteral("Dealer Five")},
+                   {QStringLiteral("P6"), QStringLiteral("Dealer Six")}};
+  d.accounts = accounts();
+  d.setting = ValuationSetting{1, QDate(2024, 3, 15), false};
+  d.currency = QStringLiteral("INR");
+  d.version = QStringLiteral("24.01.01");
+  d.today = QDate(2024, 3, 15);
+  d.now = QStringLiteral("10:30");
+  return d;
+}
+
+// A line as expected: voucher type, account, book, debit, credit (in units).
+struct Expected {
+  const char* vctp;
+  const char* account;
+  const char* book;
+  double debit;
+  double credit;
+};
+
+void expect_lines(const PostingPlan& plan, const QList<Expected>& expected)
+{
+  ASSERT_EQ(plan.lines.size(), expected.size());
+  for (int i = 0; i < expected.size(); ++i) {
+    const PlanLine& l = plan.lines[i];
+    const Expected& e = expected[i];
+    SCOPED_TRACE(QStringLiteral("line %1 (%2)").arg(i + 1).arg(QString::fromLatin1(e.account)).toStdString());
+    EXPECT_EQ(l.head.vctp, QString::fromLatin1(e.vctp));
+    EXPECT_EQ(l.mcode, QString::fromLatin1(e.account));
+    EXPECT_EQ(l.head.concode, QString::fromLatin1(e.book));
+    EXPECT_EQ(l.debit, cents_of(e.debit));
+    EXPECT_EQ(l.credit, cents_of(e.credit));
+  }
+  EXPECT_EQ(plan.debits(), plan.credits());
+}
+
+struct ExpectedBill {
+  const char* vctp;
+  const char* party;
+  double vamt, bamt, bpmnt, bded;
+  QString bno;
+};
+
+void expect_bills(const PostingPlan& plan, const QList<ExpectedBill>& expected)
+{
+  ASSERT_EQ(plan.bills.size(), expected.size());
+  for (int i = 0; i < expected.size(); ++i) {
+    const PlanBill& b = plan.bills[i];
+    const ExpectedBill& e = expected[i];
+    SCOPED_TRACE(QStringLiteral("bill %1").arg(i + 1).toStdString());
+    EXPECT_EQ(b.vctp, QString::fromLatin1(e.vctp));
+    EXPECT_EQ(b.mcode, QString::fromLatin1(e.party));
+    EXPECT_EQ(b.vamt, cents_of(e.vamt));
+    EXPECT_EQ(b.bamt, cents_of(e.bamt));
+    EXPECT_EQ(b.bpmnt, cents_of(e.bpmnt));
+    EXPECT_EQ(b.bded, cents_of(e.bded));
+    EXPECT_EQ(b.bno, e.bno);
+    EXPECT_EQ(b.trntp, QStringLiteral("BOTTLE_ENTRY"));
+  }
+}
+
+TEST(BottlePosting, FilledSaleWithFreightEmptiesTaxesAndCess)
+{
+  BottleLine l = line("F", "2023-2024A", 7, "P1");
+  l.slcode = QStringLiteral("SALE1");
+  l.saletaxac = QStringLiteral("TAX1");
+  l.complete = 10;
+  l.vehno = QStringLiteral("TRK1");
+  l.filledamt = 1000;
+  l.cstamt = 50; // central tax
+  l.lstamt = 30; // state tax
+  l.taxcessamt = 12;
+  l.frtamt = 100;
+  l.emptyamt = 240;
+  l.discountam = 20;
+  const PostingPlan plan = bottle_document_plan(document("F", u'O', "FE", {l}));
+
+  // Freight with FRT_ROC off and the empties go into vouchers of their own under the same number;
+  // the cess is credited to its own account, so the party's 1072 balances the main voucher.
+  expect_lines(plan, {{"FEA", "SALE1", "PLANTBOOK", 0, 1000},
+                      {"FEA", "TRADE", "PLANTBOOK", 20, 0},
+                      {"PFA", "P1", "DEBITBOOK", 100, 0},
+                      {"PFA", "FRTSALE", "DEBITBOOK", 0, 100},
+                      {"PEA", "P1", "DEBITBOOK", 240, 0},
+                      {"PEA", "EMPTY", "DEBITBOOK", 0, 240},
+                      {"FEA", "TAX1", "PLANTBOOK", 0, 80},
+                      {"FEA", "GSTCESS", "PLANTBOOK", 0, 12},
+                      {"FEA", "P1", "PLANTBOOK", 1072, 0}});
+  const QString bno = QStringLiteral("F\\2023-2024A\\     7");
+  expect_bills(plan, {{"PFA", "P1", 100, 100, 0, 0, bno}, {"FEA", "P1", 1412, 1412, 0, 0, bno}});
+  EXPECT_EQ(plan.lines.first().nart, QStringLiteral(" PARTY:Party One Trk No:TRK1 C/s:10 B/s:0 S/s:0"));
+  const LedgerHead& h = plan.lines.first().head;
+  EXPECT_EQ(h.fy, QStringLiteral("2023-2024"));
+  EXPECT_EQ(h.vcno, 7);
+  EXPECT_EQ(h.vcdt, QDate(2023, 6, 10));
+  EXPECT_EQ(h.euser, QStringLiteral("CLERK"));
+  EXPECT_EQ(h.eversion, QStringLiteral("24.01.01"));
+  EXPECT_EQ(h.currency, QStringLiteral("INR"));
+  QStringList replaced;
+  for (const ReplacedVoucher& v : plan.replaces)
+    replaced << v.vctp;
+  EXPECT_EQ(replaced, QStringList({QStringLiteral("FEA"), QStringLiteral("PEA"), QStringLiteral("PFA")}));
+}
+
+TEST(BottlePosting, SaleReturnCreditsTheBillToAccountWithTheGlassBottleValue)
+{
+  BottleLine l = line("R", "2023-2024", 3, "P2");
+  l.billto = QStringLiteral("B2");
+  l.slcode = QStringLiteral("SALE2");
+  l.saletaxac = QStringLiteral("TAX2");
+  l.chno = QStringLiteral("CH9");
+  l.complete = 5;
+  l.filledamt = 500;
+  l.lstamt = 25;
+  l.emptyamt = 60;
+  l.discountam = 10;
+  const PostingPlan plan = bottle_document_plan(document("R", u'I', "RE", {l}));
+
+  expect_lines(plan, {{"RE", "SALE2", "TRADEBOOK", 500, 0},
+                      {"RE", "TRADE", "TRADEBOOK", 0, 10},
+                      {"RE", "B2", "TRADEBOOK", 0, 60},
+                      {"RE", "EMPTY", "TRADEBOOK", 60, 0},
+                      {"RE", "TAX2", "TRADEBOOK", 25, 0},
+                      {"RE", "B2", "TRADEBOOK", 0, 515}});
+  expect_bills(plan, {{"RE", "B2", -575, 0, 0, 575, QStringLiteral("CH9")}});
+  // The party's name goes into the narration as it is: it is a bound value, not quoted text.
+  EXPECT_TRUE(plan.lines[0].nart.startsWith(QStringLiteral("Pty Inv/Chl:CH9 Dt:")));
+  EXPECT_TRUE(plan.lines[0].nart.endsWith(QStringLiteral(" PARTY:Shop's Own Trk No: C/s:5 B/s:0 S/s:0")));
+  EXPECT_TRUE(plan.lines[2].nart.startsWith(QStringLiteral("Glass Bottle Value. Pty Inv/Chl:CH9")));
+}
+
+TEST(BottlePosting, GoodsInwardsTransferWithExciseAndInwardFreight)
+{
+  BottleLine l = line("I", "2023-2024", 4, "P3");
+  l.slcode = QStringLiteral("PUR1");
+  l.saletaxac = QStringLiteral("TAX3");
+  l.filledamt = 800;
+  l.frtinamt = 40;
+  l.frtintopty = 1;
+  l.bedamt = 50;
+  l.lstamt = 44;
+  l.emptyamt = 120;
+  const PostingPlan plan = bottle_document_plan(document("I", u'I', "GI", {l}));
+
+  // The purchase account takes the goods with their inward freight and excise (890); the inward
+  // freight is credited, and the party is credited what is left of the balance.
+  expect_lines(plan, {{"GI", "PUR1", "CREDITBOOK", 890, 0},
+                      {"GI", "EMPTY", "CREDITBOOK", 120, 0},
+                      {"GI", "FRTIN", "TRADEBOOK", 0, 40},
+                      {"GI", "TAX3", "CREDITBOOK", 44, 0},
+                      {"GI", "EXCON", "CREDITBOOK", 0, 50},
+                      {"GI", "EXPAID", "CREDITBOOK", 50, 0},
+                      {"GI", "P3", "CREDITBOOK", 0, 1014}});
+  expect_bills(plan, {{"GI", "P3", 1054, 1054, 0, 0, QStringLiteral("I\\2023-2024\\     4")}});
+}
+
+TEST(BottlePosting, EmptiesReceivedAndGatePassOfTwoParties)
+{
+  BottleLine e = line("E", "2023-2024", 5, "P4");
+  e.emptyamt = 300;
+  e.shell = 20;
+  const PostingPlan received = bottle_document_plan(document("E", u'I', "ER", {e}));
+  expect_lines(received, {{"ER", "P4", "DEBITBOOK", 0, 300}, {"ER", "EMPTY", "DEBITBOOK", 300, 0}});
+  expect_bills(received, {{"ER", "P4", -300, 0, 300, 0, QString()}});
+
+  // A gate pass of two dealers keeps both dealers' postings, each from its own lines.
+  BottleLine d1 = line("D", "2023-2024", 6, "P5");
+  d1.emptyamt = 60;
+  BottleLine d2 = line("D", "2023-2024", 6, "P6");
+  d2.emptyamt = 40;
+  BottleLine d3 = d1;
+  d3.emptyamt = 15;
+  const PostingPlan pass = bottle_document_plan(document("D", u'O', "ED", {d1, d2, d3}));
+  expect_lines(pass, {{"ED", "P5", "DEBITBOOK", 75, 0},
+                      {"ED", "EMPTY", "DEBITBOOK", 0, 75},
+                      {"ED", "P6", "DEBITBOOK", 40, 0},
+                      {"ED", "EMPTY", "DEBITBOOK", 0, 40}});
+  const QString bno = QStringLiteral("D\\2023-2024\\     6");
+  expect_bills(pass, {{"ED", "P5", 75, 75, 0, 0, bno}, {"ED", "P6", 40, 40, 0, 0, bno}});
+  EXPECT_EQ(pass.replaces.size(), 1);
+}
+
+TEST(BottlePosting, NegativeHeadsSwapTheirSides)
+{
+  BottleLine l = line("F", "2023-2024", 8, "P1");
+  l.emptyamt = -12.5;
+  const PostingPlan plan = bottle_document_plan(document("F", u'O', "FE", {l}));
+  expect_lines(plan, {{"PE", "P1", "DEBITBOOK", 0, 12.5}, {"PE", "EMPTY", "DEBITBOOK", 12.5, 0}});
+}
+
+TEST(BottlePosting, AnAmountWithoutAnAccountRefusesTheDocument)
+{
+  const struct {
+    const char* label;
+    void (*change)(BottleLine&, BottleAccounts&);
+    const char* head;
+  } cases[] = {
+    {"no sale account on the line", [](BottleLine& l, BottleAccounts&) { l.slcode.clear(); }, "sale account"},
+    {"no sale-tax account on the line", [](BottleLine& l, BottleAccounts&) { l.saletaxac.clear(); }, "sale tax account"},
+    {"no cess account in the control row", [](BottleLine&, BottleAccounts& a) { a.gstcess_ac.clear(); }, "GST cess"},
+    {"no plant sale book", [](BottleLine&, BottleAccounts& a) { a.sale_book_plant_ac.clear(); }, "sale account"},
+  };
+  for (const auto& c : cases) {
+    BottleLine l = line("F", "2023-2024", 9, "P1");
+    l.slcode = QStringLiteral("SALE1");
+    l.saletaxac = QStringLiteral("TAX1");
+    l.filledamt = 100;
+    l.lstamt = 5;
+    l.taxcessamt = 1;
+    BottleDocument doc = document("F", u'O', "FE", {});
+    c.change(l, doc.accounts);
+    doc.lines = {l};
+    try {
+      bottle_document_plan(doc);
+      ADD_FAILURE() << c.label << ": posted";
+    } catch (const UnpostableDocument& e) {
+      const QString why = QString::fromStdString(e.what());
+      EXPECT_TRUE(why.startsWith(QStringLiteral("Document F 2023-2024/9"))) << c.label << ": " << e.what();
+      EXPECT_TRUE(why.contains(QString::fromLatin1(c.head))) << c.label << ": " << e.what();
+    }
+  }
+}
+
+TEST(BottlePosting, VouchersEachKindReplaces)
+{
+  const struct {
+    const char* kind;
+    const char* voucher_type;
+    QStringList replaced;
+  } cases[] = {
+    {"F", "FE", {QStringLiteral("FEA"), QStringLiteral("PEA"), QStringLiteral("PFA")}},
+    {"T", "FE", {QStringLiteral("FEA"), QStringLiteral("PEA"), QStringLiteral("PFA")}},
+    {"O", "FX", {QStringLiteral("FXA"), QStringLiteral("TEA"), QStringLiteral("TFA")}},
+    // A sampling gate pass has no empties or freight voucher: PE and PF of its number are an
+    // invoice's.
+    {"U", "FS", {QStringLiteral("FSA")}},
+    {"E", "ER", {QStringLiteral("ERA")}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(bottle_voucher_types(QString::fromLatin1(c.kind), QString::fromLatin1(c.voucher_type),
+                                   QStringLiteral("2023-2024A")),
+              c.replaced)
+      << c.kind;
+  EXPECT_EQ(bottle_voucher_types(QStringLiteral("F"), QStringLiteral("FE"), QStringLiteral("2023-2024")),
+            QStringList({QStringLiteral("FE"), QStringLiteral("PE"), QStringLiteral("PF")}));
+}
+
+} // namespace
+} // namespace bottling

@@ -1,0 +1,230 @@
+// Bottling documents posted again in the company database: each in one transaction, refused in a
+// locked period, left as they were by a failure, and posted once when two workstations meet.
+#include "bottling/bottle_repost.h"
+
+#include "bottling_database.h"
+
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace bottling {
+namespace {
+
+const QString kSeries = QStringLiteral("2023-2024A");
+
+void seed_company(db::Connection& conn)
+{
+  conn.exec(QStringLiteral("DELETE FROM bottle_control WHERE company = 1"));
+  conn.exec(QStringLiteral("INSERT INTO bottle_control (company, sale_book_plant_ac, debit_book_ac, trade_ac, "
+                           "frt_sale_ac, empty_ac, gstcess_ac, frt_roc) VALUES (1, 'PLANTBOOK', 'DEBITBOOK', 'TRADE', "
+                           "'FRTSALE', 'EMPTY', 'GSTCESS', 0)"));
+  conn.exec(QStringLiteral("DELETE FROM acname"));
+  conn.exec(QStringLiteral("INSERT INTO acname (mcode, acname) VALUES ('P1', 'Party One')"));
+  conn.exec(QStringLiteral("UPDATE brimvaletta SET aclkdt = NULL, bolkdt = NULL WHERE company = 1"));
+}
+
+// An invoice of the range with stale lines in its vouchers, and another document's voucher.
+void seed_invoice(db::Connection& conn, int sn)
+{
+  conn.exec(QStringLiteral(
+              "INSERT INTO bottle (company, fill_empty, series, sn, edt, party, type, slcode, saletaxac, complete, "
+              "filledamt, cstamt, lstamt, taxcessamt, frtamt, emptyamt, discountam, euser, esystem) VALUES "
+              "(1, 'F', $1, $2, '2023-06-10', 'P1', 'Filled', 'SALE1', 'TAX1', 10, 1000, 50, 30, 12, 100, 240, 20, "
+              "'CLERK', 'PC1')"),
+            {Value(kSeries), Value(sn)});
+  conn.exec(QStringLiteral("INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, nart, debit, credit) VALUES "
+                           "(1, '2023-2024', '2023-06-10', 'FEA', $1, 'P1', 'stale', 999, 0), "
+                           "(1, '2023-2024', '2023-06-10', 'PEA', $1, 'P1', 'stale', 0, 999), "
+                           "(1, '2023-2024', '2023-06-10', 'FEA', $1 + 1, 'X', 'other document', 5, 5)"),
+            {Value(sn)});
+  conn.exec(QStringLiteral("INSERT INTO bill (company, fy, vcdt, vctp, vcno, mcode, vamt) VALUES "
+                           "(1, '2023-2024', '2023-06-10', 'FEA', $1, 'P1', 999)"),
+            {Value(sn)});
+}
+
+struct Posted {
+  int lines = 0;
+  double debit = 0;
+  double credit = 0;
+  int stale = 0;
+  int bills = 0;
+};
+
+Posted posted(db::Connection& conn, int sn)
+{
+  const db::Result r = conn.exec(
+    QStringLiteral("SELECT count(*), COALESCE(sum(debit), 0), COALESCE(sum(credit), 0), "
+                   "count(*) FILTER (WHERE nart = 'stale') FROM ledger WHERE company = 1 AND fy = '2023-2024' "
+                   "AND vctp IN ('FEA', 'PEA', 'PFA') AND vcno = $1"),
+    {Value(sn)});
+  Posted p{static_cast<int>(r.value(0, 0).toInt()), r.value(0, 1).toDouble(), r.value(0, 2).toDouble(),
+           static_cast<int>(r.value(0, 3).toInt()), 0};
+  p.bills = static_cast<int>(conn.exec(QStringLiteral("SELECT count(*) FROM bill WHERE vctp IN ('FEA', 'PEA', 'PFA') AND vcno = $1"),
+                      {Value(sn)})
+              .value(0, 0)
+              .toInt());
+  return p;
+}
+
+int other_document_lines(db::Connection& conn, int sn)
+{
+  return conn.exec(QStringLiteral("SELECT count(*) FROM ledger WHERE vctp = 'FEA' AND vcno = $1 AND mcode = 'X'"),
+                   {Value(sn + 1)})
+    .value(0, 0)
+    .toInt();
+}
+
+RepostReport repost_june(AppContext& ctx)
+{
+  return repost_bottle_documents(ctx, find_bottle_doc_type(QStringLiteral("F")), QDate(2023, 6, 1),
+                                 QDate(2023, 6, 30), [](int, int) { return true; });
+}
+
+TEST_F(BottlingDatabase, RepostReplacesTheOldPostingsAndTwiceIsOnce)
+{
+  seed_company(db());
+  seed_invoice(db(), 41);
+  const RepostReport report = repost_june(shared().ctx);
+  ASSERT_EQ(report.results.size(), 1);
+  EXPECT_TRUE(report.results[0].posted) << report.results[0].reason.toStdString();
+  const Posted first = posted(db(), 41);
+  EXPECT_EQ(first.stale, 0);
+  EXPECT_EQ(first.lines, 9);
+  EXPECT_DOUBLE_EQ(first.debit, 1432);
+  EXPECT_DOUBLE_EQ(first.credit, 1432);
+  EXPECT_EQ(first.bills, 2);
+  EXPECT_EQ(other_document_lines(db(), 41), 1);
+  const db::Result audit = db().exec(QStringLiteral(
+    "SELECT doc_series, doc_number, action_log FROM work_log WHERE doc_form = 'FRM_REPOST_BOTTLE'"));
+  ASSERT_EQ(audit.rows(), 1);
+  EXPECT_EQ(audit.value(0, 1).toInt(), 41);
+  EXPECT_TRUE(audit.value(0, 2).toString().contains(QStringLiteral("Re-Post EXCISABLE INVOICE (FEA,PEA,PFA)")))
+    << audit.value(0, 2).toString().toStdString();
+
+  repost_june(shared().ctx);
+  const Posted again = posted(db(), 41);
+  EXPECT_EQ(again.lines, first.lines);
+  EXPECT_DOUBLE_EQ(again.debit, first.debit);
+  EXPECT_EQ(again.bills, first.bills);
+}
+
+TEST_F(BottlingDatabase, RepostRefusesLockedPeriodsAndChangesNothing)
+{
+  seed_company(db());
+  seed_invoice(db(), 51);
+  const struct {
+    const char* column;
+    const char* why;
+  } locks[] = {{"bolkdt", "bottling entries are locked up to"}, {"aclkdt", "accounts are locked up to"}};
+  for (const auto& lock : locks) {
+    db().exec(QStringLiteral("UPDATE brimvaletta SET aclkdt = NULL, bolkdt = NULL WHERE company = 1"));
+    db().exec(QStringLiteral("UPDATE brimvaletta SET %1 = '2023-06-10' WHERE company = 1").arg(QString::fromLatin1(lock.column)));
+    const RepostReport report = repost_june(shared().ctx);
+    ASSERT_EQ(report.results.size(), 1);
+    EXPECT_FALSE(report.results[0].posted) << lock.column;
+    EXPECT_TRUE(report.results[0].reason.contains(QString::fromLatin1(lock.why))) << report.results[0].reason.toStdString();
+    EXPECT_EQ(posted(db(), 51).stale, 2) << lock.column;
+    EXPECT_EQ(posted(db(), 51).lines, 2) << lock.column;
+  }
+}
+
+TEST_F(BottlingDatabase, AFailureHalfWayLeavesTheOldPostings)
+{
+  seed_company(db());
+  seed_invoice(db(), 61);
+  // The server refuses the fifth line the posting writes, after the old ones are deleted.
+  db().exec(QStringLiteral("CREATE FUNCTION refuse_tax() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                           "IF NEW.mcode = 'TAX1' THEN RAISE EXCEPTION 'no tax today'; END IF; RETURN NEW; END $$"));
+  db().exec(QStringLiteral("CREATE TRIGGER refuse_tax BEFORE INSERT ON ledger FOR EACH ROW EXECUTE FUNCTION refuse_tax()"));
+  const RepostReport report = repost_june(shared().ctx);
+  db().exec(QStringLiteral("DROP TRIGGER refuse_tax ON ledger"));
+  ASSERT_EQ(report.results.size(), 1);
+  EXPECT_FALSE(report.results[0].posted);
+  EXPECT_TRUE(report.results[0].reason.contains(QStringLiteral("no tax today"))) << report.results[0].reason.toStdString();
+  const Posted p = posted(db(), 61);
+  EXPECT_EQ(p.lines, 2);
+  EXPECT_EQ(p.stale, 2);
+  EXPECT_EQ(p.bills, 1);
+  EXPECT_EQ(db().exec(QStringLiteral("SELECT count(*) FROM work_log WHERE doc_form = 'FRM_REPOST_BOTTLE'")).value(0, 0).toInt(), 0);
+}
+
+TEST_F(BottlingDatabase, RepostReportsAPartyWithoutAnAccount)
+{
+  seed_company(db());
+  seed_invoice(db(), 71);
+  db().exec(QStringLiteral("DELETE FROM acname"));
+  const RepostReport report = repost_june(shared().ctx);
+  ASSERT_EQ(report.results.size(), 1);
+  EXPECT_EQ(report.results[0].reason, QStringLiteral("Document F 2023-2024A/71: the party P1 has no account"));
+  EXPECT_EQ(posted(db(), 71).stale, 2);
+}
+
+TEST_F(BottlingDatabase, RepostOfRouteSheetsPostsEachSheetOfTheRange)
+{
+  seed_company(db());
+  db().exec(QStringLiteral("UPDATE bottle_control SET sale_book_route_ac = 'ROUTEBOOK', cash_ac = 'CASH' WHERE company = 1"));
+  // The salesman sold for 100 in cash on sheet 91; sheet 92 lies outside the range.
+  for (const auto& [sn, day] : {std::pair{91, "2023-06-10"}, std::pair{92, "2023-07-10"}}) {
+    const QList<Value> key{Value(kSeries), Value(sn), Value(QString::fromLatin1(day))};
+    db().exec(QStringLiteral("INSERT INTO bottle (company, fill_empty, series, sn, edt, party, type, slcode, filledamt) "
+                             "VALUES (1, 'M', $1, $2, $3::date, 'S', 'Filled', 'SALE1', 100)"),
+              key);
+    db().exec(QStringLiteral("INSERT INTO bottle_route (company, series, sn, edt, saleman, party, sale, cash, cashmemo) "
+                             "VALUES (1, $1, $2, $3::date, 'S', 'S', 100, 100, 'C1')"),
+              key);
+  }
+  const RepostReport report = repost_bottle_documents(shared().ctx, find_bottle_doc_type(QStringLiteral("M")),
+                                                      QDate(2023, 6, 1), QDate(2023, 6, 30), [](int, int) { return true; });
+  ASSERT_EQ(report.results.size(), 1);
+  EXPECT_TRUE(report.results[0].posted) << report.results[0].reason.toStdString();
+  const db::Result r = db().exec(QStringLiteral("SELECT vcno, mcode, debit, credit FROM ledger WHERE vctp = 'SSA' "
+                                                "ORDER BY rowpos"));
+  ASSERT_EQ(r.rows(), 2);
+  EXPECT_EQ(r.value(0, 1).toString(), QStringLiteral("SALE1"));
+  EXPECT_DOUBLE_EQ(r.value(0, 3).toDouble(), 100);
+  EXPECT_EQ(r.value(1, 1).toString(), QStringLiteral("CASH"));
+  EXPECT_DOUBLE_EQ(r.value(1, 2).toDouble(), 100);
+  EXPECT_EQ(r.value(1, 0).toInt(), 91);
+}
+
+TEST_F(BottlingDatabase, TwoWorkstationsPostADocumentOnce)
+{
+  seed_company(db());
+  seed_invoice(db(), 81);
+  const BottleDocType invoice = find_bottle_doc_type(QStringLiteral("F"));
+  // The other workstation is half-way through posting the document: it holds the document.
+  db::Connection other = shared().database.connect();
+  db::Transaction tx(other);
+  lock_bottle_document(other, 1, invoice.code, {kSeries, 81});
+  RepostResult result;
+  std::thread first([&] { result = POST_BOTTLE_DOCUMENT(shared().ctx, invoice, {kSeries, 81}); });
+  // This workstation waits for it...
+  bool waiting = false;
+  for (int i = 0; i < 1000 && !waiting; ++i) {
+    waiting = other.exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted"))
+                .value(0, 0)
+                .toInt()
+              == 1;
+    if (!waiting)
+      QThread::msleep(10);
+  }
+  EXPECT_TRUE(waiting) << "the second posting did not wait for the first";
+  // ... which writes its postings and ends.
+  other.exec(QStringLiteral("DELETE FROM ledger WHERE vctp IN ('FEA', 'PEA') AND vcno = 81"));
+  other.exec(QStringLiteral("INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, nart, debit, credit) VALUES "
+                            "(1, '2023-2024', '2023-06-10', 'FEA', 81, 'P1', 'first', 1, 0), "
+                            "(1, '2023-2024', '2023-06-10', 'FEA', 81, 'PLANTBOOK', 'first', 0, 1)"));
+  tx.commit();
+  first.join();
+  EXPECT_TRUE(result.posted) << result.reason.toStdString();
+  // The second replaced the first's postings instead of adding to them.
+  const Posted p = posted(db(), 81);
+  EXPECT_EQ(p.lines, 9);
+  EXPECT_DOUBLE_EQ(p.debit, 1432);
+}
+
+} // namespace
+} // namespace bottling
