@@ -10,14 +10,21 @@ endfunction()
 # One GoogleTest executable per test folder; every case becomes a CTest test that needs the
 # throwaway PostgreSQL fixture (starting it is cheap and most folders use it).
 function(brim_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  # ONE_PROCESS: the cases share a fixture made once per run of the program (one database for all
+  # of them), so the program is one test of CTest rather than one process per case.
+  cmake_parse_arguments(ARG "ONE_PROCESS" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE test_support ${ARG_DEPS} GTest::gtest Qt6::Test)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      FIXTURES_REQUIRED pg
-      ENVIRONMENT "BRIM_PGDIR=${BRIM_PGDIR}")
+  if(ARG_ONE_PROCESS)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED pg ENVIRONMENT "BRIM_PGDIR=${BRIM_PGDIR}")
+  else()
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES
+        FIXTURES_REQUIRED pg
+        ENVIRONMENT "BRIM_PGDIR=${BRIM_PGDIR}")
+  endif()
 endfunction()

@@ -15,7 +15,7 @@ namespace {
 const QDate kFirst(2024, 4, 1);
 const QDate kLast(2024, 4, 30);
 const QDate kFarEnd(2078, 12, 31);
-constexpr double kDays = 30;
+constexpr double kReferenceMonthDays = 30;
 
 // The generated company's fixed heads: prorated for loss of pay (basic and allowances), kept as
 // the revision has them (reimbursements and the one fixed deduction).
@@ -100,7 +100,7 @@ Pay pay_of(const SampleEmployee& e)
   }
   pay.blended = used.size() > 1;
   for (const QString& head : kProrated + kKept) {
-    pay.period[head] = cents(sums[head] / kDays);
+    pay.period[head] = cents(sums[head] / kReferenceMonthDays);
     pay.full[head] = cents(sums[head] / paid_days);
   }
   return pay;
@@ -141,7 +141,7 @@ void overtime(const SampleEmployee& e, double base, bool sundays, double rate, d
     const double worked = (out > in ? out - in : out - in + 1440) / 60.0;
     const double extra = sundays ? worked : std::max(worked - 8, 0.0);
     h += static_cast<float>(extra);
-    a += static_cast<float>(rate * (base / kDays) / 8 * extra);
+    a += static_cast<float>(rate * (base / kReferenceMonthDays) / 8 * extra);
   }
   amount = cents(a);
   hours = cents(h);
@@ -291,7 +291,7 @@ Expected expected_month(const SampleEmployee& e)
   const double paid = counts.value("wrk") + counts.value("wdo") + counts.value("cl") + counts.value("el");
   for (const QString& head : kProrated) {
     x.amounts["o" + head] = pay.full[head];
-    x.amounts[head] = whole(paid * pay.full[head] / kDays);
+    x.amounts[head] = whole(paid * pay.full[head] / kReferenceMonthDays);
   }
   for (const QString& head : kKept) {
     if (head != QLatin1String("insure"))

@@ -59,11 +59,6 @@ void add_to_account(QList<AccountAmount>& list, const QString& account, double a
   list << AccountAmount{account, amount};
 }
 
-bool blank(const QString& text)
-{
-  return text.trimmed().isEmpty();
-}
-
 void add_sale(AmountHeads& h, const BottleLine& l, const QString& kind)
 {
   if (blank(l.slcode) && l.mrp > 0)

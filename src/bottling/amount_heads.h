@@ -15,6 +15,12 @@ struct AppContext;
 
 namespace bottling {
 
+// An account or book left empty: nothing but blanks.
+inline bool blank(const QString& text)
+{
+  return text.trimmed().isEmpty();
+}
+
 struct AccountAmount {
   QString account; // blank for the lines that name no account
   double amount = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "schema/bottle_stock_labels.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -47,16 +49,7 @@ inline constexpr std::array<const char*, 28> kBottleDocTypes = {
 };
 
 // The stock category of a line (BOTTLE.TYPE).
-inline constexpr const char* TYPE_FILLED = "Filled";
-inline constexpr const char* TYPE_FILLED_RECEIVED = "Filled Received";
-inline constexpr const char* TYPE_FILLED_TRANSFER = "Filled Transfer";
-inline constexpr const char* TYPE_WH_FILLED = "W/H Filled";
-inline constexpr const char* TYPE_DEFECTIVE_FILLED = "Defective Filled";
-inline constexpr const char* TYPE_FILLED_EXPIRY = "Filled Expiry";
-inline constexpr const char* TYPE_FILLED_DRAINAGE = "Filled Drainage";
-inline constexpr const char* TYPE_EMPTY = "Empty";
-inline constexpr const char* TYPE_PLANT_EMPTY = "Plant Empty";
-inline constexpr const char* TYPE_WH_EMPTY = "W/H Empty";
+using namespace bottle_labels;
 
 // The sets of kinds that the valuation and the postings test.
 namespace kinds {

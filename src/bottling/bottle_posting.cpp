@@ -11,11 +11,6 @@
 namespace bottling {
 namespace {
 
-bool blank(const QString& text)
-{
-  return text.trimmed().isEmpty();
-}
-
 QString party_of(const BottleLine& line)
 {
   return blank(line.billto) ? line.party : line.billto;

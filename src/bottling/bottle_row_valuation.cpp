@@ -33,7 +33,7 @@ void clear_excise(BottleLine& line)
   line.edcess = line.edcessamt = line.shedcess = line.shedcessamt = 0;
 }
 
-void copy_rates(BottleLine& line, const ValuationCall& call, int company)
+void copy_excise_era_rates(BottleLine& line, const ValuationCall& call, int company)
 {
   const BottleLine& s = call.rates;
   line.filledrate = rounded(s.filledrate, 2);
@@ -198,7 +198,7 @@ double CALC_BOTTLE_ROW(BottleLine& line, const ValuationCall& call, const Valuat
   const int company = setting.company;
   const QDate day = valuation::valuation_day(line, call, setting.today);
   if (valuation::copies_rates(call))
-    copy_rates(line, call, company);
+    copy_excise_era_rates(line, call, company);
 
   Figures f = valuation::price_figures(line, call, company, 4);
   excise_figures(f, line, call.kind, company);

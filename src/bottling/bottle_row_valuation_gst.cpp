@@ -19,7 +19,7 @@ bool taxed_empties(const ValuationCall& call, int company)
   return gst_country(company) && kind_in_set(call.kind, kinds::kGstEmpties) && call.product.empty_return;
 }
 
-void copy_rates(BottleLine& line, const ValuationCall& call, int company)
+void copy_gst_rates(BottleLine& line, const ValuationCall& call, int company)
 {
   const BottleLine& s = call.rates;
   line.filledrate = rounded(s.filledrate, 4);
@@ -117,7 +117,7 @@ double CALC_BOTTLE_ROW_GST(BottleLine& line, const ValuationCall& call, const Va
 {
   const int company = setting.company;
   if (valuation::copies_rates(call))
-    copy_rates(line, call, company);
+    copy_gst_rates(line, call, company);
 
   Figures f = valuation::price_figures(line, call, company, 8);
   valuation::charge_figures(f, line, call);

@@ -69,7 +69,7 @@ template <typename Action>
 void for_each_view(db::Connection& conn, int company, Action action)
 {
   schema::DerivedContext dc{conn, company};
-  for (const schema::DerivedObject& object : schema::derived_objects())
+  for (const schema::DerivedObject& object : schema::payroll_objects())
     if (object.kind == schema::DerivedObject::Kind::View)
       action(object, dc);
 }

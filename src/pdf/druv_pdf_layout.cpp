@@ -2,16 +2,13 @@
 // resources, pictures, page objects and the cross-reference table.
 #include "pdf/druv_pdf.h"
 
+using pdf::ref;
+
 namespace {
 
 QByteArray num(qint64 n)
 {
   return QByteArray::number(n);
-}
-
-QByteArray ref(int n)
-{
-  return num(n) + " 0 R";
 }
 
 } // namespace

@@ -3,14 +3,7 @@
 
 #include <cmath>
 
-namespace {
-
-QByteArray fx(double v)
-{
-  return pdf::fixed(v, 2);
-}
-
-} // namespace
+using pdf::fx;
 
 bool DruvPDF::set_color(QByteArray& target, const PdfColor& color, const char* op, const QString& complaint,
                         const QString& outcome, const QString& title)

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+using pdf::fx;
+
 namespace {
 
 constexpr const char* kFamilies[] = {"Helvetica", "Courier", "Times", "Symbol", "ZapfDingbats", "IDAutomationSC128XXS"};
@@ -30,11 +32,6 @@ QString stand_in_font(const QString& name)
     if (name.startsWith(QLatin1String(family)))
       return QLatin1String(family);
   return QStringLiteral("Helvetica");
-}
-
-QByteArray fx(double v)
-{
-  return pdf::fixed(v, 2);
 }
 
 } // namespace

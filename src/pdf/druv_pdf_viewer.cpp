@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+using pdf::ref;
+
 namespace {
 
 struct WatermarkRow {
@@ -23,11 +25,6 @@ constexpr WatermarkRow kWatermarkRows[] = {
 // sin and cos of 60 taken as radians: the placement rule of the watermark is built on them.
 constexpr double kSin60 = -0.3048106211022167;
 constexpr double kCos60 = -0.9524129804151563;
-
-QByteArray ref(int n)
-{
-  return QByteArray::number(n) + " 0 R";
-}
 
 } // namespace
 

@@ -18,6 +18,16 @@ void append_fixed(QByteArray& out, double value, int decimals);
 inline constexpr int kFixedMost = 400;
 char* write_fixed(char* out, double value, int decimals);
 QByteArray fixed(double value, int decimals);
+// A position or length in points, as the drawing operators take it.
+inline QByteArray fx(double value)
+{
+  return fixed(value, 2);
+}
+// A reference to object `n` of the file.
+inline QByteArray ref(int n)
+{
+  return QByteArray::number(n) + " 0 R";
+}
 
 // A number with at most 15 significant digits, without trailing zeros and without exponent.
 QByteArray significant(double value);

@@ -21,8 +21,8 @@
 namespace {
 
 constexpr int kPageLength = 72;
-constexpr int kPageBreakAfter = 55;
-constexpr int kHeaderLines = 8;
+constexpr int kRegisterBreakAfter = 55;
+constexpr int kRegisterHeaderLines = 8;
 const QString kFormFeed = QString(QChar(12));
 const QString kCondensed = QString(QChar(15));
 const QString kDoubleWidth = QString(QChar(14));
@@ -146,7 +146,7 @@ struct RegisterWriter::State {
     line(before + name_cells(heads.basic_allowances) + after);
     line(before + name_cells(heads.deductions) + after);
     line(QString(ruling_width(), u'='));
-    line_count = kHeaderLines;
+    line_count = kRegisterHeaderLines;
     ++page;
   }
 
@@ -546,7 +546,7 @@ void RegisterWriter::row(const RowValues& row)
   s.group_index(s.group_of(row));
   if (s.grouped())
     s.change_group(row);
-  if (s.printing() && s.line_count > kPageBreakAfter)
+  if (s.printing() && s.line_count > kRegisterBreakAfter)
     s.page_break();
   s.employee(row);
 }

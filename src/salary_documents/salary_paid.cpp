@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kVoucherType = QStringLiteral("JVSPD");
+const QString kPaidVoucherType = QStringLiteral("JVSPD");
 
 QString month_text(const QDate& month) { return QLocale::c().toString(MONTH_FIRST_DATE(month), QStringLiteral("MMM-yyyy")); }
 
@@ -184,20 +184,20 @@ Outcome POST_PAID_SALARY(AppContext& ctx, const QDate& month)
   db::Connection& conn = ctx.CS_BRIMVALETTA;
   try {
     db::Transaction tx(conn);
-    lock_vouchers(conn, company, kVoucherType, month_text(first));
+    lock_vouchers(conn, company, kPaidVoucherType, month_text(first));
     const Gathered g = gather(conn.exec(paid_rows_sql(company), {Value(company), Value(first)}));
     if (!g.problem.isEmpty())
       return Outcome::refused(g.problem);
     QString series = QStringLiteral("POST CLK");
-    WORK_LOG_ENTRY(ctx, QStringLiteral("RPA_SALARY_PAID_FOR_MONTH"), kVoucherType, series, 0,
+    WORK_LOG_ENTRY(ctx, QStringLiteral("RPA_SALARY_PAID_FOR_MONTH"), kPaidVoucherType, series, 0,
                    SQL_DATE(ctx, Value(ctx.clock->today()), false, false),
                    QStringLiteral("DELETE FROM LEDGER WHERE COMPANY=%1 AND VCTP='JVSPD' AND NART=%2")
                      .arg(company)
                      .arg(SQL_QUOTE(narration)),
                    false);
     conn.exec(QStringLiteral("DELETE FROM ledger WHERE company = $1 AND vctp = $2 AND nart = $3"),
-              {Value(company), Value(kVoucherType), Value(narration)});
-    insert_ledger_lines(ctx, kVoucherType, accounts.journal_book_ac, journal_lines(g, narration));
+              {Value(company), Value(kPaidVoucherType), Value(narration)});
+    insert_ledger_lines(ctx, kPaidVoucherType, accounts.journal_book_ac, journal_lines(g, narration));
     tx.commit();
   } catch (const db::Error& e) {
     return Outcome::refused(QStringLiteral("The Salary Paid journal for %1 was not posted: %2")

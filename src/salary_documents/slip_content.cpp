@@ -18,7 +18,7 @@ double amount(const RowValues& row, const QString& column)
   return row.value(column.toLower()).toDouble();
 }
 
-QString text(const RowValues& row, const char* column)
+QString row_text(const RowValues& row, const char* column)
 {
   return row.value(QString::fromLatin1(column)).toString().trimmed();
 }
@@ -116,7 +116,7 @@ double SlipBuilder::month_days(const RowValues& regular) const
 const RowValues* regular_row(const QList<const RowValues*>& rows)
 {
   for (const RowValues* r : rows)
-    if (text(*r, "salarytype") == QLatin1String("A"))
+    if (row_text(*r, "salarytype") == QLatin1String("A"))
       return r;
   return nullptr;
 }
@@ -211,7 +211,7 @@ SalarySlip SlipBuilder::build(const SlipEmployee& e, const QList<const RowValues
 
   slip.blocks << block(*regular);
   for (const RowValues* r : rows) {
-    const QString type = text(*r, "salarytype");
+    const QString type = row_text(*r, "salarytype");
     if (type != QLatin1String("L") && type != QLatin1String("S"))
       continue;
     SalaryBlock b = block(*r);

@@ -9,7 +9,7 @@ using namespace slip_cells;
 
 namespace {
 
-QString centred(const QString& text, int width)
+QString centred_in(const QString& text, int width)
 {
   return ALIGN_TEXT(QString(text), width, QStringLiteral("C"));
 }
@@ -25,7 +25,7 @@ QString amount_line(const AppContext& ctx, const QString& label, std::optional<d
 void SlipPdf::vertical_employee(const SalarySlip& s)
 {
   font(12);
-  write_at(centred(QStringLiteral("Employee Details"), 40), 2.7);
+  write_at(centred_in(QStringLiteral("Employee Details"), 40), 2.7);
   font(9);
   write_at(QStringLiteral("       Code: ") + s.code, 3.1);
   write_at(QStringLiteral("       Name: ") + s.name, 3.4);
@@ -37,7 +37,7 @@ void SlipPdf::vertical_employee(const SalarySlip& s)
   y_ = 5.2;
   add_rule();
   font(12);
-  write_line(centred(QStringLiteral("Leave Details"), 40));
+  write_line(centred_in(QStringLiteral("Leave Details"), 40));
   font(9);
   write_line(QStringLiteral("        Leave Type              Availed Month"));
   add_rule();
@@ -49,7 +49,7 @@ void SlipPdf::vertical_employee(const SalarySlip& s)
 void SlipPdf::vertical_block(const SalarySlip& s, const SalaryBlock& b)
 {
   font(12);
-  write_at(centred(QStringLiteral("Salary Details"), 40), y_);
+  write_at(centred_in(QStringLiteral("Salary Details"), 40), y_);
   y_ += 0.3;
   font(9);
   write_line(QStringLiteral("     Salary Head         Actual       Payable"));
@@ -65,7 +65,7 @@ void SlipPdf::vertical_block(const SalarySlip& s, const SalaryBlock& b)
   y_ += 0.05;
 
   font(12);
-  write_at(centred(QStringLiteral("Salary Summary"), 40), y_);
+  write_at(centred_in(QStringLiteral("Salary Summary"), 40), y_);
   y_ += 0.3;
   font(9);
   write_line(QStringLiteral("   Salary Categoty       Actual       Payable"));
@@ -85,9 +85,9 @@ void SlipPdf::vertical_block(const SalarySlip& s, const SalaryBlock& b)
   y_ += 0.5;
 
   font(32);
-  write_at(centred(QStringLiteral("Net Payable"), 16), y_);
+  write_at(centred_in(QStringLiteral("Net Payable"), 16), y_);
   y_ += 1;
-  write_at(centred(money(ctx_, b.net_payable(), 13, kZero).remove(u' '), 16), y_);
+  write_at(centred_in(money(ctx_, b.net_payable(), 13, kZero).remove(u' '), 16), y_);
   y_ += 1;
   font(16);
   for (int line = 1; line <= 4; ++line) {

@@ -18,7 +18,7 @@ QString ruler(QChar end, QChar fill = u'-')
 
 // The three cells of a salary or allowance head: fixed heads show their full-month amount; others
 // only what is paid, whose zero shows as `other_zero`.
-QString earning_part(const AppContext& ctx, const SlipCell& c, const QString& other_zero)
+QString text_earning_part(const AppContext& ctx, const SlipCell& c, const QString& other_zero)
 {
   if (!c.present)
     return u'|' + blanks(13) + u'|' + blanks(13) + u'|' + blanks(13);
@@ -28,7 +28,7 @@ QString earning_part(const AppContext& ctx, const SlipCell& c, const QString& ot
   return name + blanks(13) + u'|' + money(ctx, c.amount, 13, other_zero);
 }
 
-QString deduction_part(const AppContext& ctx, const SlipCell& c)
+QString text_deduction_part(const AppContext& ctx, const SlipCell& c)
 {
   if (!c.present)
     return u'|' + blanks(13) + u'|' + blanks(13) + u'|' + blanks(13) + u'|';
@@ -46,8 +46,8 @@ QStringList block_lines(const AppContext& ctx, const SalaryBlock& b)
                    "---------------------------|-------------|"),
   };
   for (qsizetype i = 0; i < b.salary.size(); ++i)
-    lines << earning_part(ctx, b.salary[i], kBlank) + earning_part(ctx, b.allowances[i], kDash)
-               + deduction_part(ctx, b.deductions[i]);
+    lines << text_earning_part(ctx, b.salary[i], kBlank) + text_earning_part(ctx, b.allowances[i], kDash)
+               + text_deduction_part(ctx, b.deductions[i]);
   lines << QString() << ruler(u'|');
   lines << u'|' + text(ctx, QStringLiteral("TOTALS:"), 12) + blanks(2) + money(ctx, b.salary_actual, 13) + u'|'
              + money(ctx, b.salary_payable, 13) + u'|' + money(ctx, b.allowance_actual, 27) + u'|'

@@ -19,15 +19,15 @@ Q_LOGGING_CATEGORY(lcSlips, "brim.slips")
 
 namespace {
 
-QList<SalaryHead> heads_of(AppContext& ctx, const QDate& date, const QStringList& types)
+QList<SalaryHead> structure_heads(AppContext& ctx, const QDate& date, const QStringList& types)
 {
   return LOAD_SALARY_STRUCTURE(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, date, types);
 }
 
 SlipHeads slip_heads(AppContext& ctx, const QDate& date)
 {
-  return SlipHeads::padded(heads_of(ctx, date, {QStringLiteral("A")}), heads_of(ctx, date, {QStringLiteral("B")}),
-                           heads_of(ctx, date, {QStringLiteral("D")}), heads_of(ctx, date, {QStringLiteral("X")}));
+  return SlipHeads::padded(structure_heads(ctx, date, {QStringLiteral("A")}), structure_heads(ctx, date, {QStringLiteral("B")}),
+                           structure_heads(ctx, date, {QStringLiteral("D")}), structure_heads(ctx, date, {QStringLiteral("X")}));
 }
 
 // The letterhead when the company has a usable one; a picture that cannot be used is said once
@@ -53,7 +53,7 @@ SlipWriter::SlipWriter(AppContext& ctx, MonthData& month, const SlipRunRequest& 
     settings_(read_slip_settings(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER)),
     builder_(ctx, settings_, slip_heads(ctx, month.frame.first),
              slip_leave_columns(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, month), month.frame.first),
-    journal_(settings_, heads_of(ctx, month.frame.first,
+    journal_(settings_, structure_heads(ctx, month.frame.first,
                                  {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("D"), QStringLiteral("X")}))
 {
 }

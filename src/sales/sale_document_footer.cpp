@@ -13,16 +13,6 @@
 namespace sales {
 namespace {
 
-QString blanks(int n)
-{
-  return QString(n, u' ');
-}
-
-QString aligned(const QString& s, int width, const char* code)
-{
-  return ALIGN_TEXT(QString(s), width, QString::fromLatin1(code));
-}
-
 QString whole(double value)
 {
   return fixed_decimal_text(value, 0, true);

@@ -15,11 +15,6 @@ namespace {
 
 const QString kCashParty = QStringLiteral("A030401");
 
-QString blanks(int n)
-{
-  return QString(n, u' ');
-}
-
 QString left(const QString& s, int width)
 {
   return ALIGN_TEXT(QString(s), width, QStringLiteral("L"));

@@ -5,12 +5,24 @@
 
 #include "pdf/druv_pdf.h"
 #include "sales/sale_document_pdf.h"
+#include "common/value_format.h"
 
 #include <QDateTime>
 
 struct AppContext;
 
 namespace sales {
+
+// The cells of a document's text lines: blanks, and a text aligned in its width by the alignment
+// code ("L", "R", "C").
+inline QString blanks(int n)
+{
+  return QString(n, u' ');
+}
+inline QString aligned(const QString& s, int width, const char* code)
+{
+  return ALIGN_TEXT(QString(s), width, QString::fromLatin1(code));
+}
 
 struct RunningTotals {
   double quantity = 0, discount = 0, taxable = 0, sgst = 0, cgst = 0, igst = 0, cess = 0, vat = 0, grand = 0;

@@ -4,14 +4,6 @@
 #include "sales/sale_document_run.h"
 
 namespace sales {
-namespace {
-
-QString aligned(const QString& s, int width, const char* code)
-{
-  return ALIGN_TEXT(QString(s), width, QString::fromLatin1(code));
-}
-
-} // namespace
 
 QString SaleDocumentRun::num(double value, int width, int decimals, const QString& zero) const
 {

@@ -79,6 +79,11 @@ UpgradeReport create_company_database(const ServerLogin& server, const QString& 
     conn.exec(QStringLiteral("INSERT INTO financial_year (company, year_from, year_to) VALUES ($1, $2, $3)"),
               {Value(company.number), Value(company.year_from.toString(Qt::ISODate)),
                Value(company.year_to.toString(Qt::ISODate))});
+    // The year's balance-sheet group columns of the accounts, as every later year gets them.
+    const QString years = QStringLiteral("%1_%2").arg(company.year_from.year()).arg(company.year_to.year());
+    conn.exec(QStringLiteral("ALTER TABLE acname_bs_group ADD COLUMN IF NOT EXISTS sbs%1 varchar(21), "
+                             "ADD COLUMN IF NOT EXISTS abs%1 varchar(21)")
+                .arg(years));
     // The control row the sign-in opens for every company (tax numbers, posting accounts).
     conn.exec(QStringLiteral("INSERT INTO bottle_control (company) VALUES ($1)"), {Value(company.number)});
     // Before the upgrade, which fills the accounts' later columns as it does for every account.

@@ -18,6 +18,13 @@ QList<DerivedObject> derived_objects()
   all += payroll_index_objects();
   all += lookup_index_objects();
   all += index_maintenance_objects();
+  all += accounts_objects();
+  all += stock_line_function_objects();
+  all += stock_view_objects();
+  all += bottling_objects();
+  all += store_objects();
+  all += gst_return_objects();
+  all += column_change_objects();
   std::stable_sort(all.begin(), all.end(),
                    [](const DerivedObject& a, const DerivedObject& b) { return a.order < b.order; });
   return all;
@@ -42,23 +49,26 @@ QList<DerivedFailure> run_derived_objects(db::Connection& conn, int company, con
 {
   QList<DerivedFailure> failures;
   DerivedContext dc{conn, company};
-  for (const DerivedObject& object : derived_objects()) {
-    auto attempt = [&](const auto& action) {
-      try {
-        action();
-      } catch (const db::Error& e) {
-        failures << DerivedFailure{object.label, e.message(), e.sqlstate()};
-        qCWarning(lcSchema).noquote() << "derived object" << object.label << "failed:" << e.message();
-      }
-    };
+  const QList<DerivedObject> objects = derived_objects();
+  auto attempt = [&](const DerivedObject& object, const auto& action) {
+    try {
+      action();
+    } catch (const db::Error& e) {
+      failures << DerivedFailure{object.label, e.message(), e.sqlstate()};
+      qCWarning(lcSchema).noquote() << "derived object" << object.label << "failed:" << e.message();
+    }
+  };
+  for (auto object = objects.crbegin(); object != objects.crend(); ++object) {
     QStringList names;
-    QStringList creates;
-    attempt([&] { names = object.names(dc); });
+    attempt(*object, [&] { names = object->names(dc); });
     for (const QString& name : names)
-      attempt([&] { run_bounded(conn, [&] { drop_named_object(conn, name); }); });
-    attempt([&] { creates = object.create(dc); });
+      attempt(*object, [&] { run_bounded(conn, [&] { drop_named_object(conn, name); }); });
+  }
+  for (const DerivedObject& object : objects) {
+    QStringList creates;
+    attempt(object, [&] { creates = object.create(dc); });
     for (const QString& statement : creates)
-      attempt([&] { exec_bounded(conn, statement); });
+      attempt(object, [&] { exec_bounded(conn, statement); });
     if (step)
       step();
   }
@@ -68,7 +78,9 @@ QList<DerivedFailure> run_derived_objects(db::Connection& conn, int company, con
 QList<DerivedFailure> drop_derived_views(db::Connection& conn)
 {
   QList<DerivedFailure> failures;
-  for (const DerivedObject& object : derived_objects()) {
+  const QList<DerivedObject> objects = derived_objects();
+  for (auto it = objects.crbegin(); it != objects.crend(); ++it) {
+    const DerivedObject& object = *it;
     if (object.kind != DerivedObject::Kind::View || object.name_pattern.isEmpty())
       continue;
     try {
@@ -84,7 +96,7 @@ QList<DerivedFailure> drop_derived_views(db::Connection& conn)
 
 void drop_views(db::Connection& conn)
 {
-  for (const DerivedObject& object : derived_objects())
+  for (const DerivedObject& object : payroll_objects())
     if (object.kind == DerivedObject::Kind::View && !object.name_pattern.isEmpty())
       for (const QString& view : db::catalog::relations_like(conn, {QStringLiteral("v")}, object.name_pattern))
         drop_named_object(conn, view);
@@ -93,7 +105,7 @@ void drop_views(db::Connection& conn)
 void create_views(db::Connection& conn, int company)
 {
   DerivedContext dc{conn, company};
-  for (const DerivedObject& object : derived_objects()) {
+  for (const DerivedObject& object : payroll_objects()) {
     if (object.kind != DerivedObject::Kind::View)
       continue;
     for (const QString& name : object.names(dc))
@@ -101,6 +113,64 @@ void create_views(db::Connection& conn, int company)
     for (const QString& statement : object.create(dc))
       conn.exec(statement);
   }
+}
+
+QList<YearSpan> company_years(DerivedContext& dc, const QDate& ending_from)
+{
+  const db::Result r = dc.conn.exec(
+    QStringLiteral("SELECT year_from, year_to FROM financial_year WHERE company = $1 AND year_from IS NOT NULL "
+                   "AND year_to IS NOT NULL AND ($2::date IS NULL OR year_to >= $2) ORDER BY year_from, year_to"),
+    {Value(dc.company), ending_from.isValid() ? Value(ending_from) : Value()});
+  QList<YearSpan> years;
+  for (int row = 0; row < r.rows(); ++row)
+    years << YearSpan{r.value(row, 0).toDate(), r.value(row, 1).toDate()};
+  return years;
+}
+
+std::optional<YearSpan> current_year(DerivedContext& dc)
+{
+  const db::Result r = dc.conn.exec(QStringLiteral("SELECT year_from, year_to FROM brimvaletta WHERE company = $1 "
+                                                   "AND year_from IS NOT NULL AND year_to IS NOT NULL LIMIT 1"),
+                                    {Value(dc.company)});
+  if (r.rows() == 0)
+    return std::nullopt;
+  return YearSpan{r.value(0, 0).toDate(), r.value(0, 1).toDate()};
+}
+
+QList<StockTable> existing_stock_tables(DerivedContext& dc, StockTableFilter filter)
+{
+  QList<StoreFailure> refused;
+  filter.existing_only = false;
+  const QList<StockTable> named = stock_tables(dc.conn, dc.company, filter, &refused);
+  filter.existing_only = true;
+  const QList<StockTable> tables = stock_tables(dc.conn, dc.company, filter);
+  for (const StoreFailure& f : refused)
+    qCWarning(lcSchema).noquote() << "stock table" << f.table << "left out of the views:" << f.message;
+  if (named.size() != tables.size())
+    qCInfo(lcSchema).noquote() << named.size() - tables.size() << "stock tables of the stores' years are missing"
+                               << "and left out of the views";
+  return tables;
+}
+
+DerivedObject fixed_object(double order, DerivedObject::Kind kind, const QString& name,
+                           std::function<QString(DerivedContext&)> create)
+{
+  const QString lower = name.toLower();
+  return {order, kind, name, kind == DerivedObject::Kind::View ? lower : QString(),
+          [lower](DerivedContext&) { return QStringList{lower}; },
+          [create](DerivedContext& dc) { return QStringList{create(dc)}; }};
+}
+
+DerivedObject fixed_object(double order, DerivedObject::Kind kind, const QString& name, const char* statement)
+{
+  const QString sql = QString::fromLatin1(statement);
+  return fixed_object(order, kind, name, [sql](DerivedContext&) { return sql; });
+}
+
+DerivedObject obsolete_object(double order, std::function<QStringList(DerivedContext&)> names)
+{
+  return {order, DerivedObject::Kind::Function, QStringLiteral("obsolete objects"), QString(), std::move(names),
+          [](DerivedContext&) { return QStringList(); }};
 }
 
 void report_derived_failure(AppContext& ctx, const DerivedFailure& failure)

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "db/db_connection.h"
+#include "schema/yearwise_store.h"
+
+#include <QDate>
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 struct AppContext;
 
@@ -17,6 +21,21 @@ struct DerivedContext {
   db::Connection& conn;
   int company = 0;
 };
+
+// A financial year of the company, named by the calendar years of its first and last day.
+struct YearSpan {
+  QDate from;
+  QDate to;
+  QString years() const { return QStringLiteral("%1_%2").arg(from.year()).arg(to.year()); }
+};
+
+// The company's financial years in order; with `ending_from`, only those ending on or after it.
+QList<YearSpan> company_years(DerivedContext& dc, const QDate& ending_from = {});
+// The company's current year as its company row holds it; none when the row has no year.
+std::optional<YearSpan> current_year(DerivedContext& dc);
+// The stock tables of `filter` that the database has. A store or year without its table has
+// nothing to show, so it is left out (and logged) rather than made to fail the statement.
+QList<StockTable> existing_stock_tables(DerivedContext& dc, StockTableFilter filter = {});
 
 // A function, view or row-returning routine that holds no data and is dropped and created again
 // from the system's own text on every run. Objects run in `order`; later families of objects add
@@ -48,23 +67,40 @@ QList<DerivedObject> sql_function_objects();
 QList<DerivedObject> payroll_objects();
 QList<DerivedObject> payroll_index_objects();
 QList<DerivedObject> lookup_index_objects();
+QList<DerivedObject> accounts_objects();
+QList<DerivedObject> stock_line_function_objects();
+QList<DerivedObject> stock_view_objects();
+QList<DerivedObject> gst_return_objects();
+QList<DerivedObject> store_objects();
+QList<DerivedObject> bottling_objects();
+QList<DerivedObject> column_change_objects();
+
+// An object with one fixed name made by one statement.
+DerivedObject fixed_object(double order, DerivedObject::Kind kind, const QString& name,
+                           std::function<QString(DerivedContext&)> create);
+DerivedObject fixed_object(double order, DerivedObject::Kind kind, const QString& name, const char* statement);
+// A name that is only dropped: an object of earlier versions that nothing reads any more.
+DerivedObject obsolete_object(double order, std::function<QStringList(DerivedContext&)> names);
 
 // An index made by `statement` when no relation has its name (the label, in lower case). An index
 // that exists is not created again: even "IF NOT EXISTS" first locks the table against writes, and
 // would wait for every workstation writing to it.
 DerivedObject index_object(double order, const char* label, const char* statement);
 
-// The derived views dropped and made again in the caller's transaction, around a change of a
-// column that a view reads (a salary column of a loan type).
+// The payroll's derived views dropped and made again in the caller's transaction, around a change
+// of a salary column that they read (a salary column of a loan type).
 void drop_views(db::Connection& conn);
 void create_views(db::Connection& conn, int company);
 
-// Drops and creates every derived object in order, calling `step` after each. A failing statement
-// (one that waited in vain for a lock included) is recorded and the run goes on with the next one.
+// Drops every derived object, last first (a view may read an earlier view or function, and an
+// object cannot be dropped while another reads it), then creates them in order, calling `step`
+// after each. A failing statement (one that waited in vain for a lock included) is recorded and
+// the run goes on with the next one.
 QList<DerivedFailure> run_derived_objects(db::Connection& conn, int company,
                                           const std::function<void()>& step = {});
 
-// Drops the derived views (every view named by an object's pattern) before the upgrade steps.
+// Drops the derived views (every view named by an object's pattern), last first, before the
+// upgrade steps.
 QList<DerivedFailure> drop_derived_views(db::Connection& conn);
 
 // Drops whatever view or routine is called `name` (lower case) in the current schema.

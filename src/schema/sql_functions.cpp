@@ -45,6 +45,18 @@ const char* const kLen =
   "CREATE FUNCTION len(s text) RETURNS integer LANGUAGE sql IMMUTABLE AS "
   "$f$ SELECT length(rtrim(s, ' ')) $f$";
 
+// str() writes a number rounded to a whole number, right-aligned in ten places (ten asterisks when
+// it needs more), as the text keys of the store documents are built.
+const char* const kStr =
+  "CREATE FUNCTION str(n numeric) RETURNS varchar LANGUAGE sql IMMUTABLE AS $f$ "
+  "SELECT CASE WHEN length(round(n)::text) > 10 THEN repeat('*', 10) ELSE lpad(round(n)::text, 10) END $f$";
+
+// A day and time as the document keys write it: "Jan  5 2024 12:00AM".
+const char* const kDateTimeText =
+  "CREATE FUNCTION brim_datetime_text(d timestamp) RETURNS varchar LANGUAGE sql STABLE AS $f$ "
+  "SELECT to_char(d, 'Mon') || ' ' || lpad(to_char(d, 'FMDD'), 2) || ' ' || to_char(d, 'YYYY') || ' ' "
+  "|| lpad(to_char(d, 'FMHH12'), 2) || ':' || to_char(d, 'MI') || to_char(d, 'AM') $f$";
+
 const char* const kGetDate =
   "CREATE FUNCTION getdate() RETURNS timestamp LANGUAGE sql STABLE AS 'SELECT LOCALTIMESTAMP'";
 
@@ -70,6 +82,8 @@ QList<DerivedObject> sql_function_objects()
     function(0.06, "isnull", kIsNull),
     function(0.07, "len", kLen),
     function(0.08, "getdate", kGetDate),
+    function(0.09, "str", kStr),
+    function(0.091, "brim_datetime_text", kDateTimeText),
   };
 }
 

@@ -107,7 +107,7 @@ const char* const kLedgerVoucher =
   "rowlink integer, chqdt timestamp(0), nart1 varchar(8000), taxpcnt numeric, taxamt numeric, "
   "tally_id varchar(50), acname varchar(200))";
 
-QList<SchemaStep> other_tables()
+QList<SchemaStep> other_account_tables()
 {
   const QString cheques = QStringLiteral("cheque_details");
   const QString payments = QStringLiteral("payment_record");
@@ -161,7 +161,7 @@ QList<SchemaStep> other_tables()
 
 QList<SchemaStep> account_table_steps()
 {
-  return ledger_table() + accounts_table() + bill_and_expense_tables() + other_tables();
+  return ledger_table() + accounts_table() + bill_and_expense_tables() + other_account_tables();
 }
 
 } // namespace schema

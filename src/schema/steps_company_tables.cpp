@@ -156,7 +156,7 @@ QList<SchemaStep> lookup_table()
   return s;
 }
 
-QList<SchemaStep> other_tables()
+QList<SchemaStep> other_company_tables()
 {
   return {
     widen(88, QStringLiteral("work_log"), QStringLiteral("action_log"), 7000),
@@ -194,7 +194,7 @@ QList<SchemaStep> other_tables()
 
 QList<SchemaStep> company_table_steps()
 {
-  return company_table() + control_table() + users_table() + lookup_table() + other_tables();
+  return company_table() + control_table() + users_table() + lookup_table() + other_company_tables();
 }
 
 } // namespace schema

@@ -203,7 +203,7 @@ const char* const kEwayBill =
   "igstrate numeric, cessrate numeric, cessnonadvol numeric, ewaybillno varchar(50), euser varchar(50), "
   "esystem varchar(50), edate timestamp(0), eversion varchar(20)";
 
-QList<SchemaStep> other_tables()
+QList<SchemaStep> other_item_tables()
 {
   return {
     create(7, QStringLiteral("ewaybill"), QString::fromLatin1(kEwayBill)),
@@ -217,7 +217,7 @@ QList<SchemaStep> other_tables()
 
 QList<SchemaStep> item_purchase_table_steps()
 {
-  return item_tables() + purchase_tables() + gate_pass_and_stock_tables() + production_tables() + other_tables();
+  return item_tables() + purchase_tables() + gate_pass_and_stock_tables() + production_tables() + other_item_tables();
 }
 
 } // namespace schema

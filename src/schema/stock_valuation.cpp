@@ -92,6 +92,15 @@ QString landed_unit_rate_sql(const QString& line)
                            .arg(l.sum({"nonovhd", "nonovhd1", "nonovhd2", "nonovhd7"}), currency, l.divisor(true))));
 }
 
+QString sale_value_sql(const QString& line)
+{
+  const LineSql l(line);
+  const QString discount = QStringLiteral("(CASE WHEN %1 THEN %2 * %3 / 100.0 ELSE %3 END)")
+                             .arg(l.flag_set("discpcnt"), l.number("sprate"), l.number("discount"));
+  return QStringLiteral("(%1 * ((%2 - %3 * CASE WHEN %4 > 0 THEN 1 ELSE -1 END) / %5))")
+    .arg(l.net(false), l.number("sprate"), discount, l.number("rcvd"), l.one_when_empty("cfact"));
+}
+
 QString stock_line_valuation(const QString& line, const QString& alias)
 {
   return QStringLiteral(" CROSS JOIN LATERAL (SELECT q.net_qty, q.net_qty_free, q.landed_rate, "

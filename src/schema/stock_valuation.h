@@ -22,6 +22,10 @@ QString net_received_qty_sql(const QString& line, bool with_free);
 // and NONOVHD, NONOVHD1, NONOVHD2 and NONOVHD7 are taken out of the cost again.
 QString landed_unit_rate_sql(const QString& line);
 
+// The value of a sale line at its sale rate less its discount (a percentage of the sale rate, or
+// an amount per unit that a return adds back), per base unit, times the net quantity.
+QString sale_value_sql(const QString& line);
+
 // Both as a row joined to the line of alias `line`, with the columns net_qty, net_qty_free,
 // landed_rate and line_value (net_qty times landed_rate):
 //   SELECT ... v.line_value FROM scmain2023_2024 s <stock_line_valuation("s", "v")>

@@ -15,11 +15,11 @@
 
 namespace {
 
-constexpr std::array<int, 7> kFixed{3, 10, 21, 10, 16, 6, 10};
+constexpr std::array<int, 7> kForm7Fixed{3, 10, 21, 10, 16, 6, 10};
 constexpr std::array<int, 3> kMonth{5, 7, 6};
 constexpr int kMonthCell = 20;                        // a month's group in the title rows
-constexpr std::array<int, 4> kTotals{6, 7, 6, 6};     // the daily wage is 7 wide in an employee line
-constexpr int kPageLines = 60;
+constexpr std::array<int, 4> kForm7Totals{6, 7, 6, 6};     // the daily wage is 7 wide in an employee line
+constexpr int kForm7PageLines = 60;
 
 using printer_text::pad;
 
@@ -49,7 +49,7 @@ public:
     const QList<InsuredEmployee> employees = select();
     for (const bool arrears : {false, true})
       for (const InsuredEmployee& e : employees) {
-        if (line_count_ >= kPageLines)
+        if (line_count_ >= kForm7PageLines)
           header();
         if (e.esipcnt != 0)
           employee(e, arrears);
@@ -80,8 +80,8 @@ private:
                const QStringList& totals)
   {
     Line line;
-    for (size_t i = 0; i < kFixed.size(); ++i)
-      line.add(pad(fixed.value(int(i)), kFixed[i]));
+    for (size_t i = 0; i < kForm7Fixed.size(); ++i)
+      line.add(pad(fixed.value(int(i)), kForm7Fixed[i]));
     for (int m = 0; m < months_; ++m) {
       const QStringList texts = month(first_month_.addMonths(m));
       if (texts.size() == 1)
@@ -90,20 +90,20 @@ private:
         for (size_t i = 0; i < kMonth.size(); ++i)
           line.add(pad(texts.value(int(i)), kMonth[i]));
     }
-    for (size_t i = 0; i < kTotals.size(); ++i)
-      line.add(pad(totals.value(int(i)), kTotals[i]));
+    for (size_t i = 0; i < kForm7Totals.size(); ++i)
+      line.add(pad(totals.value(int(i)), kForm7Totals[i]));
     file_.write_line(line.text());
   }
 
   void ruling()
   {
     Line line;
-    for (const int w : kFixed)
+    for (const int w : kForm7Fixed)
       line.add(QString(w, u'-'));
     for (int m = 0; m < months_; ++m)
       for (const int w : kMonth)
         line.add(QString(w, u'-'));
-    for (const int w : kTotals)
+    for (const int w : kForm7Totals)
       line.add(QString(w, u'-'));
     file_.write_line(line.text());
   }
@@ -137,12 +137,12 @@ private:
     ruling();
     Line numbers;
     int n = 1;
-    for (const int w : kFixed)
+    for (const int w : kForm7Fixed)
       numbers.add(cell(Value(n++), w));
     for (int m = 0; m < months_; ++m)
       for (const int w : kMonth)
         numbers.add(cell(Value(n++), w));
-    for (const int w : kTotals)
+    for (const int w : kForm7Totals)
       numbers.add(cell(Value(n++), w));
     file_.write_line(numbers.text());
     ruling();
@@ -154,8 +154,8 @@ private:
     Line line;
     const QList<Value> fixed{Value(serial_), Value(e.esino), Value(e.name()), Value(e.edesignation),
                              Value(e.despensery), Value(e.edepartment), Value(QString())};
-    for (size_t i = 0; i < kFixed.size(); ++i)
-      line.add(cell(fixed[int(i)], kFixed[i]));
+    for (size_t i = 0; i < kForm7Fixed.size(); ++i)
+      line.add(cell(fixed[int(i)], kForm7Fixed[i]));
     double days = 0;
     double wages = 0;
     double esi = 0;
@@ -180,9 +180,9 @@ private:
     }
     if (arrears && wages == 0)
       return;
-    line.add(cell(Value(days), kTotals[0]));
-    line.add(cell(Value(wages), kTotals[1]));
-    line.add(cell(Value(esi), kTotals[2]));
+    line.add(cell(Value(days), kForm7Totals[0]));
+    line.add(cell(Value(wages), kForm7Totals[1]));
+    line.add(cell(Value(esi), kForm7Totals[2]));
     // Wages without paid days have no daily wage: the zero mark, not a division by zero.
     line.add(cell(Value(days != 0 ? wages / days : 0), 7, 2));
     file_.write_line(line.text());

@@ -12,17 +12,17 @@
 
 namespace {
 
-constexpr std::array<int, 8> kWidths{5, 10, 30, 10, 5, 10, 10, 10};
-constexpr int kLabelWidth = 5 + 10 + 30 + 10 + 5 + 4; // the first five cells and their separators
+constexpr std::array<int, 8> kStatementWidths{5, 10, 30, 10, 5, 10, 10, 10};
+constexpr int kStatementLabelWidth = 5 + 10 + 30 + 10 + 5 + 4; // the first five cells and their separators
 constexpr int kRuleWidth = 98;
 constexpr int kTitleWidth = 115;
-constexpr int kPageLines = 58;
+constexpr int kStatementPageLines = 58;
 constexpr QChar kFormFeed = QChar(12);
 constexpr QChar kCondensedOn = QChar(15);
 
 using printer_text::pad;
 
-struct Totals {
+struct StatementTotals {
   double wages = 0;
   double esi = 0;      // a whole-number total
   double employer = 0;
@@ -88,7 +88,7 @@ private:
 
   QString cell(const Value& v, int column, int decimals = 0) const
   {
-    return FORMAT_COLUMN(ctx_, v, int(kWidths[column]), decimals);
+    return FORMAT_COLUMN(ctx_, v, int(kStatementWidths[column]), decimals);
   }
 
   void rule() { file_.write_line(QString(kRuleWidth, u'-')); }
@@ -115,22 +115,22 @@ private:
     QString headings;
     int column = 0;
     for (const char* h : {"SLNO", "CODE", "EMPLOYEE NAME", "ESINO", "DAYS", "ELIG SAL", "ESI EMPLY", "ESIEMPLYR"})
-      headings += pad(QString::fromLatin1(h), kWidths[column++]) + u'|';
+      headings += pad(QString::fromLatin1(h), kStatementWidths[column++]) + u'|';
     file_.write_line(headings);
     rule();
     line_count_ += 3;
   }
 
-  void total(const QString& label, const Totals& t)
+  void total(const QString& label, const StatementTotals& t)
   {
-    file_.write_line(pad(label, kLabelWidth) + u'|' + FORMAT_COLUMN(ctx_, Value(t.wages), 10, 2) + u'|'
+    file_.write_line(pad(label, kStatementLabelWidth) + u'|' + FORMAT_COLUMN(ctx_, Value(t.wages), 10, 2) + u'|'
                      + FORMAT_COLUMN(ctx_, Value(t.esi), 10, 2) + u'|' + FORMAT_COLUMN(ctx_, Value(t.employer), 10, 2)
                      + u'|');
   }
 
   void employee(const StatementEmployee& e)
   {
-    if (line_count_ > kPageLines) {
+    if (line_count_ > kStatementPageLines) {
       total(QStringLiteral("PAGE TOTAL "), page_totals_);
       page_totals_ = {};
       title();
@@ -172,9 +172,9 @@ private:
   int page_ = 0;
   int line_count_ = 0;
   int serial_ = 1;
-  Totals page_totals_;
-  Totals department_;
-  Totals gross_;
+  StatementTotals page_totals_;
+  StatementTotals department_;
+  StatementTotals gross_;
   QString last_department_;
   bool processed_ = false;
 };

@@ -13,11 +13,11 @@
 
 namespace {
 
-constexpr std::array<int, 7> kFixed{4, 5, 25, 6, 10, 5, 5};
+constexpr std::array<int, 7> kForm12Fixed{4, 5, 25, 6, 10, 5, 5};
 constexpr std::array<int, 12> kDetail{6, 5, 6, 5, 6, 5, 5, 5, 6, 7, 6, 12};
-constexpr int kFixedRule = 67;
+constexpr int kForm12FixedRule = 67;
 constexpr int kDetailRule = 86;
-constexpr int kPageLines = 57;
+constexpr int kForm12PageLines = 57;
 
 using printer_text::pad;
 
@@ -43,7 +43,7 @@ public:
     const RegisterDays days = register_days(ctx_.CS_BRIMVALETTA, o_.selection.company, month_);
     int serial = 0;
     for (const RegisterEmployee& e : register_employees(ctx_.CS_BRIMVALETTA, o_.selection)) {
-      if (line_count_ > kPageLines)
+      if (line_count_ > kForm12PageLines)
         page();
       worker(++serial, e, days);
     }
@@ -58,7 +58,7 @@ private:
 
   QString rule(int detail_part) const
   {
-    return QString(kFixedRule + 3 * days_ + (o_.detail ? detail_part : 0), u'-');
+    return QString(kForm12FixedRule + 3 * days_ + (o_.detail ? detail_part : 0), u'-');
   }
 
   void page()
@@ -112,8 +112,8 @@ private:
   void heading(const QStringList& fixed, bool joined, const QString& day_part, const QStringList& detail,
                const QList<int>& detail_widths)
   {
-    QString line = u'|' + (joined ? cells(fixed, kFixed.data(), 5) + pad(fixed.value(5), 11) + u'|'
-                                  : cells(fixed, kFixed.data(), 7));
+    QString line = u'|' + (joined ? cells(fixed, kForm12Fixed.data(), 5) + pad(fixed.value(5), 11) + u'|'
+                                  : cells(fixed, kForm12Fixed.data(), 7));
     line += day_part;
     if (o_.detail)
       line += cells(detail, detail_widths.constData(), static_cast<int>(detail_widths.size()));
@@ -159,7 +159,7 @@ private:
     file_.write_line(rule(kDetailRule));
     QString numbers = QStringLiteral("|");
     for (int c = 0; c < 7; ++c)
-      numbers += cell(Value(c + 1), kFixed[c]) + u'|';
+      numbers += cell(Value(c + 1), kForm12Fixed[c]) + u'|';
     numbers += column_numbers;
     if (o_.detail)
       for (int c = 0; c < 12; ++c)
@@ -194,7 +194,7 @@ private:
     QString first = u'|' + cell(Value(serial), 4) + u'|' + cell(Value(e.ecode), 5) + u'|' + cell(Value(e.name), 25) + u'|'
                     + pad({}, 6) + u'|' + cell(Value(e.department), 10) + u'|' + pad({}, 5) + u'|' + pad({}, 5) + u'|'
                     + halves;
-    QString second = u'|' + cells({{}, {}, e.father.left(25)}, kFixed.data(), 7) + marks;
+    QString second = u'|' + cells({{}, {}, e.father.left(25)}, kForm12Fixed.data(), 7) + marks;
     if (o_.detail) {
       first += cell(Value(worked), 6) + u'|' + cells({}, kDetail.data() + 1, 4) + cell(Value(e.pfpcnt), 5, 2) + u'|'
                + cells({{}, {}, QStringLiteral("AWP")}, kDetail.data() + 6, 6);

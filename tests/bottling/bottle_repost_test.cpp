@@ -13,7 +13,7 @@
 namespace bottling {
 namespace {
 
-const QString kSeries = QStringLiteral("2023-2024A");
+const QString kRepostSeries = QStringLiteral("2023-2024A");
 
 void seed_company(db::Connection& conn)
 {
@@ -34,7 +34,7 @@ void seed_invoice(db::Connection& conn, int sn)
               "filledamt, cstamt, lstamt, taxcessamt, frtamt, emptyamt, discountam, euser, esystem) VALUES "
               "(1, 'F', $1, $2, '2023-06-10', 'P1', 'Filled', 'SALE1', 'TAX1', 10, 1000, 50, 30, 12, 100, 240, 20, "
               "'CLERK', 'PC1')"),
-            {Value(kSeries), Value(sn)});
+            {Value(kRepostSeries), Value(sn)});
   conn.exec(QStringLiteral("INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, nart, debit, credit) VALUES "
                            "(1, '2023-2024', '2023-06-10', 'FEA', $1, 'P1', 'stale', 999, 0), "
                            "(1, '2023-2024', '2023-06-10', 'PEA', $1, 'P1', 'stale', 0, 999), "
@@ -168,7 +168,7 @@ TEST_F(BottlingDatabase, RepostOfRouteSheetsPostsEachSheetOfTheRange)
   db().exec(QStringLiteral("UPDATE bottle_control SET sale_book_route_ac = 'ROUTEBOOK', cash_ac = 'CASH' WHERE company = 1"));
   // The salesman sold for 100 in cash on sheet 91; sheet 92 lies outside the range.
   for (const auto& [sn, day] : {std::pair{91, "2023-06-10"}, std::pair{92, "2023-07-10"}}) {
-    const QList<Value> key{Value(kSeries), Value(sn), Value(QString::fromLatin1(day))};
+    const QList<Value> key{Value(kRepostSeries), Value(sn), Value(QString::fromLatin1(day))};
     db().exec(QStringLiteral("INSERT INTO bottle (company, fill_empty, series, sn, edt, party, type, slcode, filledamt) "
                              "VALUES (1, 'M', $1, $2, $3::date, 'S', 'Filled', 'SALE1', 100)"),
               key);
@@ -198,9 +198,9 @@ TEST_F(BottlingDatabase, TwoWorkstationsPostADocumentOnce)
   // The other workstation is half-way through posting the document: it holds the document.
   db::Connection other = shared().database.connect();
   db::Transaction tx(other);
-  lock_bottle_document(other, 1, invoice.code, {kSeries, 81});
+  lock_bottle_document(other, 1, invoice.code, {kRepostSeries, 81});
   RepostResult result;
-  std::thread first([&] { result = POST_BOTTLE_DOCUMENT(shared().ctx, invoice, {kSeries, 81}); });
+  std::thread first([&] { result = POST_BOTTLE_DOCUMENT(shared().ctx, invoice, {kRepostSeries, 81}); });
   // This workstation waits for it...
   bool waiting = false;
   for (int i = 0; i < 1000 && !waiting; ++i) {

@@ -221,6 +221,49 @@ TEST_F(EntryWindowBase, EnterInAnOpenListChoosesTheEntryAndMovesOn)
   EXPECT_EQ(w.TXT_AFTER->text(), QStringLiteral("X"));
 }
 
+TEST_F(EntryWindowBase, AClickOutsideAnOpenListGoesWhereItLandsAndOnTheListsFieldOnlyClosesIt)
+{
+  FRM_LISTS w(c.ctx);
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  const auto open_list = [&w] {
+    w.TXT_AFTER->setFocus();
+    settle();
+    w.CMB_KIND->setFocus(Qt::BacktabFocusReason);
+    return QTest::qWaitFor([&w] { return w.CMB_KIND->view()->isVisible(); });
+  };
+  // Clicked as the desktop delivers it, to the window, where the open list takes it first.
+  const auto click = [&w](QWidget* target) {
+    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, target->mapTo(&w, target->rect().center()));
+    settle();
+  };
+  ASSERT_TRUE(open_list());
+  click(w.TXT_AFTER);
+  EXPECT_FALSE(w.CMB_KIND->view()->isVisible());
+  EXPECT_EQ(QApplication::focusWidget(), w.TXT_AFTER) << "the first click is the field's";
+  ASSERT_TRUE(open_list());
+  click(w.CMB_KIND);
+  EXPECT_FALSE(w.CMB_KIND->view()->isVisible());
+}
+
+TEST_F(EntryWindowBase, AListDoesNotOpenWhenAClickElsewhereMovesTheFocusToItsField)
+{
+  // A click on a tab shows the tab's page and moves the focus to its first field meanwhile.
+  FRM_LISTS w(c.ctx);
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  w.TXT_AFTER->setFocus();
+  settle();
+  QTest::mousePress(w.windowHandle(), Qt::LeftButton, {}, QPoint(1, 1));
+  w.CMB_KIND->setFocus();
+  settle();
+  EXPECT_EQ(QApplication::focusWidget(), w.CMB_KIND);
+  EXPECT_FALSE(w.CMB_KIND->view()->isVisible()) << "it would take the release, and cover what was clicked";
+  QTest::mouseRelease(w.windowHandle(), Qt::LeftButton, {}, QPoint(1, 1));
+}
+
 TEST_F(EntryWindowBase, FieldsAreCheckedOnlyWhenTheUserLeavesThem)
 {
   FRM_TRIAL& w = shown();

@@ -6,6 +6,7 @@
 #include "support/result_rows.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -17,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -283,9 +285,29 @@ TEST_F(EmployeeMasterWindow, ThePictureWindowAskedForAfterUpdateComesToTheFrontW
   screenshot(QStringLiteral("frm_employee_master_picture_in_front"));
 }
 
-} // namespace
-
-namespace {
+TEST_F(EmployeeMasterWindow, AClickOnATabWhileAFieldsListIsOpenGoesToTheTab)
+{
+  conn().exec(QStringLiteral("INSERT INTO acname (mcode, acname, control) VALUES ('A030801', 'Salary Payable', 'A030801')"));
+  add_employee(QStringLiteral("QEL1"), QStringLiteral("Asha"), QStringLiteral("Rao"));
+  FRM_EMPLOYEE_MASTER* w = open_master();
+  ASSERT_NE(w, nullptr);
+  type(w->txt_Ecode, QStringLiteral("QEL1"));
+  press_enter();
+  click(w->BTN_Edit);
+  QWidget* list = QApplication::activePopupWidget();
+  ASSERT_NE(list, nullptr) << "the list opened as the field got the focus";
+  ASSERT_EQ(list->parentWidget(), w->combo(QStringLiteral("CMB_INITIAL")));
+  // Clicked as the desktop delivers it, to the main window, where an open list takes it first.
+  QTabBar* tabs = w->SSTAB_PM->tabBar();
+  QWidget& top = main_window();
+  QTest::mouseClick(top.windowHandle(), Qt::LeftButton, {}, tabs->mapTo(&top, tabs->tabRect(2).center()));
+  settle();
+  EXPECT_EQ(w->SSTAB_PM->currentIndex(), 2) << "the first click is the tab's";
+  // The tab's first field gets the focus from the click, not from the user arriving at it.
+  EXPECT_EQ(focused(), w->combo(QStringLiteral("CMB_Imperest_0")));
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  screenshot(QStringLiteral("frm_employee_master_tab_clicked"));
+}
 
 TEST_F(EmployeeMasterWindow, TheTotalsTabSumsTheEmployeesSalaryRowsAsGrouped)
 {

@@ -55,6 +55,29 @@ TEST_F(MonthlyEntryWindow, KeysAnEmployeesMonthWithLossOfPayFillingTheMonth)
   EXPECT_TRUE(c.ui->texts().isEmpty()) << c.ui->texts().join(u'|').toStdString();
 }
 
+TEST_F(MonthlyEntryWindow, AClickOnARowOpensItsEmployeeForKeyingAsEnterDoes)
+{
+  FRM_EMPLOYEE_MONTHLY_ENTRY* w = open_entry();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->DBG_DATA->row_count(), 2);
+  const QRect second = w->DBG_DATA->visualRect(w->DBG_DATA->model()->index(1, 1));
+  QTest::mouseClick(w->DBG_DATA->viewport(), Qt::LeftButton, {}, second.center());
+  settle();
+  ASSERT_EQ(w->keyed_employee(), QStringLiteral("E2"));
+  EXPECT_TRUE(w->FRAM_EL->isEnabled());
+  EXPECT_TRUE(w->FRAM_SS->isEnabled());
+  EXPECT_EQ(focused(), w->TXT_EL[0]);
+  screenshot(QStringLiteral("frm_employee_monthly_entry_row_clicked"));
+  key_in(w->TXT_EL[0], QStringLiteral("30"));
+  key_in(w->TXT_EL[1], QStringLiteral("1"));
+  key_in(w->TXT_EL[2], QStringLiteral("0"));
+  key_in(w->TXT_EL[3], QStringLiteral("0"));
+  key_in(w->TXT[0], QStringLiteral("700"));
+  key_in(w->TXT[1], QString());
+  EXPECT_TRUE(w->keyed_employee().isEmpty());
+  EXPECT_EQ(months(), (Rows{{"E2", "30", "0", "0", "700", "<null>", "0"}}));
+}
+
 TEST_F(MonthlyEntryWindow, LeaveAndHeadNamesWithQuotesHeadTheirColumnsAsTyped)
 {
   conn().exec(QStringLiteral("UPDATE pay_leave_master SET description = 'Casual \"Leave\" '' ;--' "

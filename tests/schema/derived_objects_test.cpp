@@ -252,10 +252,12 @@ TEST_F(PayrollObjects, FailingObjectIsReportedAndTheRunGoesOn)
   TestContext t;
   t.ctx.CS_BRIMVALETTA = db.connect();
   t.ctx.mCOMPANY_NUMBER = 101;
-  t.ctx.CS_BRIMVALETTA.exec(QStringLiteral("DROP TABLE acname"));
-  const QList<schema::DerivedFailure> failures = schema::CREATE_VIEWS_SP(t.ctx, true);
-  ASSERT_EQ(failures.size(), 1);
-  EXPECT_EQ(failures[0].object, QStringLiteral("SALARYPAID"));
+  t.ctx.CS_BRIMVALETTA.exec(QStringLiteral("DROP TABLE acname CASCADE"));
+  QStringList failed;
+  for (const schema::DerivedFailure& f : schema::CREATE_VIEWS_SP(t.ctx, true))
+    failed << f.object;
+  // The net-pay view and the account views that name the accounts.
+  EXPECT_EQ(failed, (QStringList{QStringLiteral("SALARYPAID"), QStringLiteral("CHQ_DET"), QStringLiteral("ACCOUNT_LEDGER")}));
   EXPECT_TRUE(t.ui->texts().join(QLatin1Char('\n')).contains(QStringLiteral("SALARYPAID: relation \"acname\" does not exist")));
   EXPECT_EQ(t.ui->texts().last(), QStringLiteral("Procedures, Views & Indexes Created"));
   // The objects after the failing one were made.

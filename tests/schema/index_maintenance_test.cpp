@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 namespace {
 
 class IndexRun : public ::testing::Test {
@@ -19,10 +21,17 @@ protected:
   }
   QStringList failed_objects()
   {
+    // The index objects' failures: the views over this test's partial tables fail for want of
+    // columns, which is not the subject here.
+    QSet<QString> indexes;
+    for (const schema::DerivedObject& object : schema::derived_objects())
+      if (object.kind == schema::DerivedObject::Kind::Index)
+        indexes.insert(object.label);
     QStringList names;
     failures = schema::run_derived_objects(conn, 1);
     for (const schema::DerivedFailure& f : failures)
-      names << f.object;
+      if (indexes.contains(f.object))
+        names << f.object;
     return names;
   }
   TestDatabase db;
@@ -45,7 +54,7 @@ TEST_F(IndexRun, MissingIndexesOfTheTablesTheDatabaseHasAreMade)
 TEST_F(IndexRun, AFailingIndexIsReportedAndTheRunGoesOn)
 {
   // No index can be made over a column of this type; the next index of the table still is.
-  conn.exec(QStringLiteral("DROP TABLE stname"));
+  conn.exec(QStringLiteral("DROP TABLE stname CASCADE"));
   conn.exec(QStringLiteral("CREATE TABLE stname (icode xml, item varchar(50), gname varchar(50), itype varchar(5), "
                            "color varchar(20), mfd varchar(20))"));
   EXPECT_EQ(failed_objects(), QStringList{QStringLiteral("STNAME.STN_IC_NDX")});

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 namespace {
 
 struct Column {
@@ -376,10 +378,12 @@ TEST_F(NewCompanyLayout, TestDatabasesHaveTheSameTables)
   db::Connection conn = scratch->connect();
   TestDatabase fixture;
   db::Connection fixture_conn = fixture.connect();
-  const auto tables_only = [](const QStringList& lines) {
+  // The group columns of the company's first year are the company's own, as its year is.
+  const QRegularExpression year_groups(QStringLiteral("^r acname_bs_group\\.(sbs|abs)[0-9]{4}_[0-9]{4} "));
+  const auto tables_only = [&](const QStringList& lines) {
     QStringList tables;
     for (const QString& line : lines)
-      if (line.startsWith(QLatin1String("r ")))
+      if (line.startsWith(QLatin1String("r ")) && !year_groups.match(line).hasMatch())
         tables << line;
     return tables;
   };

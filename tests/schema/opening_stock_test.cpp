@@ -80,7 +80,7 @@ TEST_F(OpeningStock, ItemsGetTheStoresTheyMovedIn)
   conn.exec(QStringLiteral("INSERT INTO parameter (type, code, description, abvr) VALUES ('F', 2, 'Annex', 'ANNEX'), "
                            "('F', 3, 'Yard', 'YARD')"));
   conn.exec(QStringLiteral("INSERT INTO stname (icode, wh) VALUES ('X', 'old'), ('Y', 'old'), ('Z', NULL)"));
-  conn.exec(QStringLiteral("CREATE TABLE st_day (ofac varchar(21), icode varchar(21))"));
+  conn.exec(QStringLiteral("DROP VIEW st_day; CREATE TABLE st_day (ofac varchar(21), icode varchar(21))"));
   conn.exec(QStringLiteral("INSERT INTO st_day VALUES ('MAIN', 'X'), ('ANNEX', 'Y'), ('YARD', 'X'), ('MAIN', 'X')"));
   schema::FILL_ITEM_WAREHOUSES(conn);
   const db::Result r = conn.exec(QStringLiteral("SELECT icode, COALESCE(wh, '<null>') FROM stname ORDER BY icode"));

@@ -1,5 +1,6 @@
 // The stock tables of the stores and years, made from their one layout.
 #include "schema_fixture.h"
+#include "schema/derived_objects.h"
 
 #include "schema/check_database.h"
 #include "schema/stock_table.h"
@@ -63,6 +64,8 @@ TEST_F(StockTableLayout, ATableOfTheLayoutGivesTheUpgradeNothingToDo)
 {
   conn.exec(QStringLiteral("DROP TABLE scmain2023_2024"));
   ASSERT_TRUE(schema::create_stock_tables(conn, 1).isEmpty());
+  // The views of the company's years, which the upgrade makes too.
+  ASSERT_TRUE(schema::run_derived_objects(conn, 1).isEmpty());
   const QStringList before = layout_lines(conn);
   const schema::UpgradeReport report =
     schema::upgrade_company_database(conn, schema::StepValues{1, QStringLiteral("INR"), QStringLiteral(" 3. 1. -")},

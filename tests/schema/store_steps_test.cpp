@@ -1,6 +1,7 @@
 // The upgrade steps that run over every stock table of the company, and the stock statement by
 // pack size.
 #include "schema/check_database.h"
+#include "stock_tables.h"
 #include "schema/sizewise_stock.h"
 
 #include "support/result_rows.h"
@@ -30,6 +31,8 @@ protected:
       "dept varchar(60), itemname varchar(300), vctp varchar(10), batch varchar(50), chseries varchar(10), "
       "chnumber integer, currency varchar(10), currency_rate numeric);"
       "INSERT INTO scraw2023_2024 (icode, mfddt, expiry) VALUES ('I1', '20220301', '20220328');"));
+    complete_stock_layout(conn, QStringLiteral("scmain2023_2024"));
+    complete_stock_layout(conn, QStringLiteral("scraw2023_2024"));
   }
   schema::UpgradeReport upgrade()
   {
@@ -102,7 +105,7 @@ TEST_F(StockTableSteps, SizeWiseStatementReadsTheListedCompaniesWithAColumnPerPa
     "INSERT INTO stname (icode, item, gname, color, mfd, itype) VALUES ('S1', 'SHIRT S', 'SHIRT', 'RED', 'SMALL', 'GAR'), "
     "('S2', 'SHIRT L', 'SHIRT', 'RED', 'LARGE', 'GAR'),"
     "('S3', 'CAP', '', NULL, 'ODD', 'ACC'), ('S4', 'CAP', '', NULL, '', 'ACC');"
-    "CREATE TABLE st_day (company varchar(10), icode varchar(21), ofac varchar(10), rcvd numeric, issue numeric);"
+    "DROP VIEW st_day; CREATE TABLE st_day (company varchar(10), icode varchar(21), ofac varchar(10), rcvd numeric, issue numeric);"
     "INSERT INTO st_day VALUES ('1', 'S1', 'MAIN', 10, 3), (' 2', 'S2', 'MAIN', 5, 0), ('1', 'S3', 'MAIN', 4, 0), "
     "('1', 'S4', 'MAIN', 1, 0), ('3', 'S1', 'MAIN', 100, 0);"
     "INSERT INTO parameter (type, code, abvr) VALUES ('Z', 2, 'LARGE'), ('Z', 1, 'SMALL'), ('Z', 3, 'STORE');"));

@@ -1,6 +1,7 @@
 // The upgrade steps of the wider suite's stores, sales, bottling, transport and clinic tables, run
 // over the tables as they stand before the upgrade.
 #include "schema_fixture.h"
+#include "stock_tables.h"
 
 #include "db/catalog.h"
 
@@ -207,6 +208,8 @@ TEST_F(SuiteUpgrade, AnOldDatabaseUpgradedTwiceChangesNothingTheSecondTime)
                              "INSERT INTO %1 (company, ofac, chseries, chnumber, icode, mfddt, expiry) VALUES "
                              "(1, '%2', 'GRN/', 4, 'I1', '03/2022', '03/2024'), (1, '%2', 'GRN/', 5, 'I2', 'bad', '')")
                 .arg(QString::fromLatin1(table), QString::fromLatin1(store)));
+  for (const auto& [table, store] : stock_tables)
+    complete_stock_layout(conn, QString::fromLatin1(table));
   upgrade();
   // Every store's tables of every year got the per-store steps; the missing one was passed over.
   for (const auto& [table, store] : stock_tables)

@@ -22,7 +22,7 @@ protected:
       "INSERT INTO dealer_rate (code) VALUES ('WHOLESALE');"
       "INSERT INTO transporter (type) VALUES ('TATA');"
       "INSERT INTO stname (mfd) VALUES ('LARGE');"
-      "CREATE VIEW bottle_stock AS SELECT 'COLA'::varchar AS id, 'X'::varchar AS qty;"
+      "DROP VIEW bottle_stock; CREATE VIEW bottle_stock AS SELECT 'COLA'::varchar AS id, 'X'::varchar AS qty;"
       "CREATE TABLE scmain2024_2025 (dept varchar(50), form varchar(50), ofac varchar(50), machi varchar(50), tp varchar(10), "
       "cc varchar(50), unit varchar(10), iunit varchar(10), cfact numeric);"
       "INSERT INTO scmain2024_2025 VALUES ('ADMIN', 'ST', 'MAIN', 'LATHE,DRILL', 'DC', 'CC1', 'BOX', 'NOS', 12);"

@@ -104,7 +104,7 @@ TEST(LookupTypes, EveryListWithItsKeywordCaptionAndFields)
   EXPECT_TRUE(find_lookup_type(QStringLiteral("A"))->description_is_abvr);
 }
 
-const LookupType& type(const char* t) { return *find_lookup_type(QString::fromLatin1(t)); }
+const LookupType& lookup_type(const char* t) { return *find_lookup_type(QString::fromLatin1(t)); }
 
 const QList<Corporate> kGroup = {{101, QStringLiteral("NORTH")}, {102, QStringLiteral("SOUTH")}};
 
@@ -115,12 +115,12 @@ TEST(LookupFields, QualityCheckStatusTypesAreStoredWithDoubledCommas)
   e.description = QStringLiteral("WET STRENGTH");
   e.abvr = QStringLiteral("WET STRENG");
   e.line1 = QStringLiteral("PASS,,FAIL");
-  const EntryFields f = fields_from_entry(type("6"), e, {}, 1);
+  const EntryFields f = fields_from_entry(lookup_type("6"), e, {}, 1);
   EXPECT_EQ(f.text[0], QStringLiteral("PASS,FAIL"));
   EXPECT_EQ(f.combo[1], QStringLiteral("No"));
   EntryFields edited = f;
   edited.combo[1] = QStringLiteral("EVERY ORDER");
-  const LookupEntry saved = entry_from_fields(type("6"), edited, {}, e);
+  const LookupEntry saved = entry_from_fields(lookup_type("6"), edited, {}, e);
   EXPECT_EQ(saved.line1, QStringLiteral("PASS,,FAIL"));
   EXPECT_EQ(saved.line2, QStringLiteral("EVERY ORDER"));
   EXPECT_EQ(saved.typeid_keyword, QStringLiteral("QC"));
@@ -135,38 +135,38 @@ TEST(LookupFields, WarehouseSeriesAddressAndProfitCentreChangePlaces)
   e.line2 = QStringLiteral("12 DOCK ROAD");
   e.line4 = QStringLiteral("MO");
   e.ecode = 102;
-  const EntryFields f = fields_from_entry(type("F"), e, kGroup, 101);
+  const EntryFields f = fields_from_entry(lookup_type("F"), e, kGroup, 101);
   EXPECT_EQ(f.abvr, QStringLiteral("MAINSTOREX")) << "without blanks, ten characters";
   EXPECT_EQ((QStringList{f.text[0], f.text[1], f.text[2], f.text[3], f.combo[2]}),
             (QStringList{"MI,MJ", "MO", ".", "12 DOCK ROAD", "SOUTH"}));
-  const LookupEntry saved = entry_from_fields(type("F"), f, kGroup, e);
+  const LookupEntry saved = entry_from_fields(lookup_type("F"), f, kGroup, e);
   EXPECT_EQ((QStringList{saved.line1, saved.line2, saved.line3, saved.line4}), (QStringList{"MI,MJ", "12 DOCK ROAD", ".", "MO"}));
   EXPECT_EQ(saved.ecode, 102);
 
   e.ecode.reset();
-  EXPECT_EQ(fields_from_entry(type("F"), e, kGroup, 101).combo[2], QStringLiteral("NORTH")) << "the signed-in company";
+  EXPECT_EQ(fields_from_entry(lookup_type("F"), e, kGroup, 101).combo[2], QStringLiteral("NORTH")) << "the signed-in company";
   e.ecode = 999;
-  EXPECT_EQ(fields_from_entry(type("F"), e, kGroup, 101).combo[2], QString()) << "a company no longer listed";
-  EXPECT_EQ(entry_from_fields(type("F"), f, {{7, QStringLiteral("ONLY")}}).ecode, 7) << "a single company";
+  EXPECT_EQ(fields_from_entry(lookup_type("F"), e, kGroup, 101).combo[2], QString()) << "a company no longer listed";
+  EXPECT_EQ(entry_from_fields(lookup_type("F"), f, {{7, QStringLiteral("ONLY")}}).ecode, 7) << "a single company";
 }
 
 TEST(LookupFields, ListsOfOtherEntriesTickOnlyWholeElements)
 {
   LookupEntry machine;
   machine.line1 = QStringLiteral("ADM,ACC,");
-  EXPECT_EQ(fields_from_entry(type("K"), machine, {}, 1).form_ticked, (QStringList{"ADM", "ACC"}));
-  EXPECT_FALSE(fields_from_entry(type("K"), machine, {}, 1).form_ticked.contains(QStringLiteral("AD")));
+  EXPECT_EQ(fields_from_entry(lookup_type("K"), machine, {}, 1).form_ticked, (QStringList{"ADM", "ACC"}));
+  EXPECT_FALSE(fields_from_entry(lookup_type("K"), machine, {}, 1).form_ticked.contains(QStringLiteral("AD")));
 
   LookupEntry order;
   order.line4 = QStringLiteral("MI,MO,");
   order.line5 = QStringLiteral("'MAIN','RAW'");
-  const EntryFields f = fields_from_entry(type("O"), order, {}, 1);
+  const EntryFields f = fields_from_entry(lookup_type("O"), order, {}, 1);
   EXPECT_EQ(f.sequence, QStringLiteral("999"));
   EXPECT_EQ(f.p5_ticked, (QStringList{"MAIN", "RAW"}));
   EntryFields edited = f;
   edited.form_ticked = QStringList{"MI", "MO", "MI"};
   edited.combo[2] = QStringLiteral("ALL");
-  const LookupEntry saved = entry_from_fields(type("O"), edited, {});
+  const LookupEntry saved = entry_from_fields(lookup_type("O"), edited, {});
   EXPECT_EQ(saved.line4, QStringLiteral("MI,MO,")) << "a series is not added twice";
   EXPECT_EQ(saved.line3, QStringLiteral("ALL"));
   EXPECT_EQ(saved.line5, QStringLiteral("'MAIN','RAW'"));
@@ -190,7 +190,7 @@ TEST(LookupFields, EachListSavesItsOwnColumns)
      "A VERY LONG GRADE NAME OF MORE THAN 21|A VERY LONG GRADE NAM||||||0"},
   };
   for (const auto& c : cases) {
-    const LookupEntry e = entry_from_fields(type(c.type), c.fields, {});
+    const LookupEntry e = entry_from_fields(lookup_type(c.type), c.fields, {});
     const QString saved = QStringList{e.description, e.abvr, e.line1, e.line2, e.line3, e.line4, e.line5,
                                       QString::number(e.ecode.value_or(-1))}
                             .join(u'|');
@@ -202,9 +202,9 @@ TEST(LookupFields, PackSizeShowsItsCodeWhenItHasNoSequence)
 {
   LookupEntry e;
   e.code = 4;
-  EXPECT_EQ(fields_from_entry(type("Z"), e, {}, 1).text[2], QStringLiteral("4"));
+  EXPECT_EQ(fields_from_entry(lookup_type("Z"), e, {}, 1).text[2], QStringLiteral("4"));
   e.ecode = 2;
-  EXPECT_EQ(fields_from_entry(type("Z"), e, {}, 1).text[2], QStringLiteral("2"));
+  EXPECT_EQ(fields_from_entry(lookup_type("Z"), e, {}, 1).text[2], QStringLiteral("2"));
 }
 
 } // namespace

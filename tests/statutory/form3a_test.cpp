@@ -134,7 +134,7 @@ namespace {
 TEST_F(Form3a, EveryArrearOfAMonthIsALineOfItsOwnAndCountsInTheTotals)
 {
   // A leave arrear beside E3's salary arrear of September: both are lines of October.
-  StatutoryCompany::salary_row(conn(), QStringLiteral("E3"), QDate(2024, 9, 1), 1000, 120, 12, QStringLiteral("L"));
+  ReturnsCompany::salary_row(conn(), QStringLiteral("E3"), QDate(2024, 9, 1), 1000, 120, 12, QStringLiteral("L"));
   Form3aRequest r = year();
   r.only_ecode = QStringLiteral("E3");
   ASSERT_EQ(run(r).result, Form3aResult::Written);

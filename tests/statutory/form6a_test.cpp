@@ -29,7 +29,7 @@ protected:
       c.ctx.CS_BRIMVALETTA.exec(QStringLiteral("INSERT INTO employee_master (company, ecode, fname, lname, pfno, pfpcnt, edoj) "
                                                "VALUES (1, $1, 'Member', $1, $2, 12, '20200101')"),
                                 {Value(code), Value(QStringLiteral("2002%1").arg(i, 4, 10, QChar(u'0')))});
-      StatutoryCompany::salary_row(c.ctx.CS_BRIMVALETTA, code, QDate(2024, 5, 1), 1000, 120, 12);
+      ReturnsCompany::salary_row(c.ctx.CS_BRIMVALETTA, code, QDate(2024, 5, 1), 1000, 120, 12);
     }
   }
 };

@@ -39,7 +39,7 @@ namespace {
 // month March 2025; the computer's date 15 March 2024).
 class StatutoryWindows : public MainWindowTest {
 protected:
-  StatutoryWindows() { StatutoryCompany::fill(ctx(), home); }
+  StatutoryWindows() { ReturnsCompany::fill(ctx(), home); }
   ~StatutoryWindows() override { qunsetenv("BRIMVALETTA_HOME"); }
   void click(QPushButton* b)
   {

@@ -29,7 +29,7 @@ void head(AppContext& ctx, const QString& name, const QString& tp, bool variable
 
 } // namespace
 
-void StatutoryCompany::fill(AppContext& ctx, const QTemporaryDir& home)
+void ReturnsCompany::fill(AppContext& ctx, const QTemporaryDir& home)
 {
   qputenv("BRIMVALETTA_HOME", home.path().toUtf8());
   for (const char* folder : {"REPORTS", "DOWNLOAD", "DATA", "TAX RETURN"})
@@ -94,7 +94,7 @@ void StatutoryCompany::fill(AppContext& ctx, const QTemporaryDir& home)
   conn.exec(QStringLiteral("UPDATE employee_salary SET lop = 2 WHERE company = 1 AND ecode = 'E1' AND mth = '20250101'"));
 }
 
-void StatutoryCompany::salary_row(db::Connection& conn, const QString& ecode, const QDate& mth, double basic,
+void ReturnsCompany::salary_row(db::Connection& conn, const QString& ecode, const QDate& mth, double basic,
                                   double epf, double pfpcnt, const QString& type, int company)
 {
   conn.exec(QStringLiteral("INSERT INTO employee_salary (company, ecode, mth, salmth, salarytype, calculated, "

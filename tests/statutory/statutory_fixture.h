@@ -23,7 +23,7 @@
 //    arrear of September 2024 at 12 % (basic 3000, EPF 360): two rates in one month;
 //  - E4 Dev Patel, a casual worker without a PF number, TDS 100 on a basic of 8000;
 // and company 2 sharing the registration number, whose employee E1 has rows of its own.
-struct StatutoryCompany {
+struct ReturnsCompany {
   // Fills the company database; `home` becomes the install folder (REPORTS, DOWNLOAD, DATA,
   // TAX RETURN made).
   static void fill(AppContext& ctx, const QTemporaryDir& home);
@@ -38,7 +38,7 @@ protected:
   explicit StatutoryTest(const QDate& work_date = QDate(2025, 3, 15))
   {
     c.ctx.DTP_WRKDT = work_date;
-    StatutoryCompany::fill(c.ctx, home);
+    ReturnsCompany::fill(c.ctx, home);
   }
   ~StatutoryTest() override { qunsetenv("BRIMVALETTA_HOME"); }
   db::Connection& conn() { return c.ctx.CS_BRIMVALETTA; }

@@ -12,7 +12,8 @@
 
 namespace {
 
-enum Column { Tick, Code, Name, Designation, Department, Shift };
+// The tick box leads each row of the list.
+constexpr int kTickColumn = 0;
 
 } // namespace
 
@@ -50,7 +51,7 @@ FRM_EMPLOYEE_ROTATE_SHIFT::FRM_EMPLOYEE_ROTATE_SHIFT(AppContext& ctx)
     for (int row = 0; row < listed_.size(); ++row) {
       const RotatingEmployee& e = listed_[row];
       set_list_row(LSV_SHIFT, row, {QString(), e.ecode, e.name, e.designation, e.department, e.shift});
-      QTableWidgetItem* tick = LSV_SHIFT->item(row, Tick);
+      QTableWidgetItem* tick = LSV_SHIFT->item(row, kTickColumn);
       tick->setFlags(tick->flags() | Qt::ItemIsUserCheckable);
       tick->setCheckState(Qt::Checked);
       tick->setData(Qt::UserRole, row);
@@ -70,7 +71,7 @@ void FRM_EMPLOYEE_ROTATE_SHIFT::BTN_ROTATE_Click()
     return;
   QList<RotatingEmployee> ticked;
   for (int row = 0; row < LSV_SHIFT->rowCount(); ++row) {
-    const QTableWidgetItem* tick = LSV_SHIFT->item(row, Tick);
+    const QTableWidgetItem* tick = LSV_SHIFT->item(row, kTickColumn);
     if (tick->checkState() == Qt::Checked)
       ticked << listed_.value(tick->data(Qt::UserRole).toInt());
   }

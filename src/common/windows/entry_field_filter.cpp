@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -47,7 +48,10 @@ bool EntryFieldFilter::eventFilter(QObject* watched, QEvent* event)
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
     if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason || field->property(kFocusBack).toBool())
       return false;
-    if (rules_.open_list_on_focus)
+    // Nor is a focus that a click elsewhere moved here (the tab clicked shows this field's page):
+    // the list would cover what the user is after.
+    const bool moved_by_click = reason == Qt::OtherFocusReason && QGuiApplication::mouseButtons() != Qt::NoButton;
+    if (rules_.open_list_on_focus && !moved_by_click)
       SendKeys(QStringLiteral("{F4}"));
     if (rules_.select_on_focus)
       SendKeys(QStringLiteral("{Home}+{End}"));

@@ -7,6 +7,7 @@
 #include "common/windows/entry_field_filter.h"
 #include "common/windows/entry_windows.h"
 #include "common/windows/form_resizing.h"
+#include "common/windows/list_click_through.h"
 #include "common/windows/program_icon.h"
 #include "common/windows/recordset_grid.h"
 #include "common/windows/refusal_mark.h"
@@ -212,6 +213,7 @@ void EntryWindow::install(QWidget* field, Field kind)
     combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     combo->setMinimumContentsLength(6);
     new ListEnter(combo);
+    pass_clicks_outside_list(combo);
   }
   field->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }

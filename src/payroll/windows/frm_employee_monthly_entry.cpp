@@ -105,6 +105,9 @@ void FRM_EMPLOYEE_MONTHLY_ENTRY::build()
 
   on(DBG_DATA, &RecordsetGrid::row_changed, "DBG_DATA_RowColChange", [this](int row) { show_row(row); });
   on(DBG_DATA, &RecordsetGrid::activated, "DBG_DATA_DblClick", [this] { DBG_DATA_DblClick(); });
+  // A row clicked is the row the user wants to key: it opens as Enter opens it (moving along the
+  // rows with the arrow keys only shows them).
+  on(DBG_DATA, &RecordsetGrid::clicked, "DBG_DATA_Click", [this] { DBG_DATA_DblClick(); });
   for (QLineEdit* field : TXT_EL)
     check_on_leave(field, QStringLiteral("TXT_EL_LostFocus"), [this, field] {
       return field == fields().last() ? leave_field_left() && save() : leave_field_left();

@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Salary Slab");
+const QString kSlabCaption = QStringLiteral("Salary Slab");
 
 // The number fields: name, caption, characters, and the list column each one shows.
 struct NumberField {
@@ -36,7 +36,7 @@ const NumberField kNumbers[] = {
 } // namespace
 
 FRM_SALARY_SLAB::FRM_SALARY_SLAB(AppContext& ctx)
-  : EntryWindow(ctx, {QStringLiteral("FRM_SALARY_SLAB"), kCaption, kCaption, {0, 0, 10335, 12720}})
+  : EntryWindow(ctx, {QStringLiteral("FRM_SALARY_SLAB"), kSlabCaption, kSlabCaption, {0, 0, 10335, 12720}})
 {
   guarded("Form_Load", [this] { heads_ = formula_heads(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER); });
   build();

@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Salary Structure");
+const QString kStructureCaption = QStringLiteral("Salary Structure");
 const QString kEmployer = QStringLiteral("Employer");
 const QString kAccountSeparator = QStringLiteral(":;");
 
@@ -34,7 +34,7 @@ QString account_code(const QComboBox* list)
 } // namespace
 
 FRM_SALARY_STRUCTURE::FRM_SALARY_STRUCTURE(AppContext& ctx)
-  : EntryWindow(ctx, {QStringLiteral("FRM_SALARY_STRUCTURE"), kCaption, QStringLiteral("Payroll Salary Structure"),
+  : EntryWindow(ctx, {QStringLiteral("FRM_SALARY_STRUCTURE"), kStructureCaption, QStringLiteral("Payroll Salary Structure"),
                       {0, 0, 10240, 20380}})
 {
   build();

@@ -1,0 +1,86 @@
+// The stock-line functions: each takes the line's columns under their own names, so that its body is
+// the rule of stock_valuation.h written over bare column names.
+#include "schema/stock_line_functions.h"
+
+#include "schema/derived_objects.h"
+#include "schema/stock_valuation.h"
+
+#include <QStringList>
+
+namespace schema {
+namespace {
+
+// The columns a line's valuation reads, in the order of the functions' arguments; all are numbers
+// but the voucher date.
+const char* const kLineColumns[] = {
+  "rcvd",     "foc",      "reject",   "short",    "shortpcnt", "qcreject", "qcshort",  "cfact",
+  "rate",     "excise",   "excisepcnt", "excess", "excesspcnt", "discount", "discpcnt", "tax",
+  "taxpcnt",  "other",    "otherpcnt", "nonovhd", "nonovhd1",  "nonovhd2", "nonovhd3", "nonovhd4",
+  "nonovhd5", "nonovhd6", "nonovhd7", "ovhd",     "org_rt",    "currency_rate", "sprate", "vcdt",
+};
+
+struct Definition {
+  StockLineFunction function;
+  const char* name;
+  QString (*body)();
+};
+
+const Definition kDefinitions[] = {
+  {StockLineFunction::NetQty, "brim_net_qty", [] { return net_received_qty_sql(QString(), false); }},
+  {StockLineFunction::NetQtyFree, "brim_net_qty_free", [] { return net_received_qty_sql(QString(), true); }},
+  {StockLineFunction::LandedRate, "brim_landed_rate", [] { return landed_unit_rate_sql(QString()); }},
+  {StockLineFunction::LineValue, "brim_line_value",
+   [] { return QStringLiteral("(%1 * %2)").arg(net_received_qty_sql(QString(), false), landed_unit_rate_sql(QString())); }},
+  {StockLineFunction::SaleValue, "brim_sale_value", [] { return sale_value_sql(QString()); }},
+};
+
+QString type_of(const char* column)
+{
+  return qstrcmp(column, "vcdt") == 0 ? QStringLiteral("date") : QStringLiteral("numeric");
+}
+
+QString parameters()
+{
+  QStringList list;
+  for (const char* column : kLineColumns)
+    list << QString::fromLatin1(column) + u' ' + type_of(column);
+  return list.join(QStringLiteral(", "));
+}
+
+DerivedObject function_object(double order, const Definition& d)
+{
+  const QString name = QString::fromLatin1(d.name);
+  return {order, DerivedObject::Kind::Function, name, QString(),
+          [name](DerivedContext&) { return QStringList{name}; },
+          [name, body = d.body](DerivedContext&) {
+            return QStringList{QStringLiteral("CREATE FUNCTION %1(%2) RETURNS numeric LANGUAGE sql IMMUTABLE "
+                                              "PARALLEL SAFE AS $f$ SELECT %3 $f$")
+                                 .arg(name, parameters(), body())};
+          }};
+}
+
+} // namespace
+
+QString stock_line_call(StockLineFunction function, const QString& line)
+{
+  QStringList arguments;
+  // Cast, so that a table of an older layout (amounts kept as floating-point numbers) finds the
+  // functions too.
+  for (const char* column : kLineColumns)
+    arguments << QStringLiteral("%1.%2::%3").arg(line, QString::fromLatin1(column), type_of(column));
+  for (const Definition& d : kDefinitions)
+    if (d.function == function)
+      return QStringLiteral("%1(%2)").arg(QString::fromLatin1(d.name), arguments.join(QStringLiteral(", ")));
+  return {};
+}
+
+QList<DerivedObject> stock_line_function_objects()
+{
+  QList<DerivedObject> objects;
+  double order = 105.5;
+  for (const Definition& d : kDefinitions)
+    objects << function_object(order += 0.01, d);
+  return objects;
+}
+
+} // namespace schema

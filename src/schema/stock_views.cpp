@@ -1,0 +1,156 @@
+// The daily stock movement views over the opening stock and every store's stock table of every
+// year, and an item's balance at a date. They name each stock table, so every run makes them again
+// (a new store or year adds its table).
+#include "schema/derived_objects.h"
+#include "schema/stock_line_functions.h"
+
+namespace schema {
+namespace {
+
+// How one view of the family differs from the plain daily view. Both of its selects read their
+// table under the alias s.
+struct Variant {
+  const char* name;
+  double order;
+  const char* after_company;  // columns placed after COMPANY
+  const char* join;           // tables joined to the line or opening row
+  const char* group;          // grouping besides company, store, item and day
+  const char* store_tail;     // the variant's last columns, on store rows
+  const char* store_group;
+  const char* opening_tail;   // the same on opening rows
+  const char* opening_group;
+  bool bottling;              // with the bottling documents as stores of their own
+};
+
+const char* const kItemColumns =
+  ", i.item, i.itype, i.unit, i.purc_rate, i.mrp, i.barcode, i.bin, i.tarrif, i.rol, i.roq";
+
+const Variant kVariants[] = {
+  {"st_day", 106, "", "", "", "", "", "", "", true},
+  {"st_day_batch", 107, "", "", "",
+   ", s.batch::varchar, CASE WHEN COALESCE(s.batch, '') = '' THEN NULL ELSE s.expiry END::timestamp AS expiry, "
+   "CASE WHEN COALESCE(s.batch, '') = '' THEN NULL ELSE s.mfddt END::timestamp AS mfddt",
+   ", s.batch, s.expiry, s.mfddt", ", s.batch::varchar, s.expiry::timestamp, '19900101'::timestamp AS mfddt",
+   ", s.batch, s.expiry", false},
+  {"st_day_tran", 108, "", "", "", ", s.tp", ", s.tp", ", 'Op.Bal'::varchar AS tp", "", false},
+  {"st_day_grp_stat", 109, kItemColumns, " JOIN stname i ON i.icode = s.icode", kItemColumns, "", ", s.inout", "", "",
+   false},
+};
+
+// The day's columns of a row of alias s whose day is `day`.
+QString day_columns(const QString& day)
+{
+  return QStringLiteral("s.ofac, s.icode, s.%1 AS chdate, to_char(s.%1, 'Mon') AS mth, "
+                        "extract(year FROM s.%1)::integer AS year")
+    .arg(day);
+}
+
+QString opening_select(const Variant& v)
+{
+  return QStringLiteral("SELECT s.company%1, %2, sum(COALESCE(s.rcvd, 0)) AS rcvd, sum(COALESCE(s.rcvdval, 0)) AS rcvdval, "
+                        "0::numeric AS issue, 0::numeric AS issueval, 0::numeric AS saleval, s.opbal::integer AS opbal%3 "
+                        "FROM st_day_opbal s%4 WHERE s.opbal = 1 "
+                        "GROUP BY s.company, s.ofac, s.icode, s.chdate, s.opbal%5%6")
+    .arg(QLatin1String(v.after_company), day_columns(QStringLiteral("chdate")), QLatin1String(v.opening_tail),
+         QLatin1String(v.join), QLatin1String(v.group), QLatin1String(v.opening_group));
+}
+
+// Receipts are the lines in but for returns of issues (type LI), which count as negative issues.
+QString store_select(const Variant& v, const QString& table)
+{
+  const QString in = QStringLiteral("s.inout = 'I' AND COALESCE(s.tp, '') <> 'LI'");
+  const QString issue = QStringLiteral("CASE WHEN s.inout = 'O' THEN 1 WHEN s.inout = 'I' AND s.tp = 'LI' THEN -1 ELSE 0 END");
+  return QStringLiteral(
+           "SELECT s.company%1, %2, sum(CASE WHEN %3 THEN v.qty ELSE 0 END) AS rcvd, "
+           "sum(CASE WHEN %3 THEN v.val ELSE 0 END) AS rcvdval, sum(%4 * v.qty) AS issue, sum(%4 * v.val) AS issueval, "
+           "sum(%4 * v.sale) AS saleval, 0 AS opbal%5 FROM %6 s%7 "
+           "CROSS JOIN LATERAL (SELECT %8 AS qty, %9 AS val, %10 AS sale) v "
+           "GROUP BY s.company, s.ofac, s.icode, s.chdate%11%12")
+    .arg(QLatin1String(v.after_company), day_columns(QStringLiteral("chdate")), in, issue, QLatin1String(v.store_tail),
+         table.toLower(), QLatin1String(v.join), stock_line_call(StockLineFunction::NetQtyFree, QStringLiteral("s")),
+         stock_line_call(StockLineFunction::LineValue, QStringLiteral("s")),
+         stock_line_call(StockLineFunction::SaleValue, QStringLiteral("s")))
+    .arg(QLatin1String(v.group), QLatin1String(v.store_group));
+}
+
+// The bottling documents as stock rows: a store per stock category ("BOTTLE-" + type), the product
+// as the item, cases with the loose bottles as parts of a case.
+QString bottling_select()
+{
+  const QString in = QStringLiteral("'1','2','6','V','E','N','S','X','I','J','R','G'");
+  const QString out = QStringLiteral("'3','7','8','9','F','T','O','D','Y','B','U','P','L','M','C'");
+  const QString cases = QStringLiteral("(COALESCE(s.complete, 0) + COALESCE(s.bottle, 0) / COALESCE(NULLIF(s.pack, 0), 1))");
+  const QString value = QStringLiteral("(COALESCE(s.filledamt, 0) + COALESCE(s.cstamt, 0) + COALESCE(s.lstamt, 0) "
+                                       "+ COALESCE(s.othertaxamt, 0) + COALESCE(s.taxcessamt, 0))");
+  return QStringLiteral(
+           "SELECT s.company, ('BOTTLE-' || s.type)::varchar AS ofac, s.id AS icode, s.edt AS chdate, "
+           "to_char(s.edt, 'Mon') AS mth, extract(year FROM s.edt)::integer AS year, "
+           "sum(CASE WHEN s.fill_empty IN (%1) THEN %3 ELSE 0 END), sum(CASE WHEN s.fill_empty IN (%1) THEN %4 ELSE 0 END), "
+           "sum(CASE WHEN s.fill_empty IN (%2) THEN %3 ELSE 0 END), sum(CASE WHEN s.fill_empty IN (%2) THEN %4 ELSE 0 END), "
+           "sum(CASE WHEN s.fill_empty IN (%2) THEN %4 ELSE 0 END), 0 FROM bottle s "
+           "WHERE s.fill_empty IN (%1, %2) GROUP BY s.company, 'BOTTLE-' || s.type, s.id, s.edt")
+    .arg(in, out, cases, value);
+}
+
+QString stock_view(DerivedContext& dc, const Variant& v)
+{
+  QStringList parts{opening_select(v)};
+  for (const StockTable& table : existing_stock_tables(dc))
+    parts << store_select(v, table.name);
+  if (v.bottling)
+    parts << bottling_select();
+  return QStringLiteral("CREATE VIEW %1 AS ").arg(QLatin1String(v.name)) + parts.join(QStringLiteral(" UNION ALL "));
+}
+
+// An item's balance at a day (a yyyyMMdd text): per unexpired batch with stock, soonest expiry
+// first, or for the whole item. The quantity to add back is the caller's own document's, being
+// changed; in batch mode it belongs to the named batch only. A batch's rate is its received value
+// over its received quantity. Item mode leaves BATCH and EXPIRY empty.
+const char* const kItemBalance = R"SQL(
+CREATE FUNCTION st_day_itm_bal(p_company integer, p_ofac varchar, p_icode varchar, p_date varchar,
+  p_add_back_qty numeric DEFAULT 0, p_batch integer DEFAULT 0, p_add_back_batch varchar DEFAULT '')
+RETURNS TABLE (batch varchar, expiry timestamp, balqty numeric, rate numeric, balval numeric, unit varchar,
+  ruom varchar, rcfact varchar)
+LANGUAGE sql STABLE AS $f$
+SELECT * FROM (
+  SELECT d.batch::varchar AS batch, d.expiry,
+    COALESCE(sum(d.rcvd - d.issue), 0)
+      + CASE WHEN d.batch = p_add_back_batch THEN COALESCE(p_add_back_qty, 0) ELSE 0 END AS balqty,
+    round(sum(d.rcvdval) FILTER (WHERE d.rcvd <> 0) / NULLIF(sum(d.rcvd) FILTER (WHERE d.rcvd <> 0), 0), 4) AS rate,
+    sum(d.rcvdval - d.issueval) AS balval, i.unit::varchar AS unit, split_part(i.ruom, '=', 1)::varchar AS ruom,
+    left(split_part(split_part(i.ruom, '=', 2), '(', 1), 10)::varchar AS rcfact
+  FROM st_day_batch d JOIN stname i ON i.icode = d.icode
+  WHERE p_batch = 1 AND d.company = p_company AND d.ofac = p_ofac AND d.icode = p_icode
+    AND d.chdate <= p_date::date AND d.expiry >= p_date::date
+    AND (COALESCE(d.batch, '') <> '' OR d.batch = p_add_back_batch)
+  GROUP BY d.batch, d.expiry, i.unit, i.ruom) b
+WHERE b.balqty > 0
+UNION ALL
+SELECT NULL, NULL, q.balqty, CASE WHEN q.balqty = 0 THEN 0 ELSE q.balval / q.balqty END, q.balval, q.unit, q.ruom, q.rcfact
+FROM (
+  SELECT sum(d.rcvd) - COALESCE(sum(d.issue) FILTER (WHERE d.opbal <> 1), 0) + COALESCE(p_add_back_qty, 0) AS balqty,
+    sum(d.rcvdval) - COALESCE(sum(d.issueval) FILTER (WHERE d.opbal <> 1), 0) AS balval, i.unit::varchar AS unit,
+    split_part(i.ruom, '=', 1)::varchar AS ruom, left(split_part(split_part(i.ruom, '=', 2), '(', 1), 10)::varchar AS rcfact
+  FROM st_day d JOIN stname i ON i.icode = d.icode
+  WHERE p_batch <> 1 AND d.company = p_company AND d.ofac = p_ofac AND d.icode = p_icode
+    AND (d.chdate <= p_date::date OR d.opbal = 1)
+  GROUP BY i.unit, i.ruom) q
+WHERE q.balqty > 0
+ORDER BY 2 NULLS LAST
+$f$)SQL";
+
+} // namespace
+
+QList<DerivedObject> stock_view_objects()
+{
+  QList<DerivedObject> objects;
+  for (const Variant& v : kVariants) {
+    const QString name = QString::fromLatin1(v.name);
+    objects << fixed_object(v.order, DerivedObject::Kind::View, name.toUpper(),
+                            [&v](DerivedContext& dc) { return stock_view(dc, v); });
+  }
+  objects << fixed_object(136, DerivedObject::Kind::Function, QStringLiteral("ST_DAY_ITM_BAL"), kItemBalance);
+  return objects;
+}
+
+} // namespace schema
