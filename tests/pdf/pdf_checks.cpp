@@ -1,7 +1,11 @@
 #include "pdf_checks.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -329,4 +333,17 @@ double clearly_different(const QImage& a, const QImage& b, QImage* diff)
       }
   }
   return static_cast<double>(count) / (a.width() * a.height());
+}
+
+void expect_golden_page(const QString& pdf_path, const QString& golden, const QString& review_base)
+{
+  QDir().mkpath(QFileInfo(review_base).path());
+  const QImage page = rendered_page(pdf_path, review_base, 72);
+  ASSERT_FALSE(page.isNull());
+  if (qEnvironmentVariableIsSet("BRIM_UPDATE_GOLDEN")) {
+    ASSERT_TRUE(page.save(golden));
+  }
+  const QImage expected = QImage(golden).convertToFormat(QImage::Format_Grayscale8);
+  ASSERT_EQ(page.size(), expected.size());
+  EXPECT_LT(clearly_different(page, expected), 0.001) << "see " << review_base.toStdString() << ".png";
 }

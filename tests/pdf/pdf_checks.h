@@ -54,3 +54,8 @@ QImage rendered_page(const QString& pdf_path, const QString& png_base, int dpi =
 // noise stays far below a golden page's tolerance, a word moved by a point or a glyph missing does
 // not. `diff` (when given) marks them in black.
 double clearly_different(const QImage& a, const QImage& b, QImage* diff = nullptr);
+
+// Renders the first page at 72 dpi (saved as review_base + ".png") and expects it to match the
+// golden picture but for a small share of clearly different pixels. With BRIM_UPDATE_GOLDEN set
+// the golden picture is first written from the rendering, to be looked at before it is kept.
+void expect_golden_page(const QString& pdf_path, const QString& golden, const QString& review_base);

@@ -13,14 +13,7 @@ protected:
   {
     const QString golden = source_path(QStringLiteral("tests/golden/sales/%1.png").arg(QString::fromLatin1(name)));
     const QString base = build_path(QStringLiteral("review/sale_documents/%1").arg(QString::fromLatin1(name)));
-    const QImage page = rendered_page(pdf, base, 72);
-    ASSERT_FALSE(page.isNull());
-    if (qEnvironmentVariableIsSet("BRIM_UPDATE_GOLDEN")) {
-      ASSERT_TRUE(page.save(golden));
-    }
-    const QImage expected = QImage(golden).convertToFormat(QImage::Format_Grayscale8);
-    ASSERT_EQ(page.size(), expected.size());
-    EXPECT_LT(clearly_different(page, expected), 0.001) << "see " << base.toStdString() << ".png";
+    expect_golden_page(pdf, golden, base);
   }
 };
 
