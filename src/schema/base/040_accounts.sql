@@ -30,6 +30,8 @@ CREATE TABLE IF NOT EXISTS acname (
   tele             varchar(50),
   mail             varchar(100),
   gst_no           varchar(20),
+  lst              varchar(20),
+  cst              varchar(20),
   pan              varchar(20),
   dlrdiscpcnt      numeric,
   rate_type        varchar(21),

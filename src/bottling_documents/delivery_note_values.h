@@ -1,0 +1,70 @@
+#pragma once
+
+#include "bottling_documents/delivery_note_data.h"
+
+#include <QList>
+#include <QString>
+
+// The value of each line of a GST delivery note, the document's totals, and the comparison of
+// the quantity the party declared with the quantity counted.
+
+namespace bottling_documents {
+
+// The item-line layout a kind takes: invoice kinds one line of goods, empties kinds a line of
+// bottles and a line of shells at their deposit values, every other kind one line with the
+// breakage classes.
+enum class ItemLayout { Invoice, Empties, Breakage };
+ItemLayout item_layout(const QString& kind);
+
+// One item line of the PDF form.
+struct LineValue {
+  double taxable = 0, sgst = 0, cgst = 0, igst = 0, cess = 0;
+  double rate = 0;
+  double amount = 0;
+};
+
+// What one document line adds to the page: no item line (a line of goods without cases or
+// bottles), one, or two (empties: bottles first, then shells).
+struct ItemValues {
+  QList<LineValue> lines;
+  double bottles_count = 0; // empties only
+  double shells_count = 0;
+  double tcs = 0;
+};
+
+// The line valued by its kind; the company is the signed-in one, whose state decides between
+// SGST with CGST and IGST on empties.
+ItemValues value_line(const DeliveryNoteRow& row, const DeliveryNoteCompany& company);
+
+struct DeliveryNoteTotals {
+  double cases = 0, bottles = 0, shells = 0;
+  double case_bottles = 0; // the bottles of the full cases, each case by its own pack
+  double leak = 0, burst = 0, brkbot = 0, brkcas = 0, rejbot = 0, rejcas = 0, expbot = 0, openbs = 0;
+  double emptyamt = 0;
+  double taxable = 0, sgst = 0, cgst = 0, igst = 0, cess = 0, tcs = 0;
+  double stored = 0;
+
+  double value_total() const { return taxable + sgst + cgst + igst + cess; }
+  // Quantities, empties amount and stored total of every line.
+  void add_quantities(const DeliveryNoteRow& row, int company);
+  void add_values(const ItemValues& values);
+};
+
+// Cases, loose bottles and shells as a clerk counts them.
+struct CaseCount {
+  long long cases = 0, bottles = 0, shells = 0;
+  bool operator==(const CaseCount&) const = default;
+};
+
+// Whole cases made of the bottles and the shells there are: a full case needs a shell.
+CaseCount normalise_count(long long bottles, long long shells, long long pack);
+
+struct ShortageExcess {
+  CaseCount counted, declared, shortage, excess;
+};
+
+// The quantity on the party's challan (first line) against the quantity counted; a case holds
+// the product's own number of bottles.
+ShortageExcess shortage_and_excess(const DeliveryNoteTotals& totals, const DeliveryNoteRow& first);
+
+} // namespace bottling_documents
