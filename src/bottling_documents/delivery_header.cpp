@@ -159,17 +159,36 @@ QStringList delivery_header_text_lines(const AppContext& ctx, const DeliveryNote
   return lines;
 }
 
-void PRINT_DELIVERY_HEADER_GST(const AppContext& ctx, double& position, const DeliveryNoteRow& row,
-                               const HeaderSetting& setting, const DeliveryOutput& output)
+namespace {
+
+using PdfHeader = void (*)(const AppContext&, DruvPDF&, const DeliveryNoteRow&, const HeaderSetting&);
+
+// The PDF header of the note's own layout, or the printer-text header both notes share.
+void print_header(const AppContext& ctx, double& position, const DeliveryNoteRow& row, const HeaderSetting& setting,
+                  const DeliveryOutput& output, PdfHeader pdf_header)
 {
   if (setting.mode == kPdfMode) {
-    delivery_header_gst_pdf(ctx, *output.pdf, row, setting);
+    pdf_header(ctx, *output.pdf, row, setting);
     position = 6.1;
     return;
   }
   for (const QString& line : delivery_header_text_lines(ctx, row, setting))
     output.text->write_line(line);
   position = 15;
+}
+
+} // namespace
+
+void PRINT_DELIVERY_HEADER_GST(const AppContext& ctx, double& position, const DeliveryNoteRow& row,
+                               const HeaderSetting& setting, const DeliveryOutput& output)
+{
+  print_header(ctx, position, row, setting, output, delivery_header_gst_pdf);
+}
+
+void PRINT_DELIVERY_HEADER(const AppContext& ctx, double& position, const DeliveryNoteRow& row,
+                           const HeaderSetting& setting, const DeliveryOutput& output)
+{
+  print_header(ctx, position, row, setting, output, delivery_header_pdf);
 }
 
 } // namespace bottling_documents

@@ -48,6 +48,7 @@ struct HeaderSetting {
 
 // The titles, each already centred to its width.
 QString gst_pdf_title(const DeliveryNoteRow& row, int company);
+QString pre_gst_pdf_title(const DeliveryNoteRow& row);
 QString printer_text_title(const DeliveryNoteRow& row, int company);
 
 // The heading lines of the printer text: wide for the other country's goods notes.
@@ -61,6 +62,9 @@ QStringList delivery_header_text_lines(const AppContext& ctx, const DeliveryNote
 void delivery_header_gst_pdf(const AppContext& ctx, DruvPDF& pdf, const DeliveryNoteRow& row,
                              const HeaderSetting& setting);
 
+// The pre-GST delivery note's header on the portrait PDF page; leaves Courier bold 8 selected.
+void delivery_header_pdf(const AppContext& ctx, DruvPDF& pdf, const DeliveryNoteRow& row, const HeaderSetting& setting);
+
 // Where a header is written: the open PDF document (mode 1) or the open printer text file.
 struct DeliveryOutput {
   DruvPDF* pdf = nullptr;
@@ -71,5 +75,9 @@ struct DeliveryOutput {
 // or the line count of the printer-text page.
 void PRINT_DELIVERY_HEADER_GST(const AppContext& ctx, double& position, const DeliveryNoteRow& row,
                                const HeaderSetting& setting, const DeliveryOutput& output);
+
+// The same for the pre-GST delivery note.
+void PRINT_DELIVERY_HEADER(const AppContext& ctx, double& position, const DeliveryNoteRow& row,
+                           const HeaderSetting& setting, const DeliveryOutput& output);
 
 } // namespace bottling_documents

@@ -3,6 +3,8 @@
 // at and kept. The original goes to the printer, a duplicate copy is only shown.
 #include "delivery_note_fixture.h"
 
+#include "bottling_documents/delivery_header.h"
+#include "pdf/druv_pdf.h"
 #include "pdf/pdf_checks.h"
 #include "support/test_paths.h"
 
@@ -147,6 +149,36 @@ TEST_F(DeliveryNotePdf, OtherCountryHasNoItemLinesAndMarksItsDuplicate)
   EXPECT_FALSE(text.contains(QStringLiteral("PRODUCT")));
   ASSERT_EQ(t().desktop->calls.size(), 1);
   EXPECT_EQ(t().desktop->calls[0].action, QStringLiteral("open"));
+}
+
+TEST_F(DeliveryNotePdf, PreGstHeaderOnAPortraitPage)
+{
+  using namespace bottling_documents;
+  const QList<DeliveryNoteRow> rows = read_delivery_note_rows(db(), {101, QStringLiteral("F"), QStringLiteral("DN"), 57});
+  ASSERT_EQ(rows.size(), 2);
+  HeaderSetting setting{delivery_note_company(ctx()), {}, kPdfMode, 1, 0};
+  const QString path = home_path(QStringLiteral("REPORTS/PreGstHeader.PDF"));
+  {
+    DruvPDF pdf(ctx(), QStringLiteral("/usr/share/matplotlib/mpl-data/fonts/pdfcorefonts"));
+    pdf.PDFFileName(path);
+    pdf.PDFLoadAfm(QStringLiteral("/usr/share/matplotlib/mpl-data/fonts/pdfcorefonts"));
+    pdf.PDFBeginDoc();
+    double position = 0;
+    PRINT_DELIVERY_HEADER(ctx(), position, rows[0], setting, {&pdf, nullptr});
+    EXPECT_DOUBLE_EQ(position, 6.1);
+    pdf.PDFEndDoc();
+  }
+  expect_lines_in_order(
+    path, {QStringLiteral("EXCISABLE INVOICE CHALLAN CUM TRANSFER ADVICE"), QStringLiteral("(Duplicate Copy)"),
+           QStringLiteral("Brim Valetta Bottlers"), // The GSTIN and the headings run to the right edge of the portrait page.
+           QStringLiteral("08123456789 GSTIN : 08AAACB1234C1Z"),
+           QStringLiteral("Plot 4, Industrial Area, Jaipur"), QStringLiteral("Tele.0141-2345678"),
+           QStringLiteral("Sno :DN\\57 Date :10/05/2024 Time :10:30Hrs."), QStringLiteral("Despatched To"),
+           QStringLiteral("M/s.Shree Ganesh Agencies"), QStringLiteral("T.I.N : TIN-08-111"),
+           QStringLiteral("GST# : 08ABCDE1234F1Z5"), QStringLiteral("Transporter Name : Roadways Carriers"),
+           QStringLiteral("Driver Name : Ram Lal Veh No.RJ14GA1234"), QStringLiteral("Form(s) Used : NIL,,A"),
+           QStringLiteral("PRODUCT PACK SIZE . C/S B/S S/S .B/S .B/S . B/S. S/S. B/S . S/S .B/S.S/S. B/S . B/s. "
+                          "SHORTAGE REMARK")});
 }
 
 TEST_F(DeliveryNotePdf, DocumentWithoutTransporterIsStillPrinted)

@@ -1,0 +1,95 @@
+#include "bottling_documents/delivery_header.h"
+
+#include "bottling_documents/delivery_cells.h"
+#include "bottling_documents/delivery_pdf_text.h"
+#include "bottling/bottle_kinds.h"
+
+namespace bottling_documents {
+
+namespace {
+
+QStringList pre_gst_headings(bool wide)
+{
+  if (wide)
+    return {
+      QStringLiteral("                          .        GOOD       .LEAK.BRST.  BROKEN .   REJECT  .SHT/EXC.OPEN.  "
+                     "Net   .     . Total . Return   .Glass "),
+      QStringLiteral("PRODUCT         PACK SIZE .  C/S    B/S   S/S .B/S .B/S . B/S. S/S. B/S . S/S .B/S.S/S. B/s. "
+                     "Value  .IVA %.  IVA  .  Value   .Value "),
+    };
+  return {
+    QStringLiteral("                          .        GOOD       .LEAK.BRST.  BROKEN .   REJECT  .SHT/EXC.EXPIRY.OPEN."),
+    QStringLiteral("PRODUCT         PACK SIZE .  C/S    B/S   S/S .B/S .B/S . B/S. S/S. B/S . S/S .B/S.S/S.  B/S . "
+                   "B/s.  SHORTAGE REMARKS"),
+  };
+}
+
+QList<PlacedText> pre_gst_transport(const AppContext& ctx, const DeliveryNoteRow& row)
+{
+  QList<PlacedText> texts;
+  if (kind_direction(row.kind) == u'I') {
+    const QString challan = bottling::kind_in_set(row.kind, bottling::kinds::kSaleReturns)
+                              ? QStringLiteral("Reversed Invoice : ")
+                              : QStringLiteral("Party Challan No : ");
+    texts << PlacedText{10.6, 2.9, QStringLiteral("Gate Entry No.   : ") + cell(ctx, row.gefy + u' ' + row.geno, 25)
+                                     + QStringLiteral("  Dt.") + short_date(row.gedt)}
+          << PlacedText{10.6, 3.2, challan + cell(ctx, row.chno, 25) + QStringLiteral("  Dt.") + short_date(row.chdt)};
+  }
+  texts << PlacedText{10.6, 3.5, QStringLiteral("Transporter Name : ") + cell(ctx, row.transporter, 40)};
+  if (kind_direction(row.kind) == u'I')
+    texts << PlacedText{10.6, 4.1, QStringLiteral("Quantity as per Party Challan -> C/s:") + cell(ctx, row.fuc, 6).trimmed()
+                                     + QStringLiteral("  B/s:") + cell(ctx, row.boc, 6).trimmed()
+                                     + QStringLiteral("  S/s :") + cell(ctx, row.cac, 6).trimmed()};
+  texts << PlacedText{10.6, 3.8, QStringLiteral("Driver Name      : ") + cell(ctx, row.driver, 20) + QStringLiteral("Veh No.")
+                                   + cell(ctx, row.vehno, 15)}
+        << PlacedText{10.6, 4.4, QStringLiteral("Form(s) Used     : ") + row.ftype}
+        << PlacedText{10.6, 4.7, QStringLiteral("Form Number(s)   : ") + row.form};
+  return texts;
+}
+
+} // namespace
+
+QString pre_gst_pdf_title(const DeliveryNoteRow& row)
+{
+  if (row.series.endsWith(u'C') && row.kind == u"F")
+    return centred(QStringLiteral("EXCISEABLE STOCK TRANSFER ADVICE"), 60);
+  if (bottling::kind_in_set(row.kind, bottling::kinds::kSaleReturns))
+    return centred(QStringLiteral("SALE RETURN"), 60);
+  return centred(kind_description(row.kind) + QStringLiteral(" CHALLAN CUM TRANSFER ADVICE"), 60);
+}
+
+void delivery_header_pdf(const AppContext& ctx, DruvPDF& pdf, const DeliveryNoteRow& row, const HeaderSetting& s)
+{
+  const DeliveryNoteCompany& c = s.company;
+  put_texts(pdf, 16, kBold, {{0.01, 0.45, pre_gst_pdf_title(row)}});
+  // The duplicate mark and the centred company name share their line.
+  QList<PlacedText> names;
+  if (s.duplicate != 0)
+    names << PlacedText{0.5, 1.2, QStringLiteral("(Duplicate Copy)")};
+  names << PlacedText{0.01, 1.2, ALIGN_TEXT(QString(c.name), 66, QStringLiteral("C"))};
+  put_texts(pdf, 14, kBold, names);
+  put_texts(pdf, 12, kBold,
+            {{0.5, 1.7, ALIGN_TEXT(QString(c.tinno), 30, QStringLiteral("L"))
+                          + ALIGN_TEXT(QString(QStringLiteral("GSTIN : ") + c.gst_no), 48, QStringLiteral("R"))}});
+  put_texts(pdf, 7, kBold,
+            {{0.01, 1.5, ALIGN_TEXT(QString(c.address), 140, QStringLiteral("C"))},
+             {0.01, 1.8, ALIGN_TEXT(QString(QStringLiteral("Tele.") + c.telephone), 140, QStringLiteral("C"))}});
+  put_texts(pdf, 12, kBold,
+            {{0.5, 2.35, QStringLiteral(" Sno :") + row.series + u'\\' + QString::number(row.sn) + blanks(12)
+                           + QStringLiteral("Date :") + short_date(row.edt) + blanks(12) + QStringLiteral("Time :") + row.etm
+                           + QStringLiteral("Hrs.")}});
+  put_texts(pdf, 11, kBold,
+            {{0.4, 2.9, kind_direction(row.kind) == u'I' ? QStringLiteral("Received From") : QStringLiteral("Despatched To")}});
+  put_texts(pdf, 10, kBold, {{0.4, 3.3, QStringLiteral("M/s.") + row.party_name}});
+  QList<PlacedText> party;
+  if (!row.add1.isEmpty())
+    party << PlacedText{0.4, 3.6, row.add1};
+  party << PlacedText{0.4, 3.9, row.add2} << PlacedText{0.4, 4.2, row.city + blanks(2) + row.state}
+        << PlacedText{0.4, 4.5, QStringLiteral("    T.I.N : ") + row.party_tin}
+        << PlacedText{0.4, 4.8, QStringLiteral("     GST# : ") + row.party_gst_no};
+  put_texts(pdf, 9, kBold, party);
+  const QStringList headings = pre_gst_headings(wide_printer_text(row.kind, c.number));
+  put_texts(pdf, 8, kBold, pre_gst_transport(ctx, row) << PlacedText{0.4, 5.3, headings[0]} << PlacedText{0.4, 5.7, headings[1]});
+}
+
+} // namespace bottling_documents
