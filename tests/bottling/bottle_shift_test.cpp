@@ -16,7 +16,9 @@ const QString kShiftSeries = QStringLiteral("2024-2025A");
 // Invoice F 15 (two lines, two crates, its empties and freight vouchers), beside other documents of
 // the same number and day that must stay: an O invoice, a route sheet, the same invoice of company
 // 2, vouchers of a series without a sub-series; a sampling invoice T 20; purchase I 7 and return P 8;
-// a load out L 4 and transport loads 3 and 4.
+// a load out L 4 and transport loads 3 and 4; invoice F 30 of a series longer than ten characters
+// beside a voucher FE 30 of another series; a sampling gate pass U 40 beside the empties voucher TEA
+// 40 of a trading invoice.
 void seed_shift_documents(db::Connection& conn)
 {
   conn.exec(QStringLiteral(
@@ -25,7 +27,8 @@ void seed_shift_documents(db::Connection& conn)
     "(1, 'T', '2024-2025A', 20, '2024-06-12', 'COLA'), (1, 'O', '2024-2025A', 15, '2024-06-10', 'COLA'), "
     "(1, 'M', '2024-2025A', 15, '2024-06-10', 'COLA'), (2, 'F', '2024-2025A', 15, '2024-06-10', 'COLA'), "
     "(1, 'I', '2024-2025A', 7, '2024-06-11', 'COLA'), (1, 'P', '2024-2025A', 8, '2024-06-11', 'COLA'), "
-    "(1, 'L', '2024-2025', 4, '2024-06-10', 'COLA')"));
+    "(1, 'L', '2024-2025', 4, '2024-06-10', 'COLA'), (1, 'F', '2024-2025AB', 30, '2024-06-10', 'COLA'), "
+    "(1, 'U', '2024-2025A', 40, '2024-06-10', 'COLA')"));
   conn.exec(QStringLiteral("INSERT INTO packing (company, icode, refdoc, refdocdt) VALUES "
                            "(1, 'C1', 'F<2024-2025A=>15', '2024-06-10'), (1, 'C2', 'F<2024-2025A=>15', '2024-06-09'), "
                            "(1, 'C3', 'O<2024-2025A=>15', '2024-06-10'), (1, 'C4', NULL, NULL)"));
@@ -43,7 +46,9 @@ void seed_shift_documents(db::Connection& conn)
     "(1, '2024-2025', 'PFA', 15, '2024-06-10', 'FRT'), (1, '2024-2025', 'FE', 15, '2024-06-10', 'X9'), "
     "(1, '2024-2025', 'FXA', 15, '2024-06-10', 'O1'), (1, '2024-2025', 'TEA', 15, '2024-06-10', 'O1'), "
     "(1, '2024-2025', 'TV', 3, '2024-06-10', 'TR'), (1, '2024-2025', 'SSA', 15, '2024-06-10', 'R1'), "
-    "(2, '2024-2025', 'FEA', 15, '2024-06-10', 'P1')"));
+    "(2, '2024-2025', 'FEA', 15, '2024-06-10', 'P1'), (1, '2024-2025', 'FEA', 30, '2024-06-10', 'P2'), "
+    "(1, '2024-2025', 'FE', 30, '2024-06-10', 'X8'), (1, '2024-2025', 'FSA', 40, '2024-06-10', 'S1'), "
+    "(1, '2024-2025', 'TEA', 40, '2024-06-10', 'O4')"));
   conn.exec(QStringLiteral("INSERT INTO bill (company, fy, vctp, vcno, vcdt, mcode) VALUES "
                            "(1, '2024-2025', 'FEA', 15, '2024-06-10', 'P1'), (1, '2024-2025', 'TV', 3, '2024-06-10', 'TR')"));
   conn.exec(QStringLiteral("INSERT INTO expense (company, fy, vctp, vcno, vcdt, mcode) VALUES "
@@ -144,6 +149,14 @@ TEST_F(BottleShiftDatabase, MovesEveryRowOfTheDocumentAndNothingElse)
      shift_of("", "", "2024-2025", 3, 99, kShiftOldDay), nullptr, nullptr, "Shifted (3 rows)",
      {"transport_load 2024-2025 3 2024-06-10", "ledger 1 TV 3 2024-06-10 TR", "bill TV 3 2024-06-10 TR"},
      {"transport_load 2024-2025 3 2024-07-01", "ledger 1 TV 3 2024-07-01 TR", "bill TV 3 2024-07-01 TR"}},
+    {"a series longer than ten characters: the vouchers its posting wrote, with the tenth character",
+     shift_of("F", "FE", "2024-2025AB", 30, 30, kShiftOldDay), nullptr, nullptr, "Shifted (2 rows)",
+     {"bottle 1 F 2024-2025AB 30 2024-06-10 COLA", "ledger 1 FEA 30 2024-06-10 P2"},
+     {"bottle 1 F 2024-2025AB 30 2024-07-01 COLA", "ledger 1 FEA 30 2024-07-01 P2"}},
+    {"sampling gate pass: its own voucher only, not a trading invoice's empties",
+     shift_of("U", "FS", "2024-2025A", 40, 40, kShiftOldDay), nullptr, nullptr, "Shifted (2 rows)",
+     {"bottle 1 U 2024-2025A 40 2024-06-10 COLA", "ledger 1 FSA 40 2024-06-10 S1"},
+     {"bottle 1 U 2024-2025A 40 2024-07-01 COLA", "ledger 1 FSA 40 2024-07-01 S1"}},
     {"a kind without vouchers ignores the accounts lock", shift_of("L", "  ", "2024-2025", 4, 4, kShiftOldDay), nullptr,
      "2024-06-30", "Shifted (1 rows)", {"bottle 1 L 2024-2025 4 2024-06-10 COLA"},
      {"bottle 1 L 2024-2025 4 2024-07-01 COLA"}},
@@ -205,7 +218,7 @@ TEST_F(BottleShiftDatabase, LooksUpDocumentsAndSeries)
   db().exec(QStringLiteral("INSERT INTO bottle (company, fill_empty, series, sn, edt) VALUES "
                            "(1, 'F', '2024-2025', 1, '2024-05-01'), (1, 'F', '2023-2024B', 1, '2024-03-01')"));
   EXPECT_EQ(shift_series(ctx, QStringLiteral("F"), QStringLiteral("2024-2025")),
-            (QStringList{QStringLiteral("2024-2025"), kShiftSeries}));
+            (QStringList{QStringLiteral("2024-2025"), kShiftSeries, QStringLiteral("2024-2025AB")}));
 }
 
 TEST(BottleShiftRules, CrateReferencesAndNumberSequences)
