@@ -2,7 +2,10 @@
 
 #include "app/payroll_head_lists.h"
 #include "attendance/windows/frm_casual_worker_recruitment.h"
+#include "bottling/windows/frm_chk_pt.h"
+#include "bottling/windows/frm_dealer_check.h"
 #include "bottling/windows/frm_repost_bottle.h"
+#include "bottling/windows/frm_shift_bottle.h"
 #include "attendance/windows/frm_employee_attendence.h"
 #include "attendance/windows/frm_employee_inout.h"
 #include "attendance/windows/frm_employee_leave_requisition.h"
@@ -84,6 +87,16 @@ void register_module_windows(WindowRegistry& registry)
   registry.add(QStringLiteral("FRM_MAINTAINANCE"),
                [&registry](AppContext& ctx) -> QWidget* { return new FRM_MAINTAINANCE(ctx, registry); });
   add<FRM_REPOST_BOTTLE>(registry, "MAINT_REPOST_BOTTLE");
+  // One shift frame, in the mode of the button that opens it.
+  for (const auto& tool : {std::pair{"MAINT_SHIFT_BOTTLE", FRM_SHIFT_BOTTLE::Mode::Document},
+                           std::pair{"MAINT_TRANSPORT_LOAD_SHIFT", FRM_SHIFT_BOTTLE::Mode::TransportLoad}}) {
+    const FRM_SHIFT_BOTTLE::Mode mode = tool.second;
+    registry.add(QString::fromLatin1(tool.first),
+                 [mode](AppContext& ctx) -> QWidget* { return new FRM_SHIFT_BOTTLE(ctx, mode); });
+  }
+  add<FRM_CHK_PT>(registry, "MAINT_CHK_PT");
+  // The dealer check runs at once; its frame shows the report, and none opens when there is none.
+  registry.add(QStringLiteral("MAINT_CHECKDEALERS"), [](AppContext& ctx) -> QWidget* { return FRM_DEALER_CHECK::run(ctx); });
   add<RPA_SALARY_SLIP>(registry, "RPA_SALARY_SLIP");
   add<FRM_PAYMENT_REGISTER>(registry, "FRM_PAYMENT_REGISTER");
   add<RPA_SALARY_PAID_FOR_MONTH>(registry, "RPA_SALARY_PAID_FOR_MONTH");

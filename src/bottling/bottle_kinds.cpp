@@ -20,6 +20,14 @@ const QStringList& INIT_BOTTLE_DOC_TYPES()
   return table;
 }
 
+QStringList bottle_doc_type_descriptions()
+{
+  QStringList descriptions;
+  for (const QString& row : INIT_BOTTLE_DOC_TYPES())
+    descriptions << row.mid(9);
+  return descriptions;
+}
+
 BottleDocType find_bottle_doc_type(const QString& kind)
 {
   const QStringList& table = INIT_BOTTLE_DOC_TYPES();

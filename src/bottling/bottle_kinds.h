@@ -75,6 +75,10 @@ bool kind_in_set(const QString& kind, const char* set);
 // The kind table as texts, index 0 to 27, for the tools that list the kinds.
 const QStringList& INIT_BOTTLE_DOC_TYPES();
 
+// The descriptions of the kinds (from character 10), in table order: a tool lists them so that the
+// position in its list is the kind's row.
+QStringList bottle_doc_type_descriptions();
+
 // A row of the kind table taken apart.
 struct BottleDocType {
   int index = -1;       // -1 when no row matched

@@ -23,34 +23,18 @@ QString document_name(const QString& kind, const RepostDocument& d)
 struct CompanyRow {
   QString currency;
   QString version;
-  std::optional<QDate> aclkdt;
-  std::optional<QDate> bolkdt;
 };
 
 CompanyRow company_row(db::Connection& conn, int company)
 {
   const db::Result r = conn.exec(
-    QStringLiteral("SELECT COALESCE(currency, ''), version, aclkdt, bolkdt FROM brimvaletta WHERE company = $1"),
-    {Value(company)});
+    QStringLiteral("SELECT COALESCE(currency, ''), version FROM brimvaletta WHERE company = $1"), {Value(company)});
   CompanyRow row;
   if (r.rows() == 0)
     return row;
   row.currency = r.value(0, 0).toString();
   row.version = r.value(0, 1).toString();
-  for (auto [column, date] : {std::pair{2, &row.aclkdt}, std::pair{3, &row.bolkdt}})
-    if (!r.value(0, column).isNull())
-      *date = r.value(0, column).toDate();
   return row;
-}
-
-// Why a document of that day may not be posted again, or nothing.
-QString locked_reason(const CompanyRow& row, const QDate& day)
-{
-  if (bottle_day_locked(day, row.aclkdt))
-    return QStringLiteral("accounts are locked up to %1").arg(Value(*row.aclkdt).toString());
-  if (bottle_day_locked(day, row.bolkdt))
-    return QStringLiteral("bottling entries are locked up to %1").arg(Value(*row.bolkdt).toString());
-  return {};
 }
 
 QDate document_day(db::Connection& conn, int company, const QString& kind, const RepostDocument& d)
@@ -188,7 +172,7 @@ RepostResult POST_BOTTLE_DOCUMENT(AppContext& ctx, const BottleDocType& type, co
       result.reason = document_name(type.code, document) + QStringLiteral(": no longer there");
       return result;
     }
-    const QString locked = locked_reason(company_row(conn, ctx.mCOMPANY_NUMBER), day);
+    const QString locked = locked_reason(company_locks(conn, ctx.mCOMPANY_NUMBER), day, true);
     if (!locked.isEmpty()) {
       result.reason = document_name(type.code, document) + QStringLiteral(": ") + locked;
       return result;

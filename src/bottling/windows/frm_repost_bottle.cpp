@@ -1,6 +1,7 @@
 #include "bottling/windows/frm_repost_bottle.h"
 
 #include "bottling/bottle_repost.h"
+#include "bottling/windows/tool_frame.h"
 #include "common/app_context.h"
 #include "common/messages.h"
 
@@ -18,10 +19,7 @@ FRM_REPOST_BOTTLE::FRM_REPOST_BOTTLE(AppContext& ctx)
   : EntryWindow(ctx, {QStringLiteral("FRM_REPOST_BOTTLE"), QStringLiteral("Re-Post Bottling Transactions"), {},
                       {0, 0, 6000, 7000}})
 {
-  QStringList descriptions;
-  for (const QString& row : INIT_BOTTLE_DOC_TYPES())
-    descriptions << row.mid(9);
-  CMB_REPOST_BOTTLE = list_field(QStringLiteral("CMB_REPOST_BOTTLE"), descriptions, Field::DataList);
+  CMB_REPOST_BOTTLE = list_field(QStringLiteral("CMB_REPOST_BOTTLE"), bottle_doc_type_descriptions(), Field::DataList);
   CMB_REPOST_BOTTLE->setCurrentIndex(-1);
   // The longest description shows whole.
   CMB_REPOST_BOTTLE->setMinimumContentsLength(34);
@@ -154,9 +152,5 @@ void FRM_REPOST_BOTTLE::BTN_REPOST_BOTTLE_POST_Click()
 
 void FRM_REPOST_BOTTLE::BTN_REPOST_BOTTLE_CLOSE_Click()
 {
-  // The maintenance window takes the focus back to the tool's own button.
-  if (QWidget* owner = parentWidget())
-    if (auto* tool = owner->findChild<QPushButton*>(QStringLiteral("BTN_REPOST_BOTTLE")))
-      tool->setFocus();
-  close_window();
+  close_tool_frame(*this, QStringLiteral("BTN_REPOST_BOTTLE"));
 }

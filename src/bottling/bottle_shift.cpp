@@ -1,0 +1,178 @@
+#include "bottling/bottle_shift.h"
+
+#include "bottling/bottle_lock.h"
+#include "bottling/bottle_posting.h"
+#include "bottling/bottle_repost.h"
+#include "common/app_context.h"
+
+namespace bottling {
+namespace {
+
+// The voucher types of the moved document: those its posting writes (a transport load's are TV).
+QStringList shifted_voucher_types(const BottleShift& s)
+{
+  if (s.transport_load())
+    return {QStringLiteral("TV")};
+  if (s.voucher_type.trimmed().isEmpty())
+    return {};
+  return bottle_voucher_types(s.kind, s.voucher_type.trimmed(), s.series);
+}
+
+// Runs one UPDATE and counts the rows it rewrote.
+int shift_rows(db::Connection& conn, const QString& sql, const QList<Value>& values)
+{
+  return static_cast<int>(conn.exec(sql, values).affected_rows());
+}
+
+QString number_taken_reason(db::Connection& conn, int company, const BottleShift& s)
+{
+  const db::Result r = conn.exec(QStringLiteral("SELECT 1 FROM bottle WHERE company = $1 AND series = $2 AND sn = $3 "
+                                                "AND fill_empty = ANY($4::text[]) LIMIT 1"),
+                                 {Value(company), Value(s.series), Value(s.new_sn),
+                                  Value(db::array_literal(kinds_sharing_numbers(s.kind)))});
+  if (r.rows() == 0)
+    return {};
+  return QStringLiteral("SHift to Number %1 already Exists.\rCan not Shift").arg(s.new_sn);
+}
+
+// The rows of the document itself: bottling lines with their crates, second row, route rows and
+// transporter bills, or the transport load.
+int moved_document_rows(db::Connection& conn, int company, const BottleShift& s)
+{
+  const QList<Value> key{Value(company), Value(s.series), Value(s.old_sn), Value(s.old_date), Value(s.new_date)};
+  if (s.transport_load())
+    return shift_rows(conn, QStringLiteral("UPDATE transport_load SET edt = $5 WHERE company = $1 AND series = $2 "
+                                           "AND sn = $3 AND edt = $4"),
+                      key);
+  const QList<Value> renumbered = key + QList<Value>{Value(s.new_sn)};
+  const QList<Value> of_kind = renumbered + QList<Value>{Value(s.kind)};
+  int rows = shift_rows(conn,
+                        QStringLiteral("UPDATE packing SET refdocdt = $2, refdoc = $3 WHERE company = $1 AND "
+                                       "refdoc = $4"),
+                        {Value(company), Value(s.new_date), Value(crate_reference(s.kind, s.series, s.new_sn)),
+                         Value(crate_reference(s.kind, s.series, s.old_sn))});
+  rows += shift_rows(conn, QStringLiteral("UPDATE bottle_up SET dated = $5, number = $6 WHERE company = $1 AND "
+                                          "series = $2 AND number = $3 AND dated = $4 AND doctype = $7"),
+                     of_kind);
+  // Route rows carry no kind: they are the route settlement sheet's own and move with it alone.
+  if (s.kind == QLatin1String("M"))
+    rows += shift_rows(conn, QStringLiteral("UPDATE bottle_route SET edt = $5, sn = $6 WHERE company = $1 AND "
+                                            "series = $2 AND sn = $3 AND edt = $4"),
+                       renumbered);
+  for (const char* table : {"bottle", "transporter_bill"})
+    rows += shift_rows(conn, QStringLiteral("UPDATE %1 SET edt = $5, sn = $6 WHERE company = $1 AND series = $2 AND "
+                                            "sn = $3 AND edt = $4 AND fill_empty = $7")
+                               .arg(QLatin1String(table)),
+                       of_kind);
+  return rows;
+}
+
+int moved_voucher_rows(db::Connection& conn, int company, const BottleShift& s)
+{
+  const QStringList types = shifted_voucher_types(s);
+  if (types.isEmpty())
+    return 0;
+  const QList<Value> values{Value(company), Value(s.old_sn), Value(s.old_date), Value(s.new_date),
+                            Value(s.transport_load() ? s.old_sn : s.new_sn), Value(db::array_literal(types))};
+  int rows = 0;
+  for (const char* table : {"bill", "expense", "ledger"})
+    rows += shift_rows(conn, QStringLiteral("UPDATE %1 SET vcdt = $4, vcno = $5 WHERE company = $1 AND vcno = $2 AND "
+                                            "vcdt = $3 AND vctp = ANY($6::text[])")
+                               .arg(QLatin1String(table)),
+                       values);
+  return rows;
+}
+
+// The day of the document's (or transport load's) first row; with `day`, among the rows of that
+// day only.
+std::optional<QDate> first_document_day(db::Connection& conn, int company, const QString& kind, const QString& series,
+                                        int sn, const std::optional<QDate>& day = std::nullopt)
+{
+  QList<Value> values{Value(company), Value(series), Value(sn)};
+  QString sql = QStringLiteral("SELECT edt FROM %1 WHERE company = $1 AND series = $2 AND sn = $3")
+                  .arg(kind.isEmpty() ? QStringLiteral("transport_load") : QStringLiteral("bottle"));
+  if (!kind.isEmpty()) {
+    values << Value(kind);
+    sql += QStringLiteral(" AND fill_empty = $%1").arg(values.size());
+  }
+  if (day) {
+    values << Value(*day);
+    sql += QStringLiteral(" AND edt = $%1").arg(values.size());
+  }
+  const db::Result r = conn.exec(sql + QStringLiteral(" ORDER BY rowpos LIMIT 1"), values);
+  if (r.rows() == 0 || r.value(0, 0).isNull())
+    return std::nullopt;
+  return r.value(0, 0).toDate();
+}
+
+// Why the shift cannot be made as asked, or nothing.
+QString shift_refusal(db::Connection& conn, int company, const BottleShift& s)
+{
+  if (!s.old_date.isValid() || !first_document_day(conn, company, s.kind, s.series, s.old_sn, s.old_date))
+    return QStringLiteral("Invalid Voucher Number");
+  if (!s.new_date.isValid())
+    return QStringLiteral("Invalid Date");
+  if (!s.transport_load() && s.new_sn <= 0)
+    return QStringLiteral("Invalid Shift to Number");
+  const bool vouchers = !shifted_voucher_types(s).isEmpty();
+  const CompanyLocks locks = company_locks(conn, company);
+  for (const QDate& day : {s.old_date, s.new_date}) {
+    const QString locked = locked_reason(locks, day, vouchers);
+    if (!locked.isEmpty())
+      return QStringLiteral("Can not Shift: ") + locked;
+  }
+  return s.number_changes() ? number_taken_reason(conn, company, s) : QString();
+}
+
+} // namespace
+
+QString crate_reference(const QString& kind, const QString& series, int sn)
+{
+  return kind + QLatin1Char('<') + series + QStringLiteral("=>") + QString::number(sn);
+}
+
+QStringList kinds_sharing_numbers(const QString& kind)
+{
+  for (const QStringList& shared : {QStringList{QStringLiteral("F"), QStringLiteral("T")},
+                                    QStringList{QStringLiteral("I"), QStringLiteral("J"), QStringLiteral("P")}})
+    if (shared.contains(kind))
+      return shared;
+  return {kind};
+}
+
+QStringList shift_series(AppContext& ctx, const QString& kind, const QString& year_text)
+{
+  const db::Result r = ctx.CS_BRIMVALETTA.exec(
+    QStringLiteral("SELECT DISTINCT series FROM bottle WHERE company = $1 AND fill_empty = $2 AND left(series, 9) = $3 "
+                   "ORDER BY series"),
+    {Value(ctx.mCOMPANY_NUMBER), Value(kind), Value(year_text)});
+  QStringList series;
+  for (int i = 0; i < r.rows(); ++i)
+    series << r.value(i, 0).toString();
+  return series;
+}
+
+std::optional<QDate> shift_document_date(AppContext& ctx, const QString& kind, const QString& series, int sn)
+{
+  return first_document_day(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, kind, series, sn);
+}
+
+ShiftResult SHIFT_BOTTLE_DOCUMENT(AppContext& ctx, const BottleShift& shift)
+{
+  db::Connection& conn = ctx.CS_BRIMVALETTA;
+  const int company = ctx.mCOMPANY_NUMBER;
+  db::Transaction tx(conn);
+  // A re-posting of the same document waits until the shift is over, and the other way round.
+  lock_bottle_document(conn, company, shift.kind, {shift.series, shift.old_sn});
+  ShiftResult result;
+  result.message = shift_refusal(conn, company, shift);
+  if (!result.message.isEmpty())
+    return result;
+  result.rows = moved_document_rows(conn, company, shift) + moved_voucher_rows(conn, company, shift);
+  tx.commit();
+  result.shifted = true;
+  result.message = QStringLiteral("Shifted (%1 rows)").arg(result.rows);
+  return result;
+}
+
+} // namespace bottling

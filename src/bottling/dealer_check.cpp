@@ -1,0 +1,72 @@
+#include "bottling/dealer_check.h"
+
+#include "common/ansi_text.h"
+#include "common/app_context.h"
+#include "common/settings_files.h"
+#include "common/texts.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace bottling {
+namespace {
+
+QString company_address(AppContext& ctx)
+{
+  const db::Result r = ctx.CS_BRIMVALETTA.exec(
+    QStringLiteral("SELECT COALESCE(company_address, '') FROM brimvaletta WHERE company = $1"),
+    {Value(ctx.mCOMPANY_NUMBER)});
+  return r.rows() > 0 ? r.value(0, 0).toString() : QString();
+}
+
+} // namespace
+
+QStringList dealers_without_rate(AppContext& ctx)
+{
+  const db::Result r = ctx.CS_BRIMVALETTA.exec(
+    QStringLiteral("SELECT DISTINCT a.acname FROM acname a JOIN bottle b ON b.party = a.mcode WHERE b.company = $1 "
+                   "AND trim(COALESCE(a.rate_type, '')) = '' ORDER BY a.acname"),
+    {Value(ctx.mCOMPANY_NUMBER)});
+  QStringList names;
+  for (int i = 0; i < r.rows(); ++i)
+    names << r.value(i, 0).toString();
+  return names;
+}
+
+QString dealer_check_path(const AppContext& ctx)
+{
+  // Only letters, digits and "_" of the user name make the folder's name.
+  static const QRegularExpression other(QStringLiteral("[^A-Za-z0-9_]"));
+  QString user = QString(ctx.DCMB_USERNAME).remove(other);
+  if (user.isEmpty())
+    user = QStringLiteral("_");
+  return QDir(install_path(QStringLiteral("REPORTS"))).filePath(user + QStringLiteral("/DealerCheck.TXT"));
+}
+
+DealerCheck WRITE_DEALER_CHECK(AppContext& ctx)
+{
+  DealerCheck check;
+  check.dealers = dealers_without_rate(ctx);
+  if (check.dealers.isEmpty())
+    return check;
+  const QString path = dealer_check_path(ctx);
+  QDir().mkpath(QFileInfo(path).path());
+  AnsiTextWriter file(path);
+  if (file.open()) {
+    file.write_line(ctx.mCOMPANY_NAME);
+    file.write_line(company_address(ctx));
+    file.write_line(QString());
+    file.write_line(GET_TEXT(ctx, 2529, QStringLiteral("Accounts Used in bottling module not assigned to any rate")));
+    file.write_line(QString());
+    for (const QString& name : check.dealers)
+      file.write_line(name);
+  }
+  if (file.close())
+    check.path = path;
+  else
+    check.error = file.error();
+  return check;
+}
+
+} // namespace bottling
