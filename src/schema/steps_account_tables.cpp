@@ -65,6 +65,8 @@ QList<SchemaStep> accounts_table()
          QStringLiteral("geo_fence_radius integer")}),
     widen(239, t, QStringLiteral("esystem"), 50),
     add(304, t, {QStringLiteral("taxexempt smallint")}),
+    // The party's own sales-tax numbers, which the delivery note's header prints.
+    add(342, t, {QStringLiteral("lst varchar(20)"), QStringLiteral("cst varchar(20)")}),
   };
 }
 

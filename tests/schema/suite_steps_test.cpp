@@ -177,6 +177,18 @@ QStringList tables(db::Connection& conn)
 // A database of the suite as it stood before the upgrade, with rows in the tables the steps fill
 // and stock tables that still keep their months as text: two stores and two years, one store
 // without its table of the later year.
+// Accounts made before the parties' own sales-tax numbers were kept get the columns, which the
+// delivery note's header reads.
+TEST_F(SuiteUpgrade, AccountsOfAnOlderDatabaseGetThePartysTaxNumbers)
+{
+  conn.exec(QStringLiteral("ALTER TABLE acname DROP COLUMN lst, DROP COLUMN cst"));
+  conn.exec(QStringLiteral("INSERT INTO acname (mcode, acname) VALUES ('P1', 'Party')"));
+  upgrade();
+  for (const char* column : {"lst", "cst"})
+    EXPECT_TRUE(db::catalog::has_column(conn, QStringLiteral("acname"), QString::fromLatin1(column))) << column;
+  EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT mcode, lst, cst FROM acname")), (Rows{{"P1", kNullText, kNullText}}));
+}
+
 TEST_F(SuiteUpgrade, AnOldDatabaseUpgradedTwiceChangesNothingTheSecondTime)
 {
   conn.exec_script(QStringLiteral(
