@@ -20,18 +20,22 @@ TEST_F(StockTools, SharesABillsOverheadByTheValueOfItsGoods)
        "(1, 'I', 'MAIN', 'I1', '20240601', 10, 90, 'PUR', 1, '20240601'), (1, 'I', 'MAIN', 'B1', '20240601', 10, 10, 'PUR', 1, '20240601');"
        "INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, debit, credit) VALUES "
        "(1, '2024-2025', '20240601', 'PUR', 1, 'SUP', 0, 1050);"
-       "INSERT INTO stbill (company, vctp, vcno, vcdt, mcode, amt) VALUES (1, 'PUR', 1, '20240601', 'FREIGHT', 50), "
-       "(2, 'PUR', 1, '20240601', 'FREIGHT', 70)");
+       "INSERT INTO stbill (company, vctp, vcno, vcdt, mcode, amt, tovh, tmod) VALUES (1, 'PUR', 1, '20240601', 'FREIGHT', 50, NULL, NULL), "
+       "(2, 'PUR', 1, '20240601', 'FREIGHT', 70, 70, 0)");
   const QString costs = QStringLiteral("SELECT icode, trim_scale(ovhd)::text, passed::text FROM scmain2024_2025 ORDER BY rate DESC");
   for (int run = 0; run < 2; ++run) {
     const OverheadRun done = spread_bill_overheads(conn(), 1, QStringLiteral("MAIN"));
     EXPECT_EQ(done.years, 2);
     EXPECT_EQ(rows(costs), (Rows{{"I1", "4.5", "1"}, {"B1", "0.5", "1"}})) << "run " << run;
   }
+  // The work rows were temporary: no table of them is left behind for another user to meet.
+  EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM pg_tables WHERE schemaname = 'public' AND (tablename IN ('sct', 'tt_sc_unit') "
+                                "OR tablename LIKE 'zcontra%' OR tablename LIKE 'overhead%')")),
+            QStringLiteral("0"));
   // The totals are the company's own bill lines'; another company's line of a like voucher keeps its own.
   EXPECT_EQ(rows(QStringLiteral("SELECT company::text, trim_scale(tovh)::text, trim_scale(tmod)::text, trim_scale(tbl)::text "
                                 "FROM stbill ORDER BY company")),
-            (Rows{{"1", "50", "0", "1100"}, {"2", "<null>", "<null>", "<null>"}}));
+            (Rows{{"1", "50", "0", "1100"}, {"2", "70", "0", "<null>"}}));
 }
 
 TEST_F(StockTools, MirrorsATransferOnceHoweverOftenItRuns)
@@ -74,6 +78,25 @@ TEST_F(StockTools, RegeneratesTheUnitsInCapitals)
   const ItemUnits nails = LOAD_ITEM_UNITS(conn(), QStringLiteral("N1"), QString());
   EXPECT_EQ(nails.entries, QStringList{QStringLiteral("kg=1 (kg)")});
   EXPECT_EQ(nails.shown, QStringLiteral("kg=1 (kg)"));
+}
+
+// A statement failing half-way through a run leaves what the run replaces as it was.
+TEST_F(StockTools, AFailedRunKeepsTheRowsItWouldReplace)
+{
+  seed("INSERT INTO parameter (type, code, description, abvr, ecode) VALUES ('L', 1, 'OLD', 'OLD', 1);"
+       "INSERT INTO stname_uom (icode, unit, iunit, factor) VALUES ('I1', 'OLD', 'OLD', 1);"
+       "INSERT INTO stform (company, form) VALUES (1, 'OLD');"
+       "INSERT INTO bottle (company, fill_empty, series, sn, edt, ftype, form) VALUES (1, 'F', 'S', 1, '20240610', 'C', '1')");
+  conn().set_fault_hook([](const QString& sql) {
+    if (sql.startsWith(QStringLiteral("INSERT INTO stname_uom")) || sql.startsWith(QStringLiteral("INSERT INTO stform")))
+      throw db::Error(QStringLiteral("XX000"), QStringLiteral("the server went away"));
+  });
+  EXPECT_THROW(regenerate_units(conn(), 1), db::Error);
+  EXPECT_THROW(load_tax_forms(ctx()), db::Error);
+  conn().set_fault_hook({});
+  EXPECT_EQ(rows(QStringLiteral("SELECT description FROM parameter WHERE type = 'L' UNION ALL SELECT unit FROM stname_uom "
+                                "UNION ALL SELECT form FROM stform")),
+            (Rows{{"OLD"}, {"OLD"}, {"OLD"}}));
 }
 
 TEST(TaxForms, PairsTypesWithNumbers)
