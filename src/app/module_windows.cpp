@@ -47,12 +47,35 @@
 #include "statutory/windows/rpa_gratuity_retirement_report.h"
 #include "statutory/windows/rpa_payee.h"
 #include "statutory/windows/rpa_pf_annexure.h"
+#include "stores/tax_form_register.h"
+#include "stores/units_of_measure.h"
+#include "stores/windows/fram_batch_expiry.h"
+#include "stores/windows/frm_evaluate.h"
 
 namespace {
 
 template <typename Window> void add(WindowRegistry& registry, const char* name)
 {
   registry.add(QString::fromLatin1(name), [](AppContext& ctx) -> QWidget* { return new Window(ctx); });
+}
+
+// The stores tools of the maintenance window. The units and the forms run at once from their
+// buttons, so their factories run them and make no frame.
+void register_stores_tools(WindowRegistry& registry)
+{
+  registry.add(QStringLiteral("MAINT_POSTOVHD"),
+               [](AppContext& ctx) -> QWidget* { return new FRM_EVALUATE(ctx, FRM_EVALUATE::Job::Overhead); });
+  registry.add(QStringLiteral("MAINT_CHK_CONTRA"),
+               [](AppContext& ctx) -> QWidget* { return new FRM_EVALUATE(ctx, FRM_EVALUATE::Job::Contra); });
+  add<FRAM_BATCH_EXPIRY>(registry, "MAINT_SHIFT_BATCHEXPIRY");
+  registry.add(QStringLiteral("MAINT_UOM"), [](AppContext& ctx) -> QWidget* {
+    stores::BTN_UOM_Click(ctx);
+    return nullptr;
+  });
+  registry.add(QStringLiteral("MAINT_LOAD_FORM"), [](AppContext& ctx) -> QWidget* {
+    stores::BTN_LOAD_FORM_Click(ctx);
+    return nullptr;
+  });
 }
 
 } // namespace
@@ -97,6 +120,7 @@ void register_module_windows(WindowRegistry& registry)
   add<FRM_CHK_PT>(registry, "MAINT_CHK_PT");
   // The dealer check runs at once; its frame shows the report, and none opens when there is none.
   registry.add(QStringLiteral("MAINT_CHECKDEALERS"), [](AppContext& ctx) -> QWidget* { return FRM_DEALER_CHECK::run(ctx); });
+  register_stores_tools(registry);
   add<RPA_SALARY_SLIP>(registry, "RPA_SALARY_SLIP");
   add<FRM_PAYMENT_REGISTER>(registry, "FRM_PAYMENT_REGISTER");
   add<RPA_SALARY_PAID_FOR_MONTH>(registry, "RPA_SALARY_PAID_FOR_MONTH");

@@ -44,12 +44,12 @@ FRM_MAINTAINANCE::FRM_MAINTAINANCE(AppContext& ctx, const WindowRegistry& regist
   add_frame_tool("BTN_SHIFT_VOUCHER", text(2485, "Shift / Copy Voucher"), "shift");
   add_frame_tool("BTN_ROWLINK", QStringLiteral("Generate Ledger Row Link"), nullptr);
   add_frame_tool("BTN_LOCAL_NARRATION", QStringLiteral("Update Local Narration"), nullptr);
-  add_frame_tool("BTN_LOAD_FORM", text(2486, "Load Forms"), nullptr);
+  add_frame_tool("BTN_LOAD_FORM", text(2486, "Load Forms"), "repost");
   add_frame_tool("BTN_MERGE_ITEM", text(2487, "Merge Items"), "merge");
-  add_frame_tool("BTN_PostOvhd", text(2488, "Check Stock Overhead"), nullptr);
-  add_frame_tool("BTN_UOM", QStringLiteral("Generate / Repost UOM"), nullptr);
-  add_frame_tool("BTN_SHIFT_BatchExpiry", QStringLiteral("Change Batch Expiry"), nullptr);
-  add_frame_tool("BTN_CHK_CONTRA", QStringLiteral("Check Contra Challan"), nullptr);
+  add_frame_tool("BTN_PostOvhd", text(2488, "Check Stock Overhead"), "repost");
+  add_frame_tool("BTN_UOM", QStringLiteral("Generate / Repost UOM"), "repost");
+  add_frame_tool("BTN_SHIFT_BatchExpiry", QStringLiteral("Change Batch Expiry"), "repost");
+  add_frame_tool("BTN_CHK_CONTRA", QStringLiteral("Check Contra Challan"), "repost");
   add_frame_tool("BTN_CHK_PT", text(2490, "Check PT Loading Slip"), nullptr);
   add_frame_tool("BTN_CheckDealers", text(2491, "Check Dealers"), nullptr);
   add_frame_tool("BTN_SHIFT_BOTTLE", text(2494, "Shift Transaction Date"), "shift");

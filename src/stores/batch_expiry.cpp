@@ -1,0 +1,58 @@
+#include "stores/batch_expiry.h"
+
+#include "db/db_connection.h"
+#include "stores/store_tables.h"
+
+namespace stores {
+
+QStringList warehouse_codes(db::Connection& conn)
+{
+  const db::Result r = conn.exec(QStringLiteral("SELECT DISTINCT abvr FROM parameter WHERE type = 'F' AND COALESCE(abvr, '') <> '' "
+                                                "ORDER BY abvr"));
+  QStringList codes;
+  for (int i = 0; i < r.rows(); ++i)
+    codes << r.text(i, 0);
+  return codes;
+}
+
+QList<ItemEntry> batch_items_of(db::Connection& conn, const QString& store)
+{
+  // WH lists the warehouses as 'MAIN','DEPO', so the code is looked for with its apostrophes.
+  const db::Result r = conn.exec(QStringLiteral("SELECT icode, item FROM stname WHERE COALESCE(batchissue, 0) = 1 "
+                                                "AND strpos(COALESCE(wh, ''), '''' || $1 || '''') > 0 ORDER BY item"),
+                                 {Value(store)});
+  QList<ItemEntry> items;
+  for (int i = 0; i < r.rows(); ++i)
+    items.append({r.text(i, 0), r.text(i, 1)});
+  return items;
+}
+
+QList<BatchEntry> batches_with_stock(db::Connection& conn, int company, const QString& store, const QString& item)
+{
+  const db::Result r = conn.exec(
+    QStringLiteral("SELECT batch, expiry FROM st_day_batch WHERE company = $1 AND ofac = $2 AND icode = $3 "
+                   "AND COALESCE(batch, '') <> '' GROUP BY batch, expiry HAVING round(sum(rcvd - issue), 3) <> 0 "
+                   "ORDER BY expiry, batch"),
+    {Value(company), Value(store), Value(item)});
+  QList<BatchEntry> batches;
+  for (int i = 0; i < r.rows(); ++i)
+    batches.append({r.text(i, 0), r.is_null(i, 1) ? QDate() : r.value(i, 1).toDate()});
+  return batches;
+}
+
+int change_batch_expiry(db::Connection& conn, int company, const QString& store, const QString& item, const QString& batch,
+                        const QDate& expiry)
+{
+  const QList<schema::StockTable> tables = store_stock_tables(conn, company, store);
+  db::Transaction tx(conn);
+  long long changed = 0;
+  for (const schema::StockTable& table : tables)
+    changed += conn.exec(QStringLiteral("UPDATE %1 SET expiry = $1 WHERE company = $2 AND icode = $3 AND batch = $4")
+                           .arg(table.name.toLower()),
+                         {Value(expiry), Value(company), Value(item), Value(batch)})
+                 .affected_rows();
+  tx.commit();
+  return static_cast<int>(changed);
+}
+
+} // namespace stores

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace db {
+class Connection;
+}
+
+namespace stores {
+
+// What the contra job did.
+struct ContraRun {
+  long long rows_mirrored = 0;   // rows written into the counterpart warehouses' tables
+  long long rows_replaced = 0;   // their earlier mirrors removed
+  QStringList missing_tables;    // counterpart tables the database lacks (their rows were not written)
+};
+
+// Rebuilds, in the counterpart warehouses, the mirror rows of every transfer document of the
+// warehouse over all financial years: each transfer row (a document of its own that names a
+// counterpart, or a mirror it holds) is written reversed under the counterpart document, after
+// the rows it replaces are removed, so a run repeated gives the same rows. The work rows are a
+// temporary table, and the run is one transaction.
+ContraRun mirror_transfers(db::Connection& conn, int company, const QString& store);
+
+} // namespace stores

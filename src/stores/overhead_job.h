@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace db {
+class Connection;
+}
+
+namespace stores {
+
+// What the overhead job did over the years of one warehouse.
+struct OverheadRun {
+  int years = 0;
+  long long rows_taken_up = 0;  // receipts newly marked PASSED
+  long long rows_costed = 0;    // receipts whose overhead was written
+};
+
+// Spreads the overhead lines of the company's purchase bills (STBILL) over the goods of each bill
+// in proportion to their value, writing the overhead per unit into OVHD of the warehouse's
+// receipt rows, for every financial year; newly posted receipts are taken up (PASSED) first. The
+// bill totals (TOVH, TMOD, TBL) are written on the company's own bill lines only. One transaction.
+OverheadRun spread_bill_overheads(db::Connection& conn, int company, const QString& store);
+
+} // namespace stores

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+struct AppContext;
+
+namespace stores {
+
+// The forms of a document: its list of form types and list of form numbers, entries separated by
+// ",,", paired in order (a missing number is empty); types "NONE", "N/A" and blank name no form.
+QList<QPair<QString, QString>> pair_forms(QString types, QString numbers);
+
+// Rebuilds the company's register of statutory forms from the bottling documents and the stores
+// documents of every store and year. The old rows are deleted and the new ones inserted in one
+// transaction with bound values, so a failure keeps the register as it was. Returns the rows
+// written.
+int load_tax_forms(AppContext& ctx);
+
+// The maintenance button: asks before replacing a register that has rows, then loads it and says
+// "Transfer Done".
+void BTN_LOAD_FORM_Click(AppContext& ctx);
+
+} // namespace stores

@@ -1,0 +1,75 @@
+#include "stores/units_of_measure.h"
+
+#include "common/app_context.h"
+#include "common/services.h"
+#include "stores/store_tables.h"
+
+namespace stores {
+
+UnitsRegenerated regenerate_units(db::Connection& conn, int company)
+{
+  const QList<schema::StockTable> tables = store_stock_tables(conn, company);
+  db::Transaction tx(conn);
+  conn.exec(QStringLiteral("DROP TABLE IF EXISTS pg_temp.uom_work"));
+  conn.exec(QStringLiteral("CREATE TEMPORARY TABLE uom_work (icode varchar(21), unit varchar(10), iunit varchar(10), "
+                           "factor numeric) ON COMMIT DROP"));
+  for (const schema::StockTable& table : tables)
+    conn.exec(QStringLiteral("INSERT INTO uom_work SELECT DISTINCT icode, upper(trim(unit)), upper(trim(iunit)), "
+                             "COALESCE(NULLIF(cfact, 0), 1) FROM %1 WHERE COALESCE(iunit, '') <> ''")
+                .arg(table.name.toLower()));
+  conn.exec(QStringLiteral("INSERT INTO uom_work SELECT DISTINCT icode, upper(trim(unit)), upper(trim(unit)), 1 FROM stname "
+                           "WHERE COALESCE(trim(unit), '') <> ''"));
+  conn.exec(QStringLiteral("DELETE FROM parameter WHERE type = 'L'"));
+  UnitsRegenerated made;
+  made.lookup_units = static_cast<int>(
+    conn.exec(QStringLiteral("INSERT INTO parameter (type, code, description, abvr, ecode) "
+                             "SELECT 'L', row_number() OVER (ORDER BY unit, iunit, factor), unit, iunit, factor "
+                             "FROM (SELECT DISTINCT unit, iunit, factor FROM uom_work) d"))
+      .affected_rows());
+  conn.exec(QStringLiteral("DELETE FROM stname_uom"));
+  made.item_units = static_cast<int>(
+    conn.exec(QStringLiteral("INSERT INTO stname_uom (icode, unit, iunit, factor) "
+                             "SELECT DISTINCT icode, unit, iunit, factor FROM uom_work ORDER BY icode, unit"))
+      .affected_rows());
+  tx.commit();
+  return made;
+}
+
+void BTN_UOM_Click(AppContext& ctx)
+{
+  const int asked = ctx.ui->message_box(QStringLiteral("Generate/Recreate UOM ?"),
+                                        msgbox::YesNo | msgbox::Information | msgbox::DefaultButton2, ctx.APP_NAME);
+  if (asked == msgbox::Yes)
+    regenerate_units(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER);
+  ctx.ui->message_box(QStringLiteral("Done"), msgbox::OkOnly, ctx.APP_NAME);
+}
+
+ItemUnits LOAD_ITEM_UNITS(db::Connection& conn, const QString& item, const QString& unit)
+{
+  const QString read = QStringLiteral("SELECT trim(unit) || '=' || trim_scale(factor)::text || ' (' || trim(iunit) || ')', "
+                                      "iunit FROM stname_uom WHERE icode = $1 ORDER BY unit");
+  db::Result r = conn.exec(read, {Value(item)});
+  QString shown;
+  if (r.rows() == 0) {
+    QString base = unit.trimmed();
+    if (base.isEmpty()) {
+      const db::Result own = conn.exec(QStringLiteral("SELECT unit FROM stname WHERE icode = $1"), {Value(item)});
+      base = own.rows() > 0 ? own.text(0, 0).trimmed() : QString();
+    }
+    conn.exec(QStringLiteral("INSERT INTO stname_uom (icode, unit, iunit, factor) VALUES ($1, $2, $2, 1)"),
+              {Value(item), Value(base)});
+    r = conn.exec(read, {Value(item)});
+    shown = base;
+  } else if (!unit.isEmpty()) {
+    shown = unit.trimmed();
+  } else {
+    shown = r.text(0, 1).trimmed();
+  }
+  ItemUnits units;
+  for (int i = 0; i < r.rows(); ++i)
+    units.entries << r.text(i, 0);
+  units.shown = shown.contains(u'=') ? shown : shown + QStringLiteral("=1 (") + shown + u')';
+  return units;
+}
+
+} // namespace stores

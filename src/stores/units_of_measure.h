@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct AppContext;
+
+namespace db {
+class Connection;
+}
+
+namespace stores {
+
+// What the regeneration of the units made.
+struct UnitsRegenerated {
+  int lookup_units = 0; // lookup entries of type "L"
+  int item_units = 0;   // rows of STNAME_UOM
+};
+
+// Rebuilds the units lookup list (one entry per unit, base unit and factor) and every item's
+// units from the units the stock rows use and the items' own base units, all in capitals, in one
+// transaction: a failure leaves both as they were. The work rows are a temporary table, so two
+// users regenerating at once never share them.
+UnitsRegenerated regenerate_units(db::Connection& conn, int company);
+
+// The maintenance button: asks first, regenerates on Yes, then says "Done".
+void BTN_UOM_Click(AppContext& ctx);
+
+// An item's units as a stores entry form offers them ("BOX=12 (PCS)"), and the unit shown: the
+// entry equal to `unit`, else `unit` itself; with no unit asked, the base unit. An item without
+// unit rows first gets the row of its base unit (`unit` when given, else the item's UNIT).
+struct ItemUnits {
+  QStringList entries;
+  QString shown;
+};
+ItemUnits LOAD_ITEM_UNITS(db::Connection& conn, const QString& item, const QString& unit);
+
+} // namespace stores

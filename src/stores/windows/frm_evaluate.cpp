@@ -1,0 +1,99 @@
+#include "stores/windows/frm_evaluate.h"
+
+#include "common/app_context.h"
+#include "common/messages.h"
+#include "common/texts.h"
+#include "stores/contra_job.h"
+#include "stores/overhead_job.h"
+#include "stores/store_lists.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QTimer>
+
+FRM_EVALUATE::FRM_EVALUATE(AppContext& ctx, Job job)
+  : EntryWindow(ctx, {QStringLiteral("FRM_EVALUATE"), GET_TEXT(ctx, 2526, QStringLiteral("Evaluate Stock")), {},
+                      {0, 0, 4800, 6000}}),
+    job_(job)
+{
+  setWindowTitle(job == Job::Overhead ? GET_TEXT(ctx, 2524, QStringLiteral("Check OverHead Cost"))
+                                      : QStringLiteral("Check Contra Challan"));
+  LST_WAREHOUSE = new QListWidget(this);
+  LST_WAREHOUSE->setObjectName(QStringLiteral("LST_WAREHOUSE"));
+  install(LST_WAREHOUSE, Field::AnyText);
+  stores::CodeListQuery warehouses;
+  warehouses.type = QStringLiteral("F");
+  LST_WAREHOUSE->addItems(stores::FILL_CODE_LIST(ctx, warehouses).value_or(QStringList()));
+  LST_WAREHOUSE->setCurrentRow(-1);
+  // The evaluation of one item's stock has no job yet: its part of the frame stays hidden.
+  LBL_ITEM = label(QStringLiteral("Item"));
+  DCMB_ITEM = list_field(QStringLiteral("DCMB_ITEM"), {}, Field::DataList);
+  BTN_EVALUATE = button(QStringLiteral("BTN_EVALUATE"), QStringLiteral("Eva&luate"), &EntryWindow::close_window);
+  BTN_EVALUATE_CANCEL = button(QStringLiteral("BTN_EVALUATE_CANCEL"), QStringLiteral("&Cancel"), &EntryWindow::close_window);
+  skips_checks(BTN_EVALUATE_CANCEL);
+  for (QWidget* hidden : {static_cast<QWidget*>(LBL_ITEM), static_cast<QWidget*>(DCMB_ITEM), static_cast<QWidget*>(BTN_EVALUATE)})
+    hidden->hide();
+
+  // A list of some warehouses, the frame's caption above it and Cancel below, at the top left.
+  LST_WAREHOUSE->setFixedSize(260, 180);
+  auto* grid = new QGridLayout(this);
+  grid->addWidget(new QLabel(windowTitle(), this), 0, 0, 1, 2);
+  add_captioned(grid, QStringLiteral("WareHouse"), LST_WAREHOUSE, 1, 0);
+  grid->addWidget(BTN_EVALUATE_CANCEL, 2, 1);
+  grid->setRowStretch(3, 1);
+  grid->setColumnStretch(2, 1);
+
+  check_on_leave(LST_WAREHOUSE, QStringLiteral("LST_WAREHOUSE_Validate"), [this] { return LST_WAREHOUSE_Validate(); });
+  on(LST_WAREHOUSE, &QListWidget::itemDoubleClicked, QStringLiteral("LST_WAREHOUSE_DblClick"), [this] {
+    if (LST_WAREHOUSE_Validate())
+      BTN_EVALUATE_CANCEL->setFocus();
+  });
+  focus_later(LST_WAREHOUSE);
+}
+
+QString FRM_EVALUATE::chosen_warehouse()
+{
+  const QList<QListWidgetItem*> chosen = LST_WAREHOUSE->selectedItems();
+  if (chosen.isEmpty()) {
+    SHOW_MESSAGE(ctx_, 1, GET_TEXT(ctx_, 2525, QStringLiteral("WareHouse not selected")));
+    return {};
+  }
+  return stores::entry_code(chosen.first()->text()).trimmed();
+}
+
+bool FRM_EVALUATE::LST_WAREHOUSE_Validate()
+{
+  if (done_)
+    return true;
+  const QString store = chosen_warehouse();
+  if (store.isEmpty())
+    return false;
+  done_ = true;
+  try {
+    run_job(store);
+  } catch (...) {
+    done_ = false;
+    throw;
+  }
+  // The frame goes once the focus has left the list.
+  QTimer::singleShot(0, this, &EntryWindow::close_window);
+  return true;
+}
+
+void FRM_EVALUATE::run_job(const QString& store)
+{
+  db::Connection& conn = ctx_.CS_BRIMVALETTA;
+  if (job_ == Job::Overhead) {
+    const stores::OverheadRun run = stores::spread_bill_overheads(conn, ctx_.mCOMPANY_NUMBER, store);
+    SHOW_MESSAGE(ctx_, 1, QStringLiteral("Done: %1 years, %2 receipts taken up, %3 receipts costed")
+                            .arg(run.years).arg(run.rows_taken_up).arg(run.rows_costed));
+    return;
+  }
+  const stores::ContraRun run = stores::mirror_transfers(conn, ctx_.mCOMPANY_NUMBER, store);
+  QString report = QStringLiteral("Done: %1 rows mirrored, %2 earlier mirrors replaced").arg(run.rows_mirrored).arg(run.rows_replaced);
+  if (!run.missing_tables.isEmpty())
+    report += QStringLiteral("\nNo stock table for: ") + run.missing_tables.join(QStringLiteral(", "));
+  SHOW_MESSAGE(ctx_, 1, report);
+}

@@ -1,0 +1,134 @@
+// The spreading of an issue over the receipts of every year of a store, and the availability
+// checks, over the shared stores company.
+#include "stores_fixture.h"
+
+#include "stores/batch_allocation.h"
+
+namespace {
+
+using namespace stores;
+
+// The older year's receipt has the higher row number: its table counts rows on its own.
+const char* const kAcrossYears =
+  "INSERT INTO scmain2023_2024 (rowpos, company, inout, ofac, icode, chdate, rcvd, rate) VALUES "
+  "(5, 1, 'I', 'MAIN', 'I1', '20240301', 10, 2);"
+  "INSERT INTO scmain2024_2025 (rowpos, company, inout, ofac, icode, chdate, rcvd, rate) VALUES "
+  "(1, 1, 'I', 'MAIN', 'I1', '20240501', 20, 4)";
+// What the receipts of both years have consumed, oldest first.
+const char* const kIssued =
+  "SELECT string_agg(trim_scale(COALESCE(issue, 0))::text, ',' ORDER BY chdate, rowpos) FROM "
+  "(SELECT issue, chdate, rowpos FROM scmain2023_2024 UNION ALL SELECT issue, chdate, rowpos FROM scmain2024_2025) r";
+
+struct AllocationCase {
+  const char* label;
+  const char* seed;
+  double quantity;
+  double document_number;
+  int line;
+  double rate;
+  const char* issued;
+  QList<AllocatedRow> allocation;
+  const char* batch;
+};
+
+using BatchAllocation = StoresRoutines;
+
+TEST_F(BatchAllocation, TakesTheOldestReceiptsFirstAcrossYears)
+{
+  // clang-format off
+  const AllocationCase cases[] = {
+    // (10 x 2 + 5 x 4) / 15
+    {"used up, then part of the next", kAcrossYears, 15, 1, 0, 2.6667, "10,5", {}, ""},
+    {"listed for the document, nothing written", kAcrossYears, 15, 1, 2, 2.6667, "0,0",
+     {{2, "SCMAIN2023_2024", 5, 10}, {2, "SCMAIN2024_2025", 1, 5}}, ""},
+    {"more than the receipts: the rest at the last rate", kAcrossYears, 40, 1, 0, (20 + 80 + 10 * 4) / 40.0, "10,20", {}, ""},
+    {"free goods lower the rate",
+     "INSERT INTO scmain2024_2025 (company, inout, ofac, icode, chdate, rcvd, foc, rate) VALUES (1, 'I', 'MAIN', 'I1', '20240501', 100, 20, 12)",
+     10, 1, 0, 10, "10", {}, ""},
+    {"no receipt: the default rate", "", 10, 1, 0, 7.5, "<null>", {}, ""},
+    {"goods given back take only open rows",
+     "INSERT INTO scmain2024_2025 (rowpos, company, inout, ofac, icode, chdate, rcvd, rate, issue) VALUES (1, 1, 'I', 'MAIN', 'I1', '20240501', 10, 4, 10)",
+     -5, 100000, 0, 7.5, "10", {}, ""},
+    {"goods given back on a later document take used-up rows too",
+     "INSERT INTO scmain2024_2025 (rowpos, company, inout, ofac, icode, chdate, rcvd, rate, issue) VALUES (1, 1, 'I', 'MAIN', 'I1', '20240501', 10, 4, 10)",
+     -5, 200000, 0, 4, "5", {}, ""},
+    {"the batch of the first receipt with one",
+     "INSERT INTO scmain2024_2025 (company, inout, ofac, icode, chdate, rcvd, rate, batch) VALUES "
+     "(1, 'I', 'MAIN', 'B1', '20240501', 5, 4, NULL), (1, 'I', 'MAIN', 'B1', '20240502', 5, 4, 'BT7')",
+     10, 1, 0, 4, "5,5", {}, "BT7"},
+  };
+  // clang-format on
+  for (const AllocationCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    conn().exec(QStringLiteral("SAVEPOINT allocation_case"));
+    seed(c.seed);
+    AllocationRequest request;
+    request.company = 1;
+    request.store = QStringLiteral("MAIN");
+    request.item = QString::fromLatin1(*c.batch ? "B1" : "I1");
+    request.quantity = c.quantity;
+    request.document_number = c.document_number;
+    request.default_rate = 7.5;
+    request.line = c.line;
+    QList<AllocatedRow> allocation;
+    QString batch;
+    QDate expiry;
+    EXPECT_NEAR(ALLOCATE_ISSUE_BATCHES(ctx(), request, allocation, batch, expiry), c.rate, 1e-9);
+    EXPECT_EQ(text(QString::fromLatin1(kIssued)), QString::fromLatin1(c.issued));
+    ASSERT_EQ(allocation.size(), c.allocation.size());
+    for (int i = 0; i < allocation.size(); ++i) {
+      EXPECT_EQ(allocation[i].line, c.allocation[i].line);
+      EXPECT_EQ(allocation[i].table, c.allocation[i].table);
+      EXPECT_EQ(allocation[i].rowpos, c.allocation[i].rowpos);
+      EXPECT_DOUBLE_EQ(allocation[i].quantity, c.allocation[i].quantity);
+    }
+    EXPECT_EQ(batch, QString::fromLatin1(c.batch));
+    if (*c.batch) {
+      EXPECT_EQ(expiry, QDate(2025, 4, 1));
+    }
+    conn().exec(QStringLiteral("ROLLBACK TO SAVEPOINT allocation_case"));
+  }
+}
+
+struct AvailabilityCase {
+  const char* label;
+  bool batch_mode;
+  double required;
+  double add_back;
+  bool available;
+  const char* message;
+};
+
+TEST_F(BatchAllocation, ChecksTheStockAtHand)
+{
+  seed("INSERT INTO scmain2024_2025 (company, inout, ofac, icode, chdate, rcvd, rate, batch, expiry) VALUES "
+       "(1, 'I', 'MAIN', 'B1', '20240501', 6.0004, 4, 'BT1', '20250630');"
+       "INSERT INTO scmain2024_2025 (company, inout, ofac, icode, chdate, rcvd, rate) VALUES (1, 'I', 'MAIN', 'I1', '20240501', 150, 4)");
+  // clang-format off
+  const AvailabilityCase cases[] = {
+    {"a batch balance rounded to three decimals", true, 10, 4, true, ""},
+    {"more than the batch holds", true, 11, 4, false,
+     "Sorry!\r\nBatch Item\r\nInsufficient,\r\nRequired : 11,\r\nQuantity in batch : 6.0004"},
+    {"nothing required", false, 0, 0, true, ""},
+    {"covered with what the document holds", false, 155, 5, true, ""},
+    {"more than at hand", false, 200, 5, false, "Sorry!\r\nItem One\r\nInsufficient,\r\nRequired : 200,\r\nQuantity at hand : 155"},
+  };
+  // clang-format on
+  for (const AvailabilityCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    ui().prompts.clear();
+    AvailabilityCheck check;
+    check.store = QStringLiteral("MAIN");
+    check.item = QString::fromLatin1(c.batch_mode ? "B1" : "I1");
+    check.item_name = QString::fromLatin1(c.batch_mode ? "Batch Item" : "Item One");
+    check.date = QDate(2024, 12, 31);
+    check.required = c.required;
+    check.add_back = c.add_back;
+    check.batch_mode = c.batch_mode;
+    check.batch = c.batch_mode ? QStringLiteral("BT1") : QString();
+    EXPECT_EQ(CHECK_STOCK_AVAILABLE(ctx(), check), c.available);
+    EXPECT_EQ(ui().texts().isEmpty() ? QString() : ui().texts().last(), QString::fromLatin1(c.message));
+  }
+}
+
+} // namespace

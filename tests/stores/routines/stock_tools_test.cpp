@@ -1,0 +1,153 @@
+// The stock repair tools of the maintenance window, called directly: the bill overheads, the
+// transfer mirrors, the units of measure, the tax-form register and the batch expiry.
+#include "stores_fixture.h"
+
+#include "stores/batch_expiry.h"
+#include "stores/contra_job.h"
+#include "stores/overhead_job.h"
+#include "stores/tax_form_register.h"
+#include "stores/units_of_measure.h"
+
+namespace {
+
+using namespace stores;
+
+using StockTools = StoresRoutines;
+
+TEST_F(StockTools, SharesABillsOverheadByTheValueOfItsGoods)
+{
+  seed("INSERT INTO scmain2024_2025 (company, inout, ofac, icode, chdate, rcvd, rate, vctp, vcno, vcdt) VALUES "
+       "(1, 'I', 'MAIN', 'I1', '20240601', 10, 90, 'PUR', 1, '20240601'), (1, 'I', 'MAIN', 'B1', '20240601', 10, 10, 'PUR', 1, '20240601');"
+       "INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, debit, credit) VALUES "
+       "(1, '2024-2025', '20240601', 'PUR', 1, 'SUP', 0, 1050);"
+       "INSERT INTO stbill (company, vctp, vcno, vcdt, mcode, amt, tovh, tmod) VALUES (1, 'PUR', 1, '20240601', 'FREIGHT', 50, NULL, NULL), "
+       "(2, 'PUR', 1, '20240601', 'FREIGHT', 70, 70, 0)");
+  const QString costs = QStringLiteral("SELECT icode, trim_scale(ovhd)::text, passed::text FROM scmain2024_2025 ORDER BY rate DESC");
+  for (int run = 0; run < 2; ++run) {
+    const OverheadRun done = spread_bill_overheads(conn(), 1, QStringLiteral("MAIN"));
+    EXPECT_EQ(done.years, 2);
+    EXPECT_EQ(rows(costs), (Rows{{"I1", "4.5", "1"}, {"B1", "0.5", "1"}})) << "run " << run;
+  }
+  // The work rows were temporary: no table of them is left behind for another user to meet.
+  EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM pg_tables WHERE schemaname = 'public' AND (tablename IN ('sct', 'tt_sc_unit') "
+                                "OR tablename LIKE 'zcontra%' OR tablename LIKE 'overhead%')")),
+            QStringLiteral("0"));
+  // The totals are the company's own bill lines'; another company's line of a like voucher keeps its own.
+  EXPECT_EQ(rows(QStringLiteral("SELECT company::text, trim_scale(tovh)::text, trim_scale(tmod)::text, trim_scale(tbl)::text "
+                                "FROM stbill ORDER BY company")),
+            (Rows{{"1", "50", "0", "1100"}, {"2", "70", "0", "<null>"}}));
+}
+
+TEST_F(StockTools, MirrorsATransferOnceHoweverOftenItRuns)
+{
+  seed("INSERT INTO scmain2024_2025 (company, chfy, inout, ofac, chseries, chnumber, chdate, icode, rcvd, conofac, confy, "
+       "conseries, connumber, condate) VALUES (1, '2024-2025', 'O', 'MAIN', 'T', 5, '20240701', 'I1', 10, 'DEPO', '2024-2025', "
+       "'R', 9, '20240702')");
+  const QString mirrors = QStringLiteral("SELECT inout, ofac, chfy, chseries, chnumber::text, chdate::text, conofac, conseries, "
+                                         "connumber::text, condate::text, contra::text, trim_scale(rcvd)::text FROM scdepo2024_2025");
+  const Rows expected{{"I", "DEPO", "2024-2025", "R", "9", "2024-07-02", "MAIN", "T", "5", "2024-07-01", "1", "10"}};
+  ContraRun run = mirror_transfers(conn(), 1, QStringLiteral("MAIN"));
+  EXPECT_EQ(run.rows_mirrored, 1);
+  EXPECT_EQ(rows(mirrors), expected);
+  run = mirror_transfers(conn(), 1, QStringLiteral("MAIN"));
+  EXPECT_EQ(run.rows_replaced, 1);
+  EXPECT_EQ(rows(mirrors), expected);
+  // Run from the warehouse holding only the mirror, the source document is written back as it was.
+  mirror_transfers(conn(), 1, QStringLiteral("DEPO"));
+  EXPECT_EQ(rows(QStringLiteral("SELECT inout, ofac, chseries, chnumber::text, conofac, connumber::text, contra::text "
+                                "FROM scmain2024_2025")),
+            (Rows{{"O", "MAIN", "T", "5", "DEPO", "9", "0"}}));
+}
+
+TEST_F(StockTools, RegeneratesTheUnitsInCapitals)
+{
+  seed("INSERT INTO parameter (type, code, description, abvr, ecode) VALUES ('L', 1, 'OLD', 'OLD', 1);"
+       "INSERT INTO scmain2024_2025 (company, inout, ofac, icode, chdate, rcvd, unit, iunit, cfact) VALUES "
+       "(1, 'I', 'MAIN', 'I1', '20240601', 2, 'box', 'pcs', 12), (1, 'I', 'MAIN', 'I1', '20240602', 1, 'BOX', 'PCS', 12)");
+  const UnitsRegenerated made = regenerate_units(conn(), 1);
+  EXPECT_EQ(made.lookup_units, 2);
+  EXPECT_EQ(rows(QStringLiteral("SELECT code::text, description, abvr, trim_scale(ecode)::text FROM parameter WHERE type = 'L' "
+                                "ORDER BY code")),
+            (Rows{{"1", "BOX", "PCS", "12"}, {"2", "PCS", "PCS", "1"}}));
+  const ItemUnits units = LOAD_ITEM_UNITS(conn(), QStringLiteral("I1"), QString());
+  EXPECT_EQ(units.entries, (QStringList{QStringLiteral("BOX=12 (PCS)"), QStringLiteral("PCS=1 (PCS)")}));
+  EXPECT_EQ(units.shown, QStringLiteral("PCS=1 (PCS)"));
+  EXPECT_EQ(LOAD_ITEM_UNITS(conn(), QStringLiteral("I1"), QStringLiteral("BOX=12 (PCS)")).shown, QStringLiteral("BOX=12 (PCS)"));
+  // An item without unit rows gets the row of its base unit.
+  seed("INSERT INTO stname (icode, item, unit) VALUES ('N1', 'Nails', 'kg ')");
+  const ItemUnits nails = LOAD_ITEM_UNITS(conn(), QStringLiteral("N1"), QString());
+  EXPECT_EQ(nails.entries, QStringList{QStringLiteral("kg=1 (kg)")});
+  EXPECT_EQ(nails.shown, QStringLiteral("kg=1 (kg)"));
+}
+
+// A statement failing half-way through a run leaves what the run replaces as it was.
+TEST_F(StockTools, AFailedRunKeepsTheRowsItWouldReplace)
+{
+  seed("INSERT INTO parameter (type, code, description, abvr, ecode) VALUES ('L', 1, 'OLD', 'OLD', 1);"
+       "INSERT INTO stname_uom (icode, unit, iunit, factor) VALUES ('I1', 'OLD', 'OLD', 1);"
+       "INSERT INTO stform (company, form) VALUES (1, 'OLD');"
+       "INSERT INTO bottle (company, fill_empty, series, sn, edt, ftype, form) VALUES (1, 'F', 'S', 1, '20240610', 'C', '1')");
+  conn().set_fault_hook([](const QString& sql) {
+    if (sql.startsWith(QStringLiteral("INSERT INTO stname_uom")) || sql.startsWith(QStringLiteral("INSERT INTO stform")))
+      throw db::Error(QStringLiteral("XX000"), QStringLiteral("the server went away"));
+  });
+  EXPECT_THROW(regenerate_units(conn(), 1), db::Error);
+  EXPECT_THROW(load_tax_forms(ctx()), db::Error);
+  conn().set_fault_hook({});
+  EXPECT_EQ(rows(QStringLiteral("SELECT description FROM parameter WHERE type = 'L' UNION ALL SELECT unit FROM stname_uom "
+                                "UNION ALL SELECT form FROM stform")),
+            (Rows{{"OLD"}, {"OLD"}, {"OLD"}}));
+}
+
+TEST(TaxForms, PairsTypesWithNumbers)
+{
+  using Pairs = QList<QPair<QString, QString>>;
+  EXPECT_EQ(pair_forms(QStringLiteral("C,,H"), QStringLiteral("101")),
+            (Pairs{{QStringLiteral("C"), QStringLiteral("101")}, {QStringLiteral("H"), QString()}}));
+  EXPECT_EQ(pair_forms(QStringLiteral("NONE"), QStringLiteral("1")), Pairs{});
+  EXPECT_EQ(pair_forms(QStringLiteral("N/A,, F ,,"), QStringLiteral("1,,2")), (Pairs{{QStringLiteral("F"), QStringLiteral("2")}}));
+  EXPECT_EQ(pair_forms(QString(), QStringLiteral("1")), Pairs{});
+}
+
+TEST_F(StockTools, LoadsTheFormRegisterWithTextsAsTheyAre)
+{
+  seed("INSERT INTO stform (company, form) VALUES (1, 'OLD'), (2, 'KEPT');"
+       "INSERT INTO bottle (company, fill_empty, series, sn, edt, ftype, form, party, euser, filledamt, frtinamt) VALUES "
+       "(1, 'F', '2024-2025A', 1, '20240610', 'C,,H', '101', 'O''Neil', 'U1', 500, NULL);"
+       "INSERT INTO scmain2024_2025 (company, chfy, inout, tp, ofac, chseries, chnumber, chdate, party, bilno, icode, form, "
+       "formnumber) VALUES (1, '2024-2025', 'I', 'PUR', 'MAIN', 'P', 3, '20240611', 'SUP', 'B9', 'I1', 'D', 'F7'), "
+       "(1, '2024-2025', 'I', 'PUR', 'MAIN', 'P', 3, '20240611', 'SUP', 'B9', 'B1', 'D', 'F7'), "
+       "(1, '2024-2025', 'I', 'PUR', 'MAIN', 'P', 4, '20240612', 'SUP', NULL, 'I1', 'NONE', NULL)");
+  EXPECT_EQ(load_tax_forms(ctx()), 3);
+  EXPECT_EQ(rows(QStringLiteral("SELECT company::text, docfy, docinout, docseries, docnumber::text, party, form, formnumber, bno, "
+                                "bdt::text, trim_scale(bamt)::text, euser, eprog FROM stform ORDER BY company, eprog, form")),
+            (Rows{{"1", "2024-2025", "F", "2024-2025A", "1", "O'Neil", "C", "101", "F-2024-2025A-1", "2024-06-10", "500", "U1", "Bottle"},
+                  {"1", "2024-2025", "F", "2024-2025A", "1", "O'Neil", "H", "", "F-2024-2025A-1", "2024-06-10", "500", "U1", "Bottle"},
+                  {"1", "2024-2025", "I", "P", "3", "SUP", "D", "F7", "B9", "1900-01-01", "0", "", "Store-MAIN"},
+                  {"2", "<null>", "<null>", "<null>", "<null>", "<null>", "KEPT", "<null>", "<null>", "<null>", "<null>", "<null>", "<null>"}}));
+}
+
+TEST_F(StockTools, ChangesTheExpiryOfABatchInEveryYearOfTheWarehouse)
+{
+  seed("INSERT INTO scmain2023_2024 (company, inout, ofac, icode, chdate, rcvd, rate, batch, expiry) VALUES "
+       "(1, 'I', 'MAIN', 'B1', '20240101', 20, 5, 'BT1', '20250630'), (1, 'I', 'MAIN', 'B1', '20240101', 5, 5, 'BT0', '20250101');"
+       "INSERT INTO scmain2024_2025 (company, inout, ofac, icode, chdate, rcvd, rate, batch, expiry) VALUES "
+       "(1, 'I', 'MAIN', 'B1', '20240501', 10, 8, 'BT1', '20250630'), (1, 'O', 'MAIN', 'B1', '20240502', 5, 8, 'BT0', '20250101');"
+       "INSERT INTO scdepo2024_2025 (company, inout, ofac, icode, chdate, rcvd, rate, batch, expiry) VALUES "
+       "(1, 'I', 'DEPO', 'B1', '20240501', 10, 8, 'BT1', '20250630')");
+  EXPECT_EQ(warehouse_codes(conn()), (QStringList{QStringLiteral("DEPO"), QStringLiteral("MAIN")}));
+  const QList<ItemEntry> items = batch_items_of(conn(), QStringLiteral("MAIN"));
+  ASSERT_EQ(items.size(), 1);
+  EXPECT_EQ(items[0].code, QStringLiteral("B1"));
+  const QList<BatchEntry> batches = batches_with_stock(conn(), 1, QStringLiteral("MAIN"), QStringLiteral("B1"));
+  ASSERT_EQ(batches.size(), 1);
+  EXPECT_EQ(batches[0].batch, QStringLiteral("BT1"));
+  EXPECT_EQ(batches[0].expiry, QDate(2025, 6, 30));
+  EXPECT_EQ(change_batch_expiry(conn(), 1, QStringLiteral("MAIN"), QStringLiteral("B1"), QStringLiteral("BT1"), QDate(2025, 12, 31)), 2);
+  EXPECT_EQ(rows(QStringLiteral("SELECT expiry::date::text FROM scmain2023_2024 WHERE batch = 'BT1' UNION ALL "
+                                "SELECT expiry::date::text FROM scmain2024_2025 WHERE batch = 'BT1' UNION ALL "
+                                "SELECT expiry::date::text FROM scdepo2024_2025")),
+            (Rows{{"2025-12-31"}, {"2025-12-31"}, {"2025-06-30"}}));
+}
+
+} // namespace

@@ -1,0 +1,79 @@
+#include "stores_fixture.h"
+
+#include "schema/derived_objects.h"
+#include "schema/stock_table.h"
+
+std::unique_ptr<TestDatabase> StoresRoutines::db_;
+std::unique_ptr<TestContext> StoresRoutines::context_;
+
+namespace {
+
+const char* const kCompany = R"SQL(
+INSERT INTO brimvaletta (company, company_name, year_from, year_to) VALUES (1, 'Brim & Co', '20240401', '20250331');
+INSERT INTO financial_year (company, year_from, year_to) VALUES (1, '20230401', '20240331'), (1, '20240401', '20250331');
+INSERT INTO parameter (type, code, description, abvr, line1, line4) VALUES
+  ('F', 1, 'Main store', 'MAIN', 'A,B', '.'), ('F', 2, 'Depot', 'DEPO', 'C,', 'X,Y');
+INSERT INTO stname (icode, item, unit, batchissue, wh) VALUES
+  ('I1', 'Item One', 'PCS', 0, '''MAIN'','), ('B1', 'Batch Item', 'PCS', 1, '''MAIN'',''DEPO'',');
+)SQL";
+
+} // namespace
+
+namespace {
+
+// The database goes with the program's run, not with a suite of cases: every suite shares it.
+class StoresDatabaseRelease final : public ::testing::Environment {
+public:
+  void TearDown() override { StoresRoutines::release(); }
+};
+
+const auto* const kRelease = ::testing::AddGlobalTestEnvironment(new StoresDatabaseRelease);
+
+} // namespace
+
+void StoresRoutines::SetUpTestSuite()
+{
+  if (db_)
+    return;
+  db_ = std::make_unique<TestDatabase>();
+  context_ = std::make_unique<TestContext>();
+  AppContext& c = context_->ctx;
+  c.CS_BRIMVALETTA = db_->connect();
+  c.mCOMPANY_NUMBER = 1;
+  c.mCOMPANY_NAME = QStringLiteral("Brim & Co");
+  c.YEAR_FROM = QDate(2024, 4, 1);
+  c.YEAR_TO = QDate(2025, 3, 31);
+  c.DCMB_USERNAME = QStringLiteral("CLERK");
+  c.CS_BRIMVALETTA.exec_script(QString::fromLatin1(kCompany));
+  ASSERT_TRUE(schema::create_stock_tables(c.CS_BRIMVALETTA, 1).isEmpty());
+  ASSERT_TRUE(schema::run_derived_objects(c.CS_BRIMVALETTA, 1).isEmpty());
+}
+
+void StoresRoutines::release()
+{
+  context_.reset();
+  db_.reset();
+}
+
+void StoresRoutines::SetUp()
+{
+  conn().exec(QStringLiteral("BEGIN"));
+  ui().prompts.clear();
+}
+
+void StoresRoutines::TearDown()
+{
+  conn().exec(QStringLiteral("ROLLBACK"));
+}
+
+void StoresRoutines::seed(const char* sql)
+{
+  if (*sql)
+    conn().exec_script(QString::fromUtf8(sql));
+}
+
+QString StoresRoutines::text(const QString& sql)
+{
+  const Rows r = rows(sql);
+  return r.isEmpty() || r.first().isEmpty() ? QString() : r.first().first();
+}

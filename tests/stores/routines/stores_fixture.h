@@ -1,0 +1,38 @@
+#pragma once
+
+#include "support/result_rows.h"
+#include "support/test_database.h"
+#include "support/test_doubles.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// One company database for every case of the stores routines: company 1 with the stores MAIN and
+// DEPO over the years 2023-24 and 2024-25, their stock tables and the stock views, the items I1
+// (kept in bulk) and B1 (kept by batch). Each case adds its own rows inside a transaction that is
+// rolled back after it, so the cases never see each other's rows.
+class StoresRoutines : public ::testing::Test {
+public:
+  // Drops the database at the end of the run.
+  static void release();
+
+protected:
+  // Makes the database for the first suite; the others find it made.
+  static void SetUpTestSuite();
+  void SetUp() override;
+  void TearDown() override;
+
+  static AppContext& ctx() { return context_->ctx; }
+  static db::Connection& conn() { return context_->ctx.CS_BRIMVALETTA; }
+  static ScriptedUserInterface& ui() { return *context_->ui; }
+  static RecordingDesktop& desktop() { return *context_->desktop; }
+  // Runs the statements of a case (several, separated by semicolons).
+  static void seed(const char* sql);
+  static Rows rows(const QString& sql) { return rows_of(conn(), sql); }
+  static QString text(const QString& sql);
+
+private:
+  static std::unique_ptr<TestDatabase> db_;
+  static std::unique_ptr<TestContext> context_;
+};

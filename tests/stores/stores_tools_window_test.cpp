@@ -1,0 +1,183 @@
+// The stock tools of the maintenance window, opened from the main menu and used from the keyboard.
+#include "stores/windows/fram_batch_expiry.h"
+#include "stores/windows/frm_evaluate.h"
+
+#include "common/services.h"
+#include "common/user_rights.h"
+#include "schema/derived_objects.h"
+#include "schema/stock_table.h"
+#include "schema/windows/frm_maintainance.h"
+#include "support/result_rows.h"
+#include "support/windows/main_window_test.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class StoresToolsWindow : public MainWindowTest {
+protected:
+  // Two warehouses with their stock tables of the year 2024-25.
+  void stores()
+  {
+    conn().exec_script(QStringLiteral(
+      "INSERT INTO financial_year (company, year_from, year_to) VALUES (1, '20240401', '20250331');"
+      "INSERT INTO parameter (type, code, description, abvr) VALUES ('F', 1, 'Main store', 'MAIN'), ('F', 2, 'Depot', 'DEPO');"
+      "INSERT INTO stname (icode, item, unit, batchissue, wh) VALUES ('I1', 'Item One', 'PCS', 0, '''MAIN'','), "
+      "('B1', 'Batch Item', 'PCS', 1, '''MAIN'',')"));
+    ASSERT_TRUE(schema::create_stock_tables(conn(), 1).isEmpty());
+  }
+  FRM_MAINTAINANCE* tools()
+  {
+    return open<FRM_MAINTAINANCE>(QStringLiteral("MENU_MAINTAINANCE"));
+  }
+  // Presses the tool's button from the keyboard.
+  static void press(FRM_MAINTAINANCE* tools, const char* button)
+  {
+    QPushButton* b = tools->tool_button(QString::fromLatin1(button));
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->isEnabled());
+    b->setFocus();
+    QTest::keyClick(b, Qt::Key_Space);
+    settle();
+  }
+  Rows rows(const QString& sql) { return rows_of(conn(), sql); }
+  // Picks the last warehouse of the frame's list (Main store, after Depot) from the keyboard and
+  // leaves the list with Enter.
+  void pick_main_store(FRM_EVALUATE* frame)
+  {
+    frame->LST_WAREHOUSE->setFocus();
+    QTest::keyClick(frame->LST_WAREHOUSE, Qt::Key_End);
+    press_enter();
+    settle();
+  }
+};
+
+TEST_F(StoresToolsWindow, SpreadsBillOverheadsOverTheChosenWarehouse)
+{
+  stores();
+  conn().exec_script(QStringLiteral(
+    "INSERT INTO scmain2024_2025 (company, inout, ofac, icode, chdate, rcvd, rate, vctp, vcno, vcdt) VALUES "
+    "(1, 'I', 'MAIN', 'I1', '20240601', 10, 90, 'PUR', 1, '20240601'), (1, 'I', 'MAIN', 'B1', '20240601', 10, 10, 'PUR', 1, '20240601');"
+    "INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, debit, credit) VALUES (1, '2024-2025', '20240601', 'PUR', 1, 'SUP', 0, 1050);"
+    "INSERT INTO stbill (company, vctp, vcno, vcdt, mcode, amt) VALUES (1, 'PUR', 1, '20240601', 'FREIGHT', 50)"));
+  FRM_MAINTAINANCE* w = tools();
+  ASSERT_NE(w, nullptr);
+  press(w, "BTN_PostOvhd");
+  auto* frame = w->findChild<FRM_EVALUATE*>();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->windowTitle(), QStringLiteral("Check OverHead Cost"));
+  EXPECT_EQ(frame->LST_WAREHOUSE->count(), 2);
+  EXPECT_FALSE(frame->DCMB_ITEM->isVisible());
+  screenshot(QStringLiteral("stores_overhead_frame"));
+  // Leaving the list without a warehouse keeps the focus there.
+  frame->LST_WAREHOUSE->setFocus();
+  press_enter();
+  EXPECT_EQ(c.ui->texts().last(), QStringLiteral("WareHouse not selected"));
+  EXPECT_EQ(focused(), frame->LST_WAREHOUSE);
+  pick_main_store(frame);
+  EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Done: 1 years, 2 receipts taken up, 2 receipts costed"));
+  EXPECT_EQ(rows(QStringLiteral("SELECT icode, trim_scale(ovhd)::text FROM scmain2024_2025 ORDER BY rate DESC")),
+            (Rows{{"I1", "4.5"}, {"B1", "0.5"}}));
+  EXPECT_EQ(w->findChild<FRM_EVALUATE*>(), nullptr);
+  EXPECT_TRUE(w->tool_button(QStringLiteral("BTN_PostOvhd"))->isEnabled());
+}
+
+TEST_F(StoresToolsWindow, MirrorsTheTransfersOfTheChosenWarehouse)
+{
+  stores();
+  conn().exec(QStringLiteral(
+    "INSERT INTO scmain2024_2025 (company, chfy, inout, ofac, chseries, chnumber, chdate, icode, rcvd, conofac, confy, "
+    "conseries, connumber, condate) VALUES (1, '2024-2025', 'O', 'MAIN', 'T', 5, '20240701', 'I1', 10, 'DEPO', '2024-2025', "
+    "'R', 9, '20240702')"));
+  FRM_MAINTAINANCE* w = tools();
+  ASSERT_NE(w, nullptr);
+  press(w, "BTN_CHK_CONTRA");
+  auto* frame = w->findChild<FRM_EVALUATE*>();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->windowTitle(), QStringLiteral("Check Contra Challan"));
+  pick_main_store(frame);
+  EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Done: 1 rows mirrored, 0 earlier mirrors replaced"));
+  EXPECT_EQ(rows(QStringLiteral("SELECT inout, chseries, conofac, contra::text FROM scdepo2024_2025")),
+            (Rows{{"I", "R", "MAIN", "1"}}));
+}
+
+TEST_F(StoresToolsWindow, ChangesABatchExpiry)
+{
+  stores();
+  conn().exec(QStringLiteral("INSERT INTO scmain2024_2025 (company, inout, ofac, icode, chdate, rcvd, rate, batch, expiry) VALUES "
+                             "(1, 'I', 'MAIN', 'B1', '20240501', 10, 8, 'BT1', '20250630')"));
+  ASSERT_TRUE(schema::run_derived_objects(conn(), 1).isEmpty());
+  FRM_MAINTAINANCE* w = tools();
+  ASSERT_NE(w, nullptr);
+  press(w, "BTN_SHIFT_BatchExpiry");
+  auto* frame = w->findChild<FRAM_BATCH_EXPIRY*>();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_FALSE(frame->BTN_BatchExpiry_Change->isEnabled());
+  EXPECT_EQ(frame->CMB_BatchWarehouse->count(), 2);
+  choose(frame->CMB_BatchWarehouse, QStringLiteral("NONE"));
+  EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Invalid Selection"));
+  choose(frame->CMB_BatchWarehouse, QStringLiteral("MAIN"));
+  choose(frame->DCMB_BatchItem, QStringLiteral("Batch Item"));
+  EXPECT_TRUE(frame->BTN_BatchExpiry_Change->isEnabled());
+  choose(frame->DCMB_BatchNumber, QStringLiteral("BT1"));
+  EXPECT_EQ(frame->LBL_OLD_EXP->text(), QStringLiteral("30/06/2025"));
+  EXPECT_EQ(focused(), frame->DTP_NewExpiry);
+  QTest::keyClicks(frame->DTP_NewExpiry, QStringLiteral("31122025"));
+  press_enter();
+  EXPECT_EQ(focused(), frame->BTN_BatchExpiry_Change);
+  screenshot(QStringLiteral("stores_batch_expiry_frame"));
+  QTest::keyClick(frame->BTN_BatchExpiry_Change, Qt::Key_Space);
+  settle();
+  EXPECT_EQ(rows(QStringLiteral("SELECT expiry::date::text FROM scmain2024_2025")), (Rows{{"2025-12-31"}}));
+  // Back on the warehouse, whose list opens as it gets the focus.
+  EXPECT_TRUE(frame->CMB_BatchWarehouse->view()->isVisible());
+  EXPECT_FALSE(frame->BTN_BatchExpiry_Change->isEnabled());
+  close_list();
+}
+
+TEST_F(StoresToolsWindow, RegeneratesUnitsAndLoadsFormsFromTheirButtons)
+{
+  stores();
+  conn().exec_script(QStringLiteral(
+    "INSERT INTO scmain2024_2025 (company, chfy, inout, tp, ofac, chseries, chnumber, chdate, icode, unit, iunit, cfact, form, "
+    "formnumber) VALUES (1, '2024-2025', 'I', 'PUR', 'MAIN', 'P', 3, '20240611', 'I1', 'box', 'pcs', 12, 'C,,H', '101');"
+    "INSERT INTO stform (company, form) VALUES (1, 'OLD')"));
+  FRM_MAINTAINANCE* w = tools();
+  ASSERT_NE(w, nullptr);
+  c.ui->answer(msgbox::No);
+  press(w, "BTN_UOM");
+  EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Done"));
+  EXPECT_EQ(rows(QStringLiteral("SELECT count(*)::text FROM parameter WHERE type = 'L'")), (Rows{{"0"}}));
+  c.ui->answer(msgbox::Yes);
+  press(w, "BTN_UOM");
+  EXPECT_EQ(c.ui->prompts.at(c.ui->prompts.size() - 2).text, QStringLiteral("Generate/Recreate UOM ?"));
+  EXPECT_EQ(rows(QStringLiteral("SELECT icode, unit, iunit, trim_scale(factor)::text FROM stname_uom ORDER BY icode, unit")),
+            (Rows{{"B1", "PCS", "PCS", "1"}, {"I1", "BOX", "PCS", "12"}, {"I1", "PCS", "PCS", "1"}}));
+
+  c.ui->answer(msgbox::Yes);
+  press(w, "BTN_LOAD_FORM");
+  EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Transfer Done"));
+  EXPECT_EQ(rows(QStringLiteral("SELECT form, formnumber, eprog FROM stform ORDER BY form")),
+            (Rows{{"C", "101", "Store-MAIN"}, {"H", "", "Store-MAIN"}}));
+}
+
+TEST_F(StoresToolsWindow, TheStockToolsNeedTheRepostRight)
+{
+  FRM_MAINTAINANCE* w = tools();
+  ASSERT_NE(w, nullptr);
+  ctx().DCMB_USERNAME = QStringLiteral("CLERK");
+  conn().exec(QStringLiteral("INSERT INTO security (company, username, menuoption, ouse) VALUES (1, 'CLERK', 'Maintainance', 1)"));
+  for (const char* button : {"BTN_PostOvhd", "BTN_CHK_CONTRA", "BTN_SHIFT_BatchExpiry", "BTN_UOM", "BTN_LOAD_FORM"}) {
+    press(w, button);
+    EXPECT_TRUE(c.ui->texts().last().startsWith(QStringLiteral("You have no right to \"%1\"").arg(kRepostRight))) << button;
+  }
+  EXPECT_EQ(w->findChild<FRM_EVALUATE*>(), nullptr);
+}
+
+} // namespace
