@@ -1,6 +1,10 @@
 #include "app/module_windows.h"
 
+#include "accounting/windows/frm_corrupt_vouchers.h"
+#include "accounting/windows/frm_merge.h"
+#include "accounting/windows/frm_shift.h"
 #include "app/payroll_head_lists.h"
+#include "bottling/bottle_kinds.h"
 #include "attendance/windows/frm_casual_worker_recruitment.h"
 #include "bottling/windows/frm_chk_pt.h"
 #include "bottling/windows/frm_dealer_check.h"
@@ -78,6 +82,47 @@ void register_stores_tools(WindowRegistry& registry)
   });
 }
 
+// The voucher types of the bottling documents, which their own shift tool moves.
+QStringList bottling_voucher_types()
+{
+  QStringList types;
+  for (const QString& row : bottling::INIT_BOTTLE_DOC_TYPES())
+    if (const QString type = row.mid(6, 2).trimmed(); !type.isEmpty())
+      types << type;
+  return types;
+}
+
+// A frame with two lists that is shown only when they have entries.
+WindowRegistry::Factory merge_frame(FRM_MERGE::Tool tool)
+{
+  return [tool](AppContext& ctx) -> QWidget* {
+    auto* frame = new FRM_MERGE(ctx, tool);
+    if (frame->has_list())
+      return frame;
+    delete frame;
+    return nullptr;
+  };
+}
+
+// The accounting tools of the maintenance window.
+void register_accounting_tools(WindowRegistry& registry)
+{
+  registry.add(QStringLiteral("MAINT_SHIFT_VOUCHER"),
+               [](AppContext& ctx) -> QWidget* { return new FRM_SHIFT(ctx, bottling_voucher_types()); });
+  registry.add(QStringLiteral("MAINT_MERGE_ACCOUNT"), merge_frame(FRM_MERGE::Tool::Accounts));
+  registry.add(QStringLiteral("MAINT_MERGE_ITEM"), merge_frame(FRM_MERGE::Tool::Items));
+  registry.add(QStringLiteral("MAINT_AC_REPOST_AGEING"), merge_frame(FRM_MERGE::Tool::Ageing));
+  add<FRM_CORRUPT_VOUCHERS>(registry, "MAINT_VOUCHER_CHECK");
+  registry.add(QStringLiteral("MAINT_ROWLINK"), [](AppContext& ctx) -> QWidget* {
+    run_row_link_tool(ctx);
+    return nullptr;
+  });
+  registry.add(QStringLiteral("MAINT_LOCAL_NARRATION"), [](AppContext& ctx) -> QWidget* {
+    run_local_narration_tool(ctx);
+    return nullptr;
+  });
+}
+
 } // namespace
 
 void register_module_windows(WindowRegistry& registry)
@@ -121,6 +166,7 @@ void register_module_windows(WindowRegistry& registry)
   // The dealer check runs at once; its frame shows the report, and none opens when there is none.
   registry.add(QStringLiteral("MAINT_CHECKDEALERS"), [](AppContext& ctx) -> QWidget* { return FRM_DEALER_CHECK::run(ctx); });
   register_stores_tools(registry);
+  register_accounting_tools(registry);
   add<RPA_SALARY_SLIP>(registry, "RPA_SALARY_SLIP");
   add<FRM_PAYMENT_REGISTER>(registry, "FRM_PAYMENT_REGISTER");
   add<RPA_SALARY_PAID_FOR_MONTH>(registry, "RPA_SALARY_PAID_FOR_MONTH");

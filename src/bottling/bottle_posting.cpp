@@ -58,7 +58,7 @@ LedgerHead head_of(const PartyPosting& p)
   h.vcno = f.sn;
   h.currency = blank(f.currency) ? p.doc.currency : f.currency;
   h.currency_rate = f.currency_rate.value_or(1);
-  h.edate = p.doc.today;
+  h.edate = QDateTime(p.doc.today, QTime(0, 0));
   h.etime = p.doc.now;
   h.euser = f.euser;
   h.esystem = f.esystem;
@@ -239,7 +239,7 @@ PostingPlan bottle_document_plan(const BottleDocument& doc)
     return plan;
   const BottleLine& f = doc.lines.first();
   for (const QString& vctp : bottle_voucher_types(doc.kind, doc.voucher_type, f.series))
-    plan.replaces << ReplacedVoucher{doc.company, f.series.left(9), vctp, f.sn, QString()};
+    plan.replaces << ReplacedVoucher{doc.company, f.series.left(9), vctp, f.sn, QString(), {}, {}};
   // Each party (or bill-to account) is posted from its own lines, in the order it first appears.
   QList<QList<BottleLine>> parties;
   for (const BottleLine& l : doc.lines) {

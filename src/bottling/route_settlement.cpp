@@ -48,7 +48,7 @@ LedgerHead head_of(const RouteSheet& sheet)
   h.vcno = sheet.sn;
   h.concode = sheet.accounts.sale_book_route_ac;
   h.currency = sheet.currency;
-  h.edate = sheet.today;
+  h.edate = QDateTime(sheet.today, QTime(0, 0));
   h.etime = sheet.now;
   h.euser = sheet.lines.isEmpty() ? sheet.user : sheet.lines.first().euser;
   h.esystem = sheet.lines.isEmpty() ? sheet.system : sheet.lines.first().esystem;
@@ -199,7 +199,7 @@ PostingPlan route_settlement_plan(const RouteSheet& sheet)
 {
   PostingPlan plan;
   plan.replaces << ReplacedVoucher{sheet.company, sheet.series.left(9), voucher_type(sheet.series), sheet.sn,
-                                   sheet.accounts.route_expenses_ac};
+                                   sheet.accounts.route_expenses_ac, {}, {}};
   const LedgerHead head = head_of(sheet);
   const SheetSums sums = sums_of(sheet.rows);
   sale_and_tax_lines(plan, head, sheet);

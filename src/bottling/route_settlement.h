@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bottling/bottle_line.h"
-#include "bottling/posting_plan.h"
+#include "common/ledger_posting.h"
 
 #include <QDate>
 #include <QList>

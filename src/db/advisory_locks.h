@@ -20,6 +20,7 @@ enum class LockKind : int {
   LoanRequest = 5150,     // an employee's loan requests while one is entered or decided
   LoanCashNumber = 5152,  // the numbers of a company's loan payments and receipts of one kind
   LedgerVouchers = 5160,  // the vouchers of a company, type and month or day
+  AccountCodes = 5170,    // the new account codes of a prefix or group
 };
 
 // The first key of the kind's locks.

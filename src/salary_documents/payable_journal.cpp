@@ -20,26 +20,23 @@ bool is_earning(const QString& tp)
   return tp == QLatin1String("A") || tp == QLatin1String("B");
 }
 
-QList<LedgerLine> voucher_lines(const QDate& date, const QList<EmployeePosting>& employees,
-                                const QList<HeadPosting>& heads, const QString& month_text)
+QList<PlanLine> voucher_lines(const LedgerHead& journal, const QDate& date, const QList<EmployeePosting>& employees,
+                              const QList<HeadPosting>& heads, const QString& month_text)
 {
-  QList<LedgerLine> lines;
+  QList<PlanLine> lines;
   // A positive net pay is owed to the employee: a credit on the salary account.
   for (const EmployeePosting& e : employees)
-    lines << sided_line({date, e.salary_account, QStringLiteral("Salary Payable for ") + month_text, 0, 0, e.currency, e.rate},
-                        e.net_cents, false);
+    lines << journal_line(journal, date, e.salary_account, QStringLiteral("Salary Payable for ") + month_text,
+                          e.currency, e.rate, e.net_cents, false);
   for (const HeadPosting& h : heads) {
     if (h.cents == 0)
       continue;
-    const LedgerLine head{date, h.salary_ac, h.description + QStringLiteral(" Payable for ") + month_text, 0, 0,
-                          h.currency, h.rate};
-    lines << sided_line(head, h.cents, true);
-    if (!h.contra_ac.trimmed().isEmpty()) {
-      LedgerLine contra = head;
-      contra.mcode = h.contra_ac;
-      contra.nart = h.description + QStringLiteral(" Contribution for ") + month_text;
-      lines << sided_line(contra, h.cents, false);
-    }
+    lines << journal_line(journal, date, h.salary_ac, h.description + QStringLiteral(" Payable for ") + month_text,
+                          h.currency, h.rate, h.cents, true);
+    if (!h.contra_ac.trimmed().isEmpty())
+      lines << journal_line(journal, date, h.contra_ac,
+                            h.description + QStringLiteral(" Contribution for ") + month_text, h.currency, h.rate,
+                            h.cents, false);
   }
   return lines;
 }
@@ -74,13 +71,13 @@ void PayableJournal::gather(const SlipEmployee& e, const RowValues& regular)
   employees_ << employee;
 }
 
-QString PayableJournal::balance_problem(const QList<LedgerLine>& lines, const QString& month_text) const
+QString PayableJournal::balance_problem(const QList<PlanLine>& lines, const QString& month_text) const
 {
   // Lines of one currency and rate must balance among themselves: amounts of two currencies do
   // not offset each other.
   QMap<QPair<QString, double>, QPair<qint64, qint64>> totals;
-  for (const LedgerLine& l : lines) {
-    QPair<qint64, qint64>& t = totals[qMakePair(l.currency, l.rate)];
+  for (const PlanLine& l : lines) {
+    QPair<qint64, qint64>& t = totals[qMakePair(l.head.currency, l.head.currency_rate)];
     t.first += l.debit;
     t.second += l.credit;
   }
@@ -119,7 +116,10 @@ Outcome PayableJournal::post(AppContext& ctx, const QDate& month) const
   const QDate first = MONTH_FIRST_DATE(month);
   const QDate last = first.addDays(DAYS_IN_MONTH(first) - 1);
   const QString month_text = QLocale::c().toString(first, QStringLiteral("MMM-yyyy"));
-  const QList<LedgerLine> lines = voucher_lines(last, employees_, postings_, month_text);
+  PostingPlan plan;
+  plan.lines = voucher_lines(journal_head(ctx, kVoucherType, settings_.journal_book_ac), last, employees_, postings_,
+                             month_text);
+  const QList<PlanLine>& lines = plan.lines;
   if (const QString problem = balance_problem(lines, month_text); !problem.isEmpty())
     return Outcome::refused(problem);
 
@@ -137,9 +137,9 @@ Outcome PayableJournal::post(AppContext& ctx, const QDate& month) const
   try {
     db::Transaction tx(conn);
     lock_vouchers(conn, company, kVoucherType, voucher_date);
-    conn.exec(QStringLiteral("DELETE FROM ledger WHERE company = $1 AND vctp = $2 AND vcdt = $3"),
-              {Value(company), Value(kVoucherType), Value(last)});
-    insert_ledger_lines(ctx, kVoucherType, settings_.journal_book_ac, lines);
+    ReplacedVoucher month_voucher{company, {}, kVoucherType, {}, {}, last, {}};
+    plan.replaces << month_voucher;
+    write_posting_plan(conn, plan);
     tx.commit();
   } catch (const db::Error& e) {
     return Outcome::refused(

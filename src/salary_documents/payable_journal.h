@@ -62,7 +62,7 @@ public:
   const QList<HeadPosting>& heads() const { return postings_; }
 
 private:
-  QString balance_problem(const QList<LedgerLine>& lines, const QString& month_text) const;
+  QString balance_problem(const QList<PlanLine>& lines, const QString& month_text) const;
 
   const SlipSettings& settings_;
   QList<SalaryHead> heads_;

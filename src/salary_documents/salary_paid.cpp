@@ -99,14 +99,14 @@ Gathered gather(const db::Result& rows)
   return g;
 }
 
-QList<LedgerLine> journal_lines(const Gathered& g, const QString& narration)
+QList<PlanLine> journal_lines(const LedgerHead& journal, const Gathered& g, const QString& narration)
 {
-  QList<LedgerLine> lines;
+  QList<PlanLine> lines;
   // What is paid clears the salary account the payable journal credited, and leaves the book.
   for (const auto& [entries, debit_side] : {std::pair{&g.employees, true}, std::pair{&g.books, false}})
     for (const Entry& e : entries->list())
       if (e.cents != 0)
-        lines << sided_line({e.date, e.account, narration, 0, 0, e.currency, e.rate}, e.cents, debit_side);
+        lines << journal_line(journal, e.date, e.account, narration, e.currency, e.rate, e.cents, debit_side);
   return lines;
 }
 
@@ -195,9 +195,10 @@ Outcome POST_PAID_SALARY(AppContext& ctx, const QDate& month)
                      .arg(company)
                      .arg(SQL_QUOTE(narration)),
                    false);
-    conn.exec(QStringLiteral("DELETE FROM ledger WHERE company = $1 AND vctp = $2 AND nart = $3"),
-              {Value(company), Value(kPaidVoucherType), Value(narration)});
-    insert_ledger_lines(ctx, kPaidVoucherType, accounts.journal_book_ac, journal_lines(g, narration));
+    PostingPlan plan;
+    plan.replaces << ReplacedVoucher{company, {}, kPaidVoucherType, {}, {}, {}, narration};
+    plan.lines = journal_lines(journal_head(ctx, kPaidVoucherType, accounts.journal_book_ac), g, narration);
+    write_posting_plan(conn, plan);
     tx.commit();
   } catch (const db::Error& e) {
     return Outcome::refused(QStringLiteral("The Salary Paid journal for %1 was not posted: %2")

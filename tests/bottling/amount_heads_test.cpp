@@ -1,7 +1,7 @@
 // The totals a bottling document is posted from.
 #include "bottling/amount_heads.h"
 
-#include "bottling/posting_plan.h"
+#include "common/ledger_posting.h"
 
 #include "support/test_doubles.h"
 

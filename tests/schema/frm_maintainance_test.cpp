@@ -52,7 +52,8 @@ TEST_F(MaintenanceWindow, BacksUpAndRemovesOldWorkTables)
 
   FRM_MAINTAINANCE* w = open_tools();
   ASSERT_NE(w, nullptr);
-  EXPECT_FALSE(w->tool_button(QStringLiteral("BTN_MERGE_ACCOUNT"))->isEnabled()) << "the accounting tools are not here yet";
+  EXPECT_TRUE(w->tool_button(QStringLiteral("BTN_MERGE_ACCOUNT"))->isEnabled());
+  EXPECT_FALSE(w->tool_button(QStringLiteral("BTN_LOAD_FORM"))->isEnabled()) << "the stores tools are not here yet";
   screenshot(QStringLiteral("frm_maintainance"));
 
   click_tool(w, "BTN_BKP");

@@ -3,19 +3,24 @@
 #include "db/db_connection.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
+#include <optional>
 #include <stdexcept>
 
 // A posting as a plan: the ledger lines and bill-wise rows a document gives, worked out by a pure
 // function, and the vouchers they replace. One writer puts a plan into LEDGER and BILL, all or
-// nothing, and refuses a plan that would leave its vouchers out of balance.
+// nothing, and refuses a plan that would leave its vouchers out of balance. Every module that posts
+// (the salary journals, the bottling documents, the accounting tools) writes through it, so the
+// lines keep one shape whoever wrote them.
 
-namespace bottling {
-
-// Amounts are whole cents: what the books hold, so that a balance is exact.
+// Amounts are whole cents: what the books hold, so that a balance is exact. Rounded half to even.
 qint64 cents_of(double amount);
+
+// Cents as plain decimal text with two decimals, the form bound to a numeric column.
+QString cents_text(qint64 cents);
 
 // What the lines of one voucher share: the voucher key, the book account and the entry stamp.
 struct LedgerHead {
@@ -27,7 +32,8 @@ struct LedgerHead {
   QString concode; // book account
   QString currency;
   double currency_rate = 1;
-  QDate edate;
+  bool approved = true;
+  QDateTime edate;
   QString etime;
   QString euser;
   QString esystem;
@@ -61,15 +67,17 @@ struct PlanBill {
   double currency_rate = 1;
 };
 
-// A voucher whose lines and bill-wise rows the plan replaces. Lines to accounts whose group code
-// (ACNAME.CONTROL) begins with `keep_group` stay: another entry owns them. A blank group keeps
-// nothing.
+// The lines (and their bill-wise rows) that a plan replaces: those of the company and voucher type
+// that match every key given. Lines to accounts whose group code (ACNAME.CONTROL) begins with
+// `keep_group` stay: another entry owns them. A blank group keeps nothing.
 struct ReplacedVoucher {
   int company = 0;
-  QString fy;
+  QString fy; // blank: any year
   QString vctp;
-  int vcno = 0;
+  std::optional<int> vcno;
   QString keep_group;
+  std::optional<QDate> vcdt;
+  std::optional<QString> nart; // lines of this narration, and the bill rows of their vouchers
 };
 
 struct PostingPlan {
@@ -81,9 +89,12 @@ struct PostingPlan {
   qint64 credits() const;
 };
 
-// The line that carries the amount on the debit side when `debit_when_positive` says so for a
-// positive amount, on the other side for a negative one; the amount made positive and rounded to
-// cents.
+// The line that carries `cents` on the debit side when `debit_when_positive` says so for a positive
+// amount, and on the other side, made positive, for a negative one.
+PlanLine sided_cents(const LedgerHead& head, const QString& account, const QString& narration, qint64 cents,
+                     bool debit_when_positive);
+
+// The same for an amount, rounded to cents first.
 PlanLine sided_line(const LedgerHead& head, const QString& account, const QString& narration, double amount,
                     bool debit_when_positive);
 
@@ -95,8 +106,7 @@ public:
   qint64 credits;
 };
 
-// In one transaction: removes what the plan replaces, checks that the plan's lines with the lines
-// kept balance, and writes the lines and bill-wise rows with bound values.
+// In one transaction (a savepoint inside the caller's): removes what the plan replaces, checks that
+// the plan's lines with the lines kept balance, and writes the lines and bill-wise rows with bound
+// values.
 void write_posting_plan(db::Connection& conn, const PostingPlan& plan);
-
-} // namespace bottling

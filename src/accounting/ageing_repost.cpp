@@ -1,0 +1,181 @@
+#include "accounting/ageing_repost.h"
+
+#include "accounting/accounting_settings.h"
+#include "common/app_context.h"
+
+#include <QDate>
+
+namespace accounting {
+namespace {
+
+struct AgeingAccount {
+  QString mcode;
+  QString name;
+  bool debtor = false;
+  bool aged = true;
+};
+
+// $1 is the account, $2 the company (NULL: every company).
+QString of_company(const QString& alias)
+{
+  return QStringLiteral("(%1.company = $2 OR $2::integer IS NULL)").arg(alias);
+}
+
+const QString kNotOpening = QStringLiteral("COALESCE(b.bno, '') <> 'OPBAL'");
+const QString kRate = QStringLiteral("COALESCE(NULLIF(%1.currency_rate, 0), 1)");
+
+// The bill side and the payment side of a signed amount d of the account.
+QString bill_side(const AgeingAccount& a, const QString& d)
+{
+  return QStringLiteral("GREATEST(%1%2, 0)").arg(a.debtor ? QString() : QStringLiteral("-"), d);
+}
+QString payment_side(const AgeingAccount& a, const QString& d)
+{
+  return QStringLiteral("GREATEST(%1%2, 0)").arg(a.debtor ? QStringLiteral("-") : QString(), d);
+}
+
+QList<AgeingAccount> accounts_in_range(db::Connection& conn, const QString& first, const QString& last)
+{
+  const db::Result r = conn.exec(QStringLiteral(
+    "SELECT mcode, acname, left(control, 5), COALESCE(agethisaccount, 0) FROM acname "
+    "WHERE left(control, 5) IN ('A0304', 'L0401') ORDER BY acname, mcode"));
+  QList<AgeingAccount> all;
+  int from = -1;
+  QString last_name;
+  for (int row = 0; row < r.rows(); ++row) {
+    all << AgeingAccount{r.text(row, 0), r.text(row, 1), r.text(row, 2) == QLatin1String("A0304"),
+                         r.value(row, 3).toInt() != 0};
+    if (from < 0 && all.last().mcode == first)
+      from = row;
+    if (all.last().mcode == last)
+      last_name = all.last().name.toUpper();
+  }
+  QList<AgeingAccount> range;
+  for (int i = std::max(from, 0); from >= 0 && i < all.size() && all[i].name.toUpper() <= last_name; ++i)
+    if (all[i].aged)
+      range << all[i];
+  return range;
+}
+
+void opening_rows(db::Connection& conn, const AgeingAccount& a, const QList<Value>& v, const QDate& day,
+                  const QString& fy)
+{
+  QList<Value> values = v;
+  values << Value(day);
+  conn.exec(QStringLiteral("DELETE FROM bill b WHERE b.mcode = $1 AND ") + of_company(QStringLiteral("b"))
+              + QStringLiteral(" AND b.vcdt = $3 AND b.vctp = 'OPBAL' AND b.vcno = 0"),
+            values);
+  values << Value(fy);
+  const QString d = QStringLiteral("(COALESCE(o.debit, 0) - COALESCE(o.credit, 0))");
+  conn.exec(QStringLiteral("INSERT INTO bill (company, fy, vcdt, bdt, vctp, bno, vcno, mcode, vamt, bamt, bpmnt, bded, "
+                           "btds, remark, itype, ofac, approved, currency, currency_rate, chqno, chqpty, chqbnk, rowlink) "
+                           "SELECT o.company, $4::text, $3::date, $3::date, 'OPBAL', 'OPBAL', 0, o.mcode, %1, %2, %3, 0, 0, 'OPBAL REPOST', "
+                           "'', '', 1, o.currency, o.currency_rate, '', '', '', 0 FROM ac_day_opbal o "
+                           "WHERE o.mcode = $1 AND %4 AND COALESCE(o.debit, 0) + COALESCE(o.credit, 0) <> 0")
+              .arg(d, bill_side(a, d), payment_side(a, d), of_company(QStringLiteral("o"))),
+            values);
+}
+
+// The rows that no longer agree with the ledger: vouchers gone, vouchers whose bill balance is
+// not the ledger balance (for a creditor, whose bills stand on the credit side, the ledger
+// balance with its sign reversed), lines whose parts do not add up to their amount, lines whose
+// amount is not the ledger's, and payments of bills that are gone.
+void remove_stale_rows(db::Connection& conn, const AgeingAccount& a, const QList<Value>& v)
+{
+  const QString own = QStringLiteral("b.mcode = $1 AND ") + of_company(QStringLiteral("b")) + QStringLiteral(" AND ")
+                      + kNotOpening;
+  const QString same_voucher = QStringLiteral("l.company = b.company AND l.vcdt = b.vcdt AND l.vctp = b.vctp "
+                                              "AND l.vcno = b.vcno AND l.mcode = b.mcode");
+  conn.exec(QStringLiteral("DELETE FROM bill b WHERE %1 AND NOT EXISTS (SELECT 1 FROM ledger l WHERE %2)").arg(own, same_voucher), v);
+  conn.exec(QStringLiteral("DELETE FROM bill b WHERE %1 AND (b.company, b.vcdt, b.vctp, b.vcno) IN ("
+                           "SELECT b.company, b.vcdt, b.vctp, b.vcno FROM bill b WHERE %1 "
+                           "GROUP BY b.company, b.vcdt, b.vctp, b.vcno HAVING "
+                           "round(sum(COALESCE(b.bamt, 0) - COALESCE(b.bpmnt, 0) - COALESCE(b.btds, 0) - COALESCE(b.bded, 0)), 2) "
+                           "<> %2 round((SELECT sum(COALESCE(l.debit, 0) - COALESCE(l.credit, 0)) FROM ledger l "
+                           "WHERE l.company = b.company AND l.vcdt = b.vcdt AND l.vctp = b.vctp AND l.vcno = b.vcno "
+                           "AND l.mcode = $1), 2))")
+              .arg(own, a.debtor ? QString() : QStringLiteral("-")),
+            v);
+  const QString line = QStringLiteral("b.company, b.vcdt, b.vctp, b.vcno, COALESCE(b.vamt, 0), COALESCE(b.rowlink, 0), "
+                                      "COALESCE(b.currency, ''), ") + kRate.arg(QStringLiteral("b"));
+  conn.exec(QStringLiteral("DELETE FROM bill b WHERE %1 AND (%2) IN (SELECT %2 FROM bill b WHERE %1 GROUP BY %2 HAVING "
+                           "round(abs(COALESCE(b.vamt, 0) * %3), 2) <> round(abs(sum((COALESCE(b.bamt, 0) + "
+                           "COALESCE(b.bpmnt, 0) + COALESCE(b.bded, 0) + COALESCE(b.btds, 0)) * %3)), 2))")
+              .arg(own, line, kRate.arg(QStringLiteral("b"))),
+            v);
+  conn.exec(QStringLiteral("DELETE FROM bill b WHERE %1 AND round(COALESCE(b.vamt, 0) * %2, 2) <> (SELECT "
+                           "round(sum((COALESCE(l.debit, 0) - COALESCE(l.credit, 0)) * %3), 2) FROM ledger l WHERE %4 "
+                           "AND COALESCE(l.currency, '') = COALESCE(b.currency, '') "
+                           "AND COALESCE(l.rowlink, 0) = COALESCE(b.rowlink, 0))")
+              .arg(own, kRate.arg(QStringLiteral("b")), kRate.arg(QStringLiteral("l")), same_voucher),
+            v);
+  conn.exec(QStringLiteral("DELETE FROM bill b WHERE b.mcode = $1 AND %1 AND COALESCE(b.bamt, 0) = 0 "
+                           "AND COALESCE(b.bno, '') NOT IN ('On Account', 'On A/c', 'Pending', 'OPBAL') "
+                           "AND NOT EXISTS (SELECT 1 FROM bill x WHERE x.mcode = $1 AND %2 AND COALESCE(x.bamt, 0) <> 0 "
+                           "AND x.bno = b.bno)")
+              .arg(of_company(QStringLiteral("b")), of_company(QStringLiteral("x"))),
+            v);
+}
+
+// A row for every ledger line of a voucher that has none: a bill on the bill side, numbered by
+// its voucher's year, type and number, else a payment on account.
+void missing_rows(db::Connection& conn, const AgeingAccount& a, const QList<Value>& v)
+{
+  const QString d = QStringLiteral("(COALESCE(l.debit, 0) - COALESCE(l.credit, 0))");
+  conn.exec(QStringLiteral("INSERT INTO bill (company, fy, vcdt, vctp, vcno, mcode, vamt, bno, bdt, bamt, bpmnt, bded, "
+                           "btds, remark, itype, ofac, approved, currency, currency_rate, rowlink, chqno, chqbnk, chqpty) "
+                           "SELECT l.company, l.fy, l.vcdt, l.vctp, l.vcno, l.mcode, %1, CASE WHEN %2 > 0 THEN "
+                           "trim(l.fy) || '/' || trim(l.vctp) || '-' || l.vcno::text ELSE 'On Account' END, l.vcdt, %2, %3, "
+                           "0, 0, 'REPOST', '', '', l.approved, l.currency, l.currency_rate, l.rowlink, '', '', '' "
+                           "FROM ledger l WHERE l.mcode = $1 AND %4 AND COALESCE(l.vctp, '') NOT IN ('TEXP/', 'TINC/') "
+                           "AND NOT EXISTS (SELECT 1 FROM bill b WHERE b.company = l.company AND b.vcdt = l.vcdt "
+                           "AND b.vctp = l.vctp AND b.vcno = l.vcno AND b.mcode = $1) ORDER BY l.rowpos")
+              .arg(d, bill_side(a, d), payment_side(a, d), of_company(QStringLiteral("l"))),
+            v);
+}
+
+} // namespace
+
+RepostReport REPOST_AGEING(AppContext& ctx, const QString& first_account, const QString& last_account)
+{
+  RepostReport report;
+  if (first_account.trimmed().isEmpty() && last_account.trimmed().isEmpty()) {
+    report.outcome = Outcome::refused(QStringLiteral("Account not selected"));
+    return report;
+  }
+  db::Connection& conn = ctx.CS_BRIMVALETTA;
+  const db::Result first = conn.exec(QStringLiteral("SELECT left(control, 5) FROM acname WHERE mcode = $1"),
+                                     {Value(first_account)});
+  if (first.rows() == 0 || !QStringLiteral("A0304,L0401").split(u',').contains(first.text(0, 0))) {
+    report.outcome = Outcome::refused(QStringLiteral("Ageing Re-posting allowed for Debtors & Creditors only"));
+    return report;
+  }
+  const db::Result year = conn.exec(
+    QStringLiteral("SELECT year_from, year_to FROM financial_year WHERE company = $1 ORDER BY year_from LIMIT 1"),
+    {Value(ctx.mCOMPANY_NUMBER)});
+  if (year.rows() == 0) {
+    report.outcome = Outcome::refused(QStringLiteral("The company has no financial year: there is no opening date."));
+    return report;
+  }
+  const QDate opening_day = year.value(0, 0).toDate().addDays(-1);
+  const QString opening_fy =
+    QStringLiteral("%1-%2").arg(year.value(0, 0).toDate().year()).arg(year.value(0, 1).toDate().year());
+  const bool corporate = company_accounts(conn, ctx.mCOMPANY_NUMBER).corporate_ageing;
+  const Value company = corporate ? Value() : Value(ctx.mCOMPANY_NUMBER);
+
+  db::Transaction tx(conn);
+  conn.exec(QStringLiteral("DELETE FROM bill b WHERE (b.company = $1 OR $1::integer IS NULL) AND b.mcode NOT IN "
+                           "(SELECT mcode FROM acname WHERE left(control, 5) IN ('A0304', 'L0401') AND mcode IS NOT NULL)"),
+            {company});
+  for (const AgeingAccount& a : accounts_in_range(conn, first_account, last_account)) {
+    const QList<Value> v{Value(a.mcode), company};
+    opening_rows(conn, a, v, opening_day, opening_fy);
+    remove_stale_rows(conn, a, v);
+    missing_rows(conn, a, v);
+    ++report.accounts;
+  }
+  tx.commit();
+  return report;
+}
+
+} // namespace accounting

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "employees/audit_stamp.h"
+
+#include <QString>
+
+struct AppContext;
+
+namespace accounting {
+
+struct RepostReport {
+  Outcome outcome;
+  int accounts = 0; // accounts whose rows were rebuilt
+};
+
+// Rebuilds the bill-wise rows of the ageing accounts from the first account to the last (by name)
+// from their opening balances and ledger lines, in one transaction: rows that no longer agree
+// with the ledger go, missing rows are made, and rows that agree keep their allocation. The
+// signed-in company's rows only, unless the company keeps its ageing across companies. Rows of
+// accounts that are no longer debtors or creditors are removed first.
+RepostReport REPOST_AGEING(AppContext& ctx, const QString& first_account, const QString& last_account);
+
+} // namespace accounting

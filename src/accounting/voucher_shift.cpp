@@ -1,0 +1,169 @@
+#include "accounting/voucher_shift.h"
+
+#include "accounting/accounting_settings.h"
+#include "accounting/books.h"
+#include "common/app_context.h"
+#include "db/advisory_locks.h"
+#include "db/row_copy.h"
+#include "schema/yearwise_store.h"
+
+namespace accounting {
+namespace {
+
+// The tables that carry a voucher key besides LEDGER, with their year column ("" for none).
+struct LinkedTable {
+  const char* table;
+  const char* year;
+};
+constexpr LinkedTable kLinkedTables[] = {
+  {"bill", "fy"},     {"cheque_details", ""}, {"expense", "fy"},      {"paymentadvice", ""},
+  {"stbill", "vcfy"}, {"taxchallan", ""},     {"tds_26q", ""},        {"transporter_recovery", "fy"},
+  {"transporter_summary", "vcfy"},            {"dealer_claims", "vcfy"},
+};
+
+const QString kKeyOfSource = QStringLiteral("company = $1 AND vcdt = $2 AND vctp = $3 AND vcno = $4");
+
+QList<Value> source_values(const AppContext& ctx, const VoucherKey& key)
+{
+  return {Value(ctx.mCOMPANY_NUMBER), Value(key.vcdt), Value(key.vctp), Value(key.vcno)};
+}
+
+// Why a book's lock (or the accounts lock) keeps the date from moving; empty when nothing does.
+QString lock_refusal(AppContext& ctx, const QString& book_account, const QDate& date)
+{
+  const QString cannot = QStringLiteral(". Cannot Shift.");
+  const QDate aclkdt = company_accounts(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER).aclkdt;
+  if (aclkdt.isValid() && aclkdt > date)
+    return QStringLiteral("Accounts Locked(%1)").arg(lock_date_text(aclkdt)) + cannot;
+  const std::optional<Book> book = book_of_account(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, book_account);
+  if (book && book->lock_date.isValid() && book->lock_date > date)
+    return QStringLiteral("%1 Locked(%2)").arg(book->description, lock_date_text(book->lock_date)) + cannot;
+  return {};
+}
+
+// The checks a shift and a copy share, made under the company's lock of the target voucher.
+Outcome refusal_of(AppContext& ctx, const VoucherMove& move, std::optional<SourceVoucher>& source)
+{
+  if (move.from.vcno <= 0 || move.to.vcno <= 0)
+    return Outcome::refused(QStringLiteral("Voucher Number Cannot be blank"));
+  db::lock_for_transaction(ctx.CS_BRIMVALETTA, db::LockKind::LedgerVouchers,
+                           QStringLiteral("%1/%2/%3/%4")
+                             .arg(ctx.mCOMPANY_NUMBER)
+                             .arg(move.to.vctp, move.to.vcdt.toString(Qt::ISODate))
+                             .arg(move.to.vcno));
+  source = find_source_voucher(ctx, move.from);
+  if (!source)
+    return Outcome::refused(QStringLiteral("Invalid Voucher Number"));
+  if (voucher_exists(ctx, move.to))
+    return Outcome::refused(QStringLiteral("Voucher Exists Cannot shift"));
+  const QString target_book = move.to_book_account.isEmpty() ? source->book_account : move.to_book_account;
+  for (const QString& why : {lock_refusal(ctx, source->book_account, move.from.vcdt),
+                             lock_refusal(ctx, target_book, move.to.vcdt)})
+    if (!why.isEmpty())
+      return Outcome::refused(why);
+  return {};
+}
+
+void move_linked_rows(db::Connection& conn, const AppContext& ctx, const VoucherMove& m, const QString& table,
+                      const QString& year)
+{
+  QList<Value> values = source_values(ctx, m.from);
+  values << Value(m.to.vcdt) << Value(m.to.vctp) << Value(m.to.vcno);
+  QString set = QStringLiteral("vcdt = $5, vctp = $6, vcno = $7");
+  if (!year.isEmpty()) {
+    values << Value(m.to_fy);
+    set += QStringLiteral(", %1 = $8").arg(year);
+  }
+  conn.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, set, kKeyOfSource), values);
+}
+
+} // namespace
+
+std::optional<SourceVoucher> find_source_voucher(AppContext& ctx, const VoucherKey& key)
+{
+  const QString approval = ctx.AC_APPROVAL ? QStringLiteral(" AND COALESCE(approved, 0) = 0") : QString();
+  const db::Result r = ctx.CS_BRIMVALETTA.exec(
+    QStringLiteral("SELECT fy, concode FROM ledger WHERE ") + kKeyOfSource + approval + QStringLiteral(" ORDER BY rowpos LIMIT 1"),
+    source_values(ctx, key));
+  if (r.rows() == 0)
+    return std::nullopt;
+  return SourceVoucher{r.text(0, 0).trimmed(), r.text(0, 1).trimmed()};
+}
+
+bool voucher_exists(AppContext& ctx, const VoucherKey& key)
+{
+  return ctx.CS_BRIMVALETTA.exec(QStringLiteral("SELECT 1 FROM ledger WHERE ") + kKeyOfSource + QStringLiteral(" LIMIT 1"),
+                                 source_values(ctx, key))
+           .rows()
+         > 0;
+}
+
+std::optional<int> proposed_voucher_number(AppContext& ctx, const QString& book_account, const QString& fy,
+                                           const QString& vctp, const QDate& date)
+{
+  const std::optional<Book> book = book_of_account(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, book_account);
+  if (!book)
+    return std::nullopt;
+  return next_voucher_in_year(ctx, vctp, fy, book->numbering, date).number;
+}
+
+Outcome SHIFT_VOUCHER(AppContext& ctx, const VoucherMove& move)
+{
+  db::Connection& conn = ctx.CS_BRIMVALETTA;
+  db::Transaction tx(conn);
+  std::optional<SourceVoucher> source;
+  if (Outcome refused = refusal_of(ctx, move, source); !refused.ok)
+    return refused;
+  for (const LinkedTable& t : kLinkedTables)
+    move_linked_rows(conn, ctx, move, QString::fromLatin1(t.table), QString::fromLatin1(t.year));
+  QList<Value> values = source_values(ctx, move.from);
+  values << Value(move.to.vcdt) << Value(move.to.vctp) << Value(move.to.vcno) << Value(move.to_fy)
+         << Value(move.to_book_account);
+  conn.exec(QStringLiteral("UPDATE ledger SET vcdt = $5, vctp = $6, vcno = $7, fy = $8, "
+                           "concode = CASE WHEN $9 = '' THEN concode ELSE $9 END WHERE ")
+              + kKeyOfSource,
+            values);
+  conn.exec(QStringLiteral("UPDATE bottle SET fvcdt = $5, fvctp = $6, fvcno = $7 WHERE company = $1 AND fvcdt = $2 "
+                           "AND fvctp = $3 AND fvcno = $4"),
+            values.mid(0, 7));
+  schema::StockTableFilter year_of_target{{}, move.to.vcdt, move.to.vcdt, true};
+  for (const schema::StockTable& t : schema::stock_tables(conn, ctx.mCOMPANY_NUMBER, year_of_target))
+    move_linked_rows(conn, ctx, move, t.name, QStringLiteral("vcfy"));
+  tx.commit();
+  return {};
+}
+
+Outcome COPY_VOUCHER(AppContext& ctx, const VoucherMove& move)
+{
+  db::Connection& conn = ctx.CS_BRIMVALETTA;
+  db::Transaction tx(conn);
+  std::optional<SourceVoucher> source;
+  if (Outcome refused = refusal_of(ctx, move, source); !refused.ok)
+    return refused;
+  const QDateTime now = ctx.clock->now();
+  db::RowCopy copy;
+  copy.from = QStringLiteral("ledger");
+  copy.to = QStringLiteral("ledger");
+  copy.where = kKeyOfSource;
+  copy.order_by = QStringLiteral("rowpos");
+  copy.params = source_values(ctx, move.from);
+  copy.params << Value(move.to_fy) << Value(move.to.vctp) << Value(move.to.vcno) << Value(move.to.vcdt) << Value(now)
+              << Value(now.toString(QStringLiteral("HH:mm"))) << Value(ctx.DCMB_USERNAME) << Value(ctx.mSystemName)
+              << Value(ctx.LBL_VER_VAL);
+  copy.set = {{QStringLiteral("fy"), QStringLiteral("$5")},         {QStringLiteral("vctp"), QStringLiteral("$6")},
+              {QStringLiteral("vcno"), QStringLiteral("$7")},       {QStringLiteral("vcdt"), QStringLiteral("$8")},
+              {QStringLiteral("edate"), QStringLiteral("$9")},      {QStringLiteral("etime"), QStringLiteral("$10")},
+              {QStringLiteral("euser"), QStringLiteral("$11")},     {QStringLiteral("esystem"), QStringLiteral("$12")},
+              {QStringLiteral("eversion"), QStringLiteral("$13")},  {QStringLiteral("debit"), QStringLiteral("0")},
+              {QStringLiteral("credit"), QStringLiteral("0")},      {QStringLiteral("clgdate"), QStringLiteral("NULL")},
+              {QStringLiteral("tdschallan"), QStringLiteral("''")}, {QStringLiteral("tdsdepdate"), QStringLiteral("NULL")},
+              {QStringLiteral("chqno"), QStringLiteral("''")},      {QStringLiteral("approved"), QStringLiteral("0")},
+              {QStringLiteral("tdsbillamt"), QStringLiteral("0")},  {QStringLiteral("tdsrate"), QStringLiteral("0")},
+              {QStringLiteral("tdsamt"), QStringLiteral("0")},      {QStringLiteral("tdsschg"), QStringLiteral("0")},
+              {QStringLiteral("tdscess"), QStringLiteral("0")}};
+  db::copy_rows(conn, copy);
+  tx.commit();
+  return {};
+}
+
+} // namespace accounting

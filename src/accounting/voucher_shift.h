@@ -1,0 +1,56 @@
+#pragma once
+
+#include "employees/audit_stamp.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+struct AppContext;
+
+namespace accounting {
+
+// A voucher of the signed-in company.
+struct VoucherKey {
+  QDate vcdt;
+  QString vctp;
+  int vcno = 0;
+};
+
+// What the source voucher's first line tells.
+struct SourceVoucher {
+  QString fy;
+  QString book_account; // CONCODE
+};
+
+// The voucher's lines, when it has any; with voucher approval on, approved lines do not count
+// (an approved voucher stays where it is).
+std::optional<SourceVoucher> find_source_voucher(AppContext& ctx, const VoucherKey& key);
+
+// True when the company has a voucher with this key.
+bool voucher_exists(AppContext& ctx, const VoucherKey& key);
+
+// The number proposed for a new voucher of the type in a book, by the book's numbering; nullopt
+// when the company has no such book.
+std::optional<int> proposed_voucher_number(AppContext& ctx, const QString& book_account, const QString& fy,
+                                           const QString& vctp, const QDate& date);
+
+struct VoucherMove {
+  VoucherKey from;
+  VoucherKey to;
+  QString to_fy;
+  QString to_book_account; // empty: the lines keep their book account
+};
+
+// Moves the voucher and every table that refers to it to the new key, in one transaction. Refused,
+// with nothing written, when a number is not above 0, the source is missing, the target exists,
+// or the accounts lock date or the lock date of the source or target book lies after the date
+// that book's side of the move touches.
+Outcome SHIFT_VOUCHER(AppContext& ctx, const VoucherMove& move);
+
+// Copies the voucher's lines under the new key with the amounts, cheque and tax figures cleared,
+// unapproved and stamped now; every other column is copied by name. Refused like the shift.
+Outcome COPY_VOUCHER(AppContext& ctx, const VoucherMove& move);
+
+} // namespace accounting

@@ -1,0 +1,89 @@
+#include "accounting/windows/frm_corrupt_vouchers.h"
+
+#include "accounting/ledger_repair.h"
+#include "common/app_context.h"
+#include "common/dates.h"
+#include "common/error_report.h"
+#include "common/messages.h"
+#include "common/texts.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QTableWidget>
+
+using namespace accounting;
+
+FRM_CORRUPT_VOUCHERS::FRM_CORRUPT_VOUCHERS(AppContext& ctx)
+  : EntryWindow(ctx, {QStringLiteral("FRM_CORRUPT_VOUCHERS"), QStringLiteral("Corrupt Vouchers"), {}, {0, 0, 6000, 8000}})
+{
+  setWindowTitle(GET_TEXT(ctx_, 2498, QStringLiteral("Corrupt Vouchers")));
+  DTP_StartDate = date_field(QStringLiteral("DTP_StartDate"));
+  DTP_StartDate->setDate(ctx.YEAR_FROM);
+  DBG_CORRUPT_VOUCHERS = new QTableWidget(0, 4, this);
+  DBG_CORRUPT_VOUCHERS->setObjectName(QStringLiteral("DBG_CORRUPT_VOUCHERS"));
+  DBG_CORRUPT_VOUCHERS->setHorizontalHeaderLabels(
+    {QStringLiteral("Reason"), QStringLiteral("Voucher_Dated"), QStringLiteral("Num"), QStringLiteral("Difference")});
+  DBG_CORRUPT_VOUCHERS->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  DBG_CORRUPT_VOUCHERS->setColumnWidth(0, 1515 / 15);
+  DBG_CORRUPT_VOUCHERS->horizontalHeader()->setStretchLastSection(true);
+  BTN_CORRUPT_VOUCHER_CLOSE = button(QStringLiteral("BTN_CORRUPT_VOUCHER_CLOSE"), QStringLiteral("&Close"),
+                                     &FRM_CORRUPT_VOUCHERS::BTN_CORRUPT_VOUCHER_CLOSE_Click);
+  auto* grid = new QGridLayout(this);
+  add_captioned(grid, QStringLiteral("Start From Date"), DTP_StartDate, 0, 0);
+  grid->addWidget(DBG_CORRUPT_VOUCHERS, 1, 0, 1, 3);
+  grid->addWidget(BTN_CORRUPT_VOUCHER_CLOSE, 2, 0);
+  grid->setRowStretch(1, 1);
+  grid->setColumnStretch(2, 1);
+  // The check runs every time the date is left.
+  check_on_leave(DTP_StartDate, QStringLiteral("DTP_StartDate_LostFocus"), [this] {
+    check();
+    return true;
+  });
+  focus_later(DTP_StartDate);
+}
+
+void FRM_CORRUPT_VOUCHERS::check()
+{
+  const QList<CorruptVoucher> vouchers = corrupt_vouchers(ctx_, DTP_StartDate->date());
+  DBG_CORRUPT_VOUCHERS->setRowCount(static_cast<int>(vouchers.size()));
+  for (int row = 0; row < vouchers.size(); ++row) {
+    const CorruptVoucher& v = vouchers[row];
+    const QStringList cells{v.reason, LOCAL_DATE_TEXT(ctx_, Value(v.vcdt)), v.num, v.difference};
+    for (int column = 0; column < cells.size(); ++column)
+      DBG_CORRUPT_VOUCHERS->setItem(row, column, new QTableWidgetItem(cells[column]));
+  }
+  if (vouchers.isEmpty())
+    return;
+  QString error;
+  if (write_voucher_audit(ctx_, vouchers, &error).isEmpty())
+    SHOW_MESSAGE(ctx_, 1, error);
+}
+
+void FRM_CORRUPT_VOUCHERS::BTN_CORRUPT_VOUCHER_CLOSE_Click()
+{
+  if (QWidget* owner = parentWidget())
+    if (auto* tool = owner->findChild<QPushButton*>(QStringLiteral("BTN_VOUCHER_CHECK")))
+      tool->setFocus();
+  close_window();
+}
+
+void run_row_link_tool(AppContext& ctx)
+{
+  try {
+    GENERATE_ROW_LINK(ctx);
+    SHOW_MESSAGE(ctx, 1, QStringLiteral("Ledger Row Link generated"));
+  } catch (...) {
+    ERROR_HANDLER(ctx, QStringLiteral("BTN_ROWLINK_Click"));
+  }
+}
+
+void run_local_narration_tool(AppContext& ctx)
+{
+  try {
+    const NarrationReport r = UPDATE_LOCAL_NARRATION(ctx);
+    SHOW_MESSAGE(ctx, 1, r.outcome.ok ? QStringLiteral("Local Narration generated") : r.outcome.message);
+  } catch (...) {
+    ERROR_HANDLER(ctx, QStringLiteral("BTN_LOCAL_NARRATION_Click"));
+  }
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "common/windows/entry_window.h"
+
+class QDateEdit;
+class QTableWidget;
+
+// "Corrupt Vouchers": a frame of the maintenance window listing the company's vouchers from a
+// date on whose debits and credits differ, written to a text report as well.
+class FRM_CORRUPT_VOUCHERS final : public EntryWindow {
+  Q_OBJECT
+public:
+  explicit FRM_CORRUPT_VOUCHERS(AppContext& ctx);
+
+  QDateEdit* DTP_StartDate;
+  QTableWidget* DBG_CORRUPT_VOUCHERS;
+  QPushButton* BTN_CORRUPT_VOUCHER_CLOSE;
+
+  void BTN_CORRUPT_VOUCHER_CLOSE_Click();
+
+private:
+  void check();
+};
+
+// The two ledger repairs the maintenance window runs at once, each telling the user how it went.
+void run_row_link_tool(AppContext& ctx);
+void run_local_narration_tool(AppContext& ctx);

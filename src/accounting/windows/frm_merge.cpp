@@ -1,0 +1,192 @@
+#include "accounting/windows/frm_merge.h"
+
+#include "accounting/account_merge.h"
+#include "accounting/ageing_repost.h"
+#include "common/app_context.h"
+#include "common/messages.h"
+#include "common/services.h"
+#include "common/texts.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+
+using namespace accounting;
+
+namespace {
+
+const QString kYesNoDefaultNo = QString::number(msgbox::YesNo | msgbox::Question | msgbox::DefaultButton2);
+
+} // namespace
+
+FRM_MERGE::FRM_MERGE(AppContext& ctx, Tool tool)
+  : EntryWindow(ctx, {QStringLiteral("FRM_MERGE"), QStringLiteral("Merge Accounts"), {}, {0, 0, 2800, 8000}}),
+    tool_(tool)
+{
+  LBL_MERGE_FROM = new QLabel(this);
+  LBL_MERGE_FROM->setObjectName(QStringLiteral("LBL_MERGE_FROM"));
+  DCMB_MERGE_FROM = list_field(QStringLiteral("DCMB_MERGE_FROM"), {}, Field::DataList);
+  LBL_MERGE_TO = new QLabel(this);
+  LBL_MERGE_TO->setObjectName(QStringLiteral("LBL_MERGE_TO"));
+  DCMB_MERGE_TO = list_field(QStringLiteral("DCMB_MERGE_TO"), {}, Field::DataList);
+  for (QComboBox* box : {DCMB_MERGE_FROM, DCMB_MERGE_TO})
+    box->setMinimumContentsLength(40);
+  LBL_MERGE_MSG = new QLabel(QStringLiteral("."), this);
+  LBL_MERGE_MSG->setObjectName(QStringLiteral("LBL_MERGE_MSG"));
+  LBL_MERGE_MSG->setWordWrap(true);
+  BTN_MERGE = button(QStringLiteral("BTN_MERGE"), QStringLiteral("&Merge"), &FRM_MERGE::BTN_MERGE_Click);
+  BTN_MERGE_CLOSE = button(QStringLiteral("BTN_MERGE_CLOSE"), QStringLiteral("&Close"), &FRM_MERGE::BTN_MERGE_CLOSE_Click);
+  skips_checks(BTN_MERGE_CLOSE);
+
+  auto* grid = new QGridLayout(this);
+  grid->addWidget(LBL_MERGE_FROM, 0, 0);
+  grid->addWidget(DCMB_MERGE_FROM, 0, 1);
+  grid->addWidget(LBL_MERGE_TO, 1, 0);
+  grid->addWidget(DCMB_MERGE_TO, 1, 1);
+  grid->addWidget(LBL_MERGE_MSG, 2, 0, 1, 3);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(BTN_MERGE);
+  buttons->addWidget(BTN_MERGE_CLOSE);
+  buttons->addStretch();
+  grid->addLayout(buttons, 3, 0, 1, 3);
+  grid->setRowStretch(4, 1);
+  grid->setColumnStretch(2, 1);
+
+  check_on_leave(DCMB_MERGE_FROM, QStringLiteral("DCMB_MERGE_FROM_Validate"), [this] { return chosen(DCMB_MERGE_FROM); });
+  check_on_leave(DCMB_MERGE_TO, QStringLiteral("DCMB_MERGE_TO_Validate"), [this] { return chosen(DCMB_MERGE_TO); });
+  guarded(QStringLiteral("Form_Load"), [this] { load(); });
+}
+
+bool FRM_MERGE::has_list() const
+{
+  return DCMB_MERGE_FROM->count() > 0;
+}
+
+void FRM_MERGE::load()
+{
+  const auto text = [this](int number, const char* english) { return GET_TEXT(ctx_, number, QString::fromLatin1(english)); };
+  QString sql;
+  QString blank;
+  if (tool_ == Tool::Items) {
+    setWindowTitle(text(2520, "Merge Items"));
+    LBL_MERGE_FROM->setText(QStringLiteral("Merge Item"));
+    LBL_MERGE_TO->setText(QStringLiteral("Merge Into"));
+    sql = QStringLiteral("SELECT icode, item FROM stname WHERE icode IS NOT NULL ORDER BY item, icode");
+    blank = text(2521, "Item list is blank");
+  } else if (tool_ == Tool::Accounts) {
+    setWindowTitle(QStringLiteral("Merge Accounts"));
+    LBL_MERGE_FROM->setText(QStringLiteral("Merge Account"));
+    LBL_MERGE_TO->setText(QStringLiteral("Merge Into"));
+    sql = QStringLiteral("SELECT mcode, acname FROM acname WHERE mcode IS NOT NULL ORDER BY acname, mcode");
+    blank = text(2497, "Account list is blank");
+  } else {
+    // Opening the tool changes nothing: the rows of other accounts go in the run itself.
+    setWindowTitle(text(2499, " Re-Post Ageing"));
+    LBL_MERGE_FROM->setText(text(2500, "From Account"));
+    LBL_MERGE_TO->setText(QStringLiteral("To Account"));
+    LBL_MERGE_MSG->setText(text(2501, "Remember to use ADJUST PENDING PAYMENTS after using this Option"));
+    BTN_MERGE->setText(text(2502, "&Re-Post"));
+    sql = QStringLiteral("SELECT mcode, acname FROM acname WHERE left(control, 5) IN ('A0304', 'L0401') "
+                         "ORDER BY acname, mcode");
+    blank = text(2497, "Account list is blank");
+  }
+  const db::Result rows = ctx_.CS_BRIMVALETTA.exec(sql);
+  for (QComboBox* box : {DCMB_MERGE_FROM, DCMB_MERGE_TO}) {
+    for (int row = 0; row < rows.rows(); ++row)
+      box->addItem(rows.text(row, 1), rows.text(row, 0));
+    box->setCurrentIndex(-1);
+  }
+  if (rows.rows() == 0)
+    SHOW_MESSAGE(ctx_, 1, blank);
+  focus_later(DCMB_MERGE_FROM);
+}
+
+bool FRM_MERGE::chosen(QComboBox* box)
+{
+  const QString typed = box->currentText().trimmed();
+  if (typed.isEmpty())
+    return true;
+  const int at = box->findText(typed, Qt::MatchFixedString);
+  if (at < 0) {
+    SHOW_MESSAGE(ctx_, 1, QStringLiteral("Invalid Selection"));
+    return false;
+  }
+  box->setCurrentIndex(at);
+  return true;
+}
+
+QString FRM_MERGE::code_of(QComboBox* box, bool first_when_empty) const
+{
+  if (box->currentText().trimmed().isEmpty())
+    return first_when_empty && box->count() ? box->itemData(0).toString() : QString();
+  return box->currentData().toString();
+}
+
+void FRM_MERGE::BTN_MERGE_Click()
+{
+  if (!chosen(DCMB_MERGE_FROM) || !chosen(DCMB_MERGE_TO))
+    return;
+  if (tool_ == Tool::Ageing)
+    repost();
+  else
+    merge();
+}
+
+void FRM_MERGE::merge()
+{
+  const QString from = code_of(DCMB_MERGE_FROM, false);
+  const QString kept = code_of(DCMB_MERGE_TO, false);
+  if (from.isEmpty() || kept.isEmpty()) {
+    BTN_MERGE_CLOSE_Click();
+    return;
+  }
+  const QString what = tool_ == Tool::Items ? QStringLiteral("item") : QStringLiteral("account");
+  if (from != kept
+      && SHOW_MESSAGE(ctx_, 1,
+                      QStringLiteral("Merge the %1 %2 into %3 ?").arg(what, DCMB_MERGE_FROM->currentText(),
+                                                                      DCMB_MERGE_TO->currentText()),
+                      kYesNoDefaultNo)
+           != msgbox::Yes)
+    return;
+  const MergeReport r = tool_ == Tool::Items ? MERGE_ITEMS(ctx_, from, kept) : MERGE_ACCOUNTS(ctx_, from, kept);
+  if (!r.outcome.ok) {
+    SHOW_MESSAGE(ctx_, 1, r.outcome.message);
+    return;
+  }
+  SHOW_MESSAGE(ctx_, 1,
+               r.merged_row_deleted
+                 ? QStringLiteral("Merged: %1 rows changed.").arg(r.rows_changed)
+                 : QStringLiteral("Merged: %1 rows changed. The %2 %3 is kept: another company still uses it.")
+                     .arg(r.rows_changed)
+                     .arg(what, DCMB_MERGE_FROM->currentText()));
+  BTN_MERGE_CLOSE_Click();
+}
+
+void FRM_MERGE::repost()
+{
+  if (DCMB_MERGE_FROM->currentText().trimmed().isEmpty() && DCMB_MERGE_TO->currentText().trimmed().isEmpty()) {
+    SHOW_MESSAGE(ctx_, 1, QStringLiteral("Account not selected"));
+    BTN_MERGE_CLOSE_Click();
+    return;
+  }
+  if (SHOW_MESSAGE(ctx_, 1, QStringLiteral("Re-Post Ageing ?"), kYesNoDefaultNo) != msgbox::Yes) {
+    BTN_MERGE_CLOSE_Click();
+    return;
+  }
+  const RepostReport r = REPOST_AGEING(ctx_, code_of(DCMB_MERGE_FROM, true), code_of(DCMB_MERGE_TO, true));
+  SHOW_MESSAGE(ctx_, 1, r.outcome.ok ? QStringLiteral("Ageing re-posted for %1 accounts.").arg(r.accounts)
+                                     : r.outcome.message);
+  BTN_MERGE_CLOSE_Click();
+}
+
+void FRM_MERGE::BTN_MERGE_CLOSE_Click()
+{
+  // The maintenance window takes the focus back to the tool's own button.
+  const QString own = tool_ == Tool::Items ? QStringLiteral("BTN_MERGE_ITEM")
+                      : tool_ == Tool::Accounts ? QStringLiteral("BTN_MERGE_ACCOUNT")
+                                                : QStringLiteral("BTN_AC_REPOST_AGEING");
+  if (QWidget* owner = parentWidget())
+    if (auto* button = owner->findChild<QPushButton*>(own))
+      button->setFocus();
+  close_window();
+}

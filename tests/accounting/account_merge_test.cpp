@@ -1,0 +1,155 @@
+// Merging an account or an item into another across every table that refers to it.
+#include "accounting/account_merge.h"
+
+#include "accounting_database.h"
+#include "common/user_rights.h"
+#include "db/catalog.h"
+#include "schema/stock_table.h"
+
+namespace accounting {
+namespace {
+
+// Every column that holds an account code, as the merge must change it.
+const char* const kAccountColumns =
+  "ac_day_opbal.mcode bill.mcode book_info.mcode book_info.bcode bottle.party bottle.slcode bottle.saletaxac "
+  "bottle.transport bottle.drivercode bottle_booking.party bottle_booking.slcode bottle_booking.saletaxac "
+  "bottle_receving.party bottle_receving.mcode bottleouter.party budget.mcode cheque_details.mcode dealer_rate.code "
+  "dealer_rate.saleac dealer_rate.saletaxac expense.mcode gate_entry.mcode gate_entry.transport indent.mcode "
+  "ledger.mcode ledger.concode mktorder.party mktship.party parameter.abvr paymentadvice.mcode paymentadvice.agent "
+  "paymentadvice.asm pending_transactions.party ppcorder.party purchase.mcode quotation.mcode scheader.party "
+  "scheader.ot_chg_ac scheader.cardbank scheader.transport st_information.code stbill.mcode stbill.consignee "
+  "stform.party stname.mcode stname.smcode transport_diesel.mcode transport_type.mcode transporter.mcode "
+  "transporter.dieselac transporter.maintac transporter.frtac transporter_bill.mcode transporter_bill.party "
+  "transporter_rate.mcode transporter_recovery.mcode transporter_summary.mcode dealer_claims.party "
+  "dealer_claims.claimac dealer_claims_dna.party dealer_stock.party employee_master.salaryac "
+  "employee_master.imprestac employee_master.advanceac";
+
+const char* const kItemColumns = "mktorder.icode mktship.icode packing.icode ppcorder.icode ppmstyle.icode ppostyle.icode "
+                                 "ppostyle.gicode purchase.iicode purchase.oicode quotation.icode st_day_opbal.icode";
+
+struct Column {
+  QString table;
+  QString column;
+};
+
+QList<Column> columns_of(const char* list)
+{
+  QList<Column> columns;
+  for (const QString& item : QString::fromLatin1(list).split(u' ')) {
+    const QStringList parts = item.split(u'.');
+    columns << Column{parts[0], parts[1]};
+  }
+  return columns;
+}
+
+class AccountMerge : public AccountingDatabase {
+protected:
+  // A row holding the code in the column, of the company where the table keeps one.
+  void put(const Column& c, const QString& code, int company)
+  {
+    if (c.table == QLatin1String("parameter")) {
+      db().exec(QStringLiteral("INSERT INTO parameter (type, code, abvr) VALUES ('BOOK', $1, $2)"), {Value(company), Value(code)});
+      return;
+    }
+    if (db::catalog::has_column(db(), c.table, QStringLiteral("company")))
+      db().exec(QStringLiteral("INSERT INTO %1 (%2, company) VALUES ($1, $2)").arg(c.table, c.column),
+                {Value(code), Value(company)});
+    else if (company == 1)
+      db().exec(QStringLiteral("INSERT INTO %1 (%2) VALUES ($1)").arg(c.table, c.column), {Value(code)});
+  }
+  int holding(const Column& c, const QString& code)
+  {
+    return db().exec(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = $1").arg(c.table, c.column), {Value(code)})
+      .value(0, 0)
+      .toInt();
+  }
+  void remove_rows(const QList<Column>& columns)
+  {
+    for (const Column& c : columns)
+      db().exec(QStringLiteral("DELETE FROM %1 WHERE %2 IN ('TMA', 'TMB')").arg(c.table, c.column));
+  }
+};
+
+TEST_F(AccountMerge, ChangesEveryColumnOfTheCompanyAndDeletesTheAccountOnceUnused)
+{
+  exec(QStringLiteral("INSERT INTO acname (mcode, acname) VALUES ('TMA', 'Merged A'), ('TMB', 'Kept B')"));
+  const QList<Column> columns = columns_of(kAccountColumns);
+  for (const Column& c : columns) {
+    ASSERT_TRUE(db::catalog::has_column(db(), c.table, c.column)) << c.table.toStdString() << "." << c.column.toStdString();
+    put(c, QStringLiteral("TMA"), 1);
+    put(c, QStringLiteral("TMA"), 2);
+  }
+  exec(QStringLiteral("INSERT INTO parameter (type, code, abvr) VALUES ('X', 1, 'TMA')"));
+
+  const MergeReport first = MERGE_ACCOUNTS(ctx(), QStringLiteral("TMA"), QStringLiteral("TMB"));
+  ASSERT_TRUE(first.outcome.ok) << first.outcome.message.toStdString();
+  for (const Column& c : columns) {
+    const bool per_company = c.table == QLatin1String("parameter") || db::catalog::has_column(db(), c.table, QStringLiteral("company"));
+    EXPECT_EQ(holding(c, QStringLiteral("TMB")), 1) << c.table.toStdString() << "." << c.column.toStdString();
+    // The lookup row of another type keeps its code.
+    const int other_lookup = c.table == QLatin1String("parameter") ? 1 : 0;
+    EXPECT_EQ(holding(c, QStringLiteral("TMA")), (per_company ? 1 : 0) + other_lookup) << c.table.toStdString() << "." << c.column.toStdString();
+  }
+  EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM parameter WHERE type = 'X' AND abvr = 'TMA'")), QStringLiteral("1"));
+  EXPECT_EQ(scalar(QStringLiteral("SELECT acname FROM pending_transactions WHERE party = 'TMB'")), QStringLiteral("Kept B"));
+  EXPECT_EQ(scalar(QStringLiteral("SELECT claimacnm FROM dealer_claims WHERE claimac = 'TMB'")), QStringLiteral("Kept B"));
+  // Another company still refers to the merged account: it stays.
+  EXPECT_FALSE(first.merged_row_deleted);
+  EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM acname WHERE mcode = 'TMA'")), QStringLiteral("1"));
+
+  ctx().mCOMPANY_NUMBER = 2;
+  exec(QStringLiteral("DELETE FROM parameter WHERE type = 'X'"));
+  const MergeReport second = MERGE_ACCOUNTS(ctx(), QStringLiteral("TMA"), QStringLiteral("TMB"));
+  EXPECT_TRUE(second.merged_row_deleted);
+  EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM acname WHERE mcode IN ('TMA', 'TMB')")), QStringLiteral("1"));
+  remove_rows(columns);
+}
+
+TEST_F(AccountMerge, RefusesTheSameAccountAnUnknownOneAndAUserWithoutTheRight)
+{
+  exec(QStringLiteral("INSERT INTO acname (mcode, acname) VALUES ('TMA', 'Merged A'), ('TMB', 'Kept B')"));
+  exec(QStringLiteral("INSERT INTO ledger (company, mcode, debit) VALUES (1, 'TMA', 5)"));
+  const struct {
+    const char* label;
+    const char* from;
+    const char* kept;
+    const char* user;
+    QString refusal;
+  } cases[] = {
+    {"same account", "TMA", "tma ", "SUPERVISOR", QStringLiteral("Same Account cannot be selected")},
+    {"unknown account", "TMA", "TNONE", "SUPERVISOR", QStringLiteral("Invalid Selection")},
+    {"no right", "TMA", "TMB", "CLERK", QStringLiteral("You have no right to \"%1\".").arg(kMergeRight)},
+  };
+  for (const auto& c : cases) {
+    ctx().DCMB_USERNAME = QString::fromLatin1(c.user);
+    const MergeReport r = MERGE_ACCOUNTS(ctx(), QString::fromLatin1(c.from), QString::fromLatin1(c.kept));
+    EXPECT_EQ(r.outcome.message, c.refusal) << c.label;
+    EXPECT_EQ(scalar(QStringLiteral("SELECT mcode FROM ledger")), QStringLiteral("TMA")) << c.label;
+  }
+}
+
+TEST_F(AccountMerge, ItemsChangeTheirTablesAndEveryStockTable)
+{
+  exec(QStringLiteral("INSERT INTO stname (icode, item) VALUES ('TMA', 'Item A'), ('TMB', 'Item B')"));
+  exec(QStringLiteral("INSERT INTO parameter (type, code, description, abvr) VALUES ('F', 1, 'Main', 'TMAIN')"));
+  ASSERT_TRUE(schema::create_stock_tables(db(), 1, {{QStringLiteral("TMAIN")}, {}, {}, false}).isEmpty());
+  QList<Column> columns = columns_of(kItemColumns);
+  columns << Column{QStringLiteral("sctmain2024_2025"), QStringLiteral("icode")};
+  for (const Column& c : columns)
+    put(c, QStringLiteral("TMA"), 1);
+  const MergeReport r = MERGE_ITEMS(ctx(), QStringLiteral("TMA"), QStringLiteral("TMB"));
+  ASSERT_TRUE(r.outcome.ok) << r.outcome.message.toStdString();
+  for (const Column& c : columns)
+    EXPECT_EQ(holding(c, QStringLiteral("TMB")), 1) << c.table.toStdString() << "." << c.column.toStdString();
+  EXPECT_TRUE(r.merged_row_deleted);
+  EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(icode, ',') FROM stname WHERE icode IN ('TMA', 'TMB')")),
+            QStringLiteral("TMB"));
+  EXPECT_EQ(MERGE_ITEMS(ctx(), QStringLiteral("TMB"), QStringLiteral("TMB")).outcome.message,
+            QStringLiteral("Same Item cannot be selected"));
+  remove_rows(columns);
+  exec(QStringLiteral("DROP TABLE sctmain2024_2025; DELETE FROM parameter WHERE abvr = 'TMAIN'; "
+                      "DELETE FROM stname WHERE icode IN ('TMA', 'TMB')"));
+}
+
+} // namespace
+} // namespace accounting

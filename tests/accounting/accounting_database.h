@@ -1,0 +1,31 @@
+#pragma once
+
+#include "support/connected_context.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// One example company database for the library tests of the accounting tools (company 1,
+// financial year 2024-25). Each test starts from empty vouchers, bills, books and test accounts.
+class AccountingDatabase : public ::testing::Test {
+protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+  void SetUp() override;
+  void TearDown() override;
+
+  static ConnectedContext& shared() { return *context_; }
+  static AppContext& ctx() { return context_->ctx; }
+  static db::Connection& db() { return context_->ctx.CS_BRIMVALETTA; }
+  static void exec(const QString& sql) { db().exec(sql); }
+  static QString scalar(const QString& sql) { return db().exec(sql).text(0, 0); }
+  // The rows of a query, each its cells joined by "|".
+  static QStringList joined_rows(const QString& sql);
+
+private:
+  static std::unique_ptr<ConnectedContext> context_;
+  QTemporaryDir home_;
+};

@@ -1,0 +1,95 @@
+// Rebuilding the bill-wise rows of debtors and creditors, and setting payments against bills.
+#include "accounting/ageing_repost.h"
+#include "accounting/fifo_adjustment.h"
+
+#include "accounting_database.h"
+
+namespace accounting {
+namespace {
+
+class Ageing : public AccountingDatabase {
+protected:
+  static QStringList bills(const QString& where = QStringLiteral("true"))
+  {
+    return joined_rows(
+      QStringLiteral("SELECT mcode, COALESCE(fy, ''), COALESCE(vcdt::text, ''), vctp, vcno, COALESCE(vamt::float8::text, ''), "
+                     "bno, COALESCE(bdt::text, ''), bamt::float8, COALESCE(bpmnt, 0)::float8, COALESCE(remark, ''), "
+                     "COALESCE(chqno, ''), COALESCE(chqbnk, '') FROM bill WHERE %1 ORDER BY mcode, vcdt, vcno, bno, bpmnt")
+        .arg(where));
+  }
+};
+
+TEST_F(Ageing, RepostBuildsDebtorAndCreditorRowsAndASecondRunChangesNothing)
+{
+  exec(QStringLiteral(
+    "INSERT INTO acname (mcode, acname, control, agethisaccount) VALUES ('TD1', 'Debtor One', 'A030401', 1), "
+    "('TC1', 'Creditor One', 'L040101', 1), ('TD9', 'Debtor Skipped', 'A030401', 0), ('TX1', 'Expense', 'E0101', 0);"
+    "INSERT INTO ac_day_opbal (company, mcode, vcdt, debit, credit, currency, currency_rate, opbal) VALUES "
+    "(1, 'TD1', '2024-03-31', 1000, 0, 'INR', 1, 1), (1, 'TC1', '2024-03-31', 0, 300, 'INR', 1, 1);"
+    "INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, debit, credit, approved, currency, currency_rate) VALUES "
+    "(1, '2024-2025', '2024-05-01', 'JV', 1, 'TD1', 500, 0, 1, 'INR', 1), "
+    "(1, '2024-2025', '2024-05-10', 'RV', 2, 'TD1', 0, 200, 1, 'INR', 1), "
+    "(1, '2024-2025', '2024-05-11', 'PV', 3, 'TC1', 0, 400, 1, 'INR', 1), "
+    "(1, '2024-2025', '2024-05-12', 'BV', 4, 'TC1', 100, 0, 1, 'INR', 1), "
+    "(1, '2024-2025', '2024-05-13', 'JV', 1234567, 'TD1', 10, 0, 1, 'INR', 1), "
+    "(1, '2024-2025', '2024-05-14', 'TEXP/', 5, 'TD1', 7, 0, 1, 'INR', 1), "
+    "(1, '2024-2025', '2024-05-15', 'JV', 6, 'TD9', 9, 0, 1, 'INR', 1);"
+    "INSERT INTO bill (company, mcode, vcdt, vctp, vcno, bno, bamt) VALUES (1, 'TX1', '2024-05-01', 'JV', 1, 'X', 5), "
+    "(2, 'TX1', '2024-05-01', 'JV', 1, 'X', 5)"));
+
+  const RepostReport first = REPOST_AGEING(ctx(), QStringLiteral("TC1"), QStringLiteral("TD1"));
+  ASSERT_TRUE(first.outcome.ok) << first.outcome.message.toStdString();
+  EXPECT_EQ(first.accounts, 2);
+  EXPECT_EQ(bills(), QStringList({
+                       "TC1|2024-2025|2024-03-31|OPBAL|0|-300|OPBAL|2024-03-31|300|0|OPBAL REPOST||",
+                       "TC1|2024-2025|2024-05-11|PV|3|-400|2024-2025/PV-3|2024-05-11|400|0|REPOST||",
+                       "TC1|2024-2025|2024-05-12|BV|4|100|On Account|2024-05-12|0|100|REPOST||",
+                       "TD1|2024-2025|2024-03-31|OPBAL|0|1000|OPBAL|2024-03-31|1000|0|OPBAL REPOST||",
+                       "TD1|2024-2025|2024-05-01|JV|1|500|2024-2025/JV-1|2024-05-01|500|0|REPOST||",
+                       "TD1|2024-2025|2024-05-10|RV|2|-200|On Account|2024-05-10|0|200|REPOST||",
+                       "TD1|2024-2025|2024-05-13|JV|1234567|10|2024-2025/JV-1234567|2024-05-13|10|0|REPOST||",
+                       "TX1||2024-05-01|JV|1||X||5|0|||",
+                     }));
+
+  // Payments set against bills keep their allocation through a second run.
+  exec(QStringLiteral("UPDATE bill SET bno = '2024-2025/JV-1', bdt = '2024-05-01' WHERE vctp = 'RV'; "
+                      "UPDATE bill SET bno = '2024-2025/PV-3', bdt = '2024-05-11' WHERE vctp = 'BV'"));
+  const QStringList allocated = bills();
+  ASSERT_TRUE(REPOST_AGEING(ctx(), QStringLiteral("TC1"), QStringLiteral("TD1")).outcome.ok);
+  EXPECT_EQ(bills(), allocated);
+}
+
+TEST_F(Ageing, RepostRefusesAnAccountThatIsNoDebtorOrCreditor)
+{
+  exec(QStringLiteral("INSERT INTO acname (mcode, acname, control) VALUES ('TX1', 'Expense', 'E0101');"
+                      "INSERT INTO bill (company, mcode, bno, bamt) VALUES (1, 'TX1', 'X', 5)"));
+  EXPECT_EQ(REPOST_AGEING(ctx(), {}, {}).outcome.message, QStringLiteral("Account not selected"));
+  EXPECT_EQ(REPOST_AGEING(ctx(), QStringLiteral("TX1"), QStringLiteral("TX1")).outcome.message,
+            QStringLiteral("Ageing Re-posting allowed for Debtors & Creditors only"));
+  EXPECT_EQ(bills().size(), 1);
+}
+
+TEST_F(Ageing, FifoSetsReceiptsAgainstTheOldestBillsSplittingWhereNeeded)
+{
+  exec(QStringLiteral(
+    "INSERT INTO bill (company, fy, mcode, vcdt, vctp, vcno, vamt, bno, bdt, bamt, bpmnt, currency, currency_rate, "
+    "chqno, chqbnk) VALUES "
+    "(1, '2024-2025', 'TD2', '2024-04-01', 'JV', 1, 100, 'B100', '2024-04-01', 100, 0, 'INR', 1, '', ''), "
+    "(1, '2024-2025', 'TD2', '2024-05-01', 'JV', 2, 200, 'B200', '2024-05-01', 200, 0, 'INR', 1, '', ''), "
+    "(1, '2024-2025', 'TD2', '2024-04-05', 'RV', 3, -150, 'On Account', '2024-04-05', 0, 150, 'INR', 0, 'CHQ1', 'BANK'), "
+    "(1, '2024-2025', 'TD2', '2024-05-10', 'RV', 4, -150, 'On A/c', '2024-05-10', 0, 150, 'INR', NULL, '', '')"));
+  const FifoReport r = FIFO_BILL_ADJUSTMENT(ctx(), QStringLiteral("TD2"));
+  EXPECT_EQ(r.split, 1);
+  EXPECT_EQ(r.tagged, 2);
+  EXPECT_EQ(bills(), QStringList({
+                       "TD2|2024-2025|2024-04-01|JV|1|100|B100|2024-04-01|100|0|||",
+                       "TD2|2024-2025|2024-04-05|RV|3|-150|B100|2024-04-01|0|100|FIFO INSERT|CHQ1|BANK",
+                       "TD2|2024-2025|2024-04-05|RV|3|-150|B200|2024-05-01|0|50|FIFO|CHQ1|BANK",
+                       "TD2|2024-2025|2024-05-01|JV|2|200|B200|2024-05-01|200|0|||",
+                       "TD2|2024-2025|2024-05-10|RV|4|-150|B200|2024-05-01|0|150|FIFO||",
+                     }));
+  EXPECT_EQ(scalar(QStringLiteral("SELECT sum(bamt - bpmnt) FROM bill")), QStringLiteral("0.00"));
+}
+
+} // namespace
+} // namespace accounting

@@ -1,0 +1,70 @@
+// The voucher check, the row links of voucher lines and the local narrations.
+#include "accounting/ledger_repair.h"
+
+#include "accounting_database.h"
+#include "common/settings_files.h"
+
+#include <QFile>
+
+namespace accounting {
+namespace {
+
+class LedgerRepair : public AccountingDatabase {};
+
+TEST_F(LedgerRepair, ListsVouchersTenPaiseOrMoreOutOfBalanceAndWritesTheReport)
+{
+  exec(QStringLiteral("INSERT INTO ledger (company, vcdt, vctp, vcno, debit, credit) VALUES "
+                      "(1, '2024-05-01', 'JV', 1, 10.09, 0), (1, '2024-05-01', 'JV', 1, 0, 10), "
+                      "(1, '2024-05-02', 'JV', 2, 10.10, 0), (1, '2024-05-02', 'JV', 2, 0, 10), "
+                      "(1, '2024-05-03', 'JV', 3, NULL, 5), (2, '2024-05-03', 'JV', 4, 7, 0), "
+                      "(1, '2024-04-01', 'JV', 5, 7, 0)"));
+  const QList<CorruptVoucher> found = corrupt_vouchers(ctx(), QDate(2024, 5, 1));
+  ASSERT_EQ(found.size(), 2);
+  EXPECT_EQ(found[0].num, QStringLiteral("JV          2"));
+  EXPECT_EQ(found[0].difference, QStringLiteral("           0.10"));
+  EXPECT_EQ(found[1].difference, QStringLiteral("          -5.00"));
+  const QString path = write_voucher_audit(ctx(), found);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("Difference - 02-May-2024 - JV          2 -            0.10\r\n"
+                                       "Difference - 03-May-2024 - JV          3 -           -5.00\r\n"));
+  EXPECT_EQ(shared().desktop->calls.last().target, path);
+}
+
+TEST_F(LedgerRepair, RowLinksNumberEachVoucherOfACompanyAndYearAfterItsNumberedLines)
+{
+  exec(QStringLiteral(
+    "INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, debit, credit, rowlink) VALUES "
+    "(1, '2024-2025', '2024-05-01', 'JV', 1, 'TA', 10, 0, NULL), (1, '2024-2025', '2024-05-01', 'JV', 1, 'TB', 0, 10, 0), "
+    "(2, '2024-2025', '2024-05-01', 'JV', 1, 'TA', 10, 0, NULL), (1, '2023-2024', '2024-05-01', 'JV', 1, 'TA', 10, 0, NULL), "
+    "(1, '2024-2025', '2024-05-02', 'JV', 2, 'TA', 4, 0, 1), (1, '2024-2025', '2024-05-02', 'JV', 2, 'TB', 0, 4, NULL);"
+    "INSERT INTO bill (company, fy, vcdt, vctp, vcno, mcode, vamt, rowlink) VALUES "
+    "(1, '2024-2025', '2024-05-01', 'JV', 1, 'TB', -10, NULL), (1, '2024-2025', '2024-05-02', 'JV', 2, 'TA', 4, 7)"));
+  EXPECT_EQ(GENERATE_ROW_LINK(ctx()), 5);
+  EXPECT_EQ(joined_rows(QStringLiteral("SELECT company, fy, vcno, mcode, rowlink FROM ledger ORDER BY rowpos")),
+            QStringList({"1|2024-2025|1|TA|1", "1|2024-2025|1|TB|2", "2|2024-2025|1|TA|1", "1|2023-2024|1|TA|1",
+                         "1|2024-2025|2|TA|1", "1|2024-2025|2|TB|2"}));
+  EXPECT_EQ(joined_rows(QStringLiteral("SELECT vcno, rowlink FROM bill ORDER BY vcno")), QStringList({"1|2", "2|7"}));
+}
+
+TEST_F(LedgerRepair, LocalNarrationsNeedTheTranslationService)
+{
+  exec(QStringLiteral("UPDATE brimvaletta SET local_language = 'Hindi';"
+                      "INSERT INTO ledger (company, nart, nart1) VALUES (1, 'Rent paid', NULL), (1, '  ', NULL), "
+                      "(1, 'Kept', 'rakha')"));
+  shared().translator->is_enabled = false;
+  const NarrationReport off = UPDATE_LOCAL_NARRATION(ctx());
+  EXPECT_FALSE(off.outcome.ok);
+  EXPECT_TRUE(shared().translator->requests.isEmpty());
+  EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM ledger WHERE nart1 IS NULL")), QStringLiteral("2"));
+
+  shared().translator->is_enabled = true;
+  shared().translator->fail();
+  const NarrationReport failed = UPDATE_LOCAL_NARRATION(ctx());
+  EXPECT_FALSE(failed.outcome.ok);
+  EXPECT_EQ(failed.translated, 0);
+  EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM ledger WHERE nart1 IS NULL")), QStringLiteral("2"));
+}
+
+} // namespace
+} // namespace accounting

@@ -1,0 +1,144 @@
+// Shifting a voucher with every table that refers to it, and copying its lines.
+#include "accounting/voucher_shift.h"
+
+#include "accounting_database.h"
+#include "schema/stock_table.h"
+
+namespace accounting {
+namespace {
+
+class VoucherShift : public AccountingDatabase {
+protected:
+  void SetUp() override
+  {
+    AccountingDatabase::SetUp();
+    exec(QStringLiteral(
+      "INSERT INTO parameter (type, code, description, abvr, line1, line2, line3, ldate) VALUES "
+      "('BOOK', 1, 'Cash Book', 'TCASH', 'CV', 'Daily', 'Daily', '2024-05-01'), "
+      "('BOOK', 1, 'Bank Book', 'TBANK', 'BV', 'Daily', 'Monthly', '2024-07-31')"));
+    exec(QStringLiteral(
+      "INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, nart, debit, credit, concode, approved) VALUES "
+      "(1, '2024-2025', '2024-06-10', 'CV', 5, 'TPARTY', 'Paid', 100, 0, 'TCASH', 0), "
+      "(1, '2024-2025', '2024-06-10', 'CV', 5, 'TCASH', 'Paid', 0, 100, 'TCASH', 0)"));
+  }
+  static VoucherMove move_to(const QDate& date, int number, const QString& book = QStringLiteral("TBANK"))
+  {
+    return {{QDate(2024, 6, 10), QStringLiteral("CV"), 5}, {date, QStringLiteral("BV"), number},
+            QStringLiteral("2024-2025"), book};
+  }
+  static int count(const QString& table, const QString& where)
+  {
+    return scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(table, where)).toInt();
+  }
+};
+
+TEST_F(VoucherShift, MovesTheVoucherAndEveryTableThatRefersToIt)
+{
+  const QString key = QStringLiteral("company, vcdt, vctp, vcno");
+  const QString source = QStringLiteral("1, '2024-06-10', 'CV', 5");
+  // A row in every table that carries the voucher's key, and one of another voucher.
+  for (const char* table : {"bill", "cheque_details", "expense", "paymentadvice", "stbill", "taxchallan", "tds_26q",
+                            "transporter_recovery", "transporter_summary", "dealer_claims"}) {
+    exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(QString::fromLatin1(table), key, source));
+    exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (1, '2024-06-10', 'CV', 6)").arg(QString::fromLatin1(table), key));
+  }
+  exec(QStringLiteral("INSERT INTO bottle (company, fvcdt, fvctp, fvcno) VALUES (1, '2024-06-10', 'CV', 5)"));
+  exec(QStringLiteral("INSERT INTO parameter (type, code, description, abvr) VALUES ('F', 1, 'Main', 'TMAIN')"));
+  ASSERT_TRUE(schema::create_stock_tables(db(), 1, {{QStringLiteral("TMAIN")}, {}, {}, false}).isEmpty());
+  exec(QStringLiteral("INSERT INTO sctmain2024_2025 (company, vcdt, vctp, vcno) VALUES (%1)").arg(source));
+
+  const Outcome o = SHIFT_VOUCHER(ctx(), move_to(QDate(2024, 8, 20), 9));
+  ASSERT_TRUE(o.ok) << o.message.toStdString();
+  const QString target = QStringLiteral("company = 1 AND vcdt = '2024-08-20' AND vctp = 'BV' AND vcno = 9");
+  EXPECT_EQ(count(QStringLiteral("ledger"), target + QStringLiteral(" AND concode = 'TBANK' AND fy = '2024-2025'")), 2);
+  for (const char* table : {"bill", "cheque_details", "expense", "paymentadvice", "stbill", "taxchallan", "tds_26q",
+                            "transporter_recovery", "transporter_summary", "dealer_claims", "sctmain2024_2025"}) {
+    EXPECT_EQ(count(QString::fromLatin1(table), target), 1) << table;
+    EXPECT_EQ(count(QString::fromLatin1(table), QStringLiteral("vcno = 5")), 0) << table;
+  }
+  EXPECT_EQ(count(QStringLiteral("bill"), QStringLiteral("vcno = 6 AND vctp = 'CV'")), 1);
+  EXPECT_EQ(count(QStringLiteral("bottle"), QStringLiteral("fvcdt = '2024-08-20' AND fvctp = 'BV' AND fvcno = 9")), 1);
+  exec(QStringLiteral("DROP TABLE sctmain2024_2025; DELETE FROM parameter WHERE abvr = 'TMAIN'; DELETE FROM bottle"));
+}
+
+TEST_F(VoucherShift, RespectsTheAccountsLockAndTheLocksOfBothBooks)
+{
+  const struct {
+    const char* label;
+    const char* aclkdt;
+    QDate target;
+    const char* book;
+    const char* refusal; // empty: shifted
+  } cases[] = {
+    {"dated on the accounts lock date", "2024-06-10", QDate(2024, 8, 20), "TBANK", ""},
+    {"dated the day before", "2024-06-11", QDate(2024, 8, 20), "TBANK", "Accounts Locked(11-Jun-2024). Cannot Shift."},
+    {"into the locked part of the target book", "", QDate(2024, 7, 20), "TBANK", "Bank Book Locked(31-Jul-2024). Cannot Shift."},
+  };
+  for (const auto& c : cases) {
+    exec(QStringLiteral("UPDATE brimvaletta SET aclkdt = NULLIF('%1', '')::date").arg(QString::fromLatin1(c.aclkdt)));
+    const Outcome o = SHIFT_VOUCHER(ctx(), move_to(c.target, 9, QString::fromLatin1(c.book)));
+    EXPECT_EQ(o.message, QString::fromLatin1(c.refusal)) << c.label;
+    if (o.ok) {
+      // Back where it was for the next case.
+      ASSERT_TRUE(SHIFT_VOUCHER(ctx(), {{c.target, QStringLiteral("BV"), 9}, {QDate(2024, 6, 10), QStringLiteral("CV"), 5},
+                                        QStringLiteral("2024-2025"), QStringLiteral("TCASH")})
+                    .ok);
+    }
+  }
+  // The source book is locked up to the voucher's date.
+  exec(QStringLiteral("UPDATE brimvaletta SET aclkdt = NULL; UPDATE parameter SET ldate = '2024-06-11' WHERE abvr = 'TCASH'"));
+  EXPECT_EQ(SHIFT_VOUCHER(ctx(), move_to(QDate(2024, 8, 20), 9)).message,
+            QStringLiteral("Cash Book Locked(11-Jun-2024). Cannot Shift."));
+  EXPECT_EQ(COPY_VOUCHER(ctx(), move_to(QDate(2024, 8, 20), 9)).message,
+            QStringLiteral("Cash Book Locked(11-Jun-2024). Cannot Shift."));
+  EXPECT_EQ(count(QStringLiteral("ledger"), QStringLiteral("vcno = 5 AND vctp = 'CV'")), 2);
+}
+
+TEST_F(VoucherShift, RefusesAnExistingTargetAnApprovedSourceAndABlankNumber)
+{
+  EXPECT_EQ(SHIFT_VOUCHER(ctx(), move_to(QDate(2024, 8, 20), 0)).message, QStringLiteral("Voucher Number Cannot be blank"));
+  exec(QStringLiteral("INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode) VALUES (1, '2024-2025', '2024-08-20', 'BV', 9, 'TX')"));
+  EXPECT_EQ(SHIFT_VOUCHER(ctx(), move_to(QDate(2024, 8, 20), 9)).message, QStringLiteral("Voucher Exists Cannot shift"));
+  EXPECT_EQ(COPY_VOUCHER(ctx(), move_to(QDate(2024, 8, 20), 9)).message, QStringLiteral("Voucher Exists Cannot shift"));
+  exec(QStringLiteral("UPDATE ledger SET approved = 1 WHERE vcno = 5"));
+  ctx().AC_APPROVAL = true;
+  EXPECT_EQ(SHIFT_VOUCHER(ctx(), move_to(QDate(2024, 8, 21), 9)).message, QStringLiteral("Invalid Voucher Number"));
+}
+
+TEST_F(VoucherShift, AFailureLeavesEverythingAsItWas)
+{
+  exec(QStringLiteral("INSERT INTO bill (company, vcdt, vctp, vcno) VALUES (1, '2024-06-10', 'CV', 5)"));
+  exec(QStringLiteral("CREATE FUNCTION t_refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$; "
+                      "CREATE TRIGGER t_refuse BEFORE UPDATE ON dealer_claims FOR EACH ROW EXECUTE FUNCTION t_refuse()"));
+  exec(QStringLiteral("INSERT INTO dealer_claims (company, vcdt, vctp, vcno) VALUES (1, '2024-06-10', 'CV', 5)"));
+  EXPECT_THROW(SHIFT_VOUCHER(ctx(), move_to(QDate(2024, 8, 20), 9)), db::Error);
+  exec(QStringLiteral("DROP TRIGGER t_refuse ON dealer_claims; DROP FUNCTION t_refuse(); DELETE FROM dealer_claims"));
+  EXPECT_EQ(count(QStringLiteral("ledger"), QStringLiteral("vcno = 5 AND vctp = 'CV'")), 2);
+  EXPECT_EQ(count(QStringLiteral("bill"), QStringLiteral("vcno = 5 AND vctp = 'CV'")), 1);
+}
+
+TEST_F(VoucherShift, CopyKeepsEveryColumnButTheAmountsChequeTaxAndStamp)
+{
+  exec(QStringLiteral(
+    "UPDATE ledger SET auto = 1, clgdate = '2024-06-12', edate = '2024-06-10', etime = '09:00', euser = 'OLD', "
+    "tdschallan = 'C1', tdsdepdate = '2024-06-15', chqno = '000111', approved = 1, esystem = 'OLDPC', eversion = '1.0', "
+    "tdsbillamt = 5, tdsrate = 1, tdsamt = 2, tdsschg = 3, tdscess = 4, tdsparty = 'TP', currency = 'USD', "
+    "currency_rate = 80, rowlink = rowpos, chqdt = '2024-06-11', nart1 = 'local'"));
+  ASSERT_TRUE(COPY_VOUCHER(ctx(), move_to(QDate(2024, 8, 20), 9)).ok);
+  const QString kept = QStringLiteral("company, mcode, nart, concode, auto, tdsparty, currency, currency_rate, rowlink, chqdt, nart1");
+  EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM (SELECT %1 FROM ledger WHERE vcno = 5 EXCEPT "
+                                  "SELECT %1 FROM ledger WHERE vcno = 9) d").arg(kept)),
+            QStringLiteral("0"));
+  const db::Result copy = db().exec(QStringLiteral(
+    "SELECT DISTINCT fy, vcdt::text, vctp, debit::text, credit::text, clgdate, edate::text, etime, euser, tdschallan, "
+    "tdsdepdate, chqno, approved, esystem, tdsbillamt + tdsrate + tdsamt + tdsschg + tdscess FROM ledger WHERE vcno = 9"));
+  ASSERT_EQ(copy.rows(), 1);
+  const QStringList expected{"2024-2025", "2024-08-20", "BV", "0", "0", "", "2024-03-15 10:30:00", "10:30", "SUPERVISOR",
+                             "", "", "", "0", "TESTPC", "0"};
+  for (int column = 0; column < expected.size(); ++column)
+    EXPECT_EQ(copy.text(0, column), expected[column]) << column;
+  EXPECT_EQ(count(QStringLiteral("ledger"), QStringLiteral("vcno = 9 AND rowpos IN (SELECT rowpos FROM ledger WHERE vcno = 5)")), 0);
+}
+
+} // namespace
+} // namespace accounting
