@@ -8,6 +8,7 @@
 // second, round trips, the ratios to the floor and to the write bound and the peak memory of the
 // whole process after the checks.
 #include "bench_database.h"
+#include "bench_main.h"
 #include "company.h"
 #include "conninfo.h"
 #include "console_services.h"
@@ -24,7 +25,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <sys/resource.h>
 
@@ -79,12 +79,6 @@ double client_seconds()
   getrusage(RUSAGE_SELF, &usage);
   auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-QString load_average()
-{
-  QFile f(QStringLiteral("/proc/loadavg"));
-  return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(u' ', 0, 2) : QStringLiteral("?");
 }
 
 // Employees whose months the reference checks: the first sixty (every kind of month the generator
@@ -168,7 +162,7 @@ int run(int argc, char** argv)
   std::printf("server: %s, fsync %s, synchronous_commit %s, full_page_writes %s; load average %s\n",
               qPrintable(server.server_version()), qPrintable(server.exec(QStringLiteral("SHOW fsync")).text(0, 0)),
               qPrintable(server.exec(QStringLiteral("SHOW synchronous_commit")).text(0, 0)),
-              qPrintable(server.exec(QStringLiteral("SHOW full_page_writes")).text(0, 0)), qPrintable(load_average()));
+              qPrintable(server.exec(QStringLiteral("SHOW full_page_writes")).text(0, 0)), qPrintable(bench::load_average()));
 
   // The company is generated once; every run works on a copy of it.
   bench::BenchDatabase base(conninfo, QStringLiteral("bench_payroll"));
@@ -271,7 +265,7 @@ int run(int argc, char** argv)
   std::printf("engine on one connection / floor: %.2f\n", one.seconds / floor_s);
   std::printf("engine on one connection / write bound: %.2f\n", one.seconds / bound_s);
   std::printf("peak memory: %.0f MB\n", peak_megabytes());
-  std::printf("load average afterwards: %s\n", qPrintable(load_average()));
+  std::printf("load average afterwards: %s\n", qPrintable(bench::load_average()));
   // BENCH_KEEP=1 keeps the databases for a look afterwards (the company's own as well).
   if (qEnvironmentVariableIntValue("BENCH_KEEP") == 0) {
     for (const QString& db : {engine_db, floor_db, workers_db, bound_db})
@@ -285,12 +279,5 @@ int run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-  QCoreApplication app(argc, argv);
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  try {
-    return run(argc, argv);
-  } catch (const db::Error& e) {
-    std::fprintf(stderr, "%s\n%s\n", e.what(), qPrintable(e.statement()));
-    return 1;
-  }
+  return bench::run_main(argc, argv, run);
 }

@@ -1,0 +1,255 @@
+// Generates a company of 10 stores and 5 financial years (2019-20 to 2023-24) whose stock tables
+// hold 20,000 lines each (BENCH_ROWS lines unless set), makes its derived objects, and copies every
+// line into one plain table with the stock tables' indexes (the floor). Then asks two questions of
+// the stock views and the same of the floor, taking turns, and prints the time of each and their
+// ratio (aim: within 2x of the floor): an item's balance in a store at a day from ST_DAY, and a
+// month of the tax return from the year's GST_RETURN view. Checks that both answers equal the
+// floor's, and lists from EXPLAIN the yearly tables each question reads outside its days.
+#include "bench_main.h"
+#include "conninfo.h"
+
+#include "db/db_connection.h"
+#include "schema/base_ddl.h"
+#include "schema/derived_objects.h"
+#include "schema/stock_line_functions.h"
+#include "schema/stock_table.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int kCompany = 1;
+constexpr int kStores = 10;
+constexpr int kFirstYear = 2019;
+constexpr int kYears = 5;
+constexpr int kItems = 500;
+constexpr int kTurns = 15;
+
+// The day of the balance and the month of the return, both in the fourth year (2022-23).
+const QDate kBalanceDay(2022, 9, 30);
+const QDate kMonthFrom(2022, 9, 1);
+const QDate kMonthTo(2022, 9, 30);
+
+QString day_text(const QDate& day)
+{
+  return day.toString(QStringLiteral("yyyyMMdd"));
+}
+
+// The company, its years and stores, and the items the lines name.
+void create_company(db::Connection& conn)
+{
+  schema::create_base_tables(conn);
+  conn.exec(QStringLiteral("INSERT INTO brimvaletta (company, company_name, year_from, year_to) "
+                           "VALUES ($1, 'Stock Co', '20220401', '20230331')"),
+            {Value(kCompany)});
+  conn.exec(QStringLiteral("INSERT INTO financial_year (company, year_from, year_to) "
+                           "SELECT $1, make_date(y, 4, 1), make_date(y + 1, 3, 31) FROM generate_series($2::integer, $3::integer) y"),
+            {Value(kCompany), Value(kFirstYear), Value(kFirstYear + kYears - 1)});
+  // The accounts' group columns of each year, which the accounting views of the year read.
+  QStringList groups;
+  for (int y = kFirstYear; y < kFirstYear + kYears; ++y)
+    groups << QStringLiteral("ADD sbs%1_%2 varchar(21), ADD abs%1_%2 varchar(21)").arg(y).arg(y + 1);
+  conn.exec(QStringLiteral("ALTER TABLE acname_bs_group ") + groups.join(QStringLiteral(", ")));
+  conn.exec(QStringLiteral("INSERT INTO parameter (type, code, description, abvr) "
+                           "SELECT 'F', n, 'Store ' || n, 'S' || lpad(n::text, 2, '0') FROM generate_series(1, $1::integer) n"),
+            {Value(kStores)});
+  conn.exec(QStringLiteral("INSERT INTO stname (icode, item, itype, unit, ruom, hsncode) "
+                           "SELECT 'I' || lpad(n::text, 3, '0'), 'Item ' || n, 'RAW', 'NOS', 'NOS', '7318' "
+                           "FROM generate_series(0, $1::integer - 1) n"),
+            {Value(kItems)});
+}
+
+// Lines of five per document, the documents spread evenly over the year: a third issues on sale,
+// the rest receipts on purchase or from production; every item in turn.
+void fill_stock_table(db::Connection& conn, const schema::StockTable& table, int rows)
+{
+  conn.exec(QStringLiteral(
+              "INSERT INTO %1 (company, chfy, inout, tp, ofac, chseries, chnumber, chdate, party, bilno, bildt, icode, "
+              "unit, cfact, rcvd, rate, currency_rate, sprate, vcdt) "
+              "SELECT $1, $2, CASE WHEN d % 3 = 0 THEN 'O' ELSE 'I' END, "
+              "CASE d % 3 WHEN 0 THEN 'SALE' WHEN 1 THEN 'PURCH' ELSE 'RCPT' END, $3, 'S', d, day, 'P' || d % 50, "
+              "'B' || d, day, 'I' || lpad((i * 7 % $4)::text, 3, '0'), 'NOS', 1, 1 + i % 9, 10 + i % 13, 1, "
+              "12 + i % 11, day FROM generate_series(0, $5::integer - 1) i "
+              "CROSS JOIN LATERAL (SELECT i / 5 AS d, $6::date + (i::bigint * 365 / $5)::integer AS day) x")
+              .arg(table.name.toLower()),
+            {Value(kCompany), Value(QStringLiteral("%1-%2").arg(table.year_from.year()).arg(table.year_to.year())),
+             Value(table.store), Value(kItems), Value(rows), Value(table.year_from)});
+}
+
+// One plain table holding every stock line, with the stock tables' indexes but no key (the lines'
+// row numbers repeat from table to table).
+void create_floor(db::Connection& conn, const QList<schema::StockTable>& tables)
+{
+  conn.exec(QStringLiteral("CREATE TABLE stock_floor (LIKE %1 INCLUDING INDEXES)").arg(tables.first().name.toLower()));
+  conn.exec(QStringLiteral("ALTER TABLE stock_floor DROP CONSTRAINT stock_floor_pkey"));
+  for (const schema::StockTable& t : tables)
+    conn.exec(QStringLiteral("INSERT INTO stock_floor SELECT * FROM %1").arg(t.name.toLower()));
+  conn.exec(QStringLiteral("VACUUM ANALYZE"));
+}
+
+QString call(schema::StockLineFunction f)
+{
+  return schema::stock_line_call(f, QStringLiteral("s"));
+}
+
+// The balance as the stock views count it: receipts less issues, a return of an issue counting
+// as a negative issue.
+QString balance_floor(const QString& where)
+{
+  return QStringLiteral("SELECT sum(CASE WHEN s.inout = 'I' AND COALESCE(s.tp, '') <> 'LI' THEN %1 ELSE 0 END) "
+                        "- sum(CASE WHEN s.inout = 'O' THEN 1 WHEN s.inout = 'I' AND s.tp = 'LI' THEN -1 ELSE 0 END * %1) "
+                        "FROM stock_floor s WHERE %2")
+    .arg(call(schema::StockLineFunction::NetQtyFree), where);
+}
+
+// The return's lines of the month by hand: one per document line of a taxable type, receipts at
+// their landed value and the others at their sale value.
+QString month_floor(const QString& days)
+{
+  return QStringLiteral("SELECT count(*), sum(t) FROM (SELECT sum(CASE WHEN s.inout = 'I' THEN %1 ELSE %2 END) AS t "
+                        "FROM stock_floor s WHERE s.tp IN ('SALE', 'PURCH', 'DRN', 'CRN') AND COALESCE(s.rcvd, 0) <> 0 "
+                        "AND s.chdate BETWEEN %3 GROUP BY s.company, s.inout, s.ofac, s.tp, s.chseries, s.chnumber, "
+                        "s.chdate, s.bilno, s.bildt, s.icode) d")
+    .arg(call(schema::StockLineFunction::LineValue), call(schema::StockLineFunction::SaleValue), days);
+}
+
+struct Question {
+  const char* name;
+  QString view;
+  QString floor;
+  QDate from; // the days the question is about: yearly tables wholly outside them need not be read
+  QDate to;
+};
+
+struct Timing {
+  double view_ms = 0;
+  double floor_ms = 0;
+};
+
+double median(QList<double> values)
+{
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// The view and the floor in turns, so that the machine's other work falls on both alike.
+Timing time_question(db::Connection& conn, const Question& q)
+{
+  QList<double> view, floor;
+  QElapsedTimer t;
+  for (int turn = 0; turn < kTurns; ++turn) {
+    t.start();
+    conn.exec(q.view);
+    view << t.nsecsElapsed() / 1e6;
+    t.start();
+    conn.exec(q.floor);
+    floor << t.nsecsElapsed() / 1e6;
+  }
+  return {median(view), median(floor)};
+}
+
+QString answer(db::Connection& conn, const QString& sql)
+{
+  const db::Result r = conn.exec(sql);
+  QStringList cells;
+  for (int c = 0; c < r.columns(); ++c)
+    cells << r.text(0, c);
+  return cells.join(QStringLiteral(", "));
+}
+
+// The yearly stock tables the plan of `sql` reads, and of those the ones whose year lies wholly
+// outside the question's days.
+QPair<QStringList, QStringList> tables_read(db::Connection& conn, const Question& q)
+{
+  static const QRegularExpression relation(QStringLiteral(" on (sc[a-z0-9]*?(\\d{4})_(\\d{4}))\\b"));
+  const db::Result plan = conn.exec(QStringLiteral("EXPLAIN (COSTS OFF) ") + q.view);
+  QSet<QString> read, outside;
+  for (int row = 0; row < plan.rows(); ++row)
+    for (const QRegularExpressionMatch& m : relation.globalMatch(plan.text(row, 0))) {
+      read.insert(m.captured(1));
+      const QDate year_from(m.captured(2).toInt(), 4, 1), year_to(m.captured(3).toInt(), 3, 31);
+      if (year_to < q.from || year_from > q.to)
+        outside.insert(m.captured(1));
+    }
+  QStringList r(read.begin(), read.end()), o(outside.begin(), outside.end());
+  r.sort();
+  o.sort();
+  return {r, o};
+}
+
+} // namespace
+
+int run(int argc, char** argv)
+{
+  const char* conninfo = argc > 1 ? argv[1] : "dbname=postgres";
+  const int rows = qEnvironmentVariableIsSet("BENCH_ROWS") ? qEnvironmentVariableIntValue("BENCH_ROWS") : 20000;
+  db::Connection server;
+  server.open(QStringLiteral("BENCH"), parse_conninfo(conninfo), {}, {});
+  const QString name = QStringLiteral("bench_stock_%1").arg(QCoreApplication::applicationPid());
+  server.exec(QStringLiteral("CREATE DATABASE ") + name);
+  std::printf("server: %s; load average %s\n", qPrintable(server.server_version()), qPrintable(bench::load_average()));
+  bool ok = true;
+  {
+    db::DataSource source = parse_conninfo(conninfo);
+    source.insert(QStringLiteral("dbname"), name);
+    db::Connection conn;
+    conn.open(QStringLiteral("BENCH"), source, {}, {});
+    QElapsedTimer t;
+    t.start();
+    create_company(conn);
+    if (!schema::create_stock_tables(conn, kCompany).isEmpty())
+      throw std::runtime_error("the stock tables could not be made");
+    const QList<schema::StockTable> tables = schema::stock_tables(conn, kCompany);
+    for (const schema::StockTable& table : tables)
+      fill_stock_table(conn, table, rows);
+    for (const schema::DerivedFailure& f : schema::run_derived_objects(conn, kCompany))
+      std::fprintf(stderr, "derived object %s not made: %s\n", qPrintable(f.object), qPrintable(f.message));
+    create_floor(conn, tables);
+    std::printf("company: %lld stock tables of %d lines (%lld lines), made in %.1f s\n",
+                static_cast<long long>(tables.size()), rows, static_cast<long long>(tables.size()) * rows,
+                t.elapsed() / 1000.0);
+
+    const QString item = QStringLiteral("s.company = 1 AND s.ofac = 'S03' AND s.icode = 'I042' AND s.chdate <= '%1'")
+                           .arg(day_text(kBalanceDay));
+    const QString month = QStringLiteral("'%1' AND '%2'").arg(day_text(kMonthFrom), day_text(kMonthTo));
+    const Question questions[] = {
+      {"an item's balance at a day (ST_DAY)", QStringLiteral("SELECT sum(s.rcvd) - sum(s.issue) FROM st_day s WHERE ") + item,
+       balance_floor(item), QDate(1990, 1, 1), kBalanceDay},
+      {"a month of the tax return (GST_RETURN)",
+       QStringLiteral("SELECT count(*), sum(taxable) FROM gst_return2022_2023 WHERE edt BETWEEN ") + month,
+       month_floor(month), kMonthFrom, kMonthTo},
+    };
+    for (const Question& q : questions) {
+      const QString view_answer = answer(conn, q.view), floor_answer = answer(conn, q.floor);
+      const Timing time = time_question(conn, q);
+      const auto [read, outside] = tables_read(conn, q);
+      std::printf("%s: view %.2f ms, floor %.2f ms (medians of %d), view / floor %.2f (aim: at most 2)\n", q.name,
+                  time.view_ms, time.floor_ms, kTurns, time.view_ms / time.floor_ms);
+      std::printf("  answer: view %s, floor %s: %s\n", qPrintable(view_answer), qPrintable(floor_answer),
+                  view_answer == floor_answer ? "equal" : "DIFFERENT");
+      std::printf("  EXPLAIN: %lld yearly tables read, %lld of them outside the days asked about%s%s\n",
+                  static_cast<long long>(read.size()), static_cast<long long>(outside.size()),
+                  outside.isEmpty() ? "" : ": ", qPrintable(outside.join(QStringLiteral(", "))));
+      ok = view_answer == floor_answer && ok;
+    }
+    std::printf("load average afterwards: %s\n", qPrintable(bench::load_average()));
+  }
+  // BENCH_KEEP=1 keeps the database for a look afterwards.
+  if (qEnvironmentVariableIntValue("BENCH_KEEP") == 0)
+    server.exec(QStringLiteral("DROP DATABASE ") + name);
+  else
+    std::printf("kept database %s\n", qPrintable(name));
+  return ok ? 0 : 1;
+}
+
+int main(int argc, char** argv)
+{
+  return bench::run_main(argc, argv, run);
+}
