@@ -7,6 +7,12 @@ function(brim_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# A batch includes its sources by their full path, so __FILE__, which every test assertion records,
+# would name the checkout's folder and no other checkout could reuse the compilation.
+function(brim_relative_file_names target)
+  target_compile_options(${target} PRIVATE -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
+endfunction()
+
 # One GoogleTest executable per test folder; every case becomes a CTest test that needs the
 # throwaway PostgreSQL fixture (starting it is cheap and most folders use it).
 function(brim_test name)
@@ -16,6 +22,7 @@ function(brim_test name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE test_support ${ARG_DEPS} GTest::gtest Qt6::Test)
+  brim_relative_file_names(${name})
   if(ARG_ONE_PROCESS)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED pg ENVIRONMENT "BRIM_PGDIR=${BRIM_PGDIR}")
