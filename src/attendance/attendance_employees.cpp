@@ -19,7 +19,7 @@ QList<ListedEmployee> month_employees(db::Connection& conn, int company, const Q
   QString sql = QStringLiteral("SELECT m.ecode, %1 AS name, m.edesignation, m.edepartment, m.ecategory, m.wdoff "
                                "FROM employee_master m WHERE m.company = $1 AND ")
                   .arg(employee_name_sql(QStringLiteral("m")))
-                + active_in_month_sql(QStringLiteral("m"), 2, 3);
+                + in_service_sql(QStringLiteral("m"), 2, 3);
   QList<Value> params{Value(company), Value(first), Value(first.addDays(DAYS_IN_MONTH(first) - 1))};
   if (sheets == TimeSheets::OfUser) {
     const QString of_user = QStringLiteral("FROM security_pay_ts t WHERE upper(trim(t.username)) = upper(trim($4))");

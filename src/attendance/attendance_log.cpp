@@ -13,8 +13,7 @@ QDateTime attendance_now(AppContext& ctx)
 void log_attendance_change(AppContext& ctx, const QString& form, const QString& prefix, const QString& series,
                            const QDate& day, const QString& detail)
 {
-  QString word = series;
-  WORK_LOG_ENTRY(ctx, form, prefix, word, 0, day_text(day), detail, false);
+  log_action(ctx, {form, prefix, series, 0, day, detail});
 }
 
 QString day_text(const QDate& day)

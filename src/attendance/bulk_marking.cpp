@@ -6,15 +6,15 @@
 #include "common/dates.h"
 #include "db/record_fields.h"
 #include "employees/employee.h"
+#include "employees/open_end.h"
 
 namespace {
 
-const QDate kOpenEnd(2078, 12, 31);
 const QString kFestival = QStringLiteral("FL");
 
 bool in_service(const BulkEmployee& e, const QDate& day)
 {
-  return (!e.edoj || day >= *e.edoj) && day <= e.edol.value_or(kOpenEnd);
+  return (!e.edoj || day >= *e.edoj) && day <= e.edol.value_or(kOpenEndDate);
 }
 
 QString mode_word(BulkMode mode)
@@ -31,7 +31,7 @@ QList<BulkEmployee> employees_in_service(db::Connection& conn, int company, cons
 {
   const db::Result r = conn.exec(QStringLiteral("SELECT m.ecode, m.wdoff, m.edoj, m.edol FROM employee_master m "
                                                 "WHERE m.company = $1 AND ")
-                                   + active_in_month_sql(QStringLiteral("m"), 2, 3) + QStringLiteral(" ORDER BY m.ecode"),
+                                   + in_service_sql(QStringLiteral("m"), 2, 3) + QStringLiteral(" ORDER BY m.ecode"),
                                  {Value(company), Value(first), Value(last)});
   QList<BulkEmployee> list;
   for (int row = 0; row < r.rows(); ++row)
@@ -92,7 +92,7 @@ BulkPlan plan_bulk(const BulkEmployee& e, BulkMode mode, const QDate& from, cons
     }
     if (mode == BulkMode::Unmark) {
       const auto found = existing.constFind(d);
-      const bool before_leaving = d < e.edol.value_or(kOpenEnd);
+      const bool before_leaving = d < e.edol.value_or(kOpenEndDate);
       if (found != existing.cend() && (!e.edoj || d >= *e.edoj) && before_leaving
           && found->lcode.trimmed().toUpper() != kWeeklyOff)
         plan.deleted << d;

@@ -66,9 +66,7 @@ std::optional<LeaveDefinition> leave_by_rowpos(db::Connection& conn, int rowpos)
 
 void audit(AppContext& ctx, const QString& code, const QString& action)
 {
-  QString series = QStringLiteral("DEL CLK");
-  WORK_LOG_ENTRY(ctx, QStringLiteral("FRM_LEAVE_MASTER"), code, series, 0,
-                 SQL_DATE(ctx, Value(ctx.clock->now().date()), false, false), action, false);
+  log_action(ctx, {QStringLiteral("FRM_LEAVE_MASTER"), code, QStringLiteral("DEL CLK"), 0, ctx.clock->today(), action});
 }
 
 } // namespace

@@ -61,13 +61,12 @@ void post_document(AppContext& ctx, const BottleDocType& type, const RepostDocum
 // The work-log row of the posting, in the document's transaction: the kind, the vouchers and when.
 void audit(AppContext& ctx, const BottleDocType& type, const RepostDocument& d, const QDate& day)
 {
-  QString action = type.code;
-  WORK_LOG_ENTRY(ctx, kRepostForm, d.series, action, d.sn, day.toString(QStringLiteral("yyyyMMdd")),
-                 QStringLiteral("Re-Post %1 (%2) by %3 on %4")
-                   .arg(type.description.trimmed(), bottle_voucher_types(type.code, type.voucher_type, d.series)
-                                                      .join(QLatin1Char(',')),
-                        ctx.DCMB_USERNAME, ctx.clock->now().toString(QStringLiteral("dd/MM/yyyy HH:mm"))),
-                 true);
+  const QString vouchers = bottle_voucher_types(type.code, type.voucher_type, d.series).join(QLatin1Char(','));
+  log_action(ctx, {kRepostForm, d.series, type.code, d.sn, day,
+                   QStringLiteral("Re-Post %1 (%2) by %3 on %4")
+                     .arg(type.description.trimmed(), vouchers, ctx.DCMB_USERNAME,
+                          ctx.clock->now().toString(QStringLiteral("dd/MM/yyyy HH:mm"))),
+                   true});
 }
 
 } // namespace

@@ -202,9 +202,9 @@ bool run(AppContext& ctx, Request& r, Recordset* reopened)
   }
 }
 
-void audit(AppContext& ctx, const QString& form, const QString& series, QString action, const QString& detail)
+void audit(AppContext& ctx, const QString& form, const QString& series, const QString& action, const QString& detail)
 {
-  WORK_LOG_ENTRY(ctx, form, series, action, 0, ctx.clock->today().toString(QStringLiteral("yyyyMMdd")), detail, false);
+  log_action(ctx, {form, series, action, 0, ctx.clock->today(), detail});
 }
 
 } // namespace

@@ -48,6 +48,11 @@ public:
   // The progress window of a long loop (FRM_PROGRESSBAR): the first call shows it with the caption
   // and maximum, later calls step it, the caption "End" closes it.
   virtual void show_progress(const QString& caption, int maximum) = 0;
+  // A wait the user sees (BusyWait) begins or ends; waits nest. `what` says what is being done:
+  // the desktop shows it in a window once the outermost wait has lasted more than a moment, and an
+  // inner wait names the step under way. An empty `what` names nothing and shows no window.
+  virtual void wait_begins(const QString& /*what*/) {}
+  virtual void wait_ends() {}
   // The desktop's file chooser, opened in `folder`, showing the files `filter` names (as "Pictures
   // (*.png *.jpg)"); the file chosen, or nullopt when the user cancelled it. Without a desktop
   // nothing is chosen.

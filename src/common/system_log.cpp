@@ -142,7 +142,9 @@ bool is_part_of_load(const QString& detail)
   return QStringLiteral("Load").contains(detail);
 }
 
-bool check_open_documents(AppContext& ctx, const QString& form, QString& action_word)
+} // namespace
+
+bool check_open_documents(AppContext& ctx, const QString& form, QString& found)
 {
   Recordset rs;
   if (!EXECUTESQLQUERY(ctx,
@@ -169,7 +171,7 @@ bool check_open_documents(AppContext& ctx, const QString& form, QString& action_
     } else {
       listed.insert(entry);
       list += entry + QStringLiteral("\r\n");
-      action_word += series + FORMAT_COLUMN(ctx, number, 10, 0).trimmed() + u',';
+      found += series + FORMAT_COLUMN(ctx, number, 10, 0).trimmed() + u',';
     }
   }
   ctx.ui->message_box(QStringLiteral("Unsaved Documents Found. Please Complete and Save them\r\n\r\n") + list,
@@ -177,14 +179,48 @@ bool check_open_documents(AppContext& ctx, const QString& form, QString& action_
   return false;
 }
 
-} // namespace
+bool log_action(AppContext& ctx, const WorkAction& action)
+{
+  const QString doc_series = action.series + u'-' + action.action;
+  const DocumentKey key = document_key(ctx, action.form, doc_series, action.number, action.date);
+  Recordset rs;
+  if (!EXECUTESQLQUERY(ctx, QStringLiteral("SELECT * FROM work_log WHERE ") + key.where + QStringLiteral(" ORDER BY rowpos"),
+                       &rs, ado::LockBatchOptimistic, QStringLiteral("WORK_LOG"),
+                       key.params))
+    return false;
+  if (rs.eof()) {
+    if (is_part_of_load(action.detail))
+      return true;
+    rs.AddNew();
+    rs.SetField(QStringLiteral("COMPANY"), Value(ctx.mCOMPANY_NUMBER));
+    rs.SetField(QStringLiteral("EUSER"), Value(ctx.DCMB_USERNAME));
+    rs.SetField(QStringLiteral("EDATE"), Value(ctx.clock->now()));
+    rs.SetField(QStringLiteral("ESYSTEM"), Value(ctx.mSystemName));
+    rs.SetField(QStringLiteral("DOC_FORM"), Value(action.form));
+    rs.SetField(QStringLiteral("DOC_SERIES"), Value(doc_series));
+    rs.SetField(QStringLiteral("DOC_NUMBER"), Value(action.number));
+    if (action.date.isValid())
+      rs.SetField(QStringLiteral("DOC_DATE"), Value(action.date));
+  }
+  if (!action.completed && is_part_of_load(action.detail))
+    return true;
+  const QString log = rs.Fields(QStringLiteral("ACTION_LOG")).toString();
+  rs.SetField(QStringLiteral("ACTION_LOG"),
+              Value((log.isEmpty() ? action.detail : log + u',' + action.detail).left(kWorkLogActionSize)));
+  rs.SetField(QStringLiteral("COMPLETED"), Value(action.completed ? 1 : 0));
+  rs.SetField(QStringLiteral("REVDATE"), Value(ctx.clock->now()));
+  EXECUTESQLQUERY(ctx, QStringLiteral("UpdateBatch"), &rs, 0, QStringLiteral("WORK_LOG"));
+  if (action.completed)
+    EXECUTESQLQUERY(ctx, QStringLiteral("UPDATE work_log SET completed = 1 WHERE ") + key.where, nullptr, 0,
+                    QStringLiteral("WORK_LOG"), key.params);
+  return action.completed;
+}
 
 bool WORK_LOG_ENTRY(AppContext& ctx, const QString& form, const QString& series, QString& action_word,
                     long long number, const QString& date_text, const QString& detail, bool completed)
 {
   if (detail == QLatin1String("Check"))
     return check_open_documents(ctx, form, action_word);
-
   QDate date;
   if (!date_text.isEmpty()) {
     const auto day = date_of_text(ctx, date_text);
@@ -193,39 +229,7 @@ bool WORK_LOG_ENTRY(AppContext& ctx, const QString& form, const QString& series,
         QStringLiteral("The work-log date \"%1\" is not a date").arg(date_text).toStdString());
     date = day->date();
   }
-  const QString doc_series = series + u'-' + action_word;
-  const DocumentKey key = document_key(ctx, form, doc_series, number, date);
-  Recordset rs;
-  if (!EXECUTESQLQUERY(ctx, QStringLiteral("SELECT * FROM work_log WHERE ") + key.where + QStringLiteral(" ORDER BY rowpos"),
-                       &rs, ado::LockBatchOptimistic, QStringLiteral("WORK_LOG"),
-                       key.params))
-    return false;
-  if (rs.eof()) {
-    if (is_part_of_load(detail))
-      return true;
-    rs.AddNew();
-    rs.SetField(QStringLiteral("COMPANY"), Value(ctx.mCOMPANY_NUMBER));
-    rs.SetField(QStringLiteral("EUSER"), Value(ctx.DCMB_USERNAME));
-    rs.SetField(QStringLiteral("EDATE"), Value(ctx.clock->now()));
-    rs.SetField(QStringLiteral("ESYSTEM"), Value(ctx.mSystemName));
-    rs.SetField(QStringLiteral("DOC_FORM"), Value(form));
-    rs.SetField(QStringLiteral("DOC_SERIES"), Value(doc_series));
-    rs.SetField(QStringLiteral("DOC_NUMBER"), Value(static_cast<long long>(number)));
-    if (date.isValid())
-      rs.SetField(QStringLiteral("DOC_DATE"), Value(date));
-  }
-  if (!completed && is_part_of_load(detail))
-    return true;
-  const QString log = rs.Fields(QStringLiteral("ACTION_LOG")).toString();
-  rs.SetField(QStringLiteral("ACTION_LOG"),
-              Value((log.isEmpty() ? detail : log + u',' + detail).left(kWorkLogActionSize)));
-  rs.SetField(QStringLiteral("COMPLETED"), Value(completed ? 1 : 0));
-  rs.SetField(QStringLiteral("REVDATE"), Value(ctx.clock->now()));
-  EXECUTESQLQUERY(ctx, QStringLiteral("UpdateBatch"), &rs, 0, QStringLiteral("WORK_LOG"));
-  if (completed)
-    EXECUTESQLQUERY(ctx, QStringLiteral("UPDATE work_log SET completed = 1 WHERE ") + key.where, nullptr, 0,
-                    QStringLiteral("WORK_LOG"), key.params);
-  return completed;
+  return log_action(ctx, {form, series, action_word, number, date, detail, completed});
 }
 
 QString module_tag(const QString& window_name)

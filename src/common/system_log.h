@@ -12,9 +12,29 @@
 void SYSTEM_LOG_ENTRY(AppContext& ctx, const QString& action, const QString& user_name, const QString& stamp,
                       const QString& sign_out, const QString& tag);
 
-// Appends `detail` to the open work-log row of a document (creating it), or with detail "Check"
-// lists the window's open documents into `action_word` and closes doubled rows. See the rules in
-// system_log.cpp. Returns true when completing, when only looking up, or when "Check" found nothing.
+// One action on a document, for the work log: the window, the document's series and action word
+// (kept as "series-action"), its number and date (none: any date), and what was done.
+struct WorkAction {
+  QString form;
+  QString series;
+  QString action;
+  long long number = 0;
+  QDate date;
+  QString detail;
+  bool completed = false;
+};
+
+// Appends the action's detail to the open work-log row of its document, creating the row; a
+// completed action closes it. A detail that is part of "Load" only looks the row up. Returns true
+// when completing or only looking up.
+bool log_action(AppContext& ctx, const WorkAction& action);
+
+// Lists the open documents of a window ("A5,B7,") into `found`, tells the user of them and closes
+// doubled rows; true when there are none.
+bool check_open_documents(AppContext& ctx, const QString& form, QString& found);
+
+// The work-log routine as the windows' scripts call it: detail "Check" is check_open_documents,
+// anything else log_action with the date given as text in any of the forms the dates routines read.
 bool WORK_LOG_ENTRY(AppContext& ctx, const QString& form, const QString& series, QString& action_word,
                     long long number, const QString& date_text, const QString& detail, bool completed);
 

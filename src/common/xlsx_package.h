@@ -27,9 +27,7 @@ public:
   bool open(const QString& path, QString* error = nullptr);
   // The part's bytes ("xl/workbook.xml"); none when the package has no such part.
   std::optional<QByteArray> part(const QString& name) const;
-  // The sheets in workbook order, and the part that holds a sheet (empty when there is no sheet of
-  // that name).
-  QStringList sheet_names() const { return names_; }
+  // The part that holds a sheet (empty when there is no sheet of that name).
   QString sheet_part(const QString& sheet) const;
   // The workbook's shared strings, by index.
   QStringList shared_strings() const;

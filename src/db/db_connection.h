@@ -177,8 +177,6 @@ private:
   Error error_of(pg_result* res, const QString& sql);
   // Waits until everything queued for the server has been sent, taking in what it sends meanwhile.
   void flush_batch(const QString& sql);
-  // The name of the statement prepared for a text, empty when it has still to be prepared.
-  QByteArray prepared_name(const QString& text) const { return prepared_.value(text); }
   void forget_prepared();
 
   pg_conn* conn_ = nullptr;

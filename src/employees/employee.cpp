@@ -158,12 +158,26 @@ bool active_in_month(const std::optional<QDate>& edoj, const std::optional<QDate
   return edoj && *edoj <= last && edol.value_or(kOpenEndDate) >= first;
 }
 
-QString active_in_month_sql(const QString& alias, int first_param, int last_param)
+namespace {
+
+QString column_of_alias(const QString& alias, const char* column)
 {
-  return QStringLiteral("%1.edoj <= $%3::date AND COALESCE(%1.edol, DATE '2078-12-31') >= $%2::date")
-    .arg(alias)
-    .arg(first_param)
-    .arg(last_param);
+  return (alias.isEmpty() ? QString() : alias + u'.') + QLatin1String(column);
+}
+
+} // namespace
+
+QString in_service_sql(const QString& alias, int first_param, int last_param)
+{
+  return QStringLiteral("%1 <= $%2::date AND ").arg(column_of_alias(alias, "edoj")).arg(last_param)
+         + not_left_before_sql(alias, first_param);
+}
+
+QString not_left_before_sql(const QString& alias, int day_param)
+{
+  return QStringLiteral("COALESCE(%1, DATE '%2') >= $%3::date")
+    .arg(column_of_alias(alias, "edol"), kOpenEndDate.toString(Qt::ISODate))
+    .arg(day_param);
 }
 
 std::optional<Employee> load_employee(db::Connection& conn, int company, const QString& code)
@@ -192,7 +206,7 @@ QStringList active_employee_codes(db::Connection& conn, int company, const QDate
   const QDate first = MONTH_FIRST_DATE(month);
   const db::Result r = conn.exec(
     QStringLiteral("SELECT m.ecode FROM employee_master m WHERE m.company = $1 AND COALESCE(m.casual, 0) = 0 AND ")
-      + active_in_month_sql(QStringLiteral("m"), 2, 3)
+      + in_service_sql(QStringLiteral("m"), 2, 3)
       + QStringLiteral(" ORDER BY rtrim(m.fname) || ' ' || rtrim(COALESCE(m.mname, '')) || ' ' || rtrim(m.lname), "
                        "m.ecode"),
     {Value(company), Value(first), Value(first.addDays(DAYS_IN_MONTH(first) - 1))});

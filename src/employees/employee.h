@@ -103,9 +103,13 @@ QString normal_code(const QString& code);
 // the month.
 bool active_in_month(const std::optional<QDate>& edoj, const std::optional<QDate>& edol, const QDate& month);
 
-// The same rule as SQL over an employee row aliased `alias`, with the month's first and last day
-// bound as $first and $last (parameter numbers given).
-QString active_in_month_sql(const QString& alias, int first_param, int last_param);
+// The same rule as SQL over an employee row (`alias` may be empty), for any period: in service at
+// some time from the day bound as $first to the day bound as $last (parameter numbers given).
+QString in_service_sql(const QString& alias, int first_param, int last_param);
+
+// The leaving half of that rule alone, for lists that do not ask when an employee joined: not left
+// before the day bound as $day.
+QString not_left_before_sql(const QString& alias, int day_param);
 
 // The employee of the company, found by code without regard to letter case.
 std::optional<Employee> load_employee(db::Connection& conn, int company, const QString& code);

@@ -106,11 +106,9 @@ QList<QDate> unpaid_salary_after(db::Connection& conn, int company, const QStrin
 int delete_unpaid_salary_after(AppContext& ctx, const QString& code, const QDate& leaving)
 {
   const QString statement = QStringLiteral("DELETE FROM employee_salary WHERE ") + kUnpaidAfter;
-  QString series;
   const QString day = leaving.toString(QStringLiteral("dd-MMM-yyyy")).toUpper();
-  WORK_LOG_ENTRY(ctx, QStringLiteral("FRM_EMPLOYEE_MASTER"), code.trimmed().toUpper(), series, 0,
-                 ctx.clock->today().toString(QStringLiteral("yyyyMMdd")),
-                 QStringLiteral("DELETED SALARY RECORDS AFTER EDOL ") + day + QStringLiteral(" - ") + statement, false);
+  log_action(ctx, {QStringLiteral("FRM_EMPLOYEE_MASTER"), code.trimmed().toUpper(), QString(), 0, ctx.clock->today(),
+                   QStringLiteral("DELETED SALARY RECORDS AFTER EDOL ") + day + QStringLiteral(" - ") + statement});
   const db::Result r = ctx.CS_BRIMVALETTA.exec(
     statement, {Value(ctx.mCOMPANY_NUMBER), Value(code.trimmed().toUpper()), Value(leaving)});
   return static_cast<int>(r.affected_rows());

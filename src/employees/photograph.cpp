@@ -38,9 +38,7 @@ QString camera_picture_name(const QString& code)
 
 int remove_picture(AppContext& ctx, const QString& code, const QString& kind)
 {
-  QString series;
-  WORK_LOG_ENTRY(ctx, QStringLiteral("FRM_IMAGE_CHANGE"), code, series, 0,
-                 ctx.clock->today().toString(QStringLiteral("yyyyMMdd")), QStringLiteral("DELETED PIC"), false);
+  log_action(ctx, {QStringLiteral("FRM_IMAGE_CHANGE"), code, QString(), 0, ctx.clock->today(), QStringLiteral("DELETED PIC")});
   const db::Result r = ctx.CS_BRIMVALETTA.exec(
     QStringLiteral("DELETE FROM pics WHERE company = $1 AND code = $2 AND type = $3"),
     {Value(ctx.mCOMPANY_NUMBER), Value(code), Value(kind)});

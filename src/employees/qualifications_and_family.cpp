@@ -48,9 +48,8 @@ template <typename Record>
 void delete_row(AppContext& ctx, const db::RecordMap<Record>& map, const Record& r, const QString& form,
                 const QString& list_query)
 {
-  QString series = QStringLiteral("DEL CLK");
-  WORK_LOG_ENTRY(ctx, form, normal_code(r.ecode), series, 0, ctx.clock->today().toString(QStringLiteral("yyyyMMdd")),
-                 list_query + QStringLiteral(" {ROWPOS=%1}").arg(r.rowpos), false);
+  log_action(ctx, {form, normal_code(r.ecode), QStringLiteral("DEL CLK"), 0, ctx.clock->today(),
+                   list_query + QStringLiteral(" {ROWPOS=%1}").arg(r.rowpos)});
   ctx.CS_BRIMVALETTA.exec(QStringLiteral("DELETE FROM %1 WHERE rowpos = $1 AND company = $2").arg(map.table()),
                           {Value(r.rowpos), Value(ctx.mCOMPANY_NUMBER)});
 }

@@ -198,15 +198,12 @@ Outcome delete_revision(AppContext& ctx, const QString& ecode, int rowpos)
   const QList<SalaryRevision> all = revisions_of(conn, ctx.mCOMPANY_NUMBER, code);
   if (all.isEmpty() || all.first().rowpos != rowpos)
     return Outcome::refused(QStringLiteral("Can not Delete History Record"));
-  QString series = QStringLiteral("DEL CLK");
-  WORK_LOG_ENTRY(ctx, QStringLiteral("FRM_EMPLOYEE_CHANGE"), code, series, 0,
-                 ctx.clock->today().toString(QStringLiteral("yyyyMMdd")),
-                 QStringLiteral("SELECT * FROM EMPLOYEE_CHANGE WHERE COMPANY='%1' AND ECODE='%2' ORDER BY CHGDATE desc "
+  log_action(ctx, {QStringLiteral("FRM_EMPLOYEE_CHANGE"), code, QStringLiteral("DEL CLK"), 0, ctx.clock->today(),
+                   QStringLiteral("SELECT * FROM EMPLOYEE_CHANGE WHERE COMPANY='%1' AND ECODE='%2' ORDER BY CHGDATE desc "
                                 "{ROWPOS=%3}")
                    .arg(ctx.mCOMPANY_NUMBER)
                    .arg(code)
-                   .arg(rowpos),
-                 false);
+                   .arg(rowpos)});
   conn.exec(QStringLiteral("DELETE FROM employee_change WHERE rowpos = $1 AND company = $2"),
             {Value(rowpos), Value(ctx.mCOMPANY_NUMBER)});
   return {};

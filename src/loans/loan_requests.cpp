@@ -26,9 +26,7 @@ std::optional<EmployeeLoan> lock_request(db::Connection& conn, int rowpos)
 
 void log_work(AppContext& ctx, const EmployeeLoan& loan, const QString& series, const QString& detail)
 {
-  QString action = series;
-  WORK_LOG_ENTRY(ctx, kLoanWindow, loan.ecode, action, loan.rowpos, ctx.clock->today().toString(QStringLiteral("yyyyMMdd")),
-                 detail, false);
+  log_action(ctx, {kLoanWindow, loan.ecode, series, loan.rowpos, ctx.clock->today(), detail});
 }
 
 QString describe(AppContext& ctx, const EmployeeLoan& loan)

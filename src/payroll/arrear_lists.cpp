@@ -10,7 +10,7 @@ QList<Employee> arrear_employees(db::Connection& conn, int company, const QDate&
 {
   const QDate first = QDate(month.year(), month.month(), 1);
   return employees_from(conn.exec(
-    QStringLiteral("SELECT * FROM employee_master m WHERE m.company = $1 AND ") + active_in_month_sql(QStringLiteral("m"), 2, 3)
+    QStringLiteral("SELECT * FROM employee_master m WHERE m.company = $1 AND ") + in_service_sql(QStringLiteral("m"), 2, 3)
       + QStringLiteral(" ORDER BY rtrim(m.fname) || ' ' || rtrim(COALESCE(m.mname, '')) || ' ' || rtrim(m.lname), m.ecode"),
     {Value(company), Value(first), Value(first.addMonths(1).addDays(-1))}));
 }

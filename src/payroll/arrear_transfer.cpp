@@ -144,11 +144,8 @@ bool delete_arrear(AppContext& ctx, const ArrearRecord& a)
                    "SALFRM=%5 AND SALTO=%6")
       .arg(a.company)
       .arg(db::quote_literal(a.ecode), letter, date(a.mth), date(a.wef), date(a.wet));
-  const QString today = SQL_DATE(ctx, Value(ctx.clock->now().date()), false, false);
-  for (const QString& action : {rows_statement, QStringLiteral("DELETE FROM EMPLOYEE_ARREAR WHERE ROWPOS=%1").arg(a.rowpos)}) {
-    QString series = QStringLiteral("DEL CLK");
-    WORK_LOG_ENTRY(ctx, kWindow, a.ecode, series, 0, today, action, false);
-  }
+  for (const QString& action : {rows_statement, QStringLiteral("DELETE FROM EMPLOYEE_ARREAR WHERE ROWPOS=%1").arg(a.rowpos)})
+    log_action(ctx, {kWindow, a.ecode, QStringLiteral("DEL CLK"), 0, ctx.clock->today(), action});
   db::Transaction tx(conn);
   conn.exec(QStringLiteral("DELETE FROM employee_salary WHERE company = $1 AND upper(ecode) = $2 AND salarytype = $3 "
                            "AND mth = $4 AND salfrm = $5 AND salto = $6"),

@@ -1,5 +1,6 @@
 #include "payroll/check_lists.h"
 
+#include "employees/employee.h"
 #include "common/app_context.h"
 #include "common/dates.h"
 #include "common/report_text_writer.h"
@@ -65,9 +66,8 @@ bool write_monthly_entry_check_list(AppContext& ctx, const QDate& month, const C
     QStringLiteral("SELECT m.ecode, trim(concat_ws(' ', rtrim(m.fname), rtrim(COALESCE(m.mname, '')), rtrim(m.lname))), "
                    "m.edepartment, m.edesignation, s.rowpos%1 FROM employee_master m LEFT JOIN employee_salary s ON "
                    "s.company = m.company AND s.ecode = m.ecode AND s.mth = $2 AND COALESCE(s.salarytype, 'A') = 'A' "
-                   "WHERE m.company = $1 AND m.edoj <= $2 AND COALESCE(m.edol, DATE '2078-12-31') >= $2%2 "
-                   "ORDER BY m.edepartment, m.ecode, 2")
-      .arg(values, narrowed),
+                   "WHERE m.company = $1 AND %2%3 ORDER BY m.edepartment, m.ecode, 2")
+      .arg(values, in_service_sql(QStringLiteral("m"), 2, 2), narrowed),
     params);
 
   ReportTextWriter w(path);

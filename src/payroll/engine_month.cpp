@@ -132,7 +132,7 @@ MonthData::MonthData(AppContext& ctx, const QDate& any_day, const QStringList& e
   QString only = only_clause(QStringLiteral("m.ecode"), only_, p);
   db::Result r = conn.exec(
     QStringLiteral("SELECT * FROM employee_master m WHERE m.company = $1 AND COALESCE(m.casual, 0) = 0 AND ")
-      + active_in_month_sql(QStringLiteral("m"), 2, 3) + only
+      + in_service_sql(QStringLiteral("m"), 2, 3) + only
       + QStringLiteral(" ORDER BY rtrim(m.fname) || ' ' || rtrim(COALESCE(m.mname, '')) || ' ' || rtrim(m.lname), m.ecode"),
     p);
   employees = employees_from(r);

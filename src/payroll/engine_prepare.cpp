@@ -224,12 +224,9 @@ bool all_finite(const Plan& plan)
 // The work-log entries of the deletions, written before anything runs.
 void log_deletions(AppContext& ctx, const Plan& plan)
 {
-  for (int i : std::as_const(plan.logged)) {
-    QString series = QStringLiteral("SET EMP REC");
-    WORK_LOG_ENTRY(ctx, QStringLiteral("MOD_PERSONNEL"), plan.ecode, series, 0,
-                   SQL_DATE(ctx, Value(ctx.clock->now().date()), false, false),
-                   literal_text(ctx, plan.statements[i]), false);
-  }
+  for (int i : std::as_const(plan.logged))
+    log_action(ctx, {QStringLiteral("MOD_PERSONNEL"), plan.ecode, QStringLiteral("SET EMP REC"), 0, ctx.clock->today(),
+                     literal_text(ctx, plan.statements[i])});
 }
 
 // Writes the plan in a transaction of its own; returns why the salary row's own statement failed,

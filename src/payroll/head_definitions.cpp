@@ -145,9 +145,7 @@ double column_sum(db::Connection& conn, const QString& table, const QString& col
 
 void audit(AppContext& ctx, const QString& prefix, const QString& action)
 {
-  QString series = QStringLiteral("DEL CLK");
-  WORK_LOG_ENTRY(ctx, kWindow, prefix, series, 0, SQL_DATE(ctx, Value(ctx.clock->now().date()), false, false),
-                 action, false);
+  log_action(ctx, {kWindow, prefix, QStringLiteral("DEL CLK"), 0, ctx.clock->today(), action});
 }
 
 } // namespace

@@ -50,7 +50,7 @@ MonthlyEntrySource monthly_entry_source(int company, const QDate& month, const Q
                          "s.ecode = m.ecode AND s.mth = $2 AND COALESCE(s.salarytype, 'A') = 'A' "
                          "WHERE m.company = $1 AND ")
             .arg(columns)
-            + active_in_month_sql(QStringLiteral("m"), 2, 3) + QStringLiteral(" ORDER BY \"Name\", m.ecode"),
+            + in_service_sql(QStringLiteral("m"), 2, 3) + QStringLiteral(" ORDER BY \"Name\", m.ecode"),
           {Value(company), Value(first), Value(first.addDays(DAYS_IN_MONTH(first) - 1))}};
 }
 

@@ -125,13 +125,10 @@ Outcome PayableJournal::post(AppContext& ctx, const QDate& month) const
 
   const int company = ctx.mCOMPANY_NUMBER;
   const QString voucher_date = last.toString(QStringLiteral("yyyyMMdd"));
-  QString series = QStringLiteral("GEN SAL");
-  WORK_LOG_ENTRY(ctx, QStringLiteral("RPA_SALARY_SLIP"), kVoucherType, series, 0,
-                 SQL_DATE(ctx, Value(ctx.clock->today()), false, false),
-                 QStringLiteral("DELETE FROM LEDGER WHERE COMPANY=%1 AND VCTP='JVSAL' AND VCDT=%2")
+  log_action(ctx, {QStringLiteral("RPA_SALARY_SLIP"), kVoucherType, QStringLiteral("GEN SAL"), 0, ctx.clock->today(),
+                   QStringLiteral("DELETE FROM LEDGER WHERE COMPANY=%1 AND VCTP='JVSAL' AND VCDT=%2")
                    .arg(company)
-                   .arg(SQL_DATE(ctx, Value(last))),
-                 false);
+                   .arg(SQL_DATE(ctx, Value(last)))});
 
   db::Connection& conn = ctx.CS_BRIMVALETTA;
   try {

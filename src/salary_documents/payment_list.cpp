@@ -1,5 +1,6 @@
 #include "salary_documents/payment_list.h"
 
+#include "employees/employee.h"
 #include "common/ansi_text.h"
 #include "common/app_context.h"
 #include "common/open_document.h"
@@ -48,7 +49,9 @@ QList<ListEmployee> list_employees(db::Connection& conn, int company, const Paym
                                "AND epaymentmode = $2")
                   .arg(name)
                 + class_conditions(c.filter, params)
-                + QStringLiteral(" AND COALESCE(edol, '20781231') >= ") + bound(Value(last), params);
+                + QStringLiteral(" AND ");
+  params << Value(last);
+  sql += not_left_before_sql(QString(), params.size());
   if (bank && !c.bank.isEmpty())
     sql += QStringLiteral(" AND bankname = ") + bound(Value(c.bank), params);
   const db::Result r = conn.exec(sql + order_by(c.order), params);

@@ -1,5 +1,6 @@
 #include "salary_documents/payment_register.h"
 
+#include "employees/employee.h"
 #include "common/ansi_text.h"
 #include "common/app_context.h"
 #include "common/open_document.h"
@@ -591,9 +592,8 @@ db::Result register_rows(db::Connection& conn, int company, const RegisterChoice
                   .arg(full_name_sql(QStringLiteral("p.")));
   if (!choice.locations.isEmpty())
     sql += QStringLiteral(" AND p.elocation IN (%1)").arg(bound_list(choice.locations, params));
-  // No leaving date means the employee has not left.
-  sql += QStringLiteral(" AND p.edoj <= %1 AND COALESCE(p.edol, DATE '2078-12-31') >= %2")
-           .arg(bound(Value(last), params), bound(Value(first), params));
+  params << Value(first) << Value(last);
+  sql += QStringLiteral(" AND ") + in_service_sql(QStringLiteral("p"), params.size() - 1, params.size());
   const QList<QPair<const char*, QString>> combos{{"edepartment", choice.department},
                                                   {"ecategory", choice.category},
                                                   {"egrade", choice.grade},

@@ -188,13 +188,11 @@ Outcome POST_PAID_SALARY(AppContext& ctx, const QDate& month)
     const Gathered g = gather(conn.exec(paid_rows_sql(company), {Value(company), Value(first)}));
     if (!g.problem.isEmpty())
       return Outcome::refused(g.problem);
-    QString series = QStringLiteral("POST CLK");
-    WORK_LOG_ENTRY(ctx, QStringLiteral("RPA_SALARY_PAID_FOR_MONTH"), kPaidVoucherType, series, 0,
-                   SQL_DATE(ctx, Value(ctx.clock->today()), false, false),
-                   QStringLiteral("DELETE FROM LEDGER WHERE COMPANY=%1 AND VCTP='JVSPD' AND NART=%2")
+    log_action(ctx, {QStringLiteral("RPA_SALARY_PAID_FOR_MONTH"), kPaidVoucherType, QStringLiteral("POST CLK"), 0,
+                     ctx.clock->today(),
+                     QStringLiteral("DELETE FROM LEDGER WHERE COMPANY=%1 AND VCTP='JVSPD' AND NART=%2")
                      .arg(company)
-                     .arg(SQL_QUOTE(narration)),
-                   false);
+                     .arg(SQL_QUOTE(narration))});
     PostingPlan plan;
     plan.replaces << ReplacedVoucher{company, {}, kPaidVoucherType, {}, {}, {}, narration};
     plan.lines = journal_lines(journal_head(ctx, kPaidVoucherType, accounts.journal_book_ac), g, narration);

@@ -60,7 +60,7 @@ QList<SlipEmployee> slip_employee_list(db::Connection& conn, int company, const 
   return slip_employee_map().read(conn.exec(
     QStringLiteral("SELECT %1 FROM employee_master m WHERE m.company = $1 AND COALESCE(m.casual, 0) = 0 AND %2 "
                    "ORDER BY name, m.ecode")
-      .arg(select_list(QStringLiteral("m.ecode")), active_in_month_sql(QStringLiteral("m"), 2, 3)),
+      .arg(select_list(QStringLiteral("m.ecode")), in_service_sql(QStringLiteral("m"), 2, 3)),
     month_params(company, month)));
 }
 
@@ -72,6 +72,6 @@ QList<SlipEmployee> slip_run_list(db::Connection& conn, int company, const QDate
     QStringLiteral("SELECT %1 FROM employee_master m WHERE m.company = $1 AND %2 AND m.ecode IN "
                    "(SELECT DISTINCT ecode FROM employee_change WHERE company = $1) ORDER BY %3, m.ecode")
       .arg(select_list(QStringLiteral("rtrim(ltrim(upper(m.ecode)))")),
-           active_in_month_sql(QStringLiteral("m"), 2, 3), order),
+           in_service_sql(QStringLiteral("m"), 2, 3), order),
     month_params(company, month)));
 }

@@ -31,9 +31,7 @@ const db::RecordMap<LookupEntry>& lookup_entry_map()
 
 void log_lookup_change(AppContext& ctx, const QString& series, const QString& action_word, const QString& detail)
 {
-  QString word = action_word;
-  WORK_LOG_ENTRY(ctx, kLookupForm, series, word, 0, SQL_DATE(ctx, Value(ctx.clock->now().date()), false, false),
-                 detail, false);
+  log_action(ctx, {kLookupForm, series, action_word, 0, ctx.clock->today(), detail});
 }
 
 QList<LookupEntry> list_entries(db::Connection& conn, const QString& type, int company)

@@ -266,13 +266,10 @@ void save_time_sheets(AppContext& ctx, const QString& user_name, const QStringLi
       kept << sheet;
       continue;
     }
-    QString series = QStringLiteral("LST_TS LF");
-    WORK_LOG_ENTRY(ctx, QStringLiteral("FRM_PAYROLLS_SETUP"), user_name, series, 0,
-                   SQL_DATE(ctx, Value(ctx.clock->today()), false, false),
-                   QStringLiteral("DELETE FROM SECURITY_PAY_TS WHERE COMPANY=%1 AND USERNAME='%2' AND TS='%3'")
+    log_action(ctx, {QStringLiteral("FRM_PAYROLLS_SETUP"), user_name, QStringLiteral("LST_TS LF"), 0, ctx.clock->today(),
+                     QStringLiteral("DELETE FROM SECURITY_PAY_TS WHERE COMPANY=%1 AND USERNAME='%2' AND TS='%3'")
                      .arg(ctx.mCOMPANY_NUMBER)
-                     .arg(SQL_QUOTE(user_name), SQL_QUOTE(sheet)),
-                   false);
+                     .arg(SQL_QUOTE(user_name), SQL_QUOTE(sheet))});
     conn.exec(QStringLiteral("DELETE FROM security_pay_ts WHERE rowpos = $1"), {rows.value(row, 0)});
   }
   for (const QString& sheet : ticked)

@@ -1,5 +1,6 @@
 #include "statutory/esi_ereturn.h"
 
+#include "employees/employee.h"
 #include "common/ansi_text.h"
 #include "common/settings_files.h"
 #include "common/sheet_model.h"
@@ -84,9 +85,9 @@ QList<EsiEReturnRow> esi_ereturn_rows(db::Connection& conn, int company, const Q
   const QString days_sql = sum_sql(paid_leave_columns(conn, company));
   const db::Result employees = conn.exec(
     QStringLiteral("SELECT ecode, esino, %1 AS name, edol, leaving_reason FROM employee_master WHERE company = $1 "
-                   "AND COALESCE(esipcnt, 0) <> 0 AND COALESCE(edol, '20781231') > $2::date ORDER BY esino NULLS FIRST, ecode")
-      .arg(full_name_sql()),
-    {Value(company), Value(first.addDays(-1))});
+                   "AND COALESCE(esipcnt, 0) <> 0 AND %2 ORDER BY esino NULLS FIRST, ecode")
+      .arg(full_name_sql(), not_left_before_sql(QString(), 2)),
+    {Value(company), Value(first)});
   // The formula is the company's own salary-head formula and runs as it stands.
   const QString month_sql = QStringLiteral("SELECT %1, SUM((%2)::numeric) FROM employee_salary WHERE company = $1 "
                                            "AND upper(ecode) = upper($2) AND mth = $3::date")

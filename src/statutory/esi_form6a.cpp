@@ -1,5 +1,6 @@
 #include "statutory/esi_form6a.h"
 
+#include "employees/employee.h"
 #include "common/ansi_text.h"
 #include "common/app_context.h"
 #include "common/dates.h"
@@ -67,8 +68,7 @@ private:
     // Insured employees who had joined by the period's end date and were still in service on the
     // period's first day: those who left during the period paid contributions in it.
     QList<Value> params{Value(o_.company), Value(o_.to), Value(MONTH_FIRST_DATE(o_.from))};
-    const QString where = QStringLiteral("company = $1 AND COALESCE(esipcnt, 0) > 0 AND edoj <= $2::date "
-                                         "AND COALESCE(edol, '20781231') >= $3::date")
+    const QString where = QStringLiteral("company = $1 AND COALESCE(esipcnt, 0) > 0 AND ") + in_service_sql(QString(), 3, 2)
                           + class_conditions(o_.choice, params);
     const QString order = by_department_ ? QStringLiteral("edepartment NULLS FIRST, esino NULLS FIRST, ecode")
                                          : QStringLiteral("esino NULLS FIRST, ecode");

@@ -1,5 +1,6 @@
 #include "statutory/form12_selection.h"
 
+#include "employees/employee.h"
 #include "common/dates.h"
 #include "payroll/engine_calendar.h"
 #include "statutory/statutory_period.h"
@@ -35,7 +36,7 @@ QList<RegisterEmployee> register_employees(db::Connection& conn, const RegisterS
 {
   const ReturnMonth month = ReturnMonth::of(s.month);
   QList<Value> params{Value(s.company), Value(month.last), Value(month.first)};
-  const QString where = QStringLiteral("company = $1 AND edoj <= $2::date AND COALESCE(edol, '20781231') >= $3::date")
+  const QString where = QStringLiteral("company = $1 AND ") + in_service_sql(QString(), 3, 2)
                         + class_conditions(s.filter, params);
   const QString order = s.order == RegisterOrder::Code         ? QStringLiteral("ecode")
                         : s.order == RegisterOrder::Department ? QStringLiteral("edepartment NULLS FIRST, ecode")

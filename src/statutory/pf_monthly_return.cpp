@@ -1,5 +1,6 @@
 #include "statutory/pf_monthly_return.h"
 
+#include "employees/employee.h"
 #include "common/app_context.h"
 #include "common/excel_export.h"
 #include "common/report_text_writer.h"
@@ -22,16 +23,15 @@ db::Result member_rows(AppContext& ctx, const QDate& month, const ClassFilter& f
   const QString lop =
     db::catalog::has_column(conn, QStringLiteral("employee_salary"), QStringLiteral("lop")) ? QStringLiteral("lop")
                                                                                              : QStringLiteral("0");
-  QList<Value> params{Value(ctx.mCOMPANY_NUMBER), Value(m.first), Value(m.next)};
+  QList<Value> params{Value(ctx.mCOMPANY_NUMBER), Value(m.first), Value(m.last)};
   const QString rows =
     QStringLiteral("(SELECT company, ecode, mth, pfpcnt, pfceling, pf_emplr_pcnt, %1 AS lop, (%2) AS wages, "
                    "%3 AS deduction FROM employee_salary)")
       .arg(lop, head.calcval, head.description);
   const QString common =
     QStringLiteral(" FROM employee_master P JOIN %1 S ON P.company = S.company AND P.ecode = S.ecode AND S.mth = $2 "
-                   "WHERE P.company = $1 AND COALESCE(P.pfno, '') <> '' AND P.edoj < $3 "
-                   "AND COALESCE(P.edol, '20781231') >= $2")
-      .arg(rows) +
+                   "WHERE P.company = $1 AND COALESCE(P.pfno, '') <> '' AND %2")
+      .arg(rows, in_service_sql(QStringLiteral("P"), 2, 3)) +
     class_conditions(filter, params, QStringLiteral("P."));
   const QString sql =
     napsa ? QStringLiteral("SELECT EXTRACT(year FROM S.mth)::integer AS year, EXTRACT(month FROM S.mth)::integer AS month, "

@@ -1,5 +1,6 @@
 #include "statutory/pf_portal_files.h"
 
+#include "employees/employee.h"
 #include "common/ansi_text.h"
 #include "common/app_context.h"
 #include "common/settings_files.h"
@@ -37,8 +38,8 @@ QString exit_day(const StatutoryMember& m, const ReturnMonth& month)
 // With `left_in_month` only those who left before the month's end.
 QList<StatutoryMember> members(AppContext& ctx, const ReturnMonth& month, bool left_in_month = false)
 {
-  QList<Value> params{Value(ctx.mCOMPANY_NUMBER), Value(month.first.addDays(-1))};
-  QString where = QStringLiteral("company = $1 AND COALESCE(trim(pfno), '') !~ '^0*$' AND COALESCE(edol, '20781231') > $2");
+  QList<Value> params{Value(ctx.mCOMPANY_NUMBER), Value(month.first)};
+  QString where = QStringLiteral("company = $1 AND COALESCE(trim(pfno), '') !~ '^0*$' AND ") + not_left_before_sql(QString(), 2);
   if (left_in_month) {
     params << Value(month.next);
     where += QStringLiteral(" AND COALESCE(edol, '20781231') < $3");

@@ -4,6 +4,7 @@
 #include "payroll/windows/frm_employee_monthly_entry.h"
 
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QPushButton>
 
 namespace {
@@ -76,6 +77,19 @@ TEST_F(MonthlyEntryWindow, AClickOnARowOpensItsEmployeeForKeyingAsEnterDoes)
   key_in(w->TXT[1], QString());
   EXPECT_TRUE(w->keyed_employee().isEmpty());
   EXPECT_EQ(months(), (Rows{{"E2", "30", "0", "0", "700", "<null>", "0"}}));
+}
+
+TEST_F(MonthlyEntryWindow, OpensAndPreparesARowUnderTheBusyPointerSayingWhatItDoes)
+{
+  FRM_EMPLOYEE_MONTHLY_ENTRY* w = open_entry();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(c.ui->waits, (QStringList{QStringLiteral("[busy] Opening Monthly Data"),
+                                      QStringLiteral("[busy] Reading the month of every employee")}));
+  key_employee(w, 1);
+  ASSERT_EQ(w->keyed_employee(), QStringLiteral("E2"));
+  EXPECT_EQ(c.ui->waits.last(), QStringLiteral("[busy] Preparing the month of E2"));
+  EXPECT_EQ(c.ui->waits_open, 0);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(MonthlyEntryWindow, LeaveAndHeadNamesWithQuotesHeadTheirColumnsAsTyped)

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
@@ -63,6 +64,15 @@ TEST_F(SalarySlipWindow, OpensFromTheMenuAndOnlyReads)
   settle();
   EXPECT_EQ(frame_count(), 0);
   EXPECT_TRUE(main_window().menu_item(QStringLiteral("MENU_SALARY_SLIP"))->isEnabled());
+}
+
+TEST_F(SalarySlipWindow, OpensUnderTheBusyPointerSayingWhatItReads)
+{
+  ASSERT_NE(open_slips(), nullptr);
+  EXPECT_EQ(c.ui->waits, (QStringList{QStringLiteral("[busy] Opening Salary Slip"),
+                                      QStringLiteral("[busy] Reading the employees of the month")}));
+  EXPECT_EQ(c.ui->waits_open, 0);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the ordinary pointer once it is open";
 }
 
 TEST_F(SalarySlipWindow, UserWithoutTheRightToModifyCannotRun)

@@ -683,6 +683,9 @@ TEST_F(SignInUpgradeGate, AnyOlderCompanyBringsTheRun)
   list_sql(QStringLiteral("UPDATE brimvaletta SET version = ' 1. -. -' WHERE company = 2"));
   login();
   EXPECT_TRUE(t.ui->texts().contains(QStringLiteral("System will now check for database updates. Please wait till Process completes")));
+  // Its own progress window says what is done; the pointer shows the wait.
+  EXPECT_EQ(t.ui->waits, QStringList{QStringLiteral("[busy]")});
+  EXPECT_EQ(t.ui->waits_open, 0);
   const db::Result row = list_sql(QStringLiteral("SELECT version, minversion FROM brimvaletta WHERE company = 2"));
   EXPECT_EQ(row.text(0, 0), program_version_text());
   EXPECT_EQ(row.text(0, 1), QStringLiteral(" 1. -. -"));

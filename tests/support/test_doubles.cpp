@@ -1,5 +1,8 @@
 #include "support/test_doubles.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+
 int ScriptedUserInterface::message_box(const QString& prompt, int style, const QString& title)
 {
   int code = msgbox::default_answer(style);
@@ -46,6 +49,16 @@ void ScriptedUserInterface::show_progress(const QString& caption, int maximum)
   progress_captions << caption;
   advance_progress(progress, caption, maximum);
 }
+
+void ScriptedUserInterface::wait_begins(const QString& what)
+{
+  const QCursor* pointer = QGuiApplication::overrideCursor();
+  const bool busy = pointer && pointer->shape() == Qt::WaitCursor;
+  waits << ((busy ? QStringLiteral("[busy] ") : QString()) + what).trimmed();
+  ++waits_open;
+}
+
+void ScriptedUserInterface::wait_ends() { --waits_open; }
 
 std::optional<QString> ScriptedUserInterface::choose_file(const QString&, const QString& folder, const QString&)
 {

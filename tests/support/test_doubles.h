@@ -43,6 +43,8 @@ public:
   int choose(const QStringList& captions, const QString& message) override;
   void show_progress(const QString& caption, int maximum) override;
   std::optional<QString> choose_file(const QString& title, const QString& folder, const QString& filter) override;
+  void wait_begins(const QString& what) override;
+  void wait_ends() override;
 
   QList<Prompt> prompts;
   QList<Prompt> of_kind(Prompt::Kind kind) const;
@@ -54,6 +56,11 @@ public:
   // The progress window as the calls left it, and every caption passed to it.
   ProgressCounter progress;
   QStringList progress_captions;
+
+  // Every wait begun, in order, as "[busy] <what>" when the pointer showed the wait ("[busy]" for
+  // a wait that names nothing), and the waits not ended yet.
+  QStringList waits;
+  int waits_open = 0;
 
 private:
   std::deque<int> answers_;

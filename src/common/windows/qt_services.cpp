@@ -6,7 +6,9 @@
 #include "common/windows/web_translator.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -15,6 +17,7 @@
 #include <QMessageBox>
 #include <QNetworkInterface>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSysInfo>
 #include <QTimer>
@@ -45,10 +48,40 @@ void fit_title(QMessageBox& box)
                 grid->columnCount());
 }
 
+// A box the user must answer in the middle of a wait shows the ordinary pointer over it, not the
+// busy one; the wait's pointer comes back when the box is answered.
+class OrdinaryPointer {
+public:
+  OrdinaryPointer() : waiting_(QGuiApplication::overrideCursor() != nullptr)
+  {
+    if (waiting_)
+      QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+  }
+  ~OrdinaryPointer()
+  {
+    if (waiting_)
+      QGuiApplication::restoreOverrideCursor();
+  }
+  OrdinaryPointer(const OrdinaryPointer&) = delete;
+  OrdinaryPointer& operator=(const OrdinaryPointer&) = delete;
+
+private:
+  bool waiting_;
+};
+
 class QtUserInterface final : public UserInterface {
 public:
+  explicit QtUserInterface(std::chrono::milliseconds wait_window_after) : wait_window_after_(wait_window_after)
+  {
+    // Fires where the work lets events through; work that holds the thread is looked at as its
+    // inner waits begin and end.
+    wait_timer_.setSingleShot(true);
+    QObject::connect(&wait_timer_, &QTimer::timeout, [this] { show_wait(); });
+  }
+
   int message_box(const QString& prompt, int style, const QString& title) override
   {
+    const OrdinaryPointer pointer;
     QMessageBox box;
     box.setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
     box.setText(prompt);
@@ -90,6 +123,7 @@ public:
 
   std::optional<QString> choose_file(const QString& title, const QString& folder, const QString& filter) override
   {
+    const OrdinaryPointer pointer;
     const QString file = QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter);
     if (file.isEmpty())
       return std::nullopt;
@@ -98,6 +132,7 @@ public:
 
   std::optional<QString> ask_input(const QString& prompt, const QString& title, const QString& default_text) override
   {
+    const OrdinaryPointer pointer;
     bool ok = false;
     const QString text = QInputDialog::getText(nullptr, title, prompt, QLineEdit::Normal, default_text, &ok);
     if (!ok)
@@ -107,6 +142,7 @@ public:
 
   void timed_notice(const QString& text, int seconds, const QString& title) override
   {
+    const OrdinaryPointer pointer;
     QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok);
     QTimer::singleShot(seconds * 1000, &box, &QMessageBox::accept);
     box.exec();
@@ -114,6 +150,7 @@ public:
 
   int choose(const QStringList& captions, const QString& message) override
   {
+    const OrdinaryPointer pointer;
     FRM_ALERT alert(QApplication::activeWindow());
     alert.SETPARAMETER(captions, message);
     alert.exec();
@@ -129,8 +166,63 @@ public:
       progress_.reset(); // the next loop starts afresh
   }
 
+  void wait_begins(const QString& what) override
+  {
+    if (waits_.isEmpty()) {
+      since_.start();
+      wait_timer_.start(wait_window_after_);
+    }
+    waits_ << what;
+    show_wait();
+  }
+
+  void wait_ends() override
+  {
+    if (!waits_.isEmpty())
+      waits_.removeLast();
+    if (!waits_.isEmpty()) {
+      show_wait();
+      return;
+    }
+    wait_timer_.stop();
+    wait_window_.reset();
+  }
+
 private:
+  // The window of a wait that has lasted: what is being done, and the step under way.
+  void show_wait()
+  {
+    if (waits_.isEmpty() || waits_.first().isEmpty() || since_.elapsed() < wait_window_after_.count())
+      return;
+    QStringList named;
+    for (const QString& what : std::as_const(waits_))
+      if (!what.isEmpty())
+        named << what;
+    const bool first = !wait_window_;
+    if (first) {
+      wait_window_ = std::make_unique<QProgressDialog>(QApplication::activeWindow());
+      wait_window_->setObjectName(QStringLiteral("FRM_WAIT"));
+      wait_window_->setWindowTitle(QApplication::applicationName());
+      wait_window_->setCancelButton(nullptr);
+      wait_window_->setRange(0, 0); // no end known: the bar only shows that work goes on
+      wait_window_->setMinimumWidth(360);
+    }
+    wait_window_->setLabelText(named.join(u'\n') + QStringLiteral(" ..."));
+    if (!first) {
+      wait_window_->repaint();
+      return;
+    }
+    wait_window_->show();
+    // Drawn now: the work goes on holding the thread. Nothing the user does meanwhile is taken.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+
   std::unique_ptr<FRM_PROGRESSBAR> progress_;
+  std::chrono::milliseconds wait_window_after_;
+  QStringList waits_;
+  QElapsedTimer since_;
+  QTimer wait_timer_;
+  std::unique_ptr<QProgressDialog> wait_window_;
 };
 
 class SystemDesktop final : public Desktop {
@@ -214,7 +306,10 @@ private:
 
 } // namespace
 
-std::unique_ptr<UserInterface> make_qt_user_interface() { return std::make_unique<QtUserInterface>(); }
+std::unique_ptr<UserInterface> make_qt_user_interface(std::chrono::milliseconds wait_window_after)
+{
+  return std::make_unique<QtUserInterface>(wait_window_after);
+}
 std::unique_ptr<Desktop> make_system_desktop() { return std::make_unique<SystemDesktop>(); }
 std::unique_ptr<Clock> make_system_clock() { return std::make_unique<SystemClock>(); }
 std::unique_ptr<Machine> make_system_machine() { return std::make_unique<SystemMachine>(); }

@@ -5,6 +5,7 @@
 #include "common/messages.h"
 #include "common/texts.h"
 #include "common/value_format.h"
+#include "common/windows/busy_wait.h"
 #include "common/windows/entry_windows.h"
 #include "common/windows/recordset_grid.h"
 #include "payroll/engine_prepare.h"
@@ -118,6 +119,7 @@ void FRM_EMPLOYEE_MONTHLY_ENTRY::build()
 
 void FRM_EMPLOYEE_MONTHLY_ENTRY::refresh(const QString& ecode)
 {
+  const BusyWait wait(*ctx_.ui, QStringLiteral("Reading the month of every employee"));
   const MonthlyEntrySource source = monthly_entry_source(ctx_.mCOMPANY_NUMBER, month_, leave_, heads_);
   list_ = Recordset::open(ctx_.CS_BRIMVALETTA, source.sql, ado::LockReadOnly, source.params);
   DBG_DATA->reload();
@@ -143,6 +145,7 @@ void FRM_EMPLOYEE_MONTHLY_ENTRY::DBG_DATA_DblClick()
   if (row < 0 || rights().mid(1, 1) != QLatin1String("1") || fields().isEmpty())
     return;
   const QString ecode = DBG_DATA->value(row, QStringLiteral("Code")).toString();
+  const BusyWait wait(*ctx_.ui, QStringLiteral("Preparing the month of %1").arg(ecode));
   CLEAR_FORM(FRAM_EL);
   CLEAR_FORM(FRAM_SS);
   const QList<SalaryHead> prepare = LOAD_SALARY_STRUCTURE(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, month_,

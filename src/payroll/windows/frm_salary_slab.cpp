@@ -224,9 +224,8 @@ void FRM_SALARY_SLAB::BTN_Delete_Click()
                    QStringLiteral("276")) != msgbox::Yes)
     return;
   const int rowpos = static_cast<int>(DBG_SS->value(row, QStringLiteral("rowpos")).toInt());
-  QString series = QStringLiteral("DEL CLK");
-  WORK_LOG_ENTRY(ctx_, objectName(), QString(), series, 0, SQL_DATE(ctx_, Value(ctx_.clock->now().date()), false, false),
-                 QStringLiteral("DELETE FROM PAY_SALARY_SLAB WHERE ROWPOS=%1").arg(rowpos), false);
+  log_action(ctx_, {objectName(), QString(), QStringLiteral("DEL CLK"), 0, ctx_.clock->today(),
+                    QStringLiteral("DELETE FROM PAY_SALARY_SLAB WHERE ROWPOS=%1").arg(rowpos)});
   delete_slab(ctx_.CS_BRIMVALETTA, rowpos);
   refresh();
   browse();

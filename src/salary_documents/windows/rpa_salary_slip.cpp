@@ -3,6 +3,7 @@
 #include "common/app_context.h"
 #include "common/employee_classes.h"
 #include "common/messages.h"
+#include "common/windows/busy_wait.h"
 #include "common/windows/list_widgets.h"
 
 #include <QApplication>
@@ -146,6 +147,7 @@ void RPA_SALARY_SLIP::build()
 
 void RPA_SALARY_SLIP::load_lists()
 {
+  const BusyWait wait(*ctx_.ui, QStringLiteral("Reading the employees of the month"));
   db::Connection& conn = ctx_.CS_BRIMVALETTA;
   const ClassLists lists = read_class_lists(conn, ClassListOrder::Code);
   for (const auto& [list, entries] : {std::pair{LST_DEPARTMENT, &lists.departments},

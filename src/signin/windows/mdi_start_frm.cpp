@@ -1,6 +1,7 @@
 #include "signin/windows/mdi_start_frm.h"
 
 #include "common/app_context.h"
+#include "common/windows/busy_wait.h"
 #include "common/windows/entry_window.h"
 #include "common/windows/form_resizing.h"
 #include "common/messages.h"
@@ -277,7 +278,13 @@ QWidget* MDI_START_FRM::show_module_window(const QString& window_name, const QSt
     open->show();
     return open;
   }
-  QWidget* window = registry_.create(window_name, ctx_, item_name);
+  QWidget* window = nullptr;
+  {
+    // A window reads what it shows as it is made: on a large company that takes a while.
+    const MenuItemDef* item = find_menu_item(item_name);
+    const BusyWait wait(*ctx_.ui, QStringLiteral("Opening %1").arg(item ? item->caption : window_name));
+    window = registry_.create(window_name, ctx_, item_name);
+  }
   if (!window)
     return nullptr;
   window->setAttribute(Qt::WA_DeleteOnClose);
