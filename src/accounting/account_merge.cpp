@@ -1,6 +1,7 @@
 #include "accounting/account_merge.h"
 
 #include "common/app_context.h"
+#include "common/system_log.h"
 #include "common/user_rights.h"
 #include "db/catalog.h"
 #include "schema/yearwise_store.h"
@@ -60,7 +61,16 @@ struct MergeKind {
   const char* master_key;  // its code column
   const char* name_column; // its name column
   QString same_refused;
+  const char* audit_label; // the work log's name for the merge's statements
 };
+
+// Each statement of a merge is kept in the work log as the query runner keeps action queries, with
+// the codes written out; it is written in the merge's transaction, so a merge undone leaves none.
+void audit_merge(AppContext& ctx, const MergeKind& kind, const QString& statement)
+{
+  log_action(ctx, {QStringLiteral("EXECUTESQLQUERY"), QString(), QString::fromLatin1(kind.audit_label), 0,
+                   ctx.clock->today(), statement});
+}
 
 // Extra columns a statement keeps in step with the code: the kept row's name where a table
 // copies it.
@@ -152,8 +162,11 @@ MergeReport merge_codes(AppContext& ctx, const MergeKind& kind, const QString& f
     return report;
   }
   const QList<std::pair<QString, QString>> columns = present_columns(conn, ctx.mCOMPANY_NUMBER, kind);
-  for (const auto& [table, column] : columns)
+  for (const auto& [table, column] : columns) {
     report.rows_changed += replace_code(conn, table, column, from, kept, kept_name, ctx.mCOMPANY_NUMBER);
+    audit_merge(ctx, kind, QStringLiteral("UPDATE %1 SET %2=%3 WHERE %2=%4")
+                             .arg(table, column, db::quote_literal(kept), db::quote_literal(from)));
+  }
   QStringList still_used;
   for (const auto& [table, column] : columns)
     still_used << QStringLiteral("SELECT 1 FROM %1 WHERE %2 = $1").arg(table, column);
@@ -165,6 +178,7 @@ MergeReport merge_codes(AppContext& ctx, const MergeKind& kind, const QString& f
                          .toBool();
   if (!used) {
     conn.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = $1").arg(master, key), {Value(from)});
+    audit_merge(ctx, kind, QStringLiteral("DELETE FROM %1 WHERE %2=%3").arg(master, key, db::quote_literal(from)));
     report.merged_row_deleted = true;
   }
   tx.commit();
@@ -176,13 +190,14 @@ MergeReport merge_codes(AppContext& ctx, const MergeKind& kind, const QString& f
 MergeReport MERGE_ACCOUNTS(AppContext& ctx, const QString& from, const QString& kept)
 {
   return merge_codes(ctx, {kAccountColumns, kStockAccountColumns, "acname", "mcode", "acname",
-                     QStringLiteral("Same Account cannot be selected")},
+                     QStringLiteral("Same Account cannot be selected"), "Merge A/c"},
                from, kept);
 }
 
 MergeReport MERGE_ITEMS(AppContext& ctx, const QString& from, const QString& kept)
 {
-  return merge_codes(ctx, {kItemColumns, kStockItemColumns, "stname", "icode", "item", QStringLiteral("Same Item cannot be selected")},
+  return merge_codes(ctx, {kItemColumns, kStockItemColumns, "stname", "icode", "item", QStringLiteral("Same Item cannot be selected"),
+                     "Merge Item"},
                from, kept);
 }
 

@@ -102,7 +102,14 @@ TEST_F(AccountMerge, ChangesEveryColumnOfTheCompanyAndDeletesTheAccountOnceUnuse
   const MergeReport second = MERGE_ACCOUNTS(ctx(), QStringLiteral("TMA"), QStringLiteral("TMB"));
   EXPECT_TRUE(second.merged_row_deleted);
   EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM acname WHERE mcode IN ('TMA', 'TMB')")), QStringLiteral("1"));
+  // Every statement of the merges is in the work log under the merge's name.
+  const QString audit = scalar(QStringLiteral("SELECT string_agg(action_log, ',') FROM work_log "
+                                              "WHERE doc_form = 'EXECUTESQLQUERY' AND doc_series = '-Merge A/c'"));
+  for (const QString& statement : {QStringLiteral("UPDATE ledger SET mcode='TMB' WHERE mcode='TMA'"),
+                                   QStringLiteral("DELETE FROM acname WHERE mcode='TMA'")})
+    EXPECT_TRUE(audit.contains(statement)) << statement.toStdString();
   remove_rows(columns);
+  exec(QStringLiteral("DELETE FROM work_log"));
 }
 
 TEST_F(AccountMerge, RefusesTheSameAccountAnUnknownOneAndAUserWithoutTheRight)
