@@ -52,8 +52,12 @@ TEST_F(MaintenanceWindow, BacksUpAndRemovesOldWorkTables)
 
   FRM_MAINTAINANCE* w = open_tools();
   ASSERT_NE(w, nullptr);
-  EXPECT_TRUE(w->tool_button(QStringLiteral("BTN_MERGE_ACCOUNT"))->isEnabled());
-  EXPECT_FALSE(w->tool_button(QStringLiteral("BTN_LOAD_FORM"))->isEnabled()) << "the stores tools are not here yet";
+  // Every tool has its window now: the supervisor may use each of them.
+  for (const char* tool : {"BTN_MERGE_ACCOUNT", "BTN_VOUCHER_CHECK", "BTN_AC_REPOST_AGEING", "BTN_SHIFT_VOUCHER",
+                           "BTN_ROWLINK", "BTN_LOCAL_NARRATION", "BTN_LOAD_FORM", "BTN_MERGE_ITEM", "BTN_PostOvhd",
+                           "BTN_UOM", "BTN_SHIFT_BatchExpiry", "BTN_CHK_CONTRA", "BTN_CHK_PT", "BTN_CheckDealers",
+                           "BTN_SHIFT_BOTTLE", "BTN_REPOST_BOTTLE", "BTN_TRANSPORT_LOAD_SHIFT"})
+    EXPECT_TRUE(w->tool_button(QString::fromLatin1(tool))->isEnabled()) << tool;
   screenshot(QStringLiteral("frm_maintainance"));
 
   click_tool(w, "BTN_BKP");
