@@ -7,7 +7,9 @@
 
 QByteArray paye_macro_bytes()
 {
-  return QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 dummy VBA project", 28);
+  // The compound-file signature, then text: the length is the literal's, its closing zero left out.
+  static const char bytes[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 dummy VBA project";
+  return QByteArray(bytes, sizeof bytes - 1);
 }
 
 void make_paye_template(const QString& path)
