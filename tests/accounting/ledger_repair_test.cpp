@@ -64,6 +64,16 @@ TEST_F(LedgerRepair, LocalNarrationsNeedTheTranslationService)
   EXPECT_FALSE(failed.outcome.ok);
   EXPECT_EQ(failed.translated, 0);
   EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM ledger WHERE nart1 IS NULL")), QStringLiteral("2"));
+
+  // With the service answering, the narration without a local text gets one; blank ones and those
+  // that have one are left alone.
+  shared().translator->answer("<html><div id=\"result_box\" dir=\"ltr\"><span title=\"source\">kiraya diya</span>"
+                              "</div></html>");
+  const NarrationReport done = UPDATE_LOCAL_NARRATION(ctx());
+  EXPECT_TRUE(done.outcome.ok) << done.outcome.message.toStdString();
+  EXPECT_EQ(done.translated, 1);
+  EXPECT_EQ(joined_rows(QStringLiteral("SELECT nart, COALESCE(nart1, '-') FROM ledger WHERE company = 1 ORDER BY rowpos")),
+            QStringList({"Rent paid|kiraya diya", "  |-", "Kept|rakha"}));
 }
 
 } // namespace
