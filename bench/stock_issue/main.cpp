@@ -2,6 +2,7 @@
 // stock tables, one issue at a time as a stores document does (ALLOCATE_ISSUE_BATCHES, marking the
 // receipts), beside a floor that allocates the same issues in one statement with window functions.
 // Prints issues per second of both and their ratio, and checks that both give the same rates.
+#include "bench_main.h"
 #include "conninfo.h"
 #include "console_services.h"
 
@@ -94,11 +95,8 @@ QList<double> one_by_one_rates(AppContext& ctx)
   return rates;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
-  QCoreApplication app(argc, argv);
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s CONNINFO\n", argv[0]);
     return 2;
@@ -139,4 +137,11 @@ int main(int argc, char** argv)
   ctx.CS_BRIMVALETTA.close();
   server.exec(QStringLiteral("DROP DATABASE ") + name);
   return differing == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  return bench::run_main(argc, argv, run);
 }

@@ -66,7 +66,8 @@ QString write_pdf(NoteRun& run, const QString& fonts_folder)
   pdf.PDFEndDoc();
   if (!pdf.written())
     return {};
-  // A duplicate copy is only shown; the original also goes to the default printer.
+  // The note that travels with the goods is printed once; a copy asked for as a duplicate is only
+  // shown, so that no second note goes out with the same load.
   if (run.setting.duplicate == 0)
     pdf.PDFPrint(QString());
   return path;

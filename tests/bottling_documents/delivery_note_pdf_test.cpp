@@ -1,6 +1,6 @@
 // The PDF form of the GST delivery note: each file passes the PDF checks, reads back with its lines
 // in order, and one page per layout (invoice, empties, breakage) matches the page as it was looked
-// at and kept. The original goes to the printer, a duplicate copy is only shown.
+// at and kept. The note is printed; a copy asked for as a duplicate is only shown.
 #include "delivery_note_fixture.h"
 
 #include "bottling_documents/delivery_header.h"
