@@ -1,7 +1,10 @@
 // Writes a 500-page document of dense Courier lines, like a month's salary slips, to disk with our
 // PDF writer, the same pages with libharu (uncompressed, as ours writes them) and with Qt's
 // QPdfWriter, and prints the pages per second of each and their ratios. The texts are formatted
-// before the clocks start, so only the writers are measured.
+// before the clocks start, so only the writers are measured. Our writer brings its file onto the
+// disk before it takes the output's name, so that a crash never leaves half a document; the other
+// two files are brought onto the disk inside their clocks as well, so that each clock times the
+// same work: a whole document safely on the disk.
 // Usage: bench_pdf [fonts folder] [output folder]
 #include "common/services.h"
 #include "pdf/druv_pdf.h"
@@ -9,6 +12,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
@@ -20,6 +24,9 @@
 
 #include <cmath>
 #include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -225,6 +232,16 @@ bool write_haru(const QList<SlipBytes>& slips, const QString& path)
   return saved == HPDF_OK;
 }
 
+// Brings a file that a library wrote by name onto the disk; false when that fails.
+bool on_disk(const QString& path)
+{
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+  if (fd < 0)
+    return false;
+  const bool synced = ::fsync(fd) == 0;
+  return ::close(fd) == 0 && synced;
+}
+
 struct Run {
   double seconds = 0;
   double megabytes = 0;
@@ -263,8 +280,8 @@ int main(int argc, char** argv)
   Run druv, haru, qt;
   for (int round = 0; round < 3; ++round) {
     const Run d = timed(ours, [&] { return write_druv(slips, fonts, ours); });
-    const Run h = timed(haru_path, [&] { return write_haru(bytes, haru_path); });
-    const Run q = timed(theirs, [&] { return write_qt(slips, theirs); });
+    const Run h = timed(haru_path, [&] { return write_haru(bytes, haru_path) && on_disk(haru_path); });
+    const Run q = timed(theirs, [&] { return write_qt(slips, theirs) && on_disk(theirs); });
     if (round == 0 || d.seconds < druv.seconds)
       druv = d;
     if (round == 0 || h.seconds < haru.seconds)

@@ -6,11 +6,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
 QString system_error() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// A long document is sent on to the disk in steps of this size while it is being written, so that
+// the closing wait for the disk covers only its last step.
+constexpr qint64 kWriteBehindStep = qint64(1) << 20;
 
 } // namespace
 
@@ -45,7 +50,21 @@ bool DocumentFile::write(QByteArrayView bytes)
 {
   if (reason_.isEmpty() && file_.write(bytes.data(), bytes.size()) != bytes.size())
     fail(file_.errorString());
+  written_ += bytes.size();
+  if (reason_.isEmpty() && written_ - on_way_to_disk_ >= kWriteBehindStep)
+    write_behind();
   return reason_.isEmpty();
+}
+
+void DocumentFile::write_behind()
+{
+  if (!file_.flush()) {
+    fail(file_.errorString());
+    return;
+  }
+  // Only a start: whether it reached the disk is asked once, by the fsync at the close.
+  ::sync_file_range(file_.handle(), on_way_to_disk_, written_ - on_way_to_disk_, SYNC_FILE_RANGE_WRITE);
+  on_way_to_disk_ = written_;
 }
 
 void DocumentFile::close_file()

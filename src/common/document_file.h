@@ -36,8 +36,12 @@ private:
   void fail(const QString& reason);
   // Brings what was written onto the disk and closes the temporary file.
   void close_file();
+  // Lets the disk start on what was written so far, without waiting for it.
+  void write_behind();
 
   QString path_;
   QTemporaryFile file_;
   QString reason_;
+  qint64 written_ = 0;        // bytes handed to the file
+  qint64 on_way_to_disk_ = 0; // of those, the bytes the disk was asked to start on
 };

@@ -116,4 +116,25 @@ TEST_P(DocumentWriters, AFullDiskKeepsTheEarlierFileAndSaysWhy)
 INSTANTIATE_TEST_SUITE_P(Each, DocumentWriters, ::testing::ValuesIn(kWriters),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A document of several megabytes is sent on to the disk in steps while it is written: every line
+// arrives, in its order.
+TEST(LongDocument, ArrivesWholeThroughTheStepsToTheDisk)
+{
+  QTemporaryDir folder;
+  const QString path = QDir(folder.path()).filePath(QStringLiteral("long.txt"));
+  constexpr int kLines = 60000; // about 3.5 MB
+  AnsiTextWriter w(path);
+  ASSERT_TRUE(w.open());
+  for (int i = 0; i < kLines; ++i)
+    w.write_line(QStringLiteral("%1 salary slip line of a long month's document").arg(i, 6, 10, QLatin1Char('0')));
+  ASSERT_TRUE(w.close()) << w.error().toStdString();
+
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QList<QByteArray> lines = f.readAll().split('\n');
+  ASSERT_GE(lines.size(), kLines);
+  for (int i = 0; i < kLines; ++i)
+    ASSERT_TRUE(lines[i].startsWith(QByteArray::number(i).rightJustified(6, '0') + ' ')) << "line " << i;
+}
+
 } // namespace
