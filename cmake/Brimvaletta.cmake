@@ -25,7 +25,9 @@ function(brim_test name)
   brim_relative_file_names(${name})
   if(ARG_ONE_PROCESS)
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED pg ENVIRONMENT "BRIM_PGDIR=${BRIM_PGDIR}")
+    # Such a program runs many cases one after another: started first, it does not end the run
+    # alone while every other core waits.
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED pg ENVIRONMENT "BRIM_PGDIR=${BRIM_PGDIR}" COST 1000)
   else()
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST

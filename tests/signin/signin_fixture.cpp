@@ -27,8 +27,7 @@ SignInWorkstation::SignInWorkstation()
   QFile font(QDir(home.path()).filePath(QStringLiteral("FONTS/Courier.afm")));
   font.open(QIODevice::WriteOnly);
 
-  db::Connection list = list_db.connect();
-  schema::run_base_ddl(list, QStringLiteral("_company"));
+  schema::run_base_ddl(on(list_db, list_conn_), QStringLiteral("_company"));
   ctx().data_sources.add(QStringLiteral("BRIMVALETTA"), list_db.source());
   ctx().data_sources.add(QStringLiteral("PAY-L"), company_db.source());
   for (int pair = 1; pair <= 7; ++pair)
@@ -60,14 +59,19 @@ SignInWorkstation::~SignInWorkstation()
 
 db::Result SignInWorkstation::company_sql(const QString& sql, const QList<Value>& params)
 {
-  db::Connection conn = company_db.connect();
-  return conn.exec(sql, params);
+  return on(company_db, company_conn_).exec(sql, params);
 }
 
 db::Result SignInWorkstation::list_sql(const QString& sql, const QList<Value>& params)
 {
-  db::Connection conn = list_db.connect();
-  return conn.exec(sql, params);
+  return on(list_db, list_conn_).exec(sql, params);
+}
+
+db::Connection& SignInWorkstation::on(const TestDatabase& database, db::Connection& conn)
+{
+  if (!conn.is_open())
+    conn = database.connect();
+  return conn;
 }
 
 void SignInWorkstation::add_user(const QString& name, const QString& password, const QStringList& captions, const QString& ecode)

@@ -56,6 +56,12 @@ protected:
   TestDatabase company_db;
   WindowRegistry registry;
   std::unique_ptr<FRM_LOGIN> login_;
+
+private:
+  // The fixture's own connection to a database, opened on first use and kept for the test (a
+  // sign-in test sets up and looks at its databases a dozen times); closed before they are dropped.
+  static db::Connection& on(const TestDatabase& database, db::Connection& conn);
+  db::Connection list_conn_, company_conn_;
 };
 
 // The suites, by what their cases look at.

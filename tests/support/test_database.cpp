@@ -55,6 +55,27 @@ void ensure_template(db::Connection& admin)
   admin.exec(QStringLiteral("SELECT pg_advisory_unlock(715001)"));
 }
 
+// One connection to the maintenance database makes and drops every database of the process:
+// starting a server connection costs more than most statements a test runs. A test that ends
+// every connection of the cluster costs it only one new start.
+template <typename Work>
+void on_maintenance(Work work)
+{
+  static db::Connection admin;
+  for (int attempt = 0;; ++attempt) {
+    try {
+      if (!admin.is_open())
+        admin.open(QStringLiteral("postgres"), TestDatabase::server_source(), {}, {});
+      work(admin);
+      return;
+    } catch (const db::Error& e) {
+      if (!e.connection_lost() || attempt > 0)
+        throw;
+      admin.close();
+    }
+  }
+}
+
 // The first company of an installation, made as the installation's set-up makes it.
 void create_example_company(const QString& name)
 {
@@ -78,26 +99,28 @@ TestDatabase::TestDatabase(Content content)
             .arg(QCoreApplication::applicationPid())
             .arg(counter.fetchAndAddRelaxed(1))
             .arg(QRandomGenerator::global()->bounded(1000000));
-  db::Connection admin;
-  admin.open(QStringLiteral("postgres"), server_source(), {}, {});
-  if (content == Content::BaseTables) {
-    ensure_template(admin);
+  if (content == Content::ExampleCompany) {
+    create_example_company(name_);
+    return;
+  }
+  on_maintenance([&](db::Connection& admin) {
+    QString from = QStringLiteral("template1");
+    if (content == Content::BaseTables) {
+      ensure_template(admin);
+      from = kTemplate;
+    }
     // Copied file by file: on the test cluster, which does not wait for the disk, that is about
     // twice as fast as the server's default of writing every block to its log.
-    admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(name_, kTemplate));
-  } else if (content == Content::ExampleCompany) {
-    create_example_company(name_);
-  } else {
-    admin.exec(QStringLiteral("CREATE DATABASE ") + name_);
-  }
+    admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(name_, from));
+  });
 }
 
 TestDatabase::~TestDatabase()
 {
   try {
-    db::Connection admin;
-    admin.open(QStringLiteral("postgres"), server_source(), {}, {});
-    admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + name_ + QStringLiteral(" WITH (FORCE)"));
+    on_maintenance([this](db::Connection& admin) {
+      admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + name_ + QStringLiteral(" WITH (FORCE)"));
+    });
   } catch (const db::Error&) {
     // The cluster is thrown away after the run anyway.
   }
