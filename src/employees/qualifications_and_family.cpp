@@ -1,5 +1,6 @@
 #include "employees/qualifications_and_family.h"
 
+#include "db/column_of.h"
 #include "common/app_context.h"
 #include "common/system_log.h"
 #include "db/record_map.h"
@@ -88,10 +89,7 @@ QStringList institutions(db::Connection& conn)
 {
   const db::Result r = conn.exec(QStringLiteral("SELECT DISTINCT institution FROM employee_qualification "
                                                 "WHERE COALESCE(institution, '') <> '' ORDER BY institution"));
-  QStringList list;
-  for (int row = 0; row < r.rows(); ++row)
-    list << r.text(row, 0);
-  return list;
+  return db::column_of(r);
 }
 
 Outcome save_qualification(db::Connection& conn, Qualification& q)

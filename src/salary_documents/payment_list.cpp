@@ -1,5 +1,6 @@
 #include "salary_documents/payment_list.h"
 
+#include "db/column_of.h"
 #include "employees/employee.h"
 #include "common/ansi_text.h"
 #include "common/app_context.h"
@@ -217,10 +218,7 @@ QStringList payment_banks(db::Connection& conn)
 {
   const db::Result r = conn.exec(QStringLiteral("SELECT DISTINCT bankname FROM employee_master "
                                                 "WHERE COALESCE(bankname, '') <> '' ORDER BY bankname"));
-  QStringList banks;
-  for (int row = 0; row < r.rows(); ++row)
-    banks << r.text(row, 0);
-  return banks;
+  return db::column_of(r);
 }
 
 bool write_payment_list(AppContext& ctx, const CompanyTitle& title, const QList<SalaryHead>& heads,
