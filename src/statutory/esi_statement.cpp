@@ -2,6 +2,7 @@
 
 #include "common/ansi_text.h"
 #include "common/app_context.h"
+#include "common/company_row.h"
 #include "common/dates.h"
 #include "common/paged_text.h"
 #include "common/settings_files.h"
@@ -178,10 +179,8 @@ private:
 
 QString esi_company_address(db::Connection& conn, int company)
 {
-  const db::Result r = conn.exec(QStringLiteral("SELECT company_address FROM brimvaletta WHERE company = $1 "
-                                                "ORDER BY rowpos LIMIT 1"),
-                                 {Value(company)});
-  return r.rows() == 0 ? QString() : r.text(0, 0);
+  const std::optional<CompanyRow> row = read_company_row(conn, company);
+  return row ? row->company_address : QString();
 }
 
 QString esi_statement_path() { return install_path(QStringLiteral("REPORTS/ESIREPORT.TXT")); }
