@@ -1,5 +1,6 @@
 #include "accounting/books.h"
 
+#include "db/column_of.h"
 #include "accounting/accounting_settings.h"
 #include "common/app_context.h"
 #include "common/dates.h"
@@ -55,10 +56,7 @@ QStringList book_entries(db::Connection& conn, int company)
     QStringLiteral("SELECT DISTINCT trim(description) || ':;' || trim(abvr) AS entry FROM parameter "
                    "WHERE type = 'BOOK' AND code = $1 AND abvr IS NOT NULL ORDER BY entry"),
     {Value(company)});
-  QStringList entries;
-  for (int row = 0; row < r.rows(); ++row)
-    entries << r.text(row, 0);
-  return entries;
+  return db::column_of(r);
 }
 
 QString entry_account(const QString& entry)

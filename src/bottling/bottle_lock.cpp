@@ -1,6 +1,7 @@
 #include "bottling/bottle_lock.h"
 
 #include "common/app_context.h"
+#include "common/company_row.h"
 #include "common/messages.h"
 #include "common/sql_dialect.h"
 
@@ -39,15 +40,8 @@ bool CHECK_BOTTLE_LOCK(AppContext& ctx, const QDate& day)
 
 CompanyLocks company_locks(db::Connection& conn, int company)
 {
-  const db::Result r =
-    conn.exec(QStringLiteral("SELECT aclkdt, bolkdt FROM brimvaletta WHERE company = $1"), {Value(company)});
-  CompanyLocks locks;
-  if (r.rows() == 0)
-    return locks;
-  for (auto [column, date] : {std::pair{0, &locks.accounts}, std::pair{1, &locks.bottling}})
-    if (!r.value(0, column).isNull())
-      *date = r.value(0, column).toDate();
-  return locks;
+  const std::optional<CompanyRow> row = read_company_row(conn, company);
+  return row ? CompanyLocks{row->aclkdt, row->bolkdt} : CompanyLocks{};
 }
 
 QString locked_reason(const CompanyLocks& locks, const QDate& day, bool vouchers)

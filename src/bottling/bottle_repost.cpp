@@ -3,6 +3,7 @@
 #include "bottling/bottle_lock.h"
 #include "bottling/route_settlement.h"
 #include "common/app_context.h"
+#include "common/company_row.h"
 #include "common/system_log.h"
 
 namespace bottling {
@@ -18,23 +19,6 @@ bool route_kind(const QString& kind)
 QString document_name(const QString& kind, const RepostDocument& d)
 {
   return QStringLiteral("Document %1 %2/%3").arg(kind, d.series).arg(d.sn);
-}
-
-struct CompanyRow {
-  QString currency;
-  QString version;
-};
-
-CompanyRow company_row(db::Connection& conn, int company)
-{
-  const db::Result r = conn.exec(
-    QStringLiteral("SELECT COALESCE(currency, ''), version FROM brimvaletta WHERE company = $1"), {Value(company)});
-  CompanyRow row;
-  if (r.rows() == 0)
-    return row;
-  row.currency = r.value(0, 0).toString();
-  row.version = r.value(0, 1).toString();
-  return row;
 }
 
 QDate document_day(db::Connection& conn, int company, const QString& kind, const RepostDocument& d)
@@ -141,7 +125,7 @@ BottleDocument read_bottle_document(AppContext& ctx, const BottleDocType& type, 
   const db::Result cess = conn.exec(
     QStringLiteral("SELECT COALESCE(gstcess_onbasicvalue, 0) FROM bottle_control WHERE company = $1 LIMIT 1"),
     {Value(doc.company)});
-  const CompanyRow row = company_row(conn, doc.company);
+  const CompanyRow row = read_company_row(conn, doc.company).value_or(CompanyRow{});
   doc.currency = row.currency;
   doc.version = row.version;
   const QDateTime now = ctx.clock->now();

@@ -2,6 +2,7 @@
 
 #include "common/ansi_text.h"
 #include "common/app_context.h"
+#include "common/company_row.h"
 #include "common/settings_files.h"
 #include "common/texts.h"
 
@@ -14,10 +15,8 @@ namespace {
 
 QString company_address(AppContext& ctx)
 {
-  const db::Result r = ctx.CS_BRIMVALETTA.exec(
-    QStringLiteral("SELECT COALESCE(company_address, '') FROM brimvaletta WHERE company = $1"),
-    {Value(ctx.mCOMPANY_NUMBER)});
-  return r.rows() > 0 ? r.value(0, 0).toString() : QString();
+  const std::optional<CompanyRow> company = read_company_row(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER);
+  return company ? company->company_address : QString();
 }
 
 } // namespace

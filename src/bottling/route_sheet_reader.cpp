@@ -2,6 +2,7 @@
 #include "bottling/route_settlement.h"
 
 #include "common/app_context.h"
+#include "common/company_row.h"
 
 namespace bottling {
 namespace {
@@ -91,11 +92,9 @@ RouteSheet read_route_sheet(AppContext& ctx, const QString& series, int sn)
   sheet.accounts = accounts.value(0);
   if (!sheet.rows.isEmpty())
     sheet.saleman_name = account_name(conn, sheet.rows.first().saleman);
-  const db::Result company = conn.exec(
-    QStringLiteral("SELECT COALESCE(currency, ''), version FROM brimvaletta WHERE company = $1"), {Value(sheet.company)});
-  if (company.rows() > 0) {
-    sheet.currency = company.value(0, 0).toString();
-    sheet.version = company.value(0, 1).toString();
+  if (const std::optional<CompanyRow> company = read_company_row(conn, sheet.company)) {
+    sheet.currency = company->currency;
+    sheet.version = company->version;
   }
   const QDateTime now = ctx.clock->now();
   sheet.today = now.date();

@@ -8,6 +8,7 @@
 #include "db/catalog.h"
 #include "db/recordset.h"
 #include "common/texts.h"
+#include "common/value_format.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -136,17 +137,6 @@ QString CONVERT_FUNCTIONS(const AppContext& ctx, const QString& name, const QStr
     return QStringLiteral("UPPER(") + a1 + u')';
   return {};
 }
-
-namespace {
-
-// Trims blanks only: tabs and line breaks in stored text are part of the value.
-QString trim_blanks(const QString& text)
-{
-  static const QRegularExpression ends(QStringLiteral("^ +| +$"));
-  return QString(text).remove(ends);
-}
-
-} // namespace
 
 QString SQL_QUOTE(const QString& text, bool double_quotes, bool keep_apostrophes)
 {

@@ -25,18 +25,6 @@ QString blanks(int count)
   return QString(std::max(count, 0), u' ');
 }
 
-// Trims blanks only (tabs stay): a tab in stored text is part of the value.
-QString trim_blanks(const QString& text)
-{
-  qsizetype first = 0;
-  qsizetype last = text.size();
-  while (first < last && text[first] == u' ')
-    ++first;
-  while (last > first && text[last - 1] == u' ')
-    --last;
-  return text.mid(first, last - first);
-}
-
 bool is_blank(const Value& value)
 {
   return value.isNull() || trim_blanks(value.toString()).isEmpty();
@@ -56,6 +44,17 @@ QString increment_digits(QString digits)
 }
 
 } // namespace
+
+QString trim_blanks(const QString& text)
+{
+  qsizetype first = 0;
+  qsizetype last = text.size();
+  while (first < last && text[first] == u' ')
+    ++first;
+  while (last > first && text[last - 1] == u' ')
+    --last;
+  return text.mid(first, last - first);
+}
 
 QString fixed_decimal_text(double value, int decimals, bool half_even_rule)
 {

@@ -98,6 +98,10 @@ inline QString REPLACE_CHARS(QString&& text, const QString& characters, const QS
   return REPLACE_CHARS(text, characters, replacement);
 }
 
+// The text without the blanks at its ends; tabs and line breaks stay, as in stored text they are
+// part of the value.
+QString trim_blanks(const QString& text);
+
 // Trimmed, with a capital first letter and after every blank, apostrophe, comma and full stop.
 QString PROPER_CASE(QString& text);
 inline QString PROPER_CASE(QString&& text)

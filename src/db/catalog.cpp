@@ -1,15 +1,9 @@
 #include "db/catalog.h"
 
+#include "db/column_of.h"
+
 namespace db::catalog {
 namespace {
-
-QStringList first_column(const db::Result& rows)
-{
-  QStringList values;
-  for (int row = 0; row < rows.rows(); ++row)
-    values << rows.text(row, 0);
-  return values;
-}
 
 // The live columns of the relation an unquoted name finds.
 const QString kColumnsOf = QStringLiteral(
@@ -36,7 +30,7 @@ QList<Column> columns(db::Connection& conn, const QString& table)
 
 QStringList column_names(db::Connection& conn, const QString& table)
 {
-  return first_column(conn.exec(QStringLiteral("SELECT attname ") + kColumnsOf + QStringLiteral(" ORDER BY attnum"),
+  return column_of(conn.exec(QStringLiteral("SELECT attname ") + kColumnsOf + QStringLiteral(" ORDER BY attnum"),
                                 {Value(table)}));
 }
 
@@ -56,9 +50,14 @@ bool table_exists(db::Connection& conn, const QString& table)
          > 0;
 }
 
+bool relation_exists(db::Connection& conn, const QString& name)
+{
+  return conn.exec(QStringLiteral("SELECT to_regclass($1) IS NOT NULL"), {Value(name)}).value(0, 0).toBool();
+}
+
 QStringList relations_like(db::Connection& conn, const QStringList& kinds, const QString& pattern)
 {
-  return first_column(conn.exec(
+  return column_of(conn.exec(
     QStringLiteral("SELECT relname FROM pg_class WHERE relnamespace = current_schema()::regnamespace "
                    "AND ($1 = '' OR relkind::text = ANY (string_to_array($1, ','))) AND relname LIKE $2 "
                    "ORDER BY relname"),

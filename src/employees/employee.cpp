@@ -1,5 +1,6 @@
 #include "employees/employee.h"
 
+#include "db/column_of.h"
 #include "common/dates.h"
 #include "db/record_map.h"
 #include "db/catalog.h"
@@ -210,10 +211,7 @@ QStringList active_employee_codes(db::Connection& conn, int company, const QDate
       + QStringLiteral(" ORDER BY rtrim(m.fname) || ' ' || rtrim(COALESCE(m.mname, '')) || ' ' || rtrim(m.lname), "
                        "m.ecode"),
     {Value(company), Value(first), Value(first.addDays(DAYS_IN_MONTH(first) - 1))});
-  QStringList codes;
-  for (int row = 0; row < r.rows(); ++row)
-    codes << r.text(row, 0);
-  return codes;
+  return db::column_of(r);
 }
 
 void insert_employee(db::Connection& conn, Employee& e, const AuditStamp& stamp)

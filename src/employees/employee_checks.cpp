@@ -1,5 +1,6 @@
 #include "employees/employee_checks.h"
 
+#include "db/column_of.h"
 #include "common/app_context.h"
 #include "common/system_log.h"
 #include "employees/unpaid_salary.h"
@@ -23,14 +24,6 @@ QString column_of(UniqueNumber number)
     if (c.number == number)
       return QString::fromLatin1(c.column);
   return {};
-}
-
-QStringList texts_of(const db::Result& r)
-{
-  QStringList list;
-  for (int row = 0; row < r.rows(); ++row)
-    list << r.text(row, 0);
-  return list;
 }
 
 const QString kUnpaidAfter = kUnpaidSalaryOfEmployee + QStringLiteral(" AND mth > $3::date");
@@ -116,7 +109,7 @@ int delete_unpaid_salary_after(AppContext& ctx, const QString& code, const QDate
 
 QStringList lookup_descriptions(db::Connection& conn, const QString& type)
 {
-  return texts_of(conn.exec(
+  return db::column_of(conn.exec(
     QStringLiteral("SELECT description FROM parameter WHERE type = $1 ORDER BY description"), {Value(type)}));
 }
 
@@ -132,7 +125,7 @@ QStringList company_employee_values(db::Connection& conn, int company, const QSt
 {
   if (!db::is_safe_identifier(column))
     return {};
-  return texts_of(conn.exec(QStringLiteral("SELECT DISTINCT %1 FROM employee_master WHERE company = $1 "
+  return db::column_of(conn.exec(QStringLiteral("SELECT DISTINCT %1 FROM employee_master WHERE company = $1 "
                                            "AND COALESCE(%1, '') <> '' ORDER BY %1")
                               .arg(column),
                             {Value(company)}));
@@ -140,7 +133,7 @@ QStringList company_employee_values(db::Connection& conn, int company, const QSt
 
 QStringList account_names(db::Connection& conn)
 {
-  return texts_of(
+  return db::column_of(
     conn.exec(QStringLiteral("SELECT acname FROM acname WHERE COALESCE(acname, '') <> '' ORDER BY acname")));
 }
 
@@ -153,7 +146,7 @@ QString account_name(db::Connection& conn, const QString& code)
 
 QStringList company_logins(db::Connection& conn, int company)
 {
-  return texts_of(conn.exec(QStringLiteral("SELECT DISTINCT username FROM security WHERE company = $1 "
+  return db::column_of(conn.exec(QStringLiteral("SELECT DISTINCT username FROM security WHERE company = $1 "
                                            "AND username <> 'ADMIN.' AND COALESCE(menuoption, '') <> '' "
                                            "ORDER BY username"),
                             {Value(company)}));

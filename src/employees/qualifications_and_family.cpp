@@ -1,5 +1,6 @@
 #include "employees/qualifications_and_family.h"
 
+#include "db/column_of.h"
 #include "common/app_context.h"
 #include "common/system_log.h"
 #include "db/record_map.h"
@@ -77,21 +78,29 @@ const QStringList& family_relationships()
   return list;
 }
 
+// An employee's rows of a list, as the list shows them.
+const QString kQualificationsOf =
+  QStringLiteral("company = $1 AND upper(trim(ecode)) = $2 ORDER BY passingdate DESC NULLS LAST, rowpos");
+const QString kFamilyOf = QStringLiteral("company = $1 AND upper(trim(ecode)) = $2 ORDER BY dob NULLS FIRST, rowpos");
+
 QList<Qualification> qualifications_of(db::Connection& conn, int company, const QString& ecode)
 {
-  return qualification_map().select(
-    conn, QStringLiteral("company = $1 AND upper(trim(ecode)) = $2 ORDER BY passingdate DESC NULLS LAST, rowpos"),
-    {Value(company), Value(normal_code(ecode))});
+  return qualification_map().select(conn, kQualificationsOf, {Value(company), Value(normal_code(ecode))});
+}
+
+QString qualification_list_sql()
+{
+  return QStringLiteral("SELECT qualification AS \"Qualification\", passingdate AS \"Passing Date\", "
+                        "institution AS \"Institution\", rowpos, company, ecode, edate, esystem, eversion, euser "
+                        "FROM employee_qualification WHERE ")
+         + kQualificationsOf;
 }
 
 QStringList institutions(db::Connection& conn)
 {
   const db::Result r = conn.exec(QStringLiteral("SELECT DISTINCT institution FROM employee_qualification "
                                                 "WHERE COALESCE(institution, '') <> '' ORDER BY institution"));
-  QStringList list;
-  for (int row = 0; row < r.rows(); ++row)
-    list << r.text(row, 0);
-  return list;
+  return db::column_of(r);
 }
 
 Outcome save_qualification(db::Connection& conn, Qualification& q)
@@ -120,9 +129,15 @@ void delete_qualification(AppContext& ctx, const Qualification& q)
 
 QList<FamilyMember> family_of(db::Connection& conn, int company, const QString& ecode)
 {
-  return family_map().select(conn,
-                             QStringLiteral("company = $1 AND upper(trim(ecode)) = $2 ORDER BY dob NULLS FIRST, rowpos"),
-                             {Value(company), Value(normal_code(ecode))});
+  return family_map().select(conn, kFamilyOf, {Value(company), Value(normal_code(ecode))});
+}
+
+QString family_list_sql()
+{
+  return QStringLiteral("SELECT name AS \"Name\", dob AS \"Date of Birth\", sex AS \"Sex\", relationship AS \"Relation\", "
+                        "CASE WHEN COALESCE(nominee, 0) = 0 THEN 'No' ELSE 'Yes' END AS \"Nominee\", nominee, rowpos, "
+                        "company, ecode, edate, esystem, eversion, euser FROM employee_family_detail WHERE ")
+         + kFamilyOf;
 }
 
 Outcome save_family_member(db::Connection& conn, FamilyMember& m, const AuditStamp& stamp)

@@ -39,6 +39,9 @@ const QStringList& family_relationships();
 
 // The employee's qualifications, newest first.
 QList<Qualification> qualifications_of(db::Connection& conn, int company, const QString& ecode);
+// The same rows for the window's list ($1 the company, $2 the employee code as normal_code() gives
+// it): the shown columns under their captions, then the row's keys and stamps.
+QString qualification_list_sql();
 // The institutions already entered, for the institution list.
 QStringList institutions(db::Connection& conn);
 // Adds (ROWPOS 0) or changes the row; empty qualification refused. The texts are stored in capitals.
@@ -48,6 +51,8 @@ void delete_qualification(AppContext& ctx, const Qualification& q);
 
 // The employee's family members, oldest first.
 QList<FamilyMember> family_of(db::Connection& conn, int company, const QString& ecode);
+// The same rows for the window's list, as qualification_list_sql() gives them.
+QString family_list_sql();
 // Adds (ROWPOS 0) or changes the row with the audit stamp; an empty name, or a sex or relationship
 // that is not one of the list's, is refused.
 Outcome save_family_member(db::Connection& conn, FamilyMember& m, const AuditStamp& stamp);

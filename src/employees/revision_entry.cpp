@@ -23,6 +23,13 @@ QDate proposed_effective_date(const std::optional<QDate>& current_wet, const QDa
   return *current_wet > today ? today : current_wet->addDays(1);
 }
 
+QString revision_row_lock(int row, bool deleting)
+{
+  if (row == 0)
+    return {};
+  return deleting ? QStringLiteral("Can not Delete History Record") : QStringLiteral("Can not Edit History Record");
+}
+
 CtcTotals ctc_totals(const QList<HeadAmount>& amounts)
 {
   CtcTotals t;

@@ -17,6 +17,10 @@
 // day after it ends.
 QDate proposed_effective_date(const std::optional<QDate>& current_wet, const QDate& work_date, const QDate& today);
 
+// Why the revision at `row` of the list (the current one first) may not be changed or deleted;
+// empty for the current revision: the history stays as it was.
+QString revision_row_lock(int row, bool deleting);
+
 // One amount box: the type letter of its head and the amount typed (0 when empty).
 struct HeadAmount {
   QString type;

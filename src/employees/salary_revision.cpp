@@ -82,6 +82,14 @@ QList<SalaryRevision> revisions_of(db::Connection& conn, int company, const QStr
                           {Value(company), Value(normal_code(ecode))});
 }
 
+QString revision_list_sql()
+{
+  return QStringLiteral("SELECT chgdate AS \"W.E.F\", wet AS \"W.E.T\", egrade AS \"Grade\", elevel AS \"LEVEL\", "
+                        "elocation AS \"Location\", edepartment AS \"Department\", edesignation AS \"Designation\", "
+                        "ecategory AS \"Category\", remarks AS \"Remarks\", rowpos FROM employee_change "
+                        "WHERE company = $1 AND upper(trim(ecode)) = $2 ORDER BY chgdate DESC, rowpos DESC");
+}
+
 std::optional<SalaryRevision> revision_in_force(db::Connection& conn, int company, const QString& ecode,
                                                 const QDate& day)
 {

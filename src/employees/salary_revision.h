@@ -44,6 +44,9 @@ QList<SalaryRevision> revisions_from(const db::Result& r, const QStringList& hea
 
 // The employee's revisions, the current (latest CHGDATE) first.
 QList<SalaryRevision> revisions_of(db::Connection& conn, int company, const QString& ecode);
+// The revisions in the same order for the change window's list ($1 the company, $2 the employee
+// code as normal_code() gives it): the postings under their captions, and the row's ROWPOS.
+QString revision_list_sql();
 
 // The revision in force on a day: CHGDATE on or before it, WET on or after it, the latest CHGDATE
 // when several qualify.

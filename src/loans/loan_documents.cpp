@@ -2,6 +2,7 @@
 
 #include "common/amount_words.h"
 #include "common/app_context.h"
+#include "common/company_row.h"
 #include "common/dates.h"
 #include "common/settings_files.h"
 #include "common/sql_dialect.h"
@@ -144,9 +145,8 @@ LoanPage loan_receipt_page(AppContext& ctx, const QString& caption, const Receip
   const bool receipt = v.cash.type == loan_cash_type::Receipt;
   const Value amount(v.cash.rec_amount);
   const QString words = AMOUNT_IN_WORDS(ctx, v.cash.rec_amount, true);
-  const db::Result company = ctx.CS_BRIMVALETTA.exec(QStringLiteral("SELECT currency FROM brimvaletta WHERE company = $1"),
-                                                     {Value(ctx.mCOMPANY_NUMBER)});
-  const QString currency = company.rows() ? company.text(0, 0).trimmed() : QString();
+  const std::optional<CompanyRow> company = read_company_row(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER);
+  const QString currency = company ? company->currency.trimmed() : QString();
   text(0.01, 2.5, 18,
        centred(receipt ? QStringLiteral("RECEIPT (LOAN SETTLEMENT)") : v.loan_field + QStringLiteral(" PAYMENT ACKNOWLEDGEMENT"),
                54));

@@ -1,5 +1,6 @@
 #include "payroll/check_lists.h"
 
+#include "db/column_of.h"
 #include "employees/employee.h"
 #include "common/app_context.h"
 #include "common/dates.h"
@@ -27,10 +28,7 @@ QStringList lookup_descriptions(AppContext& ctx, const QString& type)
 {
   const db::Result r = ctx.CS_BRIMVALETTA.exec(
     QStringLiteral("SELECT description FROM parameter WHERE type = $1 ORDER BY code"), {Value(type)});
-  QStringList list;
-  for (int row = 0; row < r.rows(); ++row)
-    list << r.text(row, 0);
-  return list;
+  return db::column_of(r);
 }
 
 QString monthly_entry_check_list_path() { return install_path(QStringLiteral("REPORTS/MONTHLY_CHECK_LIST_ENTRY.TXT")); }

@@ -1,5 +1,7 @@
 #include "salary_documents/document_text.h"
 
+#include "common/company_row.h"
+
 QString text_cell(const QString& text, int width)
 {
   return text.left(width).leftJustified(width, u' ');
@@ -7,15 +9,8 @@ QString text_cell(const QString& text, int width)
 
 CompanyTitle company_title(db::Connection& conn, int company)
 {
-  const db::Result r = conn.exec(QStringLiteral("SELECT company_name, company_address FROM brimvaletta "
-                                                "WHERE company = $1 ORDER BY rowpos LIMIT 1"),
-                                 {Value(company)});
-  CompanyTitle t{company, {}, {}};
-  if (r.rows() > 0) {
-    t.name = r.text(0, 0);
-    t.address = r.text(0, 1);
-  }
-  return t;
+  const std::optional<CompanyRow> row = read_company_row(conn, company);
+  return row ? CompanyTitle{company, row->company_name, row->company_address} : CompanyTitle{company, {}, {}};
 }
 
 void for_each_row(const db::Result& rows, const std::function<void(const RowValues&)>& fn)

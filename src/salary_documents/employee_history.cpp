@@ -1,5 +1,6 @@
 #include "salary_documents/employee_history.h"
 
+#include "db/column_of.h"
 #include "common/app_context.h"
 #include "common/dates.h"
 #include "common/report_text_writer.h"
@@ -31,10 +32,7 @@ QStringList history_names(db::Connection& conn, int company)
   const db::Result r = conn.exec(
     QStringLiteral("SELECT %1 FROM employee_master WHERE company = $1 ORDER BY fname, lname, ecode").arg(kListName),
     {Value(company)});
-  QStringList names;
-  for (int row = 0; row < r.rows(); ++row)
-    names << r.text(row, 0);
-  return names;
+  return db::column_of(r);
 }
 
 bool write_employee_history(AppContext& ctx, const QList<SalaryHead>& heads, const HistoryChoice& c, const QString& path)

@@ -1,11 +1,13 @@
 #include "salary_documents/payment_list.h"
 
+#include "db/column_of.h"
 #include "employees/employee.h"
 #include "common/ansi_text.h"
 #include "common/app_context.h"
 #include "common/open_document.h"
 #include "common/dates.h"
 #include "common/excel_export.h"
+#include "common/paged_text.h"
 #include "common/report_text_writer.h"
 #include "common/settings_files.h"
 #include "common/value_format.h"
@@ -18,7 +20,6 @@ namespace {
 
 constexpr int kRuleWidth = 73;
 constexpr int kPageBreakAfter = 57;
-constexpr int kHeaderLines = 6;
 
 struct ListEmployee {
   QString ecode;
@@ -76,29 +77,28 @@ public:
       printer_.emplace(path);
       if (!printer_->open())
         return false;
+      pages_.emplace(*printer_, kPageBreakAfter, [this] { page_header(); }, [this](double page) { total(page); });
+      pages_->start();
     } else {
       book_.emplace(path);
       if (!book_->open())
         return false;
+      workbook_header();
     }
-    header();
     db::Connection& conn = ctx_.CS_BRIMVALETTA;
     for (const ListEmployee& e : list_employees(conn, title_.company, c_, first_.addDays(first_.daysInMonth() - 1))) {
-      if (printing_ && line_count_ > kPageBreakAfter) {
-        total();
-        header();
-        page_total_ = 0;
-      }
+      if (printing_)
+        pages_->break_if_full();
       ++serial_;
       for (const RowValues& row : salary_rows(conn, e.ecode))
         line(e, net_payable(row));
     }
     if (printing_) {
-      total();
+      total(pages_->page_totals());
       return printer_->close();
     }
     book_->grand_total({ReportCell{}, ReportCell::text_of(text_cell(QStringLiteral("TOTAL NET PAYABLE"), 60)), ReportCell{},
-                        ReportCell::value(FORMAT_COLUMN(ctx_, Value(page_total_), 12, 2))});
+                        ReportCell::value(FORMAT_COLUMN(ctx_, Value(book_total_), 12, 2))});
     return book_->close();
   }
 
@@ -116,37 +116,37 @@ private:
            + QLocale::c().toString(first_, QStringLiteral("MMM-yyyy"));
   }
 
-  void header()
+  void workbook_header()
   {
-    if (!printing_) {
-      book_->banner(BannerKind::CompanyName, title_.name);
-      book_->banner(BannerKind::CompanyAddress, title_.address);
-      book_->banner(BannerKind::ReportInfo, title_line());
-      QList<ReportCell> headings{ReportCell{QStringLiteral("SNo.")}, ReportCell{QStringLiteral("NAME")}};
-      if (bank_)
-        headings << ReportCell{QStringLiteral("Bank Account")};
-      headings << ReportCell{QStringLiteral("NET PAYABLE")} << ReportCell{QStringLiteral("Signature")};
-      book_->header(headings);
-      return;
-    }
-    const QString rule(kRuleWidth, u'=');
-    printer_->write_line(QString(QChar(15)) + QChar(14) + title_.name);
-    printer_->write_line(title_.address + QChar(18));
-    printer_->write_line(title_line());
-    printer_->write_line(rule);
-    printer_->write_line(text_cell(QStringLiteral("SNo."), 6) + u'|' + text_cell(QStringLiteral("NAME"), 30) + u'|'
-                         + (bank_ ? text_cell(QStringLiteral("Bank Acnt No."), 20) + u'|' : QString())
-                         + text_cell(QStringLiteral("NET PAYABLE"), 12) + QStringLiteral("|  Signature"));
-    printer_->write_line(rule);
-    line_count_ = kHeaderLines;
+    book_->banner(BannerKind::CompanyName, title_.name);
+    book_->banner(BannerKind::CompanyAddress, title_.address);
+    book_->banner(BannerKind::ReportInfo, title_line());
+    QList<ReportCell> headings{ReportCell{QStringLiteral("SNo.")}, ReportCell{QStringLiteral("NAME")}};
+    if (bank_)
+      headings << ReportCell{QStringLiteral("Bank Account")};
+    headings << ReportCell{QStringLiteral("NET PAYABLE")} << ReportCell{QStringLiteral("Signature")};
+    book_->header(headings);
   }
 
-  void total()
+  void page_header()
   {
     const QString rule(kRuleWidth, u'=');
-    printer_->write_line(rule);
-    printer_->write_line(text_cell(QStringLiteral("TOTAL NET PAYABLE"), 80) + FORMAT_COLUMN(ctx_, Value(page_total_), 12, 2));
-    printer_->write_line(rule);
+    pages_->write_line(QString(QChar(15)) + QChar(14) + title_.name);
+    pages_->write_line(title_.address + QChar(18));
+    pages_->write_line(title_line());
+    pages_->write_line(rule);
+    pages_->write_line(text_cell(QStringLiteral("SNo."), 6) + u'|' + text_cell(QStringLiteral("NAME"), 30) + u'|'
+                       + (bank_ ? text_cell(QStringLiteral("Bank Acnt No."), 20) + u'|' : QString())
+                       + text_cell(QStringLiteral("NET PAYABLE"), 12) + QStringLiteral("|  Signature"));
+    pages_->write_line(rule);
+  }
+
+  void total(double page_total)
+  {
+    const QString rule(kRuleWidth, u'=');
+    pages_->write_line(rule);
+    pages_->write_line(text_cell(QStringLiteral("TOTAL NET PAYABLE"), 80) + FORMAT_COLUMN(ctx_, Value(page_total), 12, 2));
+    pages_->write_line(rule);
   }
 
   // The employee's rows of the kind chosen; the arrears (or every row) added together into one.
@@ -181,16 +181,16 @@ private:
 
   void line(const ListEmployee& e, double net)
   {
-    page_total_ += net;
     const QString serial = FORMAT_COLUMN(ctx_, Value(serial_), 6);
     const QString amount = FORMAT_COLUMN(ctx_, Value(net), 12, 2);
     if (printing_) {
       QString account = e.bankac;
-      printer_->write_line(serial + u'|' + text_cell(e.name, 30) + u'|'
-                           + (bank_ ? ALIGN_TEXT(account, 20, QStringLiteral("L")) + u'|' : QString()) + amount + u'|');
-      ++line_count_;
+      pages_->add(net);
+      pages_->write_line(serial + u'|' + text_cell(e.name, 30) + u'|'
+                         + (bank_ ? ALIGN_TEXT(account, 20, QStringLiteral("L")) + u'|' : QString()) + amount + u'|');
       return;
     }
+    book_total_ += net;
     QList<ReportCell> cells{ReportCell::value(serial), ReportCell::text_of(text_cell(e.name, 30))};
     if (bank_)
       cells << ReportCell::text_of(e.bankac.left(20).leftJustified(20, u' '));
@@ -206,10 +206,10 @@ private:
   const QDate first_;
   const bool bank_;
   std::optional<AnsiTextWriter> printer_;
+  std::optional<PagedText<double>> pages_;
   std::optional<ReportTextWriter> book_;
   int serial_ = 0;
-  int line_count_ = 0;
-  double page_total_ = 0;
+  double book_total_ = 0;
 };
 
 } // namespace
@@ -218,10 +218,7 @@ QStringList payment_banks(db::Connection& conn)
 {
   const db::Result r = conn.exec(QStringLiteral("SELECT DISTINCT bankname FROM employee_master "
                                                 "WHERE COALESCE(bankname, '') <> '' ORDER BY bankname"));
-  QStringList banks;
-  for (int row = 0; row < r.rows(); ++row)
-    banks << r.text(row, 0);
-  return banks;
+  return db::column_of(r);
 }
 
 bool write_payment_list(AppContext& ctx, const CompanyTitle& title, const QList<SalaryHead>& heads,

@@ -5,6 +5,7 @@
 #include "common/app_context.h"
 #include "common/open_document.h"
 #include "common/excel_export.h"
+#include "common/paged_text.h"
 #include "common/report_text_writer.h"
 #include "common/dates.h"
 #include "common/settings_files.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr int kPageLength = 72;
 constexpr int kRegisterBreakAfter = 55;
-constexpr int kRegisterHeaderLines = 8;
 const QString kFormFeed = QString(QChar(12));
 const QString kCondensed = QString(QChar(15));
 const QString kDoubleWidth = QString(QChar(14));
@@ -58,6 +58,7 @@ struct RegisterWriter::State {
   RegisterMode mode;
   QString path;
   std::optional<AnsiTextWriter> printer;
+  std::optional<PagedText<double>> pages; // page totals: the net payable
   std::optional<ReportTextWriter> book;
 
   int na = 0;
@@ -68,9 +69,6 @@ struct RegisterWriter::State {
   size_t positions = 0;
 
   int serial = 0;
-  int line_count = 0;
-  int page = 1;
-  double page_net = 0;
   double group_net = 0;
   int pf_count = 0;
   int esi_count = 0;
@@ -80,16 +78,12 @@ struct RegisterWriter::State {
   QHash<QString, int> group_at;
   QString current_group;
   bool heading_written = false;
-  bool header_written = false;
 
   bool printing() const { return mode == RegisterMode::Printer; }
   bool grouped() const { return choice.order == SalaryRegisterOrder::Department || choice.order == SalaryRegisterOrder::Location; }
   int ruling_width() const { return 11 * k + 92; }
 
-  void line(const QString& text)
-  {
-    printer->write_line(text);
-  }
+  void line(const QString& text) { pages->write_line(text); }
   void ruling() { line(QString(ruling_width(), u'-')); }
 
   QString amount(double v, int width = 10) const { return FORMAT_COLUMN(ctx, Value(v), width, 2); }
@@ -112,7 +106,7 @@ struct RegisterWriter::State {
   QString info_line() const
   {
     return QStringLiteral("Salary for the month of ") + month_text() + QString(20, u' ') + QStringLiteral("Locations : ")
-           + locations_text() + QString(10, u' ') + QStringLiteral("Page : ") + QString::number(page);
+           + locations_text() + QString(10, u' ') + QStringLiteral("Page : ") + QString::number(pages ? pages->page() : 1);
   }
 
   // The names of a head list in printer cells for positions 0 to K.
@@ -126,14 +120,7 @@ struct RegisterWriter::State {
 
   void page_header()
   {
-    if (!printing()) {
-      if (header_written)
-        return;
-      header_written = true;
-      workbook_header();
-      return;
-    }
-    line((page > 1 ? kFormFeed : QString()) + kCondensed + kDoubleWidth + title.name);
+    line((pages->page() > 1 ? kFormFeed : QString()) + kCondensed + kDoubleWidth + title.name);
     line(title.address);
     line(info_line());
     line(QString(ruling_width(), u'='));
@@ -147,8 +134,6 @@ struct RegisterWriter::State {
     line(before + name_cells(heads.basic_allowances) + after);
     line(before + name_cells(heads.deductions) + after);
     line(QString(ruling_width(), u'='));
-    line_count = kRegisterHeaderLines;
-    ++page;
   }
 
   void workbook_header()
@@ -263,7 +248,8 @@ struct RegisterWriter::State {
         list->deduction[p] += a.deduction[p];
       }
     }
-    page_net += net;
+    if (printing())
+      pages->add(net);
     if (grouped())
       group_net += net;
   }
@@ -302,7 +288,6 @@ struct RegisterWriter::State {
     const int gap = std::max(choice.line_gap, 0);
     for (int i = 0; i < gap; ++i)
       block_line(blank3, blank5, blank20, QString(), blank_area(), blank10, blank12, blank10);
-    line_count += 5 + gap;
   }
 
   void workbook_row(const RowValues& row, const std::vector<Value>& actual, const std::vector<Value>& payable,
@@ -377,7 +362,6 @@ struct RegisterWriter::State {
       block_line(blank3, blank5, blank20, QString(), d, amount(deduction), amount(payable - deduction, 12), blank10);
       block_line(blank3, blank5, blank20, QString(), blank_area(), blank10, blank12, blank10);
       block_line(blank3, blank5, blank20, QString(), blank_area(), blank10, blank12, blank10);
-      line_count += 6;
     } else {
       workbook_totals(kind == 'G', totals_title(kind), lists);
     }
@@ -453,38 +437,28 @@ struct RegisterWriter::State {
     current_group = value;
     const char kind = choice.order == SalaryRegisterOrder::Department ? 'D' : 'L';
     if (group_net != 0) {
-      if (printing()) {
+      if (printing())
         ruling();
-        ++line_count;
-      }
       group_net = 0;
       totals(kind);
-      if (printing()) {
+      if (printing())
         line(QString(ruling_width(), u'-') + kFormFeed);
-        ++line_count;
-      }
     }
-    if (heading_written && choice.group_on_new_page) {
-      line_count = 0;
-      page_header();
-    }
+    if (printing() && heading_written && choice.group_on_new_page)
+      pages->new_page();
     const QString heading = (kind == 'D' ? QStringLiteral("Department : ") : QStringLiteral("Location : ")) + value;
     if (printing())
       line(kDoubleWidth + heading);
     else
       book->heading(1, {ReportCell{}, ReportCell{}, ReportCell::value(heading)});
-    ++line_count;
     heading_written = true;
   }
 
-  void page_break()
+  void page_footer(double page_net)
   {
     ruling();
     line(text_cell(QStringLiteral("PAGE WISE GRANT TOTAL"), 90) + amount(page_net) + QString(31, u' '));
     ruling();
-    page_net = 0;
-    line_count = 0;
-    page_header();
   }
 
   void closing_lines()
@@ -531,13 +505,16 @@ bool RegisterWriter::begin()
     s.printer.emplace(s.path);
     if (!s.printer->open())
       return false;
+    s.pages.emplace(*s.printer, kRegisterBreakAfter, [&s] { s.page_header(); },
+                    [&s](double page_net) { s.page_footer(page_net); });
     s.line(QStringLiteral("\x1B" "C") + QChar(kPageLength));
+    s.pages->start();
   } else {
     s.book.emplace(s.path);
     if (!s.book->open())
       return false;
+    s.workbook_header();
   }
-  s.page_header();
   return true;
 }
 
@@ -547,8 +524,8 @@ void RegisterWriter::row(const RowValues& row)
   s.group_index(s.group_of(row));
   if (s.grouped())
     s.change_group(row);
-  if (s.printing() && s.line_count > kRegisterBreakAfter)
-    s.page_break();
+  if (s.printing())
+    s.pages->break_if_full();
   s.employee(row);
 }
 
@@ -564,7 +541,7 @@ bool RegisterWriter::finish()
   s.totals('G');
   if (s.printing()) {
     s.line(kFormFeed);
-    s.page_header();
+    s.pages->new_page();
   }
   s.summary();
   if (s.printing())

@@ -158,11 +158,6 @@ QString rebuild_statement(const QString& kind, const QString& name)
     .arg(kind, name);
 }
 
-bool relation_exists(db::Connection& conn, const QString& name)
-{
-  return conn.exec(QStringLiteral("SELECT to_regclass($1) IS NOT NULL"), {Value(name.toLower())}).value(0, 0).toBool();
-}
-
 // The columns of the index that the table lacks (lower case).
 QStringList missing_columns(db::Connection& conn, const IndexDef& index)
 {
@@ -183,7 +178,7 @@ QStringList index_statements(db::Connection& conn, const IndexDef& index)
   // The stores and transport tables are kept only by companies of the wider suite.
   if (!db::catalog::table_exists(conn, index.table))
     return {};
-  if (relation_exists(conn, index.name))
+  if (db::catalog::relation_exists(conn, index.name))
     return index.rebuild_when_present ? QStringList{rebuild_statement(QStringLiteral("INDEX"), index.name)} : QStringList();
   if (const QStringList missing = missing_columns(conn, index); !missing.isEmpty()) {
     qCInfo(lcSchema).noquote() << "index" << index.name << "passed over: table" << index.table << "has no"

@@ -1,6 +1,7 @@
 // Indexes of the employee and payroll tables. Like the other derived objects they are made by every
 // derived-objects run, so existing company databases get them too; each is created only when
 // missing and nothing is dropped.
+#include "db/catalog.h"
 #include "schema/derived_objects.h"
 #include "schema/index_maintenance.h"
 
@@ -42,10 +43,7 @@ DerivedObject index_object(double order, const char* label, const char* statemen
   return {order, DerivedObject::Kind::Index, QString::fromLatin1(label), QString(),
           [](DerivedContext&) { return QStringList(); },
           [name, text, unique](DerivedContext& dc) {
-            const bool exists = dc.conn.exec(QStringLiteral("SELECT to_regclass($1) IS NOT NULL"), {Value(name)})
-                                  .value(0, 0)
-                                  .toBool();
-            if (exists)
+            if (db::catalog::relation_exists(dc.conn, name))
               return QStringList();
             if (unique)
               if (const QString problem = duplicate_key_problem(dc.conn, *unique); !problem.isEmpty())

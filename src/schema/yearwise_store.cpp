@@ -1,5 +1,6 @@
 #include "schema/yearwise_store.h"
 
+#include "db/column_of.h"
 #include "db/catalog.h"
 #include "schema/data_names.h"
 #include "schema/lock_wait.h"
@@ -54,10 +55,7 @@ QStringList stores(db::Connection& conn, const QStringList& only)
     params << text_array(wanted);
   }
   const db::Result r = conn.exec(sql + QStringLiteral(" ORDER BY code, rowpos"), params);
-  QStringList list;
-  for (int row = 0; row < r.rows(); ++row)
-    list << r.text(row, 0);
-  return list;
+  return db::column_of(r);
 }
 
 } // namespace

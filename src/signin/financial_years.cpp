@@ -102,6 +102,8 @@ FinancialYear year_of_item(const QString& item)
 
 bool years_overlap(const FinancialYear& a, const FinancialYear& b) { return a.from <= b.to && b.from <= a.to; }
 
+bool is_short_year(const FinancialYear& year) { return year.from.daysTo(year.to.addDays(1)) < 365; }
+
 bool overlaps_existing_year(AppContext& ctx, const FinancialYear& year)
 {
   for (const FinancialYear& existing : financial_years(ctx))

@@ -26,6 +26,10 @@ FinancialYear year_of_item(const QString& item);
 // wholly inside it.
 bool years_overlap(const FinancialYear& a, const FinancialYear& b);
 
+// True when the year has fewer than 365 days, its first and last day counted: creating such a
+// year is asked about with a warning.
+bool is_short_year(const FinancialYear& year);
+
 // True when a year of the company shares a day with the new one.
 bool overlaps_existing_year(AppContext& ctx, const FinancialYear& year);
 

@@ -1,5 +1,6 @@
 #include "signin/lookup_entries.h"
 
+#include "db/column_of.h"
 #include "common/sql_dialect.h"
 #include "common/system_log.h"
 #include "signin/lookup_rules.h"
@@ -107,10 +108,7 @@ QStringList unit_names(db::Connection& conn, bool from)
   const db::Result r = conn.exec(QStringLiteral("SELECT TRIM(%1) FROM parameter WHERE type = 'L' AND COALESCE(TRIM(%1), '') <> '' "
                                                 "GROUP BY TRIM(%1) ORDER BY MIN(code)")
                                    .arg(column));
-  QStringList names;
-  for (int row = 0; row < r.rows(); ++row)
-    names << r.text(row, 0);
-  return names;
+  return db::column_of(r);
 }
 
 QList<ListItem> book_accounts(db::Connection& conn)

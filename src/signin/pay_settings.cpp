@@ -1,5 +1,6 @@
 #include "signin/pay_settings.h"
 
+#include "db/column_of.h"
 #include "common/app_context.h"
 #include "common/sql_dialect.h"
 #include "common/system_log.h"
@@ -233,10 +234,7 @@ QStringList time_sheets(AppContext& ctx)
   const db::Result r = ctx.CS_BRIMVALETTA.exec(
     QStringLiteral("SELECT DISTINCT time_sheet FROM employee_master WHERE company = $1 AND time_sheet IS NOT NULL ORDER BY 1"),
     {Value(ctx.mCOMPANY_NUMBER)});
-  QStringList sheets;
-  for (int row = 0; row < r.rows(); ++row)
-    sheets << r.text(row, 0);
-  return sheets;
+  return db::column_of(r);
 }
 
 QStringList allotted_time_sheets(AppContext& ctx, const QString& user_name)
@@ -245,10 +243,7 @@ QStringList allotted_time_sheets(AppContext& ctx, const QString& user_name)
     QStringLiteral("SELECT ts FROM security_pay_ts WHERE company = $1 AND %1 ORDER BY ts")
       .arg(text_equals(QStringLiteral("username"), 2)),
     {Value(ctx.mCOMPANY_NUMBER), Value(user_name)});
-  QStringList sheets;
-  for (int row = 0; row < r.rows(); ++row)
-    sheets << r.text(row, 0);
-  return sheets;
+  return db::column_of(r);
 }
 
 void save_time_sheets(AppContext& ctx, const QString& user_name, const QStringList& ticked)

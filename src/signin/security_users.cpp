@@ -1,5 +1,6 @@
 #include "signin/security_users.h"
 
+#include "db/column_of.h"
 #include "common/app_context.h"
 #include "common/user_rights.h"
 #include "signin/main_menu.h"
@@ -155,8 +156,5 @@ QStringList security_user_names(AppContext& ctx)
     QStringLiteral("SELECT DISTINCT upper(trim(username)) FROM security WHERE company = $1 AND COALESCE(f_name, '') = '' "
                    "AND COALESCE(trim(username), '') <> '' ORDER BY 1"),
     {Value(ctx.mCOMPANY_NUMBER)});
-  QStringList names;
-  for (int row = 0; row < r.rows(); ++row)
-    names << r.text(row, 0);
-  return names;
+  return db::column_of(r);
 }

@@ -1,5 +1,6 @@
 #include "statutory/esi_basis.h"
 
+#include "common/company_row.h"
 #include "common/dates.h"
 #include "common/value_format.h"
 #include "db/catalog.h"
@@ -72,10 +73,8 @@ EsiSums esi_sums(db::Connection& conn, const EsiSumQuery& q)
 
 double employer_esi_percent(db::Connection& conn, int company)
 {
-  const db::Result r = conn.exec(QStringLiteral("SELECT employer_esi_pcnt FROM brimvaletta WHERE company = $1 "
-                                                "ORDER BY rowpos LIMIT 1"),
-                                 {Value(company)});
-  const double percent = r.rows() == 0 ? 0 : r.value(0, 0).toDouble();
+  const std::optional<CompanyRow> row = read_company_row(conn, company);
+  const double percent = row ? row->employer_esi_pcnt : 0;
   return percent > 0 ? percent : kDefaultEmployerEsiPercent;
 }
 

@@ -4,6 +4,7 @@
 #include "common/ansi_text.h"
 #include "common/app_context.h"
 #include "common/dates.h"
+#include "common/paged_text.h"
 #include "common/settings_files.h"
 #include "common/value_format.h"
 #include "statutory/printer_text.h"
@@ -26,40 +27,43 @@ QString framed(const QStringList& cells) { return u'|' + cells.join(u'|') + u'|'
 struct Totals {
   double wages = 0;
   double esi = 0;
-  void add(double w, double e)
+  Totals& operator+=(const Totals& t)
   {
-    wages += w;
-    esi += e;
+    wages += t.wages;
+    esi += t.esi;
+    return *this;
   }
 };
 
 class Form6AWriter {
 public:
   Form6AWriter(AppContext& ctx, const EsiForm6AOptions& o, AnsiTextWriter& file)
-    : ctx_(ctx), o_(o), file_(file), by_department_(o.sequence == kEsiSequenceDepartment),
-      paid_days_(paid_days_sql(ctx.CS_BRIMVALETTA))
+    : ctx_(ctx), o_(o), by_department_(o.sequence == kEsiSequenceDepartment),
+      paid_days_(paid_days_sql(ctx.CS_BRIMVALETTA)),
+      pages_(file, kPageLines, [this] { header(); },
+             [this](const Totals& page) { total(QStringLiteral("PAGE TOTAL"), page); })
   {
   }
 
   void run()
   {
-    header();
+    pages_.start();
     const QList<InsuredEmployee> employees = select();
     for (const InsuredEmployee& e : employees) {
-      page_rule();
+      pages_.break_if_full();
       if (e.esipcnt != 0)
         employee(e, false);
     }
     for (const InsuredEmployee& e : employees) {
-      page_rule();
+      pages_.break_if_full();
       employee(e, true);
     }
-    file_.write_line(ruling());
+    pages_.write_line(ruling());
     if (department_started_)
       total(QStringLiteral("DEPARTMENT TOTAL:"), department_);
     else
-      total(QStringLiteral("PAGE TOTAL"), page_);
-    total(QStringLiteral("GRANT TOTAL:"), grand_);
+      total(QStringLiteral("PAGE TOTAL"), pages_.page_totals());
+    total(QStringLiteral("GRANT TOTAL:"), pages_.running_totals());
   }
 
 private:
@@ -90,12 +94,12 @@ private:
 
   void header()
   {
-    file_.write_line(QString(75, u' ') + QStringLiteral("Employer's Code No : 11-........PAGE NO:") + QString::number(page_number_));
-    file_.write_line(QString(75, u' ') + QStringLiteral("Name of Local Office :"));
-    file_.write_line(QString(45, u' ') + QStringLiteral("Employees' State Insurance Corporation"));
-    file_.write_line(QString(50, u' ') + QStringLiteral("RETURN OF CONTRIBUTIONS"));
-    file_.write_line(QString(50, u' ') + QStringLiteral("(Regulation-26)"));
-    file_.write_line(QString(122, u'-'));
+    pages_.write_line(QString(75, u' ') + QStringLiteral("Employer's Code No : 11-........PAGE NO:") + QString::number(pages_.page()));
+    pages_.write_line(QString(75, u' ') + QStringLiteral("Name of Local Office :"));
+    pages_.write_line(QString(45, u' ') + QStringLiteral("Employees' State Insurance Corporation"));
+    pages_.write_line(QString(50, u' ') + QStringLiteral("RETURN OF CONTRIBUTIONS"));
+    pages_.write_line(QString(50, u' ') + QStringLiteral("(Regulation-26)"));
+    pages_.write_line(QString(122, u'-'));
     caption({QString(), QStringLiteral(" INSURANCE"), QStringLiteral("     NAME OF INSURED PERSON"),
              QStringLiteral("NO OF DAYS"), QStringLiteral("TOTAL AMOUNT"), QStringLiteral(" EMPLOYEES"),
              QStringLiteral(" DAILY"), QString()});
@@ -106,14 +110,13 @@ private:
     caption({QString(), QString(), QString(kNameHalf, u' ') + u'|' + QString(kNameHalf, u' '),
              QStringLiteral("WAGES PAID"), QStringLiteral("    PAID"), QStringLiteral("  DEDUCTED"),
              QStringLiteral("  5/4   "), QStringLiteral("  (DISPENSERY)")});
-    file_.write_line(ruling());
+    pages_.write_line(ruling());
     QStringList numbers;
     int column = 0;
     for (const int n : {1, 2, 3, 4, 5, 6, 7, 9})
       numbers << cell(Value(n), column++);
-    file_.write_line(framed(numbers));
-    file_.write_line(ruling());
-    line_count_ = 12;
+    pages_.write_line(framed(numbers));
+    pages_.write_line(ruling());
   }
 
   void caption(const QStringList& texts)
@@ -121,23 +124,13 @@ private:
     QStringList cells;
     for (int i = 0; i < texts.size(); ++i)
       cells << pad(texts[i], kWidths[i]);
-    file_.write_line(framed(cells));
+    pages_.write_line(framed(cells));
   }
 
   void total(const QString& label, const Totals& t)
   {
-    file_.write_line(framed({pad(label, kLabelWidth), FORMAT_COLUMN(ctx_, Value(t.wages), 13, 2),
-                             FORMAT_COLUMN(ctx_, Value(t.esi), 13, 2), QString(8, u' '), QString(18, u' ')}));
-  }
-
-  void page_rule()
-  {
-    if (line_count_ <= kPageLines)
-      return;
-    total(QStringLiteral("PAGE TOTAL"), page_);
-    page_ = {};
-    ++page_number_;
-    header();
+    pages_.write_line(framed({pad(label, kLabelWidth), FORMAT_COLUMN(ctx_, Value(t.wages), 13, 2),
+                              FORMAT_COLUMN(ctx_, Value(t.esi), 13, 2), QString(8, u' '), QString(18, u' ')}));
   }
 
   void employee(const InsuredEmployee& e, bool arrears)
@@ -152,45 +145,38 @@ private:
     // Wages without paid days (arrear rows can have them) have no daily wage: the cell shows the
     // zero mark rather than a division by zero.
     const double daily = s.days != 0 ? s.wages / s.days : 0;
-    file_.write_line(framed({cell(Value(serial_), 0), cell(Value(e.esino), 1), cell(Value(e.name()), 2),
-                             cell(Value(s.days), 3), cell(Value(s.wages), 4, 2), cell(Value(s.esi), 5),
-                             cell(Value(daily), 6, 2), cell(Value(e.despensery), 7)}));
-    ++line_count_;
+    pages_.write_line(framed({cell(Value(serial_), 0), cell(Value(e.esino), 1), cell(Value(e.name()), 2),
+                              cell(Value(s.days), 3), cell(Value(s.wages), 4, 2), cell(Value(s.esi), 5),
+                              cell(Value(daily), 6, 2), cell(Value(e.despensery), 7)}));
     ++serial_;
-    page_.add(s.wages, s.esi);
-    department_.add(s.wages, s.esi);
-    grand_.add(s.wages, s.esi);
+    const Totals sums{s.wages, s.esi};
+    pages_.add(sums);
+    department_ += sums;
   }
 
   void department_heading(const QString& department)
   {
     if (department_started_) {
-      file_.write_line(ruling());
+      pages_.write_line(ruling());
       total(QStringLiteral("DEPARTMENT TOTAL:"), department_);
-      file_.write_line(ruling());
-      line_count_ += 3;
+      pages_.write_line(ruling());
     }
     // Page and department totals are kept apart: a page total covers its page, a department
     // total its whole department, whichever of them was printed last.
     department_ = {};
     department_name_ = department;
     department_started_ = true;
-    file_.write_line(QStringLiteral("DEPARTMENT:") + department);
-    file_.write_line(u"");
-    line_count_ += 2;
+    pages_.write_line(QStringLiteral("DEPARTMENT:") + department);
+    pages_.write_line(QString());
   }
 
   AppContext& ctx_;
   const EsiForm6AOptions& o_;
-  AnsiTextWriter& file_;
   const bool by_department_;
   const QString paid_days_;
-  int line_count_ = 0;
-  int page_number_ = 1;
+  PagedText<Totals> pages_;
   int serial_ = 1;
-  Totals page_;
   Totals department_;
-  Totals grand_;
   QString department_name_;
   bool department_started_ = false;
 };

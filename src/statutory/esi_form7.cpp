@@ -3,6 +3,7 @@
 #include "common/ansi_text.h"
 #include "common/app_context.h"
 #include "common/dates.h"
+#include "common/paged_text.h"
 #include "common/settings_files.h"
 #include "common/value_format.h"
 #include "statutory/printer_text.h"
@@ -19,7 +20,7 @@ constexpr std::array<int, 7> kForm7Fixed{3, 10, 21, 10, 16, 6, 10};
 constexpr std::array<int, 3> kMonth{5, 7, 6};
 constexpr int kMonthCell = 20;                        // a month's group in the title rows
 constexpr std::array<int, 4> kForm7Totals{6, 7, 6, 6};     // the daily wage is 7 wide in an employee line
-constexpr int kForm7PageLines = 60;
+constexpr int kForm7PageLines = 59; // a page is full once more lines than this are on it
 
 using printer_text::pad;
 
@@ -36,8 +37,8 @@ private:
 class Form7Writer {
 public:
   Form7Writer(AppContext& ctx, const EsiForm7Options& o, AnsiTextWriter& file)
-    : ctx_(ctx), o_(o), file_(file), months_(months_spanned(o.from, o.to)),
-      first_month_(MONTH_FIRST_DATE(o.from)), paid_days_(paid_days_sql(ctx.CS_BRIMVALETTA))
+    : ctx_(ctx), o_(o), months_(months_spanned(o.from, o.to)), first_month_(MONTH_FIRST_DATE(o.from)),
+      paid_days_(paid_days_sql(ctx.CS_BRIMVALETTA)), pages_(file, kForm7PageLines, [this] { header(); })
   {
     if (months_ < 1)
       throw std::invalid_argument("the register's period ends before it begins");
@@ -45,16 +46,15 @@ public:
 
   void run()
   {
-    header();
+    pages_.start();
     const QList<InsuredEmployee> employees = select();
     for (const bool arrears : {false, true})
       for (const InsuredEmployee& e : employees) {
-        if (line_count_ >= kForm7PageLines)
-          header();
+        pages_.break_if_full();
         if (e.esipcnt != 0)
           employee(e, arrears);
       }
-    file_.write_line(full_rule());
+    pages_.write_line(full_rule());
   }
 
 private:
@@ -92,7 +92,7 @@ private:
     }
     for (size_t i = 0; i < kForm7Totals.size(); ++i)
       line.add(pad(totals.value(int(i)), kForm7Totals[i]));
-    file_.write_line(line.text());
+    pages_.write_line(line.text());
   }
 
   void ruling()
@@ -105,17 +105,17 @@ private:
         line.add(QString(w, u'-'));
     for (const int w : kForm7Totals)
       line.add(QString(w, u'-'));
-    file_.write_line(line.text());
+    pages_.write_line(line.text());
   }
 
   void header()
   {
     const QDate last = first_month_.addMonths(months_ - 1);
-    file_.write_line(QString(72, u' ') + QStringLiteral("Register of Employees"));
-    file_.write_line(QString(70, u' ') + QStringLiteral("(R E G U L A T I O N  32)") + QString(20, u' ')
-                     + QStringLiteral("Contribution period from ") + english_date(first_month_, QStringLiteral("MMMM-yyyy"))
-                     + QStringLiteral("TO") + english_date(last, QStringLiteral("MMMM-yyyy")));
-    file_.write_line(full_rule());
+    pages_.write_line(QString(72, u' ') + QStringLiteral("Register of Employees"));
+    pages_.write_line(QString(70, u' ') + QStringLiteral("(R E G U L A T I O N  32)") + QString(20, u' ')
+                      + QStringLiteral("Contribution period from ") + english_date(first_month_, QStringLiteral("MMMM-yyyy"))
+                      + QStringLiteral("TO") + english_date(last, QStringLiteral("MMMM-yyyy")));
+    pages_.write_line(full_rule());
     const auto only = [](const QString& text) { return [text](const QDate&) { return QStringList{text}; }; };
     const auto three = [](const char* a, const char* b, const char* c) {
       return [=](const QDate&) { return QStringList{QString::fromLatin1(a), QString::fromLatin1(b), QString::fromLatin1(c)}; };
@@ -144,9 +144,8 @@ private:
         numbers.add(cell(Value(n++), w));
     for (const int w : kForm7Totals)
       numbers.add(cell(Value(n++), w));
-    file_.write_line(numbers.text());
+    pages_.write_line(numbers.text());
     ruling();
-    line_count_ = 11;
   }
 
   void employee(const InsuredEmployee& e, bool arrears)
@@ -185,18 +184,16 @@ private:
     line.add(cell(Value(esi), kForm7Totals[2]));
     // Wages without paid days have no daily wage: the zero mark, not a division by zero.
     line.add(cell(Value(days != 0 ? wages / days : 0), 7, 2));
-    file_.write_line(line.text());
-    ++line_count_;
+    pages_.write_line(line.text());
     ++serial_;
   }
 
   AppContext& ctx_;
   const EsiForm7Options& o_;
-  AnsiTextWriter& file_;
   const int months_;
   const QDate first_month_;
   const QString paid_days_;
-  int line_count_ = 0;
+  PagedText<> pages_;
   int serial_ = 1;
 };
 

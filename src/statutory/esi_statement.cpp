@@ -2,7 +2,9 @@
 
 #include "common/ansi_text.h"
 #include "common/app_context.h"
+#include "common/company_row.h"
 #include "common/dates.h"
+#include "common/paged_text.h"
 #include "common/settings_files.h"
 #include "common/value_format.h"
 #include "statutory/printer_text.h"
@@ -26,11 +28,12 @@ struct StatementTotals {
   double wages = 0;
   double esi = 0;      // a whole-number total
   double employer = 0;
-  void add(double w, double e, double r)
+  StatementTotals& operator+=(const StatementTotals& t)
   {
-    wages += w;
-    esi = round_half_even(esi + e);
-    employer += r;
+    wages += t.wages;
+    esi = round_half_even(esi + t.esi);
+    employer += t.employer;
+    return *this;
   }
 };
 
@@ -45,15 +48,20 @@ struct StatementEmployee {
 class StatementWriter {
 public:
   StatementWriter(AppContext& ctx, const EsiStatementOptions& o, AnsiTextWriter& file)
-    : ctx_(ctx), o_(o), file_(file), by_department_(o.order == EsiStatementOrder::Department),
-      paid_days_(paid_days_sql(ctx.CS_BRIMVALETTA))
+    : ctx_(ctx), o_(o), by_department_(o.order == EsiStatementOrder::Department),
+      paid_days_(paid_days_sql(ctx.CS_BRIMVALETTA)),
+      pages_(file, kStatementPageLines,
+             [this] {
+               title();
+               columns();
+             },
+             [this](const StatementTotals& page) { total(QStringLiteral("PAGE TOTAL "), page); })
   {
   }
 
   void run()
   {
-    title();
-    columns();
+    pages_.start();
     for (const StatementEmployee& e : select())
       employee(e);
     if (by_department_) {
@@ -62,7 +70,7 @@ public:
     } else {
       rule();
     }
-    total(QStringLiteral("GROSS TOTAL: "), gross_);
+    total(QStringLiteral("GROSS TOTAL: "), pages_.running_totals());
     if (!by_department_)
       rule();
   }
@@ -91,22 +99,20 @@ private:
     return FORMAT_COLUMN(ctx_, v, int(kStatementWidths[column]), decimals);
   }
 
-  void rule() { file_.write_line(QString(kRuleWidth, u'-')); }
+  void rule() { pages_.write_line(QString(kRuleWidth, u'-')); }
 
   void title()
   {
     // The first page starts where the paper stands: a form feed there would only eject a blank page.
     QString name = o_.company_name;
-    file_.write_line((page_ > 0 ? QString(kFormFeed) : QString()) + kCondensedOn
-                     + ALIGN_TEXT(name, kTitleWidth, QStringLiteral("C"), 1));
-    ++page_;
+    pages_.write_line((pages_.page() > 1 ? QString(kFormFeed) : QString()) + kCondensedOn
+                      + ALIGN_TEXT(name, kTitleWidth, QStringLiteral("C"), 1));
     QString address = o_.company_address;
-    file_.write_line(ALIGN_TEXT(address, kTitleWidth, QStringLiteral("C"), 0));
-    file_.write_line(u"");
-    file_.write_line(QStringLiteral("MONTHLY E.S.I STATMENT FOR ")
-                     + english_date(o_.month, QStringLiteral("MMM-yyyy")));
-    file_.write_line(u"");
-    line_count_ = 5;
+    pages_.write_line(ALIGN_TEXT(address, kTitleWidth, QStringLiteral("C"), 0));
+    pages_.write_line(QString());
+    pages_.write_line(QStringLiteral("MONTHLY E.S.I STATMENT FOR ")
+                      + english_date(o_.month, QStringLiteral("MMM-yyyy")));
+    pages_.write_line(QString());
   }
 
   void columns()
@@ -116,34 +122,29 @@ private:
     int column = 0;
     for (const char* h : {"SLNO", "CODE", "EMPLOYEE NAME", "ESINO", "DAYS", "ELIG SAL", "ESI EMPLY", "ESIEMPLYR"})
       headings += pad(QString::fromLatin1(h), kStatementWidths[column++]) + u'|';
-    file_.write_line(headings);
+    pages_.write_line(headings);
     rule();
-    line_count_ += 3;
   }
 
-  void total(const QString& label, const StatementTotals& t)
+  QString total_line(const QString& label, const StatementTotals& t) const
   {
-    file_.write_line(pad(label, kStatementLabelWidth) + u'|' + FORMAT_COLUMN(ctx_, Value(t.wages), 10, 2) + u'|'
-                     + FORMAT_COLUMN(ctx_, Value(t.esi), 10, 2) + u'|' + FORMAT_COLUMN(ctx_, Value(t.employer), 10, 2)
-                     + u'|');
+    return pad(label, kStatementLabelWidth) + u'|' + FORMAT_COLUMN(ctx_, Value(t.wages), 10, 2) + u'|'
+           + FORMAT_COLUMN(ctx_, Value(t.esi), 10, 2) + u'|' + FORMAT_COLUMN(ctx_, Value(t.employer), 10, 2) + u'|';
   }
+
+  void total(const QString& label, const StatementTotals& t) { pages_.write_line(total_line(label, t)); }
 
   void employee(const StatementEmployee& e)
   {
-    if (line_count_ > kStatementPageLines) {
-      total(QStringLiteral("PAGE TOTAL "), page_totals_);
-      page_totals_ = {};
-      title();
-      columns();
-    }
+    pages_.break_if_full();
     if (by_department_ && e.has_department && e.department != last_department_) {
       if (processed_) {
-        total(QStringLiteral("DEPARTMENT WISE NET PAYABLE TOTAL "), department_);
-        rule();
+        // The statement's pages were laid out without these two lines.
+        pages_.write_uncounted_line(total_line(QStringLiteral("DEPARTMENT WISE NET PAYABLE TOTAL "), department_));
+        pages_.write_uncounted_line(QString(kRuleWidth, u'-'));
         department_ = {};
       }
-      file_.write_line(QStringLiteral("DEPARTMENT==========") + e.department);
-      ++line_count_;
+      pages_.write_line(QStringLiteral("DEPARTMENT==========") + e.department);
     }
     processed_ = true;
     last_department_ = e.department;
@@ -153,28 +154,23 @@ private:
       return;
     const double employer = employer_esi_share(s.wages, o_.employer_percent);
     // Page totals are kept under every order, so that a page total is never a row of zero marks.
-    page_totals_.add(s.wages, s.esi, employer);
+    const StatementTotals sums{s.wages, s.esi, employer};
+    pages_.add(sums);
     if (by_department_)
-      department_.add(s.wages, s.esi, employer);
-    gross_.add(s.wages, s.esi, employer);
-    file_.write_line(cell(Value(serial_), 0) + u'|' + cell(Value(e.ecode), 1) + u'|' + cell(Value(e.name), 2) + u'|'
-                     + cell(Value(e.esino), 3) + u'|' + cell(Value(s.days), 4) + u'|' + cell(Value(s.wages), 5, 2)
-                     + u'|' + cell(Value(s.esi), 6, 2) + u'|' + cell(Value(employer), 7, 2) + u'|');
+      department_ += sums;
+    pages_.write_line(cell(Value(serial_), 0) + u'|' + cell(Value(e.ecode), 1) + u'|' + cell(Value(e.name), 2) + u'|'
+                      + cell(Value(e.esino), 3) + u'|' + cell(Value(s.days), 4) + u'|' + cell(Value(s.wages), 5, 2)
+                      + u'|' + cell(Value(s.esi), 6, 2) + u'|' + cell(Value(employer), 7, 2) + u'|');
     ++serial_;
-    ++line_count_;
   }
 
   AppContext& ctx_;
   const EsiStatementOptions& o_;
-  AnsiTextWriter& file_;
   const bool by_department_;
   const QString paid_days_;
-  int page_ = 0;
-  int line_count_ = 0;
+  PagedText<StatementTotals> pages_;
   int serial_ = 1;
-  StatementTotals page_totals_;
   StatementTotals department_;
-  StatementTotals gross_;
   QString last_department_;
   bool processed_ = false;
 };
@@ -183,10 +179,8 @@ private:
 
 QString esi_company_address(db::Connection& conn, int company)
 {
-  const db::Result r = conn.exec(QStringLiteral("SELECT company_address FROM brimvaletta WHERE company = $1 "
-                                                "ORDER BY rowpos LIMIT 1"),
-                                 {Value(company)});
-  return r.rows() == 0 ? QString() : r.text(0, 0);
+  const std::optional<CompanyRow> row = read_company_row(conn, company);
+  return row ? row->company_address : QString();
 }
 
 QString esi_statement_path() { return install_path(QStringLiteral("REPORTS/ESIREPORT.TXT")); }

@@ -3,6 +3,7 @@
 #include "common/ansi_text.h"
 #include "common/app_context.h"
 #include "common/dates.h"
+#include "common/paged_text.h"
 #include "common/settings_files.h"
 #include "common/value_format.h"
 #include "statutory/printer_text.h"
@@ -17,7 +18,9 @@ constexpr std::array<int, 7> kForm12Fixed{4, 5, 25, 6, 10, 5, 5};
 constexpr std::array<int, 12> kDetail{6, 5, 6, 5, 6, 5, 5, 5, 6, 7, 6, 12};
 constexpr int kForm12FixedRule = 67;
 constexpr int kDetailRule = 86;
-constexpr int kForm12PageLines = 57;
+constexpr int kForm12HeadingLines = 8;
+// A page is full once more than 57 lines are on it besides the eight lines of the column heading.
+constexpr int kForm12PageLines = 57 + kForm12HeadingLines;
 
 using printer_text::pad;
 
@@ -33,24 +36,24 @@ QString cells(const QStringList& texts, const int* widths, int count)
 class Form12Writer {
 public:
   Form12Writer(AppContext& ctx, const Form12Options& o, AnsiTextWriter& file)
-    : ctx_(ctx), o_(o), file_(file), month_(o.selection.month), days_(DAYS_IN_MONTH(month_))
+    : ctx_(ctx), o_(o), month_(o.selection.month), days_(DAYS_IN_MONTH(month_)),
+      pages_(file, kForm12PageLines, [this] { page(); })
   {
   }
 
   void run()
   {
-    page();
+    pages_.start();
     const RegisterDays days = register_days(ctx_.CS_BRIMVALETTA, o_.selection.company, month_);
     int serial = 0;
     for (const RegisterEmployee& e : register_employees(ctx_.CS_BRIMVALETTA, o_.selection)) {
-      if (line_count_ > kForm12PageLines)
-        page();
+      pages_.break_if_full();
       worker(++serial, e, days);
     }
-    file_.write_line(QStringLiteral("AA/UA-ALLOWED/UNALLOWED ABSENT   CL/HC-FULL/HALF CASUAL  SL/HS-FULL/HALF SICK"
-                                    "  TRANSPORT DELAY  OD-ON DUTY  ML-MATERNITY LEAVE  PP-PRESENT  FE-FESTIVAL"));
-    file_.write_line(QStringLiteral("  HA/HU-ALLOWED/UNALLOWED HALF ABSENT  EL/HE-FULL/HALF EARNED  AL/HL-FULL/HALF ACCIDENT"
-                                    "  CO-COMPENSATORY  HO-HOLIDAY  SH-SHORT  TM-TIMED LATE/EARLY  AN-ANNUAL"));
+    pages_.write_line(QStringLiteral("AA/UA-ALLOWED/UNALLOWED ABSENT   CL/HC-FULL/HALF CASUAL  SL/HS-FULL/HALF SICK"
+                                     "  TRANSPORT DELAY  OD-ON DUTY  ML-MATERNITY LEAVE  PP-PRESENT  FE-FESTIVAL"));
+    pages_.write_line(QStringLiteral("  HA/HU-ALLOWED/UNALLOWED HALF ABSENT  EL/HE-FULL/HALF EARNED  AL/HL-FULL/HALF ACCIDENT"
+                                     "  CO-COMPENSATORY  HO-HOLIDAY  SH-SHORT  TM-TIMED LATE/EARLY  AN-ANNUAL"));
   }
 
 private:
@@ -72,19 +75,18 @@ private:
   void title()
   {
     const QString indent(o_.detail ? 118 : 75, u' ');
-    file_.write_line(indent + QStringLiteral("FORM NO. 12 (RULE NO.78)"));
-    file_.write_line(QString(o_.detail ? 102 : 63, u' ')
-                     + QStringLiteral("REGISTER OF ADULT WORKER PRESCRIBED UNDER SECTION 62 OF THE ACT"));
-    file_.write_line(indent + QStringLiteral("MONTH  ") + english_date(month_, QStringLiteral("MMMM"))
-                     + QStringLiteral("  YEAR  ") + QString::number(month_.year()));
-    line_count_ = 3;
+    pages_.write_line(indent + QStringLiteral("FORM NO. 12 (RULE NO.78)"));
+    pages_.write_line(QString(o_.detail ? 102 : 63, u' ')
+                      + QStringLiteral("REGISTER OF ADULT WORKER PRESCRIBED UNDER SECTION 62 OF THE ACT"));
+    pages_.write_line(indent + QStringLiteral("MONTH  ") + english_date(month_, QStringLiteral("MMMM"))
+                      + QStringLiteral("  YEAR  ") + QString::number(month_.year()));
   }
 
   void rest_periods()
   {
     const QString lead = QString(70, u' ') + u'|';
     const auto line = [&](const QStringList& texts, std::initializer_list<int> widths) {
-      file_.write_line(lead + cells(texts, std::data(widths), static_cast<int>(widths.size())));
+      pages_.write_line(lead + cells(texts, std::data(widths), static_cast<int>(widths.size())));
     };
     const QStringList ruled{QString(28, u'-'), QString(26, u'-'), {}, QString(25, u'-'), QString(22, u'-')};
     const std::initializer_list<int> ruled_widths{28, 26, 2, 25, 22};
@@ -104,7 +106,6 @@ private:
     }
     line({}, day_widths);
     line(ruled, ruled_widths);
-    line_count_ += 15;
   }
 
   // One heading line: the fixed texts (columns 6 and 7 may be one cell of 11), the day part and,
@@ -117,7 +118,7 @@ private:
     line += day_part;
     if (o_.detail)
       line += cells(detail, detail_widths.constData(), static_cast<int>(detail_widths.size()));
-    file_.write_line(line);
+    pages_.write_line(line);
   }
 
   void column_heading()
@@ -132,7 +133,7 @@ private:
     }
     const QList<int> detail(kDetail.begin(), kDetail.end());
     const QList<int> spanned{6, 12, 5, 6, 17, 6, 7, 6, 12};
-    file_.write_line(rule(kDetailRule - 2));
+    pages_.write_line(rule(kDetailRule - 2));
     heading({{}, {}, {}, {}, {}, QStringLiteral("CORRESPOND")}, true, blank_days,
             {QStringLiteral("TOTAL"), QStringLiteral("RATE OF"), QStringLiteral("TOTAL"), {},
              QStringLiteral("DEDUCTION IF ANY"), {}, QStringLiteral("TOTAL"), QStringLiteral("DATES"),
@@ -156,7 +157,7 @@ private:
              QStringLiteral("DUE"), QStringLiteral("EPF"), QStringLiteral("ADVNC"), QStringLiteral("FINES"),
              QStringLiteral("PAID"), QStringLiteral("LOST"), QStringLiteral("LEAVES"), {}},
             detail);
-    file_.write_line(rule(kDetailRule));
+    pages_.write_line(rule(kDetailRule));
     QString numbers = QStringLiteral("|");
     for (int c = 0; c < 7; ++c)
       numbers += cell(Value(c + 1), kForm12Fixed[c]) + u'|';
@@ -164,8 +165,8 @@ private:
     if (o_.detail)
       for (int c = 0; c < 12; ++c)
         numbers += cell(Value(7 + days_ + c + 1), kDetail[c]) + u'|';
-    file_.write_line(numbers);
-    file_.write_line(rule(kDetailRule));
+    pages_.write_line(numbers);
+    pages_.write_line(rule(kDetailRule));
   }
 
   void worker(int serial, const RegisterEmployee& e, const RegisterDays& days)
@@ -200,18 +201,16 @@ private:
                + cells({{}, {}, QStringLiteral("AWP")}, kDetail.data() + 6, 6);
       second += cells({}, kDetail.data(), 12);
     }
-    file_.write_line(first);
-    file_.write_line(second);
-    file_.write_line(rule(kDetailRule));
-    line_count_ += 3;
+    pages_.write_line(first);
+    pages_.write_line(second);
+    pages_.write_line(rule(kDetailRule));
   }
 
   AppContext& ctx_;
   const Form12Options& o_;
-  AnsiTextWriter& file_;
   const QDate month_;
   const int days_;
-  int line_count_ = 0;
+  PagedText<> pages_;
 };
 
 } // namespace

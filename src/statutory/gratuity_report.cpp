@@ -1,6 +1,7 @@
 #include "statutory/gratuity_report.h"
 
 #include "common/app_context.h"
+#include "common/company_row.h"
 #include "common/excel_export.h"
 #include "common/report_text_writer.h"
 #include "common/settings_files.h"
@@ -20,13 +21,11 @@ struct BenefitSettings {
 
 BenefitSettings read_settings(db::Connection& conn, int company)
 {
-  const db::Result r = conn.exec(QStringLiteral("SELECT COALESCE(minimum_gratuity_months, 0), COALESCE(retirement_age, 60) "
-                                                "FROM brimvaletta WHERE company = $1 ORDER BY rowpos LIMIT 1"),
-                                 {Value(company)});
+  const std::optional<CompanyRow> row = read_company_row(conn, company);
   BenefitSettings s;
-  if (r.rows()) {
-    s.minimum_months = static_cast<int>(r.value(0, 0).toInt());
-    s.retirement_age = static_cast<int>(r.value(0, 1).toInt());
+  if (row) {
+    s.minimum_months = row->minimum_gratuity_months;
+    s.retirement_age = row->retirement_age;
   }
   return s;
 }

@@ -1,5 +1,6 @@
 #include "statutory/paye_return.h"
 
+#include "db/column_of.h"
 #include "common/app_context.h"
 #include "common/open_document.h"
 #include "common/settings_files.h"
@@ -44,10 +45,7 @@ QStringList registration_numbers(db::Connection& conn, int company)
   const db::Result r = conn.exec(
     QStringLiteral("SELECT DISTINCT COALESCE(%1, '') FROM bottle_control WHERE COALESCE(%1, '') = $1 ORDER BY 1").arg(column),
     {Value(own_registration(conn, company))});
-  QStringList numbers;
-  for (int row = 0; row < r.rows(); ++row)
-    numbers << r.text(row, 0);
-  return numbers;
+  return db::column_of(r);
 }
 
 QList<int> registration_companies(db::Connection& conn, int company, const QString& registration)

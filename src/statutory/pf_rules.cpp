@@ -1,21 +1,20 @@
 #include "statutory/pf_rules.h"
 
+#include "common/company_row.h"
 #include "common/value_format.h"
 
 #include <cmath>
 
 PfSettings read_pf_settings(db::Connection& conn, int company)
 {
-  const db::Result r = conn.exec(QStringLiteral("SELECT pf_pcnt, eps_pcnt, eps_max, epf_no FROM brimvaletta "
-                                                "WHERE company = $1 ORDER BY rowpos LIMIT 1"),
-                                 {Value(company)});
+  const std::optional<CompanyRow> row = read_company_row(conn, company);
   PfSettings s;
-  if (r.rows() == 0)
+  if (!row)
     return s;
-  s.pf_pcnt = static_cast<float>(r.value(0, 0).toDouble());
-  s.eps_pcnt = static_cast<float>(r.value(0, 1).toDouble());
-  s.eps_max = static_cast<float>(r.value(0, 2).toDouble());
-  s.epf_no = r.text(0, 3);
+  s.pf_pcnt = static_cast<float>(row->pf_pcnt);
+  s.eps_pcnt = static_cast<float>(row->eps_pcnt);
+  s.eps_max = static_cast<float>(row->eps_max);
+  s.epf_no = row->epf_no;
   return s;
 }
 

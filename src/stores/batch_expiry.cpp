@@ -1,5 +1,6 @@
 #include "stores/batch_expiry.h"
 
+#include "db/column_of.h"
 #include "db/db_connection.h"
 #include "stores/store_tables.h"
 
@@ -9,10 +10,7 @@ QStringList warehouse_codes(db::Connection& conn)
 {
   const db::Result r = conn.exec(QStringLiteral("SELECT DISTINCT abvr FROM parameter WHERE type = 'F' AND COALESCE(abvr, '') <> '' "
                                                 "ORDER BY abvr"));
-  QStringList codes;
-  for (int i = 0; i < r.rows(); ++i)
-    codes << r.text(i, 0);
-  return codes;
+  return db::column_of(r);
 }
 
 QList<ItemEntry> batch_items_of(db::Connection& conn, const QString& store)

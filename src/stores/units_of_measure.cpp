@@ -1,5 +1,6 @@
 #include "stores/units_of_measure.h"
 
+#include "db/column_of.h"
 #include "common/app_context.h"
 #include "common/services.h"
 #include "stores/store_tables.h"
@@ -66,8 +67,7 @@ ItemUnits LOAD_ITEM_UNITS(db::Connection& conn, const QString& item, const QStri
     shown = r.text(0, 1).trimmed();
   }
   ItemUnits units;
-  for (int i = 0; i < r.rows(); ++i)
-    units.entries << r.text(i, 0);
+  units.entries = db::column_of(r);
   units.shown = shown.contains(u'=') ? shown : shown + QStringLiteral("=1 (") + shown + u')';
   return units;
 }

@@ -1,5 +1,6 @@
 #include "common/printer_page.h"
 
+#include "support/ansi_file.h"
 #include "support/connected_context.h"
 
 #include <QFile>
@@ -21,14 +22,7 @@ protected:
   }
   QByteArray written(const std::function<void(AnsiTextWriter&)>& write)
   {
-    const QString path = dir.filePath(QStringLiteral("PAGE.TXT"));
-    AnsiTextWriter file(path);
-    EXPECT_TRUE(file.open());
-    write(file);
-    EXPECT_TRUE(file.close());
-    QFile back(path);
-    EXPECT_TRUE(back.open(QIODevice::ReadOnly));
-    return back.readAll();
+    return ansi_file_bytes(dir.filePath(QStringLiteral("PAGE.TXT")), write);
   }
 
   ConnectedContext c;

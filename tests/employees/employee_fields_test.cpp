@@ -284,4 +284,12 @@ TEST(RevisionEntry, ProposedEffectiveDate)
   EXPECT_EQ(proposed_effective_date(QDate(2023, 12, 31), work, today), QDate(2024, 1, 1));
 }
 
+TEST(RevisionEntry, OnlyTheCurrentRevisionMayChange)
+{
+  EXPECT_TRUE(revision_row_lock(0, false).isEmpty());
+  EXPECT_TRUE(revision_row_lock(0, true).isEmpty());
+  EXPECT_EQ(revision_row_lock(1, false), QStringLiteral("Can not Edit History Record"));
+  EXPECT_EQ(revision_row_lock(2, true), QStringLiteral("Can not Delete History Record"));
+}
+
 } // namespace

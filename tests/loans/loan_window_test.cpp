@@ -12,6 +12,7 @@
 #include "pdf/pdf_checks.h"
 #include "signin/windows/mdi_start_frm.h"
 #include "support/head_accounts.h"
+#include "support/salary_heads.h"
 #include "support/windows/main_window_test.h"
 
 #include <QAction>
@@ -70,16 +71,10 @@ protected:
 
   void head(const QString& name, const QString& tp, bool fix, const QString& nature)
   {
-    SalaryHead h;
-    h.company = 1;
-    h.wef = QDate(2020, 1, 1);
-    h.wet = QDate(2078, 12, 31);
-    h.tp = tp;
-    h.description = h.col_name = name;
+    SalaryHead h = test_head(name, tp);
     h.fix = fix;
     h.nature = nature;
-    h.salary_ac = QStringLiteral("A030801");
-    EXPECT_TRUE(define_head(ctx(), h).ok);
+    define_test_head(ctx(), h);
   }
 
   // A pending request of E1, for 12000 on 1 March unless said otherwise.

@@ -9,6 +9,7 @@
 #include "payroll/salary_lists.h"
 #include "support/connected_context.h"
 #include "support/head_accounts.h"
+#include "support/salary_heads.h"
 
 #include <gtest/gtest.h>
 
@@ -66,21 +67,12 @@ protected:
 
   SalaryHead head(const QString& name, const QString& tp, std::function<void(SalaryHead&)> edit = {})
   {
-    SalaryHead h;
-    h.company = 1;
-    h.wef = QDate(2024, 1, 1);
-    h.wet = QDate(2078, 12, 31);
-    h.tp = tp;
-    h.description = name;
-    h.col_name = name;
-    h.salary_ac = QStringLiteral("A030801");
+    SalaryHead h = test_head(name, tp, QDate(2024, 1, 1));
     if (tp == QLatin1String("X"))
       h.contra_ac = QStringLiteral("L040301");
     if (edit)
       edit(h);
-    const Outcome o = define_head(c.ctx, h);
-    EXPECT_TRUE(o.ok) << o.message.toStdString();
-    return h;
+    return define_test_head(c.ctx, h);
   }
   SalaryHead fixed(const QString& name, const QString& tp, bool ded_lop = true)
   {

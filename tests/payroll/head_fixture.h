@@ -6,6 +6,7 @@
 #include "payroll/salary_columns.h"
 #include "support/connected_context.h"
 #include "support/head_accounts.h"
+#include "support/salary_heads.h"
 
 #include <gtest/gtest.h>
 
@@ -18,25 +19,14 @@ protected:
 
   static SalaryHead head(const QString& name, const QString& tp, const QString& nature = QStringLiteral("Salary"))
   {
-    SalaryHead h;
-    h.company = 1;
-    h.wef = QDate(2024, 1, 1);
-    h.wet = kOpenEndDate;
-    h.tp = tp;
-    h.description = name;
+    SalaryHead h = test_head(name, tp, QDate(2024, 1, 1));
     h.col_name = name + QStringLiteral(" PRINT");
     h.nature = nature;
-    h.salary_ac = QStringLiteral("A030801");
     h.contra_ac = nature == QLatin1String("Employer") ? QStringLiteral("L040301") : QString();
     return h;
   }
 
-  SalaryHead define(SalaryHead h)
-  {
-    const Outcome o = define_head(c.ctx, h);
-    EXPECT_TRUE(o.ok) << o.message.toStdString();
-    return h;
-  }
+  SalaryHead define(const SalaryHead& h) { return define_test_head(c.ctx, h); }
 
   // The columns after the fixed ones of each salary table, and the head rows: what a failed
   // change must leave as it was.

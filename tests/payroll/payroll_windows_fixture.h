@@ -2,7 +2,7 @@
 
 #include "employees/employee.h"
 #include "employees/salary_revision.h"
-#include "payroll/head_definitions.h"
+#include "support/salary_heads.h"
 #include "support/result_rows.h"
 #include "support/windows/main_window_test.h"
 
@@ -37,17 +37,10 @@ protected:
   // A head defined as the salary structure window defines it.
   void define(const QString& name, const QString& tp, std::function<void(SalaryHead&)> edit = {})
   {
-    SalaryHead h;
-    h.company = 1;
-    h.wef = QDate(2024, 4, 1);
-    h.wet = QDate(2078, 12, 31);
-    h.tp = tp;
-    h.description = h.col_name = name;
-    h.salary_ac = QStringLiteral("A030801");
+    SalaryHead h = test_head(name, tp, QDate(2024, 4, 1));
     if (edit)
       edit(h);
-    const Outcome o = define_head(ctx(), h);
-    ASSERT_TRUE(o.ok) << o.message.toStdString();
+    define_test_head(ctx(), h);
   }
   void employee(const QString& code, const QString& first_name, const QMap<QString, double>& rates)
   {

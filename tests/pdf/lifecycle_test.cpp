@@ -54,7 +54,7 @@ TEST_F(PdfDocumentLifecycle, UnitsScaleUserUnits)
   for (const Case& c : cases) {
     pdf->PDFSetUnit(c.unit);
     EXPECT_EQ(pdf->PDFGetUnit(), QLatin1String(c.name));
-    EXPECT_DOUBLE_EQ(pdf->PDFTextHeight(), 10 * c.k);
+    EXPECT_DOUBLE_EQ(pdf->PDFTextHeight(), 10 * c.k) << c.name;
   }
   pdf->PDFSetUnit(5);
   EXPECT_EQ(pdf->PDFGetUnit(), QStringLiteral("cm"));

@@ -3,6 +3,7 @@
 #include "common/app_context.h"
 #include "payroll/head_definitions.h"
 #include "support/head_accounts.h"
+#include "support/salary_heads.h"
 
 #include <QDate>
 #include <QDir>
@@ -23,19 +24,11 @@ namespace payment_company {
 
 inline void head(AppContext& ctx, const char* name, const char* tp, bool fix, const char* contra = "")
 {
-  SalaryHead h;
-  h.company = 1;
-  h.wef = QDate(2020, 1, 1);
-  h.wet = QDate(2078, 12, 31);
-  h.tp = QString::fromLatin1(tp);
-  h.description = QString::fromLatin1(name);
-  h.col_name = QString::fromLatin1(name);
+  SalaryHead h = test_head(QString::fromLatin1(name), QString::fromLatin1(tp));
   h.fix = fix;
   h.variable = !fix;
-  h.salary_ac = QStringLiteral("A030801");
   h.contra_ac = QString::fromLatin1(contra);
-  const Outcome o = define_head(ctx, h);
-  ASSERT_TRUE(o.ok) << o.message.toStdString();
+  define_test_head(ctx, h);
 }
 
 inline void create(AppContext& ctx)

@@ -6,6 +6,7 @@
 #include "payroll/head_definitions.h"
 #include "salary_documents/windows/rpa_salary_slip.h"
 #include "support/head_accounts.h"
+#include "support/salary_heads.h"
 #include "support/windows/main_window_test.h"
 
 #include <QComboBox>
@@ -57,17 +58,11 @@ protected:
 
   void head(const QString& name, const QString& tp, const std::function<void(SalaryHead&)>& edit)
   {
-    SalaryHead h;
-    h.company = 1;
-    h.wef = QDate(2020, 1, 1);
-    h.wet = QDate(2078, 12, 31);
-    h.tp = tp;
-    h.description = name;
-    h.col_name = name == QLatin1String("EPF") ? QStringLiteral("EMPLOYER PF") : name;
-    h.salary_ac = QStringLiteral("A030801");
+    SalaryHead h = test_head(name, tp);
+    if (name == QLatin1String("EPF"))
+      h.col_name = QStringLiteral("EMPLOYER PF");
     edit(h);
-    const Outcome o = define_head(ctx(), h);
-    ASSERT_TRUE(o.ok) << o.message.toStdString();
+    define_test_head(ctx(), h);
   }
 
   void employee(const QString& code, const QString& first, const QString& last, const QString& department,

@@ -101,6 +101,22 @@ TEST(FinancialYearRules, Overlaps)
   }
 }
 
+TEST(FinancialYearRules, ShortYearsHaveFewerThan365Days)
+{
+  struct Case {
+    const char* label;
+    FinancialYear year;
+    bool is_short;
+  } const cases[] = {
+    {"a year of 364 days", {QDate(2023, 4, 1), QDate(2024, 3, 29)}, true},
+    {"a year of 365 days", {QDate(2022, 4, 1), QDate(2023, 3, 31)}, false},
+    {"a leap year of 366 days", {QDate(2023, 4, 1), QDate(2024, 3, 31)}, false},
+    {"one day", {QDate(2024, 4, 1), QDate(2024, 4, 1)}, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(is_short_year(c.year), c.is_short) << c.label;
+}
+
 TEST(FinancialYearRules, WorkDates)
 {
   const FinancialYear year{QDate(2024, 4, 1), QDate(2025, 3, 31)};

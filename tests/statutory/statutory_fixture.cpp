@@ -3,6 +3,7 @@
 #include "employees/audit_stamp.h"
 #include "payroll/head_definitions.h"
 #include "support/head_accounts.h"
+#include "support/salary_heads.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -12,19 +13,12 @@ namespace {
 void head(AppContext& ctx, const QString& name, const QString& tp, bool variable, const QString& calcval,
           const QString& calcmethod = {})
 {
-  SalaryHead h;
-  h.company = 1;
-  h.wef = QDate(2020, 1, 1);
-  h.wet = QDate(2078, 12, 31);
-  h.tp = tp;
-  h.description = h.col_name = name;
+  SalaryHead h = test_head(name, tp);
   h.fix = !variable;
   h.variable = variable;
   h.calcval = calcval;
   h.calcmethod = calcmethod;
-  h.salary_ac = QStringLiteral("A030801");
-  const Outcome o = define_head(ctx, h);
-  EXPECT_TRUE(o.ok) << o.message.toStdString();
+  define_test_head(ctx, h);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "attendance/windows/attendance_window.h"
 
+#include "common/windows/button_strip.h"
 #include "attendance/windows/attendance_window_parts.h"
 
 #include <QComboBox>
@@ -35,10 +36,7 @@ void AttendanceWindow::lay_out_request(QGridLayout* grid, int row, QComboBox* ty
 void AttendanceWindow::lay_out_pending(QWidget* frame, QTableWidget* list, QWidget* decision,
                                        const QList<QPushButton*>& buttons)
 {
-  auto* row = new QHBoxLayout;
-  for (QPushButton* b : buttons)
-    row->addWidget(b);
-  row->addStretch();
+  auto* row = button_strip(buttons);
   auto* column = new QVBoxLayout(frame);
   column->addWidget(list, 1);
   column->addWidget(decision);

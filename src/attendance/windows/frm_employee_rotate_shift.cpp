@@ -1,5 +1,6 @@
 #include "attendance/windows/frm_employee_rotate_shift.h"
 
+#include "common/windows/button_strip.h"
 #include "attendance/attendance_log.h"
 #include "attendance/windows/attendance_window_parts.h"
 #include "common/app_context.h"
@@ -32,10 +33,7 @@ FRM_EMPLOYEE_ROTATE_SHIFT::FRM_EMPLOYEE_ROTATE_SHIFT(AppContext& ctx)
                      &FRM_EMPLOYEE_ROTATE_SHIFT::BTN_PRINT_Click);
   BTN_EXIT = button(QStringLiteral("BTN_EXIT"), QStringLiteral("Exit"), &EntryWindow::close_window);
   BTN_ROTATE->setEnabled(rights().startsWith(u'1'));
-  auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {BTN_ROTATE, BTN_PRINT, BTN_EXIT})
-    buttons->addWidget(b);
-  buttons->addStretch();
+  auto* buttons = button_strip({BTN_ROTATE, BTN_PRINT, BTN_EXIT});
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(LSV_SHIFT, 1);
   layout->addLayout(buttons);

@@ -1,5 +1,6 @@
 #include "attendance/windows/frm_leave_eligiblity.h"
 
+#include "common/windows/button_strip.h"
 #include "attendance/entitlements.h"
 #include "common/app_context.h"
 #include "common/messages.h"
@@ -103,10 +104,7 @@ void FRM_LEAVE_ELIGIBLITY::lay_out()
   auto* month = new QHBoxLayout;
   add_captioned(month, QStringLiteral("Month"), DTP_MTH);
   month->addStretch();
-  auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {CMD_Edit, CMD_UPDATE, CMD_CANCEL, CMD_GO_NEXT_EMP, CMD_EXIT})
-    buttons->addWidget(b);
-  buttons->addStretch();
+  auto* buttons = button_strip({CMD_Edit, CMD_UPDATE, CMD_CANCEL, CMD_GO_NEXT_EMP, CMD_EXIT});
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(employee);
   layout->addLayout(month);

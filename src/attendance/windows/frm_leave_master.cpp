@@ -1,5 +1,6 @@
 #include "attendance/windows/frm_leave_master.h"
 
+#include "common/windows/button_strip.h"
 #include "attendance/leave_types.h"
 #include "common/app_context.h"
 #include "common/entry_behaviour.h"
@@ -111,10 +112,7 @@ void FRM_LEAVE_MASTER::lay_out()
   }
   fields->setColumnStretch(8, 1);
 
-  auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {BTN_Add, BTN_Edit, BTN_Delete, BTN_Update, BTN_Cancel, BTN_Exit})
-    buttons->addWidget(b);
-  buttons->addStretch();
+  auto* buttons = button_strip({BTN_Add, BTN_Edit, BTN_Delete, BTN_Update, BTN_Cancel, BTN_Exit});
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(DBG_LM, 1);
   layout->addWidget(FRAM_DATA);

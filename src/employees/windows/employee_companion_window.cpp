@@ -1,5 +1,6 @@
 #include "employees/windows/employee_companion_window.h"
 
+#include "common/windows/button_strip.h"
 #include "common/app_context.h"
 #include "common/messages.h"
 #include "common/windows/recordset_grid.h"
@@ -97,11 +98,7 @@ QGroupBox* EmployeeCompanionWindow::employee_frame()
 
 QLayout* EmployeeCompanionWindow::button_row()
 {
-  auto* row = new QHBoxLayout;
-  row->addStretch(1);
-  for (QPushButton* b : {BTN_Add, BTN_Edit, BTN_Delete, BTN_Update, BTN_Cancel, BTN_EXIT})
-    row->addWidget(b);
-  return row;
+  return button_strip({BTN_Add, BTN_Edit, BTN_Delete, BTN_Update, BTN_Cancel, BTN_EXIT}, FreeRoom::Before);
 }
 
 void EmployeeCompanionWindow::lay_out_beside_list(QWidget* entry)

@@ -155,13 +155,7 @@ QWidget* FRM_EMPLOYEE_CHANGE::build_totals()
   return frame;
 }
 
-QString FRM_EMPLOYEE_CHANGE::list_sql() const
-{
-  return QStringLiteral("SELECT chgdate AS \"W.E.F\", wet AS \"W.E.T\", egrade AS \"Grade\", elevel AS \"LEVEL\", "
-                        "elocation AS \"Location\", edepartment AS \"Department\", edesignation AS \"Designation\", "
-                        "ecategory AS \"Category\", remarks AS \"Remarks\", rowpos FROM employee_change "
-                        "WHERE company = $1 AND upper(trim(ecode)) = $2 ORDER BY chgdate DESC, rowpos DESC");
-}
+QString FRM_EMPLOYEE_CHANGE::list_sql() const { return revision_list_sql(); }
 
 void FRM_EMPLOYEE_CHANGE::rows_loaded()
 {
@@ -221,12 +215,7 @@ void FRM_EMPLOYEE_CHANGE::show_totals()
   }
 }
 
-QString FRM_EMPLOYEE_CHANGE::row_locked(int row, bool deleting) const
-{
-  if (row == 0)
-    return {};
-  return deleting ? QStringLiteral("Can not Delete History Record") : QStringLiteral("Can not Edit History Record");
-}
+QString FRM_EMPLOYEE_CHANGE::row_locked(int row, bool deleting) const { return revision_row_lock(row, deleting); }
 
 void FRM_EMPLOYEE_CHANGE::start_entry(bool adding)
 {

@@ -58,13 +58,7 @@ FRM_EMPLOYEE_FAMILY::FRM_EMPLOYEE_FAMILY(AppContext& ctx)
   guarded(QStringLiteral("Form_Load"), [this] { choose({}); });
 }
 
-QString FRM_EMPLOYEE_FAMILY::list_sql() const
-{
-  return QStringLiteral("SELECT name AS \"Name\", dob AS \"Date of Birth\", sex AS \"Sex\", relationship AS \"Relation\", "
-                        "CASE WHEN COALESCE(nominee, 0) = 0 THEN 'No' ELSE 'Yes' END AS \"Nominee\", nominee, rowpos, "
-                        "company, ecode, edate, esystem, eversion, euser FROM employee_family_detail "
-                        "WHERE company = $1 AND upper(trim(ecode)) = $2 ORDER BY dob NULLS FIRST, rowpos");
-}
+QString FRM_EMPLOYEE_FAMILY::list_sql() const { return family_list_sql(); }
 
 void FRM_EMPLOYEE_FAMILY::show_row(int row)
 {

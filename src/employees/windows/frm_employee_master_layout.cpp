@@ -2,6 +2,7 @@
 // salary-totals tabs, the buttons under them, and the lists the fields offer.
 #include "employees/windows/frm_employee_master.h"
 
+#include "common/windows/button_strip.h"
 #include "common/app_context.h"
 #include "common/windows/recordset_grid.h"
 #include "employees/employee_checks.h"
@@ -128,9 +129,7 @@ void FRM_EMPLOYEE_MASTER::build()
   for (QPushButton* b : {BTN_Cancel, BTN_EXIT})
     skips_checks(b);
 
-  auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {BTN_Add, BTN_Update, BTN_Edit, BTN_Delete, BTN_Cancel, BTN_EXIT})
-    buttons->addWidget(b);
+  auto* buttons = button_strip({BTN_Add, BTN_Update, BTN_Edit, BTN_Delete, BTN_Cancel, BTN_EXIT}, FreeRoom::None);
   buttons->addStretch(1);
   for (QPushButton* b : {BTN_PICTURE, BTN_SALARY, BTN_FAMILY, BTN_QUALIFICATION})
     buttons->addWidget(b);

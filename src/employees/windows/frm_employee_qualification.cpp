@@ -40,13 +40,7 @@ FRM_EMPLOYEE_QUALIFICATION::FRM_EMPLOYEE_QUALIFICATION(AppContext& ctx)
   guarded(QStringLiteral("Form_Load"), [this] { choose({}); });
 }
 
-QString FRM_EMPLOYEE_QUALIFICATION::list_sql() const
-{
-  return QStringLiteral("SELECT qualification AS \"Qualification\", passingdate AS \"Passing Date\", "
-                        "institution AS \"Institution\", rowpos, company, ecode, edate, esystem, eversion, euser "
-                        "FROM employee_qualification WHERE company = $1 AND upper(trim(ecode)) = $2 "
-                        "ORDER BY passingdate DESC NULLS LAST, rowpos");
-}
+QString FRM_EMPLOYEE_QUALIFICATION::list_sql() const { return qualification_list_sql(); }
 
 void FRM_EMPLOYEE_QUALIFICATION::show_row(int row)
 {

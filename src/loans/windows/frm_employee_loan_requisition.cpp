@@ -1,5 +1,6 @@
 #include "loans/windows/frm_employee_loan_requisition.h"
 
+#include "common/windows/button_strip.h"
 #include "common/app_context.h"
 #include "common/services.h"
 #include "common/windows/recordset_grid.h"
@@ -185,10 +186,7 @@ void FRM_EMPLOYEE_LOAN_REQUISITION::lay_out()
   strip->addSpacing(20);
   strip->addWidget(LBL_OS);
 
-  auto* buttons = new QHBoxLayout(FRAM_BTN);
-  for (QPushButton* b : {BTN_Add, BTN_Edit, BTN_Delete, BTN_Cancel, BTN_PRINT, BTN_EXIT})
-    buttons->addWidget(b);
-  buttons->addStretch();
+  button_strip({BTN_Add, BTN_Edit, BTN_Delete, BTN_Cancel, BTN_PRINT, BTN_EXIT}, FreeRoom::After, FRAM_BTN);
 
   auto* details = new QGridLayout(FRAM_DETAILS);
   const QList<QPair<QString, QWidget*>> request{{QStringLiteral("Loan Type"), CMB_LOAN_TYPE},

@@ -1,5 +1,6 @@
 #include "payroll/windows/frm_employee_arrear_payable.h"
 
+#include "common/windows/button_strip.h"
 #include "common/app_context.h"
 #include "common/dates.h"
 #include "common/messages.h"
@@ -133,10 +134,7 @@ void FRM_EMPLOYEE_ARREAR_PAYABLE::lay_out()
   left->addWidget(period, 1);
   top->addLayout(left, 3);
   top->addWidget(FRAM_DATA, 1);
-  auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {BTN_ADD, BTN_DELETE, BTN_TRANSFER, BTN_CANCEL, BTN_EXIT})
-    buttons->addWidget(b);
-  buttons->addStretch();
+  auto* buttons = button_strip({BTN_ADD, BTN_DELETE, BTN_TRANSFER, BTN_CANCEL, BTN_EXIT});
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top, 2);
   layout->addWidget(label(QStringLiteral(" SALARY PAID DURING THIS PERIOD")));

@@ -1,5 +1,6 @@
 #include "payroll/windows/frm_salary_slab.h"
 
+#include "common/windows/button_strip.h"
 #include "common/app_context.h"
 #include "common/messages.h"
 #include "common/sql_dialect.h"
@@ -87,10 +88,7 @@ void FRM_SALARY_SLAB::build()
     fields->addWidget(TXT_DATA[i], row, column + 1);
   }
   fields->setColumnStretch(6, 1);
-  auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {BTN_Add, BTN_Edit, BTN_Delete, BTN_Cancel, BTN_EXIT})
-    buttons->addWidget(b);
-  buttons->addStretch();
+  auto* buttons = button_strip({BTN_Add, BTN_Edit, BTN_Delete, BTN_Cancel, BTN_EXIT});
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(head);
   layout->addWidget(DBG_SS, 1);

@@ -1,5 +1,6 @@
 #include "payroll/windows/frm_salary_structure.h"
 
+#include "common/windows/button_strip.h"
 #include "common/app_context.h"
 #include "common/messages.h"
 #include "common/value_format.h"
@@ -155,10 +156,7 @@ void FRM_SALARY_STRUCTURE::lay_out()
   }
   fields->setColumnStretch(8, 1);
 
-  auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {BTN_Add, BTN_Edit, BTN_Delete, BTN_Update, BTN_Cancel, BTN_EXIT})
-    buttons->addWidget(b);
-  buttons->addStretch();
+  auto* buttons = button_strip({BTN_Add, BTN_Edit, BTN_Delete, BTN_Update, BTN_Cancel, BTN_EXIT});
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(DBG_STRUCTURE, 1);
   layout->addWidget(FRAM_DATA);

@@ -1,5 +1,6 @@
 #include "payroll/windows/rpa_check_lists.h"
 
+#include "common/windows/button_strip.h"
 #include "common/app_context.h"
 #include "common/dates.h"
 #include "common/excel_export.h"
@@ -25,15 +26,6 @@ void refuse_unless_allowed(AppContext& ctx, EntryWindow* window, const QString& 
     return;
   SHOW_MESSAGE(ctx, 1, QStringLiteral("You are not allowed to use %1").arg(menu_caption));
   QTimer::singleShot(0, window, &EntryWindow::close_window);
-}
-
-QHBoxLayout* button_row(const QList<QPushButton*>& buttons)
-{
-  auto* row = new QHBoxLayout;
-  for (QPushButton* b : buttons)
-    row->addWidget(b);
-  row->addStretch();
-  return row;
 }
 
 } // namespace
@@ -66,7 +58,7 @@ RPA_MONTHLY_ENTRY_CHECK_LIST::RPA_MONTHLY_ENTRY_CHECK_LIST(AppContext& ctx)
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(fields);
   layout->addStretch();
-  layout->addLayout(button_row({BTN_EXCEL, CMD_CANCEL, CMD_EXIT}));
+  layout->addLayout(button_strip({BTN_EXCEL, CMD_CANCEL, CMD_EXIT}));
   refuse_unless_allowed(ctx_, this, QStringLiteral("Monthly Entry Check List"));
 }
 
@@ -107,7 +99,7 @@ RPA_OVER_TIME_CHECK_LIST::RPA_OVER_TIME_CHECK_LIST(AppContext& ctx)
   month->addStretch();
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(month);
-  layout->addLayout(button_row({BTN_EXCEL, BTN_EXIT}));
+  layout->addLayout(button_strip({BTN_EXCEL, BTN_EXIT}));
   refuse_unless_allowed(ctx_, this, QStringLiteral("Over Time Chek List"));
 }
 

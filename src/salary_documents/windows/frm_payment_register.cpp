@@ -1,5 +1,6 @@
 #include "salary_documents/windows/frm_payment_register.h"
 
+#include "common/windows/button_strip.h"
 #include "common/app_context.h"
 
 #include <QCheckBox>
@@ -70,9 +71,7 @@ void FRM_PAYMENT_REGISTER::build()
   gap->addWidget(CHK_DEPTONNEWPAG);
   gap->addStretch();
   add_captioned(gap, QStringLiteral("Line Gap"), TXT_NOOFLIN);
-  auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {CMD_VIEWREPORT, BTN_EXCEL, CMD_CANCEL, CMD_EXIT})
-    buttons->addWidget(b);
+  auto* buttons = button_strip({CMD_VIEWREPORT, BTN_EXCEL, CMD_CANCEL, CMD_EXIT}, FreeRoom::None);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(fields, 1);
   layout->addWidget(order);

@@ -1,5 +1,6 @@
 #include "salary_documents/windows/rpa_bank_cheque_cash_report.h"
 
+#include "common/windows/button_strip.h"
 #include "common/app_context.h"
 #include "common/messages.h"
 #include "payroll/salary_lists.h"
@@ -83,10 +84,7 @@ void RPA_BANK_CHEQUE_CASH_REPORT::build()
   auto* options = new QHBoxLayout;
   options->addWidget(layout_kind);
   options->addWidget(order);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  for (QPushButton* b : {CMD_VIEWREPORT, BTN_EXCEL, CMD_EXIT})
-    buttons->addWidget(b);
+  auto* buttons = button_strip({CMD_VIEWREPORT, BTN_EXCEL, CMD_EXIT}, FreeRoom::Before);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(mode);
   layout->addLayout(bank);

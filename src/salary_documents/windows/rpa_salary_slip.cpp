@@ -1,5 +1,6 @@
 #include "salary_documents/windows/rpa_salary_slip.h"
 
+#include "common/windows/button_strip.h"
 #include "common/app_context.h"
 #include "common/employee_classes.h"
 #include "common/messages.h"
@@ -124,9 +125,7 @@ void RPA_SALARY_SLIP::build()
   checks->addWidget(CHK_DeptSort);
   checks->addWidget(CHK_DESIG);
   checks->addStretch();
-  auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {BTN_PDF, BTN_PRINT, BTN_CANCEL, CMD_EXIT})
-    buttons->addWidget(b);
+  auto* buttons = button_strip({BTN_PDF, BTN_PRINT, BTN_CANCEL, CMD_EXIT}, FreeRoom::None);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(frm_Emp_Id);
   layout->addLayout(lists, 1);

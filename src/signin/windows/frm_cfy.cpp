@@ -1,5 +1,6 @@
 #include "signin/windows/frm_cfy.h"
 
+#include "common/windows/button_strip.h"
 #include "common/app_context.h"
 #include "common/error_report.h"
 #include "common/texts.h"
@@ -53,9 +54,7 @@ FRM_CFY::FRM_CFY(AppContext& ctx)
   work->setObjectName(QStringLiteral("LBL_WORKDATE"));
   dates->addWidget(work, 2, 0);
   dates->addWidget(DT[2], 2, 2);
-  auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {BTN_CHANGE, BTN_NEW, BTN_CANCEL})
-    buttons->addWidget(b);
+  auto* buttons = button_strip({BTN_CHANGE, BTN_NEW, BTN_CANCEL}, FreeRoom::None);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(LBL_CFY);
   layout->addWidget(FRM_NFY);
@@ -168,9 +167,8 @@ void FRM_CFY::create_year()
   ctx_.DTP_WRKDT = year.from;
   if (overlaps_existing_year(ctx_, year))
     return stop(1884, "Dates entered already covered in the exisiting Financial Years. Cannot Create new Financial year");
-  const bool short_year = year.from.daysTo(year.to.addDays(1)) < 365;
   const QString question =
-    short_year ? GET_TEXT(ctx_, 1885, QStringLiteral("Day Difference Between dates less than 365 days. Create new Financial year?"))
+    is_short_year(year) ? GET_TEXT(ctx_, 1885, QStringLiteral("Day Difference Between dates less than 365 days. Create new Financial year?"))
                : GET_TEXT(ctx_, 1886, QStringLiteral("Create new Financial year?"));
   if (ctx_.ui->message_box(question, msgbox::YesNo, ctx_.APP_NAME) != msgbox::Yes) {
     focus_later(BTN_CANCEL);

@@ -1,6 +1,7 @@
 // The controls of the lookup-list editor and the layout of each list.
 #include "signin/windows/frm_parameters.h"
 
+#include "common/windows/button_strip.h"
 #include "common/app_context.h"
 #include "common/company_defaults.h"
 #include "common/texts.h"
@@ -99,9 +100,7 @@ void FRM_PARAMETERS::build()
   BTN_Delete = button("BTN_Delete", text(6568, "&Delete"), &FRM_PARAMETERS::BTN_Delete_Click);
   BTN_SAVE = button("BTN_SAVE", text(6569, "&Save"), &FRM_PARAMETERS::BTN_SAVE_Click);
   BTN_Cancel = button("BTN_Cancel", text(6570, "&Cancel"), &FRM_PARAMETERS::BTN_Cancel_Click);
-  auto* buttons = new QHBoxLayout(FRM_BUTTON);
-  for (QPushButton* b : {BTN_PRINT, BTN_Add, BTN_MODIFY, BTN_Delete, BTN_SAVE, BTN_Cancel})
-    buttons->addWidget(b);
+  button_strip({BTN_PRINT, BTN_Add, BTN_MODIFY, BTN_Delete, BTN_SAVE, BTN_Cancel}, FreeRoom::None, FRM_BUTTON);
   skips_checks(BTN_Cancel);
 
   auto* right = new QVBoxLayout;

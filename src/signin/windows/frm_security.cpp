@@ -1,5 +1,6 @@
 #include "signin/windows/frm_security.h"
 
+#include "common/windows/button_strip.h"
 #include "common/app_context.h"
 #include "common/excel_export.h"
 #include "common/report_text_writer.h"
@@ -200,9 +201,7 @@ void FRM_SECURITY::lay_out()
   top->addWidget(FRM_SE, 0, Qt::AlignTop);
   top->addWidget(FRAM_COPY, 0, Qt::AlignTop);
   top->addStretch();
-  auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {BTN_SE_SAVE, BTN_SE_DELETE, BTN_SE_CANCEL, BTN_EXCEL, BTN_SE_EXIT})
-    buttons->addWidget(b);
+  auto* buttons = button_strip({BTN_SE_SAVE, BTN_SE_DELETE, BTN_SE_CANCEL, BTN_EXCEL, BTN_SE_EXIT}, FreeRoom::None);
   buttons->insertStretch(3);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top, 0);

@@ -76,7 +76,7 @@ AttendanceRegisterWindow::AttendanceRegisterWindow(AppContext& ctx, const Design
   auto* sequence = new QHBoxLayout(frm_OPTION);
   for (QRadioButton* o : {OPT_CODE_0, OPT_CODE_1, OPT_CODE_2})
     sequence->addWidget(o);
-  auto* buttons = button_row({CMD_VIEW, CMD_CANCEL, CMD_EXIT});
+  auto* buttons = button_strip({CMD_VIEW, CMD_CANCEL, CMD_EXIT}, FreeRoom::Before);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(title);
   layout->addLayout(boxes);

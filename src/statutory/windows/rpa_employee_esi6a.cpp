@@ -29,7 +29,7 @@ RPA_EMPLOYEE_ESI6A::RPA_EMPLOYEE_ESI6A(AppContext& ctx)
   layout->addLayout(period_pickers(DTP_DAT_0, DTP_DAT_1));
   layout->addWidget(FRAM_LISTS, 1);
   layout->addLayout(captioned(QStringLiteral("Print Sequence"), CMB_SEQ));
-  layout->addLayout(button_row({CMD_VIEWREPORT, CMD_CANCEL, CMD_EXIT}));
+  layout->addLayout(button_strip({CMD_VIEWREPORT, CMD_CANCEL, CMD_EXIT}, FreeRoom::Before));
 
   check_on_leave(DTP_DAT_1, QStringLiteral("DTP_DAT_LostFocus"), [this] { return DTP_DAT_1->date() >= DTP_DAT_0->date(); });
   guarded(QStringLiteral("Form_Load"), [this] {

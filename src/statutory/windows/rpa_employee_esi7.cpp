@@ -26,7 +26,7 @@ RPA_EMPLOYEE_ESI7::RPA_EMPLOYEE_ESI7(AppContext& ctx)
   layout->addLayout(period_pickers(dtp_FROM, dtp_TO));
   layout->addWidget(FRAM_LISTS, 1);
   layout->addLayout(captioned(QStringLiteral("TYPE"), cmb_MODE));
-  layout->addLayout(button_row({cmd_VIEWREPORT, CMD_EXIT}));
+  layout->addLayout(button_strip({cmd_VIEWREPORT, CMD_EXIT}, FreeRoom::Before));
 
   check_on_leave(cmb_MODE, QStringLiteral("cmb_MODE_Validate"), [this] { return !cmb_MODE->currentText().isEmpty(); });
   check_on_leave(dtp_TO, QStringLiteral("dtp_TO_Validate"),

@@ -43,7 +43,7 @@ RPA_ESI_REPORT_DEPARTMENTWISE::RPA_ESI_REPORT_DEPARTMENTWISE(AppContext& ctx)
   layout->addLayout(captioned(QStringLiteral("Month"), DTP_DAT), 0, 0);
   layout->addWidget(FRAM_LISTS, 1, 0);
   layout->addWidget(order, 2, 0);
-  layout->addLayout(button_row({CMD_VIEWREPORT, BTN_ERETURN, CMD_EXIT}), 3, 0);
+  layout->addLayout(button_strip({CMD_VIEWREPORT, BTN_ERETURN, CMD_EXIT}, FreeRoom::Before), 3, 0);
   layout->setRowStretch(1, 1);
 
   guarded(QStringLiteral("Form_Load"), [this] {

@@ -41,7 +41,7 @@ RPA_FORM12A_MONTHLY_PF_RETURN::RPA_FORM12A_MONTHLY_PF_RETURN(AppContext& ctx)
   add_captioned(layout, QStringLiteral("Select A Month"), DTP_MNTH, 0, 0);
   layout->addWidget(FRAM_LISTS, 1, 0, 1, 3);
   layout->addWidget(FRAM_ORDER, 2, 0, 1, 2);
-  auto* buttons = button_row({CMD_VIEWREPORT, CMD_CANCEL, CMD_EXIT});
+  auto* buttons = button_strip({CMD_VIEWREPORT, CMD_CANCEL, CMD_EXIT}, FreeRoom::Before);
   layout->addLayout(buttons, 2, 2, Qt::AlignBottom);
   layout->setRowStretch(1, 1);
   layout->setColumnStretch(2, 1);

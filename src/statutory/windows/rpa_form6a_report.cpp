@@ -42,7 +42,7 @@ RPA_FORM6A_REPORT::RPA_FORM6A_REPORT(AppContext& ctx)
   layout->addWidget(TXT_CODNO, 1, 1, 1, 3);
   layout->addWidget(FRAM_LISTS, 2, 0, 1, 4);
   layout->addWidget(FRAM_ORDER, 3, 0, 1, 2);
-  auto* buttons = button_row({CMD_VIEWREPORT, CMD_CANCEL, CMD_EXIT});
+  auto* buttons = button_strip({CMD_VIEWREPORT, CMD_CANCEL, CMD_EXIT}, FreeRoom::Before);
   layout->addLayout(buttons, 3, 2, 1, 2, Qt::AlignBottom);
   layout->setRowStretch(2, 1);
   layout->setColumnStretch(3, 1);

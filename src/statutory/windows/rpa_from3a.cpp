@@ -36,7 +36,7 @@ RPA_FROM3A::RPA_FROM3A(AppContext& ctx)
   add_captioned(layout, QStringLiteral("Specific Employee"), TXT_ECODE, 1, 0);
   layout->addWidget(FRAM_LISTS, 2, 0, 1, 4);
   layout->addWidget(FRAM_ORDER, 3, 0, 1, 2);
-  auto* buttons = button_row({CMD_VIEWREPORT, CMD_EXIT});
+  auto* buttons = button_strip({CMD_VIEWREPORT, CMD_EXIT}, FreeRoom::Before);
   layout->addLayout(buttons, 3, 2, 1, 2, Qt::AlignBottom);
   layout->setRowStretch(2, 1);
   layout->setColumnStretch(3, 1);

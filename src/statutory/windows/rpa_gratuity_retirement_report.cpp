@@ -29,7 +29,7 @@ RPA_GRATUITY_RETIREMENT_REPORT::RPA_GRATUITY_RETIREMENT_REPORT(AppContext& ctx)
   auto* layout = new QGridLayout(this);
   layout->addWidget(LBL_GR_0, 0, 0);
   layout->addWidget(DTP_DT, 0, 1);
-  auto* buttons = button_row({BTN_EXCEL, BTN_EXIT});
+  auto* buttons = button_strip({BTN_EXCEL, BTN_EXIT}, FreeRoom::Before);
   layout->addLayout(buttons, 1, 0, 1, 3);
   layout->setColumnStretch(2, 1);
   guarded(QStringLiteral("Form_Load"), [this] { DTP_DT->setDate(ctx_.clock->today()); });

@@ -58,7 +58,7 @@ RPA_PAYEE::RPA_PAYEE(AppContext& ctx)
   add_captioned(layout, QStringLiteral("Registration Number"), CMB_GST_NO, 0, 0);
   add_captioned(layout, QStringLiteral("Month"), DTP_DT, 1, 0);
   layout->addWidget(FRAM_INFO, 0, 2, 3, 1);
-  auto* buttons = button_row({BTN_GENERATE_ITAX, BTN_EXIT});
+  auto* buttons = button_strip({BTN_GENERATE_ITAX, BTN_EXIT}, FreeRoom::Before);
   layout->addLayout(buttons, 3, 0, 1, 3);
   layout->setColumnStretch(2, 1);
 

@@ -16,15 +16,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-QHBoxLayout* button_row(std::initializer_list<QPushButton*> buttons)
-{
-  auto* row = new QHBoxLayout;
-  row->addStretch();
-  for (QPushButton* b : buttons)
-    row->addWidget(b);
-  return row;
-}
-
 QString working_on_caption(const QString& caption, const QDate& work_date)
 {
   return caption + QStringLiteral(" YOU ARE WORKING ON  ") + english_date(work_date, QStringLiteral("MMMM-yyyy"));

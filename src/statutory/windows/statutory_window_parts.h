@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/windows/choice_lists.h"
+#include "common/windows/button_strip.h"
 #include "statutory/statutory_rows.h"
 
 #include <QDate>
@@ -19,10 +20,8 @@ struct AppContext;
 
 // What the statutory report windows share: the choice of employees (the department, category,
 // grade and level lists under their label strips, every entry chosen when filled, and the order of
-// the provident fund members), the row of buttons and the caption with the work month.
-
-// The buttons in a row to the right.
-QHBoxLayout* button_row(std::initializer_list<QPushButton*> buttons);
+// the provident fund members) and the caption with the work month. Their buttons stand in a
+// button_strip() with the free room before them.
 
 // The caption, " YOU ARE WORKING ON  " and the work date's month ("March-2025").
 QString working_on_caption(const QString& caption, const QDate& work_date);
