@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
-#include <QRegularExpression>
 
 namespace {
 
@@ -18,13 +17,6 @@ const QStringList kCopies = {QStringLiteral("(H.R Copy)"), QStringLiteral("(Acco
 constexpr double kCopyHeight = 7;
 constexpr int kCourier = 1;
 constexpr int kBold = 2;
-
-// Only letters, digits and "_" of a text that becomes part of a file name.
-QString file_part(const QString& text)
-{
-  static const QRegularExpression other(QStringLiteral("[^A-Za-z0-9_]"));
-  return QString(text).replace(other, QString());
-}
 
 void draw_rulings(DruvPDF& pdf)
 {
@@ -79,7 +71,7 @@ QList<SlipText> slip_texts(const AppContext& ctx, const LeaveSlip& s)
 QString slip_file(const AppContext& ctx, const QString& caption)
 {
   const QString name = QStringLiteral("%1-%2-%3.PDF")
-                         .arg(QString(caption).replace(u' ', u'_'), file_part(ctx.DCMB_USERNAME), file_part(ctx.mLITM));
+                         .arg(QString(caption).replace(u' ', u'_'), file_name_part(ctx.DCMB_USERNAME), file_name_part(ctx.mLITM));
   return QDir(install_path(QStringLiteral("REPORTS"))).filePath(name);
 }
 

@@ -1,5 +1,6 @@
 #include "bottling_documents/delivery_grid_gst.h"
 
+#include "bottling_documents/delivery_pdf_text.h"
 #include "bottling/bottle_kinds.h"
 #include "bottling/company_rules.h"
 #include "pdf/druv_pdf.h"
@@ -81,10 +82,7 @@ void DRAW_DELIVERY_GRID_GST(DruvPDF& pdf, int company, const QDate& document_dat
   pdf.PDFDrawLine(0.3, 17.2, 29.4, 17.2);
   pdf.PDFDrawLine(0.3, 19.8, 11.5, 19.8);
   pdf.PDFDrawLine(11.5, 17.2, 11.5, 20.6);
-  pdf.PDFSetLineWidth(0.567);
-  pdf.PDFSetLineColor(0);
-  pdf.PDFSetDrawColor(0);
-  pdf.PDFSetTextColor(0);
+  reset_pen(pdf);
 }
 
 } // namespace bottling_documents

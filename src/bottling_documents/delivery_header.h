@@ -34,6 +34,10 @@ inline constexpr int kPitchMode = 2;
 QChar kind_direction(const QString& kind);
 QString kind_description(const QString& kind);
 
+// The company's letterhead picture, or its top strip when there is no letterhead (which may be
+// missing too).
+QString letterhead_picture(int company);
+
 // A day as the documents print it; nothing for a missing day.
 QString short_date(const QDate& day);
 

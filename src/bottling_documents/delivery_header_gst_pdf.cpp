@@ -10,15 +10,14 @@
 
 namespace bottling_documents {
 
-namespace {
-
-// The company's letterhead, or its top strip when there is no letterhead.
 QString letterhead_picture(int company)
 {
   const QString base = install_path(QStringLiteral("PICTURES/LetterHead") + QString::number(company));
   const QString letterhead = base + QStringLiteral(".JPG");
   return QFileInfo::exists(letterhead) ? letterhead : base + QStringLiteral("Top.JPG");
 }
+
+namespace {
 
 QString delivery_note_number(const AppContext& ctx, const DeliveryNoteRow& row, int company)
 {

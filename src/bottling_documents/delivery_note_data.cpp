@@ -30,7 +30,7 @@ constexpr QueryColumn kQueryColumns[] = {
   {"b.driver", "driver"}, {"b.vehno", "vehno"}, {"b.ftype", "ftype"}, {"b.form", "form"}, {"b.gefy", "gefy"},
   {"b.geno", "geno"}, {"b.gedt", "gedt"}, {"b.chno", "chno"}, {"b.chdt", "chdt"}, {"b.fuc", "fuc"},
   {"b.boc", "boc"}, {"b.cac", "cac"},
-  {"m.idnm", "product_name"}, {"m.qtynm", "pack_name"}, {"m.tarrif", "hsn_code"}, {"m.bottlerate", "bottle_deposit"},
+  {"m.tarrif", "hsn_code"}, {"m.bottlerate", "bottle_deposit"},
   {"m.shellrate", "shell_deposit"}, {"m.emptytaxpcnt", "empty_tax_pcnt"},
   {"b.complete", "complete"}, {"b.bottle", "bottle"}, {"b.shell", "shell"}, {"b.pack", "pack_column"},
   {"b.leak", "leak"}, {"b.burst", "burst"}, {"b.brkbot", "brkbot"}, {"b.brkcas", "brkcas"}, {"b.rejbot", "rejbot"},
@@ -78,17 +78,53 @@ const db::RecordMap<R>& row_map()
   return map;
 }
 
-QString document_query()
+// The product and pack-size names of a line, and the tables they are found in.
+struct NameSource {
+  const char* columns;
+  const char* joins;
+};
+
+NameSource name_source(ProductNames names)
 {
-  QStringList select;
+  if (names == ProductNames::Master)
+    return {"m.idnm AS product_name, m.qtynm AS pack_name",
+            "JOIN bottle_master m ON m.company = b.company AND m.id = b.id AND m.qty = b.qty "};
+  // One name per code, so that a code listed twice cannot double a line.
+  return {"pp.description AS product_name, ps.description AS pack_name",
+          "JOIN (SELECT abvr, min(description) AS description FROM parameter WHERE type = 'P' GROUP BY abvr) pp "
+          "ON pp.abvr = b.id "
+          "JOIN (SELECT abvr, min(description) AS description FROM parameter WHERE type = 'Z' GROUP BY abvr) ps "
+          "ON ps.abvr = b.qty "
+          "LEFT JOIN bottle_master m ON m.company = b.company AND m.id = b.id AND m.qty = b.qty "};
+}
+
+QString document_query(ProductNames names)
+{
+  const NameSource source = name_source(names);
+  QStringList select{QLatin1String(source.columns)};
   for (const QueryColumn& c : kQueryColumns)
     select << QStringLiteral("%1 AS %2").arg(QLatin1String(c.expression), QLatin1String(c.name));
   // A line without a transporter still prints, with the transporter left blank.
   return QStringLiteral("SELECT ") + select.join(QStringLiteral(", "))
-         + QStringLiteral(" FROM bottle b JOIN acname a ON a.mcode = b.party "
-                          "JOIN bottle_master m ON m.company = b.company AND m.id = b.id AND m.qty = b.qty "
-                          "LEFT JOIN acname t ON t.mcode = b.transport "
+         + QStringLiteral(" FROM bottle b JOIN acname a ON a.mcode = b.party ") + QLatin1String(source.joins)
+         + QStringLiteral("LEFT JOIN acname t ON t.mcode = b.transport "
                           "WHERE b.company = $1 AND b.fill_empty = $2 AND b.series = $3 AND b.sn = $4 ORDER BY b.rowpos");
+}
+
+using S = ShownQuantities;
+
+const db::RecordMap<S>& shown_map()
+{
+  static const db::RecordMap<S> map = [] {
+    db::RecordMap<S> m(QStringLiteral("bottle"));
+    m.column("complete", &S::complete).column("bottle", &S::bottle).column("shell", &S::shell);
+    m.column("leak", &S::leak).column("burst", &S::burst).column("brkbot", &S::brkbot).column("brkcas", &S::brkcas);
+    m.column("rejbot", &S::rejbot).column("rejcas", &S::rejcas).column("shortbot", &S::shortbot);
+    m.column("shortcas", &S::shortcas).column("expbot", &S::expbot).column("openbs", &S::openbs);
+    m.column("emptyamt", &S::emptyamt);
+    return m;
+  }();
+  return map;
 }
 
 QString company_text(const Recordset& rs, const char* column)
@@ -104,10 +140,22 @@ double DeliveryNoteRow::stored_total() const
          + taxcessamt + othertaxamt + schgamt;
 }
 
+ShownQuantities quantities_as_numbers(const DeliveryNoteRow& r)
+{
+  return {r.complete, r.bottle, r.shell, r.leak, r.burst, r.brkbot, r.brkcas, r.rejbot, r.rejcas,
+          r.shortbot, r.shortcas, r.expbot, r.openbs, r.emptyamt};
+}
+
 QList<DeliveryNoteRow> read_delivery_note_rows(db::Connection& conn, const DocumentKey& key)
 {
-  return row_map().read(
-    conn.exec(document_query(), {Value(key.company), Value(key.kind), Value(key.series), Value(key.number)}));
+  return read_document_lines(conn, key, ProductNames::Master).rows;
+}
+
+DocumentLines read_document_lines(db::Connection& conn, const DocumentKey& key, ProductNames names)
+{
+  const db::Result result =
+    conn.exec(document_query(names), {Value(key.company), Value(key.kind), Value(key.series), Value(key.number)});
+  return {row_map().read(result), shown_map().read(result)};
 }
 
 DeliveryNoteCompany delivery_note_company(const AppContext& ctx)

@@ -76,6 +76,26 @@ struct DeliveryNoteRow {
   double stored_total() const;
 };
 
+// The quantity fields of an item row as they are stored, Null kept: the pre-GST note prints a
+// Null one as blanks where the GST note prints it as 0.
+struct ShownQuantities {
+  std::optional<double> complete, bottle, shell, leak, burst, brkbot, brkcas, rejbot, rejcas, shortbot, shortcas,
+    expbot, openbs, emptyamt;
+};
+
+// The row's quantities as the GST note prints them: every field present, a Null as 0.
+ShownQuantities quantities_as_numbers(const DeliveryNoteRow& row);
+
+// Where the lines' product and pack-size names come from: the product master (the GST note) or
+// the product and pack-size lists of the parameters (the pre-GST note).
+enum class ProductNames { Master, Parameters };
+
+// The lines of a document with their quantity fields as stored, one for one.
+struct DocumentLines {
+  QList<DeliveryNoteRow> rows;
+  QList<ShownQuantities> shown;
+};
+
 // The signed-in company as a delivery note prints it: the company row and the control row.
 struct DeliveryNoteCompany {
   int number = 0;
@@ -87,6 +107,9 @@ struct DeliveryNoteCompany {
 // The document's lines in the order they were entered; empty when there is no such document.
 // Every value goes to the server as a bound parameter.
 QList<DeliveryNoteRow> read_delivery_note_rows(db::Connection& conn, const DocumentKey& key);
+// The same with the quantity fields as stored. A line whose product or pack size has no name in
+// the chosen source is not a line of the document.
+DocumentLines read_document_lines(db::Connection& conn, const DocumentKey& key, ProductNames names);
 
 DeliveryNoteCompany delivery_note_company(const AppContext& ctx);
 

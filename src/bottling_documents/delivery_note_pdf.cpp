@@ -7,6 +7,7 @@
 #include "bottling/company_rules.h"
 #include "common/amount_words.h"
 #include "common/app_context.h"
+#include "common/settings_files.h"
 
 namespace bottling_documents {
 
@@ -99,23 +100,6 @@ void outward_closing(AppContext& ctx, DruvPDF& pdf, const DeliveryNoteRow& last,
   }
 }
 
-QList<PlacedText> shortage_box(AppContext& ctx, const DeliveryNoteRow& first, const DeliveryNoteTotals& t)
-{
-  const ShortageExcess s = shortage_and_excess(t, first);
-  const CountWords w = count_words(ctx, t);
-  const auto counts = [&](const CaseCount& c) {
-    return cell(ctx, c.cases, 7) + cell(ctx, c.bottles, 7) + cell(ctx, c.shells, 6);
-  };
-  return {
-    {0.1, 16.6, ALIGN_TEXT(QStringLiteral("Shortage"), 10, QStringLiteral("R")) + counts(s.shortage)
-                  + QStringLiteral("   Good/Leak/Open --> C/s:") + w.cases + QStringLiteral("  B/s:") + w.good_bottles
-                  + QStringLiteral("  S/s:") + w.shells},
-    {0.1, 17.0, ALIGN_TEXT(QStringLiteral("Excess"), 10, QStringLiteral("R")) + counts(s.excess)
-                  + QStringLiteral("  Broken/Rejected --> B/s:") + w.broken_bottles + QStringLiteral("  S/s:")
-                  + w.broken_shells},
-  };
-}
-
 void inward_closing(AppContext& ctx, DruvPDF& pdf, const DeliveryNoteRow& first, const DeliveryNoteRow& last,
                     const DeliveryNoteTotals& t, int company)
 {
@@ -131,10 +115,9 @@ void inward_closing(AppContext& ctx, DruvPDF& pdf, const DeliveryNoteRow& first,
     texts << PlacedText{0.4, 16.6, line1} << PlacedText{0.4, 17.0, line2};
   } else {
     if (kind_in_set(last.kind, "IJPR"))
-      texts << PlacedText{0.8, 18.8, QStringLiteral("Total Liquid Value ") + cell(ctx, t.stored, 15, 2) + blanks(20)
-                                        + QStringLiteral("Total Empty Value ") + cell(ctx, t.emptyamt, 15, 2)};
+      texts << PlacedText{0.8, 18.8, liquid_value_line(ctx, t.stored, t.emptyamt)};
     if (!kind_in_set(last.kind, "IJ"))
-      texts << shortage_box(ctx, first, t);
+      texts << shortage_box(ctx, first, t, {0.1, 16.6, 17.0, 10});
   }
   put_texts(pdf, 8, kBold, texts);
 }
@@ -153,6 +136,31 @@ void footer(DruvPDF& pdf, const DeliveryNoteRow& first, const DeliveryNoteTotals
 }
 
 } // namespace
+
+void begin_note_pdf(DruvPDF& pdf, const QString& path, const QString& fonts_folder, bool landscape)
+{
+  pdf.PDFTitle(path.chopped(4));
+  pdf.PDFFileName(path);
+  pdf.PDFLoadAfm(fonts_folder.isEmpty() ? install_path(QStringLiteral("FONTS")) : fonts_folder);
+  pdf.PDFView(true);
+  if (landscape)
+    pdf.PDFOrientation(0);
+  pdf.PDFBeginDoc();
+  pdf.PDFSetLeftMargin(0.01);
+  pdf.PDFSetTopMargin(0);
+}
+
+QString end_note_pdf(DruvPDF& pdf, const QString& path, int duplicate)
+{
+  pdf.PDFEndDoc();
+  if (!pdf.written())
+    return {};
+  // The note that travels with the goods is printed once; a copy asked for as a duplicate is only
+  // shown, so that no second note goes out with the same load.
+  if (duplicate == 0)
+    pdf.PDFPrint(QString());
+  return path;
+}
 
 QStringList gst_item_lines(const AppContext& ctx, const DeliveryNoteRow& row, const ItemValues& values)
 {
@@ -201,6 +209,33 @@ CountWords count_words(AppContext& ctx, const DeliveryNoteTotals& t)
   const auto words = [&](double n) { return AMOUNT_IN_WORDS(ctx, n, false); };
   return {words(t.cases), words(t.bottles + t.leak + t.openbs), words(t.shells), words(t.brkbot + t.burst + t.rejbot),
           words(t.brkcas + t.rejcas)};
+}
+
+QList<PlacedText> shortage_box(AppContext& ctx, const DeliveryNoteRow& first, const DeliveryNoteTotals& t,
+                               const BoxPlace& place)
+{
+  const ShortageExcess s = shortage_and_excess(t, first);
+  const CountWords w = count_words(ctx, t);
+  const auto counts = [&](const CaseCount& c) {
+    return cell(ctx, c.cases, 7) + cell(ctx, c.bottles, 7) + cell(ctx, c.shells, 6);
+  };
+  const auto label = [&](const char* text) {
+    return ALIGN_TEXT(QString::fromLatin1(text), place.label_width, QStringLiteral("R"));
+  };
+  return {
+    {place.x, place.shortage_y,
+     label("Shortage") + counts(s.shortage) + QStringLiteral("   Good/Leak/Open --> C/s:") + w.cases
+       + QStringLiteral("  B/s:") + w.good_bottles + QStringLiteral("  S/s:") + w.shells},
+    {place.x, place.excess_y,
+     label("Excess") + counts(s.excess) + QStringLiteral("  Broken/Rejected --> B/s:") + w.broken_bottles
+       + QStringLiteral("  S/s:") + w.broken_shells},
+  };
+}
+
+QString liquid_value_line(const AppContext& ctx, double liquid, double empty)
+{
+  return QStringLiteral("Total Liquid Value ") + cell(ctx, liquid, 15, 2) + blanks(20)
+         + QStringLiteral("Total Empty Value ") + cell(ctx, empty, 15, 2);
 }
 
 void write_gst_closing_pdf(AppContext& ctx, DruvPDF& pdf, const DeliveryNoteRow& first, const DeliveryNoteRow& last,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bottling_documents/delivery_note_values.h"
+#include "bottling_documents/delivery_pdf_text.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,6 +14,14 @@ class DruvPDF;
 // the footer.
 
 namespace bottling_documents {
+
+// A note's writer begun as both notes begin it: titled by its path, its fonts from the given folder
+// (empty: the install folder's), shown once written; landscape for the GST note.
+void begin_note_pdf(DruvPDF& pdf, const QString& path, const QString& fonts_folder, bool landscape);
+
+// Ends the document, which shows it, and prints it unless it is a duplicate copy. Returns the
+// path, or nothing when the file could not be written.
+QString end_note_pdf(DruvPDF& pdf, const QString& path, int duplicate);
 
 // The item lines of one document line (none, one or two), each a fixed-width text.
 QStringList gst_item_lines(const AppContext& ctx, const DeliveryNoteRow& row, const ItemValues& values);
@@ -33,5 +42,17 @@ struct CountWords {
   QString cases, good_bottles, shells, broken_bottles, broken_shells;
 };
 CountWords count_words(AppContext& ctx, const DeliveryNoteTotals& totals);
+
+// The liquid and empty values of an inward document, on the page and in the printer text alike.
+QString liquid_value_line(const AppContext& ctx, double liquid, double empty);
+
+// Where the two lines of the shortage and excess box stand: the x, the y of each line, and the
+// width the "Shortage" and "Excess" labels are right-aligned in.
+struct BoxPlace {
+  double x, shortage_y, excess_y;
+  int label_width;
+};
+QList<PlacedText> shortage_box(AppContext& ctx, const DeliveryNoteRow& first, const DeliveryNoteTotals& totals,
+                               const BoxPlace& place);
 
 } // namespace bottling_documents

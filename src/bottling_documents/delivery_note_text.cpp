@@ -1,10 +1,12 @@
 #include "bottling_documents/delivery_note_text.h"
 
 #include "bottling_documents/delivery_cells.h"
-#include "bottling_documents/delivery_header.h"
 #include "bottling_documents/delivery_note_pdf.h"
 #include "bottling/bottle_kinds.h"
 #include "bottling/company_rules.h"
+#include "common/ansi_text.h"
+#include "common/app_context.h"
+#include "common/settings_files.h"
 
 #include <cmath>
 
@@ -16,31 +18,13 @@ namespace {
 
 const QString kBar = QStringLiteral("|");
 
-QString quantity_columns(const AppContext& ctx, const DeliveryNoteRow& r)
+// The GST note shows the values of the other country's goods and sampling notes; the pre-GST
+// note those of its goods notes, as its heading lines do. Every other note shows the remarks.
+bool wide_rows(const QString& kind, int company, NoteForm form)
 {
-  return cell(ctx, r.product_name, 15) + u' ' + cell(ctx, r.pack_name, 10) + kBar + cell(ctx, r.complete, 6)
-         + cell(ctx, r.bottle, 7) + cell(ctx, r.shell, 6) + kBar + cell(ctx, r.leak, 4) + kBar + cell(ctx, r.burst, 4)
-         + kBar + cell(ctx, r.brkbot, 4) + cell(ctx, r.brkcas, 5) + kBar + cell(ctx, r.rejbot, 5)
-         + cell(ctx, r.rejcas, 6) + kBar + cell(ctx, r.shortbot, 3) + cell(ctx, r.shortcas, 4) + kBar;
-}
-
-// The other country's goods notes show values; every other note the remarks of each line.
-bool wide_rows(const QString& kind, int company)
-{
+  if (form == NoteForm::PreGst)
+    return wide_printer_text(kind, company);
   return company > 8000 && kind_in_set(kind, "FTOURV");
-}
-
-QString totals_row(const AppContext& ctx, const DeliveryNoteRow& last, const DeliveryNoteTotals& t,
-                   const TextSums& sums, int company)
-{
-  const QString start = blanks(20) + QStringLiteral("Total |") + cell(ctx, t.cases, 6) + cell(ctx, t.bottles, 7)
-                        + cell(ctx, t.shells, 6) + kBar + cell(ctx, t.leak, 4) + kBar + cell(ctx, t.burst, 4) + kBar
-                        + cell(ctx, t.brkbot, 4) + cell(ctx, t.brkcas, 5) + kBar + cell(ctx, t.rejbot, 5)
-                        + cell(ctx, t.rejcas, 6) + kBar + blanks(7) + kBar;
-  if (wide_printer_text(last.kind, company))
-    return start + cell(ctx, t.openbs, 4) + kBar + cell(ctx, sums.value, 8, 2) + QStringLiteral("|     |")
-           + cell(ctx, sums.tax, 7, 2) + kBar + cell(ctx, sums.total, 10, 2) + kBar + cell(ctx, t.emptyamt, 6);
-  return start + cell(ctx, t.expbot, 6) + kBar + cell(ctx, t.openbs, 4) + kBar;
 }
 
 QStringList filler_rows(const DeliveryNoteRow& last, int company, double position)
@@ -76,23 +60,25 @@ QStringList shortage_box_rows(AppContext& ctx, const DeliveryNoteRow& first, con
   };
 }
 
+// The GST note leaves out what its era prints in words on the PDF page only; the pre-GST note
+// always writes the blocks of the document's direction.
 QStringList closing_block_rows(AppContext& ctx, const DeliveryNoteRow& first, const DeliveryNoteRow& last,
-                               const DeliveryNoteTotals& t, int company)
+                               const DeliveryNoteTotals& t, const RowSums& sums, NoteForm form, int company)
 {
+  const bool gst = form == NoteForm::Gst;
   const bool empties = kind_in_set(last.kind, "DY");
   if (kind_direction(last.kind) != u'I') {
-    if (last.edt >= bottling::kGstStart || (bottling::gst_country(company) && empties))
+    if (gst && (last.edt >= bottling::kGstStart || (bottling::gst_country(company) && empties)))
       return {};
     if (empties)
       return {blanks(10) + QStringLiteral("APPROX VALUE OF GOODS Rs.") + cell(ctx, ask_approximate_value(ctx), 10, 2)};
     return {QString(), QString()};
   }
-  if (bottling::gst_era(company, last.edt))
+  if (gst && bottling::gst_era(company, last.edt))
     return {};
   QStringList rows;
   if (kind_in_set(last.kind, "IJPR"))
-    rows << QStringLiteral("Total Liquid Value ") + cell(ctx, t.stored, 15, 2) + blanks(20)
-              + QStringLiteral("Total Empty Value ") + cell(ctx, t.emptyamt, 15, 2);
+    rows << liquid_value_line(ctx, gst ? t.stored : sums.total, t.emptyamt);
   if (!kind_in_set(last.kind, "IJ"))
     rows << shortage_box_rows(ctx, first, t);
   return rows;
@@ -117,36 +103,96 @@ QStringList footer_rows(const DeliveryNoteRow& last)
 
 } // namespace
 
-QStringList text_item_rows(const AppContext& ctx, const DeliveryNoteRow& r, int company, TextSums& sums)
+QString delivery_note_text_path(const AppContext& ctx)
 {
+  const QString user = file_name_part(ctx.DCMB_USERNAME);
+  const QString name = user.isEmpty() ? QStringLiteral("DealerDeliverNote.TXT")
+                                      : QStringLiteral("DealerDeliverNote_%1.TXT").arg(user);
+  return install_path(QStringLiteral("REPORTS/") + name);
+}
+
+QString item_row(const AppContext& ctx, const DeliveryNoteRow& r, const ShownQuantities& s, const RowAmounts& a,
+                 bool wide, RowStyle style)
+{
+  const auto q = [&](const std::optional<double>& value, int width) { return optional_cell(ctx, value, width); };
+  const QChar bar = style == RowStyle::Text ? u'|' : u' ';
+  const QString goods = style == RowStyle::Text ? q(s.complete, 6) + q(s.bottle, 7) + q(s.shell, 6)
+                                                : q(s.complete, 6) + u' ' + q(s.bottle, 6) + u' ' + q(s.shell, 5);
+  const QString row = cell(ctx, r.product_name, 15) + u' ' + cell(ctx, r.pack_name, 10) + bar + goods + bar
+                      + q(s.leak, 4) + bar + q(s.burst, 4) + bar + q(s.brkbot, 4) + q(s.brkcas, 5) + bar
+                      + q(s.rejbot, 5) + q(s.rejcas, 6) + bar + q(s.shortbot, 3) + q(s.shortcas, 4) + bar;
+  if (wide)
+    return row + q(s.openbs, 4) + bar + cell(ctx, a.value, 8, 2) + bar + cell(ctx, a.tax_pcnt, 5, 2) + bar
+           + cell(ctx, a.tax, 7, 2) + bar + cell(ctx, a.total, 10, 2) + bar + q(s.emptyamt, 6);
+  return row + q(s.expbot, 6) + bar + q(s.openbs, 4) + bar + cell(ctx, r.pty_name, 33);
+}
+
+QString totals_columns(const AppContext& ctx, const DeliveryNoteRow& last, const DeliveryNoteTotals& t,
+                       const RowSums& sums, int company, QChar bar)
+{
+  const QString start = cell(ctx, t.cases, 6) + cell(ctx, t.bottles, 7) + cell(ctx, t.shells, 6) + bar
+                        + cell(ctx, t.leak, 4) + bar + cell(ctx, t.burst, 4) + bar + cell(ctx, t.brkbot, 4)
+                        + cell(ctx, t.brkcas, 5) + bar + cell(ctx, t.rejbot, 5) + cell(ctx, t.rejcas, 6) + bar
+                        + blanks(7) + bar;
+  if (wide_printer_text(last.kind, company))
+    return start + cell(ctx, t.openbs, 4) + bar + cell(ctx, sums.value, 8, 2) + bar + blanks(5) + bar
+           + cell(ctx, sums.tax, 7, 2) + bar + cell(ctx, sums.total, 10, 2) + bar + cell(ctx, t.emptyamt, 6);
+  return start + cell(ctx, t.expbot, 6) + bar + cell(ctx, t.openbs, 4) + bar;
+}
+
+QStringList text_item_rows(const AppContext& ctx, const DeliveryNoteRow& r, const ShownQuantities& shown,
+                           NoteForm form, int company, RowSums& sums)
+{
+  const RowAmounts amounts = row_amounts(r, form);
+  sums.add(amounts, form);
+  const bool wide = wide_rows(r.kind, company, form);
   const QString rule_start = QString(26, u'-') + kBar + QString(19, u'-');
-  if (!wide_rows(r.kind, company))
-    return {quantity_columns(ctx, r) + cell(ctx, r.expbot, 6) + kBar + cell(ctx, r.openbs, 4) + kBar
-              + cell(ctx, r.pty_name, 33),
-            rule_start + QStringLiteral("|----|----|---------|-----------|-------|------|----|") + QString(33, u'-')};
-  const double value =
-    r.filledamt + r.frtinamt + r.bedamt + r.sedamt + r.edcessamt + r.frtamt + r.rocamt - r.discountam;
-  const double tax = r.lstamt + r.taxcessamt;
-  const double total = value + r.cstamt + r.lstamt + r.taxcessamt + r.schgamt;
-  sums.value += value;
-  sums.tax += tax;
-  sums.total += total;
-  return {quantity_columns(ctx, r) + cell(ctx, r.openbs, 4) + kBar + cell(ctx, value, 8, 2) + kBar
-            + cell(ctx, r.tax_pcnt(), 5, 2) + kBar + cell(ctx, tax, 7, 2) + kBar + cell(ctx, total, 10, 2) + kBar
-            + cell(ctx, r.emptyamt, 6),
-          rule_start + QStringLiteral("|----|----|---------|-----------|-------|----|--------|-----|-------|----------|------")};
+  const QString rule =
+    wide ? rule_start + QStringLiteral("|----|----|---------|-----------|-------|----|--------|-----|-------|----------|------")
+         : rule_start + QStringLiteral("|----|----|---------|-----------|-------|------|----|") + QString(33, u'-');
+  return {item_row(ctx, r, shown, amounts, wide, RowStyle::Text), rule};
 }
 
 QStringList text_closing_rows(AppContext& ctx, const DeliveryNoteRow& first, const DeliveryNoteRow& last,
-                              const DeliveryNoteTotals& totals, const TextSums& sums, int company, double position)
+                              const DeliveryNoteTotals& totals, const RowSums& sums, NoteForm form, int company,
+                              double position)
 {
   QStringList rows;
   if (kind_direction(last.kind) == u'O')
     rows << filler_rows(last, company, position);
-  rows << totals_row(ctx, last, totals, sums, company) << QString(132, u'-');
-  rows << closing_block_rows(ctx, first, last, totals, company);
+  rows << blanks(20) + QStringLiteral("Total |") + totals_columns(ctx, last, totals, sums, company, u'|')
+       << QString(132, u'-');
+  rows << closing_block_rows(ctx, first, last, totals, sums, form, company);
   rows << footer_rows(last);
   return rows;
+}
+
+QString write_delivery_note_text(AppContext& ctx, const DocumentLines& lines, const HeaderSetting& setting,
+                                 NoteForm form)
+{
+  AnsiTextWriter file(delivery_note_text_path(ctx));
+  if (!file.open())
+    return {};
+  const DeliveryOutput out{nullptr, &file};
+  const auto header = form == NoteForm::Gst ? PRINT_DELIVERY_HEADER_GST : PRINT_DELIVERY_HEADER;
+  const int company = setting.company.number;
+  DeliveryNoteTotals totals;
+  RowSums sums;
+  double position = 0;
+  for (qsizetype i = 0; i < lines.rows.size(); ++i) {
+    const DeliveryNoteRow& row = lines.rows[i];
+    // A full page gets the header again; the printer's page length makes the new page.
+    if (position == 0 || position > 66)
+      header(ctx, position, row, setting, out);
+    totals.add_quantities(row, company, form);
+    for (const QString& line : text_item_rows(ctx, row, lines.shown[i], form, company, sums))
+      file.write_line(line);
+    position += 2;
+  }
+  for (const QString& line :
+       text_closing_rows(ctx, lines.rows.first(), lines.rows.last(), totals, sums, form, company, position))
+    file.write_line(line);
+  return file.close() ? file.path() : QString();
 }
 
 } // namespace bottling_documents

@@ -121,9 +121,10 @@ ItemValues value_line(const DeliveryNoteRow& r, const DeliveryNoteCompany& compa
   return out;
 }
 
-void DeliveryNoteTotals::add_quantities(const DeliveryNoteRow& r, int company)
+void DeliveryNoteTotals::add_quantities(const DeliveryNoteRow& r, int company, NoteForm form)
 {
-  const bool gst_empties = item_layout(r.kind) == ItemLayout::Empties && bottling::gst_era(company, r.edt);
+  const bool gst_empties =
+    form == NoteForm::Gst && item_layout(r.kind) == ItemLayout::Empties && bottling::gst_era(company, r.edt);
   if (gst_empties) {
     bottles += r.complete * r.pack() + r.bottle;
     shells += r.complete + r.shell;
@@ -155,6 +156,26 @@ void DeliveryNoteTotals::add_values(const ItemValues& values)
     cess += v.cess;
   }
   tcs += values.tcs;
+}
+
+RowAmounts row_amounts(const DeliveryNoteRow& r, NoteForm form)
+{
+  RowAmounts a;
+  a.value = r.filledamt + r.frtinamt + r.bedamt + r.sedamt + r.edcessamt + r.frtamt + r.rocamt - r.discountam;
+  if (form == NoteForm::PreGst)
+    a.value += r.shedcessamt;
+  a.tax_pcnt = form == NoteForm::PreGst ? r.sgst_pcnt + r.cgst_pcnt : r.tax_pcnt();
+  a.tax = r.lstamt + r.taxcessamt;
+  a.total = a.value + r.cstamt + r.lstamt + r.taxcessamt + r.schgamt;
+  a.surcharge = r.schgamt;
+  return a;
+}
+
+void RowSums::add(const RowAmounts& a, NoteForm form)
+{
+  value += a.value;
+  tax += form == NoteForm::PreGst ? a.tax + a.surcharge : a.tax;
+  total += a.total;
 }
 
 CaseCount normalise_count(long long bottles, long long shells, long long pack)

@@ -10,6 +10,10 @@
 
 namespace bottling_documents {
 
+// The two notes: the GST note (landscape PDF) and the note of the years before GST (portrait PDF).
+// Their printer texts share one layout and differ in what some columns add up.
+enum class NoteForm { Gst, PreGst };
+
 // The item-line layout a kind takes: invoice kinds one line of goods, empties kinds a line of
 // bottles and a line of shells at their deposit values, every other kind one line with the
 // breakage classes.
@@ -45,9 +49,24 @@ struct DeliveryNoteTotals {
   double stored = 0;
 
   double value_total() const { return taxable + sgst + cgst + igst + cess; }
-  // Quantities, empties amount and stored total of every line.
-  void add_quantities(const DeliveryNoteRow& row, int company);
+  // Quantities, empties amount and stored total of every line. The GST note counts the empties
+  // of its era in bottles and shells; the pre-GST note counts every line as stored.
+  void add_quantities(const DeliveryNoteRow& row, int company, NoteForm form = NoteForm::Gst);
   void add_values(const ItemValues& values);
+};
+
+// The value columns of a printer-text row (and of the pre-GST note's PDF row): the net value, the
+// tax percentage, the tax and the line total. The pre-GST note counts the secondary higher
+// education cess in the net value and its tax percentage is the two sales taxes.
+struct RowAmounts {
+  double value = 0, tax_pcnt = 0, tax = 0, total = 0, surcharge = 0;
+};
+RowAmounts row_amounts(const DeliveryNoteRow& row, NoteForm form);
+
+// The value sums of the rows; the pre-GST note's document tax also holds the surcharge.
+struct RowSums {
+  double value = 0, tax = 0, total = 0;
+  void add(const RowAmounts& amounts, NoteForm form);
 };
 
 // Cases, loose bottles and shells as a clerk counts them.

@@ -25,4 +25,13 @@ inline void put_texts(DruvPDF& pdf, int size, int style, const QList<PlacedText>
     pdf.PDFTextOut(t.text, t.x, t.y);
 }
 
+// Back to the writer's standard pen: thick black lines, black fill and text.
+inline void reset_pen(DruvPDF& pdf)
+{
+  pdf.PDFSetLineWidth(0.567);
+  pdf.PDFSetLineColor(0);
+  pdf.PDFSetDrawColor(0);
+  pdf.PDFSetTextColor(0);
+}
+
 } // namespace bottling_documents

@@ -20,6 +20,12 @@ QString install_path(const QString& relative)
   return QDir(install_folder()).filePath(relative);
 }
 
+QString file_name_part(const QString& text)
+{
+  static const QRegularExpression other(QStringLiteral("[^A-Za-z0-9_]"));
+  return QString(text).replace(other, QString());
+}
+
 // Reads "key = value" lines grouped under "[section]" headers; '#' and ';' start comments.
 static QList<QPair<QString, QList<QPair<QString, QString>>>> read_ini(const QString& path)
 {

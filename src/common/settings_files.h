@@ -11,6 +11,9 @@
 // The install folder ($BRIMVALETTA_HOME, default ~/BRIMVALETTA) and paths inside it.
 QString install_folder();
 QString install_path(const QString& relative);
+// Only the letters, digits and "_" of a text (a user name, a code) that becomes part of a file
+// name: nothing of it can lead out of the folder or clash with the name's own punctuation.
+QString file_name_part(const QString& text);
 
 // The data sources of this workstation: the sections of DATA/pg_service.conf.
 class DataSources {

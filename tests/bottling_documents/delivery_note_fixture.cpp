@@ -1,5 +1,9 @@
 #include "delivery_note_fixture.h"
 
+#include "bottling_documents/delivery_note.h"
+#include "bottling_documents/delivery_note_text.h"
+#include "pdf/pdf_checks.h"
+#include "support/test_paths.h"
 #include "common/ansi_text.h"
 
 #include <QDir>
@@ -23,6 +27,9 @@ const char* const kSetup[] = {
   "(101, '08123456789', '08AAACB1234C1Z5', 'CST/101/77', 'R.S.T.', 'RST/101/88'), "
   "(8005, 'NUIT400123', '', '', 'IVA', 'IVA/8005')",
   "INSERT INTO parameter (type, description, line1) VALUES ('U', 'Rajasthan', '08'), ('U', 'Gujarat', '24')",
+  // The product and pack-size lists of the pre-GST note; a product listed twice is still one line.
+  "INSERT INTO parameter (type, abvr, description) VALUES ('P', 'P01', 'COLA REGULAR'), ('P', 'P02', 'ORANGE FIZZ'), "
+  "('P', 'P02', 'ORANGE FIZZ'), ('Z', 'Q01', '300 ML RGB')",
   "INSERT INTO acname (mcode, acname, add1, add2, city, state, gst_no, lst, cst) VALUES "
   "('D1', 'Shree Ganesh Agencies', '12 Station Road', 'Near Clock Tower ', 'Jaipur', 'Rajasthan', "
   "'08ABCDE1234F1Z5', 'TIN-08-111', 'CST-08-222'), "
@@ -105,6 +112,49 @@ QString DeliveryNoteDatabase::print(const QString& kind, const QString& series, 
   setup.fonts_folder = QStringLiteral("/usr/share/matplotlib/mpl-data/fonts/pdfcorefonts");
   return bottling_documents::PRINT_DELIVERY_NOTE_GST(ctx(), ctx().mCOMPANY_NUMBER, kind, series, number, viewer, mode,
                                                      duplicate, load_weight, setup);
+}
+
+QString DeliveryNoteDatabase::print_pre_gst(const QString& kind, const QString& series, int number, int mode,
+                                            int duplicate)
+{
+  bottling_documents::DeliveryNoteSetup setup;
+  setup.fonts_folder = QStringLiteral("/usr/share/matplotlib/mpl-data/fonts/pdfcorefonts");
+  return bottling_documents::PRINT_DELIVERY_NOTE(ctx(), ctx().mCOMPANY_NUMBER, kind, series, number, viewer, mode,
+                                                 duplicate, setup);
+}
+
+void DeliveryNoteDatabase::expect_golden_text(const char* name)
+{
+  const QString path = bottling_documents::delivery_note_text_path(ctx());
+  ASSERT_EQ(viewer.shown, QStringList{path});
+  const QByteArray expected =
+    file_bytes(source_path(QStringLiteral("tests/golden/bottling_documents/%1").arg(QString::fromLatin1(name))));
+  ASSERT_FALSE(expected.isEmpty());
+  EXPECT_EQ(file_bytes(path), expected) << name;
+}
+
+void DeliveryNoteDatabase::expect_text_in_order(const QString& text, const QStringList& lines)
+{
+  qsizetype from = 0;
+  for (const QString& line : lines) {
+    const qsizetype at = text.indexOf(line.simplified(), from);
+    EXPECT_GE(at, 0) << "missing or out of order: " << line.toStdString() << "\nin: " << text.toStdString();
+    if (at >= 0)
+      from = at + 1;
+  }
+}
+
+void DeliveryNoteDatabase::expect_lines_in_order(const QString& pdf, const QStringList& lines)
+{
+  EXPECT_EQ(external_check_errors(pdf), QStringList());
+  expect_text_in_order(drawn_text(pdf), lines);
+}
+
+void DeliveryNoteDatabase::expect_page(const QString& pdf, const char* name)
+{
+  const QString golden =
+    source_path(QStringLiteral("tests/golden/bottling_documents/%1.png").arg(QString::fromLatin1(name)));
+  expect_golden_page(pdf, golden, build_path(QStringLiteral("review/delivery_notes/%1").arg(QString::fromLatin1(name))));
 }
 
 QByteArray file_bytes(const QString& path)

@@ -50,6 +50,18 @@ protected:
   QString print(const QString& kind, const QString& series, int number, int mode, int duplicate = 0,
                 long long load_weight = 0);
 
+  // The same document as the note of the years before GST.
+  QString print_pre_gst(const QString& kind, const QString& series, int number, int mode, int duplicate = 0);
+
+  // The printer text the viewer was shown equals the golden file byte for byte.
+  void expect_golden_text(const char* name);
+  // The drawn text holds the lines in this order (blanks collapsed).
+  static void expect_text_in_order(const QString& text, const QStringList& lines);
+  // The PDF passes the checks and its drawn text holds the lines in this order.
+  static void expect_lines_in_order(const QString& pdf, const QStringList& lines);
+  // The PDF's first page matches the golden picture of that name.
+  static void expect_page(const QString& pdf, const char* name);
+
   RecordingViewer viewer;
 
 private:

@@ -55,28 +55,6 @@ protected:
     DeliveryNoteDatabase::SetUp();
     sign_in(101, QStringLiteral("Brim Valetta Bottlers"));
   }
-
-  // The file passes the checks and its drawn text holds the lines in this order (blanks collapsed).
-  static void expect_lines_in_order(const QString& pdf, const QStringList& lines)
-  {
-    EXPECT_EQ(external_check_errors(pdf), QStringList());
-    const QString text = drawn_text(pdf);
-    qsizetype from = 0;
-    for (const QString& line : lines) {
-      const qsizetype at = text.indexOf(line.simplified(), from);
-      EXPECT_GE(at, 0) << "missing or out of order: " << line.toStdString() << "\nin: " << text.toStdString();
-      if (at >= 0)
-        from = at + 1;
-    }
-  }
-
-  static void expect_page(const QString& pdf, const char* name)
-  {
-    const QString golden =
-      source_path(QStringLiteral("tests/golden/bottling_documents/%1.png").arg(QString::fromLatin1(name)));
-    const QString base = build_path(QStringLiteral("review/delivery_notes/%1").arg(QString::fromLatin1(name)));
-    expect_golden_page(pdf, golden, base);
-  }
 };
 
 TEST_F(DeliveryNotePdf, IntraStateSaleInTheInvoiceLayout)

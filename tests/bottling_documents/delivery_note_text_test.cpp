@@ -4,8 +4,6 @@
 // the approximate value.
 #include "delivery_note_fixture.h"
 
-#include "support/test_paths.h"
-
 namespace {
 
 using namespace delivery_test;
@@ -53,37 +51,27 @@ protected:
     add_line(quoted, {{"id", "P01"}, {"qty", "Q01"}, {"complete", 1}, {"pack", 24}});
     add_line(kGatePass, {{"id", "P01"}, {"qty", "Q01"}, {"complete", 3}, {"shell", 1}, {"pack", 24}, {"emptyamt", 400}});
   }
-
-  void expect_golden(const char* name)
-  {
-    const QString path = home_path(QStringLiteral("REPORTS/DealerDeliverNote.TXT"));
-    ASSERT_EQ(viewer.shown, QStringList{path});
-    const QByteArray expected =
-      file_bytes(source_path(QStringLiteral("tests/golden/bottling_documents/%1").arg(QString::fromLatin1(name))));
-    ASSERT_FALSE(expected.isEmpty());
-    EXPECT_EQ(file_bytes(path), expected) << name;
-  }
 };
 
 TEST_F(DeliveryNoteText, OutwardSaleWithPitchCodes)
 {
   sign_in(101, QStringLiteral("Brim Valetta Bottlers"));
   print(QStringLiteral("F"), QStringLiteral("DN"), 57, 2);
-  expect_golden("sale_f_pitch.TXT");
+  expect_golden_text("sale_f_pitch.TXT");
 }
 
 TEST_F(DeliveryNoteText, InwardReturnBeforeGstWithShortageBox)
 {
   sign_in(101, QStringLiteral("Brim Valetta Bottlers"));
   print(QStringLiteral("R"), QStringLiteral("SR"), 3, 0);
-  expect_golden("return_r_pre_gst.TXT");
+  expect_golden_text("return_r_pre_gst.TXT");
 }
 
 TEST_F(DeliveryNoteText, SamplingOfTheOtherCountryInTheWideLayout)
 {
   sign_in(8005, QStringLiteral("Brim Valetta Mocambique"));
   print(QStringLiteral("T"), QStringLiteral("SM"), 9, 0);
-  expect_golden("sampling_t_wide.TXT");
+  expect_golden_text("sampling_t_wide.TXT");
 }
 
 TEST_F(DeliveryNoteText, EmptiesGatePassAsksForTheApproximateValue)
@@ -93,7 +81,7 @@ TEST_F(DeliveryNoteText, EmptiesGatePassAsksForTheApproximateValue)
   print(QStringLiteral("D"), QStringLiteral("EG"), 4, 0);
   ASSERT_EQ(t().ui->prompts.size(), 1);
   EXPECT_EQ(t().ui->prompts[0].text, QStringLiteral("Approx Value of Goods :"));
-  expect_golden("gate_pass_d_pre_gst.TXT");
+  expect_golden_text("gate_pass_d_pre_gst.TXT");
 }
 
 TEST_F(DeliveryNoteText, SeriesWithAQuoteIsFoundAsItStands)

@@ -223,3 +223,60 @@ TEST(ShortageAndExcess, ACaseHoldsTheProductsOwnPack)
 }
 
 } // namespace
+
+namespace {
+
+// The value columns of a printed row: the pre-GST note counts the secondary cess in the net value
+// and the surcharge in the document's tax, and its tax percentage is the two sales taxes.
+TEST(DeliveryNoteRowAmounts, PreGstNoteCountsTheSecondaryCessAndTheSurcharge)
+{
+  DeliveryNoteRow r = goods_line("F", QDate(2016, 11, 20));
+  r.filledamt = 2000;
+  r.frtinamt = 100;
+  r.shedcessamt = 20;
+  r.discountam = 50;
+  r.sgst_pcnt = 5;
+  r.cgst_pcnt = 2;
+  r.cess_pcnt = 1;
+  r.lstamt = 103.5;
+  r.cstamt = 41.4;
+  r.taxcessamt = 10;
+  r.schgamt = 5;
+  struct Case {
+    NoteForm form;
+    double value, tax_pcnt, total, document_tax;
+  };
+  const Case cases[] = {
+    {NoteForm::Gst, 2050, 8, 2209.9, 113.5},
+    {NoteForm::PreGst, 2070, 7, 2229.9, 118.5},
+  };
+  for (const Case& c : cases) {
+    const RowAmounts a = row_amounts(r, c.form);
+    EXPECT_DOUBLE_EQ(a.value, c.value);
+    EXPECT_DOUBLE_EQ(a.tax_pcnt, c.tax_pcnt);
+    EXPECT_DOUBLE_EQ(a.tax, 113.5);
+    EXPECT_NEAR(a.total, c.total, 1e-9);
+    RowSums sums;
+    sums.add(a, c.form);
+    EXPECT_DOUBLE_EQ(sums.tax, c.document_tax);
+  }
+}
+
+// Before GST a gate pass counts its cases, bottles and shells as entered.
+TEST(DeliveryNoteRowAmounts, PreGstNoteCountsEmptiesAsEntered)
+{
+  DeliveryNoteRow r = goods_line("D", QDate(2024, 5, 10));
+  r.complete = 2;
+  r.bottle = 3;
+  r.shell = 1;
+  DeliveryNoteTotals gst, pre_gst;
+  gst.add_quantities(r, 101);
+  pre_gst.add_quantities(r, 101, NoteForm::PreGst);
+  EXPECT_DOUBLE_EQ(gst.cases, 0);
+  EXPECT_DOUBLE_EQ(gst.bottles, 51);
+  EXPECT_DOUBLE_EQ(pre_gst.cases, 2);
+  EXPECT_DOUBLE_EQ(pre_gst.bottles, 3);
+  EXPECT_DOUBLE_EQ(pre_gst.shells, 1);
+}
+
+} // namespace

@@ -1,0 +1,60 @@
+#include "bottling_documents/delivery_note.h"
+
+#include "bottling_documents/delivery_header.h"
+#include "bottling_documents/delivery_note_pdf.h"
+#include "bottling_documents/delivery_note_pre_gst_pdf.h"
+#include "bottling_documents/delivery_note_text.h"
+#include "common/app_context.h"
+#include "common/settings_files.h"
+#include "pdf/druv_pdf.h"
+
+namespace bottling_documents {
+
+namespace {
+
+QString write_pre_gst_pdf(AppContext& ctx, const DocumentLines& lines, const HeaderSetting& setting,
+                          const QString& fonts_folder)
+{
+  const DeliveryNoteRow& first = lines.rows.first();
+  const DeliveryNoteRow& last = lines.rows.last();
+  const QString path = install_path(QStringLiteral("REPORTS/") + delivery_note_pdf_name(first.series, first.sn));
+  DruvPDF pdf(ctx, fonts_folder);
+  begin_note_pdf(pdf, path, fonts_folder, false);
+  const int company = setting.company.number;
+  DeliveryNoteTotals totals;
+  RowSums sums;
+  double position = 0;
+  PRINT_DELIVERY_HEADER(ctx, position, first, setting, {&pdf, nullptr});
+  // One page: the rows run down from the header however many there are.
+  for (qsizetype i = 0; i < lines.rows.size(); ++i) {
+    const DeliveryNoteRow& row = lines.rows[i];
+    totals.add_quantities(row, company, NoteForm::PreGst);
+    sums.add(row_amounts(row, NoteForm::PreGst), NoteForm::PreGst);
+    pdf.PDFTextOut(pre_gst_item_row(ctx, row, lines.shown[i], company), 0.4, position);
+    position += 0.3;
+  }
+  pdf.PDFTextOut(pre_gst_totals_line(ctx, last, totals, sums, setting.company), 0.4, 18.35);
+  write_pre_gst_closing_pdf(ctx, pdf, first, last, totals, sums);
+  DRAW_DELIVERY_GRID(pdf);
+  return end_note_pdf(pdf, path, setting.duplicate);
+}
+
+} // namespace
+
+QString PRINT_DELIVERY_NOTE(AppContext& ctx, int company, const QString& kind, const QString& series, int number,
+                            ReportViewer& viewer, int output_mode, int duplicate, const DeliveryNoteSetup& setup)
+{
+  const DocumentLines lines =
+    read_document_lines(ctx.CS_BRIMVALETTA, DocumentKey{company, kind, series, number}, ProductNames::Parameters);
+  if (lines.rows.isEmpty())
+    return {};
+  const HeaderSetting setting{delivery_note_company(ctx), setup.texts, output_mode, duplicate, 0};
+  if (output_mode == kPdfMode)
+    return write_pre_gst_pdf(ctx, lines, setting, setup.fonts_folder);
+  const QString path = write_delivery_note_text(ctx, lines, setting, NoteForm::PreGst);
+  if (!path.isEmpty())
+    viewer.show_file(path);
+  return path;
+}
+
+} // namespace bottling_documents

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "bottling_documents/delivery_note_data.h"
+#include "bottling_documents/delivery_note_values.h"
+
+#include <QString>
+
+struct AppContext;
+class DruvPDF;
+
+// What the pre-GST delivery note writes on its portrait PDF page below the header: item rows in
+// Courier columns from x 0.4, the totals line, the value lines and the shortage and excess box of
+// the document's kind, the footer, and the fixed ruling drawn over it all.
+
+namespace bottling_documents {
+
+// The item row of a document line: wide (values) or narrow (expiry and the line's remark).
+QString pre_gst_item_row(const AppContext& ctx, const DeliveryNoteRow& row, const ShownQuantities& shown, int company);
+
+// The totals line, with the company's currency before the quantities.
+QString pre_gst_totals_line(const AppContext& ctx, const DeliveryNoteRow& last, const DeliveryNoteTotals& totals,
+                            const RowSums& sums, const DeliveryNoteCompany& company);
+
+// The value lines and box of the document's direction and kind, then the footer. A gate pass
+// asks the user for the approximate value of its goods.
+void write_pre_gst_closing_pdf(AppContext& ctx, DruvPDF& pdf, const DeliveryNoteRow& first,
+                               const DeliveryNoteRow& last, const DeliveryNoteTotals& totals, const RowSums& sums);
+
+// Rules the portrait page: the same lines for every kind and layout, then the frame. Called once,
+// after every text and before the document is ended; leaves thin black lines set.
+void DRAW_DELIVERY_GRID(DruvPDF& pdf);
+
+} // namespace bottling_documents

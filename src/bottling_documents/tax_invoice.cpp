@@ -1,0 +1,338 @@
+#include "bottling_documents/tax_invoice.h"
+
+#include "bottling_documents/delivery_cells.h"
+#include "bottling_documents/delivery_header.h"
+#include "bottling_documents/delivery_pdf_text.h"
+#include "common/app_context.h"
+#include "common/settings_files.h"
+#include "common/sql_dialect.h"
+#include "common/texts.h"
+#include "pdf/druv_pdf.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace bottling_documents {
+
+namespace {
+
+constexpr int kInvoiceRegular = 0;
+constexpr int kInvoiceBold = 2;
+
+// The printed lines' sums; the same on every copy.
+struct InvoiceTotals {
+  double cases = 0, goods = 0, freight_in = 0, discount = 0, tax = 0, line_totals = 0, freight = 0, empties = 0;
+  double grand_total() const { return goods + freight_in - discount + freight + tax; }
+};
+
+// A line of neither cases nor loose bottles is neither printed nor counted.
+bool printed_line(const InvoiceLine& l)
+{
+  return l.complete + l.bottle != 0;
+}
+
+InvoiceTotals invoice_totals(const QList<InvoiceLine>& lines)
+{
+  InvoiceTotals t;
+  for (const InvoiceLine& l : lines) {
+    if (!printed_line(l))
+      continue;
+    // Only the whole cases: loose bottles stay out of the quantity total.
+    t.cases += l.complete;
+    t.goods += l.filledamt.value_or(0);
+    t.freight_in += l.frtinamt;
+    t.discount += l.discountam.value_or(0);
+    t.tax += l.lstamt + l.cstamt;
+    t.line_totals += l.line_total();
+    t.freight += l.frtamt;
+    t.empties += l.emptyamt;
+  }
+  return t;
+}
+
+QString invoice_number(const InvoiceLine& l, const InvoiceSetting& s)
+{
+  const QString number = QString::number(l.sn);
+  if (s.company > 8000)
+    return s.kind + u'/' + l.series + u'/' + number;
+  return QString::number(s.company) + u'/' + s.kind + u'/' + l.series.right(l.series.size() > 9 ? 3 : 2) + u'/'
+         + number.rightJustified(6, u'0');
+}
+
+QString number_label(const AppContext& ctx, const InvoiceSetting& s)
+{
+  if (s.kind == u"U")
+    return GET_TEXT(ctx, 1512, QStringLiteral("Challan No.:"));
+  if (s.amount < 0 || s.kind == u"V" || s.kind == u"R")
+    return QStringLiteral("Credit Note");
+  return QStringLiteral("Tax Invoice No.:");
+}
+
+QString copy_label(int copy)
+{
+  if (copy == 0)
+    return QStringLiteral("(Original)");
+  return copy == 1 ? QStringLiteral("(Transporter Copy)") : QStringLiteral("(Shipping Copy)");
+}
+
+QString two_columns(const AppContext& ctx, const QString& left, const QString& right)
+{
+  return cell(ctx, left, 60) + u' ' + right;
+}
+
+QString city_line(const AppContext& ctx, const InvoiceParty& p)
+{
+  return p.city + u',' + p.state + QStringLiteral(" - ") + p.pin + blanks(10)
+         + GET_TEXT(ctx, 1517, QStringLiteral("Telephone : ")) + p.telephone;
+}
+
+QString body_line(const AppContext& ctx, const InvoiceLine& l, int serial, bool sampling)
+{
+  const bool combination = l.pack && l.edpack && *l.pack != *l.edpack;
+  const double quantity = l.quantity();
+  const QStringList columns = {
+    cell(ctx, serial, 2),
+    cell(ctx, combination ? QStringLiteral("COMBI-") + l.product : l.product, 30),
+    optional_cell(ctx, l.pack, 4),
+    optional_cell(ctx, l.mrp, 7, 2),
+    cell(ctx, quantity, 8, 2),
+    sampling ? cell(ctx, 0, 10, 3) : optional_cell(ctx, l.filledrate, 10, 3),
+    optional_cell(ctx, l.filledamt, 10, 2),
+    optional_cell(ctx, l.discount, 8, 2),
+    optional_cell(ctx, l.discountam, 8, 2),
+    cell(ctx, sampling ? 0 : l.tax_pcnt, 5, 2),
+    cell(ctx, l.lstamt + l.cstamt, 8, 2),
+    cell(ctx, quantity != 0 ? l.line_total() / quantity : 0, 8, 2),
+    cell(ctx, l.line_total(), 10, 2),
+  };
+  return columns.join(u' ');
+}
+
+QList<InvoiceText> header_texts(const AppContext& ctx, const InvoiceDocument& doc, const InvoiceSetting& s, int copy)
+{
+  const double b = invoice_offset(s.company);
+  const InvoiceLine& l = doc.lines.first();
+  const bool other_country = s.company > 8000;
+  QList<InvoiceText> texts;
+  texts << InvoiceText{18, kInvoiceBold, 0.01, 0.45,
+                       ALIGN_TEXT(s.kind == u"U" ? GET_TEXT(ctx, 1511, QStringLiteral("F.O.C GATE PASS SAMPLING CHALLAN"))
+                                                  : QStringLiteral("TAX INVOICE"),
+                                  52, QStringLiteral("C"))};
+  if (s.print)
+    texts << InvoiceText{12, kInvoiceBold, 7.01, 0.45, copy_label(copy)};
+  texts << InvoiceText{12, kInvoiceBold, 0.8, 2.3 + b, number_label(ctx, s)};
+  if (other_country && !s.print)
+    texts << InvoiceText{12, kInvoiceBold, 9.4, 2.3 + b, QStringLiteral("(Duplicate)")};
+  texts << InvoiceText{12, kInvoiceBold, 15, 2.3 + b, GET_TEXT(ctx, 1514, QStringLiteral("Dated :"))}
+        << InvoiceText{12, kInvoiceRegular, 5, 2.3 + b, invoice_number(l, s)}
+        << InvoiceText{12, kInvoiceRegular, 16.9, 2.3 + b, short_date(l.edt)}
+        << InvoiceText{11, kInvoiceBold, 0.5, 2.9 + b,
+                       ALIGN_TEXT(QStringLiteral("Customer"), 27, QStringLiteral("CR")) + blanks(30)
+                         + GET_TEXT(ctx, 1516, QStringLiteral("Ship To"))}
+        << InvoiceText{9, kInvoiceBold, 0.4, 3.2 + b, cell(ctx, doc.billed.name, 53) + u' ' + doc.shipped_to.name};
+  const InvoiceParty& bp = doc.billed;
+  const InvoiceParty& sp = doc.shipped_to;
+  texts << InvoiceText{8, kInvoiceRegular, 0.4, 3.5 + b, two_columns(ctx, bp.add1, sp.add1)}
+        << InvoiceText{8, kInvoiceRegular, 0.4, 3.8 + b, two_columns(ctx, bp.add2, sp.add2)}
+        << InvoiceText{8, kInvoiceRegular, 0.4, 4.1 + b, two_columns(ctx, city_line(ctx, bp), city_line(ctx, sp))};
+  if (other_country) {
+    texts << InvoiceText{8, kInvoiceRegular, 0.4, 4.4 + b,
+                         cell(ctx, QStringLiteral("TPIN : ") + bp.tpin, 60) + QStringLiteral(" TPIN : ") + sp.tpin};
+  } else {
+    texts << InvoiceText{8, kInvoiceRegular, 0.4, 4.4 + b,
+                         cell(ctx, QStringLiteral("TIN : ") + bp.tin, 60) + QStringLiteral(" TIN : ") + sp.tin}
+          << InvoiceText{8, kInvoiceRegular, 0.4, 4.7 + b,
+                         cell(ctx, QStringLiteral("CST : ") + bp.cst, 60) + QStringLiteral(" CST : ") + sp.cst};
+  }
+  // The other country's documents show VAT alone and the retail price.
+  const QString heading1 =
+    other_country
+      ? QStringLiteral("Sl                                Pack                          Basic              Discount "
+                       "         VAT         Gross     Total  ")
+      : QStringLiteral("Sl                                Pack                          Basic              Discount "
+                       "       VAT /CST      Gross     Total  ");
+  QString heading2 = QStringLiteral("No        Product Name            Size  M.R.P  Quantity    Rate       Value     "
+                                    "Rate    Value     %    Value     Rate      Value  ");
+  if (other_country)
+    heading2.replace(QStringLiteral("M.R.P"), QStringLiteral("R.R.P"));
+  texts << InvoiceText{7, kInvoiceBold, 0.8, 5.4 + b, GET_TEXT(ctx, 1518, heading1)}
+        << InvoiceText{7, kInvoiceBold, 0.8, 5.7 + b, GET_TEXT(ctx, 1519, heading2)};
+  return texts;
+}
+
+QList<InvoiceText> body_texts(const AppContext& ctx, const InvoiceDocument& doc, const InvoiceSetting& s)
+{
+  const double b = invoice_offset(s.company);
+  QList<InvoiceText> texts;
+  int serial = 0;
+  for (const InvoiceLine& l : doc.lines)
+    if (printed_line(l)) {
+      ++serial;
+      texts << InvoiceText{7, kInvoiceRegular, 0.8, 5.7 + 0.4 * serial + b, body_line(ctx, l, serial, s.kind == u"U")};
+    }
+  const InvoiceTotals t = invoice_totals(doc.lines);
+  const InvoiceLine& l = doc.lines.first();
+  const QString carrier = l.transporter_name.isEmpty() ? l.transport : l.transporter_name;
+  texts << InvoiceText{7, kInvoiceRegular, 0.8, 18.35 + b,
+                       blanks(47) + cell(ctx, t.cases, 8, 2) + u' ' + cell(ctx, t.goods, 21, 2) + u' '
+                         + cell(ctx, t.discount, 17, 2) + u' ' + cell(ctx, t.tax, 14, 2) + u' ' + blanks(8) + u' '
+                         + cell(ctx, t.line_totals, 10, 2)}
+        << InvoiceText{7, kInvoiceRegular, 0.8, 18.8 + b, blanks(120) + cell(ctx, t.freight + t.freight_in, 10, 2)}
+        << InvoiceText{7, kInvoiceRegular, 0.8, 19.2 + b, blanks(120) + cell(ctx, t.grand_total(), 10, 2)}
+        << InvoiceText{7, kInvoiceRegular, 1, 18.8 + b, blanks(19) + cell(ctx, l.driver, 40) + blanks(18) + l.mode}
+        << InvoiceText{7, kInvoiceRegular, 1, 19.2 + b, blanks(19) + cell(ctx, carrier, 40) + blanks(18) + l.vehno}
+        << InvoiceText{7, kInvoiceRegular, 3, 19.6 + b, l.ftype} << InvoiceText{7, kInvoiceRegular, 3, 19.9 + b, l.form};
+  return texts;
+}
+
+QList<InvoiceText> footer_texts(const AppContext& ctx, const InvoiceDocument& doc, const InvoiceSetting& s)
+{
+  const double b = invoice_offset(s.company);
+  const InvoiceLine& l = doc.lines.first();
+  const InvoiceTotals t = invoice_totals(doc.lines);
+  QList<InvoiceText> texts;
+  texts << InvoiceText{7, kInvoiceBold, 0.8, 18.35 + b,
+                       GET_TEXT(ctx, 1520, QStringLiteral("                Total                          "))}
+        << InvoiceText{7, kInvoiceBold, 0.8, 18.8 + b, blanks(103) + GET_TEXT(ctx, 1521, QStringLiteral("Freight Charges  "))}
+        << InvoiceText{7, kInvoiceBold, 0.8, 19.2 + b, blanks(103) + QStringLiteral("Grand Total ") + l.currency}
+        << InvoiceText{7, kInvoiceBold, 1, 18.8 + b, GET_TEXT(ctx, 1523, QStringLiteral("     Driver Name : "))}
+        << InvoiceText{7, kInvoiceBold, 9.75, 18.8 + b, GET_TEXT(ctx, 1581, QStringLiteral(" Transport Mode : "))}
+        << InvoiceText{7, kInvoiceBold, 1, 19.2 + b, GET_TEXT(ctx, 1582, QStringLiteral("Transporter Name : "))}
+        << InvoiceText{7, kInvoiceBold, 9.75, 19.2 + b, GET_TEXT(ctx, 1583, QStringLiteral(" Vehicle Number : "))}
+        << InvoiceText{7, kInvoiceBold, 1, 19.6 + b, GET_TEXT(ctx, 1584, QStringLiteral("Forms Used :"))}
+        << InvoiceText{7, kInvoiceBold, 1, 19.9 + b, GET_TEXT(ctx, 1585, QStringLiteral("   Numbers :"))}
+        << InvoiceText{14, kInvoiceBold, 0.01, 20.6 + b,
+                       ALIGN_TEXT(QString(QStringLiteral("For ") + ctx.mCOMPANY_NAME), 60, QStringLiteral("R"))};
+  if (t.empties != 0) {
+    const QString currency = ctx.RS_BRIMVALETTA.Fields(QStringLiteral("CURRENCY")).toString();
+    texts << InvoiceText{8, kInvoiceBold, 0.5, 21.7 + b,
+                         QStringLiteral("Security Deposit for Returnable Empty Glass Bottles & Shells")}
+          << InvoiceText{8, kInvoiceBold, 0.5, 22 + b,
+                         ALIGN_TEXT(QString(currency + u' ' + cell(ctx, t.empties, 12, 2).trimmed() + QStringLiteral("/-")), 60,
+                                    QStringLiteral("C"))};
+  }
+  texts << InvoiceText{12, kInvoiceBold, 0.01, 23 + b,
+                       ALIGN_TEXT(GET_TEXT(ctx, 1586, QStringLiteral("Authorised Signatory")), 75, QStringLiteral("R"))}
+        << InvoiceText{14, kInvoiceBold, 0.01, 23.6 + b,
+                       ALIGN_TEXT(GET_TEXT(ctx, 1722, QStringLiteral("Customer Remarks / Return Details")), 66,
+                                  QStringLiteral("C"))}
+        << InvoiceText{14, kInvoiceBold, 0.01, 28.5, ALIGN_TEXT(QStringLiteral("Customer Signature"), 66, QStringLiteral("R"))}
+        << InvoiceText{6, kInvoiceRegular, 0.01, 29.1,
+                       blanks(3) + s.user + u' ' + SQL_DATE(ctx, l.edt, false, false) + u' ' + l.etm}
+        << InvoiceText{8, kInvoiceBold, 0.01, 29.5,
+                       ALIGN_TEXT(QStringLiteral("Brim Valetta business suite - Brim Valetta Software"), 120,
+                                  QStringLiteral("C"))};
+  return texts;
+}
+
+void draw_invoice_page(DruvPDF& pdf, const QList<InvoiceText>& texts, const QString& letterhead, int company)
+{
+  for (qsizetype i = 0; i < texts.size(); ++i) {
+    pdf.PDFSetFont(1, texts[i].size, texts[i].style);
+    pdf.PDFTextOut(texts[i].text, texts[i].x, texts[i].y);
+    // The letterhead lies under the title and over everything else.
+    if (i == 0 && !letterhead.isEmpty())
+      pdf.PDFImage(letterhead, 0.01, 0.1, 21, 1.7 + invoice_offset(company));
+  }
+  pdf.PDFSetLineWidth(0.04);
+  for (const InvoiceRule& r : invoice_rules(company))
+    pdf.PDFDrawLine(r.x1, r.y1, r.x2, r.y2);
+  const double b = invoice_offset(company);
+  pdf.PDFDrawRectangle(0.3, 1.9 + b, 20.4, 27.35 - b);
+}
+
+// The reader shows the file at once for the own companies and two others; the rest see it only
+// when it is not printed.
+bool shown_after_writing(int company, bool print)
+{
+  return company < 8000 || company == 8011 || company == 9017 || !print;
+}
+
+} // namespace
+
+double invoice_offset(int company)
+{
+  return company == 9017 ? 1.5 : 0;
+}
+
+QList<InvoiceText> invoice_page_texts(const AppContext& ctx, const InvoiceDocument& doc, const InvoiceSetting& s,
+                                      int copy)
+{
+  return header_texts(ctx, doc, s, copy) + body_texts(ctx, doc, s) + footer_texts(ctx, doc, s);
+}
+
+QList<InvoiceRule> invoice_rules(int company)
+{
+  const double b = invoice_offset(company);
+  QList<InvoiceRule> rules;
+  const auto across = [&](double y) { rules << InvoiceRule{0.3, y + b, 20.7, y + b}; };
+  const auto down = [&](double y1, double y2, std::initializer_list<double> xs) {
+    for (double x : xs)
+      rules << InvoiceRule{x, y1 + b, x, y2 + b};
+  };
+  across(1.9);
+  across(2.5);
+  down(2.5, 5, {10.5});
+  across(5);
+  across(5.8);
+  down(5, 18, {1.15, 5.75, 6.5});
+  down(5, 18.5, {7.7, 9});
+  rules << InvoiceRule{9, 5.45 + b, 17.2, 5.45 + b};
+  down(5.45, 18, {10.65});
+  down(5, 18.5, {12.3});
+  down(5.45, 18, {13.6});
+  down(5, 19.3, {14.95});
+  down(5.45, 18, {15.85});
+  down(5, 18.5, {17.2});
+  down(5, 19.3, {18.5});
+  across(18);
+  across(18.5);
+  rules << InvoiceRule{14.95, 18.9 + b, 20.7, 18.9 + b};
+  across(19.3);
+  across(20.1);
+  across(23.2);
+  return rules;
+}
+
+QString PRINT_TAX_INVOICE(AppContext& ctx, const QString& kind, const QString& series, int number, bool& print,
+                          int& copies, double amount, const QString& fonts_folder)
+{
+  const int company = ctx.mCOMPANY_NUMBER;
+  const InvoiceDocument doc = read_invoice_document(ctx.CS_BRIMVALETTA, company, kind, series, number);
+  if (doc.lines.isEmpty())
+    return {};
+  if (!print)
+    copies = 1;
+  const InvoiceSetting setting{kind, print, amount, company, ctx.DCMB_USERNAME};
+  const QString path =
+    install_path(QStringLiteral("REPORTS/") + file_name_part(kind + series + QString::number(number)) + QStringLiteral(".PDF"));
+  const QString picture = letterhead_picture(company);
+  DruvPDF pdf(ctx, fonts_folder);
+  pdf.PDFTitle((kind == u"U" ? GET_TEXT(ctx, 1509, QStringLiteral("Sampling ")) : QString())
+               + GET_TEXT(ctx, 1510, QStringLiteral("Invoice - ")) + series + QStringLiteral(" - ") + QString::number(number));
+  pdf.PDFFileName(path);
+  pdf.PDFLoadAfm(fonts_folder.isEmpty() ? install_path(QStringLiteral("FONTS")) : fonts_folder);
+  pdf.PDFView(shown_after_writing(company, print));
+  pdf.PDFBeginDoc();
+  pdf.PDFSetLeftMargin(0.01);
+  pdf.PDFSetTopMargin(0);
+  for (int copy = 0; copy < std::max(copies, 1); ++copy) {
+    if (copy > 0) {
+      pdf.PDFEndPage();
+      reset_pen(pdf);
+      pdf.PDFNewPage();
+    }
+    draw_invoice_page(pdf, invoice_page_texts(ctx, doc, setting, copy), QFileInfo::exists(picture) ? picture : QString(),
+                      company);
+  }
+  pdf.PDFEndDoc();
+  if (!pdf.written())
+    return {};
+  if (company > 8000 && print)
+    pdf.PDFPrint(QString());
+  return path;
+}
+
+} // namespace bottling_documents

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace db {
+class Connection;
+}
+
+// What a tax invoice, credit note or sampling challan prints: the lines of one bottling document
+// of the signed-in company with its transport particulars, and its two parties.
+
+namespace bottling_documents {
+
+// One line of the document. Numbers a column prints as they stand are optional (a Null prints as
+// blanks); the others read a Null as 0.
+struct InvoiceLine {
+  QString series;
+  int sn = 0;
+  QDate edt;
+  QString etm;
+  QString party, billto, transport, transporter_name;
+  QString product;
+  std::optional<double> pack, edpack, mrp;
+  double complete = 0, bottle = 0;
+  std::optional<double> filledrate, filledamt, discount, discountam;
+  double frtinamt = 0, frtamt = 0, lstamt = 0, cstamt = 0, emptyamt = 0;
+  double tax_pcnt = 0; // the line's two sales-tax rates added
+  QString driver, mode, vehno, ftype, form, currency;
+
+  // Bottles a case; a missing or zero pack counts as one bottle a case.
+  double bottles_a_case() const { return pack.value_or(0) > 0 ? *pack : 1; }
+  // Whole cases and loose bottles as cases.
+  double quantity() const { return complete + bottle / bottles_a_case(); }
+  // Goods and freight in the line, the discount off and the taxes on.
+  double line_total() const
+  {
+    return filledamt.value_or(0) + frtinamt - discountam.value_or(0) + lstamt + cstamt;
+  }
+};
+
+// A party as the invoice prints it: name, address and its tax numbers.
+struct InvoiceParty {
+  QString name, add1, add2, city, state, pin, telephone;
+  QString tin, cst, tpin; // the account's LST, CST and PAN
+};
+
+struct InvoiceDocument {
+  QList<InvoiceLine> lines;
+  InvoiceParty shipped_to; // the line's party
+  InvoiceParty billed;     // the bill-to party, or the party itself when there is none
+};
+
+// The document's lines in entry order, with its parties; no lines when there is no such document.
+// Every value goes to the server as a bound parameter.
+InvoiceDocument read_invoice_document(db::Connection& conn, int company, const QString& kind, const QString& series,
+                                      int number);
+
+} // namespace bottling_documents
