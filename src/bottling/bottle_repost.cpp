@@ -5,6 +5,14 @@
 #include "common/app_context.h"
 #include "common/company_row.h"
 #include "common/system_log.h"
+#include "common/worker_context.h"
+
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
 
 namespace bottling {
 namespace {
@@ -179,19 +187,119 @@ int RepostReport::posted() const
   return static_cast<int>(std::count_if(results.begin(), results.end(), [](const RepostResult& r) { return r.posted; }));
 }
 
+namespace {
+
+// The documents of a run shared out among its workers: each takes the next document not yet
+// taken, and its result goes to the document's place, so that the report reads the same however
+// many workers there were.
+class SharedRepost {
+public:
+  SharedRepost(const BottleDocType& type, const QList<RepostDocument>& documents)
+    : type_(type), documents_(documents), results_(static_cast<size_t>(documents.size()))
+  {
+  }
+
+  // Runs the workstation on this thread, telling `progress` before each document it takes, and
+  // the others on threads of their own, started once the first call let the run begin: a run
+  // cancelled at once has posted nothing.
+  void run(AppContext& ctx, Workers& workers, const std::function<bool(int, int)>& progress)
+  {
+    std::vector<std::thread> threads;
+    guarded([&] {
+      while (const std::optional<int> i = take()) {
+        if (!progress(done_, total())) {
+          cancelled_ = stopped_ = true;
+          break;
+        }
+        for (int w = static_cast<int>(threads.size()); w + 1 < workers.count(); ++w)
+          threads.emplace_back([this, &workers, w] { guarded([&] { work(workers.other(w)); }); });
+        post(ctx, *i);
+      }
+    });
+    for (std::thread& t : threads)
+      t.join();
+    if (failure_)
+      std::rethrow_exception(failure_);
+  }
+
+  void report_to(RepostReport& report)
+  {
+    report.cancelled = cancelled_;
+    for (std::optional<RepostResult>& r : results_)
+      if (r)
+        report.results << *r;
+    report.messages = messages_;
+  }
+
+  int total() const { return static_cast<int>(documents_.size()); }
+
+private:
+  void work(WorkerContext& worker)
+  {
+    while (const std::optional<int> i = take()) {
+      post(worker.ctx, *i);
+      const QStringList shown = worker.take_messages();
+      const std::lock_guard<std::mutex> lock(mutex_);
+      messages_ << shown;
+    }
+  }
+
+  // The next document not yet taken; none when all are taken or the run has stopped.
+  std::optional<int> take()
+  {
+    const int i = next_++;
+    if (stopped_ || i >= total())
+      return std::nullopt;
+    return i;
+  }
+
+  void post(AppContext& ctx, int i)
+  {
+    results_[static_cast<size_t>(i)] = POST_BOTTLE_DOCUMENT(ctx, type_, documents_[i]);
+    ++done_;
+  }
+
+  // A failure that is not a refusal of the document stops the run and is thrown when every
+  // worker has stopped.
+  template <typename Work>
+  void guarded(Work work)
+  {
+    try {
+      work();
+    } catch (...) {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (!failure_)
+        failure_ = std::current_exception();
+      stopped_ = true;
+    }
+  }
+
+  const BottleDocType& type_;
+  const QList<RepostDocument>& documents_;
+  std::vector<std::optional<RepostResult>> results_;
+  std::atomic<int> next_ = 0;
+  std::atomic<int> done_ = 0;
+  std::atomic<bool> stopped_ = false;
+  bool cancelled_ = false;
+  std::mutex mutex_;
+  QStringList messages_;
+  std::exception_ptr failure_;
+};
+
+} // namespace
+
 RepostReport repost_bottle_documents(AppContext& ctx, const BottleDocType& type, const QDate& from, const QDate& to,
-                                     const std::function<bool(int, int)>& progress)
+                                     const std::function<bool(int, int)>& progress, const RepostOptions& options)
 {
   RepostReport report;
   const QList<RepostDocument> documents = repost_documents(ctx, type.code, from, to);
-  for (int i = 0; i < documents.size(); ++i) {
-    if (!progress(i, static_cast<int>(documents.size()))) {
-      report.cancelled = true;
-      return report;
-    }
-    report.results << POST_BOTTLE_DOCUMENT(ctx, type, documents[i]);
-  }
-  progress(static_cast<int>(documents.size()), static_cast<int>(documents.size()));
+  Workers workers(ctx, options.workers, ctx.settings.repost_workers, documents.size());
+  report.workers = workers.count();
+  SharedRepost run(type, documents);
+  run.run(ctx, workers, progress);
+  run.report_to(report);
+  if (!report.cancelled)
+    progress(run.total(), run.total());
   return report;
 }
 

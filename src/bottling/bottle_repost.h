@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -46,14 +47,24 @@ struct RepostResult {
 RepostResult POST_BOTTLE_DOCUMENT(AppContext& ctx, const BottleDocType& type, const RepostDocument& document);
 
 struct RepostReport {
-  QList<RepostResult> results;
+  QList<RepostResult> results; // in the order of the documents, whoever posted them
   bool cancelled = false;
+  int workers = 1;      // the connections the run worked on
+  QStringList messages; // what the other connections' work would have shown, in the order it came
   int posted() const;
 };
 
-// Posts every document of the kind and range; `progress`(done, total) is told before each document
-// and after the last, and stops the run by returning false.
+struct RepostOptions {
+  // Connections working at once: 0 takes the workstation's setting (repost_workers), or one per
+  // core when that is not set; never more than the server still accepts, nor than documents.
+  int workers = 0;
+};
+
+// Posts every document of the kind and range, shared out among the workers, each document in a
+// transaction of its own on one worker's connection. `progress`(done, total) is told on the
+// workstation's thread before each document it takes and after the last, and stops the run by
+// returning false: no document is begun after that, and those under way are finished.
 RepostReport repost_bottle_documents(AppContext& ctx, const BottleDocType& type, const QDate& from, const QDate& to,
-                                     const std::function<bool(int, int)>& progress);
+                                     const std::function<bool(int, int)>& progress, const RepostOptions& options = {});
 
 } // namespace bottling

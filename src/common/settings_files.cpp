@@ -179,6 +179,8 @@ ProgramSettings ProgramSettings::load(const QString& path)
         settings.translation_host = value;
       else if (key == QLatin1String("payroll_workers"))
         settings.payroll_workers = std::max(value.trimmed().toInt(), 0);
+      else if (key == QLatin1String("repost_workers"))
+        settings.repost_workers = std::max(value.trimmed().toInt(), 0);
       else if (key == QLatin1String("paye_template"))
         settings.paye_template = value;
     }

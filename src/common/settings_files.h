@@ -63,6 +63,8 @@ private:
 //                    set, web translation is off
 //   payroll_workers  the connections a month's salary run works on at once (0 or missing: one per
 //                    core of the workstation)
+//   repost_workers   the connections a re-posting of bottling documents works on at once (0 or
+//                    missing: one per core of the workstation)
 //   paye_template    the authority's PAYE return workbook that the monthly return fills; while it
 //                    is not set, DATA/PAYE_Form.xlsm of the install folder
 // A missing file or key leaves the setting empty.
@@ -70,6 +72,7 @@ struct ProgramSettings {
   QString sheet_password;
   QString translation_host;
   int payroll_workers = 0;
+  int repost_workers = 0;
   QString paye_template;
   static ProgramSettings load(const QString& path);
   static ProgramSettings load_default(); // install_path("DATA/settings.conf")

@@ -3,19 +3,17 @@
 #include "common/app_context.h"
 #include "common/company_connection.h"
 #include "common/messages.h"
+#include "common/worker_context.h"
 #include "employees/employee.h"
 #include "payroll/engine_compute.h"
 #include "payroll/engine_prepare.h"
 #include "payroll/salary_lists.h"
-#include "payroll/worker_context.h"
 
 #include <QDeadlineTimer>
-#include <QThread>
 
 #include <algorithm>
 #include <atomic>
 #include <exception>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -134,42 +132,6 @@ bool recover_worker(AppContext& ctx, const MonthRunOptions& options)
   } while (pause.wait());
   return false;
 }
-
-// The workers of a run: the workstation's own connection and as many more as asked for, as the
-// server still accepts and as there are batches to share.
-class Workers {
-public:
-  Workers(AppContext& ctx, const MonthRunOptions& options, qsizetype batches)
-  {
-    int wanted = options.workers > 0                 ? options.workers
-                 : ctx.settings.payroll_workers > 0 ? ctx.settings.payroll_workers
-                                                     : QThread::idealThreadCount();
-    wanted = static_cast<int>(std::min<qsizetype>(std::max(wanted, 1), std::max<qsizetype>(batches, 1)));
-    if (wanted > 1)
-      wanted = std::min(wanted, 1 + free_connections(ctx.CS_BRIMVALETTA));
-    for (int i = 1; i < wanted; ++i) {
-      try {
-        others_.push_back(std::make_unique<WorkerContext>(ctx));
-      } catch (const db::Error&) {
-        break; // the server refused another connection: fewer workers
-      }
-    }
-  }
-  int count() const { return 1 + static_cast<int>(others_.size()); }
-  WorkerContext& other(int i) { return *others_[static_cast<size_t>(i)]; }
-
-private:
-  // Connections the server accepts besides those open now, one left for other workstations.
-  static int free_connections(db::Connection& conn)
-  {
-    const db::Result r = conn.exec(QStringLiteral(
-      "SELECT current_setting('max_connections')::int - current_setting('superuser_reserved_connections')::int "
-      "- (SELECT count(*) FROM pg_stat_activity WHERE backend_type = 'client backend') - 1"));
-    return std::max(0, static_cast<int>(r.value(0, 0).toInt()));
-  }
-
-  std::vector<std::unique_ptr<WorkerContext>> others_;
-};
 
 // Where the connection was lost for good: the batch and the step under way.
 struct LostAt {
@@ -322,7 +284,7 @@ MonthRunReport run_salary_month(AppContext& ctx, const QDate& date, bool recalc,
   const QStringList roster = active_employee_codes(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, date);
   report.employees = static_cast<int>(roster.size());
   const int most = std::max(options.batch, 1);
-  Workers workers(ctx, options, (roster.size() + most - 1) / most);
+  Workers workers(ctx, options.workers, ctx.settings.payroll_workers, (roster.size() + most - 1) / most);
   report.workers = workers.count();
   // Each worker holds its batch's month in memory: the more workers, the smaller their batches,
   // so that the run takes about the same memory however many work at once.

@@ -17,6 +17,7 @@ QList<DerivedObject> derived_objects()
   all += payroll_objects();
   all += payroll_index_objects();
   all += lookup_index_objects();
+  all += posting_index_objects();
   all += index_maintenance_objects();
   all += accounts_objects();
   all += stock_line_function_objects();

@@ -67,6 +67,7 @@ QList<DerivedObject> sql_function_objects();
 QList<DerivedObject> payroll_objects();
 QList<DerivedObject> payroll_index_objects();
 QList<DerivedObject> lookup_index_objects();
+QList<DerivedObject> posting_index_objects();
 QList<DerivedObject> accounts_objects();
 QList<DerivedObject> stock_line_function_objects();
 QList<DerivedObject> stock_view_objects();

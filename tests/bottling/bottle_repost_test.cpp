@@ -3,11 +3,13 @@
 #include "bottling/bottle_repost.h"
 
 #include "bottling_database.h"
+#include "support/poll_until.h"
 
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 
 namespace bottling {
@@ -188,6 +190,130 @@ TEST_F(BottlingDatabase, RepostOfRouteSheetsPostsEachSheetOfTheRange)
   EXPECT_EQ(r.value(1, 1).toString(), QStringLiteral("CASH"));
   EXPECT_DOUBLE_EQ(r.value(1, 2).toDouble(), 100);
   EXPECT_EQ(r.value(1, 0).toInt(), 91);
+}
+
+// Every ledger and bill-wise row of the invoices numbered from..to, in a fixed order.
+QStringList voucher_rows(db::Connection& conn, int from, int to)
+{
+  const db::Result r = conn.exec(
+    QStringLiteral("SELECT t, row FROM (SELECT 'L' AS t, concat_ws('|', fy, vcdt, vctp, vcno, concode, mcode, nart, "
+                   "debit, credit, euser, edate, etime) AS row FROM ledger WHERE vcno BETWEEN $1 AND $2 "
+                   "UNION ALL SELECT 'B', concat_ws('|', fy, vcdt, vctp, vcno, mcode, vamt, bno, bamt, bpmnt, bded) "
+                   "FROM bill WHERE vcno BETWEEN $1 AND $2) x ORDER BY t, row"),
+    {Value(from), Value(to)});
+  QStringList rows;
+  for (int i = 0; i < r.rows(); ++i)
+    rows << r.text(i, 0) + r.text(i, 1);
+  return rows;
+}
+
+QStringList report_lines(const RepostReport& report)
+{
+  QStringList lines;
+  for (const RepostResult& r : report.results)
+    lines << QStringLiteral("%1/%2 %3 %4").arg(r.document.series).arg(r.document.sn).arg(r.posted).arg(r.reason);
+  return lines;
+}
+
+TEST_F(BottlingDatabase, WorkersPostTheSameAsOneConnectionAndReportEveryRefusal)
+{
+  seed_company(db());
+  // Seven invoices, numbered apart (each leaves a line in the next number's voucher); one of them
+  // has a second party, without an account.
+  for (int sn = 201; sn <= 213; sn += 2)
+    seed_invoice(db(), sn);
+  db().exec(QStringLiteral("INSERT INTO bottle (company, fill_empty, series, sn, edt, party, type, slcode, filledamt) "
+                           "VALUES (1, 'F', $1, 207, '2023-06-11', 'NOBODY', 'Filled', 'SALE1', 10)"),
+            {Value(kRepostSeries)});
+  const BottleDocType invoice = find_bottle_doc_type(QStringLiteral("F"));
+  const auto repost = [&](int workers) {
+    return repost_bottle_documents(shared().ctx, invoice, QDate(2023, 6, 1), QDate(2023, 6, 30),
+                                   [](int, int) { return true; }, RepostOptions{workers});
+  };
+  const RepostReport one = repost(1);
+  const QStringList posted_by_one = voucher_rows(db(), 200, 214);
+  // The workers start from the vouchers as they were, stale lines and all.
+  db().exec(QStringLiteral("DELETE FROM ledger WHERE vcno BETWEEN 200 AND 214"));
+  db().exec(QStringLiteral("DELETE FROM bill WHERE vcno BETWEEN 200 AND 214"));
+  db().exec(QStringLiteral("DELETE FROM bottle WHERE sn BETWEEN 200 AND 214 AND party = 'P1'"));
+  for (int sn = 201; sn <= 213; sn += 2)
+    seed_invoice(db(), sn);
+  const RepostReport three = repost(3);
+
+  EXPECT_EQ(one.workers, 1);
+  EXPECT_EQ(three.workers, 3);
+  ASSERT_EQ(one.results.size(), 7);
+  EXPECT_EQ(one.posted(), 6);
+  EXPECT_EQ(report_lines(three), report_lines(one));
+  EXPECT_EQ(three.results[3].reason, QStringLiteral("Document F 2023-2024A/207: the party NOBODY has no account"));
+  EXPECT_FALSE(three.cancelled);
+  EXPECT_EQ(voucher_rows(db(), 200, 214), posted_by_one);
+  // Nine lines and two bill-wise rows of each invoice posted; the refused one's stale lines and
+  // bill-wise row, and the other documents' lines, are left alone.
+  EXPECT_EQ(posted_by_one.size(), 6 * 11 + 3 + 7);
+
+  // Without a number asked for, the workstation's setting says how many work.
+  shared().ctx.settings.repost_workers = 2;
+  const RepostReport by_setting = repost(0);
+  shared().ctx.settings.repost_workers = 0;
+  EXPECT_EQ(by_setting.workers, 2);
+  EXPECT_EQ(report_lines(by_setting), report_lines(one));
+  EXPECT_EQ(voucher_rows(db(), 200, 214), posted_by_one) << "posting again changes nothing";
+}
+
+// True once another connection waits for an advisory lock.
+bool someone_waits_for_a_document(db::Connection& conn)
+{
+  return poll_until([&] {
+    return conn.exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted"))
+             .value(0, 0)
+             .toInt()
+           > 0;
+  });
+}
+
+TEST_F(BottlingDatabase, CancelStopsTheWorkersBeforeTheirNextDocument)
+{
+  seed_company(db());
+  const BottleDocType invoice = find_bottle_doc_type(QStringLiteral("F"));
+  // Another workstation holds every document but the first, so that the second worker is held at
+  // the one it takes.
+  db::Connection other = shared().database.connect();
+  auto holding = std::make_unique<db::Transaction>(other);
+  for (int sn = 301; sn <= 319; sn += 2) {
+    seed_invoice(db(), sn);
+    if (sn > 301)
+      lock_bottle_document(other, 1, invoice.code, {kRepostSeries, sn});
+  }
+  int asked = 0;
+  bool waited = false;
+  const RepostReport report = repost_bottle_documents(
+    shared().ctx, invoice, QDate(2023, 6, 1), QDate(2023, 6, 30),
+    [&](int, int) {
+      if (++asked == 1)
+        return true;
+      // Cancel is pressed before the workstation's second document, while the other worker
+      // waits; then the other workstation lets go.
+      waited = someone_waits_for_a_document(other);
+      holding->commit();
+      return false;
+    },
+    RepostOptions{2});
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(waited);
+  EXPECT_TRUE(report.cancelled);
+  EXPECT_EQ(report.workers, 2);
+  // The workstation's first document and the one the worker had begun are posted; the workstation
+  // began none after Cancel, and the rest were never taken.
+  EXPECT_GE(report.results.size(), 2);
+  EXPECT_LT(report.results.size(), 10);
+  for (const RepostResult& r : report.results)
+    EXPECT_TRUE(r.posted) << r.reason.toStdString();
+  EXPECT_EQ(db().exec(QStringLiteral("SELECT count(DISTINCT vcno) FROM ledger WHERE vctp = 'FEA' AND vcno BETWEEN 301 "
+                                     "AND 319 AND nart <> 'stale' AND mcode <> 'X'"))
+              .value(0, 0)
+              .toInt(),
+            report.results.size());
 }
 
 TEST_F(BottlingDatabase, TwoWorkstationsPostADocumentOnce)

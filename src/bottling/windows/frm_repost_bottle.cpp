@@ -146,6 +146,7 @@ void FRM_REPOST_BOTTLE::BTN_REPOST_BOTTLE_POST_Click()
   for (const RepostResult& r : report.results)
     if (!r.posted)
       lines << r.reason;
+  lines << report.messages;
   TXT_REPOST_BOTTLE_REPORT->setPlainText(lines.join(QLatin1Char('\n')));
   SHOW_MESSAGE(ctx_, 1, report.cancelled ? QStringLiteral("Cancelled") : QStringLiteral("Done"));
 }

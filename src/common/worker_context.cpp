@@ -1,5 +1,8 @@
-#include "payroll/worker_context.h"
+#include "common/worker_context.h"
 
+#include <QThread>
+
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -52,6 +55,15 @@ private:
   const Machine& machine_;
 };
 
+// Connections the server accepts besides those open now, one left for other workstations.
+int free_connections(db::Connection& conn)
+{
+  const db::Result r = conn.exec(QStringLiteral(
+    "SELECT current_setting('max_connections')::int - current_setting('superuser_reserved_connections')::int "
+    "- (SELECT count(*) FROM pg_stat_activity WHERE backend_type = 'client backend') - 1"));
+  return std::max(0, static_cast<int>(r.value(0, 0).toInt()));
+}
+
 } // namespace
 
 WorkerContext::WorkerContext(AppContext& w) : messages_(std::make_shared<QStringList>())
@@ -85,3 +97,18 @@ WorkerContext::WorkerContext(AppContext& w) : messages_(std::make_shared<QString
 }
 
 QStringList WorkerContext::take_messages() { return std::exchange(*messages_, {}); }
+
+Workers::Workers(AppContext& ctx, int asked, int setting, qsizetype pieces)
+{
+  int wanted = asked > 0 ? asked : setting > 0 ? setting : QThread::idealThreadCount();
+  wanted = static_cast<int>(std::min<qsizetype>(std::max(wanted, 1), std::max<qsizetype>(pieces, 1)));
+  if (wanted > 1)
+    wanted = std::min(wanted, 1 + free_connections(ctx.CS_BRIMVALETTA));
+  for (int i = 1; i < wanted; ++i) {
+    try {
+      others_.push_back(std::make_unique<WorkerContext>(ctx));
+    } catch (const db::Error&) {
+      break; // the server refused another connection: fewer workers
+    }
+  }
+}

@@ -1,0 +1,229 @@
+// Re-posts a generated year of 50,000 bottling documents of five lines each (BENCH_DOCUMENTS
+// unless set) through the re-posting tool (repost_bottle_documents, kind by kind over the year),
+// once on one connection and once on BENCH_WORKERS workers (4 unless set), each on its own copy
+// of the company, and the same year by hand-written set-based SQL (the floor, the least of three
+// turns) on a third copy. Then compares the ledger lines and bill-wise rows of every document of
+// both runs with the floor's and fails, naming the document, on any difference. Prints documents
+// per second, round trips per document, the ratios to the floor and the peak memory.
+#include "bench_main.h"
+#include "conninfo.h"
+#include "console_services.h"
+#include "document_digest.h"
+#include "set_based.h"
+#include "year.h"
+
+#include "bottling/bottle_repost.h"
+#include "common/app_context.h"
+#include "schema/base_ddl.h"
+#include "schema/derived_objects.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+db::Connection open_database(const char* conninfo, const QString& dbname)
+{
+  db::DataSource source = parse_conninfo(conninfo);
+  source.insert(QStringLiteral("dbname"), dbname);
+  db::Connection conn;
+  conn.open(QStringLiteral("BENCH"), source, {}, {});
+  return conn;
+}
+
+// The supervisor signed in to the company on the database `dbname`.
+std::unique_ptr<AppContext> company_context(const char* conninfo, const QString& dbname)
+{
+  auto ctx = std::make_unique<AppContext>();
+  ctx->ui = std::make_unique<bench::ConsoleUi>();
+  ctx->clock = std::make_unique<bench::SystemClock>();
+  ctx->speech = std::make_unique<bench::NoSpeech>();
+  ctx->desktop = std::make_unique<bench::NoDesktop>();
+  ctx->machine = std::make_unique<bench::ConsoleMachine>();
+  ctx->mCOMPANY_NUMBER = bench::kCompany;
+  ctx->DCMB_USERNAME = QStringLiteral("SUPERVISOR");
+  ctx->APP_NAME = QStringLiteral("BENCH");
+  ctx->mSystemName = QStringLiteral("BENCH");
+  ctx->YEAR_FROM = bench::kYearFrom;
+  ctx->YEAR_TO = bench::kYearTo;
+  ctx->DTP_WRKDT = bench::kYearTo;
+  db::DataSource source = parse_conninfo(conninfo);
+  source.insert(QStringLiteral("dbname"), dbname);
+  ctx->data_sources.add(QStringLiteral("BENCH"), source);
+  ctx->CS_BRIMVALETTA.open(QStringLiteral("BENCH"), source, {}, {});
+  ctx->DB_TYPE = db_type_for(ctx->CS_BRIMVALETTA);
+  return ctx;
+}
+
+double peak_megabytes()
+{
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024.0;
+}
+
+struct EngineRun {
+  int documents = 0;
+  int posted = 0;
+  int workers = 1;
+  QStringList refused; // the reasons
+  double seconds = 0;
+  long long round_trips = 0; // of the workstation's connection
+};
+
+// Every kind of the year re-posted through the tool on `workers` connections.
+EngineRun run_engine(const char* conninfo, const QString& dbname, int workers)
+{
+  const std::unique_ptr<AppContext> ctx = company_context(conninfo, dbname);
+  EngineRun run;
+  const long long trips = ctx->CS_BRIMVALETTA.round_trips();
+  QElapsedTimer t;
+  t.start();
+  for (const char* kind : bench::kKinds) {
+    const bottling::RepostReport report =
+      bottling::repost_bottle_documents(*ctx, bottling::find_bottle_doc_type(QString::fromLatin1(kind)), bench::kYearFrom,
+                                        bench::kYearTo, [](int, int) { return true; }, bottling::RepostOptions{workers});
+    run.documents += static_cast<int>(report.results.size());
+    run.posted += report.posted();
+    run.workers = report.workers;
+    for (const bottling::RepostResult& r : report.results)
+      if (!r.posted)
+        run.refused << r.reason;
+    run.refused << report.messages;
+  }
+  run.seconds = t.nsecsElapsed() / 1e9;
+  run.round_trips = ctx->CS_BRIMVALETTA.round_trips() - trips;
+  return run;
+}
+
+bool report_problems(const QString& what, const QStringList& problems)
+{
+  if (problems.isEmpty())
+    return true;
+  std::fprintf(stderr, "CHECK FAILED: %s\n", qPrintable(what));
+  for (qsizetype i = 0; i < std::min<qsizetype>(problems.size(), 40); ++i)
+    std::fprintf(stderr, "  %s\n", qPrintable(problems[i]));
+  if (problems.size() > 40)
+    std::fprintf(stderr, "  ... and %lld lines more\n", static_cast<long long>(problems.size() - 40));
+  return false;
+}
+
+bool run_checks(const EngineRun& run, int documents, const char* which)
+{
+  bool ok = report_problems(QStringLiteral("the run on %1 refused documents").arg(QString::fromLatin1(which)), run.refused);
+  if (run.documents != documents || run.posted != documents)
+    ok = report_problems(QStringLiteral("not every document was posted on %1").arg(QString::fromLatin1(which)),
+                         {QStringLiteral("%1 posted of %2 listed, %3 generated").arg(run.posted).arg(run.documents).arg(documents)});
+  return ok;
+}
+
+// The company with its year, derived objects and the documents' earlier postings (marked old).
+void create_base(const char* conninfo, const QString& name, int documents)
+{
+  db::Connection conn = open_database(conninfo, name);
+  schema::create_base_tables(conn);
+  bench::create_year(conn, documents);
+  for (const schema::DerivedFailure& f : schema::run_derived_objects(conn, bench::kCompany))
+    std::fprintf(stderr, "derived object %s not made: %s\n", qPrintable(f.object), qPrintable(f.message));
+  bench::run_set_based_year(conn);
+  bench::mark_postings_old(conn);
+  conn.exec_script(QStringLiteral("VACUUM ANALYZE"));
+  const db::Result counts = conn.exec(QStringLiteral("SELECT (SELECT count(*) FROM bottle), (SELECT count(*) FROM ledger), "
+                                                     "(SELECT count(*) FROM bill)"));
+  std::printf("year: %d documents, %s lines; ledger %s lines, %s bill-wise rows before the runs\n", documents,
+              qPrintable(counts.text(0, 0)), qPrintable(counts.text(0, 1)), qPrintable(counts.text(0, 2)));
+}
+
+} // namespace
+
+int run(int argc, char** argv)
+{
+  const char* conninfo = argc > 1 ? argv[1] : "dbname=postgres";
+  const int documents = qEnvironmentVariableIsSet("BENCH_DOCUMENTS") ? qEnvironmentVariableIntValue("BENCH_DOCUMENTS") : 50000;
+  const int workers = qEnvironmentVariableIsSet("BENCH_WORKERS") ? qEnvironmentVariableIntValue("BENCH_WORKERS") : 4;
+  db::Connection server;
+  server.open(QStringLiteral("BENCH"), parse_conninfo(conninfo), {}, {});
+  std::printf("server: %s, fsync %s, synchronous_commit %s; load average %s\n", qPrintable(server.server_version()),
+              qPrintable(server.exec(QStringLiteral("SHOW fsync")).text(0, 0)),
+              qPrintable(server.exec(QStringLiteral("SHOW synchronous_commit")).text(0, 0)),
+              qPrintable(bench::load_average()));
+
+  const QString base = QStringLiteral("bench_bottling_%1").arg(QCoreApplication::applicationPid());
+  const QString engine_db = base + QStringLiteral("_engine"), workers_db = base + QStringLiteral("_workers");
+  const QString floor_db = base + QStringLiteral("_floor");
+  auto create = [&](const QString& name, const QString& from) {
+    server.exec(QStringLiteral("CREATE DATABASE %1%2").arg(name, from.isEmpty() ? QString() : QStringLiteral(" TEMPLATE ") + from));
+  };
+  QElapsedTimer t;
+  t.start();
+  create(base, {});
+  create_base(conninfo, base, documents);
+  std::printf("generated in %.1f s\n", t.elapsed() / 1000.0);
+  for (const QString& copy : {engine_db, workers_db, floor_db})
+    create(copy, base);
+  bool ok = true;
+
+  const double before_runs = peak_megabytes();
+  const EngineRun one = run_engine(conninfo, engine_db, 1);
+  ok = run_checks(one, documents, "one connection") && ok;
+  const double peak_one = peak_megabytes();
+  const EngineRun many = run_engine(conninfo, workers_db, workers);
+  ok = run_checks(many, documents, "the workers") && ok;
+  const double peak_many = peak_megabytes();
+  bench::FloorRun floor;
+  {
+    db::Connection conn = open_database(conninfo, floor_db);
+    for (int turn = 0; turn < 3; ++turn) {
+      const bench::FloorRun run = bench::run_set_based_year(conn);
+      std::printf("floor, turn %d: %.2f s\n", turn + 1, run.seconds);
+      if (turn == 0 || run.seconds < floor.seconds)
+        floor = run;
+    }
+  }
+
+  const double n = documents;
+  std::printf("engine, one connection: %d posted of %d in %.2f s: %.0f documents/s, %.1f round trips/document\n",
+              one.posted, documents, one.seconds, n / one.seconds, one.round_trips / n);
+  std::printf("engine, %d workers: %d posted in %.2f s: %.0f documents/s, %.1fx one connection\n", many.workers,
+              many.posted, many.seconds, n / many.seconds, one.seconds / many.seconds);
+  std::printf("set-based floor: %d statements, %lld ledger lines in %.2f s: %.0f documents/s\n", floor.statements,
+              floor.lines, floor.seconds, n / floor.seconds);
+  std::printf("memory: %.0f MB before the runs, %.0f MB after the one on one connection, %.0f MB after the workers'\n",
+              before_runs, peak_one, peak_many);
+
+  {
+    db::Connection engine = open_database(conninfo, engine_db);
+    db::Connection parallel = open_database(conninfo, workers_db);
+    db::Connection set_based = open_database(conninfo, floor_db);
+    const QMap<QString, QByteArray> floor_digests = bench::document_digests(set_based);
+    ok = report_problems(QStringLiteral("the engine's postings on one connection (left) differ from the floor's (right)"),
+                         bench::compare_documents(engine, bench::document_digests(engine), set_based, floor_digests)) && ok;
+    ok = report_problems(QStringLiteral("the postings of the workers (left) differ from the floor's (right)"),
+                         bench::compare_documents(parallel, bench::document_digests(parallel), set_based, floor_digests)) && ok;
+    std::printf("checked: the ledger lines and bill-wise rows of %lld documents of each run against the floor's: %s\n",
+                static_cast<long long>(floor_digests.size()), ok ? "all equal" : "DIFFERENCES");
+  }
+  std::printf("engine on one connection / floor: %.2f (target at most 5)\n", one.seconds / floor.seconds);
+  std::printf("engine on %d workers / floor: %.2f\n", many.workers, many.seconds / floor.seconds);
+  std::printf("peak memory: %.0f MB\n", peak_megabytes());
+  std::printf("load average afterwards: %s\n", qPrintable(bench::load_average()));
+  // BENCH_KEEP=1 keeps the databases for a look afterwards.
+  if (qEnvironmentVariableIntValue("BENCH_KEEP") == 0) {
+    for (const QString& db : {engine_db, workers_db, floor_db, base})
+      server.exec(QStringLiteral("DROP DATABASE ") + db);
+  } else {
+    std::printf("kept databases %s, %s, %s and %s\n", qPrintable(base), qPrintable(engine_db), qPrintable(workers_db),
+                qPrintable(floor_db));
+  }
+  return ok ? 0 : 1;
+}
+
+int main(int argc, char** argv)
+{
+  return bench::run_main(argc, argv, run);
+}

@@ -1,0 +1,26 @@
+// Indexes the postings and their work-log rows are found by, made by every derived-objects run
+// like the other indexes.
+#include "schema/derived_objects.h"
+
+namespace schema {
+
+QList<DerivedObject> posting_index_objects()
+{
+  return {
+    // A re-posting reads a bottling document's lines by the document's key, one document after
+    // another: without the index each document reads the whole year's lines.
+    index_object(56.1, "BOTTLE_DOCUMENT", "CREATE INDEX IF NOT EXISTS bottle_document ON bottle (company, fill_empty, series, sn)"),
+    // A posting replaces the lines of its vouchers, found by type and number (the year and the
+    // date may be left open): the other indexes of the ledger would read every voucher of the type.
+    index_object(56.2, "LEDGER_VOUCHER_NUMBER",
+                 "CREATE INDEX IF NOT EXISTS ledger_voucher_number ON ledger (company, vctp, vcno)"),
+    // A document's open work-log row is found by its form and series compared without regard to
+    // case and trailing blanks, which the plain index of the work log cannot serve: every posted
+    // document would read the whole log.
+    index_object(56.3, "WORK_LOG_OPEN_DOCUMENT",
+                 "CREATE INDEX IF NOT EXISTS work_log_open_document ON work_log (company, doc_number, "
+                 "upper(rtrim(doc_form)), upper(rtrim(doc_series)))"),
+  };
+}
+
+} // namespace schema
