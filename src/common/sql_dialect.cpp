@@ -140,7 +140,7 @@ QString CONVERT_FUNCTIONS(const AppContext& ctx, const QString& name, const QStr
 namespace {
 
 // Trims blanks only: tabs and line breaks in stored text are part of the value.
-QString trim_blanks(const QString& text)
+QString dialect_trim_blanks(const QString& text)
 {
   static const QRegularExpression ends(QStringLiteral("^ +| +$"));
   return QString(text).remove(ends);
@@ -154,12 +154,12 @@ QString SQL_QUOTE(const QString& text, bool double_quotes, bool keep_apostrophes
   if (!double_quotes && !keep_apostrophes) {
     if (!apostrophe)
       return text;
-    return trim_blanks(text).replace(QStringLiteral("'"), QStringLiteral("''"));
+    return dialect_trim_blanks(text).replace(QStringLiteral("'"), QStringLiteral("''"));
   }
   if (!text.contains(u'"') && !(apostrophe && !keep_apostrophes))
     return text;
   QString out;
-  for (const QChar c : trim_blanks(text)) {
+  for (const QChar c : dialect_trim_blanks(text)) {
     if (c == u'\'')
       out += keep_apostrophes ? QStringLiteral("'") : QStringLiteral("''");
     else if (c == u'"')

@@ -1,0 +1,39 @@
+#include "common/lock_dates.h"
+
+#include "db/db_connection.h"
+
+#include <algorithm>
+
+bool day_locked(const QDate& day, const std::optional<QDate>& lock_date)
+{
+  return lock_date && day <= *lock_date;
+}
+
+std::optional<QDate> CompanyLocks::both() const
+{
+  if (accounts && bottling)
+    return std::max(*accounts, *bottling);
+  return accounts ? accounts : bottling;
+}
+
+CompanyLocks company_locks(db::Connection& conn, int company)
+{
+  const db::Result r =
+    conn.exec(QStringLiteral("SELECT aclkdt, bolkdt FROM brimvaletta WHERE company = $1"), {Value(company)});
+  CompanyLocks locks;
+  if (r.rows() == 0)
+    return locks;
+  for (auto [column, date] : {std::pair{0, &locks.accounts}, std::pair{1, &locks.bottling}})
+    if (!r.value(0, column).isNull())
+      *date = r.value(0, column).toDate();
+  return locks;
+}
+
+QString locked_reason(const CompanyLocks& locks, const QDate& day, bool vouchers)
+{
+  if (vouchers && day_locked(day, locks.accounts))
+    return QStringLiteral("accounts are locked up to %1").arg(Value(*locks.accounts).toString());
+  if (day_locked(day, locks.bottling))
+    return QStringLiteral("bottling entries are locked up to %1").arg(Value(*locks.bottling).toString());
+  return {};
+}
