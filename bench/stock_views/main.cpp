@@ -4,7 +4,8 @@
 // the stock views and the same of the floor, taking turns, and prints the time of each and their
 // ratio (aim: within 2x of the floor): an item's balance in a store at a day from ST_DAY, and a
 // month of the tax return from the year's GST_RETURN view. Checks that both answers equal the
-// floor's, and lists from EXPLAIN the yearly tables each question reads outside its days.
+// floor's, and lists from EXPLAIN the yearly tables each question reads outside its days and the
+// server's planning and execution times of the view.
 #include "bench_main.h"
 #include "conninfo.h"
 
@@ -135,6 +136,8 @@ struct Timing {
 
 double median(QList<double> values)
 {
+  if (values.isEmpty())
+    return 0;
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
 }
@@ -162,6 +165,21 @@ QString answer(db::Connection& conn, const QString& sql)
   for (int c = 0; c < r.columns(); ++c)
     cells << r.text(0, c);
   return cells.join(QStringLiteral(", "));
+}
+
+// The server's planning and execution times of the question's view (medians, in ms): a view over
+// many tables may cost more to plan than to run.
+QPair<double, double> plan_and_run(db::Connection& conn, const Question& q)
+{
+  static const QRegularExpression time(QStringLiteral("^(Planning|Execution) Time: ([0-9.]+) ms"));
+  QList<double> planning, execution;
+  for (int turn = 0; turn < kTurns; ++turn) {
+    const db::Result plan = conn.exec(QStringLiteral("EXPLAIN (ANALYZE, TIMING OFF) ") + q.view);
+    for (int row = 0; row < plan.rows(); ++row)
+      if (const QRegularExpressionMatch m = time.match(plan.text(row, 0)); m.hasMatch())
+        (m.captured(1) == QLatin1String("Planning") ? planning : execution) << m.captured(2).toDouble();
+  }
+  return {median(planning), median(execution)};
 }
 
 // The yearly stock tables the plan of `sql` reads, and of those the ones whose year lies wholly
@@ -230,8 +248,10 @@ int run(int argc, char** argv)
       const QString view_answer = answer(conn, q.view), floor_answer = answer(conn, q.floor);
       const Timing time = time_question(conn, q);
       const auto [read, outside] = tables_read(conn, q);
+      const auto [planning_ms, execution_ms] = plan_and_run(conn, q);
       std::printf("%s: view %.2f ms, floor %.2f ms (medians of %d), view / floor %.2f (aim: at most 2)\n", q.name,
                   time.view_ms, time.floor_ms, kTurns, time.view_ms / time.floor_ms);
+      std::printf("  the view on the server: planning %.2f ms, execution %.2f ms (medians)\n", planning_ms, execution_ms);
       std::printf("  answer: view %s, floor %s: %s\n", qPrintable(view_answer), qPrintable(floor_answer),
                   view_answer == floor_answer ? "equal" : "DIFFERENT");
       std::printf("  EXPLAIN: %lld yearly tables read, %lld of them outside the days asked about%s%s\n",

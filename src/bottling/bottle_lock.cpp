@@ -1,7 +1,6 @@
 #include "bottling/bottle_lock.h"
 
 #include "common/app_context.h"
-#include "common/company_row.h"
 #include "common/messages.h"
 #include "common/sql_dialect.h"
 
@@ -21,36 +20,16 @@ std::optional<QDate> company_lock_date(const AppContext& ctx)
 
 } // namespace
 
-bool bottle_day_locked(const QDate& day, const std::optional<QDate>& lock_date)
-{
-  return lock_date && day <= *lock_date;
-}
-
 bool CHECK_BOTTLE_LOCK(AppContext& ctx, const QDate& day)
 {
   const std::optional<QDate> lock_date = company_lock_date(ctx);
-  if (!bottle_day_locked(day, lock_date))
+  if (!day_locked(day, lock_date))
     return true;
   const QString upto = QStringLiteral("Bottling Entry Upto ");
   const QString locked = QStringLiteral(" Locked.");
   SHOW_MESSAGE(ctx, 1, upto + Value(*lock_date).toString() + locked, QStringLiteral("64"),
                upto + SQL_DATE(ctx, Value(*lock_date), false, false) + locked);
   return false;
-}
-
-CompanyLocks company_locks(db::Connection& conn, int company)
-{
-  const std::optional<CompanyRow> row = read_company_row(conn, company);
-  return row ? CompanyLocks{row->aclkdt, row->bolkdt} : CompanyLocks{};
-}
-
-QString locked_reason(const CompanyLocks& locks, const QDate& day, bool vouchers)
-{
-  if (vouchers && bottle_day_locked(day, locks.accounts))
-    return QStringLiteral("accounts are locked up to %1").arg(Value(*locks.accounts).toString());
-  if (bottle_day_locked(day, locks.bottling))
-    return QStringLiteral("bottling entries are locked up to %1").arg(Value(*locks.bottling).toString());
-  return {};
 }
 
 } // namespace bottling

@@ -4,6 +4,7 @@
 
 #include "schema/lock_wait.h"
 #include "schema/qc_status_tables.h"
+#include "schema/stock_table.h"
 #include "schema/yearwise_store.h"
 
 namespace schema {
@@ -15,10 +16,9 @@ using namespace step_sql;
 // The table in a statement pattern.
 const QString kTable = QStringLiteral("$$$");
 
-// A step that runs `pattern` (the stock table written "$$$") on every stock table of the company.
-SchemaStep per_store(int number, Kind kind, const QString& pattern)
+// A step that runs the statement on every stock table of the company that the database has.
+SchemaStep per_store(int number, Kind kind, YearwiseStatement s)
 {
-  YearwiseStatement s = statement_for_each_table(pattern);
   s.tables.existing_only = true;
   SchemaStep step{number, kind, QString(), {}, {}};
   step.run = [s](db::Connection& conn, const StepValues& values) {
@@ -28,6 +28,22 @@ SchemaStep per_store(int number, Kind kind, const QString& pattern)
     return failures;
   };
   return step;
+}
+
+// The same for `pattern`, the stock table written "$$$".
+SchemaStep per_store(int number, Kind kind, const QString& pattern)
+{
+  return per_store(number, kind, statement_for_each_table(pattern));
+}
+
+// Step 343 gives each stock table the check of its year. A table with lines outside its year is
+// reported on every run, and keeps no check, until they are moved.
+SchemaStep year_checks()
+{
+  YearwiseStatement s;
+  s.mode = QStringLiteral("E");
+  s.statement_of = add_stock_year_check_statement;
+  return per_store(343, Kind::Layout, s);
 }
 
 // True in a DO block while the table's column still holds text: the month conversions act only on
@@ -126,7 +142,8 @@ QList<SchemaStep> store_table_steps()
                        + QStringLiteral(" AND icode IN (SELECT icode FROM stname WHERE batchissue = 1)"))
         << quality_check_tables()
         << per_store(330, Kind::Fill, QStringLiteral("UPDATE $$$ SET currency = 'INR' WHERE ") + is_blank(QStringLiteral("currency")))
-        << per_store(331, Kind::Fill, QStringLiteral("UPDATE $$$ SET currency_rate = 1 WHERE COALESCE(currency_rate, 0) = 0"));
+        << per_store(331, Kind::Fill, QStringLiteral("UPDATE $$$ SET currency_rate = 1 WHERE COALESCE(currency_rate, 0) = 0"))
+        << year_checks();
   return steps;
 }
 

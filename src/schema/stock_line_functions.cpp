@@ -61,13 +61,31 @@ DerivedObject function_object(double order, const Definition& d)
 
 } // namespace
 
-QString stock_line_call(StockLineFunction function, const QString& line)
+namespace {
+
+// Cast, so that a table of an older layout (amounts kept as floating-point numbers) finds the
+// functions too.
+QStringList line_arguments(const QString& line)
 {
   QStringList arguments;
-  // Cast, so that a table of an older layout (amounts kept as floating-point numbers) finds the
-  // functions too.
   for (const char* column : kLineColumns)
     arguments << QStringLiteral("%1.%2::%3").arg(line, QString::fromLatin1(column), type_of(column));
+  return arguments;
+}
+
+} // namespace
+
+QString stock_line_columns(const QString& line)
+{
+  QStringList columns = line_arguments(line);
+  for (qsizetype i = 0; i < columns.size(); ++i)
+    columns[i] += QStringLiteral(" AS ") + QString::fromLatin1(kLineColumns[i]);
+  return columns.join(QStringLiteral(", "));
+}
+
+QString stock_line_call(StockLineFunction function, const QString& line)
+{
+  const QStringList arguments = line_arguments(line);
   for (const Definition& d : kDefinitions)
     if (d.function == function)
       return QStringLiteral("%1(%2)").arg(QString::fromLatin1(d.name), arguments.join(QStringLiteral(", ")));

@@ -13,4 +13,9 @@ enum class StockLineFunction { NetQty, NetQtyFree, LandedRate, LineValue, SaleVa
 // A call of the function on the line of alias `line`: brim_line_value(s.rcvd, s.foc, ...).
 QString stock_line_call(StockLineFunction function, const QString& line);
 
+// The columns the functions read, from the line of alias `line`, each as the functions take it
+// and under its own name (s.rcvd::numeric AS rcvd, ...): for a select that hands lines on, such as
+// a union of stock tables, so that the functions are called once over it, not once per table.
+QString stock_line_columns(const QString& line);
+
 } // namespace schema

@@ -138,9 +138,59 @@ QString stock_table_statement()
   return QString::fromLatin1(kStockTable);
 }
 
+namespace {
+
+QString year_check_name(const StockTable& table)
+{
+  return table.name.toLower() + QStringLiteral("_in_year");
+}
+
+// A day as a literal of the date type.
+QString date_literal(const QDate& day)
+{
+  return QStringLiteral("DATE '%1'").arg(day.toString(Qt::ISODate));
+}
+
+// Up to the day after the year's last, so that a day kept with a time of day (older layouts) is
+// still within its year.
+QString year_condition(const StockTable& table)
+{
+  return QStringLiteral("chdate >= %1 AND chdate < %2").arg(date_literal(table.year_from), date_literal(table.year_to.addDays(1)));
+}
+
+} // namespace
+
+QString stock_year_check(const StockTable& table)
+{
+  return QStringLiteral("CONSTRAINT %1 CHECK (%2)").arg(year_check_name(table), year_condition(table));
+}
+
+QString add_stock_year_check_statement(const StockTable& table)
+{
+  const QString t = table.name.toLower();
+  return QStringLiteral(
+           "DO $check$ DECLARE outside bigint; first_day date; last_day date; BEGIN "
+           "IF EXISTS (SELECT 1 FROM pg_constraint WHERE conrelid = '%1'::regclass AND conname = '%2') "
+           "OR NOT EXISTS (SELECT 1 FROM pg_attribute WHERE attrelid = '%1'::regclass AND attname = 'chdate' "
+           "AND NOT attisdropped) THEN RETURN; END IF; "
+           "SELECT count(*), min(chdate), max(chdate) INTO outside, first_day, last_day FROM %1 WHERE NOT (%3); "
+           "IF outside > 0 THEN RAISE EXCEPTION USING ERRCODE = 'check_violation', MESSAGE = format("
+           "'%5 has %s lines dated outside its year %6 to %7 (from %s to %s): the table is left without the check "
+           "of its year until they are moved to the table of their year', outside, first_day, last_day); "
+           "END IF; "
+           "ALTER TABLE %1 ADD %4; END $check$")
+    .arg(t, year_check_name(table), year_condition(table), stock_year_check(table), table.name,
+         table.year_from.toString(QStringLiteral("dd-MM-yyyy")), table.year_to.toString(QStringLiteral("dd-MM-yyyy")));
+}
+
 QList<StoreFailure> create_stock_tables(db::Connection& conn, int company, const StockTableFilter& tables)
 {
-  YearwiseStatement s = statement_for_each_table(stock_table_statement());
+  YearwiseStatement s;
+  s.mode = QStringLiteral("E");
+  s.statement_of = [](const StockTable& table) {
+    QString statement = stock_table_statement().replace(QStringLiteral("$$$"), table.name);
+    return statement.insert(statement.lastIndexOf(QLatin1Char(')')), QStringLiteral(",\n  ") + stock_year_check(table) + u'\n');
+  };
   s.tables = tables;
   s.tables.existing_only = false;
   return YEARWISE_STORE_SQL(conn, company, s).failures;

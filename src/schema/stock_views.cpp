@@ -55,22 +55,35 @@ QString opening_select(const Variant& v)
          QLatin1String(v.join), QLatin1String(v.group), QLatin1String(v.opening_group));
 }
 
+// One stock table's lines with the columns the store rows of the views read, and the table's
+// position, so that each table's lines are still grouped apart. A select this plain lets the server
+// fold it into the union and leave out, as it plans, the tables whose check of their year rules
+// out the days a question asks about; the lines are valued once over the union.
+QString store_lines(const QString& table, int position)
+{
+  return QStringLiteral("SELECT %1 AS src, s.company, s.ofac, s.icode, s.chdate, s.inout, s.tp, s.batch, s.expiry, "
+                        "s.mfddt, %2 FROM %3 s")
+    .arg(QString::number(position), stock_line_columns(QStringLiteral("s")), table.toLower());
+}
+
 // Receipts are the lines in but for returns of issues (type LI), which count as negative issues.
-QString store_select(const Variant& v, const QString& table)
+// The lines of every table are grouped per table, day and item.
+QString store_select(const Variant& v, const QStringList& lines)
 {
   const QString in = QStringLiteral("s.inout = 'I' AND COALESCE(s.tp, '') <> 'LI'");
   const QString issue = QStringLiteral("CASE WHEN s.inout = 'O' THEN 1 WHEN s.inout = 'I' AND s.tp = 'LI' THEN -1 ELSE 0 END");
   return QStringLiteral(
            "SELECT s.company%1, %2, sum(CASE WHEN %3 THEN v.qty ELSE 0 END) AS rcvd, "
            "sum(CASE WHEN %3 THEN v.val ELSE 0 END) AS rcvdval, sum(%4 * v.qty) AS issue, sum(%4 * v.val) AS issueval, "
-           "sum(%4 * v.sale) AS saleval, 0 AS opbal%5 FROM %6 s%7 "
+           "sum(%4 * v.sale) AS saleval, 0 AS opbal%5 FROM (%6) s%7 "
            "CROSS JOIN LATERAL (SELECT %8 AS qty, %9 AS val, %10 AS sale) v "
-           "GROUP BY s.company, s.ofac, s.icode, s.chdate%11%12")
+           "GROUP BY s.src, s.company, s.ofac, s.icode, s.chdate%11%12")
     .arg(QLatin1String(v.after_company), day_columns(QStringLiteral("chdate")), in, issue, QLatin1String(v.store_tail),
-         table.toLower(), QLatin1String(v.join), stock_line_call(StockLineFunction::NetQtyFree, QStringLiteral("s")),
-         stock_line_call(StockLineFunction::LineValue, QStringLiteral("s")),
-         stock_line_call(StockLineFunction::SaleValue, QStringLiteral("s")))
-    .arg(QLatin1String(v.group), QLatin1String(v.store_group));
+         lines.join(QStringLiteral(" UNION ALL ")), QLatin1String(v.join),
+         stock_line_call(StockLineFunction::NetQtyFree, QStringLiteral("s")),
+         stock_line_call(StockLineFunction::LineValue, QStringLiteral("s")))
+    .arg(stock_line_call(StockLineFunction::SaleValue, QStringLiteral("s")), QLatin1String(v.group),
+         QLatin1String(v.store_group));
 }
 
 // The bottling documents as stock rows: a store per stock category ("BOTTLE-" + type), the product
@@ -95,8 +108,11 @@ QString bottling_select()
 QString stock_view(DerivedContext& dc, const Variant& v)
 {
   QStringList parts{opening_select(v)};
+  QStringList lines;
   for (const StockTable& table : existing_stock_tables(dc))
-    parts << store_select(v, table.name);
+    lines << store_lines(table.name, lines.size());
+  if (!lines.isEmpty())
+    parts << store_select(v, lines);
   if (v.bottling)
     parts << bottling_select();
   return QStringLiteral("CREATE VIEW %1 AS ").arg(QLatin1String(v.name)) + parts.join(QStringLiteral(" UNION ALL "));

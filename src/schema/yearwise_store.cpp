@@ -143,7 +143,8 @@ YearwiseResult YEARWISE_STORE_SQL(db::Connection& conn, int company, const Yearw
       return result;
     run_bounded(conn, [&] {
       for (const StockTable& t : tables) {
-        run_in_savepoint(conn, t.name, for_table(s.prefix + t.name + s.suffix, t.name), s.params, result.failures);
+        const QString statement = s.statement_of ? s.statement_of(t) : s.prefix + t.name + s.suffix;
+        run_in_savepoint(conn, t.name, for_table(statement, t.name), s.params, result.failures);
         if (!s.second.isEmpty()) {
           run_in_savepoint(conn, t.name, for_table(s.second, t.name), {}, result.failures);
           if (!s.third.isEmpty())

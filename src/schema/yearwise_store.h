@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace schema {
 
 // Stock movements are kept in one table per store (warehouse) and financial year: "SC" + the
@@ -56,6 +58,9 @@ struct YearwiseStatement {
   QString second;       // mode "E": run after each table's statement ("$$$" replaced), when not empty
   QString third;        // mode "E": run after the second one, when that is not empty
   QList<Value> params;  // mode "E": values of $1, $2... of each table's statement (not of the others)
+  // mode "E": when set, makes each table's statement in place of prefix + name + suffix (for a
+  // statement that needs more of the table than its name, such as its year)
+  std::function<QString(const StockTable&)> statement_of;
 };
 
 // Mode "E" over `pattern`, a whole statement that writes the stock table as "$$$".

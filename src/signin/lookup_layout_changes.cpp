@@ -5,6 +5,7 @@
 #include "schema/data_names.h"
 #include "schema/derived_objects.h"
 #include "schema/qc_status_tables.h"
+#include "schema/stock_table.h"
 #include "schema/yearwise_store.h"
 #include "signin/lookup_rules.h"
 
@@ -148,11 +149,16 @@ QStringList create_warehouse_tables(AppContext& ctx, const QString& abvr)
     return {problem};
   schema::YearwiseStatement s;
   s.prefix = QStringLiteral("CREATE TABLE ");
-  s.suffix = QStringLiteral(" (LIKE %1 INCLUDING ALL)").arg(base_table);
+  // Each year's table checks its own year's days, not those of the table it is made like.
+  s.suffix = QStringLiteral(" (LIKE %1 INCLUDING ALL EXCLUDING CONSTRAINTS)").arg(base_table);
   s.mode = QStringLiteral("E");
   s.tables.stores = {abvr};
   for (const schema::StoreFailure& f : schema::YEARWISE_STORE_SQL(conn, ctx.mCOMPANY_NUMBER, s).failures)
     notes << QStringLiteral("Stock table %1 was not made: %2").arg(f.table, f.message);
+  s.statement_of = schema::add_stock_year_check_statement;
+  s.tables.existing_only = true;
+  for (const schema::StoreFailure& f : schema::YEARWISE_STORE_SQL(conn, ctx.mCOMPANY_NUMBER, s).failures)
+    notes << QStringLiteral("Stock table %1 has no check of its year: %2").arg(f.table, f.message);
   schema::CREATE_VIEWS_SP(ctx, true);
   return notes;
 }

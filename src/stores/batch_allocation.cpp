@@ -6,7 +6,7 @@
 #include "stores/store_tables.h"
 #include "stores/stock_messages.h"
 
-#include <algorithm>
+#include <optional>
 
 namespace stores {
 namespace {
@@ -24,66 +24,124 @@ struct AllocationRow {
   QDate expiry;
 };
 
-// The receipts of every year's table of the store in one statement, the year's position first in
-// the order so that older years come first whatever their row numbers.
-QList<AllocationRow> allocation_rows(db::Connection& conn, const AllocationRequest& request, const QString& batch,
-                                     const QDate& expiry)
-{
-  const QList<schema::StockTable> tables = store_stock_tables(conn, request.company, request.store);
-  const bool open_only = request.quantity > 0 || (request.quantity < 0 && request.document_number <= 100000);
-  QString conditions = QStringLiteral("company = $1 AND inout = 'I' AND icode = $2 AND COALESCE(rcvd, 0) + COALESCE(foc, 0) > 0");
-  if (open_only)
-    conditions += QStringLiteral(" AND COALESCE(rcvd, 0) + COALESCE(foc, 0) - COALESCE(issue, 0) <> 0");
-  QList<Value> params{Value(request.company), Value(request.item)};
-  if (!batch.isEmpty()) {
-    conditions += QStringLiteral(" AND batch = $3 AND expiry::date IS NOT DISTINCT FROM $4::date");
-    params << Value(batch) << (expiry.isValid() ? Value(expiry) : Value());
+// The item's receipt rows of the store's tables in the walk's order (by year, then day and row),
+// read a few at a time: an issue is mostly covered by the first open receipts, so the walk reads
+// no more of the item's rows than it uses. Each table's statement keeps its text from issue to
+// issue and is prepared once on the connection.
+class ReceiptWalk {
+public:
+  ReceiptWalk(db::Connection& conn, const AllocationRequest& request, const QString& batch, const QDate& expiry)
+    : conn_(conn), tables_(store_stock_tables(conn, request.company, request.store))
+  {
+    const bool open_only = request.quantity > 0 || (request.quantity < 0 && request.document_number <= 100000);
+    conditions_ = QStringLiteral("company = $1 AND inout = 'I' AND icode = $2 AND COALESCE(rcvd, 0) + COALESCE(foc, 0) > 0");
+    if (open_only)
+      conditions_ += QStringLiteral(" AND COALESCE(rcvd, 0) + COALESCE(foc, 0) - COALESCE(issue, 0) <> 0");
+    params_ = {Value(request.company), Value(request.item)};
+    if (!batch.isEmpty()) {
+      conditions_ += QStringLiteral(" AND batch = $3 AND expiry::date IS NOT DISTINCT FROM $4::date");
+      params_ << Value(batch) << (expiry.isValid() ? Value(expiry) : Value());
+    }
   }
-  QStringList parts;
-  for (int i = 0; i < tables.size(); ++i) {
-    const QString t = tables[i].name.toLower();
-    parts << QStringLiteral("SELECT %1 AS year_order, '%2' AS tbl, rowpos, chdate, %3 AS received, "
-                            "COALESCE(foc, 0) * COALESCE(NULLIF(cfact, 0), 1) AS free, "
-                            "COALESCE(issue, 0) * COALESCE(NULLIF(cfact, 0), 1) AS consumed, COALESCE(NULLIF(cfact, 0), 1) AS cfact, "
-                            "COALESCE(%4, 0) AS rate, batch::varchar AS batch, expiry::date AS expiry FROM %2 WHERE %5")
-               .arg(i)
-               .arg(t, schema::net_received_qty_sql({}, false), schema::landed_unit_rate_sql({}), conditions);
-  }
-  QList<AllocationRow> rows;
-  if (parts.isEmpty())
-    return rows;
-  const db::Result r = conn.exec(parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1, 4, 3"), params);
-  for (int i = 0; i < r.rows(); ++i) {
-    AllocationRow row;
-    row.table = r.text(i, 1).toUpper();
-    row.rowpos = static_cast<long long>(r.value(i, 2).toDouble());
-    row.received = r.value(i, 4).toDouble();
-    row.free = r.value(i, 5).toDouble();
-    row.consumed = r.value(i, 6).toDouble();
-    row.cfact = r.value(i, 7).toDouble();
-    const double landed = r.value(i, 8).toDouble();
-    row.rate = row.free != 0 ? row.received * landed / (row.received + row.free) : landed;
-    row.batch = r.text(i, 9);
-    row.expiry = r.is_null(i, 10) ? QDate() : r.value(i, 10).toDateTime().date();
-    rows << row;
-  }
-  return rows;
-}
 
-// Marks the row at once (part of it, or used up), or lists the share for the document.
-void mark_allocated(db::Connection& conn, const AllocationRequest& request, const AllocationRow& row, double taken,
-                    bool used_up, QList<AllocatedRow>& allocation)
+  // The next receipt, or none after the last.
+  std::optional<AllocationRow> next()
+  {
+    if (position_ == rows_.size() && !read_more())
+      return std::nullopt;
+    return rows_[position_++];
+  }
+
+private:
+  // The first rows of a table are read on their own; the rest, when the walk gets there, at once.
+  static constexpr int kFirstRows = 8;
+
+  bool read_more()
+  {
+    for (; table_ < tables_.size(); ++table_, read_ = 0, table_read_ = false) {
+      if (table_read_)
+        continue;
+      const qsizetype before = rows_.size();
+      read(tables_[table_].name, read_ == 0 ? Value(kFirstRows) : Value());
+      const qsizetype got = rows_.size() - before;
+      table_read_ = read_ > 0 || got < kFirstRows;
+      read_ += got;
+      if (got > 0)
+        return true;
+    }
+    return false;
+  }
+
+  // Reads rows of the table after the ones read, `limit` of them (Null for all).
+  void read(const QString& table, const Value& limit)
+  {
+    QList<Value> params = params_;
+    params << limit << Value(static_cast<long long>(read_));
+    const QString sql = QStringLiteral("SELECT rowpos, %1 AS received, COALESCE(foc, 0) * COALESCE(NULLIF(cfact, 0), 1) AS free, "
+                                       "COALESCE(issue, 0) * COALESCE(NULLIF(cfact, 0), 1) AS consumed, "
+                                       "COALESCE(NULLIF(cfact, 0), 1) AS cfact, COALESCE(%2, 0) AS rate, batch::varchar AS batch, "
+                                       "expiry::date AS expiry FROM %3 WHERE %4 ORDER BY chdate, rowpos LIMIT $%5 OFFSET $%6")
+                          .arg(schema::net_received_qty_sql({}, false), schema::landed_unit_rate_sql({}), table.toLower(),
+                               conditions_)
+                          .arg(params.size() - 1)
+                          .arg(params.size());
+    const db::Result r = conn_.exec_batch({db::Statement{sql, params}}).front();
+    for (int i = 0; i < r.rows(); ++i) {
+      AllocationRow row;
+      row.table = table;
+      row.rowpos = static_cast<long long>(r.value(i, 0).toDouble());
+      row.received = r.value(i, 1).toDouble();
+      row.free = r.value(i, 2).toDouble();
+      row.consumed = r.value(i, 3).toDouble();
+      row.cfact = r.value(i, 4).toDouble();
+      const double landed = r.value(i, 5).toDouble();
+      row.rate = row.free != 0 ? row.received * landed / (row.received + row.free) : landed;
+      row.batch = r.text(i, 6);
+      row.expiry = r.is_null(i, 7) ? QDate() : r.value(i, 7).toDateTime().date();
+      rows_ << row;
+    }
+  }
+
+  db::Connection& conn_;
+  const QList<schema::StockTable> tables_;
+  QString conditions_;
+  QList<Value> params_;
+  qsizetype table_ = 0;      // the table being read
+  qsizetype read_ = 0;       // its rows read so far
+  bool table_read_ = false;  // all its rows read
+  QList<AllocationRow> rows_;
+  qsizetype position_ = 0;   // the next row of rows_ to walk
+};
+
+// What the walk took of a row: the row used up, or the quantity (base units) taken from it.
+struct Taken {
+  AllocationRow row;
+  double quantity = 0;
+  bool used_up = false;
+};
+
+// Marks the rows at once (part of each, or used up), in one transaction and one round trip, or
+// lists the shares for the document.
+void mark_allocated(db::Connection& conn, const AllocationRequest& request, const QList<Taken>& taken,
+                    QList<AllocatedRow>& allocation)
 {
   if (request.line >= 1) {
-    allocation.append({request.line, row.table, row.rowpos, taken / row.cfact});
+    for (const Taken& t : taken)
+      allocation.append({request.line, t.row.table, t.row.rowpos, t.quantity / t.row.cfact});
     return;
   }
-  if (used_up)
-    conn.exec(QStringLiteral("UPDATE %1 SET issue = COALESCE(rcvd, 0) + COALESCE(foc, 0) WHERE rowpos = $1").arg(row.table.toLower()),
-              {Value(row.rowpos)});
-  else
-    conn.exec(QStringLiteral("UPDATE %1 SET issue = COALESCE(issue, 0) + $1 WHERE rowpos = $2").arg(row.table.toLower()),
-              {Value(taken / row.cfact), Value(row.rowpos)});
+  std::vector<db::Statement> marks;
+  for (const Taken& t : taken) {
+    const QString table = t.row.table.toLower();
+    if (t.used_up)
+      marks.push_back({QStringLiteral("UPDATE %1 SET issue = COALESCE(rcvd, 0) + COALESCE(foc, 0) WHERE rowpos = $1").arg(table),
+                       {Value(t.row.rowpos)}});
+    else
+      marks.push_back({QStringLiteral("UPDATE %1 SET issue = COALESCE(issue, 0) + $1 WHERE rowpos = $2").arg(table),
+                       {Value(t.quantity / t.row.cfact), Value(t.row.rowpos)}});
+  }
+  if (!marks.empty())
+    conn.exec_batch(marks);
 }
 
 } // namespace
@@ -92,32 +150,34 @@ double ALLOCATE_ISSUE_BATCHES(AppContext& ctx, const AllocationRequest& request,
                               QString& batch, QDate& expiry)
 {
   db::Connection& conn = ctx.CS_BRIMVALETTA;
-  const QList<AllocationRow> rows = allocation_rows(conn, request, batch, expiry);
-  if (rows.isEmpty())
-    return request.default_rate;
-  db::Transaction tx(conn);
+  ReceiptWalk walk(conn, request, batch, expiry);
+  QList<Taken> taken;
+  bool any_row = false;
   const bool batch_given = !batch.isEmpty();
   double left = request.quantity;
   double sum = 0;
   double rate = 0;
-  for (const AllocationRow& row : rows) {
-    rate = row.rate;
-    if (!batch_given && batch.isEmpty() && !row.batch.isEmpty()) {
-      batch = row.batch;
-      expiry = row.expiry.isValid() ? row.expiry : ctx.YEAR_FROM.addDays(365);
+  while (const std::optional<AllocationRow> row = walk.next()) {
+    any_row = true;
+    rate = row->rate;
+    if (!batch_given && batch.isEmpty() && !row->batch.isEmpty()) {
+      batch = row->batch;
+      expiry = row->expiry.isValid() ? row->expiry : ctx.YEAR_FROM.addDays(365);
     }
-    const double remaining = row.received + row.free - row.consumed;
+    const double remaining = row->received + row->free - row->consumed;
     if (remaining >= left) {
-      mark_allocated(conn, request, row, left, false, allocation);
+      taken.append({*row, left, false});
       sum += rate * left;
       left = 0;
       break;
     }
     sum += remaining * rate;
     left -= remaining;
-    mark_allocated(conn, request, row, remaining, true, allocation);
+    taken.append({*row, remaining, true});
   }
-  tx.commit();
+  if (!any_row)
+    return request.default_rate;
+  mark_allocated(conn, request, taken, allocation);
   if (request.quantity == 0)
     return decimal_round(rate, 4, false);
   return decimal_round((sum + left * rate) / request.quantity, 4, false);

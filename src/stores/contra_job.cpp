@@ -1,5 +1,6 @@
 #include "stores/contra_job.h"
 
+#include "common/lock_dates.h"
 #include "db/catalog.h"
 #include "db/db_connection.h"
 #include "db/row_copy.h"
@@ -50,6 +51,14 @@ void write_mirrors(db::Connection& conn, const QString& store, ContraRun& run)
   }
 }
 
+// A transfer moves stock, and so the value the accounts and the bottling costs take up, on the day
+// of each of its two documents: one dated on or before the lock date keeps its mirror as it is.
+// Returns the transfer rows left out.
+long long leave_locked_documents(db::Connection& conn, const QDate& lock)
+{
+  return conn.exec(QStringLiteral("DELETE FROM contra_work WHERE chdate <= $1 OR condate <= $1"), {Value(lock)}).affected_rows();
+}
+
 } // namespace
 
 ContraRun mirror_transfers(db::Connection& conn, int company, const QString& store)
@@ -63,6 +72,9 @@ ContraRun mirror_transfers(db::Connection& conn, int company, const QString& sto
   conn.exec(QStringLiteral("CREATE TEMPORARY TABLE contra_work (LIKE %1) ON COMMIT DROP").arg(years.first().name.toLower()));
   for (const schema::StockTable& year : years)
     collect_mirrors(conn, year.name.toLower());
+  run.locked_until = company_locks(conn, company).both();
+  if (run.locked_until)
+    run.rows_locked = leave_locked_documents(conn, *run.locked_until);
   // Every right-hand side reads the row as it was, so one statement swaps the two documents.
   conn.exec(QStringLiteral("UPDATE contra_work SET inout = CASE WHEN inout = 'I' THEN 'O' ELSE 'I' END, "
                            "contra = CASE WHEN contra = 1 THEN 0 ELSE 1 END, "

@@ -11,10 +11,10 @@ namespace {
 TEST(BottleLock, OnTheLockDateLockedTheDayAfterFree)
 {
   const QDate lock(2024, 3, 31);
-  EXPECT_TRUE(bottle_day_locked(QDate(2024, 3, 1), lock));
-  EXPECT_TRUE(bottle_day_locked(lock, lock));
-  EXPECT_FALSE(bottle_day_locked(QDate(2024, 4, 1), lock));
-  EXPECT_FALSE(bottle_day_locked(QDate(1990, 1, 1), std::nullopt));
+  EXPECT_TRUE(day_locked(QDate(2024, 3, 1), lock));
+  EXPECT_TRUE(day_locked(lock, lock));
+  EXPECT_FALSE(day_locked(QDate(2024, 4, 1), lock));
+  EXPECT_FALSE(day_locked(QDate(1990, 1, 1), std::nullopt));
 }
 
 TEST_F(BottlingDatabase, CheckBottleLockReadsTheCompanyRowAndSaysWhy)

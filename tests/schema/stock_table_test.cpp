@@ -74,4 +74,60 @@ TEST_F(StockTableLayout, ATableOfTheLayoutGivesTheUpgradeNothingToDo)
   EXPECT_EQ(layout_lines(conn), before);
 }
 
+// Each table keeps its lines within its year. An older database gets the checks from the upgrade;
+// a table with lines outside its year is reported, left as it was, and reported again next time.
+TEST_F(StockTableLayout, EachTableChecksTheDaysOfItsYearAndTheUpgradeReportsLinesOutsideIt)
+{
+  conn.exec(QStringLiteral("DROP TABLE scmain2023_2024"));
+  ASSERT_TRUE(schema::create_stock_tables(conn, 1).isEmpty());
+  const QString outside = QStringLiteral("INSERT INTO scmain2023_2024 (company, icode, chdate) VALUES (1, 'I1', '20240401')");
+  try {
+    conn.exec(outside);
+    ADD_FAILURE() << "a line of the next year was taken";
+  } catch (const db::Error& e) {
+    EXPECT_EQ(e.sqlstate(), QStringLiteral("23514"));
+  }
+  const QString checks = QStringLiteral("SELECT c.conrelid::regclass::text, c.convalidated::text, pg_get_constraintdef(c.oid) "
+                                        "FROM pg_constraint c WHERE c.contype = 'c' AND c.conrelid::regclass::text LIKE 'sc%' "
+                                        "ORDER BY 1");
+  EXPECT_EQ(rows_of(conn, checks),
+            (Rows{{"scmain2023_2024", "true", "CHECK (((chdate >= '2023-04-01'::date) AND (chdate < '2024-04-01'::date)))"},
+                  {"scmain2024_2025", "true", "CHECK (((chdate >= '2024-04-01'::date) AND (chdate < '2025-04-01'::date)))"},
+                  {"scraw2023_2024", "true", "CHECK (((chdate >= '2023-04-01'::date) AND (chdate < '2024-04-01'::date)))"},
+                  {"scraw2024_2025", "true", "CHECK (((chdate >= '2024-04-01'::date) AND (chdate < '2025-04-01'::date)))"}}));
+
+  // The tables as an older database has them: no checks, and a line of 2023-24 kept in 2024-25's
+  // table beside lines of their own years and a line without a day.
+  for (const char* table : {"scmain2023_2024", "scmain2024_2025", "scraw2023_2024", "scraw2024_2025"})
+    conn.exec(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %1_in_year").arg(QString::fromLatin1(table)));
+  conn.exec_script(QStringLiteral(
+    "INSERT INTO scmain2024_2025 (company, icode, chdate) VALUES (1, 'I1', '20240331'), (1, 'I2', '20240401'), (1, 'I3', NULL);"
+    "INSERT INTO scmain2023_2024 (company, icode, chdate) VALUES (1, 'I1', '20230401'), (1, 'I2', '20240331');"));
+  const QString lines = QStringLiteral("SELECT icode, chdate::text FROM scmain2024_2025 ORDER BY icode");
+  const Rows kept = rows_of(conn, lines);
+  const auto upgrade = [&] {
+    return schema::upgrade_company_database(conn, schema::StepValues{1, QStringLiteral("INR"), QStringLiteral(" 3. 1. -")},
+                                            QDate(2024, 3, 15));
+  };
+  for (int run = 0; run < 2; ++run) {
+    const schema::UpgradeReport report = upgrade();
+    ASSERT_EQ(report.failures.size(), 1) << schema::upgrade_summary(report).toStdString();
+    const schema::UpgradeFailure& f = report.failures.first();
+    EXPECT_EQ(f.step, 343);
+    EXPECT_EQ(f.sqlstate, QStringLiteral("23514"));
+    EXPECT_TRUE(f.message.startsWith(QStringLiteral("SCMAIN2024_2025: SCMAIN2024_2025 has 1 lines dated outside its year "
+                                                    "01-04-2024 to 31-03-2025 (from 2024-03-31 to 2024-03-31)")))
+      << f.message.toStdString();
+    EXPECT_EQ(rows_of(conn, lines), kept);
+    EXPECT_EQ(column_of(conn, QStringLiteral("SELECT c.conrelid::regclass::text || ' ' || c.convalidated::text FROM pg_constraint c "
+                                             "WHERE c.contype = 'c' AND c.conrelid::regclass::text LIKE 'sc%' ORDER BY 1")),
+              (QStringList{"scmain2023_2024 true", "scraw2023_2024 true", "scraw2024_2025 true"}))
+      << "run " << run;
+  }
+  // Moved to its own year's table, the line no longer keeps the check away.
+  conn.exec(QStringLiteral("DELETE FROM scmain2024_2025 WHERE chdate < '20240401'"));
+  EXPECT_TRUE(upgrade().failures.isEmpty());
+  EXPECT_EQ(rows_of(conn, checks).size(), 4);
+}
+
 } // namespace

@@ -33,4 +33,15 @@ TEST_F(NewFinancialYear, TheNewStockTablesNumberTheirRowsOnAfterTheCopiedOnes)
   EXPECT_EQ(added, QStringLiteral("5"));
 }
 
+// The current year's table checks the days of its year; the new year's table checks its own.
+TEST_F(NewFinancialYear, TheNewStockTableChecksTheDaysOfItsOwnYear)
+{
+  conn().exec(QStringLiteral("ALTER TABLE scmain2024_2025 ADD chdate date, ADD CONSTRAINT scmain2024_2025_in_year "
+                             "CHECK (chdate >= DATE '2024-04-01' AND chdate < DATE '2025-04-01')"));
+  create_financial_year(ctx(), {QDate(2025, 4, 1), QDate(2026, 3, 31)}, QDate(2025, 4, 1));
+  EXPECT_EQ(column_of(conn(), QStringLiteral("SELECT conname || ' ' || pg_get_constraintdef(oid) FROM pg_constraint "
+                                             "WHERE conrelid = 'scmain2025_2026'::regclass AND contype = 'c'")),
+            QStringList{"scmain2025_2026_in_year CHECK (((chdate >= '2025-04-01'::date) AND (chdate < '2026-04-01'::date)))"});
+}
+
 } // namespace

@@ -82,18 +82,31 @@ bool FRM_EVALUATE::LST_WAREHOUSE_Validate()
   return true;
 }
 
+namespace {
+
+// What the user is told of the lock dates the job kept to.
+QString locked_note(const std::optional<QDate>& locked_until)
+{
+  return locked_until ? QStringLiteral("\nLocked up to %1: earlier entries left as they were").arg(Value(*locked_until).toString())
+                      : QString();
+}
+
+} // namespace
+
 void FRM_EVALUATE::run_job(const QString& store)
 {
   db::Connection& conn = ctx_.CS_BRIMVALETTA;
   if (job_ == Job::Overhead) {
     const stores::OverheadRun run = stores::spread_bill_overheads(conn, ctx_.mCOMPANY_NUMBER, store);
     SHOW_MESSAGE(ctx_, 1, QStringLiteral("Done: %1 years, %2 receipts taken up, %3 receipts costed")
-                            .arg(run.years).arg(run.rows_taken_up).arg(run.rows_costed));
+                            .arg(run.years).arg(run.rows_taken_up).arg(run.rows_costed) + locked_note(run.locked_until));
     return;
   }
   const stores::ContraRun run = stores::mirror_transfers(conn, ctx_.mCOMPANY_NUMBER, store);
   QString report = QStringLiteral("Done: %1 rows mirrored, %2 earlier mirrors replaced").arg(run.rows_mirrored).arg(run.rows_replaced);
   if (!run.missing_tables.isEmpty())
     report += QStringLiteral("\nNo stock table for: ") + run.missing_tables.join(QStringLiteral(", "));
-  SHOW_MESSAGE(ctx_, 1, report);
+  if (run.rows_locked > 0)
+    report += QStringLiteral("\n%1 rows of locked days not mirrored again").arg(run.rows_locked);
+  SHOW_MESSAGE(ctx_, 1, report + locked_note(run.locked_until));
 }

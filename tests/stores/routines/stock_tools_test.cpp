@@ -59,6 +59,47 @@ TEST_F(StockTools, MirrorsATransferOnceHoweverOftenItRuns)
             (Rows{{"O", "MAIN", "T", "5", "DEPO", "9", "0"}}));
 }
 
+// Entries dated on or before the accounts or the bottling lock date are left as they are by both
+// jobs; those of the day after are done. Either lock date counts.
+TEST_F(StockTools, OverheadAndContraLeaveTheLockedDaysAsTheyWere)
+{
+  seed("INSERT INTO scmain2024_2025 (company, inout, ofac, icode, chdate, rcvd, rate, vctp, vcno, vcdt) VALUES "
+       "(1, 'I', 'MAIN', 'I1', '20240601', 10, 10, 'PUR', 1, '20240601'), (1, 'I', 'MAIN', 'I1', '20240602', 10, 10, 'PUR', 2, '20240602');"
+       "INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, debit, credit) VALUES "
+       "(1, '2024-2025', '20240601', 'PUR', 1, 'SUP', 0, 150), (1, '2024-2025', '20240602', 'PUR', 2, 'SUP', 0, 150);"
+       "INSERT INTO stbill (company, vctp, vcno, vcdt, mcode, amt) VALUES (1, 'PUR', 1, '20240601', 'FREIGHT', 50), "
+       "(1, 'PUR', 2, '20240602', 'FREIGHT', 50);"
+       // Two transfers to DEPO, the first of which has a mirror there that no longer matches it.
+       "INSERT INTO scmain2024_2025 (company, chfy, inout, ofac, chseries, chnumber, chdate, icode, rcvd, conofac, confy, "
+       "conseries, connumber, condate) VALUES (1, '2024-2025', 'O', 'MAIN', 'T', 5, '20240601', 'I1', 10, 'DEPO', '2024-2025', "
+       "'R', 5, '20240601'), (1, '2024-2025', 'O', 'MAIN', 'T', 6, '20240602', 'I1', 10, 'DEPO', '2024-2025', 'R', 6, '20240602');"
+       "INSERT INTO scdepo2024_2025 (company, chfy, inout, ofac, chseries, chnumber, chdate, icode, rcvd, conofac, confy, "
+       "conseries, connumber, condate, contra) VALUES (1, '2024-2025', 'I', 'DEPO', 'R', 5, '20240601', 'I1', 7, 'MAIN', "
+       "'2024-2025', 'T', 5, '20240601', 1)");
+  for (const char* lock : {"aclkdt", "bolkdt"}) {
+    SCOPED_TRACE(lock);
+    seed("SAVEPOINT lock_case");
+    conn().exec(QStringLiteral("UPDATE brimvaletta SET %1 = '20240601' WHERE company = 1").arg(QString::fromLatin1(lock)));
+
+    const OverheadRun costed = spread_bill_overheads(conn(), 1, QStringLiteral("MAIN"));
+    EXPECT_EQ(costed.locked_until, QDate(2024, 6, 1));
+    EXPECT_EQ(rows(QStringLiteral("SELECT vcno::text, trim_scale(ovhd)::text, passed::text FROM scmain2024_2025 WHERE vcno > 0 "
+                                  "ORDER BY vcno")),
+              (Rows{{"1", "<null>", "<null>"}, {"2", "5", "1"}}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT vcno::text, trim_scale(tovh)::text, trim_scale(tbl)::text FROM stbill ORDER BY vcno")),
+              (Rows{{"1", "<null>", "<null>"}, {"2", "50", "150"}}));
+
+    const ContraRun mirrored = mirror_transfers(conn(), 1, QStringLiteral("MAIN"));
+    EXPECT_EQ(mirrored.rows_locked, 1);
+    EXPECT_EQ(mirrored.rows_mirrored, 1);
+    EXPECT_EQ(mirrored.rows_replaced, 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT chnumber::text, chdate::text, connumber::text, trim_scale(rcvd)::text FROM scdepo2024_2025 "
+                                  "ORDER BY chnumber")),
+              (Rows{{"5", "2024-06-01", "5", "7"}, {"6", "2024-06-02", "6", "10"}}));
+    seed("ROLLBACK TO SAVEPOINT lock_case");
+  }
+}
+
 TEST_F(StockTools, RegeneratesTheUnitsInCapitals)
 {
   seed("INSERT INTO parameter (type, code, description, abvr, ecode) VALUES ('L', 1, 'OLD', 'OLD', 1);"
