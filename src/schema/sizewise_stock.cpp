@@ -38,11 +38,17 @@ END $f$)SQL";
 
 } // namespace
 
+StoredProcedure sizewise_stock_procedure()
+{
+  return {QStringLiteral("inventorysizewisestockstatment"), QString::fromLatin1(kProcedure)};
+}
+
 void CREATE_SIZEWISE_STOCK_PROCEDURE(db::Connection& conn)
 {
+  const StoredProcedure procedure = sizewise_stock_procedure();
   db::Transaction tx(conn);
-  drop_named_object(conn, QStringLiteral("inventorysizewisestockstatment"));
-  conn.exec(QString::fromLatin1(kProcedure));
+  drop_named_object(conn, procedure.name);
+  conn.exec(procedure.statement);
   tx.commit();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/db_connection.h"
+#include "schema/stored_procedures.h"
 
 namespace schema {
 
@@ -13,5 +14,7 @@ namespace schema {
 //   BEGIN; SELECT inventorysizewisestockstatment('1,2'); FETCH ALL FROM inventorysizewisestockstatment;
 // It keeps no table of its own, so callers on several workstations do not meet.
 void CREATE_SIZEWISE_STOCK_PROCEDURE(db::Connection& conn);
+// Its name and text, for the maintenance window's run of the suite's routines.
+StoredProcedure sizewise_stock_procedure();
 
 } // namespace schema

@@ -16,7 +16,11 @@ namespace {
 
 class MaintenanceWindow : public MainWindowTest {
 protected:
-  MaintenanceWindow() { qputenv("BRIMVALETTA_HOME", home.path().toLocal8Bit()); }
+  explicit MaintenanceWindow(TestDatabase::Content content = TestDatabase::Content::BaseTables)
+    : MainWindowTest(content)
+  {
+    qputenv("BRIMVALETTA_HOME", home.path().toLocal8Bit());
+  }
   ~MaintenanceWindow() override { qunsetenv("BRIMVALETTA_HOME"); }
   FRM_MAINTAINANCE* open_tools() { return open<FRM_MAINTAINANCE>(QStringLiteral("MENU_MAINTAINANCE")); }
   void click_tool(FRM_MAINTAINANCE* w, const char* name)
@@ -102,6 +106,32 @@ TEST_F(MaintenanceWindow, EachDestructiveToolNeedsItsOwnRight)
               {Value(kBackupRight)});
   click_tool(w, "BTN_BKP");
   EXPECT_EQ(backups().size(), 1);
+}
+
+// A company made by the program itself, so its tables have every column the upgrade adds.
+class SuiteRoutinesButton : public MaintenanceWindow {
+protected:
+  SuiteRoutinesButton() : MaintenanceWindow(TestDatabase::Content::ExampleCompany) {}
+};
+
+TEST_F(SuiteRoutinesButton, MakesEachRoutineOnceWhenClickedTwice)
+{
+  FRM_MAINTAINANCE* w = open_tools();
+  ASSERT_NE(w, nullptr);
+  const qsizetype shown = c.ui->texts().size();
+  click_tool(w, "BTN_WEQ_SP");
+  click_tool(w, "BTN_WEQ_SP");
+  EXPECT_EQ(c.ui->texts().mid(shown), (QStringList{QStringLiteral("Done"), QStringLiteral("Done")}))
+    << "a routine that is not made is reported before Done";
+  const db::Result made = conn().exec(QStringLiteral(
+    "SELECT string_agg(proname || '=' || n, ',' ORDER BY proname) FROM (SELECT proname::text, count(*) AS n "
+    "FROM pg_proc WHERE pronamespace = current_schema()::regnamespace AND proname::text = ANY ($1::text[]) GROUP BY proname) x"),
+    {Value(QStringLiteral("{ac_account_list,ac_trialbalance_sp,ac_monthbalance_sp,ac_daybalance_sp,ac_ledgerbalance_sp,"
+                          "ac_book_balance,ac_voucherloadmaingrid,ac_getselectedvoucher,account_ledger_sp,inventorysizewisestockstatment}"))});
+  EXPECT_EQ(made.text(0, 0),
+            QStringLiteral("ac_account_list=1,ac_book_balance=1,ac_daybalance_sp=1,ac_getselectedvoucher=1,"
+                           "ac_ledgerbalance_sp=1,ac_monthbalance_sp=1,ac_trialbalance_sp=1,ac_voucherloadmaingrid=1,"
+                           "account_ledger_sp=1,inventorysizewisestockstatment=1"));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "schema/check_database.h"
 #include "schema/derived_objects.h"
 #include "schema/sizewise_stock.h"
+#include "schema/stored_procedures.h"
 #include "schema/work_tables.h"
 
 #include <QHBoxLayout>
@@ -191,6 +192,11 @@ void FRM_MAINTAINANCE::BTN_BKP_Click()
 
 void FRM_MAINTAINANCE::BTN_WEQ_SP_Click()
 {
-  schema::CREATE_SIZEWISE_STOCK_PROCEDURE(ctx_.CS_BRIMVALETTA);
+  // The suite's routines in their fixed order; one that fails is reported and
+  // keeps its old text, and the others are still made.
+  const QList<schema::StoredProcedure> procedures =
+    schema::accounts_procedures() + QList<schema::StoredProcedure>{schema::sizewise_stock_procedure()};
+  for (const schema::DerivedFailure& f : schema::create_procedures(ctx_.CS_BRIMVALETTA, procedures))
+    schema::report_derived_failure(ctx_, f);
   ctx_.ui->message_box(QStringLiteral("Done"), msgbox::OkOnly, ctx_.APP_NAME);
 }
