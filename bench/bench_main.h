@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <cstdio>
 #include <exception>
@@ -17,6 +18,18 @@ inline QString load_average()
 {
   QFile f(QStringLiteral("/proc/loadavg"));
   return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(u' ', 0, 2) : QStringLiteral("?");
+}
+
+// Drops the databases a run made, or with BENCH_KEEP=1 keeps them for a look afterwards and says
+// which they are.
+inline void drop_or_keep(db::Connection& server, const QStringList& databases)
+{
+  if (qEnvironmentVariableIntValue("BENCH_KEEP") == 0) {
+    for (const QString& name : databases)
+      server.exec(QStringLiteral("DROP DATABASE ") + name);
+  } else {
+    std::printf("kept databases %s\n", qPrintable(databases.join(QStringLiteral(", "))));
+  }
 }
 
 // Runs a benchmark program's `run`: its figures are printed line by line as they come, and a

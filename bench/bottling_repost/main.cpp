@@ -212,14 +212,7 @@ int run(int argc, char** argv)
   std::printf("engine on %d workers / floor: %.2f\n", many.workers, many.seconds / floor.seconds);
   std::printf("peak memory: %.0f MB\n", peak_megabytes());
   std::printf("load average afterwards: %s\n", qPrintable(bench::load_average()));
-  // BENCH_KEEP=1 keeps the databases for a look afterwards.
-  if (qEnvironmentVariableIntValue("BENCH_KEEP") == 0) {
-    for (const QString& db : {engine_db, workers_db, floor_db, base})
-      server.exec(QStringLiteral("DROP DATABASE ") + db);
-  } else {
-    std::printf("kept databases %s, %s, %s and %s\n", qPrintable(base), qPrintable(engine_db), qPrintable(workers_db),
-                qPrintable(floor_db));
-  }
+  bench::drop_or_keep(server, {engine_db, workers_db, floor_db, base});
   return ok ? 0 : 1;
 }
 

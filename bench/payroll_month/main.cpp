@@ -266,14 +266,7 @@ int run(int argc, char** argv)
   std::printf("engine on one connection / write bound: %.2f\n", one.seconds / bound_s);
   std::printf("peak memory: %.0f MB\n", peak_megabytes());
   std::printf("load average afterwards: %s\n", qPrintable(bench::load_average()));
-  // BENCH_KEEP=1 keeps the databases for a look afterwards (the company's own as well).
-  if (qEnvironmentVariableIntValue("BENCH_KEEP") == 0) {
-    for (const QString& db : {engine_db, floor_db, workers_db, bound_db})
-      drop(db);
-  } else {
-    std::printf("kept databases %s, %s, %s and %s\n", qPrintable(engine_db), qPrintable(floor_db), qPrintable(workers_db),
-                qPrintable(bound_db));
-  }
+  bench::drop_or_keep(server, {engine_db, floor_db, workers_db, bound_db});
   return ok ? 0 : 1;
 }
 

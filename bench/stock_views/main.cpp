@@ -261,11 +261,7 @@ int run(int argc, char** argv)
     }
     std::printf("load average afterwards: %s\n", qPrintable(bench::load_average()));
   }
-  // BENCH_KEEP=1 keeps the database for a look afterwards.
-  if (qEnvironmentVariableIntValue("BENCH_KEEP") == 0)
-    server.exec(QStringLiteral("DROP DATABASE ") + name);
-  else
-    std::printf("kept database %s\n", qPrintable(name));
+  bench::drop_or_keep(server, {name});
   return ok ? 0 : 1;
 }
 
