@@ -6,11 +6,13 @@
 
 namespace accounting {
 
+// The company's first row, as every reader of the company row takes it (its record map cannot: the
+// ageing column comes only with the accounting upgrade).
 CompanyAccounts company_accounts(db::Connection& conn, int company)
 {
   const db::Result r =
     conn.exec(QStringLiteral("SELECT aclkdt, currency, COALESCE(corporate_ageing, 0), local_language FROM brimvaletta "
-                             "WHERE company = $1"),
+                             "WHERE company = $1 ORDER BY rowpos LIMIT 1"),
               {Value(company)});
   CompanyAccounts a;
   if (r.rows() == 0)

@@ -4,6 +4,7 @@
 #include "bottling/bottle_posting.h"
 #include "bottling/bottle_repost.h"
 #include "common/app_context.h"
+#include "db/column_of.h"
 
 namespace bottling {
 namespace {
@@ -146,10 +147,7 @@ QStringList shift_series(AppContext& ctx, const QString& kind, const QString& ye
     QStringLiteral("SELECT DISTINCT series FROM bottle WHERE company = $1 AND fill_empty = $2 AND left(series, 9) = $3 "
                    "ORDER BY series"),
     {Value(ctx.mCOMPANY_NUMBER), Value(kind), Value(year_text)});
-  QStringList series;
-  for (int i = 0; i < r.rows(); ++i)
-    series << r.value(i, 0).toString();
-  return series;
+  return db::column_of(r);
 }
 
 std::optional<QDate> shift_document_date(AppContext& ctx, const QString& kind, const QString& series, int sn)

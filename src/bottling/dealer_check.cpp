@@ -5,10 +5,10 @@
 #include "common/company_row.h"
 #include "common/settings_files.h"
 #include "common/texts.h"
+#include "db/column_of.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace bottling {
 namespace {
@@ -27,17 +27,13 @@ QStringList dealers_without_rate(AppContext& ctx)
     QStringLiteral("SELECT DISTINCT a.acname FROM acname a JOIN bottle b ON b.party = a.mcode WHERE b.company = $1 "
                    "AND trim(COALESCE(a.rate_type, '')) = '' ORDER BY a.acname"),
     {Value(ctx.mCOMPANY_NUMBER)});
-  QStringList names;
-  for (int i = 0; i < r.rows(); ++i)
-    names << r.value(i, 0).toString();
-  return names;
+  return db::column_of(r);
 }
 
 QString dealer_check_path(const AppContext& ctx)
 {
   // Only letters, digits and "_" of the user name make the folder's name.
-  static const QRegularExpression other(QStringLiteral("[^A-Za-z0-9_]"));
-  QString user = QString(ctx.DCMB_USERNAME).remove(other);
+  QString user = file_name_part(ctx.DCMB_USERNAME);
   if (user.isEmpty())
     user = QStringLiteral("_");
   return QDir(install_path(QStringLiteral("REPORTS"))).filePath(user + QStringLiteral("/DealerCheck.TXT"));
