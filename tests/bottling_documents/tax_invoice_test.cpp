@@ -214,3 +214,27 @@ TEST_F(TaxInvoice, NoDocumentWritesNothing)
 }
 
 } // namespace
+
+// Loose bottles count as a share of a case by the line's pack; a pack that is missing or 0 counts one
+// bottle a case rather than dividing by nothing.
+TEST(TaxInvoiceQuantity, LooseBottlesCountByThePackAndAMissingPackAsOne)
+{
+  struct Case {
+    const char* name;
+    std::optional<double> pack;
+    double complete, bottle, quantity;
+  };
+  const Case cases[] = {
+    {"pack of 24", 24, 2, 6, 2.25},
+    {"pack of 12", 12, 1, 3, 1.25},
+    {"pack of 0", 0, 1, 3, 4},
+    {"no pack", std::nullopt, 0, 2, 2},
+  };
+  for (const Case& c : cases) {
+    InvoiceLine l;
+    l.pack = c.pack;
+    l.complete = c.complete;
+    l.bottle = c.bottle;
+    EXPECT_DOUBLE_EQ(l.quantity(), c.quantity) << c.name;
+  }
+}
