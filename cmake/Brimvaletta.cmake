@@ -13,27 +13,55 @@ function(brim_relative_file_names target)
   target_compile_options(${target} PRIVATE -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 endfunction()
 
-# One GoogleTest executable per test folder; every case becomes a CTest test that needs the
-# throwaway PostgreSQL fixture (starting it is cheap and most folders use it).
+# One GoogleTest executable per test folder, run by CTest as a few shards (GoogleTest's own
+# sharding: each shard a process running every n-th case). Starting a process, its application
+# and its first connections costs more than most cases, so a process per case spent most of the
+# suite's time starting; a few shards per program still keep every core busy.
+# ONE_PROCESS: the cases share a fixture made once per run of the program (one database for all
+# of them), so the program is one shard.
+# To run some cases only: GTEST_FILTER='Suite.*' ctest -R <program>.
+set(BRIM_CASES_PER_SHARD 16)
+set(BRIM_MAX_SHARDS 8)
+
 function(brim_test name)
-  # ONE_PROCESS: the cases share a fixture made once per run of the program (one database for all
-  # of them), so the program is one test of CTest rather than one process per case.
   cmake_parse_arguments(ARG "ONE_PROCESS" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE test_support ${ARG_DEPS} GTest::gtest Qt6::Test)
   brim_relative_file_names(${name})
+  set(environment "BRIM_PGDIR=${BRIM_PGDIR}")
   if(ARG_ONE_PROCESS)
     add_test(NAME ${name} COMMAND ${name})
     # Such a program runs many cases one after another: started first, it does not end the run
     # alone while every other core waits.
-    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED pg ENVIRONMENT "BRIM_PGDIR=${BRIM_PGDIR}" COST 1000)
-  else()
-    gtest_discover_tests(${name}
-      DISCOVERY_MODE PRE_TEST
-      DISCOVERY_TIMEOUT 60
-      PROPERTIES
-        FIXTURES_REQUIRED pg
-        ENVIRONMENT "BRIM_PGDIR=${BRIM_PGDIR}")
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED pg ENVIRONMENT "${environment}" COST 1000)
+    return()
   endif()
+  brim_count_cases(cases ${sources})
+  math(EXPR shards "(${cases} + ${BRIM_CASES_PER_SHARD} - 1) / ${BRIM_CASES_PER_SHARD}")
+  if(shards GREATER BRIM_MAX_SHARDS)
+    set(shards ${BRIM_MAX_SHARDS})
+  elseif(shards LESS 1)
+    set(shards 1)
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${name}_${shard} COMMAND ${name})
+    set_tests_properties(${name}_${shard} PROPERTIES
+      FIXTURES_REQUIRED pg
+      ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}"
+      COST ${cases})
+  endforeach()
+endfunction()
+
+# The number of cases written in the sources (a parameterised case counts once): enough to size
+# the shards, which split whatever cases the program has.
+function(brim_count_cases out)
+  set(count 0)
+  foreach(source ${ARGN})
+    file(STRINGS ${source} lines REGEX "^(TEST|TEST_F|TEST_P)\\(")
+    list(LENGTH lines n)
+    math(EXPR count "${count} + ${n}")
+  endforeach()
+  set(${out} ${count} PARENT_SCOPE)
 endfunction()

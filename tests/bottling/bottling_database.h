@@ -6,12 +6,13 @@
 
 #include <memory>
 
-// One company database for every database test of the bottling folder: each test writes its own
-// company, documents and vouchers, so the tests do not meet.
+// A company database of its own for each database test of the bottling folder: the re-post reads
+// every document of a month, so one test's documents must not be there for the next, which may run
+// in the same process.
 class BottlingDatabase : public ::testing::Test {
 protected:
-  static void SetUpTestSuite();
-  static void TearDownTestSuite();
+  BottlingDatabase();
+  ~BottlingDatabase() override;
   static ConnectedContext& shared() { return *context_; }
   static db::Connection& db() { return context_->ctx.CS_BRIMVALETTA; }
 
