@@ -5,6 +5,20 @@ function(brim_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  brim_moc_if_needed(${name} ${sources})
+endfunction()
+
+# Qt's meta-object compiler runs only for a library that declares a QObject class: for every other
+# target it would still scan each header and compile an empty file, a large part of a build that
+# the compiler cache has made otherwise quick.
+function(brim_moc_if_needed target)
+  foreach(source ${ARGN})
+    file(STRINGS ${source} declares REGEX "Q_OBJECT")
+    if(declares)
+      set_target_properties(${target} PROPERTIES AUTOMOC ON)
+      return()
+    endif()
+  endforeach()
 endfunction()
 
 # A batch includes its sources by their full path, so __FILE__, which every test assertion records,
