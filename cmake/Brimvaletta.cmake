@@ -8,17 +8,34 @@ function(brim_library name)
   brim_moc_if_needed(${name} ${sources})
 endfunction()
 
-# Qt's meta-object compiler runs only for a library that declares a QObject class: for every other
-# target it would still scan each header and compile an empty file, a large part of a build that
-# the compiler cache has made otherwise quick.
+# Qt's meta-object compiler runs only on the headers that declare a QObject class, each once, as
+# its own build step. It is given no include folders: following every Qt header a class includes
+# took it ten times as long and changed nothing it writes, since a class's meta-object code names
+# its types as they are written.
 function(brim_moc_if_needed target)
+  set(headers)
   foreach(source ${ARGN})
     file(STRINGS ${source} declares REGEX "Q_OBJECT")
     if(declares)
-      set_target_properties(${target} PROPERTIES AUTOMOC ON)
-      return()
+      list(APPEND headers ${source})
     endif()
   endforeach()
+  if(NOT headers)
+    return()
+  endif()
+  # The generated files are compiled together, in one file of their own: in a batch of the
+  # library's sources they would meet the macros of whatever system header a source includes.
+  qt_wrap_cpp(meta_objects ${headers})
+  set_source_files_properties(${meta_objects} PROPERTIES HEADER_FILE_ONLY ON)
+  set(all ${CMAKE_CURRENT_BINARY_DIR}/${target}_meta_objects.cpp)
+  set(text "")
+  foreach(meta_object ${meta_objects})
+    cmake_path(GET meta_object FILENAME file)
+    string(APPEND text "#include \"${file}\"\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${all} CONTENT "${text}")
+  set_source_files_properties(${all} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  target_sources(${target} PRIVATE ${meta_objects} ${all})
 endfunction()
 
 # A batch includes its sources by their full path, so __FILE__, which every test assertion records,
