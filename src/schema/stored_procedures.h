@@ -15,10 +15,24 @@ struct StoredProcedure {
   QString statement; // the CREATE FUNCTION text
 };
 
+// The routine texts share their placeholders: {list:p_x} is the comma-separated parameter p_x as
+// an array of its non-empty elements (blanks and apostrophes round each dropped, so '3,5' and
+// '''3'',''5''' are the same list), and {companies} the list p_companies. The lists are values the
+// routines compare with, never text pasted into a statement.
+QString routine_text(const char* text);
+
 // The accounting module's routines (account list, trial balance, month, day and ledger balances,
 // book balances, the voucher grid, one voucher and an account's statement), in the order they are
 // made.
 QList<StoredProcedure> accounts_procedures();
+
+// The point-of-sale reports: collections by payment mode, bill summary and detail, sales by user,
+// item and category, and one customer's bills of a day.
+QList<StoredProcedure> point_of_sale_procedures();
+
+// The suite's routines as the maintenance window makes them, step by step in their fixed order:
+// accounts, point of sale and the size-wise stock statement.
+QList<QList<StoredProcedure>> suite_procedure_steps();
 
 // Drops and creates each routine in a transaction of its own, so a routine whose new text is
 // refused keeps its old one; a failure is returned and the run goes on with the next routine.

@@ -127,11 +127,14 @@ TEST_F(SuiteRoutinesButton, MakesEachRoutineOnceWhenClickedTwice)
     "SELECT string_agg(proname || '=' || n, ',' ORDER BY proname) FROM (SELECT proname::text, count(*) AS n "
     "FROM pg_proc WHERE pronamespace = current_schema()::regnamespace AND proname::text = ANY ($1::text[]) GROUP BY proname) x"),
     {Value(QStringLiteral("{ac_account_list,ac_trialbalance_sp,ac_monthbalance_sp,ac_daybalance_sp,ac_ledgerbalance_sp,"
-                          "ac_book_balance,ac_voucherloadmaingrid,ac_getselectedvoucher,account_ledger_sp,inventorysizewisestockstatment}"))});
+                          "ac_book_balance,ac_voucherloadmaingrid,ac_getselectedvoucher,account_ledger_sp,inventorysizewisestockstatment,"
+                          "pos_collection,pos_billsummary,pos_billdetail,pos_useritemsale,pos_itemdetail,"
+                          "pos_categorydetail,pos_clientdetail}"))});
   EXPECT_EQ(made.text(0, 0),
             QStringLiteral("ac_account_list=1,ac_book_balance=1,ac_daybalance_sp=1,ac_getselectedvoucher=1,"
                            "ac_ledgerbalance_sp=1,ac_monthbalance_sp=1,ac_trialbalance_sp=1,ac_voucherloadmaingrid=1,"
-                           "account_ledger_sp=1,inventorysizewisestockstatment=1"));
+                           "account_ledger_sp=1,inventorysizewisestockstatment=1,pos_billdetail=1,pos_billsummary=1,"
+                           "pos_categorydetail=1,pos_clientdetail=1,pos_collection=1,pos_itemdetail=1,pos_useritemsale=1"));
 }
 
 } // namespace
