@@ -17,9 +17,12 @@ QString routine_text(const char* text)
                                   "WHERE TRIM(BOTH ''' ' FROM x) <> '')"));
 }
 
-QList<QList<StoredProcedure>> suite_procedure_steps()
+QList<QList<StoredProcedure>> suite_procedure_steps(const QString& company_type)
 {
-  return {accounts_procedures(), point_of_sale_procedures(), {sizewise_stock_procedure()}};
+  QList<QList<StoredProcedure>> steps{accounts_procedures(), point_of_sale_procedures(), {sizewise_stock_procedure()}};
+  if (company_type.contains(QLatin1String("DAIRY")))
+    steps << dairy_procedures();
+  return steps;
 }
 
 QList<DerivedFailure> create_procedures(db::Connection& conn, const QList<StoredProcedure>& procedures)

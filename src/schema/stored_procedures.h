@@ -30,9 +30,13 @@ QList<StoredProcedure> accounts_procedures();
 // item and category, and one customer's bills of a day.
 QList<StoredProcedure> point_of_sale_procedures();
 
+// The dairy routines: the herd's milk yield and the subscription order sheet.
+QList<StoredProcedure> dairy_procedures();
+
 // The suite's routines as the maintenance window makes them, step by step in their fixed order:
-// accounts, point of sale and the size-wise stock statement.
-QList<QList<StoredProcedure>> suite_procedure_steps();
+// accounts, point of sale, the size-wise stock statement and, for a company whose type names DAIRY
+// (in capitals), the dairy routines. Another company's dairy routines are left as they are.
+QList<QList<StoredProcedure>> suite_procedure_steps(const QString& company_type);
 
 // Drops and creates each routine in a transaction of its own, so a routine whose new text is
 // refused keeps its old one; a failure is returned and the run goes on with the next routine.

@@ -137,4 +137,21 @@ TEST_F(SuiteRoutinesButton, MakesEachRoutineOnceWhenClickedTwice)
                            "pos_categorydetail=1,pos_clientdetail=1,pos_collection=1,pos_itemdetail=1,pos_useritemsale=1"));
 }
 
+TEST_F(SuiteRoutinesButton, MakesTheDairyRoutinesOnlyForADairyCompany)
+{
+  FRM_MAINTAINANCE* w = open_tools();
+  ASSERT_NE(w, nullptr);
+  const auto dairy_routines = [&] {
+    return conn().exec(QStringLiteral("SELECT count(*) FROM pg_proc WHERE pronamespace = current_schema()::regnamespace "
+                                      "AND proname IN ('dairyproduction', 'subscriptionorder')")).text(0, 0);
+  };
+  click_tool(w, "BTN_WEQ_SP");
+  EXPECT_EQ(dairy_routines(), QStringLiteral("0")) << "the example company keeps a payroll";
+  conn().exec(QStringLiteral("UPDATE brimvaletta SET company_type = 'PAYROLL,DAIRY' WHERE company = $1"),
+              {Value(ctx().mCOMPANY_NUMBER)});
+  click_tool(w, "BTN_WEQ_SP");
+  EXPECT_EQ(dairy_routines(), QStringLiteral("2"));
+  EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Done"));
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "schema/windows/frm_maintainance.h"
 
 #include "common/app_context.h"
+#include "common/company_row.h"
 #include "common/program_version.h"
 #include "common/texts.h"
 #include "common/user_rights.h"
@@ -193,7 +194,8 @@ void FRM_MAINTAINANCE::BTN_WEQ_SP_Click()
 {
   // The suite's routines step by step in their fixed order; one that fails is reported and
   // keeps its old text, and the others are still made.
-  for (const QList<schema::StoredProcedure>& step : schema::suite_procedure_steps())
+  const std::optional<CompanyRow> company = read_company_row(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER);
+  for (const QList<schema::StoredProcedure>& step : schema::suite_procedure_steps(company ? company->company_type : QString()))
     for (const schema::DerivedFailure& f : schema::create_procedures(ctx_.CS_BRIMVALETTA, step))
       schema::report_derived_failure(ctx_, f);
   ctx_.ui->message_box(QStringLiteral("Done"), msgbox::OkOnly, ctx_.APP_NAME);

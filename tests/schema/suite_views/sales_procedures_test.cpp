@@ -26,6 +26,7 @@
 // Items of the period: Tea 3 (2 + 1) at 100, basic 300, GST 54, gross 354 (category B01 "Beverages
 // hot"); Cola 300 1.25 at 20 as above (category D01 "Drinks"); the load out counts nowhere.
 #include "schema/stored_procedures.h"
+#include "routine_cases.h"
 #include "support/result_rows.h"
 #include "support/test_database.h"
 
@@ -47,7 +48,9 @@ INSERT INTO brimvaletta (company, company_name, pos_series, company_type) VALUES
 INSERT INTO bottle_control (company, collectionordertype) VALUES (3, 'SALE -> O, RETURN -> I');
 INSERT INTO acname (mcode, acname, control) VALUES ('CUST', 'Customer', 'A0304'), ('CUST2', 'Other customer', 'A0304'),
   ('DELIV', 'Delivery', 'I02'), ('SALESMAN', 'Salesman', 'L0401');
-INSERT INTO stname (icode, item, itype) VALUES ('TEA01', 'Tea', 'B01'), ('COLA', 'Cola', 'D01');
+INSERT INTO stname (icode, item, itype, itemtype, wh) VALUES ('TEA01', 'Tea', 'B01', NULL, '''MAIN'''),
+  ('COLA', 'Cola', 'D01', NULL, NULL), ('MILK1', 'Milk 1L', 'M01', 'SUBSCRIPTION', '''MAIN'',''SHOP'''),
+  ('Curd1', 'Curd', 'M01', 'subscription', '''SHOP''');
 INSERT INTO st_item_category (bcd, description) VALUES ('B01', 'Beverages hot'), ('D01', 'Drinks');
 INSERT INTO scheader (company, inout, tp, ofac, chfy, chseries, chnumber, chdate, party, bamt, cashamount, cardamount,
     euser, esystem) VALUES
@@ -73,6 +76,11 @@ INSERT INTO bottle (company, fill_empty, series, sn, edt, party, id, qty, prod, 
   (3, 'R', 'RSL/', 2, '20170505', 'CUST', 'COLA', '300', 'Cola 300', 'Filled', 0, 6, 24, 20, 60, 2.5, 6, 6, 3.45, 3.45, 'BEN'),
   (3, 'L', '2017-2018', 8, '20170505', 'SALESMAN', 'COLA', '300', 'Cola 300', 'Filled', 100, 0, 24, 20, 24000, 0, 6, 6,
    0, 0, 'BEN');
+INSERT INTO dairy_master (company, cattlecode, category, type, isgivingmilk) VALUES
+  (3, 'C1', 'Cow', 'Jersey', 1), (3, 'C2', 'Cow', 'HF', 1), (3, 'C3', 'Buffalo', 'Murrah', 0);
+INSERT INTO dairy_production (company, cattlecode, dated, morning, afternoon, evening) VALUES
+  (3, 'C1', '20170430', 1, 1, 1), (3, 'C1', '20170505', 5, 3, 4), (3, 'C1', '20170506', 6, 2, 4),
+  (3, 'C2', '20170505', 8, NULL, 7), (3, 'C3', '20170505', 1, 1, 1), (3, 'C1', '20170601', 9, 9, 9);
 )SQL";
 
 // A routine that returns a cursor of its own name: its column names, then its rows.
@@ -94,8 +102,17 @@ protected:
     db_ = std::make_unique<TestDatabase>();
     conn_ = std::make_unique<db::Connection>(db_->connect());
     conn_->exec_script(QString::fromLatin1(kSales));
-    for (const QList<schema::StoredProcedure>& step : schema::suite_procedure_steps())
+    // The company is a bottler: the dairy routines come only when they are asked for by name.
+    for (const QList<schema::StoredProcedure>& step : schema::suite_procedure_steps(QStringLiteral("BOTTLING")))
       first_failures_ += schema::create_procedures(*conn_, step);
+    dairy_routines_before_ = dairy_routines(*conn_);
+    first_failures_ += schema::create_procedures(*conn_, schema::dairy_procedures());
+  }
+  static QStringList dairy_routines(db::Connection& conn)
+  {
+    return column_of(conn, QStringLiteral("SELECT proname::text || ' ' || oid FROM pg_proc WHERE pronamespace = "
+                                          "current_schema()::regnamespace AND proname IN ('dairyproduction', "
+                                          "'subscriptionorder') ORDER BY proname"));
   }
   static void TearDownTestSuite()
   {
@@ -111,6 +128,7 @@ protected:
   static inline std::unique_ptr<TestDatabase> db_;
   static inline std::unique_ptr<db::Connection> conn_;
   static inline QList<schema::DerivedFailure> first_failures_;
+  static inline QStringList dairy_routines_before_;
 };
 
 const QString kNull = kNullText;
@@ -119,7 +137,7 @@ TEST_F(SalesProcedures, MadeAgainLeaveOneCopyOfEach)
 {
   for (const schema::DerivedFailure& f : first_failures_)
     ADD_FAILURE() << f.object.toStdString() << ": " << f.message.toStdString();
-  for (const QList<schema::StoredProcedure>& step : schema::suite_procedure_steps())
+  for (const QList<schema::StoredProcedure>& step : schema::suite_procedure_steps(QStringLiteral("BOTTLING")))
     EXPECT_TRUE(schema::create_procedures(conn(), step).isEmpty());
   EXPECT_EQ(rows(QStringLiteral("SELECT proname::text, count(*) FROM pg_proc WHERE pronamespace = current_schema()::regnamespace "
                                 "AND proname LIKE 'pos%' GROUP BY proname ORDER BY proname")),
@@ -242,6 +260,76 @@ TEST_F(SalesProcedures, TwoWorkstationsAskingAtOnceKeepTheirOwnWorkTables)
   EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM pg_class WHERE relname IN ('ttposcoll', 'ttposusr') "
                                 "AND relpersistence <> 't'")),
             (Rows{{"0"}}));
+}
+
+TEST(SuiteProcedureSteps, DairyRoutinesOnlyForACompanyWhoseTypeNamesDairy)
+{
+  struct Case {
+    const char* company_type;
+    bool dairy;
+  } const cases[] = {{"DAIRY", true}, {"PAYROLL,DAIRY", true}, {"MILK DAIRY FARM", true}, {"dairy", false},
+                     {"Dairy", false}, {"PAYROLL", false}, {"", false}};
+  for (const Case& c : cases) {
+    QStringList names;
+    for (const QList<schema::StoredProcedure>& step : schema::suite_procedure_steps(QString::fromLatin1(c.company_type)))
+      names << step.first().name;
+    QStringList expected{"ac_account_list", "pos_collection", "inventorysizewisestockstatment"};
+    if (c.dairy)
+      expected << "dairyproduction";
+    EXPECT_EQ(names, expected) << c.company_type;
+  }
+}
+
+TEST_F(SalesProcedures, ACompanyWithoutDairyKeepsTheDairyRoutinesItHas)
+{
+  EXPECT_EQ(dairy_routines_before_, QStringList{}) << "a bottler gets no dairy routine";
+  const QStringList made = dairy_routines(conn());
+  ASSERT_EQ(made.size(), 2);
+  for (const QList<schema::StoredProcedure>& step : schema::suite_procedure_steps(QStringLiteral("BOTTLING")))
+    schema::create_procedures(conn(), step);
+  EXPECT_EQ(dairy_routines(conn()), made) << "neither dropped nor made again";
+}
+
+TEST_F(SalesProcedures, DairyProductionPerAnimalOrPerDayOfOne)
+{
+  expect_rows(conn(), {
+    {"the animals in milk, 5 and 6 May", "SELECT * FROM dairyproduction('3', '20170505', '20170506')",
+     {{"C1", "Cow", "Jersey", kNull, "11", "5", "8"}, {"C2", "Cow", "HF", kNull, "8", "0", "7"}}},
+    {"no from date: from the first day", "SELECT cattlecode, morning FROM dairyproduction('3', NULL, '20170506')",
+     {{"C1", "12"}, {"C2", "8"}}},
+    {"one animal, day by day", "SELECT * FROM dairyproduction('''3''', '20170505', '20170506', 'C1')",
+     {{"C1", "Cow", "Jersey", "2017-05-05", "5", "3", "4"}, {"C1", "Cow", "Jersey", "2017-05-06", "6", "2", "4"}}},
+    {"an animal not in milk", "SELECT * FROM dairyproduction('3', '20170505', '20170506', 'C3')", {}},
+    {"another company", "SELECT * FROM dairyproduction('5', '20170505', '20170506')", {}},
+  });
+}
+
+TEST_F(SalesProcedures, SubscriptionOrderMakesASheetOfTheGroupsAccountsAndTheStoresItems)
+{
+  const auto sheet = [&](const char* warehouses) {
+    conn().exec(QStringLiteral("SELECT subscriptionorder('3', $1, 'A0304', 'Sub_Ann')"), {Value(QString::fromLatin1(warehouses))});
+    return Rows{column_of(conn(), QStringLiteral("SELECT column_name::text FROM information_schema.columns "
+                                                 "WHERE table_name = 'sub_ann' ORDER BY ordinal_position"))}
+           + rows(QStringLiteral("SELECT * FROM sub_ann"));
+  };
+  EXPECT_EQ(sheet("MAIN"), (Rows{{"mcode", "acname", "milk1"}, {"CUST", "Customer", "0"}, {"CUST2", "Other customer", "0"}}));
+  EXPECT_EQ(sheet("SHOP,MAIN"),
+            (Rows{{"mcode", "acname", "curd1", "milk1"}, {"CUST", "Customer", "0", "0"}, {"CUST2", "Other customer", "0", "0"}}))
+    << "made again, with the items of both stores";
+  EXPECT_EQ(sheet("BOTTLE"), (Rows{{"mcode", "acname"}, {"CUST", "Customer"}, {"CUST2", "Other customer"}}))
+    << "a store without subscription items";
+  EXPECT_EQ(rows(QStringLiteral("SELECT relpersistence::text FROM pg_class WHERE relname = 'ttsucitem'")), (Rows{{"t"}}));
+}
+
+TEST_F(SalesProcedures, SubscriptionOrderRefusesANameThatIsNoPlainNewTable)
+{
+  for (const char* name : {"x; DROP TABLE acname", "acname", "ledger", "select", "", "a-b"}) {
+    db::Transaction tx(conn());
+    EXPECT_THROW(conn().exec(QStringLiteral("SELECT subscriptionorder('3', 'MAIN', 'A0304', $1)"), {Value(QString::fromLatin1(name))}),
+                 db::Error)
+      << name;
+  }
+  EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM acname")), (Rows{{"4"}}));
 }
 
 } // namespace
