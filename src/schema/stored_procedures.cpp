@@ -22,7 +22,7 @@ QList<QList<StoredProcedure>> suite_procedure_steps(const QString& company_type)
   QList<QList<StoredProcedure>> steps{accounts_procedures(), point_of_sale_procedures(), {sizewise_stock_procedure()}};
   if (company_type.contains(QLatin1String("DAIRY")))
     steps << dairy_procedures();
-  return steps;
+  return steps << beverage_procedures();
 }
 
 QList<DerivedFailure> create_procedures(db::Connection& conn, const QList<StoredProcedure>& procedures)

@@ -33,9 +33,14 @@ QList<StoredProcedure> point_of_sale_procedures();
 // The dairy routines: the herd's milk yield and the subscription order sheet.
 QList<StoredProcedure> dairy_procedures();
 
+// The beverage route-sale routines: stock on a route vehicle, returnable products of a rate chart,
+// the route sale statement and the indent.
+QList<StoredProcedure> beverage_procedures();
+
 // The suite's routines as the maintenance window makes them, step by step in their fixed order:
-// accounts, point of sale, the size-wise stock statement and, for a company whose type names DAIRY
-// (in capitals), the dairy routines. Another company's dairy routines are left as they are.
+// accounts, point of sale, the size-wise stock statement, for a company whose type names DAIRY (in
+// capitals) the dairy routines, and the beverage routines. Another company's dairy routines are
+// left as they are.
 QList<QList<StoredProcedure>> suite_procedure_steps(const QString& company_type);
 
 // Drops and creates each routine in a transaction of its own, so a routine whose new text is

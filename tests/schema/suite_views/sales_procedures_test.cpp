@@ -81,6 +81,33 @@ INSERT INTO dairy_master (company, cattlecode, category, type, isgivingmilk) VAL
 INSERT INTO dairy_production (company, cattlecode, dated, morning, afternoon, evening) VALUES
   (3, 'C1', '20170430', 1, 1, 1), (3, 'C1', '20170505', 5, 3, 4), (3, 'C1', '20170506', 6, 2, 4),
   (3, 'C2', '20170505', 8, NULL, 7), (3, 'C3', '20170505', 1, 1, 1), (3, 'C1', '20170601', 9, 9, 9);
+INSERT INTO bottle_master (company, id, qty, pack, empty_return) VALUES (3, 'COLA', '300', 24, 1), (3, 'SODA', '200', 24, 0);
+INSERT INTO dealer_rate (company, code, type, wef, enddt, id, qty, prod, pack, filledrate, bottlerate, shellrate, mrp,
+    flval) VALUES
+  (3, 'RC1', 'MAIN', '20170401', '20171231', 'COLA', '300', 'Cola 300', 24, 240, 8, 100, 20, 500),
+  (3, 'RC1', 'MAIN', '20170401', '20171231', 'SODA', '200', 'Soda 200', 24, 180, 5, 90, 15, 300),
+  (3, 'RC1', 'MAIN', '20160401', '20170331', 'COLA', '300', 'Cola 300', 24, 230, 7, 90, 19, 480),
+  (3, 'RC2', 'MAIN', '20170401', '20171231', 'COLA', '300', 'Cola 300', 24, 260, 9, 110, 21, 520),
+  (3, 'RC1', 'SHOP', '20170401', '20171231', 'COLA', '300', 'Cola 300', 24, 250, 6, 80, 20, 510);
+INSERT INTO bottle (company, fill_empty, series, sn, edt, chno, party, id, qty, prod, type, complete, bottle, shell, pack,
+    mrp, filledrate, discount, lst, cst, taxcess, bottlerate, shellrate, filledamt, discountam, lstamt, cstamt,
+    taxcessamt, emptyamt, transport, driver, vehno, mode) VALUES
+  (3, 'L', '2017-2018', 7, '20170710', NULL, 'SALESMAN', 'COLA', '300', 'Cola 300', 'Filled', 10, 0, 0, 24,
+   NULL, 250, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'OWN', 'RAVI', 'KA01', 'ROAD'),
+  (3, 'L', '2017-2018', 7, '20170710', NULL, 'SALESMAN', 'COLA', '300', 'Cola 300', 'Empty', 0, 0, 5, 24,
+   NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'OWN', 'RAVI', 'KA01', 'ROAD'),
+  (3, 'L', '2017-2018', 7, '20170710', NULL, 'SALESMAN', 'SODA', '200', 'Soda 200', 'Filled', 4, 0, 0, 24,
+   NULL, 190, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'OWN', 'RAVI', 'KA01', 'ROAD'),
+  (3, 'G', '2017-2018', 7, '20170711', NULL, 'SALESMAN', 'COLA', '300', 'Cola 300', 'Filled', 2, 12, 0, 24,
+   NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (3, 'M', 'RS', 1, '20170710', '2017-2018=>7', 'CUST', 'COLA', '300', 'Cola 300', 'Filled', 5, 0, 0, 24,
+   20, 240, 10, 6, 6, 0, NULL, NULL, 1200, 50, 69, 69, 0, 96, NULL, NULL, NULL, NULL),
+  (3, 'M', 'RS', 1, '20170710', '2017-2018=>7', 'CUST', 'COLA', '300', 'Cola 300', 'Empty', 3, 0, 3, 24,
+   NULL, NULL, NULL, NULL, NULL, NULL, 8, 100, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (3, 'M', 'RS', 2, '20170710', '2017-2018=>7', 'CUST2', 'SODA', '200', 'Soda 200', 'Filled', 1, 6, 0, 24,
+   15, 180, 0, 9, 9, 12, NULL, NULL, 225, 0, 20.25, 20.25, 27, 0, NULL, NULL, NULL, NULL);
+INSERT INTO payment_record (company, doc_fy, doc_series, doc_number, doc_dt, payment_mode, payment_amount, mcode) VALUES
+  (3, '2017-2018', 'RS', '7', '20170710', 'CASH', 1000, 'CUST'), (3, '2017-2018', 'RS', '7', '20170710', 'Cheque', 300, 'CUST');
 )SQL";
 
 // A routine that returns a cursor of its own name: its column names, then its rows.
@@ -140,14 +167,20 @@ TEST_F(SalesProcedures, MadeAgainLeaveOneCopyOfEach)
   for (const QList<schema::StoredProcedure>& step : schema::suite_procedure_steps(QStringLiteral("BOTTLING")))
     EXPECT_TRUE(schema::create_procedures(conn(), step).isEmpty());
   EXPECT_EQ(rows(QStringLiteral("SELECT proname::text, count(*) FROM pg_proc WHERE pronamespace = current_schema()::regnamespace "
-                                "AND proname LIKE 'pos%' GROUP BY proname ORDER BY proname")),
-            (Rows{{"pos_billdetail", "1"},
+                                "AND proname ~ '^(pos|beverage|dairy|subscription)' GROUP BY proname ORDER BY proname")),
+            (Rows{{"beverageindent", "1"},
+                  {"beveragelistrgb", "1"},
+                  {"beverageroutesaleqoh", "1"},
+                  {"beverageroutesaless", "1"},
+                  {"dairyproduction", "1"},
+                  {"pos_billdetail", "1"},
                   {"pos_billsummary", "1"},
                   {"pos_categorydetail", "1"},
                   {"pos_clientdetail", "1"},
                   {"pos_collection", "1"},
                   {"pos_itemdetail", "1"},
-                  {"pos_useritemsale", "1"}}));
+                  {"pos_useritemsale", "1"},
+                  {"subscriptionorder", "1"}}));
 }
 
 TEST_F(SalesProcedures, CollectionPivotsEachBillsPaymentsByMode)
@@ -276,6 +309,7 @@ TEST(SuiteProcedureSteps, DairyRoutinesOnlyForACompanyWhoseTypeNamesDairy)
     QStringList expected{"ac_account_list", "pos_collection", "inventorysizewisestockstatment"};
     if (c.dairy)
       expected << "dairyproduction";
+    expected << "beverageroutesaleqoh";
     EXPECT_EQ(names, expected) << c.company_type;
   }
 }
@@ -330,6 +364,57 @@ TEST_F(SalesProcedures, SubscriptionOrderRefusesANameThatIsNoPlainNewTable)
       << name;
   }
   EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM acname")), (Rows{{"4"}}));
+}
+
+TEST_F(SalesProcedures, RouteStockCountsTheLoadOutLessTheLoadInAndTheSales)
+{
+  const Rows cola_empty = {{"Empty", "Cola 300", "-3.00", "COLA", "-3", "0", "2", "24", "1", "OWN", "RAVI", "KA01", "ROAD"}};
+  const Rows filled = {{"Filled", "Cola 300", "2.50", "COLA", "2", "12", "0", "24", "1", "OWN", "RAVI", "KA01", "ROAD"},
+                       {"Filled", "Soda 200", "2.75", "SODA", "2", "18", "0", "24", "0", "OWN", "RAVI", "KA01", "ROAD"}};
+  expect_rows(conn(), {
+    {"filled by default", "SELECT * FROM beverageroutesaleqoh(3, '2017-2018', 7)", filled},
+    {"'E' counts only the empty bottles and crates", "SELECT * FROM beverageroutesaleqoh(3, '2017-2018', 7, 'E')",
+     cola_empty},
+    {"'A' all", "SELECT * FROM beverageroutesaleqoh(3, '2017-2018', 7, 'a')", cola_empty + filled},
+    {"another kind", "SELECT * FROM beverageroutesaleqoh(3, '2017-2018', 7, 'X')", {}},
+    {"a load that does not exist", "SELECT * FROM beverageroutesaleqoh(3, '2017-2018', 9, 'A')", {}},
+  });
+}
+
+TEST_F(SalesProcedures, ReturnablesAndIndentFollowTheRateChartOfTheDay)
+{
+  expect_rows(conn(), {
+    {"the returnable products of chart RC1 at MAIN", "SELECT * FROM beveragelistrgb(3, '20170710', 'RC1', 'MAIN')",
+     {{"COLA", "Cola 300", "8", "100", kNull, kNull, kNull, kNull}}},
+    {"with the load out's vehicle", "SELECT * FROM beveragelistrgb(3, '20170710', 'RC1', 'MAIN', '2017-2018', 7)",
+     {{"COLA", "Cola 300", "8", "100", "OWN", "RAVI", "KA01", "ROAD"}}},
+    {"the rates of the year before", "SELECT icode, bottlerate, shellrate FROM beveragelistrgb(3, '20170301', 'RC1', 'MAIN')",
+     {{"COLA", "7", "90"}}},
+    {"the indent of chart RC1 at MAIN", "SELECT * FROM beverageindent(3, '20170710', 'RC1', 'MAIN')",
+     {{"COLA", "Cola 300", "0.00", "500", "20", "240", "8", "100", "24", "1"},
+      {"SODA", "Soda 200", "0.00", "300", "15", "180", "5", "90", "24", "0"}}},
+    {"with the cases and filled rate of load 7", "SELECT icode, cases, flval FROM beverageindent(3, '20170710', 'RC1', 'MAIN', '2017-2018', 7)",
+     {{"COLA", "10.00", "250.00"}, {"SODA", "4.00", "190.00"}}},
+  });
+}
+
+TEST_F(SalesProcedures, RouteSaleStatementClosesEachPartyWithItsPayments)
+{
+  EXPECT_EQ(rows(QStringLiteral("SELECT * FROM beverageroutesaless(3, '2017-2018', 7)")),
+            (Rows{{"Customer", "Cola 300", "0.00", "0.00", "5.00", "3.00", "3.00", "20", "240", "10", "12", "0", "8", "100",
+                   "1200.00", "50.00", "138.00", "0.00", "96.00", "1384.00", kNull, kNull, kNull, "CUST"},
+                  {"Customer", "zTotal", "0.00", "0.00", "5.00", "3.00", "3.00", kNull, kNull, kNull, kNull, kNull, kNull,
+                   kNull, "1200.00", "50.00", "138.00", "0.00", "96.00", "1384.00", "1000.00", "300.00", "84.00", "CUST"},
+                  {"Other customer", "Soda 200", "0.00", "0.00", "1.25", "0.00", "0.00", "15", "180", "0", "18", "12", kNull,
+                   kNull, "225.00", "0.00", "40.50", "27.00", "0.00", "292.50", kNull, kNull, kNull, "CUST2"},
+                  {"Other customer", "zTotal", "0.00", "0.00", "1.25", "0.00", "0.00", kNull, kNull, kNull, kNull, kNull,
+                   kNull, kNull, "225.00", "0.00", "40.50", "27.00", "0.00", "292.50", "0.00", "0.00", "292.50", "CUST2"}}));
+  EXPECT_EQ(rows(QStringLiteral("SELECT party, product, \"Load Out\", \"Load In\", \"Sale\", \"Empty Cs\", \"Empty Ss\" "
+                                "FROM beverageroutesaless(3, '2017-2018', 7, 1)")),
+            (Rows{{"Salesman", "Cola 300", "10.00", "2.50", "7.50", "0.00", "5.00"},
+                  {"Salesman", "Soda 200", "4.00", "0.00", "4.00", "0.00", "0.00"},
+                  {"Salesman", "zTotal", "14.00", "2.50", "11.50", "0.00", "5.00"}}))
+    << "the salesman's load";
 }
 
 } // namespace
