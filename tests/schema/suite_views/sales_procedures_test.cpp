@@ -1,4 +1,4 @@
-// The suite's point-of-sale routines over a few bills of company 3 (point-of-sale series "RSL/",
+// The suite's point-of-sale, dairy and beverage routines over a few documents of company 3 (point-of-sale series "RSL/",
 // store MAIN), made once for all cases. Rates and amounts are the bills' own; the expected rows
 // below are worked from them by hand.
 //
@@ -25,6 +25,28 @@
 //   totals: ANN 304, CARD 36, CASH 150, credit 118; BEN 322, CASH 322, credit 0
 // Items of the period: Tea 3 (2 + 1) at 100, basic 300, GST 54, gross 354 (category B01 "Beverages
 // hot"); Cola 300 1.25 at 20 as above (category D01 "Drinks"); the load out counts nowhere.
+//
+// Dairy: C1 (Cow, Jersey) and C2 (Cow, HF) are in milk, C3 is dry. Morning/afternoon/evening:
+//   C1 04-30 1/1/1, 05-05 5/3/4, 05-06 6/2/4, 06-01 9/9/9;  C2 05-05 8/-/7;  C3 05-05 1/1/1
+//   05-05..05-06: C1 11/5/8, C2 8/0/7; without a from date C1's morning is 1 + 11 = 12.
+// Subscription items: MILK1 (stores MAIN and SHOP), Curd1 (SHOP); accounts of group A0304: CUST
+// "Customer" and CUST2 "Other customer".
+//
+// Route load 7 of 2017-2018 (packs of 24; Cola returnable, Soda not), vehicle OWN/RAVI/KA01/ROAD:
+//   load out 'L': Cola filled 10 cases at 250, Cola empty 5 crates, Soda filled 4 cases at 190
+//   load in 'G':  Cola filled 2 cases 12 bottles (2.5)
+//   route sale 'M' (challan 2017-2018=>7):
+//     CUST   Cola filled 5 cases: MRP 20, rate 240, discount 10, GST 6+6%; liquid 1200, discount
+//            50, GST 138, empties 96 => 1384; Cola empty 3 cases, 3 crates (rates 8 and 100)
+//     CUST2  Soda filled 1 case 6 bottles (1.25): MRP 15, rate 180, GST 9+9%, cess 12%; liquid
+//            225, GST 40.5, cess 27 => 292.5
+//   paid against load 7: CUST cash 1000, cheque 300 => credit 1384 - 1300 = 84; CUST2 credit 292.5
+// On the vehicle (in bottles; the load out counts in, the rest out):
+//   Cola filled 240 - 60 - 120 = 60 = 2.5 cases (2 cases 12 bottles); Soda 96 - 30 = 66 = 2.75
+//   (2 cases 18 bottles); Cola empty -72 = -3 cases, crates 5 - 3 = 2.
+// The salesman's load: Cola out 10, in 2.5, sold 7.5, empty crates 5; Soda out 4, sold 4.
+// Rate chart RC1 at MAIN on 07-10: Cola (8, 100, filled value 500), Soda (5, 90, 300); on 03-01 the
+// year before's Cola rates (7, 90). With load 7 the indent takes its cases and average filled rate.
 #include "schema/stored_procedures.h"
 #include "routine_cases.h"
 #include "support/result_rows.h"
