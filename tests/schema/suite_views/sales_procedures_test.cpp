@@ -1,6 +1,6 @@
-// The suite's point-of-sale, dairy and beverage routines over a few documents of company 3 (point-of-sale series "RSL/",
-// store MAIN), made once for all cases. Rates and amounts are the bills' own; the expected rows
-// below are worked from them by hand.
+// The suite's point-of-sale, dairy and beverage routines over a few documents of company 3
+// (point-of-sale series "RSL/", store MAIN), made once for all cases. Rates and amounts are the
+// documents' own; the expected rows below are worked from them by hand.
 //
 //   bill    day    user/PC   customer  lines                                               paid
 //   RSL/1   05-05  ANN PC1   CUST      Tea 2 x 100, GST 9+9% = 36, amount 236;             CASH 200, CARD 36
