@@ -14,6 +14,7 @@ struct CompanyRow {
   int rowpos = 0;
   int company = 0;
   QString company_name;
+  QString company_type; // the modules the company runs ("PAYROLL", "DAIRY", ...)
   QString company_address;
   QString comp_country;
   QString currency;

@@ -11,9 +11,6 @@
 namespace schema {
 namespace {
 
-// The listed company numbers as texts, compared with company::text.
-const char* const kCompanies =
-  "ARRAY(SELECT TRIM(BOTH ''' ' FROM x) FROM unnest(string_to_array(COALESCE(p_companies, ''), ',')) x)";
 // The currency of the company table's first row: the currency the books are kept in.
 const char* const kLocalCurrency = "(SELECT currency FROM brimvaletta ORDER BY company LIMIT 1)";
 // The factor and the currency of a line of AC_DAY (alias d) under the flag p_local.
@@ -22,8 +19,7 @@ const char* const kCurrency = "CASE WHEN p_local = 1 THEN {local_currency} ELSE 
 
 QString expand(const char* text)
 {
-  return QString::fromLatin1(text)
-    .replace(QLatin1String("{companies}"), QLatin1String(kCompanies))
+  return routine_text(text)
     .replace(QLatin1String("{rate}"), QLatin1String(kRate))
     .replace(QLatin1String("{currency}"), QLatin1String(kCurrency))
     .replace(QLatin1String("{local_currency}"), QLatin1String(kLocalCurrency));
@@ -40,8 +36,7 @@ RETURNS TABLE (salutation varchar, mcode varchar, acname varchar, alias varchar,
   lock_date date, gst_no varchar, tdsdedpcnt numeric, tdspcnt numeric, agethisaccount smallint)
 LANGUAGE plpgsql STABLE AS $f$
 DECLARE
-  groups text[] := ARRAY(SELECT TRIM(BOTH ''' ' FROM x) FROM unnest(string_to_array(COALESCE(p_location_groups, ''), ',')) x
-                         WHERE TRIM(BOTH ''' ' FROM x) <> '');
+  groups text[] := {list:p_location_groups};
   query text := 'SELECT a.salutation, a.mcode, a.acname, a.alias, a.tele, a.contact, a.add1 || '', '' || a.add2, '
     'COALESCE(a.mail, ''''), a.control, a.state, a.pin, a.country, '
     'COALESCE((SELECT min(p.line1) FROM parameter p WHERE p.type = ''U'' AND p.description = a.state), ''0'')::varchar, '

@@ -1,7 +1,5 @@
 #include "schema/sizewise_stock.h"
 
-#include "schema/derived_objects.h"
-
 namespace schema {
 namespace {
 
@@ -43,13 +41,9 @@ StoredProcedure sizewise_stock_procedure()
   return {QStringLiteral("inventorysizewisestockstatment"), QString::fromLatin1(kProcedure)};
 }
 
-void CREATE_SIZEWISE_STOCK_PROCEDURE(db::Connection& conn)
+QList<DerivedFailure> CREATE_SIZEWISE_STOCK_PROCEDURE(db::Connection& conn)
 {
-  const StoredProcedure procedure = sizewise_stock_procedure();
-  db::Transaction tx(conn);
-  drop_named_object(conn, procedure.name);
-  conn.exec(procedure.statement);
-  tx.commit();
+  return create_procedures(conn, {sizewise_stock_procedure()});
 }
 
 } // namespace schema

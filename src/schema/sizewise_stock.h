@@ -12,8 +12,9 @@ namespace schema {
 // (categories may be empty for all); their elements are bound as values, never pasted into the
 // statement. The columns follow the pack sizes, so the function returns a cursor of the same name:
 //   BEGIN; SELECT inventorysizewisestockstatment('1,2'); FETCH ALL FROM inventorysizewisestockstatment;
-// It keeps no table of its own, so callers on several workstations do not meet.
-void CREATE_SIZEWISE_STOCK_PROCEDURE(db::Connection& conn);
+// It keeps no table of its own, so callers on several workstations do not meet. Made as every
+// routine of the suite is (create_procedures): a refused text keeps the old routine and is returned.
+[[nodiscard]] QList<DerivedFailure> CREATE_SIZEWISE_STOCK_PROCEDURE(db::Connection& conn);
 // Its name and text, for the maintenance window's run of the suite's routines.
 StoredProcedure sizewise_stock_procedure();
 

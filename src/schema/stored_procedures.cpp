@@ -2,8 +2,28 @@
 
 #include "schema/lock_wait.h"
 #include "schema/schema_log.h"
+#include "schema/sizewise_stock.h"
+
+#include <QRegularExpression>
 
 namespace schema {
+
+QString routine_text(const char* text)
+{
+  static const QRegularExpression list(QStringLiteral("\\{list:(\\w+)\\}"));
+  return QString::fromLatin1(text)
+    .replace(QLatin1String("{companies}"), QLatin1String("{list:p_companies}"))
+    .replace(list, QStringLiteral("ARRAY(SELECT TRIM(BOTH ''' ' FROM x) FROM unnest(string_to_array(COALESCE(\\1, ''), ',')) x "
+                                  "WHERE TRIM(BOTH ''' ' FROM x) <> '')"));
+}
+
+QList<QList<StoredProcedure>> suite_procedure_steps(const QString& company_type)
+{
+  QList<QList<StoredProcedure>> steps{accounts_procedures(), point_of_sale_procedures(), {sizewise_stock_procedure()}};
+  if (company_type.contains(QLatin1String("DAIRY")))
+    steps << dairy_procedures();
+  return steps << beverage_procedures();
+}
 
 QList<DerivedFailure> create_procedures(db::Connection& conn, const QList<StoredProcedure>& procedures)
 {

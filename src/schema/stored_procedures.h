@@ -15,10 +15,33 @@ struct StoredProcedure {
   QString statement; // the CREATE FUNCTION text
 };
 
+// The routine texts share their placeholders: {list:p_x} is the comma-separated parameter p_x as
+// an array of its non-empty elements (blanks and apostrophes round each dropped, so '3,5' and
+// '''3'',''5''' are the same list), and {companies} the list p_companies. The lists are values the
+// routines compare with, never text pasted into a statement.
+QString routine_text(const char* text);
+
 // The accounting module's routines (account list, trial balance, month, day and ledger balances,
 // book balances, the voucher grid, one voucher and an account's statement), in the order they are
 // made.
 QList<StoredProcedure> accounts_procedures();
+
+// The point-of-sale reports: collections by payment mode, bill summary and detail, sales by user,
+// item and category, and one customer's bills of a day.
+QList<StoredProcedure> point_of_sale_procedures();
+
+// The dairy routines: the herd's milk yield and the subscription order sheet.
+QList<StoredProcedure> dairy_procedures();
+
+// The beverage route-sale routines: stock on a route vehicle, returnable products of a rate chart,
+// the route sale statement and the indent.
+QList<StoredProcedure> beverage_procedures();
+
+// The suite's routines as the maintenance window makes them, step by step in their fixed order:
+// accounts, point of sale, the size-wise stock statement, for a company whose type names DAIRY (in
+// capitals) the dairy routines, and the beverage routines. Another company's dairy routines are
+// left as they are.
+QList<QList<StoredProcedure>> suite_procedure_steps(const QString& company_type);
 
 // Drops and creates each routine in a transaction of its own, so a routine whose new text is
 // refused keeps its old one; a failure is returned and the run goes on with the next routine.

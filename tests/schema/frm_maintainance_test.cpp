@@ -127,11 +127,33 @@ TEST_F(SuiteRoutinesButton, MakesEachRoutineOnceWhenClickedTwice)
     "SELECT string_agg(proname || '=' || n, ',' ORDER BY proname) FROM (SELECT proname::text, count(*) AS n "
     "FROM pg_proc WHERE pronamespace = current_schema()::regnamespace AND proname::text = ANY ($1::text[]) GROUP BY proname) x"),
     {Value(QStringLiteral("{ac_account_list,ac_trialbalance_sp,ac_monthbalance_sp,ac_daybalance_sp,ac_ledgerbalance_sp,"
-                          "ac_book_balance,ac_voucherloadmaingrid,ac_getselectedvoucher,account_ledger_sp,inventorysizewisestockstatment}"))});
+                          "ac_book_balance,ac_voucherloadmaingrid,ac_getselectedvoucher,account_ledger_sp,inventorysizewisestockstatment,"
+                          "pos_collection,pos_billsummary,pos_billdetail,pos_useritemsale,pos_itemdetail,"
+                          "pos_categorydetail,pos_clientdetail,beverageroutesaleqoh,beveragelistrgb,beverageroutesaless,"
+                          "beverageindent}"))});
   EXPECT_EQ(made.text(0, 0),
             QStringLiteral("ac_account_list=1,ac_book_balance=1,ac_daybalance_sp=1,ac_getselectedvoucher=1,"
                            "ac_ledgerbalance_sp=1,ac_monthbalance_sp=1,ac_trialbalance_sp=1,ac_voucherloadmaingrid=1,"
-                           "account_ledger_sp=1,inventorysizewisestockstatment=1"));
+                           "account_ledger_sp=1,beverageindent=1,beveragelistrgb=1,beverageroutesaleqoh=1,beverageroutesaless=1,"
+                           "inventorysizewisestockstatment=1,pos_billdetail=1,pos_billsummary=1,"
+                           "pos_categorydetail=1,pos_clientdetail=1,pos_collection=1,pos_itemdetail=1,pos_useritemsale=1"));
+}
+
+TEST_F(SuiteRoutinesButton, MakesTheDairyRoutinesOnlyForADairyCompany)
+{
+  FRM_MAINTAINANCE* w = open_tools();
+  ASSERT_NE(w, nullptr);
+  const auto dairy_routines = [&] {
+    return conn().exec(QStringLiteral("SELECT count(*) FROM pg_proc WHERE pronamespace = current_schema()::regnamespace "
+                                      "AND proname IN ('dairyproduction', 'subscriptionorder')")).text(0, 0);
+  };
+  click_tool(w, "BTN_WEQ_SP");
+  EXPECT_EQ(dairy_routines(), QStringLiteral("0")) << "the example company keeps a payroll";
+  conn().exec(QStringLiteral("UPDATE brimvaletta SET company_type = 'PAYROLL,DAIRY' WHERE company = $1"),
+              {Value(ctx().mCOMPANY_NUMBER)});
+  click_tool(w, "BTN_WEQ_SP");
+  EXPECT_EQ(dairy_routines(), QStringLiteral("2"));
+  EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Done"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "schema/windows/frm_maintainance.h"
 
 #include "common/app_context.h"
+#include "common/company_row.h"
 #include "common/program_version.h"
 #include "common/texts.h"
 #include "common/user_rights.h"
@@ -8,7 +9,6 @@
 #include "schema/backup.h"
 #include "schema/check_database.h"
 #include "schema/derived_objects.h"
-#include "schema/sizewise_stock.h"
 #include "schema/stored_procedures.h"
 #include "schema/work_tables.h"
 
@@ -192,11 +192,11 @@ void FRM_MAINTAINANCE::BTN_BKP_Click()
 
 void FRM_MAINTAINANCE::BTN_WEQ_SP_Click()
 {
-  // The suite's routines in their fixed order; one that fails is reported and
+  // The suite's routines step by step in their fixed order; one that fails is reported and
   // keeps its old text, and the others are still made.
-  const QList<schema::StoredProcedure> procedures =
-    schema::accounts_procedures() + QList<schema::StoredProcedure>{schema::sizewise_stock_procedure()};
-  for (const schema::DerivedFailure& f : schema::create_procedures(ctx_.CS_BRIMVALETTA, procedures))
-    schema::report_derived_failure(ctx_, f);
+  const std::optional<CompanyRow> company = read_company_row(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER);
+  for (const QList<schema::StoredProcedure>& step : schema::suite_procedure_steps(company ? company->company_type : QString()))
+    for (const schema::DerivedFailure& f : schema::create_procedures(ctx_.CS_BRIMVALETTA, step))
+      schema::report_derived_failure(ctx_, f);
   ctx_.ui->message_box(QStringLiteral("Done"), msgbox::OkOnly, ctx_.APP_NAME);
 }

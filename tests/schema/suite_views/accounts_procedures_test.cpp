@@ -9,6 +9,7 @@
 //   2017-06-10  3        JV 2     PARTY 10 USD (800 INR)   SALES 10 USD (800 INR)
 //   2017-07-01  3        JV 3     CASH 999                 SALES 999
 #include "schema/stored_procedures.h"
+#include "routine_cases.h"
 #include "support/result_rows.h"
 #include "support/test_database.h"
 
@@ -76,18 +77,6 @@ protected:
   static inline std::unique_ptr<db::Connection> conn_;
   static inline QList<schema::DerivedFailure> first_failures_;
 };
-
-struct QueryCase {
-  const char* label;
-  const char* query;
-  Rows expected;
-};
-
-void expect_rows(db::Connection& conn, std::initializer_list<QueryCase> cases)
-{
-  for (const QueryCase& c : cases)
-    EXPECT_EQ(rows_of(conn, QString::fromLatin1(c.query)), c.expected) << c.label;
-}
 
 TEST_F(AccountsProcedures, MadeAgainLeaveOneCopyOfEach)
 {

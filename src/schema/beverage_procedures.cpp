@@ -1,0 +1,157 @@
+// The beverage route-sale routines of the wider suite. A route load is the load out ('L') and load
+// in ('G') documents of a year (their series) and number; its sales are the route-sale lines ('M')
+// whose challan reads year + "=>" + number. Quantities are in cases (a missing or zero pack counts
+// one bottle a case). Captions callers read keep their spelling; other columns are plain names.
+#include "schema/stored_procedures.h"
+
+namespace schema {
+namespace {
+
+// What is left on the vehicle: the load out counts in, the load in and the sales count out. The
+// quantity is shown in cases and as whole cases and loose bottles of the product's pack; the
+// vehicle is the load out's.
+const char* const kRouteStock = R"SQL(
+CREATE FUNCTION beverageroutesaleqoh(p_company integer, p_fy varchar, p_load integer, p_kind varchar DEFAULT 'F')
+RETURNS TABLE (type varchar, "Product" varchar, "QOH" numeric, icode varchar, cs numeric, bs numeric, ss numeric,
+  pack numeric, empty_return smallint, transport varchar, driver varchar, vehno varchar, mode varchar)
+LANGUAGE sql STABLE AS $f$
+WITH lines AS (
+  SELECT b.*, CASE WHEN b.fill_empty = 'L' THEN 1 ELSE -1 END AS sign FROM bottle b
+  WHERE b.company = p_company
+    AND ((b.fill_empty IN ('L', 'G') AND b.series = p_fy AND b.sn = p_load)
+         OR (b.fill_empty = 'M' AND b.chno = p_fy || '=>' || p_load))),
+vehicle AS (
+  SELECT max(transport) AS transport, max(driver) AS driver, max(vehno) AS vehno, max(mode) AS mode
+  FROM lines WHERE fill_empty = 'L'),
+stock AS (
+  SELECT l.type, l.prod, l.id, m.pack, m.empty_return, COALESCE(NULLIF(m.pack, 0), 1) AS per_case,
+    sum(l.sign * (COALESCE(l.complete, 0) * COALESCE(NULLIF(m.pack, 0), 1) + COALESCE(l.bottle, 0))) AS bottles,
+    sum(l.sign * COALESCE(l.shell, 0)) AS shells
+  FROM lines l JOIN bottle_master m ON m.company = l.company AND m.id = l.id AND m.qty = l.qty
+  WHERE CASE UPPER(COALESCE(p_kind, 'F'))
+          WHEN 'A' THEN true
+          WHEN 'E' THEN UPPER(TRIM(l.type)) = 'EMPTY'
+          WHEN 'F' THEN UPPER(TRIM(l.type)) = 'FILLED'
+          ELSE false END
+  GROUP BY l.type, l.prod, l.id, m.pack, m.empty_return)
+SELECT s.type, s.prod, round(s.bottles / s.per_case, 2), s.id, trunc(s.bottles / s.per_case),
+  s.bottles - trunc(s.bottles / s.per_case) * s.per_case, s.shells, s.pack, s.empty_return,
+  v.transport, v.driver, v.vehno, v.mode
+FROM stock s CROSS JOIN vehicle v
+ORDER BY s.prod, s.type, s.id
+$f$)SQL";
+
+// The returnable products of a rate chart and store on a day, with their empty bottle and shell
+// rates; with a load out's series and number, its vehicle too.
+const char* const kReturnables = R"SQL(
+CREATE FUNCTION beveragelistrgb(p_company integer, p_date timestamp, p_rate_for varchar, p_warehouse varchar,
+  p_series varchar DEFAULT '', p_docno integer DEFAULT -1)
+RETURNS TABLE (icode varchar, product varchar, bottlerate numeric, shellrate numeric, transport varchar,
+  driver varchar, vehno varchar, mode varchar)
+LANGUAGE sql STABLE AS $f$
+SELECT r.id, r.prod, r.bottlerate, r.shellrate, v.transport, v.driver, v.vehno, v.mode
+FROM dealer_rate r
+  JOIN bottle_master m ON m.company = r.company AND m.id = r.id AND m.qty = r.qty
+  LEFT JOIN LATERAL (SELECT max(b.transport) AS transport, max(b.driver) AS driver, max(b.vehno) AS vehno,
+                       max(b.mode) AS mode FROM bottle b
+                     WHERE b.company = p_company AND b.fill_empty = 'L' AND b.series = p_series
+                       AND b.sn = p_docno) v ON COALESCE(p_series, '') <> ''
+WHERE r.company = p_company AND r.code = p_rate_for AND r.type = p_warehouse
+  AND p_date::date BETWEEN r.wef AND r.enddt AND m.empty_return = 1
+ORDER BY r.prod, r.id
+$f$)SQL";
+
+// The route sale per party and product (or, for the salesman, his load out and load in), each
+// party closed by its total row ('zTotal'), which alone carries the payments received against the
+// load: cash, other modes, and the credit sale that they leave. A load in counts negative, so the
+// salesman's sale is what he took out less what he brought back.
+const char* const kRouteSale = R"SQL(
+CREATE FUNCTION beverageroutesaless(p_company integer, p_fy varchar, p_docno integer, p_only_saleman integer DEFAULT 0)
+RETURNS TABLE (party varchar, product varchar, "Load Out" numeric, "Load In" numeric, "Sale" numeric,
+  "Empty Cs" numeric, "Empty Ss" numeric, mrp numeric, "Liquid Rate" numeric, discount numeric, "GST %" numeric,
+  "Cess %" numeric, "Empty Bs Rate" numeric, "Empty Ss Rate" numeric, "Liquid Amount" numeric,
+  "Discount Amount" numeric, "GST Amount" numeric, "Cess Amount" numeric, "Empty Amount" numeric,
+  "Total Amount" numeric, "Cash Received" numeric, "Other Payments" numeric, "Credit Sale" numeric, mcode varchar)
+LANGUAGE sql STABLE AS $f$
+WITH lines AS (
+  SELECT b.party, b.prod, b.fill_empty, UPPER(TRIM(b.type)) = 'EMPTY' AS is_empty,
+    CASE WHEN b.fill_empty = 'G' THEN -1 ELSE 1 END AS sign,
+    COALESCE(b.complete, 0) + COALESCE(b.bottle, 0) / COALESCE(NULLIF(b.pack, 0), 1) AS cases,
+    COALESCE(b.shell, 0) AS shell, b.mrp, b.filledrate, b.discount,
+    COALESCE(b.lst, 0) + COALESCE(b.cst, 0) + COALESCE(b.othertax, 0) AS gst_pcnt, b.taxcess, b.bottlerate,
+    b.shellrate, COALESCE(b.filledamt, 0) AS liquid, COALESCE(b.discountam, 0) AS discount_amount,
+    COALESCE(b.lstamt, 0) + COALESCE(b.cstamt, 0) + COALESCE(b.othertaxamt, 0) AS gst,
+    COALESCE(b.taxcessamt, 0) AS cess, COALESCE(b.emptyamt, 0) AS empty_amount
+  FROM bottle b
+  WHERE b.company = p_company
+    AND CASE WHEN COALESCE(p_only_saleman, 0) = 1
+          THEN b.fill_empty IN ('L', 'G') AND b.series = p_fy AND b.sn = p_docno
+          ELSE b.fill_empty = 'M' AND b.chno = p_fy || '=>' || p_docno END),
+sums AS (
+  SELECT party, GROUPING(prod) = 1 AS total, CASE WHEN GROUPING(prod) = 1 THEN 'zTotal' ELSE prod END AS product,
+    COALESCE(sum(cases) FILTER (WHERE fill_empty = 'L' AND NOT is_empty), 0) AS load_out,
+    COALESCE(sum(cases) FILTER (WHERE fill_empty = 'G' AND NOT is_empty), 0) AS load_in,
+    COALESCE(sum(sign * cases) FILTER (WHERE NOT is_empty), 0) AS sale,
+    COALESCE(sum(sign * cases) FILTER (WHERE is_empty), 0) AS empty_cs,
+    COALESCE(sum(sign * shell) FILTER (WHERE is_empty), 0) AS empty_ss,
+    max(mrp) AS mrp, max(filledrate) AS filledrate, max(discount) AS discount, max(gst_pcnt) AS gst_pcnt,
+    max(taxcess) AS taxcess, max(bottlerate) AS bottlerate, max(shellrate) AS shellrate,
+    sum(sign * liquid) AS liquid, sum(sign * discount_amount) AS discount_amount, sum(sign * gst) AS gst,
+    sum(sign * cess) AS cess, sum(sign * empty_amount) AS empty_amount
+  FROM lines GROUP BY GROUPING SETS ((party, prod), (party))),
+rows AS (
+  SELECT s.*, s.liquid - s.discount_amount + s.gst + s.cess + s.empty_amount AS amount, p.cash, p.other
+  FROM sums s
+    LEFT JOIN LATERAL (
+      SELECT COALESCE(sum(r.payment_amount) FILTER (WHERE UPPER(TRIM(r.payment_mode)) = 'CASH'), 0) AS cash,
+        COALESCE(sum(r.payment_amount) FILTER (WHERE UPPER(TRIM(r.payment_mode)) IS DISTINCT FROM 'CASH'), 0) AS other
+      FROM payment_record r
+      WHERE r.company = p_company AND r.doc_fy = p_fy AND TRIM(r.doc_number) = p_docno::text
+        AND r.mcode = s.party) p ON s.total)
+SELECT (SELECT min(a.acname) FROM acname a WHERE a.mcode = r.party) AS party_name, r.product, round(r.load_out, 2),
+  round(r.load_in, 2), round(r.sale, 2), round(r.empty_cs, 2), round(r.empty_ss, 2),
+  CASE WHEN NOT r.total THEN r.mrp END, CASE WHEN NOT r.total THEN r.filledrate END,
+  CASE WHEN NOT r.total THEN r.discount END, CASE WHEN NOT r.total THEN r.gst_pcnt END,
+  CASE WHEN NOT r.total THEN r.taxcess END, CASE WHEN NOT r.total THEN r.bottlerate END,
+  CASE WHEN NOT r.total THEN r.shellrate END, round(r.liquid, 2), round(r.discount_amount, 2), round(r.gst, 2),
+  round(r.cess, 2), round(r.empty_amount, 2), round(r.amount, 2), round(r.cash, 2), round(r.other, 2),
+  round(r.amount - r.cash - r.other, 2), r.party
+FROM rows r ORDER BY 1, 2, r.party
+$f$)SQL";
+
+// A rate chart's products ready for an indent: no cases and the chart's filled value, or, with a
+// load out's year and number, the filled cases of that load and their average filled rate.
+const char* const kIndent = R"SQL(
+CREATE FUNCTION beverageindent(p_company integer, p_date timestamp, p_rate_for varchar, p_warehouse varchar,
+  p_fy varchar DEFAULT '', p_docno integer DEFAULT 0)
+RETURNS TABLE (icode varchar, product varchar, cases numeric, flval numeric, mrp numeric, filledrate numeric,
+  bottlerate numeric, shellrate numeric, pack numeric, empty_return smallint)
+LANGUAGE sql STABLE AS $f$
+SELECT r.id, r.prod, round(COALESCE(l.cases, 0), 2), COALESCE(round(l.value, 2), r.flval), r.mrp, r.filledrate,
+  r.bottlerate, r.shellrate, r.pack, m.empty_return
+FROM dealer_rate r
+  LEFT JOIN bottle_master m ON m.company = r.company AND m.id = r.id AND m.qty = r.qty
+  LEFT JOIN LATERAL (
+    SELECT sum(COALESCE(b.complete, 0) + COALESCE(b.bottle, 0) / COALESCE(NULLIF(b.pack, 0), 1)) AS cases,
+      avg(b.filledrate) AS value
+    FROM bottle b
+    WHERE b.company = p_company AND b.fill_empty = 'L' AND b.series = p_fy AND b.sn = p_docno AND b.id = r.id
+      AND b.qty = r.qty AND UPPER(TRIM(b.type)) = 'FILLED') l ON COALESCE(p_fy, '') <> ''
+WHERE r.company = p_company AND r.code = p_rate_for AND r.type = p_warehouse
+  AND p_date::date BETWEEN r.wef AND r.enddt
+ORDER BY r.prod, r.id
+$f$)SQL";
+
+} // namespace
+
+QList<StoredProcedure> beverage_procedures()
+{
+  return {
+    {QStringLiteral("beverageroutesaleqoh"), QString::fromLatin1(kRouteStock)},
+    {QStringLiteral("beveragelistrgb"), QString::fromLatin1(kReturnables)},
+    {QStringLiteral("beverageroutesaless"), QString::fromLatin1(kRouteSale)},
+    {QStringLiteral("beverageindent"), QString::fromLatin1(kIndent)},
+  };
+}
+
+} // namespace schema
