@@ -6,6 +6,8 @@
 #include "stores/store_tables.h"
 #include "stores/stock_messages.h"
 
+#include <QHash>
+
 #include <optional>
 
 namespace stores {
@@ -27,11 +29,13 @@ struct AllocationRow {
 // The item's receipt rows of the store's tables in the walk's order (by year, then day and row),
 // read a few at a time: an issue is mostly covered by the first open receipts, so the walk reads
 // no more of the item's rows than it uses. Each table's statement keeps its text from issue to
-// issue and is prepared once on the connection.
+// issue and is prepared once on the connection. What the document's earlier lines wrote and has
+// not been sent yet goes ahead of the first read, in the same round trip.
 class ReceiptWalk {
 public:
-  ReceiptWalk(db::Connection& conn, const AllocationRequest& request, const QString& batch, const QDate& expiry)
-    : conn_(conn), tables_(store_stock_tables(conn, request.company, request.store))
+  ReceiptWalk(db::Connection& conn, const QList<schema::StockTable>& tables, const AllocationRequest& request,
+              const QString& batch, const QDate& expiry, std::vector<db::Statement>& unsent)
+    : conn_(conn), tables_(tables), unsent_(unsent)
   {
     const bool open_only = request.quantity > 0 || (request.quantity < 0 && request.document_number <= 100000);
     conditions_ = QStringLiteral("company = $1 AND inout = 'I' AND icode = $2 AND COALESCE(rcvd, 0) + COALESCE(foc, 0) > 0");
@@ -55,28 +59,27 @@ public:
 private:
   // The first rows of a table are read on their own; the rest, when the walk gets there, at once.
   static constexpr int kFirstRows = 8;
+  enum class Stage { First, Rest, Done };
 
   bool read_more()
   {
-    for (; table_ < tables_.size(); ++table_, read_ = 0, table_read_ = false) {
-      if (table_read_)
+    for (; table_ < tables_.size(); ++table_, stage_ = Stage::First) {
+      if (stage_ == Stage::Done)
         continue;
-      const qsizetype before = rows_.size();
-      read(tables_[table_].name, read_ == 0 ? Value(kFirstRows) : Value());
-      const qsizetype got = rows_.size() - before;
-      table_read_ = read_ > 0 || got < kFirstRows;
-      read_ += got;
+      const bool first = stage_ == Stage::First;
+      const qsizetype got = read(tables_[table_].name, first);
+      stage_ = first && got == kFirstRows ? Stage::Rest : Stage::Done;
       if (got > 0)
         return true;
     }
     return false;
   }
 
-  // Reads rows of the table after the ones read, `limit` of them (Null for all).
-  void read(const QString& table, const Value& limit)
+  // Reads the table's first rows, or the rest after them; returns how many.
+  qsizetype read(const QString& table, bool first)
   {
     QList<Value> params = params_;
-    params << limit << Value(static_cast<long long>(read_));
+    params << (first ? Value(kFirstRows) : Value()) << Value(first ? 0 : kFirstRows);
     const QString sql = QStringLiteral("SELECT rowpos, %1 AS received, COALESCE(foc, 0) * COALESCE(NULLIF(cfact, 0), 1) AS free, "
                                        "COALESCE(issue, 0) * COALESCE(NULLIF(cfact, 0), 1) AS consumed, "
                                        "COALESCE(NULLIF(cfact, 0), 1) AS cfact, COALESCE(%2, 0) AS rate, batch::varchar AS batch, "
@@ -85,7 +88,10 @@ private:
                                conditions_)
                           .arg(params.size() - 1)
                           .arg(params.size());
-    const db::Result r = conn_.exec_batch({db::Statement{sql, params}}).front();
+    std::vector<db::Statement> statements;
+    statements.swap(unsent_);
+    statements.push_back({sql, params});
+    const db::Result r = conn_.exec_batch(statements).back();
     for (int i = 0; i < r.rows(); ++i) {
       AllocationRow row;
       row.table = table;
@@ -100,17 +106,18 @@ private:
       row.expiry = r.is_null(i, 7) ? QDate() : r.value(i, 7).toDateTime().date();
       rows_ << row;
     }
+    return r.rows();
   }
 
   db::Connection& conn_;
-  const QList<schema::StockTable> tables_;
+  const QList<schema::StockTable>& tables_;
+  std::vector<db::Statement>& unsent_;
   QString conditions_;
   QList<Value> params_;
-  qsizetype table_ = 0;      // the table being read
-  qsizetype read_ = 0;       // its rows read so far
-  bool table_read_ = false;  // all its rows read
+  qsizetype table_ = 0;          // the table being read
+  Stage stage_ = Stage::First;   // what of it is read next
   QList<AllocationRow> rows_;
-  qsizetype position_ = 0;   // the next row of rows_ to walk
+  qsizetype position_ = 0;       // the next row of rows_ to walk
 };
 
 // What the walk took of a row: the row used up, or the quantity (base units) taken from it.
@@ -120,9 +127,9 @@ struct Taken {
   bool used_up = false;
 };
 
-// Marks the rows at once (part of each, or used up), in one transaction and one round trip, or
-// lists the shares for the document.
-void mark_allocated(db::Connection& conn, const AllocationRequest& request, const QList<Taken>& taken,
+// Marks the rows (part of each, or used up), adding the statements to those to send, or lists the
+// shares for the document.
+void mark_allocated(const AllocationRequest& request, const QList<Taken>& taken, std::vector<db::Statement>& unsent,
                     QList<AllocatedRow>& allocation)
 {
   if (request.line >= 1) {
@@ -130,39 +137,35 @@ void mark_allocated(db::Connection& conn, const AllocationRequest& request, cons
       allocation.append({request.line, t.row.table, t.row.rowpos, t.quantity / t.row.cfact});
     return;
   }
-  std::vector<db::Statement> marks;
   for (const Taken& t : taken) {
     const QString table = t.row.table.toLower();
     if (t.used_up)
-      marks.push_back({QStringLiteral("UPDATE %1 SET issue = COALESCE(rcvd, 0) + COALESCE(foc, 0) WHERE rowpos = $1").arg(table),
-                       {Value(t.row.rowpos)}});
+      unsent.push_back({QStringLiteral("UPDATE %1 SET issue = COALESCE(rcvd, 0) + COALESCE(foc, 0) WHERE rowpos = $1").arg(table),
+                        {Value(t.row.rowpos)}});
     else
-      marks.push_back({QStringLiteral("UPDATE %1 SET issue = COALESCE(issue, 0) + $1 WHERE rowpos = $2").arg(table),
-                       {Value(t.quantity / t.row.cfact), Value(t.row.rowpos)}});
+      unsent.push_back({QStringLiteral("UPDATE %1 SET issue = COALESCE(issue, 0) + $1 WHERE rowpos = $2").arg(table),
+                        {Value(t.quantity / t.row.cfact), Value(t.row.rowpos)}});
   }
-  if (!marks.empty())
-    conn.exec_batch(marks);
 }
 
-} // namespace
-
-double ALLOCATE_ISSUE_BATCHES(AppContext& ctx, const AllocationRequest& request, QList<AllocatedRow>& allocation,
-                              QString& batch, QDate& expiry)
+// Allocates one line over the store's tables; its marks join those to send.
+double allocate_line(AppContext& ctx, const QList<schema::StockTable>& tables, DocumentLine& line,
+                     std::vector<db::Statement>& unsent, QList<AllocatedRow>& allocation)
 {
-  db::Connection& conn = ctx.CS_BRIMVALETTA;
-  ReceiptWalk walk(conn, request, batch, expiry);
+  const AllocationRequest& request = line.request;
+  ReceiptWalk walk(ctx.CS_BRIMVALETTA, tables, request, line.batch, line.expiry, unsent);
   QList<Taken> taken;
   bool any_row = false;
-  const bool batch_given = !batch.isEmpty();
+  const bool batch_given = !line.batch.isEmpty();
   double left = request.quantity;
   double sum = 0;
   double rate = 0;
   while (const std::optional<AllocationRow> row = walk.next()) {
     any_row = true;
     rate = row->rate;
-    if (!batch_given && batch.isEmpty() && !row->batch.isEmpty()) {
-      batch = row->batch;
-      expiry = row->expiry.isValid() ? row->expiry : ctx.YEAR_FROM.addDays(365);
+    if (!batch_given && line.batch.isEmpty() && !row->batch.isEmpty()) {
+      line.batch = row->batch;
+      line.expiry = row->expiry.isValid() ? row->expiry : ctx.YEAR_FROM.addDays(365);
     }
     const double remaining = row->received + row->free - row->consumed;
     if (remaining >= left) {
@@ -177,10 +180,42 @@ double ALLOCATE_ISSUE_BATCHES(AppContext& ctx, const AllocationRequest& request,
   }
   if (!any_row)
     return request.default_rate;
-  mark_allocated(conn, request, taken, allocation);
+  mark_allocated(request, taken, unsent, allocation);
   if (request.quantity == 0)
     return decimal_round(rate, 4, false);
   return decimal_round((sum + left * rate) / request.quantity, 4, false);
+}
+
+} // namespace
+
+QList<double> allocate_document_batches(AppContext& ctx, QList<DocumentLine>& lines, QList<AllocatedRow>& allocation)
+{
+  db::Connection& conn = ctx.CS_BRIMVALETTA;
+  db::Transaction transaction(conn);
+  // A document's lines are mostly of one store, whose tables are then listed once.
+  QHash<QPair<int, QString>, QList<schema::StockTable>> tables;
+  std::vector<db::Statement> unsent;
+  QList<double> rates;
+  for (DocumentLine& line : lines) {
+    const QPair<int, QString> store{line.request.company, line.request.store.trimmed().toUpper()};
+    auto found = tables.constFind(store);
+    if (found == tables.cend())
+      found = tables.insert(store, store_stock_tables(conn, line.request.company, line.request.store));
+    rates << allocate_line(ctx, *found, line, unsent, allocation);
+  }
+  conn.exec_batch(unsent);
+  transaction.commit();
+  return rates;
+}
+
+double ALLOCATE_ISSUE_BATCHES(AppContext& ctx, const AllocationRequest& request, QList<AllocatedRow>& allocation,
+                              QString& batch, QDate& expiry)
+{
+  QList<DocumentLine> lines{{request, batch, expiry}};
+  const double rate = allocate_document_batches(ctx, lines, allocation).front();
+  batch = lines.front().batch;
+  expiry = lines.front().expiry;
+  return rate;
 }
 
 bool CHECK_STOCK_AVAILABLE(AppContext& ctx, const AvailabilityCheck& check)
