@@ -127,6 +127,18 @@ QString marks(db::Connection& conn)
     .text(0, 0);
 }
 
+// What the documents' commits cost alone: as many transactions as documents, each writing one
+// row, so that the figures show how much of the routine's time a durable commit per document is.
+double commits_alone(db::Connection& conn)
+{
+  conn.exec(QStringLiteral("CREATE TABLE bench_commit (n integer)"));
+  QElapsedTimer t;
+  t.start();
+  for (int document = 0; document < kIssues / kLinesPerDocument; ++document)
+    conn.exec(QStringLiteral("INSERT INTO bench_commit VALUES ($1)"), {Value(document)});
+  return t.nsecsElapsed() / 1e9;
+}
+
 // Takes the marks away again, so that the floor starts from the receipts the routine started from.
 void clear_marks(db::Connection& conn)
 {
@@ -170,6 +182,7 @@ int run(int argc, char** argv)
   const QList<double> floor = set_based_rates(ctx.CS_BRIMVALETTA);
   const double floor_seconds = t.nsecsElapsed() / 1e9;
   const bool same_marks = routine_marks == marks(ctx.CS_BRIMVALETTA);
+  const double commit_seconds = commits_alone(ctx.CS_BRIMVALETTA);
 
   int differing = floor.size() == routine.size() ? 0 : kIssues;
   for (int i = 0; i < std::min(floor.size(), routine.size()); ++i)
@@ -178,6 +191,8 @@ int run(int argc, char** argv)
   std::printf("documents (allocate_document_batches): %.0f issues/s, %.2f round trips an issue\n", kIssues / routine_seconds,
               trips_per_issue);
   std::printf("set-based floor (window functions):    %.0f issues/s\n", kIssues / floor_seconds);
+  std::printf("the documents' %d commits alone:         %.2f s of the documents' %.2f s\n", kIssues / kLinesPerDocument,
+              commit_seconds, routine_seconds);
   std::printf("ratio: %.1f x (target at most 5 x)\n", routine_seconds / floor_seconds);
   std::printf("rates differing: %d\n", differing);
   std::printf("receipts marked alike: %s\n", same_marks ? "yes" : "NO");

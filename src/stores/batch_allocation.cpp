@@ -13,7 +13,8 @@
 namespace stores {
 namespace {
 
-// A receipt row as the allocation walks it; quantities in base units.
+// A receipt row as the allocation walks it; quantities in base units but for `held` and `issue`,
+// which are in the unit of the row as the table keeps them.
 struct AllocationRow {
   QString table;
   long long rowpos = 0;
@@ -24,29 +25,47 @@ struct AllocationRow {
   double rate = 0;       // landed rate, free goods spreading it thinner
   QString batch;
   QDate expiry;
+  double held = 0;       // RCVD + FOC
+  double issue = 0;      // ISSUE
 };
+
+// A document's marks are sent together after its last line. Until then the lines see what the
+// lines before them took through this: each receipt row's ISSUE (unit of the row) as their marks
+// leave it, by table and row.
+using IssuedRows = QHash<QPair<QString, long long>, double>;
 
 // The item's receipt rows of the store's tables in the walk's order (by year, then day and row),
 // read a few at a time: an issue is mostly covered by the first open receipts, so the walk reads
 // no more of the item's rows than it uses. Each table's statement keeps its text from issue to
-// issue and is prepared once on the connection. What the document's earlier lines wrote and has
-// not been sent yet goes ahead of the first read, in the same round trip.
+// issue and is prepared once on the connection. The walk's first read may be made for it, with
+// those of the document's other lines, in one round trip.
 class ReceiptWalk {
 public:
-  ReceiptWalk(db::Connection& conn, const QList<schema::StockTable>& tables, const AllocationRequest& request,
-              const QString& batch, const QDate& expiry, std::vector<db::Statement>& unsent)
-    : conn_(conn), tables_(tables), unsent_(unsent)
+  ReceiptWalk(db::Connection& conn, const QList<schema::StockTable>& tables, const DocumentLine& line,
+              const IssuedRows& issued)
+    : conn_(conn), tables_(tables), issued_(issued)
   {
-    const bool open_only = request.quantity > 0 || (request.quantity < 0 && request.document_number <= 100000);
+    const AllocationRequest& request = line.request;
+    open_only_ = request.quantity > 0 || (request.quantity < 0 && request.document_number <= 100000);
     conditions_ = QStringLiteral("company = $1 AND inout = 'I' AND icode = $2 AND COALESCE(rcvd, 0) + COALESCE(foc, 0) > 0");
-    if (open_only)
+    if (open_only_)
       conditions_ += QStringLiteral(" AND COALESCE(rcvd, 0) + COALESCE(foc, 0) - COALESCE(issue, 0) <> 0");
     params_ = {Value(request.company), Value(request.item)};
-    if (!batch.isEmpty()) {
+    if (!line.batch.isEmpty()) {
       conditions_ += QStringLiteral(" AND batch = $3 AND expiry::date IS NOT DISTINCT FROM $4::date");
-      params_ << Value(batch) << (expiry.isValid() ? Value(expiry) : Value());
+      params_ << Value(line.batch) << (line.expiry.isValid() ? Value(line.expiry) : Value());
     }
   }
+
+  // The statement of the walk's first read, or none when the store has no table.
+  std::optional<db::Statement> first_read() const
+  {
+    if (tables_.isEmpty())
+      return std::nullopt;
+    return read_statement(tables_.front().name, true);
+  }
+  // The answer to first_read(), read for the walk.
+  void set_first_rows(const db::Result& rows) { first_rows_ = rows; }
 
   // The next receipt, or none after the last.
   std::optional<AllocationRow> next()
@@ -67,31 +86,43 @@ private:
       if (stage_ == Stage::Done)
         continue;
       const bool first = stage_ == Stage::First;
-      const qsizetype got = read(tables_[table_].name, first);
+      const qsizetype before = rows_.size();
+      const int got = read(tables_[table_].name, first);
       stage_ = first && got == kFirstRows ? Stage::Rest : Stage::Done;
-      if (got > 0)
+      if (rows_.size() > before)
         return true;
     }
     return false;
   }
 
-  // Reads the table's first rows, or the rest after them; returns how many.
-  qsizetype read(const QString& table, bool first)
+  // The table's first rows, or the rest after them.
+  db::Statement read_statement(const QString& table, bool first) const
   {
     QList<Value> params = params_;
     params << (first ? Value(kFirstRows) : Value()) << Value(first ? 0 : kFirstRows);
     const QString sql = QStringLiteral("SELECT rowpos, %1 AS received, COALESCE(foc, 0) * COALESCE(NULLIF(cfact, 0), 1) AS free, "
                                        "COALESCE(issue, 0) * COALESCE(NULLIF(cfact, 0), 1) AS consumed, "
                                        "COALESCE(NULLIF(cfact, 0), 1) AS cfact, COALESCE(%2, 0) AS rate, batch::varchar AS batch, "
-                                       "expiry::date AS expiry FROM %3 WHERE %4 ORDER BY chdate, rowpos LIMIT $%5 OFFSET $%6")
+                                       "expiry::date AS expiry, COALESCE(rcvd, 0) + COALESCE(foc, 0) AS held, "
+                                       "COALESCE(issue, 0) AS issue FROM %3 WHERE %4 ORDER BY chdate, rowpos LIMIT $%5 OFFSET $%6")
                           .arg(schema::net_received_qty_sql({}, false), schema::landed_unit_rate_sql({}), table.toLower(),
                                conditions_)
                           .arg(params.size() - 1)
                           .arg(params.size());
-    std::vector<db::Statement> statements;
-    statements.swap(unsent_);
-    statements.push_back({sql, params});
-    const db::Result r = conn_.exec_batch(statements).back();
+    return {sql, params};
+  }
+
+  // Reads the table's first rows, or the rest after them, and keeps those the document's earlier
+  // lines have left open; returns how many the table gave.
+  int read(const QString& table, bool first)
+  {
+    db::Result r;
+    if (first && table_ == 0 && first_rows_) {
+      r = *first_rows_;
+      first_rows_.reset();
+    } else {
+      r = conn_.exec_batch({read_statement(table, first)}).front();
+    }
     for (int i = 0; i < r.rows(); ++i) {
       AllocationRow row;
       row.table = table;
@@ -104,6 +135,14 @@ private:
       row.rate = row.free != 0 ? row.received * landed / (row.received + row.free) : landed;
       row.batch = r.text(i, 6);
       row.expiry = r.is_null(i, 7) ? QDate() : r.value(i, 7).toDateTime().date();
+      row.held = r.value(i, 8).toDouble();
+      row.issue = r.value(i, 9).toDouble();
+      if (const auto earlier = issued_.constFind({table, row.rowpos}); earlier != issued_.cend()) {
+        row.issue = *earlier;
+        row.consumed = row.issue * row.cfact;
+        if (open_only_ && row.held - row.issue == 0)
+          continue;
+      }
       rows_ << row;
     }
     return r.rows();
@@ -111,9 +150,11 @@ private:
 
   db::Connection& conn_;
   const QList<schema::StockTable>& tables_;
-  std::vector<db::Statement>& unsent_;
+  const IssuedRows& issued_;
+  bool open_only_ = true;
   QString conditions_;
   QList<Value> params_;
+  std::optional<db::Result> first_rows_;
   qsizetype table_ = 0;          // the table being read
   Stage stage_ = Stage::First;   // what of it is read next
   QList<AllocationRow> rows_;
@@ -127,10 +168,10 @@ struct Taken {
   bool used_up = false;
 };
 
-// Marks the rows (part of each, or used up), adding the statements to those to send, or lists the
-// shares for the document.
-void mark_allocated(const AllocationRequest& request, const QList<Taken>& taken, std::vector<db::Statement>& unsent,
-                    QList<AllocatedRow>& allocation)
+// Marks the rows (part of each, or used up), adding the statements to those to send and noting
+// what they leave for the lines after, or lists the shares for the document.
+void mark_allocated(const AllocationRequest& request, const QList<Taken>& taken, std::vector<db::Statement>& marks,
+                    IssuedRows& issued, QList<AllocatedRow>& allocation)
 {
   if (request.line >= 1) {
     for (const Taken& t : taken)
@@ -139,21 +180,23 @@ void mark_allocated(const AllocationRequest& request, const QList<Taken>& taken,
   }
   for (const Taken& t : taken) {
     const QString table = t.row.table.toLower();
-    if (t.used_up)
-      unsent.push_back({QStringLiteral("UPDATE %1 SET issue = COALESCE(rcvd, 0) + COALESCE(foc, 0) WHERE rowpos = $1").arg(table),
-                        {Value(t.row.rowpos)}});
-    else
-      unsent.push_back({QStringLiteral("UPDATE %1 SET issue = COALESCE(issue, 0) + $1 WHERE rowpos = $2").arg(table),
-                        {Value(t.quantity / t.row.cfact), Value(t.row.rowpos)}});
+    if (t.used_up) {
+      marks.push_back({QStringLiteral("UPDATE %1 SET issue = COALESCE(rcvd, 0) + COALESCE(foc, 0) WHERE rowpos = $1").arg(table),
+                       {Value(t.row.rowpos)}});
+      issued.insert({t.row.table, t.row.rowpos}, t.row.held);
+    } else {
+      marks.push_back({QStringLiteral("UPDATE %1 SET issue = COALESCE(issue, 0) + $1 WHERE rowpos = $2").arg(table),
+                       {Value(t.quantity / t.row.cfact), Value(t.row.rowpos)}});
+      issued.insert({t.row.table, t.row.rowpos}, t.row.issue + t.quantity / t.row.cfact);
+    }
   }
 }
 
-// Allocates one line over the store's tables; its marks join those to send.
-double allocate_line(AppContext& ctx, const QList<schema::StockTable>& tables, DocumentLine& line,
-                     std::vector<db::Statement>& unsent, QList<AllocatedRow>& allocation)
+// Allocates one line over the receipts of its walk; its marks join the document's.
+double allocate_line(AppContext& ctx, ReceiptWalk& walk, DocumentLine& line, std::vector<db::Statement>& marks,
+                     IssuedRows& issued, QList<AllocatedRow>& allocation)
 {
   const AllocationRequest& request = line.request;
-  ReceiptWalk walk(ctx.CS_BRIMVALETTA, tables, request, line.batch, line.expiry, unsent);
   QList<Taken> taken;
   bool any_row = false;
   const bool batch_given = !line.batch.isEmpty();
@@ -180,7 +223,7 @@ double allocate_line(AppContext& ctx, const QList<schema::StockTable>& tables, D
   }
   if (!any_row)
     return request.default_rate;
-  mark_allocated(request, taken, unsent, allocation);
+  mark_allocated(request, taken, marks, issued, allocation);
   if (request.quantity == 0)
     return decimal_round(rate, 4, false);
   return decimal_round((sum + left * rate) / request.quantity, 4, false);
@@ -191,20 +234,37 @@ double allocate_line(AppContext& ctx, const QList<schema::StockTable>& tables, D
 QList<double> allocate_document_batches(AppContext& ctx, QList<DocumentLine>& lines, QList<AllocatedRow>& allocation)
 {
   db::Connection& conn = ctx.CS_BRIMVALETTA;
-  db::Transaction transaction(conn);
   // A document's lines are mostly of one store, whose tables are then listed once.
   QHash<QPair<int, QString>, QList<schema::StockTable>> tables;
-  std::vector<db::Statement> unsent;
-  QList<double> rates;
-  for (DocumentLine& line : lines) {
+  for (const DocumentLine& line : lines) {
     const QPair<int, QString> store{line.request.company, line.request.store.trimmed().toUpper()};
-    auto found = tables.constFind(store);
-    if (found == tables.cend())
-      found = tables.insert(store, store_stock_tables(conn, line.request.company, line.request.store));
-    rates << allocate_line(ctx, *found, line, unsent, allocation);
+    if (!tables.contains(store))
+      tables.insert(store, store_stock_tables(conn, line.request.company, line.request.store));
   }
-  conn.exec_batch(unsent);
-  transaction.commit();
+  IssuedRows issued;
+  std::vector<ReceiptWalk> walks;
+  walks.reserve(lines.size());
+  std::vector<db::Statement> first_reads;
+  std::vector<ReceiptWalk*> reading;
+  for (const DocumentLine& line : lines) {
+    const QPair<int, QString> store{line.request.company, line.request.store.trimmed().toUpper()};
+    walks.emplace_back(conn, tables[store], line, issued);
+    if (std::optional<db::Statement> read = walks.back().first_read()) {
+      first_reads.push_back(*read);
+      reading.push_back(&walks.back());
+    }
+  }
+  // The first receipts of every line in one round trip: the marks are sent last, so the tables
+  // answer alike for every line.
+  const std::vector<db::Result> first_rows = conn.exec_batch(first_reads);
+  for (size_t i = 0; i < reading.size(); ++i)
+    reading[i]->set_first_rows(first_rows[i]);
+  std::vector<db::Statement> marks;
+  QList<double> rates;
+  for (qsizetype i = 0; i < lines.size(); ++i)
+    rates << allocate_line(ctx, walks[i], lines[i], marks, issued, allocation);
+  // One transaction of their own, or a part of the caller's.
+  conn.exec_batch(marks);
   return rates;
 }
 

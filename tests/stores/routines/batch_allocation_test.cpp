@@ -128,7 +128,7 @@ TEST_F(BatchAllocation, LeavesEveryReceiptAsItWasWhenADocumentFails)
     l.request = AllocationRequest{1, QStringLiteral("MAIN"), QStringLiteral("I1"), quantity, 1, 7.5, 0};
     lines << l;
   }
-  // The first line's mark goes with the second line's read; the second line's mark fails.
+  // The marks of both lines go together; the second line's last one fails.
   int marks = 0;
   conn().set_fault_hook([&marks](const QString& sql) {
     if (sql.startsWith(QLatin1String("UPDATE")) && ++marks == 3)
