@@ -183,13 +183,24 @@ QString add_stock_year_check_statement(const StockTable& table)
          table.year_from.toString(QStringLiteral("dd-MM-yyyy")), table.year_to.toString(QStringLiteral("dd-MM-yyyy")));
 }
 
+QString create_stock_table_like(db::Connection& conn, const StockTable& table, const QString& base,
+                                const std::function<void()>& fill)
+{
+  conn.exec(QStringLiteral("CREATE TABLE %1 (LIKE %2 INCLUDING ALL EXCLUDING CONSTRAINTS)").arg(table.name.toLower(), base.toLower()));
+  if (fill)
+    fill();
+  QString problem;
+  db::exec_in_savepoint(conn, add_stock_year_check_statement(table), &problem);
+  return problem;
+}
+
 QList<StoreFailure> create_stock_tables(db::Connection& conn, int company, const StockTableFilter& tables)
 {
   YearwiseStatement s;
   s.mode = QStringLiteral("E");
   s.statement_of = [](const StockTable& table) {
-    QString statement = stock_table_statement().replace(QStringLiteral("$$$"), table.name);
-    return statement.insert(statement.lastIndexOf(QLatin1Char(')')), QStringLiteral(",\n  ") + stock_year_check(table) + u'\n');
+    return QString(stock_table_statement()).replace(QStringLiteral("$$$"), table.name) + QStringLiteral(";\n")
+           + add_stock_year_check_statement(table);
   };
   s.tables = tables;
   s.tables.existing_only = false;
