@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -196,12 +197,19 @@ QStringList reading(db::Connection& conn, const Question& q)
       lines << plan.text(row, 0);
     return lines;
   }
+  // The counts of this session not yet sent to the server's statistics are counted too: only
+  // what the question adds to them is its own.
+  const QString scans = QStringLiteral("SELECT relname, COALESCE(seq_scan, 0) + COALESCE(idx_scan, 0) FROM pg_stat_xact_user_tables");
   db::Transaction tx(conn);
+  const db::Result before = conn.exec(scans);
   conn.exec(q.view);
-  const db::Result scanned = conn.exec(QStringLiteral("SELECT relname FROM pg_stat_xact_user_tables "
-                                                      "WHERE COALESCE(seq_scan, 0) + COALESCE(idx_scan, 0) > 0"));
-  for (int row = 0; row < scanned.rows(); ++row)
-    lines << QStringLiteral(" on ") + scanned.text(row, 0);
+  const db::Result after = conn.exec(scans);
+  QHash<QString, long long> counted;
+  for (int row = 0; row < before.rows(); ++row)
+    counted.insert(before.text(row, 0), before.text(row, 1).toLongLong());
+  for (int row = 0; row < after.rows(); ++row)
+    if (after.text(row, 1).toLongLong() > counted.value(after.text(row, 0)))
+      lines << QStringLiteral(" on ") + after.text(row, 0);
   return lines;
 }
 
