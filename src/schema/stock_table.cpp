@@ -158,12 +158,13 @@ QString year_condition(const StockTable& table)
   return QStringLiteral("chdate >= %1 AND chdate < %2").arg(date_literal(table.year_from), date_literal(table.year_to.addDays(1)));
 }
 
-} // namespace
-
+// The check as an element of a table's definition.
 QString stock_year_check(const StockTable& table)
 {
   return QStringLiteral("CONSTRAINT %1 CHECK (%2)").arg(year_check_name(table), year_condition(table));
 }
+
+} // namespace
 
 QString add_stock_year_check_statement(const StockTable& table)
 {

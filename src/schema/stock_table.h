@@ -17,9 +17,6 @@ QString stock_table_statement();
 // Every stock table keeps its lines within its financial year by a check on CHDATE (a line
 // without a day passes), so that a question about some days reads only the tables of the years
 // that hold them: the server leaves out, as it plans, each table whose check rules the days out.
-// The check as an element of a table's definition.
-QString stock_year_check(const StockTable& table);
-
 // A statement that gives an existing table the check of its year unless it has it (or has no
 // CHDATE, as a bare table a warehouse was made from may lack it). Lines dated
 // outside the year make it fail (SQLSTATE 23514) with their number and days, the table left as it
