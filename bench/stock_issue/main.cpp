@@ -1,7 +1,8 @@
 // Allocates 10,000 issues first in first out over 50,000 receipts of one store in three years'
-// stock tables, one issue at a time as a stores document does (ALLOCATE_ISSUE_BATCHES, marking the
-// receipts), beside a floor that allocates the same issues in one statement with window functions.
-// Prints issues per second of both and their ratio, and checks that both give the same rates.
+// stock tables, as stores documents of ten lines each issue them (allocate_document_batches, one
+// transaction per document, marking the receipts), beside a floor that allocates the same issues
+// and marks the same receipts in one statement with window functions. Prints issues per second of
+// both and their ratio, and checks that both give the same rates and leave the same marks.
 #include "bench_main.h"
 #include "conninfo.h"
 #include "console_services.h"
@@ -25,6 +26,8 @@ namespace {
 constexpr int kReceipts = 50000;
 constexpr int kIssues = 10000;
 constexpr int kItems = 100;
+constexpr int kLinesPerDocument = 10;
+constexpr int kYears = 3;
 
 // Receipts spread evenly over the three years and the items; issues of 1 to 12 units each, in
 // all less than the receipts hold, so every issue is covered.
@@ -55,44 +58,93 @@ void fill(db::Connection& conn)
   conn.exec_script(QStringLiteral("ANALYZE"));
 }
 
+QString stock_table(int year)
+{
+  return QStringLiteral("scmain%1_%2").arg(2022 + year).arg(2023 + year);
+}
+
 // The floor: every issue's share of the receipts it overlaps, oldest receipt first, as ranges of
-// the running totals of receipts and issues per item.
+// the running totals of receipts and issues per item; each receipt's ISSUE grows by the shares it
+// gave, as the routine marks it, all in one statement.
 QList<double> set_based_rates(db::Connection& conn)
 {
-  QStringList receipts;
-  for (int y = 0; y < 3; ++y)
-    receipts << QStringLiteral("SELECT %1 AS yr, icode, chdate, rowpos, %2 AS qty, %3 AS rate FROM scmain%4_%5 WHERE company = 1 "
+  QStringList receipts, marks;
+  for (int y = 0; y < kYears; ++y) {
+    receipts << QStringLiteral("SELECT %1 AS yr, icode, chdate, rowpos, %2 AS qty, %3 AS rate FROM %4 WHERE company = 1 "
                                "AND inout = 'I'")
                   .arg(y)
-                  .arg(schema::net_received_qty_sql({}, false), schema::landed_unit_rate_sql({}))
-                  .arg(2022 + y)
-                  .arg(2023 + y);
+                  .arg(schema::net_received_qty_sql({}, false), schema::landed_unit_rate_sql({}), stock_table(y));
+    marks << QStringLiteral("m%1 AS (UPDATE %2 t SET issue = COALESCE(t.issue, 0) + m.taken / COALESCE(NULLIF(t.cfact, 0), 1) "
+                            "FROM (SELECT rowpos, sum(taken) AS taken FROM a WHERE yr = %1 GROUP BY rowpos) m "
+                            "WHERE t.rowpos = m.rowpos)")
+               .arg(y)
+               .arg(stock_table(y));
+  }
   const db::Result r = conn.exec(
-    QStringLiteral("WITH r AS (SELECT icode, rate, sum(qty) OVER w - qty AS lo, sum(qty) OVER w AS hi FROM (%1) x "
+    QStringLiteral("WITH r AS (SELECT yr, rowpos, icode, rate, sum(qty) OVER w - qty AS lo, sum(qty) OVER w AS hi FROM (%1) x "
                    "WINDOW w AS (PARTITION BY icode ORDER BY yr, chdate, rowpos)), "
                    "i AS (SELECT id, icode, qty, sum(qty) OVER v - qty AS lo, sum(qty) OVER v AS hi FROM bench_issue "
-                   "WINDOW v AS (PARTITION BY icode ORDER BY id)) "
-                   "SELECT i.id, round(sum((least(i.hi, r.hi) - greatest(i.lo, r.lo)) * r.rate) / i.qty, 4) FROM i "
-                   "JOIN r ON r.icode = i.icode AND r.lo < i.hi AND r.hi > i.lo GROUP BY i.id, i.qty ORDER BY i.id")
-      .arg(receipts.join(QStringLiteral(" UNION ALL "))));
+                   "WINDOW v AS (PARTITION BY icode ORDER BY id)), "
+                   "a AS MATERIALIZED (SELECT i.id, i.qty AS asked, r.yr, r.rowpos, r.rate, "
+                   "least(i.hi, r.hi) - greatest(i.lo, r.lo) AS taken FROM i "
+                   "JOIN r ON r.icode = i.icode AND r.lo < i.hi AND r.hi > i.lo), %2 "
+                   "SELECT id, round(sum(taken * rate) / asked, 4) FROM a GROUP BY id, asked ORDER BY id")
+      .arg(receipts.join(QStringLiteral(" UNION ALL ")), marks.join(QStringLiteral(", "))));
   QList<double> rates;
   for (int i = 0; i < r.rows(); ++i)
     rates << r.value(i, 1).toDouble();
   return rates;
 }
 
-QList<double> one_by_one_rates(AppContext& ctx)
+// The issues as documents of kLinesPerDocument lines, each allocated and marked in one transaction.
+QList<double> document_rates(AppContext& ctx)
 {
   const db::Result issues = ctx.CS_BRIMVALETTA.exec(QStringLiteral("SELECT icode, qty FROM bench_issue ORDER BY id"));
   QList<double> rates;
-  for (int i = 0; i < issues.rows(); ++i) {
-    stores::AllocationRequest request{1, QStringLiteral("MAIN"), issues.text(i, 0), issues.value(i, 1).toDouble(), 1, 0, 0};
+  for (int first = 0; first < issues.rows(); first += kLinesPerDocument) {
+    QList<stores::DocumentLine> lines;
+    for (int i = first; i < std::min(first + kLinesPerDocument, issues.rows()); ++i) {
+      stores::DocumentLine line;
+      line.request = {1, QStringLiteral("MAIN"), issues.text(i, 0), issues.value(i, 1).toDouble(), 1, 0, 0};
+      lines << line;
+    }
     QList<stores::AllocatedRow> allocation;
-    QString batch;
-    QDate expiry;
-    rates << stores::ALLOCATE_ISSUE_BATCHES(ctx, request, allocation, batch, expiry);
+    rates << stores::allocate_document_batches(ctx, lines, allocation);
   }
   return rates;
+}
+
+// What the receipts hold as issued, as one digest.
+QString marks(db::Connection& conn)
+{
+  QStringList tables;
+  for (int y = 0; y < kYears; ++y)
+    tables << QStringLiteral("SELECT %1 AS yr, rowpos, issue FROM %2 WHERE issue IS NOT NULL").arg(y).arg(stock_table(y));
+  return conn
+    .exec(QStringLiteral("SELECT count(*) || ' ' || md5(string_agg(yr || ':' || rowpos || ':' || trim_scale(round(issue, 4)), ',' "
+                         "ORDER BY yr, rowpos)) FROM (%1) t")
+            .arg(tables.join(QStringLiteral(" UNION ALL "))))
+    .text(0, 0);
+}
+
+// What the documents' commits cost alone: as many transactions as documents, each writing one
+// row, so that the figures show how much of the routine's time a durable commit per document is.
+double commits_alone(db::Connection& conn)
+{
+  conn.exec(QStringLiteral("CREATE TABLE bench_commit (n integer)"));
+  QElapsedTimer t;
+  t.start();
+  for (int document = 0; document < kIssues / kLinesPerDocument; ++document)
+    conn.exec(QStringLiteral("INSERT INTO bench_commit VALUES ($1)"), {Value(document)});
+  return t.nsecsElapsed() / 1e9;
+}
+
+// Takes the marks away again, so that the floor starts from the receipts the routine started from.
+void clear_marks(db::Connection& conn)
+{
+  for (int y = 0; y < kYears; ++y)
+    conn.exec(QStringLiteral("UPDATE %1 SET issue = NULL WHERE issue IS NOT NULL").arg(stock_table(y)));
+  conn.exec(QStringLiteral("VACUUM ANALYZE"));
 }
 
 int run(int argc, char** argv)
@@ -120,23 +172,33 @@ int run(int argc, char** argv)
 
   QElapsedTimer t;
   t.start();
+  const long long trips = ctx.CS_BRIMVALETTA.round_trips();
+  const QList<double> routine = document_rates(ctx);
+  const double routine_seconds = t.nsecsElapsed() / 1e9;
+  const double trips_per_issue = double(ctx.CS_BRIMVALETTA.round_trips() - trips) / kIssues;
+  const QString routine_marks = marks(ctx.CS_BRIMVALETTA);
+  clear_marks(ctx.CS_BRIMVALETTA);
+  t.restart();
   const QList<double> floor = set_based_rates(ctx.CS_BRIMVALETTA);
   const double floor_seconds = t.nsecsElapsed() / 1e9;
-  t.restart();
-  const QList<double> routine = one_by_one_rates(ctx);
-  const double routine_seconds = t.nsecsElapsed() / 1e9;
+  const bool same_marks = routine_marks == marks(ctx.CS_BRIMVALETTA);
+  const double commit_seconds = commits_alone(ctx.CS_BRIMVALETTA);
 
   int differing = floor.size() == routine.size() ? 0 : kIssues;
   for (int i = 0; i < std::min(floor.size(), routine.size()); ++i)
     differing += std::abs(floor[i] - routine[i]) > 1.5e-4;
-  std::printf("issues: %d over %d receipts in 3 years\n", kIssues, kReceipts);
-  std::printf("one by one (ALLOCATE_ISSUE_BATCHES): %.0f issues/s\n", kIssues / routine_seconds);
-  std::printf("set-based floor (window functions):  %.0f issues/s\n", kIssues / floor_seconds);
+  std::printf("issues: %d over %d receipts in 3 years, in documents of %d lines\n", kIssues, kReceipts, kLinesPerDocument);
+  std::printf("documents (allocate_document_batches): %.0f issues/s, %.2f round trips an issue\n", kIssues / routine_seconds,
+              trips_per_issue);
+  std::printf("set-based floor (window functions):    %.0f issues/s\n", kIssues / floor_seconds);
+  std::printf("the documents' %d commits alone:         %.2f s of the documents' %.2f s\n", kIssues / kLinesPerDocument,
+              commit_seconds, routine_seconds);
   std::printf("ratio: %.1f x (target at most 5 x)\n", routine_seconds / floor_seconds);
   std::printf("rates differing: %d\n", differing);
+  std::printf("receipts marked alike: %s\n", same_marks ? "yes" : "NO");
   ctx.CS_BRIMVALETTA.close();
   server.exec(QStringLiteral("DROP DATABASE ") + name);
-  return differing == 0 ? 0 : 1;
+  return differing == 0 && same_marks ? 0 : 1;
 }
 
 } // namespace

@@ -2,10 +2,12 @@
 // hold 20,000 lines each (BENCH_ROWS lines unless set), makes its derived objects, and copies every
 // line into one plain table with the stock tables' indexes (the floor). Then asks two questions of
 // the stock views and the same of the floor, taking turns, and prints the time of each and their
-// ratio (aim: within 2x of the floor): an item's balance in a store at a day from ST_DAY, and a
-// month of the tax return from the year's GST_RETURN view. Checks that both answers equal the
-// floor's, and lists from EXPLAIN the yearly tables each question reads outside its days and the
-// server's planning and execution times of the view.
+// ratio (aim: within 2x of the floor): an item's balance in a store at a day from ST_DAY and from
+// ST_DAY_ITM_BAL (the function the program asks), and a month of the tax return from the year's
+// GST_RETURN view. Checks that the answers equal the floor's, and lists the yearly tables each
+// question reads outside its days (from EXPLAIN for a view; for the function, whose query is built
+// as it runs, from the tables its transaction scanned) and the server's planning and execution
+// times.
 #include "bench_main.h"
 #include "conninfo.h"
 
@@ -18,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -127,6 +130,7 @@ struct Question {
   QString floor;
   QDate from; // the days the question is about: yearly tables wholly outside them need not be read
   QDate to;
+  bool function = false; // a function building its own query: EXPLAIN does not show what it reads
 };
 
 struct Timing {
@@ -182,15 +186,41 @@ QPair<double, double> plan_and_run(db::Connection& conn, const Question& q)
   return {median(planning), median(execution)};
 }
 
-// The yearly stock tables the plan of `sql` reads, and of those the ones whose year lies wholly
+// The lines naming the tables the question reads: its plan, or for a function the tables its
+// transaction scanned.
+QStringList reading(db::Connection& conn, const Question& q)
+{
+  QStringList lines;
+  if (!q.function) {
+    const db::Result plan = conn.exec(QStringLiteral("EXPLAIN (COSTS OFF) ") + q.view);
+    for (int row = 0; row < plan.rows(); ++row)
+      lines << plan.text(row, 0);
+    return lines;
+  }
+  // The counts of this session not yet sent to the server's statistics are counted too: only
+  // what the question adds to them is its own.
+  const QString scans = QStringLiteral("SELECT relname, COALESCE(seq_scan, 0) + COALESCE(idx_scan, 0) FROM pg_stat_xact_user_tables");
+  db::Transaction tx(conn);
+  const db::Result before = conn.exec(scans);
+  conn.exec(q.view);
+  const db::Result after = conn.exec(scans);
+  QHash<QString, long long> counted;
+  for (int row = 0; row < before.rows(); ++row)
+    counted.insert(before.text(row, 0), before.text(row, 1).toLongLong());
+  for (int row = 0; row < after.rows(); ++row)
+    if (after.text(row, 1).toLongLong() > counted.value(after.text(row, 0)))
+      lines << QStringLiteral(" on ") + after.text(row, 0);
+  return lines;
+}
+
+// The yearly stock tables the question reads, and of those the ones whose year lies wholly
 // outside the question's days.
 QPair<QStringList, QStringList> tables_read(db::Connection& conn, const Question& q)
 {
   static const QRegularExpression relation(QStringLiteral(" on (sc[a-z0-9]*?(\\d{4})_(\\d{4}))\\b"));
-  const db::Result plan = conn.exec(QStringLiteral("EXPLAIN (COSTS OFF) ") + q.view);
   QSet<QString> read, outside;
-  for (int row = 0; row < plan.rows(); ++row)
-    for (const QRegularExpressionMatch& m : relation.globalMatch(plan.text(row, 0))) {
+  for (const QString& line : reading(conn, q))
+    for (const QRegularExpressionMatch& m : relation.globalMatch(line)) {
       read.insert(m.captured(1));
       const QDate year_from(m.captured(2).toInt(), 4, 1), year_to(m.captured(3).toInt(), 3, 31);
       if (year_to < q.from || year_from > q.to)
@@ -240,6 +270,9 @@ int run(int argc, char** argv)
     const Question questions[] = {
       {"an item's balance at a day (ST_DAY)", QStringLiteral("SELECT sum(s.rcvd) - sum(s.issue) FROM st_day s WHERE ") + item,
        balance_floor(item), QDate(1990, 1, 1), kBalanceDay},
+      {"an item's balance at a day (ST_DAY_ITM_BAL)",
+       QStringLiteral("SELECT balqty FROM st_day_itm_bal(1, 'S03', 'I042', '%1')").arg(day_text(kBalanceDay)),
+       balance_floor(item), QDate(1990, 1, 1), kBalanceDay, true},
       {"a month of the tax return (GST_RETURN)",
        QStringLiteral("SELECT count(*), sum(taxable) FROM gst_return2022_2023 WHERE edt BETWEEN ") + month,
        month_floor(month), kMonthFrom, kMonthTo},

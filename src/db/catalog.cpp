@@ -55,13 +55,18 @@ bool relation_exists(db::Connection& conn, const QString& name)
   return conn.exec(QStringLiteral("SELECT to_regclass($1) IS NOT NULL"), {Value(name)}).value(0, 0).toBool();
 }
 
+db::Statement relations_like_statement(const QStringList& kinds, const QString& pattern)
+{
+  return {QStringLiteral("SELECT relname FROM pg_class WHERE relnamespace = current_schema()::regnamespace "
+                         "AND ($1 = '' OR relkind::text = ANY (string_to_array($1, ','))) AND relname LIKE $2 "
+                         "ORDER BY relname"),
+          {Value(kinds.join(QLatin1Char(','))), Value(pattern)}};
+}
+
 QStringList relations_like(db::Connection& conn, const QStringList& kinds, const QString& pattern)
 {
-  return column_of(conn.exec(
-    QStringLiteral("SELECT relname FROM pg_class WHERE relnamespace = current_schema()::regnamespace "
-                   "AND ($1 = '' OR relkind::text = ANY (string_to_array($1, ','))) AND relname LIKE $2 "
-                   "ORDER BY relname"),
-    {Value(kinds.join(QLatin1Char(','))), Value(pattern)}));
+  const db::Statement s = relations_like_statement(kinds, pattern);
+  return column_of(conn.exec(s.text, s.values));
 }
 
 } // namespace db::catalog

@@ -38,5 +38,8 @@ bool relation_exists(db::Connection& conn, const QString& name);
 // order, of the given kinds ("r" tables, "p" partitioned tables, "v" views ...) or of every kind
 // (indexes and sequences included) when no kind is given.
 QStringList relations_like(db::Connection& conn, const QStringList& kinds, const QString& pattern);
+// The same question as a statement, for a caller that sends it in one batch with others; its
+// result's first column holds the names.
+db::Statement relations_like_statement(const QStringList& kinds, const QString& pattern);
 
 } // namespace db::catalog

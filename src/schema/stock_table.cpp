@@ -158,12 +158,13 @@ QString year_condition(const StockTable& table)
   return QStringLiteral("chdate >= %1 AND chdate < %2").arg(date_literal(table.year_from), date_literal(table.year_to.addDays(1)));
 }
 
-} // namespace
-
+// The check as an element of a table's definition.
 QString stock_year_check(const StockTable& table)
 {
   return QStringLiteral("CONSTRAINT %1 CHECK (%2)").arg(year_check_name(table), year_condition(table));
 }
+
+} // namespace
 
 QString add_stock_year_check_statement(const StockTable& table)
 {
@@ -183,13 +184,24 @@ QString add_stock_year_check_statement(const StockTable& table)
          table.year_from.toString(QStringLiteral("dd-MM-yyyy")), table.year_to.toString(QStringLiteral("dd-MM-yyyy")));
 }
 
+QString create_stock_table_like(db::Connection& conn, const StockTable& table, const QString& base,
+                                const std::function<void()>& fill)
+{
+  conn.exec(QStringLiteral("CREATE TABLE %1 (LIKE %2 INCLUDING ALL EXCLUDING CONSTRAINTS)").arg(table.name.toLower(), base.toLower()));
+  if (fill)
+    fill();
+  QString problem;
+  db::exec_in_savepoint(conn, add_stock_year_check_statement(table), &problem);
+  return problem;
+}
+
 QList<StoreFailure> create_stock_tables(db::Connection& conn, int company, const StockTableFilter& tables)
 {
   YearwiseStatement s;
   s.mode = QStringLiteral("E");
   s.statement_of = [](const StockTable& table) {
-    QString statement = stock_table_statement().replace(QStringLiteral("$$$"), table.name);
-    return statement.insert(statement.lastIndexOf(QLatin1Char(')')), QStringLiteral(",\n  ") + stock_year_check(table) + u'\n');
+    return QString(stock_table_statement()).replace(QStringLiteral("$$$"), table.name) + QStringLiteral(";\n")
+           + add_stock_year_check_statement(table);
   };
   s.tables = tables;
   s.tables.existing_only = false;

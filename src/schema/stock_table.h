@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace schema {
 
 // The one layout of every store's stock table of a year (SCMAIN2023_2024): the columns in their
@@ -15,18 +17,23 @@ QString stock_table_statement();
 // Every stock table keeps its lines within its financial year by a check on CHDATE (a line
 // without a day passes), so that a question about some days reads only the tables of the years
 // that hold them: the server leaves out, as it plans, each table whose check rules the days out.
-// The check as an element of a table's definition.
-QString stock_year_check(const StockTable& table);
-
 // A statement that gives an existing table the check of its year unless it has it (or has no
 // CHDATE, as a bare table a warehouse was made from may lack it). Lines dated
 // outside the year make it fail (SQLSTATE 23514) with their number and days, the table left as it
 // was, so that they are seen and moved rather than refused one day by surprise.
 QString add_stock_year_check_statement(const StockTable& table);
 
+// Makes `table` in the layout of the existing stock table `base` (its columns, defaults, numbering
+// and indexes; not the base's check of its own year), lets `fill` put lines into it, then gives it
+// the check of its year. Lines dated outside the year leave it without the check: the reason is
+// returned (empty when the check was added) and the table is kept. Runs in the caller's
+// transaction; a table that cannot be made is thrown (db::Error).
+QString create_stock_table_like(db::Connection& conn, const StockTable& table, const QString& base,
+                                const std::function<void()>& fill = {});
+
 // Makes the stock tables of the company's stores and years that the database lacks, in that
-// layout with the check of the year (a table that exists is left as it is). Returns the tables
-// that could not be made.
+// layout, and gives each table without the check of its year the check (a table that exists keeps
+// its layout and lines). Returns the tables that could not be made or checked.
 // The caller must not be in a transaction.
 QList<StoreFailure> create_stock_tables(db::Connection& conn, int company, const StockTableFilter& tables = {});
 

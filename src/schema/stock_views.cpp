@@ -59,11 +59,11 @@ QString opening_select(const Variant& v)
 // position, so that each table's lines are still grouped apart. A select this plain lets the server
 // fold it into the union and leave out, as it plans, the tables whose check of their year rules
 // out the days a question asks about; the lines are valued once over the union.
-QString store_lines(const QString& table, int position)
+QString store_lines(const QString& table, const QString& position)
 {
   return QStringLiteral("SELECT %1 AS src, s.company, s.ofac, s.icode, s.chdate, s.inout, s.tp, s.batch, s.expiry, "
                         "s.mfddt, %2 FROM %3 s")
-    .arg(QString::number(position), stock_line_columns(QStringLiteral("s")), table.toLower());
+    .arg(position, stock_line_columns(QStringLiteral("s")), table.toLower());
 }
 
 // Receipts are the lines in but for returns of issues (type LI), which count as negative issues.
@@ -110,7 +110,7 @@ QString stock_view(DerivedContext& dc, const Variant& v)
   QStringList parts{opening_select(v)};
   QStringList lines;
   for (const StockTable& table : existing_stock_tables(dc))
-    lines << store_lines(table.name, lines.size());
+    lines << store_lines(table.name, QString::number(lines.size()));
   if (!lines.isEmpty())
     parts << store_select(v, lines);
   if (v.bottling)
@@ -122,38 +122,97 @@ QString stock_view(DerivedContext& dc, const Variant& v)
 // first, or for the whole item. The quantity to add back is the caller's own document's, being
 // changed; in batch mode it belongs to the named batch only. A batch's rate is its received value
 // over its received quantity. Item mode leaves BATCH and EXPIRY empty.
+//
+// The question is asked of the rows of ST_DAY_BATCH or ST_DAY, but of the store's own tables only
+// (a line is kept in the table of its store and year), and of those only the years that begin by
+// the day: a union of every store's every year costs the server more to plan than to answer. A
+// table without the check of its year (one the upgrade reports) is read whatever its year.
+// @MOVEMENTS@ in a query stands for the rows, @LINES@ in a store select for the tables' lines,
+// $table$ and $src$ in a table's lines for its name and position; the values are bound.
 const char* const kItemBalance = R"SQL(
 CREATE FUNCTION st_day_itm_bal(p_company integer, p_ofac varchar, p_icode varchar, p_date varchar,
   p_add_back_qty numeric DEFAULT 0, p_batch integer DEFAULT 0, p_add_back_batch varchar DEFAULT '')
 RETURNS TABLE (batch varchar, expiry timestamp, balqty numeric, rate numeric, balval numeric, unit varchar,
   ruom varchar, rcfact varchar)
-LANGUAGE sql STABLE AS $f$
-SELECT * FROM (
-  SELECT d.batch::varchar AS batch, d.expiry,
-    COALESCE(sum(d.rcvd - d.issue), 0)
-      + CASE WHEN d.batch = p_add_back_batch THEN COALESCE(p_add_back_qty, 0) ELSE 0 END AS balqty,
+LANGUAGE plpgsql STABLE AS $f$
+DECLARE
+  lines text;
+  movements text;
+  store_rows text;
+  question text;
+BEGIN
+  SELECT string_agg(replace(replace(@TABLE_LINES@, '$table$', quote_ident(t.name)), '$src$', t.n::text), ' UNION ALL '
+    ORDER BY t.n) INTO lines
+  FROM (SELECT y.name, y.year_from, row_number() OVER (ORDER BY y.year_from, y.year_to) AS n
+    FROM (SELECT DISTINCT lower('sc' || upper(trim(p_ofac)) || extract(year FROM f.year_from)::integer || '_'
+        || extract(year FROM f.year_to)::integer) AS name, f.year_from, f.year_to
+      FROM financial_year f WHERE f.company = p_company AND f.year_from IS NOT NULL AND f.year_to IS NOT NULL) y) t
+  WHERE EXISTS (SELECT 1 FROM parameter p WHERE p.type = 'F' AND upper(trim(p.abvr)) = upper(trim(p_ofac)))
+    AND to_regclass(quote_ident(t.name)) IS NOT NULL
+    AND (t.year_from <= p_date::date OR NOT EXISTS (SELECT 1 FROM pg_constraint c
+      WHERE c.conrelid = to_regclass(quote_ident(t.name)) AND c.conname = t.name || '_in_year'));
+  IF p_batch = 1 THEN
+    movements := @BATCH_OPENING@;
+    store_rows := @BATCH_STORE@;
+    question := @BATCH_QUESTION@;
+  ELSE
+    movements := @DAY_OPENING@;
+    store_rows := @DAY_STORE@;
+    question := @ITEM_QUESTION@;
+    IF p_ofac LIKE 'BOTTLE-%' THEN
+      movements := movements || ' UNION ALL ' || @BOTTLING@;
+    END IF;
+  END IF;
+  IF lines IS NOT NULL THEN
+    movements := movements || ' UNION ALL ' || replace(store_rows, '@LINES@', lines);
+  END IF;
+  RETURN QUERY EXECUTE replace(question, '@MOVEMENTS@', movements)
+    USING p_company, p_ofac, p_icode, p_date, p_add_back_qty, p_add_back_batch;
+END
+$f$)SQL";
+
+// The batch mode's question of the rows of ST_DAY_BATCH ($1 to $6: company, store, item, day,
+// quantity and batch added back).
+const char* const kBatchQuestion = R"SQL(SELECT * FROM (
+  SELECT d.batch::varchar AS batch, d.expiry::timestamp AS expiry,
+    COALESCE(sum(d.rcvd - d.issue), 0) + CASE WHEN d.batch = $6 THEN COALESCE($5, 0) ELSE 0 END AS balqty,
     round(sum(d.rcvdval) FILTER (WHERE d.rcvd <> 0) / NULLIF(sum(d.rcvd) FILTER (WHERE d.rcvd <> 0), 0), 4) AS rate,
     sum(d.rcvdval - d.issueval) AS balval, i.unit::varchar AS unit, split_part(i.ruom, '=', 1)::varchar AS ruom,
     left(split_part(split_part(i.ruom, '=', 2), '(', 1), 10)::varchar AS rcfact
-  FROM st_day_batch d JOIN stname i ON i.icode = d.icode
-  WHERE p_batch = 1 AND d.company = p_company AND d.ofac = p_ofac AND d.icode = p_icode
-    AND d.chdate <= p_date::date AND d.expiry >= p_date::date
-    AND (COALESCE(d.batch, '') <> '' OR d.batch = p_add_back_batch)
+  FROM (@MOVEMENTS@) d JOIN stname i ON i.icode = d.icode
+  WHERE d.company = $1 AND d.ofac = $2 AND d.icode = $3 AND d.chdate <= $4::date AND d.expiry >= $4::date
+    AND (COALESCE(d.batch, '') <> '' OR d.batch = $6)
   GROUP BY d.batch, d.expiry, i.unit, i.ruom) b
 WHERE b.balqty > 0
-UNION ALL
-SELECT NULL, NULL, q.balqty, CASE WHEN q.balqty = 0 THEN 0 ELSE q.balval / q.balqty END, q.balval, q.unit, q.ruom, q.rcfact
+ORDER BY 2 NULLS LAST)SQL";
+
+// The item mode's question of the rows of ST_DAY.
+const char* const kItemQuestion = R"SQL(SELECT NULL::varchar, NULL::timestamp, q.balqty,
+  CASE WHEN q.balqty = 0 THEN 0 ELSE q.balval / q.balqty END, q.balval, q.unit, q.ruom, q.rcfact
 FROM (
-  SELECT sum(d.rcvd) - COALESCE(sum(d.issue) FILTER (WHERE d.opbal <> 1), 0) + COALESCE(p_add_back_qty, 0) AS balqty,
+  SELECT sum(d.rcvd) - COALESCE(sum(d.issue) FILTER (WHERE d.opbal <> 1), 0) + COALESCE($5, 0) AS balqty,
     sum(d.rcvdval) - COALESCE(sum(d.issueval) FILTER (WHERE d.opbal <> 1), 0) AS balval, i.unit::varchar AS unit,
     split_part(i.ruom, '=', 1)::varchar AS ruom, left(split_part(split_part(i.ruom, '=', 2), '(', 1), 10)::varchar AS rcfact
-  FROM st_day d JOIN stname i ON i.icode = d.icode
-  WHERE p_batch <> 1 AND d.company = p_company AND d.ofac = p_ofac AND d.icode = p_icode
-    AND (d.chdate <= p_date::date OR d.opbal = 1)
+  FROM (@MOVEMENTS@) d JOIN stname i ON i.icode = d.icode
+  WHERE d.company = $1 AND d.ofac = $2 AND d.icode = $3 AND (d.chdate <= $4::date OR d.opbal = 1)
   GROUP BY i.unit, i.ruom) q
-WHERE q.balqty > 0
-ORDER BY 2 NULLS LAST
-$f$)SQL";
+WHERE q.balqty > 0)SQL";
+
+QString item_balance_function()
+{
+  const Variant& day = kVariants[0];    // ST_DAY
+  const Variant& batch = kVariants[1];  // ST_DAY_BATCH
+  const QString lines_mark = QStringLiteral("@LINES@");
+  return QString::fromLatin1(kItemBalance)
+    .replace(QStringLiteral("@TABLE_LINES@"), db::quote_literal(store_lines(QStringLiteral("$table$"), QStringLiteral("$src$"))))
+    .replace(QStringLiteral("@BATCH_OPENING@"), db::quote_literal(opening_select(batch)))
+    .replace(QStringLiteral("@BATCH_STORE@"), db::quote_literal(store_select(batch, {lines_mark})))
+    .replace(QStringLiteral("@BATCH_QUESTION@"), db::quote_literal(QString::fromLatin1(kBatchQuestion)))
+    .replace(QStringLiteral("@DAY_OPENING@"), db::quote_literal(opening_select(day)))
+    .replace(QStringLiteral("@DAY_STORE@"), db::quote_literal(store_select(day, {lines_mark})))
+    .replace(QStringLiteral("@ITEM_QUESTION@"), db::quote_literal(QString::fromLatin1(kItemQuestion)))
+    .replace(QStringLiteral("@BOTTLING@"), db::quote_literal(bottling_select()));
+}
 
 } // namespace
 
@@ -165,7 +224,8 @@ QList<DerivedObject> stock_view_objects()
     objects << fixed_object(v.order, DerivedObject::Kind::View, name.toUpper(),
                             [&v](DerivedContext& dc) { return stock_view(dc, v); });
   }
-  objects << fixed_object(136, DerivedObject::Kind::Function, QStringLiteral("ST_DAY_ITM_BAL"), kItemBalance);
+  objects << fixed_object(136, DerivedObject::Kind::Function, QStringLiteral("ST_DAY_ITM_BAL"),
+                          [](DerivedContext&) { return item_balance_function(); });
   return objects;
 }
 

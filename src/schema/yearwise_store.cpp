@@ -22,7 +22,7 @@ struct Year {
   QDate to;
 };
 
-QList<Year> financial_years(db::Connection& conn, int company, const StockTableFilter& filter)
+db::Statement financial_years_statement(int company, const StockTableFilter& filter)
 {
   QString sql = QStringLiteral("SELECT year_from, year_to FROM financial_year WHERE company = $1");
   QList<Value> params{Value(company)};
@@ -34,7 +34,11 @@ QList<Year> financial_years(db::Connection& conn, int company, const StockTableF
     params << Value(filter.to);
     sql += QStringLiteral(" AND year_from <= $%1").arg(params.size());
   }
-  const db::Result r = conn.exec(sql + QStringLiteral(" ORDER BY year_from, year_to"), params);
+  return {sql + QStringLiteral(" ORDER BY year_from, year_to"), params};
+}
+
+QList<Year> financial_years(const db::Result& r)
+{
   QList<Year> years;
   for (int row = 0; row < r.rows(); ++row)
     if (!r.is_null(row, 0) && !r.is_null(row, 1))
@@ -43,7 +47,7 @@ QList<Year> financial_years(db::Connection& conn, int company, const StockTableF
 }
 
 // The stores in code order (a fixed order, so that a table's position means the same on every call).
-QStringList stores(db::Connection& conn, const QStringList& only)
+db::Statement stores_statement(const QStringList& only)
 {
   QString sql = QStringLiteral("SELECT TRIM(abvr) FROM parameter WHERE type = 'F' AND COALESCE(TRIM(abvr), '') <> ''");
   QList<Value> params;
@@ -54,8 +58,7 @@ QStringList stores(db::Connection& conn, const QStringList& only)
     sql += QStringLiteral(" AND UPPER(TRIM(abvr)) = ANY ($1::text[])");
     params << text_array(wanted);
   }
-  const db::Result r = conn.exec(sql + QStringLiteral(" ORDER BY code, rowpos"), params);
-  return db::column_of(r);
+  return {sql + QStringLiteral(" ORDER BY code, rowpos"), params};
 }
 
 } // namespace
@@ -107,14 +110,19 @@ QString stock_table_name(const QString& store, const QDate& year_from, const QDa
 QList<StockTable> stock_tables(db::Connection& conn, int company, const StockTableFilter& filter,
                                QList<StoreFailure>* refused)
 {
-  const QList<Year> years = financial_years(conn, company, filter);
+  // The years, the stores and the tables the database has are asked in one round trip: a routine
+  // that reads a store's tables for every line of a document waits for this first.
+  std::vector<db::Statement> questions{financial_years_statement(company, filter), stores_statement(filter.stores)};
+  if (filter.existing_only)
+    questions.push_back(db::catalog::relations_like_statement({QStringLiteral("r"), QStringLiteral("p")}, QStringLiteral("sc%")));
+  const std::vector<db::Result> answers = conn.exec_batch(questions);
+  const QList<Year> years = financial_years(answers[0]);
   if (years.isEmpty())
     return {};
-  const QStringList store_list = stores(conn, filter.stores);
+  const QStringList store_list = db::column_of(answers[1]);
   QSet<QString> existing;
   if (filter.existing_only)
-    for (const QString& name : db::catalog::relations_like(conn, {QStringLiteral("r"), QStringLiteral("p")},
-                                                           QStringLiteral("sc%")))
+    for (const QString& name : db::column_of(answers[2]))
       existing.insert(name.toUpper());
   QList<StockTable> tables;
   for (const Year& year : years) {

@@ -67,17 +67,15 @@ void copy_stock_tables(AppContext& ctx, const FinancialYear& year)
       throw db::Error(QStringLiteral("42P01"),
                       QStringLiteral("The stock table %1 of the store %2 is missing, so the new year's table %3 cannot "
                                      "be made from it.").arg(current, store, table));
-    // The current year's check of its days stays behind; the new table gets its own year's.
-    conn.exec(QStringLiteral("CREATE TABLE %1 (LIKE %2 INCLUDING ALL EXCLUDING CONSTRAINTS)").arg(table, current));
-    const QString columns = db::catalog::column_names(conn, current).join(QStringLiteral(", "));
-    conn.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE COALESCE(company, 0) = 0")
-                .arg(table, columns, current));
-    continue_numbering(conn, table);
     // Copied lines dated outside the new year leave it without the check: the schema upgrade
     // reports the table on every run until they are moved.
-    QString problem;
-    if (!db::exec_in_savepoint(conn, schema::add_stock_year_check_statement(schema::StockTable{table, store, year.from, year.to}),
-                               &problem))
+    const QString problem = schema::create_stock_table_like(conn, schema::StockTable{table, store, year.from, year.to}, current, [&] {
+      const QString columns = db::catalog::column_names(conn, current).join(QStringLiteral(", "));
+      conn.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE COALESCE(company, 0) = 0")
+                  .arg(table, columns, current));
+      continue_numbering(conn, table);
+    });
+    if (!problem.isEmpty())
       qCWarning(lcSchema).noquote() << problem;
   }
 }

@@ -4,6 +4,7 @@
 #include "db/catalog.h"
 #include "schema/data_names.h"
 #include "schema/derived_objects.h"
+#include "schema/lock_wait.h"
 #include "schema/qc_status_tables.h"
 #include "schema/stock_table.h"
 #include "schema/yearwise_store.h"
@@ -147,18 +148,27 @@ QStringList create_warehouse_tables(AppContext& ctx, const QString& abvr)
   const QString base_table = schema::stock_table_name(base.text(0, 0), ctx.YEAR_FROM, ctx.YEAR_TO);
   if (QString problem = schema::data_name_problem(base_table, QStringLiteral("Stock table")); !problem.isEmpty())
     return {problem};
-  schema::YearwiseStatement s;
-  s.prefix = QStringLiteral("CREATE TABLE ");
-  // Each year's table checks its own year's days, not those of the table it is made like.
-  s.suffix = QStringLiteral(" (LIKE %1 INCLUDING ALL EXCLUDING CONSTRAINTS)").arg(base_table);
-  s.mode = QStringLiteral("E");
-  s.tables.stores = {abvr};
-  for (const schema::StoreFailure& f : schema::YEARWISE_STORE_SQL(conn, ctx.mCOMPANY_NUMBER, s).failures)
+  schema::StockTableFilter filter;
+  filter.stores = {abvr};
+  QList<schema::StoreFailure> refused;
+  const QList<schema::StockTable> tables = schema::stock_tables(conn, ctx.mCOMPANY_NUMBER, filter, &refused);
+  for (const schema::StoreFailure& f : refused)
     notes << QStringLiteral("Stock table %1 was not made: %2").arg(f.table, f.message);
-  s.statement_of = schema::add_stock_year_check_statement;
-  s.tables.existing_only = true;
-  for (const schema::StoreFailure& f : schema::YEARWISE_STORE_SQL(conn, ctx.mCOMPANY_NUMBER, s).failures)
-    notes << QStringLiteral("Stock table %1 has no check of its year: %2").arg(f.table, f.message);
+  // Each year's table in a savepoint of its own, so that one that cannot be made does not stop the others.
+  schema::run_bounded(conn, [&] {
+    for (const schema::StockTable& t : tables) {
+      try {
+        db::Transaction one(conn);
+        if (const QString problem = schema::create_stock_table_like(conn, t, base_table); !problem.isEmpty())
+          notes << QStringLiteral("Stock table %1 has no check of its year: %2").arg(t.name, problem);
+        one.commit();
+      } catch (const db::Error& e) {
+        if (e.connection_lost())
+          throw;
+        notes << QStringLiteral("Stock table %1 was not made: %2").arg(t.name, e.message());
+      }
+    }
+  });
   schema::CREATE_VIEWS_SP(ctx, true);
   return notes;
 }

@@ -6,12 +6,15 @@
 #include "stores/store_tables.h"
 #include "stores/stock_messages.h"
 
+#include <QHash>
+
 #include <optional>
 
 namespace stores {
 namespace {
 
-// A receipt row as the allocation walks it; quantities in base units.
+// A receipt row as the allocation walks it; quantities in base units but for `held` and `issue`,
+// which are in the unit of the row as the table keeps them.
 struct AllocationRow {
   QString table;
   long long rowpos = 0;
@@ -22,27 +25,47 @@ struct AllocationRow {
   double rate = 0;       // landed rate, free goods spreading it thinner
   QString batch;
   QDate expiry;
+  double held = 0;       // RCVD + FOC
+  double issue = 0;      // ISSUE
 };
+
+// A document's marks are sent together after its last line. Until then the lines see what the
+// lines before them took through this: each receipt row's ISSUE (unit of the row) as their marks
+// leave it, by table and row.
+using IssuedRows = QHash<QPair<QString, long long>, double>;
 
 // The item's receipt rows of the store's tables in the walk's order (by year, then day and row),
 // read a few at a time: an issue is mostly covered by the first open receipts, so the walk reads
 // no more of the item's rows than it uses. Each table's statement keeps its text from issue to
-// issue and is prepared once on the connection.
+// issue and is prepared once on the connection. The walk's first read may be made for it, with
+// those of the document's other lines, in one round trip.
 class ReceiptWalk {
 public:
-  ReceiptWalk(db::Connection& conn, const AllocationRequest& request, const QString& batch, const QDate& expiry)
-    : conn_(conn), tables_(store_stock_tables(conn, request.company, request.store))
+  ReceiptWalk(db::Connection& conn, const QList<schema::StockTable>& tables, const DocumentLine& line,
+              const IssuedRows& issued)
+    : conn_(conn), tables_(tables), issued_(issued)
   {
-    const bool open_only = request.quantity > 0 || (request.quantity < 0 && request.document_number <= 100000);
+    const AllocationRequest& request = line.request;
+    open_only_ = request.quantity > 0 || (request.quantity < 0 && request.document_number <= 100000);
     conditions_ = QStringLiteral("company = $1 AND inout = 'I' AND icode = $2 AND COALESCE(rcvd, 0) + COALESCE(foc, 0) > 0");
-    if (open_only)
+    if (open_only_)
       conditions_ += QStringLiteral(" AND COALESCE(rcvd, 0) + COALESCE(foc, 0) - COALESCE(issue, 0) <> 0");
     params_ = {Value(request.company), Value(request.item)};
-    if (!batch.isEmpty()) {
+    if (!line.batch.isEmpty()) {
       conditions_ += QStringLiteral(" AND batch = $3 AND expiry::date IS NOT DISTINCT FROM $4::date");
-      params_ << Value(batch) << (expiry.isValid() ? Value(expiry) : Value());
+      params_ << Value(line.batch) << (line.expiry.isValid() ? Value(line.expiry) : Value());
     }
   }
+
+  // The statement of the walk's first read, or none when the store has no table.
+  std::optional<db::Statement> first_read() const
+  {
+    if (tables_.isEmpty())
+      return std::nullopt;
+    return read_statement(tables_.front().name, true);
+  }
+  // The answer to first_read(), read for the walk.
+  void set_first_rows(const db::Result& rows) { first_rows_ = rows; }
 
   // The next receipt, or none after the last.
   std::optional<AllocationRow> next()
@@ -55,37 +78,51 @@ public:
 private:
   // The first rows of a table are read on their own; the rest, when the walk gets there, at once.
   static constexpr int kFirstRows = 8;
+  enum class Stage { First, Rest, Done };
 
   bool read_more()
   {
-    for (; table_ < tables_.size(); ++table_, read_ = 0, table_read_ = false) {
-      if (table_read_)
+    for (; table_ < tables_.size(); ++table_, stage_ = Stage::First) {
+      if (stage_ == Stage::Done)
         continue;
+      const bool first = stage_ == Stage::First;
       const qsizetype before = rows_.size();
-      read(tables_[table_].name, read_ == 0 ? Value(kFirstRows) : Value());
-      const qsizetype got = rows_.size() - before;
-      table_read_ = read_ > 0 || got < kFirstRows;
-      read_ += got;
-      if (got > 0)
+      const int got = read(tables_[table_].name, first);
+      stage_ = first && got == kFirstRows ? Stage::Rest : Stage::Done;
+      if (rows_.size() > before)
         return true;
     }
     return false;
   }
 
-  // Reads rows of the table after the ones read, `limit` of them (Null for all).
-  void read(const QString& table, const Value& limit)
+  // The table's first rows, or the rest after them.
+  db::Statement read_statement(const QString& table, bool first) const
   {
     QList<Value> params = params_;
-    params << limit << Value(static_cast<long long>(read_));
+    params << (first ? Value(kFirstRows) : Value()) << Value(first ? 0 : kFirstRows);
     const QString sql = QStringLiteral("SELECT rowpos, %1 AS received, COALESCE(foc, 0) * COALESCE(NULLIF(cfact, 0), 1) AS free, "
                                        "COALESCE(issue, 0) * COALESCE(NULLIF(cfact, 0), 1) AS consumed, "
                                        "COALESCE(NULLIF(cfact, 0), 1) AS cfact, COALESCE(%2, 0) AS rate, batch::varchar AS batch, "
-                                       "expiry::date AS expiry FROM %3 WHERE %4 ORDER BY chdate, rowpos LIMIT $%5 OFFSET $%6")
+                                       "expiry::date AS expiry, COALESCE(rcvd, 0) + COALESCE(foc, 0) AS held, "
+                                       "COALESCE(issue, 0) AS issue FROM %3 WHERE %4 ORDER BY chdate, rowpos LIMIT $%5 OFFSET $%6")
                           .arg(schema::net_received_qty_sql({}, false), schema::landed_unit_rate_sql({}), table.toLower(),
                                conditions_)
                           .arg(params.size() - 1)
                           .arg(params.size());
-    const db::Result r = conn_.exec_batch({db::Statement{sql, params}}).front();
+    return {sql, params};
+  }
+
+  // Reads the table's first rows, or the rest after them, and keeps those the document's earlier
+  // lines have left open; returns how many the table gave.
+  int read(const QString& table, bool first)
+  {
+    db::Result r;
+    if (first && table_ == 0 && first_rows_) {
+      r = *first_rows_;
+      first_rows_.reset();
+    } else {
+      r = conn_.exec_batch({read_statement(table, first)}).front();
+    }
     for (int i = 0; i < r.rows(); ++i) {
       AllocationRow row;
       row.table = table;
@@ -98,19 +135,30 @@ private:
       row.rate = row.free != 0 ? row.received * landed / (row.received + row.free) : landed;
       row.batch = r.text(i, 6);
       row.expiry = r.is_null(i, 7) ? QDate() : r.value(i, 7).toDateTime().date();
+      row.held = r.value(i, 8).toDouble();
+      row.issue = r.value(i, 9).toDouble();
+      if (const auto earlier = issued_.constFind({table, row.rowpos}); earlier != issued_.cend()) {
+        row.issue = *earlier;
+        row.consumed = row.issue * row.cfact;
+        if (open_only_ && row.held - row.issue == 0)
+          continue;
+      }
       rows_ << row;
     }
+    return r.rows();
   }
 
   db::Connection& conn_;
-  const QList<schema::StockTable> tables_;
+  const QList<schema::StockTable>& tables_;
+  const IssuedRows& issued_;
+  bool open_only_ = true;
   QString conditions_;
   QList<Value> params_;
-  qsizetype table_ = 0;      // the table being read
-  qsizetype read_ = 0;       // its rows read so far
-  bool table_read_ = false;  // all its rows read
+  std::optional<db::Result> first_rows_;
+  qsizetype table_ = 0;          // the table being read
+  Stage stage_ = Stage::First;   // what of it is read next
   QList<AllocationRow> rows_;
-  qsizetype position_ = 0;   // the next row of rows_ to walk
+  qsizetype position_ = 0;       // the next row of rows_ to walk
 };
 
 // What the walk took of a row: the row used up, or the quantity (base units) taken from it.
@@ -120,49 +168,47 @@ struct Taken {
   bool used_up = false;
 };
 
-// Marks the rows at once (part of each, or used up), in one transaction and one round trip, or
-// lists the shares for the document.
-void mark_allocated(db::Connection& conn, const AllocationRequest& request, const QList<Taken>& taken,
-                    QList<AllocatedRow>& allocation)
+// Marks the rows (part of each, or used up), adding the statements to those to send and noting
+// what they leave for the lines after, or lists the shares for the document.
+void mark_allocated(const AllocationRequest& request, const QList<Taken>& taken, std::vector<db::Statement>& marks,
+                    IssuedRows& issued, QList<AllocatedRow>& allocation)
 {
   if (request.line >= 1) {
     for (const Taken& t : taken)
       allocation.append({request.line, t.row.table, t.row.rowpos, t.quantity / t.row.cfact});
     return;
   }
-  std::vector<db::Statement> marks;
   for (const Taken& t : taken) {
     const QString table = t.row.table.toLower();
-    if (t.used_up)
+    if (t.used_up) {
       marks.push_back({QStringLiteral("UPDATE %1 SET issue = COALESCE(rcvd, 0) + COALESCE(foc, 0) WHERE rowpos = $1").arg(table),
                        {Value(t.row.rowpos)}});
-    else
+      issued.insert({t.row.table, t.row.rowpos}, t.row.held);
+    } else {
       marks.push_back({QStringLiteral("UPDATE %1 SET issue = COALESCE(issue, 0) + $1 WHERE rowpos = $2").arg(table),
                        {Value(t.quantity / t.row.cfact), Value(t.row.rowpos)}});
+      issued.insert({t.row.table, t.row.rowpos}, t.row.issue + t.quantity / t.row.cfact);
+    }
   }
-  if (!marks.empty())
-    conn.exec_batch(marks);
 }
 
-} // namespace
-
-double ALLOCATE_ISSUE_BATCHES(AppContext& ctx, const AllocationRequest& request, QList<AllocatedRow>& allocation,
-                              QString& batch, QDate& expiry)
+// Allocates one line over the receipts of its walk; its marks join the document's.
+double allocate_line(AppContext& ctx, ReceiptWalk& walk, DocumentLine& line, std::vector<db::Statement>& marks,
+                     IssuedRows& issued, QList<AllocatedRow>& allocation)
 {
-  db::Connection& conn = ctx.CS_BRIMVALETTA;
-  ReceiptWalk walk(conn, request, batch, expiry);
+  const AllocationRequest& request = line.request;
   QList<Taken> taken;
   bool any_row = false;
-  const bool batch_given = !batch.isEmpty();
+  const bool batch_given = !line.batch.isEmpty();
   double left = request.quantity;
   double sum = 0;
   double rate = 0;
   while (const std::optional<AllocationRow> row = walk.next()) {
     any_row = true;
     rate = row->rate;
-    if (!batch_given && batch.isEmpty() && !row->batch.isEmpty()) {
-      batch = row->batch;
-      expiry = row->expiry.isValid() ? row->expiry : ctx.YEAR_FROM.addDays(365);
+    if (!batch_given && line.batch.isEmpty() && !row->batch.isEmpty()) {
+      line.batch = row->batch;
+      line.expiry = row->expiry.isValid() ? row->expiry : ctx.YEAR_FROM.addDays(365);
     }
     const double remaining = row->received + row->free - row->consumed;
     if (remaining >= left) {
@@ -177,10 +223,59 @@ double ALLOCATE_ISSUE_BATCHES(AppContext& ctx, const AllocationRequest& request,
   }
   if (!any_row)
     return request.default_rate;
-  mark_allocated(conn, request, taken, allocation);
+  mark_allocated(request, taken, marks, issued, allocation);
   if (request.quantity == 0)
     return decimal_round(rate, 4, false);
   return decimal_round((sum + left * rate) / request.quantity, 4, false);
+}
+
+} // namespace
+
+QList<double> allocate_document_batches(AppContext& ctx, QList<DocumentLine>& lines, QList<AllocatedRow>& allocation)
+{
+  db::Connection& conn = ctx.CS_BRIMVALETTA;
+  // A document's lines are mostly of one store, whose tables are then listed once.
+  QHash<QPair<int, QString>, QList<schema::StockTable>> tables;
+  for (const DocumentLine& line : lines) {
+    const QPair<int, QString> store{line.request.company, line.request.store.trimmed().toUpper()};
+    if (!tables.contains(store))
+      tables.insert(store, store_stock_tables(conn, line.request.company, line.request.store));
+  }
+  IssuedRows issued;
+  std::vector<ReceiptWalk> walks;
+  walks.reserve(lines.size());
+  std::vector<db::Statement> first_reads;
+  std::vector<ReceiptWalk*> reading;
+  for (const DocumentLine& line : lines) {
+    const QPair<int, QString> store{line.request.company, line.request.store.trimmed().toUpper()};
+    walks.emplace_back(conn, tables[store], line, issued);
+    if (std::optional<db::Statement> read = walks.back().first_read()) {
+      first_reads.push_back(*read);
+      reading.push_back(&walks.back());
+    }
+  }
+  // The first receipts of every line in one round trip: the marks are sent last, so the tables
+  // answer alike for every line.
+  const std::vector<db::Result> first_rows = conn.exec_batch(first_reads);
+  for (size_t i = 0; i < reading.size(); ++i)
+    reading[i]->set_first_rows(first_rows[i]);
+  std::vector<db::Statement> marks;
+  QList<double> rates;
+  for (qsizetype i = 0; i < lines.size(); ++i)
+    rates << allocate_line(ctx, walks[i], lines[i], marks, issued, allocation);
+  // One transaction of their own, or a part of the caller's.
+  conn.exec_batch(marks);
+  return rates;
+}
+
+double ALLOCATE_ISSUE_BATCHES(AppContext& ctx, const AllocationRequest& request, QList<AllocatedRow>& allocation,
+                              QString& batch, QDate& expiry)
+{
+  QList<DocumentLine> lines{{request, batch, expiry}};
+  const double rate = allocate_document_batches(ctx, lines, allocation).front();
+  batch = lines.front().batch;
+  expiry = lines.front().expiry;
+  return rate;
 }
 
 bool CHECK_STOCK_AVAILABLE(AppContext& ctx, const AvailabilityCheck& check)

@@ -36,6 +36,20 @@ struct AllocationRequest {
 double ALLOCATE_ISSUE_BATCHES(AppContext& ctx, const AllocationRequest& request, QList<AllocatedRow>& allocation,
                               QString& batch, QDate& expiry);
 
+// One line of a document to allocate: its request, and its batch (with the batch's expiry), given
+// or, when empty, chosen by the allocation.
+struct DocumentLine {
+  AllocationRequest request;
+  QString batch;
+  QDate expiry;
+};
+
+// Allocates the lines of a document in their order, each as ALLOCATE_ISSUE_BATCHES does: a line
+// takes what the lines before it left. The receipts are marked together after the last line, in
+// one transaction (or in the caller's), so a failure leaves every receipt as it was. Returns each
+// line's rate.
+QList<double> allocate_document_batches(AppContext& ctx, QList<DocumentLine>& lines, QList<AllocatedRow>& allocation);
+
 // Whether the stock of the item (or of the batch, in batch mode) covers the required quantity,
 // counting `add_back` (what the document being changed already holds) as available; false after
 // the shortage message.

@@ -58,6 +58,29 @@ TEST_F(StockTableLayout, AStoreWhoseCodeCannotNameATableIsReportedAndTheOthersAr
   EXPECT_FALSE(columns(QStringLiteral("scraw2024_2025")).isEmpty());
 }
 
+// A table made like another store's or year's takes its layout and indexes but the check of its own
+// year; lines put in outside that year leave it without the check, which is reported.
+TEST_F(StockTableLayout, ATableMadeLikeAnotherChecksItsOwnYear)
+{
+  conn.exec(QStringLiteral("DROP TABLE scmain2023_2024"));
+  ASSERT_TRUE(schema::create_stock_tables(conn, 1).isEmpty());
+  const schema::StockTable next{QStringLiteral("SCMAIN2025_2026"), QStringLiteral("MAIN"), QDate(2025, 4, 1), QDate(2026, 3, 31)};
+  EXPECT_EQ(schema::create_stock_table_like(conn, next, QStringLiteral("SCMAIN2024_2025")), QString());
+  EXPECT_EQ(columns(QStringLiteral("scmain2025_2026")), columns(QStringLiteral("scmain2024_2025")));
+  const QString checks = QStringLiteral("SELECT conname || ' ' || pg_get_constraintdef(oid) FROM pg_constraint "
+                                        "WHERE conrelid = '%1'::regclass AND contype = 'c'");
+  EXPECT_EQ(rows_of(conn, checks.arg(QStringLiteral("scmain2025_2026"))),
+            (Rows{{"scmain2025_2026_in_year CHECK (((chdate >= '2025-04-01'::date) AND (chdate < '2026-04-01'::date)))"}}));
+
+  const schema::StockTable later{QStringLiteral("SCRAW2026_2027"), QStringLiteral("RAW"), QDate(2026, 4, 1), QDate(2027, 3, 31)};
+  const QString problem = schema::create_stock_table_like(conn, later, QStringLiteral("SCMAIN2024_2025"), [&] {
+    conn.exec(QStringLiteral("INSERT INTO scraw2026_2027 (company, icode, chdate) VALUES (0, 'I1', '20250401')"));
+  });
+  EXPECT_TRUE(problem.contains(QStringLiteral("SCRAW2026_2027 has 1 lines dated outside its year"))) << problem.toStdString();
+  EXPECT_EQ(rows_of(conn, checks.arg(QStringLiteral("scraw2026_2027"))), Rows{});
+  EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT icode FROM scraw2026_2027")), (Rows{{"I1"}}));
+}
+
 // The layout is the one the upgrade brings older stock tables to: a table made from it passes the
 // upgrade untouched.
 TEST_F(StockTableLayout, ATableOfTheLayoutGivesTheUpgradeNothingToDo)

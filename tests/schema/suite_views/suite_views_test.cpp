@@ -389,6 +389,23 @@ TEST_F(SuiteViews, ItemBalanceByItemAndByBatch)
       << c.label;
 }
 
+// The balance reads the store's own tables of the years that begin by the day, and no other: the
+// others are locked by another workstation here, and reading one would wait for it.
+TEST_F(SuiteViews, ItemBalanceReadsOnlyTheStoresTablesUpToTheDay)
+{
+  db::Connection other = db_->connect();
+  other.exec(QStringLiteral("BEGIN"));
+  other.exec(QStringLiteral("LOCK TABLE scmain2017_2018, scdepo2016_2017, scdepo2017_2018 IN ACCESS EXCLUSIVE MODE"));
+  db::Transaction tx(conn());
+  conn().exec(QStringLiteral("SET LOCAL lock_timeout = '200ms'"));
+  // The opening 20 at 10 and the receipts of 7 at 3 and 5 at 3, in both modes.
+  EXPECT_EQ(numbers_trimmed(rows(QStringLiteral("SELECT balqty, balval FROM st_day_itm_bal(101, 'MAIN', 'ITEM1', '20170120')"))),
+            (Rows{{"32", "236"}}));
+  EXPECT_EQ(numbers_trimmed(rows(QStringLiteral("SELECT batch, balqty FROM st_day_itm_bal(101, 'MAIN', 'ITEM1', '20170120', 0, 1)"))),
+            (Rows{{"B0", "5"}, {"B1", "27"}}));
+  other.exec(QStringLiteral("ROLLBACK"));
+}
+
 // ---- bottling
 
 TEST_F(SuiteViews, BottleStockLedgerOfThePlantAndTheDepot)

@@ -90,6 +90,58 @@ TEST_F(BatchAllocation, TakesTheOldestReceiptsFirstAcrossYears)
   }
 }
 
+// A document's lines of one item: the second takes what the first left, and the listed third
+// line writes nothing.
+TEST_F(BatchAllocation, AllocatesADocumentsLinesInTurn)
+{
+  conn().exec(QStringLiteral("SAVEPOINT allocation_case"));
+  seed(kAcrossYears);
+  QList<DocumentLine> lines;
+  for (const auto& [quantity, line] : {std::pair{8.0, 0}, std::pair{4.0, 0}, std::pair{3.0, 3}}) {
+    DocumentLine l;
+    l.request = AllocationRequest{1, QStringLiteral("MAIN"), QStringLiteral("I1"), quantity, 1, 7.5, line};
+    lines << l;
+  }
+  QList<AllocatedRow> allocation;
+  const QList<double> rates = allocate_document_batches(ctx(), lines, allocation);
+  // 8 of the older receipt at 2; its last 2 at 2 and 2 of the newer at 4; the listed line from
+  // the newer's rest.
+  ASSERT_EQ(rates.size(), 3);
+  EXPECT_NEAR(rates[0], 2, 1e-9);
+  EXPECT_NEAR(rates[1], 3, 1e-9);
+  EXPECT_NEAR(rates[2], 4, 1e-9);
+  EXPECT_EQ(text(QString::fromLatin1(kIssued)), QStringLiteral("10,2"));
+  ASSERT_EQ(allocation.size(), 1);
+  EXPECT_EQ(allocation[0].table, QStringLiteral("SCMAIN2024_2025"));
+  EXPECT_DOUBLE_EQ(allocation[0].quantity, 3);
+  conn().exec(QStringLiteral("ROLLBACK TO SAVEPOINT allocation_case"));
+}
+
+// A failure on a later line leaves the receipts the earlier lines had marked as they were.
+TEST_F(BatchAllocation, LeavesEveryReceiptAsItWasWhenADocumentFails)
+{
+  conn().exec(QStringLiteral("SAVEPOINT allocation_case"));
+  seed(kAcrossYears);
+  QList<DocumentLine> lines;
+  for (const double quantity : {8.0, 4.0}) {
+    DocumentLine l;
+    l.request = AllocationRequest{1, QStringLiteral("MAIN"), QStringLiteral("I1"), quantity, 1, 7.5, 0};
+    lines << l;
+  }
+  // The marks of both lines go together; the second line's last one fails.
+  int marks = 0;
+  conn().set_fault_hook([&marks](const QString& sql) {
+    if (sql.startsWith(QLatin1String("UPDATE")) && ++marks == 3)
+      throw db::Error(QStringLiteral("57014"), QStringLiteral("cancelled"), sql);
+  });
+  QList<AllocatedRow> allocation;
+  EXPECT_THROW(allocate_document_batches(ctx(), lines, allocation), db::Error);
+  conn().set_fault_hook({});
+  EXPECT_EQ(marks, 3);
+  EXPECT_EQ(text(QString::fromLatin1(kIssued)), QStringLiteral("0,0"));
+  conn().exec(QStringLiteral("ROLLBACK TO SAVEPOINT allocation_case"));
+}
+
 struct AvailabilityCase {
   const char* label;
   bool batch_mode;
