@@ -50,15 +50,32 @@ void post_document(AppContext& ctx, const BottleDocType& type, const RepostDocum
     write_posting_plan(ctx.CS_BRIMVALETTA, bottle_document_plan(read_bottle_document(ctx, type, d.series, d.sn)));
 }
 
-// The work-log row of the posting, in the document's transaction: the kind, the vouchers and when.
-void audit(AppContext& ctx, const BottleDocType& type, const RepostDocument& d, const QDate& day)
+// What the run's work-log row says before it begins: the kind, its vouchers, the range and who.
+QString run_intent(AppContext& ctx, const BottleDocType& type, const QDate& from, const QDate& to,
+                   const QList<RepostDocument>& documents)
 {
-  const QString vouchers = bottle_voucher_types(type.code, type.voucher_type, d.series).join(QLatin1Char(','));
-  log_action(ctx, {kRepostForm, d.series, type.code, d.sn, day,
-                   QStringLiteral("Re-Post %1 (%2) by %3 on %4")
-                     .arg(type.description.trimmed(), vouchers, ctx.DCMB_USERNAME,
-                          ctx.clock->now().toString(QStringLiteral("dd/MM/yyyy HH:mm"))),
-                   true});
+  QStringList vouchers;
+  for (const RepostDocument& d : documents)
+    for (const QString& v : bottle_voucher_types(type.code, type.voucher_type, d.series))
+      if (!vouchers.contains(v))
+        vouchers << v;
+  const QString day = QStringLiteral("dd/MM/yyyy");
+  return QStringLiteral("Re-Post %1 (%2) %3 to %4, %5 documents, by %6 on %7")
+    .arg(type.description.trimmed(), vouchers.join(u','), from.toString(day), to.toString(day))
+    .arg(documents.size())
+    .arg(ctx.DCMB_USERNAME, ctx.clock->now().toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+}
+
+// What the run's work-log row says at its end: how many were posted, and why the others were not.
+QString run_outcome(const RepostReport& report, int documents)
+{
+  QString text = QStringLiteral("posted %1 of %2").arg(report.posted()).arg(documents);
+  if (report.cancelled)
+    text += QStringLiteral(", cancelled");
+  for (const RepostResult& r : report.results)
+    if (!r.posted)
+      text += QStringLiteral("; ") + r.reason;
+  return text;
 }
 
 } // namespace
@@ -169,7 +186,6 @@ RepostResult POST_BOTTLE_DOCUMENT(AppContext& ctx, const BottleDocType& type, co
       return result;
     }
     post_document(ctx, type, document);
-    audit(ctx, type, document, day);
     tx.commit();
     result.posted = true;
   } catch (const UnbalancedPlan& e) {
@@ -293,6 +309,14 @@ RepostReport repost_bottle_documents(AppContext& ctx, const BottleDocType& type,
 {
   RepostReport report;
   const QList<RepostDocument> documents = repost_documents(ctx, type.code, from, to);
+  if (documents.isEmpty()) {
+    progress(0, 0);
+    return report;
+  }
+  // One row for the run, whatever the number of documents and workers: written before the first
+  // document, so that the postings are never ahead of their audit.
+  WorkLogRun audit(ctx, {kRepostForm, type.code, QStringLiteral("RE-POST"), 0, ctx.clock->today(),
+                         run_intent(ctx, type, from, to, documents)});
   Workers workers(ctx, options.workers, ctx.settings.repost_workers, documents.size());
   report.workers = workers.count();
   SharedRepost run(type, documents);
@@ -300,6 +324,11 @@ RepostReport repost_bottle_documents(AppContext& ctx, const BottleDocType& type,
   run.report_to(report);
   if (!report.cancelled)
     progress(run.total(), run.total());
+  try {
+    audit.close(run_outcome(report, run.total()));
+  } catch (const db::Error& e) {
+    report.messages << QStringLiteral("The work log could not record the end of the run: ") + e.message();
+  }
   return report;
 }
 
