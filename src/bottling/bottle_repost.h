@@ -43,14 +43,17 @@ struct RepostResult {
 // Posts the document again in one transaction: its old postings are replaced by new ones, or, when
 // it is refused (a locked period, a voucher out of balance, an amount without an account, a failing
 // statement), nothing changes. Two workstations posting the same document take turns. The run
-// that posts it records itself in the work log.
+// that posts it records itself in the work log. The commit does not wait for the disk: a server
+// that fails just after may lose the posting, which leaves the document with its old postings,
+// never half of either; the run's closing work-log row waits for the disk, and with it every
+// posting committed before it.
 RepostResult POST_BOTTLE_DOCUMENT(AppContext& ctx, const BottleDocType& type, const RepostDocument& document);
 
 struct RepostReport {
   QList<RepostResult> results; // in the order of the documents, whoever posted them
   bool cancelled = false;
   int workers = 1;      // the connections the run worked on
-  QStringList messages; // what the other connections' work would have shown, in the order it came
+  QStringList messages; // what the other connections' work would have shown, in the order of the documents
   int posted() const;
 };
 
