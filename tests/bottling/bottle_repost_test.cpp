@@ -4,6 +4,7 @@
 
 #include "bottling_database.h"
 #include "common/query_executor.h"
+#include "db/advisory_locks.h"
 #include "support/poll_until.h"
 
 #include <QThread>
@@ -397,6 +398,20 @@ TEST_F(BottlingDatabase, TwoWorkstationsPostADocumentOnce)
   const Posted p = posted(db(), 81);
   EXPECT_EQ(p.lines, 9);
   EXPECT_DOUBLE_EQ(p.debit, 1432);
+}
+
+// A document's lock is of its own kind: whatever the company's number, it never waits for a lock
+// of another kind that happens to carry the same key.
+TEST_F(BottlingDatabase, ADocumentLockNeverWaitsForAnotherKindOfLock)
+{
+  const RepostDocument document{kRepostSeries, 81};
+  db::Connection other = shared().database.connect();
+  db::Transaction held(other);
+  // The vouchers of a company numbered as the voucher locks' class.
+  db::lock_for_transaction(other, db::LockKind::LedgerVouchers, QStringLiteral("bottle post F 2023-2024A 81"));
+  db::Transaction tx(db());
+  db().exec(QStringLiteral("SET LOCAL lock_timeout = '300ms'"));
+  EXPECT_NO_THROW(lock_bottle_document(db(), db::lock_class(db::LockKind::LedgerVouchers), QStringLiteral("F"), document));
 }
 
 } // namespace
