@@ -8,12 +8,6 @@ namespace {
 // The reads in the order they are sent; the import/export book only for its sub-series.
 enum DocumentRead { CompanyRowRead, LinesRead, NamesRead, AccountsRead, CessRead, BookRead };
 
-template <typename Record>
-QString select_of(const db::RecordMap<Record>& map, const QString& where)
-{
-  return QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(map.select_list(), map.table(), where);
-}
-
 // Only a series of the import/export sub-series has an import/export book.
 bool has_book(const QString& series)
 {

@@ -13,6 +13,13 @@
 
 namespace bottling {
 
+// "SELECT <the map's columns> FROM <its table> WHERE <where>", for a statement of a batch.
+template <typename Record>
+QString select_of(const db::RecordMap<Record>& map, const QString& where)
+{
+  return QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(map.select_list(), map.table(), where);
+}
+
 // What the posting of one plant or depot document reads, as statements of a batch: sent together
 // with what the caller sends before them (the document's lock), they take one round trip.
 class BottleDocumentReads {

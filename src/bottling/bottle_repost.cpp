@@ -52,19 +52,25 @@ QString refusal(const std::optional<CompanyRow>& company, const QString& kind, c
   return locked.isEmpty() ? QString() : document_name(kind, d) + QStringLiteral(": ") + locked;
 }
 
-// A route settlement sheet under its lock, read and posted by the route's own routines; why it
-// was refused, or nothing.
+// A route settlement sheet under its lock, read in one round trip and posted by the route's own
+// plan; why it was refused, or nothing.
 QString post_route_sheet(AppContext& ctx, const RepostDocument& d)
 {
   db::Connection& conn = ctx.CS_BRIMVALETTA;
-  std::vector<db::Statement> batch = document_start(ctx.mCOMPANY_NUMBER, QStringLiteral("M"), d);
+  const int company = ctx.mCOMPANY_NUMBER;
+  std::vector<db::Statement> batch = document_start(company, QStringLiteral("M"), d);
   batch.push_back({QStringLiteral("SELECT min(edt) FROM bottle_route WHERE company = $1 AND series = $2 AND sn = $3"),
-                   {Value(ctx.mCOMPANY_NUMBER), Value(d.series), Value(d.sn)}});
+                   {Value(company), Value(d.series), Value(d.sn)}});
+  batch.push_back({select_of(company_row_map(), QStringLiteral("company = $1 ORDER BY rowpos LIMIT 1")), {Value(company)}});
+  const size_t reads = batch.size();
+  for (db::Statement& s : route_sheet_reads(company, d.series, d.sn))
+    batch.push_back(std::move(s));
   const std::vector<db::Result> r = conn.exec_batch(batch);
-  if (QString why = refusal(read_company_row(conn, ctx.mCOMPANY_NUMBER), QStringLiteral("M"), d, r[2].value(0, 0).toDate());
-      !why.isEmpty())
+  const std::optional<CompanyRow> row =
+    r[reads - 1].rows() > 0 ? std::optional<CompanyRow>(company_row_map().read(r[reads - 1], 0)) : std::nullopt;
+  if (QString why = refusal(row, QStringLiteral("M"), d, r[reads - 2].value(0, 0).toDate()); !why.isEmpty())
     return why;
-  POST_ROUTE_SETTLEMENT(ctx, d.series, d.sn);
+  write_posting_plan(conn, route_settlement_plan(route_sheet_of(ctx, d.series, d.sn, std::span(r).subspan(reads))));
   return {};
 }
 
