@@ -34,12 +34,15 @@ QString document_lock_key(int company, const QString& kind, const RepostDocument
   return QStringLiteral("bottle post %1 %2 %3 %4").arg(company).arg(kind, d.series).arg(d.sn);
 }
 
-// The statements every document's transaction begins with: a commit that does not wait for the
-// disk (see POST_BOTTLE_DOCUMENT), and the document's lock.
-std::vector<db::Statement> document_start(int company, const QString& kind, const RepostDocument& d)
+// The statements every document's transaction begins with: the document's lock and, when the
+// transaction is the document's own, a commit that does not wait for the disk (see
+// POST_BOTTLE_DOCUMENT); a caller's transaction keeps its own way of committing.
+std::vector<db::Statement> document_start(int company, const QString& kind, const RepostDocument& d, bool own)
 {
-  return {{QStringLiteral("SET LOCAL synchronous_commit TO off"), {}},
-          db::lock_statement(db::LockKind::BottleDocument, document_lock_key(company, kind, d))};
+  std::vector<db::Statement> start{db::lock_statement(db::LockKind::BottleDocument, document_lock_key(company, kind, d))};
+  if (own)
+    start.push_back({QStringLiteral("SET LOCAL synchronous_commit TO off"), {}});
+  return start;
 }
 
 // Why the document of that day may not be posted (gone, or under a lock date), or nothing.
@@ -54,11 +57,11 @@ QString refusal(const std::optional<CompanyRow>& company, const QString& kind, c
 
 // A route settlement sheet under its lock, read in one round trip and posted by the route's own
 // plan; why it was refused, or nothing.
-QString post_route_sheet(AppContext& ctx, const RepostDocument& d)
+QString post_route_sheet(AppContext& ctx, const RepostDocument& d, bool own)
 {
   db::Connection& conn = ctx.CS_BRIMVALETTA;
   const int company = ctx.mCOMPANY_NUMBER;
-  std::vector<db::Statement> batch = document_start(company, QStringLiteral("M"), d);
+  std::vector<db::Statement> batch = document_start(company, QStringLiteral("M"), d, own);
   batch.push_back({QStringLiteral("SELECT min(edt) FROM bottle_route WHERE company = $1 AND series = $2 AND sn = $3"),
                    {Value(company), Value(d.series), Value(d.sn)}});
   batch.push_back({select_of(company_row_map(), QStringLiteral("company = $1 ORDER BY rowpos LIMIT 1")), {Value(company)}});
@@ -76,10 +79,10 @@ QString post_route_sheet(AppContext& ctx, const RepostDocument& d)
 
 // A plant or depot document under its lock, read in one round trip and written in another; why it
 // was refused, or nothing.
-QString post_plant_document(AppContext& ctx, const BottleDocType& type, const RepostDocument& d)
+QString post_plant_document(AppContext& ctx, const BottleDocType& type, const RepostDocument& d, bool own)
 {
   db::Connection& conn = ctx.CS_BRIMVALETTA;
-  std::vector<db::Statement> batch = document_start(ctx.mCOMPANY_NUMBER, type.code, d);
+  std::vector<db::Statement> batch = document_start(ctx.mCOMPANY_NUMBER, type.code, d, own);
   BottleDocumentReads reads(ctx.mCOMPANY_NUMBER, type, d.series, d.sn);
   reads.add_to(batch);
   const std::vector<db::Result> results = conn.exec_batch(batch);
@@ -177,10 +180,12 @@ RepostResult POST_BOTTLE_DOCUMENT(AppContext& ctx, const BottleDocType& type, co
   db::Connection& conn = ctx.CS_BRIMVALETTA;
   RepostResult result{document, false, {}};
   try {
+    const bool own = !conn.in_transaction();
     db::Transaction tx(conn);
     // One workstation at a time per document: the second waits at the lock and then replaces the
     // first's postings, so the document is never posted twice.
-    result.reason = route_kind(type.code) ? post_route_sheet(ctx, document) : post_plant_document(ctx, type, document);
+    result.reason =
+      route_kind(type.code) ? post_route_sheet(ctx, document, own) : post_plant_document(ctx, type, document, own);
     if (!result.reason.isEmpty())
       return result;
     tx.commit();

@@ -414,5 +414,21 @@ TEST_F(BottlingDatabase, ADocumentLockNeverWaitsForAnotherKindOfLock)
   EXPECT_NO_THROW(lock_bottle_document(db(), db::lock_class(db::LockKind::LedgerVouchers), QStringLiteral("F"), document));
 }
 
+// A document posted inside a caller's transaction leaves the caller's commit waiting for the
+// disk as before; only a document's own transaction commits without waiting.
+TEST_F(BottlingDatabase, ACallersTransactionKeepsItsWayOfCommitting)
+{
+  seed_company(db());
+  seed_invoice(db(), 91);
+  db::Transaction outer(db());
+  // The test cluster does not wait for the disk at all: the caller asks for it here.
+  db().exec(QStringLiteral("SET LOCAL synchronous_commit TO on"));
+  const RepostResult result = POST_BOTTLE_DOCUMENT(shared().ctx, find_bottle_doc_type(QStringLiteral("F")), {kRepostSeries, 91});
+  EXPECT_TRUE(result.posted) << result.reason.toStdString();
+  EXPECT_EQ(db().exec(QStringLiteral("SHOW synchronous_commit")).text(0, 0), QStringLiteral("on"));
+  outer.commit();
+  EXPECT_EQ(posted(db(), 91).lines, 9);
+}
+
 } // namespace
 } // namespace bottling
