@@ -1,5 +1,7 @@
 #pragma once
 
+#include "conninfo.h"
+
 #include "db/db_connection.h"
 
 #include <QCoreApplication>
@@ -7,6 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -18,6 +23,39 @@ inline QString load_average()
 {
   QFile f(QStringLiteral("/proc/loadavg"));
   return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(u' ', 0, 2) : QStringLiteral("?");
+}
+
+// A connection to the database `dbname` of the server.
+inline db::Connection open_database(const char* conninfo, const QString& dbname)
+{
+  db::DataSource source = parse_conninfo(conninfo);
+  source.insert(QStringLiteral("dbname"), dbname);
+  db::Connection conn;
+  conn.open(QStringLiteral("BENCH"), source, {}, {});
+  return conn;
+}
+
+// The most memory the program has held so far.
+inline double peak_megabytes()
+{
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024.0;
+}
+
+// Prints a failed check with its problems (the first forty) and gives false; true when there are
+// none.
+inline bool report_problems(const QString& what, const QStringList& problems)
+{
+  if (problems.isEmpty())
+    return true;
+  constexpr qsizetype shown = 40;
+  std::fprintf(stderr, "CHECK FAILED: %s\n", qPrintable(what));
+  for (qsizetype i = 0; i < std::min(problems.size(), shown); ++i)
+    std::fprintf(stderr, "  %s\n", qPrintable(problems[i]));
+  if (problems.size() > shown)
+    std::fprintf(stderr, "  ... and %lld lines more\n", static_cast<long long>(problems.size() - shown));
+  return false;
 }
 
 // Drops the databases a run made, or with BENCH_KEEP=1 keeps them for a look afterwards and says

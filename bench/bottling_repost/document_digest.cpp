@@ -2,6 +2,8 @@
 
 #include "set_based.h"
 
+#include <tuple>
+
 namespace bench {
 namespace {
 
@@ -25,20 +27,12 @@ QString document_rows_sql(const QString& where)
     .arg(document_vouchers_sql(), where);
 }
 
-QString document_name(const QString& kind, const QString& series, int sn)
+QStringList rows_of(db::Connection& conn, const DocumentKey& document)
 {
-  return QStringLiteral("%1 %2/%3").arg(kind, series).arg(sn);
-}
-
-QStringList rows_of(db::Connection& conn, const QString& document)
-{
-  const QString kind = document.section(u' ', 0, 0);
-  const QString series = document.section(u' ', 1).section(u'/', 0, 0);
-  const int sn = document.section(u'/', 1).toInt();
   const db::Result r =
     conn.exec(document_rows_sql(QStringLiteral("AND v.kind = $1 AND v.series = $2 AND v.sn = $3"))
                 + QStringLiteral("SELECT r FROM doc_rows ORDER BY r"),
-              {Value(kind), Value(series), Value(sn)});
+              {Value(document.kind), Value(document.series), Value(document.sn)});
   QStringList rows;
   for (int i = 0; i < r.rows(); ++i)
     rows << r.text(i, 0);
@@ -47,31 +41,40 @@ QStringList rows_of(db::Connection& conn, const QString& document)
 
 } // namespace
 
-QMap<QString, QByteArray> document_digests(db::Connection& conn)
+QString DocumentKey::name() const
+{
+  return QStringLiteral("%1 %2/%3").arg(kind, series).arg(sn);
+}
+
+bool DocumentKey::operator<(const DocumentKey& other) const
+{
+  return std::tie(kind, series, sn) < std::tie(other.kind, other.series, other.sn);
+}
+
+DocumentDigests document_digests(db::Connection& conn)
 {
   const db::Result r = conn.exec(document_rows_sql(QString())
                                  + QStringLiteral("SELECT kind, series, sn, md5(string_agg(r, E'\\n' ORDER BY r)) FROM doc_rows "
                                                   "GROUP BY kind, series, sn"));
-  QMap<QString, QByteArray> digests;
+  DocumentDigests digests;
   for (int i = 0; i < r.rows(); ++i)
-    digests.insert(document_name(r.text(i, 0), r.text(i, 1), static_cast<int>(r.value(i, 2).toInt())),
-                   r.text(i, 3).toLatin1());
+    digests.insert({r.text(i, 0), r.text(i, 1), static_cast<int>(r.value(i, 2).toInt())}, r.text(i, 3).toLatin1());
   return digests;
 }
 
-QStringList compare_documents(db::Connection& left, const QMap<QString, QByteArray>& left_digests,
-                              db::Connection& right, const QMap<QString, QByteArray>& right_digests)
+QStringList compare_documents(db::Connection& left, const DocumentDigests& left_digests, db::Connection& right,
+                              const DocumentDigests& right_digests)
 {
-  QStringList documents = left_digests.keys();
-  for (const QString& d : right_digests.keys())
+  QList<DocumentKey> documents = left_digests.keys();
+  for (const DocumentKey& d : right_digests.keys())
     if (!left_digests.contains(d))
       documents << d;
   QStringList problems;
   int differing = 0;
-  for (const QString& d : std::as_const(documents)) {
+  for (const DocumentKey& d : std::as_const(documents)) {
     if (left_digests.value(d) == right_digests.value(d))
       continue;
-    problems << QStringLiteral("document %1 differs").arg(d);
+    problems << QStringLiteral("document %1 differs").arg(d.name());
     if (++differing > kShown)
       continue;
     const QStringList l = rows_of(left, d), r = rows_of(right, d);

@@ -5,67 +5,23 @@
 // turns) on a third copy. Then compares the ledger lines and bill-wise rows of every document of
 // both runs with the floor's and fails, naming the document, on any difference. Prints documents
 // per second, round trips per document, the ratios to the floor and the peak memory.
+#include "bench_company.h"
 #include "bench_main.h"
-#include "conninfo.h"
-#include "console_services.h"
 #include "document_digest.h"
 #include "set_based.h"
 #include "year.h"
 
 #include "bottling/bottle_repost.h"
-#include "common/app_context.h"
 #include "schema/base_ddl.h"
 #include "schema/derived_objects.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <memory>
 
 namespace {
-
-db::Connection open_database(const char* conninfo, const QString& dbname)
-{
-  db::DataSource source = parse_conninfo(conninfo);
-  source.insert(QStringLiteral("dbname"), dbname);
-  db::Connection conn;
-  conn.open(QStringLiteral("BENCH"), source, {}, {});
-  return conn;
-}
-
-// The supervisor signed in to the company on the database `dbname`.
-std::unique_ptr<AppContext> company_context(const char* conninfo, const QString& dbname)
-{
-  auto ctx = std::make_unique<AppContext>();
-  ctx->ui = std::make_unique<bench::ConsoleUi>();
-  ctx->clock = std::make_unique<bench::SystemClock>();
-  ctx->speech = std::make_unique<bench::NoSpeech>();
-  ctx->desktop = std::make_unique<bench::NoDesktop>();
-  ctx->machine = std::make_unique<bench::ConsoleMachine>();
-  ctx->mCOMPANY_NUMBER = bench::kCompany;
-  ctx->DCMB_USERNAME = QStringLiteral("SUPERVISOR");
-  ctx->APP_NAME = QStringLiteral("BENCH");
-  ctx->mSystemName = QStringLiteral("BENCH");
-  ctx->YEAR_FROM = bench::kYearFrom;
-  ctx->YEAR_TO = bench::kYearTo;
-  ctx->DTP_WRKDT = bench::kYearTo;
-  db::DataSource source = parse_conninfo(conninfo);
-  source.insert(QStringLiteral("dbname"), dbname);
-  ctx->data_sources.add(QStringLiteral("BENCH"), source);
-  ctx->CS_BRIMVALETTA.open(QStringLiteral("BENCH"), source, {}, {});
-  ctx->DB_TYPE = db_type_for(ctx->CS_BRIMVALETTA);
-  return ctx;
-}
-
-double peak_megabytes()
-{
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1024.0;
-}
 
 struct EngineRun {
   int documents = 0;
@@ -79,7 +35,8 @@ struct EngineRun {
 // Every kind of the year re-posted through the tool on `workers` connections.
 EngineRun run_engine(const char* conninfo, const QString& dbname, int workers)
 {
-  const std::unique_ptr<AppContext> ctx = company_context(conninfo, dbname);
+  const std::unique_ptr<AppContext> ctx = bench::company_context(
+    conninfo, dbname, {bench::kCompany, bench::kYearFrom, bench::kYearTo, bench::kYearTo, QStringLiteral("BENCH")});
   EngineRun run;
   const long long trips = ctx->CS_BRIMVALETTA.round_trips();
   QElapsedTimer t;
@@ -101,23 +58,11 @@ EngineRun run_engine(const char* conninfo, const QString& dbname, int workers)
   return run;
 }
 
-bool report_problems(const QString& what, const QStringList& problems)
-{
-  if (problems.isEmpty())
-    return true;
-  std::fprintf(stderr, "CHECK FAILED: %s\n", qPrintable(what));
-  for (qsizetype i = 0; i < std::min<qsizetype>(problems.size(), 40); ++i)
-    std::fprintf(stderr, "  %s\n", qPrintable(problems[i]));
-  if (problems.size() > 40)
-    std::fprintf(stderr, "  ... and %lld lines more\n", static_cast<long long>(problems.size() - 40));
-  return false;
-}
-
 bool run_checks(const EngineRun& run, int documents, const char* which)
 {
-  bool ok = report_problems(QStringLiteral("the run on %1 refused documents").arg(QString::fromLatin1(which)), run.refused);
+  bool ok = bench::report_problems(QStringLiteral("the run on %1 refused documents").arg(QString::fromLatin1(which)), run.refused);
   if (run.documents != documents || run.posted != documents)
-    ok = report_problems(QStringLiteral("not every document was posted on %1").arg(QString::fromLatin1(which)),
+    ok = bench::report_problems(QStringLiteral("not every document was posted on %1").arg(QString::fromLatin1(which)),
                          {QStringLiteral("%1 posted of %2 listed, %3 generated").arg(run.posted).arg(run.documents).arg(documents)});
   return ok;
 }
@@ -125,7 +70,7 @@ bool run_checks(const EngineRun& run, int documents, const char* which)
 // The company with its year, derived objects and the documents' earlier postings (marked old).
 void create_base(const char* conninfo, const QString& name, int documents)
 {
-  db::Connection conn = open_database(conninfo, name);
+  db::Connection conn = bench::open_database(conninfo, name);
   schema::create_base_tables(conn);
   bench::create_year(conn, documents);
   for (const schema::DerivedFailure& f : schema::run_derived_objects(conn, bench::kCompany))
@@ -168,16 +113,16 @@ int run(int argc, char** argv)
     create(copy, base);
   bool ok = true;
 
-  const double before_runs = peak_megabytes();
+  const double before_runs = bench::peak_megabytes();
   const EngineRun one = run_engine(conninfo, engine_db, 1);
   ok = run_checks(one, documents, "one connection") && ok;
-  const double peak_one = peak_megabytes();
+  const double peak_one = bench::peak_megabytes();
   const EngineRun many = run_engine(conninfo, workers_db, workers);
   ok = run_checks(many, documents, "the workers") && ok;
-  const double peak_many = peak_megabytes();
+  const double peak_many = bench::peak_megabytes();
   bench::FloorRun floor;
   {
-    db::Connection conn = open_database(conninfo, floor_db);
+    db::Connection conn = bench::open_database(conninfo, floor_db);
     for (int turn = 0; turn < 3; ++turn) {
       const bench::FloorRun run = bench::run_set_based_year(conn);
       std::printf("floor, turn %d: %.2f s\n", turn + 1, run.seconds);
@@ -197,20 +142,20 @@ int run(int argc, char** argv)
               before_runs, peak_one, peak_many);
 
   {
-    db::Connection engine = open_database(conninfo, engine_db);
-    db::Connection parallel = open_database(conninfo, workers_db);
-    db::Connection set_based = open_database(conninfo, floor_db);
-    const QMap<QString, QByteArray> floor_digests = bench::document_digests(set_based);
-    ok = report_problems(QStringLiteral("the engine's postings on one connection (left) differ from the floor's (right)"),
+    db::Connection engine = bench::open_database(conninfo, engine_db);
+    db::Connection parallel = bench::open_database(conninfo, workers_db);
+    db::Connection set_based = bench::open_database(conninfo, floor_db);
+    const bench::DocumentDigests floor_digests = bench::document_digests(set_based);
+    ok = bench::report_problems(QStringLiteral("the engine's postings on one connection (left) differ from the floor's (right)"),
                          bench::compare_documents(engine, bench::document_digests(engine), set_based, floor_digests)) && ok;
-    ok = report_problems(QStringLiteral("the postings of the workers (left) differ from the floor's (right)"),
+    ok = bench::report_problems(QStringLiteral("the postings of the workers (left) differ from the floor's (right)"),
                          bench::compare_documents(parallel, bench::document_digests(parallel), set_based, floor_digests)) && ok;
     std::printf("checked: the ledger lines and bill-wise rows of %lld documents of each run against the floor's: %s\n",
                 static_cast<long long>(floor_digests.size()), ok ? "all equal" : "DIFFERENCES");
   }
   std::printf("engine on one connection / floor: %.2f (target at most 5)\n", one.seconds / floor.seconds);
   std::printf("engine on %d workers / floor: %.2f\n", many.workers, many.seconds / floor.seconds);
-  std::printf("peak memory: %.0f MB\n", peak_megabytes());
+  std::printf("peak memory: %.0f MB\n", bench::peak_megabytes());
   std::printf("load average afterwards: %s\n", qPrintable(bench::load_average()));
   bench::drop_or_keep(server, {engine_db, workers_db, floor_db, base});
   return ok ? 0 : 1;

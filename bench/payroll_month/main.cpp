@@ -8,10 +8,9 @@
 // second, round trips, the ratios to the floor and to the write bound and the peak memory of the
 // whole process after the checks.
 #include "bench_database.h"
+#include "bench_company.h"
 #include "bench_main.h"
 #include "company.h"
-#include "conninfo.h"
-#include "console_services.h"
 #include "database_digest.h"
 #include "month_digest.h"
 #include "reference.h"
@@ -32,45 +31,6 @@
 #include <memory>
 
 namespace {
-
-// A signed-in company on the database `dbname` of the server.
-std::unique_ptr<AppContext> company_context(const char* conninfo, const QString& dbname)
-{
-  auto ctx = std::make_unique<AppContext>();
-  ctx->ui = std::make_unique<bench::ConsoleUi>();
-  ctx->clock = std::make_unique<bench::SystemClock>();
-  ctx->speech = std::make_unique<bench::NoSpeech>();
-  ctx->desktop = std::make_unique<bench::NoDesktop>();
-  ctx->machine = std::make_unique<bench::ConsoleMachine>();
-  ctx->mCOMPANY_NUMBER = 1;
-  ctx->DCMB_USERNAME = QStringLiteral("SUPERVISOR");
-  ctx->APP_NAME = QStringLiteral("BENCH");
-  ctx->YEAR_FROM = QDate(2024, 4, 1);
-  ctx->YEAR_TO = QDate(2025, 3, 31);
-  ctx->DTP_WRKDT = bench::kMonth;
-  db::DataSource source = parse_conninfo(conninfo);
-  source.insert(QStringLiteral("dbname"), dbname);
-  ctx->data_sources.add(QStringLiteral("BENCH"), source);
-  ctx->CS_BRIMVALETTA.open(QStringLiteral("BENCH"), source, {}, {});
-  ctx->DB_TYPE = db_type_for(ctx->CS_BRIMVALETTA);
-  return ctx;
-}
-
-db::Connection open_database(const char* conninfo, const QString& dbname)
-{
-  db::DataSource source = parse_conninfo(conninfo);
-  source.insert(QStringLiteral("dbname"), dbname);
-  db::Connection conn;
-  conn.open(QStringLiteral("BENCH"), source, {}, {});
-  return conn;
-}
-
-double peak_megabytes()
-{
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1024.0;
-}
 
 // Processor seconds this program has used (all its threads).
 double client_seconds()
@@ -102,7 +62,8 @@ struct EngineRun {
 
 EngineRun run_engine(const char* conninfo, const QString& dbname, int workers)
 {
-  const std::unique_ptr<AppContext> ctx = company_context(conninfo, dbname);
+  const std::unique_ptr<AppContext> ctx =
+    bench::company_context(conninfo, dbname, {1, QDate(2024, 4, 1), QDate(2025, 3, 31), bench::kMonth, QString()});
   EngineRun run;
   const long long trips = ctx->CS_BRIMVALETTA.round_trips();
   const double client = client_seconds();
@@ -120,22 +81,12 @@ EngineRun run_engine(const char* conninfo, const QString& dbname, int workers)
   return run;
 }
 
-bool report_problems(const char* what, const QStringList& problems)
-{
-  if (problems.isEmpty())
-    return true;
-  std::fprintf(stderr, "CHECK FAILED: %s\n", what);
-  for (const QString& p : problems)
-    std::fprintf(stderr, "  %s\n", qPrintable(p));
-  return false;
-}
-
 // The run's own checks: no problem reported, every employee prepared and computed.
 bool run_checks(const EngineRun& run)
 {
-  bool ok = report_problems("the engine's run reported problems", run.report.problems);
+  bool ok = bench::report_problems("the engine's run reported problems", run.report.problems);
   if (run.prepared != run.report.employees || run.computed != run.report.employees)
-    ok = report_problems("not every employee was prepared and computed",
+    ok = bench::report_problems("not every employee was prepared and computed",
                          {QStringLiteral("%1 prepared, %2 computed of %3")
                             .arg(run.prepared)
                             .arg(run.computed)
@@ -146,8 +97,8 @@ bool run_checks(const EngineRun& run)
 // Nothing outside the month's rows changed in the database.
 bool outside_unchanged(const char* conninfo, const QString& dbname, const bench::DatabaseDigest& before, const QDateTime& since)
 {
-  db::Connection conn = open_database(conninfo, dbname);
-  return report_problems(qPrintable(QStringLiteral("rows outside the month changed in %1").arg(dbname)),
+  db::Connection conn = bench::open_database(conninfo, dbname);
+  return bench::report_problems(qPrintable(QStringLiteral("rows outside the month changed in %1").arg(dbname)),
                          bench::compare_outside(before, bench::digest_outside_month(conn, since)));
 }
 
@@ -194,14 +145,14 @@ int run(int argc, char** argv)
   EngineRun one;
   bench::FloorTimes floor_times;
   double floor_s = 0;
-  const double before_runs = peak_megabytes();
+  const double before_runs = bench::peak_megabytes();
   for (int round = 0; round < 3; ++round) {
     const QString suffix = round == 0 ? QString() : QString::number(round);
     copy(engine_db + suffix, base.name());
     copy(floor_db + suffix, base.name());
     const EngineRun run = run_engine(conninfo, engine_db + suffix, 1);
     ok = run_checks(run) && ok;
-    db::Connection floor = open_database(conninfo, floor_db + suffix);
+    db::Connection floor = bench::open_database(conninfo, floor_db + suffix);
     bench::create_set_based_helpers(floor);
     const bench::FloorTimes ft = bench::run_set_based_month(floor, heads);
     floor.close();
@@ -218,15 +169,15 @@ int run(int argc, char** argv)
       drop(floor_db + suffix);
     }
   }
-  const double peak_one = peak_megabytes();
+  const double peak_one = bench::peak_megabytes();
   copy(workers_db, base.name());
   const EngineRun many = run_engine(conninfo, workers_db, workers);
   ok = run_checks(many) && ok;
-  const double peak_many = peak_megabytes();
+  const double peak_many = bench::peak_megabytes();
   copy(bound_db, engine_db);
   double bound_s = 0;
   {
-    db::Connection bound = open_database(conninfo, bound_db);
+    db::Connection bound = bench::open_database(conninfo, bound_db);
     bound_s = bench::time_write_bound(bound);
   }
   const double n = one.report.employees;
@@ -247,14 +198,14 @@ int run(int argc, char** argv)
 
   // The checks.
   {
-    db::Connection engine = open_database(conninfo, engine_db);
-    db::Connection parallel = open_database(conninfo, workers_db);
-    db::Connection floor = open_database(conninfo, floor_db);
-    ok = report_problems("the engine's rows differ from the independent computation", bench::differences(engine, sample)) && ok;
+    db::Connection engine = bench::open_database(conninfo, engine_db);
+    db::Connection parallel = bench::open_database(conninfo, workers_db);
+    db::Connection floor = bench::open_database(conninfo, floor_db);
+    ok = bench::report_problems("the engine's rows differ from the independent computation", bench::differences(engine, sample)) && ok;
     const bench::MonthDigest floor_month = bench::digest_month(floor);
-    ok = report_problems("the engine's month (left) differs from the floor's (right)",
+    ok = bench::report_problems("the engine's month (left) differs from the floor's (right)",
                          bench::compare_months(engine, bench::digest_month(engine), floor, floor_month)) && ok;
-    ok = report_problems("the month of the workers (left) differs from the floor's (right)",
+    ok = bench::report_problems("the month of the workers (left) differs from the floor's (right)",
                          bench::compare_months(parallel, bench::digest_month(parallel), floor, floor_month)) && ok;
   }
   for (const QString& db : {engine_db, workers_db, floor_db})
@@ -264,7 +215,7 @@ int run(int argc, char** argv)
               static_cast<long long>(sample.size()), one.report.employees, ok ? "all equal" : "DIFFERENCES");
   std::printf("engine on one connection / floor: %.2f\n", one.seconds / floor_s);
   std::printf("engine on one connection / write bound: %.2f\n", one.seconds / bound_s);
-  std::printf("peak memory: %.0f MB\n", peak_megabytes());
+  std::printf("peak memory: %.0f MB\n", bench::peak_megabytes());
   std::printf("load average afterwards: %s\n", qPrintable(bench::load_average()));
   bench::drop_or_keep(server, {engine_db, floor_db, workers_db, bound_db});
   return ok ? 0 : 1;

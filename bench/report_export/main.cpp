@@ -1,6 +1,8 @@
 // Writes a salary register of 100,000 lines through the register's own writer (its workbook form),
 // then lays it out and writes it as a formatted workbook, and prints the lines per second and the peak memory.
 // Usage: bench_report_export [folder for the files]
+#include "bench_main.h"
+
 #include "common/ansi_text.h"
 #include "common/app_context.h"
 #include "common/report_layout.h"
@@ -12,8 +14,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
-#include <sys/resource.h>
 
 #include <cstdio>
 
@@ -82,13 +82,6 @@ long long write_register(const QString& path)
   return lines;
 }
 
-double peak_megabytes()
-{
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1024.0;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -119,6 +112,6 @@ int main(int argc, char** argv)
   std::printf("workbook: %lld sheets, %.1f MB; layout %.2f s, written %.2f s\n", static_cast<long long>(book.sheets.size()),
               QFileInfo(workbook).size() / 1e6, laid_out / 1000.0, seconds);
   std::printf("lines per second: %.0f\n", lines / seconds);
-  std::printf("peak memory: %.0f MB\n", peak_megabytes());
+  std::printf("peak memory: %.0f MB\n", bench::peak_megabytes());
   return 0;
 }

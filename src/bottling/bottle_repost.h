@@ -42,15 +42,18 @@ struct RepostResult {
 
 // Posts the document again in one transaction: its old postings are replaced by new ones, or, when
 // it is refused (a locked period, a voucher out of balance, an amount without an account, a failing
-// statement), nothing changes. Two workstations posting the same document take turns. A posting is
-// recorded in the work log.
+// statement), nothing changes. Two workstations posting the same document take turns. The run
+// that posts it records itself in the work log. The commit does not wait for the disk: a server
+// that fails just after may lose the posting, which leaves the document with its old postings,
+// never half of either; the run's closing work-log row waits for the disk, and with it every
+// posting committed before it.
 RepostResult POST_BOTTLE_DOCUMENT(AppContext& ctx, const BottleDocType& type, const RepostDocument& document);
 
 struct RepostReport {
   QList<RepostResult> results; // in the order of the documents, whoever posted them
   bool cancelled = false;
   int workers = 1;      // the connections the run worked on
-  QStringList messages; // what the other connections' work would have shown, in the order it came
+  QStringList messages; // what the other connections' work would have shown, in the order of the documents
   int posted() const;
 };
 
@@ -63,7 +66,10 @@ struct RepostOptions {
 // Posts every document of the kind and range, shared out among the workers, each document in a
 // transaction of its own on one worker's connection. `progress`(done, total) is told on the
 // workstation's thread before each document it takes and after the last, and stops the run by
-// returning false: no document is begun after that, and those under way are finished.
+// returning false: no document is begun after that, and those under way are finished. The run
+// writes one work-log row of its own (form FRM_REPOST_BOTTLE, series the kind code and
+// "-RE-POST"): the kind, its vouchers, the range and the user before the first document, then
+// how many were posted and why the others were refused; a range without documents writes none.
 RepostReport repost_bottle_documents(AppContext& ctx, const BottleDocType& type, const QDate& from, const QDate& to,
                                      const std::function<bool(int, int)>& progress, const RepostOptions& options = {});
 

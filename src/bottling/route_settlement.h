@@ -8,6 +8,8 @@
 #include <QString>
 
 #include <array>
+#include <span>
+#include <vector>
 
 struct AppContext;
 
@@ -81,8 +83,13 @@ struct RouteSheet {
 // suffix) but for the route's expense lines.
 PostingPlan route_settlement_plan(const RouteSheet& sheet);
 
-// Reads the sheet of that series and number of the signed-in company.
+// Reads the sheet of that series and number of the signed-in company, in one round trip.
 RouteSheet read_route_sheet(AppContext& ctx, const QString& series, int sn);
+
+// The same reads as statements of a batch, for a caller that sends them with its own; the sheet
+// is then put together from their results (`results` beginning with the first of them).
+std::vector<db::Statement> route_sheet_reads(int company, const QString& series, int sn);
+RouteSheet route_sheet_of(AppContext& ctx, const QString& series, int sn, std::span<const db::Result> results);
 
 // Posts the sheet again: its old voucher replaced by the new one in one transaction. Throws
 // UnbalancedPlan, writing nothing, when the sheet's figures do not balance.

@@ -1,6 +1,7 @@
 // Reading a route settlement sheet and posting it.
 #include "bottling/route_settlement.h"
 
+#include "bottling/bottle_document_reads.h"
 #include "common/app_context.h"
 #include "common/company_row.h"
 
@@ -47,13 +48,11 @@ QString chq_columns()
   return names.join(QStringLiteral(", "));
 }
 
-QList<RouteRow> read_rows(db::Connection& conn, int company, const QString& series, int sn)
+// The reads of a sheet in the order they are sent.
+enum RouteRead { RowsRead, LinesRead, AccountsRead, SalemanRead, CompanyRead, RouteReads };
+
+QList<RouteRow> rows_of(const db::Result& r)
 {
-  const db::Result r = conn.exec(
-    QStringLiteral("SELECT %1, %2, (SELECT a.acname FROM acname a WHERE a.mcode = r.party LIMIT 1) AS acname "
-                   "FROM bottle_route r WHERE r.company = $1 AND r.series = $2 AND r.sn = $3 ORDER BY r.rowpos")
-      .arg(route_row_map().select_list(QStringLiteral("r")), chq_columns()),
-    {Value(company), Value(series), Value(sn)});
   // The cheques are nine numbered column pairs, and the name comes from the chart of accounts:
   // both read beside the map.
   QList<RouteRow> rows = route_row_map().read(r);
@@ -67,34 +66,44 @@ QList<RouteRow> read_rows(db::Connection& conn, int company, const QString& seri
   return rows;
 }
 
-QString account_name(db::Connection& conn, const QString& account)
-{
-  const db::Result r =
-    conn.exec(QStringLiteral("SELECT acname FROM acname WHERE mcode = $1 LIMIT 1"), {Value(account)});
-  return r.rows() > 0 ? r.value(0, 0).toString() : QString();
-}
-
 } // namespace
 
-RouteSheet read_route_sheet(AppContext& ctx, const QString& series, int sn)
+std::vector<db::Statement> route_sheet_reads(int company, const QString& series, int sn)
 {
-  db::Connection& conn = ctx.CS_BRIMVALETTA;
+  const QList<Value> sheet{Value(company), Value(series), Value(sn)};
+  const QList<Value> just_company{Value(company)};
+  return {
+    {QStringLiteral("SELECT %1, %2, (SELECT a.acname FROM acname a WHERE a.mcode = r.party LIMIT 1) AS acname "
+                    "FROM bottle_route r WHERE r.company = $1 AND r.series = $2 AND r.sn = $3 ORDER BY r.rowpos")
+       .arg(route_row_map().select_list(QStringLiteral("r")), chq_columns()),
+     sheet},
+    {select_of(bottle_line_map(),
+               QStringLiteral("company = $1 AND fill_empty = 'M' AND series = $2 AND sn = $3 ORDER BY rowpos")),
+     sheet},
+    {select_of(route_accounts_map(), QStringLiteral("company = $1 ORDER BY rowpos LIMIT 1")), just_company},
+    // The salesman of the sheet's first row.
+    {QStringLiteral("SELECT a.acname FROM acname a WHERE a.mcode = (SELECT r.saleman FROM bottle_route r WHERE "
+                    "r.company = $1 AND r.series = $2 AND r.sn = $3 ORDER BY r.rowpos LIMIT 1) LIMIT 1"),
+     sheet},
+    {select_of(company_row_map(), QStringLiteral("company = $1 ORDER BY rowpos LIMIT 1")), just_company},
+  };
+}
+
+RouteSheet route_sheet_of(AppContext& ctx, const QString& series, int sn, std::span<const db::Result> results)
+{
   RouteSheet sheet;
   sheet.company = ctx.mCOMPANY_NUMBER;
   sheet.series = series;
   sheet.sn = sn;
-  sheet.rows = read_rows(conn, sheet.company, series, sn);
-  sheet.lines = bottle_line_map().select(
-    conn, QStringLiteral("company = $1 AND fill_empty = 'M' AND series = $2 AND sn = $3 ORDER BY rowpos"),
-    {Value(sheet.company), Value(series), Value(sn)});
-  const QList<RouteAccounts> accounts =
-    route_accounts_map().select(conn, QStringLiteral("company = $1 ORDER BY rowpos LIMIT 1"), {Value(sheet.company)});
-  sheet.accounts = accounts.value(0);
-  if (!sheet.rows.isEmpty())
-    sheet.saleman_name = account_name(conn, sheet.rows.first().saleman);
-  if (const std::optional<CompanyRow> company = read_company_row(conn, sheet.company)) {
-    sheet.currency = company->currency;
-    sheet.version = company->version;
+  sheet.rows = rows_of(results[RowsRead]);
+  sheet.lines = bottle_line_map().read(results[LinesRead]);
+  sheet.accounts = route_accounts_map().read(results[AccountsRead]).value(0);
+  if (results[SalemanRead].rows() > 0)
+    sheet.saleman_name = results[SalemanRead].value(0, 0).toString();
+  if (results[CompanyRead].rows() > 0) {
+    const CompanyRow company = company_row_map().read(results[CompanyRead], 0);
+    sheet.currency = company.currency;
+    sheet.version = company.version;
   }
   const QDateTime now = ctx.clock->now();
   sheet.today = now.date();
@@ -102,6 +111,13 @@ RouteSheet read_route_sheet(AppContext& ctx, const QString& series, int sn)
   sheet.user = ctx.DCMB_USERNAME;
   sheet.system = ctx.mSystemName;
   return sheet;
+}
+
+RouteSheet read_route_sheet(AppContext& ctx, const QString& series, int sn)
+{
+  const std::vector<db::Result> results =
+    ctx.CS_BRIMVALETTA.exec_batch(route_sheet_reads(ctx.mCOMPANY_NUMBER, series, sn));
+  return route_sheet_of(ctx, series, sn, results);
 }
 
 void POST_ROUTE_SETTLEMENT(AppContext& ctx, const QString& series, int sn)

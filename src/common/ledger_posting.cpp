@@ -8,7 +8,7 @@
 
 namespace {
 
-// Lines written per statement: few round trips, far below the server's limit of parameters.
+// Lines written per statement: few statements, far below the server's limit of parameters.
 constexpr int kPlanLinesPerStatement = 500;
 
 Value plan_day(const QDate& date)
@@ -40,34 +40,52 @@ QString replaced_condition(const ReplacedVoucher& v, const QString& table, QList
   return terms.join(QStringLiteral(" AND "));
 }
 
-void remove_replaced(db::Connection& conn, const ReplacedVoucher& v)
+// The keep-group condition on ledger lines, its value appended to `values`.
+QString kept_group_condition(const ReplacedVoucher& v, QList<Value>& values)
+{
+  values << Value(v.keep_group);
+  return QStringLiteral("EXISTS (SELECT 1 FROM acname a WHERE a.mcode = ledger.mcode AND left(a.control, length($%1)) = $%1)")
+    .arg(values.size());
+}
+
+bool keeps_lines(const ReplacedVoucher& v)
+{
+  return !v.keep_group.trimmed().isEmpty();
+}
+
+void add_removal(std::vector<db::Statement>& batch, const ReplacedVoucher& v)
 {
   QList<Value> bill_values;
-  conn.exec(QStringLiteral("DELETE FROM bill WHERE ") + replaced_condition(v, QStringLiteral("bill"), bill_values),
-            bill_values);
+  batch.push_back({QStringLiteral("DELETE FROM bill WHERE ") + replaced_condition(v, QStringLiteral("bill"), bill_values),
+                   bill_values});
   QList<Value> values;
   QString sql = QStringLiteral("DELETE FROM ledger WHERE ") + replaced_condition(v, QStringLiteral("ledger"), values);
-  if (!v.keep_group.trimmed().isEmpty()) {
-    values << Value(v.keep_group);
-    sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM acname a WHERE a.mcode = ledger.mcode "
-                          "AND left(a.control, length($%1)) = $%1)")
-             .arg(values.size());
-  }
-  conn.exec(sql, values);
+  if (keeps_lines(v))
+    sql += QStringLiteral(" AND NOT ") + kept_group_condition(v, values);
+  batch.push_back({sql, values});
 }
 
-// Debits less credits of the lines the replaced vouchers keep, in cents.
-qint64 kept_balance(db::Connection& conn, const ReplacedVoucher& v)
+// Debits less credits, in cents, of the lines that the replaced vouchers keep: read before
+// anything is written, as the removals leave them. No round trip when no voucher keeps lines.
+qint64 kept_balance(db::Connection& conn, const QList<ReplacedVoucher>& replaces)
 {
-  QList<Value> values;
-  const db::Result r = conn.exec(
-    QStringLiteral("SELECT (COALESCE(sum(debit), 0) - COALESCE(sum(credit), 0)) * 100 FROM ledger WHERE ")
-      + replaced_condition(v, QStringLiteral("ledger"), values),
-    values);
-  return std::llround(r.value(0, 0).toDouble());
+  std::vector<db::Statement> sums;
+  for (const ReplacedVoucher& v : replaces) {
+    if (!keeps_lines(v))
+      continue;
+    QList<Value> values;
+    const QString where = replaced_condition(v, QStringLiteral("ledger"), values);
+    sums.push_back({QStringLiteral("SELECT (COALESCE(sum(debit), 0) - COALESCE(sum(credit), 0)) * 100 FROM ledger WHERE ")
+                      + where + QStringLiteral(" AND ") + kept_group_condition(v, values),
+                    values});
+  }
+  qint64 kept = 0;
+  for (const db::Result& r : conn.exec_batch(sums))
+    kept += std::llround(r.value(0, 0).toDouble());
+  return kept;
 }
 
-void insert_plan_lines(db::Connection& conn, const QList<PlanLine>& lines, qsizetype from)
+db::Statement plan_lines_statement(const QList<PlanLine>& lines, qsizetype from)
 {
   QList<Value> params;
   QStringList rows;
@@ -87,23 +105,23 @@ void insert_plan_lines(db::Connection& conn, const QList<PlanLine>& lines, qsize
     holders[17] += QStringLiteral("::numeric");
     rows << QStringLiteral("(1, ") + holders.join(QStringLiteral(", ")) + u')';
   }
-  conn.exec(QStringLiteral("INSERT INTO ledger (auto, fy, company, vcdt, vcno, approved, currency, currency_rate, "
-                           "edate, etime, euser, esystem, eversion, vctp, concode, mcode, nart, debit, credit) "
-                           "VALUES ")
-              + rows.join(QStringLiteral(", ")),
-            params);
+  return {QStringLiteral("INSERT INTO ledger (auto, fy, company, vcdt, vcno, approved, currency, currency_rate, "
+                         "edate, etime, euser, esystem, eversion, vctp, concode, mcode, nart, debit, credit) "
+                         "VALUES ")
+            + rows.join(QStringLiteral(", ")),
+          params};
 }
 
-void insert_plan_bill(db::Connection& conn, const PlanBill& b)
+db::Statement plan_bill_statement(const PlanBill& b)
 {
-  conn.exec(QStringLiteral("INSERT INTO bill (company, fy, mcode, vcdt, vctp, vcno, vamt, bno, bdt, bamt, bpmnt, bded, "
-                           "btds, trntp, itype, ofac, currency, currency_rate, chqno, chqbnk, chqpty, rowlink, remark) "
-                           "VALUES ($1, $2, $3, $4, $5, $6, $7::numeric, $8, $9, $10::numeric, $11::numeric, $15::numeric, 0, "
-                           "$12, '', '', $13, $14, '', '', '', 0, '')"),
-            {Value(b.company), Value(b.fy), Value(b.mcode), plan_day(b.vcdt), Value(b.vctp), Value(b.vcno),
-             Value(cents_text(b.vamt)), Value(b.bno), plan_day(b.bdt), Value(cents_text(b.bamt)),
-             Value(cents_text(b.bpmnt)), Value(b.trntp), Value(b.currency), Value(b.currency_rate),
-             Value(cents_text(b.bded))});
+  return {QStringLiteral("INSERT INTO bill (company, fy, mcode, vcdt, vctp, vcno, vamt, bno, bdt, bamt, bpmnt, bded, "
+                         "btds, trntp, itype, ofac, currency, currency_rate, chqno, chqbnk, chqpty, rowlink, remark) "
+                         "VALUES ($1, $2, $3, $4, $5, $6, $7::numeric, $8, $9, $10::numeric, $11::numeric, $15::numeric, 0, "
+                         "$12, '', '', $13, $14, '', '', '', 0, '')"),
+          {Value(b.company), Value(b.fy), Value(b.mcode), plan_day(b.vcdt), Value(b.vctp), Value(b.vcno),
+           Value(cents_text(b.vamt)), Value(b.bno), plan_day(b.bdt), Value(cents_text(b.bamt)),
+           Value(cents_text(b.bpmnt)), Value(b.trntp), Value(b.currency), Value(b.currency_rate),
+           Value(cents_text(b.bded))}};
 }
 
 } // namespace
@@ -163,19 +181,18 @@ UnbalancedPlan::UnbalancedPlan(qint64 debits, qint64 credits)
 
 void write_posting_plan(db::Connection& conn, const PostingPlan& plan)
 {
-  db::Transaction tx(conn);
-  qint64 kept = 0;
-  for (const ReplacedVoucher& v : plan.replaces) {
-    remove_replaced(conn, v);
-    kept += kept_balance(conn, v);
-  }
+  const qint64 kept = kept_balance(conn, plan.replaces);
   const qint64 debits = plan.debits() + (kept > 0 ? kept : 0);
   const qint64 credits = plan.credits() + (kept < 0 ? -kept : 0);
   if (debits != credits)
     throw UnbalancedPlan(debits, credits);
+  // The removals and the new rows in one round trip, all or nothing.
+  std::vector<db::Statement> batch;
+  for (const ReplacedVoucher& v : plan.replaces)
+    add_removal(batch, v);
   for (qsizetype from = 0; from < plan.lines.size(); from += kPlanLinesPerStatement)
-    insert_plan_lines(conn, plan.lines, from);
+    batch.push_back(plan_lines_statement(plan.lines, from));
   for (const PlanBill& b : plan.bills)
-    insert_plan_bill(conn, b);
-  tx.commit();
+    batch.push_back(plan_bill_statement(b));
+  db::exec_batch_in_savepoint(conn, batch);
 }

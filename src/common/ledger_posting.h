@@ -106,7 +106,7 @@ public:
   qint64 credits;
 };
 
-// In one transaction (a savepoint inside the caller's): removes what the plan replaces, checks that
-// the plan's lines with the lines kept balance, and writes the lines and bill-wise rows with bound
-// values.
+// Checks that the plan's lines with the lines the replaced vouchers keep balance; then, in one
+// transaction (a savepoint inside the caller's) sent in one round trip, removes what the plan
+// replaces and writes the lines and bill-wise rows with bound values.
 void write_posting_plan(db::Connection& conn, const PostingPlan& plan);

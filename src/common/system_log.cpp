@@ -216,6 +216,27 @@ bool log_action(AppContext& ctx, const WorkAction& action)
   return action.completed;
 }
 
+WorkLogRun::WorkLogRun(AppContext& ctx, const WorkAction& start) : ctx_(ctx)
+{
+  const QDateTime now = ctx.clock->now();
+  const db::Result r = ctx.CS_BRIMVALETTA.exec(
+    QStringLiteral("INSERT INTO work_log (company, doc_form, doc_series, doc_number, doc_date, euser, edate, esystem, "
+                   "action_log, completed, revdate) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, left($9, $10), 0, $7) "
+                   "RETURNING rowpos"),
+    {Value(ctx.mCOMPANY_NUMBER), Value(start.form), Value(start.series + u'-' + start.action), Value(start.number),
+     start.date.isValid() ? Value(start.date) : Value(), Value(ctx.DCMB_USERNAME), Value(now), Value(ctx.mSystemName),
+     Value(start.detail), Value(kWorkLogActionSize)});
+  rowpos_ = r.value(0, 0).toInt();
+}
+
+void WorkLogRun::close(const QString& detail)
+{
+  ctx_.CS_BRIMVALETTA.exec(
+    QStringLiteral("UPDATE work_log SET action_log = left(COALESCE(action_log || ',', '') || $2, $3), completed = 1, "
+                   "revdate = $4 WHERE rowpos = $1"),
+    {Value(rowpos_), Value(detail), Value(kWorkLogActionSize), Value(ctx_.clock->now())});
+}
+
 bool WORK_LOG_ENTRY(AppContext& ctx, const QString& form, const QString& series, QString& action_word,
                     long long number, const QString& date_text, const QString& detail, bool completed)
 {

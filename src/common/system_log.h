@@ -29,6 +29,22 @@ struct WorkAction {
 // when completing or only looking up.
 bool log_action(AppContext& ctx, const WorkAction& action);
 
+// The work-log row of one run of a tool over many documents (a re-posting): a row of its own
+// however many runs go on at once, so that runs on several workstations never wait for each other
+// on a shared row. It is written and committed before the run touches anything, with what the run
+// is about to do, so that a run that never finished leaves its row open; close() appends what came
+// of the run and completes the row. Its statements are the work log's own and are not audited.
+class WorkLogRun {
+public:
+  // Throws db::Error when the row cannot be written: then the run must not begin.
+  WorkLogRun(AppContext& ctx, const WorkAction& start);
+  void close(const QString& detail);
+
+private:
+  AppContext& ctx_;
+  long long rowpos_ = 0;
+};
+
 // Lists the open documents of a window ("A5,B7,") into `found`, tells the user of them and closes
 // doubled rows; true when there are none.
 bool check_open_documents(AppContext& ctx, const QString& form, QString& found);

@@ -2,6 +2,8 @@
 
 #include <QThread>
 
+#include <thread>
+
 #include <algorithm>
 #include <utility>
 
@@ -111,4 +113,51 @@ Workers::Workers(AppContext& ctx, int asked, int setting, qsizetype pieces)
       break; // the server refused another connection: fewer workers
     }
   }
+}
+
+std::optional<qsizetype> SharedWork::take()
+{
+  const qsizetype i = next_++;
+  if (stopped_ || i >= pieces_)
+    return std::nullopt;
+  return i;
+}
+
+template <typename Work>
+void SharedWork::guarded(Work work)
+{
+  try {
+    work();
+  } catch (...) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!failure_)
+      failure_ = std::current_exception();
+    stopped_ = true;
+  }
+}
+
+void SharedWork::run(AppContext& workstation, const Piece& piece, const std::function<bool()>& may_begin)
+{
+  std::vector<std::thread> threads;
+  const auto work_on = [this, &piece](WorkerContext& worker) {
+    guarded([&] {
+      while (const std::optional<qsizetype> i = take())
+        piece(worker.ctx, &worker, *i);
+    });
+  };
+  guarded([&] {
+    while (const std::optional<qsizetype> i = take()) {
+      if (may_begin && !may_begin()) {
+        stop();
+        break;
+      }
+      for (int w = static_cast<int>(threads.size()); w + 1 < workers_.count(); ++w)
+        threads.emplace_back(work_on, std::ref(workers_.other(w)));
+      piece(workstation, nullptr, *i);
+    }
+  });
+  for (std::thread& t : threads)
+    t.join();
+  if (failure_)
+    std::rethrow_exception(failure_);
 }

@@ -4,7 +4,12 @@
 
 #include <QStringList>
 
+#include <atomic>
+#include <exception>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 // A context for a worker of a run shared out among connections (a month's salary run, a
@@ -33,4 +38,35 @@ public:
 
 private:
   std::vector<std::unique_ptr<WorkerContext>> others_;
+};
+
+// Pieces of work (0 to pieces - 1) shared out among the workers of a run: each worker takes the
+// next piece not yet taken, until all are taken or the run stops. The workstation works on the
+// calling thread and the others on threads of their own, started once the workstation has let its
+// first piece begin, so that a run stopped at once has done nothing. What a piece throws stops the
+// run and is thrown again once every worker has stopped.
+class SharedWork {
+public:
+  // One piece on a worker: `ctx` is the worker's context, `worker` the other worker's own (nullptr
+  // on the workstation).
+  using Piece = std::function<void(AppContext& ctx, WorkerContext* worker, qsizetype piece)>;
+
+  SharedWork(Workers& workers, qsizetype pieces) : workers_(workers), pieces_(pieces) {}
+  // `may_begin`, asked on the workstation's thread before each piece it takes, stops the run by
+  // returning false.
+  void run(AppContext& workstation, const Piece& piece, const std::function<bool()>& may_begin = {});
+  // No piece is begun after this; those under way are finished.
+  void stop() { stopped_ = true; }
+
+private:
+  std::optional<qsizetype> take();
+  template <typename Work>
+  void guarded(Work work);
+
+  Workers& workers_;
+  const qsizetype pieces_;
+  std::atomic<qsizetype> next_ = 0;
+  std::atomic<bool> stopped_ = false;
+  std::mutex mutex_;
+  std::exception_ptr failure_;
 };

@@ -21,6 +21,7 @@ enum class LockKind : int {
   LoanCashNumber = 5152,  // the numbers of a company's loan payments and receipts of one kind
   LedgerVouchers = 5160,  // the vouchers of a company, type and month or day
   AccountCodes = 5170,    // the new account codes of a prefix or group
+  BottleDocument = 5180,  // a bottling document while it is posted or moved
 };
 
 // The first key of the kind's locks.
@@ -29,5 +30,8 @@ constexpr int lock_class(LockKind kind) { return static_cast<int>(kind); }
 // Takes the lock of the kind on `key` until the transaction ends, waiting for another holder (as
 // long as the session's lock_timeout allows).
 void lock_for_transaction(Connection& conn, LockKind kind, const QString& key);
+
+// The same as a statement, for a batch that goes on with what the lock guards.
+Statement lock_statement(LockKind kind, const QString& key);
 
 } // namespace db

@@ -10,6 +10,7 @@
 #include <poll.h>
 
 #include <cerrno>
+#include <iterator>
 #include <optional>
 
 namespace db {
@@ -227,6 +228,30 @@ std::vector<Result> Connection::exec_batch(const std::vector<Statement>& stateme
   if (failure)
     throw *failure;
   return results;
+}
+
+std::vector<Result> exec_batch_in_savepoint(Connection& conn, const std::vector<Statement>& statements)
+{
+  if (!conn.in_transaction() || statements.empty())
+    return conn.exec_batch(statements);
+  static const QString savepoint = QStringLiteral("brim_batch");
+  std::vector<Statement> wrapped;
+  wrapped.reserve(statements.size() + 2);
+  wrapped.push_back({QStringLiteral("SAVEPOINT ") + savepoint, {}});
+  wrapped.insert(wrapped.end(), statements.begin(), statements.end());
+  wrapped.push_back({QStringLiteral("RELEASE SAVEPOINT ") + savepoint, {}});
+  try {
+    std::vector<Result> results = conn.exec_batch(wrapped);
+    return {std::make_move_iterator(results.begin() + 1), std::make_move_iterator(results.end() - 1)};
+  } catch (Error& e) {
+    // A batch that failed on the server took its savepoint with it into the failure; one refused
+    // before anything was sent has none to undo.
+    if (!e.connection_lost() && conn.transaction_failed())
+      conn.exec_script(QStringLiteral("ROLLBACK TO SAVEPOINT %1; RELEASE SAVEPOINT %1").arg(savepoint));
+    const int index = e.statement_index() - 1;
+    e.set_statement_index(index >= 0 && index < static_cast<int>(statements.size()) ? index : -1);
+    throw;
+  }
 }
 
 } // namespace db

@@ -285,6 +285,11 @@ bool Connection::in_transaction() const
   return status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
 }
 
+bool Connection::transaction_failed() const
+{
+  return conn_ && PQtransactionStatus(conn_) == PQTRANS_INERROR;
+}
+
 void Connection::raise(pg_result* res, const QString& sql)
 {
   throw error_of(res, sql);

@@ -140,6 +140,8 @@ public:
   bool is_open() const;
   // True inside a transaction block (also one that has failed and waits for its rollback).
   bool in_transaction() const;
+  // True inside a transaction block that has failed and waits for its rollback.
+  bool transaction_failed() const;
 
   // Runs one statement, with $1... parameters when given. Throws Error.
   Result exec(const QString& sql, const QList<Value>& params = {});
@@ -211,6 +213,12 @@ private:
 // statement failed; a lost connection is thrown.
 bool exec_in_savepoint(Connection& conn, const QString& sql, QString* error = nullptr,
                        const QList<Value>& params = {});
+
+// Runs the batch as exec_batch does, all or nothing in one round trip: inside a transaction in a
+// savepoint of its own, taken and let go within the batch, so that a failure leaves the caller's
+// transaction usable and without any of the batch's work. Statement numbers of a failure and the
+// results are the batch's own.
+std::vector<Result> exec_batch_in_savepoint(Connection& conn, const std::vector<Statement>& statements);
 
 // The texts as the value of a text-array parameter ({"a","b"}), each quoted, so that any text,
 // commas and braces included, stays one element.

@@ -12,11 +12,8 @@
 #include <QDeadlineTimer>
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -144,67 +141,32 @@ class BatchRun {
 public:
   BatchRun(AppContext& ctx, RunData& data, Workers& workers, const QDate& date, const MonthRunOptions& options, bool recalc,
            const QList<QStringList>& batches)
-    : ctx_(ctx), data_(data), workers_(workers), date_(date), options_(options), recalc_(recalc), batches_(batches),
-      outcomes_(static_cast<size_t>(batches.size()))
+    : ctx_(ctx), data_(data), date_(date), options_(options), recalc_(recalc), batches_(batches),
+      outcomes_(static_cast<size_t>(batches.size())), work_(workers, batches.size())
   {
   }
 
   // Runs the batches; where the connection was lost for good, if it was.
   std::optional<LostAt> go()
   {
-    std::vector<std::thread> threads;
-    for (int i = 0; i + 1 < workers_.count(); ++i)
-      threads.emplace_back([this, i] { work(workers_.other(i)); });
-    work_on_workstation();
-    for (std::thread& t : threads)
-      t.join();
-    if (failure_)
-      std::rethrow_exception(failure_);
+    work_.run(ctx_, [this](AppContext& ctx, WorkerContext* worker, qsizetype i) {
+      if (worker)
+        run(ctx, i, [this, &ctx] { return recover_worker(ctx, options_); }, [worker] { return worker->take_messages(); });
+      else
+        run(ctx, i, [this] { return recover_workstation(ctx_, data_, date_, options_); }, [] { return QStringList(); });
+    });
     return lost_for_good_;
   }
 
   const std::vector<BatchOutcome>& outcomes() const { return outcomes_; }
 
 private:
-  // The next batch to do, none when all are taken or the run has stopped.
-  std::optional<qsizetype> next()
-  {
-    const qsizetype i = next_++;
-    if (stopped_ || i >= batches_.size())
-      return std::nullopt;
-    return i;
-  }
-
   void stop(const QStringList& codes, Step step)
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     if (!lost_for_good_)
       lost_for_good_ = LostAt{codes, step};
-    stopped_ = true;
-  }
-
-  // The batch on the workstation's connection; a lost connection is restored as the query
-  // executor restores it, and the batch done again, but not a second time.
-  void work_on_workstation()
-  {
-    try {
-      while (const std::optional<qsizetype> i = next())
-        run(ctx_, *i, [this] { return recover_workstation(ctx_, data_, date_, options_); }, [] { return QStringList(); });
-    } catch (...) {
-      fail();
-    }
-  }
-
-  void work(WorkerContext& worker)
-  {
-    try {
-      while (const std::optional<qsizetype> i = next())
-        run(
-          worker.ctx, *i, [this, &worker] { return recover_worker(worker.ctx, options_); },
-          [&worker] { return worker.take_messages(); });
-    } catch (...) {
-      fail();
-    }
+    work_.stop();
   }
 
   template <typename Recover, typename Messages>
@@ -241,27 +203,16 @@ private:
     outcome.problems << messages();
   }
 
-  void fail()
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    if (!failure_)
-      failure_ = std::current_exception();
-    stopped_ = true;
-  }
-
   AppContext& ctx_;
   RunData& data_;
-  Workers& workers_;
   const QDate date_;
   const MonthRunOptions& options_;
   const bool recalc_;
   const QList<QStringList>& batches_;
   std::vector<BatchOutcome> outcomes_;
-  std::atomic<qsizetype> next_ = 0;
-  std::atomic<bool> stopped_ = false;
+  SharedWork work_;
   std::mutex mutex_;
   std::optional<LostAt> lost_for_good_;
-  std::exception_ptr failure_;
 };
 
 QString stop_message(const MonthRunReport& report, Step step, const QStringList& codes)

@@ -3,6 +3,8 @@
 #include "bottling/bottle_repost.h"
 
 #include "bottling_database.h"
+#include "common/query_executor.h"
+#include "db/advisory_locks.h"
 #include "support/poll_until.h"
 
 #include <QThread>
@@ -99,18 +101,21 @@ TEST_F(BottlingDatabase, RepostReplacesTheOldPostingsAndTwiceIsOnce)
   EXPECT_DOUBLE_EQ(first.credit, 1432);
   EXPECT_EQ(first.bills, 2);
   EXPECT_EQ(other_document_lines(db(), 41), 1);
-  const db::Result audit = db().exec(QStringLiteral(
-    "SELECT doc_series, doc_number, action_log FROM work_log WHERE doc_form = 'FRM_REPOST_BOTTLE'"));
-  ASSERT_EQ(audit.rows(), 1);
-  EXPECT_EQ(audit.value(0, 1).toInt(), 41);
-  EXPECT_TRUE(audit.value(0, 2).toString().contains(QStringLiteral("Re-Post EXCISABLE INVOICE (FEA,PEA,PFA)")))
-    << audit.value(0, 2).toString().toStdString();
+  const auto runs_logged = [] {
+    return db().exec(QStringLiteral("SELECT count(*) FROM work_log WHERE doc_form = 'FRM_REPOST_BOTTLE' AND "
+                                    "action_log LIKE 'Re-Post EXCISABLE INVOICE (FEA,PEA,PFA) 01/06/2023 to 30/06/2023, "
+                                    "1 documents, %,posted 1 of 1' AND completed = 1"))
+      .value(0, 0)
+      .toInt();
+  };
+  EXPECT_EQ(runs_logged(), 1);
 
   repost_june(shared().ctx);
   const Posted again = posted(db(), 41);
   EXPECT_EQ(again.lines, first.lines);
   EXPECT_DOUBLE_EQ(again.debit, first.debit);
   EXPECT_EQ(again.bills, first.bills);
+  EXPECT_EQ(runs_logged(), 2) << "each run has a row of its own";
 }
 
 TEST_F(BottlingDatabase, RepostRefusesLockedPeriodsAndChangesNothing)
@@ -150,7 +155,50 @@ TEST_F(BottlingDatabase, AFailureHalfWayLeavesTheOldPostings)
   EXPECT_EQ(p.lines, 2);
   EXPECT_EQ(p.stale, 2);
   EXPECT_EQ(p.bills, 1);
-  EXPECT_EQ(db().exec(QStringLiteral("SELECT count(*) FROM work_log WHERE doc_form = 'FRM_REPOST_BOTTLE'")).value(0, 0).toInt(), 0);
+  // The run's work-log row tells that nothing was posted, and why.
+  const db::Result audit =
+    db().exec(QStringLiteral("SELECT action_log, completed FROM work_log WHERE doc_form = 'FRM_REPOST_BOTTLE'"));
+  ASSERT_EQ(audit.rows(), 1);
+  EXPECT_TRUE(audit.value(0, 0).toString().endsWith(QStringLiteral(",posted 0 of 1; Document F 2023-2024A/61: no tax today")))
+    << audit.value(0, 0).toString().toStdString();
+  EXPECT_EQ(audit.value(0, 1).toInt(), 1);
+}
+
+// The work log after a run on workers: one row for the run, none per document, and nothing
+// appended to the day's row of the audited action statements; those are audited as before.
+TEST_F(BottlingDatabase, ARunOnWorkersWritesOneWorkLogRow)
+{
+  seed_company(db());
+  db().exec(QStringLiteral("DELETE FROM work_log"));
+  for (int sn = 501; sn <= 509; sn += 2)
+    seed_invoice(db(), sn);
+  AppContext& ctx = shared().ctx;
+  const RepostReport report = repost_bottle_documents(ctx, find_bottle_doc_type(QStringLiteral("F")), QDate(2023, 6, 1),
+                                                      QDate(2023, 6, 30), [](int, int) { return true; }, RepostOptions{3});
+  ASSERT_EQ(report.posted(), 5);
+  const db::Result rows = db().exec(QStringLiteral(
+    "SELECT doc_form, doc_series, doc_number, doc_date, euser, esystem, action_log, completed FROM work_log"));
+  ASSERT_EQ(rows.rows(), 1);
+  EXPECT_EQ(rows.value(0, 0).toString(), QStringLiteral("FRM_REPOST_BOTTLE"));
+  EXPECT_EQ(rows.value(0, 1).toString(), QStringLiteral("F-RE-POST"));
+  EXPECT_EQ(rows.value(0, 2).toInt(), 0);
+  EXPECT_EQ(rows.value(0, 3).toDate(), ctx.clock->today());
+  EXPECT_EQ(rows.value(0, 4).toString(), ctx.DCMB_USERNAME);
+  EXPECT_EQ(rows.value(0, 5).toString(), ctx.mSystemName);
+  const QString log = rows.value(0, 6).toString();
+  EXPECT_TRUE(log.startsWith(QStringLiteral("Re-Post EXCISABLE INVOICE (FEA,PEA,PFA) 01/06/2023 to 30/06/2023, 5 "
+                                            "documents, by %1 on ").arg(ctx.DCMB_USERNAME)))
+    << log.toStdString();
+  EXPECT_TRUE(log.endsWith(QStringLiteral(",posted 5 of 5"))) << log.toStdString();
+  EXPECT_EQ(rows.value(0, 7).toInt(), 1);
+
+  EXECUTESQLQUERY(ctx, QStringLiteral("UPDATE bottle SET euser = 'CLERK' WHERE sn = 501"), nullptr, 0,
+                  QStringLiteral("BOT TEST"));
+  const db::Result audited = db().exec(
+    QStringLiteral("SELECT doc_series, action_log FROM work_log WHERE doc_form = 'EXECUTESQLQUERY'"));
+  ASSERT_EQ(audited.rows(), 1);
+  EXPECT_EQ(audited.value(0, 0).toString(), QStringLiteral("-BOT TEST"));
+  EXPECT_EQ(audited.value(0, 1).toString(), QStringLiteral("UPDATE bottle SET euser = 'CLERK' WHERE sn = 501"));
 }
 
 TEST_F(BottlingDatabase, RepostReportsAPartyWithoutAnAccount)
@@ -350,6 +398,36 @@ TEST_F(BottlingDatabase, TwoWorkstationsPostADocumentOnce)
   const Posted p = posted(db(), 81);
   EXPECT_EQ(p.lines, 9);
   EXPECT_DOUBLE_EQ(p.debit, 1432);
+}
+
+// A document's lock is of its own kind: whatever the company's number, it never waits for a lock
+// of another kind that happens to carry the same key.
+TEST_F(BottlingDatabase, ADocumentLockNeverWaitsForAnotherKindOfLock)
+{
+  const RepostDocument document{kRepostSeries, 81};
+  db::Connection other = shared().database.connect();
+  db::Transaction held(other);
+  // The vouchers of a company numbered as the voucher locks' class.
+  db::lock_for_transaction(other, db::LockKind::LedgerVouchers, QStringLiteral("bottle post F 2023-2024A 81"));
+  db::Transaction tx(db());
+  db().exec(QStringLiteral("SET LOCAL lock_timeout = '300ms'"));
+  EXPECT_NO_THROW(lock_bottle_document(db(), db::lock_class(db::LockKind::LedgerVouchers), QStringLiteral("F"), document));
+}
+
+// A document posted inside a caller's transaction leaves the caller's commit waiting for the
+// disk as before; only a document's own transaction commits without waiting.
+TEST_F(BottlingDatabase, ACallersTransactionKeepsItsWayOfCommitting)
+{
+  seed_company(db());
+  seed_invoice(db(), 91);
+  db::Transaction outer(db());
+  // The test cluster does not wait for the disk at all: the caller asks for it here.
+  db().exec(QStringLiteral("SET LOCAL synchronous_commit TO on"));
+  const RepostResult result = POST_BOTTLE_DOCUMENT(shared().ctx, find_bottle_doc_type(QStringLiteral("F")), {kRepostSeries, 91});
+  EXPECT_TRUE(result.posted) << result.reason.toStdString();
+  EXPECT_EQ(db().exec(QStringLiteral("SHOW synchronous_commit")).text(0, 0), QStringLiteral("on"));
+  outer.commit();
+  EXPECT_EQ(posted(db(), 91).lines, 9);
 }
 
 } // namespace

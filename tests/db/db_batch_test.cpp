@@ -97,6 +97,36 @@ TEST_F(Batch, InsideATransactionTheBatchIsTheCallers)
   EXPECT_FALSE(conn.in_transaction());
 }
 
+// In a savepoint of its own: a failure undoes the batch alone and leaves the caller's transaction
+// usable, in the same one round trip as a batch that succeeds; statement numbers are the batch's.
+TEST_F(Batch, InASavepointAFailureUndoesTheBatchAloneInOneRoundTrip)
+{
+  {
+    db::Transaction tx(conn);
+    conn.exec_batch({insert("A", Value(1))});
+    long long trips = conn.round_trips();
+    const std::vector<db::Result> done = db::exec_batch_in_savepoint(conn, {insert("B", Value(2)), insert("C", Value(3))});
+    EXPECT_EQ(conn.round_trips() - trips, 1);
+    ASSERT_EQ(done.size(), 2U);
+    EXPECT_EQ(done[1].text(0, 0), QStringLiteral("6"));
+    trips = conn.round_trips();
+    try {
+      db::exec_batch_in_savepoint(conn, {insert("D", Value(4)), insert("A", Value(5)), insert("E", Value(6))});
+      FAIL() << "a second A was accepted";
+    } catch (const db::Error& e) {
+      EXPECT_EQ(e.sqlstate(), QStringLiteral("23505"));
+      EXPECT_EQ(e.statement_index(), 1);
+    }
+    EXPECT_FALSE(conn.transaction_failed());
+    conn.exec_batch({insert("F", Value(7))});
+    tx.commit();
+  }
+  EXPECT_EQ(rows(), (QStringList{"A=1", "B=2", "C=3", "F=7"}));
+  // Outside a transaction the batch is one of its own.
+  EXPECT_THROW(db::exec_batch_in_savepoint(conn, {insert("G", Value(8)), insert("A", Value(1))}), db::Error);
+  EXPECT_EQ(rows(), (QStringList{"A=1", "B=2", "C=3", "F=7"}));
+}
+
 TEST_F(Batch, ABatchLargerThanTheSocketsBuffersDoesNotWaitForEver)
 {
   // Many rows back while many more statements are still being sent.

@@ -1,0 +1,94 @@
+#include "bottling/bottle_document_reads.h"
+
+#include <algorithm>
+
+namespace bottling {
+namespace {
+
+// The reads in the order they are sent; the import/export book only for its sub-series.
+enum DocumentRead { CompanyRowRead, LinesRead, NamesRead, AccountsRead, CessRead, BookRead };
+
+// Only a series of the import/export sub-series has an import/export book.
+bool has_book(const QString& series)
+{
+  return series.endsWith(u'E');
+}
+
+} // namespace
+
+BottleDocumentReads::BottleDocumentReads(int company, const BottleDocType& type, const QString& series, int sn)
+  : company_(company), type_(type), series_(series), sn_(sn)
+{
+}
+
+void BottleDocumentReads::add_to(std::vector<db::Statement>& batch)
+{
+  first_ = batch.size();
+  const QList<Value> company{Value(company_)};
+  const QList<Value> document{Value(company_), Value(type_.code), Value(series_), Value(sn_)};
+  batch.push_back({select_of(company_row_map(), QStringLiteral("company = $1 ORDER BY rowpos LIMIT 1")), company});
+  batch.push_back(
+    {select_of(bottle_line_map(), QStringLiteral("company = $1 AND fill_empty = $2 AND series = $3 AND sn = $4 ORDER BY rowpos")),
+     document});
+  batch.push_back({QStringLiteral("SELECT a.mcode, a.acname FROM acname a WHERE a.mcode IN (SELECT party FROM bottle "
+                                  "WHERE company = $1 AND fill_empty = $2 AND series = $3 AND sn = $4)"),
+                   document});
+  batch.push_back({select_of(bottle_accounts_map(), QStringLiteral("company = $1 ORDER BY rowpos LIMIT 1")), company});
+  batch.push_back(
+    {QStringLiteral("SELECT COALESCE(gstcess_onbasicvalue, 0) FROM bottle_control WHERE company = $1 LIMIT 1"), company});
+  if (has_book(series_))
+    batch.push_back({QStringLiteral("SELECT iebook FROM bottle_up WHERE company = $1 AND series = $2 AND number = $3 "
+                                    "ORDER BY rowpos LIMIT 1"),
+                     {Value(company_), Value(series_), Value(sn_)}});
+}
+
+const db::Result& BottleDocumentReads::result(const std::vector<db::Result>& results, int read) const
+{
+  return results.at(first_ + static_cast<size_t>(read));
+}
+
+std::optional<CompanyRow> BottleDocumentReads::company_row(const std::vector<db::Result>& results) const
+{
+  const db::Result& r = result(results, CompanyRowRead);
+  if (r.rows() == 0)
+    return std::nullopt;
+  return company_row_map().read(r, 0);
+}
+
+BottleDocument BottleDocumentReads::document(const std::vector<db::Result>& results, const QDateTime& now) const
+{
+  BottleDocument doc;
+  doc.company = company_;
+  doc.kind = type_.code;
+  doc.direction = type_.direction;
+  doc.voucher_type = type_.voucher_type.trimmed();
+  doc.lines = bottle_line_map().read(result(results, LinesRead));
+  if (has_book(series_)) {
+    const db::Result& book = result(results, BookRead);
+    if (book.rows() > 0)
+      doc.iebook = book.value(0, 0).toString().trimmed();
+  }
+  const db::Result& names = result(results, NamesRead);
+  for (int i = 0; i < names.rows(); ++i)
+    doc.party_names.insert(names.value(i, 0).toString(), names.value(i, 1).toString());
+  doc.accounts = bottle_accounts_map().read(result(results, AccountsRead)).value(0);
+  const db::Result& cess = result(results, CessRead);
+  const CompanyRow row = company_row(results).value_or(CompanyRow{});
+  doc.currency = row.currency;
+  doc.version = row.version;
+  doc.setting = ValuationSetting{company_, now.date(), cess.rows() > 0 && cess.value(0, 0).toInt() != 0};
+  doc.today = now.date();
+  doc.now = now.time().toString(QStringLiteral("HH:mm"));
+  return doc;
+}
+
+QDate document_day(const BottleDocument& doc)
+{
+  QDate day;
+  for (const BottleLine& l : doc.lines)
+    if (l.edt.isValid() && (!day.isValid() || l.edt < day))
+      day = l.edt;
+  return day;
+}
+
+} // namespace bottling
