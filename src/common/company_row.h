@@ -25,6 +25,11 @@ struct CompanyPaySettings {
 struct CompanyRow : CompanyPaySettings {
   int company = 0;
   QString company_name;
+  QString comp_abvr;
+  QString company_dsn; // the data source of the company's database
+  QString minversion;
+  bool psound = false; // greet the user by voice at sign-in
+  QString pan;
   QString company_address;
   QString comp_country;
   QString version;
