@@ -1,28 +1,18 @@
 #include "accounting/accounting_settings.h"
 
 #include "common/app_context.h"
+#include "common/company_row.h"
 
 #include <QLocale>
 
 namespace accounting {
 
-// The company's first row, as every reader of the company row takes it (its record map cannot: the
-// ageing column comes only with the accounting upgrade).
 CompanyAccounts company_accounts(db::Connection& conn, int company)
 {
-  const db::Result r =
-    conn.exec(QStringLiteral("SELECT aclkdt, currency, COALESCE(corporate_ageing, 0), local_language FROM brimvaletta "
-                             "WHERE company = $1 ORDER BY rowpos LIMIT 1"),
-              {Value(company)});
-  CompanyAccounts a;
-  if (r.rows() == 0)
-    return a;
-  if (!r.is_null(0, 0))
-    a.aclkdt = r.value(0, 0).toDate();
-  a.currency = r.text(0, 1).trimmed();
-  a.corporate_ageing = r.value(0, 2).toInt() != 0;
-  a.local_language = r.text(0, 3).trimmed();
-  return a;
+  const std::optional<CompanyRow> row = read_company_row(conn, company);
+  if (!row)
+    return {};
+  return {row->aclkdt.value_or(QDate()), row->currency.trimmed(), row->corporate_ageing, row->local_language.trimmed()};
 }
 
 QString current_fy(const AppContext& ctx)

@@ -4,6 +4,7 @@
 #include "accounting/accounting_settings.h"
 #include "common/app_context.h"
 #include "common/dates.h"
+#include "common/lock_dates.h"
 #include "common/messages.h"
 #include "db/advisory_locks.h"
 
@@ -143,7 +144,7 @@ bool ACCOUNT_LOCK_CHECK(AppContext& ctx, const QDate& date, const QDate& book_lo
   const QDate day = std::max(date, earliest);
   const QDate book = book_lock_date.isValid() ? std::max(book_lock_date, earliest) : earliest;
   const QDate finance = company_accounts(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER).aclkdt;
-  if (day > book && (!finance.isValid() || day > finance))
+  if (!day_locked(day, book) && !day_locked(day, finance))
     return true;
   const auto shown = [&ctx](const QDate& d) { return LOCAL_DATE_TEXT(ctx, Value(d)); };
   const QString finance_shown = finance.isValid() ? shown(finance) : QStringLiteral("1/1/1900");

@@ -3,6 +3,7 @@
 #include "accounting/accounting_settings.h"
 #include "accounting/books.h"
 #include "common/app_context.h"
+#include "common/lock_dates.h"
 #include "db/advisory_locks.h"
 #include "db/row_copy.h"
 #include "schema/yearwise_store.h"
@@ -33,10 +34,10 @@ QString lock_refusal(AppContext& ctx, const QString& book_account, const QDate& 
 {
   const QString cannot = QStringLiteral(". Cannot Shift.");
   const QDate aclkdt = company_accounts(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER).aclkdt;
-  if (aclkdt.isValid() && aclkdt > date)
+  if (day_before_lock(date, aclkdt))
     return QStringLiteral("Accounts Locked(%1)").arg(lock_date_text(aclkdt)) + cannot;
   const std::optional<Book> book = book_of_account(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, book_account);
-  if (book && book->lock_date.isValid() && book->lock_date > date)
+  if (book && day_before_lock(date, book->lock_date))
     return QStringLiteral("%1 Locked(%2)").arg(book->description, lock_date_text(book->lock_date)) + cannot;
   return {};
 }

@@ -19,7 +19,7 @@ QString write_pre_gst_pdf(AppContext& ctx, const DocumentLines& lines, const Hea
   const DeliveryNoteRow& last = lines.rows.last();
   const QString path = install_path(QStringLiteral("REPORTS/") + delivery_note_pdf_name(first.series, first.sn));
   DruvPDF pdf(ctx, fonts_folder);
-  begin_note_pdf(pdf, path, fonts_folder, false);
+  begin_document_pdf(pdf, path, fonts_folder, note_pdf_start(path, false));
   const int company = setting.company.number;
   DeliveryNoteTotals totals;
   RowSums sums;
@@ -36,7 +36,7 @@ QString write_pre_gst_pdf(AppContext& ctx, const DocumentLines& lines, const Hea
   pdf.PDFTextOut(pre_gst_totals_line(ctx, last, totals, sums, setting.company), 0.4, 18.35);
   write_pre_gst_closing_pdf(ctx, pdf, first, last, totals, sums);
   DRAW_DELIVERY_GRID(pdf);
-  return end_note_pdf(pdf, path, setting.duplicate);
+  return end_document_pdf(pdf, path, note_printed(setting.duplicate));
 }
 
 } // namespace
@@ -45,7 +45,7 @@ QString PRINT_DELIVERY_NOTE(AppContext& ctx, int company, const QString& kind, c
                             ReportViewer& viewer, int output_mode, int duplicate, const DeliveryNoteSetup& setup)
 {
   const DocumentLines lines =
-    read_document_lines(ctx.CS_BRIMVALETTA, DocumentKey{company, kind, series, number}, ProductNames::Parameters);
+    read_document_lines(ctx.CS_BRIMVALETTA, DocumentKey{company, kind, series, number}, NoteForm::PreGst);
   if (lines.rows.isEmpty())
     return {};
   const HeaderSetting setting{delivery_note_company(ctx), setup.texts, output_mode, duplicate, 0};

@@ -84,9 +84,9 @@ struct NameSource {
   const char* joins;
 };
 
-NameSource name_source(ProductNames names)
+NameSource name_source(NoteForm form)
 {
-  if (names == ProductNames::Master)
+  if (form == NoteForm::Gst)
     return {"m.idnm AS product_name, m.qtynm AS pack_name",
             "JOIN bottle_master m ON m.company = b.company AND m.id = b.id AND m.qty = b.qty "};
   // One name per code, so that a code listed twice cannot double a line.
@@ -98,9 +98,9 @@ NameSource name_source(ProductNames names)
           "LEFT JOIN bottle_master m ON m.company = b.company AND m.id = b.id AND m.qty = b.qty "};
 }
 
-QString document_query(ProductNames names)
+QString document_query(NoteForm form)
 {
-  const NameSource source = name_source(names);
+  const NameSource source = name_source(form);
   QStringList select{QLatin1String(source.columns)};
   for (const QueryColumn& c : kQueryColumns)
     select << QStringLiteral("%1 AS %2").arg(QLatin1String(c.expression), QLatin1String(c.name));
@@ -132,6 +132,13 @@ QString company_text(const Recordset& rs, const char* column)
   return rs.Fields(QString::fromLatin1(column)).toString();
 }
 
+// The row's quantities as the GST note prints them: every field present, a Null as 0.
+ShownQuantities quantities_as_numbers(const DeliveryNoteRow& r)
+{
+  return {r.complete, r.bottle, r.shell, r.leak, r.burst, r.brkbot, r.brkcas, r.rejbot, r.rejcas,
+          r.shortbot, r.shortcas, r.expbot, r.openbs, r.emptyamt};
+}
+
 } // namespace
 
 double DeliveryNoteRow::stored_total() const
@@ -140,22 +147,22 @@ double DeliveryNoteRow::stored_total() const
          + taxcessamt + othertaxamt + schgamt;
 }
 
-ShownQuantities quantities_as_numbers(const DeliveryNoteRow& r)
-{
-  return {r.complete, r.bottle, r.shell, r.leak, r.burst, r.brkbot, r.brkcas, r.rejbot, r.rejcas,
-          r.shortbot, r.shortcas, r.expbot, r.openbs, r.emptyamt};
-}
-
 QList<DeliveryNoteRow> read_delivery_note_rows(db::Connection& conn, const DocumentKey& key)
 {
-  return read_document_lines(conn, key, ProductNames::Master).rows;
+  return read_document_lines(conn, key, NoteForm::Gst).rows;
 }
 
-DocumentLines read_document_lines(db::Connection& conn, const DocumentKey& key, ProductNames names)
+DocumentLines read_document_lines(db::Connection& conn, const DocumentKey& key, NoteForm form)
 {
   const db::Result result =
-    conn.exec(document_query(names), {Value(key.company), Value(key.kind), Value(key.series), Value(key.number)});
-  return {row_map().read(result), shown_map().read(result)};
+    conn.exec(document_query(form), {Value(key.company), Value(key.kind), Value(key.series), Value(key.number)});
+  DocumentLines lines{row_map().read(result), {}};
+  if (form == NoteForm::PreGst)
+    lines.shown = shown_map().read(result);
+  else
+    for (const DeliveryNoteRow& row : std::as_const(lines.rows))
+      lines.shown << quantities_as_numbers(row);
+  return lines;
 }
 
 DeliveryNoteCompany delivery_note_company(const AppContext& ctx)

@@ -83,14 +83,11 @@ struct ShownQuantities {
     expbot, openbs, emptyamt;
 };
 
-// The row's quantities as the GST note prints them: every field present, a Null as 0.
-ShownQuantities quantities_as_numbers(const DeliveryNoteRow& row);
+// The two notes: the GST note (landscape PDF) and the note of the years before GST (portrait PDF).
+// Their printer texts share one layout and differ in what some columns add up.
+enum class NoteForm { Gst, PreGst };
 
-// Where the lines' product and pack-size names come from: the product master (the GST note) or
-// the product and pack-size lists of the parameters (the pre-GST note).
-enum class ProductNames { Master, Parameters };
-
-// The lines of a document with their quantity fields as stored, one for one.
+// The lines of a document with their quantity fields as the note shows them, one for one.
 struct DocumentLines {
   QList<DeliveryNoteRow> rows;
   QList<ShownQuantities> shown;
@@ -107,9 +104,11 @@ struct DeliveryNoteCompany {
 // The document's lines in the order they were entered; empty when there is no such document.
 // Every value goes to the server as a bound parameter.
 QList<DeliveryNoteRow> read_delivery_note_rows(db::Connection& conn, const DocumentKey& key);
-// The same with the quantity fields as stored. A line whose product or pack size has no name in
-// the chosen source is not a line of the document.
-DocumentLines read_document_lines(db::Connection& conn, const DocumentKey& key, ProductNames names);
+// The same as the note of that form shows them. The GST note names products and pack sizes from
+// the product master and shows the quantities as numbers; the pre-GST note names them from the
+// product and pack-size lists of the parameters and shows the quantities as stored. A line whose
+// product or pack size has no name there is not a line of the document.
+DocumentLines read_document_lines(db::Connection& conn, const DocumentKey& key, NoteForm form);
 
 DeliveryNoteCompany delivery_note_company(const AppContext& ctx);
 

@@ -36,7 +36,7 @@ QString write_pdf(NoteRun& run, const QString& fonts_folder)
 {
   const QString path = install_path(QStringLiteral("REPORTS/") + delivery_note_pdf_name(run.first().series, run.first().sn));
   DruvPDF pdf(run.ctx, fonts_folder);
-  begin_note_pdf(pdf, path, fonts_folder, true);
+  begin_document_pdf(pdf, path, fonts_folder, note_pdf_start(path, true));
   const DeliveryOutput out{&pdf, nullptr};
   for (const DeliveryNoteRow& row : run.rows) {
     run.header_when_due(row, out);
@@ -54,7 +54,7 @@ QString write_pdf(NoteRun& run, const QString& fonts_folder)
     pdf.PDFTextOut(gst_total_line(run.ctx, run.last().kind, run.totals, run.setting.company.currency), 0.4, 16.25);
   write_gst_closing_pdf(run.ctx, pdf, run.first(), run.last(), run.totals, run.company());
   DRAW_DELIVERY_GRID_GST(pdf, run.company(), run.last().edt, run.last().kind);
-  return end_note_pdf(pdf, path, run.setting.duplicate);
+  return end_document_pdf(pdf, path, note_printed(run.setting.duplicate));
 }
 
 } // namespace
@@ -70,13 +70,10 @@ QString PRINT_DELIVERY_NOTE_GST(AppContext& ctx, int company, const QString& kin
                                 ReportViewer& viewer, int output_mode, int duplicate, long long load_weight,
                                 const DeliveryNoteSetup& setup)
 {
-  DocumentLines lines =
-    read_document_lines(ctx.CS_BRIMVALETTA, DocumentKey{company, kind, series, number}, ProductNames::Master);
+  const DocumentLines lines =
+    read_document_lines(ctx.CS_BRIMVALETTA, DocumentKey{company, kind, series, number}, NoteForm::Gst);
   if (lines.rows.isEmpty())
     return {};
-  // This note prints a Null quantity as 0.
-  for (qsizetype i = 0; i < lines.rows.size(); ++i)
-    lines.shown[i] = quantities_as_numbers(lines.rows[i]);
   const HeaderSetting setting{delivery_note_company(ctx), setup.texts, output_mode, duplicate, load_weight};
   if (output_mode == kPdfMode) {
     NoteRun run{ctx, lines.rows, setting, {}};

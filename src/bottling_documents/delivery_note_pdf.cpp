@@ -7,7 +7,6 @@
 #include "bottling/company_rules.h"
 #include "common/amount_words.h"
 #include "common/app_context.h"
-#include "common/settings_files.h"
 
 namespace bottling_documents {
 
@@ -137,29 +136,9 @@ void footer(DruvPDF& pdf, const DeliveryNoteRow& first, const DeliveryNoteTotals
 
 } // namespace
 
-void begin_note_pdf(DruvPDF& pdf, const QString& path, const QString& fonts_folder, bool landscape)
+DocumentPdfStart note_pdf_start(const QString& path, bool landscape)
 {
-  pdf.PDFTitle(path.chopped(4));
-  pdf.PDFFileName(path);
-  pdf.PDFLoadAfm(fonts_folder.isEmpty() ? install_path(QStringLiteral("FONTS")) : fonts_folder);
-  pdf.PDFView(true);
-  if (landscape)
-    pdf.PDFOrientation(0);
-  pdf.PDFBeginDoc();
-  pdf.PDFSetLeftMargin(0.01);
-  pdf.PDFSetTopMargin(0);
-}
-
-QString end_note_pdf(DruvPDF& pdf, const QString& path, int duplicate)
-{
-  pdf.PDFEndDoc();
-  if (!pdf.written())
-    return {};
-  // The note that travels with the goods is printed once; a copy asked for as a duplicate is only
-  // shown, so that no second note goes out with the same load.
-  if (duplicate == 0)
-    pdf.PDFPrint(QString());
-  return path;
+  return {path.chopped(4), true, landscape};
 }
 
 QStringList gst_item_lines(const AppContext& ctx, const DeliveryNoteRow& row, const ItemValues& values)

@@ -2,6 +2,7 @@
 
 #include "bottling_documents/delivery_note_values.h"
 #include "bottling_documents/delivery_pdf_text.h"
+#include "bottling_documents/document_pdf.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,13 +16,12 @@ class DruvPDF;
 
 namespace bottling_documents {
 
-// A note's writer begun as both notes begin it: titled by its path, its fonts from the given folder
-// (empty: the install folder's), shown once written; landscape for the GST note.
-void begin_note_pdf(DruvPDF& pdf, const QString& path, const QString& fonts_folder, bool landscape);
+// A note's PDF is titled by its path and always shown; landscape for the GST note.
+DocumentPdfStart note_pdf_start(const QString& path, bool landscape);
 
-// Ends the document, which shows it, and prints it unless it is a duplicate copy. Returns the
-// path, or nothing when the file could not be written.
-QString end_note_pdf(DruvPDF& pdf, const QString& path, int duplicate);
+// The note that travels with the goods is printed once; a copy asked for as a duplicate is only
+// shown, so that no second note goes out with the same load.
+inline bool note_printed(int duplicate) { return duplicate == 0; }
 
 // The item lines of one document line (none, one or two), each a fixed-width text.
 QStringList gst_item_lines(const AppContext& ctx, const DeliveryNoteRow& row, const ItemValues& values);

@@ -10,10 +10,6 @@
 
 namespace bottling_documents {
 
-// The two notes: the GST note (landscape PDF) and the note of the years before GST (portrait PDF).
-// Their printer texts share one layout and differ in what some columns add up.
-enum class NoteForm { Gst, PreGst };
-
 // The item-line layout a kind takes: invoice kinds one line of goods, empties kinds a line of
 // bottles and a line of shells at their deposit values, every other kind one line with the
 // breakage classes.

@@ -3,6 +3,7 @@
 #include "bottling_documents/delivery_cells.h"
 #include "bottling_documents/delivery_header.h"
 #include "bottling_documents/delivery_pdf_text.h"
+#include "bottling_documents/document_pdf.h"
 #include "common/app_context.h"
 #include "common/settings_files.h"
 #include "common/sql_dialect.h"
@@ -206,11 +207,10 @@ QList<InvoiceText> footer_texts(const AppContext& ctx, const InvoiceDocument& do
         << InvoiceText{14, kInvoiceBold, 0.01, 20.6 + b,
                        ALIGN_TEXT(QString(QStringLiteral("For ") + ctx.mCOMPANY_NAME), 60, QStringLiteral("R"))};
   if (t.empties != 0) {
-    const QString currency = ctx.RS_BRIMVALETTA.Fields(QStringLiteral("CURRENCY")).toString();
     texts << InvoiceText{8, kInvoiceBold, 0.5, 21.7 + b,
                          QStringLiteral("Security Deposit for Returnable Empty Glass Bottles & Shells")}
           << InvoiceText{8, kInvoiceBold, 0.5, 22 + b,
-                         ALIGN_TEXT(QString(currency + u' ' + cell(ctx, t.empties, 12, 2).trimmed() + QStringLiteral("/-")), 60,
+                         ALIGN_TEXT(QString(doc.company_currency + u' ' + cell(ctx, t.empties, 12, 2).trimmed() + QStringLiteral("/-")), 60,
                                     QStringLiteral("C"))};
   }
   texts << InvoiceText{12, kInvoiceBold, 0.01, 23 + b,
@@ -310,14 +310,10 @@ QString PRINT_TAX_INVOICE(AppContext& ctx, const QString& kind, const QString& s
     install_path(QStringLiteral("REPORTS/") + file_name_part(kind + series + QString::number(number)) + QStringLiteral(".PDF"));
   const QString picture = letterhead_picture(company);
   DruvPDF pdf(ctx, fonts_folder);
-  pdf.PDFTitle((kind == u"U" ? GET_TEXT(ctx, 1509, QStringLiteral("Sampling ")) : QString())
-               + GET_TEXT(ctx, 1510, QStringLiteral("Invoice - ")) + series + QStringLiteral(" - ") + QString::number(number));
-  pdf.PDFFileName(path);
-  pdf.PDFLoadAfm(fonts_folder.isEmpty() ? install_path(QStringLiteral("FONTS")) : fonts_folder);
-  pdf.PDFView(shown_after_writing(company, print));
-  pdf.PDFBeginDoc();
-  pdf.PDFSetLeftMargin(0.01);
-  pdf.PDFSetTopMargin(0);
+  const QString title = (kind == u"U" ? GET_TEXT(ctx, 1509, QStringLiteral("Sampling ")) : QString())
+                        + GET_TEXT(ctx, 1510, QStringLiteral("Invoice - ")) + series + QStringLiteral(" - ")
+                        + QString::number(number);
+  begin_document_pdf(pdf, path, fonts_folder, {title, shown_after_writing(company, print), false});
   for (int copy = 0; copy < std::max(copies, 1); ++copy) {
     if (copy > 0) {
       pdf.PDFEndPage();
@@ -327,12 +323,7 @@ QString PRINT_TAX_INVOICE(AppContext& ctx, const QString& kind, const QString& s
     draw_invoice_page(pdf, invoice_page_texts(ctx, doc, setting, copy), QFileInfo::exists(picture) ? picture : QString(),
                       company);
   }
-  pdf.PDFEndDoc();
-  if (!pdf.written())
-    return {};
-  if (company > 8000 && print)
-    pdf.PDFPrint(QString());
-  return path;
+  return end_document_pdf(pdf, path, company > 8000 && print);
 }
 
 } // namespace bottling_documents

@@ -1,5 +1,6 @@
 #include "bottling_documents/tax_invoice_data.h"
 
+#include "common/company_row.h"
 #include "db/record_map.h"
 
 namespace bottling_documents {
@@ -69,6 +70,8 @@ InvoiceDocument read_invoice_document(db::Connection& conn, int company, const Q
   const InvoiceLine& first = doc.lines.first();
   doc.shipped_to = read_party(conn, first.party);
   doc.billed = first.billto.trimmed().isEmpty() ? doc.shipped_to : read_party(conn, first.billto);
+  if (const std::optional<CompanyRow> row = read_company_row(conn, company))
+    doc.company_currency = row->currency;
   return doc;
 }
 

@@ -52,9 +52,13 @@ struct InvoiceDocument {
   QList<InvoiceLine> lines;
   InvoiceParty shipped_to; // the line's party
   InvoiceParty billed;     // the bill-to party, or the party itself when there is none
+  // The company's currency: the returnable empties are a deposit held in it, whatever currency
+  // the document is billed in.
+  QString company_currency;
 };
 
-// The document's lines in entry order, with its parties; no lines when there is no such document.
+// The document's lines in entry order, with its parties and the company's currency (from its
+// company row); no lines when there is no such document.
 // Every value goes to the server as a bound parameter.
 InvoiceDocument read_invoice_document(db::Connection& conn, int company, const QString& kind, const QString& series,
                                       int number);

@@ -1,6 +1,7 @@
 #include "common/company_defaults.h"
 
 #include "common/app_context.h"
+#include "common/company_row.h"
 #include "common/messages.h"
 #include "common/query_executor.h"
 #include "common/sql_dialect.h"
@@ -108,14 +109,14 @@ QList<QStringList> LOAD_CORPORATES(AppContext& ctx)
   const Value pin = ctx.RS_BRIMVALETTA.HasField(QStringLiteral("COMP_PIN")) ? ctx.RS_BRIMVALETTA.Fields(QStringLiteral("COMP_PIN")) : Value();
   const QString pin_text = pin.isNull() || pin.toString().isEmpty() ? QStringLiteral("0") : pin.toString();
   for (rs.MoveFirst(); !rs.eof(); rs.MoveNext()) {
-    const QString name = rs.Fields(QStringLiteral("COMPANY_NAME")).toString();
+    const CompanyRow row = company_row_map().read(rs);
     companies << QStringList{
-      rs.Fields(QStringLiteral("COMPANY")).toString(),
-      rs.Fields(QStringLiteral("COMP_ABVR")).toString(),
-      name.section(u'{', 0, 0).trimmed(),
-      rs.Fields(QStringLiteral("COMPANY_ADDRESS")).toString() + QStringLiteral(", ") + state + u'-' + pin_text,
+      QString::number(row.company),
+      row.comp_abvr,
+      row.company_name.section(u'{', 0, 0).trimmed(),
+      row.company_address + QStringLiteral(", ") + state + u'-' + pin_text,
       rs.Fields(QStringLiteral("GST_NO")).toString(),
-      rs.Fields(QStringLiteral("PAN")).toString(),
+      row.pan,
       state,
     };
   }

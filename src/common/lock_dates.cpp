@@ -10,6 +10,16 @@ bool day_locked(const QDate& day, const std::optional<QDate>& lock_date)
   return lock_date && day <= *lock_date;
 }
 
+bool day_locked(const QDate& day, const QDate& lock_date)
+{
+  return lock_date.isValid() && day <= lock_date;
+}
+
+bool day_before_lock(const QDate& day, const QDate& lock_date)
+{
+  return lock_date.isValid() && day < lock_date;
+}
+
 std::optional<QDate> CompanyLocks::both() const
 {
   if (accounts && bottling)

@@ -15,6 +15,12 @@ class Connection;
 
 // True when something of that day falls under the lock; nothing is locked without a lock date.
 bool day_locked(const QDate& day, const std::optional<QDate>& lock_date);
+// The same for a lock date kept as a plain date, an invalid one meaning none.
+bool day_locked(const QDate& day, const QDate& lock_date);
+
+// True when the day lies before the lock date. The voucher shift tool refuses only vouchers older
+// than a lock date: one dated on the lock date itself may still be moved out of it.
+bool day_before_lock(const QDate& day, const QDate& lock_date);
 
 // The accounts lock (ACLKDT) and the bottling lock (BOLKDT) of a company, as stored now.
 struct CompanyLocks {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/db_connection.h"
+#include "db/recordset.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -95,6 +96,16 @@ public:
     return records;
   }
   Record read(const Result& r, int row) const { return read_row(r, row, positions(r)); }
+  // The record at a recordset's current row (a read through the query executor), the same way.
+  Record read(const Recordset& rs) const
+  {
+    Record record{};
+    for (const Column& c : columns_)
+      if (rs.HasField(c.name))
+        if (const Value v = rs.Fields(c.name); !v.isNull())
+          c.read(record, v);
+    return record;
+  }
 
   // Adds the record (with extra columns beside the map's) and stores the generated key back.
   void insert(Connection& conn, Record& record, const QStringList& extra_columns = {},

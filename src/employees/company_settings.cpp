@@ -12,8 +12,8 @@ CompanySettings company_settings(db::Connection& conn, int company)
   s.accounts_control = !row->ac_control.trimmed().isEmpty();
   s.currency = row->currency.trimmed();
   s.country = row->comp_country.trimmed();
-  s.pf_pcnt = row->pf_pcnt + row->eps_pcnt;
-  s.employee_esi_pcnt = row->employee_esi_pcnt;
-  s.employer_esi_pcnt = row->employer_esi_pcnt;
+  s.pf_pcnt = row->pf_pcnt.value_or(0) + row->eps_pcnt.value_or(0);
+  s.employee_esi_pcnt = row->employee_esi_pcnt.value_or(0);
+  s.employer_esi_pcnt = row->employer_esi_pcnt.value_or(0);
   return s;
 }

@@ -184,7 +184,7 @@ QString not_left_before_sql(const QString& alias, int day_param)
 std::optional<Employee> load_employee(db::Connection& conn, int company, const QString& code)
 {
   const QList<Employee> found = select_employees(
-    conn, QStringLiteral("company = $1 AND upper(trim(ecode)) = $2 ORDER BY rowpos LIMIT 1"),
+    conn, kRowsOfEmployee + QStringLiteral(" ORDER BY rowpos LIMIT 1"),
     {Value(company), Value(normal_code(code))});
   if (found.isEmpty())
     return std::nullopt;

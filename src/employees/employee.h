@@ -98,6 +98,11 @@ struct Employee {
 // The employee's code as the tables hold it.
 QString normal_code(const QString& code);
 
+// The condition that selects an employee's rows of any table keyed by company and code, with the
+// company bound as $1 and the code as normal_code() gives it as $2. Stored codes are compared
+// without regard to case and surrounding blanks, as every reader of the employee's rows does.
+inline const QString kRowsOfEmployee = QStringLiteral("company = $1 AND upper(trim(ecode)) = $2");
+
 // An employee is active in a month when joined on or before its last day and not left before its
 // first day (no leaving date, or the open-end date, counts as never leaving). `month` is any day of
 // the month.

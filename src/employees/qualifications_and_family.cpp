@@ -79,9 +79,8 @@ const QStringList& family_relationships()
 }
 
 // An employee's rows of a list, as the list shows them.
-const QString kQualificationsOf =
-  QStringLiteral("company = $1 AND upper(trim(ecode)) = $2 ORDER BY passingdate DESC NULLS LAST, rowpos");
-const QString kFamilyOf = QStringLiteral("company = $1 AND upper(trim(ecode)) = $2 ORDER BY dob NULLS FIRST, rowpos");
+const QString kQualificationsOf = kRowsOfEmployee + QStringLiteral(" ORDER BY passingdate DESC NULLS LAST, rowpos");
+const QString kFamilyOf = kRowsOfEmployee + QStringLiteral(" ORDER BY dob NULLS FIRST, rowpos");
 
 QList<Qualification> qualifications_of(db::Connection& conn, int company, const QString& ecode)
 {

@@ -6,7 +6,7 @@
 namespace {
 
 // The rows whose month begins within $3 to $4, and the unpaid ones among them.
-const QString kWithin = kSalaryOfEmployee + QStringLiteral(" AND mth >= $3::date AND mth <= $4::date");
+const QString kWithin = kRowsOfEmployee + QStringLiteral(" AND mth >= $3::date AND mth <= $4::date");
 const QString kUnpaidWithin = kWithin + QStringLiteral(" AND ") + kUnpaidSalary;
 
 QList<Value> params(int company, const QString& code, const QDate& from, const QDate& to)

@@ -78,7 +78,7 @@ QStringList revision_head_columns(db::Connection& conn)
 
 QList<SalaryRevision> revisions_of(db::Connection& conn, int company, const QString& ecode)
 {
-  return select_revisions(conn, QStringLiteral("company = $1 AND upper(ecode) = $2 ORDER BY chgdate DESC, rowpos DESC"),
+  return select_revisions(conn, kRowsOfEmployee + QStringLiteral(" ORDER BY chgdate DESC, rowpos DESC"),
                           {Value(company), Value(normal_code(ecode))});
 }
 
@@ -86,8 +86,8 @@ QString revision_list_sql()
 {
   return QStringLiteral("SELECT chgdate AS \"W.E.F\", wet AS \"W.E.T\", egrade AS \"Grade\", elevel AS \"LEVEL\", "
                         "elocation AS \"Location\", edepartment AS \"Department\", edesignation AS \"Designation\", "
-                        "ecategory AS \"Category\", remarks AS \"Remarks\", rowpos FROM employee_change "
-                        "WHERE company = $1 AND upper(trim(ecode)) = $2 ORDER BY chgdate DESC, rowpos DESC");
+                        "ecategory AS \"Category\", remarks AS \"Remarks\", rowpos FROM employee_change WHERE ")
+         + kRowsOfEmployee + QStringLiteral(" ORDER BY chgdate DESC, rowpos DESC");
 }
 
 std::optional<SalaryRevision> revision_in_force(db::Connection& conn, int company, const QString& ecode,
@@ -95,8 +95,8 @@ std::optional<SalaryRevision> revision_in_force(db::Connection& conn, int compan
 {
   const QList<SalaryRevision> list = select_revisions(
     conn,
-    QStringLiteral("company = $1 AND upper(ecode) = $2 AND chgdate <= $3::date AND wet >= $3::date "
-                   "ORDER BY chgdate DESC, rowpos DESC LIMIT 1"),
+    kRowsOfEmployee
+      + QStringLiteral(" AND chgdate <= $3::date AND wet >= $3::date ORDER BY chgdate DESC, rowpos DESC LIMIT 1"),
     {Value(company), Value(normal_code(ecode)), Value(day)});
   if (list.isEmpty())
     return std::nullopt;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "employees/employee.h"
+
 #include <QString>
 
 // A monthly salary row that is not paid: no payment day, or the "not paid" day 01/01/1900. A paid
@@ -9,5 +11,4 @@ inline const QString kUnpaidSalary = QStringLiteral("(spaid IS NULL OR spaid::da
 
 // The condition that selects an employee's unpaid monthly salary rows, with the company bound as
 // $1 and the code, trimmed and in upper case, as $2.
-inline const QString kSalaryOfEmployee = QStringLiteral("company = $1 AND upper(trim(ecode)) = $2");
-inline const QString kUnpaidSalaryOfEmployee = kSalaryOfEmployee + QStringLiteral(" AND ") + kUnpaidSalary;
+inline const QString kUnpaidSalaryOfEmployee = kRowsOfEmployee + QStringLiteral(" AND ") + kUnpaidSalary;

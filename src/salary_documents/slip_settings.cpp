@@ -1,19 +1,17 @@
 #include "salary_documents/slip_settings.h"
 
+#include "common/company_row.h"
+
 SlipSettings read_slip_settings(db::Connection& conn, int company)
 {
   SlipSettings s;
-  const db::Result row = conn.exec(
-    QStringLiteral("SELECT company_address, currency, epf_no, salary_slip_type, note_name, coin_name FROM brimvaletta "
-                   "WHERE company = $1 ORDER BY rowpos LIMIT 1"),
-    {Value(company)});
-  if (row.rows() > 0) {
-    s.company_address = row.text(0, 0);
-    s.currency = row.text(0, 1).trimmed();
-    s.epf_no = row.text(0, 2).trimmed();
-    s.slip_type = row.text(0, 3);
-    s.note_name = row.text(0, 4).trimmed();
-    s.coin_name = row.text(0, 5).trimmed();
+  if (const std::optional<CompanyRow> row = read_company_row(conn, company)) {
+    s.company_address = row->company_address;
+    s.currency = row->currency.trimmed();
+    s.epf_no = row->epf_no.trimmed();
+    s.slip_type = row->salary_slip_type;
+    s.note_name = row->note_name.trimmed();
+    s.coin_name = row->coin_name.trimmed();
   }
   const db::Result control = conn.exec(
     QStringLiteral("SELECT journal_book_ac FROM bottle_control WHERE company = $1 ORDER BY rowpos LIMIT 1"),

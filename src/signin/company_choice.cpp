@@ -2,6 +2,7 @@
 
 #include "common/app_context.h"
 #include "common/company_connection.h"
+#include "common/company_row.h"
 #include "common/messages.h"
 #include "common/program_version.h"
 #include "common/query_executor.h"
@@ -29,8 +30,9 @@ bool read_list_row(AppContext& ctx, const QString& name, int& company, QString& 
                        &rs, ado::LockReadOnly, kPreLabel, {Value(name)})
       || rs.eof())
     return false;
-  company = static_cast<int>(rs.Fields(QStringLiteral("COMPANY")).toInt());
-  data_source = rs.Fields(QStringLiteral("COMPANY_DSN")).toString();
+  const CompanyRow row = company_row_map().read(rs);
+  company = row.company;
+  data_source = row.company_dsn;
   return true;
 }
 

@@ -63,7 +63,7 @@ QStringList company_groups(AppContext& ctx)
   return groups;
 }
 
-std::optional<CompanyListHead> company_list_head(AppContext& ctx)
+std::optional<CompanyRow> company_list_head(AppContext& ctx)
 {
   Recordset rs;
   if (!EXECUTESQLQUERY(ctx,
@@ -72,10 +72,7 @@ std::optional<CompanyListHead> company_list_head(AppContext& ctx)
                        &rs, ado::LockReadOnly, kPreLabel)
       || rs.eof())
     return std::nullopt;
-  return CompanyListHead{static_cast<int>(rs.Fields(QStringLiteral("COMPANY")).toInt()),
-                         rs.Fields(QStringLiteral("VERSION")).toString(),
-                         rs.Fields(QStringLiteral("MINVERSION")).toString(),
-                         rs.Fields(QStringLiteral("PSOUND")).toBool()};
+  return company_row_map().read(rs);
 }
 
 std::optional<QStringList> listed_companies(AppContext& ctx, const QString& group)
@@ -96,7 +93,7 @@ std::optional<QStringList> listed_companies(AppContext& ctx, const QString& grou
     return std::nullopt;
   QStringList names;
   for (rs.MoveFirst(); !rs.eof(); rs.MoveNext())
-    names << rs.Fields(QStringLiteral("COMPANY_NAME")).toString();
+    names << company_row_map().read(rs).company_name;
   return names;
 }
 

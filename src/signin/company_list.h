@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/company_row.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -27,14 +29,8 @@ QString company_type_condition(const AppContext& ctx, int parameter);
 // The distinct data sources of the listed companies, in data-source order.
 QStringList company_groups(AppContext& ctx);
 
-// The first row of the company table as the server returns it.
-struct CompanyListHead {
-  int company = 0;
-  QString version;     // "1" when Null
-  QString minversion;
-  bool psound = false;
-};
-std::optional<CompanyListHead> company_list_head(AppContext& ctx);
+// The first row of the company table as the server returns it, its version "1" when Null.
+std::optional<CompanyRow> company_list_head(AppContext& ctx);
 
 // The names of the listed companies, ordered by name: of one data source (hidden ones included)
 // when a group is given, else every company not hidden. Nullopt when the query failed.

@@ -4,41 +4,10 @@
 #include "common/app_context.h"
 #include "common/sql_dialect.h"
 #include "common/system_log.h"
-#include "db/record_map.h"
 
 namespace {
 
 const QString kCodeMark = QStringLiteral(":;");
-
-const db::RecordMap<CompanyPaySettings>& pay_settings_map()
-{
-  static const db::RecordMap<CompanyPaySettings> map = db::RecordMap<CompanyPaySettings>(QStringLiteral("brimvaletta"))
-                                                  .key("rowpos", &CompanyPaySettings::rowpos)
-                                                  .column("epf_no", &CompanyPaySettings::epf_no)
-                                                  .column("epf_bank", &CompanyPaySettings::epf_bank)
-                                                  .column("epf_bank_address", &CompanyPaySettings::epf_bank_address)
-                                                  .column("eps_max", &CompanyPaySettings::eps_max)
-                                                  .column("eps_pcnt", &CompanyPaySettings::eps_pcnt)
-                                                  .column("pf_pcnt", &CompanyPaySettings::pf_pcnt)
-                                                  .column("employee_esi_pcnt", &CompanyPaySettings::employee_esi_pcnt)
-                                                  .column("employer_esi_pcnt", &CompanyPaySettings::employer_esi_pcnt)
-                                                  .column("max_esi_salary", &CompanyPaySettings::max_esi_salary)
-                                                  .column("man_hours", &CompanyPaySettings::man_hours)
-                                                  .column("leave_start_date", &CompanyPaySettings::leave_start_date)
-                                                  .column("ot_start_date", &CompanyPaySettings::ot_start_date)
-                                                  .column("currency", &CompanyPaySettings::currency)
-                                                  .column("minimum_gratuity_months", &CompanyPaySettings::minimum_gratuity_months)
-                                                  .column("retirement_age", &CompanyPaySettings::retirement_age)
-                                                  .column("minimum_casual_days_break", &CompanyPaySettings::minimum_casual_days_break)
-                                                  .column("maximum_casual_days", &CompanyPaySettings::maximum_casual_days)
-                                                  .column("week_day_off", &CompanyPaySettings::week_day_off)
-                                                  .column("night_shift_time", &CompanyPaySettings::night_shift_time)
-                                                  .column("salary_slip_type", &CompanyPaySettings::salary_slip_type)
-                                                  .column("leave_detail", &CompanyPaySettings::leave_detail)
-                                                  .column("ignore_week_day_off_for_lop", &CompanyPaySettings::ignore_week_day_off_for_lop)
-                                                  .column("auto_emp_code", &CompanyPaySettings::auto_emp_code);
-  return map;
-}
 
 // Companies 8002 to 8009 and from 8011 up have funds of their own; 8001 and 8010 keep the first.
 int caption_set(int company)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/company_row.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -11,17 +13,6 @@ struct AppContext;
 
 // The company's pay settings (in its company row), its posting accounts (in BOTTLE_CONTROL) and the
 // time sheets each user may mark attendance for (SECURITY_PAY_TS).
-
-// The pay settings of the company row; a number left empty is Null.
-struct CompanyPaySettings {
-  int rowpos = 0;
-  QString epf_no, epf_bank, epf_bank_address, currency;
-  std::optional<double> eps_max, eps_pcnt, pf_pcnt, employee_esi_pcnt, employer_esi_pcnt, max_esi_salary, man_hours,
-    leave_start_date, ot_start_date, minimum_gratuity_months, retirement_age, minimum_casual_days_break,
-    maximum_casual_days;
-  QString week_day_off, night_shift_time, salary_slip_type;
-  bool leave_detail = false, ignore_week_day_off_for_lop = false, auto_emp_code = false;
-};
 
 // The text fields of the window (TXT_Fields(0) to (16)) as text: a number shown without needless
 // decimals, an empty text saved as Null.

@@ -74,7 +74,7 @@ EsiSums esi_sums(db::Connection& conn, const EsiSumQuery& q)
 double employer_esi_percent(db::Connection& conn, int company)
 {
   const std::optional<CompanyRow> row = read_company_row(conn, company);
-  const double percent = row ? row->employer_esi_pcnt : 0;
+  const double percent = row ? row->employer_esi_pcnt.value_or(0) : 0;
   return percent > 0 ? percent : kDefaultEmployerEsiPercent;
 }
 

@@ -24,8 +24,8 @@ BenefitSettings read_settings(db::Connection& conn, int company)
   const std::optional<CompanyRow> row = read_company_row(conn, company);
   BenefitSettings s;
   if (row) {
-    s.minimum_months = row->minimum_gratuity_months;
-    s.retirement_age = row->retirement_age;
+    s.minimum_months = static_cast<int>(row->minimum_gratuity_months.value_or(s.minimum_months));
+    s.retirement_age = static_cast<int>(row->retirement_age.value_or(s.retirement_age));
   }
   return s;
 }

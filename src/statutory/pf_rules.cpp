@@ -11,9 +11,9 @@ PfSettings read_pf_settings(db::Connection& conn, int company)
   PfSettings s;
   if (!row)
     return s;
-  s.pf_pcnt = static_cast<float>(row->pf_pcnt);
-  s.eps_pcnt = static_cast<float>(row->eps_pcnt);
-  s.eps_max = static_cast<float>(row->eps_max);
+  s.pf_pcnt = static_cast<float>(row->pf_pcnt.value_or(0));
+  s.eps_pcnt = static_cast<float>(row->eps_pcnt.value_or(0));
+  s.eps_max = static_cast<float>(row->eps_max.value_or(0));
   s.epf_no = row->epf_no;
   return s;
 }

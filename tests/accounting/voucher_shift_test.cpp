@@ -85,8 +85,15 @@ TEST_F(VoucherShift, RespectsTheAccountsLockAndTheLocksOfBothBooks)
                     .ok);
     }
   }
-  // The source book is locked up to the voucher's date.
-  exec(QStringLiteral("UPDATE brimvaletta SET aclkdt = NULL; UPDATE parameter SET ldate = '2024-06-11' WHERE abvr = 'TCASH'"));
+  // The source book locked on the voucher's date itself still lets it move, and back.
+  exec(QStringLiteral("UPDATE brimvaletta SET aclkdt = NULL; UPDATE parameter SET ldate = '2024-06-10' WHERE abvr = 'TCASH'"));
+  ASSERT_EQ(SHIFT_VOUCHER(ctx(), move_to(QDate(2024, 8, 20), 9)).message, QString());
+  exec(QStringLiteral("UPDATE parameter SET ldate = NULL WHERE abvr = 'TCASH'"));
+  ASSERT_TRUE(SHIFT_VOUCHER(ctx(), {{QDate(2024, 8, 20), QStringLiteral("BV"), 9}, {QDate(2024, 6, 10), QStringLiteral("CV"), 5},
+                                    QStringLiteral("2024-2025"), QStringLiteral("TCASH")})
+                .ok);
+  // The source book is locked up to the day after the voucher's date.
+  exec(QStringLiteral("UPDATE parameter SET ldate = '2024-06-11' WHERE abvr = 'TCASH'"));
   EXPECT_EQ(SHIFT_VOUCHER(ctx(), move_to(QDate(2024, 8, 20), 9)).message,
             QStringLiteral("Cash Book Locked(11-Jun-2024). Cannot Shift."));
   EXPECT_EQ(COPY_VOUCHER(ctx(), move_to(QDate(2024, 8, 20), 9)).message,

@@ -89,6 +89,19 @@ TEST_F(RecordMaps, NullFieldsKeepTheRecordsDefaultsAndMissingColumnsArePassedOve
   EXPECT_EQ(item_map().select_list(QStringLiteral("i")).left(21), QStringLiteral("i.rowpos, i.code, i.u"));
 }
 
+TEST_F(RecordMaps, ARecordsetsCurrentRowReadsTheSameWay)
+{
+  conn.exec(QStringLiteral("INSERT INTO item (code, count, active) VALUES ('C1', 2, 0), ('C2', 5, 1)"));
+  Recordset rs = Recordset::open(conn, QStringLiteral("SELECT code, count, active, unit, 'X' AS other FROM item ORDER BY code"));
+  rs.MoveNext();
+  const Item c = item_map().read(rs);
+  EXPECT_EQ(c.code, QStringLiteral("C2"));
+  EXPECT_EQ(c.count, 5);
+  EXPECT_TRUE(c.active);
+  EXPECT_EQ(c.unit, QStringLiteral("NOS")); // Null keeps the default
+  EXPECT_DOUBLE_EQ(c.rate, 1);              // a field the recordset lacks is passed over
+}
+
 TEST_F(RecordMaps, NumbersThatAreNotFiniteNeverReachTheTable)
 {
   for (const double bad : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),

@@ -98,6 +98,18 @@ TEST_F(Revisions, TheRevisionInForceOnADay)
   EXPECT_DOUBLE_EQ(revision_in_force(conn(), 1, QStringLiteral("E1"), QDate(2024, 5, 1))->amount(QStringLiteral("basic")), 13000);
 }
 
+TEST_F(Revisions, ACodeStoredWithTrailingBlanksFindsItsRevisionsInTheListAndTheRoutinesAlike)
+{
+  conn().exec(QStringLiteral("INSERT INTO employee_change (company, ecode, chgdate, wet, basic) "
+                             "VALUES (1, 'e1  ', '20230101', '20781231', 10000)"));
+  const QList<SalaryRevision> all = revisions_of(conn(), 1, QStringLiteral("E1"));
+  ASSERT_EQ(all.size(), 1);
+  EXPECT_EQ(conn().exec(revision_list_sql(), {Value(1), Value(QStringLiteral("E1"))}).rows(), 1);
+  ASSERT_TRUE(revision_in_force(conn(), 1, QStringLiteral("E1"), QDate(2024, 1, 1)).has_value());
+  EXPECT_DOUBLE_EQ(revision_in_force(conn(), 1, QStringLiteral("E1"), QDate(2024, 1, 1))->amount(QStringLiteral("basic")),
+                   10000);
+}
+
 TEST_F(Revisions, RefusedRevisionsWriteNothing)
 {
   const double inf = std::numeric_limits<double>::infinity();

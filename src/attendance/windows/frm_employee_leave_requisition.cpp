@@ -124,13 +124,10 @@ void FRM_EMPLOYEE_LEAVE_REQUISITION::build()
 void FRM_EMPLOYEE_LEAVE_REQUISITION::lay_out()
 {
   auto* employee = new QGridLayout(FRAM_EMP);
-  employee->addWidget(label(QStringLiteral("Application No."), TXT_APL_NO), 0, 0);
-  employee->addWidget(TXT_APL_NO, 0, 1, Qt::AlignLeft);
+  add_captioned(employee, {{QStringLiteral("Application No."), TXT_APL_NO, 0, 0, 1, Qt::AlignLeft}});
   employee->addWidget(LBL_STATUS, 0, 2, 1, 2);
-  employee->addWidget(label(QStringLiteral("Code"), TXT_ECODE), 1, 0);
-  employee->addWidget(TXT_ECODE, 1, 1, Qt::AlignLeft);
-  employee->addWidget(label(QStringLiteral("Name"), DC_NAME), 1, 2);
-  employee->addWidget(DC_NAME, 1, 3, Qt::AlignLeft);
+  add_captioned(employee, {{QStringLiteral("Code"), TXT_ECODE, 1, 0, 1, Qt::AlignLeft},
+                           {QStringLiteral("Name"), DC_NAME, 1, 2, 1, Qt::AlignLeft}});
   lay_out_post(employee, 2, LBL_DESIGNATION, LBL_DEPARTMENT, LBL_CATEGORY);
   employee->addWidget(IMG_EMP, 0, 4, 4, 1);
   employee->setColumnStretch(3, 1);

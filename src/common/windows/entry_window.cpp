@@ -267,8 +267,18 @@ QLabel* EntryWindow::label(const QString& caption, QWidget* field)
 
 void EntryWindow::add_captioned(QGridLayout* grid, const QString& caption, QWidget* field, int row, int column)
 {
-  grid->addWidget(label(caption, field), row, column);
-  grid->addWidget(field, row, column + 1);
+  add_captioned(grid, {{caption, field, row, column}});
+}
+
+void EntryWindow::add_captioned(QGridLayout* grid, const QList<Captioned>& table, CaptionAt at)
+{
+  for (const Captioned& c : table) {
+    grid->addWidget(label(c.caption, c.field), c.row, c.column);
+    if (at == CaptionAt::Above)
+      grid->addWidget(c.field, c.row + 1, c.column, 1, c.span, c.align);
+    else
+      grid->addWidget(c.field, c.row, c.column + 1, 1, c.span, c.align);
+  }
 }
 
 void EntryWindow::add_captioned(QBoxLayout* box, const QString& caption, QWidget* field)

@@ -139,6 +139,18 @@ protected:
   // the next column; in a box the two one after the other.
   void add_captioned(QGridLayout* grid, const QString& caption, QWidget* field, int row, int column);
   void add_captioned(QBoxLayout* box, const QString& caption, QWidget* field);
+  // Caption-and-field pairs placed by a table: each caption at (row, column) with its field in the
+  // next column (spanning `span` columns, aligned as given), or, with captions above, in the next row.
+  struct Captioned {
+    QString caption;
+    QWidget* field;
+    int row;
+    int column;
+    int span = 1;
+    Qt::Alignment align = {};
+  };
+  enum class CaptionAt { Before, Above };
+  void add_captioned(QGridLayout* grid, const QList<Captioned>& table, CaptionAt at = CaptionAt::Before);
   // The list of the window over a recordset the window keeps.
   RecordsetGrid* grid(const QString& name, Recordset& rs, int shown_columns);
 

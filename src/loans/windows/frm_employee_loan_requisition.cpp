@@ -168,41 +168,32 @@ void FRM_EMPLOYEE_LOAN_REQUISITION::build_cash()
   skips_checks(BTN_CASH_ABORT);
 }
 
-void FRM_EMPLOYEE_LOAN_REQUISITION::lay_out()
+void FRM_EMPLOYEE_LOAN_REQUISITION::lay_out_identity()
 {
   auto* id = new QGridLayout(FRAM_ID);
   id->addWidget(LBL_LOAN_NUMBER, 0, 0);
-  add_captioned(id, QStringLiteral("Employee Code"), txt_Ecode, 0, 1);
-  id->addWidget(label(QStringLiteral("Name"), DC_NAME), 0, 3);
-  id->addWidget(DC_NAME, 0, 4, 1, 3);
+  add_captioned(id, {{QStringLiteral("Employee Code"), txt_Ecode, 0, 1}, {QStringLiteral("Name"), DC_NAME, 0, 3, 3}});
   int column = 0;
   for (QLabel* l : {LBL_DESIG, LBL_CATEGORY, LBL_DEPARTMENT, LBL_LOCATION})
     id->addWidget(l, 1, column++ * 2, 1, 2);
+}
 
-  auto* strip = new QHBoxLayout;
-  strip->addWidget(shown_label(this, "LBL_ID_2", QStringLiteral("Loan History of Employee")));
-  strip->addStretch();
-  strip->addWidget(LBL_BASIC);
-  strip->addSpacing(20);
-  strip->addWidget(LBL_OS);
-
-  button_strip({BTN_Add, BTN_Edit, BTN_Delete, BTN_Cancel, BTN_PRINT, BTN_EXIT}, FreeRoom::After, FRAM_BTN);
-
+void FRM_EMPLOYEE_LOAN_REQUISITION::lay_out_details()
+{
   auto* details = new QGridLayout(FRAM_DETAILS);
-  const QList<QPair<QString, QWidget*>> request{{QStringLiteral("Loan Type"), CMB_LOAN_TYPE},
-                                               {QStringLiteral("Application Date"), DTP_LOAN_DATE},
-                                               {QStringLiteral("Requested Amount"), TXT_LOAN_REQUIRED},
-                                               {QStringLiteral("Reason for Loan Requisition"), TXT_REASON}};
-  for (int i = 0; i < request.size(); ++i) {
-    details->addWidget(label(request[i].first, request[i].second), 0, i);
-    details->addWidget(request[i].second, 1, i);
-  }
+  add_captioned(details,
+                {{QStringLiteral("Loan Type"), CMB_LOAN_TYPE, 0, 0},
+                 {QStringLiteral("Application Date"), DTP_LOAN_DATE, 0, 1},
+                 {QStringLiteral("Requested Amount"), TXT_LOAN_REQUIRED, 0, 2},
+                 {QStringLiteral("Reason for Loan Requisition"), TXT_REASON, 0, 3}},
+                CaptionAt::Above);
+  QList<Captioned> sureties;
   for (int i = 0; i < 6; ++i) {
     // The first three are marked as expected, though none is required.
     const QString caption = QStringLiteral("Surety %1%2").arg(i + 1).arg(i < 3 ? QStringLiteral("*") : QString());
-    details->addWidget(label(caption, DCMB_SURETY[i]), 2 + i / 2, (i % 2) * 2);
-    details->addWidget(DCMB_SURETY[i], 2 + i / 2, (i % 2) * 2 + 1);
+    sureties << Captioned{caption, DCMB_SURETY[i], 2 + i / 2, (i % 2) * 2};
   }
+  add_captioned(details, sureties);
   details->addWidget(shown_label(FRAM_DETAILS, "LBL_RECOMMENDED", QStringLiteral("Recomemded By")), 5, 0);
   details->addWidget(shown_label(FRAM_DETAILS, "LBL_REMARKS", QStringLiteral("Remarks")), 5, 2);
   for (int i = 0; i < 2; ++i) {
@@ -214,36 +205,29 @@ void FRM_EMPLOYEE_LOAN_REQUISITION::lay_out()
   entry_buttons->addWidget(BTN_UPDATE);
   entry_buttons->addWidget(BTN_ABORT);
   details->addLayout(entry_buttons, 8, 0, 1, 4);
+}
 
+void FRM_EMPLOYEE_LOAN_REQUISITION::lay_out_status()
+{
   auto* sanction = new QGridLayout(FRAM_SANCTIONED);
-  const QList<QPair<QString, QWidget*>> terms{
-    {QStringLiteral("Sanctioned Amount"), TXT_LOAN_SANCTIONED},
-    {QStringLiteral("Interest @"), TXT_INTEREST},
-    {QStringLiteral("Number of Installments"), TXT_INSTALLEMENTS},
-    {QStringLiteral("Starting From"), DTP_DEDUCT_FROM},
-    {QStringLiteral("Current Loan Amount (with interest)"), TXT_CURRENT_LOAN},
-    {QStringLiteral("Previous Outstanding"), TXT_OS},
-    {QStringLiteral("Total Loan Amount"), TXT_TOTAL},
-    {QStringLiteral("Monthly Installement"), TXT_MONTHLY_INSTALLEMENT},
-    {QStringLiteral("Pending Loan Amount"), TXT_LOAN_BALANCE},
-  };
-  for (int i = 0; i < terms.size(); ++i) {
-    sanction->addWidget(label(terms[i].first, terms[i].second), i % 5, (i / 5) * 2);
-    sanction->addWidget(terms[i].second, i % 5, (i / 5) * 2 + 1);
-  }
-
+  add_captioned(sanction, {{QStringLiteral("Sanctioned Amount"), TXT_LOAN_SANCTIONED, 0, 0},
+                           {QStringLiteral("Interest @"), TXT_INTEREST, 1, 0},
+                           {QStringLiteral("Number of Installments"), TXT_INSTALLEMENTS, 2, 0},
+                           {QStringLiteral("Starting From"), DTP_DEDUCT_FROM, 3, 0},
+                           {QStringLiteral("Current Loan Amount (with interest)"), TXT_CURRENT_LOAN, 4, 0},
+                           {QStringLiteral("Previous Outstanding"), TXT_OS, 0, 2},
+                           {QStringLiteral("Total Loan Amount"), TXT_TOTAL, 1, 2},
+                           {QStringLiteral("Monthly Installement"), TXT_MONTHLY_INSTALLEMENT, 2, 2},
+                           {QStringLiteral("Pending Loan Amount"), TXT_LOAN_BALANCE, 3, 2}});
   auto* approval = new QGridLayout(FRAM_APPROVAL);
   for (int i = 0; i < 3; ++i)
     approval->addWidget(OPT_APPROVE[i], 0, i);
-  const QList<QPair<QString, QWidget*>> decision{
-    {QStringLiteral("H.R Approval By"), DCMB_HR_REMARK_BY}, {QStringLiteral("H.R Remarks"), TXT_HR_REMARK},
-    {QStringLiteral("Approval Number"), TXT_LOAN_NUMBER},   {QStringLiteral("Dated"), DTP_APPROVAL_DATE},
-    {QStringLiteral("Approved By"), DCMB_APPROVED_BY[0]},   {QStringLiteral("Approved By"), DCMB_APPROVED_BY[1]},
-  };
-  for (int i = 0; i < decision.size(); ++i) {
-    approval->addWidget(label(decision[i].first, decision[i].second), 1 + i, 0);
-    approval->addWidget(decision[i].second, 1 + i, 1, 1, 2);
-  }
+  add_captioned(approval, {{QStringLiteral("H.R Approval By"), DCMB_HR_REMARK_BY, 1, 0, 2},
+                           {QStringLiteral("H.R Remarks"), TXT_HR_REMARK, 2, 0, 2},
+                           {QStringLiteral("Approval Number"), TXT_LOAN_NUMBER, 3, 0, 2},
+                           {QStringLiteral("Dated"), DTP_APPROVAL_DATE, 4, 0, 2},
+                           {QStringLiteral("Approved By"), DCMB_APPROVED_BY[0], 5, 0, 2},
+                           {QStringLiteral("Approved By"), DCMB_APPROVED_BY[1], 6, 0, 2}});
   auto* status = new QGridLayout(FRAM_STATUS);
   add_captioned(status, QStringLiteral("Pending Loan Reauests"), DCMB_PENDING, 0, 0);
   status->addWidget(FRAM_APPROVAL, 1, 0, 1, 2);
@@ -258,27 +242,42 @@ void FRM_EMPLOYEE_LOAN_REQUISITION::lay_out()
     g->setVerticalSpacing(2);
     g->setContentsMargins(6, 4, 6, 4);
   }
+}
 
+void FRM_EMPLOYEE_LOAN_REQUISITION::lay_out_cash()
+{
   auto* cash_entry = new QGridLayout(FRAM_CASH_DATA);
-  const QList<QPair<QString, QWidget*>> entry{{QStringLiteral("Type"), CMB_CASH},
-                                             {QStringLiteral("Date"), DTP_CASH},
-                                             {QStringLiteral("Amount"), TXT_CASH[0]},
-                                             {QStringLiteral("Details"), TXT_CASH[1]}};
-  for (int i = 0; i < entry.size(); ++i) {
-    cash_entry->addWidget(label(entry[i].first, entry[i].second), 0, i);
-    cash_entry->addWidget(entry[i].second, 1, i);
-  }
+  add_captioned(cash_entry,
+                {{QStringLiteral("Type"), CMB_CASH, 0, 0},
+                 {QStringLiteral("Date"), DTP_CASH, 0, 1},
+                 {QStringLiteral("Amount"), TXT_CASH[0], 0, 2},
+                 {QStringLiteral("Details"), TXT_CASH[1], 0, 3}},
+                CaptionAt::Above);
   cash_entry->addWidget(BTN_CASH_SAVE, 1, 4);
   auto* cash = new QGridLayout(FRAM_CASH_RECOVERY);
-  cash->addWidget(label(QStringLiteral("Sanctioned Loans"), DCMB_CASH), 0, 0);
-  cash->addWidget(DCMB_CASH, 0, 1, 1, 2);
+  add_captioned(cash, {{QStringLiteral("Sanctioned Loans"), DCMB_CASH, 0, 0, 2}});
   cash->addWidget(FRAM_CASH_DATA, 1, 0, 1, 3);
   cash->addWidget(DBG_CASH, 2, 0, 1, 3);
   cash->addWidget(BTN_CASH_ADD, 3, 1);
   cash->addWidget(BTN_CASH_ABORT, 3, 2);
+}
 
-  // The loan on one side; in approval and cash modes the mode's frames on the other, the mode's
-  // own frame on top.
+// The loan on one side; in approval and cash modes the mode's frames on the other, the mode's
+// own frame on top.
+void FRM_EMPLOYEE_LOAN_REQUISITION::lay_out()
+{
+  lay_out_identity();
+  auto* strip = new QHBoxLayout;
+  strip->addWidget(shown_label(this, "LBL_ID_2", QStringLiteral("Loan History of Employee")));
+  strip->addStretch();
+  strip->addWidget(LBL_BASIC);
+  strip->addSpacing(20);
+  strip->addWidget(LBL_OS);
+  button_strip({BTN_Add, BTN_Edit, BTN_Delete, BTN_Cancel, BTN_PRINT, BTN_EXIT}, FreeRoom::After, FRAM_BTN);
+  lay_out_details();
+  lay_out_status();
+  lay_out_cash();
+
   auto* loan = new QVBoxLayout;
   loan->addWidget(FRAM_ID);
   loan->addLayout(strip);

@@ -85,6 +85,10 @@ private:
   void build_approval();
   void build_cash();
   void lay_out();
+  void lay_out_identity();
+  void lay_out_details();
+  void lay_out_status();
+  void lay_out_cash();
   void load();
   void wire_checks();
 

@@ -51,19 +51,15 @@ void FRM_ANNUAL_SALARY_LEDGER::build()
   kind->addWidget(OPT_SUMMARY);
   kind->addStretch();
   grid->addLayout(kind, 0, 0, 1, 4);
-  const QList<std::tuple<const char*, QWidget*, const char*, QWidget*>> pairs{
-    {"SALARY FROM", TXT_SALFRM, "TO", TXT_SALTO},
-    {"EMP FROM", DC_EMPFRM_0, "TO", DC_EMPFRM_1},
-    {"FROM", DTP_FROM_0, "TO", DTP_FROM_1}};
-  int row = 1;
-  grid->addWidget(label(QStringLiteral("EMPLOYEE CATEGORY"), CMB_CATEGORY), row, 0);
-  grid->addWidget(CMB_CATEGORY, row++, 1, 1, 3, Qt::AlignLeft);
-  for (const auto& [first_caption, first, second_caption, second] : pairs) {
-    grid->addWidget(label(QString::fromLatin1(first_caption), first), row, 0);
-    grid->addWidget(first, row, 1, Qt::AlignLeft);
-    grid->addWidget(label(QString::fromLatin1(second_caption), second), row, 2);
-    grid->addWidget(second, row++, 3, Qt::AlignLeft);
-  }
+  const QString to = QStringLiteral("TO");
+  add_captioned(grid, {{QStringLiteral("EMPLOYEE CATEGORY"), CMB_CATEGORY, 1, 0, 3, Qt::AlignLeft},
+                       {QStringLiteral("SALARY FROM"), TXT_SALFRM, 2, 0, 1, Qt::AlignLeft},
+                       {to, TXT_SALTO, 2, 2, 1, Qt::AlignLeft},
+                       {QStringLiteral("EMP FROM"), DC_EMPFRM_0, 3, 0, 1, Qt::AlignLeft},
+                       {to, DC_EMPFRM_1, 3, 2, 1, Qt::AlignLeft},
+                       {QStringLiteral("FROM"), DTP_FROM_0, 4, 0, 1, Qt::AlignLeft},
+                       {to, DTP_FROM_1, 4, 2, 1, Qt::AlignLeft}});
+  const int row = 5;
   grid->addWidget(label(QStringLiteral("SALARY COMPONENT"), LST_SALCOMP), row, 0, Qt::AlignTop);
   grid->addWidget(LST_SALCOMP, row, 1, 1, 3);
   grid->setRowStretch(row, 1);

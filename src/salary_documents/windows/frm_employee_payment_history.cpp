@@ -34,14 +34,10 @@ void FRM_EMPLOYEE_PAYMENT_HISTORY::build()
   check_on_leave(CMB_NAM_TO, QStringLiteral("CMB_NAM_TO_LostFocus"), [this] { return names_check(); });
 
   auto* fields = new QGridLayout;
-  fields->addWidget(label(QStringLiteral("NameFrom"), CMB_NAME_FRM), 0, 0);
-  fields->addWidget(CMB_NAME_FRM, 0, 1, Qt::AlignLeft);
-  fields->addWidget(label(QStringLiteral(" NameTo"), CMB_NAM_TO), 0, 2);
-  fields->addWidget(CMB_NAM_TO, 0, 3, Qt::AlignLeft);
-  fields->addWidget(label(QStringLiteral("WEF"), dtp_DATEFRM), 1, 0);
-  fields->addWidget(dtp_DATEFRM, 1, 1, Qt::AlignLeft);
-  fields->addWidget(label(QStringLiteral(" WET"), dtp_DATETO), 1, 2);
-  fields->addWidget(dtp_DATETO, 1, 3, Qt::AlignLeft);
+  add_captioned(fields, {{QStringLiteral("NameFrom"), CMB_NAME_FRM, 0, 0, 1, Qt::AlignLeft},
+                         {QStringLiteral(" NameTo"), CMB_NAM_TO, 0, 2, 1, Qt::AlignLeft},
+                         {QStringLiteral("WEF"), dtp_DATEFRM, 1, 0, 1, Qt::AlignLeft},
+                         {QStringLiteral(" WET"), dtp_DATETO, 1, 2, 1, Qt::AlignLeft}});
   lay_out_report(fields);
 }
 

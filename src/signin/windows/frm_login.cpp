@@ -220,7 +220,7 @@ void FRM_LOGIN::LOAD_COMPANY_LIST()
     CMB_GROUP->setCurrentIndex(-1);
     CMB_GROUP->clearEditText();
   }
-  const std::optional<CompanyListHead> head = company_list_head(ctx_);
+  const std::optional<CompanyRow> head = company_list_head(ctx_);
   if (!head) {
     ctx_.ui->message_box(GET_TEXT(ctx_, 114, QStringLiteral("Missing / Invalid Brimvaletta data")), msgbox::OkOnly, {});
     end_program();

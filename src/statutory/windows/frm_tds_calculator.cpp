@@ -38,7 +38,22 @@ FRM_TDS_CALCULATOR::FRM_TDS_CALCULATOR(AppContext& ctx)
   : EntryWindow(ctx, {QStringLiteral("FRM_TDS_CALCULATOR"), QStringLiteral("TDS Calculator"), {}, {0, 0, 10935, 18135}}),
     sheet_(TaxWorksheet::opening())
 {
-  const QList<Row> income{
+  lay_out();
+  for (auto it = amounts_.cbegin(); it != amounts_.cend(); ++it) {
+    it.value()->setText(sheet_.text(it.key()));
+    const QString name = it.key();
+    check_on_leave(it.value(), name + QStringLiteral("_LostFocus"), [this, name] { return amount_left(name); });
+  }
+  check_person_fields();
+  guarded(QStringLiteral("Form_Load"), [this] {
+    LBL_FY->setText(ctx_.LBL_FY_VAL);
+    CMB_CITY->setCurrentIndex(-1);
+  });
+}
+
+QList<FRM_TDS_CALCULATOR::Row> FRM_TDS_CALCULATOR::income_rows()
+{
+  return {
     {"Gross Annual Income/Salary (With all Allowances)", QStringLiteral("TXT_Salary"), {}, QStringLiteral("LBL_SalaryAllowed")},
     {"Less: Allowances exempt u/s 10 (for Service Period)", {}, {}, QStringLiteral("LBL_US10Allowed")},
     {"(i) H.R.A Expemption", {}, QStringLiteral("LBL_HRAExemptionEligible"), {}},
@@ -69,7 +84,11 @@ FRM_TDS_CALCULATOR::FRM_TDS_CALCULATOR(AppContext& ctx)
      QStringLiteral("LBL_EXHomeImprovementEligible"), {}},
     {"Gross Income", {}, {}, QStringLiteral("LBL_GrossIncomeAllowed")},
   };
-  QList<Row> deduction{{"Less: Deduction Under Section 80C", {}, QStringLiteral("LBL_DEDUS80CElegible"),
+}
+
+QList<FRM_TDS_CALCULATOR::Row> FRM_TDS_CALCULATOR::deduction_rows()
+{
+  QList<Row> rows{{"Less: Deduction Under Section 80C", {}, QStringLiteral("LBL_DEDUS80CElegible"),
                         QStringLiteral("LBL_DEDUS80CAllowed")}};
   const char* const section_80c[] = {
     "A. EPF & VPF Contribution", "B. Public Provident Fund (PPF)", "C. Senior Citizen\u2019s Saving Scheme (SCSS)",
@@ -80,8 +99,8 @@ FRM_TDS_CALCULATOR::FRM_TDS_CALCULATOR(AppContext& ctx)
     "N.S.C (Accrued/Recd)", "M. Sukanya Samriddhi Account ", "N. Stamp Duty & Registration Charges",
     "O. Tuition fees for 2 children"};
   for (int i = 0; i < 16; ++i)
-    deduction << Row{section_80c[i], box("TXT_DEDUS80C", i), {}, {}};
-  deduction << Row{"Less: Additional Deduction U/S 80CCD NPS (Max Rs 50,000/-)", QStringLiteral("TXT_DEDUS80CCD"), {},
+    rows << Row{section_80c[i], box("TXT_DEDUS80C", i), {}, {}};
+  rows << Row{"Less: Additional Deduction U/S 80CCD NPS (Max Rs 50,000/-)", QStringLiteral("TXT_DEDUS80CCD"), {},
                    QStringLiteral("LBL_DEDUS80CCDAllowed")}
             << Row{"Less: Deduction under RGESS Sec 80CCG (Max Rs. 50,000/-)", QStringLiteral("TXT_DEDUS80CCG"), {},
                    QStringLiteral("LBL_DEDUS80CCGAllowed")}
@@ -94,8 +113,13 @@ FRM_TDS_CALCULATOR::FRM_TDS_CALCULATOR(AppContext& ctx)
     "H. 80U For Physically Disable Assesse",
     "I. 80TTA (Rs 50,000 for Senior Citizens & Rs 10,000 for others) (Budget 2018)"};
   for (int i = 0; i < 9; ++i)
-    deduction << Row{chapter_via[i], box("TXT_DEDUS6A", i), box("LBL_DEDUS6AEligible", i), {}};
-  const QList<Row> final_tax{
+    rows << Row{chapter_via[i], box("TXT_DEDUS6A", i), box("LBL_DEDUS6AEligible", i), {}};
+  return rows;
+}
+
+QList<FRM_TDS_CALCULATOR::Row> FRM_TDS_CALCULATOR::final_tax_rows()
+{
+  return {
     {"Less: Deduction under Sec 80CCD(2) NPS (Employer Contribution)", QStringLiteral("TXT_DED8CCDNPS"), {},
      QStringLiteral("LBL_DED8CCDNPSAllowed")},
     {"Less: Deduction U/S 80EEA (Home Loan Interest for Affordable Home) (Budget 2019)",
@@ -114,6 +138,11 @@ FRM_TDS_CALCULATOR::FRM_TDS_CALCULATOR(AppContext& ctx)
     {"Tax to Total Income Ratio", {}, {}, QStringLiteral("LBL_FinalTaxRatio")},
   };
 
+}
+
+// The person strip above the three columns of the worksheet, scrolled together.
+void FRM_TDS_CALCULATOR::lay_out()
+{
   auto* content = new QWidget;
   auto* columns = new QHBoxLayout;
   const QStringList deduction_headings{QStringLiteral("Deduction Head"), QStringLiteral("Amount"),
@@ -121,12 +150,12 @@ FRM_TDS_CALCULATOR::FRM_TDS_CALCULATOR(AppContext& ctx)
   columns->addWidget(column(QStringLiteral("FRAM_INCOME"),
                             {QStringLiteral("Income Head"), QStringLiteral("Amount"), QStringLiteral("Elegible"),
                              QStringLiteral("Allowed")},
-                            income, true),
+                            income_rows(), true),
                      0, Qt::AlignTop);
-  columns->addWidget(column(QStringLiteral("FRAM_DEDUCTION"), deduction_headings, deduction, true), 0, Qt::AlignTop);
+  columns->addWidget(column(QStringLiteral("FRAM_DEDUCTION"), deduction_headings, deduction_rows(), true), 0, Qt::AlignTop);
   columns->addWidget(column(QStringLiteral("FRAM_Final"),
                             {QStringLiteral("Deduction Head"), QStringLiteral("Amount"), QStringLiteral("Allowed")},
-                            final_tax, false),
+                            final_tax_rows(), false),
                      0, Qt::AlignTop);
   auto* content_layout = new QVBoxLayout(content);
   content_layout->addWidget(person_strip());
@@ -140,11 +169,10 @@ FRM_TDS_CALCULATOR::FRM_TDS_CALCULATOR(AppContext& ctx)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(scroll);
 
-  for (auto it = amounts_.cbegin(); it != amounts_.cend(); ++it) {
-    it.value()->setText(sheet_.text(it.key()));
-    const QString name = it.key();
-    check_on_leave(it.value(), name + QStringLiteral("_LostFocus"), [this, name] { return amount_left(name); });
-  }
+}
+
+void FRM_TDS_CALCULATOR::check_person_fields()
+{
   check_on_leave(TXT_NAME, QStringLiteral("TXT_NAME_Validate"), [this] {
     if (!TXT_NAME->text().trimmed().isEmpty())
       return true;
@@ -165,10 +193,6 @@ FRM_TDS_CALCULATOR::FRM_TDS_CALCULATOR(AppContext& ctx)
     return false;
   });
   check_on_leave(DTP_DOB, QStringLiteral("DTP_DOB_LostFocus"), [this] { return birth_date_left(); });
-  guarded(QStringLiteral("Form_Load"), [this] {
-    LBL_FY->setText(ctx_.LBL_FY_VAL);
-    CMB_CITY->setCurrentIndex(-1);
-  });
 }
 
 QWidget* FRM_TDS_CALCULATOR::person_strip()

@@ -37,6 +37,11 @@ private:
     QString eligible;
     QString allowed;
   };
+  static QList<Row> income_rows();
+  static QList<Row> deduction_rows();
+  static QList<Row> final_tax_rows();
+  void lay_out();
+  void check_person_fields();
   QWidget* column(const QString& frame, const QStringList& headings, const QList<Row>& rows, bool with_eligible);
   QWidget* person_strip();
   bool amount_left(const QString& box);

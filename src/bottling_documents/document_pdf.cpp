@@ -1,0 +1,31 @@
+#include "bottling_documents/document_pdf.h"
+
+#include "common/settings_files.h"
+#include "pdf/druv_pdf.h"
+
+namespace bottling_documents {
+
+void begin_document_pdf(DruvPDF& pdf, const QString& path, const QString& fonts_folder, const DocumentPdfStart& start)
+{
+  pdf.PDFTitle(start.title);
+  pdf.PDFFileName(path);
+  pdf.PDFLoadAfm(fonts_folder.isEmpty() ? install_path(QStringLiteral("FONTS")) : fonts_folder);
+  pdf.PDFView(start.view);
+  if (start.landscape)
+    pdf.PDFOrientation(0);
+  pdf.PDFBeginDoc();
+  pdf.PDFSetLeftMargin(0.01);
+  pdf.PDFSetTopMargin(0);
+}
+
+QString end_document_pdf(DruvPDF& pdf, const QString& path, bool print)
+{
+  pdf.PDFEndDoc();
+  if (!pdf.written())
+    return {};
+  if (print)
+    pdf.PDFPrint(QString());
+  return path;
+}
+
+} // namespace bottling_documents
