@@ -9,7 +9,8 @@ namespace {
 
 // What is left on the vehicle: the load out counts in, the load in and the sales count out. The
 // quantity is shown in cases and as whole cases and loose bottles of the product's pack; the
-// vehicle is the load out's.
+// vehicle is the load out's. The kind asked for is read by its first letter, so callers may pass
+// 'E' or 'Empty', 'A' or 'All'.
 const char* const kRouteStock = R"SQL(
 CREATE FUNCTION beverageroutesaleqoh(p_company integer, p_fy varchar, p_load integer, p_kind varchar DEFAULT 'F')
 RETURNS TABLE (type varchar, "Product" varchar, "QOH" numeric, icode varchar, cs numeric, bs numeric, ss numeric,
@@ -28,7 +29,7 @@ stock AS (
     sum(l.sign * (COALESCE(l.complete, 0) * COALESCE(NULLIF(m.pack, 0), 1) + COALESCE(l.bottle, 0))) AS bottles,
     sum(l.sign * COALESCE(l.shell, 0)) AS shells
   FROM lines l JOIN bottle_master m ON m.company = l.company AND m.id = l.id AND m.qty = l.qty
-  WHERE CASE UPPER(COALESCE(p_kind, 'F'))
+  WHERE CASE UPPER(left(COALESCE(p_kind, 'F'), 1))
           WHEN 'A' THEN true
           WHEN 'E' THEN UPPER(TRIM(l.type)) = 'EMPTY'
           WHEN 'F' THEN UPPER(TRIM(l.type)) = 'FILLED'

@@ -398,6 +398,8 @@ TEST_F(SalesProcedures, RouteStockCountsTheLoadOutLessTheLoadInAndTheSales)
     {"'E' counts only the empty bottles and crates", "SELECT * FROM beverageroutesaleqoh(3, '2017-2018', 7, 'E')",
      cola_empty},
     {"'A' all", "SELECT * FROM beverageroutesaleqoh(3, '2017-2018', 7, 'a')", cola_empty + filled},
+    {"the kind spelled out: 'Empty'", "SELECT * FROM beverageroutesaleqoh(3, '2017-2018', 7, 'Empty')", cola_empty},
+    {"the kind spelled out: 'All'", "SELECT * FROM beverageroutesaleqoh(3, '2017-2018', 7, 'All')", cola_empty + filled},
     {"another kind", "SELECT * FROM beverageroutesaleqoh(3, '2017-2018', 7, 'X')", {}},
     {"a load that does not exist", "SELECT * FROM beverageroutesaleqoh(3, '2017-2018', 9, 'A')", {}},
   });
