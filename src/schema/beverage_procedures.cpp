@@ -64,7 +64,9 @@ $f$)SQL";
 
 // The route sale per party and product (or, for the salesman, his load out and load in), each
 // party closed by its total row ('zTotal'), which alone carries the payments received against the
-// load: cash, other modes, and the credit sale that they leave. A load in counts negative, so the
+// load: cash, other modes, and the credit sale that they leave. A payment is the load's when it
+// names the year, the load number and a series of the load's route sale: another series may use
+// the same number. A load in counts negative, so the
 // salesman's sale is what he took out less what he brought back.
 const char* const kRouteSale = R"SQL(
 CREATE FUNCTION beverageroutesaless(p_company integer, p_fy varchar, p_docno integer, p_only_saleman integer DEFAULT 0)
@@ -108,7 +110,10 @@ rows AS (
         COALESCE(sum(r.payment_amount) FILTER (WHERE UPPER(TRIM(r.payment_mode)) IS DISTINCT FROM 'CASH'), 0) AS other
       FROM payment_record r
       WHERE r.company = p_company AND r.doc_fy = p_fy AND TRIM(r.doc_number) = p_docno::text
-        AND r.mcode = s.party) p ON s.total)
+        AND r.mcode = s.party
+        AND r.doc_series IN (SELECT m.series FROM bottle m
+                             WHERE m.company = p_company AND m.fill_empty = 'M' AND m.chno = p_fy || '=>' || p_docno)
+      ) p ON s.total)
 SELECT (SELECT min(a.acname) FROM acname a WHERE a.mcode = r.party) AS party_name, r.product, round(r.load_out, 2),
   round(r.load_in, 2), round(r.sale, 2), round(r.empty_cs, 2), round(r.empty_ss, 2),
   CASE WHEN NOT r.total THEN r.mrp END, CASE WHEN NOT r.total THEN r.filledrate END,

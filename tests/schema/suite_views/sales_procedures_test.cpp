@@ -40,7 +40,9 @@
 //            50, GST 138, empties 96 => 1384; Cola empty 3 cases, 3 crates (rates 8 and 100)
 //     CUST2  Soda filled 1 case 6 bottles (1.25): MRP 15, rate 180, GST 9+9%, cess 12%; liquid
 //            225, GST 40.5, cess 27 => 292.5
-//   paid against load 7: CUST cash 1000, cheque 300 => credit 1384 - 1300 = 84; CUST2 credit 292.5
+//   paid against load 7 (series RS of the route sale): CUST cash 1000, cheque 300 => credit
+//   1384 - 1300 = 84; CUST2 credit 292.5. A cash payment of 500 by CUST against number 7 of
+//   another series (XS) is not the load's.
 // On the vehicle (in bottles; the load out counts in, the rest out):
 //   Cola filled 240 - 60 - 120 = 60 = 2.5 cases (2 cases 12 bottles); Soda 96 - 30 = 66 = 2.75
 //   (2 cases 18 bottles); Cola empty -72 = -3 cases, crates 5 - 3 = 2.
@@ -129,7 +131,8 @@ INSERT INTO bottle (company, fill_empty, series, sn, edt, chno, party, id, qty, 
   (3, 'M', 'RS', 2, '20170710', '2017-2018=>7', 'CUST2', 'SODA', '200', 'Soda 200', 'Filled', 1, 6, 0, 24,
    15, 180, 0, 9, 9, 12, NULL, NULL, 225, 0, 20.25, 20.25, 27, 0, NULL, NULL, NULL, NULL);
 INSERT INTO payment_record (company, doc_fy, doc_series, doc_number, doc_dt, payment_mode, payment_amount, mcode) VALUES
-  (3, '2017-2018', 'RS', '7', '20170710', 'CASH', 1000, 'CUST'), (3, '2017-2018', 'RS', '7', '20170710', 'Cheque', 300, 'CUST');
+  (3, '2017-2018', 'RS', '7', '20170710', 'CASH', 1000, 'CUST'), (3, '2017-2018', 'RS', '7', '20170710', 'Cheque', 300, 'CUST'),
+  (3, '2017-2018', 'XS', '7', '20170710', 'CASH', 500, 'CUST');
 )SQL";
 
 // A routine that returns a cursor of its own name: its column names, then its rows.
