@@ -4,8 +4,19 @@
 // one bottle a case). Captions callers read keep their spelling; other columns are plain names.
 #include "schema/stored_procedures.h"
 
+#include <QRegularExpression>
+
 namespace schema {
 namespace {
+
+// {kind:b} is the kind of bottling line b, 'Empty' or 'Filled'. A line is filled unless it says
+// it is empty: a line without a type still carries a liquid quantity and amount, and counting it
+// as neither would leave its amounts without its cases.
+QString beverage_text(const char* text)
+{
+  static const QRegularExpression kind(QStringLiteral("\\{kind:(\\w+)\\}"));
+  return routine_text(text).replace(kind, QStringLiteral("CASE WHEN UPPER(TRIM(\\1.type)) = 'EMPTY' THEN 'Empty' ELSE 'Filled' END"));
+}
 
 // What is left on the vehicle: the load out counts in, the load in and the sales count out. The
 // quantity is shown in cases and as whole cases and loose bottles of the product's pack; the
@@ -25,16 +36,16 @@ vehicle AS (
   SELECT max(transport) AS transport, max(driver) AS driver, max(vehno) AS vehno, max(mode) AS mode
   FROM lines WHERE fill_empty = 'L'),
 stock AS (
-  SELECT l.type, l.prod, l.id, m.pack, m.empty_return, COALESCE(NULLIF(m.pack, 0), 1) AS per_case,
+  SELECT {kind:l} AS type, l.prod, l.id, m.pack, m.empty_return, COALESCE(NULLIF(m.pack, 0), 1) AS per_case,
     sum(l.sign * (COALESCE(l.complete, 0) * COALESCE(NULLIF(m.pack, 0), 1) + COALESCE(l.bottle, 0))) AS bottles,
     sum(l.sign * COALESCE(l.shell, 0)) AS shells
   FROM lines l JOIN bottle_master m ON m.company = l.company AND m.id = l.id AND m.qty = l.qty
   WHERE CASE UPPER(left(COALESCE(p_kind, 'F'), 1))
           WHEN 'A' THEN true
-          WHEN 'E' THEN UPPER(TRIM(l.type)) = 'EMPTY'
-          WHEN 'F' THEN UPPER(TRIM(l.type)) = 'FILLED'
+          WHEN 'E' THEN {kind:l} = 'Empty'
+          WHEN 'F' THEN {kind:l} = 'Filled'
           ELSE false END
-  GROUP BY l.type, l.prod, l.id, m.pack, m.empty_return)
+  GROUP BY 1, l.prod, l.id, m.pack, m.empty_return)
 SELECT s.type, s.prod, round(s.bottles / s.per_case, 2), s.id, trunc(s.bottles / s.per_case),
   s.bottles - trunc(s.bottles / s.per_case) * s.per_case, s.shells, s.pack, s.empty_return,
   v.transport, v.driver, v.vehno, v.mode
@@ -77,7 +88,7 @@ RETURNS TABLE (party varchar, product varchar, "Load Out" numeric, "Load In" num
   "Total Amount" numeric, "Cash Received" numeric, "Other Payments" numeric, "Credit Sale" numeric, mcode varchar)
 LANGUAGE sql STABLE AS $f$
 WITH lines AS (
-  SELECT b.party, b.prod, b.fill_empty, UPPER(TRIM(b.type)) = 'EMPTY' AS is_empty,
+  SELECT b.party, b.prod, b.fill_empty, {kind:b} = 'Empty' AS is_empty,
     CASE WHEN b.fill_empty = 'G' THEN -1 ELSE 1 END AS sign,
     COALESCE(b.complete, 0) + COALESCE(b.bottle, 0) / COALESCE(NULLIF(b.pack, 0), 1) AS cases,
     COALESCE(b.shell, 0) AS shell, b.mrp, b.filledrate, b.discount,
@@ -142,7 +153,7 @@ FROM dealer_rate r
       avg(b.filledrate) AS value
     FROM bottle b
     WHERE b.company = p_company AND b.fill_empty = 'L' AND b.series = p_fy AND b.sn = p_docno AND b.id = r.id
-      AND b.qty = r.qty AND UPPER(TRIM(b.type)) = 'FILLED') l ON COALESCE(p_fy, '') <> ''
+      AND b.qty = r.qty AND {kind:b} = 'Filled') l ON COALESCE(p_fy, '') <> ''
 WHERE r.company = p_company AND r.code = p_rate_for AND r.type = p_warehouse
   AND p_date::date BETWEEN r.wef AND r.enddt
 ORDER BY r.prod, r.id
@@ -153,10 +164,10 @@ $f$)SQL";
 QList<StoredProcedure> beverage_procedures()
 {
   return {
-    {QStringLiteral("beverageroutesaleqoh"), QString::fromLatin1(kRouteStock)},
-    {QStringLiteral("beveragelistrgb"), QString::fromLatin1(kReturnables)},
-    {QStringLiteral("beverageroutesaless"), QString::fromLatin1(kRouteSale)},
-    {QStringLiteral("beverageindent"), QString::fromLatin1(kIndent)},
+    {QStringLiteral("beverageroutesaleqoh"), beverage_text(kRouteStock)},
+    {QStringLiteral("beveragelistrgb"), beverage_text(kReturnables)},
+    {QStringLiteral("beverageroutesaless"), beverage_text(kRouteSale)},
+    {QStringLiteral("beverageindent"), beverage_text(kIndent)},
   };
 }
 

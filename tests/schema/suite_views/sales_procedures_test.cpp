@@ -47,6 +47,9 @@
 //   Cola filled 240 - 60 - 120 = 60 = 2.5 cases (2 cases 12 bottles); Soda 96 - 30 = 66 = 2.75
 //   (2 cases 18 bottles); Cola empty -72 = -3 cases, crates 5 - 3 = 2.
 // The salesman's load: Cola out 10, in 2.5, sold 7.5, empty crates 5; Soda out 4, sold 4.
+// Route load 8 of 2017-2018 is the load out of 100 cases of Cola above; its route sale (on 08-01)
+// is 2 cases of Soda at 180 to CUST2 on a line without a type, which is a filled line: 100 cases
+// of Cola and -2 of Soda on the vehicle, a sale of 2 cases and a credit of 360.
 // Rate chart RC1 at MAIN on 07-10: Cola (8, 100, filled value 500), Soda (5, 90, 300); on 03-01 the
 // year before's Cola rates (7, 90). With load 7 the indent takes its cases and average filled rate.
 #include "schema/stored_procedures.h"
@@ -133,6 +136,9 @@ INSERT INTO bottle (company, fill_empty, series, sn, edt, chno, party, id, qty, 
 INSERT INTO payment_record (company, doc_fy, doc_series, doc_number, doc_dt, payment_mode, payment_amount, mcode) VALUES
   (3, '2017-2018', 'RS', '7', '20170710', 'CASH', 1000, 'CUST'), (3, '2017-2018', 'RS', '7', '20170710', 'Cheque', 300, 'CUST'),
   (3, '2017-2018', 'XS', '7', '20170710', 'CASH', 500, 'CUST');
+INSERT INTO bottle (company, fill_empty, series, sn, edt, chno, party, id, qty, prod, type, complete, bottle, pack,
+    filledrate, filledamt) VALUES
+  (3, 'M', 'RS', 3, '20170801', '2017-2018=>8', 'CUST2', 'SODA', '200', 'Soda 200', NULL, 2, 0, 24, 180, 360);
 )SQL";
 
 // A routine that returns a cursor of its own name: its column names, then its rows.
@@ -405,6 +411,20 @@ TEST_F(SalesProcedures, RouteStockCountsTheLoadOutLessTheLoadInAndTheSales)
     {"the kind spelled out: 'All'", "SELECT * FROM beverageroutesaleqoh(3, '2017-2018', 7, 'All')", cola_empty + filled},
     {"another kind", "SELECT * FROM beverageroutesaleqoh(3, '2017-2018', 7, 'X')", {}},
     {"a load that does not exist", "SELECT * FROM beverageroutesaleqoh(3, '2017-2018', 9, 'A')", {}},
+  });
+}
+
+TEST_F(SalesProcedures, ALineWithoutATypeIsAFilledLine)
+{
+  expect_rows(conn(), {
+    {"on the vehicle", "SELECT * FROM beverageroutesaleqoh(3, '2017-2018', 8)",
+     {{"Filled", "Cola 300", "100.00", "COLA", "100", "0", "0", "24", "1", kNull, kNull, kNull, kNull},
+      {"Filled", "Soda 200", "-2.00", "SODA", "-2", "0", "0", "24", "0", kNull, kNull, kNull, kNull}}},
+    {"no empties", "SELECT * FROM beverageroutesaleqoh(3, '2017-2018', 8, 'E')", {}},
+    {"in the statement", "SELECT party, product, \"Sale\", \"Empty Cs\", \"Liquid Amount\", \"Credit Sale\" "
+                         "FROM beverageroutesaless(3, '2017-2018', 8)",
+     {{"Other customer", "Soda 200", "2.00", "0.00", "360.00", kNull},
+      {"Other customer", "zTotal", "2.00", "0.00", "360.00", "360.00"}}},
   });
 }
 
