@@ -18,10 +18,10 @@ QString beverage_text(const char* text)
   return routine_text(text).replace(kind, QStringLiteral("CASE WHEN UPPER(TRIM(\\1.type)) = 'EMPTY' THEN 'Empty' ELSE 'Filled' END"));
 }
 
-// What is left on the vehicle: the load out counts in, the load in and the sales count out. The
-// quantity is shown in cases and as whole cases and loose bottles of the product's pack; the
-// vehicle is the load out's. The kind asked for is read by its first letter, so callers may pass
-// 'E' or 'Empty', 'A' or 'All'.
+// What is left on the vehicle: the load out counts in, the load in and the sales count out. Each
+// line counts in cases of its own pack (the product's when the line has none); the sum is shown in
+// cases and as whole cases and loose bottles of the product's pack. The vehicle is the load out's.
+// The kind asked for is read by its first letter, so callers may pass 'E' or 'Empty', 'A' or 'All'.
 const char* const kRouteStock = R"SQL(
 CREATE FUNCTION beverageroutesaleqoh(p_company integer, p_fy varchar, p_load integer, p_kind varchar DEFAULT 'F')
 RETURNS TABLE (type varchar, "Product" varchar, "QOH" numeric, icode varchar, cs numeric, bs numeric, ss numeric,
@@ -36,19 +36,18 @@ vehicle AS (
   SELECT max(transport) AS transport, max(driver) AS driver, max(vehno) AS vehno, max(mode) AS mode
   FROM lines WHERE fill_empty = 'L'),
 stock AS (
-  SELECT {kind:l} AS type, l.prod, l.id, m.pack, m.empty_return, COALESCE(NULLIF(m.pack, 0), 1) AS per_case,
-    sum(l.sign * (COALESCE(l.complete, 0) * COALESCE(NULLIF(m.pack, 0), 1) + COALESCE(l.bottle, 0))) AS bottles,
-    sum(l.sign * COALESCE(l.shell, 0)) AS shells
+  SELECT {kind:l} AS type, l.prod, l.id, m.empty_return, COALESCE(NULLIF(m.pack, 0), max(c.pack), 1) AS pack,
+    sum(l.sign * {cases:c}) AS cases, sum(l.sign * COALESCE(l.shell, 0)) AS shells
   FROM lines l JOIN bottle_master m ON m.company = l.company AND m.id = l.id AND m.qty = l.qty
+    CROSS JOIN LATERAL (SELECT l.complete, l.bottle, COALESCE(NULLIF(l.pack, 0), NULLIF(m.pack, 0)) AS pack) c
   WHERE CASE UPPER(left(COALESCE(p_kind, 'F'), 1))
           WHEN 'A' THEN true
           WHEN 'E' THEN {kind:l} = 'Empty'
           WHEN 'F' THEN {kind:l} = 'Filled'
           ELSE false END
   GROUP BY 1, l.prod, l.id, m.pack, m.empty_return)
-SELECT s.type, s.prod, round(s.bottles / s.per_case, 2), s.id, trunc(s.bottles / s.per_case),
-  s.bottles - trunc(s.bottles / s.per_case) * s.per_case, s.shells, s.pack, s.empty_return,
-  v.transport, v.driver, v.vehno, v.mode
+SELECT s.type, s.prod, round(s.cases, 2), s.id, trunc(s.cases), round((s.cases - trunc(s.cases)) * s.pack),
+  s.shells, s.pack, s.empty_return, v.transport, v.driver, v.vehno, v.mode
 FROM stock s CROSS JOIN vehicle v
 ORDER BY s.prod, s.type, s.id
 $f$)SQL";

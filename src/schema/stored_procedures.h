@@ -18,7 +18,9 @@ struct StoredProcedure {
 // The routine texts share their placeholders: {list:p_x} is the comma-separated parameter p_x as
 // an array of its non-empty elements (blanks and apostrophes round each dropped, so '3,5' and
 // '''3'',''5''' are the same list), and {companies} the list p_companies. The lists are values the
-// routines compare with, never text pasted into a statement.
+// routines compare with, never text pasted into a statement. {cases:b} is the quantity of bottling
+// line b in cases: its whole cases and its loose bottles over its pack (a missing or zero pack
+// counts one bottle a case).
 QString routine_text(const char* text);
 
 // The accounting module's routines (account list, trial balance, month, day and ledger balances,

@@ -48,8 +48,10 @@
 //   (2 cases 18 bottles); Cola empty -72 = -3 cases, crates 5 - 3 = 2.
 // The salesman's load: Cola out 10, in 2.5, sold 7.5, empty crates 5; Soda out 4, sold 4.
 // Route load 8 of 2017-2018 is the load out of 100 cases of Cola above; its route sale (on 08-01)
-// is 2 cases of Soda at 180 to CUST2 on a line without a type, which is a filled line: 100 cases
-// of Cola and -2 of Soda on the vehicle, a sale of 2 cases and a credit of 360.
+// is 2 cases of Soda at 180 to CUST2 on a line without a type, which is a filled line; its load in
+// is 6 bottles of Cola on a line of its own pack of 12, half a case. On the vehicle: 99.5 cases of
+// Cola (99 cases and 12 bottles of the product's 24) and -2 of Soda; a sale of 2 cases and a
+// credit of 360.
 // Rate chart RC1 at MAIN on 07-10: Cola (8, 100, filled value 500), Soda (5, 90, 300); on 03-01 the
 // year before's Cola rates (7, 90). With load 7 the indent takes its cases and average filled rate.
 #include "schema/stored_procedures.h"
@@ -138,7 +140,8 @@ INSERT INTO payment_record (company, doc_fy, doc_series, doc_number, doc_dt, pay
   (3, '2017-2018', 'XS', '7', '20170710', 'CASH', 500, 'CUST');
 INSERT INTO bottle (company, fill_empty, series, sn, edt, chno, party, id, qty, prod, type, complete, bottle, pack,
     filledrate, filledamt) VALUES
-  (3, 'M', 'RS', 3, '20170801', '2017-2018=>8', 'CUST2', 'SODA', '200', 'Soda 200', NULL, 2, 0, 24, 180, 360);
+  (3, 'M', 'RS', 3, '20170801', '2017-2018=>8', 'CUST2', 'SODA', '200', 'Soda 200', NULL, 2, 0, 24, 180, 360),
+  (3, 'G', '2017-2018', 8, '20170802', NULL, 'SALESMAN', 'COLA', '300', 'Cola 300', 'Filled', 0, 6, 12, NULL, NULL);
 )SQL";
 
 // A routine that returns a cursor of its own name: its column names, then its rows.
@@ -414,11 +417,11 @@ TEST_F(SalesProcedures, RouteStockCountsTheLoadOutLessTheLoadInAndTheSales)
   });
 }
 
-TEST_F(SalesProcedures, ALineWithoutATypeIsAFilledLine)
+TEST_F(SalesProcedures, ALineCountsByItsOwnPackAndWithoutATypeAsFilled)
 {
   expect_rows(conn(), {
     {"on the vehicle", "SELECT * FROM beverageroutesaleqoh(3, '2017-2018', 8)",
-     {{"Filled", "Cola 300", "100.00", "COLA", "100", "0", "0", "24", "1", kNull, kNull, kNull, kNull},
+     {{"Filled", "Cola 300", "99.50", "COLA", "99", "12", "0", "24", "1", kNull, kNull, kNull, kNull},
       {"Filled", "Soda 200", "-2.00", "SODA", "-2", "0", "0", "24", "0", kNull, kNull, kNull, kNull}}},
     {"no empties", "SELECT * FROM beverageroutesaleqoh(3, '2017-2018', 8, 'E')", {}},
     {"in the statement", "SELECT party, product, \"Sale\", \"Empty Cs\", \"Liquid Amount\", \"Credit Sale\" "
