@@ -10,6 +10,8 @@
 // A combination that selects nothing gives no rows.
 #include "schema/stored_procedures.h"
 
+#include <QRegularExpression>
+
 namespace schema {
 namespace {
 
@@ -44,15 +46,23 @@ const char* const kLines = R"SQL(
 // The point-of-sale series of the company row.
 const char* const kSeries = "(SELECT c.pos_series FROM brimvaletta c WHERE c.company = p_company ORDER BY c.rowpos LIMIT 1)";
 
+// The extra charges (STBILL s) of bill header h: series and number are matched each on its own, as
+// their joined text would take the charges of bill 2 of series "RSL/1" for those of "RSL/" 12.
+const char* const kChargesOfBill =
+  "s.company = \\1.company AND s.vctp = \\1.chseries AND s.vcno = \\1.chnumber AND s.vcdt = \\1.chdate";
+
 // {lines} is the bill lines' query, {lines_literal} the same as a quoted text for a statement
-// that a routine builds, {series} the company's point-of-sale series.
+// that a routine builds, {series} the company's point-of-sale series, and {charges_of:h} the
+// condition that STBILL row s is an extra charge of bill header h.
 QString pos_text(const char* text)
 {
+  static const QRegularExpression charges(QStringLiteral("\\{charges_of:(\\w+)\\}"));
   const QString lines = QString::fromLatin1(kLines);
   return routine_text(text)
     .replace(QLatin1String("{lines_literal}"), u'\'' + QString(lines).replace(u'\'', QLatin1String("''")) + u'\'')
     .replace(QLatin1String("{lines}"), lines)
-    .replace(QLatin1String("{series}"), QLatin1String(kSeries));
+    .replace(QLatin1String("{series}"), QLatin1String(kSeries))
+    .replace(charges, QLatin1String(kChargesOfBill));
 }
 
 // The sale types counted are those of the company's control rows (COLLECTIONORDERTYPE, such as
@@ -121,9 +131,7 @@ bills AS (
                          sum(amount) AS amount FROM lines
                        WHERE lines.company = h.company AND lines.billno = h.chseries || h.chnumber
                          AND lines.billdt = h.chdate) l ON true
-    LEFT JOIN LATERAL (SELECT sum(s.amt) AS charges FROM stbill s
-                       WHERE s.company = h.company AND s.vctp = h.chseries AND s.vcno = h.chnumber
-                         AND s.vcdt = h.chdate) x ON true
+    LEFT JOIN LATERAL (SELECT sum(s.amt) AS charges FROM stbill s WHERE {charges_of:h}) x ON true
   WHERE h.company = p_company AND UPPER(TRIM(h.tp)) = 'SALE' AND h.chdate BETWEEN p_from::date AND p_to::date)
 SELECT b.chdate, b.billno, round(b.basic, 2), round(b.discount, 2), round(b.net, 2), round(b.gst, 2),
   round(b.amount, 2), round(b.charges, 2), round(b.amount + b.charges, 2), round(b.cash, 0), round(b.card, 0),
@@ -150,8 +158,7 @@ items AS (
   FROM bills b JOIN lines l ON l.company = b.company AND l.billno = b.billno AND l.billdt = b.chdate
   UNION ALL
   SELECT b.chdate, b.billno, b.chnumber, a.acname, NULL, NULL, NULL, NULL, NULL, NULL, COALESCE(s.amt, 0), s.euser
-  FROM bills b JOIN stbill s ON s.company = b.company AND s.vctp = b.chseries AND s.vcno = b.chnumber
-    AND s.vcdt = b.chdate
+  FROM bills b JOIN stbill s ON {charges_of:b}
     LEFT JOIN acname a ON a.mcode = s.mcode)
 SELECT CASE WHEN GROUPING(item) = 1 THEN 'Total' ELSE to_char(chdate, 'DD Mon YYYY') END, billno, item,
   round(sum(qty), 2), round(sum(basic), 2), round(sum(discount), 2), round(sum(net), 2), gst_pcnt,
@@ -217,7 +224,8 @@ WHERE l.company = p_company AND l.billdt BETWEEN p_from::date AND p_to::date
 GROUP BY c.description ORDER BY c.description
 $f$)SQL";
 
-// The extra charges of a bill are its overheads beside the lines' own, and part of its gross.
+// The extra charges of a bill are its overheads beside the lines' own, and part of its gross. They
+// are found through the bill's point-of-sale header, whose series and number are kept apart.
 const char* const kClientDetail = R"SQL(
 CREATE FUNCTION pos_clientdetail(p_company integer, p_from timestamp, p_client varchar)
 RETURNS TABLE ("Bill No" text, "Date" date, quantity numeric, "Basic Amount" numeric, "Discount Amount" numeric,
@@ -235,7 +243,10 @@ SELECT b.billno, b.billdt, round(b.qty, 2), round(b.basic, 2), round(b.discount,
   round(b.overhead + COALESCE(x.charges, 0), 2), round(b.amount + COALESCE(x.charges, 0), 2), b.euser
 FROM bills b
   LEFT JOIN LATERAL (SELECT sum(s.amt) AS charges FROM stbill s
-                     WHERE s.company = p_company AND s.vctp || s.vcno = b.billno AND s.vcdt = b.billdt) x ON true
+                     WHERE EXISTS (SELECT 1 FROM scheader h
+                                   WHERE h.company = p_company AND h.chseries = {series}
+                                     AND h.chseries || h.chnumber = b.billno AND h.chdate = b.billdt
+                                     AND {charges_of:h})) x ON true
 ORDER BY b.billno
 $f$)SQL";
 

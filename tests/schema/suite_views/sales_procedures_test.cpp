@@ -15,6 +15,8 @@
 //   RTN/1   05-06  ANN PC1             a return document (RETURN, in) of 50                CASH 50
 //   TRF/1   05-06  ANN PC1             a transfer (not a collection type) of 99            CASH 99
 //   RSL/4   06-01  ANN PC1   CUST      Tea 1 x 100, amount 118 (after the period)          CASH 118
+//   RSL/12  05-07  ANN PC1   CUST      Tea 1 x 100, amount 118; delivery charge 3; a charge
+//                                      of 7 to bill 2 of series "RSL/1" is not this bill's
 //   a load out 'L' of 100 cases of Cola on 05-05 (a bottling document, not a sale)
 //
 // Collections of 05-05..05-06 (types SALE -> O and RETURN -> I, stores MAIN and BOTTLE), modes
@@ -88,7 +90,8 @@ INSERT INTO scheader (company, inout, tp, ofac, chfy, chseries, chnumber, chdate
   (3, 'O', 'SALE', 'MAIN', '2017-2018', 'RSL/', 3, '20170506', 'CUST2', 118, 0, NULL, 'ANN', 'PC1'),
   (3, 'I', 'RETURN', 'MAIN', '2017-2018', 'RTN/', 1, '20170506', 'CUST', 50, 50, NULL, 'ANN', 'PC1'),
   (3, 'O', 'TRANSFER', 'MAIN', '2017-2018', 'TRF/', 1, '20170506', NULL, 99, 99, NULL, 'ANN', 'PC1'),
-  (3, 'O', 'SALE', 'MAIN', '2017-2018', 'RSL/', 4, '20170601', 'CUST', 118, 118, NULL, 'ANN', 'PC1');
+  (3, 'O', 'SALE', 'MAIN', '2017-2018', 'RSL/', 4, '20170601', 'CUST', 118, 118, NULL, 'ANN', 'PC1'),
+  (3, 'O', 'SALE', 'MAIN', '2017-2018', 'RSL/', 12, '20170507', 'CUST', 121, 121, NULL, 'ANN', 'PC1');
 INSERT INTO payment_record (company, doc_fy, doc_series, doc_number, doc_dt, payment_mode, payment_amount) VALUES
   (3, '2017-2018', 'RSL/', '1', '20170505', 'CASH', 200), (3, '2017-2018', 'RSL/', '1', '20170505', 'CARD', 36),
   (3, '2017-2018', 'RSL/', '2', '20170505', 'CASH', 322), (3, '2017-2018', 'RTN/', '1', '20170506', 'CASH', 50),
@@ -97,8 +100,10 @@ INSERT INTO sc_rent_bill (company, billno, billdt, icode, item, mcode, qty, rate
     cgstamt, sgstamt, amount, ovd_amt, euser) VALUES
   (3, 'RSL/1', '20170505', 'TEA01', 'tea', 'CUST', 2, 100, 0, 200, 9, 9, 18, 18, 236, 0, 'ANN'),
   (3, 'RSL/3', '20170506', 'TEA01', 'tea', 'CUST2', 1, 100, 0, 100, 9, 9, 9, 9, 118, NULL, 'ANN'),
-  (3, 'RSL/4', '20170601', 'TEA01', 'tea', 'CUST', 1, 100, 0, 100, 9, 9, 9, 9, 118, 0, 'ANN');
-INSERT INTO stbill (company, vctp, vcno, vcdt, mcode, amt, euser) VALUES (3, 'RSL/', 1, '20170505', 'DELIV', 10, 'ANN');
+  (3, 'RSL/4', '20170601', 'TEA01', 'tea', 'CUST', 1, 100, 0, 100, 9, 9, 9, 9, 118, 0, 'ANN'),
+  (3, 'RSL/12', '20170507', 'TEA01', 'tea', 'CUST', 1, 100, 0, 100, 9, 9, 9, 9, 118, 0, 'ANN');
+INSERT INTO stbill (company, vctp, vcno, vcdt, mcode, amt, euser) VALUES (3, 'RSL/', 1, '20170505', 'DELIV', 10, 'ANN'),
+  (3, 'RSL/', 12, '20170507', 'DELIV', 3, 'ANN'), (3, 'RSL/1', 2, '20170507', 'DELIV', 7, 'ANN');
 INSERT INTO bottle (company, fill_empty, series, sn, edt, party, id, qty, prod, type, complete, bottle, pack, mrp,
     filledamt, discountam, lst, cst, lstamt, cstamt, euser) VALUES
   (3, 'F', 'RSL/', 2, '20170505', 'CUST', 'COLA', '300', 'Cola 300', 'Filled', 1, 12, 24, 20, 360, 15, 6, 6, 20.7, 20.7, 'BEN'),
@@ -308,6 +313,9 @@ TEST_F(SalesProcedures, ClientDetailAddsTheExtraChargesToTheBill)
   EXPECT_EQ(rows(QStringLiteral("SELECT * FROM pos_clientdetail(3, '20170505', 'CUST')")),
             (Rows{{"RSL/1", "2017-05-05", "2.00", "200.00", "0.00", "200.00", "36.00", "10.00", "246.00", "ANN"},
                   {"RSL/2", "2017-05-05", "1.25", "300.00", "12.50", "287.50", "34.50", "0.00", "322.00", "BEN"}}));
+  EXPECT_EQ(rows(QStringLiteral("SELECT * FROM pos_clientdetail(3, '20170507', 'CUST')")),
+            (Rows{{"RSL/12", "2017-05-07", "1.00", "100.00", "0.00", "100.00", "18.00", "3.00", "121.00", "ANN"}}))
+    << "series and number are matched each on its own";
 }
 
 TEST_F(SalesProcedures, TwoWorkstationsAskingAtOnceKeepTheirOwnWorkTables)
