@@ -132,7 +132,7 @@ SELECT (SELECT min(a.acname) FROM acname a WHERE a.mcode = r.party) AS party_nam
   CASE WHEN NOT r.total THEN r.shellrate END, round(r.liquid, 2), round(r.discount_amount, 2), round(r.gst, 2),
   round(r.cess, 2), round(r.empty_amount, 2), round(r.amount, 2), round(r.cash, 2), round(r.other, 2),
   round(r.amount - r.cash - r.other, 2), r.party
-FROM rows r ORDER BY 1, 2, r.party
+FROM rows r ORDER BY 1, r.party, 2
 $f$)SQL";
 
 // A rate chart's products ready for an indent: no cases and the chart's filled value, or, with a

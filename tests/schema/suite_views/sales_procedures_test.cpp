@@ -54,6 +54,8 @@
 // is 6 bottles of Cola on a line of its own pack of 12, half a case. On the vehicle: 99.5 cases of
 // Cola (99 cases and 12 bottles of the product's 24) and -2 of Soda; a sale of 2 cases and a
 // credit of 360.
+// Route load 6 is only a route sale (on 08-01) of Cola and Soda to WALKIN1 (1 and 2 cases) and
+// WALKIN2 (2 and 1), two parties without an account.
 // Rate chart RC1 at MAIN on 07-10: Cola (8, 100, filled value 500), Soda (5, 90, 300); on 03-01 the
 // year before's Cola rates (7, 90). With load 7 the indent takes its cases and average filled rate.
 #include "schema/stored_procedures.h"
@@ -146,7 +148,11 @@ INSERT INTO payment_record (company, doc_fy, doc_series, doc_number, doc_dt, pay
 INSERT INTO bottle (company, fill_empty, series, sn, edt, chno, party, id, qty, prod, type, complete, bottle, pack,
     filledrate, filledamt) VALUES
   (3, 'M', 'RS', 3, '20170801', '2017-2018=>8', 'CUST2', 'SODA', '200', 'Soda 200', NULL, 2, 0, 24, 180, 360),
-  (3, 'G', '2017-2018', 8, '20170802', NULL, 'SALESMAN', 'COLA', '300', 'Cola 300', 'Filled', 0, 6, 12, NULL, NULL);
+  (3, 'G', '2017-2018', 8, '20170802', NULL, 'SALESMAN', 'COLA', '300', 'Cola 300', 'Filled', 0, 6, 12, NULL, NULL),
+  (3, 'M', 'RS', 4, '20170801', '2017-2018=>6', 'WALKIN1', 'COLA', '300', 'Cola 300', 'Filled', 1, 0, 24, 240, 240),
+  (3, 'M', 'RS', 5, '20170801', '2017-2018=>6', 'WALKIN2', 'SODA', '200', 'Soda 200', 'Filled', 1, 0, 24, 180, 180),
+  (3, 'M', 'RS', 6, '20170801', '2017-2018=>6', 'WALKIN2', 'COLA', '300', 'Cola 300', 'Filled', 2, 0, 24, 240, 480),
+  (3, 'M', 'RS', 7, '20170801', '2017-2018=>6', 'WALKIN1', 'SODA', '200', 'Soda 200', 'Filled', 2, 0, 24, 180, 360);
 )SQL";
 
 // A routine that returns a cursor of its own name: its column names, then its rows.
@@ -473,6 +479,14 @@ TEST_F(SalesProcedures, RouteSaleStatementClosesEachPartyWithItsPayments)
                   {"Salesman", "Soda 200", "4.00", "0.00", "4.00", "0.00", "0.00"},
                   {"Salesman", "zTotal", "14.00", "2.50", "11.50", "0.00", "5.00"}}))
     << "the salesman's load";
+  EXPECT_EQ(rows(QStringLiteral("SELECT party, product, \"Sale\", mcode FROM beverageroutesaless(3, '2017-2018', 6)")),
+            (Rows{{kNull, "Cola 300", "1.00", "WALKIN1"},
+                  {kNull, "Soda 200", "2.00", "WALKIN1"},
+                  {kNull, "zTotal", "3.00", "WALKIN1"},
+                  {kNull, "Cola 300", "2.00", "WALKIN2"},
+                  {kNull, "Soda 200", "1.00", "WALKIN2"},
+                  {kNull, "zTotal", "3.00", "WALKIN2"}}))
+    << "parties without an account are kept apart";
 }
 
 } // namespace
