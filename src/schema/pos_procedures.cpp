@@ -142,6 +142,8 @@ $f$)SQL";
 
 // The lines of the period's point-of-sale bills and one line per extra charge (the charge's
 // account as the item), each bill with its total row ('Total' in the date column) before its lines.
+// Bills are ordered by number and then by date, so that two bills of one number (the numbers start
+// again each year) keep their lines apart.
 const char* const kBillDetail = R"SQL(
 CREATE FUNCTION pos_billdetail(p_company integer, p_from timestamp, p_to timestamp)
 RETURNS TABLE ("Date" text, "Bill Number" text, "Item" varchar, "Qty" numeric, "Basic Amount" numeric,
@@ -164,7 +166,7 @@ SELECT CASE WHEN GROUPING(item) = 1 THEN 'Total' ELSE to_char(chdate, 'DD Mon YY
   round(sum(qty), 2), round(sum(basic), 2), round(sum(discount), 2), round(sum(net), 2), gst_pcnt,
   round(sum(gst), 2), round(sum(amount), 2), euser
 FROM items GROUP BY GROUPING SETS ((chdate, billno, chnumber), (chdate, billno, item, gst_pcnt, euser, chnumber))
-ORDER BY chnumber DESC, 1 DESC, item, gst_pcnt, euser
+ORDER BY chnumber DESC, chdate DESC, GROUPING(item) DESC, item, gst_pcnt, euser
 $f$)SQL";
 
 // The users are gathered per session, so two workstations asking at once never share them.

@@ -17,6 +17,8 @@
 //   RSL/4   06-01  ANN PC1   CUST      Tea 1 x 100, amount 118 (after the period)          CASH 118
 //   RSL/12  05-07  ANN PC1   CUST      Tea 1 x 100, amount 118; delivery charge 3; a charge
 //                                      of 7 to bill 2 of series "RSL/1" is not this bill's
+//   RSL/5   2018-03-31  ANN  CUST      Tea 1 x 100, amount 118 (the last bill of 2017-2018)
+//   RSL/5   2018-04-01  BEN  CUST2     Tea 2 x 100, amount 236 (numbers start again in 2018-2019)
 //   a load out 'L' of 100 cases of Cola on 05-05 (a bottling document, not a sale)
 //
 // Collections of 05-05..05-06 (types SALE -> O and RETURN -> I, stores MAIN and BOTTLE), modes
@@ -93,7 +95,9 @@ INSERT INTO scheader (company, inout, tp, ofac, chfy, chseries, chnumber, chdate
   (3, 'I', 'RETURN', 'MAIN', '2017-2018', 'RTN/', 1, '20170506', 'CUST', 50, 50, NULL, 'ANN', 'PC1'),
   (3, 'O', 'TRANSFER', 'MAIN', '2017-2018', 'TRF/', 1, '20170506', NULL, 99, 99, NULL, 'ANN', 'PC1'),
   (3, 'O', 'SALE', 'MAIN', '2017-2018', 'RSL/', 4, '20170601', 'CUST', 118, 118, NULL, 'ANN', 'PC1'),
-  (3, 'O', 'SALE', 'MAIN', '2017-2018', 'RSL/', 12, '20170507', 'CUST', 121, 121, NULL, 'ANN', 'PC1');
+  (3, 'O', 'SALE', 'MAIN', '2017-2018', 'RSL/', 12, '20170507', 'CUST', 121, 121, NULL, 'ANN', 'PC1'),
+  (3, 'O', 'SALE', 'MAIN', '2017-2018', 'RSL/', 5, '20180331', 'CUST', 118, 118, NULL, 'ANN', 'PC1'),
+  (3, 'O', 'SALE', 'MAIN', '2018-2019', 'RSL/', 5, '20180401', 'CUST2', 236, 236, NULL, 'BEN', 'PC2');
 INSERT INTO payment_record (company, doc_fy, doc_series, doc_number, doc_dt, payment_mode, payment_amount) VALUES
   (3, '2017-2018', 'RSL/', '1', '20170505', 'CASH', 200), (3, '2017-2018', 'RSL/', '1', '20170505', 'CARD', 36),
   (3, '2017-2018', 'RSL/', '2', '20170505', 'CASH', 322), (3, '2017-2018', 'RTN/', '1', '20170506', 'CASH', 50),
@@ -103,7 +107,9 @@ INSERT INTO sc_rent_bill (company, billno, billdt, icode, item, mcode, qty, rate
   (3, 'RSL/1', '20170505', 'TEA01', 'tea', 'CUST', 2, 100, 0, 200, 9, 9, 18, 18, 236, 0, 'ANN'),
   (3, 'RSL/3', '20170506', 'TEA01', 'tea', 'CUST2', 1, 100, 0, 100, 9, 9, 9, 9, 118, NULL, 'ANN'),
   (3, 'RSL/4', '20170601', 'TEA01', 'tea', 'CUST', 1, 100, 0, 100, 9, 9, 9, 9, 118, 0, 'ANN'),
-  (3, 'RSL/12', '20170507', 'TEA01', 'tea', 'CUST', 1, 100, 0, 100, 9, 9, 9, 9, 118, 0, 'ANN');
+  (3, 'RSL/12', '20170507', 'TEA01', 'tea', 'CUST', 1, 100, 0, 100, 9, 9, 9, 9, 118, 0, 'ANN'),
+  (3, 'RSL/5', '20180331', 'TEA01', 'tea', 'CUST', 1, 100, 0, 100, 9, 9, 9, 9, 118, 0, 'ANN'),
+  (3, 'RSL/5', '20180401', 'TEA01', 'tea', 'CUST2', 2, 100, 0, 200, 9, 9, 18, 18, 236, 0, 'BEN');
 INSERT INTO stbill (company, vctp, vcno, vcdt, mcode, amt, euser) VALUES (3, 'RSL/', 1, '20170505', 'DELIV', 10, 'ANN'),
   (3, 'RSL/', 12, '20170507', 'DELIV', 3, 'ANN'), (3, 'RSL/1', 2, '20170507', 'DELIV', 7, 'ANN');
 INSERT INTO bottle (company, fill_empty, series, sn, edt, party, id, qty, prod, type, complete, bottle, pack, mrp,
@@ -289,6 +295,12 @@ TEST_F(SalesProcedures, BillDetailNetsAReturnLineAgainstTheSale)
                   {"Total", "RSL/1", kNull, "2.00", "200.00", "0.00", "200.00", kNull, "36.00", "246.00", kNull},
                   {"05 May 2017", "RSL/1", "Delivery", kNull, kNull, kNull, kNull, kNull, kNull, "10.00", "ANN"},
                   {"05 May 2017", "RSL/1", "Tea", "2.00", "200.00", "0.00", "200.00", "18", "36.00", "236.00", "ANN"}}));
+  EXPECT_EQ(rows(QStringLiteral("SELECT * FROM pos_billdetail(3, '20180331', '20180401')")),
+            (Rows{{"Total", "RSL/5", kNull, "2.00", "200.00", "0.00", "200.00", kNull, "36.00", "236.00", kNull},
+                  {"01 Apr 2018", "RSL/5", "Tea", "2.00", "200.00", "0.00", "200.00", "18", "36.00", "236.00", "BEN"},
+                  {"Total", "RSL/5", kNull, "1.00", "100.00", "0.00", "100.00", kNull, "18.00", "118.00", kNull},
+                  {"31 Mar 2018", "RSL/5", "Tea", "1.00", "100.00", "0.00", "100.00", "18", "18.00", "118.00", "ANN"}}))
+    << "two bills of one number, a year apart, each with its own lines";
 }
 
 TEST_F(SalesProcedures, ItemsAndCategoriesCountSalesLessReturns)
