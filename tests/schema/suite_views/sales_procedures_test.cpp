@@ -215,8 +215,10 @@ TEST_F(SalesProcedures, MadeAgainLeaveOneCopyOfEach)
 {
   for (const schema::DerivedFailure& f : first_failures_)
     ADD_FAILURE() << f.object.toStdString() << ": " << f.message.toStdString();
-  for (const QList<schema::StoredProcedure>& step : schema::suite_procedure_steps(QStringLiteral("BOTTLING")))
-    EXPECT_TRUE(schema::create_procedures(conn(), step).isEmpty());
+  // Made twice more as for a dairy, so that the dairy routines too are made over themselves.
+  for (int run = 0; run < 2; ++run)
+    for (const QList<schema::StoredProcedure>& step : schema::suite_procedure_steps(QStringLiteral("DAIRY")))
+      EXPECT_TRUE(schema::create_procedures(conn(), step).isEmpty());
   EXPECT_EQ(rows(QStringLiteral("SELECT proname::text, count(*) FROM pg_proc WHERE pronamespace = current_schema()::regnamespace "
                                 "AND proname ~ '^(pos|beverage|dairy|subscription)' GROUP BY proname ORDER BY proname")),
             (Rows{{"beverageindent", "1"},
@@ -262,6 +264,8 @@ TEST_F(SalesProcedures, ACombinationThatSelectsNothingGivesNoRows)
     {"pos_collection", "'9', '20170505', '20170506'", {"Date", "User Name", "System", "Amount", "Credit"}},
     {"pos_useritemsale", "'3', '20170505', '20170506', 'ZED'", {"Product", "Product Sale Amount"}},
     {"pos_useritemsale", "'3', '20180101', '20180131'", {"Product", "Product Sale Amount"}},
+    {"pos_useritemsale", "'', '20170505', '20170506'", {"Product", "Product Sale Amount"}},
+    {"pos_collection", "'3', '20170505', '20170506', ''", {"Date", "User Name", "System", "Amount", "CARD", "CASH", "Credit"}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(cursor_rows(QString::fromLatin1(c.routine), QString::fromLatin1(c.arguments)), Rows{c.columns})
@@ -270,8 +274,11 @@ TEST_F(SalesProcedures, ACombinationThatSelectsNothingGivesNoRows)
                             "SELECT * FROM pos_billdetail(9, '20170505', '20170506')",
                             "SELECT * FROM pos_itemdetail(3, 'X', '20170505', '20170506')",
                             "SELECT * FROM pos_categorydetail(3, '20180101', '20180131')",
-                            "SELECT * FROM pos_clientdetail(3, '20170506', 'CUST')"})
+                            "SELECT * FROM pos_clientdetail(3, '20170506', 'CUST')",
+                            "SELECT * FROM dairyproduction('', '20170505', '20170506')"})
     EXPECT_EQ(rows(QString::fromLatin1(query)), Rows{}) << query;
+  conn().exec(QStringLiteral("SELECT subscriptionorder('3', 'MAIN', '', 'sub_no_groups')"));
+  EXPECT_EQ(rows(QStringLiteral("SELECT * FROM sub_no_groups")), Rows{}) << "a sheet without groups has no accounts";
 }
 
 TEST_F(SalesProcedures, BillSummaryHasOneRowPerSaleNewestFirst)
@@ -380,7 +387,7 @@ TEST_F(SalesProcedures, ACompanyWithoutDairyKeepsTheDairyRoutinesItHas)
   const QStringList made = dairy_routines(conn());
   ASSERT_EQ(made.size(), 2);
   for (const QList<schema::StoredProcedure>& step : schema::suite_procedure_steps(QStringLiteral("BOTTLING")))
-    schema::create_procedures(conn(), step);
+    EXPECT_TRUE(schema::create_procedures(conn(), step).isEmpty());
   EXPECT_EQ(dairy_routines(conn()), made) << "neither dropped nor made again";
 }
 
@@ -417,8 +424,8 @@ TEST_F(SalesProcedures, SubscriptionOrderMakesASheetOfTheGroupsAccountsAndTheSto
 
 TEST_F(SalesProcedures, SubscriptionOrderRefusesANameThatIsNoPlainNewTable)
 {
+  // Each call on its own, so that a name wrongly taken would leave its mark on the books.
   for (const char* name : {"x; DROP TABLE acname", "acname", "ledger", "select", "", "a-b"}) {
-    db::Transaction tx(conn());
     EXPECT_THROW(conn().exec(QStringLiteral("SELECT subscriptionorder('3', 'MAIN', 'A0304', $1)"), {Value(QString::fromLatin1(name))}),
                  db::Error)
       << name;
