@@ -44,4 +44,12 @@ QList<DerivedFailure> create_procedures(db::Connection& conn, const QList<Stored
   return failures;
 }
 
+QList<DerivedFailure> create_suite_procedures(db::Connection& conn, const QString& company_type)
+{
+  QList<DerivedFailure> failures;
+  for (const QList<StoredProcedure>& step : suite_procedure_steps(company_type))
+    failures += create_procedures(conn, step);
+  return failures;
+}
+
 } // namespace schema

@@ -49,4 +49,7 @@ QList<QList<StoredProcedure>> suite_procedure_steps(const QString& company_type)
 // refused keeps its old one; a failure is returned and the run goes on with the next routine.
 QList<DerivedFailure> create_procedures(db::Connection& conn, const QList<StoredProcedure>& procedures);
 
+// Every step of suite_procedure_steps(company_type) made in its order; the failures of all steps.
+QList<DerivedFailure> create_suite_procedures(db::Connection& conn, const QString& company_type);
+
 } // namespace schema

@@ -185,8 +185,7 @@ protected:
         conn_->exec(step.sql(schema::StepValues{3, {}, {}}));
     conn_->exec_script(QString::fromLatin1(kSales));
     // The company is a bottler: the dairy routines come only when they are asked for by name.
-    for (const QList<schema::StoredProcedure>& step : schema::suite_procedure_steps(QStringLiteral("BOTTLING")))
-      first_failures_ += schema::create_procedures(*conn_, step);
+    first_failures_ = schema::create_suite_procedures(*conn_, QStringLiteral("BOTTLING"));
     dairy_routines_before_ = dairy_routines(*conn_);
     first_failures_ += schema::create_procedures(*conn_, schema::dairy_procedures());
   }
@@ -221,8 +220,7 @@ TEST_F(SalesProcedures, MadeAgainLeaveOneCopyOfEach)
     ADD_FAILURE() << f.object.toStdString() << ": " << f.message.toStdString();
   // Made twice more as for a dairy, so that the dairy routines too are made over themselves.
   for (int run = 0; run < 2; ++run)
-    for (const QList<schema::StoredProcedure>& step : schema::suite_procedure_steps(QStringLiteral("DAIRY")))
-      EXPECT_TRUE(schema::create_procedures(conn(), step).isEmpty());
+    EXPECT_TRUE(schema::create_suite_procedures(conn(), QStringLiteral("DAIRY")).isEmpty());
   EXPECT_EQ(rows(QStringLiteral("SELECT proname::text, count(*) FROM pg_proc WHERE pronamespace = current_schema()::regnamespace "
                                 "AND proname ~ '^(pos|beverage|dairy|subscription)' GROUP BY proname ORDER BY proname")),
             (Rows{{"beverageindent", "1"},
@@ -390,8 +388,7 @@ TEST_F(SalesProcedures, ACompanyWithoutDairyKeepsTheDairyRoutinesItHas)
   EXPECT_EQ(dairy_routines_before_, QStringList{}) << "a bottler gets no dairy routine";
   const QStringList made = dairy_routines(conn());
   ASSERT_EQ(made.size(), 2);
-  for (const QList<schema::StoredProcedure>& step : schema::suite_procedure_steps(QStringLiteral("BOTTLING")))
-    EXPECT_TRUE(schema::create_procedures(conn(), step).isEmpty());
+  EXPECT_TRUE(schema::create_suite_procedures(conn(), QStringLiteral("BOTTLING")).isEmpty());
   EXPECT_EQ(dairy_routines(conn()), made) << "neither dropped nor made again";
 }
 
