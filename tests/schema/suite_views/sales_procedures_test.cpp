@@ -162,18 +162,6 @@ INSERT INTO bottle (company, fill_empty, series, sn, edt, chno, party, id, qty, 
   (3, 'M', 'RS', 7, '20170801', '2017-2018=>6', 'WALKIN1', 'SODA', '200', 'Soda 200', 'Filled', 2, 0, 24, 180, 360);
 )SQL";
 
-// A routine that returns a cursor of its own name: its column names, then its rows.
-Rows cursor_rows_of(db::Connection& conn, const QString& routine, const QString& arguments)
-{
-  db::Transaction tx(conn);
-  conn.exec(QStringLiteral("SELECT %1(%2)").arg(routine, arguments));
-  const db::Result r = conn.exec(QStringLiteral("FETCH ALL FROM %1").arg(routine));
-  QStringList names;
-  for (int i = 0; i < r.columns(); ++i)
-    names << r.column_name(i);
-  return Rows{names} + rows_of(r);
-}
-
 class SalesProcedures : public ::testing::Test {
 protected:
   static void SetUpTestSuite()
