@@ -11,11 +11,17 @@ namespace {
 
 // {kind:b} is the kind of bottling line b, 'Empty' or 'Filled'. A line is filled unless it says
 // it is empty: a line without a type still carries a liquid quantity and amount, and counting it
-// as neither would leave its amounts without its cases.
+// as neither would leave its amounts without its cases. {vehicle:year,number} is the vehicle of
+// that load out (one row, Null when there is none).
 QString beverage_text(const char* text)
 {
   static const QRegularExpression kind(QStringLiteral("\\{kind:(\\w+)\\}"));
-  return routine_text(text).replace(kind, QStringLiteral("CASE WHEN UPPER(TRIM(\\1.type)) = 'EMPTY' THEN 'Empty' ELSE 'Filled' END"));
+  static const QRegularExpression vehicle(QStringLiteral("\\{vehicle:(\\w+),(\\w+)\\}"));
+  return routine_text(text)
+    .replace(kind, QStringLiteral("CASE WHEN UPPER(TRIM(\\1.type)) = 'EMPTY' THEN 'Empty' ELSE 'Filled' END"))
+    .replace(vehicle, QStringLiteral("(SELECT max(v.transport) AS transport, max(v.driver) AS driver, max(v.vehno) AS vehno, "
+                                     "max(v.mode) AS mode FROM bottle v WHERE v.company = p_company "
+                                     "AND v.fill_empty = 'L' AND v.series = \\1 AND v.sn = \\2)"));
 }
 
 // What is left on the vehicle: the load out counts in, the load in and the sales count out. Each
@@ -32,9 +38,7 @@ WITH lines AS (
   WHERE b.company = p_company
     AND ((b.fill_empty IN ('L', 'G') AND b.series = p_fy AND b.sn = p_load)
          OR (b.fill_empty = 'M' AND b.chno = p_fy || '=>' || p_load))),
-vehicle AS (
-  SELECT max(transport) AS transport, max(driver) AS driver, max(vehno) AS vehno, max(mode) AS mode
-  FROM lines WHERE fill_empty = 'L'),
+vehicle AS {vehicle:p_fy,p_load},
 stock AS (
   SELECT {kind:l} AS type, l.prod, l.id, m.empty_return, COALESCE(NULLIF(m.pack, 0), max(c.pack), 1) AS pack,
     sum(l.sign * {cases:c}) AS cases, sum(l.sign * COALESCE(l.shell, 0)) AS shells
@@ -63,10 +67,7 @@ LANGUAGE sql STABLE AS $f$
 SELECT r.id, r.prod, r.bottlerate, r.shellrate, v.transport, v.driver, v.vehno, v.mode
 FROM dealer_rate r
   JOIN bottle_master m ON m.company = r.company AND m.id = r.id AND m.qty = r.qty
-  LEFT JOIN LATERAL (SELECT max(b.transport) AS transport, max(b.driver) AS driver, max(b.vehno) AS vehno,
-                       max(b.mode) AS mode FROM bottle b
-                     WHERE b.company = p_company AND b.fill_empty = 'L' AND b.series = p_series
-                       AND b.sn = p_docno) v ON COALESCE(p_series, '') <> ''
+  LEFT JOIN {vehicle:p_series,p_docno} v ON COALESCE(p_series, '') <> ''
 WHERE r.company = p_company AND r.code = p_rate_for AND r.type = p_warehouse
   AND p_date::date BETWEEN r.wef AND r.enddt AND m.empty_return = 1
 ORDER BY r.prod, r.id
@@ -89,7 +90,7 @@ LANGUAGE sql STABLE AS $f$
 WITH lines AS (
   SELECT b.party, b.prod, b.fill_empty, {kind:b} = 'Empty' AS is_empty,
     CASE WHEN b.fill_empty = 'G' THEN -1 ELSE 1 END AS sign,
-    COALESCE(b.complete, 0) + COALESCE(b.bottle, 0) / COALESCE(NULLIF(b.pack, 0), 1) AS cases,
+    {cases:b} AS cases,
     COALESCE(b.shell, 0) AS shell, b.mrp, b.filledrate, b.discount,
     COALESCE(b.lst, 0) + COALESCE(b.cst, 0) + COALESCE(b.othertax, 0) AS gst_pcnt, b.taxcess, b.bottlerate,
     b.shellrate, COALESCE(b.filledamt, 0) AS liquid, COALESCE(b.discountam, 0) AS discount_amount,
@@ -124,7 +125,7 @@ rows AS (
         AND r.doc_series IN (SELECT m.series FROM bottle m
                              WHERE m.company = p_company AND m.fill_empty = 'M' AND m.chno = p_fy || '=>' || p_docno)
       ) p ON s.total)
-SELECT (SELECT min(a.acname) FROM acname a WHERE a.mcode = r.party) AS party_name, r.product, round(r.load_out, 2),
+SELECT {acname_of:r.party} AS party_name, r.product, round(r.load_out, 2),
   round(r.load_in, 2), round(r.sale, 2), round(r.empty_cs, 2), round(r.empty_ss, 2),
   CASE WHEN NOT r.total THEN r.mrp END, CASE WHEN NOT r.total THEN r.filledrate END,
   CASE WHEN NOT r.total THEN r.discount END, CASE WHEN NOT r.total THEN r.gst_pcnt END,
@@ -148,7 +149,7 @@ SELECT r.id, r.prod, round(COALESCE(l.cases, 0), 2), COALESCE(round(l.value, 2),
 FROM dealer_rate r
   LEFT JOIN bottle_master m ON m.company = r.company AND m.id = r.id AND m.qty = r.qty
   LEFT JOIN LATERAL (
-    SELECT sum(COALESCE(b.complete, 0) + COALESCE(b.bottle, 0) / COALESCE(NULLIF(b.pack, 0), 1)) AS cases,
+    SELECT sum({cases:b}) AS cases,
       avg(b.filledrate) AS value
     FROM bottle b
     WHERE b.company = p_company AND b.fill_empty = 'L' AND b.series = p_fy AND b.sn = p_docno AND b.id = r.id

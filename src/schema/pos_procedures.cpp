@@ -18,7 +18,6 @@ namespace {
 // Every bill line in one shape: quantity in cases, basic amount (quantity times rate), discount,
 // net (taxable) amount, GST rate and amount, overheads and the line's amount with tax. A bottling
 // line's rate is its MRP; its GST is SGST, CGST, IGST and the cess (LST, CST, OTHERTAX, TAXCESS).
-// A missing or zero pack counts one bottle a case.
 const char* const kLines = R"SQL(
   SELECT r.company, r.billno, r.billdt, r.icode,
     COALESCE((SELECT min(s.item) FROM stname s WHERE s.icode = r.icode), r.item) AS item,
@@ -32,7 +31,7 @@ const char* const kLines = R"SQL(
   UNION ALL
   SELECT b.company, b.series || b.sn, b.edt, b.id, b.prod,
     (SELECT min(s.itype) FROM stname s WHERE s.icode = b.id),
-    k.sign * (COALESCE(b.complete, 0) + COALESCE(b.bottle, 0) / COALESCE(NULLIF(b.pack, 0), 1)), COALESCE(b.mrp, 0),
+    k.sign * {cases:b}, COALESCE(b.mrp, 0),
     k.sign * COALESCE(b.filledamt, 0), k.sign * COALESCE(b.discountam, 0),
     k.sign * (COALESCE(b.filledamt, 0) - COALESCE(b.discountam, 0)),
     COALESCE(b.lst, 0) + COALESCE(b.cst, 0) + COALESCE(b.othertax, 0) + COALESCE(b.taxcess, 0),
@@ -57,7 +56,7 @@ const char* const kChargesOfBill =
 QString pos_text(const char* text)
 {
   static const QRegularExpression charges(QStringLiteral("\\{charges_of:(\\w+)\\}"));
-  const QString lines = QString::fromLatin1(kLines);
+  const QString lines = routine_text(kLines);
   return routine_text(text)
     .replace(QLatin1String("{lines_literal}"), u'\'' + QString(lines).replace(u'\'', QLatin1String("''")) + u'\'')
     .replace(QLatin1String("{lines}"), lines)
@@ -136,7 +135,7 @@ bills AS (
 SELECT b.chdate, b.billno, round(b.basic, 2), round(b.discount, 2), round(b.net, 2), round(b.gst, 2),
   round(b.amount, 2), round(b.charges, 2), round(b.amount + b.charges, 2), round(b.cash, 0), round(b.card, 0),
   round(b.amount + b.charges - b.cash - b.card, 2),
-  (SELECT min(a.acname) FROM acname a WHERE a.mcode = b.party), b.euser
+  {acname_of:b.party}, b.euser
 FROM bills b ORDER BY b.chdate DESC, b.chnumber DESC
 $f$)SQL";
 

@@ -20,7 +20,7 @@ struct StoredProcedure {
 // '''3'',''5''' are the same list), and {companies} the list p_companies. The lists are values the
 // routines compare with, never text pasted into a statement. {cases:b} is the quantity of bottling
 // line b in cases: its whole cases and its loose bottles over its pack (a missing or zero pack
-// counts one bottle a case).
+// counts one bottle a case). {acname_of:x} is the name of account x.
 QString routine_text(const char* text);
 
 // The accounting module's routines (account list, trial balance, month, day and ledger balances,
