@@ -50,18 +50,27 @@ const char* const kSeries = "(SELECT c.pos_series FROM brimvaletta c WHERE c.com
 const char* const kChargesOfBill =
   "s.company = \\1.company AND s.vctp = \\1.chseries AND s.vcno = \\1.chnumber AND s.vcdt = \\1.chdate";
 
+// The pivot's columns, one per key of the array: the sum of the value over the rows whose key
+// column equals that element (passed to the statement as the numbered parameter), named by it.
+const char* const kPivotColumns =
+  "COALESCE((SELECT string_agg(format(', round(sum(\\1) FILTER (WHERE \\2 = ($\\3)[%s]), 2) AS %I', i, \\4[i]), '' "
+  "ORDER BY i) FROM generate_subscripts(\\4, 1) i), '')";
+
 // {lines} is the bill lines' query, {lines_literal} the same as a quoted text for a statement
-// that a routine builds, {series} the company's point-of-sale series, and {charges_of:h} the
-// condition that STBILL row s is an extra charge of bill header h.
+// that a routine builds, {series} the company's point-of-sale series, {charges_of:h} the
+// condition that STBILL row s is an extra charge of bill header h, and
+// {pivot:value,key,parameter,array} the pivot's column list.
 QString pos_text(const char* text)
 {
   static const QRegularExpression charges(QStringLiteral("\\{charges_of:(\\w+)\\}"));
+  static const QRegularExpression pivot(QStringLiteral("\\{pivot:(\\w+),(\\w+),(\\d+),(\\w+)\\}"));
   const QString lines = routine_text(kLines);
   return routine_text(text)
     .replace(QLatin1String("{lines_literal}"), u'\'' + QString(lines).replace(u'\'', QLatin1String("''")) + u'\'')
     .replace(QLatin1String("{lines}"), lines)
     .replace(QLatin1String("{series}"), QLatin1String(kSeries))
-    .replace(charges, QLatin1String(kChargesOfBill));
+    .replace(charges, QLatin1String(kChargesOfBill))
+    .replace(pivot, QLatin1String(kPivotColumns));
 }
 
 // The sale types counted are those of the company's control rows (COLLECTIONORDERTYPE, such as
@@ -80,7 +89,7 @@ DECLARE
                             unnest(string_to_array(COALESCE(c.collectionordertype, ''), ',')) x
                           WHERE replace(c.company::text, ' ', '') = v_company AND TRIM(x) <> '');
   v_modes text[];
-  v_columns text := '';
+  v_columns text;
 BEGIN
   DROP TABLE IF EXISTS pg_temp.ttposcoll;
   CREATE TEMPORARY TABLE ttposcoll AS
@@ -88,9 +97,7 @@ BEGIN
     WHERE p.company::text = v_company AND p.doc_dt::date BETWEEN p_from::date AND p_to::date
       AND TRIM(COALESCE(p.payment_mode, '')) <> '';
   v_modes := ARRAY(SELECT tp FROM ttposcoll ORDER BY tp);
-  FOR i IN 1 .. COALESCE(cardinality(v_modes), 0) LOOP
-    v_columns := v_columns || format(', round(sum(paid) FILTER (WHERE mode = ($5)[%s]), 2) AS %I', i, v_modes[i]);
-  END LOOP;
+  v_columns := {pivot:paid,mode,5,v_modes};
   OPEN result FOR EXECUTE
     'WITH bills AS (SELECT h.company, h.chfy, h.chseries, h.chnumber, COALESCE(h.bildt, h.chdate) AS dt, '
     'COALESCE(h.euser, ''Ignore'') AS usr, COALESCE(h.esystem, ''Ignore'') AS sys, '
@@ -177,7 +184,7 @@ DECLARE
   v_companies text[] := {companies};
   v_wanted text[] := {list:p_users};
   v_users text[];
-  v_columns text := '';
+  v_columns text;
 BEGIN
   DROP TABLE IF EXISTS pg_temp.ttposusr;
   CREATE TEMPORARY TABLE ttposusr AS
@@ -185,9 +192,7 @@ BEGIN
     WHERE l.company::text = ANY (v_companies) AND l.billdt BETWEEN p_from::date AND p_to::date
       AND l.euser IS NOT NULL AND (cardinality(v_wanted) = 0 OR l.euser = ANY (v_wanted));
   v_users := ARRAY(SELECT euser FROM ttposusr ORDER BY euser);
-  FOR i IN 1 .. COALESCE(cardinality(v_users), 0) LOOP
-    v_columns := v_columns || format(', round(sum(qty) FILTER (WHERE euser = ($3)[%s]), 2) AS %I', i, v_users[i]);
-  END LOOP;
+  v_columns := {pivot:qty,euser,3,v_users};
   OPEN result FOR EXECUTE
     'SELECT item AS "Product"' || v_columns || ', round(sum(amount), 2) AS "Product Sale Amount" '
     'FROM (' || {lines_literal} || ') l WHERE l.company::text = ANY ($1) AND l.billdt BETWEEN $2[1] AND $2[2] '
