@@ -4,12 +4,30 @@
 // one bottle a case). Captions callers read keep their spelling; other columns are plain names.
 #include "schema/stored_procedures.h"
 
+#include <QRegularExpression>
+
 namespace schema {
 namespace {
 
-// What is left on the vehicle: the load out counts in, the load in and the sales count out. The
-// quantity is shown in cases and as whole cases and loose bottles of the product's pack; the
-// vehicle is the load out's.
+// {kind:b} is the kind of bottling line b, 'Empty' or 'Filled'. A line is filled unless it says
+// it is empty: a line without a type still carries a liquid quantity and amount, and counting it
+// as neither would leave its amounts without its cases. {vehicle:year,number} is the vehicle of
+// that load out (one row, Null when there is none).
+QString beverage_text(const char* text)
+{
+  static const QRegularExpression kind(QStringLiteral("\\{kind:(\\w+)\\}"));
+  static const QRegularExpression vehicle(QStringLiteral("\\{vehicle:(\\w+),(\\w+)\\}"));
+  return routine_text(text)
+    .replace(kind, QStringLiteral("CASE WHEN UPPER(TRIM(\\1.type)) = 'EMPTY' THEN 'Empty' ELSE 'Filled' END"))
+    .replace(vehicle, QStringLiteral("(SELECT max(v.transport) AS transport, max(v.driver) AS driver, max(v.vehno) AS vehno, "
+                                     "max(v.mode) AS mode FROM bottle v WHERE v.company = p_company "
+                                     "AND v.fill_empty = 'L' AND v.series = \\1 AND v.sn = \\2)"));
+}
+
+// What is left on the vehicle: the load out counts in, the load in and the sales count out. Each
+// line counts in cases of its own pack (the product's when the line has none); the sum is shown in
+// cases and as whole cases and loose bottles of the product's pack. The vehicle is the load out's.
+// The kind asked for is read by its first letter, so callers may pass 'E' or 'Empty', 'A' or 'All'.
 const char* const kRouteStock = R"SQL(
 CREATE FUNCTION beverageroutesaleqoh(p_company integer, p_fy varchar, p_load integer, p_kind varchar DEFAULT 'F')
 RETURNS TABLE (type varchar, "Product" varchar, "QOH" numeric, icode varchar, cs numeric, bs numeric, ss numeric,
@@ -20,23 +38,20 @@ WITH lines AS (
   WHERE b.company = p_company
     AND ((b.fill_empty IN ('L', 'G') AND b.series = p_fy AND b.sn = p_load)
          OR (b.fill_empty = 'M' AND b.chno = p_fy || '=>' || p_load))),
-vehicle AS (
-  SELECT max(transport) AS transport, max(driver) AS driver, max(vehno) AS vehno, max(mode) AS mode
-  FROM lines WHERE fill_empty = 'L'),
+vehicle AS {vehicle:p_fy,p_load},
 stock AS (
-  SELECT l.type, l.prod, l.id, m.pack, m.empty_return, COALESCE(NULLIF(m.pack, 0), 1) AS per_case,
-    sum(l.sign * (COALESCE(l.complete, 0) * COALESCE(NULLIF(m.pack, 0), 1) + COALESCE(l.bottle, 0))) AS bottles,
-    sum(l.sign * COALESCE(l.shell, 0)) AS shells
+  SELECT {kind:l} AS type, l.prod, l.id, m.empty_return, COALESCE(NULLIF(m.pack, 0), max(c.pack), 1) AS pack,
+    sum(l.sign * {cases:c}) AS cases, sum(l.sign * COALESCE(l.shell, 0)) AS shells
   FROM lines l JOIN bottle_master m ON m.company = l.company AND m.id = l.id AND m.qty = l.qty
-  WHERE CASE UPPER(COALESCE(p_kind, 'F'))
+    CROSS JOIN LATERAL (SELECT l.complete, l.bottle, COALESCE(NULLIF(l.pack, 0), NULLIF(m.pack, 0)) AS pack) c
+  WHERE CASE UPPER(left(COALESCE(p_kind, 'F'), 1))
           WHEN 'A' THEN true
-          WHEN 'E' THEN UPPER(TRIM(l.type)) = 'EMPTY'
-          WHEN 'F' THEN UPPER(TRIM(l.type)) = 'FILLED'
+          WHEN 'E' THEN {kind:l} = 'Empty'
+          WHEN 'F' THEN {kind:l} = 'Filled'
           ELSE false END
-  GROUP BY l.type, l.prod, l.id, m.pack, m.empty_return)
-SELECT s.type, s.prod, round(s.bottles / s.per_case, 2), s.id, trunc(s.bottles / s.per_case),
-  s.bottles - trunc(s.bottles / s.per_case) * s.per_case, s.shells, s.pack, s.empty_return,
-  v.transport, v.driver, v.vehno, v.mode
+  GROUP BY 1, l.prod, l.id, m.pack, m.empty_return)
+SELECT s.type, s.prod, round(s.cases, 2), s.id, trunc(s.cases), round((s.cases - trunc(s.cases)) * s.pack),
+  s.shells, s.pack, s.empty_return, v.transport, v.driver, v.vehno, v.mode
 FROM stock s CROSS JOIN vehicle v
 ORDER BY s.prod, s.type, s.id
 $f$)SQL";
@@ -52,10 +67,7 @@ LANGUAGE sql STABLE AS $f$
 SELECT r.id, r.prod, r.bottlerate, r.shellrate, v.transport, v.driver, v.vehno, v.mode
 FROM dealer_rate r
   JOIN bottle_master m ON m.company = r.company AND m.id = r.id AND m.qty = r.qty
-  LEFT JOIN LATERAL (SELECT max(b.transport) AS transport, max(b.driver) AS driver, max(b.vehno) AS vehno,
-                       max(b.mode) AS mode FROM bottle b
-                     WHERE b.company = p_company AND b.fill_empty = 'L' AND b.series = p_series
-                       AND b.sn = p_docno) v ON COALESCE(p_series, '') <> ''
+  LEFT JOIN {vehicle:p_series,p_docno} v ON COALESCE(p_series, '') <> ''
 WHERE r.company = p_company AND r.code = p_rate_for AND r.type = p_warehouse
   AND p_date::date BETWEEN r.wef AND r.enddt AND m.empty_return = 1
 ORDER BY r.prod, r.id
@@ -63,7 +75,9 @@ $f$)SQL";
 
 // The route sale per party and product (or, for the salesman, his load out and load in), each
 // party closed by its total row ('zTotal'), which alone carries the payments received against the
-// load: cash, other modes, and the credit sale that they leave. A load in counts negative, so the
+// load: cash, other modes, and the credit sale that they leave. A payment is the load's when it
+// names the year, the load number and a series of the load's route sale: another series may use
+// the same number. A load in counts negative, so the
 // salesman's sale is what he took out less what he brought back.
 const char* const kRouteSale = R"SQL(
 CREATE FUNCTION beverageroutesaless(p_company integer, p_fy varchar, p_docno integer, p_only_saleman integer DEFAULT 0)
@@ -74,9 +88,9 @@ RETURNS TABLE (party varchar, product varchar, "Load Out" numeric, "Load In" num
   "Total Amount" numeric, "Cash Received" numeric, "Other Payments" numeric, "Credit Sale" numeric, mcode varchar)
 LANGUAGE sql STABLE AS $f$
 WITH lines AS (
-  SELECT b.party, b.prod, b.fill_empty, UPPER(TRIM(b.type)) = 'EMPTY' AS is_empty,
+  SELECT b.party, b.prod, b.fill_empty, {kind:b} = 'Empty' AS is_empty,
     CASE WHEN b.fill_empty = 'G' THEN -1 ELSE 1 END AS sign,
-    COALESCE(b.complete, 0) + COALESCE(b.bottle, 0) / COALESCE(NULLIF(b.pack, 0), 1) AS cases,
+    {cases:b} AS cases,
     COALESCE(b.shell, 0) AS shell, b.mrp, b.filledrate, b.discount,
     COALESCE(b.lst, 0) + COALESCE(b.cst, 0) + COALESCE(b.othertax, 0) AS gst_pcnt, b.taxcess, b.bottlerate,
     b.shellrate, COALESCE(b.filledamt, 0) AS liquid, COALESCE(b.discountam, 0) AS discount_amount,
@@ -107,8 +121,11 @@ rows AS (
         COALESCE(sum(r.payment_amount) FILTER (WHERE UPPER(TRIM(r.payment_mode)) IS DISTINCT FROM 'CASH'), 0) AS other
       FROM payment_record r
       WHERE r.company = p_company AND r.doc_fy = p_fy AND TRIM(r.doc_number) = p_docno::text
-        AND r.mcode = s.party) p ON s.total)
-SELECT (SELECT min(a.acname) FROM acname a WHERE a.mcode = r.party) AS party_name, r.product, round(r.load_out, 2),
+        AND r.mcode = s.party
+        AND r.doc_series IN (SELECT m.series FROM bottle m
+                             WHERE m.company = p_company AND m.fill_empty = 'M' AND m.chno = p_fy || '=>' || p_docno)
+      ) p ON s.total)
+SELECT {acname_of:r.party} AS party_name, r.product, round(r.load_out, 2),
   round(r.load_in, 2), round(r.sale, 2), round(r.empty_cs, 2), round(r.empty_ss, 2),
   CASE WHEN NOT r.total THEN r.mrp END, CASE WHEN NOT r.total THEN r.filledrate END,
   CASE WHEN NOT r.total THEN r.discount END, CASE WHEN NOT r.total THEN r.gst_pcnt END,
@@ -116,7 +133,7 @@ SELECT (SELECT min(a.acname) FROM acname a WHERE a.mcode = r.party) AS party_nam
   CASE WHEN NOT r.total THEN r.shellrate END, round(r.liquid, 2), round(r.discount_amount, 2), round(r.gst, 2),
   round(r.cess, 2), round(r.empty_amount, 2), round(r.amount, 2), round(r.cash, 2), round(r.other, 2),
   round(r.amount - r.cash - r.other, 2), r.party
-FROM rows r ORDER BY 1, 2, r.party
+FROM rows r ORDER BY 1, r.party, 2
 $f$)SQL";
 
 // A rate chart's products ready for an indent: no cases and the chart's filled value, or, with a
@@ -132,11 +149,11 @@ SELECT r.id, r.prod, round(COALESCE(l.cases, 0), 2), COALESCE(round(l.value, 2),
 FROM dealer_rate r
   LEFT JOIN bottle_master m ON m.company = r.company AND m.id = r.id AND m.qty = r.qty
   LEFT JOIN LATERAL (
-    SELECT sum(COALESCE(b.complete, 0) + COALESCE(b.bottle, 0) / COALESCE(NULLIF(b.pack, 0), 1)) AS cases,
+    SELECT sum({cases:b}) AS cases,
       avg(b.filledrate) AS value
     FROM bottle b
     WHERE b.company = p_company AND b.fill_empty = 'L' AND b.series = p_fy AND b.sn = p_docno AND b.id = r.id
-      AND b.qty = r.qty AND UPPER(TRIM(b.type)) = 'FILLED') l ON COALESCE(p_fy, '') <> ''
+      AND b.qty = r.qty AND {kind:b} = 'Filled') l ON COALESCE(p_fy, '') <> ''
 WHERE r.company = p_company AND r.code = p_rate_for AND r.type = p_warehouse
   AND p_date::date BETWEEN r.wef AND r.enddt
 ORDER BY r.prod, r.id
@@ -147,10 +164,10 @@ $f$)SQL";
 QList<StoredProcedure> beverage_procedures()
 {
   return {
-    {QStringLiteral("beverageroutesaleqoh"), QString::fromLatin1(kRouteStock)},
-    {QStringLiteral("beveragelistrgb"), QString::fromLatin1(kReturnables)},
-    {QStringLiteral("beverageroutesaless"), QString::fromLatin1(kRouteSale)},
-    {QStringLiteral("beverageindent"), QString::fromLatin1(kIndent)},
+    {QStringLiteral("beverageroutesaleqoh"), beverage_text(kRouteStock)},
+    {QStringLiteral("beveragelistrgb"), beverage_text(kReturnables)},
+    {QStringLiteral("beverageroutesaless"), beverage_text(kRouteSale)},
+    {QStringLiteral("beverageindent"), beverage_text(kIndent)},
   };
 }
 

@@ -10,13 +10,14 @@
 // A combination that selects nothing gives no rows.
 #include "schema/stored_procedures.h"
 
+#include <QRegularExpression>
+
 namespace schema {
 namespace {
 
 // Every bill line in one shape: quantity in cases, basic amount (quantity times rate), discount,
 // net (taxable) amount, GST rate and amount, overheads and the line's amount with tax. A bottling
 // line's rate is its MRP; its GST is SGST, CGST, IGST and the cess (LST, CST, OTHERTAX, TAXCESS).
-// A missing or zero pack counts one bottle a case.
 const char* const kLines = R"SQL(
   SELECT r.company, r.billno, r.billdt, r.icode,
     COALESCE((SELECT min(s.item) FROM stname s WHERE s.icode = r.icode), r.item) AS item,
@@ -30,7 +31,7 @@ const char* const kLines = R"SQL(
   UNION ALL
   SELECT b.company, b.series || b.sn, b.edt, b.id, b.prod,
     (SELECT min(s.itype) FROM stname s WHERE s.icode = b.id),
-    k.sign * (COALESCE(b.complete, 0) + COALESCE(b.bottle, 0) / COALESCE(NULLIF(b.pack, 0), 1)), COALESCE(b.mrp, 0),
+    k.sign * {cases:b}, COALESCE(b.mrp, 0),
     k.sign * COALESCE(b.filledamt, 0), k.sign * COALESCE(b.discountam, 0),
     k.sign * (COALESCE(b.filledamt, 0) - COALESCE(b.discountam, 0)),
     COALESCE(b.lst, 0) + COALESCE(b.cst, 0) + COALESCE(b.othertax, 0) + COALESCE(b.taxcess, 0),
@@ -44,15 +45,32 @@ const char* const kLines = R"SQL(
 // The point-of-sale series of the company row.
 const char* const kSeries = "(SELECT c.pos_series FROM brimvaletta c WHERE c.company = p_company ORDER BY c.rowpos LIMIT 1)";
 
+// The extra charges (STBILL s) of bill header h: series and number are matched each on its own, as
+// their joined text would take the charges of bill 2 of series "RSL/1" for those of "RSL/" 12.
+const char* const kChargesOfBill =
+  "s.company = \\1.company AND s.vctp = \\1.chseries AND s.vcno = \\1.chnumber AND s.vcdt = \\1.chdate";
+
+// The pivot's columns, one per key of the array: the sum of the value over the rows whose key
+// column equals that element (passed to the statement as the numbered parameter), named by it.
+const char* const kPivotColumns =
+  "COALESCE((SELECT string_agg(format(', round(sum(\\1) FILTER (WHERE \\2 = ($\\3)[%s]), 2) AS %I', i, \\4[i]), '' "
+  "ORDER BY i) FROM generate_subscripts(\\4, 1) i), '')";
+
 // {lines} is the bill lines' query, {lines_literal} the same as a quoted text for a statement
-// that a routine builds, {series} the company's point-of-sale series.
+// that a routine builds, {series} the company's point-of-sale series, {charges_of:h} the
+// condition that STBILL row s is an extra charge of bill header h, and
+// {pivot:value,key,parameter,array} the pivot's column list.
 QString pos_text(const char* text)
 {
-  const QString lines = QString::fromLatin1(kLines);
+  static const QRegularExpression charges(QStringLiteral("\\{charges_of:(\\w+)\\}"));
+  static const QRegularExpression pivot(QStringLiteral("\\{pivot:(\\w+),(\\w+),(\\d+),(\\w+)\\}"));
+  const QString lines = routine_text(kLines);
   return routine_text(text)
     .replace(QLatin1String("{lines_literal}"), u'\'' + QString(lines).replace(u'\'', QLatin1String("''")) + u'\'')
     .replace(QLatin1String("{lines}"), lines)
-    .replace(QLatin1String("{series}"), QLatin1String(kSeries));
+    .replace(QLatin1String("{series}"), QLatin1String(kSeries))
+    .replace(charges, QLatin1String(kChargesOfBill))
+    .replace(pivot, QLatin1String(kPivotColumns));
 }
 
 // The sale types counted are those of the company's control rows (COLLECTIONORDERTYPE, such as
@@ -71,7 +89,7 @@ DECLARE
                             unnest(string_to_array(COALESCE(c.collectionordertype, ''), ',')) x
                           WHERE replace(c.company::text, ' ', '') = v_company AND TRIM(x) <> '');
   v_modes text[];
-  v_columns text := '';
+  v_columns text;
 BEGIN
   DROP TABLE IF EXISTS pg_temp.ttposcoll;
   CREATE TEMPORARY TABLE ttposcoll AS
@@ -79,9 +97,7 @@ BEGIN
     WHERE p.company::text = v_company AND p.doc_dt::date BETWEEN p_from::date AND p_to::date
       AND TRIM(COALESCE(p.payment_mode, '')) <> '';
   v_modes := ARRAY(SELECT tp FROM ttposcoll ORDER BY tp);
-  FOR i IN 1 .. COALESCE(cardinality(v_modes), 0) LOOP
-    v_columns := v_columns || format(', round(sum(paid) FILTER (WHERE mode = ($5)[%s]), 2) AS %I', i, v_modes[i]);
-  END LOOP;
+  v_columns := {pivot:paid,mode,5,v_modes};
   OPEN result FOR EXECUTE
     'WITH bills AS (SELECT h.company, h.chfy, h.chseries, h.chnumber, COALESCE(h.bildt, h.chdate) AS dt, '
     'COALESCE(h.euser, ''Ignore'') AS usr, COALESCE(h.esystem, ''Ignore'') AS sys, '
@@ -121,19 +137,19 @@ bills AS (
                          sum(amount) AS amount FROM lines
                        WHERE lines.company = h.company AND lines.billno = h.chseries || h.chnumber
                          AND lines.billdt = h.chdate) l ON true
-    LEFT JOIN LATERAL (SELECT sum(s.amt) AS charges FROM stbill s
-                       WHERE s.company = h.company AND s.vctp = h.chseries AND s.vcno = h.chnumber
-                         AND s.vcdt = h.chdate) x ON true
+    LEFT JOIN LATERAL (SELECT sum(s.amt) AS charges FROM stbill s WHERE {charges_of:h}) x ON true
   WHERE h.company = p_company AND UPPER(TRIM(h.tp)) = 'SALE' AND h.chdate BETWEEN p_from::date AND p_to::date)
 SELECT b.chdate, b.billno, round(b.basic, 2), round(b.discount, 2), round(b.net, 2), round(b.gst, 2),
   round(b.amount, 2), round(b.charges, 2), round(b.amount + b.charges, 2), round(b.cash, 0), round(b.card, 0),
   round(b.amount + b.charges - b.cash - b.card, 2),
-  (SELECT min(a.acname) FROM acname a WHERE a.mcode = b.party), b.euser
+  {acname_of:b.party}, b.euser
 FROM bills b ORDER BY b.chdate DESC, b.chnumber DESC
 $f$)SQL";
 
 // The lines of the period's point-of-sale bills and one line per extra charge (the charge's
 // account as the item), each bill with its total row ('Total' in the date column) before its lines.
+// Bills are ordered by number and then by date, so that two bills of one number (the numbers start
+// again each year) keep their lines apart.
 const char* const kBillDetail = R"SQL(
 CREATE FUNCTION pos_billdetail(p_company integer, p_from timestamp, p_to timestamp)
 RETURNS TABLE ("Date" text, "Bill Number" text, "Item" varchar, "Qty" numeric, "Basic Amount" numeric,
@@ -150,14 +166,13 @@ items AS (
   FROM bills b JOIN lines l ON l.company = b.company AND l.billno = b.billno AND l.billdt = b.chdate
   UNION ALL
   SELECT b.chdate, b.billno, b.chnumber, a.acname, NULL, NULL, NULL, NULL, NULL, NULL, COALESCE(s.amt, 0), s.euser
-  FROM bills b JOIN stbill s ON s.company = b.company AND s.vctp = b.chseries AND s.vcno = b.chnumber
-    AND s.vcdt = b.chdate
+  FROM bills b JOIN stbill s ON {charges_of:b}
     LEFT JOIN acname a ON a.mcode = s.mcode)
 SELECT CASE WHEN GROUPING(item) = 1 THEN 'Total' ELSE to_char(chdate, 'DD Mon YYYY') END, billno, item,
   round(sum(qty), 2), round(sum(basic), 2), round(sum(discount), 2), round(sum(net), 2), gst_pcnt,
   round(sum(gst), 2), round(sum(amount), 2), euser
 FROM items GROUP BY GROUPING SETS ((chdate, billno, chnumber), (chdate, billno, item, gst_pcnt, euser, chnumber))
-ORDER BY chnumber DESC, 1 DESC, item, gst_pcnt, euser
+ORDER BY chnumber DESC, chdate DESC, GROUPING(item) DESC, item, gst_pcnt, euser
 $f$)SQL";
 
 // The users are gathered per session, so two workstations asking at once never share them.
@@ -169,7 +184,7 @@ DECLARE
   v_companies text[] := {companies};
   v_wanted text[] := {list:p_users};
   v_users text[];
-  v_columns text := '';
+  v_columns text;
 BEGIN
   DROP TABLE IF EXISTS pg_temp.ttposusr;
   CREATE TEMPORARY TABLE ttposusr AS
@@ -177,9 +192,7 @@ BEGIN
     WHERE l.company::text = ANY (v_companies) AND l.billdt BETWEEN p_from::date AND p_to::date
       AND l.euser IS NOT NULL AND (cardinality(v_wanted) = 0 OR l.euser = ANY (v_wanted));
   v_users := ARRAY(SELECT euser FROM ttposusr ORDER BY euser);
-  FOR i IN 1 .. COALESCE(cardinality(v_users), 0) LOOP
-    v_columns := v_columns || format(', round(sum(qty) FILTER (WHERE euser = ($3)[%s]), 2) AS %I', i, v_users[i]);
-  END LOOP;
+  v_columns := {pivot:qty,euser,3,v_users};
   OPEN result FOR EXECUTE
     'SELECT item AS "Product"' || v_columns || ', round(sum(amount), 2) AS "Product Sale Amount" '
     'FROM (' || {lines_literal} || ') l WHERE l.company::text = ANY ($1) AND l.billdt BETWEEN $2[1] AND $2[2] '
@@ -217,7 +230,8 @@ WHERE l.company = p_company AND l.billdt BETWEEN p_from::date AND p_to::date
 GROUP BY c.description ORDER BY c.description
 $f$)SQL";
 
-// The extra charges of a bill are its overheads beside the lines' own, and part of its gross.
+// The extra charges of a bill are its overheads beside the lines' own, and part of its gross. They
+// are found through the bill's point-of-sale header, whose series and number are kept apart.
 const char* const kClientDetail = R"SQL(
 CREATE FUNCTION pos_clientdetail(p_company integer, p_from timestamp, p_client varchar)
 RETURNS TABLE ("Bill No" text, "Date" date, quantity numeric, "Basic Amount" numeric, "Discount Amount" numeric,
@@ -235,7 +249,10 @@ SELECT b.billno, b.billdt, round(b.qty, 2), round(b.basic, 2), round(b.discount,
   round(b.overhead + COALESCE(x.charges, 0), 2), round(b.amount + COALESCE(x.charges, 0), 2), b.euser
 FROM bills b
   LEFT JOIN LATERAL (SELECT sum(s.amt) AS charges FROM stbill s
-                     WHERE s.company = p_company AND s.vctp || s.vcno = b.billno AND s.vcdt = b.billdt) x ON true
+                     WHERE EXISTS (SELECT 1 FROM scheader h
+                                   WHERE h.company = p_company AND h.chseries = {series}
+                                     AND h.chseries || h.chnumber = b.billno AND h.chdate = b.billdt
+                                     AND {charges_of:h})) x ON true
 ORDER BY b.billno
 $f$)SQL";
 

@@ -41,9 +41,4 @@ StoredProcedure sizewise_stock_procedure()
   return {QStringLiteral("inventorysizewisestockstatment"), QString::fromLatin1(kProcedure)};
 }
 
-QList<DerivedFailure> CREATE_SIZEWISE_STOCK_PROCEDURE(db::Connection& conn)
-{
-  return create_procedures(conn, {sizewise_stock_procedure()});
-}
-
 } // namespace schema

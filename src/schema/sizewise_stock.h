@@ -13,9 +13,7 @@ namespace schema {
 // statement. The columns follow the pack sizes, so the function returns a cursor of the same name:
 //   BEGIN; SELECT inventorysizewisestockstatment('1,2'); FETCH ALL FROM inventorysizewisestockstatment;
 // It keeps no table of its own, so callers on several workstations do not meet. Made as every
-// routine of the suite is (create_procedures): a refused text keeps the old routine and is returned.
-[[nodiscard]] QList<DerivedFailure> CREATE_SIZEWISE_STOCK_PROCEDURE(db::Connection& conn);
-// Its name and text, for the maintenance window's run of the suite's routines.
+// routine of the suite is (create_procedures); this is its name and text.
 StoredProcedure sizewise_stock_procedure();
 
 } // namespace schema

@@ -18,7 +18,9 @@ struct StoredProcedure {
 // The routine texts share their placeholders: {list:p_x} is the comma-separated parameter p_x as
 // an array of its non-empty elements (blanks and apostrophes round each dropped, so '3,5' and
 // '''3'',''5''' are the same list), and {companies} the list p_companies. The lists are values the
-// routines compare with, never text pasted into a statement.
+// routines compare with, never text pasted into a statement. {cases:b} is the quantity of bottling
+// line b in cases: its whole cases and its loose bottles over its pack (a missing or zero pack
+// counts one bottle a case). {acname_of:x} is the name of account x.
 QString routine_text(const char* text);
 
 // The accounting module's routines (account list, trial balance, month, day and ledger balances,
@@ -46,5 +48,8 @@ QList<QList<StoredProcedure>> suite_procedure_steps(const QString& company_type)
 // Drops and creates each routine in a transaction of its own, so a routine whose new text is
 // refused keeps its old one; a failure is returned and the run goes on with the next routine.
 QList<DerivedFailure> create_procedures(db::Connection& conn, const QList<StoredProcedure>& procedures);
+
+// Every step of suite_procedure_steps(company_type) made in its order; the failures of all steps.
+QList<DerivedFailure> create_suite_procedures(db::Connection& conn, const QString& company_type);
 
 } // namespace schema

@@ -109,8 +109,8 @@ TEST_F(StockTableSteps, SizeWiseStatementReadsTheListedCompaniesWithAColumnPerPa
     "INSERT INTO st_day VALUES ('1', 'S1', 'MAIN', 10, 3), (' 2', 'S2', 'MAIN', 5, 0), ('1', 'S3', 'MAIN', 4, 0), "
     "('1', 'S4', 'MAIN', 1, 0), ('3', 'S1', 'MAIN', 100, 0);"
     "INSERT INTO parameter (type, code, abvr) VALUES ('Z', 2, 'LARGE'), ('Z', 1, 'SMALL'), ('Z', 3, 'STORE');"));
-  EXPECT_TRUE(schema::CREATE_SIZEWISE_STOCK_PROCEDURE(conn).isEmpty());
-  EXPECT_TRUE(schema::CREATE_SIZEWISE_STOCK_PROCEDURE(conn).isEmpty());
+  EXPECT_TRUE(schema::create_procedures(conn, {schema::sizewise_stock_procedure()}).isEmpty());
+  EXPECT_TRUE(schema::create_procedures(conn, {schema::sizewise_stock_procedure()}).isEmpty());
   EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT count(*) FROM pg_proc WHERE proname = 'inventorysizewisestockstatment'")),
             (Rows{{"1"}}))
     << "made again, not twice";

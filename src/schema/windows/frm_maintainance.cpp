@@ -195,8 +195,8 @@ void FRM_MAINTAINANCE::BTN_WEQ_SP_Click()
   // The suite's routines step by step in their fixed order; one that fails is reported and
   // keeps its old text, and the others are still made.
   const std::optional<CompanyRow> company = read_company_row(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER);
-  for (const QList<schema::StoredProcedure>& step : schema::suite_procedure_steps(company ? company->company_type : QString()))
-    for (const schema::DerivedFailure& f : schema::create_procedures(ctx_.CS_BRIMVALETTA, step))
-      schema::report_derived_failure(ctx_, f);
+  for (const schema::DerivedFailure& f :
+       schema::create_suite_procedures(ctx_.CS_BRIMVALETTA, company ? company->company_type : QString()))
+    schema::report_derived_failure(ctx_, f);
   ctx_.ui->message_box(QStringLiteral("Done"), msgbox::OkOnly, ctx_.APP_NAME);
 }

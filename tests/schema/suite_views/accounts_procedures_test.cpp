@@ -306,17 +306,14 @@ TEST_F(AccountsProcedures, AccountStatementRunsItsBalanceAfterTheOpening)
       {"20 May 2017", "JV1", "50.00", "1250.00", "5"}}},
   };
   for (const Case& c : cases) {
-    db::Transaction tx(conn());
-    conn().exec(QStringLiteral("SELECT account_ledger_sp(%1)").arg(QString::fromLatin1(c.arguments)));
-    const db::Result r = conn().exec(QStringLiteral("FETCH ALL FROM account_ledger_sp"));
+    const Rows all = cursor_rows_of(conn(), QStringLiteral("account_ledger_sp"), QString::fromLatin1(c.arguments));
     const QStringList wanted = c.expected.first();
     Rows got{wanted};
-    const Rows all = rows_of(r);
-    for (const QStringList& row : all) {
+    for (const QStringList& row : all.mid(1)) {
       QStringList cells;
       for (const QString& column : wanted)
-        for (int i = 0; i < r.columns(); ++i)
-          if (r.column_name(i) == column)
+        for (int i = 0; i < all.first().size(); ++i)
+          if (all.first()[i] == column)
             cells << row[i];
       got << cells;
     }
