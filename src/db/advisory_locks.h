@@ -3,6 +3,7 @@
 #include "db/db_connection.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace db {
 
@@ -21,6 +22,7 @@ enum class LockKind : int {
   LoanCashNumber = 5152,  // the numbers of a company's loan payments and receipts of one kind
   LedgerVouchers = 5160,  // the vouchers of a company, type and month or day
   AccountCodes = 5170,    // the new account codes of a prefix or group
+  StockIssue = 5180,      // the receipts of an item in a store while an issue takes from them
 };
 
 // The first key of the kind's locks.
@@ -29,5 +31,10 @@ constexpr int lock_class(LockKind kind) { return static_cast<int>(kind); }
 // Takes the lock of the kind on `key` until the transaction ends, waiting for another holder (as
 // long as the session's lock_timeout allows).
 void lock_for_transaction(Connection& conn, LockKind kind, const QString& key);
+
+// The statement that takes the kind's locks on all the keys until the transaction ends, to be sent
+// with others in one round trip. It takes them in one fixed order (of their hashes), so that two
+// transactions locking overlapping sets never wait for each other crosswise.
+Statement transaction_locks(LockKind kind, const QStringList& keys);
 
 } // namespace db
