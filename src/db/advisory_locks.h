@@ -3,6 +3,7 @@
 #include "db/db_connection.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace db {
 
@@ -22,6 +23,7 @@ enum class LockKind : int {
   LedgerVouchers = 5160,  // the vouchers of a company, type and month or day
   AccountCodes = 5170,    // the new account codes of a prefix or group
   BottleDocument = 5180,  // a bottling document while it is posted or moved
+  StockIssue = 5190,      // the receipts of an item in a store while an issue takes from them
 };
 
 // The first key of the kind's locks.
@@ -33,5 +35,9 @@ void lock_for_transaction(Connection& conn, LockKind kind, const QString& key);
 
 // The same as a statement, for a batch that goes on with what the lock guards.
 Statement lock_statement(LockKind kind, const QString& key);
+// The statement that takes the kind's locks on all the keys until the transaction ends, to be sent
+// with others in one round trip. It takes them in one fixed order (of their hashes), so that two
+// transactions locking overlapping sets never wait for each other crosswise.
+Statement transaction_locks(LockKind kind, const QStringList& keys);
 
 } // namespace db

@@ -83,10 +83,7 @@ Statement employee_month_locks(int company, const QStringList& ecodes, const QDa
   keys.reserve(ecodes.size());
   for (const QString& ecode : ecodes)
     keys << QStringLiteral("%1/%2/%3").arg(company).arg(ecode, month.toString(QStringLiteral("yyyyMMdd")));
-  // A hash of the key: two employee-months that share it only wait for each other.
-  return {QStringLiteral("SELECT pg_advisory_xact_lock($1, h) FROM (SELECT DISTINCT hashtext(k) AS h "
-                         "FROM unnest($2::text[]) AS k ORDER BY 1) AS l"),
-          {Value(kEmployeeMonthLockClass), Value(db::array_literal(keys))}};
+  return db::transaction_locks(db::LockKind::EmployeeMonth, keys);
 }
 
 bool finite_values(const Statement& statement)

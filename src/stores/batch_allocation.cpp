@@ -2,11 +2,13 @@
 
 #include "common/app_context.h"
 #include "common/decimal_rounding.h"
+#include "db/advisory_locks.h"
 #include "schema/stock_valuation.h"
 #include "stores/store_tables.h"
 #include "stores/stock_messages.h"
 
 #include <QHash>
+#include <QLoggingCategory>
 
 #include <optional>
 
@@ -229,6 +231,52 @@ double allocate_line(AppContext& ctx, ReceiptWalk& walk, DocumentLine& line, std
   return decimal_round((sum + left * rate) / request.quantity, 4, false);
 }
 
+// The document's own transaction when the caller has none, holding its item locks from its first
+// reads to its marks. It begins in the round trip of the first reads and commits in that of the
+// marks, costing none of its own; an allocation that fails between rolls it back.
+class DocumentTransaction {
+public:
+  explicit DocumentTransaction(db::Connection& conn) : conn_(conn), own_(!conn.in_transaction()) {}
+  ~DocumentTransaction()
+  {
+    if (!own_ || !conn_.is_open() || !conn_.in_transaction())
+      return;
+    try {
+      conn_.exec(QStringLiteral("ROLLBACK"));
+    } catch (const db::Error& e) {
+      // The failure being unwound is the one the caller hears of.
+      qWarning().noquote() << "stock issue rollback failed:" << e.message();
+    }
+  }
+  DocumentTransaction(const DocumentTransaction&) = delete;
+  DocumentTransaction& operator=(const DocumentTransaction&) = delete;
+
+  void begin(std::vector<db::Statement>& batch) const
+  {
+    if (own_)
+      batch.insert(batch.begin(), db::Statement{QStringLiteral("BEGIN"), {}});
+  }
+  void commit(std::vector<db::Statement>& batch) const
+  {
+    if (own_)
+      batch.push_back(db::Statement{QStringLiteral("COMMIT"), {}});
+  }
+
+private:
+  db::Connection& conn_;
+  bool own_;
+};
+
+// The locks of the items the lines take from, one for each company, store and item: another
+// document issuing one of them waits until this one's marks are committed, and so reads them.
+db::Statement issued_item_locks(const QList<DocumentLine>& lines)
+{
+  QStringList keys;
+  for (const DocumentLine& line : lines)
+    keys << QStringLiteral("%1/%2/%3").arg(line.request.company).arg(line.request.store.trimmed().toUpper(), line.request.item);
+  return db::transaction_locks(db::LockKind::StockIssue, keys);
+}
+
 } // namespace
 
 QList<double> allocate_document_batches(AppContext& ctx, QList<DocumentLine>& lines, QList<AllocatedRow>& allocation)
@@ -254,16 +302,23 @@ QList<double> allocate_document_batches(AppContext& ctx, QList<DocumentLine>& li
       reading.push_back(&walks.back());
     }
   }
-  // The first receipts of every line in one round trip: the marks are sent last, so the tables
-  // answer alike for every line.
+  // The items' locks and the first receipts of every line in one round trip, the reads after the
+  // locks: the marks are sent last, so the tables answer alike for every line, and no other
+  // document changes them before this one's marks are committed.
+  DocumentTransaction transaction(conn);
+  const size_t ahead = first_reads.size();
+  first_reads.insert(first_reads.begin(), issued_item_locks(lines));
+  transaction.begin(first_reads);
+  const size_t skipped = first_reads.size() - ahead;
   const std::vector<db::Result> first_rows = conn.exec_batch(first_reads);
   for (size_t i = 0; i < reading.size(); ++i)
-    reading[i]->set_first_rows(first_rows[i]);
+    reading[i]->set_first_rows(first_rows[skipped + i]);
   std::vector<db::Statement> marks;
   QList<double> rates;
   for (qsizetype i = 0; i < lines.size(); ++i)
     rates << allocate_line(ctx, walks[i], lines[i], marks, issued, allocation);
   // One transaction of their own, or a part of the caller's.
+  transaction.commit(marks);
   conn.exec_batch(marks);
   return rates;
 }

@@ -3,6 +3,12 @@
 #include "stores_fixture.h"
 
 #include "stores/batch_allocation.h"
+#include "support/poll_until.h"
+
+#include <QScopeGuard>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -140,6 +146,72 @@ TEST_F(BatchAllocation, LeavesEveryReceiptAsItWasWhenADocumentFails)
   EXPECT_EQ(marks, 3);
   EXPECT_EQ(text(QString::fromLatin1(kIssued)), QStringLiteral("0,0"));
   conn().exec(QStringLiteral("ROLLBACK TO SAVEPOINT allocation_case"));
+}
+
+// A document of one marking line of the depot's item L1, allocated on the workstation's connection.
+double allocate_depot_item(AppContext& ctx, double quantity)
+{
+  QList<DocumentLine> lines{{AllocationRequest{1, QStringLiteral("DEPO"), QStringLiteral("L1"), quantity, 1, 7.5, 0}, {}, {}}};
+  QList<AllocatedRow> allocation;
+  return allocate_document_batches(ctx, lines, allocation).front();
+}
+
+// Two workstations issue the same item at once. The second, started while the first has allocated
+// but not yet committed, waits, and then takes only what the first's marks left: no receipt is
+// issued twice, and none more than it holds.
+TEST_F(BatchAllocation, AnIssueWaitsForTheMarksOfAnotherDocumentOfTheItem)
+{
+  // Receipts both workstations see (committed, so taken away again however the case ends).
+  db::Connection setup = another_connection();
+  setup.exec_script(QStringLiteral(
+    "INSERT INTO scdepo2023_2024 (rowpos, company, inout, ofac, icode, chdate, rcvd, rate) VALUES (1, 1, 'I', 'DEPO', 'L1', '20240301', 10, 2);"
+    "INSERT INTO scdepo2024_2025 (rowpos, company, inout, ofac, icode, chdate, rcvd, rate) VALUES (1, 1, 'I', 'DEPO', 'L1', '20240501', 20, 4)"));
+  const auto remove_receipts = qScopeGuard([&setup] {
+    try {
+      setup.exec_script(QStringLiteral("DELETE FROM scdepo2023_2024 WHERE icode = 'L1'; DELETE FROM scdepo2024_2025 WHERE icode = 'L1'"));
+    } catch (const db::Error& e) {
+      ADD_FAILURE() << e.message().toStdString();
+    }
+  });
+  TestContext mine;
+  TestContext theirs;
+  mine.ctx.CS_BRIMVALETTA = another_connection();
+  theirs.ctx.CS_BRIMVALETTA = another_connection();
+  const int their_pid = theirs.ctx.CS_BRIMVALETTA.exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0).toInt();
+
+  // All 10 of the older receipt at 2 and 5 of the newer at 4, not yet committed.
+  mine.ctx.CS_BRIMVALETTA.exec(QStringLiteral("BEGIN"));
+  EXPECT_NEAR(allocate_depot_item(mine.ctx, 15), 2.6667, 1e-9);
+
+  std::atomic<bool> done{false};
+  double their_rate = 0;
+  QString their_error;
+  std::thread second([&] {
+    try {
+      their_rate = allocate_depot_item(theirs.ctx, 12);
+    } catch (const db::Error& e) {
+      their_error = e.message();
+    }
+    done = true;
+  });
+  const bool waiting = poll_until([&] {
+    return done || setup.exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE pid = $1 AND NOT granted"), {Value(their_pid)})
+                       .text(0, 0) != QLatin1String("0");
+  });
+  EXPECT_TRUE(waiting);
+  EXPECT_FALSE(done) << "the second document did not wait for the first";
+  mine.ctx.CS_BRIMVALETTA.exec(QStringLiteral("COMMIT"));
+  second.join();
+
+  EXPECT_TRUE(their_error.isEmpty()) << their_error.toStdString();
+  // The 12 all from the newer receipt's 15 left, at 4.
+  EXPECT_NEAR(their_rate, 4, 1e-9);
+  EXPECT_EQ(setup
+              .exec(QStringLiteral("SELECT string_agg(trim_scale(issue)::text || '/' || trim_scale(rcvd)::text, ',' ORDER BY chdate) FROM "
+                                   "(SELECT issue, rcvd, chdate FROM scdepo2023_2024 WHERE icode = 'L1' UNION ALL "
+                                   "SELECT issue, rcvd, chdate FROM scdepo2024_2025 WHERE icode = 'L1') r"))
+              .text(0, 0),
+            QStringLiteral("10/10,17/20"));
 }
 
 struct AvailabilityCase {

@@ -26,6 +26,8 @@ protected:
   static AppContext& ctx() { return context_->ctx; }
   static db::Connection& conn() { return context_->ctx.CS_BRIMVALETTA; }
   static ScriptedUserInterface& ui() { return *context_->ui; }
+  // Another connection to the database, as another workstation's (outside the case's transaction).
+  static db::Connection another_connection() { return db_->connect(); }
   static RecordingDesktop& desktop() { return *context_->desktop; }
   // Runs the statements of a case (several, separated by semicolons).
   static void seed(const char* sql);
