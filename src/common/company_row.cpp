@@ -64,7 +64,9 @@ const db::RecordMap<CompanyRow>& company_row_map()
     .column("local_language", &C::local_language)
     .column("aclkdt", &C::aclkdt)
     .column("bolkdt", &C::bolkdt)
-    .column("corporate_ageing", &C::corporate_ageing);
+    .column("corporate_ageing", &C::corporate_ageing)
+    .read_only("year_from", &C::year_from)
+    .read_only("year_to", &C::year_to);
   return map;
 }
 

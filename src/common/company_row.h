@@ -41,6 +41,8 @@ struct CompanyRow : CompanyPaySettings {
   std::optional<QDate> aclkdt; // accounts locked up to this day
   std::optional<QDate> bolkdt; // bottling locked up to this day
   bool corporate_ageing = false; // bill-wise work spans every company of the database
+  QDate year_from; // the current financial year (sign-in changes it)
+  QDate year_to;
 };
 
 // The pay settings alone (what their window writes back) and the whole row. Columns that only an

@@ -1,6 +1,7 @@
 #include "schema/check_database.h"
 
 #include "common/app_context.h"
+#include "common/company_row.h"
 #include "schema/base_ddl.h"
 #include "schema/derived_objects.h"
 #include "schema/lock_wait.h"
@@ -70,8 +71,8 @@ QList<ListRow> list_rows(db::Connection& conn, std::optional<int> only_company, 
   }
   const db::Result rows = conn.exec(sql + QStringLiteral(" ORDER BY company"), params);
   QList<ListRow> list;
-  for (int row = 0; row < rows.rows(); ++row)
-    list << ListRow{rows.text(row, 0), static_cast<int>(rows.value(row, 1).toInt())};
+  for (const CompanyRow& row : company_row_map().read(rows))
+    list << ListRow{row.company_dsn, row.company};
   return list;
 }
 
@@ -114,14 +115,12 @@ StepValues company_values(AppContext& ctx, int company, bool all_companies, cons
 {
   StepValues values{company, {}, version};
   try {
-    const db::Result row = ctx.CS_BRIMVALETTA.exec(
-      QStringLiteral("SELECT year_from, year_to, currency FROM brimvaletta WHERE company = $1"), {Value(company)});
-    if (row.rows() > 0) {
-      values.currency = row.text(0, 2);
+    if (const std::optional<CompanyRow> row = read_company_row(ctx.CS_BRIMVALETTA, company)) {
+      values.currency = row->currency;
       if (all_companies) {
         ctx.mCOMPANY_NUMBER = company;
-        ctx.YEAR_FROM = row.value(0, 0).toDate();
-        ctx.YEAR_TO = row.value(0, 1).toDate();
+        ctx.YEAR_FROM = row->year_from;
+        ctx.YEAR_TO = row->year_to;
       }
     }
   } catch (const db::Error& e) {

@@ -122,10 +122,7 @@ QList<YearSpan> company_years(DerivedContext& dc, const QDate& ending_from)
     QStringLiteral("SELECT year_from, year_to FROM financial_year WHERE company = $1 AND year_from IS NOT NULL "
                    "AND year_to IS NOT NULL AND ($2::date IS NULL OR year_to >= $2) ORDER BY year_from, year_to"),
     {Value(dc.company), ending_from.isValid() ? Value(ending_from) : Value()});
-  QList<YearSpan> years;
-  for (int row = 0; row < r.rows(); ++row)
-    years << YearSpan{r.value(row, 0).toDate(), r.value(row, 1).toDate()};
-  return years;
+  return financial_year_map().read(r);
 }
 
 std::optional<YearSpan> current_year(DerivedContext& dc)

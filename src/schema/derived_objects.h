@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/db_connection.h"
+#include "schema/financial_year.h"
 #include "schema/yearwise_store.h"
 
 #include <QDate>
@@ -20,13 +21,6 @@ namespace schema {
 struct DerivedContext {
   db::Connection& conn;
   int company = 0;
-};
-
-// A financial year of the company, named by the calendar years of its first and last day.
-struct YearSpan {
-  QDate from;
-  QDate to;
-  QString years() const { return QStringLiteral("%1_%2").arg(from.year()).arg(to.year()); }
 };
 
 // The company's financial years in order; with `ending_from`, only those ending on or after it.

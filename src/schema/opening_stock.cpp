@@ -1,6 +1,7 @@
 #include "schema/opening_stock.h"
 
 #include "db/catalog.h"
+#include "schema/financial_year.h"
 #include "schema/schema_log.h"
 #include "schema/stock_valuation.h"
 #include "schema/yearwise_store.h"
@@ -62,21 +63,20 @@ void CARRY_OPENING_STOCK(db::Connection& conn, int company, const QDate& year_fr
   conn.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (LIKE st_day_opbal INCLUDING ALL)").arg(target));
   // A year carried again gets its rows anew, never a second set beside the first.
   conn.exec(QStringLiteral("DELETE FROM ") + target);
-  const db::Result previous = conn.exec(
-    QStringLiteral("SELECT year_from, year_to FROM financial_year WHERE company = $1 AND year_from < $2 AND year_to < $3 "
-                   "ORDER BY year_from DESC LIMIT 1"),
+  const QList<YearSpan> previous = financial_year_map().select(
+    conn, QStringLiteral("company = $1 AND year_from < $2 AND year_to < $3 ORDER BY year_from DESC LIMIT 1"),
     {Value(company), Value(year_from), Value(year_to)});
   const QString columns = QStringLiteral(
     "(company, ofac, icode, chdate, mth, year, rcvd, issue, rcvdval, issueval, opbal, batch) ");
-  if (previous.rows() == 0) {
+  if (previous.isEmpty()) {
     conn.exec(QStringLiteral("INSERT INTO %1 %2").arg(target, columns)
                 + opening_balance_select(QStringLiteral("st_day_opbal"), QStringLiteral("WHERE chdate < $4")),
               day_values(year_from.addDays(-1)) << Value(year_from));
     tx.commit();
     return;
   }
-  const QDate p_from = previous.value(0, 0).toDate();
-  const QDate p_to = previous.value(0, 1).toDate();
+  const QDate p_from = previous.front().from;
+  const QDate p_to = previous.front().to;
   const QString p_opening = opening_table_name(p_from, p_to);
   require_table(conn, p_opening, QStringLiteral("the previous year's opening stock"));
   // A work table of this transaction alone: it goes with the transaction, whatever happens.

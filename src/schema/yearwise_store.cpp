@@ -3,6 +3,7 @@
 #include "db/column_of.h"
 #include "db/catalog.h"
 #include "schema/data_names.h"
+#include "schema/financial_year.h"
 #include "schema/lock_wait.h"
 
 #include <QSet>
@@ -16,11 +17,6 @@ const QDate kNoLimit(1990, 1, 1);
 // A name the program makes from a stock table's name and keeps whole (the batch-balance index);
 // the index run shortens longer index names by a rule of its own (stock_index_name).
 const QStringList kTableSuffixes = {QStringLiteral("_BATCH_BAL_NDX")};
-
-struct Year {
-  QDate from;
-  QDate to;
-};
 
 db::Statement financial_years_statement(int company, const StockTableFilter& filter)
 {
@@ -37,12 +33,10 @@ db::Statement financial_years_statement(int company, const StockTableFilter& fil
   return {sql + QStringLiteral(" ORDER BY year_from, year_to"), params};
 }
 
-QList<Year> financial_years(const db::Result& r)
+QList<YearSpan> financial_years(const db::Result& r)
 {
-  QList<Year> years;
-  for (int row = 0; row < r.rows(); ++row)
-    if (!r.is_null(row, 0) && !r.is_null(row, 1))
-      years << Year{r.value(row, 0).toDate(), r.value(row, 1).toDate()};
+  QList<YearSpan> years = financial_year_map().read(r);
+  years.removeIf([](const YearSpan& year) { return !year.complete(); });
   return years;
 }
 
@@ -116,7 +110,7 @@ QList<StockTable> stock_tables(db::Connection& conn, int company, const StockTab
   if (filter.existing_only)
     questions.push_back(db::catalog::relations_like_statement({QStringLiteral("r"), QStringLiteral("p")}, QStringLiteral("sc%")));
   const std::vector<db::Result> answers = conn.exec_batch(questions);
-  const QList<Year> years = financial_years(answers[0]);
+  const QList<YearSpan> years = financial_years(answers[0]);
   if (years.isEmpty())
     return {};
   const QStringList store_list = db::column_of(answers[1]);
@@ -125,7 +119,7 @@ QList<StockTable> stock_tables(db::Connection& conn, int company, const StockTab
     for (const QString& name : db::column_of(answers[2]))
       existing.insert(name.toUpper());
   QList<StockTable> tables;
-  for (const Year& year : years) {
+  for (const YearSpan& year : years) {
     for (const QString& store : store_list) {
       const StockTable table{stock_table_name(store, year.from, year.to), store, year.from, year.to};
       if (const QString problem = data_name_problem(table.name, QStringLiteral("Stock table"), kTableSuffixes);

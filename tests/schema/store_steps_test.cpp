@@ -115,11 +115,8 @@ TEST_F(StockTableSteps, SizeWiseStatementReadsTheListedCompaniesWithAColumnPerPa
             (Rows{{"1"}}))
     << "made again, not twice";
   const auto statement = [&](const QString& companies, const QString& categories) {
-    db::Transaction tx(conn);
-    conn.exec(QStringLiteral("SELECT inventorysizewisestockstatment($1, $2)"), {Value(companies), Value(categories)});
-    const db::Result r = conn.exec(QStringLiteral("FETCH ALL FROM inventorysizewisestockstatment"));
-    tx.commit();
-    return r;
+    return fetch_cursor(conn, QStringLiteral("inventorysizewisestockstatment"), QStringLiteral("$1, $2"),
+                        {Value(companies), Value(categories)});
   };
   const db::Result r = statement(QStringLiteral("1,2"), QString());
   ASSERT_EQ(r.columns(), 5);

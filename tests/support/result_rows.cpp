@@ -24,3 +24,19 @@ QStringList column_of(db::Connection& conn, const QString& sql, const QList<Valu
     values << row.value(0);
   return values;
 }
+
+db::Result fetch_cursor(db::Connection& conn, const QString& routine, const QString& arguments, const QList<Value>& params)
+{
+  db::Transaction tx(conn);
+  conn.exec(QStringLiteral("SELECT %1(%2)").arg(routine, arguments), params);
+  return conn.exec(QStringLiteral("FETCH ALL FROM %1").arg(routine));
+}
+
+Rows cursor_rows_of(db::Connection& conn, const QString& routine, const QString& arguments)
+{
+  const db::Result r = fetch_cursor(conn, routine, arguments);
+  QStringList names;
+  for (int i = 0; i < r.columns(); ++i)
+    names << r.column_name(i);
+  return Rows{names} + rows_of(r);
+}

@@ -19,3 +19,11 @@ Rows rows_of(db::Connection& conn, const QString& sql, const QList<Value>& param
 
 // The first column of every row.
 QStringList column_of(db::Connection& conn, const QString& sql, const QList<Value>& params = {});
+
+// A routine that opens a cursor of its own name, called with `arguments` (SQL text, or
+// placeholders for `params`), and the cursor fetched whole in one transaction that is then
+// rolled back.
+db::Result fetch_cursor(db::Connection& conn, const QString& routine, const QString& arguments,
+                        const QList<Value>& params = {});
+// The same as rows: its column names first, then its rows.
+Rows cursor_rows_of(db::Connection& conn, const QString& routine, const QString& arguments);

@@ -13,18 +13,6 @@ struct QueryCase {
   Rows expected;
 };
 
-// A routine that returns a cursor of its own name: its column names, then its rows.
-inline Rows cursor_rows_of(db::Connection& conn, const QString& routine, const QString& arguments)
-{
-  db::Transaction tx(conn);
-  conn.exec(QStringLiteral("SELECT %1(%2)").arg(routine, arguments));
-  const db::Result r = conn.exec(QStringLiteral("FETCH ALL FROM %1").arg(routine));
-  QStringList names;
-  for (int i = 0; i < r.columns(); ++i)
-    names << r.column_name(i);
-  return Rows{names} + rows_of(r);
-}
-
 inline void expect_rows(db::Connection& conn, std::initializer_list<QueryCase> cases)
 {
   for (const QueryCase& c : cases)
