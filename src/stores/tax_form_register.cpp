@@ -4,6 +4,8 @@
 #include "common/company_defaults.h"
 #include "common/services.h"
 #include "common/texts.h"
+#include "db/record_fields.h"
+#include "db/record_map.h"
 #include "stores/store_tables.h"
 
 namespace stores {
@@ -11,7 +13,8 @@ namespace {
 
 const QString kFormSeparator = QStringLiteral(",,");
 
-// A document that names forms, as the register keeps it.
+// A document that names forms, as the register keeps it: one row of STFORM per form, the
+// document's form types and numbers narrowed to that form's.
 struct FormDocument {
   QString fy;
   QString inout;
@@ -28,36 +31,48 @@ struct FormDocument {
   QString source;
 };
 
+// The register's columns; the documents are read from their books under the same names.
+const db::RecordMap<FormDocument>& form_document_map()
+{
+  using D = FormDocument;
+  static const db::RecordMap<D> map = db::RecordMap<D>(QStringLiteral("stform"))
+                                        .column("docfy", &D::fy)
+                                        .column("docinout", &D::inout)
+                                        .column("docseries", &D::series)
+                                        .column("docnumber", &D::number)
+                                        .column("docdate", &D::date)
+                                        .column("party", &D::party)
+                                        .column("form", &D::types)
+                                        .column("formnumber", &D::numbers)
+                                        .column("bno", &D::bill_number)
+                                        .column("bdt", &D::bill_date)
+                                        .column("bamt", &D::bill_amount)
+                                        .column("euser", &D::user)
+                                        .column("eprog", &D::source);
+  return map;
+}
+
 // Bottling documents of the kinds that carry forms, one per document, with its total; an empty
 // amount counts as 0.
 QList<FormDocument> bottling_documents(db::Connection& conn, int company)
 {
   const db::Result r = conn.exec(QStringLiteral(
-    "SELECT b.fill_empty, b.series, b.sn, b.edt, b.ftype, b.form, b.party, b.euser, sum(COALESCE(b.filledamt, 0) "
+    "SELECT b.fill_empty AS docinout, b.series AS docseries, b.sn AS docnumber, b.edt AS docdate, b.ftype AS form, "
+    "b.form AS formnumber, b.party, b.euser, sum(COALESCE(b.filledamt, 0) "
     "+ COALESCE(b.frtinamt, 0) + COALESCE(b.bedamt, 0) + COALESCE(b.sedamt, 0) + COALESCE(b.edcessamt, 0) "
     "+ COALESCE(b.shedcessamt, 0) + COALESCE(b.frtamt, 0) + COALESCE(b.rocamt, 0) - COALESCE(b.discountam, 0) "
-    "+ COALESCE(b.cstamt, 0) + COALESCE(b.lstamt, 0) + COALESCE(b.othertaxamt, 0) + COALESCE(b.schgamt, 0)) "
+    "+ COALESCE(b.cstamt, 0) + COALESCE(b.lstamt, 0) + COALESCE(b.othertaxamt, 0) + COALESCE(b.schgamt, 0)) AS bamt "
     "FROM bottle b WHERE b.company = $1 AND COALESCE(b.ftype, '') <> '' AND b.fill_empty IN "
     "('F','T','V','O','E','N','X','S','D','Y','B','U','I','J','P','R') "
     "GROUP BY b.fill_empty, b.series, b.sn, b.edt, b.ftype, b.form, b.party, b.euser ORDER BY 1, 2, 3"),
     {Value(company)});
-  QList<FormDocument> documents;
-  for (int i = 0; i < r.rows(); ++i) {
-    FormDocument d;
-    d.inout = r.text(i, 0);
-    d.series = r.text(i, 1);
+  QList<FormDocument> documents = form_document_map().read(r);
+  for (int i = 0; i < documents.size(); ++i) {
+    FormDocument& d = documents[i];
     d.fy = d.series.left(9);
-    d.number = static_cast<int>(r.value(i, 2).toDouble());
-    d.date = r.value(i, 3).toDate();
-    d.types = r.text(i, 4);
-    d.numbers = r.text(i, 5);
-    d.party = r.text(i, 6);
-    d.user = r.text(i, 7);
-    d.bill_number = d.inout + u'-' + d.series + u'-' + r.text(i, 2);
+    d.bill_number = d.inout + u'-' + d.series + u'-' + fields::text(r, i, "docnumber");
     d.bill_date = d.date;
-    d.bill_amount = r.value(i, 8).toDouble();
     d.source = QStringLiteral("Bottle");
-    documents << d;
   }
   return documents;
 }
@@ -68,48 +83,38 @@ QList<FormDocument> store_documents(db::Connection& conn, int company)
 {
   QStringList parts;
   for (const schema::StockTable& table : store_stock_tables(conn, company))
-    parts << QStringLiteral("SELECT DISTINCT s.chfy, s.inout, s.tp, s.chseries, s.chnumber, s.chdate, s.ofac, s.form, "
-                            "s.formnumber, s.party, s.bilno, s.bildt, COALESCE((SELECT b.tbl FROM stbill b WHERE b.company = $1 "
-                            "AND s.vctp = b.vctp AND s.vcno = b.vcno AND s.vcdt = b.vcdt ORDER BY b.rowpos LIMIT 1), 0) AS tbl, "
+    parts << QStringLiteral("SELECT DISTINCT s.chfy AS docfy, s.inout AS docinout, s.tp, s.chseries AS docseries, "
+                            "s.chnumber AS docnumber, s.chdate AS docdate, s.ofac, s.form, s.formnumber, s.party, "
+                            "s.bilno AS bno, s.bildt AS bdt, COALESCE((SELECT b.tbl FROM stbill b WHERE b.company = $1 "
+                            "AND s.vctp = b.vctp AND s.vcno = b.vcno AND s.vcdt = b.vcdt ORDER BY b.rowpos LIMIT 1), 0) AS bamt, "
                             "s.euser FROM %1 s WHERE s.company = $1 AND COALESCE(s.form, '') <> ''")
                .arg(table.name.toLower());
-  QList<FormDocument> documents;
   if (parts.isEmpty())
-    return documents;
+    return {};
   const db::Result r = conn.exec(parts.join(QStringLiteral(" UNION ALL "))
                                    + QStringLiteral(" ORDER BY 2, 3, 7, 1, 4, 5, 6"),
                                  {Value(company)});
-  for (int i = 0; i < r.rows(); ++i) {
-    FormDocument d;
-    d.fy = r.text(i, 0);
-    d.inout = r.text(i, 1);
-    d.series = r.text(i, 3);
-    d.number = static_cast<int>(r.value(i, 4).toDouble());
-    d.date = r.value(i, 5).toDate();
-    d.types = r.text(i, 7);
-    d.numbers = r.text(i, 8);
-    d.party = r.text(i, 9);
-    d.bill_number = r.text(i, 10);
-    d.bill_date = r.is_null(i, 11) ? QDate(1900, 1, 1) : r.value(i, 11).toDate();
-    d.bill_amount = r.value(i, 12).toDouble();
-    d.user = r.text(i, 13);
-    d.source = QStringLiteral("Store-") + r.text(i, 6);
-    documents << d;
+  QList<FormDocument> documents = form_document_map().read(r);
+  for (int i = 0; i < documents.size(); ++i) {
+    FormDocument& d = documents[i];
+    if (!d.bill_date.isValid())
+      d.bill_date = QDate(1900, 1, 1);
+    d.source = QStringLiteral("Store-") + fields::text(r, i, "ofac");
   }
   return documents;
 }
 
-int insert_forms(AppContext& ctx, const FormDocument& d)
+int insert_forms(AppContext& ctx, const FormDocument& document)
 {
   int written = 0;
-  for (const auto& [type, number] : pair_forms(d.types, d.numbers)) {
-    ctx.CS_BRIMVALETTA.exec(
-      QStringLiteral("INSERT INTO stform (company, docfy, docinout, docseries, docnumber, docdate, party, form, formnumber, "
-                     "bno, bdt, bamt, edate, euser, eversion, esystem, eprog) "
-                     "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17)"),
-      {Value(ctx.mCOMPANY_NUMBER), Value(d.fy), Value(d.inout), Value(d.series), Value(d.number), Value(d.date),
-       Value(d.party), Value(type), Value(number), Value(d.bill_number), Value(d.bill_date), Value(d.bill_amount),
-       Value(ctx.clock->now().date()), Value(d.user), Value(ctx.LBL_VER_VAL), Value(COMPUTER_NAME(ctx)), Value(d.source)});
+  for (const auto& [type, number] : pair_forms(document.types, document.numbers)) {
+    FormDocument row = document;
+    row.types = type;
+    row.numbers = number;
+    form_document_map().insert(
+      ctx.CS_BRIMVALETTA, row,
+      {QStringLiteral("company"), QStringLiteral("edate"), QStringLiteral("eversion"), QStringLiteral("esystem")},
+      {Value(ctx.mCOMPANY_NUMBER), Value(ctx.clock->now().date()), Value(ctx.LBL_VER_VAL), Value(COMPUTER_NAME(ctx))});
     ++written;
   }
   return written;
