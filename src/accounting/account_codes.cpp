@@ -5,6 +5,7 @@
 #include "common/messages.h"
 #include "db/advisory_locks.h"
 #include "db/catalog.h"
+#include "schema/account.h"
 
 namespace accounting {
 namespace {
@@ -13,27 +14,25 @@ namespace {
 constexpr int kAccountCodeWidth = 21;
 const QString kHelperGroup = QStringLiteral("L040301");
 
-struct AccountRow {
-  QString code;
-  QString name;
-};
-
 // The account, added with the name, group and lock date when missing; under the code's lock, so
 // that two workstations add it once.
-AccountRow ensure_row(AppContext& ctx, const QString& code, const QString& name, const QString& group,
-                      const QDate& lock_date)
+schema::Account ensure_row(AppContext& ctx, const QString& code, const QString& name, const QString& group,
+                           const QDate& lock_date)
 {
   db::Connection& conn = ctx.CS_BRIMVALETTA;
   db::Transaction tx(conn);
   db::lock_for_transaction(conn, db::LockKind::AccountCodes, QStringLiteral("account/") + code);
-  db::Result r = conn.exec(QStringLiteral("SELECT mcode, acname FROM acname WHERE mcode = $1 LIMIT 1"), {Value(code)});
+  const auto read = [&conn, &code] {
+    return conn.exec(QStringLiteral("SELECT mcode, acname FROM acname WHERE mcode = $1 LIMIT 1"), {Value(code)});
+  };
+  db::Result r = read();
   if (r.rows() == 0) {
     conn.exec(QStringLiteral("INSERT INTO acname (mcode, acname, control, lock_date) VALUES ($1, $2, $3, $4)"),
               {Value(code), Value(name), Value(group), Value(lock_date)});
-    r = conn.exec(QStringLiteral("SELECT mcode, acname FROM acname WHERE mcode = $1 LIMIT 1"), {Value(code)});
+    r = read();
   }
   tx.commit();
-  return {r.text(0, 0), r.text(0, 1)};
+  return schema::account_map().read(r, 0);
 }
 
 QString rate_text(double rate)
@@ -79,7 +78,7 @@ QString ENSURE_ACCOUNT(AppContext& ctx, const QString& code, const QString& name
   if (code.isEmpty())
     return {};
   const QString group = group_code.isEmpty() ? kHelperGroup : group_code;
-  return ensure_row(ctx, code, name, group, ctx.YEAR_FROM.addDays(-1)).code;
+  return ensure_row(ctx, code, name, group, ctx.YEAR_FROM.addDays(-1)).mcode;
 }
 
 bool CHECK_ACCOUNT_NAME(AppContext& ctx, const QString& own_code, const QString& name)
@@ -91,9 +90,10 @@ bool CHECK_ACCOUNT_NAME(AppContext& ctx, const QString& own_code, const QString&
     {Value(wanted), Value(own_code)});
   if (r.rows() == 0)
     return true;
+  const schema::Account holder = schema::account_map().read(r, 0);
   SHOW_MESSAGE(ctx, 1,
                QStringLiteral("Account/Alias %1 already assigned to \r\rAccount Named %2\rHaving Alias %3")
-                 .arg(name.trimmed(), r.text(0, 1), r.text(0, 2)));
+                 .arg(name.trimmed(), holder.acname, holder.alias));
   return false;
 }
 
@@ -103,8 +103,8 @@ QString GST_RATE_ACCOUNT(AppContext& ctx, const QString& code_or_name, const QSt
   QString base = QString(base_name).remove(u' ');
   if (base.size() > kAccountCodeWidth)
     base = base.left(kAccountCodeWidth - tail.size());
-  const AccountRow row = ensure_row(ctx, base + tail, base_name + u' ' + tail, kHelperGroup, ctx.YEAR_FROM.addDays(-1));
-  return code_or_name == QLatin1String("C") ? row.code : row.name;
+  const schema::Account row = ensure_row(ctx, base + tail, base_name + u' ' + tail, kHelperGroup, ctx.YEAR_FROM.addDays(-1));
+  return code_or_name == QLatin1String("C") ? row.mcode : row.acname;
 }
 
 GstAccounts CREATE_GST_ACCOUNTS(AppContext& ctx, const QString& code_or_name, const QString& side, double sgst,
@@ -113,10 +113,10 @@ GstAccounts CREATE_GST_ACCOUNTS(AppContext& ctx, const QString& code_or_name, co
   const QString letter = side.left(1);
   const QDate gst_start(2017, 6, 30);
   const auto account = [&](const QString& code, const QString& name, double rate) {
-    const AccountRow row = ensure_row(ctx, code + letter + rate_text(rate),
+    const schema::Account row = ensure_row(ctx, code + letter + rate_text(rate),
                                       QStringLiteral("%1 %2 %3%").arg(name, side, rate_text(rate)), kHelperGroup,
                                       gst_start);
-    return code_or_name == QLatin1String("C") ? row.code : row.name;
+    return code_or_name == QLatin1String("C") ? row.mcode : row.acname;
   };
   GstAccounts a;
   if (cess > 0)

@@ -2,6 +2,8 @@
 
 #include "accounting/accounting_settings.h"
 #include "common/app_context.h"
+#include "schema/account.h"
+#include "schema/financial_year.h"
 
 #include <QDate>
 
@@ -36,15 +38,15 @@ QString payment_side(const AgeingAccount& a, const QString& d)
 
 QList<AgeingAccount> accounts_in_range(db::Connection& conn, const QString& first, const QString& last)
 {
-  const db::Result r = conn.exec(QStringLiteral(
-    "SELECT mcode, acname, left(control, 5), COALESCE(agethisaccount, 0) FROM acname "
-    "WHERE left(control, 5) IN ('A0304', 'L0401') ORDER BY acname, mcode"));
+  const QList<schema::Account> accounts = schema::account_map().read(conn.exec(QStringLiteral(
+    "SELECT mcode, acname, control, agethisaccount FROM acname "
+    "WHERE left(control, 5) IN ('A0304', 'L0401') ORDER BY acname, mcode")));
   QList<AgeingAccount> all;
   int from = -1;
   QString last_name;
-  for (int row = 0; row < r.rows(); ++row) {
-    all << AgeingAccount{r.text(row, 0), r.text(row, 1), r.text(row, 2) == QLatin1String("A0304"),
-                         r.value(row, 3).toInt() != 0};
+  for (int row = 0; row < accounts.size(); ++row) {
+    const schema::Account& a = accounts[row];
+    all << AgeingAccount{a.mcode, a.acname, a.control.left(5) == QLatin1String("A0304"), a.agethisaccount};
     if (from < 0 && all.last().mcode == first)
       from = row;
     if (all.last().mcode == last)
@@ -150,16 +152,15 @@ RepostReport REPOST_AGEING(AppContext& ctx, const QString& first_account, const 
     report.outcome = Outcome::refused(QStringLiteral("Ageing Re-posting allowed for Debtors & Creditors only"));
     return report;
   }
-  const db::Result year = conn.exec(
-    QStringLiteral("SELECT year_from, year_to FROM financial_year WHERE company = $1 ORDER BY year_from LIMIT 1"),
-    {Value(ctx.mCOMPANY_NUMBER)});
-  if (year.rows() == 0) {
+  const QList<schema::YearSpan> years = schema::financial_year_map().select(
+    conn, QStringLiteral("company = $1 ORDER BY year_from LIMIT 1"), {Value(ctx.mCOMPANY_NUMBER)});
+  if (years.isEmpty()) {
     report.outcome = Outcome::refused(QStringLiteral("The company has no financial year: there is no opening date."));
     return report;
   }
-  const QDate opening_day = year.value(0, 0).toDate().addDays(-1);
-  const QString opening_fy =
-    QStringLiteral("%1-%2").arg(year.value(0, 0).toDate().year()).arg(year.value(0, 1).toDate().year());
+  const schema::YearSpan& year = years.front();
+  const QDate opening_day = year.from.addDays(-1);
+  const QString opening_fy = QStringLiteral("%1-%2").arg(year.from.year()).arg(year.to.year());
   const bool corporate = company_accounts(conn, ctx.mCOMPANY_NUMBER).corporate_ageing;
   const Value company = corporate ? Value() : Value(ctx.mCOMPANY_NUMBER);
 
