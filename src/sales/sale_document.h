@@ -2,6 +2,7 @@
 
 #include "db/db_connection.h"
 #include "db/value.h"
+#include "schema/account.h"
 
 #include <QDate>
 #include <QList>
@@ -43,15 +44,11 @@ private:
   QList<bool> hidden_;
 };
 
-// A party of the document (an ACNAME account with its state's GST code).
-struct SaleParty {
-  QString billto;      // a separate bill-to account, empty when none
-  QString mcode;
-  QString acname;      // what follows a "{" is not printed
-  QString add1, add2, city, state, country;
-  double pin = 0;      // printed only when above 0
+// A party of the document: its account with its state's GST code. What follows a "{" in the
+// account's name is not printed; a pin code is printed only when above 0.
+struct SaleParty : schema::Account {
+  QString billto;                    // a separate bill-to account, empty when none
   std::optional<QString> state_code; // none when the state is not in the states list
-  QString gst_no, pan, control;
 
   // The name as printed: the text before the first "{".
   QString printed_name() const { return acname.section(u'{', 0, 0); }
