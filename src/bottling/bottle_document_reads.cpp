@@ -1,5 +1,7 @@
 #include "bottling/bottle_document_reads.h"
 
+#include "schema/account.h"
+
 #include <algorithm>
 
 namespace bottling {
@@ -68,9 +70,8 @@ BottleDocument BottleDocumentReads::document(const std::vector<db::Result>& resu
     if (book.rows() > 0)
       doc.iebook = book.value(0, 0).toString().trimmed();
   }
-  const db::Result& names = result(results, NamesRead);
-  for (int i = 0; i < names.rows(); ++i)
-    doc.party_names.insert(names.value(i, 0).toString(), names.value(i, 1).toString());
+  for (const schema::Account& party : schema::account_map().read(result(results, NamesRead)))
+    doc.party_names.insert(party.mcode, party.acname);
   doc.accounts = bottle_accounts_map().read(result(results, AccountsRead)).value(0);
   const db::Result& cess = result(results, CessRead);
   const CompanyRow row = company_row(results).value_or(CompanyRow{});
