@@ -88,6 +88,27 @@ TEST_F(UpgradeRun, UnreachableDataSourceGivesOneMessageAndTheRunGoesOn)
   EXPECT_FALSE(t.ui->progress.running());
 }
 
+// A company database can hold more than one row of the company: the upgrade takes the company's
+// year from the first row by position, as every other reader of the company row does, not from
+// whichever row the server happens to return first.
+TEST_F(UpgradeRun, TheCompanysYearComesFromItsFirstRow)
+{
+  ScratchDatabase second;
+  add_company(second, 2, QStringLiteral("PAY-2"));
+  add_list_row(2, QStringLiteral("PAY-2"), kOld);
+  {
+    db::Connection company = second.connect();
+    company.exec(QStringLiteral("INSERT INTO brimvaletta (company, year_from, year_to) VALUES (2, '20240401', '20250331')"));
+    // Rewriting the first row stores it after the second, so an unordered read meets the second first.
+    company.exec(QStringLiteral("UPDATE brimvaletta SET company_name = company_name WHERE company = 2 AND year_from = '20230401'"));
+  }
+
+  schema::CHECK_DATABASE(t.ctx, list, QStringLiteral("24. 1. 1"));
+
+  EXPECT_EQ(t.ctx.YEAR_FROM, QDate(2023, 4, 1));
+  EXPECT_EQ(t.ctx.YEAR_TO, QDate(2024, 3, 31));
+}
+
 TEST_F(UpgradeRun, CompanyDatabasesAreOpenedWithTheUpgradesOwnLoginsInOrder)
 {
   const QString good = TestDatabase::login();
