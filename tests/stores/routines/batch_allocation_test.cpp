@@ -58,6 +58,12 @@ TEST_F(BatchAllocation, TakesTheOldestReceiptsFirstAcrossYears)
     {"goods given back on a later document take used-up rows too",
      "INSERT INTO scmain2024_2025 (rowpos, company, inout, ofac, icode, chdate, rcvd, rate, issue) VALUES (1, 1, 'I', 'MAIN', 'I1', '20240501', 10, 4, 10)",
      -5, 200000, 0, 4, "5", {}, ""},
+    // (5 x 2 + 5 x 3 + 2 x 4) / 12: by day, whatever store code (or none) the rows carry
+    {"rows of several store codes and none in day order",
+     "INSERT INTO scmain2024_2025 (rowpos, company, inout, ofac, icode, chdate, rcvd, rate) VALUES "
+     "(1, 1, 'I', 'MAIN', 'I1', '20240503', 5, 4), (2, 1, 'I', NULL, 'I1', '20240501', 5, 2), "
+     "(3, 1, 'I', 'ANNEX', 'I1', '20240502', 5, 3)",
+     12, 1, 0, 2.75, "5,5,2", {}, ""},
     {"the batch of the first receipt with one",
      "INSERT INTO scmain2024_2025 (company, inout, ofac, icode, chdate, rcvd, rate, batch) VALUES "
      "(1, 'I', 'MAIN', 'B1', '20240501', 5, 4, NULL), (1, 'I', 'MAIN', 'B1', '20240502', 5, 4, 'BT7')",
