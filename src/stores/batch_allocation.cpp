@@ -9,7 +9,9 @@
 
 #include <QHash>
 #include <QLoggingCategory>
+#include <QMap>
 
+#include <charconv>
 #include <optional>
 
 namespace stores {
@@ -97,20 +99,35 @@ private:
     return false;
   }
 
-  // The table's first rows, or the rest after them.
+  // The table's first rows, or the rest after them. An item's receipts are many and spread over
+  // the table, most of them used up long ago: walked in day order through the store's index
+  // (company, store, item, day), a read touches the rows it returns and the used-up ones before
+  // them, not every receipt of the item. That index orders by day within one store code, so the
+  // rows are found for each store code the table holds (mostly one, itself found through an
+  // index) and for those without one, and only the rows found are read whole.
   db::Statement read_statement(const QString& table, bool first) const
   {
     QList<Value> params = params_;
     params << (first ? Value(kFirstRows) : Value()) << Value(first ? 0 : kFirstRows);
-    const QString sql = QStringLiteral("SELECT rowpos, %1 AS received, COALESCE(foc, 0) * COALESCE(NULLIF(cfact, 0), 1) AS free, "
-                                       "COALESCE(issue, 0) * COALESCE(NULLIF(cfact, 0), 1) AS consumed, "
-                                       "COALESCE(NULLIF(cfact, 0), 1) AS cfact, COALESCE(%2, 0) AS rate, batch::varchar AS batch, "
-                                       "expiry::date AS expiry, COALESCE(rcvd, 0) + COALESCE(foc, 0) AS held, "
-                                       "COALESCE(issue, 0) AS issue FROM %3 WHERE %4 ORDER BY chdate, rowpos LIMIT $%5 OFFSET $%6")
-                          .arg(schema::net_received_qty_sql({}, false), schema::landed_unit_rate_sql({}), table.toLower(),
-                               conditions_)
-                          .arg(params.size() - 1)
-                          .arg(params.size());
+    const QString limit = QStringLiteral("$%1").arg(params.size() - 1);
+    const QString offset = QStringLiteral("$%1").arg(params.size());
+    const auto ordered = [&](const QString& store) {
+      return QStringLiteral("SELECT rowpos, chdate FROM %1 AS s WHERE %2 AND %3 ORDER BY chdate, rowpos LIMIT %4::bigint + %5::bigint")
+        .arg(table.toLower(), store, conditions_, limit, offset);
+    };
+    const QString sql =
+      QStringLiteral("WITH RECURSIVE codes(ofac) AS (SELECT min(ofac) FROM %1 WHERE company = $1 AND inout = 'I' UNION ALL "
+                     "SELECT (SELECT min(ofac) FROM %1 WHERE company = $1 AND inout = 'I' AND ofac > codes.ofac) FROM codes "
+                     "WHERE codes.ofac IS NOT NULL), "
+                     "found AS (SELECT r.* FROM codes CROSS JOIN LATERAL (%4) AS r UNION ALL (%5) ORDER BY chdate, rowpos "
+                     "LIMIT %6 OFFSET %7) "
+                     "SELECT rowpos, %2 AS received, COALESCE(foc, 0) * COALESCE(NULLIF(cfact, 0), 1) AS free, "
+                     "COALESCE(issue, 0) * COALESCE(NULLIF(cfact, 0), 1) AS consumed, "
+                     "COALESCE(NULLIF(cfact, 0), 1) AS cfact, COALESCE(%3, 0) AS rate, batch::varchar AS batch, "
+                     "expiry::date AS expiry, COALESCE(rcvd, 0) + COALESCE(foc, 0) AS held, COALESCE(issue, 0) AS issue "
+                     "FROM found JOIN %1 USING (rowpos) ORDER BY found.chdate, rowpos")
+        .arg(table.toLower(), schema::net_received_qty_sql({}, false), schema::landed_unit_rate_sql({}),
+             ordered(QStringLiteral("s.ofac = codes.ofac")), ordered(QStringLiteral("s.ofac IS NULL")), limit, offset);
     return {sql, params};
   }
 
@@ -170,10 +187,20 @@ struct Taken {
   bool used_up = false;
 };
 
-// Marks the rows (part of each, or used up), adding the statements to those to send and noting
-// what they leave for the lines after, or lists the shares for the document.
-void mark_allocated(const AllocationRequest& request, const QList<Taken>& taken, std::vector<db::Statement>& marks,
-                    IssuedRows& issued, QList<AllocatedRow>& allocation)
+// What a document's lines took of one receipt row, in their order: the row used up (its ISSUE
+// becomes what it holds) and the quantities (unit of the row) taken after that, or taken from
+// what its ISSUE was when no line used it up.
+struct RowMark {
+  bool used_up = false;
+  QList<double> added;
+};
+// The document's marks by table and row, sent together after its last line.
+using DocumentMarks = QMap<QString, QMap<long long, RowMark>>;
+
+// Marks the rows (part of each, or used up), adding them to the document's and noting what they
+// leave for the lines after, or lists the shares for the document.
+void mark_allocated(const AllocationRequest& request, const QList<Taken>& taken, DocumentMarks& marks, IssuedRows& issued,
+                    QList<AllocatedRow>& allocation)
 {
   if (request.line >= 1) {
     for (const Taken& t : taken)
@@ -181,22 +208,54 @@ void mark_allocated(const AllocationRequest& request, const QList<Taken>& taken,
     return;
   }
   for (const Taken& t : taken) {
-    const QString table = t.row.table.toLower();
+    RowMark& mark = marks[t.row.table.toLower()][t.row.rowpos];
     if (t.used_up) {
-      marks.push_back({QStringLiteral("UPDATE %1 SET issue = COALESCE(rcvd, 0) + COALESCE(foc, 0) WHERE rowpos = $1").arg(table),
-                       {Value(t.row.rowpos)}});
+      mark = {true, {}};
       issued.insert({t.row.table, t.row.rowpos}, t.row.held);
     } else {
-      marks.push_back({QStringLiteral("UPDATE %1 SET issue = COALESCE(issue, 0) + $1 WHERE rowpos = $2").arg(table),
-                       {Value(t.quantity / t.row.cfact), Value(t.row.rowpos)}});
+      mark.added << t.quantity / t.row.cfact;
       issued.insert({t.row.table, t.row.rowpos}, t.row.issue + t.quantity / t.row.cfact);
     }
   }
 }
 
+// Plain decimal text that reads back as the same double.
+QString exact_number_text(double value)
+{
+  char buf[32];
+  return QString::fromLatin1(buf, std::to_chars(buf, buf + sizeof buf, value).ptr - buf);
+}
+
+// One statement a table, whatever the number of rows, so that each table's is prepared once. The
+// quantities a row was given are added up there, as decimals.
+std::vector<db::Statement> mark_statements(const DocumentMarks& marks)
+{
+  std::vector<db::Statement> statements;
+  for (auto table = marks.cbegin(); table != marks.cend(); ++table) {
+    QStringList rows, quantities, used_up;
+    for (auto row = table->cbegin(); row != table->cend(); ++row) {
+      const QList<double> added = row->added.isEmpty() ? QList<double>{0} : row->added;
+      for (const double quantity : added) {
+        rows << QString::number(row.key());
+        quantities << exact_number_text(quantity);
+        used_up << (row->used_up ? QStringLiteral("t") : QStringLiteral("f"));
+      }
+    }
+    statements.push_back(
+      {QStringLiteral("UPDATE %1 AS t SET issue = CASE WHEN m.used_up THEN COALESCE(t.rcvd, 0) + COALESCE(t.foc, 0) "
+                      "ELSE COALESCE(t.issue, 0) END + m.quantity "
+                      "FROM (SELECT rowpos, bool_or(used_up) AS used_up, sum(quantity) AS quantity "
+                      "FROM unnest($1::bigint[], $2::numeric[], $3::boolean[]) AS u(rowpos, quantity, used_up) GROUP BY rowpos) AS m "
+                      "WHERE t.rowpos = m.rowpos")
+         .arg(table.key()),
+       {Value(db::array_literal(rows)), Value(db::array_literal(quantities)), Value(db::array_literal(used_up))}});
+  }
+  return statements;
+}
+
 // Allocates one line over the receipts of its walk; its marks join the document's.
-double allocate_line(AppContext& ctx, ReceiptWalk& walk, DocumentLine& line, std::vector<db::Statement>& marks,
-                     IssuedRows& issued, QList<AllocatedRow>& allocation)
+double allocate_line(AppContext& ctx, ReceiptWalk& walk, DocumentLine& line, DocumentMarks& marks, IssuedRows& issued,
+                     QList<AllocatedRow>& allocation)
 {
   const AllocationRequest& request = line.request;
   QList<Taken> taken;
@@ -313,13 +372,15 @@ QList<double> allocate_document_batches(AppContext& ctx, QList<DocumentLine>& li
   const std::vector<db::Result> first_rows = conn.exec_batch(first_reads);
   for (size_t i = 0; i < reading.size(); ++i)
     reading[i]->set_first_rows(first_rows[skipped + i]);
-  std::vector<db::Statement> marks;
+  DocumentMarks marks;
   QList<double> rates;
   for (qsizetype i = 0; i < lines.size(); ++i)
     rates << allocate_line(ctx, walks[i], lines[i], marks, issued, allocation);
   // One transaction of their own, or a part of the caller's.
-  transaction.commit(marks);
-  conn.exec_batch(marks);
+  std::vector<db::Statement> writes = mark_statements(marks);
+  transaction.commit(writes);
+  if (!writes.empty())
+    conn.exec_batch(writes);
   return rates;
 }
 

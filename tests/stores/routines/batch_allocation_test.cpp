@@ -58,6 +58,12 @@ TEST_F(BatchAllocation, TakesTheOldestReceiptsFirstAcrossYears)
     {"goods given back on a later document take used-up rows too",
      "INSERT INTO scmain2024_2025 (rowpos, company, inout, ofac, icode, chdate, rcvd, rate, issue) VALUES (1, 1, 'I', 'MAIN', 'I1', '20240501', 10, 4, 10)",
      -5, 200000, 0, 4, "5", {}, ""},
+    // (5 x 2 + 5 x 3 + 2 x 4) / 12: by day, whatever store code (or none) the rows carry
+    {"rows of several store codes and none in day order",
+     "INSERT INTO scmain2024_2025 (rowpos, company, inout, ofac, icode, chdate, rcvd, rate) VALUES "
+     "(1, 1, 'I', 'MAIN', 'I1', '20240503', 5, 4), (2, 1, 'I', NULL, 'I1', '20240501', 5, 2), "
+     "(3, 1, 'I', 'ANNEX', 'I1', '20240502', 5, 3)",
+     12, 1, 0, 2.75, "5,5,2", {}, ""},
     {"the batch of the first receipt with one",
      "INSERT INTO scmain2024_2025 (company, inout, ofac, icode, chdate, rcvd, rate, batch) VALUES "
      "(1, 'I', 'MAIN', 'B1', '20240501', 5, 4, NULL), (1, 'I', 'MAIN', 'B1', '20240502', 5, 4, 'BT7')",
@@ -123,6 +129,41 @@ TEST_F(BatchAllocation, AllocatesADocumentsLinesInTurn)
   conn().exec(QStringLiteral("ROLLBACK TO SAVEPOINT allocation_case"));
 }
 
+// Several lines taking from one receipt row: their shares add up, and a line that uses the row
+// up sets it to what it holds, whatever the lines before it took; a later line giving goods back
+// on a used-up row (allowed on such a document) takes its share from there.
+TEST_F(BatchAllocation, MarksARowTheLinesOfADocumentShare)
+{
+  struct Case {
+    const char* label;
+    QList<double> quantities;
+    double document_number;
+    const char* issued;
+  };
+  // clang-format off
+  const Case cases[] = {
+    {"two parts of the older receipt", {0.1, 0.2}, 1, "0.3,0"},
+    {"a part, then the rest and some of the newer", {3, 9}, 1, "10,2"},
+    {"used up, then part given back", {12, -4}, 200000, "6,2"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    conn().exec(QStringLiteral("SAVEPOINT allocation_case"));
+    seed(kAcrossYears);
+    QList<DocumentLine> lines;
+    for (const double quantity : c.quantities) {
+      DocumentLine l;
+      l.request = AllocationRequest{1, QStringLiteral("MAIN"), QStringLiteral("I1"), quantity, c.document_number, 7.5, 0};
+      lines << l;
+    }
+    QList<AllocatedRow> allocation;
+    allocate_document_batches(ctx(), lines, allocation);
+    EXPECT_EQ(text(QString::fromLatin1(kIssued)), QString::fromLatin1(c.issued));
+    conn().exec(QStringLiteral("ROLLBACK TO SAVEPOINT allocation_case"));
+  }
+}
+
 // A failure on a later line leaves the receipts the earlier lines had marked as they were.
 TEST_F(BatchAllocation, LeavesEveryReceiptAsItWasWhenADocumentFails)
 {
@@ -134,16 +175,17 @@ TEST_F(BatchAllocation, LeavesEveryReceiptAsItWasWhenADocumentFails)
     l.request = AllocationRequest{1, QStringLiteral("MAIN"), QStringLiteral("I1"), quantity, 1, 7.5, 0};
     lines << l;
   }
-  // The marks of both lines go together; the second line's last one fails.
+  // The marks of both lines go together, one statement a year's table; the newer table's, the
+  // last, fails.
   int marks = 0;
   conn().set_fault_hook([&marks](const QString& sql) {
-    if (sql.startsWith(QLatin1String("UPDATE")) && ++marks == 3)
+    if (sql.startsWith(QLatin1String("UPDATE")) && ++marks == 2)
       throw db::Error(QStringLiteral("57014"), QStringLiteral("cancelled"), sql);
   });
   QList<AllocatedRow> allocation;
   EXPECT_THROW(allocate_document_batches(ctx(), lines, allocation), db::Error);
   conn().set_fault_hook({});
-  EXPECT_EQ(marks, 3);
+  EXPECT_EQ(marks, 2);
   EXPECT_EQ(text(QString::fromLatin1(kIssued)), QStringLiteral("0,0"));
   conn().exec(QStringLiteral("ROLLBACK TO SAVEPOINT allocation_case"));
 }
