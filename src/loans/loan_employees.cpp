@@ -1,6 +1,7 @@
 #include "loans/loan_employees.h"
 
 #include "db/catalog.h"
+#include "employees/employee.h"
 
 #include <QStringList>
 
@@ -39,10 +40,15 @@ QList<LoanEmployee> read_loan_employees(db::Connection& conn, int company, const
                    "AND COALESCE(m.edol, '20781231') >= $3%2 ORDER BY name, m.ecode")
       .arg(name, list_condition(list)),
     {Value(company), Value(first), Value(first.addMonths(1))});
+  // The list's name is made by the query; the rest are the employee record's own columns.
+  const int name_at = r.column_index(QStringLiteral("name"));
+  const QList<Employee> found = employees_from(r);
   QList<LoanEmployee> employees;
-  for (int row = 0; row < r.rows(); ++row)
-    employees << LoanEmployee{r.text(row, 0), r.text(row, 1), r.text(row, 2), r.text(row, 3),
-                              r.text(row, 4), r.text(row, 5), r.text(row, 6)};
+  for (int row = 0; row < found.size(); ++row) {
+    const Employee& e = found[row];
+    employees << LoanEmployee{e.ecode,     r.text(row, name_at), e.edesignation, e.ecategory,
+                              e.edepartment, e.elocation,        e.currency};
+  }
   return employees;
 }
 
