@@ -27,10 +27,13 @@ QList<RotatingEmployee> rotating_employees(db::Connection& conn, int company, co
       .arg(employee_name_sql(QStringLiteral("m")), regular, order),
     {Value(company), Value(first.addDays(DAYS_IN_MONTH(first) - 1)), Value(today), Value(kDayRotate),
      Value(kNightRotate)});
+  const int name_at = r.column_index(QStringLiteral("name"));
+  const QList<Employee> found = employees_from(r);
   QList<RotatingEmployee> list;
-  for (int row = 0; row < r.rows(); ++row)
-    list << RotatingEmployee{r.text(row, 0), r.text(row, 1), r.text(row, 2), r.text(row, 3), r.text(row, 4),
-                             r.text(row, 5)};
+  for (int row = 0; row < found.size(); ++row) {
+    const Employee& e = found[row];
+    list << RotatingEmployee{e.ecode, r.text(row, name_at), e.edesignation, e.edepartment, e.elocation, e.eshift};
+  }
   return list;
 }
 
