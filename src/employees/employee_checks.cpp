@@ -50,12 +50,10 @@ QString duplicate_holders(db::Connection& conn, int company, UniqueNumber number
                    "AND upper(trim(ecode)) <> $3 ORDER BY ecode")
       .arg(column_of(number)),
     {Value(company), Value(wanted), Value(own_code.trimmed().toUpper())});
-  const int name_at = r.column_index(QStringLiteral("name"));
-  const QList<Employee> holders = employees_from(r);
   QString lines;
-  for (int row = 0; row < holders.size(); ++row)
+  for (const NamedEmployee& n : named_employees_from(r))
     lines += QStringLiteral("\r%1 (%2 Employee)")
-               .arg(r.text(row, name_at), holders[row].casual ? QStringLiteral("Casual") : QStringLiteral("Regular"));
+               .arg(n.name, n.employee.casual ? QStringLiteral("Casual") : QStringLiteral("Regular"));
   return lines;
 }
 
