@@ -27,12 +27,10 @@ QList<ListedEmployee> month_employees(db::Connection& conn, int company, const Q
     params << Value(user);
   }
   const db::Result r = conn.exec(sql + QStringLiteral(" ORDER BY name, m.ecode"), params);
-  const int name_at = r.column_index(QStringLiteral("name"));
-  const QList<Employee> found = employees_from(r);
   QList<ListedEmployee> list;
-  for (int row = 0; row < found.size(); ++row) {
-    const Employee& e = found[row];
-    list << ListedEmployee{e.ecode, r.text(row, name_at), e.edesignation, e.edepartment, e.ecategory, e.wdoff};
+  for (const NamedEmployee& n : named_employees_from(r)) {
+    const Employee& e = n.employee;
+    list << ListedEmployee{e.ecode, n.name, e.edesignation, e.edepartment, e.ecategory, e.wdoff};
   }
   return list;
 }

@@ -27,12 +27,10 @@ QList<RotatingEmployee> rotating_employees(db::Connection& conn, int company, co
       .arg(employee_name_sql(QStringLiteral("m")), regular, order),
     {Value(company), Value(first.addDays(DAYS_IN_MONTH(first) - 1)), Value(today), Value(kDayRotate),
      Value(kNightRotate)});
-  const int name_at = r.column_index(QStringLiteral("name"));
-  const QList<Employee> found = employees_from(r);
   QList<RotatingEmployee> list;
-  for (int row = 0; row < found.size(); ++row) {
-    const Employee& e = found[row];
-    list << RotatingEmployee{e.ecode, r.text(row, name_at), e.edesignation, e.edepartment, e.elocation, e.eshift};
+  for (const NamedEmployee& n : named_employees_from(r)) {
+    const Employee& e = n.employee;
+    list << RotatingEmployee{e.ecode, n.name, e.edesignation, e.edepartment, e.elocation, e.eshift};
   }
   return list;
 }
