@@ -40,14 +40,10 @@ QList<LoanEmployee> read_loan_employees(db::Connection& conn, int company, const
                    "AND COALESCE(m.edol, '20781231') >= $3%2 ORDER BY name, m.ecode")
       .arg(name, list_condition(list)),
     {Value(company), Value(first), Value(first.addMonths(1))});
-  // The list's name is made by the query; the rest are the employee record's own columns.
-  const int name_at = r.column_index(QStringLiteral("name"));
-  const QList<Employee> found = employees_from(r);
   QList<LoanEmployee> employees;
-  for (int row = 0; row < found.size(); ++row) {
-    const Employee& e = found[row];
-    employees << LoanEmployee{e.ecode,     r.text(row, name_at), e.edesignation, e.ecategory,
-                              e.edepartment, e.elocation,        e.currency};
+  for (const NamedEmployee& n : named_employees_from(r)) {
+    const Employee& e = n.employee;
+    employees << LoanEmployee{e.ecode, n.name, e.edesignation, e.ecategory, e.edepartment, e.elocation, e.currency};
   }
   return employees;
 }
