@@ -104,8 +104,7 @@ bool write_overtime_check_list(AppContext& ctx, const QDate& month, const QStrin
     QStringLiteral("SELECT ecode, trim(rtrim(fname) || ' ' || rtrim(COALESCE(lname, ''))) AS name, otrate, "
                    "dblot FROM employee_master WHERE company = $1 AND ottype <> 'N/A' ORDER BY name"),
     {Value(ctx.mCOMPANY_NUMBER)});
-  const QList<Employee> listed = employees_from(employees);
-  const int name_at = employees.column_index(QStringLiteral("name"));
+  const QList<NamedEmployee> listed = named_employees_from(employees);
   if (listed.isEmpty()) {
     *nobody = QStringLiteral("No Date found for the month of ") + month_text;
     return false;
@@ -125,8 +124,8 @@ bool write_overtime_check_list(AppContext& ctx, const QDate& month, const QStrin
             ReportCell::text_of(QStringLiteral("Amount")), ReportCell::text_of(QStringLiteral("Hours")),
             ReportCell::text_of(QStringLiteral("Amount")), ReportCell::text_of(QStringLiteral("Total Amount Payable")).merged_up(),
             ReportCell::text_of(QStringLiteral("Signature")).merged_up()});
-  for (int row = 0; row < listed.size(); ++row) {
-    const Employee& e = listed[row];
+  for (const NamedEmployee& n : listed) {
+    const Employee& e = n.employee;
     const QString& ecode = e.ecode;
     double base = 0;
     if (!basic.isEmpty()) {
@@ -145,7 +144,7 @@ bool write_overtime_check_list(AppContext& ctx, const QDate& month, const QStrin
     const double doubled = double_ot ? OVER_TIME_AMOUNT(ctx, ecode, first, last, base, 2, QStringLiteral("O"), double_hours) : 0;
     if (hours.toDouble() == 0 && double_hours.toDouble() == 0)
       continue;
-    w.data({ReportCell::text_of(ecode), ReportCell::text_of(employees.text(row, name_at)), amount_cell(ctx, Value(base)),
+    w.data({ReportCell::text_of(ecode), ReportCell::text_of(n.name), amount_cell(ctx, Value(base)),
             ReportCell::value(FORMAT_COLUMN(ctx, Value(hours), 7)), amount_cell(ctx, Value(normal)),
             ReportCell::value(FORMAT_COLUMN(ctx, Value(double_hours), 7)), amount_cell(ctx, Value(doubled)),
             amount_cell(ctx, Value(normal + doubled)), kBlank});
