@@ -28,9 +28,10 @@ QList<ListedEmployee> month_employees(db::Connection& conn, int company, const Q
   }
   const db::Result r = conn.exec(sql + QStringLiteral(" ORDER BY name, m.ecode"), params);
   QList<ListedEmployee> list;
-  for (int row = 0; row < r.rows(); ++row)
-    list << ListedEmployee{r.text(row, 0), r.text(row, 1), r.text(row, 2), r.text(row, 3), r.text(row, 4),
-                           r.text(row, 5)};
+  for (const NamedEmployee& n : named_employees_from(r)) {
+    const Employee& e = n.employee;
+    list << ListedEmployee{e.ecode, n.name, e.edesignation, e.edepartment, e.ecategory, e.wdoff};
+  }
   return list;
 }
 

@@ -4,7 +4,6 @@
 #include "attendance/marking_rules.h"
 #include "common/app_context.h"
 #include "common/dates.h"
-#include "db/record_fields.h"
 #include "employees/employee.h"
 #include "employees/open_end.h"
 
@@ -29,13 +28,13 @@ QString mode_word(BulkMode mode)
 
 QList<BulkEmployee> employees_in_service(db::Connection& conn, int company, const QDate& first, const QDate& last)
 {
-  const db::Result r = conn.exec(QStringLiteral("SELECT m.ecode, m.wdoff, m.edoj, m.edol FROM employee_master m "
-                                                "WHERE m.company = $1 AND ")
-                                   + in_service_sql(QStringLiteral("m"), 2, 3) + QStringLiteral(" ORDER BY m.ecode"),
-                                 {Value(company), Value(first), Value(last)});
+  const QList<Employee> found = employees_from(conn.exec(
+    QStringLiteral("SELECT m.ecode, m.wdoff, m.edoj, m.edol FROM employee_master m WHERE m.company = $1 AND ")
+      + in_service_sql(QStringLiteral("m"), 2, 3) + QStringLiteral(" ORDER BY m.ecode"),
+    {Value(company), Value(first), Value(last)}));
   QList<BulkEmployee> list;
-  for (int row = 0; row < r.rows(); ++row)
-    list << BulkEmployee{r.text(row, 0), r.text(row, 1), fields::date(r, row, "edoj"), fields::date(r, row, "edol")};
+  for (const Employee& e : found)
+    list << BulkEmployee{e.ecode, e.wdoff, e.edoj, e.edol};
   return list;
 }
 

@@ -62,8 +62,8 @@ QList<QPair<QString, QString>> entitlement_employees(db::Connection& conn, int c
                    "(SELECT DISTINCT ecode FROM employee_change WHERE company = $1) ORDER BY name, m.ecode"),
     {Value(company), Value(joined_by), Value(month_end(first))});
   QList<QPair<QString, QString>> list;
-  for (int row = 0; row < r.rows(); ++row)
-    list << qMakePair(r.text(row, 0), r.text(row, 1));
+  for (const NamedEmployee& n : named_employees_from(r))
+    list << qMakePair(n.employee.ecode, n.name);
   return list;
 }
 

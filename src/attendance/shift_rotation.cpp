@@ -28,9 +28,10 @@ QList<RotatingEmployee> rotating_employees(db::Connection& conn, int company, co
     {Value(company), Value(first.addDays(DAYS_IN_MONTH(first) - 1)), Value(today), Value(kDayRotate),
      Value(kNightRotate)});
   QList<RotatingEmployee> list;
-  for (int row = 0; row < r.rows(); ++row)
-    list << RotatingEmployee{r.text(row, 0), r.text(row, 1), r.text(row, 2), r.text(row, 3), r.text(row, 4),
-                             r.text(row, 5)};
+  for (const NamedEmployee& n : named_employees_from(r)) {
+    const Employee& e = n.employee;
+    list << RotatingEmployee{e.ecode, n.name, e.edesignation, e.edepartment, e.elocation, e.eshift};
+  }
   return list;
 }
 

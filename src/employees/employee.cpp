@@ -133,6 +133,17 @@ QList<Employee> employees_from(const db::Result& r)
   return list;
 }
 
+QList<NamedEmployee> named_employees_from(const db::Result& r)
+{
+  const int name = r.column_index(QStringLiteral("name"));
+  QList<NamedEmployee> list;
+  const QList<Employee> employees = employees_from(r);
+  list.reserve(employees.size());
+  for (int row = 0; row < employees.size(); ++row)
+    list << NamedEmployee{employees[row], name < 0 ? QString() : r.text(row, name)};
+  return list;
+}
+
 QString Employee::display_name() const
 {
   return fname.trimmed() + u' ' + mname.trimmed() + u' ' + lname.trimmed();

@@ -130,6 +130,14 @@ QList<Employee> company_employees(db::Connection& conn, int company);
 // record's columns, "SELECT m.*" included).
 QList<Employee> employees_from(const db::Result& r);
 
+// An employee of a list with the name its query made (the result's column "name"), which no
+// column of the record holds.
+struct NamedEmployee {
+  Employee employee;
+  QString name;
+};
+QList<NamedEmployee> named_employees_from(const db::Result& r);
+
 // Codes of the company's regular (not casual) employees active in the month, in name order.
 QStringList active_employee_codes(db::Connection& conn, int company, const QDate& month);
 

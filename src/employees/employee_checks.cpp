@@ -3,6 +3,7 @@
 #include "db/column_of.h"
 #include "common/app_context.h"
 #include "common/system_log.h"
+#include "employees/employee.h"
 #include "employees/unpaid_salary.h"
 
 namespace {
@@ -44,15 +45,15 @@ QString duplicate_holders(db::Connection& conn, int company, UniqueNumber number
   if (wanted.isEmpty())
     return {};
   const db::Result r = conn.exec(
-    QStringLiteral("SELECT rtrim(fname) || ' ' || rtrim(COALESCE(mname, '')) || ' ' || rtrim(lname), "
-                   "COALESCE(casual, 0) FROM employee_master WHERE company = $1 AND upper(trim(%1)) = $2 "
+    QStringLiteral("SELECT rtrim(fname) || ' ' || rtrim(COALESCE(mname, '')) || ' ' || rtrim(lname) AS name, "
+                   "casual FROM employee_master WHERE company = $1 AND upper(trim(%1)) = $2 "
                    "AND upper(trim(ecode)) <> $3 ORDER BY ecode")
       .arg(column_of(number)),
     {Value(company), Value(wanted), Value(own_code.trimmed().toUpper())});
   QString lines;
-  for (int row = 0; row < r.rows(); ++row)
+  for (const NamedEmployee& n : named_employees_from(r))
     lines += QStringLiteral("\r%1 (%2 Employee)")
-               .arg(r.text(row, 0), r.value(row, 1).toInt() == 0 ? QStringLiteral("Regular") : QStringLiteral("Casual"));
+               .arg(n.name, n.employee.casual ? QStringLiteral("Casual") : QStringLiteral("Regular"));
   return lines;
 }
 

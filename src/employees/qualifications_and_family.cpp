@@ -21,20 +21,6 @@ const db::RecordMap<Qualification>& qualification_map()
   return map;
 }
 
-const db::RecordMap<FamilyMember>& family_map()
-{
-  static const db::RecordMap<FamilyMember> map = db::RecordMap<FamilyMember>(QStringLiteral("employee_family_detail"))
-    .key("rowpos", &FamilyMember::rowpos)
-    .column("company", &FamilyMember::company)
-    .column("ecode", &FamilyMember::ecode)
-    .column("name", &FamilyMember::name)
-    .column("dob", &FamilyMember::dob)
-    .column("sex", &FamilyMember::sex)
-    .column("relationship", &FamilyMember::relationship)
-    .column("nominee", &FamilyMember::nominee);
-  return map;
-}
-
 // The row of a record is changed only when it belongs to the record's company.
 template <typename Record>
 bool belongs_to_company(db::Connection& conn, const db::RecordMap<Record>& map, const Record& r)
@@ -61,6 +47,20 @@ QString list_query(const QString& table, int company, const QString& code, const
 }
 
 } // namespace
+
+const db::RecordMap<FamilyMember>& family_map()
+{
+  static const db::RecordMap<FamilyMember> map = db::RecordMap<FamilyMember>(QStringLiteral("employee_family_detail"))
+    .key("rowpos", &FamilyMember::rowpos)
+    .column("company", &FamilyMember::company)
+    .column("ecode", &FamilyMember::ecode)
+    .column("name", &FamilyMember::name)
+    .column("dob", &FamilyMember::dob)
+    .column("sex", &FamilyMember::sex)
+    .column("relationship", &FamilyMember::relationship)
+    .column("nominee", &FamilyMember::nominee);
+  return map;
+}
 
 const QStringList& family_sexes()
 {

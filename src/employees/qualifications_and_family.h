@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/db_connection.h"
+#include "db/record_map.h"
 #include "employees/audit_stamp.h"
 
 #include <QDate>
@@ -33,6 +34,9 @@ struct FamilyMember {
   QString relationship;  // an entry of family_relationships()
   bool nominee = false;
 };
+
+// The table's columns, described once.
+const db::RecordMap<FamilyMember>& family_map();
 
 const QStringList& family_sexes();
 const QStringList& family_relationships();

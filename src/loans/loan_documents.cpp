@@ -8,6 +8,7 @@
 #include "common/sql_dialect.h"
 #include "common/value_format.h"
 #include "loans/loan_employees.h"
+#include "payroll/loan_records.h"
 
 #include <QFile>
 
@@ -60,13 +61,14 @@ QString month_year(const QDate& date)
 
 QList<EarlierLoan> earlier_loans(AppContext& ctx, const QString& ecode, const QDate& loan_date)
 {
-  const db::Result r = ctx.CS_BRIMVALETTA.exec(
-    QStringLiteral("SELECT loan_date, reason, loan_sanctioned FROM employee_loan WHERE company = $1 AND ecode = $2 "
-                   "AND loan_date >= $3 AND loan_date < $4 ORDER BY loan_date DESC, rowpos DESC LIMIT 4"),
+  const QList<EmployeeLoan> found = employee_loan_map().select(
+    ctx.CS_BRIMVALETTA,
+    QStringLiteral("company = $1 AND ecode = $2 AND loan_date >= $3 AND loan_date < $4 "
+                   "ORDER BY loan_date DESC, rowpos DESC LIMIT 4"),
     {Value(ctx.mCOMPANY_NUMBER), Value(ecode), Value(MONTH_FIRST_DATE(loan_date.addMonths(-12))), Value(loan_date)});
   QList<EarlierLoan> loans;
-  for (int row = 0; row < r.rows(); ++row)
-    loans << EarlierLoan{r.value(row, 0).toDate(), r.text(row, 1), r.value(row, 2)};
+  for (const EmployeeLoan& l : found)
+    loans << EarlierLoan{l.loan_date, l.reason, l.loan_sanctioned ? Value(*l.loan_sanctioned) : Value()};
   return loans;
 }
 

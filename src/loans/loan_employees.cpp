@@ -1,6 +1,7 @@
 #include "loans/loan_employees.h"
 
 #include "db/catalog.h"
+#include "employees/employee.h"
 
 #include <QStringList>
 
@@ -40,9 +41,10 @@ QList<LoanEmployee> read_loan_employees(db::Connection& conn, int company, const
       .arg(name, list_condition(list)),
     {Value(company), Value(first), Value(first.addMonths(1))});
   QList<LoanEmployee> employees;
-  for (int row = 0; row < r.rows(); ++row)
-    employees << LoanEmployee{r.text(row, 0), r.text(row, 1), r.text(row, 2), r.text(row, 3),
-                              r.text(row, 4), r.text(row, 5), r.text(row, 6)};
+  for (const NamedEmployee& n : named_employees_from(r)) {
+    const Employee& e = n.employee;
+    employees << LoanEmployee{e.ecode, n.name, e.edesignation, e.ecategory, e.edepartment, e.elocation, e.currency};
+  }
   return employees;
 }
 

@@ -5,6 +5,7 @@
 #include "common/report_text_writer.h"
 #include "common/settings_files.h"
 #include "common/sql_dialect.h"
+#include "employees/employee.h"
 #include "loans/loan_recovery.h"
 #include "payroll/engine_loans.h"
 
@@ -45,8 +46,8 @@ QList<LoanEmployee> loan_status_employees(AppContext& ctx, const QString& field,
       .arg(class_condition(cls)),
     {Value(ctx.mCOMPANY_NUMBER), Value(field)});
   QList<LoanEmployee> employees;
-  for (int row = 0; row < r.rows(); ++row)
-    employees << LoanEmployee{r.text(row, 0), r.text(row, 1), {}, {}, {}, {}, {}};
+  for (const NamedEmployee& n : named_employees_from(r))
+    employees << LoanEmployee{n.employee.ecode, n.name, {}, {}, {}, {}, {}};
   return employees;
 }
 

@@ -1,5 +1,7 @@
 #include "loans/loan_types.h"
 
+#include "signin/lookup_entries.h"
+
 #include <algorithm>
 
 QString loan_nature_word(const QString& line1) { return line1.left(7).trimmed(); }
@@ -23,10 +25,15 @@ QList<LoanType> read_loan_types(db::Connection& conn)
 {
   const db::Result r = conn.exec(QStringLiteral(
     "SELECT description, abvr, line1, line2 FROM parameter WHERE upper(type) = 'LOAN' ORDER BY description, rowpos"));
+  // A Null LINE2 means something apart from an empty one, and the record keeps no Null text.
+  const int line2_at = r.column_index(QStringLiteral("line2"));
+  const QList<LookupEntry> entries = lookup_entry_map().read(r);
   QList<LoanType> types;
-  for (int row = 0; row < r.rows(); ++row)
-    types << make_loan_type(r.text(row, 0), r.text(row, 1), r.text(row, 2),
-                            r.is_null(row, 3) ? std::nullopt : std::optional<QString>(r.text(row, 3)));
+  for (int row = 0; row < entries.size(); ++row) {
+    const LookupEntry& e = entries[row];
+    types << make_loan_type(e.description, e.abvr, e.line1,
+                            r.is_null(row, line2_at) ? std::nullopt : std::optional<QString>(e.line2));
+  }
   return types;
 }
 

@@ -67,16 +67,15 @@ ArrearCheck leave_days_check(AppContext& ctx, const QString& ecode, const Arrear
   db::Connection& conn = ctx.CS_BRIMVALETTA;
   QList<Value> params = who(ctx, ecode);
   params << Value(p.from) << Value(p.to);
-  const db::Result days = conn.exec(QStringLiteral("SELECT mth, lcode FROM employee_leave WHERE company = $1 AND "
-                                                   "upper(ecode) = $2 AND mth BETWEEN $3 AND $4 ORDER BY mth"),
-                                    params);
-  if (days.rows() > 0) {
+  const QList<DayRow> days = day_row_map().select(
+    conn, QStringLiteral("company = $1 AND upper(ecode) = $2 AND mth BETWEEN $3 AND $4 ORDER BY mth"), params);
+  if (!days.isEmpty()) {
     QString list;
     bool worked = false;
-    for (int row = 0; row < days.rows(); ++row) {
-      const QString code = days.text(row, 1).trimmed();
+    for (const DayRow& d : days) {
+      const QString code = d.lcode.trimmed();
       worked = worked || code.toUpper() != QLatin1String("LOP");
-      list += QStringLiteral("%1 - %2\n").arg(day_text(ctx, days.value(row, 0).toDate()), code);
+      list += QStringLiteral("%1 - %2\n").arg(day_text(ctx, d.day), code);
     }
     if (!worked)
       return {};

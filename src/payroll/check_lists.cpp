@@ -102,9 +102,10 @@ bool write_overtime_check_list(AppContext& ctx, const QDate& month, const QStrin
   const QString month_text = SQL_DATE(ctx, Value(first), false, false).mid(3);
   const db::Result employees = conn.exec(
     QStringLiteral("SELECT ecode, trim(rtrim(fname) || ' ' || rtrim(COALESCE(lname, ''))) AS name, otrate, "
-                   "COALESCE(dblot, 0) <> 0 FROM employee_master WHERE company = $1 AND ottype <> 'N/A' ORDER BY name"),
+                   "dblot FROM employee_master WHERE company = $1 AND ottype <> 'N/A' ORDER BY name"),
     {Value(ctx.mCOMPANY_NUMBER)});
-  if (employees.rows() == 0) {
+  const QList<NamedEmployee> listed = named_employees_from(employees);
+  if (listed.isEmpty()) {
     *nobody = QStringLiteral("No Date found for the month of ") + month_text;
     return false;
   }
@@ -123,8 +124,9 @@ bool write_overtime_check_list(AppContext& ctx, const QDate& month, const QStrin
             ReportCell::text_of(QStringLiteral("Amount")), ReportCell::text_of(QStringLiteral("Hours")),
             ReportCell::text_of(QStringLiteral("Amount")), ReportCell::text_of(QStringLiteral("Total Amount Payable")).merged_up(),
             ReportCell::text_of(QStringLiteral("Signature")).merged_up()});
-  for (int row = 0; row < employees.rows(); ++row) {
-    const QString ecode = employees.text(row, 0);
+  for (const NamedEmployee& n : listed) {
+    const Employee& e = n.employee;
+    const QString& ecode = e.ecode;
     double base = 0;
     if (!basic.isEmpty()) {
       const db::Result b = conn.exec(QStringLiteral("SELECT %1 FROM employee_change WHERE company = $1 AND ecode = $2 "
@@ -132,8 +134,8 @@ bool write_overtime_check_list(AppContext& ctx, const QDate& month, const QStrin
                                      {Value(ctx.mCOMPANY_NUMBER), Value(ecode)});
       base = b.rows() ? b.value(0, 0).toDouble() : 0;
     }
-    const double rate = employees.value(row, 2).toDouble();
-    const bool double_ot = employees.value(row, 3).toBool();
+    const double rate = e.otrate;
+    const bool double_ot = e.dblot;
     QString hours;
     QString double_hours = QStringLiteral("0");
     // Double overtime on the weekly day off is worked out apart only for those who earn it.
@@ -142,7 +144,7 @@ bool write_overtime_check_list(AppContext& ctx, const QDate& month, const QStrin
     const double doubled = double_ot ? OVER_TIME_AMOUNT(ctx, ecode, first, last, base, 2, QStringLiteral("O"), double_hours) : 0;
     if (hours.toDouble() == 0 && double_hours.toDouble() == 0)
       continue;
-    w.data({ReportCell::text_of(ecode), ReportCell::text_of(employees.text(row, 1)), amount_cell(ctx, Value(base)),
+    w.data({ReportCell::text_of(ecode), ReportCell::text_of(n.name), amount_cell(ctx, Value(base)),
             ReportCell::value(FORMAT_COLUMN(ctx, Value(hours), 7)), amount_cell(ctx, Value(normal)),
             ReportCell::value(FORMAT_COLUMN(ctx, Value(double_hours), 7)), amount_cell(ctx, Value(doubled)),
             amount_cell(ctx, Value(normal + doubled)), kBlank});

@@ -44,6 +44,17 @@ MonthFrame MonthFrame::of(const QDate& any_day)
   return m;
 }
 
+const db::RecordMap<DayRow>& day_row_map()
+{
+  static const db::RecordMap<DayRow> map = db::RecordMap<DayRow>(QStringLiteral("employee_leave"))
+    .column("mth", &DayRow::day)
+    .column("lcode", &DayRow::lcode)
+    .column("half", &DayRow::half)
+    .column("intime", &DayRow::intime)
+    .column("outtime", &DayRow::outtime);
+  return map;
+}
+
 QList<RowValues> row_values_of(const db::Result& r)
 {
   QStringList names;
@@ -162,11 +173,13 @@ void MonthData::read_days()
                                                 "WHERE company = $1 AND mth BETWEEN $2 AND $3")
                                    + only + QStringLiteral(" ORDER BY ecode, mth, rowpos"),
                                  p);
-  // In the order of the select list.
-  for (int row = 0; row < r.rows(); ++row)
-    days[r.text(row, 0)] << DayRow{r.is_null(row, 1) ? QDate() : r.value(row, 1).toDate(), r.text(row, 2).trimmed(),
-                                   r.is_null(row, 3) ? 0 : static_cast<int>(r.value(row, 3).toInt()), r.text(row, 4),
-                                   r.text(row, 5)};
+  QList<DayRow> rows = day_row_map().read(r);
+  const int ecode = r.column_index(QStringLiteral("ecode"));
+  for (int row = 0; row < r.rows(); ++row) {
+    DayRow& d = rows[row];
+    d.lcode = d.lcode.trimmed();
+    days[r.text(row, ecode)] << std::move(d);
+  }
 }
 
 void MonthData::read_leave_codes()

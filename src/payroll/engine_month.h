@@ -2,6 +2,7 @@
 
 #include "db/catalog.h"
 #include "db/db_connection.h"
+#include "db/record_map.h"
 #include "employees/employee.h"
 #include "employees/salary_revision.h"
 #include "payroll/engine_loans.h"
@@ -44,6 +45,10 @@ struct DayRow {
   QString intime;
   QString outtime;
 };
+
+// A day row as the payroll reads EMPLOYEE_LEAVE: the day (MTH), code, day part and times. Null
+// reads as empty.
+const db::RecordMap<DayRow>& day_row_map();
 
 // The pay of an employee-month from the revisions that touch it: each day is paid at the revision
 // in force on that day, so a raise from the middle of the month pays the month's second part at

@@ -2,7 +2,6 @@
 
 #include "common/app_context.h"
 #include "common/value_format.h"
-#include "db/record_fields.h"
 #include "payroll/engine_month.h"
 #include "payroll/engine_settings.h"
 
@@ -69,13 +68,12 @@ double OVER_TIME_AMOUNT(AppContext& ctx, const QString& ECODE, const QDate& FROM
                         double RATE, const QString& KIND, QString& HOURS)
 {
   const WorkingDayTerms terms = read_pay_settings(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER).terms;
-  const db::Result r = ctx.CS_BRIMVALETTA.exec(
-    QStringLiteral("SELECT mth, intime, outtime FROM employee_leave WHERE company = $1 AND ecode = $2 "
-                   "AND mth BETWEEN $3 AND $4 ORDER BY mth"),
+  const QList<DayRow> rows = day_row_map().select(
+    ctx.CS_BRIMVALETTA, QStringLiteral("company = $1 AND ecode = $2 AND mth BETWEEN $3 AND $4 ORDER BY mth"),
     {Value(ctx.mCOMPANY_NUMBER), Value(ECODE), Value(FROM), Value(TO)});
   QList<TimedDay> days;
-  for (int row = 0; row < r.rows(); ++row)
-    days << TimedDay{*fields::date(r, row, "mth"), fields::text(r, row, "intime"), fields::text(r, row, "outtime")};
+  for (const DayRow& d : rows)
+    days << TimedDay{d.day, d.intime, d.outtime};
   const OvertimeResult result = overtime_of_days(days, FROM, TO, BASE, RATE, KIND, terms);
   HOURS = hours_text(result.hours);
   return result.amount;

@@ -374,12 +374,9 @@ void SET_EMPLOYEE_LEAVE(AppContext& ctx, const QString& ECODE, const QDate& DATE
 {
   const QString code = normal_code(ECODE);
   const MonthFrame frame = MonthFrame::of(DATE);
-  const db::Result r = ctx.CS_BRIMVALETTA.exec(QStringLiteral("SELECT mth FROM employee_leave WHERE company = $1 "
-                                                              "AND ecode = $2 AND mth BETWEEN $3 AND $4 ORDER BY mth"),
-                                               {Value(ctx.mCOMPANY_NUMBER), Value(code), Value(frame.first), Value(frame.last)});
-  QList<DayRow> existing;
-  for (int row = 0; row < r.rows(); ++row)
-    existing << DayRow{r.value(row, 0).toDate(), {}, 0, {}, {}};
+  const QList<DayRow> existing = day_row_map().select(
+    ctx.CS_BRIMVALETTA, QStringLiteral("company = $1 AND ecode = $2 AND mth BETWEEN $3 AND $4 ORDER BY mth"),
+    {Value(ctx.mCOMPANY_NUMBER), Value(code), Value(frame.first), Value(frame.last)});
   const QList<DayRow> added = missing_days(existing, frame.first, frame.last, WDOFF);
   if (added.isEmpty())
     return;

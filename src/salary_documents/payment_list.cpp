@@ -11,6 +11,7 @@
 #include "common/report_text_writer.h"
 #include "common/settings_files.h"
 #include "common/value_format.h"
+#include "salary_documents/slip_employees.h"
 
 #include <QLocale>
 
@@ -55,10 +56,9 @@ QList<ListEmployee> list_employees(db::Connection& conn, int company, const Paym
   sql += not_left_before_sql(QString(), params.size());
   if (bank && !c.bank.isEmpty())
     sql += QStringLiteral(" AND bankname = ") + bound(Value(c.bank), params);
-  const db::Result r = conn.exec(sql + order_by(c.order), params);
   QList<ListEmployee> list;
-  for (int row = 0; row < r.rows(); ++row)
-    list << ListEmployee{r.text(row, 0), r.text(row, 1), r.text(row, 2)};
+  for (const SlipEmployee& e : slip_employee_map().read(conn.exec(sql + order_by(c.order), params)))
+    list << ListEmployee{e.ecode, e.name, e.bankac};
   return list;
 }
 

@@ -5,6 +5,7 @@
 #include "common/report_text_writer.h"
 #include "common/settings_files.h"
 #include "salary_documents/document_text.h"
+#include "salary_documents/slip_employees.h"
 
 #include <QLocale>
 
@@ -22,7 +23,7 @@ bool write_reimbursement_report(AppContext& ctx, const QList<SalaryHead>& heads,
                         : c.order == HistoryOrder::Name ? QStringLiteral("m.fname, m.lname, m.ecode")
                                                         : QStringLiteral("m.edepartment NULLS FIRST, m.ecode");
   const db::Result r = ctx.CS_BRIMVALETTA.exec(
-    QStringLiteral("SELECT m.ecode, %1, m.edepartment%2 FROM employee_master m JOIN employee_salary s "
+    QStringLiteral("SELECT m.ecode, %1 AS name, m.edepartment%2 FROM employee_master m JOIN employee_salary s "
                    "ON s.company = m.company AND s.ecode = m.ecode WHERE m.company = $1 AND s.mth = $2")
         .arg(full_name_sql(QStringLiteral("m.")), sums.isEmpty() ? QString() : QStringLiteral(", ") + sums.join(QStringLiteral(", ")))
       + class_conditions(c.filter, params, QStringLiteral("m."))
@@ -41,12 +42,15 @@ bool write_reimbursement_report(AppContext& ctx, const QList<SalaryHead>& heads,
     headings << ReportCell{h.print_name()};
   w.header(headings << ReportCell{QStringLiteral("Total")});
   std::vector<double> totals(heads.size() + 1, 0);
+  // The heads' sums close the select list, in the order of the heads.
+  const int first_sum = r.columns() - static_cast<int>(heads.size());
+  const QList<SlipEmployee> employees = slip_employee_map().read(r);
   for (int row = 0; row < r.rows(); ++row) {
-    QList<ReportCell> cells{ReportCell::text_of(r.text(row, 0)), ReportCell::text_of(r.text(row, 1)),
-                            ReportCell::text_of(r.text(row, 2))};
+    const SlipEmployee& e = employees[row];
+    QList<ReportCell> cells{ReportCell::text_of(e.ecode), ReportCell::text_of(e.name), ReportCell::text_of(e.edepartment)};
     double total = 0;
     for (qsizetype h = 0; h < heads.size(); ++h) {
-      const double v = r.value(row, static_cast<int>(3 + h)).toDouble();
+      const double v = r.value(row, first_sum + static_cast<int>(h)).toDouble();
       cells << ReportCell::number(v, 2);
       totals[h] += v;
       total += v;

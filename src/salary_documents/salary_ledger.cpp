@@ -8,6 +8,7 @@
 #include "payroll/engine_month.h"
 #include "common/employee_classes.h"
 #include "salary_documents/document_text.h"
+#include "salary_documents/slip_employees.h"
 
 #include <QLocale>
 
@@ -200,8 +201,8 @@ QList<QPair<QString, QString>> ledger_employees(db::Connection& conn, int compan
                                    .arg(full_name_sql()),
                                  {Value(company)});
   QList<QPair<QString, QString>> list;
-  for (int row = 0; row < r.rows(); ++row)
-    list << qMakePair(r.text(row, 0), r.text(row, 1));
+  for (const SlipEmployee& e : slip_employee_map().read(r))
+    list << qMakePair(e.ecode, e.name);
   return list;
 }
 

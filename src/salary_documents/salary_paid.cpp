@@ -7,7 +7,9 @@
 #include "common/system_log.h"
 #include "common/user_rights.h"
 #include "common/value_format.h"
+#include "db/record_map.h"
 #include "salary_documents/ledger_lines.h"
+#include "signin/lookup_entries.h"
 
 #include <QHash>
 #include <QLocale>
@@ -71,29 +73,54 @@ struct Gathered {
   QString problem;
 };
 
-Gathered gather(const db::Result& rows)
+// A paid salary row of the month as the view gives it.
+struct PaidRow {
+  QString ecode;
+  QString name;
+  QDate spaid;
+  QString spaidac;
+  QString salaryac;
+  QString currency;
+  double currency_rate = 0;
+  double netpayable = 0;
+};
+
+const db::RecordMap<PaidRow>& paid_row_map()
+{
+  static const db::RecordMap<PaidRow> map = db::RecordMap<PaidRow>(QStringLiteral("salarypaid"))
+    .column("ecode", &PaidRow::ecode)
+    .column("name", &PaidRow::name)
+    .column("spaid", &PaidRow::spaid)
+    .column("spaidac", &PaidRow::spaidac)
+    .column("salaryac", &PaidRow::salaryac)
+    .column("currency", &PaidRow::currency)
+    .column("currency_rate", &PaidRow::currency_rate)
+    .column("netpayable", &PaidRow::netpayable);
+  return map;
+}
+
+Gathered gather(const QList<PaidRow>& rows)
 {
   Gathered g;
-  for (int r = 0; r < rows.rows(); ++r) {
-    const QString who = rows.text(r, 0).trimmed() + QStringLiteral(" ") + rows.text(r, 1).trimmed();
-    if (rows.text(r, 3).trimmed().isEmpty()) {
+  for (const PaidRow& p : rows) {
+    const QString who = p.ecode.trimmed() + QStringLiteral(" ") + p.name.trimmed();
+    if (p.spaidac.trimmed().isEmpty()) {
       g.problem = QStringLiteral("Cash / Bank Account not selected.\rCheck Data & Post Again.\r(%1)").arg(who);
       return g;
     }
-    if (rows.text(r, 4).trimmed().isEmpty()) {
+    if (p.salaryac.trimmed().isEmpty()) {
       g.problem = QStringLiteral("Salary Account not defined for %1.\rCheck Data & Post Again.").arg(who);
       return g;
     }
-    const QDate date = rows.value(r, 2).toDate();
     // The rate is written as it is shown: two decimals, 0 when missing.
-    const double rate = fixed_decimal_text(rows.value(r, 6).toDouble(), 2).toDouble();
-    const Entry row{date, {}, rows.text(r, 5), rate, to_cents(rows.value(r, 7).toDouble())};
-    const QString day = date.toString(Qt::ISODate);
+    const double rate = fixed_decimal_text(p.currency_rate, 2).toDouble();
+    const Entry row{p.spaid, {}, p.currency, rate, to_cents(p.netpayable)};
+    const QString day = p.spaid.toString(Qt::ISODate);
     Entry employee = row;
-    employee.account = rows.text(r, 4);
+    employee.account = p.salaryac;
     g.employees.add(day + u'|' + employee.account, employee);
     Entry book = row;
-    book.account = rows.text(r, 3);
+    book.account = p.spaidac;
     g.books.add(day + u'|' + book.account + u'|' + book.currency + u'|' + QString::number(rate), book);
   }
   return g;
@@ -128,12 +155,11 @@ std::optional<QDate> paid_month(const QString& text)
 
 QList<PaidBook> paid_books(db::Connection& conn, int company)
 {
-  const db::Result r = conn.exec(QStringLiteral("SELECT description, abvr FROM parameter WHERE code = $1 AND type = 'BOOK' "
-                                                "AND line2 = 'Daily' ORDER BY description, rowpos"),
-                                 {Value(company)});
   QList<PaidBook> books;
-  for (int row = 0; row < r.rows(); ++row)
-    books << PaidBook{r.text(row, 0), r.text(row, 1).trimmed()};
+  for (const LookupEntry& e : lookup_entry_map().select(
+         conn, QStringLiteral("code = $1 AND type = 'BOOK' AND line2 = 'Daily' ORDER BY description, rowpos"),
+         {Value(company)}))
+    books << PaidBook{e.description, e.abvr.trimmed()};
   return books;
 }
 
@@ -185,7 +211,7 @@ Outcome POST_PAID_SALARY(AppContext& ctx, const QDate& month)
   try {
     db::Transaction tx(conn);
     lock_vouchers(conn, company, kPaidVoucherType, month_text(first));
-    const Gathered g = gather(conn.exec(paid_rows_sql(company), {Value(company), Value(first)}));
+    const Gathered g = gather(paid_row_map().read(conn.exec(paid_rows_sql(company), {Value(company), Value(first)})));
     if (!g.problem.isEmpty())
       return Outcome::refused(g.problem);
     log_action(ctx, {QStringLiteral("RPA_SALARY_PAID_FOR_MONTH"), kPaidVoucherType, QStringLiteral("POST CLK"), 0,

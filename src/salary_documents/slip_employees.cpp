@@ -4,8 +4,6 @@
 #include "employees/employee.h"
 #include "payroll/engine_month.h"
 
-namespace {
-
 const db::RecordMap<SlipEmployee>& slip_employee_map()
 {
   static const db::RecordMap<SlipEmployee> map = db::RecordMap<SlipEmployee>(QStringLiteral("employee_master"))
@@ -28,6 +26,8 @@ const db::RecordMap<SlipEmployee>& slip_employee_map()
                                                    .column("edol", &SlipEmployee::edol);
   return map;
 }
+
+namespace {
 
 // The map's columns over EMPLOYEE_MASTER m, the code given as `code`; the name and next of kin
 // are made from their columns.

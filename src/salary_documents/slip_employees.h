@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/db_connection.h"
+#include "db/record_map.h"
 
 #include <QDate>
 #include <QList>
@@ -29,6 +30,10 @@ struct SlipEmployee {
   std::optional<QDate> edoj;
   std::optional<QDate> edol;
 };
+
+// What the slips read of the employee record; the name and next of kin are made from their
+// columns by the query and carry these names.
+const db::RecordMap<SlipEmployee>& slip_employee_map();
 
 // The employee list of the slip window: the company's regular (not casual) employees active in
 // the month of `month`, by name.

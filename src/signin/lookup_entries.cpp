@@ -150,21 +150,19 @@ void reorder_entries(AppContext& ctx, const QString& type)
   db::Transaction tx(conn);
   const QString order = type == QLatin1String("Z") ? QStringLiteral("ecode NULLS FIRST, TRIM(description), rowpos")
                                                    : QStringLiteral("TRIM(description), rowpos");
-  const db::Result rows = conn.exec(
-    QStringLiteral("SELECT rowpos, COALESCE(TRIM(description), '') FROM parameter WHERE type = $1 ORDER BY ") + order
-      + QStringLiteral(" FOR UPDATE"),
-    {Value(type)});
+  const QList<LookupEntry> rows = lookup_entry_map().read(conn.exec(
+    QStringLiteral("SELECT rowpos, COALESCE(TRIM(description), '') AS description FROM parameter WHERE type = $1 ORDER BY ")
+      + order + QStringLiteral(" FOR UPDATE"),
+    {Value(type)}));
   QList<QPair<int, int>> codes;
   QString previous;
-  for (int row = 0; row < rows.rows(); ++row) {
-    const int rowpos = static_cast<int>(rows.value(row, 0).toInt());
-    const QString description = rows.text(row, 1);
-    if (description == previous) {
-      remove_logged(ctx, type, QStringLiteral("REORG PARA"), rowpos);
+  for (const LookupEntry& e : rows) {
+    if (e.description == previous) {
+      remove_logged(ctx, type, QStringLiteral("REORG PARA"), e.rowpos);
       continue;
     }
-    codes << qMakePair(rowpos, static_cast<int>(codes.size()) + 1);
-    previous = description;
+    codes << qMakePair(e.rowpos, static_cast<int>(codes.size()) + 1);
+    previous = e.description;
   }
   renumber(conn, codes);
   tx.commit();
@@ -192,11 +190,11 @@ QList<LookupEntry> open_list(AppContext& ctx, const LookupType& type)
 void swap_codes(db::Connection& conn, int rowpos_a, int rowpos_b)
 {
   db::Transaction tx(conn);
-  const db::Result rows = conn.exec(
-    QStringLiteral("SELECT rowpos, code FROM parameter WHERE rowpos IN ($1, $2) FOR UPDATE"), {Value(rowpos_a), Value(rowpos_b)});
+  const QList<LookupEntry> rows = lookup_entry_map().read(conn.exec(
+    QStringLiteral("SELECT rowpos, code FROM parameter WHERE rowpos IN ($1, $2) FOR UPDATE"), {Value(rowpos_a), Value(rowpos_b)}));
   QHash<int, int> code;
-  for (int row = 0; row < rows.rows(); ++row)
-    code.insert(static_cast<int>(rows.value(row, 0).toInt()), static_cast<int>(rows.value(row, 1).toInt()));
+  for (const LookupEntry& e : rows)
+    code.insert(e.rowpos, e.code);
   if (code.size() == 2)
     renumber(conn, {qMakePair(rowpos_a, code.value(rowpos_b)), qMakePair(rowpos_b, code.value(rowpos_a))});
   tx.commit();

@@ -3,6 +3,7 @@
 #include "db/column_of.h"
 #include "common/app_context.h"
 #include "common/user_rights.h"
+#include "db/record_map.h"
 #include "signin/main_menu.h"
 #include "signin/password_hash.h"
 
@@ -13,7 +14,34 @@ namespace {
 // The user's own rows: those of the company and user that carry no F_NAME.
 const char* const kUserRows = "company = $1 AND upper(trim(username)) = upper(trim($2)) AND COALESCE(f_name, '') = ''";
 
-bool flag(const Value& v) { return !v.isNull() && v.toInt() != 0; }
+// One row of a user's rights as the rights window reads it (the password is not among them).
+struct SecurityRightRow {
+  QString usertype;
+  QString location;
+  int nxt_chg = 0;
+  QString menuoption;
+  bool ouse = false;
+  bool oadd = false;
+  bool omodify = false;
+  bool odelete = false;
+  int ndx = 0;
+};
+
+const db::RecordMap<SecurityRightRow>& security_right_map()
+{
+  using S = SecurityRightRow;
+  static const db::RecordMap<S> map = db::RecordMap<S>(QStringLiteral("security"))
+    .column("usertype", &S::usertype)
+    .column("location", &S::location)
+    .column("nxt_chg", &S::nxt_chg)
+    .column("menuoption", &S::menuoption)
+    .column("ouse", &S::ouse)
+    .column("oadd", &S::oadd)
+    .column("omodify", &S::omodify)
+    .column("odelete", &S::odelete)
+    .column("ndx", &S::ndx);
+  return map;
+}
 
 QString shown_caption(QString caption) { return caption.replace(QLatin1String("&&"), QLatin1String("&")); }
 
@@ -58,20 +86,19 @@ SecurityUser load_security_user(AppContext& ctx, const QString& user_name)
   SecurityUser user;
   user.name = user_name.trimmed();
   // The password is not among the columns read.
-  const db::Result r = ctx.CS_BRIMVALETTA.exec(
-    QStringLiteral("SELECT usertype, location, nxt_chg, menuoption, ouse, oadd, omodify, odelete, ndx FROM security "
-                   "WHERE %1 ORDER BY rowpos").arg(QString::fromLatin1(kUserRows)),
+  const QList<SecurityRightRow> rows = security_right_map().select(
+    ctx.CS_BRIMVALETTA, QString::fromLatin1(kUserRows) + QStringLiteral(" ORDER BY rowpos"),
     {Value(ctx.mCOMPANY_NUMBER), Value(user.name)});
-  if (r.rows() == 0)
+  if (rows.isEmpty())
     return user;
   user.found = true;
-  const QString type = r.text(0, 0).trimmed().toUpper();
+  const SecurityRightRow& first = rows.first();
+  const QString type = first.usertype.trimmed().toUpper();
   user.usertype = type == u"M" || type == u"O" ? type : QStringLiteral("G");
-  user.location = r.text(0, 1);
-  user.interval = r.value(0, 2).toInt() > 0 ? static_cast<int>(r.value(0, 2).toInt()) : 15;
-  for (int row = 0; row < r.rows(); ++row)
-    user.rows << RightsRow{r.text(row, 3).trimmed(), static_cast<int>(r.value(row, 8).toInt()), false,
-                           {flag(r.value(row, 4)), flag(r.value(row, 5)), flag(r.value(row, 6)), flag(r.value(row, 7))}};
+  user.location = first.location;
+  user.interval = first.nxt_chg > 0 ? first.nxt_chg : 15;
+  for (const SecurityRightRow& row : rows)
+    user.rows << RightsRow{row.menuoption.trimmed(), row.ndx, false, {row.ouse, row.oadd, row.omodify, row.odelete}};
   return user;
 }
 
@@ -109,9 +136,12 @@ void save_security_user(AppContext& ctx, const SecuritySave& save)
     QStringLiteral("SELECT password, lpd, lp1, lp2, lp3, ecode FROM security WHERE %1 ORDER BY rowpos LIMIT 1").arg(where),
     {Value(ctx.mCOMPANY_NUMBER), Value(save.name)});
   const bool kept = save.new_password.isEmpty() && stored.rows() > 0;
-  const Value password = kept ? stored.value(0, 0) : Value(hash_password(save.new_password));
-  const Value changed = kept ? stored.value(0, 1) : save.new_user ? Value() : Value(ctx.clock->today());
-  const auto history = [&](int column) { return stored.rows() > 0 ? stored.value(0, column) : Value(); };
+  // Kept as stored, Null included, so the columns are taken by name rather than through a record.
+  const auto history = [&](const char* column) {
+    return stored.rows() > 0 ? stored.value(0, stored.column_index(QString::fromLatin1(column))) : Value();
+  };
+  const Value password = kept ? history("password") : Value(hash_password(save.new_password));
+  const Value changed = kept ? history("lpd") : save.new_user ? Value() : Value(ctx.clock->today());
   conn.exec(QStringLiteral("DELETE FROM security WHERE ") + where, {Value(ctx.mCOMPANY_NUMBER), Value(save.name)});
   const bool every_right = has_every_right(save.name);
   for (const RightsRow& row : save.rows) {
@@ -121,7 +151,7 @@ void save_security_user(AppContext& ctx, const SecuritySave& save)
                         Value(save.location), Value(save.interval), Value(row.option)};
     for (const bool right : row.rights)
       values << Value(every_right || right ? 1 : 0);
-    values << Value(row.ndx) << changed << history(2) << history(3) << history(4) << history(5);
+    values << Value(row.ndx) << changed << history("lp1") << history("lp2") << history("lp3") << history("ecode");
     conn.exec(QStringLiteral("INSERT INTO security (company, username, usertype, password, location, nxt_chg, menuoption, "
                              "ouse, oadd, omodify, odelete, ndx, lpd, lp1, lp2, lp3, ecode) "
                              "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17)"),

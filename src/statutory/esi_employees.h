@@ -25,6 +25,7 @@ struct InsuredEmployee {
   QString leaving_reason;
 
   QString name() const { return spaced_name(fname, mname, lname); }
+  QString trimmed_name() const { return ::trimmed_name(fname, mname, lname); }
 };
 
 // The insured employees of "SELECT ... FROM employee_master WHERE <where> ORDER BY <order>".

@@ -7,9 +7,9 @@
 #include "common/value_format.h"
 #include "common/xlsx_writer.h"
 #include "db/catalog.h"
-#include "db/record_fields.h"
 #include "payroll/salary_columns.h"
 #include "statutory/esi_basis.h"
+#include "statutory/esi_employees.h"
 #include "statutory/printer_text.h"
 #include "statutory/statutory_period.h"
 
@@ -83,28 +83,27 @@ QList<EsiEReturnRow> esi_ereturn_rows(db::Connection& conn, int company, const Q
   const QDate first = m.first;
   const QDate month_end = m.last;
   const QString days_sql = sum_sql(paid_leave_columns(conn, company));
-  const db::Result employees = conn.exec(
-    QStringLiteral("SELECT ecode, esino, %1 AS name, edol, leaving_reason FROM employee_master WHERE company = $1 "
-                   "AND COALESCE(esipcnt, 0) <> 0 AND %2 ORDER BY esino NULLS FIRST, ecode")
-      .arg(full_name_sql(), not_left_before_sql(QString(), 2)),
-    {Value(company), Value(first)});
+  const QList<InsuredEmployee> employees = insured_employees(
+    conn,
+    QStringLiteral("company = $1 AND COALESCE(esipcnt, 0) <> 0 AND %1").arg(not_left_before_sql(QString(), 2)),
+    QStringLiteral("esino NULLS FIRST, ecode"), {Value(company), Value(first)});
   // The formula is the company's own salary-head formula and runs as it stands.
   const QString month_sql = QStringLiteral("SELECT %1, SUM((%2)::numeric) FROM employee_salary WHERE company = $1 "
                                            "AND upper(ecode) = upper($2) AND mth = $3::date")
                               .arg(days_sql, wage_formula);
   QList<EsiEReturnRow> rows;
-  for (int i = 0; i < employees.rows(); ++i) {
-    const QString ecode = employees.text(i, 0);
+  for (const InsuredEmployee& e : employees) {
+    const QString& ecode = e.ecode;
     const db::Result sums = conn.exec(month_sql, {Value(company), Value(ecode), Value(first)});
     EsiEReturnRow row;
-    row.ip_number = employees.text(i, 1).trimmed();
-    row.ip_name = employees.text(i, 2);
+    row.ip_number = e.esino.trimmed();
+    row.ip_name = e.trimmed_name();
     row.days = static_cast<long long>(round_half_even(sums.value(0, 0).toDouble() + 0.49));
     row.wages = plain_decimal_text(sums.is_null(0, 1) ? QStringLiteral("0") : sums.text(0, 1));
     // A leaving is reported in the month it happens: an employee who leaves later is still in
     // service this month, and the last working day lies within the month and the employment.
-    const QString reason = employees.text(i, 4).trimmed();
-    const std::optional<QDate> edol = fields::date(employees, i, "edol");
+    const QString reason = e.leaving_reason.trimmed();
+    const std::optional<QDate>& edol = e.edol;
     if (!reason.isEmpty() && edol && *edol <= month_end) {
       row.reason_code = esi_reason_code(reason);
       row.last_working_day =

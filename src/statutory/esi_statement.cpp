@@ -7,6 +7,7 @@
 #include "common/paged_text.h"
 #include "common/settings_files.h"
 #include "common/value_format.h"
+#include "statutory/esi_employees.h"
 #include "statutory/printer_text.h"
 #include "statutory/statutory_period.h"
 
@@ -80,17 +81,16 @@ private:
   {
     QList<Value> params{Value(o_.company)};
     const QString conditions = class_conditions(o_.choice, params);
-    const QString order = by_department_ ? QStringLiteral("edepartment NULLS FIRST, name, ecode")
+    const QString name = full_name_sql();
+    const QString order = by_department_ ? QStringLiteral("edepartment NULLS FIRST, %1, ecode").arg(name)
                           : o_.order == EsiStatementOrder::EsiNumber ? QStringLiteral("esino NULLS FIRST, ecode")
-                                                                     : QStringLiteral("name, ecode");
-    const db::Result r = ctx_.CS_BRIMVALETTA.exec(
-      QStringLiteral("SELECT ecode, %1 AS name, esino, edepartment FROM employee_master WHERE company = $1")
-          .arg(full_name_sql())
-        + conditions + QStringLiteral(" AND COALESCE(esipcnt, 0) <> 0 ORDER BY ") + order,
-      params);
+                                                                     : QStringLiteral("%1, ecode").arg(name);
+    const QList<InsuredEmployee> insured = insured_employees(
+      ctx_.CS_BRIMVALETTA, QStringLiteral("company = $1") + conditions + QStringLiteral(" AND COALESCE(esipcnt, 0) <> 0"),
+      order, params);
     QList<StatementEmployee> list;
-    for (int row = 0; row < r.rows(); ++row)
-      list << StatementEmployee{r.text(row, 0), r.text(row, 1), r.text(row, 2), r.text(row, 3), !r.is_null(row, 3)};
+    for (const InsuredEmployee& e : insured)
+      list << StatementEmployee{e.ecode, e.trimmed_name(), e.esino, e.edepartment, e.has_department};
     return list;
   }
 

@@ -1,9 +1,11 @@
 #include "statutory/form12_selection.h"
 
+#include "attendance/day_record.h"
 #include "employees/employee.h"
 #include "common/dates.h"
 #include "payroll/engine_calendar.h"
 #include "statutory/statutory_period.h"
+#include "statutory/statutory_rows.h"
 
 #include <QRegularExpression>
 
@@ -41,31 +43,31 @@ QList<RegisterEmployee> register_employees(db::Connection& conn, const RegisterS
   const QString order = s.order == RegisterOrder::Code         ? QStringLiteral("ecode")
                         : s.order == RegisterOrder::Department ? QStringLiteral("edepartment NULLS FIRST, ecode")
                                                                : QStringLiteral("fname NULLS FIRST, lname NULLS FIRST, ecode");
-  const db::Result r = conn.exec(QStringLiteral("SELECT ecode, %1 AS name, edepartment, rtrim(father_name), pfpcnt, wdoff "
-                                                "FROM employee_master WHERE ")
-                                     .arg(full_name_sql())
-                                   + where + QStringLiteral(" ORDER BY ") + order,
-                                 params);
+  const QList<StatutoryMember> members = statutory_member_map().read(
+    conn.exec(QStringLiteral("SELECT ecode, fname, mname, lname, edepartment, rtrim(father_name) AS father_name, pfpcnt, "
+                             "wdoff FROM employee_master WHERE ")
+                + where + QStringLiteral(" ORDER BY ") + order,
+              params));
   QList<RegisterEmployee> list;
-  for (int row = 0; row < r.rows(); ++row)
-    list << RegisterEmployee{r.text(row, 0), r.text(row, 1), r.text(row, 2), r.text(row, 3), r.value(row, 4).toDouble(),
-                             r.text(row, 5)};
+  for (const StatutoryMember& m : members)
+    list << RegisterEmployee{m.ecode, m.trimmed_name(), m.edepartment, m.father_name, m.pfpcnt, m.wdoff};
   return list;
 }
 
 RegisterDays register_days(db::Connection& conn, int company, const QDate& month)
 {
-  const db::Result r = conn.exec(QStringLiteral("SELECT upper(trim(ecode)), mth, lcode, COALESCE(half, 0), intime, outtime "
-                                                "FROM employee_leave WHERE company = $1 AND mth >= $2::date AND mth <= $3::date "
-                                                "ORDER BY rowpos"),
-                                 {Value(company), Value(month), Value(ReturnMonth::of(month).last)});
+  // Null times read as empty here, not as the attendance windows' unbooked mark.
+  const QList<DayRecord> rows = day_record_map().read(
+    conn.exec(QStringLiteral("SELECT upper(trim(ecode)) AS ecode, mth, lcode, COALESCE(half, 0) AS half, "
+                             "COALESCE(intime, '') AS intime, COALESCE(outtime, '') AS outtime "
+                             "FROM employee_leave WHERE company = $1 AND mth >= $2::date AND mth <= $3::date "
+                             "ORDER BY rowpos"),
+              {Value(company), Value(month), Value(ReturnMonth::of(month).last)}));
   RegisterDays days;
-  for (int row = 0; row < r.rows(); ++row) {
-    QHash<QDate, RegisterDay>& of_employee = days[r.text(row, 0)];
-    const QDate day = r.value(row, 1).toDate();
-    if (!of_employee.contains(day))
-      of_employee.insert(day, RegisterDay{r.text(row, 2), static_cast<int>(r.value(row, 3).toInt()), r.text(row, 4),
-                                          r.text(row, 5), true});
+  for (const DayRecord& d : rows) {
+    QHash<QDate, RegisterDay>& of_employee = days[d.ecode];
+    if (!of_employee.contains(d.day))
+      of_employee.insert(d.day, RegisterDay{d.lcode, static_cast<int>(d.half), d.intime, d.outtime, true});
   }
   return days;
 }

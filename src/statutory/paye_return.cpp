@@ -5,6 +5,7 @@
 #include "common/open_document.h"
 #include "common/settings_files.h"
 #include "common/xlsx_package.h"
+#include "db/record_map.h"
 #include "statutory/pf_monthly_return.h"
 #include "statutory/statutory_period.h"
 
@@ -76,6 +77,22 @@ PayeCounts paye_counts(db::Connection& conn, const QList<int>& companies, const 
           static_cast<int>(r.value(0, 2).toInt())};
 }
 
+namespace {
+
+// A line of the return, by the names the summing query gives its columns.
+const db::RecordMap<PayeLine>& paye_line_map()
+{
+  static const db::RecordMap<PayeLine> map = db::RecordMap<PayeLine>(QStringLiteral("employee_master"))
+    .column("tpin", &PayeLine::tpin)
+    .column("name", &PayeLine::name)
+    .column("employee_type", &PayeLine::employee_type)
+    .column("gross", &PayeLine::gross)
+    .column("tax", &PayeLine::tax);
+  return map;
+}
+
+} // namespace
+
 QList<PayeLine> paye_lines(db::Connection& conn, const QList<int>& companies, const QDate& month,
                            const StatutoryHead& tax_head)
 {
@@ -84,18 +101,14 @@ QList<PayeLine> paye_lines(db::Connection& conn, const QList<int>& companies, co
   const db::Result r = conn.exec(
     QStringLiteral("SELECT P.tpin, P.fname || CASE WHEN COALESCE(P.mname, '') <> '' THEN ' ' || P.mname ELSE '' END "
                    "|| ' ' || COALESCE(P.lname, '') AS name, "
-                   "CASE WHEN COALESCE(P.casual, 0) = 1 THEN 'Temporary' ELSE 'Permanent' END AS emptype, "
-                   "SUM(S.gross), SUM(S.tax) FROM employee_master P JOIN (SELECT company, ecode, mth, (%1) AS gross, "
+                   "CASE WHEN COALESCE(P.casual, 0) = 1 THEN 'Temporary' ELSE 'Permanent' END AS employee_type, "
+                   "SUM(S.gross) AS gross, SUM(S.tax) AS tax FROM employee_master P JOIN (SELECT company, ecode, mth, (%1) AS gross, "
                    "(%2) AS tax FROM employee_salary) S ON P.company = S.company AND P.ecode = S.ecode "
                    "WHERE P.company IN %3 AND COALESCE(P.tpin, '') <> '' AND S.mth >= $1 AND S.mth < $2 "
                    "GROUP BY P.tpin, P.fname, P.mname, P.lname, P.casual ORDER BY P.tpin, name")
       .arg(tax_head.calcmethod, tax_head.calcval, company_list(companies, params)),
     params);
-  QList<PayeLine> lines;
-  for (int row = 0; row < r.rows(); ++row)
-    lines << PayeLine{r.text(row, 0), r.text(row, 1), r.text(row, 2), r.value(row, 3).toDouble(),
-                      r.value(row, 4).toDouble()};
-  return lines;
+  return paye_line_map().read(r);
 }
 
 std::optional<StatutoryHead> paye_tax_head(db::Connection& conn, int company, const QDate& month)

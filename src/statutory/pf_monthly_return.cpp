@@ -8,6 +8,7 @@
 #include "common/sql_dialect.h"
 #include "common/value_format.h"
 #include "db/catalog.h"
+#include "db/record_map.h"
 #include "statutory/pf_rules.h"
 #include "statutory/statutory_period.h"
 
@@ -49,38 +50,76 @@ db::Result member_rows(AppContext& ctx, const QDate& month, const ClassFilter& f
   return conn.exec(sql, params);
 }
 
-QList<ReportCell> indian_line(const AppContext& ctx, const db::Result& r, int row, int line, const PfSettings& s)
+// A member's line of the return, by the names member_rows() gives its columns: the Indian return
+// reads the first group, the NAPSA return the second.
+struct PfReturnRow {
+  QString pfno;
+  QString name;
+  double pfpcnt = 0;
+  double lop = 0;
+  std::optional<double> wages;
+  int year = 0;
+  int month = 0;
+  QString otherid;
+  QString lname;
+  QString fname;
+  std::optional<QDate> edob;
+  double gross = 0;
+  double napsa = 0;
+};
+
+const db::RecordMap<PfReturnRow>& pf_return_row_map()
+{
+  using R = PfReturnRow;
+  static const db::RecordMap<R> map = db::RecordMap<R>(QStringLiteral("employee_master"))
+    .column("pfno", &R::pfno)
+    .column("name", &R::name)
+    .column("pfpcnt", &R::pfpcnt)
+    .column("lop", &R::lop)
+    .column("wages", &R::wages)
+    .column("year", &R::year)
+    .column("month", &R::month)
+    .column("otherid", &R::otherid)
+    .column("lname", &R::lname)
+    .column("fname", &R::fname)
+    .column("edob", &R::edob)
+    .column("gross", &R::gross)
+    .column("napsa", &R::napsa);
+  return map;
+}
+
+QList<ReportCell> indian_line(const AppContext& ctx, const PfReturnRow& r, int line, const PfSettings& s)
 {
   const QString n = QString::number(line);
-  const QString wages = FORMAT_COLUMN(ctx, r.value(row, 7), 10, ColumnOptions{2, 0, 0, QStringLiteral("0")});
+  const Value wages = r.wages ? Value(*r.wages) : Value();
+  const QString wage_text = FORMAT_COLUMN(ctx, wages, 10, ColumnOptions{2, 0, 0, QStringLiteral("0")});
   // The EPF contribution is reckoned at the row's own rate: a voluntary higher rate is remitted
   // with the employee's share.
-  const double rate = r.value(row, 3).toDouble();
   return {
-    ReportCell{u'\'' + FORMAT_COLUMN(ctx, Value(r.text(row, 0)), 15)},
-    ReportCell::text_of(r.text(row, 1)),
-    ReportCell::value(wages),
-    ReportCell::value(wages),
+    ReportCell{u'\'' + FORMAT_COLUMN(ctx, Value(r.pfno), 15)},
+    ReportCell::text_of(r.name),
+    ReportCell::value(wage_text),
+    ReportCell::value(wage_text),
     ReportCell::formula_of(QStringLiteral("=IF(D%1 >15000,15000,D%1)").arg(n)),
     ReportCell::formula_of(QStringLiteral("=IF(E%1 >15000,15000,E%1)").arg(n)),
-    ReportCell::formula_of(QStringLiteral("=ROUND(D%1*%2/100,0)").arg(n, number_text(rate))),
+    ReportCell::formula_of(QStringLiteral("=ROUND(D%1*%2/100,0)").arg(n, number_text(r.pfpcnt))),
     ReportCell::formula_of(QStringLiteral("=ROUND(E%1*%2/100,0)").arg(n, rate_text(s.eps_pcnt))),
     ReportCell::formula_of(QStringLiteral("=G%1-H%1").arg(n)),
-    ReportCell::value(number_text(r.value(row, 6).toDouble())),
+    ReportCell::value(number_text(r.lop)),
     ReportCell::value(QStringLiteral("0")),
   };
 }
 
-QList<ReportCell> napsa_line(AppContext& ctx, const db::Result& r, int row, const PfSettings& s)
+QList<ReportCell> napsa_line(AppContext& ctx, const PfReturnRow& r, const PfSettings& s)
 {
-  const QString birth = r.is_null(row, 6) ? QString() : SQL_DATE(ctx, r.value(row, 6), false, false);
+  const QString birth = r.edob ? SQL_DATE(ctx, Value(*r.edob), false, false) : QString();
   return {
-    ReportCell::text_of(s.epf_no),        ReportCell::value(r.text(row, 0)),  ReportCell::value(r.text(row, 1)),
-    ReportCell::text_of(r.text(row, 2)),  ReportCell::text_of(r.text(row, 3)), ReportCell::text_of(r.text(row, 4)),
-    ReportCell::text_of(r.text(row, 5)),  ReportCell::value(birth),
-    ReportCell::value(number_text(r.value(row, 7).toDouble())),
-    ReportCell::value(number_text(r.value(row, 8).toDouble())),
-    ReportCell::value(number_text(r.value(row, 8).toDouble())),
+    ReportCell::text_of(s.epf_no),   ReportCell::value(QString::number(r.year)), ReportCell::value(QString::number(r.month)),
+    ReportCell::text_of(r.otherid),  ReportCell::text_of(r.pfno),                ReportCell::text_of(r.lname),
+    ReportCell::text_of(r.fname),    ReportCell::value(birth),
+    ReportCell::value(number_text(r.gross)),
+    ReportCell::value(number_text(r.napsa)),
+    ReportCell::value(number_text(r.napsa)),
   };
 }
 
@@ -123,8 +162,8 @@ PfReturnOutcome write_pf_return(AppContext& ctx, const QDate& month, const Class
   if (!head || head->calcval.trimmed().isEmpty())
     return {PfReturnResult::NoHead, 0,
             (napsa ? QStringLiteral("NAPSA") : QStringLiteral("PF")) + QStringLiteral(" Salary Head not Defined for the Month")};
-  const db::Result r = member_rows(ctx, month, filter, *head, napsa);
-  if (r.rows() == 0)
+  const QList<PfReturnRow> rows = pf_return_row_map().read(member_rows(ctx, month, filter, *head, napsa));
+  if (rows.isEmpty())
     return {PfReturnResult::NoMembers, 0,
             QStringLiteral("No Members found for the month of ") + english_date(month, QStringLiteral("MMM-yyyy"))};
   const PfSettings settings = read_pf_settings(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER);
@@ -133,11 +172,11 @@ PfReturnOutcome write_pf_return(AppContext& ctx, const QDate& month, const Class
   if (!w.open())
     return {PfReturnResult::NotWritten, 0, QStringLiteral("Report not written: ") + path};
   w.header(headings(napsa));
-  for (int row = 0; row < r.rows(); ++row)
-    w.data(napsa ? napsa_line(ctx, r, row, settings) : indian_line(ctx, r, row, row + 2, settings));
+  for (int row = 0; row < rows.size(); ++row)
+    w.data(napsa ? napsa_line(ctx, rows[row], settings) : indian_line(ctx, rows[row], row + 2, settings));
   if (!w.close())
     return {PfReturnResult::NotWritten, 0, QStringLiteral("Report not written: ") + path};
-  return {PfReturnResult::Written, r.rows(), {}};
+  return {PfReturnResult::Written, static_cast<int>(rows.size()), {}};
 }
 
 PfReturnOutcome pf_return_excel(AppContext& ctx, const QDate& month, const ClassFilter& filter)

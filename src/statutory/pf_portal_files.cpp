@@ -4,6 +4,8 @@
 #include "common/ansi_text.h"
 #include "common/app_context.h"
 #include "common/settings_files.h"
+#include "db/record_fields.h"
+#include "employees/qualifications_and_family.h"
 #include "statutory/statutory_period.h"
 #include "statutory/statutory_rows.h"
 
@@ -62,6 +64,12 @@ QList<QStringList> employee_data(AppContext& ctx, const ReturnMonth& month)
   return records;
 }
 
+// A sum of the month, nothing for Null.
+QString portal_sum_text(const std::optional<double>& sum)
+{
+  return sum ? number_text(*sum) : QString();
+}
+
 QList<QStringList> wage_data(AppContext& ctx, const ReturnMonth& month)
 {
   const std::optional<StatutoryHead> epf =
@@ -78,9 +86,9 @@ QList<QStringList> wage_data(AppContext& ctx, const ReturnMonth& month)
     {Value(ctx.mCOMPANY_NUMBER), Value(month.first)});
   QList<QStringList> records;
   for (int row = 0; row < r.rows(); ++row) {
-    const std::optional<QDate> edol = r.is_null(row, 3) ? std::nullopt : std::optional<QDate>(r.value(row, 3).toDate());
-    records << QStringList{r.text(row, 0), r.is_null(row, 1) ? QString() : number_text(r.value(row, 1).toDouble()),
-                           r.is_null(row, 2) ? QString() : number_text(r.value(row, 2).toDouble()),
+    const std::optional<QDate> edol = fields::date(r, row, "edol");
+    records << QStringList{fields::text(r, row, "pfno"), portal_sum_text(fields::number(r, row, "wages")),
+                           portal_sum_text(fields::number(r, row, "epf")),
                            QStringLiteral("0"), QStringLiteral("0"),
                            edol && *edol < month.next ? day(edol) : QString(), QString(),
                            QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
@@ -93,15 +101,14 @@ QList<QStringList> form2(AppContext& ctx, const ReturnMonth& month)
   const int this_year = ctx.clock->today().year();
   QList<QStringList> records;
   for (const StatutoryMember& m : members(ctx, month)) {
-    const db::Result n = ctx.CS_BRIMVALETTA.exec(
-      QStringLiteral("SELECT name, sex, relationship, dob FROM employee_family_detail WHERE company = $1 AND ecode = $2 "
-                     "AND COALESCE(nominee, 0) = 1 ORDER BY rowpos"),
+    const QList<FamilyMember> nominees = family_map().select(
+      ctx.CS_BRIMVALETTA, QStringLiteral("company = $1 AND ecode = $2 AND COALESCE(nominee, 0) = 1 ORDER BY rowpos"),
       {Value(m.company), Value(m.ecode)});
-    for (int row = 0; row < n.rows(); ++row) {
-      const QString name = n.text(row, 0);
-      const QString sex = n.text(row, 1).left(1);
-      const QString rel = n.text(row, 2).left(1);
-      const std::optional<QDate> dob = n.is_null(row, 3) ? std::nullopt : std::optional<QDate>(n.value(row, 3).toDate());
+    for (const FamilyMember& nominee : nominees) {
+      const QString& name = nominee.name;
+      const QString sex = nominee.sex.left(1);
+      const QString rel = nominee.relationship.left(1);
+      const std::optional<QDate> dob = nominee.dob.isValid() ? std::optional<QDate>(nominee.dob) : std::nullopt;
       const bool minor = dob && this_year - dob->year() < 19;
       QStringList f{m.pfno, name, sex, m.padd1, m.padd2, m.pcity, QString(), m.pstate, m.ppin, rel, day(dob),
                     QStringLiteral("100"), yes_no(minor), QStringLiteral("N")};

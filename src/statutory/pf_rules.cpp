@@ -2,6 +2,7 @@
 
 #include "common/company_row.h"
 #include "common/value_format.h"
+#include "db/record_map.h"
 
 #include <cmath>
 
@@ -23,6 +24,24 @@ QString rate_text(float rate)
   return QString::number(static_cast<double>(rate), 'g', 7);
 }
 
+namespace {
+
+// The columns of a month's group of salary rows, by the names the grouping query gives them.
+const db::RecordMap<PfGroup>& pf_group_map()
+{
+  static const db::RecordMap<PfGroup> map = db::RecordMap<PfGroup>(QStringLiteral("employee_salary"))
+    .column("mth", &PfGroup::mth)
+    .column("salarytype", &PfGroup::salarytype)
+    .column("pfpcnt", &PfGroup::pfpcnt)
+    .column("pfceling", &PfGroup::pfceling)
+    .column("pf_emplr_pcnt", &PfGroup::pf_emplr_pcnt)
+    .column("wages", &PfGroup::wages)
+    .column("pf", &PfGroup::pf);
+  return map;
+}
+
+} // namespace
+
 QList<PfGroup> pf_groups(db::Connection& conn, int company, const QString& ecode, const QString& pf_column,
                          const QString& wage_expression, const QDate& first, const QDate& last, PfRows rows)
 {
@@ -39,20 +58,9 @@ QList<PfGroup> pf_groups(db::Connection& conn, int company, const QString& ecode
                    "pf_emplr_pcnt NULLS FIRST, esipcnt NULLS FIRST, age NULLS FIRST")
       .arg(wage_expression, pf_column, which.arg(pf_column)),
     {Value(company), Value(ecode), Value(first), Value(last)});
-  QList<PfGroup> groups;
-  for (int row = 0; row < r.rows(); ++row) {
-    PfGroup g;
-    g.mth = r.value(row, 0).toDate();
-    g.salarytype = r.text(row, 1).trimmed().toUpper();
-    g.pfpcnt = r.value(row, 2).toDouble();
-    if (!r.is_null(row, 3))
-      g.pfceling = r.value(row, 3).toDouble();
-    g.pf_emplr_pcnt = r.value(row, 4).toDouble();
-    if (!r.is_null(row, 5))
-      g.wages = r.value(row, 5).toDouble();
-    g.pf = r.value(row, 6).toDouble();
-    groups << g;
-  }
+  QList<PfGroup> groups = pf_group_map().read(r);
+  for (PfGroup& g : groups)
+    g.salarytype = g.salarytype.trimmed().toUpper();
   return groups;
 }
 

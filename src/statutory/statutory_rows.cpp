@@ -45,9 +45,14 @@ QString spaced_name(const QString& first, const QString& middle, const QString& 
   return joined({first, middle, last});
 }
 
+QString trimmed_name(const QString& first, const QString& middle, const QString& last)
+{
+  return joined({without_trailing_blanks(first), without_trailing_blanks(middle), without_trailing_blanks(last)});
+}
+
 QString StatutoryMember::trimmed_name() const
 {
-  return joined({without_trailing_blanks(fname), without_trailing_blanks(mname), without_trailing_blanks(lname)});
+  return ::trimmed_name(fname, mname, lname);
 }
 
 QString StatutoryMember::full_name() const
@@ -97,7 +102,8 @@ const db::RecordMap<StatutoryMember>& statutory_member_map()
       .column("padd2", &M::padd2)
       .column("pcity", &M::pcity)
       .column("pstate", &M::pstate)
-      .column("ppin", &M::ppin);
+      .column("ppin", &M::ppin)
+      .column("wdoff", &M::wdoff);
     return m;
   }();
   return map;

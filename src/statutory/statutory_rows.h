@@ -34,6 +34,8 @@ std::optional<StatutoryHead> statutory_head(db::Connection& conn, int company, c
 // First, middle and last name, a missing part as empty, joined by single blanks: two blanks where
 // the middle name is missing, as the returns have always printed it.
 QString spaced_name(const QString& first, const QString& middle, const QString& last);
+// The same with trailing blanks of each part removed: what full_name_sql() gives.
+QString trimmed_name(const QString& first, const QString& middle, const QString& last);
 
 // An employee as the statutory returns read the employee record.
 struct StatutoryMember {
@@ -71,6 +73,7 @@ struct StatutoryMember {
   QString pcity;
   QString pstate;
   QString ppin;
+  QString wdoff;
 
   QString spaced_name() const { return ::spaced_name(fname, mname, lname); }
   // full_name_sql() of the record.
