@@ -196,7 +196,7 @@ $f$)SQL";
 const char* const kBatchQuestion = R"SQL(SELECT * FROM (
   SELECT d.batch::varchar AS batch, d.expiry::timestamp AS expiry,
     (COALESCE(sum(d.rcvd - d.issue), 0) + CASE WHEN d.batch = $6 THEN COALESCE($5, 0) ELSE 0 END)::numeric AS balqty,
-    round(sum(d.rcvdval) FILTER (WHERE d.rcvd <> 0) / NULLIF(sum(d.rcvd) FILTER (WHERE d.rcvd <> 0), 0), 4)::numeric AS rate,
+    round((sum(d.rcvdval) FILTER (WHERE d.rcvd <> 0) / NULLIF(sum(d.rcvd) FILTER (WHERE d.rcvd <> 0), 0))::numeric, 4) AS rate,
     sum(d.rcvdval - d.issueval)::numeric AS balval, i.unit::varchar AS unit, split_part(i.ruom, '=', 1)::varchar AS ruom,
     left(split_part(split_part(i.ruom, '=', 2), '(', 1), 10)::varchar AS rcfact
   FROM (@MOVEMENTS@) d JOIN stname i ON i.icode = d.icode

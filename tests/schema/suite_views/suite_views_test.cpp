@@ -436,14 +436,18 @@ TEST_F(SuiteViews, ItemBalancePlansEachQuestionOncePerSession)
 TEST_F(SuiteViews, ItemBalanceHoldsWhenAColumnChangesType)
 {
   db::Connection session = db_->connect();
-  const QString balance = QStringLiteral("SELECT balqty, balval FROM st_day_itm_bal(101, 'MAIN', 'ITEM1', '20170610')");
-  const Rows expected{{"99", "1705.75"}};
-  EXPECT_EQ(numbers_trimmed(rows_of(session, balance)), expected);
+  const QString item = QStringLiteral("SELECT balqty, balval FROM st_day_itm_bal(101, 'MAIN', 'ITEM1', '20170610')");
+  const QString batch = QStringLiteral("SELECT batch, balqty, rate, balval FROM st_day_itm_bal(101, 'MAIN', 'ITEM1', "
+                                       "'20170610', 3, 1, 'B1')");
+  const Rows item_expected{{"99", "1705.75"}}, batch_expected{{"B1", "30", "8.1852", "221"}};
+  EXPECT_EQ(numbers_trimmed(rows_of(session, item)), item_expected);
+  EXPECT_EQ(numbers_trimmed(rows_of(session, batch)), batch_expected);
   db::Transaction tx(session);
   session.exec(QStringLiteral("DROP VIEW st_day, st_day_batch, st_day_tran, st_day_grp_stat CASCADE"));
   session.exec(QStringLiteral("ALTER TABLE st_day_opbal ALTER rcvd TYPE double precision, "
                               "ALTER rcvdval TYPE double precision"));
-  EXPECT_EQ(numbers_trimmed(rows_of(session, balance)), expected);
+  EXPECT_EQ(numbers_trimmed(rows_of(session, item)), item_expected);
+  EXPECT_EQ(numbers_trimmed(rows_of(session, batch)), batch_expected);
 }
 
 // ---- bottling
