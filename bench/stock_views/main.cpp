@@ -4,10 +4,11 @@
 // the stock views and the same of the floor, taking turns, and prints the time of each and their
 // ratio (aim: within 2x of the floor): an item's balance in a store at a day from ST_DAY and from
 // ST_DAY_ITM_BAL (the function the program asks), and a month of the tax return from the year's
-// GST_RETURN view. Checks that the answers equal the floor's, and lists the yearly tables each
-// question reads outside its days (from EXPLAIN for a view; for the function, whose query is built
-// as it runs, from the tables its transaction scanned) and the server's planning and execution
-// times.
+// GST_RETURN view. Each is timed asked again and again in one session (as a stock document asks
+// the balance for every line) and asked first in a new session (the server yet to read what it
+// knows of the tables). Checks that the answers equal the floor's, and lists from EXPLAIN the
+// yearly tables each question reads outside its days (for the function, of the question it
+// prepared in the session) and the server's planning and execution times.
 #include "bench_main.h"
 #include "conninfo.h"
 
@@ -20,7 +21,6 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
-#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -35,6 +35,7 @@ constexpr int kFirstYear = 2019;
 constexpr int kYears = 5;
 constexpr int kItems = 500;
 constexpr int kTurns = 15;
+constexpr int kFirstTurns = 7;
 
 // The day of the balance and the month of the return, both in the fourth year (2022-23).
 const QDate kBalanceDay(2022, 9, 30);
@@ -103,14 +104,26 @@ QString call(schema::StockLineFunction f)
   return schema::stock_line_call(f, QStringLiteral("s"));
 }
 
-// The balance as the stock views count it: receipts less issues, a return of an issue counting
-// as a negative issue.
+// What a line adds to the balance as the stock views count it: receipts less issues, where a
+// return of an issue (a line in of type LI) is a negative issue, so that every line in adds.
+const char* const kBalanceSign = "CASE s.inout WHEN 'I' THEN 1 WHEN 'O' THEN -1 ELSE 0 END";
+
+// The item's balance quantity.
 QString balance_floor(const QString& where)
 {
-  return QStringLiteral("SELECT sum(CASE WHEN s.inout = 'I' AND COALESCE(s.tp, '') <> 'LI' THEN %1 ELSE 0 END) "
-                        "- sum(CASE WHEN s.inout = 'O' THEN 1 WHEN s.inout = 'I' AND s.tp = 'LI' THEN -1 ELSE 0 END * %1) "
-                        "FROM stock_floor s WHERE %2")
-    .arg(call(schema::StockLineFunction::NetQtyFree), where);
+  return QStringLiteral("SELECT sum(%1 * %2) FROM stock_floor s WHERE %3")
+    .arg(QLatin1String(kBalanceSign), call(schema::StockLineFunction::NetQtyFree), where);
+}
+
+// The item's balance as ST_DAY_ITM_BAL gives it: quantity and value, by the item's units, when the
+// quantity is above 0.
+QString item_balance_floor(const QString& where)
+{
+  return QStringLiteral("SELECT q.balqty, q.balval FROM (SELECT sum(%1 * %2) AS balqty, sum(%1 * %3) AS balval "
+                        "FROM stock_floor s JOIN stname i ON i.icode = s.icode WHERE %4 GROUP BY i.unit, i.ruom) q "
+                        "WHERE q.balqty > 0")
+    .arg(QLatin1String(kBalanceSign), call(schema::StockLineFunction::NetQtyFree),
+         call(schema::StockLineFunction::LineValue), where);
 }
 
 // The return's lines of the month by hand: one per document line of a taxable type, receipts at
@@ -130,7 +143,10 @@ struct Question {
   QString floor;
   QDate from; // the days the question is about: yearly tables wholly outside them need not be read
   QDate to;
-  bool function = false; // a function building its own query: EXPLAIN does not show what it reads
+  // For a function that prepares its question in the session: the arguments its question is run with.
+  QString prepared_arguments = {};
+  // For a question asking more than the quantity: the floor of the quantity alone, for comparison.
+  QString quantity_floor = {};
 };
 
 struct Timing {
@@ -146,18 +162,35 @@ double median(QList<double> values)
   return values[values.size() / 2];
 }
 
-// The view and the floor in turns, so that the machine's other work falls on both alike.
-Timing time_question(db::Connection& conn, const Question& q)
+double time_ms(db::Connection& conn, const QString& sql)
+{
+  QElapsedTimer t;
+  t.start();
+  conn.exec(sql);
+  return t.nsecsElapsed() / 1e6;
+}
+
+// The view and the floor in turns, so that the machine's other work falls on both alike, asked
+// again and again in one session.
+Timing time_question(db::Connection& conn, const QString& view_sql, const QString& floor_sql)
 {
   QList<double> view, floor;
-  QElapsedTimer t;
   for (int turn = 0; turn < kTurns; ++turn) {
-    t.start();
-    conn.exec(q.view);
-    view << t.nsecsElapsed() / 1e6;
-    t.start();
-    conn.exec(q.floor);
-    floor << t.nsecsElapsed() / 1e6;
+    view << time_ms(conn, view_sql);
+    floor << time_ms(conn, floor_sql);
+  }
+  return {median(view), median(floor)};
+}
+
+// The same, each asked first in a session of its own (the time to connect left out).
+Timing time_first_question(const char* conninfo, const QString& dbname, const Question& q)
+{
+  QList<double> view, floor;
+  for (int turn = 0; turn < kFirstTurns; ++turn) {
+    db::Connection view_session = bench::open_database(conninfo, dbname);
+    view << time_ms(view_session, q.view);
+    db::Connection floor_session = bench::open_database(conninfo, dbname);
+    floor << time_ms(floor_session, q.floor);
   }
   return {median(view), median(floor)};
 }
@@ -171,14 +204,30 @@ QString answer(db::Connection& conn, const QString& sql)
   return cells.join(QStringLiteral(", "));
 }
 
-// The server's planning and execution times of the question's view (medians, in ms): a view over
-// many tables may cost more to plan than to run.
+// What the server plans to answer the question: the view question itself, or the question the
+// function prepared in the session (the latest), run on the generic plan as the function runs it.
+// Called in a transaction.
+QString planned_statement(db::Connection& conn, const Question& q)
+{
+  if (q.prepared_arguments.isEmpty())
+    return q.view;
+  conn.exec(q.view);
+  conn.exec(QStringLiteral("SET LOCAL plan_cache_mode = force_generic_plan"));
+  const db::Result name = conn.exec(QStringLiteral("SELECT name FROM pg_prepared_statements "
+                                                   "WHERE name LIKE 'st\\_day\\_itm\\_bal\\_%' ORDER BY prepare_time DESC LIMIT 1"));
+  return QStringLiteral("EXECUTE %1(%2)").arg(name.text(0, 0), q.prepared_arguments);
+}
+
+// The server's planning and execution times of the question (medians, in ms): a view over many
+// tables may cost more to plan than to run.
 QPair<double, double> plan_and_run(db::Connection& conn, const Question& q)
 {
   static const QRegularExpression time(QStringLiteral("^(Planning|Execution) Time: ([0-9.]+) ms"));
   QList<double> planning, execution;
+  db::Transaction tx(conn);
+  const QString statement = planned_statement(conn, q);
   for (int turn = 0; turn < kTurns; ++turn) {
-    const db::Result plan = conn.exec(QStringLiteral("EXPLAIN (ANALYZE, TIMING OFF) ") + q.view);
+    const db::Result plan = conn.exec(QStringLiteral("EXPLAIN (ANALYZE, TIMING OFF) ") + statement);
     for (int row = 0; row < plan.rows(); ++row)
       if (const QRegularExpressionMatch m = time.match(plan.text(row, 0)); m.hasMatch())
         (m.captured(1) == QLatin1String("Planning") ? planning : execution) << m.captured(2).toDouble();
@@ -186,30 +235,14 @@ QPair<double, double> plan_and_run(db::Connection& conn, const Question& q)
   return {median(planning), median(execution)};
 }
 
-// The lines naming the tables the question reads: its plan, or for a function the tables its
-// transaction scanned.
-QStringList reading(db::Connection& conn, const Question& q)
+// The lines of the question's plan.
+QStringList plan_lines(db::Connection& conn, const Question& q)
 {
-  QStringList lines;
-  if (!q.function) {
-    const db::Result plan = conn.exec(QStringLiteral("EXPLAIN (COSTS OFF) ") + q.view);
-    for (int row = 0; row < plan.rows(); ++row)
-      lines << plan.text(row, 0);
-    return lines;
-  }
-  // The counts of this session not yet sent to the server's statistics are counted too: only
-  // what the question adds to them is its own.
-  const QString scans = QStringLiteral("SELECT relname, COALESCE(seq_scan, 0) + COALESCE(idx_scan, 0) FROM pg_stat_xact_user_tables");
   db::Transaction tx(conn);
-  const db::Result before = conn.exec(scans);
-  conn.exec(q.view);
-  const db::Result after = conn.exec(scans);
-  QHash<QString, long long> counted;
-  for (int row = 0; row < before.rows(); ++row)
-    counted.insert(before.text(row, 0), before.text(row, 1).toLongLong());
-  for (int row = 0; row < after.rows(); ++row)
-    if (after.text(row, 1).toLongLong() > counted.value(after.text(row, 0)))
-      lines << QStringLiteral(" on ") + after.text(row, 0);
+  const db::Result plan = conn.exec(QStringLiteral("EXPLAIN (COSTS OFF) ") + planned_statement(conn, q));
+  QStringList lines;
+  for (int row = 0; row < plan.rows(); ++row)
+    lines << plan.text(row, 0);
   return lines;
 }
 
@@ -219,7 +252,7 @@ QPair<QStringList, QStringList> tables_read(db::Connection& conn, const Question
 {
   static const QRegularExpression relation(QStringLiteral(" on (sc[a-z0-9]*?(\\d{4})_(\\d{4}))\\b"));
   QSet<QString> read, outside;
-  for (const QString& line : reading(conn, q))
+  for (const QString& line : plan_lines(conn, q))
     for (const QRegularExpressionMatch& m : relation.globalMatch(line)) {
       read.insert(m.captured(1));
       const QDate year_from(m.captured(2).toInt(), 4, 1), year_to(m.captured(3).toInt(), 3, 31);
@@ -271,20 +304,30 @@ int run(int argc, char** argv)
       {"an item's balance at a day (ST_DAY)", QStringLiteral("SELECT sum(s.rcvd) - sum(s.issue) FROM st_day s WHERE ") + item,
        balance_floor(item), QDate(1990, 1, 1), kBalanceDay},
       {"an item's balance at a day (ST_DAY_ITM_BAL)",
-       QStringLiteral("SELECT balqty FROM st_day_itm_bal(1, 'S03', 'I042', '%1')").arg(day_text(kBalanceDay)),
-       balance_floor(item), QDate(1990, 1, 1), kBalanceDay, true},
+       QStringLiteral("SELECT balqty, balval FROM st_day_itm_bal(1, 'S03', 'I042', '%1')").arg(day_text(kBalanceDay)),
+       item_balance_floor(item), QDate(1990, 1, 1), kBalanceDay,
+       QStringLiteral("1, 'S03', 'I042', '%1', 0, ''").arg(day_text(kBalanceDay)), balance_floor(item)},
       {"a month of the tax return (GST_RETURN)",
        QStringLiteral("SELECT count(*), sum(taxable) FROM gst_return2022_2023 WHERE edt BETWEEN ") + month,
        month_floor(month), kMonthFrom, kMonthTo},
     };
     for (const Question& q : questions) {
       const QString view_answer = answer(conn, q.view), floor_answer = answer(conn, q.floor);
-      const Timing time = time_question(conn, q);
+      const Timing time = time_question(conn, q.view, q.floor);
+      const Timing first = time_first_question(conninfo, name, q);
       const auto [read, outside] = tables_read(conn, q);
       const auto [planning_ms, execution_ms] = plan_and_run(conn, q);
-      std::printf("%s: view %.2f ms, floor %.2f ms (medians of %d), view / floor %.2f (aim: at most 2)\n", q.name,
-                  time.view_ms, time.floor_ms, kTurns, time.view_ms / time.floor_ms);
-      std::printf("  the view on the server: planning %.2f ms, execution %.2f ms (medians)\n", planning_ms, execution_ms);
+      std::printf("%s: view %.2f ms, floor %.2f ms (medians of %d in one session), view / floor %.2f (aim: at most 2)\n",
+                  q.name, time.view_ms, time.floor_ms, kTurns, time.view_ms / time.floor_ms);
+      std::printf("  first in a session: view %.2f ms, floor %.2f ms (medians of %d), view / floor %.2f\n", first.view_ms,
+                  first.floor_ms, kFirstTurns, first.view_ms / first.floor_ms);
+      if (!q.quantity_floor.isEmpty()) {
+        const Timing quantity = time_question(conn, q.view, q.quantity_floor);
+        std::printf("  against a floor of the quantity alone: view %.2f ms, floor %.2f ms, view / floor %.2f\n",
+                    quantity.view_ms, quantity.floor_ms, quantity.view_ms / quantity.floor_ms);
+      }
+      std::printf("  the %s on the server: planning %.2f ms, execution %.2f ms (medians)\n",
+                  q.prepared_arguments.isEmpty() ? "view" : "prepared question", planning_ms, execution_ms);
       std::printf("  answer: view %s, floor %s: %s\n", qPrintable(view_answer), qPrintable(floor_answer),
                   view_answer == floor_answer ? "equal" : "DIFFERENT");
       std::printf("  EXPLAIN: %lld yearly tables read, %lld of them outside the days asked about%s%s\n",

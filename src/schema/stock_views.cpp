@@ -67,7 +67,9 @@ QString store_lines(const QString& table, const QString& position)
 }
 
 // Receipts are the lines in but for returns of issues (type LI), which count as negative issues.
-// The lines of every table are grouped per table, day and item.
+// The lines of every table are grouped per table, day and item. A line's quantity and values are
+// worked out once (OFFSET 0 keeps the server from writing the long formulas into each sum that
+// reads them, where each would be worked out again).
 QString store_select(const Variant& v, const QStringList& lines)
 {
   const QString in = QStringLiteral("s.inout = 'I' AND COALESCE(s.tp, '') <> 'LI'");
@@ -76,7 +78,7 @@ QString store_select(const Variant& v, const QStringList& lines)
            "SELECT s.company%1, %2, sum(CASE WHEN %3 THEN v.qty ELSE 0 END) AS rcvd, "
            "sum(CASE WHEN %3 THEN v.val ELSE 0 END) AS rcvdval, sum(%4 * v.qty) AS issue, sum(%4 * v.val) AS issueval, "
            "sum(%4 * v.sale) AS saleval, 0 AS opbal%5 FROM (%6) s%7 "
-           "CROSS JOIN LATERAL (SELECT %8 AS qty, %9 AS val, %10 AS sale) v "
+           "CROSS JOIN LATERAL (SELECT %8 AS qty, %9 AS val, %10 AS sale OFFSET 0) v "
            "GROUP BY s.src, s.company, s.ofac, s.icode, s.chdate%11%12")
     .arg(QLatin1String(v.after_company), day_columns(QStringLiteral("chdate")), in, issue, QLatin1String(v.store_tail),
          lines.join(QStringLiteral(" UNION ALL ")), QLatin1String(v.join),
@@ -128,18 +130,27 @@ QString stock_view(DerivedContext& dc, const Variant& v)
 // the day: a union of every store's every year costs the server more to plan than to answer. A
 // table without the check of its year (one the upgrade reports) is read whatever its year.
 // @MOVEMENTS@ in a query stands for the rows, @LINES@ in a store select for the tables' lines,
-// $table$ and $src$ in a table's lines for its name and position; the values are bound.
+// $table$ and $src$ in a table's lines for its name and position.
+//
+// Planning the question costs more than answering it (the stock tables have many indexes), and a
+// stock document asks it for every line: so each question is prepared once in the session, under a
+// name made from its text, and later calls with the same tables only run its plan, the generic one
+// made for any values (given as quoted literals). The session keeps the sixteen latest questions;
+// the server plans a question again when one of its tables has changed. The questions cast every
+// column to the function's type, as a prepared question may not change the types of its result.
 const char* const kItemBalance = R"SQL(
 CREATE FUNCTION st_day_itm_bal(p_company integer, p_ofac varchar, p_icode varchar, p_date varchar,
   p_add_back_qty numeric DEFAULT 0, p_batch integer DEFAULT 0, p_add_back_batch varchar DEFAULT '')
 RETURNS TABLE (batch varchar, expiry timestamp, balqty numeric, rate numeric, balval numeric, unit varchar,
   ruom varchar, rcfact varchar)
-LANGUAGE plpgsql STABLE AS $f$
+LANGUAGE plpgsql SET plan_cache_mode = force_generic_plan AS $f$
 DECLARE
   lines text;
   movements text;
   store_rows text;
   question text;
+  plan_name text;
+  old_plan text;
 BEGIN
   SELECT string_agg(replace(replace(@TABLE_LINES@, '$table$', quote_ident(t.name)), '$src$', t.n::text), ' UNION ALL '
     ORDER BY t.n) INTO lines
@@ -166,8 +177,17 @@ BEGIN
   IF lines IS NOT NULL THEN
     movements := movements || ' UNION ALL ' || replace(store_rows, '@LINES@', lines);
   END IF;
-  RETURN QUERY EXECUTE replace(question, '@MOVEMENTS@', movements)
-    USING p_company, p_ofac, p_icode, p_date, p_add_back_qty, p_add_back_batch;
+  question := replace(question, '@MOVEMENTS@', movements);
+  plan_name := 'st_day_itm_bal_' || md5(question);
+  IF NOT EXISTS (SELECT 1 FROM pg_prepared_statements s WHERE s.name = plan_name) THEN
+    FOR old_plan IN SELECT s.name FROM pg_prepared_statements s WHERE s.name LIKE 'st\_day\_itm\_bal\_%'
+      ORDER BY s.prepare_time DESC OFFSET 15 LOOP
+      EXECUTE format('DEALLOCATE %I', old_plan);
+    END LOOP;
+    EXECUTE format('PREPARE %I(integer, varchar, varchar, varchar, numeric, varchar) AS ', plan_name) || question;
+  END IF;
+  RETURN QUERY EXECUTE format('EXECUTE %I(%L, %L, %L, %L, %L, %L)', plan_name, p_company, p_ofac, p_icode, p_date,
+    p_add_back_qty, p_add_back_batch);
 END
 $f$)SQL";
 
@@ -175,9 +195,9 @@ $f$)SQL";
 // quantity and batch added back).
 const char* const kBatchQuestion = R"SQL(SELECT * FROM (
   SELECT d.batch::varchar AS batch, d.expiry::timestamp AS expiry,
-    COALESCE(sum(d.rcvd - d.issue), 0) + CASE WHEN d.batch = $6 THEN COALESCE($5, 0) ELSE 0 END AS balqty,
-    round(sum(d.rcvdval) FILTER (WHERE d.rcvd <> 0) / NULLIF(sum(d.rcvd) FILTER (WHERE d.rcvd <> 0), 0), 4) AS rate,
-    sum(d.rcvdval - d.issueval) AS balval, i.unit::varchar AS unit, split_part(i.ruom, '=', 1)::varchar AS ruom,
+    (COALESCE(sum(d.rcvd - d.issue), 0) + CASE WHEN d.batch = $6 THEN COALESCE($5, 0) ELSE 0 END)::numeric AS balqty,
+    round((sum(d.rcvdval) FILTER (WHERE d.rcvd <> 0) / NULLIF(sum(d.rcvd) FILTER (WHERE d.rcvd <> 0), 0))::numeric, 4) AS rate,
+    sum(d.rcvdval - d.issueval)::numeric AS balval, i.unit::varchar AS unit, split_part(i.ruom, '=', 1)::varchar AS ruom,
     left(split_part(split_part(i.ruom, '=', 2), '(', 1), 10)::varchar AS rcfact
   FROM (@MOVEMENTS@) d JOIN stname i ON i.icode = d.icode
   WHERE d.company = $1 AND d.ofac = $2 AND d.icode = $3 AND d.chdate <= $4::date AND d.expiry >= $4::date
@@ -187,8 +207,8 @@ WHERE b.balqty > 0
 ORDER BY 2 NULLS LAST)SQL";
 
 // The item mode's question of the rows of ST_DAY.
-const char* const kItemQuestion = R"SQL(SELECT NULL::varchar, NULL::timestamp, q.balqty,
-  CASE WHEN q.balqty = 0 THEN 0 ELSE q.balval / q.balqty END, q.balval, q.unit, q.ruom, q.rcfact
+const char* const kItemQuestion = R"SQL(SELECT NULL::varchar, NULL::timestamp, q.balqty::numeric,
+  (CASE WHEN q.balqty = 0 THEN 0 ELSE q.balval / q.balqty END)::numeric, q.balval::numeric, q.unit, q.ruom, q.rcfact
 FROM (
   SELECT sum(d.rcvd) - COALESCE(sum(d.issue) FILTER (WHERE d.opbal <> 1), 0) + COALESCE($5, 0) AS balqty,
     sum(d.rcvdval) - COALESCE(sum(d.issueval) FILTER (WHERE d.opbal <> 1), 0) AS balval, i.unit::varchar AS unit,

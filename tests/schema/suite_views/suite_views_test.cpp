@@ -406,6 +406,50 @@ TEST_F(SuiteViews, ItemBalanceReadsOnlyTheStoresTablesUpToTheDay)
   other.exec(QStringLiteral("ROLLBACK"));
 }
 
+// The balance's questions are planned once per session: each in a session of its own here, so that
+// the plans kept are only the case's.
+TEST_F(SuiteViews, ItemBalancePlansEachQuestionOncePerSession)
+{
+  const QString kept = QStringLiteral("SELECT generic_plans, custom_plans FROM pg_prepared_statements "
+                                      "WHERE name LIKE 'st\\_day\\_itm\\_bal\\_%' ORDER BY prepare_time");
+  const auto balance = [](db::Connection& session, const char* day) {
+    return numbers_trimmed(rows_of(session, QStringLiteral("SELECT balqty FROM st_day_itm_bal(101, 'MAIN', 'ITEM1', $1)"),
+                                   {Value(QString::fromLatin1(day))}));
+  };
+  db::Connection session = db_->connect();
+  EXPECT_EQ(balance(session, "20170610"), (Rows{{"99"}}));
+  EXPECT_EQ(balance(session, "20170601"), (Rows{{"125"}}));
+  rows_of(session, QStringLiteral("SELECT * FROM st_day_itm_bal(101, 'MAIN', 'ITEM1', '20170610', 0, 1)"));
+  EXPECT_EQ(rows_of(session, kept), (Rows{{"2", "0"}, {"1", "0"}}))
+    << "one plan for the item's question, asked twice, and one for the batches";
+
+  // A long session keeps the sixteen latest questions, not every one it asked.
+  db::Connection crowded = db_->connect();
+  for (int i = 0; i < 20; ++i)
+    crowded.exec(QStringLiteral("PREPARE st_day_itm_bal_%1 AS SELECT %1").arg(i));
+  EXPECT_EQ(balance(crowded, "20170610"), (Rows{{"99"}}));
+  EXPECT_EQ(rows_of(crowded, QStringLiteral("SELECT count(*) FROM (") + kept + QStringLiteral(") k")), (Rows{{"16"}}));
+}
+
+// A table whose amounts are kept as floating-point numbers (an older layout), changed while the
+// session holds the question's plan: the server plans it again and the balance keeps its types.
+TEST_F(SuiteViews, ItemBalanceHoldsWhenAColumnChangesType)
+{
+  db::Connection session = db_->connect();
+  const QString item = QStringLiteral("SELECT balqty, balval FROM st_day_itm_bal(101, 'MAIN', 'ITEM1', '20170610')");
+  const QString batch = QStringLiteral("SELECT batch, balqty, rate, balval FROM st_day_itm_bal(101, 'MAIN', 'ITEM1', "
+                                       "'20170610', 3, 1, 'B1')");
+  const Rows item_expected{{"99", "1705.75"}}, batch_expected{{"B1", "30", "8.1852", "221"}};
+  EXPECT_EQ(numbers_trimmed(rows_of(session, item)), item_expected);
+  EXPECT_EQ(numbers_trimmed(rows_of(session, batch)), batch_expected);
+  db::Transaction tx(session);
+  session.exec(QStringLiteral("DROP VIEW st_day, st_day_batch, st_day_tran, st_day_grp_stat CASCADE"));
+  session.exec(QStringLiteral("ALTER TABLE st_day_opbal ALTER rcvd TYPE double precision, "
+                              "ALTER rcvdval TYPE double precision"));
+  EXPECT_EQ(numbers_trimmed(rows_of(session, item)), item_expected);
+  EXPECT_EQ(numbers_trimmed(rows_of(session, batch)), batch_expected);
+}
+
 // ---- bottling
 
 TEST_F(SuiteViews, BottleStockLedgerOfThePlantAndTheDepot)
