@@ -24,6 +24,14 @@ const char* const kAcrossYears =
 const char* const kIssued =
   "SELECT string_agg(trim_scale(COALESCE(issue, 0))::text, ',' ORDER BY chdate, rowpos) FROM "
   "(SELECT issue, chdate, rowpos FROM scmain2023_2024 UNION ALL SELECT issue, chdate, rowpos FROM scmain2024_2025) r";
+// The same, as the table keeps it, scale and all.
+const char* const kIssuedAsKept =
+  "SELECT string_agg(COALESCE(issue, 0)::text, ',' ORDER BY chdate, rowpos) FROM "
+  "(SELECT issue, chdate, rowpos FROM scmain2023_2024 UNION ALL SELECT issue, chdate, rowpos FROM scmain2024_2025) r";
+// A receipt kept with decimals: 10.500 held, 1.50 of it issued.
+const char* const kScaledReceipt =
+  "INSERT INTO scmain2024_2025 (rowpos, company, inout, ofac, icode, chdate, rcvd, foc, rate, issue) VALUES "
+  "(1, 1, 'I', 'MAIN', 'I1', '20240501', 10.00, 0.500, 4, 1.50)";
 
 struct AllocationCase {
   const char* label;
@@ -64,6 +72,18 @@ TEST_F(BatchAllocation, TakesTheOldestReceiptsFirstAcrossYears)
      "(1, 1, 'I', 'MAIN', 'I1', '20240503', 5, 4), (2, 1, 'I', NULL, 'I1', '20240501', 5, 2), "
      "(3, 1, 'I', 'ANNEX', 'I1', '20240502', 5, 3)",
      12, 1, 0, 2.75, "5,5,2", {}, ""},
+    // More rows than a first read brings, over codes, a blank one and none, a day two rows share
+    // (the lower row first) and a row without a day (last): the ten oldest by day used up, half
+    // of the eleventh.
+    {"beyond the first rows, every code in day order",
+     "INSERT INTO scmain2024_2025 (rowpos, company, inout, ofac, icode, chdate, rcvd, rate) VALUES "
+     "(1, 1, 'I', 'MAIN', 'I1', '20240510', 1, 4), (2, 1, 'I', NULL, 'I1', '20240502', 1, 4), "
+     "(3, 1, 'I', '', 'I1', '20240509', 1, 4), (4, 1, 'I', 'ANNEX', 'I1', '20240501', 1, 4), "
+     "(5, 1, 'I', 'MAIN', 'I1', '20240505', 1, 4), (6, 1, 'I', NULL, 'I1', '20240505', 1, 4), "
+     "(7, 1, 'I', '', 'I1', '20240503', 1, 4), (8, 1, 'I', 'ANNEX', 'I1', '20240508', 1, 4), "
+     "(9, 1, 'I', 'MAIN', 'I1', '20240504', 1, 4), (10, 1, 'I', NULL, 'I1', '20240507', 1, 4), "
+     "(11, 1, 'I', 'ANNEX', 'I1', NULL, 1, 4), (12, 1, 'I', '', 'I1', '20240506', 1, 4)",
+     10.5, 1, 0, 4, "1,1,1,1,1,1,1,1,1,1,0.5,0", {}, ""},
     {"the batch of the first receipt with one",
      "INSERT INTO scmain2024_2025 (company, inout, ofac, icode, chdate, rcvd, rate, batch) VALUES "
      "(1, 'I', 'MAIN', 'B1', '20240501', 5, 4, NULL), (1, 'I', 'MAIN', 'B1', '20240502', 5, 4, 'BT7')",
@@ -131,26 +151,31 @@ TEST_F(BatchAllocation, AllocatesADocumentsLinesInTurn)
 
 // Several lines taking from one receipt row: their shares add up, and a line that uses the row
 // up sets it to what it holds, whatever the lines before it took; a later line giving goods back
-// on a used-up row (allowed on such a document) takes its share from there.
+// on a used-up row (allowed on such a document) takes its share from there. ISSUE is left as
+// adding each line's share in turn leaves it, to the last decimal and its scale.
 TEST_F(BatchAllocation, MarksARowTheLinesOfADocumentShare)
 {
   struct Case {
     const char* label;
+    const char* seed;
     QList<double> quantities;
     double document_number;
     const char* issued;
   };
   // clang-format off
   const Case cases[] = {
-    {"two parts of the older receipt", {0.1, 0.2}, 1, "0.3,0"},
-    {"a part, then the rest and some of the newer", {3, 9}, 1, "10,2"},
-    {"used up, then part given back", {12, -4}, 200000, "6,2"},
+    {"two parts of the older receipt", kAcrossYears, {0.1, 0.2}, 1, "0.3,0"},
+    {"a part, then the rest and some of the newer", kAcrossYears, {3, 9}, 1, "10,2"},
+    {"used up, then part given back", kAcrossYears, {12, -4}, 200000, "6,2"},
+    {"parts added to a decimal issue", kScaledReceipt, {0.1, 0.25}, 1, "1.85"},
+    {"given back, then used up", kScaledReceipt, {-0.5, 10}, 1, "10.500"},
+    {"used up with decimals, then part given back", kScaledReceipt, {9.5, -0.5}, 200000, "10.000"},
   };
   // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     conn().exec(QStringLiteral("SAVEPOINT allocation_case"));
-    seed(kAcrossYears);
+    seed(c.seed);
     QList<DocumentLine> lines;
     for (const double quantity : c.quantities) {
       DocumentLine l;
@@ -159,7 +184,7 @@ TEST_F(BatchAllocation, MarksARowTheLinesOfADocumentShare)
     }
     QList<AllocatedRow> allocation;
     allocate_document_batches(ctx(), lines, allocation);
-    EXPECT_EQ(text(QString::fromLatin1(kIssued)), QString::fromLatin1(c.issued));
+    EXPECT_EQ(text(QString::fromLatin1(kIssuedAsKept)), QString::fromLatin1(c.issued));
     conn().exec(QStringLiteral("ROLLBACK TO SAVEPOINT allocation_case"));
   }
 }
