@@ -47,6 +47,32 @@ struct AllocationCase {
 
 using BatchAllocation = StoresRoutines;
 
+// The shares listed for the document, row by row.
+void expect_allocation(const QList<AllocatedRow>& allocation, const QList<AllocatedRow>& expected)
+{
+  ASSERT_EQ(allocation.size(), expected.size());
+  for (int i = 0; i < allocation.size(); ++i) {
+    EXPECT_EQ(allocation[i].line, expected[i].line);
+    EXPECT_EQ(allocation[i].table, expected[i].table);
+    EXPECT_EQ(allocation[i].rowpos, expected[i].rowpos);
+    EXPECT_DOUBLE_EQ(allocation[i].quantity, expected[i].quantity);
+  }
+}
+
+// The lines of a document of item I1 of the main store, of the quantities given, with the line
+// numbers given (0, marking the receipts, for the rest).
+QList<DocumentLine> item_lines(const QList<double>& quantities, double document_number = 1, const QList<int>& numbers = {})
+{
+  QList<DocumentLine> lines;
+  for (qsizetype i = 0; i < quantities.size(); ++i) {
+    DocumentLine l;
+    l.request = AllocationRequest{1, QStringLiteral("MAIN"), QStringLiteral("I1"), quantities[i], document_number, 7.5,
+                                  numbers.value(i, 0)};
+    lines << l;
+  }
+  return lines;
+}
+
 TEST_F(BatchAllocation, TakesTheOldestReceiptsFirstAcrossYears)
 {
   // clang-format off
@@ -107,13 +133,7 @@ TEST_F(BatchAllocation, TakesTheOldestReceiptsFirstAcrossYears)
     QDate expiry;
     EXPECT_NEAR(ALLOCATE_ISSUE_BATCHES(ctx(), request, allocation, batch, expiry), c.rate, 1e-9);
     EXPECT_EQ(text(QString::fromLatin1(kIssued)), QString::fromLatin1(c.issued));
-    ASSERT_EQ(allocation.size(), c.allocation.size());
-    for (int i = 0; i < allocation.size(); ++i) {
-      EXPECT_EQ(allocation[i].line, c.allocation[i].line);
-      EXPECT_EQ(allocation[i].table, c.allocation[i].table);
-      EXPECT_EQ(allocation[i].rowpos, c.allocation[i].rowpos);
-      EXPECT_DOUBLE_EQ(allocation[i].quantity, c.allocation[i].quantity);
-    }
+    expect_allocation(allocation, c.allocation);
     EXPECT_EQ(batch, QString::fromLatin1(c.batch));
     if (*c.batch) {
       EXPECT_EQ(expiry, QDate(2025, 4, 1));
@@ -128,12 +148,7 @@ TEST_F(BatchAllocation, AllocatesADocumentsLinesInTurn)
 {
   conn().exec(QStringLiteral("SAVEPOINT allocation_case"));
   seed(kAcrossYears);
-  QList<DocumentLine> lines;
-  for (const auto& [quantity, line] : {std::pair{8.0, 0}, std::pair{4.0, 0}, std::pair{3.0, 3}}) {
-    DocumentLine l;
-    l.request = AllocationRequest{1, QStringLiteral("MAIN"), QStringLiteral("I1"), quantity, 1, 7.5, line};
-    lines << l;
-  }
+  QList<DocumentLine> lines = item_lines({8, 4, 3}, 1, {0, 0, 3});
   QList<AllocatedRow> allocation;
   const QList<double> rates = allocate_document_batches(ctx(), lines, allocation);
   // 8 of the older receipt at 2; its last 2 at 2 and 2 of the newer at 4; the listed line from
@@ -146,6 +161,26 @@ TEST_F(BatchAllocation, AllocatesADocumentsLinesInTurn)
   ASSERT_EQ(allocation.size(), 1);
   EXPECT_EQ(allocation[0].table, QStringLiteral("SCMAIN2024_2025"));
   EXPECT_DOUBLE_EQ(allocation[0].quantity, 3);
+  conn().exec(QStringLiteral("ROLLBACK TO SAVEPOINT allocation_case"));
+}
+
+// Lines listed for the document to apply later take, like marking lines, only what the lines
+// before them left: applied together, they give no receipt more than it holds.
+TEST_F(BatchAllocation, ListsALineOnlyWhatTheLinesBeforeItLeft)
+{
+  conn().exec(QStringLiteral("SAVEPOINT allocation_case"));
+  seed(kAcrossYears);
+  QList<DocumentLine> lines = item_lines({8, 4}, 1, {1, 2});
+  QList<AllocatedRow> allocation;
+  const QList<double> rates = allocate_document_batches(ctx(), lines, allocation);
+  // 8 of the older receipt at 2; its last 2 at 2 and 2 of the newer at 4.
+  ASSERT_EQ(rates.size(), 2);
+  EXPECT_NEAR(rates[0], 2, 1e-9);
+  EXPECT_NEAR(rates[1], 3, 1e-9);
+  const QList<AllocatedRow> expected{
+    {1, QStringLiteral("SCMAIN2023_2024"), 5, 8}, {2, QStringLiteral("SCMAIN2023_2024"), 5, 2}, {2, QStringLiteral("SCMAIN2024_2025"), 1, 2}};
+  expect_allocation(allocation, expected);
+  EXPECT_EQ(text(QString::fromLatin1(kIssued)), QStringLiteral("0,0"));
   conn().exec(QStringLiteral("ROLLBACK TO SAVEPOINT allocation_case"));
 }
 
@@ -176,12 +211,7 @@ TEST_F(BatchAllocation, MarksARowTheLinesOfADocumentShare)
     SCOPED_TRACE(c.label);
     conn().exec(QStringLiteral("SAVEPOINT allocation_case"));
     seed(c.seed);
-    QList<DocumentLine> lines;
-    for (const double quantity : c.quantities) {
-      DocumentLine l;
-      l.request = AllocationRequest{1, QStringLiteral("MAIN"), QStringLiteral("I1"), quantity, c.document_number, 7.5, 0};
-      lines << l;
-    }
+    QList<DocumentLine> lines = item_lines(c.quantities, c.document_number);
     QList<AllocatedRow> allocation;
     allocate_document_batches(ctx(), lines, allocation);
     EXPECT_EQ(text(QString::fromLatin1(kIssuedAsKept)), QString::fromLatin1(c.issued));
@@ -194,12 +224,7 @@ TEST_F(BatchAllocation, LeavesEveryReceiptAsItWasWhenADocumentFails)
 {
   conn().exec(QStringLiteral("SAVEPOINT allocation_case"));
   seed(kAcrossYears);
-  QList<DocumentLine> lines;
-  for (const double quantity : {8.0, 4.0}) {
-    DocumentLine l;
-    l.request = AllocationRequest{1, QStringLiteral("MAIN"), QStringLiteral("I1"), quantity, 1, 7.5, 0};
-    lines << l;
-  }
+  QList<DocumentLine> lines = item_lines({8, 4});
   // The marks of both lines go together, one statement a year's table; the newer table's, the
   // last, fails.
   int marks = 0;
