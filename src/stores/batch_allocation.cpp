@@ -197,25 +197,25 @@ struct RowMark {
 // The document's marks by table and row, sent together after its last line.
 using DocumentMarks = QMap<QString, QMap<long long, RowMark>>;
 
-// Marks the rows (part of each, or used up), adding them to the document's and noting what they
-// leave for the lines after, or lists the shares for the document.
+// Marks the rows (part of each, or used up), adding them to the document's, or lists the shares
+// for the document; either way the lines after see the rows as the marks would leave them, so that
+// no two lines are given the same goods.
 void mark_allocated(const AllocationRequest& request, const QList<Taken>& taken, DocumentMarks& marks, IssuedRows& issued,
                     QList<AllocatedRow>& allocation)
 {
-  if (request.line >= 1) {
-    for (const Taken& t : taken)
-      allocation.append({request.line, t.row.table, t.row.rowpos, t.quantity / t.row.cfact});
-    return;
-  }
+  const bool listed = request.line >= 1;
   for (const Taken& t : taken) {
-    RowMark& mark = marks[t.row.table.toLower()][t.row.rowpos];
-    if (t.used_up) {
-      mark = {true, {}};
-      issued.insert({t.row.table, t.row.rowpos}, t.row.held);
-    } else {
-      mark.added << t.quantity / t.row.cfact;
-      issued.insert({t.row.table, t.row.rowpos}, t.row.issue + t.quantity / t.row.cfact);
+    const double quantity = t.quantity / t.row.cfact;
+    issued.insert({t.row.table, t.row.rowpos}, t.used_up ? t.row.held : t.row.issue + quantity);
+    if (listed) {
+      allocation.append({request.line, t.row.table, t.row.rowpos, quantity});
+      continue;
     }
+    RowMark& mark = marks[t.row.table.toLower()][t.row.rowpos];
+    if (t.used_up)
+      mark = {true, {}};
+    else
+      mark.added << quantity;
   }
 }
 

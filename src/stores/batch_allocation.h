@@ -45,9 +45,9 @@ struct DocumentLine {
 };
 
 // Allocates the lines of a document in their order, each as ALLOCATE_ISSUE_BATCHES does: a line
-// takes what the lines before it left. The receipts are marked together after the last line, in
-// one transaction (or in the caller's), so a failure leaves every receipt as it was. Returns each
-// line's rate.
+// takes what the lines before it left, whether they mark their rows or list them. The receipts are
+// marked together after the last line, in one transaction (or in the caller's), so a failure
+// leaves every receipt as it was. Returns each line's rate.
 QList<double> allocate_document_batches(AppContext& ctx, QList<DocumentLine>& lines, QList<AllocatedRow>& allocation);
 
 // Whether the stock of the item (or of the batch, in batch mode) covers the required quantity,

@@ -24,6 +24,14 @@ const char* const kAcrossYears =
 const char* const kIssued =
   "SELECT string_agg(trim_scale(COALESCE(issue, 0))::text, ',' ORDER BY chdate, rowpos) FROM "
   "(SELECT issue, chdate, rowpos FROM scmain2023_2024 UNION ALL SELECT issue, chdate, rowpos FROM scmain2024_2025) r";
+// The same, as the table keeps it, scale and all.
+const char* const kIssuedAsKept =
+  "SELECT string_agg(COALESCE(issue, 0)::text, ',' ORDER BY chdate, rowpos) FROM "
+  "(SELECT issue, chdate, rowpos FROM scmain2023_2024 UNION ALL SELECT issue, chdate, rowpos FROM scmain2024_2025) r";
+// A receipt kept with decimals: 10.500 held, 1.50 of it issued.
+const char* const kScaledReceipt =
+  "INSERT INTO scmain2024_2025 (rowpos, company, inout, ofac, icode, chdate, rcvd, foc, rate, issue) VALUES "
+  "(1, 1, 'I', 'MAIN', 'I1', '20240501', 10.00, 0.500, 4, 1.50)";
 
 struct AllocationCase {
   const char* label;
@@ -38,6 +46,32 @@ struct AllocationCase {
 };
 
 using BatchAllocation = StoresRoutines;
+
+// The shares listed for the document, row by row.
+void expect_allocation(const QList<AllocatedRow>& allocation, const QList<AllocatedRow>& expected)
+{
+  ASSERT_EQ(allocation.size(), expected.size());
+  for (int i = 0; i < allocation.size(); ++i) {
+    EXPECT_EQ(allocation[i].line, expected[i].line);
+    EXPECT_EQ(allocation[i].table, expected[i].table);
+    EXPECT_EQ(allocation[i].rowpos, expected[i].rowpos);
+    EXPECT_DOUBLE_EQ(allocation[i].quantity, expected[i].quantity);
+  }
+}
+
+// The lines of a document of item I1 of the main store, of the quantities given, with the line
+// numbers given (0, marking the receipts, for the rest).
+QList<DocumentLine> item_lines(const QList<double>& quantities, double document_number = 1, const QList<int>& numbers = {})
+{
+  QList<DocumentLine> lines;
+  for (qsizetype i = 0; i < quantities.size(); ++i) {
+    DocumentLine l;
+    l.request = AllocationRequest{1, QStringLiteral("MAIN"), QStringLiteral("I1"), quantities[i], document_number, 7.5,
+                                  numbers.value(i, 0)};
+    lines << l;
+  }
+  return lines;
+}
 
 TEST_F(BatchAllocation, TakesTheOldestReceiptsFirstAcrossYears)
 {
@@ -64,6 +98,18 @@ TEST_F(BatchAllocation, TakesTheOldestReceiptsFirstAcrossYears)
      "(1, 1, 'I', 'MAIN', 'I1', '20240503', 5, 4), (2, 1, 'I', NULL, 'I1', '20240501', 5, 2), "
      "(3, 1, 'I', 'ANNEX', 'I1', '20240502', 5, 3)",
      12, 1, 0, 2.75, "5,5,2", {}, ""},
+    // More rows than a first read brings, over codes, a blank one and none, a day two rows share
+    // (the lower row first) and a row without a day (last): the ten oldest by day used up, half
+    // of the eleventh.
+    {"beyond the first rows, every code in day order",
+     "INSERT INTO scmain2024_2025 (rowpos, company, inout, ofac, icode, chdate, rcvd, rate) VALUES "
+     "(1, 1, 'I', 'MAIN', 'I1', '20240510', 1, 4), (2, 1, 'I', NULL, 'I1', '20240502', 1, 4), "
+     "(3, 1, 'I', '', 'I1', '20240509', 1, 4), (4, 1, 'I', 'ANNEX', 'I1', '20240501', 1, 4), "
+     "(5, 1, 'I', 'MAIN', 'I1', '20240505', 1, 4), (6, 1, 'I', NULL, 'I1', '20240505', 1, 4), "
+     "(7, 1, 'I', '', 'I1', '20240503', 1, 4), (8, 1, 'I', 'ANNEX', 'I1', '20240508', 1, 4), "
+     "(9, 1, 'I', 'MAIN', 'I1', '20240504', 1, 4), (10, 1, 'I', NULL, 'I1', '20240507', 1, 4), "
+     "(11, 1, 'I', 'ANNEX', 'I1', NULL, 1, 4), (12, 1, 'I', '', 'I1', '20240506', 1, 4)",
+     10.5, 1, 0, 4, "1,1,1,1,1,1,1,1,1,1,0.5,0", {}, ""},
     {"the batch of the first receipt with one",
      "INSERT INTO scmain2024_2025 (company, inout, ofac, icode, chdate, rcvd, rate, batch) VALUES "
      "(1, 'I', 'MAIN', 'B1', '20240501', 5, 4, NULL), (1, 'I', 'MAIN', 'B1', '20240502', 5, 4, 'BT7')",
@@ -87,13 +133,7 @@ TEST_F(BatchAllocation, TakesTheOldestReceiptsFirstAcrossYears)
     QDate expiry;
     EXPECT_NEAR(ALLOCATE_ISSUE_BATCHES(ctx(), request, allocation, batch, expiry), c.rate, 1e-9);
     EXPECT_EQ(text(QString::fromLatin1(kIssued)), QString::fromLatin1(c.issued));
-    ASSERT_EQ(allocation.size(), c.allocation.size());
-    for (int i = 0; i < allocation.size(); ++i) {
-      EXPECT_EQ(allocation[i].line, c.allocation[i].line);
-      EXPECT_EQ(allocation[i].table, c.allocation[i].table);
-      EXPECT_EQ(allocation[i].rowpos, c.allocation[i].rowpos);
-      EXPECT_DOUBLE_EQ(allocation[i].quantity, c.allocation[i].quantity);
-    }
+    expect_allocation(allocation, c.allocation);
     EXPECT_EQ(batch, QString::fromLatin1(c.batch));
     if (*c.batch) {
       EXPECT_EQ(expiry, QDate(2025, 4, 1));
@@ -108,12 +148,7 @@ TEST_F(BatchAllocation, AllocatesADocumentsLinesInTurn)
 {
   conn().exec(QStringLiteral("SAVEPOINT allocation_case"));
   seed(kAcrossYears);
-  QList<DocumentLine> lines;
-  for (const auto& [quantity, line] : {std::pair{8.0, 0}, std::pair{4.0, 0}, std::pair{3.0, 3}}) {
-    DocumentLine l;
-    l.request = AllocationRequest{1, QStringLiteral("MAIN"), QStringLiteral("I1"), quantity, 1, 7.5, line};
-    lines << l;
-  }
+  QList<DocumentLine> lines = item_lines({8, 4, 3}, 1, {0, 0, 3});
   QList<AllocatedRow> allocation;
   const QList<double> rates = allocate_document_batches(ctx(), lines, allocation);
   // 8 of the older receipt at 2; its last 2 at 2 and 2 of the newer at 4; the listed line from
@@ -129,37 +164,57 @@ TEST_F(BatchAllocation, AllocatesADocumentsLinesInTurn)
   conn().exec(QStringLiteral("ROLLBACK TO SAVEPOINT allocation_case"));
 }
 
+// Lines listed for the document to apply later take, like marking lines, only what the lines
+// before them left: applied together, they give no receipt more than it holds.
+TEST_F(BatchAllocation, ListsALineOnlyWhatTheLinesBeforeItLeft)
+{
+  conn().exec(QStringLiteral("SAVEPOINT allocation_case"));
+  seed(kAcrossYears);
+  QList<DocumentLine> lines = item_lines({8, 4}, 1, {1, 2});
+  QList<AllocatedRow> allocation;
+  const QList<double> rates = allocate_document_batches(ctx(), lines, allocation);
+  // 8 of the older receipt at 2; its last 2 at 2 and 2 of the newer at 4.
+  ASSERT_EQ(rates.size(), 2);
+  EXPECT_NEAR(rates[0], 2, 1e-9);
+  EXPECT_NEAR(rates[1], 3, 1e-9);
+  const QList<AllocatedRow> expected{
+    {1, QStringLiteral("SCMAIN2023_2024"), 5, 8}, {2, QStringLiteral("SCMAIN2023_2024"), 5, 2}, {2, QStringLiteral("SCMAIN2024_2025"), 1, 2}};
+  expect_allocation(allocation, expected);
+  EXPECT_EQ(text(QString::fromLatin1(kIssued)), QStringLiteral("0,0"));
+  conn().exec(QStringLiteral("ROLLBACK TO SAVEPOINT allocation_case"));
+}
+
 // Several lines taking from one receipt row: their shares add up, and a line that uses the row
 // up sets it to what it holds, whatever the lines before it took; a later line giving goods back
-// on a used-up row (allowed on such a document) takes its share from there.
+// on a used-up row (allowed on such a document) takes its share from there. ISSUE is left as
+// adding each line's share in turn leaves it, to the last decimal and its scale.
 TEST_F(BatchAllocation, MarksARowTheLinesOfADocumentShare)
 {
   struct Case {
     const char* label;
+    const char* seed;
     QList<double> quantities;
     double document_number;
     const char* issued;
   };
   // clang-format off
   const Case cases[] = {
-    {"two parts of the older receipt", {0.1, 0.2}, 1, "0.3,0"},
-    {"a part, then the rest and some of the newer", {3, 9}, 1, "10,2"},
-    {"used up, then part given back", {12, -4}, 200000, "6,2"},
+    {"two parts of the older receipt", kAcrossYears, {0.1, 0.2}, 1, "0.3,0"},
+    {"a part, then the rest and some of the newer", kAcrossYears, {3, 9}, 1, "10,2"},
+    {"used up, then part given back", kAcrossYears, {12, -4}, 200000, "6,2"},
+    {"parts added to a decimal issue", kScaledReceipt, {0.1, 0.25}, 1, "1.85"},
+    {"given back, then used up", kScaledReceipt, {-0.5, 10}, 1, "10.500"},
+    {"used up with decimals, then part given back", kScaledReceipt, {9.5, -0.5}, 200000, "10.000"},
   };
   // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     conn().exec(QStringLiteral("SAVEPOINT allocation_case"));
-    seed(kAcrossYears);
-    QList<DocumentLine> lines;
-    for (const double quantity : c.quantities) {
-      DocumentLine l;
-      l.request = AllocationRequest{1, QStringLiteral("MAIN"), QStringLiteral("I1"), quantity, c.document_number, 7.5, 0};
-      lines << l;
-    }
+    seed(c.seed);
+    QList<DocumentLine> lines = item_lines(c.quantities, c.document_number);
     QList<AllocatedRow> allocation;
     allocate_document_batches(ctx(), lines, allocation);
-    EXPECT_EQ(text(QString::fromLatin1(kIssued)), QString::fromLatin1(c.issued));
+    EXPECT_EQ(text(QString::fromLatin1(kIssuedAsKept)), QString::fromLatin1(c.issued));
     conn().exec(QStringLiteral("ROLLBACK TO SAVEPOINT allocation_case"));
   }
 }
@@ -169,12 +224,7 @@ TEST_F(BatchAllocation, LeavesEveryReceiptAsItWasWhenADocumentFails)
 {
   conn().exec(QStringLiteral("SAVEPOINT allocation_case"));
   seed(kAcrossYears);
-  QList<DocumentLine> lines;
-  for (const double quantity : {8.0, 4.0}) {
-    DocumentLine l;
-    l.request = AllocationRequest{1, QStringLiteral("MAIN"), QStringLiteral("I1"), quantity, 1, 7.5, 0};
-    lines << l;
-  }
+  QList<DocumentLine> lines = item_lines({8, 4});
   // The marks of both lines go together, one statement a year's table; the newer table's, the
   // last, fails.
   int marks = 0;
