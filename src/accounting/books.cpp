@@ -5,6 +5,7 @@
 #include "common/app_context.h"
 #include "common/dates.h"
 #include "common/lock_dates.h"
+#include "common/lookup_entry.h"
 #include "common/messages.h"
 #include "db/advisory_locks.h"
 
@@ -17,13 +18,9 @@ namespace {
 
 const QString kBookColumns = QStringLiteral("description, abvr, line1, line2, line3, ldate");
 
-Book book_at(const db::Result& r, int row)
+Book book_from_entry(const LookupEntry& e)
 {
-  Book b{r.text(row, 0).trimmed(), r.text(row, 1).trimmed(), r.text(row, 2), r.text(row, 3).trimmed(),
-         r.text(row, 4).trimmed(), {}};
-  if (!r.is_null(row, 5))
-    b.lock_date = r.value(row, 5).toDate();
-  return b;
+  return {e.description.trimmed(), e.abvr.trimmed(), e.line1, e.line2.trimmed(), e.line3.trimmed(), e.ldate};
 }
 
 // The first and last day searched for the highest number so far.
@@ -48,7 +45,7 @@ std::optional<Book> book_of_account(db::Connection& conn, int company, const QSt
                                  {Value(company), Value(account)});
   if (r.rows() == 0)
     return std::nullopt;
-  return book_at(r, 0);
+  return book_from_entry(lookup_entry_map().read(r, 0));
 }
 
 QStringList book_entries(db::Connection& conn, int company)
@@ -77,18 +74,18 @@ BookList FILL_BOOK_LIST(db::Connection& conn, int company, const QString& descri
     sql += QStringLiteral(" AND trim(abvr) = ANY($2::text[])");
     params << Value(db::array_literal(accounts));
   }
-  const db::Result r = conn.exec(sql + QStringLiteral(" ORDER BY rowpos"), params);
+  const QList<LookupEntry> entries = lookup_entry_map().read(conn.exec(sql + QStringLiteral(" ORDER BY rowpos"), params));
   BookList list;
-  if (r.rows() == 0)
+  if (entries.isEmpty())
     return list;
-  const Book first = book_at(r, 0);
+  const Book first = book_from_entry(entries.first());
   if (!description.trimmed().isEmpty())
     list.account = first.account;
   if (!description.trimmed().isEmpty() || !accounts.isEmpty())
     list.kind = first.kind;
   QSet<QString> seen;
-  for (int row = 0; row < r.rows(); ++row) {
-    const Book b = book_at(r, row);
+  for (const LookupEntry& e : entries) {
+    const Book b = book_from_entry(e);
     list.any = list.any || !b.types.trimmed().isEmpty();
     for (const QString& item : b.types.split(u',')) {
       const QString type = item.trimmed();

@@ -1,5 +1,7 @@
 #include "common/employee_classes.h"
 
+#include "common/lookup_entry.h"
+
 namespace {
 
 QString order_by(ClassListOrder order, ClassListNulls nulls)
@@ -20,18 +22,18 @@ QString order_by(ClassListOrder order, ClassListNulls nulls)
 
 ClassLists read_class_lists(db::Connection& conn, ClassListOrder order, ClassListNulls nulls)
 {
-  const db::Result r = conn.exec(QStringLiteral("SELECT upper(trim(type)), description FROM parameter "
+  const db::Result r = conn.exec(QStringLiteral("SELECT type, description FROM parameter "
                                                 "WHERE upper(trim(type)) IN ('D', 'N', 'J', 'G', 'T') ORDER BY ") +
                                  order_by(order, nulls));
   ClassLists lists;
-  for (int row = 0; row < r.rows(); ++row) {
-    const QString type = r.text(row, 0);
+  for (const LookupEntry& e : lookup_entry_map().read(r)) {
+    const QString type = e.type.trimmed().toUpper();
     QStringList* list = type == u"D"   ? &lists.departments
                         : type == u"N" ? &lists.categories
                         : type == u"G" ? &lists.grades
                         : type == u"J" ? &lists.levels
                                        : &lists.locations;
-    *list << r.text(row, 1);
+    *list << e.description;
   }
   return lists;
 }

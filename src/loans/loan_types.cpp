@@ -1,6 +1,6 @@
 #include "loans/loan_types.h"
 
-#include "signin/lookup_entries.h"
+#include "common/lookup_entry.h"
 
 #include <algorithm>
 

@@ -2,6 +2,7 @@
 
 #include "common/app_context.h"
 #include "common/dates.h"
+#include "common/lookup_entry.h"
 #include "common/query_executor.h"
 #include "common/sql_dialect.h"
 #include "common/system_log.h"
@@ -9,7 +10,6 @@
 #include "common/value_format.h"
 #include "db/record_map.h"
 #include "salary_documents/ledger_lines.h"
-#include "signin/lookup_entries.h"
 
 #include <QHash>
 #include <QLocale>

@@ -16,8 +16,7 @@ const QString kDateForm = QStringLiteral("dd/MM/yyyy");
 // "SBS2024_2025" and "ABS2024_2025": a year's pair of balance-sheet group columns.
 QStringList group_columns(const FinancialYear& year)
 {
-  const QString years = QStringLiteral("%1_%2").arg(year.from.year()).arg(year.to.year());
-  return {QStringLiteral("SBS") + years, QStringLiteral("ABS") + years};
+  return {QStringLiteral("SBS") + year.years(), QStringLiteral("ABS") + year.years()};
 }
 
 void add_group_columns(db::Connection& conn, const FinancialYear& year, const FinancialYear& current)
@@ -84,14 +83,9 @@ void copy_stock_tables(AppContext& ctx, const FinancialYear& year)
 
 QList<FinancialYear> financial_years(AppContext& ctx)
 {
-  const db::Result r = ctx.CS_BRIMVALETTA.exec(
-    QStringLiteral("SELECT year_from, year_to FROM financial_year WHERE company = $1 AND year_from IS NOT NULL "
-                   "AND year_to IS NOT NULL ORDER BY year_from DESC"),
+  return schema::financial_year_map().select(
+    ctx.CS_BRIMVALETTA, QStringLiteral("company = $1 AND year_from IS NOT NULL AND year_to IS NOT NULL ORDER BY year_from DESC"),
     {Value(ctx.mCOMPANY_NUMBER)});
-  QList<FinancialYear> years;
-  for (int row = 0; row < r.rows(); ++row)
-    years << FinancialYear{r.value(row, 0).toDate(), r.value(row, 1).toDate()};
-  return years;
 }
 
 QString year_item(const FinancialYear& year)

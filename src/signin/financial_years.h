@@ -1,5 +1,7 @@
 #pragma once
 
+#include "schema/financial_year.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -9,10 +11,8 @@ struct AppContext;
 
 // The company's financial years: changing the sign-in's year and opening a new one.
 
-struct FinancialYear {
-  QDate from;
-  QDate to;
-};
+// A year as the year lists show it is a row of FINANCIAL_YEAR, read through its one description.
+using FinancialYear = schema::YearSpan;
 
 // The company's years, newest first.
 QList<FinancialYear> financial_years(AppContext& ctx);

@@ -1,35 +1,13 @@
 #pragma once
 
 #include "common/app_context.h"
-#include "db/record_map.h"
+#include "common/lookup_entry.h"
 #include "signin/lookup_types.h"
 
-#include <QDate>
 #include <QList>
 #include <QString>
 
 #include <optional>
-
-// One entry of a lookup list: a row of PARAMETER. The meaning of the detail columns depends on
-// the list (see lookup_types.h and lookup_fields.h).
-struct LookupEntry {
-  int rowpos = 0;
-  QString type;
-  QString typeid_keyword;
-  int code = 0;
-  QString description;
-  QString abvr;
-  QString line1;
-  QString line2;
-  QString line3;
-  QString line4;
-  QString line5;
-  std::optional<double> ecode;
-  std::optional<double> amt1;
-  QDate ldate;
-};
-
-const db::RecordMap<LookupEntry>& lookup_entry_map();
 
 // The window whose name the lookup lists' work-log rows carry.
 inline const QString kLookupForm = QStringLiteral("FRM_PARAMETERS");

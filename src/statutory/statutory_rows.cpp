@@ -1,5 +1,7 @@
 #include "statutory/statutory_rows.h"
 
+#include "payroll/salary_head.h"
+
 namespace {
 
 QString joined(const QStringList& parts)
@@ -26,14 +28,15 @@ std::optional<StatutoryHead> statutory_head(db::Connection& conn, int company, c
   QList<Value> params{Value(company), Value(first), Value(first.addMonths(1))};
   const QString marks = bound_list(upper, params);
   const db::Result r = conn.exec(
-    QStringLiteral("SELECT description, COALESCE(calcval, ''), COALESCE(calcmethod, '') FROM pay_salary_structure "
+    QStringLiteral("SELECT description, calcval, calcmethod FROM pay_salary_structure "
                    "WHERE company = $1 AND upper(trim(tp)) = 'D' AND variable = 1 AND upper(trim(description)) IN (%1) "
                    "AND wef <= $2 AND wet > $3 ORDER BY rowpos LIMIT 1")
       .arg(marks),
     params);
   if (r.rows() == 0)
     return std::nullopt;
-  StatutoryHead head{r.text(0, 0).trimmed(), r.text(0, 1), r.text(0, 2)};
+  const SalaryHead found = salary_head_map().read(r, 0);
+  StatutoryHead head{found.description.trimmed(), found.calcval, found.calcmethod};
   // The name becomes a column reference of the statements.
   if (!db::is_safe_identifier(head.description))
     return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "common/app_context.h"
 #include "common/company_defaults.h"
+#include "common/lookup_entry.h"
 
 namespace stores {
 namespace {
@@ -49,10 +50,10 @@ SeriesList FILL_SERIES_LIST(AppContext& ctx, const QString& store_name, const QS
   else
     rows = conn.exec(QStringLiteral("SELECT abvr, line1, line4 FROM parameter WHERE type = 'F' ORDER BY code"));
   SeriesList list;
-  for (int i = 0; i < rows.rows(); ++i) {
-    list.store_codes << rows.text(i, 0);
-    const QString inward = rows.text(i, 1).trimmed();
-    const QString outward = rows.text(i, 2).trimmed();
+  for (const LookupEntry& e : lookup_entry_map().read(rows)) {
+    list.store_codes << e.abvr;
+    const QString inward = e.line1.trimmed();
+    const QString outward = e.line4.trimmed();
     const bool own_outward = !outward.isEmpty() && outward != QStringLiteral(".");
     if (!own_outward || kind == QStringLiteral("I"))
       add_series(list.series, inward);
@@ -94,8 +95,9 @@ UserStores LOAD_USER_STORES(AppContext& ctx, const QString& mode, const QStringL
   const db::Result r = ctx.CS_BRIMVALETTA.exec(sql + QStringLiteral(" ORDER BY description"), params);
   UserStores result;
   QStringList codes;
-  for (int i = 0; i < r.rows(); ++i) {
-    const UserStore store{r.text(i, 0), r.text(i, 1), r.text(i, 2), r.text(i, 3), r.text(i, 4), r.text(i, 5)};
+  for (const LookupEntry& e : lookup_entry_map().read(r)) {
+    const QString company = e.ecode ? Value(*e.ecode).toString() : QString();
+    const UserStore store{e.abvr, e.description, company, e.line1, e.line4, e.line2};
     result.stores << store;
     codes << store.code;
     const bool own_company = store.company.trimmed().isEmpty() || store.company.trimmed() == QString::number(ctx.mCOMPANY_NUMBER);
