@@ -2,7 +2,8 @@
 // says otherwise) through the payroll engine's month run, and the same month by hand-written
 // set-based SQL (the floor), each on its own copy of the company, taking turns three times in the
 // same run; times the month's rows written by plain INSERT ... SELECT (the write bound); runs the
-// engine on workers. Then checks the engine's rows against an independent computation for a sample
+// engine on workers, three times as well, and measures how much the machine's cores gain at once.
+// Then checks the engine's rows against an independent computation for a sample
 // of employees and against the floor's for every employee, and every database outside the month's
 // rows against the company as generated, and fails loudly on any difference. Prints employees per
 // second, round trips, the ratios to the floor and to the write bound and the peak memory of the
@@ -10,6 +11,7 @@
 #include "bench_database.h"
 #include "bench_company.h"
 #include "bench_main.h"
+#include "machine_parallelism.h"
 #include "company.h"
 #include "database_digest.h"
 #include "month_digest.h"
@@ -24,8 +26,10 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -39,6 +43,18 @@ double client_seconds()
   getrusage(RUSAGE_SELF, &usage);
   auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Processor seconds the server process behind `conn` has used so far (the benchmark's cluster
+// runs on this machine).
+double server_seconds(db::Connection& conn)
+{
+  QFile f(QStringLiteral("/proc/%1/stat").arg(conn.exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0).toInt()));
+  if (!f.open(QIODevice::ReadOnly))
+    return 0;
+  // The fields after the process name, which is in brackets: utime and stime are the 12th and 13th.
+  const QList<QByteArray> fields = f.readAll().split(')').last().trimmed().split(' ');
+  return (fields.value(11).toDouble() + fields.value(12).toDouble()) / sysconf(_SC_CLK_TCK);
 }
 
 // Employees whose months the reference checks: the first sixty (every kind of month the generator
@@ -57,6 +73,7 @@ struct EngineRun {
   qsizetype prepared = 0, computed = 0;
   double seconds = 0;
   double client = 0; // of which the processor time spent in this program
+  double server = 0; // and in the server's process (on one connection)
   long long round_trips = 0;
 };
 
@@ -67,11 +84,13 @@ EngineRun run_engine(const char* conninfo, const QString& dbname, int workers)
   EngineRun run;
   const long long trips = ctx->CS_BRIMVALETTA.round_trips();
   const double client = client_seconds();
+  const double server = server_seconds(ctx->CS_BRIMVALETTA);
   QElapsedTimer t;
   t.start();
   run.report = run_salary_month(*ctx, bench::kMonth, false, MonthRunOptions{workers, MonthRunOptions{}.batch});
   run.seconds = t.nsecsElapsed() / 1e9;
   run.client = client_seconds() - client;
+  run.server = server_seconds(ctx->CS_BRIMVALETTA) - server;
   run.round_trips = ctx->CS_BRIMVALETTA.round_trips() - trips;
   // Only their counts are checked: the runs kept for the figures hold no list of the company.
   run.prepared = run.report.prepared.size();
@@ -170,10 +189,23 @@ int run(int argc, char** argv)
     }
   }
   const double peak_one = bench::peak_megabytes();
-  copy(workers_db, base.name());
-  const EngineRun many = run_engine(conninfo, workers_db, workers);
-  ok = run_checks(many) && ok;
+  // The workers, three times as well: the least time counts, as for one connection. The first
+  // copy is kept for the checks.
+  EngineRun many;
+  for (int round = 0; round < 3; ++round) {
+    const QString name = workers_db + (round == 0 ? QString() : QString::number(round));
+    copy(name, base.name());
+    const EngineRun run = run_engine(conninfo, name, workers);
+    ok = run_checks(run) && ok;
+    if (round == 0 || run.seconds < many.seconds)
+      many = run;
+    if (round > 0) {
+      ok = outside_unchanged(conninfo, name, before, since) && ok;
+      drop(name);
+    }
+  }
   const double peak_many = bench::peak_megabytes();
+  const double ceiling = bench::parallel_speedup(many.report.workers);
   copy(bound_db, engine_db);
   double bound_s = 0;
   {
@@ -185,14 +217,18 @@ int run(int argc, char** argv)
   std::printf("engine, one connection: %d prepared, %d computed of %d in %.2f s: %.0f employees/s, %.1f round trips/employee\n",
               static_cast<int>(one.prepared), static_cast<int>(one.computed), one.report.employees,
               one.seconds, n / one.seconds, one.round_trips / n);
-  // What the run waits for besides its own work: the server, and the machine's other work.
-  std::printf("  of which in this program: %.2f s processor time (%.0f%%)\n", one.client, 100 * one.client / one.seconds);
+  // The rest is waiting: for the disk, between the two processes, and for the machine's other work.
+  std::printf("  of which in this program: %.2f s processor time (%.0f%%), in the server's process %.2f s (%.0f%%)\n",
+              one.client, 100 * one.client / one.seconds, one.server, 100 * one.server / one.seconds);
   std::printf("set-based floor: %d statements, prepare %.2f s + compute %.2f s = %.2f s: %.0f employees/s\n",
               floor_times.statements, floor_times.prepare, floor_times.compute, floor_s, n / floor_s);
   std::printf("write bound: the month's rows written in %.2f s\n", bound_s);
   std::printf("engine, %d workers: %d computed in %.2f s: %.0f employees/s, %.1fx one connection (target >= 3 with 4)\n",
               many.report.workers, static_cast<int>(many.computed), many.seconds, n / many.seconds,
               one.seconds / many.seconds);
+  // A worker and its server process mostly take turns, so the workers keep about as many cores
+  // busy as there are workers: this is the most they could gain over one connection here.
+  std::printf("  the machine: %d threads of plain computation do %.1fx the work of one\n", many.report.workers, ceiling);
   std::printf("memory: %.0f MB before the runs, %.0f MB after those on one connection, %.0f MB after the workers'\n",
               before_runs, peak_one, peak_many);
 

@@ -26,6 +26,7 @@ struct Plan {
   Statement lock;              // taken first: one workstation at a time prepares the employee-month
   QList<Statement> statements; // in order, deletions included
   QSet<int> logged;            // the deletions, written to the work log before they run
+  QList<Statement> accrual;    // the leave accrual, written before the statements
   int row_statement = -1;      // the salary row's own statement
   bool no_revision = false;    // no revision covers the employee in the month: the accrual alone
   QMap<QString, Value> row;
@@ -59,31 +60,36 @@ void add_logged(Plan& plan, const Statement& statement)
   plan.statements << statement;
 }
 
-// The statutory leave earned in the month: one accrual row per type, next to any opening entered
-// for the same month end, which is never overwritten. The one routine that writes accruals.
-void accrue_leave(AppContext& ctx, const MonthData& m, const QString& ecode, Plan& plan)
+// The statutory leave earned in the month by each of `ecodes`: one accrual row per type, next to
+// any opening entered for the same month end, which is never overwritten. The one routine that
+// writes accruals; a batch writes its employees' accruals in these two statements.
+QList<Statement> accrual_statements(const AppContext& ctx, const MonthData& m, const QStringList& ecodes)
 {
-  if (m.statutory_accruals.isEmpty())
-    return;
-  const QList<Value> who{Value(ctx.mCOMPANY_NUMBER), Value(ecode), Value(m.frame.last)};
+  if (m.statutory_accruals.isEmpty() || ecodes.isEmpty())
+    return {};
+  const QList<Value> who{Value(ctx.mCOMPANY_NUMBER), Value(db::array_literal(ecodes)), Value(m.frame.last)};
   Statement remove{{}, who};
   Statement add{{}, who};
-  QStringList codes, rows;
+  QStringList codes, kinds;
   for (const auto& [code, days] : m.statutory_accruals) {
     remove.values << Value(code);
     codes << QStringLiteral("$%1").arg(remove.values.size());
     add.values << Value(code) << Value(days);
-    rows << QStringLiteral("($1, $2, $3::date, $%1, $%2, 0)").arg(add.values.size() - 1).arg(add.values.size());
+    kinds << QStringLiteral("($%1::varchar, $%2::numeric, %3)").arg(add.values.size() - 1).arg(add.values.size()).arg(kinds.size());
   }
-  remove.text = QStringLiteral("DELETE FROM employee_leave_master WHERE company = $1 AND ecode = $2 AND mth = $3::date "
-                               "AND lcode IN (%1) AND COALESCE(opval, 0) = 0")
+  remove.text = QStringLiteral("DELETE FROM employee_leave_master WHERE company = $1 AND ecode = ANY($2::varchar[]) "
+                               "AND mth = $3::date AND lcode IN (%1) AND COALESCE(opval, 0) = 0")
                   .arg(codes.join(QStringLiteral(", ")));
   // In a company's first month the table is empty when its statistics are taken and fills as the
-  // month is prepared: a plan kept from then would read the whole table for every employee.
+  // month is prepared: a plan kept from then would read the whole table for every batch.
   remove.planned_each_run = true;
-  add.text = QStringLiteral("INSERT INTO employee_leave_master (company, ecode, mth, lcode, edays, opval) VALUES ")
-             + rows.join(QStringLiteral(", "));
-  plan.statements << remove << add;
+  // Employee by employee, each employee's types in their order.
+  add.text = QStringLiteral("INSERT INTO employee_leave_master (company, ecode, mth, lcode, edays, opval) "
+                            "SELECT $1, e.ecode, $3::date, k.lcode, k.edays, 0 "
+                            "FROM unnest($2::varchar[]) WITH ORDINALITY AS e(ecode, n) CROSS JOIN (VALUES %1) AS k(lcode, edays, i) "
+                            "ORDER BY e.n, k.i")
+               .arg(kinds.join(QStringLiteral(", ")));
+  return {remove, add};
 }
 
 // The month's regular row: the "A" row (a row without a type counts as one), else a row of
@@ -218,7 +224,8 @@ Statement insert_row(const QMap<QString, Value>& values)
 
 bool all_finite(const Plan& plan)
 {
-  return std::all_of(plan.statements.cbegin(), plan.statements.cend(), finite_values);
+  return std::all_of(plan.accrual.cbegin(), plan.accrual.cend(), finite_values)
+         && std::all_of(plan.statements.cbegin(), plan.statements.cend(), finite_values);
 }
 
 // The work-log entries of the deletions, written before anything runs.
@@ -236,6 +243,7 @@ QString write_alone(AppContext& ctx, Plan& plan)
   db::Connection& conn = ctx.CS_BRIMVALETTA;
   if (all_finite(plan)) {
     std::vector<Statement> batch{plan.lock};
+    batch.insert(batch.end(), plan.accrual.cbegin(), plan.accrual.cend());
     batch.insert(batch.end(), plan.statements.cbegin(), plan.statements.cend());
     try {
       conn.exec_batch(batch);
@@ -248,6 +256,11 @@ QString write_alone(AppContext& ctx, Plan& plan)
   // Go on past the failing statement: one statement at a time, each in a savepoint.
   db::Transaction tx(conn);
   conn.exec(plan.lock.text, plan.lock.values);
+  for (const Statement& s : std::as_const(plan.accrual)) {
+    QString error = QStringLiteral("a value is not a number");
+    if (!finite_values(s) || !db::exec_in_savepoint(conn, s.text, &error, s.values))
+      plan.skipped << QStringLiteral("%1: %2 (%3)").arg(plan.ecode, error, s.text);
+  }
   QString row_failure;
   for (int i = 0; i < plan.statements.size(); ++i) {
     const Statement& s = plan.statements[i];
@@ -270,7 +283,7 @@ Plan plan_of(AppContext& ctx, MonthData& m, const Employee& e, const QList<Salar
   Plan plan;
   plan.ecode = e.ecode;
   plan.lock = employee_month_lock(ctx.mCOMPANY_NUMBER, e.ecode, m.frame.first);
-  accrue_leave(ctx, m, e.ecode, plan);
+  plan.accrual = accrual_statements(ctx, m, {e.ecode});
   QStringList head_columns;
   for (const SalaryHead& h : heads)
     head_columns << h.description;
@@ -342,6 +355,8 @@ QList<PrepareResult> prepare_batch(AppContext& ctx, MonthData& m, const QList<co
   if (plans.isEmpty())
     return results;
   batch.front() = employee_month_locks(ctx.mCOMPANY_NUMBER, codes, m.frame.first);
+  const QList<Statement> accrual = accrual_statements(ctx, m, codes);
+  batch.insert(batch.begin() + 1, accrual.cbegin(), accrual.cend());
   bool together = finite;
   if (finite) {
     try {

@@ -10,10 +10,12 @@
 #include "payroll/salary_lists.h"
 
 #include <QDeadlineTimer>
+#include <QSet>
 
 #include <algorithm>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -74,12 +76,19 @@ void run_batch(AppContext& ctx, const RunData& data, const QDate& date, const QS
   QList<const Employee*> employees;
   for (const Employee& e : std::as_const(month.employees))
     employees << &e;
+  // The outcome names each employee by the roster's own copy of the code: a month of many
+  // employees then holds each code once, however many lists name it.
+  const QSet<QString> roster(codes.cbegin(), codes.cend());
+  const auto code_of = [&roster](const Employee* e) {
+    const auto it = roster.constFind(e->ecode);
+    return it == roster.cend() ? e->ecode : *it;
+  };
   const QList<PrepareResult> prepared = prepare_batch(ctx, month, employees, data.prepare_heads);
   QList<const Employee*> to_compute;
   for (qsizetype i = 0; i < prepared.size(); ++i) {
     outcome.problems << prepared[i].skipped;
     if (prepared[i].prepared) {
-      outcome.prepared << employees[i]->ecode;
+      outcome.prepared << code_of(employees[i]);
       to_compute << employees[i];
     } else {
       outcome.problems << prepared[i].problem;
@@ -90,7 +99,7 @@ void run_batch(AppContext& ctx, const RunData& data, const QDate& date, const QS
   const QList<ComputeResult> computed = compute_batch(ctx, month, to_compute, data.lists, data.fixed, recalc);
   for (qsizetype i = 0; i < computed.size(); ++i) {
     switch (computed[i].status) {
-    case ComputeResult::Status::Computed: outcome.computed << to_compute[i]->ecode; break;
+    case ComputeResult::Status::Computed: outcome.computed << code_of(to_compute[i]); break;
     case ComputeResult::Status::LeftAlone: ++outcome.left_alone; break;
     default: outcome.problems << computed[i].message; break;
     }
@@ -158,7 +167,8 @@ public:
     return lost_for_good_;
   }
 
-  const std::vector<BatchOutcome>& outcomes() const { return outcomes_; }
+  // The outcomes, taken from the run.
+  std::vector<BatchOutcome> take_outcomes() { return std::move(outcomes_); }
 
 private:
   void stop(const QStringList& codes, Step step)
@@ -246,11 +256,14 @@ MonthRunReport run_salary_month(AppContext& ctx, const QDate& date, bool recalc,
 
   BatchRun run(ctx, data, workers, date, options, recalc, batches);
   const std::optional<LostAt> lost = run.go();
-  for (const BatchOutcome& o : run.outcomes()) {
-    report.prepared << o.prepared;
-    report.computed << o.computed;
+  // Each batch's lists are let go as soon as the report holds them.
+  report.prepared.reserve(roster.size());
+  report.computed.reserve(roster.size());
+  for (BatchOutcome& o : run.take_outcomes()) {
+    report.prepared << std::exchange(o.prepared, {});
+    report.computed << std::exchange(o.computed, {});
     report.left_alone += o.left_alone;
-    report.problems << o.problems;
+    report.problems << std::exchange(o.problems, {});
   }
   if (lost) {
     report.stopped = true;

@@ -338,6 +338,32 @@ TEST_F(PreparationFaults, TheMonthsAccrualIsOneRowPerTypeRewrittenWhenPreparedAg
   EXPECT_EQ(accruals(), QStringLiteral("2024-04-30=2,2024-05-31=2"));
 }
 
+// A batch writes its employees' accruals together: each employee gets one row per statutory type
+// of the month, an opening entered for the month end stays, and an employee outside the batch
+// keeps the accrual they have.
+TEST_F(PreparationFaults, ABatchAccruesEachTypeForEachOfItsEmployeesAndKeepsTheOpenings)
+{
+  fixed(QStringLiteral("BASIC"), QStringLiteral("A"));
+  conn().exec(QStringLiteral("UPDATE pay_leave_master SET statutory = 1, lvperyr = 6 WHERE lcode = 'CL'"));
+  for (const char* code : {"E1", "E2", "E3"}) {
+    employee(QString::fromLatin1(code), QDate(2020, 1, 1));
+    revision(QString::fromLatin1(code), QDate(2020, 1, 1), {{"BASIC", 3000}});
+  }
+  conn().exec(QStringLiteral("INSERT INTO employee_leave_master (company, ecode, mth, lcode, edays, opval) VALUES "
+                             "(1, 'E1', '20240430', 'EL', 9, 0), (1, 'E2', '20240430', 'EL', 12, 1), "
+                             "(1, 'E3', '20240430', 'CL', 7, 0)"));
+  MonthData month(c.ctx, kApril, {QStringLiteral("E1"), QStringLiteral("E2")});
+  QList<const Employee*> employees;
+  for (const Employee& e : std::as_const(month.employees))
+    employees << &e;
+  for (const PrepareResult& r : prepare_batch(c.ctx, month, employees, list({"A"})))
+    EXPECT_TRUE(r.prepared) << r.problem.toStdString();
+  EXPECT_EQ(conn().exec(QStringLiteral("SELECT string_agg(ecode || ' ' || lcode || '=' || edays::text || '/' || opval, ', ' "
+                                       "ORDER BY ecode, lcode, opval) FROM employee_leave_master"))
+              .text(0, 0),
+            QStringLiteral("E1 CL=0.5/0, E1 EL=1.5/0, E2 CL=0.5/0, E2 EL=1.5/0, E2 EL=12/1, E3 CL=7/0"));
+}
+
 } // namespace
 
 namespace {
@@ -384,9 +410,9 @@ TEST_F(PreparationFaults, TheMonthsAccrualIsFoundThroughTheIndexWhateverTheStati
   const auto before = scans();
   prepare_all(second);
   const auto after = scans();
-  // Each employee's accrual found through the index, none by reading the whole table.
+  // The batch's accruals found through the index in one scan, none by reading the whole table.
   EXPECT_EQ(after.first - before.first, 0);
-  EXPECT_EQ(after.second - before.second, 3);
+  EXPECT_EQ(after.second - before.second, 1);
   tx.commit();
   EXPECT_EQ(conn().exec(QStringLiteral("SELECT count(*) FROM employee_leave_master WHERE ecode LIKE 'E%'")).text(0, 0),
             QStringLiteral("9"));
