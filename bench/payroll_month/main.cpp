@@ -205,7 +205,8 @@ int run(int argc, char** argv)
     }
   }
   const double peak_many = bench::peak_megabytes();
-  const double ceiling = bench::parallel_speedup(many.report.workers);
+  const double computation = bench::parallel_speedup(bench::Work::Computation, many.report.workers);
+  const double allocation = bench::parallel_speedup(bench::Work::Allocation, many.report.workers);
   copy(bound_db, engine_db);
   double bound_s = 0;
   {
@@ -228,7 +229,9 @@ int run(int argc, char** argv)
               one.seconds / many.seconds);
   // A worker and its server process mostly take turns, so the workers keep about as many cores
   // busy as there are workers: this is the most they could gain over one connection here.
-  std::printf("  the machine: %d threads of plain computation do %.1fx the work of one\n", many.report.workers, ceiling);
+  std::printf("  the machine: %d threads do %.1fx the work of one in plain computation, %.1fx in short-lived maps of "
+              "named values\n",
+              many.report.workers, computation, allocation);
   std::printf("memory: %.0f MB before the runs, %.0f MB after those on one connection, %.0f MB after the workers'\n",
               before_runs, peak_one, peak_many);
 
