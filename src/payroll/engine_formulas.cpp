@@ -88,40 +88,44 @@ QString from_expression(const QString& expression, double cap)
   return rounded_sql(QStringLiteral("(%1)").arg(expression), cap);
 }
 
-QString basic_step(const AppContext& ctx, const FormulaTarget& t, const SalaryHead& h, QSet<QString>& used)
+// A head's own expression goes before its query; a head with neither has no step. `query_step`
+// makes the step of the trimmed query.
+template <typename QueryStep>
+QString expression_or_query(const SalaryHead& h, QueryStep query_step)
 {
   const QString method = h.calcmethod.trimmed();
   if (!method.isEmpty())
     return from_expression(method, 0);
   const QString query = h.query.trimmed();
-  if (query.isEmpty())
-    return {};
-  QList<QPair<QString, QString>> values = common_values(t);
-  values << qMakePair(QStringLiteral("@DATE"), day_literal(ctx, t.first));
-  values << period_values(ctx, t).mid(0, 2);
-  // The head's own name as defined (checked as a plain name above), not its folded column name.
-  values << qMakePair(QStringLiteral("@SALARYHEAD"), h.description);
-  values << qMakePair(QStringLiteral("@AGE"), age_sql(t));
-  values << qMakePair(QStringLiteral("@DEPENDENTS"), dependents_sql(t));
-  values << qMakePair(QStringLiteral("@MARRIED"), married_sql(t));
-  values << period_values(ctx, t).mid(2);
-  QString statement = statement_text(replace_placeholders(query, values, &used));
-  if (starts_with_exec(statement))
-    statement = call_as_select(statement);
-  // A basic head whose statement gives no row gets 0, as a Null value does.
-  return from_query(statement, 0, QStringLiteral("0"));
+  return query.isEmpty() ? QString() : query_step(query);
+}
+
+QString basic_step(const AppContext& ctx, const FormulaTarget& t, const SalaryHead& h, QSet<QString>& used)
+{
+  return expression_or_query(h, [&](const QString& query) {
+    QList<QPair<QString, QString>> values = common_values(t);
+    values << qMakePair(QStringLiteral("@DATE"), day_literal(ctx, t.first));
+    values << period_values(ctx, t).mid(0, 2);
+    // The head's own name as defined (checked as a plain name above), not its folded column name.
+    values << qMakePair(QStringLiteral("@SALARYHEAD"), h.description);
+    values << qMakePair(QStringLiteral("@AGE"), age_sql(t));
+    values << qMakePair(QStringLiteral("@DEPENDENTS"), dependents_sql(t));
+    values << qMakePair(QStringLiteral("@MARRIED"), married_sql(t));
+    values << period_values(ctx, t).mid(2);
+    QString statement = statement_text(replace_placeholders(query, values, &used));
+    if (starts_with_exec(statement))
+      statement = call_as_select(statement);
+    // A basic head whose statement gives no row gets 0, as a Null value does.
+    return from_query(statement, 0, QStringLiteral("0"));
+  });
 }
 
 QString allowance_step(const AppContext& ctx, const FormulaTarget& t, const SalaryHead& h, QSet<QString>& used)
 {
-  const QString method = h.calcmethod.trimmed();
-  if (!method.isEmpty())
-    return from_expression(method, 0);
-  const QString query = h.query.trimmed();
-  if (query.isEmpty())
-    return {};
-  const QString call = replace_placeholders(query, common_values(t) + period_values(ctx, t), &used);
-  return from_query(call_as_select(call), 0, QStringLiteral("0"));
+  return expression_or_query(h, [&](const QString& query) {
+    const QString call = replace_placeholders(query, common_values(t) + period_values(ctx, t), &used);
+    return from_query(call_as_select(call), 0, QStringLiteral("0"));
+  });
 }
 
 // The tax-slab procedure's first row fills the expression; no row fills zeros. The taxable salary
