@@ -43,7 +43,7 @@ QString lock_refusal(AppContext& ctx, const QString& book_account, const QDate& 
 }
 
 // The checks a shift and a copy share, made under the company's lock of the target voucher.
-Outcome refusal_of(AppContext& ctx, const VoucherMove& move, std::optional<SourceVoucher>& source)
+Outcome refusal_of(AppContext& ctx, const VoucherMove& move)
 {
   if (move.from.vcno <= 0 || move.to.vcno <= 0)
     return Outcome::refused(QStringLiteral("Voucher Number Cannot be blank"));
@@ -52,7 +52,7 @@ Outcome refusal_of(AppContext& ctx, const VoucherMove& move, std::optional<Sourc
                              .arg(ctx.mCOMPANY_NUMBER)
                              .arg(move.to.vctp, move.to.vcdt.toString(Qt::ISODate))
                              .arg(move.to.vcno));
-  source = find_source_voucher(ctx, move.from);
+  const std::optional<SourceVoucher> source = find_source_voucher(ctx, move.from);
   if (!source)
     return Outcome::refused(QStringLiteral("Invalid Voucher Number"));
   if (voucher_exists(ctx, move.to))
@@ -76,6 +76,19 @@ void move_linked_rows(db::Connection& conn, const AppContext& ctx, const Voucher
     set += QStringLiteral(", %1 = $8").arg(year);
   }
   conn.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, set, kKeyOfSource), values);
+}
+
+// A shift and a copy check the move and change the books in one transaction, so that what the
+// checks found still holds when the change is written; a refused move writes nothing.
+template <typename Change>
+Outcome checked_move(AppContext& ctx, const VoucherMove& move, Change change)
+{
+  db::Transaction tx(ctx.CS_BRIMVALETTA);
+  if (Outcome refused = refusal_of(ctx, move); !refused.ok)
+    return refused;
+  change(ctx.CS_BRIMVALETTA);
+  tx.commit();
+  return {};
 }
 
 } // namespace
@@ -110,61 +123,51 @@ std::optional<int> proposed_voucher_number(AppContext& ctx, const QString& book_
 
 Outcome SHIFT_VOUCHER(AppContext& ctx, const VoucherMove& move)
 {
-  db::Connection& conn = ctx.CS_BRIMVALETTA;
-  db::Transaction tx(conn);
-  std::optional<SourceVoucher> source;
-  if (Outcome refused = refusal_of(ctx, move, source); !refused.ok)
-    return refused;
-  for (const LinkedTable& t : kLinkedTables)
-    move_linked_rows(conn, ctx, move, QString::fromLatin1(t.table), QString::fromLatin1(t.year));
-  QList<Value> values = source_values(ctx, move.from);
-  values << Value(move.to.vcdt) << Value(move.to.vctp) << Value(move.to.vcno) << Value(move.to_fy)
-         << Value(move.to_book_account);
-  conn.exec(QStringLiteral("UPDATE ledger SET vcdt = $5, vctp = $6, vcno = $7, fy = $8, "
-                           "concode = CASE WHEN $9 = '' THEN concode ELSE $9 END WHERE ")
-              + kKeyOfSource,
-            values);
-  conn.exec(QStringLiteral("UPDATE bottle SET fvcdt = $5, fvctp = $6, fvcno = $7 WHERE company = $1 AND fvcdt = $2 "
-                           "AND fvctp = $3 AND fvcno = $4"),
-            values.mid(0, 7));
-  schema::StockTableFilter year_of_target{{}, move.to.vcdt, move.to.vcdt, true};
-  for (const schema::StockTable& t : schema::stock_tables(conn, ctx.mCOMPANY_NUMBER, year_of_target))
-    move_linked_rows(conn, ctx, move, t.name, QStringLiteral("vcfy"));
-  tx.commit();
-  return {};
+  return checked_move(ctx, move, [&](db::Connection& conn) {
+    for (const LinkedTable& t : kLinkedTables)
+      move_linked_rows(conn, ctx, move, QString::fromLatin1(t.table), QString::fromLatin1(t.year));
+    QList<Value> values = source_values(ctx, move.from);
+    values << Value(move.to.vcdt) << Value(move.to.vctp) << Value(move.to.vcno) << Value(move.to_fy)
+           << Value(move.to_book_account);
+    conn.exec(QStringLiteral("UPDATE ledger SET vcdt = $5, vctp = $6, vcno = $7, fy = $8, "
+                             "concode = CASE WHEN $9 = '' THEN concode ELSE $9 END WHERE ")
+                + kKeyOfSource,
+              values);
+    conn.exec(QStringLiteral("UPDATE bottle SET fvcdt = $5, fvctp = $6, fvcno = $7 WHERE company = $1 AND fvcdt = $2 "
+                             "AND fvctp = $3 AND fvcno = $4"),
+              values.mid(0, 7));
+    schema::StockTableFilter year_of_target{{}, move.to.vcdt, move.to.vcdt, true};
+    for (const schema::StockTable& t : schema::stock_tables(conn, ctx.mCOMPANY_NUMBER, year_of_target))
+      move_linked_rows(conn, ctx, move, t.name, QStringLiteral("vcfy"));
+  });
 }
 
 Outcome COPY_VOUCHER(AppContext& ctx, const VoucherMove& move)
 {
-  db::Connection& conn = ctx.CS_BRIMVALETTA;
-  db::Transaction tx(conn);
-  std::optional<SourceVoucher> source;
-  if (Outcome refused = refusal_of(ctx, move, source); !refused.ok)
-    return refused;
-  const QDateTime now = ctx.clock->now();
-  db::RowCopy copy;
-  copy.from = QStringLiteral("ledger");
-  copy.to = QStringLiteral("ledger");
-  copy.where = kKeyOfSource;
-  copy.order_by = QStringLiteral("rowpos");
-  copy.params = source_values(ctx, move.from);
-  copy.params << Value(move.to_fy) << Value(move.to.vctp) << Value(move.to.vcno) << Value(move.to.vcdt) << Value(now)
-              << Value(now.toString(QStringLiteral("HH:mm"))) << Value(ctx.DCMB_USERNAME) << Value(ctx.mSystemName)
-              << Value(ctx.LBL_VER_VAL);
-  copy.set = {{QStringLiteral("fy"), QStringLiteral("$5")},         {QStringLiteral("vctp"), QStringLiteral("$6")},
-              {QStringLiteral("vcno"), QStringLiteral("$7")},       {QStringLiteral("vcdt"), QStringLiteral("$8")},
-              {QStringLiteral("edate"), QStringLiteral("$9")},      {QStringLiteral("etime"), QStringLiteral("$10")},
-              {QStringLiteral("euser"), QStringLiteral("$11")},     {QStringLiteral("esystem"), QStringLiteral("$12")},
-              {QStringLiteral("eversion"), QStringLiteral("$13")},  {QStringLiteral("debit"), QStringLiteral("0")},
-              {QStringLiteral("credit"), QStringLiteral("0")},      {QStringLiteral("clgdate"), QStringLiteral("NULL")},
-              {QStringLiteral("tdschallan"), QStringLiteral("''")}, {QStringLiteral("tdsdepdate"), QStringLiteral("NULL")},
-              {QStringLiteral("chqno"), QStringLiteral("''")},      {QStringLiteral("approved"), QStringLiteral("0")},
-              {QStringLiteral("tdsbillamt"), QStringLiteral("0")},  {QStringLiteral("tdsrate"), QStringLiteral("0")},
-              {QStringLiteral("tdsamt"), QStringLiteral("0")},      {QStringLiteral("tdsschg"), QStringLiteral("0")},
-              {QStringLiteral("tdscess"), QStringLiteral("0")}};
-  db::copy_rows(conn, copy);
-  tx.commit();
-  return {};
+  return checked_move(ctx, move, [&](db::Connection& conn) {
+    const QDateTime now = ctx.clock->now();
+    db::RowCopy copy;
+    copy.from = QStringLiteral("ledger");
+    copy.to = QStringLiteral("ledger");
+    copy.where = kKeyOfSource;
+    copy.order_by = QStringLiteral("rowpos");
+    copy.params = source_values(ctx, move.from);
+    copy.params << Value(move.to_fy) << Value(move.to.vctp) << Value(move.to.vcno) << Value(move.to.vcdt) << Value(now)
+                << Value(now.toString(QStringLiteral("HH:mm"))) << Value(ctx.DCMB_USERNAME) << Value(ctx.mSystemName)
+                << Value(ctx.LBL_VER_VAL);
+    copy.set = {{QStringLiteral("fy"), QStringLiteral("$5")},         {QStringLiteral("vctp"), QStringLiteral("$6")},
+                {QStringLiteral("vcno"), QStringLiteral("$7")},       {QStringLiteral("vcdt"), QStringLiteral("$8")},
+                {QStringLiteral("edate"), QStringLiteral("$9")},      {QStringLiteral("etime"), QStringLiteral("$10")},
+                {QStringLiteral("euser"), QStringLiteral("$11")},     {QStringLiteral("esystem"), QStringLiteral("$12")},
+                {QStringLiteral("eversion"), QStringLiteral("$13")},  {QStringLiteral("debit"), QStringLiteral("0")},
+                {QStringLiteral("credit"), QStringLiteral("0")},      {QStringLiteral("clgdate"), QStringLiteral("NULL")},
+                {QStringLiteral("tdschallan"), QStringLiteral("''")}, {QStringLiteral("tdsdepdate"), QStringLiteral("NULL")},
+                {QStringLiteral("chqno"), QStringLiteral("''")},      {QStringLiteral("approved"), QStringLiteral("0")},
+                {QStringLiteral("tdsbillamt"), QStringLiteral("0")},  {QStringLiteral("tdsrate"), QStringLiteral("0")},
+                {QStringLiteral("tdsamt"), QStringLiteral("0")},      {QStringLiteral("tdsschg"), QStringLiteral("0")},
+                {QStringLiteral("tdscess"), QStringLiteral("0")}};
+    db::copy_rows(conn, copy);
+  });
 }
 
 } // namespace accounting
