@@ -38,29 +38,30 @@ QList<SalaryHead> padded_to(QList<SalaryHead> heads, qsizetype length)
   return heads;
 }
 
+// A head's cell with its printed name and the row's amount of it.
+SlipCell head_cell(const SalaryHead& h, const RowValues& row)
+{
+  SlipCell c;
+  c.present = true;
+  c.name = h.print_name();
+  c.amount = amount(row, h.description);
+  return c;
+}
+
 // A cell of the salary or allowance columns: the full-month amount as Actual for a fixed head.
 SlipCell earning_cell(const SalaryHead& h, const RowValues& row)
 {
-  SlipCell c;
   if (h.description.isEmpty())
-    return c;
-  c.present = true;
-  c.name = h.print_name();
+    return {};
+  SlipCell c = head_cell(h, row);
   c.fixed = h.fix;
   c.actual = h.fix ? amount(row, h.full_month_column()) : 0;
-  c.amount = amount(row, h.description);
   return c;
 }
 
 SlipCell deduction_cell(const SalaryHead& h, const RowValues& row)
 {
-  SlipCell c;
-  if (h.tp.isEmpty())
-    return c;
-  c.present = true;
-  c.name = h.print_name();
-  c.amount = amount(row, h.description);
-  return c;
+  return h.tp.isEmpty() ? SlipCell{} : head_cell(h, row);
 }
 
 SalarySlip::Payment payment_of(const QString& mode)
