@@ -2,6 +2,7 @@
 
 #include "common/windows/list_widgets.h"
 
+#include <QComboBox>
 #include <QListWidget>
 
 QListWidget* choice_list(QWidget* parent, const QString& name)
@@ -29,11 +30,29 @@ QStringList chosen_entries(const QListWidget* list)
   return chosen.size() == list->count() ? QStringList() : chosen;
 }
 
+namespace {
+
+QList<const QStringList*> class_entries(const ClassLists& classes)
+{
+  return {&classes.departments, &classes.categories, &classes.grades, &classes.levels};
+}
+
+} // namespace
+
 void fill_class_lists(const QList<QListWidget*>& lists, const ClassLists& classes)
 {
-  const QList<const QStringList*> entries{&classes.departments, &classes.categories, &classes.grades, &classes.levels};
+  const QList<const QStringList*> entries = class_entries(classes);
   for (int i = 0; i < lists.size(); ++i)
     fill_choice_list(lists[i], *entries[i]);
+}
+
+void fill_class_boxes(const QList<QComboBox*>& boxes, const ClassLists& classes)
+{
+  const QList<const QStringList*> entries = class_entries(classes);
+  for (int i = 0; i < boxes.size(); ++i) {
+    boxes[i]->addItems(*entries[i]);
+    boxes[i]->setCurrentIndex(-1);
+  }
 }
 
 ClassFilter chosen_classes(const QList<QListWidget*>& lists)

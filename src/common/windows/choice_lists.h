@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class QComboBox;
 class QListWidget;
 class QWidget;
 
@@ -23,3 +24,6 @@ QStringList chosen_entries(const QListWidget* list);
 // back as the filter they choose.
 void fill_class_lists(const QList<QListWidget*>& lists, const ClassLists& classes);
 ClassFilter chosen_classes(const QList<QListWidget*>& lists);
+// The department, category, grade and level boxes of a register, in that order, filled from
+// `classes` with every entry kept and none chosen.
+void fill_class_boxes(const QList<QComboBox*>& boxes, const ClassLists& classes);

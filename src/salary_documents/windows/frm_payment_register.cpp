@@ -1,7 +1,8 @@
 #include "salary_documents/windows/frm_payment_register.h"
 
-#include "common/windows/button_strip.h"
 #include "common/app_context.h"
+#include "common/windows/button_strip.h"
+#include "common/windows/choice_lists.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -85,12 +86,7 @@ void FRM_PAYMENT_REGISTER::load()
   heads_ = register_heads(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, ctx_.DTP_WRKDT);
   DTP_MNTYR->setDate(ctx_.DTP_WRKDT);
   const ClassLists lists = read_class_lists(ctx_.CS_BRIMVALETTA, ClassListOrder::Code);
-  CMB_SELECTION_0->addItems(lists.departments);
-  CMB_SELECTION_1->addItems(lists.categories);
-  CMB_SELECTION_2->addItems(lists.grades);
-  CMB_SELECTION_3->addItems(lists.levels);
-  for (QComboBox* box : {CMB_SELECTION_0, CMB_SELECTION_1, CMB_SELECTION_2, CMB_SELECTION_3})
-    box->setCurrentIndex(-1);
+  fill_class_boxes({CMB_SELECTION_0, CMB_SELECTION_1, CMB_SELECTION_2, CMB_SELECTION_3}, lists);
   fill_choice_list(LST_LOCATION, lists.locations);
   TXT_NOOFLIN->setText(QStringLiteral("2"));
   OPT_OPTION_0->setChecked(true);

@@ -2,6 +2,7 @@
 
 #include "common/app_context.h"
 #include "common/messages.h"
+#include "common/windows/choice_lists.h"
 #include "common/windows/entry_windows.h"
 #include "statutory/windows/statutory_window_parts.h"
 
@@ -89,12 +90,7 @@ AttendanceRegisterWindow::AttendanceRegisterWindow(AppContext& ctx, const Design
 void AttendanceRegisterWindow::load_selection()
 {
   const ClassLists lists = read_class_lists(ctx_.CS_BRIMVALETTA, ClassListOrder::Code, ClassListNulls::First);
-  CMB_SELECTION_0->addItems(lists.departments);
-  CMB_SELECTION_1->addItems(lists.categories);
-  CMB_SELECTION_2->addItems(lists.grades);
-  CMB_SELECTION_3->addItems(lists.levels);
-  for (QComboBox* box : {CMB_SELECTION_0, CMB_SELECTION_1, CMB_SELECTION_2, CMB_SELECTION_3})
-    box->setCurrentIndex(-1);
+  fill_class_boxes({CMB_SELECTION_0, CMB_SELECTION_1, CMB_SELECTION_2, CMB_SELECTION_3}, lists);
   CMB_MON_YR->addItems(register_month_entries(ctx_.DTP_WRKDT));
   CMB_MON_YR->setCurrentText(register_month_entry(ctx_.DTP_WRKDT));
   OPT_DETAIL->setChecked(true);
