@@ -202,3 +202,11 @@ bool check_time_field(AppContext& ctx, QLineEdit* field)
   set_time(field, *time);
   return true;
 }
+
+QList<LeaveDefinition> list_application_leave_types(AppContext& ctx, QComboBox* box)
+{
+  const QList<LeaveDefinition> types = application_leave_types(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, ctx.DTP_WRKDT);
+  for (const LeaveDefinition& t : types)
+    box->addItem(leave_item_text(t));
+  return types;
+}

@@ -62,6 +62,10 @@ void on_list_enter(QWidget* list, std::function<void()> handler);
 QTableWidget* make_pending_list(QWidget* parent, const QString& name);
 void fill_pending_list(QTableWidget* list, const QList<PendingApplication>& pending);
 
+// The leave types offered for applications in the work month, listed in `box` in the same order
+// as returned, so that the box's index picks the type.
+QList<LeaveDefinition> list_application_leave_types(AppContext& ctx, QComboBox* box);
+
 // A time field: "HH:MM" with "_" in the places not filled ("__:__" when empty).
 void make_time_field(QLineEdit* field);
 // Shows a time in the field, typing starting at its first place.

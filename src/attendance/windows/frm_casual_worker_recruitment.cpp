@@ -21,9 +21,7 @@ FRM_CASUAL_WORKER_RECRUITMENT::FRM_CASUAL_WORKER_RECRUITMENT(AppContext& ctx)
   build();
   lay_out();
   guarded("Form_Load", [this] {
-    types_ = application_leave_types(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, ctx_.DTP_WRKDT);
-    for (const LeaveDefinition& t : types_)
-      CMB_LTYPE->addItem(leave_item_text(t));
+    types_ = list_application_leave_types(ctx_, CMB_LTYPE);
     employees_ = month_employees(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, ctx_.DTP_WRKDT);
     fill_employee_names(DC_NAME, employees_);
     reload();

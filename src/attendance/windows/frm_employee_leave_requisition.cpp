@@ -36,9 +36,7 @@ FRM_EMPLOYEE_LEAVE_REQUISITION::FRM_EMPLOYEE_LEAVE_REQUISITION(AppContext& ctx)
   build();
   lay_out();
   guarded("Form_Load", [this] {
-    types_ = application_leave_types(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, ctx_.DTP_WRKDT);
-    for (const LeaveDefinition& t : types_)
-      CMB_LTYPE->addItem(leave_item_text(t));
+    types_ = list_application_leave_types(ctx_, CMB_LTYPE);
     list_employees(month_employees(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, ctx_.DTP_WRKDT));
     const QDateTime now = attendance_now(ctx_);
     for (QDateEdit* d : DTP_DT)
