@@ -6,6 +6,7 @@
 #include "common/app_context.h"
 #include "common/dates.h"
 #include "common/messages.h"
+#include "common/windows/button_strip.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -50,11 +51,7 @@ FRM_SHIFT::FRM_SHIFT(AppContext& ctx, const QStringList& hidden_types)
   add_captioned(grid, QStringLiteral("Year"), CMB_TFY, 3, 3);
   add_captioned(grid, QStringLiteral("Series"), CMB_VCTP_1, 4, 1);
   add_captioned(grid, QStringLiteral("Number"), TXT_VCNOT, 4, 3);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(BTN_SHIFT);
-  buttons->addWidget(BTN_SHIFT_COPY);
-  buttons->addWidget(BTN_SHIFT_CLOSE);
-  grid->addLayout(buttons, 5, 0, 1, 7);
+  grid->addLayout(button_strip({BTN_SHIFT, BTN_SHIFT_COPY, BTN_SHIFT_CLOSE}, FreeRoom::None), 5, 0, 1, 7);
   grid->setRowStretch(6, 1);
   grid->setColumnStretch(7, 1);
 

@@ -4,6 +4,7 @@
 #include "bottling/windows/tool_frame.h"
 #include "common/app_context.h"
 #include "common/messages.h"
+#include "common/windows/button_strip.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -47,11 +48,8 @@ FRM_REPOST_BOTTLE::FRM_REPOST_BOTTLE(AppContext& ctx)
   add_captioned(grid, QStringLiteral("Document"), CMB_REPOST_BOTTLE, 0, 0);
   add_captioned(grid, QStringLiteral("From"), DTP_REPOST_BOTTLE_FROM, 1, 0);
   add_captioned(grid, QStringLiteral("To"), DTP_REPOST_BOTTLE_TO, 2, 0);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(BTN_REPOST_BOTTLE_POST);
-  buttons->addWidget(BTN_REPOST_BOTTLE_CANCEL);
-  buttons->addWidget(BTN_REPOST_BOTTLE_CLOSE);
-  grid->addLayout(buttons, 3, 0, 1, 3);
+  grid->addLayout(button_strip({BTN_REPOST_BOTTLE_POST, BTN_REPOST_BOTTLE_CANCEL, BTN_REPOST_BOTTLE_CLOSE}, FreeRoom::None),
+                  3, 0, 1, 3);
   grid->addWidget(PB_REPOST_BOTTLE, 4, 0, 1, 3);
   grid->addWidget(LBL_REPOST_BOTTLE_PROGRESS, 5, 0, 1, 3);
   grid->addWidget(TXT_REPOST_BOTTLE_REPORT, 6, 0, 1, 3);
