@@ -7,6 +7,7 @@
 #include "schema/stock_line_functions.h"
 
 #include <QMap>
+#include <QPair>
 
 namespace schema {
 namespace {
@@ -25,29 +26,43 @@ QList<StockTable> current_tables(DerivedContext& dc, bool existing)
   return stock_tables(dc.conn, dc.company, filter);
 }
 
+// Each view's name and its SELECT.
+using NamedSelects = QList<QPair<QString, QString>>;
+
+// Views named by `views` over the stock tables: with `existing` false over every table the stores
+// name (the names to drop), else over those that exist (the views to make).
+DerivedObject view_family(double order, const QString& label, const QString& suffix,
+                          std::function<NamedSelects(DerivedContext& dc, bool existing)> views)
+{
+  return {order, DerivedObject::Kind::View, label, QStringLiteral("sc%") + suffix.toLower(),
+          [views](DerivedContext& dc) {
+            QStringList names;
+            for (const auto& [name, select] : views(dc, false))
+              names << name;
+            return names;
+          },
+          [views](DerivedContext& dc) {
+            QStringList creates;
+            for (const auto& [name, select] : views(dc, true))
+              creates << QStringLiteral("CREATE VIEW %1 AS ").arg(name) + select;
+            return creates;
+          }};
+}
+
 // A view over one table per entry of `tables` (all named, the existing made).
 DerivedObject per_table(double order, const QString& label, const QString& suffix, bool current_year_only,
                         QString (*select)(const QString& table))
 {
   const QString lower_suffix = suffix.toLower();
-  auto tables = [current_year_only](DerivedContext& dc, bool existing) {
-    if (current_year_only)
-      return current_tables(dc, existing);
-    return existing ? existing_stock_tables(dc) : stock_tables(dc.conn, dc.company);
-  };
-  return {order, DerivedObject::Kind::View, label, QStringLiteral("sc%") + lower_suffix,
-          [tables, lower_suffix](DerivedContext& dc) {
-            QStringList names;
-            for (const StockTable& t : tables(dc, false))
-              names << t.name.toLower() + lower_suffix;
-            return names;
-          },
-          [tables, lower_suffix, select](DerivedContext& dc) {
-            QStringList creates;
-            for (const StockTable& t : tables(dc, true))
-              creates << QStringLiteral("CREATE VIEW %1%2 AS ").arg(t.name.toLower(), lower_suffix) + select(t.name.toLower());
-            return creates;
-          }};
+  return view_family(order, label, suffix, [current_year_only, lower_suffix, select](DerivedContext& dc, bool existing) {
+    const QList<StockTable> tables = current_year_only ? current_tables(dc, existing)
+                                     : existing        ? existing_stock_tables(dc)
+                                                       : stock_tables(dc.conn, dc.company);
+    NamedSelects views;
+    for (const StockTable& t : tables)
+      views << qMakePair(t.name.toLower() + lower_suffix, select(t.name.toLower()));
+    return views;
+  });
 }
 
 QString max_number(const QString& table)
@@ -100,31 +115,19 @@ QString order_receipts(const QString& table)
 DerivedObject per_store(double order, const QString& label, const QString& suffix, QString (*select)(const QString& table))
 {
   const QString lower_suffix = suffix.toLower();
-  auto stores = [](DerivedContext& dc, bool existing) {
+  return view_family(order, label, suffix, [lower_suffix, select](DerivedContext& dc, bool existing) {
     QMap<QString, QStringList> tables;
     for (const StockTable& t : existing ? existing_stock_tables(dc) : stock_tables(dc.conn, dc.company))
       tables[t.store.toUpper()] << t.name.toLower();
-    return tables;
-  };
-  return {order, DerivedObject::Kind::View, label, QStringLiteral("sc%") + lower_suffix,
-          [stores, lower_suffix](DerivedContext& dc) {
-            QStringList names;
-            for (const QString& store : stores(dc, false).keys())
-              names << QStringLiteral("sc") + store.toLower() + lower_suffix;
-            return names;
-          },
-          [stores, lower_suffix, select](DerivedContext& dc) {
-            QStringList creates;
-            const QMap<QString, QStringList> tables = stores(dc, true);
-            for (auto it = tables.cbegin(); it != tables.cend(); ++it) {
-              QStringList parts;
-              for (const QString& table : it.value())
-                parts << select(table);
-              creates << QStringLiteral("CREATE VIEW sc%1%2 AS ").arg(it.key().toLower(), lower_suffix)
-                           + parts.join(QStringLiteral(" UNION ALL "));
-            }
-            return creates;
-          }};
+    NamedSelects views;
+    for (auto it = tables.cbegin(); it != tables.cend(); ++it) {
+      QStringList parts;
+      for (const QString& table : it.value())
+        parts << select(table);
+      views << qMakePair(QStringLiteral("sc") + it.key().toLower() + lower_suffix, parts.join(QStringLiteral(" UNION ALL ")));
+    }
+    return views;
+  });
 }
 
 QString row_links(const QString& table)
