@@ -168,6 +168,17 @@ TEST_F(StockTools, LoadsTheFormRegisterWithTextsAsTheyAre)
                   {"2", "<null>", "<null>", "<null>", "<null>", "<null>", "KEPT", "<null>", "<null>", "<null>", "<null>", "<null>", "<null>"}}));
 }
 
+// A bottling document kept without a date is listed with an empty date rather than stopping the
+// register's reload.
+TEST_F(StockTools, ListsADocumentWithoutADateInTheFormRegister)
+{
+  seed("INSERT INTO bottle (company, fill_empty, series, sn, edt, ftype, form, filledamt) VALUES "
+       "(1, 'F', '2024-2025A', 2, NULL, 'C', '7', 40)");
+  EXPECT_EQ(load_tax_forms(ctx()), 1);
+  EXPECT_EQ(rows(QStringLiteral("SELECT form, formnumber, docdate IS NULL, bdt IS NULL, trim_scale(bamt)::text FROM stform")),
+            (Rows{{"C", "7", "t", "t", "40"}}));
+}
+
 TEST_F(StockTools, ChangesTheExpiryOfABatchInEveryYearOfTheWarehouse)
 {
   seed("INSERT INTO scmain2023_2024 (company, inout, ofac, icode, chdate, rcvd, rate, batch, expiry) VALUES "
