@@ -27,8 +27,7 @@ void BoundParameters::bind(const QList<Value>& params)
       text_.append(buf, static_cast<qsizetype>(std::to_chars(buf, buf + sizeof buf, p.toInt()).ptr - buf));
       break;
     case Value::Type::Double:
-      // Shortest text that reads back as the same double, so 0.1 reaches a numeric column as 0.1.
-      text_.append(buf, static_cast<qsizetype>(std::to_chars(buf, buf + sizeof buf, p.toDouble()).ptr - buf));
+      text_.append(buf, server_number_text(buf, p.toDouble()));
       break;
     case Value::Type::DateTime:
       text_ += p.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();

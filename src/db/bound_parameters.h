@@ -5,9 +5,17 @@
 #include <QByteArray>
 #include <QList>
 
+#include <charconv>
 #include <vector>
 
 namespace db {
+
+// A number's text as it reaches the server: the shortest that reads back as the same double, so
+// that 0.1 reaches a numeric column as 0.1. Written into `buf`; gives its length.
+inline qsizetype server_number_text(char (&buf)[40], double value)
+{
+  return static_cast<qsizetype>(std::to_chars(buf, buf + sizeof buf, value).ptr - buf);
+}
 
 // Values as libpq takes the parameters of a statement: text (bytes as binary), Null as no value.
 // One object can bind statement after statement, reusing its buffers.

@@ -3,6 +3,7 @@
 #include "common/app_context.h"
 #include "common/decimal_rounding.h"
 #include "db/advisory_locks.h"
+#include "db/bound_parameters.h"
 #include "schema/stock_valuation.h"
 #include "stores/store_tables.h"
 #include "stores/stock_messages.h"
@@ -11,7 +12,6 @@
 #include <QLoggingCategory>
 #include <QMap>
 
-#include <charconv>
 #include <optional>
 
 namespace stores {
@@ -219,13 +219,6 @@ void mark_allocated(const AllocationRequest& request, const QList<Taken>& taken,
   }
 }
 
-// Plain decimal text that reads back as the same double.
-QString exact_number_text(double value)
-{
-  char buf[32];
-  return QString::fromLatin1(buf, std::to_chars(buf, buf + sizeof buf, value).ptr - buf);
-}
-
 // One statement a table, whatever the number of rows, so that each table's is prepared once. The
 // quantities a row was given are added up there, as decimals.
 std::vector<db::Statement> mark_statements(const DocumentMarks& marks)
@@ -237,7 +230,9 @@ std::vector<db::Statement> mark_statements(const DocumentMarks& marks)
       const QList<double> added = row->added.isEmpty() ? QList<double>{0} : row->added;
       for (const double quantity : added) {
         rows << QString::number(row.key());
-        quantities << exact_number_text(quantity);
+        char text[40];
+        // As a bound quantity would reach the server.
+        quantities << QString::fromLatin1(text, db::server_number_text(text, quantity));
         used_up << (row->used_up ? QStringLiteral("t") : QStringLiteral("f"));
       }
     }
