@@ -34,11 +34,20 @@ std::vector<Oid> parameter_types(const Statement& s)
   return types;
 }
 
-// What was sent for a statement: the preparation of its text (with the name it gets) or its run.
+// What was sent for a statement: the preparation of its text (with the name it gets), its run, or
+// a setting around its run (whose result nobody asks for).
 struct Sent {
   int statement;
   QByteArray prepared;
+  bool setting = false;
 };
+
+// Around a statement planned for any values: the server's choice of plan is a setting of the
+// transaction, set for the statement's run and then given back the value it had.
+const char* const kPlanForAnyValues =
+  "SELECT set_config('brim.plan_cache_mode', current_setting('plan_cache_mode'), true), "
+  "set_config('plan_cache_mode', 'force_generic_plan', true)";
+const char* const kPlanAsBefore = "SELECT set_config('plan_cache_mode', current_setting('brim.plan_cache_mode'), true)";
 
 // Pipeline mode for the life of a batch. However the batch ends, the connection leaves it and
 // blocks again, so that the next statement finds it as before; a batch given up before its end
@@ -156,8 +165,17 @@ std::vector<Result> Connection::exec_batch(const std::vector<Statement>& stateme
   if (!pipeline.entered())
     throw error_of(nullptr, first);
   PQsetnonblocking(conn_, 1);
+  const auto send_setting = [&](const char* text, size_t i) {
+    if (!PQsendQueryParams(conn_, text, 0, nullptr, nullptr, nullptr, nullptr, 0))
+      throw error_of(nullptr, QString::fromLatin1(text));
+    sent.push_back({static_cast<int>(i), {}, true});
+  };
   for (size_t i = 0; i < statements.size(); ++i) {
     const Statement& s = statements[i];
+    // Planned for its values each run wins over a plan for any values.
+    const bool for_any_values = s.planned_for_any_values && !s.planned_each_run;
+    if (for_any_values)
+      send_setting(kPlanForAnyValues, i);
     if (s.planned_each_run) {
       // The unnamed statement: parsed and planned for these values.
       bound.bind(s.values);
@@ -187,6 +205,8 @@ std::vector<Result> Connection::exec_batch(const std::vector<Statement>& stateme
     if (!PQsendQueryPrepared(conn_, name.constData(), bound.count(), bound.values(), bound.lengths(), bound.formats(), 0))
       throw error_of(nullptr, s.text);
     sent.push_back({static_cast<int>(i), {}});
+    if (for_any_values)
+      send_setting(kPlanAsBefore, i);
   }
   if (!pipeline.sync())
     throw error_of(nullptr, first);
@@ -212,6 +232,8 @@ std::vector<Result> Connection::exec_batch(const std::vector<Statement>& stateme
       }
     } else if (!c.prepared.isEmpty()) {
       prepared_.insert(text, c.prepared);
+      PQclear(res);
+    } else if (c.setting) {
       PQclear(res);
     } else {
       results[c.statement] = Result(res);

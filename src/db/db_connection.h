@@ -69,6 +69,10 @@ struct Statement {
   // statement, for a statement whose best plan changes as the table it searches grows: a plan kept
   // from when the table was small (or its statistics said so) would go on reading the whole table.
   bool planned_each_run = false;
+  // Planned once for any values and the plan kept with the statement, for a question over so many
+  // tables that planning it costs more than answering it: the server would otherwise plan it for
+  // each run's values, and go on doing so while a plan for the values looks the cheaper.
+  bool planned_for_any_values = false;
 };
 
 // Connection parameters of one data source: a section of the service file (host, port, dbname...).

@@ -49,13 +49,16 @@ struct ItemStock {
   double at_hand() const { return received - issued; }
 };
 
+// Asked for every line of a document: the view is a union of every store's every year, which
+// costs the server far more to plan than to answer, so the question keeps one plan for any item
+// and day.
 ItemStock item_stock_at(db::Connection& conn, int company, const IssueLine& line)
 {
-  const db::Result r = conn.exec(
-    QStringLiteral("SELECT COALESCE(i.batchissue, 0), sum(COALESCE(d.rcvd, 0)), sum(COALESCE(d.issue, 0)), "
-                   "sum(COALESCE(d.rcvdval, 0) - COALESCE(d.issueval, 0)) FROM st_day d JOIN stname i ON d.icode = i.icode "
-                   "WHERE d.company = $1 AND d.ofac = $2 AND d.icode = $3 AND d.chdate <= $4 GROUP BY d.icode, i.batchissue"),
-    {Value(company), Value(line.store), Value(line.item), Value(line.date)});
+  const db::Result r = conn.exec_batch(
+    {{QStringLiteral("SELECT COALESCE(i.batchissue, 0), sum(COALESCE(d.rcvd, 0)), sum(COALESCE(d.issue, 0)), "
+                     "sum(COALESCE(d.rcvdval, 0) - COALESCE(d.issueval, 0)) FROM st_day d JOIN stname i ON d.icode = i.icode "
+                     "WHERE d.company = $1 AND d.ofac = $2 AND d.icode = $3 AND d.chdate <= $4 GROUP BY d.icode, i.batchissue"),
+      {Value(company), Value(line.store), Value(line.item), Value(line.date)}, {}, false, true}}).front();
   ItemStock stock;
   if (r.rows() == 0)
     return stock;

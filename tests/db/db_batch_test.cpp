@@ -172,6 +172,56 @@ TEST_F(Batch, AStatementThatCannotBeSentLeavesTheConnectionAsBefore)
   }
 }
 
+// A statement planned for any values runs on one plan, made once, where a kept statement is
+// planned for each run's values at first; the setting that asks for it is the caller's again after.
+TEST_F(Batch, AStatementPlannedForAnyValuesRunsOnOnePlanAndGivesTheSettingBack)
+{
+  conn.exec_batch({insert("A", Value(1)), insert("B", Value(2))});
+  const QString any = QStringLiteral("SELECT count(*) FROM t WHERE code <= $1");
+  const QString each = QStringLiteral("SELECT count(*) FROM t WHERE code >= $1");
+  const auto plans = [&](const QString& text) {
+    const db::Result r = conn.exec(
+      QStringLiteral("SELECT generic_plans || '/' || custom_plans FROM pg_prepared_statements WHERE statement = $1"),
+      {Value(text)});
+    return r.rows() == 1 ? r.text(0, 0) : QStringLiteral("not kept");
+  };
+  // Each turn adds a code after the one it asks about: the answers are the batch's own.
+  const struct {
+    const char* code;
+    const char* added;
+    int at_most, at_least;
+  } turns[] = {{"A", "Ax", 1, 2}, {"B", "Bx", 3, 1}, {"C", "Cx", 4, 0}};
+  for (const auto& turn : turns) {
+    const std::vector<db::Result> r = conn.exec_batch(
+      {{any, {Value(turn.code)}, {}, false, true}, {each, {Value(turn.code)}}, insert(turn.added, Value(0))});
+    ASSERT_EQ(r.size(), 3U);
+    EXPECT_EQ(r[0].value(0, 0).toInt(), turn.at_most) << turn.code;
+    EXPECT_EQ(r[1].value(0, 0).toInt(), turn.at_least) << turn.code;
+    EXPECT_EQ(r[2].text(0, 0), QStringLiteral("0")) << turn.code;
+  }
+  EXPECT_EQ(plans(any), QStringLiteral("3/0"));
+  EXPECT_EQ(plans(each), QStringLiteral("0/3"));
+  EXPECT_EQ(conn.exec(QStringLiteral("SHOW plan_cache_mode")).text(0, 0), QStringLiteral("auto"));
+  {
+    db::Transaction tx(conn);
+    conn.exec(QStringLiteral("SET LOCAL plan_cache_mode = force_custom_plan"));
+    const std::vector<db::Result> r = conn.exec_batch({{any, {Value("B")}, {}, false, true}});
+    EXPECT_EQ(r.front().value(0, 0).toInt(), 3); // A, Ax and B
+    EXPECT_EQ(plans(any), QStringLiteral("4/0"));
+    EXPECT_EQ(conn.exec(QStringLiteral("SHOW plan_cache_mode")).text(0, 0), QStringLiteral("force_custom_plan"));
+  }
+  // A failure names the statement itself, and the transaction's end takes the setting with it.
+  try {
+    conn.exec_batch({insert("D", Value(1)), {QStringLiteral("SELECT count(*) FROM missing WHERE code = $1"), {Value("A")}, {}, false, true}});
+    FAIL() << "a missing table was read";
+  } catch (const db::Error& e) {
+    EXPECT_EQ(e.statement_index(), 1);
+    EXPECT_EQ(e.sqlstate(), QStringLiteral("42P01"));
+  }
+  EXPECT_EQ(conn.exec(QStringLiteral("SHOW plan_cache_mode")).text(0, 0), QStringLiteral("auto"));
+  EXPECT_FALSE(rows().contains(QStringLiteral("D=1")));
+}
+
 TEST_F(Batch, AFailureTheTestHookRaisesNamesItsStatementAndSendsNothing)
 {
   conn.set_fault_hook([](const QString& sql) {

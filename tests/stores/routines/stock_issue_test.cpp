@@ -120,6 +120,10 @@ TEST_F(StockIssue, ValuesByMethodAndMarksWhatItConsumed)
     EXPECT_EQ(ui().texts().isEmpty() ? QString() : ui().texts().last(), QString::fromUtf8(c.message));
     conn().exec(QStringLiteral("ROLLBACK TO SAVEPOINT issue_case"));
   }
+  // The stock views' balance, asked for every line, was planned once for any item and day.
+  EXPECT_EQ(text(QStringLiteral("SELECT string_agg(generic_plans::text || ' kept, ' || custom_plans || ' for their values', '; ') "
+                 "FROM pg_prepared_statements WHERE statement LIKE '%FROM st_day d %'")),
+            QStringLiteral("%1 kept, 0 for their values").arg(std::size(kIssueCases)));
 }
 
 TEST_F(StockIssue, OnlyAnIssueOfAQuantityIsValued)
