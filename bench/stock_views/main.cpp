@@ -2,13 +2,15 @@
 // hold 20,000 lines each (BENCH_ROWS lines unless set), makes its derived objects, and copies every
 // line into one plain table with the stock tables' indexes (the floor). Then asks two questions of
 // the stock views and the same of the floor, taking turns, and prints the time of each and their
-// ratio (aim: within 2x of the floor): an item's balance in a store at a day from ST_DAY and from
-// ST_DAY_ITM_BAL (the function the program asks), and a month of the tax return from the year's
-// GST_RETURN view. Each is timed asked again and again in one session (as a stock document asks
-// the balance for every line) and asked first in a new session (the server yet to read what it
-// knows of the tables). Checks that the answers equal the floor's, and lists from EXPLAIN the
-// yearly tables each question reads outside its days (for the function, of the question it
-// prepared in the session) and the server's planning and execution times.
+// ratio (aim: within 2x of the floor): an item's balance in a store at a day from ST_DAY (as a
+// stock issue asks it for each line, on one plan kept for any item and day, and as a text planned
+// for its values) and from ST_DAY_ITM_BAL (the function the batch allocation asks), and a month of
+// the tax return from the year's GST_RETURN view. Each is timed asked again and again in one
+// session (as a stock document asks the balance for every line) and asked first in a new session
+// (the server yet to read what it knows of the tables). Checks that the answers equal the floor's,
+// and lists from EXPLAIN the yearly tables each question reads outside its days with the rows they
+// gave (for a kept plan or the function, of the statement the session prepared) and the server's
+// planning and execution times.
 #include "bench_main.h"
 #include "conninfo.h"
 
@@ -143,10 +145,13 @@ struct Question {
   QString floor;
   QDate from; // the days the question is about: yearly tables wholly outside them need not be read
   QDate to;
-  // For a function that prepares its question in the session: the arguments its question is run with.
+  // For a question run on a statement prepared in the session (by the function it calls, or kept
+  // with one plan for any values): the arguments the statement is run with, as SQL literals.
   QString prepared_arguments = {};
   // For a question asking more than the quantity: the floor of the quantity alone, for comparison.
   QString quantity_floor = {};
+  // The values of the $1... of view and floor, asked both on one plan kept for any values.
+  QList<Value> kept_plan_values = {};
 };
 
 struct Timing {
@@ -162,22 +167,30 @@ double median(QList<double> values)
   return values[values.size() / 2];
 }
 
-double time_ms(db::Connection& conn, const QString& sql)
+// Asks the question (view or floor) as the program would.
+db::Result ask(db::Connection& conn, const QString& sql, const Question& q)
+{
+  if (q.kept_plan_values.isEmpty())
+    return conn.exec(sql);
+  return conn.exec_batch({{sql, q.kept_plan_values, {}, false, true}}).front();
+}
+
+double time_ms(db::Connection& conn, const QString& sql, const Question& q)
 {
   QElapsedTimer t;
   t.start();
-  conn.exec(sql);
+  ask(conn, sql, q);
   return t.nsecsElapsed() / 1e6;
 }
 
 // The view and the floor in turns, so that the machine's other work falls on both alike, asked
 // again and again in one session.
-Timing time_question(db::Connection& conn, const QString& view_sql, const QString& floor_sql)
+Timing time_question(db::Connection& conn, const Question& q, const QString& floor_sql)
 {
   QList<double> view, floor;
   for (int turn = 0; turn < kTurns; ++turn) {
-    view << time_ms(conn, view_sql);
-    floor << time_ms(conn, floor_sql);
+    view << time_ms(conn, q.view, q);
+    floor << time_ms(conn, floor_sql, q);
   }
   return {median(view), median(floor)};
 }
@@ -188,33 +201,36 @@ Timing time_first_question(const char* conninfo, const QString& dbname, const Qu
   QList<double> view, floor;
   for (int turn = 0; turn < kFirstTurns; ++turn) {
     db::Connection view_session = bench::open_database(conninfo, dbname);
-    view << time_ms(view_session, q.view);
+    view << time_ms(view_session, q.view, q);
     db::Connection floor_session = bench::open_database(conninfo, dbname);
-    floor << time_ms(floor_session, q.floor);
+    floor << time_ms(floor_session, q.floor, q);
   }
   return {median(view), median(floor)};
 }
 
-QString answer(db::Connection& conn, const QString& sql)
+QString answer(db::Connection& conn, const QString& sql, const Question& q)
 {
-  const db::Result r = conn.exec(sql);
+  const db::Result r = ask(conn, sql, q);
   QStringList cells;
   for (int c = 0; c < r.columns(); ++c)
     cells << r.text(0, c);
   return cells.join(QStringLiteral(", "));
 }
 
-// What the server plans to answer the question: the view question itself, or the question the
-// function prepared in the session (the latest), run on the generic plan as the function runs it.
-// Called in a transaction.
+// What the server plans to answer the question: the view question itself, or the statement
+// prepared in the session (the kept one, or the latest the function prepared), run on the plan for
+// any values as the program runs it. Called in a transaction.
 QString planned_statement(db::Connection& conn, const Question& q)
 {
   if (q.prepared_arguments.isEmpty())
     return q.view;
-  conn.exec(q.view);
+  ask(conn, q.view, q);
   conn.exec(QStringLiteral("SET LOCAL plan_cache_mode = force_generic_plan"));
-  const db::Result name = conn.exec(QStringLiteral("SELECT name FROM pg_prepared_statements "
-                                                   "WHERE name LIKE 'st\\_day\\_itm\\_bal\\_%' ORDER BY prepare_time DESC LIMIT 1"));
+  const db::Result name =
+    q.kept_plan_values.isEmpty()
+      ? conn.exec(QStringLiteral("SELECT name FROM pg_prepared_statements "
+                                 "WHERE name LIKE 'st\\_day\\_itm\\_bal\\_%' ORDER BY prepare_time DESC LIMIT 1"))
+      : conn.exec(QStringLiteral("SELECT name FROM pg_prepared_statements WHERE statement = $1"), {Value(q.view)});
   return QStringLiteral("EXECUTE %1(%2)").arg(name.text(0, 0), q.prepared_arguments);
 }
 
@@ -235,34 +251,44 @@ QPair<double, double> plan_and_run(db::Connection& conn, const Question& q)
   return {median(planning), median(execution)};
 }
 
-// The lines of the question's plan.
+// The lines of the question's plan, as it ran.
 QStringList plan_lines(db::Connection& conn, const Question& q)
 {
   db::Transaction tx(conn);
-  const db::Result plan = conn.exec(QStringLiteral("EXPLAIN (COSTS OFF) ") + planned_statement(conn, q));
+  const db::Result plan = conn.exec(QStringLiteral("EXPLAIN (ANALYZE, TIMING OFF, COSTS OFF) ") + planned_statement(conn, q));
   QStringList lines;
   for (int row = 0; row < plan.rows(); ++row)
     lines << plan.text(row, 0);
   return lines;
 }
 
-// The yearly stock tables the question reads, and of those the ones whose year lies wholly
-// outside the question's days.
-QPair<QStringList, QStringList> tables_read(db::Connection& conn, const Question& q)
+// The yearly stock tables the question reads; of those the ones whose year lies wholly outside
+// the question's days, and the rows these gave.
+struct TablesRead {
+  QStringList read;
+  QStringList outside;
+  long long rows_outside = 0;
+};
+
+TablesRead tables_read(db::Connection& conn, const Question& q)
 {
-  static const QRegularExpression relation(QStringLiteral(" on (sc[a-z0-9]*?(\\d{4})_(\\d{4}))\\b"));
+  static const QRegularExpression relation(
+    QStringLiteral(" on (sc[a-z0-9]*?(\\d{4})_(\\d{4}))\\b.*\\(actual rows=(\\d+) loops=(\\d+)\\)"));
   QSet<QString> read, outside;
+  long long rows_outside = 0;
   for (const QString& line : plan_lines(conn, q))
-    for (const QRegularExpressionMatch& m : relation.globalMatch(line)) {
+    if (const QRegularExpressionMatch m = relation.match(line); m.hasMatch()) {
       read.insert(m.captured(1));
       const QDate year_from(m.captured(2).toInt(), 4, 1), year_to(m.captured(3).toInt(), 3, 31);
-      if (year_to < q.from || year_from > q.to)
+      if (year_to < q.from || year_from > q.to) {
         outside.insert(m.captured(1));
+        rows_outside += m.captured(4).toLongLong() * m.captured(5).toLongLong();
+      }
     }
-  QStringList r(read.begin(), read.end()), o(outside.begin(), outside.end());
-  r.sort();
-  o.sort();
-  return {r, o};
+  TablesRead t{{read.begin(), read.end()}, {outside.begin(), outside.end()}, rows_outside};
+  t.read.sort();
+  t.outside.sort();
+  return t;
 }
 
 } // namespace
@@ -300,8 +326,15 @@ int run(int argc, char** argv)
     const QString item = QStringLiteral("s.company = 1 AND s.ofac = 'S03' AND s.icode = 'I042' AND s.chdate <= '%1'")
                            .arg(day_text(kBalanceDay));
     const QString month = QStringLiteral("'%1' AND '%2'").arg(day_text(kMonthFrom), day_text(kMonthTo));
+    // The same, as a stock issue asks it: the store, item and day are the values of a statement.
+    const QString any_item = QStringLiteral("s.company = $1 AND s.ofac = $2 AND s.icode = $3 AND s.chdate <= $4");
+    const QString st_day_balance = QStringLiteral("SELECT sum(s.rcvd) - sum(s.issue) FROM st_day s WHERE ");
     const Question questions[] = {
-      {"an item's balance at a day (ST_DAY)", QStringLiteral("SELECT sum(s.rcvd) - sum(s.issue) FROM st_day s WHERE ") + item,
+      {"an item's balance at a day (ST_DAY, one plan kept for any item and day)", st_day_balance + any_item,
+       balance_floor(any_item), QDate(1990, 1, 1), kBalanceDay,
+       QStringLiteral("1, 'S03', 'I042', '%1'").arg(day_text(kBalanceDay)), {},
+       {Value(kCompany), Value(QStringLiteral("S03")), Value(QStringLiteral("I042")), Value(kBalanceDay)}},
+      {"an item's balance at a day (ST_DAY, planned for the item and day each time)", st_day_balance + item,
        balance_floor(item), QDate(1990, 1, 1), kBalanceDay},
       {"an item's balance at a day (ST_DAY_ITM_BAL)",
        QStringLiteral("SELECT balqty, balval FROM st_day_itm_bal(1, 'S03', 'I042', '%1')").arg(day_text(kBalanceDay)),
@@ -312,17 +345,17 @@ int run(int argc, char** argv)
        month_floor(month), kMonthFrom, kMonthTo},
     };
     for (const Question& q : questions) {
-      const QString view_answer = answer(conn, q.view), floor_answer = answer(conn, q.floor);
-      const Timing time = time_question(conn, q.view, q.floor);
+      const QString view_answer = answer(conn, q.view, q), floor_answer = answer(conn, q.floor, q);
+      const Timing time = time_question(conn, q, q.floor);
       const Timing first = time_first_question(conninfo, name, q);
-      const auto [read, outside] = tables_read(conn, q);
+      const TablesRead read = tables_read(conn, q);
       const auto [planning_ms, execution_ms] = plan_and_run(conn, q);
       std::printf("%s: view %.2f ms, floor %.2f ms (medians of %d in one session), view / floor %.2f (aim: at most 2)\n",
                   q.name, time.view_ms, time.floor_ms, kTurns, time.view_ms / time.floor_ms);
       std::printf("  first in a session: view %.2f ms, floor %.2f ms (medians of %d), view / floor %.2f\n", first.view_ms,
                   first.floor_ms, kFirstTurns, first.view_ms / first.floor_ms);
       if (!q.quantity_floor.isEmpty()) {
-        const Timing quantity = time_question(conn, q.view, q.quantity_floor);
+        const Timing quantity = time_question(conn, q, q.quantity_floor);
         std::printf("  against a floor of the quantity alone: view %.2f ms, floor %.2f ms, view / floor %.2f\n",
                     quantity.view_ms, quantity.floor_ms, quantity.view_ms / quantity.floor_ms);
       }
@@ -331,8 +364,10 @@ int run(int argc, char** argv)
       std::printf("  answer: view %s, floor %s: %s\n", qPrintable(view_answer), qPrintable(floor_answer),
                   view_answer == floor_answer ? "equal" : "DIFFERENT");
       std::printf("  EXPLAIN: %lld yearly tables read, %lld of them outside the days asked about%s%s\n",
-                  static_cast<long long>(read.size()), static_cast<long long>(outside.size()),
-                  outside.isEmpty() ? "" : ": ", qPrintable(outside.join(QStringLiteral(", "))));
+                  static_cast<long long>(read.read.size()), static_cast<long long>(read.outside.size()),
+                  read.outside.isEmpty() ? "" : ": ", qPrintable(read.outside.join(QStringLiteral(", "))));
+      if (!read.outside.isEmpty())
+        std::printf("  rows given by the tables outside the days: %lld\n", read.rows_outside);
       ok = view_answer == floor_answer && ok;
     }
     std::printf("load average afterwards: %s\n", qPrintable(bench::load_average()));
