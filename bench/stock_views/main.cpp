@@ -1,6 +1,7 @@
 // Generates a company of 10 stores and 5 financial years (2019-20 to 2023-24) whose stock tables
-// hold 20,000 lines each (BENCH_ROWS lines unless set), makes its derived objects, and copies every
-// line into one plain table with the stock tables' indexes (the floor). Then asks two questions of
+// hold 20,000 lines each (BENCH_ROWS lines unless set), with 100,000 bottling documents over the
+// years, makes its derived objects, and copies every stock line into one plain table with the stock
+// tables' indexes (the floor). Then asks two questions of
 // the stock views and the same of the floor, taking turns, and prints the time of each and their
 // ratio (aim: within 2x of the floor): an item's balance in a store at a day from ST_DAY (as a
 // stock issue asks it for each line, on one plan kept for any item and day, and as a text planned
@@ -38,6 +39,7 @@ constexpr int kYears = 5;
 constexpr int kItems = 500;
 constexpr int kTurns = 15;
 constexpr int kFirstTurns = 7;
+constexpr int kBottlingDocuments = 100000;
 
 // The day of the balance and the month of the return, both in the fourth year (2022-23).
 const QDate kBalanceDay(2022, 9, 30);
@@ -71,6 +73,18 @@ void create_company(db::Connection& conn)
                            "SELECT 'I' || lpad(n::text, 3, '0'), 'Item ' || n, 'RAW', 'NOS', 'NOS', '7318' "
                            "FROM generate_series(0, $1::integer - 1) n"),
             {Value(kItems)});
+}
+
+// Bottling documents over the five years, which the daily stock view counts as stores of their own
+// (one per stock category, the product as the item): a question of a store's item reads none of
+// them, but must find that out.
+void fill_bottling_documents(db::Connection& conn, int documents)
+{
+  conn.exec(QStringLiteral("INSERT INTO bottle (company, type, id, edt, fill_empty, series, sn, complete, bottle, pack, filledamt) "
+                           "SELECT $1, 'Filled', 'P' || i % 50, make_date($2, 4, 1) + (i::bigint * 1826 / $3)::integer, "
+                           "CASE WHEN i % 2 = 0 THEN '1' ELSE '3' END, 'B', i, 5, 2, 12, 100 "
+                           "FROM generate_series(0, $3::integer - 1) i"),
+            {Value(kCompany), Value(kFirstYear), Value(documents)});
 }
 
 // Lines of five per document, the documents spread evenly over the year: a third issues on sale,
@@ -316,12 +330,13 @@ int run(int argc, char** argv)
     const QList<schema::StockTable> tables = schema::stock_tables(conn, kCompany);
     for (const schema::StockTable& table : tables)
       fill_stock_table(conn, table, rows);
+    fill_bottling_documents(conn, kBottlingDocuments);
     for (const schema::DerivedFailure& f : schema::run_derived_objects(conn, kCompany))
       std::fprintf(stderr, "derived object %s not made: %s\n", qPrintable(f.object), qPrintable(f.message));
     create_floor(conn, tables);
-    std::printf("company: %lld stock tables of %d lines (%lld lines), made in %.1f s\n",
+    std::printf("company: %lld stock tables of %d lines (%lld lines) and %d bottling documents, made in %.1f s\n",
                 static_cast<long long>(tables.size()), rows, static_cast<long long>(tables.size()) * rows,
-                t.elapsed() / 1000.0);
+                kBottlingDocuments, t.elapsed() / 1000.0);
 
     const QString item = QStringLiteral("s.company = 1 AND s.ofac = 'S03' AND s.icode = 'I042' AND s.chdate <= '%1'")
                            .arg(day_text(kBalanceDay));

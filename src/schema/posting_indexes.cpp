@@ -1,5 +1,5 @@
-// Indexes the postings and their work-log rows are found by, made by every derived-objects run
-// like the other indexes.
+// Indexes the postings and their work-log rows, and the bottling documents of a product, are found
+// by, made by every derived-objects run like the other indexes.
 #include "schema/derived_objects.h"
 
 namespace schema {
@@ -20,6 +20,10 @@ QList<DerivedObject> posting_index_objects()
     index_object(56.3, "WORK_LOG_OPEN_DOCUMENT",
                  "CREATE INDEX IF NOT EXISTS work_log_open_document ON work_log (company, doc_number, "
                  "upper(rtrim(doc_form)), upper(rtrim(doc_series)))"),
+    // The daily stock view counts the bottling documents as stock rows, their product as the item:
+    // an item's balance up to a day, asked for every line of a stock document, would otherwise
+    // read every bottling document of the company.
+    index_object(56.4, "BOTTLE_ITEM_DAY", "CREATE INDEX IF NOT EXISTS bottle_item_day ON bottle (company, id, edt)"),
   };
 }
 

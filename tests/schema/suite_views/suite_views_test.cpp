@@ -359,6 +359,19 @@ TEST_F(SuiteViews, DailyStockViewsSumReceiptsIssuesAndOpeningRows)
     EXPECT_EQ(numbers_trimmed(rows(QString::fromLatin1(c.sql))), c.expected) << c.label;
 }
 
+// An item's balance up to a day, which a stock document asks for every line, finds the item's
+// bottling documents through an index, not by reading every bottling document of the company.
+TEST_F(SuiteViews, AnItemsBalanceFromTheDailyViewFindsItsBottlingDocumentsByIndex)
+{
+  db::Transaction tx(conn());
+  conn().exec(QStringLiteral("SET LOCAL enable_seqscan = off"));
+  const QString plan = column_of(conn(), QStringLiteral("EXPLAIN (COSTS OFF) SELECT sum(rcvd) - sum(issue) FROM st_day "
+                                                        "WHERE company = 101 AND ofac = 'MAIN' AND icode = 'P1' "
+                                                        "AND chdate <= '20170610'"))
+                         .join(u'\n');
+  EXPECT_TRUE(plan.contains(QLatin1String("Index Scan using bottle_item_day on bottle"))) << plan.toStdString();
+}
+
 TEST_F(SuiteViews, ItemBalanceByItemAndByBatch)
 {
   struct Case {
