@@ -219,7 +219,6 @@ RepostReport repost_bottle_documents(AppContext& ctx, const BottleDocType& type,
   WorkLogRun audit(ctx, {kRepostForm, type.code, QStringLiteral("RE-POST"), 0, ctx.clock->today(),
                          run_intent(ctx, type, from, to, documents)});
   Workers workers(ctx, options.workers, ctx.settings.repost_workers, documents.size());
-  report.workers = workers.count();
   // Each document's result and messages go to its place, so that the report reads the same
   // however many workers there were.
   const int total = static_cast<int>(documents.size());
@@ -239,6 +238,7 @@ RepostReport repost_bottle_documents(AppContext& ctx, const BottleDocType& type,
       report.cancelled = !progress(done, total);
       return !report.cancelled;
     });
+  report.workers = workers.count();
   for (size_t i = 0; i < results.size(); ++i) {
     if (results[i])
       report.results << *results[i];

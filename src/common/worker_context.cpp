@@ -95,7 +95,7 @@ WorkerContext::WorkerContext(AppContext& w) : messages_(std::make_shared<QString
   ctx.STATE_CODE = w.STATE_CODE;
   ctx.LANGUAGE_NAME = w.LANGUAGE_NAME;
   ctx.CONN_INFO = w.CONN_INFO;
-  ctx.CS_BRIMVALETTA = w.CS_BRIMVALETTA.another();
+  ctx.CS_BRIMVALETTA = w.CS_BRIMVALETTA.unopened_copy();
 }
 
 QStringList WorkerContext::take_messages() { return std::exchange(*messages_, {}); }
@@ -106,13 +106,31 @@ Workers::Workers(AppContext& ctx, int asked, int setting, qsizetype pieces)
   wanted = static_cast<int>(std::min<qsizetype>(std::max(wanted, 1), std::max<qsizetype>(pieces, 1)));
   if (wanted > 1)
     wanted = std::min(wanted, 1 + free_connections(ctx.CS_BRIMVALETTA));
+  // Everything a worker takes from the workstation is copied here, before the workstation's own
+  // work can change it; only the connections are made meanwhile.
   for (int i = 1; i < wanted; ++i) {
+    auto other = std::make_unique<Other>(ctx);
+    other->connecting = std::async(std::launch::async, [&worker = other->worker] { worker.connect(); });
+    others_.push_back(std::move(other));
+  }
+}
+
+int Workers::count() const
+{
+  return 1 + static_cast<int>(std::count_if(others_.cbegin(), others_.cend(), [](const auto& o) { return !o->refused; }));
+}
+
+WorkerContext* Workers::other(int i)
+{
+  Other& o = *others_[static_cast<size_t>(i)];
+  if (o.connecting.valid()) {
     try {
-      others_.push_back(std::make_unique<WorkerContext>(ctx));
+      o.connecting.get();
     } catch (const db::Error&) {
-      break; // the server refused another connection: fewer workers
+      o.refused = true; // the server refused another connection: a worker fewer
     }
   }
+  return o.refused ? nullptr : &o.worker;
 }
 
 std::optional<qsizetype> SharedWork::take()
@@ -139,10 +157,13 @@ void SharedWork::guarded(Work work)
 void SharedWork::run(AppContext& workstation, const Piece& piece, const std::function<bool()>& may_begin)
 {
   std::vector<std::thread> threads;
-  const auto work_on = [this, &piece](WorkerContext& worker) {
+  const auto work_on = [this, &piece](int w) {
     guarded([&] {
+      WorkerContext* worker = workers_.other(w);
+      if (!worker)
+        return;
       while (const std::optional<qsizetype> i = take())
-        piece(worker.ctx, &worker, *i);
+        piece(worker->ctx, worker, *i);
     });
   };
   guarded([&] {
@@ -151,8 +172,8 @@ void SharedWork::run(AppContext& workstation, const Piece& piece, const std::fun
         stop();
         break;
       }
-      for (int w = static_cast<int>(threads.size()); w + 1 < workers_.count(); ++w)
-        threads.emplace_back(work_on, std::ref(workers_.other(w)));
+      for (int w = static_cast<int>(threads.size()); w < workers_.planned(); ++w)
+        threads.emplace_back(work_on, w);
       piece(workstation, nullptr, *i);
     }
   });

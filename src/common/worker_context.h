@@ -7,6 +7,7 @@
 #include <atomic>
 #include <exception>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -17,7 +18,9 @@
 // sign-in's values, the workstation's clock and machine, and no windows: whatever the work would
 // show there is kept as a line of the run's report.
 struct WorkerContext {
+  // Its connection is not open yet: connect() opens it.
   explicit WorkerContext(AppContext& workstation);
+  void connect() { ctx.CS_BRIMVALETTA.reopen(); }
   AppContext ctx;
   // What would have been shown, in order; taken by the run after each piece of work.
   QStringList take_messages();
@@ -28,16 +31,29 @@ private:
 
 // The workers of a run: the workstation's own connection and as many more as asked for (`asked`,
 // else the workstation's `setting`, else one per core), never more than the server still accepts
-// nor than there are pieces of work to share.
+// nor than there are pieces of work to share. The other workers' connections are made in the
+// background, at once, while the workstation begins the work: each costs the server a new process
+// and the login's sign-in.
 class Workers {
 public:
   Workers(AppContext& ctx, int asked, int setting, qsizetype pieces);
-  int count() const { return 1 + static_cast<int>(others_.size()); }
-  // The workers besides the workstation, 0 to count() - 2.
-  WorkerContext& other(int i) { return *others_[static_cast<size_t>(i)]; }
+  // The workstation and the other workers, less those whose connection the server refused (known
+  // once a run has asked for them).
+  int count() const;
+  // The other workers there may be, 0 to planned() - 1.
+  int planned() const { return static_cast<int>(others_.size()); }
+  // Another worker once its connection is made, nullptr when the server refused it. Each worker is
+  // asked for by one thread.
+  WorkerContext* other(int i);
 
 private:
-  std::vector<std::unique_ptr<WorkerContext>> others_;
+  struct Other {
+    explicit Other(AppContext& workstation) : worker(workstation) {}
+    WorkerContext worker;
+    std::future<void> connecting;
+    std::atomic<bool> refused = false;
+  };
+  std::vector<std::unique_ptr<Other>> others_;
 };
 
 // Pieces of work (0 to pieces - 1) shared out among the workers of a run: each worker takes the

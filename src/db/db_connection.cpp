@@ -257,8 +257,18 @@ void Connection::reopen()
 
 Connection Connection::another() const
 {
+  Connection other = unopened_copy();
+  other.reopen();
+  return other;
+}
+
+Connection Connection::unopened_copy() const
+{
   Connection other;
-  other.open(data_source_name_, source_, user_, password_);
+  other.data_source_name_ = data_source_name_;
+  other.source_ = source_;
+  other.user_ = user_;
+  other.password_ = password_;
   return other;
 }
 

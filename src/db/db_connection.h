@@ -140,6 +140,8 @@ public:
   // A new connection with the parameters of this one's last successful open (its test hook stays
   // with this one).
   Connection another() const;
+  // The same, not open yet: its reopen() opens it, on whatever thread, while this one goes on.
+  Connection unopened_copy() const;
   void close();
   bool is_open() const;
   // True inside a transaction block (also one that has failed and waits for its rollback).

@@ -246,7 +246,6 @@ MonthRunReport run_salary_month(AppContext& ctx, const QDate& date, bool recalc,
   report.employees = static_cast<int>(roster.size());
   const int most = std::max(options.batch, 1);
   Workers workers(ctx, options.workers, ctx.settings.payroll_workers, (roster.size() + most - 1) / most);
-  report.workers = workers.count();
   // Each worker holds its batch's month in memory: the more workers, the smaller their batches,
   // so that the run takes about the same memory however many work at once.
   const int batch = std::min(most, std::max(kSmallestBatch, kEmployeesAtOnce / workers.count()));
@@ -256,6 +255,7 @@ MonthRunReport run_salary_month(AppContext& ctx, const QDate& date, bool recalc,
 
   BatchRun run(ctx, data, workers, date, options, recalc, batches);
   const std::optional<LostAt> lost = run.go();
+  report.workers = workers.count();
   // Each batch's lists are let go as soon as the report holds them.
   report.prepared.reserve(roster.size());
   report.computed.reserve(roster.size());
