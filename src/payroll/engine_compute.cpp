@@ -132,15 +132,14 @@ std::shared_ptr<const RowEvaluation> evaluation_for(const AppContext& ctx, Month
                     ? QStringLiteral("=paid")
                     : QString());
   const QString cache_key = key.join(u'|');
-  const auto cached = m.evaluations.constFind(cache_key);
-  if (cached != m.evaluations.cend())
-    return *cached;
+  if (std::shared_ptr<const RowEvaluation> cached = m.evaluations().find(cache_key))
+    return cached;
   FormulaTarget shape = target;
   shape.parameters = true;
   shape.row_in_scope = true;
   auto evaluation = std::make_shared<const RowEvaluation>(row_evaluation(
     table, m.salary_columns(), known, formula_steps(ctx, shape, heads.a, heads.b, heads.d, heads.x)));
-  m.evaluations.insert(cache_key, evaluation);
+  m.evaluations().insert(cache_key, evaluation);
   return evaluation;
 }
 
