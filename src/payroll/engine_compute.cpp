@@ -382,10 +382,12 @@ QList<ComputeResult> compute_batch(AppContext& ctx, MonthData& m, const QList<co
   }
   if (planned.isEmpty())
     return results;
-  const QList<HeadValues> values = evaluate_formulas(conn, formulas);
+  QList<HeadValues> values = evaluate_formulas(conn, formulas);
+  formulas.clear();
   QStringList locked;
   std::vector<Statement> batch{Statement{}};
   QList<qsizetype> written;
+  QSet<QString> texts;
   for (qsizetype k = 0; k < planned.size(); ++k) {
     const qsizetype i = planned[k];
     if (!values[k].failure.isEmpty()) {
@@ -394,7 +396,11 @@ QList<ComputeResult> compute_batch(AppContext& ctx, MonthData& m, const QList<co
     }
     locked << employees[i]->ecode;
     batch.push_back(write_of(kTable, plans[i], values[k]));
+    share_text(texts, batch.back());
     written << i;
+    // What the statement holds is let go as soon as it is made: a batch holds each row once.
+    plans[i] = {};
+    values[k] = {};
   }
   if (written.isEmpty())
     return results;

@@ -344,8 +344,11 @@ QList<PrepareResult> prepare_batch(AppContext& ctx, MonthData& m, const QList<co
   QStringList codes;
   std::vector<Statement> batch{Statement{}};
   bool finite = true;
+  QSet<QString> texts;
   for (const Employee* e : employees) {
     plans << plan_of(ctx, m, *e, heads);
+    for (Statement& s : plans.last().statements)
+      share_text(texts, s);
     log_deletions(ctx, plans.last());
     codes << e->ecode;
     finite = finite && all_finite(plans.last());
