@@ -178,20 +178,18 @@ MonthData::MonthData(AppContext& ctx, const QDate& any_day, const QStringList& e
   statutory_accruals = shape_->statutory_accruals;
   const int company = ctx.mCOMPANY_NUMBER;
 
-  QList<Value> p{Value(company), Value(frame.first), Value(frame.last)};
-  QString only = only_clause(QStringLiteral("m.ecode"), only_, p);
-  db::Result r = conn.exec(
-    QStringLiteral("SELECT * FROM employee_master m WHERE m.company = $1 AND COALESCE(m.casual, 0) = 0 AND ")
-      + in_service_sql(QStringLiteral("m"), 2, 3) + only
-      + QStringLiteral(" ORDER BY rtrim(m.fname) || ' ' || rtrim(COALESCE(m.mname, '')) || ' ' || rtrim(m.lname), m.ecode"),
-    p);
-  employees = employees_from(r);
+  // The run writes neither table, so the plans the connection keeps for these reads hold for every
+  // batch: they are not made again for each.
+  db::Statement s{{}, {Value(company), Value(frame.first), Value(frame.last)}};
+  s.text = QStringLiteral("SELECT * FROM employee_master m WHERE m.company = $1 AND COALESCE(m.casual, 0) = 0 AND ")
+           + in_service_sql(QStringLiteral("m"), 2, 3) + only_clause(QStringLiteral("m.ecode"), only_, s.values)
+           + QStringLiteral(" ORDER BY rtrim(m.fname) || ' ' || rtrim(COALESCE(m.mname, '')) || ' ' || rtrim(m.lname), m.ecode");
+  employees = employees_from(conn.exec_batch({s}).front());
 
-  p = {Value(company), Value(frame.first), Value(frame.last)};
-  only = only_clause(QStringLiteral("ecode"), only_, p);
-  r = conn.exec(QStringLiteral("SELECT * FROM employee_change WHERE company = $1 AND chgdate <= $3 AND wet >= $2")
-                  + only + QStringLiteral(" ORDER BY ecode, chgdate DESC, rowpos DESC"),
-                p);
+  s.values = {Value(company), Value(frame.first), Value(frame.last)};
+  s.text = QStringLiteral("SELECT * FROM employee_change WHERE company = $1 AND chgdate <= $3 AND wet >= $2")
+           + only_clause(QStringLiteral("ecode"), only_, s.values) + QStringLiteral(" ORDER BY ecode, chgdate DESC, rowpos DESC");
+  const db::Result r = conn.exec_batch({s}).front();
   for (const SalaryRevision& v : revisions_from(r, shape_->revision_heads))
     revisions[v.ecode] << v;
 

@@ -75,6 +75,26 @@ TEST_F(MonthRun, ReadsTheSettingsAndTheLayoutOnceARunHoweverManyBatches)
   EXPECT_EQ(four.settings, one.settings);
 }
 
+// The employees and their revisions, which the run does not write, are read through plans the
+// connection keeps, not planned again for every batch.
+TEST_F(MonthRun, KeepsThePlansOfItsReadsOfEmployeesAndRevisions)
+{
+  fixed(QStringLiteral("BASIC"), QStringLiteral("A"));
+  for (const char* code : {"E1", "E2", "E3"}) {
+    employee(QString::fromLatin1(code), QDate(2020, 1, 1));
+    revision(QString::fromLatin1(code), QDate(2020, 1, 1), {{"BASIC", 20000}});
+  }
+  const MonthRunReport r = run_salary_month(c.ctx, kApril, false, MonthRunOptions{1, 1});
+  EXPECT_EQ(r.computed, (QStringList{"E1", "E2", "E3"}));
+  for (const char* table : {"employee_master", "employee_change"})
+    EXPECT_EQ(conn()
+                .exec(QStringLiteral("SELECT count(*) FROM pg_prepared_statements WHERE statement LIKE $1"),
+                      {Value(QStringLiteral("SELECT * FROM %1 %").arg(QString::fromLatin1(table)))})
+                .text(0, 0),
+              QStringLiteral("1"))
+      << table;
+}
+
 } // namespace
 
 namespace {
