@@ -144,7 +144,8 @@ public:
   QHash<QString, QList<SalaryRevision>> revisions; // revisions touching the month, latest first
   QHash<QString, QList<int>> rows;                 // indexes into row_values, in ROWPOS order
   QList<RowValues> row_values;
-  QHash<QString, QList<DayRow>> days;              // day rows of the month, in day order (preparation)
+  QHash<QString, QList<DayRow>> days;              // day rows of the month, in day order (preparation;
+                                                   // a batch's preparation lets each go once used)
   QStringList leave_codes;                         // every leave code of the company, in sequence order
   QStringList month_leave_codes;                   // leave codes in force for the whole month
   QList<QPair<QString, double>> statutory_accruals; // code and days earned a month

@@ -98,8 +98,6 @@ void run_batch(AppContext& ctx, const RunData& data, const QDate& date, const QS
     }
   }
   step = Step::Compute;
-  // The computation needs no day rows: let go before the rows are read again.
-  month.days.clear();
   month.reload_rows();
   const QList<ComputeResult> computed = compute_batch(ctx, month, to_compute, data.lists, data.fixed, recalc);
   for (qsizetype i = 0; i < computed.size(); ++i) {
