@@ -106,13 +106,23 @@ Workers::Workers(AppContext& ctx, int asked, int setting, qsizetype pieces)
   wanted = static_cast<int>(std::min<qsizetype>(std::max(wanted, 1), std::max<qsizetype>(pieces, 1)));
   if (wanted > 1)
     wanted = std::min(wanted, 1 + free_connections(ctx.CS_BRIMVALETTA));
-  for (int i = 1; i < wanted; ++i) {
-    try {
-      others_.push_back(std::make_unique<WorkerContext>(ctx));
-    } catch (const db::Error&) {
-      break; // the server refused another connection: fewer workers
-    }
-  }
+  // The server takes a while to set up each connection: they are all made at once, each on a
+  // thread of its own, instead of one after another while the run waits.
+  std::vector<std::unique_ptr<WorkerContext>> made(static_cast<size_t>(std::max(wanted - 1, 0)));
+  std::vector<std::thread> openers;
+  for (size_t i = 0; i < made.size(); ++i)
+    openers.emplace_back([&ctx, &made, i] {
+      try {
+        made[i] = std::make_unique<WorkerContext>(ctx);
+      } catch (const db::Error&) {
+        // The server refused another connection: fewer workers.
+      }
+    });
+  for (std::thread& t : openers)
+    t.join();
+  for (std::unique_ptr<WorkerContext>& w : made)
+    if (w)
+      others_.push_back(std::move(w));
 }
 
 std::optional<qsizetype> SharedWork::take()
