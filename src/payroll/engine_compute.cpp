@@ -132,15 +132,14 @@ std::shared_ptr<const RowEvaluation> evaluation_for(const AppContext& ctx, Month
                     ? QStringLiteral("=paid")
                     : QString());
   const QString cache_key = key.join(u'|');
-  const auto cached = m.evaluations.constFind(cache_key);
-  if (cached != m.evaluations.cend())
-    return *cached;
+  if (std::shared_ptr<const RowEvaluation> cached = m.evaluations().find(cache_key))
+    return cached;
   FormulaTarget shape = target;
   shape.parameters = true;
   shape.row_in_scope = true;
   auto evaluation = std::make_shared<const RowEvaluation>(row_evaluation(
     table, m.salary_columns(), known, formula_steps(ctx, shape, heads.a, heads.b, heads.d, heads.x)));
-  m.evaluations.insert(cache_key, evaluation);
+  m.evaluations().insert(cache_key, evaluation);
   return evaluation;
 }
 
@@ -383,10 +382,12 @@ QList<ComputeResult> compute_batch(AppContext& ctx, MonthData& m, const QList<co
   }
   if (planned.isEmpty())
     return results;
-  const QList<HeadValues> values = evaluate_formulas(conn, formulas);
+  QList<HeadValues> values = evaluate_formulas(conn, formulas);
+  formulas.clear();
   QStringList locked;
   std::vector<Statement> batch{Statement{}};
   QList<qsizetype> written;
+  QSet<QString> texts;
   for (qsizetype k = 0; k < planned.size(); ++k) {
     const qsizetype i = planned[k];
     if (!values[k].failure.isEmpty()) {
@@ -395,7 +396,11 @@ QList<ComputeResult> compute_batch(AppContext& ctx, MonthData& m, const QList<co
     }
     locked << employees[i]->ecode;
     batch.push_back(write_of(kTable, plans[i], values[k]));
+    share_text(texts, batch.back());
     written << i;
+    // What the statement holds is let go as soon as it is made: a batch holds each row once.
+    plans[i] = {};
+    values[k] = {};
   }
   if (written.isEmpty())
     return results;

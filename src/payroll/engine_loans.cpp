@@ -131,9 +131,11 @@ LoanInstalment loan_instalment(const QList<LoanState>& loans, const QString& fie
 QHash<QString, QList<LoanState>> read_loan_rows(db::Connection& conn, int company, const QString& field,
                                                 const QStringList& ecodes)
 {
-  QList<Value> params{Value(company), Value(field)};
-  const QString only = only_employees(QStringLiteral("l.ecode"), ecodes, params);
-  const db::Result r = conn.exec(
+  // Through a plan the connection keeps: a month's run reads the loans of each batch alike and
+  // changes no loan's row count.
+  db::Statement s{{}, {Value(company), Value(field)}};
+  const QString only = only_employees(QStringLiteral("l.ecode"), ecodes, s.values);
+  s.text =
     QStringLiteral(
       "SELECT %2, round(COALESCE(l.loan_sanctioned, 0) * (1 + COALESCE(l.interest_pcnt, 0) / 100) "
       "/ NULLIF(COALESCE(l.recovery_months, 1), 0)) AS installment_amt, "
@@ -143,8 +145,8 @@ QHash<QString, QList<LoanState>> read_loan_rows(db::Connection& conn, int compan
       "FROM employee_loan l WHERE l.company = $1 AND upper(l.loan_field) = upper($2) "
       "AND upper(rtrim(l.status)) = 'APPROVED'%1 "
       "ORDER BY l.ecode, l.approval_date NULLS FIRST, l.rowpos")
-      .arg(only, employee_loan_map().select_list(QStringLiteral("l"))),
-    params);
+      .arg(only, employee_loan_map().select_list(QStringLiteral("l")));
+  const db::Result r = conn.exec_batch({s}).front();
   QList<LoanState> states = repayment_map().read(r);
   const QList<EmployeeLoan> rows = employee_loan_map().read(r);
   QHash<QString, QList<LoanState>> loans;

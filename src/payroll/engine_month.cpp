@@ -125,43 +125,78 @@ MonthData::MonthData(AppContext& ctx, const QDate& any_day, const QString& only_
 {
 }
 
-MonthData::MonthData(AppContext& ctx, const QDate& any_day, const QStringList& ecodes, For purpose)
+std::shared_ptr<const RowEvaluation> EvaluationCache::find(const QString& key) const
+{
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return cache_.value(key);
+}
+
+void EvaluationCache::insert(const QString& key, std::shared_ptr<const RowEvaluation> evaluation)
+{
+  const std::lock_guard<std::mutex> lock(mutex_);
+  cache_.insert(key, std::move(evaluation));
+}
+
+std::shared_ptr<const MonthLayout> MonthLayout::read(AppContext& ctx, const MonthFrame& frame)
+{
+  db::Connection& conn = ctx.CS_BRIMVALETTA;
+  const int company = ctx.mCOMPANY_NUMBER;
+  auto l = std::make_shared<MonthLayout>();
+  l->settings = read_pay_settings(conn, company);
+  l->salary_columns = db::catalog::columns(conn, QStringLiteral("employee_salary"));
+  for (const db::catalog::Column& c : std::as_const(l->salary_columns)) {
+    l->columns.insert(c.name);
+    if (c.is_text())
+      l->text_columns.insert(c.name);
+  }
+  l->revision_heads = revision_head_columns(conn);
+  QSet<QString> seen;
+  for (const LeaveDefinition& d : read_leave_definitions(conn, QStringLiteral("company = $1 ORDER BY seq"), {Value(company)})) {
+    const QString code = d.lcode.trimmed().toLower();
+    if (!seen.contains(code)) {
+      seen.insert(code);
+      l->leave_codes << code;
+    }
+    if (d.statutory && d.lvperyr > 0 && d.wef <= frame.first && d.wet >= frame.first)
+      l->statutory_accruals << qMakePair(d.lcode.trimmed(), d.lvperyr / 12);
+  }
+  for (const LeaveDefinition& d : LOAD_LEAVE_DEFINITIONS(conn, company, frame.first))
+    l->month_leave_codes << d.lcode.trimmed().toLower();
+  return l;
+}
+
+MonthData::MonthData(AppContext& ctx, const QDate& any_day, const QStringList& ecodes, For purpose,
+                     std::shared_ptr<const MonthLayout> layout)
   : frame(MonthFrame::of(any_day)), ctx_(ctx), only_(ecodes)
 {
   db::Connection& conn = ctx.CS_BRIMVALETTA;
   layout_.emplace(conn);
+  shape_ = layout ? std::move(layout) : MonthLayout::read(ctx, frame);
+  settings = shape_->settings;
+  leave_codes = shape_->leave_codes;
+  month_leave_codes = shape_->month_leave_codes;
+  statutory_accruals = shape_->statutory_accruals;
   const int company = ctx.mCOMPANY_NUMBER;
-  settings = read_pay_settings(conn, company);
-  salary_columns_ = db::catalog::columns(conn, QStringLiteral("employee_salary"));
-  for (const db::catalog::Column& c : std::as_const(salary_columns_)) {
-    columns_.insert(c.name);
-    if (c.is_text())
-      text_columns_.insert(c.name);
-  }
 
-  QList<Value> p{Value(company), Value(frame.first), Value(frame.last)};
-  QString only = only_clause(QStringLiteral("m.ecode"), only_, p);
-  db::Result r = conn.exec(
-    QStringLiteral("SELECT * FROM employee_master m WHERE m.company = $1 AND COALESCE(m.casual, 0) = 0 AND ")
-      + in_service_sql(QStringLiteral("m"), 2, 3) + only
-      + QStringLiteral(" ORDER BY rtrim(m.fname) || ' ' || rtrim(COALESCE(m.mname, '')) || ' ' || rtrim(m.lname), m.ecode"),
-    p);
-  employees = employees_from(r);
+  // The run writes neither table, so the plans the connection keeps for these reads hold for every
+  // batch: they are not made again for each.
+  db::Statement s{{}, {Value(company), Value(frame.first), Value(frame.last)}};
+  s.text = QStringLiteral("SELECT * FROM employee_master m WHERE m.company = $1 AND COALESCE(m.casual, 0) = 0 AND ")
+           + in_service_sql(QStringLiteral("m"), 2, 3) + only_clause(QStringLiteral("m.ecode"), only_, s.values)
+           + QStringLiteral(" ORDER BY rtrim(m.fname) || ' ' || rtrim(COALESCE(m.mname, '')) || ' ' || rtrim(m.lname), m.ecode");
+  employees = employees_from(conn.exec_batch({s}).front());
 
-  const QStringList heads = revision_head_columns(conn);
-  p = {Value(company), Value(frame.first), Value(frame.last)};
-  only = only_clause(QStringLiteral("ecode"), only_, p);
-  r = conn.exec(QStringLiteral("SELECT * FROM employee_change WHERE company = $1 AND chgdate <= $3 AND wet >= $2")
-                  + only + QStringLiteral(" ORDER BY ecode, chgdate DESC, rowpos DESC"),
-                p);
-  for (const SalaryRevision& v : revisions_from(r, heads))
+  s.values = {Value(company), Value(frame.first), Value(frame.last)};
+  s.text = QStringLiteral("SELECT * FROM employee_change WHERE company = $1 AND chgdate <= $3 AND wet >= $2")
+           + only_clause(QStringLiteral("ecode"), only_, s.values) + QStringLiteral(" ORDER BY ecode, chgdate DESC, rowpos DESC");
+  const db::Result r = conn.exec_batch({s}).front();
+  for (const SalaryRevision& v : revisions_from(r, shape_->revision_heads))
     revisions[v.ecode] << v;
 
   reload_rows();
 
   if (purpose == For::Preparation)
     read_days();
-  read_leave_codes();
 }
 
 void MonthData::read_days()
@@ -180,24 +215,6 @@ void MonthData::read_days()
     d.lcode = d.lcode.trimmed();
     days[r.text(row, ecode)] << std::move(d);
   }
-}
-
-void MonthData::read_leave_codes()
-{
-  db::Connection& conn = ctx_.CS_BRIMVALETTA;
-  const int company = ctx_.mCOMPANY_NUMBER;
-  QSet<QString> seen;
-  for (const LeaveDefinition& d : read_leave_definitions(conn, QStringLiteral("company = $1 ORDER BY seq"), {Value(company)})) {
-    const QString code = d.lcode.trimmed().toLower();
-    if (!seen.contains(code)) {
-      seen.insert(code);
-      leave_codes << code;
-    }
-    if (d.statutory && d.lvperyr > 0 && d.wef <= frame.first && d.wet >= frame.first)
-      statutory_accruals << qMakePair(d.lcode.trimmed(), d.lvperyr / 12);
-  }
-  for (const LeaveDefinition& d : LOAD_LEAVE_DEFINITIONS(conn, company, frame.first))
-    month_leave_codes << d.lcode.trimmed().toLower();
 }
 
 void MonthData::reload_rows()

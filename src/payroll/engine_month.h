@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 
 struct AppContext;
@@ -75,6 +76,36 @@ std::optional<double> month_amount(const RevisionPay& pay, const QString& column
 // Amounts of two decimals, a half to the even digit.
 double two_decimals(double value);
 
+// How the heads' formulas are worked out, by a key of the caller's. One cache serves every batch
+// of a run, on whichever worker's thread: the statement depends on the layout and the heads, not
+// on the employees.
+class EvaluationCache {
+public:
+  std::shared_ptr<const RowEvaluation> find(const QString& key) const;
+  void insert(const QString& key, std::shared_ptr<const RowEvaluation> evaluation);
+
+private:
+  mutable std::mutex mutex_;
+  QHash<QString, std::shared_ptr<const RowEvaluation>> cache_;
+};
+
+// What every batch of a month reads alike: the company's pay settings, the salary rows' layout and
+// the leave codes. A month's run reads it once, under its layout lock, which keeps the layout as
+// read until the run ends.
+struct MonthLayout {
+  PaySettings settings;
+  QList<db::catalog::Column> salary_columns; // in the table's order
+  QSet<QString> columns;
+  QSet<QString> text_columns;
+  QStringList revision_heads; // the head columns of the revisions
+  QStringList leave_codes;
+  QStringList month_leave_codes;
+  QList<QPair<QString, double>> statutory_accruals;
+  std::shared_ptr<EvaluationCache> evaluations = std::make_shared<EvaluationCache>();
+
+  static std::shared_ptr<const MonthLayout> read(AppContext& ctx, const MonthFrame& frame);
+};
+
 class MonthData {
 public:
   // What the month is read for: a computation needs no day rows.
@@ -83,8 +114,10 @@ public:
   // The month of `date` for every active regular employee, or for one employee. While it lives
   // the salary tables keep their layout (SalaryLayoutLock).
   MonthData(AppContext& ctx, const QDate& date, const QString& only_ecode = {});
-  // The month of the employees listed (those active in it): one batch of a month's run.
-  MonthData(AppContext& ctx, const QDate& date, const QStringList& ecodes, For purpose = For::Preparation);
+  // The month of the employees listed (those active in it): one batch of a month's run, on the
+  // run's reading of the layout (read here when none is given).
+  MonthData(AppContext& ctx, const QDate& date, const QStringList& ecodes, For purpose = For::Preparation,
+            std::shared_ptr<const MonthLayout> layout = {});
 
   MonthData(const MonthData&) = delete;
   MonthData& operator=(const MonthData&) = delete;
@@ -95,15 +128,15 @@ public:
   void reload_rows();
   // Reads one employee's rows again, as they are now.
   void reload_rows(const QString& ecode);
-  // How the heads' formulas are worked out, kept for every employee, by a key of the caller's.
-  QHash<QString, std::shared_ptr<const RowEvaluation>> evaluations;
+  // How the heads' formulas are worked out, kept for every employee.
+  EvaluationCache& evaluations() const { return *shape_->evaluations; }
   // The approved loans of a loan column, read on first use.
   const QHash<QString, QList<LoanState>>& loans(const QString& field);
 
-  bool has_column(const QString& column) const { return columns_.contains(column.toLower()); }
-  bool is_text_column(const QString& column) const { return text_columns_.contains(column.toLower()); }
+  bool has_column(const QString& column) const { return shape_->columns.contains(column.toLower()); }
+  bool is_text_column(const QString& column) const { return shape_->text_columns.contains(column.toLower()); }
   // The salary rows' columns in the table's order, with their types.
-  const QList<db::catalog::Column>& salary_columns() const { return salary_columns_; }
+  const QList<db::catalog::Column>& salary_columns() const { return shape_->salary_columns; }
 
   MonthFrame frame;
   PaySettings settings;
@@ -111,7 +144,8 @@ public:
   QHash<QString, QList<SalaryRevision>> revisions; // revisions touching the month, latest first
   QHash<QString, QList<int>> rows;                 // indexes into row_values, in ROWPOS order
   QList<RowValues> row_values;
-  QHash<QString, QList<DayRow>> days;              // day rows of the month, in day order (preparation)
+  QHash<QString, QList<DayRow>> days;              // day rows of the month, in day order (preparation;
+                                                   // a batch's preparation lets each go once used)
   QStringList leave_codes;                         // every leave code of the company, in sequence order
   QStringList month_leave_codes;                   // leave codes in force for the whole month
   QList<QPair<QString, double>> statutory_accruals; // code and days earned a month
@@ -120,13 +154,10 @@ private:
   // Adds the rows of the employees listed (all when none) to the rows read.
   void read_rows(const QStringList& ecodes);
   void read_days();
-  void read_leave_codes();
 
   AppContext& ctx_;
   std::optional<SalaryLayoutLock> layout_;
+  std::shared_ptr<const MonthLayout> shape_;
   QStringList only_;
-  QList<db::catalog::Column> salary_columns_;
-  QSet<QString> columns_;
-  QSet<QString> text_columns_;
   QHash<QString, QHash<QString, QList<LoanState>>> loans_;
 };

@@ -313,6 +313,9 @@ Plan plan_of(AppContext& ctx, MonthData& m, const Employee& e, const QList<Salar
   plan.row_statement = static_cast<int>(plan.statements.size());
   plan.statements << (keep >= 0 ? update_row(kTable, current.value(QStringLiteral("rowpos")).toInt(), plan.row, plan.guarded)
                                 : insert_row(plan.row));
+  // The row is in its statement now: a batch's plans hold each row once.
+  plan.row.clear();
+  plan.guarded.clear();
   return plan;
 }
 
@@ -344,8 +347,13 @@ QList<PrepareResult> prepare_batch(AppContext& ctx, MonthData& m, const QList<co
   QStringList codes;
   std::vector<Statement> batch{Statement{}};
   bool finite = true;
+  QSet<QString> texts;
   for (const Employee* e : employees) {
     plans << plan_of(ctx, m, *e, heads);
+    // The employee's day rows are in the plan now.
+    m.days.remove(e->ecode);
+    for (Statement& s : plans.last().statements)
+      share_text(texts, s);
     log_deletions(ctx, plans.last());
     codes << e->ecode;
     finite = finite && all_finite(plans.last());

@@ -86,6 +86,15 @@ Statement employee_month_locks(int company, const QStringList& ecodes, const QDa
   return db::transaction_locks(db::LockKind::EmployeeMonth, keys);
 }
 
+void share_text(QSet<QString>& seen, Statement& statement)
+{
+  const auto it = seen.constFind(statement.text);
+  if (it == seen.cend())
+    seen.insert(statement.text);
+  else
+    statement.text = *it;
+}
+
 bool finite_values(const Statement& statement)
 {
   return std::all_of(statement.values.cbegin(), statement.values.cend(), [](const Value& v) {

@@ -55,5 +55,10 @@ inline Statement employee_month_lock(int company, const QString& ecode, const QD
   return employee_month_locks(company, {ecode}, month);
 }
 
+// Statements of a batch whose texts are alike, one per employee, share one copy of the text: a
+// batch then holds each text once, and the connection knows it again at a glance. `seen` holds
+// the texts of the batch so far.
+void share_text(QSet<QString>& seen, Statement& statement);
+
 // False when a number among the statement's values is not finite: such a statement is not sent.
 bool finite_values(const Statement& statement);

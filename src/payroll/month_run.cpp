@@ -13,6 +13,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -30,9 +31,10 @@ QList<SalaryHead> heads_of(AppContext& ctx, const QDate& date, const QStringList
 }
 
 // What the run reads once. The layout lock is taken first: from then on the salary tables keep
-// their layout, so the head lists read after it stay true for every batch.
+// their layout, so the head lists and the month's layout read after it stay true for every batch.
 struct RunData {
   std::optional<SalaryLayoutLock> layout;
+  std::shared_ptr<const MonthLayout> month;
   QList<SalaryHead> prepare_heads;
   HeadLists lists;
   QList<SalaryHead> fixed;
@@ -41,6 +43,7 @@ struct RunData {
   {
     layout.reset();
     layout.emplace(ctx.CS_BRIMVALETTA);
+    month = MonthLayout::read(ctx, MonthFrame::of(date));
     prepare_heads = heads_of(ctx, date, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")},
                              {QStringLiteral("Loan")});
     lists = {heads_of(ctx, date, {QStringLiteral("A")}), heads_of(ctx, date, {QStringLiteral("B")}),
@@ -72,7 +75,7 @@ void run_batch(AppContext& ctx, const RunData& data, const QDate& date, const QS
                BatchOutcome& outcome)
 {
   step = Step::Prepare;
-  MonthData month(ctx, date, codes);
+  MonthData month(ctx, date, codes, MonthData::For::Preparation, data.month);
   QList<const Employee*> employees;
   for (const Employee& e : std::as_const(month.employees))
     employees << &e;

@@ -1,4 +1,5 @@
 #include "payroll/engine_overtime.h"
+#include "payroll/engine_sql.h"
 #include "payroll/month_run.h"
 #include "schema/derived_objects.h"
 
@@ -416,6 +417,28 @@ TEST_F(PreparationFaults, TheMonthsAccrualIsFoundThroughTheIndexWhateverTheStati
   tx.commit();
   EXPECT_EQ(conn().exec(QStringLiteral("SELECT count(*) FROM employee_leave_master WHERE ecode LIKE 'E%'")).text(0, 0),
             QStringLiteral("9"));
+}
+
+} // namespace
+
+namespace {
+
+// Statements made one per employee with the same text hold one copy of it between them, however
+// each text was made; a different text keeps its own.
+TEST(EngineStatements, AlikeTextsOfABatchAreHeldOnce)
+{
+  QSet<QString> seen;
+  QList<Statement> batch;
+  for (int i = 0; i < 3; ++i) {
+    batch << update_row(QStringLiteral("employee_salary"), i + 1, {{QStringLiteral("basic"), Value(100.0 * i)}});
+    share_text(seen, batch.last());
+  }
+  batch << update_row(QStringLiteral("employee_salary"), 9, {{QStringLiteral("hra"), Value(1.0)}});
+  share_text(seen, batch.last());
+  EXPECT_TRUE(batch[1].text.isSharedWith(batch[0].text));
+  EXPECT_TRUE(batch[2].text.isSharedWith(batch[0].text));
+  EXPECT_FALSE(batch[3].text.isSharedWith(batch[0].text));
+  EXPECT_EQ(batch[2].values, (QList<Value>{Value(200.0), Value(3)}));
 }
 
 } // namespace

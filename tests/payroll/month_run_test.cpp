@@ -41,6 +41,60 @@ TEST_F(MonthRun, PreparesAndComputesEveryActiveEmployeeAndGoesOnPastAFailure)
   EXPECT_EQ(again.left_alone, 2);
 }
 
+// The company's settings and the salary rows' layout hold for the whole run: a run in many
+// batches reads them no more often than a run in one, and comes to the same month.
+TEST_F(MonthRun, ReadsTheSettingsAndTheLayoutOnceARunHoweverManyBatches)
+{
+  fixed(QStringLiteral("BASIC"), QStringLiteral("A"));
+  formula(QStringLiteral("PF"), QStringLiteral("D"), QStringLiteral("BASIC * 12 / 100"));
+  for (int i = 1; i <= 4; ++i) {
+    const QString code = QStringLiteral("E%1").arg(i);
+    employee(code, QDate(2020, 1, 1));
+    revision(code, QDate(2020, 1, 1), {{"BASIC", 10000 * i}});
+  }
+  struct Reads {
+    int layout = 0, settings = 0;
+  };
+  const auto run = [this](int batch) {
+    Reads reads;
+    conn().set_fault_hook([&reads](const QString& sql) {
+      reads.layout += sql.contains(QLatin1String("FROM pg_attribute")) ? 1 : 0;
+      reads.settings += sql.contains(QLatin1String("FROM brimvaletta")) ? 1 : 0;
+    });
+    const MonthRunReport r = run_salary_month(c.ctx, kApril, true, MonthRunOptions{1, batch});
+    conn().set_fault_hook({});
+    EXPECT_EQ(r.computed, (QStringList{"E1", "E2", "E3", "E4"}));
+    EXPECT_EQ(conn().exec(QStringLiteral("SELECT sum(pf) FROM employee_salary WHERE calculated = 1")).text(0, 0),
+              QStringLiteral("12000"));
+    return reads;
+  };
+  const Reads one = run(4);
+  const Reads four = run(1);
+  EXPECT_GT(one.layout, 0);
+  EXPECT_EQ(four.layout, one.layout);
+  EXPECT_EQ(four.settings, one.settings);
+}
+
+// The employees and their revisions, which the run does not write, are read through plans the
+// connection keeps, not planned again for every batch.
+TEST_F(MonthRun, KeepsThePlansOfItsReadsOfEmployeesAndRevisions)
+{
+  fixed(QStringLiteral("BASIC"), QStringLiteral("A"));
+  for (const char* code : {"E1", "E2", "E3"}) {
+    employee(QString::fromLatin1(code), QDate(2020, 1, 1));
+    revision(QString::fromLatin1(code), QDate(2020, 1, 1), {{"BASIC", 20000}});
+  }
+  const MonthRunReport r = run_salary_month(c.ctx, kApril, false, MonthRunOptions{1, 1});
+  EXPECT_EQ(r.computed, (QStringList{"E1", "E2", "E3"}));
+  for (const char* table : {"employee_master", "employee_change"})
+    EXPECT_EQ(conn()
+                .exec(QStringLiteral("SELECT count(*) FROM pg_prepared_statements WHERE statement LIKE $1"),
+                      {Value(QStringLiteral("SELECT * FROM %1 %").arg(QString::fromLatin1(table)))})
+                .text(0, 0),
+              QStringLiteral("1"))
+      << table;
+}
+
 } // namespace
 
 namespace {
