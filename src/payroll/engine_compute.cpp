@@ -56,8 +56,8 @@ struct Working {
 double paid_days(const MonthData& m, const Working& row)
 {
   double days = 0;
-  for (const QString& code : m.leave_codes) {
-    if (code == QLatin1String("lop") || (m.settings.ignore_week_day_off_for_lop && code == QLatin1String("wdo")))
+  for (const QString& code : m.leave_codes()) {
+    if (code == QLatin1String("lop") || (m.settings().ignore_week_day_off_for_lop && code == QLatin1String("wdo")))
       continue;
     days += row.amount(code);
   }
@@ -108,7 +108,7 @@ FormulaTarget target_of(const AppContext& ctx, const MonthData& m, const Employe
   t.last = m.frame.last;
   t.slab_date = date;
   t.tax_year = ctx.YEAR_FROM.isValid() ? ctx.YEAR_FROM.year() : date.year();
-  t.night_time = m.settings.night_shift_time;
+  t.night_time = m.settings().night_shift_time;
   t.edob = e.edob;
   t.dependents = e.dependents;
   t.married = e.married;
@@ -235,7 +235,7 @@ ComputePlan plan_compute(const AppContext& ctx, MonthData& m, const Employee& e,
   plan.rowpos = static_cast<int>(stored.value(QStringLiteral("rowpos")).toInt());
   plan.version = stored.value(QStringLiteral("xmin")).toString();
   copy_fixed_rates(m, *pay, fixed_heads, row);
-  const double base_days = m.frame.days - (m.settings.ignore_week_day_off_for_lop ? row.amount(QStringLiteral("wdo")) : 0);
+  const double base_days = m.frame.days - (m.settings().ignore_week_day_off_for_lop ? row.amount(QStringLiteral("wdo")) : 0);
   if (base_days == 0) {
     plan.result = {Status::Failed, QStringLiteral("Salary of %1 not computed: the month has no days to prorate over").arg(e.ecode)};
     return plan;
@@ -315,7 +315,7 @@ ComputeResult compute_arrear_rows(AppContext& ctx, MonthData& m, const QString& 
   for (const RowValues& stored : rows) {
     Working row{stored, {}};
     const bool leave = stored.value(QStringLiteral("salarytype")).toString().trimmed() == QLatin1String("L");
-    const double base_days = m.frame.days - (m.settings.ignore_week_day_off_for_lop ? row.amount(QStringLiteral("wdo")) : 0);
+    const double base_days = m.frame.days - (m.settings().ignore_week_day_off_for_lop ? row.amount(QStringLiteral("wdo")) : 0);
     if (base_days == 0)
       return {Status::Failed, QStringLiteral("Salary of %1 not computed: the month has no days to prorate over").arg(e.ecode)};
     // A leave arrear pays the days of its own period, a salary arrear the days the month paid.

@@ -172,10 +172,6 @@ MonthData::MonthData(AppContext& ctx, const QDate& any_day, const QStringList& e
   db::Connection& conn = ctx.CS_BRIMVALETTA;
   layout_.emplace(conn);
   shape_ = layout ? std::move(layout) : MonthLayout::read(ctx, frame);
-  settings = shape_->settings;
-  leave_codes = shape_->leave_codes;
-  month_leave_codes = shape_->month_leave_codes;
-  statutory_accruals = shape_->statutory_accruals;
   const int company = ctx.mCOMPANY_NUMBER;
 
   // The run writes neither table, so the plans the connection keeps for these reads hold for every

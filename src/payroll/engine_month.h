@@ -98,9 +98,9 @@ struct MonthLayout {
   QSet<QString> columns;
   QSet<QString> text_columns;
   QStringList revision_heads; // the head columns of the revisions
-  QStringList leave_codes;
-  QStringList month_leave_codes;
-  QList<QPair<QString, double>> statutory_accruals;
+  QStringList leave_codes;       // every leave code of the company, in sequence order
+  QStringList month_leave_codes; // leave codes in force for the whole month
+  QList<QPair<QString, double>> statutory_accruals; // code and days earned a month
   std::shared_ptr<EvaluationCache> evaluations = std::make_shared<EvaluationCache>();
 
   static std::shared_ptr<const MonthLayout> read(AppContext& ctx, const MonthFrame& frame);
@@ -137,18 +137,18 @@ public:
   bool is_text_column(const QString& column) const { return shape_->text_columns.contains(column.toLower()); }
   // The salary rows' columns in the table's order, with their types.
   const QList<db::catalog::Column>& salary_columns() const { return shape_->salary_columns; }
+  const PaySettings& settings() const { return shape_->settings; }
+  const QStringList& leave_codes() const { return shape_->leave_codes; }
+  const QStringList& month_leave_codes() const { return shape_->month_leave_codes; }
+  const QList<QPair<QString, double>>& statutory_accruals() const { return shape_->statutory_accruals; }
 
   MonthFrame frame;
-  PaySettings settings;
   QList<Employee> employees;                       // in name order
   QHash<QString, QList<SalaryRevision>> revisions; // revisions touching the month, latest first
   QHash<QString, QList<int>> rows;                 // indexes into row_values, in ROWPOS order
   QList<RowValues> row_values;
   QHash<QString, QList<DayRow>> days;              // day rows of the month, in day order (preparation;
                                                    // a batch's preparation lets each go once used)
-  QStringList leave_codes;                         // every leave code of the company, in sequence order
-  QStringList month_leave_codes;                   // leave codes in force for the whole month
-  QList<QPair<QString, double>> statutory_accruals; // code and days earned a month
 
 private:
   // Adds the rows of the employees listed (all when none) to the rows read.

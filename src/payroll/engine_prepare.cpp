@@ -65,13 +65,13 @@ void add_logged(Plan& plan, const Statement& statement)
 // writes accruals; a batch writes its employees' accruals in these two statements.
 QList<Statement> accrual_statements(const AppContext& ctx, const MonthData& m, const QStringList& ecodes)
 {
-  if (m.statutory_accruals.isEmpty() || ecodes.isEmpty())
+  if (m.statutory_accruals().isEmpty() || ecodes.isEmpty())
     return {};
   const QList<Value> who{Value(ctx.mCOMPANY_NUMBER), Value(db::array_literal(ecodes)), Value(m.frame.last)};
   Statement remove{{}, who};
   Statement add{{}, who};
   QStringList codes, kinds;
-  for (const auto& [code, days] : m.statutory_accruals) {
+  for (const auto& [code, days] : m.statutory_accruals()) {
     remove.values << Value(code);
     codes << QStringLiteral("$%1").arg(remove.values.size());
     add.values << Value(code) << Value(days);
@@ -137,7 +137,7 @@ void prepare_heads(MonthData& m, const Employee& e, const QList<SalaryHead>& hea
       timed << TimedDay{d.day, d.intime, d.outtime};
     const OvertimeResult r = overtime_of_days(timed, m.frame.first, m.frame.last,
                                               current_amount(plan, current, QStringLiteral("obasic")), rate, kind,
-                                              m.settings.terms);
+                                              m.settings().terms);
     set_amount(m, plan, h.description, Value(r.amount));
     set(m, plan, h.full_month_column(),
         m.is_text_column(h.full_month_column()) ? Value(hours_text(r.hours)) : Value(r.hours));
@@ -182,7 +182,7 @@ void prepare_calendar(const AppContext& ctx, const MonthData& m, const Employee&
     add_logged(plan, delete_days(ctx.mCOMPANY_NUMBER, e.ecode, from, to));
   if (!change.added.isEmpty())
     plan.statements << insert_days(ctx.mCOMPANY_NUMBER, e.ecode, change.added);
-  for (const QString& code : m.month_leave_codes)
+  for (const QString& code : m.month_leave_codes())
     set(m, plan, code, Value(0.0));
   const QMap<QString, double> counts = count_days(change.month_rows);
   for (auto it = counts.cbegin(); it != counts.cend(); ++it)
@@ -305,7 +305,7 @@ Plan plan_of(AppContext& ctx, MonthData& m, const Employee& e, const QList<Salar
   // the leaving date go in this same preparation, and counting them would give a month prepared
   // twice two different overtime figures.
   std::optional<CalendarChange> calendar;
-  if (m.settings.leave_detail)
+  if (m.settings().leave_detail)
     calendar = complete_calendar({m.frame, pay->salfrm, pay->salto, e.edoj, e.edol, e.wdoff}, m.days.value(e.ecode));
   prepare_heads(m, e, heads, *pay, current, calendar ? calendar->month_rows : m.days.value(e.ecode), plan);
   if (calendar)
