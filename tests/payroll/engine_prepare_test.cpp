@@ -419,10 +419,6 @@ TEST_F(PreparationFaults, TheMonthsAccrualIsFoundThroughTheIndexWhateverTheStati
             QStringLiteral("9"));
 }
 
-} // namespace
-
-namespace {
-
 // Statements made one per employee with the same text hold one copy of it between them, however
 // each text was made; a different text keeps its own.
 TEST(EngineStatements, AlikeTextsOfABatchAreHeldOnce)
