@@ -1,8 +1,8 @@
 // Prepares and computes one month of a generated company (5,000 employees unless BENCH_EMPLOYEES
-// says otherwise) through the payroll engine's month run, and the same month by hand-written
-// set-based SQL (the floor), each on its own copy of the company, taking turns three times in the
-// same run; times the month's rows written by plain INSERT ... SELECT (the write bound); runs the
-// engine on workers, three times as well, and measures how much the machine's cores gain at once.
+// says otherwise) through the payroll engine's month run on one connection, the same month by
+// hand-written set-based SQL (the floor) and through the engine on workers, each on its own copy
+// of the company, taking turns three times in the same run; times the month's rows written by
+// plain INSERT ... SELECT (the write bound), and measures how much the machine's cores gain at once.
 // Then checks the engine's rows against an independent computation for a sample
 // of employees and against the floor's for every employee, and every database outside the month's
 // rows against the company as generated, and fails loudly on any difference. Prints employees per
@@ -158,50 +158,44 @@ int run(int argc, char** argv)
   auto drop = [&](const QString& name) { server.exec(QStringLiteral("DROP DATABASE ") + name); };
   bool ok = true;
 
-  // The engine on one connection and the floor, each on a copy of its own, taking turns three
-  // times: the least time of each counts, so that a burst of the machine's other work costs
-  // neither of them. The first copies are kept for the checks.
-  EngineRun one;
+  // The engine on one connection, the floor and the engine on the workers, each on a copy of its
+  // own, taking turns three times: the least time of each counts, so that a burst of the machine's
+  // other work costs none of them, and the workers are set against one connection in the same
+  // spells of the machine. The first copies are kept for the checks.
+  EngineRun one, many;
   bench::FloorTimes floor_times;
   double floor_s = 0;
   const double before_runs = bench::peak_megabytes();
+  double peak_one = 0;
   for (int round = 0; round < 3; ++round) {
     const QString suffix = round == 0 ? QString() : QString::number(round);
-    copy(engine_db + suffix, base.name());
-    copy(floor_db + suffix, base.name());
+    for (const QString& name : {engine_db, floor_db, workers_db})
+      copy(name + suffix, base.name());
     const EngineRun run = run_engine(conninfo, engine_db + suffix, 1);
     ok = run_checks(run) && ok;
+    if (round == 0)
+      peak_one = bench::peak_megabytes();
     db::Connection floor = bench::open_database(conninfo, floor_db + suffix);
     bench::create_set_based_helpers(floor);
     const bench::FloorTimes ft = bench::run_set_based_month(floor, heads);
     floor.close();
-    std::printf("round %d: engine on one connection %.2f s, floor %.2f s\n", round + 1, run.seconds, ft.prepare + ft.compute);
+    const EngineRun shared = run_engine(conninfo, workers_db + suffix, workers);
+    ok = run_checks(shared) && ok;
+    std::printf("round %d: engine on one connection %.2f s, floor %.2f s, engine on %d workers %.2f s\n", round + 1,
+                run.seconds, ft.prepare + ft.compute, shared.report.workers, shared.seconds);
     if (round == 0 || run.seconds < one.seconds)
       one = run;
+    if (round == 0 || shared.seconds < many.seconds)
+      many = shared;
     if (round == 0 || ft.prepare + ft.compute < floor_s) {
       floor_times = ft;
       floor_s = ft.prepare + ft.compute;
     }
     if (round > 0) {
-      ok = outside_unchanged(conninfo, engine_db + suffix, before, since) && ok;
-      drop(engine_db + suffix);
-      drop(floor_db + suffix);
-    }
-  }
-  const double peak_one = bench::peak_megabytes();
-  // The workers, three times as well: the least time counts, as for one connection. The first
-  // copy is kept for the checks.
-  EngineRun many;
-  for (int round = 0; round < 3; ++round) {
-    const QString name = workers_db + (round == 0 ? QString() : QString::number(round));
-    copy(name, base.name());
-    const EngineRun run = run_engine(conninfo, name, workers);
-    ok = run_checks(run) && ok;
-    if (round == 0 || run.seconds < many.seconds)
-      many = run;
-    if (round > 0) {
-      ok = outside_unchanged(conninfo, name, before, since) && ok;
-      drop(name);
+      for (const QString& name : {engine_db, workers_db})
+        ok = outside_unchanged(conninfo, name + suffix, before, since) && ok;
+      for (const QString& name : {engine_db, floor_db, workers_db})
+        drop(name + suffix);
     }
   }
   const double peak_many = bench::peak_megabytes();
@@ -232,7 +226,7 @@ int run(int argc, char** argv)
   std::printf("  the machine: %d threads do %.1fx the work of one in plain computation, %.1fx in short-lived maps of "
               "named values\n",
               many.report.workers, computation, allocation);
-  std::printf("memory: %.0f MB before the runs, %.0f MB after those on one connection, %.0f MB after the workers'\n",
+  std::printf("memory: %.0f MB before the runs, %.0f MB after the first on one connection, %.0f MB after all\n",
               before_runs, peak_one, peak_many);
 
   // The checks.

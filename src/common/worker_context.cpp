@@ -2,6 +2,8 @@
 
 #include <QThread>
 
+#include <malloc.h>
+
 #include <thread>
 
 #include <algorithm>
@@ -179,6 +181,11 @@ void SharedWork::run(AppContext& workstation, const Piece& piece, const std::fun
   });
   for (std::thread& t : threads)
     t.join();
+  // What the other workers' threads held stays with the allocator after they end, each thread's
+  // in a pool of its own that the workstation's thread does not draw on: it goes back to the
+  // system, so that a workstation that ran a large month holds no more than before.
+  if (!threads.empty())
+    malloc_trim(0);
   if (failure_)
     std::rethrow_exception(failure_);
 }

@@ -22,8 +22,8 @@
 namespace {
 
 // Employees whose months all the workers of a run hold at once, and the fewest a batch takes.
-constexpr int kEmployeesAtOnce = 300;
-constexpr int kSmallestBatch = 25;
+constexpr qsizetype kEmployeesAtOnce = 300;
+constexpr qsizetype kSmallestBatch = 25;
 
 QList<SalaryHead> heads_of(AppContext& ctx, const QDate& date, const QStringList& types, const QStringList& natures = {})
 {
@@ -240,21 +240,40 @@ QString stop_message(const MonthRunReport& report, Step step, const QStringList&
 
 } // namespace
 
+QList<qsizetype> month_batch_sizes(qsizetype employees, int most, int workers)
+{
+  workers = std::max(workers, 1);
+  // Each worker holds its batch's month in memory: the more workers, the smaller their batches,
+  // so that the run takes about the same memory however many work at once.
+  const qsizetype largest = std::min<qsizetype>(std::max(most, 1), std::max(kSmallestBatch, kEmployeesAtOnce / workers));
+  const qsizetype smallest = std::min(kSmallestBatch, largest);
+  QList<qsizetype> sizes;
+  for (qsizetype left = employees; left > 0;) {
+    // Towards the end the batches shrink, so that the workers finish about together rather than
+    // all waiting on whoever took the last large batch.
+    const qsizetype size = workers == 1 ? largest : std::clamp(left / (2 * workers), smallest, largest);
+    sizes << std::min(size, left);
+    left -= sizes.last();
+  }
+  return sizes;
+}
+
 MonthRunReport run_salary_month(AppContext& ctx, const QDate& date, bool recalc, const MonthRunOptions& options)
 {
   MonthRunReport report;
-  RunData data;
-  data.load(ctx, date);
   const QStringList roster = active_employee_codes(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, date);
   report.employees = static_cast<int>(roster.size());
   const int most = std::max(options.batch, 1);
+  // The other workers' connections are made while the workstation reads what the run reads once.
   Workers workers(ctx, options.workers, ctx.settings.payroll_workers, (roster.size() + most - 1) / most);
-  // Each worker holds its batch's month in memory: the more workers, the smaller their batches,
-  // so that the run takes about the same memory however many work at once.
-  const int batch = std::min(most, std::max(kSmallestBatch, kEmployeesAtOnce / workers.count()));
+  RunData data;
+  data.load(ctx, date);
   QList<QStringList> batches;
-  for (qsizetype i = 0; i < roster.size(); i += batch)
-    batches << roster.mid(i, batch);
+  qsizetype from = 0;
+  for (const qsizetype size : month_batch_sizes(roster.size(), most, workers.planned() + 1)) {
+    batches << roster.mid(from, size);
+    from += size;
+  }
 
   BatchRun run(ctx, data, workers, date, options, recalc, batches);
   const std::optional<LostAt> lost = run.go();

@@ -37,5 +37,8 @@ struct MonthRunOptions {
   std::chrono::milliseconds reconnect_for{std::chrono::minutes(2)};
 };
 
+// The sizes of the batches a run of `employees` takes, in order, for as many workers.
+QList<qsizetype> month_batch_sizes(qsizetype employees, int most, int workers);
+
 // The month of `date` for the signed-in company. Problems are also shown once at the end.
 MonthRunReport run_salary_month(AppContext& ctx, const QDate& date, bool recalc, const MonthRunOptions& options = {});

@@ -2,11 +2,58 @@
 
 #include "engine_fixture.h"
 
+#include <algorithm>
 #include <chrono>
+#include <numeric>
 
 namespace {
 
 using MonthRun = EngineFixture;
+
+// Every employee falls in one batch, in roster order; no batch passes the size asked for nor the
+// run's share of memory for its workers; with several workers the batches shrink towards the end,
+// to no fewer than 25 employees but the very last.
+TEST(MonthBatches, CoverTheRosterWithinTheRunsMemoryAndShrinkTowardsTheEnd)
+{
+  struct Case {
+    qsizetype employees;
+    int most, workers;
+    qsizetype largest;
+    QList<qsizetype> exactly; // when the whole list is known
+  };
+  const Case cases[] = {
+    {0, 250, 4, 75, {}},
+    {5, 2, 1, 2, {2, 2, 1}},
+    {600, 250, 1, 250, {250, 250, 100}},
+    {10, 250, 4, 10, {10}},
+    {4975, 250, 4, 75, {}},
+    {100000, 250, 8, 37, {}},
+    {1000, 10, 4, 10, {}},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(testing::Message() << t.employees << " employees, " << t.workers << " workers");
+    const QList<qsizetype> sizes = month_batch_sizes(t.employees, t.most, t.workers);
+    if (t.employees == 0 || !t.exactly.isEmpty()) {
+      EXPECT_EQ(sizes, t.exactly);
+    }
+    if (sizes.isEmpty())
+      continue;
+    EXPECT_EQ(std::accumulate(sizes.cbegin(), sizes.cend(), qsizetype(0)), t.employees);
+    EXPECT_EQ(*std::max_element(sizes.cbegin(), sizes.cend()), t.largest) << "largest batch";
+    for (qsizetype i = 1; i < sizes.size(); ++i) {
+      EXPECT_LE(sizes[i], sizes[i - 1]) << "batch " << i;
+      if (i + 1 < sizes.size()) {
+        EXPECT_GE(sizes[i], std::min<qsizetype>(25, t.largest)) << "batch " << i;
+      }
+    }
+    // A shared run's last batch for each worker is smaller than the first, so that none is left
+    // with a large one when the others are done.
+    if (t.workers > 1 && t.largest > 25 && t.employees > 4 * t.largest * t.workers) {
+      for (qsizetype i = sizes.size() - t.workers; i < sizes.size(); ++i)
+        EXPECT_LT(sizes[i], t.largest) << "batch " << i << " of the last";
+    }
+  }
+}
 
 TEST_F(MonthRun, PreparesAndComputesEveryActiveEmployeeAndGoesOnPastAFailure)
 {
