@@ -8,15 +8,19 @@
 
 namespace {
 
-// A level of the statement: every column of the row passed on, those of `replaced` (column ->
+// A level of the statement: the columns of `passed` passed on, and those of `replaced` (column ->
 // SQL value) in their new values, cast to the column's type as writing them would.
-QString level(const QList<db::catalog::Column>& columns, const QHash<QString, QString>& replaced, const QString& from)
+QString level(const QList<db::catalog::Column>& columns, const QSet<QString>& passed,
+              const QHash<QString, QString>& replaced, const QString& from)
 {
   QStringList list;
-  for (const db::catalog::Column& c : columns)
-    // One arg() call: a second one would also fill "%n" texts inside a formula.
-    list << (replaced.contains(c.name) ? QStringLiteral("CAST((%1) AS %2) AS %3").arg(replaced.value(c.name), c.type, c.name)
-                                       : c.name);
+  for (const db::catalog::Column& c : columns) {
+    if (replaced.contains(c.name))
+      // One arg() call: a second one would also fill "%n" texts inside a formula.
+      list << QStringLiteral("CAST((%1) AS %2) AS %3").arg(replaced.value(c.name), c.type, c.name);
+    else if (passed.contains(c.name))
+      list << c.name;
+  }
   return QStringLiteral("SELECT %1 FROM %2").arg(list.join(QStringLiteral(", ")), from);
 }
 
@@ -107,13 +111,24 @@ RowEvaluation row_evaluation(const QString& table, const QList<db::catalog::Colu
   QHash<QString, QString> values;
   for (int i = 0; i < known.size(); ++i)
     values.insert(known[i], QStringLiteral("$%1").arg(i + 7));
+  const QList<QList<int>> groups = formula_groups(steps);
+  // A level passes on only what is read after it: the columns the values of the later groups
+  // mention, and the heads worked out so far. The server sets up every column of every level for
+  // each row it works out, and a row has a hundred columns where its heads read a few.
+  QList<QSet<QString>> read_from(groups.size() + 1); // by the groups from that one on
+  for (qsizetype g = groups.size() - 1; g >= 0; --g) {
+    read_from[g] = read_from[g + 1];
+    for (int i : groups[g])
+      read_from[g].unite(names_in(steps[i].value));
+  }
   // OFFSET 0 keeps each level apart, so that a head is worked out once however often later heads
   // read it.
-  e.levels << level(columns, values, QStringLiteral("%1 AS s WHERE s.rowpos = $1 OFFSET 0").arg(table));
+  e.levels << level(columns, read_from[0], values, QStringLiteral("%1 AS s WHERE s.rowpos = $1 OFFSET 0").arg(table));
   e.group_of.resize(steps.size());
   e.casts.resize(steps.size());
-  const QList<QList<int>> groups = formula_groups(steps);
-  for (const QList<int>& group : groups) {
+  QSet<QString> worked_out;
+  for (qsizetype g = 0; g < groups.size(); ++g) {
+    const QList<int>& group = groups[g];
     QHash<QString, QString> heads_of_group;
     for (int i : group) {
       const QString column = steps[i].head.toLower();
@@ -124,8 +139,10 @@ RowEvaluation row_evaluation(const QString& table, const QList<db::catalog::Colu
       e.casts[i] = types.value(column);
       if (!e.heads.contains(column))
         e.heads << column;
+      worked_out.insert(column);
     }
-    e.levels << level(columns, heads_of_group, QStringLiteral("(%1) AS l OFFSET 0").arg(e.levels.last()));
+    e.levels << level(columns, read_from[g + 1] + worked_out, heads_of_group,
+                      QStringLiteral("(%1) AS l OFFSET 0").arg(e.levels.last()));
   }
   if (!e.heads.isEmpty())
     e.text = QStringLiteral("SELECT %1 FROM (%2) AS v").arg(e.heads.join(QStringLiteral(", ")), e.levels.last());

@@ -19,8 +19,9 @@
 //
 // The statement is a SELECT of nested levels over the row: the innermost reads the row (ROWPOS
 // $1) and puts in the amounts the program worked out before (the parameters from $7); each group
-// of heads (formula_groups) is a level that passes every column on with the group's heads
-// replaced, so that a head sees the heads before it. One text serves every employee of a run.
+// of heads (formula_groups) is a level that works out the group's heads and passes on the heads
+// before them and the columns later heads mention, so that a head sees the heads before it. One
+// text serves every employee of a run.
 
 struct RowEvaluation {
   QString text;                // empty when no head has a formula

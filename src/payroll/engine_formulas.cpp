@@ -216,6 +216,8 @@ QString expression_assignment(const SalaryHead& h, const QString& column, const 
   return column + QStringLiteral(" = ") + value;
 }
 
+} // namespace
+
 QSet<QString> names_in(const QString& text)
 {
   static const QRegularExpression name(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
@@ -224,8 +226,6 @@ QSet<QString> names_in(const QString& text)
     names.insert(it.next().captured().toLower());
   return names;
 }
-
-} // namespace
 
 // The provident-fund heads whose arrear depends on what the month paid: deductions and employer
 // contributions of these names.

@@ -99,6 +99,9 @@ QList<FormulaStep> formula_steps(const AppContext& ctx, const FormulaTarget& tar
 // a call or query is a group of its own. Indexes into `steps`.
 QList<QList<int>> formula_groups(const QList<FormulaStep>& steps);
 
+// Every name a formula or its SQL mentions, in lower case: the columns it may read among them.
+QSet<QString> names_in(const QString& text);
+
 // A whole-unit amount rounded as ROUND_OFF does (half away from zero on the value as printed with
 // fifteen digits), with an optional cap, as SQL over `value`.
 QString rounded_sql(const QString& value, double cap = 0);

@@ -1,6 +1,10 @@
 #include "payroll/engine_formulas.h"
 
+#include "payroll/engine_evaluation.h"
+
 #include "support/test_doubles.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +77,33 @@ TEST(FormulaText, ExpressionsShareALevelUntilOneReadsAnEarlierOne)
     {expression("DA", "BASIC * 0.1"), expression("WASH", "WRK"), expression("CCA", "(basic + da) / 40"), call,
      expression("LWF", "25")});
   EXPECT_EQ(groups, (QList<QList<int>>{{0, 1}, {2}, {3}, {4}}));
+}
+
+bool mentions(const QString& sql, const char* column)
+{
+  return sql.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(QString::fromLatin1(column))));
+}
+
+// Each level passes on what is read after it, and nothing else: the heads worked out so far and
+// the columns later values mention, the first level also the amounts given as parameters.
+TEST(RowEvaluation, ALevelPassesOnOnlyWhatIsReadAfterIt)
+{
+  QList<db::catalog::Column> columns;
+  for (const char* name : {"rowpos", "basic", "da", "cca", "lwf", "wrk", "society", "ophone"})
+    columns << db::catalog::Column{QString::fromLatin1(name), QStringLiteral("numeric")};
+  const RowEvaluation e = row_evaluation(QStringLiteral("employee_salary"), columns, {QStringLiteral("wrk")},
+                                         {expression("DA", "BASIC * 0.1"), expression("CCA", "(basic + da) / 40"),
+                                          expression("LWF", "25")});
+  ASSERT_EQ(e.levels.size(), 3); // the row, DA, then CCA with LWF
+  EXPECT_TRUE(e.levels[0].startsWith(QStringLiteral("SELECT basic, da, CAST(($7) AS numeric) AS wrk FROM employee_salary")))
+    << e.levels[0].toStdString();
+  EXPECT_TRUE(e.levels[1].startsWith(QStringLiteral("SELECT basic, CAST((BASIC * 0.1) AS numeric) AS da FROM ("))) << e.levels[1].toStdString();
+  EXPECT_TRUE(e.levels[2].startsWith(
+    QStringLiteral("SELECT da, CAST(((basic + da) / 40) AS numeric) AS cca, CAST((25) AS numeric) AS lwf FROM (")))
+    << e.levels[2].toStdString();
+  EXPECT_TRUE(e.text.startsWith(QStringLiteral("SELECT da, cca, lwf FROM ("))) << e.text.toStdString();
+  for (const char* unread : {"society", "ophone"})
+    EXPECT_FALSE(mentions(e.text, unread)) << unread;
 }
 
 } // namespace
