@@ -6,7 +6,16 @@
 
 #include <QSet>
 
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -63,6 +72,52 @@ TEST_F(LimitedLogin, ARunStoppedAtOnceDoesNothing)
   int done = 0;
   work.run(ctx, [&](AppContext&, WorkerContext*, qsizetype) { ++done; }, [] { return false; });
   EXPECT_EQ(done, 0);
+}
+
+// The resident memory of this process, in bytes.
+long resident_bytes()
+{
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+      resident = 0;
+    std::fclose(f);
+  }
+  return resident * sysconf(_SC_PAGESIZE);
+}
+
+// Memory a worker's thread let go of is given back to the system once the run is done, though
+// blocks the thread made among it are still held, so that its allocator could not give it back
+// itself.
+TEST_F(LimitedLogin, WhatAWorkersThreadLetGoOfGoesBackToTheSystem)
+{
+  constexpr int kBlocks = 16'000, kBlock = 4'096; // 64 MB
+  std::vector<std::unique_ptr<char[]>> kept;
+  std::atomic<bool> worked = false;
+  const long before = resident_bytes();
+  {
+    Workers workers(ctx, 2, 0, 2);
+    SharedWork work(workers, 2);
+    work.run(ctx, [&](AppContext&, WorkerContext* worker, qsizetype) {
+      if (!worker) { // the workstation waits for the other worker to take the other piece
+        for (int i = 0; i < 1000 && !worked; ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return;
+      }
+      std::vector<std::unique_ptr<char[]>> blocks(kBlocks);
+      for (auto& block : blocks) {
+        block = std::make_unique<char[]>(kBlock);
+        std::memset(block.get(), 1, kBlock);
+      }
+      // One block in sixteen is still held: the space between them is free, but not at the end.
+      for (int i = 0; i < kBlocks; i += 16)
+        kept.push_back(std::move(blocks[static_cast<size_t>(i)]));
+      blocks.clear();
+      worked = true;
+    });
+  }
+  ASSERT_TRUE(worked) << "no other worker took a piece";
+  EXPECT_LT(resident_bytes() - before, 16L << 20) << "of 60 MB let go";
 }
 
 } // namespace
