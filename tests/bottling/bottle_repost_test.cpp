@@ -7,8 +7,6 @@
 #include "db/advisory_locks.h"
 #include "support/poll_until.h"
 
-#include <QThread>
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -312,12 +310,7 @@ TEST_F(BottlingDatabase, WorkersPostTheSameAsOneConnectionAndReportEveryRefusal)
 // True once another connection waits for an advisory lock.
 bool someone_waits_for_a_document(db::Connection& conn)
 {
-  return poll_until([&] {
-    return conn.exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted"))
-             .value(0, 0)
-             .toInt()
-           > 0;
-  });
+  return poll_until([&] { return waiting_advisory_locks(conn) > 0; });
 }
 
 TEST_F(BottlingDatabase, CancelStopsTheWorkersBeforeTheirNextDocument)
@@ -376,16 +369,8 @@ TEST_F(BottlingDatabase, TwoWorkstationsPostADocumentOnce)
   RepostResult result;
   std::thread first([&] { result = POST_BOTTLE_DOCUMENT(shared().ctx, invoice, {kRepostSeries, 81}); });
   // This workstation waits for it...
-  bool waiting = false;
-  for (int i = 0; i < 1000 && !waiting; ++i) {
-    waiting = other.exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted"))
-                .value(0, 0)
-                .toInt()
-              == 1;
-    if (!waiting)
-      QThread::msleep(10);
-  }
-  EXPECT_TRUE(waiting) << "the second posting did not wait for the first";
+  EXPECT_TRUE(poll_until([&] { return waiting_advisory_locks(other) == 1; }))
+    << "the second posting did not wait for the first";
   // ... which writes its postings and ends.
   other.exec(QStringLiteral("DELETE FROM ledger WHERE vctp IN ('FEA', 'PEA') AND vcno = 81"));
   other.exec(QStringLiteral("INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, nart, debit, credit) VALUES "

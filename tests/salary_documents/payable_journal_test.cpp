@@ -256,9 +256,7 @@ TEST_F(PayableJournalPost, TwoWorkstationsLeaveOneVoucher)
       second_done = true;
     });
     poll_until([&] {
-      return second_done
-             || watcher.exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted"))
-                      .text(0, 0) != QLatin1String("0");
+      return second_done || waiting_advisory_locks(watcher) > 0;
     });
   });
   const Outcome first = post(mine);

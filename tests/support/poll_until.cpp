@@ -12,3 +12,12 @@ bool poll_until(const std::function<bool()>& reached, std::chrono::milliseconds 
   }
   return true;
 }
+
+int waiting_advisory_locks(db::Connection& watcher)
+{
+  return watcher
+    .exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted "
+                         "AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"))
+    .value(0, 0)
+    .toInt();
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/db_connection.h"
+
 #include <chrono>
 #include <functional>
 
@@ -7,3 +9,8 @@
 // waiting for a lock: asks `reached` every 10 ms until it answers true or `limit` has passed (so that
 // a fault cannot hang the test). True when the state was reached.
 bool poll_until(const std::function<bool()>& reached, std::chrono::milliseconds limit = std::chrono::seconds(30));
+
+// Advisory locks asked for in the database `watcher` is connected to and not granted yet: another
+// connection of the test waiting for one. The other tests running meanwhile on the same server
+// wait for such locks in their own databases.
+int waiting_advisory_locks(db::Connection& watcher);
