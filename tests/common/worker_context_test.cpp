@@ -59,8 +59,11 @@ TEST_F(LimitedLogin, AConnectionTheServerRefusesLeavesItsWorkerOutAndTheWorkIsDo
   Workers workers(ctx, 4, 0, 40);
   const QList<int> sessions = run(workers, 40);
   EXPECT_FALSE(sessions.contains(0)) << "a piece was left undone";
-  EXPECT_EQ(workers.count(), 2); // the workstation and the one session more the login may have
-  EXPECT_LE(QSet<int>(sessions.cbegin(), sessions.cend()).size(), 2);
+  // The workstation and at most the one session more the login may have: asked for at the same
+  // moment, the three may all be refused, each counting the others.
+  EXPECT_GE(workers.count(), 1);
+  EXPECT_LE(workers.count(), 2);
+  EXPECT_LE(QSet<int>(sessions.cbegin(), sessions.cend()).size(), workers.count());
 }
 
 // The workers' connections are still being made when the run stops before its first piece: the
