@@ -1,5 +1,6 @@
 #include "common/worker_context.h"
 
+#include "support/poll_until.h"
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>
@@ -9,12 +10,10 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -103,8 +102,7 @@ TEST_F(LimitedLogin, WhatAWorkersThreadLetGoOfGoesBackToTheSystem)
     SharedWork work(workers, 2);
     work.run(ctx, [&](AppContext&, WorkerContext* worker, qsizetype) {
       if (!worker) { // the workstation waits for the other worker to take the other piece
-        for (int i = 0; i < 1000 && !worked; ++i)
-          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        poll_until([&] { return worked.load(); });
         return;
       }
       std::vector<std::unique_ptr<char[]>> blocks(kBlocks);
