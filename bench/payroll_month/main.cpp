@@ -7,7 +7,8 @@
 // of employees and against the floor's for every employee, and every database outside the month's
 // rows against the company as generated, and fails loudly on any difference. Prints employees per
 // second, round trips, the ratios to the floor and to the write bound and the peak memory of the
-// whole process after the checks.
+// whole process after the checks; last, as a control, what the engine's work gains on as many
+// cores as workers when each engine has a copy of the company to itself.
 #include "bench_database.h"
 #include "bench_company.h"
 #include "bench_main.h"
@@ -31,8 +32,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -111,6 +115,48 @@ bool run_checks(const EngineRun& run)
                             .arg(run.computed)
                             .arg(run.report.employees)});
   return ok;
+}
+
+// The same month run on one connection each by `engines` engines at once, every one on a copy of
+// the company of its own, against one such run alone, in turns three times (the least time of each
+// counts): the work the machine gives this workload on as many cores when nothing in the database
+// is shared. Every run must prepare and compute every employee.
+constexpr int kLargestCompanyApart = 10000;
+
+struct ApartTimes {
+  double alone = 0;
+  double at_once = 0; // the slowest of the engines
+  bool ok = true;
+};
+
+ApartTimes run_apart(const char* conninfo, db::Connection& server, const QString& company, int engines)
+{
+  const auto name = [&company](int i) { return QStringLiteral("%1_apart%2").arg(company).arg(i); };
+  ApartTimes best;
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i <= engines; ++i)
+      server.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name(i), company));
+    const EngineRun alone = run_engine(conninfo, name(engines), 1);
+    best.ok = run_checks(alone) && best.ok;
+    std::vector<EngineRun> runs(static_cast<size_t>(engines));
+    std::vector<std::thread> threads;
+    for (int i = 0; i < engines; ++i)
+      threads.emplace_back([&, i] { runs[static_cast<size_t>(i)] = run_engine(conninfo, name(i), 1); });
+    for (std::thread& t : threads)
+      t.join();
+    double slowest = 0;
+    for (const EngineRun& r : runs) {
+      best.ok = run_checks(r) && best.ok;
+      slowest = std::max(slowest, r.seconds);
+    }
+    if (round == 0 || alone.seconds < best.alone)
+      best.alone = alone.seconds;
+    if (round == 0 || slowest < best.at_once)
+      best.at_once = slowest;
+    for (int i = 0; i <= engines; ++i)
+      server.exec(QStringLiteral("DROP DATABASE ") + name(i));
+  }
+  return best;
 }
 
 // Nothing outside the month's rows changed in the database.
@@ -249,6 +295,15 @@ int run(int argc, char** argv)
   std::printf("engine on one connection / floor: %.2f\n", one.seconds / floor_s);
   std::printf("engine on one connection / write bound: %.2f\n", one.seconds / bound_s);
   std::printf("peak memory: %.0f MB\n", bench::peak_megabytes());
+  // After the memory figure, since these runs hold as many months at once as there are engines; and
+  // only for a small company, whose copies take little disk.
+  if (employees <= kLargestCompanyApart) {
+    const ApartTimes apart = run_apart(conninfo, server, base.name(), many.report.workers);
+    ok = apart.ok && ok; // run_checks has printed what went wrong
+    std::printf("the workload apart: %d engines, each on one connection and a copy of its own, took %.2f s at once "
+                "against %.2f s alone: %.1fx the work of one\n",
+                many.report.workers, apart.at_once, apart.alone, many.report.workers * apart.alone / apart.at_once);
+  }
   std::printf("load average afterwards: %s\n", qPrintable(bench::load_average()));
   bench::drop_or_keep(server, {engine_db, floor_db, workers_db, bound_db});
   return ok ? 0 : 1;
