@@ -310,7 +310,7 @@ TEST_F(BottlingDatabase, WorkersPostTheSameAsOneConnectionAndReportEveryRefusal)
 // True once another connection waits for an advisory lock.
 bool someone_waits_for_a_document(db::Connection& conn)
 {
-  return poll_until([&] { return waiting_advisory_locks(conn) > 0; });
+  return poll_until([&] { return waiting_locks(conn, QStringLiteral("advisory")) > 0; });
 }
 
 TEST_F(BottlingDatabase, CancelStopsTheWorkersBeforeTheirNextDocument)
@@ -369,7 +369,7 @@ TEST_F(BottlingDatabase, TwoWorkstationsPostADocumentOnce)
   RepostResult result;
   std::thread first([&] { result = POST_BOTTLE_DOCUMENT(shared().ctx, invoice, {kRepostSeries, 81}); });
   // This workstation waits for it...
-  EXPECT_TRUE(poll_until([&] { return waiting_advisory_locks(other) == 1; }))
+  EXPECT_TRUE(poll_until([&] { return waiting_locks(other, QStringLiteral("advisory")) == 1; }))
     << "the second posting did not wait for the first";
   // ... which writes its postings and ends.
   other.exec(QStringLiteral("DELETE FROM ledger WHERE vctp IN ('FEA', 'PEA') AND vcno = 81"));

@@ -152,7 +152,7 @@ TEST_F(LoanCashRows, TwoWorkstationsSavingAtOnceGetTwoNumbers)
       done = true;
     });
     poll_until([&] {
-      return done || watcher.exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT granted")).text(0, 0) != QLatin1String("0");
+      return done || waiting_locks(watcher) > 0;
     });
   });
   const CashOutcome first = save_loan_cash(c.ctx, l, entry(loan_cash_type::Payment, 100));

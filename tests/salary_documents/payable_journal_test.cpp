@@ -256,7 +256,7 @@ TEST_F(PayableJournalPost, TwoWorkstationsLeaveOneVoucher)
       second_done = true;
     });
     poll_until([&] {
-      return second_done || waiting_advisory_locks(watcher) > 0;
+      return second_done || waiting_locks(watcher, QStringLiteral("advisory")) > 0;
     });
   });
   const Outcome first = post(mine);

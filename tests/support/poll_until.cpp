@@ -13,11 +13,17 @@ bool poll_until(const std::function<bool()>& reached, std::chrono::milliseconds 
   return true;
 }
 
-int waiting_advisory_locks(db::Connection& watcher)
+int waiting_locks(db::Connection& watcher, const QString& locktype)
 {
+  // Sessions are read from the server's activity statistics, which a transaction otherwise sees
+  // as they were when it first read them: a watcher inside one would never see a session begin to
+  // wait.
+  watcher.exec(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
   return watcher
-    .exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted "
-                         "AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"))
+    .exec(QStringLiteral("SELECT count(*) FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+                         "WHERE NOT l.granted AND a.datname = current_database() "
+                         "AND (COALESCE($1::text, '') = '' OR l.locktype = $1)"),
+          {Value(locktype)})
     .value(0, 0)
     .toInt();
 }

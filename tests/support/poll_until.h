@@ -10,7 +10,8 @@
 // a fault cannot hang the test). True when the state was reached.
 bool poll_until(const std::function<bool()>& reached, std::chrono::milliseconds limit = std::chrono::seconds(30));
 
-// Advisory locks asked for in the database `watcher` is connected to and not granted yet: another
-// connection of the test waiting for one. The other tests running meanwhile on the same server
-// wait for such locks in their own databases.
-int waiting_advisory_locks(db::Connection& watcher);
+// Locks asked for by the sessions of the database `watcher` is connected to and not granted yet
+// (of one kind of pg_locks, "advisory" say, when given): another connection of the test waiting
+// for one. The other tests running meanwhile on the same server wait for locks in their own
+// databases.
+int waiting_locks(db::Connection& watcher, const QString& locktype = {});
