@@ -117,12 +117,23 @@ bool run_checks(const EngineRun& run)
   return ok;
 }
 
+void copy_database(db::Connection& server, const QString& name, const QString& from)
+{
+  server.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, from));
+}
+
+void drop_database(db::Connection& server, const QString& name)
+{
+  server.exec(QStringLiteral("DROP DATABASE ") + name);
+}
+
+// The largest company the control below copies once for each engine.
+constexpr int kLargestCompanyApart = 10000;
+
 // The same month run on one connection each by `engines` engines at once, every one on a copy of
 // the company of its own, against one such run alone, in turns three times (the least time of each
 // counts): the work the machine gives this workload on as many cores when nothing in the database
 // is shared. Every run must prepare and compute every employee.
-constexpr int kLargestCompanyApart = 10000;
-
 struct ApartTimes {
   double alone = 0;
   double at_once = 0; // the slowest of the engines
@@ -135,7 +146,7 @@ ApartTimes run_apart(const char* conninfo, db::Connection& server, const QString
   ApartTimes best;
   for (int round = 0; round < 3; ++round) {
     for (int i = 0; i <= engines; ++i)
-      server.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name(i), company));
+      copy_database(server, name(i), company);
     const EngineRun alone = run_engine(conninfo, name(engines), 1);
     best.ok = run_checks(alone) && best.ok;
     std::vector<EngineRun> runs(static_cast<size_t>(engines));
@@ -154,7 +165,7 @@ ApartTimes run_apart(const char* conninfo, db::Connection& server, const QString
     if (round == 0 || slowest < best.at_once)
       best.at_once = slowest;
     for (int i = 0; i <= engines; ++i)
-      server.exec(QStringLiteral("DROP DATABASE ") + name(i));
+      drop_database(server, name(i));
   }
   return best;
 }
@@ -198,10 +209,8 @@ int run(int argc, char** argv)
   std::printf("company: %d employees, %lld heads, generated in %.1f s\n", employees, static_cast<long long>(heads.size()),
               t.elapsed() / 1000.0);
   base.ctx.CS_BRIMVALETTA.close();
-  auto copy = [&](const QString& name, const QString& from) {
-    server.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, from));
-  };
-  auto drop = [&](const QString& name) { server.exec(QStringLiteral("DROP DATABASE ") + name); };
+  auto copy = [&](const QString& name, const QString& from) { copy_database(server, name, from); };
+  auto drop = [&](const QString& name) { drop_database(server, name); };
   bool ok = true;
 
   // The engine on one connection, the floor and the engine on the workers, each on a copy of its
