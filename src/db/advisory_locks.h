@@ -2,6 +2,7 @@
 
 #include "db/db_connection.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -29,15 +30,40 @@ enum class LockKind : int {
 // The first key of the kind's locks.
 constexpr int lock_class(LockKind kind) { return static_cast<int>(kind); }
 
+// The locks a tool takes before it reads what it decides on: the document, the new number, the
+// accounts, the items. All of them are taken in one statement, in one fixed order (kind, then the
+// hash of the text), whoever asks and in whatever order they were added, so that two transactions
+// locking overlapping sets never wait for each other crosswise. Every lock lasts until the
+// transaction ends. A shared lock lets other shared holders in and keeps an exclusive one out
+// (writers of lines naming an account share it; the merge that deletes the account needs it alone);
+// a key added both ways is taken exclusively.
+class LockSet {
+public:
+  LockSet& add(LockKind kind, const QString& key);
+  LockSet& add(LockKind kind, const QStringList& keys);
+  LockSet& add_shared(LockKind kind, const QString& key);
+  LockSet& add_shared(LockKind kind, const QStringList& keys);
+  bool empty() const { return keys_.isEmpty(); }
+
+  // The statement that takes them, to be sent with others in one round trip.
+  Statement statement() const;
+  // Takes them now, waiting for other holders (as long as the session's lock_timeout allows).
+  void take(Connection& conn) const;
+
+private:
+  QStringList kinds_;
+  QStringList keys_;
+  QStringList shared_;
+};
+
 // Takes the lock of the kind on `key` until the transaction ends, waiting for another holder (as
 // long as the session's lock_timeout allows).
 void lock_for_transaction(Connection& conn, LockKind kind, const QString& key);
 
 // The same as a statement, for a batch that goes on with what the lock guards.
 Statement lock_statement(LockKind kind, const QString& key);
-// The statement that takes the kind's locks on all the keys until the transaction ends, to be sent
-// with others in one round trip. It takes them in one fixed order (of their hashes), so that two
-// transactions locking overlapping sets never wait for each other crosswise.
+// The statement that takes the kind's locks on all the keys until the transaction ends: a LockSet
+// of one kind.
 Statement transaction_locks(LockKind kind, const QStringList& keys);
 
 } // namespace db

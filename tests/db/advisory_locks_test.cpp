@@ -1,9 +1,13 @@
 #include "db/advisory_locks.h"
 
+#include "support/poll_until.h"
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <optional>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -71,6 +75,82 @@ TEST_F(AdvisoryLocks, ALockEndsWithItsTransaction)
     EXPECT_FALSE(taken_by_other(db::LockKind::EmployeeCode, QStringLiteral("1/QEL")));
   }
   EXPECT_TRUE(taken_by_other(db::LockKind::EmployeeCode, QStringLiteral("1/QEL")));
+}
+
+// The key of two that a lock set takes first: the smaller hash within one kind.
+QString first_in_order(db::Connection& conn, const QString& a, const QString& b)
+{
+  return conn.exec(QStringLiteral("SELECT CASE WHEN hashtext($1) <= hashtext($2) THEN $1 ELSE $2 END"), {Value(a), Value(b)})
+    .text(0, 0);
+}
+
+TEST_F(AdvisoryLocks, ASetIsTakenInOneOrderWhateverTheOrderItWasAskedIn)
+{
+  const QString a = QStringLiteral("1/ACC-A"), b = QStringLiteral("1/ACC-B");
+  const QString first = first_in_order(holder, a, b), second = first == a ? b : a;
+  db::Connection third = db.connect();
+  db::Connection watcher = db.connect();
+  // A third workstation holds the lock taken first; the set asked for in the other order waits for
+  // it holding nothing, so the lock it would take second stays free meanwhile.
+  std::optional<db::Transaction> held(std::in_place, third);
+  db::lock_for_transaction(third, db::LockKind::AccountCodes, first);
+  std::atomic<bool> done = false;
+  std::thread t([&] {
+    db::Transaction tx(holder);
+    db::LockSet().add(db::LockKind::AccountCodes, second).add(db::LockKind::AccountCodes, first).take(holder);
+    done = true;
+    tx.commit();
+  });
+  ASSERT_TRUE(poll_until([&] { return waiting_locks(watcher, QStringLiteral("advisory")) > 0; }));
+  EXPECT_FALSE(done);
+  EXPECT_TRUE(taken_by_other(db::LockKind::AccountCodes, second));
+  held.reset();
+  t.join();
+  EXPECT_TRUE(done);
+}
+
+TEST_F(AdvisoryLocks, SharedLocksLetEachOtherInAndKeepAnExclusiveOut)
+{
+  const QString key = QStringLiteral("1/ACC-A");
+  struct Case {
+    const char* label;
+    bool held_shared;
+    bool asked_shared;
+    bool granted;
+  } const cases[] = {
+    {"shared with shared", true, true, true},
+    {"exclusive after shared", true, false, false},
+    {"shared after exclusive", false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    db::Transaction tx(holder);
+    db::LockSet held;
+    c.held_shared ? held.add_shared(db::LockKind::AccountCodes, key) : held.add(db::LockKind::AccountCodes, key);
+    held.take(holder);
+    db::Transaction other_tx(other);
+    other.exec(QStringLiteral("SET LOCAL lock_timeout = '50ms'"));
+    db::LockSet asked;
+    c.asked_shared ? asked.add_shared(db::LockKind::AccountCodes, key) : asked.add(db::LockKind::AccountCodes, key);
+    bool granted = true;
+    try {
+      asked.take(other);
+    } catch (const db::Error& e) {
+      EXPECT_EQ(e.sqlstate(), QStringLiteral("55P03"));
+      granted = false;
+    }
+    EXPECT_EQ(granted, c.granted);
+  }
+}
+
+TEST_F(AdvisoryLocks, AKeyAskedBothWaysIsTakenAlone)
+{
+  const QString key = QStringLiteral("1/ACC-A");
+  db::Transaction tx(holder);
+  db::LockSet().add_shared(db::LockKind::AccountCodes, key).add(db::LockKind::AccountCodes, key).take(holder);
+  db::Transaction other_tx(other);
+  other.exec(QStringLiteral("SET LOCAL lock_timeout = '50ms'"));
+  EXPECT_THROW(db::LockSet().add_shared(db::LockKind::AccountCodes, key).take(other), db::Error);
 }
 
 } // namespace
