@@ -89,7 +89,7 @@ TEST_F(LoanRequests, ARequestNeverHoldsUpTheLockOfAnEmployeeMonth)
                      .value(0, 0)
                      .toBool();
     }
-    locked = locked || sql.startsWith(QLatin1String("SELECT pg_advisory_xact_lock"));
+    locked = locked || sql.contains(QLatin1String("pg_advisory_xact_lock"));
   });
   EmployeeLoan l = request(kToday, 5000);
   EXPECT_TRUE(save_request(c.ctx, l).ok);

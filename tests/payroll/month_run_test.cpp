@@ -162,7 +162,7 @@ protected:
     }
     const int pid = static_cast<int>(conn().exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0).toInt());
     conn().set_fault_hook([this, pid](const QString& sql) {
-      if (dropped || !sql.startsWith(QLatin1String("SELECT pg_advisory_xact_lock")) || ++batches != drop_at)
+      if (dropped || !sql.contains(QLatin1String("pg_advisory_xact_lock")) || ++batches != drop_at)
         return;
       dropped = true;
       db::Connection server = c.database.connect();
