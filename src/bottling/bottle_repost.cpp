@@ -28,18 +28,12 @@ QString document_name(const QString& kind, const RepostDocument& d)
   return QStringLiteral("Document %1 %2/%3").arg(kind, d.series).arg(d.sn);
 }
 
-// The document's advisory lock: the same text whoever posts or moves it.
-QString document_lock_key(int company, const QString& kind, const RepostDocument& d)
-{
-  return QStringLiteral("bottle post %1 %2 %3 %4").arg(company).arg(kind, d.series).arg(d.sn);
-}
-
 // The statements every document's transaction begins with: the document's lock and, when the
 // transaction is the document's own, a commit that does not wait for the disk (see
 // POST_BOTTLE_DOCUMENT); a caller's transaction keeps its own way of committing.
 std::vector<db::Statement> document_start(int company, const QString& kind, const RepostDocument& d, bool own)
 {
-  std::vector<db::Statement> start{db::lock_statement(db::LockKind::BottleDocument, document_lock_key(company, kind, d))};
+  std::vector<db::Statement> start{db::lock_statement(db::LockKind::BottleDocument, bottle_document_lock_key(company, kind, d))};
   if (own)
     start.push_back({QStringLiteral("SET LOCAL synchronous_commit TO off"), {}});
   return start;
@@ -170,9 +164,14 @@ BottleDocument read_bottle_document(AppContext& ctx, const BottleDocType& type, 
   return reads.document(ctx.CS_BRIMVALETTA.exec_batch(batch), ctx.clock->now());
 }
 
+QString bottle_document_lock_key(int company, const QString& kind, const RepostDocument& document)
+{
+  return QStringLiteral("bottle post %1 %2 %3 %4").arg(company).arg(kind, document.series).arg(document.sn);
+}
+
 void lock_bottle_document(db::Connection& conn, int company, const QString& kind, const RepostDocument& document)
 {
-  db::lock_for_transaction(conn, db::LockKind::BottleDocument, document_lock_key(company, kind, document));
+  db::lock_for_transaction(conn, db::LockKind::BottleDocument, bottle_document_lock_key(company, kind, document));
 }
 
 RepostResult POST_BOTTLE_DOCUMENT(AppContext& ctx, const BottleDocType& type, const RepostDocument& document)
