@@ -3,6 +3,7 @@
 #include "bottling/bottle_lock.h"
 #include "bottling/bottle_posting.h"
 #include "bottling/bottle_repost.h"
+#include "bottling/shared_vouchers.h"
 #include "common/app_context.h"
 #include "db/advisory_locks.h"
 #include "db/column_of.h"
@@ -52,6 +53,19 @@ db::LockSet shift_locks(int company, const BottleShift& s)
     for (const QString& kind : kinds_sharing_numbers(s.kind))
       locks.add(db::LockKind::BottleDocument, bottle_document_lock_key(company, kind, {s.series, s.new_sn}));
   return locks;
+}
+
+// Vouchers another series' document shares, where the document's are and where they go: moved,
+// they would take its lines along or mix with them.
+QString shared_vouchers_refusal(db::Connection& conn, int company, const BottleShift& s)
+{
+  for (const int sn : {s.old_sn, s.new_sn}) {
+    const db::Statement others = vouchers_shared_with(company, s.kind, s.series, sn);
+    const QString why = shared_vouchers_reason(s.kind, s.series, sn, conn.exec(others.text, others.values));
+    if (!why.isEmpty())
+      return QStringLiteral("Can not Shift: ") + why;
+  }
+  return {};
 }
 
 // The rows of the document itself: bottling lines with their crates, second row, route rows and
@@ -140,7 +154,9 @@ QString shift_refusal(db::Connection& conn, int company, const BottleShift& s)
     if (!locked.isEmpty())
       return QStringLiteral("Can not Shift: ") + locked;
   }
-  return s.number_changes() ? number_taken_reason(conn, company, s) : QString();
+  if (const QString taken = s.number_changes() ? number_taken_reason(conn, company, s) : QString(); !taken.isEmpty())
+    return taken;
+  return vouchers && !s.transport_load() ? shared_vouchers_refusal(conn, company, s) : QString();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "bottling_database.h"
 #include "common/query_executor.h"
 #include "db/advisory_locks.h"
+#include "support/ledger_checks.h"
 #include "support/poll_until.h"
 
 #include <gtest/gtest.h>
@@ -259,6 +260,54 @@ QStringList report_lines(const RepostReport& report)
   for (const RepostResult& r : report.results)
     lines << QStringLiteral("%1/%2 %3 %4").arg(r.document.series).arg(r.document.sn).arg(r.posted).arg(r.reason);
   return lines;
+}
+
+// Invoices 5 of series 2023-2024A and 2023-2024AB would post into the same vouchers FEA, PEA and
+// PFA 5, route sheets 95 of the two series into SSA 95: none is posted, each names the other, and
+// the vouchers keep what they held; invoice 6 beside them is posted.
+TEST_F(BottlingDatabase, RepostRefusesDocumentsWhoseVouchersAnotherSeriesShares)
+{
+  seed_company(db());
+  db().exec(QStringLiteral("UPDATE bottle_control SET sale_book_route_ac = 'ROUTEBOOK', cash_ac = 'CASH' WHERE company = 1"));
+  for (const auto& [series, sn] : {std::pair{"2023-2024A", 5}, std::pair{"2023-2024AB", 5}, std::pair{"2023-2024A", 6}})
+    db().exec(QStringLiteral("INSERT INTO bottle (company, fill_empty, series, sn, edt, party, type, slcode, filledamt) "
+                             "VALUES (1, 'F', $1, $2, '2023-06-10', 'P1', 'Filled', 'SALE1', 1000)"),
+              {Value(QString::fromLatin1(series)), Value(sn)});
+  for (const char* series : {"2023-2024A", "2023-2024AB"}) {
+    const QList<Value> sheet{Value(QString::fromLatin1(series))};
+    db().exec(QStringLiteral("INSERT INTO bottle (company, fill_empty, series, sn, edt, party, type, slcode, filledamt) "
+                             "VALUES (1, 'M', $1, 95, '2023-06-10', 'S', 'Filled', 'SALE1', 100)"),
+              sheet);
+    db().exec(QStringLiteral("INSERT INTO bottle_route (company, series, sn, edt, saleman, party, sale, cash, cashmemo) "
+                             "VALUES (1, $1, 95, '2023-06-10', 'S', 'S', 100, 100, 'C1')"),
+              sheet);
+  }
+  db().exec(QStringLiteral("INSERT INTO acname (mcode, acname) VALUES ('S', 'Salesman')"));
+  db().exec(QStringLiteral("INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, nart, debit, credit) VALUES "
+                           "(1, '2023-2024', '2023-06-10', 'FEA', 5, 'P1', 'held', 7, 0), "
+                           "(1, '2023-2024', '2023-06-10', 'FEA', 5, 'SALE1', 'held', 0, 7), "
+                           "(1, '2023-2024', '2023-06-10', 'SSA', 95, 'CASH', 'held', 3, 0), "
+                           "(1, '2023-2024', '2023-06-10', 'SSA', 95, 'SALE1', 'held', 0, 3)"));
+  const auto repost = [&](const char* kind) {
+    return report_lines(repost_bottle_documents(shared().ctx, find_bottle_doc_type(QString::fromLatin1(kind)),
+                                                QDate(2023, 6, 1), QDate(2023, 6, 30), [](int, int) { return true; }));
+  };
+  EXPECT_EQ(repost("F"),
+            (QStringList{QStringLiteral("2023-2024A/5 0 Document F 2023-2024A/5: its vouchers FEA, PEA, PFA 5 are also "
+                                        "those of Document F 2023-2024AB/5"),
+                         QStringLiteral("2023-2024A/6 1 "),
+                         QStringLiteral("2023-2024AB/5 0 Document F 2023-2024AB/5: its vouchers FEA, PEA, PFA 5 are "
+                                        "also those of Document F 2023-2024A/5")}));
+  EXPECT_EQ(repost("M"),
+            (QStringList{QStringLiteral("2023-2024A/95 0 Document M 2023-2024A/95: its vouchers SSA 95 are also those "
+                                        "of Document M 2023-2024AB/95"),
+                         QStringLiteral("2023-2024AB/95 0 Document M 2023-2024AB/95: its vouchers SSA 95 are also "
+                                        "those of Document M 2023-2024A/95")}));
+  const db::Result held = db().exec(QStringLiteral("SELECT string_agg(vctp || vcno || ' ' || nart, ',' ORDER BY rowpos) "
+                                                   "FROM ledger WHERE vcno IN (5, 95)"));
+  EXPECT_EQ(held.text(0, 0), QStringLiteral("FEA5 held,FEA5 held,SSA95 held,SSA95 held"));
+  EXPECT_EQ(db().exec(QStringLiteral("SELECT count(*) FROM ledger WHERE vctp = 'FEA' AND vcno = 6")).value(0, 0).toInt(), 2);
+  EXPECT_EQ(unbalanced_vouchers(db()), QStringList());
 }
 
 TEST_F(BottlingDatabase, WorkersPostTheSameAsOneConnectionAndReportEveryRefusal)

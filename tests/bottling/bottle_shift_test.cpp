@@ -22,7 +22,8 @@ const QString kShiftSeries = QStringLiteral("2024-2025A");
 // 2, vouchers of a series without a sub-series; a sampling invoice T 20; purchase I 7 and return P 8;
 // a load out L 4 and transport loads 3 and 4; invoice F 30 of a series longer than ten characters
 // beside a voucher FE 30 of another series; a sampling gate pass U 40 beside the empties voucher TEA
-// 40 of a trading invoice; route rows of sheet 17, which has no lines.
+// 40 of a trading invoice; route rows of sheet 17, which has no lines; empties receipts 50 of two
+// series whose postings share the vouchers ERA 50.
 void seed_shift_documents(db::Connection& conn)
 {
   conn.exec(QStringLiteral(
@@ -32,7 +33,8 @@ void seed_shift_documents(db::Connection& conn)
     "(1, 'M', '2024-2025A', 15, '2024-06-10', 'COLA'), (2, 'F', '2024-2025A', 15, '2024-06-10', 'COLA'), "
     "(1, 'I', '2024-2025A', 7, '2024-06-11', 'COLA'), (1, 'P', '2024-2025A', 8, '2024-06-11', 'COLA'), "
     "(1, 'L', '2024-2025', 4, '2024-06-10', 'COLA'), (1, 'F', '2024-2025AB', 30, '2024-06-10', 'COLA'), "
-    "(1, 'U', '2024-2025A', 40, '2024-06-10', 'COLA')"));
+    "(1, 'U', '2024-2025A', 40, '2024-06-10', 'COLA'), (1, 'E', '2024-2025A', 50, '2024-06-10', 'COLA'), "
+    "(1, 'E', '2024-2025AE', 50, '2024-06-10', 'COLA')"));
   conn.exec(QStringLiteral("INSERT INTO packing (company, icode, refdoc, refdocdt) VALUES "
                            "(1, 'C1', 'F<2024-2025A=>15', '2024-06-10'), (1, 'C2', 'F<2024-2025A=>15', '2024-06-09'), "
                            "(1, 'C3', 'O<2024-2025A=>15', '2024-06-10'), (1, 'C4', NULL, NULL)"));
@@ -168,6 +170,12 @@ TEST_F(BottleShiftDatabase, MovesEveryRowOfTheDocumentAndNothingElse)
      nullptr, "SHift to Number 20 already Exists.\rCan not Shift", {}, {}},
     {"route sheet onto a number only route rows have", shift_of("M", "SS", "2024-2025A", 15, 17, kShiftOldDay), nullptr,
      nullptr, "SHift to Number 17 already Exists.\rCan not Shift", {}, {}},
+    {"invoice onto a number whose vouchers another series' invoice holds",
+     shift_of("F", "FE", "2024-2025A", 15, 30, kShiftOldDay), nullptr, nullptr,
+     "Can not Shift: its vouchers FEA, PEA, PFA 30 are also those of Document F 2024-2025AB/30", {}, {}},
+    {"empties receipt whose vouchers another series' receipt shares",
+     shift_of("E", "ER", "2024-2025A", 50, 51, kShiftOldDay), nullptr, nullptr,
+     "Can not Shift: its vouchers ERA 50 are also those of Document E 2024-2025AE/50", {}, {}},
     {"purchase onto the number of a purchase return", shift_of("I", "GI", "2024-2025A", 7, 8, QDate(2024, 6, 11)),
      nullptr, nullptr, "SHift to Number 8 already Exists.\rCan not Shift", {}, {}},
     {"out of a locked bottling period", shift_of("F", "FE", "2024-2025A", 15, 16, kShiftOldDay), "2024-06-10", nullptr,
