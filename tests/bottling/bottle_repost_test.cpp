@@ -262,6 +262,26 @@ QStringList report_lines(const RepostReport& report)
   return lines;
 }
 
+// A sheet whose cash the control row gives no account for is refused, naming the head, and its
+// voucher is left as it was.
+TEST_F(BottlingDatabase, RepostRefusesARouteSheetWithAnAmountOnNoAccount)
+{
+  seed_company(db());
+  db().exec(QStringLiteral("UPDATE bottle_control SET sale_book_route_ac = 'ROUTEBOOK', cash_ac = ' ' WHERE company = 1"));
+  const QList<Value> key{Value(kRepostSeries)};
+  db().exec(QStringLiteral("INSERT INTO bottle (company, fill_empty, series, sn, edt, party, type, slcode, filledamt) "
+                           "VALUES (1, 'M', $1, 93, '2023-06-10', 'S', 'Filled', 'SALE1', 100)"),
+            key);
+  db().exec(QStringLiteral("INSERT INTO bottle_route (company, series, sn, edt, saleman, party, sale, cash, cashmemo) "
+                           "VALUES (1, $1, 93, '2023-06-10', 'S', 'S', 100, 100, 'C1')"),
+            key);
+  const RepostReport report = repost_bottle_documents(shared().ctx, find_bottle_doc_type(QStringLiteral("M")),
+                                                      QDate(2023, 6, 1), QDate(2023, 6, 30), [](int, int) { return true; });
+  EXPECT_EQ(report_lines(report),
+            QStringList{QStringLiteral("2023-2024A/93 0 Document M 2023-2024A/93: no account for the cash of 100")});
+  EXPECT_EQ(db().exec(QStringLiteral("SELECT count(*) FROM ledger WHERE vctp = 'SSA'")).value(0, 0).toInt(), 0);
+}
+
 // Invoices 5 of series 2023-2024A and 2023-2024AB would post into the same vouchers FEA, PEA and
 // PFA 5, route sheets 95 of the two series into SSA 95: none is posted, each names the other, and
 // the vouchers keep what they held; invoice 6 beside them is posted.
