@@ -88,15 +88,18 @@ void party_line(PartyPosting& p)
   p.post(head, p.party, book, -p.balance / 100.0, true, Balance::Add);
 }
 
-// The bill-wise row of the main voucher: what the party is billed, paid back or allowed.
+// The bill-wise row of the main voucher: what the party is billed, paid back or allowed. With the
+// freight's own row, the document's rows add up to what the party's ledger holds for it: the
+// voucher line's amount is the party line's, freight and all where that line carries it.
 void main_bill(PartyPosting& p)
 {
   const AmountHeads& h = p.heads;
   const double common = h.emptyamt + h.filledamt + (p.frtin_to_party() ? h.frtinamt : 0) + h.bedamt + h.sedamt
                         + h.edcessamt + h.shedcessamt - h.discountam + h.cstamt + h.lstamt + h.schgamt + h.taxcessamt;
-  const qint64 billed = cents_of(common + h.frtamt + h.rocamt);
-  const bool freight_in_value = p.inward() || (!p.ac().frt_roc && !p.kind_is("T"));
-  qint64 vamt = cents_of(common + (freight_in_value ? h.frtamt + h.rocamt : 0) + (p.entry_tax() ? 0 : h.othertaxamt));
+  const double freight = p.freight_billed_apart() ? 0 : h.frtamt + h.rocamt;
+  const qint64 billed = cents_of(common + freight);
+  const bool freight_in_value = p.inward() || !p.kind_is("T");
+  qint64 vamt = cents_of(common + (freight_in_value ? freight : 0) + (p.entry_tax() ? 0 : h.othertaxamt));
   const bool returned = p.kind_is("ERV");
   PlanBill b = p.bill(p.main_voucher(), returned ? -vamt : vamt);
   b.bamt = returned ? 0 : billed;
