@@ -214,26 +214,33 @@ TEST(BottlePosting, GoodsInwardsTransferWithExciseAndInwardFreight)
 // balances. A purchase of 1,000 with freight inward of 50, and a sale of the same.
 TEST(BottlePosting, FreightInwardThePartyDoesNotBear)
 {
-  BottleLine purchase = line("I", "2023-2024", 11, "P3");
-  purchase.slcode = QStringLiteral("PUR1");
-  purchase.filledamt = 1000;
-  purchase.frtinamt = 50;
-  purchase.frtintopty = 0;
-  const PostingPlan bought = bottle_document_plan(document("I", u'I', "GI", {purchase}));
-  expect_lines(bought, {{"GI", "PUR1", "CREDITBOOK", 1050, 0},
-                        {"GI", "FRTIN", "CREDITBOOK", 0, 50},
-                        {"GI", "P3", "CREDITBOOK", 0, 1000}});
-  expect_bills(bought, {{"GI", "P3", 1000, 1000, 0, 0, QStringLiteral("I\\2023-2024\\    11")}});
-
-  BottleLine sale = line("F", "2023-2024", 12, "P1");
-  sale.slcode = QStringLiteral("SALE1");
-  sale.filledamt = 1000;
-  sale.frtinamt = 50;
-  const PostingPlan sold = bottle_document_plan(document("F", u'O', "FE", {sale}));
-  expect_lines(sold, {{"FE", "SALE1", "PLANTBOOK", 0, 1050},
-                      {"FE", "FRTIN", "PLANTBOOK", 50, 0},
-                      {"FE", "P1", "PLANTBOOK", 1000, 0}});
-  expect_bills(sold, {{"FE", "P1", 1000, 1000, 0, 0, QStringLiteral("F\\2023-2024\\    12")}});
+  const struct {
+    const char* kind;
+    QChar direction;
+    const char* voucher_type;
+    const char* party;
+    const char* account; // of the goods
+    QList<Expected> lines;
+    QList<ExpectedBill> bills;
+  } documents[] = {
+    {"I", u'I', "GI", "P3", "PUR1",
+     {{"GI", "PUR1", "CREDITBOOK", 1050, 0}, {"GI", "FRTIN", "CREDITBOOK", 0, 50}, {"GI", "P3", "CREDITBOOK", 0, 1000}},
+     {{"GI", "P3", 1000, 1000, 0, 0, QStringLiteral("I\\2023-2024\\    11")}}},
+    {"F", u'O', "FE", "P1", "SALE1",
+     {{"FE", "SALE1", "PLANTBOOK", 0, 1050}, {"FE", "FRTIN", "PLANTBOOK", 50, 0}, {"FE", "P1", "PLANTBOOK", 1000, 0}},
+     {{"FE", "P1", 1000, 1000, 0, 0, QStringLiteral("F\\2023-2024\\    11")}}},
+  };
+  for (const auto& d : documents) {
+    SCOPED_TRACE(d.kind);
+    BottleLine l = line(d.kind, "2023-2024", 11, d.party);
+    l.slcode = QString::fromLatin1(d.account);
+    l.filledamt = 1000;
+    l.frtinamt = 50;
+    l.frtintopty = 0;
+    const PostingPlan plan = bottle_document_plan(document(d.kind, d.direction, d.voucher_type, {l}));
+    expect_lines(plan, d.lines);
+    expect_bills(plan, d.bills);
+  }
 }
 
 // Whatever way the freight goes, the bill-wise rows of a document add up to what the party's
