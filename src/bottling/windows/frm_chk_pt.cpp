@@ -91,9 +91,10 @@ void FRM_CHK_PT::File_PT_DblClick()
   const QString slip = item->text();
   const SlipCheck check = CHECK_PT_LOADING_SLIP(ctx_, QDir(loading_slip_folder()).filePath(slip), DTP_DespDt->date());
   LST_PT_FOUND->clear();
+  LBL_PT_REPORT->clear();
+  LBL_PT_FOUND->setText(check.read ? QStringLiteral("Found in %1").arg(slip) : QStringLiteral("Found"));
   if (!check.read)
     return;
-  LBL_PT_FOUND->setText(QStringLiteral("Found in %1").arg(slip));
   for (const SlipFinding& finding : check.findings)
     LST_PT_FOUND->addItem(finding.text());
   if (check.findings.isEmpty())
