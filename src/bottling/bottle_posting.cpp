@@ -88,15 +88,18 @@ void party_line(PartyPosting& p)
   p.post(head, p.party, book, -p.balance / 100.0, true, Balance::Add);
 }
 
-// The bill-wise row of the main voucher: what the party is billed, paid back or allowed.
+// The bill-wise row of the main voucher: what the party is billed, paid back or allowed. With the
+// freight's own row, the document's rows add up to what the party's ledger holds for it: the
+// voucher line's amount is the party line's, freight and all where that line carries it.
 void main_bill(PartyPosting& p)
 {
   const AmountHeads& h = p.heads;
   const double common = h.emptyamt + h.filledamt + (p.frtin_to_party() ? h.frtinamt : 0) + h.bedamt + h.sedamt
                         + h.edcessamt + h.shedcessamt - h.discountam + h.cstamt + h.lstamt + h.schgamt + h.taxcessamt;
-  const qint64 billed = cents_of(common + h.frtamt + h.rocamt);
-  const bool freight_in_value = p.inward() || (!p.ac().frt_roc && !p.kind_is("T"));
-  qint64 vamt = cents_of(common + (freight_in_value ? h.frtamt + h.rocamt : 0) + (p.entry_tax() ? 0 : h.othertaxamt));
+  const double freight = p.freight_billed_apart() ? 0 : h.frtamt + h.rocamt;
+  const qint64 billed = cents_of(common + freight);
+  const bool freight_in_value = p.inward() || !p.kind_is("T");
+  qint64 vamt = cents_of(common + (freight_in_value ? freight : 0) + (p.entry_tax() ? 0 : h.othertaxamt));
   const bool returned = p.kind_is("ERV");
   PlanBill b = p.bill(p.main_voucher(), returned ? -vamt : vamt);
   b.bamt = returned ? 0 : billed;
@@ -113,10 +116,8 @@ void post_party(const BottleDocument& doc, const QList<BottleLine>& lines, Posti
                  lines.first().series.mid(9, 1), {}, 0, plan};
   const QString name = doc.party_names.value(lines.first().party);
   if (name.isNull())
-    throw UnpostableDocument(QStringLiteral("Document %1 %2/%3: the party %4 has no account")
-                               .arg(doc.kind, lines.first().series)
-                               .arg(lines.first().sn)
-                               .arg(lines.first().party));
+    throw UnpostableDocument(bottle_document_name(doc.kind, lines.first().series, lines.first().sn)
+                             + QStringLiteral(": the party %1 has no account").arg(lines.first().party));
   p.narration = narration(p, name);
   post_amount_heads(p);
   party_line(p);
@@ -184,11 +185,7 @@ void PartyPosting::post(const QString& head, const QString& vctp, const QString&
   if (cents == 0)
     return;
   if (blank(account) || blank(book))
-    throw UnpostableDocument(QStringLiteral("Document %1 %2/%3: no %4 for the %5 of %6")
-                               .arg(doc.kind, first().series)
-                               .arg(first().sn)
-                               .arg(blank(account) ? QStringLiteral("account") : QStringLiteral("book account"), head,
-                                    Value(cents / 100.0).toString()));
+    throw amount_without_account(doc.kind, first().series, first().sn, !blank(account), head, cents);
   LedgerHead h = head_of(*this);
   h.vctp = vctp;
   h.concode = book;
@@ -216,6 +213,20 @@ PlanBill PartyPosting::bill(const QString& vctp, qint64 vamt) const
   b.currency = blank(f.currency) ? doc.currency : f.currency;
   b.currency_rate = f.currency_rate.value_or(1);
   return b;
+}
+
+QString bottle_document_name(const QString& kind, const QString& series, int sn)
+{
+  return QStringLiteral("Document %1 %2/%3").arg(kind, series).arg(sn);
+}
+
+UnpostableDocument amount_without_account(const QString& kind, const QString& series, int sn, bool book_account,
+                                          const QString& head, qint64 cents)
+{
+  return UnpostableDocument(bottle_document_name(kind, series, sn)
+                            + QStringLiteral(": no %1 for the %2 of %3")
+                                .arg(book_account ? QStringLiteral("book account") : QStringLiteral("account"), head,
+                                     Value(cents / 100.0).toString()));
 }
 
 QStringList bottle_voucher_types(const QString& kind, const QString& voucher_type, const QString& series)

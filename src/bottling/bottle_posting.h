@@ -55,6 +55,14 @@ public:
   explicit UnpostableDocument(const QString& why) : std::runtime_error(why.toStdString()) {}
 };
 
+// How a document is named to the user: "Document F 2023-2024A/5".
+QString bottle_document_name(const QString& kind, const QString& series, int sn);
+
+// The refusal of a document that would post `cents` of a head to an account it does not have (or
+// with no book account): "Document M 2023-2024A/91: no account for the cash of 100".
+UnpostableDocument amount_without_account(const QString& kind, const QString& series, int sn, bool book_account,
+                                          const QString& head, qint64 cents);
+
 // The voucher types of the document's postings, each with the series' suffix: the main voucher
 // first, then the empties and freight vouchers of invoices.
 QStringList bottle_voucher_types(const QString& kind, const QString& voucher_type, const QString& series);

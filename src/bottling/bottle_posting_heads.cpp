@@ -68,7 +68,7 @@ void freight(PartyPosting& p)
       p.post(head, account, p.inward_book(), amount, !import, import ? Balance::Subtract : Balance::Add);
     return;
   }
-  if (a.frt_roc) {
+  if (!p.freight_billed_apart()) {
     p.post(head, a.frt_sale_ac, p.outward_book_f_only(), h.frtamt, kCredit, Balance::Subtract);
     p.post(head, a.roc_ac, p.outward_book_f_only(), h.rocamt, kCredit, Balance::Subtract);
     return;
@@ -110,6 +110,10 @@ void empties(PartyPosting& p)
   }
 }
 
+// The goods line holds the freight inward already. Where the party bears it, or for an import,
+// the freight-inward account takes it out again, and so does it, on the side opposite the goods,
+// where the party does not bear it: the party line is then the document's value without it, and
+// the voucher balances.
 void freight_inward(PartyPosting& p)
 {
   if (!p.gate() || !nonzero(p.heads.frtinamt))
@@ -120,9 +124,11 @@ void freight_inward(PartyPosting& p)
   if (p.import_document() || (p.kind_is("IJR") && p.frtin_to_party()))
     p.post(head, account, p.outward_book(), amount, kCredit, Balance::Subtract);
   else if (p.kind_is("IJR"))
-    p.post(head, account, p.inward_book(), amount, kDebit, Balance::None);
+    p.post(head, account, p.inward_book(), amount, kCredit, Balance::Subtract);
+  else if (p.inward())
+    p.post(head, account, p.outward_book(), amount, kCredit, Balance::Subtract);
   else
-    p.post(head, account, p.outward_book(), amount, kCredit, Balance::None);
+    p.post(head, account, p.outward_book(), amount, kDebit, Balance::Add);
 }
 
 void import_charges(PartyPosting& p)

@@ -28,6 +28,9 @@ struct PartyPosting {
   bool import_document() const;
   bool entry_tax() const { return heads.other_tax_type == QLatin1String("Entry"); }
   bool frtin_to_party() const { return first().frtintopty.value_or(0) != 0; }
+  // Outward freight and ROC with FRT_ROC off are billed on a bill-wise row of their own (the
+  // freight voucher's, or a second one of the main voucher), never again on the main one.
+  bool freight_billed_apart() const { return gate() && !inward() && !ac().frt_roc; }
   QString main_voucher() const { return doc.voucher_type + suffix; }
 
   // The book accounts by rule.

@@ -3,6 +3,7 @@
 #include "bottling/bottle_document_reads.h"
 #include "bottling/bottle_lock.h"
 #include "bottling/route_settlement.h"
+#include "bottling/shared_vouchers.h"
 #include "common/app_context.h"
 #include "common/company_row.h"
 #include "common/system_log.h"
@@ -25,13 +26,7 @@ bool route_kind(const QString& kind)
 
 QString document_name(const QString& kind, const RepostDocument& d)
 {
-  return QStringLiteral("Document %1 %2/%3").arg(kind, d.series).arg(d.sn);
-}
-
-// The document's advisory lock: the same text whoever posts or moves it.
-QString document_lock_key(int company, const QString& kind, const RepostDocument& d)
-{
-  return QStringLiteral("bottle post %1 %2 %3 %4").arg(company).arg(kind, d.series).arg(d.sn);
+  return bottle_document_name(kind, d.series, d.sn);
 }
 
 // The statements every document's transaction begins with: the document's lock and, when the
@@ -39,20 +34,25 @@ QString document_lock_key(int company, const QString& kind, const RepostDocument
 // POST_BOTTLE_DOCUMENT); a caller's transaction keeps its own way of committing.
 std::vector<db::Statement> document_start(int company, const QString& kind, const RepostDocument& d, bool own)
 {
-  std::vector<db::Statement> start{db::lock_statement(db::LockKind::BottleDocument, document_lock_key(company, kind, d))};
+  std::vector<db::Statement> start{db::lock_statement(db::LockKind::BottleDocument, bottle_document_lock_key(company, kind, d))};
   if (own)
     start.push_back({QStringLiteral("SET LOCAL synchronous_commit TO off"), {}});
   return start;
 }
 
-// Why the document of that day may not be posted (gone, or under a lock date), or nothing.
-QString refusal(const std::optional<CompanyRow>& company, const QString& kind, const RepostDocument& d, const QDate& day)
+// Why the document of that day may not be posted (gone, under a lock date, or posting into
+// vouchers another document's postings share: `shared` is the result of vouchers_shared_with), or
+// nothing.
+QString refusal(const std::optional<CompanyRow>& company, const QString& kind, const RepostDocument& d, const QDate& day,
+                const db::Result& shared)
 {
   if (!day.isValid())
     return document_name(kind, d) + QStringLiteral(": no longer there");
-  const QString locked =
+  QString why =
     locked_reason(company ? CompanyLocks{company->aclkdt, company->bolkdt} : CompanyLocks{}, day, true);
-  return locked.isEmpty() ? QString() : document_name(kind, d) + QStringLiteral(": ") + locked;
+  if (why.isEmpty())
+    why = shared_vouchers_reason(kind, d.series, d.sn, shared);
+  return why.isEmpty() ? QString() : document_name(kind, d) + QStringLiteral(": ") + why;
 }
 
 // A route settlement sheet under its lock, read in one round trip and posted by the route's own
@@ -65,13 +65,15 @@ QString post_route_sheet(AppContext& ctx, const RepostDocument& d, bool own)
   batch.push_back({QStringLiteral("SELECT min(edt) FROM bottle_route WHERE company = $1 AND series = $2 AND sn = $3"),
                    {Value(company), Value(d.series), Value(d.sn)}});
   batch.push_back({select_of(company_row_map(), QStringLiteral("company = $1 ORDER BY rowpos LIMIT 1")), {Value(company)}});
+  batch.push_back(vouchers_shared_with(company, QStringLiteral("M"), d.series, d.sn));
   const size_t reads = batch.size();
   for (db::Statement& s : route_sheet_reads(company, d.series, d.sn))
     batch.push_back(std::move(s));
   const std::vector<db::Result> r = conn.exec_batch(batch);
+  const db::Result& company_read = r[reads - 2];
   const std::optional<CompanyRow> row =
-    r[reads - 1].rows() > 0 ? std::optional<CompanyRow>(company_row_map().read(r[reads - 1], 0)) : std::nullopt;
-  if (QString why = refusal(row, QStringLiteral("M"), d, r[reads - 2].value(0, 0).toDate()); !why.isEmpty())
+    company_read.rows() > 0 ? std::optional<CompanyRow>(company_row_map().read(company_read, 0)) : std::nullopt;
+  if (QString why = refusal(row, QStringLiteral("M"), d, r[reads - 3].value(0, 0).toDate(), r[reads - 1]); !why.isEmpty())
     return why;
   write_posting_plan(conn, route_settlement_plan(route_sheet_of(ctx, d.series, d.sn, std::span(r).subspan(reads))));
   return {};
@@ -85,9 +87,10 @@ QString post_plant_document(AppContext& ctx, const BottleDocType& type, const Re
   std::vector<db::Statement> batch = document_start(ctx.mCOMPANY_NUMBER, type.code, d, own);
   BottleDocumentReads reads(ctx.mCOMPANY_NUMBER, type, d.series, d.sn);
   reads.add_to(batch);
+  batch.push_back(vouchers_shared_with(ctx.mCOMPANY_NUMBER, type.code, d.series, d.sn));
   const std::vector<db::Result> results = conn.exec_batch(batch);
   const BottleDocument doc = reads.document(results, ctx.clock->now());
-  if (QString why = refusal(reads.company_row(results), type.code, d, document_day(doc)); !why.isEmpty())
+  if (QString why = refusal(reads.company_row(results), type.code, d, document_day(doc), results.back()); !why.isEmpty())
     return why;
   write_posting_plan(conn, bottle_document_plan(doc));
   return {};
@@ -170,9 +173,14 @@ BottleDocument read_bottle_document(AppContext& ctx, const BottleDocType& type, 
   return reads.document(ctx.CS_BRIMVALETTA.exec_batch(batch), ctx.clock->now());
 }
 
+QString bottle_document_lock_key(int company, const QString& kind, const RepostDocument& document)
+{
+  return QStringLiteral("bottle post %1 %2 %3 %4").arg(company).arg(kind, document.series).arg(document.sn);
+}
+
 void lock_bottle_document(db::Connection& conn, int company, const QString& kind, const RepostDocument& document)
 {
-  db::lock_for_transaction(conn, db::LockKind::BottleDocument, document_lock_key(company, kind, document));
+  db::lock_for_transaction(conn, db::LockKind::BottleDocument, bottle_document_lock_key(company, kind, document));
 }
 
 RepostResult POST_BOTTLE_DOCUMENT(AppContext& ctx, const BottleDocType& type, const RepostDocument& document)

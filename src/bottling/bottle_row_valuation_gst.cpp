@@ -67,11 +67,12 @@ bool gst_before_discount(const BottleLine& line, const ValuationCall& call, int 
          && (gst_before_discount_every_kind(company) || kind_in_set(call.kind, kinds::kGstBeforeDiscount));
 }
 
-// The sub-types of an empties document whose empties are invoiced with GST.
+// The sub-types of an empties document whose empties are invoiced with GST: any that, trimmed and
+// not empty, the list "Empty Invoice,Purchase" contains ("Empty" and "Invoice" as well).
 bool invoiced_empties(const QString& type)
 {
-  static const QStringList invoiced = {QStringLiteral("Empty Invoice"), QStringLiteral("Purchase")};
-  return invoiced.contains(type.trimmed());
+  const QString trimmed = type.trimmed();
+  return !trimmed.isEmpty() && QStringLiteral("Empty Invoice,Purchase").contains(trimmed);
 }
 
 void write_unvalued(BottleLine& line, Figures& f, const ValuationCall& call, int company)

@@ -3,7 +3,9 @@
 #include "bottling/bottle_lock.h"
 #include "bottling/bottle_posting.h"
 #include "bottling/bottle_repost.h"
+#include "bottling/shared_vouchers.h"
 #include "common/app_context.h"
+#include "db/advisory_locks.h"
 #include "db/column_of.h"
 
 namespace bottling {
@@ -25,15 +27,45 @@ int shift_rows(db::Connection& conn, const QString& sql, const QList<Value>& val
   return static_cast<int>(conn.exec(sql, values).affected_rows());
 }
 
+// A route settlement sheet is also its route rows, which may be there without lines: a number
+// they hold is taken.
 QString number_taken_reason(db::Connection& conn, int company, const BottleShift& s)
 {
   const db::Result r = conn.exec(QStringLiteral("SELECT 1 FROM bottle WHERE company = $1 AND series = $2 AND sn = $3 "
-                                                "AND fill_empty = ANY($4::text[]) LIMIT 1"),
+                                                "AND fill_empty = ANY($4::text[]) UNION ALL SELECT 1 FROM bottle_route "
+                                                "WHERE company = $1 AND series = $2 AND sn = $3 AND $5 LIMIT 1"),
                                  {Value(company), Value(s.series), Value(s.new_sn),
-                                  Value(db::array_literal(kinds_sharing_numbers(s.kind)))});
+                                  Value(db::array_literal(kinds_sharing_numbers(s.kind))),
+                                  Value(s.kind == QLatin1String("M"))});
   if (r.rows() == 0)
     return {};
   return QStringLiteral("SHift to Number %1 already Exists.\rCan not Shift").arg(s.new_sn);
+}
+
+// What the shift decides on, locked before it reads anything: the document where it is and, with
+// a new number, that number of every kind numbered with it. Two documents shifted onto one free
+// number so take turns, and the second finds it taken; a re-posting of either waits as well.
+db::LockSet shift_locks(int company, const BottleShift& s)
+{
+  db::LockSet locks;
+  locks.add(db::LockKind::BottleDocument, bottle_document_lock_key(company, s.kind, {s.series, s.old_sn}));
+  if (s.number_changes())
+    for (const QString& kind : kinds_sharing_numbers(s.kind))
+      locks.add(db::LockKind::BottleDocument, bottle_document_lock_key(company, kind, {s.series, s.new_sn}));
+  return locks;
+}
+
+// Vouchers another series' document shares, where the document's are and where they go: moved,
+// they would take its lines along or mix with them.
+QString shared_vouchers_refusal(db::Connection& conn, int company, const BottleShift& s)
+{
+  for (const int sn : {s.old_sn, s.new_sn}) {
+    const db::Statement others = vouchers_shared_with(company, s.kind, s.series, sn);
+    const QString why = shared_vouchers_reason(s.kind, s.series, sn, conn.exec(others.text, others.values));
+    if (!why.isEmpty())
+      return QStringLiteral("Can not Shift: ") + why;
+  }
+  return {};
 }
 
 // The rows of the document itself: bottling lines with their crates, second row, route rows and
@@ -122,7 +154,9 @@ QString shift_refusal(db::Connection& conn, int company, const BottleShift& s)
     if (!locked.isEmpty())
       return QStringLiteral("Can not Shift: ") + locked;
   }
-  return s.number_changes() ? number_taken_reason(conn, company, s) : QString();
+  if (const QString taken = s.number_changes() ? number_taken_reason(conn, company, s) : QString(); !taken.isEmpty())
+    return taken;
+  return vouchers && !s.transport_load() ? shared_vouchers_refusal(conn, company, s) : QString();
 }
 
 } // namespace
@@ -160,8 +194,7 @@ ShiftResult SHIFT_BOTTLE_DOCUMENT(AppContext& ctx, const BottleShift& shift)
   db::Connection& conn = ctx.CS_BRIMVALETTA;
   const int company = ctx.mCOMPANY_NUMBER;
   db::Transaction tx(conn);
-  // A re-posting of the same document waits until the shift is over, and the other way round.
-  lock_bottle_document(conn, company, shift.kind, {shift.series, shift.old_sn});
+  shift_locks(company, shift).take(conn);
   ShiftResult result;
   result.message = shift_refusal(conn, company, shift);
   if (!result.message.isEmpty())

@@ -1,14 +1,10 @@
 #include "bottling/dealer_check.h"
 
-#include "common/ansi_text.h"
+#include "bottling/text_files.h"
 #include "common/app_context.h"
 #include "common/company_row.h"
-#include "common/settings_files.h"
 #include "common/texts.h"
 #include "db/column_of.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 namespace bottling {
 namespace {
@@ -32,11 +28,7 @@ QStringList dealers_without_rate(AppContext& ctx)
 
 QString dealer_check_path(const AppContext& ctx)
 {
-  // Only letters, digits and "_" of the user name make the folder's name.
-  QString user = file_name_part(ctx.DCMB_USERNAME);
-  if (user.isEmpty())
-    user = QStringLiteral("_");
-  return QDir(install_path(QStringLiteral("REPORTS"))).filePath(user + QStringLiteral("/DealerCheck.TXT"));
+  return user_report_path(ctx, QStringLiteral("DealerCheck.TXT"));
 }
 
 DealerCheck WRITE_DEALER_CHECK(AppContext& ctx)
@@ -46,21 +38,12 @@ DealerCheck WRITE_DEALER_CHECK(AppContext& ctx)
   if (check.dealers.isEmpty())
     return check;
   const QString path = dealer_check_path(ctx);
-  QDir().mkpath(QFileInfo(path).path());
-  AnsiTextWriter file(path);
-  if (file.open()) {
-    file.write_line(ctx.mCOMPANY_NAME);
-    file.write_line(company_address(ctx));
-    file.write_line(QString());
-    file.write_line(GET_TEXT(ctx, 2529, QStringLiteral("Accounts Used in bottling module not assigned to any rate")));
-    file.write_line(QString());
-    for (const QString& name : check.dealers)
-      file.write_line(name);
-  }
-  if (file.close())
+  const QStringList heading{
+    ctx.mCOMPANY_NAME, company_address(ctx), QString(),
+    GET_TEXT(ctx, 2529, QStringLiteral("Accounts Used in bottling module not assigned to any rate")), QString()};
+  check.error = write_report(path, heading + check.dealers);
+  if (check.error.isEmpty())
     check.path = path;
-  else
-    check.error = file.error();
   return check;
 }
 

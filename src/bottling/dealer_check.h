@@ -26,7 +26,8 @@ struct DealerCheck {
 };
 
 // Writes the report: the company's name and address, an empty line, the heading, an empty line,
-// then one name a line. With no party to list nothing is written and an earlier report stays.
+// then one name a line, every name as written (text_files.h). With no party to list nothing is
+// written and an earlier report stays.
 DealerCheck WRITE_DEALER_CHECK(AppContext& ctx);
 
 } // namespace bottling

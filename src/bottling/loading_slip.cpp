@@ -1,33 +1,48 @@
 #include "bottling/loading_slip.h"
 
-#include "common/ansi_text.h"
 #include "common/app_context.h"
 #include "common/messages.h"
 #include "common/settings_files.h"
 #include "common/texts.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace bottling {
 namespace {
 
-// The first crate row of the barcode for the company: its key, whether it is deleted and the
-// document that moved it out.
+constexpr qint64 kChunk = 1 << 16;
+
+// The first crate row of the barcode for the company, as it was read: its key, whether it is
+// deleted and the document that moved it out (blank while in stock).
 struct CrateRow {
   std::int64_t rowpos = 0;
-  bool deleted = false;
+  int delrec = 0;
   QString refdoc;
+
+  bool deleted() const { return delrec == 1; }
+  bool in_stock() const { return refdoc.trimmed().isEmpty(); }
 };
 
-std::optional<CrateRow> first_crate_row(db::Connection& conn, int company, const QString& barcode)
+std::optional<CrateRow> crate_row(db::Connection& conn, const QString& where, const QList<Value>& values)
 {
-  const db::Result r = conn.exec(QStringLiteral("SELECT rowpos, COALESCE(delrec, 0), COALESCE(refdoc, '') FROM "
-                                                "packing WHERE company = $1 AND icode = $2 ORDER BY rowpos LIMIT 1"),
-                                 {Value(company), Value(barcode)});
+  const db::Result r = conn.exec(QStringLiteral("SELECT rowpos, COALESCE(delrec, 0), COALESCE(refdoc, '') FROM packing "
+                                                "WHERE %1 ORDER BY rowpos LIMIT 1")
+                                   .arg(where),
+                                 values);
   if (r.rows() == 0)
     return std::nullopt;
-  return CrateRow{r.value(0, 0).toInt(), r.value(0, 1).toInt() == 1, r.value(0, 2).toString().trimmed()};
+  return CrateRow{r.value(0, 0).toInt(), static_cast<int>(r.value(0, 1).toInt()), r.value(0, 2).toString()};
+}
+
+QString crate_state(const CrateRow& crate)
+{
+  const QString refdoc = crate.refdoc.trimmed();
+  QString state = refdoc.isEmpty()                ? QStringLiteral("in stock")
+                  : refdoc == QLatin1String("..") ? QStringLiteral("marked as despatched")
+                                                  : QStringLiteral("despatched by ") + refdoc;
+  return crate.deleted() ? QStringLiteral("deleted, ") + state : state;
 }
 
 bool user_says_yes(AppContext& ctx, const QString& barcode, int text, const char* question)
@@ -37,22 +52,88 @@ bool user_says_yes(AppContext& ctx, const QString& barcode, int text, const char
   return SHOW_MESSAGE(ctx, 1, prompt, QStringLiteral("68")) == msgbox::Yes;
 }
 
-void check_crate(AppContext& ctx, const QString& barcode, const QDate& despatch)
+// A question lies between the crate's reading and its writing: another workstation may have
+// moved the crate meanwhile. The write re-checks what the answer rested on; when that has changed
+// the crate stays as the other workstation left it, and the user is told.
+QString changed_meanwhile(AppContext& ctx, const QString& barcode, const CrateRow& read, SlipCheck& check)
+{
+  ++check.changed;
+  const std::optional<CrateRow> now =
+    crate_row(ctx.CS_BRIMVALETTA, QStringLiteral("rowpos = $1"), {Value(static_cast<qlonglong>(read.rowpos))});
+  const QString outcome = QStringLiteral("changed meanwhile on another workstation (now %1): left as it is")
+                            .arg(now ? crate_state(*now) : QStringLiteral("removed"));
+  SHOW_MESSAGE(ctx, 1, GET_TEXT(ctx, 2444, QStringLiteral("Crate Barcode ")) + barcode + u' ' + outcome + u'.');
+  return outcome;
+}
+
+// Asks about the crate as the slip names it and does what the user answers; what was found and
+// done.
+QString check_crate(AppContext& ctx, const QString& barcode, const QDate& despatch, SlipCheck& check)
 {
   db::Connection& conn = ctx.CS_BRIMVALETTA;
-  const std::optional<CrateRow> crate = first_crate_row(conn, ctx.mCOMPANY_NUMBER, barcode);
+  std::optional<CrateRow> crate =
+    crate_row(conn, QStringLiteral("company = $1 AND icode = $2"), {Value(ctx.mCOMPANY_NUMBER), Value(barcode)});
   if (!crate) {
+    ++check.unknown;
     SHOW_MESSAGE(ctx, 1, GET_TEXT(ctx, 2445, QStringLiteral("Invalid Crate Barcode ")) + barcode + QLatin1Char('.'));
-    return;
+    return QStringLiteral("not in the crate table");
   }
-  if (crate->deleted && user_says_yes(ctx, barcode, 2443, " Deleted. Recover in Stock ?"))
-    conn.exec(QStringLiteral("UPDATE packing SET delrec = 0 WHERE rowpos = $1"), {Value(crate->rowpos)});
-  if (!crate->refdoc.isEmpty())
-    return;
-  if (user_says_yes(ctx, barcode, 2442, " still in stock. Mark as Despatched ?"))
-    conn.exec(QStringLiteral("UPDATE packing SET inout = 'O', refdoc = '..', refdocdt = $2, delrec = 0 WHERE "
-                             "rowpos = $1"),
-              {Value(crate->rowpos), Value(despatch)});
+  const Value rowpos(static_cast<qlonglong>(crate->rowpos));
+  QStringList done;
+  if (crate->deleted()) {
+    if (!user_says_yes(ctx, barcode, 2443, " Deleted. Recover in Stock ?")) {
+      done << QStringLiteral("left deleted");
+    } else if (conn.exec(QStringLiteral("UPDATE packing SET delrec = 0 WHERE rowpos = $1 AND COALESCE(delrec, 0) = $2 "
+                                        "AND COALESCE(refdoc, '') = $3"),
+                         {rowpos, Value(crate->delrec), Value(crate->refdoc)})
+                 .affected_rows()
+               == 0) {
+      return changed_meanwhile(ctx, barcode, *crate, check);
+    } else {
+      ++check.recovered;
+      done << QStringLiteral("recovered in stock");
+    }
+  }
+  if (!crate->in_stock())
+    return (done << crate_state(CrateRow{crate->rowpos, 0, crate->refdoc})).join(QStringLiteral(", "));
+  if (!user_says_yes(ctx, barcode, 2442, " still in stock. Mark as Despatched ?"))
+    return (done << QStringLiteral("left in stock")).join(QStringLiteral(", "));
+  if (conn.exec(QStringLiteral("UPDATE packing SET inout = 'O', refdoc = '..', refdocdt = $2, delrec = 0 WHERE "
+                               "rowpos = $1 AND trim(COALESCE(refdoc, '')) = ''"),
+                {rowpos, Value(despatch)})
+        .affected_rows()
+      == 0)
+    return changed_meanwhile(ctx, barcode, *crate, check);
+  ++check.marked;
+  return (done << QStringLiteral("marked as despatched on ") + Value(despatch).toString()).join(QStringLiteral(", "));
+}
+
+// What the user is told at the end: a few lines, however long the slip; the findings are in the
+// report.
+QString summary(const SlipCheck& check)
+{
+  return QStringLiteral("%1 crates: %2 marked as despatched, %3 recovered in stock, %4 not in the crate table, %5 "
+                        "changed meanwhile; %6 lines passed over.")
+    .arg(check.barcodes)
+    .arg(check.marked)
+    .arg(check.recovered)
+    .arg(check.unknown)
+    .arg(check.changed)
+    .arg(check.skipped);
+}
+
+void write_slip_report(AppContext& ctx, const QString& slip, const QDate& despatch, SlipCheck& check)
+{
+  QStringList lines{ctx.mCOMPANY_NAME,
+                    QStringLiteral("Loading slip %1, despatch date %2").arg(QFileInfo(slip).fileName(), Value(despatch).toString()),
+                    QString()};
+  for (const SlipFinding& f : std::as_const(check.findings))
+    lines << f.text();
+  lines << QString() << summary(check);
+  const QString path = loading_slip_report_path(ctx);
+  check.report_error = write_report(path, lines);
+  if (check.report_error.isEmpty())
+    check.report = path;
 }
 
 } // namespace
@@ -83,31 +164,115 @@ std::optional<QString> loading_slip_barcode(const QString& line)
   return barcode;
 }
 
+bool SlipLineReader::open()
+{
+  if (!file_.open(QIODevice::ReadOnly))
+    return false;
+  const EncodingMark mark = encoding_by_mark(file_.peek(3));
+  file_.skip(mark.length);
+  decoder_.emplace(mark.encoding);
+  return true;
+}
+
+bool SlipLineReader::read_more()
+{
+  buffer_.remove(0, pos_);
+  pos_ = 0;
+  const QByteArray chunk = file_.read(kChunk);
+  if (chunk.isEmpty()) {
+    at_end_ = true;
+    return false;
+  }
+  buffer_ += decoder_->decode(chunk);
+  return true;
+}
+
+void SlipLineReader::read_past_line_end()
+{
+  for (;;) {
+    buffer_.clear();
+    pos_ = 0;
+    if (!read_more())
+      return;
+    const qsizetype lf = buffer_.indexOf(u'\n');
+    if (lf >= 0) {
+      pos_ = lf + 1;
+      return;
+    }
+  }
+}
+
+std::optional<SlipLineReader::Line> SlipLineReader::next()
+{
+  for (;;) {
+    const qsizetype lf = buffer_.indexOf(u'\n', pos_);
+    const qsizetype end = lf >= 0 ? lf : buffer_.size();
+    // A line is taken once its end is read, or once it is known to be too long.
+    if (lf < 0 && !at_end_ && end - pos_ <= kMaxSlipLine + 1) {
+      read_more();
+      continue;
+    }
+    if (lf < 0 && pos_ >= buffer_.size())
+      return std::nullopt;
+    qsizetype stop = end;
+    if (lf >= 0 && stop > pos_ && buffer_[stop - 1] == u'\r')
+      --stop;
+    Line line{buffer_.mid(pos_, std::min(stop - pos_, kMaxSlipLine)), stop - pos_ > kMaxSlipLine};
+    if (lf >= 0)
+      pos_ = lf + 1;
+    else if (at_end_)
+      pos_ = buffer_.size();
+    else
+      read_past_line_end();
+    return line;
+  }
+}
+
+QString SlipFinding::text() const
+{
+  return barcode.isEmpty() ? QStringLiteral("Line %1: %2").arg(line).arg(outcome)
+                           : QStringLiteral("Line %1: %2 %3").arg(line).arg(barcode, outcome);
+}
+
+QString loading_slip_report_path(const AppContext& ctx)
+{
+  return user_report_path(ctx, QStringLiteral("PTCheck.TXT"));
+}
+
 SlipCheck CHECK_PT_LOADING_SLIP(AppContext& ctx, const QString& path, const QDate& despatch)
 {
   SlipCheck check;
-  AnsiLineReader reader(path);
+  SlipLineReader reader(path);
   if (!reader.open()) {
     SHOW_MESSAGE(ctx, 1, QStringLiteral("Cannot read %1").arg(QDir::toNativeSeparators(path)));
     return check;
   }
   check.read = true;
-  while (const std::optional<QString> line = reader.next()) {
-    if (line->trimmed().isEmpty())
+  long long number = 0;
+  while (const std::optional<SlipLineReader::Line> line = reader.next()) {
+    ++number;
+    if (line->cut) {
+      ++check.skipped;
+      check.findings << SlipFinding{number, {}, QStringLiteral("longer than %1 characters: passed over").arg(kMaxSlipLine)};
       continue;
-    const std::optional<QString> barcode = loading_slip_barcode(*line);
+    }
+    if (line->text.trimmed().isEmpty())
+      continue;
+    const std::optional<QString> barcode = loading_slip_barcode(line->text);
     if (!barcode) {
       ++check.skipped;
+      check.findings << SlipFinding{number, {}, QStringLiteral("no crate barcode: passed over")};
       continue;
     }
     ++check.barcodes;
-    check_crate(ctx, *barcode, despatch);
+    const QString outcome = check_crate(ctx, *barcode, despatch, check);
+    check.findings << SlipFinding{number, *barcode, outcome};
   }
-  QString done = GET_TEXT(ctx, 2441, QStringLiteral("Checked"));
-  // A line that names no crate is not a crate of the load; the user hears how many there were.
-  if (check.skipped > 0)
-    done += QStringLiteral(". Lines without a crate barcode passed over: %1").arg(check.skipped);
-  SHOW_MESSAGE(ctx, 1, done);
+  write_slip_report(ctx, path, despatch, check);
+  const QString listed = check.report_error.isEmpty()
+                           ? QStringLiteral("Every line is listed in %1.").arg(QDir::toNativeSeparators(check.report))
+                           : check.report_error;
+  SHOW_MESSAGE(ctx, 1, GET_TEXT(ctx, 2441, QStringLiteral("Checked")) + u'\n' + summary(check) + u'\n' + listed);
   return check;
 }
 

@@ -1,5 +1,6 @@
 #include "bottling/route_settlement.h"
 
+#include "bottling/amount_heads.h"
 #include "bottling/bottle_kinds.h"
 #include "bottling/company_rules.h"
 
@@ -56,6 +57,23 @@ LedgerHead head_of(const RouteSheet& sheet)
   return h;
 }
 
+// The lines of the sheet's voucher as they are planned. An amount on an account the control row
+// (or a line) leaves blank refuses the whole sheet, naming the head, instead of being posted to no
+// account.
+struct SheetVoucher {
+  const RouteSheet& sheet;
+  PostingPlan& plan;
+  LedgerHead head;
+
+  void line(const QString& what, const QString& account, const QString& nart, double amount, bool debit_when_positive)
+  {
+    const qint64 cents = cents_of(amount);
+    if (cents != 0 && (blank(account) || blank(head.concode)))
+      throw amount_without_account(kKind, sheet.series, sheet.sn, !blank(account), what, cents);
+    plan.lines << sided_line(head, account, nart, amount, debit_when_positive);
+  }
+};
+
 // Amounts of the filled lines per account, in the order the accounts first appear.
 QList<QPair<QString, double>> by_account(const QList<BottleLine>& lines, QString BottleLine::*account,
                                          double (*amount)(const BottleLine&))
@@ -84,14 +102,14 @@ double tax_of(const BottleLine& l)
   return l.lstamt + l.cstamt;
 }
 
-void sale_and_tax_lines(PostingPlan& plan, const LedgerHead& head, const RouteSheet& sheet)
+void sale_and_tax_lines(SheetVoucher& v)
 {
-  for (const auto& [account, amount] : by_account(sheet.lines, &BottleLine::slcode, sale_of))
+  for (const auto& [account, amount] : by_account(v.sheet.lines, &BottleLine::slcode, sale_of))
     if (cents_of(amount) != 0)
-      plan.lines << sided_line(head, account, QStringLiteral("Sale"), amount, false);
-  for (const auto& [account, amount] : by_account(sheet.lines, &BottleLine::saletaxac, tax_of))
+      v.line(QStringLiteral("sale"), account, QStringLiteral("Sale"), amount, false);
+  for (const auto& [account, amount] : by_account(v.sheet.lines, &BottleLine::saletaxac, tax_of))
     if (cents_of(amount) != 0)
-      plan.lines << sided_line(head, account, QStringLiteral("Tax Payable"), amount, false);
+      v.line(QStringLiteral("tax payable"), account, QStringLiteral("Tax Payable"), amount, false);
 }
 
 QString day_text(const QDate& day)
@@ -140,49 +158,48 @@ PlanBill bill_of(const RouteSheet& sheet, const RouteRow& row, const QString& ac
   return b;
 }
 
-void party_lines(PostingPlan& plan, const LedgerHead& head, const RouteSheet& sheet, const RouteRow& row,
-                 const QString& nart)
+void party_lines(SheetVoucher& v, const RouteRow& row, const QString& nart)
 {
-  const QString account = billed_account(sheet, row);
+  const QString account = billed_account(v.sheet, row);
   const double bought = row.bought();
-  plan.lines << sided_line(head, account, nart, bought, true);
-  plan.bills << bill_of(sheet, row, account, bought, bought > 0 ? bought : 0, bought > 0 ? 0 : -bought);
+  v.line(QStringLiteral("party's sale"), account, nart, bought, true);
+  v.plan.bills << bill_of(v.sheet, row, account, bought, bought > 0 ? bought : 0, bought > 0 ? 0 : -bought);
   const double paid = row.paid();
   if (cents_of(paid) != 0)
-    plan.lines << sided_line(head, account, nart, paid, false);
-  plan.bills << bill_of(sheet, row, account, -paid, paid < 0 ? -paid : 0, paid < 0 ? 0 : paid);
+    v.line(QStringLiteral("party's collection"), account, nart, paid, false);
+  v.plan.bills << bill_of(v.sheet, row, account, -paid, paid < 0 ? -paid : 0, paid < 0 ? 0 : paid);
 }
 
-void cheque_lines(PostingPlan& plan, const LedgerHead& head, const RouteSheet& sheet, const RouteRow& row)
+void cheque_lines(SheetVoucher& v, const RouteRow& row)
 {
   for (size_t i = 0; i < row.chq.size(); ++i)
     if (row.chq[i] > 0)
-      plan.lines << sided_line(head, sheet.accounts.cheques_in_hand_ac,
-                               QStringLiteral("Cheque No.") + row.chqno[i] + QStringLiteral(". Received from ")
-                                 + sheet.saleman_name,
-                               row.chq[i], true);
+      v.line(QStringLiteral("cheques in hand"), v.sheet.accounts.cheques_in_hand_ac,
+             QStringLiteral("Cheque No.") + row.chqno[i] + QStringLiteral(". Received from ") + v.sheet.saleman_name,
+             row.chq[i], true);
 }
 
-void route_lines(PostingPlan& plan, const LedgerHead& head, const RouteSheet& sheet, const SheetSums& s,
-                 const QString& receipts)
+void route_lines(SheetVoucher& v, const SheetSums& s, const QString& receipts)
 {
-  const RouteAccounts& a = sheet.accounts;
+  const RouteAccounts& a = v.sheet.accounts;
   const struct {
+    const char* head;
     double amount;
     const QString& account;
     QString nart;
     bool debit_when_positive;
   } route[] = {
-    {s.cash, a.cash_ac, QStringLiteral("Cash Received Vide Receipt ") + receipts, true},
-    {s.empty, a.empty_ac, QStringLiteral("Empty"), false},
-    {s.discount, a.trade_ac, QStringLiteral("Discount"), true},
-    {s.sampling, a.route_sampling_ac, QStringLiteral("Party Sampling"), true},
-    {s.sampling + s.brklk, a.fg_sampling_ac, QStringLiteral("Party Sampling + Break / Leak / Expiry"), false},
-    {s.brklk, a.break_leak_ac, QStringLiteral("Break / Leak / Expiry"), true},
+    {"cash", s.cash, a.cash_ac, QStringLiteral("Cash Received Vide Receipt ") + receipts, true},
+    {"empties", s.empty, a.empty_ac, QStringLiteral("Empty"), false},
+    {"discount", s.discount, a.trade_ac, QStringLiteral("Discount"), true},
+    {"party sampling", s.sampling, a.route_sampling_ac, QStringLiteral("Party Sampling"), true},
+    {"sampling and breakage", s.sampling + s.brklk, a.fg_sampling_ac,
+     QStringLiteral("Party Sampling + Break / Leak / Expiry"), false},
+    {"break / leak / expiry", s.brklk, a.break_leak_ac, QStringLiteral("Break / Leak / Expiry"), true},
   };
   for (const auto& r : route)
     if (cents_of(r.amount) != 0)
-      plan.lines << sided_line(head, r.account, r.nart, r.amount, r.debit_when_positive);
+      v.line(QString::fromLatin1(r.head), r.account, r.nart, r.amount, r.debit_when_positive);
 }
 
 } // namespace
@@ -200,9 +217,9 @@ PostingPlan route_settlement_plan(const RouteSheet& sheet)
   PostingPlan plan;
   plan.replaces << ReplacedVoucher{sheet.company, sheet.series.left(9), voucher_type(sheet.series), sheet.sn,
                                    sheet.accounts.route_expenses_ac, {}, {}};
-  const LedgerHead head = head_of(sheet);
+  SheetVoucher v{sheet, plan, head_of(sheet)};
   const SheetSums sums = sums_of(sheet.rows);
-  sale_and_tax_lines(plan, head, sheet);
+  sale_and_tax_lines(v);
   QString receipts;
   for (const RouteRow& row : sheet.rows) {
     if (row.cash != 0)
@@ -211,13 +228,13 @@ PostingPlan route_settlement_plan(const RouteSheet& sheet)
     if (row.salesman_row()) {
       const double owed = row.bought() - (row.expense + row.paid());
       if (cents_of(owed) != 0)
-        plan.lines << sided_line(head, row.party, nart, owed, true);
+        v.line(QStringLiteral("salesman's balance"), row.party, nart, owed, true);
     } else {
-      party_lines(plan, head, sheet, row, nart);
+      party_lines(v, row, nart);
     }
-    cheque_lines(plan, head, sheet, row);
+    cheque_lines(v, row);
   }
-  route_lines(plan, head, sheet, sums, receipts);
+  route_lines(v, sums, receipts);
   return plan;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bottling/bottle_line.h"
+#include "bottling/bottle_posting.h"
 #include "common/ledger_posting.h"
 
 #include <QDate>
@@ -80,7 +81,8 @@ struct RouteSheet {
 };
 
 // The ledger lines and bill-wise rows of the sheet, replacing its voucher SS (with the series'
-// suffix) but for the route's expense lines.
+// suffix) but for the route's expense lines. Throws UnpostableDocument, naming the head, for a
+// sheet that would post an amount to a blank account (or with a blank route sale book).
 PostingPlan route_settlement_plan(const RouteSheet& sheet);
 
 // Reads the sheet of that series and number of the signed-in company, in one round trip.

@@ -139,8 +139,10 @@ TEST(BottlePosting, FilledSaleWithFreightEmptiesTaxesAndCess)
                       {"FEA", "TAX1", "PLANTBOOK", 0, 80},
                       {"FEA", "GSTCESS", "PLANTBOOK", 0, 12},
                       {"FEA", "P1", "PLANTBOOK", 1072, 0}});
+  // The freight is billed on its own row: the main row bills the rest of what the party owes,
+  // 1072 of the main voucher and 240 of empties.
   const QString bno = QStringLiteral("F\\2023-2024A\\     7");
-  expect_bills(plan, {{"PFA", "P1", 100, 100, 0, 0, bno}, {"FEA", "P1", 1412, 1412, 0, 0, bno}});
+  expect_bills(plan, {{"PFA", "P1", 100, 100, 0, 0, bno}, {"FEA", "P1", 1312, 1312, 0, 0, bno}});
   EXPECT_EQ(plan.lines.first().nart, QStringLiteral(" PARTY:Party One Trk No:TRK1 C/s:10 B/s:0 S/s:0"));
   const LedgerHead& h = plan.lines.first().head;
   EXPECT_EQ(h.fy, QStringLiteral("2023-2024"));
@@ -205,6 +207,88 @@ TEST(BottlePosting, GoodsInwardsTransferWithExciseAndInwardFreight)
                       {"GI", "EXPAID", "CREDITBOOK", 50, 0},
                       {"GI", "P3", "CREDITBOOK", 0, 1014}});
   expect_bills(plan, {{"GI", "P3", 1054, 1054, 0, 0, QStringLiteral("I\\2023-2024\\     4")}});
+}
+
+// Freight inward the party does not bear is in the goods line; the freight-inward account takes it
+// out again on the other side, the party line is the document's value without it, and the voucher
+// balances. A purchase of 1,000 with freight inward of 50, and a sale of the same.
+TEST(BottlePosting, FreightInwardThePartyDoesNotBear)
+{
+  const struct {
+    const char* kind;
+    QChar direction;
+    const char* voucher_type;
+    const char* party;
+    const char* account; // of the goods
+    QList<Expected> lines;
+    QList<ExpectedBill> bills;
+  } documents[] = {
+    {"I", u'I', "GI", "P3", "PUR1",
+     {{"GI", "PUR1", "CREDITBOOK", 1050, 0}, {"GI", "FRTIN", "CREDITBOOK", 0, 50}, {"GI", "P3", "CREDITBOOK", 0, 1000}},
+     {{"GI", "P3", 1000, 1000, 0, 0, QStringLiteral("I\\2023-2024\\    11")}}},
+    {"F", u'O', "FE", "P1", "SALE1",
+     {{"FE", "SALE1", "PLANTBOOK", 0, 1050}, {"FE", "FRTIN", "PLANTBOOK", 50, 0}, {"FE", "P1", "PLANTBOOK", 1000, 0}},
+     {{"FE", "P1", 1000, 1000, 0, 0, QStringLiteral("F\\2023-2024\\    11")}}},
+  };
+  for (const auto& d : documents) {
+    SCOPED_TRACE(d.kind);
+    BottleLine l = line(d.kind, "2023-2024", 11, d.party);
+    l.slcode = QString::fromLatin1(d.account);
+    l.filledamt = 1000;
+    l.frtinamt = 50;
+    l.frtintopty = 0;
+    const PostingPlan plan = bottle_document_plan(document(d.kind, d.direction, d.voucher_type, {l}));
+    expect_lines(plan, d.lines);
+    expect_bills(plan, d.bills);
+  }
+}
+
+// Whatever way the freight goes, the bill-wise rows of a document add up to what the party's
+// ledger holds for it: an invoice of 1,000 with freight of 100 bills 1,100, not 1,200.
+TEST(BottlePosting, TheBillRowsOfADocumentAddUpToThePartysLedger)
+{
+  const struct {
+    const char* label;
+    const char* kind;
+    const char* voucher_type;
+    bool frt_roc;
+    QList<ExpectedBill> bills;
+  } cases[] = {
+    {"invoice, freight in a voucher of its own", "F", "FE", false,
+     {{"PF", "P1", 100, 100, 0, 0, QStringLiteral("F\\2023-2024\\    13")},
+      {"FE", "P1", 1000, 1000, 0, 0, QStringLiteral("F\\2023-2024\\    13")}}},
+    {"invoice, freight in the main voucher", "F", "FE", true,
+     {{"FE", "P1", 1100, 1100, 0, 0, QStringLiteral("F\\2023-2024\\    13")}}},
+    {"trading invoice, freight in a voucher of its own", "O", "FX", false,
+     {{"TF", "P1", 100, 100, 0, 0, QStringLiteral("O\\2023-2024\\    13")},
+      {"FX", "P1", 1000, 1000, 0, 0, QStringLiteral("O\\2023-2024\\    13")}}},
+    {"counter sale, freight on a second row of the main voucher", "C", "CS", false,
+     {{"CS", "P1", 100, 100, 0, 0, QStringLiteral("C\\2023-2024\\    13")},
+      {"CS", "P1", 1000, 1000, 0, 0, QStringLiteral("C\\2023-2024\\    13")}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    BottleLine l = line(c.kind, "2023-2024", 13, "P1");
+    l.slcode = QStringLiteral("SALE1");
+    l.filledamt = 1000;
+    l.frtamt = 100;
+    BottleDocument doc = document(c.kind, u'O', c.voucher_type, {l});
+    doc.accounts.frt_roc = c.frt_roc;
+    const PostingPlan plan = bottle_document_plan(doc);
+    expect_bills(plan, c.bills);
+    qint64 ledger = 0, billed = 0, voucher_lines = 0;
+    for (const PlanLine& pl : plan.lines)
+      if (pl.mcode == QLatin1String("P1"))
+        ledger += pl.debit - pl.credit;
+    for (const PlanBill& b : plan.bills) {
+      billed += b.bamt;
+      voucher_lines += b.vamt;
+    }
+    EXPECT_EQ(ledger, cents_of(1100));
+    EXPECT_EQ(billed, ledger);
+    EXPECT_EQ(voucher_lines, ledger);
+    EXPECT_EQ(plan.debits(), plan.credits());
+  }
 }
 
 TEST(BottlePosting, EmptiesReceivedAndGatePassOfTwoParties)

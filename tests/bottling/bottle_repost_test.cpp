@@ -5,6 +5,7 @@
 #include "bottling_database.h"
 #include "common/query_executor.h"
 #include "db/advisory_locks.h"
+#include "support/ledger_checks.h"
 #include "support/poll_until.h"
 
 #include <gtest/gtest.h>
@@ -79,10 +80,22 @@ int other_document_lines(db::Connection& conn, int sn)
     .toInt();
 }
 
-RepostReport repost_june(AppContext& ctx)
+RepostReport repost_june(AppContext& ctx, const char* kind = "F")
 {
-  return repost_bottle_documents(ctx, find_bottle_doc_type(QStringLiteral("F")), QDate(2023, 6, 1),
+  return repost_bottle_documents(ctx, find_bottle_doc_type(QString::fromLatin1(kind)), QDate(2023, 6, 1),
                                  QDate(2023, 6, 30), [](int, int) { return true; });
+}
+
+// A route settlement sheet on which the salesman sold for 100 in cash.
+void seed_route_sheet(db::Connection& conn, const QString& series, int sn, const char* day = "2023-06-10")
+{
+  const QList<Value> key{Value(series), Value(sn), Value(QString::fromLatin1(day))};
+  conn.exec(QStringLiteral("INSERT INTO bottle (company, fill_empty, series, sn, edt, party, type, slcode, filledamt) "
+                           "VALUES (1, 'M', $1, $2, $3::date, 'S', 'Filled', 'SALE1', 100)"),
+            key);
+  conn.exec(QStringLiteral("INSERT INTO bottle_route (company, series, sn, edt, saleman, party, sale, cash, cashmemo) "
+                           "VALUES (1, $1, $2, $3::date, 'S', 'S', 100, 100, 'C1')"),
+            key);
 }
 
 TEST_F(BottlingDatabase, RepostReplacesTheOldPostingsAndTwiceIsOnce)
@@ -214,18 +227,10 @@ TEST_F(BottlingDatabase, RepostOfRouteSheetsPostsEachSheetOfTheRange)
 {
   seed_company(db());
   db().exec(QStringLiteral("UPDATE bottle_control SET sale_book_route_ac = 'ROUTEBOOK', cash_ac = 'CASH' WHERE company = 1"));
-  // The salesman sold for 100 in cash on sheet 91; sheet 92 lies outside the range.
-  for (const auto& [sn, day] : {std::pair{91, "2023-06-10"}, std::pair{92, "2023-07-10"}}) {
-    const QList<Value> key{Value(kRepostSeries), Value(sn), Value(QString::fromLatin1(day))};
-    db().exec(QStringLiteral("INSERT INTO bottle (company, fill_empty, series, sn, edt, party, type, slcode, filledamt) "
-                             "VALUES (1, 'M', $1, $2, $3::date, 'S', 'Filled', 'SALE1', 100)"),
-              key);
-    db().exec(QStringLiteral("INSERT INTO bottle_route (company, series, sn, edt, saleman, party, sale, cash, cashmemo) "
-                             "VALUES (1, $1, $2, $3::date, 'S', 'S', 100, 100, 'C1')"),
-              key);
-  }
-  const RepostReport report = repost_bottle_documents(shared().ctx, find_bottle_doc_type(QStringLiteral("M")),
-                                                      QDate(2023, 6, 1), QDate(2023, 6, 30), [](int, int) { return true; });
+  // Sheet 92 lies outside the range.
+  seed_route_sheet(db(), kRepostSeries, 91);
+  seed_route_sheet(db(), kRepostSeries, 92, "2023-07-10");
+  const RepostReport report = repost_june(shared().ctx, "M");
   ASSERT_EQ(report.results.size(), 1);
   EXPECT_TRUE(report.results[0].posted) << report.results[0].reason.toStdString();
   const db::Result r = db().exec(QStringLiteral("SELECT vcno, mcode, debit, credit FROM ledger WHERE vctp = 'SSA' "
@@ -259,6 +264,56 @@ QStringList report_lines(const RepostReport& report)
   for (const RepostResult& r : report.results)
     lines << QStringLiteral("%1/%2 %3 %4").arg(r.document.series).arg(r.document.sn).arg(r.posted).arg(r.reason);
   return lines;
+}
+
+// A sheet whose cash the control row gives no account for is refused, naming the head, and its
+// voucher is left as it was.
+TEST_F(BottlingDatabase, RepostRefusesARouteSheetWithAnAmountOnNoAccount)
+{
+  seed_company(db());
+  db().exec(QStringLiteral("UPDATE bottle_control SET sale_book_route_ac = 'ROUTEBOOK', cash_ac = ' ' WHERE company = 1"));
+  seed_route_sheet(db(), kRepostSeries, 93);
+  EXPECT_EQ(report_lines(repost_june(shared().ctx, "M")),
+            QStringList{QStringLiteral("2023-2024A/93 0 Document M 2023-2024A/93: no account for the cash of 100")});
+  EXPECT_EQ(db().exec(QStringLiteral("SELECT count(*) FROM ledger WHERE vctp = 'SSA'")).value(0, 0).toInt(), 0);
+  EXPECT_EQ(unbalanced_vouchers(db()), QStringList());
+}
+
+// Invoices 5 of series 2023-2024A and 2023-2024AB would post into the same vouchers FEA, PEA and
+// PFA 5, route sheets 95 of the two series into SSA 95: none is posted, each names the other, and
+// the vouchers keep what they held; invoice 6 beside them is posted.
+TEST_F(BottlingDatabase, RepostRefusesDocumentsWhoseVouchersAnotherSeriesShares)
+{
+  seed_company(db());
+  db().exec(QStringLiteral("UPDATE bottle_control SET sale_book_route_ac = 'ROUTEBOOK', cash_ac = 'CASH' WHERE company = 1"));
+  for (const auto& [series, sn] : {std::pair{"2023-2024A", 5}, std::pair{"2023-2024AB", 5}, std::pair{"2023-2024A", 6}})
+    db().exec(QStringLiteral("INSERT INTO bottle (company, fill_empty, series, sn, edt, party, type, slcode, filledamt) "
+                             "VALUES (1, 'F', $1, $2, '2023-06-10', 'P1', 'Filled', 'SALE1', 1000)"),
+              {Value(QString::fromLatin1(series)), Value(sn)});
+  for (const char* series : {"2023-2024A", "2023-2024AB"})
+    seed_route_sheet(db(), QString::fromLatin1(series), 95);
+  db().exec(QStringLiteral("INSERT INTO acname (mcode, acname) VALUES ('S', 'Salesman')"));
+  db().exec(QStringLiteral("INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, nart, debit, credit) VALUES "
+                           "(1, '2023-2024', '2023-06-10', 'FEA', 5, 'P1', 'held', 7, 0), "
+                           "(1, '2023-2024', '2023-06-10', 'FEA', 5, 'SALE1', 'held', 0, 7), "
+                           "(1, '2023-2024', '2023-06-10', 'SSA', 95, 'CASH', 'held', 3, 0), "
+                           "(1, '2023-2024', '2023-06-10', 'SSA', 95, 'SALE1', 'held', 0, 3)"));
+  EXPECT_EQ(report_lines(repost_june(shared().ctx, "F")),
+            (QStringList{QStringLiteral("2023-2024A/5 0 Document F 2023-2024A/5: its vouchers FEA, PEA, PFA 5 are also "
+                                        "those of Document F 2023-2024AB/5"),
+                         QStringLiteral("2023-2024A/6 1 "),
+                         QStringLiteral("2023-2024AB/5 0 Document F 2023-2024AB/5: its vouchers FEA, PEA, PFA 5 are "
+                                        "also those of Document F 2023-2024A/5")}));
+  EXPECT_EQ(report_lines(repost_june(shared().ctx, "M")),
+            (QStringList{QStringLiteral("2023-2024A/95 0 Document M 2023-2024A/95: its vouchers SSA 95 are also those "
+                                        "of Document M 2023-2024AB/95"),
+                         QStringLiteral("2023-2024AB/95 0 Document M 2023-2024AB/95: its vouchers SSA 95 are also "
+                                        "those of Document M 2023-2024A/95")}));
+  const db::Result held = db().exec(QStringLiteral("SELECT string_agg(vctp || vcno || ' ' || nart, ',' ORDER BY rowpos) "
+                                                   "FROM ledger WHERE vcno IN (5, 95)"));
+  EXPECT_EQ(held.text(0, 0), QStringLiteral("FEA5 held,FEA5 held,SSA95 held,SSA95 held"));
+  EXPECT_EQ(db().exec(QStringLiteral("SELECT count(*) FROM ledger WHERE vctp = 'FEA' AND vcno = 6")).value(0, 0).toInt(), 2);
+  EXPECT_EQ(unbalanced_vouchers(db()), QStringList());
 }
 
 TEST_F(BottlingDatabase, WorkersPostTheSameAsOneConnectionAndReportEveryRefusal)

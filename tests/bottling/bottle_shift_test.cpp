@@ -3,10 +3,14 @@
 #include "bottling/bottle_shift.h"
 
 #include "bottling_database.h"
+#include "common/worker_context.h"
+#include "support/poll_until.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace bottling {
 namespace {
@@ -18,7 +22,8 @@ const QString kShiftSeries = QStringLiteral("2024-2025A");
 // 2, vouchers of a series without a sub-series; a sampling invoice T 20; purchase I 7 and return P 8;
 // a load out L 4 and transport loads 3 and 4; invoice F 30 of a series longer than ten characters
 // beside a voucher FE 30 of another series; a sampling gate pass U 40 beside the empties voucher TEA
-// 40 of a trading invoice.
+// 40 of a trading invoice; route rows of sheet 17, which has no lines; empties receipts 50 of two
+// series whose postings share the vouchers ERA 50.
 void seed_shift_documents(db::Connection& conn)
 {
   conn.exec(QStringLiteral(
@@ -28,14 +33,15 @@ void seed_shift_documents(db::Connection& conn)
     "(1, 'M', '2024-2025A', 15, '2024-06-10', 'COLA'), (2, 'F', '2024-2025A', 15, '2024-06-10', 'COLA'), "
     "(1, 'I', '2024-2025A', 7, '2024-06-11', 'COLA'), (1, 'P', '2024-2025A', 8, '2024-06-11', 'COLA'), "
     "(1, 'L', '2024-2025', 4, '2024-06-10', 'COLA'), (1, 'F', '2024-2025AB', 30, '2024-06-10', 'COLA'), "
-    "(1, 'U', '2024-2025A', 40, '2024-06-10', 'COLA')"));
+    "(1, 'U', '2024-2025A', 40, '2024-06-10', 'COLA'), (1, 'E', '2024-2025A', 50, '2024-06-10', 'COLA'), "
+    "(1, 'E', '2024-2025AE', 50, '2024-06-10', 'COLA')"));
   conn.exec(QStringLiteral("INSERT INTO packing (company, icode, refdoc, refdocdt) VALUES "
                            "(1, 'C1', 'F<2024-2025A=>15', '2024-06-10'), (1, 'C2', 'F<2024-2025A=>15', '2024-06-09'), "
                            "(1, 'C3', 'O<2024-2025A=>15', '2024-06-10'), (1, 'C4', NULL, NULL)"));
   conn.exec(QStringLiteral("INSERT INTO bottle_up (company, doctype, series, number, dated) VALUES "
                            "(1, 'F', '2024-2025A', 15, '2024-06-10'), (1, 'O', '2024-2025A', 15, '2024-06-10')"));
   conn.exec(QStringLiteral("INSERT INTO bottle_route (company, series, sn, edt, party) VALUES "
-                           "(1, '2024-2025A', 15, '2024-06-10', 'R1')"));
+                           "(1, '2024-2025A', 15, '2024-06-10', 'R1'), (1, '2024-2025A', 17, '2024-06-12', 'R2')"));
   conn.exec(QStringLiteral("INSERT INTO transporter_bill (company, fill_empty, series, sn, edt) VALUES "
                            "(1, 'F', '2024-2025A', 15, '2024-06-10'), (1, 'O', '2024-2025A', 15, '2024-06-10')"));
   conn.exec(QStringLiteral("INSERT INTO transport_load (company, series, sn, edt) VALUES "
@@ -162,6 +168,14 @@ TEST_F(BottleShiftDatabase, MovesEveryRowOfTheDocumentAndNothingElse)
      {"bottle 1 L 2024-2025 4 2024-07-01 COLA"}},
     {"invoice onto the number of a sampling invoice", shift_of("F", "FE", "2024-2025A", 15, 20, kShiftOldDay), nullptr,
      nullptr, "SHift to Number 20 already Exists.\rCan not Shift", {}, {}},
+    {"route sheet onto a number only route rows have", shift_of("M", "SS", "2024-2025A", 15, 17, kShiftOldDay), nullptr,
+     nullptr, "SHift to Number 17 already Exists.\rCan not Shift", {}, {}},
+    {"invoice onto a number whose vouchers another series' invoice holds",
+     shift_of("F", "FE", "2024-2025A", 15, 30, kShiftOldDay), nullptr, nullptr,
+     "Can not Shift: its vouchers FEA, PEA, PFA 30 are also those of Document F 2024-2025AB/30", {}, {}},
+    {"empties receipt whose vouchers another series' receipt shares",
+     shift_of("E", "ER", "2024-2025A", 50, 51, kShiftOldDay), nullptr, nullptr,
+     "Can not Shift: its vouchers ERA 50 are also those of Document E 2024-2025AE/50", {}, {}},
     {"purchase onto the number of a purchase return", shift_of("I", "GI", "2024-2025A", 7, 8, QDate(2024, 6, 11)),
      nullptr, nullptr, "SHift to Number 8 already Exists.\rCan not Shift", {}, {}},
     {"out of a locked bottling period", shift_of("F", "FE", "2024-2025A", 15, 16, kShiftOldDay), "2024-06-10", nullptr,
@@ -205,6 +219,47 @@ TEST_F(BottleShiftDatabase, MovesEveryRowOfTheDocumentAndNothingElse)
     EXPECT_EQ(gone, expected_gone);
     EXPECT_EQ(made, expected_made);
   }
+}
+
+// Two workstations shift an invoice and a sampling invoice, which share one number sequence, onto
+// the same free number at once: the first takes it, the second is told it is taken, and number 9
+// holds one document with its voucher.
+TEST_F(BottleShiftDatabase, TwoShiftsOntoOneFreeNumberTakeTurns)
+{
+  seed_shift_documents(db());
+  db().exec(QStringLiteral("INSERT INTO ledger (company, fy, vctp, vcno, vcdt, mcode) VALUES "
+                           "(1, '2024-2025', 'FEA', 20, '2024-06-12', 'P2')"));
+  WorkerContext other(shared().ctx);
+  other.connect();
+  db::Connection watcher = shared().database.connect();
+  // A third workstation holds the invoice's lines: this workstation's shift waits there, once its
+  // checks are done.
+  db::Connection holder = shared().database.connect();
+  auto held = std::make_unique<db::Transaction>(holder);
+  holder.exec(QStringLiteral("SELECT 1 FROM bottle WHERE company = 1 AND fill_empty = 'F' AND sn = 15 FOR UPDATE"));
+  ShiftResult first;
+  std::thread mine([&] { first = SHIFT_BOTTLE_DOCUMENT(shared().ctx, shift_of("F", "FE", "2024-2025A", 15, 9, kShiftOldDay)); });
+  EXPECT_TRUE(poll_until([&] { return waiting_locks(watcher) > 0; })) << "the first shift did not reach the held lines";
+  // Meanwhile the other workstation shifts the sampling invoice onto the same number; it waits for
+  // the first (or, where nothing holds it, is done).
+  ShiftResult second;
+  std::atomic<bool> second_done = false;
+  std::thread theirs([&] {
+    second = SHIFT_BOTTLE_DOCUMENT(other.ctx, shift_of("T", "FE", "2024-2025A", 20, 9, QDate(2024, 6, 12)));
+    second_done = true;
+  });
+  poll_until([&] { return second_done || waiting_locks(watcher, QStringLiteral("advisory")) > 0; });
+  held->commit();
+  mine.join();
+  theirs.join();
+
+  EXPECT_TRUE(first.shifted) << first.message.toStdString();
+  EXPECT_FALSE(second.shifted);
+  EXPECT_EQ(second.message, QStringLiteral("SHift to Number 9 already Exists.\rCan not Shift"));
+  const auto one_text = [](const char* sql) { return db().exec(QString::fromLatin1(sql)).text(0, 0); };
+  EXPECT_EQ(one_text("SELECT string_agg(DISTINCT fill_empty, ',') FROM bottle WHERE sn = 9"), QStringLiteral("F"));
+  EXPECT_EQ(one_text("SELECT string_agg(mcode, ',') FROM ledger WHERE vctp = 'FEA' AND vcno = 9"), QStringLiteral("P1"));
+  EXPECT_EQ(db().exec(QStringLiteral("SELECT count(*) FROM bottle WHERE fill_empty = 'T' AND sn = 20")).value(0, 0).toInt(), 1);
 }
 
 TEST_F(BottleShiftDatabase, LooksUpDocumentsAndSeries)

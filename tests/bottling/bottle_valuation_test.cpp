@@ -282,7 +282,7 @@ const Case kCases[] = {
      EXPECT_EQ(l.othertaxtype, QStringLiteral("IGST")) << label;
    }},
   {"GST on empties: not for other sub-types", Regime::Gst, 7000, "E", "RV",
-   [](BottleLine& l, ValuationCall& c) { returnable_empties(l, c, 0, "Empty"); },
+   [](BottleLine& l, ValuationCall& c) { returnable_empties(l, c, 0, "Filled"); },
    0, [](const BottleLine& l, const char* label) {
      EXPECT_DOUBLE_EQ(l.lstamt, 0) << label;
      EXPECT_DOUBLE_EQ(l.emptyamt, 0) << label;
@@ -303,6 +303,29 @@ TEST(BottleValuation, WorkedLines)
       c.regime == Regime::Gst ? CALC_BOTTLE_ROW_GST(line, call, setting) : CALC_BOTTLE_ROW(line, call, setting);
     EXPECT_DOUBLE_EQ(total, c.total) << c.label;
     c.check(line, c.label);
+  }
+}
+
+// Returnable empties bear GST for every sub-type that, trimmed and not empty, the list "Empty
+// Invoice,Purchase" contains: 9 % each of CGST and SGST on empties of 316.2.
+TEST(BottleValuation, EmptiesBearGstForTheSubTypesTheListContains)
+{
+  const struct {
+    const char* type;
+    double each_tax;
+  } types[] = {
+    {"Empty Invoice", 28.458}, {"Purchase", 28.458}, {"Empty", 28.458},   {"Invoice", 28.458}, {"  Purchase ", 28.458},
+    {"", 0},                   {"   ", 0},           {"Filled", 0},       {"Empty Invoices", 0},
+  };
+  for (const auto& t : types) {
+    BottleLine line;
+    ValuationCall call;
+    call.kind = QStringLiteral("E");
+    call.options = QStringLiteral("RV");
+    returnable_empties(line, call, 0, t.type);
+    CALC_BOTTLE_ROW_GST(line, call, ValuationSetting{7000, QDate(2024, 3, 15), false});
+    EXPECT_DOUBLE_EQ(line.cstamt, t.each_tax) << '"' << t.type << '"';
+    EXPECT_DOUBLE_EQ(line.lstamt, t.each_tax) << '"' << t.type << '"';
   }
 }
 

@@ -1,6 +1,7 @@
 // The report of the company's bottling parties without a rate type.
 #include "bottling/dealer_check.h"
 
+#include "bottling/text_files.h"
 #include "bottling_database.h"
 
 #include <QFile>
@@ -62,6 +63,25 @@ TEST_F(DealerCheckDatabase, ListsTheCompanysPartiesWithoutARateInTheUsersReport)
   EXPECT_EQ(none.path, QString());
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_TRUE(file.readAll().endsWith("Delta\r\n"));
+}
+
+// A name the Windows code page lacks characters for is kept as written: the report is then UTF-8
+// behind its byte-order mark, and reads back the same.
+TEST_F(DealerCheckDatabase, KeepsEveryNameAsWritten)
+{
+  db::Transaction fixture(db());
+  db().exec(QStringLiteral("UPDATE brimvaletta SET company_address = '12 Mill Road' WHERE company = 1"));
+  db().exec(QStringLiteral("INSERT INTO acname (mcode, acname) VALUES ('A7', 'शर्मा Traders')"));
+  db().exec(QStringLiteral("INSERT INTO bottle (company, fill_empty, series, sn, party) VALUES (1, 'F', '2024-2025', 7, 'A7')"));
+  const DealerCheck check = WRITE_DEALER_CHECK(shared().ctx);
+  ASSERT_EQ(check.error, QString());
+  QFile file(check.path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString text = QStringLiteral("Acme Bottlers\r\n12 Mill Road\r\n\r\nAccounts Used in bottling module not "
+                                      "assigned to any rate\r\n\r\nशर्मा Traders\r\n");
+  const QByteArray bytes = file.readAll();
+  EXPECT_EQ(bytes, QByteArray("\xEF\xBB\xBF") + text.toUtf8());
+  EXPECT_EQ(decode_text(bytes), text);
 }
 
 } // namespace

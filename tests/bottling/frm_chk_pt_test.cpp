@@ -3,10 +3,12 @@
 
 #include "schema/windows/frm_maintainance.h"
 #include "support/windows/main_window_test.h"
+#include "window_captions.h"
 
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -38,11 +40,11 @@ protected:
   QTemporaryDir home;
 };
 
-TEST_F(ChkPtWindow, ChecksTheSlipChosenWithEnter)
+TEST_F(ChkPtWindow, ChecksTheSlipChosenAndListsWhatItFound)
 {
   conn().exec(QStringLiteral("INSERT INTO packing (company, icode, inout) VALUES (1, 'K1', 'I'), (1, 'K2', 'I')"));
   write_slip(QStringLiteral("ls0001.txt"), "A,K1\r\n");
-  write_slip(QStringLiteral("LS0002.TXT"), "A,K2\r\n");
+  write_slip(QStringLiteral("LS0002.TXT"), "A,K2\r\nB,K9\r\n");
   write_slip(QStringLiteral("OTHER.TXT"), "A,K2\r\n");
   auto* tools = open<FRM_MAINTAINANCE>(QStringLiteral("MENU_MAINTAINANCE"));
   ASSERT_NE(tools, nullptr);
@@ -56,19 +58,50 @@ TEST_F(ChkPtWindow, ChecksTheSlipChosenWithEnter)
   EXPECT_EQ(w->DTP_DespDt->minimumDate(), QDate(2024, 4, 1));
   EXPECT_EQ(w->DTP_DespDt->maximumDate(), QDate(2025, 3, 31));
   EXPECT_EQ(focused(), w->File_PT);
+  const std::pair<QWidget*, const char*> captions[] = {
+    {w->File_PT, "Loading Slips"}, {w->DTP_DespDt, "Despatch Date"}, {w->LST_PT_FOUND, "Found"}};
+  for (const auto& [box, caption] : captions)
+    EXPECT_EQ(caption_of(w, box), QString::fromLatin1(caption)) << box->objectName().toStdString();
+  // The list with the focus keeps its colours: its current line shows where the user is.
+  EXPECT_EQ(w->File_PT->palette().color(QPalette::Base), w->LST_PT_FOUND->palette().color(QPalette::Base));
   screenshot(QStringLiteral("frm_chk_pt"));
 
   QTest::keyClick(w->File_PT, Qt::Key_Down);
   c.ui->answer(msgbox::Yes);
   press_enter();
-  EXPECT_EQ(c.ui->texts().mid(c.ui->texts().size() - 2),
-            (QStringList{QStringLiteral("Crate Barcode K2 still in stock. Mark as Despatched ?"), QStringLiteral("Checked")}));
+  const QString report = home.filePath(QStringLiteral("REPORTS/SUPERVISOR/PTCheck.TXT"));
+  EXPECT_EQ(c.ui->texts().mid(c.ui->texts().size() - 3),
+            (QStringList{QStringLiteral("Crate Barcode K2 still in stock. Mark as Despatched ?"),
+                         QStringLiteral("Invalid Crate Barcode K9."),
+                         QStringLiteral("Checked\n2 crates: 1 marked as despatched, 0 recovered in stock, 1 not in the "
+                                        "crate table, 0 changed meanwhile; 0 lines passed over.\nEvery line is listed in "
+                                        "%1.")
+                           .arg(report)}));
+  EXPECT_EQ(w->LBL_PT_FOUND->text(), QStringLiteral("Found in LS0002.TXT"));
+  QStringList found;
+  for (int i = 0; i < w->LST_PT_FOUND->count(); ++i)
+    found << w->LST_PT_FOUND->item(i)->text();
+  EXPECT_EQ(found, (QStringList{QStringLiteral("Line 1: K2 marked as despatched on 01/04/2024"),
+                                QStringLiteral("Line 2: K9 not in the crate table")}));
+  EXPECT_EQ(w->LBL_PT_REPORT->text(), QStringLiteral("Listed in %1").arg(report));
+  screenshot(QStringLiteral("frm_chk_pt_checked"));
   const db::Result r = conn().exec(QStringLiteral("SELECT icode || ' ' || COALESCE(refdoc, '-') || ' ' || "
                                                   "COALESCE(refdocdt::text, '-') || ' ' || inout FROM packing ORDER BY icode"));
   EXPECT_EQ(r.value(0, 0).toString(), QStringLiteral("K1 - - I"));
   EXPECT_EQ(r.value(1, 0).toString(), QStringLiteral("K2 .. 2024-04-01 O"));
   // The slip is only read.
   EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("PT/LS0002.TXT"))));
+
+  // The Check button checks the slip chosen; a crate despatched before raises no question.
+  QTest::keyClick(w->File_PT, Qt::Key_Up);
+  w->BTN_PT_CHECK->setFocus();
+  c.ui->answer(msgbox::No);
+  QTest::keyClick(w->BTN_PT_CHECK, Qt::Key_Space);
+  settle();
+  EXPECT_EQ(c.ui->texts().at(c.ui->texts().size() - 2), QStringLiteral("Crate Barcode K1 still in stock. Mark as Despatched ?"));
+  EXPECT_EQ(w->LBL_PT_FOUND->text(), QStringLiteral("Found in ls0001.txt"));
+  ASSERT_EQ(w->LST_PT_FOUND->count(), 1);
+  EXPECT_EQ(w->LST_PT_FOUND->item(0)->text(), QStringLiteral("Line 1: K1 left in stock"));
 
   QTest::keyClick(w->BTN_PT_EXIT, Qt::Key_Space);
   settle();
@@ -84,8 +117,13 @@ TEST_F(ChkPtWindow, TellsWhenTheTerminalLeftNoSlip)
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(c.ui->texts().last(), QStringLiteral("No P.T file to Load"));
   EXPECT_EQ(w->File_PT->count(), 0);
-  // Enter on the empty list checks nothing.
+  EXPECT_FALSE(w->BTN_PT_CHECK->isEnabled());
+  EXPECT_EQ(focused(), w->BTN_PT_EXIT);
+  // Enter on the empty list checks nothing, and the list stays as it looks without the focus.
   w->File_PT->setFocus();
+  settle();
+  EXPECT_EQ(w->File_PT->palette().color(QPalette::Base), w->LST_PT_FOUND->palette().color(QPalette::Base));
+  screenshot(QStringLiteral("frm_chk_pt_no_slip"));
   press_enter();
   EXPECT_EQ(c.ui->texts().size(), 1);
 }

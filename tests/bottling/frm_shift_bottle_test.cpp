@@ -4,6 +4,7 @@
 #include "common/user_rights.h"
 #include "schema/windows/frm_maintainance.h"
 #include "support/windows/main_window_test.h"
+#include "window_captions.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -63,6 +64,14 @@ TEST_F(ShiftBottleWindow, MovesABottlingDocumentFromTheKeyboard)
   FRM_SHIFT_BOTTLE* w = open_frame(tools, "BTN_SHIFT_BOTTLE");
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->windowTitle(), QStringLiteral("Shift Bottling Date"));
+  // Every box has its caption, those the messages name it by among them.
+  const std::pair<QWidget*, const char*> captions[] = {
+    {w->CMB_SHIFT_BOTTLE, "Document"},        {w->CMB_SHIFT_BOTTLE_SERIES, "Series"},
+    {w->TXT_SHIFT_BOTTLE_SN[0], "Voucher Number"}, {w->LBL_SHIFT_BOTTLE_FEDT, "Date"},
+    {w->TXT_SHIFT_BOTTLE_SN[1], "Voucher Number"}, {w->DTP_SHIFT_BOTTLE_TEDT, "Date"},
+  };
+  for (const auto& [box, caption] : captions)
+    EXPECT_EQ(caption_of(w, box), QString::fromLatin1(caption)) << box->objectName().toStdString();
 
   choose(w->CMB_SHIFT_BOTTLE, QStringLiteral("NO SUCH KIND"));
   EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Invalid Document Type"));
@@ -130,6 +139,10 @@ TEST_F(ShiftBottleWindow, MovesATransportLoadAndEndsOnAnEmptyNumber)
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->windowTitle(), QStringLiteral("Shift Transport Load Date"));
   EXPECT_FALSE(w->CMB_SHIFT_BOTTLE->isVisible());
+  EXPECT_EQ(caption_of(w, w->CMB_SHIFT_BOTTLE_SERIES), QStringLiteral("Series"));
+  EXPECT_EQ(caption_of(w, w->TXT_SHIFT_BOTTLE_SN[0]), QStringLiteral("Voucher Number"));
+  EXPECT_EQ(caption_of(w, w->DTP_SHIFT_BOTTLE_TEDT), QStringLiteral("Date"));
+  screenshot(QStringLiteral("frm_shift_transport_load"));
   EXPECT_EQ(w->CMB_SHIFT_BOTTLE_SERIES->currentText(), QStringLiteral("2024-2025"));
   EXPECT_EQ(focused(), w->TXT_SHIFT_BOTTLE_SN[0]);
 

@@ -3,12 +3,16 @@
 #include "bottling/loading_slip.h"
 
 #include "bottling_database.h"
+#include "support/poll_until.h"
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace bottling {
 namespace {
@@ -49,7 +53,63 @@ TEST(LoadingSlipFiles, SlipsAreLsTxtFilesInAnyLetterCase)
             (QStringList{QStringLiteral("LS1.TXT"), QStringLiteral("ls2.txt"), QStringLiteral("Ls3.Txt")}));
 }
 
-class LoadingSlipDatabase : public BottlingDatabase {};
+// The lines of a slip as the reader gives them, a cut line marked with " (cut)".
+QStringList slip_lines(const QString& path)
+{
+  SlipLineReader reader(path);
+  EXPECT_TRUE(reader.open());
+  QStringList lines;
+  while (const std::optional<SlipLineReader::Line> line = reader.next())
+    lines << (line->cut ? line->text.left(12) + QStringLiteral("... (cut, %1)").arg(line->text.size()) : line->text);
+  return lines;
+}
+
+TEST(LoadingSlipLines, EachEncodingIsReadByItsByteOrderMark)
+{
+  const QString text = QStringLiteral("X, K1 \r\n\r\nA,B,C\nकरेट,K\u00e92\r\nlast");
+  const QStringList lines{QStringLiteral("X, K1 "), QString(), QStringLiteral("A,B,C"), QStringLiteral("करेट,K\u00e92"),
+                          QStringLiteral("last")};
+  const struct {
+    const char* label;
+    QByteArray bytes;
+    QStringList lines;
+  } slips[] = {
+    {"UTF-8 behind its mark", QByteArray("\xEF\xBB\xBF") + text.toUtf8(), lines},
+    {"UTF-16, low byte first", QByteArray("\xFF\xFE") + QStringEncoder(QStringConverter::Utf16LE).encode(text), lines},
+    {"UTF-16, high byte first", QByteArray("\xFE\xFF") + QStringEncoder(QStringConverter::Utf16BE).encode(text), lines},
+    // Without a mark the bytes are the code page's: é is one byte.
+    {"code page 1252", QByteArray("X,K\xE9" "2\r\n"), {QStringLiteral("X,K\u00e92")}},
+  };
+  QTemporaryDir folder;
+  for (const auto& slip : slips) {
+    const QString path = folder.filePath(QStringLiteral("LS.TXT"));
+    write_slip_file(path, slip.bytes);
+    EXPECT_EQ(slip_lines(path), slip.lines) << slip.label;
+  }
+}
+
+TEST(LoadingSlipLines, ALineTooLongIsCutAndReadPast)
+{
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("LS.TXT"));
+  const QByteArray longest(kMaxSlipLine, 'L');
+  // 32 MB without a line end, as a terminal that lost its line ends leaves it.
+  write_slip_file(path, QByteArray(32 << 20, 'X'));
+  EXPECT_EQ(slip_lines(path), QStringList{QStringLiteral("XXXXXXXXXXXX... (cut, 256)")});
+  // A long line among others, over the pieces the reader reads at a time; a line just as long as
+  // is kept is whole.
+  write_slip_file(path, "A,K1\r\n" + QByteArray(200000, 'Y') + "\r\n" + longest + "\r\nB,K2");
+  EXPECT_EQ(slip_lines(path), (QStringList{QStringLiteral("A,K1"), QStringLiteral("YYYYYYYYYYYY... (cut, 256)"),
+                                           QString::fromLatin1(longest), QStringLiteral("B,K2")}));
+}
+
+class LoadingSlipDatabase : public BottlingDatabase {
+protected:
+  LoadingSlipDatabase() { qputenv("BRIMVALETTA_HOME", home.path().toUtf8()); }
+  ~LoadingSlipDatabase() override { qunsetenv("BRIMVALETTA_HOME"); }
+
+  QTemporaryDir home;
+};
 
 QStringList crate_rows(db::Connection& conn)
 {
@@ -94,8 +154,27 @@ TEST_F(LoadingSlipDatabase, EachCrateIsAskedAboutAndSavedByItsRow)
                              QStringLiteral("Invalid Crate Barcode K1'); DELETE FROM packing; --."),
                              QStringLiteral("Invalid Crate Barcode K5."),
                              QStringLiteral("Crate Barcode K6 still in stock. Mark as Despatched ?"),
-                             QStringLiteral("Checked. Lines without a crate barcode passed over: 1"),
+                             QStringLiteral("Checked\n7 crates: 2 marked as despatched, 1 recovered in stock, 2 not in "
+                                            "the crate table, 0 changed meanwhile; 1 lines passed over.\nEvery line is "
+                                            "listed in %1.")
+                               .arg(home.filePath(QStringLiteral("REPORTS/SUPERVISOR/PTCheck.TXT"))),
                            }));
+  EXPECT_EQ(check.report, home.filePath(QStringLiteral("REPORTS/SUPERVISOR/PTCheck.TXT")));
+  QFile report(check.report);
+  ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromLatin1(report.readAll()),
+            QStringLiteral("Test Company\r\nLoading slip LS0001.TXT, despatch date 20/06/2024\r\n\r\n"
+                           "Line 1: K1 marked as despatched on 20/06/2024\r\n"
+                           "Line 3: no crate barcode: passed over\r\n"
+                           "Line 4: K2 left deleted, marked as despatched on 20/06/2024\r\n"
+                           "Line 5: K3 recovered in stock, despatched by F<2024-2025A=>3\r\n"
+                           "Line 6: K4 marked as despatched\r\n"
+                           "Line 7: K1'); DELETE FROM packing; -- not in the crate table\r\n"
+                           "Line 8: K5 not in the crate table\r\n"
+                           "Line 9: K6 left in stock\r\n\r\n"
+                           "7 crates: 2 marked as despatched, 1 recovered in stock, 2 not in the crate table, 0 "
+                           "changed meanwhile; 1 lines passed over.\r\n"));
+  report.close();
   EXPECT_EQ(crate_rows(db()), (QStringList{
                                 QStringLiteral("1 K1 0 .. 2024-06-20 O"),
                                 QStringLiteral("1 K2 0 .. 2024-06-20 O"),
@@ -114,6 +193,94 @@ TEST_F(LoadingSlipDatabase, EachCrateIsAskedAboutAndSavedByItsRow)
   EXPECT_EQ(t.ui->texts().first(), QStringLiteral("Invalid Crate Barcode K1'); DELETE FROM packing; --."));
   EXPECT_EQ(crate_rows(db()).at(5), QStringLiteral("1 K6 0 .. 2024-06-21 O"));
   EXPECT_EQ(crate_rows(db()).at(6), QStringLiteral("1 K6 0 - - I"));
+}
+
+// A slip in UTF-16, one without line ends and one with an overlong barcode are checked like any
+// other, and no box the user is shown is longer than a few lines.
+TEST_F(LoadingSlipDatabase, EverySlipIsCheckedWithBoxesThatFitAScreen)
+{
+  db().exec(QStringLiteral("INSERT INTO packing (company, icode, inout) VALUES (1, 'K1', 'I')"));
+  const QString overlong(200, u'Z');
+  const struct {
+    const char* label;
+    QByteArray bytes;
+    QList<int> answers; // No to each question, OK to each message
+    QStringList findings;
+  } slips[] = {
+    {"UTF-16 behind its mark", QByteArray("\xFF\xFE") + QStringEncoder(QStringConverter::Utf16LE).encode(u"A,K1\r\n"_qs),
+     {7, 1}, {QStringLiteral("Line 1: K1 left in stock")}},
+    {"32 MB without a line end", QByteArray(32 << 20, 'X'), {1},
+     {QStringLiteral("Line 1: longer than 256 characters: passed over")}},
+    {"an overlong barcode", "A," + overlong.toLatin1() + "\r\nB,K1", {1, 7, 1},
+     {QStringLiteral("Line 1: %1 not in the crate table").arg(overlong), QStringLiteral("Line 2: K1 left in stock")}},
+  };
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("LS0001.TXT"));
+  TestContext& t = shared();
+  for (const auto& slip : slips) {
+    SCOPED_TRACE(slip.label);
+    write_slip_file(path, slip.bytes);
+    t.ui->prompts.clear();
+    for (int answer : slip.answers)
+      t.ui->answer(answer);
+    QStringList found;
+    for (const SlipFinding& f : CHECK_PT_LOADING_SLIP(t.ctx, path, QDate(2024, 6, 20)).findings)
+      found << f.text();
+    EXPECT_EQ(found, slip.findings);
+    for (const QString& shown : t.ui->texts()) {
+      EXPECT_LE(shown.size(), 400) << shown.left(80).toStdString();
+      EXPECT_LE(shown.count(u'\n'), 3) << shown.left(80).toStdString();
+    }
+    EXPECT_TRUE(t.ui->script_used_up());
+  }
+}
+
+// The user answers a crate's question after another workstation moved the crate: the answer is
+// not written over what the other workstation did, and the user is told.
+TEST_F(LoadingSlipDatabase, AnAnswerIsNotWrittenOverACrateChangedMeanwhile)
+{
+  const struct {
+    const char* label;
+    const char* delrec; // of the crate as the check reads it
+    const char* meanwhile;
+    const char* after;
+  } cases[] = {
+    {"despatch asked while another workstation despatches it", "0",
+     "UPDATE packing SET refdoc = 'F<2024-2025A=>3', refdocdt = '2024-06-19', inout = 'O'",
+     "1 K1 0 F<2024-2025A=>3 2024-06-19 O"},
+    {"recovery asked while another workstation recovers and despatches it", "1",
+     "UPDATE packing SET delrec = 0, refdoc = 'F<2024-2025A=>3', refdocdt = '2024-06-19', inout = 'O'",
+     "1 K1 0 F<2024-2025A=>3 2024-06-19 O"},
+  };
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("LS0001.TXT"));
+  write_slip_file(path, "A,K1\r\n");
+  TestContext& t = shared();
+  db::Connection watcher = shared().database.connect();
+  db::Connection other = shared().database.connect();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    db().exec(QStringLiteral("DELETE FROM packing"));
+    db().exec(QStringLiteral("INSERT INTO packing (company, icode, delrec, inout) VALUES (1, 'K1', %1, 'I')")
+                .arg(QString::fromLatin1(c.delrec)));
+    t.ui->prompts.clear();
+    // Yes to the question, then the messages closed.
+    for (int answer : {6, 6, 1})
+      t.ui->answer(answer);
+    // The other workstation holds the crate: this one's answer waits there before it is written.
+    auto held = std::make_unique<db::Transaction>(other);
+    other.exec(QStringLiteral("SELECT 1 FROM packing WHERE icode = 'K1' FOR UPDATE"));
+    std::thread mine([&] { CHECK_PT_LOADING_SLIP(t.ctx, path, QDate(2024, 6, 20)); });
+    EXPECT_TRUE(poll_until([&] { return waiting_locks(watcher) > 0; })) << "the answer did not wait for the crate";
+    other.exec(QString::fromLatin1(c.meanwhile));
+    held->commit();
+    mine.join();
+    EXPECT_EQ(crate_rows(db()), QStringList{QString::fromLatin1(c.after)});
+    EXPECT_TRUE(t.ui->texts().contains(QStringLiteral("Crate Barcode K1 changed meanwhile on another workstation (now "
+                                                       "despatched by F<2024-2025A=>3): left as it is.")))
+      << t.ui->texts().join(u'|').toStdString();
+    EXPECT_TRUE(t.ui->script_used_up());
+  }
 }
 
 } // namespace

@@ -173,6 +173,36 @@ TEST(RouteSettlement, WorkedSheetBalances)
   }
 }
 
+TEST(RouteSettlement, AnAmountOnABlankAccountRefusesTheSheet)
+{
+  const struct {
+    const char* label;
+    void (*change)(RouteSheet&);
+    const char* why;
+  } cases[] = {
+    {"no cash account", [](RouteSheet& s) { s.accounts.cash_ac.clear(); }, "no account for the cash of 790"},
+    {"a filled line without its sale account", [](RouteSheet& s) { s.lines[3].slcode = QStringLiteral("  "); },
+     "no account for the sale of 200"},
+    {"no cheques-in-hand account", [](RouteSheet& s) { s.accounts.cheques_in_hand_ac.clear(); },
+     "no account for the cheques in hand of 400"},
+    {"no break and leak account", [](RouteSheet& s) { s.accounts.break_leak_ac.clear(); },
+     "no account for the break / leak / expiry of 5"},
+    {"no route sale book", [](RouteSheet& s) { s.accounts.sale_book_route_ac.clear(); },
+     "no book account for the sale of 1530"},
+  };
+  for (const auto& c : cases) {
+    RouteSheet s = worked_sheet();
+    c.change(s);
+    try {
+      route_settlement_plan(s);
+      ADD_FAILURE() << c.label << ": planned";
+    } catch (const UnpostableDocument& e) {
+      EXPECT_EQ(QString::fromStdString(e.what()), QStringLiteral("Document M 2023-2024A/12: ") + QString::fromLatin1(c.why))
+        << c.label;
+    }
+  }
+}
+
 TEST(RouteSettlement, ANegativeChequeCountsInTheCollectionOnly)
 {
   // No cheque in hand is written for it, so the sheet does not balance: the writer refuses it.

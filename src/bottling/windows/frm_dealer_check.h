@@ -12,7 +12,7 @@ public:
   FRM_DEALER_CHECK(AppContext& ctx, const QString& path);
 
   // Runs the check: the frame showing its report, or nothing when no party lacks a rate (nothing
-  // is written then) or the report could not be written (the user is told why).
+  // is written then) or the report could not be written; the user is told which.
   static FRM_DEALER_CHECK* run(AppContext& ctx);
 
   QPlainTextEdit* TXT_DEALER_CHECK;

@@ -6,6 +6,7 @@
 #include "common/app_context.h"
 #include "common/messages.h"
 #include "common/texts.h"
+#include "common/windows/button_strip.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -42,25 +43,24 @@ FRM_SHIFT_BOTTLE::FRM_SHIFT_BOTTLE(AppContext& ctx, Mode mode)
                                   &FRM_SHIFT_BOTTLE::BTN_SHIFT_BOTTLE_CLOSE_Click);
   skips_checks(BTN_SHIFT_BOTTLE_CLOSE);
 
+  // Each box with its caption: the document's kind, series, number and day, then the number and
+  // day it goes to, under the captions the messages use.
   auto* grid = new QGridLayout(this);
-  QLabel* from = label(text(2464, "Document"));
+  QLabel* from = label(text(2464, "Document"), CMB_SHIFT_BOTTLE);
   from->setObjectName(QStringLiteral("LBL_SHIFT_BOTTLE_FROM"));
   grid->addWidget(from, 0, 0);
-  grid->addWidget(CMB_SHIFT_BOTTLE, 0, 1, 1, 3);
-  grid->addWidget(CMB_SHIFT_BOTTLE_SERIES, 1, 1);
-  grid->addWidget(TXT_SHIFT_BOTTLE_SN[0], 1, 2);
-  grid->addWidget(LBL_SHIFT_BOTTLE_FEDT, 1, 3);
+  grid->addWidget(CMB_SHIFT_BOTTLE, 0, 1, 1, 5, Qt::AlignLeft);
+  add_captioned(grid, {{QStringLiteral("Series"), CMB_SHIFT_BOTTLE_SERIES, 1, 0},
+                       {QStringLiteral("Voucher Number"), TXT_SHIFT_BOTTLE_SN[0], 1, 2},
+                       {QStringLiteral("Date"), LBL_SHIFT_BOTTLE_FEDT, 1, 4},
+                       {QStringLiteral("Voucher Number"), TXT_SHIFT_BOTTLE_SN[1], 2, 2},
+                       {QStringLiteral("Date"), DTP_SHIFT_BOTTLE_TEDT, 2, 4}});
   QLabel* to = label(text(2465, "Shift To"));
   to->setObjectName(QStringLiteral("LBL_BOTTLE_SHIFT_TO"));
   grid->addWidget(to, 2, 0);
-  grid->addWidget(TXT_SHIFT_BOTTLE_SN[1], 2, 2);
-  grid->addWidget(DTP_SHIFT_BOTTLE_TEDT, 2, 3);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(BTN_SHIFT_BOTTLE_DOC);
-  buttons->addWidget(BTN_SHIFT_BOTTLE_CLOSE);
-  grid->addLayout(buttons, 3, 0, 1, 4);
+  grid->addLayout(button_strip({BTN_SHIFT_BOTTLE_DOC, BTN_SHIFT_BOTTLE_CLOSE}), 3, 0, 1, 6);
   grid->setRowStretch(4, 1);
-  grid->setColumnStretch(4, 1);
+  grid->setColumnStretch(6, 1);
 
   check_on_leave(CMB_SHIFT_BOTTLE, QStringLiteral("CMB_SHIFT_BOTTLE_Validate"), [this] { return kind_valid(); });
   check_on_leave(CMB_SHIFT_BOTTLE_SERIES, QStringLiteral("CMB_SHIFT_BOTTLE_SERIES_Validate"),
@@ -71,6 +71,7 @@ FRM_SHIFT_BOTTLE::FRM_SHIFT_BOTTLE(AppContext& ctx, Mode mode)
   if (mode_ == Mode::TransportLoad) {
     // A transport load has no kind and no new number; its series is the year.
     CMB_SHIFT_BOTTLE->hide();
+    from->hide();
     CMB_SHIFT_BOTTLE_SERIES->setEnabled(false);
     CMB_SHIFT_BOTTLE_SERIES->setEditText(year_text());
     TXT_SHIFT_BOTTLE_SN[1]->setEnabled(false);
