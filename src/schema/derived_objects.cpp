@@ -8,6 +8,7 @@
 #include "schema/schema_log.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <utility>
@@ -57,13 +58,11 @@ bool kept_for_its_readers(const DerivedObject& object, const db::Error& e)
   return object.kind == DerivedObject::Kind::Function && e.sqlstate() == QLatin1String("2BP01");
 }
 
-// A function's text replaces one that was kept in place (and makes one that was dropped).
-QString replacing(const DerivedObject& object, const QString& statement)
+// The text of a function kept in place replaces it.
+QString replacing(const QString& statement)
 {
   static const QRegularExpression create(QStringLiteral("^\\s*CREATE\\s+FUNCTION\\b"),
                                          QRegularExpression::CaseInsensitiveOption);
-  if (object.kind != DerivedObject::Kind::Function)
-    return statement;
   return QString(statement).replace(create, QStringLiteral("CREATE OR REPLACE FUNCTION"));
 }
 
@@ -83,6 +82,7 @@ QList<DerivedFailure> run_derived_objects(db::Connection& conn, int company, con
       qCWarning(lcSchema).noquote() << "derived object" << object.label << "failed:" << e.message();
     }
   };
+  QSet<const DerivedObject*> kept;
   for (auto object = objects.crbegin(); object != objects.crend(); ++object) {
     QStringList names;
     attempt(*object, [&] { names = object->names(dc); });
@@ -93,6 +93,7 @@ QList<DerivedFailure> run_derived_objects(db::Connection& conn, int company, con
         } catch (const db::Error& e) {
           if (!kept_for_its_readers(*object, e))
             throw;
+          kept.insert(&*object);
           qCInfo(lcSchema).noquote() << "function" << name << "is read by other objects and is replaced in place";
         }
       });
@@ -101,7 +102,7 @@ QList<DerivedFailure> run_derived_objects(db::Connection& conn, int company, con
     QStringList creates;
     attempt(object, [&] { creates = object.create(dc); });
     for (const QString& statement : creates)
-      attempt(object, [&] { exec_bounded(conn, replacing(object, statement)); });
+      attempt(object, [&] { exec_bounded(conn, kept.contains(&object) ? replacing(statement) : statement); });
     for (const QString& refusal : std::exchange(dc.refused, {})) {
       failures << DerivedFailure{object.label, refusal, {}};
       qCWarning(lcSchema).noquote() << "derived object" << object.label << "not made:" << refusal;
