@@ -31,7 +31,7 @@ const char* const kLines = R"SQL(
   UNION ALL
   SELECT b.company, b.series || b.sn, b.edt, b.id, b.prod,
     (SELECT min(s.itype) FROM stname s WHERE s.icode = b.id),
-    k.sign * {cases:b}, COALESCE(b.mrp, 0),
+    k.sign * brim_cases(b.complete, b.bottle, b.pack), COALESCE(b.mrp, 0),
     k.sign * COALESCE(b.filledamt, 0), k.sign * COALESCE(b.discountam, 0),
     k.sign * (COALESCE(b.filledamt, 0) - COALESCE(b.discountam, 0)),
     COALESCE(b.lst, 0) + COALESCE(b.cst, 0) + COALESCE(b.othertax, 0) + COALESCE(b.taxcess, 0),
@@ -64,8 +64,8 @@ QString pos_text(const char* text)
 {
   static const QRegularExpression charges(QStringLiteral("\\{charges_of:(\\w+)\\}"));
   static const QRegularExpression pivot(QStringLiteral("\\{pivot:(\\w+),(\\w+),(\\d+),(\\w+)\\}"));
-  const QString lines = routine_text(kLines);
-  return routine_text(text)
+  const QString lines = QString::fromLatin1(kLines);
+  return QString::fromLatin1(text)
     .replace(QLatin1String("{lines_literal}"), u'\'' + QString(lines).replace(u'\'', QLatin1String("''")) + u'\'')
     .replace(QLatin1String("{lines}"), lines)
     .replace(QLatin1String("{series}"), QLatin1String(kSeries))
@@ -84,7 +84,7 @@ RETURNS refcursor LANGUAGE plpgsql AS $f$
 DECLARE
   result refcursor := 'pos_collection';
   v_company text := replace(COALESCE(p_company, ''), ' ', '');
-  v_warehouses text[] := {list:p_warehouses};
+  v_warehouses text[] := ARRAY(SELECT brim_list_items(p_warehouses));
   v_types text[] := ARRAY(SELECT UPPER(TRIM(x)) FROM bottle_control c,
                             unnest(string_to_array(COALESCE(c.collectionordertype, ''), ',')) x
                           WHERE replace(c.company::text, ' ', '') = v_company AND TRIM(x) <> '');
@@ -142,7 +142,7 @@ bills AS (
 SELECT b.chdate, b.billno, round(b.basic, 2), round(b.discount, 2), round(b.net, 2), round(b.gst, 2),
   round(b.amount, 2), round(b.charges, 2), round(b.amount + b.charges, 2), round(b.cash, 0), round(b.card, 0),
   round(b.amount + b.charges - b.cash - b.card, 2),
-  {acname_of:b.party}, b.euser
+  brim_acname(b.party), b.euser
 FROM bills b ORDER BY b.chdate DESC, b.chnumber DESC
 $f$)SQL";
 
@@ -181,8 +181,8 @@ CREATE FUNCTION pos_useritemsale(p_companies varchar, p_from varchar, p_to varch
 RETURNS refcursor LANGUAGE plpgsql AS $f$
 DECLARE
   result refcursor := 'pos_useritemsale';
-  v_companies text[] := {companies};
-  v_wanted text[] := {list:p_users};
+  v_companies text[] := ARRAY(SELECT brim_list_items(p_companies));
+  v_wanted text[] := ARRAY(SELECT brim_list_items(p_users));
   v_users text[];
   v_columns text;
 BEGIN

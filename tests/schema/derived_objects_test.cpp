@@ -256,8 +256,9 @@ TEST_F(PayrollObjects, FailingObjectIsReportedAndTheRunGoesOn)
   QStringList failed;
   for (const schema::DerivedFailure& f : schema::CREATE_VIEWS_SP(t.ctx, true))
     failed << f.object;
-  // The net-pay view and the account views that name the accounts.
-  EXPECT_EQ(failed, (QStringList{QStringLiteral("SALARYPAID"), QStringLiteral("CHQ_DET"), QStringLiteral("ACCOUNT_LEDGER")}));
+  // The account-name helper, the net-pay view and the account views that name the accounts.
+  EXPECT_EQ(failed, (QStringList{QStringLiteral("brim_acname"), QStringLiteral("SALARYPAID"), QStringLiteral("CHQ_DET"),
+                                 QStringLiteral("ACCOUNT_LEDGER")}));
   EXPECT_TRUE(t.ui->texts().join(QLatin1Char('\n')).contains(QStringLiteral("SALARYPAID: relation \"acname\" does not exist")));
   EXPECT_EQ(t.ui->texts().last(), QStringLiteral("Procedures, Views & Indexes Created"));
   // The objects after the failing one were made.
