@@ -26,7 +26,8 @@ QString expand(const char* text)
 }
 
 // The condition is the caller's own SQL over the account (alias a); it is the one piece of text
-// taken as SQL, so the routine is STABLE: the server refuses any statement in it that would write.
+// taken as SQL, so the question is asked read-only: the server refuses any write in it, also one
+// made by a routine the condition calls (the caller's transaction is read-write again after it).
 // The groups and the year are values: the year names a group column only once it has been checked.
 const char* const kAccountList = R"SQL(
 CREATE FUNCTION ac_account_list(p_condition text DEFAULT '', p_location_groups text DEFAULT '',
@@ -34,7 +35,7 @@ CREATE FUNCTION ac_account_list(p_condition text DEFAULT '', p_location_groups t
 RETURNS TABLE (salutation varchar, mcode varchar, acname varchar, alias varchar, tele varchar, contact varchar,
   address text, mail varchar, control varchar, state varchar, pin integer, country varchar, state_code varchar,
   lock_date date, gst_no varchar, tdsdedpcnt numeric, tdspcnt numeric, agethisaccount smallint)
-LANGUAGE plpgsql STABLE AS $f$
+LANGUAGE plpgsql STABLE SET transaction_read_only = on AS $f$
 DECLARE
   groups text[] := ARRAY(SELECT brim_list_items(p_location_groups));
   query text := 'SELECT a.salutation, a.mcode, a.acname, a.alias, a.tele, a.contact, a.add1 || '', '' || a.add2, '

@@ -210,6 +210,24 @@ TEST_F(PayrollObjects, PaySlabReturnsEveryMatchingSlabWithTheFormulaValue)
             QStringLiteral("<null>"));
 }
 
+// A formula that calls a routine of the database that writes is refused: nothing it calls writes.
+TEST_F(PayrollObjects, PaySlabFormulaCannotWriteThroughARoutineItCalls)
+{
+  run();
+  conn.exec(QStringLiteral(
+    "INSERT INTO pay_salary_slab (company, salary_head, wef, wet, salary_from, salary_to, percentage) VALUES "
+    "(101,'TDS','20230401','20781231',0,50000,10);"
+    "CREATE FUNCTION clear_slabs() RETURNS numeric LANGUAGE plpgsql VOLATILE AS "
+    "$f$ BEGIN DELETE FROM pay_salary_slab; RETURN 1; END $f$"));
+  try {
+    scalar(QStringLiteral("SELECT returnvalue FROM pay_slab_sp(101,'20240301','TDS',45000,'clear_slabs()')"));
+    ADD_FAILURE() << "the formula wrote";
+  } catch (const db::Error& e) {
+    EXPECT_EQ(e.sqlstate(), QStringLiteral("25006")) << e.message().toStdString();
+  }
+  EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM pay_salary_slab")), QStringLiteral("1"));
+}
+
 TEST_F(PayrollObjects, UpgradeMayChangeAColumnTheNetPayViewReads)
 {
   run();

@@ -138,6 +138,30 @@ TEST_F(AccountsProcedures, AccountListRefusesAWritingConditionAndABadYear)
   EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM acname")), (Rows{{"4"}}));
 }
 
+// A condition may call a routine of the database that writes: the question is asked read-only, so
+// the call is refused and the voucher lines stay. The caller's transaction writes before and after.
+TEST_F(AccountsProcedures, AccountListConditionCannotWriteThroughARoutineItCalls)
+{
+  db::Transaction tx(conn());
+  conn().exec(QStringLiteral("CREATE FUNCTION clear_ledger() RETURNS boolean LANGUAGE plpgsql VOLATILE AS "
+                             "$f$ BEGIN DELETE FROM ledger; RETURN true; END $f$"));
+  conn().exec(QStringLiteral("UPDATE acname SET tele = '1' WHERE mcode = 'CASH'"));
+  const Rows before = rows(QStringLiteral("SELECT count(*) FROM ledger"));
+  {
+    db::Transaction question(conn());
+    try {
+      rows(QStringLiteral("SELECT * FROM ac_account_list('clear_ledger()')"));
+      ADD_FAILURE() << "the condition wrote";
+    } catch (const db::Error& e) {
+      EXPECT_EQ(e.sqlstate(), QStringLiteral("25006")) << e.message().toStdString();
+    }
+  }
+  EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM ledger")), before);
+  EXPECT_EQ(rows(QStringLiteral("SELECT mcode FROM ac_account_list('a.tele = $$1$$')")), (Rows{{"CASH"}}));
+  conn().exec(QStringLiteral("UPDATE acname SET tele = '2' WHERE mcode = 'CASH'"));
+  EXPECT_EQ(rows(QStringLiteral("SELECT tele FROM acname WHERE mcode = 'CASH'")), (Rows{{"2"}}));
+}
+
 TEST_F(AccountsProcedures, TrialBalanceOfOneCompanyOrAList)
 {
   expect_rows(
