@@ -8,6 +8,7 @@
 //   2017-05-20  5        JV 1     CASH 50                  SALES 50
 //   2017-06-10  3        JV 2     PARTY 10 USD (800 INR)   SALES 10 USD (800 INR)
 //   2017-07-01  3        JV 3     CASH 999                 SALES 999
+#include "schema/financial_year.h"
 #include "schema/stored_procedures.h"
 #include "routine_cases.h"
 #include "support/result_rows.h"
@@ -19,12 +20,7 @@
 
 namespace {
 
-// The upgrade adds salutation and agethisaccount to the accounts, the tax columns to the voucher
-// lines and a group column per year; they are added here when the test database lacks them.
 const char* const kBooks = R"SQL(
-ALTER TABLE acname ADD IF NOT EXISTS salutation varchar(10), ADD IF NOT EXISTS agethisaccount smallint;
-ALTER TABLE ledger ADD IF NOT EXISTS taxpcnt numeric, ADD IF NOT EXISTS taxamt numeric;
-ALTER TABLE acname_bs_group ADD IF NOT EXISTS sbs2017_2018 varchar(21);
 INSERT INTO brimvaletta (company, company_name, currency) VALUES (5, 'Five', 'USD'), (3, 'Three', 'INR');
 INSERT INTO acname (mcode, acname, control, salutation, add1, add2, state, pin, tele, agethisaccount, tdspcnt) VALUES
   ('CASH', 'Cash', 'A0305', 'M/s', 'MG Road', 'Bangalore', 'Karnataka', 560001, '080-1', NULL, NULL),
@@ -59,6 +55,8 @@ protected:
   {
     db_ = std::make_unique<TestDatabase>();
     conn_ = std::make_unique<db::Connection>(db_->connect());
+    // The accounts' group columns of the year of the location groups, as a company's years have.
+    schema::add_year_group_columns(*conn_, {QDate(2017, 4, 1), QDate(2018, 3, 31)});
     conn_->exec_script(QString::fromLatin1(kBooks));
     // The routines read the account views as the derived-objects run makes them.
     schema::run_derived_objects(*conn_, 3);

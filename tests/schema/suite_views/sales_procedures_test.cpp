@@ -62,7 +62,6 @@
 // WALKIN2 (2 and 1), two parties without an account.
 // Rate chart RC1 at MAIN on 07-10: Cola (8, 100, filled value 500), Soda (5, 90, 300); on 03-01 the
 // year before's Cola rates (7, 90). With load 7 the indent takes its cases and average filled rate.
-#include "schema/schema_steps.h"
 #include "schema/stored_procedures.h"
 #include "routine_cases.h"
 #include "support/result_rows.h"
@@ -70,16 +69,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <iterator>
 #include <memory>
 
 namespace {
-
-// The steps of the schema upgrade that add what the routines read beside the base tables: the
-// control row's sale types, the bill lines' overheads, the company's point-of-sale series and the
-// payment table.
-const int kUpgradeSteps[] = {64, 202, 240, 307};
 
 const char* const kSales = R"SQL(
 INSERT INTO brimvaletta (company, company_name, pos_series, company_type) VALUES (3, 'Three', 'RSL/', 'BOTTLING');
@@ -174,9 +166,6 @@ protected:
   {
     db_ = std::make_unique<TestDatabase>();
     conn_ = std::make_unique<db::Connection>(db_->connect());
-    for (const schema::SchemaStep& step : schema::schema_steps())
-      if (std::find(std::begin(kUpgradeSteps), std::end(kUpgradeSteps), step.number) != std::end(kUpgradeSteps))
-        conn_->exec(step.sql(schema::StepValues{3, {}, {}}));
     conn_->exec_script(QString::fromLatin1(kSales));
     // The company is a bottler: the dairy routines come only when they are asked for by name.
     first_failures_ = schema::create_suite_procedures(*conn_, QStringLiteral("BOTTLING"));
