@@ -18,6 +18,26 @@
 
 namespace db {
 
+// What a member of a record holds, for checking a map against the table's layout.
+enum class MemberKind {
+  Text,   // QString
+  Whole,  // int or an enum
+  Number, // double, std::optional<double>
+  Flag,   // bool, kept as 0/1
+  Day,    // QDate, std::optional<QDate>
+  Moment, // QDateTime
+};
+
+// A map's table and its columns, each with what its member holds.
+struct MapDescription {
+  struct Column {
+    QString name;
+    MemberKind kind;
+  };
+  QString table;
+  std::vector<Column> columns;
+};
+
 // A record's table described once: each column with the member that holds it. The select list,
 // the reading of rows, INSERT and UPDATE all come from this one description, so what is read and
 // what is saved cannot drift apart.
@@ -60,6 +80,14 @@ public:
   }
 
   const QString& table() const { return table_; }
+
+  MapDescription description() const
+  {
+    MapDescription d{table_, {}};
+    for (const Column& c : columns_)
+      d.columns.push_back({c.name, c.kind});
+    return d;
+  }
 
   // Every column, in the order described.
   QStringList names() const
@@ -161,6 +189,7 @@ private:
     std::function<void(Record&, const Value&)> read;
     std::function<Value(const Record&)> bind;
     bool written = true;
+    MemberKind kind = MemberKind::Text;
   };
 
   static Value finite(double d, const QString& name)
@@ -173,7 +202,7 @@ private:
   template <typename T>
   static Column make_column(const QString& name, T Record::*member)
   {
-    Column c{name, {}, {}, true};
+    Column c{name, {}, {}, true, kind_of<T>()};
     if constexpr (std::is_same_v<T, QString>) {
       c.read = [member](Record& r, const Value& v) { r.*member = v.toString(); };
       c.bind = [member](const Record& r) { return Value(r.*member); };
@@ -205,6 +234,23 @@ private:
       static_assert(sizeof(T) == 0, "no column conversion for this member type");
     }
     return c;
+  }
+
+  template <typename T>
+  static constexpr MemberKind kind_of()
+  {
+    if constexpr (std::is_same_v<T, QString>)
+      return MemberKind::Text;
+    else if constexpr (std::is_same_v<T, bool>)
+      return MemberKind::Flag;
+    else if constexpr (std::is_same_v<T, int> || std::is_enum_v<T>)
+      return MemberKind::Whole;
+    else if constexpr (std::is_same_v<T, double> || std::is_same_v<T, std::optional<double>>)
+      return MemberKind::Number;
+    else if constexpr (std::is_same_v<T, QDate> || std::is_same_v<T, std::optional<QDate>>)
+      return MemberKind::Day;
+    else
+      return MemberKind::Moment;
   }
 
   std::vector<int> positions(const Result& r) const

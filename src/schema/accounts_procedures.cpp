@@ -19,14 +19,15 @@ const char* const kCurrency = "CASE WHEN p_local = 1 THEN {local_currency} ELSE 
 
 QString expand(const char* text)
 {
-  return routine_text(text)
+  return QString::fromLatin1(text)
     .replace(QLatin1String("{rate}"), QLatin1String(kRate))
     .replace(QLatin1String("{currency}"), QLatin1String(kCurrency))
     .replace(QLatin1String("{local_currency}"), QLatin1String(kLocalCurrency));
 }
 
 // The condition is the caller's own SQL over the account (alias a); it is the one piece of text
-// taken as SQL, so the routine is STABLE: the server refuses any statement in it that would write.
+// taken as SQL, so the question is asked read-only: the server refuses any write in it, also one
+// made by a routine the condition calls (the caller's transaction is read-write again after it).
 // The groups and the year are values: the year names a group column only once it has been checked.
 const char* const kAccountList = R"SQL(
 CREATE FUNCTION ac_account_list(p_condition text DEFAULT '', p_location_groups text DEFAULT '',
@@ -34,9 +35,9 @@ CREATE FUNCTION ac_account_list(p_condition text DEFAULT '', p_location_groups t
 RETURNS TABLE (salutation varchar, mcode varchar, acname varchar, alias varchar, tele varchar, contact varchar,
   address text, mail varchar, control varchar, state varchar, pin integer, country varchar, state_code varchar,
   lock_date date, gst_no varchar, tdsdedpcnt numeric, tdspcnt numeric, agethisaccount smallint)
-LANGUAGE plpgsql STABLE AS $f$
+LANGUAGE plpgsql STABLE SET transaction_read_only = on AS $f$
 DECLARE
-  groups text[] := {list:p_location_groups};
+  groups text[] := ARRAY(SELECT brim_list_items(p_location_groups));
   query text := 'SELECT a.salutation, a.mcode, a.acname, a.alias, a.tele, a.contact, a.add1 || '', '' || a.add2, '
     'COALESCE(a.mail, ''''), a.control, a.state, a.pin, a.country, '
     'COALESCE((SELECT min(p.line1) FROM parameter p WHERE p.type = ''U'' AND p.description = a.state), ''0'')::varchar, '
@@ -68,7 +69,7 @@ WITH lines AS (
   SELECT a.acname, d.mcode, b.description AS classification, {currency} AS currency, d.vcdt,
     COALESCE(d.debit, 0) * {rate} AS debit, COALESCE(d.credit, 0) * {rate} AS credit
   FROM ac_day d JOIN acname a ON a.mcode = d.mcode LEFT JOIN balance_sheet b ON b.bcd = a.control
-  WHERE d.company::text = ANY ({companies}) AND d.vcdt <= p_to
+  WHERE d.company::text IN (SELECT brim_list_items(p_companies)) AND d.vcdt <= p_to
     AND (COALESCE(p_control, '') = '' OR a.control LIKE p_control || '%')),
 sums AS (
   SELECT acname, mcode, classification, currency,
@@ -97,7 +98,7 @@ WITH months AS (
   SELECT d.mth, d.year, extract(month FROM d.vcdt)::integer, d.company, {currency},
     sum(COALESCE(d.debit, 0) * {rate}), sum(COALESCE(d.credit, 0) * {rate})
   FROM ac_day d
-  WHERE d.company::text = ANY ({companies}) AND d.mcode = p_mcode AND (p_from IS NULL OR d.vcdt >= p_from)
+  WHERE d.company::text IN (SELECT brim_list_items(p_companies)) AND d.mcode = p_mcode AND (p_from IS NULL OR d.vcdt >= p_from)
     AND d.vcdt <= p_to
   GROUP BY d.company, d.year, d.mth, extract(month FROM d.vcdt), 5)
 SELECT ''::text, row_number() OVER w, mth, year, debit, credit, abs(sum(debit - credit) OVER w),
@@ -119,7 +120,7 @@ WITH days AS (
   UNION ALL
   SELECT d.vcdt, d.company, {currency}, sum(COALESCE(d.debit, 0) * {rate}), sum(COALESCE(d.credit, 0) * {rate})
   FROM ac_day d
-  WHERE d.company::text = ANY ({companies}) AND d.mcode = p_mcode AND extract(month FROM d.vcdt) = p_month
+  WHERE d.company::text IN (SELECT brim_list_items(p_companies)) AND d.mcode = p_mcode AND extract(month FROM d.vcdt) = p_month
     AND extract(year FROM d.vcdt) = p_year
   GROUP BY d.vcdt, d.company, 3)
 SELECT ''::text, row_number() OVER w, vcdt, debit, credit, abs(sum(debit - credit) OVER w),
@@ -153,7 +154,7 @@ SELECT a.acname,
   sum(CASE WHEN d.vcdt >= COALESCE(p_from, p_to) THEN COALESCE(d.credit, 0) ELSE 0 END),
   sum(COALESCE(d.debit, 0) - COALESCE(d.credit, 0)), d.mcode
 FROM ac_day d JOIN acname a ON a.mcode = d.mcode
-WHERE d.company::text = ANY ({companies}) AND d.vcdt <= p_to
+WHERE d.company::text IN (SELECT brim_list_items(p_companies)) AND d.vcdt <= p_to
   AND (COALESCE(p_mcode, '') = '' OR d.mcode = p_mcode)
   AND (COALESCE(p_control, '') = '' OR a.control LIKE p_control || '%')
 GROUP BY a.acname, d.mcode ORDER BY a.acname, d.mcode
@@ -223,7 +224,7 @@ CREATE FUNCTION account_ledger_sp(p_companies varchar, p_from timestamp, p_to ti
 RETURNS refcursor LANGUAGE plpgsql STABLE AS $f$
 DECLARE
   result refcursor := 'account_ledger_sp';
-  companies text[] := {companies};
+  companies text[] := ARRAY(SELECT brim_list_items(p_companies));
   local_currency varchar := {local_currency};
 BEGIN
   IF p_local = 1 THEN

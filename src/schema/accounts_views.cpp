@@ -3,7 +3,6 @@
 #include "schema/derived_objects.h"
 
 #include "db/catalog.h"
-#include "schema/schema_log.h"
 
 namespace schema {
 namespace {
@@ -45,16 +44,17 @@ QString grouped_by_year(const QString& view, const QString& group, const YearSpa
 }
 
 // The years whose group column the accounts have: a year made before the accounts kept groups per
-// year has none, and so no view (the log says so).
-QList<YearSpan> years_with_groups(DerivedContext& dc, const QString& group)
+// year has none, and so no view, which the run reports.
+QList<YearSpan> years_with_groups(DerivedContext& dc, const QString& view, const QString& group)
 {
   QList<YearSpan> years;
   for (const YearSpan& year : company_years(dc)) {
     if (db::catalog::has_column(dc.conn, QStringLiteral("acname_bs_group"), group + year.years()))
       years << year;
     else
-      qCWarning(lcSchema).noquote() << "the accounts have no group column" << group + year.years()
-                                    << "of the year: its group views are not made";
+      dc.refused << QStringLiteral("The accounts have no group column %1 of the year %2 - %3: the view %4 is not made.")
+                      .arg(group.toUpper() + year.years(), year.from.toString(QStringLiteral("dd/MM/yyyy")),
+                           year.to.toString(QStringLiteral("dd/MM/yyyy")), (view + year.years()).toUpper());
   }
   return years;
 }
@@ -70,7 +70,7 @@ DerivedObject per_year(double order, const QString& view, const QString& group)
           },
           [view, group](DerivedContext& dc) {
             QStringList creates;
-            for (const YearSpan& year : years_with_groups(dc, group))
+            for (const YearSpan& year : years_with_groups(dc, view, group))
               creates << grouped_by_year(view, group, year);
             return creates;
           }};

@@ -17,7 +17,7 @@ QString beverage_text(const char* text)
 {
   static const QRegularExpression kind(QStringLiteral("\\{kind:(\\w+)\\}"));
   static const QRegularExpression vehicle(QStringLiteral("\\{vehicle:(\\w+),(\\w+)\\}"));
-  return routine_text(text)
+  return QString::fromLatin1(text)
     .replace(kind, QStringLiteral("CASE WHEN UPPER(TRIM(\\1.type)) = 'EMPTY' THEN 'Empty' ELSE 'Filled' END"))
     .replace(vehicle, QStringLiteral("(SELECT max(v.transport) AS transport, max(v.driver) AS driver, max(v.vehno) AS vehno, "
                                      "max(v.mode) AS mode FROM bottle v WHERE v.company = p_company "
@@ -41,7 +41,7 @@ WITH lines AS (
 vehicle AS {vehicle:p_fy,p_load},
 stock AS (
   SELECT {kind:l} AS type, l.prod, l.id, m.empty_return, COALESCE(NULLIF(m.pack, 0), max(c.pack), 1) AS pack,
-    sum(l.sign * {cases:c}) AS cases, sum(l.sign * COALESCE(l.shell, 0)) AS shells
+    sum(l.sign * brim_cases(c.complete, c.bottle, c.pack)) AS cases, sum(l.sign * COALESCE(l.shell, 0)) AS shells
   FROM lines l JOIN bottle_master m ON m.company = l.company AND m.id = l.id AND m.qty = l.qty
     CROSS JOIN LATERAL (SELECT l.complete, l.bottle, COALESCE(NULLIF(l.pack, 0), NULLIF(m.pack, 0)) AS pack) c
   WHERE CASE UPPER(left(COALESCE(p_kind, 'F'), 1))
@@ -90,7 +90,7 @@ LANGUAGE sql STABLE AS $f$
 WITH lines AS (
   SELECT b.party, b.prod, b.fill_empty, {kind:b} = 'Empty' AS is_empty,
     CASE WHEN b.fill_empty = 'G' THEN -1 ELSE 1 END AS sign,
-    {cases:b} AS cases,
+    brim_cases(b.complete, b.bottle, b.pack) AS cases,
     COALESCE(b.shell, 0) AS shell, b.mrp, b.filledrate, b.discount,
     COALESCE(b.lst, 0) + COALESCE(b.cst, 0) + COALESCE(b.othertax, 0) AS gst_pcnt, b.taxcess, b.bottlerate,
     b.shellrate, COALESCE(b.filledamt, 0) AS liquid, COALESCE(b.discountam, 0) AS discount_amount,
@@ -125,7 +125,7 @@ rows AS (
         AND r.doc_series IN (SELECT m.series FROM bottle m
                              WHERE m.company = p_company AND m.fill_empty = 'M' AND m.chno = p_fy || '=>' || p_docno)
       ) p ON s.total)
-SELECT {acname_of:r.party} AS party_name, r.product, round(r.load_out, 2),
+SELECT brim_acname(r.party) AS party_name, r.product, round(r.load_out, 2),
   round(r.load_in, 2), round(r.sale, 2), round(r.empty_cs, 2), round(r.empty_ss, 2),
   CASE WHEN NOT r.total THEN r.mrp END, CASE WHEN NOT r.total THEN r.filledrate END,
   CASE WHEN NOT r.total THEN r.discount END, CASE WHEN NOT r.total THEN r.gst_pcnt END,
@@ -149,7 +149,7 @@ SELECT r.id, r.prod, round(COALESCE(l.cases, 0), 2), COALESCE(round(l.value, 2),
 FROM dealer_rate r
   LEFT JOIN bottle_master m ON m.company = r.company AND m.id = r.id AND m.qty = r.qty
   LEFT JOIN LATERAL (
-    SELECT sum({cases:b}) AS cases,
+    SELECT sum(brim_cases(b.complete, b.bottle, b.pack)) AS cases,
       avg(b.filledrate) AS value
     FROM bottle b
     WHERE b.company = p_company AND b.fill_empty = 'L' AND b.series = p_fy AND b.sn = p_docno AND b.id = r.id

@@ -62,7 +62,7 @@ struct StockGroup {
 // Loose bottles as parts of a case; a row without a pack has no loose part to count.
 QString loose(const QString& bottles)
 {
-  return QStringLiteral("COALESCE((%1) / NULLIF(b.pack, 0), 0)").arg(bottles);
+  return QStringLiteral("brim_loose_cases(%1, b.pack)").arg(bottles);
 }
 
 QString n(const char* column)

@@ -243,7 +243,8 @@ UpgradeReport upgrade_company_database(db::Connection& conn, const StepValues& v
     pass(2 * s.number + 2);
   }
   pass(std::numeric_limits<int>::max());
-  for (const DerivedFailure& f : run_derived_objects(conn, values.company))
+  // The store views of every year were dropped with the others, and are all made again.
+  for (const DerivedFailure& f : run_derived_objects(conn, values.company, {}, StoreYears::Every))
     record(report, {values.company, UpgradeFailure::Kind::DerivedObject, 0, f.object, f.message, f.sqlstate});
   for (const QString& f : remove_temp_tables(conn, today))
     record(report, {values.company, UpgradeFailure::Kind::Other, 0, QStringLiteral("work tables"), f, {}});

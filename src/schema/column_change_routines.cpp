@@ -1,7 +1,8 @@
 // Routines that add a column to every table (or to the tables whose names match a pattern), or change
 // a column's type in every table that has it. The type text comes from the caller and goes into the
 // DDL, so it must be one of the column types the program knows; each table is changed on its own,
-// so that one that cannot change does not stop the others, and each table's outcome is returned.
+// so that one that cannot change does not stop the others, and each table's outcome is returned;
+// the views that read a column whose type changes are made again around the change.
 // Only the owner of the database objects may run them.
 #include "schema/derived_objects.h"
 
@@ -50,6 +51,43 @@ EXCEPTION WHEN OTHERS THEN
   RETURN SQLERRM;
 END $f$)SQL";
 
+// A column's new type in one table. A view cannot keep reading a column whose type changes, so the
+// views that read it, and the views that read those, are dropped around the change and made again
+// from their own definitions, deepest first and then in the order they read each other.
+const char* const kRetypeColumn = R"SQL(
+CREATE FUNCTION brim_retype_column(p_table text, p_column text, p_type text) RETURNS void LANGUAGE plpgsql AS $f$
+DECLARE
+  v record;
+  names text[] := '{}';
+  definitions text[] := '{}';
+BEGIN
+  FOR v IN
+    WITH RECURSIVE readers(view_oid, depth) AS (
+      SELECT r.ev_class, 1 FROM pg_depend d JOIN pg_rewrite r ON r.oid = d.objid
+      WHERE d.classid = 'pg_rewrite'::regclass AND d.refclassid = 'pg_class'::regclass
+        AND d.refobjid = format('%I', p_table)::regclass AND r.ev_class <> d.refobjid
+        AND (d.refobjsubid = 0 OR d.refobjsubid = (SELECT a.attnum FROM pg_attribute a
+               WHERE a.attrelid = d.refobjid AND a.attname = p_column AND NOT a.attisdropped))
+      UNION
+      SELECT r.ev_class, readers.depth + 1 FROM readers
+        JOIN pg_depend d ON d.refobjid = readers.view_oid AND d.classid = 'pg_rewrite'::regclass
+          AND d.refclassid = 'pg_class'::regclass
+        JOIN pg_rewrite r ON r.oid = d.objid
+      WHERE r.ev_class <> readers.view_oid)
+    SELECT format('%I.%I', n.nspname, c.relname) AS name, pg_get_viewdef(c.oid) AS definition
+    FROM readers JOIN pg_class c ON c.oid = readers.view_oid JOIN pg_namespace n ON n.oid = c.relnamespace
+    WHERE c.relkind = 'v' GROUP BY n.nspname, c.relname, c.oid ORDER BY max(readers.depth) DESC
+  LOOP
+    EXECUTE 'DROP VIEW ' || v.name;
+    names := v.name || names;
+    definitions := v.definition || definitions;
+  END LOOP;
+  EXECUTE format('ALTER TABLE %I ALTER COLUMN %I TYPE %s', p_table, p_column, p_type);
+  FOR i IN 1 .. cardinality(names) LOOP
+    EXECUTE 'CREATE VIEW ' || names[i] || ' AS ' || definitions[i];
+  END LOOP;
+END $f$)SQL";
+
 const char* const kAddColumn = R"SQL(
 CREATE FUNCTION add_column_all_tables(p_column_name varchar, p_data_type varchar, p_table_name_like varchar DEFAULT '')
 RETURNS TABLE (table_name text, outcome text) LANGUAGE plpgsql AS $f$
@@ -82,7 +120,7 @@ BEGIN
            ORDER BY c.relname LOOP
     table_name := t.name;
     -- Without a USING cast, so that a value that does not fit fails the table instead of being cut.
-    outcome := brim_change_table(t.name, format('ALTER TABLE %I ALTER COLUMN %I TYPE %s', t.name, col, typ));
+    outcome := brim_change_table(t.name, format('SELECT brim_retype_column(%L, %L, %L)', t.name, col, typ));
     RETURN NEXT;
   END LOOP;
 END $f$)SQL";
@@ -106,6 +144,7 @@ QList<DerivedObject> column_change_objects()
     fixed_object(132.8, DerivedObject::Kind::Function, QStringLiteral("BRIM_COLUMN_TYPE"), kColumnType),
     fixed_object(132.9, DerivedObject::Kind::Function, QStringLiteral("BRIM_COLUMN_NAME"), kColumnName),
     owner_only(132.95, QStringLiteral("BRIM_CHANGE_TABLE"), kChangeTable, "text, text"),
+    owner_only(132.97, QStringLiteral("BRIM_RETYPE_COLUMN"), kRetypeColumn, "text, text, text"),
     owner_only(133, QStringLiteral("ADD_COLUMN_ALL_TABLES"), kAddColumn, "varchar, varchar, varchar"),
     owner_only(134, QStringLiteral("ALTER_COLUMN_ALL_TABLES"), kAlterColumn, "varchar, varchar"),
   };

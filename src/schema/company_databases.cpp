@@ -1,6 +1,7 @@
 #include "schema/company_databases.h"
 
 #include "schema/base_ddl.h"
+#include "schema/financial_year.h"
 #include "schema/starter_accounts.h"
 
 namespace schema {
@@ -79,11 +80,7 @@ UpgradeReport create_company_database(const ServerLogin& server, const QString& 
     conn.exec(QStringLiteral("INSERT INTO financial_year (company, year_from, year_to) VALUES ($1, $2, $3)"),
               {Value(company.number), Value(company.year_from.toString(Qt::ISODate)),
                Value(company.year_to.toString(Qt::ISODate))});
-    // The year's balance-sheet group columns of the accounts, as every later year gets them.
-    const QString years = QStringLiteral("%1_%2").arg(company.year_from.year()).arg(company.year_to.year());
-    conn.exec(QStringLiteral("ALTER TABLE acname_bs_group ADD COLUMN IF NOT EXISTS sbs%1 varchar(21), "
-                             "ADD COLUMN IF NOT EXISTS abs%1 varchar(21)")
-                .arg(years));
+    add_year_group_columns(conn, YearSpan{company.year_from, company.year_to});
     // The control row the sign-in opens for every company (tax numbers, posting accounts).
     conn.exec(QStringLiteral("INSERT INTO bottle_control (company) VALUES ($1)"), {Value(company.number)});
     // Before the upgrade, which fills the accounts' later columns as it does for every account.

@@ -16,7 +16,7 @@ LANGUAGE sql STABLE AS $f$
 SELECT m.cattlecode, m.category, m.type, CASE WHEN COALESCE(p_cattle, '') <> '' THEN p.dated END,
   sum(COALESCE(p.morning, 0)), sum(COALESCE(p.afternoon, 0)), sum(COALESCE(p.evening, 0))
 FROM dairy_production p JOIN dairy_master m ON m.cattlecode = p.cattlecode AND m.company = p.company
-WHERE p.company::text = ANY ({companies}) AND m.isgivingmilk = 1 AND (p_from IS NULL OR p.dated >= p_from)
+WHERE p.company::text IN (SELECT brim_list_items(p_companies)) AND m.isgivingmilk = 1 AND (p_from IS NULL OR p.dated >= p_from)
   AND p.dated <= p_to AND (COALESCE(p_cattle, '') = '' OR m.cattlecode = p_cattle)
 GROUP BY 1, 2, 3, 4 ORDER BY 1, 4
 $f$)SQL";
@@ -30,8 +30,8 @@ const char* const kSubscriptionOrder = R"SQL(
 CREATE FUNCTION subscriptionorder(p_companies varchar, p_warehouses text, p_groups text, p_table_name varchar)
 RETURNS void LANGUAGE plpgsql AS $f$
 DECLARE
-  v_warehouses text[] := {list:p_warehouses};
-  v_groups text[] := {list:p_groups};
+  v_warehouses text[] := ARRAY(SELECT brim_list_items(p_warehouses));
+  v_groups text[] := ARRAY(SELECT brim_list_items(p_groups));
   v_table text := lower(TRIM(COALESCE(p_table_name, '')));
   v_mark text := 'subscription order sheet';
   v_columns text := '';
@@ -68,8 +68,8 @@ END $f$)SQL";
 QList<StoredProcedure> dairy_procedures()
 {
   return {
-    {QStringLiteral("dairyproduction"), routine_text(kProduction)},
-    {QStringLiteral("subscriptionorder"), routine_text(kSubscriptionOrder)},
+    {QStringLiteral("dairyproduction"), QString::fromLatin1(kProduction)},
+    {QStringLiteral("subscriptionorder"), QString::fromLatin1(kSubscriptionOrder)},
   };
 }
 

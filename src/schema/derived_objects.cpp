@@ -7,7 +7,11 @@
 #include "schema/lock_wait.h"
 #include "schema/schema_log.h"
 
+#include <QRegularExpression>
+#include <QSet>
+
 #include <algorithm>
+#include <utility>
 
 namespace schema {
 
@@ -46,10 +50,29 @@ void drop_named_object(db::Connection& conn, const QString& name)
     conn.exec(drops.text(row, 0));
 }
 
-QList<DerivedFailure> run_derived_objects(db::Connection& conn, int company, const std::function<void()>& step)
+namespace {
+
+// A function the run cannot drop because something it does not make reads it.
+bool kept_for_its_readers(const DerivedObject& object, const db::Error& e)
+{
+  return object.kind == DerivedObject::Kind::Function && e.sqlstate() == QLatin1String("2BP01");
+}
+
+// The text of a function kept in place replaces it.
+QString replacing(const QString& statement)
+{
+  static const QRegularExpression create(QStringLiteral("^\\s*CREATE\\s+FUNCTION\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+  return QString(statement).replace(create, QStringLiteral("CREATE OR REPLACE FUNCTION"));
+}
+
+} // namespace
+
+QList<DerivedFailure> run_derived_objects(db::Connection& conn, int company, const std::function<void()>& step,
+                                          StoreYears store_years)
 {
   QList<DerivedFailure> failures;
-  DerivedContext dc{conn, company};
+  DerivedContext dc{conn, company, store_years, {}};
   const QList<DerivedObject> objects = derived_objects();
   auto attempt = [&](const DerivedObject& object, const auto& action) {
     try {
@@ -59,17 +82,31 @@ QList<DerivedFailure> run_derived_objects(db::Connection& conn, int company, con
       qCWarning(lcSchema).noquote() << "derived object" << object.label << "failed:" << e.message();
     }
   };
+  QSet<const DerivedObject*> kept;
   for (auto object = objects.crbegin(); object != objects.crend(); ++object) {
     QStringList names;
     attempt(*object, [&] { names = object->names(dc); });
     for (const QString& name : names)
-      attempt(*object, [&] { run_bounded(conn, [&] { drop_named_object(conn, name); }); });
+      attempt(*object, [&] {
+        try {
+          run_bounded(conn, [&] { drop_named_object(conn, name); });
+        } catch (const db::Error& e) {
+          if (!kept_for_its_readers(*object, e))
+            throw;
+          kept.insert(&*object);
+          qCInfo(lcSchema).noquote() << "function" << name << "is read by other objects and is replaced in place";
+        }
+      });
   }
   for (const DerivedObject& object : objects) {
     QStringList creates;
     attempt(object, [&] { creates = object.create(dc); });
     for (const QString& statement : creates)
-      attempt(object, [&] { exec_bounded(conn, statement); });
+      attempt(object, [&] { exec_bounded(conn, kept.contains(&object) ? replacing(statement) : statement); });
+    for (const QString& refusal : std::exchange(dc.refused, {})) {
+      failures << DerivedFailure{object.label, refusal, {}};
+      qCWarning(lcSchema).noquote() << "derived object" << object.label << "not made:" << refusal;
+    }
     if (step)
       step();
   }
@@ -167,7 +204,7 @@ DerivedObject fixed_object(double order, DerivedObject::Kind kind, const QString
 
 DerivedObject obsolete_object(double order, std::function<QStringList(DerivedContext&)> names)
 {
-  return {order, DerivedObject::Kind::Function, QStringLiteral("obsolete objects"), QString(), std::move(names),
+  return {order, DerivedObject::Kind::Obsolete, QStringLiteral("obsolete objects"), QString(), std::move(names),
           [](DerivedContext&) { return QStringList(); }};
 }
 

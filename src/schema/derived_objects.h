@@ -17,10 +17,19 @@ struct AppContext;
 
 namespace schema {
 
+// Which years' store views a run makes: the derived-objects run makes the current year's and
+// leaves the other years' as they are; the schema upgrade, which drops them all before its steps
+// (a column a view reads may change), makes them for every year whose stock table exists.
+enum class StoreYears { Current, Every };
+
 // What a derived object needs to know to be created.
 struct DerivedContext {
   db::Connection& conn;
   int company = 0;
+  StoreYears store_years = StoreYears::Current;
+  // What an object could not make although no statement failed (a year without the columns its
+  // view reads, say): each is reported as the run's other failures are.
+  QStringList refused{};
 };
 
 // The company's financial years in order; with `ending_from`, only those ending on or after it.
@@ -35,7 +44,7 @@ QList<StockTable> existing_stock_tables(DerivedContext& dc, StockTableFilter fil
 // from the system's own text on every run. Objects run in `order`; later families of objects add
 // their own lists to derived_objects().
 struct DerivedObject {
-  enum class Kind { Function, View, Index };
+  enum class Kind { Function, View, Index, Obsolete };
   double order = 0;
   Kind kind = Kind::View;
   QString label;
@@ -89,10 +98,13 @@ void create_views(db::Connection& conn, int company);
 
 // Drops every derived object, last first (a view may read an earlier view or function, and an
 // object cannot be dropped while another reads it), then creates them in order, calling `step`
-// after each. A failing statement (one that waited in vain for a lock included) is recorded and
-// the run goes on with the next one.
+// after each. A function that something the run does not make reads (a store view of an earlier
+// year, a user's view) is not dropped but replaced in place, its signature unchanged. A failing
+// statement (one that waited in vain for a lock included) is recorded and the run goes on with the
+// next one.
 QList<DerivedFailure> run_derived_objects(db::Connection& conn, int company,
-                                          const std::function<void()>& step = {});
+                                          const std::function<void()>& step = {},
+                                          StoreYears store_years = StoreYears::Current);
 
 // Drops the derived views (every view named by an object's pattern), last first, before the
 // upgrade steps.

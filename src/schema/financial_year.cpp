@@ -9,4 +9,11 @@ const db::RecordMap<YearSpan>& financial_year_map()
   return map;
 }
 
+void add_year_group_columns(db::Connection& conn, const YearSpan& year)
+{
+  conn.exec(QStringLiteral("ALTER TABLE acname_bs_group ADD COLUMN IF NOT EXISTS sbs%1 varchar(21), "
+                           "ADD COLUMN IF NOT EXISTS abs%1 varchar(21)")
+              .arg(year.years()));
+}
+
 } // namespace schema

@@ -18,4 +18,8 @@ struct YearSpan {
 
 const db::RecordMap<YearSpan>& financial_year_map();
 
+// Gives the accounts the balance-sheet group columns of the year (SBS and ABS + its years), as
+// every year of a company has them; columns the table has already are kept.
+void add_year_group_columns(db::Connection& conn, const YearSpan& year);
+
 } // namespace schema

@@ -63,8 +63,7 @@ QString day_range(const QString& day, const YearSpan& year)
 }
 
 // Cases with the loose bottles as parts of a case, by the document's pack, else the product's.
-const char* const kCases =
-  "(COALESCE(b.complete, 0) + COALESCE(COALESCE(b.bottle, 0) / NULLIF(COALESCE(NULLIF(b.pack, 0), m.pack), 0), 0))";
+const char* const kCases = "brim_packed_cases(b.complete, b.bottle, COALESCE(NULLIF(b.pack, 0), m.pack))";
 // The value of returnable empties: bottles and shells at their rates, the document's or else the
 // product's.
 const char* const kEmpties =

@@ -106,7 +106,8 @@ const char* const kNightShiftCount =
   "GROUP BY m.night_allowance $f$";
 
 // Returns the slab rows with their columns as the table has them now, plus the value of the
-// caller's formula. The head and the date are bound as values, never pasted into the query.
+// caller's formula. The head and the date are bound as values, never pasted into the query; the
+// formula is SQL, so the question is asked read-only, and nothing the formula calls can write.
 QString pay_slab_function(db::Connection& conn)
 {
   QStringList declared;
@@ -121,7 +122,7 @@ QString pay_slab_function(db::Connection& conn)
            "p_salary_head varchar, p_salary numeric, p_optional_formula text DEFAULT '', "
            "p_optional_age_more_than integer DEFAULT -1, p_optional_dependents_less_than integer DEFAULT -1, "
            "p_optional_married_yn varchar DEFAULT 'X') RETURNS TABLE (%1, returnvalue numeric) "
-           "LANGUAGE plpgsql STABLE AS $f$ "
+           "LANGUAGE plpgsql STABLE SET transaction_read_only = on AS $f$ "
            "DECLARE formula text := 'NULL::numeric'; conditions text := ''; BEGIN "
            "IF COALESCE(p_optional_formula, '') <> '' THEN "
            "formula := '(' || p_optional_formula || ')::numeric'; END IF; "

@@ -18,8 +18,9 @@ namespace {
 // Every bill line in one shape: quantity in cases, basic amount (quantity times rate), discount,
 // net (taxable) amount, GST rate and amount, overheads and the line's amount with tax. A bottling
 // line's rate is its MRP; its GST is SGST, CGST, IGST and the cess (LST, CST, OTHERTAX, TAXCESS).
+// A bottling line keeps its bill's series and number apart; a rent bill line keeps only their text.
 const char* const kLines = R"SQL(
-  SELECT r.company, r.billno, r.billdt, r.icode,
+  SELECT r.company, r.billno, NULL::varchar AS series, NULL::integer AS number, r.billdt, r.icode,
     COALESCE((SELECT min(s.item) FROM stname s WHERE s.icode = r.icode), r.item) AS item,
     (SELECT min(s.itype) FROM stname s WHERE s.icode = r.icode) AS itype,
     COALESCE(r.qty, 0) AS qty, COALESCE(r.rate, 0) AS rate, COALESCE(r.qty, 0) * COALESCE(r.rate, 0) AS basic,
@@ -29,9 +30,9 @@ const char* const kLines = R"SQL(
     COALESCE(r.ovd_amt, 0) AS overhead, COALESCE(r.amount, 0) AS amount, r.mcode, r.euser
   FROM sc_rent_bill r
   UNION ALL
-  SELECT b.company, b.series || b.sn, b.edt, b.id, b.prod,
+  SELECT b.company, b.series || b.sn, b.series, b.sn, b.edt, b.id, b.prod,
     (SELECT min(s.itype) FROM stname s WHERE s.icode = b.id),
-    k.sign * {cases:b}, COALESCE(b.mrp, 0),
+    k.sign * brim_cases(b.complete, b.bottle, b.pack), COALESCE(b.mrp, 0),
     k.sign * COALESCE(b.filledamt, 0), k.sign * COALESCE(b.discountam, 0),
     k.sign * (COALESCE(b.filledamt, 0) - COALESCE(b.discountam, 0)),
     COALESCE(b.lst, 0) + COALESCE(b.cst, 0) + COALESCE(b.othertax, 0) + COALESCE(b.taxcess, 0),
@@ -50,6 +51,12 @@ const char* const kSeries = "(SELECT c.pos_series FROM brimvaletta c WHERE c.com
 const char* const kChargesOfBill =
   "s.company = \\1.company AND s.vctp = \\1.chseries AND s.vcno = \\1.chnumber AND s.vcdt = \\1.chdate";
 
+// Bill line l of bill header h, the same way; a rent bill line, which keeps only the text of its
+// bill's series and number, by that text.
+const char* const kLineOfBill =
+  "\\1.company = \\2.company AND \\1.billdt = \\2.chdate AND (\\1.series = \\2.chseries AND \\1.number = \\2.chnumber "
+  "OR \\1.series IS NULL AND \\1.billno = \\2.chseries || \\2.chnumber)";
+
 // The pivot's columns, one per key of the array: the sum of the value over the rows whose key
 // column equals that element (passed to the statement as the numbered parameter), named by it.
 const char* const kPivotColumns =
@@ -58,18 +65,20 @@ const char* const kPivotColumns =
 
 // {lines} is the bill lines' query, {lines_literal} the same as a quoted text for a statement
 // that a routine builds, {series} the company's point-of-sale series, {charges_of:h} the
-// condition that STBILL row s is an extra charge of bill header h, and
-// {pivot:value,key,parameter,array} the pivot's column list.
+// condition that STBILL row s is an extra charge of bill header h, {line_of:l,h} that bill line
+// l is a line of bill header h, and {pivot:value,key,parameter,array} the pivot's column list.
 QString pos_text(const char* text)
 {
   static const QRegularExpression charges(QStringLiteral("\\{charges_of:(\\w+)\\}"));
+  static const QRegularExpression line(QStringLiteral("\\{line_of:(\\w+),(\\w+)\\}"));
   static const QRegularExpression pivot(QStringLiteral("\\{pivot:(\\w+),(\\w+),(\\d+),(\\w+)\\}"));
-  const QString lines = routine_text(kLines);
-  return routine_text(text)
+  const QString lines = QString::fromLatin1(kLines);
+  return QString::fromLatin1(text)
     .replace(QLatin1String("{lines_literal}"), u'\'' + QString(lines).replace(u'\'', QLatin1String("''")) + u'\'')
     .replace(QLatin1String("{lines}"), lines)
     .replace(QLatin1String("{series}"), QLatin1String(kSeries))
     .replace(charges, QLatin1String(kChargesOfBill))
+    .replace(line, QLatin1String(kLineOfBill))
     .replace(pivot, QLatin1String(kPivotColumns));
 }
 
@@ -84,7 +93,7 @@ RETURNS refcursor LANGUAGE plpgsql AS $f$
 DECLARE
   result refcursor := 'pos_collection';
   v_company text := replace(COALESCE(p_company, ''), ' ', '');
-  v_warehouses text[] := {list:p_warehouses};
+  v_warehouses text[] := ARRAY(SELECT brim_list_items(p_warehouses));
   v_types text[] := ARRAY(SELECT UPPER(TRIM(x)) FROM bottle_control c,
                             unnest(string_to_array(COALESCE(c.collectionordertype, ''), ',')) x
                           WHERE replace(c.company::text, ' ', '') = v_company AND TRIM(x) <> '');
@@ -135,14 +144,13 @@ bills AS (
   FROM scheader h
     LEFT JOIN LATERAL (SELECT sum(basic) AS basic, sum(discount) AS discount, sum(net) AS net, sum(gst) AS gst,
                          sum(amount) AS amount FROM lines
-                       WHERE lines.company = h.company AND lines.billno = h.chseries || h.chnumber
-                         AND lines.billdt = h.chdate) l ON true
+                       WHERE {line_of:lines,h}) l ON true
     LEFT JOIN LATERAL (SELECT sum(s.amt) AS charges FROM stbill s WHERE {charges_of:h}) x ON true
   WHERE h.company = p_company AND UPPER(TRIM(h.tp)) = 'SALE' AND h.chdate BETWEEN p_from::date AND p_to::date)
 SELECT b.chdate, b.billno, round(b.basic, 2), round(b.discount, 2), round(b.net, 2), round(b.gst, 2),
   round(b.amount, 2), round(b.charges, 2), round(b.amount + b.charges, 2), round(b.cash, 0), round(b.card, 0),
   round(b.amount + b.charges - b.cash - b.card, 2),
-  {acname_of:b.party}, b.euser
+  brim_acname(b.party), b.euser
 FROM bills b ORDER BY b.chdate DESC, b.chnumber DESC
 $f$)SQL";
 
@@ -163,7 +171,7 @@ bills AS (
 items AS (
   SELECT b.chdate, b.billno, b.chnumber, l.item, l.qty, l.basic, l.discount, l.net, l.gst_pcnt, l.gst, l.amount,
     l.euser
-  FROM bills b JOIN lines l ON l.company = b.company AND l.billno = b.billno AND l.billdt = b.chdate
+  FROM bills b JOIN lines l ON {line_of:l,b}
   UNION ALL
   SELECT b.chdate, b.billno, b.chnumber, a.acname, NULL, NULL, NULL, NULL, NULL, NULL, COALESCE(s.amt, 0), s.euser
   FROM bills b JOIN stbill s ON {charges_of:b}
@@ -181,8 +189,8 @@ CREATE FUNCTION pos_useritemsale(p_companies varchar, p_from varchar, p_to varch
 RETURNS refcursor LANGUAGE plpgsql AS $f$
 DECLARE
   result refcursor := 'pos_useritemsale';
-  v_companies text[] := {companies};
-  v_wanted text[] := {list:p_users};
+  v_companies text[] := ARRAY(SELECT brim_list_items(p_companies));
+  v_wanted text[] := ARRAY(SELECT brim_list_items(p_users));
   v_users text[];
   v_columns text;
 BEGIN
@@ -240,20 +248,18 @@ RETURNS TABLE ("Bill No" text, "Date" date, quantity numeric, "Basic Amount" num
 LANGUAGE sql STABLE AS $f$
 WITH lines AS ({lines}),
 bills AS (
-  SELECT billno, billdt, min(euser) AS euser, sum(qty) AS qty, sum(basic) AS basic, sum(discount) AS discount,
-    sum(net) AS net, sum(gst) AS gst, sum(overhead) AS overhead, sum(amount) AS amount
+  SELECT company, billno, series, number, billdt, min(euser) AS euser, sum(qty) AS qty, sum(basic) AS basic,
+    sum(discount) AS discount, sum(net) AS net, sum(gst) AS gst, sum(overhead) AS overhead, sum(amount) AS amount
   FROM lines
   WHERE company = p_company AND mcode = p_client AND billdt >= p_from::date AND billdt < p_from::date + 1
-  GROUP BY billno, billdt)
+  GROUP BY company, billno, series, number, billdt)
 SELECT b.billno, b.billdt, round(b.qty, 2), round(b.basic, 2), round(b.discount, 2), round(b.net, 2), round(b.gst, 2),
   round(b.overhead + COALESCE(x.charges, 0), 2), round(b.amount + COALESCE(x.charges, 0), 2), b.euser
 FROM bills b
   LEFT JOIN LATERAL (SELECT sum(s.amt) AS charges FROM stbill s
                      WHERE EXISTS (SELECT 1 FROM scheader h
-                                   WHERE h.company = p_company AND h.chseries = {series}
-                                     AND h.chseries || h.chnumber = b.billno AND h.chdate = b.billdt
-                                     AND {charges_of:h})) x ON true
-ORDER BY b.billno
+                                   WHERE h.chseries = {series} AND {line_of:b,h} AND {charges_of:h})) x ON true
+ORDER BY b.billno, b.series NULLS FIRST
 $f$)SQL";
 
 } // namespace

@@ -1,5 +1,6 @@
-// The scalar functions that views use to clean and split names and document numbers, and the
-// compatibility functions that let salary formulas keep the expressions users already know.
+// The scalar functions that views use to clean and split names and document numbers, the helpers
+// that views and the suite's routines share (lists, cases, account names), and the compatibility
+// functions that let salary formulas keep the expressions users already know.
 #include "schema/derived_objects.h"
 
 namespace schema {
@@ -57,6 +58,38 @@ const char* const kDateTimeText =
   "SELECT to_char(d, 'Mon') || ' ' || lpad(to_char(d, 'FMDD'), 2) || ' ' || to_char(d, 'YYYY') || ' ' "
   "|| lpad(to_char(d, 'FMHH12'), 2) || ':' || to_char(d, 'MI') || to_char(d, 'AM') $f$";
 
+// The non-empty elements of a comma-separated list a caller hands over, blanks and apostrophes round
+// each dropped, so that '3,5' and '''3'',''5''' are the same list: routines compare with them as
+// values and never paste the list into a statement.
+const char* const kListItems =
+  "CREATE FUNCTION brim_list_items(p_list text) RETURNS SETOF text LANGUAGE sql IMMUTABLE AS $f$ "
+  "SELECT TRIM(BOTH ''' ' FROM x) FROM unnest(string_to_array(COALESCE(p_list, ''), ',')) x "
+  "WHERE TRIM(BOTH ''' ' FROM x) <> '' $f$";
+
+// The quantities of bottling lines in cases, each rule written once. The expressions are plain, so
+// the server writes them into the statements that call them.
+//
+// Loose bottles as parts of a case of the pack; without a pack they count nothing.
+const char* const kLooseCases =
+  "CREATE FUNCTION brim_loose_cases(p_bottles numeric, p_pack numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS $f$ "
+  "SELECT COALESCE(p_bottles / NULLIF(p_pack, 0), 0) $f$";
+// Whole cases and the loose bottles as parts of a case; without a pack the loose bottles count
+// nothing (the tax return, which takes the product's pack where the line has none).
+const char* const kPackedCases =
+  "CREATE FUNCTION brim_packed_cases(p_complete numeric, p_bottles numeric, p_pack numeric) RETURNS numeric "
+  "LANGUAGE sql IMMUTABLE AS $f$ SELECT COALESCE(p_complete, 0) + brim_loose_cases(p_bottles, p_pack) $f$";
+// Whole cases and the loose bottles over the pack, a missing or zero pack counting each loose bottle
+// as a case (the stock rows and the sales reports).
+const char* const kCases =
+  "CREATE FUNCTION brim_cases(p_complete numeric, p_bottles numeric, p_pack numeric) RETURNS numeric "
+  "LANGUAGE sql IMMUTABLE AS $f$ "
+  "SELECT COALESCE(p_complete, 0) + COALESCE(p_bottles, 0) / COALESCE(NULLIF(p_pack, 0), 1) $f$";
+
+// The name of an account (Null when there is none).
+const char* const kAccountName =
+  "CREATE FUNCTION brim_acname(p_mcode varchar) RETURNS varchar LANGUAGE sql STABLE AS $f$ "
+  "SELECT min(a.acname) FROM acname a WHERE a.mcode = p_mcode $f$";
+
 const char* const kGetDate =
   "CREATE FUNCTION getdate() RETURNS timestamp LANGUAGE sql STABLE AS 'SELECT LOCALTIMESTAMP'";
 
@@ -84,6 +117,11 @@ QList<DerivedObject> sql_function_objects()
     function(0.08, "getdate", kGetDate),
     function(0.09, "str", kStr),
     function(0.091, "brim_datetime_text", kDateTimeText),
+    function(0.092, "brim_list_items", kListItems),
+    function(0.093, "brim_loose_cases", kLooseCases),
+    function(0.094, "brim_packed_cases", kPackedCases),
+    function(0.095, "brim_cases", kCases),
+    function(0.096, "brim_acname", kAccountName),
   };
 }
 

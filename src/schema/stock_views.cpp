@@ -26,15 +26,24 @@ const char* const kItemColumns =
   ", i.item, i.itype, i.unit, i.purc_rate, i.mrp, i.barcode, i.bin, i.tarrif, i.rol, i.roq";
 
 const Variant kVariants[] = {
-  {"st_day", 106, "", "", "", "", "", "", "", true},
-  {"st_day_batch", 107, "", "", "",
-   ", s.batch::varchar, CASE WHEN COALESCE(s.batch, '') = '' THEN NULL ELSE s.expiry END::timestamp AS expiry, "
-   "CASE WHEN COALESCE(s.batch, '') = '' THEN NULL ELSE s.mfddt END::timestamp AS mfddt",
-   ", s.batch, s.expiry, s.mfddt", ", s.batch::varchar, s.expiry::timestamp, '19900101'::timestamp AS mfddt",
-   ", s.batch, s.expiry", false},
-  {"st_day_tran", 108, "", "", "", ", s.tp", ", s.tp", ", 'Op.Bal'::varchar AS tp", "", false},
-  {"st_day_grp_stat", 109, kItemColumns, " JOIN stname i ON i.icode = s.icode", kItemColumns, "", ", s.inout", "", "",
-   false},
+  {.name = "st_day", .order = 106, .after_company = "", .join = "", .group = "", .store_tail = "", .store_group = "",
+   .opening_tail = "", .opening_group = "", .bottling = true},
+  {.name = "st_day_batch",
+   .order = 107,
+   .after_company = "",
+   .join = "",
+   .group = "",
+   .store_tail = ", s.batch::varchar, CASE WHEN COALESCE(s.batch, '') = '' THEN NULL ELSE s.expiry END::timestamp AS expiry, "
+                 "CASE WHEN COALESCE(s.batch, '') = '' THEN NULL ELSE s.mfddt END::timestamp AS mfddt",
+   .store_group = ", s.batch, s.expiry, s.mfddt",
+   .opening_tail = ", s.batch::varchar, s.expiry::timestamp, '19900101'::timestamp AS mfddt",
+   .opening_group = ", s.batch, s.expiry",
+   .bottling = false},
+  {.name = "st_day_tran", .order = 108, .after_company = "", .join = "", .group = "", .store_tail = ", s.tp",
+   .store_group = ", s.tp", .opening_tail = ", 'Op.Bal'::varchar AS tp", .opening_group = "", .bottling = false},
+  {.name = "st_day_grp_stat", .order = 109, .after_company = kItemColumns, .join = " JOIN stname i ON i.icode = s.icode",
+   .group = kItemColumns, .store_tail = "", .store_group = ", s.inout", .opening_tail = "", .opening_group = "",
+   .bottling = false},
 };
 
 // The day's columns of a row of alias s whose day is `day`.
@@ -94,7 +103,7 @@ QString bottling_select()
 {
   const QString in = QStringLiteral("'1','2','6','V','E','N','S','X','I','J','R','G'");
   const QString out = QStringLiteral("'3','7','8','9','F','T','O','D','Y','B','U','P','L','M','C'");
-  const QString cases = QStringLiteral("(COALESCE(s.complete, 0) + COALESCE(s.bottle, 0) / COALESCE(NULLIF(s.pack, 0), 1))");
+  const QString cases = QStringLiteral("brim_cases(s.complete, s.bottle, s.pack)");
   const QString value = QStringLiteral("(COALESCE(s.filledamt, 0) + COALESCE(s.cstamt, 0) + COALESCE(s.lstamt, 0) "
                                        "+ COALESCE(s.othertaxamt, 0) + COALESCE(s.taxcessamt, 0))");
   return QStringLiteral(

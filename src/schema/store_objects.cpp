@@ -12,15 +12,18 @@
 namespace schema {
 namespace {
 
-// The stock tables of the current year, every one the stores name (to drop) or those that exist.
+// The stock tables of the current year (of every year, in the schema upgrade), every one the stores
+// name (to drop) or those that exist.
 QList<StockTable> current_tables(DerivedContext& dc, bool existing)
 {
-  const std::optional<YearSpan> year = current_year(dc);
-  if (!year)
-    return {};
   StockTableFilter filter;
-  filter.from = year->from;
-  filter.to = year->to;
+  if (dc.store_years == StoreYears::Current) {
+    const std::optional<YearSpan> year = current_year(dc);
+    if (!year)
+      return {};
+    filter.from = year->from;
+    filter.to = year->to;
+  }
   if (existing)
     return existing_stock_tables(dc, filter);
   return stock_tables(dc.conn, dc.company, filter);

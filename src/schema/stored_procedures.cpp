@@ -4,22 +4,7 @@
 #include "schema/schema_log.h"
 #include "schema/sizewise_stock.h"
 
-#include <QRegularExpression>
-
 namespace schema {
-
-QString routine_text(const char* text)
-{
-  static const QRegularExpression list(QStringLiteral("\\{list:(\\w+)\\}"));
-  static const QRegularExpression cases(QStringLiteral("\\{cases:(\\w+)\\}"));
-  static const QRegularExpression account(QStringLiteral("\\{acname_of:([\\w.]+)\\}"));
-  return QString::fromLatin1(text)
-    .replace(QLatin1String("{companies}"), QLatin1String("{list:p_companies}"))
-    .replace(list, QStringLiteral("ARRAY(SELECT TRIM(BOTH ''' ' FROM x) FROM unnest(string_to_array(COALESCE(\\1, ''), ',')) x "
-                                  "WHERE TRIM(BOTH ''' ' FROM x) <> '')"))
-    .replace(cases, QStringLiteral("(COALESCE(\\1.complete, 0) + COALESCE(\\1.bottle, 0) / COALESCE(NULLIF(\\1.pack, 0), 1))"))
-    .replace(account, QStringLiteral("(SELECT min(a.acname) FROM acname a WHERE a.mcode = \\1)"));
-}
 
 QList<QList<StoredProcedure>> suite_procedure_steps(const QString& company_type)
 {

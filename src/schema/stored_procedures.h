@@ -15,13 +15,10 @@ struct StoredProcedure {
   QString statement; // the CREATE FUNCTION text
 };
 
-// The routine texts share their placeholders: {list:p_x} is the comma-separated parameter p_x as
-// an array of its non-empty elements (blanks and apostrophes round each dropped, so '3,5' and
-// '''3'',''5''' are the same list), and {companies} the list p_companies. The lists are values the
-// routines compare with, never text pasted into a statement. {cases:b} is the quantity of bottling
-// line b in cases: its whole cases and its loose bottles over its pack (a missing or zero pack
-// counts one bottle a case). {acname_of:x} is the name of account x.
-QString routine_text(const char* text);
+// The routine texts share the helper functions the derived-objects run makes first: a list a
+// caller hands over ('3,5', or each number in quotes) is compared with as the values of
+// brim_list_items(p_x), never pasted into a statement; brim_cases(...) is a bottling line's
+// quantity in cases and brim_acname(code) an account's name.
 
 // The accounting module's routines (account list, trial balance, month, day and ledger balances,
 // book balances, the voucher grid, one voucher and an account's statement), in the order they are

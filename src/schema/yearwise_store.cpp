@@ -128,7 +128,8 @@ QList<StockTable> stock_tables(db::Connection& conn, int company, const StockTab
           *refused << StoreFailure{table.name, problem, {}};
         continue;
       }
-      if (!filter.existing_only || existing.contains(table.name))
+      if ((!filter.existing_only || existing.contains(table.name))
+          && (filter.names.isEmpty() || filter.names.contains(table.name)))
         tables << table;
     }
   }

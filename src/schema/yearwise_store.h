@@ -38,6 +38,7 @@ struct StockTableFilter {
   QDate from;           // years ending on or after it; invalid or before 1990 for no limit
   QDate to;             // years starting on or before it; likewise
   bool existing_only = false; // leave out the tables the database does not have
+  QStringList names{};  // only the tables of these names (upper case, as built); empty for all
 };
 
 // The company's stock tables in a fixed order: years by first and last day, within a year the

@@ -210,6 +210,24 @@ TEST_F(PayrollObjects, PaySlabReturnsEveryMatchingSlabWithTheFormulaValue)
             QStringLiteral("<null>"));
 }
 
+// A formula that calls a routine of the database that writes is refused: nothing it calls writes.
+TEST_F(PayrollObjects, PaySlabFormulaCannotWriteThroughARoutineItCalls)
+{
+  run();
+  conn.exec(QStringLiteral(
+    "INSERT INTO pay_salary_slab (company, salary_head, wef, wet, salary_from, salary_to, percentage) VALUES "
+    "(101,'TDS','20230401','20781231',0,50000,10);"
+    "CREATE FUNCTION clear_slabs() RETURNS numeric LANGUAGE plpgsql VOLATILE AS "
+    "$f$ BEGIN DELETE FROM pay_salary_slab; RETURN 1; END $f$"));
+  try {
+    scalar(QStringLiteral("SELECT returnvalue FROM pay_slab_sp(101,'20240301','TDS',45000,'clear_slabs()')"));
+    ADD_FAILURE() << "the formula wrote";
+  } catch (const db::Error& e) {
+    EXPECT_EQ(e.sqlstate(), QStringLiteral("25006")) << e.message().toStdString();
+  }
+  EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM pay_salary_slab")), QStringLiteral("1"));
+}
+
 TEST_F(PayrollObjects, UpgradeMayChangeAColumnTheNetPayViewReads)
 {
   run();
@@ -256,8 +274,9 @@ TEST_F(PayrollObjects, FailingObjectIsReportedAndTheRunGoesOn)
   QStringList failed;
   for (const schema::DerivedFailure& f : schema::CREATE_VIEWS_SP(t.ctx, true))
     failed << f.object;
-  // The net-pay view and the account views that name the accounts.
-  EXPECT_EQ(failed, (QStringList{QStringLiteral("SALARYPAID"), QStringLiteral("CHQ_DET"), QStringLiteral("ACCOUNT_LEDGER")}));
+  // The account-name helper, the net-pay view and the account views that name the accounts.
+  EXPECT_EQ(failed, (QStringList{QStringLiteral("brim_acname"), QStringLiteral("SALARYPAID"), QStringLiteral("CHQ_DET"),
+                                 QStringLiteral("ACCOUNT_LEDGER")}));
   EXPECT_TRUE(t.ui->texts().join(QLatin1Char('\n')).contains(QStringLiteral("SALARYPAID: relation \"acname\" does not exist")));
   EXPECT_EQ(t.ui->texts().last(), QStringLiteral("Procedures, Views & Indexes Created"));
   // The objects after the failing one were made.

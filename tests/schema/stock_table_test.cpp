@@ -3,6 +3,7 @@
 #include "schema/derived_objects.h"
 
 #include "schema/check_database.h"
+#include "schema/financial_year.h"
 #include "schema/stock_table.h"
 #include "support/result_rows.h"
 
@@ -22,6 +23,8 @@ protected:
       // A table of an earlier layout, with a row of its own.
       "CREATE TABLE scmain2023_2024 (icode varchar(21), rcvd numeric);"
       "INSERT INTO scmain2023_2024 VALUES ('I1', 5);"));
+    for (int first : {2023, 2024})
+      schema::add_year_group_columns(conn, {QDate(first, 4, 1), QDate(first + 1, 3, 31)});
   }
   QStringList columns(const QString& table)
   {
@@ -88,7 +91,7 @@ TEST_F(StockTableLayout, ATableOfTheLayoutGivesTheUpgradeNothingToDo)
   conn.exec(QStringLiteral("DROP TABLE scmain2023_2024"));
   ASSERT_TRUE(schema::create_stock_tables(conn, 1).isEmpty());
   // The views of the company's years, which the upgrade makes too.
-  ASSERT_TRUE(schema::run_derived_objects(conn, 1).isEmpty());
+  ASSERT_TRUE(schema::run_derived_objects(conn, 1, {}, schema::StoreYears::Every).isEmpty());
   const QStringList before = layout_lines(conn);
   const schema::UpgradeReport report =
     schema::upgrade_company_database(conn, schema::StepValues{1, QStringLiteral("INR"), QStringLiteral(" 3. 1. -")},

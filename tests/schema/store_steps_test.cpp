@@ -1,6 +1,7 @@
 // The upgrade steps that run over every stock table of the company, and the stock statement by
 // pack size.
 #include "schema/check_database.h"
+#include "schema/financial_year.h"
 #include "stock_tables.h"
 #include "schema/sizewise_stock.h"
 
@@ -33,6 +34,7 @@ protected:
       "INSERT INTO scraw2023_2024 (icode, mfddt, expiry) VALUES ('I1', '20220301', '20220328');"));
     complete_stock_layout(conn, QStringLiteral("scmain2023_2024"));
     complete_stock_layout(conn, QStringLiteral("scraw2023_2024"));
+    schema::add_year_group_columns(conn, {QDate(2023, 4, 1), QDate(2024, 3, 31)});
   }
   schema::UpgradeReport upgrade()
   {
@@ -96,6 +98,70 @@ TEST_F(StockTableSteps, MonthTextsOfAnyFormKeepTheirRows)
               (Rows{{c.made, c.expires, text, text}}))
       << c.text;
   }
+}
+
+// A table whose month column is wider than twenty characters: a longer text is kept whole, and
+// the other rows are converted (before, the copy failed for the whole table and the next step still
+// emptied every row's month).
+TEST_F(StockTableSteps, AMonthTextWiderThanTwentyIsKeptAndTheOtherRowsConverted)
+{
+  const QString long_text = QStringLiteral("made in July 2021, batch two of three");
+  conn.exec(QStringLiteral("ALTER TABLE scmain2023_2024 ALTER COLUMN mfddt TYPE varchar(50)"));
+  conn.exec(QStringLiteral("INSERT INTO scmain2023_2024 (icode, mfddt) VALUES ('I3', $1)"), {Value(long_text)});
+
+  const schema::UpgradeReport report = upgrade();
+
+  EXPECT_TRUE(report.failures.isEmpty()) << schema::upgrade_summary(report).toStdString();
+  EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT icode, mfddt::date, old_mfddt FROM scmain2023_2024 ORDER BY icode")),
+            (Rows{{"I1", "2021-07-01", "07/2021"}, {"I2", "<null>", "13/2021"}, {"I3", "<null>", long_text}}));
+}
+
+// The copy into the kept column waits in vain for a table another workstation holds: the steps
+// after it leave that table alone, and say so, so that every month stays where it was, as text, for
+// the next run.
+TEST_F(StockTableSteps, ACopyThatWaitsInVainForALockStopsTheStepsAfterIt)
+{
+  conn.set_fault_hook([](const QString& sql) {
+    if (sql.contains(QLatin1String("SET old_mfddt = mfddt")))
+      throw db::Error(QStringLiteral("55P03"), QStringLiteral("canceling statement due to lock timeout"), sql);
+  });
+  const schema::UpgradeReport report = upgrade();
+  conn.set_fault_hook({});
+
+  EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT icode, mfddt, expiry::date FROM scmain2023_2024 ORDER BY icode")),
+            (Rows{{"I1", "07/2021", "2021-07-28"}, {"I2", "13/2021", "<null>"}}));
+  // The stock views cannot be made over one table with months as text and another with dates,
+  // and fail until the next run too.
+  QStringList told;
+  for (const schema::UpgradeFailure& f : report.failures) {
+    if (f.kind != schema::UpgradeFailure::Kind::Step)
+      continue;
+    told << QStringLiteral("%1 %2").arg(f.step).arg(f.message);
+    EXPECT_TRUE(f.left_for_next_run()) << f.step;
+  }
+  EXPECT_EQ(told, (QStringList{
+                    "46 SCMAIN2023_2024: canceling statement due to lock timeout",
+                    "47 SCMAIN2023_2024: not run, as step 46 failed on this table",
+                    "48 SCMAIN2023_2024: not run, as step 46 failed on this table",
+                    "49 SCMAIN2023_2024: not run, as step 46 failed on this table",
+                  }));
+
+  // The next run converts the table.
+  EXPECT_TRUE(upgrade().failures.isEmpty());
+  EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT icode, mfddt::date FROM scmain2023_2024 ORDER BY icode")),
+            (Rows{{"I1", "2021-07-01"}, {"I2", "<null>"}}));
+}
+
+// Once a table keeps its months as dates, a month cleared by hand stays cleared: the kept text is
+// not read again.
+TEST_F(StockTableSteps, AMonthClearedAfterItsConversionStaysCleared)
+{
+  ASSERT_TRUE(upgrade().failures.isEmpty());
+  conn.exec(QStringLiteral("UPDATE scmain2023_2024 SET mfddt = NULL, expiry = NULL WHERE icode = 'I1'"));
+
+  EXPECT_TRUE(upgrade().failures.isEmpty());
+  EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT mfddt, expiry, old_mfddt FROM scmain2023_2024 WHERE icode = 'I1'")),
+            (Rows{{"<null>", "<null>", "07/2021"}}));
 }
 
 TEST_F(StockTableSteps, SizeWiseStatementReadsTheListedCompaniesWithAColumnPerPackSize)

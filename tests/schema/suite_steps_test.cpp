@@ -7,6 +7,7 @@
 
 #include "schema/base_ddl.h"
 #include "schema/check_database.h"
+#include "schema/financial_year.h"
 #include "schema/stock_table.h"
 #include "support/result_rows.h"
 
@@ -127,6 +128,7 @@ TEST_F(SuiteUpgrade, ItemsToEvaluateTakeTheFirstStoreTheyMovedIn)
   conn.exec_script(QStringLiteral(
     "INSERT INTO financial_year (company, year_from, year_to) VALUES (1, '20230401', '20240331');"
     "INSERT INTO parameter (type, code, abvr) VALUES ('F', 1, 'YARD'), ('F', 2, 'ANNEX');"));
+  schema::add_year_group_columns(conn, {QDate(2023, 4, 1), QDate(2024, 3, 31)});
   ASSERT_TRUE(schema::create_stock_tables(conn, 1).isEmpty());
   conn.exec_script(QStringLiteral(
     "INSERT INTO scyard2023_2024 (company, ofac, icode) VALUES (1, 'YARD', 'A'), (1, 'YARD', 'B');"
@@ -222,6 +224,8 @@ TEST_F(SuiteUpgrade, AnOldDatabaseUpgradedTwiceChangesNothingTheSecondTime)
                 .arg(QString::fromLatin1(table), QString::fromLatin1(store)));
   for (const auto& [table, store] : stock_tables)
     complete_stock_layout(conn, QString::fromLatin1(table));
+  for (int first : {2022, 2023})
+    schema::add_year_group_columns(conn, {QDate(first, 4, 1), QDate(first + 1, 3, 31)});
   upgrade();
   // Every store's tables of every year got the per-store steps; the missing one was passed over.
   for (const auto& [table, store] : stock_tables)

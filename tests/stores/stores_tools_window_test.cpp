@@ -5,6 +5,7 @@
 #include "common/services.h"
 #include "common/user_rights.h"
 #include "schema/derived_objects.h"
+#include "schema/financial_year.h"
 #include "schema/stock_table.h"
 #include "schema/windows/frm_maintainance.h"
 #include "support/result_rows.h"
@@ -30,6 +31,7 @@ protected:
       "INSERT INTO parameter (type, code, description, abvr) VALUES ('F', 1, 'Main store', 'MAIN'), ('F', 2, 'Depot', 'DEPO');"
       "INSERT INTO stname (icode, item, unit, batchissue, wh) VALUES ('I1', 'Item One', 'PCS', 0, '''MAIN'','), "
       "('B1', 'Batch Item', 'PCS', 1, '''MAIN'',')"));
+    schema::add_year_group_columns(conn(), {QDate(2024, 4, 1), QDate(2025, 3, 31)});
     ASSERT_TRUE(schema::create_stock_tables(conn(), 1).isEmpty());
   }
   FRM_MAINTAINANCE* tools()

@@ -8,6 +8,7 @@
 //   2017-05-20  5        JV 1     CASH 50                  SALES 50
 //   2017-06-10  3        JV 2     PARTY 10 USD (800 INR)   SALES 10 USD (800 INR)
 //   2017-07-01  3        JV 3     CASH 999                 SALES 999
+#include "schema/financial_year.h"
 #include "schema/stored_procedures.h"
 #include "routine_cases.h"
 #include "support/result_rows.h"
@@ -19,12 +20,7 @@
 
 namespace {
 
-// The upgrade adds salutation and agethisaccount to the accounts, the tax columns to the voucher
-// lines and a group column per year; they are added here when the test database lacks them.
 const char* const kBooks = R"SQL(
-ALTER TABLE acname ADD IF NOT EXISTS salutation varchar(10), ADD IF NOT EXISTS agethisaccount smallint;
-ALTER TABLE ledger ADD IF NOT EXISTS taxpcnt numeric, ADD IF NOT EXISTS taxamt numeric;
-ALTER TABLE acname_bs_group ADD IF NOT EXISTS sbs2017_2018 varchar(21);
 INSERT INTO brimvaletta (company, company_name, currency) VALUES (5, 'Five', 'USD'), (3, 'Three', 'INR');
 INSERT INTO acname (mcode, acname, control, salutation, add1, add2, state, pin, tele, agethisaccount, tdspcnt) VALUES
   ('CASH', 'Cash', 'A0305', 'M/s', 'MG Road', 'Bangalore', 'Karnataka', 560001, '080-1', NULL, NULL),
@@ -59,6 +55,8 @@ protected:
   {
     db_ = std::make_unique<TestDatabase>();
     conn_ = std::make_unique<db::Connection>(db_->connect());
+    // The accounts' group columns of the year of the location groups, as a company's years have.
+    schema::add_year_group_columns(*conn_, {QDate(2017, 4, 1), QDate(2018, 3, 31)});
     conn_->exec_script(QString::fromLatin1(kBooks));
     // The routines read the account views as the derived-objects run makes them.
     schema::run_derived_objects(*conn_, 3);
@@ -136,6 +134,30 @@ TEST_F(AccountsProcedures, AccountListRefusesAWritingConditionAndABadYear)
     EXPECT_THROW(conn().exec(QString::fromLatin1(query)), db::Error) << query;
   }
   EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM acname")), (Rows{{"4"}}));
+}
+
+// A condition may call a routine of the database that writes: the question is asked read-only, so
+// the call is refused and the voucher lines stay. The caller's transaction writes before and after.
+TEST_F(AccountsProcedures, AccountListConditionCannotWriteThroughARoutineItCalls)
+{
+  db::Transaction tx(conn());
+  conn().exec(QStringLiteral("CREATE FUNCTION clear_ledger() RETURNS boolean LANGUAGE plpgsql VOLATILE AS "
+                             "$f$ BEGIN DELETE FROM ledger; RETURN true; END $f$"));
+  conn().exec(QStringLiteral("UPDATE acname SET tele = '1' WHERE mcode = 'CASH'"));
+  const Rows before = rows(QStringLiteral("SELECT count(*) FROM ledger"));
+  {
+    db::Transaction question(conn());
+    try {
+      rows(QStringLiteral("SELECT * FROM ac_account_list('clear_ledger()')"));
+      ADD_FAILURE() << "the condition wrote";
+    } catch (const db::Error& e) {
+      EXPECT_EQ(e.sqlstate(), QStringLiteral("25006")) << e.message().toStdString();
+    }
+  }
+  EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM ledger")), before);
+  EXPECT_EQ(rows(QStringLiteral("SELECT mcode FROM ac_account_list('a.tele = $$1$$')")), (Rows{{"CASH"}}));
+  conn().exec(QStringLiteral("UPDATE acname SET tele = '2' WHERE mcode = 'CASH'"));
+  EXPECT_EQ(rows(QStringLiteral("SELECT tele FROM acname WHERE mcode = 'CASH'")), (Rows{{"2"}}));
 }
 
 TEST_F(AccountsProcedures, TrialBalanceOfOneCompanyOrAList)

@@ -17,6 +17,8 @@
 //   RSL/4   06-01  ANN PC1   CUST      Tea 1 x 100, amount 118 (after the period)          CASH 118
 //   RSL/12  05-07  ANN PC1   CUST      Tea 1 x 100, amount 118; delivery charge 3; a charge
 //                                      of 7 to bill 2 of series "RSL/1" is not this bill's
+//   RSL/ 21 and RSL/2 1, both read "RSL/21", 05-08, BEN, CUST2: bottling sales 'F' of Cola 1 case
+//           (MRP 20, 480) and of Soda 2 cases (MRP 15, 720), each paid in cash
 //   RSL/5   2018-03-31  ANN  CUST      Tea 1 x 100, amount 118 (the last bill of 2017-2018)
 //   RSL/5   2018-04-01  BEN  CUST2     Tea 2 x 100, amount 236 (numbers start again in 2018-2019)
 //   a load out 'L' of 100 cases of Cola on 05-05 (a bottling document, not a sale)
@@ -60,7 +62,6 @@
 // WALKIN2 (2 and 1), two parties without an account.
 // Rate chart RC1 at MAIN on 07-10: Cola (8, 100, filled value 500), Soda (5, 90, 300); on 03-01 the
 // year before's Cola rates (7, 90). With load 7 the indent takes its cases and average filled rate.
-#include "schema/schema_steps.h"
 #include "schema/stored_procedures.h"
 #include "routine_cases.h"
 #include "support/result_rows.h"
@@ -68,16 +69,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <iterator>
 #include <memory>
 
 namespace {
-
-// The steps of the schema upgrade that add what the routines read beside the base tables: the
-// control row's sale types, the bill lines' overheads, the company's point-of-sale series and the
-// payment table.
-const int kUpgradeSteps[] = {64, 202, 240, 307};
 
 const char* const kSales = R"SQL(
 INSERT INTO brimvaletta (company, company_name, pos_series, company_type) VALUES (3, 'Three', 'RSL/', 'BOTTLING');
@@ -98,7 +92,9 @@ INSERT INTO scheader (company, inout, tp, ofac, chfy, chseries, chnumber, chdate
   (3, 'O', 'SALE', 'MAIN', '2017-2018', 'RSL/', 4, '20170601', 'CUST', 118, 118, NULL, 'ANN', 'PC1'),
   (3, 'O', 'SALE', 'MAIN', '2017-2018', 'RSL/', 12, '20170507', 'CUST', 121, 121, NULL, 'ANN', 'PC1'),
   (3, 'O', 'SALE', 'MAIN', '2017-2018', 'RSL/', 5, '20180331', 'CUST', 118, 118, NULL, 'ANN', 'PC1'),
-  (3, 'O', 'SALE', 'MAIN', '2018-2019', 'RSL/', 5, '20180401', 'CUST2', 236, 236, NULL, 'BEN', 'PC2');
+  (3, 'O', 'SALE', 'MAIN', '2018-2019', 'RSL/', 5, '20180401', 'CUST2', 236, 236, NULL, 'BEN', 'PC2'),
+  (3, 'O', 'SALE', 'MAIN', '2017-2018', 'RSL/', 21, '20170508', 'CUST2', 480, 480, NULL, 'BEN', 'PC2'),
+  (3, 'O', 'SALE', 'MAIN', '2017-2018', 'RSL/2', 1, '20170508', 'CUST2', 720, 720, NULL, 'BEN', 'PC2');
 INSERT INTO payment_record (company, doc_fy, doc_series, doc_number, doc_dt, payment_mode, payment_amount) VALUES
   (3, '2017-2018', 'RSL/', '1', '20170505', 'CASH', 200), (3, '2017-2018', 'RSL/', '1', '20170505', 'CARD', 36),
   (3, '2017-2018', 'RSL/', '2', '20170505', 'CASH', 322), (3, '2017-2018', 'RTN/', '1', '20170506', 'CASH', 50),
@@ -118,7 +114,9 @@ INSERT INTO bottle (company, fill_empty, series, sn, edt, party, id, qty, prod, 
   (3, 'F', 'RSL/', 2, '20170505', 'CUST', 'COLA', '300', 'Cola 300', 'Filled', 1, 12, 24, 20, 360, 15, 6, 6, 20.7, 20.7, 'BEN'),
   (3, 'R', 'RSL/', 2, '20170505', 'CUST', 'COLA', '300', 'Cola 300', 'Filled', 0, 6, 24, 20, 60, 2.5, 6, 6, 3.45, 3.45, 'BEN'),
   (3, 'L', '2017-2018', 8, '20170505', 'SALESMAN', 'COLA', '300', 'Cola 300', 'Filled', 100, 0, 24, 20, 24000, 0, 6, 6,
-   0, 0, 'BEN');
+   0, 0, 'BEN'),
+  (3, 'F', 'RSL/', 21, '20170508', 'CUST2', 'COLA', '300', 'Cola 300', 'Filled', 1, 0, 24, 20, 480, 0, 0, 0, 0, 0, 'BEN'),
+  (3, 'F', 'RSL/2', 1, '20170508', 'CUST2', 'SODA', '200', 'Soda 200', 'Filled', 2, 0, 24, 15, 720, 0, 0, 0, 0, 0, 'BEN');
 INSERT INTO dairy_master (company, cattlecode, category, type, isgivingmilk) VALUES
   (3, 'C1', 'Cow', 'Jersey', 1), (3, 'C2', 'Cow', 'HF', 1), (3, 'C3', 'Buffalo', 'Murrah', 0);
 INSERT INTO dairy_production (company, cattlecode, dated, morning, afternoon, evening) VALUES
@@ -168,9 +166,6 @@ protected:
   {
     db_ = std::make_unique<TestDatabase>();
     conn_ = std::make_unique<db::Connection>(db_->connect());
-    for (const schema::SchemaStep& step : schema::schema_steps())
-      if (std::find(std::begin(kUpgradeSteps), std::end(kUpgradeSteps), step.number) != std::end(kUpgradeSteps))
-        conn_->exec(step.sql(schema::StepValues{3, {}, {}}));
     conn_->exec_script(QString::fromLatin1(kSales));
     // The company is a bottler: the dairy routines come only when they are asked for by name.
     first_failures_ = schema::create_suite_procedures(*conn_, QStringLiteral("BOTTLING"));
@@ -298,6 +293,21 @@ TEST_F(SalesProcedures, BillDetailNetsAReturnLineAgainstTheSale)
                   {"Total", "RSL/5", kNull, "1.00", "100.00", "0.00", "100.00", kNull, "18.00", "118.00", kNull},
                   {"31 Mar 2018", "RSL/5", "Tea", "1.00", "100.00", "0.00", "100.00", "18", "18.00", "118.00", "ANN"}}))
     << "two bills of one number, a year apart, each with its own lines";
+}
+
+// A bottling line belongs to the bill of its own series and number, not to every bill whose series
+// and number read alike.
+TEST_F(SalesProcedures, BillsWhoseSeriesAndNumberReadAlikeKeepTheirOwnLines)
+{
+  EXPECT_EQ(rows(QStringLiteral("SELECT * FROM pos_billsummary(3, '20170508', '20170508')")),
+            (Rows{{"2017-05-08", "RSL/21", "480.00", "0.00", "480.00", "0.00", "480.00", "0.00", "480.00", "480", "0",
+                   "0.00", "Other customer", "BEN"},
+                  {"2017-05-08", "RSL/21", "720.00", "0.00", "720.00", "0.00", "720.00", "0.00", "720.00", "720", "0",
+                   "0.00", "Other customer", "BEN"}}));
+  EXPECT_EQ(rows(QStringLiteral("SELECT * FROM pos_billdetail(3, '20170508', '20170508')")),
+            (Rows{{"Total", "RSL/21", kNull, "1.00", "480.00", "0.00", "480.00", kNull, "0.00", "480.00", kNull},
+                  {"08 May 2017", "RSL/21", "Cola 300", "1.00", "480.00", "0.00", "480.00", "0", "0.00", "480.00", "BEN"}}))
+    << "only the point-of-sale series' bill";
 }
 
 TEST_F(SalesProcedures, ItemsAndCategoriesCountSalesLessReturns)

@@ -2,6 +2,7 @@
 // (2016-17 and 2017-18). The database is made once for the whole suite of cases; a case that
 // changes it does so inside a transaction that it rolls back.
 #include "schema/derived_objects.h"
+#include "schema/financial_year.h"
 #include "schema/stock_table.h"
 #include "support/result_rows.h"
 #include "support/test_database.h"
@@ -17,8 +18,6 @@ const char* const kCompany = R"SQL(
 INSERT INTO brimvaletta (company, company_name, year_from, year_to) VALUES (101, 'Suite Co', '20170401', '20180331');
 INSERT INTO financial_year (company, year_from, year_to) VALUES (101, '20160401', '20170331'), (101, '20170401', '20180331');
 INSERT INTO parameter (type, code, description, abvr) VALUES ('F', 1, 'Main store', 'MAIN'), ('F', 2, 'Depot', 'DEPO');
-ALTER TABLE acname_bs_group ADD sbs2016_2017 varchar(21), ADD abs2016_2017 varchar(21),
-  ADD sbs2017_2018 varchar(21), ADD abs2017_2018 varchar(21);
 )SQL";
 
 const char* const kDocuments = R"SQL(
@@ -126,6 +125,9 @@ protected:
     db_ = std::make_unique<TestDatabase>();
     conn_ = std::make_unique<db::Connection>(db_->connect());
     conn_->exec_script(QString::fromLatin1(kCompany));
+    for (const schema::YearSpan& year : {schema::YearSpan{QDate(2016, 4, 1), QDate(2017, 3, 31)},
+                                         schema::YearSpan{QDate(2017, 4, 1), QDate(2018, 3, 31)}})
+      schema::add_year_group_columns(*conn_, year);
     ASSERT_TRUE(schema::create_stock_tables(*conn_, 101).isEmpty());
     conn_->exec_script(QString::fromLatin1(kDocuments));
     first_failures_ = schema::run_derived_objects(*conn_, 101);
@@ -254,6 +256,24 @@ TEST_F(SuiteViews, AccountDayViewTakesOpeningRowsAndDailyLedgerSums)
               QString::number(c.approval ? 0 : 2))
       << c.label;
   }
+}
+
+// A year whose accounts have no group columns (one made before the accounts kept groups per year)
+// gets no group views, and the run says so as it says what failed.
+TEST_F(SuiteViews, AYearWithoutGroupColumnsIsReported)
+{
+  db::Transaction tx(conn());
+  conn().exec(QStringLiteral("INSERT INTO financial_year (company, year_from, year_to) VALUES (101, '20150401', '20160331')"));
+  QStringList failures;
+  for (const schema::DerivedFailure& f : schema::run_derived_objects(conn(), 101))
+    failures << f.object + QStringLiteral(": ") + f.message;
+  EXPECT_EQ(failures, (QStringList{
+                        "AC_DAY_GRP_TB: The accounts have no group column SBS2015_2016 of the year 01/04/2015 - "
+                        "31/03/2016: the view AC_DAY_GRP_TB2015_2016 is not made.",
+                        "AC_DAY_REF_TB: The accounts have no group column ABS2015_2016 of the year 01/04/2015 - "
+                        "31/03/2016: the view AC_DAY_REF_TB2015_2016 is not made.",
+                      }));
+  EXPECT_EQ(scalar(QStringLiteral("SELECT to_regclass('ac_day_grp_tb2016_2017') IS NOT NULL")), QStringLiteral("t"));
 }
 
 TEST_F(SuiteViews, AccountBalanceCountsMovementsBeforeTheDay)
@@ -610,6 +630,28 @@ TEST_F(SuiteViews, AlterColumnChangesEveryTableThatCanChange)
                                   "WHERE attrelid = 'acname'::regclass AND attname = 'esystem'")),
             QStringLiteral("character varying(100)"));
   EXPECT_EQ(rows(QStringLiteral("SELECT * FROM alter_column_all_tables('NO_SUCH_COLUMN', 'INT')")), Rows{});
+}
+
+// A column the stock views read changes type in every table that has it: the views that read it
+// are made again around each change, and answer as before.
+TEST_F(SuiteViews, TypeChangeOfAColumnTheViewsReadReachesEveryTable)
+{
+  const QString stock = QStringLiteral("SELECT ofac, chdate, rcvd, issue FROM st_day WHERE icode = 'ITEM1' "
+                                       "ORDER BY ofac, chdate");
+  const Rows before = numbers_trimmed(rows(stock));
+  db::Transaction tx(conn());
+  const Rows outcomes = rows(QStringLiteral("SELECT table_name, outcome FROM alter_column_all_tables('RCVD', 'NUMERIC(18,4)') "
+                                            "WHERE table_name LIKE 'sc%' OR table_name LIKE 'st%'"));
+  EXPECT_EQ(outcomes, (Rows{{"scdepo2016_2017", "done"}, {"scdepo2017_2018", "done"}, {"scmain2016_2017", "done"},
+                            {"scmain2017_2018", "done"}, {"st_day_opbal", "done"}}));
+  EXPECT_EQ(scalar(QStringLiteral("SELECT format_type(atttypid, atttypmod) FROM pg_attribute "
+                                  "WHERE attrelid = 'scmain2017_2018'::regclass AND attname = 'rcvd'")),
+            QStringLiteral("numeric(18,4)"));
+  EXPECT_EQ(numbers_trimmed(rows(stock)), before);
+  EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM pg_class WHERE relnamespace = current_schema()::regnamespace "
+                                  "AND relname IN ('st_day', 'st_day_batch', 'st_day_tran', 'st_day_grp_stat', "
+                                  "'scmain2016_2017_po_rcvd', 'scmain_rgp_bal', 'purchase_order_status', 'indent_status')")),
+            QStringLiteral("8"));
 }
 
 TEST_F(SuiteViews, ColumnChangesRefuseATypeOrNameOutsideTheirListAndAnyoneButTheOwner)

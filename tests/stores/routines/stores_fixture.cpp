@@ -1,6 +1,7 @@
 #include "stores_fixture.h"
 
 #include "schema/derived_objects.h"
+#include "schema/financial_year.h"
 #include "schema/stock_table.h"
 
 std::unique_ptr<TestDatabase> StoresRoutines::db_;
@@ -45,6 +46,8 @@ void StoresRoutines::SetUpTestSuite()
   c.YEAR_TO = QDate(2025, 3, 31);
   c.DCMB_USERNAME = QStringLiteral("CLERK");
   c.CS_BRIMVALETTA.exec_script(QString::fromLatin1(kCompany));
+  for (int first : {2023, 2024})
+    schema::add_year_group_columns(c.CS_BRIMVALETTA, {QDate(first, 4, 1), QDate(first + 1, 3, 31)});
   ASSERT_TRUE(schema::create_stock_tables(c.CS_BRIMVALETTA, 1).isEmpty());
   ASSERT_TRUE(schema::run_derived_objects(c.CS_BRIMVALETTA, 1).isEmpty());
 }
