@@ -48,6 +48,9 @@ protected:
     no_transporter.insert(QStringLiteral("sn"), 60);
     no_transporter.remove(QStringLiteral("transport"));
     add_line(no_transporter, {{"id", "P01"}, {"qty", "Q01"}, {"complete", 1}, {"pack", 24}, {"filledamt", 200}});
+    add_line(header("F", "NG", 61, "D1", kDay),
+             {{"id", "P01"}, {"qty", "Q01"}, {"complete", -4}, {"pack", 24}, {"filledamt", -800}, {"lst", 14},
+              {"cst", 14}, {"lstamt", -112}, {"cstamt", -112}});
   }
 
   void SetUp() override
@@ -157,6 +160,16 @@ TEST_F(DeliveryNotePdf, PreGstHeaderOnAPortraitPage)
            QStringLiteral("Driver Name : Ram Lal Veh No.RJ14GA1234"), QStringLiteral("Form(s) Used : NIL,,A"),
            QStringLiteral("PRODUCT PACK SIZE . C/S B/S S/S .B/S .B/S . B/S. S/S. B/S . S/S .B/S.S/S. B/S . B/s. "
                           "SHORTAGE REMARK")});
+}
+
+// Goods taken back on a note keyed negative: the note is written, its amount in words after the
+// minus word.
+TEST_F(DeliveryNotePdf, NegativeNoteIsWrittenWithItsAmountInWords)
+{
+  const QString pdf = print(QStringLiteral("F"), QStringLiteral("NG"), 61, 1);
+  ASSERT_FALSE(pdf.isEmpty());
+  expect_lines_in_order(pdf, {QStringLiteral("Total INR -4 - - -800.00 -112.00 -112.00 - - -1024.00"),
+                              QStringLiteral("Amount In Words : Minus Rupees One Thousand Twenty Four Only")});
 }
 
 TEST_F(DeliveryNotePdf, DocumentWithoutTransporterIsStillPrinted)
