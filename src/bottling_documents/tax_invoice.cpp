@@ -45,7 +45,7 @@ InvoiceTotals invoice_totals(const QList<InvoiceLine>& lines)
     t.goods += l.filledamt.value_or(0);
     t.freight_in += l.frtinamt;
     t.discount += l.discountam.value_or(0);
-    t.tax += l.lstamt + l.cstamt;
+    t.tax += l.taxes();
     t.line_totals += l.line_total();
     t.freight += l.frtamt;
     t.empties += l.emptyamt;
@@ -104,7 +104,7 @@ QString body_line(const AppContext& ctx, const InvoiceLine& l, int serial, bool 
     optional_cell(ctx, l.discount, 8, 2),
     optional_cell(ctx, l.discountam, 8, 2),
     cell(ctx, sampling ? 0 : l.tax_pcnt, 5, 2),
-    cell(ctx, l.lstamt + l.cstamt, 8, 2),
+    cell(ctx, l.taxes(), 8, 2),
     cell(ctx, quantity != 0 ? l.line_total() / quantity : 0, 8, 2),
     cell(ctx, l.line_total(), 10, 2),
   };
