@@ -242,6 +242,15 @@ TEST_F(SaleDocumentPdf, NegativeTotalsAreWrittenInWords)
                                   QStringLiteral("In Words: Minus Rupees Five Hundred Ninety Only")}));
 }
 
+// A state listed twice in the states list, once without its code, does not stop the document: the
+// party is read with the code the list gives its state.
+TEST_F(SaleDocumentPdf, StateListedTwiceServesWithItsCode)
+{
+  t.ctx.CS_BRIMVALETTA.exec(QStringLiteral("INSERT INTO parameter (type, description, line1) VALUES ('U', 'Gujarat', NULL)"));
+  const QString drawn = drawn_text(print(document(QStringLiteral("Sale"), "P2", {{QStringLiteral("Orange Soda"), 1, 100}})));
+  EXPECT_TRUE(in_order(drawn, {QStringLiteral("Gujarat 24"), QStringLiteral("IGST")}));
+}
+
 TEST_F(SaleDocumentPdf, VatQuantityTotalIsTheSumRoundedOnce)
 {
   const Line l{QStringLiteral("Loose Sugar"), 1.4, 10, 0, 16};
