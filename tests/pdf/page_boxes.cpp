@@ -109,6 +109,24 @@ bool same_line(const PageBox& a, const PageBox& b)
   return std::abs(a.top - b.top) < kTolerance && std::abs(a.bottom - b.bottom) < kTolerance;
 }
 
+// The words of a page by the line they stand on, each line from left to right: poppler lists them
+// by blocks, which may run down a column before they go across.
+QList<QList<PlacedWord>> text_lines(const PageLayout& page)
+{
+  QList<QList<PlacedWord>> lines;
+  for (const PlacedWord& w : page.words) {
+    const auto line = std::find_if(lines.begin(), lines.end(),
+                                   [&](const QList<PlacedWord>& l) { return same_line(l.first().box, w.box); });
+    if (line == lines.end())
+      lines << QList<PlacedWord>{w};
+    else
+      *line << w;
+  }
+  for (QList<PlacedWord>& line : lines)
+    std::sort(line.begin(), line.end(), [](const PlacedWord& a, const PlacedWord& b) { return a.box.left < b.box.left; });
+  return lines;
+}
+
 } // namespace
 
 QList<PageLayout> page_layouts(const QString& pdf_path)
@@ -127,18 +145,16 @@ QList<PhraseHit> find_phrase(const QList<PageLayout>& pages, const QString& phra
 {
   const QStringList wanted = phrase.simplified().split(u' ');
   QList<PhraseHit> hits;
-  for (const PageLayout& page : pages) {
-    const QList<PlacedWord>& words = page.words;
-    for (qsizetype i = 0; i + wanted.size() <= words.size(); ++i) {
-      qsizetype k = 0;
-      while (k < wanted.size() && words[i + k].text == wanted[k]
-             && (k == 0 || same_line(words[i + k].box, words[i].box)))
-        ++k;
-      if (k == wanted.size())
-        hits << PhraseHit{page.number, {words[i].box.left, words[i].box.top, words[i + k - 1].box.right,
-                                        words[i].box.bottom}};
-    }
-  }
+  for (const PageLayout& page : pages)
+    for (const QList<PlacedWord>& line : text_lines(page))
+      for (qsizetype i = 0; i + wanted.size() <= line.size(); ++i) {
+        qsizetype k = 0;
+        while (k < wanted.size() && line[i + k].text == wanted[k])
+          ++k;
+        if (k == wanted.size())
+          hits << PhraseHit{page.number, {line[i].box.left, line[i].box.top, line[i + k - 1].box.right,
+                                          line[i].box.bottom}};
+      }
   return hits;
 }
 
