@@ -93,6 +93,18 @@ protected:
     EXPECT_LE(hits[0].box.bottom, band) << text.toStdString();
   }
 
+  // Lines 1 to `count` of the document: each one's value and amount once above the band, the
+  // first `per_page` on the first of the pages, the others on the next.
+  static void expect_numbered_lines(const QList<PageLayout>& pages, int count, double band, int per_page)
+  {
+    for (int n = 1; n <= count; ++n) {
+      expect_once_above(pages, value_of(n), band);
+      expect_once_above(pages, amount_of(n), band);
+    }
+    EXPECT_EQ(find_phrase(pages, amount_of(per_page))[0].page, pages[0].number);
+    EXPECT_EQ(find_phrase(pages, amount_of(per_page + 1))[0].page, pages[1].number);
+  }
+
   // The text stands once, on that page.
   static void expect_on_page(const QList<PageLayout>& pages, const QString& text, qsizetype page)
   {
@@ -116,12 +128,7 @@ TEST_F(LongDocuments, GstDeliveryNoteContinuesOnAFurtherPage)
 {
   const QList<PageLayout> pages = pages_of(print(QStringLiteral("F"), QStringLiteral("LF"), 1, 1));
   ASSERT_EQ(pages.size(), 2);
-  for (int n = 1; n <= 55; ++n) {
-    expect_once_above(pages, value_of(n), 16.0);
-    expect_once_above(pages, amount_of(n), 16.0);
-  }
-  EXPECT_EQ(find_phrase(pages, amount_of(33))[0].page, 1);
-  EXPECT_EQ(find_phrase(pages, amount_of(34))[0].page, 2);
+  expect_numbered_lines(pages, 55, 16.0, 33);
   expect_on_every_page(pages, QStringLiteral("Delivery Note No.:101/FLF/000001"));
   expect_on_every_page(pages, QStringLiteral("PRODUCT PACK SIZE .HSN Code."));
   expect_on_page(pages, QStringLiteral("Continued Page 2"), 1);
@@ -159,12 +166,7 @@ TEST_F(LongDocuments, PreGstWideNoteFitsThePageAndContinues)
   sign_in(8005, QStringLiteral("Brim Valetta Mocambique"));
   const QList<PageLayout> pages = pages_of(print_pre_gst(QStringLiteral("F"), QStringLiteral("LW"), 1, 1));
   ASSERT_EQ(pages.size(), 2);
-  for (int n = 1; n <= 45; ++n) {
-    expect_once_above(pages, value_of(n), 18.0);
-    expect_once_above(pages, amount_of(n), 18.0);
-  }
-  EXPECT_EQ(find_phrase(pages, amount_of(40))[0].page, 1);
-  EXPECT_EQ(find_phrase(pages, amount_of(41))[0].page, 2);
+  expect_numbered_lines(pages, 45, 18.0, 40);
   expect_on_every_page(pages, QStringLiteral(".IVA %. IVA . Value .Value"));
   expect_on_page(pages, QStringLiteral("Continued Page 2"), 1);
   // 90 cases; 45,000 + 1,035 of value, 22.50 of tax, 46,057.50 in all.
@@ -201,12 +203,7 @@ TEST_F(LongDocuments, TaxInvoiceContinuesOnAFurtherPage)
   ASSERT_EQ(pages.size(), 4);
   const QList<PageLayout> copy[] = {pages.mid(0, 2), pages.mid(2, 2)};
   for (const QList<PageLayout>& set : copy) {
-    for (int n = 1; n <= 35; ++n) {
-      expect_once_above(set, value_of(n), 18.0);
-      expect_once_above(set, amount_of(n), 18.0);
-    }
-    EXPECT_EQ(find_phrase(set, amount_of(30))[0].page, set[0].number);
-    EXPECT_EQ(find_phrase(set, amount_of(31))[0].page, set[1].number);
+    expect_numbered_lines(set, 35, 18.0, 30);
     expect_on_every_page(set, QStringLiteral("No Product Name Size M.R.P Quantity"));
     expect_on_page(set, QStringLiteral("Continued Page 2"), set[0].number);
     // 70 cases; 35,000 + 630 of goods and 17.50 of tax.
