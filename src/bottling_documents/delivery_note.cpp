@@ -13,7 +13,7 @@ namespace bottling_documents {
 namespace {
 
 // The item rows of the portrait page: 40 from below the header to above the totals line.
-constexpr LineBand kItemRows{6.1, 0.3, 17.8};
+constexpr LineBand kItemRows{0.3, 17.8};
 
 QString write_pre_gst_pdf(AppContext& ctx, const DocumentLines& lines, const HeaderSetting& setting,
                           const QString& fonts_folder)

@@ -15,7 +15,7 @@ namespace bottling_documents {
 namespace {
 
 // The item lines of the landscape page: 33 from below the header to above the total line.
-constexpr LineBand kItemLines{6.1, 0.3, 15.7};
+constexpr LineBand kItemLines{0.3, 15.7};
 
 struct NoteRun {
   AppContext& ctx;

@@ -23,11 +23,11 @@ void begin_document_pdf(DruvPDF& pdf, const QString& path, const QString& fonts_
 // the path, or nothing when the file could not be written.
 QString end_document_pdf(DruvPDF& pdf, const QString& path, bool print);
 
-// Where a document's lines run down its pages: the first at `first`, each next `step` lower, the
+// How a document's lines run down its pages from below the heading: each next `step` lower, the
 // last at `last` at most, clear of the band of the totals below. A document never prints a line
 // there: what does not fit goes on with the heading on a further page.
 struct LineBand {
-  double first, step, last;
+  double step, last;
 
   // Whether `count` lines, kept together, fit from `position` down.
   bool fits(double position, qsizetype count) const { return position + step * (count - 1) <= last + 1e-6; }
