@@ -66,7 +66,12 @@ QStringList delivery_header_text_lines(const AppContext& ctx, const DeliveryNote
 void delivery_header_gst_pdf(const AppContext& ctx, DruvPDF& pdf, const DeliveryNoteRow& row,
                              const HeaderSetting& setting);
 
-// The pre-GST delivery note's header on the portrait PDF page; leaves Courier bold 8 selected.
+// The pre-GST delivery note's item table (column headings, rows and totals) is set in Courier bold
+// of this size: its 132 columns then lie between the sides of the portrait page's frame.
+inline constexpr int kPreGstTableSize = 7;
+
+// The pre-GST delivery note's header on the portrait PDF page; leaves the item table's font
+// selected.
 void delivery_header_pdf(const AppContext& ctx, DruvPDF& pdf, const DeliveryNoteRow& row, const HeaderSetting& setting);
 
 // Where a header is written: the open PDF document (mode 1) or the open printer text file.

@@ -88,8 +88,9 @@ void delivery_header_pdf(const AppContext& ctx, DruvPDF& pdf, const DeliveryNote
         << PlacedText{0.4, 4.5, QStringLiteral("    T.I.N : ") + row.party_tin}
         << PlacedText{0.4, 4.8, QStringLiteral("     GST# : ") + row.party_gst_no};
   put_texts(pdf, 9, kBold, party);
+  put_texts(pdf, 8, kBold, pre_gst_transport(ctx, row));
   const QStringList headings = pre_gst_headings(wide_printer_text(row.kind, c.number));
-  put_texts(pdf, 8, kBold, pre_gst_transport(ctx, row) << PlacedText{0.4, 5.3, headings[0]} << PlacedText{0.4, 5.7, headings[1]});
+  put_texts(pdf, kPreGstTableSize, kBold, {{0.4, 5.3, headings[0]}, {0.4, 5.7, headings[1]}});
 }
 
 } // namespace bottling_documents

@@ -12,6 +12,9 @@ namespace bottling_documents {
 
 namespace {
 
+// The item rows of the portrait page: 40 from below the header to above the totals line.
+constexpr LineBand kItemRows{0.3, 17.8};
+
 QString write_pre_gst_pdf(AppContext& ctx, const DocumentLines& lines, const HeaderSetting& setting,
                           const QString& fonts_folder)
 {
@@ -21,21 +24,30 @@ QString write_pre_gst_pdf(AppContext& ctx, const DocumentLines& lines, const Hea
   DruvPDF pdf(ctx, fonts_folder);
   begin_document_pdf(pdf, path, fonts_folder, note_pdf_start(path, false));
   const int company = setting.company.number;
+  const bool wide = wide_printer_text(first.kind, company);
   DeliveryNoteTotals totals;
   RowSums sums;
   double position = 0;
   PRINT_DELIVERY_HEADER(ctx, position, first, setting, {&pdf, nullptr});
-  // One page: the rows run down from the header however many there are.
   for (qsizetype i = 0; i < lines.rows.size(); ++i) {
     const DeliveryNoteRow& row = lines.rows[i];
+    // A full page is ruled with the note that the document goes on in its totals line; the next
+    // page starts with the header.
+    if (!kItemRows.fits(position, 1)) {
+      put_texts(pdf, 8, kBold, {{0.4, 18.35, continued_page_text(ctx, pdf.PDFPageNumber() + 1)}});
+      DRAW_DELIVERY_GRID(pdf, wide);
+      pdf.PDFEndPage();
+      pdf.PDFNewPage();
+      PRINT_DELIVERY_HEADER(ctx, position, row, setting, {&pdf, nullptr});
+    }
     totals.add_quantities(row, company, NoteForm::PreGst);
     sums.add(row_amounts(row, NoteForm::PreGst), NoteForm::PreGst);
     pdf.PDFTextOut(pre_gst_item_row(ctx, row, lines.shown[i], company), 0.4, position);
-    position += 0.3;
+    position += kItemRows.step;
   }
   pdf.PDFTextOut(pre_gst_totals_line(ctx, last, totals, sums, setting.company), 0.4, 18.35);
   write_pre_gst_closing_pdf(ctx, pdf, first, last, totals, sums);
-  DRAW_DELIVERY_GRID(pdf);
+  DRAW_DELIVERY_GRID(pdf, wide);
   return end_document_pdf(pdf, path, note_printed(setting.duplicate));
 }
 

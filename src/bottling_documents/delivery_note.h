@@ -16,8 +16,9 @@ namespace bottling_documents {
 // pitch) and shows it: the PDF in the PDF reader and, unless it is a duplicate copy, on the
 // default printer; the printer text (the signed-in user's own file) through the viewer. A gate
 // pass asks for the approximate value of its goods through the context's user interface. The PDF
-// is one page: a note of more than 40 lines runs into its totals. Returns the written file's
-// path; empty when the document has no lines or the file could not be written.
+// holds 40 lines a page; a longer note goes on with the header on further pages, the last one
+// carrying the totals and closing blocks. Returns the written file's path; empty when the
+// document has no lines or the file could not be written.
 QString PRINT_DELIVERY_NOTE(AppContext& ctx, int company, const QString& kind, const QString& series, int number,
                             ReportViewer& viewer, int output_mode, int duplicate, const DeliveryNoteSetup& setup = {});
 

@@ -14,6 +14,9 @@ namespace bottling_documents {
 
 namespace {
 
+// The item lines of the landscape page: 33 from below the header to above the total line.
+constexpr LineBand kItemLines{0.3, 15.7};
+
 struct NoteRun {
   AppContext& ctx;
   const QList<DeliveryNoteRow>& rows;
@@ -30,6 +33,16 @@ struct NoteRun {
     if (position == 0 || position > 66)
       PRINT_DELIVERY_HEADER_GST(ctx, position, row, setting, out);
   }
+  // The page is full: it is ruled with the note that the document goes on in its total line, and
+  // the next page starts with the header.
+  void next_page(const DeliveryNoteRow& row, DruvPDF& pdf)
+  {
+    put_texts(pdf, 8, kBold, {{0.4, 16.25, continued_page_text(ctx, pdf.PDFPageNumber() + 1)}});
+    DRAW_DELIVERY_GRID_GST(pdf, company(), row.edt, row.kind);
+    pdf.PDFEndPage();
+    pdf.PDFNewPage();
+    PRINT_DELIVERY_HEADER_GST(ctx, position, row, setting, {&pdf, nullptr});
+  }
 };
 
 QString write_pdf(NoteRun& run, const QString& fonts_folder)
@@ -45,9 +58,13 @@ QString write_pdf(NoteRun& run, const QString& fonts_folder)
       continue;
     const ItemValues values = value_line(row, run.setting.company);
     run.totals.add_values(values);
-    for (const QString& line : gst_item_lines(run.ctx, row, values)) {
+    // The lines of one document line (an empty's bottles and shells) stay on one page.
+    const QStringList lines = gst_item_lines(run.ctx, row, values);
+    if (!lines.isEmpty() && !kItemLines.fits(run.position, lines.size()))
+      run.next_page(row, pdf);
+    for (const QString& line : lines) {
       pdf.PDFTextOut(line, 0.4, run.position);
-      run.position += 0.3;
+      run.position += kItemLines.step;
     }
   }
   if (bottling::gst_era(run.company(), run.last().edt))

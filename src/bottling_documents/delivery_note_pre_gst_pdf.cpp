@@ -8,6 +8,8 @@
 #include "bottling/bottle_kinds.h"
 #include "pdf/druv_pdf.h"
 
+#include <span>
+
 namespace bottling_documents {
 
 using bottling::kind_in_set;
@@ -19,17 +21,44 @@ struct Rule {
   double x1, y1, x2, y2;
 };
 
-// In drawing order: the header's rules, the column rules of the item table (their short rules
-// under the GOOD, BROKEN, REJECT and SHT/EXC headings), the totals band and the footer's rules.
-constexpr Rule kPreGstRules[] = {
-  {0.3, 1.9, 20.7, 1.9},      {0.3, 2.5, 20.7, 2.5},      {10.5, 2.5, 10.5, 5},       {0.3, 5, 20.7, 5},
-  {0.3, 5.8, 20.7, 5.8},      {4.9, 5, 4.9, 20.1},        {4.9, 5.45, 8.25, 5.45},    {6.08, 5.45, 6.08, 20.1},
-  {7.26, 5.45, 7.26, 20.1},   {8.27, 5, 8.27, 20.1},      {9.13, 5, 9.13, 18.5},      {9.98, 5, 9.98, 18.5},
-  {9.98, 5.45, 15.06, 5.45},  {10.82, 5.45, 10.82, 18.5}, {11.66, 5, 11.66, 18.5},    {12.68, 5.45, 12.68, 18.5},
-  {13.7, 5, 13.7, 18.5},      {14.38, 5.45, 14.38, 18.5}, {15.06, 5, 15.06, 18.5},    {16.23, 5, 16.23, 18.5},
-  {17.1, 5, 17.1, 18.5},      {0.3, 18, 20.7, 18},        {0.3, 18.5, 20.7, 18.5},    {0.3, 20.1, 20.7, 20.1},
-  {0.3, 25, 20.7, 25},
+// A column rule of the item table: down the middle of the separating column (counted from 0) of
+// the heading lines, from `top` to `bottom`.
+struct ColumnRule {
+  int column;
+  double top, bottom;
 };
+
+// The header's rules, in drawing order.
+constexpr Rule kHeaderRules[] = {
+  {0.3, 1.9, 20.7, 1.9}, {0.3, 2.5, 20.7, 2.5}, {10.5, 2.5, 10.5, 5}, {0.3, 5, 20.7, 5}, {0.3, 5.8, 20.7, 5.8},
+};
+
+// The columns both layouts share, up to the shortage and excess: goods, leak, burst, broken and
+// rejected bottles and shells.
+constexpr ColumnRule kSharedColumns[] = {
+  {26, 5, 20.1},  {33, 5.45, 20.1}, {40, 5.45, 20.1}, {46, 5, 20.1},  {51, 5, 18.5},   {56, 5, 18.5}, {61, 5.45, 18.5},
+  {66, 5, 18.5},  {72, 5.45, 18.5}, {78, 5, 18.5},    {82, 5.45, 18.5}, {86, 5, 18.5},
+};
+// The narrow layout's expiry and open bottles before the remarks; the wide layout's open bottles,
+// value, tax percentage, tax, total and empties.
+constexpr ColumnRule kNarrowColumns[] = {{93, 5, 18.5}, {98, 5, 18.5}};
+constexpr ColumnRule kWideColumns[] = {{91, 5, 18.5}, {100, 5, 18.5}, {106, 5, 18.5}, {114, 5, 18.5}, {125, 5, 18.5}};
+
+// The totals band and the footer.
+constexpr Rule kBandRules[] = {{0.3, 18, 20.7, 18}, {0.3, 18.5, 20.7, 18.5}, {0.3, 20.1, 20.7, 20.1}, {0.3, 25, 20.7, 25}};
+
+// The x of the middle of a column of the item table, which starts at x 0.4.
+double column_x(int column)
+{
+  const double advance = kPreGstTableSize * 0.6 * 2.54 / 72;
+  return 0.4 + (column + 0.5) * advance;
+}
+
+void draw_columns(DruvPDF& pdf, std::span<const ColumnRule> rules)
+{
+  for (const ColumnRule& r : rules)
+    pdf.PDFDrawLine(column_x(r.column), r.top, column_x(r.column), r.bottom);
+}
 
 bool gate_pass(const QString& kind)
 {
@@ -59,12 +88,11 @@ void write_pre_gst_closing_pdf(AppContext& ctx, DruvPDF& pdf, const DeliveryNote
       put_texts(pdf, 11, kBold,
                 {{8.5, 19.4, QStringLiteral("APPROX VALUE OF GOODS Rs.") + cell(ctx, ask_approximate_value(ctx), 10, 2)}});
   } else {
-    QList<PlacedText> texts;
     if (kind_in_set(last.kind, "IJPR"))
-      texts << PlacedText{0.8, 18.8, liquid_value_line(ctx, sums.total, totals.emptyamt)};
+      put_texts(pdf, 8, kBold, {{0.8, 18.8, liquid_value_line(ctx, sums.total, totals.emptyamt)}});
+    // The box's figures stand in the item table's columns, in its type, below the value line.
     if (!kind_in_set(last.kind, "IJ"))
-      texts << shortage_box(ctx, first, totals, {0.4, 19, 19.8, 26});
-    put_texts(pdf, 8, kBold, texts);
+      put_texts(pdf, kPreGstTableSize, kBold, shortage_box(ctx, first, totals, {0.4, 19.2, 19.8, 26}));
   }
   put_texts(pdf, 14, kBold, {{9, 20.6, QStringLiteral("Remarks")}});
   QList<PlacedText> lines;
@@ -74,10 +102,20 @@ void write_pre_gst_closing_pdf(AppContext& ctx, DruvPDF& pdf, const DeliveryNote
   put_texts(pdf, 12, kBold, lines);
 }
 
-void DRAW_DELIVERY_GRID(DruvPDF& pdf)
+void DRAW_DELIVERY_GRID(DruvPDF& pdf, bool wide)
 {
   pdf.PDFSetLineWidth(0.04);
-  for (const Rule& r : kPreGstRules)
+  for (const Rule& r : kHeaderRules)
+    pdf.PDFDrawLine(r.x1, r.y1, r.x2, r.y2);
+  // The short rules under the GOOD heading and under the BROKEN, REJECT and SHT/EXC headings.
+  pdf.PDFDrawLine(column_x(26), 5.45, column_x(46), 5.45);
+  pdf.PDFDrawLine(column_x(56), 5.45, column_x(86), 5.45);
+  draw_columns(pdf, kSharedColumns);
+  if (wide)
+    draw_columns(pdf, kWideColumns);
+  else
+    draw_columns(pdf, kNarrowColumns);
+  for (const Rule& r : kBandRules)
     pdf.PDFDrawLine(r.x1, r.y1, r.x2, r.y2);
   pdf.PDFDrawRectangle(0.3, 0.6, 20.4, 28.5);
   reset_pen(pdf);

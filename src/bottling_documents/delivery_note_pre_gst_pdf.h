@@ -21,13 +21,14 @@ QString pre_gst_item_row(const AppContext& ctx, const DeliveryNoteRow& row, cons
 QString pre_gst_totals_line(const AppContext& ctx, const DeliveryNoteRow& last, const DeliveryNoteTotals& totals,
                             const RowSums& sums, const DeliveryNoteCompany& company);
 
-// The value lines and box of the document's direction and kind, then the footer. A gate pass
-// asks the user for the approximate value of its goods.
+// The value lines and box of the document's direction and kind, then the footer, on the last page.
+// A gate pass asks the user for the approximate value of its goods.
 void write_pre_gst_closing_pdf(AppContext& ctx, DruvPDF& pdf, const DeliveryNoteRow& first,
                                const DeliveryNoteRow& last, const DeliveryNoteTotals& totals, const RowSums& sums);
 
-// Rules the portrait page: the same lines for every kind and layout, then the frame. Called once,
-// after every text and before the document is ended; leaves thin black lines set.
-void DRAW_DELIVERY_GRID(DruvPDF& pdf);
+// Rules the portrait page: the header's rules, the column rules of the item table's layout (wide
+// or narrow), the rules of the totals band and footer, then the frame. Called once a page, after
+// every text of the page; leaves the writer's standard pen set.
+void DRAW_DELIVERY_GRID(DruvPDF& pdf, bool wide);
 
 } // namespace bottling_documents

@@ -133,7 +133,9 @@ void DeliveryNoteTotals::add_quantities(const DeliveryNoteRow& r, int company, N
     bottles += r.bottle;
     shells += r.shell;
   }
-  case_bottles += r.complete * r.pack();
+  PackCount& count = counted_by_pack[std::llround(r.pack())];
+  count.bottles += r.complete * r.pack() + r.bottle + r.brkbot + r.leak + r.burst + r.rejbot + r.openbs;
+  count.shells += r.complete + r.shell + r.brkcas + r.rejcas;
   leak += r.leak;
   burst += r.burst;
   brkbot += r.brkbot;
@@ -191,8 +193,10 @@ ShortageExcess shortage_and_excess(const DeliveryNoteTotals& t, const DeliveryNo
   const auto whole = [](double x) { return std::llround(x); };
   const long long pack = whole(first.pack());
   ShortageExcess s;
-  s.counted = normalise_count(whole(t.case_bottles + t.bottles + t.brkbot + t.leak + t.burst + t.rejbot + t.openbs),
-                              whole(t.cases + t.shells + t.brkcas + t.rejcas), pack);
+  for (auto it = t.counted_by_pack.cbegin(); it != t.counted_by_pack.cend(); ++it) {
+    const CaseCount c = normalise_count(whole(it->bottles), whole(it->shells), it.key());
+    s.counted = {s.counted.cases + c.cases, s.counted.bottles + c.bottles, s.counted.shells + c.shells};
+  }
   s.declared = normalise_count(whole(first.boc + pack * first.fuc), whole(first.cac + first.fuc), pack);
   const auto over = [](long long a, long long b) { return a > b ? a - b : 0; };
   s.shortage = {over(s.declared.cases, s.counted.cases), over(s.declared.bottles, s.counted.bottles),

@@ -3,6 +3,7 @@
 #include "bottling_documents/delivery_note_data.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 
 // The value of each line of a GST delivery note, the document's totals, and the comparison of
@@ -36,9 +37,16 @@ struct ItemValues {
 // SGST with CGST and IGST on empties.
 ItemValues value_line(const DeliveryNoteRow& row, const DeliveryNoteCompany& company);
 
+// What was counted of one pack size: its bottles (the full cases as their bottles, the loose ones
+// and those broken, leaking, burst, rejected or open) and its shells (full, spare, broken and
+// rejected).
+struct PackCount {
+  double bottles = 0, shells = 0;
+};
+
 struct DeliveryNoteTotals {
   double cases = 0, bottles = 0, shells = 0;
-  double case_bottles = 0; // the bottles of the full cases, each case by its own pack
+  QMap<long long, PackCount> counted_by_pack; // by bottles a case
   double leak = 0, burst = 0, brkbot = 0, brkcas = 0, rejbot = 0, rejcas = 0, expbot = 0, openbs = 0;
   double emptyamt = 0;
   double taxable = 0, sgst = 0, cgst = 0, igst = 0, cess = 0, tcs = 0;
@@ -78,8 +86,9 @@ struct ShortageExcess {
   CaseCount counted, declared, shortage, excess;
 };
 
-// The quantity on the party's challan (first line) against the quantity counted; a case holds
-// the product's own number of bottles.
+// The quantity on the party's challan (first line) against the quantity counted. A case holds its
+// own pack's number of bottles: each pack size counted makes its own cases, and the challan's
+// loose bottles are reckoned in the first line's pack.
 ShortageExcess shortage_and_excess(const DeliveryNoteTotals& totals, const DeliveryNoteRow& first);
 
 } // namespace bottling_documents

@@ -1,6 +1,7 @@
 #include "bottling_documents/document_pdf.h"
 
 #include "common/settings_files.h"
+#include "common/texts.h"
 #include "pdf/druv_pdf.h"
 
 namespace bottling_documents {
@@ -26,6 +27,11 @@ QString end_document_pdf(DruvPDF& pdf, const QString& path, bool print)
   if (print)
     pdf.PDFPrint(QString());
   return path;
+}
+
+QString continued_page_text(const AppContext& ctx, int next_page)
+{
+  return GET_TEXT(ctx, 5734, QStringLiteral("Continued Page ")) + QString::number(next_page);
 }
 
 } // namespace bottling_documents

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+struct AppContext;
 class DruvPDF;
 
 namespace bottling_documents {
@@ -21,5 +22,18 @@ void begin_document_pdf(DruvPDF& pdf, const QString& path, const QString& fonts_
 // Ends the document (which shows it when asked at the start) and prints it when `print`. Returns
 // the path, or nothing when the file could not be written.
 QString end_document_pdf(DruvPDF& pdf, const QString& path, bool print);
+
+// How a document's lines run down its pages from below the heading: each next `step` lower, the
+// last at `last` at most, clear of the band of the totals below. A document never prints a line
+// there: what does not fit goes on with the heading on a further page.
+struct LineBand {
+  double step, last;
+
+  // Whether `count` lines, kept together, fit from `position` down.
+  bool fits(double position, qsizetype count) const { return position + step * (count - 1) <= last + 1e-6; }
+};
+
+// The note on a page whose lines go on: "Continued Page " and the next page's number.
+QString continued_page_text(const AppContext& ctx, int next_page);
 
 } // namespace bottling_documents

@@ -21,6 +21,12 @@ namespace {
 
 constexpr int kInvoiceRegular = 0;
 constexpr int kInvoiceBold = 2;
+// The lines a page holds between its column headings and its totals.
+constexpr int kLinesAPage = 30;
+// The copy label stands at the right end of the title's line, clear of the title, ending at the
+// frame's right side: 18 characters of Courier 12.
+constexpr int kCopyLabelWidth = 18;
+constexpr double kCopyLabelX = 20.7 - kCopyLabelWidth * 12 * 0.6 * 2.54 / 72;
 
 // The printed lines' sums; the same on every copy.
 struct InvoiceTotals {
@@ -45,7 +51,7 @@ InvoiceTotals invoice_totals(const QList<InvoiceLine>& lines)
     t.goods += l.filledamt.value_or(0);
     t.freight_in += l.frtinamt;
     t.discount += l.discountam.value_or(0);
-    t.tax += l.lstamt + l.cstamt;
+    t.tax += l.taxes();
     t.line_totals += l.line_total();
     t.freight += l.frtamt;
     t.empties += l.emptyamt;
@@ -104,7 +110,7 @@ QString body_line(const AppContext& ctx, const InvoiceLine& l, int serial, bool 
     optional_cell(ctx, l.discount, 8, 2),
     optional_cell(ctx, l.discountam, 8, 2),
     cell(ctx, sampling ? 0 : l.tax_pcnt, 5, 2),
-    cell(ctx, l.lstamt + l.cstamt, 8, 2),
+    cell(ctx, l.taxes(), 8, 2),
     cell(ctx, quantity != 0 ? l.line_total() / quantity : 0, 8, 2),
     cell(ctx, l.line_total(), 10, 2),
   };
@@ -122,7 +128,7 @@ QList<InvoiceText> header_texts(const AppContext& ctx, const InvoiceDocument& do
                                                   : QStringLiteral("TAX INVOICE"),
                                   52, QStringLiteral("C"))};
   if (s.print)
-    texts << InvoiceText{12, kInvoiceBold, 7.01, 0.45, copy_label(copy)};
+    texts << InvoiceText{12, kInvoiceBold, kCopyLabelX, 0.45, ALIGN_TEXT(copy_label(copy), kCopyLabelWidth, QStringLiteral("R"))};
   texts << InvoiceText{12, kInvoiceBold, 0.8, 2.3 + b, number_label(ctx, s)};
   if (other_country && !s.print)
     texts << InvoiceText{12, kInvoiceBold, 9.4, 2.3 + b, QStringLiteral("(Duplicate)")};
@@ -163,29 +169,49 @@ QList<InvoiceText> header_texts(const AppContext& ctx, const InvoiceDocument& do
   return texts;
 }
 
-QList<InvoiceText> body_texts(const AppContext& ctx, const InvoiceDocument& doc, const InvoiceSetting& s)
+// The printed lines of the document: those of cases or loose bottles.
+QList<InvoiceLine> printed_lines(const InvoiceDocument& doc)
+{
+  QList<InvoiceLine> lines;
+  for (const InvoiceLine& l : doc.lines)
+    if (printed_line(l))
+      lines << l;
+  return lines;
+}
+
+// The page's share of the printed lines, each with its serial number over the whole document.
+QList<InvoiceText> line_texts(const AppContext& ctx, const InvoiceDocument& doc, const InvoiceSetting& s, int page)
 {
   const double b = invoice_offset(s.company);
+  const QList<InvoiceLine> lines = printed_lines(doc);
   QList<InvoiceText> texts;
-  int serial = 0;
-  for (const InvoiceLine& l : doc.lines)
-    if (printed_line(l)) {
-      ++serial;
-      texts << InvoiceText{7, kInvoiceRegular, 0.8, 5.7 + 0.4 * serial + b, body_line(ctx, l, serial, s.kind == u"U")};
-    }
+  for (int row = 1; row <= kLinesAPage; ++row) {
+    const int serial = page * kLinesAPage + row;
+    if (serial > lines.size())
+      break;
+    texts << InvoiceText{7, kInvoiceRegular, 0.8, 5.7 + 0.4 * row + b,
+                         body_line(ctx, lines[serial - 1], serial, s.kind == u"U")};
+  }
+  return texts;
+}
+
+QList<InvoiceText> totals_texts(const AppContext& ctx, const InvoiceDocument& doc, const InvoiceSetting& s)
+{
+  const double b = invoice_offset(s.company);
   const InvoiceTotals t = invoice_totals(doc.lines);
   const InvoiceLine& l = doc.lines.first();
   const QString carrier = l.transporter_name.isEmpty() ? l.transport : l.transporter_name;
-  texts << InvoiceText{7, kInvoiceRegular, 0.8, 18.35 + b,
-                       blanks(47) + cell(ctx, t.cases, 8, 2) + u' ' + cell(ctx, t.goods, 21, 2) + u' '
-                         + cell(ctx, t.discount, 17, 2) + u' ' + cell(ctx, t.tax, 14, 2) + u' ' + blanks(8) + u' '
-                         + cell(ctx, t.line_totals, 10, 2)}
-        << InvoiceText{7, kInvoiceRegular, 0.8, 18.8 + b, blanks(120) + cell(ctx, t.freight + t.freight_in, 10, 2)}
-        << InvoiceText{7, kInvoiceRegular, 0.8, 19.2 + b, blanks(120) + cell(ctx, t.grand_total(), 10, 2)}
-        << InvoiceText{7, kInvoiceRegular, 1, 18.8 + b, blanks(19) + cell(ctx, l.driver, 40) + blanks(18) + l.mode}
-        << InvoiceText{7, kInvoiceRegular, 1, 19.2 + b, blanks(19) + cell(ctx, carrier, 40) + blanks(18) + l.vehno}
-        << InvoiceText{7, kInvoiceRegular, 3, 19.6 + b, l.ftype} << InvoiceText{7, kInvoiceRegular, 3, 19.9 + b, l.form};
-  return texts;
+  return {
+    {7, kInvoiceRegular, 0.8, 18.35 + b,
+     blanks(47) + cell(ctx, t.cases, 8, 2) + u' ' + cell(ctx, t.goods, 21, 2) + u' ' + cell(ctx, t.discount, 17, 2) + u' '
+       + cell(ctx, t.tax, 14, 2) + u' ' + blanks(8) + u' ' + cell(ctx, t.line_totals, 10, 2)},
+    {7, kInvoiceRegular, 0.8, 18.8 + b, blanks(120) + cell(ctx, t.freight + t.freight_in, 10, 2)},
+    {7, kInvoiceRegular, 0.8, 19.2 + b, blanks(120) + cell(ctx, t.grand_total(), 10, 2)},
+    {7, kInvoiceRegular, 1, 18.8 + b, blanks(19) + cell(ctx, l.driver, 40) + blanks(18) + l.mode},
+    {7, kInvoiceRegular, 1, 19.2 + b, blanks(19) + cell(ctx, carrier, 40) + blanks(18) + l.vehno},
+    {7, kInvoiceRegular, 3, 19.6 + b, l.ftype},
+    {7, kInvoiceRegular, 3, 19.9 + b, l.form},
+  };
 }
 
 QList<InvoiceText> footer_texts(const AppContext& ctx, const InvoiceDocument& doc, const InvoiceSetting& s)
@@ -232,9 +258,9 @@ void draw_invoice_page(DruvPDF& pdf, const QList<InvoiceText>& texts, const QStr
   for (qsizetype i = 0; i < texts.size(); ++i) {
     pdf.PDFSetFont(1, texts[i].size, texts[i].style);
     pdf.PDFTextOut(texts[i].text, texts[i].x, texts[i].y);
-    // The letterhead lies under the title and over everything else.
+    // The letterhead fills the band between the title's line and the frame.
     if (i == 0 && !letterhead.isEmpty())
-      pdf.PDFImage(letterhead, 0.01, 0.1, 21, 1.7 + invoice_offset(company));
+      pdf.PDFImage(letterhead, 0.01, 0.6, 21, 1.2 + invoice_offset(company));
   }
   pdf.PDFSetLineWidth(0.04);
   for (const InvoiceRule& r : invoice_rules(company))
@@ -257,10 +283,19 @@ double invoice_offset(int company)
   return company == 9017 ? 1.5 : 0;
 }
 
-QList<InvoiceText> invoice_page_texts(const AppContext& ctx, const InvoiceDocument& doc, const InvoiceSetting& s,
-                                      int copy)
+int invoice_pages(const InvoiceDocument& doc)
 {
-  return header_texts(ctx, doc, s, copy) + body_texts(ctx, doc, s) + footer_texts(ctx, doc, s);
+  const qsizetype lines = printed_lines(doc).size();
+  return std::max(1, static_cast<int>((lines + kLinesAPage - 1) / kLinesAPage));
+}
+
+QList<InvoiceText> invoice_page_texts(const AppContext& ctx, const InvoiceDocument& doc, const InvoiceSetting& s,
+                                      int copy, int page)
+{
+  QList<InvoiceText> texts = header_texts(ctx, doc, s, copy) + line_texts(ctx, doc, s, page);
+  if (page + 1 < invoice_pages(doc))
+    return texts << InvoiceText{8, kInvoiceBold, 0.8, 18.35 + invoice_offset(s.company), continued_page_text(ctx, page + 2)};
+  return texts + totals_texts(ctx, doc, s) + footer_texts(ctx, doc, s);
 }
 
 QList<InvoiceRule> invoice_rules(int company)
@@ -314,15 +349,16 @@ QString PRINT_TAX_INVOICE(AppContext& ctx, const QString& kind, const QString& s
                         + GET_TEXT(ctx, 1510, QStringLiteral("Invoice - ")) + series + QStringLiteral(" - ")
                         + QString::number(number);
   begin_document_pdf(pdf, path, fonts_folder, {title, shown_after_writing(company, print), false});
-  for (int copy = 0; copy < std::max(copies, 1); ++copy) {
-    if (copy > 0) {
-      pdf.PDFEndPage();
-      reset_pen(pdf);
-      pdf.PDFNewPage();
+  for (int copy = 0; copy < std::max(copies, 1); ++copy)
+    for (int page = 0; page < invoice_pages(doc); ++page) {
+      if (copy > 0 || page > 0) {
+        pdf.PDFEndPage();
+        reset_pen(pdf);
+        pdf.PDFNewPage();
+      }
+      draw_invoice_page(pdf, invoice_page_texts(ctx, doc, setting, copy, page),
+                        QFileInfo::exists(picture) ? picture : QString(), company);
     }
-    draw_invoice_page(pdf, invoice_page_texts(ctx, doc, setting, copy), QFileInfo::exists(picture) ? picture : QString(),
-                      company);
-  }
   return end_document_pdf(pdf, path, company > 8000 && print);
 }
 

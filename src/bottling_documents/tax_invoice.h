@@ -8,8 +8,8 @@
 struct AppContext;
 
 // The tax invoice of a bottling document (its number label reading "Credit Note" for a sale
-// return or a negative amount) and the sampling challan of free samples: a portrait PDF, one page
-// per copy.
+// return or a negative amount) and the sampling challan of free samples: a portrait PDF, one set
+// of pages per copy.
 
 namespace bottling_documents {
 
@@ -33,9 +33,14 @@ struct InvoiceText {
 // One company's letterhead is taller: everything from the number line down moves by this much.
 double invoice_offset(int company);
 
-// The texts of copy `copy` (0 first) in drawing order; the letterhead goes after the first.
+// The pages of one copy: 30 lines a page, each page with the heading and the column titles; the
+// last carries the totals and the closing blocks, the others a note that the copy goes on.
+int invoice_pages(const InvoiceDocument& doc);
+
+// The texts of page `page` (0 first) of copy `copy` (0 first) in drawing order; the letterhead
+// goes after the first.
 QList<InvoiceText> invoice_page_texts(const AppContext& ctx, const InvoiceDocument& doc, const InvoiceSetting& setting,
-                                      int copy);
+                                      int copy, int page = 0);
 
 // The rules of the page, in drawing order (each from x1, y1 to x2, y2), and the frame.
 struct InvoiceRule {
@@ -43,9 +48,9 @@ struct InvoiceRule {
 };
 QList<InvoiceRule> invoice_rules(int company);
 
-// Prints the document of the signed-in company: one page per copy (a single unlabelled page when
-// print is False, which sets copies to 1), shown in the PDF reader and, for the other country's
-// companies when printed, sent to the printer. A letterhead that is not there is left out.
+// Prints the document of the signed-in company: one set of pages per copy (a single unlabelled
+// set when print is False, which sets copies to 1), shown in the PDF reader and, for the other
+// country's companies when printed, sent to the printer. A letterhead that is not there is left out.
 // Returns the PDF's path; empty when there is no such document or the file was not written.
 QString PRINT_TAX_INVOICE(AppContext& ctx, const QString& kind, const QString& series, int number, bool& print,
                           int& copies, double amount, const QString& fonts_folder = {});

@@ -20,7 +20,8 @@ const db::RecordMap<L>& invoice_line_map()
     m.column("edpack", &L::edpack).column("mrp", &L::mrp).column("complete", &L::complete).column("bottle", &L::bottle);
     m.column("filledrate", &L::filledrate).column("filledamt", &L::filledamt).column("discount", &L::discount);
     m.column("discountam", &L::discountam).column("frtinamt", &L::frtinamt).column("frtamt", &L::frtamt);
-    m.column("lstamt", &L::lstamt).column("cstamt", &L::cstamt).column("emptyamt", &L::emptyamt);
+    m.column("lstamt", &L::lstamt).column("cstamt", &L::cstamt).column("othertaxamt", &L::othertaxamt);
+    m.column("taxcessamt", &L::taxcessamt).column("emptyamt", &L::emptyamt);
     m.column("tax_pcnt", &L::tax_pcnt).column("driver", &L::driver).column("mode", &L::mode);
     m.column("vehno", &L::vehno).column("ftype", &L::ftype).column("form", &L::form).column("currency", &L::currency);
     return m;
@@ -46,8 +47,9 @@ const char* const kInvoiceQuery =
   "SELECT b.series, b.sn, b.edt, b.etm, b.party, b.billto, b.transport, "
   "CASE WHEN b.fill_empty = 'C' THEN '' ELSE COALESCE(t.acname, '') END AS transporter_name, b.prod, b.pack, b.edpack, "
   "b.mrp, b.complete, b.bottle, b.filledrate, b.filledamt, b.discount, b.discountam, b.frtinamt, b.frtamt, b.lstamt, "
-  "b.cstamt, b.emptyamt, COALESCE(b.cst, 0) + COALESCE(b.lst, 0) AS tax_pcnt, b.driver, b.mode, b.vehno, b.ftype, "
-  "b.form, b.currency "
+  "b.cstamt, b.othertaxamt, b.taxcessamt, b.emptyamt, "
+  "COALESCE(b.cst, 0) + COALESCE(b.lst, 0) + COALESCE(b.othertax, 0) + COALESCE(b.taxcess, 0) AS tax_pcnt, "
+  "b.driver, b.mode, b.vehno, b.ftype, b.form, b.currency "
   "FROM bottle b JOIN acname a ON a.mcode = b.party LEFT JOIN acname t ON t.mcode = b.transport "
   "WHERE b.company = $1 AND b.fill_empty = $2 AND b.series = $3 AND b.sn = $4 ORDER BY b.rowpos";
 

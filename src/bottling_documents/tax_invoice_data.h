@@ -27,19 +27,19 @@ struct InvoiceLine {
   std::optional<double> pack, edpack, mrp;
   double complete = 0, bottle = 0;
   std::optional<double> filledrate, filledamt, discount, discountam;
-  double frtinamt = 0, frtamt = 0, lstamt = 0, cstamt = 0, emptyamt = 0;
-  double tax_pcnt = 0; // the line's two sales-tax rates added
+  // The taxes: the two sales taxes before GST; SGST, CGST, IGST and cess in its era.
+  double frtinamt = 0, frtamt = 0, lstamt = 0, cstamt = 0, othertaxamt = 0, taxcessamt = 0, emptyamt = 0;
+  double tax_pcnt = 0; // the line's tax rates added
   QString driver, mode, vehno, ftype, form, currency;
 
   // Bottles a case; a missing or zero pack counts as one bottle a case.
   double bottles_a_case() const { return pack.value_or(0) > 0 ? *pack : 1; }
   // Whole cases and loose bottles as cases.
   double quantity() const { return complete + bottle / bottles_a_case(); }
+  // Every tax of the line.
+  double taxes() const { return lstamt + cstamt + othertaxamt + taxcessamt; }
   // Goods and freight in the line, the discount off and the taxes on.
-  double line_total() const
-  {
-    return filledamt.value_or(0) + frtinamt - discountam.value_or(0) + lstamt + cstamt;
-  }
+  double line_total() const { return filledamt.value_or(0) + frtinamt - discountam.value_or(0) + taxes(); }
 };
 
 // A party as the invoice prints it: name, address and its tax numbers.

@@ -17,27 +17,28 @@ struct Words {
   std::array<const char*, 4> groups;  // thousand, million, billion, trillion
   const char* cents_join;
   const char* closing;
+  const char* minus;                  // before the words of a negative amount
 };
 
 const Words kEnglish{
   {"", "One ", "Two ", "Three ", "Four ", "Five ", "Six ", "Seven ", "Eight ", "Nine ", "Ten ", "Eleven ",
    "Twelve ", "Thirteen ", "Fourteen ", "Fifteen ", "Sixteen ", "Seventeen ", "Eighteen ", "Nineteen "},
   {"", "", "Twenty ", "Thirty ", "Forty ", "Fifty ", "Sixty ", "Seventy ", "Eighty ", "Ninety "},
-  "Hundred ", "Hundred ", {"Thousand ", "Million ", "Billion ", "Trillion "}, "& ", "Only"};
+  "Hundred ", "Hundred ", {"Thousand ", "Million ", "Billion ", "Trillion "}, "& ", "Only", "Minus "};
 
 const Words kFrench{
   {"", "Un ", "Duex ", "Trois ", "Quatre ", "Cinq ", "Six ", "Sept ", "Huit ", "Neuf ", "Dix ", "Onze ",
    "Douze ", "Treize ", "Quatorze ", "Quinze ", "Seize ", "Dix-sept ", "Dix-huit ", "Dix-neuf "},
   {"", "", "Vingt ", "Trente ", "Quarante ", "Cinquante ", "Soixante ", "Soixante dix ", "Quatre-vingt ",
    "Quatre-vingt dix "},
-  "Cent ", "Cent ", {"Mille ", "Million ", "Milliard ", "Trillion "}, "& ", "Seulement"};
+  "Cent ", "Cent ", {"Mille ", "Million ", "Milliard ", "Trillion "}, "& ", "Seulement", "Moins "};
 
 // Long scale, as written in the Portuguese-speaking variant: 10^9 is a thousand millions.
 const Words kPortuguese{
   {"", "UM ", "DOIS ", "TRÊS ", "QUATRO ", "CINCO ", "SEIS ", "SETE ", "OITO ", "NOVE ", "DEZ ", "ONZE ",
    "DOZE ", "TREZE ", "CATORZE ", "QUINZE ", "DEZASEIS ", "DEZASETE ", "DEZOITO ", "DEZANOVE "},
   {"", "", "VINTE ", "TRINTA ", "QUARENTA ", "CINQUENTA ", "SESSENTA ", "SETENTA ", "OITENTA ", "NOVENTA "},
-  "CENTOS ", "CEM ", {"MIL ", "MILHÃO ", "MIL MILHÕES ", "BILIÃO "}, "E ", "Apenas"};
+  "CENTOS ", "CEM ", {"MIL ", "MILHÃO ", "MIL MILHÕES ", "BILIÃO "}, "E ", "Apenas", "MENOS "};
 
 const char* const kIndianGroups[] = {"Arab ", "Crore ", "Lakh ", "Thousand "};
 const long long kIndianValues[] = {1'000'000'000LL, 10'000'000LL, 100'000LL, 1'000LL};
@@ -174,8 +175,12 @@ QString amount_in_words(double amount, const WordsForm& form, bool use_names, co
 {
   if (!std::isfinite(amount))
     throw std::invalid_argument("An amount that is not a number cannot be written in words");
-  if (amount < 0)
-    throw std::out_of_range("A negative amount cannot be written in words");
+  // A return keyed negative or an exchange is printed all the same: the minus word, then the words
+  // of the amount (nothing at all stays "NIL").
+  if (amount < 0) {
+    const QString words = amount_in_words(-amount, form, use_names, note_name, coin_name);
+    return words == u"NIL" ? words : QString::fromUtf8(words_of(form.language).minus) + words;
+  }
   // The largest group has a three-digit count at most: below 10^12 Indian, 10^15 international.
   if (amount >= (form.indian ? 1e12 : 1e15))
     throw std::out_of_range(QStringLiteral("The amount %1 is too large to be written in words")

@@ -20,9 +20,10 @@ struct WordsForm {
 WordsForm words_form(int company_number, const QString& language_name);
 
 // The words of the amount in that form, with the currency names and closing word when
-// use_names is set; "NIL" when nothing is written. Throws std::out_of_range for amounts the
-// form has no words for (negative, or beyond its largest group: 10^12 Indian, 10^15
-// international) and std::invalid_argument for NaN and infinities.
+// use_names is set; "NIL" when nothing is written; a negative amount is the minus word ("Minus",
+// "Moins", "MENOS") and the words of its size. Throws std::out_of_range for amounts the form has
+// no words for (beyond its largest group: 10^12 Indian, 10^15 international, either sign) and
+// std::invalid_argument for NaN and infinities.
 QString amount_in_words(double amount, const WordsForm& form, bool use_names, const QString& note_name,
                         const QString& coin_name);
 

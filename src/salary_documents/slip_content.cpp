@@ -148,10 +148,14 @@ SlipBuilder::SlipBuilder(AppContext& ctx, const SlipSettings& settings, SlipHead
 
 QString SlipBuilder::words(double amount)
 {
+  // A negative net payable is no pay to write out: the slip leaves its words blank and says so
+  // in its note.
+  if (amount < 0)
+    return {};
   try {
     return AMOUNT_IN_WORDS(ctx_, amount, true, note_name_, coin_name_);
   } catch (const std::out_of_range&) {
-    // A negative net payable has no words; the slip says so in its note.
+    // An amount beyond the largest group has no words either.
     return {};
   }
 }

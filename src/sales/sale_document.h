@@ -48,7 +48,9 @@ private:
 // account's name is not printed; a pin code is printed only when above 0.
 struct SaleParty : schema::Account {
   QString billto;                    // a separate bill-to account, empty when none
-  std::optional<QString> state_code; // none when the state is not in the states list
+  // none when the state is not in the states list; "0" when its row there has no code. A state
+  // listed twice takes the code one of its rows gives.
+  std::optional<QString> state_code;
 
   // The name as printed: the text before the first "{".
   QString printed_name() const { return acname.section(u'{', 0, 0); }

@@ -14,6 +14,8 @@ namespace sales {
 namespace {
 
 const QString kCashParty = QStringLiteral("A030401");
+// The column of the second party's "Code:" label on the state line, in both forms.
+constexpr int kSecondCodeLabel = 89;
 
 QString left(const QString& s, int width)
 {
@@ -63,12 +65,8 @@ QString SaleDocumentRun::write()
   start_row_ = 1;
   page_header();
   for (int row = start_row_; row < doc_.grid->Rows(); ++row) {
-    if (printed(row)) {
-      add_to_totals(row);
-      y_ += 0.4;
+    if (printed(row))
       write_line(row);
-      line_positions_ << y_;
-    }
     if (y_ > 23.5)
       page_break(row + 1);
   }
@@ -207,7 +205,9 @@ void SaleDocumentRun::party_values()
     text(centred(p.printed_name(), 80), 0.5, 5.5);
   } else {
     font(10, 0);
-    const bool values = is_gst() ? control_flag(ctx_, QStringLiteral("POS_SALE_PRINT_SHIP_TO")) : two_columns_;
+    // The GST form's transport values stand after their labels, where the company block stands
+    // when the labels are not printed.
+    const bool values = is_gst() ? control_flag(ctx_, QStringLiteral("POS_SALE_PRINT_TRANSPORT")) : two_columns_;
     const bool foreign_bill_to = (is_gst() ? bill_to_.country : p.country) != country;
     const struct {
       double y;
@@ -253,13 +253,19 @@ void SaleDocumentRun::identity_lines()
 {
   const QString country = company("COMP_COUNTRY").toString();
   auto identity = [&](const SaleParty& p) { return left(blanks(7) + (is_gst() ? p.gst_no : p.pan), 49); };
-  auto state = [&](const SaleParty& p) {
-    return left(blanks(7) + p.state + (p.country != country ? QStringLiteral(" - ") + p.country : QString()), 39)
-           + u' ' + blanks(5) + left(p.state_code.value_or(QString()), 10);
+  auto state = [&](const SaleParty& p, int width) {
+    return left(blanks(7) + p.state + (p.country != country ? QStringLiteral(" - ") + p.country : QString()), width);
   };
+  auto code = [&](const SaleParty& p, int width) { return left(p.state_code.value_or(QString()), width); };
   font(10, 0);
   text(identity(doc_.party) + (two_columns_ ? QStringLiteral(" ") + identity(bill_to_) : QString()), 0.3, 7.3);
-  text(state(doc_.party) + (two_columns_ ? state(bill_to_) : QString()), 0.3, 7.6);
+  // Each value under its own label: the second column's "State:" stands at 49 (GST) or 50 (VAT),
+  // both columns' "Code:" labels end five columns before their codes.
+  const int second = is_gst() ? 49 : 50;
+  QString states = state(doc_.party, 39) + u' ' + blanks(5) + code(doc_.party, two_columns_ ? second - 45 : 10);
+  if (two_columns_)
+    states += state(bill_to_, kSecondCodeLabel - second) + blanks(5) + code(bill_to_, 10);
+  text(states, 0.3, 7.6);
 }
 
 void SaleDocumentRun::page_break(int next_row)
@@ -275,13 +281,11 @@ void SaleDocumentRun::page_break(int next_row)
 
 void SaleDocumentRun::frame()
 {
-  // The GST form frames by the bill-to party, the VAT form by the party row; a party without a
-  // state code is framed as one of the company's own state.
-  const QString code = bill_to_.state_code.value_or(ctx_.STATE_CODE);
-  if (is_gst())
-    DRAW_SALE_FRAME_GST(ctx_, *pdf_, doc_.kind, line_positions_, code);
-  else
-    DRAW_SALE_FRAME_VAT(ctx_, *pdf_, doc_.kind, line_positions_, code);
+  // The GST form is ruled for the columns its table prints, so a bill-to party without a state code
+  // (an export) gets the IGST column lines. The VAT form frames by the party row, one without a
+  // state code as one of the company's own state.
+  const bool intra = is_gst() ? intra_state() : bill_to_.state_code.value_or(ctx_.STATE_CODE) == ctx_.STATE_CODE;
+  draw_sale_frame(ctx_, *pdf_, form_, doc_.kind, line_positions_, intra);
 }
 
 QString print_sale_document(AppContext& ctx, const SaleDocument& doc, DocumentForm form, const SaleDocumentOptions& options)

@@ -24,6 +24,15 @@ inline QString aligned(const QString& s, int width, const char* code)
   return ALIGN_TEXT(QString(s), width, QString::fromLatin1(code));
 }
 
+// One text row of a printed line: how far below the row before it stands, its size of Courier
+// (regular), its x and its text.
+struct LineRow {
+  double advance;
+  int size;
+  double x;
+  QString text;
+};
+
 struct RunningTotals {
   double quantity = 0, discount = 0, taxable = 0, sgst = 0, cgst = 0, igst = 0, cess = 0, vat = 0, grand = 0;
 };
@@ -50,9 +59,11 @@ private:
   bool printed(int row) const;
   void add_to_totals(int row);
   void write_line(int row);
-  void write_sale_line_gst(int row, bool intra);
-  void write_sale_line_vat(int row);
-  void write_serial_numbers(int row, int width, int last_line);
+  double lowest_line_row() const;
+  QList<LineRow> line_rows(int row) const;
+  QList<LineRow> sale_line_gst(int row, bool intra) const;
+  QList<LineRow> sale_line_vat(int row) const;
+  QList<LineRow> serial_number_rows(int row, int width, int last_line) const;
   double quantity_total() const;
   void delivery_totals();
   void production_receiver();

@@ -93,22 +93,45 @@ void SaleDocumentRun::add_to_totals(int row)
   }
 }
 
-void SaleDocumentRun::write_line(int row)
+QList<LineRow> SaleDocumentRun::line_rows(int row) const
 {
-  if (!is_sale_kind(doc_.kind)) {
-    font(10, 0);
-    text(num(row, 3, 0, QStringLiteral("-")) + u' ' + aligned(cell(row, doc_.item_column), 41, "L")
-           + num(cell_number(row, doc_.quantity_column), 9, 2, QStringLiteral("0")) + u' '
-           + aligned(cell(row, doc_.hsn_column), 8, "CR"),
-         0.27, y_);
-  } else if (is_gst()) {
-    write_sale_line_gst(row, intra_state());
-  } else {
-    write_sale_line_vat(row);
-  }
+  if (!is_sale_kind(doc_.kind))
+    return {{0.4, 10, 0.27,
+             num(row, 3, 0, QStringLiteral("-")) + u' ' + aligned(cell(row, doc_.item_column), 41, "L")
+               + num(cell_number(row, doc_.quantity_column), 9, 2, QStringLiteral("0")) + u' '
+               + aligned(cell(row, doc_.hsn_column), 8, "CR")}};
+  if (is_gst())
+    return sale_line_gst(row, intra_state());
+  return sale_line_vat(row);
 }
 
-void SaleDocumentRun::write_sale_line_gst(int row, bool intra)
+// A line is written whole on one page: when its last row would fall below the table, the page
+// breaks before it. Its rows are recorded by the last one, which the frame rules under.
+void SaleDocumentRun::write_line(int row)
+{
+  const QList<LineRow> rows = line_rows(row);
+  double depth = 0;
+  for (const LineRow& r : rows)
+    depth += r.advance;
+  if (!line_positions_.isEmpty() && y_ + depth > lowest_line_row())
+    page_break(row);
+  add_to_totals(row);
+  for (const LineRow& r : rows) {
+    y_ += r.advance;
+    font(r.size, 0);
+    text(r.text, r.x, y_);
+  }
+  line_positions_ << y_;
+}
+
+// The last row of a line stays clear of the band below the table: the totals of the sale kinds, the
+// total line of the other kinds.
+double SaleDocumentRun::lowest_line_row() const
+{
+  return is_sale_kind(doc_.kind) ? 25.15 : 24.3;
+}
+
+QList<LineRow> SaleDocumentRun::sale_line_gst(int row, bool intra) const
 {
   const int width = intra ? 21 : 30; // the description's width
   const int t = doc_.tax_column;
@@ -125,59 +148,55 @@ void SaleDocumentRun::write_sale_line_gst(int row, bool intra)
   for (int k : intra ? QList<int>{0, 2, 6} : QList<int>{4, 6})
     line += num(cell_number(row, t + k), 5, 1, zero) + num(cell_number(row, t + k + 1), amount_width, 2, zero);
   line += num(cell_number(row, doc_.total_column), intra ? 11 : 12, 2, dash);
-  font(8, 0);
-  text(line, 0.27, y_);
+  QList<LineRow> rows{{0.4, 8, 0.27, line}};
 
   const int length = static_cast<int>(desc.toString().size());
   const QList<int> continuation = intra ? QList<int>{20, 40, 60} : QList<int>{30, 60};
   for (qsizetype n = 0; n < continuation.size(); ++n) {
     if (length <= continuation[n])
       break;
-    y_ += !intra && n == 0 ? 0.4 : 0.3;
-    text(QStringLiteral("   ") + WRAP_LINE(desc, static_cast<int>(n) + 2, width), 0.27, y_);
+    rows << LineRow{!intra && n == 0 ? 0.4 : 0.3, 8, 0.27,
+                    QStringLiteral("   ") + WRAP_LINE(desc, static_cast<int>(n) + 2, width)};
   }
-  y_ += 0.4;
-  text((intra ? QStringLiteral("    HSN : ") : QStringLiteral("     HSN : ")) + cell(row, doc_.hsn_column), 0.27, y_);
-  write_serial_numbers(row, intra ? 24 : 40, intra ? 10 : 5);
+  rows << LineRow{0.4, 8, 0.27,
+                  (intra ? QStringLiteral("    HSN : ") : QStringLiteral("     HSN : ")) + cell(row, doc_.hsn_column)};
+  return rows + serial_number_rows(row, intra ? 24 : 40, intra ? 10 : 5);
 }
 
-void SaleDocumentRun::write_serial_numbers(int row, int width, int last_line)
+QList<LineRow> SaleDocumentRun::serial_number_rows(int row, int width, int last_line) const
 {
   const Value serials(cell(row, kSerialNumberColumn).trimmed());
+  QList<LineRow> rows;
   if (serials.toString().isEmpty())
-    return;
-  font(8, 0);
+    return rows;
   for (int n = 1; n <= last_line; ++n) {
     const QString piece = WRAP_LINE(serials, n, width);
     if (n > 1 && piece.trimmed().isEmpty())
       break;
-    y_ += n == 1 ? 0.4 : 0.3;
-    text(QStringLiteral("   ") + aligned(piece, width, "CR"), 0.4, y_);
+    rows << LineRow{n == 1 ? 0.4 : 0.3, 8, 0.4, QStringLiteral("   ") + aligned(piece, width, "CR")};
   }
+  return rows;
 }
 
-void SaleDocumentRun::write_sale_line_vat(int row)
+QList<LineRow> SaleDocumentRun::sale_line_vat(int row) const
 {
   const Value desc(description(row));
   const double quantity = cell_number(row, doc_.quantity_column);
   const double discount = cell_number(row, doc_.discount_column);
   const QString zero = QStringLiteral("0"), dash = QStringLiteral("-");
-  font(10, 0);
-  text(num(row, 2, 0, dash) + WRAP_LINE(desc, 1, 30) + num(cell_number(row, doc_.price_column), 8, 0, dash)
-         + num(quantity, 4, 0, zero) + num(cell_number(row, doc_.rate_column), 9, 2, zero) + num(discount, 9, 2, zero)
-         + num(quantity * cell_number(row, doc_.rate_column) - discount, 10, 2, zero)
-         + num(cell_number(row, doc_.tax_column), 4, 1, zero) + num(cell_number(row, doc_.tax_column + 1), 10, 2, zero)
-         + num(cell_number(row, doc_.total_column), 11, 2, dash),
-       0.27, y_);
+  QList<LineRow> rows{
+    {0.4, 10, 0.27,
+     num(row, 2, 0, dash) + WRAP_LINE(desc, 1, 30) + num(cell_number(row, doc_.price_column), 8, 0, dash)
+       + num(quantity, 4, 0, zero) + num(cell_number(row, doc_.rate_column), 9, 2, zero) + num(discount, 9, 2, zero)
+       + num(quantity * cell_number(row, doc_.rate_column) - discount, 10, 2, zero)
+       + num(cell_number(row, doc_.tax_column), 4, 1, zero) + num(cell_number(row, doc_.tax_column + 1), 10, 2, zero)
+       + num(cell_number(row, doc_.total_column), 11, 2, dash)}};
   const int length = static_cast<int>(desc.toString().size());
-  if (length > 30) {
-    y_ += 0.4;
-    text(QStringLiteral("  ") + WRAP_LINE(desc, 2, 30), 0.27, y_);
-  }
-  if (length > 60) {
-    y_ += 0.3;
-    text(QStringLiteral("  ") + WRAP_LINE(desc, 3, 30), 0.27, y_);
-  }
+  if (length > 30)
+    rows << LineRow{0.4, 10, 0.27, QStringLiteral("  ") + WRAP_LINE(desc, 2, 30)};
+  if (length > 60)
+    rows << LineRow{0.3, 10, 0.27, QStringLiteral("  ") + WRAP_LINE(desc, 3, 30)};
+  return rows;
 }
 
 } // namespace sales

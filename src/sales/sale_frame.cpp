@@ -46,8 +46,11 @@ struct FrameForm {
   const ColumnSet* inter;
 };
 
+const FrameForm kGstFrame{sales::DocumentForm::Gst, 20.56, &kGstIntra, &kGstInter};
+const FrameForm kVatFrame{sales::DocumentForm::Vat, 20.53, &kVatIntra, &kVatInter};
+
 void draw_frame(AppContext& ctx, DruvPDF& pdf, const FrameForm& f, const QString& kind,
-                const QList<double>& line_positions, const QString& party_state_code)
+                const QList<double>& line_positions, bool intra_state)
 {
   const QString footer =
     install_path(QStringLiteral("PICTURES/Footer") + QString::number(ctx.mCOMPANY_NUMBER) + QStringLiteral(".JPG"));
@@ -85,7 +88,7 @@ void draw_frame(AppContext& ctx, DruvPDF& pdf, const FrameForm& f, const QString
         pdf.PDFImage(footer, 9.55, 26.6, 11.2, 2.35);
     } else {
       pdf.PDFDrawLine(0.7, 7.7, 0.7, 25.25);
-      draw_columns(pdf, party_state_code == ctx.STATE_CODE ? *f.intra : *f.inter);
+      draw_columns(pdf, intra_state ? *f.intra : *f.inter);
       pdf.PDFDrawLine(0.27, 25.25, 20.8, 25.25);
       pdf.PDFDrawLine(0.27, 25.55, 20.8, 25.55);
       pdf.PDFDrawLine(5.7, 25.55, 5.7, 27.05);
@@ -109,11 +112,17 @@ void draw_frame(AppContext& ctx, DruvPDF& pdf, const FrameForm& f, const QString
 void DRAW_SALE_FRAME_GST(AppContext& ctx, DruvPDF& pdf, const QString& kind, const QList<double>& line_positions,
                          const QString& party_state_code)
 {
-  draw_frame(ctx, pdf, {sales::DocumentForm::Gst, 20.56, &kGstIntra, &kGstInter}, kind, line_positions, party_state_code);
+  draw_frame(ctx, pdf, kGstFrame, kind, line_positions, party_state_code == ctx.STATE_CODE);
 }
 
 void DRAW_SALE_FRAME_VAT(AppContext& ctx, DruvPDF& pdf, const QString& kind, const QList<double>& line_positions,
                          const QString& party_state_code)
 {
-  draw_frame(ctx, pdf, {sales::DocumentForm::Vat, 20.53, &kVatIntra, &kVatInter}, kind, line_positions, party_state_code);
+  draw_frame(ctx, pdf, kVatFrame, kind, line_positions, party_state_code == ctx.STATE_CODE);
+}
+
+void sales::draw_sale_frame(AppContext& ctx, DruvPDF& pdf, DocumentForm form, const QString& kind,
+                            const QList<double>& line_positions, bool intra_state)
+{
+  draw_frame(ctx, pdf, form == DocumentForm::Gst ? kGstFrame : kVatFrame, kind, line_positions, intra_state);
 }

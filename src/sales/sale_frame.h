@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sales/sale_kinds.h"
+
 #include <QList>
 #include <QString>
 
@@ -16,3 +18,12 @@ void DRAW_SALE_FRAME_GST(AppContext& ctx, DruvPDF& pdf, const QString& kind, con
                          const QString& party_state_code);
 void DRAW_SALE_FRAME_VAT(AppContext& ctx, DruvPDF& pdf, const QString& kind, const QList<double>& line_positions,
                          const QString& party_state_code);
+
+namespace sales {
+
+// The frame of either form with the tax case decided by the caller: the intra-state column lines
+// (SGST and CGST, or the VAT set of the company's state) or the inter-state ones.
+void draw_sale_frame(AppContext& ctx, DruvPDF& pdf, DocumentForm form, const QString& kind,
+                     const QList<double>& line_positions, bool intra_state);
+
+} // namespace sales

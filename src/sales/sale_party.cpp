@@ -7,8 +7,8 @@ std::optional<SaleParty> read_bill_to_party(db::Connection& conn, const SalePart
     QStringLiteral("SELECT mcode, acname, COALESCE(add1,'') AS add1, COALESCE(add2,'') AS add2, COALESCE(city,'') AS city, "
                    "COALESCE(state,'') AS state, COALESCE(pin,0) AS pin, COALESCE(country,$2) AS country, "
                    "COALESCE(gst_no,'N/A') AS gst_no, COALESCE(pan,'') AS pan, control, "
-                   "(SELECT DISTINCT COALESCE(line1,'0') FROM parameter WHERE type='U' AND description=acname.state) "
-                   "AS state_code FROM acname WHERE mcode=$1"),
+                   "(SELECT COALESCE(max(line1),'0') FROM parameter WHERE type='U' AND description=acname.state "
+                   "HAVING count(*) > 0) AS state_code FROM acname WHERE mcode=$1"),
     {Value(code), Value(company_country)});
   if (r.rows() == 0)
     return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "bottling_documents/delivery_note.h"
 #include "bottling_documents/delivery_note_text.h"
+#include "pdf/page_boxes.h"
 #include "pdf/pdf_checks.h"
 #include "support/test_paths.h"
 #include "common/ansi_text.h"
@@ -146,7 +147,7 @@ void DeliveryNoteDatabase::expect_text_in_order(const QString& text, const QStri
 
 void DeliveryNoteDatabase::expect_lines_in_order(const QString& pdf, const QStringList& lines)
 {
-  EXPECT_EQ(external_check_errors(pdf), QStringList());
+  EXPECT_EQ(external_check_errors(pdf) + layout_faults(page_layouts(pdf)), QStringList());
   expect_text_in_order(drawn_text(pdf), lines);
 }
 

@@ -57,7 +57,8 @@ protected:
   void expect_golden_text(const char* name);
   // The drawn text holds the lines in this order (blanks collapsed).
   static void expect_text_in_order(const QString& text, const QStringList& lines);
-  // The PDF passes the checks and its drawn text holds the lines in this order.
+  // The PDF passes the checks (no word of it off the paper or drawn over another word or a picture
+  // either) and its drawn text holds the lines in this order.
   static void expect_lines_in_order(const QString& pdf, const QStringList& lines);
   // The PDF's first page matches the golden picture of that name.
   static void expect_page(const QString& pdf, const char* name);

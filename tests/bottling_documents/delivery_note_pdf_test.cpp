@@ -4,6 +4,7 @@
 #include "delivery_note_fixture.h"
 
 #include "bottling_documents/delivery_header.h"
+#include "bottling_documents/document_pdf.h"
 #include "pdf/druv_pdf.h"
 #include "pdf/pdf_checks.h"
 #include "support/test_paths.h"
@@ -48,6 +49,9 @@ protected:
     no_transporter.insert(QStringLiteral("sn"), 60);
     no_transporter.remove(QStringLiteral("transport"));
     add_line(no_transporter, {{"id", "P01"}, {"qty", "Q01"}, {"complete", 1}, {"pack", 24}, {"filledamt", 200}});
+    add_line(header("F", "NG", 61, "D1", kDay),
+             {{"id", "P01"}, {"qty", "Q01"}, {"complete", -4}, {"pack", 24}, {"filledamt", -800}, {"lst", 14},
+              {"cst", 14}, {"lstamt", -112}, {"cstamt", -112}});
   }
 
   void SetUp() override
@@ -137,10 +141,10 @@ TEST_F(DeliveryNotePdf, PreGstHeaderOnAPortraitPage)
   HeaderSetting setting{delivery_note_company(ctx()), {}, kPdfMode, 1, 0};
   const QString path = home_path(QStringLiteral("REPORTS/PreGstHeader.PDF"));
   {
-    DruvPDF pdf(ctx(), QStringLiteral("/usr/share/matplotlib/mpl-data/fonts/pdfcorefonts"));
-    pdf.PDFFileName(path);
-    pdf.PDFLoadAfm(QStringLiteral("/usr/share/matplotlib/mpl-data/fonts/pdfcorefonts"));
-    pdf.PDFBeginDoc();
+    // Begun as the notes begin their documents: no left margin.
+    const QString fonts = QStringLiteral("/usr/share/matplotlib/mpl-data/fonts/pdfcorefonts");
+    DruvPDF pdf(ctx(), fonts);
+    begin_document_pdf(pdf, path, fonts, {QStringLiteral("Header"), false, false});
     double position = 0;
     PRINT_DELIVERY_HEADER(ctx(), position, rows[0], setting, {&pdf, nullptr});
     EXPECT_DOUBLE_EQ(position, 6.1);
@@ -148,15 +152,24 @@ TEST_F(DeliveryNotePdf, PreGstHeaderOnAPortraitPage)
   }
   expect_lines_in_order(
     path, {QStringLiteral("EXCISABLE INVOICE CHALLAN CUM TRANSFER ADVICE"), QStringLiteral("(Duplicate Copy)"),
-           QStringLiteral("Brim Valetta Bottlers"), // The GSTIN and the headings run to the right edge of the portrait page.
-           QStringLiteral("08123456789 GSTIN : 08AAACB1234C1Z"),
+           QStringLiteral("Brim Valetta Bottlers"), QStringLiteral("08123456789 GSTIN : 08AAACB1234C1Z5"),
            QStringLiteral("Plot 4, Industrial Area, Jaipur"), QStringLiteral("Tele.0141-2345678"),
            QStringLiteral("Sno :DN\\57 Date :10/05/2024 Time :10:30Hrs."), QStringLiteral("Despatched To"),
            QStringLiteral("M/s.Shree Ganesh Agencies"), QStringLiteral("T.I.N : TIN-08-111"),
            QStringLiteral("GST# : 08ABCDE1234F1Z5"), QStringLiteral("Transporter Name : Roadways Carriers"),
            QStringLiteral("Driver Name : Ram Lal Veh No.RJ14GA1234"), QStringLiteral("Form(s) Used : NIL,,A"),
            QStringLiteral("PRODUCT PACK SIZE . C/S B/S S/S .B/S .B/S . B/S. S/S. B/S . S/S .B/S.S/S. B/S . B/s. "
-                          "SHORTAGE REMARK")});
+                          "SHORTAGE REMARKS")});
+}
+
+// Goods taken back on a note keyed negative: the note is written, its amount in words after the
+// minus word.
+TEST_F(DeliveryNotePdf, NegativeNoteIsWrittenWithItsAmountInWords)
+{
+  const QString pdf = print(QStringLiteral("F"), QStringLiteral("NG"), 61, 1);
+  ASSERT_FALSE(pdf.isEmpty());
+  expect_lines_in_order(pdf, {QStringLiteral("Total INR -4 - - -800.00 -112.00 -112.00 - - -1024.00"),
+                              QStringLiteral("Amount In Words : Minus Rupees One Thousand Twenty Four Only")});
 }
 
 TEST_F(DeliveryNotePdf, DocumentWithoutTransporterIsStillPrinted)

@@ -184,23 +184,35 @@ TEST(DeliveryNoteValue, MissingOrZeroPackCountsAsOneBottleACase)
   EXPECT_DOUBLE_EQ(r.cases_equivalent(), 5);
 }
 
-DeliveryNoteTotals counted(double cases, double bottles, double pack)
+DeliveryNoteRow received(double cases, double bottles, double pack, double shells = 0)
 {
   DeliveryNoteRow r = goods_line("R", QDate(2017, 3, 15));
   r.pack_column = pack;
   r.complete = cases;
   r.bottle = bottles;
+  r.shell = shells;
+  return r;
+}
+
+DeliveryNoteTotals counted(const QList<DeliveryNoteRow>& rows)
+{
   DeliveryNoteTotals t;
-  t.add_quantities(r, 101);
+  for (const DeliveryNoteRow& r : rows)
+    t.add_quantities(r, 101);
   return t;
+}
+
+DeliveryNoteRow declared(double cases, double pack = 24)
+{
+  DeliveryNoteRow first = received(0, 0, pack);
+  first.fuc = cases;
+  return first;
 }
 
 TEST(ShortageAndExcess, DeclaredCasesAgainstCasesAndLooseBottlesCounted)
 {
-  DeliveryNoteRow first = goods_line("R", QDate(2017, 3, 15));
-  first.fuc = 2;
   // One case and 30 bottles of 24 counted: 54 bottles and 1 shell make 1 case and 30 bottles.
-  const ShortageExcess s = shortage_and_excess(counted(1, 30, 24), first);
+  const ShortageExcess s = shortage_and_excess(counted({received(1, 30, 24)}), declared(2));
   EXPECT_EQ(s.counted, (CaseCount{1, 30, 0}));
   EXPECT_EQ(s.declared, (CaseCount{2, 0, 0}));
   EXPECT_EQ(s.shortage, (CaseCount{1, 0, 0}));
@@ -211,15 +223,25 @@ TEST(ShortageAndExcess, ACaseHoldsTheProductsOwnPack)
 {
   // Two cases of 12 declared; one case, 12 loose bottles and a spare shell counted: that is the
   // two cases, nothing short and nothing over.
-  DeliveryNoteRow first = goods_line("R", QDate(2017, 3, 15));
-  first.pack_column = 12;
-  first.fuc = 2;
-  DeliveryNoteTotals t = counted(1, 12, 12);
-  t.shells = 1;
-  const ShortageExcess s = shortage_and_excess(t, first);
+  const ShortageExcess s = shortage_and_excess(counted({received(1, 12, 12, 1)}), declared(2, 12));
   EXPECT_EQ(s.counted, (CaseCount{2, 0, 0}));
   EXPECT_EQ(s.shortage, (CaseCount{}));
   EXPECT_EQ(s.excess, (CaseCount{}));
+}
+
+TEST(ShortageAndExcess, EachPackSizeMakesItsOwnCases)
+{
+  // A case of 24 and a case of 12 received against two cases declared: both in full. Loose
+  // bottles of one pack do not fill a case of the other: 20 of 24 and 6 of 12 with two spare
+  // shells are no case at all.
+  const ShortageExcess full = shortage_and_excess(counted({received(1, 0, 24), received(1, 0, 12)}), declared(2));
+  EXPECT_EQ(full.counted, (CaseCount{2, 0, 0}));
+  EXPECT_EQ(full.shortage, (CaseCount{}));
+  EXPECT_EQ(full.excess, (CaseCount{}));
+  const ShortageExcess loose =
+    shortage_and_excess(counted({received(0, 20, 24, 1), received(0, 6, 12, 1)}), declared(0));
+  EXPECT_EQ(loose.counted, (CaseCount{0, 26, 2}));
+  EXPECT_EQ(loose.excess, (CaseCount{0, 26, 2}));
 }
 
 } // namespace

@@ -32,6 +32,24 @@ const QList<QMap<QString, Value>> kInvoiceLines = {
    {"filledamt", 100}, {"lst", 5}, {"lstamt", 5}},
 };
 
+// One line of 4 cases of 200 in the GST era with cess at 12 %: IGST at 28 % to a party of another
+// state, SGST and CGST at 14 % each within the state; 1,120.00 either way.
+const QMap<QString, Value> kInterStateLine = {
+  {"id", "P01"}, {"qty", "Q01"}, {"prod", "COLA 300"}, {"pack", 24}, {"edpack", 24}, {"mrp", 10}, {"complete", 4},
+  {"filledrate", 200}, {"filledamt", 800}, {"othertax", 28}, {"othertaxamt", 224}, {"taxcess", 12}, {"taxcessamt", 96}};
+const QMap<QString, Value> kIntraStateLine = {
+  {"id", "P01"}, {"qty", "Q01"}, {"prod", "COLA 300"}, {"pack", 24}, {"edpack", 24}, {"mrp", 10}, {"complete", 4},
+  {"filledrate", 200}, {"filledamt", 800}, {"lst", 14}, {"lstamt", 112}, {"cst", 14}, {"cstamt", 112},
+  {"taxcess", 12}, {"taxcessamt", 96}};
+
+QMap<QString, Value> gst_document(const char* kind, int number, const char* party)
+{
+  QMap<QString, Value> header = invoice(101, kind, "GI", number, "");
+  header.insert(QStringLiteral("edt"), QDate(2024, 5, 10));
+  header.insert(QStringLiteral("party"), QString::fromLatin1(party));
+  return header;
+}
+
 class TaxInvoice : public DeliveryNoteDatabase {
 protected:
   static void SetUpTestSuite()
@@ -42,6 +60,10 @@ protected:
       add_line(invoice(101, "U", "SM", 2, "D2"), line);
       add_line(invoice(8005, "F", "IF", 3, ""), line);
     }
+    add_line(gst_document("F", 21, "D2"), kInterStateLine);
+    add_line(gst_document("F", 22, "D1"), kIntraStateLine);
+    add_line(gst_document("R", 23, "D2"), kInterStateLine);
+    add_line(gst_document("U", 24, "D1"), kIntraStateLine);
   }
 
   void SetUp() override
@@ -205,6 +227,38 @@ TEST_F(TaxInvoice, OtherCountrySendsItsPrintedInvoiceToThePrinterAndMarksItsDupl
   ASSERT_EQ(t().desktop->calls.size(), 1);
   EXPECT_EQ(t().desktop->calls[0].action, QStringLiteral("open"));
   EXPECT_TRUE(drawn_text(duplicate).contains(QStringLiteral("(Duplicate)")));
+}
+
+// Every tax of a line (SGST, CGST, IGST and cess) is in its tax column, its total and the grand
+// total of the invoice, the credit note and the sampling challan: the document whose delivery note
+// totals 1,120.00 is invoiced at 1,120.00.
+TEST_F(TaxInvoice, TotalsCarryEveryTaxOfTheLines)
+{
+  struct Case {
+    const char* label;
+    const char* kind;
+    int number;
+    const char* line;
+  };
+  // 4 cases: basic 800.00, taxes 320.00 (40 %), 1,120.00 in all, 280.00 a case.
+  const Case cases[] = {
+    {"invoice, inter-state", "F", 21, "1 COLA 300 24 10.00 4.00 200.000 800.00 40.00 320.00 280.00 1120.00"},
+    {"invoice, intra-state", "F", 22, "1 COLA 300 24 10.00 4.00 200.000 800.00 40.00 320.00 280.00 1120.00"},
+    {"credit note", "R", 23, "1 COLA 300 24 10.00 4.00 200.000 800.00 40.00 320.00 280.00 1120.00"},
+    {"sampling challan", "U", 24, "1 COLA 300 24 10.00 4.00 - 800.00 - 320.00 280.00 1120.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const QString kind = QString::fromLatin1(c.kind);
+    const InvoiceDocument doc = read_invoice_document(db(), 101, kind, QStringLiteral("GI"), c.number);
+    const QStringList texts = texts_of(invoice_page_texts(ctx(), doc, {kind, false, 100, 101, QString()}, 0));
+    // The totals line, no freight, and the grand total.
+    expect_text_in_order(texts.join(u' '), {QString::fromLatin1(c.line), QStringLiteral("4.00 800.00 - 320.00 1120.00 - 1120.00")});
+  }
+  const QString note = print(QStringLiteral("F"), QStringLiteral("GI"), 21, 1);
+  expect_lines_in_order(note, {QStringLiteral("Total INR 4 - - 800.00 - - 224.00 96.00 1120.00")});
+  const QString invoice = print_invoice(QStringLiteral("F"), QStringLiteral("GI"), 21, false, 1);
+  expect_text_in_order(drawn_text(invoice), {QStringLiteral("4.00 800.00 - 320.00 1120.00 - 1120.00")});
 }
 
 TEST_F(TaxInvoice, NoDocumentWritesNothing)

@@ -56,6 +56,14 @@ TEST(AmountInWords, GroupingsAndLanguages)
     {"nothing with names", 0, kIndianEnglish, true, "Rupees", "Paisa", "Rupees Only"},
     {"without names", 19, kIndianEnglish, false, "Rupees", "Paisa", "Nineteen "},
     {"empty coin name kept", 1.5, kInternationalEnglish, true, "Dollars", "", "Dollars One &  Fifty Only"},
+    // A return keyed negative, an exchange: the words of the amount after the minus word.
+    {"negative with names", -1120, kIndianEnglish, true, "Rupees", "Paisa", "Minus Rupees One Thousand One Hundred Twenty Only"},
+    {"negative count", -4, kIndianEnglish, false, "", "", "Minus Four "},
+    {"negative French", -1.5, kInternationalFrench, true, "Euros", "Centimes",
+     "Moins Euros Un & Centimes Cinquante Seulement"},
+    {"negative Portuguese", -21500, kPortuguese, true, "Meticais", "Centavos",
+     "MENOS VINTE  E UM MIL  E CINCO CENTOS Meticais Apenas"},
+    {"negative that prints as nothing", -0.001, kIndianEnglish, false, "", "", "NIL"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(amount_in_words(c.amount, c.form, c.use_names, QString::fromUtf8(c.note), QString::fromUtf8(c.coin)),
@@ -65,8 +73,8 @@ TEST(AmountInWords, GroupingsAndLanguages)
 
 TEST(AmountInWords, AmountsWithoutWordsAreRefused)
 {
-  EXPECT_THROW(amount_in_words(-1, kIndianEnglish, false, {}, {}), std::out_of_range);
   EXPECT_THROW(amount_in_words(1e12, kIndianEnglish, false, {}, {}), std::out_of_range);
+  EXPECT_THROW(amount_in_words(-1e12, kIndianEnglish, false, {}, {}), std::out_of_range);
   EXPECT_THROW(amount_in_words(1e15, kInternationalEnglish, false, {}, {}), std::out_of_range);
   // Far beyond every group, and numbers that are none: refused, not written as "Rupees Only" or "NIL".
   for (const WordsForm& form : {kIndianEnglish, kInternationalEnglish, kPortuguese}) {

@@ -4,6 +4,7 @@
 // control rows, the states list, parties of the company's own state, of another state and of
 // another country, a letterhead picture and the standard fonts.
 
+#include "pdf/page_boxes.h"
 #include "pdf/pdf_checks.h"
 #include "sales/sale_document_pdf.h"
 
@@ -166,14 +167,15 @@ protected:
     return d;
   }
 
-  // Writes the document and checks the file with qpdf and poppler; returns its path.
+  // Writes the document and checks the file with qpdf and poppler, and that no word of it runs off
+  // the paper or is drawn over another word or a picture; returns its path.
   QString print(const SaleDocument& d, sales::DocumentForm form = sales::DocumentForm::Gst)
   {
     const QString path = sales::print_sale_document(t.ctx, d, form, options);
     EXPECT_FALSE(path.isEmpty());
     if (path.isEmpty())
       return path;
-    const QStringList errors = external_check_errors(path);
+    const QStringList errors = external_check_errors(path) + layout_faults(page_layouts(path));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     keep_for_review(path);
     return path;

@@ -228,6 +228,29 @@ TEST_F(SaleDocumentPdf, ReprintCarriesTheReprintStamp)
                                               QStringLiteral("Usr:ASHA Rp:15-Mar-2024 10:30:00")}));
 }
 
+// A returnable note keyed negative and an exchange are printed, their totals in words after the
+// minus word.
+TEST_F(SaleDocumentPdf, NegativeTotalsAreWrittenInWords)
+{
+  const QString returnable =
+    drawn_text(print(document(QStringLiteral("Returnable"), "P1", {{QStringLiteral("Scaffold pipe 6 m"), -4, 350}})));
+  EXPECT_TRUE(in_order(returnable, {QStringLiteral("Total -4.00"), QStringLiteral("In Words : Minus Four Only")}));
+  // One kettle of 500 taken back with 9 % SGST and CGST: -500 - 45 - 45 = -590.
+  const QString exchange = drawn_text(
+    print(document(QStringLiteral("Sale"), "P1", {{QStringLiteral("Kettle exchanged"), -1, 500, 0, 9, 9}})));
+  EXPECT_TRUE(in_order(exchange, {QStringLiteral("Invoice Amount : -590"),
+                                  QStringLiteral("In Words: Minus Rupees Five Hundred Ninety Only")}));
+}
+
+// A state listed twice in the states list, once without its code, does not stop the document: the
+// party is read with the code the list gives its state.
+TEST_F(SaleDocumentPdf, StateListedTwiceServesWithItsCode)
+{
+  t.ctx.CS_BRIMVALETTA.exec(QStringLiteral("INSERT INTO parameter (type, description, line1) VALUES ('U', 'Gujarat', NULL)"));
+  const QString drawn = drawn_text(print(document(QStringLiteral("Sale"), "P2", {{QStringLiteral("Orange Soda"), 1, 100}})));
+  EXPECT_TRUE(in_order(drawn, {QStringLiteral("Gujarat 24"), QStringLiteral("IGST")}));
+}
+
 TEST_F(SaleDocumentPdf, VatQuantityTotalIsTheSumRoundedOnce)
 {
   const Line l{QStringLiteral("Loose Sugar"), 1.4, 10, 0, 16};
