@@ -95,8 +95,14 @@ const IssueCase kIssueCases[] = {
 
 using StockIssue = StoresRoutines;
 
+// The runs of the question of MAIN's stock on its plan for any values, and on plans for theirs.
+const char* const kStoreQuestionPlans =
+  "SELECT COALESCE(sum(generic_plans), 0) || ' kept, ' || COALESCE(sum(custom_plans), 0) || ' for their values' "
+  "FROM pg_prepared_statements WHERE statement LIKE '%FROM st_day_opbal o %'";
+
 TEST_F(StockIssue, ValuesByMethodAndMarksWhatItConsumed)
 {
+  const long long plans_before = text(QString::fromLatin1(kStoreQuestionPlans)).section(u' ', 0, 0).toLongLong();
   for (const IssueCase& c : kIssueCases) {
     SCOPED_TRACE(c.label);
     conn().exec(QStringLiteral("SAVEPOINT issue_case"));
@@ -120,10 +126,11 @@ TEST_F(StockIssue, ValuesByMethodAndMarksWhatItConsumed)
     EXPECT_EQ(ui().texts().isEmpty() ? QString() : ui().texts().last(), QString::fromUtf8(c.message));
     conn().exec(QStringLiteral("ROLLBACK TO SAVEPOINT issue_case"));
   }
-  // The stock views' balance, asked for every line, was planned once for any item and day.
-  EXPECT_EQ(text(QStringLiteral("SELECT string_agg(generic_plans::text || ' kept, ' || custom_plans || ' for their values', '; ') "
-                 "FROM pg_prepared_statements WHERE statement LIKE '%FROM st_day d %'")),
-            QStringLiteral("%1 kept, 0 for their values").arg(std::size(kIssueCases)));
+  // The store's stock, asked for every line, was asked of its own tables alone, by one question
+  // planned once for any item and day.
+  EXPECT_EQ(text(QString::fromLatin1(kStoreQuestionPlans)), QStringLiteral("%1 kept, 0 for their values").arg(plans_before + std::size(kIssueCases)));
+  EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM pg_prepared_statements WHERE statement ~ '\\m(st_day|scdepo\\w*)\\M'")),
+            QStringLiteral("0"));
 }
 
 TEST_F(StockIssue, OnlyAnIssueOfAQuantityIsValued)
