@@ -3,12 +3,6 @@
 #include "stores_fixture.h"
 
 #include "stores/stock_issue.h"
-#include "support/poll_until.h"
-
-#include <QScopeGuard>
-
-#include <atomic>
-#include <thread>
 
 namespace {
 
@@ -196,15 +190,8 @@ TEST_F(StockIssue, ASecondIssueOfTheItemWaitsForTheFirstAndTakesWhatItLeft)
   db::Connection setup = another_connection();
   setup.exec_script(QStringLiteral("INSERT INTO stname (icode, item, unit, batchissue) VALUES ('R1', 'Rod', 'PCS', 0), "
                                    "('RB', 'Rod by batch', 'PCS', 1)"));
-  const auto remove = qScopeGuard([&setup] {
-    try {
-      setup.exec_script(QStringLiteral("DELETE FROM scdepo2024_2025 WHERE icode IN ('R1', 'RB'); "
-                                       "DELETE FROM st_day_opbal WHERE icode IN ('R1', 'RB'); "
-                                       "DELETE FROM stname WHERE icode IN ('R1', 'RB')"));
-    } catch (const db::Error& e) {
-      ADD_FAILURE() << e.message().toStdString();
-    }
-  });
+  const CommittedRows remove(setup, "DELETE FROM scdepo2024_2025 WHERE icode IN ('R1', 'RB'); "
+                                    "DELETE FROM st_day_opbal WHERE icode IN ('R1', 'RB'); DELETE FROM stname WHERE icode IN ('R1', 'RB')");
   for (const RaceCase& c : kRaceCases) {
     SCOPED_TRACE(c.label);
     setup.exec_script(QString::fromLatin1(c.seed));
@@ -212,14 +199,12 @@ TEST_F(StockIssue, ASecondIssueOfTheItemWaitsForTheFirstAndTakesWhatItLeft)
     holder.exec(QStringLiteral("BEGIN"));
     holder.exec(QString::fromLatin1(c.held));
     TestContext workstations[2];
+    for (TestContext& w : workstations) {
+      w.ctx.CS_BRIMVALETTA = another_connection();
+      w.ctx.mCOMPANY_NUMBER = 1;
+    }
     double rates[2] = {99, 99};
-    QString errors[2];
-    std::atomic<int> done{0};
-    std::vector<std::thread> threads;
-    for (int w = 0; w < 2; ++w) {
-      AppContext& ctx = workstations[w].ctx;
-      ctx.CS_BRIMVALETTA = another_connection();
-      ctx.mCOMPANY_NUMBER = 1;
+    const auto issue = [&](int w) {
       IssueLine line;
       line.kind = QStringLiteral("O");
       line.store = QStringLiteral("DEPO");
@@ -229,21 +214,9 @@ TEST_F(StockIssue, ASecondIssueOfTheItemWaitsForTheFirstAndTakesWhatItLeft)
       line.quantity = w == 0 ? c.first : c.second;
       line.year_table = QStringLiteral("SCDEPO2024_2025");
       line.batch = QString::fromLatin1(c.batch);
-      threads.emplace_back([&, w, line] {
-        try {
-          value_stock_issue(workstations[w].ctx, kFifo, line, rates[w]);
-        } catch (const db::Error& e) {
-          errors[w] = e.message();
-        }
-        ++done;
-      });
-      // Each workstation waits before the next starts: the first at its marks, the second for the first.
-      EXPECT_TRUE(poll_until([&] { return done > 0 || waiting_locks(setup) == w + 1; }));
-    }
-    EXPECT_EQ(done, 0) << "a workstation did not wait";
-    holder.exec(QStringLiteral("ROLLBACK"));
-    for (std::thread& t : threads)
-      t.join();
+      value_stock_issue(workstations[w].ctx, kFifo, line, rates[w]);
+    };
+    const auto errors = race_two_workstations(setup, issue, [&holder] { holder.exec(QStringLiteral("ROLLBACK")); });
     EXPECT_TRUE(errors[0].isEmpty() && errors[1].isEmpty()) << errors[0].toStdString() << errors[1].toStdString();
     EXPECT_NEAR(rates[0], c.first_rate, 1e-9);
     EXPECT_NEAR(rates[1], c.second_rate, 1e-9);

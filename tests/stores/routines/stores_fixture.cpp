@@ -2,6 +2,10 @@
 
 #include "schema/derived_objects.h"
 #include "schema/stock_table.h"
+#include "support/poll_until.h"
+
+#include <atomic>
+#include <thread>
 
 std::unique_ptr<TestDatabase> StoresRoutines::db_;
 std::unique_ptr<TestContext> StoresRoutines::context_;
@@ -76,4 +80,37 @@ QString StoresRoutines::text(const QString& sql)
 {
   const Rows r = rows(sql);
   return r.isEmpty() || r.first().isEmpty() ? QString() : r.first().first();
+}
+
+std::array<QString, 2> race_two_workstations(db::Connection& watcher, const std::function<void(int)>& work,
+                                             const std::function<void()>& release)
+{
+  std::array<QString, 2> errors;
+  std::atomic<int> done{0};
+  std::vector<std::thread> threads;
+  for (int w = 0; w < 2; ++w) {
+    threads.emplace_back([&, w] {
+      try {
+        work(w);
+      } catch (const db::Error& e) {
+        errors[w] = e.message();
+      }
+      ++done;
+    });
+    EXPECT_TRUE(poll_until([&] { return done > 0 || waiting_locks(watcher) == w + 1; }));
+  }
+  EXPECT_EQ(done, 0) << "a workstation did not wait";
+  release();
+  for (std::thread& t : threads)
+    t.join();
+  return errors;
+}
+
+CommittedRows::~CommittedRows()
+{
+  try {
+    conn_.exec_script(QString::fromLatin1(sql_));
+  } catch (const db::Error& e) {
+    ADD_FAILURE() << e.message().toStdString();
+  }
 }

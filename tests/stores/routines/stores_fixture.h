@@ -6,12 +6,35 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <memory>
 
 // One company database for every case of the stores routines: company 1 with the stores MAIN and
 // DEPO over the years 2023-24 and 2024-25, their stock tables and the stock views, the items I1
 // (kept in bulk) and B1 (kept by batch). Each case adds its own rows inside a transaction that is
 // rolled back after it, so the cases never see each other's rows.
+// Two workstations at once, each on a connection of its own and a thread: `work(0)` is started and
+// runs until it waits for a lock (one a third connection holds, needed only after its checks), then
+// `work(1)` until it waits too, for the first or for the same lock; then `release()` lets them go.
+// Returns what each threw (empty when nothing); a workstation that did not wait fails the case.
+std::array<QString, 2> race_two_workstations(db::Connection& watcher, const std::function<void(int workstation)>& work,
+                                             const std::function<void()>& release);
+
+// Runs `sql` (statements separated by semicolons) on `conn` when it goes: what a case committed for
+// two workstations to see is taken away again however the case ends.
+class CommittedRows {
+public:
+  CommittedRows(db::Connection& conn, const char* sql) : conn_(conn), sql_(sql) {}
+  ~CommittedRows();
+  CommittedRows(const CommittedRows&) = delete;
+  CommittedRows& operator=(const CommittedRows&) = delete;
+
+private:
+  db::Connection& conn_;
+  const char* sql_;
+};
+
 class StoresRoutines : public ::testing::Test {
 public:
   // Drops the database at the end of the run.
