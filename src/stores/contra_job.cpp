@@ -100,6 +100,7 @@ ContraRun mirror_transfers(db::Connection& conn, int company, const QString& sto
 {
   const QList<schema::StockTable> years = store_stock_tables(conn, company, store);
   ContraRun run;
+  run.years = static_cast<int>(years.size());
   if (years.isEmpty())
     return run;
   db::Transaction tx(conn);

@@ -14,6 +14,7 @@ namespace stores {
 
 // What the contra job did.
 struct ContraRun {
+  int years = 0;                 // stock tables of the warehouse read
   long long rows_mirrored = 0;   // rows written into the counterpart warehouses' tables
   long long rows_replaced = 0;   // their earlier mirrors removed
   QStringList missing_tables;    // counterpart tables the database lacks (their rows were not written)

@@ -22,4 +22,9 @@ void show_shortage(AppContext& ctx, const QString& item_name, double required, c
   ctx.ui->message_box(lines.join(QStringLiteral("\r\n")), msgbox::OkOnly, ctx.APP_NAME);
 }
 
+QString no_warehouse_text()
+{
+  return QStringLiteral("The company has no warehouse. Add one to the list \"Factory/Warehouse\" (System > Parameter) first.");
+}
+
 } // namespace stores

@@ -14,4 +14,7 @@ QString plain_quantity(double quantity);
 // line, in a message box with an OK button: the one message of every stock shortage.
 void show_shortage(AppContext& ctx, const QString& item_name, double required, const QString& balance_line);
 
+// What a stores tool that works on a warehouse says when the company has none.
+QString no_warehouse_text();
+
 } // namespace stores
