@@ -5,7 +5,6 @@
 
 #include <QHash>
 #include <QMutex>
-#include <QSet>
 #include <QStringList>
 
 namespace stores {
@@ -28,18 +27,26 @@ QString opening_part()
     "FROM st_day_opbal o WHERE o.opbal = 1 AND o.company = $1 AND o.ofac = $2 AND o.icode = $3");
 }
 
-// A year's table. With the check of its year, a year that begins after the day is not read at all
-// (the plan's filter on the day alone).
-QString table_part(const schema::StockTable& table, bool year_checked)
+// A year's table's lines of the item up to the day. With the check of its year, a year that begins
+// after the day is not read at all (the plan's filter on the day alone).
+QString table_lines(const schema::StockTable& table, bool year_checked)
+{
+  const QString in_year =
+    year_checked ? QStringLiteral(" AND $4::date >= DATE '%1'").arg(table.year_from.toString(Qt::ISODate)) : QString();
+  return QStringLiteral("SELECT s.inout, s.tp, %1 FROM %2 s WHERE s.company = $1 AND s.ofac = $2 AND s.icode = $3 "
+                        "AND s.chdate <= $4::date%3")
+    .arg(schema::stock_line_columns(QStringLiteral("s")), table.name.toLower(), in_year);
+}
+
+// The tables' lines, valued once over their union: the server plans the long formulas once, not
+// once per table.
+QString tables_part(const QStringList& lines)
 {
   const QString qty = schema::stock_line_call(schema::StockLineFunction::NetQtyFree, QStringLiteral("s"));
   const QString val = schema::stock_line_call(schema::StockLineFunction::LineValue, QStringLiteral("s"));
-  const QString in_year =
-    year_checked ? QStringLiteral(" AND $4::date >= DATE '%1'").arg(table.year_from.toString(Qt::ISODate)) : QString();
-  return QStringLiteral("SELECT count(*), sum(%1 * v.qty), sum(%2 * v.qty), sum(%1 * v.val) - sum(%2 * v.val), 0 FROM %3 s "
-                        "CROSS JOIN LATERAL (SELECT %4 AS qty, %5 AS val OFFSET 0) v "
-                        "WHERE s.company = $1 AND s.ofac = $2 AND s.icode = $3 AND s.chdate <= $4::date%6")
-    .arg(QLatin1String(kReceived), QLatin1String(kIssued), table.name.toLower(), qty, val, in_year);
+  return QStringLiteral("SELECT count(*), sum(%1 * v.qty), sum(%2 * v.qty), sum(%1 * v.val) - sum(%2 * v.val), 0 FROM (%3) s "
+                        "CROSS JOIN LATERAL (SELECT %4 AS qty, %5 AS val OFFSET 0) v")
+    .arg(QLatin1String(kReceived), QLatin1String(kIssued), lines.join(QStringLiteral(" UNION ALL ")), qty, val);
 }
 
 // A store whose code cannot name a table (the bottling documents' stores of the view) is asked of
@@ -87,14 +94,9 @@ StoreQuestion make_question(db::Connection& conn, int company, const QString& st
   if (!db::is_safe_identifier(schema::stock_table_name(store, QDate(2000, 4, 1), QDate(2001, 3, 31))))
     return {question({opening_part(), view_part()}), QDate(9999, 12, 31)};
   const QList<schema::StockTable> tables = store_stock_tables(conn, company, store);
-  const QSet<QString> checked = tables.isEmpty() ? QSet<QString>() : year_checked(conn, tables);
-  StoreQuestion q;
-  QStringList parts{opening_part()};
-  for (const schema::StockTable& t : tables) {
-    parts << table_part(t, checked.contains(t.name.toLower()));
+  StoreQuestion q{store_stock_question(tables, tables.isEmpty() ? QSet<QString>() : year_checked(conn, tables)), {}};
+  for (const schema::StockTable& t : tables)
     q.covers_to = std::max(q.covers_to, t.year_to);
-  }
-  q.text = question(parts);
   return q;
 }
 
@@ -122,6 +124,14 @@ QString question_text(db::Connection& conn, int company, const QString& store, c
 }
 
 } // namespace
+
+QString store_stock_question(const QList<schema::StockTable>& tables, const QSet<QString>& year_checked)
+{
+  QStringList lines;
+  for (const schema::StockTable& t : tables)
+    lines << table_lines(t, year_checked.contains(t.name.toLower()));
+  return question(lines.isEmpty() ? QStringList{opening_part()} : QStringList{opening_part(), tables_part(lines)});
+}
 
 ItemStock StoreStock::by_day() const
 {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "db/db_connection.h"
+#include "schema/yearwise_store.h"
 #include "stores/issue_walk.h"
 
 #include <QDate>
+#include <QSet>
 #include <QString>
 
 // The stock of an item in one store as the daily stock view (ST_DAY) counts it, asked of that
@@ -29,6 +31,11 @@ struct StoreStock {
   // The balance ST_DAY_ITM_BAL gives for the item: every opening row, and the rest up to the day.
   double balance() const { return received + later_opening - issued; }
 };
+
+// The question over the given tables of the stock tables' layout ($1 to $4: company, store, item
+// and day), with the opening stock: those whose names are in `year_checked` have the check of
+// their year, and are not read for a day before it.
+QString store_stock_question(const QList<schema::StockTable>& tables, const QSet<QString>& year_checked);
 
 // The question, to be sent with others (the item's lock, say) in one round trip.
 db::Statement store_stock_statement(db::Connection& conn, int company, const QString& store, const QString& item,
