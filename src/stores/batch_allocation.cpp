@@ -355,22 +355,11 @@ bool CHECK_STOCK_AVAILABLE(AppContext& ctx, const AvailabilityCheck& check)
   db::Connection& conn = ctx.CS_BRIMVALETTA;
   const int company = ctx.mCOMPANY_NUMBER;
   if (check.batch_mode) {
-    QString sql = QStringLiteral("SELECT batch, COALESCE(sum(COALESCE(rcvd, 0) - COALESCE(issue, 0)), 0) FROM st_day_batch "
-                                 "WHERE company = $1 AND ofac = $2 AND icode = $3");
-    QList<Value> params{Value(company), Value(check.store), Value(check.item)};
-    if (!check.batch.isEmpty()) {
-      params << Value(check.batch);
-      sql += QStringLiteral(" AND COALESCE(batch, '') = $%1").arg(params.size());
-    }
-    if (check.expiry.isValid()) {
-      params << Value(check.expiry);
-      sql += QStringLiteral(" AND expiry::date = $%1::date").arg(params.size());
-    }
-    sql += QStringLiteral(" GROUP BY batch HAVING sum(COALESCE(rcvd, 0) - COALESCE(issue, 0)) > 0 "
-                          "ORDER BY min(expiry) NULLS LAST, batch");
-    const db::Result r = conn.exec(sql, params);
-    const double balance = r.rows() > 0 ? r.value(0, 1).toDouble() : 0;
-    if (r.rows() > 0 && check.required <= check.add_back + decimal_round(balance, 3, false))
+    // The first batch with stock decides.
+    const QList<BatchBalance> batches =
+      store_batches(conn, company, {check.store, check.item, check.batch, check.expiry, check.date});
+    const double balance = batches.isEmpty() ? 0 : batches.first().balance;
+    if (!batches.isEmpty() && check.required <= check.add_back + decimal_round(balance, 3, false))
       return true;
     show_shortage(ctx, check.item_name, check.required, QStringLiteral("Quantity in batch : ") + plain_quantity(balance));
     return false;

@@ -27,15 +27,18 @@ QString opening_part()
     "FROM st_day_opbal o WHERE o.opbal = 1 AND o.company = $1 AND o.ofac = $2 AND o.icode = $3");
 }
 
-// A year's table's lines of the item up to the day. With the check of its year, a year that begins
-// after the day is not read at all (the plan's filter on the day alone).
-QString table_lines(const schema::StockTable& table, bool year_checked)
+// A year's table's lines of the item, up to the day when asked. With the check of its year, a year
+// that begins after the day is not read at all (the plan's filter on the day alone).
+QString table_lines(const schema::StockTable& table, bool year_checked, bool up_to_day)
 {
-  const QString in_year =
-    year_checked ? QStringLiteral(" AND $4::date >= DATE '%1'").arg(table.year_from.toString(Qt::ISODate)) : QString();
-  return QStringLiteral("SELECT s.inout, s.tp, %1 FROM %2 s WHERE s.company = $1 AND s.ofac = $2 AND s.icode = $3 "
-                        "AND s.chdate <= $4::date%3")
-    .arg(schema::stock_line_columns(QStringLiteral("s")), table.name.toLower(), in_year);
+  QString day;
+  if (up_to_day)
+    day = QStringLiteral(" AND s.chdate <= $4::date");
+  if (up_to_day && year_checked)
+    day += QStringLiteral(" AND $4::date >= DATE '%1'").arg(table.year_from.toString(Qt::ISODate));
+  return QStringLiteral("SELECT s.inout, s.tp, s.batch, s.expiry, %1 FROM %2 s WHERE s.company = $1 AND s.ofac = $2 "
+                        "AND s.icode = $3%3")
+    .arg(schema::stock_line_columns(QStringLiteral("s")), table.name.toLower(), day);
 }
 
 // The tables' lines, valued once over their union: the server plans the long formulas once, not
@@ -69,6 +72,32 @@ QString question(const QStringList& parts)
     .arg(parts.join(QStringLiteral(" UNION ALL ")));
 }
 
+// The item's batches with stock over all days, as ST_DAY_BATCH counts them ($4 a batch and $5 an
+// expiry to keep to, when not Null), soonest expiry first: from the store's own lines, or the view.
+QString batches_question(const QString& movements)
+{
+  return QStringLiteral("SELECT b.batch, sum(b.received - b.issued) FROM (%1) b "
+                        "WHERE ($4::varchar IS NULL OR COALESCE(b.batch, '') = $4) AND ($5::date IS NULL OR b.expiry::date = $5) "
+                        "GROUP BY b.batch HAVING sum(b.received - b.issued) > 0 ORDER BY min(b.expiry) NULLS LAST, b.batch")
+    .arg(movements);
+}
+
+QString batch_movements(const QStringList& lines)
+{
+  QString movements = QStringLiteral(
+    "SELECT o.batch::varchar AS batch, o.expiry::timestamp AS expiry, COALESCE(o.rcvd, 0) AS received, 0 AS issued "
+    "FROM st_day_opbal o WHERE o.opbal = 1 AND o.company = $1 AND o.ofac = $2 AND o.icode = $3");
+  if (!lines.isEmpty())
+    movements += QStringLiteral(" UNION ALL SELECT s.batch::varchar, CASE WHEN COALESCE(s.batch, '') = '' THEN NULL ELSE s.expiry END"
+                                "::timestamp, %1 * v.qty, %2 * v.qty FROM (%3) s CROSS JOIN LATERAL (SELECT %4 AS qty OFFSET 0) v")
+                   .arg(QLatin1String(kReceived), QLatin1String(kIssued), lines.join(QStringLiteral(" UNION ALL ")),
+                        schema::stock_line_call(schema::StockLineFunction::NetQtyFree, QStringLiteral("s")));
+  return movements;
+}
+
+const char* const kViewBatches = "SELECT d.batch, d.expiry, d.rcvd AS received, d.issue AS issued FROM st_day_batch d "
+                                 "WHERE d.company = $1 AND d.ofac = $2 AND d.icode = $3";
+
 // The tables of the store whose check of their year is in place.
 QSet<QString> year_checked(db::Connection& conn, const QList<schema::StockTable>& tables)
 {
@@ -85,16 +114,21 @@ QSet<QString> year_checked(db::Connection& conn, const QList<schema::StockTable>
 }
 
 struct StoreQuestion {
-  QString text;
-  QDate covers_to; // the last day of the latest year it reads
+  QString stock;
+  QString batches;
+  QDate covers_to; // the last day of the latest year they read
 };
 
 StoreQuestion make_question(db::Connection& conn, int company, const QString& store)
 {
   if (!db::is_safe_identifier(schema::stock_table_name(store, QDate(2000, 4, 1), QDate(2001, 3, 31))))
-    return {question({opening_part(), view_part()}), QDate(9999, 12, 31)};
+    return {question({opening_part(), view_part()}), batches_question(QLatin1String(kViewBatches)), QDate(9999, 12, 31)};
   const QList<schema::StockTable> tables = store_stock_tables(conn, company, store);
-  StoreQuestion q{store_stock_question(tables, tables.isEmpty() ? QSet<QString>() : year_checked(conn, tables)), {}};
+  QStringList lines;
+  for (const schema::StockTable& t : tables)
+    lines << table_lines(t, false, false);
+  StoreQuestion q{store_stock_question(tables, tables.isEmpty() ? QSet<QString>() : year_checked(conn, tables)),
+                  batches_question(batch_movements(lines)), {}};
   for (const schema::StockTable& t : tables)
     q.covers_to = std::max(q.covers_to, t.year_to);
   return q;
@@ -102,7 +136,7 @@ StoreQuestion make_question(db::Connection& conn, int company, const QString& st
 
 // The questions written in this run, by database, company and store. A day after the latest year
 // a question reads makes it again, as the year may have been added since.
-QString question_text(db::Connection& conn, int company, const QString& store, const QDate& day)
+StoreQuestion store_questions(db::Connection& conn, int company, const QString& store, const QDate& day)
 {
   static QMutex mutex;
   static QHash<QString, StoreQuestion> questions;
@@ -115,12 +149,19 @@ QString question_text(db::Connection& conn, int company, const QString& store, c
     const QMutexLocker lock(&mutex);
     const auto found = questions.constFind(key);
     if (found != questions.cend() && found->covers_to.isValid() && day <= found->covers_to)
-      return found->text;
+      return *found;
   }
   StoreQuestion made = make_question(conn, company, store);
   const QMutexLocker lock(&mutex);
   questions.insert(key, made);
-  return made.text;
+  return made;
+}
+
+db::Statement kept_plan(const QString& text, const QList<Value>& values)
+{
+  db::Statement s{text, values};
+  s.planned_for_any_values = true;
+  return s;
 }
 
 } // namespace
@@ -129,7 +170,7 @@ QString store_stock_question(const QList<schema::StockTable>& tables, const QSet
 {
   QStringList lines;
   for (const schema::StockTable& t : tables)
-    lines << table_lines(t, year_checked.contains(t.name.toLower()));
+    lines << table_lines(t, year_checked.contains(t.name.toLower()), true);
   return question(lines.isEmpty() ? QStringList{opening_part()} : QStringList{opening_part(), tables_part(lines)});
 }
 
@@ -149,9 +190,7 @@ ItemStock StoreStock::by_day() const
 db::Statement store_stock_statement(db::Connection& conn, int company, const QString& store, const QString& item,
                                     const QDate& day)
 {
-  db::Statement s{question_text(conn, company, store, day), {Value(company), Value(store), Value(item), Value(day)}};
-  s.planned_for_any_values = true;
-  return s;
+  return kept_plan(store_questions(conn, company, store, day).stock, {Value(company), Value(store), Value(item), Value(day)});
 }
 
 StoreStock read_store_stock(const db::Result& answer)
@@ -172,6 +211,18 @@ StoreStock read_store_stock(const db::Result& answer)
 StoreStock store_stock(db::Connection& conn, int company, const QString& store, const QString& item, const QDate& day)
 {
   return read_store_stock(conn.exec_batch({store_stock_statement(conn, company, store, item, day)}).front());
+}
+
+QList<BatchBalance> store_batches(db::Connection& conn, int company, const BatchQuestion& asked)
+{
+  const db::Result r = conn.exec_batch(
+    {kept_plan(store_questions(conn, company, asked.store, asked.day).batches,
+               {Value(company), Value(asked.store), Value(asked.item), asked.batch.isEmpty() ? Value() : Value(asked.batch),
+                asked.expiry.isValid() ? Value(asked.expiry) : Value()})}).front();
+  QList<BatchBalance> batches;
+  for (int i = 0; i < r.rows(); ++i)
+    batches.append({r.text(i, 0), r.value(i, 1).toDouble()});
+  return batches;
 }
 
 } // namespace stores

@@ -45,4 +45,19 @@ StoreStock read_store_stock(const db::Result& answer);
 // Asks it alone.
 StoreStock store_stock(db::Connection& conn, int company, const QString& store, const QString& item, const QDate& day);
 
+// The batches of an item in a store that hold stock (receipts less issues over all days, as
+// ST_DAY_BATCH counts them), soonest expiry first, kept to a batch and an expiry when given.
+struct BatchQuestion {
+  QString store;
+  QString item;
+  QString batch;   // empty: any
+  QDate expiry;    // invalid: any
+  QDate day;       // the day of the document, by which the store's years are known
+};
+struct BatchBalance {
+  QString batch;
+  double balance = 0;
+};
+QList<BatchBalance> store_batches(db::Connection& conn, int company, const BatchQuestion& asked);
+
 } // namespace stores

@@ -345,6 +345,13 @@ TEST_F(BatchAllocation, ChecksTheStockAtHand)
     EXPECT_EQ(CHECK_STOCK_AVAILABLE(ctx(), check), c.available);
     EXPECT_EQ(ui().texts().isEmpty() ? QString() : ui().texts().last(), QString::fromLatin1(c.message));
   }
+  // Both modes were asked of the store's own tables, on plans kept for any values, and no view over
+  // every store's tables was asked.
+  EXPECT_EQ(text(QStringLiteral("SELECT string_agg(kind, ',' ORDER BY kind) FROM (SELECT CASE WHEN statement LIKE 'SELECT b.batch%' "
+                                "THEN 'batches' ELSE 'stock' END AS kind FROM pg_prepared_statements "
+                                "WHERE statement LIKE '%FROM st_day_opbal o WHERE%' AND statement ~ '\\mscmain2024_2025\\M' "
+                                "AND statement !~ '\\m(st_day|st_day_batch|scdepo\\w*)\\M' AND generic_plans > 0) q")),
+            QStringLiteral("batches,stock"));
 }
 
 } // namespace
