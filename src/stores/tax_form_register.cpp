@@ -3,12 +3,11 @@
 #include "common/app_context.h"
 #include "common/company_defaults.h"
 #include "common/services.h"
-#include "common/messages.h"
 #include "common/texts.h"
 #include "db/advisory_locks.h"
 #include "db/record_fields.h"
 #include "db/record_map.h"
-#include "schema/lock_wait.h"
+#include "stores/stock_messages.h"
 #include "stores/store_tables.h"
 
 #include <QSet>
@@ -179,15 +178,10 @@ void BTN_LOAD_FORM_Click(AppContext& ctx)
            != msgbox::Yes)
     return;
   FormsLoaded loaded;
-  try {
-    loaded = load_tax_forms(ctx);
-  } catch (const db::Error& e) {
-    if (!schema::lock_not_granted(e.sqlstate()))
-      throw;
-    SHOW_MESSAGE(ctx, 1, QStringLiteral("Another workstation is loading the forms of the company. The register was left as it "
-                                        "is: load them again once it has finished."));
+  if (!run_unless_busy(ctx, [&] { loaded = load_tax_forms(ctx); },
+                       QStringLiteral("Another workstation is loading the forms of the company. The register was left as it "
+                                      "is: load them again once it has finished.")))
     return;
-  }
   QString done = GET_TEXT(ctx, 2519, QStringLiteral("Transfer Done"))
                  + QStringLiteral("\n%1 forms registered: %2 of bottling documents, %3 of stores documents of %4 warehouses")
                      .arg(loaded.forms())

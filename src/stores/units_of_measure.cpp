@@ -2,10 +2,9 @@
 
 #include "db/column_of.h"
 #include "common/app_context.h"
-#include "common/messages.h"
 #include "common/services.h"
 #include "db/advisory_locks.h"
-#include "schema/lock_wait.h"
+#include "stores/stock_messages.h"
 #include "stores/store_tables.h"
 
 namespace stores {
@@ -52,15 +51,10 @@ void BTN_UOM_Click(AppContext& ctx)
     return;
   }
   UnitsRegenerated made;
-  try {
-    made = regenerate_units(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER);
-  } catch (const db::Error& e) {
-    if (!schema::lock_not_granted(e.sqlstate()))
-      throw;
-    SHOW_MESSAGE(ctx, 1, QStringLiteral("Another workstation is regenerating the units. They were left as they are: "
-                                        "regenerate them again once it has finished."));
+  if (!run_unless_busy(ctx, [&] { made = regenerate_units(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER); },
+                       QStringLiteral("Another workstation is regenerating the units. They were left as they are: "
+                                      "regenerate them again once it has finished.")))
     return;
-  }
   QString done = QStringLiteral("Done\n%1 units in the units list, %2 units of items, from %3 stock tables")
                    .arg(made.lookup_units)
                    .arg(made.item_units)

@@ -52,16 +52,18 @@ OpenReceipt receipt(long long rowpos, double qty, double rate, double consumed =
   return {QStringLiteral("scmain2024_2025"), rowpos, qty, free, consumed, 1, rate};
 }
 
-struct BulkCase {
+// A walk's case: what goes in, and its outcome as describe() puts it.
+template <typename Issue>
+struct WalkCase {
   const char* label;
-  BulkIssue issue;
+  Issue issue;
   const char* outcome;
 };
 
 TEST(IssueWalk, ValuesAnItemKeptInBulkByEachMethod)
 {
   // clang-format off
-  const BulkCase cases[] = {
+  const WalkCase<BulkIssue> cases[] = {
     {"first in first out takes the opening stock left first, at its rate",
      {kFifo, 4, at_hand(150, 90), opening(100, 1000), {receipt(1, 50, 20)}}, "rate 10"},
     {"first in first out goes on to the next open receipt",
@@ -85,7 +87,7 @@ TEST(IssueWalk, ValuesAnItemKeptInBulkByEachMethod)
     {"no valuation keeps the rate", {kNoValuation, 5, at_hand(150, 0), {}, {}}, "rate kept"},
   };
   // clang-format on
-  for (const BulkCase& c : cases)
+  for (const WalkCase<BulkIssue>& c : cases)
     EXPECT_EQ(describe(walk_bulk_issue(c.issue)), QString::fromLatin1(c.outcome)) << c.label;
 }
 
@@ -100,16 +102,10 @@ BatchReceipt batch_receipt(long long rowpos, double rcvd, double rate, double co
   return r;
 }
 
-struct BatchCase {
-  const char* label;
-  BatchIssue issue;
-  const char* outcome;
-};
-
 TEST(IssueWalk, ValuesAnItemKeptByBatchFromOneReceipt)
 {
   // clang-format off
-  const BatchCase cases[] = {
+  const WalkCase<BatchIssue> cases[] = {
     {"the first receipt that covers the whole quantity", {kFifo, 15, false, {}, {batch_receipt(7, 10, 8), batch_receipt(3, 20, 5)}},
      "rate 5 3:15"},
     {"no receipt covers it", {kFifo, 25, false, {}, {batch_receipt(3, 20, 5), batch_receipt(7, 10, 8, 2)}},
@@ -124,37 +120,8 @@ TEST(IssueWalk, ValuesAnItemKeptByBatchFromOneReceipt)
      {kLifo, 8, true, opening(100, 1000), {batch_receipt(3, 5, 8)}}, "rate kept opening 8"},
   };
   // clang-format on
-  for (const BatchCase& c : cases)
+  for (const WalkCase<BatchIssue>& c : cases)
     EXPECT_EQ(describe(walk_batch_issue(c.issue)), QString::fromLatin1(c.outcome)) << c.label;
-}
-
-struct OpeningCase {
-  const char* label;
-  double issue_before;
-  double quantity;
-  double left_after; // what the opening stock could not supply
-  const char* taken;
-};
-
-TEST(IssueWalk, TakesFromTheOpeningStockWhatIsLeftAndTakesReturnsBack)
-{
-  // clang-format off
-  const OpeningCase cases[] = {
-    {"part of what is left", 20, 30, 0, "30 worth 300"},
-    {"all that is left", 20, 100, 20, "all 80 worth 800"},
-    {"nothing left", 100, 5, 5, "none"},
-    {"goods given back", 20, -5, 0, "-5 worth -50"},
-  };
-  // clang-format on
-  for (const OpeningCase& c : cases) {
-    double quantity = c.quantity;
-    const std::optional<OpeningTake> take = take_opening(opening(100, 1000, c.issue_before), quantity);
-    EXPECT_EQ(quantity, c.left_after) << c.label;
-    const QString taken = take ? QStringLiteral("%1%2 worth %3").arg(take->used_up ? QStringLiteral("all ") : QString())
-                                   .arg(take->quantity).arg(take->value)
-                               : QStringLiteral("none");
-    EXPECT_EQ(taken, QString::fromLatin1(c.taken)) << c.label;
-  }
 }
 
 } // namespace

@@ -36,21 +36,17 @@ TEST_F(ItemMaster, NumbersAfterTheSerialsOnlyAndNeverGivesACodeTwice)
   const CommittedRows clean(setup, "DELETE FROM stname WHERE icode LIKE 'Coppe%'");
   setup.exec(QStringLiteral("INSERT INTO stname (icode, item) VALUES ('CopperWire01', 'Copper wire'), "
                             "('Coppe0000000000000001', 'Copper strip')"));
-  db::Connection holder = another_connection();
-  holder.exec(QStringLiteral("BEGIN"));
-  holder.exec(QStringLiteral("SELECT 1 FROM stname WHERE icode = 'I1' FOR UPDATE"));
-  db::Connection workstations[2] = {another_connection(), another_connection()};
   QString codes[2];
   // Each saves its item with the rest of the item's data (which waits for the row held).
-  const auto add_item = [&](int w) {
-    db::Connection& conn = workstations[w];
+  const auto add_item = [&codes](AppContext& ctx, int w) {
+    db::Connection& conn = ctx.CS_BRIMVALETTA;
     db::Transaction tx(conn);
     codes[w] = NEXT_ITEM_CODE(conn, QStringLiteral("Copper rod"));
     conn.exec(QStringLiteral("INSERT INTO stname (icode, item) VALUES ($1, 'Copper rod')"), {Value(codes[w])});
     conn.exec(QStringLiteral("SELECT 1 FROM stname WHERE icode = 'I1' FOR UPDATE"));
     tx.commit();
   };
-  const auto errors = race_two_workstations(setup, add_item, [&holder] { holder.exec(QStringLiteral("ROLLBACK")); });
+  const auto errors = race("SELECT 1 FROM stname WHERE icode = 'I1' FOR UPDATE", add_item);
   EXPECT_TRUE(errors[0].isEmpty() && errors[1].isEmpty()) << errors[0].toStdString() << errors[1].toStdString();
   EXPECT_EQ(codes[0], QStringLiteral("Coppe0000000000000002"));
   EXPECT_EQ(codes[1], QStringLiteral("Coppe0000000000000003"));

@@ -195,16 +195,8 @@ TEST_F(StockIssue, ASecondIssueOfTheItemWaitsForTheFirstAndTakesWhatItLeft)
   for (const RaceCase& c : kRaceCases) {
     SCOPED_TRACE(c.label);
     setup.exec_script(QString::fromLatin1(c.seed));
-    db::Connection holder = another_connection();
-    holder.exec(QStringLiteral("BEGIN"));
-    holder.exec(QString::fromLatin1(c.held));
-    TestContext workstations[2];
-    for (TestContext& w : workstations) {
-      w.ctx.CS_BRIMVALETTA = another_connection();
-      w.ctx.mCOMPANY_NUMBER = 1;
-    }
     double rates[2] = {99, 99};
-    const auto issue = [&](int w) {
+    const auto issue = [&](AppContext& ctx, int w) {
       IssueLine line;
       line.kind = QStringLiteral("O");
       line.store = QStringLiteral("DEPO");
@@ -214,9 +206,9 @@ TEST_F(StockIssue, ASecondIssueOfTheItemWaitsForTheFirstAndTakesWhatItLeft)
       line.quantity = w == 0 ? c.first : c.second;
       line.year_table = QStringLiteral("SCDEPO2024_2025");
       line.batch = QString::fromLatin1(c.batch);
-      value_stock_issue(workstations[w].ctx, kFifo, line, rates[w]);
+      value_stock_issue(ctx, kFifo, line, rates[w]);
     };
-    const auto errors = race_two_workstations(setup, issue, [&holder] { holder.exec(QStringLiteral("ROLLBACK")); });
+    const auto errors = race(c.held, issue);
     EXPECT_TRUE(errors[0].isEmpty() && errors[1].isEmpty()) << errors[0].toStdString() << errors[1].toStdString();
     EXPECT_NEAR(rates[0], c.first_rate, 1e-9);
     EXPECT_NEAR(rates[1], c.second_rate, 1e-9);

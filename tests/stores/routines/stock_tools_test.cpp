@@ -216,16 +216,7 @@ TEST_F(StockTools, TwoRunsAtOnceWriteTheRegisterAndTheUnitsOnce)
   for (const ToolRace& c : cases) {
     SCOPED_TRACE(c.label);
     setup.exec_script(QString::fromLatin1(c.seed));
-    db::Connection holder = another_connection();
-    holder.exec(QStringLiteral("BEGIN"));
-    holder.exec(QString::fromLatin1(c.held));
-    TestContext workstations[2];
-    for (TestContext& w : workstations) {
-      w.ctx.CS_BRIMVALETTA = another_connection();
-      w.ctx.mCOMPANY_NUMBER = 1;
-    }
-    const auto errors = race_two_workstations(
-      setup, [&](int w) { c.run(workstations[w].ctx); }, [&holder] { holder.exec(QStringLiteral("ROLLBACK")); });
+    const auto errors = race(c.held, [&c](AppContext& ctx, int) { c.run(ctx); });
     EXPECT_TRUE(errors[0].isEmpty() && errors[1].isEmpty()) << errors[0].toStdString() << errors[1].toStdString();
     EXPECT_EQ(setup.exec(QString::fromLatin1(c.check)).text(0, 0), QString::fromLatin1(c.expected));
   }
@@ -278,17 +269,8 @@ TEST_F(StockTools, AnIssueFromAMirrorWhileItIsRebuiltStaysIssued)
     "conseries, connumber, condate) VALUES (1, '2024-2025', 'O', 'MAIN', 'T', 5, '20240701', 'I1', 10, 7, 'DEPO', '2024-2025', "
     "'R', 9, '20240702')"));
   mirror_transfers(setup, 1, QStringLiteral("MAIN"));
-  db::Connection holder = another_connection();
-  holder.exec(QStringLiteral("BEGIN"));
-  holder.exec(QStringLiteral("SELECT 1 FROM scdepo2024_2025 FOR UPDATE"));
-  TestContext workstations[2];
-  for (TestContext& w : workstations) {
-    w.ctx.CS_BRIMVALETTA = another_connection();
-    w.ctx.mCOMPANY_NUMBER = 1;
-  }
   double rate = 0;
-  const auto work = [&](int w) {
-    AppContext& ctx = workstations[w].ctx;
+  const auto work = [&rate](AppContext& ctx, int w) {
     if (w == 0) {
       mirror_transfers(ctx.CS_BRIMVALETTA, 1, QStringLiteral("MAIN"));
       return;
@@ -297,7 +279,7 @@ TEST_F(StockTools, AnIssueFromAMirrorWhileItIsRebuiltStaysIssued)
                    QDate(2024, 12, 31), 4, QStringLiteral("SCDEPO2024_2025"), {}, {}};
     value_stock_issue(ctx, kFifo, line, rate);
   };
-  const auto errors = race_two_workstations(setup, work, [&holder] { holder.exec(QStringLiteral("ROLLBACK")); });
+  const auto errors = race("SELECT 1 FROM scdepo2024_2025 FOR UPDATE", work);
   EXPECT_TRUE(errors[0].isEmpty() && errors[1].isEmpty()) << errors[0].toStdString() << errors[1].toStdString();
   EXPECT_EQ(rate, 7);
   EXPECT_EQ(setup.exec(QStringLiteral("SELECT trim_scale(rcvd) || ':' || trim_scale(issue) FROM scdepo2024_2025")).text(0, 0),

@@ -82,16 +82,24 @@ QString StoresRoutines::text(const QString& sql)
   return r.isEmpty() || r.first().isEmpty() ? QString() : r.first().first();
 }
 
-std::array<QString, 2> race_two_workstations(db::Connection& watcher, const std::function<void(int)>& work,
-                                             const std::function<void()>& release)
+std::array<QString, 2> StoresRoutines::race(const char* held, const std::function<void(AppContext&, int)>& work)
 {
+  db::Connection watcher = another_connection();
+  db::Connection holder = another_connection();
+  holder.exec(QStringLiteral("BEGIN"));
+  holder.exec(QString::fromLatin1(held));
+  TestContext workstations[2];
+  for (TestContext& w : workstations) {
+    w.ctx.CS_BRIMVALETTA = another_connection();
+    w.ctx.mCOMPANY_NUMBER = 1;
+  }
   std::array<QString, 2> errors;
   std::atomic<int> done{0};
   std::vector<std::thread> threads;
   for (int w = 0; w < 2; ++w) {
     threads.emplace_back([&, w] {
       try {
-        work(w);
+        work(workstations[w].ctx, w);
       } catch (const db::Error& e) {
         errors[w] = e.message();
       }
@@ -100,7 +108,7 @@ std::array<QString, 2> race_two_workstations(db::Connection& watcher, const std:
     EXPECT_TRUE(poll_until([&] { return done > 0 || waiting_locks(watcher) == w + 1; }));
   }
   EXPECT_EQ(done, 0) << "a workstation did not wait";
-  release();
+  holder.exec(QStringLiteral("ROLLBACK"));
   for (std::thread& t : threads)
     t.join();
   return errors;
