@@ -53,13 +53,14 @@ QString tables_part(const QStringList& lines)
 }
 
 // A store whose code cannot name a table (the bottling documents' stores of the view) is asked of
-// the view.
+// the view, which holds its opening stock too.
 QString view_part()
 {
   return QStringLiteral(
-    "SELECT count(*) FILTER (WHERE d.chdate <= $4::date), sum(d.rcvd) FILTER (WHERE d.chdate <= $4::date), "
-    "sum(d.issue) FILTER (WHERE d.chdate <= $4::date), sum(d.rcvdval - d.issueval) FILTER (WHERE d.chdate <= $4::date), "
-    "sum(d.rcvd) FILTER (WHERE d.opbal = 1 AND (d.chdate <= $4::date) IS NOT TRUE) "
+    "SELECT count(*) FILTER (WHERE d.chdate <= $4::date) AS lines, sum(d.rcvd) FILTER (WHERE d.chdate <= $4::date) AS received, "
+    "sum(d.issue) FILTER (WHERE d.chdate <= $4::date) AS issued, "
+    "sum(d.rcvdval - d.issueval) FILTER (WHERE d.chdate <= $4::date) AS value, "
+    "sum(d.rcvd) FILTER (WHERE d.opbal = 1 AND (d.chdate <= $4::date) IS NOT TRUE) AS later_opening "
     "FROM st_day d WHERE d.company = $1 AND d.ofac = $2 AND d.icode = $3");
 }
 
@@ -122,7 +123,7 @@ struct StoreQuestion {
 StoreQuestion make_question(db::Connection& conn, int company, const QString& store)
 {
   if (!db::is_safe_identifier(schema::stock_table_name(store, QDate(2000, 4, 1), QDate(2001, 3, 31))))
-    return {question({opening_part(), view_part()}), batches_question(QLatin1String(kViewBatches)), QDate(9999, 12, 31)};
+    return {question({view_part()}), batches_question(QLatin1String(kViewBatches)), QDate(9999, 12, 31)};
   const QList<schema::StockTable> tables = store_stock_tables(conn, company, store);
   QStringList lines;
   for (const schema::StockTable& t : tables)

@@ -129,7 +129,8 @@ TEST_F(StockIssue, ValuesByMethodAndMarksWhatItConsumed)
   // The store's stock, asked for every line, was asked of its own tables alone, by one question
   // planned once for any item and day.
   EXPECT_EQ(text(QString::fromLatin1(kStoreQuestionPlans)), QStringLiteral("%1 kept, 0 for their values").arg(plans_before + std::size(kIssueCases)));
-  EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM pg_prepared_statements WHERE statement ~ '\\m(st_day|scdepo\\w*)\\M'")),
+  EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM pg_prepared_statements WHERE statement ~ '\\mscmain2024_2025\\M' "
+                 "AND statement ~ '\\m(st_day|scdepo\\w*)\\M'")),
             QStringLiteral("0"));
 }
 
