@@ -2,7 +2,12 @@
 // stock tables, as stores documents of ten lines each issue them (allocate_document_batches, one
 // transaction per document, marking the receipts), beside a floor that allocates the same issues
 // and marks the same receipts in one statement with window functions. Prints issues per second of
-// both and their ratio, and checks that both give the same rates and leave the same marks.
+// both and their ratio, and checks that both give the same rates and leave the same marks. Then
+// asks the stock of every item as a stock issue asks it for each line (the store's own tables, on
+// one plan kept per store and session) beside the same question of one plain table holding every
+// line of the three years, in turns in one session and first in new sessions, prints the times and
+// checks that the answers are equal. Ends with one line per aim.
+#include "aims.h"
 #include "bench_main.h"
 #include "conninfo.h"
 #include "console_services.h"
@@ -13,10 +18,12 @@
 #include "schema/stock_table.h"
 #include "schema/stock_valuation.h"
 #include "stores/batch_allocation.h"
+#include "stores/store_stock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -147,6 +154,89 @@ void clear_marks(db::Connection& conn)
   conn.exec(QStringLiteral("VACUUM ANALYZE"));
 }
 
+// The stock issue's question of an item's stock, asked of the store's tables and of the floor.
+struct BalanceQuestion {
+  QString tables;  // the question the stock issue sends
+  QString floor;   // the same of one plain table of every line
+};
+
+constexpr int kFirstTurns = 7;
+const QDate kIssueDay(2024, 12, 31);
+
+// The floor: every line of the three years in one table with the stock tables' indexes (the lines'
+// row numbers repeat from year to year, so it has no key).
+void create_floor(db::Connection& conn)
+{
+  conn.exec(QStringLiteral("CREATE TABLE stock_floor (LIKE %1 INCLUDING INDEXES)").arg(stock_table(0)));
+  conn.exec(QStringLiteral("ALTER TABLE stock_floor DROP CONSTRAINT stock_floor_pkey"));
+  for (int y = 0; y < kYears; ++y)
+    conn.exec(QStringLiteral("INSERT INTO stock_floor SELECT * FROM %1").arg(stock_table(y)));
+  conn.exec(QStringLiteral("VACUUM ANALYZE"));
+}
+
+db::Result ask_stock(db::Connection& conn, const QString& sql, const QString& item)
+{
+  db::Statement s{sql, {Value(1), Value(QStringLiteral("MAIN")), Value(item), Value(kIssueDay)}};
+  s.planned_for_any_values = true;
+  return conn.exec_batch({s}).front();
+}
+
+double ask_ms(db::Connection& conn, const QString& sql, const QString& item)
+{
+  QElapsedTimer t;
+  t.start();
+  ask_stock(conn, sql, item);
+  return t.nsecsElapsed() / 1e6;
+}
+
+double median(QList<double> values)
+{
+  std::sort(values.begin(), values.end());
+  return values.isEmpty() ? 0 : values[values.size() / 2];
+}
+
+QString row_text(const db::Result& r)
+{
+  QStringList cells;
+  for (int c = 0; c < r.columns(); ++c)
+    cells << r.text(0, c);
+  return cells.join(QStringLiteral(", "));
+}
+
+struct BalanceFigures {
+  double tables_ms = 0;
+  double floor_ms = 0;
+  double first_tables_ms = 0;
+  double first_floor_ms = 0;
+  int differing = 0;
+};
+
+// Every item's stock in turns, the store's tables and the floor, in one session; then each first in
+// a new session.
+BalanceFigures time_balances(const char* conninfo, const QString& dbname, db::Connection& conn, const BalanceQuestion& q)
+{
+  BalanceFigures f;
+  QList<double> tables, floor;
+  for (int i = 1; i <= kItems; ++i) {
+    const QString item = QStringLiteral("I%1").arg(i);
+    tables << ask_ms(conn, q.tables, item);
+    floor << ask_ms(conn, q.floor, item);
+    f.differing += row_text(ask_stock(conn, q.tables, item)) != row_text(ask_stock(conn, q.floor, item));
+  }
+  f.tables_ms = median(tables);
+  f.floor_ms = median(floor);
+  QList<double> first_tables, first_floor;
+  for (int turn = 0; turn < kFirstTurns; ++turn) {
+    db::Connection tables_session = bench::open_database(conninfo, dbname);
+    first_tables << ask_ms(tables_session, q.tables, QStringLiteral("I%1").arg(turn + 1));
+    db::Connection floor_session = bench::open_database(conninfo, dbname);
+    first_floor << ask_ms(floor_session, q.floor, QStringLiteral("I%1").arg(turn + 1));
+  }
+  f.first_tables_ms = median(first_tables);
+  f.first_floor_ms = median(first_floor);
+  return f;
+}
+
 int run(int argc, char** argv)
 {
   if (argc < 2) {
@@ -193,9 +283,29 @@ int run(int argc, char** argv)
   std::printf("set-based floor (window functions):    %.0f issues/s\n", kIssues / floor_seconds);
   std::printf("the documents' %d commits alone:         %.2f s of the documents' %.2f s\n", kIssues / kLinesPerDocument,
               commit_seconds, routine_seconds);
-  std::printf("ratio: %.1f x (target at most 5 x)\n", routine_seconds / floor_seconds);
   std::printf("rates differing: %d\n", differing);
   std::printf("receipts marked alike: %s\n", same_marks ? "yes" : "NO");
+
+  create_floor(ctx.CS_BRIMVALETTA);
+  schema::StockTable floor_table;
+  floor_table.name = QStringLiteral("stock_floor");
+  const BalanceQuestion question{
+    stores::store_stock_statement(ctx.CS_BRIMVALETTA, 1, QStringLiteral("MAIN"), QStringLiteral("I1"), kIssueDay).text,
+    stores::store_stock_question({floor_table}, {})};
+  const BalanceFigures balance = time_balances(argv[1], name, ctx.CS_BRIMVALETTA, question);
+  std::printf("an item's stock as the stock issue asks it: store's tables %.2f ms, plain table %.2f ms (medians of %d items "
+              "in one session), ratio %.2f\n",
+              balance.tables_ms, balance.floor_ms, kItems, balance.tables_ms / balance.floor_ms);
+  std::printf("  first in a session: store's tables %.2f ms, plain table %.2f ms (medians of %d)\n", balance.first_tables_ms,
+              balance.first_floor_ms, kFirstTurns);
+  std::printf("  answers differing from the plain table's: %d of %d items\n", balance.differing, kItems);
+  bench::print_aim(QStringLiteral("allocation / set-based floor"), routine_seconds / floor_seconds, 5, bench::AimSide::AtMost,
+                   QStringLiteral("x"));
+  bench::print_aim(QStringLiteral("the stock issue's stock question / the plain table, in one session"),
+                   balance.tables_ms / balance.floor_ms, 2, bench::AimSide::AtMost, QStringLiteral("x"), 2);
+  bench::print_aim(QStringLiteral("the stock issue's stock question, first in a session"), balance.first_tables_ms, 100,
+                   bench::AimSide::AtMost, QStringLiteral(" ms"));
+  differing += balance.differing;
   ctx.CS_BRIMVALETTA.close();
   server.exec(QStringLiteral("DROP DATABASE ") + name);
   return differing == 0 && same_marks ? 0 : 1;

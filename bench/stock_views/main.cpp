@@ -1,17 +1,18 @@
 // Generates a company of 10 stores and 5 financial years (2019-20 to 2023-24) whose stock tables
 // hold 20,000 lines each (BENCH_ROWS lines unless set), with 100,000 bottling documents over the
 // years, makes its derived objects, and copies every stock line into one plain table with the stock
-// tables' indexes (the floor). Then asks two questions of
-// the stock views and the same of the floor, taking turns, and prints the time of each and their
-// ratio (aim: within 2x of the floor): an item's balance in a store at a day from ST_DAY (as a
-// stock issue asks it for each line, on one plan kept for any item and day, and as a text planned
-// for its values) and from ST_DAY_ITM_BAL (the function the batch allocation asks), and a month of
-// the tax return from the year's GST_RETURN view. Each is timed asked again and again in one
-// session (as a stock document asks the balance for every line) and asked first in a new session
-// (the server yet to read what it knows of the tables). Checks that the answers equal the floor's,
-// and lists from EXPLAIN the yearly tables each question reads outside its days with the rows they
-// gave (for a kept plan or the function, of the statement the session prepared) and the server's
-// planning and execution times.
+// tables' indexes (the floor). Then asks questions of the stock tables and the same of the floor,
+// taking turns, and prints the time of each and their ratio: an item's balance in a store at a day
+// as the stock tools ask it for every line (the store's own tables, on one plan kept per store and
+// session), the same of the ST_DAY view (on one plan kept for any item and day, and as a text planned
+// for its values) and of ST_DAY_ITM_BAL, for comparison, and a month of the tax return from the
+// year's GST_RETURN view. Each is timed asked again and again in one session (as a stock document
+// asks the balance for every line) and asked first in a new session (the server yet to read what it
+// knows of the tables). Checks that the answers equal the floor's, and lists from EXPLAIN the stock
+// tables each question reads that cannot hold the lines it asks about (another store's, or a year
+// outside its days) with the rows they gave, and the server's planning and execution times. Ends
+// with one line per aim.
+#include "aims.h"
 #include "bench_main.h"
 #include "conninfo.h"
 
@@ -20,6 +21,7 @@
 #include "schema/derived_objects.h"
 #include "schema/stock_line_functions.h"
 #include "schema/stock_table.h"
+#include "stores/store_stock.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -157,7 +159,9 @@ struct Question {
   const char* name;
   QString view;
   QString floor;
-  QDate from; // the days the question is about: yearly tables wholly outside them need not be read
+  QString store; // the store the question is about (its code in lower case; empty for all): the
+                 // tables of other stores need not be read
+  QDate from;    // the days the question is about: yearly tables wholly outside them need not be read
   QDate to;
   // For a question run on a statement prepared in the session (by the function it calls, or kept
   // with one plan for any values): the arguments the statement is run with, as SQL literals.
@@ -276,34 +280,42 @@ QStringList plan_lines(db::Connection& conn, const Question& q)
   return lines;
 }
 
-// The yearly stock tables the question reads; of those the ones whose year lies wholly outside
-// the question's days, and the rows these gave.
+// The stock tables the question reads; of those the ones that cannot hold a line it asks about
+// (another store's, or a year wholly outside its days), and the rows these gave.
 struct TablesRead {
   QStringList read;
-  QStringList outside;
-  long long rows_outside = 0;
+  QStringList waste;
+  long long rows_wasted = 0;
 };
 
 TablesRead tables_read(db::Connection& conn, const Question& q)
 {
   static const QRegularExpression relation(
-    QStringLiteral(" on (sc[a-z0-9]*?(\\d{4})_(\\d{4}))\\b.*\\(actual rows=(\\d+) loops=(\\d+)\\)"));
-  QSet<QString> read, outside;
-  long long rows_outside = 0;
+    QStringLiteral(" on (sc([a-z0-9]*?)(\\d{4})_(\\d{4}))\\b.*\\(actual rows=(\\d+) loops=(\\d+)\\)"));
+  QSet<QString> read, waste;
+  long long rows_wasted = 0;
   for (const QString& line : plan_lines(conn, q))
     if (const QRegularExpressionMatch m = relation.match(line); m.hasMatch()) {
       read.insert(m.captured(1));
-      const QDate year_from(m.captured(2).toInt(), 4, 1), year_to(m.captured(3).toInt(), 3, 31);
-      if (year_to < q.from || year_from > q.to) {
-        outside.insert(m.captured(1));
-        rows_outside += m.captured(4).toLongLong() * m.captured(5).toLongLong();
+      const QDate year_from(m.captured(3).toInt(), 4, 1), year_to(m.captured(4).toInt(), 3, 31);
+      const bool other_store = !q.store.isEmpty() && m.captured(2) != q.store;
+      if (other_store || year_to < q.from || year_from > q.to) {
+        waste.insert(m.captured(1));
+        rows_wasted += m.captured(5).toLongLong() * m.captured(6).toLongLong();
       }
     }
-  TablesRead t{{read.begin(), read.end()}, {outside.begin(), outside.end()}, rows_outside};
+  TablesRead t{{read.begin(), read.end()}, {waste.begin(), waste.end()}, rows_wasted};
   t.read.sort();
-  t.outside.sort();
+  t.waste.sort();
   return t;
 }
+
+// What a question gave, for the aims.
+struct Figures {
+  Timing time;
+  Timing first;
+  long long tables_wasted = 0;
+};
 
 } // namespace
 
@@ -344,29 +356,40 @@ int run(int argc, char** argv)
     // The same, as a stock issue asks it: the store, item and day are the values of a statement.
     const QString any_item = QStringLiteral("s.company = $1 AND s.ofac = $2 AND s.icode = $3 AND s.chdate <= $4");
     const QString st_day_balance = QStringLiteral("SELECT sum(s.rcvd) - sum(s.issue) FROM st_day s WHERE ");
+    const QList<Value> any_item_values{Value(kCompany), Value(QStringLiteral("S03")), Value(QStringLiteral("I042")),
+                                       Value(kBalanceDay)};
+    const QString any_item_arguments = QStringLiteral("1, 'S03', 'I042', '%1'").arg(day_text(kBalanceDay));
+    // The stock tools' question is the one the stock issue sends; its floor the same question of the
+    // plain table.
+    const QString stock_tools = stores::store_stock_statement(conn, kCompany, QStringLiteral("S03"), QStringLiteral("I042"),
+                                                              kBalanceDay).text;
+    schema::StockTable floor_table;
+    floor_table.name = QStringLiteral("stock_floor");
+    const QString stock_tools_floor = stores::store_stock_question({floor_table}, {});
     const Question questions[] = {
-      {"an item's balance at a day (ST_DAY, one plan kept for any item and day)", st_day_balance + any_item,
-       balance_floor(any_item), QDate(1990, 1, 1), kBalanceDay,
-       QStringLiteral("1, 'S03', 'I042', '%1'").arg(day_text(kBalanceDay)), {},
-       {Value(kCompany), Value(QStringLiteral("S03")), Value(QStringLiteral("I042")), Value(kBalanceDay)}},
-      {"an item's balance at a day (ST_DAY, planned for the item and day each time)", st_day_balance + item,
-       balance_floor(item), QDate(1990, 1, 1), kBalanceDay},
-      {"an item's balance at a day (ST_DAY_ITM_BAL)",
+      {"an item's balance at a day as the stock tools ask it (the store's own tables, one plan kept per store)", stock_tools,
+       stock_tools_floor, QStringLiteral("s03"), QDate(1990, 1, 1), kBalanceDay, any_item_arguments, {}, any_item_values},
+      {"an item's balance at a day (ST_DAY, one plan kept for any item and day), for comparison", st_day_balance + any_item,
+       balance_floor(any_item), QStringLiteral("s03"), QDate(1990, 1, 1), kBalanceDay, any_item_arguments, {}, any_item_values},
+      {"an item's balance at a day (ST_DAY, planned for the item and day each time), for comparison", st_day_balance + item,
+       balance_floor(item), QStringLiteral("s03"), QDate(1990, 1, 1), kBalanceDay},
+      {"an item's balance at a day (ST_DAY_ITM_BAL), for comparison",
        QStringLiteral("SELECT balqty, balval FROM st_day_itm_bal(1, 'S03', 'I042', '%1')").arg(day_text(kBalanceDay)),
-       item_balance_floor(item), QDate(1990, 1, 1), kBalanceDay,
+       item_balance_floor(item), QStringLiteral("s03"), QDate(1990, 1, 1), kBalanceDay,
        QStringLiteral("1, 'S03', 'I042', '%1', 0, ''").arg(day_text(kBalanceDay)), balance_floor(item)},
       {"a month of the tax return (GST_RETURN)",
        QStringLiteral("SELECT count(*), sum(taxable) FROM gst_return2022_2023 WHERE edt BETWEEN ") + month,
-       month_floor(month), kMonthFrom, kMonthTo},
+       month_floor(month), QString(), kMonthFrom, kMonthTo},
     };
+    QList<Figures> figures;
     for (const Question& q : questions) {
       const QString view_answer = answer(conn, q.view, q), floor_answer = answer(conn, q.floor, q);
       const Timing time = time_question(conn, q, q.floor);
       const Timing first = time_first_question(conninfo, name, q);
       const TablesRead read = tables_read(conn, q);
       const auto [planning_ms, execution_ms] = plan_and_run(conn, q);
-      std::printf("%s: view %.2f ms, floor %.2f ms (medians of %d in one session), view / floor %.2f (aim: at most 2)\n",
-                  q.name, time.view_ms, time.floor_ms, kTurns, time.view_ms / time.floor_ms);
+      std::printf("%s: view %.2f ms, floor %.2f ms (medians of %d in one session), view / floor %.2f\n", q.name, time.view_ms,
+                  time.floor_ms, kTurns, time.view_ms / time.floor_ms);
       std::printf("  first in a session: view %.2f ms, floor %.2f ms (medians of %d), view / floor %.2f\n", first.view_ms,
                   first.floor_ms, kFirstTurns, first.view_ms / first.floor_ms);
       if (!q.quantity_floor.isEmpty()) {
@@ -378,14 +401,27 @@ int run(int argc, char** argv)
                   q.prepared_arguments.isEmpty() ? "view" : "prepared question", planning_ms, execution_ms);
       std::printf("  answer: view %s, floor %s: %s\n", qPrintable(view_answer), qPrintable(floor_answer),
                   view_answer == floor_answer ? "equal" : "DIFFERENT");
-      std::printf("  EXPLAIN: %lld yearly tables read, %lld of them outside the days asked about%s%s\n",
-                  static_cast<long long>(read.read.size()), static_cast<long long>(read.outside.size()),
-                  read.outside.isEmpty() ? "" : ": ", qPrintable(read.outside.join(QStringLiteral(", "))));
-      if (!read.outside.isEmpty())
-        std::printf("  rows given by the tables outside the days: %lld\n", read.rows_outside);
+      std::printf("  EXPLAIN: %lld stock tables read, %lld of them cannot hold a line asked about%s%s\n",
+                  static_cast<long long>(read.read.size()), static_cast<long long>(read.waste.size()),
+                  read.waste.isEmpty() ? "" : ": ", qPrintable(read.waste.join(QStringLiteral(", "))));
+      if (!read.waste.isEmpty())
+        std::printf("  rows given by those tables: %lld\n", read.rows_wasted);
       ok = view_answer == floor_answer && ok;
+      figures << Figures{time, first, static_cast<long long>(read.waste.size())};
     }
+    const Figures& tools = figures.front();
+    const Figures& tax_return = figures.back();
     std::printf("load average afterwards: %s\n", qPrintable(bench::load_average()));
+    bench::print_aim(QStringLiteral("the stock tools' balance question / the plain table, in one session"),
+                     tools.time.view_ms / tools.time.floor_ms, 2, bench::AimSide::AtMost, QStringLiteral("x"), 2);
+    bench::print_aim(QStringLiteral("the stock tools' balance question, first in a session"), tools.first.view_ms, 100,
+                     bench::AimSide::AtMost, QStringLiteral(" ms"));
+    bench::print_aim(QStringLiteral("stock tables the stock tools' balance question reads that cannot hold its lines"),
+                     tools.tables_wasted, 0, bench::AimSide::AtMost, QString(), 0);
+    bench::print_aim(QStringLiteral("a month of the tax return / the plain table, in one session"),
+                     tax_return.time.view_ms / tax_return.time.floor_ms, 2, bench::AimSide::AtMost, QStringLiteral("x"), 2);
+    bench::print_aim(QStringLiteral("stock tables a month of the tax return reads that cannot hold its lines"),
+                     tax_return.tables_wasted, 0, bench::AimSide::AtMost, QString(), 0);
   }
   bench::drop_or_keep(server, {name});
   return ok ? 0 : 1;

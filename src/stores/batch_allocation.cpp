@@ -3,14 +3,14 @@
 #include "common/app_context.h"
 #include "common/decimal_rounding.h"
 #include "db/advisory_locks.h"
-#include "db/bound_parameters.h"
 #include "schema/stock_valuation.h"
+#include "stores/receipt_marks.h"
+#include "stores/store_stock.h"
 #include "stores/store_tables.h"
 #include "stores/stock_messages.h"
 
 #include <QHash>
 #include <QLoggingCategory>
-#include <QMap>
 
 #include <optional>
 
@@ -187,20 +187,10 @@ struct Taken {
   bool used_up = false;
 };
 
-// What a document's lines took of one receipt row, in their order: the row used up (its ISSUE
-// becomes what it holds) and the quantities (unit of the row) taken after that, or taken from
-// what its ISSUE was when no line used it up.
-struct RowMark {
-  bool used_up = false;
-  QList<double> added;
-};
-// The document's marks by table and row, sent together after its last line.
-using DocumentMarks = QMap<QString, QMap<long long, RowMark>>;
-
 // Marks the rows (part of each, or used up), adding them to the document's, or lists the shares
 // for the document; either way the lines after see the rows as the marks would leave them, so that
 // no two lines are given the same goods.
-void mark_allocated(const AllocationRequest& request, const QList<Taken>& taken, DocumentMarks& marks, IssuedRows& issued,
+void mark_allocated(const AllocationRequest& request, const QList<Taken>& taken, ReceiptMarks& marks, IssuedRows& issued,
                     QList<AllocatedRow>& allocation)
 {
   const bool listed = request.line >= 1;
@@ -219,37 +209,8 @@ void mark_allocated(const AllocationRequest& request, const QList<Taken>& taken,
   }
 }
 
-// One statement a table, whatever the number of rows, so that each table's is prepared once. The
-// quantities a row was given are added up there, as decimals.
-std::vector<db::Statement> mark_statements(const DocumentMarks& marks)
-{
-  std::vector<db::Statement> statements;
-  for (auto table = marks.cbegin(); table != marks.cend(); ++table) {
-    QStringList rows, quantities, used_up;
-    for (auto row = table->cbegin(); row != table->cend(); ++row) {
-      const QList<double> added = row->added.isEmpty() ? QList<double>{0} : row->added;
-      for (const double quantity : added) {
-        rows << QString::number(row.key());
-        char text[40];
-        // As a bound quantity would reach the server.
-        quantities << QString::fromLatin1(text, db::server_number_text(text, quantity));
-        used_up << (row->used_up ? QStringLiteral("t") : QStringLiteral("f"));
-      }
-    }
-    statements.push_back(
-      {QStringLiteral("UPDATE %1 AS t SET issue = CASE WHEN m.used_up THEN COALESCE(t.rcvd, 0) + COALESCE(t.foc, 0) "
-                      "ELSE COALESCE(t.issue, 0) END + m.quantity "
-                      "FROM (SELECT rowpos, bool_or(used_up) AS used_up, sum(quantity) AS quantity "
-                      "FROM unnest($1::bigint[], $2::numeric[], $3::boolean[]) AS u(rowpos, quantity, used_up) GROUP BY rowpos) AS m "
-                      "WHERE t.rowpos = m.rowpos")
-         .arg(table.key()),
-       {Value(db::array_literal(rows)), Value(db::array_literal(quantities)), Value(db::array_literal(used_up))}});
-  }
-  return statements;
-}
-
 // Allocates one line over the receipts of its walk; its marks join the document's.
-double allocate_line(AppContext& ctx, ReceiptWalk& walk, DocumentLine& line, DocumentMarks& marks, IssuedRows& issued,
+double allocate_line(AppContext& ctx, ReceiptWalk& walk, DocumentLine& line, ReceiptMarks& marks, IssuedRows& issued,
                      QList<AllocatedRow>& allocation)
 {
   const AllocationRequest& request = line.request;
@@ -327,7 +288,7 @@ db::Statement issued_item_locks(const QList<DocumentLine>& lines)
 {
   QStringList keys;
   for (const DocumentLine& line : lines)
-    keys << QStringLiteral("%1/%2/%3").arg(line.request.company).arg(line.request.store.trimmed().toUpper(), line.request.item);
+    keys << issue_lock_key(line.request.company, line.request.store, line.request.item);
   return db::transaction_locks(db::LockKind::StockIssue, keys);
 }
 
@@ -367,7 +328,7 @@ QList<double> allocate_document_batches(AppContext& ctx, QList<DocumentLine>& li
   const std::vector<db::Result> first_rows = conn.exec_batch(first_reads);
   for (size_t i = 0; i < reading.size(); ++i)
     reading[i]->set_first_rows(first_rows[skipped + i]);
-  DocumentMarks marks;
+  ReceiptMarks marks;
   QList<double> rates;
   for (qsizetype i = 0; i < lines.size(); ++i)
     rates << allocate_line(ctx, walks[i], lines[i], marks, issued, allocation);
@@ -394,39 +355,23 @@ bool CHECK_STOCK_AVAILABLE(AppContext& ctx, const AvailabilityCheck& check)
   db::Connection& conn = ctx.CS_BRIMVALETTA;
   const int company = ctx.mCOMPANY_NUMBER;
   if (check.batch_mode) {
-    QString sql = QStringLiteral("SELECT batch, COALESCE(sum(COALESCE(rcvd, 0) - COALESCE(issue, 0)), 0) FROM st_day_batch "
-                                 "WHERE company = $1 AND ofac = $2 AND icode = $3");
-    QList<Value> params{Value(company), Value(check.store), Value(check.item)};
-    if (!check.batch.isEmpty()) {
-      params << Value(check.batch);
-      sql += QStringLiteral(" AND COALESCE(batch, '') = $%1").arg(params.size());
-    }
-    if (check.expiry.isValid()) {
-      params << Value(check.expiry);
-      sql += QStringLiteral(" AND expiry::date = $%1::date").arg(params.size());
-    }
-    sql += QStringLiteral(" GROUP BY batch HAVING sum(COALESCE(rcvd, 0) - COALESCE(issue, 0)) > 0 "
-                          "ORDER BY min(expiry) NULLS LAST, batch");
-    const db::Result r = conn.exec(sql, params);
-    const double balance = r.rows() > 0 ? r.value(0, 1).toDouble() : 0;
-    if (r.rows() > 0 && check.required <= check.add_back + decimal_round(balance, 3, false))
+    // The first batch with stock decides.
+    const QList<BatchBalance> batches =
+      store_batches(conn, company, {check.store, check.item, check.batch, check.expiry, check.date});
+    const double balance = batches.isEmpty() ? 0 : batches.first().balance;
+    if (!batches.isEmpty() && check.required <= check.add_back + decimal_round(balance, 3, false))
       return true;
     show_shortage(ctx, check.item_name, check.required, QStringLiteral("Quantity in batch : ") + plain_quantity(balance));
     return false;
   }
   if (check.required <= 0)
     return true;
-  const db::Result r = conn.exec(QStringLiteral("SELECT balqty FROM st_day_itm_bal($1, $2, $3, $4)"),
-                                 {Value(company), Value(check.store), Value(check.item),
-                                  Value(check.date.toString(QStringLiteral("yyyyMMdd")))});
-  double total = check.add_back;
-  for (int i = 0; i < r.rows(); ++i) {
-    const double balance = r.value(i, 0).toDouble();
-    if (check.required <= check.add_back + decimal_round(balance, 3, false))
-      return true;
-    total += balance;
-  }
-  show_shortage(ctx, check.item_name, check.required, QStringLiteral("Quantity at hand : ") + plain_quantity(total));
+  // The balance the item's stock function gives, which leaves out an item without stock.
+  const StoreStock stock = store_stock(conn, company, check.store, check.item, check.date);
+  const double balance = stock.listed && stock.balance() > 0 ? stock.balance() : 0;
+  if (balance > 0 && check.required <= check.add_back + decimal_round(balance, 3, false))
+    return true;
+  show_shortage(ctx, check.item_name, check.required, QStringLiteral("Quantity at hand : ") + plain_quantity(check.add_back + balance));
   return false;
 }
 

@@ -2,8 +2,10 @@
 
 #include "common/lock_dates.h"
 #include "db/catalog.h"
+#include "db/advisory_locks.h"
 #include "db/db_connection.h"
 #include "db/row_copy.h"
+#include "stores/receipt_marks.h"
 #include "stores/store_tables.h"
 
 namespace stores {
@@ -26,8 +28,43 @@ QString counterpart_table(const QString& store, const QString& year)
   return QStringLiteral("SC") + store.trimmed().toUpper() + QString(year.trimmed()).replace(u'-', u'_');
 }
 
+// The rows of a counterpart's table t that the rebuilt rows replace: its transfer rows that point at
+// the warehouse ($1) and belong to the documents being rebuilt.
+const char* const kReplaced = "(COALESCE(t.contra, 0) = 1 OR COALESCE(t.connumber, 0) > 0) AND t.conofac = $1 "
+                              "AND (t.inout, t.ofac, t.chfy, t.chseries, t.chnumber, t.chdate) IN "
+                              "(SELECT inout, ofac, chfy, chseries, chnumber, chdate FROM contra_work)";
+
+// A rebuilt row keeps what issues consumed of the row it replaces (the same document, item and
+// place among the item's lines), never the source row's: goods issued from a mirror receipt stay
+// issued. A row that replaces none has consumed nothing.
+void keep_consumption(db::Connection& conn, const QString& store, const QString& target, const QString& ofac,
+                      const QString& year)
+{
+  const QString line = QStringLiteral("row_number() OVER (PARTITION BY inout, ofac, chfy, chseries, chnumber, chdate, icode "
+                                      "ORDER BY rowpos) AS n, inout, ofac, chfy, chseries, chnumber, chdate, icode");
+  conn.exec(QStringLiteral("UPDATE contra_work w SET issue = k.issue FROM (SELECT ctid AS id, %2 FROM contra_work "
+                           "WHERE ofac = $2 AND chfy = $3) r LEFT JOIN (SELECT t.issue, %2 FROM %1 t WHERE %3) k "
+                           "ON (k.inout, k.ofac, k.chfy, k.chseries, k.chnumber, k.chdate, k.icode, k.n) IS NOT DISTINCT FROM "
+                           "(r.inout, r.ofac, r.chfy, r.chseries, r.chnumber, r.chdate, r.icode, r.n) WHERE w.ctid = r.id")
+              .arg(target.toLower(), line, QLatin1String(kReplaced)),
+            {Value(store), Value(ofac), Value(year)});
+}
+
+// The items the rows are rebuilt in, each in its counterpart warehouse: an issue taking from a
+// mirror receipt waits until the rebuilt receipt, with its consumption, is committed (and the job
+// for an issue that is taking from it).
+void lock_rebuilt_items(db::Connection& conn)
+{
+  const db::Result items = conn.exec(QStringLiteral("SELECT DISTINCT company, ofac, icode FROM contra_work"));
+  QStringList keys;
+  for (int i = 0; i < items.rows(); ++i)
+    keys << issue_lock_key(items.value(i, 0).toInt(), items.text(i, 1), items.text(i, 2));
+  db::LockSet().add(db::LockKind::StockIssue, keys).take(conn);
+}
+
 void write_mirrors(db::Connection& conn, const QString& store, ContraRun& run)
 {
+  lock_rebuilt_items(conn);
   const db::Result targets = conn.exec(QStringLiteral("SELECT DISTINCT ofac, chfy FROM contra_work ORDER BY 1, 2"));
   for (int i = 0; i < targets.rows(); ++i) {
     const QString target = counterpart_table(targets.text(i, 0), targets.text(i, 1));
@@ -35,10 +72,8 @@ void write_mirrors(db::Connection& conn, const QString& store, ContraRun& run)
       run.missing_tables << target;
       continue;
     }
-    run.rows_replaced += conn.exec(QStringLiteral("DELETE FROM %1 t WHERE (COALESCE(t.contra, 0) = 1 OR COALESCE(t.connumber, 0) > 0) "
-                                                  "AND t.conofac = $1 AND (t.inout, t.ofac, t.chfy, t.chseries, t.chnumber, t.chdate) IN "
-                                                  "(SELECT inout, ofac, chfy, chseries, chnumber, chdate FROM contra_work)")
-                                     .arg(target.toLower()),
+    keep_consumption(conn, store, target, targets.text(i, 0), targets.text(i, 1));
+    run.rows_replaced += conn.exec(QStringLiteral("DELETE FROM %1 t WHERE %2").arg(target.toLower(), QLatin1String(kReplaced)),
                                    {Value(store)})
                            .affected_rows();
     db::RowCopy copy;
@@ -65,6 +100,7 @@ ContraRun mirror_transfers(db::Connection& conn, int company, const QString& sto
 {
   const QList<schema::StockTable> years = store_stock_tables(conn, company, store);
   ContraRun run;
+  run.years = static_cast<int>(years.size());
   if (years.isEmpty())
     return run;
   db::Transaction tx(conn);

@@ -14,6 +14,7 @@ namespace stores {
 
 // What the contra job did.
 struct ContraRun {
+  int years = 0;                 // stock tables of the warehouse read
   long long rows_mirrored = 0;   // rows written into the counterpart warehouses' tables
   long long rows_replaced = 0;   // their earlier mirrors removed
   QStringList missing_tables;    // counterpart tables the database lacks (their rows were not written)
@@ -24,7 +25,8 @@ struct ContraRun {
 // Rebuilds, in the counterpart warehouses, the mirror rows of every transfer document of the
 // warehouse over all financial years: each transfer row (a document of its own that names a
 // counterpart, or a mirror it holds) is written reversed under the counterpart document, after
-// the rows it replaces are removed, so a run repeated gives the same rows. A transfer either of
+// the rows it replaces are removed, so a run repeated gives the same rows; a rebuilt row keeps the
+// consumption (ISSUE) of the row it replaces, under the issue locks of its items. A transfer either of
 // whose documents is dated on or before the accounts or the bottling lock date is left as it is.
 // The work rows are a temporary table, and the run is one transaction.
 ContraRun mirror_transfers(db::Connection& conn, int company, const QString& store);

@@ -2,17 +2,16 @@
 
 #include "common/ansi_text.h"
 #include "common/app_context.h"
+#include "common/messages.h"
 #include "common/settings_files.h"
 #include "common/value_format.h"
 #include "stores/stock_messages.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
 
-#include <stdexcept>
 
 namespace stores {
 namespace {
@@ -82,11 +81,14 @@ QString PRINT_ITEM_LABEL(AppContext& ctx, const LabelRequest& request)
                         request.batch, request.expiry, request.quantity, request.labels};
   const QString path = label_file_name(ctx);
   QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    throw std::runtime_error(QStringLiteral("The label file %1 cannot be written: %2").arg(path, file.errorString()).toStdString());
-  file.write(to_ansi(item_label_epl2(label)));
-  file.close();
+  AnsiTextWriter file(path);
+  if (file.open())
+    file.write(item_label_epl2(label));
+  if (!file.close()) {
+    // Nothing goes to the printer, and the label written before stays as it was.
+    SHOW_MESSAGE(ctx, 1, file.error());
+    return {};
+  }
   ctx.desktop->open_file(path);
   return path;
 }

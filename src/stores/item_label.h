@@ -28,8 +28,9 @@ QString item_label_epl2(const ItemLabel& label);
 
 // Writes the label of the item named `item_name` to the user's own label file under REPORTS
 // (another user's label printed at the same time stays his) and hands the file to the desktop's
-// viewer. Nothing is written unless the number of labels is above 0 and the item has a barcode.
-// Returns the file written, or an empty text.
+// viewer. Nothing is written unless the number of labels is above 0 and the item has a barcode. A
+// file that cannot be written (a full disk) is told the user with the reason; nothing is printed
+// and the earlier label file stays. Returns the file written, or an empty text.
 struct LabelRequest {
   QString item_name;
   int labels = 0;

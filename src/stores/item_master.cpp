@@ -47,11 +47,14 @@ QString NEXT_ITEM_CODE(db::Connection& conn, const QString& item_name)
   const QString prefix = item_name.left(5).leftJustified(5, u' ');
   const int width = item_code_width(conn);
   const int digits = width - 5;
-  db::lock_for_transaction(conn, db::LockKind::LookupList, QStringLiteral("STNAME ICODE ") + prefix);
-  const db::Result r = conn.exec(QStringLiteral("SELECT max(right(icode, $1)) FROM stname WHERE icode LIKE $2"),
-                                 {Value(digits), Value(begins_with_pattern(without_trailing_blanks(prefix)))});
-  const long long next = r.is_null(0, 0) ? 1 : static_cast<long long>(Value(r.text(0, 0).trimmed()).toDouble()) + 1;
-  return prefix + QString::number(next).rightJustified(digits, u'0');
+  db::LockSet().add(db::LockKind::LookupList, QStringLiteral("STNAME ICODE ") + prefix).take(conn);
+  // Only the codes whose letters are followed by a serial count: another form of code under the
+  // same letters ("CopperWire01") says nothing of the serials. One above the highest serial is a
+  // code no item has.
+  const db::Result r = conn.exec(QStringLiteral("SELECT COALESCE(max(substr(icode, 6)::numeric), 0) + 1 FROM stname "
+                                                "WHERE icode LIKE $1 AND substr(icode, 6) ~ '^[0-9]+$'"),
+                                 {Value(begins_with_pattern(without_trailing_blanks(prefix)))});
+  return prefix + QString::number(static_cast<long long>(r.value(0, 0).toDouble())).rightJustified(digits, u'0');
 }
 
 QString SPLIT_ITEM_VARIANT(db::Connection& conn, const VariantSplit& split)
@@ -84,7 +87,7 @@ QString SPLIT_ITEM_VARIANT(db::Connection& conn, const VariantSplit& split)
 void ENSURE_PARAMETER(db::Connection& conn, const QString& type, const QString& description, const QString& abbreviation)
 {
   db::Transaction tx(conn);
-  db::lock_for_transaction(conn, db::LockKind::LookupList, type);
+  db::LockSet().add(db::LockKind::LookupList, type).take(conn);
   const db::Result found = conn.exec(QStringLiteral("SELECT 1 FROM parameter WHERE type = $1 AND description = $2"),
                                      {Value(type), Value(description)});
   if (found.rows() == 0)
@@ -98,7 +101,7 @@ void MARK_ITEM_FOR_EVALUATION(AppContext& ctx, const QString& item, const QStrin
 {
   db::Connection& conn = ctx.CS_BRIMVALETTA;
   db::Transaction tx(conn);
-  db::lock_for_transaction(conn, db::LockKind::LookupList, QStringLiteral("STEVAL_ITEM"));
+  db::LockSet().add(db::LockKind::LookupList, QStringLiteral("STEVAL_ITEM")).take(conn);
   const QList<Value> key{Value(ctx.mCOMPANY_NUMBER), Value(item), Value(store)};
   const db::Result found = conn.exec(QStringLiteral("SELECT 1 FROM steval_item WHERE company = $1 AND icode = $2 AND ofac = $3"), key);
   if (found.rows() == 0)

@@ -34,7 +34,9 @@ void spread_in_year(db::Connection& conn, int company, const QString& store, con
   const QString net = schema::net_received_qty_sql(QStringLiteral("s"), false);
   const QString value = QStringLiteral("(%1) * (%2)").arg(net, schema::landed_unit_rate_sql(QStringLiteral("s")));
   const QList<Value> bills{Value(company), Value(year.year_from), Value(year.year_to), lock};
-  run.rows_taken_up += conn.exec(QStringLiteral("UPDATE %1 s SET passed = 1, ovhd = 0 WHERE s.company = $1 AND COALESCE(s.passed, 0) = 0 "
+  // Overhead is a cost of what was received: an issue row keeps its OVHD.
+  run.rows_taken_up += conn.exec(QStringLiteral("UPDATE %1 s SET passed = 1, ovhd = CASE WHEN s.inout = 'I' THEN 0 ELSE s.ovhd END "
+                                                "WHERE s.company = $1 AND COALESCE(s.passed, 0) = 0 "
                                                 "AND EXISTS (SELECT 1 FROM ledger b WHERE b.company = s.company AND %2) AND %3")
                                    .arg(t, QLatin1String(kSameVoucher), after_lock(QStringLiteral("s.vcdt"), 2)),
                                  {Value(company), lock})
@@ -58,10 +60,13 @@ void spread_in_year(db::Connection& conn, int company, const QString& store, con
                            "WHERE s.company = $1 AND s.vcno > 0 AND s.inout = 'I' AND s.rate > 0 AND s.ofac = $2 AND %2 > 0")
               .arg(t, net, schema::landed_unit_rate_sql(QStringLiteral("s")), QLatin1String(kSameVoucher)),
             {Value(company), Value(store)});
-  run.rows_costed += conn.exec(QStringLiteral("UPDATE %1 s SET ovhd = (SELECT (%2) * c.ovhd / c.tbl / c.qty FROM overhead_shares c "
-                                              "WHERE c.rowpos = s.rowpos AND c.icode = s.icode AND c.vcdt = s.vcdt "
+  // OVHD is kept per unit of the row, as the landed rate reads it (divided by the row's factor): the
+  // row's share of the bill's overheads over its net quantity in that unit, so that the share enters
+  // the row's value whole.
+  run.rows_costed += conn.exec(QStringLiteral("UPDATE %1 s SET ovhd = (SELECT (%2) * c.ovhd / c.tbl / c.qty * COALESCE(NULLIF(s.cfact, 0), 1) "
+                                              "FROM overhead_shares c WHERE c.rowpos = s.rowpos AND c.icode = s.icode AND c.vcdt = s.vcdt "
                                               "AND c.vcno = s.vcno AND c.vctp = s.vctp AND c.qty > 0 AND c.tbl > 0 LIMIT 1) "
-                                              "WHERE s.company = $1 AND s.ofac = $2 AND s.vcno > 0 "
+                                              "WHERE s.company = $1 AND s.ofac = $2 AND s.vcno > 0 AND s.inout = 'I' "
                                               "AND COALESCE(s.rcvd, 0) + COALESCE(s.reject, 0) + COALESCE(s.short, 0) > 0 AND %3")
                                  .arg(t, value, after_lock(QStringLiteral("s.vcdt"), 3)),
                                {Value(company), Value(store), lock})

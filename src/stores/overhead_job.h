@@ -20,8 +20,9 @@ struct OverheadRun {
 };
 
 // Spreads the overhead lines of the company's purchase bills (STBILL) over the goods of each bill
-// in proportion to their value, writing the overhead per unit into OVHD of the warehouse's
-// receipt rows, for every financial year; newly posted receipts are taken up (PASSED) first. The
+// in proportion to their value, writing the overhead per unit of the row into OVHD of the
+// warehouse's receipt rows (issue rows keep theirs), for every financial year, so that each receipt's
+// share enters its value whole; newly posted receipts are taken up (PASSED) first. The
 // bill totals (TOVH, TMOD, TBL) are written on the company's own bill lines only. Receipts and bill
 // lines of vouchers dated on or before the accounts or the bottling lock date are left as they
 // are. One transaction.

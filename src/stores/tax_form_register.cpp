@@ -4,9 +4,13 @@
 #include "common/company_defaults.h"
 #include "common/services.h"
 #include "common/texts.h"
+#include "db/advisory_locks.h"
 #include "db/record_fields.h"
 #include "db/record_map.h"
+#include "stores/stock_messages.h"
 #include "stores/store_tables.h"
+
+#include <QSet>
 
 namespace stores {
 namespace {
@@ -78,17 +82,21 @@ QList<FormDocument> bottling_documents(db::Connection& conn, int company)
 }
 
 // Stores documents of every store and year that name forms, one per document and form lists,
-// with the total of the bill of their voucher.
-QList<FormDocument> store_documents(db::Connection& conn, int company)
+// with the total of the bill of their voucher; `warehouses` gets the number of stores read.
+QList<FormDocument> store_documents(db::Connection& conn, int company, int& warehouses)
 {
   QStringList parts;
-  for (const schema::StockTable& table : store_stock_tables(conn, company))
+  QSet<QString> stores;
+  for (const schema::StockTable& table : store_stock_tables(conn, company)) {
+    stores.insert(table.store);
     parts << QStringLiteral("SELECT DISTINCT s.chfy AS docfy, s.inout AS docinout, s.tp, s.chseries AS docseries, "
                             "s.chnumber AS docnumber, s.chdate AS docdate, s.ofac, s.form, s.formnumber, s.party, "
                             "s.bilno AS bno, s.bildt AS bdt, COALESCE((SELECT b.tbl FROM stbill b WHERE b.company = $1 "
                             "AND s.vctp = b.vctp AND s.vcno = b.vcno AND s.vcdt = b.vcdt ORDER BY b.rowpos LIMIT 1), 0) AS bamt, "
                             "s.euser FROM %1 s WHERE s.company = $1 AND COALESCE(s.form, '') <> ''")
                .arg(table.name.toLower());
+  }
+  warehouses = static_cast<int>(stores.size());
   if (parts.isEmpty())
     return {};
   const db::Result r = conn.exec(parts.join(QStringLiteral(" UNION ALL "))
@@ -142,18 +150,22 @@ QList<QPair<QString, QString>> pair_forms(QString types, QString numbers)
   return pairs;
 }
 
-int load_tax_forms(AppContext& ctx)
+FormsLoaded load_tax_forms(AppContext& ctx)
 {
   db::Connection& conn = ctx.CS_BRIMVALETTA;
   const int company = ctx.mCOMPANY_NUMBER;
   db::Transaction tx(conn);
+  // The register is rebuilt whole: two loads at once would each delete only the rows they could see
+  // and both insert theirs.
+  db::LockSet().add(db::LockKind::LookupList, QStringLiteral("STFORM/%1").arg(company)).take(conn);
   conn.exec(QStringLiteral("DELETE FROM stform WHERE company = $1"), {Value(company)});
-  int written = 0;
-  for (const QList<FormDocument>& documents : {bottling_documents(conn, company), store_documents(conn, company)})
-    for (const FormDocument& d : documents)
-      written += insert_forms(ctx, d);
+  FormsLoaded loaded;
+  for (const FormDocument& d : bottling_documents(conn, company))
+    loaded.bottling_forms += insert_forms(ctx, d);
+  for (const FormDocument& d : store_documents(conn, company, loaded.warehouses))
+    loaded.store_forms += insert_forms(ctx, d);
   tx.commit();
-  return written;
+  return loaded;
 }
 
 void BTN_LOAD_FORM_Click(AppContext& ctx)
@@ -165,8 +177,20 @@ void BTN_LOAD_FORM_Click(AppContext& ctx)
                              msgbox::YesNo | msgbox::Information, ctx.APP_NAME)
            != msgbox::Yes)
     return;
-  load_tax_forms(ctx);
-  ctx.ui->message_box(GET_TEXT(ctx, 2519, QStringLiteral("Transfer Done")), msgbox::Information, ctx.APP_NAME);
+  FormsLoaded loaded;
+  if (!run_unless_busy(ctx, [&] { loaded = load_tax_forms(ctx); },
+                       QStringLiteral("Another workstation is loading the forms of the company. The register was left as it "
+                                      "is: load them again once it has finished.")))
+    return;
+  QString done = GET_TEXT(ctx, 2519, QStringLiteral("Transfer Done"))
+                 + QStringLiteral("\n%1 forms registered: %2 of bottling documents, %3 of stores documents of %4 warehouses")
+                     .arg(loaded.forms())
+                     .arg(loaded.bottling_forms)
+                     .arg(loaded.store_forms)
+                     .arg(loaded.warehouses);
+  if (loaded.warehouses == 0)
+    done += QStringLiteral("\nThe company has no warehouse with a stock table: no stores document was read.");
+  ctx.ui->message_box(done, msgbox::Information, ctx.APP_NAME);
 }
 
 } // namespace stores

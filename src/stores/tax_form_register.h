@@ -12,14 +12,22 @@ namespace stores {
 // ",,", paired in order (a missing number is empty); types "NONE", "N/A" and blank name no form.
 QList<QPair<QString, QString>> pair_forms(QString types, QString numbers);
 
+// What a load of the register wrote.
+struct FormsLoaded {
+  int bottling_forms = 0;   // rows of the bottling documents
+  int store_forms = 0;      // rows of the stores documents
+  int warehouses = 0;       // warehouses whose stock tables were read
+  int forms() const { return bottling_forms + store_forms; }
+};
+
 // Rebuilds the company's register of statutory forms from the bottling documents and the stores
 // documents of every store and year. The old rows are deleted and the new ones inserted in one
-// transaction with bound values, so a failure keeps the register as it was. Returns the rows
-// written.
-int load_tax_forms(AppContext& ctx);
+// transaction with bound values, so a failure keeps the register as it was. The company's register
+// is locked first: a second load waits for the first and replaces what it wrote.
+FormsLoaded load_tax_forms(AppContext& ctx);
 
 // The maintenance button: asks before replacing a register that has rows, then loads it and says
-// "Transfer Done".
+// "Transfer Done" with what it registered, or that another workstation is loading the register.
 void BTN_LOAD_FORM_Click(AppContext& ctx);
 
 } // namespace stores

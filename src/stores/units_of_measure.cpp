@@ -3,14 +3,19 @@
 #include "db/column_of.h"
 #include "common/app_context.h"
 #include "common/services.h"
+#include "db/advisory_locks.h"
+#include "stores/stock_messages.h"
 #include "stores/store_tables.h"
 
 namespace stores {
 
 UnitsRegenerated regenerate_units(db::Connection& conn, int company)
 {
-  const QList<schema::StockTable> tables = store_stock_tables(conn, company);
   db::Transaction tx(conn);
+  // The lock of the units lookup list, which its saves take too: two regenerations at once would each
+  // delete only the entries they could see and both number theirs from 1.
+  db::LockSet().add(db::LockKind::LookupList, QStringLiteral("L")).take(conn);
+  const QList<schema::StockTable> tables = store_stock_tables(conn, company);
   conn.exec(QStringLiteral("DROP TABLE IF EXISTS pg_temp.uom_work"));
   conn.exec(QStringLiteral("CREATE TEMPORARY TABLE uom_work (icode varchar(21), unit varchar(10), iunit varchar(10), "
                            "factor numeric) ON COMMIT DROP"));
@@ -22,6 +27,7 @@ UnitsRegenerated regenerate_units(db::Connection& conn, int company)
                            "WHERE COALESCE(trim(unit), '') <> ''"));
   conn.exec(QStringLiteral("DELETE FROM parameter WHERE type = 'L'"));
   UnitsRegenerated made;
+  made.stock_tables = static_cast<int>(tables.size());
   made.lookup_units = static_cast<int>(
     conn.exec(QStringLiteral("INSERT INTO parameter (type, code, description, abvr, ecode) "
                              "SELECT 'L', row_number() OVER (ORDER BY unit, iunit, factor), unit, iunit, factor "
@@ -40,9 +46,22 @@ void BTN_UOM_Click(AppContext& ctx)
 {
   const int asked = ctx.ui->message_box(QStringLiteral("Generate/Recreate UOM ?"),
                                         msgbox::YesNo | msgbox::Information | msgbox::DefaultButton2, ctx.APP_NAME);
-  if (asked == msgbox::Yes)
-    regenerate_units(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER);
-  ctx.ui->message_box(QStringLiteral("Done"), msgbox::OkOnly, ctx.APP_NAME);
+  if (asked != msgbox::Yes) {
+    ctx.ui->message_box(QStringLiteral("Done\nThe units were left as they were."), msgbox::OkOnly, ctx.APP_NAME);
+    return;
+  }
+  UnitsRegenerated made;
+  if (!run_unless_busy(ctx, [&] { made = regenerate_units(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER); },
+                       QStringLiteral("Another workstation is regenerating the units. They were left as they are: "
+                                      "regenerate them again once it has finished.")))
+    return;
+  QString done = QStringLiteral("Done\n%1 units in the units list, %2 units of items, from %3 stock tables")
+                   .arg(made.lookup_units)
+                   .arg(made.item_units)
+                   .arg(made.stock_tables);
+  if (made.stock_tables == 0)
+    done += QStringLiteral("\nThe company has no warehouse with a stock table: the units are the items' own.");
+  ctx.ui->message_box(done, msgbox::OkOnly, ctx.APP_NAME);
 }
 
 ItemUnits LOAD_ITEM_UNITS(db::Connection& conn, const QString& item, const QString& unit)

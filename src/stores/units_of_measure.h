@@ -15,15 +15,18 @@ namespace stores {
 struct UnitsRegenerated {
   int lookup_units = 0; // lookup entries of type "L"
   int item_units = 0;   // rows of STNAME_UOM
+  int stock_tables = 0; // stock tables whose units were read
 };
 
 // Rebuilds the units lookup list (one entry per unit, base unit and factor) and every item's
 // units from the units the stock rows use and the items' own base units, all in capitals, in one
 // transaction: a failure leaves both as they were. The work rows are a temporary table, so two
-// users regenerating at once never share them.
+// users regenerating at once never share them; the units lookup list is locked first, so a second
+// run waits for the first and rebuilds from what it left.
 UnitsRegenerated regenerate_units(db::Connection& conn, int company);
 
-// The maintenance button: asks first, regenerates on Yes, then says "Done".
+// The maintenance button: asks first, regenerates on Yes, then says "Done" with what it made, or
+// that another workstation is regenerating the units.
 void BTN_UOM_Click(AppContext& ctx);
 
 // An item's units as a stores entry form offers them ("BOX=12 (PCS)"), and the unit shown: the

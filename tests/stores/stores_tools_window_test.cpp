@@ -3,6 +3,7 @@
 #include "stores/windows/frm_evaluate.h"
 
 #include "common/services.h"
+#include "common/windows/entry_window.h"
 #include "common/user_rights.h"
 #include "schema/derived_objects.h"
 #include "schema/financial_year.h"
@@ -136,6 +137,7 @@ TEST_F(StoresToolsWindow, ChangesABatchExpiry)
   screenshot(QStringLiteral("stores_batch_expiry_frame"));
   QTest::keyClick(frame->BTN_BatchExpiry_Change, Qt::Key_Space);
   settle();
+  EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Batch BT1 of Batch Item now expires on 31/12/2025 (1 lines of the warehouse MAIN)."));
   EXPECT_EQ(rows(QStringLiteral("SELECT expiry::date::text FROM scmain2024_2025")), (Rows{{"2025-12-31"}}));
   // Back on the warehouse, whose list opens as it gets the focus.
   EXPECT_TRUE(frame->CMB_BatchWarehouse->view()->isVisible());
@@ -154,19 +156,73 @@ TEST_F(StoresToolsWindow, RegeneratesUnitsAndLoadsFormsFromTheirButtons)
   ASSERT_NE(w, nullptr);
   c.ui->answer(msgbox::No);
   press(w, "BTN_UOM");
-  EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Done"));
+  EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Done\nThe units were left as they were."));
   EXPECT_EQ(rows(QStringLiteral("SELECT count(*)::text FROM parameter WHERE type = 'L'")), (Rows{{"0"}}));
   c.ui->answer(msgbox::Yes);
   press(w, "BTN_UOM");
   EXPECT_EQ(c.ui->prompts.at(c.ui->prompts.size() - 2).text, QStringLiteral("Generate/Recreate UOM ?"));
+  EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Done\n2 units in the units list, 3 units of items, from 2 stock tables"));
   EXPECT_EQ(rows(QStringLiteral("SELECT icode, unit, iunit, trim_scale(factor)::text FROM stname_uom ORDER BY icode, unit")),
             (Rows{{"B1", "PCS", "PCS", "1"}, {"I1", "BOX", "PCS", "12"}, {"I1", "PCS", "PCS", "1"}}));
 
   c.ui->answer(msgbox::Yes);
   press(w, "BTN_LOAD_FORM");
-  EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Transfer Done"));
+  EXPECT_EQ(c.ui->texts().last(),
+            QStringLiteral("Transfer Done\n2 forms registered: 0 of bottling documents, 2 of stores documents of 2 warehouses"));
   EXPECT_EQ(rows(QStringLiteral("SELECT form, formnumber, eprog FROM stform ORDER BY form")),
             (Rows{{"C", "101", "Store-MAIN"}, {"H", "", "Store-MAIN"}}));
+}
+
+// A company without warehouses: every stock tool says so, and the tools that work on one warehouse
+// leave no frame behind.
+TEST_F(StoresToolsWindow, EveryStockToolSaysWhenTheCompanyHasNoWarehouse)
+{
+  const QString none = QStringLiteral("The company has no warehouse. Add one to the list \"Factory/Warehouse\" (System > Parameter) first.");
+  const QString forms = QStringLiteral("Transfer Done\n0 forms registered: 0 of bottling documents, 0 of stores documents of 0 "
+                                       "warehouses\nThe company has no warehouse with a stock table: no stores document was read.");
+  const QString units = QStringLiteral("Done\n0 units in the units list, 0 units of items, from 0 stock tables\nThe company has "
+                                       "no warehouse with a stock table: the units are the items' own.");
+  const struct ToolCase {
+    const char* button;
+    QString message;
+  } cases[] = {{"BTN_PostOvhd", none}, {"BTN_CHK_CONTRA", none}, {"BTN_SHIFT_BatchExpiry", none}, {"BTN_UOM", units},
+               {"BTN_LOAD_FORM", forms}};
+  FRM_MAINTAINANCE* w = tools();
+  ASSERT_NE(w, nullptr);
+  for (const auto& tool : cases) {
+    SCOPED_TRACE(tool.button);
+    c.ui->answer(msgbox::Yes);
+    press(w, tool.button);
+    EXPECT_EQ(c.ui->texts().last(), tool.message);
+    EXPECT_EQ(w->findChild<EntryWindow*>(), nullptr);
+    EXPECT_TRUE(w->tool_button(QString::fromLatin1(tool.button))->isEnabled());
+  }
+  screenshot(QStringLiteral("stores_tools_without_warehouse"));
+}
+
+// A warehouse chosen that has no stock table, or no item kept by batch: the tool says so.
+TEST_F(StoresToolsWindow, SaysWhatAWarehouseLacks)
+{
+  conn().exec_script(QStringLiteral("INSERT INTO parameter (type, code, description, abvr) VALUES ('F', 1, 'Main store', 'MAIN'), "
+                                    "('F', 2, 'Depot', 'DEPO')"));
+  FRM_MAINTAINANCE* w = tools();
+  ASSERT_NE(w, nullptr);
+  for (const char* button : {"BTN_PostOvhd", "BTN_CHK_CONTRA"}) {
+    SCOPED_TRACE(button);
+    press(w, button);
+    auto* frame = w->findChild<FRM_EVALUATE*>();
+    ASSERT_NE(frame, nullptr);
+    pick_main_store(frame);
+    EXPECT_EQ(c.ui->texts().last(), QStringLiteral("The warehouse MAIN has no stock table in any financial year: nothing was done."));
+    EXPECT_EQ(w->findChild<FRM_EVALUATE*>(), nullptr);
+  }
+  press(w, "BTN_SHIFT_BatchExpiry");
+  auto* frame = w->findChild<FRAM_BATCH_EXPIRY*>();
+  ASSERT_NE(frame, nullptr);
+  choose(frame->CMB_BatchWarehouse, QStringLiteral("MAIN"));
+  EXPECT_EQ(c.ui->texts().last(), QStringLiteral("No item kept by batch has moved in the warehouse MAIN: there is no batch to change."));
+  settle();
+  EXPECT_EQ(w->findChild<FRAM_BATCH_EXPIRY*>(), nullptr);
 }
 
 TEST_F(StoresToolsWindow, TheStockToolsNeedTheRepostRight)

@@ -3,11 +3,13 @@
 #include "common/app_context.h"
 #include "common/messages.h"
 #include "common/texts.h"
+#include "stores/stock_messages.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
+#include <QTimer>
 
 namespace {
 
@@ -61,6 +63,10 @@ FRAM_BATCH_EXPIRY::FRAM_BATCH_EXPIRY(AppContext& ctx)
   check_on_leave(DCMB_BatchItem, QStringLiteral("DCMB_BatchItem_Validate"), [this] { return item_valid(); });
   check_on_leave(DCMB_BatchNumber, QStringLiteral("DCMB_BatchNumber_Validate"), [this] { return batch_valid(); });
   focus_later(CMB_BatchWarehouse);
+  if (CMB_BatchWarehouse->count() == 0) {
+    SHOW_MESSAGE(ctx, 1, stores::no_warehouse_text());
+    QTimer::singleShot(0, this, &EntryWindow::close_window);
+  }
 }
 
 bool FRAM_BATCH_EXPIRY::warehouse_valid()
@@ -76,6 +82,8 @@ bool FRAM_BATCH_EXPIRY::warehouse_valid()
   DCMB_BatchItem->clear();
   if (items_.isEmpty()) {
     // Nothing of the warehouse is kept by batch: there is nothing to change.
+    SHOW_MESSAGE(ctx_, 1, QStringLiteral("No item kept by batch has moved in the warehouse %1: there is no batch to change.")
+                            .arg(CMB_BatchWarehouse->currentText()));
     close_window();
     return true;
   }
@@ -129,8 +137,13 @@ void FRAM_BATCH_EXPIRY::BTN_BatchExpiry_Change_Click()
   const int batch = DCMB_BatchNumber->currentIndex();
   if (item < 0 || batch < 0)
     return;
-  stores::change_batch_expiry(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, CMB_BatchWarehouse->currentText(), items_.at(item).code,
-                              batches_.at(batch).batch, DTP_NewExpiry->date());
+  const int changed = stores::change_batch_expiry(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, CMB_BatchWarehouse->currentText(),
+                                                  items_.at(item).code, batches_.at(batch).batch, DTP_NewExpiry->date());
+  SHOW_MESSAGE(ctx_, 1, QStringLiteral("Batch %1 of %2 now expires on %3 (%4 lines of the warehouse %5).")
+                          .arg(batches_.at(batch).batch, items_.at(item).name,
+                               DTP_NewExpiry->date().toString(QStringLiteral("dd/MM/yyyy")))
+                          .arg(changed)
+                          .arg(CMB_BatchWarehouse->currentText()));
   DCMB_BatchItem->setCurrentIndex(-1);
   DCMB_BatchNumber->clear();
   LBL_OLD_EXP->clear();

@@ -5,6 +5,7 @@
 #include "common/texts.h"
 #include "stores/contra_job.h"
 #include "stores/overhead_job.h"
+#include "stores/stock_messages.h"
 #include "stores/store_lists.h"
 
 #include <QComboBox>
@@ -51,6 +52,12 @@ FRM_EVALUATE::FRM_EVALUATE(AppContext& ctx, Job job)
       BTN_EVALUATE_CANCEL->setFocus();
   });
   focus_later(LST_WAREHOUSE);
+  if (LST_WAREHOUSE->count() == 0) {
+    // Nothing to choose from: the user is told why, and the frame goes.
+    SHOW_MESSAGE(ctx, 1, stores::no_warehouse_text());
+    done_ = true;
+    QTimer::singleShot(0, this, &EntryWindow::close_window);
+  }
 }
 
 QString FRM_EVALUATE::chosen_warehouse()
@@ -96,13 +103,22 @@ QString locked_note(const std::optional<QDate>& locked_until)
 void FRM_EVALUATE::run_job(const QString& store)
 {
   db::Connection& conn = ctx_.CS_BRIMVALETTA;
+  const QString no_table = QStringLiteral("The warehouse %1 has no stock table in any financial year: nothing was done.").arg(store);
   if (job_ == Job::Overhead) {
     const stores::OverheadRun run = stores::spread_bill_overheads(conn, ctx_.mCOMPANY_NUMBER, store);
+    if (run.years == 0) {
+      SHOW_MESSAGE(ctx_, 1, no_table);
+      return;
+    }
     SHOW_MESSAGE(ctx_, 1, QStringLiteral("Done: %1 years, %2 receipts taken up, %3 receipts costed")
                             .arg(run.years).arg(run.rows_taken_up).arg(run.rows_costed) + locked_note(run.locked_until));
     return;
   }
   const stores::ContraRun run = stores::mirror_transfers(conn, ctx_.mCOMPANY_NUMBER, store);
+  if (run.years == 0) {
+    SHOW_MESSAGE(ctx_, 1, no_table);
+    return;
+  }
   QString report = QStringLiteral("Done: %1 rows mirrored, %2 earlier mirrors replaced").arg(run.rows_mirrored).arg(run.rows_replaced);
   if (!run.missing_tables.isEmpty())
     report += QStringLiteral("\nNo stock table for: ") + run.missing_tables.join(QStringLiteral(", "));

@@ -306,6 +306,20 @@ TEST_F(BatchAllocation, AnIssueWaitsForTheMarksOfAnotherDocumentOfTheItem)
             QStringLiteral("10/10,17/20"));
 }
 
+// The bottling documents' stores of the daily view have no tables of their own: their stock is
+// asked of the view, opening stock and bottling documents together.
+TEST_F(BatchAllocation, AsksTheViewForAStoreWithoutTables)
+{
+  seed("INSERT INTO stname (icode, item, unit) VALUES ('P1', 'Cola 300', 'CS');"
+       "INSERT INTO st_day_opbal (company, ofac, icode, chdate, rcvd, rcvdval, opbal) VALUES (1, 'BOTTLE-Filled', 'P1', '20240401', 10, 100, 1);"
+       "INSERT INTO bottle (company, type, id, edt, fill_empty, complete, bottle, pack) VALUES (1, 'Filled', 'P1', '20240501', '1', 5, 0, 24)");
+  AvailabilityCheck check{QStringLiteral("BOTTLE-Filled"), QStringLiteral("P1"), QStringLiteral("Cola 300"), QDate(2024, 12, 31), 15};
+  EXPECT_TRUE(CHECK_STOCK_AVAILABLE(ctx(), check));
+  check.required = 16;
+  EXPECT_FALSE(CHECK_STOCK_AVAILABLE(ctx(), check));
+  EXPECT_EQ(ui().texts().last(), QStringLiteral("Sorry!\r\nCola 300\r\nInsufficient,\r\nRequired : 16,\r\nQuantity at hand : 15"));
+}
+
 struct AvailabilityCase {
   const char* label;
   bool batch_mode;
@@ -345,6 +359,13 @@ TEST_F(BatchAllocation, ChecksTheStockAtHand)
     EXPECT_EQ(CHECK_STOCK_AVAILABLE(ctx(), check), c.available);
     EXPECT_EQ(ui().texts().isEmpty() ? QString() : ui().texts().last(), QString::fromLatin1(c.message));
   }
+  // Both modes were asked of the store's own tables, on plans kept for any values, and no view over
+  // every store's tables was asked.
+  EXPECT_EQ(text(QStringLiteral("SELECT string_agg(kind, ',' ORDER BY kind) FROM (SELECT CASE WHEN statement LIKE 'SELECT b.batch%' "
+                                "THEN 'batches' ELSE 'stock' END AS kind FROM pg_prepared_statements "
+                                "WHERE statement LIKE '%FROM st_day_opbal o WHERE%' AND statement ~ '\\mscmain2024_2025\\M' "
+                                "AND statement !~ '\\m(st_day|st_day_batch|scdepo\\w*)\\M' AND generic_plans > 0) q")),
+            QStringLiteral("batches,stock"));
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "stores/item_master.h"
 #include "support/test_paths.h"
 
+#include "support/file_checks.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -24,6 +26,30 @@ TEST_F(ItemMaster, NumbersCodesAfterTheFirstFiveLettersOfTheName)
   EXPECT_EQ(NEXT_ITEM_CODE(conn(), QStringLiteral("PEN")), QStringLiteral("PEN  ") + QString(15, u'0') + u'1');
   conn().exec(QStringLiteral("INSERT INTO stname (icode, item) VALUES ('Coppe0000000000000050', 'x'), ('Co%pe0000000000000003', 'y')"));
   EXPECT_EQ(NEXT_ITEM_CODE(conn(), QStringLiteral("Co%per")), QStringLiteral("Co%pe") + QString(15, u'0') + u'4');
+}
+
+// Two workstations add an item under the letters of "CopperWire01", a code of another form, and
+// "Coppe0000000000000001": each gets a serial no item has, the second waiting for the first's save.
+TEST_F(ItemMaster, NumbersAfterTheSerialsOnlyAndNeverGivesACodeTwice)
+{
+  db::Connection setup = another_connection();
+  const CommittedRows clean(setup, "DELETE FROM stname WHERE icode LIKE 'Coppe%'");
+  setup.exec(QStringLiteral("INSERT INTO stname (icode, item) VALUES ('CopperWire01', 'Copper wire'), "
+                            "('Coppe0000000000000001', 'Copper strip')"));
+  QString codes[2];
+  // Each saves its item with the rest of the item's data (which waits for the row held).
+  const auto add_item = [&codes](AppContext& ctx, int w) {
+    db::Connection& conn = ctx.CS_BRIMVALETTA;
+    db::Transaction tx(conn);
+    codes[w] = NEXT_ITEM_CODE(conn, QStringLiteral("Copper rod"));
+    conn.exec(QStringLiteral("INSERT INTO stname (icode, item) VALUES ($1, 'Copper rod')"), {Value(codes[w])});
+    conn.exec(QStringLiteral("SELECT 1 FROM stname WHERE icode = 'I1' FOR UPDATE"));
+    tx.commit();
+  };
+  const auto errors = race("SELECT 1 FROM stname WHERE icode = 'I1' FOR UPDATE", add_item);
+  EXPECT_TRUE(errors[0].isEmpty() && errors[1].isEmpty()) << errors[0].toStdString() << errors[1].toStdString();
+  EXPECT_EQ(codes[0], QStringLiteral("Coppe0000000000000002"));
+  EXPECT_EQ(codes[1], QStringLiteral("Coppe0000000000000003"));
 }
 
 TEST_F(ItemMaster, TakesCodesUnderALockTheTransactionHolds)
@@ -103,6 +129,30 @@ TEST_F(ItemMaster, PrintsALabelIntoTheUsersOwnFile)
   EXPECT_TRUE(PRINT_ITEM_LABEL(ctx(), {QStringLiteral("No code"), 3, {}, {}, {}, 1}).isEmpty());
   EXPECT_TRUE(PRINT_ITEM_LABEL(ctx(), {QStringLiteral("Cable"), 0, {}, {}, {}, 1}).isEmpty());
   EXPECT_EQ(desktop().calls.size(), 1);
+  qunsetenv("BRIMVALETTA_HOME");
+}
+
+// On a full disk the label is not printed, the user is told why, and the label written before is
+// kept whole.
+TEST_F(ItemMaster, ALabelThatCannotBeWrittenIsToldAndNotPrinted)
+{
+  QTemporaryDir home;
+  qputenv("BRIMVALETTA_HOME", home.path().toUtf8());
+  seed("INSERT INTO stname (icode, item, barcode, bin) VALUES ('C1', 'Cable', 'CB1', 'R1')");
+  const QString path = home.filePath(QStringLiteral("REPORTS/STBC-CLERK.TXT"));
+  ASSERT_TRUE(write_open_file(path, "earlier label\r\n"));
+  const qsizetype printed = desktop().calls.size();
+  {
+    FullDisk full;
+    EXPECT_TRUE(PRINT_ITEM_LABEL(ctx(), {QStringLiteral("Cable"), 3, QStringLiteral("01/04/2024"), QString(), QDate(), 4}).isEmpty());
+  }
+  EXPECT_EQ(desktop().calls.size(), printed);
+  ASSERT_FALSE(ui().texts().isEmpty());
+  EXPECT_TRUE(ui().texts().last().startsWith(QStringLiteral("The file %1 could not be written: ").arg(path))) << ui().texts().last().toStdString();
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("earlier label\r\n"));
+  EXPECT_EQ(folder_entries(QFileInfo(path).absolutePath()), QStringList{QStringLiteral("STBC-CLERK.TXT")});
   qunsetenv("BRIMVALETTA_HOME");
 }
 

@@ -95,8 +95,14 @@ const IssueCase kIssueCases[] = {
 
 using StockIssue = StoresRoutines;
 
+// The runs of the question of MAIN's stock on its plan for any values, and on plans for theirs.
+const char* const kStoreQuestionPlans =
+  "SELECT COALESCE(sum(generic_plans), 0) || ' kept, ' || COALESCE(sum(custom_plans), 0) || ' for their values' "
+  "FROM pg_prepared_statements WHERE statement LIKE '%FROM st_day_opbal o %'";
+
 TEST_F(StockIssue, ValuesByMethodAndMarksWhatItConsumed)
 {
+  const long long plans_before = text(QString::fromLatin1(kStoreQuestionPlans)).section(u' ', 0, 0).toLongLong();
   for (const IssueCase& c : kIssueCases) {
     SCOPED_TRACE(c.label);
     conn().exec(QStringLiteral("SAVEPOINT issue_case"));
@@ -120,10 +126,12 @@ TEST_F(StockIssue, ValuesByMethodAndMarksWhatItConsumed)
     EXPECT_EQ(ui().texts().isEmpty() ? QString() : ui().texts().last(), QString::fromUtf8(c.message));
     conn().exec(QStringLiteral("ROLLBACK TO SAVEPOINT issue_case"));
   }
-  // The stock views' balance, asked for every line, was planned once for any item and day.
-  EXPECT_EQ(text(QStringLiteral("SELECT string_agg(generic_plans::text || ' kept, ' || custom_plans || ' for their values', '; ') "
-                 "FROM pg_prepared_statements WHERE statement LIKE '%FROM st_day d %'")),
-            QStringLiteral("%1 kept, 0 for their values").arg(std::size(kIssueCases)));
+  // The store's stock, asked for every line, was asked of its own tables alone, by one question
+  // planned once for any item and day.
+  EXPECT_EQ(text(QString::fromLatin1(kStoreQuestionPlans)), QStringLiteral("%1 kept, 0 for their values").arg(plans_before + std::size(kIssueCases)));
+  EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM pg_prepared_statements WHERE statement ~ '\\mscmain2024_2025\\M' "
+                 "AND statement ~ '\\m(st_day|scdepo\\w*)\\M'")),
+            QStringLiteral("0"));
 }
 
 TEST_F(StockIssue, OnlyAnIssueOfAQuantityIsValued)
@@ -144,6 +152,69 @@ TEST_F(StockIssue, OnlyAnIssueOfAQuantityIsValued)
   EXPECT_EQ(rate, 7);
   EXPECT_TRUE(ui().prompts.isEmpty());
   EXPECT_EQ(text(QString::fromLatin1(kReceiptIssues)), QStringLiteral("30,0"));
+}
+
+// Two workstations issue one item at once. The first has checked the stock and read the receipts
+// and waits to write its marks on a row another connection holds; the second, started then, waits
+// for the first and values its issue from what the first left, so that no goods are issued twice.
+struct RaceCase {
+  const char* label;
+  const char* seed;     // committed, on the depot's item R1 (or RB, kept by batch)
+  const char* held;     // the row the first workstation writes after its reads, held meanwhile
+  const char* item;
+  const char* batch;
+  double first;         // the quantities issued, first in first out
+  double second;
+  double first_rate;
+  double second_rate;
+  const char* marks;    // a query of what the receipts (or the opening stock) hold as issued
+  const char* expected;
+};
+
+// clang-format off
+const RaceCase kRaceCases[] = {
+  {"two issues take turns over the receipts",
+   "INSERT INTO scdepo2024_2025 (rowpos, company, inout, ofac, icode, chdate, rcvd, rate) VALUES "
+   "(1, 1, 'I', 'DEPO', 'R1', '20240501', 100, 10), (2, 1, 'I', 'DEPO', 'R1', '20240601', 100, 20)",
+   "SELECT 1 FROM scdepo2024_2025 WHERE rowpos = 1 FOR UPDATE", "R1", "", 80, 80, 10, 17.5,
+   "SELECT string_agg(trim_scale(COALESCE(issue, 0))::text, ',' ORDER BY rowpos) FROM scdepo2024_2025", "100,60"},
+  {"two issues of the opening batch both count",
+   "INSERT INTO st_day_opbal (company, ofac, icode, chdate, rcvd, rcvdval, opbal, batch) VALUES "
+   "(1, 'DEPO', 'RB', '20230401', 100, 1000, 1, 'Op.Bal')",
+   "SELECT 1 FROM st_day_opbal WHERE icode = 'RB' FOR UPDATE", "RB", "Op.Bal", 3, 5, 99, 99,
+   "SELECT trim_scale(issue)::text || ' worth ' || trim_scale(issueval)::text FROM st_day_opbal WHERE icode = 'RB'", "8 worth 80"},
+};
+// clang-format on
+
+TEST_F(StockIssue, ASecondIssueOfTheItemWaitsForTheFirstAndTakesWhatItLeft)
+{
+  db::Connection setup = another_connection();
+  setup.exec_script(QStringLiteral("INSERT INTO stname (icode, item, unit, batchissue) VALUES ('R1', 'Rod', 'PCS', 0), "
+                                   "('RB', 'Rod by batch', 'PCS', 1)"));
+  const CommittedRows remove(setup, "DELETE FROM scdepo2024_2025 WHERE icode IN ('R1', 'RB'); "
+                                    "DELETE FROM st_day_opbal WHERE icode IN ('R1', 'RB'); DELETE FROM stname WHERE icode IN ('R1', 'RB')");
+  for (const RaceCase& c : kRaceCases) {
+    SCOPED_TRACE(c.label);
+    setup.exec_script(QString::fromLatin1(c.seed));
+    double rates[2] = {99, 99};
+    const auto issue = [&](AppContext& ctx, int w) {
+      IssueLine line;
+      line.kind = QStringLiteral("O");
+      line.store = QStringLiteral("DEPO");
+      line.item = QString::fromLatin1(c.item);
+      line.item_name = line.item;
+      line.date = QDate(2024, 12, 31);
+      line.quantity = w == 0 ? c.first : c.second;
+      line.year_table = QStringLiteral("SCDEPO2024_2025");
+      line.batch = QString::fromLatin1(c.batch);
+      value_stock_issue(ctx, kFifo, line, rates[w]);
+    };
+    const auto errors = race(c.held, issue);
+    EXPECT_TRUE(errors[0].isEmpty() && errors[1].isEmpty()) << errors[0].toStdString() << errors[1].toStdString();
+    EXPECT_NEAR(rates[0], c.first_rate, 1e-9);
+    EXPECT_NEAR(rates[1], c.second_rate, 1e-9);
+    EXPECT_EQ(setup.exec(QString::fromLatin1(c.marks)).text(0, 0), QString::fromLatin1(c.expected));
+  }
 }
 
 TEST_F(StockIssue, TheCompanyMethodIsFirstInFirstOutWhenEmpty)

@@ -5,8 +5,13 @@
 #include "stores/batch_expiry.h"
 #include "stores/contra_job.h"
 #include "stores/overhead_job.h"
+#include "stores/stock_issue.h"
 #include "stores/tax_form_register.h"
 #include "stores/units_of_measure.h"
+
+#include "common/services.h"
+#include "db/advisory_locks.h"
+#include "schema/stock_valuation.h"
 
 namespace {
 
@@ -57,6 +62,43 @@ TEST_F(StockTools, MirrorsATransferOnceHoweverOftenItRuns)
   EXPECT_EQ(rows(QStringLiteral("SELECT inout, ofac, chseries, chnumber::text, conofac, connumber::text, contra::text "
                                 "FROM scmain2024_2025")),
             (Rows{{"O", "MAIN", "T", "5", "DEPO", "9", "0"}}));
+}
+
+// A receipt of 10 boxes of 12 worth 1,200 on a bill with 60 of overhead is worth 1,260: its share
+// of the overhead is kept per box, as the landed rate reads it. An issue of a posted voucher keeps
+// its own OVHD.
+TEST_F(StockTools, ABillsOverheadEntersItsReceiptsWholeWhateverTheirUnit)
+{
+  seed("INSERT INTO scmain2024_2025 (company, inout, ofac, icode, chdate, rcvd, unit, iunit, cfact, rate, ovhd, vctp, vcno, vcdt) "
+       "VALUES (1, 'I', 'MAIN', 'I1', '20240601', 10, 'BOX', 'PCS', 12, 120, NULL, 'PUR', 3, '20240601'), "
+       "(1, 'O', 'MAIN', 'I1', '20240602', 2, 'PCS', 'PCS', 1, 100, 3, 'SAL', 4, '20240602');"
+       "INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, debit, credit) VALUES "
+       "(1, '2024-2025', '20240601', 'PUR', 3, 'SUP', 0, 1260), (1, '2024-2025', '20240602', 'SAL', 4, 'CUS', 206, 0);"
+       "INSERT INTO stbill (company, vctp, vcno, vcdt, mcode, amt) VALUES (1, 'PUR', 3, '20240601', 'FREIGHT', 60)");
+  const QString values = QStringLiteral("SELECT s.inout, trim_scale(s.ovhd)::text, trim_scale(round(v.line_value, 2))::text FROM scmain2024_2025 s")
+                         + schema::stock_line_valuation(QStringLiteral("s"), QStringLiteral("v")) + QStringLiteral(" ORDER BY s.inout");
+  for (int run = 0; run < 2; ++run) {
+    spread_bill_overheads(conn(), 1, QStringLiteral("MAIN"));
+    EXPECT_EQ(rows(values), (Rows{{"I", "6", "1260"}, {"O", "3", "206"}})) << "run " << run;
+  }
+}
+
+// What issues took from a mirror receipt stays taken when the mirror is made again: 4 of the 10
+// issued, each line keeping its own.
+TEST_F(StockTools, AMirrorReceiptKeepsWhatWasIssuedFromIt)
+{
+  seed("INSERT INTO scmain2024_2025 (company, chfy, inout, ofac, chseries, chnumber, chdate, icode, rcvd, issue, conofac, confy, "
+       "conseries, connumber, condate) VALUES "
+       "(1, '2024-2025', 'O', 'MAIN', 'T', 5, '20240701', 'I1', 10, 9, 'DEPO', '2024-2025', 'R', 9, '20240702'), "
+       "(1, '2024-2025', 'O', 'MAIN', 'T', 5, '20240701', 'B1', 5, 9, 'DEPO', '2024-2025', 'R', 9, '20240702'), "
+       "(1, '2024-2025', 'O', 'MAIN', 'T', 5, '20240701', 'I1', 3, 9, 'DEPO', '2024-2025', 'R', 9, '20240702')");
+  mirror_transfers(conn(), 1, QStringLiteral("MAIN"));
+  const QString issued = QStringLiteral("SELECT string_agg(icode || ' ' || trim_scale(rcvd) || ':' || COALESCE(trim_scale(issue)::text, '-'), "
+                                        "', ' ORDER BY rowpos) FROM scdepo2024_2025");
+  EXPECT_EQ(text(issued), QStringLiteral("I1 10:-, B1 5:-, I1 3:-"));
+  seed("UPDATE scdepo2024_2025 SET issue = 4 WHERE icode = 'I1' AND rcvd = 10; UPDATE scdepo2024_2025 SET issue = 1 WHERE icode = 'B1'");
+  mirror_transfers(conn(), 1, QStringLiteral("MAIN"));
+  EXPECT_EQ(text(issued), QStringLiteral("I1 10:4, B1 5:1, I1 3:-"));
 }
 
 // Entries dated on or before the accounts or the bottling lock date are left as they are by both
@@ -140,6 +182,110 @@ TEST_F(StockTools, AFailedRunKeepsTheRowsItWouldReplace)
             (Rows{{"OLD"}, {"OLD"}, {"OLD"}}));
 }
 
+// Two workstations at once, each pinned after its checks by a row a third connection holds.
+struct ToolRace {
+  const char* label;
+  const char* seed;   // committed
+  const char* held;
+  std::function<void(AppContext&)> run;
+  const char* check;  // a query of one value
+  const char* expected;
+};
+
+// Two loads of the form register, or two regenerations of the units, at once: the second waits for
+// the first and replaces what it wrote, so every form is registered once and the units are numbered
+// once, without an error.
+TEST_F(StockTools, TwoRunsAtOnceWriteTheRegisterAndTheUnitsOnce)
+{
+  db::Connection setup = another_connection();
+  const CommittedRows clean(setup, "DELETE FROM stform; DELETE FROM bottle; DELETE FROM parameter WHERE type = 'L'; "
+                                   "DELETE FROM stname_uom");
+  // clang-format off
+  const ToolRace cases[] = {
+    {"form register",
+     "INSERT INTO stform (company, form) VALUES (1, 'OLD');"
+     "INSERT INTO bottle (company, fill_empty, series, sn, edt, ftype, form) VALUES (1, 'F', 'S', 1, '20240610', 'C,,H', '1')",
+     "SELECT 1 FROM stform WHERE company = 1 FOR UPDATE", [](AppContext& ctx) { load_tax_forms(ctx); },
+     "SELECT string_agg(form, ',' ORDER BY form) FROM stform", "C,H"},
+    {"units", "INSERT INTO parameter (type, code, description, abvr, ecode) VALUES ('L', 1, 'OLD', 'OLD', 1)",
+     "SELECT 1 FROM parameter WHERE type = 'L' FOR UPDATE",
+     [](AppContext& ctx) { regenerate_units(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER); },
+     "SELECT string_agg(code || ' ' || description, ',' ORDER BY code) FROM parameter WHERE type = 'L'", "1 PCS"},
+  };
+  // clang-format on
+  for (const ToolRace& c : cases) {
+    SCOPED_TRACE(c.label);
+    setup.exec_script(QString::fromLatin1(c.seed));
+    const auto errors = race(c.held, [&c](AppContext& ctx, int) { c.run(ctx); });
+    EXPECT_TRUE(errors[0].isEmpty() && errors[1].isEmpty()) << errors[0].toStdString() << errors[1].toStdString();
+    EXPECT_EQ(setup.exec(QString::fromLatin1(c.check)).text(0, 0), QString::fromLatin1(c.expected));
+  }
+}
+
+struct BusyCase {
+  const char* label;
+  const char* lock;   // the lookup list's lock key another workstation holds
+  void (*click)(AppContext&);
+  const char* message;
+};
+
+// A run that another workstation's keeps waiting past the lock wait says so in plain words and
+// leaves everything as it was.
+TEST_F(StockTools, SaysPlainlyThatAnotherWorkstationIsRunningTheTool)
+{
+  // clang-format off
+  const BusyCase cases[] = {
+    {"units", "L", BTN_UOM_Click,
+     "Another workstation is regenerating the units. They were left as they are: regenerate them again once it has finished."},
+    {"forms", "STFORM/1", BTN_LOAD_FORM_Click,
+     "Another workstation is loading the forms of the company. The register was left as it is: load them again once it has "
+     "finished."},
+  };
+  // clang-format on
+  for (const BusyCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    db::Connection other = another_connection();
+    other.exec(QStringLiteral("BEGIN"));
+    db::LockSet().add(db::LockKind::LookupList, QString::fromLatin1(c.lock)).take(other);
+    TestContext mine;
+    mine.ctx.CS_BRIMVALETTA = another_connection();
+    mine.ctx.mCOMPANY_NUMBER = 1;
+    mine.ctx.CS_BRIMVALETTA.exec(QStringLiteral("SET lock_timeout = '50ms'"));
+    mine.ui->answer(msgbox::Yes);
+    c.click(mine.ctx);
+    EXPECT_EQ(mine.ui->texts().last(), QString::fromLatin1(c.message));
+    other.exec(QStringLiteral("ROLLBACK"));
+  }
+}
+
+// An issue from a mirror receipt while the mirror is made again: the job waits for the issue or
+// the issue for the job, and the 4 issued stay on the rebuilt mirror.
+TEST_F(StockTools, AnIssueFromAMirrorWhileItIsRebuiltStaysIssued)
+{
+  db::Connection setup = another_connection();
+  const CommittedRows clean(setup, "DELETE FROM scmain2024_2025; DELETE FROM scdepo2024_2025");
+  setup.exec(QStringLiteral(
+    "INSERT INTO scmain2024_2025 (company, chfy, inout, ofac, chseries, chnumber, chdate, icode, rcvd, rate, conofac, confy, "
+    "conseries, connumber, condate) VALUES (1, '2024-2025', 'O', 'MAIN', 'T', 5, '20240701', 'I1', 10, 7, 'DEPO', '2024-2025', "
+    "'R', 9, '20240702')"));
+  mirror_transfers(setup, 1, QStringLiteral("MAIN"));
+  double rate = 0;
+  const auto work = [&rate](AppContext& ctx, int w) {
+    if (w == 0) {
+      mirror_transfers(ctx.CS_BRIMVALETTA, 1, QStringLiteral("MAIN"));
+      return;
+    }
+    IssueLine line{QStringLiteral("O"), QStringLiteral("DEPO"), QStringLiteral("I1"), QStringLiteral("Item One"),
+                   QDate(2024, 12, 31), 4, QStringLiteral("SCDEPO2024_2025"), {}, {}};
+    value_stock_issue(ctx, kFifo, line, rate);
+  };
+  const auto errors = race("SELECT 1 FROM scdepo2024_2025 FOR UPDATE", work);
+  EXPECT_TRUE(errors[0].isEmpty() && errors[1].isEmpty()) << errors[0].toStdString() << errors[1].toStdString();
+  EXPECT_EQ(rate, 7);
+  EXPECT_EQ(setup.exec(QStringLiteral("SELECT trim_scale(rcvd) || ':' || trim_scale(issue) FROM scdepo2024_2025")).text(0, 0),
+            QStringLiteral("10:4"));
+}
+
 TEST(TaxForms, PairsTypesWithNumbers)
 {
   using Pairs = QList<QPair<QString, QString>>;
@@ -159,7 +305,7 @@ TEST_F(StockTools, LoadsTheFormRegisterWithTextsAsTheyAre)
        "formnumber) VALUES (1, '2024-2025', 'I', 'PUR', 'MAIN', 'P', 3, '20240611', 'SUP', 'B9', 'I1', 'D', 'F7'), "
        "(1, '2024-2025', 'I', 'PUR', 'MAIN', 'P', 3, '20240611', 'SUP', 'B9', 'B1', 'D', 'F7'), "
        "(1, '2024-2025', 'I', 'PUR', 'MAIN', 'P', 4, '20240612', 'SUP', NULL, 'I1', 'NONE', NULL)");
-  EXPECT_EQ(load_tax_forms(ctx()), 3);
+  EXPECT_EQ(load_tax_forms(ctx()).forms(), 3);
   EXPECT_EQ(rows(QStringLiteral("SELECT company::text, docfy, docinout, docseries, docnumber::text, party, form, formnumber, bno, "
                                 "bdt::text, trim_scale(bamt)::text, euser, eprog FROM stform ORDER BY company, eprog, form")),
             (Rows{{"1", "2024-2025", "F", "2024-2025A", "1", "O'Neil", "C", "101", "F-2024-2025A-1", "2024-06-10", "500", "U1", "Bottle"},
@@ -174,7 +320,7 @@ TEST_F(StockTools, ListsADocumentWithoutADateInTheFormRegister)
 {
   seed("INSERT INTO bottle (company, fill_empty, series, sn, edt, ftype, form, filledamt) VALUES "
        "(1, 'F', '2024-2025A', 2, NULL, 'C', '7', 40)");
-  EXPECT_EQ(load_tax_forms(ctx()), 1);
+  EXPECT_EQ(load_tax_forms(ctx()).forms(), 1);
   EXPECT_EQ(rows(QStringLiteral("SELECT form, formnumber, docdate IS NULL, bdt IS NULL, trim_scale(bamt)::text FROM stform")),
             (Rows{{"C", "7", "t", "t", "40"}}));
 }

@@ -3,6 +3,10 @@
 #include "schema/derived_objects.h"
 #include "schema/financial_year.h"
 #include "schema/stock_table.h"
+#include "support/poll_until.h"
+
+#include <atomic>
+#include <thread>
 
 std::unique_ptr<TestDatabase> StoresRoutines::db_;
 std::unique_ptr<TestContext> StoresRoutines::context_;
@@ -79,4 +83,45 @@ QString StoresRoutines::text(const QString& sql)
 {
   const Rows r = rows(sql);
   return r.isEmpty() || r.first().isEmpty() ? QString() : r.first().first();
+}
+
+std::array<QString, 2> StoresRoutines::race(const char* held, const std::function<void(AppContext&, int)>& work)
+{
+  db::Connection watcher = another_connection();
+  db::Connection holder = another_connection();
+  holder.exec(QStringLiteral("BEGIN"));
+  holder.exec(QString::fromLatin1(held));
+  TestContext workstations[2];
+  for (TestContext& w : workstations) {
+    w.ctx.CS_BRIMVALETTA = another_connection();
+    w.ctx.mCOMPANY_NUMBER = 1;
+  }
+  std::array<QString, 2> errors;
+  std::atomic<int> done{0};
+  std::vector<std::thread> threads;
+  for (int w = 0; w < 2; ++w) {
+    threads.emplace_back([&, w] {
+      try {
+        work(workstations[w].ctx, w);
+      } catch (const db::Error& e) {
+        errors[w] = e.message();
+      }
+      ++done;
+    });
+    EXPECT_TRUE(poll_until([&] { return done > 0 || waiting_locks(watcher) == w + 1; }));
+  }
+  EXPECT_EQ(done, 0) << "a workstation did not wait";
+  holder.exec(QStringLiteral("ROLLBACK"));
+  for (std::thread& t : threads)
+    t.join();
+  return errors;
+}
+
+CommittedRows::~CommittedRows()
+{
+  try {
+    conn_.exec_script(QString::fromLatin1(sql_));
+  } catch (const db::Error& e) {
+    ADD_FAILURE() << e.message().toStdString();
+  }
 }
