@@ -10,7 +10,13 @@
 class ReportLayoutEngine {
 public:
   ReportLayoutEngine(const QString& title, const LayoutOptions& options);
+  // Finds the header block, and looks through the rest of the source for sheet commands that
+  // may reach back over rows written earlier.
   void prescan(ReportLineSource& source);
+  // Rows go on to `sink` once no later line can change them: those more than `window` rows
+  // above the row written last, or, when the report has commands that reach back, none before
+  // their sheet is complete.
+  void stream_to(WorkbookSink* sink, int window);
   void run(ReportLineSource& source);
   Workbook finish();
 
@@ -21,6 +27,10 @@ private:
   };
 
   Sheet& sheet() { return book_.sheets[current_]; }
+  void hand_on_rows();
+  // Hands sheet `index`'s rows before `before` on; rows through `final_row` can change no more.
+  void hand_on(int index, int before, int final_row);
+  void hand_on_sheet(int index);
   void start_sheet(const ReportLine* new_sheet_line);
   QString free_default_name(int index) const;
   void process_row(ReportLine line, ReportLineSource& source);
@@ -51,6 +61,9 @@ private:
   void apply_column_rules();
 
   LayoutOptions options_;
+  WorkbookSink* sink_ = nullptr;
+  int window_ = 0;
+  bool reaching_commands_ = false;
   Workbook book_;
   int current_ = -1;
   QString sheet_name_;

@@ -4,11 +4,33 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
-// Writes a laid-out workbook as an .xlsx file (libxlsxwriter), one cell format per distinct
-// style. Rows are streamed to disk in order, so the writer holds little beyond the workbook.
-// False, with the reason in `error`, when the file cannot be written.
+class DocumentFile;
+
+// Writes a workbook as an .xlsx file (libxlsxwriter), one cell format per distinct style, as it
+// is laid out: rows go to disk as they come, the rest of the sheets (column widths, column rules,
+// pictures, protection) once the layout is done. The file takes its name only once complete.
+class XlsxStream final : public WorkbookSink {
+public:
+  XlsxStream(const QString& path, bool read_only_recommended);
+  ~XlsxStream() override;
+  void rows(const Workbook& book, int index, int first_row, const std::vector<SheetRow>& rows,
+            const QList<MergedArea>& merges) override;
+  bool finish(const Workbook& book) override;
+  // Why the workbook could not be written.
+  QString error() const { return error_; }
+
+private:
+  class Writer;
+  std::unique_ptr<DocumentFile> document_;
+  std::unique_ptr<Writer> writer_;
+  QString error_;
+};
+
+// Writes a workbook laid out whole. False, with the reason in `error`, when the file cannot be
+// written.
 bool write_xlsx(const Workbook& book, const QString& path, QString* error = nullptr);
 
 // The size of a PNG, JPEG, BMP or GIF picture in pixels as a spreadsheet shows it (at 96 dots
