@@ -58,9 +58,7 @@ private:
   lxw_format* rule_format_ = nullptr;
 };
 
-namespace {
-
-lxw_format* make_format(lxw_workbook* wb, const CellStyle& s)
+lxw_format* add_xlsx_format(lxw_workbook* wb, const CellStyle& s)
 {
   lxw_format* f = workbook_add_format(wb);
   format_set_font_name(f, s.font_name.toUtf8().constData());
@@ -105,13 +103,11 @@ lxw_format* make_format(lxw_workbook* wb, const CellStyle& s)
   return f;
 }
 
-} // namespace
-
 lxw_format* XlsxStream::Writer::format(const StyleTable& styles, quint32 style)
 {
   auto it = formats_.constFind(style);
   if (it == formats_.cend())
-    it = formats_.insert(style, make_format(wb_, styles.at(style)));
+    it = formats_.insert(style, add_xlsx_format(wb_, styles.at(style)));
   return it.value();
 }
 

@@ -8,6 +8,8 @@
 #include <optional>
 
 class DocumentFile;
+struct lxw_workbook;
+struct lxw_format;
 
 // Writes a workbook as an .xlsx file (libxlsxwriter), one cell format per distinct style, as it
 // is laid out: rows go to disk as they come, the rest of the sheets (column widths, column rules,
@@ -28,6 +30,9 @@ private:
   std::unique_ptr<Writer> writer_;
   QString error_;
 };
+
+// The library's cell format for a style, added to the workbook.
+lxw_format* add_xlsx_format(lxw_workbook* wb, const CellStyle& style);
 
 // Writes a workbook laid out whole. False, with the reason in `error`, when the file cannot be
 // written.
