@@ -89,7 +89,8 @@ void ReportLayoutEngine::prescan(ReportLineSource& source)
 {
   auto read = [&] {
     std::optional<ReportLine> line = source.next();
-    reaching_commands_ = reaching_commands_ || (line && is_reaching_command(*line));
+    if (line)
+      survey(*line);
     return line;
   };
   std::optional<ReportLine> first = read();
@@ -112,7 +113,18 @@ void ReportLayoutEngine::prescan(ReportLineSource& source)
     line = std::move(following);
   }
   // The rest of the source is only looked through for commands.
-  reaching_commands_ = reaching_commands_ || has_reaching_commands(source);
+  while (const auto candidate = source.next_command_candidate())
+    survey(*candidate);
+}
+
+void ReportLayoutEngine::survey(const ReportLine& line)
+{
+  if (line.kind != ReportLineKind::Command)
+    return;
+  if (line.command.kind == SheetCommandKind::NewSheet)
+    ++new_sheets_ahead_;
+  else
+    reaching_commands_ = true;
 }
 
 void ReportLayoutEngine::add_to_header_block(const ReportLine& line)
@@ -148,6 +160,7 @@ void ReportLayoutEngine::run(ReportLineSource& source)
       const bool overflow = current_ >= 0 && !new_sheet;
       start_sheet(new_sheet ? &*line : nullptr);
       if (new_sheet) {
+        --new_sheets_ahead_;
         line = source.next();
         continue;
       }
@@ -411,16 +424,17 @@ void ReportLayoutEngine::hand_on_rows()
 {
   if (!sink_ || window_ <= 0 || current_ < 0)
     return;
-  // In steps of a window, so that each step hands on many rows.
+  // In steps of a window, so that each step hands on many rows. The widths of the rows are
+  // counted only when the sheet is to be fitted: at a <NEW SHEET> line or for column rules.
   if (row_ - sheet().first_held_row() >= 2 * window_)
-    hand_on(current_, row_ - window_, row_ - 1);
+    hand_on(current_, row_ - window_, new_sheets_ahead_ > 0 || has_column_rules() ? row_ - 1 : 0);
 }
 
-void ReportLayoutEngine::hand_on(int index, int before, int final_row)
+void ReportLayoutEngine::hand_on(int index, int before, int counted_row)
 {
   Sheet& s = book_.sheets[index];
   const int first = s.first_held_row();
-  s.count_widths(book_.styles, final_row);
+  s.count_widths(book_.styles, counted_row);
   s.settle_merged_values(before);
   const std::vector<SheetRow> rows = s.take_rows_before(before);
   sink_->rows(book_, index, first, rows, s.merged_areas_ending(first, before - 1));
@@ -439,7 +453,8 @@ void ReportLayoutEngine::hand_on_sheet(int index)
     last_row = std::max(last_row, s.hide_rows_from - 1);
   if (last_row >= s.first_held_row())
     s.row(last_row);
-  hand_on(index, last_row + 1, last_row);
+  // A sheet ended by <NEW SHEET> was fitted already; only column rules fit it again.
+  hand_on(index, last_row + 1, has_column_rules() ? last_row : 0);
 }
 
 Workbook ReportLayoutEngine::finish()
@@ -482,19 +497,6 @@ Workbook stream_report_file(const QString& path, const QString& separator, const
   ReportFileSource prescan(path, separator);
   ReportFileSource lines(path, separator);
   return stream_report(prescan, lines, title, options, sink);
-}
-
-bool is_reaching_command(const ReportLine& line)
-{
-  return line.kind == ReportLineKind::Command && line.command.kind != SheetCommandKind::NewSheet;
-}
-
-bool has_reaching_commands(ReportLineSource& lines)
-{
-  while (const auto line = lines.next_command_candidate())
-    if (is_reaching_command(*line))
-      return true;
-  return false;
 }
 
 Workbook lay_out_report_file(const QString& path, const QString& separator, const QString& title,

@@ -81,11 +81,6 @@ Workbook stream_report(ReportLineSource& prescan, ReportLineSource& lines, const
 Workbook stream_report_file(const QString& path, const QString& separator, const QString& title,
                             const LayoutOptions& options, WorkbookSink& sink);
 
-// A sheet command other than <NEW SHEET>: one that may reach rows written before it.
-bool is_reaching_command(const ReportLine& line);
-// True when a further line of the source is one.
-bool has_reaching_commands(ReportLineSource& lines);
-
 // A sheet name the spreadsheet accepts: characters it forbids (: \ / ? * [ ]) become "-",
 // apostrophes at the ends go, at most 31 characters; empty when nothing is left.
 QString valid_sheet_name(const QString& name);

@@ -256,6 +256,8 @@ QString shown_text(const SheetCell& cell, const StyleTable& styles)
 
 void fit_columns(Sheet& sheet, const StyleTable& styles, int first, int last)
 {
+  // Rows are let go uncounted only from sheets that are never fitted.
+  Q_ASSERT(sheet.counted_through() >= sheet.first_held_row() - 1);
   QMap<int, double> widest = sheet.counted_widths();
   sheet.widest_texts(styles, sheet.counted_through() + 1, sheet.row_count(), widest);
   for (auto it = widest.cbegin(); it != widest.cend(); ++it)

@@ -41,7 +41,7 @@ QMap<QString, QByteArray> package_parts(const QString& path)
   return parts;
 }
 
-QStringList register_lines(int rows)
+QStringList register_lines(int rows, bool summary_sheet = true)
 {
   QStringList lines = {"<CS>Printed 15/03/2024", "<CH>Brimvaletta Works", "<RI>Salary Register|ignored",
                        "<RH>||Pay^2|Deduction^2|", "<RH>Code!2|Name!2|Basic|HRA|PF|PTAX|Net!2"};
@@ -54,8 +54,9 @@ QStringList register_lines(int rows)
     if (i % 17 == 0)
       lines << QStringLiteral("<RP>Remark spanning three^3|and one more");
   }
-  lines << QStringLiteral("<NEW SHEET>6,Department Summary") << QStringLiteral("<RH>Department|Net^2")
-        << QStringLiteral("<M2>D1|100|200") << QStringLiteral("<GT>|Grand Total|300");
+  if (summary_sheet)
+    lines << QStringLiteral("<NEW SHEET>6,Department Summary") << QStringLiteral("<RH>Department|Net^2")
+          << QStringLiteral("<M2>D1|100|200") << QStringLiteral("<GT>|Grand Total|300");
   return lines;
 }
 
@@ -79,6 +80,7 @@ TEST(ReportStream, StreamsTheSameWorkbookAsOneLaidOutWhole)
   const Case cases[] = {
     {"rows handed on two at a time, header merges across each step", register_lines(40), 65000, 2, {}, {26, 1}},
     {"rows handed on in steps of five, overflowing onto further sheets", register_lines(60), 20, 5, {}, {4, 4, 4, 4, 1, 1}},
+    {"no sheet break ahead: the sheets are never fitted", register_lines(40, false), 20, 3, {}, {6, 6, 5}},
     {"column rules over every sheet, and a sheet count", register_lines(40), 25, 4, {"4", "Basic:5:HRA"}, {6, 6, 1, 1}},
     {"a grid over rows written earlier holds each sheet whole", reaching, 25, 2, {}, {1, 1, 1, 1}},
     {"a merge and hidden rows on the last sheet hold it whole", merged_later, 65000, 2, {}, {1, 1}},
