@@ -27,6 +27,7 @@
 
 #include <hpdf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -274,7 +275,7 @@ QStringList words(const QString& text)
 QList<QStringList> page_words(const QString& path)
 {
   QProcess pdftotext;
-  pdftotext.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+  pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
   QList<QStringList> pages;
   if (!pdftotext.waitForFinished(-1) || pdftotext.exitCode() != 0)
     return pages;
@@ -285,18 +286,27 @@ QList<QStringList> page_words(const QString& path)
   return pages;
 }
 
-// A page's words without the watermark, which a reader finds first on a page that draws it as text
-// (in pieces, as it runs across the page).
-QStringList without_watermark(QStringList page)
+// The letters of a text, sorted.
+QString letters(QString text)
 {
-  const QString mark = QString(kWatermark).remove(u' ');
-  QString read;
-  for (qsizetype i = 0; i < page.size() && mark.startsWith(read + page[i]); ++i) {
-    read += page[i];
-    if (read == mark)
-      return page.mid(i + 1);
+  text.remove(u' ');
+  std::sort(text.begin(), text.end());
+  return text;
+}
+
+// True when a page's words are the slip's in order, with the watermark's letters anywhere between
+// them: a reader finds the slanting watermark in pieces, wherever its letters fall among the lines.
+bool reads_as(const QStringList& page, const QStringList& slip)
+{
+  qsizetype next = 0;
+  QString rest;
+  for (const QString& word : page) {
+    if (next < slip.size() && word == slip[next])
+      ++next;
+    else
+      rest += word;
   }
-  return page;
+  return next == slip.size() && (rest.isEmpty() || letters(rest) == letters(kWatermark));
 }
 
 // The pages of a document whose words are not the slip's, the first few named; empty when every
@@ -311,7 +321,7 @@ QStringList text_differences(const QString& name, const QString& path, const QLi
     QStringList expected = words(slips[i].heading);
     for (const QString& line : slips[i].lines)
       expected << words(line);
-    if (without_watermark(pages[i]) != expected)
+    if (!reads_as(pages[i], expected))
       problems << QStringLiteral("%1: page %2 reads \"%3 ...\"").arg(name).arg(i + 1).arg(pages[i].mid(0, 8).join(u' '));
   }
   return problems;
