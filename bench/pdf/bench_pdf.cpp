@@ -27,7 +27,6 @@
 
 #include <hpdf.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -286,16 +285,22 @@ QList<QStringList> page_words(const QString& path)
   return pages;
 }
 
-// The letters of a text, sorted.
-QString letters(QString text)
+// True when every letter of `rest` is one of the watermark's (each letter of it used once): a
+// reader finds the slanting watermark in pieces, wherever they fall among the lines, and may lose
+// a letter that runs off the page.
+bool watermark_letters(const QString& rest)
 {
-  text.remove(u' ');
-  std::sort(text.begin(), text.end());
-  return text;
+  QString mark = QString(kWatermark).remove(u' ');
+  for (const QChar c : rest) {
+    const qsizetype at = mark.indexOf(c);
+    if (at < 0)
+      return false;
+    mark.remove(at, 1);
+  }
+  return true;
 }
 
-// True when a page's words are the slip's in order, with the watermark's letters anywhere between
-// them: a reader finds the slanting watermark in pieces, wherever its letters fall among the lines.
+// True when a page's words are the slip's in order, with nothing between them but the watermark.
 bool reads_as(const QStringList& page, const QStringList& slip)
 {
   qsizetype next = 0;
@@ -306,7 +311,7 @@ bool reads_as(const QStringList& page, const QStringList& slip)
     else
       rest += word;
   }
-  return next == slip.size() && (rest.isEmpty() || letters(rest) == letters(kWatermark));
+  return next == slip.size() && watermark_letters(rest);
 }
 
 // The pages of a document whose words are not the slip's, the first few named; empty when every
