@@ -7,7 +7,7 @@
 
 #include <xlsxwriter.h>
 
-void RecordedCells::rows(const Workbook& book, int index, int first_row, const std::vector<SheetRow>& rows,
+void RecordedCells::rows(const Workbook& book, int index, int first_row, std::vector<SheetRow> rows,
                          const QList<MergedArea>&)
 {
   for (size_t i = 0; i < rows.size(); ++i) {

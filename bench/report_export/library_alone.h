@@ -12,7 +12,7 @@
 // floor of the report export.
 class RecordedCells final : public WorkbookSink {
 public:
-  void rows(const Workbook& book, int index, int first_row, const std::vector<SheetRow>& rows,
+  void rows(const Workbook& book, int index, int first_row, std::vector<SheetRow> rows,
             const QList<MergedArea>& merges) override;
   bool finish(const Workbook& book) override;
 

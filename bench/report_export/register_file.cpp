@@ -1,5 +1,7 @@
 #include "register_file.h"
 
+#include "console_services.h"
+
 #include "common/ansi_text.h"
 #include "common/app_context.h"
 #include "salary_documents/payment_register.h"
@@ -62,6 +64,7 @@ RegisterFigures write_register(const QString& path)
 {
   AppContext ctx;
   ctx.APP_NAME = QStringLiteral("PAYROLL");
+  ctx.machine = std::make_unique<bench::ConsoleMachine>(); // the workstation's locale formats the amounts
   RegisterHeads heads{{head("A", "BASIC")}, {head("A", "BASIC"), head("B", "HRA")}, {head("D", "PF"), head("D", "PTAX")}};
   RegisterChoice choice;
   choice.month = QDate(2024, 12, 1);

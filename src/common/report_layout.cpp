@@ -436,8 +436,8 @@ void ReportLayoutEngine::hand_on(int index, int before, int counted_row)
   const int first = s.first_held_row();
   s.count_widths(book_.styles, counted_row);
   s.settle_merged_values(before);
-  const std::vector<SheetRow> rows = s.take_rows_before(before);
-  sink_->rows(book_, index, first, rows, s.merged_areas_ending(first, before - 1));
+  const QList<MergedArea> merges = s.merged_areas_ending(first, before - 1);
+  sink_->rows(book_, index, first, s.take_rows_before(before), merges);
 }
 
 void ReportLayoutEngine::hand_on_sheet(int index)

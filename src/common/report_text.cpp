@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <limits>
@@ -347,6 +348,11 @@ bool read_heading_tag(QStringView line, ReportLine& out, qsizetype* length)
 
 QString sanitized(const QString& text, QStringView separator)
 {
+  // Most cells hold nothing to replace and go as they are.
+  const QChar first = separator.isEmpty() ? QChar(u'\n') : separator.front();
+  if (std::none_of(text.cbegin(), text.cend(),
+                   [first](QChar c) { return c == first || c == u'\r' || c == u'\n' || c == u'['; }))
+    return text;
   QString t = text;
   if (!separator.isEmpty())
     t.replace(separator.toString(), QString(kBrokenBar));

@@ -208,8 +208,18 @@ std::vector<SheetRow> Sheet::take_rows_before(int row)
   std::vector<SheetRow> taken(std::make_move_iterator(rows_.begin()),
                               std::make_move_iterator(rows_.begin() + static_cast<std::ptrdiff_t>(count)));
   rows_.erase(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(count));
+  for (size_t i = 0; i < taken.size(); ++i)
+    if (taken[i].height > 0)
+      heights_handed_on_.insert(first_held_ + static_cast<int>(i), taken[i].height);
   first_held_ += static_cast<int>(count);
   return taken;
+}
+
+double Sheet::row_height(int row) const
+{
+  if (const SheetRow* held = find_row(row))
+    return held->height;
+  return heights_handed_on_.value(row, 0);
 }
 
 bool ADD_COLUMN_RULE(Sheet& sheet, int op, const CellAddress& first, int last_row, const QString& formula)

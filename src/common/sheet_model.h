@@ -138,6 +138,8 @@ public:
   const QMap<int, double>& counted_widths() const { return counted_widths_; }
   // Takes the rows before `row` out of the sheet (counted and settled), first one first.
   std::vector<SheetRow> take_rows_before(int row);
+  // A row's height in points, of a row handed on too; 0 lets the viewer fit it.
+  double row_height(int row) const;
   // The widest text of each column of the held rows `first` to `last`, into `widest`.
   void widest_texts(const StyleTable& styles, int first, int last, QMap<int, double>& widest) const;
 
@@ -151,6 +153,7 @@ private:
   int first_held_ = 1;
   int counted_through_ = 0;
   QMap<int, double> counted_widths_;
+  QMap<int, double> heights_handed_on_; // of rows handed on with a height set
   QList<std::optional<Merge>> merges_;
   QHash<quint64, int> merged_cells_; // cell key -> index in merges_
 };
@@ -171,7 +174,7 @@ public:
   virtual ~WorkbookSink() = default;
   // Rows from `first_row` on of sheet `index`, with the merged areas that end on them. Sheets
   // come in order; a sheet's rows are complete once a later sheet's come.
-  virtual void rows(const Workbook& book, int index, int first_row, const std::vector<SheetRow>& rows,
+  virtual void rows(const Workbook& book, int index, int first_row, std::vector<SheetRow> rows,
                     const QList<MergedArea>& merges) = 0;
   // Everything but the rows, once every sheet's rows came; false when the workbook could not be
   // written.

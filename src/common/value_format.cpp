@@ -8,8 +8,11 @@
 
 #include <QRegularExpression>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -31,16 +34,21 @@ bool is_blank(const Value& value)
 }
 
 // Adds one to the last digit of a digit string, carrying leftwards; may grow it by one digit.
-QString increment_digits(QString digits)
+void increment_digits(std::string& digits)
 {
-  for (qsizetype i = digits.size() - 1; i >= 0; --i) {
-    if (digits[i] != u'9') {
-      digits[i] = QChar(digits[i].unicode() + 1);
-      return digits;
+  for (size_t i = digits.size(); i-- > 0;) {
+    if (digits[i] != '9') {
+      ++digits[i];
+      return;
     }
-    digits[i] = u'0';
+    digits[i] = '0';
   }
-  return QStringLiteral("1") + digits;
+  digits.insert(digits.begin(), '1');
+}
+
+bool has_nonzero_digit(std::string_view digits)
+{
+  return digits.find_first_of("123456789") != std::string_view::npos;
 }
 
 } // namespace
@@ -61,51 +69,54 @@ QString fixed_decimal_text(double value, int decimals, bool half_even_rule)
   if (!std::isfinite(value))
     return number_text(value);
   decimals = std::max(decimals, 0);
-  // Fifteen significant digits, the number as the user sees it, then decimal rounding.
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
-  const QString sci = QString::fromLatin1(buf);
-  const qsizetype e = sci.indexOf(u'e');
-  const QString mantissa = sci.left(e).remove(u'.');
-  const int point = sci.mid(e + 1).toInt() + 1; // digits before the decimal point
-  QString whole;
-  QString fraction;
+  // Fifteen significant digits, the number as the user sees it, then decimal rounding. Report
+  // writers format every amount of every row here, so the digits are worked in a plain buffer.
+  char sci[40];
+  const char* const sci_end = std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific, 14).ptr;
+  const std::string_view text_form(sci, static_cast<size_t>(sci_end - sci));
+  const size_t e = text_form.find('e');
+  std::string mantissa(text_form.substr(0, e));
+  mantissa.erase(1, 1); // the decimal point
+  int exponent = 0;
+  std::from_chars(sci + e + (text_form[e + 1] == '+' ? 2 : 1), sci_end, exponent);
+  const int point = exponent + 1; // digits before the decimal point
+  std::string whole;
+  std::string fraction;
   if (value == 0) {
-    whole = QStringLiteral("0");
+    whole = "0";
   } else if (point <= 0) {
-    whole = QStringLiteral("0");
-    fraction = QString(-point, u'0') + mantissa;
-  } else if (point >= mantissa.size()) {
-    whole = mantissa + QString(point - mantissa.size(), u'0');
+    whole = "0";
+    fraction = std::string(static_cast<size_t>(-point), '0') + mantissa;
+  } else if (point >= static_cast<int>(mantissa.size())) {
+    whole = mantissa + std::string(static_cast<size_t>(point) - mantissa.size(), '0');
   } else {
-    whole = mantissa.left(point);
-    fraction = mantissa.mid(point);
+    whole = mantissa.substr(0, static_cast<size_t>(point));
+    fraction = mantissa.substr(static_cast<size_t>(point));
   }
-  fraction = fraction.leftJustified(decimals, u'0');
-  QString kept = whole + fraction.left(decimals);
-  // Compiled once: payroll runs round every amount of every employee through here.
-  static const QRegularExpression nonzero_digit(QStringLiteral("[1-9]"));
-  const QString dropped = fraction.mid(decimals);
+  const auto places = static_cast<size_t>(decimals);
+  if (fraction.size() < places)
+    fraction.append(places - fraction.size(), '0');
+  std::string kept = whole + fraction.substr(0, places);
+  const std::string_view dropped = std::string_view(fraction).substr(places);
   bool up = false;
-  if (!dropped.isEmpty()) {
-    const QChar next = dropped[0];
+  if (!dropped.empty()) {
+    const char next = dropped[0];
     if (!half_even_rule) {
-      up = next >= u'5';
+      up = next >= '5';
     } else {
-      const bool rest_nonzero = dropped.mid(1).contains(nonzero_digit);
-      const bool last_odd = (kept.back().unicode() - u'0') % 2 == 1;
-      up = next > u'5' || (next == u'5' && (rest_nonzero || last_odd));
+      const bool rest_nonzero = has_nonzero_digit(dropped.substr(1));
+      const bool last_odd = (kept.back() - '0') % 2 == 1;
+      up = next > '5' || (next == '5' && (rest_nonzero || last_odd));
     }
   }
   if (up)
-    kept = increment_digits(kept);
-  QString text = kept.left(kept.size() - decimals);
-  if (decimals > 0)
-    text += u'.' + kept.right(decimals);
-  const bool zero = !kept.contains(nonzero_digit);
-  if (value < 0 && !zero)
-    text.prepend(u'-');
-  return text;
+    increment_digits(kept);
+  std::string text = kept.substr(0, kept.size() - places);
+  if (places > 0)
+    text += '.' + kept.substr(kept.size() - places);
+  if (value < 0 && has_nonzero_digit(kept))
+    text.insert(text.begin(), '-');
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 double round_half_even(double value) { return decimal_round(value, 0, true); }

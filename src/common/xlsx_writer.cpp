@@ -7,6 +7,7 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -35,25 +36,39 @@ QByteArray number_format(int decimals)
 
 } // namespace
 
-// The workbook being written: rows as they come, the rest of each sheet at the end.
+// A step of rows for the thread that writes them, with what they need of the workbook, which the
+// layout goes on changing meanwhile: the sheets begun and the styles added since the step before.
+struct XlsxStream::Step {
+  int index = 0;
+  int first_row = 1;
+  int hide_rows_from = 0;
+  std::vector<SheetRow> rows;
+  QList<MergedArea> merges;
+  QStringList new_sheets;
+  QList<int> new_sheets_hiding_rows;
+  QList<CellStyle> new_styles;
+};
+
+// The workbook being written: rows as they come (on the writing thread), the rest of each sheet at
+// the end.
 class XlsxStream::Writer {
 public:
   Writer(lxw_workbook* wb) : wb_(wb) {}
   lxw_workbook* workbook() const { return wb_; }
-  void rows(const Workbook& book, int index, int first_row, const std::vector<SheetRow>& rows,
-            const QList<MergedArea>& merges);
+  void write(const Step& step);
   void finish(const Workbook& book);
 
 private:
-  lxw_worksheet* worksheet(const Workbook& book, int index);
-  lxw_format* format(const StyleTable& styles, quint32 style);
+  void add_sheet(const QString& name, int hide_rows_from);
+  lxw_format* format(quint32 style);
   void write_columns(lxw_worksheet* ws, const Sheet& sheet);
-  void write_cell(lxw_worksheet* ws, const StyleTable& styles, int row, int column, const SheetCell& cell);
+  void write_cell(lxw_worksheet* ws, int row, int column, const SheetCell& cell);
   void write_rules(lxw_worksheet* ws, const Sheet& sheet);
   void write_images(lxw_worksheet* ws, const Sheet& sheet);
 
   lxw_workbook* wb_;
   QList<lxw_worksheet*> sheets_;
+  QList<CellStyle> styles_;
   QHash<quint32, lxw_format*> formats_;
   lxw_format* rule_format_ = nullptr;
 };
@@ -103,11 +118,11 @@ lxw_format* add_xlsx_format(lxw_workbook* wb, const CellStyle& s)
   return f;
 }
 
-lxw_format* XlsxStream::Writer::format(const StyleTable& styles, quint32 style)
+lxw_format* XlsxStream::Writer::format(quint32 style)
 {
   auto it = formats_.constFind(style);
   if (it == formats_.cend())
-    it = formats_.insert(style, add_xlsx_format(wb_, styles.at(style)));
+    it = formats_.insert(style, add_xlsx_format(wb_, styles_.at(style)));
   return it.value();
 }
 
@@ -142,12 +157,11 @@ void XlsxStream::Writer::write_columns(lxw_worksheet* ws, const Sheet& sheet)
   }
 }
 
-void XlsxStream::Writer::write_cell(lxw_worksheet* ws, const StyleTable& styles, int row, int column,
-                                    const SheetCell& cell)
+void XlsxStream::Writer::write_cell(lxw_worksheet* ws, int row, int column, const SheetCell& cell)
 {
   const lxw_row_t r = row - 1;
   const lxw_col_t c = column - 1;
-  lxw_format* f = format(styles, cell.style);
+  lxw_format* f = format(cell.style);
   if (const auto* number = std::get_if<double>(&cell.content)) {
     worksheet_write_number(ws, r, c, *number, f);
   } else if (const auto* text = std::get_if<QString>(&cell.content)) {
@@ -159,41 +173,37 @@ void XlsxStream::Writer::write_cell(lxw_worksheet* ws, const StyleTable& styles,
   }
 }
 
-lxw_worksheet* XlsxStream::Writer::worksheet(const Workbook& book, int index)
+void XlsxStream::Writer::add_sheet(const QString& sheet_name, int hide_rows_from)
 {
-  // Sheets are added in order, those without rows too.
-  while (sheets_.size() <= index) {
-    const Sheet& sheet = book.sheets[sheets_.size()];
-    const QByteArray name = sheet.name.toUtf8();
-    const bool valid = workbook_validate_sheet_name(wb_, name.constData()) == LXW_NO_ERROR;
-    lxw_worksheet* ws = workbook_add_worksheet(wb_, valid ? name.constData() : nullptr);
-    if (sheet.hide_rows_from > 0)
-      worksheet_set_default_row(ws, kDefaultRowHeight, LXW_TRUE); // rows never written are hidden
-    sheets_ << ws;
-  }
-  return sheets_[index];
+  const QByteArray name = sheet_name.toUtf8();
+  const bool valid = workbook_validate_sheet_name(wb_, name.constData()) == LXW_NO_ERROR;
+  lxw_worksheet* ws = workbook_add_worksheet(wb_, valid ? name.constData() : nullptr);
+  if (hide_rows_from > 0)
+    worksheet_set_default_row(ws, kDefaultRowHeight, LXW_TRUE); // rows never written are hidden
+  sheets_ << ws;
 }
 
-void XlsxStream::Writer::rows(const Workbook& book, int index, int first_row, const std::vector<SheetRow>& rows,
-                              const QList<MergedArea>& merges)
+void XlsxStream::Writer::write(const Step& step)
 {
-  const Sheet& sheet = book.sheets[index];
-  lxw_worksheet* ws = worksheet(book, index);
+  for (qsizetype i = 0; i < step.new_sheets.size(); ++i)
+    add_sheet(step.new_sheets[i], step.new_sheets_hiding_rows[i]);
+  styles_ << step.new_styles;
+  lxw_worksheet* ws = sheets_[step.index];
+  const int hide_rows_from = step.hide_rows_from;
   QHash<int, QList<CellRange>> merges_ending;
-  for (const MergedArea& m : merges)
+  for (const MergedArea& m : step.merges)
     merges_ending[m.area.last.row] << m.area;
-  QHash<quint64, quint32> merge_styles;
-  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-    const int r = first_row + i;
-    const SheetRow& row = rows[static_cast<size_t>(i)];
-    const bool hidden = sheet.hide_rows_from > 0 && r >= sheet.hide_rows_from;
-    if (hidden || row.height > 0 || sheet.hide_rows_from > 0) {
+  for (int i = 0; i < static_cast<int>(step.rows.size()); ++i) {
+    const int r = step.first_row + i;
+    const SheetRow& row = step.rows[static_cast<size_t>(i)];
+    const bool hidden = hide_rows_from > 0 && r >= hide_rows_from;
+    if (hidden || row.height > 0 || hide_rows_from > 0) {
       lxw_row_col_options options{};
       options.hidden = hidden;
       worksheet_set_row_opt(ws, r - 1, row.height > 0 ? row.height : kDefaultRowHeight, nullptr, &options);
     }
     for (int c = 1; c <= row.cells.size(); ++c)
-      write_cell(ws, book.styles, r, c, row.cells[c - 1]);
+      write_cell(ws, r, c, row.cells[c - 1]);
     // Rows are streamed in order, and declaring a merged area blanks its cells: it is declared
     // on its last row once that row has begun (so rows above are out of reach), and the cells it
     // blanked on this row are written again. Its value stands in its first cell.
@@ -201,14 +211,14 @@ void XlsxStream::Writer::rows(const Workbook& book, int index, int first_row, co
     if (ending == merges_ending.cend())
       continue;
     if (row.cells.isEmpty())
-      worksheet_write_blank(ws, r - 1, ending->first().first.column - 1, format(book.styles, 0));
-    for (const MergedArea& m : merges) {
+      worksheet_write_blank(ws, r - 1, ending->first().first.column - 1, format(0));
+    for (const MergedArea& m : step.merges) {
       if (m.area.last.row != r)
         continue;
       worksheet_merge_range(ws, m.area.first.row - 1, m.area.first.column - 1, m.area.last.row - 1,
-                            m.area.last.column - 1, "", format(book.styles, m.style));
+                            m.area.last.column - 1, "", format(m.style));
       for (int c = m.area.first.column; c <= std::min<int>(m.area.last.column, row.cells.size()); ++c)
-        write_cell(ws, book.styles, r, c, row.cells[c - 1]);
+        write_cell(ws, r, c, row.cells[c - 1]);
     }
   }
 }
@@ -252,8 +262,8 @@ void XlsxStream::Writer::write_images(lxw_worksheet* ws, const Sheet& sheet)
     for (int c = image.range.first.column; c <= image.range.last.column; ++c)
       width += column_pixels(column_width(sheet, c));
     for (int r = image.range.first.row; r <= image.range.last.row; ++r) {
-      const SheetRow* row = sheet.find_row(r);
-      height += row_pixels(row && row->height > 0 ? row->height : kDefaultRowHeight);
+      const double row_height = sheet.row_height(r);
+      height += row_pixels(row_height > 0 ? row_height : kDefaultRowHeight);
     }
     lxw_image_options options{};
     options.x_scale = width / size->width;
@@ -266,9 +276,11 @@ void XlsxStream::Writer::write_images(lxw_worksheet* ws, const Sheet& sheet)
 
 void XlsxStream::Writer::finish(const Workbook& book)
 {
+  while (sheets_.size() < book.sheets.size())
+    add_sheet(book.sheets[sheets_.size()].name, book.sheets[sheets_.size()].hide_rows_from);
   for (int i = 0; i < book.sheets.size(); ++i) {
     const Sheet& sheet = book.sheets[i];
-    lxw_worksheet* ws = worksheet(book, i);
+    lxw_worksheet* ws = sheets_[i];
     write_columns(ws, sheet);
     write_rules(ws, sheet);
     write_images(ws, sheet);
@@ -389,23 +401,71 @@ XlsxStream::XlsxStream(const QString& path, bool read_only_recommended) : docume
   if (read_only_recommended)
     workbook_read_only_recommended(wb);
   writer_ = std::make_unique<Writer>(wb);
+  // The rows are written on a thread of their own while the layout goes on with the next ones.
+  thread_ = std::thread([this] { write_steps(); });
 }
 
 XlsxStream::~XlsxStream()
 {
+  stop_writing();
   if (writer_) // never finished: the staging file goes with the document
     workbook_close(writer_->workbook());
 }
 
-void XlsxStream::rows(const Workbook& book, int index, int first_row, const std::vector<SheetRow>& rows,
+void XlsxStream::write_steps()
+{
+  for (;;) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !steps_.empty() || stopping_; });
+    if (steps_.empty())
+      return;
+    const Step step = std::move(steps_.front());
+    lock.unlock();
+    writer_->write(step);
+    lock.lock();
+    steps_.pop_front(); // only now, so that the queue's length bounds the rows held
+    changed_.notify_all();
+  }
+}
+
+void XlsxStream::stop_writing()
+{
+  if (!thread_.joinable())
+    return;
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+void XlsxStream::rows(const Workbook& book, int index, int first_row, std::vector<SheetRow> rows,
                       const QList<MergedArea>& merges)
 {
-  if (writer_)
-    writer_->rows(book, index, first_row, rows, merges);
+  if (!writer_)
+    return;
+  Step step;
+  step.index = index;
+  step.first_row = first_row;
+  step.hide_rows_from = book.sheets[index].hide_rows_from;
+  step.rows = std::move(rows);
+  step.merges = merges;
+  for (; sheets_sent_ <= index; ++sheets_sent_) {
+    step.new_sheets << book.sheets[sheets_sent_].name;
+    step.new_sheets_hiding_rows << book.sheets[sheets_sent_].hide_rows_from;
+  }
+  for (; styles_sent_ < book.styles.size(); ++styles_sent_)
+    step.new_styles << book.styles.at(static_cast<quint32>(styles_sent_));
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return steps_.size() < kMostStepsQueued; });
+  steps_.push_back(std::move(step));
+  changed_.notify_all();
 }
 
 bool XlsxStream::finish(const Workbook& book)
 {
+  stop_writing();
   if (!writer_)
     return false;
   writer_->finish(book);
@@ -436,7 +496,7 @@ bool write_xlsx(const Workbook& book, const QString& path, QString* error)
     std::vector<SheetRow> rows(static_cast<size_t>(last_row));
     for (int r = 1; r <= sheet.row_count(); ++r)
       rows[static_cast<size_t>(r - 1)] = *sheet.find_row(r);
-    stream.rows(book, i, 1, rows, merges);
+    stream.rows(book, i, 1, std::move(rows), merges);
   }
   const bool written = stream.finish(book);
   if (!written && error)

@@ -12,14 +12,14 @@ namespace {
 class CountingSink final : public WorkbookSink {
 public:
   explicit CountingSink(WorkbookSink& target) : target_(target) {}
-  void rows(const Workbook& book, int index, int first_row, const std::vector<SheetRow>& rows,
+  void rows(const Workbook& book, int index, int first_row, std::vector<SheetRow> rows,
             const QList<MergedArea>& merges) override
   {
     if (steps.size() <= index)
       steps.resize(index + 1);
     if (!rows.empty())
       ++steps[index];
-    target_.rows(book, index, first_row, rows, merges);
+    target_.rows(book, index, first_row, std::move(rows), merges);
   }
   bool finish(const Workbook& book) override { return target_.finish(book); }
 
