@@ -29,25 +29,6 @@ constexpr double kMostTimesTheFloor = 1.5;
 constexpr double kMostMegabytes = 200;
 constexpr int kHeaderRows = 2; // the register's header block, written again on the second sheet
 
-// Answers the question a long report asks (load it unformatted?) with No, as a user who wants the
-// formatted workbook does; any other message is printed.
-class FormattedPlease final : public UserInterface {
-public:
-  int message_box(const QString& prompt, int style, const QString&) override
-  {
-    if (style != 324)
-      std::fprintf(stderr, "%s\n", qPrintable(prompt.left(300)));
-    return msgbox::No;
-  }
-  std::optional<QString> ask_input(const QString&, const QString&, const QString& default_text) override
-  {
-    return default_text;
-  }
-  void timed_notice(const QString&, int, const QString&) override {}
-  int choose(const QStringList&, const QString&) override { return 0; }
-  void show_progress(const QString&, int) override {}
-};
-
 int run(int argc, char** argv)
 {
   QTemporaryDir temporary;
@@ -70,7 +51,7 @@ int run(int argc, char** argv)
   std::printf("report text file: %lld lines, %.1f MB\n", figures.lines, QFileInfo(text).size() / 1e6);
 
   AppContext ctx;
-  ctx.ui = std::make_unique<FormattedPlease>();
+  ctx.ui = std::make_unique<bench::ConsoleUi>(); // asked whether to load the long report unformatted, it does not say yes
   ctx.clock = std::make_unique<bench::SystemClock>();
   ctx.desktop = std::make_unique<bench::NoDesktop>();
   ctx.settings.sheet_password = QStringLiteral("BENCHSHEET");

@@ -70,7 +70,7 @@ QString fixed_decimal_text(double value, int decimals, bool half_even_rule)
     return number_text(value);
   decimals = std::max(decimals, 0);
   // Fifteen significant digits, the number as the user sees it, then decimal rounding. Report
-  // writers format every amount of every row here, so the digits are worked in a plain buffer.
+  // writers format every amount of every row here, so the digits are worked in one buffer.
   char sci[40];
   const char* const sci_end = std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific, 14).ptr;
   const std::string_view text_form(sci, static_cast<size_t>(sci_end - sci));
@@ -80,43 +80,53 @@ QString fixed_decimal_text(double value, int decimals, bool half_even_rule)
   int exponent = 0;
   std::from_chars(sci + e + (text_form[e + 1] == '+' ? 2 : 1), sci_end, exponent);
   const int point = exponent + 1; // digits before the decimal point
-  std::string whole;
-  std::string fraction;
+  // The whole digits, then the fraction's.
+  std::string digits;
+  digits.reserve(40);
+  size_t whole_size = 0;
   if (value == 0) {
-    whole = "0";
+    digits = "0";
+    whole_size = 1;
   } else if (point <= 0) {
-    whole = "0";
-    fraction = std::string(static_cast<size_t>(-point), '0') + mantissa;
+    digits.assign(static_cast<size_t>(1 - point), '0');
+    digits += mantissa;
+    whole_size = 1;
   } else if (point >= static_cast<int>(mantissa.size())) {
-    whole = mantissa + std::string(static_cast<size_t>(point) - mantissa.size(), '0');
+    digits = mantissa;
+    digits.append(static_cast<size_t>(point) - mantissa.size(), '0');
+    whole_size = digits.size();
   } else {
-    whole = mantissa.substr(0, static_cast<size_t>(point));
-    fraction = mantissa.substr(static_cast<size_t>(point));
+    digits = mantissa;
+    whole_size = static_cast<size_t>(point);
   }
-  const auto places = static_cast<size_t>(decimals);
-  if (fraction.size() < places)
-    fraction.append(places - fraction.size(), '0');
-  std::string kept = whole + fraction.substr(0, places);
-  const std::string_view dropped = std::string_view(fraction).substr(places);
+  const size_t places = static_cast<size_t>(decimals);
+  const size_t kept = whole_size + places;
+  if (digits.size() < kept)
+    digits.append(kept - digits.size(), '0');
   bool up = false;
-  if (!dropped.empty()) {
-    const char next = dropped[0];
+  if (digits.size() > kept) {
+    const char next = digits[kept];
     if (!half_even_rule) {
       up = next >= '5';
     } else {
-      const bool rest_nonzero = has_nonzero_digit(dropped.substr(1));
-      const bool last_odd = (kept.back() - '0') % 2 == 1;
+      const bool rest_nonzero = has_nonzero_digit(std::string_view(digits).substr(kept + 1));
+      const bool last_odd = (digits[kept - 1] - '0') % 2 == 1;
       up = next > '5' || (next == '5' && (rest_nonzero || last_odd));
     }
   }
+  digits.resize(kept);
   if (up)
-    increment_digits(kept);
-  std::string text = kept.substr(0, kept.size() - places);
+    increment_digits(digits);
+  const bool negative = value < 0 && has_nonzero_digit(digits);
+  QString text;
+  text.reserve(static_cast<qsizetype>(digits.size()) + 2);
+  if (negative)
+    text += u'-';
+  const size_t whole = digits.size() - places;
+  text += QLatin1StringView(digits.data(), static_cast<qsizetype>(whole));
   if (places > 0)
-    text += '.' + kept.substr(kept.size() - places);
-  if (value < 0 && has_nonzero_digit(kept))
-    text.insert(text.begin(), '-');
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    text += u'.' + QLatin1StringView(digits.data() + whole, static_cast<qsizetype>(places));
+  return text;
 }
 
 double round_half_even(double value) { return decimal_round(value, 0, true); }
