@@ -377,11 +377,13 @@ QString format_cell(const ReportCell& cell, QStringView separator, Markup markup
 
 QString format_cells(const QList<ReportCell>& cells, QStringView separator, Markup markup)
 {
-  QStringList parts;
-  parts.reserve(cells.size());
-  for (const ReportCell& cell : cells)
-    parts << format_cell(cell, separator, markup);
-  return parts.join(separator);
+  QString text;
+  for (qsizetype i = 0; i < cells.size(); ++i) {
+    if (i > 0)
+      text += separator;
+    text += format_cell(cells[i], separator, markup);
+  }
+  return text;
 }
 
 QString heading_tag(const ReportLine& line)

@@ -8,11 +8,12 @@
 
 #include <QRegularExpression>
 
+#include <QVarLengthArray>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <string>
-#include <string_view>
 
 namespace {
 
@@ -33,10 +34,14 @@ bool is_blank(const Value& value)
   return value.isNull() || trim_blanks(value.toString()).isEmpty();
 }
 
+// The digits of a number written out in full, whole and fraction, in one buffer that holds the
+// common amounts without taking memory.
+using Digits = QVarLengthArray<char, 64>;
+
 // Adds one to the last digit of a digit string, carrying leftwards; may grow it by one digit.
-void increment_digits(std::string& digits)
+void increment_digits(Digits& digits)
 {
-  for (size_t i = digits.size(); i-- > 0;) {
+  for (qsizetype i = digits.size(); i-- > 0;) {
     if (digits[i] != '9') {
       ++digits[i];
       return;
@@ -46,9 +51,9 @@ void increment_digits(std::string& digits)
   digits.insert(digits.begin(), '1');
 }
 
-bool has_nonzero_digit(std::string_view digits)
+bool has_nonzero_digit(const char* first, const char* last)
 {
-  return digits.find_first_of("123456789") != std::string_view::npos;
+  return std::any_of(first, last, [](char c) { return c >= '1' && c <= '9'; });
 }
 
 } // namespace
@@ -73,43 +78,48 @@ QString fixed_decimal_text(double value, int decimals, bool half_even_rule)
   // writers format every amount of every row here, so the digits are worked in one buffer.
   char sci[40];
   const char* const sci_end = std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific, 14).ptr;
-  const std::string_view text_form(sci, static_cast<size_t>(sci_end - sci));
-  const size_t e = text_form.find('e');
-  std::string mantissa(text_form.substr(0, e));
-  mantissa.erase(1, 1); // the decimal point
+  const char* const e = std::find(static_cast<const char*>(sci), sci_end, 'e');
+  char mantissa[15];
+  mantissa[0] = sci[0];
+  std::copy(static_cast<const char*>(sci) + 2, e, mantissa + 1); // after the decimal point
+  const int mantissa_size = static_cast<int>(e - sci) - 1;
   int exponent = 0;
-  std::from_chars(sci + e + (text_form[e + 1] == '+' ? 2 : 1), sci_end, exponent);
+  std::from_chars(e + (e[1] == '+' ? 2 : 1), sci_end, exponent);
   const int point = exponent + 1; // digits before the decimal point
   // The whole digits, then the fraction's.
-  std::string digits;
-  digits.reserve(40);
-  size_t whole_size = 0;
+  Digits digits;
+  qsizetype whole_size = 0;
   if (value == 0) {
-    digits = "0";
+    digits.append('0');
     whole_size = 1;
   } else if (point <= 0) {
-    digits.assign(static_cast<size_t>(1 - point), '0');
-    digits += mantissa;
+    digits.resize(1 - point);
+    std::fill(digits.begin(), digits.end(), '0');
+    digits.append(mantissa, mantissa_size);
     whole_size = 1;
-  } else if (point >= static_cast<int>(mantissa.size())) {
-    digits = mantissa;
-    digits.append(static_cast<size_t>(point) - mantissa.size(), '0');
-    whole_size = digits.size();
+  } else if (point >= mantissa_size) {
+    digits.append(mantissa, mantissa_size);
+    digits.resize(point);
+    std::fill(digits.begin() + mantissa_size, digits.end(), '0');
+    whole_size = point;
   } else {
-    digits = mantissa;
-    whole_size = static_cast<size_t>(point);
+    digits.append(mantissa, mantissa_size);
+    whole_size = point;
   }
-  const size_t places = static_cast<size_t>(decimals);
-  const size_t kept = whole_size + places;
-  if (digits.size() < kept)
-    digits.append(kept - digits.size(), '0');
+  const qsizetype places = decimals;
+  const qsizetype kept = whole_size + places;
+  if (digits.size() < kept) {
+    const qsizetype had = digits.size();
+    digits.resize(kept);
+    std::fill(digits.begin() + had, digits.end(), '0');
+  }
   bool up = false;
   if (digits.size() > kept) {
     const char next = digits[kept];
     if (!half_even_rule) {
       up = next >= '5';
     } else {
-      const bool rest_nonzero = has_nonzero_digit(std::string_view(digits).substr(kept + 1));
+      const bool rest_nonzero = has_nonzero_digit(digits.begin() + kept + 1, digits.end());
       const bool last_odd = (digits[kept - 1] - '0') % 2 == 1;
       up = next > '5' || (next == '5' && (rest_nonzero || last_odd));
     }
@@ -117,15 +127,17 @@ QString fixed_decimal_text(double value, int decimals, bool half_even_rule)
   digits.resize(kept);
   if (up)
     increment_digits(digits);
-  const bool negative = value < 0 && has_nonzero_digit(digits);
-  QString text;
-  text.reserve(static_cast<qsizetype>(digits.size()) + 2);
+  const bool negative = value < 0 && has_nonzero_digit(digits.begin(), digits.end());
+  const qsizetype whole = digits.size() - places;
+  QString text(digits.size() + (negative ? 1 : 0) + (places > 0 ? 1 : 0), Qt::Uninitialized);
+  QChar* out = text.data();
   if (negative)
-    text += u'-';
-  const size_t whole = digits.size() - places;
-  text += QLatin1StringView(digits.data(), static_cast<qsizetype>(whole));
-  if (places > 0)
-    text += u'.' + QLatin1StringView(digits.data() + whole, static_cast<qsizetype>(places));
+    *out++ = u'-';
+  for (qsizetype i = 0; i < digits.size(); ++i) {
+    if (i == whole)
+      *out++ = u'.';
+    *out++ = QLatin1Char(digits[i]);
+  }
   return text;
 }
 
