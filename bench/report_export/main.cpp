@@ -1,8 +1,9 @@
 // Writes a salary register of 100,000 lines through the register's own writer (its workbook form),
 // exports it to a formatted workbook as a report's "Export to Excel" does, and has libxlsxwriter
-// alone write the same cells (the floor). Prints the time of each, the lines per second of the
-// whole export (the register's writer counted) and its peak memory, reads the workbook back to
-// check it against the register, and ends with its aims.
+// alone write the same cells (the floor); the two take turns three times, the least time of each
+// counting. Prints the time of each, the lines per second of the whole export (the register's
+// writer counted) and its peak memory, reads the workbook back to check it against the register,
+// and ends with its aims.
 // Usage: bench_report_export [folder for the files]
 #include "aims.h"
 #include "bench_main.h"
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -28,6 +30,7 @@ namespace {
 constexpr double kMostTimesTheFloor = 1.5;
 constexpr double kMostMegabytes = 200;
 constexpr int kHeaderRows = 2; // the register's header block, written again on the second sheet
+constexpr int kTurns = 3;
 
 int run(int argc, char** argv)
 {
@@ -40,40 +43,52 @@ int run(int argc, char** argv)
   const QString kept_text = folder + QStringLiteral("/PAYMENT_REGISTER_COPY.TXT");
   std::printf("load average %s\n", qPrintable(bench::load_average()));
 
-  const RegisterFigures figures = write_register(text);
-  if (figures.lines == 0) {
-    std::fprintf(stderr, "cannot write %s\n", qPrintable(text));
-    return 1;
-  }
-  // The export deletes the report text file once the workbook is written; the floor reads a copy.
-  QFile::remove(kept_text);
-  QFile::copy(text, kept_text);
-  std::printf("report text file: %lld lines, %.1f MB\n", figures.lines, QFileInfo(text).size() / 1e6);
-
   AppContext ctx;
   ctx.ui = std::make_unique<bench::ConsoleUi>(); // asked whether to load the long report unformatted, it does not say yes
   ctx.clock = std::make_unique<bench::SystemClock>();
   ctx.desktop = std::make_unique<bench::NoDesktop>();
   ctx.settings.sheet_password = QStringLiteral("BENCHSHEET");
-  QElapsedTimer timer;
-  timer.start();
-  if (!EXPORT_TO_EXCEL(ctx, text, QStringLiteral("|"), QStringLiteral("Salary Register"))) {
-    std::fprintf(stderr, "cannot export the register\n");
-    return 1;
-  }
-  const double exported = timer.nsecsElapsed() / 1e9;
-  const double peak = bench::peak_megabytes();
-
+  RegisterFigures figures;
   RecordedCells cells;
-  cells.finish(stream_report_file(kept_text, QStringLiteral("|"), QStringLiteral("Salary Register"), {}, cells));
-  const double floor = cells.write_alone(folder + QStringLiteral("/LIBRARY_ALONE.xlsx"));
-  if (floor < 0) {
-    std::fprintf(stderr, "libxlsxwriter alone could not write the cells\n");
-    return 1;
+  double peak = 0;
+  double registers = 1e9, exports = 1e9, whole = 1e9, floor = 1e9;
+  for (int turn = 0; turn < kTurns; ++turn) {
+    figures = write_register(text);
+    if (figures.lines == 0) {
+      std::fprintf(stderr, "cannot write %s\n", qPrintable(text));
+      return 1;
+    }
+    // The export deletes the report text file once the workbook is written; the floor reads a copy.
+    if (turn == 0) {
+      QFile::remove(kept_text);
+      QFile::copy(text, kept_text);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    if (!EXPORT_TO_EXCEL(ctx, text, QStringLiteral("|"), QStringLiteral("Salary Register"))) {
+      std::fprintf(stderr, "cannot export the register\n");
+      return 1;
+    }
+    const double exported = timer.nsecsElapsed() / 1e9;
+    if (turn == 0) {
+      peak = bench::peak_megabytes(); // before the floor's cells are held
+      cells.finish(stream_report_file(kept_text, QStringLiteral("|"), QStringLiteral("Salary Register"), {}, cells));
+    }
+    const double alone = cells.write_alone(folder + QStringLiteral("/LIBRARY_ALONE.xlsx"));
+    if (alone < 0) {
+      std::fprintf(stderr, "libxlsxwriter alone could not write the cells\n");
+      return 1;
+    }
+    std::printf("turn %d: register %.2f s, export %.2f s, libxlsxwriter alone %.2f s\n", turn + 1, figures.seconds,
+                exported, alone);
+    registers = std::min(registers, figures.seconds);
+    exports = std::min(exports, exported);
+    whole = std::min(whole, figures.seconds + exported);
+    floor = std::min(floor, alone);
   }
-  const double whole = figures.seconds + exported;
-  std::printf("register written by its writer: %.2f s\n", figures.seconds);
-  std::printf("exported to the workbook (layout and workbook): %.2f s, %.1f MB\n", exported,
+  std::printf("report text file: %lld lines, %.1f MB\n", figures.lines, QFileInfo(kept_text).size() / 1e6);
+  std::printf("register written by its writer: %.2f s\n", registers);
+  std::printf("exported to the workbook (layout and workbook): %.2f s, %.1f MB\n", exports,
               QFileInfo(workbook).size() / 1e6);
   std::printf("the same cells by libxlsxwriter alone (the floor): %.2f s\n", floor);
   std::printf("whole export (the register's writer counted): %.2f s, %.0f lines per second\n", whole,
