@@ -74,8 +74,12 @@ const SheetRow* Sheet::find_row(int row) const
 SheetCell& Sheet::cell(int row, int column)
 {
   SheetRow& r = this->row(row);
-  if (column > r.cells.size())
+  if (column > r.cells.size()) {
+    // Rows are written cell by cell: room for more at a time, not for one each time.
+    if (column > r.cells.capacity())
+      r.cells.reserve(std::max<qsizetype>(column, 2 * r.cells.capacity()));
     r.cells.resize(column);
+  }
   return r.cells[column - 1];
 }
 
