@@ -366,7 +366,8 @@ int main(int argc, char** argv)
   std::printf("DruvPDF:    %8.0f pages per second (%.3f s, %.1f MB)\n", kPages / druv.seconds, druv.seconds, druv.megabytes);
   std::printf("libharu:    %8.0f pages per second (%.3f s, %.1f MB)\n", kPages / haru.seconds, haru.seconds, haru.megabytes);
   std::printf("QPdfWriter: %8.0f pages per second (%.3f s, %.1f MB)\n", kPages / qt.seconds, qt.seconds, qt.megabytes);
-  std::printf("DruvPDF / libharu, pages per second: %.2f\n", haru.seconds / druv.seconds);
+  std::printf("DruvPDF / libharu, pages per second: %s\n",
+              qPrintable(bench::figure_text(haru.seconds / druv.seconds, 1.5, bench::AimSide::AtLeast, 2)));
   std::printf("DruvPDF / QPdfWriter, pages per second: %.2f\n", qt.seconds / druv.seconds);
   QStringList problems = text_differences(QStringLiteral("DruvPDF"), ours, slips);
   problems << text_differences(QStringLiteral("libharu"), haru_path, slips)

@@ -180,14 +180,14 @@ int main(int argc, char** argv)
   const double open_pq = t.open_pq, open_rs = t.open_rs, text_pq = t.text_pq, prepared_pq = t.prepared_pq,
                pipelined_pq = t.pipelined_pq, write_rs = t.write_rs;
 
-  std::printf("open %d rows:    libpq %9.0f rows/s   recordset %9.0f rows/s   ratio %.2f\n", kRows,
-              kRows / open_pq, kRows / open_rs, open_rs / open_pq);
+  std::printf("open %d rows:    libpq %9.0f rows/s   recordset %9.0f rows/s   ratio %s\n", kRows, kRows / open_pq,
+              kRows / open_rs, qPrintable(bench::figure_text(open_rs / open_pq, 2, bench::AimSide::AtMost, 2)));
   std::printf("write %d rows:  recordset UpdateBatch %9.0f rows/s\n", kEdited, kEdited / write_rs);
   std::printf("  libpq, a text statement per row         %9.0f rows/s   ratio %.2f\n", kEdited / text_pq, write_rs / text_pq);
   std::printf("  libpq, a prepared statement per row     %9.0f rows/s   ratio %.2f\n", kEdited / prepared_pq,
               write_rs / prepared_pq);
-  std::printf("  libpq, prepared statements pipelined    %9.0f rows/s   ratio %.2f\n",
-              kEdited / pipelined_pq, write_rs / pipelined_pq);
+  std::printf("  libpq, prepared statements pipelined    %9.0f rows/s   ratio %s\n", kEdited / pipelined_pq,
+              qPrintable(bench::figure_text(write_rs / pipelined_pq, 1.5, bench::AimSide::AtMost, 2)));
   PQfinish(pg);
   if (wrong != 0) {
     std::fprintf(stderr, "CHECK FAILED: %lld rows read back not as UpdateBatch wrote them\n", wrong);

@@ -96,9 +96,12 @@ int main(int argc, char** argv)
       int slips = 0;
       QString file;
       const double s = write_slips(ctx, o.output, slips, file);
-      std::printf("%-12s %5d slips in %5.2f s  %7.0f slips/s  %6.1f MB\n", o.name, slips, s, slips / s,
+      const bool pdf = o.output == SlipRunRequest::Output::Pdf;
+      std::printf("%-12s %5d slips in %5.2f s  %7s slips/s  %6.1f MB\n", o.name, slips, s,
+                  qPrintable(pdf ? bench::figure_text(slips / s, kLeastPdfSlipsPerSecond, bench::AimSide::AtLeast, 0)
+                                 : QString::number(slips / s, 'f', 0)),
                   QFileInfo(file).size() / 1e6);
-      if (o.output == SlipRunRequest::Output::Pdf)
+      if (pdf)
         pdf_rate = slips / s;
       QStringList problems = check_slips(ctx.CS_BRIMVALETTA, 1, bench::kMonth, o.pages(file), kCheckEvery);
       if (slips != employees)
