@@ -9,6 +9,7 @@
 // second, round trips, the ratios to the floor and to the write bound and the peak memory of the
 // whole process after the checks; last, as a control, what the engine's work gains on as many
 // cores as workers when each engine has a copy of the company to itself.
+#include "aims.h"
 #include "bench_database.h"
 #include "bench_company.h"
 #include "bench_main.h"
@@ -129,6 +130,14 @@ void drop_database(db::Connection& server, const QString& name)
 
 // The largest company the control below copies once for each engine.
 constexpr int kLargestCompanyApart = 10000;
+
+// The aims.
+constexpr double kMostTimesTheFloor = 2;
+constexpr double kMostTimesTheWriteBound = 10;
+constexpr int kAimedWorkers = 4;
+constexpr double kLeastSpeedUpOfFour = 3;
+constexpr double kLeastShareOfTheControl = 0.9;
+constexpr double kMostMegabytes = 100;
 
 // The same month run on one connection each by `engines` engines at once, every one on a copy of
 // the company of its own, against one such run alone, in turns three times (the least time of each
@@ -273,9 +282,10 @@ int run(int argc, char** argv)
   std::printf("set-based floor: %d statements, prepare %.2f s + compute %.2f s = %.2f s: %.0f employees/s\n",
               floor_times.statements, floor_times.prepare, floor_times.compute, floor_s, n / floor_s);
   std::printf("write bound: the month's rows written in %.2f s\n", bound_s);
-  std::printf("engine, %d workers: %d computed in %.2f s: %.0f employees/s, %.1fx one connection (target >= 3 with 4)\n",
-              many.report.workers, static_cast<int>(many.computed), many.seconds, n / many.seconds,
-              one.seconds / many.seconds);
+  const double speed_up = one.seconds / many.seconds;
+  std::printf("engine, %d workers: %d computed in %.2f s: %.0f employees/s, %sx one connection\n", many.report.workers,
+              static_cast<int>(many.computed), many.seconds, n / many.seconds,
+              qPrintable(bench::figure_text(speed_up, kLeastSpeedUpOfFour, bench::AimSide::AtLeast)));
   // A worker and its server process mostly take turns, so the workers keep about as many cores
   // busy as there are workers: this is the most they could gain over one connection here.
   std::printf("  the machine: %d threads do %.1fx the work of one in plain computation, %.1fx in short-lived maps of "
@@ -301,20 +311,41 @@ int run(int argc, char** argv)
   std::printf("checked: %lld employees against the independent computation, %d of each run against the floor, the rest of "
               "each database against the company: %s\n",
               static_cast<long long>(sample.size()), one.report.employees, ok ? "all equal" : "DIFFERENCES");
-  std::printf("engine on one connection / floor: %.2f\n", one.seconds / floor_s);
-  std::printf("engine on one connection / write bound: %.2f\n", one.seconds / bound_s);
-  std::printf("peak memory: %.0f MB\n", bench::peak_megabytes());
+  std::printf("engine on one connection / floor: %s\n",
+              qPrintable(bench::figure_text(one.seconds / floor_s, kMostTimesTheFloor, bench::AimSide::AtMost, 2)));
+  std::printf("engine on one connection / write bound: %s\n",
+              qPrintable(bench::figure_text(one.seconds / bound_s, kMostTimesTheWriteBound, bench::AimSide::AtMost, 2)));
+  const double peak = bench::peak_megabytes();
+  std::printf("peak memory: %.0f MB\n", peak);
   // After the memory figure, since these runs hold as many months at once as there are engines; and
   // only for a small company, whose copies take little disk.
+  double control = 0; // the work of one that the engines apart do at once
   if (employees <= kLargestCompanyApart) {
     const ApartTimes apart = run_apart(conninfo, server, base.name(), many.report.workers);
     ok = apart.ok && ok; // run_checks has printed what went wrong
+    control = many.report.workers * apart.alone / apart.at_once;
     std::printf("the workload apart: %d engines, each on one connection and a copy of its own, took %.2f s at once "
-                "against %.2f s alone: %.1fx the work of one\n",
-                many.report.workers, apart.at_once, apart.alone, many.report.workers * apart.alone / apart.at_once);
+                "against %.2f s alone: %.2fx the work of one\n",
+                many.report.workers, apart.at_once, apart.alone, control);
+    std::printf("the workers' speed-up as a share of the workload apart: %s%%\n",
+                qPrintable(bench::figure_text(100 * speed_up / control, 100 * kLeastShareOfTheControl,
+                                              bench::AimSide::AtLeast, 0)));
+  } else {
+    std::printf("the workload apart is run for companies of up to %d employees only\n", kLargestCompanyApart);
   }
   std::printf("load average afterwards: %s\n", qPrintable(bench::load_average()));
   bench::drop_or_keep(server, {engine_db, floor_db, workers_db, bound_db});
+  bench::print_aim(QStringLiteral("engine on one connection against the floor"), one.seconds / floor_s,
+                   kMostTimesTheFloor, bench::AimSide::AtMost, QStringLiteral("x"), 2);
+  bench::print_aim(QStringLiteral("engine on one connection against the write bound"), one.seconds / bound_s,
+                   kMostTimesTheWriteBound, bench::AimSide::AtMost, QStringLiteral("x"), 2);
+  if (many.report.workers == kAimedWorkers)
+    bench::print_aim(QStringLiteral("speed-up of 4 workers over one connection"), speed_up, kLeastSpeedUpOfFour,
+                     bench::AimSide::AtLeast, QStringLiteral("x"), 2);
+  if (control > 0)
+    bench::print_aim(QStringLiteral("the workers' speed-up as a share of the workload apart"), 100 * speed_up / control,
+                     100 * kLeastShareOfTheControl, bench::AimSide::AtLeast, QStringLiteral("%"), 0);
+  bench::print_aim(QStringLiteral("peak memory"), peak, kMostMegabytes, bench::AimSide::AtMost, QStringLiteral(" MB"), 0);
   return ok ? 0 : 1;
 }
 

@@ -4,8 +4,11 @@
 // before the clocks start, so only the writers are measured. Our writer brings its file onto the
 // disk before it takes the output's name, so that a crash never leaves half a document; the other
 // two files are brought onto the disk inside their clocks as well, so that each clock times the
-// same work: a whole document safely on the disk.
+// same work: a whole document safely on the disk. The three documents are then read back as text
+// (pdftotext) and compared with the slips, page by page and word by word, and the program ends
+// with its aim.
 // Usage: bench_pdf [fonts folder] [output folder]
+#include "aims.h"
 #include "common/services.h"
 #include "pdf/druv_pdf.h"
 
@@ -18,6 +21,8 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <hpdf.h>
@@ -259,6 +264,74 @@ Run timed(const QString& path, Write write)
   return Run{timer.nsecsElapsed() / 1e9, QFileInfo(path).size() / 1e6};
 }
 
+QStringList words(const QString& text)
+{
+  static const QRegularExpression blanks(QStringLiteral("\\s+"));
+  return text.split(blanks, Qt::SkipEmptyParts);
+}
+
+// The words of each page of a document as a PDF reader finds them.
+QList<QStringList> page_words(const QString& path)
+{
+  QProcess pdftotext;
+  pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+  QList<QStringList> pages;
+  if (!pdftotext.waitForFinished(-1) || pdftotext.exitCode() != 0)
+    return pages;
+  for (const QString& page : QString::fromUtf8(pdftotext.readAllStandardOutput()).split(QChar(12)))
+    pages << words(page);
+  if (!pages.isEmpty() && pages.last().isEmpty())
+    pages.removeLast(); // after the last page's form feed
+  return pages;
+}
+
+// True when every letter of `rest` is one of the watermark's (each letter of it used once): a
+// reader finds the slanting watermark in pieces, wherever they fall among the lines, and may lose
+// a letter that runs off the page.
+bool watermark_letters(const QString& rest)
+{
+  QString mark = QString(kWatermark).remove(u' ');
+  for (const QChar c : rest) {
+    const qsizetype at = mark.indexOf(c);
+    if (at < 0)
+      return false;
+    mark.remove(at, 1);
+  }
+  return true;
+}
+
+// True when a page's words are the slip's in order, with nothing between them but the watermark.
+bool reads_as(const QStringList& page, const QStringList& slip)
+{
+  qsizetype next = 0;
+  QString rest;
+  for (const QString& word : page) {
+    if (next < slip.size() && word == slip[next])
+      ++next;
+    else
+      rest += word;
+  }
+  return next == slip.size() && watermark_letters(rest);
+}
+
+// The pages of a document whose words are not the slip's, the first few named; empty when every
+// page reads as its slip.
+QStringList text_differences(const QString& name, const QString& path, const QList<Slip>& slips)
+{
+  const QList<QStringList> pages = page_words(path);
+  QStringList problems;
+  if (pages.size() != slips.size())
+    problems << QStringLiteral("%1: %2 pages for %3 slips").arg(name).arg(pages.size()).arg(slips.size());
+  for (qsizetype i = 0; i < std::min(pages.size(), slips.size()) && problems.size() < 5; ++i) {
+    QStringList expected = words(slips[i].heading);
+    for (const QString& line : slips[i].lines)
+      expected << words(line);
+    if (!reads_as(pages[i], expected))
+      problems << QStringLiteral("%1: page %2 reads \"%3 ...\"").arg(name).arg(i + 1).arg(pages[i].mid(0, 8).join(u' '));
+  }
+  return problems;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -293,7 +366,17 @@ int main(int argc, char** argv)
   std::printf("DruvPDF:    %8.0f pages per second (%.3f s, %.1f MB)\n", kPages / druv.seconds, druv.seconds, druv.megabytes);
   std::printf("libharu:    %8.0f pages per second (%.3f s, %.1f MB)\n", kPages / haru.seconds, haru.seconds, haru.megabytes);
   std::printf("QPdfWriter: %8.0f pages per second (%.3f s, %.1f MB)\n", kPages / qt.seconds, qt.seconds, qt.megabytes);
-  std::printf("DruvPDF / libharu, pages per second: %.2f (target >= 1.5)\n", haru.seconds / druv.seconds);
+  std::printf("DruvPDF / libharu, pages per second: %s\n",
+              qPrintable(bench::figure_text(haru.seconds / druv.seconds, 1.5, bench::AimSide::AtLeast, 2)));
   std::printf("DruvPDF / QPdfWriter, pages per second: %.2f\n", qt.seconds / druv.seconds);
-  return 0;
+  QStringList problems = text_differences(QStringLiteral("DruvPDF"), ours, slips);
+  problems << text_differences(QStringLiteral("libharu"), haru_path, slips)
+           << text_differences(QStringLiteral("QPdfWriter"), theirs, slips);
+  for (const QString& problem : problems)
+    std::fprintf(stderr, "CHECK FAILED: %s\n", qPrintable(problem));
+  if (problems.isEmpty())
+    std::printf("the three documents read back: every page's words as its slip's\n");
+  bench::print_aim(QStringLiteral("DruvPDF against libharu, pages per second"), haru.seconds / druv.seconds, 1.5,
+                   bench::AimSide::AtLeast, QStringLiteral("x"), 2);
+  return problems.isEmpty() ? 0 : 1;
 }

@@ -1,7 +1,9 @@
 // Opens 100,000 rows into a recordset and writes 10,000 edited rows back with UpdateBatch, beside
 // plain libpq doing the same work in the same run: the writes one statement per row as text, one
-// prepared statement per row, and prepared statements sent in one pipeline. Prints rows per second
-// and the ratios.
+// prepared statement per row, and prepared statements sent in one pipeline. The two sides take
+// turns, five times, the least time of each counting; what UpdateBatch wrote is read back each
+// time. Prints rows per second and the ratios, and ends with its aims.
+#include "aims.h"
 #include "db/recordset.h"
 #include "conninfo.h"
 
@@ -132,13 +134,23 @@ double recordset_write(db::Connection& conn)
   return t.nsecsElapsed() / 1e9;
 }
 
-double best_of(int runs, const std::function<double()>& f)
+// The rows UpdateBatch should have written, read back by plain libpq: every tenth row holds
+// 30000 + its number / 10, and no other row 30000 or more. The number of rows that do not.
+long long rows_not_written(PGconn* pg)
 {
-  double best = 1e9;
-  for (int i = 0; i < runs; ++i)
-    best = std::min(best, f());
-  return best;
+  PGresult* res = PQexec(pg, "SELECT count(*) FILTER (WHERE rowpos % 10 = 0 AND rowpos <= 100000"
+                             " AND basic IS DISTINCT FROM 30000 + rowpos / 10)"
+                             " + count(*) FILTER (WHERE (rowpos % 10 <> 0 OR rowpos > 100000) AND basic >= 30000)"
+                             " FROM bench_rows");
+  const long long wrong = PQresultStatus(res) == PGRES_TUPLES_OK ? std::atoll(PQgetvalue(res, 0, 0)) : -1;
+  PQclear(res);
+  return wrong;
 }
+
+// The least time of each of the ways, the ways taking turns.
+struct Times {
+  double open_pq = 1e9, open_rs = 1e9, text_pq = 1e9, prepared_pq = 1e9, pipelined_pq = 1e9, write_rs = 1e9;
+};
 
 } // namespace
 
@@ -154,21 +166,37 @@ int main(int argc, char** argv)
   }
   prepare(conn);
 
-  const double open_pq = best_of(5, [&] { return plain_open(pg); });
-  const double open_rs = best_of(5, [&] { return recordset_open(conn); });
-  const double text_pq = best_of(5, [&] { return plain_write(pg, Writing::Text); });
-  const double prepared_pq = best_of(5, [&] { return plain_write(pg, Writing::Prepared); });
-  const double pipelined_pq = best_of(5, [&] { return plain_write(pg, Writing::Pipelined); });
-  const double write_rs = best_of(5, [&] { return recordset_write(conn); });
+  Times t;
+  long long wrong = 0;
+  for (int turn = 0; turn < 5; ++turn) {
+    t.open_pq = std::min(t.open_pq, plain_open(pg));
+    t.open_rs = std::min(t.open_rs, recordset_open(conn));
+    t.text_pq = std::min(t.text_pq, plain_write(pg, Writing::Text));
+    t.prepared_pq = std::min(t.prepared_pq, plain_write(pg, Writing::Prepared));
+    t.pipelined_pq = std::min(t.pipelined_pq, plain_write(pg, Writing::Pipelined));
+    t.write_rs = std::min(t.write_rs, recordset_write(conn));
+    wrong += rows_not_written(pg);
+  }
+  const double open_pq = t.open_pq, open_rs = t.open_rs, text_pq = t.text_pq, prepared_pq = t.prepared_pq,
+               pipelined_pq = t.pipelined_pq, write_rs = t.write_rs;
 
-  std::printf("open %d rows:    libpq %9.0f rows/s   recordset %9.0f rows/s   ratio %.2f (target <= 2)\n", kRows,
-              kRows / open_pq, kRows / open_rs, open_rs / open_pq);
+  std::printf("open %d rows:    libpq %9.0f rows/s   recordset %9.0f rows/s   ratio %s\n", kRows, kRows / open_pq,
+              kRows / open_rs, qPrintable(bench::figure_text(open_rs / open_pq, 2, bench::AimSide::AtMost, 2)));
   std::printf("write %d rows:  recordset UpdateBatch %9.0f rows/s\n", kEdited, kEdited / write_rs);
   std::printf("  libpq, a text statement per row         %9.0f rows/s   ratio %.2f\n", kEdited / text_pq, write_rs / text_pq);
   std::printf("  libpq, a prepared statement per row     %9.0f rows/s   ratio %.2f\n", kEdited / prepared_pq,
               write_rs / prepared_pq);
-  std::printf("  libpq, prepared statements pipelined    %9.0f rows/s   ratio %.2f (target <= 1.5)\n",
-              kEdited / pipelined_pq, write_rs / pipelined_pq);
+  std::printf("  libpq, prepared statements pipelined    %9.0f rows/s   ratio %s\n", kEdited / pipelined_pq,
+              qPrintable(bench::figure_text(write_rs / pipelined_pq, 1.5, bench::AimSide::AtMost, 2)));
   PQfinish(pg);
+  if (wrong != 0) {
+    std::fprintf(stderr, "CHECK FAILED: %lld rows read back not as UpdateBatch wrote them\n", wrong);
+    return 1;
+  }
+  std::printf("read back after each UpdateBatch: the %d rows as written, no other row touched\n", kEdited);
+  bench::print_aim(QStringLiteral("opening against libpq"), open_rs / open_pq, 2, bench::AimSide::AtMost,
+                   QStringLiteral("x"), 2);
+  bench::print_aim(QStringLiteral("UpdateBatch against prepared pipelined libpq"), write_rs / pipelined_pq, 1.5,
+                   bench::AimSide::AtMost, QStringLiteral("x"), 2);
   return 0;
 }

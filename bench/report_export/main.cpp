@@ -1,117 +1,112 @@
 // Writes a salary register of 100,000 lines through the register's own writer (its workbook form),
-// then lays it out and writes it as a formatted workbook, and prints the lines per second and the peak memory.
+// exports it to a formatted workbook as a report's "Export to Excel" does, and has libxlsxwriter
+// alone write the same cells (the floor); the two take turns three times, the least time of each
+// counting. Prints the time of each, the lines per second of the whole export (the register's
+// writer counted) and its peak memory, reads the workbook back to check it against the register,
+// and ends with its aims.
 // Usage: bench_report_export [folder for the files]
+#include "aims.h"
 #include "bench_main.h"
+#include "console_services.h"
+#include "library_alone.h"
+#include "read_back.h"
+#include "register_file.h"
 
-#include "common/ansi_text.h"
 #include "common/app_context.h"
+#include "common/excel_export.h"
 #include "common/report_layout.h"
-#include "common/report_text_writer.h"
-#include "common/xlsx_writer.h"
-#include "salary_documents/payment_register.h"
 
-#include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
-constexpr int kLines = 100'000;
+constexpr double kMostTimesTheFloor = 1.5;
+constexpr double kMostMegabytes = 200;
+constexpr int kHeaderRows = 2; // the register's header block, written again on the second sheet
+constexpr int kTurns = 3;
 
-SalaryHead head(const char* tp, const char* name)
+int run(int argc, char** argv)
 {
-  SalaryHead h;
-  h.tp = QString::fromLatin1(tp);
-  h.description = QString::fromLatin1(name);
-  return h;
-}
+  QTemporaryDir temporary;
+  const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
+  // The export saves the workbook in the REPORTS folder of the installation.
+  qputenv("BRIMVALETTA_HOME", QFile::encodeName(folder));
+  const QString text = folder + QStringLiteral("/PAYMENT_REGISTER.TXT");
+  const QString workbook = folder + QStringLiteral("/REPORTS/PAYMENT_REGISTER.xlsx");
+  const QString kept_text = folder + QStringLiteral("/PAYMENT_REGISTER_COPY.TXT");
+  std::printf("load average %s\n", qPrintable(bench::load_average()));
 
-// A salary row of one employee and month, as the register reads it.
-RowValues pay_row(int employee, int month)
-{
-  const double basic = 9000 + (employee % 97) * 125.5;
-  const double deductions = (employee % 13 == 0) ? basic * 1.2 : basic * 0.12;
-  return {{QStringLiteral("ecode"), Value(QStringLiteral("E%1").arg(employee, 5, 10, QLatin1Char('0')))},
-          {QStringLiteral("name"), Value(QStringLiteral("Employee Name %1").arg(employee))},
-          {QStringLiteral("father"), Value(QStringLiteral("Guardian %1").arg(employee))},
-          {QStringLiteral("edesignation"), Value(QStringLiteral("Operator"))},
-          {QStringLiteral("edepartment"), Value(QStringLiteral("DEPARTMENT %1").arg(employee % 40))},
-          {QStringLiteral("elocation"), Value(QStringLiteral("PLANT %1").arg(employee % 5))},
-          {QStringLiteral("epaymentmode"), Value(QStringLiteral("Bank"))},
-          {QStringLiteral("salarytype"), Value(QStringLiteral("A"))},
-          {QStringLiteral("wrk"), Value(26.0 + (employee + month) % 5)},
-          {QStringLiteral("lop"), Value(double(employee % 3))},
-          {QStringLiteral("obasic"), Value(basic)},
-          {QStringLiteral("basic"), Value(basic)},
-          {QStringLiteral("ohra"), Value(basic * 0.4)},
-          {QStringLiteral("hra"), Value(basic * 0.4)},
-          {QStringLiteral("pf"), Value(deductions)},
-          {QStringLiteral("ptax"), Value(200.0)}};
-}
-
-// The salary register of a year's months, through the register's own writer in its workbook form:
-// a data line per salary row with department headings, totals and the summary.
-long long write_register(const QString& path)
-{
   AppContext ctx;
-  ctx.APP_NAME = QStringLiteral("PAYROLL");
-  RegisterHeads heads{{head("A", "BASIC")}, {head("A", "BASIC"), head("B", "HRA")}, {head("D", "PF"), head("D", "PTAX")}};
-  RegisterChoice choice;
-  choice.month = QDate(2024, 12, 1);
-  choice.order = SalaryRegisterOrder::Department;
-  RegisterWriter w(ctx, {1, QStringLiteral("Brimvaletta Works"), QStringLiteral("12 Market Road, Pune")}, heads, choice,
-                   RegisterMode::Workbook, path);
-  if (!w.begin())
-    return 0;
-  // Rows come by department, as the register's statement orders them.
-  constexpr int kRows = kLines - 220;
-  for (int r = 0; r < kRows; ++r) {
-    const int department = r * 40 / kRows;
-    w.row(pay_row(department + 40 * (r % 2500), r % 12 + 1));
+  ctx.ui = std::make_unique<bench::ConsoleUi>(); // asked whether to load the long report unformatted, it does not say yes
+  ctx.clock = std::make_unique<bench::SystemClock>();
+  ctx.desktop = std::make_unique<bench::NoDesktop>();
+  ctx.settings.sheet_password = QStringLiteral("BENCHSHEET");
+  RegisterFigures figures;
+  RecordedCells cells;
+  double peak = 0;
+  double registers = 1e9, exports = 1e9, whole = 1e9, floor = 1e9;
+  for (int turn = 0; turn < kTurns; ++turn) {
+    figures = write_register(text);
+    if (figures.lines == 0) {
+      std::fprintf(stderr, "cannot write %s\n", qPrintable(text));
+      return 1;
+    }
+    // The export deletes the report text file once the workbook is written; the floor reads a copy.
+    if (turn == 0) {
+      QFile::remove(kept_text);
+      QFile::copy(text, kept_text);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    if (!EXPORT_TO_EXCEL(ctx, text, QStringLiteral("|"), QStringLiteral("Salary Register"))) {
+      std::fprintf(stderr, "cannot export the register\n");
+      return 1;
+    }
+    const double exported = timer.nsecsElapsed() / 1e9;
+    if (turn == 0) {
+      peak = bench::peak_megabytes(); // before the floor's cells are held
+      cells.finish(stream_report_file(kept_text, QStringLiteral("|"), QStringLiteral("Salary Register"), {}, cells));
+    }
+    const double alone = cells.write_alone(folder + QStringLiteral("/LIBRARY_ALONE.xlsx"));
+    if (alone < 0) {
+      std::fprintf(stderr, "libxlsxwriter alone could not write the cells\n");
+      return 1;
+    }
+    std::printf("turn %d: register %.2f s, export %.2f s, libxlsxwriter alone %.2f s\n", turn + 1, figures.seconds,
+                exported, alone);
+    registers = std::min(registers, figures.seconds);
+    exports = std::min(exports, exported);
+    whole = std::min(whole, figures.seconds + exported);
+    floor = std::min(floor, alone);
   }
-  if (!w.finish())
-    return 0;
-  long long lines = 0;
-  AnsiLineReader reader(path);
-  reader.open();
-  while (reader.next())
-    ++lines;
-  return lines;
+  std::printf("report text file: %lld lines, %.1f MB\n", figures.lines, QFileInfo(kept_text).size() / 1e6);
+  std::printf("register written by its writer: %.2f s\n", registers);
+  std::printf("exported to the workbook (layout and workbook): %.2f s, %.1f MB\n", exports,
+              QFileInfo(workbook).size() / 1e6);
+  std::printf("the same cells by libxlsxwriter alone (the floor): %.2f s\n", floor);
+  std::printf("whole export (the register's writer counted): %.2f s, %.0f lines per second\n", whole,
+              figures.lines / whole);
+  std::printf("peak memory of the export: %.0f MB\n", peak);
+
+  const bool right = bench::report_problems(QStringLiteral("the workbook read back"),
+                                            check_workbook(workbook, figures, kHeaderRows));
+  if (right)
+    std::printf("workbook read back: %d data rows, a sample of %lld, the net amounts and the grand totals as written\n",
+                figures.employees, static_cast<long long>(figures.sample.size()));
+  bench::print_aim(QStringLiteral("whole export against libxlsxwriter alone"), whole / floor, kMostTimesTheFloor,
+                   bench::AimSide::AtMost, QStringLiteral("x"), 2);
+  bench::print_aim(QStringLiteral("peak memory of the export"), peak, kMostMegabytes, bench::AimSide::AtMost,
+                   QStringLiteral(" MB"), 0);
+  return right ? 0 : 1;
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-  QTemporaryDir temporary;
-  const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
-  const QString text = folder + QStringLiteral("/PAYMENT_REGISTER.TXT");
-  const QString workbook = folder + QStringLiteral("/PAYMENT_REGISTER.xlsx");
-  QElapsedTimer writing;
-  writing.start();
-  const long long lines = write_register(text);
-  std::printf("register written by its writer: %.2f s\n", writing.elapsed() / 1000.0);
-  if (lines == 0) {
-    std::fprintf(stderr, "cannot write %s\n", qPrintable(text));
-    return 1;
-  }
-  QElapsedTimer timer;
-  timer.start();
-  const Workbook book = lay_out_report_file(text, QStringLiteral("|"), QStringLiteral("Payment Register"), {});
-  const qint64 laid_out = timer.elapsed();
-  QString error;
-  if (!write_xlsx(book, workbook, &error)) {
-    std::fprintf(stderr, "cannot write the workbook: %s\n", qPrintable(error));
-    return 1;
-  }
-  const double seconds = timer.elapsed() / 1000.0;
-  std::printf("report text file: %lld lines, %.1f MB\n", lines, QFileInfo(text).size() / 1e6);
-  std::printf("workbook: %lld sheets, %.1f MB; layout %.2f s, written %.2f s\n", static_cast<long long>(book.sheets.size()),
-              QFileInfo(workbook).size() / 1e6, laid_out / 1000.0, seconds);
-  std::printf("lines per second: %.0f\n", lines / seconds);
-  std::printf("peak memory: %.0f MB\n", bench::peak_megabytes());
-  return 0;
-}
+int main(int argc, char** argv) { return bench::run_main(argc, argv, run); }

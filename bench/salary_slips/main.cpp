@@ -1,9 +1,13 @@
 // Writes the salary slips of a computed month of 5,000 employees (the generated company of the
 // payroll-month benchmark) as one PDF document and as one printer text file, and prints slips per
 // second for each. The month is prepared and computed first and is not timed: a slip run spends
-// its time there, and the slips themselves should cost little beside it.
+// its time there, and the slips themselves should cost little beside it. The text of a sample of
+// slips is then checked against the computed rows, and the program ends with its aim.
+#include "aims.h"
 #include "bench_database.h"
+#include "bench_main.h"
 #include "company.h"
+#include "slip_check.h"
 
 #include "common/app_context.h"
 #include "common/services.h"
@@ -32,10 +36,13 @@ public:
   void end() override {}
 };
 
+constexpr double kLeastPdfSlipsPerSecond = 2000;
+constexpr int kCheckEvery = 97; // every 97th employee's slip is read back
+
 // One output of the month's slips, from reading the computed rows to the finished file; returns
-// the seconds taken and the file's size. The month's data is read before the clock starts, as the
-// run has read it for preparing and computing.
-double write_slips(AppContext& ctx, SlipRunRequest::Output output, int& slips, qint64& bytes)
+// the seconds taken, and the number of slips and the file. The month's data is read before the
+// clock starts, as the run has read it for preparing and computing.
+double write_slips(AppContext& ctx, SlipRunRequest::Output output, int& slips, QString& file)
 {
   SlipRunRequest request;
   request.output = output;
@@ -49,7 +56,7 @@ double write_slips(AppContext& ctx, SlipRunRequest::Output output, int& slips, q
   SlipWriter(ctx, month, request).write(employees, progress, report);
   const double seconds = t.elapsed() / 1000.0;
   slips = report.slips;
-  bytes = QFileInfo(report.output).size();
+  file = report.output;
   return seconds;
 }
 
@@ -81,19 +88,32 @@ int main(int argc, char** argv)
     const struct {
       const char* name;
       SlipRunRequest::Output output;
-      double target;
-    } outputs[] = {{"PDF", SlipRunRequest::Output::Pdf, 2000}, {"printer text", SlipRunRequest::Output::PrinterText, 0}};
+      QStringList (*pages)(const QString&);
+    } outputs[] = {{"PDF", SlipRunRequest::Output::Pdf, pdf_pages},
+                   {"printer text", SlipRunRequest::Output::PrinterText, printer_pages}};
+    double pdf_rate = 0;
     for (const auto& o : outputs) {
       int slips = 0;
-      qint64 bytes = 0;
-      const double s = write_slips(ctx, o.output, slips, bytes);
-      std::printf("%-12s %5d slips in %5.2f s  %7.0f slips/s  %6.1f MB", o.name, slips, s, slips / s, bytes / 1e6);
-      if (o.target > 0)
-        std::printf("  (target >= %.0f)", o.target);
-      std::printf("\n");
+      QString file;
+      const double s = write_slips(ctx, o.output, slips, file);
+      const bool pdf = o.output == SlipRunRequest::Output::Pdf;
+      std::printf("%-12s %5d slips in %5.2f s  %7s slips/s  %6.1f MB\n", o.name, slips, s,
+                  qPrintable(pdf ? bench::figure_text(slips / s, kLeastPdfSlipsPerSecond, bench::AimSide::AtLeast, 0)
+                                 : QString::number(slips / s, 'f', 0)),
+                  QFileInfo(file).size() / 1e6);
+      if (pdf)
+        pdf_rate = slips / s;
+      QStringList problems = check_slips(ctx.CS_BRIMVALETTA, 1, bench::kMonth, o.pages(file), kCheckEvery);
       if (slips != employees)
+        problems.prepend(QStringLiteral("%1 slips for %2 employees").arg(slips).arg(employees));
+      if (bench::report_problems(QStringLiteral("the %1 slips read back").arg(QLatin1String(o.name)), problems))
+        std::printf("%-12s slips read back: code, name and net payable of every %dth employee as computed\n", o.name,
+                    kCheckEvery);
+      else
         status = 1;
     }
+    bench::print_aim(QStringLiteral("PDF slips per second"), pdf_rate, kLeastPdfSlipsPerSecond, bench::AimSide::AtLeast,
+                     {}, 0);
   }
   qunsetenv("BRIMVALETTA_HOME");
   return status;

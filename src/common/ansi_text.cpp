@@ -62,6 +62,14 @@ bool AnsiLineReader::open()
 
 std::optional<QString> AnsiLineReader::next()
 {
+  const auto bytes = next_bytes();
+  if (!bytes)
+    return std::nullopt;
+  return from_ansi(*bytes);
+}
+
+std::optional<QByteArrayView> AnsiLineReader::next_bytes()
+{
   constexpr qint64 kChunk = 1 << 16;
   for (;;) {
     const qsizetype lf = buffer_.indexOf('\n', pos_);
@@ -72,7 +80,7 @@ std::optional<QString> AnsiLineReader::next()
       qsizetype stop = end;
       if (stop > pos_ && buffer_[stop - 1] == '\r')
         --stop;
-      QString line = from_ansi(QByteArrayView(buffer_).sliced(pos_, stop - pos_));
+      const QByteArrayView line = QByteArrayView(buffer_).sliced(pos_, stop - pos_);
       pos_ = lf >= 0 ? lf + 1 : buffer_.size();
       ++line_number_;
       return line;

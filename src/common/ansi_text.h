@@ -49,6 +49,8 @@ public:
   explicit AnsiLineReader(const QString& path) : file_(path) {}
   bool open();
   std::optional<QString> next();
+  // The next line's bytes, without its line end; valid until the next call.
+  std::optional<QByteArrayView> next_bytes();
   // Lines read so far.
   long long line_number() const { return line_number_; }
 

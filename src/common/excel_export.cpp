@@ -17,11 +17,10 @@ namespace {
 
 constexpr long long kLargeFileEndLine = 201; // 200 lines or more
 
-bool save_and_open(AppContext& ctx, const Workbook& book, const QString& path)
+// Opens the workbook once written, or tells the user why it could not be.
+bool open_if_written(AppContext& ctx, const QString& path, bool written, const QString& error)
 {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QString error;
-  if (!write_xlsx(book, path, &error)) {
+  if (!written) {
     ctx.ui->message_box(QStringLiteral("The workbook %1 could not be written: %2")
                           .arg(QDir::toNativeSeparators(path), error),
                         msgbox::Critical, {});
@@ -29,6 +28,14 @@ bool save_and_open(AppContext& ctx, const Workbook& book, const QString& path)
   }
   open_document(ctx, path);
   return true;
+}
+
+bool save_and_open(AppContext& ctx, const Workbook& book, const QString& path)
+{
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QString error;
+  const bool written = write_xlsx(book, path, &error);
+  return open_if_written(ctx, path, written, error);
 }
 
 QString with_workbook_suffix(const QString& path)
@@ -118,11 +125,15 @@ bool EXPORT_TO_EXCEL(AppContext& ctx, const QString& file, const QString& separa
   layout.row_limit = row_limit;
   layout.sheet_password = ctx.settings.sheet_password;
   layout.options = options;
-  Workbook book = lay_out_report_file(file, separator, title, layout);
+  const QString path = report_workbook_path(file, save_as);
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  // The rows go to the workbook as they are laid out: a long report is never held whole.
+  XlsxStream stream(path, !save_as.trimmed().isEmpty());
+  const Workbook book = stream_report_file(file, separator, title, layout, stream);
   if (!book.notes.isEmpty())
     ctx.ui->message_box(book.notes.join(u'\n'), msgbox::Exclamation, title);
-  book.read_only_recommended = !save_as.trimmed().isEmpty();
-  if (!save_and_open(ctx, book, report_workbook_path(file, save_as)))
+  const bool written = stream.finish(book);
+  if (!open_if_written(ctx, path, written, stream.error()))
     return false; // the report text file stays for another try
   QFile::remove(file);
   return true;

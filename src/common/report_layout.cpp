@@ -26,6 +26,15 @@ std::optional<ReportLine> ReportFileSource::next()
   return parse_report_line(*text, separator_);
 }
 
+std::optional<ReportLine> ReportFileSource::next_command_candidate()
+{
+  // A command begins the line, or follows a font set before it.
+  while (const auto bytes = reader_.next_bytes())
+    if (bytes->startsWith('<') || bytes->contains("[FN:"))
+      return parse_report_line(from_ansi(*bytes), separator_);
+  return std::nullopt;
+}
+
 ReportTextSource::ReportTextSource(QStringList lines, QString separator)
   : lines_(std::move(lines)), separator_(std::move(separator))
 {
@@ -78,10 +87,16 @@ ReportLayoutEngine::ReportLayoutEngine(const QString& title, const LayoutOptions
 
 void ReportLayoutEngine::prescan(ReportLineSource& source)
 {
-  std::optional<ReportLine> first = source.next();
+  auto read = [&] {
+    std::optional<ReportLine> line = source.next();
+    if (line)
+      survey(*line);
+    return line;
+  };
+  std::optional<ReportLine> first = read();
   std::optional<ReportLine> line = first;
   while (line && line->kind != ReportLineKind::Header)
-    line = source.next();
+    line = read();
   if (!line) {
     // No header lines: the file's first line, tag and all, stands for the header block.
     if (first) {
@@ -91,12 +106,25 @@ void ReportLayoutEngine::prescan(ReportLineSource& source)
     return;
   }
   while (line && line->kind == ReportLineKind::Header) {
-    std::optional<ReportLine> following = source.next();
+    std::optional<ReportLine> following = read();
     if (!following)
       break; // a header line that ends the file is not part of the block
     add_to_header_block(*line);
     line = std::move(following);
   }
+  // The rest of the source is only looked through for commands.
+  while (const auto candidate = source.next_command_candidate())
+    survey(*candidate);
+}
+
+void ReportLayoutEngine::survey(const ReportLine& line)
+{
+  if (line.kind != ReportLineKind::Command)
+    return;
+  if (line.command.kind == SheetCommandKind::NewSheet)
+    ++new_sheets_ahead_;
+  else
+    reaching_commands_ = true;
 }
 
 void ReportLayoutEngine::add_to_header_block(const ReportLine& line)
@@ -106,10 +134,17 @@ void ReportLayoutEngine::add_to_header_block(const ReportLine& line)
   banner_width_ = std::max(banner_width_, line.width);
 }
 
+void ReportLayoutEngine::stream_to(WorkbookSink* sink, int window)
+{
+  sink_ = sink;
+  // A command may reach any row of its sheet: the sheet is then held whole.
+  window_ = reaching_commands_ ? 0 : window;
+}
+
 void ReportLayoutEngine::run(ReportLineSource& source)
 {
   std::optional<ReportLine> line = source.next();
-  while (line) {
+  for (; line; hand_on_rows()) {
     if (line->kind == ReportLineKind::Header && break_mark_) {
       header_block_.clear();
       while (line && line->kind == ReportLineKind::Header) {
@@ -125,6 +160,7 @@ void ReportLayoutEngine::run(ReportLineSource& source)
       const bool overflow = current_ >= 0 && !new_sheet;
       start_sheet(new_sheet ? &*line : nullptr);
       if (new_sheet) {
+        --new_sheets_ahead_;
         line = source.next();
         continue;
       }
@@ -159,6 +195,8 @@ void ReportLayoutEngine::start_sheet(const ReportLine* new_sheet_line)
     if (!rows_hidden_)
       fit_rows(sheet());
   }
+  if (current_ >= 0)
+    hand_on_sheet(current_);
   if (new_sheet_line) {
     columns_hidden_ = rows_hidden_ = false;
     break_mark_ = true;
@@ -382,6 +420,43 @@ void ReportLayoutEngine::SET_ROW_FONT(const FontSpec& font)
   });
 }
 
+void ReportLayoutEngine::hand_on_rows()
+{
+  if (!sink_ || window_ <= 0 || current_ < 0)
+    return;
+  // In steps of a window, so that each step hands on many rows. The widths of the rows are
+  // counted only when the sheet is to be fitted: at a <NEW SHEET> line or for column rules.
+  if (row_ - sheet().first_held_row() >= 2 * window_)
+    hand_on(current_, row_ - window_, new_sheets_ahead_ > 0 || has_column_rules() ? row_ - 1 : 0);
+}
+
+void ReportLayoutEngine::hand_on(int index, int before, int counted_row)
+{
+  Sheet& s = book_.sheets[index];
+  const int first = s.first_held_row();
+  s.count_widths(book_.styles, counted_row);
+  s.settle_merged_values(before);
+  const QList<MergedArea> merges = s.merged_areas_ending(first, before - 1);
+  sink_->rows(book_, index, first, s.take_rows_before(before), merges);
+}
+
+void ReportLayoutEngine::hand_on_sheet(int index)
+{
+  if (!sink_)
+    return;
+  // Rows up to the last merged area and up to the rows hidden are written, even empty.
+  Sheet& s = book_.sheets[index];
+  int last_row = s.row_count();
+  for (const CellRange& m : s.merges())
+    last_row = std::max(last_row, m.last.row);
+  if (s.hide_rows_from > 0)
+    last_row = std::max(last_row, s.hide_rows_from - 1);
+  if (last_row >= s.first_held_row())
+    s.row(last_row);
+  // A sheet ended by <NEW SHEET> was fitted already; only column rules fit it again.
+  hand_on(index, last_row + 1, has_column_rules() ? last_row : 0);
+}
+
 Workbook ReportLayoutEngine::finish()
 {
   apply_column_rules();
@@ -390,6 +465,8 @@ Workbook ReportLayoutEngine::finish()
     book_.sheets.last().name = valid_sheet_name(sheet_name_).isEmpty() ? QStringLiteral("Sheet1")
                                                                        : valid_sheet_name(sheet_name_);
   }
+  for (int i = std::max(current_, 0); sink_ && i < book_.sheets.size(); ++i)
+    hand_on_sheet(i);
   for (Sheet& s : book_.sheets)
     s.settle_merged_values();
   return std::move(book_);
@@ -402,6 +479,24 @@ Workbook lay_out_report(ReportLineSource& prescan, ReportLineSource& lines, cons
   engine.prescan(prescan);
   engine.run(lines);
   return engine.finish();
+}
+
+Workbook stream_report(ReportLineSource& prescan, ReportLineSource& lines, const QString& title,
+                       const LayoutOptions& options, WorkbookSink& sink)
+{
+  ReportLayoutEngine engine(title, options);
+  engine.prescan(prescan);
+  engine.stream_to(&sink, std::max(options.stream_window, 2));
+  engine.run(lines);
+  return engine.finish();
+}
+
+Workbook stream_report_file(const QString& path, const QString& separator, const QString& title,
+                            const LayoutOptions& options, WorkbookSink& sink)
+{
+  ReportFileSource prescan(path, separator);
+  ReportFileSource lines(path, separator);
+  return stream_report(prescan, lines, title, options, sink);
 }
 
 Workbook lay_out_report_file(const QString& path, const QString& separator, const QString& title,

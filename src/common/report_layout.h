@@ -18,12 +18,15 @@
 inline constexpr int kSheetRowLimit = 65000;
 // The most sheets the options' sheet count makes: as many as a new workbook may start with.
 inline constexpr int kMostStartingSheets = 255;
+// Rows held while a report streams into its workbook, beyond the row written last.
+inline constexpr int kStreamWindow = 512;
 
 struct LayoutOptions {
   int row_limit = kSheetRowLimit;
   QString sheet_password; // of <PROTECT>
   // The caller's options: an optional sheet count first, then column rules "A:op:C".
   QStringList options;
+  int stream_window = kStreamWindow;
 };
 
 // Lines of a report text file, read one at a time.
@@ -32,12 +35,15 @@ public:
   virtual ~ReportLineSource() = default;
   virtual std::optional<ReportLine> next() = 0;
   virtual const QString& separator() const = 0;
+  // The next line that may be a sheet command, the lines between passed over unread.
+  virtual std::optional<ReportLine> next_command_candidate() { return next(); }
 };
 
 class ReportFileSource final : public ReportLineSource {
 public:
   ReportFileSource(const QString& path, QString separator);
   std::optional<ReportLine> next() override;
+  std::optional<ReportLine> next_command_candidate() override;
   const QString& separator() const override { return separator_; }
 
 private:
@@ -65,6 +71,15 @@ Workbook lay_out_report_file(const QString& path, const QString& separator, cons
                              const LayoutOptions& options);
 Workbook lay_out_report_text(const QStringList& lines, const QString& separator, const QString& title,
                              const LayoutOptions& options);
+
+// Lays a report out into `sink` as it goes (the same workbook as lay_out_report's), holding only
+// the rows that later lines can still change: the last rows, or the whole current sheet when the
+// report has sheet commands other than <NEW SHEET>, which may reach any row of the sheet. Returns
+// what is left of the workbook: its sheets without their rows, and its notes.
+Workbook stream_report(ReportLineSource& prescan, ReportLineSource& lines, const QString& title,
+                       const LayoutOptions& options, WorkbookSink& sink);
+Workbook stream_report_file(const QString& path, const QString& separator, const QString& title,
+                            const LayoutOptions& options, WorkbookSink& sink);
 
 // A sheet name the spreadsheet accepts: characters it forbids (: \ / ? * [ ]) become "-",
 // apostrophes at the ends go, at most 31 characters; empty when nothing is left.

@@ -10,7 +10,13 @@
 class ReportLayoutEngine {
 public:
   ReportLayoutEngine(const QString& title, const LayoutOptions& options);
+  // Finds the header block, and looks through the rest of the source for sheet commands that
+  // may reach back over rows written earlier.
   void prescan(ReportLineSource& source);
+  // Rows go on to `sink` once no later line can change them: those more than `window` rows
+  // above the row written last, or, when the report has commands that reach back, none before
+  // their sheet is complete.
+  void stream_to(WorkbookSink* sink, int window);
   void run(ReportLineSource& source);
   Workbook finish();
 
@@ -21,6 +27,12 @@ private:
   };
 
   Sheet& sheet() { return book_.sheets[current_]; }
+  void survey(const ReportLine& line);
+  void hand_on_rows();
+  // Hands sheet `index`'s rows before `before` on, their widths counted first through
+  // `counted_row` (rows that can change no more) when the sheet is to be fitted.
+  void hand_on(int index, int before, int counted_row);
+  void hand_on_sheet(int index);
   void start_sheet(const ReportLine* new_sheet_line);
   QString free_default_name(int index) const;
   void process_row(ReportLine line, ReportLineSource& source);
@@ -48,9 +60,14 @@ private:
   CellRange clipped(const CellRange& range) const;
   void all_borders(const CellRange& range, quint32 color);
   void outline(const CellRange& range, quint32 color);
+  bool has_column_rules() const;
   void apply_column_rules();
 
   LayoutOptions options_;
+  WorkbookSink* sink_ = nullptr;
+  int window_ = 0;
+  bool reaching_commands_ = false; // a command that may reach back over rows written earlier
+  int new_sheets_ahead_ = 0;        // <NEW SHEET> lines still to come, at most
   Workbook book_;
   int current_ = -1;
   QString sheet_name_;

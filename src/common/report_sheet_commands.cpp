@@ -129,15 +129,21 @@ void ReportLayoutEngine::run_command(const SheetCommand& c)
 // Column rules: "A:op:C" compares each cell of column A, from the first data row down, with
 // column C of its own row (op as the spreadsheet numbers comparisons); A and C may be named by
 // a caption of the last header line.
-void ReportLayoutEngine::apply_column_rules()
+bool ReportLayoutEngine::has_column_rules() const
 {
   const QStringList& options = options_.options;
   if (options.isEmpty())
-    return;
+    return false;
   bool leading_number = false;
   options.first().trimmed().toDouble(&leading_number);
-  if (leading_number ? options.size() < 2 : options.first().trimmed().isEmpty())
+  return leading_number ? options.size() >= 2 : !options.first().trimmed().isEmpty();
+}
+
+void ReportLayoutEngine::apply_column_rules()
+{
+  if (!has_column_rules())
     return;
+  const QStringList& options = options_.options;
   QStringList captions;
   for (const QString& cell : last_header_text_.split(u'|')) {
     QString caption = cell;

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <limits>
@@ -347,6 +348,11 @@ bool read_heading_tag(QStringView line, ReportLine& out, qsizetype* length)
 
 QString sanitized(const QString& text, QStringView separator)
 {
+  // Most cells hold nothing to replace and go as they are.
+  const QChar first = separator.isEmpty() ? QChar(u'\n') : separator.front();
+  if (std::none_of(text.cbegin(), text.cend(),
+                   [first](QChar c) { return c == first || c == u'\r' || c == u'\n' || c == u'['; }))
+    return text;
   QString t = text;
   if (!separator.isEmpty())
     t.replace(separator.toString(), QString(kBrokenBar));
@@ -371,11 +377,13 @@ QString format_cell(const ReportCell& cell, QStringView separator, Markup markup
 
 QString format_cells(const QList<ReportCell>& cells, QStringView separator, Markup markup)
 {
-  QStringList parts;
-  parts.reserve(cells.size());
-  for (const ReportCell& cell : cells)
-    parts << format_cell(cell, separator, markup);
-  return parts.join(separator);
+  QString text;
+  for (qsizetype i = 0; i < cells.size(); ++i) {
+    if (i > 0)
+      text += separator;
+    text += format_cell(cells[i], separator, markup);
+  }
+  return text;
 }
 
 QString heading_tag(const ReportLine& line)

@@ -58,21 +58,28 @@ quint32 StyleTable::intern(const CellStyle& style)
 
 SheetRow& Sheet::row(int row)
 {
-  if (row > static_cast<int>(rows_.size()))
-    rows_.resize(row);
-  return rows_[row - 1];
+  // A row handed on is out of reach: the layout holds every row a later line may change.
+  Q_ASSERT(row >= first_held_);
+  const auto index = static_cast<size_t>(row - first_held_);
+  if (index >= rows_.size())
+    rows_.resize(index + 1);
+  return rows_[index];
 }
 
 const SheetRow* Sheet::find_row(int row) const
 {
-  return row >= 1 && row <= static_cast<int>(rows_.size()) ? &rows_[row - 1] : nullptr;
+  return row >= first_held_ && row <= row_count() ? &rows_[static_cast<size_t>(row - first_held_)] : nullptr;
 }
 
 SheetCell& Sheet::cell(int row, int column)
 {
   SheetRow& r = this->row(row);
-  if (column > r.cells.size())
+  if (column > r.cells.size()) {
+    // Rows are written cell by cell: room for more at a time, not for one each time.
+    if (column > r.cells.capacity())
+      r.cells.reserve(std::max<qsizetype>(column, 2 * r.cells.capacity()));
     r.cells.resize(column);
+  }
   return r.cells[column - 1];
 }
 
@@ -93,7 +100,7 @@ void Sheet::merge(const CellRange& requested)
         if (it == merged_cells_.cend())
           continue;
         const int index = it.value();
-        const CellRange old = *merges_[index];
+        const CellRange old = merges_[index]->merged.area;
         for (int r = old.first.row; r <= old.last.row; ++r)
           for (int c = old.first.column; c <= old.last.column; ++c)
             merged_cells_.remove(cell_key(r, c));
@@ -106,7 +113,7 @@ void Sheet::merge(const CellRange& requested)
   if (area.first == area.last)
     return;
   const int index = static_cast<int>(merges_.size());
-  merges_.append(area);
+  merges_.append(Merge{{area, 0}, false});
   for (int r = area.first.row; r <= area.last.row; ++r)
     for (int c = area.first.column; c <= area.last.column; ++c)
       merged_cells_.insert(cell_key(r, c), index);
@@ -117,7 +124,7 @@ const QList<CellRange> Sheet::merges() const
   QList<CellRange> list;
   for (const auto& m : merges_)
     if (m)
-      list << *m;
+      list << m->merged.area;
   return list;
 }
 
@@ -126,20 +133,21 @@ std::optional<CellRange> Sheet::merge_at(int row, int column) const
   const auto it = merged_cells_.constFind(cell_key(row, column));
   if (it == merged_cells_.cend())
     return std::nullopt;
-  return merges_[it.value()];
+  return merges_[it.value()]->merged.area;
 }
 
-void Sheet::settle_merged_values()
+void Sheet::settle_merged_values(int before_row)
 {
-  for (const auto& m : merges_) {
-    if (!m)
+  for (auto& m : merges_) {
+    if (!m || m->settled || m->merged.area.first.row >= before_row)
       continue;
-    SheetCell& first = cell(m->first.row, m->first.column);
-    for (int r = m->first.row; r <= m->last.row; ++r) {
-      for (int c = m->first.column; c <= m->last.column; ++c) {
-        if (r == m->first.row && c == m->first.column)
+    const CellRange& area = m->merged.area;
+    SheetCell& first = cell(area.first.row, area.first.column);
+    for (int r = area.first.row; r <= area.last.row; ++r) {
+      for (int c = area.first.column; c <= area.last.column; ++c) {
+        if (r == area.first.row && c == area.first.column)
           continue;
-        SheetRow* row = r <= row_count() ? &rows_[r - 1] : nullptr;
+        SheetRow* row = r <= row_count() ? &rows_[static_cast<size_t>(r - first_held_)] : nullptr;
         if (!row || c > row->cells.size())
           continue;
         SheetCell& other = row->cells[c - 1];
@@ -148,7 +156,74 @@ void Sheet::settle_merged_values()
         other.content = std::monostate{};
       }
     }
+    m->merged.style = first.style;
+    m->settled = true;
   }
+}
+
+QList<MergedArea> Sheet::merged_areas_ending(int first, int last) const
+{
+  QList<MergedArea> list;
+  for (const auto& m : merges_) {
+    if (!m || m->merged.area.last.row < first || m->merged.area.last.row > last)
+      continue;
+    MergedArea area = m->merged;
+    if (!m->settled) {
+      const SheetCell* cell = find(area.area.first.row, area.area.first.column);
+      area.style = cell ? cell->style : 0;
+    }
+    list << area;
+  }
+  return list;
+}
+
+void Sheet::widest_texts(const StyleTable& styles, int first, int last, QMap<int, double>& widest) const
+{
+  for (int r = std::max(first, first_held_); r <= std::min(last, row_count()); ++r) {
+    const SheetRow& row = rows_[static_cast<size_t>(r - first_held_)];
+    for (int c = 1; c <= row.cells.size(); ++c) {
+      const SheetCell& cell = row.cells[c - 1];
+      if (!has_content(cell) || std::holds_alternative<Formula>(cell.content))
+        continue;
+      if (!merged_cells_.isEmpty())
+        if (const auto m = merge_at(r, c); m && m->first.column != m->last.column)
+          continue;
+      const double w = text_width(shown_text(cell, styles), styles.at(cell.style));
+      auto it = widest.find(c);
+      if (it == widest.end())
+        widest.insert(c, w);
+      else if (w > it.value())
+        it.value() = w;
+    }
+  }
+}
+
+void Sheet::count_widths(const StyleTable& styles, int through_row)
+{
+  if (through_row <= counted_through_)
+    return;
+  widest_texts(styles, counted_through_ + 1, through_row, counted_widths_);
+  counted_through_ = through_row;
+}
+
+std::vector<SheetRow> Sheet::take_rows_before(int row)
+{
+  const auto count = static_cast<size_t>(std::clamp(row - first_held_, 0, static_cast<int>(rows_.size())));
+  std::vector<SheetRow> taken(std::make_move_iterator(rows_.begin()),
+                              std::make_move_iterator(rows_.begin() + static_cast<std::ptrdiff_t>(count)));
+  rows_.erase(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(count));
+  for (size_t i = 0; i < taken.size(); ++i)
+    if (taken[i].height > 0)
+      heights_handed_on_.insert(first_held_ + static_cast<int>(i), taken[i].height);
+  first_held_ += static_cast<int>(count);
+  return taken;
+}
+
+double Sheet::row_height(int row) const
+{
+  if (const SheetRow* held = find_row(row))
+    return held->height;
+  return heights_handed_on_.value(row, 0);
 }
 
 bool ADD_COLUMN_RULE(Sheet& sheet, int op, const CellAddress& first, int last_row, const QString& formula)
@@ -195,27 +270,18 @@ QString shown_text(const SheetCell& cell, const StyleTable& styles)
 
 void fit_columns(Sheet& sheet, const StyleTable& styles, int first, int last)
 {
-  QMap<int, double> widest;
-  for (int r = 1; r <= sheet.row_count(); ++r) {
-    const SheetRow* row = sheet.find_row(r);
-    const int end = std::min<int>(last, static_cast<int>(row->cells.size()));
-    for (int c = first; c <= end; ++c) {
-      const SheetCell& cell = row->cells[c - 1];
-      if (!has_content(cell) || std::holds_alternative<Formula>(cell.content))
-        continue;
-      if (const auto m = sheet.merge_at(r, c); m && m->first.column != m->last.column)
-        continue;
-      const double w = text_width(shown_text(cell, styles), styles.at(cell.style));
-      widest[c] = std::max(widest.value(c, 0.0), w);
-    }
-  }
+  // Rows are let go uncounted only from sheets that are never fitted.
+  Q_ASSERT(sheet.counted_through() >= sheet.first_held_row() - 1);
+  QMap<int, double> widest = sheet.counted_widths();
+  sheet.widest_texts(styles, sheet.counted_through() + 1, sheet.row_count(), widest);
   for (auto it = widest.cbegin(); it != widest.cend(); ++it)
-    sheet.column_widths[it.key()] = std::min(255.0, std::ceil(it.value() + 1.0));
+    if (it.key() >= first && it.key() <= last)
+      sheet.column_widths[it.key()] = std::min(255.0, std::ceil(it.value() + 1.0));
 }
 
 void fit_rows(Sheet& sheet)
 {
-  for (int r = 1; r <= sheet.row_count(); ++r)
+  for (int r = sheet.first_held_row(); r <= sheet.row_count(); ++r)
     sheet.row(r).height = 0;
 }
 

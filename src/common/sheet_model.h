@@ -9,15 +9,17 @@
 #include <QStringList>
 
 #include <functional>
+#include <limits>
 #include <optional>
 #include <variant>
 #include <vector>
 
-// A workbook held in memory while a report is laid out: values, one style per cell, merged
-// areas, column widths, hidden columns and rows, protection, pictures and conditional formats.
-// The layout formats cells after they are written (borders over a range, locking, fitting), so
-// the workbook is complete before anything is written to disk; the writer (xlsx_writer.h) then
-// makes one cell format per distinct style.
+// A workbook while a report is laid out: values, one style per cell, merged areas, column
+// widths, hidden columns and rows, protection, pictures and conditional formats. The layout
+// formats cells after they are written (borders over a range, locking, fitting), so a row is
+// held until nothing later can change it; then it may be handed on to the writer (xlsx_writer.h,
+// which makes one cell format per distinct style) and let go, the sheet keeping only what later
+// steps need of it (the widest text of each column, for fitting).
 
 inline constexpr quint32 kAutomaticColor = 0xFFFFFFFF; // the viewer's own colour (black text)
 inline constexpr int kLastColumn = 16384;               // XFD, the last column of a sheet
@@ -85,6 +87,13 @@ struct ConditionalRule {
   QString formula;        // "=$F7": each cell compared with column F of its own row
 };
 
+// A merged area, with the style of its first cell once its value is settled (the writer formats
+// the whole area with it).
+struct MergedArea {
+  CellRange area;
+  quint32 style = 0;
+};
+
 struct SheetImage {
   QString file;
   CellRange range;        // the picture is stretched over the range
@@ -101,7 +110,10 @@ public:
   QList<SheetImage> images;
   QList<ConditionalRule> rules;
 
-  int row_count() const { return static_cast<int>(rows_.size()); }
+  // Rows written so far, those handed on included.
+  int row_count() const { return first_held_ - 1 + static_cast<int>(rows_.size()); }
+  // The first row still held: the rows above it were handed on and can no longer be reached.
+  int first_held_row() const { return first_held_; }
   SheetCell& cell(int row, int column);
   const SheetCell* find(int row, int column) const;
   SheetRow& row(int row);
@@ -112,12 +124,37 @@ public:
   const QList<CellRange> merges() const;
   std::optional<CellRange> merge_at(int row, int column) const;
   // A merged area shows one value in its first cell: that cell's own, or else the first value
-  // found in the area (reading row by row). The other cells of the area are emptied.
-  void settle_merged_values();
+  // found in the area (reading row by row). The other cells of the area are emptied. Areas
+  // settled already are left as they are.
+  void settle_merged_values(int before_row = std::numeric_limits<int>::max());
+  // The merged areas whose last row is between `first` and `last`.
+  QList<MergedArea> merged_areas_ending(int first, int last) const;
+
+  // The widest text of each column (in digit widths) among the rows counted so far; rows are
+  // counted once no later line can change them, before any value moves into a merged area's first
+  // cell, so that the rows may be let go. See fit_columns.
+  void count_widths(const StyleTable& styles, int through_row);
+  int counted_through() const { return counted_through_; }
+  const QMap<int, double>& counted_widths() const { return counted_widths_; }
+  // Takes the rows before `row` out of the sheet (counted and settled), first one first.
+  std::vector<SheetRow> take_rows_before(int row);
+  // A row's height in points, of a row handed on too; 0 lets the viewer fit it.
+  double row_height(int row) const;
+  // The widest text of each column of the held rows `first` to `last`, into `widest`.
+  void widest_texts(const StyleTable& styles, int first, int last, QMap<int, double>& widest) const;
 
 private:
-  std::vector<SheetRow> rows_;
-  QList<std::optional<CellRange>> merges_;
+  struct Merge {
+    MergedArea merged;
+    bool settled = false;
+  };
+
+  std::vector<SheetRow> rows_; // from first_held_ on
+  int first_held_ = 1;
+  int counted_through_ = 0;
+  QMap<int, double> counted_widths_;
+  QMap<int, double> heights_handed_on_; // of rows handed on with a height set
+  QList<std::optional<Merge>> merges_;
   QHash<quint64, int> merged_cells_; // cell key -> index in merges_
 };
 
@@ -128,6 +165,20 @@ struct Workbook {
   // What had to be cut to fit the workbook (a cell spanning past the last column, too many sheets
   // asked for), for the user to be told.
   QStringList notes;
+};
+
+// Where a workbook goes while it is laid out, so that it need not be held whole: the rows of each
+// sheet in order, once nothing later in the report can change them, and then all the rest.
+class WorkbookSink {
+public:
+  virtual ~WorkbookSink() = default;
+  // Rows from `first_row` on of sheet `index`, with the merged areas that end on them. Sheets
+  // come in order; a sheet's rows are complete once a later sheet's come.
+  virtual void rows(const Workbook& book, int index, int first_row, std::vector<SheetRow> rows,
+                    const QList<MergedArea>& merges) = 0;
+  // Everything but the rows, once every sheet's rows came; false when the workbook could not be
+  // written.
+  virtual bool finish(const Workbook& book) = 0;
 };
 
 // A conditional format on `first` and the cells below it in its column down to `last_row`,
@@ -145,7 +196,8 @@ void restyle_cell(Workbook& book, Sheet& sheet, int row, int column, const std::
 QString shown_text(const SheetCell& cell, const StyleTable& styles);
 
 // Column widths estimated from the longest text of each column between `first` and `last` (cells
-// merged across columns do not count, as a spreadsheet's fitting leaves them out).
+// merged across columns do not count, as a spreadsheet's fitting leaves them out), over the rows
+// counted and the rows held since.
 void fit_columns(Sheet& sheet, const StyleTable& styles, int first = 1, int last = kLastColumn);
 // Row heights back to fitting by the viewer (which fits wrapped text and large fonts itself).
 void fit_rows(Sheet& sheet);

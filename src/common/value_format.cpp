@@ -8,6 +8,10 @@
 
 #include <QRegularExpression>
 
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -30,17 +34,26 @@ bool is_blank(const Value& value)
   return value.isNull() || trim_blanks(value.toString()).isEmpty();
 }
 
+// The digits of a number written out in full, whole and fraction, in one buffer that holds the
+// common amounts without taking memory.
+using Digits = QVarLengthArray<char, 64>;
+
 // Adds one to the last digit of a digit string, carrying leftwards; may grow it by one digit.
-QString increment_digits(QString digits)
+void increment_digits(Digits& digits)
 {
-  for (qsizetype i = digits.size() - 1; i >= 0; --i) {
-    if (digits[i] != u'9') {
-      digits[i] = QChar(digits[i].unicode() + 1);
-      return digits;
+  for (qsizetype i = digits.size(); i-- > 0;) {
+    if (digits[i] != '9') {
+      ++digits[i];
+      return;
     }
-    digits[i] = u'0';
+    digits[i] = '0';
   }
-  return QStringLiteral("1") + digits;
+  digits.insert(digits.begin(), '1');
+}
+
+bool has_nonzero_digit(const char* first, const char* last)
+{
+  return std::any_of(first, last, [](char c) { return c >= '1' && c <= '9'; });
 }
 
 } // namespace
@@ -61,50 +74,70 @@ QString fixed_decimal_text(double value, int decimals, bool half_even_rule)
   if (!std::isfinite(value))
     return number_text(value);
   decimals = std::max(decimals, 0);
-  // Fifteen significant digits, the number as the user sees it, then decimal rounding.
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
-  const QString sci = QString::fromLatin1(buf);
-  const qsizetype e = sci.indexOf(u'e');
-  const QString mantissa = sci.left(e).remove(u'.');
-  const int point = sci.mid(e + 1).toInt() + 1; // digits before the decimal point
-  QString whole;
-  QString fraction;
+  // Fifteen significant digits, the number as the user sees it, then decimal rounding. Report
+  // writers format every amount of every row here, so the digits are worked in one buffer.
+  char sci[40];
+  const char* const sci_end = std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific, 14).ptr;
+  const char* const e = std::find(static_cast<const char*>(sci), sci_end, 'e');
+  char mantissa[15];
+  mantissa[0] = sci[0];
+  std::copy(static_cast<const char*>(sci) + 2, e, mantissa + 1); // after the decimal point
+  const int mantissa_size = static_cast<int>(e - sci) - 1;
+  int exponent = 0;
+  std::from_chars(e + (e[1] == '+' ? 2 : 1), sci_end, exponent);
+  const int point = exponent + 1; // digits before the decimal point
+  // The whole digits, then the fraction's.
+  Digits digits;
+  qsizetype whole_size = 0;
   if (value == 0) {
-    whole = QStringLiteral("0");
+    digits.append('0');
+    whole_size = 1;
   } else if (point <= 0) {
-    whole = QStringLiteral("0");
-    fraction = QString(-point, u'0') + mantissa;
-  } else if (point >= mantissa.size()) {
-    whole = mantissa + QString(point - mantissa.size(), u'0');
+    digits.resize(1 - point);
+    std::fill(digits.begin(), digits.end(), '0');
+    digits.append(mantissa, mantissa_size);
+    whole_size = 1;
+  } else if (point >= mantissa_size) {
+    digits.append(mantissa, mantissa_size);
+    digits.resize(point);
+    std::fill(digits.begin() + mantissa_size, digits.end(), '0');
+    whole_size = point;
   } else {
-    whole = mantissa.left(point);
-    fraction = mantissa.mid(point);
+    digits.append(mantissa, mantissa_size);
+    whole_size = point;
   }
-  fraction = fraction.leftJustified(decimals, u'0');
-  QString kept = whole + fraction.left(decimals);
-  // Compiled once: payroll runs round every amount of every employee through here.
-  static const QRegularExpression nonzero_digit(QStringLiteral("[1-9]"));
-  const QString dropped = fraction.mid(decimals);
+  const qsizetype places = decimals;
+  const qsizetype kept = whole_size + places;
+  if (digits.size() < kept) {
+    const qsizetype had = digits.size();
+    digits.resize(kept);
+    std::fill(digits.begin() + had, digits.end(), '0');
+  }
   bool up = false;
-  if (!dropped.isEmpty()) {
-    const QChar next = dropped[0];
+  if (digits.size() > kept) {
+    const char next = digits[kept];
     if (!half_even_rule) {
-      up = next >= u'5';
+      up = next >= '5';
     } else {
-      const bool rest_nonzero = dropped.mid(1).contains(nonzero_digit);
-      const bool last_odd = (kept.back().unicode() - u'0') % 2 == 1;
-      up = next > u'5' || (next == u'5' && (rest_nonzero || last_odd));
+      const bool rest_nonzero = has_nonzero_digit(digits.begin() + kept + 1, digits.end());
+      const bool last_odd = (digits[kept - 1] - '0') % 2 == 1;
+      up = next > '5' || (next == '5' && (rest_nonzero || last_odd));
     }
   }
+  digits.resize(kept);
   if (up)
-    kept = increment_digits(kept);
-  QString text = kept.left(kept.size() - decimals);
-  if (decimals > 0)
-    text += u'.' + kept.right(decimals);
-  const bool zero = !kept.contains(nonzero_digit);
-  if (value < 0 && !zero)
-    text.prepend(u'-');
+    increment_digits(digits);
+  const bool negative = value < 0 && has_nonzero_digit(digits.begin(), digits.end());
+  const qsizetype whole = digits.size() - places;
+  QString text(digits.size() + (negative ? 1 : 0) + (places > 0 ? 1 : 0), Qt::Uninitialized);
+  QChar* out = text.data();
+  if (negative)
+    *out++ = u'-';
+  for (qsizetype i = 0; i < digits.size(); ++i) {
+    if (i == whole)
+      *out++ = u'.';
+    *out++ = QLatin1Char(digits[i]);
+  }
   return text;
 }
 

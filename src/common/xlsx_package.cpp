@@ -199,6 +199,15 @@ bool XlsxPackage::open(const QString& path, QString* error)
   return true;
 }
 
+QStringList XlsxPackage::part_names() const
+{
+  QStringList names;
+  const zip_int64_t count = zip_ ? zip_get_num_entries(zip_, 0) : 0;
+  for (zip_int64_t i = 0; i < count; ++i)
+    names << QString::fromUtf8(zip_get_name(zip_, static_cast<zip_uint64_t>(i), 0));
+  return names;
+}
+
 std::optional<QByteArray> XlsxPackage::part(const QString& name) const
 {
   if (!zip_)

@@ -25,6 +25,8 @@ public:
 
   // False, with the reason, when the file is no workbook package.
   bool open(const QString& path, QString* error = nullptr);
+  // The names of the package's parts, in the order the archive holds them.
+  QStringList part_names() const;
   // The part's bytes ("xl/workbook.xml"); none when the package has no such part.
   std::optional<QByteArray> part(const QString& name) const;
   // The part that holds a sheet (empty when there is no sheet of that name).

@@ -7,6 +7,7 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -33,29 +34,48 @@ QByteArray number_format(int decimals)
   return decimals > 0 ? "0." + QByteArray(decimals, '0') : QByteArray("0");
 }
 
-class XlsxWriter {
+} // namespace
+
+// A step of rows for the thread that writes them, with what they need of the workbook, which the
+// layout goes on changing meanwhile: the sheets begun and the styles added since the step before.
+struct XlsxStream::Step {
+  int index = 0;
+  int first_row = 1;
+  int hide_rows_from = 0;
+  std::vector<SheetRow> rows;
+  QList<MergedArea> merges;
+  QStringList new_sheets;
+  QList<int> new_sheets_hiding_rows;
+  QList<CellStyle> new_styles;
+};
+
+// The workbook being written: rows as they come (on the writing thread), the rest of each sheet at
+// the end.
+class XlsxStream::Writer {
 public:
-  XlsxWriter(const Workbook& book, lxw_workbook* wb) : book_(book), wb_(wb) {}
-  void write_sheet(const Sheet& sheet);
+  Writer(lxw_workbook* wb) : wb_(wb) {}
+  lxw_workbook* workbook() const { return wb_; }
+  void write(const Step& step);
+  void finish(const Workbook& book);
 
 private:
+  void add_sheet(const QString& name, int hide_rows_from);
   lxw_format* format(quint32 style);
-  lxw_format* make_format(const CellStyle& s);
   void write_columns(lxw_worksheet* ws, const Sheet& sheet);
-  void write_rows(lxw_worksheet* ws, const Sheet& sheet);
   void write_cell(lxw_worksheet* ws, int row, int column, const SheetCell& cell);
   void write_rules(lxw_worksheet* ws, const Sheet& sheet);
   void write_images(lxw_worksheet* ws, const Sheet& sheet);
 
-  const Workbook& book_;
   lxw_workbook* wb_;
+  QList<lxw_worksheet*> sheets_;
+  QList<CellStyle> styles_;
   QHash<quint32, lxw_format*> formats_;
   lxw_format* rule_format_ = nullptr;
 };
 
-lxw_format* XlsxWriter::make_format(const CellStyle& s)
+lxw_format* add_xlsx_format(lxw_workbook* wb, const CellStyle& s)
 {
-  lxw_format* f = workbook_add_format(wb_);
+  lxw_format* f = workbook_add_format(wb);
   format_set_font_name(f, s.font_name.toUtf8().constData());
   format_set_font_size(f, s.font_size);
   if (s.bold)
@@ -98,15 +118,15 @@ lxw_format* XlsxWriter::make_format(const CellStyle& s)
   return f;
 }
 
-lxw_format* XlsxWriter::format(quint32 style)
+lxw_format* XlsxStream::Writer::format(quint32 style)
 {
   auto it = formats_.constFind(style);
   if (it == formats_.cend())
-    it = formats_.insert(style, make_format(book_.styles.at(style)));
+    it = formats_.insert(style, add_xlsx_format(wb_, styles_.at(style)));
   return it.value();
 }
 
-void XlsxWriter::write_columns(lxw_worksheet* ws, const Sheet& sheet)
+void XlsxStream::Writer::write_columns(lxw_worksheet* ws, const Sheet& sheet)
 {
   // One call per run of columns alike, as overlapping column ranges make an invalid file.
   struct Column {
@@ -137,7 +157,7 @@ void XlsxWriter::write_columns(lxw_worksheet* ws, const Sheet& sheet)
   }
 }
 
-void XlsxWriter::write_cell(lxw_worksheet* ws, int row, int column, const SheetCell& cell)
+void XlsxStream::Writer::write_cell(lxw_worksheet* ws, int row, int column, const SheetCell& cell)
 {
   const lxw_row_t r = row - 1;
   const lxw_col_t c = column - 1;
@@ -153,48 +173,57 @@ void XlsxWriter::write_cell(lxw_worksheet* ws, int row, int column, const SheetC
   }
 }
 
-void XlsxWriter::write_rows(lxw_worksheet* ws, const Sheet& sheet)
+void XlsxStream::Writer::add_sheet(const QString& sheet_name, int hide_rows_from)
 {
+  const QByteArray name = sheet_name.toUtf8();
+  const bool valid = workbook_validate_sheet_name(wb_, name.constData()) == LXW_NO_ERROR;
+  lxw_worksheet* ws = workbook_add_worksheet(wb_, valid ? name.constData() : nullptr);
+  if (hide_rows_from > 0)
+    worksheet_set_default_row(ws, kDefaultRowHeight, LXW_TRUE); // rows never written are hidden
+  sheets_ << ws;
+}
+
+void XlsxStream::Writer::write(const Step& step)
+{
+  for (qsizetype i = 0; i < step.new_sheets.size(); ++i)
+    add_sheet(step.new_sheets[i], step.new_sheets_hiding_rows[i]);
+  styles_ << step.new_styles;
+  lxw_worksheet* ws = sheets_[step.index];
+  const int hide_rows_from = step.hide_rows_from;
   QHash<int, QList<CellRange>> merges_ending;
-  int last_row = sheet.row_count();
-  for (const CellRange& m : sheet.merges()) {
-    merges_ending[m.last.row] << m;
-    last_row = std::max(last_row, m.last.row);
-  }
-  if (sheet.hide_rows_from > 0) {
-    // Rows the sheet never wrote are hidden by default; those above the hidden part stay shown.
-    worksheet_set_default_row(ws, kDefaultRowHeight, LXW_TRUE);
-    last_row = std::max(last_row, sheet.hide_rows_from - 1);
-  }
-  for (int r = 1; r <= last_row; ++r) {
-    const SheetRow* row = sheet.find_row(r);
-    const bool hidden = sheet.hide_rows_from > 0 && r >= sheet.hide_rows_from;
-    const double height = row && row->height > 0 ? row->height : kDefaultRowHeight;
-    if (hidden || (row && row->height > 0) || sheet.hide_rows_from > 0) {
+  for (const MergedArea& m : step.merges)
+    merges_ending[m.area.last.row] << m.area;
+  for (int i = 0; i < static_cast<int>(step.rows.size()); ++i) {
+    const int r = step.first_row + i;
+    const SheetRow& row = step.rows[static_cast<size_t>(i)];
+    const bool hidden = hide_rows_from > 0 && r >= hide_rows_from;
+    if (hidden || row.height > 0 || hide_rows_from > 0) {
       lxw_row_col_options options{};
       options.hidden = hidden;
-      worksheet_set_row_opt(ws, r - 1, height, nullptr, &options);
+      worksheet_set_row_opt(ws, r - 1, row.height > 0 ? row.height : kDefaultRowHeight, nullptr, &options);
     }
-    if (row)
-      for (int c = 1; c <= row->cells.size(); ++c)
-        write_cell(ws, r, c, row->cells[c - 1]);
+    for (int c = 1; c <= row.cells.size(); ++c)
+      write_cell(ws, r, c, row.cells[c - 1]);
     // Rows are streamed in order, and declaring a merged area blanks its cells: it is declared
     // on its last row once that row has begun (so rows above are out of reach), and the cells it
     // blanked on this row are written again. Its value stands in its first cell.
-    const QList<CellRange> merges = merges_ending.value(r);
-    if (!merges.isEmpty() && (!row || row->cells.isEmpty()))
-      worksheet_write_blank(ws, r - 1, merges.first().first.column - 1, format(0));
-    for (const CellRange& m : merges) {
-      const SheetCell* first = sheet.find(m.first.row, m.first.column);
-      worksheet_merge_range(ws, m.first.row - 1, m.first.column - 1, m.last.row - 1, m.last.column - 1, "",
-                            format(first ? first->style : 0));
-      for (int c = m.first.column; row && c <= std::min<int>(m.last.column, row->cells.size()); ++c)
-        write_cell(ws, r, c, row->cells[c - 1]);
+    const auto ending = merges_ending.constFind(r);
+    if (ending == merges_ending.cend())
+      continue;
+    if (row.cells.isEmpty())
+      worksheet_write_blank(ws, r - 1, ending->first().first.column - 1, format(0));
+    for (const MergedArea& m : step.merges) {
+      if (m.area.last.row != r)
+        continue;
+      worksheet_merge_range(ws, m.area.first.row - 1, m.area.first.column - 1, m.area.last.row - 1,
+                            m.area.last.column - 1, "", format(m.style));
+      for (int c = m.area.first.column; c <= std::min<int>(m.area.last.column, row.cells.size()); ++c)
+        write_cell(ws, r, c, row.cells[c - 1]);
     }
   }
 }
 
-void XlsxWriter::write_rules(lxw_worksheet* ws, const Sheet& sheet)
+void XlsxStream::Writer::write_rules(lxw_worksheet* ws, const Sheet& sheet)
 {
   static const QHash<int, uint8_t> criteria = {
     {3, LXW_CONDITIONAL_CRITERIA_EQUAL_TO},     {4, LXW_CONDITIONAL_CRITERIA_NOT_EQUAL_TO},
@@ -222,7 +251,7 @@ void XlsxWriter::write_rules(lxw_worksheet* ws, const Sheet& sheet)
   }
 }
 
-void XlsxWriter::write_images(lxw_worksheet* ws, const Sheet& sheet)
+void XlsxStream::Writer::write_images(lxw_worksheet* ws, const Sheet& sheet)
 {
   for (const SheetImage& image : sheet.images) {
     const auto size = picture_size(image.file);
@@ -233,8 +262,8 @@ void XlsxWriter::write_images(lxw_worksheet* ws, const Sheet& sheet)
     for (int c = image.range.first.column; c <= image.range.last.column; ++c)
       width += column_pixels(column_width(sheet, c));
     for (int r = image.range.first.row; r <= image.range.last.row; ++r) {
-      const SheetRow* row = sheet.find_row(r);
-      height += row_pixels(row && row->height > 0 ? row->height : kDefaultRowHeight);
+      const double row_height = sheet.row_height(r);
+      height += row_pixels(row_height > 0 ? row_height : kDefaultRowHeight);
     }
     lxw_image_options options{};
     options.x_scale = width / size->width;
@@ -245,18 +274,22 @@ void XlsxWriter::write_images(lxw_worksheet* ws, const Sheet& sheet)
   }
 }
 
-void XlsxWriter::write_sheet(const Sheet& sheet)
+void XlsxStream::Writer::finish(const Workbook& book)
 {
-  const QByteArray name = sheet.name.toUtf8();
-  const bool valid = workbook_validate_sheet_name(wb_, name.constData()) == LXW_NO_ERROR;
-  lxw_worksheet* ws = workbook_add_worksheet(wb_, valid ? name.constData() : nullptr);
-  write_columns(ws, sheet);
-  write_rows(ws, sheet);
-  write_rules(ws, sheet);
-  write_images(ws, sheet);
-  if (sheet.is_protected)
-    worksheet_protect(ws, sheet.password.isEmpty() ? nullptr : sheet.password.toUtf8().constData(), nullptr);
+  while (sheets_.size() < book.sheets.size())
+    add_sheet(book.sheets[sheets_.size()].name, book.sheets[sheets_.size()].hide_rows_from);
+  for (int i = 0; i < book.sheets.size(); ++i) {
+    const Sheet& sheet = book.sheets[i];
+    lxw_worksheet* ws = sheets_[i];
+    write_columns(ws, sheet);
+    write_rules(ws, sheet);
+    write_images(ws, sheet);
+    if (sheet.is_protected)
+      worksheet_protect(ws, sheet.password.isEmpty() ? nullptr : sheet.password.toUtf8().constData(), nullptr);
+  }
 }
+
+namespace {
 
 quint32 big_endian(const QByteArray& b, int at, int bytes)
 {
@@ -350,39 +383,123 @@ int row_pixels(double height_points)
   return static_cast<int>(std::lround(height_points * 4.0 / 3.0));
 }
 
-bool write_xlsx(const Workbook& book, const QString& path, QString* error)
+XlsxStream::XlsxStream(const QString& path, bool read_only_recommended) : document_(std::make_unique<DocumentFile>(path))
 {
   // The library writes the staging file of the document by its name.
-  DocumentFile document(path);
-  const QByteArray file = document.staging_path().toUtf8();
+  const QByteArray file = document_->staging_path().toUtf8();
   if (file.isEmpty()) {
-    if (error)
-      *error = document.reason();
-    return false;
+    error_ = document_->reason();
+    return;
   }
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
   lxw_workbook* wb = workbook_new_opt(file.constData(), &options);
   if (!wb) {
-    if (error)
-      *error = QStringLiteral("cannot create the workbook");
-    return false;
+    error_ = QStringLiteral("cannot create the workbook");
+    return;
   }
-  if (book.read_only_recommended)
+  if (read_only_recommended)
     workbook_read_only_recommended(wb);
-  XlsxWriter writer(book, wb);
-  for (const Sheet& sheet : book.sheets)
-    writer.write_sheet(sheet);
-  const lxw_error result = workbook_close(wb);
+  writer_ = std::make_unique<Writer>(wb);
+  // The rows are written on a thread of their own while the layout goes on with the next ones.
+  thread_ = std::thread([this] { write_steps(); });
+}
+
+XlsxStream::~XlsxStream()
+{
+  stop_writing();
+  if (writer_) // never finished: the staging file goes with the document
+    workbook_close(writer_->workbook());
+}
+
+void XlsxStream::write_steps()
+{
+  for (;;) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !steps_.empty() || stopping_; });
+    if (steps_.empty())
+      return;
+    const Step step = std::move(steps_.front());
+    lock.unlock();
+    writer_->write(step);
+    lock.lock();
+    steps_.pop_front(); // only now, so that the queue's length bounds the rows held
+    changed_.notify_all();
+  }
+}
+
+void XlsxStream::stop_writing()
+{
+  if (!thread_.joinable())
+    return;
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+void XlsxStream::rows(const Workbook& book, int index, int first_row, std::vector<SheetRow> rows,
+                      const QList<MergedArea>& merges)
+{
+  if (!writer_)
+    return;
+  Step step;
+  step.index = index;
+  step.first_row = first_row;
+  step.hide_rows_from = book.sheets[index].hide_rows_from;
+  step.rows = std::move(rows);
+  step.merges = merges;
+  for (; sheets_sent_ <= index; ++sheets_sent_) {
+    step.new_sheets << book.sheets[sheets_sent_].name;
+    step.new_sheets_hiding_rows << book.sheets[sheets_sent_].hide_rows_from;
+  }
+  for (; styles_sent_ < book.styles.size(); ++styles_sent_)
+    step.new_styles << book.styles.at(static_cast<quint32>(styles_sent_));
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return steps_.size() < kMostStepsQueued; });
+  steps_.push_back(std::move(step));
+  changed_.notify_all();
+}
+
+bool XlsxStream::finish(const Workbook& book)
+{
+  stop_writing();
+  if (!writer_)
+    return false;
+  writer_->finish(book);
+  const lxw_error result = workbook_close(writer_->workbook());
+  writer_.reset();
   if (result != LXW_NO_ERROR) {
-    if (error)
-      *error = QString::fromUtf8(lxw_strerror(result));
+    error_ = QString::fromUtf8(lxw_strerror(result));
     return false;
   }
-  if (!document.commit()) {
-    if (error)
-      *error = document.reason();
+  if (!document_->commit()) {
+    error_ = document_->reason();
     return false;
   }
   return true;
+}
+
+bool write_xlsx(const Workbook& book, const QString& path, QString* error)
+{
+  XlsxStream stream(path, book.read_only_recommended);
+  for (int i = 0; i < book.sheets.size(); ++i) {
+    const Sheet& sheet = book.sheets[i];
+    const QList<MergedArea> merges = sheet.merged_areas_ending(1, std::numeric_limits<int>::max());
+    int last_row = sheet.row_count();
+    for (const MergedArea& m : merges)
+      last_row = std::max(last_row, m.area.last.row);
+    if (sheet.hide_rows_from > 0)
+      last_row = std::max(last_row, sheet.hide_rows_from - 1);
+    std::vector<SheetRow> rows(static_cast<size_t>(last_row));
+    for (int r = 1; r <= sheet.row_count(); ++r)
+      rows[static_cast<size_t>(r - 1)] = *sheet.find_row(r);
+    stream.rows(book, i, 1, std::move(rows), merges);
+  }
+  const bool written = stream.finish(book);
+  if (!written && error)
+    *error = stream.error();
+  return written;
 }

@@ -67,6 +67,8 @@ struct RegisterWriter::State {
   int nd = 0;
   int k = 1;         // amount cells a printed line shows
   size_t positions = 0;
+  // The columns of the heads in a salary row, by position.
+  std::vector<QString> actual_columns, payable_columns, deduction_columns;
 
   int serial = 0;
   double group_net = 0;
@@ -176,15 +178,15 @@ struct RegisterWriter::State {
     Amounts a(positions);
     for (int p = 0; p <= k && p < nab; ++p) {
       const SalaryHead& h = heads.basic_allowances[p];
-      const Value actual = row.value(h.full_month_column().toLower());
-      const Value payable = row.value(h.description.toLower());
+      const Value actual = row.value(actual_columns[static_cast<size_t>(p)]);
+      const Value payable = row.value(payable_columns[static_cast<size_t>(p)]);
       a.actual[p] = actual.toDouble();
       a.payable[p] = payable.toDouble();
       (*actual_values)[p] = actual;
       (*payable_values)[p] = payable;
     }
     for (int q = 0; q < nd; ++q) {
-      const Value v = row.value(heads.deductions[q].description.toLower());
+      const Value v = row.value(deduction_columns[static_cast<size_t>(q)]);
       a.deduction[q] = v.toDouble();
       (*deduction_values)[q] = v;
     }
@@ -207,7 +209,11 @@ struct RegisterWriter::State {
     return area(cells);
   }
 
-  static QString plain(const RowValues& row, const char* column) { return row.value(QString::fromLatin1(column)).toString(); }
+  // A column's text; the name is looked up without a copy, as the register reads every row.
+  static QString plain(const RowValues& row, QStringView column)
+  {
+    return row.value(QString::fromRawData(column.data(), column.size())).toString();
+  }
 
   void employee(const RowValues& row)
   {
@@ -272,18 +278,18 @@ struct RegisterWriter::State {
     const QString blank12(12, u' ');
     const int shown = std::min(nab, k + 1);
     const bool leave_arrear = row.value(QStringLiteral("salarytype")).toString().trimmed() == QLatin1String("L");
-    block_line(FORMAT_COLUMN(ctx, Value(serial), 3), text_cell(plain(row, "ecode"), 5), text_cell(plain(row, "name"), 20),
-               QStringLiteral("WRK:") + plain(row, "wrk") + QStringLiteral(" EL:") + plain(row, "el"),
-               printer_cells(actual, shown), amount(actual_sum), blank12, text_cell(plain(row, "epaymentmode"), 10));
-    block_line(blank3, blank5, text_cell(plain(row, "father"), 20),
-               QStringLiteral("CPL:") + plain(row, "cpl") + QStringLiteral(" CL:") + plain(row, "cl"),
+    block_line(FORMAT_COLUMN(ctx, Value(serial), 3), text_cell(plain(row, u"ecode"), 5), text_cell(plain(row, u"name"), 20),
+               QStringLiteral("WRK:") + plain(row, u"wrk") + QStringLiteral(" EL:") + plain(row, u"el"),
+               printer_cells(actual, shown), amount(actual_sum), blank12, text_cell(plain(row, u"epaymentmode"), 10));
+    block_line(blank3, blank5, text_cell(plain(row, u"father"), 20),
+               QStringLiteral("CPL:") + plain(row, u"cpl") + QStringLiteral(" CL:") + plain(row, u"cl"),
                printer_cells(payable, shown), amount(payable_sum), blank12, blank10);
-    block_line(blank3, blank5, choice.designation ? text_cell(plain(row, "edesignation"), 20) : blank20,
-               QStringLiteral("CPLW:") + plain(row, "cpl") + QStringLiteral(" ML:") + plain(row, "ml"),
+    block_line(blank3, blank5, choice.designation ? text_cell(plain(row, u"edesignation"), 20) : blank20,
+               QStringLiteral("CPLW:") + plain(row, u"cpl") + QStringLiteral(" ML:") + plain(row, u"ml"),
                printer_cells(deduction, nd), amount(deduction_sum), amount(net, 12), blank10);
-    block_line(blank3, blank5, blank20, QStringLiteral("WDO:") + plain(row, "wdo") + QStringLiteral(" FL:") + plain(row, "fl"),
+    block_line(blank3, blank5, blank20, QStringLiteral("WDO:") + plain(row, u"wdo") + QStringLiteral(" FL:") + plain(row, u"fl"),
                blank_area(), blank10, blank12, blank10);
-    block_line(blank3, blank5, blank20, QStringLiteral("LOP:") + (leave_arrear ? QStringLiteral("0") : plain(row, "lop")),
+    block_line(blank3, blank5, blank20, QStringLiteral("LOP:") + (leave_arrear ? QStringLiteral("0") : plain(row, u"lop")),
                blank_area(), blank10, blank12, blank10);
     const int gap = std::max(choice.line_gap, 0);
     for (int i = 0; i < gap; ++i)
@@ -295,11 +301,11 @@ struct RegisterWriter::State {
                     double net)
   {
     QList<ReportCell> cells{ReportCell::value(FORMAT_COLUMN(ctx, Value(serial), 3)),
-                            ReportCell::text_of(plain(row, "ecode")),
-                            ReportCell::text_of(plain(row, "name")),
-                            ReportCell::text_of(plain(row, "father")),
-                            ReportCell::text_of(choice.designation ? plain(row, "edesignation") : QString())};
-    for (const char* leave : {"wrk", "el", "cl", "ml", "wdo", "fl", "cpl", "od", "lop"})
+                            ReportCell::text_of(plain(row, u"ecode")),
+                            ReportCell::text_of(plain(row, u"name")),
+                            ReportCell::text_of(plain(row, u"father")),
+                            ReportCell::text_of(choice.designation ? plain(row, u"edesignation") : QString())};
+    for (const QStringView leave : {u"wrk", u"el", u"cl", u"ml", u"wdo", u"fl", u"cpl", u"od", u"lop"})
       cells << ReportCell::value(plain(row, leave));
     for (int p = 0; p < na; ++p)
       cells << ReportCell::value(amount_value(actual[p]));
@@ -310,13 +316,13 @@ struct RegisterWriter::State {
     for (int q = 0; q < nd; ++q)
       cells << ReportCell::value(amount_value(deduction[q]));
     cells << ReportCell::number(deduction_sum, 2) << ReportCell::number(net, 2)
-          << ReportCell::text_of(plain(row, "epaymentmode")) << ReportCell{};
+          << ReportCell::text_of(plain(row, u"epaymentmode")) << ReportCell{};
     book->data(cells);
   }
 
   QString group_of(const RowValues& row) const
   {
-    return choice.order == SalaryRegisterOrder::Department ? plain(row, "edepartment") : plain(row, "elocation");
+    return choice.order == SalaryRegisterOrder::Department ? plain(row, u"edepartment") : plain(row, u"elocation");
   }
 
   int group_index(const QString& name)
@@ -494,6 +500,12 @@ RegisterWriter::RegisterWriter(AppContext& ctx, const CompanyTitle& title, const
   s.positions = static_cast<size_t>(std::max({s.k + 1, s.nab, s.nd}));
   s.group_lists = Amounts(s.positions);
   s.grand_lists = Amounts(s.positions);
+  for (const SalaryHead& h : heads.basic_allowances) {
+    s.actual_columns.push_back(h.full_month_column().toLower());
+    s.payable_columns.push_back(h.description.toLower());
+  }
+  for (const SalaryHead& h : heads.deductions)
+    s.deduction_columns.push_back(h.description.toLower());
 }
 
 RegisterWriter::~RegisterWriter() = default;
