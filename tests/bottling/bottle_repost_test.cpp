@@ -5,6 +5,7 @@
 #include "bottling_database.h"
 #include "common/query_executor.h"
 #include "db/advisory_locks.h"
+#include "support/ledger_checks.h"
 #include "support/poll_until.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,7 @@ TEST_F(BottlingDatabase, RepostReplacesTheOldPostingsAndTwiceIsOnce)
   ASSERT_EQ(report.results.size(), 1);
   EXPECT_TRUE(report.results[0].posted) << report.results[0].reason.toStdString();
   const Posted first = posted(db(), 41);
+  EXPECT_EQ(unbalanced_vouchers(db()), QStringList());
   EXPECT_EQ(first.stale, 0);
   EXPECT_EQ(first.lines, 9);
   EXPECT_DOUBLE_EQ(first.debit, 1432);
@@ -110,6 +112,7 @@ TEST_F(BottlingDatabase, RepostReplacesTheOldPostingsAndTwiceIsOnce)
 
   repost_june(shared().ctx);
   const Posted again = posted(db(), 41);
+  EXPECT_EQ(unbalanced_vouchers(db()), QStringList());
   EXPECT_EQ(again.lines, first.lines);
   EXPECT_DOUBLE_EQ(again.debit, first.debit);
   EXPECT_EQ(again.bills, first.bills);
@@ -383,6 +386,7 @@ TEST_F(BottlingDatabase, TwoWorkstationsPostADocumentOnce)
   const Posted p = posted(db(), 81);
   EXPECT_EQ(p.lines, 9);
   EXPECT_DOUBLE_EQ(p.debit, 1432);
+  EXPECT_EQ(unbalanced_vouchers(db()), QStringList());
 }
 
 // A document's lock is of its own kind: whatever the company's number, it never waits for a lock
@@ -413,6 +417,7 @@ TEST_F(BottlingDatabase, ACallersTransactionKeepsItsWayOfCommitting)
   EXPECT_EQ(db().exec(QStringLiteral("SHOW synchronous_commit")).text(0, 0), QStringLiteral("on"));
   outer.commit();
   EXPECT_EQ(posted(db(), 91).lines, 9);
+  EXPECT_EQ(unbalanced_vouchers(db()), QStringList());
 }
 
 } // namespace
