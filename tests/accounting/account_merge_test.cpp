@@ -203,16 +203,9 @@ TEST_F(AccountMerge, TwoMergesInAChainLeaveNoRowOnADeletedCode)
     exec(QString::fromLatin1(c.seed));
     const QString a = QString::fromLatin1(c.codes[0]), b = QString::fromLatin1(c.codes[1]), cc = QString::fromLatin1(c.codes[2]);
     Workstation other(shared());
-    db::Connection holder = shared().database.connect();
-    auto held = std::make_unique<db::Transaction>(holder);
-    holder.exec(QString::fromLatin1(c.pin));
     MergeReport first_report, second_report;
-    std::atomic<bool> first_done{false}, second_done{false};
-    std::thread first = start_until_waiting([&] { first_report = c.merge(ctx(), a, b); }, first_done);
-    std::thread second = start_until_waiting([&] { second_report = c.merge(other.ctx, b, cc); }, second_done, 1);
-    held->commit();
-    first.join();
-    second.join();
+    race(QString::fromLatin1(c.pin), [&] { first_report = c.merge(ctx(), a, b); },
+         [&] { second_report = c.merge(other.ctx, b, cc); });
     EXPECT_TRUE(first_report.outcome.ok) << c.label << ": " << first_report.outcome.message.toStdString();
     EXPECT_TRUE(second_report.outcome.ok) << c.label << ": " << second_report.outcome.message.toStdString();
     EXPECT_EQ(scalar(QString::fromLatin1(c.holding)), cc + u',' + cc) << c.label;
@@ -279,25 +272,18 @@ TEST_F(MergeAndPosting, AMergeWaitsForTheLinesBeingWrittenAndMovesThem)
 TEST_F(MergeAndPosting, APostingThatFindsItsAccountMergedAwayWritesNothing)
 {
   Workstation other(shared());
-  db::Connection holder = shared().database.connect();
-  auto held = std::make_unique<db::Transaction>(holder);
-  holder.exec(QStringLiteral("SELECT 1 FROM acname_bs_group WHERE mcode = 'TMA' FOR UPDATE"));
   MergeReport report;
-  std::atomic<bool> merged{false}, posted{false};
-  std::thread merge = start_until_waiting([&] { report = MERGE_ACCOUNTS(ctx(), QStringLiteral("TMA"), QStringLiteral("TMB")); }, merged);
   QString refusal;
-  std::thread posting = start_until_waiting(
+  race(
+    QStringLiteral("SELECT 1 FROM acname_bs_group WHERE mcode = 'TMA' FOR UPDATE"),
+    [&] { report = MERGE_ACCOUNTS(ctx(), QStringLiteral("TMA"), QStringLiteral("TMB")); },
     [&] {
       try {
         write_posting_plan(other.ctx.CS_BRIMVALETTA, voucher_to_merged_account());
       } catch (const db::Error& e) {
         refusal = e.message();
       }
-    },
-    posted, 1);
-  held->commit();
-  merge.join();
-  posting.join();
+    });
   EXPECT_TRUE(report.merged_row_deleted);
   EXPECT_EQ(refusal, QStringLiteral("The account TMA was merged into another while this posting waited for it: nothing "
                                     "was written. Post it again."));

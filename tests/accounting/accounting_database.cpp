@@ -55,6 +55,19 @@ std::thread AccountingDatabase::start_until_waiting(std::function<void()> work, 
   return run;
 }
 
+void AccountingDatabase::race(const QString& pin, std::function<void()> first, std::function<void()> second)
+{
+  db::Connection holder = context_->database.connect();
+  db::Transaction held(holder);
+  holder.exec(pin);
+  std::atomic<bool> first_done{false}, second_done{false};
+  std::thread first_run = start_until_waiting(std::move(first), first_done);
+  std::thread second_run = start_until_waiting(std::move(second), second_done, 1);
+  held.commit();
+  first_run.join();
+  second_run.join();
+}
+
 Workstation::Workstation(ConnectedContext& first)
 {
   ctx.CS_BRIMVALETTA = first.database.connect();

@@ -37,6 +37,10 @@ protected:
   // Runs `work` (a workstation's run) on a thread of its own and returns once more sessions of the
   // database wait for a lock than `waiting_before` (the run waits), or the run has finished (`done`).
   static std::thread start_until_waiting(std::function<void()> work, std::atomic<bool>& done, int waiting_before = 0);
+  // Two workstations at once: another session holds a row lock (`pin`, a SELECT ... FOR UPDATE)
+  // that the first run needs only after its checks; the first run starts and waits for it, the
+  // second starts and waits (or finishes), then the row is let go and both runs end.
+  static void race(const QString& pin, std::function<void()> first, std::function<void()> second);
 
 private:
   static std::unique_ptr<ConnectedContext> context_;

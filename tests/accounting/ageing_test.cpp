@@ -100,18 +100,10 @@ TEST_F(Ageing, TwoRepostsAtOnceEnterEachRowOnce)
     "(1, '2024-2025', '2024-05-10', 'RV', 2, 'TD1', -400, 'B1', '2024-05-01', 0, 400, 'INR', 1), "
     "(1, '2024-2025', '2024-05-20', 'JV', 99, 'TD1', 0, 'GONE', '2024-05-20', 0, 0, 'INR', 1)"));
   Workstation other(shared());
-  db::Connection holder = shared().database.connect();
-  auto held = std::make_unique<db::Transaction>(holder);
-  holder.exec(QStringLiteral("SELECT 1 FROM bill WHERE vcno = 99 FOR UPDATE"));
   RepostReport first_report, second_report;
-  std::atomic<bool> first_done{false}, second_done{false};
-  std::thread first = start_until_waiting([&] { first_report = REPOST_AGEING(ctx(), QStringLiteral("TD1"), QStringLiteral("TD1")); },
-                                          first_done);
-  std::thread second = start_until_waiting(
-    [&] { second_report = REPOST_AGEING(other.ctx, QStringLiteral("TD1"), QStringLiteral("TD1")); }, second_done, 1);
-  held->commit();
-  first.join();
-  second.join();
+  race(QStringLiteral("SELECT 1 FROM bill WHERE vcno = 99 FOR UPDATE"),
+       [&] { first_report = REPOST_AGEING(ctx(), QStringLiteral("TD1"), QStringLiteral("TD1")); },
+       [&] { second_report = REPOST_AGEING(other.ctx, QStringLiteral("TD1"), QStringLiteral("TD1")); });
   EXPECT_TRUE(first_report.outcome.ok) << first_report.outcome.message.toStdString();
   EXPECT_TRUE(second_report.outcome.ok) << second_report.outcome.message.toStdString();
   EXPECT_EQ(scalar(QStringLiteral("SELECT sum(bamt - bpmnt - COALESCE(btds, 0) - COALESCE(bded, 0))::float8 FROM bill")),
@@ -158,15 +150,8 @@ TEST_F(Ageing, TwoFifoRunsAtOnceSetEachReceiptOnce)
     "(1, '2024-2025', 'TD2', '2024-05-01', 'JV', 2, 300, 'B2', '2024-05-01', 300, 0, 'INR', 1, '', ''), "
     "(1, '2024-2025', 'TD2', '2024-05-10', 'RV', 3, -300, 'On Account', '2024-05-10', 0, 300, 'INR', 1, '', '')"));
   Workstation other(shared());
-  db::Connection holder = shared().database.connect();
-  auto held = std::make_unique<db::Transaction>(holder);
-  holder.exec(QStringLiteral("SELECT 1 FROM bill WHERE vctp = 'RV' FOR UPDATE"));
-  std::atomic<bool> first_done{false}, second_done{false};
-  std::thread first = start_until_waiting([&] { FIFO_BILL_ADJUSTMENT(ctx(), QStringLiteral("TD2")); }, first_done);
-  std::thread second = start_until_waiting([&] { FIFO_BILL_ADJUSTMENT(other.ctx, QStringLiteral("TD2")); }, second_done, 1);
-  held->commit();
-  first.join();
-  second.join();
+  race(QStringLiteral("SELECT 1 FROM bill WHERE vctp = 'RV' FOR UPDATE"), [&] { FIFO_BILL_ADJUSTMENT(ctx(), QStringLiteral("TD2")); },
+       [&] { FIFO_BILL_ADJUSTMENT(other.ctx, QStringLiteral("TD2")); });
   EXPECT_EQ(joined_rows(QStringLiteral("SELECT bno, sum(bamt - bpmnt)::float8 FROM bill GROUP BY bno ORDER BY bno")),
             QStringList({"B1|0", "B2|100"}));
   EXPECT_EQ(scalar(QStringLiteral("SELECT sum(bpmnt)::float8 FROM bill")), QStringLiteral("300"));

@@ -119,17 +119,10 @@ TEST_F(VoucherShift, TwoShiftsOfOneVoucherTakeTurnsAndTheSecondIsRefused)
   exec(QStringLiteral("DELETE FROM dealer_claims; INSERT INTO dealer_claims (company, vcdt, vctp, vcno) VALUES "
                       "(1, '2024-06-10', 'CV', 5)"));
   Workstation other(shared());
-  db::Connection holder = shared().database.connect();
-  auto held = std::make_unique<db::Transaction>(holder);
-  holder.exec(QStringLiteral("SELECT 1 FROM dealer_claims FOR UPDATE"));
   Outcome first_outcome, second_outcome;
-  std::atomic<bool> first_done{false}, second_done{false};
-  std::thread first = start_until_waiting([&] { first_outcome = SHIFT_VOUCHER(ctx(), move_to(QDate(2024, 8, 20), 9)); }, first_done);
-  std::thread second = start_until_waiting([&] { second_outcome = SHIFT_VOUCHER(other.ctx, move_to(QDate(2024, 8, 21), 10)); },
-                                           second_done, 1);
-  held->commit();
-  first.join();
-  second.join();
+  race(QStringLiteral("SELECT 1 FROM dealer_claims FOR UPDATE"),
+       [&] { first_outcome = SHIFT_VOUCHER(ctx(), move_to(QDate(2024, 8, 20), 9)); },
+       [&] { second_outcome = SHIFT_VOUCHER(other.ctx, move_to(QDate(2024, 8, 21), 10)); });
   EXPECT_TRUE(first_outcome.ok) << first_outcome.message.toStdString();
   EXPECT_EQ(second_outcome.message, QStringLiteral("Invalid Voucher Number"));
   EXPECT_EQ(count(QStringLiteral("ledger"), QStringLiteral("vctp = 'BV' AND vcno = 9")), 2);
