@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 
@@ -123,9 +124,8 @@ struct Findings {
 // The accounts' locks and what the writer must know before it writes, in one round trip: the
 // accounts there before the locks, the locks, the accounts there once they are held, and the
 // kept lines.
-Findings find_before_writing(db::Connection& conn, const PostingPlan& plan)
+Findings find_before_writing(db::Connection& conn, const PostingPlan& plan, const QList<NamedAccount>& accounts)
 {
-  const QList<NamedAccount> accounts = named_accounts(plan);
   QStringList codes;
   db::LockSet locks;
   for (const NamedAccount& a : accounts) {
@@ -186,12 +186,49 @@ LedgerRow ledger_row(const PlanLine& l)
   return r;
 }
 
+// The accounts' shared locks taken without waiting, for the head of the batch that writes: when
+// a merge holds one of them alone, the statement fails (it divides by the locks' "all granted"),
+// which undoes the batch, and the writer takes the careful way. A posting that meets no merge so
+// writes in one round trip.
+db::Statement locks_without_waiting(const QList<NamedAccount>& accounts)
+{
+  QStringList keys;
+  for (const NamedAccount& a : accounts)
+    keys << account_lock_key(a.company, a.code);
+  return {QStringLiteral("SELECT 1 / bool_and(pg_try_advisory_xact_lock_shared($1, hashtext(k)))::integer "
+                         "FROM unnest($2::text[]) AS k"),
+          {Value(db::lock_class(db::LockKind::Account)), Value(db::array_literal(keys))}};
+}
+
+// True when the batch failed at its head because a lock was not granted at once.
+bool locks_were_busy(const db::Error& e)
+{
+  return e.statement_index() == 0 && e.sqlstate() == QLatin1String("22012");
+}
+
 // The INSERTs of the records, a few hundred rows each.
 template <typename Record>
 void add_inserts(std::vector<db::Statement>& batch, const db::RecordMap<Record>& map, const QList<Record>& records)
 {
   for (qsizetype from = 0; from < records.size(); from += kRowsPerStatement)
     batch.push_back(map.insert_rows(std::span(records).subspan(from, std::min<qsizetype>(kRowsPerStatement, records.size() - from))));
+}
+
+// The removals and the new rows, all or nothing, after the statement given first.
+std::vector<db::Statement> writes_of(const PostingPlan& plan, std::optional<db::Statement> first = std::nullopt)
+{
+  std::vector<db::Statement> batch;
+  if (first)
+    batch.push_back(*first);
+  for (const ReplacedVoucher& v : plan.replaces)
+    add_removal(batch, v);
+  QList<LedgerRow> rows;
+  rows.reserve(plan.lines.size());
+  for (const PlanLine& l : plan.lines)
+    rows << ledger_row(l);
+  add_inserts(batch, ledger_row_map(), rows);
+  add_inserts(batch, bill_row_map(), plan.bills);
+  return batch;
 }
 
 } // namespace
@@ -258,6 +295,17 @@ UnbalancedPlan::UnbalancedPlan(const VoucherSums& sums)
 {
 }
 
+namespace {
+
+void check_balance(const QList<VoucherSums>& sums)
+{
+  for (const VoucherSums& s : sums)
+    if (s.debits != s.credits)
+      throw UnbalancedPlan(s);
+}
+
+} // namespace
+
 QString account_lock_key(int company, const QString& account)
 {
   return QStringLiteral("%1/%2").arg(company).arg(account);
@@ -275,26 +323,30 @@ void write_posting_plan(db::Connection& conn, const PostingPlan& plan)
   std::optional<db::Transaction> own;
   if (!conn.in_transaction())
     own.emplace(conn);
-  const Findings found = find_before_writing(conn, plan);
-  if (!found.gone.isEmpty())
-    throw AccountMergedAway(found.gone.first());
-  QList<VoucherSums> sums = voucher_sums(plan);
-  for (const VoucherSums& k : found.kept)
-    add_to(sums, k.voucher, k.debits, k.credits);
-  for (const VoucherSums& s : sums)
-    if (s.debits != s.credits)
-      throw UnbalancedPlan(s);
-  // The removals and the new rows in one round trip, all or nothing.
-  std::vector<db::Statement> batch;
-  for (const ReplacedVoucher& v : plan.replaces)
-    add_removal(batch, v);
-  QList<LedgerRow> rows;
-  rows.reserve(plan.lines.size());
-  for (const PlanLine& l : plan.lines)
-    rows << ledger_row(l);
-  add_inserts(batch, ledger_row_map(), rows);
-  add_inserts(batch, bill_row_map(), plan.bills);
-  db::exec_batch_in_savepoint(conn, batch);
+  const QList<NamedAccount> accounts = named_accounts(plan);
+  const bool keeps = std::any_of(plan.replaces.begin(), plan.replaces.end(), keeps_lines);
+  bool written = false;
+  if (!keeps) {
+    // Nothing kept to count: the plan balances or not on its own, and the locks go with the writes.
+    check_balance(voucher_sums(plan));
+    try {
+      db::exec_batch_in_savepoint(conn, writes_of(plan, locks_without_waiting(accounts)));
+      written = true;
+    } catch (const db::Error& e) {
+      if (!locks_were_busy(e))
+        throw;
+    }
+  }
+  if (!written) {
+    const Findings found = find_before_writing(conn, plan, accounts);
+    if (!found.gone.isEmpty())
+      throw AccountMergedAway(found.gone.first());
+    QList<VoucherSums> sums = voucher_sums(plan);
+    for (const VoucherSums& k : found.kept)
+      add_to(sums, k.voucher, k.debits, k.credits);
+    check_balance(sums);
+    db::exec_batch_in_savepoint(conn, writes_of(plan));
+  }
   if (own)
     own->commit();
 }

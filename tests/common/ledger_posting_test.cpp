@@ -1,9 +1,15 @@
 // The pieces every posting plan is made of (amounts in cents, the side of a line) and its writer.
 #include "common/ledger_posting.h"
+#include "db/advisory_locks.h"
 #include "support/connected_context.h"
 #include "support/ledger_checks.h"
+#include "support/poll_until.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -30,6 +36,7 @@ TEST(PostingPlan, SidedLinesAndTheBalance)
   EXPECT_EQ(plan.lines[2].credit, 600);
   EXPECT_EQ(plan.lines[3].debit + plan.lines[3].credit, 0);
   EXPECT_EQ(plan.debits(), plan.credits());
+  EXPECT_EQ(unbalanced_vouchers(plan), QStringList());
 }
 
 // The writer serves journals that replace their lines by date or narration as well as documents
@@ -130,6 +137,34 @@ TEST(PostingPlanWriter, ChecksEachVoucherWithTheLinesItKeeps)
       EXPECT_EQ(conn.exec(QStringLiteral("SELECT count(*) FROM ledger")).text(0, 0), QStringLiteral("2")) << k.label;
     }
   }
+}
+
+// A posting that meets a merge at work on one of its accounts waits for it and, the account still
+// being there when the merge gives up, writes its lines as if it had met nothing.
+TEST(PostingPlanWriter, WaitsForAMergeOfItsAccountAndWritesWhenTheAccountStays)
+{
+  ConnectedContext c;
+  db::Connection& conn = c.ctx.CS_BRIMVALETTA;
+  conn.exec(QStringLiteral("INSERT INTO acname (mcode, acname) VALUES ('P1', 'Party One')"));
+  db::Connection merging = c.database.connect();
+  std::optional<db::Transaction> merge(std::in_place, merging);
+  db::LockSet().add(db::LockKind::Account, account_lock_key(1, QStringLiteral("P1"))).take(merging);
+  const LedgerHead head = head_of("JV", 3, QDate(2023, 6, 10));
+  PostingPlan plan;
+  plan.lines << sided_cents(head, QStringLiteral("P1"), QStringLiteral("Paid"), 500, true)
+             << sided_cents(head, QStringLiteral("BOOK"), QStringLiteral("Paid"), 500, false);
+  std::atomic<bool> done{false};
+  std::thread posting([&] {
+    write_posting_plan(conn, plan);
+    done = true;
+  });
+  db::Connection watcher = c.database.connect();
+  EXPECT_TRUE(poll_until([&] { return waiting_locks(watcher, QStringLiteral("advisory")) > 0; }));
+  EXPECT_FALSE(done);
+  merge.reset();
+  posting.join();
+  EXPECT_EQ(conn.exec(QStringLiteral("SELECT count(*) FROM ledger WHERE vctp = 'JV' AND vcno = 3")).text(0, 0), QStringLiteral("2"));
+  EXPECT_EQ(unbalanced_vouchers(conn), QStringList());
 }
 
 // The rows go in through the one description of each table: amounts with their two decimals,
