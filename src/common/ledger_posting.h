@@ -130,7 +130,8 @@ public:
 
 // Takes a shared lock on every account the plan names and checks that each voucher of the plan,
 // with the lines its replaced vouchers keep, balances and that no named account went away while
-// the locks were awaited (one round trip); then removes what the plan replaces and writes the
-// lines and bill-wise rows with bound values (a second), all or nothing. Runs in the caller's
-// transaction, or in one of its own without one; the locks last until that transaction ends.
+// its lock was awaited; then removes what the plan replaces and writes the lines and bill-wise
+// rows with bound values, all or nothing. A plan that keeps no lines and meets no merge does all
+// of it in one round trip. Runs in the caller's transaction, or in one of its own without one;
+// the locks last until that transaction ends.
 void write_posting_plan(db::Connection& conn, const PostingPlan& plan);
