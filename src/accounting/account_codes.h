@@ -9,8 +9,8 @@ namespace accounting {
 
 // New account codes and the helpers of the chart of accounts (ACNAME) that the suite's account
 // entry calls. The code makers take the lock of their prefix, held until the caller's transaction
-// ends: a caller that makes the code and adds the account in one transaction never gets a code
-// another workstation got at the same time.
+// ends, and are called inside the transaction that adds the account (outside one they refuse):
+// a second workstation waits until the first has added its account and then gets the next code.
 
 // The group prefix (fitted to five characters), the company number padded on the right with
 // zeros to seven characters, and the next nine-digit serial of the prefix (shared by all

@@ -1,11 +1,15 @@
 #include "accounting/account_merge.h"
 
+#include "accounting/account_locks.h"
+#include "accounting/ageing_repost.h"
 #include "common/app_context.h"
 #include "common/system_log.h"
 #include "common/user_rights.h"
 #include "db/catalog.h"
+#include "schema/code_columns.h"
 #include "schema/yearwise_store.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <span>
@@ -13,56 +17,36 @@
 namespace accounting {
 namespace {
 
-struct MergeColumn {
-  const char* table;
-  const char* column;
-};
-
-// Every column that holds an account code, in the order they are changed.
-constexpr MergeColumn kAccountColumns[] = {
-  {"ac_day_opbal", "mcode"},         {"bill", "mcode"},                 {"book_info", "mcode"},
-  {"book_info", "bcode"},            {"bottle", "party"},               {"bottle", "slcode"},
-  {"bottle", "saletaxac"},           {"bottle", "transport"},           {"bottle", "drivercode"},
-  {"bottle_booking", "party"},       {"bottle_booking", "slcode"},      {"bottle_booking", "saletaxac"},
-  {"bottle_receving", "party"},      {"bottle_receving", "mcode"},      {"bottleouter", "party"},
-  {"budget", "mcode"},               {"cheque_details", "mcode"},       {"dealer_rate", "code"},
-  {"dealer_rate", "saleac"},         {"dealer_rate", "saletaxac"},      {"expense", "mcode"},
-  {"gate_entry", "mcode"},           {"gate_entry", "transport"},       {"indent", "mcode"},
-  {"ledger", "mcode"},               {"ledger", "concode"},             {"mktorder", "party"},
-  {"mktship", "party"},              {"parameter", "abvr"},             {"paymentadvice", "mcode"},
-  {"paymentadvice", "agent"},        {"paymentadvice", "asm"},          {"pending_transactions", "party"},
-  {"ppcorder", "party"},             {"purchase", "mcode"},             {"quotation", "mcode"},
-  {"scheader", "party"},             {"scheader", "ot_chg_ac"},         {"scheader", "cardbank"},
-  {"scheader", "transport"},         {"st_information", "code"},        {"stbill", "mcode"},
-  {"stbill", "consignee"},           {"stform", "party"},               {"stname", "mcode"},
-  {"stname", "smcode"},              {"transport_diesel", "mcode"},     {"transport_type", "mcode"},
-  {"transporter", "mcode"},          {"transporter", "dieselac"},       {"transporter", "maintac"},
-  {"transporter", "frtac"},          {"transporter_bill", "mcode"},     {"transporter_bill", "party"},
-  {"transporter_rate", "mcode"},     {"transporter_recovery", "mcode"}, {"transporter_summary", "mcode"},
-  {"dealer_claims", "party"},        {"dealer_claims", "claimac"},      {"dealer_claims_dna", "party"},
-  {"dealer_stock", "party"},         {"employee_master", "salaryac"},   {"employee_master", "imprestac"},
-  {"employee_master", "advanceac"},
-};
-const char* const kStockAccountColumns[] = {"party",      "accd",       "transport",  "nonovhdac",
-                                            "nonovhdac1", "nonovhdac2", "nonovhdac3", "nonovhdac4",
-                                            "nonovhdac5", "nonovhdac6", "nonovhdac7"};
-
-constexpr MergeColumn kItemColumns[] = {
-  {"mktorder", "icode"}, {"mktship", "icode"},  {"packing", "icode"},   {"ppcorder", "icode"},
-  {"ppmstyle", "icode"}, {"ppostyle", "icode"}, {"ppostyle", "gicode"}, {"purchase", "iicode"},
-  {"purchase", "oicode"}, {"quotation", "icode"}, {"st_day_opbal", "icode"},
-};
-const char* const kStockItemColumns[] = {"icode"};
-
 struct MergeKind {
-  std::span<const MergeColumn> columns;
+  std::span<const schema::CodeColumn> columns;
   std::span<const char* const> stock_columns;
   const char* master;      // the table of the merged row
   const char* master_key;  // its code column
   const char* name_column; // its name column
   QString same_refused;
   const char* audit_label; // the work log's name for the merge's statements
+  db::LockKind lock;       // the lock of a code, which writers of rows naming it may share
+  const char* what;        // "account" or "item"
 };
+
+const MergeKind kAccounts{schema::account_code_columns(),
+                          schema::stock_account_code_columns(),
+                          "acname",
+                          "mcode",
+                          "acname",
+                          QStringLiteral("Same Account cannot be selected"),
+                          "Merge A/c",
+                          db::LockKind::Account,
+                          "account"};
+const MergeKind kItems{schema::item_code_columns(),
+                       schema::stock_item_code_columns(),
+                       "stname",
+                       "icode",
+                       "item",
+                       QStringLiteral("Same Item cannot be selected"),
+                       "Merge Item",
+                       db::LockKind::Item,
+                       "item"};
 
 // Each statement of a merge is kept in the work log as the query runner keeps action queries, with
 // the codes written out; it is written in the merge's transaction, so a merge undone leaves none.
@@ -115,7 +99,7 @@ long long replace_code(db::Connection& conn, const QString& table, const QString
 QList<std::pair<QString, QString>> present_columns(db::Connection& conn, int company, const MergeKind& kind)
 {
   QList<std::pair<QString, QString>> present;
-  for (const MergeColumn& c : kind.columns)
+  for (const schema::CodeColumn& c : kind.columns)
     if (db::catalog::has_column(conn, QString::fromLatin1(c.table), QString::fromLatin1(c.column)))
       present << std::pair{QString::fromLatin1(c.table), QString::fromLatin1(c.column)};
   for (const schema::StockTable& t : schema::stock_tables(conn, company, {{}, {}, {}, true}))
@@ -123,6 +107,31 @@ QList<std::pair<QString, QString>> present_columns(db::Connection& conn, int com
       if (db::catalog::has_column(conn, t.name, QString::fromLatin1(column)))
         present << std::pair{t.name.toLower(), QString::fromLatin1(column)};
   return present;
+}
+
+// The name of each of the two rows, read under their locks; a row missing from the result is gone.
+QHash<QString, QString> names_of(db::Connection& conn, const MergeKind& kind, const QString& from, const QString& kept)
+{
+  const db::Result r = conn.exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 = $1 OR %2 = $2")
+                                   .arg(QString::fromLatin1(kind.name_column), QString::fromLatin1(kind.master_key),
+                                        QString::fromLatin1(kind.master)),
+                                 {Value(from), Value(kept)});
+  QHash<QString, QString> names;
+  for (int row = 0; row < r.rows(); ++row)
+    names.insert(r.text(row, 1), r.text(row, 0));
+  return names;
+}
+
+// True when a row of the columns still holds the code.
+bool still_used(db::Connection& conn, const QList<std::pair<QString, QString>>& columns, const QString& code)
+{
+  QStringList uses;
+  for (const auto& [table, column] : columns)
+    uses << QStringLiteral("SELECT 1 FROM %1 WHERE %2 = $1").arg(table, column);
+  return !uses.isEmpty()
+         && conn.exec(QStringLiteral("SELECT EXISTS (") + uses.join(QStringLiteral(" UNION ALL ")) + u')', {Value(code)})
+              .value(0, 0)
+              .toBool();
 }
 
 MergeReport merge_codes(AppContext& ctx, const MergeKind& kind, const QString& from, const QString& kept)
@@ -141,42 +150,36 @@ MergeReport merge_codes(AppContext& ctx, const MergeKind& kind, const QString& f
     return report;
   }
   db::Connection& conn = ctx.CS_BRIMVALETTA;
-  const QString master = QString::fromLatin1(kind.master);
-  const QString key = QString::fromLatin1(kind.master_key);
   db::Transaction tx(conn);
-  const db::Result names = conn.exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 = $1 OR %2 = $2")
-                                       .arg(QString::fromLatin1(kind.name_column), key, master),
-                                     {Value(from), Value(kept)});
-  QString kept_name;
-  bool from_found = false;
-  bool kept_found = false;
-  for (int row = 0; row < names.rows(); ++row) {
-    if (names.text(row, 1) == kept) {
-      kept_name = names.text(row, 0);
-      kept_found = true;
+  // Both codes alone in every company before anything is read: a merge of one of them elsewhere
+  // and every writer of rows naming them (in flight or not yet begun) wait, or are waited for,
+  // so that the row is deleted only once nothing committed or being written names it.
+  const QList<int> companies = companies_reached(ctx, true);
+  db::LockSet locks;
+  add_code_locks(locks, kind.lock, companies, from);
+  add_code_locks(locks, kind.lock, companies, kept);
+  locks.take(conn);
+  const QHash<QString, QString> names = names_of(conn, kind, from, kept);
+  for (const QString& code : {from, kept})
+    if (!names.contains(code)) {
+      report.outcome = Outcome::refused(
+        QStringLiteral("Invalid Selection: there is no %1 %2 (another workstation may have merged it away). "
+                       "Nothing was merged.")
+          .arg(QString::fromLatin1(kind.what), code));
+      return report;
     }
-    from_found = from_found || names.text(row, 1) == from;
-  }
-  if (!from_found || !kept_found) {
-    report.outcome = Outcome::refused(QStringLiteral("Invalid Selection"));
-    return report;
-  }
   const QList<std::pair<QString, QString>> columns = present_columns(conn, ctx.mCOMPANY_NUMBER, kind);
   for (const auto& [table, column] : columns) {
-    report.rows_changed += replace_code(conn, table, column, from, kept, kept_name, ctx.mCOMPANY_NUMBER);
+    const long long changed = replace_code(conn, table, column, from, kept, names.value(kept), ctx.mCOMPANY_NUMBER);
     audit_merge(ctx, kind, QStringLiteral("UPDATE %1 SET %2=%3 WHERE %2=%4")
                              .arg(table, column, db::quote_literal(kept), db::quote_literal(from)));
+    report.rows_changed += changed;
+    if (changed > 0)
+      report.changed << QStringLiteral("%1.%2 %3").arg(table, column).arg(changed);
   }
-  QStringList still_used;
-  for (const auto& [table, column] : columns)
-    still_used << QStringLiteral("SELECT 1 FROM %1 WHERE %2 = $1").arg(table, column);
-  const bool used = !still_used.isEmpty()
-                    && conn.exec(QStringLiteral("SELECT EXISTS (") + still_used.join(QStringLiteral(" UNION ALL "))
-                                   + QStringLiteral(")"),
-                                 {Value(from)})
-                         .value(0, 0)
-                         .toBool();
-  if (!used) {
+  if (!still_used(conn, columns, from)) {
+    const QString master = QString::fromLatin1(kind.master);
+    const QString key = QString::fromLatin1(kind.master_key);
     conn.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = $1").arg(master, key), {Value(from)});
     audit_merge(ctx, kind, QStringLiteral("DELETE FROM %1 WHERE %2=%3").arg(master, key, db::quote_literal(from)));
     report.merged_row_deleted = true;
@@ -189,16 +192,36 @@ MergeReport merge_codes(AppContext& ctx, const MergeKind& kind, const QString& f
 
 MergeReport MERGE_ACCOUNTS(AppContext& ctx, const QString& from, const QString& kept)
 {
-  return merge_codes(ctx, {kAccountColumns, kStockAccountColumns, "acname", "mcode", "acname",
-                     QStringLiteral("Same Account cannot be selected"), "Merge A/c"},
-               from, kept);
+  return merge_codes(ctx, kAccounts, from, kept);
 }
 
 MergeReport MERGE_ITEMS(AppContext& ctx, const QString& from, const QString& kept)
 {
-  return merge_codes(ctx, {kItemColumns, kStockItemColumns, "stname", "icode", "item", QStringLiteral("Same Item cannot be selected"),
-                     "Merge Item"},
-               from, kept);
+  return merge_codes(ctx, kItems, from, kept);
+}
+
+QList<MergeChoice> merge_choices(db::Connection& conn, MergeList list)
+{
+  QList<MergeChoice> choices;
+  if (list == MergeList::Items) {
+    const db::Result r = conn.exec(QStringLiteral("SELECT icode, item FROM stname WHERE icode IS NOT NULL ORDER BY item, icode"));
+    for (int row = 0; row < r.rows(); ++row)
+      choices << MergeChoice{r.text(row, 0), r.text(row, 1)};
+    return choices;
+  }
+  for (const schema::Account& a : list == MergeList::Ageing ? ageing_accounts(conn) : schema::account_list(conn))
+    choices << MergeChoice{a.mcode, a.acname};
+  return choices;
+}
+
+QString merge_message(const MergeReport& r, const QString& what, const QString& from_shown, const QString& kept_shown)
+{
+  const QString merged = QStringLiteral("Merged the %1 %2 into %3: ").arg(what, from_shown, kept_shown);
+  const QString rows = r.rows_changed == 0 ? QStringLiteral("no row named it")
+                                           : QStringLiteral("%1 rows changed (%2)").arg(r.rows_changed).arg(r.changed.join(QStringLiteral(", ")));
+  const QString row = r.merged_row_deleted ? QStringLiteral("; the %1 %2 was deleted.").arg(what, from_shown)
+                                           : QStringLiteral("; the %1 %2 is kept: another company still uses it.").arg(what, from_shown);
+  return merged + rows + row;
 }
 
 } // namespace accounting

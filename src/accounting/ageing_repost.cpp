@@ -1,7 +1,10 @@
 #include "accounting/ageing_repost.h"
 
+#include "accounting/account_locks.h"
 #include "accounting/accounting_settings.h"
 #include "common/app_context.h"
+#include "common/ledger_rows.h"
+#include "common/user_rights.h"
 #include "schema/account.h"
 #include "schema/financial_year.h"
 
@@ -38,9 +41,7 @@ QString payment_side(const AgeingAccount& a, const QString& d)
 
 QList<AgeingAccount> accounts_in_range(db::Connection& conn, const QString& first, const QString& last)
 {
-  const QList<schema::Account> accounts = schema::account_map().read(conn.exec(QStringLiteral(
-    "SELECT mcode, acname, control, agethisaccount FROM acname "
-    "WHERE left(control, 5) IN ('A0304', 'L0401') ORDER BY acname, mcode")));
+  const QList<schema::Account> accounts = ageing_accounts(conn);
   QList<AgeingAccount> all;
   int from = -1;
   QString last_name;
@@ -69,12 +70,19 @@ void opening_rows(db::Connection& conn, const AgeingAccount& a, const QList<Valu
             values);
   values << Value(fy);
   const QString d = QStringLiteral("(COALESCE(o.debit, 0) - COALESCE(o.credit, 0))");
-  conn.exec(QStringLiteral("INSERT INTO bill (company, fy, vcdt, bdt, vctp, bno, vcno, mcode, vamt, bamt, bpmnt, bded, "
-                           "btds, remark, itype, ofac, approved, currency, currency_rate, chqno, chqpty, chqbnk, rowlink) "
-                           "SELECT o.company, $4::text, $3::date, $3::date, 'OPBAL', 'OPBAL', 0, o.mcode, %1, %2, %3, 0, 0, 'OPBAL REPOST', "
-                           "'', '', 1, o.currency, o.currency_rate, '', '', '', 0 FROM ac_day_opbal o "
-                           "WHERE o.mcode = $1 AND %4 AND COALESCE(o.debit, 0) + COALESCE(o.credit, 0) <> 0")
-              .arg(d, bill_side(a, d), payment_side(a, d), of_company(QStringLiteral("o"))),
+  conn.exec(bill_row_map().insert_select(
+              {{"company", QStringLiteral("o.company")}, {"fy", QStringLiteral("$4::text")},
+               {"vcdt", QStringLiteral("$3::date")}, {"bdt", QStringLiteral("$3::date")},
+               {"vctp", QStringLiteral("'OPBAL'")}, {"bno", QStringLiteral("'OPBAL'")},
+               {"vcno", QStringLiteral("0")}, {"mcode", QStringLiteral("o.mcode")}, {"vamt", d},
+               {"bamt", bill_side(a, d)}, {"bpmnt", payment_side(a, d)}, {"bded", QStringLiteral("0")},
+               {"btds", QStringLiteral("0")}, {"remark", QStringLiteral("'OPBAL REPOST'")},
+               {"itype", QStringLiteral("''")}, {"ofac", QStringLiteral("''")}, {"approved", QStringLiteral("1")},
+               {"currency", QStringLiteral("o.currency")}, {"currency_rate", QStringLiteral("o.currency_rate")},
+               {"chqno", QStringLiteral("''")}, {"chqpty", QStringLiteral("''")}, {"chqbnk", QStringLiteral("''")},
+               {"rowlink", QStringLiteral("0")}},
+              QStringLiteral("FROM ac_day_opbal o WHERE o.mcode = $1 AND %1 AND COALESCE(o.debit, 0) + COALESCE(o.credit, 0) <> 0")
+                .arg(of_company(QStringLiteral("o")))),
             values);
 }
 
@@ -124,23 +132,40 @@ void remove_stale_rows(db::Connection& conn, const AgeingAccount& a, const QList
 void missing_rows(db::Connection& conn, const AgeingAccount& a, const QList<Value>& v)
 {
   const QString d = QStringLiteral("(COALESCE(l.debit, 0) - COALESCE(l.credit, 0))");
-  conn.exec(QStringLiteral("INSERT INTO bill (company, fy, vcdt, vctp, vcno, mcode, vamt, bno, bdt, bamt, bpmnt, bded, "
-                           "btds, remark, itype, ofac, approved, currency, currency_rate, rowlink, chqno, chqbnk, chqpty) "
-                           "SELECT l.company, l.fy, l.vcdt, l.vctp, l.vcno, l.mcode, %1, CASE WHEN %2 > 0 THEN "
-                           "trim(l.fy) || '/' || trim(l.vctp) || '-' || l.vcno::text ELSE 'On Account' END, l.vcdt, %2, %3, "
-                           "0, 0, 'REPOST', '', '', l.approved, l.currency, l.currency_rate, l.rowlink, '', '', '' "
-                           "FROM ledger l WHERE l.mcode = $1 AND %4 AND COALESCE(l.vctp, '') NOT IN ('TEXP/', 'TINC/') "
-                           "AND NOT EXISTS (SELECT 1 FROM bill b WHERE b.company = l.company AND b.vcdt = l.vcdt "
-                           "AND b.vctp = l.vctp AND b.vcno = l.vcno AND b.mcode = $1) ORDER BY l.rowpos")
-              .arg(d, bill_side(a, d), payment_side(a, d), of_company(QStringLiteral("l"))),
+  conn.exec(bill_row_map().insert_select(
+              {{"company", QStringLiteral("l.company")}, {"fy", QStringLiteral("l.fy")}, {"vcdt", QStringLiteral("l.vcdt")},
+               {"vctp", QStringLiteral("l.vctp")}, {"vcno", QStringLiteral("l.vcno")}, {"mcode", QStringLiteral("l.mcode")},
+               {"vamt", d},
+               {"bno", QStringLiteral("CASE WHEN %1 > 0 THEN trim(l.fy) || '/' || trim(l.vctp) || '-' || l.vcno::text "
+                                      "ELSE 'On Account' END")
+                         .arg(bill_side(a, d))},
+               {"bdt", QStringLiteral("l.vcdt")}, {"bamt", bill_side(a, d)}, {"bpmnt", payment_side(a, d)},
+               {"bded", QStringLiteral("0")}, {"btds", QStringLiteral("0")}, {"remark", QStringLiteral("'REPOST'")},
+               {"itype", QStringLiteral("''")}, {"ofac", QStringLiteral("''")}, {"approved", QStringLiteral("l.approved")},
+               {"currency", QStringLiteral("l.currency")}, {"currency_rate", QStringLiteral("l.currency_rate")},
+               {"rowlink", QStringLiteral("l.rowlink")}, {"chqno", QStringLiteral("''")}, {"chqbnk", QStringLiteral("''")},
+               {"chqpty", QStringLiteral("''")}},
+              QStringLiteral("FROM ledger l WHERE l.mcode = $1 AND %1 AND COALESCE(l.vctp, '') NOT IN ('TEXP/', 'TINC/') "
+                             "AND NOT EXISTS (SELECT 1 FROM bill b WHERE b.company = l.company AND b.vcdt = l.vcdt "
+                             "AND b.vctp = l.vctp AND b.vcno = l.vcno AND b.mcode = $1) ORDER BY l.rowpos")
+                .arg(of_company(QStringLiteral("l")))),
             v);
 }
 
 } // namespace
 
+QList<schema::Account> ageing_accounts(db::Connection& conn)
+{
+  return schema::account_list(conn, {{QStringLiteral("A0304"), QStringLiteral("L0401")}});
+}
+
 RepostReport REPOST_AGEING(AppContext& ctx, const QString& first_account, const QString& last_account)
 {
   RepostReport report;
+  if (!has_right(ctx, kRepostRight)) {
+    report.outcome = Outcome::refused(QStringLiteral("You have no right to \"%1\".").arg(kRepostRight));
+    return report;
+  }
   if (first_account.trimmed().isEmpty() && last_account.trimmed().isEmpty()) {
     report.outcome = Outcome::refused(QStringLiteral("Account not selected"));
     return report;
@@ -165,10 +190,20 @@ RepostReport REPOST_AGEING(AppContext& ctx, const QString& first_account, const 
   const Value company = corporate ? Value() : Value(ctx.mCOMPANY_NUMBER);
 
   db::Transaction tx(conn);
+  const QList<AgeingAccount> range = accounts_in_range(conn, first_account, last_account);
+  // One run at a time rebuilds an account's rows (of the company, or of every company when the
+  // ageing spans them): a second run waits and then rebuilds what the first left.
+  const QList<int> companies = companies_reached(ctx, corporate);
+  db::LockSet locks;
+  for (const AgeingAccount& a : range) {
+    add_code_locks(locks, db::LockKind::BillRows, companies, a.mcode);
+    add_code_locks(locks, db::LockKind::Account, companies, a.mcode, true);
+  }
+  locks.take(conn);
   conn.exec(QStringLiteral("DELETE FROM bill b WHERE (b.company = $1 OR $1::integer IS NULL) AND b.mcode NOT IN "
                            "(SELECT mcode FROM acname WHERE left(control, 5) IN ('A0304', 'L0401') AND mcode IS NOT NULL)"),
             {company});
-  for (const AgeingAccount& a : accounts_in_range(conn, first_account, last_account)) {
+  for (const AgeingAccount& a : range) {
     const QList<Value> v{Value(a.mcode), company};
     opening_rows(conn, a, v, opening_day, opening_fy);
     remove_stale_rows(conn, a, v);

@@ -1,6 +1,7 @@
 #include "accounting/books.h"
 
 #include "db/column_of.h"
+#include "accounting/account_locks.h"
 #include "accounting/accounting_settings.h"
 #include "common/app_context.h"
 #include "common/dates.h"
@@ -102,8 +103,8 @@ NextVoucher next_voucher_in_year(AppContext& ctx, const QString& vctp, const QSt
                                  const QDate& date, const QString& table)
 {
   db::Connection& conn = ctx.CS_BRIMVALETTA;
-  db::lock_for_transaction(conn, db::LockKind::LedgerVouchers,
-                           QStringLiteral("%1/%2/%3/number").arg(ctx.mCOMPANY_NUMBER).arg(vctp, fy));
+  lock_until_written(conn, db::LockKind::LedgerVouchers, QStringLiteral("%1/%2/%3/number").arg(ctx.mCOMPANY_NUMBER).arg(vctp, fy),
+                     "NEXT_VOUCHER_NUMBER");
   const auto [from, to] = numbering_range(ctx, numbering, date);
   QString sql;
   if (table.isEmpty()) {

@@ -55,8 +55,9 @@ struct NextVoucher {
 // Counts within the current financial year: "Daily" on the date, "Monthly" within its month,
 // "Yearly" (and any other word) from YEAR_FROM to YEAR_TO. Numbers come from the view
 // VOUCHER_ENTRY, or from `table` (whose year column is VCFY) when one is named. It takes the
-// company's numbering lock of the type, held until the caller's transaction ends, so that two
-// workstations that number and save inside one transaction each never get the same number.
+// company's numbering lock of the type, held until the caller's transaction ends, and is called
+// inside the transaction that saves the voucher (outside one it refuses): two workstations never
+// get the same number.
 NextVoucher NEXT_VOUCHER_NUMBER(AppContext& ctx, const QString& vctp, const QString& numbering, const QDate& date,
                                 const QString& table = {});
 

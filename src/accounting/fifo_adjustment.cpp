@@ -1,5 +1,6 @@
 #include "accounting/fifo_adjustment.h"
 
+#include "accounting/account_locks.h"
 #include "accounting/accounting_settings.h"
 #include "common/app_context.h"
 #include "common/ledger_posting.h"
@@ -58,10 +59,18 @@ QList<OpenPayment> open_payments(db::Connection& conn, const QList<Value>& v)
   return payments;
 }
 
+// A write that changed no row found the payment gone: what was read no longer holds.
+void changed_one(const db::Result& r, const char* what)
+{
+  if (r.affected_rows() != 1)
+    throw db::Error(QString(), QStringLiteral("The payment row to %1 was not found: nothing was adjusted.").arg(QString::fromLatin1(what)));
+}
+
 void tag_payment(db::Connection& conn, const OpenPayment& p, const OutstandingBill& b)
 {
-  conn.exec(QStringLiteral("UPDATE bill SET bno = $1, bdt = $2, remark = 'FIFO' WHERE rowpos = $3"),
-            {Value(b.bno), Value(b.bdt), Value(p.rowpos)});
+  changed_one(conn.exec(QStringLiteral("UPDATE bill SET bno = $1, bdt = $2, remark = 'FIFO' WHERE rowpos = $3"),
+                        {Value(b.bno), Value(b.bdt), Value(p.rowpos)}),
+              "tag");
 }
 
 // The part of the payment that settles what is left of the bill becomes a row of its own, with
@@ -69,14 +78,25 @@ void tag_payment(db::Connection& conn, const OpenPayment& p, const OutstandingBi
 void split_payment(db::Connection& conn, OpenPayment& p, const OutstandingBill& b, qint64 left)
 {
   const qint64 part = cents_of(left / 100.0 / p.rate);
-  conn.exec(QStringLiteral("INSERT INTO bill (company, fy, vcdt, vctp, vcno, mcode, vamt, bno, bdt, bamt, bpmnt, bded, "
-                           "btds, remark, currency, currency_rate, chqno, chqdt, chqbnk, chqpty, rowlink) "
-                           "SELECT company, fy, vcdt, vctp, vcno, mcode, vamt, $1, $2, 0, $3::numeric, 0, 0, 'FIFO INSERT', "
-                           "currency, currency_rate, chqno, chqdt, chqbnk, chqpty, rowlink FROM bill WHERE rowpos = $4"),
-            {Value(b.bno), Value(b.bdt), Value(cents_text(part)), Value(p.rowpos)});
+  changed_one(conn.exec(bill_row_map().insert_select(
+                          {{"company", QStringLiteral("company")}, {"fy", QStringLiteral("fy")},
+                           {"vcdt", QStringLiteral("vcdt")}, {"vctp", QStringLiteral("vctp")},
+                           {"vcno", QStringLiteral("vcno")}, {"mcode", QStringLiteral("mcode")},
+                           {"vamt", QStringLiteral("vamt")}, {"bno", QStringLiteral("$1")},
+                           {"bdt", QStringLiteral("$2")}, {"bamt", QStringLiteral("0")},
+                           {"bpmnt", QStringLiteral("$3::numeric")}, {"bded", QStringLiteral("0")},
+                           {"btds", QStringLiteral("0")}, {"remark", QStringLiteral("'FIFO INSERT'")},
+                           {"currency", QStringLiteral("currency")}, {"currency_rate", QStringLiteral("currency_rate")},
+                           {"chqno", QStringLiteral("chqno")}, {"chqdt", QStringLiteral("chqdt")},
+                           {"chqbnk", QStringLiteral("chqbnk")}, {"chqpty", QStringLiteral("chqpty")},
+                           {"rowlink", QStringLiteral("rowlink")}},
+                          QStringLiteral("FROM bill WHERE rowpos = $4")),
+                        {Value(b.bno), Value(b.bdt), Value(cents_text(part)), Value(p.rowpos)}),
+              "split");
   p.bpmnt = (cents_of(p.bpmnt) - part) / 100.0;
-  conn.exec(QStringLiteral("UPDATE bill SET bpmnt = $1::numeric WHERE rowpos = $2"),
-            {Value(cents_text(cents_of(p.bpmnt))), Value(p.rowpos)});
+  changed_one(conn.exec(QStringLiteral("UPDATE bill SET bpmnt = $1::numeric WHERE rowpos = $2"),
+                        {Value(cents_text(cents_of(p.bpmnt))), Value(p.rowpos)}),
+              "split");
   p.cents -= left;
 }
 
@@ -89,6 +109,13 @@ FifoReport FIFO_BILL_ADJUSTMENT(AppContext& ctx, const QString& account)
   const QList<Value> v{Value(account), corporate ? Value() : Value(ctx.mCOMPANY_NUMBER)};
   FifoReport report;
   db::Transaction tx(conn);
+  // The account's bill-wise rows are read and set against each other by one run at a time; a run
+  // that waited reads what the other left.
+  const QList<int> companies = companies_reached(ctx, corporate);
+  db::LockSet locks;
+  add_code_locks(locks, db::LockKind::BillRows, companies, account);
+  add_code_locks(locks, db::LockKind::Account, companies, account, true);
+  locks.take(conn);
   const QList<OutstandingBill> bills = outstanding_bills(conn, v);
   QList<OpenPayment> payments = open_payments(conn, v);
   qsizetype next = 0;

@@ -90,8 +90,10 @@ NarrationReport UPDATE_LOCAL_NARRATION(AppContext& ctx)
     report.outcome = Outcome::refused(QStringLiteral("The company has no local language."));
     return report;
   }
-  const db::Result lines = conn.exec(QStringLiteral(
-    "SELECT rowpos, nart FROM ledger WHERE COALESCE(nart1, '') = '' AND trim(COALESCE(nart, '')) <> '' ORDER BY rowpos"));
+  // The company's own lines: its local language says nothing of another company's.
+  const db::Result lines = conn.exec(QStringLiteral("SELECT rowpos, nart FROM ledger WHERE company = $1 AND COALESCE(nart1, '') = '' "
+                                                    "AND trim(COALESCE(nart, '')) <> '' ORDER BY rowpos"),
+                                     {Value(ctx.mCOMPANY_NUMBER)});
   WebTranslation web(ctx);
   for (int from = 0; from < lines.rows(); from += kNarrationsPerBatch) {
     db::Transaction tx(conn);

@@ -36,9 +36,10 @@ struct NarrationReport {
   int translated = 0;
 };
 
-// Fills the empty local narrations (NART1) of the lines with a narration by translating it into
-// the company's local language. Refused while the translation service is not set up or the
-// company has no local language; stops at the first failed translation, keeping what was done.
+// Fills the empty local narrations (NART1) of the signed-in company's lines with a narration by
+// translating it into the company's local language, committing every 1000 lines. Refused while
+// the translation service is not set up or the company has no local language; stops at the first
+// failed translation, keeping (committed) every narration translated before it.
 NarrationReport UPDATE_LOCAL_NARRATION(AppContext& ctx);
 
 } // namespace accounting

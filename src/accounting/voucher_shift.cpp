@@ -3,24 +3,16 @@
 #include "accounting/accounting_settings.h"
 #include "accounting/books.h"
 #include "common/app_context.h"
+#include "common/ledger_posting.h"
 #include "common/lock_dates.h"
 #include "db/advisory_locks.h"
+#include "db/column_of.h"
 #include "db/row_copy.h"
+#include "schema/code_columns.h"
 #include "schema/yearwise_store.h"
 
 namespace accounting {
 namespace {
-
-// The tables that carry a voucher key besides LEDGER, with their year column ("" for none).
-struct LinkedTable {
-  const char* table;
-  const char* year;
-};
-constexpr LinkedTable kLinkedTables[] = {
-  {"bill", "fy"},     {"cheque_details", ""}, {"expense", "fy"},      {"paymentadvice", ""},
-  {"stbill", "vcfy"}, {"taxchallan", ""},     {"tds_26q", ""},        {"transporter_recovery", "fy"},
-  {"transporter_summary", "vcfy"},            {"dealer_claims", "vcfy"},
-};
 
 const QString kKeyOfSource = QStringLiteral("company = $1 AND vcdt = $2 AND vctp = $3 AND vcno = $4");
 
@@ -29,39 +21,70 @@ QList<Value> source_values(const AppContext& ctx, const VoucherKey& key)
   return {Value(ctx.mCOMPANY_NUMBER), Value(key.vcdt), Value(key.vctp), Value(key.vcno)};
 }
 
+// Which side of a move a date is on. A voucher may leave a locked day (one dated on the lock date
+// itself moves out of it), but nothing may arrive on or before a lock date.
+enum class Side { Source, Target };
+
+bool locks_out(Side side, const QDate& date, const QDate& lock_date)
+{
+  return side == Side::Source ? day_before_lock(date, lock_date) : day_locked(date, lock_date);
+}
+
 // Why a book's lock (or the accounts lock) keeps the date from moving; empty when nothing does.
-QString lock_refusal(AppContext& ctx, const QString& book_account, const QDate& date)
+QString lock_refusal(AppContext& ctx, Side side, const QString& book_account, const QDate& date)
 {
   const QString cannot = QStringLiteral(". Cannot Shift.");
   const QDate aclkdt = company_accounts(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER).aclkdt;
-  if (day_before_lock(date, aclkdt))
+  if (locks_out(side, date, aclkdt))
     return QStringLiteral("Accounts Locked(%1)").arg(lock_date_text(aclkdt)) + cannot;
   const std::optional<Book> book = book_of_account(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, book_account);
-  if (book && day_before_lock(date, book->lock_date))
+  if (book && locks_out(side, date, book->lock_date))
     return QStringLiteral("%1 Locked(%2)").arg(book->description, lock_date_text(book->lock_date)) + cannot;
   return {};
 }
 
-// The checks a shift and a copy share, made under the company's lock of the target voucher.
+QString voucher_lock_key(const AppContext& ctx, const VoucherKey& key)
+{
+  return QStringLiteral("%1/%2/%3/%4").arg(ctx.mCOMPANY_NUMBER).arg(key.vctp, key.vcdt.toString(Qt::ISODate)).arg(key.vcno);
+}
+
+// The accounts the source voucher's lines name, and the target book: the moved or copied lines
+// name them, so they are shared with the ledger's other writers against a merge.
+QStringList named_accounts(db::Connection& conn, const QList<Value>& source, const QString& target_book)
+{
+  QStringList accounts = db::column_of(
+    conn.exec(QStringLiteral("SELECT mcode FROM ledger WHERE ") + kKeyOfSource
+                + QStringLiteral(" AND mcode <> '' UNION SELECT concode FROM ledger WHERE ") + kKeyOfSource
+                + QStringLiteral(" AND concode <> ''"),
+              source));
+  if (!target_book.isEmpty() && !accounts.contains(target_book))
+    accounts << target_book;
+  return accounts;
+}
+
+// The checks a shift and a copy share, made under the company's locks of the source and the
+// target voucher, taken together before anything is read: two moves of one voucher, or two moves
+// onto one number, take turns, and the second finds what the first left.
 Outcome refusal_of(AppContext& ctx, const VoucherMove& move)
 {
   if (move.from.vcno <= 0 || move.to.vcno <= 0)
     return Outcome::refused(QStringLiteral("Voucher Number Cannot be blank"));
-  db::lock_for_transaction(ctx.CS_BRIMVALETTA, db::LockKind::LedgerVouchers,
-                           QStringLiteral("%1/%2/%3/%4")
-                             .arg(ctx.mCOMPANY_NUMBER)
-                             .arg(move.to.vctp, move.to.vcdt.toString(Qt::ISODate))
-                             .arg(move.to.vcno));
+  db::Connection& conn = ctx.CS_BRIMVALETTA;
+  db::LockSet().add(db::LockKind::LedgerVouchers, {voucher_lock_key(ctx, move.from), voucher_lock_key(ctx, move.to)}).take(conn);
   const std::optional<SourceVoucher> source = find_source_voucher(ctx, move.from);
   if (!source)
     return Outcome::refused(QStringLiteral("Invalid Voucher Number"));
   if (voucher_exists(ctx, move.to))
     return Outcome::refused(QStringLiteral("Voucher Exists Cannot shift"));
   const QString target_book = move.to_book_account.isEmpty() ? source->book_account : move.to_book_account;
-  for (const QString& why : {lock_refusal(ctx, source->book_account, move.from.vcdt),
-                             lock_refusal(ctx, target_book, move.to.vcdt)})
+  for (const QString& why : {lock_refusal(ctx, Side::Source, source->book_account, move.from.vcdt),
+                             lock_refusal(ctx, Side::Target, target_book, move.to.vcdt)})
     if (!why.isEmpty())
       return Outcome::refused(why);
+  db::LockSet accounts;
+  for (const QString& account : named_accounts(conn, source_values(ctx, move.from), move.to_book_account))
+    accounts.add_shared(db::LockKind::Account, account_lock_key(ctx.mCOMPANY_NUMBER, account));
+  accounts.take(conn);
   return {};
 }
 
@@ -80,13 +103,16 @@ void move_linked_rows(db::Connection& conn, const AppContext& ctx, const Voucher
 
 // A shift and a copy check the move and change the books in one transaction, so that what the
 // checks found still holds when the change is written; a refused move writes nothing.
+// A change that finds no line to move or copy, although the checks found the voucher, is refused:
+// nothing is reported done that was not.
 template <typename Change>
 Outcome checked_move(AppContext& ctx, const VoucherMove& move, Change change)
 {
   db::Transaction tx(ctx.CS_BRIMVALETTA);
   if (Outcome refused = refusal_of(ctx, move); !refused.ok)
     return refused;
-  change(ctx.CS_BRIMVALETTA);
+  if (change(ctx.CS_BRIMVALETTA) == 0)
+    return Outcome::refused(QStringLiteral("Invalid Voucher Number"));
   tx.commit();
   return {};
 }
@@ -118,27 +144,31 @@ std::optional<int> proposed_voucher_number(AppContext& ctx, const QString& book_
   const std::optional<Book> book = book_of_account(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, book_account);
   if (!book)
     return std::nullopt;
+  // Only a proposal: the number is checked again, under its lock, when the voucher moves.
+  db::Transaction look(ctx.CS_BRIMVALETTA);
   return next_voucher_in_year(ctx, vctp, fy, book->numbering, date).number;
 }
 
 Outcome SHIFT_VOUCHER(AppContext& ctx, const VoucherMove& move)
 {
   return checked_move(ctx, move, [&](db::Connection& conn) {
-    for (const LinkedTable& t : kLinkedTables)
+    for (const schema::VoucherKeyTable& t : schema::voucher_key_tables())
       move_linked_rows(conn, ctx, move, QString::fromLatin1(t.table), QString::fromLatin1(t.year));
     QList<Value> values = source_values(ctx, move.from);
     values << Value(move.to.vcdt) << Value(move.to.vctp) << Value(move.to.vcno) << Value(move.to_fy)
            << Value(move.to_book_account);
-    conn.exec(QStringLiteral("UPDATE ledger SET vcdt = $5, vctp = $6, vcno = $7, fy = $8, "
-                             "concode = CASE WHEN $9 = '' THEN concode ELSE $9 END WHERE ")
-                + kKeyOfSource,
-              values);
+    const long long lines = conn.exec(QStringLiteral("UPDATE ledger SET vcdt = $5, vctp = $6, vcno = $7, fy = $8, "
+                                                     "concode = CASE WHEN $9 = '' THEN concode ELSE $9 END WHERE ")
+                                        + kKeyOfSource,
+                                      values)
+                              .affected_rows();
     conn.exec(QStringLiteral("UPDATE bottle SET fvcdt = $5, fvctp = $6, fvcno = $7 WHERE company = $1 AND fvcdt = $2 "
                              "AND fvctp = $3 AND fvcno = $4"),
               values.mid(0, 7));
     schema::StockTableFilter year_of_target{{}, move.to.vcdt, move.to.vcdt, true};
     for (const schema::StockTable& t : schema::stock_tables(conn, ctx.mCOMPANY_NUMBER, year_of_target))
       move_linked_rows(conn, ctx, move, t.name, QStringLiteral("vcfy"));
+    return lines;
   });
 }
 
@@ -166,7 +196,7 @@ Outcome COPY_VOUCHER(AppContext& ctx, const VoucherMove& move)
                 {QStringLiteral("tdsbillamt"), QStringLiteral("0")},  {QStringLiteral("tdsrate"), QStringLiteral("0")},
                 {QStringLiteral("tdsamt"), QStringLiteral("0")},      {QStringLiteral("tdsschg"), QStringLiteral("0")},
                 {QStringLiteral("tdscess"), QStringLiteral("0")}};
-    db::copy_rows(conn, copy);
+    return db::copy_rows(conn, copy);
   });
 }
 

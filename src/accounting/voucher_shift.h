@@ -44,9 +44,10 @@ struct VoucherMove {
 };
 
 // Moves the voucher and every table that refers to it to the new key, in one transaction. Refused,
-// with nothing written, when a number is not above 0, the source is missing, the target exists,
-// or the accounts lock date or the lock date of the source or target book lies after the date
-// that book's side of the move touches.
+// with nothing written, when a number is not above 0, the source is missing (or went while the
+// move waited for another move of it), the target exists, the source is dated before the
+// accounts lock date or its book's lock date, or the target is dated on or before the accounts
+// lock date or the target book's lock date.
 Outcome SHIFT_VOUCHER(AppContext& ctx, const VoucherMove& move);
 
 // Copies the voucher's lines under the new key with the amounts, cheque and tax figures cleared,

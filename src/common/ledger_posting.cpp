@@ -1,20 +1,20 @@
 #include "common/ledger_posting.h"
 
 #include "common/decimal_rounding.h"
+#include "db/advisory_locks.h"
+#include "db/column_of.h"
 
+#include <QSet>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace {
 
-// Lines written per statement: few statements, far below the server's limit of parameters.
-constexpr int kPlanLinesPerStatement = 500;
-
-Value plan_day(const QDate& date)
-{
-  return date.isValid() ? Value(date) : Value();
-}
+// Rows written per statement: few statements, far below the server's limit of parameters.
+constexpr int kRowsPerStatement = 500;
 
 // The condition on the rows of `table` that a replaced voucher names, its values appended to
 // `values`. BILL has no narration: its rows go with the vouchers of the lines of that narration.
@@ -65,63 +65,170 @@ void add_removal(std::vector<db::Statement>& batch, const ReplacedVoucher& v)
   batch.push_back({sql, values});
 }
 
-// Debits less credits, in cents, of the lines that the replaced vouchers keep: read before
-// anything is written, as the removals leave them. No round trip when no voucher keeps lines.
-qint64 kept_balance(db::Connection& conn, const QList<ReplacedVoucher>& replaces)
+// The statement that sums, voucher by voucher, the lines a replaced voucher keeps.
+db::Statement kept_sums_statement(const ReplacedVoucher& v)
 {
-  std::vector<db::Statement> sums;
-  for (const ReplacedVoucher& v : replaces) {
-    if (!keeps_lines(v))
-      continue;
-    QList<Value> values;
-    const QString where = replaced_condition(v, QStringLiteral("ledger"), values);
-    sums.push_back({QStringLiteral("SELECT (COALESCE(sum(debit), 0) - COALESCE(sum(credit), 0)) * 100 FROM ledger WHERE ")
-                      + where + QStringLiteral(" AND ") + kept_group_condition(v, values),
-                    values});
-  }
-  qint64 kept = 0;
-  for (const db::Result& r : conn.exec_batch(sums))
-    kept += std::llround(r.value(0, 0).toDouble());
-  return kept;
+  QList<Value> values;
+  const QString where = replaced_condition(v, QStringLiteral("ledger"), values);
+  return {QStringLiteral("SELECT company, fy, vcdt, vctp, vcno, round(COALESCE(sum(debit), 0) * 100), "
+                         "round(COALESCE(sum(credit), 0) * 100) FROM ledger WHERE ")
+            + where + QStringLiteral(" AND ") + kept_group_condition(v, values)
+            + QStringLiteral(" GROUP BY company, fy, vcdt, vctp, vcno"),
+          values};
 }
 
-db::Statement plan_lines_statement(const QList<PlanLine>& lines, qsizetype from)
+// Adds the cents to the voucher's sums, the voucher added when it is new.
+void add_to(QList<VoucherSums>& sums, const LedgerVoucher& voucher, qint64 debits, qint64 credits)
 {
-  QList<Value> params;
-  QStringList rows;
-  for (qsizetype i = from; i < std::min(from + kPlanLinesPerStatement, lines.size()); ++i) {
-    const PlanLine& l = lines[i];
-    const LedgerHead& h = l.head;
-    QStringList holders;
-    for (const Value& v :
-         {Value(h.fy), Value(h.company), plan_day(h.vcdt), Value(h.vcno), Value(h.approved ? 1 : 0), Value(h.currency),
-          Value(h.currency_rate), h.edate.isValid() ? Value(h.edate) : Value(), Value(h.etime), Value(h.euser), Value(h.esystem),
-          Value(h.eversion), Value(h.vctp), Value(h.concode), Value(l.mcode), Value(l.nart),
-          Value(cents_text(l.debit)), Value(cents_text(l.credit))}) {
-      params << v;
-      holders << QStringLiteral("$%1").arg(params.size());
+  for (VoucherSums& s : sums)
+    if (s.voucher == voucher) {
+      s.debits += debits;
+      s.credits += credits;
+      return;
     }
-    holders[16] += QStringLiteral("::numeric");
-    holders[17] += QStringLiteral("::numeric");
-    rows << QStringLiteral("(1, ") + holders.join(QStringLiteral(", ")) + u')';
-  }
-  return {QStringLiteral("INSERT INTO ledger (auto, fy, company, vcdt, vcno, approved, currency, currency_rate, "
-                         "edate, etime, euser, esystem, eversion, vctp, concode, mcode, nart, debit, credit) "
-                         "VALUES ")
-            + rows.join(QStringLiteral(", ")),
-          params};
+  sums << VoucherSums{voucher, debits, credits};
 }
 
-db::Statement plan_bill_statement(const PlanBill& b)
+struct NamedAccount {
+  int company;
+  QString code;
+};
+
+// The accounts the plan's lines and bill-wise rows name, each once.
+QList<NamedAccount> named_accounts(const PostingPlan& plan)
 {
-  return {QStringLiteral("INSERT INTO bill (company, fy, mcode, vcdt, vctp, vcno, vamt, bno, bdt, bamt, bpmnt, bded, "
-                         "btds, trntp, itype, ofac, currency, currency_rate, chqno, chqbnk, chqpty, rowlink, remark) "
-                         "VALUES ($1, $2, $3, $4, $5, $6, $7::numeric, $8, $9, $10::numeric, $11::numeric, $15::numeric, 0, "
-                         "$12, '', '', $13, $14, '', '', '', 0, '')"),
-          {Value(b.company), Value(b.fy), Value(b.mcode), plan_day(b.vcdt), Value(b.vctp), Value(b.vcno),
-           Value(cents_text(b.vamt)), Value(b.bno), plan_day(b.bdt), Value(cents_text(b.bamt)),
-           Value(cents_text(b.bpmnt)), Value(b.trntp), Value(b.currency), Value(b.currency_rate),
-           Value(cents_text(b.bded))}};
+  QList<NamedAccount> accounts;
+  QSet<QString> seen;
+  const auto add = [&](int company, const QString& code) {
+    if (!code.isEmpty() && !seen.contains(account_lock_key(company, code))) {
+      seen.insert(account_lock_key(company, code));
+      accounts << NamedAccount{company, code};
+    }
+  };
+  for (const PlanLine& l : plan.lines) {
+    add(l.head.company, l.mcode);
+    add(l.head.company, l.head.concode);
+  }
+  for (const PlanBill& b : plan.bills)
+    add(b.company, b.mcode);
+  return accounts;
+}
+
+// What the writer finds before it writes: the named accounts that went away while it waited for
+// their locks, and the sums of the lines the replaced vouchers keep.
+struct Findings {
+  QStringList gone;
+  QList<VoucherSums> kept;
+};
+
+// The accounts' locks and what the writer must know before it writes, in one round trip: the
+// accounts there before the locks, the locks, the accounts there once they are held, and the
+// kept lines.
+Findings find_before_writing(db::Connection& conn, const PostingPlan& plan, const QList<NamedAccount>& accounts)
+{
+  QStringList codes;
+  db::LockSet locks;
+  for (const NamedAccount& a : accounts) {
+    codes << a.code;
+    locks.add_shared(db::LockKind::Account, account_lock_key(a.company, a.code));
+  }
+  const db::Statement present{QStringLiteral("SELECT DISTINCT mcode FROM acname WHERE mcode = ANY($1::text[])"),
+                              {Value(db::array_literal(codes))}};
+  std::vector<db::Statement> batch;
+  if (!locks.empty())
+    batch = {present, locks.statement(), present};
+  for (const ReplacedVoucher& v : plan.replaces)
+    if (keeps_lines(v))
+      batch.push_back(kept_sums_statement(v));
+  if (batch.empty())
+    return {};
+  const std::vector<db::Result> results = db::exec_batch_in_savepoint(conn, batch);
+  Findings found;
+  std::span<const db::Result> sums(results);
+  if (!locks.empty()) {
+    const QStringList there_after = db::column_of(results[2]);
+    const QSet<QString> after(there_after.begin(), there_after.end());
+    for (const QString& code : db::column_of(results[0]))
+      if (!after.contains(code))
+        found.gone << code;
+    sums = sums.subspan(3);
+  }
+  for (const db::Result& r : sums)
+    for (int row = 0; row < r.rows(); ++row)
+      add_to(found.kept, {static_cast<int>(r.value(row, 0).toInt()), r.text(row, 1), r.value(row, 2).toDate(), r.text(row, 3),
+                          static_cast<int>(r.value(row, 4).toInt())},
+             r.value(row, 5).toInt(), r.value(row, 6).toInt());
+  return found;
+}
+
+LedgerRow ledger_row(const PlanLine& l)
+{
+  const LedgerHead& h = l.head;
+  LedgerRow r;
+  r.company = h.company;
+  r.fy = h.fy;
+  r.vcdt = h.vcdt;
+  r.vctp = h.vctp;
+  r.vcno = h.vcno;
+  r.mcode = l.mcode;
+  r.nart = l.nart;
+  r.debit = l.debit;
+  r.credit = l.credit;
+  r.concode = h.concode;
+  r.edate = h.edate;
+  r.etime = h.etime;
+  r.euser = h.euser;
+  r.approved = h.approved;
+  r.esystem = h.esystem;
+  r.eversion = h.eversion;
+  r.currency = h.currency;
+  r.currency_rate = h.currency_rate;
+  return r;
+}
+
+// The accounts' shared locks taken without waiting, for the head of the batch that writes: when
+// a merge holds one of them alone, the statement fails (it divides by the locks' "all granted"),
+// which undoes the batch, and the writer takes the careful way. A posting that meets no merge so
+// writes in one round trip.
+db::Statement locks_without_waiting(const QList<NamedAccount>& accounts)
+{
+  QStringList keys;
+  for (const NamedAccount& a : accounts)
+    keys << account_lock_key(a.company, a.code);
+  return {QStringLiteral("SELECT 1 / bool_and(pg_try_advisory_xact_lock_shared($1, hashtext(k)))::integer "
+                         "FROM unnest($2::text[]) AS k"),
+          {Value(db::lock_class(db::LockKind::Account)), Value(db::array_literal(keys))}};
+}
+
+// True when the batch failed at its head because a lock was not granted at once.
+bool locks_were_busy(const db::Error& e)
+{
+  return e.statement_index() == 0 && e.sqlstate() == QLatin1String("22012");
+}
+
+// The INSERTs of the records, a few hundred rows each.
+template <typename Record>
+void add_inserts(std::vector<db::Statement>& batch, const db::RecordMap<Record>& map, const QList<Record>& records)
+{
+  for (qsizetype from = 0; from < records.size(); from += kRowsPerStatement)
+    batch.push_back(map.insert_rows(std::span(records).subspan(from, std::min<qsizetype>(kRowsPerStatement, records.size() - from))));
+}
+
+// The removals and the new rows, all or nothing, after the statement given first.
+std::vector<db::Statement> writes_of(const PostingPlan& plan, std::optional<db::Statement> first = std::nullopt)
+{
+  std::vector<db::Statement> batch;
+  if (first)
+    batch.push_back(*first);
+  for (const ReplacedVoucher& v : plan.replaces)
+    add_removal(batch, v);
+  QList<LedgerRow> rows;
+  rows.reserve(plan.lines.size());
+  for (const PlanLine& l : plan.lines)
+    rows << ledger_row(l);
+  add_inserts(batch, ledger_row_map(), rows);
+  add_inserts(batch, bill_row_map(), plan.bills);
+  return batch;
 }
 
 } // namespace
@@ -129,15 +236,6 @@ db::Statement plan_bill_statement(const PlanBill& b)
 qint64 cents_of(double amount)
 {
   return std::llround(decimal_round(amount, 2, true) * 100);
-}
-
-QString cents_text(qint64 cents)
-{
-  const qint64 a = cents < 0 ? -cents : cents;
-  return QStringLiteral("%1%2.%3")
-    .arg(cents < 0 ? QStringLiteral("-") : QString())
-    .arg(a / 100)
-    .arg(a % 100, 2, 10, QLatin1Char('0'));
 }
 
 qint64 PostingPlan::debits() const
@@ -156,6 +254,23 @@ qint64 PostingPlan::credits() const
   return sum;
 }
 
+QString LedgerVoucher::name() const
+{
+  return QStringLiteral("%1 %2 of %3 (%4, company %5)")
+    .arg(vctp)
+    .arg(vcno)
+    .arg(vcdt.toString(QStringLiteral("dd/MM/yyyy")), fy)
+    .arg(company);
+}
+
+QList<VoucherSums> voucher_sums(const PostingPlan& plan)
+{
+  QList<VoucherSums> sums;
+  for (const PlanLine& l : plan.lines)
+    add_to(sums, {l.head.company, l.head.fy, l.head.vcdt, l.head.vctp, l.head.vcno}, l.debit, l.credit);
+  return sums;
+}
+
 PlanLine sided_cents(const LedgerHead& head, const QString& account, const QString& narration, qint64 cents,
                      bool debit_when_positive)
 {
@@ -170,29 +285,68 @@ PlanLine sided_line(const LedgerHead& head, const QString& account, const QStrin
   return sided_cents(head, account, narration, cents_of(amount), debit_when_positive);
 }
 
-UnbalancedPlan::UnbalancedPlan(qint64 debits, qint64 credits)
-  : std::runtime_error(QStringLiteral("The voucher does not balance: debits %1, credits %2")
-                         .arg(cents_text(debits), cents_text(credits))
+UnbalancedPlan::UnbalancedPlan(const VoucherSums& sums)
+  : std::runtime_error(QStringLiteral("The voucher %1 does not balance: debits %2, credits %3")
+                         .arg(sums.voucher.name(), cents_text(sums.debits), cents_text(sums.credits))
                          .toStdString()),
-    debits(debits),
-    credits(credits)
+    voucher(sums.voucher),
+    debits(sums.debits),
+    credits(sums.credits)
+{
+}
+
+namespace {
+
+void check_balance(const QList<VoucherSums>& sums)
+{
+  for (const VoucherSums& s : sums)
+    if (s.debits != s.credits)
+      throw UnbalancedPlan(s);
+}
+
+} // namespace
+
+QString account_lock_key(int company, const QString& account)
+{
+  return QStringLiteral("%1/%2").arg(company).arg(account);
+}
+
+AccountMergedAway::AccountMergedAway(const QString& account)
+  : db::Error(QString(), QStringLiteral("The account %1 was merged into another while this posting waited for it: "
+                                        "nothing was written. Post it again.")
+                           .arg(account))
 {
 }
 
 void write_posting_plan(db::Connection& conn, const PostingPlan& plan)
 {
-  const qint64 kept = kept_balance(conn, plan.replaces);
-  const qint64 debits = plan.debits() + (kept > 0 ? kept : 0);
-  const qint64 credits = plan.credits() + (kept < 0 ? -kept : 0);
-  if (debits != credits)
-    throw UnbalancedPlan(debits, credits);
-  // The removals and the new rows in one round trip, all or nothing.
-  std::vector<db::Statement> batch;
-  for (const ReplacedVoucher& v : plan.replaces)
-    add_removal(batch, v);
-  for (qsizetype from = 0; from < plan.lines.size(); from += kPlanLinesPerStatement)
-    batch.push_back(plan_lines_statement(plan.lines, from));
-  for (const PlanBill& b : plan.bills)
-    batch.push_back(plan_bill_statement(b));
-  db::exec_batch_in_savepoint(conn, batch);
+  std::optional<db::Transaction> own;
+  if (!conn.in_transaction())
+    own.emplace(conn);
+  const QList<NamedAccount> accounts = named_accounts(plan);
+  const bool keeps = std::any_of(plan.replaces.begin(), plan.replaces.end(), keeps_lines);
+  bool written = false;
+  if (!keeps) {
+    // Nothing kept to count: the plan balances or not on its own, and the locks go with the writes.
+    check_balance(voucher_sums(plan));
+    try {
+      db::exec_batch_in_savepoint(conn, writes_of(plan, locks_without_waiting(accounts)));
+      written = true;
+    } catch (const db::Error& e) {
+      if (!locks_were_busy(e))
+        throw;
+    }
+  }
+  if (!written) {
+    const Findings found = find_before_writing(conn, plan, accounts);
+    if (!found.gone.isEmpty())
+      throw AccountMergedAway(found.gone.first());
+    QList<VoucherSums> sums = voucher_sums(plan);
+    for (const VoucherSums& k : found.kept)
+      add_to(sums, k.voucher, k.debits, k.credits);
+    check_balance(sums);
+    db::exec_batch_in_savepoint(conn, writes_of(plan));
+  }
+  if (own)
+    own->commit();
 }

@@ -23,8 +23,12 @@ enum class LockKind : int {
   LoanCashNumber = 5152,  // the numbers of a company's loan payments and receipts of one kind
   LedgerVouchers = 5160,  // the vouchers of a company, type and month or day
   AccountCodes = 5170,    // the new account codes of a prefix or group
+  Account = 5172,         // an account of a company: shared by the writers of lines that name it, alone
+                          // by a merge that may delete it
+  BillRows = 5174,        // the bill-wise rows of a company's account while they are rebuilt or adjusted
   BottleDocument = 5180,  // a bottling document while it is posted or moved
   StockIssue = 5190,      // the receipts of an item in a store while an issue takes from them
+  Item = 5194,            // an item of a company while it is merged into another
 };
 
 // The first key of the kind's locks.

@@ -12,8 +12,10 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -37,6 +39,16 @@ struct MapDescription {
   QString table;
   std::vector<Column> columns;
 };
+
+// Whole cents as plain decimal text with two places ("-7.05"), the form a numeric column keeps.
+inline QString cents_text(qint64 cents)
+{
+  const qint64 a = cents < 0 ? -cents : cents;
+  return QStringLiteral("%1%2.%3")
+    .arg(cents < 0 ? QStringLiteral("-") : QString())
+    .arg(a / 100)
+    .arg(a % 100, 2, 10, QLatin1Char('0'));
+}
 
 // A record's table described once: each column with the member that holds it. The select list,
 // the reading of rows, INSERT and UPDATE all come from this one description, so what is read and
@@ -69,6 +81,16 @@ public:
   {
     column(name, member);
     columns_.back().written = false;
+    return *this;
+  }
+  // An amount held in whole cents: written as a decimal text with two places, which a numeric
+  // column keeps as written (7 cents go in as 0.07, 700 as 7.00), and read back rounded to the cent.
+  RecordMap& cents(const char* name, qint64 Record::*member)
+  {
+    Column c{QString::fromLatin1(name), {}, {}, true, MemberKind::Number};
+    c.read = [member](Record& r, const Value& v) { r.*member = std::llround(v.toDouble() * 100); };
+    c.bind = [member](const Record& r) { return Value(cents_text(r.*member)); };
+    columns_.push_back(std::move(c));
     return *this;
   }
   // The generated key: left out of INSERT, given back by it, and what UPDATE finds the row by.
@@ -148,6 +170,44 @@ public:
                                values);
     if (key_)
       record.*key_ = static_cast<int>(r.value(0, 0).toInt());
+  }
+
+  // One INSERT of many records, their keys left to the table: for a batch that writes many rows
+  // in few statements.
+  Statement insert_rows(std::span<const Record> records) const
+  {
+    const QStringList names = written_names();
+    QList<Value> values;
+    QStringList rows;
+    for (const Record& record : records) {
+      const qsizetype from = values.size() + 1;
+      values << written_values(record);
+      rows << u'(' + placeholders(static_cast<int>(from), names.size()) + u')';
+    }
+    return {QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table_, names.join(QStringLiteral(", ")))
+              + rows.join(QStringLiteral(", ")),
+            values};
+  }
+
+  // "INSERT INTO <table> (<columns>) SELECT <expressions> <rest>", for rows the server makes from
+  // others: each column given with the expression that fills it, in the order the map describes
+  // them. A column the map does not write is refused (std::logic_error): a writer never goes past
+  // the description.
+  QString insert_select(const QList<std::pair<const char*, QString>>& expressions, const QString& rest) const
+  {
+    QStringList names;
+    QStringList selected;
+    for (const QString& name : written_names())
+      for (const auto& [column, expression] : expressions)
+        if (name == QLatin1String(column)) {
+          names << name;
+          selected << expression;
+        }
+    if (names.size() != expressions.size())
+      throw std::logic_error(QStringLiteral("%1 describes no such column among those given").arg(table_).toStdString());
+    return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 ")
+             .arg(table_, names.join(QStringLiteral(", ")), selected.join(QStringLiteral(", ")))
+           + rest;
   }
 
   // Writes every column of the record (and the extra ones) into its row, found by the key.

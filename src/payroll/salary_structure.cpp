@@ -7,6 +7,7 @@
 #include "payroll/engine_settings.h"
 #include "payroll/engine_sql.h"
 #include "payroll/salary_columns.h"
+#include "schema/account.h"
 
 #include <stdexcept>
 
@@ -80,11 +81,9 @@ Recordset salary_structure_list(db::Connection& conn, int company)
 
 QList<AccountChoice> salary_head_accounts(db::Connection& conn)
 {
-  const db::Result r = conn.exec(QStringLiteral("SELECT mcode, acname FROM acname WHERE left(control, 5) IN "
-                                                "('A0308', 'P0206', 'L0406', 'L0403') ORDER BY acname, mcode"));
   QList<AccountChoice> accounts;
-  for (int row = 0; row < r.rows(); ++row)
-    accounts << AccountChoice{r.text(row, 0), r.text(row, 1)};
+  for (const schema::Account& a : schema::account_list(conn, {{"A0308", "P0206", "L0406", "L0403"}}))
+    accounts << AccountChoice{a.mcode, a.acname};
   return accounts;
 }
 

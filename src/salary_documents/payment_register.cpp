@@ -177,7 +177,6 @@ struct RegisterWriter::State {
   {
     Amounts a(positions);
     for (int p = 0; p <= k && p < nab; ++p) {
-      const SalaryHead& h = heads.basic_allowances[p];
       const Value actual = row.value(actual_columns[static_cast<size_t>(p)]);
       const Value payable = row.value(payable_columns[static_cast<size_t>(p)]);
       a.actual[p] = actual.toDouble();

@@ -17,4 +17,14 @@ const db::RecordMap<Account>& account_map()
   return map;
 }
 
+QList<Account> account_list(db::Connection& conn, const AccountGroups& groups)
+{
+  return account_map().select(
+    conn,
+    QStringLiteral("mcode IS NOT NULL AND (cardinality($1::text[]) = 0 "
+                   "OR EXISTS (SELECT 1 FROM unnest($1::text[]) g WHERE left(control, length(g)) = g) "
+                   "OR ($2 AND length(control) = 1)) ORDER BY acname, mcode"),
+    {Value(db::array_literal(groups.prefixes)), Value(groups.main_heads)});
+}
+
 } // namespace schema

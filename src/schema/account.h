@@ -2,7 +2,9 @@
 
 #include "db/record_map.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace schema {
 
@@ -26,5 +28,17 @@ struct Account {
 
 // Reads only: accounts are written by the suite's own account screens, column by column.
 const db::RecordMap<Account>& account_map();
+
+// Which accounts a list offers: those whose group code (CONTROL) begins with one of the prefixes
+// (every account when none is given), and with `main_heads` also the accounts filed straight
+// under a main head, whose group code is a single letter.
+struct AccountGroups {
+  QStringList prefixes;
+  bool main_heads = false;
+};
+
+// The accounts of the groups by name, namesakes by code: the one query behind every list that
+// offers accounts to choose from.
+QList<Account> account_list(db::Connection& conn, const AccountGroups& groups = {});
 
 } // namespace schema

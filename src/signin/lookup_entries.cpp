@@ -3,6 +3,7 @@
 #include "db/column_of.h"
 #include "common/sql_dialect.h"
 #include "common/system_log.h"
+#include "schema/account.h"
 #include "signin/lookup_rules.h"
 
 #include <QHash>
@@ -92,11 +93,9 @@ QStringList unit_names(db::Connection& conn, bool from)
 
 QList<ListItem> book_accounts(db::Connection& conn)
 {
-  const db::Result r = conn.exec(QStringLiteral("SELECT mcode, acname FROM acname WHERE COALESCE(control, '5') LIKE 'A0305%' "
-                                                "OR length(control) = 1 ORDER BY acname"));
   QList<ListItem> items;
-  for (int row = 0; row < r.rows(); ++row)
-    items << ListItem{r.text(row, 1), r.text(row, 0)};
+  for (const schema::Account& a : schema::account_list(conn, {{"A0305"}, true}))
+    items << ListItem{a.acname, a.mcode};
   return items;
 }
 

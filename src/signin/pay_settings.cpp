@@ -4,6 +4,7 @@
 #include "common/app_context.h"
 #include "common/sql_dialect.h"
 #include "common/system_log.h"
+#include "schema/account.h"
 
 namespace {
 
@@ -155,8 +156,10 @@ QString chosen_code(const QString& text, const QString& stored)
 
 QStringList salary_account_items(AppContext& ctx)
 {
-  return items_of(ctx.CS_BRIMVALETTA.exec(
-    QStringLiteral("SELECT acname, mcode FROM acname WHERE left(control, 5) IN ('P0206', 'L0406') ORDER BY acname")));
+  QStringList items;
+  for (const schema::Account& a : schema::account_list(ctx.CS_BRIMVALETTA, {{"P0206", "L0406"}}))
+    items << code_item(a.acname, a.mcode);
+  return items;
 }
 
 QStringList journal_book_items(AppContext& ctx)

@@ -10,6 +10,7 @@ class AccountCodes : public AccountingDatabase {};
 
 TEST_F(AccountCodes, NewCodesCarryTheCompanyAndTheSerialOfTheirPrefix)
 {
+  db::Transaction adding(db());
   ctx().mCOMPANY_NUMBER = 101;
   EXPECT_EQ(NEW_ACCOUNT_CODE(ctx(), QStringLiteral("A0304")), QStringLiteral("A03041010000000000001"));
   exec(QStringLiteral("INSERT INTO acname (mcode) VALUES ('A03041010000000000041'), ('A0304101000OTHERFORM'), "
@@ -30,6 +31,37 @@ TEST_F(AccountCodes, TheCodeLockIsHeldUntilTheCallersTransactionEnds)
   EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND classid = 5170 "
                                   "AND pid = pg_backend_pid()")),
             QStringLiteral("1"));
+}
+
+// The code is given inside the transaction that adds the account: a second workstation asking
+// meanwhile waits until the first has added its account and then gets the next code. Outside a
+// transaction the code's lock would end before the account is added: refused.
+TEST_F(AccountCodes, ASecondWorkstationWaitsForTheFirstsAccountAndGetsTheNextCode)
+{
+  ctx().mCOMPANY_NUMBER = 101;
+  EXPECT_THROW(NEW_ACCOUNT_CODE(ctx(), QStringLiteral("A0304")), std::logic_error);
+  EXPECT_THROW(NEXT_GROUP_ACCOUNT_CODE(ctx(), QStringLiteral("L040301")), std::logic_error);
+  const auto add = [](AppContext& on, const QString& code) {
+    on.CS_BRIMVALETTA.exec(QStringLiteral("INSERT INTO acname (mcode) VALUES ($1)"), {Value(code)});
+  };
+  Workstation other(shared());
+  auto adding = std::make_unique<db::Transaction>(db());
+  const QString first = NEW_ACCOUNT_CODE(ctx(), QStringLiteral("A0304"));
+  QString second;
+  std::atomic<bool> done{false};
+  std::thread other_adds = start_until_waiting(
+    [&] {
+      db::Transaction tx(other.ctx.CS_BRIMVALETTA);
+      second = NEW_ACCOUNT_CODE(other.ctx, QStringLiteral("A0304"));
+      add(other.ctx, second);
+      tx.commit();
+    },
+    done);
+  add(ctx(), first);
+  adding->commit();
+  other_adds.join();
+  EXPECT_EQ(first, QStringLiteral("A03041010000000000001"));
+  EXPECT_EQ(second, QStringLiteral("A03041010000000000002"));
 }
 
 TEST_F(AccountCodes, EnsureAccountAddsAMissingAccountOnce)

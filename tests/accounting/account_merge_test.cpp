@@ -2,9 +2,11 @@
 #include "accounting/account_merge.h"
 
 #include "accounting_database.h"
+#include "common/ledger_posting.h"
 #include "common/user_rights.h"
 #include "db/catalog.h"
 #include "schema/stock_table.h"
+#include "support/ledger_checks.h"
 
 namespace accounting {
 namespace {
@@ -22,10 +24,11 @@ const char* const kAccountColumns =
   "transporter.dieselac transporter.maintac transporter.frtac transporter_bill.mcode transporter_bill.party "
   "transporter_rate.mcode transporter_recovery.mcode transporter_summary.mcode dealer_claims.party "
   "dealer_claims.claimac dealer_claims_dna.party dealer_stock.party employee_master.salaryac "
-  "employee_master.imprestac employee_master.advanceac";
+  "employee_master.imprestac employee_master.advanceac acname.billto acname_bs_group.mcode";
 
 const char* const kItemColumns = "mktorder.icode mktship.icode packing.icode ppcorder.icode ppmstyle.icode ppostyle.icode "
-                                 "ppostyle.gicode purchase.iicode purchase.oicode quotation.icode st_day_opbal.icode";
+                                 "ppostyle.gicode purchase.iicode purchase.oicode quotation.icode st_day_opbal.icode "
+                                 "stname_uom.icode steval_item.icode";
 
 struct Column {
   QString table;
@@ -124,7 +127,9 @@ TEST_F(AccountMerge, RefusesTheSameAccountAnUnknownOneAndAUserWithoutTheRight)
     QString refusal;
   } cases[] = {
     {"same account", "TMA", "tma ", "SUPERVISOR", QStringLiteral("Same Account cannot be selected")},
-    {"unknown account", "TMA", "TNONE", "SUPERVISOR", QStringLiteral("Invalid Selection")},
+    {"unknown account", "TMA", "TNONE", "SUPERVISOR",
+     QStringLiteral("Invalid Selection: there is no account TNONE (another workstation may have merged it away). "
+                    "Nothing was merged.")},
     {"no right", "TMA", "TMB", "CLERK", QStringLiteral("You have no right to \"%1\".").arg(kMergeRight)},
   };
   for (const auto& c : cases) {
@@ -156,6 +161,134 @@ TEST_F(AccountMerge, ItemsChangeTheirTablesAndEveryStockTable)
   remove_rows(columns);
   exec(QStringLiteral("DROP TABLE sctmain2024_2025; DELETE FROM parameter WHERE abvr = 'TMAIN'; "
                       "DELETE FROM stname WHERE icode IN ('TMA', 'TMB')"));
+}
+
+// Two workstations merge at once, one A into B, the other B into C. The first is held after its
+// checks by a row that another session locks (the merged row's balance-sheet group, or unit row);
+// the second must wait for it and then fold in what the first left, so that no row names a code
+// that is gone.
+TEST_F(AccountMerge, TwoMergesInAChainLeaveNoRowOnADeletedCode)
+{
+  const struct {
+    const char* label;
+    const char* seed;
+    const char* pin;       // the row the first merge reaches only after its checks
+    const char* holding;   // the codes the rows hold at the end
+    const char* masters;   // the codes left in the master table of the three
+    MergeReport (*merge)(AppContext&, const QString&, const QString&);
+    const char* codes[3];
+  } cases[] = {
+    {"accounts",
+     "INSERT INTO acname (mcode, acname) VALUES ('TMA', 'A'), ('TMB', 'B'), ('TMC', 'C');"
+     "INSERT INTO acname_bs_group (mcode) VALUES ('TMA');"
+     "INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, debit, credit) VALUES "
+     "(1, '2024-2025', '2024-05-01', 'JV', 1, 'TMA', 10, 0), (1, '2024-2025', '2024-05-01', 'JV', 1, 'TCASH', 0, 10), "
+     "(1, '2024-2025', '2024-05-02', 'JV', 2, 'TMB', 20, 0), (1, '2024-2025', '2024-05-02', 'JV', 2, 'TCASH', 0, 20)",
+     "SELECT 1 FROM acname_bs_group WHERE mcode = 'TMA' FOR UPDATE",
+     "SELECT string_agg(mcode, ',' ORDER BY debit) FROM ledger WHERE debit > 0",
+     "SELECT string_agg(mcode, ',' ORDER BY mcode) FROM acname WHERE mcode IN ('TMA', 'TMB', 'TMC')",
+     MERGE_ACCOUNTS,
+     {"TMA", "TMB", "TMC"}},
+    {"items",
+     "INSERT INTO stname (icode, item) VALUES ('TIA', 'A'), ('TIB', 'B'), ('TIC', 'C');"
+     "INSERT INTO steval_item (company, icode) VALUES (1, 'TIA');"
+     "INSERT INTO quotation (company, icode) VALUES (1, 'TIA'), (1, 'TIB')",
+     "SELECT 1 FROM steval_item WHERE icode = 'TIA' FOR UPDATE",
+     "SELECT string_agg(icode, ',' ORDER BY icode) FROM quotation",
+     "SELECT string_agg(icode, ',' ORDER BY icode) FROM stname WHERE icode IN ('TIA', 'TIB', 'TIC')",
+     MERGE_ITEMS,
+     {"TIA", "TIB", "TIC"}},
+  };
+  for (const auto& c : cases) {
+    exec(QString::fromLatin1(c.seed));
+    const QString a = QString::fromLatin1(c.codes[0]), b = QString::fromLatin1(c.codes[1]), cc = QString::fromLatin1(c.codes[2]);
+    Workstation other(shared());
+    MergeReport first_report, second_report;
+    race(QString::fromLatin1(c.pin), [&] { first_report = c.merge(ctx(), a, b); },
+         [&] { second_report = c.merge(other.ctx, b, cc); });
+    EXPECT_TRUE(first_report.outcome.ok) << c.label << ": " << first_report.outcome.message.toStdString();
+    EXPECT_TRUE(second_report.outcome.ok) << c.label << ": " << second_report.outcome.message.toStdString();
+    EXPECT_EQ(scalar(QString::fromLatin1(c.holding)), cc + u',' + cc) << c.label;
+    EXPECT_EQ(scalar(QString::fromLatin1(c.masters)), cc) << c.label;
+    EXPECT_EQ(unbalanced_vouchers(db()), QStringList()) << c.label;
+  }
+  exec(QStringLiteral("DELETE FROM acname_bs_group; DELETE FROM steval_item; DELETE FROM quotation; "
+                      "DELETE FROM stname WHERE icode LIKE 'TI%'"));
+}
+
+class MergeAndPosting : public AccountMerge {
+protected:
+  void SetUp() override
+  {
+    AccountMerge::SetUp();
+    exec(QStringLiteral("INSERT INTO acname (mcode, acname) VALUES ('TMA', 'Merged A'), ('TMB', 'Kept B'), ('TCASH', 'Cash');"
+                        "INSERT INTO acname_bs_group (mcode) VALUES ('TMA')"));
+  }
+  void TearDown() override
+  {
+    exec(QStringLiteral("DELETE FROM acname_bs_group"));
+    AccountMerge::TearDown();
+  }
+  // A voucher of 10 from the cash book to the merged account, as any posting writes it.
+  static PostingPlan voucher_to_merged_account()
+  {
+    LedgerHead head;
+    head.company = 1;
+    head.fy = QStringLiteral("2024-2025");
+    head.vcdt = QDate(2024, 5, 3);
+    head.vctp = QStringLiteral("JV");
+    head.vcno = 3;
+    head.concode = QStringLiteral("TCASH");
+    PostingPlan plan;
+    plan.lines << sided_cents(head, QStringLiteral("TMA"), QStringLiteral("Paid"), 1000, true)
+               << sided_cents(head, QStringLiteral("TCASH"), QStringLiteral("Paid"), 1000, false);
+    return plan;
+  }
+  static QString accounts_of_lines() { return scalar(QStringLiteral("SELECT string_agg(mcode, ',' ORDER BY mcode) FROM ledger")); }
+  static QString merged_account_left() { return scalar(QStringLiteral("SELECT count(*) FROM acname WHERE mcode = 'TMA'")); }
+};
+
+// A voucher being written names the merged account, its lines not yet committed: the merge waits
+// for them and then moves them too, instead of deleting the account under them.
+TEST_F(MergeAndPosting, AMergeWaitsForTheLinesBeingWrittenAndMovesThem)
+{
+  Workstation other(shared());
+  auto writing = std::make_unique<db::Transaction>(other.ctx.CS_BRIMVALETTA);
+  write_posting_plan(other.ctx.CS_BRIMVALETTA, voucher_to_merged_account());
+  MergeReport report;
+  std::atomic<bool> done{false};
+  std::thread merge = start_until_waiting([&] { report = MERGE_ACCOUNTS(ctx(), QStringLiteral("TMA"), QStringLiteral("TMB")); }, done);
+  writing->commit();
+  merge.join();
+  EXPECT_TRUE(report.outcome.ok) << report.outcome.message.toStdString();
+  EXPECT_TRUE(report.merged_row_deleted);
+  EXPECT_EQ(accounts_of_lines(), QStringLiteral("TCASH,TMB"));
+  EXPECT_EQ(merged_account_left(), QStringLiteral("0"));
+  EXPECT_EQ(unbalanced_vouchers(db()), QStringList());
+}
+
+// A posting that waits while a merge deletes the account it names is refused, with nothing
+// written, instead of leaving lines on an account that is gone.
+TEST_F(MergeAndPosting, APostingThatFindsItsAccountMergedAwayWritesNothing)
+{
+  Workstation other(shared());
+  MergeReport report;
+  QString refusal;
+  race(
+    QStringLiteral("SELECT 1 FROM acname_bs_group WHERE mcode = 'TMA' FOR UPDATE"),
+    [&] { report = MERGE_ACCOUNTS(ctx(), QStringLiteral("TMA"), QStringLiteral("TMB")); },
+    [&] {
+      try {
+        write_posting_plan(other.ctx.CS_BRIMVALETTA, voucher_to_merged_account());
+      } catch (const db::Error& e) {
+        refusal = e.message();
+      }
+    });
+  EXPECT_TRUE(report.merged_row_deleted);
+  EXPECT_EQ(refusal, QStringLiteral("The account TMA was merged into another while this posting waited for it: nothing "
+                                    "was written. Post it again."));
+  EXPECT_EQ(accounts_of_lines(), QString());
+  EXPECT_EQ(merged_account_left(), QStringLiteral("0"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "accounting/fifo_adjustment.h"
 
 #include "accounting_database.h"
+#include "common/user_rights.h"
 
 namespace accounting {
 namespace {
@@ -59,14 +60,59 @@ TEST_F(Ageing, RepostBuildsDebtorAndCreditorRowsAndASecondRunChangesNothing)
   EXPECT_EQ(bills(), allocated);
 }
 
-TEST_F(Ageing, RepostRefusesAnAccountThatIsNoDebtorOrCreditor)
+TEST_F(Ageing, RepostRefusesAnAccountThatIsNoDebtorOrCreditorAndAUserWithoutTheRight)
 {
   exec(QStringLiteral("INSERT INTO acname (mcode, acname, control) VALUES ('TX1', 'Expense', 'E0101');"
                       "INSERT INTO bill (company, mcode, bno, bamt) VALUES (1, 'TX1', 'X', 5)"));
-  EXPECT_EQ(REPOST_AGEING(ctx(), {}, {}).outcome.message, QStringLiteral("Account not selected"));
-  EXPECT_EQ(REPOST_AGEING(ctx(), QStringLiteral("TX1"), QStringLiteral("TX1")).outcome.message,
-            QStringLiteral("Ageing Re-posting allowed for Debtors & Creditors only"));
-  EXPECT_EQ(bills().size(), 1);
+  const struct {
+    const char* label;
+    const char* user;
+    const char* first;
+    QString refusal;
+  } cases[] = {
+    {"no account", "SUPERVISOR", "", QStringLiteral("Account not selected")},
+    {"no debtor", "SUPERVISOR", "TX1", QStringLiteral("Ageing Re-posting allowed for Debtors & Creditors only")},
+    {"no right", "CLERK", "TX1", QStringLiteral("You have no right to \"%1\".").arg(kRepostRight)},
+  };
+  for (const auto& c : cases) {
+    ctx().DCMB_USERNAME = QString::fromLatin1(c.user);
+    EXPECT_EQ(REPOST_AGEING(ctx(), QString::fromLatin1(c.first), QString::fromLatin1(c.first)).outcome.message, c.refusal)
+      << c.label;
+    EXPECT_EQ(bills().size(), 1) << c.label;
+  }
+}
+
+// Two workstations re-post one debtor at once: opening 500, a bill of 500 and a receipt of 400 set
+// against it, outstanding 600. The first run is held after its checks by a stale row of the
+// debtor that another session locks; the second must wait and then rebuild what the first left,
+// not enter the rows a second time (1,100 outstanding).
+TEST_F(Ageing, TwoRepostsAtOnceEnterEachRowOnce)
+{
+  exec(QStringLiteral(
+    "INSERT INTO acname (mcode, acname, control, agethisaccount) VALUES ('TD1', 'Debtor One', 'A030401', 1);"
+    "INSERT INTO ac_day_opbal (company, mcode, vcdt, debit, credit, currency, currency_rate, opbal) VALUES "
+    "(1, 'TD1', '2024-03-31', 500, 0, 'INR', 1, 1);"
+    "INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, debit, credit, approved, currency, currency_rate) VALUES "
+    "(1, '2024-2025', '2024-05-01', 'JV', 1, 'TD1', 500, 0, 1, 'INR', 1), "
+    "(1, '2024-2025', '2024-05-10', 'RV', 2, 'TD1', 0, 400, 1, 'INR', 1);"
+    "INSERT INTO bill (company, fy, vcdt, vctp, vcno, mcode, vamt, bno, bdt, bamt, bpmnt, currency, currency_rate) VALUES "
+    "(1, '2024-2025', '2024-05-01', 'JV', 1, 'TD1', 500, 'B1', '2024-05-01', 500, 0, 'INR', 1), "
+    "(1, '2024-2025', '2024-05-10', 'RV', 2, 'TD1', -400, 'B1', '2024-05-01', 0, 400, 'INR', 1), "
+    "(1, '2024-2025', '2024-05-20', 'JV', 99, 'TD1', 0, 'GONE', '2024-05-20', 0, 0, 'INR', 1)"));
+  Workstation other(shared());
+  RepostReport first_report, second_report;
+  race(QStringLiteral("SELECT 1 FROM bill WHERE vcno = 99 FOR UPDATE"),
+       [&] { first_report = REPOST_AGEING(ctx(), QStringLiteral("TD1"), QStringLiteral("TD1")); },
+       [&] { second_report = REPOST_AGEING(other.ctx, QStringLiteral("TD1"), QStringLiteral("TD1")); });
+  EXPECT_TRUE(first_report.outcome.ok) << first_report.outcome.message.toStdString();
+  EXPECT_TRUE(second_report.outcome.ok) << second_report.outcome.message.toStdString();
+  EXPECT_EQ(scalar(QStringLiteral("SELECT sum(bamt - bpmnt - COALESCE(btds, 0) - COALESCE(bded, 0))::float8 FROM bill")),
+            QStringLiteral("600"));
+  EXPECT_EQ(bills(), QStringList({
+                       "TD1|2024-2025|2024-03-31|OPBAL|0|500|OPBAL|2024-03-31|500|0|OPBAL REPOST||",
+                       "TD1|2024-2025|2024-05-01|JV|1|500|B1|2024-05-01|500|0|||",
+                       "TD1|2024-2025|2024-05-10|RV|2|-400|B1|2024-05-01|0|400|||",
+                     }));
 }
 
 TEST_F(Ageing, FifoSetsReceiptsAgainstTheOldestBillsSplittingWhereNeeded)
@@ -89,6 +135,26 @@ TEST_F(Ageing, FifoSetsReceiptsAgainstTheOldestBillsSplittingWhereNeeded)
                        "TD2|2024-2025|2024-05-10|RV|4|-150|B200|2024-05-01|0|150|FIFO||",
                      }));
   EXPECT_EQ(scalar(QStringLiteral("SELECT sum(bamt - bpmnt) FROM bill")), QStringLiteral("0.00"));
+}
+
+// Two workstations set the receipts of one debtor against its bills at once: bills of 100 and 300,
+// one receipt of 300. The first run is held after its checks by the receipt's row, which another
+// session locks; the second must wait and then find nothing left to set, not turn the receipt of
+// 300 into payments of 400 and leave the first bill at -100.
+TEST_F(Ageing, TwoFifoRunsAtOnceSetEachReceiptOnce)
+{
+  exec(QStringLiteral(
+    "INSERT INTO bill (company, fy, mcode, vcdt, vctp, vcno, vamt, bno, bdt, bamt, bpmnt, currency, currency_rate, "
+    "chqno, chqbnk) VALUES "
+    "(1, '2024-2025', 'TD2', '2024-04-01', 'JV', 1, 100, 'B1', '2024-04-01', 100, 0, 'INR', 1, '', ''), "
+    "(1, '2024-2025', 'TD2', '2024-05-01', 'JV', 2, 300, 'B2', '2024-05-01', 300, 0, 'INR', 1, '', ''), "
+    "(1, '2024-2025', 'TD2', '2024-05-10', 'RV', 3, -300, 'On Account', '2024-05-10', 0, 300, 'INR', 1, '', '')"));
+  Workstation other(shared());
+  race(QStringLiteral("SELECT 1 FROM bill WHERE vctp = 'RV' FOR UPDATE"), [&] { FIFO_BILL_ADJUSTMENT(ctx(), QStringLiteral("TD2")); },
+       [&] { FIFO_BILL_ADJUSTMENT(other.ctx, QStringLiteral("TD2")); });
+  EXPECT_EQ(joined_rows(QStringLiteral("SELECT bno, sum(bamt - bpmnt)::float8 FROM bill GROUP BY bno ORDER BY bno")),
+            QStringList({"B1|0", "B2|100"}));
+  EXPECT_EQ(scalar(QStringLiteral("SELECT sum(bpmnt)::float8 FROM bill")), QStringLiteral("300"));
 }
 
 } // namespace

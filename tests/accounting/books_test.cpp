@@ -57,10 +57,42 @@ TEST_F(Books, NextNumberFollowsTheNumberingOfTheBook)
     {"a yearly book", "Yearly", QDate(2024, 4, 2), 42, QDate(2024, 6, 2)},
   };
   for (const auto& c : cases) {
+    db::Transaction saving(db());
     const NextVoucher next = NEXT_VOUCHER_NUMBER(ctx(), QStringLiteral("PV"), QString::fromLatin1(c.numbering), c.date);
     EXPECT_EQ(next.number, c.number) << c.label;
     EXPECT_EQ(next.earliest, c.earliest) << c.label;
   }
+}
+
+// The number is given inside the transaction that saves the voucher: a second workstation asking
+// meanwhile waits until the first has saved its voucher and then gets the next number. Outside a
+// transaction the number's lock would end before the voucher is saved: refused.
+TEST_F(Books, ASecondWorkstationWaitsForTheFirstsVoucherAndNumbersAfterIt)
+{
+  exec(QStringLiteral("INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, debit, credit) VALUES "
+                      "(1, '2024-2025', '2024-05-10', 'PV', 41, 'TA', 1, 0)"));
+  EXPECT_THROW(NEXT_VOUCHER_NUMBER(ctx(), QStringLiteral("PV"), QStringLiteral("Yearly"), QDate(2024, 5, 11)), std::logic_error);
+  Workstation other(shared());
+  auto saving = std::make_unique<db::Transaction>(db());
+  const int first = NEXT_VOUCHER_NUMBER(ctx(), QStringLiteral("PV"), QStringLiteral("Yearly"), QDate(2024, 5, 11)).number;
+  int second = 0;
+  std::atomic<bool> done{false};
+  std::thread other_saves = start_until_waiting(
+    [&] {
+      db::Transaction tx(other.ctx.CS_BRIMVALETTA);
+      second = NEXT_VOUCHER_NUMBER(other.ctx, QStringLiteral("PV"), QStringLiteral("Yearly"), QDate(2024, 5, 11)).number;
+      other.ctx.CS_BRIMVALETTA.exec(QStringLiteral("INSERT INTO ledger (company, fy, vcdt, vctp, vcno) VALUES "
+                                                   "(1, '2024-2025', '2024-05-11', 'PV', $1)"),
+                                    {Value(second)});
+      tx.commit();
+    },
+    done);
+  exec(QStringLiteral("INSERT INTO ledger (company, fy, vcdt, vctp, vcno) VALUES (1, '2024-2025', '2024-05-11', 'PV', %1)")
+         .arg(first));
+  saving->commit();
+  other_saves.join();
+  EXPECT_EQ(first, 42);
+  EXPECT_EQ(second, 43);
 }
 
 TEST_F(Books, LockCheckLocksTheLockDatesThemselvesAndEverythingUpTo2000)

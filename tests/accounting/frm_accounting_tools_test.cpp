@@ -4,12 +4,15 @@
 #include "accounting/windows/frm_merge.h"
 #include "accounting/windows/frm_shift.h"
 #include "schema/windows/frm_maintainance.h"
+#include "signin/windows/mdi_start_frm.h"
+#include "support/ledger_checks.h"
 #include "support/windows/main_window_test.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -71,6 +74,21 @@ TEST_F(AccountingTools, ShiftMovesAVoucherToTheProposedNumberOfAnotherBook)
     "(1, '2024-2025', '2025-03-02', 'BV', 3, 'TBANK', 1, 0, 'TBANK')"));
   FRM_SHIFT* w = press_tool<FRM_SHIFT>("BTN_SHIFT_VOUCHER");
   ASSERT_NE(w, nullptr);
+  // Every box has its caption, worded as the messages about it name it ("Invalid Voucher Series",
+  // "Voucher Number Cannot be blank").
+  const struct {
+    QWidget* box;
+    const char* caption;
+  } captions[] = {{w->DTP_VCDT_0, "Date"}, {w->CMB_VCTP_0, "Series"}, {w->TXT_VCNOF, "Voucher Number"},
+                  {w->LBL_BOOK, "Book"},   {w->LBL_FFY, "Year"},      {w->CMB_BOOK, "Book"},
+                  {w->DTP_VCDT_1, "Date"}, {w->CMB_TFY, "Year"},      {w->CMB_VCTP_1, "Series"},
+                  {w->TXT_VCNOT, "Voucher Number"}};
+  for (const auto& c : captions) {
+    const auto* caption = w->findChild<QLabel*>(QStringLiteral("LBL_") + c.box->objectName());
+    ASSERT_NE(caption, nullptr) << c.box->objectName().toStdString();
+    EXPECT_EQ(caption->text(), QString::fromLatin1(c.caption)) << c.box->objectName().toStdString();
+    EXPECT_TRUE(caption->isVisible()) << c.box->objectName().toStdString();
+  }
   EXPECT_FALSE(w->BTN_SHIFT->isEnabled());
   EXPECT_EQ(focused(), w->DTP_VCDT_0);
   type_date(w->DTP_VCDT_0, "10032025");
@@ -110,15 +128,73 @@ TEST_F(AccountingTools, MergeAccountsAsksFirstAndMergesIntoTheKeptAccount)
   c.ui->answer(msgbox::No);
   QTest::keyClick(w->BTN_MERGE, Qt::Key_Space);
   settle();
-  EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Merge the account Alpha Merged into Beta Kept ?"));
+  EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Merge the account Alpha Merged (TMA) into Beta Kept (TMB) ?"));
   EXPECT_EQ(scalar(QStringLiteral("SELECT mcode FROM ledger")), QStringLiteral("TMA"));
   c.ui->answer(msgbox::Yes);
   QTest::keyClick(w->BTN_MERGE, Qt::Key_Space);
   settle();
-  EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Merged: 1 rows changed."));
+  EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Merged the account Alpha Merged (TMA) into Beta Kept (TMB): 1 rows changed "
+                                                 "(ledger.mcode 1); the account Alpha Merged (TMA) was deleted."));
   EXPECT_EQ(scalar(QStringLiteral("SELECT mcode FROM ledger")), QStringLiteral("TMB"));
   EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM acname WHERE mcode = 'TMA'")), QStringLiteral("0"));
   EXPECT_EQ(tools()->findChild<FRM_MERGE*>(), nullptr);
+}
+
+// Two accounts of one name are told apart by their codes, and the one chosen is the one merged.
+// A merge that changed no row says what it did all the same. Afterwards the maintenance window is
+// still the one in front, with the focus on the tool's button, though another window is open.
+TEST_F(AccountingTools, MergeFoldsTheNamesakeChosenAndSaysWhatItDid)
+{
+  conn().exec(QStringLiteral(
+    "INSERT INTO acname (mcode, acname) VALUES ('TN1', 'Namesake'), ('TN2', 'Namesake'), ('TK', 'Kept'), "
+    "('TZ', 'Unused');"
+    "INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, debit, credit) VALUES "
+    "(1, '2024-2025', '2024-06-01', 'JV', 1, 'TN1', 1, 0), (1, '2024-2025', '2024-06-01', 'JV', 1, 'TX', 0, 1), "
+    "(1, '2024-2025', '2024-06-02', 'JV', 2, 'TN2', 2, 0), (1, '2024-2025', '2024-06-02', 'JV', 2, 'TX', 0, 2)"));
+  ASSERT_NE(open_window(QStringLiteral("MENU_CFY")), nullptr);
+  FRM_MERGE* w = press_tool<FRM_MERGE>("BTN_MERGE_ACCOUNT");
+  ASSERT_NE(w, nullptr);
+  choose(w->DCMB_MERGE_FROM, QStringLiteral("Namesake (TN2)"));
+  choose(w->DCMB_MERGE_TO, QStringLiteral("Kept"));
+  screenshot(QStringLiteral("frm_merge_namesakes"));
+  c.ui->answer(msgbox::Yes);
+  QTest::keyClick(w->BTN_MERGE, Qt::Key_Space);
+  settle();
+  EXPECT_EQ(c.ui->texts().at(c.ui->texts().size() - 2), QStringLiteral("Merge the account Namesake (TN2) into Kept (TK) ?"));
+  EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(mcode || ':' || debit, ',' ORDER BY vcno) FROM ledger WHERE debit > 0")),
+            QStringLiteral("TN1:1,TK:2"));
+  EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(mcode, ',' ORDER BY mcode) FROM acname WHERE mcode LIKE 'T%'")),
+            QStringLiteral("TK,TN1,TZ"));
+  EXPECT_EQ(unbalanced_vouchers(conn()), QStringList());
+  EXPECT_EQ(main_window().mdi_area()->activeSubWindow(), frame_of(tools())) << "the maintenance window fell behind";
+  EXPECT_EQ(focused(), tools()->tool_button(QStringLiteral("BTN_MERGE_ACCOUNT")));
+
+  w = press_tool<FRM_MERGE>("BTN_MERGE_ACCOUNT");
+  choose(w->DCMB_MERGE_FROM, QStringLiteral("Unused"));
+  choose(w->DCMB_MERGE_TO, QStringLiteral("Kept"));
+  c.ui->answer(msgbox::Yes);
+  QTest::keyClick(w->BTN_MERGE, Qt::Key_Space);
+  settle();
+  EXPECT_EQ(c.ui->texts().last(),
+            QStringLiteral("Merged the account Unused (TZ) into Kept (TK): no row named it; the account Unused (TZ) was deleted."));
+}
+
+// Merge pressed before both lists are chosen says why nothing was merged and goes back to the
+// list to choose.
+TEST_F(AccountingTools, MergeWithAnEmptyListSaysWhatIsMissing)
+{
+  conn().exec(QStringLiteral("INSERT INTO acname (mcode, acname) VALUES ('TMA', 'Alpha'), ('TMB', 'Beta')"));
+  FRM_MERGE* w = press_tool<FRM_MERGE>("BTN_MERGE_ACCOUNT");
+  ASSERT_NE(w, nullptr);
+  choose(w->DCMB_MERGE_FROM, QStringLiteral("Alpha"));
+  w->BTN_MERGE->setFocus();
+  QTest::keyClick(w->BTN_MERGE, Qt::Key_Space);
+  settle();
+  EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Nothing was merged: choose the account to merge and the account it goes into."));
+  EXPECT_EQ(tools()->findChild<FRM_MERGE*>(), w) << "the frame stays open to choose";
+  // The list to choose from has the focus, opened as it opens whenever it gets the focus.
+  EXPECT_EQ(focused(), w->DCMB_MERGE_TO->view());
+  EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM acname WHERE mcode IN ('TMA', 'TMB')")), QStringLiteral("2"));
 }
 
 TEST_F(AccountingTools, MergeItemsRefusesTheSameItem)
@@ -174,7 +250,33 @@ TEST_F(AccountingTools, VoucherCheckListsAndReportsTheUnbalancedVouchers)
   ASSERT_EQ(w->DBG_CORRUPT_VOUCHERS->rowCount(), 1);
   EXPECT_EQ(w->DBG_CORRUPT_VOUCHERS->item(0, 3)->text().trimmed(), QStringLiteral("0.50"));
   EXPECT_TRUE(c.desktop->calls.last().target.endsWith(QStringLiteral("VoucherAudit.TXT")));
+  EXPECT_TRUE(w->LBL_CORRUPT_VOUCHER_MSG->text().startsWith(QStringLiteral("1 vouchers from 01-May-2024 do not balance; the list is in ")))
+    << w->LBL_CORRUPT_VOUCHER_MSG->text().toStdString();
   screenshot(QStringLiteral("frm_corrupt_vouchers"));
+}
+
+// With every voucher in balance the check says so, and it runs again from its button.
+TEST_F(AccountingTools, VoucherCheckSaysWhenEveryVoucherBalances)
+{
+  conn().exec(QStringLiteral("INSERT INTO ledger (company, vcdt, vctp, vcno, debit, credit) VALUES "
+                             "(1, '2024-06-01', 'JV', 7, 10, 0), (1, '2024-06-01', 'JV', 7, 0, 10)"));
+  FRM_CORRUPT_VOUCHERS* w = press_tool<FRM_CORRUPT_VOUCHERS>("BTN_VOUCHER_CHECK");
+  ASSERT_NE(w, nullptr);
+  type_date(w->DTP_StartDate, "01052024");
+  EXPECT_EQ(w->LBL_CORRUPT_VOUCHER_MSG->text(), QStringLiteral("Every voucher from 01-May-2024 balances."));
+  EXPECT_EQ(w->DBG_CORRUPT_VOUCHERS->rowCount(), 0);
+  screenshot(QStringLiteral("frm_corrupt_vouchers_balanced"));
+  conn().exec(QStringLiteral("UPDATE ledger SET credit = 9 WHERE credit = 10"));
+  ASSERT_EQ(focused(), w->BTN_CORRUPT_VOUCHER_CHECK);
+  QTest::keyClick(w->BTN_CORRUPT_VOUCHER_CHECK, Qt::Key_Space);
+  settle();
+  EXPECT_EQ(w->DBG_CORRUPT_VOUCHERS->rowCount(), 1);
+  QTest::keyClick(w->BTN_CORRUPT_VOUCHER_CHECK, Qt::Key_Tab);
+  QTest::keyClick(focused(), Qt::Key_Tab);
+  ASSERT_EQ(focused(), w->BTN_CORRUPT_VOUCHER_CLOSE);
+  QTest::keyClick(w->BTN_CORRUPT_VOUCHER_CLOSE, Qt::Key_Space);
+  settle();
+  EXPECT_EQ(focused(), tools()->tool_button(QStringLiteral("BTN_VOUCHER_CHECK")));
 }
 
 TEST_F(AccountingTools, RowLinkAndLocalNarrationRunFromTheirButtons)

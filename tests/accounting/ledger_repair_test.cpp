@@ -47,33 +47,33 @@ TEST_F(LedgerRepair, RowLinksNumberEachVoucherOfACompanyAndYearAfterItsNumberedL
   EXPECT_EQ(joined_rows(QStringLiteral("SELECT vcno, rowlink FROM bill ORDER BY vcno")), QStringList({"1|2", "2|7"}));
 }
 
-TEST_F(LedgerRepair, LocalNarrationsNeedTheTranslationService)
+TEST_F(LedgerRepair, LocalNarrationsNeedTheTranslationServiceAndAreTheCompanysOwn)
 {
   exec(QStringLiteral("UPDATE brimvaletta SET local_language = 'Hindi';"
                       "INSERT INTO ledger (company, nart, nart1) VALUES (1, 'Rent paid', NULL), (1, '  ', NULL), "
-                      "(1, 'Kept', 'rakha')"));
+                      "(1, 'Kept', 'rakha'), (2, 'Another company''s rent', NULL)"));
   shared().translator->is_enabled = false;
   const NarrationReport off = UPDATE_LOCAL_NARRATION(ctx());
   EXPECT_FALSE(off.outcome.ok);
   EXPECT_TRUE(shared().translator->requests.isEmpty());
-  EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM ledger WHERE nart1 IS NULL")), QStringLiteral("2"));
+  EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM ledger WHERE nart1 IS NULL")), QStringLiteral("3"));
 
   shared().translator->is_enabled = true;
   shared().translator->fail();
   const NarrationReport failed = UPDATE_LOCAL_NARRATION(ctx());
   EXPECT_FALSE(failed.outcome.ok);
   EXPECT_EQ(failed.translated, 0);
-  EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM ledger WHERE nart1 IS NULL")), QStringLiteral("2"));
+  EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM ledger WHERE nart1 IS NULL")), QStringLiteral("3"));
 
-  // With the service answering, the narration without a local text gets one; blank ones and those
-  // that have one are left alone.
+  // With the service answering, the narration without a local text gets one; blank ones, those
+  // that have one and another company's (whose language may be another) are left alone.
   shared().translator->answer("<html><div id=\"result_box\" dir=\"ltr\"><span title=\"source\">kiraya diya</span>"
                               "</div></html>");
   const NarrationReport done = UPDATE_LOCAL_NARRATION(ctx());
   EXPECT_TRUE(done.outcome.ok) << done.outcome.message.toStdString();
   EXPECT_EQ(done.translated, 1);
-  EXPECT_EQ(joined_rows(QStringLiteral("SELECT nart, COALESCE(nart1, '-') FROM ledger WHERE company = 1 ORDER BY rowpos")),
-            QStringList({"Rent paid|kiraya diya", "  |-", "Kept|rakha"}));
+  EXPECT_EQ(joined_rows(QStringLiteral("SELECT nart, COALESCE(nart1, '-') FROM ledger ORDER BY rowpos")),
+            QStringList({"Rent paid|kiraya diya", "  |-", "Kept|rakha", "Another company's rent|-"}));
 }
 
 } // namespace

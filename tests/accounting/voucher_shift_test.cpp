@@ -2,6 +2,7 @@
 #include "accounting/voucher_shift.h"
 
 #include "accounting_database.h"
+#include "support/ledger_checks.h"
 #include "schema/stock_table.h"
 
 namespace accounting {
@@ -61,44 +62,74 @@ TEST_F(VoucherShift, MovesTheVoucherAndEveryTableThatRefersToIt)
   exec(QStringLiteral("DROP TABLE sctmain2024_2025; DELETE FROM parameter WHERE abvr = 'TMAIN'; DELETE FROM bottle"));
 }
 
+// A voucher may leave a locked day (one dated on the lock date itself moves out of it), but
+// nothing may arrive on or before a lock date of the accounts or of the target book.
 TEST_F(VoucherShift, RespectsTheAccountsLockAndTheLocksOfBothBooks)
 {
+  exec(QStringLiteral("INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, debit, credit, concode) VALUES "
+                      "(1, '2024-2025', '2024-07-10', 'CV', 6, 'TPARTY', 40, 0, 'TCASH'), "
+                      "(1, '2024-2025', '2024-07-10', 'CV', 6, 'TCASH', 0, 40, 'TCASH')"));
+  const VoucherKey june{QDate(2024, 6, 10), QStringLiteral("CV"), 5};
+  const VoucherKey july{QDate(2024, 7, 10), QStringLiteral("CV"), 6};
   const struct {
     const char* label;
     const char* aclkdt;
+    const char* cash_book_lock;
+    VoucherKey from;
     QDate target;
     const char* book;
     const char* refusal; // empty: shifted
   } cases[] = {
-    {"dated on the accounts lock date", "2024-06-10", QDate(2024, 8, 20), "TBANK", ""},
-    {"dated the day before", "2024-06-11", QDate(2024, 8, 20), "TBANK", "Accounts Locked(11-Jun-2024). Cannot Shift."},
-    {"into the locked part of the target book", "", QDate(2024, 7, 20), "TBANK", "Bank Book Locked(31-Jul-2024). Cannot Shift."},
+    {"source on the accounts lock date", "2024-06-10", "", june, QDate(2024, 8, 20), "TBANK", ""},
+    {"source the day before it", "2024-06-11", "", june, QDate(2024, 8, 20), "TBANK",
+     "Accounts Locked(11-Jun-2024). Cannot Shift."},
+    {"target on the accounts lock date", "2024-06-30", "", july, QDate(2024, 6, 30), "TCASH",
+     "Accounts Locked(30-Jun-2024). Cannot Shift."},
+    {"target before it", "2024-06-30", "", july, QDate(2024, 6, 29), "TCASH", "Accounts Locked(30-Jun-2024). Cannot Shift."},
+    {"target the day after it", "2024-06-30", "", july, QDate(2024, 7, 1), "TCASH", ""},
+    {"target inside the target book's lock", "", "", june, QDate(2024, 7, 20), "TBANK",
+     "Bank Book Locked(31-Jul-2024). Cannot Shift."},
+    {"target on the target book's lock date", "", "", june, QDate(2024, 7, 31), "TBANK",
+     "Bank Book Locked(31-Jul-2024). Cannot Shift."},
+    {"source on its book's lock date", "", "2024-06-10", june, QDate(2024, 8, 20), "TBANK", ""},
+    {"source inside its book's lock", "", "2024-06-11", june, QDate(2024, 8, 20), "TBANK",
+     "Cash Book Locked(11-Jun-2024). Cannot Shift."},
   };
   for (const auto& c : cases) {
-    exec(QStringLiteral("UPDATE brimvaletta SET aclkdt = NULLIF('%1', '')::date").arg(QString::fromLatin1(c.aclkdt)));
-    const Outcome o = SHIFT_VOUCHER(ctx(), move_to(c.target, 9, QString::fromLatin1(c.book)));
-    EXPECT_EQ(o.message, QString::fromLatin1(c.refusal)) << c.label;
-    if (o.ok) {
-      // Back where it was for the next case.
-      ASSERT_TRUE(SHIFT_VOUCHER(ctx(), {{c.target, QStringLiteral("BV"), 9}, {QDate(2024, 6, 10), QStringLiteral("CV"), 5},
-                                        QStringLiteral("2024-2025"), QStringLiteral("TCASH")})
-                    .ok);
+    // Each case from the same books: its work is undone at the end of the case.
+    db::Transaction the_case(db());
+    exec(QStringLiteral("UPDATE brimvaletta SET aclkdt = NULLIF('%1', '')::date; UPDATE parameter SET ldate = "
+                        "NULLIF('%2', '')::date WHERE abvr = 'TCASH'")
+           .arg(QString::fromLatin1(c.aclkdt), QString::fromLatin1(c.cash_book_lock)));
+    const VoucherMove move{c.from, {c.target, QStringLiteral("BV"), 9}, QStringLiteral("2024-2025"), QString::fromLatin1(c.book)};
+    const Outcome shifted = SHIFT_VOUCHER(ctx(), move);
+    EXPECT_EQ(shifted.message, QString::fromLatin1(c.refusal)) << c.label;
+    if (!shifted.ok) {
+      EXPECT_EQ(COPY_VOUCHER(ctx(), move).message, QString::fromLatin1(c.refusal)) << c.label << ": the copy";
     }
+    EXPECT_EQ(count(QStringLiteral("ledger"), QStringLiteral("vctp = 'BV'")), shifted.ok ? 2 : 0) << c.label;
+    EXPECT_EQ(unbalanced_vouchers(db()), QStringList()) << c.label;
   }
-  // The source book locked on the voucher's date itself still lets it move, and back.
-  exec(QStringLiteral("UPDATE brimvaletta SET aclkdt = NULL; UPDATE parameter SET ldate = '2024-06-10' WHERE abvr = 'TCASH'"));
-  ASSERT_EQ(SHIFT_VOUCHER(ctx(), move_to(QDate(2024, 8, 20), 9)).message, QString());
-  exec(QStringLiteral("UPDATE parameter SET ldate = NULL WHERE abvr = 'TCASH'"));
-  ASSERT_TRUE(SHIFT_VOUCHER(ctx(), {{QDate(2024, 8, 20), QStringLiteral("BV"), 9}, {QDate(2024, 6, 10), QStringLiteral("CV"), 5},
-                                    QStringLiteral("2024-2025"), QStringLiteral("TCASH")})
-                .ok);
-  // The source book is locked up to the day after the voucher's date.
-  exec(QStringLiteral("UPDATE parameter SET ldate = '2024-06-11' WHERE abvr = 'TCASH'"));
-  EXPECT_EQ(SHIFT_VOUCHER(ctx(), move_to(QDate(2024, 8, 20), 9)).message,
-            QStringLiteral("Cash Book Locked(11-Jun-2024). Cannot Shift."));
-  EXPECT_EQ(COPY_VOUCHER(ctx(), move_to(QDate(2024, 8, 20), 9)).message,
-            QStringLiteral("Cash Book Locked(11-Jun-2024). Cannot Shift."));
-  EXPECT_EQ(count(QStringLiteral("ledger"), QStringLiteral("vcno = 5 AND vctp = 'CV'")), 2);
+}
+
+// Two workstations shift one voucher at once, to numbers 9 and 10. The first is held after its
+// checks by a row of the voucher that another session locks; the second must wait for it and then
+// be told that the voucher is gone, not "done" having moved nothing.
+TEST_F(VoucherShift, TwoShiftsOfOneVoucherTakeTurnsAndTheSecondIsRefused)
+{
+  exec(QStringLiteral("DELETE FROM dealer_claims; INSERT INTO dealer_claims (company, vcdt, vctp, vcno) VALUES "
+                      "(1, '2024-06-10', 'CV', 5)"));
+  Workstation other(shared());
+  Outcome first_outcome, second_outcome;
+  race(QStringLiteral("SELECT 1 FROM dealer_claims FOR UPDATE"),
+       [&] { first_outcome = SHIFT_VOUCHER(ctx(), move_to(QDate(2024, 8, 20), 9)); },
+       [&] { second_outcome = SHIFT_VOUCHER(other.ctx, move_to(QDate(2024, 8, 21), 10)); });
+  EXPECT_TRUE(first_outcome.ok) << first_outcome.message.toStdString();
+  EXPECT_EQ(second_outcome.message, QStringLiteral("Invalid Voucher Number"));
+  EXPECT_EQ(count(QStringLiteral("ledger"), QStringLiteral("vctp = 'BV' AND vcno = 9")), 2);
+  EXPECT_EQ(count(QStringLiteral("ledger"), QStringLiteral("vctp = 'BV' AND vcno = 10")), 0);
+  EXPECT_EQ(count(QStringLiteral("dealer_claims"), QStringLiteral("vcno = 9")), 1);
+  exec(QStringLiteral("DELETE FROM dealer_claims"));
 }
 
 TEST_F(VoucherShift, RefusesAnExistingTargetAnApprovedSourceAndABlankNumber)

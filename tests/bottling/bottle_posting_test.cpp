@@ -2,6 +2,8 @@
 // every line with its voucher, account, book, side and amount, and every bill-wise row.
 #include "bottling/bottle_posting.h"
 
+#include "support/ledger_checks.h"
+
 #include <gtest/gtest.h>
 
 namespace bottling {
@@ -85,6 +87,7 @@ void expect_lines(const PostingPlan& plan, const QList<Expected>& expected)
     EXPECT_EQ(l.credit, cents_of(e.credit));
   }
   EXPECT_EQ(plan.debits(), plan.credits());
+  EXPECT_EQ(unbalanced_vouchers(plan), QStringList());
 }
 
 struct ExpectedBill {

@@ -106,6 +106,7 @@ TEST_F(BottlingDatabase, RepostReplacesTheOldPostingsAndTwiceIsOnce)
   ASSERT_EQ(report.results.size(), 1);
   EXPECT_TRUE(report.results[0].posted) << report.results[0].reason.toStdString();
   const Posted first = posted(db(), 41);
+  EXPECT_EQ(unbalanced_vouchers(db()), QStringList());
   EXPECT_EQ(first.stale, 0);
   EXPECT_EQ(first.lines, 9);
   EXPECT_DOUBLE_EQ(first.debit, 1432);
@@ -123,6 +124,7 @@ TEST_F(BottlingDatabase, RepostReplacesTheOldPostingsAndTwiceIsOnce)
 
   repost_june(shared().ctx);
   const Posted again = posted(db(), 41);
+  EXPECT_EQ(unbalanced_vouchers(db()), QStringList());
   EXPECT_EQ(again.lines, first.lines);
   EXPECT_DOUBLE_EQ(again.debit, first.debit);
   EXPECT_EQ(again.bills, first.bills);
@@ -438,6 +440,7 @@ TEST_F(BottlingDatabase, TwoWorkstationsPostADocumentOnce)
   const Posted p = posted(db(), 81);
   EXPECT_EQ(p.lines, 9);
   EXPECT_DOUBLE_EQ(p.debit, 1432);
+  EXPECT_EQ(unbalanced_vouchers(db()), QStringList());
 }
 
 // A document's lock is of its own kind: whatever the company's number, it never waits for a lock
@@ -468,6 +471,7 @@ TEST_F(BottlingDatabase, ACallersTransactionKeepsItsWayOfCommitting)
   EXPECT_EQ(db().exec(QStringLiteral("SHOW synchronous_commit")).text(0, 0), QStringLiteral("on"));
   outer.commit();
   EXPECT_EQ(posted(db(), 91).lines, 9);
+  EXPECT_EQ(unbalanced_vouchers(db()), QStringList());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "bottling/bottle_kinds.h"
 #include "bottling_database.h"
+#include "support/ledger_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,7 @@ TEST(RouteSettlement, WorkedSheetBalances)
     EXPECT_EQ(l.head.euser, QStringLiteral("CLERK"));
   }
   EXPECT_EQ(plan.debits(), plan.credits());
+  EXPECT_EQ(unbalanced_vouchers(plan), QStringList());
   EXPECT_EQ(plan.debits(), 324000);
 
   ASSERT_EQ(plan.replaces.size(), 1);
@@ -232,6 +234,7 @@ TEST(RouteSettlement, RouteCompaniesNarrateTheParty)
                                                 "Order No.:PO1 Order Dt.:01-Jun-2023"));
   EXPECT_EQ(plan.lines[10].nart.left(29), QStringLiteral("Parti Cash:Salesman Sam  C/s:"));
   EXPECT_EQ(plan.debits(), plan.credits());
+  EXPECT_EQ(unbalanced_vouchers(plan), QStringList());
 }
 
 TEST(RouteSettlement, ASeriesOfNineCharactersGivesVouchersWithoutSuffix)
@@ -245,6 +248,7 @@ TEST(RouteSettlement, ASeriesOfNineCharactersGivesVouchersWithoutSuffix)
   EXPECT_EQ(plan.bills.first().vctp, QStringLiteral("SS"));
   EXPECT_EQ(plan.bills.first().bno, QStringLiteral("M\\2023-2024\\    12"));
   EXPECT_EQ(plan.debits(), plan.credits());
+  EXPECT_EQ(unbalanced_vouchers(plan), QStringList());
 }
 
 } // namespace

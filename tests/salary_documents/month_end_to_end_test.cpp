@@ -15,6 +15,7 @@
 #include "salary_documents/slip_run.h"
 #include "salary_documents/windows/rpa_salary_slip.h"
 #include "signin/windows/mdi_start_frm.h"
+#include "support/ledger_checks.h"
 #include "support/result_rows.h"
 #include "support/windows/main_window_test.h"
 
@@ -443,6 +444,7 @@ TEST_F(MonthEndToEnd, FromLeaveTypesToSlipsAndTheJournal)
   EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT count(*), sum(debit), sum(credit) FROM ledger WHERE vctp = 'JVSAL' "
                                            "AND vcdt = '20250331' AND vcno = 20250331")),
             (Rows{{"9", "75800.00", "75800.00"}}));
+  EXPECT_EQ(unbalanced_vouchers(conn()), QStringList());
 
   // The printer text, byte for byte.
   click(w->BTN_PRINT);

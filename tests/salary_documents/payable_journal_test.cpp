@@ -5,6 +5,7 @@
 #include "payroll/engine_fixture.h"
 #include "slip_samples.h"
 #include "support/connected_context.h"
+#include "support/ledger_checks.h"
 #include "support/poll_until.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,7 @@ TEST_F(PayableJournalPost, OneLinePerEmployeeAndHeadAndTheVoucherBalances)
   EXPECT_EQ(voucher.text(0, 7), QStringLiteral("PAYPC"));
   EXPECT_EQ(voucher.text(0, 8), QStringLiteral(" 3. 1. -"));
   EXPECT_EQ(conn().exec(QStringLiteral("SELECT sum(debit) - sum(credit) FROM ledger")).text(0, 0), QStringLiteral("0.00"));
+  EXPECT_EQ(unbalanced_vouchers(conn()), QStringList());
 }
 
 TEST_F(PayableJournalPost, QuotesInCodesAccountsAndTheUserPostAsTyped)
@@ -193,6 +195,7 @@ TEST_F(PayableJournalPost, AVoucherThatBalancesIsPostedWhateverTheShapeOfItsHead
                      }));
   EXPECT_EQ(conn().exec(QStringLiteral("SELECT sum(debit) || '/' || sum(credit) FROM ledger")).text(0, 0),
             QStringLiteral("36800.00/36800.00"));
+  EXPECT_EQ(unbalanced_vouchers(conn()), QStringList());
 }
 
 // Amounts of two currencies never offset each other: each currency's lines balance on their own.
@@ -267,6 +270,7 @@ TEST_F(PayableJournalPost, TwoWorkstationsLeaveOneVoucher)
   EXPECT_TRUE(second_outcome.ok) << second_outcome.message.toStdString();
   EXPECT_EQ(lines(), (QStringList{"L0401E9|Salary Payable for Mar-2024|0.00|200.00|INR|1",
                                   "A030801|BASIC Payable for Mar-2024|200.00|0.00|INR|1"}));
+  EXPECT_EQ(unbalanced_vouchers(conn()), QStringList());
 }
 
 } // namespace

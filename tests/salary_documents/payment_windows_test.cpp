@@ -13,6 +13,7 @@
 #include "salary_documents/windows/rpa_bank_cheque_cash_report.h"
 #include "salary_documents/windows/rpa_salary_paid_for_month.h"
 #include "common/windows/recordset_grid.h"
+#include "support/ledger_checks.h"
 #include "support/windows/main_window_test.h"
 
 #include <QComboBox>
@@ -91,6 +92,7 @@ TEST_F(PaymentWindows, DisbursementSheetMarksOneRowPaidAndPostsTheJournal)
   EXPECT_EQ(conn().exec(QStringLiteral("SELECT string_agg(mcode || ':' || debit || ':' || credit, ',' ORDER BY rowpos) "
                                        "FROM ledger WHERE vctp = 'JVSPD'")).text(0, 0),
             QStringLiteral("L0401E02:19290.00:0.00,CASH01:0.00:19290.00"));
+  EXPECT_EQ(unbalanced_vouchers(conn()), QStringList());
   EXPECT_TRUE(w->CMB_MONTH->isEnabled());
 }
 

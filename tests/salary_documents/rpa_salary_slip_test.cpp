@@ -4,6 +4,7 @@
 #include "pdf/pdf_checks.h"
 #include "salary_documents/slip_run.h"
 #include "signin/windows/mdi_start_frm.h"
+#include "support/ledger_checks.h"
 #include "support/result_rows.h"
 
 #include <QAbstractItemView>
@@ -111,6 +112,7 @@ TEST_F(SalarySlipWindow, FullRecalculatedRunPrintsThePdfAndPostsTheJournal)
   EXPECT_EQ(column_of(conn(), QStringLiteral("SELECT sum(debit) || '=' || sum(credit) FROM ledger WHERE vctp = 'JVSAL' "
                                              "AND vcdt = '20250331'")),
             QStringList{QStringLiteral("61240.00=61240.00")});
+  EXPECT_EQ(unbalanced_vouchers(conn()), QStringList());
   screenshot(QStringLiteral("rpa_salary_slip_after_run"));
 }
 

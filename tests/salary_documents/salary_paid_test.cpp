@@ -4,6 +4,7 @@
 #include "payment_company.h"
 #include "payroll/salary_columns.h"
 #include "support/connected_context.h"
+#include "support/ledger_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,7 @@ TEST_F(SalaryPaid, PostingWritesABalancedVoucherPerPayDateAndKeepsOtherMonthsLin
   EXPECT_EQ(conn().exec(QStringLiteral("SELECT count(*) FROM (SELECT vcdt FROM ledger GROUP BY vcdt "
                                        "HAVING sum(debit) <> sum(credit)) u")).text(0, 0),
             QStringLiteral("0"));
+  EXPECT_EQ(unbalanced_vouchers(conn()), QStringList());
   const db::Result voucher = conn().exec(QStringLiteral(
     "SELECT DISTINCT fy, vcno, concode, auto, euser, eversion FROM ledger WHERE vcdt = '20250405'"));
   ASSERT_EQ(voucher.rows(), 1);

@@ -8,6 +8,7 @@
 #include "payroll/engine_fixture.h"
 #include "pdf/pdf_fixture.h"
 #include "support/file_checks.h"
+#include "support/ledger_checks.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -156,6 +157,7 @@ TEST_F(SlipRunFixture, FullRunPreparesComputesPrintsAndPostsTheJournal)
   ASSERT_TRUE(r.journal && r.journal->ok);
   EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ledger WHERE vctp = 'JVSAL' AND vcdt = '20240430'")), 3 + 4 + 1);
   EXPECT_EQ(conn().exec(QStringLiteral("SELECT sum(debit) - sum(credit) FROM ledger")).text(0, 0), QStringLiteral("0.00"));
+  EXPECT_EQ(unbalanced_vouchers(conn()), QStringList());
 }
 
 TEST_F(SlipRunFixture, MessagesAreShownOnceAfterTheRun)

@@ -1,5 +1,6 @@
 #include "support/ledger_checks.h"
 
+#include "common/ledger_posting.h"
 #include "support/result_rows.h"
 
 QStringList unbalanced_vouchers(db::Connection& conn)
@@ -9,4 +10,20 @@ QStringList unbalanced_vouchers(db::Connection& conn)
     "|| ': debits ' || sum(debit) || ', credits ' || sum(credit) "
     "FROM ledger GROUP BY company, fy, vcdt, vctp, vcno "
     "HAVING COALESCE(sum(debit), 0) <> COALESCE(sum(credit), 0) ORDER BY 1"));
+}
+
+QStringList unbalanced_vouchers(const PostingPlan& plan)
+{
+  QStringList unbalanced;
+  for (const VoucherSums& s : voucher_sums(plan))
+    if (s.debits != s.credits) {
+      const LedgerVoucher& v = s.voucher;
+      unbalanced << QStringLiteral("%1/%2/%3/%4/%5: debits %6, credits %7")
+                      .arg(v.company)
+                      .arg(v.fy, v.vcdt.isValid() ? v.vcdt.toString(Qt::ISODate) : QStringLiteral("-"), v.vctp)
+                      .arg(v.vcno)
+                      .arg(cents_text(s.debits), cents_text(s.credits));
+    }
+  unbalanced.sort();
+  return unbalanced;
 }

@@ -1,6 +1,7 @@
 #include "accounting/windows/frm_corrupt_vouchers.h"
 
 #include "accounting/ledger_repair.h"
+#include "accounting/windows/tool_frame.h"
 #include "common/app_context.h"
 #include "common/dates.h"
 #include "common/error_report.h"
@@ -8,8 +9,10 @@
 #include "common/texts.h"
 
 #include <QDateEdit>
+#include <QDir>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTableWidget>
 
 using namespace accounting;
@@ -20,21 +23,30 @@ FRM_CORRUPT_VOUCHERS::FRM_CORRUPT_VOUCHERS(AppContext& ctx)
   setWindowTitle(GET_TEXT(ctx_, 2498, QStringLiteral("Corrupt Vouchers")));
   DTP_StartDate = date_field(QStringLiteral("DTP_StartDate"));
   DTP_StartDate->setDate(ctx.YEAR_FROM);
+  BTN_CORRUPT_VOUCHER_CHECK = button(QStringLiteral("BTN_CORRUPT_VOUCHER_CHECK"), QStringLiteral("C&heck"),
+                                     &FRM_CORRUPT_VOUCHERS::BTN_CORRUPT_VOUCHER_CHECK_Click);
+  LBL_CORRUPT_VOUCHER_MSG = new QLabel(this);
+  LBL_CORRUPT_VOUCHER_MSG->setObjectName(QStringLiteral("LBL_CORRUPT_VOUCHER_MSG"));
+  LBL_CORRUPT_VOUCHER_MSG->setWordWrap(true);
   DBG_CORRUPT_VOUCHERS = new QTableWidget(0, 4, this);
   DBG_CORRUPT_VOUCHERS->setObjectName(QStringLiteral("DBG_CORRUPT_VOUCHERS"));
   DBG_CORRUPT_VOUCHERS->setHorizontalHeaderLabels(
     {QStringLiteral("Reason"), QStringLiteral("Voucher_Dated"), QStringLiteral("Num"), QStringLiteral("Difference")});
   DBG_CORRUPT_VOUCHERS->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Tab leaves the list for the buttons; the arrows move within it.
+  DBG_CORRUPT_VOUCHERS->setTabKeyNavigation(false);
   DBG_CORRUPT_VOUCHERS->setColumnWidth(0, 1515 / 15);
   DBG_CORRUPT_VOUCHERS->horizontalHeader()->setStretchLastSection(true);
   BTN_CORRUPT_VOUCHER_CLOSE = button(QStringLiteral("BTN_CORRUPT_VOUCHER_CLOSE"), QStringLiteral("&Close"),
                                      &FRM_CORRUPT_VOUCHERS::BTN_CORRUPT_VOUCHER_CLOSE_Click);
   auto* grid = new QGridLayout(this);
   add_captioned(grid, QStringLiteral("Start From Date"), DTP_StartDate, 0, 0);
-  grid->addWidget(DBG_CORRUPT_VOUCHERS, 1, 0, 1, 3);
-  grid->addWidget(BTN_CORRUPT_VOUCHER_CLOSE, 2, 0);
-  grid->setRowStretch(1, 1);
-  grid->setColumnStretch(2, 1);
+  grid->addWidget(BTN_CORRUPT_VOUCHER_CHECK, 0, 2, Qt::AlignLeft);
+  grid->addWidget(LBL_CORRUPT_VOUCHER_MSG, 1, 0, 1, 4);
+  grid->addWidget(DBG_CORRUPT_VOUCHERS, 2, 0, 1, 4);
+  grid->addWidget(BTN_CORRUPT_VOUCHER_CLOSE, 3, 0);
+  grid->setRowStretch(2, 1);
+  grid->setColumnStretch(3, 1);
   // The check runs every time the date is left.
   check_on_leave(DTP_StartDate, QStringLiteral("DTP_StartDate_LostFocus"), [this] {
     check();
@@ -53,18 +65,29 @@ void FRM_CORRUPT_VOUCHERS::check()
     for (int column = 0; column < cells.size(); ++column)
       DBG_CORRUPT_VOUCHERS->setItem(row, column, new QTableWidgetItem(cells[column]));
   }
-  if (vouchers.isEmpty())
+  const QString from = LOCAL_DATE_TEXT(ctx_, Value(DTP_StartDate->date()));
+  if (vouchers.isEmpty()) {
+    LBL_CORRUPT_VOUCHER_MSG->setText(QStringLiteral("Every voucher from %1 balances.").arg(from));
     return;
+  }
   QString error;
-  if (write_voucher_audit(ctx_, vouchers, &error).isEmpty())
+  const QString report = write_voucher_audit(ctx_, vouchers, &error);
+  LBL_CORRUPT_VOUCHER_MSG->setText(
+    QStringLiteral("%1 vouchers from %2 do not balance%3.")
+      .arg(vouchers.size())
+      .arg(from, report.isEmpty() ? QString() : QStringLiteral("; the list is in ") + QDir::toNativeSeparators(report)));
+  if (report.isEmpty())
     SHOW_MESSAGE(ctx_, 1, error);
+}
+
+void FRM_CORRUPT_VOUCHERS::BTN_CORRUPT_VOUCHER_CHECK_Click()
+{
+  check();
 }
 
 void FRM_CORRUPT_VOUCHERS::BTN_CORRUPT_VOUCHER_CLOSE_Click()
 {
-  if (QWidget* owner = parentWidget())
-    if (auto* tool = owner->findChild<QPushButton*>(QStringLiteral("BTN_VOUCHER_CHECK")))
-      tool->setFocus();
+  hand_focus_back(this, QStringLiteral("BTN_VOUCHER_CHECK"));
   close_window();
 }
 

@@ -3,10 +3,12 @@
 #include "common/windows/entry_window.h"
 
 class QDateEdit;
+class QLabel;
 class QTableWidget;
 
 // "Corrupt Vouchers": a frame of the maintenance window listing the company's vouchers from a
-// date on whose debits and credits differ, written to a text report as well.
+// date on whose debits and credits differ, written to a text report as well. The check runs as the
+// date is left and from its button, and says what it found, also when every voucher balances.
 class FRM_CORRUPT_VOUCHERS final : public EntryWindow {
   Q_OBJECT
 public:
@@ -14,8 +16,11 @@ public:
 
   QDateEdit* DTP_StartDate;
   QTableWidget* DBG_CORRUPT_VOUCHERS;
+  QLabel* LBL_CORRUPT_VOUCHER_MSG;
+  QPushButton* BTN_CORRUPT_VOUCHER_CHECK;
   QPushButton* BTN_CORRUPT_VOUCHER_CLOSE;
 
+  void BTN_CORRUPT_VOUCHER_CHECK_Click();
   void BTN_CORRUPT_VOUCHER_CLOSE_Click();
 
 private:

@@ -2,12 +2,14 @@
 
 #include "accounting/account_merge.h"
 #include "accounting/ageing_repost.h"
+#include "accounting/windows/tool_frame.h"
 #include "common/app_context.h"
 #include "common/messages.h"
 #include "common/services.h"
 #include "common/texts.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QGridLayout>
 #include <QLabel>
 
@@ -65,20 +67,18 @@ bool FRM_MERGE::has_list() const
 void FRM_MERGE::load()
 {
   const auto text = [this](int number, const char* english) { return GET_TEXT(ctx_, number, QString::fromLatin1(english)); };
-  QString sql;
-  QString blank;
+  MergeList list = MergeList::Accounts;
+  QString blank = text(2497, "Account list is blank");
   if (tool_ == Tool::Items) {
     setWindowTitle(text(2520, "Merge Items"));
     LBL_MERGE_FROM->setText(QStringLiteral("Merge Item"));
     LBL_MERGE_TO->setText(QStringLiteral("Merge Into"));
-    sql = QStringLiteral("SELECT icode, item FROM stname WHERE icode IS NOT NULL ORDER BY item, icode");
+    list = MergeList::Items;
     blank = text(2521, "Item list is blank");
   } else if (tool_ == Tool::Accounts) {
     setWindowTitle(QStringLiteral("Merge Accounts"));
     LBL_MERGE_FROM->setText(QStringLiteral("Merge Account"));
     LBL_MERGE_TO->setText(QStringLiteral("Merge Into"));
-    sql = QStringLiteral("SELECT mcode, acname FROM acname WHERE mcode IS NOT NULL ORDER BY acname, mcode");
-    blank = text(2497, "Account list is blank");
   } else {
     // Opening the tool changes nothing: the rows of other accounts go in the run itself.
     setWindowTitle(text(2499, " Re-Post Ageing"));
@@ -86,17 +86,20 @@ void FRM_MERGE::load()
     LBL_MERGE_TO->setText(QStringLiteral("To Account"));
     LBL_MERGE_MSG->setText(text(2501, "Remember to use ADJUST PENDING PAYMENTS after using this Option"));
     BTN_MERGE->setText(text(2502, "&Re-Post"));
-    sql = QStringLiteral("SELECT mcode, acname FROM acname WHERE left(control, 5) IN ('A0304', 'L0401') "
-                         "ORDER BY acname, mcode");
-    blank = text(2497, "Account list is blank");
+    list = MergeList::Ageing;
   }
-  const db::Result rows = ctx_.CS_BRIMVALETTA.exec(sql);
+  const QList<MergeChoice> choices = merge_choices(ctx_.CS_BRIMVALETTA, list);
+  QHash<QString, int> named;
+  for (const MergeChoice& c : choices)
+    ++named[c.name.trimmed().toUpper()];
   for (QComboBox* box : {DCMB_MERGE_FROM, DCMB_MERGE_TO}) {
-    for (int row = 0; row < rows.rows(); ++row)
-      box->addItem(rows.text(row, 1), rows.text(row, 0));
+    // Namesakes are told apart by their codes, so that the entry chosen is the one merged.
+    for (const MergeChoice& c : choices)
+      box->addItem(named.value(c.name.trimmed().toUpper()) > 1 ? QStringLiteral("%1 (%2)").arg(c.name, c.code) : c.name,
+                   c.code);
     box->setCurrentIndex(-1);
   }
-  if (rows.rows() == 0)
+  if (choices.isEmpty())
     SHOW_MESSAGE(ctx_, 1, blank);
   focus_later(DCMB_MERGE_FROM);
 }
@@ -132,19 +135,25 @@ void FRM_MERGE::BTN_MERGE_Click()
     merge();
 }
 
+QString FRM_MERGE::shown(QComboBox* box) const
+{
+  const QString code = box->currentData().toString();
+  const QString text = box->currentText();
+  return text.endsWith(QStringLiteral("(%1)").arg(code)) ? text : QStringLiteral("%1 (%2)").arg(text, code);
+}
+
 void FRM_MERGE::merge()
 {
   const QString from = code_of(DCMB_MERGE_FROM, false);
   const QString kept = code_of(DCMB_MERGE_TO, false);
+  const QString what = tool_ == Tool::Items ? QStringLiteral("item") : QStringLiteral("account");
   if (from.isEmpty() || kept.isEmpty()) {
-    BTN_MERGE_CLOSE_Click();
+    SHOW_MESSAGE(ctx_, 1, QStringLiteral("Nothing was merged: choose the %1 to merge and the %1 it goes into.").arg(what));
+    focus_later(from.isEmpty() ? DCMB_MERGE_FROM : DCMB_MERGE_TO);
     return;
   }
-  const QString what = tool_ == Tool::Items ? QStringLiteral("item") : QStringLiteral("account");
   if (from != kept
-      && SHOW_MESSAGE(ctx_, 1,
-                      QStringLiteral("Merge the %1 %2 into %3 ?").arg(what, DCMB_MERGE_FROM->currentText(),
-                                                                      DCMB_MERGE_TO->currentText()),
+      && SHOW_MESSAGE(ctx_, 1, QStringLiteral("Merge the %1 %2 into %3 ?").arg(what, shown(DCMB_MERGE_FROM), shown(DCMB_MERGE_TO)),
                       kYesNoDefaultNo)
            != msgbox::Yes)
     return;
@@ -153,12 +162,7 @@ void FRM_MERGE::merge()
     SHOW_MESSAGE(ctx_, 1, r.outcome.message);
     return;
   }
-  SHOW_MESSAGE(ctx_, 1,
-               r.merged_row_deleted
-                 ? QStringLiteral("Merged: %1 rows changed.").arg(r.rows_changed)
-                 : QStringLiteral("Merged: %1 rows changed. The %2 %3 is kept: another company still uses it.")
-                     .arg(r.rows_changed)
-                     .arg(what, DCMB_MERGE_FROM->currentText()));
+  SHOW_MESSAGE(ctx_, 1, merge_message(r, what, shown(DCMB_MERGE_FROM), shown(DCMB_MERGE_TO)));
   BTN_MERGE_CLOSE_Click();
 }
 
@@ -181,12 +185,12 @@ void FRM_MERGE::repost()
 
 void FRM_MERGE::BTN_MERGE_CLOSE_Click()
 {
-  // The maintenance window takes the focus back to the tool's own button.
+  // The maintenance window keeps the focus while the frame goes, and gives it back to the tool's
+  // own button once the frame is gone and the buttons are enabled again: a focus left inside a
+  // closing frame would pass on to another window, which would then cover this one.
   const QString own = tool_ == Tool::Items ? QStringLiteral("BTN_MERGE_ITEM")
                       : tool_ == Tool::Accounts ? QStringLiteral("BTN_MERGE_ACCOUNT")
                                                 : QStringLiteral("BTN_AC_REPOST_AGEING");
-  if (QWidget* owner = parentWidget())
-    if (auto* button = owner->findChild<QPushButton*>(own))
-      button->setFocus();
+  hand_focus_back(this, own);
   close_window();
 }

@@ -33,6 +33,8 @@ private:
   bool chosen(QComboBox* box);
   // The code of the chosen entry; the first entry's when none is chosen and `first_when_empty`.
   QString code_of(QComboBox* box, bool first_when_empty) const;
+  // The chosen entry as a question or message names it: its name and code.
+  QString shown(QComboBox* box) const;
   void merge();
   void repost();
 

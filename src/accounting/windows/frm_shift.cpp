@@ -3,6 +3,7 @@
 #include "accounting/accounting_settings.h"
 #include "accounting/books.h"
 #include "accounting/voucher_shift.h"
+#include "accounting/windows/tool_frame.h"
 #include "common/app_context.h"
 #include "common/dates.h"
 #include "common/messages.h"
@@ -38,19 +39,20 @@ FRM_SHIFT::FRM_SHIFT(AppContext& ctx, const QStringList& hidden_types)
   LBL_FFY = new QLabel(this);
   LBL_FFY->setObjectName(QStringLiteral("LBL_FFY"));
 
+  // Every box has its caption, worded as the messages about it name it.
   auto* grid = new QGridLayout(this);
-  grid->addWidget(new QLabel(QStringLiteral("From"), this), 0, 0);
-  add_captioned(grid, QStringLiteral("Date"), DTP_VCDT_0, 0, 1);
-  add_captioned(grid, QStringLiteral("Series"), CMB_VCTP_0, 0, 3);
-  add_captioned(grid, QStringLiteral("Number"), TXT_VCNOF, 0, 5);
-  grid->addWidget(LBL_BOOK, 1, 1, 1, 4);
-  grid->addWidget(LBL_FFY, 1, 5, 1, 2);
-  grid->addWidget(new QLabel(QStringLiteral("To"), this), 2, 0);
-  add_captioned(grid, QStringLiteral("Book"), CMB_BOOK, 2, 1);
-  add_captioned(grid, QStringLiteral("Date"), DTP_VCDT_1, 3, 1);
-  add_captioned(grid, QStringLiteral("Year"), CMB_TFY, 3, 3);
-  add_captioned(grid, QStringLiteral("Series"), CMB_VCTP_1, 4, 1);
-  add_captioned(grid, QStringLiteral("Number"), TXT_VCNOT, 4, 3);
+  grid->addWidget(label(QStringLiteral("From")), 0, 0);
+  add_captioned(grid, {{QStringLiteral("Date"), DTP_VCDT_0, 0, 1},
+                       {QStringLiteral("Series"), CMB_VCTP_0, 0, 3},
+                       {QStringLiteral("Voucher Number"), TXT_VCNOF, 0, 5},
+                       {QStringLiteral("Book"), LBL_BOOK, 1, 1, 3},
+                       {QStringLiteral("Year"), LBL_FFY, 1, 5}});
+  grid->addWidget(label(QStringLiteral("To")), 2, 0);
+  add_captioned(grid, {{QStringLiteral("Book"), CMB_BOOK, 2, 1, 3},
+                       {QStringLiteral("Date"), DTP_VCDT_1, 3, 1},
+                       {QStringLiteral("Year"), CMB_TFY, 3, 3},
+                       {QStringLiteral("Series"), CMB_VCTP_1, 4, 1},
+                       {QStringLiteral("Voucher Number"), TXT_VCNOT, 4, 3}});
   grid->addLayout(button_strip({BTN_SHIFT, BTN_SHIFT_COPY, BTN_SHIFT_CLOSE}, FreeRoom::None), 5, 0, 1, 7);
   grid->setRowStretch(6, 1);
   grid->setColumnStretch(7, 1);
@@ -243,9 +245,6 @@ void FRM_SHIFT::BTN_SHIFT_COPY_Click()
 
 void FRM_SHIFT::BTN_SHIFT_CLOSE_Click()
 {
-  // The maintenance window takes the focus back to the tool's own button.
-  if (QWidget* owner = parentWidget())
-    if (auto* tool = owner->findChild<QPushButton*>(QStringLiteral("BTN_SHIFT_VOUCHER")))
-      tool->setFocus();
+  hand_focus_back(this, QStringLiteral("BTN_SHIFT_VOUCHER"));
   close_window();
 }

@@ -6,6 +6,7 @@
 #include "bottling/bottle_line.h"
 #include "bottling/bottle_posting.h"
 #include "common/company_row.h"
+#include "common/ledger_rows.h"
 #include "common/lookup_entry.h"
 #include "db/record_map.h"
 #include "employees/qualifications_and_family.h"
@@ -59,6 +60,8 @@ const MapCase kMaps[] = {
   {"family members", [] { return family_map().description(); }},
   {"slip employees", [] { return slip_employee_map().description(); }, {"name", "father"}},
   {"statutory members", [] { return statutory_member_map().description(); }},
+  {"ledger lines", [] { return ledger_row_map().description(); }},
+  {"bill rows", [] { return bill_row_map().description(); }},
 };
 
 // The server's types each kind of member can hold.

@@ -313,7 +313,12 @@ TEST_F(BatchAllocation, AsksTheViewForAStoreWithoutTables)
   seed("INSERT INTO stname (icode, item, unit) VALUES ('P1', 'Cola 300', 'CS');"
        "INSERT INTO st_day_opbal (company, ofac, icode, chdate, rcvd, rcvdval, opbal) VALUES (1, 'BOTTLE-Filled', 'P1', '20240401', 10, 100, 1);"
        "INSERT INTO bottle (company, type, id, edt, fill_empty, complete, bottle, pack) VALUES (1, 'Filled', 'P1', '20240501', '1', 5, 0, 24)");
-  AvailabilityCheck check{QStringLiteral("BOTTLE-Filled"), QStringLiteral("P1"), QStringLiteral("Cola 300"), QDate(2024, 12, 31), 15};
+  AvailabilityCheck check;
+  check.store = QStringLiteral("BOTTLE-Filled");
+  check.item = QStringLiteral("P1");
+  check.item_name = QStringLiteral("Cola 300");
+  check.date = QDate(2024, 12, 31);
+  check.required = 15;
   EXPECT_TRUE(CHECK_STOCK_AVAILABLE(ctx(), check));
   check.required = 16;
   EXPECT_FALSE(CHECK_STOCK_AVAILABLE(ctx(), check));

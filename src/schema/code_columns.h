@@ -1,0 +1,34 @@
+#pragma once
+
+#include <span>
+
+// Where the suite's layout keeps the codes of accounts and items and the keys of vouchers: the
+// tools that follow a code or a voucher from table to table (the merge, the voucher shift) read
+// these lists instead of keeping their own.
+namespace schema {
+
+// A column that holds a code of another table.
+struct CodeColumn {
+  const char* table;
+  const char* column;
+};
+
+// Every column of a company database that holds an account code (ACNAME.MCODE), in the order a
+// merge changes them. The stock tables, one per store and year, are listed apart by column.
+std::span<const CodeColumn> account_code_columns();
+std::span<const char* const> stock_account_code_columns();
+
+// The same for item codes (STNAME.ICODE).
+std::span<const CodeColumn> item_code_columns();
+std::span<const char* const> stock_item_code_columns();
+
+// A table that carries a voucher key (COMPANY, VCDT, VCTP, VCNO) beside LEDGER, with the column
+// of the voucher's year ("" when it keeps none). BOTTLE (its F columns) and the stock tables carry
+// one too, under names or in tables of their own.
+struct VoucherKeyTable {
+  const char* table;
+  const char* year;
+};
+std::span<const VoucherKeyTable> voucher_key_tables();
+
+} // namespace schema
