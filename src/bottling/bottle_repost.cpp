@@ -34,7 +34,7 @@ QString document_name(const QString& kind, const RepostDocument& d)
 // POST_BOTTLE_DOCUMENT); a caller's transaction keeps its own way of committing.
 std::vector<db::Statement> document_start(int company, const QString& kind, const RepostDocument& d, bool own)
 {
-  std::vector<db::Statement> start{db::lock_statement(db::LockKind::BottleDocument, bottle_document_lock_key(company, kind, d))};
+  std::vector<db::Statement> start{document_locks(company, kind, d).statement()};
   if (own)
     start.push_back({QStringLiteral("SET LOCAL synchronous_commit TO off"), {}});
   return start;
@@ -178,9 +178,14 @@ QString bottle_document_lock_key(int company, const QString& kind, const RepostD
   return QStringLiteral("bottle post %1 %2 %3 %4").arg(company).arg(kind, document.series).arg(document.sn);
 }
 
+db::LockSet document_locks(int company, const QString& kind, const RepostDocument& document)
+{
+  return db::LockSet().add(db::LockKind::BottleDocument, bottle_document_lock_key(company, kind, document));
+}
+
 void lock_bottle_document(db::Connection& conn, int company, const QString& kind, const RepostDocument& document)
 {
-  db::lock_for_transaction(conn, db::LockKind::BottleDocument, bottle_document_lock_key(company, kind, document));
+  document_locks(company, kind, document).take(conn);
 }
 
 RepostResult POST_BOTTLE_DOCUMENT(AppContext& ctx, const BottleDocType& type, const RepostDocument& document)

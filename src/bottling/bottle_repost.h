@@ -2,6 +2,7 @@
 
 #include "bottling/bottle_kinds.h"
 #include "bottling/bottle_posting.h"
+#include "db/advisory_locks.h"
 
 #include <QDate>
 #include <QList>
@@ -33,6 +34,9 @@ BottleDocument read_bottle_document(AppContext& ctx, const BottleDocType& type, 
 // The key of the document's lock (db::LockKind::BottleDocument): the same whoever posts or moves
 // it, or moves another document onto its number.
 QString bottle_document_lock_key(int company, const QString& kind, const RepostDocument& document);
+
+// The document's lock, as the set a tool takes before it reads.
+db::LockSet document_locks(int company, const QString& kind, const RepostDocument& document);
 
 // Holds the document for the rest of the connection's transaction: another workstation posting it
 // waits until then.
