@@ -96,7 +96,7 @@ void delivery_header_gst_pdf(const AppContext& ctx, DruvPDF& pdf, const Delivery
   put_texts(pdf, 16, kBold, {{0.01, 0.45, gst_pdf_title(row, company)}});
   // The letterhead fills the band under the title; the duplicate mark stands under the number,
   // date and time.
-  if (company > 8000 && s.duplicate != 0)
+  if (other_country(company) && s.duplicate != 0)
     put_texts(pdf, 14, kBold, {{0.5, 4.6, QStringLiteral("(Duplicate Copy)")}});
   pdf.PDFImage(letterhead_picture(company), 0.17, 0.53, 29.4, 2);
   const QString direction = kind_direction(row.kind) == u'I' ? QStringLiteral("Received From") : QStringLiteral("Despatched To");

@@ -89,7 +89,7 @@ void outward_closing(AppContext& ctx, DruvPDF& pdf, const DeliveryNoteRow& last,
                      int company)
 {
   const bool empties = kind_in_set(last.kind, "DY");
-  if (last.edt >= bottling::kGstStart || (bottling::gst_country(company) && empties)) {
+  if (last.edt >= bottling::kGstStart || (home_country(company) && empties)) {
     const QStringList words = words_lines(ctx, t.value_total() + t.tcs, 100);
     put_texts(pdf, 10, kRegular,
               {{0.5, 16.6, QStringLiteral("Amount In Words : ") + words[0]}, {0.5, 17.0, blanks(18) + words[1]}});

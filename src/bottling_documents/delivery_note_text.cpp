@@ -24,13 +24,13 @@ bool wide_rows(const QString& kind, int company, NoteForm form)
 {
   if (form == NoteForm::PreGst)
     return wide_printer_text(kind, company);
-  return company > 8000 && kind_in_set(kind, "FTOURV");
+  return other_country(company) && kind_in_set(kind, "FTOURV");
 }
 
 QStringList filler_rows(const DeliveryNoteRow& last, int company, double position)
 {
   const QString pattern =
-    company > 8000 && kind_in_set(last.kind, "FRV")
+    other_country(company) && kind_in_set(last.kind, "FRV")
       ? QStringLiteral("|    |    |         |           |       |    |        |     |       |          |      ")
       : QStringLiteral("|    |    |         |           |       |      |    |");
   QStringList rows;
@@ -68,7 +68,7 @@ QStringList closing_block_rows(AppContext& ctx, const DeliveryNoteRow& first, co
   const bool gst = form == NoteForm::Gst;
   const bool empties = kind_in_set(last.kind, "DY");
   if (kind_direction(last.kind) != u'I') {
-    if (gst && (last.edt >= bottling::kGstStart || (bottling::gst_country(company) && empties)))
+    if (gst && (last.edt >= bottling::kGstStart || (home_country(company) && empties)))
       return {};
     if (empties)
       return {blanks(10) + QStringLiteral("APPROX VALUE OF GOODS Rs.") + cell(ctx, ask_approximate_value(ctx), 10, 2)};

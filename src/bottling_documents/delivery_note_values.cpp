@@ -55,8 +55,8 @@ LineValue empties_value(double value, const DeliveryNoteRow& r, const DeliveryNo
 bool gst_before_discount(const DeliveryNoteRow& r, int company)
 {
   return r.purc_gst_b4_disc && r.edt > bottling::kGstBeforeDiscountAfter
-         && bottling::gst_before_discount_group(company)
-         && (bottling::gst_before_discount_every_kind(company) || kind_in_set(r.kind, bottling::kinds::kGstBeforeDiscount));
+         && gst_before_discount_group(company)
+         && (gst_before_discount_every_kind(company) || kind_in_set(r.kind, bottling::kinds::kGstBeforeDiscount));
 }
 
 LineValue breakage_value(const DeliveryNoteRow& r, int company)

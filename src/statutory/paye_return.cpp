@@ -2,6 +2,7 @@
 
 #include "db/column_of.h"
 #include "common/app_context.h"
+#include "common/company_numbers.h"
 #include "common/open_document.h"
 #include "common/settings_files.h"
 #include "common/xlsx_package.h"
@@ -15,7 +16,7 @@ namespace {
 
 QString registration_column(int company)
 {
-  return is_napsa_company(company) ? QStringLiteral("tinno") : QStringLiteral("gst_no");
+  return other_country(company) ? QStringLiteral("tinno") : QStringLiteral("gst_no");
 }
 
 // "($2, $3)" for the companies, appended to the parameters.

@@ -2,6 +2,7 @@
 
 #include "employees/employee.h"
 #include "common/app_context.h"
+#include "common/company_numbers.h"
 #include "common/excel_export.h"
 #include "common/report_text_writer.h"
 #include "common/settings_files.h"
@@ -139,23 +140,21 @@ QList<ReportCell> headings(bool napsa)
 
 } // namespace
 
-bool is_napsa_company(int company) { return company > 8000; }
-
 QString pf_return_path(int company, const QDate& month)
 {
-  return install_path(QStringLiteral("REPORTS/") + (is_napsa_company(company) ? QStringLiteral("NAPSA") : QStringLiteral("PF")) +
+  return install_path(QStringLiteral("REPORTS/") + (other_country(company) ? QStringLiteral("NAPSA") : QStringLiteral("PF")) +
                       english_date(month, QStringLiteral("MMM-yyyy")) + QStringLiteral(".CSV"));
 }
 
 QString pf_return_title(int company, const QDate& month)
 {
   const QString m = english_date(month, QStringLiteral("MMM yyyy"));
-  return is_napsa_company(company) ? QStringLiteral("NAPSA ") + m + QStringLiteral("Final") : QStringLiteral("PF ") + m;
+  return other_country(company) ? QStringLiteral("NAPSA ") + m + QStringLiteral("Final") : QStringLiteral("PF ") + m;
 }
 
 PfReturnOutcome write_pf_return(AppContext& ctx, const QDate& month, const ClassFilter& filter)
 {
-  const bool napsa = is_napsa_company(ctx.mCOMPANY_NUMBER);
+  const bool napsa = other_country(ctx.mCOMPANY_NUMBER);
   const std::optional<StatutoryHead> head =
     statutory_head(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, ctx.DTP_WRKDT,
                    {QStringLiteral("PF"), QStringLiteral("EPF"), QStringLiteral("NAPSA")});

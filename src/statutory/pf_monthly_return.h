@@ -11,9 +11,6 @@ struct AppContext;
 // provident fund terms) of the month, exported as a workbook whose capped wages and contributions
 // are formulas. Companies above 8000 write the monthly NAPSA return in its place.
 
-// True for the other country variant (the NAPSA return).
-bool is_napsa_company(int company);
-
 // REPORTS/PFJan-2024.CSV, or NAPSAJan-2024.CSV.
 QString pf_return_path(int company, const QDate& month);
 // "PF Jan 2024", or "NAPSA Jan 2024Final".
