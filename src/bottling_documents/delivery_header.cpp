@@ -28,7 +28,7 @@ bool stock_transfer(const DeliveryNoteRow& row)
 QString site_line(const DeliveryNoteRow& row, const HeaderSetting& s)
 {
   const int company = s.company.number;
-  if (kind_in_set(row.kind, "FT"))
+  if (kind_in_set(row.kind, bottling::kinds::kExcisableInvoices))
     return s.texts.excise_division.value(company);
   if (notes_show_principal_place(company))
     return s.texts.principal_place.value(company);
@@ -102,7 +102,7 @@ QString printer_text_title(const DeliveryNoteRow& row, int company)
 
 bool wide_printer_text(const QString& kind, int company)
 {
-  return other_country(company) && kind_in_set(kind, "FORV");
+  return other_country(company) && kind_in_set(kind, bottling::kinds::kPricedSalesAndReturns);
 }
 
 QStringList printer_text_headings(bool wide)

@@ -70,7 +70,7 @@ QList<PlacedText> transport_block(const AppContext& ctx, const DeliveryNoteRow& 
 
 QStringList gst_headings(const QString& kind)
 {
-  if (bottling::kind_in_set(kind, "FTOURV"))
+  if (bottling::kind_in_set(kind, bottling::kinds::kSalesAndReturns))
     return {
       QStringLiteral("                          .        .          GOOD         .        . Taxable .   SGST    .   CGST"
                      "    .   IGST    .   CESS    .         .Received Quantity.               "),
@@ -81,7 +81,7 @@ QStringList gst_headings(const QString& kind)
                                        ".EXPIRY.OPEN.      . Taxable .   SGST    .   CGST    .   IGST    .   CESS    .   "
                                        "      ");
   // Kind E is laid out as empties, like D and Y.
-  if (bottling::kind_in_set(kind, "DYE"))
+  if (bottling::kind_in_set(kind, bottling::kinds::kLaidOutAsEmpties))
     return {first, QStringLiteral("PRODUCT         PACK SIZE .HSN Code.  B/S  .  S/S .B/S .B/S .B/S.S/S.B/S.S/S.B/S.S/S.  "
                                   "B/S . B/s. Rate .  Value  .@ . AMOUNT .@ . AMOUNT .@ . AMOUNT .@ . AMOUNT . Amount  ")};
   return {first, QStringLiteral("PRODUCT         PACK SIZE .HSN Code. C/S. B.S. S/S.B/S .B/S .B/S.S/S.B/S.S/S.B/S.S/S.  "
