@@ -3,8 +3,8 @@
 #include "employees/windows/frm_employee_master.h"
 
 #include "common/windows/button_strip.h"
-#include "common/app_context.h"
 #include "common/company_numbers.h"
+#include "common/app_context.h"
 #include "common/windows/recordset_grid.h"
 #include "employees/employee_checks.h"
 #include "employees/employee_fields.h"
