@@ -78,8 +78,6 @@ PayeCounts paye_counts(db::Connection& conn, const QList<int>& companies, const 
           static_cast<int>(r.value(0, 2).toInt())};
 }
 
-namespace {
-
 // A line of the return, by the names the summing query gives its columns.
 const db::RecordMap<PayeLine>& paye_line_map()
 {
@@ -91,8 +89,6 @@ const db::RecordMap<PayeLine>& paye_line_map()
     .column("tax", &PayeLine::tax);
   return map;
 }
-
-} // namespace
 
 QList<PayeLine> paye_lines(db::Connection& conn, const QList<int>& companies, const QDate& month,
                            const StatutoryHead& tax_head)

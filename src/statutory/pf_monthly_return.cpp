@@ -13,6 +13,26 @@
 #include "statutory/pf_rules.h"
 #include "statutory/statutory_period.h"
 
+const db::RecordMap<PfReturnRow>& pf_return_row_map()
+{
+  using R = PfReturnRow;
+  static const db::RecordMap<R> map = db::RecordMap<R>(QStringLiteral("employee_master"))
+    .column("pfno", &R::pfno)
+    .column("name", &R::name)
+    .column("pfpcnt", &R::pfpcnt)
+    .column("lop", &R::lop)
+    .column("wages", &R::wages)
+    .column("year", &R::year)
+    .column("month", &R::month)
+    .column("otherid", &R::otherid)
+    .column("lname", &R::lname)
+    .column("fname", &R::fname)
+    .column("edob", &R::edob)
+    .column("gross", &R::gross)
+    .column("napsa", &R::napsa);
+  return map;
+}
+
 namespace {
 
 // The rows of the month joined to their members. The head's formula is evaluated over the salary
@@ -49,44 +69,6 @@ db::Result member_rows(AppContext& ctx, const QDate& month, const ClassFilter& f
                              "ORDER BY P.pfno, S.mth, S.pfpcnt NULLS FIRST, S.pfceling NULLS FIRST, "
                              "S.pf_emplr_pcnt NULLS FIRST");
   return conn.exec(sql, params);
-}
-
-// A member's line of the return, by the names member_rows() gives its columns: the Indian return
-// reads the first group, the NAPSA return the second.
-struct PfReturnRow {
-  QString pfno;
-  QString name;
-  double pfpcnt = 0;
-  double lop = 0;
-  std::optional<double> wages;
-  int year = 0;
-  int month = 0;
-  QString otherid;
-  QString lname;
-  QString fname;
-  std::optional<QDate> edob;
-  double gross = 0;
-  double napsa = 0;
-};
-
-const db::RecordMap<PfReturnRow>& pf_return_row_map()
-{
-  using R = PfReturnRow;
-  static const db::RecordMap<R> map = db::RecordMap<R>(QStringLiteral("employee_master"))
-    .column("pfno", &R::pfno)
-    .column("name", &R::name)
-    .column("pfpcnt", &R::pfpcnt)
-    .column("lop", &R::lop)
-    .column("wages", &R::wages)
-    .column("year", &R::year)
-    .column("month", &R::month)
-    .column("otherid", &R::otherid)
-    .column("lname", &R::lname)
-    .column("fname", &R::fname)
-    .column("edob", &R::edob)
-    .column("gross", &R::gross)
-    .column("napsa", &R::napsa);
-  return map;
 }
 
 QList<ReportCell> indian_line(const AppContext& ctx, const PfReturnRow& r, int line, const PfSettings& s)

@@ -14,29 +14,7 @@
 #include <QSet>
 
 namespace stores {
-namespace {
 
-const QString kFormSeparator = QStringLiteral(",,");
-
-// A document that names forms, as the register keeps it: one row of STFORM per form, the
-// document's form types and numbers narrowed to that form's.
-struct FormDocument {
-  QString fy;
-  QString inout;
-  QString series;
-  int number = 0;
-  QDate date;
-  QString party;
-  QString types;
-  QString numbers;
-  QString bill_number;
-  QDate bill_date;
-  double bill_amount = 0;
-  QString user;
-  QString source;
-};
-
-// The register's columns; the documents are read from their books under the same names.
 const db::RecordMap<FormDocument>& form_document_map()
 {
   using D = FormDocument;
@@ -56,6 +34,10 @@ const db::RecordMap<FormDocument>& form_document_map()
                                         .column("eprog", &D::source);
   return map;
 }
+
+namespace {
+
+const QString kFormSeparator = QStringLiteral(",,");
 
 // Bottling documents of the kinds that carry forms, one per document, with its total; an empty
 // amount counts as 0.
