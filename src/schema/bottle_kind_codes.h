@@ -52,7 +52,7 @@ public:
   template <std::size_t N>
   consteval explicit KindSet(const char (&text)[N])
   {
-    static_assert(N <= kCapacity, "a kind set holds each code at most once");
+    static_assert(N <= kCapacity, "a kind set has room for every kind code and a few separators");
     for (std::size_t i = 0; i + 1 < N; ++i)
       add(text[i]);
   }
