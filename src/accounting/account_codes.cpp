@@ -3,6 +3,7 @@
 #include "accounting/account_locks.h"
 #include "accounting/accounting_settings.h"
 #include "common/app_context.h"
+#include "common/company_numbers.h"
 #include "common/messages.h"
 #include "db/advisory_locks.h"
 #include "db/catalog.h"
@@ -133,7 +134,8 @@ GstAccounts CREATE_GST_ACCOUNTS(AppContext& ctx, const QString& code_or_name, co
 
 QString BALANCE_SHEET_GROUP(AppContext& ctx, const QString& code, const QString& side)
 {
-  if (!keeps_balance_sheet_groups(ctx.mCOMPANY_NUMBER))
+  // Only the Portuguese-language variant keeps a balance-sheet group per account and year.
+  if (!portuguese_variant(ctx.mCOMPANY_NUMBER))
     return {};
   const QString column = QStringLiteral("%1%2_%3")
                            .arg(side == QLatin1String("S") ? QStringLiteral("sbs") : QStringLiteral("abs"))

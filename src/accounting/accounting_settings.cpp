@@ -25,9 +25,4 @@ QString lock_date_text(const QDate& date)
   return QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy"));
 }
 
-bool keeps_balance_sheet_groups(int company)
-{
-  return company >= 8001 && company <= 8009;
-}
-
 } // namespace accounting

@@ -25,7 +25,4 @@ QString current_fy(const AppContext& ctx);
 // A date as the lock messages show it: 31-Mar-2024.
 QString lock_date_text(const QDate& date);
 
-// Companies 8001 to 8009 keep a balance-sheet group per account and year.
-bool keeps_balance_sheet_groups(int company);
-
 } // namespace accounting

@@ -47,7 +47,7 @@ QList<AgeingAccount> accounts_in_range(db::Connection& conn, const QString& firs
   QString last_name;
   for (int row = 0; row < accounts.size(); ++row) {
     const schema::Account& a = accounts[row];
-    all << AgeingAccount{a.mcode, a.acname, a.control.left(5) == QLatin1String("A0304"), a.agethisaccount};
+    all << AgeingAccount{a.mcode, a.acname, schema::is_debtor(a.control), a.agethisaccount};
     if (from < 0 && all.last().mcode == first)
       from = row;
     if (all.last().mcode == last)
@@ -156,7 +156,7 @@ void missing_rows(db::Connection& conn, const AgeingAccount& a, const QList<Valu
 
 QList<schema::Account> ageing_accounts(db::Connection& conn)
 {
-  return schema::account_list(conn, {{QStringLiteral("A0304"), QStringLiteral("L0401")}});
+  return schema::account_list(conn, schema::debtors_and_creditors());
 }
 
 RepostReport REPOST_AGEING(AppContext& ctx, const QString& first_account, const QString& last_account)
@@ -171,9 +171,8 @@ RepostReport REPOST_AGEING(AppContext& ctx, const QString& first_account, const 
     return report;
   }
   db::Connection& conn = ctx.CS_BRIMVALETTA;
-  const db::Result first = conn.exec(QStringLiteral("SELECT left(control, 5) FROM acname WHERE mcode = $1"),
-                                     {Value(first_account)});
-  if (first.rows() == 0 || !QStringLiteral("A0304,L0401").split(u',').contains(first.text(0, 0))) {
+  const db::Result first = conn.exec(QStringLiteral("SELECT control FROM acname WHERE mcode = $1"), {Value(first_account)});
+  if (first.rows() == 0 || !schema::is_debtor_or_creditor(first.text(0, 0))) {
     report.outcome = Outcome::refused(QStringLiteral("Ageing Re-posting allowed for Debtors & Creditors only"));
     return report;
   }
@@ -201,7 +200,7 @@ RepostReport REPOST_AGEING(AppContext& ctx, const QString& first_account, const 
   }
   locks.take(conn);
   conn.exec(QStringLiteral("DELETE FROM bill b WHERE (b.company = $1 OR $1::integer IS NULL) AND b.mcode NOT IN "
-                           "(SELECT mcode FROM acname WHERE left(control, 5) IN ('A0304', 'L0401') AND mcode IS NOT NULL)"),
+                           "(SELECT mcode FROM acname WHERE brim_debtor_or_creditor(control) AND mcode IS NOT NULL)"),
             {company});
   for (const AgeingAccount& a : range) {
     const QList<Value> v{Value(a.mcode), company};

@@ -12,6 +12,8 @@ QDate month_end(const QDate& day)
   return first.addDays(DAYS_IN_MONTH(first) - 1);
 }
 
+} // namespace
+
 const db::RecordMap<EntitlementRow>& entitlement_map()
 {
   static const db::RecordMap<EntitlementRow> map = db::RecordMap<EntitlementRow>(QStringLiteral("employee_leave_master"))
@@ -24,6 +26,8 @@ const db::RecordMap<EntitlementRow>& entitlement_map()
     .column("opval", &EntitlementRow::opening);
   return map;
 }
+
+namespace {
 
 QList<EntitlementRow> rows_where(db::Connection& conn, const QString& where, const QList<Value>& params)
 {

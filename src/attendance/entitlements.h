@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/db_connection.h"
+#include "db/record_map.h"
 #include "payroll/leave_definition.h"
 
 #include <QDate>
@@ -22,6 +23,7 @@ struct EntitlementRow {
   double edays = 0;
   bool opening = false;
 };
+const db::RecordMap<EntitlementRow>& entitlement_map();
 
 // The statutory types whose validity begins before the work date and ends after it.
 QList<LeaveDefinition> statutory_types(db::Connection& conn, int company, const QDate& work_date);

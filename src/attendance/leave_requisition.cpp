@@ -155,7 +155,7 @@ bool save_application(AppContext& ctx, LeaveApplication& a)
   return true;
 }
 
-QList<PendingApplication> pending_applications(db::Connection& conn, int company)
+const db::RecordMap<PendingApplication>& pending_application_map()
 {
   using P = PendingApplication;
   static const db::RecordMap<P> map = db::RecordMap<P>(QStringLiteral("employee_leave_requisition"))
@@ -174,7 +174,12 @@ QList<PendingApplication> pending_applications(db::Connection& conn, int company
     .column("all_wet", &P::all_wet)
     .column("all_remark", &P::all_remark)
     .column("daily_wage", &P::daily_wage);
-  return map.read(conn.exec(
+  return map;
+}
+
+QList<PendingApplication> pending_applications(db::Connection& conn, int company)
+{
+  return pending_application_map().read(conn.exec(
     QStringLiteral("SELECT er.rowpos, em.ecode, %1 AS name, em.edesignation, em.edepartment, em.elocation, er.lcode, er.wef, "
                    "er.wet, er.reason, er.status, er.all_wef, er.all_wet, er.all_remark, er.daily_wage "
                    "FROM employee_master em JOIN employee_leave_requisition er ON em.company = er.company "

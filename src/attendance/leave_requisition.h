@@ -95,6 +95,7 @@ struct PendingApplication {
   QString all_remark;
   QString daily_wage;
 };
+const db::RecordMap<PendingApplication>& pending_application_map();
 
 // The company's pending applications by number; one whose employee is missing is not listed.
 QList<PendingApplication> pending_applications(db::Connection& conn, int company);

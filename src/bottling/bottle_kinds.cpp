@@ -4,9 +4,9 @@
 
 namespace bottling {
 
-bool kind_in_set(const QString& kind, const char* set)
+bool kind_in_set(const QString& kind, const KindSet& set)
 {
-  return kind.isEmpty() || QString::fromLatin1(set).contains(kind);
+  return kind.isEmpty() || set.contains(kind);
 }
 
 const QStringList& INIT_BOTTLE_DOC_TYPES()

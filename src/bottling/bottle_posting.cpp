@@ -1,5 +1,6 @@
 #include "bottling/bottle_posting_steps.h"
 
+#include "bottling/bottle_kinds.h"
 #include "bottling/company_rules.h"
 #include "db/value.h"
 
@@ -75,11 +76,11 @@ void party_line(PartyPosting& p)
   const double taxes = h.cstamt + h.lstamt;
   const double test = h.filledamt + (p.frtin_to_party() ? h.frtinamt : 0) + h.bedamt + h.sedamt + h.edcessamt
                       + h.shedcessamt + (p.ac().frt_roc ? h.frtamt + h.rocamt : 0) - h.discountam + taxes + h.schgamt
-                      + h.taxcessamt + (p.entry_tax() ? 0 : h.othertaxamt) + (p.kind_is("IJP") ? h.emptyamt : 0);
+                      + h.taxcessamt + (p.entry_tax() ? 0 : h.othertaxamt) + (p.kind_in(kinds::kPurchaseBook) ? h.emptyamt : 0);
   if (!p.gate() || cents_of(test) == 0)
     return;
   const QString head = QStringLiteral("party");
-  if (p.kind_is("TU") && !p.import_document()) {
+  if (p.kind_in(kinds::kSampling) && !p.import_document()) {
     p.post(head, p.ac().vatsampling_ac, p.sampling_book(), taxes, true, Balance::Add);
     p.post(head, p.ac().fg_sampling_ac, p.sampling_book(), -p.balance / 100.0, true, Balance::Add);
     return;
@@ -98,13 +99,13 @@ void main_bill(PartyPosting& p)
                         + h.edcessamt + h.shedcessamt - h.discountam + h.cstamt + h.lstamt + h.schgamt + h.taxcessamt;
   const double freight = p.freight_billed_apart() ? 0 : h.frtamt + h.rocamt;
   const qint64 billed = cents_of(common + freight);
-  const bool freight_in_value = p.inward() || !p.kind_is("T");
+  const bool freight_in_value = p.inward() || !p.kind_is('T');
   qint64 vamt = cents_of(common + (freight_in_value ? freight : 0) + (p.entry_tax() ? 0 : h.othertaxamt));
-  const bool returned = p.kind_is("ERV");
+  const bool returned = p.kind_in(kinds::kPartyReturns);
   PlanBill b = p.bill(p.main_voucher(), returned ? -vamt : vamt);
   b.bamt = returned ? 0 : billed;
-  b.bpmnt = p.kind_is("E") ? billed : 0;
-  b.bded = p.kind_is("RV") ? billed : 0;
+  b.bpmnt = p.kind_is('E') ? billed : 0;
+  b.bded = p.kind_in(kinds::kSaleReturns) ? billed : 0;
   if (returned)
     b.bno = p.first().chno;
   p.plan.bills << b;
@@ -126,25 +127,30 @@ void post_party(const BottleDocument& doc, const QList<BottleLine>& lines, Posti
 
 } // namespace
 
-bool PartyPosting::kind_is(const char* codes) const
+bool PartyPosting::kind_is(char code) const
 {
-  return !doc.kind.isEmpty() && QString::fromLatin1(codes).contains(doc.kind);
+  return doc.kind.size() == 1 && doc.kind.at(0) == QLatin1Char(code);
+}
+
+bool PartyPosting::kind_in(const KindSet& kinds) const
+{
+  return kinds.contains(doc.kind);
 }
 
 bool PartyPosting::gate() const
 {
-  return !kind_is("T") || excise_group(doc.company);
+  return !kind_is('T') || excise_group(doc.company);
 }
 
 bool PartyPosting::import_document() const
 {
-  return kind_is("I") && !blank(doc.iebook);
+  return kind_is('I') && !blank(doc.iebook);
 }
 
 namespace {
 bool ie_condition(const PartyPosting& p)
 {
-  return !blank(p.doc.iebook) && (p.kind_is("I") || (p.kind_is("FT") && p.suffix == QLatin1String("E")));
+  return !blank(p.doc.iebook) && (p.kind_is('I') || (p.kind_in(kinds::kExcisableInvoices) && p.suffix == QLatin1String("E")));
 }
 } // namespace
 
@@ -152,18 +158,18 @@ QString PartyPosting::inward_book() const
 {
   if (ie_condition(*this))
     return doc.iebook;
-  if (kind_is("V"))
+  if (kind_is('V'))
     return ac().sale_book_plant_ac;
-  return kind_is("IJ") ? ac().credit_book_ac : ac().sale_book_trading_ac;
+  return kind_in(kinds::kGoodsInwards) ? ac().credit_book_ac : ac().sale_book_trading_ac;
 }
 
-QString PartyPosting::outward_book(const char* plant_kinds) const
+QString PartyPosting::outward_book(const KindSet& plant_kinds) const
 {
   if (ie_condition(*this))
     return doc.iebook;
-  if (kind_is("P"))
+  if (kind_is('P'))
     return ac().credit_book_ac;
-  return kind_is(plant_kinds) ? ac().sale_book_plant_ac : ac().sale_book_trading_ac;
+  return kind_in(plant_kinds) ? ac().sale_book_plant_ac : ac().sale_book_trading_ac;
 }
 
 QString PartyPosting::debit_book() const
@@ -173,9 +179,9 @@ QString PartyPosting::debit_book() const
 
 QString PartyPosting::sampling_book() const
 {
-  if (!blank(doc.iebook) && kind_is("T") && suffix == QLatin1String("E"))
+  if (!blank(doc.iebook) && kind_is('T') && suffix == QLatin1String("E"))
     return doc.iebook;
-  return kind_is("T") ? ac().sale_book_plant_ac : ac().sale_book_trading_ac;
+  return kind_is('T') ? ac().sale_book_plant_ac : ac().sale_book_trading_ac;
 }
 
 void PartyPosting::post(const QString& head, const QString& vctp, const QString& account, const QString& book,
@@ -237,8 +243,7 @@ QStringList bottle_voucher_types(const QString& kind, const QString& voucher_typ
   // A sampling gate pass has none: those vouchers of its number belong to an invoice.
   if (kind.compare(QLatin1String("O"), Qt::CaseInsensitive) == 0)
     types << QStringLiteral("TE") + s << QStringLiteral("TF") + s;
-  else if (kind.compare(QLatin1String("F"), Qt::CaseInsensitive) == 0
-           || kind.compare(QLatin1String("T"), Qt::CaseInsensitive) == 0)
+  else if (kinds::kExcisableInvoices.contains(kind.toUpper()))
     types << QStringLiteral("PE") + s << QStringLiteral("PF") + s;
   return types;
 }

@@ -48,9 +48,9 @@ void discount(PartyPosting& p)
 // The voucher outward freight goes to when it is not in the main voucher.
 QString freight_voucher(const PartyPosting& p)
 {
-  if (p.kind_is("FT"))
+  if (p.kind_in(kinds::kExcisableInvoices))
     return QStringLiteral("PF") + p.suffix;
-  if (p.kind_is("O"))
+  if (p.kind_is('O'))
     return QStringLiteral("TF") + p.suffix;
   return p.main_voucher();
 }
@@ -89,23 +89,23 @@ void empties(PartyPosting& p)
     return;
   const QString head = QStringLiteral("empties");
   const QString& empty = p.ac().empty_ac;
-  if (p.kind_is("FOT")) {
-    const QString vctp = (p.kind_is("O") ? QStringLiteral("TE") : QStringLiteral("PE")) + p.suffix;
+  if (p.kind_in(kinds::kInvoices)) {
+    const QString vctp = (p.kind_is('O') ? QStringLiteral("TE") : QStringLiteral("PE")) + p.suffix;
     p.post(head, vctp, p.party, p.debit_book(), amount, kDebit, Balance::None, p.narration);
     p.post(head, vctp, empty, p.debit_book(), amount, kCredit, Balance::None, p.narration);
-  } else if (p.kind_is("BEXNS")) {
+  } else if (p.kind_in(kinds::kPartyCreditedForEmpties)) {
     p.post(head, p.party, p.debit_book(), amount, kCredit, Balance::None);
     p.post(head, empty, p.debit_book(), amount, kDebit, Balance::None);
-  } else if (p.kind_is("DUY")) {
+  } else if (p.kind_in(kinds::kPartyDebitedForEmpties)) {
     p.post(head, p.party, p.debit_book(), amount, kDebit, Balance::None);
     p.post(head, empty, p.debit_book(), amount, kCredit, Balance::None);
-  } else if (p.kind_is("IJ")) {
+  } else if (p.kind_in(kinds::kGoodsInwards)) {
     p.post(head, empty, p.inward_book(), amount, kDebit, Balance::Add);
-  } else if (p.kind_is("RV")) {
+  } else if (p.kind_in(kinds::kSaleReturns)) {
     const QString nart = QStringLiteral("Glass Bottle Value. ") + p.narration;
     p.post(head, p.main_voucher(), p.party, p.inward_book(), amount, kCredit, Balance::None, nart);
     p.post(head, p.main_voucher(), empty, p.inward_book(), amount, kDebit, Balance::None, nart);
-  } else if (p.kind_is("P")) {
+  } else if (p.kind_is('P')) {
     p.post(head, empty, p.debit_book(), amount, kCredit, Balance::Subtract);
   }
 }
@@ -121,9 +121,9 @@ void freight_inward(PartyPosting& p)
   const QString head = QStringLiteral("freight inward");
   const QString& account = p.ac().frt_in_ac;
   const double amount = p.heads.frtinamt;
-  if (p.import_document() || (p.kind_is("IJR") && p.frtin_to_party()))
+  if (p.import_document() || (p.kind_in(kinds::kTradingReceipts) && p.frtin_to_party()))
     p.post(head, account, p.outward_book(), amount, kCredit, Balance::Subtract);
-  else if (p.kind_is("IJR"))
+  else if (p.kind_in(kinds::kTradingReceipts))
     p.post(head, account, p.inward_book(), amount, kCredit, Balance::Subtract);
   else if (p.inward())
     p.post(head, account, p.outward_book(), amount, kCredit, Balance::Subtract);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bottling/bottle_kinds.h"
 #include "bottling/bottle_posting.h"
 
 // The pieces the posting of one party's lines of a bottling document is made of, shared by the
@@ -22,8 +23,9 @@ struct PartyPosting {
 
   const BottleLine& first() const { return lines.first(); }
   const BottleAccounts& ac() const { return doc.accounts; }
-  bool kind_is(const char* codes) const;
-  bool inward() const { return kind_is("IJRV"); }
+  bool kind_is(char code) const;
+  bool kind_in(const KindSet& kinds) const;
+  bool inward() const { return kind_in(kinds::kGoodsReceived); }
   bool gate() const;
   bool import_document() const;
   bool entry_tax() const { return heads.other_tax_type == QLatin1String("Entry"); }
@@ -36,9 +38,9 @@ struct PartyPosting {
   // The book accounts by rule.
   QString inward_book() const;
   // The plant sale book for the kinds named, the trading book for the others.
-  QString outward_book(const char* plant_kinds = "FT") const;
+  QString outward_book(const KindSet& plant_kinds = kinds::kExcisableInvoices) const;
   // The same where a sampling invoice takes the trading book.
-  QString outward_book_f_only() const { return outward_book("F"); }
+  QString outward_book_f_only() const { return outward_book(KindSet{"F"}); }
   QString debit_book() const;
   QString sampling_book() const;
 

@@ -94,7 +94,7 @@ void sales_tax_figures(Figures& f, BottleLine& line, const ValuationCall& call, 
 {
   const double base = f.rate + f.fin + f.bed + f.sed + f.edc + f.shec - f.disc;
   const bool inward = valuation::is_goods_inward(call.kind);
-  if ((above_8999(company) || excise_group(company)) && !inward) {
+  if (sales_tax_in_price(company) && !inward) {
     if (company == 8011) {
       f.cst = rounded(line.cst / 100 * base, 8);
       f.lst = rounded(line.lst / 100 * base, 8);
@@ -106,7 +106,7 @@ void sales_tax_figures(Figures& f, BottleLine& line, const ValuationCall& call, 
       if (line.lst > 0)
         f.lst = tax_in_price(line, pack, line.lst, decimals);
     }
-  } else if (above_8999(company) || excise_group(company)) {
+  } else if (sales_tax_in_price(company)) {
     if (call.tax_as_amounts && line.cstamt + line.lstamt != 0) {
       f.cst = rounded(line.cstamt, 8);
       f.lst = rounded(line.lstamt, 8);
@@ -119,7 +119,7 @@ void sales_tax_figures(Figures& f, BottleLine& line, const ValuationCall& call, 
       f.cst = tax_in_price(line, pack, line.cst, 2);
       f.lst = tax_in_price(line, pack, line.lst, 2);
     }
-  } else if (!(first_country_group(company) && inward && call.tax_as_amounts)) {
+  } else if (!(portuguese_variant(company) && inward && call.tax_as_amounts)) {
     const double taxed = route_group(company) ? base + f.frt : base;
     f.cst = rounded(line.cst / 100 * taxed, 8);
     f.lst = rounded(line.lst / 100 * taxed, 8);
@@ -156,7 +156,7 @@ void write_sales_tax_amounts(BottleLine& line, Figures& f, const QString& kind, 
   }
   line.schgamt = 0;
   f.schg = 0;
-  if ((company < 9001 && !excise_group(company)) || kind_in_set(kind, kinds::kEmpties))
+  if (!unvalued_line_keeps_sales_tax(company) || kind_in_set(kind, kinds::kEmpties))
     f.cst = f.lst = 0;
   line.cstamt = rounded(f.cst * f.q, 2);
   line.lstamt = rounded(f.lst * f.q, 2);
@@ -187,7 +187,7 @@ void write_amounts(BottleLine& line, Figures& f, const QString& kind, int compan
   else
     clear_unvalued(line, f);
   write_sales_tax_amounts(line, f, kind, company);
-  const bool breakage = (above_9000(company) || breakage_counted_group(company)) && kind_in_set(kind, kinds::kSaleReturns);
+  const bool breakage = return_breakage_in_empties(company) && kind_in_set(kind, kinds::kSaleReturns);
   line.emptyamt = breakage ? breakage_empties_amount(line) : valuation::plain_empties_amount(line);
 }
 

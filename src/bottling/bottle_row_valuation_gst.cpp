@@ -16,7 +16,7 @@ using valuation::rounded;
 // own, at the product's rate.
 bool taxed_empties(const ValuationCall& call, int company)
 {
-  return gst_country(company) && kind_in_set(call.kind, kinds::kGstEmpties) && call.product.empty_return;
+  return home_country(company) && kind_in_set(call.kind, kinds::kGstEmpties) && call.product.empty_return;
 }
 
 void copy_gst_rates(BottleLine& line, const ValuationCall& call, int company)
@@ -81,7 +81,7 @@ void write_unvalued(BottleLine& line, Figures& f, const ValuationCall& call, int
   line.cstamt = line.lstamt = line.schgamt = line.taxcessamt = line.othertaxamt = 0;
   line.tcspcnt = line.emptyamt = 0;
   f.frt = f.roc = f.disc = f.cst = f.lst = f.tcess = f.oth = 0;
-  if (!(gst_country(company) && kind_in_set(call.kind, kinds::kGstEmpties))) {
+  if (!(home_country(company) && kind_in_set(call.kind, kinds::kGstEmpties))) {
     line.emptyamt = valuation::plain_empties_amount(line);
   } else if (call.product.empty_return && invoiced_empties(line.type)) {
     const double pack = line.pack.value_or(0);

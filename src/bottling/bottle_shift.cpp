@@ -1,5 +1,6 @@
 #include "bottling/bottle_shift.h"
 
+#include "bottling/bottle_kinds.h"
 #include "bottling/bottle_lock.h"
 #include "bottling/bottle_posting.h"
 #include "bottling/bottle_repost.h"
@@ -168,10 +169,9 @@ QString crate_reference(const QString& kind, const QString& series, int sn)
 
 QStringList kinds_sharing_numbers(const QString& kind)
 {
-  for (const QStringList& shared : {QStringList{QStringLiteral("F"), QStringLiteral("T")},
-                                    QStringList{QStringLiteral("I"), QStringLiteral("J"), QStringLiteral("P")}})
+  for (const KindSet& shared : {kinds::kExcisableInvoices, kinds::kPurchaseBook})
     if (shared.contains(kind))
-      return shared;
+      return shared.codes();
   return {kind};
 }
 

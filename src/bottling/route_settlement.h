@@ -50,6 +50,9 @@ struct RouteRow {
   double paid() const;
 };
 
+// The sheet's own columns; the cheques and the party's name are read beside the map.
+const db::RecordMap<RouteRow>& route_row_map();
+
 // The accounts of the control row the sheet posts to.
 struct RouteAccounts {
   QString route_expenses_ac; // group code of the route's expense accounts, whose lines stay
@@ -62,6 +65,8 @@ struct RouteAccounts {
   QString fg_sampling_ac;
   QString break_leak_ac;
 };
+
+const db::RecordMap<RouteAccounts>& route_accounts_map();
 
 // One sheet with everything its posting reads.
 struct RouteSheet {

@@ -6,7 +6,6 @@
 #include "common/company_row.h"
 
 namespace bottling {
-namespace {
 
 const db::RecordMap<RouteRow>& route_row_map()
 {
@@ -39,6 +38,8 @@ const db::RecordMap<RouteAccounts>& route_accounts_map()
   }();
   return map;
 }
+
+namespace {
 
 QString chq_columns()
 {

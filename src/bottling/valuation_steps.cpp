@@ -51,7 +51,7 @@ double extra_discount(const ValuationCall& call, int company)
     return rounded(call.extra_discount_per_case, 2);
   if (route_group(company))
     return rounded(percent / 100 * (call.rates.frt + call.rates.filledrate), 3);
-  const int decimals = above_9000(company) || excise_group(company) ? 0 : 2;
+  const int decimals = whole_unit_extra_discount(company) ? 0 : 2;
   return rounded(percent / 100 * call.rates.filledrate, decimals);
 }
 
@@ -87,7 +87,7 @@ double quantity(const BottleLine& line, const ValuationCall& call, int company)
     return q;
   if (kind_in_set(call.kind, kinds::kExpiredCount))
     q += line.expbot / per_case;
-  if ((above_8999(company) || breakage_counted_group(company)) && call.caller == kBottleEntryCaller
+  if (return_breakage_in_quantity(company) && call.caller == kBottleEntryCaller
       && kind_in_set(call.kind, kinds::kSaleReturns))
     q += (line.leak + line.burst + line.brkbot + line.rejbot + line.shortbot + line.openbs) / per_case;
   return q;

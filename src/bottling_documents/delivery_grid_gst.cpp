@@ -40,7 +40,7 @@ void breakage_rules(DruvPDF& pdf, const QString& kind)
   pdf.PDFDrawLine(19.63, 5.45, 27.73, 5.45);
   // Empties have a bottles and a shells column where the other kinds have cases, bottles and
   // shells; kind E is laid out as empties.
-  if (kind_in_set(kind, "DYE"))
+  if (kind_in_set(kind, bottling::kinds::kLaidOutAsEmpties))
     pdf.PDFDrawLine(7.75, 5.45, 7.75, 16.3);
   else
     verticals(pdf, 5.45, 16.3, {7.26, 8.1});
@@ -48,7 +48,7 @@ void breakage_rules(DruvPDF& pdf, const QString& kind)
   verticals(pdf, 5.45, 16.3, {11.33, 12.68, 14.04, 20.12, 22.14, 26.21});
   pdf.PDFDrawLine(16.74, 4.4, 16.74, 16.3);
   // Purchases carry the TCS box beside the amount in words.
-  if (kind_in_set(kind, "IP")) {
+  if (kind_in_set(kind, bottling::kinds::kPurchases)) {
     pdf.PDFDrawLine(24.2, 5.45, 24.2, 17.2);
     pdf.PDFDrawLine(27.74, 5, 27.74, 17.2);
     pdf.PDFDrawLine(24.2, 16.7, 29.4, 16.7);
@@ -72,7 +72,7 @@ void DRAW_DELIVERY_GRID_GST(DruvPDF& pdf, int company, const QDate& document_dat
   pdf.PDFDrawLine(4.9, 5, 4.9, 16.3);
   if (bottling::gst_era(company, document_date)) {
     pdf.PDFDrawLine(6.42, 5, 6.42, 16.3);
-    if (kind_in_set(kind, "FTOURV"))
+    if (kind_in_set(kind, bottling::kinds::kSalesAndReturns))
       invoice_rules(pdf);
     else
       breakage_rules(pdf, kind);

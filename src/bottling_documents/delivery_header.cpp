@@ -28,9 +28,9 @@ bool stock_transfer(const DeliveryNoteRow& row)
 QString site_line(const DeliveryNoteRow& row, const HeaderSetting& s)
 {
   const int company = s.company.number;
-  if (kind_in_set(row.kind, "FT"))
+  if (kind_in_set(row.kind, bottling::kinds::kExcisableInvoices))
     return s.texts.excise_division.value(company);
-  if (company >= 101 && company <= 299 && company != 110)
+  if (notes_show_principal_place(company))
     return s.texts.principal_place.value(company);
   return {};
 }
@@ -95,14 +95,14 @@ QString printer_text_title(const DeliveryNoteRow& row, int company)
   const QString description = kind_description(row.kind);
   if (stock_transfer(row))
     return centred(kTransferAdvice, 132);
-  if (bottling::first_country_group(company))
+  if (portuguese_variant(company))
     return centred(QString(description).remove(QStringLiteral("EXCISABLE")) + kAdvice, 132);
   return centred(description + kAdvice, 132);
 }
 
 bool wide_printer_text(const QString& kind, int company)
 {
-  return company > 8000 && kind_in_set(kind, "FORV");
+  return other_country(company) && kind_in_set(kind, bottling::kinds::kPricedSalesAndReturns);
 }
 
 QStringList printer_text_headings(bool wide)
@@ -132,12 +132,12 @@ QStringList delivery_header_text_lines(const AppContext& ctx, const DeliveryNote
   if (!c.telephone.isEmpty())
     lines << centred(QStringLiteral("Tel. :") + c.telephone, 132);
   lines << printer_text_title(row, c.number);
-  if (bottling::gst_country(c.number))
+  if (home_country(c.number))
     lines << site_line(row, s);
   if (direction == u'O') {
     lines << QString(escp::kCondensedOn) + QStringLiteral("C.S.T No.:") + c.cst_no;
     lines << c.lst_name + u':' + c.lst_no;
-    const bool tin = c.number < 299 && c.number != 110;
+    const bool tin = notes_show_tin(c.number);
     lines << (tin ? QStringLiteral("T.I.N : ") + c.tinno : QString()) + pitch_off(s);
   }
   lines << blanks(66) + escp::kDoubleWidth + QStringLiteral(" Sno :") + row.series + u'\\' + QString::number(row.sn);

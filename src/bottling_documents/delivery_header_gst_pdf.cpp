@@ -70,7 +70,7 @@ QList<PlacedText> transport_block(const AppContext& ctx, const DeliveryNoteRow& 
 
 QStringList gst_headings(const QString& kind)
 {
-  if (bottling::kind_in_set(kind, "FTOURV"))
+  if (bottling::kind_in_set(kind, bottling::kinds::kSalesAndReturns))
     return {
       QStringLiteral("                          .        .          GOOD         .        . Taxable .   SGST    .   CGST"
                      "    .   IGST    .   CESS    .         .Received Quantity.               "),
@@ -81,7 +81,7 @@ QStringList gst_headings(const QString& kind)
                                        ".EXPIRY.OPEN.      . Taxable .   SGST    .   CGST    .   IGST    .   CESS    .   "
                                        "      ");
   // Kind E is laid out as empties, like D and Y.
-  if (bottling::kind_in_set(kind, "DYE"))
+  if (bottling::kind_in_set(kind, bottling::kinds::kLaidOutAsEmpties))
     return {first, QStringLiteral("PRODUCT         PACK SIZE .HSN Code.  B/S  .  S/S .B/S .B/S .B/S.S/S.B/S.S/S.B/S.S/S.  "
                                   "B/S . B/s. Rate .  Value  .@ . AMOUNT .@ . AMOUNT .@ . AMOUNT .@ . AMOUNT . Amount  ")};
   return {first, QStringLiteral("PRODUCT         PACK SIZE .HSN Code. C/S. B.S. S/S.B/S .B/S .B/S.S/S.B/S.S/S.B/S.S/S.  "
@@ -96,7 +96,7 @@ void delivery_header_gst_pdf(const AppContext& ctx, DruvPDF& pdf, const Delivery
   put_texts(pdf, 16, kBold, {{0.01, 0.45, gst_pdf_title(row, company)}});
   // The letterhead fills the band under the title; the duplicate mark stands under the number,
   // date and time.
-  if (company > 8000 && s.duplicate != 0)
+  if (other_country(company) && s.duplicate != 0)
     put_texts(pdf, 14, kBold, {{0.5, 4.6, QStringLiteral("(Duplicate Copy)")}});
   pdf.PDFImage(letterhead_picture(company), 0.17, 0.53, 29.4, 2);
   const QString direction = kind_direction(row.kind) == u'I' ? QStringLiteral("Received From") : QStringLiteral("Despatched To");

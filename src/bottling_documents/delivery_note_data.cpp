@@ -9,8 +9,6 @@ namespace bottling_documents {
 
 namespace {
 
-using R = DeliveryNoteRow;
-
 // Each column of the document query with the name it is read by. Every column is selected under
 // a name of its own: the party's tax numbers and the line's tax percentages share their column
 // names in the tables, and must not be read one for the other.
@@ -45,8 +43,43 @@ constexpr QueryColumn kQueryColumns[] = {
   {"b.pty_name", "pty_name"},
 };
 
-const db::RecordMap<R>& row_map()
+// The product and pack-size names of a line, and the tables they are found in.
+struct NameSource {
+  const char* columns;
+  const char* joins;
+};
+
+NameSource name_source(NoteForm form)
 {
+  if (form == NoteForm::Gst)
+    return {"m.idnm AS product_name, m.qtynm AS pack_name",
+            "JOIN bottle_master m ON m.company = b.company AND m.id = b.id AND m.qty = b.qty "};
+  // One name per code, so that a code listed twice cannot double a line.
+  return {"pp.description AS product_name, ps.description AS pack_name",
+          "JOIN (SELECT abvr, min(description) AS description FROM parameter WHERE type = 'P' GROUP BY abvr) pp "
+          "ON pp.abvr = b.id "
+          "JOIN (SELECT abvr, min(description) AS description FROM parameter WHERE type = 'Z' GROUP BY abvr) ps "
+          "ON ps.abvr = b.qty "
+          "LEFT JOIN bottle_master m ON m.company = b.company AND m.id = b.id AND m.qty = b.qty "};
+}
+
+QString company_text(const Recordset& rs, const char* column)
+{
+  return rs.Fields(QString::fromLatin1(column)).toString();
+}
+
+// The row's quantities as the GST note prints them: every field present, a Null as 0.
+ShownQuantities quantities_as_numbers(const DeliveryNoteRow& r)
+{
+  return {r.complete, r.bottle, r.shell, r.leak, r.burst, r.brkbot, r.brkcas, r.rejbot, r.rejcas,
+          r.shortbot, r.shortcas, r.expbot, r.openbs, r.emptyamt};
+}
+
+} // namespace
+
+const db::RecordMap<DeliveryNoteRow>& delivery_note_row_map()
+{
+  using R = DeliveryNoteRow;
   static const db::RecordMap<R> map = [] {
     db::RecordMap<R> m(QStringLiteral("bottle"));
     m.column("kind", &R::kind).column("series", &R::series).column("sn", &R::sn).column("edt", &R::edt);
@@ -78,27 +111,7 @@ const db::RecordMap<R>& row_map()
   return map;
 }
 
-// The product and pack-size names of a line, and the tables they are found in.
-struct NameSource {
-  const char* columns;
-  const char* joins;
-};
-
-NameSource name_source(NoteForm form)
-{
-  if (form == NoteForm::Gst)
-    return {"m.idnm AS product_name, m.qtynm AS pack_name",
-            "JOIN bottle_master m ON m.company = b.company AND m.id = b.id AND m.qty = b.qty "};
-  // One name per code, so that a code listed twice cannot double a line.
-  return {"pp.description AS product_name, ps.description AS pack_name",
-          "JOIN (SELECT abvr, min(description) AS description FROM parameter WHERE type = 'P' GROUP BY abvr) pp "
-          "ON pp.abvr = b.id "
-          "JOIN (SELECT abvr, min(description) AS description FROM parameter WHERE type = 'Z' GROUP BY abvr) ps "
-          "ON ps.abvr = b.qty "
-          "LEFT JOIN bottle_master m ON m.company = b.company AND m.id = b.id AND m.qty = b.qty "};
-}
-
-QString document_query(NoteForm form)
+QString delivery_note_query(NoteForm form)
 {
   const NameSource source = name_source(form);
   QStringList select{QLatin1String(source.columns)};
@@ -111,10 +124,9 @@ QString document_query(NoteForm form)
                           "WHERE b.company = $1 AND b.fill_empty = $2 AND b.series = $3 AND b.sn = $4 ORDER BY b.rowpos");
 }
 
-using S = ShownQuantities;
-
-const db::RecordMap<S>& shown_map()
+const db::RecordMap<ShownQuantities>& shown_quantities_map()
 {
+  using S = ShownQuantities;
   static const db::RecordMap<S> map = [] {
     db::RecordMap<S> m(QStringLiteral("bottle"));
     m.column("complete", &S::complete).column("bottle", &S::bottle).column("shell", &S::shell);
@@ -126,20 +138,6 @@ const db::RecordMap<S>& shown_map()
   }();
   return map;
 }
-
-QString company_text(const Recordset& rs, const char* column)
-{
-  return rs.Fields(QString::fromLatin1(column)).toString();
-}
-
-// The row's quantities as the GST note prints them: every field present, a Null as 0.
-ShownQuantities quantities_as_numbers(const DeliveryNoteRow& r)
-{
-  return {r.complete, r.bottle, r.shell, r.leak, r.burst, r.brkbot, r.brkcas, r.rejbot, r.rejcas,
-          r.shortbot, r.shortcas, r.expbot, r.openbs, r.emptyamt};
-}
-
-} // namespace
 
 double DeliveryNoteRow::stored_total() const
 {
@@ -155,10 +153,10 @@ QList<DeliveryNoteRow> read_delivery_note_rows(db::Connection& conn, const Docum
 DocumentLines read_document_lines(db::Connection& conn, const DocumentKey& key, NoteForm form)
 {
   const db::Result result =
-    conn.exec(document_query(form), {Value(key.company), Value(key.kind), Value(key.series), Value(key.number)});
-  DocumentLines lines{row_map().read(result), {}};
+    conn.exec(delivery_note_query(form), {Value(key.company), Value(key.kind), Value(key.series), Value(key.number)});
+  DocumentLines lines{delivery_note_row_map().read(result), {}};
   if (form == NoteForm::PreGst)
-    lines.shown = shown_map().read(result);
+    lines.shown = shown_quantities_map().read(result);
   else
     for (const DeliveryNoteRow& row : std::as_const(lines.rows))
       lines.shown << quantities_as_numbers(row);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/record_map.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -7,9 +9,6 @@
 #include <optional>
 
 struct AppContext;
-namespace db {
-class Connection;
-}
 
 // What a delivery note prints: the lines of one bottling document, each with its product, its
 // party and its transporter, and the signed-in company's own particulars.
@@ -86,6 +85,12 @@ struct ShownQuantities {
 // The two notes: the GST note (landscape PDF) and the note of the years before GST (portrait PDF).
 // Their printer texts share one layout and differ in what some columns add up.
 enum class NoteForm { Gst, PreGst };
+
+// The lines of a document as the note of that form reads them: $1 the company, $2 the kind, $3 the
+// series and $4 the number. Each column stands under the name the row map reads it by.
+QString delivery_note_query(NoteForm form);
+const db::RecordMap<DeliveryNoteRow>& delivery_note_row_map();
+const db::RecordMap<ShownQuantities>& shown_quantities_map();
 
 // The lines of a document with their quantity fields as the note shows them, one for one.
 struct DocumentLines {

@@ -88,8 +88,8 @@ QStringList words_lines(AppContext& ctx, double amount, int width)
 void outward_closing(AppContext& ctx, DruvPDF& pdf, const DeliveryNoteRow& last, const DeliveryNoteTotals& t,
                      int company)
 {
-  const bool empties = kind_in_set(last.kind, "DY");
-  if (last.edt >= bottling::kGstStart || (bottling::gst_country(company) && empties)) {
+  const bool empties = kind_in_set(last.kind, bottling::kinds::kEmptyGatePasses);
+  if (last.edt >= bottling::kGstStart || (home_country(company) && empties)) {
     const QStringList words = words_lines(ctx, t.value_total() + t.tcs, 100);
     put_texts(pdf, 10, kRegular,
               {{0.5, 16.6, QStringLiteral("Amount In Words : ") + words[0]}, {0.5, 17.0, blanks(18) + words[1]}});
@@ -113,9 +113,9 @@ void inward_closing(AppContext& ctx, DruvPDF& pdf, const DeliveryNoteRow& first,
     }
     texts << PlacedText{0.4, 16.6, line1} << PlacedText{0.4, 17.0, line2};
   } else {
-    if (kind_in_set(last.kind, "IJPR"))
+    if (kind_in_set(last.kind, bottling::kinds::kPurchasesAndReturns))
       texts << PlacedText{0.8, 18.8, liquid_value_line(ctx, t.stored, t.emptyamt)};
-    if (!kind_in_set(last.kind, "IJ"))
+    if (!kind_in_set(last.kind, bottling::kinds::kGoodsInwards))
       texts << shortage_box(ctx, first, t, {0.1, 16.6, 17.0, 10});
   }
   put_texts(pdf, 8, kBold, texts);
@@ -124,7 +124,7 @@ void inward_closing(AppContext& ctx, DruvPDF& pdf, const DeliveryNoteRow& first,
 void footer(DruvPDF& pdf, const DeliveryNoteRow& first, const DeliveryNoteTotals& t, int company)
 {
   put_texts(pdf, 14, kBold, {{4.0, 17.52, QStringLiteral("Remarks")}});
-  if (kind_in_set(first.kind, "DY")) {
+  if (kind_in_set(first.kind, bottling::kinds::kEmptyGatePasses)) {
     if (t.igst == 0 || company == 1002)
       put_texts(pdf, 8, kBold, {{0.14, 20.1, QStringLiteral(" 1. Goods Not For Sale")}});
     else

@@ -62,7 +62,7 @@ void draw_columns(DruvPDF& pdf, std::span<const ColumnRule> rules)
 
 bool gate_pass(const QString& kind)
 {
-  return kind_in_set(kind, "DY");
+  return kind_in_set(kind, bottling::kinds::kEmptyGatePasses);
 }
 
 } // namespace
@@ -88,10 +88,10 @@ void write_pre_gst_closing_pdf(AppContext& ctx, DruvPDF& pdf, const DeliveryNote
       put_texts(pdf, 11, kBold,
                 {{8.5, 19.4, QStringLiteral("APPROX VALUE OF GOODS Rs.") + cell(ctx, ask_approximate_value(ctx), 10, 2)}});
   } else {
-    if (kind_in_set(last.kind, "IJPR"))
+    if (kind_in_set(last.kind, bottling::kinds::kPurchasesAndReturns))
       put_texts(pdf, 8, kBold, {{0.8, 18.8, liquid_value_line(ctx, sums.total, totals.emptyamt)}});
     // The box's figures stand in the item table's columns, in its type, below the value line.
-    if (!kind_in_set(last.kind, "IJ"))
+    if (!kind_in_set(last.kind, bottling::kinds::kGoodsInwards))
       put_texts(pdf, kPreGstTableSize, kBold, shortage_box(ctx, first, totals, {0.4, 19.2, 19.8, 26}));
   }
   put_texts(pdf, 14, kBold, {{9, 20.6, QStringLiteral("Remarks")}});

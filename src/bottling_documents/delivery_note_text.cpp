@@ -24,13 +24,13 @@ bool wide_rows(const QString& kind, int company, NoteForm form)
 {
   if (form == NoteForm::PreGst)
     return wide_printer_text(kind, company);
-  return company > 8000 && kind_in_set(kind, "FTOURV");
+  return other_country(company) && kind_in_set(kind, bottling::kinds::kSalesAndReturns);
 }
 
 QStringList filler_rows(const DeliveryNoteRow& last, int company, double position)
 {
   const QString pattern =
-    company > 8000 && kind_in_set(last.kind, "FRV")
+    other_country(company) && kind_in_set(last.kind, bottling::kinds::kExcisableInvoiceAndReturns)
       ? QStringLiteral("|    |    |         |           |       |    |        |     |       |          |      ")
       : QStringLiteral("|    |    |         |           |       |      |    |");
   QStringList rows;
@@ -66,9 +66,9 @@ QStringList closing_block_rows(AppContext& ctx, const DeliveryNoteRow& first, co
                                const DeliveryNoteTotals& t, const RowSums& sums, NoteForm form, int company)
 {
   const bool gst = form == NoteForm::Gst;
-  const bool empties = kind_in_set(last.kind, "DY");
+  const bool empties = kind_in_set(last.kind, bottling::kinds::kEmptyGatePasses);
   if (kind_direction(last.kind) != u'I') {
-    if (gst && (last.edt >= bottling::kGstStart || (bottling::gst_country(company) && empties)))
+    if (gst && (last.edt >= bottling::kGstStart || (home_country(company) && empties)))
       return {};
     if (empties)
       return {blanks(10) + QStringLiteral("APPROX VALUE OF GOODS Rs.") + cell(ctx, ask_approximate_value(ctx), 10, 2)};
@@ -77,9 +77,9 @@ QStringList closing_block_rows(AppContext& ctx, const DeliveryNoteRow& first, co
   if (gst && bottling::gst_era(company, last.edt))
     return {};
   QStringList rows;
-  if (kind_in_set(last.kind, "IJPR"))
+  if (kind_in_set(last.kind, bottling::kinds::kPurchasesAndReturns))
     rows << liquid_value_line(ctx, gst ? t.stored : sums.total, t.emptyamt);
-  if (!kind_in_set(last.kind, "IJ"))
+  if (!kind_in_set(last.kind, bottling::kinds::kGoodsInwards))
     rows << shortage_box_rows(ctx, first, t);
   return rows;
 }
@@ -94,7 +94,7 @@ QStringList footer_rows(const DeliveryNoteRow& last)
     QStringLiteral("   Prepared by __________  Checked By __________  Shipping Incharge __________"),
     QString(),
   };
-  if (kind_in_set(last.kind, "DY"))
+  if (kind_in_set(last.kind, bottling::kinds::kEmptyGatePasses))
     rows << QString(escp::kCondensedOn) + escp::kDoubleWidth + QStringLiteral(" 1. Goods Not For Sale");
   // Form feed, condensed print off, double strike off, 10 characters an inch.
   rows << QString(escp::kFormFeed) + escp::kCondensedOff + escp::kEsc + u'H' + escp::kEsc + u'P';

@@ -55,8 +55,8 @@ LineValue empties_value(double value, const DeliveryNoteRow& r, const DeliveryNo
 bool gst_before_discount(const DeliveryNoteRow& r, int company)
 {
   return r.purc_gst_b4_disc && r.edt > bottling::kGstBeforeDiscountAfter
-         && bottling::gst_before_discount_group(company)
-         && (bottling::gst_before_discount_every_kind(company) || kind_in_set(r.kind, bottling::kinds::kGstBeforeDiscount));
+         && gst_before_discount_group(company)
+         && (gst_before_discount_every_kind(company) || kind_in_set(r.kind, bottling::kinds::kGstBeforeDiscount));
 }
 
 LineValue breakage_value(const DeliveryNoteRow& r, int company)
@@ -78,10 +78,10 @@ LineValue breakage_value(const DeliveryNoteRow& r, int company)
 
 ItemLayout item_layout(const QString& kind)
 {
-  if (kind_in_set(kind, "FTOURV"))
+  if (kind_in_set(kind, bottling::kinds::kSalesAndReturns))
     return ItemLayout::Invoice;
   // Kind E is valued as empties, so it is laid out as empties throughout.
-  if (kind_in_set(kind, "DYE"))
+  if (kind_in_set(kind, bottling::kinds::kLaidOutAsEmpties))
     return ItemLayout::Empties;
   return ItemLayout::Breakage;
 }
@@ -105,7 +105,7 @@ ItemValues value_line(const DeliveryNoteRow& r, const DeliveryNoteCompany& compa
     return out;
   const double ceq = r.cases_equivalent();
   LineValue v;
-  if (kind_in_set(r.kind, "TU")) {
+  if (kind_in_set(r.kind, bottling::kinds::kSampling)) {
     v.taxable = ceq * (r.filledrate + r.frtin - r.discount);
     v.sgst = v.taxable * r.sgst_pcnt / 100;
     v.cgst = v.taxable * r.cgst_pcnt / 100;

@@ -4,6 +4,7 @@
 #include "bottling_documents/delivery_header.h"
 #include "bottling_documents/delivery_pdf_text.h"
 #include "bottling_documents/document_pdf.h"
+#include "common/company_numbers.h"
 #include "common/app_context.h"
 #include "common/settings_files.h"
 #include "common/sql_dialect.h"
@@ -62,7 +63,7 @@ InvoiceTotals invoice_totals(const QList<InvoiceLine>& lines)
 QString invoice_number(const InvoiceLine& l, const InvoiceSetting& s)
 {
   const QString number = QString::number(l.sn);
-  if (s.company > 8000)
+  if (other_country(s.company))
     return s.kind + u'/' + l.series + u'/' + number;
   return QString::number(s.company) + u'/' + s.kind + u'/' + l.series.right(l.series.size() > 9 ? 3 : 2) + u'/'
          + number.rightJustified(6, u'0');
@@ -121,7 +122,7 @@ QList<InvoiceText> header_texts(const AppContext& ctx, const InvoiceDocument& do
 {
   const double b = invoice_offset(s.company);
   const InvoiceLine& l = doc.lines.first();
-  const bool other_country = s.company > 8000;
+  const bool other = other_country(s.company);
   QList<InvoiceText> texts;
   texts << InvoiceText{18, kInvoiceBold, 0.01, 0.45,
                        ALIGN_TEXT(s.kind == u"U" ? GET_TEXT(ctx, 1511, QStringLiteral("F.O.C GATE PASS SAMPLING CHALLAN"))
@@ -130,7 +131,7 @@ QList<InvoiceText> header_texts(const AppContext& ctx, const InvoiceDocument& do
   if (s.print)
     texts << InvoiceText{12, kInvoiceBold, kCopyLabelX, 0.45, ALIGN_TEXT(copy_label(copy), kCopyLabelWidth, QStringLiteral("R"))};
   texts << InvoiceText{12, kInvoiceBold, 0.8, 2.3 + b, number_label(ctx, s)};
-  if (other_country && !s.print)
+  if (other && !s.print)
     texts << InvoiceText{12, kInvoiceBold, 9.4, 2.3 + b, QStringLiteral("(Duplicate)")};
   texts << InvoiceText{12, kInvoiceBold, 15, 2.3 + b, GET_TEXT(ctx, 1514, QStringLiteral("Dated :"))}
         << InvoiceText{12, kInvoiceRegular, 5, 2.3 + b, invoice_number(l, s)}
@@ -144,7 +145,7 @@ QList<InvoiceText> header_texts(const AppContext& ctx, const InvoiceDocument& do
   texts << InvoiceText{8, kInvoiceRegular, 0.4, 3.5 + b, two_columns(ctx, bp.add1, sp.add1)}
         << InvoiceText{8, kInvoiceRegular, 0.4, 3.8 + b, two_columns(ctx, bp.add2, sp.add2)}
         << InvoiceText{8, kInvoiceRegular, 0.4, 4.1 + b, two_columns(ctx, city_line(ctx, bp), city_line(ctx, sp))};
-  if (other_country) {
+  if (other) {
     texts << InvoiceText{8, kInvoiceRegular, 0.4, 4.4 + b,
                          cell(ctx, QStringLiteral("TPIN : ") + bp.tpin, 60) + QStringLiteral(" TPIN : ") + sp.tpin};
   } else {
@@ -155,14 +156,14 @@ QList<InvoiceText> header_texts(const AppContext& ctx, const InvoiceDocument& do
   }
   // The other country's documents show VAT alone and the retail price.
   const QString heading1 =
-    other_country
+    other
       ? QStringLiteral("Sl                                Pack                          Basic              Discount "
                        "         VAT         Gross     Total  ")
       : QStringLiteral("Sl                                Pack                          Basic              Discount "
                        "       VAT /CST      Gross     Total  ");
   QString heading2 = QStringLiteral("No        Product Name            Size  M.R.P  Quantity    Rate       Value     "
                                     "Rate    Value     %    Value     Rate      Value  ");
-  if (other_country)
+  if (other)
     heading2.replace(QStringLiteral("M.R.P"), QStringLiteral("R.R.P"));
   texts << InvoiceText{7, kInvoiceBold, 0.8, 5.4 + b, GET_TEXT(ctx, 1518, heading1)}
         << InvoiceText{7, kInvoiceBold, 0.8, 5.7 + b, GET_TEXT(ctx, 1519, heading2)};
@@ -273,14 +274,14 @@ void draw_invoice_page(DruvPDF& pdf, const QList<InvoiceText>& texts, const QStr
 // when it is not printed.
 bool shown_after_writing(int company, bool print)
 {
-  return company < 8000 || company == 8011 || company == 9017 || !print;
+  return invoice_shown_when_printed(company) || !print;
 }
 
 } // namespace
 
 double invoice_offset(int company)
 {
-  return company == 9017 ? 1.5 : 0;
+  return tall_invoice_letterhead(company) ? 1.5 : 0;
 }
 
 int invoice_pages(const InvoiceDocument& doc)
@@ -359,7 +360,7 @@ QString PRINT_TAX_INVOICE(AppContext& ctx, const QString& kind, const QString& s
       draw_invoice_page(pdf, invoice_page_texts(ctx, doc, setting, copy, page),
                         QFileInfo::exists(picture) ? picture : QString(), company);
     }
-  return end_document_pdf(pdf, path, company > 8000 && print);
+  return end_document_pdf(pdf, path, other_country(company) && print);
 }
 
 } // namespace bottling_documents

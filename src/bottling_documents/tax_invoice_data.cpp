@@ -5,13 +5,9 @@
 
 namespace bottling_documents {
 
-namespace {
-
-using L = InvoiceLine;
-using P = InvoiceParty;
-
-const db::RecordMap<L>& invoice_line_map()
+const db::RecordMap<InvoiceLine>& invoice_line_map()
 {
+  using L = InvoiceLine;
   static const db::RecordMap<L> map = [] {
     db::RecordMap<L> m(QStringLiteral("bottle"));
     m.column("series", &L::series).column("sn", &L::sn).column("edt", &L::edt).column("etm", &L::etm);
@@ -29,8 +25,9 @@ const db::RecordMap<L>& invoice_line_map()
   return map;
 }
 
-const db::RecordMap<P>& invoice_party_map()
+const db::RecordMap<InvoiceParty>& invoice_party_map()
 {
+  using P = InvoiceParty;
   static const db::RecordMap<P> map = [] {
     db::RecordMap<P> m(QStringLiteral("acname"));
     m.column("acname", &P::name).column("add1", &P::add1).column("add2", &P::add2).column("city", &P::city);
@@ -40,6 +37,8 @@ const db::RecordMap<P>& invoice_party_map()
   }();
   return map;
 }
+
+namespace {
 
 // The line's own columns under their own names: the party's account has tax columns of the same
 // names. A counter sale has no transporter.
@@ -55,8 +54,8 @@ const char* const kInvoiceQuery =
 
 InvoiceParty read_party(db::Connection& conn, const QString& code)
 {
-  const QList<P> parties = invoice_party_map().select(conn, QStringLiteral("mcode = $1"), {Value(code)});
-  return parties.isEmpty() ? P{} : parties.first();
+  const QList<InvoiceParty> parties = invoice_party_map().select(conn, QStringLiteral("mcode = $1"), {Value(code)});
+  return parties.isEmpty() ? InvoiceParty{} : parties.first();
 }
 
 } // namespace

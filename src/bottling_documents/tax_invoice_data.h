@@ -1,14 +1,12 @@
 #pragma once
 
+#include "db/record_map.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
 
 #include <optional>
-
-namespace db {
-class Connection;
-}
 
 // What a tax invoice, credit note or sampling challan prints: the lines of one bottling document
 // of the signed-in company with its transport particulars, and its two parties.
@@ -42,11 +40,17 @@ struct InvoiceLine {
   double line_total() const { return filledamt.value_or(0) + frtinamt - discountam.value_or(0) + taxes(); }
 };
 
+// The line's own columns; the transporter's name and the added tax rates are worked out by the
+// query that reads them.
+const db::RecordMap<InvoiceLine>& invoice_line_map();
+
 // A party as the invoice prints it: name, address and its tax numbers.
 struct InvoiceParty {
   QString name, add1, add2, city, state, pin, telephone;
   QString tin, cst, tpin; // the account's LST, CST and PAN
 };
+
+const db::RecordMap<InvoiceParty>& invoice_party_map();
 
 struct InvoiceDocument {
   QList<InvoiceLine> lines;

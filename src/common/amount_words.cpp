@@ -1,6 +1,7 @@
 #include "common/amount_words.h"
 
 #include "common/app_context.h"
+#include "common/company_numbers.h"
 #include "common/value_format.h"
 
 #include <array>
@@ -162,8 +163,8 @@ private:
 WordsForm words_form(int company_number, const QString& language_name)
 {
   WordsForm form;
-  form.indian = company_number < 8001;
-  if (company_number >= 8001 && company_number <= 8009)
+  form.indian = home_country(company_number);
+  if (portuguese_variant(company_number))
     form.language = WordsLanguage::Portuguese;
   else if (language_name == u"French")
     form.language = WordsLanguage::French;

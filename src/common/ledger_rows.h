@@ -11,8 +11,8 @@
 // alike, derives its statements from these descriptions, so that no writer keeps a column list of
 // its own. Amounts are whole cents, written with two decimals.
 
-// A voucher line as the program posts it.
-struct LedgerRow {
+// What both kinds of row begin with: the row's key, its voucher and the account.
+struct VoucherRow {
   int rowpos = 0;
   int company = 0;
   QString fy;
@@ -20,6 +20,10 @@ struct LedgerRow {
   QString vctp;
   int vcno = 0;
   QString mcode;
+};
+
+// A voucher line as the program posts it.
+struct LedgerRow : VoucherRow {
   QString nart;
   qint64 debit = 0;
   qint64 credit = 0;
@@ -38,14 +42,7 @@ struct LedgerRow {
 const db::RecordMap<LedgerRow>& ledger_row_map();
 
 // A bill-wise row: a bill, a payment set against one, or a payment not yet set against any.
-struct BillRow {
-  int rowpos = 0;
-  int company = 0;
-  QString fy;
-  QDate vcdt;
-  QString vctp;
-  int vcno = 0;
-  QString mcode;
+struct BillRow : VoucherRow {
   qint64 vamt = 0;  // the voucher line's amount, debit positive
   QString bno;
   QDate bdt;

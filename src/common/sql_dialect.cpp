@@ -1,6 +1,7 @@
 #include "common/sql_dialect.h"
 
 #include "common/app_context.h"
+#include "common/company_numbers.h"
 #include "common/dates.h"
 #include "common/error_report.h"
 #include "common/messages.h"
@@ -25,11 +26,6 @@ bool oracle_mode(const AppContext& ctx)
 bool access_mode(const AppContext& ctx)
 {
   return ctx.DB_TYPE == u"ACCESS";
-}
-
-bool portuguese_company(const AppContext& ctx)
-{
-  return ctx.mCOMPANY_NUMBER >= 8001 && ctx.mCOMPANY_NUMBER <= 8009;
 }
 
 QDateTime sql_date_value(const Value& value)
@@ -76,7 +72,7 @@ QString SQL_DATE(const AppContext& ctx, const Value& value, bool with_time, bool
     text = delimiter + text + delimiter;
   }
   // Only the forms with month names have anything to replace.
-  if (month_names && portuguese_company(ctx)) {
+  if (month_names && portuguese_variant(ctx.mCOMPANY_NUMBER)) {
     for (int m = 0; m < 12; ++m)
       text.replace(months.local[m], months.english[m]);
   }

@@ -6,8 +6,6 @@
 #include "db/catalog.h"
 #include "employees/open_end.h"
 
-namespace {
-
 // Every column but ESINO, which is Null when there is none and so is written beside the map.
 const db::RecordMap<Employee>& employee_map()
 {
@@ -90,6 +88,8 @@ const db::RecordMap<Employee>& employee_map()
     .column("advanceac", &Employee::advanceac);
   return map;
 }
+
+namespace {
 
 const QString kEsino = QStringLiteral("esino");
 

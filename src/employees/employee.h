@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/db_connection.h"
+#include "db/record_map.h"
 #include "employees/audit_stamp.h"
 
 #include <QDate>
@@ -94,6 +95,7 @@ struct Employee {
   // The trimmed names joined by single blanks.
   QString full_name() const;
 };
+const db::RecordMap<Employee>& employee_map();
 
 // The employee's code as the tables hold it.
 QString normal_code(const QString& code);

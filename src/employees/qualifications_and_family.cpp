@@ -6,8 +6,6 @@
 #include "db/record_map.h"
 #include "employees/employee.h"
 
-namespace {
-
 const db::RecordMap<Qualification>& qualification_map()
 {
   static const db::RecordMap<Qualification> map =
@@ -20,6 +18,8 @@ const db::RecordMap<Qualification>& qualification_map()
       .column("institution", &Qualification::institution);
   return map;
 }
+
+namespace {
 
 // The row of a record is changed only when it belongs to the record's company.
 template <typename Record>

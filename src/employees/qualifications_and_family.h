@@ -23,6 +23,7 @@ struct Qualification {
   QDate passingdate;     // month and year
   QString institution;   // in capitals
 };
+const db::RecordMap<Qualification>& qualification_map();
 
 struct FamilyMember {
   int rowpos = 0;

@@ -8,8 +8,6 @@
 
 #include <cmath>
 
-namespace {
-
 // The fixed columns; every later column of the table is a salary head's.
 const db::RecordMap<SalaryRevision>& revision_map()
 {
@@ -28,6 +26,8 @@ const db::RecordMap<SalaryRevision>& revision_map()
     .column("remarks", &SalaryRevision::remarks);
   return map;
 }
+
+namespace {
 
 QList<SalaryRevision> select_revisions(db::Connection& conn, const QString& where, const QList<Value>& params)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/db_connection.h"
+#include "db/record_map.h"
 #include "employees/audit_stamp.h"
 #include "employees/open_end.h"
 
@@ -35,6 +36,7 @@ struct SalaryRevision {
   // The amount of a head, Null counting as 0.
   double amount(const QString& head) const;
 };
+const db::RecordMap<SalaryRevision>& revision_map();
 
 // The head columns of the revision table: every column after the fixed ones, in column order.
 QStringList revision_head_columns(db::Connection& conn);

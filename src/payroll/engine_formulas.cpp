@@ -1,6 +1,7 @@
 #include "payroll/engine_formulas.h"
 
 #include "db/db_connection.h"
+#include "common/company_numbers.h"
 #include "common/sql_dialect.h"
 #include "db/value.h"
 
@@ -135,13 +136,13 @@ QString tax_slab_step(const AppContext& ctx, const FormulaTarget& t, const Salar
   const QString row = t.row_in_scope ? QString() : QStringLiteral("FROM %1 WHERE rowpos = %2").arg(t.table, row_sql(t));
   const QString date = day_literal(ctx, t.slab_date);
   QString call;
-  if (t.company <= 8000) {
+  if (home_country(t.company)) {
     const QString calcval = h.calcval.trimmed().isEmpty() ? QStringLiteral("0") : h.calcval.trimmed();
     call = QStringLiteral("pay_tds_slab_sp_ind_%1(%2, COALESCE((SELECT (%3) %4), 0), (SELECT age %4), %5)")
              .arg(t.tax_year)
              .arg(t.company)
              .arg(calcval, row, date);
-  } else if (t.company <= 8010) {
+  } else if (company_tax_slabs(t.company)) {
     call = QStringLiteral("pay_tds_slab_sp_%1%2(%1, (SELECT COALESCE(basic, 0) + COALESCE(sale_comm, 0) + "
                           "COALESCE(other_income, 0) + COALESCE(ot, 0) %3), (SELECT dependents %3), "
                           "(SELECT CASE WHEN COALESCE(married, 0) <> 0 THEN 1 ELSE 0 END %3), %4)")

@@ -13,6 +13,8 @@ namespace {
 // Amounts are whole cents; what is left below half a cent is nothing.
 constexpr double kNothing = 0.005;
 
+} // namespace
+
 // What the query below works out beside the loan's own columns.
 const db::RecordMap<LoanState>& repayment_map()
 {
@@ -21,6 +23,8 @@ const db::RecordMap<LoanState>& repayment_map()
     .column("paid_amt", &LoanState::paid_amt);
   return map;
 }
+
+namespace {
 
 // Only the listed employees' rows when some are listed: the condition on `column` and its value.
 QString only_employees(const QString& column, const QStringList& ecodes, QList<Value>& params)

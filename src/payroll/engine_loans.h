@@ -32,6 +32,7 @@ struct LoanState {
   double recovered_amt = 0; // the loan's share of the deductions through the column before the month
   bool started = true;      // the month is not before the loan's first deduction month
 };
+const db::RecordMap<LoanState>& repayment_map();
 
 // The deductions through the column of one employee in one salary month (MTH).
 struct MonthDeduction {

@@ -8,8 +8,6 @@
 
 #include <stdexcept>
 
-namespace {
-
 // The fixed columns; every other column of the table is a head's, a full-month column or a
 // leave code's.
 const db::RecordMap<SalaryRow>& salary_row_map()
@@ -36,6 +34,8 @@ const db::RecordMap<SalaryRow>& salary_row_map()
     .column("dependents", &SalaryRow::dependents);
   return map;
 }
+
+namespace {
 
 // The dynamic columns of a stored row, by the catalogue's types.
 void read_dynamic(const db::Result& r, int row, const QList<db::catalog::Column>& columns, SalaryRow& s)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/db_connection.h"
+#include "db/record_map.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -45,6 +46,7 @@ struct SalaryRow {
   // Paid when SPAID holds a day other than 01/01/1900.
   bool is_paid() const;
 };
+const db::RecordMap<SalaryRow>& salary_row_map();
 
 // The fixed columns of the salary rows, which no definition may use.
 const QStringList& salary_row_fixed_columns();

@@ -4,8 +4,6 @@
 
 #include <cmath>
 
-namespace {
-
 const db::RecordMap<SalarySlab>& slab_map()
 {
   static const db::RecordMap<SalarySlab> map = db::RecordMap<SalarySlab>(QStringLiteral("pay_salary_slab"))
@@ -23,8 +21,6 @@ const db::RecordMap<SalarySlab>& slab_map()
     .column("married", &SalarySlab::married);
   return map;
 }
-
-} // namespace
 
 QString slab_problem(SalarySlab& slab)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/db_connection.h"
+#include "db/record_map.h"
 #include "db/recordset.h"
 
 #include <QDate>
@@ -27,6 +28,7 @@ struct SalarySlab {
   int age = 0;
   bool married = false;
 };
+const db::RecordMap<SalarySlab>& slab_map();
 
 // "Salary To" of 0 stands for no upper bound.
 inline constexpr double kNoUpperBound = 9999999;

@@ -3,6 +3,7 @@
 #include "employees/employee.h"
 #include "common/ansi_text.h"
 #include "common/app_context.h"
+#include "common/company_numbers.h"
 #include "common/open_document.h"
 #include "common/excel_export.h"
 #include "common/paged_text.h"
@@ -478,7 +479,7 @@ struct RegisterWriter::State {
       line(QString());
       line(kDoubleWidth
            + QStringLiteral("Prepared By          Checked By          Authorised By         Approved By         Mgr.Finance"));
-    } else if (title.company > 8000) {
+    } else if (other_country(title.company)) {
       book->data({ReportCell{}, ReportCell{}, ReportCell::text_of(QStringLiteral("IRPS  Members : ") + QString::number(pf_count))});
       book->data({ReportCell{}, ReportCell{}, ReportCell::text_of(QStringLiteral("Union Members : ") + QString::number(esi_count))});
     }

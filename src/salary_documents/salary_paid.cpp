@@ -73,17 +73,7 @@ struct Gathered {
   QString problem;
 };
 
-// A paid salary row of the month as the view gives it.
-struct PaidRow {
-  QString ecode;
-  QString name;
-  QDate spaid;
-  QString spaidac;
-  QString salaryac;
-  QString currency;
-  double currency_rate = 0;
-  double netpayable = 0;
-};
+} // namespace
 
 const db::RecordMap<PaidRow>& paid_row_map()
 {
@@ -98,6 +88,8 @@ const db::RecordMap<PaidRow>& paid_row_map()
     .column("netpayable", &PaidRow::netpayable);
   return map;
 }
+
+namespace {
 
 Gathered gather(const QList<PaidRow>& rows)
 {

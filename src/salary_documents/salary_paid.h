@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/record_map.h"
 #include "employees/audit_stamp.h"
 #include "payroll/engine_month.h"
 
@@ -45,6 +46,20 @@ PaidAccounts paid_accounts(db::Connection& conn, int company);
 // per salary row whatever its type, by name; shown columns first ("Code" to "Type"), then the
 // row's key (rowpos) and what the journal reads. Parameters: the company and the month's first day.
 QString paid_grid_sql(int company);
+
+// A paid salary row of the month as the view gives it (SALARYPAID + company).
+struct PaidRow {
+  QString ecode;
+  QString name;
+  QDate spaid;
+  QString spaidac;
+  QString salaryac;
+  QString currency;
+  double currency_rate = 0;
+  double netpayable = 0;
+};
+
+const db::RecordMap<PaidRow>& paid_row_map();
 
 // A payment mark: the pay date and the account of the book paid from.
 struct PaidMark {

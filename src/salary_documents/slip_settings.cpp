@@ -1,5 +1,6 @@
 #include "salary_documents/slip_settings.h"
 
+#include "common/company_numbers.h"
 #include "common/company_row.h"
 
 SlipSettings read_slip_settings(db::Connection& conn, int company)
@@ -25,7 +26,7 @@ QString identity_label(int company)
 {
   if (company == 8001)
     return QStringLiteral("NUIT Number");
-  if (company > 9000)
+  if (nrc_identity_label(company))
     return QStringLiteral(" NRC Number");
   return QStringLiteral("P.F. Number");
 }

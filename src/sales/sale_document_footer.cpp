@@ -2,6 +2,7 @@
 // and the entry stamp.
 #include "common/amount_words.h"
 #include "common/app_context.h"
+#include "common/company_numbers.h"
 #include "common/company_defaults.h"
 #include "common/decimal_rounding.h"
 #include "common/sql_dialect.h"

@@ -1,6 +1,7 @@
 #include "sales/sale_document_pdf.h"
 
 #include "common/app_context.h"
+#include "common/company_numbers.h"
 #include "common/settings_files.h"
 #include "common/sql_dialect.h"
 #include "common/texts.h"

@@ -1,6 +1,7 @@
 #include "sales/sale_frame.h"
 
 #include "common/app_context.h"
+#include "common/company_numbers.h"
 #include "common/settings_files.h"
 #include "pdf/druv_pdf.h"
 #include "sales/company_rules.h"
@@ -70,7 +71,7 @@ void draw_frame(AppContext& ctx, DruvPDF& pdf, const FrameForm& f, const QString
   for (double y : {7.0, 7.7, 8.35})
     pdf.PDFDrawLine(0.27, y, 20.8, y);
 
-  const bool preruled = f.form == sales::DocumentForm::Vat && sales::has_preruled_vat_stationery(ctx.mCOMPANY_NUMBER);
+  const bool preruled = f.form == sales::DocumentForm::Vat && has_preruled_vat_stationery(ctx.mCOMPANY_NUMBER);
   if (!preruled) {
     for (double p : line_positions)
       pdf.PDFDrawLine(0.27, p + 0.05, 20.75, p + 0.05);

@@ -1,5 +1,7 @@
 #include "schema/account.h"
 
+#include <string>
+
 namespace schema {
 
 const db::RecordMap<Account>& account_map()
@@ -25,6 +27,30 @@ QList<Account> account_list(db::Connection& conn, const AccountGroups& groups)
                    "OR EXISTS (SELECT 1 FROM unnest($1::text[]) g WHERE left(control, length(g)) = g) "
                    "OR ($2 AND length(control) = 1)) ORDER BY acname, mcode"),
     {Value(db::array_literal(groups.prefixes)), Value(groups.main_heads)});
+}
+
+// One length for both, so that the SQL test cuts the code once.
+static_assert(std::char_traits<char>::length(kDebtorsGroup) == std::char_traits<char>::length(kCreditorsGroup));
+
+AccountGroups debtors_and_creditors()
+{
+  return {{QLatin1String(kDebtorsGroup), QLatin1String(kCreditorsGroup)}};
+}
+
+bool is_debtor(const QString& control)
+{
+  return control.startsWith(QLatin1String(kDebtorsGroup));
+}
+
+bool is_debtor_or_creditor(const QString& control)
+{
+  return is_debtor(control) || control.startsWith(QLatin1String(kCreditorsGroup));
+}
+
+QString debtor_or_creditor_sql(const QString& control)
+{
+  const QLatin1String debtors(kDebtorsGroup), creditors(kCreditorsGroup);
+  return QStringLiteral("left(COALESCE(%1, ''), %2) IN ('%3', '%4')").arg(control).arg(debtors.size()).arg(debtors, creditors);
 }
 
 } // namespace schema

@@ -41,4 +41,17 @@ struct AccountGroups {
 // offers accounts to choose from.
 QList<Account> account_list(db::Connection& conn, const AccountGroups& groups = {});
 
+// The groups of the accounts that keep their bills for the ageing: the debtors and the creditors,
+// told by the first characters of the group code.
+inline constexpr const char* kDebtorsGroup = "A0304";
+inline constexpr const char* kCreditorsGroup = "L0401";
+
+AccountGroups debtors_and_creditors();
+bool is_debtor(const QString& control);
+bool is_debtor_or_creditor(const QString& control);
+// The same test in SQL over a CONTROL expression (false for Null). The derived objects make it the
+// function brim_debtor_or_creditor(control); a schema step, which runs before they exist, uses this
+// text.
+QString debtor_or_creditor_sql(const QString& control);
+
 } // namespace schema

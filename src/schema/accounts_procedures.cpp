@@ -185,10 +185,10 @@ WHERE l.company = p_company AND l.concode = p_book_code AND l.mcode <> l.concode
     WHEN 'RECEIPT' THEN m.amount <> 0
     WHEN 'PAYMENT' THEN m.amount <> 0
     WHEN 'JOURNAL' THEN CASE UPPER(p_book_type)
-      WHEN 'PURCHASE' THEN left(a.control, 5) IN ('A0304', 'L0401') AND m.amount < 0
-      WHEN 'CREDIT' THEN left(a.control, 5) IN ('A0304', 'L0401') AND m.amount < 0
-      WHEN 'SALE' THEN left(a.control, 5) IN ('A0304', 'L0401') AND m.amount > 0
-      WHEN 'DEBIT' THEN left(a.control, 5) IN ('A0304', 'L0401') AND m.amount > 0
+      WHEN 'PURCHASE' THEN brim_debtor_or_creditor(a.control) AND m.amount < 0
+      WHEN 'CREDIT' THEN brim_debtor_or_creditor(a.control) AND m.amount < 0
+      WHEN 'SALE' THEN brim_debtor_or_creditor(a.control) AND m.amount > 0
+      WHEN 'DEBIT' THEN brim_debtor_or_creditor(a.control) AND m.amount > 0
       WHEN 'BALANCED' THEN m.amount <> 0
       ELSE false END
     ELSE false END

@@ -2,6 +2,7 @@
 // in ('G') documents of a year (their series) and number; its sales are the route-sale lines ('M')
 // whose challan reads year + "=>" + number. Quantities are in cases (a missing or zero pack counts
 // one bottle a case). Captions callers read keep their spelling; other columns are plain names.
+#include "schema/bottle_kind_codes.h"
 #include "schema/stored_procedures.h"
 
 #include <QRegularExpression>
@@ -9,15 +10,17 @@
 namespace schema {
 namespace {
 
-// {kind:b} is the kind of bottling line b, 'Empty' or 'Filled'. A line is filled unless it says
-// it is empty: a line without a type still carries a liquid quantity and amount, and counting it
-// as neither would leave its amounts without its cases. {vehicle:year,number} is the vehicle of
+// {route_loads} are the kinds of a route load's documents. {kind:b} is the kind of bottling line b,
+// 'Empty' or 'Filled'. A line is filled unless it says it is empty: a line without a type still
+// carries a liquid quantity and amount, and counting it as neither would leave its amounts without
+// its cases. {vehicle:year,number} is the vehicle of
 // that load out (one row, Null when there is none).
 QString beverage_text(const char* text)
 {
   static const QRegularExpression kind(QStringLiteral("\\{kind:(\\w+)\\}"));
   static const QRegularExpression vehicle(QStringLiteral("\\{vehicle:(\\w+),(\\w+)\\}"));
   return QString::fromLatin1(text)
+    .replace(QLatin1String("{route_loads}"), bottle_kinds::kRouteLoads.sql_list())
     .replace(kind, QStringLiteral("CASE WHEN UPPER(TRIM(\\1.type)) = 'EMPTY' THEN 'Empty' ELSE 'Filled' END"))
     .replace(vehicle, QStringLiteral("(SELECT max(v.transport) AS transport, max(v.driver) AS driver, max(v.vehno) AS vehno, "
                                      "max(v.mode) AS mode FROM bottle v WHERE v.company = p_company "
@@ -36,7 +39,7 @@ LANGUAGE sql STABLE AS $f$
 WITH lines AS (
   SELECT b.*, CASE WHEN b.fill_empty = 'L' THEN 1 ELSE -1 END AS sign FROM bottle b
   WHERE b.company = p_company
-    AND ((b.fill_empty IN ('L', 'G') AND b.series = p_fy AND b.sn = p_load)
+    AND ((b.fill_empty IN ({route_loads}) AND b.series = p_fy AND b.sn = p_load)
          OR (b.fill_empty = 'M' AND b.chno = p_fy || '=>' || p_load))),
 vehicle AS {vehicle:p_fy,p_load},
 stock AS (
@@ -99,7 +102,7 @@ WITH lines AS (
   FROM bottle b
   WHERE b.company = p_company
     AND CASE WHEN COALESCE(p_only_saleman, 0) = 1
-          THEN b.fill_empty IN ('L', 'G') AND b.series = p_fy AND b.sn = p_docno
+          THEN b.fill_empty IN ({route_loads}) AND b.series = p_fy AND b.sn = p_docno
           ELSE b.fill_empty = 'M' AND b.chno = p_fy || '=>' || p_docno END),
 sums AS (
   SELECT party, GROUPING(prod) = 1 AS total, CASE WHEN GROUPING(prod) = 1 THEN 'zTotal' ELSE prod END AS product,

@@ -1,6 +1,7 @@
 // The bottling side's derived objects: last numbers of documents and bookings, the drivers, the
 // open bookings, the filled-stock ledger of the plant and the depot, and the realisation of a
 // party's documents over a period.
+#include "schema/bottle_kind_codes.h"
 #include "schema/bottle_stock_labels.h"
 #include "schema/derived_objects.h"
 
@@ -106,7 +107,8 @@ QString bottle_stock(DerivedContext& dc)
       .toBool();
   const QString filled = QStringLiteral("'%1'").arg(QLatin1String(bottle_labels::TYPE_FILLED));
   const QString breakage = QStringLiteral("CASE WHEN %1 THEN abs(%2) + abs(%3) + %4 ELSE 0 END")
-                             .arg(reduce_always ? QStringLiteral("true") : QStringLiteral("b.fill_empty IN ('6', 'G', 'R')"),
+                             .arg(reduce_always ? QStringLiteral("true")
+                                                : QStringLiteral("b.fill_empty IN (%1)").arg(bottle_kinds::kDepotBreakageLowers.sql_list()),
                                   n("leak"), n("burst"), n("shtqty"));
   const QString out = QStringLiteral("%1 - %2").arg(n("complete"), loose(QStringLiteral("%1 + %2 + %3").arg(n("shtqty"), n("excqty"), n("bottle"))));
   const StockGroup groups[] = {
@@ -117,13 +119,14 @@ QString bottle_stock(DerivedContext& dc)
      QStringLiteral("%1 - %2").arg(n("complete"), loose(QStringLiteral("%1 + %2 - %3 + %4").arg(n("shtqty"), n("excqty"), n("drainage"), n("bottle")))),
      true, false},
     {"P",
-     QStringLiteral("(b.fill_empty = '3' AND b.type IN ('%1', '%2')) OR b.fill_empty IN ('F', 'T')")
-       .arg(QLatin1String(bottle_labels::TYPE_WH_FILLED), QLatin1String(bottle_labels::TYPE_DEFECTIVE_FILLED)),
+     QStringLiteral("(b.fill_empty = '3' AND b.type IN ('%1', '%2')) OR b.fill_empty IN (%3)")
+       .arg(QLatin1String(bottle_labels::TYPE_WH_FILLED), QLatin1String(bottle_labels::TYPE_DEFECTIVE_FILLED),
+            bottle_kinds::kExcisableInvoices.sql_list()),
      out, false, false},
-    {"T", QStringLiteral("(b.fill_empty = '6' AND b.type = %1) OR b.fill_empty IN ('I', 'J', 'G', 'R')").arg(filled),
+    {"T", QStringLiteral("(b.fill_empty = '6' AND b.type = %1) OR b.fill_empty IN (%2)").arg(filled, bottle_kinds::kDepotFilledIn.sql_list()),
      QStringLiteral("%1 + %2").arg(n("complete"), loose(QStringLiteral("%1 - (%2) + %3 - %4").arg(n("bottle"), breakage, n("excqty"), n("drainage")))),
      true, true},
-    {"T", QStringLiteral("(b.fill_empty = '7' AND b.type = %1) OR b.fill_empty IN ('O', 'U', 'L', 'P', 'C')").arg(filled), out,
+    {"T", QStringLiteral("(b.fill_empty = '7' AND b.type = %1) OR b.fill_empty IN (%2)").arg(filled, bottle_kinds::kDepotFilledOut.sql_list()), out,
      false, false},
   };
   QStringList parts;
@@ -134,20 +137,24 @@ QString bottle_stock(DerivedContext& dc)
 
 // What a party's documents of the period (yyyyMMdd texts) realised per kind, product nature and
 // empty-return flag: cases, litres, value with taxes and the empties' value.
-const char* const kRealisation =
-  "CREATE FUNCTION bb_realisation(p_company integer, p_party varchar, p_dtf varchar, p_dtt varchar) "
-  "RETURNS TABLE (fill_empty varchar, nature varchar, cs numeric, ltr numeric, vl numeric, evl numeric, "
-  "empty_return smallint) LANGUAGE sql STABLE AS $f$ "
-  "SELECT b.fill_empty, m.nature, sum(COALESCE(b.complete, 0)), "
-  "sum(COALESCE(b.complete, 0) * COALESCE(b.pack, 0) * COALESCE(b.ml, 0) / 1000), "
-  "sum(COALESCE(b.filledamt, 0) + COALESCE(b.bedamt, 0) + COALESCE(b.sedamt, 0) + COALESCE(b.edcessamt, 0) "
-  "+ COALESCE(b.frtinamt, 0) + COALESCE(b.frtamt, 0) + COALESCE(b.rocamt, 0) - COALESCE(b.discountam, 0) "
-  "+ COALESCE(b.cstamt, 0) + COALESCE(b.lstamt, 0) + COALESCE(b.taxcessamt, 0) + COALESCE(b.othertaxamt, 0) "
-  "+ COALESCE(b.schgamt, 0)), sum(COALESCE(b.emptyamt, 0)), m.empty_return "
-  "FROM bottle b JOIN bottle_master m ON m.company = b.company AND m.id = b.id AND m.qty = b.qty "
-  "WHERE b.company = p_company AND b.fill_empty IN ('9', 'F', 'T', 'O', 'U', 'R', 'V', 'E') "
-  "AND b.edt BETWEEN p_dtf::date AND p_dtt::date AND (b.opt = p_party OR b.party = p_party) "
-  "GROUP BY b.fill_empty, m.nature, m.empty_return $f$";
+QString realisation(DerivedContext&)
+{
+  return QStringLiteral(
+    "CREATE FUNCTION bb_realisation(p_company integer, p_party varchar, p_dtf varchar, p_dtt varchar) "
+    "RETURNS TABLE (fill_empty varchar, nature varchar, cs numeric, ltr numeric, vl numeric, evl numeric, "
+    "empty_return smallint) LANGUAGE sql STABLE AS $f$ "
+    "SELECT b.fill_empty, m.nature, sum(COALESCE(b.complete, 0)), "
+    "sum(COALESCE(b.complete, 0) * COALESCE(b.pack, 0) * COALESCE(b.ml, 0) / 1000), "
+    "sum(COALESCE(b.filledamt, 0) + COALESCE(b.bedamt, 0) + COALESCE(b.sedamt, 0) + COALESCE(b.edcessamt, 0) "
+    "+ COALESCE(b.frtinamt, 0) + COALESCE(b.frtamt, 0) + COALESCE(b.rocamt, 0) - COALESCE(b.discountam, 0) "
+    "+ COALESCE(b.cstamt, 0) + COALESCE(b.lstamt, 0) + COALESCE(b.taxcessamt, 0) + COALESCE(b.othertaxamt, 0) "
+    "+ COALESCE(b.schgamt, 0)), sum(COALESCE(b.emptyamt, 0)), m.empty_return "
+    "FROM bottle b JOIN bottle_master m ON m.company = b.company AND m.id = b.id AND m.qty = b.qty "
+    "WHERE b.company = p_company AND b.fill_empty IN (%1) "
+    "AND b.edt BETWEEN p_dtf::date AND p_dtt::date AND (b.opt = p_party OR b.party = p_party) "
+    "GROUP BY b.fill_empty, m.nature, m.empty_return $f$")
+    .arg(bottle_kinds::kPartyRealisation.sql_list());
+}
 
 } // namespace
 
@@ -164,7 +171,7 @@ QList<DerivedObject> bottling_objects()
     fixed_object(119, K::View, QStringLiteral("BOOKING_PENDING_PRODUCT"),
                  [](DerivedContext&) { return booking_pending_product(); }),
     fixed_object(120, K::View, QStringLiteral("BOTTLE_BOOKING_MAX"), kBookingMax),
-    fixed_object(137, K::Function, QStringLiteral("BB_REALISATION"), kRealisation),
+    fixed_object(137, K::Function, QStringLiteral("BB_REALISATION"), realisation),
   };
 }
 

@@ -1,6 +1,7 @@
 // The tax return views: per financial year from the goods and services tax on (1 July 2017), every
 // taxable document line of the year in the shape of the return, from the bottling documents, the
 // bottling debit and credit notes, the stores' sale, purchase and note documents and the rent bills.
+#include "schema/bottle_kind_codes.h"
 #include "schema/bottle_stock_labels.h"
 #include "schema/derived_objects.h"
 #include "schema/stock_line_functions.h"
@@ -72,14 +73,18 @@ const char* const kEmpties =
 const char* const kNoteValue =
   "(COALESCE(b.filledamt, 0) - COALESCE(b.discountam, 0) + COALESCE(b.lstamt, 0) + COALESCE(b.cstamt, 0) "
   "+ COALESCE(b.othertaxamt, 0) + COALESCE(b.taxcessamt, 0))";
-const char* const kEmptiesKinds = "b.fill_empty IN ('E', 'D')";
+// The empties documents of the return, valued from their rate.
+QString empties_kinds()
+{
+  return QStringLiteral("b.fill_empty IN (%1)").arg(bottle_kinds::kGstEmpties.sql_list());
+}
 
 // A tax of the bottling documents: on empties worked out from the taxable value and the rate, else
 // the amounts of the lines.
 QString bottling_tax(const char* rate, const char* amount)
 {
   return QStringLiteral("CASE WHEN %1 THEN sum(%2) * COALESCE(b.%3, 0) / 100 ELSE sum(COALESCE(b.%4, 0)) END")
-    .arg(QLatin1String(kEmptiesKinds), QLatin1String(kEmpties), QLatin1String(rate), QLatin1String(amount));
+    .arg(empties_kinds(), QLatin1String(kEmpties), QLatin1String(rate), QLatin1String(amount));
 }
 
 QString bottling_documents(const YearSpan& year)
@@ -90,28 +95,28 @@ QString bottling_documents(const YearSpan& year)
                            "sum(CASE WHEN %1 THEN %2 ELSE %3 END) AS total FROM bottle b "
                            "JOIN bottle_master m ON m.company = b.company AND m.id = b.id AND m.qty = b.qty "
                            "WHERE b.edt BETWEEN '%4' AND '%5' GROUP BY b.company, b.fill_empty, b.series, b.sn, b.edt")
-                           .arg(QLatin1String(kEmptiesKinds), QLatin1String(kEmpties), QLatin1String(kNoteValue),
+                           .arg(empties_kinds(), QLatin1String(kEmpties), QLatin1String(kNoteValue),
                                 year.from.toString(QStringLiteral("yyyyMMdd")), year.to.toString(QStringLiteral("yyyyMMdd")));
   return QStringLiteral(
            "SELECT 'BOT', b.company, b.fill_empty, b.series, b.sn::varchar, %1, "
            "brim_bottling_invno(b.company, b.fill_empty, b.series, b.sn, b.edt), b.edt, b.chno, b.chdt, m.tarrif, %2, "
            "sum(%3), 'Cs-Case', COALESCE(t.total, 0), %4, b.lst, b.cst, b.othertax, b.taxcess, "
            "CASE WHEN %5 THEN sum(%6) ELSE sum(COALESCE(b.filledamt, 0) - COALESCE(b.discountam, 0)) END, %7, %8, %9, %10, "
-           "CASE WHEN b.fill_empty IN ('F', 'T', 'V') THEN 'Y' ELSE 'N' END "
+           "CASE WHEN b.fill_empty IN (%11) THEN 'Y' ELSE 'N' END "
            "FROM bottle b JOIN bottle_master m ON m.company = b.company AND m.id = b.id AND m.qty = b.qty")
            .arg(QLatin1String(kPartyColumns), item, QLatin1String(kCases), QLatin1String(kState),
-                QLatin1String(kEmptiesKinds), QLatin1String(kEmpties), bottling_tax("lst", "lstamt"),
+                empties_kinds(), QLatin1String(kEmpties), bottling_tax("lst", "lstamt"),
                 bottling_tax("cst", "cstamt"), bottling_tax("othertax", "othertaxamt"))
-           .arg(bottling_tax("taxcess", "taxcessamt"))
+           .arg(bottling_tax("taxcess", "taxcessamt"), bottle_kinds::kExcisable.sql_list())
          + party_joins(QStringLiteral("COALESCE(NULLIF(trim(b.billto), ''), b.party)"))
          + QStringLiteral("LEFT JOIN (%1) t ON t.company = b.company AND t.fill_empty = b.fill_empty "
                           "AND t.series = b.series AND t.sn = b.sn AND t.edt = b.edt "
-                          "WHERE (b.fill_empty IN ('F','T','O','U','R','V','I','J','P','E','Y','D') "
-                          "OR (b.fill_empty IN ('C','M') AND b.type = '%2')) "
+                          "WHERE (b.fill_empty IN (%6) OR (b.fill_empty IN (%7) AND b.type = '%2')) "
                           "AND (COALESCE(b.complete, 0) <> 0 OR COALESCE(b.bottle, 0) <> 0) AND %3 "
                           "GROUP BY b.company, b.fill_empty, b.series, b.sn, %4, b.edt, b.chno, b.chdt, "
                           "b.lst, b.cst, b.othertax, b.taxcess, m.tarrif, %5, t.total")
-             .arg(totals, QLatin1String(bottle_labels::TYPE_FILLED), day_range(QStringLiteral("b.edt"), year), QLatin1String(kPartyGroup), item);
+             .arg(totals, QLatin1String(bottle_labels::TYPE_FILLED), day_range(QStringLiteral("b.edt"), year), QLatin1String(kPartyGroup), item,
+                  bottle_kinds::kGstReturn.sql_list(), bottle_kinds::kRouteAndCounterSales.sql_list());
 }
 
 QString bottling_notes(const YearSpan& year)

@@ -1,5 +1,5 @@
 // The point-of-sale reports of the wider suite. A bill's lines come from two tables: the rent and
-// shop bill lines (SC_RENT_BILL) and the bottling lines of the sale kinds, whose returns ('R', 'V')
+// shop bill lines (SC_RENT_BILL) and the bottling lines of the sale kinds, whose returns
 // count negative, cases and loose bottles alike. A bill's number is its series followed by its
 // number; a bottling line carries the bill's series and number itself. Callers read the columns by
 // the captions their grids show, so those keep their spelling; the other columns are plain names.
@@ -8,6 +8,7 @@
 // columns by data, so those two routines return a cursor of their own name:
 //   BEGIN; SELECT pos_collection('3', '20170501', '20170531'); FETCH ALL FROM pos_collection;
 // A combination that selects nothing gives no rows.
+#include "schema/bottle_kind_codes.h"
 #include "schema/stored_procedures.h"
 
 #include <QRegularExpression>
@@ -38,10 +39,10 @@ const char* const kLines = R"SQL(
     COALESCE(b.lst, 0) + COALESCE(b.cst, 0) + COALESCE(b.othertax, 0) + COALESCE(b.taxcess, 0),
     k.sign * t.gst, 0, k.sign * (COALESCE(b.filledamt, 0) - COALESCE(b.discountam, 0) + t.gst), b.party, b.euser
   FROM bottle b
-    CROSS JOIN LATERAL (SELECT CASE WHEN b.fill_empty IN ('R', 'V') THEN -1 ELSE 1 END AS sign) k
+    CROSS JOIN LATERAL (SELECT CASE WHEN b.fill_empty IN ({sale_returns}) THEN -1 ELSE 1 END AS sign) k
     CROSS JOIN LATERAL (SELECT COALESCE(b.lstamt, 0) + COALESCE(b.cstamt, 0) + COALESCE(b.othertaxamt, 0)
                                  + COALESCE(b.taxcessamt, 0) AS gst) t
-  WHERE b.fill_empty IN ('F', 'T', 'O', 'U', 'R', 'V', 'M', 'C'))SQL";
+  WHERE b.fill_empty IN ({sale_kinds}))SQL";
 
 // The point-of-sale series of the company row.
 const char* const kSeries = "(SELECT c.pos_series FROM brimvaletta c WHERE c.company = p_company ORDER BY c.rowpos LIMIT 1)";
@@ -63,7 +64,8 @@ const char* const kPivotColumns =
   "COALESCE((SELECT string_agg(format(', round(sum(\\1) FILTER (WHERE \\2 = ($\\3)[%s]), 2) AS %I', i, \\4[i]), '' "
   "ORDER BY i) FROM generate_subscripts(\\4, 1) i), '')";
 
-// {lines} is the bill lines' query, {lines_literal} the same as a quoted text for a statement
+// {lines} is the bill lines' query (its {sale_kinds} the bottling kinds sold, {sale_returns} those
+// that count negative), {lines_literal} the same as a quoted text for a statement
 // that a routine builds, {series} the company's point-of-sale series, {charges_of:h} the
 // condition that STBILL row s is an extra charge of bill header h, {line_of:l,h} that bill line
 // l is a line of bill header h, and {pivot:value,key,parameter,array} the pivot's column list.
@@ -72,7 +74,9 @@ QString pos_text(const char* text)
   static const QRegularExpression charges(QStringLiteral("\\{charges_of:(\\w+)\\}"));
   static const QRegularExpression line(QStringLiteral("\\{line_of:(\\w+),(\\w+)\\}"));
   static const QRegularExpression pivot(QStringLiteral("\\{pivot:(\\w+),(\\w+),(\\d+),(\\w+)\\}"));
-  const QString lines = QString::fromLatin1(kLines);
+  const QString lines = QString::fromLatin1(kLines)
+                          .replace(QLatin1String("{sale_kinds}"), bottle_kinds::kPointOfSale.sql_list())
+                          .replace(QLatin1String("{sale_returns}"), bottle_kinds::kSaleReturns.sql_list());
   return QString::fromLatin1(text)
     .replace(QLatin1String("{lines_literal}"), u'\'' + QString(lines).replace(u'\'', QLatin1String("''")) + u'\'')
     .replace(QLatin1String("{lines}"), lines)

@@ -1,6 +1,7 @@
 // The scalar functions that views use to clean and split names and document numbers, the helpers
 // that views and the suite's routines share (lists, cases, account names), and the compatibility
 // functions that let salary formulas keep the expressions users already know.
+#include "schema/account.h"
 #include "schema/derived_objects.h"
 
 namespace schema {
@@ -90,13 +91,20 @@ const char* const kAccountName =
   "CREATE FUNCTION brim_acname(p_mcode varchar) RETURNS varchar LANGUAGE sql STABLE AS $f$ "
   "SELECT min(a.acname) FROM acname a WHERE a.mcode = p_mcode $f$";
 
+// Whether an account's group code (CONTROL) makes it a debtor or a creditor, whose bills are kept.
+QString debtor_or_creditor_function()
+{
+  return QStringLiteral("CREATE FUNCTION brim_debtor_or_creditor(p_control varchar) RETURNS boolean LANGUAGE sql "
+                        "IMMUTABLE AS $f$ SELECT %1 $f$")
+    .arg(debtor_or_creditor_sql(QStringLiteral("p_control")));
+}
+
 const char* const kGetDate =
   "CREATE FUNCTION getdate() RETURNS timestamp LANGUAGE sql STABLE AS 'SELECT LOCALTIMESTAMP'";
 
-DerivedObject function(double order, const char* name, const char* text)
+DerivedObject function(double order, const char* name, const QString& sql)
 {
   const QString n = QString::fromLatin1(name);
-  const QString sql = QString::fromLatin1(text);
   return {order, DerivedObject::Kind::Function, n, QString(),
           [n](DerivedContext&) { return QStringList{n}; },
           [sql](DerivedContext&) { return QStringList{sql}; }};
@@ -122,6 +130,7 @@ QList<DerivedObject> sql_function_objects()
     function(0.094, "brim_packed_cases", kPackedCases),
     function(0.095, "brim_cases", kCases),
     function(0.096, "brim_acname", kAccountName),
+    function(0.097, "brim_debtor_or_creditor", debtor_or_creditor_function()),
   };
 }
 

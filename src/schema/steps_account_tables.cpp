@@ -3,6 +3,8 @@
 // fill of the money tables.
 #include "schema/schema_steps.h"
 
+#include "schema/account.h"
+
 namespace schema {
 namespace {
 
@@ -52,8 +54,8 @@ QList<SchemaStep> accounts_table()
     add(172, t, {QStringLiteral("agethisaccount smallint")}),
     // Debtors and creditors are the accounts whose bills are kept.
     fill(173, t,
-         QStringLiteral("UPDATE acname SET agethisaccount=CASE WHEN left(COALESCE(control,''),5) IN ('A0304','L0401') "
-                        "THEN 1 ELSE 0 END WHERE agethisaccount IS NULL")),
+         QStringLiteral("UPDATE acname SET agethisaccount=CASE WHEN %1 THEN 1 ELSE 0 END WHERE agethisaccount IS NULL")
+           .arg(debtor_or_creditor_sql(QStringLiteral("control")))),
     widen(195, t, QStringLiteral("route"), 20),
     add(196, t, {QStringLiteral("tcspcnt numeric")}),
     add(198, t, {QStringLiteral("salutation varchar(50)")}),

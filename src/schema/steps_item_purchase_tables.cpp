@@ -3,6 +3,7 @@
 // conditions.
 #include "schema/schema_steps.h"
 
+#include "common/company_numbers.h"
 #include "schema/lock_wait.h"
 #include "schema/yearwise_store.h"
 
@@ -30,7 +31,7 @@ QList<SchemaStep> item_tables()
     SchemaStep{19, Kind::Fill, item,
                [](const StepValues& v) {
                  return QStringLiteral("UPDATE stname SET taxtype=%1 WHERE %2")
-                   .arg(v.company < 8001 ? QStringLiteral("'GST'") : QStringLiteral("'VAT'"), is_blank(QStringLiteral("taxtype")));
+                   .arg(home_country(v.company) ? QStringLiteral("'GST'") : QStringLiteral("'VAT'"), is_blank(QStringLiteral("taxtype")));
                },
                {}},
     add(20, item, {QStringLiteral("purc_tax_inclusive smallint")}),
@@ -48,7 +49,7 @@ QList<SchemaStep> item_tables()
     add(300, category, {QStringLiteral("refcode varchar(50)")}),
     SchemaStep{314, Kind::Fill, item,
                [](const StepValues& v) {
-                 const bool fractions = v.company > 999 && v.company != 9017;
+                 const bool fractions = item_fractions_allowed(v.company);
                  return QStringLiteral("UPDATE stname SET allow_fraction=%1 WHERE allow_fraction IS NULL")
                    .arg(fractions ? 1 : 0);
                },

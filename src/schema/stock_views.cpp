@@ -1,6 +1,7 @@
 // The daily stock movement views over the opening stock and every store's stock table of every
 // year, and an item's balance at a date. They name each stock table, so every run makes them again
 // (a new store or year adds its table).
+#include "schema/bottle_kind_codes.h"
 #include "schema/derived_objects.h"
 #include "schema/stock_line_functions.h"
 
@@ -101,8 +102,8 @@ QString store_select(const Variant& v, const QStringList& lines)
 // as the item, cases with the loose bottles as parts of a case.
 QString bottling_select()
 {
-  const QString in = QStringLiteral("'1','2','6','V','E','N','S','X','I','J','R','G'");
-  const QString out = QStringLiteral("'3','7','8','9','F','T','O','D','Y','B','U','P','L','M','C'");
+  const QString in = bottle_kinds::kInward.sql_list();
+  const QString out = bottle_kinds::kOutward.sql_list();
   const QString cases = QStringLiteral("brim_cases(s.complete, s.bottle, s.pack)");
   const QString value = QStringLiteral("(COALESCE(s.filledamt, 0) + COALESCE(s.cstamt, 0) + COALESCE(s.lstamt, 0) "
                                        "+ COALESCE(s.othertaxamt, 0) + COALESCE(s.taxcessamt, 0))");

@@ -1,12 +1,13 @@
 #include "signin/login_lists.h"
 
 #include "common/app_context.h"
+#include "common/company_numbers.h"
 
 QList<PairChoice> company_login_pairs(int company)
 {
   if (company == 9002)
     return {{5, "CLOUD"}, {5, "LOCAL"}, {5, "OFFICE"}};
-  if (company < 100 || company == 501 || company > 9000) {
+  if (several_login_sites(company)) {
     int cloud = 3;
     if (company > 9600)
       cloud = 2;

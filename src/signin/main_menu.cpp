@@ -1,5 +1,7 @@
 #include "signin/main_menu.h"
 
+#include "common/company_numbers.h"
+
 #include <QHash>
 
 namespace {
@@ -218,7 +220,7 @@ QStringList items_disabled_while_open(const QString& window_name)
 
 QList<VariantChange> country_variant_changes(int company)
 {
-  if (company <= 8000)
+  if (home_country(company))
     return {};
   return {
     {QStringLiteral("ESIREP_MENU"), {}, true},

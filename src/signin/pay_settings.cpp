@@ -2,6 +2,7 @@
 
 #include "db/column_of.h"
 #include "common/app_context.h"
+#include "common/company_numbers.h"
 #include "common/sql_dialect.h"
 #include "common/system_log.h"
 #include "schema/account.h"
@@ -13,9 +14,9 @@ const QString kCodeMark = QStringLiteral(":;");
 // Companies 8002 to 8009 and from 8011 up have funds of their own; 8001 and 8010 keep the first.
 int caption_set(int company)
 {
-  if (company >= 8002 && company <= 8009)
+  if (portuguese_fund_labels(company))
     return 1;
-  return company >= 8011 ? 2 : 0;
+  return napsa_fund_labels(company) ? 2 : 0;
 }
 
 QStringList items_of(const db::Result& r)

@@ -9,24 +9,6 @@
 
 #include <QSet>
 
-namespace {
-
-// The user's own rows: those of the company and user that carry no F_NAME.
-const char* const kUserRows = "company = $1 AND upper(trim(username)) = upper(trim($2)) AND COALESCE(f_name, '') = ''";
-
-// One row of a user's rights as the rights window reads it (the password is not among them).
-struct SecurityRightRow {
-  QString usertype;
-  QString location;
-  int nxt_chg = 0;
-  QString menuoption;
-  bool ouse = false;
-  bool oadd = false;
-  bool omodify = false;
-  bool odelete = false;
-  int ndx = 0;
-};
-
 const db::RecordMap<SecurityRightRow>& security_right_map()
 {
   using S = SecurityRightRow;
@@ -42,6 +24,11 @@ const db::RecordMap<SecurityRightRow>& security_right_map()
     .column("ndx", &S::ndx);
   return map;
 }
+
+namespace {
+
+// The user's own rows: those of the company and user that carry no F_NAME.
+const char* const kUserRows = "company = $1 AND upper(trim(username)) = upper(trim($2)) AND COALESCE(f_name, '') = ''";
 
 QString shown_caption(QString caption) { return caption.replace(QLatin1String("&&"), QLatin1String("&")); }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/record_map.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -20,6 +22,21 @@ struct RightsRow {
   bool heading = false;
   std::array<bool, 4> rights{};
 };
+
+// One row of a user's rights as the rights window reads it (the password is not among them).
+struct SecurityRightRow {
+  QString usertype;
+  QString location;
+  int nxt_chg = 0;
+  QString menuoption;
+  bool ouse = false;
+  bool oadd = false;
+  bool omodify = false;
+  bool odelete = false;
+  int ndx = 0;
+};
+
+const db::RecordMap<SecurityRightRow>& security_right_map();
 
 // The grid's rows: every visible item of the main menu under the heading of its menu (ampersands
 // shown once), then the rights that open no window under a heading of their own.

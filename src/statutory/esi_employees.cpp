@@ -2,9 +2,7 @@
 
 #include "db/record_map.h"
 
-namespace {
-
-const db::RecordMap<InsuredEmployee>& insured_map()
+const db::RecordMap<InsuredEmployee>& insured_employee_map()
 {
   static const db::RecordMap<InsuredEmployee> map = db::RecordMap<InsuredEmployee>(QStringLiteral("employee_master"))
     .column("ecode", &InsuredEmployee::ecode)
@@ -22,14 +20,12 @@ const db::RecordMap<InsuredEmployee>& insured_map()
   return map;
 }
 
-} // namespace
-
 QList<InsuredEmployee> insured_employees(db::Connection& conn, const QString& where, const QString& order,
                                          const QList<Value>& params)
 {
-  return insured_map().read(conn.exec(QStringLiteral("SELECT ecode, esino, esipcnt, fname, mname, lname, edepartment, "
-                                                     "(edepartment IS NOT NULL) AS has_department, edesignation, "
-                                                     "despensery, edol, leaving_reason FROM employee_master WHERE ")
-                                        + where + QStringLiteral(" ORDER BY ") + order,
-                                      params));
+  const QString sql = QStringLiteral("SELECT ecode, esino, esipcnt, fname, mname, lname, edepartment, "
+                                     "(edepartment IS NOT NULL) AS has_department, edesignation, "
+                                     "despensery, edol, leaving_reason FROM employee_master WHERE ")
+                      + where + QStringLiteral(" ORDER BY ") + order;
+  return insured_employee_map().read(conn.exec(sql, params));
 }

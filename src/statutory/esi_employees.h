@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/db_connection.h"
+#include "db/record_map.h"
 #include "statutory/statutory_rows.h"
 
 #include <QDate>
@@ -27,6 +28,7 @@ struct InsuredEmployee {
   QString name() const { return spaced_name(fname, mname, lname); }
   QString trimmed_name() const { return ::trimmed_name(fname, mname, lname); }
 };
+const db::RecordMap<InsuredEmployee>& insured_employee_map();
 
 // The insured employees of "SELECT ... FROM employee_master WHERE <where> ORDER BY <order>".
 QList<InsuredEmployee> insured_employees(db::Connection& conn, const QString& where, const QString& order,

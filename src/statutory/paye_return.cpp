@@ -2,6 +2,7 @@
 
 #include "db/column_of.h"
 #include "common/app_context.h"
+#include "common/company_numbers.h"
 #include "common/open_document.h"
 #include "common/settings_files.h"
 #include "common/xlsx_package.h"
@@ -15,7 +16,7 @@ namespace {
 
 QString registration_column(int company)
 {
-  return is_napsa_company(company) ? QStringLiteral("tinno") : QStringLiteral("gst_no");
+  return other_country(company) ? QStringLiteral("tinno") : QStringLiteral("gst_no");
 }
 
 // "($2, $3)" for the companies, appended to the parameters.
@@ -77,8 +78,6 @@ PayeCounts paye_counts(db::Connection& conn, const QList<int>& companies, const 
           static_cast<int>(r.value(0, 2).toInt())};
 }
 
-namespace {
-
 // A line of the return, by the names the summing query gives its columns.
 const db::RecordMap<PayeLine>& paye_line_map()
 {
@@ -90,8 +89,6 @@ const db::RecordMap<PayeLine>& paye_line_map()
     .column("tax", &PayeLine::tax);
   return map;
 }
-
-} // namespace
 
 QList<PayeLine> paye_lines(db::Connection& conn, const QList<int>& companies, const QDate& month,
                            const StatutoryHead& tax_head)

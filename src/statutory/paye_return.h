@@ -41,6 +41,8 @@ struct PayeLine {
   double gross = 0;
   double tax = 0;
 };
+// A line of the return, by the names the summing query gives its columns.
+const db::RecordMap<PayeLine>& paye_line_map();
 QList<PayeLine> paye_lines(db::Connection& conn, const QList<int>& companies, const QDate& month,
                            const StatutoryHead& tax_head);
 

@@ -2,6 +2,7 @@
 
 #include "employees/employee.h"
 #include "common/app_context.h"
+#include "common/company_numbers.h"
 #include "common/excel_export.h"
 #include "common/report_text_writer.h"
 #include "common/settings_files.h"
@@ -11,6 +12,26 @@
 #include "db/record_map.h"
 #include "statutory/pf_rules.h"
 #include "statutory/statutory_period.h"
+
+const db::RecordMap<PfReturnRow>& pf_return_row_map()
+{
+  using R = PfReturnRow;
+  static const db::RecordMap<R> map = db::RecordMap<R>(QStringLiteral("employee_master"))
+    .column("pfno", &R::pfno)
+    .column("name", &R::name)
+    .column("pfpcnt", &R::pfpcnt)
+    .column("lop", &R::lop)
+    .column("wages", &R::wages)
+    .column("year", &R::year)
+    .column("month", &R::month)
+    .column("otherid", &R::otherid)
+    .column("lname", &R::lname)
+    .column("fname", &R::fname)
+    .column("edob", &R::edob)
+    .column("gross", &R::gross)
+    .column("napsa", &R::napsa);
+  return map;
+}
 
 namespace {
 
@@ -48,44 +69,6 @@ db::Result member_rows(AppContext& ctx, const QDate& month, const ClassFilter& f
                              "ORDER BY P.pfno, S.mth, S.pfpcnt NULLS FIRST, S.pfceling NULLS FIRST, "
                              "S.pf_emplr_pcnt NULLS FIRST");
   return conn.exec(sql, params);
-}
-
-// A member's line of the return, by the names member_rows() gives its columns: the Indian return
-// reads the first group, the NAPSA return the second.
-struct PfReturnRow {
-  QString pfno;
-  QString name;
-  double pfpcnt = 0;
-  double lop = 0;
-  std::optional<double> wages;
-  int year = 0;
-  int month = 0;
-  QString otherid;
-  QString lname;
-  QString fname;
-  std::optional<QDate> edob;
-  double gross = 0;
-  double napsa = 0;
-};
-
-const db::RecordMap<PfReturnRow>& pf_return_row_map()
-{
-  using R = PfReturnRow;
-  static const db::RecordMap<R> map = db::RecordMap<R>(QStringLiteral("employee_master"))
-    .column("pfno", &R::pfno)
-    .column("name", &R::name)
-    .column("pfpcnt", &R::pfpcnt)
-    .column("lop", &R::lop)
-    .column("wages", &R::wages)
-    .column("year", &R::year)
-    .column("month", &R::month)
-    .column("otherid", &R::otherid)
-    .column("lname", &R::lname)
-    .column("fname", &R::fname)
-    .column("edob", &R::edob)
-    .column("gross", &R::gross)
-    .column("napsa", &R::napsa);
-  return map;
 }
 
 QList<ReportCell> indian_line(const AppContext& ctx, const PfReturnRow& r, int line, const PfSettings& s)
@@ -139,23 +122,21 @@ QList<ReportCell> headings(bool napsa)
 
 } // namespace
 
-bool is_napsa_company(int company) { return company > 8000; }
-
 QString pf_return_path(int company, const QDate& month)
 {
-  return install_path(QStringLiteral("REPORTS/") + (is_napsa_company(company) ? QStringLiteral("NAPSA") : QStringLiteral("PF")) +
+  return install_path(QStringLiteral("REPORTS/") + (other_country(company) ? QStringLiteral("NAPSA") : QStringLiteral("PF")) +
                       english_date(month, QStringLiteral("MMM-yyyy")) + QStringLiteral(".CSV"));
 }
 
 QString pf_return_title(int company, const QDate& month)
 {
   const QString m = english_date(month, QStringLiteral("MMM yyyy"));
-  return is_napsa_company(company) ? QStringLiteral("NAPSA ") + m + QStringLiteral("Final") : QStringLiteral("PF ") + m;
+  return other_country(company) ? QStringLiteral("NAPSA ") + m + QStringLiteral("Final") : QStringLiteral("PF ") + m;
 }
 
 PfReturnOutcome write_pf_return(AppContext& ctx, const QDate& month, const ClassFilter& filter)
 {
-  const bool napsa = is_napsa_company(ctx.mCOMPANY_NUMBER);
+  const bool napsa = other_country(ctx.mCOMPANY_NUMBER);
   const std::optional<StatutoryHead> head =
     statutory_head(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, ctx.DTP_WRKDT,
                    {QStringLiteral("PF"), QStringLiteral("EPF"), QStringLiteral("NAPSA")});

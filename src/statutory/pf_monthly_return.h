@@ -5,19 +5,38 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 struct AppContext;
 
 // The member-wise monthly provident fund return: a report text file of one line per member (and
 // provident fund terms) of the month, exported as a workbook whose capped wages and contributions
 // are formulas. Companies above 8000 write the monthly NAPSA return in its place.
 
-// True for the other country variant (the NAPSA return).
-bool is_napsa_company(int company);
-
 // REPORTS/PFJan-2024.CSV, or NAPSAJan-2024.CSV.
 QString pf_return_path(int company, const QDate& month);
 // "PF Jan 2024", or "NAPSA Jan 2024Final".
 QString pf_return_title(int company, const QDate& month);
+
+// A member's line of the return, by the names the member query gives its columns: the Indian
+// return reads the first group, the NAPSA return the second.
+struct PfReturnRow {
+  QString pfno;
+  QString name;
+  double pfpcnt = 0;
+  double lop = 0;
+  std::optional<double> wages;
+  int year = 0;
+  int month = 0;
+  QString otherid;
+  QString lname;
+  QString fname;
+  std::optional<QDate> edob;
+  double gross = 0;
+  double napsa = 0;
+};
+
+const db::RecordMap<PfReturnRow>& pf_return_row_map();
 
 enum class PfReturnResult { Written, NoHead, NoMembers, NotWritten };
 struct PfReturnOutcome {

@@ -24,8 +24,6 @@ QString rate_text(float rate)
   return QString::number(static_cast<double>(rate), 'g', 7);
 }
 
-namespace {
-
 // The columns of a month's group of salary rows, by the names the grouping query gives them.
 const db::RecordMap<PfGroup>& pf_group_map()
 {
@@ -39,8 +37,6 @@ const db::RecordMap<PfGroup>& pf_group_map()
     .column("pf", &PfGroup::pf);
   return map;
 }
-
-} // namespace
 
 QList<PfGroup> pf_groups(db::Connection& conn, int company, const QString& ecode, const QString& pf_column,
                          const QString& wage_expression, const QDate& first, const QDate& last, PfRows rows)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/db_connection.h"
+#include "db/record_map.h"
 
 #include <QDate>
 #include <QList>
@@ -38,6 +39,8 @@ struct PfGroup {
   double pf = 0;               // the member's deduction
   bool regular() const { return salarytype == u"A"; }
 };
+// The columns of a month's group of salary rows, by the names the grouping query gives them.
+const db::RecordMap<PfGroup>& pf_group_map();
 
 // Which rows a group list holds: the cards take regular rows with a deduction and every arrear
 // row; the annual statement every row with a deduction.

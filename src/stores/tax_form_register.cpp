@@ -7,35 +7,14 @@
 #include "db/advisory_locks.h"
 #include "db/record_fields.h"
 #include "db/record_map.h"
+#include "schema/bottle_kind_codes.h"
 #include "stores/stock_messages.h"
 #include "stores/store_tables.h"
 
 #include <QSet>
 
 namespace stores {
-namespace {
 
-const QString kFormSeparator = QStringLiteral(",,");
-
-// A document that names forms, as the register keeps it: one row of STFORM per form, the
-// document's form types and numbers narrowed to that form's.
-struct FormDocument {
-  QString fy;
-  QString inout;
-  QString series;
-  int number = 0;
-  QDate date;
-  QString party;
-  QString types;
-  QString numbers;
-  QString bill_number;
-  QDate bill_date;
-  double bill_amount = 0;
-  QString user;
-  QString source;
-};
-
-// The register's columns; the documents are read from their books under the same names.
 const db::RecordMap<FormDocument>& form_document_map()
 {
   using D = FormDocument;
@@ -56,6 +35,10 @@ const db::RecordMap<FormDocument>& form_document_map()
   return map;
 }
 
+namespace {
+
+const QString kFormSeparator = QStringLiteral(",,");
+
 // Bottling documents of the kinds that carry forms, one per document, with its total; an empty
 // amount counts as 0.
 QList<FormDocument> bottling_documents(db::Connection& conn, int company)
@@ -66,9 +49,9 @@ QList<FormDocument> bottling_documents(db::Connection& conn, int company)
     "+ COALESCE(b.frtinamt, 0) + COALESCE(b.bedamt, 0) + COALESCE(b.sedamt, 0) + COALESCE(b.edcessamt, 0) "
     "+ COALESCE(b.shedcessamt, 0) + COALESCE(b.frtamt, 0) + COALESCE(b.rocamt, 0) - COALESCE(b.discountam, 0) "
     "+ COALESCE(b.cstamt, 0) + COALESCE(b.lstamt, 0) + COALESCE(b.othertaxamt, 0) + COALESCE(b.schgamt, 0)) AS bamt "
-    "FROM bottle b WHERE b.company = $1 AND COALESCE(b.ftype, '') <> '' AND b.fill_empty IN "
-    "('F','T','V','O','E','N','X','S','D','Y','B','U','I','J','P','R') "
-    "GROUP BY b.fill_empty, b.series, b.sn, b.edt, b.ftype, b.form, b.party, b.euser ORDER BY 1, 2, 3"),
+    "FROM bottle b WHERE b.company = $1 AND COALESCE(b.ftype, '') <> '' AND b.fill_empty IN (%1) "
+    "GROUP BY b.fill_empty, b.series, b.sn, b.edt, b.ftype, b.form, b.party, b.euser ORDER BY 1, 2, 3")
+    .arg(bottle_kinds::kTaxForms.sql_list()),
     {Value(company)});
   QList<FormDocument> documents = form_document_map().read(r);
   for (int i = 0; i < documents.size(); ++i) {

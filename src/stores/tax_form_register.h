@@ -1,5 +1,8 @@
 #pragma once
 
+#include "db/record_map.h"
+
+#include <QDate>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -7,6 +10,27 @@
 struct AppContext;
 
 namespace stores {
+
+// A document that names forms, as the register keeps it: one row of STFORM per form, the
+// document's form types and numbers narrowed to that form's.
+struct FormDocument {
+  QString fy;
+  QString inout;
+  QString series;
+  int number = 0;
+  QDate date;
+  QString party;
+  QString types;
+  QString numbers;
+  QString bill_number;
+  QDate bill_date;
+  double bill_amount = 0;
+  QString user;
+  QString source;
+};
+
+// The register's columns; the documents are read from their books under the same names.
+const db::RecordMap<FormDocument>& form_document_map();
 
 // The forms of a document: its list of form types and list of form numbers, entries separated by
 // ",,", paired in order (a missing number is empty); types "NONE", "N/A" and blank name no form.

@@ -30,7 +30,7 @@ TEST(BottleKinds, KindSetIsContainmentAndTheEmptyKindIsInEverySet)
 {
   struct Case {
     const char* kind;
-    const char* set;
+    KindSet set;
     bool in;
   };
   const Case cases[] = {
@@ -40,7 +40,66 @@ TEST(BottleKinds, KindSetIsContainmentAndTheEmptyKindIsInEverySet)
     {"C", kinds::kTaxAtSource, false}, {"M", kinds::kValued, true},     {"U", kinds::kSaleTaxPosted, false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(kind_in_set(QString::fromLatin1(c.kind), c.set), c.in) << "'" << c.kind << "' in " << c.set;
+    EXPECT_EQ(kind_in_set(QString::fromLatin1(c.kind), c.set), c.in) << "'" << c.kind << "' in " << c.set.text().toStdString();
+}
+
+// Every named set holds kinds of the table and nothing else: a mistyped code would belong to no
+// document and quietly change a rule.
+TEST(BottleKinds, NamedSetsHoldOnlyKindsOfTheTable)
+{
+  QStringList table;
+  for (const char* row : kBottleDocTypes)
+    table << QString(QLatin1Char(row[0]));
+  const struct {
+    const char* label;
+    KindSet set;
+  } sets[] = {
+    {"inward", kinds::kInward}, {"outward", kinds::kOutward}, {"excisable invoices", kinds::kExcisableInvoices},
+    {"invoices", kinds::kInvoices}, {"sampling", kinds::kSampling}, {"sale returns", kinds::kSaleReturns},
+    {"sales and returns", kinds::kSalesAndReturns}, {"priced sales and returns", kinds::kPricedSalesAndReturns},
+    {"excisable invoice and returns", kinds::kExcisableInvoiceAndReturns}, {"goods inwards", kinds::kGoodsInwards},
+    {"goods received", kinds::kGoodsReceived}, {"trading receipts", kinds::kTradingReceipts},
+    {"purchase book", kinds::kPurchaseBook}, {"purchases", kinds::kPurchases},
+    {"purchases and returns", kinds::kPurchasesAndReturns}, {"empty gate passes", kinds::kEmptyGatePasses},
+    {"empties", kinds::kEmpties}, {"laid out as empties", kinds::kLaidOutAsEmpties}, {"route loads", kinds::kRouteLoads},
+    {"route and counter sales", kinds::kRouteAndCounterSales}, {"excisable", kinds::kExcisable},
+    {"extra discount", kinds::kExtraDiscount}, {"expired count", kinds::kExpiredCount}, {"valued", kinds::kValued},
+    {"GST empties", kinds::kGstEmpties}, {"GST before discount", kinds::kGstBeforeDiscount},
+    {"tax at source", kinds::kTaxAtSource}, {"entry tax in sale", kinds::kEntryTaxInSale},
+    {"sale tax posted", kinds::kSaleTaxPosted}, {"party returns", kinds::kPartyReturns},
+    {"party credited for empties", kinds::kPartyCreditedForEmpties},
+    {"party debited for empties", kinds::kPartyDebitedForEmpties}, {"point of sale", kinds::kPointOfSale},
+    {"GST return", kinds::kGstReturn}, {"tax forms", kinds::kTaxForms}, {"party realisation", kinds::kPartyRealisation},
+    {"depot breakage lowers", kinds::kDepotBreakageLowers}, {"depot filled in", kinds::kDepotFilledIn},
+    {"depot filled out", kinds::kDepotFilledOut},
+  };
+  for (const auto& s : sets) {
+    EXPECT_FALSE(s.set.codes().isEmpty()) << s.label;
+    for (const QString& code : s.set.codes())
+      EXPECT_TRUE(table.contains(code)) << s.label << ": " << code.toStdString();
+  }
+}
+
+// The directions split the table: every kind but the dealer's contra journal, which goes both
+// ways, is inward or outward and not both.
+TEST(BottleKinds, DirectionsSplitTheTable)
+{
+  for (const char* row : kBottleDocTypes) {
+    const QString code = QString(QLatin1Char(row[0]));
+    EXPECT_EQ(kinds::kInward.contains(code), row[4] == 'I') << row;
+    EXPECT_EQ(kinds::kOutward.contains(code), row[4] == 'O') << row;
+  }
+  EXPECT_EQ(kinds::kInward.codes().size() + kinds::kOutward.codes().size(), 27);
+}
+
+TEST(BottleKinds, SetsJoinWithEachCodeOnceAndWriteAnSqlList)
+{
+  constexpr KindSet joined = kinds::kInvoices | kinds::kSampling | kinds::kSaleReturns;
+  EXPECT_EQ(joined.text(), QStringLiteral("FTOURV"));
+  EXPECT_EQ(joined.sql_list(), QStringLiteral("'F', 'T', 'O', 'U', 'R', 'V'"));
+  EXPECT_EQ(kinds::kGstEmpties.codes(), (QStringList{QStringLiteral("E"), QStringLiteral("D")}));
+  EXPECT_EQ(kinds::kGstEmpties.sql_list(), QStringLiteral("'E', 'D'"));
+  EXPECT_FALSE(kinds::kSaleReturns.contains(QString()));
 }
 
 TEST(BottleKinds, LookupGivesBookDirectionVoucherTypeAndDescription)

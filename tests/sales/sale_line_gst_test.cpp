@@ -94,26 +94,8 @@ TEST(SplitInclusiveAmount, WorkedAmounts)
   }
 }
 
-struct RuleCase {
-  int company;
-  bool retail, exporter, preruled_vat;
-};
-
-TEST(SalesCompanyRules, Boundaries)
+TEST(SalesCompanyRules, GstBeforeDiscountEndsWith2018FromCompany8001)
 {
-  // clang-format off
-  const RuleCase cases[] = {
-    {100, false, false, false}, {101, false, true, false}, {102, false, true, false}, {103, false, false, false},
-    {200, false, false, false}, {201, true, false, false}, {209, true, false, false}, {210, false, false, false},
-    {9001, false, false, false}, {9002, false, false, true}, {9003, false, false, false},
-  };
-  // clang-format on
-  for (const RuleCase& c : cases) {
-    SCOPED_TRACE(c.company);
-    EXPECT_EQ(sales::is_retail_shop(c.company), c.retail);
-    EXPECT_EQ(sales::is_exporter(c.company), c.exporter);
-    EXPECT_EQ(sales::has_preruled_vat_stationery(c.company), c.preruled_vat);
-  }
   const QDate last_old(2018, 12, 31), first_new(2019, 1, 1);
   EXPECT_FALSE(sales::gst_before_discount(8000, last_old));
   EXPECT_TRUE(sales::gst_before_discount(8001, last_old));

@@ -1,6 +1,7 @@
 // The derived objects: SQL functions, the net-pay view and the two row-returning routines.
 #include "schema_fixture.h"
 
+#include "schema/account.h"
 #include "schema/check_database.h"
 #include "schema/derived_objects.h"
 #include "support/result_rows.h"
@@ -70,6 +71,27 @@ TEST_F(DerivedObjects, IsNullServesNumbersTextsAndDates)
   EXPECT_EQ(scalar(QStringLiteral("SELECT isnull(NULL::date, '19000101')")), QStringLiteral("1900-01-01"));
   EXPECT_EQ(scalar(QStringLiteral("SELECT ISNULL(7, 0)")), QStringLiteral("7"));
   EXPECT_EQ(scalar(QStringLiteral("SELECT len('ab  ')")), QStringLiteral("2"));
+}
+
+// The one rule of the debtors' and creditors' groups, in C++ and as the SQL function.
+TEST_F(DerivedObjects, DebtorsAndCreditorsAreToldByTheirGroupCode)
+{
+  struct Case {
+    const char* control; // nullptr for Null
+    bool debtor, debtor_or_creditor;
+  } const cases[] = {
+    {"A0304", true, true},   {"A030401", true, true}, {"L0401", false, true},  {"L040103", false, true},
+    {"A0305", false, false}, {"A030", false, false},  {"L0402", false, false}, {"a0304", false, false},
+    {"", false, false},      {nullptr, false, false},
+  };
+  for (const Case& c : cases) {
+    const QString control = c.control ? QString::fromLatin1(c.control) : QString();
+    SCOPED_TRACE(c.control ? c.control : "Null");
+    EXPECT_EQ(schema::is_debtor(control), c.debtor);
+    EXPECT_EQ(schema::is_debtor_or_creditor(control), c.debtor_or_creditor);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT brim_debtor_or_creditor($1::varchar)"), {c.control ? Value(control) : Value()}),
+              c.debtor_or_creditor ? QStringLiteral("t") : QStringLiteral("f"));
+  }
 }
 
 // Company 101 with heads WAGES (A), HRA (B) and PF (D), one employee and two salary months.

@@ -1,6 +1,7 @@
 #include "employees/windows/frm_employee_master.h"
 
 #include "common/app_context.h"
+#include "common/company_numbers.h"
 #include "common/dates.h"
 #include "common/messages.h"
 #include "common/install_files.h"
@@ -286,7 +287,7 @@ void FRM_EMPLOYEE_MASTER::BTN_Add_Click()
     combo(QString::fromLatin1(open))->setEditText(QString());
   for (int day = 0; day < LST_WDOFF->count(); ++day)
     LST_WDOFF->item(day)->setCheckState(day == 0 ? Qt::Checked : Qt::Unchecked);
-  if (ctx_.mCOMPANY_NUMBER < 8001)
+  if (home_country(ctx_.mCOMPANY_NUMBER))
     for (const char* closed : {"TXT_PFPercentage_1", "TXT_ESIPCNT_0", "TXT_ESIPCNT_1", "txt_Despensary"})
       fields_.value(QString::fromLatin1(closed))->setEnabled(false);
   current_ = e;

@@ -3,6 +3,7 @@
 #include "employees/windows/frm_employee_master.h"
 
 #include "common/app_context.h"
+#include "common/company_numbers.h"
 #include "common/messages.h"
 #include "common/value_format.h"
 #include "employees/employee_checks.h"
@@ -208,7 +209,7 @@ bool FRM_EMPLOYEE_MASTER::check_statutory_number(UniqueNumber number)
       SHOW_MESSAGE(ctx_, 1, given.message);
       return true;
     }
-  } else if (ctx_.mCOMPANY_NUMBER <= 8000) {
+  } else if (home_country(ctx_.mCOMPANY_NUMBER)) {
     // Insurance percentages and the dispensary go with an insurance number, and are entered next.
     QWidget* first = fields_.value(QStringLiteral("TXT_ESIPCNT_0"));
     const bool opens = !first->isEnabled() && !b->text().trimmed().isEmpty();

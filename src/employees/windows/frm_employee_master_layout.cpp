@@ -3,6 +3,7 @@
 #include "employees/windows/frm_employee_master.h"
 
 #include "common/windows/button_strip.h"
+#include "common/company_numbers.h"
 #include "common/app_context.h"
 #include "common/windows/recordset_grid.h"
 #include "employees/employee_checks.h"
@@ -76,7 +77,7 @@ QWidget* FRM_EMPLOYEE_MASTER::make_field(const MasterField& f)
   case MasterField::Number: {
     Field kind = f.kind == MasterField::Number ? Field::Number : f.kind == MasterField::AnyText ? Field::AnyText : Field::Text;
     // Provident fund numbers are numbers where the company's country writes them so.
-    if (name == QLatin1String("TXT_PFNUM") && ctx_.mCOMPANY_NUMBER < 8000)
+    if (name == QLatin1String("TXT_PFNUM") && digits_only_pf_number(ctx_.mCOMPANY_NUMBER))
       kind = Field::Number;
     auto* b = text_field(name, f.width, kind);
     if (f.width > kShownCharacters)
@@ -317,14 +318,14 @@ void FRM_EMPLOYEE_MASTER::fill_lists()
 void FRM_EMPLOYEE_MASTER::country_captions()
 {
   const int company = ctx_.mCOMPANY_NUMBER;
-  if (company >= 8001 && company <= 8009) {
+  if (portuguese_variant(company)) {
     LBL_PFNum->setText(QStringLiteral("NUIT Number"));
     LBL_ESINum->setText(QStringLiteral("Sindicato"));
     for (const char* hidden : {"CHK_CEILING", "TXT_ESINum", "TXT_ESIPCNT_1", "txt_Despensary"})
       fields_.value(QString::fromLatin1(hidden))->hide();
     for (const char* hidden : {"LBL_TXT_ESINum", "LBL_TXT_ESIPCNT_1", "LBL_txt_Despensary"})
       findChild<QLabel*>(QString::fromLatin1(hidden))->hide();
-  } else if (company >= 8010) {
+  } else if (napsa_variant(company)) {
     LBL_PFNum->setText(QStringLiteral("NAPSA No."));
     LBL_ESINum->setText(QStringLiteral("Union No."));
     LBL_ID[0]->setText(QStringLiteral("NRC"));

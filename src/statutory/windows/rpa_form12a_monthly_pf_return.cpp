@@ -1,6 +1,7 @@
 #include "statutory/windows/rpa_form12a_monthly_pf_return.h"
 
 #include "common/app_context.h"
+#include "common/company_numbers.h"
 #include "common/messages.h"
 #include "statutory/pf_monthly_return.h"
 #include "statutory/windows/statutory_window_parts.h"
@@ -14,7 +15,7 @@
 
 RPA_FORM12A_MONTHLY_PF_RETURN::RPA_FORM12A_MONTHLY_PF_RETURN(AppContext& ctx)
   : EntryWindow(ctx, {QStringLiteral("RPA_FORM12A_MONTHLY_PF_RETURN"),
-                      is_napsa_company(ctx.mCOMPANY_NUMBER) ? QStringLiteral("Monthly NAPSA Return")
+                      other_country(ctx.mCOMPANY_NUMBER) ? QStringLiteral("Monthly NAPSA Return")
                                                             : QStringLiteral("MONTHLY PF RETURN"),
                       QString(),
                       {0, 0, 7545, 7095}})

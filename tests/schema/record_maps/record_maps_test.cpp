@@ -2,26 +2,43 @@
 // makes one (the example company of a new installation, and a store's stock table): each column a map reads or
 // writes exists in its table with a type its member can hold. A map is one line of kMaps.
 #include "attendance/day_record.h"
+#include "attendance/entitlements.h"
 #include "attendance/leave_requisition.h"
 #include "bottling/bottle_line.h"
 #include "bottling/bottle_posting.h"
+#include "bottling/route_settlement.h"
+#include "bottling_documents/delivery_note_data.h"
+#include "bottling_documents/tax_invoice_data.h"
 #include "common/company_row.h"
 #include "common/ledger_rows.h"
 #include "common/lookup_entry.h"
 #include "db/record_map.h"
+#include "employees/employee.h"
 #include "employees/qualifications_and_family.h"
+#include "employees/salary_revision.h"
 #include "payroll/arrear_record.h"
+#include "payroll/engine_loans.h"
 #include "payroll/engine_month.h"
 #include "payroll/leave_definition.h"
 #include "payroll/loan_records.h"
 #include "payroll/salary_head.h"
+#include "payroll/salary_row.h"
+#include "payroll/salary_slabs.h"
+#include "salary_documents/salary_paid.h"
 #include "salary_documents/slip_employees.h"
 #include "schema/account.h"
 #include "schema/financial_year.h"
 #include "schema/stock_table.h"
+#include "signin/security_users.h"
+#include "statutory/esi_employees.h"
+#include "statutory/paye_return.h"
+#include "statutory/pf_monthly_return.h"
+#include "statutory/pf_rules.h"
 #include "statutory/statutory_rows.h"
 #include "stores/stock_row.h"
-#include "support/test_database.h"
+#include "stores/tax_form_register.h"
+#include "support/connected_context.h"
+#include "support/salary_heads.h"
 
 #include <gtest/gtest.h>
 
@@ -34,11 +51,24 @@ namespace {
 // The stock table of the company's store and year (2024-25) that the stock rows are read from.
 const QString kStockTable = QStringLiteral("scmain2024_2025");
 
+// The salary-paid view of the example company (company 1), which the map reads under its own name.
+const QString kPaidView = QStringLiteral("salarypaid1");
+
 struct MapCase {
   const char* label;
   std::function<db::MapDescription()> describe;
   QStringList computed{}; // columns the map's own query makes from others; not in the table
+  QString table{};        // the table or view the rows come from, where it is not the map's
+  // The statement the map reads, where its columns are named by the query rather than by a table:
+  // then every column is checked against the statement's result.
+  std::function<db::Statement()> query{};
 };
+
+// The document query of a delivery note, for a document that does not exist.
+db::Statement delivery_note_statement(bottling_documents::NoteForm form)
+{
+  return {bottling_documents::delivery_note_query(form), {Value(1), Value(QStringLiteral("F")), Value(QString()), Value(0)}};
+}
 
 const MapCase kMaps[] = {
   {"accounts", [] { return schema::account_map().description(); }},
@@ -62,6 +92,32 @@ const MapCase kMaps[] = {
   {"statutory members", [] { return statutory_member_map().description(); }},
   {"ledger lines", [] { return ledger_row_map().description(); }},
   {"bill rows", [] { return bill_row_map().description(); }},
+  {"route sheet rows", [] { return bottling::route_row_map().description(); }},
+  {"route accounts", [] { return bottling::route_accounts_map().description(); }},
+  {"delivery note rows (GST)", [] { return bottling_documents::delivery_note_row_map().description(); }, {}, {},
+   [] { return delivery_note_statement(bottling_documents::NoteForm::Gst); }},
+  {"delivery note rows (pre-GST)", [] { return bottling_documents::delivery_note_row_map().description(); }, {}, {},
+   [] { return delivery_note_statement(bottling_documents::NoteForm::PreGst); }},
+  {"delivery note quantities", [] { return bottling_documents::shown_quantities_map().description(); }},
+  {"invoice lines", [] { return bottling_documents::invoice_line_map().description(); }, {"transporter_name", "tax_pcnt"}},
+  {"invoice parties", [] { return bottling_documents::invoice_party_map().description(); }},
+  {"tax form register", [] { return stores::form_document_map().description(); }},
+  {"PF groups", [] { return pf_group_map().description(); }, {"wages", "pf"}},
+  {"PAYE lines", [] { return paye_line_map().description(); }, {"name", "employee_type", "gross", "tax"}},
+  {"insured employees", [] { return insured_employee_map().description(); }, {"has_department"}},
+  {"PF return rows", [] { return pf_return_row_map().description(); },
+   {"name", "lop", "wages", "year", "month", "gross", "napsa"}},
+  {"employees", [] { return employee_map().description(); }},
+  {"qualifications", [] { return qualification_map().description(); }},
+  {"salary revisions", [] { return revision_map().description(); }},
+  {"loan repayments", [] { return repayment_map().description(); }, {"installment_amt", "paid_amt"}},
+  {"salary rows", [] { return salary_row_map().description(); }},
+  {"salary slabs", [] { return slab_map().description(); }},
+  {"leave entitlements", [] { return entitlement_map().description(); }},
+  {"pending applications", [] { return pending_application_map().description(); },
+   {"name", "edesignation", "edepartment", "elocation"}},
+  {"paid salary rows", [] { return paid_row_map().description(); }, {}, kPaidView},
+  {"user rights", [] { return security_right_map().description(); }},
 };
 
 // The server's types each kind of member can hold.
@@ -88,16 +144,16 @@ class RecordMaps : public ::testing::Test {
 protected:
   static void SetUpTestSuite()
   {
-    database_ = new TestDatabase(TestDatabase::Content::ExampleCompany);
-    conn_ = new db::Connection(database_->connect());
+    company_ = new ConnectedContext(TestDatabase::Content::ExampleCompany);
+    company_->ctx.mCOMPANY_NUMBER = 1;
+    conn_ = &company_->ctx.CS_BRIMVALETTA;
     conn_->exec(QStringLiteral("INSERT INTO parameter (type, code, abvr) VALUES ('F', 1, 'MAIN')"));
     ASSERT_TRUE(schema::create_stock_tables(*conn_, 1).isEmpty());
+    // A salary head, defined as the salary structure window defines one: the company then has its
+    // salary-paid view.
+    define_test_head(company_->ctx, test_head(QStringLiteral("PAY"), QStringLiteral("A")));
   }
-  static void TearDownTestSuite()
-  {
-    delete conn_;
-    delete database_;
-  }
+  static void TearDownTestSuite() { delete company_; }
 
   // Column name -> type without its size, of a table or view.
   static QMap<QString, QString> layout(const QString& table)
@@ -112,7 +168,19 @@ protected:
     return types;
   }
 
-  static inline TestDatabase* database_ = nullptr;
+  // Column name -> type without its size, of the statement's result.
+  static QMap<QString, QString> result_layout(const db::Statement& statement)
+  {
+    const db::Result r = conn_->exec(statement.text, statement.values);
+    QMap<QString, QString> types;
+    for (int column = 0; column < r.columns(); ++column)
+      types.insert(r.column_name(column),
+                   conn_->exec(QStringLiteral("SELECT format_type($1::oid, NULL)"), {Value(qint64(r.column_type(column)))})
+                     .text(0, 0));
+    return types;
+  }
+
+  static inline ConnectedContext* company_ = nullptr;
   static inline db::Connection* conn_ = nullptr;
 };
 
@@ -120,18 +188,21 @@ TEST_F(RecordMaps, EveryColumnExistsWithATypeItsMemberHolds)
 {
   for (const MapCase& m : kMaps) {
     const db::MapDescription map = m.describe();
-    const QMap<QString, QString> types = layout(map.table);
-    ASSERT_FALSE(types.isEmpty()) << m.label << ": no table " << map.table.toStdString();
+    const QString table = m.query ? QStringLiteral("its query") : m.table.isEmpty() ? map.table : m.table;
+    const QMap<QString, QString> types = m.query ? result_layout(m.query()) : layout(table);
+    ASSERT_FALSE(types.isEmpty()) << m.label << ": no table " << table.toStdString();
+    for (const QString& computed : m.computed)
+      EXPECT_FALSE(types.contains(computed)) << m.label << ": " << computed.toStdString() << " is a column of " << table.toStdString();
     for (const db::MapDescription::Column& column : map.columns) {
       if (m.computed.contains(column.name))
         continue;
       const auto type = types.constFind(column.name);
       if (type == types.cend()) {
-        ADD_FAILURE() << m.label << ": " << map.table.toStdString() << " has no column " << column.name.toStdString();
+        ADD_FAILURE() << m.label << ": " << table.toStdString() << " has no column " << column.name.toStdString();
         continue;
       }
       EXPECT_TRUE(holding(column.kind).contains(*type))
-        << m.label << ": " << map.table.toStdString() << "." << column.name.toStdString() << " is " << type->toStdString();
+        << m.label << ": " << table.toStdString() << "." << column.name.toStdString() << " is " << type->toStdString();
     }
   }
 }
