@@ -63,6 +63,26 @@ TEST_F(SalaryStructureWindow, DefinesAFixedAFormulaAndACappedHeadWithTheirColumn
   screenshot(QStringLiteral("frm_salary_structure"));
 }
 
+TEST_F(SalaryStructureWindow, EnterOnTheFormulaErrorQuestionKeepsTheFormulaOut)
+{
+  FRM_SALARY_STRUCTURE* w = open_structure();
+  ASSERT_NE(w, nullptr);
+  QTest::mouseClick(w->BTN_Add, Qt::LeftButton);
+  settle();
+  w->CMB_TYPE->setCurrentText(QStringLiteral("Allowance"));
+  key_in(w->CMB_NATURE, QStringLiteral("Salary"));
+  key_in(w->TXT_DESCRIPTION, QStringLiteral("DA"));
+  key_in(w->TXT_COL_NAME, QStringLiteral("DEARNESS"));
+  QTest::mouseClick(w->CHK_VARIABLE, Qt::LeftButton);
+  c.ui->pick(0);
+  // The question is answered as Enter answers it: with its default button.
+  key_in(w->TXT_CALCMETHOD, QStringLiteral("NO_SUCH_COLUMN * 2"));
+  ASSERT_FALSE(c.ui->prompts.isEmpty());
+  EXPECT_TRUE(c.ui->prompts.last().text.startsWith(QStringLiteral("Error in Formula\n")));
+  EXPECT_EQ(c.ui->prompts.last().answer, msgbox::No) << "No is the default";
+  EXPECT_EQ(focused(), w->TXT_CALCMETHOD) << "the faulty formula is not accepted";
+}
+
 TEST_F(SalaryStructureWindow, FailingFormulaIsAskedAboutAndDeletingAHeadAsksFirst)
 {
   FRM_SALARY_STRUCTURE* w = open_structure();
