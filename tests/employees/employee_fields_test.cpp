@@ -285,6 +285,9 @@ TEST(RevisionEntry, ProposedEffectiveDate)
   EXPECT_EQ(proposed_effective_date(kOpenEndDate, work, today), today);
   EXPECT_EQ(proposed_effective_date(QDate(2024, 3, 15), work, today), QDate(2024, 3, 16));
   EXPECT_EQ(proposed_effective_date(QDate(2023, 12, 31), work, today), QDate(2024, 1, 1));
+  // Never before the joining day: an employee joining within the month starts on it.
+  EXPECT_EQ(proposed_effective_date(std::nullopt, work, today, QDate(2024, 2, 12)), QDate(2024, 2, 12));
+  EXPECT_EQ(proposed_effective_date(std::nullopt, work, today, QDate(2020, 4, 1)), QDate(2024, 2, 1));
 }
 
 TEST(RevisionEntry, OnlyTheCurrentRevisionMayChange)
