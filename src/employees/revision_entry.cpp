@@ -35,7 +35,7 @@ QString no_fixed_heads_message(const QDate& work_date)
 {
   const QDate first = MONTH_FIRST_DATE(work_date);
   return QStringLiteral("No fixed salary head is in force for the whole of %1, so no amount can be entered.\r"
-                        "In Payroll Salary Structure, give the fixed heads a \"With Effect From\" on or before %2.")
+                        "In Payroll Salary Structure, give the salary heads a \"With Effect From\" on or before %2.")
     .arg(QLocale::c().toString(first, QStringLiteral("MMMM yyyy")), first.toString(QStringLiteral("dd/MM/yyyy")));
 }
 

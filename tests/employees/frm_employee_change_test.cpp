@@ -197,7 +197,7 @@ TEST_F(SalaryRevisionWindow, SaysSoWhenNoFixedHeadIsInForceForTheWholeMonth)
   press_enter();
   click(w->BTN_Add);
   const QString why = QStringLiteral("No fixed salary head is in force for the whole of March 2025, so no amount can "
-                                     "be entered.\rIn Payroll Salary Structure, give the fixed heads a \"With Effect "
+                                     "be entered.\rIn Payroll Salary Structure, give the salary heads a \"With Effect "
                                      "From\" on or before 01/03/2025.");
   EXPECT_EQ(c.ui->texts(), QStringList{why});
   auto* panel = w->findChild<QLabel*>(QStringLiteral("LBL_NO_HEADS"));
