@@ -290,7 +290,7 @@ TEST_F(Computation, MonthlyDataSavedMeanwhileOnAnotherWorkstationIsComputedNotOv
   // The other workstation saves ten days without pay after this computation read the month and
   // before it writes.
   conn().set_fault_hook([&](const QString& sql) {
-    if (saved || !sql.startsWith(QLatin1String("SELECT pg_advisory_xact_lock")))
+    if (saved || !sql.contains(QLatin1String("pg_advisory_xact_lock")))
       return;
     saved = true;
     other.ctx.CS_BRIMVALETTA.exec(QStringLiteral("UPDATE employee_salary SET wrk = 20, lop = 10 WHERE ecode = 'E1'"));

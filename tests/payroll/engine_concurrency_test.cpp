@@ -61,7 +61,7 @@ protected:
     std::atomic<int> ready = 0;
     auto meeting = [&ready] {
       return [&ready, met = false](const QString& sql) mutable {
-        if (met || !sql.startsWith(QLatin1String("SELECT pg_advisory_xact_lock")))
+        if (met || !sql.contains(QLatin1String("pg_advisory_xact_lock")))
           return;
         met = true;
         ++ready;
@@ -97,7 +97,7 @@ TEST_F(TwoWorkstations, SecondRunAfterTheFirstHasReadTheMonthChangesNothingTwice
   // The other workstation runs the whole month after this one has read it, just before this one
   // writes its first employee.
   conn().set_fault_hook([&](const QString& sql) {
-    if (!done && sql.startsWith(QLatin1String("SELECT pg_advisory_xact_lock"))) {
+    if (!done && sql.contains(QLatin1String("pg_advisory_xact_lock"))) {
       done = true;
       const MonthRunReport r = run_salary_month(other.ctx, kApril, false);
       EXPECT_EQ(r.computed.size(), 3) << r.problems.join(u'\n').toStdString();
@@ -133,7 +133,7 @@ TEST_F(TwoWorkstations, HeadsKeepTheirColumnsWhileAMonthIsWorkedOn)
   std::optional<Outcome> during;
   int scripts = 0;
   conn().set_fault_hook([&](const QString& sql) {
-    if (sql.startsWith(QLatin1String("SELECT pg_advisory_xact_lock")) && ++scripts == 2)
+    if (sql.contains(QLatin1String("pg_advisory_xact_lock")) && ++scripts == 2)
       during = change_head(other.ctx, renamed);
   });
   const MonthRunReport r = run_salary_month(c.ctx, kApril, false);

@@ -27,6 +27,12 @@ HeldField::~HeldField() { qApp->removeEventFilter(this); }
 
 bool HeldField::eventFilter(QObject* watched, QEvent* event)
 {
+  if (event->type() == QEvent::WindowActivate && watched == window_->window()) {
+    // What the activation moves, at once or by the events it posts, is done by the next turn.
+    activating_ = true;
+    QMetaObject::invokeMethod(this, [this] { activating_ = false; }, Qt::QueuedConnection);
+    return false;
+  }
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!field_ || !widget || widget == field_ || field_->isAncestorOf(widget) || !window_->isAncestorOf(widget))
     return false;
@@ -36,7 +42,7 @@ bool HeldField::eventFilter(QObject* watched, QEvent* event)
   switch (event->type()) {
   case QEvent::FocusIn: {
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || reason == Qt::OtherFocusReason) {
+    if (reason == Qt::ActiveWindowFocusReason || (activating_ && reason == Qt::OtherFocusReason)) {
       stray_ = widget;
       QMetaObject::invokeMethod(this, [this] { take_back(); }, Qt::QueuedConnection);
     }

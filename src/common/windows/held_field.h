@@ -10,9 +10,10 @@ void take_focus_with_text_selected(QWidget* field);
 
 // While a field that could not be left is marked, it keeps the keyboard. The desktop gives the
 // focus back to a window that a message box made inactive, and not always to the field that had
-// it: a field of the window that gets the focus so (not by the user's Tab or click) hands it back
-// at once, and keys already on their way to it go to the marked field instead. Made by the window
-// as it marks the field, deleted as the mark goes.
+// it: a field of the window that gets the focus so (as the window becomes active again, not by the
+// user's Tab or click, nor by the window's own handlers) hands it back at once, and keys already
+// on their way to it go to the marked field instead. Made by the window as it marks the field,
+// deleted as the mark goes.
 class HeldField final : public QObject {
 public:
   HeldField(QWidget* window, QWidget* field);
@@ -28,4 +29,5 @@ private:
   QWidget* window_;
   QPointer<QWidget> field_;
   QPointer<QWidget> stray_;
+  bool activating_ = false; // the window is becoming active again: focus moves now are the desktop's
 };
