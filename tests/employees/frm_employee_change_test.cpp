@@ -30,6 +30,17 @@ protected:
     conn().exec(QStringLiteral("UPDATE employee_master SET elevel = 'L1'"));
   }
   FRM_EMPLOYEE_CHANGE* open_revisions() { return open<FRM_EMPLOYEE_CHANGE>(QStringLiteral("MENU_SUBSEQUENT")); }
+  // The window opened from the menu, the employee of the code typed in, and Add clicked.
+  FRM_EMPLOYEE_CHANGE* adding_a_revision_of(const QString& code)
+  {
+    FRM_EMPLOYEE_CHANGE* w = open_revisions();
+    if (!w)
+      return nullptr;
+    type(w->txt_Ecode, code);
+    press_enter();
+    click(w->BTN_Add);
+    return w;
+  }
   QStringList totals(FRM_EMPLOYEE_CHANGE* w, int index)
   {
     QStringList t;
@@ -91,11 +102,8 @@ TEST_F(SalaryRevisionWindow, GivesARevisionTypedAsAUserWouldAndMarksTheMonthForR
 
 TEST_F(SalaryRevisionWindow, ANewRevisionClosesTheCurrentOneAndOnlyTheCurrentOneChanges)
 {
-  FRM_EMPLOYEE_CHANGE* w = open_revisions();
+  FRM_EMPLOYEE_CHANGE* w = adding_a_revision_of(QStringLiteral("QEL1"));
   ASSERT_NE(w, nullptr);
-  type(w->txt_Ecode, QStringLiteral("QEL1"));
-  press_enter();
-  click(w->BTN_Add);
   // A date before joining is put right as the field is left, and the user goes on.
   w->dtp_CHGDATE->setDate(QDate(2019, 1, 1));
   press_enter();
@@ -190,12 +198,9 @@ TEST_F(SalaryRevisionWindow, SaysSoWhenNoFixedHeadIsInForceForTheWholeMonth)
 {
   // The heads were defined today, the 15th, with the "With Effect From" they start with.
   conn().exec(QStringLiteral("UPDATE pay_salary_structure SET wef = '20250315'"));
-  FRM_EMPLOYEE_CHANGE* w = open_revisions();
+  FRM_EMPLOYEE_CHANGE* w = adding_a_revision_of(QStringLiteral("QEL1"));
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(w->TXT.isEmpty());
-  type(w->txt_Ecode, QStringLiteral("QEL1"));
-  press_enter();
-  click(w->BTN_Add);
   const QString why = QStringLiteral("No fixed salary head is in force for the whole of March 2025, so no amount can "
                                      "be entered.\rIn Payroll Salary Structure, give the salary heads a \"With Effect "
                                      "From\" on or before 01/03/2025.");
@@ -209,11 +214,8 @@ TEST_F(SalaryRevisionWindow, SaysSoWhenNoFixedHeadIsInForceForTheWholeMonth)
 TEST_F(SalaryRevisionWindow, AMidMonthJoinersRevisionStartsOnTheJoiningDayAndKeepsWhatIsTyped)
 {
   add_employee(QStringLiteral("QEL2"), QStringLiteral("Kiran"), QStringLiteral("Das"), QDate(2025, 3, 12));
-  FRM_EMPLOYEE_CHANGE* w = open_revisions();
+  FRM_EMPLOYEE_CHANGE* w = adding_a_revision_of(QStringLiteral("QEL2"));
   ASSERT_NE(w, nullptr);
-  type(w->txt_Ecode, QStringLiteral("QEL2"));
-  press_enter();
-  click(w->BTN_Add);
   EXPECT_EQ(w->dtp_CHGDATE->date(), QDate(2025, 3, 12)) << "the joining day, not the month's first";
 
   // The month's first day typed over it, then a click on the basic salary, where the amount goes.
@@ -235,11 +237,8 @@ TEST_F(SalaryRevisionWindow, AMidMonthJoinersRevisionStartsOnTheJoiningDayAndKee
 
 TEST_F(SalaryRevisionWindow, ARevisionWhoseAmountsAreAllZeroIsAskedAboutFirst)
 {
-  FRM_EMPLOYEE_CHANGE* w = open_revisions();
+  FRM_EMPLOYEE_CHANGE* w = adding_a_revision_of(QStringLiteral("QEL1"));
   ASSERT_NE(w, nullptr);
-  type(w->txt_Ecode, QStringLiteral("QEL1"));
-  press_enter();
-  click(w->BTN_Add);
   w->CMB_GRADE->setEditText(QStringLiteral("G1"));
   w->cmb_DEPARTMENT->setEditText(QStringLiteral("ACCOUNTS"));
   w->TXT[1]->setText(QStringLiteral("0"));
