@@ -32,7 +32,7 @@ struct RangeMarking {
   QDate from;
   QDate to;
   bool extra_allowed = false; // the supervisor has already allowed leave beyond the balance
-  ServicePeriod service;
+  ServicePeriod service = {};
 };
 
 // Marks the range when it lies within the employee's service and the balance covers the days it
@@ -45,7 +45,7 @@ struct TimeBooking {
   QString lcode; // "WRK" or a time leave's code
   QString intime;
   QString outtime;
-  ServicePeriod service;
+  ServicePeriod service = {};
 };
 
 inline const QString kInvalidTime = QStringLiteral("Invalid Time");

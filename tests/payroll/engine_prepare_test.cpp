@@ -428,13 +428,19 @@ TEST_F(PreparationFaults, TheMonthsAccrualIsFoundThroughTheIndexWhateverTheStati
 // each text was made; a different text keeps its own.
 TEST(EngineStatements, AlikeTextsOfABatchAreHeldOnce)
 {
+  // One column's value; a map made by insert, which the compiler follows through the value's kinds.
+  const auto one = [](const QString& column, double value) {
+    QMap<QString, Value> values;
+    values.insert(column, Value(value));
+    return values;
+  };
   QSet<QString> seen;
   QList<Statement> batch;
   for (int i = 0; i < 3; ++i) {
-    batch << update_row(QStringLiteral("employee_salary"), i + 1, {{QStringLiteral("basic"), Value(100.0 * i)}});
+    batch << update_row(QStringLiteral("employee_salary"), i + 1, one(QStringLiteral("basic"), 100.0 * i));
     share_text(seen, batch.last());
   }
-  batch << update_row(QStringLiteral("employee_salary"), 9, {{QStringLiteral("hra"), Value(1.0)}});
+  batch << update_row(QStringLiteral("employee_salary"), 9, one(QStringLiteral("hra"), 1.0));
   share_text(seen, batch.last());
   EXPECT_TRUE(batch[1].text.isSharedWith(batch[0].text));
   EXPECT_TRUE(batch[2].text.isSharedWith(batch[0].text));
