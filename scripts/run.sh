@@ -50,10 +50,12 @@ done
 
 bindir=$(pg_config --bindir 2>/dev/null || true)
 [ -x "$bindir/initdb" ] || bindir=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
-# The server cannot run as root: then the cluster lives where the postgres user may reach it.
+# The server cannot run as root: then the cluster lives where the postgres user may reach it, and
+# its commands run from a folder that user may enter (the one this script was started from may be
+# private to root).
 if [ "$(id -u)" = 0 ]; then
   cluster=/var/lib/brimvaletta/$(echo -n "$home" | md5sum | cut -c1-12)
-  as_owner() { runuser -u postgres -- "$@"; }
+  as_owner() { (cd / && runuser -u postgres -- "$@"); }
   superuser=postgres
 else
   cluster=$home/PGDATA

@@ -16,7 +16,8 @@ QList<ListedEmployee> month_employees(db::Connection& conn, int company, const Q
                                       const QString& user)
 {
   const QDate first = MONTH_FIRST_DATE(work_date);
-  QString sql = QStringLiteral("SELECT m.ecode, %1 AS name, m.edesignation, m.edepartment, m.ecategory, m.wdoff "
+  QString sql = QStringLiteral("SELECT m.ecode, %1 AS name, m.edesignation, m.edepartment, m.ecategory, m.wdoff, m.edoj, "
+                               "m.edol "
                                "FROM employee_master m WHERE m.company = $1 AND ")
                   .arg(employee_name_sql(QStringLiteral("m")))
                 + in_service_sql(QStringLiteral("m"), 2, 3);
@@ -30,7 +31,7 @@ QList<ListedEmployee> month_employees(db::Connection& conn, int company, const Q
   QList<ListedEmployee> list;
   for (const NamedEmployee& n : named_employees_from(r)) {
     const Employee& e = n.employee;
-    list << ListedEmployee{e.ecode, n.name, e.edesignation, e.edepartment, e.ecategory, e.wdoff};
+    list << ListedEmployee{e.ecode, n.name, e.edesignation, e.edepartment, e.ecategory, e.wdoff, e.edoj, e.edol};
   }
   return list;
 }

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // The employees the attendance and leave windows list: those in service during the work month
 // (joined by its last day, not left before its first), by name.
 
@@ -20,6 +22,8 @@ struct ListedEmployee {
   QString department;
   QString category;
   QString wdoff;
+  std::optional<QDate> joined;
+  std::optional<QDate> left;
 };
 
 enum class TimeSheets {

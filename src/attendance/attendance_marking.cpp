@@ -16,6 +16,17 @@ QString part_name(DayPart part)
   return {};
 }
 
+// Shows why a marking of days outside the employee's service is refused; true when it is.
+bool refused_outside_service(AppContext& ctx, const LeaveChoice& choice, const QDate& from, const QDate& to,
+                             const ServicePeriod& service)
+{
+  const QString refusal = outside_service_refusal(choice, from, to, service);
+  if (refusal.isEmpty())
+    return false;
+  ctx.ui->message_box(refusal, msgbox::OkOnly, {});
+  return true;
+}
+
 } // namespace
 
 bool confirm_balance(AppContext& ctx, const LeaveChoice& choice, double days)
@@ -39,6 +50,8 @@ bool leave_may_be_chosen(AppContext& ctx, const LeaveChoice& choice)
 bool mark_range(AppContext& ctx, const RangeMarking& m)
 {
   db::Connection& conn = ctx.CS_BRIMVALETTA;
+  if (refused_outside_service(ctx, m.choice, m.from, m.to, m.service))
+    return false;
   const QList<DayMark> marks = plan_range_marking(m.choice, m.part, m.from, m.to, m.wdoff);
   if (marks.isEmpty())
     return false;
@@ -68,6 +81,8 @@ bool book_times(AppContext& ctx, const QString& form, const TimeBooking& b, cons
     ctx.ui->message_box(kInvalidTime, msgbox::OkOnly, {});
     return false;
   }
+  if (refused_outside_service(ctx, LeaveChoice{b.lcode}, b.day, b.day, b.service))
+    return false;
   if (is_empty_time(*in) && is_empty_time(*out)) {
     ctx.ui->message_box(kNoTimeGiven, msgbox::OkOnly, {});
     return false;

@@ -32,10 +32,11 @@ struct RangeMarking {
   QDate from;
   QDate to;
   bool extra_allowed = false; // the supervisor has already allowed leave beyond the balance
+  ServicePeriod service = {};
 };
 
-// Marks the range when the balance covers the days it takes (else refused, or asked as above).
-// Returns true when written.
+// Marks the range when it lies within the employee's service and the balance covers the days it
+// takes (else refused, or asked as above). Returns true when written.
 bool mark_range(AppContext& ctx, const RangeMarking& marking);
 
 struct TimeBooking {
@@ -44,13 +45,14 @@ struct TimeBooking {
   QString lcode; // "WRK" or a time leave's code
   QString intime;
   QString outtime;
+  ServicePeriod service = {};
 };
 
 inline const QString kInvalidTime = QStringLiteral("Invalid Time");
 inline const QString kNoTimeGiven = QStringLiteral("Enter the In Time or the Out Time");
 
-// Books the day's times under `lcode`, the day part following the times booked. A booking with
-// neither time is refused: it would store a day's attendance that nobody booked. A user without
+// Books the day's times under `lcode`, the day part following the times booked. A day outside the
+// employee's service is refused, and so is a booking with neither time: it would store a day's attendance that nobody booked. A user without
 // the right to supervise attendance books only `allowed_day` and changes a booked time only while
 // it may still be corrected by the server's clock; a refusal is shown. True when written.
 bool book_times(AppContext& ctx, const QString& form, const TimeBooking& booking, const QDate& allowed_day);

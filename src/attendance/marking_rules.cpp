@@ -1,5 +1,7 @@
 #include "attendance/marking_rules.h"
 
+#include "attendance/attendance_log.h"
+
 namespace {
 
 // The share of a code a day's row carries.
@@ -21,6 +23,20 @@ bool correctable(const QString& booked, int now)
 }
 
 } // namespace
+
+QString outside_service_refusal(const LeaveChoice& choice, const QDate& from, const QDate& to,
+                                const ServicePeriod& service)
+{
+  if (choice.unmark || from > to)
+    return {};
+  const QString code = choice.lcode.trimmed().toUpper();
+  if (service.joined && from < *service.joined)
+    return QStringLiteral("The employee joined on %1: the days before it cannot be marked %2.")
+      .arg(day_text(*service.joined), code);
+  if (service.left && to > *service.left)
+    return QStringLiteral("The employee left on %1: the days after it cannot be marked %2.").arg(day_text(*service.left), code);
+  return {};
+}
 
 QList<DayMark> plan_range_marking(const LeaveChoice& choice, DayPart part, const QDate& from, const QDate& to,
                                   const QString& wdoff)

@@ -27,6 +27,19 @@ struct LeaveChoice {
 inline const QString kLossOfPay = QStringLiteral("LOP");
 inline const QString kWeeklyOff = QStringLiteral("WDO");
 
+// The days an employee is in service: from the joining day to the leaving day, either open.
+struct ServicePeriod {
+  std::optional<QDate> joined;
+  std::optional<QDate> left;
+};
+
+// Days outside the employee's service are never marked present or on leave (they are loss of pay
+// for the month's salary): the message refusing a range (from `from` to `to`) that reaches before
+// the joining day or after the leaving day; empty when the range may be marked. Un-marking (back
+// to loss of pay) is never refused.
+QString outside_service_refusal(const LeaveChoice& choice, const QDate& from, const QDate& to,
+                                const ServicePeriod& service);
+
 // The days from `from` to `to` (none when `from` is later) with what the marking writes: "WDO" on
 // the employee's weekly-off days unless the type includes them (un-marking always keeps them),
 // else the code ("LOP" when un-marking) for the day part chosen (the whole day when un-marking or

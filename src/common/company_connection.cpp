@@ -114,14 +114,20 @@ QString server_place(const ConnectionLamp& lamp)
 bool RetryPause::wait()
 {
   constexpr std::chrono::milliseconds kLongest{5000};
-  if (deadline_.hasExpired())
+  // A pause is slept in short steps, so that a word to give up is heard within one of them.
+  constexpr std::chrono::milliseconds kStep{50};
+  if (deadline_.hasExpired() || given_up())
     return false;
   std::chrono::milliseconds pause = pause_;
   if (!deadline_.isForever())
     pause = std::min(pause, std::chrono::milliseconds(deadline_.remainingTime()));
-  QThread::msleep(static_cast<unsigned long>(pause.count()));
+  for (QDeadlineTimer slept(pause); !slept.hasExpired();) {
+    if (given_up())
+      return false;
+    QThread::msleep(static_cast<unsigned long>(std::min<qint64>(kStep.count(), slept.remainingTime())));
+  }
   pause_ = std::min(pause_ * 2, kLongest);
-  return true;
+  return !given_up();
 }
 
 bool OPEN_CONNECTION(AppContext& ctx, db::Connection& conn, QString& data_source, const QStringList& login_names,

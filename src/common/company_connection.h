@@ -3,6 +3,8 @@
 #include "common/app_context.h"
 
 #include <QDeadlineTimer>
+
+#include <atomic>
 #include <QString>
 #include <QStringList>
 
@@ -27,12 +29,21 @@ QString server_place(const ConnectionLamp& lamp);
 // the deadline has passed.
 class RetryPause {
 public:
-  explicit RetryPause(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever)) : deadline_(deadline) {}
-  // Waits before the next attempt (never past the deadline); false, at once, when it has passed.
+  // `given_up`, when given, is another thread's word that the attempts are no longer wanted.
+  explicit RetryPause(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever),
+                      const std::atomic<bool>* given_up = nullptr)
+    : deadline_(deadline), given_up_(given_up)
+  {
+  }
+  // Waits before the next attempt (never past the deadline); false, at once, when it has passed or
+  // the attempts were given up (also while it waits).
   bool wait();
 
 private:
+  bool given_up() const { return given_up_ && given_up_->load(); }
+
   QDeadlineTimer deadline_;
+  const std::atomic<bool>* given_up_;
   std::chrono::milliseconds pause_{100};
 };
 

@@ -182,3 +182,8 @@ QString pasted_text(const QString& clipboard, bool numeric)
   digits.remove(QLatin1Char(','));
   return number_text(leading_number(digits));
 }
+
+QString unsaved_changes_question(const QString& window_caption)
+{
+  return QStringLiteral("The changes made in %1 are not saved.\rClose it without saving them ?").arg(window_caption);
+}

@@ -82,3 +82,6 @@ ClipboardAction clipboard_action(int key_code);
 // The clipboard text as a paste into a field puts it: a numeric field gets the number it reads as
 // once thousands commas are removed.
 QString pasted_text(const QString& clipboard, bool numeric);
+
+// What Escape asks before it closes a window whose changes are not saved.
+QString unsaved_changes_question(const QString& window_caption);

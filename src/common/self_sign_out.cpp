@@ -3,6 +3,7 @@
 #include "common/app_context.h"
 #include "common/query_executor.h"
 #include "common/sql_dialect.h"
+#include "common/user_rights.h"
 
 #include <QLocale>
 
@@ -24,6 +25,10 @@ QDateTime server_time(AppContext& ctx, const QString& caller_label)
 bool SELF_SIGN_OUT(AppContext& ctx)
 {
   if (ctx.USER_ECODE.isEmpty()) {
+    // The supervisor is the installation's own user, never an employee: there is nobody to
+    // contact, and nothing to record.
+    if (is_supervisor(ctx.DCMB_USERNAME))
+      return false;
     ctx.ui->message_box(QStringLiteral("You are not Registered for Self Sign Out.\rPlease Contact Your Supervisor"),
                         msgbox::OkOnly, {});
     return false;

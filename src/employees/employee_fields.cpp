@@ -39,10 +39,12 @@ struct ListRule {
   const char* blank_message;
   Invalid invalid;
   const char* invalid_text; // the message, or the question for Invalid::Ask
+  const char* name = "";    // the list's name, which the question "Add New ?" gives with the text
 };
 
 constexpr const char* kSelection = "Invalid Selection";
 constexpr const char* kNoBlankSelection = "Selection Can not be Blank";
+constexpr const char* kAddNew = "Add New ?";
 
 // The rules of every list field, as the window's checks give them.
 constexpr ListRule kListRules[] = {
@@ -59,15 +61,15 @@ constexpr ListRule kListRules[] = {
   {ListField::BankName, "", true, Blank::AsInvalid, "", Invalid::Ask, "New Bank. Add ?"},
   {ListField::City, "H", true, Blank::FirstStay, "City Cannot be Blank", Invalid::Ask, "New City. Add ?"},
   {ListField::State, "U", true, Blank::FirstStay, "State Cannot be Blank", Invalid::Ask, "New State. Add ?"},
-  {ListField::Designation, "I", true, Blank::FirstMayLeave, kNoBlankSelection, Invalid::Ask, "Add New ?"},
-  {ListField::Category, "N", true, Blank::FirstMayLeave, kNoBlankSelection, Invalid::Ask, "Add New ?"},
-  {ListField::Location, "T", true, Blank::FirstMayLeave, kNoBlankSelection, Invalid::Ask, "Add New ?"},
-  {ListField::Department, "D", true, Blank::FirstMayLeave, kNoBlankSelection, Invalid::Ask, "Add New ?"},
-  {ListField::Qualification, "Q", true, Blank::FirstMayLeave, kNoBlankSelection, Invalid::Ask, "Add New ?"},
-  {ListField::Grade, "G", true, Blank::FirstMayLeave, kNoBlankSelection, Invalid::Ask, "Add New ?"},
-  {ListField::Level, "J", true, Blank::FirstMayLeave, kNoBlankSelection, Invalid::Ask, "Add New ?"},
+  {ListField::Designation, "I", true, Blank::FirstMayLeave, kNoBlankSelection, Invalid::Ask, kAddNew, "Designation"},
+  {ListField::Category, "N", true, Blank::FirstMayLeave, kNoBlankSelection, Invalid::Ask, kAddNew, "Category"},
+  {ListField::Location, "T", true, Blank::FirstMayLeave, kNoBlankSelection, Invalid::Ask, kAddNew, "Location"},
+  {ListField::Department, "D", true, Blank::FirstMayLeave, kNoBlankSelection, Invalid::Ask, kAddNew, "Department"},
+  {ListField::Qualification, "Q", true, Blank::FirstMayLeave, kNoBlankSelection, Invalid::Ask, kAddNew, "Qualification"},
+  {ListField::Grade, "G", true, Blank::FirstMayLeave, kNoBlankSelection, Invalid::Ask, kAddNew, "Grade"},
+  {ListField::Level, "J", true, Blank::FirstMayLeave, kNoBlankSelection, Invalid::Ask, kAddNew, "Level"},
   {ListField::Shift, "", false, Blank::AsInvalid, "", Invalid::Stay, "Invalid Shift"},
-  {ListField::TimeSheet, "", true, Blank::FirstMayLeave, kNoBlankSelection, Invalid::Ask, "Add New ?"},
+  {ListField::TimeSheet, "", true, Blank::FirstMayLeave, kNoBlankSelection, Invalid::Ask, kAddNew, "Time Sheet"},
   {ListField::LeavingReason, "", false, Blank::AsInvalid, "", Invalid::Stay, "Invalid Reason"},
   {ListField::QualificationEntry, "Q", true, Blank::Stay, kNoBlankSelection, Invalid::Ask, "New Qualification. Add ?"},
   {ListField::Institution, "", true, Blank::Stay, kNoBlankSelection, Invalid::Ask, "New Institution. Add ?"},
@@ -113,7 +115,12 @@ FieldVerdict invalid_verdict(const ListRule& rule, const ComboState& combo, cons
   case Invalid::MayLeave: return refused(text, message, false);
   case Invalid::FirstStay: return refused(combo.items.value(0), message);
   case Invalid::CompanyStay: return refused(company_value, message);
-  case Invalid::Ask: return {false, text, {}, message, true};
+  case Invalid::Ask: {
+    // A question that names neither the list nor the text leaves the user guessing what is added where.
+    const QString named =
+      *rule.name ? QStringLiteral("%1 \"%2\" is not in the list.\r").arg(QString::fromLatin1(rule.name), text) : QString();
+    return {false, text, {}, named + message, true};
+  }
   }
   return {};
 }
@@ -211,6 +218,11 @@ FieldVerdict check_pf_number_given(const QString& number, const QString& caption
   if (!number.trimmed().isEmpty())
     return accepted(number);
   return {true, number, caption.left(10) + QStringLiteral(" cannot be Blank"), {}, false};
+}
+
+QString pf_number_key_refused(QChar key)
+{
+  return QStringLiteral("The P.F Number is a number here: it takes digits, \".\" and \"-\", not \"%1\".").arg(key);
 }
 
 std::optional<double> entry_number(const QString& text)

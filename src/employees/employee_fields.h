@@ -81,6 +81,9 @@ FieldVerdict check_overtime_rate(const QString& basis, double rate);
 // An empty provident fund number is named by the first ten characters of its caption; the focus
 // may leave.
 FieldVerdict check_pf_number_given(const QString& number, const QString& caption);
+// Where provident fund numbers are numbers, a character that is none is refused as it is typed,
+// with this message (never dropped without a word: the number would be stored changed).
+QString pf_number_key_refused(QChar key);
 
 // The numeric value of an entry field: blanks around it are ignored and an empty field is 0; any
 // other text that is not one plain decimal number ("1-1", "5--", "1.2.3", "12a") is refused.

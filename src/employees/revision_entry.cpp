@@ -3,6 +3,10 @@
 #include "common/dates.h"
 #include "employees/unpaid_salary.h"
 
+#include <QLocale>
+
+#include <algorithm>
+
 namespace {
 
 // The rows whose month begins within $3 to $4, and the unpaid ones among them.
@@ -16,11 +20,28 @@ QList<Value> params(int company, const QString& code, const QDate& from, const Q
 
 } // namespace
 
-QDate proposed_effective_date(const std::optional<QDate>& current_wet, const QDate& work_date, const QDate& today)
+QDate proposed_effective_date(const std::optional<QDate>& current_wet, const QDate& work_date, const QDate& today,
+                              const std::optional<QDate>& joined)
 {
+  QDate proposed;
   if (!current_wet)
-    return MONTH_FIRST_DATE(work_date);
-  return *current_wet > today ? today : current_wet->addDays(1);
+    proposed = MONTH_FIRST_DATE(work_date);
+  else
+    proposed = *current_wet > today ? today : current_wet->addDays(1);
+  return joined && joined->isValid() ? std::max(proposed, *joined) : proposed;
+}
+
+QString no_fixed_heads_message(const QDate& work_date)
+{
+  const QDate first = MONTH_FIRST_DATE(work_date);
+  return QStringLiteral("No fixed salary head is in force for the whole of %1, so no amount can be entered.\r"
+                        "In Payroll Salary Structure, give the salary heads a \"With Effect From\" on or before %2.")
+    .arg(QLocale::c().toString(first, QStringLiteral("MMMM yyyy")), first.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+bool all_amounts_zero(const QList<double>& amounts)
+{
+  return std::all_of(amounts.cbegin(), amounts.cend(), [](double a) { return a == 0; });
 }
 
 QString revision_row_lock(int row, bool deleting)

@@ -14,8 +14,21 @@
 
 // The Effective From of a new revision: the first day of the work month for an employee without
 // revisions; else today while the current revision (`current_wet`) ends after today, otherwise the
-// day after it ends.
-QDate proposed_effective_date(const std::optional<QDate>& current_wet, const QDate& work_date, const QDate& today);
+// day after it ends. Never before the employee's joining day (`joined`), which a revision may not
+// precede: a new employee joining within the work month starts on the joining day.
+QDate proposed_effective_date(const std::optional<QDate>& current_wet, const QDate& work_date, const QDate& today,
+                              const std::optional<QDate>& joined = std::nullopt);
+
+// What the revision window says when no fixed head is in force for the whole of the work month: it
+// has no amount to take, and the salary structure is where that is put right.
+QString no_fixed_heads_message(const QDate& work_date);
+
+// Whether the amounts of a revision are all 0 (an empty amount counts as 0), and what is asked
+// before such a revision is saved: it pays the employee nothing.
+bool all_amounts_zero(const QList<double>& amounts);
+inline const QString kZeroRevisionQuestion =
+  QStringLiteral("Every fixed salary head of this revision is 0: the employee would be paid nothing.\r"
+                 "Save it all the same ?");
 
 // Why the revision at `row` of the list (the current one first) may not be changed or deleted;
 // empty for the current revision: the history stays as it was.

@@ -165,10 +165,12 @@ void prepare_heads(MonthData& m, const Employee& e, const QList<SalaryHead>& hea
       } catch (const std::exception& x) {
         plan.skipped << QStringLiteral("%1 %2: %3").arg(e.ecode, h.description, QString::fromUtf8(x.what()));
       }
-    } else if (h.fix) {
+    } else if (h.fix && !computed) {
+      // A computed row keeps its full-month amounts as the computation wrote them (the revision's
+      // rates): refreshed here with the period's share, a slip printed without recalculating would
+      // show that share as the month's full amount, and another slip of the same row the rate.
       const double amount = pay.period_amount.value(h.description.toLower());
-      if (!computed)
-        set_amount(m, plan, h.description, Value(amount));
+      set_amount(m, plan, h.description, Value(amount));
       if (!m.is_text_column(h.full_month_column()))
         set(m, plan, h.full_month_column(), Value(amount));
     }

@@ -13,6 +13,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -127,10 +128,10 @@ bool recover_workstation(AppContext& ctx, RunData& data, const QDate& date, cons
   return true;
 }
 
-// A worker's own connection is made again without asking anyone.
-bool recover_worker(AppContext& ctx, const MonthRunOptions& options)
+// A worker's own connection is made again without asking anyone, until the run is given up.
+bool recover_worker(AppContext& ctx, const MonthRunOptions& options, const std::atomic<bool>& given_up)
 {
-  RetryPause pause{QDeadlineTimer(options.reconnect_for)};
+  RetryPause pause{QDeadlineTimer(options.reconnect_for), &given_up};
   do {
     try {
       ctx.CS_BRIMVALETTA.reopen();
@@ -163,7 +164,8 @@ public:
   {
     work_.run(ctx_, [this](AppContext& ctx, WorkerContext* worker, qsizetype i) {
       if (worker)
-        run(ctx, i, [this, &ctx] { return recover_worker(ctx, options_); }, [worker] { return worker->take_messages(); });
+        run(ctx, i, [this, &ctx] { return recover_worker(ctx, options_, given_up_); },
+            [worker] { return worker->take_messages(); });
       else
         run(ctx, i, [this] { return recover_workstation(ctx_, data_, date_, options_); }, [] { return QStringList(); });
     });
@@ -174,12 +176,15 @@ public:
   std::vector<BatchOutcome> take_outcomes() { return std::move(outcomes_); }
 
 private:
+  // The run stops where the connection was lost for good: no batch is begun after it, and the
+  // other workers still trying to reconnect give up at once (the user may have said so).
   void stop(const QStringList& codes, Step step)
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     if (!lost_for_good_)
       lost_for_good_ = LostAt{codes, step};
     work_.stop();
+    given_up_ = true;
   }
 
   template <typename Recover, typename Messages>
@@ -188,6 +193,9 @@ private:
     const QStringList& codes = batches_[i];
     BatchOutcome& outcome = outcomes_[static_cast<size_t>(i)];
     Step step = Step::Prepare;
+    // The employees whose preparation was committed, by this attempt or an earlier one: what the
+    // database keeps whatever becomes of a later attempt.
+    QStringList kept;
     for (bool retried = false;; retried = true) {
       BatchOutcome done;
       try {
@@ -202,8 +210,10 @@ private:
           throw;
         // The step under way was one transaction, which the server rolled back; a preparation
         // saved before it is left as it is when the batch is done again.
-        if (retried || !recover()) {
-          outcome.prepared = done.prepared;
+        if (!done.prepared.isEmpty())
+          kept = done.prepared;
+        if (retried || given_up_ || !recover()) {
+          outcome.prepared = kept;
           outcome.problems << done.problems;
           stop(codes, step);
           break;
@@ -226,6 +236,7 @@ private:
   SharedWork work_;
   std::mutex mutex_;
   std::optional<LostAt> lost_for_good_;
+  std::atomic<bool> given_up_ = false;
 };
 
 QString stop_message(const MonthRunReport& report, Step step, const QStringList& codes)

@@ -8,6 +8,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -64,6 +65,26 @@ SlipCell deduction_cell(const SalaryHead& h, const RowValues& row)
   return h.tp.isEmpty() ? SlipCell{} : head_cell(h, row);
 }
 
+const QString kLossOfPayColumn = QStringLiteral("lop");
+
+// The days of the month outside the employee's service, which the month's calendar books as loss
+// of pay: never more than the loss of pay booked, the days before joining counted first.
+struct OutsideService {
+  double before_joining = 0;
+  double after_leaving = 0;
+};
+
+OutsideService outside_service(const QDate& month, const SlipEmployee& e, double loss_of_pay)
+{
+  const QDate last = month.addDays(DAYS_IN_MONTH(month) - 1);
+  const double before = e.edoj && *e.edoj > month && *e.edoj <= last ? month.daysTo(*e.edoj) : 0;
+  const double after = e.edol && *e.edol >= month && *e.edol < last ? e.edol->daysTo(last) : 0;
+  OutsideService o;
+  o.before_joining = std::clamp(before, 0.0, loss_of_pay);
+  o.after_leaving = std::clamp(after, 0.0, loss_of_pay - o.before_joining);
+  return o;
+}
+
 SalarySlip::Payment payment_of(const QString& mode)
 {
   const QString m = mode.trimmed();
@@ -108,7 +129,7 @@ double SlipBuilder::month_days(const RowValues& regular) const
   }
   // The week days off and the days without pay fill the month as well, whether or not the
   // company named leave types for them: the calendar books them under these codes all the same.
-  for (const QString& column : {QStringLiteral("wdo"), QStringLiteral("lop")})
+  for (const QString& column : {QStringLiteral("wdo"), kLossOfPayColumn})
     if (!counted.contains(column))
       days += amount(regular, column);
   return days;
@@ -122,10 +143,10 @@ const RowValues* regular_row(const QList<const RowValues*>& rows)
   return nullptr;
 }
 
-std::optional<double> SalarySlip::leave_days(const QString& description) const
+std::optional<double> SalarySlip::leave_days(const QString& code) const
 {
   for (const LeaveDays& l : leaves)
-    if (l.description.compare(description, Qt::CaseInsensitive) == 0)
+    if (!l.code.isEmpty() && l.code.compare(code, Qt::CaseInsensitive) == 0)
       return l.days;
   return std::nullopt;
 }
@@ -207,8 +228,18 @@ SalarySlip SlipBuilder::build(const SlipEmployee& e, const QList<const RowValues
     return slip;
   slip.has_row = true;
 
-  for (const LeaveColumn& l : leaves_)
-    slip.leaves << LeaveDays{l.description, amount(*regular, l.column)};
+  const OutsideService outside = outside_service(month_, e, amount(*regular, kLossOfPayColumn));
+  slip.days_before_joining = outside.before_joining;
+  slip.days_after_leaving = outside.after_leaving;
+  for (const LeaveColumn& l : leaves_) {
+    const double booked = amount(*regular, l.column);
+    slip.leaves << LeaveDays{l.description, l.column,
+                             l.column == kLossOfPayColumn ? booked - outside.before_joining - outside.after_leaving : booked};
+  }
+  if (outside.before_joining > 0)
+    slip.leaves << LeaveDays{QStringLiteral("Before Joining"), {}, outside.before_joining};
+  if (outside.after_leaving > 0)
+    slip.leaves << LeaveDays{QStringLiteral("After Leaving"), {}, outside.after_leaving};
   if (std::nearbyint(month_days(*regular)) != DAYS_IN_MONTH(month_))
     slip.notes << QStringLiteral("Work Days Mismatch. Please Verify Leaves for Employee ==>> (%1) %2").arg(e.ecode, e.name);
   if (const std::optional<QDate> paid = date(*regular, "spaid"); is_paid_day(paid))

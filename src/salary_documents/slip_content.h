@@ -68,6 +68,7 @@ struct SalaryBlock {
 
 struct LeaveDays {
   QString description;
+  QString code; // the leave code, lower case; empty for the days outside the employee's service
   double days = 0;
 };
 
@@ -85,7 +86,12 @@ struct SalarySlip {
   // False when the employee has no regular row for the month: the slip keeps its place and shows
   // nothing.
   bool has_row = false;
+  // The leave types in sequence order, then the days of the month before the joining day and after
+  // the leaving day when there are any: the calendar books those as loss of pay, but they are no
+  // leave, and the loss of pay shows the days in service only.
   QList<LeaveDays> leaves;
+  double days_before_joining = 0;
+  double days_after_leaving = 0;
   std::optional<QDate> paid_on; // the regular row's pay date when it is paid
   bool recalculated = false;    // "Recalculate Paid Salary" was ticked
   QList<SalaryBlock> blocks;    // the regular row first, then the arrear rows
@@ -99,9 +105,8 @@ struct SalarySlip {
   // The messages the slip gives: days that do not add up to the month, a negative net payable.
   QStringList notes;
 
-  // The days of a leave type named `description` (letter case aside); none when there is no such
-  // type.
-  std::optional<double> leave_days(const QString& description) const;
+  // The days of the leave type of the code (letter case aside); none when there is no such type.
+  std::optional<double> leave_days(const QString& code) const;
 };
 
 // Builds slips from the salary rows of a month.

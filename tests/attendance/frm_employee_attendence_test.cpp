@@ -109,6 +109,47 @@ TEST_F(AttendanceWindow, MarksAWeekOfLeaveAHalfDayAndBooksTimes)
   EXPECT_TRUE(main_window().menu_item(QStringLiteral("MENU_ATTENDENCE"))->isEnabled());
 }
 
+TEST_F(AttendanceWindow, DaysBeforeTheJoiningDayOrAfterTheLeavingDayAreNotMarkedPresent)
+{
+  attendance_rows::add_employee(conn(), QStringLiteral("E4"), QStringLiteral("Kiran Das"), QStringLiteral("0"),
+                                QDate(2025, 3, 15));
+  FRM_EMPLOYEE_ATTENDENCE* w = open_attendance();
+  ASSERT_NE(w, nullptr);
+  const auto days_of = [&](const char* ecode, const char* lcode) {
+    return conn()
+      .exec(QStringLiteral("SELECT count(*) FROM employee_leave WHERE ecode = $1 AND lcode = $2"),
+            {Value(QString::fromLatin1(ecode)), Value(QString::fromLatin1(lcode))})
+      .value(0, 0)
+      .toInt();
+  };
+  const auto mark_present = [&](int from, int to) {
+    choose(w, QStringLiteral("WRK"));
+    w->DTP_LEAVE->setDate(QDate(2025, 3, from));
+    w->DTP_TO->setDate(QDate(2025, 3, to));
+    QTest::mouseClick(w->BTN_LEAVE, Qt::LeftButton);
+    settle();
+  };
+  type(w->TXT_ECODE, QStringLiteral("E4"));
+  press_enter();
+  mark_present(1, 31);
+  EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("The employee joined on 15-Mar-2025: the days before it cannot "
+                                                      "be marked WRK.")});
+  EXPECT_EQ(days_of("E4", "WRK"), 0) << "nothing marked";
+  screenshot(QStringLiteral("frm_employee_attendence_before_joining"));
+  c.ui->prompts.clear();
+  mark_present(15, 31);
+  EXPECT_TRUE(c.ui->prompts.isEmpty()) << c.ui->texts().join(u'|').toStdString();
+  EXPECT_EQ(days_of("E4", "WRK"), 14) << "the 15th to the 31st but its three Sundays";
+
+  choose(w, QStringLiteral("Change Employee"));
+  type(w->TXT_ECODE, QStringLiteral("E3")); // left on the 10th
+  press_enter();
+  mark_present(3, 14);
+  EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("The employee left on 10-Mar-2025: the days after it cannot be "
+                                                      "marked WRK.")});
+  EXPECT_EQ(days_of("E3", "WRK"), 0);
+}
+
 TEST_F(AttendanceWindow, EnterActsOnTheRowTheArrowKeysMovedToAfterAClick)
 {
   FRM_EMPLOYEE_ATTENDENCE* w = open_attendance();

@@ -172,3 +172,32 @@ TEST(TimeFields, WhatAUserMayWrite)
 }
 
 } // namespace
+
+TEST(RangeMarking, DaysOutsideTheServiceAreMarkedOnlyAsLossOfPay)
+{
+  const ServicePeriod joined_15th{QDate(2025, 3, 15), std::nullopt};
+  const ServicePeriod left_10th{QDate(2020, 4, 1), QDate(2025, 3, 10)};
+  const LeaveChoice present{QStringLiteral("wrk")};
+  LeaveChoice unmark{QStringLiteral("LOP")};
+  unmark.unmark = true;
+  struct Case {
+    const char* label;
+    LeaveChoice choice;
+    int from, to;
+    ServicePeriod service;
+    QString refusal;
+  } cases[] = {
+    {"from the joining day", present, 15, 31, joined_15th, {}},
+    {"a day before it", present, 14, 31, joined_15th,
+     QStringLiteral("The employee joined on 15-Mar-2025: the days before it cannot be marked WRK.")},
+    {"up to the leaving day", present, 1, 10, left_10th, {}},
+    {"a day after it", present, 1, 11, left_10th,
+     QStringLiteral("The employee left on 10-Mar-2025: the days after it cannot be marked WRK.")},
+    {"un-marking is loss of pay, as those days are", unmark, 1, 31, joined_15th, {}},
+    {"an empty range marks nothing", present, 20, 1, joined_15th, {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(outside_service_refusal(c.choice, QDate(2025, 3, c.from), QDate(2025, 3, c.to), c.service), c.refusal)
+      << c.label;
+}
+

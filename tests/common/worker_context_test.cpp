@@ -93,6 +93,11 @@ long resident_bytes()
 // itself.
 TEST_F(LimitedLogin, WhatAWorkersThreadLetGoOfGoesBackToTheSystem)
 {
+#ifdef __SANITIZE_ADDRESS__
+  // AddressSanitizer's own allocator holds what is freed (to catch its later use) and gives the
+  // system nothing back, whatever the program asks.
+  GTEST_SKIP() << "memory is never given back under AddressSanitizer";
+#endif
   constexpr int kBlocks = 16'000, kBlock = 4'096; // 64 MB
   std::vector<std::unique_ptr<char[]>> kept;
   std::atomic<bool> worked = false;

@@ -37,8 +37,11 @@ TEST(EmployeeListFields, EachFieldTreatsTextsOutsideItsListByItsRule)
      QStringLiteral("STORES"), {}, {}, false},
     {"entries compare in any case", ListField::Religion, {QStringLiteral("HINDU")}, QStringLiteral("hindu"), true,
      QStringLiteral("HINDU"), {}, {}, false},
-    {"a new department is asked for in capitals", ListField::Department, kDepartments, QStringLiteral("sales"), false,
-     QStringLiteral("SALES"), {}, QStringLiteral("Add New ?"), true},
+    {"a new department is asked for in capitals, naming the list and the text", ListField::Department, kDepartments,
+     QStringLiteral("sales"), false, QStringLiteral("SALES"), {},
+     QStringLiteral("Department \"SALES\" is not in the list.\rAdd New ?"), true},
+    {"a new time sheet is asked for by name too", ListField::TimeSheet, {QStringLiteral("TS1")}, QStringLiteral("ts2"),
+     false, QStringLiteral("TS2"), {}, QStringLiteral("Time Sheet \"TS2\" is not in the list.\rAdd New ?"), true},
     {"an empty department takes the first entry and may leave", ListField::Department, kDepartments, {}, true,
      QStringLiteral("ACCOUNTS"), QStringLiteral("Selection Can not be Blank"), {}, false},
     {"an empty department without entries stays", ListField::Department, {}, {}, false, {},
@@ -282,6 +285,9 @@ TEST(RevisionEntry, ProposedEffectiveDate)
   EXPECT_EQ(proposed_effective_date(kOpenEndDate, work, today), today);
   EXPECT_EQ(proposed_effective_date(QDate(2024, 3, 15), work, today), QDate(2024, 3, 16));
   EXPECT_EQ(proposed_effective_date(QDate(2023, 12, 31), work, today), QDate(2024, 1, 1));
+  // Never before the joining day: an employee joining within the month starts on it.
+  EXPECT_EQ(proposed_effective_date(std::nullopt, work, today, QDate(2024, 2, 12)), QDate(2024, 2, 12));
+  EXPECT_EQ(proposed_effective_date(std::nullopt, work, today, QDate(2020, 4, 1)), QDate(2024, 2, 1));
 }
 
 TEST(RevisionEntry, OnlyTheCurrentRevisionMayChange)

@@ -30,6 +30,17 @@ protected:
     conn().exec(QStringLiteral("UPDATE employee_master SET elevel = 'L1'"));
   }
   FRM_EMPLOYEE_CHANGE* open_revisions() { return open<FRM_EMPLOYEE_CHANGE>(QStringLiteral("MENU_SUBSEQUENT")); }
+  // The window opened from the menu, the employee of the code typed in, and Add clicked.
+  FRM_EMPLOYEE_CHANGE* adding_a_revision_of(const QString& code)
+  {
+    FRM_EMPLOYEE_CHANGE* w = open_revisions();
+    if (!w)
+      return nullptr;
+    type(w->txt_Ecode, code);
+    press_enter();
+    click(w->BTN_Add);
+    return w;
+  }
   QStringList totals(FRM_EMPLOYEE_CHANGE* w, int index)
   {
     QStringList t;
@@ -91,16 +102,13 @@ TEST_F(SalaryRevisionWindow, GivesARevisionTypedAsAUserWouldAndMarksTheMonthForR
 
 TEST_F(SalaryRevisionWindow, ANewRevisionClosesTheCurrentOneAndOnlyTheCurrentOneChanges)
 {
-  FRM_EMPLOYEE_CHANGE* w = open_revisions();
+  FRM_EMPLOYEE_CHANGE* w = adding_a_revision_of(QStringLiteral("QEL1"));
   ASSERT_NE(w, nullptr);
-  type(w->txt_Ecode, QStringLiteral("QEL1"));
-  press_enter();
-  click(w->BTN_Add);
-  // A date before joining is refused as the field is left.
+  // A date before joining is put right as the field is left, and the user goes on.
   w->dtp_CHGDATE->setDate(QDate(2019, 1, 1));
   press_enter();
   EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Salary Effective date cannot be before Joining Date"));
-  EXPECT_EQ(focused(), w->dtp_CHGDATE);
+  EXPECT_EQ(focused(), w->DTP_WET);
   EXPECT_EQ(w->dtp_CHGDATE->date(), QDate(2020, 4, 1));
   w->CMB_GRADE->setEditText(QStringLiteral("G1"));
   w->cmb_DEPARTMENT->setEditText(QStringLiteral("ACCOUNTS"));
@@ -184,6 +192,68 @@ TEST_F(SalaryRevisionWindow, ABackDatedRevisionNamesThePaidMonthsAndMarksOnlyThe
                            "measures\r\rMark all for Recalculation ?"));
   EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT mth, calculated FROM employee_salary ORDER BY mth")),
             (Rows{{"2025-01-01", "1"}, {"2025-02-01", "1"}, {"2025-03-01", "0"}}));
+}
+
+TEST_F(SalaryRevisionWindow, SaysSoWhenNoFixedHeadIsInForceForTheWholeMonth)
+{
+  // The heads were defined today, the 15th, with the "With Effect From" they start with.
+  conn().exec(QStringLiteral("UPDATE pay_salary_structure SET wef = '20250315'"));
+  FRM_EMPLOYEE_CHANGE* w = adding_a_revision_of(QStringLiteral("QEL1"));
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->TXT.isEmpty());
+  const QString why = QStringLiteral("No fixed salary head is in force for the whole of March 2025, so no amount can "
+                                     "be entered.\rIn Payroll Salary Structure, give the salary heads a \"With Effect "
+                                     "From\" on or before 01/03/2025.");
+  EXPECT_EQ(c.ui->texts(), QStringList{why});
+  auto* panel = w->findChild<QLabel*>(QStringLiteral("LBL_NO_HEADS"));
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->isVisible()) << "the empty amounts panel says why";
+  screenshot(QStringLiteral("frm_employee_change_no_heads"));
+}
+
+TEST_F(SalaryRevisionWindow, AMidMonthJoinersRevisionStartsOnTheJoiningDayAndKeepsWhatIsTyped)
+{
+  add_employee(QStringLiteral("QEL2"), QStringLiteral("Kiran"), QStringLiteral("Das"), QDate(2025, 3, 12));
+  FRM_EMPLOYEE_CHANGE* w = adding_a_revision_of(QStringLiteral("QEL2"));
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->dtp_CHGDATE->date(), QDate(2025, 3, 12)) << "the joining day, not the month's first";
+
+  // The month's first day typed over it, then a click on the basic salary, where the amount goes.
+  QTest::keyClicks(w->dtp_CHGDATE, QStringLiteral("01"));
+  ASSERT_EQ(w->dtp_CHGDATE->date(), QDate(2025, 3, 1));
+  QTest::mouseClick(w->TXT[0], Qt::LeftButton);
+  settle();
+  EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Salary Effective date cannot be before Joining Date")});
+  EXPECT_EQ(w->dtp_CHGDATE->date(), QDate(2025, 3, 12));
+  ASSERT_EQ(focused(), w->TXT[0]) << "the click went where it landed";
+  QTest::keyClicks(w->TXT[0], QStringLiteral("20000"));
+  w->CMB_GRADE->setEditText(QStringLiteral("G1"));
+  w->cmb_DEPARTMENT->setEditText(QStringLiteral("ACCOUNTS"));
+  click(w->BTN_Update);
+  EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT chgdate, basic, COALESCE(hra, 0) FROM employee_change "
+                                           "WHERE ecode = 'QEL2'")),
+            (Rows{{"2025-03-12", "20000", "0"}})) << "what was typed is kept";
+}
+
+TEST_F(SalaryRevisionWindow, ARevisionWhoseAmountsAreAllZeroIsAskedAboutFirst)
+{
+  FRM_EMPLOYEE_CHANGE* w = adding_a_revision_of(QStringLiteral("QEL1"));
+  ASSERT_NE(w, nullptr);
+  w->CMB_GRADE->setEditText(QStringLiteral("G1"));
+  w->cmb_DEPARTMENT->setEditText(QStringLiteral("ACCOUNTS"));
+  w->TXT[1]->setText(QStringLiteral("0"));
+  click(w->BTN_Update); // answered as Enter answers it: No, the default
+  ASSERT_EQ(c.ui->prompts.size(), 1);
+  EXPECT_EQ(c.ui->prompts[0].text, QStringLiteral("Every fixed salary head of this revision is 0: the employee would be "
+                                                  "paid nothing.\rSave it all the same ?"));
+  EXPECT_EQ(c.ui->prompts[0].style, msgbox::YesNo | msgbox::Question | msgbox::DefaultButton2);
+  EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM employee_change")), QStringLiteral("0"));
+  EXPECT_EQ(focused(), w->TXT[0]) << "on to the amounts";
+  EXPECT_TRUE(w->adding());
+
+  c.ui->answer(msgbox::Yes);
+  click(w->BTN_Update);
+  EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM employee_change")), QStringLiteral("1")) << "the user said so";
 }
 
 } // namespace

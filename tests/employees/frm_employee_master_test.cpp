@@ -183,6 +183,74 @@ TEST_F(EmployeeMasterWindow, RefusesANumberHeldByAnotherEmployeeAndTextInANumber
   screenshot(QStringLiteral("frm_employee_master_refused"));
 }
 
+TEST_F(EmployeeMasterWindow, AFieldThatIsRefusedKeepsTheKeyboardWithItsTextSelected)
+{
+  // The company's first employee was saved without a time sheet: the list of time sheets is empty.
+  add_employee(QStringLiteral("QEL1"), QStringLiteral("Asha"), QStringLiteral("Rao"));
+  FRM_EMPLOYEE_MASTER* w = open_master();
+  ASSERT_NE(w, nullptr);
+  click(w->BTN_Add);
+  w->SSTAB_PM->setCurrentIndex(1);
+  QComboBox* shift = w->combo(QStringLiteral("CMB_Status_7"));
+  QComboBox* sheet = w->combo(QStringLiteral("CMB_Status_8"));
+  QLineEdit* pf = w->box(QStringLiteral("TXT_PFNUM"));
+  shift->setFocus(Qt::TabFocusReason);
+  settle();
+  fill_at("CMB_Status_7"); // "1ST", as a new employee starts
+  ASSERT_EQ(focused(), sheet);
+  c.ui->answer(msgbox::No); // not a new time sheet
+  fill(QStringLiteral("ts9"));
+  EXPECT_EQ(c.ui->texts().mid(c.ui->texts().size() - 2),
+            (QStringList{QStringLiteral("Time Sheet \"TS9\" is not in the list.\rAdd New ?"), QStringLiteral("Invalid Selection")}));
+  ASSERT_EQ(focused(), sheet) << "refused";
+  EXPECT_EQ(sheet->lineEdit()->selectedText(), QStringLiteral("TS9")) << "what is typed next replaces it";
+
+  // A click on another field is the refused field's: it keeps the focus and its text stays selected.
+  c.ui->answer(msgbox::No);
+  QTest::mouseClick(pf, Qt::LeftButton);
+  settle();
+  ASSERT_EQ(focused(), sheet);
+  EXPECT_EQ(sheet->lineEdit()->selectedText(), QStringLiteral("TS9"));
+
+  // The desktop gives the focus of the window, active again after a message box, to another field;
+  // the keys typed meanwhile still go to the refused field.
+  pf->setFocus(Qt::ActiveWindowFocusReason);
+  for (const char key : {'0', '1'}) // each to the field with the focus, as the desktop sends it
+    QTest::keyClick(focused(), key);
+  settle();
+  EXPECT_EQ(focused(), sheet);
+  EXPECT_EQ(sheet->currentText(), QStringLiteral("01"));
+  EXPECT_EQ(pf->text(), QString()) << "no key reached another field";
+  EXPECT_EQ(shift->currentText(), QStringLiteral("1ST"));
+  c.ui->answer(msgbox::Yes);
+  fill(); // "01" is a new time sheet
+  EXPECT_EQ(focused(), pf);
+  screenshot(QStringLiteral("frm_employee_master_refused_field_kept"));
+}
+
+TEST_F(EmployeeMasterWindow, ThePfNumberMayBeLeftBlankAndSaysWhichCharactersItRefuses)
+{
+  FRM_EMPLOYEE_MASTER* w = open_master();
+  ASSERT_NE(w, nullptr);
+  click(w->BTN_Add);
+  w->SSTAB_PM->setCurrentIndex(1);
+  QLineEdit* pf = w->box(QStringLiteral("TXT_PFNUM"));
+  pf->setFocus(Qt::TabFocusReason);
+  settle();
+  fill_at("TXT_PFNUM");
+  EXPECT_EQ(c.ui->texts().last(), QStringLiteral("P.F Number cannot be Blank"));
+  EXPECT_EQ(focused(), w->box(QStringLiteral("TXT_PFPercentage_0"))) << "a blank number may be left";
+
+  c.ui->prompts.clear();
+  type(pf, QStringLiteral("MH/12"));
+  EXPECT_EQ(c.ui->texts(),
+            (QStringList{QStringLiteral("The P.F Number is a number here: it takes digits, \".\" and \"-\", not \"M\"."),
+                         QStringLiteral("The P.F Number is a number here: it takes digits, \".\" and \"-\", not \"H\"."),
+                         QStringLiteral("The P.F Number is a number here: it takes digits, \".\" and \"-\", not \"/\".")}))
+    << "nothing is dropped without a word";
+  EXPECT_EQ(pf->text(), QStringLiteral("12"));
+}
+
 TEST_F(EmployeeMasterWindow, ATypedCodeIsAskedForAndCancelGivesUpTheSave)
 {
   conn().exec(QStringLiteral("UPDATE pay_setup SET auto_emp_code = 0"));

@@ -91,16 +91,21 @@ TEST_F(Preparation, WithoutRevisionWarnsAndStillAccruesLeave)
             QStringLiteral("1.5/0,12/1"));
 }
 
-TEST_F(Preparation, ComputedRowKeepsItsAmountsButRefreshesItsRates)
+TEST_F(Preparation, ComputedRowKeepsItsAmountsAndFullMonthAmountsUntilItIsComputedAgain)
 {
-  employee(QStringLiteral("E1"), QDate(2020, 1, 1));
-  revision(QStringLiteral("E1"), QDate(2020, 1, 1), {{"BASIC", 3000}});
+  // A joiner of 16 April: the computation wrote the full-month basic, 3000, beside the 1500 paid.
+  employee(QStringLiteral("E1"), QDate(2024, 4, 16));
+  revision(QStringLiteral("E1"), QDate(2024, 4, 16), {{"BASIC", 3000}});
   ASSERT_TRUE(prepare(QStringLiteral("E1")));
-  set_row("E1", QStringLiteral("basic = 999, calculated = 1"));
-  revision(QStringLiteral("E1"), QDate(2024, 4, 1), {{"BASIC", 6000}});
+  EXPECT_DOUBLE_EQ(amount("E1", "obasic"), 1500) << "the period's share until the month is computed";
+  set_row("E1", QStringLiteral("basic = 1500, obasic = 3000, calculated = 1"));
+  revision(QStringLiteral("E1"), QDate(2024, 4, 20), {{"BASIC", 6000}});
   ASSERT_TRUE(prepare(QStringLiteral("E1")));
-  EXPECT_DOUBLE_EQ(amount("E1", "basic"), 999);
-  EXPECT_DOUBLE_EQ(amount("E1", "obasic"), 6000);
+  EXPECT_DOUBLE_EQ(amount("E1", "basic"), 1500);
+  EXPECT_DOUBLE_EQ(amount("E1", "obasic"), 3000) << "as computed: every slip of the row shows the same";
+  set_row("E1", QStringLiteral("calculated = 0")); // marked for recalculation
+  ASSERT_TRUE(prepare(QStringLiteral("E1")));
+  EXPECT_DOUBLE_EQ(amount("E1", "obasic"), 2600) << "16 to 19 April at 3000, 20 to 30 at 6000";
 }
 
 TEST_F(Preparation, RowWithoutTypeIsAdoptedAndASecondRegularRowCannotBeAdded)
@@ -423,13 +428,19 @@ TEST_F(PreparationFaults, TheMonthsAccrualIsFoundThroughTheIndexWhateverTheStati
 // each text was made; a different text keeps its own.
 TEST(EngineStatements, AlikeTextsOfABatchAreHeldOnce)
 {
+  // One column's value; a map made by insert, which the compiler follows through the value's kinds.
+  const auto one = [](const QString& column, double value) {
+    QMap<QString, Value> values;
+    values.insert(column, Value(value));
+    return values;
+  };
   QSet<QString> seen;
   QList<Statement> batch;
   for (int i = 0; i < 3; ++i) {
-    batch << update_row(QStringLiteral("employee_salary"), i + 1, {{QStringLiteral("basic"), Value(100.0 * i)}});
+    batch << update_row(QStringLiteral("employee_salary"), i + 1, one(QStringLiteral("basic"), 100.0 * i));
     share_text(seen, batch.last());
   }
-  batch << update_row(QStringLiteral("employee_salary"), 9, {{QStringLiteral("hra"), Value(1.0)}});
+  batch << update_row(QStringLiteral("employee_salary"), 9, one(QStringLiteral("hra"), 1.0));
   share_text(seen, batch.last());
   EXPECT_TRUE(batch[1].text.isSharedWith(batch[0].text));
   EXPECT_TRUE(batch[2].text.isSharedWith(batch[0].text));

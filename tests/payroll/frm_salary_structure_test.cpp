@@ -14,6 +14,19 @@ protected:
   {
     return open<FRM_SALARY_STRUCTURE>(QStringLiteral("MENU_SALARY_STRUCTURE"));
   }
+  // Adds a formula allowance DA whose formula names no column: leaving the formula asks about it.
+  void type_a_failing_formula(FRM_SALARY_STRUCTURE* w)
+  {
+    QTest::mouseClick(w->BTN_Add, Qt::LeftButton);
+    settle();
+    w->CMB_TYPE->setCurrentText(QStringLiteral("Allowance"));
+    key_in(w->CMB_NATURE, QStringLiteral("Salary"));
+    key_in(w->TXT_DESCRIPTION, QStringLiteral("DA"));
+    key_in(w->TXT_COL_NAME, QStringLiteral("DEARNESS"));
+    QTest::mouseClick(w->CHK_VARIABLE, Qt::LeftButton);
+    c.ui->pick(0);
+    key_in(w->TXT_CALCMETHOD, QStringLiteral("NO_SUCH_COLUMN * 2"));
+  }
   // Adds a head through the fields, in the order Enter moves through them.
   void add_head(FRM_SALARY_STRUCTURE* w, const QString& type, const QString& name, bool fixed, const QString& formula,
                 const QString& cap = {})
@@ -63,20 +76,24 @@ TEST_F(SalaryStructureWindow, DefinesAFixedAFormulaAndACappedHeadWithTheirColumn
   screenshot(QStringLiteral("frm_salary_structure"));
 }
 
+TEST_F(SalaryStructureWindow, EnterOnTheFormulaErrorQuestionKeepsTheFormulaOut)
+{
+  FRM_SALARY_STRUCTURE* w = open_structure();
+  ASSERT_NE(w, nullptr);
+  // The question is answered as Enter answers it: with its default button.
+  type_a_failing_formula(w);
+  ASSERT_FALSE(c.ui->prompts.isEmpty());
+  EXPECT_TRUE(c.ui->prompts.last().text.startsWith(QStringLiteral("Error in Formula\n")));
+  EXPECT_EQ(c.ui->prompts.last().answer, msgbox::No) << "No is the default";
+  EXPECT_EQ(focused(), w->TXT_CALCMETHOD) << "the faulty formula is not accepted";
+}
+
 TEST_F(SalaryStructureWindow, FailingFormulaIsAskedAboutAndDeletingAHeadAsksFirst)
 {
   FRM_SALARY_STRUCTURE* w = open_structure();
   ASSERT_NE(w, nullptr);
   c.ui->answer(msgbox::No);
-  QTest::mouseClick(w->BTN_Add, Qt::LeftButton);
-  settle();
-  w->CMB_TYPE->setCurrentText(QStringLiteral("Allowance"));
-  key_in(w->CMB_NATURE, QStringLiteral("Salary"));
-  key_in(w->TXT_DESCRIPTION, QStringLiteral("DA"));
-  key_in(w->TXT_COL_NAME, QStringLiteral("DEARNESS"));
-  QTest::mouseClick(w->CHK_VARIABLE, Qt::LeftButton);
-  c.ui->pick(0);
-  key_in(w->TXT_CALCMETHOD, QStringLiteral("NO_SUCH_COLUMN * 2"));
+  type_a_failing_formula(w);
   EXPECT_TRUE(c.ui->texts().last().startsWith(QStringLiteral("Error in Formula\n"))) << c.ui->texts().join(u'|').toStdString();
   EXPECT_EQ(focused(), w->TXT_CALCMETHOD) << "No keeps the focus in the formula";
   w->TXT_CALCMETHOD->setText(QStringLiteral("10"));

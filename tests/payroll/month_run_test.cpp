@@ -1,6 +1,8 @@
 #include "payroll/month_run.h"
 
 #include "engine_fixture.h"
+#include "payroll/engine_sql.h"
+#include "support/poll_until.h"
 
 #include <algorithm>
 #include <chrono>
@@ -147,8 +149,9 @@ TEST_F(MonthRun, KeepsThePlansOfItsReadsOfEmployeesAndRevisions)
 namespace {
 
 // A month of five employees run in batches of two on the workstation's connection alone, which
-// the server drops once, when the step numbered `drop_at` takes its locks (each batch is prepared,
-// then computed): by default the preparation of the second batch (E3 and E4).
+// the server drops when the step numbered `drop_at` takes its locks (each batch is prepared, then
+// computed): by default the preparation of the second batch (E3 and E4); and again, for good, at
+// the step numbered `gone_at` when it is given.
 class LostConnection : public EngineFixture {
 protected:
   LostConnection()
@@ -160,13 +163,20 @@ protected:
       employee(code, QDate(2020, 1, 1));
       revision(code, QDate(2020, 1, 1), {{"BASIC", 20000}});
     }
-    const int pid = static_cast<int>(conn().exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0).toInt());
-    conn().set_fault_hook([this, pid](const QString& sql) {
-      if (dropped || !sql.contains(QLatin1String("pg_advisory_xact_lock")) || ++batches != drop_at)
+    conn().set_fault_hook([this](const QString& sql) {
+      // A step's first statement takes the locks of its employee-months.
+      if (!sql.contains(QLatin1String("pg_advisory_xact_lock")))
+        return;
+      ++batches;
+      if (batches == gone_at)
+        server_gone();
+      else if (dropped || batches != drop_at)
         return;
       dropped = true;
+      // The workstation's connection, whichever backend serves it now: the test database has no other.
       db::Connection server = c.database.connect();
-      server.exec(QStringLiteral("SELECT pg_terminate_backend($1, 10000)"), {Value(pid)});
+      server.exec(QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity "
+                                 "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
     });
   }
   ~LostConnection() override { conn().set_fault_hook({}); }
@@ -187,6 +197,7 @@ protected:
     "Prepared 2 and computed 2 of 5 employees. Run the month again when the server is back.");
 
   int drop_at = 3;
+  int gone_at = 0;
   int batches = 0;
   bool dropped = false;
 };
@@ -227,6 +238,28 @@ TEST_F(LostConnection, ARunThatCannotReconnectStopsAndSaysHowFarItGot)
   EXPECT_EQ(c.ui->prompts.last().text, r.problems.first());
 }
 
+TEST_F(LostConnection, ARunStoppedCountsThePreparationsTheServerKept)
+{
+  // The computation of the first batch is lost after its preparation was committed; the batch is
+  // done again, and its preparation lost for good.
+  drop_at = 2;
+  gone_at = 3;
+  c.ui->answer(msgbox::Cancel); // "Multiple Connection Retry Failed": the user gives up
+  const MonthRunReport r = run();
+  EXPECT_TRUE(r.stopped);
+  EXPECT_EQ(r.prepared, (QStringList{"E1", "E2"})) << "kept from the first attempt";
+  EXPECT_EQ(r.computed, QStringList());
+  EXPECT_EQ(r.problems.last(),
+            QStringLiteral("The connection to the server was lost while preparing the salaries of E1 to E2 and could not "
+                           "be restored. Prepared 2 and computed 0 of 5 employees. Run the month again when the server is "
+                           "back."));
+  EXPECT_EQ(c.database.connect()
+              .exec(QStringLiteral("SELECT string_agg(ecode || '/' || COALESCE(calculated, 0), ' ' ORDER BY ecode) "
+                                   "FROM employee_salary"))
+              .text(0, 0),
+            QStringLiteral("E1/0 E2/0"));
+}
+
 TEST_F(LostConnection, ReconnectionPausesMoreAndMoreAndGivesUpInTime)
 {
   server_gone();
@@ -247,4 +280,71 @@ TEST_F(LostConnection, ReconnectionPausesMoreAndMoreAndGivesUpInTime)
   EXPECT_FALSE(c.ui->script_used_up());
 }
 
+// Twelve employees run in batches of two on three workers. A third connection holds the
+// employee-month locks of all but the first batch, which the workstation takes: the other workers
+// wait on them. As the workstation computes its batch, the server takes no more connections and
+// drops every one it has, and the user gives up at "Multiple Connection Retry Failed".
+class LostServerWithWorkers : public EngineFixture {
+protected:
+  LostServerWithWorkers()
+  {
+    fixed(QStringLiteral("BASIC"), QStringLiteral("A"));
+    for (int i = 1; i <= 12; ++i) {
+      const QString code = QStringLiteral("E%1").arg(i, 2, 10, QLatin1Char('0'));
+      employee(code, QDate(2020, 1, 1));
+      revision(code, QDate(2020, 1, 1), {{"BASIC", 20000}});
+      if (i > 2)
+        held << code;
+    }
+    holder_pid = holder.exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0).toInt();
+    holder.exec(QStringLiteral("BEGIN"));
+    const Statement locks = employee_month_locks(1, held, kApril);
+    holder.exec(locks.text, locks.values);
+    conn().set_fault_hook([this](const QString& sql) {
+      if (!sql.contains(QLatin1String("pg_advisory_xact_lock")) || ++steps != 2)
+        return;
+      // The other two workers wait on the held locks before the server goes.
+      EXPECT_TRUE(poll_until([this] { return waiting_locks(watcher, QStringLiteral("advisory")) >= 2; }));
+      db::Connection server = maintenance();
+      server.exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(c.database.name()));
+      // The waiting workers go before the connection whose locks they wait on.
+      const QString drop = QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity "
+                                          "WHERE datname = $1 AND (pid = $2) = $3");
+      server.exec(drop, {Value(c.database.name()), Value(holder_pid), Value(false)});
+      server.exec(drop, {Value(c.database.name()), Value(holder_pid), Value(true)});
+    });
+  }
+  ~LostServerWithWorkers() override
+  {
+    conn().set_fault_hook({});
+    maintenance().exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(c.database.name()));
+  }
+  static db::Connection maintenance()
+  {
+    db::Connection server;
+    server.open(QStringLiteral("postgres"), TestDatabase::server_source(), {}, {});
+    return server;
+  }
+
+  QStringList held;
+  db::Connection holder = c.database.connect();
+  db::Connection watcher = c.database.connect();
+  long long holder_pid = 0;
+  int steps = 0;
+};
+
+TEST_F(LostServerWithWorkers, GivingUpAtTheQuestionEndsEveryWorkersWait)
+{
+  c.ui->answer(msgbox::Cancel);
+  // The workers would try to reconnect for an hour: the user's Cancel is what ends the run.
+  const MonthRunReport r = run_salary_month(c.ctx, kApril, false, MonthRunOptions{3, 2, std::chrono::hours(1)});
+  EXPECT_EQ(steps, 2);
+  EXPECT_EQ(r.workers, 3);
+  EXPECT_TRUE(r.stopped);
+  EXPECT_EQ(r.prepared, (QStringList{"E01", "E02"}));
+  EXPECT_EQ(r.computed, QStringList());
+  EXPECT_TRUE(c.ui->script_used_up());
+}
+
 } // namespace
+

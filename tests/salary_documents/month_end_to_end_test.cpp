@@ -1,263 +1,30 @@
 // A new company's first month, from its leave types to its salary slips and journal, step by step as
 // the README leads a new user through the windows of the main menu, on the example company that the
 // installation's set-up makes; its salary heads post to the accounts the company starts with.
+#include "first_month.h"
 #include "golden_file.h"
-#include "install_folder.h"
 
-#include "attendance/windows/frm_employee_attendence.h"
-#include "attendance/windows/frm_leave_master.h"
-#include "employees/windows/frm_employee_change.h"
-#include "employees/windows/frm_employee_master.h"
 #include "common/windows/recordset_grid.h"
 #include "payroll/windows/frm_employee_monthly_entry.h"
-#include "payroll/windows/frm_salary_structure.h"
 #include "pdf/pdf_checks.h"
 #include "salary_documents/slip_run.h"
 #include "salary_documents/windows/rpa_salary_slip.h"
 #include "signin/windows/mdi_start_frm.h"
 #include "support/ledger_checks.h"
 #include "support/result_rows.h"
-#include "support/windows/main_window_test.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
-#include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTest>
 
 namespace {
 
-class MonthEndToEnd : public MainWindowTest {
+class MonthEndToEnd : public FirstMonth {
 protected:
-  // The company was made today, 15 March 2025, the salary month is March.
-  MonthEndToEnd() : MainWindowTest(TestDatabase::Content::ExampleCompany)
-  {
-    c.clock->set(QDateTime(TestDatabase::kExampleCompanyDay, QTime(10, 30)));
-  }
+  MonthEndToEnd() { shots = QStringLiteral("month_end_to_end"); }
 
-  // Checks that the focus is in the named field, types over what it shows and presses Enter.
-  void at(const char* field, const QString& text = {})
-  {
-    if (QApplication::activePopupWidget())
-      close_list();
-    ASSERT_NE(focused(), nullptr) << "typing " << text.toStdString();
-    ASSERT_EQ(focused()->objectName(), QString::fromLatin1(field)) << "typing " << text.toStdString();
-    if (!text.isEmpty()) {
-      if (auto* list = qobject_cast<QComboBox*>(focused()); list && list->lineEdit()) {
-        list->lineEdit()->selectAll();
-        // A text that is no entry of the list yet is asked about: the user adds it.
-        if (list->findText(text, Qt::MatchStartsWith) < 0)
-          c.ui->answer(msgbox::Yes);
-      } else if (!qobject_cast<QDateEdit*>(focused())) {
-        QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
-      }
-      QTest::keyClicks(focused(), text);
-    }
-    press_enter();
-    EXPECT_TRUE(c.ui->script_used_up()) << field << ": no question about " << text.toStdString();
-  }
-  static void click(QWidget* button)
-  {
-    QTest::mouseClick(button, Qt::LeftButton);
-    settle();
-  }
-  void no_messages(const char* step)
-  {
-    EXPECT_TRUE(c.ui->prompts.isEmpty()) << step << ": " << c.ui->texts().join(u'|').toStdString();
-    c.ui->prompts.clear();
-  }
-
-  // The leave types through the leave master window, in force from 1 March 2025.
-  void leave_types()
-  {
-    auto* w = open<FRM_LEAVE_MASTER>(QStringLiteral("MENU_LEAVE_MASTER"));
-    ASSERT_NE(w, nullptr);
-    for (const auto& [description, code] : {std::pair{"PRESENT", "WRK"}, std::pair{"Week Day Off", "WDO"},
-                                            std::pair{"Leave", "LOP"}, std::pair{"Casual", "CL"}}) {
-      click(w->BTN_Add);
-      at("DTP_WEF", QStringLiteral("01"));
-      at("DTP_WET");
-      at("TXT_SEQ");
-      at("TXT_DESCRIPTION", QString::fromLatin1(description));
-      ASSERT_EQ(focused(), w->TXT_LCODE);
-      QTest::keyClicks(focused(), QString::fromLatin1(code));
-      if (QLatin1String(code) == QLatin1String("CL"))
-        screenshot(QStringLiteral("month_end_to_end_1_leave_type"));
-      click(w->BTN_Update);
-      no_messages("leave types");
-    }
-    click(w->BTN_Exit);
-  }
-
-  // One salary head through the salary structure window, field after field.
-  struct Head {
-    const char* type;
-    const char* name;
-    const char* print_name;
-    bool fixed;
-    const char* formula;  // empty: keyed or fixed
-    const char* account;  // typed into the payable account list
-    const char* contra;   // typed into the contra account list (employer contributions)
-  };
-  void add_head(FRM_SALARY_STRUCTURE* w, const Head& h)
-  {
-    click(w->BTN_Add);
-    at("DTP_WEF", QStringLiteral("01")); // in force for the whole of March
-    at("DTP_WET");
-    at("CMB_TYPE", QString::fromLatin1(h.type));
-    at("CMB_NATURE");
-    at("TXT_CODE");
-    at("TXT_DESCRIPTION", QString::fromLatin1(h.name));
-    at("TXT_COL_NAME", QString::fromLatin1(h.print_name));
-    const bool formula = *h.formula != 0;
-    at("CHK_VARIABLE", formula ? QStringLiteral(" ") : QString());
-    if (!formula)
-      at("CHK_FIX", h.fixed ? QStringLiteral(" ") : QString());
-    at("CHK_DED_LOP", h.fixed ? QStringLiteral(" ") : QString());
-    at("CHK_DHOL");
-    if (formula)
-      at("TXT_MAXVAL");
-    at("CHK_ARREAR");
-    // The last account field leads to the procedure field, which offers the ready-made procedures.
-    const bool contra = *h.contra != 0;
-    if (contra)
-      at("CMB_SALARY_HEAD_0", QString::fromLatin1(h.account));
-    if (formula)
-      c.ui->pick(0); // "N/A": no ready-made procedure
-    at(contra ? "CMB_SALARY_HEAD_1" : "CMB_SALARY_HEAD_0", QString::fromLatin1(contra ? h.contra : h.account));
-    if (formula) {
-      // Arriving at the procedure field offered the ready-made procedures; "N/A", none, moved on.
-      EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Apply Store Procedure For")});
-      c.ui->prompts.clear();
-      at("TXT_CALCVAL");
-      at("TXT_CALCMETHOD", QString::fromLatin1(h.formula));
-    }
-    screenshot(QStringLiteral("month_end_to_end_2_head_") + QString::fromLatin1(h.name).toLower());
-    ASSERT_EQ(focused(), w->BTN_Update);
-    press_enter();
-    no_messages(h.name);
-  }
-  void heads()
-  {
-    auto* w = open<FRM_SALARY_STRUCTURE>(QStringLiteral("MENU_SALARY_STRUCTURE"));
-    ASSERT_NE(w, nullptr);
-    for (const Head& h : {Head{"Basic Salary", "basic", "Basic", true, "", "Salaries", ""},
-                          Head{"Allowance", "hra", "HRA", true, "", "Salaries", ""},
-                          Head{"Deduction", "pf", "PF", false, "BASIC * 0.12", "Contributions", ""},
-                          Head{"Deduction", "adv", "Advance", false, "", "Advances", ""},
-                          Head{"Employer Contribution", "epf", "Employer PF", false, "BASIC * 0.13", "Contributions",
-                               "Employer"}})
-      add_head(w, h);
-    screenshot(QStringLiteral("month_end_to_end_2_heads"));
-    click(w->BTN_EXIT);
-  }
-
-  // An employee through the employee master, field after field as Enter moves, then the salary
-  // revision the master leads on to. The employee code is typed when the save asks for it.
-  struct NewEmployee {
-    const char* code;
-    const char* initial;
-    const char* first;
-    const char* last;
-    const char* relative;
-    const char* department;
-    const char* pf_number;
-    const char* bank_account;
-    const char* basic;
-    const char* hra;
-  };
-  void add_employee(FRM_EMPLOYEE_MASTER* w, const NewEmployee& e)
-  {
-    click(w->BTN_Add);
-    at("CMB_INITIAL", QString::fromLatin1(e.initial));
-    at("TXT_Fname", QString::fromLatin1(e.first));
-    at("TXT_MNAME");
-    at("TXT_Lname", QString::fromLatin1(e.last));
-    at("CMB_RELIGON", QStringLiteral("HINDU"));
-    at("TXT_FATHER_NAME", QString::fromLatin1(e.relative));
-    at("TXT_EmergencyPhoneNo");
-    at("DTP_Dates_0", QStringLiteral("01Jan1990"));
-    at("TXT_NATIONALITY", QStringLiteral("Indian"));
-    at("CHK_MS");
-    at("CHK_CONTRACT_EMPLOYEE");
-    at("TXT_EMAIL");
-    at("CMB_Status_4", QStringLiteral("GRADUATE"));
-    at("TXT_Line1_0", QStringLiteral("1 Mill Road"));
-    at("TXT_Line1_1");
-    at("TXT_Line2_0");
-    at("TXT_Line2_1");
-    at("CMB_CITY_0", QStringLiteral("PUNE"));
-    at("CMB_CITY_1");
-    at("CMB_STATE_0", QStringLiteral("MAHARASHTRA"));
-    at("CMB_STATE_1");
-    for (const char* f : {"TXT_Pin_0", "TXT_Pin_1", "TXT_Telephone_0", "TXT_Telephone_1", "CMB_LOGIN_ID", "TXT_ID_0",
-                          "TXT_ID_1", "TXT_ID_2", "TXT_ID_3"})
-      at(f);
-    screenshot(QStringLiteral("month_end_to_end_3_employee_personal_") + QString::fromLatin1(e.code));
-    at("TXT_ID_4"); // on to the employment tab
-    at("DTP_Dates_6", QStringLiteral("01Jun2021"));
-    at("DTP_Dates_1", QStringLiteral("01Jun2021"));
-    for (const char* f : {"DTP_Dates_2", "DTP_Dates_3", "DTP_Dates_5"})
-      at(f);
-    at("CMB_Status_5", QStringLiteral("G1"));
-    at("CMB_Status_6", QStringLiteral("L1"));
-    at("CMB_Status_3", QString::fromLatin1(e.department));
-    at("CMB_Status_0", QStringLiteral("CLERK"));
-    at("CMB_Status_2", QStringLiteral("PUNE"));
-    at("CMB_Status_1", QStringLiteral("STAFF"));
-    at("CMB_Status_7", QStringLiteral("1ST"));
-    at("CMB_Status_8", QStringLiteral("TS1"));
-    at("TXT_PFNUM", QString::fromLatin1(e.pf_number));
-    for (const char* f : {"TXT_PFPercentage_0", "CHK_CEILING", "TXT_ESINum", "TXT_DEPENDENTS", "TXT_GRATUITY_PCNT"})
-      at(f);
-    at("cmb_Mode", QStringLiteral("Bank"));
-    at("TXT_BankAcnt", QString::fromLatin1(e.bank_account));
-    at("TXT_BankAcName");
-    at("TXT_BANKCODE");
-    at("CMB_BANKNAM", QStringLiteral("Canara Bank"));
-    at("CMB_OTType", QStringLiteral("N/A"));
-    at("CHK_DBLOT");
-    at("CMB_WDOFF", QStringLiteral("1"));
-    at("LST_WDOFF"); // Sunday, as every new employee
-    at("CMB_SalaryType", QStringLiteral("MONTHLY"));
-    at("CMB_CURRENCY", QStringLiteral("INR"));
-    at("TXT_NIGHT_ALLOWANCE");
-    at("TXT_MCNCOD");
-    ASSERT_EQ(focused(), w->BTN_Update);
-    screenshot(QStringLiteral("month_end_to_end_3_employee_") + QString::fromLatin1(e.code));
-    c.ui->reply(QString::fromLatin1(e.code)); // "Employee Code (Max 10 Digits)"
-    c.ui->answer(msgbox::No);                 // "Update Employee Picture ?"
-    c.ui->answer(msgbox::Yes);                // "Add Salary Details?"
-    press_enter();                            // on Update, where the last field left the focus
-    EXPECT_TRUE(c.ui->script_used_up()) << c.ui->texts().join(u'|').toStdString();
-    c.ui->prompts.clear();
-
-    auto* revision =
-      qobject_cast<FRM_EMPLOYEE_CHANGE*>(main_window().open_window(QStringLiteral("FRM_EMPLOYEE_CHANGE")));
-    ASSERT_NE(revision, nullptr);
-    click(revision->BTN_Add);
-    at("dtp_CHGDATE");
-    at("DTP_WET");
-    for (const char* f : {"CMB_LOCATION", "CMB_GRADE", "cmb_DEPARTMENT", "CMB_DESIGNATION", "TXT_REMARK"})
-      at(f);
-    at("TXT_0", QString::fromLatin1(e.basic));
-    at("TXT_1", QString::fromLatin1(e.hra));
-    screenshot(QStringLiteral("month_end_to_end_4_revision_") + QString::fromLatin1(e.code));
-    ASSERT_EQ(focused(), revision->BTN_Update);
-    press_enter();
-    no_messages("revision");
-    // Over the master, Cancel closes the revision window; the master asks on.
-    c.ui->answer(msgbox::No); // "Add Qualification Details?"
-    c.ui->answer(msgbox::No); // "Add Family Details?"
-    click(revision->BTN_Cancel);
-    settle();
-    EXPECT_TRUE(c.ui->script_used_up()) << c.ui->texts().join(u'|').toStdString();
-    c.ui->prompts.clear();
-  }
   void employees()
   {
     auto* w = open<FRM_EMPLOYEE_MASTER>(QStringLiteral("MENU_EMPLOYEE_MASTER"));
@@ -265,33 +32,15 @@ protected:
     for (const NewEmployee& e :
          {NewEmployee{"E01", "Mrs", "Asha", "Kulkarni", "S. Kulkarni", "ACCOUNTS", "1001", "55001", "30000", "5000"},
           NewEmployee{"E02", "Mr", "Vinod", "Patil", "S. Patil", "WORKS", "1002", "55002", "18600", "3100"},
-          NewEmployee{"E03", "Ms", "Meera (Jr)", "Joshi", "S. Joshi", "WORKS", "1003", "55003", "12000", "0"}})
-      add_employee(w, e);
+          NewEmployee{"E03", "Ms", "Meera (Jr)", "Joshi", "S. Joshi", "WORKS", "1003", "55003", "12000", "0"}}) {
+      FRM_EMPLOYEE_CHANGE* revision = save_employee(w, e);
+      ASSERT_NE(revision, nullptr);
+      revise(revision, e);
+      close_revision_over_master(revision);
+    }
     click(w->BTN_EXIT);
   }
 
-  // In the attendance window's leave list: the row of the code (or command), reached with the
-  // arrow keys from the top, then Enter.
-  void choose(FRM_EMPLOYEE_ATTENDENCE* w, const QString& code)
-  {
-    ASSERT_EQ(focused(), w->LSV_LEAVE);
-    QTest::keyClick(w->LSV_LEAVE, Qt::Key_Home);
-    for (int row = 0; row < w->leave_row(code); ++row)
-      QTest::keyClick(w->LSV_LEAVE, Qt::Key_Down);
-    ASSERT_EQ(w->LSV_LEAVE->currentRow(), w->leave_row(code)) << code.toStdString();
-    press_enter();
-  }
-  // Marks the days from `from` to `to` of March with the leave code: the days are typed, Enter
-  // moves to Apply.
-  void mark(FRM_EMPLOYEE_ATTENDENCE* w, const QString& code, const char* from, const char* to)
-  {
-    choose(w, code);
-    at("DTP_LEAVE", QString::fromLatin1(from));
-    at("DTP_TO", QString::fromLatin1(to));
-    ASSERT_EQ(focused(), w->BTN_LEAVE);
-    press_enter();
-    no_messages("marking");
-  }
   // Every working day of March marked present (Sundays stay off); Asha took a casual leave on the
   // 12th, Vinod a day without pay on the 18th.
   void attendance()
@@ -337,17 +86,19 @@ protected:
     screenshot(QStringLiteral("month_end_to_end_6_monthly_data_keyed"));
     click(w->BTN_EXIT);
   }
-
-  InstallFolder install;
 };
 
 TEST_F(MonthEndToEnd, FromLeaveTypesToSlipsAndTheJournal)
 {
-  leave_types();
+  leave_types({{"PRESENT", "WRK"}, {"Week Day Off", "WDO"}, {"Leave", "LOP"}, {"Casual", "CL"}});
   ASSERT_EQ(column_of(conn(), QStringLiteral("SELECT lcode FROM pay_leave_master ORDER BY seq")),
             (QStringList{QStringLiteral("WRK"), QStringLiteral("WDO"), QStringLiteral("LOP"), QStringLiteral("CL")}));
 
-  heads();
+  heads({Head{"Basic Salary", "basic", "Basic", true, "", "Salaries", ""},
+         Head{"Allowance", "hra", "HRA", true, "", "Salaries", ""},
+         Head{"Deduction", "pf", "PF", false, "BASIC * 0.12", "Contributions", ""},
+         Head{"Deduction", "adv", "Advance", false, "", "Advances", ""},
+         Head{"Employer Contribution", "epf", "Employer PF", false, "BASIC * 0.13", "Contributions", "Employer"}});
   EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT tp, description, col_name, fix, variable, ded_lop, calcmethod, "
                                            "salary_ac, COALESCE(contra_ac, '') FROM pay_salary_structure "
                                            "ORDER BY tp, code")),

@@ -75,12 +75,52 @@ TEST_F(SlipContent, EmployeeBlockAndLeaves)
   EXPECT_EQ(s.payment, SalarySlip::Payment::Bank);
   EXPECT_FALSE(s.paid_on.has_value());
   ASSERT_EQ(s.leaves.size(), 6);
-  EXPECT_EQ(s.leave_days(QStringLiteral("present")), 26);
-  EXPECT_EQ(s.leave_days(QStringLiteral("Casual")), 0);
-  EXPECT_FALSE(s.leave_days(QStringLiteral("Medical")).has_value());
+  EXPECT_EQ(s.leave_days(QStringLiteral("WRK")), 26) << "read by its code";
+  EXPECT_EQ(s.leave_days(QStringLiteral("cl")), 0);
+  EXPECT_FALSE(s.leave_days(QStringLiteral("ml")).has_value()) << "the company has no medical leave";
   EXPECT_TRUE(s.notes.isEmpty()) << s.notes.join(u'\n').toStdString();
   // "Print Employee Designation" unticked leaves the field empty.
   EXPECT_EQ(build({samples::regular_row()}, false).designation, QString());
+}
+
+TEST_F(SlipContent, DaysOutsideTheServiceAreNamedNotCountedAsLossOfPay)
+{
+  // March 2024 has 31 days; the calendar books every day outside the service as loss of pay.
+  struct Case {
+    const char* label;
+    std::optional<QDate> joined, left;
+    double lop;
+    double loss_of_pay, before, after;
+  } const cases[] = {
+    {"joined on the 15th", QDate(2024, 3, 15), std::nullopt, 15, 1, 14, 0},
+    {"left on the 20th", QDate(2020, 1, 1), QDate(2024, 3, 20), 11, 0, 0, 11},
+    {"joined on the 5th and left on the 28th", QDate(2024, 3, 5), QDate(2024, 3, 28), 7, 0, 4, 3},
+    {"fewer days booked than outside (keyed, not day by day)", QDate(2024, 3, 15), std::nullopt, 2, 0, 2, 0},
+    {"in service the whole month", QDate(2020, 1, 1), std::nullopt, 1, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    RowValues row = samples::regular_row();
+    row.insert(QStringLiteral("lop"), Value(c.lop));
+    kept = {row};
+    SlipEmployee e = samples::employee("E7", "Asha K Menon");
+    e.edoj = c.joined;
+    e.edol = c.left;
+    SlipBuilder builder(t.ctx, settings, samples::heads(), samples::leaves(), QDate(2024, 3, 1));
+    const SalarySlip s = builder.build(e, {&kept[0]}, true, false);
+    EXPECT_EQ(s.leave_days(QStringLiteral("LOP")), c.loss_of_pay) << c.label;
+    EXPECT_EQ(s.days_before_joining, c.before) << c.label;
+    EXPECT_EQ(s.days_after_leaving, c.after) << c.label;
+    QStringList named;
+    for (const LeaveDays& l : s.leaves)
+      if (l.code.isEmpty())
+        named << QStringLiteral("%1 %2").arg(l.description).arg(l.days);
+    QStringList expected;
+    if (c.before > 0)
+      expected << QStringLiteral("Before Joining %1").arg(c.before);
+    if (c.after > 0)
+      expected << QStringLiteral("After Leaving %1").arg(c.after);
+    EXPECT_EQ(named, expected) << c.label;
+  }
 }
 
 TEST_F(SlipContent, IdentityLabelFollowsTheCompanyNumber)

@@ -198,7 +198,7 @@ TEST_F(MainWindowAfterSignIn, SignOutEndsTheProgramWithTheLogOutTime)
   t.clock->set(QDateTime(QDate(2024, 3, 15), QTime(18, 2, 5)));
   login().main_window()->menu_item(QStringLiteral("MENU_SIGN_OUT"))->trigger();
   EXPECT_EQ(ended.count(), 1);
-  EXPECT_TRUE(t.ui->texts().contains(QStringLiteral("You are not Registered for Self Sign Out.\rPlease Contact Your Supervisor")));
+  EXPECT_EQ(t.ui->texts(), QStringList()) << "the supervisor is no employee and is not sent to a supervisor";
   const db::Result log = company_sql(QStringLiteral("SELECT li, lo FROM system_log ORDER BY rowpos"));
   ASSERT_EQ(log.rows(), 1);
   EXPECT_EQ(log.text(0, 0), stamp);

@@ -66,11 +66,21 @@ TEST(SelfSignOut, NewDayIsMarkedWorkedWithoutInTime)
 TEST(SelfSignOut, NothingWrittenWithoutEmployeeOrConsent)
 {
   EmployeeDay d;
+  d.ctx.DCMB_USERNAME = QStringLiteral("CLERK");
   d.ui->answer(msgbox::No);
   EXPECT_FALSE(SELF_SIGN_OUT(d.ctx));
   d.ctx.USER_ECODE.clear();
   EXPECT_FALSE(SELF_SIGN_OUT(d.ctx));
   EXPECT_EQ(d.ui->texts().last(), QStringLiteral("You are not Registered for Self Sign Out.\rPlease Contact Your Supervisor"));
+  EXPECT_EQ(d.day_rows().rows(), 0);
+}
+
+TEST(SelfSignOut, TheSupervisorIsNoEmployeeAndSignsOutWithoutAWord)
+{
+  EmployeeDay d;
+  d.ctx.USER_ECODE.clear();
+  EXPECT_FALSE(SELF_SIGN_OUT(d.ctx));
+  EXPECT_EQ(d.ui->texts(), QStringList()) << "nobody to contact: the supervisor is the one users are sent to";
   EXPECT_EQ(d.day_rows().rows(), 0);
 }
 

@@ -361,8 +361,9 @@ void FRM_EMPLOYEE_ATTENDENCE::BTN_LEAVE_Click()
   for (int i = 0; i < opt_Full.size(); ++i)
     if (FRAM_HALF->isVisible() && opt_Full[i]->isChecked())
       part = static_cast<DayPart>(i);
-  const RangeMarking marking{shown_->ecode, shown_->wdoff, choices_.value(chosen_), part, DTP_LEAVE->date(),
-                             DTP_TO->date(), extra_allowed_};
+  const RangeMarking marking{shown_->ecode,   shown_->wdoff,  choices_.value(chosen_),
+                             part,            DTP_LEAVE->date(), DTP_TO->date(),
+                             extra_allowed_, {shown_->joined, shown_->left}};
   if (mark_range(ctx_, marking))
     SHOW_EMPLOYEE_ATTENDANCE();
   BTN_CANCEL_LEAVE_Click();
@@ -372,8 +373,12 @@ void FRM_EMPLOYEE_ATTENDENCE::BTN_TIME_Click()
 {
   if (!shown_ || chosen_ < 0 || !check_time_field(ctx_, MTXT_INTIME) || !check_time_field(ctx_, MTXT_OUTTIME))
     return;
-  const TimeBooking booking{shown_->ecode, DTP_TIME->date(), list_text(LSV_LEAVE, chosen_, Code),
-                            MTXT_INTIME->displayText(), MTXT_OUTTIME->displayText()};
+  const TimeBooking booking{shown_->ecode,
+                            DTP_TIME->date(),
+                            list_text(LSV_LEAVE, chosen_, Code),
+                            MTXT_INTIME->displayText(),
+                            MTXT_OUTTIME->displayText(),
+                            {shown_->joined, shown_->left}};
   if (book_times(ctx_, kAttendanceWindow, booking, ctx_.DTP_WRKDT))
     SHOW_EMPLOYEE_ATTENDANCE();
   BTN_CANCEL_LEAVE_Click();

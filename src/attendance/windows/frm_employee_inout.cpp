@@ -113,8 +113,8 @@ void FRM_EMPLOYEE_INOUT::BTN_TIME_Click()
   if (!now.isValid())
     return;
   // Today is booked, whatever the work month.
-  const TimeBooking booking{shown_->ecode, now.date(), kWorked, MTXT_INTIME->displayText(),
-                            MTXT_OUTTIME->displayText()};
+  const TimeBooking booking{shown_->ecode,          now.date(), kWorked, MTXT_INTIME->displayText(),
+                            MTXT_OUTTIME->displayText(), {shown_->joined, shown_->left}};
   book_times(ctx_, kQuickAttendanceWindow, booking, now.date());
   BTN_CANCEL_TIME_Click();
 }

@@ -4,11 +4,37 @@
 #include "common/windows/entry_windows.h"
 #include "common/windows/send_keys.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QLineEdit>
 #include <QWidget>
+
+namespace {
+
+// The editing keys of the desktop (select all, copy, cut, paste, undo, redo): the field's own.
+bool is_editing_key(const QKeyEvent* key)
+{
+  for (const QKeySequence::StandardKey k : {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut,
+                                            QKeySequence::Paste, QKeySequence::Undo, QKeySequence::Redo})
+    if (key->matches(k))
+      return true;
+  return false;
+}
+
+QLineEdit* text_box_of(QWidget* field)
+{
+  if (auto* combo = qobject_cast<QComboBox*>(field))
+    return combo->lineEdit();
+  return qobject_cast<QLineEdit*>(field);
+}
+
+} // namespace
 
 EntryFieldFilter::EntryFieldFilter(QWidget* field, EntryFieldRules rules)
     : QObject(field), rules_(std::move(rules))
@@ -26,12 +52,25 @@ bool EntryFieldFilter::eventFilter(QObject* watched, QEvent* event)
     if (rules_.keys == EntryFieldRules::Keys::None)
       return false;
     const auto* key = static_cast<QKeyEvent*>(event);
+    // Escape is the window's (it closes it); the editing keys are the field's, as everywhere on
+    // the desktop, but a number field takes from the clipboard only the number it holds.
+    if (key->key() == Qt::Key_Escape)
+      return false;
+    if (is_editing_key(key)) {
+      QLineEdit* box = text_box_of(field);
+      if (!rules_.numeric || !box || !key->matches(QKeySequence::Paste))
+        return false;
+      box->insert(pasted_text(QApplication::clipboard()->text(), true));
+      return true;
+    }
     const int code = key_press_code(key->key(), key->modifiers(), key->text());
     if (code < 0)
       return false;
     const KeyAction action = rules_.keys == EntryFieldRules::Keys::EnterToTab
                                  ? ENTER_TO_TAB(code)
                                  : VALIDATE_KEYPRESS(code, rules_.numeric, rules_.extra, rules_.no_enter_move);
+    if (action == KeyAction::Drop && rules_.on_refused && code >= ' ' && code <= 0xFFFF)
+      rules_.on_refused(QChar(code));
     if (action == KeyAction::MoveToNextField) {
       if (rules_.on_enter)
         rules_.on_enter();

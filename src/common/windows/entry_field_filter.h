@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QChar>
 #include <QObject>
 #include <QString>
 
@@ -19,6 +20,7 @@ struct EntryFieldRules {
   bool open_list_on_focus = false; // a data-bound combo opens its list ("{F4}")
   bool select_on_focus = false;    // the whole text is selected ("{Home}+{End}")
   std::function<void()> on_enter; // when set, Enter runs it instead of moving on
+  std::function<void(QChar)> on_refused; // when set, told of each character the field refuses
 };
 
 // The event filter form of VALIDATE_KEYPRESS, ENTER_TO_TAB and HIGHLIGHT_CONTROL, with the focus
@@ -28,6 +30,7 @@ class EntryFieldFilter final : public QObject {
 public:
   EntryFieldFilter(QWidget* field, EntryFieldRules rules);
   void set_on_enter(std::function<void()> on_enter) { rules_.on_enter = std::move(on_enter); }
+  void set_on_refused(std::function<void(QChar)> on_refused) { rules_.on_refused = std::move(on_refused); }
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -3,10 +3,13 @@
 #include "common/app_context.h"
 #include "common/entry_behaviour.h"
 #include "common/error_report.h"
+#include "common/messages.h"
+#include "common/services.h"
 #include "common/user_rights.h"
 #include "common/windows/entry_field_filter.h"
 #include "common/windows/entry_windows.h"
 #include "common/windows/form_resizing.h"
+#include "common/windows/held_field.h"
 #include "common/windows/list_click_through.h"
 #include "common/windows/program_icon.h"
 #include "common/windows/recordset_grid.h"
@@ -18,6 +21,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -119,6 +123,30 @@ private:
   QComboBox* combo_;
 };
 
+// Tab and Shift+Tab leave a date for the next or the previous field, as they leave any other
+// field; the arrow keys move between its day, month and year.
+class DateTabLeaves final : public QObject {
+public:
+  explicit DateTabLeaves(QDateEdit* date) : QObject(date), date_(date) { date->installEventFilter(this); }
+
+protected:
+  bool eventFilter(QObject*, QEvent* event) override
+  {
+    if (event->type() != QEvent::KeyPress)
+      return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    // The date hands the focus on only from its last section forwards, or its first backwards.
+    if (key == Qt::Key_Tab)
+      date_->setCurrentSectionIndex(date_->sectionCount() - 1);
+    else if (key == Qt::Key_Backtab)
+      date_->setCurrentSectionIndex(0);
+    return false;
+  }
+
+private:
+  QDateEdit* date_;
+};
+
 } // namespace
 
 EntryWindow::EntryWindow(AppContext& ctx, const Design& design, QWidget* parent)
@@ -151,6 +179,20 @@ void EntryWindow::place()
 }
 
 void EntryWindow::close_window() { close(); }
+
+void EntryWindow::keyPressEvent(QKeyEvent* event)
+{
+  if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  guarded(QStringLiteral("Form_KeyDown"), [this] {
+    if (!has_unsaved_changes() || SHOW_MESSAGE(ctx_, 1, unsaved_changes_question(windowTitle()),
+                                               QString::number(msgbox::YesNo | msgbox::Question | msgbox::DefaultButton2))
+                                    == msgbox::Yes)
+      close_window();
+  });
+}
 
 void EntryWindow::closeEvent(QCloseEvent* event)
 {
@@ -190,12 +232,11 @@ void EntryWindow::install(QWidget* field, Field kind)
   case Field::Date:
     rules.keys = EntryFieldRules::Keys::EnterToTab;
     rules.highlight = false;
-    // Tab moves between the day, month and year first; Enter leaves the date.
-    if (auto* date = qobject_cast<QDateEdit*>(field))
-      rules.on_enter = [date] {
-        date->setCurrentSectionIndex(date->sectionCount() - 1);
-        SendKeys(QStringLiteral("{TAB}"));
-      };
+    // Enter and Tab leave the date.
+    if (auto* date = qobject_cast<QDateEdit*>(field)) {
+      new DateTabLeaves(date);
+      rules.on_enter = [] { SendKeys(QStringLiteral("{TAB}")); };
+    }
     break;
   case Field::DataList:
     rules.open_list_on_focus = true;
@@ -320,6 +361,12 @@ void EntryWindow::on_enter(QWidget* field, const QString& procedure, std::functi
     filter->set_on_enter([this, procedure, handler] { guarded(procedure, handler); });
 }
 
+void EntryWindow::on_refused_key(QWidget* field, const QString& procedure, std::function<void(QChar)> handler)
+{
+  if (auto* filter = field->findChild<EntryFieldFilter*>(QString(), Qt::FindDirectChildrenOnly))
+    filter->set_on_refused([this, procedure, handler](QChar c) { guarded(procedure, [&] { handler(c); }); });
+}
+
 void EntryWindow::check_on_leave(QWidget* field, const QString& procedure, std::function<bool()> check)
 {
   leave_checks_.insert(field, {procedure, std::move(check)});
@@ -334,7 +381,10 @@ void EntryWindow::focus_later(QWidget* target, bool back)
     [this, back, target = QPointer<QWidget>(target)] {
       if (target) {
         target->setProperty(kFocusBack, back);
-        target->setFocus();
+        if (back)
+          take_focus_with_text_selected(target);
+        else
+          target->setFocus();
         target->setProperty(kFocusBack, false);
       }
       --focus_moves_pending_;
@@ -405,12 +455,16 @@ void EntryWindow::mark(QWidget* field)
     return;
   field->installEventFilter(this);
   marks_.insert(field, new RefusalMark(field));
+  delete held_.data();
+  held_ = new HeldField(this, field);
 }
 
 void EntryWindow::unmark(QObject* field)
 {
   if (QPointer<RefusalMark> mark = marks_.take(field))
     delete mark.data();
+  if (held_ && held_->field() == field)
+    delete held_.data();
 }
 
 bool EntryWindow::user_leaves(const QObject* field, Qt::FocusReason reason)

@@ -18,6 +18,7 @@
 #include <type_traits>
 
 class FormResizer;
+class HeldField;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -41,6 +42,7 @@ struct AppContext;
 //  - every handler connected through it reports its errors (ERROR_HANDLER unless the window says
 //    otherwise) instead of letting them escape; its opening and closing are kept in the sign-in log
 //    under the window's tag;
+//  - Escape closes it; while it has changes not saved (adding or editing) it asks first;
 //  - it carries the program's icon and is deleted when closed.
 //
 // How a window is built on it:
@@ -197,6 +199,8 @@ protected:
   }
   // Enter in the field runs the handler instead of moving to the next field.
   void on_enter(QWidget* field, const QString& procedure, std::function<void()> handler);
+  // A character the field's kind refuses is not dropped silently: the handler says why.
+  void on_refused_key(QWidget* field, const QString& procedure, std::function<void(QChar)> handler);
   // The check of a field as it is left (Enter, Tab, a click elsewhere): when it returns false the
   // field keeps the focus, and no other field's check runs on the way back. Clicking a button
   // given to skips_checks() (Cancel, Exit) leaves the field unchecked.
@@ -214,7 +218,12 @@ protected:
   // procedure "<window>.<procedure>". A window whose errors have a message of their own overrides it.
   virtual void report_error(const QString& procedure);
 
+  // True while the window holds what the user entered and has not saved: Escape asks before it
+  // closes the window.
+  virtual bool has_unsaved_changes() const { return mode_ != Mode::View; }
+
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   AppContext& ctx_;
@@ -250,6 +259,7 @@ private:
   QHash<QObject*, LeaveCheck> leave_checks_;
   QList<QWidget*> unchecked_targets_;
   QHash<QObject*, QPointer<RefusalMark>> marks_;
+  QPointer<HeldField> held_;               // the marked field that keeps the keyboard
   int focus_moves_pending_ = 0;
   int refusals_ = 0;                       // fields that could not be left, so far
   const QObject* tabbing_from_ = nullptr;  // the field a Tab (or an Enter) was pressed in

@@ -250,7 +250,9 @@ void EmployeeCompanionWindow::BTN_Update_Click()
 void EmployeeCompanionWindow::finish_change(const Outcome& o, bool deleted)
 {
   if (!o.ok) {
-    SHOW_MESSAGE(ctx_, 1, o.message);
+    // A refusal without a message is the user's own answer: nothing more to say.
+    if (!o.message.isEmpty())
+      SHOW_MESSAGE(ctx_, 1, o.message);
     return;
   }
   refresh();

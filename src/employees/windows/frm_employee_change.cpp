@@ -69,20 +69,22 @@ QWidget* FRM_EMPLOYEE_CHANGE::build_entry()
     check_on_leave(c, c->objectName() + QStringLiteral("_Validate"),
                    [this, c] { return check_list_field_on_leave(ctx_, c, ListField::Posting); });
   }
+  // Both dates are put right by their checks themselves: the user, told so, goes on to the field
+  // chosen, whose keys would otherwise land in the date (and an amount typed there be lost).
   check_on_leave(dtp_CHGDATE, QStringLiteral("dtp_CHGDATE_Validate"), [this] {
     const Employee* e = employee();
-    if (!e || !e->edoj || dtp_CHGDATE->date() >= *e->edoj)
-      return true;
-    SHOW_MESSAGE(ctx_, 1, QStringLiteral("Salary Effective date cannot be before Joining Date"));
-    dtp_CHGDATE->setDate(*e->edoj);
-    return false;
+    if (e && e->edoj && dtp_CHGDATE->date() < *e->edoj) {
+      SHOW_MESSAGE(ctx_, 1, QStringLiteral("Salary Effective date cannot be before Joining Date"));
+      dtp_CHGDATE->setDate(*e->edoj);
+    }
+    return true;
   });
   check_on_leave(DTP_WET, QStringLiteral("DTP_WET_Validate"), [this] {
-    if (DTP_WET->date() >= dtp_CHGDATE->date())
-      return true;
-    SHOW_MESSAGE(ctx_, 1, QStringLiteral("End Effective date cannot be before With Effect From Date"));
-    DTP_WET->setDate(kOpenEndDate);
-    return false;
+    if (DTP_WET->date() < dtp_CHGDATE->date()) {
+      SHOW_MESSAGE(ctx_, 1, QStringLiteral("End Effective date cannot be before With Effect From Date"));
+      DTP_WET->setDate(kOpenEndDate);
+    }
+    return true;
   });
 
   FRAM_CHANGE = new QGroupBox(QStringLiteral("Salary Details"), this);
@@ -115,6 +117,13 @@ QWidget* FRM_EMPLOYEE_CHANGE::build_heads()
     on(box, &QLineEdit::editingFinished, box->objectName() + QStringLiteral("_LostFocus"), [this] { show_totals(); });
     LBL << caption;
     TXT << box;
+  }
+  if (heads_.isEmpty()) {
+    // An empty panel would leave the user guessing why no salary can be entered.
+    auto* why = new QLabel(no_fixed_heads_message(ctx_.DTP_WRKDT).replace(u'\r', u'\n'), FRAM_SALARY_STRUCTURE);
+    why->setObjectName(QStringLiteral("LBL_NO_HEADS"));
+    why->setWordWrap(true);
+    g->addWidget(why, 0, 0);
   }
   g->setColumnStretch(kHeadsPerLine * 2, 1);
   g->setRowStretch(g->rowCount(), 1);
@@ -223,12 +232,14 @@ void FRM_EMPLOYEE_CHANGE::start_entry(bool adding)
   if (adding) {
     const std::optional<QDate> current_end =
       revisions_.isEmpty() ? std::nullopt : std::optional<QDate>(revisions_.first().wet);
-    dtp_CHGDATE->setDate(proposed_effective_date(current_end, ctx_.DTP_WRKDT, ctx_.clock->today()));
+    dtp_CHGDATE->setDate(proposed_effective_date(current_end, ctx_.DTP_WRKDT, ctx_.clock->today(), e->edoj));
     DTP_WET->setDate(kOpenEndDate);
     fill_posting(e->elocation, e->egrade, e->elevel, e->edepartment, e->edesignation);
     // The amounts and remark on screen stay: a new revision starts from the one shown.
   }
   dtp_CHGDATE->setFocus();
+  if (heads_.isEmpty())
+    SHOW_MESSAGE(ctx_, 1, no_fixed_heads_message(ctx_.DTP_WRKDT));
 }
 
 Outcome FRM_EMPLOYEE_CHANGE::save_entry(bool adding)
@@ -251,6 +262,7 @@ Outcome FRM_EMPLOYEE_CHANGE::save_entry(bool adding)
   r.edepartment = cmb_DEPARTMENT->currentText();
   r.edesignation = CMB_DESIGNATION->currentText();
   r.remarks = TXT_REMARK->text();
+  QList<double> amounts;
   for (int i = 0; i < heads_.size(); ++i) {
     const QString text = TXT[i]->text();
     if (const QString problem = number_problem(heads_[i].print_name, text); !problem.isEmpty()) {
@@ -259,6 +271,14 @@ Outcome FRM_EMPLOYEE_CHANGE::save_entry(bool adding)
     }
     r.amounts.insert(heads_[i].column.toLower(),
                      text.trimmed().isEmpty() ? std::nullopt : entry_number(text));
+    amounts << entry_number(text).value_or(0);
+  }
+  if (!heads_.isEmpty() && all_amounts_zero(amounts)
+      && SHOW_MESSAGE(ctx_, 1, kZeroRevisionQuestion,
+                      QString::number(msgbox::YesNo | msgbox::Question | msgbox::DefaultButton2))
+           != msgbox::Yes) {
+    refuse(TXT[0]);
+    return Outcome::refused({});
   }
   const Outcome o = adding ? add_revision(ctx_.CS_BRIMVALETTA, r, stamp()) : edit_revision(ctx_.CS_BRIMVALETTA, r, stamp());
   if (o.ok)

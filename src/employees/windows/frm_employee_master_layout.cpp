@@ -5,6 +5,7 @@
 #include "common/windows/button_strip.h"
 #include "common/company_numbers.h"
 #include "common/app_context.h"
+#include "common/messages.h"
 #include "common/windows/recordset_grid.h"
 #include "employees/employee_checks.h"
 #include "employees/employee_fields.h"
@@ -77,9 +78,13 @@ QWidget* FRM_EMPLOYEE_MASTER::make_field(const MasterField& f)
   case MasterField::Number: {
     Field kind = f.kind == MasterField::Number ? Field::Number : f.kind == MasterField::AnyText ? Field::AnyText : Field::Text;
     // Provident fund numbers are numbers where the company's country writes them so.
-    if (name == QLatin1String("TXT_PFNUM") && digits_only_pf_number(ctx_.mCOMPANY_NUMBER))
+    const bool pf_number = name == QLatin1String("TXT_PFNUM") && digits_only_pf_number(ctx_.mCOMPANY_NUMBER);
+    if (pf_number)
       kind = Field::Number;
     auto* b = text_field(name, f.width, kind);
+    if (pf_number)
+      on_refused_key(b, QStringLiteral("TXT_PFNUM_KeyPress"),
+                     [this](QChar key) { SHOW_MESSAGE(ctx_, 1, pf_number_key_refused(key)); });
     if (f.width > kShownCharacters)
       b->setFixedWidth(b->fontMetrics().averageCharWidth() * (kShownCharacters + 2) + 12);
     w = b;

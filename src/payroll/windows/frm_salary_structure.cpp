@@ -254,8 +254,11 @@ bool FRM_SALARY_STRUCTURE::test_formula(FormulaField field)
   if (field == FormulaField::Calcmethod && !TXT_QUERY->text().trimmed().isEmpty())
     field = FormulaField::Query;
   const QString problem = formula_test_problem(ctx_, head_of_fields(), field);
+  // No is the default: Enter on the question must not let a faulty formula through.
   return problem.isEmpty()
-         || SHOW_MESSAGE(ctx_, 1, formula_test_question(field, problem), QStringLiteral("4")) == msgbox::Yes;
+         || SHOW_MESSAGE(ctx_, 1, formula_test_question(field, problem),
+                         QString::number(msgbox::YesNo | msgbox::DefaultButton2))
+              == msgbox::Yes;
 }
 
 SalaryHead FRM_SALARY_STRUCTURE::head_of_fields() const

@@ -89,6 +89,8 @@ QMenu* MDI_START_FRM::menu_for(const QString& name)
       continue;
     QMenu* menu = def.parent.isEmpty() ? menuBar()->addMenu(def.caption) : menu_for(def.parent)->addMenu(def.caption);
     menu->setObjectName(def.name);
+    // The items the system has no window for say so when pointed at.
+    menu->setToolTipsVisible(true);
     menu->menuAction()->setObjectName(def.name);
     menu->menuAction()->setVisible(!def.hidden);
     menu->menuAction()->setEnabled(!def.disabled);
@@ -106,6 +108,10 @@ void MDI_START_FRM::build_menus()
     if (!def.shortcut.isEmpty())
       action->setShortcut(QKeySequence(def.shortcut));
     action->setVisible(!def.hidden);
+    if (def.disabled) {
+      action->setStatusTip(kNoWindowTip);
+      action->setToolTip(kNoWindowTip);
+    }
     items_.insert(def.name, action);
     allowed_.insert(def.name, !def.disabled);
     const QString name = def.name;
@@ -115,6 +121,21 @@ void MDI_START_FRM::build_menus()
       connect(action, &QAction::triggered, this, [this, name] { choose_item(name); });
     refresh_item(name);
   }
+  mark_menu_bar_letters();
+}
+
+void MDI_START_FRM::mark_menu_bar_letters()
+{
+  QList<QAction*> shown;
+  QStringList captions;
+  for (QAction* action : menuBar()->actions())
+    if (action->isVisible()) {
+      shown << action;
+      captions << action->text();
+    }
+  const QStringList marked = with_mnemonics(captions);
+  for (qsizetype i = 0; i < shown.size(); ++i)
+    shown[i]->setText(marked[i]);
 }
 
 void MDI_START_FRM::build_status_panel()
@@ -186,6 +207,7 @@ void MDI_START_FRM::apply_rights(bool user_has_rows)
     items_.value(item.name)->setText(item.caption);
     refresh_item(item.name);
   }
+  mark_menu_bar_letters();
 }
 
 void MDI_START_FRM::load()
@@ -197,6 +219,7 @@ void MDI_START_FRM::load()
     if (!change.caption.isEmpty())
       action->setText(change.caption);
   }
+  mark_menu_bar_letters();
   // The windows were laid out for a 1024 x 768 screen; from now on each is scaled to this one.
   ctx_.resize.DESIGN_WIDTH = 1024;
   ctx_.resize.DESIGN_HEIGHT = 768;

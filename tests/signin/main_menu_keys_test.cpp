@@ -1,0 +1,69 @@
+// The main window's menu bar by keyboard and mouse, as a user meets it after signing in.
+#include "signin/main_menu.h"
+#include "signin/windows/mdi_start_frm.h"
+#include "support/windows/main_window_test.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolTip>
+
+namespace {
+
+class MainMenuKeys : public MainWindowTest {
+protected:
+  QStringList menu_bar_captions()
+  {
+    QStringList captions;
+    for (const QAction* a : main_window().menuBar()->actions())
+      if (a->isVisible())
+        captions << a->text();
+    return captions;
+  }
+};
+
+TEST_F(MainMenuKeys, AltAndALetterOpensEachMenuOfTheMenuBar)
+{
+  EXPECT_EQ(menu_bar_captions(),
+            (QStringList{"&Master", "&Salary Data", "&Leave Accounting", "Loans && &Advances", "&Reports && MIS",
+                         "&Casual Workers", "&Transfer", "S&ystem", "&Employee Self Help", "Sign &Out"}));
+  QTest::keyClick(&main_window(), Qt::Key_Y, Qt::AltModifier);
+  settle();
+  EXPECT_EQ(QApplication::activePopupWidget(), main_window().menu(QStringLiteral("SYSTEM_MENU")));
+  screenshot(QStringLiteral("main_menu_system_by_alt_y"));
+  QApplication::activePopupWidget()->close();
+  settle();
+  QTest::keyClick(&main_window(), Qt::Key_M, Qt::AltModifier);
+  settle();
+  EXPECT_EQ(QApplication::activePopupWidget(), main_window().menu(QStringLiteral("MASTER_MENU")));
+  QApplication::activePopupWidget()->close();
+}
+
+TEST_F(MainMenuKeys, AnItemTheSystemHasNoWindowForSaysSoWhenPointedAt)
+{
+  QMenu* reports = main_window().menu(QStringLiteral("REPORTS_MENU"));
+  QMenu* mis = main_window().menu(QStringLiteral("MIS_MENU"));
+  QAction* staff = main_window().menu_item(QStringLiteral("MENU_JOININGSPECIFICMONTH"));
+  ASSERT_NE(staff, nullptr);
+  EXPECT_FALSE(staff->isEnabled());
+  EXPECT_EQ(staff->statusTip(), kNoWindowTip);
+  QTest::keyClick(&main_window(), Qt::Key_R, Qt::AltModifier);
+  settle();
+  ASSERT_EQ(QApplication::activePopupWidget(), reports);
+  mis->popup(reports->mapToGlobal(reports->actionGeometry(mis->menuAction()).topRight()));
+  settle();
+  const QPoint at = mis->actionGeometry(staff).center();
+  QHelpEvent pointed(QEvent::ToolTip, at, mis->mapToGlobal(at));
+  QApplication::sendEvent(mis, &pointed);
+  EXPECT_EQ(QToolTip::text(), kNoWindowTip);
+  screenshot(QStringLiteral("main_menu_item_without_window"));
+  mis->close();
+  reports->close();
+  for (const char* enabled : {"MENU_SALARY_SLIP", "MENU_EMPLOYEE_MASTER"})
+    EXPECT_TRUE(main_window().menu_item(QString::fromLatin1(enabled))->statusTip().isEmpty()) << enabled;
+}
+
+} // namespace
