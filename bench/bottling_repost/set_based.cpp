@@ -159,7 +159,8 @@ QString ledger_statement()
 }
 
 // The main voucher's bill-wise row (what the party is billed, paid back or allowed) and the
-// freight voucher's.
+// freight voucher's. Outward freight is billed by the freight voucher's row alone, so the main row
+// leaves it out.
 QString bill_statement()
 {
   return QStringLiteral(
@@ -172,8 +173,9 @@ QString bill_statement()
     "CASE WHEN p.returned THEN p.chno ELSE p.bill_no END AS bno, CASE WHEN p.returned THEN 0 ELSE m.billed END AS bamt, "
     "CASE WHEN p.kind = 'E' THEN m.billed ELSE 0 END AS bpmnt, "
     "CASE WHEN p.kind IN ('R', 'V') THEN m.billed ELSE 0 END AS bded "
-    "FROM (SELECT round(p.billed_goods + p.frtamt + p.rocamt, 2) AS billed, "
-    "round(p.billed_goods + p.frtamt + p.rocamt + p.othertaxamt, 2) AS value) m "
+    "FROM (SELECT round(p.billed_goods + f.freight, 2) AS billed, "
+    "round(p.billed_goods + f.freight + p.othertaxamt, 2) AS value "
+    "FROM (SELECT CASE WHEN p.inward THEN p.frtamt + p.rocamt ELSE 0 END AS freight) f) m "
     "UNION ALL SELECT p.freight_vctp, p.frtamt + p.rocamt, p.bill_no, p.frtamt + p.rocamt, 0, 0 "
     "WHERE NOT p.inward AND round(p.frtamt + p.rocamt, 2) <> 0) b");
 }
