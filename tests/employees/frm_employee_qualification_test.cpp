@@ -53,6 +53,8 @@ TEST_F(QualificationAndFamilyWindows, AQualificationIsAddedWithANewEntryOfTheLis
                                              "WHERE type = 'Q' AND description = 'M.COM'")),
             QStringList{"M.COM:2:M.COM"});
   EXPECT_EQ(shown_headings(w->DBG_DETAIL), (QStringList{"Qualification", "Passing Date", "Institution"}));
+  // The details show the saved row.
+  EXPECT_EQ(w->findChild<QComboBox*>(QStringLiteral("CMB_INSTITUTION"))->currentText(), QStringLiteral("PUNE UNIVERSITY"));
   screenshot(QStringLiteral("frm_employee_qualification_saved"));
 
   click(w->BTN_Delete);

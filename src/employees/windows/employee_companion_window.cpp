@@ -255,6 +255,8 @@ void EmployeeCompanionWindow::finish_change(const Outcome& o, bool deleted)
       SHOW_MESSAGE(ctx_, 1, o.message);
     return;
   }
+  // The fields show the row as it was saved, not as it was typed.
+  adding_ = false;
   refresh();
   browse();
   after_change(deleted);
