@@ -131,10 +131,12 @@ QList<FamilyMember> family_of(db::Connection& conn, int company, const QString& 
   return family_map().select(conn, kFamilyOf, {Value(company), Value(normal_code(ecode))});
 }
 
+// The list finds its columns whatever their case, so the flag behind the shown "Nominee" has a
+// name of its own.
 QString family_list_sql()
 {
   return QStringLiteral("SELECT name AS \"Name\", dob AS \"Date of Birth\", sex AS \"Sex\", relationship AS \"Relation\", "
-                        "CASE WHEN COALESCE(nominee, 0) = 0 THEN 'No' ELSE 'Yes' END AS \"Nominee\", nominee, rowpos, "
+                        "CASE WHEN COALESCE(nominee, 0) = 0 THEN 'No' ELSE 'Yes' END AS \"Nominee\", nominee AS nominee_mark, rowpos, "
                         "company, ecode, edate, esystem, eversion, euser FROM employee_family_detail WHERE ")
          + kFamilyOf;
 }

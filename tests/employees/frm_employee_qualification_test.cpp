@@ -87,6 +87,7 @@ TEST_F(QualificationAndFamilyWindows, AFamilyMemberIsAddedAsNomineeAndANamelessO
             (Rows{{"QEL1", "Sita Rao", "1995-01-01", "Female", "Wife", "1", "SUPERVISOR"}}));
   EXPECT_EQ(shown_headings(w->DBG_DETAIL), (QStringList{"Name", "Date of Birth", "Sex", "Relation", "Nominee"}));
   EXPECT_EQ(w->DBG_DETAIL->value(0, QStringLiteral("Nominee")).toString(), QStringLiteral("Yes"));
+  EXPECT_TRUE(w->CHK_NOMINEE->isChecked());
   screenshot(QStringLiteral("frm_employee_family_saved"));
 }
 

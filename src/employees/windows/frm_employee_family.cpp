@@ -40,7 +40,7 @@ FRM_EMPLOYEE_FAMILY::FRM_EMPLOYEE_FAMILY(AppContext& ctx)
                    {QStringLiteral("Date of Birth"), DTP_DOB, QStringLiteral("Date of Birth"), kNoBirthDate},
                    {QStringLiteral("Gender"), CMB_SEX, QStringLiteral("Sex"), {}, ListField::Sex},
                    {QStringLiteral("Relationship"), CMB_RELATION, QStringLiteral("Relation"), {}, ListField::Relationship},
-                   {QString(), CHK_NOMINEE, QStringLiteral("nominee")}});
+                   {QString(), CHK_NOMINEE, QStringLiteral("nominee_mark")}});
 }
 
 Outcome FRM_EMPLOYEE_FAMILY::save_entry(bool adding)
