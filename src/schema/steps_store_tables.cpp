@@ -83,7 +83,8 @@ SchemaStep conversion_check(int number, const QString& column, const SharedConve
       {text_array(names), Value(column)});
     for (int row = 0; row < text.rows(); ++row)
       conversion->tables << text.text(row, 0);
-    qCInfo(lcSchema).noquote() << "step" << number << column << "kept as text in" << conversion->tables;
+    if (!conversion->tables.isEmpty())
+      qCInfo(lcSchema).noquote() << "step" << number << column << "kept as text in" << conversion->tables.join(QStringLiteral(", "));
     return QList<StepFailure>{};
   };
   return step;
