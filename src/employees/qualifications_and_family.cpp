@@ -87,12 +87,23 @@ QList<Qualification> qualifications_of(db::Connection& conn, int company, const 
   return qualification_map().select(conn, kQualificationsOf, {Value(company), Value(normal_code(ecode))});
 }
 
+namespace {
+
+// The list of a window: the columns it shows, then what a row's edit and deletion need.
+QString employee_list_sql(const QString& shown, const QString& table, const QString& rows_of)
+{
+  return QStringLiteral("SELECT %1, rowpos, company, ecode, edate, esystem, eversion, euser FROM %2 WHERE ")
+           .arg(shown, table)
+         + rows_of;
+}
+
+} // namespace
+
 QString qualification_list_sql()
 {
-  return QStringLiteral("SELECT qualification AS \"Qualification\", passingdate AS \"Passing Date\", "
-                        "institution AS \"Institution\", rowpos, company, ecode, edate, esystem, eversion, euser "
-                        "FROM employee_qualification WHERE ")
-         + kQualificationsOf;
+  return employee_list_sql(QStringLiteral("qualification AS \"Qualification\", passingdate AS \"Passing Date\", "
+                                          "institution AS \"Institution\""),
+                           QStringLiteral("employee_qualification"), kQualificationsOf);
 }
 
 QStringList institutions(db::Connection& conn)
@@ -135,10 +146,10 @@ QList<FamilyMember> family_of(db::Connection& conn, int company, const QString& 
 // name of its own.
 QString family_list_sql()
 {
-  return QStringLiteral("SELECT name AS \"Name\", dob AS \"Date of Birth\", sex AS \"Sex\", relationship AS \"Relation\", "
-                        "CASE WHEN COALESCE(nominee, 0) = 0 THEN 'No' ELSE 'Yes' END AS \"Nominee\", nominee AS nominee_mark, rowpos, "
-                        "company, ecode, edate, esystem, eversion, euser FROM employee_family_detail WHERE ")
-         + kFamilyOf;
+  return employee_list_sql(QStringLiteral("name AS \"Name\", dob AS \"Date of Birth\", sex AS \"Sex\", relationship AS \"Relation\", "
+                                          "CASE WHEN COALESCE(nominee, 0) = 0 THEN 'No' ELSE 'Yes' END AS \"Nominee\", "
+                                          "nominee AS nominee_mark"),
+                           QStringLiteral("employee_family_detail"), kFamilyOf);
 }
 
 Outcome save_family_member(db::Connection& conn, FamilyMember& m, const AuditStamp& stamp)
