@@ -115,9 +115,9 @@ public:
   qint64 credits;
 };
 
-// The key of an account's lock (db::LockKind::Account) in a company. Whoever writes lines that
-// name the account shares it until the lines are committed; a merge, which may delete the
-// account, takes it alone.
+// The key of an account's lock (db::LockKind::Account) in a company, and of an item's
+// (db::LockKind::Item). Whoever writes lines that name the account or item shares it until the
+// lines are committed; a merge, which may delete it, takes it alone.
 QString account_lock_key(int company, const QString& account);
 
 // Thrown, with nothing written, when an account the plan names was there when the writer began

@@ -1,5 +1,6 @@
 #include "stores/contra_job.h"
 
+#include "common/ledger_posting.h"
 #include "common/lock_dates.h"
 #include "db/catalog.h"
 #include "db/advisory_locks.h"
@@ -52,14 +53,26 @@ void keep_consumption(db::Connection& conn, const QString& store, const QString&
 
 // The items the rows are rebuilt in, each in its counterpart warehouse: an issue taking from a
 // mirror receipt waits until the rebuilt receipt, with its consumption, is committed (and the job
-// for an issue that is taking from it).
+// for an issue that is taking from it). The job shares each item's lock with the other writers of
+// rows naming it, so that a merge of the item waits until the rebuilt rows are committed and then
+// moves them; an item that was in the list as the rows were read and has been merged away since
+// stops the run before anything is written.
 void lock_rebuilt_items(db::Connection& conn)
 {
   const db::Result items = conn.exec(QStringLiteral("SELECT DISTINCT company, ofac, icode FROM contra_work"));
-  QStringList keys;
-  for (int i = 0; i < items.rows(); ++i)
-    keys << issue_lock_key(items.value(i, 0).toInt(), items.text(i, 1), items.text(i, 2));
-  db::LockSet().add(db::LockKind::StockIssue, keys).take(conn);
+  db::LockSet locks;
+  for (int i = 0; i < items.rows(); ++i) {
+    locks.add(db::LockKind::StockIssue, issue_lock_key(items.value(i, 0).toInt(), items.text(i, 1), items.text(i, 2)));
+    locks.add_shared(db::LockKind::Item, account_lock_key(items.value(i, 0).toInt(), items.text(i, 2)));
+  }
+  locks.take(conn);
+  const db::Result gone = conn.exec(
+    QStringLiteral("SELECT DISTINCT w.icode FROM contra_work w JOIN contra_items l ON l.icode = w.icode "
+                   "WHERE NOT EXISTS (SELECT 1 FROM stname s WHERE s.icode = w.icode) ORDER BY 1"));
+  if (gone.rows() > 0)
+    throw db::Error(QString(), QStringLiteral("The item %1 was merged into another while the transfers were read: "
+                                              "nothing was written. Run the job again.")
+                                 .arg(gone.text(0, 0)));
 }
 
 void write_mirrors(db::Connection& conn, const QString& store, ContraRun& run)
@@ -105,6 +118,9 @@ ContraRun mirror_transfers(db::Connection& conn, int company, const QString& sto
     return run;
   db::Transaction tx(conn);
   conn.exec(QStringLiteral("DROP TABLE IF EXISTS pg_temp.contra_work"));
+  // The items listed before the rows are read: one of them missing later was merged away meanwhile.
+  conn.exec(QStringLiteral("DROP TABLE IF EXISTS pg_temp.contra_items"));
+  conn.exec(QStringLiteral("CREATE TEMPORARY TABLE contra_items ON COMMIT DROP AS SELECT DISTINCT icode FROM stname"));
   conn.exec(QStringLiteral("CREATE TEMPORARY TABLE contra_work (LIKE %1) ON COMMIT DROP").arg(years.first().name.toLower()));
   for (const schema::StockTable& year : years)
     collect_mirrors(conn, year.name.toLower());

@@ -5,6 +5,7 @@
 #include "stores/batch_expiry.h"
 #include "stores/contra_job.h"
 #include "stores/overhead_job.h"
+#include "stores/receipt_marks.h"
 #include "stores/stock_issue.h"
 #include "stores/tax_form_register.h"
 #include "stores/units_of_measure.h"
@@ -12,6 +13,10 @@
 #include "common/services.h"
 #include "db/advisory_locks.h"
 #include "schema/stock_valuation.h"
+#include "support/poll_until.h"
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -284,6 +289,44 @@ TEST_F(StockTools, AnIssueFromAMirrorWhileItIsRebuiltStaysIssued)
   EXPECT_EQ(rate, 7);
   EXPECT_EQ(setup.exec(QStringLiteral("SELECT trim_scale(rcvd) || ':' || trim_scale(issue) FROM scdepo2024_2025")).text(0, 0),
             QStringLiteral("10:4"));
+}
+
+// An item is merged away (its rows moved to another, its row deleted) while the job waits for an
+// issue of the item: the rows the job read name an item that is gone, so it writes none of them.
+TEST_F(StockTools, AMirrorOfAnItemMergedAwayMeanwhileIsNotWritten)
+{
+  db::Connection setup = another_connection();
+  const CommittedRows clean(setup, "DELETE FROM scmain2024_2025; DELETE FROM scdepo2024_2025; "
+                                   "DELETE FROM stname WHERE icode = 'I9'");
+  setup.exec_script(QStringLiteral(
+    "INSERT INTO stname (icode, item, unit) VALUES ('I9', 'Item Nine', 'PCS');"
+    "INSERT INTO scmain2024_2025 (company, chfy, inout, ofac, chseries, chnumber, chdate, icode, rcvd, rate, conofac, confy, "
+    "conseries, connumber, condate) VALUES (1, '2024-2025', 'O', 'MAIN', 'T', 5, '20240701', 'I9', 10, 7, 'DEPO', '2024-2025', "
+    "'R', 9, '20240702')"));
+  db::Connection watcher = another_connection();
+  db::Connection holder = another_connection();
+  holder.exec(QStringLiteral("BEGIN"));
+  db::LockSet().add(db::LockKind::StockIssue, issue_lock_key(1, QStringLiteral("DEPO"), QStringLiteral("I9"))).take(holder);
+  TestContext workstation;
+  workstation.ctx.CS_BRIMVALETTA = another_connection();
+  QString refused;
+  std::atomic<bool> done{false};
+  std::thread job([&] {
+    try {
+      mirror_transfers(workstation.ctx.CS_BRIMVALETTA, 1, QStringLiteral("MAIN"));
+    } catch (const db::Error& e) {
+      refused = e.message();
+    }
+    done = true;
+  });
+  EXPECT_TRUE(poll_until([&] { return done || waiting_locks(watcher) == 1; }));
+  EXPECT_FALSE(done) << "the job did not wait";
+  setup.exec_script(QStringLiteral("UPDATE scmain2024_2025 SET icode = 'I1' WHERE icode = 'I9'; DELETE FROM stname WHERE icode = 'I9'"));
+  holder.exec(QStringLiteral("ROLLBACK"));
+  job.join();
+  EXPECT_EQ(refused, QStringLiteral("The item I9 was merged into another while the transfers were read: nothing was written. "
+                                    "Run the job again."));
+  EXPECT_EQ(setup.exec(QStringLiteral("SELECT count(*) FROM scdepo2024_2025")).text(0, 0), QStringLiteral("0"));
 }
 
 TEST(TaxForms, PairsTypesWithNumbers)
