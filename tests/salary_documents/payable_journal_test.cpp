@@ -41,10 +41,15 @@ protected:
     return {basic, hra, pf, employer};
   }
 
+  // Built by insert, which the sanitizer build's compiler follows through the value's kinds.
   static RowValues row(double basic, double hra, double pf, double employer)
   {
-    return {{QStringLiteral("basic"), Value(basic)}, {QStringLiteral("hra"), Value(hra)},
-            {QStringLiteral("pf"), Value(pf)}, {QStringLiteral("employer_pf"), Value(employer)}};
+    RowValues values;
+    values.insert(QStringLiteral("basic"), Value(basic));
+    values.insert(QStringLiteral("hra"), Value(hra));
+    values.insert(QStringLiteral("pf"), Value(pf));
+    values.insert(QStringLiteral("employer_pf"), Value(employer));
+    return values;
   }
 
   // The lines of the company's vouchers: account, narration, debit, credit, currency and rate.
