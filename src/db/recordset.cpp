@@ -141,7 +141,12 @@ Value Recordset::Fields(int index) const
 
 Value Recordset::ValueAt(int view_row, int column) const
 {
-  return row_value(rows_[view_[view_row]], column);
+  return row_value(rows_[view_[view_row]], checked_index(column < FieldCount() ? column : -1, QString::number(column)));
+}
+
+Value Recordset::ValueAt(int view_row, const QString& field) const
+{
+  return row_value(rows_[view_[view_row]], checked_index(FieldIndex(field), field));
 }
 
 void Recordset::SetField(const QString& name, const Value& value)

@@ -51,8 +51,10 @@ public:
   bool HasField(const QString& name) const { return !name.isEmpty() && FieldIndex(name) >= 0; }
   Value Fields(const QString& name) const;
   Value Fields(int index) const;
-  // Value of a field of any row of the current view (0-based), for grids.
+  // Value of a field of any row of the current view (0-based), for grids; a field the rows do
+  // not have fails as Fields does.
   Value ValueAt(int view_row, int column) const;
+  Value ValueAt(int view_row, const QString& field) const;
   void SetField(const QString& name, const Value& value);
   void SetField(int index, const Value& value);
 

@@ -136,12 +136,15 @@ TEST_F(ConnectionTest, FieldsAreFoundByNameWithoutRegardToCaseTheFirstOfEqualNam
 TEST_F(ConnectionTest, RecordsetFailuresCarryTheProvidersNumbers)
 {
   Recordset rs = Recordset::open(conn, QStringLiteral("SELECT * FROM t"));
+  Recordset one = Recordset::open(conn, QStringLiteral("SELECT 1 AS code"));
   struct Case {
     std::function<void()> act;
     db::ProviderError number;
   } cases[] = {
     {[&] { rs.Fields(QStringLiteral("CODE")); }, db::ProviderError::NoCurrentRecord},
     {[&] { rs.Sort(QStringLiteral("missing")); }, db::ProviderError::ItemNotFound},
+    {[&] { one.ValueAt(0, QStringLiteral("missing")); }, db::ProviderError::ItemNotFound},
+    {[&] { one.ValueAt(0, 1); }, db::ProviderError::ItemNotFound},
     {[&] { rs.AddNew(); }, db::ProviderError::NotUpdatable},
     {[&] { rs.Filter(QStringLiteral("code ==")); }, db::ProviderError::BadArguments},
     {[&] { Recordset().Requery(); }, db::ProviderError::ObjectClosed},

@@ -91,5 +91,5 @@ void RecordsetGrid::select_row_of(const QString& field, const QString& key)
 
 Value RecordsetGrid::value(int row, const QString& field) const
 {
-  return rs_.ValueAt(row, rs_.FieldIndex(field));
+  return rs_.ValueAt(row, field);
 }
