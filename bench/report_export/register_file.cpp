@@ -72,25 +72,33 @@ RegisterFigures write_register(const QString& path)
   RegisterWriter w(ctx, {1, QStringLiteral("Brimvaletta Works"), QStringLiteral("12 Market Road, Pune")}, heads, choice,
                    RegisterMode::Workbook, path);
   RegisterFigures figures;
+  // The writer's own time: the rows it is handed stand for the register's query, which is not timed.
   QElapsedTimer timer;
+  qint64 writing = 0;
   timer.start();
   if (!w.begin())
     return figures;
+  writing += timer.nsecsElapsed();
   // Rows come by department, as the register's statement orders them.
   constexpr int kRows = kLines - 220;
   for (int r = 0; r < kRows; ++r) {
     const int department = r * 40 / kRows;
     const int employee = department + 40 * (r % 2500);
-    w.row(pay_row(employee, r % 12 + 1));
+    const RowValues row = pay_row(employee, r % 12 + 1);
+    timer.restart();
+    w.row(row);
+    writing += timer.nsecsElapsed();
     const Pay pay = pay_of(employee);
     figures.net_total += pay.net();
     if (r % kSampleEvery == 0)
       figures.sample << qMakePair(pay.code, pay.net());
   }
   figures.employees = kRows;
+  timer.restart();
   if (!w.finish())
     return figures;
-  figures.seconds = timer.nsecsElapsed() / 1e9;
+  writing += timer.nsecsElapsed();
+  figures.seconds = writing / 1e9;
   AnsiLineReader reader(path);
   reader.open();
   while (reader.next_bytes())

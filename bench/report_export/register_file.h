@@ -8,7 +8,7 @@
 // in its workbook form, and what the workbook must show of them.
 struct RegisterFigures {
   long long lines = 0;           // lines of the report text file
-  double seconds = 0;            // the writer's time, from its first line to the file complete
+  double seconds = 0;            // the writer's own time, from its first line to the file complete (the rows it is handed not counted)
   int employees = 0;             // data rows, one per salary row
   double net_total = 0;          // the net payable of every row, added up
   QList<QPair<QString, double>> sample; // code and net payable of every `kSampleEvery`-th row
