@@ -4,6 +4,8 @@
 #include "bottling_documents/delivery_pdf_text.h"
 #include "bottling/bottle_kinds.h"
 
+#include <algorithm>
+
 namespace bottling_documents {
 
 namespace {
@@ -58,16 +60,30 @@ QString pre_gst_pdf_title(const DeliveryNoteRow& row)
   return centred(kind_description(row.kind) + QStringLiteral(" CHALLAN CUM TRANSFER ADVICE"), 60);
 }
 
+namespace {
+
+// The company name centred on the line, in 66 characters of Courier 14. The duplicate mark shares
+// the line at its left: a name long enough to reach the mark starts after it instead.
+QList<PlacedText> name_line(QString name, bool duplicate)
+{
+  constexpr int kWidth = 66;
+  constexpr int kMarkEnd = 18; // "(Duplicate Copy)" from 0.5 cm, and a space, in characters of the line
+  constexpr double kCharacter = 14 * 0.6 * 2.54 / 72;
+  if (!duplicate)
+    return {PlacedText{0.01, 1.2, ALIGN_TEXT(name, kWidth, QStringLiteral("C"))}};
+  const PlacedText mark{0.5, 1.2, QStringLiteral("(Duplicate Copy)")};
+  if ((kWidth - std::min<qsizetype>(name.size(), kWidth)) / 2 >= kMarkEnd)
+    return {mark, PlacedText{0.01, 1.2, ALIGN_TEXT(name, kWidth, QStringLiteral("C"))}};
+  return {mark, PlacedText{0.01 + kMarkEnd * kCharacter, 1.2, ALIGN_TEXT(name, kWidth - kMarkEnd, QStringLiteral("L"))}};
+}
+
+} // namespace
+
 void delivery_header_pdf(const AppContext& ctx, DruvPDF& pdf, const DeliveryNoteRow& row, const HeaderSetting& s)
 {
   const DeliveryNoteCompany& c = s.company;
   put_texts(pdf, 16, kBold, {{0.01, 0.45, pre_gst_pdf_title(row)}});
-  // The duplicate mark and the centred company name share their line.
-  QList<PlacedText> names;
-  if (s.duplicate != 0)
-    names << PlacedText{0.5, 1.2, QStringLiteral("(Duplicate Copy)")};
-  names << PlacedText{0.01, 1.2, ALIGN_TEXT(QString(c.name), 66, QStringLiteral("C"))};
-  put_texts(pdf, 14, kBold, names);
+  put_texts(pdf, 14, kBold, name_line(c.name, s.duplicate != 0));
   put_texts(pdf, 12, kBold,
             {{0.5, 1.7, ALIGN_TEXT(QString(c.tinno), 30, QStringLiteral("L"))
                           + ALIGN_TEXT(QString(QStringLiteral("GSTIN : ") + c.gst_no), 48, QStringLiteral("R"))}});

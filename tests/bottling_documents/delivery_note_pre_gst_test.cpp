@@ -7,6 +7,7 @@
 
 #include "bottling_documents/delivery_note.h"
 #include "bottling_documents/delivery_note_text.h"
+#include "pdf/page_boxes.h"
 #include "pdf/pdf_checks.h"
 
 namespace {
@@ -177,6 +178,19 @@ TEST_F(DeliveryNotePreGst, GatePassDuplicateShowsTheApproximateValueAndIsNotPrin
                               QStringLiteral("Remarks"), QStringLiteral(" 1. Goods Not For Sale")});
   ASSERT_EQ(t().desktop->calls.size(), 1);
   EXPECT_EQ(t().desktop->calls[0].action, QStringLiteral("open"));
+}
+
+// On a duplicate copy the mark shares its line with the centred company name: a name long enough
+// to reach the mark starts after it, whole, and nothing on the page meets another text.
+TEST_F(DeliveryNotePreGst, DuplicateMarkAndALongCompanyNameDoNotMeet)
+{
+  const QString name = QStringLiteral("Brim Valetta Bottlers and Beverages Private Ltd");
+  sign_in(101, name);
+  t().ui->reply(QStringLiteral("1500"));
+  const QString pdf = print_pre_gst(QStringLiteral("D"), QStringLiteral("EG"), 4, 1, 1);
+  EXPECT_EQ(external_check_errors(pdf), QStringList());
+  EXPECT_EQ(layout_faults(page_layouts(pdf)), QStringList());
+  expect_lines_in_order(pdf, {QStringLiteral("(Duplicate Copy) ") + name});
 }
 
 // A line is printed without a transporter account: blank, as a counter sale's.
