@@ -27,6 +27,7 @@ struct MergeKind {
   const char* audit_label; // the work log's name for the merge's statements
   db::LockKind lock;       // the lock of a code, which writers of rows naming it may share
   const char* what;        // "account" or "item"
+  const char* shared_list; // the lookup list whose regeneration reads every code, shared; or none
 };
 
 const MergeKind kAccounts{schema::account_code_columns(),
@@ -37,7 +38,8 @@ const MergeKind kAccounts{schema::account_code_columns(),
                           QStringLiteral("Same Account cannot be selected"),
                           "Merge A/c",
                           db::LockKind::Account,
-                          "account"};
+                          "account",
+                          nullptr};
 const MergeKind kItems{schema::item_code_columns(),
                        schema::stock_item_code_columns(),
                        "stname",
@@ -46,7 +48,8 @@ const MergeKind kItems{schema::item_code_columns(),
                        QStringLiteral("Same Item cannot be selected"),
                        "Merge Item",
                        db::LockKind::Item,
-                       "item"};
+                       "item",
+                       schema::kUnitsList};
 
 // Each statement of a merge is kept in the work log as the query runner keeps action queries, with
 // the codes written out; it is written in the merge's transaction, so a merge undone leaves none.
@@ -158,6 +161,8 @@ MergeReport merge_codes(AppContext& ctx, const MergeKind& kind, const QString& f
   db::LockSet locks;
   add_code_locks(locks, kind.lock, companies, from);
   add_code_locks(locks, kind.lock, companies, kept);
+  if (kind.shared_list)
+    locks.add_shared(db::LockKind::LookupList, QString::fromLatin1(kind.shared_list));
   locks.take(conn);
   const QHash<QString, QString> names = names_of(conn, kind, from, kept);
   for (const QString& code : {from, kept})

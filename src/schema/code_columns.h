@@ -31,4 +31,9 @@ struct VoucherKeyTable {
 };
 std::span<const VoucherKeyTable> voucher_key_tables();
 
+// The lookup list of units (PARAMETER type "L"). Its regeneration reads the units of every item
+// under this list's lock, alone; a merge of items, which moves the merged item's units, shares it,
+// so that the two take turns and no unit row is left on an item that is gone.
+inline constexpr const char* kUnitsList = "L";
+
 } // namespace schema

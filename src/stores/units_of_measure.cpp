@@ -4,6 +4,7 @@
 #include "common/app_context.h"
 #include "common/services.h"
 #include "db/advisory_locks.h"
+#include "schema/code_columns.h"
 #include "stores/stock_messages.h"
 #include "stores/store_tables.h"
 
@@ -14,7 +15,7 @@ UnitsRegenerated regenerate_units(db::Connection& conn, int company)
   db::Transaction tx(conn);
   // The lock of the units lookup list, which its saves take too: two regenerations at once would each
   // delete only the entries they could see and both number theirs from 1.
-  db::LockSet().add(db::LockKind::LookupList, QStringLiteral("L")).take(conn);
+  db::LockSet().add(db::LockKind::LookupList, QString::fromLatin1(schema::kUnitsList)).take(conn);
   const QList<schema::StockTable> tables = store_stock_tables(conn, company);
   conn.exec(QStringLiteral("DROP TABLE IF EXISTS pg_temp.uom_work"));
   conn.exec(QStringLiteral("CREATE TEMPORARY TABLE uom_work (icode varchar(21), unit varchar(10), iunit varchar(10), "

@@ -4,7 +4,9 @@
 #include "accounting_database.h"
 #include "common/ledger_posting.h"
 #include "common/user_rights.h"
+#include "db/advisory_locks.h"
 #include "db/catalog.h"
+#include "schema/code_columns.h"
 #include "schema/stock_table.h"
 #include "support/ledger_checks.h"
 
@@ -161,6 +163,26 @@ TEST_F(AccountMerge, ItemsChangeTheirTablesAndEveryStockTable)
   remove_rows(columns);
   exec(QStringLiteral("DROP TABLE sctmain2024_2025; DELETE FROM parameter WHERE abvr = 'TMAIN'; "
                       "DELETE FROM stname WHERE icode IN ('TMA', 'TMB')"));
+}
+
+// A regeneration of the units reads the units of every item: an item merge, which moves the
+// merged item's units, waits until it is committed instead of leaving unit rows on a code it deletes.
+TEST_F(AccountMerge, AnItemMergeWaitsForTheUnitsBeingRegenerated)
+{
+  exec(QStringLiteral("INSERT INTO stname (icode, item) VALUES ('TMA', 'Item A'), ('TMB', 'Item B')"));
+  Workstation other(shared());
+  auto regenerating = std::make_unique<db::Transaction>(other.ctx.CS_BRIMVALETTA);
+  db::LockSet().add(db::LockKind::LookupList, QString::fromLatin1(schema::kUnitsList)).take(other.ctx.CS_BRIMVALETTA);
+  MergeReport report;
+  std::atomic<bool> done{false};
+  std::thread merge = start_until_waiting([&] { report = MERGE_ITEMS(ctx(), QStringLiteral("TMA"), QStringLiteral("TMB")); }, done);
+  EXPECT_FALSE(done) << "the merge did not wait for the regeneration";
+  regenerating->commit();
+  merge.join();
+  EXPECT_TRUE(report.outcome.ok) << report.outcome.message.toStdString();
+  EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(icode, ',') FROM stname WHERE icode IN ('TMA', 'TMB')")),
+            QStringLiteral("TMB"));
+  exec(QStringLiteral("DELETE FROM stname WHERE icode = 'TMB'"));
 }
 
 // Two workstations merge at once, one A into B, the other B into C. The first is held after its
