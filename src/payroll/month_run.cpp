@@ -22,8 +22,10 @@
 
 namespace {
 
-// Employees whose months all the workers of a run hold at once, and the fewest a batch takes.
-constexpr qsizetype kEmployeesAtOnce = 300;
+// Employees whose months all the workers of a run hold at once, and the fewest a batch takes. Four
+// workers then take batches as large as one connection's, which spares them a batch's fixed costs
+// (its reads of the month, its commit) three times over, for some 20 MB more held at once.
+constexpr qsizetype kEmployeesAtOnce = 1000;
 constexpr qsizetype kSmallestBatch = 25;
 
 QList<SalaryHead> heads_of(AppContext& ctx, const QDate& date, const QStringList& types, const QStringList& natures = {})

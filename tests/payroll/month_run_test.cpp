@@ -24,12 +24,12 @@ TEST(MonthBatches, CoverTheRosterWithinTheRunsMemoryAndShrinkTowardsTheEnd)
     QList<qsizetype> exactly; // when the whole list is known
   };
   const Case cases[] = {
-    {0, 250, 4, 75, {}},
+    {0, 250, 4, 250, {}},
     {5, 2, 1, 2, {2, 2, 1}},
     {600, 250, 1, 250, {250, 250, 100}},
     {10, 250, 4, 10, {10}},
-    {4975, 250, 4, 75, {}},
-    {100000, 250, 8, 37, {}},
+    {4975, 250, 4, 250, {}},
+    {100000, 250, 8, 125, {}},
     {1000, 10, 4, 10, {}},
   };
   for (const Case& t : cases) {
