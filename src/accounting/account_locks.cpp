@@ -1,7 +1,6 @@
 #include "accounting/account_locks.h"
 
 #include "common/app_context.h"
-#include "common/ledger_posting.h"
 
 #include <stdexcept>
 #include <string>
@@ -24,7 +23,7 @@ QList<int> companies_reached(AppContext& ctx, bool every_company)
 void add_code_locks(db::LockSet& locks, db::LockKind kind, const QList<int>& companies, const QString& code, bool shared)
 {
   for (const int company : companies) {
-    const QString key = account_lock_key(company, code);
+    const QString key = db::code_lock_key(company, code);
     if (shared)
       locks.add_shared(kind, key);
     else

@@ -3,7 +3,6 @@
 #include "accounting/accounting_settings.h"
 #include "accounting/books.h"
 #include "common/app_context.h"
-#include "common/ledger_posting.h"
 #include "common/lock_dates.h"
 #include "db/advisory_locks.h"
 #include "db/column_of.h"
@@ -83,7 +82,7 @@ Outcome refusal_of(AppContext& ctx, const VoucherMove& move)
       return Outcome::refused(why);
   db::LockSet accounts;
   for (const QString& account : named_accounts(conn, source_values(ctx, move.from), move.to_book_account))
-    accounts.add_shared(db::LockKind::Account, account_lock_key(ctx.mCOMPANY_NUMBER, account));
+    accounts.add_shared(db::LockKind::Account, db::code_lock_key(ctx.mCOMPANY_NUMBER, account));
   accounts.take(conn);
   return {};
 }

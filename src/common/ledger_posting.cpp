@@ -100,8 +100,8 @@ QList<NamedAccount> named_accounts(const PostingPlan& plan)
   QList<NamedAccount> accounts;
   QSet<QString> seen;
   const auto add = [&](int company, const QString& code) {
-    if (!code.isEmpty() && !seen.contains(account_lock_key(company, code))) {
-      seen.insert(account_lock_key(company, code));
+    if (!code.isEmpty() && !seen.contains(db::code_lock_key(company, code))) {
+      seen.insert(db::code_lock_key(company, code));
       accounts << NamedAccount{company, code};
     }
   };
@@ -130,7 +130,7 @@ Findings find_before_writing(db::Connection& conn, const PostingPlan& plan, cons
   db::LockSet locks;
   for (const NamedAccount& a : accounts) {
     codes << a.code;
-    locks.add_shared(db::LockKind::Account, account_lock_key(a.company, a.code));
+    locks.add_shared(db::LockKind::Account, db::code_lock_key(a.company, a.code));
   }
   const db::Statement present{QStringLiteral("SELECT DISTINCT mcode FROM acname WHERE mcode = ANY($1::text[])"),
                               {Value(db::array_literal(codes))}};
@@ -194,7 +194,7 @@ db::Statement locks_without_waiting(const QList<NamedAccount>& accounts)
 {
   QStringList keys;
   for (const NamedAccount& a : accounts)
-    keys << account_lock_key(a.company, a.code);
+    keys << db::code_lock_key(a.company, a.code);
   return {QStringLiteral("SELECT 1 / bool_and(pg_try_advisory_xact_lock_shared($1, hashtext(k)))::integer "
                          "FROM unnest($2::text[]) AS k"),
           {Value(db::lock_class(db::LockKind::Account)), Value(db::array_literal(keys))}};
@@ -305,11 +305,6 @@ void check_balance(const QList<VoucherSums>& sums)
 }
 
 } // namespace
-
-QString account_lock_key(int company, const QString& account)
-{
-  return QStringLiteral("%1/%2").arg(company).arg(account);
-}
 
 AccountMergedAway::AccountMergedAway(const QString& account)
   : db::Error(QString(), QStringLiteral("The account %1 was merged into another while this posting waited for it: "

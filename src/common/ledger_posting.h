@@ -115,11 +115,6 @@ public:
   qint64 credits;
 };
 
-// The key of an account's lock (db::LockKind::Account) in a company, and of an item's
-// (db::LockKind::Item). Whoever writes lines that name the account or item shares it until the
-// lines are committed; a merge, which may delete it, takes it alone.
-QString account_lock_key(int company, const QString& account);
-
 // Thrown, with nothing written, when an account the plan names was there when the writer began
 // and is gone once the writer holds the accounts' locks: a merge took it away meanwhile. A db
 // error, so that every caller reports it as it reports a failed statement.

@@ -48,6 +48,11 @@ void LockSet::take(Connection& conn) const
   conn.exec(s.text, s.values);
 }
 
+QString code_lock_key(int company, const QString& code)
+{
+  return QStringLiteral("%1/%2").arg(company).arg(code);
+}
+
 Statement lock_statement(LockKind kind, const QString& key)
 {
   return {QStringLiteral("SELECT pg_advisory_xact_lock($1, hashtext($2))"), {Value(lock_class(kind)), Value(key)}};

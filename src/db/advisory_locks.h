@@ -60,6 +60,11 @@ private:
   QStringList shared_;
 };
 
+// The key of a company's account (LockKind::Account) or item (LockKind::Item). Whoever writes rows
+// naming the code shares it until they are committed; a merge, which may delete the code, takes it
+// alone.
+QString code_lock_key(int company, const QString& code);
+
 // Takes the lock of the kind on `key` until the transaction ends, waiting for another holder (as
 // long as the session's lock_timeout allows).
 void lock_for_transaction(Connection& conn, LockKind kind, const QString& key);

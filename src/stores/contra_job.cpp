@@ -1,6 +1,5 @@
 #include "stores/contra_job.h"
 
-#include "common/ledger_posting.h"
 #include "common/lock_dates.h"
 #include "db/catalog.h"
 #include "db/advisory_locks.h"
@@ -63,7 +62,7 @@ void lock_rebuilt_items(db::Connection& conn)
   db::LockSet locks;
   for (int i = 0; i < items.rows(); ++i) {
     locks.add(db::LockKind::StockIssue, issue_lock_key(items.value(i, 0).toInt(), items.text(i, 1), items.text(i, 2)));
-    locks.add_shared(db::LockKind::Item, account_lock_key(items.value(i, 0).toInt(), items.text(i, 2)));
+    locks.add_shared(db::LockKind::Item, db::code_lock_key(items.value(i, 0).toInt(), items.text(i, 2)));
   }
   locks.take(conn);
   const db::Result gone = conn.exec(

@@ -148,7 +148,7 @@ TEST(PostingPlanWriter, WaitsForAMergeOfItsAccountAndWritesWhenTheAccountStays)
   conn.exec(QStringLiteral("INSERT INTO acname (mcode, acname) VALUES ('P1', 'Party One')"));
   db::Connection merging = c.database.connect();
   std::optional<db::Transaction> merge(std::in_place, merging);
-  db::LockSet().add(db::LockKind::Account, account_lock_key(1, QStringLiteral("P1"))).take(merging);
+  db::LockSet().add(db::LockKind::Account, db::code_lock_key(1, QStringLiteral("P1"))).take(merging);
   const LedgerHead head = head_of("JV", 3, QDate(2023, 6, 10));
   PostingPlan plan;
   plan.lines << sided_cents(head, QStringLiteral("P1"), QStringLiteral("Paid"), 500, true)
