@@ -6,6 +6,7 @@
 #include "common/messages.h"
 #include "common/services.h"
 #include "common/user_rights.h"
+#include "common/windows/button_letters.h"
 #include "common/windows/entry_field_filter.h"
 #include "common/windows/entry_windows.h"
 #include "common/windows/form_resizing.h"
@@ -159,6 +160,7 @@ EntryWindow::EntryWindow(AppContext& ctx, const Design& design, QWidget* parent)
   setWindowTitle(design.caption);
   setWindowIcon(program_icon());
   setAttribute(Qt::WA_DeleteOnClose);
+  route_button_letters();
 }
 
 EntryWindow::~EntryWindow() = default;
@@ -179,6 +181,18 @@ void EntryWindow::place()
 }
 
 void EntryWindow::close_window() { close(); }
+
+void EntryWindow::press_by_letter(QAbstractButton* b)
+{
+  // The button's Alt key leaves the field with the focus as a click does.
+  if (b->focusPolicy() != Qt::NoFocus) {
+    const int refusals = refusals_;
+    b->setFocus(Qt::ShortcutFocusReason);
+    if (refusals_ != refusals)
+      return;
+  }
+  b->click();
+}
 
 void EntryWindow::keyPressEvent(QKeyEvent* event)
 {
@@ -402,14 +416,6 @@ bool EntryWindow::eventFilter(QObject* watched, QEvent* event)
         b->click();
         return true;
       }
-    }
-    // The button's Alt key leaves the field with the focus as a click does: a field that refuses
-    // to be left stops the button.
-    if (event->type() == QEvent::Shortcut && b->focusPolicy() != Qt::NoFocus) {
-      const int refusals = refusals_;
-      b->setFocus(Qt::ShortcutFocusReason);
-      if (refusals_ != refusals)
-        return true;
     }
   }
   if (!leave_checks_.contains(watched) && !marks_.contains(watched))

@@ -19,6 +19,7 @@
 
 class FormResizer;
 class HeldField;
+class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -43,6 +44,8 @@ struct AppContext;
 //    otherwise) instead of letting them escape; its opening and closing are kept in the sign-in log
 //    under the window's tag;
 //  - Escape closes it; while it has changes not saved (adding or editing) it asks first;
+//  - the Alt letters of its own buttons press them while it holds the focus, before the main
+//    window's menu bar takes the same letters (button_letters.h);
 //  - it carries the program's icon and is deleted when closed.
 //
 // How a window is built on it:
@@ -119,6 +122,10 @@ public:
   // Places the window at its design geometry scaled to the screen, within the area it is shown in;
   // the main window calls it once it has shown the window.
   void place();
+
+  // Presses the button as its Alt letter does: the field with the focus is left first, and a field
+  // that refuses to be left stops the button.
+  void press_by_letter(QAbstractButton* b);
 
 public slots:
   // Closes the window and, inside the main window, its frame.
