@@ -29,6 +29,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 // A company with a housing loan that merges, two employees, the loan column as a deduction head,
@@ -322,6 +324,74 @@ TEST_F(LoanWindow, APaymentAndAReceiptAreNumberedAndTheReceiptReprintsAlike)
   QTest::mouseClick(w->BTN_CASH_ADD, Qt::LeftButton);
   settle();
   EXPECT_EQ(extracted_text(receipt), first_print);
+}
+
+// Escape in each mode of the window, as the user meets it: with nothing being entered it closes
+// the window at once; while a request, a decision or a payment is being entered it asks first, and
+// No keeps the window and what was typed.
+TEST_F(LoanWindow, EscapeAsksBeforeAnEntryOfAnyModeIsLost)
+{
+  ASSERT_TRUE(approve(request(12000, QDate(2024, 2, 1))));
+  request(5000, QDate(2024, 3, 10));
+  struct Case {
+    const char* item;
+    const char* caption;
+    std::function<QLineEdit*(FRM_EMPLOYEE_LOAN_REQUISITION*)> begin; // the entry begun; the field typed in
+  };
+  const Case cases[] = {
+    {"MENU_LOAN_REQUISITION", "Loan Requisition Form",
+     [&](FRM_EMPLOYEE_LOAN_REQUISITION* w) {
+       fill(w->txt_Ecode, QStringLiteral("E2"));
+       QTest::mouseClick(w->BTN_Add, Qt::LeftButton);
+       settle();
+       return w->TXT_LOAN_REQUIRED;
+     }},
+    {"MENU_LOAN_APPROVAL", "Loan Approval",
+     [&](FRM_EMPLOYEE_LOAN_REQUISITION* w) {
+       choose(w->DCMB_PENDING, QStringLiteral("Emp  E1 {E1}"));
+       return w->TXT_HR_REMARK;
+     }},
+    {"MENU_LOAN_CASH_RECOVERY", "Cash Recovery",
+     [&](FRM_EMPLOYEE_LOAN_REQUISITION* w) {
+       choose(w->DCMB_CASH, QStringLiteral("Emp  E1 {E1}"));
+       QTest::mouseClick(w->BTN_CASH_ADD, Qt::LeftButton);
+       settle();
+       return w->TXT_CASH[0];
+     }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.item);
+    const QString item = QString::fromLatin1(k.item);
+    auto* w = open<FRM_EMPLOYEE_LOAN_REQUISITION>(item);
+    ASSERT_NE(w, nullptr);
+    if (QApplication::activePopupWidget())
+      close_list();
+    c.ui->prompts.clear();
+    QTest::keyClick(focused(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(c.ui->texts(), QStringList()) << "nothing entered: closed without a question";
+    ASSERT_EQ(main_window().open_window(kLoanWindow), nullptr);
+
+    w = open<FRM_EMPLOYEE_LOAN_REQUISITION>(item);
+    ASSERT_NE(w, nullptr);
+    QLineEdit* typed = k.begin(w);
+    type(typed, QStringLiteral("750"));
+    c.ui->prompts.clear();
+    QTest::keyClick(typed, Qt::Key_Escape); // answered No, the default
+    settle();
+    EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("The changes made in %1 are not saved.\rClose it without "
+                                                        "saving them ?").arg(QString::fromLatin1(k.caption))});
+    ASSERT_EQ(main_window().open_window(kLoanWindow), w) << "kept open";
+    EXPECT_EQ(typed->text(), QStringLiteral("750"));
+    screenshot(QStringLiteral("loan_escape_asks_") + item.mid(5).toLower());
+
+    c.ui->answer(msgbox::Yes);
+    QTest::keyClick(typed, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(main_window().open_window(kLoanWindow), nullptr);
+  }
+  EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM employee_loan")), QStringLiteral("2")) << "nothing was saved";
+  EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM employee_loan_cash")), QStringLiteral("0"));
 }
 
 TEST_F(LoanWindow, TheStatusReportIsExportedAndReadsBack)

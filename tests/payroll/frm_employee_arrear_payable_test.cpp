@@ -6,6 +6,7 @@
 #include "payroll/engine_prepare.h"
 #include "payroll/salary_lists.h"
 #include "payroll/windows/frm_employee_arrear_payable.h"
+#include "signin/windows/mdi_start_frm.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -130,6 +131,39 @@ TEST_F(ArrearWindow, UsesItsOwnRightsNotThoseOfMonthlyData)
   EXPECT_FALSE(w->BTN_ADD->isEnabled());
   EXPECT_FALSE(w->BTN_TRANSFER->isEnabled());
   EXPECT_FALSE(w->BTN_DELETE->isEnabled());
+}
+
+// Escape with nothing being entered closes the window at once; while a new arrear is entered it
+// asks first, and No keeps the window and the arrear's fields.
+TEST_F(ArrearWindow, EscapeAsksWhileANewArrearIsEntered)
+{
+  FRM_EMPLOYEE_ARREAR_PAYABLE* w = open_arrears();
+  ASSERT_NE(w, nullptr);
+  key_in(w->TXT_ECODE, QStringLiteral("e1"));
+  QTest::keyClick(focused(), Qt::Key_Escape);
+  settle();
+  EXPECT_EQ(c.ui->texts(), QStringList()) << "nothing entered: closed without a question";
+  ASSERT_EQ(main_window().open_window(QStringLiteral("FRM_EMPLOYEE_ARREAR_PAYABLE")), nullptr);
+
+  w = open_arrears();
+  ASSERT_NE(w, nullptr);
+  key_in(w->TXT_ECODE, QStringLiteral("e1"));
+  QTest::mouseClick(w->BTN_ADD, Qt::LeftButton);
+  settle();
+  w->DTP_FRM->setFocus();
+  const QString title = w->windowTitle();
+  QTest::keyClick(w->DTP_FRM, Qt::Key_Escape); // answered No, the default
+  settle();
+  EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("The changes made in %1 are not saved.\rClose it without saving "
+                                                      "them ?").arg(title)});
+  ASSERT_EQ(main_window().open_window(QStringLiteral("FRM_EMPLOYEE_ARREAR_PAYABLE")), w) << "kept open";
+  EXPECT_TRUE(w->FRAM_DATA->isEnabled());
+  screenshot(QStringLiteral("arrear_escape_asks"));
+  c.ui->answer(msgbox::Yes);
+  QTest::keyClick(w->DTP_FRM, Qt::Key_Escape);
+  settle();
+  EXPECT_EQ(main_window().open_window(QStringLiteral("FRM_EMPLOYEE_ARREAR_PAYABLE")), nullptr);
+  EXPECT_EQ(arrear_rows(), Rows{});
 }
 
 } // namespace

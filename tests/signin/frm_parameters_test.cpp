@@ -282,4 +282,36 @@ TEST_F(ParameterWindow, TripTypesNeedRateCategoriesFirst)
   EXPECT_TRUE(main_window().menu_item(QStringLiteral("MENU_PARAMETERS"))->isEnabled());
 }
 
+// Escape while an entry is added asks first; No keeps it, Yes closes the window without it.
+// Escape in the list of lists closes at once, as there is nothing to lose.
+TEST_F(ParameterWindow, EscapeAsksBeforeAnEntryBeingAddedIsLost)
+{
+  FRM_PARAMETERS* w = open_editor();
+  ASSERT_NE(w, nullptr);
+  choose(w, QStringLiteral("Department"));
+  click(w->BTN_Add);
+  type(w->MTXT_DESCRIPTION, QStringLiteral("Stores"));
+  QTest::keyClick(w->MTXT_DESCRIPTION, Qt::Key_Escape); // answered No, the default
+  settle();
+  EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("The changes made in Parameter are not saved.\rClose it without "
+                                                      "saving them ?")});
+  ASSERT_EQ(main_window().open_window(QStringLiteral("FRM_PARAMETERS")), w) << "kept open";
+  EXPECT_EQ(w->MTXT_DESCRIPTION->text(), QStringLiteral("Stores"));
+  screenshot(QStringLiteral("frm_parameters_escape_asks"));
+  c.ui->answer(msgbox::Yes);
+  QTest::keyClick(w->MTXT_DESCRIPTION, Qt::Key_Escape);
+  settle();
+  EXPECT_EQ(main_window().open_window(QStringLiteral("FRM_PARAMETERS")), nullptr);
+  EXPECT_EQ(departments(), Rows{});
+
+  w = open_editor();
+  ASSERT_NE(w, nullptr);
+  c.ui->prompts.clear();
+  w->LST_PARAMETERS->setFocus();
+  QTest::keyClick(w->LST_PARAMETERS, Qt::Key_Escape);
+  settle();
+  EXPECT_EQ(main_window().open_window(QStringLiteral("FRM_PARAMETERS")), nullptr);
+  EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Changes made (if any) will take effect only on re-starting BRIMVALETTA")});
+}
+
 } // namespace

@@ -208,6 +208,13 @@ void EntryWindow::keyPressEvent(QKeyEvent* event)
   });
 }
 
+bool EntryWindow::has_unsaved_changes() const
+{
+  return mode_ != Mode::View || std::any_of(entry_parts_.begin(), entry_parts_.end(), [](const QWidget* part) {
+           return part->isEnabled() && part->isVisible();
+         });
+}
+
 void EntryWindow::closeEvent(QCloseEvent* event)
 {
   event->accept();
