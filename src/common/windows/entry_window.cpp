@@ -95,20 +95,35 @@ private:
 
 // Enter in a list that is open chooses the entry, as the list itself does, and then goes on as
 // Enter in the field does (to the next field), instead of leaving the user in the field, where
-// the next letters would be added to the entry chosen.
+// the next letters would be added to the entry chosen. Enter that reaches the field itself while
+// its list is open (the list opened by itself as the field was entered) is Enter in the list: the
+// entry the list shows highlighted is taken, rather than the field left empty.
 class ListEnter final : public QObject {
 public:
-  explicit ListEnter(QComboBox* combo) : QObject(combo), combo_(combo) { combo->view()->installEventFilter(this); }
+  explicit ListEnter(QComboBox* combo) : QObject(combo), combo_(combo)
+  {
+    combo->view()->installEventFilter(this);
+    combo->installEventFilter(this);
+  }
 
 protected:
-  bool eventFilter(QObject*, QEvent* event) override
+  bool eventFilter(QObject* watched, QEvent* event) override
   {
     if (event->type() != QEvent::KeyPress)
       return false;
     const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter)
-      QMetaObject::invokeMethod(this, [this] { enter_in_field(); }, Qt::QueuedConnection);
-    return false;
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+      return false;
+    const bool in_field = watched == combo_;
+    if (in_field && !combo_->view()->isVisible())
+      return false;
+    if (in_field) {
+      if (const QModelIndex highlighted = combo_->view()->currentIndex(); highlighted.isValid())
+        combo_->setCurrentIndex(highlighted.row());
+      combo_->hidePopup();
+    }
+    QMetaObject::invokeMethod(this, [this] { enter_in_field(); }, Qt::QueuedConnection);
+    return in_field;
   }
 
 private:
