@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTableView>
@@ -117,6 +118,17 @@ QStringList MainWindowTest::shown_headings(const QTableView* grid)
     headings << heading + (cut ? QStringLiteral(" (cut off)") : QString());
   }
   return headings;
+}
+
+double MainWindowTest::share_in_selection_colour(QWidget* widget)
+{
+  const QImage image = widget->grab().toImage();
+  const QRgb selection = QApplication::palette().color(QPalette::Active, QPalette::Highlight).rgb();
+  qint64 painted = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      painted += image.pixel(x, y) == selection ? 1 : 0;
+  return double(painted) / (qint64(image.width()) * image.height());
 }
 
 void MainWindowTest::settle()

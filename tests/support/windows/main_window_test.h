@@ -61,6 +61,8 @@ protected:
   // The headings of a grid's shown columns, each followed by " (cut off)" when its column is
   // narrower than the heading.
   static QStringList shown_headings(const QTableView* grid);
+  // The share of the widget's area, as it is painted now, in the desktop's selection colour.
+  static double share_in_selection_colour(QWidget* widget);
   // Runs what the windows have queued (sent keys, closed frames).
   static void settle();
 
