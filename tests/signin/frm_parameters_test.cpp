@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
@@ -280,6 +281,19 @@ TEST_F(ParameterWindow, TripTypesNeedRateCategoriesFirst)
   EXPECT_EQ(c.ui->texts(), QStringList{"Rate Types Not Defined"});
   EXPECT_EQ(frame_count(), 0) << "the editor closes";
   EXPECT_TRUE(main_window().menu_item(QStringLiteral("MENU_PARAMETERS"))->isEnabled());
+}
+
+// The loan types' list is "Loans & Advances": its entries' frame shows the "&" as it stands, not
+// as the underline of an Alt letter.
+TEST_F(ParameterWindow, TheLoanTypesFrameShowsTheAmpersandOfItsCaption)
+{
+  FRM_PARAMETERS* w = open_editor();
+  ASSERT_NE(w, nullptr);
+  choose(w, QStringLiteral("Loans & Advances"));
+  const QString title = w->FRM_PARAMETERLIST->title();
+  EXPECT_TRUE(QKeySequence::mnemonic(title).isEmpty()) << title.toStdString();
+  EXPECT_EQ(QString(title).replace(QStringLiteral("&&"), QStringLiteral("&")), QStringLiteral("Defined Loans & Advances"));
+  screenshot(QStringLiteral("frm_parameters_loan_types"));
 }
 
 // Escape while an entry is added asks first; No keeps it, Yes closes the window without it.

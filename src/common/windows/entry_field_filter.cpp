@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -16,6 +17,20 @@
 #include <QWidget>
 
 namespace {
+
+// Opens the list of a field given the focus by a click, unless the click opened it itself: a click
+// on the list's arrow does so before the key could arrive, and F4 would then shut it again.
+void open_list_after_click(QWidget* field)
+{
+  QMetaObject::invokeMethod(
+    field,
+    [field] {
+      const auto* combo = qobject_cast<const QComboBox*>(field);
+      if (field->hasFocus() && !(combo && combo->view()->isVisible()))
+        SendKeys(QStringLiteral("{F4}"));
+    },
+    Qt::QueuedConnection);
+}
 
 // The editing keys of the desktop (select all, copy, cut, paste, undo, redo): the field's own.
 bool is_editing_key(const QKeyEvent* key)
@@ -90,8 +105,12 @@ bool EntryFieldFilter::eventFilter(QObject* watched, QEvent* event)
     // Nor is a focus that a click elsewhere moved here (the tab clicked shows this field's page):
     // the list would cover what the user is after.
     const bool moved_by_click = reason == Qt::OtherFocusReason && QGuiApplication::mouseButtons() != Qt::NoButton;
-    if (rules_.open_list_on_focus && !moved_by_click)
-      SendKeys(QStringLiteral("{F4}"));
+    if (rules_.open_list_on_focus && !moved_by_click) {
+      if (reason == Qt::MouseFocusReason)
+        open_list_after_click(field);
+      else
+        SendKeys(QStringLiteral("{F4}"));
+    }
     if (rules_.select_on_focus)
       SendKeys(QStringLiteral("{Home}+{End}"));
     return false;
