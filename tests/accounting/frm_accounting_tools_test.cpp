@@ -239,6 +239,37 @@ TEST_F(AccountingTools, RepostAgeingChangesNothingUntilTheRunIsConfirmed)
             QStringLiteral("TD1:2024-2025/JV-1:500"));
 }
 
+// A run that finds nothing to re-post says why, where it said "Ageing re-posted for 0 accounts.":
+// no debtor or creditor from the first account to the second by name keeps its ageing bill by bill.
+TEST_F(AccountingTools, RepostAgeingOverNoAgedAccountSaysWhy)
+{
+  conn().exec(QStringLiteral(
+    "INSERT INTO acname (mcode, acname, control, agethisaccount) VALUES ('TD1', 'Debtor One', 'A030401', 1), "
+    "('TD2', 'Debtor Two', 'A030401', 1), ('TD3', 'Debtor Unaged', 'A030401', 0)"));
+  const struct {
+    const char* from;
+    const char* to;
+    const char* told;
+  } cases[] = {
+    {"Debtor Two", "Debtor One", "from Debtor Two (TD2) to Debtor One (TD1)"},
+    {"Debtor Unaged", "Debtor Unaged", "from Debtor Unaged (TD3) to Debtor Unaged (TD3)"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.from);
+    FRM_MERGE* w = press_tool<FRM_MERGE>("BTN_AC_REPOST_AGEING");
+    ASSERT_NE(w, nullptr);
+    choose(w->DCMB_MERGE_FROM, QString::fromLatin1(k.from));
+    choose(w->DCMB_MERGE_TO, QString::fromLatin1(k.to));
+    c.ui->answer(msgbox::Yes);
+    QTest::keyClick(w->BTN_MERGE, Qt::Key_Space);
+    settle();
+    EXPECT_EQ(c.ui->texts().last(),
+              QStringLiteral("No account was re-posted: %1, in the order of their names, no debtor or creditor keeps its "
+                             "ageing bill by bill.")
+                .arg(QString::fromLatin1(k.told)));
+  }
+}
+
 TEST_F(AccountingTools, VoucherCheckListsAndReportsTheUnbalancedVouchers)
 {
   conn().exec(QStringLiteral("INSERT INTO ledger (company, vcdt, vctp, vcno, debit, credit) VALUES "

@@ -142,6 +142,13 @@ QString FRM_MERGE::shown(QComboBox* box) const
   return text.endsWith(QStringLiteral("(%1)").arg(code)) ? text : QStringLiteral("%1 (%2)").arg(text, code);
 }
 
+QString FRM_MERGE::range_end(QComboBox* box) const
+{
+  if (!box->currentText().trimmed().isEmpty())
+    return shown(box);
+  return QStringLiteral("%1 (%2)").arg(box->itemText(0), box->itemData(0).toString());
+}
+
 void FRM_MERGE::merge()
 {
   const QString from = code_of(DCMB_MERGE_FROM, false);
@@ -178,8 +185,14 @@ void FRM_MERGE::repost()
     return;
   }
   const RepostReport r = REPOST_AGEING(ctx_, code_of(DCMB_MERGE_FROM, true), code_of(DCMB_MERGE_TO, true));
-  SHOW_MESSAGE(ctx_, 1, r.outcome.ok ? QStringLiteral("Ageing re-posted for %1 accounts.").arg(r.accounts)
-                                     : r.outcome.message);
+  if (!r.outcome.ok)
+    SHOW_MESSAGE(ctx_, 1, r.outcome.message);
+  else if (r.accounts == 0)
+    SHOW_MESSAGE(ctx_, 1, QStringLiteral("No account was re-posted: from %1 to %2, in the order of their names, no debtor "
+                                         "or creditor keeps its ageing bill by bill.")
+                            .arg(range_end(DCMB_MERGE_FROM), range_end(DCMB_MERGE_TO)));
+  else
+    SHOW_MESSAGE(ctx_, 1, QStringLiteral("Ageing re-posted for %1 accounts.").arg(r.accounts));
   BTN_MERGE_CLOSE_Click();
 }
 
