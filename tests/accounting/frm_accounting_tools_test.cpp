@@ -122,6 +122,13 @@ TEST_F(AccountingTools, MergeAccountsAsksFirstAndMergesIntoTheKeptAccount)
   FRM_MERGE* w = press_tool<FRM_MERGE>("BTN_MERGE_ACCOUNT");
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->LBL_MERGE_FROM->text(), QStringLiteral("Merge Account"));
+  // The frame shows no stray mark where the re-post of ageing has its note.
+  for (const QLabel* shown : w->findChildren<QLabel*>()) {
+    if (shown->isVisible()) {
+      EXPECT_NE(shown->text().trimmed(), QStringLiteral(".")) << shown->objectName().toStdString();
+    }
+  }
+  screenshot(QStringLiteral("frm_merge_accounts"));
   choose(w->DCMB_MERGE_FROM, QStringLiteral("Alpha Merged"));
   choose(w->DCMB_MERGE_TO, QStringLiteral("Beta Kept"));
   EXPECT_EQ(focused(), w->BTN_MERGE);

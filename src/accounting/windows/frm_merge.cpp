@@ -33,7 +33,8 @@ FRM_MERGE::FRM_MERGE(AppContext& ctx, Tool tool)
   DCMB_MERGE_TO = list_field(QStringLiteral("DCMB_MERGE_TO"), {}, Field::DataList);
   for (QComboBox* box : {DCMB_MERGE_FROM, DCMB_MERGE_TO})
     box->setMinimumContentsLength(40);
-  LBL_MERGE_MSG = new QLabel(QStringLiteral("."), this);
+  // The note line says something for the re-post of ageing only; a merge leaves it empty.
+  LBL_MERGE_MSG = new QLabel(this);
   LBL_MERGE_MSG->setObjectName(QStringLiteral("LBL_MERGE_MSG"));
   LBL_MERGE_MSG->setWordWrap(true);
   BTN_MERGE = button(QStringLiteral("BTN_MERGE"), QStringLiteral("&Merge"), &FRM_MERGE::BTN_MERGE_Click);
