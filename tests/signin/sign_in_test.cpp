@@ -618,6 +618,49 @@ TEST_F(SignInPasswordWindow, VoluntaryPasswordChangeFromTheMenu)
   EXPECT_EQ(rows.value(0, 1).toInt(), 15) << "0 days is kept as 15";
 }
 
+// The days box offers, from the moment the window opens, the days the user's password keeps now
+// (15 when none are set), forced or chosen from the menu; the old password accepted leaves it so.
+TEST_F(SignInPasswordWindow, TheDaysBoxShowsTheStoredDaysFromTheStart)
+{
+  struct Case {
+    const char* label;
+    bool forced;
+    Value stored;
+    const char* shown;
+  } const cases[] = {
+    {"forced, 30 days stored", true, Value(30), "30"},
+    {"forced, none stored", true, Value(), "15"},
+    {"from the menu, 30 days stored", false, Value(30), "30"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.label);
+    company_sql(QStringLiteral("DELETE FROM security"));
+    login_.reset();
+    add_user(QStringLiteral("CLERK"), QStringLiteral("pw1"), {QStringLiteral("Change Login Password")});
+    company_sql(QStringLiteral("UPDATE security SET nxt_chg = $1, lpd = $2"),
+                {k.stored, Value(k.forced ? t.clock->today().addDays(-40) : t.clock->today())});
+    FRM_LOGIN_PASSWORD* window = nullptr;
+    if (k.forced) {
+      ASSERT_FALSE(sign_in(QStringLiteral("Alpha Payroll"), QStringLiteral("CLERK"), QStringLiteral("pw1")));
+      window = active(login().password_window());
+    } else {
+      ASSERT_TRUE(sign_in(QStringLiteral("Alpha Payroll"), QStringLiteral("CLERK"), QStringLiteral("pw1")));
+      login().main_window()->menu_item(QStringLiteral("MENU_CHANGE_PASSWORD"))->trigger();
+      window = active(login().main_window()->findChild<FRM_LOGIN_PASSWORD*>());
+    }
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->TXT_CHGPW->text(), QString::fromLatin1(k.shown)) << "as it opens";
+    if (k.forced && k.stored.isNull())
+      save_screenshot(window, QStringLiteral("signin_FRM_LOGIN_PASSWORD_days.png"));
+    click(window->TXT_OLDPWD);
+    type(QStringLiteral("pw1"));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(window->old_password_accepted());
+    EXPECT_EQ(window->TXT_CHGPW->text(), QString::fromLatin1(k.shown)) << "the old password accepted";
+    window->close();
+  }
+}
+
 TEST_F(SignInPasswordWindow, ClosingTheForcedPasswordWindowStartsTheSignInAgain)
 {
   EXPECT_FALSE(sign_in(QStringLiteral("Alpha Payroll"), QStringLiteral("SUPERVISOR"), QStringLiteral(" ")));
