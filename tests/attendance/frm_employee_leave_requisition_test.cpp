@@ -158,29 +158,19 @@ TEST_F(LeaveApplicationWindow, EscapeAsksBeforeAnApplicationOrADecisionIsLost)
     const QString item = QString::fromLatin1(k.item);
     auto* w = open<FRM_EMPLOYEE_LEAVE_REQUISITION>(item);
     ASSERT_NE(w, nullptr);
-    c.ui->prompts.clear();
-    QTest::keyClick(w, Qt::Key_Escape);
-    settle();
-    EXPECT_EQ(c.ui->texts(), QStringList()) << "nothing entered: closed without a question";
-    ASSERT_EQ(main_window().open_window(QStringLiteral("FRM_EMPLOYEE_LEAVE_REQUISITION")), nullptr);
+    const QString window = QStringLiteral("FRM_EMPLOYEE_LEAVE_REQUISITION");
+    expect_escape(w, window);
 
     w = open<FRM_EMPLOYEE_LEAVE_REQUISITION>(item);
     ASSERT_NE(w, nullptr);
     QLineEdit* typed = k.begin(w);
     type(typed, QStringLiteral("Fever"));
-    EXPECT_EQ(w->windowTitle(), QString::fromLatin1(k.caption));
-    c.ui->prompts.clear();
-    QTest::keyClick(typed, Qt::Key_Escape); // answered No, the default
-    settle();
-    EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("The changes made in %1 are not saved.\rClose it without "
-                                                        "saving them ?").arg(QString::fromLatin1(k.caption))});
-    ASSERT_EQ(main_window().open_window(QStringLiteral("FRM_EMPLOYEE_LEAVE_REQUISITION")), w) << "kept open";
+    const QString caption = QString::fromLatin1(k.caption);
+    EXPECT_EQ(w->windowTitle(), caption);
+    expect_escape(typed, window, caption);
+    ASSERT_EQ(main_window().open_window(window), w);
     EXPECT_EQ(typed->text(), QStringLiteral("Fever"));
-
-    c.ui->answer(msgbox::Yes);
-    QTest::keyClick(typed, Qt::Key_Escape);
-    settle();
-    EXPECT_EQ(main_window().open_window(QStringLiteral("FRM_EMPLOYEE_LEAVE_REQUISITION")), nullptr);
+    expect_escape(typed, window, caption, true);
   }
   EXPECT_EQ(conn().exec(QStringLiteral("SELECT count(*) || '/' || string_agg(COALESCE(status, ''), ',') FROM "
                                        "employee_leave_requisition")).text(0, 0),

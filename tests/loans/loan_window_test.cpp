@@ -117,6 +117,16 @@ protected:
     press_enter();
   }
   QString text(const QString& sql) { return conn().exec(sql).text(0, 0); }
+  // In the requisition window: the employee's code, then Add; the loan types' list that opens is
+  // closed, as Escape closes it.
+  void add_request(FRM_EMPLOYEE_LOAN_REQUISITION* w, const QString& ecode)
+  {
+    fill(w->txt_Ecode, ecode);
+    QTest::mouseClick(w->BTN_Add, Qt::LeftButton);
+    settle();
+    if (QApplication::activePopupWidget())
+      close_list();
+  }
   // The file's PDF is sound and reads the texts.
   void expect_pdf(const QString& file, const QStringList& texts)
   {
@@ -336,11 +346,7 @@ TEST_F(LoanWindow, WithoutLoanTypesTheRequestSaysWhereTheyAreKept)
   conn().exec(QStringLiteral("DELETE FROM parameter WHERE type = 'LOAN'"));
   auto* w = open<FRM_EMPLOYEE_LOAN_REQUISITION>(QStringLiteral("MENU_LOAN_REQUISITION"));
   ASSERT_NE(w, nullptr);
-  fill(w->txt_Ecode, QStringLiteral("E1"));
-  QTest::mouseClick(w->BTN_Add, Qt::LeftButton);
-  settle();
-  if (QApplication::activePopupWidget())
-    close_list();
+  add_request(w, QStringLiteral("E1"));
   ASSERT_EQ(focused(), w->CMB_LOAN_TYPE);
   press_enter();
   const QString told = QStringLiteral("Invalid Selection: the company has no Loan Type yet. Loan types are kept in the "
@@ -361,11 +367,7 @@ TEST_F(LoanWindow, EverySuretyBoxOpensItsListByKeyboardAndByItsArrow)
 {
   auto* w = open<FRM_EMPLOYEE_LOAN_REQUISITION>(QStringLiteral("MENU_LOAN_REQUISITION"));
   ASSERT_NE(w, nullptr);
-  fill(w->txt_Ecode, QStringLiteral("E1"));
-  QTest::mouseClick(w->BTN_Add, Qt::LeftButton);
-  settle();
-  if (QApplication::activePopupWidget())
-    close_list();
+  add_request(w, QStringLiteral("E1"));
   fill(w->TXT_LOAN_REQUIRED, QStringLiteral("12000"));
   fill(w->TXT_REASON, QStringLiteral("Roof repair"));
   for (int i = 0; i < w->DCMB_SURETY.size(); ++i) {
@@ -431,29 +433,18 @@ TEST_F(LoanWindow, EscapeAsksBeforeAnEntryOfAnyModeIsLost)
     ASSERT_NE(w, nullptr);
     if (QApplication::activePopupWidget())
       close_list();
-    c.ui->prompts.clear();
-    QTest::keyClick(focused(), Qt::Key_Escape);
-    settle();
-    EXPECT_EQ(c.ui->texts(), QStringList()) << "nothing entered: closed without a question";
-    ASSERT_EQ(main_window().open_window(kLoanWindow), nullptr);
+    expect_escape(focused(), kLoanWindow);
 
     w = open<FRM_EMPLOYEE_LOAN_REQUISITION>(item);
     ASSERT_NE(w, nullptr);
     QLineEdit* typed = k.begin(w);
     type(typed, QStringLiteral("750"));
-    c.ui->prompts.clear();
-    QTest::keyClick(typed, Qt::Key_Escape); // answered No, the default
-    settle();
-    EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("The changes made in %1 are not saved.\rClose it without "
-                                                        "saving them ?").arg(QString::fromLatin1(k.caption))});
-    ASSERT_EQ(main_window().open_window(kLoanWindow), w) << "kept open";
+    const QString caption = QString::fromLatin1(k.caption);
+    expect_escape(typed, kLoanWindow, caption);
+    ASSERT_EQ(main_window().open_window(kLoanWindow), w);
     EXPECT_EQ(typed->text(), QStringLiteral("750"));
     screenshot(QStringLiteral("loan_escape_asks_") + item.mid(5).toLower());
-
-    c.ui->answer(msgbox::Yes);
-    QTest::keyClick(typed, Qt::Key_Escape);
-    settle();
-    EXPECT_EQ(main_window().open_window(kLoanWindow), nullptr);
+    expect_escape(typed, kLoanWindow, caption, true);
   }
   EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM employee_loan")), QStringLiteral("2")) << "nothing was saved";
   EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM employee_loan_cash")), QStringLiteral("0"));

@@ -139,30 +139,21 @@ TEST_F(ArrearWindow, EscapeAsksWhileANewArrearIsEntered)
 {
   FRM_EMPLOYEE_ARREAR_PAYABLE* w = open_arrears();
   ASSERT_NE(w, nullptr);
+  const QString window = QStringLiteral("FRM_EMPLOYEE_ARREAR_PAYABLE");
   key_in(w->TXT_ECODE, QStringLiteral("e1"));
-  QTest::keyClick(focused(), Qt::Key_Escape);
-  settle();
-  EXPECT_EQ(c.ui->texts(), QStringList()) << "nothing entered: closed without a question";
-  ASSERT_EQ(main_window().open_window(QStringLiteral("FRM_EMPLOYEE_ARREAR_PAYABLE")), nullptr);
+  expect_escape(focused(), window);
 
   w = open_arrears();
   ASSERT_NE(w, nullptr);
   key_in(w->TXT_ECODE, QStringLiteral("e1"));
   QTest::mouseClick(w->BTN_ADD, Qt::LeftButton);
   settle();
-  w->DTP_FRM->setFocus();
-  const QString title = w->windowTitle();
-  QTest::keyClick(w->DTP_FRM, Qt::Key_Escape); // answered No, the default
-  settle();
-  EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("The changes made in %1 are not saved.\rClose it without saving "
-                                                      "them ?").arg(title)});
-  ASSERT_EQ(main_window().open_window(QStringLiteral("FRM_EMPLOYEE_ARREAR_PAYABLE")), w) << "kept open";
+  const QString caption = w->windowTitle();
+  expect_escape(w->DTP_FRM, window, caption);
+  ASSERT_EQ(main_window().open_window(window), w);
   EXPECT_TRUE(w->FRAM_DATA->isEnabled());
   screenshot(QStringLiteral("arrear_escape_asks"));
-  c.ui->answer(msgbox::Yes);
-  QTest::keyClick(w->DTP_FRM, Qt::Key_Escape);
-  settle();
-  EXPECT_EQ(main_window().open_window(QStringLiteral("FRM_EMPLOYEE_ARREAR_PAYABLE")), nullptr);
+  expect_escape(w->DTP_FRM, window, caption, true);
   EXPECT_EQ(arrear_rows(), Rows{});
 }
 

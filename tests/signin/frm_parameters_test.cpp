@@ -305,17 +305,12 @@ TEST_F(ParameterWindow, EscapeAsksBeforeAnEntryBeingAddedIsLost)
   choose(w, QStringLiteral("Department"));
   click(w->BTN_Add);
   type(w->MTXT_DESCRIPTION, QStringLiteral("Stores"));
-  QTest::keyClick(w->MTXT_DESCRIPTION, Qt::Key_Escape); // answered No, the default
-  settle();
-  EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("The changes made in Parameter are not saved.\rClose it without "
-                                                      "saving them ?")});
-  ASSERT_EQ(main_window().open_window(QStringLiteral("FRM_PARAMETERS")), w) << "kept open";
+  const QString window = QStringLiteral("FRM_PARAMETERS");
+  expect_escape(w->MTXT_DESCRIPTION, window, QStringLiteral("Parameter"));
+  ASSERT_EQ(main_window().open_window(window), w);
   EXPECT_EQ(w->MTXT_DESCRIPTION->text(), QStringLiteral("Stores"));
   screenshot(QStringLiteral("frm_parameters_escape_asks"));
-  c.ui->answer(msgbox::Yes);
-  QTest::keyClick(w->MTXT_DESCRIPTION, Qt::Key_Escape);
-  settle();
-  EXPECT_EQ(main_window().open_window(QStringLiteral("FRM_PARAMETERS")), nullptr);
+  expect_escape(w->MTXT_DESCRIPTION, window, QStringLiteral("Parameter"), true);
   EXPECT_EQ(departments(), Rows{});
 
   w = open_editor();

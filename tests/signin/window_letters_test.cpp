@@ -72,6 +72,14 @@ protected:
     }
   }
 
+  // Alt and the letter, typed in the field.
+  static void alt(QWidget* field, Qt::Key letter)
+  {
+    field->setFocus();
+    QTest::keyClick(field, letter, Qt::AltModifier);
+    settle();
+  }
+
   int letters_ = 0;
 };
 
@@ -118,9 +126,7 @@ TEST_F(WindowLetters, AWindowsOwnButtonTakesALetterTheMenuBarAlsoHas)
 {
   auto* leave = open<FRM_LEAVE_MASTER>(QStringLiteral("MENU_LEAVE_MASTER"));
   ASSERT_NE(leave, nullptr);
-  leave->DBG_LM->setFocus();
-  QTest::keyClick(leave->DBG_LM, Qt::Key_A, Qt::AltModifier);
-  settle();
+  alt(leave->DBG_LM, Qt::Key_A);
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "Loans & Advances stays shut";
   EXPECT_TRUE(leave->adding()) << "Alt+A is Add";
   EXPECT_EQ(focused(), leave->DTP_WEF);
@@ -128,18 +134,14 @@ TEST_F(WindowLetters, AWindowsOwnButtonTakesALetterTheMenuBarAlsoHas)
 
   auto* esi = open<RPA_ESI_REPORT_DEPARTMENTWISE>(QStringLiteral("MENU_ESIDEPT"));
   ASSERT_NE(esi, nullptr);
-  esi->DTP_DAT->setFocus();
-  QTest::keyClick(esi->DTP_DAT, Qt::Key_R, Qt::AltModifier);
-  settle();
+  alt(esi->DTP_DAT, Qt::Key_R);
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "Reports & MIS stays shut";
   EXPECT_EQ(c.ui->texts().value(0), QStringLiteral("No ESI head is defined for the month: the wages on which ESI is "
                                                    "due cannot be summed"))
     << "Alt+R is View Report";
 
   // The salary month belongs to the main window: there the letter opens its menu.
-  main_window().DTP_SalDate->setFocus();
-  QTest::keyClick(main_window().DTP_SalDate, Qt::Key_R, Qt::AltModifier);
-  settle();
+  alt(main_window().DTP_SalDate, Qt::Key_R);
   EXPECT_EQ(QApplication::activePopupWidget(), main_window().menu(QStringLiteral("REPORTS_MENU")));
   screenshot(QStringLiteral("window_letters_menu_from_the_salary_month"));
   close_list();

@@ -120,6 +120,20 @@ QStringList MainWindowTest::shown_headings(const QTableView* grid)
   return headings;
 }
 
+void MainWindowTest::expect_escape(QWidget* field, const QString& window_name, const QString& caption, bool closes)
+{
+  const bool asks = !caption.isEmpty();
+  c.ui->prompts.clear();
+  if (asks)
+    c.ui->answer(closes ? msgbox::Yes : msgbox::No);
+  field->setFocus();
+  QTest::keyClick(field, Qt::Key_Escape);
+  settle();
+  const QStringList asked{QStringLiteral("The changes made in %1 are not saved.\rClose it without saving them ?").arg(caption)};
+  EXPECT_EQ(c.ui->texts(), asks ? asked : QStringList());
+  EXPECT_EQ(main_->open_window(window_name) == nullptr, !asks || closes) << window_name.toStdString();
+}
+
 double MainWindowTest::share_in_selection_colour(QWidget* widget)
 {
   const QImage image = widget->grab().toImage();
