@@ -153,13 +153,21 @@ void create_views(db::Connection& conn, int company)
   }
 }
 
-QList<YearSpan> company_years(DerivedContext& dc, const QDate& ending_from)
+QList<YearSpan> database_years(DerivedContext& dc, const QDate& ending_from)
 {
   const db::Result r = dc.conn.exec(
-    QStringLiteral("SELECT year_from, year_to FROM financial_year WHERE company = $1 AND year_from IS NOT NULL "
-                   "AND year_to IS NOT NULL AND ($2::date IS NULL OR year_to >= $2) ORDER BY year_from, year_to"),
-    {Value(dc.company), ending_from.isValid() ? Value(ending_from) : Value()});
-  return financial_year_map().read(r);
+    QStringLiteral("SELECT DISTINCT year_from, year_to FROM financial_year WHERE year_from IS NOT NULL "
+                   "AND year_to IS NOT NULL AND ($1::date IS NULL OR year_to >= $1) ORDER BY year_from, year_to"),
+    {ending_from.isValid() ? Value(ending_from) : Value()});
+  // Two companies' years may differ in their days and still be named alike.
+  QList<YearSpan> years;
+  QSet<QString> named;
+  for (const YearSpan& year : financial_year_map().read(r)) {
+    if (!named.contains(year.years()))
+      years << year;
+    named.insert(year.years());
+  }
+  return years;
 }
 
 std::optional<YearSpan> current_year(DerivedContext& dc)
@@ -172,9 +180,16 @@ std::optional<YearSpan> current_year(DerivedContext& dc)
   return YearSpan{r.value(0, 0).toDate(), r.value(0, 1).toDate()};
 }
 
+QList<StockTable> named_stock_tables(DerivedContext& dc, StockTableFilter filter)
+{
+  filter.every_company = true;
+  return stock_tables(dc.conn, dc.company, filter);
+}
+
 QList<StockTable> existing_stock_tables(DerivedContext& dc, StockTableFilter filter)
 {
   QList<StoreFailure> refused;
+  filter.every_company = true;
   filter.existing_only = false;
   const QList<StockTable> named = stock_tables(dc.conn, dc.company, filter, &refused);
   filter.existing_only = true;
@@ -184,6 +199,17 @@ QList<StockTable> existing_stock_tables(DerivedContext& dc, StockTableFilter fil
   if (named.size() != tables.size())
     qCInfo(lcSchema).noquote() << named.size() - tables.size() << "stock tables of the stores' years are missing"
                                << "and left out of the views";
+  return tables;
+}
+
+QList<StockTable> year_stock_tables(DerivedContext& dc, const YearSpan& year, bool existing)
+{
+  StockTableFilter filter;
+  filter.from = year.from;
+  filter.to = year.to;
+  QList<StockTable> tables = existing ? existing_stock_tables(dc, filter) : named_stock_tables(dc, filter);
+  // Another company's year may overlap this one without being it.
+  tables.removeIf([&](const StockTable& t) { return YearSpan{t.year_from, t.year_to}.years() != year.years(); });
   return tables;
 }
 

@@ -32,13 +32,23 @@ struct DerivedContext {
   QStringList refused{};
 };
 
-// The company's financial years in order; with `ending_from`, only those ending on or after it.
-QList<YearSpan> company_years(DerivedContext& dc, const QDate& ending_from = {});
+// The objects named by a year or read from the stock tables are made for the years of every
+// company of the database: a view of a year, like a store's table of a year, serves each company
+// that has the year, and one company's run must not leave another's years without theirs.
+
+// The financial years of every company of the database in order, each (named by its calendar
+// years) once; with `ending_from`, only those ending on or after it.
+QList<YearSpan> database_years(DerivedContext& dc, const QDate& ending_from = {});
 // The company's current year as its company row holds it; none when the row has no year.
 std::optional<YearSpan> current_year(DerivedContext& dc);
-// The stock tables of `filter` that the database has. A store or year without its table has
-// nothing to show, so it is left out (and logged) rather than made to fail the statement.
+// The stock tables of `filter`, of every company's years, that the stores name (the names of the
+// views to drop).
+QList<StockTable> named_stock_tables(DerivedContext& dc, StockTableFilter filter = {});
+// The same that the database has. A store or year without its table has nothing to show, so it is
+// left out (and logged) rather than made to fail the statement.
 QList<StockTable> existing_stock_tables(DerivedContext& dc, StockTableFilter filter = {});
+// The stock tables of one year (named by its calendar years): named, or those the database has.
+QList<StockTable> year_stock_tables(DerivedContext& dc, const YearSpan& year, bool existing);
 
 // A function, view or row-returning routine that holds no data and is dropped and created again
 // from the system's own text on every run. Objects run in `order`; later families of objects add

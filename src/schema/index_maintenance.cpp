@@ -214,7 +214,8 @@ void add_fixed(QList<DerivedObject>& objects, std::span<const Fixed> indexes, do
   }
 }
 
-// The stock tables' indexes, one object per suffix over all the company's stock tables.
+// The stock tables' indexes, one object per suffix over the stock tables of every company's years
+// (the upgrade changes them all).
 DerivedObject stock_index(double order, const Fixed& f)
 {
   const QString suffix = QString::fromLatin1(f.name);
@@ -224,6 +225,7 @@ DerivedObject stock_index(double order, const Fixed& f)
             QStringList statements;
             StockTableFilter existing;
             existing.existing_only = true;
+            existing.every_company = true;
             for (const StockTable& t : stock_tables(dc.conn, dc.company, existing)) {
               IndexDef d = definition(f, t.name, stock_index_name(t.name, suffix));
               d.rebuild_when_present = true;

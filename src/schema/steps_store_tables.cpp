@@ -1,5 +1,5 @@
 // Steps for the per-store, per-year stock tables, each of which runs one statement over every stock
-// table of the company that the database has, and the step that makes the quality-check tables.
+// table that the database has, and the step that makes the quality-check tables.
 #include "schema/schema_steps.h"
 
 #include "schema/data_names.h"
@@ -22,10 +22,21 @@ using namespace step_sql;
 // The table in a statement pattern.
 const QString kTable = QStringLiteral("$$$");
 
-// A step that runs the statement on every stock table of the company that the database has.
+// The tables a per-store step works on: those the database has of every company's years, as a
+// store's table of a year serves each company that has the year, and the views the upgrade makes
+// afterwards read them all.
+StockTableFilter upgraded_tables()
+{
+  StockTableFilter tables;
+  tables.existing_only = true;
+  tables.every_company = true;
+  return tables;
+}
+
+// A step that runs the statement on every stock table that the database has.
 SchemaStep per_store(int number, Kind kind, YearwiseStatement s)
 {
-  s.tables.existing_only = true;
+  s.tables = upgraded_tables();
   SchemaStep step{number, kind, QString(), {}, {}};
   step.run = [s](db::Connection& conn, const StepValues& values) {
     QList<StepFailure> failures;
@@ -70,10 +81,8 @@ SchemaStep conversion_check(int number, const QString& column, const SharedConve
   SchemaStep step{number, Kind::Layout, QString(), {}, {}};
   step.run = [number, column, conversion](db::Connection& conn, const StepValues& values) {
     *conversion = Conversion{};
-    StockTableFilter filter;
-    filter.existing_only = true;
     QStringList names;
-    for (const StockTable& t : stock_tables(conn, values.company, filter))
+    for (const StockTable& t : stock_tables(conn, values.company, upgraded_tables()))
       names << t.name.toLower();
     const db::Result text = conn.exec(
       QStringLiteral("SELECT upper(c.relname) FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid "
@@ -107,7 +116,7 @@ SchemaStep conversion_step(int number, Kind kind, const QString& pattern, const 
     if (pending.isEmpty())
       return failures;
     YearwiseStatement s = statement_for_each_table(pattern);
-    s.tables.existing_only = true;
+    s.tables = upgraded_tables();
     s.tables.names = pending;
     for (const StoreFailure& f : YEARWISE_STORE_SQL(conn, values.company, s).failures) {
       failures << StepFailure{f.table + QStringLiteral(": ") + f.message, f.sqlstate};
