@@ -233,7 +233,8 @@ UpgradeReport upgrade_company_database(db::Connection& conn, const StepValues& v
     try {
       if (s.run) {
         for (const StepFailure& f : s.run(conn, values))
-          record(report, {values.company, UpgradeFailure::Kind::Step, s.number, {}, f.message, f.sqlstate});
+          record(report, {values.company, UpgradeFailure::Kind::Step, f.step ? f.step : s.number, {}, f.message,
+                          f.sqlstate});
       } else if (!s.waiting()) {
         exec_bounded(conn, s.sql(values));
       }

@@ -21,6 +21,9 @@ struct StepValues {
 struct StepFailure {
   QString message;
   QString sqlstate;
+  // The numbered step of the statement, when a step runs the statements of several numbers as one
+  // change (0: the step's own number).
+  int step = 0;
 };
 
 // One numbered step of the schema upgrade. Steps run in number order, each in a transaction of
