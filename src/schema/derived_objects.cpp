@@ -7,6 +7,8 @@
 #include "schema/lock_wait.h"
 #include "schema/schema_log.h"
 
+#include <QHash>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -66,26 +68,72 @@ QString replacing(const QString& statement)
   return QString(statement).replace(create, QStringLiteral("CREATE OR REPLACE FUNCTION"));
 }
 
+// The tables another workstation held through the upgrade's steps, whose changes wait for the next
+// run, and the objects left with them. An object whose statement reads one of them, or an object
+// left so, cannot be made before those changes (a column it reads is missing or of its old type):
+// it is left for the next run with the table, not reported as a failure of its own.
+class TablesInUse {
+public:
+  explicit TablesInUse(const QStringList& tables)
+  {
+    for (const QString& table : tables)
+      leave({table}, table);
+  }
+
+  // The table in use that the statement reads, itself or through an object left with it; empty
+  // when it reads none.
+  QString read_by(const QString& statement) const
+  {
+    for (auto it = table_of_.cbegin(); it != table_of_.cend(); ++it)
+      if (QRegularExpression(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(it.key())),
+                             QRegularExpression::CaseInsensitiveOption)
+            .match(statement)
+            .hasMatch())
+        return it.value();
+    return {};
+  }
+
+  // The objects of these names are left with the table.
+  void leave(const QStringList& names, const QString& table)
+  {
+    for (const QString& name : names)
+      table_of_.insert(name.toLower(), table);
+  }
+
+private:
+  QMap<QString, QString> table_of_; // lower-case name -> the table in use it waits for
+};
+
 } // namespace
 
 QList<DerivedFailure> run_derived_objects(db::Connection& conn, int company, const std::function<void()>& step,
-                                          StoreYears store_years)
+                                          StoreYears store_years, const QStringList& tables_in_use)
 {
   QList<DerivedFailure> failures;
   DerivedContext dc{conn, company, store_years, {}};
   const QList<DerivedObject> objects = derived_objects();
-  auto attempt = [&](const DerivedObject& object, const auto& action) {
+  TablesInUse in_use(tables_in_use);
+  QHash<const DerivedObject*, QStringList> made; // the names each object makes
+  auto attempt = [&](const DerivedObject& object, const auto& action, const QString& statement) {
     try {
       action();
     } catch (const db::Error& e) {
-      failures << DerivedFailure{object.label, e.message(), e.sqlstate()};
-      qCWarning(lcSchema).noquote() << "derived object" << object.label << "failed:" << e.message();
+      const QString table = in_use.read_by(statement);
+      failures << DerivedFailure{object.label, e.message(), e.sqlstate(), table};
+      if (table.isEmpty()) {
+        qCWarning(lcSchema).noquote() << "derived object" << object.label << "failed:" << e.message();
+      } else {
+        in_use.leave(made.value(&object), table);
+        qCInfo(lcSchema).noquote() << "derived object" << object.label << "left for the next run, as" << table
+                                   << "is in use:" << e.message();
+      }
     }
   };
   QSet<const DerivedObject*> kept;
   for (auto object = objects.crbegin(); object != objects.crend(); ++object) {
     QStringList names;
-    attempt(*object, [&] { names = object->names(dc); });
+    attempt(*object, [&] { names = object->names(dc); }, {});
+    made.insert(&*object, names);
     for (const QString& name : names)
       attempt(*object, [&] {
         try {
@@ -96,13 +144,13 @@ QList<DerivedFailure> run_derived_objects(db::Connection& conn, int company, con
           kept.insert(&*object);
           qCInfo(lcSchema).noquote() << "function" << name << "is read by other objects and is replaced in place";
         }
-      });
+      }, {});
   }
   for (const DerivedObject& object : objects) {
     QStringList creates;
-    attempt(object, [&] { creates = object.create(dc); });
+    attempt(object, [&] { creates = object.create(dc); }, {});
     for (const QString& statement : creates)
-      attempt(object, [&] { exec_bounded(conn, kept.contains(&object) ? replacing(statement) : statement); });
+      attempt(object, [&] { exec_bounded(conn, kept.contains(&object) ? replacing(statement) : statement); }, statement);
     for (const QString& refusal : std::exchange(dc.refused, {})) {
       failures << DerivedFailure{object.label, refusal, {}};
       qCWarning(lcSchema).noquote() << "derived object" << object.label << "not made:" << refusal;

@@ -71,6 +71,9 @@ struct DerivedFailure {
   QString object;
   QString message;
   QString sqlstate;
+  // The table another workstation held, when the object reads it and is left for the next run with
+  // its changes.
+  QString in_use = {};
 };
 
 // Every derived object known so far, in run order.
@@ -111,10 +114,12 @@ void create_views(db::Connection& conn, int company);
 // after each. A function that something the run does not make reads (a store view of an earlier
 // year, a user's view) is not dropped but replaced in place, its signature unchanged. A failing
 // statement (one that waited in vain for a lock included) is recorded and the run goes on with the
-// next one.
+// next one. An object that fails reading one of `tables_in_use` (tables whose upgrade another
+// workstation held up), or an object that failed so, is recorded with the table (in_use).
 QList<DerivedFailure> run_derived_objects(db::Connection& conn, int company,
                                           const std::function<void()>& step = {},
-                                          StoreYears store_years = StoreYears::Current);
+                                          StoreYears store_years = StoreYears::Current,
+                                          const QStringList& tables_in_use = {});
 
 // Drops the derived views (every view named by an object's pattern), last first, before the
 // upgrade steps.

@@ -30,6 +30,12 @@ StockTableFilter upgraded_tables()
   return tables;
 }
 
+// The table, when the failure on it waited in vain for another workstation's lock.
+QString held(const QString& table, const QString& sqlstate)
+{
+  return lock_not_granted(sqlstate) ? table : QString();
+}
+
 // A step that runs the statement on every stock table that the database has.
 SchemaStep per_store(int number, Kind kind, YearwiseStatement s)
 {
@@ -38,7 +44,7 @@ SchemaStep per_store(int number, Kind kind, YearwiseStatement s)
   step.run = [s](db::Connection& conn, const StepValues& values) {
     QList<StepFailure> failures;
     for (const StoreFailure& f : YEARWISE_STORE_SQL(conn, values.company, s).failures)
-      failures << StepFailure{f.table + QStringLiteral(": ") + f.message, f.sqlstate};
+      failures << StepFailure{f.table + QStringLiteral(": ") + f.message, f.sqlstate, held(f.table, f.sqlstate)};
     return failures;
   };
   return step;
@@ -85,7 +91,7 @@ QList<db::Result> convert_table(db::Connection& conn, const QString& table, cons
   } catch (const db::Error& e) {
     if (e.connection_lost())
       throw;
-    failures << StepFailure{table + QStringLiteral(": ") + e.message(), e.sqlstate(), step};
+    failures << StepFailure{table + QStringLiteral(": ") + e.message(), e.sqlstate(), held(table, e.sqlstate()), step};
     return {};
   }
   return results;
