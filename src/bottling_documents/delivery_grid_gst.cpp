@@ -41,14 +41,19 @@ void breakage_rules(QList<Rule>& rules, const QString& kind)
     rules << Rule{7.75, 5.45, 7.75, 16.3};
   else
     verticals(rules, 5.45, 16.3, {7.26, 8.1});
-  verticals(rules, 5, 16.3, {8.96, 9.8, 10.64, 12, 13.36, 14.71, 15.89, 17.93, 19.63, 21.66, 23.67, 25.71});
-  verticals(rules, 5.45, 16.3, {11.33, 12.68, 14.04, 20.12, 22.14, 26.21});
-  rules << Rule{box.x, box.y, box.x, 16.3};
+  // The rules between a rate and its value and between a tax's rate and its amount stop above the
+  // total band, whose totals span both columns: no rule runs through a total.
+  verticals(rules, 5, 16.3, {8.96, 9.8, 10.64, 12, 13.36, 14.71, 15.89});
+  rules << Rule{17.93, 5, 17.93, 16};
+  verticals(rules, 5, 16.3, {19.63, 21.66, 23.67, 25.71});
+  verticals(rules, 5.45, 16.3, {11.33, 12.68, 14.04});
+  verticals(rules, 5.45, 16, {20.12, 22.14, 26.21});
+  rules << Rule{box.x, box.y, box.x, 16.3} << Rule{24.2, 5.45, 24.2, 16};
   // Purchases carry the TCS box beside the amount in words.
   if (kind_in_set(kind, bottling::kinds::kPurchases))
-    rules << Rule{24.2, 5.45, 24.2, 17.2} << Rule{27.74, 5, 27.74, 17.2} << Rule{24.2, 16.7, 29.4, 16.7};
+    rules << Rule{24.2, 16.3, 24.2, 17.2} << Rule{27.74, 5, 27.74, 17.2} << Rule{24.2, 16.7, 29.4, 16.7};
   else
-    rules << Rule{24.2, 5.45, 24.2, 16.3} << Rule{27.74, 5, 27.74, 16.3};
+    rules << Rule{27.74, 5, 27.74, 16.3};
 }
 
 } // namespace

@@ -21,8 +21,6 @@ namespace bottling_documents {
 
 namespace {
 
-constexpr int kInvoiceRegular = kRegular;
-constexpr int kInvoiceBold = kBold;
 // The lines a page holds between its column headings and its totals.
 constexpr int kLinesAPage = 30;
 // The copy label stands at the right end of the title's line, clear of the title, ending at the
@@ -128,15 +126,15 @@ QList<InvoiceText> party_texts(const AppContext& ctx, const InvoiceParty& p, int
   const auto x = [&](int size) { return 0.4 + column * courier_advance(size); };
   const QString lead = column > 0 ? QStringLiteral(" ") : QString();
   QList<InvoiceText> texts = {
-    {9, kInvoiceBold, 0.4 + (column > 0 ? 54 * courier_advance(9) : 0), 3.2 + b, p.name},
-    {8, kInvoiceRegular, x(8), 3.5 + b, p.add1},
-    {8, kInvoiceRegular, x(8), 3.8 + b, p.add2},
-    {8, kInvoiceRegular, x(8), 4.1 + b, city_line(ctx, p)},
+    {9, kBold, 0.4 + (column > 0 ? 54 * courier_advance(9) : 0), 3.2 + b, p.name},
+    {8, kRegular, x(8), 3.5 + b, p.add1},
+    {8, kRegular, x(8), 3.8 + b, p.add2},
+    {8, kRegular, x(8), 4.1 + b, city_line(ctx, p)},
   };
   if (other)
-    return texts << InvoiceText{8, kInvoiceRegular, x(8), 4.4 + b, QStringLiteral("TPIN : ") + p.tpin};
-  return texts << InvoiceText{8, kInvoiceRegular, x(8), 4.4 + b, QStringLiteral("TIN : ") + p.tin}
-               << InvoiceText{8, kInvoiceRegular, x(8), 4.7 + b, QStringLiteral("CST : ") + p.cst};
+    return texts << InvoiceText{8, kRegular, x(8), 4.4 + b, QStringLiteral("TPIN : ") + p.tpin};
+  return texts << InvoiceText{8, kRegular, x(8), 4.4 + b, QStringLiteral("TIN : ") + p.tin}
+               << InvoiceText{8, kRegular, x(8), 4.7 + b, QStringLiteral("CST : ") + p.cst};
 }
 
 // The two parties side by side, each in its column between the rules: a longer name or address
@@ -154,19 +152,19 @@ QList<InvoiceText> header_texts(const AppContext& ctx, const InvoiceDocument& do
   const InvoiceLine& l = doc.lines.first();
   const bool other = other_country(s.company);
   QList<InvoiceText> texts;
-  texts << InvoiceText{18, kInvoiceBold, 0.01, 0.45,
+  texts << InvoiceText{18, kBold, 0.01, 0.45,
                        ALIGN_TEXT(s.kind == u"U" ? GET_TEXT(ctx, 1511, QStringLiteral("F.O.C GATE PASS SAMPLING CHALLAN"))
                                                   : QStringLiteral("TAX INVOICE"),
                                   52, QStringLiteral("C"))};
   if (s.print)
-    texts << InvoiceText{12, kInvoiceBold, kCopyLabelX, 0.45, ALIGN_TEXT(copy_label(copy), kCopyLabelWidth, QStringLiteral("R"))};
-  texts << InvoiceText{12, kInvoiceBold, 0.8, 2.3 + b, number_label(ctx, s)};
+    texts << InvoiceText{12, kBold, kCopyLabelX, 0.45, ALIGN_TEXT(copy_label(copy), kCopyLabelWidth, QStringLiteral("R"))};
+  texts << InvoiceText{12, kBold, 0.8, 2.3 + b, number_label(ctx, s)};
   if (other && !s.print)
-    texts << InvoiceText{12, kInvoiceBold, 9.4, 2.3 + b, QStringLiteral("(Duplicate)")};
-  texts << InvoiceText{12, kInvoiceBold, 15, 2.3 + b, GET_TEXT(ctx, 1514, QStringLiteral("Dated :"))}
-        << InvoiceText{12, kInvoiceRegular, 5, 2.3 + b, invoice_number(l, s)}
-        << InvoiceText{12, kInvoiceRegular, 16.9, 2.3 + b, short_date(l.edt)}
-        << InvoiceText{11, kInvoiceBold, 0.5, 2.9 + b,
+    texts << InvoiceText{12, kBold, 9.4, 2.3 + b, QStringLiteral("(Duplicate)")};
+  texts << InvoiceText{12, kBold, 15, 2.3 + b, GET_TEXT(ctx, 1514, QStringLiteral("Dated :"))}
+        << InvoiceText{12, kRegular, 5, 2.3 + b, invoice_number(l, s)}
+        << InvoiceText{12, kRegular, 16.9, 2.3 + b, short_date(l.edt)}
+        << InvoiceText{11, kBold, 0.5, 2.9 + b,
                        ALIGN_TEXT(QStringLiteral("Customer"), 27, QStringLiteral("CR")) + blanks(30)
                          + GET_TEXT(ctx, 1516, QStringLiteral("Ship To"))}
         << parties_block(ctx, doc.billed, doc.shipped_to, other, b);
@@ -181,8 +179,8 @@ QList<InvoiceText> header_texts(const AppContext& ctx, const InvoiceDocument& do
                                     "Rate    Value     %    Value     Rate      Value  ");
   if (other)
     heading2.replace(QStringLiteral("M.R.P"), QStringLiteral("R.R.P"));
-  texts << InvoiceText{7, kInvoiceBold, 0.8, 5.4 + b, GET_TEXT(ctx, 1518, heading1)}
-        << InvoiceText{7, kInvoiceBold, 0.8, 5.7 + b, GET_TEXT(ctx, 1519, heading2)};
+  texts << InvoiceText{7, kBold, 0.8, 5.4 + b, GET_TEXT(ctx, 1518, heading1)}
+        << InvoiceText{7, kBold, 0.8, 5.7 + b, GET_TEXT(ctx, 1519, heading2)};
   return texts;
 }
 
@@ -210,7 +208,7 @@ QList<InvoiceText> line_texts(const AppContext& ctx, const InvoiceDocument& doc,
     const int serial = page * kLinesAPage + row;
     if (serial > lines.size())
       break;
-    texts << InvoiceText{kBodySize, kInvoiceRegular, x, 5.7 + 0.4 * row + b,
+    texts << InvoiceText{kBodySize, kRegular, x, 5.7 + 0.4 * row + b,
                          body_line(ctx, lines[serial - 1], serial, serial_width, s.kind == u"U")};
   }
   return texts;
@@ -223,22 +221,22 @@ QList<InvoiceText> totals_texts(const AppContext& ctx, const InvoiceDocument& do
   const InvoiceLine& l = doc.lines.first();
   const QString carrier = l.transporter_name.isEmpty() ? l.transport : l.transporter_name;
   // The transport mode and the vehicle number follow the driver and the transporter after 18
-  // blanks, left of the rule at x 14.95.
+  // blanks, each on its line left of the rule at x 14.95.
   const double codes_x = 1 + (19 + 40 + 18) * courier_advance(7);
   const QList<InvoiceText> transport = in_reading_order(
-    QList<InvoiceText>{{7, kInvoiceRegular, 1, 18.8 + b, blanks(19) + cell(ctx, l.driver, 40)},
-                       {7, kInvoiceRegular, 1, 19.2 + b, blanks(19) + cell(ctx, carrier, 40)}}
-    + fit_block({{7, kInvoiceRegular, codes_x, 18.8 + b, l.mode}, {7, kInvoiceRegular, codes_x, 19.2 + b, l.vehno}},
-                {14.9, 19.28 + b}));
+    QList<InvoiceText>{{7, kRegular, 1, 18.8 + b, blanks(19) + cell(ctx, l.driver, 40)},
+                       {7, kRegular, 1, 19.2 + b, blanks(19) + cell(ctx, carrier, 40)}}
+    + fit_block({{7, kRegular, codes_x, 18.8 + b, l.mode}}, {14.9, 19.2 + b - courier_ascent(7)})
+    + fit_block({{7, kRegular, codes_x, 19.2 + b, l.vehno}}, {14.9, 19.28 + b}));
   return QList<InvoiceText>{
-           {7, kInvoiceRegular, 0.8, 18.35 + b,
+           {7, kRegular, 0.8, 18.35 + b,
             blanks(47) + cell(ctx, t.cases, 8, 2) + u' ' + money(ctx, t.goods, 21) + u' ' + money(ctx, t.discount, 17)
               + u' ' + money(ctx, t.tax, 14) + u' ' + blanks(8) + u' ' + money(ctx, t.line_totals, 10)},
-           {7, kInvoiceRegular, 0.8, 18.8 + b, blanks(120) + money(ctx, t.freight + t.freight_in, 10)},
-           {7, kInvoiceRegular, 0.8, 19.2 + b, blanks(120) + money(ctx, t.grand_total(), 10)},
+           {7, kRegular, 0.8, 18.8 + b, blanks(120) + money(ctx, t.freight + t.freight_in, 10)},
+           {7, kRegular, 0.8, 19.2 + b, blanks(120) + money(ctx, t.grand_total(), 10)},
          }
          + transport
-         + QList<InvoiceText>{{7, kInvoiceRegular, 3, 19.6 + b, l.ftype}, {7, kInvoiceRegular, 3, 19.9 + b, l.form}};
+         + QList<InvoiceText>{{7, kRegular, 3, 19.6 + b, l.ftype}, {7, kRegular, 3, 19.9 + b, l.form}};
 }
 
 QList<InvoiceText> footer_texts(const AppContext& ctx, const InvoiceDocument& doc, const InvoiceSetting& s)
@@ -247,34 +245,34 @@ QList<InvoiceText> footer_texts(const AppContext& ctx, const InvoiceDocument& do
   const InvoiceLine& l = doc.lines.first();
   const InvoiceTotals t = invoice_totals(doc.lines);
   QList<InvoiceText> texts;
-  texts << InvoiceText{7, kInvoiceBold, 0.8, 18.35 + b,
+  texts << InvoiceText{7, kBold, 0.8, 18.35 + b,
                        GET_TEXT(ctx, 1520, QStringLiteral("                Total                          "))}
-        << InvoiceText{7, kInvoiceBold, 0.8, 18.8 + b, blanks(103) + GET_TEXT(ctx, 1521, QStringLiteral("Freight Charges  "))}
-        << InvoiceText{7, kInvoiceBold, 0.8, 19.2 + b, blanks(103) + QStringLiteral("Grand Total ") + l.currency}
-        << InvoiceText{7, kInvoiceBold, 1, 18.8 + b, GET_TEXT(ctx, 1523, QStringLiteral("     Driver Name : "))}
-        << InvoiceText{7, kInvoiceBold, 9.75, 18.8 + b, GET_TEXT(ctx, 1581, QStringLiteral(" Transport Mode : "))}
-        << InvoiceText{7, kInvoiceBold, 1, 19.2 + b, GET_TEXT(ctx, 1582, QStringLiteral("Transporter Name : "))}
-        << InvoiceText{7, kInvoiceBold, 9.75, 19.2 + b, GET_TEXT(ctx, 1583, QStringLiteral(" Vehicle Number : "))}
-        << InvoiceText{7, kInvoiceBold, 1, 19.6 + b, GET_TEXT(ctx, 1584, QStringLiteral("Forms Used :"))}
-        << InvoiceText{7, kInvoiceBold, 1, 19.9 + b, GET_TEXT(ctx, 1585, QStringLiteral("   Numbers :"))}
-        << InvoiceText{14, kInvoiceBold, 0.01, 20.6 + b,
+        << InvoiceText{7, kBold, 0.8, 18.8 + b, blanks(103) + GET_TEXT(ctx, 1521, QStringLiteral("Freight Charges  "))}
+        << InvoiceText{7, kBold, 0.8, 19.2 + b, blanks(103) + QStringLiteral("Grand Total ") + l.currency}
+        << InvoiceText{7, kBold, 1, 18.8 + b, GET_TEXT(ctx, 1523, QStringLiteral("     Driver Name : "))}
+        << InvoiceText{7, kBold, 9.75, 18.8 + b, GET_TEXT(ctx, 1581, QStringLiteral(" Transport Mode : "))}
+        << InvoiceText{7, kBold, 1, 19.2 + b, GET_TEXT(ctx, 1582, QStringLiteral("Transporter Name : "))}
+        << InvoiceText{7, kBold, 9.75, 19.2 + b, GET_TEXT(ctx, 1583, QStringLiteral(" Vehicle Number : "))}
+        << InvoiceText{7, kBold, 1, 19.6 + b, GET_TEXT(ctx, 1584, QStringLiteral("Forms Used :"))}
+        << InvoiceText{7, kBold, 1, 19.9 + b, GET_TEXT(ctx, 1585, QStringLiteral("   Numbers :"))}
+        << InvoiceText{14, kBold, 0.01, 20.6 + b,
                        ALIGN_TEXT(QString(QStringLiteral("For ") + ctx.mCOMPANY_NAME), 60, QStringLiteral("R"))};
   if (t.empties != 0) {
-    texts << InvoiceText{8, kInvoiceBold, 0.5, 21.7 + b,
+    texts << InvoiceText{8, kBold, 0.5, 21.7 + b,
                          QStringLiteral("Security Deposit for Returnable Empty Glass Bottles & Shells")}
-          << InvoiceText{8, kInvoiceBold, 0.5, 22 + b,
+          << InvoiceText{8, kBold, 0.5, 22 + b,
                          ALIGN_TEXT(QString(doc.company_currency + u' ' + number_text(ctx, t.empties, 2) + QStringLiteral("/-")),
                                     60, QStringLiteral("C"))};
   }
-  texts << InvoiceText{12, kInvoiceBold, 0.01, 23 + b,
+  texts << InvoiceText{12, kBold, 0.01, 23 + b,
                        ALIGN_TEXT(GET_TEXT(ctx, 1586, QStringLiteral("Authorised Signatory")), 75, QStringLiteral("R"))}
-        << InvoiceText{14, kInvoiceBold, 0.01, 23.6 + b,
+        << InvoiceText{14, kBold, 0.01, 23.6 + b,
                        ALIGN_TEXT(GET_TEXT(ctx, 1722, QStringLiteral("Customer Remarks / Return Details")), 66,
                                   QStringLiteral("C"))}
-        << InvoiceText{14, kInvoiceBold, 0.01, 28.5, ALIGN_TEXT(QStringLiteral("Customer Signature"), 66, QStringLiteral("R"))}
-        << InvoiceText{6, kInvoiceRegular, 0.01, 29.1,
+        << InvoiceText{14, kBold, 0.01, 28.5, ALIGN_TEXT(QStringLiteral("Customer Signature"), 66, QStringLiteral("R"))}
+        << InvoiceText{6, kRegular, 0.01, 29.1,
                        blanks(3) + s.user + u' ' + SQL_DATE(ctx, l.edt, false, false) + u' ' + l.etm}
-        << InvoiceText{8, kInvoiceBold, 0.01, 29.5,
+        << InvoiceText{8, kBold, 0.01, 29.5,
                        ALIGN_TEXT(QStringLiteral("Brim Valetta business suite - Brim Valetta Software"), 120,
                                   QStringLiteral("C"))};
   return texts;
@@ -319,7 +317,7 @@ QList<InvoiceText> invoice_page_texts(const AppContext& ctx, const InvoiceDocume
 {
   QList<InvoiceText> texts = header_texts(ctx, doc, s, copy) + line_texts(ctx, doc, s, page);
   if (page + 1 < invoice_pages(doc))
-    return texts << InvoiceText{8, kInvoiceBold, 0.8, 18.35 + invoice_offset(s.company), continued_page_text(ctx, page + 2)};
+    return texts << InvoiceText{8, kBold, 0.8, 18.35 + invoice_offset(s.company), continued_page_text(ctx, page + 2)};
   return texts + totals_texts(ctx, doc, s) + footer_texts(ctx, doc, s);
 }
 

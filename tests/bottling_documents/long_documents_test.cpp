@@ -330,7 +330,7 @@ QString line_mark(const PaperCase& c, int n)
 
 // The document's total, worked out from its lines: the goods value of the goods notes and the
 // invoice (a lakh and n for line n), the value of an inward note (with 0.50 of tax a line), the
-// deposits of the empties (the bottles' and 10,000 a line for the shells).
+// deposits of the empties (the bottles', and 100,000 a line for its 10 shells).
 QString document_total(const PaperCase& c)
 {
   const long long n = c.lines, counted = n * (n + 1) / 2;
