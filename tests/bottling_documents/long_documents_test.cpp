@@ -459,9 +459,11 @@ protected:
     const QList<PageLayout> pages = page_layouts(pdf);
     EXPECT_EQ(external_check_errors(pdf), QStringList());
     EXPECT_EQ(layout_faults(pages), QStringList());
-    for (const PageLayout& page : pages)
+    for (const PageLayout& page : pages) {
       EXPECT_EQ(words_cut_by_rules(page), QStringList());
-    EXPECT_FALSE(drawn_text(pdf).contains(QStringLiteral("**")));
+      for (const PlacedWord& w : page.words)
+        EXPECT_FALSE(w.text.contains(QStringLiteral("**"))) << "page " << page.number << ": " << w.text.toStdString();
+    }
     return pages;
   }
 };
@@ -472,7 +474,8 @@ protected:
 // into crores) once on the last page below the last line.
 TEST_F(PaperFit, EveryDocumentFitsItsPaper)
 {
-  for (const PaperCase& c : paper_cases()) {
+  // Each case is checked whole, whatever the one before it showed.
+  const auto check = [this](const PaperCase& c) {
     const QString name = case_name(c);
     SCOPED_TRACE(name.toStdString());
     const QString pdf = print_case(c);
@@ -492,7 +495,9 @@ TEST_F(PaperFit, EveryDocumentFitsItsPaper)
     QList<PhraseHit> total = word_hits(pages, document_total(c));
     total.removeIf([&](const PhraseHit& h) { return h.page != pages.size() || h.box.top <= last.box.bottom; });
     EXPECT_EQ(total.size(), 1) << document_total(c).toStdString();
-  }
+  };
+  for (const PaperCase& c : paper_cases())
+    check(c);
 }
 
 // Every line keeps its serial number on the invoice, the hundredth and later ones too.
