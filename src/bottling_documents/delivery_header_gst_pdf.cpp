@@ -61,7 +61,8 @@ QList<PageText> transport_block(const AppContext& ctx, const DeliveryNoteRow& ro
                             ? QStringLiteral("Reversed Invoice : ")
                             : QStringLiteral("Party Challan No : ");
   return {
-    at(2.8, QStringLiteral("Gate Entry No.   : ") + row.gefy + u' ' + row.geno + QStringLiteral("  Dt.") + short_date(row.gedt)),
+    at(2.8, QStringLiteral("Gate Entry No.   : ") + row.gefy + u' ' + row.geno + QStringLiteral("  Dt.")
+              + short_date(row.gedt)),
     at(3.1, challan + row.chno + QStringLiteral("  Dt.") + short_date(row.chdt)),
     at(3.4, QStringLiteral("Transporter Name : ") + row.transporter),
     at(3.7, challan_quantity(ctx, row)),
@@ -76,7 +77,8 @@ QList<PageText> transport_block(const AppContext& ctx, const DeliveryNoteRow& ro
 // tax numbers. The state's code stands apart, in the small box at the block's lower right.
 QList<PageText> party_block(const DeliveryNoteRow& row)
 {
-  const QString direction = kind_direction(row.kind) == u'I' ? QStringLiteral("Received From") : QStringLiteral("Despatched To");
+  const QString direction =
+    kind_direction(row.kind) == u'I' ? QStringLiteral("Received From") : QStringLiteral("Despatched To");
   return {
     {12, kBold, 9.4, 2.9, direction},
     {10, kBold, 9.4, 3.3, QStringLiteral("M/s.") + row.party_name, 4},

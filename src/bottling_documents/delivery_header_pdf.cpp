@@ -48,15 +48,18 @@ QList<PageText> pre_gst_transport(const AppContext& ctx, const DeliveryNoteRow& 
                        + cell(ctx, row.cac, 6).trimmed());
   texts << at(3.8, QStringLiteral("Driver Name      : ") + cell(ctx, row.driver, 20) + QStringLiteral("Veh No.")
                      + cell(ctx, row.vehno, 15))
-        << at(4.4, QStringLiteral("Form(s) Used     : ") + row.ftype) << at(4.7, QStringLiteral("Form Number(s)   : ") + row.form);
+        << at(4.4, QStringLiteral("Form(s) Used     : ") + row.ftype)
+        << at(4.7, QStringLiteral("Form Number(s)   : ") + row.form);
   return texts;
 }
 
 // The party block left of the rule at x 10.5.
 QList<PageText> pre_gst_party(const DeliveryNoteRow& row)
 {
+  const QString direction =
+    kind_direction(row.kind) == u'I' ? QStringLiteral("Received From") : QStringLiteral("Despatched To");
   QList<PageText> texts = {
-    {11, kBold, 0.4, 2.9, kind_direction(row.kind) == u'I' ? QStringLiteral("Received From") : QStringLiteral("Despatched To")},
+    {11, kBold, 0.4, 2.9, direction},
     {10, kBold, 0.4, 3.3, QStringLiteral("M/s.") + row.party_name, 4},
   };
   if (!row.add1.isEmpty())
@@ -85,13 +88,13 @@ QList<PlacedText> name_line(QString name, bool duplicate)
 {
   constexpr int kWidth = 66;
   constexpr int kMarkEnd = 18; // "(Duplicate Copy)" from 0.5 cm, and a space, in characters of the line
-  constexpr double kCharacter = 14 * 0.6 * 2.54 / 72;
   if (!duplicate)
     return {PlacedText{0.01, 1.2, ALIGN_TEXT(name, kWidth, QStringLiteral("C"))}};
   const PlacedText mark{0.5, 1.2, QStringLiteral("(Duplicate Copy)")};
   if ((kWidth - std::min<qsizetype>(name.size(), kWidth)) / 2 >= kMarkEnd)
     return {mark, PlacedText{0.01, 1.2, ALIGN_TEXT(name, kWidth, QStringLiteral("C"))}};
-  return {mark, PlacedText{0.01 + kMarkEnd * kCharacter, 1.2, ALIGN_TEXT(name, kWidth - kMarkEnd, QStringLiteral("L"))}};
+  return {mark, PlacedText{0.01 + kMarkEnd * courier_advance(14), 1.2,
+                           ALIGN_TEXT(name, kWidth - kMarkEnd, QStringLiteral("L"))}};
 }
 
 } // namespace

@@ -110,7 +110,8 @@ void inward_closing(AppContext& ctx, DruvPDF& pdf, const DeliveryNoteRow& first,
     FigureLine line1 = QStringLiteral("Amount In Words : ") + words[0];
     FigureLine line2 = blanks(18) + words[1];
     if (t.tcs > 0) {
-      line1 = line1 + blanks(9) + QStringLiteral("TCS @") + cell(ctx, last.tcspcnt, 6, 3) + QStringLiteral("%") + money(ctx, t.tcs, 12);
+      line1 = line1 + blanks(9) + QStringLiteral("TCS @") + cell(ctx, last.tcspcnt, 6, 3) + QStringLiteral("%")
+              + money(ctx, t.tcs, 12);
       line2 = line2 + blanks(9) + QStringLiteral("Total Amount") + money(ctx, t.stored + t.tcs, 12);
     }
     put_line(pdf, 8, kBold, 0.4, 16.6, line1, rules);

@@ -261,7 +261,8 @@ QList<InvoiceText> footer_texts(const AppContext& ctx, const InvoiceDocument& do
     texts << InvoiceText{8, kBold, 0.5, 21.7 + b,
                          QStringLiteral("Security Deposit for Returnable Empty Glass Bottles & Shells")}
           << InvoiceText{8, kBold, 0.5, 22 + b,
-                         ALIGN_TEXT(QString(doc.company_currency + u' ' + number_text(ctx, t.empties, 2) + QStringLiteral("/-")),
+                         ALIGN_TEXT(QString(doc.company_currency + u' ' + number_text(ctx, t.empties, 2)
+                                            + QStringLiteral("/-")),
                                     60, QStringLiteral("C"))};
   }
   texts << InvoiceText{12, kBold, 0.01, 23 + b,

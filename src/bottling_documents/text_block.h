@@ -26,10 +26,10 @@ struct BlockEdges {
 
 // The lines to draw of texts placed in a block (each at its x and baseline y, in order down the
 // block): every text as placed while it fits the width; a longer one wraps onto lines below it
-// (hanging past its label by its `hang`), moving the texts below down, and when the block then runs past its bottom it is set smaller,
-// its sizes and the steps between its lines together, until its texts fit, down to three fifths of
-// its size and no text below 5 points. Past that a text keeps the lines there is room for, its last
-// one cut at the block's edge.
+// (hanging past its label by its `hang`), moving the texts below down, and when the block then
+// runs past its bottom it is set smaller, its sizes and the steps between its lines together,
+// until its texts fit, down to three fifths of its size and no text below 5 points. Past that a
+// text keeps the lines there is room for, its last one cut at the block's edge.
 QList<PageText> fit_block(QList<PageText> texts, const BlockEdges& edges);
 
 // The texts of blocks side by side in the order they are read: line by line down the page, each

@@ -301,7 +301,10 @@ QString series_of(const PaperCase& c)
 
 QString case_name(const PaperCase& c)
 {
-  return QStringLiteral("%1, %2 lines, %3").arg(QString::fromLatin1(c.name)).arg(c.lines).arg(c.sign > 0 ? "positive" : "negative");
+  return QStringLiteral("%1, %2 lines, %3")
+    .arg(QString::fromLatin1(c.name))
+    .arg(c.lines)
+    .arg(c.sign > 0 ? "positive" : "negative");
 }
 
 // The line's own value: a lakh and its number, with the document's sign.
@@ -398,7 +401,8 @@ protected:
   static void SetUpTestSuite()
   {
     DeliveryNoteDatabase::SetUpTestSuite();
-    db().exec(QStringLiteral("INSERT INTO parameter (type, description, line1) VALUES ('U', $1, '26')"), {Value(kLongState)});
+    db().exec(QStringLiteral("INSERT INTO parameter (type, description, line1) VALUES ('U', $1, '26')"),
+              {Value(kLongState)});
     db().exec(QStringLiteral("INSERT INTO acname (mcode, acname, add1, add2, city, state, pin, tele, gst_no, lst, cst, pan) "
                              "VALUES ('DX', $1, $2, $3, $4, $5, 382481, $6, '24AAACG1234K1Z5XXXXX', $7, $8, $9)"),
               {Value(words_of_length(QStringLiteral("Shree Ganesh Beverages Distributors and Cold Drinks Agencies"), 250)),
