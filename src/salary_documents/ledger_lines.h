@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/ledger_posting.h"
 #include "db/db_connection.h"
+#include "ledger/ledger_posting.h"
 
 #include <QString>
 

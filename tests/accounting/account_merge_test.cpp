@@ -2,10 +2,10 @@
 #include "accounting/account_merge.h"
 
 #include "accounting_database.h"
-#include "common/ledger_posting.h"
 #include "common/user_rights.h"
 #include "db/advisory_locks.h"
 #include "db/catalog.h"
+#include "ledger/ledger_posting.h"
 #include "schema/code_columns.h"
 #include "schema/stock_table.h"
 #include "support/ledger_checks.h"

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "db/db_connection.h"
+#include "ledger/ledger_rows.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+// A posting as a plan: the ledger lines and bill-wise rows a document gives, worked out by a pure
+// function, and the vouchers they replace. One writer puts a plan into LEDGER and BILL, all or
+// nothing, and refuses a plan that would leave one of its vouchers out of balance. Every module
+// that posts (the salary journals, the bottling documents, the accounting tools) writes through
+// it, so the lines keep one shape whoever wrote them.
+
+// Amounts are whole cents: what the books hold, so that a balance is exact. Rounded half to even.
+qint64 cents_of(double amount);
+
+// Cents as plain decimal text with two decimals, the form bound to a numeric column.
+using db::cents_text;
+
+// What the lines of one voucher share: the voucher key, the book account and the entry stamp.
+struct LedgerHead {
+  int company = 0;
+  QString fy;
+  QDate vcdt;
+  QString vctp;
+  int vcno = 0;
+  QString concode; // book account
+  QString currency;
+  double currency_rate = 1;
+  bool approved = true;
+  QDateTime edate;
+  QString etime;
+  QString euser;
+  QString esystem;
+  QString eversion;
+};
+
+struct PlanLine {
+  LedgerHead head;
+  QString mcode;
+  QString nart;
+  qint64 debit = 0;
+  qint64 credit = 0;
+};
+
+// A bill-wise row of a debtor or creditor account, as BILL keeps it.
+using PlanBill = BillRow;
+
+// The lines (and their bill-wise rows) that a plan replaces: those of the company and voucher type
+// that match every key given. Lines to accounts whose group code (ACNAME.CONTROL) begins with
+// `keep_group` stay: another entry owns them. A blank group keeps nothing.
+struct ReplacedVoucher {
+  int company = 0;
+  QString fy; // blank: any year
+  QString vctp;
+  std::optional<int> vcno;
+  QString keep_group;
+  std::optional<QDate> vcdt;
+  std::optional<QString> nart; // lines of this narration, and the bill rows of their vouchers
+};
+
+struct PostingPlan {
+  QList<ReplacedVoucher> replaces;
+  QList<PlanLine> lines;
+  QList<PlanBill> bills;
+
+  qint64 debits() const;
+  qint64 credits() const;
+};
+
+// A voucher: the lines that share company, year, day, type and number.
+struct LedgerVoucher {
+  int company = 0;
+  QString fy;
+  QDate vcdt;
+  QString vctp;
+  int vcno = 0;
+
+  bool operator==(const LedgerVoucher&) const = default;
+  // "FEA 81 of 10/06/2023 (2023-2024, company 1)"
+  QString name() const;
+};
+
+// What one voucher adds up to, in cents.
+struct VoucherSums {
+  LedgerVoucher voucher;
+  qint64 debits = 0;
+  qint64 credits = 0;
+};
+
+// The plan's lines voucher by voucher, in the order the vouchers first appear.
+QList<VoucherSums> voucher_sums(const PostingPlan& plan);
+
+// The line that carries `cents` on the debit side when `debit_when_positive` says so for a positive
+// amount, and on the other side, made positive, for a negative one.
+PlanLine sided_cents(const LedgerHead& head, const QString& account, const QString& narration, qint64 cents,
+                     bool debit_when_positive);
+
+// The same for an amount, rounded to cents first.
+PlanLine sided_line(const LedgerHead& head, const QString& account, const QString& narration, double amount,
+                    bool debit_when_positive);
+
+// Thrown, with nothing written, for a plan one of whose vouchers would not balance; names it.
+class UnbalancedPlan : public std::runtime_error {
+public:
+  explicit UnbalancedPlan(const VoucherSums& sums);
+  LedgerVoucher voucher;
+  qint64 debits;
+  qint64 credits;
+};
+
+// Thrown, with nothing written, when an account the plan names was there when the writer began
+// and is gone once the writer holds the accounts' locks: a merge took it away meanwhile. A db
+// error, so that every caller reports it as it reports a failed statement.
+class AccountMergedAway : public db::Error {
+public:
+  explicit AccountMergedAway(const QString& account);
+};
+
+// Takes a shared lock on every account the plan names and checks that each voucher of the plan,
+// with the lines its replaced vouchers keep, balances and that no named account went away while
+// its lock was awaited; then removes what the plan replaces and writes the lines and bill-wise
+// rows with bound values, all or nothing. A plan that keeps no lines and meets no merge does all
+// of it in one round trip. Runs in the caller's transaction, or in one of its own without one;
+// the locks last until that transaction ends.
+void write_posting_plan(db::Connection& conn, const PostingPlan& plan);
