@@ -4,7 +4,7 @@
 #include "accounting/accounting_settings.h"
 #include "common/app_context.h"
 #include "common/user_rights.h"
-#include "ledger/ledger_rows.h"
+#include "ledger/ledger_row_maps.h"
 #include "schema/account.h"
 #include "schema/financial_year.h"
 

@@ -1,15 +1,12 @@
 #pragma once
 
-#include "db/record_map.h"
-
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 
-// The rows of LEDGER (voucher lines) and BILL (bill-wise rows of debtors and creditors), each
-// table described once: every writer of the program, the posting writer and the bill-wise tools
-// alike, derives its statements from these descriptions, so that no writer keeps a column list of
-// its own. Amounts are whole cents, written with two decimals.
+// The rows of LEDGER (voucher lines) and BILL (bill-wise rows of debtors and creditors), as plain
+// values: a posting plan is made of them. Each table's columns are described once, beside these
+// rows (ledger_row_maps.h). Amounts are whole cents.
 
 // What both kinds of row begin with: the row's key, its voucher and the account.
 struct VoucherRow {
@@ -39,8 +36,6 @@ struct LedgerRow : VoucherRow {
   double currency_rate = 1;
 };
 
-const db::RecordMap<LedgerRow>& ledger_row_map();
-
 // A bill-wise row: a bill, a payment set against one, or a payment not yet set against any.
 struct BillRow : VoucherRow {
   qint64 vamt = 0;  // the voucher line's amount, debit positive
@@ -64,5 +59,3 @@ struct BillRow : VoucherRow {
   bool tdsrcvd = false;
   bool approved = true;
 };
-
-const db::RecordMap<BillRow>& bill_row_map();

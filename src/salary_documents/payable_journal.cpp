@@ -5,6 +5,7 @@
 #include "common/sql_dialect.h"
 #include "common/system_log.h"
 #include "common/value_format.h"
+#include "ledger/posting_writer.h"
 #include "salary_documents/ledger_lines.h"
 
 #include <QLocale>

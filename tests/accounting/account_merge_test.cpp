@@ -5,7 +5,7 @@
 #include "common/user_rights.h"
 #include "db/advisory_locks.h"
 #include "db/catalog.h"
-#include "ledger/ledger_posting.h"
+#include "ledger/posting_writer.h"
 #include "schema/code_columns.h"
 #include "schema/stock_table.h"
 #include "support/ledger_checks.h"

@@ -1,6 +1,6 @@
 // The pieces every posting plan is made of (amounts in cents, the side of a line) and its writer.
 #include "db/advisory_locks.h"
-#include "ledger/ledger_posting.h"
+#include "ledger/posting_writer.h"
 #include "support/connected_context.h"
 #include "support/ledger_checks.h"
 #include "support/poll_until.h"

@@ -15,7 +15,7 @@
 #include "employees/employee.h"
 #include "employees/qualifications_and_family.h"
 #include "employees/salary_revision.h"
-#include "ledger/ledger_rows.h"
+#include "ledger/ledger_row_maps.h"
 #include "payroll/arrear_record.h"
 #include "payroll/engine_loans.h"
 #include "payroll/engine_month.h"

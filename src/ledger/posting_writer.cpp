@@ -1,14 +1,13 @@
-#include "ledger/ledger_posting.h"
+#include "ledger/posting_writer.h"
 
-#include "common/decimal_rounding.h"
 #include "db/advisory_locks.h"
 #include "db/column_of.h"
+#include "ledger/ledger_row_maps.h"
 
 #include <QSet>
 #include <QStringList>
 
 #include <algorithm>
-#include <cmath>
 #include <span>
 
 namespace {
@@ -77,18 +76,6 @@ db::Statement kept_sums_statement(const ReplacedVoucher& v)
           values};
 }
 
-// Adds the cents to the voucher's sums, the voucher added when it is new.
-void add_to(QList<VoucherSums>& sums, const LedgerVoucher& voucher, qint64 debits, qint64 credits)
-{
-  for (VoucherSums& s : sums)
-    if (s.voucher == voucher) {
-      s.debits += debits;
-      s.credits += credits;
-      return;
-    }
-  sums << VoucherSums{voucher, debits, credits};
-}
-
 struct NamedAccount {
   int company;
   QString code;
@@ -155,7 +142,7 @@ Findings find_before_writing(db::Connection& conn, const PostingPlan& plan, cons
   }
   for (const db::Result& r : sums)
     for (int row = 0; row < r.rows(); ++row)
-      add_to(found.kept, {static_cast<int>(r.value(row, 0).toInt()), r.text(row, 1), r.value(row, 2).toDate(), r.text(row, 3),
+      add_to_sums(found.kept, {static_cast<int>(r.value(row, 0).toInt()), r.text(row, 1), r.value(row, 2).toDate(), r.text(row, 3),
                           static_cast<int>(r.value(row, 4).toInt())},
              r.value(row, 5).toInt(), r.value(row, 6).toInt());
   return found;
@@ -233,79 +220,6 @@ std::vector<db::Statement> writes_of(const PostingPlan& plan, std::optional<db::
 
 } // namespace
 
-qint64 cents_of(double amount)
-{
-  return std::llround(decimal_round(amount, 2, true) * 100);
-}
-
-qint64 PostingPlan::debits() const
-{
-  qint64 sum = 0;
-  for (const PlanLine& l : lines)
-    sum += l.debit;
-  return sum;
-}
-
-qint64 PostingPlan::credits() const
-{
-  qint64 sum = 0;
-  for (const PlanLine& l : lines)
-    sum += l.credit;
-  return sum;
-}
-
-QString LedgerVoucher::name() const
-{
-  return QStringLiteral("%1 %2 of %3 (%4, company %5)")
-    .arg(vctp)
-    .arg(vcno)
-    .arg(vcdt.toString(QStringLiteral("dd/MM/yyyy")), fy)
-    .arg(company);
-}
-
-QList<VoucherSums> voucher_sums(const PostingPlan& plan)
-{
-  QList<VoucherSums> sums;
-  for (const PlanLine& l : plan.lines)
-    add_to(sums, {l.head.company, l.head.fy, l.head.vcdt, l.head.vctp, l.head.vcno}, l.debit, l.credit);
-  return sums;
-}
-
-PlanLine sided_cents(const LedgerHead& head, const QString& account, const QString& narration, qint64 cents,
-                     bool debit_when_positive)
-{
-  const qint64 positive = cents < 0 ? -cents : cents;
-  const bool debit = (cents > 0) == debit_when_positive;
-  return PlanLine{head, account, narration, debit ? positive : 0, debit ? 0 : positive};
-}
-
-PlanLine sided_line(const LedgerHead& head, const QString& account, const QString& narration, double amount,
-                    bool debit_when_positive)
-{
-  return sided_cents(head, account, narration, cents_of(amount), debit_when_positive);
-}
-
-UnbalancedPlan::UnbalancedPlan(const VoucherSums& sums)
-  : std::runtime_error(QStringLiteral("The voucher %1 does not balance: debits %2, credits %3")
-                         .arg(sums.voucher.name(), cents_text(sums.debits), cents_text(sums.credits))
-                         .toStdString()),
-    voucher(sums.voucher),
-    debits(sums.debits),
-    credits(sums.credits)
-{
-}
-
-namespace {
-
-void check_balance(const QList<VoucherSums>& sums)
-{
-  for (const VoucherSums& s : sums)
-    if (s.debits != s.credits)
-      throw UnbalancedPlan(s);
-}
-
-} // namespace
-
 AccountMergedAway::AccountMergedAway(const QString& account)
   : db::Error(QString(), QStringLiteral("The account %1 was merged into another while this posting waited for it: "
                                         "nothing was written. Post it again.")
@@ -338,7 +252,7 @@ void write_posting_plan(db::Connection& conn, const PostingPlan& plan)
       throw AccountMergedAway(found.gone.first());
     QList<VoucherSums> sums = voucher_sums(plan);
     for (const VoucherSums& k : found.kept)
-      add_to(sums, k.voucher, k.debits, k.credits);
+      add_to_sums(sums, k.voucher, k.debits, k.credits);
     check_balance(sums);
     db::exec_batch_in_savepoint(conn, writes_of(plan));
   }

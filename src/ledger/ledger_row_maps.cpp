@@ -1,4 +1,4 @@
-#include "ledger/ledger_rows.h"
+#include "ledger/ledger_row_maps.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "db/db_connection.h"
 #include "ledger/ledger_rows.h"
 
 #include <QDate>
@@ -12,16 +11,17 @@
 #include <stdexcept>
 
 // A posting as a plan: the ledger lines and bill-wise rows a document gives, worked out by a pure
-// function, and the vouchers they replace. One writer puts a plan into LEDGER and BILL, all or
-// nothing, and refuses a plan that would leave one of its vouchers out of balance. Every module
-// that posts (the salary journals, the bottling documents, the accounting tools) writes through
-// it, so the lines keep one shape whoever wrote them.
+// function, and the vouchers they replace. One writer (posting_writer.h) puts a plan into LEDGER
+// and BILL, all or nothing, and refuses a plan that would leave one of its vouchers out of
+// balance. Every module that posts (the salary journals, the bottling documents, the accounting
+// tools) writes through it, so the lines keep one shape whoever wrote them. What makes a plan
+// needs nothing of the database: it includes this header only.
 
 // Amounts are whole cents: what the books hold, so that a balance is exact. Rounded half to even.
 qint64 cents_of(double amount);
 
-// Cents as plain decimal text with two decimals, the form bound to a numeric column.
-using db::cents_text;
+// Cents as plain decimal text with two decimals ("-7.05"), the form bound to a numeric column.
+QString cents_text(qint64 cents);
 
 // What the lines of one voucher share: the voucher key, the book account and the entry stamp.
 struct LedgerHead {
@@ -97,6 +97,9 @@ struct VoucherSums {
 // The plan's lines voucher by voucher, in the order the vouchers first appear.
 QList<VoucherSums> voucher_sums(const PostingPlan& plan);
 
+// Adds the cents to the voucher's sums, the voucher added when it is new.
+void add_to_sums(QList<VoucherSums>& sums, const LedgerVoucher& voucher, qint64 debits, qint64 credits);
+
 // The line that carries `cents` on the debit side when `debit_when_positive` says so for a positive
 // amount, and on the other side, made positive, for a negative one.
 PlanLine sided_cents(const LedgerHead& head, const QString& account, const QString& narration, qint64 cents,
@@ -115,18 +118,5 @@ public:
   qint64 credits;
 };
 
-// Thrown, with nothing written, when an account the plan names was there when the writer began
-// and is gone once the writer holds the accounts' locks: a merge took it away meanwhile. A db
-// error, so that every caller reports it as it reports a failed statement.
-class AccountMergedAway : public db::Error {
-public:
-  explicit AccountMergedAway(const QString& account);
-};
-
-// Takes a shared lock on every account the plan names and checks that each voucher of the plan,
-// with the lines its replaced vouchers keep, balances and that no named account went away while
-// its lock was awaited; then removes what the plan replaces and writes the lines and bill-wise
-// rows with bound values, all or nothing. A plan that keeps no lines and meets no merge does all
-// of it in one round trip. Runs in the caller's transaction, or in one of its own without one;
-// the locks last until that transaction ends.
-void write_posting_plan(db::Connection& conn, const PostingPlan& plan);
+// Throws UnbalancedPlan for the first voucher whose debits and credits differ.
+void check_balance(const QList<VoucherSums>& sums);
