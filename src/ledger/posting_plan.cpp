@@ -57,7 +57,7 @@ QList<VoucherSums> voucher_sums(const PostingPlan& plan)
 {
   QList<VoucherSums> sums;
   for (const PlanLine& l : plan.lines)
-    add_to_sums(sums, {l.head.company, l.head.fy, l.head.vcdt, l.head.vctp, l.head.vcno}, l.debit, l.credit);
+    add_to_sums(sums, {l.company, l.fy, l.vcdt, l.vctp, l.vcno}, l.debit, l.credit);
   return sums;
 }
 
@@ -66,7 +66,12 @@ PlanLine sided_cents(const LedgerHead& head, const QString& account, const QStri
 {
   const qint64 positive = cents < 0 ? -cents : cents;
   const bool debit = (cents > 0) == debit_when_positive;
-  return PlanLine{head, account, narration, debit ? positive : 0, debit ? 0 : positive};
+  PlanLine line = head;
+  line.mcode = account;
+  line.nart = narration;
+  line.debit = debit ? positive : 0;
+  line.credit = debit ? 0 : positive;
+  return line;
 }
 
 PlanLine sided_line(const LedgerHead& head, const QString& account, const QString& narration, double amount,

@@ -3,7 +3,6 @@
 #include "ledger/ledger_rows.h"
 
 #include <QDate>
-#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -23,31 +22,14 @@ qint64 cents_of(double amount);
 // Cents as plain decimal text with two decimals ("-7.05"), the form bound to a numeric column.
 QString cents_text(qint64 cents);
 
-// What the lines of one voucher share: the voucher key, the book account and the entry stamp.
-struct LedgerHead {
-  int company = 0;
-  QString fy;
-  QDate vcdt;
-  QString vctp;
-  int vcno = 0;
-  QString concode; // book account
-  QString currency;
-  double currency_rate = 1;
-  bool approved = true;
-  QDateTime edate;
-  QString etime;
-  QString euser;
-  QString esystem;
-  QString eversion;
-};
+// A line of the plan is the LEDGER row it becomes, as a bill-wise row is the BILL row: a column
+// of LEDGER is added to the row and its description alone, and reaches the table from every plan.
+using PlanLine = LedgerRow;
 
-struct PlanLine {
-  LedgerHead head;
-  QString mcode;
-  QString nart;
-  qint64 debit = 0;
-  qint64 credit = 0;
-};
+// What the lines of one voucher share (the voucher key, the book account, the currency and the
+// entry stamp): the row each of its lines starts from, the line giving the account, the
+// narration and the amounts.
+using LedgerHead = LedgerRow;
 
 // A bill-wise row of a debtor or creditor account, as BILL keeps it.
 using PlanBill = BillRow;

@@ -93,8 +93,8 @@ QList<NamedAccount> named_accounts(const PostingPlan& plan)
     }
   };
   for (const PlanLine& l : plan.lines) {
-    add(l.head.company, l.mcode);
-    add(l.head.company, l.head.concode);
+    add(l.company, l.mcode);
+    add(l.company, l.concode);
   }
   for (const PlanBill& b : plan.bills)
     add(b.company, b.mcode);
@@ -148,31 +148,6 @@ Findings find_before_writing(db::Connection& conn, const PostingPlan& plan, cons
   return found;
 }
 
-LedgerRow ledger_row(const PlanLine& l)
-{
-  const LedgerHead& h = l.head;
-  LedgerRow r;
-  r.company = h.company;
-  r.fy = h.fy;
-  r.vcdt = h.vcdt;
-  r.vctp = h.vctp;
-  r.vcno = h.vcno;
-  r.mcode = l.mcode;
-  r.nart = l.nart;
-  r.debit = l.debit;
-  r.credit = l.credit;
-  r.concode = h.concode;
-  r.edate = h.edate;
-  r.etime = h.etime;
-  r.euser = h.euser;
-  r.approved = h.approved;
-  r.esystem = h.esystem;
-  r.eversion = h.eversion;
-  r.currency = h.currency;
-  r.currency_rate = h.currency_rate;
-  return r;
-}
-
 // The accounts' shared locks taken without waiting, for the head of the batch that writes: when
 // a merge holds one of them alone, the statement fails (it divides by the locks' "all granted"),
 // which undoes the batch, and the writer takes the careful way. A posting that meets no merge so
@@ -209,11 +184,7 @@ std::vector<db::Statement> writes_of(const PostingPlan& plan, std::optional<db::
     batch.push_back(*first);
   for (const ReplacedVoucher& v : plan.replaces)
     add_removal(batch, v);
-  QList<LedgerRow> rows;
-  rows.reserve(plan.lines.size());
-  for (const PlanLine& l : plan.lines)
-    rows << ledger_row(l);
-  add_inserts(batch, ledger_row_map(), rows);
+  add_inserts(batch, ledger_row_map(), plan.lines);
   add_inserts(batch, bill_row_map(), plan.bills);
   return batch;
 }

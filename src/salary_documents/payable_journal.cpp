@@ -78,7 +78,7 @@ QString PayableJournal::balance_problem(const QList<PlanLine>& lines, const QStr
   // not offset each other.
   QMap<QPair<QString, double>, QPair<qint64, qint64>> totals;
   for (const PlanLine& l : lines) {
-    QPair<qint64, qint64>& t = totals[qMakePair(l.head.currency, l.head.currency_rate)];
+    QPair<qint64, qint64>& t = totals[qMakePair(l.currency, l.currency_rate)];
     t.first += l.debit;
     t.second += l.credit;
   }

@@ -203,4 +203,35 @@ TEST(PostingPlanWriter, WritesBillRowsThroughTheDescriptionOfTheTable)
   EXPECT_EQ(unbalanced_vouchers(plan), QStringList());
 }
 
+// A line is the LEDGER row it becomes: every column its head and the line give reaches the table,
+// those no posting used to set (a line entered by hand, not posted automatically) too.
+TEST(PostingPlanWriter, WritesLedgerLinesThroughTheDescriptionOfTheTable)
+{
+  ConnectedContext c;
+  db::Connection& conn = c.ctx.CS_BRIMVALETTA;
+  LedgerHead head = head_of("JV", 6, QDate(2023, 6, 10));
+  head.auto_posted = false;
+  head.approved = false;
+  head.edate = QDateTime(QDate(2023, 6, 10), QTime(11, 45));
+  head.etime = QStringLiteral("11:45");
+  head.euser = QStringLiteral("CLERK");
+  head.esystem = QStringLiteral("WS1");
+  head.eversion = QStringLiteral("24.1.1");
+  head.currency = QStringLiteral("USD");
+  head.currency_rate = 82.5;
+  PostingPlan plan;
+  plan.lines << sided_cents(head, QStringLiteral("P1"), QStringLiteral("Freight 6"), 1250, true)
+             << sided_cents(head, QStringLiteral("FREIGHT"), QStringLiteral("Freight 6"), 1250, false);
+  write_posting_plan(conn, plan);
+  EXPECT_EQ(conn.exec(QStringLiteral("SELECT string_agg(concat_ws('|', company, fy, vcdt, vctp, vcno, mcode, nart, debit, "
+                                     "credit, concode, auto, edate, etime, euser, approved, esystem, eversion, currency, "
+                                     "currency_rate), ',' ORDER BY rowpos) FROM ledger"))
+              .text(0, 0),
+            QStringLiteral("1|2023-2024|2023-06-10|JV|6|P1|Freight 6|12.50|0.00|BOOK|0|2023-06-10 11:45:00|11:45|CLERK|0|WS1|"
+                           "24.1.1|USD|82.5,"
+                           "1|2023-2024|2023-06-10|JV|6|FREIGHT|Freight 6|0.00|12.50|BOOK|0|2023-06-10 11:45:00|11:45|CLERK|0|"
+                           "WS1|24.1.1|USD|82.5"));
+  EXPECT_EQ(unbalanced_vouchers(conn), QStringList());
+}
+
 } // namespace
