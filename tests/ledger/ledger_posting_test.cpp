@@ -210,10 +210,9 @@ TEST(PostingPlanWriter, WritesLedgerLinesThroughTheDescriptionOfTheTable)
   ConnectedContext c;
   db::Connection& conn = c.ctx.CS_BRIMVALETTA;
   LedgerHead head = head_of("JV", 6, QDate(2023, 6, 10));
-  head.auto_posted = false;
-  head.approved = false;
+  head.auto_posted = head.approved = false;
   head.edate = QDateTime(QDate(2023, 6, 10), QTime(11, 45));
-  head.etime = QStringLiteral("11:45");
+  head.etime = head.edate.toString(QStringLiteral("HH:mm"));
   head.euser = QStringLiteral("CLERK");
   head.esystem = QStringLiteral("WS1");
   head.eversion = QStringLiteral("24.1.1");
