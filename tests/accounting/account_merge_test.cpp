@@ -165,6 +165,52 @@ TEST_F(AccountMerge, ItemsChangeTheirTablesAndEveryStockTable)
                       "DELETE FROM stname WHERE icode IN ('TMA', 'TMB')"));
 }
 
+// A listed column the database lacks (its table's, or a stock table's, layout is not the
+// program's) refuses the merge, naming it, with nothing changed: passing over it would leave the
+// merged code there and delete the account or item it names.
+TEST_F(AccountMerge, AListedColumnTheDatabaseLacksRefusesTheMergeWithNothingChanged)
+{
+  exec(QStringLiteral("INSERT INTO acname (mcode, acname) VALUES ('TMA', 'Merged A'), ('TMB', 'Kept B')"));
+  exec(QStringLiteral("INSERT INTO stname (icode, item) VALUES ('TMA', 'Item A'), ('TMB', 'Item B')"));
+  exec(QStringLiteral("INSERT INTO parameter (type, code, description, abvr) VALUES ('F', 1, 'Main', 'TMAIN')"));
+  ASSERT_TRUE(schema::create_stock_tables(db(), 1, {{QStringLiteral("TMAIN")}, {}, {}, false}).isEmpty());
+  const QList<Column> holders{{QStringLiteral("ledger"), QStringLiteral("mcode")},
+                              {QStringLiteral("mktorder"), QStringLiteral("icode")}};
+  for (const Column& c : holders)
+    put(c, QStringLiteral("TMA"), 1);
+  const struct {
+    const char* label;
+    bool items;
+    const char* lose;
+    const char* restore;
+    const char* missing;
+  } cases[] = {
+    {"an account column", false, "ALTER TABLE budget RENAME COLUMN mcode TO mcode_old",
+     "ALTER TABLE budget RENAME COLUMN mcode_old TO mcode", "budget.mcode"},
+    {"a table of accounts", false, "ALTER TABLE transport_type RENAME TO transport_type_old",
+     "ALTER TABLE transport_type_old RENAME TO transport_type", "transport_type.mcode"},
+    {"a stock table's item column", true, "ALTER TABLE sctmain2024_2025 RENAME COLUMN icode TO icode_old",
+     "ALTER TABLE sctmain2024_2025 RENAME COLUMN icode_old TO icode", "sctmain2024_2025.icode"},
+  };
+  for (const auto& c : cases) {
+    exec(QString::fromLatin1(c.lose));
+    const auto merge = c.items ? MERGE_ITEMS : MERGE_ACCOUNTS;
+    const MergeReport r = merge(ctx(), QStringLiteral("TMA"), QStringLiteral("TMB"));
+    exec(QString::fromLatin1(c.restore));
+    EXPECT_EQ(r.outcome.message, QStringLiteral("The database has no column %1, which holds %2 codes: its layout is not "
+                                                "the program's. Nothing was merged.")
+                                   .arg(QString::fromLatin1(c.missing), c.items ? "item" : "account"))
+      << c.label;
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM acname WHERE mcode IN ('TMA', 'TMB')")), QStringLiteral("2")) << c.label;
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM stname WHERE icode IN ('TMA', 'TMB')")), QStringLiteral("2")) << c.label;
+    for (const Column& h : holders)
+      EXPECT_EQ(holding(h, QStringLiteral("TMA")), 1) << c.label << ": " << h.table.toStdString();
+  }
+  remove_rows(holders);
+  exec(QStringLiteral("DROP TABLE sctmain2024_2025; DELETE FROM parameter WHERE abvr = 'TMAIN'; "
+                      "DELETE FROM stname WHERE icode IN ('TMA', 'TMB')"));
+}
+
 // A regeneration of the units reads the units of every item: an item merge, which moves the
 // merged item's units, waits until it is committed instead of leaving unit rows on a code it deletes.
 TEST_F(AccountMerge, AnItemMergeWaitsForTheUnitsBeingRegenerated)
