@@ -142,9 +142,10 @@ Findings find_before_writing(db::Connection& conn, const PostingPlan& plan, cons
   }
   for (const db::Result& r : sums)
     for (int row = 0; row < r.rows(); ++row)
-      add_to_sums(found.kept, {static_cast<int>(r.value(row, 0).toInt()), r.text(row, 1), r.value(row, 2).toDate(), r.text(row, 3),
-                          static_cast<int>(r.value(row, 4).toInt())},
-             r.value(row, 5).toInt(), r.value(row, 6).toInt());
+      add_to_sums(found.kept,
+                  {static_cast<int>(r.value(row, 0).toInt()), r.text(row, 1), r.value(row, 2).toDate(), r.text(row, 3),
+                   static_cast<int>(r.value(row, 4).toInt())},
+                  r.value(row, 5).toInt(), r.value(row, 6).toInt());
   return found;
 }
 

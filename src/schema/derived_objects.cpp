@@ -34,7 +34,8 @@ QList<DerivedObject> derived_objects()
   all += column_change_objects();
   const auto numbered = std::stable_partition(all.begin(), all.end(),
                                               [](const DerivedObject& o) { return o.number == kHelper; });
-  std::stable_sort(numbered, all.end(), [](const DerivedObject& a, const DerivedObject& b) { return a.number < b.number; });
+  std::stable_sort(numbered, all.end(),
+                   [](const DerivedObject& a, const DerivedObject& b) { return a.number < b.number; });
   return all;
 }
 

@@ -60,31 +60,33 @@ QList<DerivedObject> payroll_index_objects()
     // database already holds two employees under one code, the run reports the failure, and goes
     // on doing so until one of them is given another code.
     index_object("EMPLOYEE_MASTER_CODE",
-          "CREATE UNIQUE INDEX IF NOT EXISTS employee_master_code ON employee_master (company, ecode)"),
+                 "CREATE UNIQUE INDEX IF NOT EXISTS employee_master_code ON employee_master (company, ecode)"),
     // One regular salary row per employee and month: two workstations preparing the same month at
     // once cannot both add one. Arrear rows of a month are told apart by their period and are not
     // covered. Where a database already holds such doubles the run reports the failure.
     index_object("EMPLOYEE_SALARY_REGULAR",
-          "CREATE UNIQUE INDEX IF NOT EXISTS employee_salary_regular ON employee_salary (company, ecode, mth)"
-          " WHERE salarytype = 'A'"),
+                 "CREATE UNIQUE INDEX IF NOT EXISTS employee_salary_regular ON employee_salary (company, ecode, mth)"
+                 " WHERE salarytype = 'A'"),
     // The payroll engine reads and writes one employee at a time in tables that grow every month:
     // salary rows (earlier deductions of a loan), revisions and the monthly leave accruals.
     index_object("EMPLOYEE_SALARY_EMPLOYEE",
-          "CREATE INDEX IF NOT EXISTS employee_salary_employee ON employee_salary (company, ecode, mth)"),
+                 "CREATE INDEX IF NOT EXISTS employee_salary_employee ON employee_salary (company, ecode, mth)"),
     index_object("EMPLOYEE_CHANGE_EMPLOYEE",
-          "CREATE INDEX IF NOT EXISTS employee_change_employee ON employee_change (company, ecode, chgdate)"),
-    index_object("EMPLOYEE_LEAVE_MASTER_EMPLOYEE",
-          "CREATE INDEX IF NOT EXISTS employee_leave_master_employee ON employee_leave_master (company, ecode, mth)"),
+                 "CREATE INDEX IF NOT EXISTS employee_change_employee ON employee_change (company, ecode, chgdate)"),
+    index_object(
+      "EMPLOYEE_LEAVE_MASTER_EMPLOYEE",
+      "CREATE INDEX IF NOT EXISTS employee_leave_master_employee ON employee_leave_master (company, ecode, mth)"),
     // Payments and receipts are two numbered series per company: a number taken by one workstation
     // can never be saved again by another.
-    index_object("EMPLOYEE_LOAN_CASH_NUMBER",
-          "CREATE UNIQUE INDEX IF NOT EXISTS employee_loan_cash_number ON employee_loan_cash (company, type, rec_no)"),
+    index_object(
+      "EMPLOYEE_LOAN_CASH_NUMBER",
+      "CREATE UNIQUE INDEX IF NOT EXISTS employee_loan_cash_number ON employee_loan_cash (company, type, rec_no)"),
     index_object("EMPLOYEE_LOAN_EMPLOYEE",
-          "CREATE INDEX IF NOT EXISTS employee_loan_employee ON employee_loan (company, ecode, loan_field)"),
+                 "CREATE INDEX IF NOT EXISTS employee_loan_employee ON employee_loan (company, ecode, loan_field)"),
     // A month's preparation sums the receipts of every loan it recovers: without this the sum
     // reads every receipt of the company for each loan.
     index_object("EMPLOYEE_LOAN_CASH_LOAN",
-          "CREATE INDEX IF NOT EXISTS employee_loan_cash_loan ON employee_loan_cash (company, ecode, loan_number)"),
+                 "CREATE INDEX IF NOT EXISTS employee_loan_cash_loan ON employee_loan_cash (company, ecode, loan_number)"),
   };
 }
 

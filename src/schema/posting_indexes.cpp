@@ -9,7 +9,8 @@ QList<DerivedObject> posting_index_objects()
   return {
     // A re-posting reads a bottling document's lines by the document's key, one document after
     // another: without the index each document reads the whole year's lines.
-    index_object("BOTTLE_DOCUMENT", "CREATE INDEX IF NOT EXISTS bottle_document ON bottle (company, fill_empty, series, sn)"),
+    index_object("BOTTLE_DOCUMENT",
+                 "CREATE INDEX IF NOT EXISTS bottle_document ON bottle (company, fill_empty, series, sn)"),
     // A posting replaces the lines of its vouchers, found by type and number (the year and the
     // date may be left open): the other indexes of the ledger would read every voucher of the type.
     index_object("LEDGER_VOUCHER_NUMBER",

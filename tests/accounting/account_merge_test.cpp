@@ -201,8 +201,10 @@ TEST_F(AccountMerge, AListedColumnTheDatabaseLacksRefusesTheMergeWithNothingChan
                                                 "the program's. Nothing was merged.")
                                    .arg(QString::fromLatin1(c.missing), c.items ? "item" : "account"))
       << c.label;
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM acname WHERE mcode IN ('TMA', 'TMB')")), QStringLiteral("2")) << c.label;
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM stname WHERE icode IN ('TMA', 'TMB')")), QStringLiteral("2")) << c.label;
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM acname WHERE mcode IN ('TMA', 'TMB')")), QStringLiteral("2"))
+      << c.label;
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM stname WHERE icode IN ('TMA', 'TMB')")), QStringLiteral("2"))
+      << c.label;
     for (const Column& h : holders)
       EXPECT_EQ(holding(h, QStringLiteral("TMA")), 1) << c.label << ": " << h.table.toStdString();
   }

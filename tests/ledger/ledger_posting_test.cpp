@@ -222,14 +222,15 @@ TEST(PostingPlanWriter, WritesLedgerLinesThroughTheDescriptionOfTheTable)
   plan.lines << sided_cents(head, QStringLiteral("P1"), QStringLiteral("Freight 6"), 1250, true)
              << sided_cents(head, QStringLiteral("FREIGHT"), QStringLiteral("Freight 6"), 1250, false);
   write_posting_plan(conn, plan);
-  EXPECT_EQ(conn.exec(QStringLiteral("SELECT string_agg(concat_ws('|', company, fy, vcdt, vctp, vcno, mcode, nart, debit, "
-                                     "credit, concode, auto, edate, etime, euser, approved, esystem, eversion, currency, "
-                                     "currency_rate), ',' ORDER BY rowpos) FROM ledger"))
-              .text(0, 0),
-            QStringLiteral("1|2023-2024|2023-06-10|JV|6|P1|Freight 6|12.50|0.00|BOOK|0|2023-06-10 11:45:00|11:45|CLERK|0|WS1|"
-                           "24.1.1|USD|82.5,"
-                           "1|2023-2024|2023-06-10|JV|6|FREIGHT|Freight 6|0.00|12.50|BOOK|0|2023-06-10 11:45:00|11:45|CLERK|0|"
-                           "WS1|24.1.1|USD|82.5"));
+  const QString columns = QStringLiteral("company, fy, vcdt, vctp, vcno, mcode, nart, debit, credit, concode, auto, "
+                                         "edate, etime, euser, approved, esystem, eversion, currency, currency_rate");
+  EXPECT_EQ(
+    conn.exec(QStringLiteral("SELECT string_agg(concat_ws('|', %1), ',' ORDER BY rowpos) FROM ledger").arg(columns))
+      .text(0, 0),
+    QStringLiteral("1|2023-2024|2023-06-10|JV|6|P1|Freight 6|12.50|0.00|BOOK|0|2023-06-10 11:45:00|11:45|CLERK|0|"
+                   "WS1|24.1.1|USD|82.5,"
+                   "1|2023-2024|2023-06-10|JV|6|FREIGHT|Freight 6|0.00|12.50|BOOK|0|2023-06-10 11:45:00|11:45|"
+                   "CLERK|0|WS1|24.1.1|USD|82.5"));
   EXPECT_EQ(unbalanced_vouchers(conn), QStringList());
 }
 
