@@ -181,25 +181,28 @@ TEST_F(AccountMerge, AListedColumnTheDatabaseLacksRefusesTheMergeWithNothingChan
   const struct {
     const char* label;
     bool items;
-    const char* lose;
-    const char* restore;
-    const char* missing;
+    const char* table;
+    const char* column;
+    bool whole_table; // the table is renamed, else the column
   } cases[] = {
-    {"an account column", false, "ALTER TABLE budget RENAME COLUMN mcode TO mcode_old",
-     "ALTER TABLE budget RENAME COLUMN mcode_old TO mcode", "budget.mcode"},
-    {"a table of accounts", false, "ALTER TABLE transport_type RENAME TO transport_type_old",
-     "ALTER TABLE transport_type_old RENAME TO transport_type", "transport_type.mcode"},
-    {"a stock table's item column", true, "ALTER TABLE sctmain2024_2025 RENAME COLUMN icode TO icode_old",
-     "ALTER TABLE sctmain2024_2025 RENAME COLUMN icode_old TO icode", "sctmain2024_2025.icode"},
+    {"an account column", false, "budget", "mcode", false},
+    {"a table of accounts", false, "transport_type", "mcode", true},
+    {"a stock table's item column", true, "sctmain2024_2025", "icode", false},
   };
   for (const auto& c : cases) {
-    exec(QString::fromLatin1(c.lose));
+    const QString table = QString::fromLatin1(c.table), column = QString::fromLatin1(c.column);
+    const auto rename = [&](const QString& from, const QString& to) {
+      exec(c.whole_table ? QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(from, to)
+                         : QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(table, from, to));
+    };
+    const QString name = c.whole_table ? table : column;
+    rename(name, name + QStringLiteral("_old"));
     const auto merge = c.items ? MERGE_ITEMS : MERGE_ACCOUNTS;
     const MergeReport r = merge(ctx(), QStringLiteral("TMA"), QStringLiteral("TMB"));
-    exec(QString::fromLatin1(c.restore));
+    rename(name + QStringLiteral("_old"), name);
     EXPECT_EQ(r.outcome.message, QStringLiteral("The database has no column %1, which holds %2 codes: its layout is not "
                                                 "the program's. Nothing was merged.")
-                                   .arg(QString::fromLatin1(c.missing), c.items ? "item" : "account"))
+                                   .arg(table + u'.' + column, c.items ? "item" : "account"))
       << c.label;
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM acname WHERE mcode IN ('TMA', 'TMB')")), QStringLiteral("2"))
       << c.label;
