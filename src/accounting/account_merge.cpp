@@ -97,19 +97,29 @@ long long replace_code(db::Connection& conn, const QString& table, const QString
     .affected_rows();
 }
 
-// The tables and columns of the list that exist here; the suite's tables a database lacks have
-// nothing to change.
-QList<std::pair<QString, QString>> present_columns(db::Connection& conn, int company, const MergeKind& kind)
+// The tables and columns of the list, with the company's stock tables, and the first of them the
+// database lacks ("table.column"; empty when none). A database made or brought up by the program
+// has every one: one it lacks means another layout, where a merge that passed over the column
+// would leave the merged code behind.
+struct ListedColumns {
+  QList<std::pair<QString, QString>> columns;
+  QString missing;
+};
+
+ListedColumns listed_columns(db::Connection& conn, int company, const MergeKind& kind)
 {
-  QList<std::pair<QString, QString>> present;
+  ListedColumns listed;
+  const auto add = [&](const QString& table, const char* column) {
+    if (listed.missing.isEmpty() && !db::catalog::has_column(conn, table, QString::fromLatin1(column)))
+      listed.missing = QStringLiteral("%1.%2").arg(table, QString::fromLatin1(column));
+    listed.columns << std::pair{table, QString::fromLatin1(column)};
+  };
   for (const schema::CodeColumn& c : kind.columns)
-    if (db::catalog::has_column(conn, QString::fromLatin1(c.table), QString::fromLatin1(c.column)))
-      present << std::pair{QString::fromLatin1(c.table), QString::fromLatin1(c.column)};
+    add(QString::fromLatin1(c.table), c.column);
   for (const schema::StockTable& t : schema::stock_tables(conn, company, {{}, {}, {}, true}))
     for (const char* column : kind.stock_columns)
-      if (db::catalog::has_column(conn, t.name, QString::fromLatin1(column)))
-        present << std::pair{t.name.toLower(), QString::fromLatin1(column)};
-  return present;
+      add(t.name.toLower(), column);
+  return listed;
 }
 
 // The name of each of the two rows, read under their locks; a row missing from the result is gone.
@@ -173,7 +183,14 @@ MergeReport merge_codes(AppContext& ctx, const MergeKind& kind, const QString& f
           .arg(QString::fromLatin1(kind.what), code));
       return report;
     }
-  const QList<std::pair<QString, QString>> columns = present_columns(conn, ctx.mCOMPANY_NUMBER, kind);
+  const auto [columns, missing] = listed_columns(conn, ctx.mCOMPANY_NUMBER, kind);
+  if (!missing.isEmpty()) {
+    report.outcome = Outcome::refused(
+      QStringLiteral("The database has no column %1, which holds %2 codes: its layout is not the program's. "
+                     "Nothing was merged.")
+        .arg(missing, QString::fromLatin1(kind.what)));
+    return report;
+  }
   for (const auto& [table, column] : columns) {
     const long long changed = replace_code(conn, table, column, from, kept, names.value(kept), ctx.mCOMPANY_NUMBER);
     audit_merge(ctx, kind, QStringLiteral("UPDATE %1 SET %2=%3 WHERE %2=%4")

@@ -3,10 +3,10 @@
 #include "accounting/accounting_settings.h"
 #include "accounting/books.h"
 #include "common/app_context.h"
-#include "common/lock_dates.h"
 #include "db/advisory_locks.h"
 #include "db/column_of.h"
 #include "db/row_copy.h"
+#include "ledger/lock_dates.h"
 #include "schema/code_columns.h"
 #include "schema/yearwise_store.h"
 

@@ -59,9 +59,9 @@ QList<YearSpan> years_with_groups(DerivedContext& dc, const QString& view, const
   return years;
 }
 
-DerivedObject per_year(double order, const QString& view, const QString& group)
+DerivedObject per_year(int number, const QString& view, const QString& group)
 {
-  return {order, DerivedObject::Kind::View, view.toUpper(), view + QStringLiteral("%"),
+  return {number, DerivedObject::Kind::View, view.toUpper(), view + QStringLiteral("%"),
           [view](DerivedContext& dc) {
             QStringList names;
             for (const YearSpan& year : database_years(dc))

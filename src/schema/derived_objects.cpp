@@ -19,21 +19,25 @@ namespace schema {
 
 QList<DerivedObject> derived_objects()
 {
+  // The families in the order their helpers are made: the text functions, the indexes, the
+  // functions of stock lines; the numbered objects then follow by number, whatever their family.
   QList<DerivedObject> all = sql_function_objects();
-  all += payroll_objects();
+  all += index_maintenance_objects();
   all += payroll_index_objects();
   all += lookup_index_objects();
   all += posting_index_objects();
-  all += index_maintenance_objects();
-  all += accounts_objects();
   all += stock_line_function_objects();
+  all += payroll_objects();
+  all += accounts_objects();
   all += stock_view_objects();
   all += bottling_objects();
   all += store_objects();
   all += gst_return_objects();
   all += column_change_objects();
-  std::stable_sort(all.begin(), all.end(),
-                   [](const DerivedObject& a, const DerivedObject& b) { return a.order < b.order; });
+  const auto numbered = std::stable_partition(all.begin(), all.end(),
+                                              [](const DerivedObject& o) { return o.number == kHelper; });
+  std::stable_sort(numbered, all.end(),
+                   [](const DerivedObject& a, const DerivedObject& b) { return a.number < b.number; });
   return all;
 }
 
@@ -261,24 +265,24 @@ QList<StockTable> year_stock_tables(DerivedContext& dc, const YearSpan& year, bo
   return tables;
 }
 
-DerivedObject fixed_object(double order, DerivedObject::Kind kind, const QString& name,
+DerivedObject fixed_object(int number, DerivedObject::Kind kind, const QString& name,
                            std::function<QString(DerivedContext&)> create)
 {
   const QString lower = name.toLower();
-  return {order, kind, name, kind == DerivedObject::Kind::View ? lower : QString(),
+  return {number, kind, name, kind == DerivedObject::Kind::View ? lower : QString(),
           [lower](DerivedContext&) { return QStringList{lower}; },
           [create](DerivedContext& dc) { return QStringList{create(dc)}; }};
 }
 
-DerivedObject fixed_object(double order, DerivedObject::Kind kind, const QString& name, const char* statement)
+DerivedObject fixed_object(int number, DerivedObject::Kind kind, const QString& name, const char* statement)
 {
   const QString sql = QString::fromLatin1(statement);
-  return fixed_object(order, kind, name, [sql](DerivedContext&) { return sql; });
+  return fixed_object(number, kind, name, [sql](DerivedContext&) { return sql; });
 }
 
-DerivedObject obsolete_object(double order, std::function<QStringList(DerivedContext&)> names)
+DerivedObject obsolete_object(int number, std::function<QStringList(DerivedContext&)> names)
 {
-  return {order, DerivedObject::Kind::Obsolete, QStringLiteral("obsolete objects"), QString(), std::move(names),
+  return {number, DerivedObject::Kind::Obsolete, QStringLiteral("obsolete objects"), QString(), std::move(names),
           [](DerivedContext&) { return QStringList(); }};
 }
 

@@ -50,12 +50,18 @@ QList<StockTable> existing_stock_tables(DerivedContext& dc, StockTableFilter fil
 // The stock tables of one year (named by its calendar years): named, or those the database has.
 QList<StockTable> year_stock_tables(DerivedContext& dc, const YearSpan& year, bool existing);
 
+// The number of the program's own helpers (the functions that objects, routines and the program
+// call, the indexes): they have none. The run makes the helpers first, in the order of their
+// lists (a helper that another reads comes before it there), then the numbered objects in the
+// order of their numbers; a helper is added to its list where it belongs, with no number to find.
+inline constexpr int kHelper = 0;
+
 // A function, view or row-returning routine that holds no data and is dropped and created again
-// from the system's own text on every run. Objects run in `order`; later families of objects add
-// their own lists to derived_objects().
+// from the system's own text on every run. A family of objects is a list of its own, added to
+// derived_objects().
 struct DerivedObject {
   enum class Kind { Function, View, Index, Obsolete };
-  double order = 0;
+  int number = kHelper;
   Kind kind = Kind::View;
   QString label;
   // Lower-case LIKE pattern of every name the object may have made; the schema upgrade drops the
@@ -93,16 +99,16 @@ QList<DerivedObject> bottling_objects();
 QList<DerivedObject> column_change_objects();
 
 // An object with one fixed name made by one statement.
-DerivedObject fixed_object(double order, DerivedObject::Kind kind, const QString& name,
+DerivedObject fixed_object(int number, DerivedObject::Kind kind, const QString& name,
                            std::function<QString(DerivedContext&)> create);
-DerivedObject fixed_object(double order, DerivedObject::Kind kind, const QString& name, const char* statement);
+DerivedObject fixed_object(int number, DerivedObject::Kind kind, const QString& name, const char* statement);
 // A name that is only dropped: an object of earlier versions that nothing reads any more.
-DerivedObject obsolete_object(double order, std::function<QStringList(DerivedContext&)> names);
+DerivedObject obsolete_object(int number, std::function<QStringList(DerivedContext&)> names);
 
-// An index made by `statement` when no relation has its name (the label, in lower case). An index
-// that exists is not created again: even "IF NOT EXISTS" first locks the table against writes, and
-// would wait for every workstation writing to it.
-DerivedObject index_object(double order, const char* label, const char* statement);
+// A helper index made by `statement` when no relation has its name (the label, in lower case). An
+// index that exists is not created again: even "IF NOT EXISTS" first locks the table against
+// writes, and would wait for every workstation writing to it.
+DerivedObject index_object(const char* label, const char* statement);
 
 // The payroll's derived views dropped and made again in the caller's transaction, around a change
 // of a salary column that they read (a salary column of a loan type).

@@ -198,7 +198,7 @@ QString gst_return_view(DerivedContext& dc, const YearSpan& year)
 QList<DerivedObject> gst_return_objects()
 {
   return {
-    fixed_object(130.5, DerivedObject::Kind::Function, QStringLiteral("BRIM_BOTTLING_INVNO"),
+    fixed_object(kHelper, DerivedObject::Kind::Function, QStringLiteral("BRIM_BOTTLING_INVNO"),
                  [](DerivedContext&) { return invoice_number_function(); }),
     {131, DerivedObject::Kind::View, QStringLiteral("GST_RETURN"), QStringLiteral("gst_return%"),
      [](DerivedContext& dc) {

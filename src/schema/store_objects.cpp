@@ -28,10 +28,10 @@ using NamedSelects = QList<QPair<QString, QString>>;
 
 // Views named by `views` over the stock tables: with `existing` false over every table the stores
 // name (the names to drop), else over those that exist (the views to make).
-DerivedObject view_family(double order, const QString& label, const QString& suffix,
+DerivedObject view_family(int number, const QString& label, const QString& suffix,
                           std::function<NamedSelects(DerivedContext& dc, bool existing)> views)
 {
-  return {order, DerivedObject::Kind::View, label, QStringLiteral("sc%") + suffix.toLower(),
+  return {number, DerivedObject::Kind::View, label, QStringLiteral("sc%") + suffix.toLower(),
           [views](DerivedContext& dc) {
             QStringList names;
             for (const auto& [name, select] : views(dc, false))
@@ -47,11 +47,11 @@ DerivedObject view_family(double order, const QString& label, const QString& suf
 }
 
 // A view over one table per entry of `tables` (all named, the existing made).
-DerivedObject per_table(double order, const QString& label, const QString& suffix, bool current_year_only,
+DerivedObject per_table(int number, const QString& label, const QString& suffix, bool current_year_only,
                         QString (*select)(const QString& table))
 {
   const QString lower_suffix = suffix.toLower();
-  return view_family(order, label, suffix, [current_year_only, lower_suffix, select](DerivedContext& dc, bool existing) {
+  return view_family(number, label, suffix, [current_year_only, lower_suffix, select](DerivedContext& dc, bool existing) {
     const QList<StockTable> tables = current_year_only ? current_tables(dc, existing)
                                      : existing        ? existing_stock_tables(dc)
                                                        : named_stock_tables(dc);
@@ -109,10 +109,10 @@ QString order_receipts(const QString& table)
 }
 
 // A view per store over all of its years' tables; a store without any table gets none.
-DerivedObject per_store(double order, const QString& label, const QString& suffix, QString (*select)(const QString& table))
+DerivedObject per_store(int number, const QString& label, const QString& suffix, QString (*select)(const QString& table))
 {
   const QString lower_suffix = suffix.toLower();
-  return view_family(order, label, suffix, [lower_suffix, select](DerivedContext& dc, bool existing) {
+  return view_family(number, label, suffix, [lower_suffix, select](DerivedContext& dc, bool existing) {
     QMap<QString, QStringList> tables;
     for (const StockTable& t : existing ? existing_stock_tables(dc) : named_stock_tables(dc))
       tables[t.store.toUpper()] << t.name.toLower();

@@ -2,10 +2,10 @@
 #include "accounting/account_merge.h"
 
 #include "accounting_database.h"
-#include "common/ledger_posting.h"
 #include "common/user_rights.h"
 #include "db/advisory_locks.h"
 #include "db/catalog.h"
+#include "ledger/posting_writer.h"
 #include "schema/code_columns.h"
 #include "schema/stock_table.h"
 #include "support/ledger_checks.h"
@@ -161,6 +161,57 @@ TEST_F(AccountMerge, ItemsChangeTheirTablesAndEveryStockTable)
   EXPECT_EQ(MERGE_ITEMS(ctx(), QStringLiteral("TMB"), QStringLiteral("TMB")).outcome.message,
             QStringLiteral("Same Item cannot be selected"));
   remove_rows(columns);
+  exec(QStringLiteral("DROP TABLE sctmain2024_2025; DELETE FROM parameter WHERE abvr = 'TMAIN'; "
+                      "DELETE FROM stname WHERE icode IN ('TMA', 'TMB')"));
+}
+
+// A listed column the database lacks (its table's, or a stock table's, layout is not the
+// program's) refuses the merge, naming it, with nothing changed: passing over it would leave the
+// merged code there and delete the account or item it names.
+TEST_F(AccountMerge, AListedColumnTheDatabaseLacksRefusesTheMergeWithNothingChanged)
+{
+  exec(QStringLiteral("INSERT INTO acname (mcode, acname) VALUES ('TMA', 'Merged A'), ('TMB', 'Kept B')"));
+  exec(QStringLiteral("INSERT INTO stname (icode, item) VALUES ('TMA', 'Item A'), ('TMB', 'Item B')"));
+  exec(QStringLiteral("INSERT INTO parameter (type, code, description, abvr) VALUES ('F', 1, 'Main', 'TMAIN')"));
+  ASSERT_TRUE(schema::create_stock_tables(db(), 1, {{QStringLiteral("TMAIN")}, {}, {}, false}).isEmpty());
+  const QList<Column> holders{{QStringLiteral("ledger"), QStringLiteral("mcode")},
+                              {QStringLiteral("mktorder"), QStringLiteral("icode")}};
+  for (const Column& c : holders)
+    put(c, QStringLiteral("TMA"), 1);
+  const struct {
+    const char* label;
+    bool items;
+    const char* table;
+    const char* column;
+    bool whole_table; // the table is renamed, else the column
+  } cases[] = {
+    {"an account column", false, "budget", "mcode", false},
+    {"a table of accounts", false, "transport_type", "mcode", true},
+    {"a stock table's item column", true, "sctmain2024_2025", "icode", false},
+  };
+  for (const auto& c : cases) {
+    const QString table = QString::fromLatin1(c.table), column = QString::fromLatin1(c.column);
+    const auto rename = [&](const QString& from, const QString& to) {
+      exec(c.whole_table ? QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(from, to)
+                         : QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(table, from, to));
+    };
+    const QString name = c.whole_table ? table : column;
+    rename(name, name + QStringLiteral("_old"));
+    const auto merge = c.items ? MERGE_ITEMS : MERGE_ACCOUNTS;
+    const MergeReport r = merge(ctx(), QStringLiteral("TMA"), QStringLiteral("TMB"));
+    rename(name + QStringLiteral("_old"), name);
+    EXPECT_EQ(r.outcome.message, QStringLiteral("The database has no column %1, which holds %2 codes: its layout is not "
+                                                "the program's. Nothing was merged.")
+                                   .arg(table + u'.' + column, c.items ? "item" : "account"))
+      << c.label;
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM acname WHERE mcode IN ('TMA', 'TMB')")), QStringLiteral("2"))
+      << c.label;
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM stname WHERE icode IN ('TMA', 'TMB')")), QStringLiteral("2"))
+      << c.label;
+    for (const Column& h : holders)
+      EXPECT_EQ(holding(h, QStringLiteral("TMA")), 1) << c.label << ": " << h.table.toStdString();
+  }
+  remove_rows(holders);
   exec(QStringLiteral("DROP TABLE sctmain2024_2025; DELETE FROM parameter WHERE abvr = 'TMAIN'; "
                       "DELETE FROM stname WHERE icode IN ('TMA', 'TMB')"));
 }

@@ -80,9 +80,9 @@ void expect_lines(const PostingPlan& plan, const QList<Expected>& expected)
     const PlanLine& l = plan.lines[i];
     const Expected& e = expected[i];
     SCOPED_TRACE(QStringLiteral("line %1 (%2)").arg(i + 1).arg(QString::fromLatin1(e.account)).toStdString());
-    EXPECT_EQ(l.head.vctp, QString::fromLatin1(e.vctp));
+    EXPECT_EQ(l.vctp, QString::fromLatin1(e.vctp));
     EXPECT_EQ(l.mcode, QString::fromLatin1(e.account));
-    EXPECT_EQ(l.head.concode, QString::fromLatin1(e.book));
+    EXPECT_EQ(l.concode, QString::fromLatin1(e.book));
     EXPECT_EQ(l.debit, cents_of(e.debit));
     EXPECT_EQ(l.credit, cents_of(e.credit));
   }
@@ -147,7 +147,7 @@ TEST(BottlePosting, FilledSaleWithFreightEmptiesTaxesAndCess)
   const QString bno = QStringLiteral("F\\2023-2024A\\     7");
   expect_bills(plan, {{"PFA", "P1", 100, 100, 0, 0, bno}, {"FEA", "P1", 1312, 1312, 0, 0, bno}});
   EXPECT_EQ(plan.lines.first().nart, QStringLiteral(" PARTY:Party One Trk No:TRK1 C/s:10 B/s:0 S/s:0"));
-  const LedgerHead& h = plan.lines.first().head;
+  const LedgerHead& h = plan.lines.first();
   EXPECT_EQ(h.fy, QStringLiteral("2023-2024"));
   EXPECT_EQ(h.vcno, 7);
   EXPECT_EQ(h.vcdt, QDate(2023, 6, 10));

@@ -1,9 +1,9 @@
 // The salary register of a month, as printer text and as the workbook's report text file.
 #include "salary_documents/payment_register.h"
 
-#include "common/workbook_reader.h"
 #include "golden_file.h"
 #include "payment_company.h"
+#include "reports/workbook_reader.h"
 #include "support/connected_context.h"
 
 #include <QJsonObject>
