@@ -145,6 +145,34 @@ TEST_F(StoresToolsWindow, ChangesABatchExpiry)
   close_list();
 }
 
+// The batch chosen has no line left when the change is asked for (another workstation took its
+// lines away meanwhile): the tool says that nothing was changed, not that the batch now expires.
+TEST_F(StoresToolsWindow, SaysWhenABatchExpiryChangedNothing)
+{
+  stores();
+  conn().exec(QStringLiteral("INSERT INTO scmain2024_2025 (company, inout, ofac, icode, chdate, rcvd, rate, batch, expiry) VALUES "
+                             "(1, 'I', 'MAIN', 'B1', '20240501', 10, 8, 'BT1', '20250630')"));
+  ASSERT_TRUE(schema::run_derived_objects(conn(), 1).isEmpty());
+  FRM_MAINTAINANCE* w = tools();
+  ASSERT_NE(w, nullptr);
+  press(w, "BTN_SHIFT_BatchExpiry");
+  auto* frame = w->findChild<FRAM_BATCH_EXPIRY*>();
+  ASSERT_NE(frame, nullptr);
+  choose(frame->CMB_BatchWarehouse, QStringLiteral("MAIN"));
+  choose(frame->DCMB_BatchItem, QStringLiteral("Batch Item"));
+  choose(frame->DCMB_BatchNumber, QStringLiteral("BT1"));
+  QTest::keyClicks(frame->DTP_NewExpiry, QStringLiteral("31122025"));
+  press_enter();
+  ASSERT_EQ(focused(), frame->BTN_BatchExpiry_Change);
+  conn().exec(QStringLiteral("DELETE FROM scmain2024_2025"));
+  QTest::keyClick(frame->BTN_BatchExpiry_Change, Qt::Key_Space);
+  settle();
+  EXPECT_EQ(c.ui->texts().last(),
+            QStringLiteral("Batch BT1 of Batch Item has no line in the warehouse MAIN any more: nothing was changed."));
+  screenshot(QStringLiteral("stores_batch_expiry_nothing_changed"));
+  close_list();
+}
+
 TEST_F(StoresToolsWindow, RegeneratesUnitsAndLoadsFormsFromTheirButtons)
 {
   stores();
