@@ -161,6 +161,13 @@ Findings find_before_writing(db::Connection& conn, const PostingPlan& plan, cons
   return found;
 }
 
+// A rate of 0 counts as 1, as an empty one does: stored so, every reader that turns the amounts
+// into the company's currency finds them as they were posted.
+double stored_rate(double rate)
+{
+  return rate == 0 ? 1 : rate;
+}
+
 LedgerRow ledger_row(const PlanLine& l)
 {
   const LedgerHead& h = l.head;
@@ -182,7 +189,7 @@ LedgerRow ledger_row(const PlanLine& l)
   r.esystem = h.esystem;
   r.eversion = h.eversion;
   r.currency = h.currency;
-  r.currency_rate = h.currency_rate;
+  r.currency_rate = stored_rate(h.currency_rate);
   return r;
 }
 
@@ -227,7 +234,10 @@ std::vector<db::Statement> writes_of(const PostingPlan& plan, std::optional<db::
   for (const PlanLine& l : plan.lines)
     rows << ledger_row(l);
   add_inserts(batch, ledger_row_map(), rows);
-  add_inserts(batch, bill_row_map(), plan.bills);
+  QList<BillRow> bills = plan.bills;
+  for (BillRow& b : bills)
+    b.currency_rate = stored_rate(b.currency_rate);
+  add_inserts(batch, bill_row_map(), bills);
   return batch;
 }
 

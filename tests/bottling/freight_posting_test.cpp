@@ -63,5 +63,25 @@ TEST_F(BottlingDatabase, FreightDocumentsPostBalancedAndBilledAsTheLedgerHoldsTh
   EXPECT_EQ(unbalanced_vouchers(db()), QStringList());
 }
 
+// A document stored with a currency rate of 0 is in the company's currency: its lines and its
+// bill-wise row are posted at 1, as the writer stores every rate of 0.
+TEST_F(BottlingDatabase, ADocumentStoredAtRateZeroIsPostedAtOne)
+{
+  seed_accounts(db());
+  db().exec(QStringLiteral("INSERT INTO bottle (company, fill_empty, series, sn, edt, party, type, slcode, filledamt, "
+                           "currency, currency_rate, euser, esystem) VALUES (1, 'F', $1, 31, '2023-06-10', 'P1', 'Filled', "
+                           "'SALE1', 1000, 'INR', 0, 'CLERK', 'PC1')"),
+            {Value(kSeries)});
+  const RepostResult result = POST_BOTTLE_DOCUMENT(shared().ctx, find_bottle_doc_type(QStringLiteral("F")), {kSeries, 31});
+  ASSERT_TRUE(result.posted) << result.reason.toStdString();
+  for (const char* table : {"ledger", "bill"})
+    EXPECT_EQ(db().exec(QStringLiteral("SELECT string_agg(DISTINCT trim_scale(currency_rate)::text, ',') FROM %1 WHERE vcno = 31")
+                          .arg(QString::fromLatin1(table)))
+                .text(0, 0),
+              QStringLiteral("1"))
+      << table;
+  EXPECT_EQ(unbalanced_vouchers(db()), QStringList());
+}
+
 } // namespace
 } // namespace bottling
