@@ -139,7 +139,8 @@ const OwnRows* own_rows_of(const MergeKind& kind, const QString& table, const QS
 
 // Moves the merged code's own rows to the kept code; where the kept code has a row of its own
 // already (of the same unit), the merged code's row goes instead, so that each keeps one.
-long long move_own_rows(AppContext& ctx, const MergeKind& kind, const OwnRows& own, const QString& from, const QString& kept)
+long long move_own_rows(AppContext& ctx, const MergeKind& kind, const OwnRows& own, const QString& from,
+                        const QString& kept)
 {
   const QString table = QString::fromLatin1(own.table);
   const QString column = QString::fromLatin1(own.column);
@@ -148,7 +149,8 @@ long long move_own_rows(AppContext& ctx, const MergeKind& kind, const OwnRows& o
     QString same = QStringLiteral("k.%1 = $2").arg(column);
     if (*own.one_per)
       same += QStringLiteral(" AND upper(trim(k.%1)) = upper(trim(t.%1))").arg(QString::fromLatin1(own.one_per));
-    statements << QStringLiteral("DELETE FROM %1 t WHERE t.%2 = $1 AND EXISTS (SELECT 1 FROM %1 k WHERE %3)").arg(table, column, same);
+    statements << QStringLiteral("DELETE FROM %1 t WHERE t.%2 = $1 AND EXISTS (SELECT 1 FROM %1 k WHERE %3)")
+                    .arg(table, column, same);
   }
   statements << QStringLiteral("UPDATE %1 SET %2 = $2 WHERE %2 = $1").arg(table, column);
   long long changed = 0;

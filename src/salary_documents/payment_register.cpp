@@ -307,7 +307,8 @@ struct RegisterWriter::State {
     const QString lop = type == QLatin1String("L") ? QStringLiteral("0") : loss_of_pay(row, outside);
     block_line(blank3, blank5, blank20, QStringLiteral("LOP:") + lop, blank_area(), blank10, blank12, blank10);
     // The days outside the service are named beneath, as the slips name them.
-    for (const auto& [name, days] : {std::pair{"Bef.Join:", outside.before_joining}, std::pair{"Aft.Left:", outside.after_leaving}})
+    for (const auto& [name, days] :
+         {std::pair{"Bef.Join:", outside.before_joining}, std::pair{"Aft.Left:", outside.after_leaving}})
       if (days > 0)
         block_line(blank3, blank5, blank20, QString::fromLatin1(name) + number_text(days), blank_area(), blank10, blank12,
                    blank10);
