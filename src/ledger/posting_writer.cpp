@@ -149,6 +149,17 @@ Findings find_before_writing(db::Connection& conn, const PostingPlan& plan, cons
   return found;
 }
 
+// A rate of 0 counts as 1, as an empty one does: stored so, every reader that turns the amounts
+// into the company's currency finds them as they were posted.
+template <typename Row>
+QList<Row> with_stored_rates(QList<Row> rows)
+{
+  for (Row& r : rows)
+    if (r.currency_rate == 0)
+      r.currency_rate = 1;
+  return rows;
+}
+
 // The accounts' shared locks taken without waiting, for the head of the batch that writes: when
 // a merge holds one of them alone, the statement fails (it divides by the locks' "all granted"),
 // which undoes the batch, and the writer takes the careful way. A posting that meets no merge so
@@ -185,8 +196,8 @@ std::vector<db::Statement> writes_of(const PostingPlan& plan, std::optional<db::
     batch.push_back(*first);
   for (const ReplacedVoucher& v : plan.replaces)
     add_removal(batch, v);
-  add_inserts(batch, ledger_row_map(), plan.lines);
-  add_inserts(batch, bill_row_map(), plan.bills);
+  add_inserts(batch, ledger_row_map(), with_stored_rates(plan.lines));
+  add_inserts(batch, bill_row_map(), with_stored_rates(plan.bills));
   return batch;
 }
 

@@ -234,4 +234,44 @@ TEST(PostingPlanWriter, WritesLedgerLinesThroughTheDescriptionOfTheTable)
   EXPECT_EQ(unbalanced_vouchers(conn), QStringList());
 }
 
+// A rate of 0 counts as 1: the lines and bill-wise rows keep it as 1, so that what converts them
+// into the company's currency counts them; any other rate is kept as it is.
+TEST(PostingPlanWriter, WritesARateOfZeroAsOne)
+{
+  ConnectedContext c;
+  db::Connection& conn = c.ctx.CS_BRIMVALETTA;
+  const struct {
+    double rate;
+    const char* stored;
+  } cases[] = {{0, "1"}, {80, "80"}};
+  int vcno = 0;
+  for (const auto& rc : cases) {
+    LedgerHead head = head_of("JV", ++vcno, QDate(2023, 6, 10));
+    head.currency = QStringLiteral("USD");
+    head.currency_rate = rc.rate;
+    PostingPlan plan;
+    plan.lines << sided_cents(head, QStringLiteral("P1"), QStringLiteral("Sold"), 10000, true)
+               << sided_cents(head, QStringLiteral("SALE"), QStringLiteral("Sold"), 10000, false);
+    PlanBill b;
+    b.company = 1;
+    b.fy = head.fy;
+    b.vcdt = b.bdt = head.vcdt;
+    b.vctp = head.vctp;
+    b.vcno = vcno;
+    b.mcode = QStringLiteral("P1");
+    b.vamt = b.bamt = 10000;
+    b.currency = head.currency;
+    b.currency_rate = rc.rate;
+    plan.bills << b;
+    write_posting_plan(conn, plan);
+    const QList<Value> key{Value(vcno)};
+    EXPECT_EQ(conn.exec(QStringLiteral("SELECT string_agg(DISTINCT trim_scale(currency_rate)::text, ',') FROM ledger "
+                                       "WHERE vcno = $1"), key).text(0, 0),
+              QString::fromLatin1(rc.stored)) << rc.rate;
+    EXPECT_EQ(conn.exec(QStringLiteral("SELECT trim_scale(currency_rate)::text FROM bill WHERE vcno = $1"), key).text(0, 0),
+              QString::fromLatin1(rc.stored)) << rc.rate;
+  }
+  EXPECT_EQ(unbalanced_vouchers(conn), QStringList());
+}
+
 } // namespace
