@@ -3,8 +3,8 @@
 #include "accounting/account_locks.h"
 #include "accounting/accounting_settings.h"
 #include "common/app_context.h"
-#include "common/ledger_rows.h"
 #include "common/user_rights.h"
+#include "ledger/ledger_row_maps.h"
 #include "schema/account.h"
 #include "schema/financial_year.h"
 

@@ -5,7 +5,7 @@
 #include "accounting/accounting_settings.h"
 #include "common/app_context.h"
 #include "common/dates.h"
-#include "common/lock_dates.h"
+#include "ledger/lock_dates.h"
 #include "common/lookup_entry.h"
 #include "common/messages.h"
 #include "db/advisory_locks.h"

@@ -3,7 +3,8 @@
 #include "accounting/account_locks.h"
 #include "accounting/accounting_settings.h"
 #include "common/app_context.h"
-#include "common/ledger_posting.h"
+#include "ledger/ledger_row_maps.h"
+#include "ledger/posting_plan.h"
 
 #include <QDate>
 

@@ -3,10 +3,10 @@
 #include "accounting/accounting_settings.h"
 #include "accounting/books.h"
 #include "common/app_context.h"
-#include "common/lock_dates.h"
 #include "db/advisory_locks.h"
 #include "db/column_of.h"
 #include "db/row_copy.h"
+#include "ledger/lock_dates.h"
 #include "schema/code_columns.h"
 #include "schema/yearwise_store.h"
 
@@ -61,10 +61,14 @@ QStringList named_accounts(db::Connection& conn, const QList<Value>& source, con
   return accounts;
 }
 
+// What a move does to its source: a shift takes the voucher away from its day, a copy leaves it
+// there, so only a shift needs its source's day open.
+enum class Move { Shift, Copy };
+
 // The checks a shift and a copy share, made under the company's locks of the source and the
 // target voucher, taken together before anything is read: two moves of one voucher, or two moves
 // onto one number, take turns, and the second finds what the first left.
-Outcome refusal_of(AppContext& ctx, const VoucherMove& move)
+Outcome refusal_of(AppContext& ctx, const VoucherMove& move, Move kind)
 {
   if (move.from.vcno <= 0 || move.to.vcno <= 0)
     return Outcome::refused(QStringLiteral("Voucher Number Cannot be blank"));
@@ -76,8 +80,9 @@ Outcome refusal_of(AppContext& ctx, const VoucherMove& move)
   if (voucher_exists(ctx, move.to))
     return Outcome::refused(QStringLiteral("Voucher Exists Cannot shift"));
   const QString target_book = move.to_book_account.isEmpty() ? source->book_account : move.to_book_account;
-  for (const QString& why : {lock_refusal(ctx, Side::Source, source->book_account, move.from.vcdt),
-                             lock_refusal(ctx, Side::Target, target_book, move.to.vcdt)})
+  const QString source_locked =
+    kind == Move::Shift ? lock_refusal(ctx, Side::Source, source->book_account, move.from.vcdt) : QString();
+  for (const QString& why : {source_locked, lock_refusal(ctx, Side::Target, target_book, move.to.vcdt)})
     if (!why.isEmpty())
       return Outcome::refused(why);
   db::LockSet accounts;
@@ -105,10 +110,10 @@ void move_linked_rows(db::Connection& conn, const AppContext& ctx, const Voucher
 // A change that finds no line to move or copy, although the checks found the voucher, is refused:
 // nothing is reported done that was not.
 template <typename Change>
-Outcome checked_move(AppContext& ctx, const VoucherMove& move, Change change)
+Outcome checked_move(AppContext& ctx, const VoucherMove& move, Move kind, Change change)
 {
   db::Transaction tx(ctx.CS_BRIMVALETTA);
-  if (Outcome refused = refusal_of(ctx, move); !refused.ok)
+  if (Outcome refused = refusal_of(ctx, move, kind); !refused.ok)
     return refused;
   if (change(ctx.CS_BRIMVALETTA) == 0)
     return Outcome::refused(QStringLiteral("Invalid Voucher Number"));
@@ -150,7 +155,7 @@ std::optional<int> proposed_voucher_number(AppContext& ctx, const QString& book_
 
 Outcome SHIFT_VOUCHER(AppContext& ctx, const VoucherMove& move)
 {
-  return checked_move(ctx, move, [&](db::Connection& conn) {
+  return checked_move(ctx, move, Move::Shift, [&](db::Connection& conn) {
     for (const schema::VoucherKeyTable& t : schema::voucher_key_tables())
       move_linked_rows(conn, ctx, move, QString::fromLatin1(t.table), QString::fromLatin1(t.year));
     QList<Value> values = source_values(ctx, move.from);
@@ -173,7 +178,7 @@ Outcome SHIFT_VOUCHER(AppContext& ctx, const VoucherMove& move)
 
 Outcome COPY_VOUCHER(AppContext& ctx, const VoucherMove& move)
 {
-  return checked_move(ctx, move, [&](db::Connection& conn) {
+  return checked_move(ctx, move, Move::Copy, [&](db::Connection& conn) {
     const QDateTime now = ctx.clock->now();
     db::RowCopy copy;
     copy.from = QStringLiteral("ledger");

@@ -9,6 +9,7 @@
 #include "common/system_log.h"
 #include "common/worker_context.h"
 #include "db/advisory_locks.h"
+#include "ledger/posting_writer.h"
 
 #include <atomic>
 #include <optional>

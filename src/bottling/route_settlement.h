@@ -2,7 +2,7 @@
 
 #include "bottling/bottle_line.h"
 #include "bottling/bottle_posting.h"
-#include "common/ledger_posting.h"
+#include "ledger/posting_plan.h"
 
 #include <QDate>
 #include <QList>

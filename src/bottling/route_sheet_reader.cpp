@@ -4,6 +4,7 @@
 #include "bottling/bottle_document_reads.h"
 #include "common/app_context.h"
 #include "common/company_row.h"
+#include "ledger/posting_writer.h"
 
 namespace bottling {
 

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "common/ledger_posting.h"
-#include "db/db_connection.h"
+#include "ledger/posting_plan.h"
 
 #include <QString>
 
 struct AppContext;
+namespace db {
+class Connection;
+}
 
 // What the salary journals share on their way into LEDGER, as the accounting tools expect them:
 // the company, financial year, type, journal book and audit stamp of the posting. Each line takes

@@ -5,6 +5,7 @@
 #include "common/sql_dialect.h"
 #include "common/system_log.h"
 #include "common/value_format.h"
+#include "ledger/posting_writer.h"
 #include "salary_documents/ledger_lines.h"
 
 #include <QLocale>
@@ -77,7 +78,7 @@ QString PayableJournal::balance_problem(const QList<PlanLine>& lines, const QStr
   // not offset each other.
   QMap<QPair<QString, double>, QPair<qint64, qint64>> totals;
   for (const PlanLine& l : lines) {
-    QPair<qint64, qint64>& t = totals[qMakePair(l.head.currency, l.head.currency_rate)];
+    QPair<qint64, qint64>& t = totals[qMakePair(l.currency, l.currency_rate)];
     t.first += l.debit;
     t.second += l.credit;
   }

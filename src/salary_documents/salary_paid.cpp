@@ -9,6 +9,7 @@
 #include "common/user_rights.h"
 #include "common/value_format.h"
 #include "db/record_map.h"
+#include "ledger/posting_writer.h"
 #include "salary_documents/ledger_lines.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "stores/contra_job.h"
 
-#include "common/lock_dates.h"
+#include "ledger/lock_dates.h"
 #include "db/catalog.h"
 #include "db/advisory_locks.h"
 #include "db/db_connection.h"

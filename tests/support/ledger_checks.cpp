@@ -1,6 +1,6 @@
 #include "support/ledger_checks.h"
 
-#include "common/ledger_posting.h"
+#include "ledger/posting_plan.h"
 #include "support/result_rows.h"
 
 QStringList unbalanced_vouchers(db::Connection& conn)
