@@ -193,6 +193,34 @@ TEST_F(SignInCompanyList, GreetingIsSpokenOnlyWithTheSoundFlagAndAVoice)
   EXPECT_EQ(t.speech->spoken.size(), 1);
 }
 
+// The supplier's line is the window's status line along its whole foot, edge to edge, in every
+// state of the window: as it opens, with a company chosen, and with the group box that F12 adds.
+TEST_F(SignInCompanyList, TheSupplierLineRunsAlongTheWholeFootOfTheSignInWindow)
+{
+  FRM_LOGIN& w = login();
+  const std::function<void()> steps[] = {
+    [] {},
+    [&] { ASSERT_TRUE(choose_company(QStringLiteral("Alpha Payroll"))); },
+    [&] { press(Qt::Key_F12); },
+  };
+  const char* const states[] = {"as it opens", "a company chosen", "F12 on the work date"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(states[i]);
+    steps[i]();
+    QCoreApplication::processEvents();
+    const QRect line = w.LBL_DRUV->geometry();
+    EXPECT_EQ(line.left(), 0);
+    EXPECT_EQ(line.right(), w.width() - 1);
+    EXPECT_EQ(line.bottom(), w.height() - 1);
+    EXPECT_GE(w.LBL_DRUV->contentsRect().height(), w.LBL_DRUV->fontMetrics().height()) << "its text whole";
+    for (QWidget* control : {static_cast<QWidget*>(w.BTN_EXIT), static_cast<QWidget*>(w.CHK_KillSound)})
+      EXPECT_LT(control->geometry().bottom(), line.top()) << "nothing over it";
+    EXPECT_GT(w.LST_COMPANY->x(), 0) << "the rest keeps the window's margin";
+  }
+  EXPECT_TRUE(w.CMB_GROUP->isVisible()) << "F12 reached the work date";
+  save_screenshot(&w, QStringLiteral("signin_FRM_LOGIN_group_box.png"));
+}
+
 // The company choice.
 
 TEST_F(SignInCompanyChoice, NewCompanyDatabaseGetsSupervisorAndPaySetup)
