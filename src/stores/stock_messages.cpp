@@ -24,19 +24,6 @@ void show_shortage(AppContext& ctx, const QString& item_name, double required, c
   ctx.ui->message_box(lines.join(QStringLiteral("\r\n")), msgbox::OkOnly, ctx.APP_NAME);
 }
 
-bool run_unless_busy(AppContext& ctx, const std::function<void()>& job, const QString& busy)
-{
-  try {
-    job();
-    return true;
-  } catch (const db::Error& e) {
-    if (!schema::lock_not_granted(e.sqlstate()))
-      throw;
-  }
-  SHOW_MESSAGE(ctx, 1, busy);
-  return false;
-}
-
 QString no_warehouse_text()
 {
   return QStringLiteral("The company has no warehouse. Add one to the list \"Factory/Warehouse\" (System > Parameter) first.");

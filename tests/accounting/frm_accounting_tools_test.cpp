@@ -72,6 +72,7 @@ TEST_F(AccountingTools, ShiftMovesAVoucherToTheProposedNumberOfAnotherBook)
     "INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, debit, credit, concode) VALUES "
     "(1, '2024-2025', '2025-03-10', 'CV', 5, 'TPARTY', 100, 0, 'TCASH'), (1, '2024-2025', '2025-03-10', 'CV', 5, 'TCASH', 0, 100, 'TCASH'), "
     "(1, '2024-2025', '2025-03-02', 'BV', 3, 'TBANK', 1, 0, 'TBANK')"));
+  add_accounts(conn(), {"TPARTY", "TCASH", "TBANK"});
   FRM_SHIFT* w = press_tool<FRM_SHIFT>("BTN_SHIFT_VOUCHER");
   ASSERT_NE(w, nullptr);
   // Every box has its caption, worded as the messages about it name it ("Invalid Voucher Series",

@@ -21,6 +21,7 @@ protected:
       "INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, nart, debit, credit, concode, approved) VALUES "
       "(1, '2024-2025', '2024-06-10', 'CV', 5, 'TPARTY', 'Paid', 100, 0, 'TCASH', 0), "
       "(1, '2024-2025', '2024-06-10', 'CV', 5, 'TCASH', 'Paid', 0, 100, 'TCASH', 0)"));
+    add_accounts(db(), {"TPARTY", "TCASH", "TBANK"});
   }
   static VoucherMove move_to(const QDate& date, int number, const QString& book = QStringLiteral("TBANK"))
   {

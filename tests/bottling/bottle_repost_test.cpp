@@ -26,6 +26,7 @@ void seed_company(db::Connection& conn)
                            "'FRTSALE', 'EMPTY', 'GSTCESS', 0)"));
   conn.exec(QStringLiteral("DELETE FROM acname"));
   conn.exec(QStringLiteral("INSERT INTO acname (mcode, acname) VALUES ('P1', 'Party One')"));
+  add_accounts(conn, {"PLANTBOOK", "DEBITBOOK", "TRADE", "FRTSALE", "EMPTY", "GSTCESS", "SALE1", "TAX1", "S", "ROUTEBOOK", "CASH"});
   conn.exec(QStringLiteral("UPDATE brimvaletta SET aclkdt = NULL, bolkdt = NULL WHERE company = 1"));
 }
 
@@ -451,7 +452,7 @@ TEST_F(BottlingDatabase, ADocumentLockNeverWaitsForAnotherKindOfLock)
   db::Connection other = shared().database.connect();
   db::Transaction held(other);
   // The vouchers of a company numbered as the voucher locks' class.
-  db::lock_for_transaction(other, db::LockKind::LedgerVouchers, QStringLiteral("bottle post F 2023-2024A 81"));
+  db::lock_for_transaction(other, {db::LockKind::LedgerVouchers, QStringLiteral("bottle post 5160 F 2023-2024A 81")});
   db::Transaction tx(db());
   db().exec(QStringLiteral("SET LOCAL lock_timeout = '300ms'"));
   EXPECT_NO_THROW(lock_bottle_document(db(), db::lock_class(db::LockKind::LedgerVouchers), QStringLiteral("F"), document));

@@ -4,6 +4,7 @@
 
 #include "bottling_database.h"
 #include "common/worker_context.h"
+#include "support/ledger_checks.h"
 #include "support/poll_until.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,7 @@ void seed_shift_documents(db::Connection& conn)
                            "(1, '2024-2025', 'FEA', 15, '2024-06-10', 'P1'), (1, '2024-2025', 'TV', 3, '2024-06-10', 'TR')"));
   conn.exec(QStringLiteral("INSERT INTO expense (company, fy, vctp, vcno, vcdt, mcode) VALUES "
                            "(1, '2024-2025', 'PFA', 15, '2024-06-10', 'FRT')"));
+  add_accounts(conn, {"P1", "P2", "EMPTY", "FRT", "X8", "X9", "O1", "O4", "TR", "R1", "S1"});
 }
 
 // Every row the shift could touch, one text a row.

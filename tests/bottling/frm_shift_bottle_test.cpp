@@ -3,6 +3,7 @@
 
 #include "common/user_rights.h"
 #include "schema/windows/frm_maintainance.h"
+#include "support/ledger_checks.h"
 #include "support/windows/main_window_test.h"
 #include "window_captions.h"
 
@@ -31,6 +32,7 @@ protected:
                                "(1, '2024-2025', 'TV', 3, '2024-06-10', 'TR')"));
     conn().exec(QStringLiteral("INSERT INTO transport_load (company, series, sn, edt) VALUES "
                                "(1, '2024-2025', 3, '2024-06-10')"));
+    add_accounts(conn(), {"P1", "TR"});
   }
   FRM_SHIFT_BOTTLE* open_frame(FRM_MAINTAINANCE* tools, const char* button)
   {

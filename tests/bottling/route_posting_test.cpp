@@ -2,6 +2,7 @@
 #include "bottling/route_settlement.h"
 
 #include "bottling_database.h"
+#include "support/ledger_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,7 @@ void seed_company(db::Connection& conn, const char* route_expenses_group)
   conn.exec(QStringLiteral("DELETE FROM acname"));
   conn.exec(QStringLiteral("INSERT INTO acname (mcode, acname, control) VALUES ('P1', 'Party One', 'A030401'), "
                            "('S', 'Salesman Sam', 'A030402'), ('EXP1', 'Route fuel', 'E0101')"));
+  add_accounts(conn, {"ROUTEBOOK", "CHQ", "CASH", "EMPTY", "TRADE", "RSAMP", "FGSAMP", "BRKLK", "B1", "SALE1", "SALE2", "TAX1"});
 }
 
 struct Voucher {

@@ -24,6 +24,8 @@ protected:
     c.ctx.LBL_VER_VAL = QStringLiteral(" 3. 1. -");
     c.ctx.DCMB_USERNAME = QStringLiteral("CLERK");
     c.ctx.mSystemName = QStringLiteral("PAYPC");
+    add_accounts(conn(), {"A030801", "L0406PF", "L0403EPF", "L0403PF", "JOURNAL", "L0401E1", "L0401E2", "L0401E7",
+                          "L0401E9", "L0401E7'); DROP TABLE pay_salary_slab;--"});
   }
 
   db::Connection& conn() { return c.ctx.CS_BRIMVALETTA; }

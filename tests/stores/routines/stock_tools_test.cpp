@@ -13,6 +13,7 @@
 #include "common/services.h"
 #include "db/advisory_locks.h"
 #include "schema/stock_valuation.h"
+#include "support/ledger_checks.h"
 #include "support/poll_until.h"
 
 #include <atomic>
@@ -227,42 +228,6 @@ TEST_F(StockTools, TwoRunsAtOnceWriteTheRegisterAndTheUnitsOnce)
   }
 }
 
-struct BusyCase {
-  const char* label;
-  const char* lock;   // the lookup list's lock key another workstation holds
-  void (*click)(AppContext&);
-  const char* message;
-};
-
-// A run that another workstation's keeps waiting past the lock wait says so in plain words and
-// leaves everything as it was.
-TEST_F(StockTools, SaysPlainlyThatAnotherWorkstationIsRunningTheTool)
-{
-  // clang-format off
-  const BusyCase cases[] = {
-    {"units", "L", BTN_UOM_Click,
-     "Another workstation is regenerating the units. They were left as they are: regenerate them again once it has finished."},
-    {"forms", "STFORM/1", BTN_LOAD_FORM_Click,
-     "Another workstation is loading the forms of the company. The register was left as it is: load them again once it has "
-     "finished."},
-  };
-  // clang-format on
-  for (const BusyCase& c : cases) {
-    SCOPED_TRACE(c.label);
-    db::Connection other = another_connection();
-    other.exec(QStringLiteral("BEGIN"));
-    db::LockSet().add(db::LockKind::LookupList, QString::fromLatin1(c.lock)).take(other);
-    TestContext mine;
-    mine.ctx.CS_BRIMVALETTA = another_connection();
-    mine.ctx.mCOMPANY_NUMBER = 1;
-    mine.ctx.CS_BRIMVALETTA.exec(QStringLiteral("SET lock_timeout = '50ms'"));
-    mine.ui->answer(msgbox::Yes);
-    c.click(mine.ctx);
-    EXPECT_EQ(mine.ui->texts().last(), QString::fromLatin1(c.message));
-    other.exec(QStringLiteral("ROLLBACK"));
-  }
-}
-
 // An issue from a mirror receipt while the mirror is made again: the job waits for the issue or
 // the issue for the job, and the 4 issued stay on the rebuilt mirror.
 TEST_F(StockTools, AnIssueFromAMirrorWhileItIsRebuiltStaysIssued)
@@ -306,7 +271,7 @@ TEST_F(StockTools, AMirrorOfAnItemMergedAwayMeanwhileIsNotWritten)
   db::Connection watcher = another_connection();
   db::Connection holder = another_connection();
   holder.exec(QStringLiteral("BEGIN"));
-  db::LockSet().add(db::LockKind::StockIssue, issue_lock_key(1, QStringLiteral("DEPO"), QStringLiteral("I9"))).take(holder);
+  db::lock_for_transaction(holder, db::stock_issue_lock(1, QStringLiteral("DEPO"), QStringLiteral("I9")));
   TestContext workstation;
   workstation.ctx.CS_BRIMVALETTA = another_connection();
   QString refused;
@@ -324,8 +289,8 @@ TEST_F(StockTools, AMirrorOfAnItemMergedAwayMeanwhileIsNotWritten)
   setup.exec_script(QStringLiteral("UPDATE scmain2024_2025 SET icode = 'I1' WHERE icode = 'I9'; DELETE FROM stname WHERE icode = 'I9'"));
   holder.exec(QStringLiteral("ROLLBACK"));
   job.join();
-  EXPECT_EQ(refused, QStringLiteral("The item I9 was merged into another while the transfers were read: nothing was written. "
-                                    "Run the job again."));
+  EXPECT_EQ(refused, QStringLiteral("The item I9 is not in the list of items (another workstation may have merged it into "
+                                    "another): nothing was written."));
   EXPECT_EQ(setup.exec(QStringLiteral("SELECT count(*) FROM scdepo2024_2025")).text(0, 0), QStringLiteral("0"));
 }
 
@@ -348,6 +313,7 @@ TEST_F(StockTools, LoadsTheFormRegisterWithTextsAsTheyAre)
        "formnumber) VALUES (1, '2024-2025', 'I', 'PUR', 'MAIN', 'P', 3, '20240611', 'SUP', 'B9', 'I1', 'D', 'F7'), "
        "(1, '2024-2025', 'I', 'PUR', 'MAIN', 'P', 3, '20240611', 'SUP', 'B9', 'B1', 'D', 'F7'), "
        "(1, '2024-2025', 'I', 'PUR', 'MAIN', 'P', 4, '20240612', 'SUP', NULL, 'I1', 'NONE', NULL)");
+  add_accounts(conn(), {"O'Neil", "SUP"});
   EXPECT_EQ(load_tax_forms(ctx()).forms(), 3);
   EXPECT_EQ(rows(QStringLiteral("SELECT company::text, docfy, docinout, docseries, docnumber::text, party, form, formnumber, bno, "
                                 "bdt::text, trim_scale(bamt)::text, euser, eprog FROM stform ORDER BY company, eprog, form")),
