@@ -2,8 +2,10 @@
 // locked period, left as they were by a failure, and posted once when two workstations meet.
 #include "bottling/bottle_repost.h"
 
+#include "accounting/account_merge.h"
 #include "bottling_database.h"
 #include "common/query_executor.h"
+#include "common/worker_context.h"
 #include "db/advisory_locks.h"
 #include "support/ledger_checks.h"
 #include "support/poll_until.h"
@@ -442,6 +444,40 @@ TEST_F(BottlingDatabase, TwoWorkstationsPostADocumentOnce)
   EXPECT_EQ(p.lines, 9);
   EXPECT_DOUBLE_EQ(p.debit, 1432);
   EXPECT_EQ(unbalanced_vouchers(db()), QStringList());
+}
+
+// A re-posting reads its invoice and, before it writes, another workstation merges the invoice's
+// party into another, which deletes it: the posting writes nothing on the party that is gone, and
+// the invoice keeps its old postings, now on the kept party.
+TEST_F(BottlingDatabase, ARepostWhosePartyIsMergedAwayBeforeItWritesPostsNothing)
+{
+  seed_company(db());
+  seed_invoice(db(), 61);
+  add_accounts(db(), {"PK"});
+  const QStringList stale = unbalanced_vouchers(db());
+  WorkerContext merging(shared().ctx);
+  merging.connect();
+  accounting::MergeReport merged;
+  bool met = false;
+  // The posting's first writing statement takes the accounts' locks: the merge is done just before.
+  db().set_fault_hook([&](const QString& sql) {
+    if (met || !sql.contains(QLatin1String("pg_try_advisory_xact_lock")))
+      return;
+    met = true;
+    merged = accounting::MERGE_ACCOUNTS(merging.ctx, QStringLiteral("P1"), QStringLiteral("PK"));
+  });
+  const RepostResult result = POST_BOTTLE_DOCUMENT(shared().ctx, find_bottle_doc_type(QStringLiteral("F")), {kRepostSeries, 61});
+  db().set_fault_hook({});
+  ASSERT_TRUE(met);
+  EXPECT_TRUE(merged.merged_row_deleted) << merged.outcome.message.toStdString();
+  EXPECT_FALSE(result.posted);
+  EXPECT_EQ(result.reason, QStringLiteral("Document F 2023-2024A/61: The account P1 is not in the list of accounts (another "
+                                          "workstation may have merged it into another): nothing was written."));
+  EXPECT_EQ(db().exec(QStringLiteral("SELECT (SELECT count(*) FROM ledger WHERE mcode = 'P1') + (SELECT count(*) FROM bill "
+                                     "WHERE mcode = 'P1')")).text(0, 0),
+            QStringLiteral("0"));
+  EXPECT_EQ(posted(db(), 61).stale, 2);
+  EXPECT_EQ(unbalanced_vouchers(db()), stale) << "the old postings, as they were";
 }
 
 // A document's lock is of its own kind: whatever the company's number, it never waits for a lock
