@@ -144,6 +144,25 @@ TEST_F(VoucherShift, RefusesAnExistingTargetAnApprovedSourceAndABlankNumber)
   EXPECT_EQ(SHIFT_VOUCHER(ctx(), move_to(QDate(2024, 8, 21), 9)).message, QStringLiteral("Invalid Voucher Number"));
 }
 
+// A day that is not a date (a picker left empty) is refused with a message before anything is
+// read, on either side and for a copy as for a shift.
+TEST_F(VoucherShift, ADayThatIsNotADateIsRefused)
+{
+  const struct {
+    const char* label;
+    VoucherMove move;
+  } cases[] = {
+    {"no source day", {{QDate(), QStringLiteral("CV"), 5}, {QDate(2024, 8, 20), QStringLiteral("BV"), 9}, QStringLiteral("2024-2025"), {}}},
+    {"no target day", {{QDate(2024, 6, 10), QStringLiteral("CV"), 5}, {QDate(), QStringLiteral("BV"), 9}, QStringLiteral("2024-2025"), {}}},
+  };
+  for (const auto& c : cases) {
+    for (Outcome (*change)(AppContext&, const VoucherMove&) : {SHIFT_VOUCHER, COPY_VOUCHER})
+      EXPECT_EQ(change(ctx(), c.move).message, QStringLiteral("Invalid Date")) << c.label;
+    EXPECT_EQ(count(QStringLiteral("ledger"), QStringLiteral("vctp = 'CV' AND vcno = 5 AND vcdt = '2024-06-10'")), 2) << c.label;
+    EXPECT_EQ(count(QStringLiteral("ledger"), QStringLiteral("vctp = 'BV'")), 0) << c.label;
+  }
+}
+
 TEST_F(VoucherShift, AFailureLeavesEverythingAsItWas)
 {
   exec(QStringLiteral("INSERT INTO bill (company, vcdt, vctp, vcno) VALUES (1, '2024-06-10', 'CV', 5)"));

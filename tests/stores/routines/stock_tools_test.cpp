@@ -13,11 +13,13 @@
 
 #include "common/services.h"
 #include "db/advisory_locks.h"
+#include "schema/code_columns.h"
 #include "schema/stock_valuation.h"
 #include "support/ledger_checks.h"
 #include "support/poll_until.h"
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -168,6 +170,33 @@ TEST_F(StockTools, RegeneratesTheUnitsInCapitals)
   const ItemUnits nails = LOAD_ITEM_UNITS(conn(), QStringLiteral("N1"), QString());
   EXPECT_EQ(nails.entries, QStringList{QStringLiteral("kg=1 (kg)")});
   EXPECT_EQ(nails.shown, QStringLiteral("kg=1 (kg)"));
+}
+
+// The first unit row of an item is written while another workstation regenerates the units: the
+// item's units are read again once the regeneration has let the units list go, and the item keeps
+// the one row the regeneration made instead of getting a second.
+TEST_F(StockTools, AnItemsFirstUnitWaitsForARegenerationOfTheUnits)
+{
+  db::Connection setup = another_connection();
+  const CommittedRows clean(setup, "DELETE FROM stname_uom WHERE icode = 'N2'; DELETE FROM stname WHERE icode = 'N2'");
+  setup.exec(QStringLiteral("INSERT INTO stname (icode, item, unit) VALUES ('N2', 'Nuts', 'KG')"));
+  db::Connection regenerating = another_connection();
+  auto held = std::make_unique<db::Transaction>(regenerating);
+  db::lock_for_transaction(regenerating, db::lookup_list_lock(QString::fromLatin1(schema::kUnitsList)));
+  regenerating.exec(QStringLiteral("INSERT INTO stname_uom (icode, unit, iunit, factor) VALUES ('N2', 'KG', 'KG', 1)"));
+  db::Connection entering = another_connection();
+  ItemUnits units;
+  std::atomic<bool> done{false};
+  std::thread entry([&] {
+    units = LOAD_ITEM_UNITS(entering, QStringLiteral("N2"), QString());
+    done = true;
+  });
+  EXPECT_TRUE(poll_until([&] { return done || waiting_locks(setup, QStringLiteral("advisory")) > 0; }));
+  EXPECT_FALSE(done) << "the item's first unit did not wait for the regeneration";
+  held->commit();
+  entry.join();
+  EXPECT_EQ(units.entries, QStringList{QStringLiteral("KG=1 (KG)")});
+  EXPECT_EQ(setup.exec(QStringLiteral("SELECT count(*) FROM stname_uom WHERE icode = 'N2'")).text(0, 0), QStringLiteral("1"));
 }
 
 // A statement failing half-way through a run leaves what the run replaces as it was.
