@@ -1,9 +1,7 @@
 #include "stores/stock_messages.h"
 
 #include "common/app_context.h"
-#include "common/messages.h"
 #include "common/services.h"
-#include "schema/lock_wait.h"
 
 namespace stores {
 

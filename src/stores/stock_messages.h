@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <functional>
-
 struct AppContext;
 
 namespace stores {

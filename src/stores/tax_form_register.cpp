@@ -3,13 +3,11 @@
 #include "common/app_context.h"
 #include "common/company_defaults.h"
 #include "common/services.h"
-#include "common/texts.h"
 #include "db/advisory_locks.h"
 #include "db/record_fields.h"
 #include "db/record_map.h"
 #include "ledger/code_locks.h"
 #include "schema/bottle_kind_codes.h"
-#include "stores/stock_messages.h"
 #include "stores/store_tables.h"
 
 #include <QSet>

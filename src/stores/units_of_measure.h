@@ -3,8 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-struct AppContext;
-
 namespace db {
 class Connection;
 }

@@ -326,14 +326,19 @@ TEST_F(StockTools, AMirrorOfAnItemMergedAwayMeanwhileIsNotWritten)
 
 class StockToolsBesideAMerge : public StoresRoutines {
 protected:
-  static bool done_beside_a_merge(const std::function<void(AppContext&)>& job, accounting::MergeReport& merged);
+  struct Met {
+    bool done_first = false; // the job was done before the merge
+    QString refused;         // what the job threw
+    accounting::MergeReport merged;
+  };
+  static Met beside_a_merge(const std::function<void(AppContext&)>& job);
 };
 
 // Runs `job` on a workstation of its own beside another workstation that merges the account TP1
 // into TPK: the merge is held just before it deletes TP1, by a third session that locks TP1's row,
 // when it has moved every row naming TP1 and holds the account alone. The job is started then and
-// seen waiting (or done), and the merge let go. True when the job was done before that.
-bool StockToolsBesideAMerge::done_beside_a_merge(const std::function<void(AppContext&)>& job, accounting::MergeReport& merged)
+// seen waiting (or done), and the merge let go.
+StockToolsBesideAMerge::Met StockToolsBesideAMerge::beside_a_merge(const std::function<void(AppContext&)>& job)
 {
   db::Connection watcher = another_connection();
   db::Connection holder = another_connection();
@@ -345,20 +350,29 @@ bool StockToolsBesideAMerge::done_beside_a_merge(const std::function<void(AppCon
     w->ctx.mCOMPANY_NUMBER = 1;
     w->ctx.DCMB_USERNAME = QStringLiteral("SUPERVISOR");
   }
-  std::thread merge([&] { merged = accounting::MERGE_ACCOUNTS(merging.ctx, QStringLiteral("TP1"), QStringLiteral("TPK")); });
+  Met met;
+  std::thread merge([&] { met.merged = accounting::MERGE_ACCOUNTS(merging.ctx, QStringLiteral("TP1"), QStringLiteral("TPK")); });
   EXPECT_TRUE(poll_until([&] { return waiting_locks(watcher) == 1; })) << "the merge did not reach the held row";
   std::atomic<bool> done{false};
   std::thread work([&] {
-    job(working.ctx);
+    try {
+      job(working.ctx);
+    } catch (const db::Error& e) {
+      met.refused = e.message();
+    }
     done = true;
   });
   EXPECT_TRUE(poll_until([&] { return done || waiting_locks(watcher) == 2; }));
-  const bool done_first = done;
+  met.done_first = done;
   held.reset();
   merge.join();
   work.join();
-  return done_first;
+  EXPECT_TRUE(met.merged.merged_row_deleted) << met.merged.outcome.message.toStdString();
+  return met;
 }
+
+// The two accounts of the merge beside the job.
+const char* const kMergedParties = "INSERT INTO acname (mcode, acname) VALUES ('TP1', 'Party One'), ('TPK', 'Party Kept');";
 
 // The transfer mirrors of a document whose party another workstation is merging away: the job
 // waits for the merge and, the party gone, writes no mirror on it.
@@ -367,26 +381,14 @@ TEST_F(StockToolsBesideAMerge, AMirrorOfADocumentWhosePartyIsMergedAwayIsNotWrit
   db::Connection setup = another_connection();
   const CommittedRows clean(setup, "DELETE FROM scmain2024_2025; DELETE FROM scdepo2024_2025; "
                                    "DELETE FROM acname WHERE mcode IN ('TP1', 'TPK'); DELETE FROM work_log");
-  setup.exec_script(QStringLiteral(
-    "INSERT INTO acname (mcode, acname) VALUES ('TP1', 'Party One'), ('TPK', 'Party Kept');"
+  setup.exec_script(QLatin1String(kMergedParties) + QStringLiteral(
     "INSERT INTO scmain2024_2025 (company, chfy, inout, ofac, chseries, chnumber, chdate, icode, rcvd, party, conofac, "
     "confy, conseries, connumber, condate) VALUES (1, '2024-2025', 'O', 'MAIN', 'T', 5, '20240701', 'I1', 10, 'TP1', "
     "'DEPO', '2024-2025', 'R', 9, '20240702')"));
-  accounting::MergeReport merged;
-  QString refused;
-  const bool done_first = done_beside_a_merge(
-    [&](AppContext& ctx) {
-      try {
-        mirror_transfers(ctx.CS_BRIMVALETTA, 1, QStringLiteral("MAIN"));
-      } catch (const db::Error& e) {
-        refused = e.message();
-      }
-    },
-    merged);
-  EXPECT_FALSE(done_first) << "the job did not wait for the merge";
-  EXPECT_TRUE(merged.merged_row_deleted) << merged.outcome.message.toStdString();
-  EXPECT_EQ(refused, QStringLiteral("The account TP1 is not in the list of accounts (another workstation may have merged it "
-                                    "into another): nothing was written."));
+  const Met met = beside_a_merge([](AppContext& ctx) { mirror_transfers(ctx.CS_BRIMVALETTA, 1, QStringLiteral("MAIN")); });
+  EXPECT_FALSE(met.done_first) << "the job did not wait for the merge";
+  EXPECT_EQ(met.refused, QStringLiteral("The account TP1 is not in the list of accounts (another workstation may have merged "
+                                        "it into another): nothing was written."));
   EXPECT_EQ(setup.exec(QStringLiteral("SELECT count(*) FROM scdepo2024_2025")).text(0, 0), QStringLiteral("0"));
 }
 
@@ -397,24 +399,12 @@ TEST_F(StockToolsBesideAMerge, TheFormRegisterOfADocumentWhosePartyIsMergedAwayN
   db::Connection setup = another_connection();
   const CommittedRows clean(setup, "DELETE FROM bottle; DELETE FROM stform; DELETE FROM acname WHERE mcode IN ('TP1', 'TPK'); "
                                    "DELETE FROM work_log");
-  setup.exec_script(QStringLiteral(
-    "INSERT INTO acname (mcode, acname) VALUES ('TP1', 'Party One'), ('TPK', 'Party Kept');"
+  setup.exec_script(QLatin1String(kMergedParties) + QStringLiteral(
     "INSERT INTO bottle (company, fill_empty, series, sn, edt, ftype, form, party, filledamt) VALUES "
     "(1, 'F', '2024-2025A', 1, '20240610', 'C', '101', 'TP1', 500)"));
-  accounting::MergeReport merged;
-  QString refused;
-  const bool done_first = done_beside_a_merge(
-    [&](AppContext& ctx) {
-      try {
-        load_tax_forms(ctx);
-      } catch (const db::Error& e) {
-        refused = e.message();
-      }
-    },
-    merged);
-  EXPECT_FALSE(done_first) << "the load did not wait for the merge";
-  EXPECT_TRUE(merged.merged_row_deleted) << merged.outcome.message.toStdString();
-  EXPECT_EQ(refused, QString());
+  const Met met = beside_a_merge([](AppContext& ctx) { load_tax_forms(ctx); });
+  EXPECT_FALSE(met.done_first) << "the load did not wait for the merge";
+  EXPECT_EQ(met.refused, QString());
   EXPECT_EQ(setup.exec(QStringLiteral("SELECT string_agg(party || ' ' || form, ',') FROM stform WHERE company = 1")).text(0, 0),
             QStringLiteral("TPK C"));
 }
