@@ -122,7 +122,8 @@ void POST_ROUTE_SETTLEMENT(AppContext& ctx, const QString& series, int sn)
   db::Transaction tx(conn);
   // The sheet's lock, the one its re-post takes, before it is read: two postings of one sheet take
   // turns, and the second posts what the first left.
-  std::vector<db::Statement> batch{db::LockSet().add(db::bottle_document_lock(ctx.mCOMPANY_NUMBER, QStringLiteral("M"), series, sn)).statement()};
+  const db::LockKey sheet = db::bottle_document_lock(ctx.mCOMPANY_NUMBER, QStringLiteral("M"), series, sn);
+  std::vector<db::Statement> batch{db::LockSet().add(sheet).statement()};
   for (db::Statement& read : route_sheet_reads(ctx.mCOMPANY_NUMBER, series, sn))
     batch.push_back(std::move(read));
   const std::vector<db::Result> results = conn.exec_batch(batch);

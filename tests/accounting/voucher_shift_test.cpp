@@ -150,14 +150,16 @@ TEST_F(VoucherShift, ADayThatIsNotADateIsRefused)
 {
   const struct {
     const char* label;
-    VoucherMove move;
+    QDate from;
+    QDate to;
   } cases[] = {
-    {"no source day", {{QDate(), QStringLiteral("CV"), 5}, {QDate(2024, 8, 20), QStringLiteral("BV"), 9}, QStringLiteral("2024-2025"), {}}},
-    {"no target day", {{QDate(2024, 6, 10), QStringLiteral("CV"), 5}, {QDate(), QStringLiteral("BV"), 9}, QStringLiteral("2024-2025"), {}}},
+    {"no source day", QDate(), QDate(2024, 8, 20)},
+    {"no target day", QDate(2024, 6, 10), QDate()},
   };
   for (const auto& c : cases) {
+    const VoucherMove move{{c.from, QStringLiteral("CV"), 5}, {c.to, QStringLiteral("BV"), 9}, QStringLiteral("2024-2025"), {}};
     for (Outcome (*change)(AppContext&, const VoucherMove&) : {SHIFT_VOUCHER, COPY_VOUCHER})
-      EXPECT_EQ(change(ctx(), c.move).message, QStringLiteral("Invalid Date")) << c.label;
+      EXPECT_EQ(change(ctx(), move).message, QStringLiteral("Invalid Date")) << c.label;
     EXPECT_EQ(count(QStringLiteral("ledger"), QStringLiteral("vctp = 'CV' AND vcno = 5 AND vcdt = '2024-06-10'")), 2) << c.label;
     EXPECT_EQ(count(QStringLiteral("ledger"), QStringLiteral("vctp = 'BV'")), 0) << c.label;
   }

@@ -28,7 +28,8 @@ void seed_company(db::Connection& conn)
                            "'FRTSALE', 'EMPTY', 'GSTCESS', 0)"));
   conn.exec(QStringLiteral("DELETE FROM acname"));
   conn.exec(QStringLiteral("INSERT INTO acname (mcode, acname) VALUES ('P1', 'Party One')"));
-  add_accounts(conn, {"PLANTBOOK", "DEBITBOOK", "TRADE", "FRTSALE", "EMPTY", "GSTCESS", "SALE1", "TAX1", "S", "ROUTEBOOK", "CASH"});
+  add_accounts(conn,
+               {"PLANTBOOK", "DEBITBOOK", "TRADE", "FRTSALE", "EMPTY", "GSTCESS", "SALE1", "TAX1", "S", "ROUTEBOOK", "CASH"});
   conn.exec(QStringLiteral("UPDATE brimvaletta SET aclkdt = NULL, bolkdt = NULL WHERE company = 1"));
 }
 

@@ -120,10 +120,11 @@ TEST(RunTool, AnotherWorkstationsHoldIsToldPlainly)
     void (*fails)();
     QString told; // empty: thrown on
   } cases[] = {
-    {"a lock not granted in time", [] { throw db::Error(QStringLiteral("55P03"), QStringLiteral("canceling statement due to lock timeout")); },
-     busy},
+    {"a lock not granted in time",
+     [] { throw db::Error(QStringLiteral("55P03"), QStringLiteral("canceling statement due to lock timeout")); }, busy},
     {"a deadlock", [] { throw db::Error(QStringLiteral("40P01"), QStringLiteral("deadlock detected")); }, busy},
-    {"a code merged away", [] { throw ChangedElsewhere(QStringLiteral("The account X is gone.")); }, QStringLiteral("The account X is gone.")},
+    {"a code merged away", [] { throw ChangedElsewhere(QStringLiteral("The account X is gone.")); },
+     QStringLiteral("The account X is gone.")},
     {"the program's own failure", [] { throw db::Error(QStringLiteral("53100"), QStringLiteral("disk full")); }, QString()},
   };
   const int own_pid = static_cast<int>(c.ctx.CS_BRIMVALETTA.exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0).toInt());

@@ -306,7 +306,8 @@ TEST_F(PayableJournalPost, AJournalWhoseAccountIsMergedAwayWhileItWaitsPostsNoth
   EXPECT_FALSE(done) << "the journal did not wait for the month's voucher";
   Workstation merging(c);
   merging.ctx.DCMB_USERNAME = QStringLiteral("SUPERVISOR");
-  const accounting::MergeReport merged = accounting::MERGE_ACCOUNTS(merging.ctx, QStringLiteral("L0401E7"), QStringLiteral("L0401K"));
+  const accounting::MergeReport merged =
+    accounting::MERGE_ACCOUNTS(merging.ctx, QStringLiteral("L0401E7"), QStringLiteral("L0401K"));
   EXPECT_TRUE(merged.outcome.ok) << merged.outcome.message.toStdString();
   EXPECT_TRUE(merged.merged_row_deleted);
   held.reset();

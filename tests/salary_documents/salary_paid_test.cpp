@@ -120,7 +120,8 @@ TEST_F(SalaryPaid, AJournalWhoseBookAccountIsMergedAwayWhileItWaitsPostsNothing)
   EXPECT_FALSE(done) << "the journal did not wait for its month";
   WorkerContext merging(c.ctx);
   merging.connect();
-  const accounting::MergeReport merged = accounting::MERGE_ACCOUNTS(merging.ctx, QStringLiteral("JOURNAL"), QStringLiteral("JOURNAL2"));
+  const accounting::MergeReport merged =
+    accounting::MERGE_ACCOUNTS(merging.ctx, QStringLiteral("JOURNAL"), QStringLiteral("JOURNAL2"));
   EXPECT_TRUE(merged.merged_row_deleted) << merged.outcome.message.toStdString();
   held.reset();
   journal.join();

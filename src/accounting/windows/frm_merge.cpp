@@ -163,7 +163,9 @@ void FRM_MERGE::merge()
   const QString from_shown = shown(DCMB_MERGE_FROM), kept_shown = shown(DCMB_MERGE_TO);
   if (!run_tool(ctx_, QStringLiteral("Merging the %1 %2 into %3").arg(what, from_shown, kept_shown),
                 another_workstation_message(QStringLiteral("the %1 %2 or %3").arg(what, from_shown, kept_shown)),
-                [&](AppContext& own) { r = tool_ == Tool::Items ? MERGE_ITEMS(own, from, kept) : MERGE_ACCOUNTS(own, from, kept); }))
+                [&](AppContext& own) {
+                  r = tool_ == Tool::Items ? MERGE_ITEMS(own, from, kept) : MERGE_ACCOUNTS(own, from, kept);
+                }))
     return;
   if (!r.outcome.ok) {
     SHOW_MESSAGE(ctx_, 1, r.outcome.message);
