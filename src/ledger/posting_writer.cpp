@@ -5,6 +5,7 @@
 #include "ledger/code_locks.h"
 #include "ledger/ledger_row_maps.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -80,10 +81,12 @@ db::Statement kept_sums_statement(const ReplacedVoucher& v)
 QList<NamedCode> named_accounts(const PostingPlan& plan)
 {
   QList<NamedCode> accounts;
+  QSet<std::pair<int, QString>> seen;
   const auto add = [&](int company, const QString& code) {
-    const NamedCode account{NamedCode::Kind::Account, company, code};
-    if (!code.isEmpty() && !accounts.contains(account))
-      accounts << account;
+    if (!code.isEmpty() && !seen.contains({company, code})) {
+      seen.insert({company, code});
+      accounts << NamedCode{NamedCode::Kind::Account, company, code};
+    }
   };
   for (const PlanLine& l : plan.lines) {
     add(l.company, l.mcode);
@@ -103,14 +106,26 @@ QString replaced_rows(const PostingPlan& plan, const QString& table, QList<Value
   return any.isEmpty() ? QStringLiteral("false") : any.join(QStringLiteral(" OR "));
 }
 
-// The accounts whose bill-wise rows the replaced vouchers hold, or whose lines they hold (the
-// ageing re-post makes the rows of a line that has none): the posting deletes the rows, or the
-// lines they would be made from. Those the posting names itself (`named`) are left out, for the
-// statement that fails when there are any (`fail`).
-db::Statement replaced_accounts_statement(const PostingPlan& plan, const QList<NamedCode>& named, bool fail)
+// The accounts whose bill-wise rows the posting writes: those of its bill-wise rows.
+QList<NamedCode> billed_accounts(const PostingPlan& plan)
+{
+  QList<NamedCode> accounts;
+  for (const PlanBill& b : plan.bills) {
+    const NamedCode account{NamedCode::Kind::Account, b.company, b.mcode};
+    if (!b.mcode.isEmpty() && !accounts.contains(account))
+      accounts << account;
+  }
+  return accounts;
+}
+
+// The accounts whose bill-wise rows the replaced vouchers hold, and those of their lines on an
+// account that keeps bill-wise rows (the ageing re-post makes the rows of a line that has none):
+// the posting deletes the rows, or the lines they would be made from. Those already known
+// (`known`) are left out, for the statement that fails when there are any (`fail`).
+db::Statement replaced_accounts_statement(const PostingPlan& plan, const QList<NamedCode>& known, bool fail)
 {
   QStringList companies, codes;
-  for (const NamedCode& a : named) {
+  for (const NamedCode& a : known) {
     companies << QString::number(a.company);
     codes << a.code;
   }
@@ -118,24 +133,24 @@ db::Statement replaced_accounts_statement(const PostingPlan& plan, const QList<N
   const QString bills = replaced_rows(plan, QStringLiteral("bill"), values);
   const QString lines = replaced_rows(plan, QStringLiteral("ledger"), values);
   const QString accounts = QStringLiteral("SELECT company, mcode FROM bill WHERE %1 UNION SELECT company, mcode FROM ledger "
-                                          "WHERE %2 EXCEPT SELECT * FROM unnest($1::int[], $2::text[])")
+                                          "WHERE (%2) AND EXISTS (SELECT 1 FROM bill k WHERE k.company = ledger.company "
+                                          "AND k.mcode = ledger.mcode) EXCEPT SELECT * FROM unnest($1::int[], $2::text[])")
                              .arg(bills, lines);
   if (fail)
     return {QStringLiteral("SELECT 1 / (NOT EXISTS (%1))::integer").arg(accounts), values};
   return {QStringLiteral("SELECT a.company, a.mcode FROM (%1) a WHERE COALESCE(a.mcode, '') <> ''").arg(accounts), values};
 }
 
-// A posting's locks: the accounts it names, shared against a merge; and the bill-wise rows of
-// those and of the accounts of the vouchers it replaces (`replaced`), shared against a rebuild of
-// them (Re-Post Ageing, FIFO adjustment), which would otherwise make again, beside the rows this
-// posting writes, the rows of the lines it replaces.
-db::LockSet posting_locks(const QList<NamedCode>& accounts, const QList<NamedCode>& replaced)
+// A posting's locks: the accounts it names, shared against a merge; and the bill-wise rows it
+// writes or replaces (`bills`), shared against a rebuild of them (Re-Post Ageing, FIFO
+// adjustment), which would otherwise make again, beside the rows this posting writes, the rows of
+// the lines it replaces.
+db::LockSet posting_locks(const QList<NamedCode>& accounts, const QList<NamedCode>& bills)
 {
   db::LockSet locks;
   share_code_locks(locks, accounts);
-  for (const QList<NamedCode>* list : {&accounts, &replaced})
-    for (const NamedCode& a : *list)
-      locks.add_shared(db::bill_rows_lock(a.company, a.code));
+  for (const NamedCode& a : bills)
+    locks.add_shared(db::bill_rows_lock(a.company, a.code));
   return locks;
 }
 
@@ -159,11 +174,12 @@ QList<NamedCode> accounts_of(const db::Result& r)
 // account the plan names that is gone once its lock is held throws CodeGone.
 Findings find_before_writing(db::Connection& conn, const PostingPlan& plan, const QList<NamedCode>& accounts)
 {
-  const db::Statement first = replaced_accounts_statement(plan, accounts, false);
-  QList<NamedCode> replaced = accounts_of(conn.exec(first.text, first.values));
+  QList<NamedCode> bills = billed_accounts(plan);
+  const db::Statement first = replaced_accounts_statement(plan, bills, false);
+  bills << accounts_of(conn.exec(first.text, first.values));
   for (;;) {
-    std::vector<db::Statement> batch{posting_locks(accounts, replaced).statement(), missing_codes_statement(accounts),
-                                     replaced_accounts_statement(plan, accounts + replaced, false)};
+    std::vector<db::Statement> batch{posting_locks(accounts, bills).statement(), missing_codes_statement(accounts),
+                                     replaced_accounts_statement(plan, bills, false)};
     for (const ReplacedVoucher& v : plan.replaces)
       if (keeps_lines(v))
         batch.push_back(kept_sums_statement(v));
@@ -171,7 +187,7 @@ Findings find_before_writing(db::Connection& conn, const PostingPlan& plan, cons
     if (const std::optional<NamedCode> gone = first_missing(results[1], accounts))
       throw CodeGone(*gone);
     if (results[2].rows() > 0) {
-      replaced << accounts_of(results[2]);
+      bills << accounts_of(results[2]);
       continue;
     }
     Findings found;
@@ -185,14 +201,15 @@ Findings find_before_writing(db::Connection& conn, const PostingPlan& plan, cons
 }
 
 // The head of the batch that writes at once: the locks taken without waiting, then the checks
-// that every account the plan names is there and that the vouchers it replaces name no other.
-// Each fails (SQLSTATE 22012) when it does not hold, which undoes the batch, and the writer takes
-// the careful way. A posting that meets no merge, no rebuild and no other account so writes in
-// one round trip.
+// that every account the plan names is there and that the vouchers it replaces keep no bill-wise
+// rows but of the accounts it bills. Each fails (SQLSTATE 22012) when it does not hold, which
+// undoes the batch, and the writer takes the careful way. A posting that meets no merge, no
+// rebuild and no other account so writes in one round trip.
 std::vector<db::Statement> checked_head(const PostingPlan& plan, const QList<NamedCode>& accounts)
 {
-  return {posting_locks(accounts, {}).statement_without_waiting(), codes_present_statement(accounts),
-          replaced_accounts_statement(plan, accounts, true)};
+  const QList<NamedCode> bills = billed_accounts(plan);
+  return {posting_locks(accounts, bills).statement_without_waiting(), codes_present_statement(accounts),
+          replaced_accounts_statement(plan, bills, true)};
 }
 
 // True when the batch failed at its head because a lock was not granted at once or a check
