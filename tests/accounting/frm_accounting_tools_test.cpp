@@ -265,7 +265,11 @@ TEST_F(AccountingTools, AMergeThatWaitsForAnotherWorkstationKeepsTheWindowAnswer
   int ticks_while_waiting = 0;
   QTimer timer;
   QObject::connect(&timer, &QTimer::timeout, [&] {
-    if (writing && waiting_locks(watcher, QStringLiteral("advisory")) > 0 && ++ticks_while_waiting == 3)
+    if (!writing || waiting_locks(watcher, QStringLiteral("advisory")) == 0)
+      return;
+    if (++ticks_while_waiting == 1)
+      screenshot(QStringLiteral("frm_merge_waiting"));
+    if (ticks_while_waiting == 3)
       writing.reset();
   });
   timer.start(10);
