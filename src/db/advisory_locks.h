@@ -19,13 +19,15 @@ namespace db {
 // | Kind            | Key (its function below)       | Taken by                                                  |
 // |-----------------|--------------------------------|-----------------------------------------------------------|
 // | SchemaUpgrade   | 0, for the session             | the schema upgrade at sign-in (ex)                        |
-// | EmployeeMonth   | employee_month_lock            | salary computation and monthly entry saves (ex)           |
+// | EmployeeMonth   | employee_month_lock            | the preparation and computation of an employee's month    |
+// |                 |                                | (ex)                                                      |
 // | EmployeeCode    | employee_code_lock             | an employee saved with an automatic code (ex)             |
 // | LookupList      | lookup_list_lock               | lookup list saves, new item codes, ENSURE_PARAMETER, the  |
 // |                 |                                | evaluation marks (ex); units list: Generate / Repost UOM  |
 // |                 |                                | and LOAD_ITEM_UNITS (ex), item merge (sh); the form       |
 // |                 |                                | register: Load Forms (ex)                                 |
-// | SalaryLayout    | 0, for the session             | users of the salary table (sh), a change of its columns   |
+// | SalaryLayout    | 0, for the session             | users of the salary table (sh); a change of its columns   |
+// |                 |                                | (ex)                                                      |
 // | ArrearTransfer  | arrear_transfer_lock           | the transfer of an employee's arrears (ex)                |
 // | LoanRequest     | loan_request_lock              | entering and deciding an employee's loan requests (ex)    |
 // | LoanCashNumber  | loan_cash_number_lock          | the number of a loan payment or receipt (ex)              |
