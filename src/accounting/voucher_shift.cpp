@@ -54,10 +54,14 @@ QList<NamedCode> named_accounts(const AppContext& ctx, db::Connection& conn, con
     NamedCode::Kind::Account, ctx.mCOMPANY_NUMBER);
 }
 
+// What a move does to its source: a shift takes the voucher away from its day, a copy leaves it
+// there, so only a shift needs its source's day open.
+enum class Move { Shift, Copy };
+
 // The checks a shift and a copy share, made under the company's locks of the source and the
 // target voucher, taken together before anything is read: two moves of one voucher, or two moves
 // onto one number, take turns, and the second finds what the first left.
-Outcome refusal_of(AppContext& ctx, const VoucherMove& move)
+Outcome refusal_of(AppContext& ctx, const VoucherMove& move, Move kind)
 {
   if (move.from.vcno <= 0 || move.to.vcno <= 0)
     return Outcome::refused(QStringLiteral("Voucher Number Cannot be blank"));
@@ -74,8 +78,9 @@ Outcome refusal_of(AppContext& ctx, const VoucherMove& move)
   if (voucher_exists(ctx, move.to))
     return Outcome::refused(QStringLiteral("Voucher Exists Cannot shift"));
   const QString target_book = move.to_book_account.isEmpty() ? source->book_account : move.to_book_account;
-  for (const QString& why : {lock_refusal(ctx, Side::Source, source->book_account, move.from.vcdt),
-                             lock_refusal(ctx, Side::Target, target_book, move.to.vcdt)})
+  const QString source_locked =
+    kind == Move::Shift ? lock_refusal(ctx, Side::Source, source->book_account, move.from.vcdt) : QString();
+  for (const QString& why : {source_locked, lock_refusal(ctx, Side::Target, target_book, move.to.vcdt)})
     if (!why.isEmpty())
       return Outcome::refused(why);
   share_codes_read(conn, [&] { return named_accounts(ctx, conn, source_values(ctx, move.from), move.to_book_account); });
@@ -100,11 +105,11 @@ void move_linked_rows(db::Connection& conn, const AppContext& ctx, const Voucher
 // A change that finds no line to move or copy, although the checks found the voucher, is refused:
 // nothing is reported done that was not; so is one whose account was merged away meanwhile.
 template <typename Change>
-Outcome checked_move(AppContext& ctx, const VoucherMove& move, Change change)
+Outcome checked_move(AppContext& ctx, const VoucherMove& move, Move kind, Change change)
 {
   db::Transaction tx(ctx.CS_BRIMVALETTA);
   try {
-    if (Outcome refused = refusal_of(ctx, move); !refused.ok)
+    if (Outcome refused = refusal_of(ctx, move, kind); !refused.ok)
       return refused;
   } catch (const CodeGone& e) {
     return Outcome::refused(e.message());
@@ -149,7 +154,7 @@ std::optional<int> proposed_voucher_number(AppContext& ctx, const QString& book_
 
 Outcome SHIFT_VOUCHER(AppContext& ctx, const VoucherMove& move)
 {
-  return checked_move(ctx, move, [&](db::Connection& conn) {
+  return checked_move(ctx, move, Move::Shift, [&](db::Connection& conn) {
     for (const schema::VoucherKeyTable& t : schema::voucher_key_tables())
       move_linked_rows(conn, ctx, move, QString::fromLatin1(t.table), QString::fromLatin1(t.year));
     QList<Value> values = source_values(ctx, move.from);
@@ -172,7 +177,7 @@ Outcome SHIFT_VOUCHER(AppContext& ctx, const VoucherMove& move)
 
 Outcome COPY_VOUCHER(AppContext& ctx, const VoucherMove& move)
 {
-  return checked_move(ctx, move, [&](db::Connection& conn) {
+  return checked_move(ctx, move, Move::Copy, [&](db::Connection& conn) {
     const QDateTime now = ctx.clock->now();
     db::RowCopy copy;
     copy.from = QStringLiteral("ledger");

@@ -168,6 +168,17 @@ QList<NamedCode> accounts_of(const db::Result& r)
   return accounts;
 }
 
+// A rate of 0 counts as 1, as an empty one does: stored so, every reader that turns the amounts
+// into the company's currency finds them as they were posted.
+template <typename Row>
+QList<Row> with_stored_rates(QList<Row> rows)
+{
+  for (Row& r : rows)
+    if (r.currency_rate == 0)
+      r.currency_rate = 1;
+  return rows;
+}
+
 // The careful way: the locks taken waiting for their holders, then what the writer must know
 // before it writes. The accounts of the replaced vouchers are read before their locks are taken,
 // so that all are taken in one order, and again once they are held, until none is left out; an
@@ -232,8 +243,8 @@ std::vector<db::Statement> writes_of(const PostingPlan& plan, std::vector<db::St
 {
   for (const ReplacedVoucher& v : plan.replaces)
     add_removal(batch, v);
-  add_inserts(batch, ledger_row_map(), plan.lines);
-  add_inserts(batch, bill_row_map(), plan.bills);
+  add_inserts(batch, ledger_row_map(), with_stored_rates(plan.lines));
+  add_inserts(batch, bill_row_map(), with_stored_rates(plan.bills));
   return batch;
 }
 

@@ -214,10 +214,9 @@ TEST(PostingPlanWriter, WritesLedgerLinesThroughTheDescriptionOfTheTable)
   ConnectedContext c;
   db::Connection& conn = c.ctx.CS_BRIMVALETTA;
   LedgerHead head = head_of("JV", 6, QDate(2023, 6, 10));
-  head.auto_posted = false;
-  head.approved = false;
+  head.auto_posted = head.approved = false;
   head.edate = QDateTime(QDate(2023, 6, 10), QTime(11, 45));
-  head.etime = QStringLiteral("11:45");
+  head.etime = head.edate.toString(QStringLiteral("HH:mm"));
   head.euser = QStringLiteral("CLERK");
   head.esystem = QStringLiteral("WS1");
   head.eversion = QStringLiteral("24.1.1");
@@ -228,14 +227,55 @@ TEST(PostingPlanWriter, WritesLedgerLinesThroughTheDescriptionOfTheTable)
   plan.lines << sided_cents(head, QStringLiteral("P1"), QStringLiteral("Freight 6"), 1250, true)
              << sided_cents(head, QStringLiteral("FREIGHT"), QStringLiteral("Freight 6"), 1250, false);
   write_posting_plan(conn, plan);
-  EXPECT_EQ(conn.exec(QStringLiteral("SELECT string_agg(concat_ws('|', company, fy, vcdt, vctp, vcno, mcode, nart, debit, "
-                                     "credit, concode, auto, edate, etime, euser, approved, esystem, eversion, currency, "
-                                     "currency_rate), ',' ORDER BY rowpos) FROM ledger"))
-              .text(0, 0),
-            QStringLiteral("1|2023-2024|2023-06-10|JV|6|P1|Freight 6|12.50|0.00|BOOK|0|2023-06-10 11:45:00|11:45|CLERK|0|WS1|"
-                           "24.1.1|USD|82.5,"
-                           "1|2023-2024|2023-06-10|JV|6|FREIGHT|Freight 6|0.00|12.50|BOOK|0|2023-06-10 11:45:00|11:45|CLERK|0|"
-                           "WS1|24.1.1|USD|82.5"));
+  const QString columns = QStringLiteral("company, fy, vcdt, vctp, vcno, mcode, nart, debit, credit, concode, auto, "
+                                         "edate, etime, euser, approved, esystem, eversion, currency, currency_rate");
+  EXPECT_EQ(
+    conn.exec(QStringLiteral("SELECT string_agg(concat_ws('|', %1), ',' ORDER BY rowpos) FROM ledger").arg(columns))
+      .text(0, 0),
+    QStringLiteral("1|2023-2024|2023-06-10|JV|6|P1|Freight 6|12.50|0.00|BOOK|0|2023-06-10 11:45:00|11:45|CLERK|0|"
+                   "WS1|24.1.1|USD|82.5,"
+                   "1|2023-2024|2023-06-10|JV|6|FREIGHT|Freight 6|0.00|12.50|BOOK|0|2023-06-10 11:45:00|11:45|"
+                   "CLERK|0|WS1|24.1.1|USD|82.5"));
+  EXPECT_EQ(unbalanced_vouchers(conn), QStringList());
+}
+
+// A rate of 0 counts as 1: the lines and bill-wise rows keep it as 1, so that what converts them
+// into the company's currency counts them; any other rate is kept as it is.
+TEST(PostingPlanWriter, WritesARateOfZeroAsOne)
+{
+  ConnectedContext c;
+  db::Connection& conn = c.ctx.CS_BRIMVALETTA;
+  const struct {
+    double rate;
+    const char* stored;
+  } cases[] = {{0, "1"}, {80, "80"}};
+  int vcno = 0;
+  for (const auto& rc : cases) {
+    LedgerHead head = head_of("JV", ++vcno, QDate(2023, 6, 10));
+    head.currency = QStringLiteral("USD");
+    head.currency_rate = rc.rate;
+    PostingPlan plan;
+    plan.lines << sided_cents(head, QStringLiteral("P1"), QStringLiteral("Sold"), 10000, true)
+               << sided_cents(head, QStringLiteral("SALE"), QStringLiteral("Sold"), 10000, false);
+    PlanBill b;
+    b.company = 1;
+    b.fy = head.fy;
+    b.vcdt = b.bdt = head.vcdt;
+    b.vctp = head.vctp;
+    b.vcno = vcno;
+    b.mcode = QStringLiteral("P1");
+    b.vamt = b.bamt = 10000;
+    b.currency = head.currency;
+    b.currency_rate = rc.rate;
+    plan.bills << b;
+    write_posting_plan(conn, plan);
+    const QList<Value> key{Value(vcno)};
+    EXPECT_EQ(conn.exec(QStringLiteral("SELECT string_agg(DISTINCT trim_scale(currency_rate)::text, ',') FROM ledger "
+                                       "WHERE vcno = $1"), key).text(0, 0),
+              QString::fromLatin1(rc.stored)) << rc.rate;
+    EXPECT_EQ(conn.exec(QStringLiteral("SELECT trim_scale(currency_rate)::text FROM bill WHERE vcno = $1"), key).text(0, 0),
+              QString::fromLatin1(rc.stored)) << rc.rate;
+  }
   EXPECT_EQ(unbalanced_vouchers(conn), QStringList());
 }
 

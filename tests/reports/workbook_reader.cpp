@@ -11,8 +11,7 @@
 QJsonObject read_workbook(const QString& path)
 {
   QProcess reader;
-  reader.start(QStringLiteral("/usr/bin/python3"),
-               {source_path(QStringLiteral("tests/reports/xlsx_dump.py")), path});
+  reader.start(QStringLiteral("/usr/bin/python3"), {source_path(QStringLiteral("tests/reports/xlsx_dump.py")), path});
   reader.waitForFinished(60000);
   const QByteArray errors = reader.readAllStandardError();
   EXPECT_EQ(reader.exitCode(), 0) << errors.constData();

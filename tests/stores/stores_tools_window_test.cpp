@@ -53,6 +53,20 @@ protected:
     settle();
   }
   Rows rows(const QString& sql) { return rows_of(conn(), sql); }
+  // The batch expiry tool opened from its button, over the stores and a receipt of batch BT1 of
+  // the item B1 in MAIN; nullptr when it did not open.
+  FRAM_BATCH_EXPIRY* batch_expiry()
+  {
+    stores();
+    conn().exec(QStringLiteral("INSERT INTO scmain2024_2025 (company, inout, ofac, icode, chdate, rcvd, rate, batch, expiry) "
+                               "VALUES (1, 'I', 'MAIN', 'B1', '20240501', 10, 8, 'BT1', '20250630')"));
+    EXPECT_TRUE(schema::run_derived_objects(conn(), 1).isEmpty());
+    FRM_MAINTAINANCE* w = tools();
+    if (!w)
+      return nullptr;
+    press(w, "BTN_SHIFT_BatchExpiry");
+    return w->findChild<FRAM_BATCH_EXPIRY*>();
+  }
   // Picks the last warehouse of the frame's list (Main store, after Depot) from the keyboard and
   // leaves the list with Enter.
   void pick_main_store(FRM_EVALUATE* frame)
@@ -115,14 +129,7 @@ TEST_F(StoresToolsWindow, MirrorsTheTransfersOfTheChosenWarehouse)
 
 TEST_F(StoresToolsWindow, ChangesABatchExpiry)
 {
-  stores();
-  conn().exec(QStringLiteral("INSERT INTO scmain2024_2025 (company, inout, ofac, icode, chdate, rcvd, rate, batch, expiry) VALUES "
-                             "(1, 'I', 'MAIN', 'B1', '20240501', 10, 8, 'BT1', '20250630')"));
-  ASSERT_TRUE(schema::run_derived_objects(conn(), 1).isEmpty());
-  FRM_MAINTAINANCE* w = tools();
-  ASSERT_NE(w, nullptr);
-  press(w, "BTN_SHIFT_BatchExpiry");
-  auto* frame = w->findChild<FRAM_BATCH_EXPIRY*>();
+  FRAM_BATCH_EXPIRY* frame = batch_expiry();
   ASSERT_NE(frame, nullptr);
   EXPECT_FALSE(frame->BTN_BatchExpiry_Change->isEnabled());
   EXPECT_EQ(frame->CMB_BatchWarehouse->count(), 2);
@@ -145,6 +152,27 @@ TEST_F(StoresToolsWindow, ChangesABatchExpiry)
   // Back on the warehouse, whose list opens as it gets the focus.
   EXPECT_TRUE(frame->CMB_BatchWarehouse->view()->isVisible());
   EXPECT_FALSE(frame->BTN_BatchExpiry_Change->isEnabled());
+  close_list();
+}
+
+// The batch chosen has no line left when the change is asked for (another workstation took its
+// lines away meanwhile): the tool says that nothing was changed, not that the batch now expires.
+TEST_F(StoresToolsWindow, SaysWhenABatchExpiryChangedNothing)
+{
+  FRAM_BATCH_EXPIRY* frame = batch_expiry();
+  ASSERT_NE(frame, nullptr);
+  choose(frame->CMB_BatchWarehouse, QStringLiteral("MAIN"));
+  choose(frame->DCMB_BatchItem, QStringLiteral("Batch Item"));
+  choose(frame->DCMB_BatchNumber, QStringLiteral("BT1"));
+  QTest::keyClicks(frame->DTP_NewExpiry, QStringLiteral("31122025"));
+  press_enter();
+  ASSERT_EQ(focused(), frame->BTN_BatchExpiry_Change);
+  conn().exec(QStringLiteral("DELETE FROM scmain2024_2025"));
+  QTest::keyClick(frame->BTN_BatchExpiry_Change, Qt::Key_Space);
+  settle();
+  EXPECT_EQ(c.ui->texts().last(),
+            QStringLiteral("Batch BT1 of Batch Item has no line in the warehouse MAIN any more: nothing was changed."));
+  screenshot(QStringLiteral("stores_batch_expiry_nothing_changed"));
   close_list();
 }
 

@@ -147,11 +147,15 @@ void FRAM_BATCH_EXPIRY::BTN_BatchExpiry_Change_Click()
                                                         batches_.at(batch).batch, DTP_NewExpiry->date());
                 }))
     return;
-  SHOW_MESSAGE(ctx_, 1, QStringLiteral("Batch %1 of %2 now expires on %3 (%4 lines of the warehouse %5).")
-                          .arg(batches_.at(batch).batch, items_.at(item).name,
-                               DTP_NewExpiry->date().toString(QStringLiteral("dd/MM/yyyy")))
-                          .arg(changed)
-                          .arg(CMB_BatchWarehouse->currentText()));
+  if (changed == 0)
+    SHOW_MESSAGE(ctx_, 1, QStringLiteral("Batch %1 of %2 has no line in the warehouse %3 any more: nothing was changed.")
+                            .arg(batches_.at(batch).batch, items_.at(item).name, store));
+  else
+    SHOW_MESSAGE(ctx_, 1, QStringLiteral("Batch %1 of %2 now expires on %3 (%4 lines of the warehouse %5).")
+                            .arg(batches_.at(batch).batch, items_.at(item).name,
+                                 DTP_NewExpiry->date().toString(QStringLiteral("dd/MM/yyyy")))
+                            .arg(changed)
+                            .arg(store));
   DCMB_BatchItem->setCurrentIndex(-1);
   DCMB_BatchNumber->clear();
   LBL_OLD_EXP->clear();

@@ -472,4 +472,20 @@ TEST_F(StockTools, ChangesTheExpiryOfABatchInEveryYearOfTheWarehouse)
             (Rows{{"2025-12-31"}, {"2025-12-31"}, {"2025-06-30"}}));
 }
 
+// A batch held only as opening stock is offered like any other: its change reaches the opening
+// rows of the warehouse, and no other warehouse's.
+TEST_F(StockTools, ChangesTheExpiryOfABatchHeldOnlyAsOpeningStock)
+{
+  seed("INSERT INTO st_day_opbal (company, ofac, icode, chdate, rcvd, issue, opbal, batch, expiry) VALUES "
+       "(1, 'MAIN', 'B1', '20230401', 7, 0, 1, 'BTO', '20250301'), (1, 'DEPO', 'B1', '20230401', 3, 0, 1, 'BTO', '20250301')");
+  const QList<BatchEntry> batches = batches_with_stock(conn(), 1, QStringLiteral("MAIN"), QStringLiteral("B1"));
+  ASSERT_EQ(batches.size(), 1);
+  EXPECT_EQ(batches[0].batch, QStringLiteral("BTO"));
+  EXPECT_EQ(change_batch_expiry(conn(), 1, QStringLiteral("MAIN"), QStringLiteral("B1"), QStringLiteral("BTO"), QDate(2025, 12, 31)), 1);
+  EXPECT_EQ(rows(QStringLiteral("SELECT ofac, expiry::date::text FROM st_day_opbal WHERE batch = 'BTO' ORDER BY ofac")),
+            (Rows{{"DEPO", "2025-03-01"}, {"MAIN", "2025-12-31"}}));
+  EXPECT_EQ(batches_with_stock(conn(), 1, QStringLiteral("MAIN"), QStringLiteral("B1"))[0].expiry, QDate(2025, 12, 31));
+  EXPECT_EQ(change_batch_expiry(conn(), 1, QStringLiteral("MAIN"), QStringLiteral("B1"), QStringLiteral("NONE"), QDate(2025, 12, 31)), 0);
+}
+
 } // namespace
