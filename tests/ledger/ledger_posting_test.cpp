@@ -249,6 +249,7 @@ TEST(PostingPlanWriter, WritesARateOfZeroAsOne)
     double rate;
     const char* stored;
   } cases[] = {{0, "1"}, {80, "80"}};
+  add_accounts(conn, {"P1", "SALE", "BOOK"});
   int vcno = 0;
   for (const auto& rc : cases) {
     LedgerHead head = head_of("JV", ++vcno, QDate(2023, 6, 10));
