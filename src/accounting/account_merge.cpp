@@ -39,7 +39,7 @@ struct MergeKind {
   const char* name_column; // its name column
   QString same_refused;
   const char* audit_label; // the work log's name for the merge's statements
-  db::LockKind lock;       // the lock of a code, which writers of rows naming it may share
+  CodeLock lock;           // the lock of a code, which writers of rows naming it may share
   const char* what;        // "account" or "item"
   const char* shared_list; // the lookup list whose regeneration reads every code, shared; or none
   std::span<const OwnRows> own_rows;
@@ -52,7 +52,7 @@ const MergeKind kAccounts{schema::account_code_columns(),
                           "acname",
                           QStringLiteral("Same Account cannot be selected"),
                           "Merge A/c",
-                          db::LockKind::Account,
+                          db::account_lock,
                           "account",
                           nullptr,
                           kAccountOwnRows};
@@ -63,7 +63,7 @@ const MergeKind kItems{schema::item_code_columns(),
                        "item",
                        QStringLiteral("Same Item cannot be selected"),
                        "Merge Item",
-                       db::LockKind::Item,
+                       db::item_lock,
                        "item",
                        schema::kUnitsList,
                        kItemOwnRows};
@@ -222,7 +222,7 @@ MergeReport merge_codes(AppContext& ctx, const MergeKind& kind, const QString& f
   add_code_locks(locks, kind.lock, companies, from);
   add_code_locks(locks, kind.lock, companies, kept);
   if (kind.shared_list)
-    locks.add_shared(db::LockKind::LookupList, QString::fromLatin1(kind.shared_list));
+    locks.add_shared(db::lookup_list_lock(QString::fromLatin1(kind.shared_list)));
   locks.take(conn);
   const QHash<QString, QString> names = names_of(conn, kind, from, kept);
   for (const QString& code : {from, kept})

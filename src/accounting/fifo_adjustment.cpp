@@ -114,8 +114,8 @@ FifoReport FIFO_BILL_ADJUSTMENT(AppContext& ctx, const QString& account)
   // that waited reads what the other left.
   const QList<int> companies = companies_reached(ctx, corporate);
   db::LockSet locks;
-  add_code_locks(locks, db::LockKind::BillRows, companies, account);
-  add_code_locks(locks, db::LockKind::Account, companies, account, true);
+  add_code_locks(locks, db::bill_rows_lock, companies, account);
+  add_code_locks(locks, db::account_lock, companies, account, true);
   locks.take(conn);
   const QList<OutstandingBill> bills = outstanding_bills(conn, v);
   QList<OpenPayment> payments = open_payments(conn, v);

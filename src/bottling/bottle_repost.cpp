@@ -4,6 +4,7 @@
 #include "bottling/bottle_lock.h"
 #include "bottling/route_settlement.h"
 #include "bottling/shared_vouchers.h"
+#include "common/another_workstation.h"
 #include "common/app_context.h"
 #include "common/company_row.h"
 #include "common/system_log.h"
@@ -174,14 +175,9 @@ BottleDocument read_bottle_document(AppContext& ctx, const BottleDocType& type, 
   return reads.document(ctx.CS_BRIMVALETTA.exec_batch(batch), ctx.clock->now());
 }
 
-QString bottle_document_lock_key(int company, const QString& kind, const RepostDocument& document)
-{
-  return QStringLiteral("bottle post %1 %2 %3 %4").arg(company).arg(kind, document.series).arg(document.sn);
-}
-
 db::LockSet document_locks(int company, const QString& kind, const RepostDocument& document)
 {
-  return db::LockSet().add(db::LockKind::BottleDocument, bottle_document_lock_key(company, kind, document));
+  return db::LockSet().add(db::bottle_document_lock(company, kind, document.series, document.sn));
 }
 
 void lock_bottle_document(db::Connection& conn, int company, const QString& kind, const RepostDocument& document)
@@ -209,7 +205,10 @@ RepostResult POST_BOTTLE_DOCUMENT(AppContext& ctx, const BottleDocType& type, co
   } catch (const UnpostableDocument& e) {
     result.reason = QString::fromStdString(e.what());
   } catch (const db::Error& e) {
-    result.reason = document_name(type.code, document) + QStringLiteral(": ") + e.message();
+    result.reason = document_name(type.code, document) + QStringLiteral(": ")
+                    + (held_by_another_workstation(e)
+                         ? another_workstation_message(QStringLiteral("the document or one of its accounts"))
+                         : e.message());
   }
   return result;
 }

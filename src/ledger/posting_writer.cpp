@@ -2,6 +2,7 @@
 
 #include "db/advisory_locks.h"
 #include "db/column_of.h"
+#include "ledger/code_locks.h"
 #include "ledger/ledger_row_maps.h"
 
 #include <QSet>
@@ -76,20 +77,15 @@ db::Statement kept_sums_statement(const ReplacedVoucher& v)
           values};
 }
 
-struct NamedAccount {
-  int company;
-  QString code;
-};
-
 // The accounts the plan's lines and bill-wise rows name, each once.
-QList<NamedAccount> named_accounts(const PostingPlan& plan)
+QList<NamedCode> named_accounts(const PostingPlan& plan)
 {
-  QList<NamedAccount> accounts;
-  QSet<QString> seen;
+  QList<NamedCode> accounts;
+  QSet<std::pair<int, QString>> seen;
   const auto add = [&](int company, const QString& code) {
-    if (!code.isEmpty() && !seen.contains(db::code_lock_key(company, code))) {
-      seen.insert(db::code_lock_key(company, code));
-      accounts << NamedAccount{company, code};
+    if (!code.isEmpty() && !seen.contains({company, code})) {
+      seen.insert({company, code});
+      accounts << NamedCode{NamedCode::Kind::Account, company, code};
     }
   };
   for (const PlanLine& l : plan.lines) {
@@ -101,52 +97,75 @@ QList<NamedAccount> named_accounts(const PostingPlan& plan)
   return accounts;
 }
 
-// What the writer finds before it writes: the named accounts that went away while it waited for
-// their locks, and the sums of the lines the replaced vouchers keep.
+// The rows of `table` that the replaced vouchers hold, as a condition, its values appended.
+QString replaced_rows(const PostingPlan& plan, const QString& table, QList<Value>& values)
+{
+  QStringList any;
+  for (const ReplacedVoucher& v : plan.replaces)
+    any << u'(' + replaced_condition(v, table, values) + u')';
+  return any.isEmpty() ? QStringLiteral("false") : any.join(QStringLiteral(" OR "));
+}
+
+// The accounts whose bill-wise rows the posting writes: those of its bill-wise rows.
+QList<NamedCode> billed_accounts(const PostingPlan& plan)
+{
+  QList<NamedCode> accounts;
+  for (const PlanBill& b : plan.bills) {
+    const NamedCode account{NamedCode::Kind::Account, b.company, b.mcode};
+    if (!b.mcode.isEmpty() && !accounts.contains(account))
+      accounts << account;
+  }
+  return accounts;
+}
+
+// The accounts whose bill-wise rows the replaced vouchers hold, and those of their lines on an
+// account that keeps bill-wise rows (the ageing re-post makes the rows of a line that has none):
+// the posting deletes the rows, or the lines they would be made from. Those already known
+// (`known`) are left out, for the statement that fails when there are any (`fail`).
+db::Statement replaced_accounts_statement(const PostingPlan& plan, const QList<NamedCode>& known, bool fail)
+{
+  QStringList companies, codes;
+  for (const NamedCode& a : known) {
+    companies << QString::number(a.company);
+    codes << a.code;
+  }
+  QList<Value> values{Value(db::array_literal(companies)), Value(db::array_literal(codes))};
+  const QString bills = replaced_rows(plan, QStringLiteral("bill"), values);
+  const QString lines = replaced_rows(plan, QStringLiteral("ledger"), values);
+  const QString accounts = QStringLiteral("SELECT company, mcode FROM bill WHERE %1 UNION SELECT company, mcode FROM ledger "
+                                          "WHERE (%2) AND EXISTS (SELECT 1 FROM bill k WHERE k.company = ledger.company "
+                                          "AND k.mcode = ledger.mcode) EXCEPT SELECT * FROM unnest($1::int[], $2::text[])")
+                             .arg(bills, lines);
+  if (fail)
+    return {QStringLiteral("SELECT 1 / (NOT EXISTS (%1))::integer").arg(accounts), values};
+  return {QStringLiteral("SELECT a.company, a.mcode FROM (%1) a WHERE COALESCE(a.mcode, '') <> ''").arg(accounts), values};
+}
+
+// A posting's locks: the accounts it names, shared against a merge; and the bill-wise rows it
+// writes or replaces (`bills`), shared against a rebuild of them (Re-Post Ageing, FIFO
+// adjustment), which would otherwise make again, beside the rows this posting writes, the rows of
+// the lines it replaces.
+db::LockSet posting_locks(const QList<NamedCode>& accounts, const QList<NamedCode>& bills)
+{
+  db::LockSet locks;
+  share_code_locks(locks, accounts);
+  for (const NamedCode& a : bills)
+    locks.add_shared(db::bill_rows_lock(a.company, a.code));
+  return locks;
+}
+
+// What the writer finds before it writes: the sums of the lines the replaced vouchers keep.
 struct Findings {
-  QStringList gone;
   QList<VoucherSums> kept;
 };
 
-// The accounts' locks and what the writer must know before it writes, in one round trip: the
-// accounts there before the locks, the locks, the accounts there once they are held, and the
-// kept lines.
-Findings find_before_writing(db::Connection& conn, const PostingPlan& plan, const QList<NamedAccount>& accounts)
+// The accounts of the rows of a result (company, code).
+QList<NamedCode> accounts_of(const db::Result& r)
 {
-  QStringList codes;
-  db::LockSet locks;
-  for (const NamedAccount& a : accounts) {
-    codes << a.code;
-    locks.add_shared(db::LockKind::Account, db::code_lock_key(a.company, a.code));
-  }
-  const db::Statement present{QStringLiteral("SELECT DISTINCT mcode FROM acname WHERE mcode = ANY($1::text[])"),
-                              {Value(db::array_literal(codes))}};
-  std::vector<db::Statement> batch;
-  if (!locks.empty())
-    batch = {present, locks.statement(), present};
-  for (const ReplacedVoucher& v : plan.replaces)
-    if (keeps_lines(v))
-      batch.push_back(kept_sums_statement(v));
-  if (batch.empty())
-    return {};
-  const std::vector<db::Result> results = db::exec_batch_in_savepoint(conn, batch);
-  Findings found;
-  std::span<const db::Result> sums(results);
-  if (!locks.empty()) {
-    const QStringList there_after = db::column_of(results[2]);
-    const QSet<QString> after(there_after.begin(), there_after.end());
-    for (const QString& code : db::column_of(results[0]))
-      if (!after.contains(code))
-        found.gone << code;
-    sums = sums.subspan(3);
-  }
-  for (const db::Result& r : sums)
-    for (int row = 0; row < r.rows(); ++row)
-      add_to_sums(found.kept,
-                  {static_cast<int>(r.value(row, 0).toInt()), r.text(row, 1), r.value(row, 2).toDate(), r.text(row, 3),
-                   static_cast<int>(r.value(row, 4).toInt())},
-                  r.value(row, 5).toInt(), r.value(row, 6).toInt());
-  return found;
+  QList<NamedCode> accounts;
+  for (int row = 0; row < r.rows(); ++row)
+    accounts << NamedCode{NamedCode::Kind::Account, static_cast<int>(r.value(row, 0).toInt()), r.text(row, 1)};
+  return accounts;
 }
 
 // A rate of 0 counts as 1, as an empty one does: stored so, every reader that turns the amounts
@@ -160,24 +179,55 @@ QList<Row> with_stored_rates(QList<Row> rows)
   return rows;
 }
 
-// The accounts' shared locks taken without waiting, for the head of the batch that writes: when
-// a merge holds one of them alone, the statement fails (it divides by the locks' "all granted"),
-// which undoes the batch, and the writer takes the careful way. A posting that meets no merge so
-// writes in one round trip.
-db::Statement locks_without_waiting(const QList<NamedAccount>& accounts)
+// The careful way: the locks taken waiting for their holders, then what the writer must know
+// before it writes. The accounts of the replaced vouchers are read before their locks are taken,
+// so that all are taken in one order, and again once they are held, until none is left out; an
+// account the plan names that is gone once its lock is held throws CodeGone.
+Findings find_before_writing(db::Connection& conn, const PostingPlan& plan, const QList<NamedCode>& accounts)
 {
-  QStringList keys;
-  for (const NamedAccount& a : accounts)
-    keys << db::code_lock_key(a.company, a.code);
-  return {QStringLiteral("SELECT 1 / bool_and(pg_try_advisory_xact_lock_shared($1, hashtext(k)))::integer "
-                         "FROM unnest($2::text[]) AS k"),
-          {Value(db::lock_class(db::LockKind::Account)), Value(db::array_literal(keys))}};
+  QList<NamedCode> bills = billed_accounts(plan);
+  const db::Statement first = replaced_accounts_statement(plan, bills, false);
+  bills << accounts_of(conn.exec(first.text, first.values));
+  for (;;) {
+    std::vector<db::Statement> batch{posting_locks(accounts, bills).statement(), missing_codes_statement(accounts),
+                                     replaced_accounts_statement(plan, bills, false)};
+    for (const ReplacedVoucher& v : plan.replaces)
+      if (keeps_lines(v))
+        batch.push_back(kept_sums_statement(v));
+    const std::vector<db::Result> results = db::exec_batch_in_savepoint(conn, batch);
+    if (const std::optional<NamedCode> gone = first_missing(results[1], accounts))
+      throw CodeGone(*gone);
+    if (results[2].rows() > 0) {
+      bills << accounts_of(results[2]);
+      continue;
+    }
+    Findings found;
+    for (const db::Result& r : std::span(results).subspan(3))
+      for (int row = 0; row < r.rows(); ++row)
+        add_to_sums(found.kept, {static_cast<int>(r.value(row, 0).toInt()), r.text(row, 1), r.value(row, 2).toDate(), r.text(row, 3),
+                            static_cast<int>(r.value(row, 4).toInt())},
+               r.value(row, 5).toInt(), r.value(row, 6).toInt());
+    return found;
+  }
 }
 
-// True when the batch failed at its head because a lock was not granted at once.
-bool locks_were_busy(const db::Error& e)
+// The head of the batch that writes at once: the locks taken without waiting, then the checks
+// that every account the plan names is there and that the vouchers it replaces keep no bill-wise
+// rows but of the accounts it bills. Each fails (SQLSTATE 22012) when it does not hold, which
+// undoes the batch, and the writer takes the careful way. A posting that meets no merge, no
+// rebuild and no other account so writes in one round trip.
+std::vector<db::Statement> checked_head(const PostingPlan& plan, const QList<NamedCode>& accounts)
 {
-  return e.statement_index() == 0 && e.sqlstate() == QLatin1String("22012");
+  const QList<NamedCode> bills = billed_accounts(plan);
+  return {posting_locks(accounts, bills).statement_without_waiting(), codes_present_statement(accounts),
+          replaced_accounts_statement(plan, bills, true)};
+}
+
+// True when the batch failed at its head because a lock was not granted at once or a check
+// did not hold.
+bool head_failed(const db::Error& e, size_t head)
+{
+  return e.statement_index() >= 0 && static_cast<size_t>(e.statement_index()) < head && e.sqlstate() == QLatin1String("22012");
 }
 
 // The INSERTs of the records, a few hundred rows each.
@@ -188,12 +238,9 @@ void add_inserts(std::vector<db::Statement>& batch, const db::RecordMap<Record>&
     batch.push_back(map.insert_rows(std::span(records).subspan(from, std::min<qsizetype>(kRowsPerStatement, records.size() - from))));
 }
 
-// The removals and the new rows, all or nothing, after the statement given first.
-std::vector<db::Statement> writes_of(const PostingPlan& plan, std::optional<db::Statement> first = std::nullopt)
+// The removals and the new rows, all or nothing, after the statements given first.
+std::vector<db::Statement> writes_of(const PostingPlan& plan, std::vector<db::Statement> batch = {})
 {
-  std::vector<db::Statement> batch;
-  if (first)
-    batch.push_back(*first);
   for (const ReplacedVoucher& v : plan.replaces)
     add_removal(batch, v);
   add_inserts(batch, ledger_row_map(), with_stored_rates(plan.lines));
@@ -203,36 +250,28 @@ std::vector<db::Statement> writes_of(const PostingPlan& plan, std::optional<db::
 
 } // namespace
 
-AccountMergedAway::AccountMergedAway(const QString& account)
-  : db::Error(QString(), QStringLiteral("The account %1 was merged into another while this posting waited for it: "
-                                        "nothing was written. Post it again.")
-                           .arg(account))
-{
-}
-
 void write_posting_plan(db::Connection& conn, const PostingPlan& plan)
 {
   std::optional<db::Transaction> own;
   if (!conn.in_transaction())
     own.emplace(conn);
-  const QList<NamedAccount> accounts = named_accounts(plan);
+  const QList<NamedCode> accounts = named_accounts(plan);
   const bool keeps = std::any_of(plan.replaces.begin(), plan.replaces.end(), keeps_lines);
   bool written = false;
   if (!keeps) {
     // Nothing kept to count: the plan balances or not on its own, and the locks go with the writes.
     check_balance(voucher_sums(plan));
+    const std::vector<db::Statement> head = checked_head(plan, accounts);
     try {
-      db::exec_batch_in_savepoint(conn, writes_of(plan, locks_without_waiting(accounts)));
+      db::exec_batch_in_savepoint(conn, writes_of(plan, head));
       written = true;
     } catch (const db::Error& e) {
-      if (!locks_were_busy(e))
+      if (!head_failed(e, head.size()))
         throw;
     }
   }
   if (!written) {
     const Findings found = find_before_writing(conn, plan, accounts);
-    if (!found.gone.isEmpty())
-      throw AccountMergedAway(found.gone.first());
     QList<VoucherSums> sums = voucher_sums(plan);
     for (const VoucherSums& k : found.kept)
       add_to_sums(sums, k.voucher, k.debits, k.credits);

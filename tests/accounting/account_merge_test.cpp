@@ -303,7 +303,7 @@ TEST_F(AccountMerge, AnItemMergeWaitsForTheUnitsBeingRegenerated)
   exec(QStringLiteral("INSERT INTO stname (icode, item) VALUES ('TMA', 'Item A'), ('TMB', 'Item B')"));
   Workstation other(shared());
   auto regenerating = std::make_unique<db::Transaction>(other.ctx.CS_BRIMVALETTA);
-  db::LockSet().add(db::LockKind::LookupList, QString::fromLatin1(schema::kUnitsList)).take(other.ctx.CS_BRIMVALETTA);
+  db::lock_for_transaction(other.ctx.CS_BRIMVALETTA, db::lookup_list_lock(QString::fromLatin1(schema::kUnitsList)));
   MergeReport report;
   std::atomic<bool> done{false};
   std::thread merge = start_until_waiting([&] { report = MERGE_ITEMS(ctx(), QStringLiteral("TMA"), QStringLiteral("TMB")); }, done);
@@ -438,8 +438,8 @@ TEST_F(MergeAndPosting, APostingThatFindsItsAccountMergedAwayWritesNothing)
       }
     });
   EXPECT_TRUE(report.merged_row_deleted);
-  EXPECT_EQ(refusal, QStringLiteral("The account TMA was merged into another while this posting waited for it: nothing "
-                                    "was written. Post it again."));
+  EXPECT_EQ(refusal, QStringLiteral("The account TMA is not in the list of accounts (another workstation may have merged it "
+                                    "into another): nothing was written."));
   EXPECT_EQ(accounts_of_lines(), QString());
   EXPECT_EQ(merged_account_left(), QStringLiteral("0"));
 }

@@ -21,6 +21,7 @@ protected:
       "INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, nart, debit, credit, concode, approved) VALUES "
       "(1, '2024-2025', '2024-06-10', 'CV', 5, 'TPARTY', 'Paid', 100, 0, 'TCASH', 0), "
       "(1, '2024-2025', '2024-06-10', 'CV', 5, 'TCASH', 'Paid', 0, 100, 'TCASH', 0)"));
+    add_accounts(db(), {"TPARTY", "TCASH", "TBANK"});
   }
   static VoucherMove move_to(const QDate& date, int number, const QString& book = QStringLiteral("TBANK"))
   {
@@ -151,6 +152,27 @@ TEST_F(VoucherShift, RefusesAnExistingTargetAnApprovedSourceAndABlankNumber)
   exec(QStringLiteral("UPDATE ledger SET approved = 1 WHERE vcno = 5"));
   ctx().AC_APPROVAL = true;
   EXPECT_EQ(SHIFT_VOUCHER(ctx(), move_to(QDate(2024, 8, 21), 9)).message, QStringLiteral("Invalid Voucher Number"));
+}
+
+// A day that is not a date (a picker left empty) is refused with a message before anything is
+// read, on either side and for a copy as for a shift.
+TEST_F(VoucherShift, ADayThatIsNotADateIsRefused)
+{
+  const struct {
+    const char* label;
+    QDate from;
+    QDate to;
+  } cases[] = {
+    {"no source day", QDate(), QDate(2024, 8, 20)},
+    {"no target day", QDate(2024, 6, 10), QDate()},
+  };
+  for (const auto& c : cases) {
+    const VoucherMove move{{c.from, QStringLiteral("CV"), 5}, {c.to, QStringLiteral("BV"), 9}, QStringLiteral("2024-2025"), {}};
+    for (Outcome (*change)(AppContext&, const VoucherMove&) : {SHIFT_VOUCHER, COPY_VOUCHER})
+      EXPECT_EQ(change(ctx(), move).message, QStringLiteral("Invalid Date")) << c.label;
+    EXPECT_EQ(count(QStringLiteral("ledger"), QStringLiteral("vctp = 'CV' AND vcno = 5 AND vcdt = '2024-06-10'")), 2) << c.label;
+    EXPECT_EQ(count(QStringLiteral("ledger"), QStringLiteral("vctp = 'BV'")), 0) << c.label;
+  }
 }
 
 TEST_F(VoucherShift, AFailureLeavesEverythingAsItWas)

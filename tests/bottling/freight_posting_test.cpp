@@ -18,6 +18,7 @@ void seed_accounts(db::Connection& conn)
                            "trade_ac, frt_sale_ac, frt_in_ac, empty_ac, gstcess_ac, frt_roc) VALUES (1, 'PLANTBOOK', "
                            "'CREDITBOOK', 'DEBITBOOK', 'TRADE', 'FRTSALE', 'FRTIN', 'EMPTY', 'GSTCESS', 0)"));
   conn.exec(QStringLiteral("INSERT INTO acname (mcode, acname) VALUES ('P1', 'Party One'), ('P3', 'Plant Three')"));
+  add_accounts(conn, {"PLANTBOOK", "CREDITBOOK", "DEBITBOOK", "TRADE", "FRTSALE", "FRTIN", "EMPTY", "GSTCESS", "SALE1"});
 }
 
 TEST_F(BottlingDatabase, FreightDocumentsPostBalancedAndBilledAsTheLedgerHoldsThem)

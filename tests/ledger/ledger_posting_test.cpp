@@ -52,6 +52,7 @@ TEST(PostingPlanWriter, ReplacesByNarrationWithTheBillRowsOfThoseVouchersAndRefu
     "(1, '2024-2025', '2024-05-30', 'JVSPD', 20240530, 'A', 'Paid April', 5, 0);"
     "INSERT INTO bill (company, fy, vcdt, vctp, vcno, mcode, bno) VALUES "
     "(1, '2024-2025', '2024-05-31', 'JVSPD', 20240531, 'A', 'gone'), (1, '2024-2025', '2024-05-30', 'JVSPD', 20240530, 'A', 'kept')"));
+  add_accounts(conn, {"A", "B"});
   LedgerHead head;
   head.company = 1;
   head.fy = QStringLiteral("2024-2025");
@@ -99,6 +100,7 @@ TEST(PostingPlanWriter, ChecksEachVoucherWithTheLinesItKeeps)
     "INSERT INTO acname (mcode, acname, control) VALUES ('EXP', 'Route expenses', 'E0101');"
     "INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, debit, credit) VALUES "
     "(1, '2023-2024', '2023-06-10', 'FEA', 81, 'EXP', 30, 0), (1, '2023-2024', '2023-06-09', 'FEA', 81, 'EXP', 5, 0)"));
+  add_accounts(conn, {"P1", "SALE", "BOOK"});
   const QDate day(2023, 6, 10);
   const LedgerHead fea = head_of("FEA", 81, day), pea = head_of("PEA", 81, day);
   const auto line = [](const LedgerHead& h, const char* account, qint64 cents, bool debit) {
@@ -146,9 +148,10 @@ TEST(PostingPlanWriter, WaitsForAMergeOfItsAccountAndWritesWhenTheAccountStays)
   ConnectedContext c;
   db::Connection& conn = c.ctx.CS_BRIMVALETTA;
   conn.exec(QStringLiteral("INSERT INTO acname (mcode, acname) VALUES ('P1', 'Party One')"));
+  add_accounts(conn, {"BOOK"});
   db::Connection merging = c.database.connect();
   std::optional<db::Transaction> merge(std::in_place, merging);
-  db::LockSet().add(db::LockKind::Account, db::code_lock_key(1, QStringLiteral("P1"))).take(merging);
+  db::lock_for_transaction(merging, db::account_lock(1, QStringLiteral("P1")));
   const LedgerHead head = head_of("JV", 3, QDate(2023, 6, 10));
   PostingPlan plan;
   plan.lines << sided_cents(head, QStringLiteral("P1"), QStringLiteral("Paid"), 500, true)
@@ -173,6 +176,7 @@ TEST(PostingPlanWriter, WritesBillRowsThroughTheDescriptionOfTheTable)
 {
   ConnectedContext c;
   db::Connection& conn = c.ctx.CS_BRIMVALETTA;
+  add_accounts(conn, {"P1", "SALE", "BOOK"});
   const LedgerHead head = head_of("FEA", 5, QDate(2023, 6, 10));
   PostingPlan plan;
   plan.lines << sided_cents(head, QStringLiteral("P1"), QStringLiteral("Invoice 5"), 107250, true)
@@ -218,6 +222,7 @@ TEST(PostingPlanWriter, WritesLedgerLinesThroughTheDescriptionOfTheTable)
   head.eversion = QStringLiteral("24.1.1");
   head.currency = QStringLiteral("USD");
   head.currency_rate = 82.5;
+  add_accounts(conn, {"P1", "FREIGHT", "BOOK"});
   PostingPlan plan;
   plan.lines << sided_cents(head, QStringLiteral("P1"), QStringLiteral("Freight 6"), 1250, true)
              << sided_cents(head, QStringLiteral("FREIGHT"), QStringLiteral("Freight 6"), 1250, false);
@@ -244,6 +249,7 @@ TEST(PostingPlanWriter, WritesARateOfZeroAsOne)
     double rate;
     const char* stored;
   } cases[] = {{0, "1"}, {80, "80"}};
+  add_accounts(conn, {"P1", "SALE", "BOOK"});
   int vcno = 0;
   for (const auto& rc : cases) {
     LedgerHead head = head_of("JV", ++vcno, QDate(2023, 6, 10));
