@@ -56,6 +56,18 @@ protected:
     return tools()->findChild<Frame*>();
   }
   QString scalar(const QString& sql) { return conn().exec(sql).text(0, 0); }
+  // Runs a frame of accounts by keys: the first and the last account chosen, the button pressed
+  // and its question answered Yes.
+  void run_on_accounts(const char* button, const char* from, const char* to)
+  {
+    FRM_MERGE* w = press_tool<FRM_MERGE>(button);
+    ASSERT_NE(w, nullptr);
+    choose(w->DCMB_MERGE_FROM, QString::fromLatin1(from));
+    choose(w->DCMB_MERGE_TO, QString::fromLatin1(to));
+    c.ui->answer(msgbox::Yes);
+    QTest::keyClick(w->BTN_MERGE, Qt::Key_Space);
+    settle();
+  }
   static void type_date(QDateEdit* picker, const char* ddmmyyyy)
   {
     picker->setFocus();
@@ -269,13 +281,7 @@ TEST_F(AccountingTools, RepostAgeingOverNoAgedAccountSaysWhy)
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.from);
-    FRM_MERGE* w = press_tool<FRM_MERGE>("BTN_AC_REPOST_AGEING");
-    ASSERT_NE(w, nullptr);
-    choose(w->DCMB_MERGE_FROM, QString::fromLatin1(k.from));
-    choose(w->DCMB_MERGE_TO, QString::fromLatin1(k.to));
-    c.ui->answer(msgbox::Yes);
-    QTest::keyClick(w->BTN_MERGE, Qt::Key_Space);
-    settle();
+    run_on_accounts("BTN_AC_REPOST_AGEING", k.from, k.to);
     EXPECT_EQ(c.ui->texts().last(),
               QStringLiteral("No account was re-posted: %1, in the order of their names, no debtor or creditor keeps its "
                              "ageing bill by bill.")
@@ -360,13 +366,7 @@ TEST_F(AccountingTools, ToolsKeptWaitingByAnotherWorkstationSaySoPlainly)
     db::Connection other = c.database.connect();
     db::Transaction holding(other);
     db::lock_for_transaction(other, k.held);
-    FRM_MERGE* w = press_tool<FRM_MERGE>(k.button);
-    ASSERT_NE(w, nullptr);
-    choose(w->DCMB_MERGE_FROM, QString::fromLatin1(k.from));
-    choose(w->DCMB_MERGE_TO, QString::fromLatin1(k.to));
-    c.ui->answer(msgbox::Yes);
-    QTest::keyClick(w->BTN_MERGE, Qt::Key_Space);
-    settle();
+    run_on_accounts(k.button, k.from, k.to);
     EXPECT_EQ(c.ui->texts().last(), k.told);
     EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(mcode, ',' ORDER BY mcode) FROM ledger")) + u'/'
                 + scalar(QStringLiteral("SELECT count(*) FROM bill")),
