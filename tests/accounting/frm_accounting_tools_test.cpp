@@ -68,6 +68,18 @@ protected:
     QTest::keyClick(w->BTN_MERGE, Qt::Key_Space);
     settle();
   }
+  // A cash book numbered daily with its voucher CV 5 of 10-Mar-2025 (TPARTY paid 100 in cash), and a
+  // bank book numbered monthly whose last voucher of March is BV 3.
+  void cash_voucher_and_bank_book()
+  {
+    conn().exec(QStringLiteral(
+      "INSERT INTO parameter (type, code, description, abvr, line1, line2, line3) VALUES "
+      "('BOOK', 1, 'Cash Book', 'TCASH', 'CV', 'Daily', 'Daily'), ('BOOK', 1, 'Bank Book', 'TBANK', 'BV', 'Daily', 'Monthly');"
+      "INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, debit, credit, concode) VALUES "
+      "(1, '2024-2025', '2025-03-10', 'CV', 5, 'TPARTY', 100, 0, 'TCASH'), (1, '2024-2025', '2025-03-10', 'CV', 5, 'TCASH', 0, 100, 'TCASH'), "
+      "(1, '2024-2025', '2025-03-02', 'BV', 3, 'TBANK', 1, 0, 'TBANK')"));
+    add_accounts(conn(), {"TPARTY", "TCASH", "TBANK"});
+  }
   static void type_date(QDateEdit* picker, const char* ddmmyyyy)
   {
     picker->setFocus();
@@ -83,13 +95,7 @@ private:
 
 TEST_F(AccountingTools, ShiftMovesAVoucherToTheProposedNumberOfAnotherBook)
 {
-  conn().exec(QStringLiteral(
-    "INSERT INTO parameter (type, code, description, abvr, line1, line2, line3) VALUES "
-    "('BOOK', 1, 'Cash Book', 'TCASH', 'CV', 'Daily', 'Daily'), ('BOOK', 1, 'Bank Book', 'TBANK', 'BV', 'Daily', 'Monthly');"
-    "INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, debit, credit, concode) VALUES "
-    "(1, '2024-2025', '2025-03-10', 'CV', 5, 'TPARTY', 100, 0, 'TCASH'), (1, '2024-2025', '2025-03-10', 'CV', 5, 'TCASH', 0, 100, 'TCASH'), "
-    "(1, '2024-2025', '2025-03-02', 'BV', 3, 'TBANK', 1, 0, 'TBANK')"));
-  add_accounts(conn(), {"TPARTY", "TCASH", "TBANK"});
+  cash_voucher_and_bank_book();
   FRM_SHIFT* w = press_tool<FRM_SHIFT>("BTN_SHIFT_VOUCHER");
   ASSERT_NE(w, nullptr);
   // Every box has its caption, worded as the messages about it name it ("Invalid Voucher Series",
@@ -373,6 +379,63 @@ TEST_F(AccountingTools, ToolsKeptWaitingByAnotherWorkstationSaySoPlainly)
               before);
     if (FRM_MERGE* open = tools()->findChild<FRM_MERGE*>())
       QTest::keyClick(open->BTN_MERGE_CLOSE, Qt::Key_Space);
+    settle();
+  }
+}
+
+// A shift or a copy of a voucher kept waiting by another workstation, working on that voucher or on
+// one of its accounts, says so in plain words with nothing changed; its window stays open, ready to
+// try again.
+TEST_F(AccountingTools, ShiftAndCopyKeptWaitingByAnotherWorkstationSaySoPlainly)
+{
+  cash_voucher_and_bank_book();
+  // The tools' connections wait a moment for a lock.
+  db::DataSource source = c.source_without_login();
+  source.insert(QStringLiteral("options"), QStringLiteral("-c lock_timeout=300ms"));
+  conn().open(QStringLiteral("PAY-L"), source, TestDatabase::login(), QString());
+  const struct {
+    const char* label;
+    QPushButton* FRM_SHIFT::*button;
+    db::LockKey held; // alone, by another workstation
+    const char* doing;
+  } cases[] = {
+    {"shift of a voucher another workstation is moving", &FRM_SHIFT::BTN_SHIFT,
+     db::voucher_lock(1, QStringLiteral("CV"), QDate(2025, 3, 10)), "[busy] Shifting the voucher CV 5"},
+    {"copy of a voucher whose account another workstation is merging", &FRM_SHIFT::BTN_SHIFT_COPY,
+     db::account_lock(1, QStringLiteral("TPARTY")), "[busy] Copying the voucher CV 5"},
+  };
+  const QString ledger_rows = QStringLiteral(
+    "SELECT string_agg(vctp || vcno || '/' || vcdt || '/' || concode || '/' || mcode || '/' || debit || '/' || credit, "
+    "',' ORDER BY vctp, vcno, mcode) FROM ledger");
+  const QString before = scalar(ledger_rows);
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.label);
+    db::Connection other = c.database.connect();
+    db::Transaction holding(other);
+    db::lock_for_transaction(other, k.held);
+    FRM_SHIFT* w = press_tool<FRM_SHIFT>("BTN_SHIFT_VOUCHER");
+    ASSERT_NE(w, nullptr);
+    type_date(w->DTP_VCDT_0, "10032025");
+    choose(w->CMB_VCTP_0, QStringLiteral("CV"));
+    type(w->TXT_VCNOF, QStringLiteral("5"));
+    press_enter();
+    choose(w->CMB_BOOK, QStringLiteral("Bank Book:;TBANK"));
+    type_date(w->DTP_VCDT_1, "20032025");
+    choose(w->CMB_VCTP_1, QStringLiteral("BV"));
+    press_enter();
+    QPushButton* button = w->*k.button;
+    ASSERT_TRUE(button->isEnabled());
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Space);
+    settle();
+    EXPECT_TRUE(c.ui->waits.contains(QString::fromLatin1(k.doing))) << c.ui->waits.join(u'|').toStdString();
+    EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Another workstation is using this voucher or one of its accounts. "
+                                                   "Nothing was changed: try again when it has finished."));
+    EXPECT_EQ(scalar(ledger_rows), before);
+    ASSERT_EQ(tools()->findChild<FRM_SHIFT*>(), w) << "the window closed";
+    EXPECT_TRUE(button->isEnabled()) << "the move cannot be tried again";
+    EXPECT_EQ(w->TXT_VCNOT->text(), QStringLiteral("4"));
+    QTest::keyClick(w->BTN_SHIFT_CLOSE, Qt::Key_Space);
     settle();
   }
 }
