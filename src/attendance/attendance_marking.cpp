@@ -50,6 +50,10 @@ bool leave_may_be_chosen(AppContext& ctx, const LeaveChoice& choice)
 bool mark_range(AppContext& ctx, const RangeMarking& m)
 {
   db::Connection& conn = ctx.CS_BRIMVALETTA;
+  if (m.from > m.to) {
+    ctx.ui->message_box(kFromAfterTo, msgbox::OkOnly, {});
+    return false;
+  }
   if (refused_outside_service(ctx, m.choice, m.from, m.to, m.service))
     return false;
   const QList<DayMark> marks = plan_range_marking(m.choice, m.part, m.from, m.to, m.wdoff);

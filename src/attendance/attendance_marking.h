@@ -36,8 +36,11 @@ struct RangeMarking {
 };
 
 // Marks the range when it lies within the employee's service and the balance covers the days it
-// takes (else refused, or asked as above). Returns true when written.
+// takes (else refused, or asked as above). A range whose From lies after its To holds no day: it is
+// refused with kFromAfterTo. Returns true when written.
 bool mark_range(AppContext& ctx, const RangeMarking& marking);
+
+inline const QString kFromAfterTo = QStringLiteral("From lies after To: no day was marked. Choose the days again.");
 
 struct TimeBooking {
   QString ecode;

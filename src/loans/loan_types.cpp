@@ -51,3 +51,11 @@ QStringList status_report_fields(const QList<LoanType>& types)
   }
   return fields;
 }
+
+QString loan_type_refusal(const QList<LoanType>& types)
+{
+  if (types.isEmpty())
+    return QStringLiteral("Invalid Selection: the company has no Loan Type yet. Loan types are kept in the list "
+                          "\"Loans & Advances\" under System > Parameter.");
+  return QStringLiteral("Invalid Selection: choose the Loan Type from its list.");
+}

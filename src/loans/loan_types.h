@@ -37,6 +37,10 @@ LoanType make_loan_type(const QString& description, const QString& code, const Q
 // The company's loan types in name order.
 QList<LoanType> read_loan_types(db::Connection& conn);
 
+// Why the loan type of a request is refused: it names the field, and, when the company has no loan
+// type yet, where loan types are kept.
+QString loan_type_refusal(const QList<LoanType>& types);
+
 // The loan fields the status report offers: "ADVANCE", "GRANT" and "LOAN", then the code of each
 // advance, grant or separately shown loan type that no entry already equals or begins with
 // (letter case aside).

@@ -1,6 +1,5 @@
 #include "signin/lookup_layout_changes.h"
 
-#include "common/texts.h"
 #include "db/catalog.h"
 #include "schema/data_names.h"
 #include "schema/derived_objects.h"
@@ -23,6 +22,33 @@ db::Result heads_of(db::Connection& conn, const QString& column)
   return conn.exec(QStringLiteral("SELECT COALESCE(nature, '') FROM pay_salary_structure "
                                   "WHERE UPPER(TRIM(col_name)) = $1 OR UPPER(TRIM(description)) = $1"),
                    {Value(column)});
+}
+
+// The company's first warehouse has no other whose tables it could copy: its stock table of the
+// current financial year is made from the program's own layout of a stock table, as a new company's
+// are, and the derived objects that read the stock tables are made again.
+QStringList first_warehouse_tables(AppContext& ctx, const QString& abvr)
+{
+  db::Connection& conn = ctx.CS_BRIMVALETTA;
+  const QString table = schema::stock_table_name(abvr, ctx.YEAR_FROM, ctx.YEAR_TO);
+  const QString year = QStringLiteral("%1-%2").arg(ctx.YEAR_FROM.year()).arg(ctx.YEAR_TO.year());
+  const bool existed = db::catalog::table_exists(conn, table.toLower());
+  schema::StockTableFilter current_year;
+  current_year.stores = {abvr};
+  current_year.from = ctx.YEAR_FROM;
+  current_year.to = ctx.YEAR_TO;
+  QStringList notes;
+  for (const schema::StoreFailure& f : schema::create_stock_tables(conn, ctx.mCOMPANY_NUMBER, current_year))
+    notes << QStringLiteral("Stock table %1 was not made: %2").arg(f.table, f.message);
+  if (!db::catalog::table_exists(conn, table.toLower()))
+    notes << QStringLiteral("Warehouse %1 has no stock table: the financial year %2 is not one of the company's years.")
+               .arg(abvr, year);
+  else if (!existed)
+    notes << QStringLiteral("Warehouse %1 is the company's first: its stock table %2 of the financial year %3 has been "
+                            "made. The stock tools can use it now.")
+               .arg(abvr, table, year);
+  schema::CREATE_VIEWS_SP(ctx, true);
+  return notes;
 }
 
 } // namespace
@@ -142,8 +168,7 @@ QStringList create_warehouse_tables(AppContext& ctx, const QString& abvr)
                    "AND COALESCE(TRIM(abvr), '') <> '' ORDER BY code, rowpos LIMIT 1"),
     {Value(abvr)});
   if (base.rows() == 0)
-    return {GET_TEXT(ctx, 6531, QStringLiteral("!! WARNING !!")) + u'\n'
-            + GET_TEXT(ctx, 6530, QStringLiteral("Warehouse Base file not found. Warehouse cannot be used."))};
+    return first_warehouse_tables(ctx, abvr);
   QStringList notes;
   const QString base_table = schema::stock_table_name(base.text(0, 0), ctx.YEAR_FROM, ctx.YEAR_TO);
   if (QString problem = schema::data_name_problem(base_table, QStringLiteral("Stock table")); !problem.isEmpty())

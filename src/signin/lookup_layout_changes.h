@@ -34,7 +34,8 @@ void drop_quality_check_columns(db::Connection& conn, const QString& description
 QString warehouse_problem(const AppContext& ctx, const QString& abvr);
 // After a new warehouse is saved (in a transaction of its own): its stock table of every
 // financial year, made like the first other warehouse's table of the current year, then the
-// derived objects. Returns what the user is to be told.
+// derived objects; the company's first warehouse, which has none to copy, gets its table of the
+// current year made from the stock tables' layout. Returns what the user is to be told.
 QStringList create_warehouse_tables(AppContext& ctx, const QString& abvr);
 
 // Accounts of the city without a distance take the city's distance.

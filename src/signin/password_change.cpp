@@ -11,6 +11,12 @@ bool in_history(const QString& stored, const QString& candidate)
   return !stored.isEmpty() && password_matches_trimmed(stored, candidate);
 }
 
+// Days of 0 or below, or none, count as 15.
+int valid_days(qint64 days)
+{
+  return days > 0 ? static_cast<int>(days) : 15;
+}
+
 } // namespace
 
 OldPassword check_old_password(AppContext& ctx, const QString& user_name, const QString& typed, PasswordHistory& history)
@@ -29,9 +35,17 @@ OldPassword check_old_password(AppContext& ctx, const QString& user_name, const 
   history.lp1 = rs.Fields(QStringLiteral("LP1")).toString();
   history.lp2 = rs.Fields(QStringLiteral("LP2")).toString();
   history.lp3 = rs.Fields(QStringLiteral("LP3")).toString();
-  const int days = rs.HasField(QStringLiteral("NXT_CHG")) ? static_cast<int>(rs.Fields(QStringLiteral("NXT_CHG")).toInt()) : 0;
-  history.days = days > 0 ? days : 15;
+  history.days = valid_days(rs.HasField(QStringLiteral("NXT_CHG")) ? rs.Fields(QStringLiteral("NXT_CHG")).toInt() : 0);
   return OldPassword::Accepted;
+}
+
+int stored_password_days(AppContext& ctx, const QString& user_name)
+{
+  const db::Result r = ctx.CS_BRIMVALETTA.exec(
+    QStringLiteral("SELECT nxt_chg FROM security WHERE upper(trim(username)) = upper(trim($1)) AND company = $2 "
+                   "ORDER BY rowpos LIMIT 1"),
+    {Value(user_name), Value(ctx.mCOMPANY_NUMBER)});
+  return valid_days(r.rows() > 0 ? r.value(0, 0).toInt() : 0);
 }
 
 int change_refusal(const QString& new_password, const QString& retyped, const QString& old_typed,
@@ -58,7 +72,7 @@ bool save_new_password(AppContext& ctx, const QString& user_name, const QString&
                          QStringLiteral("UPDATE security SET nxt_chg = $1, lp1 = $2, lp2 = $3, lp3 = $4, password = $5, lpd = $6 "
                                         "WHERE upper(trim(username)) = upper(trim($7)) AND company = $8"),
                          nullptr, 0, QStringLiteral("PASSWORD"),
-                         {Value(days > 0 ? days : 15), Value(history.lp2), Value(history.lp3), Value(hash_password(old_typed)),
+                         {Value(valid_days(days)), Value(history.lp2), Value(history.lp3), Value(hash_password(old_typed)),
                           Value(hash_password(new_password)), Value(ctx.clock->today()), Value(user_name),
                           Value(ctx.mCOMPANY_NUMBER)});
 }

@@ -16,6 +16,10 @@ struct PasswordHistory {
 
 enum class OldPassword { NoUser, Wrong, Accepted };
 
+// The days the user's password stays valid as stored in the signed-in company (15 when none is):
+// what the password window offers for the new password from the start.
+int stored_password_days(AppContext& ctx, const QString& user_name);
+
 // Checks the typed old password of the user in the signed-in company; the blanks around either
 // password do not count, nor does letter case.
 OldPassword check_old_password(AppContext& ctx, const QString& user_name, const QString& typed, PasswordHistory& history);

@@ -56,6 +56,18 @@ protected:
     return tools()->findChild<Frame*>();
   }
   QString scalar(const QString& sql) { return conn().exec(sql).text(0, 0); }
+  // Runs a frame of accounts by keys: the first and the last account chosen, the button pressed
+  // and its question answered Yes.
+  void run_on_accounts(const char* button, const char* from, const char* to)
+  {
+    FRM_MERGE* w = press_tool<FRM_MERGE>(button);
+    ASSERT_NE(w, nullptr);
+    choose(w->DCMB_MERGE_FROM, QString::fromLatin1(from));
+    choose(w->DCMB_MERGE_TO, QString::fromLatin1(to));
+    c.ui->answer(msgbox::Yes);
+    QTest::keyClick(w->BTN_MERGE, Qt::Key_Space);
+    settle();
+  }
   // A cash book numbered daily with its voucher CV 5 of 10-Mar-2025 (TPARTY paid 100 in cash), and a
   // bank book numbered monthly whose last voucher of March is BV 3.
   void cash_voucher_and_bank_book()
@@ -134,6 +146,13 @@ TEST_F(AccountingTools, MergeAccountsAsksFirstAndMergesIntoTheKeptAccount)
   FRM_MERGE* w = press_tool<FRM_MERGE>("BTN_MERGE_ACCOUNT");
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->LBL_MERGE_FROM->text(), QStringLiteral("Merge Account"));
+  // The frame shows no stray mark where the re-post of ageing has its note.
+  for (const QLabel* shown : w->findChildren<QLabel*>()) {
+    if (shown->isVisible()) {
+      EXPECT_NE(shown->text().trimmed(), QStringLiteral(".")) << shown->objectName().toStdString();
+    }
+  }
+  screenshot(QStringLiteral("frm_merge_accounts"));
   choose(w->DCMB_MERGE_FROM, QStringLiteral("Alpha Merged"));
   choose(w->DCMB_MERGE_TO, QStringLiteral("Beta Kept"));
   EXPECT_EQ(focused(), w->BTN_MERGE);
@@ -251,6 +270,31 @@ TEST_F(AccountingTools, RepostAgeingChangesNothingUntilTheRunIsConfirmed)
             QStringLiteral("TD1:2024-2025/JV-1:500"));
 }
 
+// A run that finds nothing to re-post says why, where it said "Ageing re-posted for 0 accounts.":
+// no debtor or creditor from the first account to the second by name keeps its ageing bill by bill.
+TEST_F(AccountingTools, RepostAgeingOverNoAgedAccountSaysWhy)
+{
+  conn().exec(QStringLiteral(
+    "INSERT INTO acname (mcode, acname, control, agethisaccount) VALUES ('TD1', 'Debtor One', 'A030401', 1), "
+    "('TD2', 'Debtor Two', 'A030401', 1), ('TD3', 'Debtor Unaged', 'A030401', 0)"));
+  const struct {
+    const char* from;
+    const char* to;
+    const char* told;
+  } cases[] = {
+    {"Debtor Two", "Debtor One", "from Debtor Two (TD2) to Debtor One (TD1)"},
+    {"Debtor Unaged", "Debtor Unaged", "from Debtor Unaged (TD3) to Debtor Unaged (TD3)"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.from);
+    run_on_accounts("BTN_AC_REPOST_AGEING", k.from, k.to);
+    EXPECT_EQ(c.ui->texts().last(),
+              QStringLiteral("No account was re-posted: %1, in the order of their names, no debtor or creditor keeps its "
+                             "ageing bill by bill.")
+                .arg(QString::fromLatin1(k.told)));
+  }
+}
+
 // The merge waits for another workstation that is posting to one of its accounts: meanwhile the
 // window answers (a timer of the program fires) under the busy note, and once the other workstation
 // has finished the merge is done.
@@ -328,13 +372,7 @@ TEST_F(AccountingTools, ToolsKeptWaitingByAnotherWorkstationSaySoPlainly)
     db::Connection other = c.database.connect();
     db::Transaction holding(other);
     db::lock_for_transaction(other, k.held);
-    FRM_MERGE* w = press_tool<FRM_MERGE>(k.button);
-    ASSERT_NE(w, nullptr);
-    choose(w->DCMB_MERGE_FROM, QString::fromLatin1(k.from));
-    choose(w->DCMB_MERGE_TO, QString::fromLatin1(k.to));
-    c.ui->answer(msgbox::Yes);
-    QTest::keyClick(w->BTN_MERGE, Qt::Key_Space);
-    settle();
+    run_on_accounts(k.button, k.from, k.to);
     EXPECT_EQ(c.ui->texts().last(), k.told);
     EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(mcode, ',' ORDER BY mcode) FROM ledger")) + u'/'
                 + scalar(QStringLiteral("SELECT count(*) FROM bill")),

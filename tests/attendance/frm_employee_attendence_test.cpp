@@ -109,6 +109,34 @@ TEST_F(AttendanceWindow, MarksAWeekOfLeaveAHalfDayAndBooksTimes)
   EXPECT_TRUE(main_window().menu_item(QStringLiteral("MENU_ATTENDENCE"))->isEnabled());
 }
 
+// From after To holds no day: Apply says so and keeps the frame open with the days to put right,
+// where it used to close the frame and mark nothing without a word.
+TEST_F(AttendanceWindow, FromAfterToIsSaidAndTheDaysCanBePutRight)
+{
+  FRM_EMPLOYEE_ATTENDENCE* w = open_attendance();
+  ASSERT_NE(w, nullptr);
+  type(w->TXT_ECODE, QStringLiteral("e1"));
+  press_enter();
+  choose(w, QStringLiteral("CL"));
+  ASSERT_TRUE(w->FRAM_LEAVE->isVisible());
+  w->DTP_LEAVE->setDate(QDate(2025, 3, 12));
+  w->DTP_TO->setDate(QDate(2025, 3, 10));
+  c.ui->prompts.clear();
+  QTest::mouseClick(w->BTN_LEAVE, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("From lies after To: no day was marked. Choose the days again.")});
+  EXPECT_TRUE(w->FRAM_LEAVE->isVisible());
+  EXPECT_EQ(focused(), w->DTP_TO);
+  screenshot(QStringLiteral("frm_employee_attendence_from_after_to"));
+  EXPECT_EQ(day(10), QStringLiteral("LOP/0/__:__/__:__")) << "nothing marked";
+  w->DTP_TO->setDate(QDate(2025, 3, 13));
+  QTest::mouseClick(w->BTN_LEAVE, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(day(12), QStringLiteral("CL/0/__:__/__:__"));
+  EXPECT_EQ(day(13), QStringLiteral("CL/0/__:__/__:__"));
+  EXPECT_FALSE(w->FRAM_LEAVE->isVisible());
+}
+
 TEST_F(AttendanceWindow, DaysBeforeTheJoiningDayOrAfterTheLeavingDayAreNotMarkedPresent)
 {
   attendance_rows::add_employee(conn(), QStringLiteral("E4"), QStringLiteral("Kiran Das"), QStringLiteral("0"),

@@ -21,6 +21,8 @@
 
 #include "support/test_paths.h"
 
+#include <functional>
+
 namespace {
 
 class LeaveApplicationWindow : public MainWindowTest {
@@ -122,6 +124,57 @@ TEST_F(LeaveApplicationWindow, TheApproverApprovesAnAllowedRange)
   QTest::mouseClick(w->BTN_EXIT, Qt::LeftButton);
   settle();
   EXPECT_TRUE(main_window().menu_item(QStringLiteral("MENU_LEAVE_APPLICATION"))->isEnabled());
+}
+
+// Escape in the application and in the approval, as the user meets them: nothing being entered, it
+// closes the window at once; while an application or a decision is being entered it asks first,
+// and No keeps the window and what was typed.
+TEST_F(LeaveApplicationWindow, EscapeAsksBeforeAnApplicationOrADecisionIsLost)
+{
+  conn().exec(QStringLiteral("INSERT INTO employee_leave_requisition (company, ecode, dated, lcode, wef, wet, reason, "
+                             "status) VALUES (1, 'E2', '20250301', 'SL', '20250303', '20250307', 'Wedding', '')"));
+  struct Case {
+    const char* item;
+    const char* caption;
+    std::function<QLineEdit*(FRM_EMPLOYEE_LEAVE_REQUISITION*)> begin; // the entry begun; the field typed in
+  };
+  const Case cases[] = {
+    {"MENU_LEAVE_APPLICATION", "Leave Application Form",
+     [](FRM_EMPLOYEE_LEAVE_REQUISITION* w) {
+       type(w->TXT_ECODE, QStringLiteral("E1"));
+       press_enter();
+       return w->TXT_REASON;
+     }},
+    {"MENU_EMPLOYEE_LEAVE_APPROVAL", "Employee Leave Approval",
+     [](FRM_EMPLOYEE_LEAVE_REQUISITION* w) {
+       w->DBG_PENDING->setCurrentCell(0, 1);
+       w->DBG_PENDING->setFocus();
+       press_enter();
+       return w->TXT_REMARKS;
+     }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.item);
+    const QString item = QString::fromLatin1(k.item);
+    auto* w = open<FRM_EMPLOYEE_LEAVE_REQUISITION>(item);
+    ASSERT_NE(w, nullptr);
+    const QString window = QStringLiteral("FRM_EMPLOYEE_LEAVE_REQUISITION");
+    expect_escape(w, window);
+
+    w = open<FRM_EMPLOYEE_LEAVE_REQUISITION>(item);
+    ASSERT_NE(w, nullptr);
+    QLineEdit* typed = k.begin(w);
+    type(typed, QStringLiteral("Fever"));
+    const QString caption = QString::fromLatin1(k.caption);
+    EXPECT_EQ(w->windowTitle(), caption);
+    expect_escape(typed, window, caption);
+    ASSERT_EQ(main_window().open_window(window), w);
+    EXPECT_EQ(typed->text(), QStringLiteral("Fever"));
+    expect_escape(typed, window, caption, true);
+  }
+  EXPECT_EQ(conn().exec(QStringLiteral("SELECT count(*) || '/' || string_agg(COALESCE(status, ''), ',') FROM "
+                                       "employee_leave_requisition")).text(0, 0),
+            QStringLiteral("1/")) << "nothing was saved or decided";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "support/result_rows.h"
 
 #include <QAction>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -278,6 +279,33 @@ TEST_F(EmployeeMasterWindow, ATypedCodeIsAskedForAndCancelGivesUpTheSave)
     c.ui->answer(msgbox::No);
   click(w->BTN_Update);
   EXPECT_EQ(one(QStringLiteral("SELECT ecode FROM employee_master WHERE fname = 'Kiran'")), QStringLiteral("E8"));
+}
+
+// Paying in cash leads a new employee on to the overtime basis, whose list opens by itself with
+// its first entry, "N/A", highlighted: Enter there takes it and goes on, whether the key reaches
+// the list or the field, without "Over Time type Cannot be Blank".
+TEST_F(EmployeeMasterWindow, EnterOnTheFreshlyOpenedOvertimeListTakesItsHighlightedEntry)
+{
+  FRM_EMPLOYEE_MASTER* w = open_master();
+  ASSERT_NE(w, nullptr);
+  click(w->BTN_Add);
+  w->SSTAB_PM->setCurrentIndex(1);
+  QComboBox* mode = w->field<QComboBox>(QStringLiteral("cmb_Mode"));
+  mode->setFocus(Qt::TabFocusReason);
+  settle();
+  fill(QStringLiteral("Cash"));
+  QComboBox* basis = w->field<QComboBox>(QStringLiteral("CMB_OTType"));
+  ASSERT_TRUE(basis->view()->isVisible()) << "the list opened as the field was entered";
+  EXPECT_EQ(basis->currentText(), QString());
+  EXPECT_EQ(basis->view()->currentIndex().data().toString(), QStringLiteral("N/A"));
+  screenshot(QStringLiteral("frm_employee_master_overtime_list_open"));
+  QTest::keyClick(basis, Qt::Key_Return);
+  settle();
+  EXPECT_EQ(c.ui->texts(), QStringList());
+  EXPECT_EQ(basis->currentText(), QStringLiteral("N/A"));
+  EXPECT_FALSE(basis->view()->isVisible());
+  EXPECT_EQ(focused(), w->field<QCheckBox>(QStringLiteral("CHK_DBLOT"))) << "on past the rate, which N/A needs not";
+  EXPECT_EQ(w->box(QStringLiteral("TXT_OTRate"))->text(), QStringLiteral("0"));
 }
 
 TEST_F(EmployeeMasterWindow, CasualWorkerMasterAsksBeforeItDropsAnEntryThatIsNotSaved)

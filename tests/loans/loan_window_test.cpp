@@ -16,6 +16,7 @@
 #include "support/windows/main_window_test.h"
 
 #include <QAction>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -26,8 +27,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -112,6 +117,16 @@ protected:
     press_enter();
   }
   QString text(const QString& sql) { return conn().exec(sql).text(0, 0); }
+  // In the requisition window: the employee's code, then Add; the loan types' list that opens is
+  // closed, as Escape closes it.
+  void add_request(FRM_EMPLOYEE_LOAN_REQUISITION* w, const QString& ecode)
+  {
+    fill(w->txt_Ecode, ecode);
+    QTest::mouseClick(w->BTN_Add, Qt::LeftButton);
+    settle();
+    if (QApplication::activePopupWidget())
+      close_list();
+  }
   // The file's PDF is sound and reads the texts.
   void expect_pdf(const QString& file, const QStringList& texts)
   {
@@ -322,6 +337,117 @@ TEST_F(LoanWindow, APaymentAndAReceiptAreNumberedAndTheReceiptReprintsAlike)
   QTest::mouseClick(w->BTN_CASH_ADD, Qt::LeftButton);
   settle();
   EXPECT_EQ(extracted_text(receipt), first_print);
+}
+
+// A company without loan types: the request cannot take one, and the user is told which field
+// refuses and where loan types are kept, both on leaving the field and on Update.
+TEST_F(LoanWindow, WithoutLoanTypesTheRequestSaysWhereTheyAreKept)
+{
+  conn().exec(QStringLiteral("DELETE FROM parameter WHERE type = 'LOAN'"));
+  auto* w = open<FRM_EMPLOYEE_LOAN_REQUISITION>(QStringLiteral("MENU_LOAN_REQUISITION"));
+  ASSERT_NE(w, nullptr);
+  add_request(w, QStringLiteral("E1"));
+  ASSERT_EQ(focused(), w->CMB_LOAN_TYPE);
+  press_enter();
+  const QString told = QStringLiteral("Invalid Selection: the company has no Loan Type yet. Loan types are kept in the "
+                                      "list \"Loans & Advances\" under System > Parameter.");
+  EXPECT_EQ(c.ui->texts(), QStringList{told});
+  EXPECT_EQ(focused(), w->CMB_LOAN_TYPE) << "the field keeps the focus";
+  screenshot(QStringLiteral("loan_requisition_without_loan_types"));
+  c.ui->prompts.clear();
+  QTest::mouseClick(w->BTN_UPDATE, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(c.ui->texts().value(0), told);
+  EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM employee_loan")), QStringLiteral("0"));
+}
+
+// Each surety box picks from the same list of employees, and none has to: the list of every box
+// opens when the box is reached with Enter, and when its arrow is clicked from another field.
+TEST_F(LoanWindow, EverySuretyBoxOpensItsListByKeyboardAndByItsArrow)
+{
+  auto* w = open<FRM_EMPLOYEE_LOAN_REQUISITION>(QStringLiteral("MENU_LOAN_REQUISITION"));
+  ASSERT_NE(w, nullptr);
+  add_request(w, QStringLiteral("E1"));
+  fill(w->TXT_LOAN_REQUIRED, QStringLiteral("12000"));
+  fill(w->TXT_REASON, QStringLiteral("Roof repair"));
+  for (int i = 0; i < w->DCMB_SURETY.size(); ++i) {
+    QComboBox* box = w->DCMB_SURETY[i];
+    SCOPED_TRACE(box->objectName().toStdString());
+    ASSERT_EQ(QApplication::activePopupWidget(), box->view()->window()) << "reached with Enter, its list is open";
+    EXPECT_EQ(box->count(), 3);
+    close_list();
+    w->TXT_REASON->setFocus();
+    settle();
+    QStyleOptionComboBox arrow_option;
+    arrow_option.initFrom(box);
+    arrow_option.editable = true;
+    const QRect arrow = box->style()->subControlRect(QStyle::CC_ComboBox, &arrow_option, QStyle::SC_ComboBoxArrow, box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, arrow.center());
+    settle();
+    EXPECT_TRUE(box->view()->isVisible()) << "its arrow clicked from another field, its list is open";
+    if (i == 1)
+      screenshot(QStringLiteral("loan_requisition_second_surety_list"));
+    close_list();
+    press_enter(); // no surety here: on to the next box
+  }
+  EXPECT_TRUE(c.ui->texts().isEmpty()) << c.ui->texts().join(u'|').toStdString();
+}
+
+// Escape in each mode of the window, as the user meets it: with nothing being entered it closes
+// the window at once; while a request, a decision or a payment is being entered it asks first, and
+// No keeps the window and what was typed.
+TEST_F(LoanWindow, EscapeAsksBeforeAnEntryOfAnyModeIsLost)
+{
+  ASSERT_TRUE(approve(request(12000, QDate(2024, 2, 1))));
+  request(5000, QDate(2024, 3, 10));
+  struct Case {
+    const char* item;
+    const char* caption;
+    std::function<QLineEdit*(FRM_EMPLOYEE_LOAN_REQUISITION*)> begin; // the entry begun; the field typed in
+  };
+  const Case cases[] = {
+    {"MENU_LOAN_REQUISITION", "Loan Requisition Form",
+     [&](FRM_EMPLOYEE_LOAN_REQUISITION* w) {
+       fill(w->txt_Ecode, QStringLiteral("E2"));
+       QTest::mouseClick(w->BTN_Add, Qt::LeftButton);
+       settle();
+       return w->TXT_LOAN_REQUIRED;
+     }},
+    {"MENU_LOAN_APPROVAL", "Loan Approval",
+     [&](FRM_EMPLOYEE_LOAN_REQUISITION* w) {
+       choose(w->DCMB_PENDING, QStringLiteral("Emp  E1 {E1}"));
+       return w->TXT_HR_REMARK;
+     }},
+    {"MENU_LOAN_CASH_RECOVERY", "Cash Recovery",
+     [&](FRM_EMPLOYEE_LOAN_REQUISITION* w) {
+       choose(w->DCMB_CASH, QStringLiteral("Emp  E1 {E1}"));
+       QTest::mouseClick(w->BTN_CASH_ADD, Qt::LeftButton);
+       settle();
+       return w->TXT_CASH[0];
+     }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.item);
+    const QString item = QString::fromLatin1(k.item);
+    auto* w = open<FRM_EMPLOYEE_LOAN_REQUISITION>(item);
+    ASSERT_NE(w, nullptr);
+    if (QApplication::activePopupWidget())
+      close_list();
+    expect_escape(focused(), kLoanWindow);
+
+    w = open<FRM_EMPLOYEE_LOAN_REQUISITION>(item);
+    ASSERT_NE(w, nullptr);
+    QLineEdit* typed = k.begin(w);
+    type(typed, QStringLiteral("750"));
+    const QString caption = QString::fromLatin1(k.caption);
+    expect_escape(typed, kLoanWindow, caption);
+    ASSERT_EQ(main_window().open_window(kLoanWindow), w);
+    EXPECT_EQ(typed->text(), QStringLiteral("750"));
+    screenshot(QStringLiteral("loan_escape_asks_") + item.mid(5).toLower());
+    expect_escape(typed, kLoanWindow, caption, true);
+  }
+  EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM employee_loan")), QStringLiteral("2")) << "nothing was saved";
+  EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM employee_loan_cash")), QStringLiteral("0"));
 }
 
 TEST_F(LoanWindow, TheStatusReportIsExportedAndReadsBack)

@@ -6,6 +6,7 @@
 #include "payroll/engine_prepare.h"
 #include "payroll/salary_lists.h"
 #include "payroll/windows/frm_employee_arrear_payable.h"
+#include "signin/windows/mdi_start_frm.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -130,6 +131,30 @@ TEST_F(ArrearWindow, UsesItsOwnRightsNotThoseOfMonthlyData)
   EXPECT_FALSE(w->BTN_ADD->isEnabled());
   EXPECT_FALSE(w->BTN_TRANSFER->isEnabled());
   EXPECT_FALSE(w->BTN_DELETE->isEnabled());
+}
+
+// Escape with nothing being entered closes the window at once; while a new arrear is entered it
+// asks first, and No keeps the window and the arrear's fields.
+TEST_F(ArrearWindow, EscapeAsksWhileANewArrearIsEntered)
+{
+  FRM_EMPLOYEE_ARREAR_PAYABLE* w = open_arrears();
+  ASSERT_NE(w, nullptr);
+  const QString window = QStringLiteral("FRM_EMPLOYEE_ARREAR_PAYABLE");
+  key_in(w->TXT_ECODE, QStringLiteral("e1"));
+  expect_escape(focused(), window);
+
+  w = open_arrears();
+  ASSERT_NE(w, nullptr);
+  key_in(w->TXT_ECODE, QStringLiteral("e1"));
+  QTest::mouseClick(w->BTN_ADD, Qt::LeftButton);
+  settle();
+  const QString caption = w->windowTitle();
+  expect_escape(w->DTP_FRM, window, caption);
+  ASSERT_EQ(main_window().open_window(window), w);
+  EXPECT_TRUE(w->FRAM_DATA->isEnabled());
+  screenshot(QStringLiteral("arrear_escape_asks"));
+  expect_escape(w->DTP_FRM, window, caption, true);
+  EXPECT_EQ(arrear_rows(), Rows{});
 }
 
 } // namespace

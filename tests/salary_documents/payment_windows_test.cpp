@@ -14,6 +14,8 @@
 #include "salary_documents/windows/rpa_salary_paid_for_month.h"
 #include "common/windows/recordset_grid.h"
 #include "support/ledger_checks.h"
+#include "signin/windows/mdi_start_frm.h"
+#include "support/test_paths.h"
 #include "support/windows/main_window_test.h"
 
 #include <QComboBox>
@@ -55,8 +57,19 @@ TEST_F(PaymentWindows, SalaryRegisterOfOneDepartmentAsPrinterText)
   const QString text = report(payment_register_path());
   EXPECT_TRUE(text.contains(QStringLiteral("Vikram  Singh")));
   EXPECT_FALSE(text.contains(QStringLiteral("Asha")));
-  EXPECT_TRUE(w->ViewPrint1.view()->isVisible());
-  EXPECT_TRUE(w->ViewPrint1.view()->toPlainText().contains(QStringLiteral("Vikram  Singh")));
+  QPlainTextEdit* viewer = w->ViewPrint1.view();
+  EXPECT_TRUE(viewer->isVisible());
+  EXPECT_TRUE(viewer->toPlainText().contains(QStringLiteral("Vikram  Singh")));
+  EXPECT_TRUE(viewer->grab().save(build_path(QStringLiteral("screenshots/payment_register_viewer.png"))));
+
+  // Esc closes the viewer, and only the viewer.
+  viewer->activateWindow();
+  viewer->setFocus();
+  settle();
+  QTest::keyClick(viewer, Qt::Key_Escape);
+  settle();
+  EXPECT_FALSE(viewer->isVisible());
+  EXPECT_EQ(main_window().open_window(QStringLiteral("FRM_PAYMENT_REGISTER")), w);
 }
 
 TEST_F(PaymentWindows, DisbursementSheetMarksOneRowPaidAndPostsTheJournal)

@@ -2,12 +2,15 @@
 // rights each destructive tool needs.
 #include "schema/windows/frm_maintainance.h"
 
+#include "common/windows/entry_window.h"
+
 #include "common/sql_dialect.h"
 #include "common/user_rights.h"
 #include "support/windows/main_window_test.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -77,6 +80,32 @@ TEST_F(MaintenanceWindow, BacksUpAndRemovesOldWorkTables)
   EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Done"));
   EXPECT_FALSE(exists(old_table));
   EXPECT_TRUE(exists(own_table)) << "made today, by a sign-in still going on";
+}
+
+// A tool's frame widens the window to the left; closing the frame narrows it again, to 3800 twips
+// (scaled to the screen as the window is), every tool button enabled and no frame left.
+TEST_F(MaintenanceWindow, ClosingAToolsFrameNarrowsTheWindowAgain)
+{
+  FRM_MAINTAINANCE* w = open_tools();
+  ASSERT_NE(w, nullptr);
+  const double scale = 1366.0 / 1024; // the tests' screen over the design's
+  const QWidget* frame = frame_of(w);
+  EXPECT_NEAR(frame->width(), 2920 / 15.0 * scale, 2);
+  click_tool(w, "BTN_SHIFT_VOUCHER");
+  ASSERT_EQ(w->findChildren<EntryWindow*>().size(), 1);
+  EXPECT_NEAR(frame->width(), 13620 / 15.0 * scale, 2);
+  // Left of the column's place, as far as the main window's area leaves room.
+  EXPECT_LE(frame->x(), 2000 / 15.0 * scale);
+  EXPECT_EQ(frame->geometry().right() + 1, 1366);
+  screenshot(QStringLiteral("frm_maintainance_tool_frame"));
+  QTest::keyClick(w->findChild<QPushButton*>(QStringLiteral("BTN_SHIFT_CLOSE")), Qt::Key_Space);
+  settle();
+  EXPECT_TRUE(w->findChildren<EntryWindow*>().isEmpty());
+  EXPECT_NEAR(frame->width(), 3800 / 15.0 * scale, 2);
+  EXPECT_NEAR(frame->x(), 4785 / 15.0 * scale, 2);
+  for (const FRM_MAINTAINANCE::Tool& tool : w->tools)
+    EXPECT_TRUE(tool.button->isEnabled()) << tool.button->objectName().toStdString();
+  screenshot(QStringLiteral("frm_maintainance_after_a_tool"));
 }
 
 TEST_F(MaintenanceWindow, EachDestructiveToolNeedsItsOwnRight)

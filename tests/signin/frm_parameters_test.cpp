@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
@@ -280,6 +281,46 @@ TEST_F(ParameterWindow, TripTypesNeedRateCategoriesFirst)
   EXPECT_EQ(c.ui->texts(), QStringList{"Rate Types Not Defined"});
   EXPECT_EQ(frame_count(), 0) << "the editor closes";
   EXPECT_TRUE(main_window().menu_item(QStringLiteral("MENU_PARAMETERS"))->isEnabled());
+}
+
+// The loan types' list is "Loans & Advances": its entries' frame shows the "&" as it stands, not
+// as the underline of an Alt letter.
+TEST_F(ParameterWindow, TheLoanTypesFrameShowsTheAmpersandOfItsCaption)
+{
+  FRM_PARAMETERS* w = open_editor();
+  ASSERT_NE(w, nullptr);
+  choose(w, QStringLiteral("Loans & Advances"));
+  const QString title = w->FRM_PARAMETERLIST->title();
+  EXPECT_TRUE(QKeySequence::mnemonic(title).isEmpty()) << title.toStdString();
+  EXPECT_EQ(QString(title).replace(QStringLiteral("&&"), QStringLiteral("&")), QStringLiteral("Defined Loans & Advances"));
+  screenshot(QStringLiteral("frm_parameters_loan_types"));
+}
+
+// Escape while an entry is added asks first; No keeps it, Yes closes the window without it.
+// Escape in the list of lists closes at once, as there is nothing to lose.
+TEST_F(ParameterWindow, EscapeAsksBeforeAnEntryBeingAddedIsLost)
+{
+  FRM_PARAMETERS* w = open_editor();
+  ASSERT_NE(w, nullptr);
+  choose(w, QStringLiteral("Department"));
+  click(w->BTN_Add);
+  type(w->MTXT_DESCRIPTION, QStringLiteral("Stores"));
+  const QString window = QStringLiteral("FRM_PARAMETERS");
+  expect_escape(w->MTXT_DESCRIPTION, window, QStringLiteral("Parameter"));
+  ASSERT_EQ(main_window().open_window(window), w);
+  EXPECT_EQ(w->MTXT_DESCRIPTION->text(), QStringLiteral("Stores"));
+  screenshot(QStringLiteral("frm_parameters_escape_asks"));
+  expect_escape(w->MTXT_DESCRIPTION, window, QStringLiteral("Parameter"), true);
+  EXPECT_EQ(departments(), Rows{});
+
+  w = open_editor();
+  ASSERT_NE(w, nullptr);
+  c.ui->prompts.clear();
+  w->LST_PARAMETERS->setFocus();
+  QTest::keyClick(w->LST_PARAMETERS, Qt::Key_Escape);
+  settle();
+  EXPECT_EQ(main_window().open_window(QStringLiteral("FRM_PARAMETERS")), nullptr);
+  EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Changes made (if any) will take effect only on re-starting BRIMVALETTA")});
 }
 
 } // namespace

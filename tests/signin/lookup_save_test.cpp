@@ -2,6 +2,7 @@
 #include "lookup_fixture.h"
 
 #include "db/catalog.h"
+#include "schema/stock_table.h"
 #include "signin/lookup_fields.h"
 #include "signin/lookup_in_use.h"
 #include "signin/lookup_save.h"
@@ -255,24 +256,32 @@ TEST_F(LookupSave, AModifiedBookIsReplacedInOneTransaction)
   EXPECT_EQ(list("BOOK"), (Rows{{"1", "Main Cash", "A030501"}}));
 }
 
-TEST_F(LookupSave, ANewWarehouseGetsItsStockTablesFromTheFirstWarehouse)
+// The company's first warehouse has none to copy its stock tables from: its table of the current
+// year is made from the stock tables' layout, and the user is told. The next warehouse copies the
+// first's table into every year.
+TEST_F(LookupSave, TheFirstWarehouseGetsItsTableFromTheLayoutAndTheNextOnesCopyIt)
 {
   conn().exec_script(QStringLiteral(
-    "INSERT INTO financial_year (company, year_from, year_to) VALUES (1, '20230401', '20240331'), (1, '20240401', '20250331');"
-    "CREATE TABLE scmain2024_2025 (icode varchar(21), qty numeric);"));
+    "INSERT INTO financial_year (company, year_from, year_to) VALUES (1, '20230401', '20240331'), (1, '20240401', '20250331');"));
+  conn().exec(QString(schema::stock_table_statement()).replace(QStringLiteral("$$$"), QStringLiteral("layout_of_stock")));
+  const QStringList layout = db::catalog::column_names(conn(), QStringLiteral("layout_of_stock"));
+  ASSERT_GT(layout.size(), 10);
   EntryFields first;
   first.code = 1;
   first.description = QStringLiteral("MAIN");
   first.abvr = QStringLiteral("MAIN");
   EXPECT_EQ(save_entry(ctx(), type("F"), entry_from_fields(type("F"), first, {}), true).notes,
-            QStringList{"!! WARNING !!\nWarehouse Base file not found. Warehouse cannot be used."});
+            QStringList{"Warehouse MAIN is the company's first: its stock table SCMAIN2024_2025 of the financial year "
+                        "2024-2025 has been made. The stock tools can use it now."});
+  EXPECT_EQ(db::catalog::column_names(conn(), QStringLiteral("scmain2024_2025")), layout);
+  EXPECT_FALSE(db::catalog::table_exists(conn(), QStringLiteral("scmain2023_2024"))) << "the current year's only";
   EntryFields second = first;
   second.code = 2;
   second.description = QStringLiteral("RAW");
   second.abvr = QStringLiteral("RAW");
   EXPECT_TRUE(save_entry(ctx(), type("F"), entry_from_fields(type("F"), second, {}), true).notes.isEmpty());
   for (const QString& table : {QStringLiteral("scraw2023_2024"), QStringLiteral("scraw2024_2025")})
-    EXPECT_EQ(db::catalog::column_names(conn(), table), (QStringList{"icode", "qty"})) << table.toStdString();
+    EXPECT_EQ(db::catalog::column_names(conn(), table), layout) << table.toStdString();
   second.code = 3;
   second.abvr = QStringLiteral("R;X");
   EXPECT_NE(save_entry(ctx(), type("F"), entry_from_fields(type("F"), second, {}), true).refusal, QString());

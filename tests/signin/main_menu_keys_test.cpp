@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateEdit>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -64,6 +65,27 @@ TEST_F(MainMenuKeys, AnItemTheSystemHasNoWindowForSaysSoWhenPointedAt)
   reports->close();
   for (const char* enabled : {"MENU_SALARY_SLIP", "MENU_EMPLOYEE_MASTER"})
     EXPECT_TRUE(main_window().menu_item(QString::fromLatin1(enabled))->statusTip().isEmpty()) << enabled;
+}
+
+// A salary month outside the financial year is refused with one message, though the message box
+// takes the focus from the date as it comes up (which ends the date's editing a second time).
+TEST_F(MainMenuKeys, ASalaryMonthOutsideTheYearIsRefusedWithOneMessage)
+{
+  QDateEdit* month = main_window().DTP_SalDate;
+  c.ui->while_message_shown = [] {
+    if (QWidget* field = QApplication::focusWidget())
+      field->clearFocus();
+  };
+  month->setFocus();
+  settle();
+  month->setDate(QDate(2025, 4, 15));
+  QTest::keyClick(month, Qt::Key_Return);
+  settle();
+  EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Date Should be Between 01-Apr-2024 AND 31-Mar-2025")});
+  EXPECT_EQ(focused(), month) << "the focus stays on the date";
+  EXPECT_EQ(ctx().DTP_WRKDT, QDate(2025, 3, 15));
+  screenshot(QStringLiteral("main_window_salary_month_refused"));
+  c.ui->while_message_shown = nullptr;
 }
 
 } // namespace

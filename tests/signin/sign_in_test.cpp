@@ -193,6 +193,34 @@ TEST_F(SignInCompanyList, GreetingIsSpokenOnlyWithTheSoundFlagAndAVoice)
   EXPECT_EQ(t.speech->spoken.size(), 1);
 }
 
+// The supplier's line is the window's status line along its whole foot, edge to edge, in every
+// state of the window: as it opens, with a company chosen, and with the group box that F12 adds.
+TEST_F(SignInCompanyList, TheSupplierLineRunsAlongTheWholeFootOfTheSignInWindow)
+{
+  FRM_LOGIN& w = login();
+  const std::function<void()> steps[] = {
+    [] {},
+    [&] { ASSERT_TRUE(choose_company(QStringLiteral("Alpha Payroll"))); },
+    [&] { press(Qt::Key_F12); },
+  };
+  const char* const states[] = {"as it opens", "a company chosen", "F12 on the work date"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(states[i]);
+    steps[i]();
+    QCoreApplication::processEvents();
+    const QRect line = w.LBL_DRUV->geometry();
+    EXPECT_EQ(line.left(), 0);
+    EXPECT_EQ(line.right(), w.width() - 1);
+    EXPECT_EQ(line.bottom(), w.height() - 1);
+    EXPECT_GE(w.LBL_DRUV->contentsRect().height(), w.LBL_DRUV->fontMetrics().height()) << "its text whole";
+    for (QWidget* control : {static_cast<QWidget*>(w.BTN_EXIT), static_cast<QWidget*>(w.CHK_KillSound)})
+      EXPECT_LT(control->geometry().bottom(), line.top()) << "nothing over it";
+    EXPECT_GT(w.LST_COMPANY->x(), 0) << "the rest keeps the window's margin";
+  }
+  EXPECT_TRUE(w.CMB_GROUP->isVisible()) << "F12 reached the work date";
+  save_screenshot(&w, QStringLiteral("signin_FRM_LOGIN_group_box.png"));
+}
+
 // The company choice.
 
 TEST_F(SignInCompanyChoice, NewCompanyDatabaseGetsSupervisorAndPaySetup)
@@ -616,6 +644,49 @@ TEST_F(SignInPasswordWindow, VoluntaryPasswordChangeFromTheMenu)
   const db::Result rows = company_sql(QStringLiteral("SELECT password, nxt_chg FROM security WHERE username = 'CLERK'"));
   EXPECT_TRUE(password_matches(rows.text(0, 0), QStringLiteral("PW2")));
   EXPECT_EQ(rows.value(0, 1).toInt(), 15) << "0 days is kept as 15";
+}
+
+// The days box offers, from the moment the window opens, the days the user's password keeps now
+// (15 when none are set), forced or chosen from the menu; the old password accepted leaves it so.
+TEST_F(SignInPasswordWindow, TheDaysBoxShowsTheStoredDaysFromTheStart)
+{
+  struct Case {
+    const char* label;
+    bool forced;
+    Value stored;
+    const char* shown;
+  } const cases[] = {
+    {"forced, 30 days stored", true, Value(30), "30"},
+    {"forced, none stored", true, Value(), "15"},
+    {"from the menu, 30 days stored", false, Value(30), "30"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.label);
+    company_sql(QStringLiteral("DELETE FROM security"));
+    login_.reset();
+    add_user(QStringLiteral("CLERK"), QStringLiteral("pw1"), {QStringLiteral("Change Login Password")});
+    company_sql(QStringLiteral("UPDATE security SET nxt_chg = $1, lpd = $2"),
+                {k.stored, Value(k.forced ? t.clock->today().addDays(-40) : t.clock->today())});
+    FRM_LOGIN_PASSWORD* window = nullptr;
+    if (k.forced) {
+      ASSERT_FALSE(sign_in(QStringLiteral("Alpha Payroll"), QStringLiteral("CLERK"), QStringLiteral("pw1")));
+      window = active(login().password_window());
+    } else {
+      ASSERT_TRUE(sign_in(QStringLiteral("Alpha Payroll"), QStringLiteral("CLERK"), QStringLiteral("pw1")));
+      login().main_window()->menu_item(QStringLiteral("MENU_CHANGE_PASSWORD"))->trigger();
+      window = active(login().main_window()->findChild<FRM_LOGIN_PASSWORD*>());
+    }
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->TXT_CHGPW->text(), QString::fromLatin1(k.shown)) << "as it opens";
+    if (k.forced && k.stored.isNull())
+      save_screenshot(window, QStringLiteral("signin_FRM_LOGIN_PASSWORD_days.png"));
+    click(window->TXT_OLDPWD);
+    type(QStringLiteral("pw1"));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(window->old_password_accepted());
+    EXPECT_EQ(window->TXT_CHGPW->text(), QString::fromLatin1(k.shown)) << "the old password accepted";
+    window->close();
+  }
 }
 
 TEST_F(SignInPasswordWindow, ClosingTheForcedPasswordWindowStartsTheSignInAgain)

@@ -15,6 +15,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -129,6 +130,17 @@ TEST_F(StatutoryWindow, MonthlyStatementAndEReturnFromTheMenu)
   choose(w->DTP_DAT, QDate(2024, 4, 1));
   QTest::mouseClick(w->OPT_SEQ_0, Qt::LeftButton);
   screenshot(QStringLiteral("rpa_esi_report_departmentwise"));
+  // Every department is chosen at the start, and the list is no block of the selection colour;
+  // an entry chosen still looks unlike one that is not.
+  QListWidget* departments = w->FRAM_LISTS->LST_DEPARTMENT;
+  ASSERT_EQ(departments->selectedItems().size(), departments->count());
+  EXPECT_EQ(share_in_selection_colour(departments), 0.0);
+  const QPoint first_row = departments->visualItemRect(departments->item(0)).center();
+  const QColor chosen = departments->grab().toImage().pixelColor(departments->viewport()->mapTo(departments, first_row));
+  departments->item(0)->setSelected(false);
+  const QColor unchosen = departments->grab().toImage().pixelColor(departments->viewport()->mapTo(departments, first_row));
+  EXPECT_NE(chosen, unchosen);
+  departments->item(0)->setSelected(true);
   click(w->CMD_VIEWREPORT);
   const QStringList lines = file_lines(file(QStringLiteral("REPORTS/ESIREPORT.TXT")));
   EXPECT_EQ(lines.filter(QStringLiteral("DEPARTMENT==========ADMIN")).size(), 1);

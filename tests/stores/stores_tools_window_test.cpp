@@ -10,6 +10,7 @@
 #include "schema/financial_year.h"
 #include "schema/stock_table.h"
 #include "schema/windows/frm_maintainance.h"
+#include "signin/windows/frm_parameters.h"
 #include "support/result_rows.h"
 #include "support/windows/main_window_test.h"
 
@@ -17,8 +18,11 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -38,6 +42,7 @@ protected:
     schema::add_year_group_columns(conn(), {QDate(2024, 4, 1), QDate(2025, 3, 31)});
     ASSERT_TRUE(schema::create_stock_tables(conn(), 1).isEmpty());
   }
+  QTemporaryDir home;
   FRM_MAINTAINANCE* tools()
   {
     return open<FRM_MAINTAINANCE>(QStringLiteral("MENU_MAINTAINANCE"));
@@ -77,6 +82,51 @@ protected:
     settle();
   }
 };
+
+// A new company's first warehouse, added as the stock tools say (System > Parameter,
+// "Factory/Warehouse"), gets its stock table of the year at once; a stock tool then offers it
+// alone in its list, where Enter takes it.
+TEST_F(StoresToolsWindow, TheFirstWarehouseAddedUnderParameterIsUsedByTheStockTools)
+{
+  conn().exec(QStringLiteral("INSERT INTO financial_year (company, year_from, year_to) VALUES (1, '20240401', '20250331')"));
+  qputenv("BRIMVALETTA_HOME", home.path().toLocal8Bit());
+  auto* editor = open<FRM_PARAMETERS>(QStringLiteral("MENU_PARAMETERS"));
+  ASSERT_NE(editor, nullptr);
+  const QList<QListWidgetItem*> list = editor->LST_PARAMETERS->findItems(QStringLiteral("Factory/Warehouse"), Qt::MatchExactly);
+  ASSERT_EQ(list.size(), 1);
+  editor->LST_PARAMETERS->setCurrentItem(list.first());
+  editor->LST_PARAMETERS->setFocus();
+  QTest::keyClick(editor->LST_PARAMETERS, Qt::Key_Return);
+  settle();
+  QTest::mouseClick(editor->BTN_Add, Qt::LeftButton);
+  settle();
+  type(editor->MTXT_DESCRIPTION, QStringLiteral("Main store"));
+  type(editor->MTXT_ABVR, QStringLiteral("MAIN"));
+  QTest::keyClick(editor->MTXT_ABVR, Qt::Key_S, Qt::AltModifier); // Save
+  settle();
+  EXPECT_FALSE(c.ui->texts().join(u'|').contains(QStringLiteral("Base file not found"))) << c.ui->texts().join(u'|').toStdString();
+  EXPECT_TRUE(c.ui->texts().contains(QStringLiteral("Warehouse MAIN is the company's first: its stock table SCMAIN2024_2025 of "
+                                                    "the financial year 2024-2025 has been made. The stock tools can use it now.")))
+    << c.ui->texts().join(u'|').toStdString();
+  EXPECT_EQ(rows(QStringLiteral("SELECT description, abvr FROM parameter WHERE type = 'F'")), (Rows{{"Main store", "MAIN"}}));
+  frame_of(editor)->close();
+  settle();
+
+  FRM_MAINTAINANCE* w = tools();
+  ASSERT_NE(w, nullptr);
+  press(w, "BTN_PostOvhd");
+  auto* frame = w->findChild<FRM_EVALUATE*>();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_EQ(frame->LST_WAREHOUSE->count(), 1);
+  screenshot(QStringLiteral("stores_overhead_frame_one_warehouse"));
+  EXPECT_LT(share_in_selection_colour(frame->LST_WAREHOUSE), 0.5) << "the list with the focus is no block of solid colour";
+  ASSERT_EQ(focused(), frame->LST_WAREHOUSE);
+  press_enter();
+  settle();
+  EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Done: 1 years, 0 receipts taken up, 0 receipts costed"));
+  EXPECT_EQ(w->findChild<FRM_EVALUATE*>(), nullptr);
+  qunsetenv("BRIMVALETTA_HOME");
+}
 
 TEST_F(StoresToolsWindow, SpreadsBillOverheadsOverTheChosenWarehouse)
 {

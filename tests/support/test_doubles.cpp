@@ -11,6 +11,8 @@ int ScriptedUserInterface::message_box(const QString& prompt, int style, const Q
     answers_.pop_front();
   }
   prompts.append({Prompt::Kind::MessageBox, prompt, title, style, code, {}, {}});
+  if (while_message_shown)
+    while_message_shown();
   return code;
 }
 

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <memory>
 
 // A message, input box or notice shown through ScriptedUserInterface.
@@ -38,6 +39,9 @@ public:
   void choose_file_answer(const QString& path) { files_.push_back(path); }
 
   int message_box(const QString& prompt, int style, const QString& title) override;
+  // Runs while each message box is up, before it is answered: a test does there what a real box
+  // does to the windows behind it (it takes the focus from the field that showed it).
+  std::function<void()> while_message_shown;
   std::optional<QString> ask_input(const QString& prompt, const QString& title, const QString& default_text) override;
   void timed_notice(const QString& text, int seconds, const QString& title) override;
   int choose(const QStringList& captions, const QString& message) override;

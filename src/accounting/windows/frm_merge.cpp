@@ -35,7 +35,8 @@ FRM_MERGE::FRM_MERGE(AppContext& ctx, Tool tool)
   DCMB_MERGE_TO = list_field(QStringLiteral("DCMB_MERGE_TO"), {}, Field::DataList);
   for (QComboBox* box : {DCMB_MERGE_FROM, DCMB_MERGE_TO})
     box->setMinimumContentsLength(40);
-  LBL_MERGE_MSG = new QLabel(QStringLiteral("."), this);
+  // The note line says something for the re-post of ageing only; a merge leaves it empty.
+  LBL_MERGE_MSG = new QLabel(this);
   LBL_MERGE_MSG->setObjectName(QStringLiteral("LBL_MERGE_MSG"));
   LBL_MERGE_MSG->setWordWrap(true);
   BTN_MERGE = button(QStringLiteral("BTN_MERGE"), QStringLiteral("&Merge"), &FRM_MERGE::BTN_MERGE_Click);
@@ -144,6 +145,13 @@ QString FRM_MERGE::shown(QComboBox* box) const
   return text.endsWith(QStringLiteral("(%1)").arg(code)) ? text : QStringLiteral("%1 (%2)").arg(text, code);
 }
 
+QString FRM_MERGE::range_end(QComboBox* box) const
+{
+  if (!box->currentText().trimmed().isEmpty())
+    return shown(box);
+  return QStringLiteral("%1 (%2)").arg(box->itemText(0), box->itemData(0).toString());
+}
+
 void FRM_MERGE::merge()
 {
   const QString from = code_of(DCMB_MERGE_FROM, false);
@@ -195,8 +203,14 @@ void FRM_MERGE::repost()
     BTN_MERGE_CLOSE_Click();
     return;
   }
-  SHOW_MESSAGE(ctx_, 1, r.outcome.ok ? QStringLiteral("Ageing re-posted for %1 accounts.").arg(r.accounts)
-                                     : r.outcome.message);
+  if (!r.outcome.ok)
+    SHOW_MESSAGE(ctx_, 1, r.outcome.message);
+  else if (r.accounts == 0)
+    SHOW_MESSAGE(ctx_, 1, QStringLiteral("No account was re-posted: from %1 to %2, in the order of their names, no debtor "
+                                         "or creditor keeps its ageing bill by bill.")
+                            .arg(range_end(DCMB_MERGE_FROM), range_end(DCMB_MERGE_TO)));
+  else
+    SHOW_MESSAGE(ctx_, 1, QStringLiteral("Ageing re-posted for %1 accounts.").arg(r.accounts));
   BTN_MERGE_CLOSE_Click();
 }
 

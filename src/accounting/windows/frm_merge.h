@@ -35,6 +35,9 @@ private:
   QString code_of(QComboBox* box, bool first_when_empty) const;
   // The chosen entry as a question or message names it: its name and code.
   QString shown(QComboBox* box) const;
+  // An end of the re-post's range as the message names it: the chosen entry, or the first one that
+  // an empty box stands for.
+  QString range_end(QComboBox* box) const;
   void merge();
   void repost();
 

@@ -364,7 +364,13 @@ void FRM_EMPLOYEE_ATTENDENCE::BTN_LEAVE_Click()
   const RangeMarking marking{shown_->ecode,   shown_->wdoff,  choices_.value(chosen_),
                              part,            DTP_LEAVE->date(), DTP_TO->date(),
                              extra_allowed_, {shown_->joined, shown_->left}};
-  if (mark_range(ctx_, marking))
+  const bool marked = mark_range(ctx_, marking);
+  // Days in the wrong order are put right in the frame, which stays open for them.
+  if (!marked && marking.from > marking.to) {
+    refuse(DTP_TO);
+    return;
+  }
+  if (marked)
     SHOW_EMPLOYEE_ATTENDANCE();
   BTN_CANCEL_LEAVE_Click();
 }

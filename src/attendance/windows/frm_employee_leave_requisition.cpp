@@ -69,6 +69,8 @@ void FRM_EMPLOYEE_LEAVE_REQUISITION::build()
 
   FRAM_TIME = new QGroupBox(this);
   FRAM_TIME->setObjectName(QStringLiteral("FRAM_TIME"));
+  // An application being entered, or a decision being taken, is asked about before Escape closes.
+  entry_part(FRAM_TIME);
   CMB_LTYPE = list_field(QStringLiteral("CMB_LTYPE"), {}, Field::DataList);
   CMB_LTYPE->setMinimumContentsLength(36);
   for (int i = 0; i < 2; ++i)
@@ -86,6 +88,7 @@ void FRM_EMPLOYEE_LEAVE_REQUISITION::build()
   BTN_EXIT = button(QStringLiteral("BTN_EXIT"), QStringLiteral("Exit"), &EntryWindow::close_window);
   FRAM_APPROVE = new QGroupBox(this);
   FRAM_APPROVE->setObjectName(QStringLiteral("FRAM_APPROVE"));
+  entry_part(FRAM_APPROVE);
   for (const QString& caption : {kApproved, kNotApproved}) {
     OPT_YN << new QRadioButton(caption, FRAM_APPROVE);
     OPT_YN.last()->setObjectName(QStringLiteral("OPT_YN_%1").arg(OPT_YN.size() - 1));

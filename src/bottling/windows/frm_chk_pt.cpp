@@ -19,16 +19,13 @@ using namespace bottling;
 
 namespace {
 
-// A list of the frame: Enter moves on (or runs what the frame gives it), and its colours stay as
-// they are with the focus, which its current line shows already; swapped, a list is a block of
-// solid colour.
+// A list of the frame: Enter moves on (or runs what the frame gives it).
 QListWidget* frame_list(QWidget* parent, const QString& name)
 {
   auto* list = new QListWidget(parent);
   list->setObjectName(name);
   EntryFieldRules rules;
   rules.keys = EntryFieldRules::Keys::EnterToTab;
-  rules.highlight = false;
   install_entry_rules(list, rules);
   return list;
 }

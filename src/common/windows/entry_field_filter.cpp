@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -32,6 +33,31 @@ QLineEdit* text_box_of(QWidget* field)
   if (auto* combo = qobject_cast<QComboBox*>(field))
     return combo->lineEdit();
   return qobject_cast<QLineEdit*>(field);
+}
+
+// Selects the field's text once the arrival is over (a click's press places the cursor first, an
+// opened list sets the text), so that what is typed replaces it, whichever way it was reached.
+void select_after_arrival(QWidget* field)
+{
+  if (QLineEdit* box = text_box_of(field))
+    QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
+}
+
+// Opens the list of a field given the focus by a click, unless the click opened it itself: a click
+// on the list's arrow does so before the key could arrive, and F4 would then shut it again. The
+// text is selected after the list has opened, as it is when the keyboard arrives.
+void open_list_after_click(QWidget* field, bool select)
+{
+  QMetaObject::invokeMethod(
+    field,
+    [field, select] {
+      const auto* combo = qobject_cast<const QComboBox*>(field);
+      if (field->hasFocus() && !(combo && combo->view()->isVisible()))
+        SendKeys(QStringLiteral("{F4}"));
+      if (select)
+        select_after_arrival(field);
+    },
+    Qt::QueuedConnection);
 }
 
 } // namespace
@@ -90,12 +116,15 @@ bool EntryFieldFilter::eventFilter(QObject* watched, QEvent* event)
     // Nor is a focus that a click elsewhere moved here (the tab clicked shows this field's page):
     // the list would cover what the user is after.
     const bool moved_by_click = reason == Qt::OtherFocusReason && QGuiApplication::mouseButtons() != Qt::NoButton;
-    if (rules_.open_list_on_focus && !moved_by_click)
+    const bool open_list = rules_.open_list_on_focus && !moved_by_click;
+    if (open_list && reason == Qt::MouseFocusReason) {
+      open_list_after_click(field, rules_.select_on_focus);
+      return false;
+    }
+    if (open_list)
       SendKeys(QStringLiteral("{F4}"));
-    // Selected once the arrival is over (a click's press places the cursor first), so that what
-    // is typed replaces the text, whichever way the field was reached.
-    if (QLineEdit* box = text_box_of(field); box && rules_.select_on_focus)
-      QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
+    if (rules_.select_on_focus)
+      select_after_arrival(field);
     return false;
   }
   case QEvent::FocusOut:

@@ -6,6 +6,7 @@
 #include "common/messages.h"
 #include "common/services.h"
 #include "common/user_rights.h"
+#include "common/windows/button_letters.h"
 #include "common/windows/entry_field_filter.h"
 #include "common/windows/entry_windows.h"
 #include "common/windows/form_resizing.h"
@@ -94,20 +95,35 @@ private:
 
 // Enter in a list that is open chooses the entry, as the list itself does, and then goes on as
 // Enter in the field does (to the next field), instead of leaving the user in the field, where
-// the next letters would be added to the entry chosen.
+// the next letters would be added to the entry chosen. Enter that reaches the field itself while
+// its list is open (the list opened by itself as the field was entered) is Enter in the list: the
+// entry the list shows highlighted is taken, rather than the field left empty.
 class ListEnter final : public QObject {
 public:
-  explicit ListEnter(QComboBox* combo) : QObject(combo), combo_(combo) { combo->view()->installEventFilter(this); }
+  explicit ListEnter(QComboBox* combo) : QObject(combo), combo_(combo)
+  {
+    combo->view()->installEventFilter(this);
+    combo->installEventFilter(this);
+  }
 
 protected:
-  bool eventFilter(QObject*, QEvent* event) override
+  bool eventFilter(QObject* watched, QEvent* event) override
   {
     if (event->type() != QEvent::KeyPress)
       return false;
     const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter)
-      QMetaObject::invokeMethod(this, [this] { enter_in_field(); }, Qt::QueuedConnection);
-    return false;
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+      return false;
+    const bool in_field = watched == combo_;
+    if (in_field && !combo_->view()->isVisible())
+      return false;
+    if (in_field) {
+      if (const QModelIndex highlighted = combo_->view()->currentIndex(); highlighted.isValid())
+        combo_->setCurrentIndex(highlighted.row());
+      combo_->hidePopup();
+    }
+    QMetaObject::invokeMethod(this, [this] { enter_in_field(); }, Qt::QueuedConnection);
+    return in_field;
   }
 
 private:
@@ -159,6 +175,7 @@ EntryWindow::EntryWindow(AppContext& ctx, const Design& design, QWidget* parent)
   setWindowTitle(design.caption);
   setWindowIcon(program_icon());
   setAttribute(Qt::WA_DeleteOnClose);
+  route_button_letters();
 }
 
 EntryWindow::~EntryWindow() = default;
@@ -180,6 +197,18 @@ void EntryWindow::place()
 
 void EntryWindow::close_window() { close(); }
 
+void EntryWindow::press_by_letter(QAbstractButton* b)
+{
+  // The button's Alt key leaves the field with the focus as a click does.
+  if (b->focusPolicy() != Qt::NoFocus) {
+    const int refusals = refusals_;
+    b->setFocus(Qt::ShortcutFocusReason);
+    if (refusals_ != refusals)
+      return;
+  }
+  b->click();
+}
+
 void EntryWindow::keyPressEvent(QKeyEvent* event)
 {
   if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) {
@@ -192,6 +221,13 @@ void EntryWindow::keyPressEvent(QKeyEvent* event)
                                     == msgbox::Yes)
       close_window();
   });
+}
+
+bool EntryWindow::has_unsaved_changes() const
+{
+  return mode_ != Mode::View || std::any_of(entry_parts_.begin(), entry_parts_.end(), [](const QWidget* part) {
+           return part->isEnabled() && part->isVisible();
+         });
 }
 
 void EntryWindow::closeEvent(QCloseEvent* event)
@@ -416,14 +452,6 @@ bool EntryWindow::eventFilter(QObject* watched, QEvent* event)
         b->click();
         return true;
       }
-    }
-    // The button's Alt key leaves the field with the focus as a click does: a field that refuses
-    // to be left stops the button.
-    if (event->type() == QEvent::Shortcut && b->focusPolicy() != Qt::NoFocus) {
-      const int refusals = refusals_;
-      b->setFocus(Qt::ShortcutFocusReason);
-      if (refusals_ != refusals)
-        return true;
     }
   }
   if (!leave_checks_.contains(watched) && !marks_.contains(watched))

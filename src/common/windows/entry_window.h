@@ -19,6 +19,7 @@
 
 class FormResizer;
 class HeldField;
+class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -42,7 +43,10 @@ struct AppContext;
 //  - every handler connected through it reports its errors (ERROR_HANDLER unless the window says
 //    otherwise) instead of letting them escape; its opening and closing are kept in the sign-in log
 //    under the window's tag;
-//  - Escape closes it; while it has changes not saved (adding or editing) it asks first;
+//  - Escape closes it; while it holds an entry not saved (adding or editing, or an entry part of
+//    its own enabled) it asks first;
+//  - the Alt letters of its own buttons press them while it holds the focus, before the main
+//    window's menu bar takes the same letters (button_letters.h);
 //  - it carries the program's icon and is deleted when closed.
 //
 // How a window is built on it:
@@ -121,6 +125,10 @@ public:
   // the main window calls it once it has shown the window.
   void place();
 
+  // Presses the button as its Alt letter does: the field with the focus is left first, and a field
+  // that refuses to be left stops the button.
+  void press_by_letter(QAbstractButton* b);
+
 public slots:
   // Closes the window and, inside the main window, its frame.
   void close_window();
@@ -170,7 +178,9 @@ protected:
     return connect_button(make_button(name, caption, {}, shows), handler);
   }
 
-  // Parts enabled only while adding or editing, and only while browsing.
+  // Parts enabled only while adding or editing, and only while browsing. A window whose entry has
+  // steps of its own, rather than the modes, enables its entry parts itself (set_mode enables them
+  // otherwise): either way the window holds an entry while one of them is enabled and shown.
   void entry_part(QWidget* part) { entry_parts_ << part; }
   void list_part(QWidget* part) { list_parts_ << part; }
 
@@ -224,9 +234,9 @@ protected:
   // procedure "<window>.<procedure>". A window whose errors have a message of their own overrides it.
   virtual void report_error(const QString& procedure);
 
-  // True while the window holds what the user entered and has not saved: Escape asks before it
-  // closes the window.
-  virtual bool has_unsaved_changes() const { return mode_ != Mode::View; }
+  // True while the window holds what the user entered and has not saved (adding or editing, or an
+  // entry part enabled and shown): Escape asks before it closes the window.
+  bool has_unsaved_changes() const;
 
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;

@@ -3,6 +3,7 @@
 #include "common/entry_behaviour.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -119,7 +120,7 @@ QWidget* open_window(const QString& name)
 
 void HIGHLIGHT_CONTROL(QWidget* control, bool got_focus)
 {
-  if (!control || qobject_cast<QDateTimeEdit*>(control))
+  if (!control || qobject_cast<QDateTimeEdit*>(control) || qobject_cast<QAbstractItemView*>(control))
     return;
   if (got_focus) {
     control->setProperty(kSavedPalette, QVariant::fromValue(control->palette()));

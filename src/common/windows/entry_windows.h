@@ -10,7 +10,8 @@ class QWidget;
 // themselves are in entry_behaviour.h; the key and focus handling in entry_field_filter.h.
 
 // A field with the focus shows its colours swapped; losing the focus puts them back. Date pickers
-// keep their colours.
+// and lists keep their colours: swapped, a list is a block of solid colour in which its chosen
+// entries no longer show, and its current line shows the focus already.
 void HIGHLIGHT_CONTROL(QWidget* control, bool got_focus);
 
 // Shows or hides the window's buttons named by `letters` by mode and rights (see

@@ -93,6 +93,9 @@ void FRM_EMPLOYEE_LOAN_REQUISITION::build_identity()
 void FRM_EMPLOYEE_LOAN_REQUISITION::build_details()
 {
   FRAM_DETAILS = frame(this, "FRAM_DETAILS", QStringLiteral("Loan Details"));
+  // Each mode's entry (a request, a decision, a payment or receipt) is enabled or shown while it is
+  // being made: Escape asks before it is lost.
+  entry_part(FRAM_DETAILS);
   CMB_LOAN_TYPE = list_field(QStringLiteral("CMB_LOAN_TYPE"), {}, Field::DataList);
   DTP_LOAN_DATE = date_field(QStringLiteral("DTP_LOAN_DATE"));
   TXT_LOAN_REQUIRED = text_field(QStringLiteral("TXT_LOAN_REQUIRED"), 7, Field::Number);
@@ -114,6 +117,7 @@ void FRM_EMPLOYEE_LOAN_REQUISITION::build_approval()
   FRAM_STATUS = frame(this, "FRAM_STATUS", QStringLiteral("Loan Approval"));
   DCMB_PENDING = list_field(QStringLiteral("DCMB_PENDING"), {}, Field::DataList);
   FRAM_APPROVAL = frame(FRAM_STATUS, "FRAM_APPROVAL");
+  entry_part(FRAM_APPROVAL);
   const char* options[] = {"Approved", "Not Approved", "Closed"};
   for (int i = 0; i < 3; ++i) {
     auto* o = new QRadioButton(QString::fromLatin1(options[i]), FRAM_APPROVAL);
@@ -158,6 +162,7 @@ void FRM_EMPLOYEE_LOAN_REQUISITION::build_cash()
   DBG_CASH->setMinimumHeight(110);
   BTN_CASH_ADD = button(QStringLiteral("BTN_CASH_ADD"), QStringLiteral("Add"), &FRM_EMPLOYEE_LOAN_REQUISITION::BTN_CASH_ADD_Click);
   FRAM_CASH_DATA = frame(FRAM_CASH_RECOVERY, "FRAM_CASH_DATA");
+  entry_part(FRAM_CASH_DATA);
   CMB_CASH = list_field(QStringLiteral("CMB_CASH"), {loan_cash_type::Payment, loan_cash_type::Receipt}, Field::DataList);
   DTP_CASH = date_field(QStringLiteral("DTP_CASH"));
   TXT_CASH << text_field(QStringLiteral("TXT_CASH_0"), 10, Field::Number) << text_field(QStringLiteral("TXT_CASH_1"), 50);

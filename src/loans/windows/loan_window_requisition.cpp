@@ -49,7 +49,7 @@ bool FRM_EMPLOYEE_LOAN_REQUISITION::loan_type_check()
 {
   QString text = CMB_LOAN_TYPE->currentText();
   if (!CHECK_COMBO_TEXT(CMB_LOAN_TYPE, text, false, {})) {
-    SHOW_MESSAGE(ctx_, 1, QStringLiteral("Invalid Selection"));
+    SHOW_MESSAGE(ctx_, 1, loan_type_refusal(LOAN_TYPES));
     return false;
   }
   // Charges and recoveries are not lent against sureties.
@@ -167,8 +167,10 @@ void FRM_EMPLOYEE_LOAN_REQUISITION::BTN_UPDATE_Click()
   const std::optional<QStringList> sureties = people_codes(DCMB_SURETY);
   const std::optional<QStringList> recommenders = sureties ? people_codes(DCMB_REMARK_BY) : std::nullopt;
   if (!type || !recommenders) {
-    if (!type)
-      SHOW_MESSAGE(ctx_, 1, QStringLiteral("Invalid Selection"));
+    if (!type) {
+      SHOW_MESSAGE(ctx_, 1, loan_type_refusal(LOAN_TYPES));
+      refuse(CMB_LOAN_TYPE);
+    }
     return;
   }
   EmployeeLoan loan = ADD_MODE ? EmployeeLoan{} : *shown;

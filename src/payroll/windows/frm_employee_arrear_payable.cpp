@@ -60,6 +60,7 @@ void FRM_EMPLOYEE_ARREAR_PAYABLE::build()
 
   FRAM_DATA = new QGroupBox(QStringLiteral("Arrear Details"), this);
   FRAM_DATA->setObjectName(QStringLiteral("FRAM_DATA"));
+  entry_part(FRAM_DATA); // enabled while a new arrear is entered
   CMB_ARREARTYPE = list_field("CMB_ARREARTYPE", {QStringLiteral("Salary Arrear"), QStringLiteral("Leave Arrear")});
   DTP_MTH = date_field("DTP_MTH", QStringLiteral("MMM-yyyy"));
   DTP_FRM = date_field("DTP_FRM");

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QShortcut>
 
 QRadioButton* option_button(QWidget* parent, const QString& name, const QString& caption)
 {
@@ -43,6 +44,9 @@ PrinterTextViewer::PrinterTextViewer(QWidget* owner) : view_(new QPlainTextEdit(
   view_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   view_->resize(900, 600);
   view_->hide();
+  // Esc closes it, as it closes every window of the program.
+  auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), view_);
+  QObject::connect(close, &QShortcut::activated, view_, &QWidget::close);
 }
 
 void PrinterTextViewer::show_file(const QString& path)

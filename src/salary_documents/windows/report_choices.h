@@ -31,7 +31,7 @@ struct ClassCheckLists {
 };
 
 // The report viewer of printer text: a window of its own showing the file in a fixed-width font,
-// the printer's control characters left out.
+// the printer's control characters left out; Esc closes it.
 class PrinterTextViewer {
 public:
   explicit PrinterTextViewer(QWidget* owner);

@@ -2,6 +2,7 @@
 
 #include "common/app_context.h"
 #include "common/company_row.h"
+#include "common/form_scaling.h"
 #include "common/program_version.h"
 #include "common/texts.h"
 #include "common/user_rights.h"
@@ -13,21 +14,30 @@
 #include "schema/work_tables.h"
 
 #include <QHBoxLayout>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
-// The window's widths in twips: the column alone, and with a tool's frame beside it.
+// The window's widths and left edges in twips: the column alone as it loads, with a tool's frame
+// beside it, and the column again once a frame has closed.
 constexpr int kColumnWidth = 2920;
+constexpr int kColumnLeft = 4785;
 constexpr int kFrameWidth = 13620;
+constexpr int kFrameLeft = 2000;
+constexpr int kClosedWidth = 3800;
 
 } // namespace
 
 FRM_MAINTAINANCE::FRM_MAINTAINANCE(AppContext& ctx, const WindowRegistry& registry)
   : EntryWindow(ctx, {QStringLiteral("FRM_MAINTAINANCE"), QStringLiteral("Maintainance"), QStringLiteral("Maintainance"),
-                      {0, 4785, 9885, kColumnWidth}}),
+                      {0, kColumnLeft, 9885, kColumnWidth}}),
     registry_(registry)
 {
   const auto text = [this](int number, const char* english) { return GET_TEXT(ctx_, number, QString::fromLatin1(english)); };
@@ -138,12 +148,7 @@ void FRM_MAINTAINANCE::SHOW_TOOL_FRAME(QWidget* frame)
   connect(frame_, &QObject::destroyed, this, [this] { frame_ = nullptr; HIDE_TOOL_FRAMES(); });
   for (const Tool& tool : tools)
     tool.button->setEnabled(false);
-  // Inside the main window the window's frame has to grow with it, or the tool's frame is squeezed
-  // into the column's width.
-  const int grow = kFrameWidth / 15 - width();
-  resize(width() + grow, height());
-  if (auto* outer = qobject_cast<QMdiSubWindow*>(parentWidget()))
-    outer->resize(outer->width() + grow, outer->height());
+  span(kFrameLeft, kFrameWidth);
   frame_->show();
 }
 
@@ -154,8 +159,36 @@ void FRM_MAINTAINANCE::HIDE_TOOL_FRAMES()
     frame_ = nullptr;
     frame->deleteLater();
   }
+  span(kColumnLeft, kClosedWidth);
   for (const Tool& tool : tools)
     tool.button->setEnabled(tool.window.isEmpty() || registry_.contains(tool.window));
+}
+
+void FRM_MAINTAINANCE::span(int left, int width)
+{
+  // Twips of the design screen, scaled to this one as the window was when it was placed; the
+  // controls keep their scale (the window's new size is no resizing of the user's).
+  ResizeState& scaling = ctx_.resize;
+  const double factor = scaling.RESIZE_ENABLED ? placement_factors({scaling.SCREEN_WIDTH_PX, scaling.SCREEN_HEIGHT_PX},
+                                                                   {scaling.DESIGN_WIDTH, scaling.DESIGN_HEIGHT})
+                                                   .h
+                                               : 1.0;
+  const auto pixels = [&](int twips) { return int(std::lround(twips * factor / scaling.TWIPS_PER_PIXEL_X)); };
+  const QScopedValueRollback<bool> unscaled(scaling.RESIZE_ENABLED, false);
+  // Inside the main window the window's frame changes with it, kept within the main window's area.
+  auto* outer = qobject_cast<QMdiSubWindow*>(parentWidget());
+  QWidget* box = outer ? static_cast<QWidget*>(outer) : this;
+  QRect r = box->geometry();
+  r.setWidth(pixels(width));
+  r.moveLeft(pixels(left));
+  if (outer && outer->mdiArea()) {
+    const int room = outer->mdiArea()->viewport()->width();
+    r.setWidth(std::min(r.width(), room));
+    r.moveLeft(std::clamp(r.left(), 0, room - r.width()));
+  }
+  const int frame_edges = box->width() - this->width();
+  box->setGeometry(r);
+  resize(r.width() - frame_edges, height());
 }
 
 void FRM_MAINTAINANCE::BTN_VIEWS_Click() { schema::CREATE_VIEWS_SP(ctx_, true); }

@@ -10,7 +10,7 @@ class WindowRegistry;
 // "Maintainance": the database tools in one column. The housekeeping of the schema runs here (the
 // derived objects, the schema check, the removal of work tables, the backup); the accounting,
 // stores and bottling tools open in a frame to the right once their windows are registered, and
-// stay disabled until then. Each tool that changes or copies the whole database needs its own
+// stay disabled until then. The window widens for a tool's frame and narrows again when it closes. Each tool that changes or copies the whole database needs its own
 // right besides the right to open this window.
 class FRM_MAINTAINANCE final : public EntryWindow {
   Q_OBJECT
@@ -45,6 +45,8 @@ private:
   // True, after telling the user otherwise, when the user holds the tool's right.
   bool allowed(const QString& right);
   void open_tool(const QString& window);
+  // Sets the window's left edge and width, in twips.
+  void span(int left, int width);
 
   const WindowRegistry& registry_;
   QVBoxLayout* column_ = nullptr;

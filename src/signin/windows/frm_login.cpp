@@ -107,6 +107,7 @@ void FRM_LOGIN::build()
   LBL_DRUV = named(new QLabel(QStringLiteral("Brimvaletta payroll - support: your supplier"), this), "LBL_DRUV");
   LBL_DRUV->setFrameShape(QFrame::Box);
   LBL_DRUV->setAlignment(Qt::AlignCenter);
+  LBL_DRUV->setMargin(2);
   CHK_KillSound = named(new QCheckBox(QStringLiteral("Kill Sound"), this), "CHK_KillSound");
 
   auto* fields = new QGridLayout;
@@ -122,12 +123,21 @@ void FRM_LOGIN::build()
   buttons->addStretch();
   buttons->addWidget(BTN_OK);
   buttons->addWidget(BTN_EXIT);
+  auto* content = new QVBoxLayout;
+  content->addWidget(LBL_COMPANY);
+  content->addWidget(LST_COMPANY, 1);
+  content->addWidget(CMB_GROUP);
+  content->addLayout(fields);
+  content->addLayout(buttons);
+  // The supplier's line is the window's status line: it runs along the whole foot, edge to edge,
+  // where inside the margins it looked like a strip cut off a wider line. The rest keeps the
+  // window's own margins and spacing.
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(LBL_COMPANY);
-  layout->addWidget(LST_COMPANY, 1);
-  layout->addWidget(CMB_GROUP);
-  layout->addLayout(fields);
-  layout->addLayout(buttons);
+  content->setContentsMargins(layout->contentsMargins());
+  content->setSpacing(layout->spacing());
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addLayout(content, 1);
   layout->addWidget(LBL_DRUV);
   resize(393, 434);
 

@@ -129,10 +129,12 @@ void FRM_LOGIN_PASSWORD::say(int text_number, const QString& default_text)
 
 void FRM_LOGIN_PASSWORD::activate()
 {
+  if (!forced_ && LBL_USRNAM->text().isEmpty())
+    LBL_USRNAM->setText(ctx_.DCMB_USERNAME);
+  // The days the new password will keep, as the user's password keeps them now (15 unless set
+  // otherwise), from the start: not a number that changes once the old password is accepted.
+  TXT_CHGPW->setText(QString::number(stored_password_days(ctx_, LBL_USRNAM->text())));
   if (!forced_) {
-    if (LBL_USRNAM->text().isEmpty())
-      LBL_USRNAM->setText(ctx_.DCMB_USERNAME);
-    TXT_CHGPW->setText(QStringLiteral("15"));
     BTN_EXIT->setFocus();
     return;
   }

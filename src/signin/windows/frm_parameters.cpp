@@ -146,8 +146,9 @@ void FRM_PARAMETERS::choose_list()
   load_entries();
   FRM_BUTTON->setVisible(true);
   FRM_PARAMETER->setEnabled(false);
-  // "Defined Department's"; a caption that is a plural already takes no "'s".
-  FRM_PARAMETERLIST->setTitle(QStringLiteral("Defined ") + mPARA_CAPTION
+  // "Defined Department's"; a caption that is a plural already takes no "'s". An "&" of the
+  // caption ("Loans & Advances") is shown as it stands, not as the mark of an Alt letter.
+  FRM_PARAMETERLIST->setTitle(QStringLiteral("Defined ") + QString(mPARA_CAPTION).replace(u'&', QStringLiteral("&&"))
                               + (mPARA_CAPTION.endsWith(u's') ? QString() : QStringLiteral("'s")));
   FRM_PARAMETERLIST->setVisible(true);
   FRM_PARAMETERDETAILS->setVisible(!type_->book);

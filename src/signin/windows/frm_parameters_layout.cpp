@@ -121,6 +121,8 @@ void FRM_PARAMETERS::build_details()
 {
   FRM_PARAMETERDETAILS = new QGroupBox(this);
   FRM_PARAMETERDETAILS->setObjectName(QStringLiteral("FRM_PARAMETERDETAILS"));
+  // Enabled while an entry is added or modified.
+  entry_part(FRM_PARAMETERDETAILS);
   MTXT_CODE = text_field(QStringLiteral("MTXT_CODE"), 4, Field::Number);
   MTXT_DESCRIPTION = text_field(QStringLiteral("MTXT_DESCRIPTION"), 50);
   MTXT_ABVR = text_field(QStringLiteral("MTXT_ABVR"), 10);
@@ -174,6 +176,7 @@ void FRM_PARAMETERS::build_book()
   const auto text = [this](int number, const char* english) { return GET_TEXT(ctx_, number, QString::fromLatin1(english)); };
   FRM_BOOKDETAILS = new QGroupBox(this);
   FRM_BOOKDETAILS->setObjectName(QStringLiteral("FRM_BOOKDETAILS"));
+  entry_part(FRM_BOOKDETAILS);
   TXT_BNAME = text_field(QStringLiteral("TXT_BNAME"), 50, Field::AnyText);
   width_for(TXT_BNAME, 40);
   CMB_ACNAME = list_field(QStringLiteral("CMB_ACNAME"), {}, Field::DataList);

@@ -24,6 +24,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace {
@@ -255,6 +256,11 @@ void MDI_START_FRM::resizeEvent(QResizeEvent* event)
 
 bool MDI_START_FRM::on_DTP_SalDate_validate()
 {
+  // The message box takes the focus from the date, which ends its editing once more: that end is
+  // the same refusal, not a second one to show.
+  if (checking_month_)
+    return false;
+  const QScopedValueRollback<bool> checking(checking_month_, true);
   const QDate date = DTP_SalDate->date();
   if (ctx_.YEAR_FROM.isValid() && ctx_.YEAR_TO.isValid() && (date < ctx_.YEAR_FROM || date > ctx_.YEAR_TO)) {
     SHOW_MESSAGE(ctx_, 1,

@@ -91,6 +91,7 @@ private:
   QHash<QString, int> held_;                  // items disabled by open windows
   QHash<QString, QPointer<QWidget>> open_;    // open module windows by window name
   bool ending_ = false;
+  bool checking_month_ = false;               // the salary month's check is under way
   bool closed_ = false;
   int background_ = 101;
 };

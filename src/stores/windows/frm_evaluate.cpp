@@ -29,7 +29,9 @@ FRM_EVALUATE::FRM_EVALUATE(AppContext& ctx, Job job)
   stores::CodeListQuery warehouses;
   warehouses.type = QStringLiteral("F");
   LST_WAREHOUSE->addItems(stores::FILL_CODE_LIST(ctx, warehouses).value_or(QStringList()));
-  LST_WAREHOUSE->setCurrentRow(-1);
+  // The only warehouse of a company is chosen from the start, so that Enter takes it; of several,
+  // none is until the user picks one.
+  LST_WAREHOUSE->setCurrentRow(LST_WAREHOUSE->count() == 1 ? 0 : -1);
   // The evaluation of one item's stock has no job yet: its part of the frame stays hidden.
   LBL_ITEM = label(QStringLiteral("Item"));
   DCMB_ITEM = list_field(QStringLiteral("DCMB_ITEM"), {}, Field::DataList);

@@ -61,6 +61,13 @@ protected:
   // The headings of a grid's shown columns, each followed by " (cut off)" when its column is
   // narrower than the heading.
   static QStringList shown_headings(const QTableView* grid);
+  // Escape pressed in a field of the open window of that name. With no caption, nothing is being
+  // entered: the window closes at once, without a question. With the window's caption, it holds an
+  // entry not saved: it asks whether to close without saving the changes made in it, and stays
+  // open on No (`closes` false) or closes on Yes.
+  void expect_escape(QWidget* field, const QString& window_name, const QString& caption = {}, bool closes = false);
+  // The share of the widget's area, as it is painted now, in the desktop's selection colour.
+  static double share_in_selection_colour(QWidget* widget);
   // Runs what the windows have queued (sent keys, closed frames).
   static void settle();
 

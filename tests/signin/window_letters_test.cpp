@@ -1,0 +1,150 @@
+// The Alt letters of every window the main menu opens, as a keyboard user meets them: the main
+// window's menu bar takes Alt and a letter for its menus, and a window's own buttons show
+// underlined letters of their own, some of them the same.
+#include "attendance/windows/frm_leave_master.h"
+#include "common/windows/entry_window.h"
+#include "common/windows/recordset_grid.h"
+#include "schema/windows/frm_maintainance.h"
+#include "signin/main_menu.h"
+#include "signin/windows/mdi_start_frm.h"
+#include "statutory/windows/rpa_esi_report_departmentwise.h"
+#include "support/windows/main_window_test.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QKeySequence>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTest>
+
+#include <map>
+
+namespace {
+
+// The maintenance window's tools that open a frame (the others run at once).
+const QStringList kFrameTools{"BTN_MERGE_ACCOUNT", "BTN_VOUCHER_CHECK", "BTN_AC_REPOST_AGEING", "BTN_SHIFT_VOUCHER",
+                              "BTN_MERGE_ITEM", "BTN_PostOvhd", "BTN_SHIFT_BatchExpiry", "BTN_CHK_CONTRA", "BTN_CHK_PT",
+                              "BTN_SHIFT_BOTTLE", "BTN_REPOST_BOTTLE", "BTN_TRANSPORT_LOAD_SHIFT"};
+
+class WindowLetters : public MainWindowTest {
+protected:
+  // Presses Alt and each underlined letter of the window's shown buttons in turn and expects that button, and nothing else, to be pressed, and
+  // no menu to open. The buttons' own actions are taken away first: only where each letter goes
+  // counts here.
+  void expect_letters_reach_their_buttons(QWidget* window, const QString& way_in)
+  {
+    std::map<QAbstractButton*, int> pressed;
+    const QObject counting; // the counts end with this check
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+      if (b->isVisible() && b->isEnabled() && !QKeySequence::mnemonic(b->text()).isEmpty()) {
+        for (QWidget* owner = b->parentWidget(); owner; owner = owner->parentWidget())
+          QObject::disconnect(b, nullptr, owner, nullptr);
+        QObject::connect(b, &QAbstractButton::clicked, &counting, [&pressed, b] { ++pressed[b]; });
+        pressed[b] = 0;
+      }
+    // The letters are pressed from the window itself, as it stands when no field is being left (a
+    // field that refuses to be left would rightly stop the button), or with the focus nowhere when
+    // no field of the window could take it as it opened.
+    if (QApplication::activePopupWidget())
+      close_list();
+    const bool focus_in_window = focused() && window->isAncestorOf(focused());
+    for (auto& [button, count] : pressed) {
+      const QKeySequence letter = QKeySequence::mnemonic(button->text());
+      const std::string label = way_in.toStdString() + ": " + letter.toString().toStdString() + " for "
+                                + button->objectName().toStdString() + " \"" + button->text().toStdString() + "\"";
+      std::map<QAbstractButton*, int> before = pressed;
+      if (focus_in_window)
+        window->setFocus();
+      else if (focused())
+        focused()->clearFocus();
+      settle();
+      QTest::keyClick(focus_in_window ? window : static_cast<QWidget*>(&main_window()), static_cast<Qt::Key>(letter[0].key()), letter[0].keyboardModifiers());
+      settle();
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      EXPECT_EQ(menu, nullptr) << label << " opened the menu " << (menu ? menu->title().toStdString() : "");
+      if (menu)
+        menu->close();
+      ++before[button];
+      EXPECT_EQ(pressed, before) << label;
+      ++letters_;
+    }
+  }
+
+  // Alt and the letter, typed in the field.
+  static void alt(QWidget* field, Qt::Key letter)
+  {
+    field->setFocus();
+    QTest::keyClick(field, letter, Qt::AltModifier);
+    settle();
+  }
+
+  int letters_ = 0;
+};
+
+TEST_F(WindowLetters, EachUnderlinedLetterOfAWindowPressesItsOwnButton)
+{
+  int windows = 0;
+  for (const MenuItemDef& def : main_menu_items()) {
+    const QAction* item = main_window().menu_item(def.name);
+    // The password window is a dialog of its own, apart from the menu bar.
+    if (!item->isVisible() || !item->isEnabled() || def.window.isEmpty() || def.window == kPasswordWindow)
+      continue;
+    QWidget* window = open_window(def.name);
+    ASSERT_NE(window, nullptr) << def.name.toStdString();
+    ++windows;
+    expect_letters_reach_their_buttons(window, def.name);
+    if (def.name == QLatin1String("MENU_MAINTAINANCE")) {
+      // The tools' frames open inside the maintenance window, beside its own Exit.
+      auto* maintenance = qobject_cast<FRM_MAINTAINANCE*>(window);
+      for (const FRM_MAINTAINANCE::Tool& tool : maintenance->tools) {
+        if (!kFrameTools.contains(tool.button->objectName()) || !tool.button->isEnabled())
+          continue;
+        tool.button->click();
+        settle();
+        const QList<EntryWindow*> frames = maintenance->findChildren<EntryWindow*>();
+        if (frames.isEmpty())
+          continue;
+        const QWidget* frame = frames.first();
+        ++windows;
+        expect_letters_reach_their_buttons(maintenance, def.name + u'/' + frame->objectName());
+        maintenance->HIDE_TOOL_FRAMES();
+        settle();
+      }
+    }
+    frame_of(window)->close();
+    settle();
+  }
+  EXPECT_GE(windows, 50) << windows;
+  EXPECT_GT(letters_, 80);
+}
+
+// The letters the menu bar and a window share, pressed in a field of the window as a user types:
+// the window's button takes its letter; outside the windows the menu opens.
+TEST_F(WindowLetters, AWindowsOwnButtonTakesALetterTheMenuBarAlsoHas)
+{
+  auto* leave = open<FRM_LEAVE_MASTER>(QStringLiteral("MENU_LEAVE_MASTER"));
+  ASSERT_NE(leave, nullptr);
+  alt(leave->DBG_LM, Qt::Key_A);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "Loans & Advances stays shut";
+  EXPECT_TRUE(leave->adding()) << "Alt+A is Add";
+  EXPECT_EQ(focused(), leave->DTP_WEF);
+  screenshot(QStringLiteral("window_letters_leave_master_alt_a"));
+
+  auto* esi = open<RPA_ESI_REPORT_DEPARTMENTWISE>(QStringLiteral("MENU_ESIDEPT"));
+  ASSERT_NE(esi, nullptr);
+  alt(esi->DTP_DAT, Qt::Key_R);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "Reports & MIS stays shut";
+  EXPECT_EQ(c.ui->texts().value(0), QStringLiteral("No ESI head is defined for the month: the wages on which ESI is "
+                                                   "due cannot be summed"))
+    << "Alt+R is View Report";
+
+  // The salary month belongs to the main window: there the letter opens its menu.
+  alt(main_window().DTP_SalDate, Qt::Key_R);
+  EXPECT_EQ(QApplication::activePopupWidget(), main_window().menu(QStringLiteral("REPORTS_MENU")));
+  screenshot(QStringLiteral("window_letters_menu_from_the_salary_month"));
+  close_list();
+}
+
+} // namespace
