@@ -47,13 +47,12 @@ double write_slips(AppContext& ctx, SlipRunRequest::Output output, int& slips, Q
   SlipRunRequest request;
   request.output = output;
   request.view = false;
-  MonthData month(ctx, bench::kMonth);
   QElapsedTimer t;
   t.start();
   const QList<SlipEmployee> employees = slip_run_list(ctx.CS_BRIMVALETTA, 1, bench::kMonth, false);
   SlipRunReport report;
   NoProgress progress;
-  SlipWriter(ctx, month, request).write(employees, progress, report);
+  SlipWriter(ctx, bench::kMonth, request).write(employees, progress, report);
   const double seconds = t.elapsed() / 1000.0;
   slips = report.slips;
   file = report.output;

@@ -13,11 +13,16 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <memory>
 
 Q_LOGGING_CATEGORY(lcSlips, "brim.slips")
 
 namespace {
+
+// The employees whose rows are read at once: a month's rows held at once are a share's, however
+// many employees the month has.
+constexpr qsizetype kEmployeesAShare = 500;
 
 QList<SalaryHead> structure_heads(AppContext& ctx, const QDate& date, const QStringList& types)
 {
@@ -48,27 +53,29 @@ QString usable_letterhead(int company, QStringList& messages)
 
 } // namespace
 
-SlipWriter::SlipWriter(AppContext& ctx, MonthData& month, const SlipRunRequest& request)
-  : ctx_(ctx), month_(month), request_(request),
+SlipWriter::SlipWriter(AppContext& ctx, const QDate& date, const SlipRunRequest& request)
+  : ctx_(ctx), frame_(MonthFrame::of(date)), request_(request),
     settings_(read_slip_settings(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER)),
-    builder_(ctx, settings_, slip_heads(ctx, month.frame.first),
-             slip_leave_columns(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, month), month.frame.first),
-    journal_(settings_, structure_heads(ctx, month.frame.first,
+    builder_(ctx, settings_, slip_heads(ctx, frame_.first), slip_leave_columns(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER),
+             frame_.first),
+    journal_(settings_, structure_heads(ctx, frame_.first,
                                  {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("D"), QStringLiteral("X")}))
 {
 }
 
-void SlipWriter::read_rows()
+void SlipWriter::read_rows(const QList<SlipEmployee>& employees, qsizetype from)
 {
-  month_.reload_rows();
+  QStringList codes;
+  for (qsizetype i = from; i < std::min(from + kEmployeesAShare, employees.size()); ++i)
+    codes << normal_code(employees[i].ecode);
   rows_.clear();
-  for (const RowValues& r : std::as_const(month_.row_values))
+  row_values_ = read_salary_rows(ctx_, frame_, codes);
+  for (const RowValues& r : std::as_const(row_values_))
     rows_[normal_code(r.value(QStringLiteral("ecode")).toString())] << &r;
 }
 
 bool SlipWriter::write(const QList<SlipEmployee>& employees, SlipRunProgress& progress, SlipRunReport& report)
 {
-  read_rows();
   QDir().mkpath(install_path(QStringLiteral("REPORTS")));
   const bool chosen = !request_.chosen_ecode.trimmed().isEmpty();
   std::unique_ptr<SlipPdf> document;
@@ -82,10 +89,13 @@ bool SlipWriter::write(const QList<SlipEmployee>& employees, SlipRunProgress& pr
   else
     text = std::make_unique<SlipTextFile>(slip_text_path(ctx_.mCOMPANY_NUMBER));
 
-  for (const SlipEmployee& e : employees) {
+  for (qsizetype i = 0; i < employees.size(); ++i) {
     if (progress.cancelled())
       return false;
     progress.step();
+    if (i % kEmployeesAShare == 0)
+      read_rows(employees, i);
+    const SlipEmployee& e = employees[i];
     const QList<const RowValues*> rows = rows_.value(normal_code(e.ecode));
     const SalarySlip slip = builder_.build(e, rows, request_.designation, request_.recalculate);
     if (const RowValues* regular = regular_row(rows))

@@ -15,11 +15,12 @@ class SlipTextFile;
 
 // Writes the slips of a month from its salary rows as they stand (the run has prepared and
 // computed them), gathering the salary-payable journal on the way: one PDF document or one printer
-// text file, shown when done.
+// text file, shown when done. The rows are read a share of the employees at a time, so that a
+// month of any size is written in bounded memory.
 class SlipWriter {
 public:
-  // Reads the head lists, leave types and company settings of the month.
-  SlipWriter(AppContext& ctx, MonthData& month, const SlipRunRequest& request);
+  // Reads the head lists, leave types and company settings of the month of `date`.
+  SlipWriter(AppContext& ctx, const QDate& date, const SlipRunRequest& request);
 
   // Writes one slip per employee, in list order, into `report` (output, slips, messages). False
   // when the user cancelled: the output is then left as it was before.
@@ -28,14 +29,16 @@ public:
   const PayableJournal& journal() const { return journal_; }
 
 private:
-  void read_rows();
+  // The salary rows of the employees from `from` on, as many as a share holds.
+  void read_rows(const QList<SlipEmployee>& employees, qsizetype from);
   bool finish(SlipPdf* document, SlipTextFile* text, SlipRunReport& report);
 
   AppContext& ctx_;
-  MonthData& month_;
+  const MonthFrame frame_;
   const SlipRunRequest& request_;
   SlipSettings settings_;
   SlipBuilder builder_;
   PayableJournal journal_;
+  QList<RowValues> row_values_;                  // the rows of the share being written
   QHash<QString, QList<const RowValues*>> rows_; // by employee code
 };

@@ -1,6 +1,7 @@
 // The salary slip window, opened from the main menu.
 #include "slip_window_fixture.h"
 
+#include "db/catalog.h"
 #include "pdf/pdf_checks.h"
 #include "salary_documents/slip_run.h"
 #include "signin/windows/mdi_start_frm.h"
@@ -17,7 +18,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
 
 namespace {
 
@@ -114,6 +118,102 @@ TEST_F(SalarySlipWindow, FullRecalculatedRunPrintsThePdfAndPostsTheJournal)
             QStringList{QStringLiteral("61240.00=61240.00")});
   EXPECT_EQ(unbalanced_vouchers(conn()), QStringList());
   screenshot(QStringLiteral("rpa_salary_slip_after_run"));
+}
+
+// A month of more employees than one batch of the month run holds, so that the workers of the
+// setting have batches to share: 300 copies of Vinod Patil at basic salaries 20,001 to 20,300, one
+// more copy without a revision and a casual copy with one.
+class LargeSlipMonth : public SalarySlipWindow {
+protected:
+  LargeSlipMonth()
+  {
+    copy_employee(QStringLiteral("'B' || lpad(n::text, 3, '0')"), QStringLiteral("generate_series(1, 300)"), true);
+    copy_employee(QStringLiteral("'N01'"), QStringLiteral("(VALUES (1))"), false);
+    copy_employee(QStringLiteral("'C01'"), QStringLiteral("(VALUES (1))"), true);
+    conn().exec(QStringLiteral("UPDATE employee_master SET casual = 1 WHERE ecode = 'C01'"));
+  }
+
+  // Copies of E02 (and of its revision, at a basic of 20,000 + n) coded `code` for every n of `numbers`.
+  void copy_employee(const QString& code, const QString& numbers, bool revision)
+  {
+    const auto copy = [&](const QString& table, const QString& overrides) {
+      QStringList columns = db::catalog::column_names(conn(), table);
+      columns.removeAll(QStringLiteral("rowpos"));
+      QStringList values = columns;
+      values.replaceInStrings(QRegularExpression(QStringLiteral("^ecode$")), code);
+      if (!overrides.isEmpty())
+        values.replaceInStrings(QRegularExpression(QStringLiteral("^basic$")), overrides);
+      conn().exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1, %4 AS numbers(n) WHERE ecode = 'E02'")
+                    .arg(table, columns.join(u','), values.join(u','), numbers));
+    };
+    copy(QStringLiteral("employee_master"), {});
+    if (revision)
+      copy(QStringLiteral("employee_change"), QStringLiteral("20000 + n"));
+  }
+
+  // Every salary row of the month, its code first, every column but its number.
+  QStringList month_rows()
+  {
+    QStringList columns = db::catalog::column_names(conn(), QStringLiteral("employee_salary"));
+    columns.removeAll(QStringLiteral("rowpos"));
+    return column_of(conn(), QStringLiteral("SELECT concat_ws('|', %1) FROM employee_salary ORDER BY ecode, salarytype")
+                               .arg(columns.join(u',')));
+  }
+};
+
+// The run prepares and computes the month through the month run, on the workers of the
+// workstation's setting, under the progress window; the rows and messages are those of one
+// connection.
+TEST_F(LargeSlipMonth, TheMonthRunsOnTheWorkersOfTheSettingUnderTheProgressWindow)
+{
+  RPA_SALARY_SLIP* w = open_slips();
+  ASSERT_NE(w, nullptr);
+  QTest::mouseClick(w->CHK_RECLC, Qt::LeftButton, {}, QPoint(5, w->CHK_RECLC->height() / 2));
+  QStringList shown; // what the progress window said, as often as it changed
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    const auto* progress = w->findChild<QProgressDialog*>(QStringLiteral("FRM_PROGRESSBAR"));
+    if (progress && (shown.isEmpty() || shown.last() != progress->labelText()))
+      shown << progress->labelText();
+  });
+  watch.start(0);
+  QStringList one_connection;
+  // Two workers share a month of two batches; with the setting at 1 the run keeps to one connection.
+  for (const int workers : {2, 1}) {
+    ctx().settings.payroll_workers = workers;
+    c.ui->prompts.clear();
+    QTest::mouseClick(w->BTN_PDF, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(w->last_run().workers, workers);
+    EXPECT_EQ(w->last_run().prepared, 302);
+    EXPECT_EQ(w->last_run().computed, 302);
+    EXPECT_EQ(w->last_run().slips, 302);
+    EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Salary not defined for Employee N01\n"
+                                                        "No matching data found for ECODE='C01'")});
+    if (workers == 1)
+      one_connection = month_rows();
+  }
+  watch.stop();
+  const QStringList run{QStringLiteral("Checking Salary Data... Please Wait..."),
+                        QStringLiteral("Generating Salary Slip... Please Wait...")};
+  EXPECT_EQ(shown, run + run);
+  // Twelve per cent of the basic to the provident fund, thirteen from the employer, in whole rupees.
+  EXPECT_EQ(column_of(conn(), QStringLiteral("SELECT ecode || ':' || basic || ':' || pf || ':' || epf FROM employee_salary "
+                                             "WHERE ecode IN ('E01', 'E02', 'B001', 'B300') ORDER BY ecode")),
+            (QStringList{QStringLiteral("B001:20001:2400:2600"), QStringLiteral("B300:20300:2436:2639"),
+                         QStringLiteral("E01:30000:3600:3900"), QStringLiteral("E02:18000:2160:2340")}));
+  EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM employee_salary WHERE calculated = 1 AND ecode LIKE 'B%' AND "
+                                 "basic = 20000 + substr(ecode, 2)::int AND pf = round(basic * 0.12) AND "
+                                 "epf = round(basic * 0.13)")),
+            300);
+  EXPECT_EQ(unbalanced_vouchers(conn()), QStringList());
+
+  // The same month computed again on the workers gives the same rows, to the last column.
+  ctx().settings.payroll_workers = 2;
+  QTest::mouseClick(w->BTN_PDF, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(w->last_run().workers, 2);
+  EXPECT_EQ(month_rows(), one_connection);
 }
 
 TEST_F(SalarySlipWindow, ChosenEmployeeIsPrintedAloneAsPrinterTextAndRefreshGoesBackToAll)

@@ -235,7 +235,7 @@ TEST_F(SlipRunFixture, CancelledRunReplacesNoOutputAndPostsNothing)
   earlier.close();
   SlipRunRequest request;
   request.recalculate = true;
-  CancellingProgress progress(QStringLiteral("Generating"), 4);
+  CancellingProgress progress(QStringLiteral("Generating"), 2); // at the last of the three slips
   const SlipRunReport r = run(request, &progress);
   EXPECT_TRUE(r.cancelled);
   EXPECT_FALSE(r.journal.has_value());
