@@ -161,16 +161,6 @@ bool parts_checks(const PartsRun& run, int employees, const char* output)
   return bench::report_problems(QStringLiteral("the parts' %1 run").arg(QLatin1String(output)), problems);
 }
 
-// Employees whose months the reference checks: the first sixty (every kind of month the generator
-// makes) and a stride through the rest.
-QList<int> sample_numbers(int employees)
-{
-  QList<int> numbers;
-  for (int g = 1; g <= employees; g += g <= 60 ? 1 : 97)
-    numbers << g;
-  return numbers;
-}
-
 } // namespace
 
 int run(int argc, char** argv)
@@ -198,7 +188,7 @@ int run(int argc, char** argv)
     for (const SalaryHead& h : heads)
       if (h.fix)
         fixed << h.description;
-    const QList<bench::SampleEmployee> sample = bench::read_sample(ctx.CS_BRIMVALETTA, sample_numbers(employees), fixed);
+    const QList<bench::SampleEmployee> sample = bench::read_sample(ctx.CS_BRIMVALETTA, bench::sample_numbers(employees), fixed);
     // The month the user comes to: prepared and computed once before.
     const MonthRunReport first = run_salary_month(ctx, bench::kMonth, false);
     const int month = first.employees;
