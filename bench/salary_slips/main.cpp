@@ -124,7 +124,7 @@ PartsRun parts_run(AppContext& ctx, SlipRunRequest::Output kind, int workers)
   const SlipRunRequest request = recalculated(kind);
   SlipWriter writer(ctx, bench::kMonth, request);
   NoProgress progress;
-  writer.write(slip_run_list(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, bench::kMonth, false), progress, run.written);
+  writer.write(slip_run_codes(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, bench::kMonth, false), progress, run.written);
   run.slips = t.nsecsElapsed() / 1e9;
   t.restart();
   run.journal_posted = writer.journal().post(ctx, bench::kMonth).ok;

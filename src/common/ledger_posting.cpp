@@ -15,6 +15,8 @@ namespace {
 
 // Rows written per statement: few statements, far below the server's limit of parameters.
 constexpr int kRowsPerStatement = 500;
+// Rows sent in one round trip at most.
+constexpr qsizetype kRowsPerStep = 20 * kRowsPerStatement;
 
 // The condition on the rows of `table` that a replaced voucher names, its values appended to
 // `values`. BILL has no narration: its rows go with the vouchers of the lines of that narration.
@@ -208,27 +210,50 @@ bool locks_were_busy(const db::Error& e)
 
 // The INSERTs of the records, a few hundred rows each.
 template <typename Record>
-void add_inserts(std::vector<db::Statement>& batch, const db::RecordMap<Record>& map, const QList<Record>& records)
+void add_inserts(std::vector<db::Statement>& batch, const db::RecordMap<Record>& map, std::span<const Record> records)
 {
-  for (qsizetype from = 0; from < records.size(); from += kRowsPerStatement)
-    batch.push_back(map.insert_rows(std::span(records).subspan(from, std::min<qsizetype>(kRowsPerStatement, records.size() - from))));
+  for (size_t from = 0; from < records.size(); from += kRowsPerStatement)
+    batch.push_back(map.insert_rows(records.subspan(from, std::min<size_t>(kRowsPerStatement, records.size() - from))));
 }
 
-// The removals and the new rows, all or nothing, after the statement given first.
-std::vector<db::Statement> writes_of(const PostingPlan& plan, std::optional<db::Statement> first = std::nullopt)
+// A step of the writes: the statement given first and the removals with the first step, then the
+// ledger lines and bill rows numbered `from` to `from + count` of the plan (lines before bills).
+std::vector<db::Statement> writes_of(const PostingPlan& plan, qsizetype from, qsizetype count,
+                                     const std::optional<db::Statement>& first)
 {
   std::vector<db::Statement> batch;
-  if (first)
-    batch.push_back(*first);
-  for (const ReplacedVoucher& v : plan.replaces)
-    add_removal(batch, v);
+  if (from == 0) {
+    if (first)
+      batch.push_back(*first);
+    for (const ReplacedVoucher& v : plan.replaces)
+      add_removal(batch, v);
+  }
+  const qsizetype lines_end = std::min(from + count, plan.lines.size());
   QList<LedgerRow> rows;
-  rows.reserve(plan.lines.size());
-  for (const PlanLine& l : plan.lines)
-    rows << ledger_row(l);
-  add_inserts(batch, ledger_row_map(), rows);
-  add_inserts(batch, bill_row_map(), plan.bills);
+  for (qsizetype i = from; i < lines_end; ++i)
+    rows << ledger_row(plan.lines[i]);
+  add_inserts(batch, ledger_row_map(), std::span<const LedgerRow>(rows));
+  const qsizetype bills_from = std::max<qsizetype>(from - plan.lines.size(), 0);
+  const qsizetype bills_end = std::clamp<qsizetype>(from + count - plan.lines.size(), 0, plan.bills.size());
+  if (bills_end > bills_from)
+    add_inserts(batch, bill_row_map(), std::span(plan.bills).subspan(bills_from, bills_end - bills_from));
   return batch;
+}
+
+// The removals and the new rows, all or nothing, after the statement given first: a plan of a few
+// thousand rows in one round trip; a longer one (a month's payable journal, a line per employee)
+// in steps under one savepoint, so that its statements are never held all at once.
+void write_rows(db::Connection& conn, const PostingPlan& plan, const std::optional<db::Statement>& first = std::nullopt)
+{
+  const qsizetype rows = plan.lines.size() + plan.bills.size();
+  if (rows <= kRowsPerStep) {
+    db::exec_batch_in_savepoint(conn, writes_of(plan, 0, rows, first));
+    return;
+  }
+  db::Transaction steps(conn);
+  for (qsizetype from = 0; from < rows; from += kRowsPerStep)
+    conn.exec_batch(writes_of(plan, from, kRowsPerStep, first));
+  steps.commit();
 }
 
 } // namespace
@@ -325,7 +350,7 @@ void write_posting_plan(db::Connection& conn, const PostingPlan& plan)
     // Nothing kept to count: the plan balances or not on its own, and the locks go with the writes.
     check_balance(voucher_sums(plan));
     try {
-      db::exec_batch_in_savepoint(conn, writes_of(plan, locks_without_waiting(accounts)));
+      write_rows(conn, plan, locks_without_waiting(accounts));
       written = true;
     } catch (const db::Error& e) {
       if (!locks_were_busy(e))
@@ -340,7 +365,7 @@ void write_posting_plan(db::Connection& conn, const PostingPlan& plan)
     for (const VoucherSums& k : found.kept)
       add_to(sums, k.voucher, k.debits, k.credits);
     check_balance(sums);
-    db::exec_batch_in_savepoint(conn, writes_of(plan));
+    write_rows(conn, plan);
   }
   if (own)
     own->commit();

@@ -62,13 +62,13 @@ private:
   {
     db::Connection& conn = ctx_.CS_BRIMVALETTA;
     if (!chosen()) {
-      run_list_ = slip_run_list(conn, ctx_.mCOMPANY_NUMBER, date_, request_.by_department);
+      run_list_ = slip_run_codes(conn, ctx_.mCOMPANY_NUMBER, date_, request_.by_department);
       return true;
     }
     const QString code = normal_code(request_.chosen_ecode);
     for (const SlipEmployee& e : slip_employee_list(conn, ctx_.mCOMPANY_NUMBER, date_))
       if (normal_code(e.ecode) == code)
-        run_list_ << e;
+        run_list_ << e.ecode;
     if (run_list_.isEmpty())
       report_.messages << QStringLiteral("THIS CODE DOES NOT EXIST");
     return !run_list_.isEmpty();
@@ -90,8 +90,8 @@ private:
     const QSet<QString> posted =
       request_.recalculate ? posted_paid_employees(conn, ctx_.mCOMPANY_NUMBER, date_) : QSet<QString>();
     QSet<QString> printed;
-    for (const SlipEmployee& s : std::as_const(run_list_))
-      printed.insert(normal_code(s.ecode));
+    for (const QString& code : std::as_const(run_list_))
+      printed.insert(normal_code(code));
 
     MonthRunOptions options;
     options.employees = roster;
@@ -131,13 +131,13 @@ private:
       employees.insert(normal_code(e));
     for (const QString& e : prepared_codes)
       prepared.insert(normal_code(e));
-    for (const SlipEmployee& s : std::as_const(run_list_)) {
-      const QString code = normal_code(s.ecode);
+    for (const QString& listed : std::as_const(run_list_)) {
+      const QString code = normal_code(listed);
       if (!employees.contains(code)) {
-        report_.messages << QStringLiteral("No matching data found for ECODE='%1'").arg(s.ecode);
+        report_.messages << QStringLiteral("No matching data found for ECODE='%1'").arg(code);
         continue;
       }
-      printed_ << s;
+      printed_ << listed;
       if (prepared.contains(code) && posted.contains(code))
         report_.messages << QStringLiteral("The salary of %1 is paid and posted to the ledger: it was not recalculated. "
                                            "Mark it unpaid in the Salary Disbursement Sheet to recalculate it.")
@@ -175,8 +175,8 @@ private:
   SlipRunProgress& progress_;
   QDate date_;
   SalaryLayoutLock layout_;
-  QList<SlipEmployee> run_list_;
-  QList<SlipEmployee> printed_; // the run list less the employees missing from the employee list
+  QStringList run_list_; // the codes of the employees the run prints, as the employee list holds them
+  QStringList printed_;  // the run list less the employees missing from the month's employee list
   SlipRunReport report_;
 };
 

@@ -20,8 +20,8 @@ Q_LOGGING_CATEGORY(lcSlips, "brim.slips")
 
 namespace {
 
-// The employees whose rows are read at once: a month's rows held at once are a share's, however
-// many employees the month has.
+// The employees whose records and rows are read at once: what a month holds at once is a share's,
+// however many employees the month has.
 constexpr qsizetype kEmployeesAShare = 500;
 
 QList<SalaryHead> structure_heads(AppContext& ctx, const QDate& date, const QStringList& types)
@@ -63,18 +63,22 @@ SlipWriter::SlipWriter(AppContext& ctx, const QDate& date, const SlipRunRequest&
 {
 }
 
-void SlipWriter::read_rows(const QList<SlipEmployee>& employees, qsizetype from)
+void SlipWriter::read_share(const QStringList& codes, qsizetype from)
 {
-  QStringList codes;
-  for (qsizetype i = from; i < std::min(from + kEmployeesAShare, employees.size()); ++i)
-    codes << normal_code(employees[i].ecode);
+  const QStringList share = codes.mid(from, kEmployeesAShare);
+  employees_ = slip_employees_of(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, share);
+  // The rows under the code as the employee list holds it, or as the tables should.
+  QStringList row_codes = share;
+  for (const QString& code : share)
+    if (normal_code(code) != code)
+      row_codes << normal_code(code);
   rows_.clear();
-  row_values_ = read_salary_rows(ctx_, frame_, codes);
+  row_values_ = read_salary_rows(ctx_, frame_, row_codes);
   for (const RowValues& r : std::as_const(row_values_))
     rows_[normal_code(r.value(QStringLiteral("ecode")).toString())] << &r;
 }
 
-bool SlipWriter::write(const QList<SlipEmployee>& employees, SlipRunProgress& progress, SlipRunReport& report)
+bool SlipWriter::write(const QStringList& codes, SlipRunProgress& progress, SlipRunReport& report)
 {
   QDir().mkpath(install_path(QStringLiteral("REPORTS")));
   const bool chosen = !request_.chosen_ecode.trimmed().isEmpty();
@@ -89,25 +93,25 @@ bool SlipWriter::write(const QList<SlipEmployee>& employees, SlipRunProgress& pr
   else
     text = std::make_unique<SlipTextFile>(slip_text_path(ctx_.mCOMPANY_NUMBER));
 
-  for (qsizetype i = 0; i < employees.size(); ++i) {
-    if (progress.cancelled())
-      return false;
-    progress.step();
-    if (i % kEmployeesAShare == 0)
-      read_rows(employees, i);
-    const SlipEmployee& e = employees[i];
-    const QList<const RowValues*> rows = rows_.value(normal_code(e.ecode));
-    const SalarySlip slip = builder_.build(e, rows, request_.designation, request_.recalculate);
-    if (const RowValues* regular = regular_row(rows))
-      journal_.gather(e, *regular);
-    if (document) {
-      chosen ? document->place_first() : document->place_next();
-      document->draw(slip);
-    } else {
-      text->write(slip_text_lines(ctx_, settings_, slip));
+  for (qsizetype from = 0; from < codes.size(); from += kEmployeesAShare) {
+    read_share(codes, from);
+    for (const SlipEmployee& e : std::as_const(employees_)) {
+      if (progress.cancelled())
+        return false;
+      progress.step();
+      const QList<const RowValues*> rows = rows_.value(normal_code(e.ecode));
+      const SalarySlip slip = builder_.build(e, rows, request_.designation, request_.recalculate);
+      if (const RowValues* regular = regular_row(rows))
+        journal_.gather(e, *regular);
+      if (document) {
+        chosen ? document->place_first() : document->place_next();
+        document->draw(slip);
+      } else {
+        text->write(slip_text_lines(ctx_, settings_, slip));
+      }
+      report.messages << slip.notes;
+      ++report.slips;
     }
-    report.messages << slip.notes;
-    ++report.slips;
   }
   return finish(document.get(), text.get(), report);
 }

@@ -203,4 +203,53 @@ TEST(PostingPlanWriter, WritesBillRowsThroughTheDescriptionOfTheTable)
   EXPECT_EQ(unbalanced_vouchers(plan), QStringList());
 }
 
+// A plan of more rows than the writer sends in one round trip (a month's payable journal, a line per
+// employee) is still written all or nothing: a bill-wise row the table refuses, sent after the
+// first ten thousand lines, leaves the voucher it replaces as it was and the caller's transaction
+// usable; the plan put right is written whole.
+TEST(PostingPlanWriter, APlanOfManyRowsIsWrittenWholeOrNotAtAll)
+{
+  ConnectedContext c;
+  db::Connection& conn = c.ctx.CS_BRIMVALETTA;
+  conn.exec(QStringLiteral("INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, debit, credit) VALUES "
+                           "(1, '2023-2024', '2023-06-30', 'JVSAL', 20230630, 'OLD1', 5, 0), "
+                           "(1, '2023-2024', '2023-06-30', 'JVSAL', 20230630, 'OLD2', 0, 5)"));
+  const LedgerHead head = head_of("JVSAL", 20230630, QDate(2023, 6, 30));
+  PostingPlan plan;
+  plan.replaces << ReplacedVoucher{1, {}, QStringLiteral("JVSAL"), {}, {}, QDate(2023, 6, 30), {}};
+  constexpr int kEmployees = 12000;
+  for (int i = 1; i <= kEmployees; ++i)
+    plan.lines << sided_cents(head, QStringLiteral("SAL%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("Salary"), 100, false);
+  plan.lines << sided_cents(head, QStringLiteral("WAGES"), QStringLiteral("Salary"), 100 * kEmployees, true);
+  PlanBill b;
+  b.company = 1;
+  b.fy = QStringLiteral("2023-2024");
+  b.vcdt = b.bdt = QDate(2023, 6, 30);
+  b.vctp = QStringLiteral("JVSAL");
+  b.vcno = 20230630;
+  b.mcode = QStringLiteral("WAGES");
+  b.bno = QString(51, u'X'); // one character more than the column holds
+  plan.bills << b;
+  const auto voucher = [&conn] {
+    return conn.exec(QStringLiteral("SELECT count(*) || ' lines, ' || sum(debit) || '/' || sum(credit) || ', ' || "
+                                    "(SELECT count(*) FROM bill) || ' bill rows' FROM ledger WHERE vctp = 'JVSAL'"))
+      .text(0, 0);
+  };
+  {
+    db::Transaction caller(conn);
+    EXPECT_THROW(write_posting_plan(conn, plan), db::Error);
+    conn.exec(QStringLiteral("INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, debit, credit) VALUES "
+                             "(1, '2023-2024', '2023-06-30', 'JV', 1, 'AFTER', 0, 0)"));
+    caller.commit();
+  }
+  EXPECT_EQ(voucher(), QStringLiteral("2 lines, 5/5, 0 bill rows"));
+  EXPECT_EQ(conn.exec(QStringLiteral("SELECT string_agg(mcode, ',') FROM ledger WHERE vctp = 'JV'")).text(0, 0),
+            QStringLiteral("AFTER"));
+
+  plan.bills.first().bno = QStringLiteral("JUNE");
+  write_posting_plan(conn, plan);
+  EXPECT_EQ(voucher(), QStringLiteral("12001 lines, 12000.00/12000.00, 1 bill rows"));
+  EXPECT_EQ(unbalanced_vouchers(conn), QStringList());
+}
+
 } // namespace
