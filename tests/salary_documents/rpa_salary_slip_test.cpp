@@ -2,6 +2,9 @@
 #include "slip_window_fixture.h"
 
 #include "db/catalog.h"
+#include "payroll/engine_compute.h"
+#include "payroll/engine_prepare.h"
+#include "payroll/salary_lists.h"
 #include "pdf/pdf_checks.h"
 #include "salary_documents/slip_run.h"
 #include "signin/windows/mdi_start_frm.h"
@@ -159,6 +162,25 @@ protected:
     return column_of(conn(), QStringLiteral("SELECT concat_ws('|', %1) FROM employee_salary ORDER BY ecode, salarytype")
                                .arg(columns.join(u',')));
   }
+
+  // The month made again from nothing by the routines that make one employee's month (the Monthly
+  // Data window's preparation, a salary computed alone), each regular employee in turn on the
+  // workstation's connection: the rows that a run of one employee after another leaves.
+  QStringList month_rows_one_at_a_time()
+  {
+    conn().exec(QStringLiteral("DELETE FROM employee_salary"));
+    const QDate month = ctx().DTP_WRKDT;
+    const auto heads = [&](const QStringList& types, const QStringList& natures = {}) {
+      return LOAD_SALARY_STRUCTURE(conn(), 1, month, types, {}, natures);
+    };
+    const QList<SalaryHead> preparation = heads({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")},
+                                                {QStringLiteral("Loan")});
+    for (const Employee& e : employees_of_kind(conn(), 1, false))
+      if (SET_EMPLOYEE_SALARY_RECORD(ctx(), e.ecode, preparation, month))
+        CALCULATE_SALARY(ctx(), e, month, heads({QStringLiteral("A")}), heads({QStringLiteral("B")}),
+                         heads({QStringLiteral("D")}), heads({QStringLiteral("X")}), true);
+    return month_rows();
+  }
 };
 
 // The run prepares and computes the month through the month run, on the workers of the
@@ -214,6 +236,42 @@ TEST_F(LargeSlipMonth, TheMonthRunsOnTheWorkersOfTheSettingUnderTheProgressWindo
   settle();
   EXPECT_EQ(w->last_run().workers, 2);
   EXPECT_EQ(month_rows(), one_connection);
+  // And they are the rows of the month made one employee after another.
+  EXPECT_EQ(month_rows_one_at_a_time(), one_connection);
+}
+
+// A month of more slips than the writer reads at once (600 copies of Vinod Patil beside the two
+// employees): every slip is printed once, in the list's order from one share to the next, each
+// with its own salary.
+TEST_F(LargeSlipMonth, AMonthOfMoreSlipsThanTheWriterReadsAtOnceIsPrintedWholeInOrder)
+{
+  copy_employee(QStringLiteral("'B' || lpad(n::text, 3, '0')"), QStringLiteral("generate_series(301, 600)"), true);
+  RPA_SALARY_SLIP* w = open_slips();
+  ASSERT_NE(w, nullptr);
+  QTest::mouseClick(w->CHK_RECLC, Qt::LeftButton, {}, QPoint(5, w->CHK_RECLC->height() / 2));
+  QTest::mouseClick(w->BTN_PRINT, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(w->last_run().slips, 602);
+  QFile file(slip_text_path(1));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString text = QString::fromLatin1(file.readAll());
+  // By location, then name, then code: Asha Kulkarni, then the namesakes of Vinod Patil.
+  QStringList expected{QStringLiteral("E01")};
+  for (int n = 1; n <= 600; ++n)
+    expected << QStringLiteral("B%1").arg(n, 3, 10, QLatin1Char('0'));
+  expected << QStringLiteral("E02");
+  QStringList printed;
+  QList<qsizetype> starts;
+  for (const QRegularExpressionMatch& m :
+       QRegularExpression(QStringLiteral("\\|Employee Code\\|\\s*(\\S+)\\s*\\|")).globalMatch(text)) {
+    printed << m.captured(1);
+    starts << m.capturedStart();
+  }
+  ASSERT_EQ(printed, expected);
+  starts << text.size();
+  for (int n = 1; n <= 600; ++n)
+    EXPECT_TRUE(text.mid(starts[n], starts[n + 1] - starts[n]).contains(QStringLiteral("%1.00").arg(20000 + n)))
+      << printed[n].toStdString();
 }
 
 TEST_F(SalarySlipWindow, ChosenEmployeeIsPrintedAloneAsPrinterTextAndRefreshGoesBackToAll)
