@@ -2,10 +2,49 @@
 function(brim_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  brim_check_layers(${name} DEPS ${ARG_DEPS} SOURCES ${sources})
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   brim_moc_if_needed(${name} ${sources})
+endfunction()
+
+# The layers are kept by the build. Every folder's headers can be reached from src/, so a library
+# names in DEPS only libraries made before it (the folders in the order of BRIM_FOLDERS, a folder's
+# logic before its windows), and its sources include the headers of its own library and of the
+# libraries it uses, directly or through another, and of no other library. A library's uses are
+# recorded for those made after it.
+function(brim_check_layers name)
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  set(uses ${name})
+  foreach(dep ${ARG_DEPS})
+    get_property(known GLOBAL PROPERTY BRIM_USES_${dep} SET)
+    if(known)
+      get_property(dep_uses GLOBAL PROPERTY BRIM_USES_${dep})
+      list(APPEND uses ${dep_uses})
+    elseif(NOT TARGET ${dep})
+      message(FATAL_ERROR "${name} uses ${dep}, which is not a library made before it: a library may use only "
+                          "the libraries of folders before its own in BRIM_FOLDERS")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES uses)
+  set_property(GLOBAL PROPERTY BRIM_USES_${name} ${uses})
+  foreach(source ${ARG_SOURCES})
+    file(STRINGS ${source} includes REGEX "^#include \"[a-z_]+/")
+    foreach(include ${includes})
+      string(REGEX MATCH "\"([a-z_]+)/(([a-z_]+)/)?" path ${include})
+      set(library ${CMAKE_MATCH_1})
+      # A sub-folder with a library of its own (windows/, charts/) is that library.
+      if(CMAKE_MATCH_3 AND EXISTS ${PROJECT_SOURCE_DIR}/src/${CMAKE_MATCH_1}/${CMAKE_MATCH_3}/CMakeLists.txt)
+        set(library ${CMAKE_MATCH_1}_${CMAKE_MATCH_3})
+      endif()
+      if(NOT library IN_LIST uses)
+        cmake_path(RELATIVE_PATH source BASE_DIRECTORY ${PROJECT_SOURCE_DIR})
+        message(FATAL_ERROR "${source}: ${include}, but ${name} does not use ${library}: a library includes "
+                            "only its own headers and those of the libraries it uses")
+      endif()
+    endforeach()
+  endforeach()
 endfunction()
 
 # Qt's meta-object compiler runs only on the headers that declare a QObject class, each once, as

@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   qpdf poppler-utils python-matplotlib-data fonts-urw-base35
   libhpdf-dev # for bench/pdf only: the PDF library the writer is measured against
+  clang-format # formats the lines a change touches (.clang-format)
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,6 @@
 #include "library_alone.h"
 
-#include "common/xlsx_writer.h"
+#include "reports/xlsx_writer.h"
 
 #include <QElapsedTimer>
 #include <QFile>

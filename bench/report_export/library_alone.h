@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/sheet_model.h"
+#include "reports/sheet_model.h"
 
 #include <QByteArray>
 #include <QString>

@@ -13,8 +13,8 @@
 #include "register_file.h"
 
 #include "common/app_context.h"
-#include "common/excel_export.h"
-#include "common/report_layout.h"
+#include "reports/excel_export.h"
+#include "reports/report_layout.h"
 
 #include <QDir>
 #include <QElapsedTimer>

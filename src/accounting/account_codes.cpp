@@ -23,7 +23,7 @@ schema::Account ensure_row(AppContext& ctx, const QString& code, const QString& 
 {
   db::Connection& conn = ctx.CS_BRIMVALETTA;
   db::Transaction tx(conn);
-  db::LockSet().add(db::LockKind::AccountCodes, QStringLiteral("account/") + code).take(conn);
+  db::lock_for_transaction(conn, db::account_codes_lock(db::AccountCodeScope::Account, code));
   const auto read = [&conn, &code] {
     return conn.exec(QStringLiteral("SELECT mcode, acname FROM acname WHERE mcode = $1 LIMIT 1"), {Value(code)});
   };
@@ -48,7 +48,7 @@ QString NEW_ACCOUNT_CODE(AppContext& ctx, const QString& group_prefix)
 {
   const QString prefix = group_prefix.left(5).leftJustified(5, u' ');
   db::Connection& conn = ctx.CS_BRIMVALETTA;
-  lock_until_written(conn, db::LockKind::AccountCodes, QStringLiteral("prefix/") + prefix, "NEW_ACCOUNT_CODE");
+  lock_until_written(conn, db::account_codes_lock(db::AccountCodeScope::Prefix, prefix), "NEW_ACCOUNT_CODE");
   const db::Result r = conn.exec(
     QStringLiteral("SELECT COALESCE(max(substring(mcode from 13 for 9)::bigint), 0) FROM acname "
                    "WHERE substring(mcode from 1 for 5) = $1 AND substring(mcode from 13 for 9) ~ '^[0-9]{9}$'"),
@@ -61,7 +61,7 @@ QString NEXT_GROUP_ACCOUNT_CODE(AppContext& ctx, const QString& group_code)
 {
   const QString head = group_code.left(5) + QString::number(ctx.mCOMPANY_NUMBER);
   db::Connection& conn = ctx.CS_BRIMVALETTA;
-  lock_until_written(conn, db::LockKind::AccountCodes, QStringLiteral("group/") + head, "NEXT_GROUP_ACCOUNT_CODE");
+  lock_until_written(conn, db::account_codes_lock(db::AccountCodeScope::Group, head), "NEXT_GROUP_ACCOUNT_CODE");
   const db::Result width = conn.exec(QStringLiteral(
     "SELECT character_maximum_length FROM information_schema.columns WHERE table_schema = current_schema() "
     "AND table_name = 'acname' AND column_name = 'mcode'"));

@@ -20,22 +20,21 @@ QList<int> companies_reached(AppContext& ctx, bool every_company)
   return companies;
 }
 
-void add_code_locks(db::LockSet& locks, db::LockKind kind, const QList<int>& companies, const QString& code, bool shared)
+void add_code_locks(db::LockSet& locks, CodeLock lock, const QList<int>& companies, const QString& code, bool shared)
 {
   for (const int company : companies) {
-    const QString key = db::code_lock_key(company, code);
     if (shared)
-      locks.add_shared(kind, key);
+      locks.add_shared(lock(company, code));
     else
-      locks.add(kind, key);
+      locks.add(lock(company, code));
   }
 }
 
-void lock_until_written(db::Connection& conn, db::LockKind kind, const QString& key, const char* routine)
+void lock_until_written(db::Connection& conn, const db::LockKey& key, const char* routine)
 {
   if (!conn.in_transaction())
     throw std::logic_error(std::string(routine) + " must be called inside the transaction that writes what it gives");
-  db::LockSet().add(kind, key).take(conn);
+  db::lock_for_transaction(conn, key);
 }
 
 } // namespace accounting

@@ -17,6 +17,20 @@
 namespace accounting {
 namespace {
 
+// A column of a table that keeps no company and holds the code for the code's own sake: the rows
+// that describe the account or item itself (its balance-sheet groups, its units), or the accounts
+// billed in its place. They follow the code only when it goes: while another company still uses
+// it, they are that company's too. `one_per` names what a code has one row of ("": one row per
+// code; "unit": one per code and unit); null where a code may have many.
+struct OwnRows {
+  const char* table;
+  const char* column;
+  const char* one_per;
+};
+
+constexpr OwnRows kAccountOwnRows[] = {{"acname", "billto", nullptr}, {"acname_bs_group", "mcode", ""}};
+constexpr OwnRows kItemOwnRows[] = {{"stname_uom", "icode", "unit"}};
+
 struct MergeKind {
   std::span<const schema::CodeColumn> columns;
   std::span<const char* const> stock_columns;
@@ -25,9 +39,10 @@ struct MergeKind {
   const char* name_column; // its name column
   QString same_refused;
   const char* audit_label; // the work log's name for the merge's statements
-  db::LockKind lock;       // the lock of a code, which writers of rows naming it may share
+  CodeLock lock;           // the lock of a code, which writers of rows naming it may share
   const char* what;        // "account" or "item"
   const char* shared_list; // the lookup list whose regeneration reads every code, shared; or none
+  std::span<const OwnRows> own_rows;
 };
 
 const MergeKind kAccounts{schema::account_code_columns(),
@@ -37,9 +52,10 @@ const MergeKind kAccounts{schema::account_code_columns(),
                           "acname",
                           QStringLiteral("Same Account cannot be selected"),
                           "Merge A/c",
-                          db::LockKind::Account,
+                          db::account_lock,
                           "account",
-                          nullptr};
+                          nullptr,
+                          kAccountOwnRows};
 const MergeKind kItems{schema::item_code_columns(),
                        schema::stock_item_code_columns(),
                        "stname",
@@ -47,9 +63,10 @@ const MergeKind kItems{schema::item_code_columns(),
                        "item",
                        QStringLiteral("Same Item cannot be selected"),
                        "Merge Item",
-                       db::LockKind::Item,
+                       db::item_lock,
                        "item",
-                       schema::kUnitsList};
+                       schema::kUnitsList,
+                       kItemOwnRows};
 
 // Each statement of a merge is kept in the work log as the query runner keeps action queries, with
 // the codes written out; it is written in the merge's transaction, so a merge undone leaves none.
@@ -97,19 +114,62 @@ long long replace_code(db::Connection& conn, const QString& table, const QString
     .affected_rows();
 }
 
-// The tables and columns of the list that exist here; the suite's tables a database lacks have
-// nothing to change.
-QList<std::pair<QString, QString>> present_columns(db::Connection& conn, int company, const MergeKind& kind)
+// The tables and columns of the list, with the company's stock tables, and the first of them the
+// database lacks ("table.column"; empty when none). A database made or brought up by the program
+// has every one: one it lacks means another layout, where a merge that passed over the column
+// would leave the merged code behind.
+struct ListedColumns {
+  QList<std::pair<QString, QString>> columns;
+  QString missing;
+};
+
+ListedColumns listed_columns(db::Connection& conn, int company, const MergeKind& kind)
 {
-  QList<std::pair<QString, QString>> present;
+  ListedColumns listed;
+  const auto add = [&](const QString& table, const char* column) {
+    if (listed.missing.isEmpty() && !db::catalog::has_column(conn, table, QString::fromLatin1(column)))
+      listed.missing = QStringLiteral("%1.%2").arg(table, QString::fromLatin1(column));
+    listed.columns << std::pair{table, QString::fromLatin1(column)};
+  };
   for (const schema::CodeColumn& c : kind.columns)
-    if (db::catalog::has_column(conn, QString::fromLatin1(c.table), QString::fromLatin1(c.column)))
-      present << std::pair{QString::fromLatin1(c.table), QString::fromLatin1(c.column)};
+    add(QString::fromLatin1(c.table), c.column);
   for (const schema::StockTable& t : schema::stock_tables(conn, company, {{}, {}, {}, true}))
     for (const char* column : kind.stock_columns)
-      if (db::catalog::has_column(conn, t.name, QString::fromLatin1(column)))
-        present << std::pair{t.name.toLower(), QString::fromLatin1(column)};
-  return present;
+      add(t.name.toLower(), column);
+  return listed;
+}
+
+const OwnRows* own_rows_of(const MergeKind& kind, const QString& table, const QString& column)
+{
+  for (const OwnRows& own : kind.own_rows)
+    if (table == QLatin1String(own.table) && column == QLatin1String(own.column))
+      return &own;
+  return nullptr;
+}
+
+// Moves the merged code's own rows to the kept code; where the kept code has a row of its own
+// already (of the same unit), the merged code's row goes instead, so that each keeps one.
+long long move_own_rows(AppContext& ctx, const MergeKind& kind, const OwnRows& own, const QString& from,
+                        const QString& kept)
+{
+  const QString table = QString::fromLatin1(own.table);
+  const QString column = QString::fromLatin1(own.column);
+  QStringList statements;
+  if (own.one_per) {
+    QString same = QStringLiteral("k.%1 = $2").arg(column);
+    if (*own.one_per)
+      same += QStringLiteral(" AND upper(trim(k.%1)) = upper(trim(t.%1))").arg(QString::fromLatin1(own.one_per));
+    statements << QStringLiteral("DELETE FROM %1 t WHERE t.%2 = $1 AND EXISTS (SELECT 1 FROM %1 k WHERE %3)")
+                    .arg(table, column, same);
+  }
+  statements << QStringLiteral("UPDATE %1 SET %2 = $2 WHERE %2 = $1").arg(table, column);
+  long long changed = 0;
+  for (const QString& statement : std::as_const(statements)) {
+    changed += ctx.CS_BRIMVALETTA.exec(statement, {Value(from), Value(kept)}).affected_rows();
+    audit_merge(ctx, kind, QString(statement).replace(QLatin1String("$1"), db::quote_literal(from))
+                             .replace(QLatin1String("$2"), db::quote_literal(kept)));
+  }
+  return changed;
 }
 
 // The name of each of the two rows, read under their locks; a row missing from the result is gone.
@@ -162,7 +222,7 @@ MergeReport merge_codes(AppContext& ctx, const MergeKind& kind, const QString& f
   add_code_locks(locks, kind.lock, companies, from);
   add_code_locks(locks, kind.lock, companies, kept);
   if (kind.shared_list)
-    locks.add_shared(db::LockKind::LookupList, QString::fromLatin1(kind.shared_list));
+    locks.add_shared(db::lookup_list_lock(QString::fromLatin1(kind.shared_list)));
   locks.take(conn);
   const QHash<QString, QString> names = names_of(conn, kind, from, kept);
   for (const QString& code : {from, kept})
@@ -173,16 +233,34 @@ MergeReport merge_codes(AppContext& ctx, const MergeKind& kind, const QString& f
           .arg(QString::fromLatin1(kind.what), code));
       return report;
     }
-  const QList<std::pair<QString, QString>> columns = present_columns(conn, ctx.mCOMPANY_NUMBER, kind);
-  for (const auto& [table, column] : columns) {
-    const long long changed = replace_code(conn, table, column, from, kept, names.value(kept), ctx.mCOMPANY_NUMBER);
-    audit_merge(ctx, kind, QStringLiteral("UPDATE %1 SET %2=%3 WHERE %2=%4")
-                             .arg(table, column, db::quote_literal(kept), db::quote_literal(from)));
+  const auto [columns, missing] = listed_columns(conn, ctx.mCOMPANY_NUMBER, kind);
+  if (!missing.isEmpty()) {
+    report.outcome = Outcome::refused(
+      QStringLiteral("The database has no column %1, which holds %2 codes: its layout is not the program's. "
+                     "Nothing was merged.")
+        .arg(missing, QString::fromLatin1(kind.what)));
+    return report;
+  }
+  const auto count = [&report](const QString& table, const QString& column, long long changed) {
     report.rows_changed += changed;
     if (changed > 0)
       report.changed << QStringLiteral("%1.%2 %3").arg(table, column).arg(changed);
+  };
+  QList<std::pair<QString, QString>> books;
+  QList<const OwnRows*> own;
+  for (const auto& [table, column] : columns) {
+    if (const OwnRows* o = own_rows_of(kind, table, column)) {
+      own << o;
+      continue;
+    }
+    books << std::pair{table, column};
+    count(table, column, replace_code(conn, table, column, from, kept, names.value(kept), ctx.mCOMPANY_NUMBER));
+    audit_merge(ctx, kind, QStringLiteral("UPDATE %1 SET %2=%3 WHERE %2=%4")
+                             .arg(table, column, db::quote_literal(kept), db::quote_literal(from)));
   }
-  if (!still_used(conn, columns, from)) {
+  if (!still_used(conn, books, from)) {
+    for (const OwnRows* o : own)
+      count(QString::fromLatin1(o->table), QString::fromLatin1(o->column), move_own_rows(ctx, kind, *o, from, kept));
     const QString master = QString::fromLatin1(kind.master);
     const QString key = QString::fromLatin1(kind.master_key);
     conn.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = $1").arg(master, key), {Value(from)});

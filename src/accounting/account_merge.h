@@ -24,13 +24,15 @@ struct MergeReport {
 
 // Folds the account `from` into `kept` across every table that refers to accounts, for the
 // signed-in company where a table keeps a company (books: their company's), in one transaction,
-// and deletes the merged account once nothing refers to it any more. Needs the merge right;
+// and deletes the merged account once nothing refers to it any more; only then do its own rows of
+// the tables that keep no company (its balance-sheet group, the accounts billed in its place)
+// follow it, the kept account keeping one group row. Needs the merge right;
 // refuses the same account on both sides, and an account another workstation took away first.
 // Both accounts are locked before anything is read: the writers of ledger lines that name one of
 // them wait for the merge, or the merge for them.
 MergeReport MERGE_ACCOUNTS(AppContext& ctx, const QString& from, const QString& kept);
 
-// The same for stock items (STNAME).
+// The same for stock items (STNAME); an item's own rows are its units, one per item and unit.
 MergeReport MERGE_ITEMS(AppContext& ctx, const QString& from, const QString& kept);
 
 // An entry of the merge frame's lists: an account or item, by its code and name.

@@ -3,8 +3,8 @@
 #include "accounting/account_locks.h"
 #include "accounting/accounting_settings.h"
 #include "common/app_context.h"
-#include "common/ledger_rows.h"
 #include "common/user_rights.h"
+#include "ledger/ledger_row_maps.h"
 #include "schema/account.h"
 #include "schema/financial_year.h"
 
@@ -195,8 +195,8 @@ RepostReport REPOST_AGEING(AppContext& ctx, const QString& first_account, const 
   const QList<int> companies = companies_reached(ctx, corporate);
   db::LockSet locks;
   for (const AgeingAccount& a : range) {
-    add_code_locks(locks, db::LockKind::BillRows, companies, a.mcode);
-    add_code_locks(locks, db::LockKind::Account, companies, a.mcode, true);
+    add_code_locks(locks, db::bill_rows_lock, companies, a.mcode);
+    add_code_locks(locks, db::account_lock, companies, a.mcode, true);
   }
   locks.take(conn);
   conn.exec(QStringLiteral("DELETE FROM bill b WHERE (b.company = $1 OR $1::integer IS NULL) AND b.mcode NOT IN "

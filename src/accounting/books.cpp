@@ -5,7 +5,7 @@
 #include "accounting/accounting_settings.h"
 #include "common/app_context.h"
 #include "common/dates.h"
-#include "common/lock_dates.h"
+#include "ledger/lock_dates.h"
 #include "common/lookup_entry.h"
 #include "common/messages.h"
 #include "db/advisory_locks.h"
@@ -103,8 +103,7 @@ NextVoucher next_voucher_in_year(AppContext& ctx, const QString& vctp, const QSt
                                  const QDate& date, const QString& table)
 {
   db::Connection& conn = ctx.CS_BRIMVALETTA;
-  lock_until_written(conn, db::LockKind::LedgerVouchers, QStringLiteral("%1/%2/%3/number").arg(ctx.mCOMPANY_NUMBER).arg(vctp, fy),
-                     "NEXT_VOUCHER_NUMBER");
+  lock_until_written(conn, db::voucher_numbers_lock(ctx.mCOMPANY_NUMBER, vctp, fy), "NEXT_VOUCHER_NUMBER");
   const auto [from, to] = numbering_range(ctx, numbering, date);
   QString sql;
   if (table.isEmpty()) {

@@ -3,7 +3,8 @@
 #include "accounting/account_locks.h"
 #include "accounting/accounting_settings.h"
 #include "common/app_context.h"
-#include "common/ledger_posting.h"
+#include "ledger/ledger_row_maps.h"
+#include "ledger/posting_plan.h"
 
 #include <QDate>
 
@@ -113,8 +114,8 @@ FifoReport FIFO_BILL_ADJUSTMENT(AppContext& ctx, const QString& account)
   // that waited reads what the other left.
   const QList<int> companies = companies_reached(ctx, corporate);
   db::LockSet locks;
-  add_code_locks(locks, db::LockKind::BillRows, companies, account);
-  add_code_locks(locks, db::LockKind::Account, companies, account, true);
+  add_code_locks(locks, db::bill_rows_lock, companies, account);
+  add_code_locks(locks, db::account_lock, companies, account, true);
   locks.take(conn);
   const QList<OutstandingBill> bills = outstanding_bills(conn, v);
   QList<OpenPayment> payments = open_payments(conn, v);

@@ -3,10 +3,10 @@
 #include "accounting/accounting_settings.h"
 #include "accounting/books.h"
 #include "common/app_context.h"
-#include "common/lock_dates.h"
 #include "db/advisory_locks.h"
-#include "db/column_of.h"
 #include "db/row_copy.h"
+#include "ledger/code_locks.h"
+#include "ledger/lock_dates.h"
 #include "schema/code_columns.h"
 #include "schema/yearwise_store.h"
 
@@ -42,48 +42,48 @@ QString lock_refusal(AppContext& ctx, Side side, const QString& book_account, co
   return {};
 }
 
-QString voucher_lock_key(const AppContext& ctx, const VoucherKey& key)
-{
-  return QStringLiteral("%1/%2/%3/%4").arg(ctx.mCOMPANY_NUMBER).arg(key.vctp, key.vcdt.toString(Qt::ISODate)).arg(key.vcno);
-}
-
 // The accounts the source voucher's lines name, and the target book: the moved or copied lines
 // name them, so they are shared with the ledger's other writers against a merge.
-QStringList named_accounts(db::Connection& conn, const QList<Value>& source, const QString& target_book)
+QList<NamedCode> named_accounts(const AppContext& ctx, db::Connection& conn, const QList<Value>& source,
+                                const QString& target_book)
 {
-  QStringList accounts = db::column_of(
+  return named_codes(
     conn.exec(QStringLiteral("SELECT mcode FROM ledger WHERE ") + kKeyOfSource
-                + QStringLiteral(" AND mcode <> '' UNION SELECT concode FROM ledger WHERE ") + kKeyOfSource
-                + QStringLiteral(" AND concode <> ''"),
-              source));
-  if (!target_book.isEmpty() && !accounts.contains(target_book))
-    accounts << target_book;
-  return accounts;
+                + QStringLiteral(" UNION SELECT concode FROM ledger WHERE ") + kKeyOfSource + QStringLiteral(" UNION SELECT $5"),
+              source + QList<Value>{Value(target_book)}),
+    NamedCode::Kind::Account, ctx.mCOMPANY_NUMBER);
 }
+
+// What a move does to its source: a shift takes the voucher away from its day, a copy leaves it
+// there, so only a shift needs its source's day open.
+enum class Move { Shift, Copy };
 
 // The checks a shift and a copy share, made under the company's locks of the source and the
 // target voucher, taken together before anything is read: two moves of one voucher, or two moves
 // onto one number, take turns, and the second finds what the first left.
-Outcome refusal_of(AppContext& ctx, const VoucherMove& move)
+Outcome refusal_of(AppContext& ctx, const VoucherMove& move, Move kind)
 {
   if (move.from.vcno <= 0 || move.to.vcno <= 0)
     return Outcome::refused(QStringLiteral("Voucher Number Cannot be blank"));
+  if (!move.from.vcdt.isValid() || !move.to.vcdt.isValid())
+    return Outcome::refused(QStringLiteral("Invalid Date"));
   db::Connection& conn = ctx.CS_BRIMVALETTA;
-  db::LockSet().add(db::LockKind::LedgerVouchers, {voucher_lock_key(ctx, move.from), voucher_lock_key(ctx, move.to)}).take(conn);
+  db::LockSet()
+    .add(db::voucher_lock(ctx.mCOMPANY_NUMBER, move.from.vctp, move.from.vcdt))
+    .add(db::voucher_lock(ctx.mCOMPANY_NUMBER, move.to.vctp, move.to.vcdt))
+    .take(conn);
   const std::optional<SourceVoucher> source = find_source_voucher(ctx, move.from);
   if (!source)
     return Outcome::refused(QStringLiteral("Invalid Voucher Number"));
   if (voucher_exists(ctx, move.to))
     return Outcome::refused(QStringLiteral("Voucher Exists Cannot shift"));
   const QString target_book = move.to_book_account.isEmpty() ? source->book_account : move.to_book_account;
-  for (const QString& why : {lock_refusal(ctx, Side::Source, source->book_account, move.from.vcdt),
-                             lock_refusal(ctx, Side::Target, target_book, move.to.vcdt)})
+  const QString source_locked =
+    kind == Move::Shift ? lock_refusal(ctx, Side::Source, source->book_account, move.from.vcdt) : QString();
+  for (const QString& why : {source_locked, lock_refusal(ctx, Side::Target, target_book, move.to.vcdt)})
     if (!why.isEmpty())
       return Outcome::refused(why);
-  db::LockSet accounts;
-  for (const QString& account : named_accounts(conn, source_values(ctx, move.from), move.to_book_account))
-    accounts.add_shared(db::LockKind::Account, db::code_lock_key(ctx.mCOMPANY_NUMBER, account));
-  accounts.take(conn);
+  share_codes_read(conn, [&] { return named_accounts(ctx, conn, source_values(ctx, move.from), move.to_book_account); });
   return {};
 }
 
@@ -103,13 +103,17 @@ void move_linked_rows(db::Connection& conn, const AppContext& ctx, const Voucher
 // A shift and a copy check the move and change the books in one transaction, so that what the
 // checks found still holds when the change is written; a refused move writes nothing.
 // A change that finds no line to move or copy, although the checks found the voucher, is refused:
-// nothing is reported done that was not.
+// nothing is reported done that was not; so is one whose account was merged away meanwhile.
 template <typename Change>
-Outcome checked_move(AppContext& ctx, const VoucherMove& move, Change change)
+Outcome checked_move(AppContext& ctx, const VoucherMove& move, Move kind, Change change)
 {
   db::Transaction tx(ctx.CS_BRIMVALETTA);
-  if (Outcome refused = refusal_of(ctx, move); !refused.ok)
-    return refused;
+  try {
+    if (Outcome refused = refusal_of(ctx, move, kind); !refused.ok)
+      return refused;
+  } catch (const CodeGone& e) {
+    return Outcome::refused(e.message());
+  }
   if (change(ctx.CS_BRIMVALETTA) == 0)
     return Outcome::refused(QStringLiteral("Invalid Voucher Number"));
   tx.commit();
@@ -150,7 +154,7 @@ std::optional<int> proposed_voucher_number(AppContext& ctx, const QString& book_
 
 Outcome SHIFT_VOUCHER(AppContext& ctx, const VoucherMove& move)
 {
-  return checked_move(ctx, move, [&](db::Connection& conn) {
+  return checked_move(ctx, move, Move::Shift, [&](db::Connection& conn) {
     for (const schema::VoucherKeyTable& t : schema::voucher_key_tables())
       move_linked_rows(conn, ctx, move, QString::fromLatin1(t.table), QString::fromLatin1(t.year));
     QList<Value> values = source_values(ctx, move.from);
@@ -173,7 +177,7 @@ Outcome SHIFT_VOUCHER(AppContext& ctx, const VoucherMove& move)
 
 Outcome COPY_VOUCHER(AppContext& ctx, const VoucherMove& move)
 {
-  return checked_move(ctx, move, [&](db::Connection& conn) {
+  return checked_move(ctx, move, Move::Copy, [&](db::Connection& conn) {
     const QDateTime now = ctx.clock->now();
     db::RowCopy copy;
     copy.from = QStringLiteral("ledger");

@@ -51,10 +51,9 @@
 #include "statutory/windows/rpa_gratuity_retirement_report.h"
 #include "statutory/windows/rpa_payee.h"
 #include "statutory/windows/rpa_pf_annexure.h"
-#include "stores/tax_form_register.h"
-#include "stores/units_of_measure.h"
 #include "stores/windows/fram_batch_expiry.h"
 #include "stores/windows/frm_evaluate.h"
+#include "stores/windows/stock_tool_buttons.h"
 
 namespace {
 

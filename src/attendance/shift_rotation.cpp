@@ -4,11 +4,11 @@
 #include "attendance/attendance_log.h"
 #include "common/app_context.h"
 #include "common/dates.h"
-#include "common/excel_export.h"
-#include "common/report_text_writer.h"
 #include "common/settings_files.h"
 #include "employees/audit_stamp.h"
 #include "employees/employee.h"
+#include "reports/excel_export.h"
+#include "reports/report_text_writer.h"
 
 #include <QDir>
 

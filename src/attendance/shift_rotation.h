@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/report_text_writer.h"
 #include "db/db_connection.h"
+#include "reports/report_text_writer.h"
 
 #include <QDate>
 #include <QList>

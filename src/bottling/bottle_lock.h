@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/lock_dates.h"
+#include "ledger/lock_dates.h"
 
 #include <QDate>
 #include <QString>

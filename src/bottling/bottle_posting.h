@@ -2,7 +2,7 @@
 
 #include "bottling/amount_heads.h"
 #include "bottling/bottle_line.h"
-#include "common/ledger_posting.h"
+#include "ledger/posting_plan.h"
 
 #include <QDate>
 #include <QHash>

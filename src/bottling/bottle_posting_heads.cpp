@@ -110,18 +110,19 @@ void empties(PartyPosting& p)
   }
 }
 
-// The goods line holds the freight inward already. Where the party bears it, or for an import,
-// the freight-inward account takes it out again, and so does it, on the side opposite the goods,
-// where the party does not bear it: the party line is then the document's value without it, and
-// the voucher balances.
+// The goods line holds the freight inward already. Where the party bears it, it stays there: the
+// goods line is the balancing side of the party's line, which carries it as the party's bill-wise
+// row bills it. Where the party does not bear it, the freight-inward account takes it out again,
+// on the side opposite the goods: the party line is then the document's value without it, and the
+// voucher balances.
 void freight_inward(PartyPosting& p)
 {
-  if (!p.gate() || !nonzero(p.heads.frtinamt))
+  if (!p.gate() || !nonzero(p.heads.frtinamt) || p.frtin_to_party())
     return;
   const QString head = QStringLiteral("freight inward");
   const QString& account = p.ac().frt_in_ac;
   const double amount = p.heads.frtinamt;
-  if (p.import_document() || (p.kind_in(kinds::kTradingReceipts) && p.frtin_to_party()))
+  if (p.import_document())
     p.post(head, account, p.outward_book(), amount, kCredit, Balance::Subtract);
   else if (p.kind_in(kinds::kTradingReceipts))
     p.post(head, account, p.inward_book(), amount, kCredit, Balance::Subtract);

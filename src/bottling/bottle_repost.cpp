@@ -4,11 +4,13 @@
 #include "bottling/bottle_lock.h"
 #include "bottling/route_settlement.h"
 #include "bottling/shared_vouchers.h"
+#include "common/another_workstation.h"
 #include "common/app_context.h"
 #include "common/company_row.h"
 #include "common/system_log.h"
 #include "common/worker_context.h"
 #include "db/advisory_locks.h"
+#include "ledger/posting_writer.h"
 
 #include <atomic>
 #include <optional>
@@ -151,7 +153,10 @@ RepostResult post_document(AppContext& ctx, const BottleDocType& type, const Rep
   } catch (const UnpostableDocument& e) {
     result.reason = QString::fromStdString(e.what());
   } catch (const db::Error& e) {
-    result.reason = document_name(type.code, document) + QStringLiteral(": ") + e.message();
+    result.reason = document_name(type.code, document) + QStringLiteral(": ")
+                    + (held_by_another_workstation(e)
+                         ? another_workstation_message(QStringLiteral("the document or one of its accounts"))
+                         : e.message());
   }
   return result;
 }
@@ -233,14 +238,9 @@ BottleDocument read_bottle_document(AppContext& ctx, const BottleDocType& type, 
   return reads.document(ctx.CS_BRIMVALETTA.exec_batch(batch), ctx.clock->now());
 }
 
-QString bottle_document_lock_key(int company, const QString& kind, const RepostDocument& document)
-{
-  return QStringLiteral("bottle post %1 %2 %3 %4").arg(company).arg(kind, document.series).arg(document.sn);
-}
-
 db::LockSet document_locks(int company, const QString& kind, const RepostDocument& document)
 {
-  return db::LockSet().add(db::LockKind::BottleDocument, bottle_document_lock_key(company, kind, document));
+  return db::LockSet().add(db::bottle_document_lock(company, kind, document.series, document.sn));
 }
 
 void lock_bottle_document(db::Connection& conn, int company, const QString& kind, const RepostDocument& document)

@@ -31,11 +31,8 @@ QList<RepostDocument> repost_documents(AppContext& ctx, const QString& kind, con
 // Reads one plant or depot document with everything its posting reads.
 BottleDocument read_bottle_document(AppContext& ctx, const BottleDocType& type, const QString& series, int sn);
 
-// The key of the document's lock (db::LockKind::BottleDocument): the same whoever posts or moves
-// it, or moves another document onto its number.
-QString bottle_document_lock_key(int company, const QString& kind, const RepostDocument& document);
-
-// The document's lock, as the set a tool takes before it reads.
+// The document's lock (db::bottle_document_lock: the same whoever posts or moves it, or moves
+// another document onto its number), as the set a tool takes before it reads.
 db::LockSet document_locks(int company, const QString& kind, const RepostDocument& document);
 
 // Holds the document for the rest of the connection's transaction: another workstation posting it

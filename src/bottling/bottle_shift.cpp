@@ -8,6 +8,8 @@
 #include "common/app_context.h"
 #include "db/advisory_locks.h"
 #include "db/column_of.h"
+#include "ledger/code_locks.h"
+#include "schema/code_columns.h"
 
 namespace bottling {
 namespace {
@@ -49,10 +51,10 @@ QString number_taken_reason(db::Connection& conn, int company, const BottleShift
 db::LockSet shift_locks(int company, const BottleShift& s)
 {
   db::LockSet locks;
-  locks.add(db::LockKind::BottleDocument, bottle_document_lock_key(company, s.kind, {s.series, s.old_sn}));
+  locks.add(db::bottle_document_lock(company, s.kind, s.series, s.old_sn));
   if (s.number_changes())
     for (const QString& kind : kinds_sharing_numbers(s.kind))
-      locks.add(db::LockKind::BottleDocument, bottle_document_lock_key(company, kind, {s.series, s.new_sn}));
+      locks.add(db::bottle_document_lock(company, kind, s.series, s.new_sn));
   return locks;
 }
 
@@ -139,6 +141,26 @@ std::optional<QDate> first_document_day(db::Connection& conn, int company, const
   return r.value(0, 0).toDate();
 }
 
+// The accounts the rewritten rows name, from the merge's list of account columns: the document's
+// own rows (its bottling lines and transporter bills) and its vouchers' lines, bill-wise rows and
+// expenses.
+QList<NamedCode> named_accounts(db::Connection& conn, int company, const BottleShift& s)
+{
+  QStringList reads;
+  for (const schema::CodeColumn& c : schema::account_code_columns()) {
+    const QLatin1String table(c.table);
+    const QString read = QStringLiteral("SELECT %2 FROM %1 WHERE company = $1 AND ").arg(table, QLatin1String(c.column));
+    if (table == QLatin1String("bottle") || table == QLatin1String("transporter_bill"))
+      reads << read + QStringLiteral("$7 AND series = $2 AND sn = $3 AND edt = $4 AND fill_empty = $5");
+    else if (table == QLatin1String("ledger") || table == QLatin1String("bill") || table == QLatin1String("expense"))
+      reads << read + QStringLiteral("vcno = $3 AND vcdt = $4 AND vctp = ANY($6::text[])");
+  }
+  const db::Result r = conn.exec(reads.join(QStringLiteral(" UNION ")),
+                                 {Value(company), Value(s.series), Value(s.old_sn), Value(s.old_date), Value(s.kind),
+                                  Value(db::array_literal(shifted_voucher_types(s))), Value(!s.transport_load())});
+  return named_codes(r, NamedCode::Kind::Account, company);
+}
+
 // Why the shift cannot be made as asked, or nothing.
 QString shift_refusal(db::Connection& conn, int company, const BottleShift& s)
 {
@@ -199,6 +221,15 @@ ShiftResult SHIFT_BOTTLE_DOCUMENT(AppContext& ctx, const BottleShift& shift)
   result.message = shift_refusal(conn, company, shift);
   if (!result.message.isEmpty())
     return result;
+  // The accounts the moved rows name are shared before any row is touched, as every writer of
+  // rows naming them shares them: a merge of one of them, which takes them alone, and this shift
+  // take turns instead of locking each other's rows crosswise.
+  try {
+    share_codes_read(conn, [&] { return named_accounts(conn, company, shift); });
+  } catch (const CodeGone& e) {
+    result.message = e.message();
+    return result;
+  }
   result.rows = moved_document_rows(conn, company, shift) + moved_voucher_rows(conn, company, shift);
   tx.commit();
   result.shifted = true;

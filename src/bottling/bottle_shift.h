@@ -54,8 +54,10 @@ struct ShiftResult {
 
 // Moves the document as described, in one transaction. Refused, with nothing written, when the
 // document is not there on its old day, a new number is missing or taken by a document sharing
-// the number sequence, or the old or the new day lies in a period locked for bottling entries
-// (BOLKDT) or, when its vouchers move, for accounts (ACLKDT).
+// the number sequence, the old or the new day lies in a period locked for bottling entries
+// (BOLKDT) or, when its vouchers move, for accounts (ACLKDT), or an account its rows name is gone.
+// The accounts its rows name are shared (ledger/code_locks.h) before any row is touched: a merge
+// of one of them waits for the shift, or the shift for the merge, and follows what it left.
 ShiftResult SHIFT_BOTTLE_DOCUMENT(AppContext& ctx, const BottleShift& shift);
 
 } // namespace bottling

@@ -1,5 +1,6 @@
 #include "bottling/loading_slip.h"
 
+#include "common/another_workstation.h"
 #include "common/app_context.h"
 #include "common/messages.h"
 #include "common/settings_files.h"
@@ -14,12 +15,14 @@ namespace {
 
 constexpr qint64 kChunk = 1 << 16;
 
-// The first crate row of the barcode for the company, as it was read: its key, whether it is
-// deleted and the document that moved it out (blank while in stock).
+// The first crate row of the barcode for the company, as it was read: its key, its code, whether
+// it is deleted, the document that moved it out (blank while in stock) and its state (INOUT).
 struct CrateRow {
   std::int64_t rowpos = 0;
+  QString icode;
   int delrec = 0;
   QString refdoc;
+  QString inout;
 
   bool deleted() const { return delrec == 1; }
   bool in_stock() const { return refdoc.trimmed().isEmpty(); }
@@ -27,13 +30,40 @@ struct CrateRow {
 
 std::optional<CrateRow> crate_row(db::Connection& conn, const QString& where, const QList<Value>& values)
 {
-  const db::Result r = conn.exec(QStringLiteral("SELECT rowpos, COALESCE(delrec, 0), COALESCE(refdoc, '') FROM packing "
-                                                "WHERE %1 ORDER BY rowpos LIMIT 1")
+  const db::Result r = conn.exec(QStringLiteral("SELECT rowpos, icode, COALESCE(delrec, 0), COALESCE(refdoc, ''), "
+                                                "COALESCE(inout, '') FROM packing WHERE %1 ORDER BY rowpos LIMIT 1")
                                    .arg(where),
                                  values);
   if (r.rows() == 0)
     return std::nullopt;
-  return CrateRow{r.value(0, 0).toInt(), static_cast<int>(r.value(0, 1).toInt()), r.value(0, 2).toString()};
+  return CrateRow{r.value(0, 0).toInt(), r.text(0, 1), static_cast<int>(r.value(0, 2).toInt()), r.text(0, 3), r.text(0, 4)};
+}
+
+// What became of a write of a crate the user answered for.
+enum class CrateWrite { Written, ChangedMeanwhile, InUse };
+
+// Writes the crate (`set`, its values from $6 on) only while it is as it was read: its code, deleted
+// mark, reference and state. A crate another workstation changed meanwhile is not saved over; one
+// it holds past the lock wait is left as well.
+CrateWrite write_as_read(db::Connection& conn, const CrateRow& read, const QString& set, const QList<Value>& values)
+{
+  QList<Value> all{Value(static_cast<qlonglong>(read.rowpos)), Value(read.icode), Value(read.delrec), Value(read.refdoc),
+                   Value(read.inout)};
+  all << values;
+  try {
+    return conn.exec(QStringLiteral("UPDATE packing SET %1 WHERE rowpos = $1 AND icode IS NOT DISTINCT FROM $2 "
+                                    "AND COALESCE(delrec, 0) = $3 AND COALESCE(refdoc, '') = $4 AND COALESCE(inout, '') = $5")
+                       .arg(set),
+                     all)
+               .affected_rows()
+               == 1
+             ? CrateWrite::Written
+             : CrateWrite::ChangedMeanwhile;
+  } catch (const db::Error& e) {
+    if (!held_by_another_workstation(e))
+      throw;
+    return CrateWrite::InUse;
+  }
 }
 
 QString crate_state(const CrateRow& crate)
@@ -55,13 +85,16 @@ bool user_says_yes(AppContext& ctx, const QString& barcode, int text, const char
 // A question lies between the crate's reading and its writing: another workstation may have
 // moved the crate meanwhile. The write re-checks what the answer rested on; when that has changed
 // the crate stays as the other workstation left it, and the user is told.
-QString changed_meanwhile(AppContext& ctx, const QString& barcode, const CrateRow& read, SlipCheck& check)
+QString changed_meanwhile(AppContext& ctx, const QString& barcode, const CrateRow& read, CrateWrite write, SlipCheck& check)
 {
   ++check.changed;
-  const std::optional<CrateRow> now =
-    crate_row(ctx.CS_BRIMVALETTA, QStringLiteral("rowpos = $1"), {Value(static_cast<qlonglong>(read.rowpos))});
-  const QString outcome = QStringLiteral("changed meanwhile on another workstation (now %1): left as it is")
-                            .arg(now ? crate_state(*now) : QStringLiteral("removed"));
+  QString outcome = QStringLiteral("in use on another workstation: left as it is");
+  if (write == CrateWrite::ChangedMeanwhile) {
+    const std::optional<CrateRow> now =
+      crate_row(ctx.CS_BRIMVALETTA, QStringLiteral("rowpos = $1"), {Value(static_cast<qlonglong>(read.rowpos))});
+    outcome = QStringLiteral("changed meanwhile on another workstation (now %1): left as it is")
+                .arg(now ? crate_state(*now) : QStringLiteral("removed"));
+  }
   SHOW_MESSAGE(ctx, 1, GET_TEXT(ctx, 2444, QStringLiteral("Crate Barcode ")) + barcode + u' ' + outcome + u'.');
   return outcome;
 }
@@ -78,32 +111,26 @@ QString check_crate(AppContext& ctx, const QString& barcode, const QDate& despat
     SHOW_MESSAGE(ctx, 1, GET_TEXT(ctx, 2445, QStringLiteral("Invalid Crate Barcode ")) + barcode + QLatin1Char('.'));
     return QStringLiteral("not in the crate table");
   }
-  const Value rowpos(static_cast<qlonglong>(crate->rowpos));
   QStringList done;
   if (crate->deleted()) {
     if (!user_says_yes(ctx, barcode, 2443, " Deleted. Recover in Stock ?")) {
       done << QStringLiteral("left deleted");
-    } else if (conn.exec(QStringLiteral("UPDATE packing SET delrec = 0 WHERE rowpos = $1 AND COALESCE(delrec, 0) = $2 "
-                                        "AND COALESCE(refdoc, '') = $3"),
-                         {rowpos, Value(crate->delrec), Value(crate->refdoc)})
-                 .affected_rows()
-               == 0) {
-      return changed_meanwhile(ctx, barcode, *crate, check);
+    } else if (const CrateWrite w = write_as_read(conn, *crate, QStringLiteral("delrec = 0"), {}); w != CrateWrite::Written) {
+      return changed_meanwhile(ctx, barcode, *crate, w, check);
     } else {
+      crate->delrec = 0;
       ++check.recovered;
       done << QStringLiteral("recovered in stock");
     }
   }
   if (!crate->in_stock())
-    return (done << crate_state(CrateRow{crate->rowpos, 0, crate->refdoc})).join(QStringLiteral(", "));
+    return (done << crate_state(CrateRow{crate->rowpos, crate->icode, 0, crate->refdoc, crate->inout})).join(QStringLiteral(", "));
   if (!user_says_yes(ctx, barcode, 2442, " still in stock. Mark as Despatched ?"))
     return (done << QStringLiteral("left in stock")).join(QStringLiteral(", "));
-  if (conn.exec(QStringLiteral("UPDATE packing SET inout = 'O', refdoc = '..', refdocdt = $2, delrec = 0 WHERE "
-                               "rowpos = $1 AND trim(COALESCE(refdoc, '')) = ''"),
-                {rowpos, Value(despatch)})
-        .affected_rows()
-      == 0)
-    return changed_meanwhile(ctx, barcode, *crate, check);
+  if (const CrateWrite w = write_as_read(conn, *crate, QStringLiteral("inout = 'O', refdoc = '..', refdocdt = $6, delrec = 0"),
+                                         {Value(despatch)});
+      w != CrateWrite::Written)
+    return changed_meanwhile(ctx, barcode, *crate, w, check);
   ++check.marked;
   return (done << QStringLiteral("marked as despatched on ") + Value(despatch).toString()).join(QStringLiteral(", "));
 }

@@ -85,8 +85,9 @@ struct SlipCheck {
 QString loading_slip_report_path(const AppContext& ctx);
 
 // Checks every crate of the slip, asking the user about each deleted crate and each crate still in
-// stock. A crate the user answers for is saved at once, only while it is as it was read: one that
-// another workstation changed meanwhile is left as that workstation left it, and the user is told.
+// stock. A crate the user answers for is saved at once, only while it is as it was read (its code,
+// deleted mark, reference and state): one that another workstation changed meanwhile, or holds past
+// the lock wait, is left as that workstation left it, and the user is told.
 // Writes the report and ends with "Checked" and a summary short enough for any screen.
 SlipCheck CHECK_PT_LOADING_SLIP(AppContext& ctx, const QString& path, const QDate& despatch);
 

@@ -2,7 +2,7 @@
 
 #include "bottling/bottle_line.h"
 #include "bottling/bottle_posting.h"
-#include "common/ledger_posting.h"
+#include "ledger/posting_plan.h"
 
 #include <QDate>
 #include <QList>
@@ -90,16 +90,16 @@ struct RouteSheet {
 // sheet that would post an amount to a blank account (or with a blank route sale book).
 PostingPlan route_settlement_plan(const RouteSheet& sheet);
 
-// Reads the sheet of that series and number of the signed-in company, in one round trip.
-RouteSheet read_route_sheet(AppContext& ctx, const QString& series, int sn);
-
-// The same reads as statements of a batch, for a caller that sends them with its own; the sheet
-// is then put together from their results (`results` beginning with the first of them).
+// The reads of the sheet of that series and number of the signed-in company, as statements of a
+// batch, for a caller that sends them with its own (the sheet's lock first); the sheet is then put
+// together from their results (`results` beginning with the first of them).
 std::vector<db::Statement> route_sheet_reads(int company, const QString& series, int sn);
 RouteSheet route_sheet_of(AppContext& ctx, const QString& series, int sn, std::span<const db::Result> results);
 
-// Posts the sheet again: its old voucher replaced by the new one in one transaction. Throws
-// UnbalancedPlan, writing nothing, when the sheet's figures do not balance.
+// Posts the sheet again: its old voucher replaced by the new one in one transaction, under the
+// sheet's lock, which its re-post takes too, so that two postings of one sheet take turns and the
+// second posts what the first left. Throws UnbalancedPlan, writing nothing, when the sheet's
+// figures do not balance.
 void POST_ROUTE_SETTLEMENT(AppContext& ctx, const QString& series, int sn);
 
 } // namespace bottling

@@ -4,6 +4,8 @@
 #include "bottling/bottle_document_reads.h"
 #include "common/app_context.h"
 #include "common/company_row.h"
+#include "db/advisory_locks.h"
+#include "ledger/posting_writer.h"
 
 namespace bottling {
 
@@ -114,16 +116,19 @@ RouteSheet route_sheet_of(AppContext& ctx, const QString& series, int sn, std::s
   return sheet;
 }
 
-RouteSheet read_route_sheet(AppContext& ctx, const QString& series, int sn)
-{
-  const std::vector<db::Result> results =
-    ctx.CS_BRIMVALETTA.exec_batch(route_sheet_reads(ctx.mCOMPANY_NUMBER, series, sn));
-  return route_sheet_of(ctx, series, sn, results);
-}
-
 void POST_ROUTE_SETTLEMENT(AppContext& ctx, const QString& series, int sn)
 {
-  write_posting_plan(ctx.CS_BRIMVALETTA, route_settlement_plan(read_route_sheet(ctx, series, sn)));
+  db::Connection& conn = ctx.CS_BRIMVALETTA;
+  db::Transaction tx(conn);
+  // The sheet's lock, the one its re-post takes, before it is read: two postings of one sheet take
+  // turns, and the second posts what the first left.
+  const db::LockKey sheet = db::bottle_document_lock(ctx.mCOMPANY_NUMBER, QStringLiteral("M"), series, sn);
+  std::vector<db::Statement> batch{db::LockSet().add(sheet).statement()};
+  for (db::Statement& read : route_sheet_reads(ctx.mCOMPANY_NUMBER, series, sn))
+    batch.push_back(std::move(read));
+  const std::vector<db::Result> results = conn.exec_batch(batch);
+  write_posting_plan(conn, route_settlement_plan(route_sheet_of(ctx, series, sn, std::span(results).subspan(1))));
+  tx.commit();
 }
 
 } // namespace bottling

@@ -41,6 +41,9 @@ QString letterhead_picture(int company);
 // A day as the documents print it; nothing for a missing day.
 QString short_date(const QDate& day);
 
+// The transport blocks' labels ("Transporter Name : ") are this wide.
+inline constexpr int kLabelWidth = 19;
+
 // What a header is given besides the document line.
 struct HeaderSetting {
   DeliveryNoteCompany company;

@@ -2,6 +2,7 @@
 
 #include "bottling_documents/delivery_cells.h"
 #include "bottling_documents/delivery_pdf_text.h"
+#include "bottling_documents/text_block.h"
 #include "bottling/bottle_kinds.h"
 
 #include <algorithm>
@@ -26,27 +27,46 @@ QStringList pre_gst_headings(bool wide)
   };
 }
 
-QList<PlacedText> pre_gst_transport(const AppContext& ctx, const DeliveryNoteRow& row)
+// The transport block in 8 bold from x 10.6.
+QList<PageText> pre_gst_transport(const AppContext& ctx, const DeliveryNoteRow& row)
 {
-  QList<PlacedText> texts;
+  // A wrapped value goes on under the value, past its label.
+  const auto at = [](double y, const QString& text) { return PageText{8, kBold, 10.6, y, text, kLabelWidth}; };
+  QList<PageText> texts;
   if (kind_direction(row.kind) == u'I') {
     const QString challan = bottling::kind_in_set(row.kind, bottling::kinds::kSaleReturns)
                               ? QStringLiteral("Reversed Invoice : ")
                               : QStringLiteral("Party Challan No : ");
-    texts << PlacedText{10.6, 2.9, QStringLiteral("Gate Entry No.   : ") + cell(ctx, row.gefy + u' ' + row.geno, 25)
-                                     + QStringLiteral("  Dt.") + short_date(row.gedt)}
-          << PlacedText{10.6, 3.2, challan + cell(ctx, row.chno, 25) + QStringLiteral("  Dt.") + short_date(row.chdt)};
+    texts << at(2.9, QStringLiteral("Gate Entry No.   : ") + cell(ctx, row.gefy + u' ' + row.geno, 25)
+                       + QStringLiteral("  Dt.") + short_date(row.gedt))
+          << at(3.2, challan + cell(ctx, row.chno, 25) + QStringLiteral("  Dt.") + short_date(row.chdt));
   }
-  texts << PlacedText{10.6, 3.5, QStringLiteral("Transporter Name : ") + cell(ctx, row.transporter, 40)};
+  texts << at(3.5, QStringLiteral("Transporter Name : ") + cell(ctx, row.transporter, 40));
   if (kind_direction(row.kind) == u'I')
-    texts << PlacedText{10.6, 4.1, QStringLiteral("Quantity as per Party Challan -> C/s:") + cell(ctx, row.fuc, 6).trimmed()
-                                     + QStringLiteral("  B/s:") + cell(ctx, row.boc, 6).trimmed()
-                                     + QStringLiteral("  S/s :") + cell(ctx, row.cac, 6).trimmed()};
-  texts << PlacedText{10.6, 3.8, QStringLiteral("Driver Name      : ") + cell(ctx, row.driver, 20) + QStringLiteral("Veh No.")
-                                   + cell(ctx, row.vehno, 15)}
-        << PlacedText{10.6, 4.4, QStringLiteral("Form(s) Used     : ") + row.ftype}
-        << PlacedText{10.6, 4.7, QStringLiteral("Form Number(s)   : ") + row.form};
+    texts << at(4.1, QStringLiteral("Quantity as per Party Challan -> C/s:") + cell(ctx, row.fuc, 6).trimmed()
+                       + QStringLiteral("  B/s:") + cell(ctx, row.boc, 6).trimmed() + QStringLiteral("  S/s :")
+                       + cell(ctx, row.cac, 6).trimmed());
+  texts << at(3.8, QStringLiteral("Driver Name      : ") + cell(ctx, row.driver, 20) + QStringLiteral("Veh No.")
+                     + cell(ctx, row.vehno, 15))
+        << at(4.4, QStringLiteral("Form(s) Used     : ") + row.ftype)
+        << at(4.7, QStringLiteral("Form Number(s)   : ") + row.form);
   return texts;
+}
+
+// The party block left of the rule at x 10.5.
+QList<PageText> pre_gst_party(const DeliveryNoteRow& row)
+{
+  const QString direction =
+    kind_direction(row.kind) == u'I' ? QStringLiteral("Received From") : QStringLiteral("Despatched To");
+  QList<PageText> texts = {
+    {11, kBold, 0.4, 2.9, direction},
+    {10, kBold, 0.4, 3.3, QStringLiteral("M/s.") + row.party_name, 4},
+  };
+  if (!row.add1.isEmpty())
+    texts << PageText{9, kBold, 0.4, 3.6, row.add1};
+  return texts << PageText{9, kBold, 0.4, 3.9, row.add2} << PageText{9, kBold, 0.4, 4.2, row.city + blanks(2) + row.state}
+               << PageText{9, kBold, 0.4, 4.5, QStringLiteral("    T.I.N : ") + row.party_tin}
+               << PageText{9, kBold, 0.4, 4.8, QStringLiteral("     GST# : ") + row.party_gst_no};
 }
 
 } // namespace
@@ -68,13 +88,13 @@ QList<PlacedText> name_line(QString name, bool duplicate)
 {
   constexpr int kWidth = 66;
   constexpr int kMarkEnd = 18; // "(Duplicate Copy)" from 0.5 cm, and a space, in characters of the line
-  constexpr double kCharacter = 14 * 0.6 * 2.54 / 72;
   if (!duplicate)
     return {PlacedText{0.01, 1.2, ALIGN_TEXT(name, kWidth, QStringLiteral("C"))}};
   const PlacedText mark{0.5, 1.2, QStringLiteral("(Duplicate Copy)")};
   if ((kWidth - std::min<qsizetype>(name.size(), kWidth)) / 2 >= kMarkEnd)
     return {mark, PlacedText{0.01, 1.2, ALIGN_TEXT(name, kWidth, QStringLiteral("C"))}};
-  return {mark, PlacedText{0.01 + kMarkEnd * kCharacter, 1.2, ALIGN_TEXT(name, kWidth - kMarkEnd, QStringLiteral("L"))}};
+  return {mark, PlacedText{0.01 + kMarkEnd * courier_advance(14), 1.2,
+                           ALIGN_TEXT(name, kWidth - kMarkEnd, QStringLiteral("L"))}};
 }
 
 } // namespace
@@ -90,21 +110,16 @@ void delivery_header_pdf(const AppContext& ctx, DruvPDF& pdf, const DeliveryNote
   put_texts(pdf, 7, kBold,
             {{0.01, 1.5, ALIGN_TEXT(QString(c.address), 140, QStringLiteral("C"))},
              {0.01, 1.8, ALIGN_TEXT(QString(QStringLiteral("Tele.") + c.telephone), 140, QStringLiteral("C"))}});
-  put_texts(pdf, 12, kBold,
-            {{0.5, 2.35, QStringLiteral(" Sno :") + row.series + u'\\' + QString::number(row.sn) + blanks(12)
-                           + QStringLiteral("Date :") + short_date(row.edt) + blanks(12) + QStringLiteral("Time :") + row.etm
-                           + QStringLiteral("Hrs.")}});
-  put_texts(pdf, 11, kBold,
-            {{0.4, 2.9, kind_direction(row.kind) == u'I' ? QStringLiteral("Received From") : QStringLiteral("Despatched To")}});
-  put_texts(pdf, 10, kBold, {{0.4, 3.3, QStringLiteral("M/s.") + row.party_name}});
-  QList<PlacedText> party;
-  if (!row.add1.isEmpty())
-    party << PlacedText{0.4, 3.6, row.add1};
-  party << PlacedText{0.4, 3.9, row.add2} << PlacedText{0.4, 4.2, row.city + blanks(2) + row.state}
-        << PlacedText{0.4, 4.5, QStringLiteral("    T.I.N : ") + row.party_tin}
-        << PlacedText{0.4, 4.8, QStringLiteral("     GST# : ") + row.party_gst_no};
-  put_texts(pdf, 9, kBold, party);
-  put_texts(pdf, 8, kBold, pre_gst_transport(ctx, row));
+  // A long series keeps the number line within the frame, in a smaller type.
+  put_page_texts(pdf,
+                 fit_block({{12, kBold, 0.5, 2.35,
+                             QStringLiteral(" Sno :") + row.series + u'\\' + QString::number(row.sn) + blanks(12)
+                               + QStringLiteral("Date :") + short_date(row.edt) + blanks(12) + QStringLiteral("Time :")
+                               + row.etm + QStringLiteral("Hrs.")}},
+                           {20.6, 2.48}),
+                 {});
+  put_page_texts(pdf, fit_block(pre_gst_party(row), {10.4, 4.98}), {});
+  put_page_texts(pdf, fit_block(pre_gst_transport(ctx, row), {20.6, 4.98}), {});
   const QStringList headings = pre_gst_headings(wide_printer_text(row.kind, c.number));
   put_texts(pdf, kPreGstTableSize, kBold, {{0.4, 5.3, headings[0]}, {0.4, 5.7, headings[1]}});
 }

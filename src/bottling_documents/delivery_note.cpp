@@ -25,6 +25,7 @@ QString write_pre_gst_pdf(AppContext& ctx, const DocumentLines& lines, const Hea
   begin_document_pdf(pdf, path, fonts_folder, note_pdf_start(path, false));
   const int company = setting.company.number;
   const bool wide = wide_printer_text(first.kind, company);
+  const QList<Rule> rules = pre_gst_note_rules(wide);
   DeliveryNoteTotals totals;
   RowSums sums;
   double position = 0;
@@ -42,11 +43,11 @@ QString write_pre_gst_pdf(AppContext& ctx, const DocumentLines& lines, const Hea
     }
     totals.add_quantities(row, company, NoteForm::PreGst);
     sums.add(row_amounts(row, NoteForm::PreGst), NoteForm::PreGst);
-    pdf.PDFTextOut(pre_gst_item_row(ctx, row, lines.shown[i], company), 0.4, position);
+    put_line(pdf, kPreGstTableSize, kBold, 0.4, position, pre_gst_item_row(ctx, row, lines.shown[i], company), rules);
     position += kItemRows.step;
   }
-  pdf.PDFTextOut(pre_gst_totals_line(ctx, last, totals, sums, setting.company), 0.4, 18.35);
-  write_pre_gst_closing_pdf(ctx, pdf, first, last, totals, sums);
+  put_line(pdf, kPreGstTableSize, kBold, 0.4, 18.35, pre_gst_totals_line(ctx, last, totals, sums, setting.company), rules);
+  write_pre_gst_closing_pdf(ctx, pdf, first, last, totals, sums, company);
   DRAW_DELIVERY_GRID(pdf, wide);
   return end_document_pdf(pdf, path, note_printed(setting.duplicate));
 }

@@ -27,6 +27,8 @@ struct NoteRun {
   int company() const { return setting.company.number; }
   const DeliveryNoteRow& first() const { return rows.first(); }
   const DeliveryNoteRow& last() const { return rows.last(); }
+  // The page's rules: a document's lines share one date and kind.
+  QList<Rule> rules() const { return gst_note_rules(company(), last().edt, last().kind); }
   // Before an item line: the header on a new page, or the first time.
   void header_when_due(const DeliveryNoteRow& row, const DeliveryOutput& out)
   {
@@ -59,16 +61,17 @@ QString write_pdf(NoteRun& run, const QString& fonts_folder)
     const ItemValues values = value_line(row, run.setting.company);
     run.totals.add_values(values);
     // The lines of one document line (an empty's bottles and shells) stay on one page.
-    const QStringList lines = gst_item_lines(run.ctx, row, values);
+    const QList<FigureLine> lines = gst_item_lines(run.ctx, row, values);
     if (!lines.isEmpty() && !kItemLines.fits(run.position, lines.size()))
       run.next_page(row, pdf);
-    for (const QString& line : lines) {
-      pdf.PDFTextOut(line, 0.4, run.position);
+    for (const FigureLine& line : lines) {
+      put_line(pdf, 8, kBold, 0.4, run.position, line, run.rules());
       run.position += kItemLines.step;
     }
   }
   if (bottling::gst_era(run.company(), run.last().edt))
-    pdf.PDFTextOut(gst_total_line(run.ctx, run.last().kind, run.totals, run.setting.company.currency), 0.4, 16.25);
+    put_line(pdf, 8, kBold, 0.4, 16.25, gst_total_line(run.ctx, run.last().kind, run.totals, run.setting.company.currency),
+             run.rules());
   write_gst_closing_pdf(run.ctx, pdf, run.first(), run.last(), run.totals, run.company());
   DRAW_DELIVERY_GRID_GST(pdf, run.company(), run.last().edt, run.last().kind);
   return end_document_pdf(pdf, path, note_printed(run.setting.duplicate));

@@ -3,6 +3,8 @@
 #include "bottling_documents/delivery_note_values.h"
 #include "bottling_documents/delivery_pdf_text.h"
 #include "bottling_documents/document_pdf.h"
+#include "bottling_documents/figure_line.h"
+#include "bottling_documents/text_block.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,10 +26,10 @@ DocumentPdfStart note_pdf_start(const QString& path, bool landscape);
 inline bool note_printed(int duplicate) { return duplicate == 0; }
 
 // The item lines of one document line (none, one or two), each a fixed-width text.
-QStringList gst_item_lines(const AppContext& ctx, const DeliveryNoteRow& row, const ItemValues& values);
+QList<FigureLine> gst_item_lines(const AppContext& ctx, const DeliveryNoteRow& row, const ItemValues& values);
 
 // The total line (GST era only).
-QString gst_total_line(const AppContext& ctx, const QString& kind, const DeliveryNoteTotals& totals,
+FigureLine gst_total_line(const AppContext& ctx, const QString& kind, const DeliveryNoteTotals& totals,
                        const QString& currency);
 
 // The approximate value of goods the user is asked for; a value that is not a number counts as 0.
@@ -44,15 +46,18 @@ struct CountWords {
 CountWords count_words(AppContext& ctx, const DeliveryNoteTotals& totals);
 
 // The liquid and empty values of an inward document, on the page and in the printer text alike.
-QString liquid_value_line(const AppContext& ctx, double liquid, double empty);
+FigureLine liquid_value_line(const AppContext& ctx, double liquid, double empty);
 
-// Where the two lines of the shortage and excess box stand: the x, the y of each line, and the
-// width the "Shortage" and "Excess" labels are right-aligned in.
+// Where the two lines of the shortage and excess box stand: the x, the y of each line, the width
+// the "Shortage" and "Excess" labels are right-aligned in, the size of its bold type, and the edges
+// its counts in words wrap within.
 struct BoxPlace {
   double x, shortage_y, excess_y;
   int label_width;
+  int size;
+  BlockEdges edges;
 };
-QList<PlacedText> shortage_box(AppContext& ctx, const DeliveryNoteRow& first, const DeliveryNoteTotals& totals,
-                               const BoxPlace& place);
+QList<PageText> shortage_box(AppContext& ctx, const DeliveryNoteRow& first, const DeliveryNoteTotals& totals,
+                             const BoxPlace& place);
 
 } // namespace bottling_documents

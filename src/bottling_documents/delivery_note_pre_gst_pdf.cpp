@@ -16,11 +16,6 @@ using bottling::kind_in_set;
 
 namespace {
 
-// A rule from (x1, y1) to (x2, y2).
-struct Rule {
-  double x1, y1, x2, y2;
-};
-
 // A column rule of the item table: down the middle of the separating column (counted from 0) of
 // the heading lines, from `top` to `bottom`.
 struct ColumnRule {
@@ -36,9 +31,12 @@ constexpr Rule kHeaderRules[] = {
 // The columns both layouts share, up to the shortage and excess: goods, leak, burst, broken and
 // rejected bottles and shells.
 constexpr ColumnRule kSharedColumns[] = {
-  {26, 5, 20.1},  {33, 5.45, 20.1}, {40, 5.45, 20.1}, {46, 5, 20.1},  {51, 5, 18.5},   {56, 5, 18.5}, {61, 5.45, 18.5},
+  {26, 5, 18.5},  {33, 5.45, 18.5}, {40, 5.45, 18.5}, {46, 5, 18.5},  {51, 5, 18.5},   {56, 5, 18.5}, {61, 5.45, 18.5},
   {66, 5, 18.5},  {72, 5.45, 18.5}, {78, 5, 18.5},    {82, 5.45, 18.5}, {86, 5, 18.5},
 };
+// The good cases, bottles and shells columns go on below the totals band as the columns of the
+// shortage and excess box, clear of the value line above it.
+constexpr ColumnRule kBoxColumns[] = {{26, 18.95, 20.1}, {33, 18.95, 20.1}, {40, 18.95, 20.1}, {46, 18.95, 20.1}};
 // The narrow layout's expiry and open bottles before the remarks; the wide layout's open bottles,
 // value, tax percentage, tax, total and empties.
 constexpr ColumnRule kNarrowColumns[] = {{93, 5, 18.5}, {98, 5, 18.5}};
@@ -50,14 +48,13 @@ constexpr Rule kBandRules[] = {{0.3, 18, 20.7, 18}, {0.3, 18.5, 20.7, 18.5}, {0.
 // The x of the middle of a column of the item table, which starts at x 0.4.
 double column_x(int column)
 {
-  const double advance = kPreGstTableSize * 0.6 * 2.54 / 72;
-  return 0.4 + (column + 0.5) * advance;
+  return 0.4 + (column + 0.5) * courier_advance(kPreGstTableSize);
 }
 
-void draw_columns(DruvPDF& pdf, std::span<const ColumnRule> rules)
+void add_columns(QList<Rule>& rules, std::span<const ColumnRule> columns)
 {
-  for (const ColumnRule& r : rules)
-    pdf.PDFDrawLine(column_x(r.column), r.top, column_x(r.column), r.bottom);
+  for (const ColumnRule& c : columns)
+    rules << Rule{column_x(c.column), c.top, column_x(c.column), c.bottom};
 }
 
 bool gate_pass(const QString& kind)
@@ -67,32 +64,34 @@ bool gate_pass(const QString& kind)
 
 } // namespace
 
-QString pre_gst_item_row(const AppContext& ctx, const DeliveryNoteRow& row, const ShownQuantities& shown, int company)
+FigureLine pre_gst_item_row(const AppContext& ctx, const DeliveryNoteRow& row, const ShownQuantities& shown, int company)
 {
   return item_row(ctx, row, shown, row_amounts(row, NoteForm::PreGst), wide_printer_text(row.kind, company),
                   RowStyle::Pdf);
 }
 
-QString pre_gst_totals_line(const AppContext& ctx, const DeliveryNoteRow& last, const DeliveryNoteTotals& totals,
-                            const RowSums& sums, const DeliveryNoteCompany& company)
+FigureLine pre_gst_totals_line(const AppContext& ctx, const DeliveryNoteRow& last, const DeliveryNoteTotals& totals,
+                               const RowSums& sums, const DeliveryNoteCompany& company)
 {
   return blanks(15) + QStringLiteral("Total .") + cell(ctx, company.currency, 5)
          + totals_columns(ctx, last, totals, sums, company.number, u'.');
 }
 
 void write_pre_gst_closing_pdf(AppContext& ctx, DruvPDF& pdf, const DeliveryNoteRow& first,
-                               const DeliveryNoteRow& last, const DeliveryNoteTotals& totals, const RowSums& sums)
+                               const DeliveryNoteRow& last, const DeliveryNoteTotals& totals, const RowSums& sums,
+                               int company)
 {
+  const QList<Rule> rules = pre_gst_note_rules(wide_printer_text(last.kind, company));
   if (kind_direction(last.kind) != u'I') {
     if (gate_pass(last.kind))
-      put_texts(pdf, 11, kBold,
-                {{8.5, 19.4, QStringLiteral("APPROX VALUE OF GOODS Rs.") + cell(ctx, ask_approximate_value(ctx), 10, 2)}});
+      put_line(pdf, 11, kBold, 8.5, 19.4,
+               QStringLiteral("APPROX VALUE OF GOODS Rs.") + money(ctx, ask_approximate_value(ctx), 10), rules);
   } else {
     if (kind_in_set(last.kind, bottling::kinds::kPurchasesAndReturns))
-      put_texts(pdf, 8, kBold, {{0.8, 18.8, liquid_value_line(ctx, sums.total, totals.emptyamt)}});
+      put_line(pdf, 8, kBold, 0.8, 18.8, liquid_value_line(ctx, sums.total, totals.emptyamt), rules);
     // The box's figures stand in the item table's columns, in its type, below the value line.
     if (!kind_in_set(last.kind, bottling::kinds::kGoodsInwards))
-      put_texts(pdf, kPreGstTableSize, kBold, shortage_box(ctx, first, totals, {0.4, 19.2, 19.8, 26}));
+      put_page_texts(pdf, shortage_box(ctx, first, totals, {0.4, 19.2, 19.8, 26, kPreGstTableSize, {20.6, 20.05}}), rules);
   }
   put_texts(pdf, 14, kBold, {{9, 20.6, QStringLiteral("Remarks")}});
   QList<PlacedText> lines;
@@ -102,21 +101,25 @@ void write_pre_gst_closing_pdf(AppContext& ctx, DruvPDF& pdf, const DeliveryNote
   put_texts(pdf, 12, kBold, lines);
 }
 
+QList<Rule> pre_gst_note_rules(bool wide)
+{
+  QList<Rule> rules(std::begin(kHeaderRules), std::end(kHeaderRules));
+  // The short rules under the GOOD heading and under the BROKEN, REJECT and SHT/EXC headings.
+  rules << Rule{column_x(26), 5.45, column_x(46), 5.45} << Rule{column_x(56), 5.45, column_x(86), 5.45};
+  add_columns(rules, kSharedColumns);
+  if (wide)
+    add_columns(rules, kWideColumns);
+  else
+    add_columns(rules, kNarrowColumns);
+  add_columns(rules, kBoxColumns);
+  rules << QList<Rule>(std::begin(kBandRules), std::end(kBandRules));
+  return rules;
+}
+
 void DRAW_DELIVERY_GRID(DruvPDF& pdf, bool wide)
 {
   pdf.PDFSetLineWidth(0.04);
-  for (const Rule& r : kHeaderRules)
-    pdf.PDFDrawLine(r.x1, r.y1, r.x2, r.y2);
-  // The short rules under the GOOD heading and under the BROKEN, REJECT and SHT/EXC headings.
-  pdf.PDFDrawLine(column_x(26), 5.45, column_x(46), 5.45);
-  pdf.PDFDrawLine(column_x(56), 5.45, column_x(86), 5.45);
-  draw_columns(pdf, kSharedColumns);
-  if (wide)
-    draw_columns(pdf, kWideColumns);
-  else
-    draw_columns(pdf, kNarrowColumns);
-  for (const Rule& r : kBandRules)
-    pdf.PDFDrawLine(r.x1, r.y1, r.x2, r.y2);
+  draw_rules(pdf, pre_gst_note_rules(wide));
   pdf.PDFDrawRectangle(0.3, 0.6, 20.4, 28.5);
   reset_pen(pdf);
 }

@@ -2,6 +2,8 @@
 
 #include "bottling_documents/delivery_note_data.h"
 #include "bottling_documents/delivery_note_values.h"
+#include "bottling_documents/document_pdf.h"
+#include "bottling_documents/figure_line.h"
 
 #include <QString>
 
@@ -15,16 +17,21 @@ class DruvPDF;
 namespace bottling_documents {
 
 // The item row of a document line: wide (values) or narrow (expiry and the line's remark).
-QString pre_gst_item_row(const AppContext& ctx, const DeliveryNoteRow& row, const ShownQuantities& shown, int company);
+FigureLine pre_gst_item_row(const AppContext& ctx, const DeliveryNoteRow& row, const ShownQuantities& shown, int company);
 
 // The totals line, with the company's currency before the quantities.
-QString pre_gst_totals_line(const AppContext& ctx, const DeliveryNoteRow& last, const DeliveryNoteTotals& totals,
-                            const RowSums& sums, const DeliveryNoteCompany& company);
+FigureLine pre_gst_totals_line(const AppContext& ctx, const DeliveryNoteRow& last, const DeliveryNoteTotals& totals,
+                               const RowSums& sums, const DeliveryNoteCompany& company);
 
 // The value lines and box of the document's direction and kind, then the footer, on the last page.
-// A gate pass asks the user for the approximate value of its goods.
+// A gate pass asks the user for the approximate value of its goods. `company` is the signed-in one.
 void write_pre_gst_closing_pdf(AppContext& ctx, DruvPDF& pdf, const DeliveryNoteRow& first,
-                               const DeliveryNoteRow& last, const DeliveryNoteTotals& totals, const RowSums& sums);
+                               const DeliveryNoteRow& last, const DeliveryNoteTotals& totals, const RowSums& sums,
+                               int company);
+
+// The rules of the portrait page in drawing order: the header's, the column rules of the item
+// table's layout (wide or narrow), those of the totals band and footer.
+QList<Rule> pre_gst_note_rules(bool wide);
 
 // Rules the portrait page: the header's rules, the column rules of the item table's layout (wide
 // or narrow), the rules of the totals band and footer, then the frame. Called once a page, after

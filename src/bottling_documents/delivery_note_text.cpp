@@ -78,7 +78,7 @@ QStringList closing_block_rows(AppContext& ctx, const DeliveryNoteRow& first, co
     return {};
   QStringList rows;
   if (kind_in_set(last.kind, bottling::kinds::kPurchasesAndReturns))
-    rows << liquid_value_line(ctx, gst ? t.stored : sums.total, t.emptyamt);
+    rows << liquid_value_line(ctx, gst ? t.stored : sums.total, t.emptyamt).text;
   if (!kind_in_set(last.kind, bottling::kinds::kGoodsInwards))
     rows << shortage_box_rows(ctx, first, t);
   return rows;
@@ -111,8 +111,8 @@ QString delivery_note_text_path(const AppContext& ctx)
   return install_path(QStringLiteral("REPORTS/") + name);
 }
 
-QString item_row(const AppContext& ctx, const DeliveryNoteRow& r, const ShownQuantities& s, const RowAmounts& a,
-                 bool wide, RowStyle style)
+FigureLine item_row(const AppContext& ctx, const DeliveryNoteRow& r, const ShownQuantities& s, const RowAmounts& a,
+                    bool wide, RowStyle style)
 {
   const auto q = [&](const std::optional<double>& value, int width) { return optional_cell(ctx, value, width); };
   const QChar bar = style == RowStyle::Text ? u'|' : u' ';
@@ -122,21 +122,21 @@ QString item_row(const AppContext& ctx, const DeliveryNoteRow& r, const ShownQua
                       + q(s.leak, 4) + bar + q(s.burst, 4) + bar + q(s.brkbot, 4) + q(s.brkcas, 5) + bar
                       + q(s.rejbot, 5) + q(s.rejcas, 6) + bar + q(s.shortbot, 3) + q(s.shortcas, 4) + bar;
   if (wide)
-    return row + q(s.openbs, 4) + bar + cell(ctx, a.value, 8, 2) + bar + cell(ctx, a.tax_pcnt, 5, 2) + bar
-           + cell(ctx, a.tax, 7, 2) + bar + cell(ctx, a.total, 10, 2) + bar + q(s.emptyamt, 6);
+    return row + q(s.openbs, 4) + bar + money(ctx, a.value, 8) + bar + cell(ctx, a.tax_pcnt, 5, 2) + bar
+           + money(ctx, a.tax, 7) + bar + money(ctx, a.total, 10) + bar + optional_money(ctx, s.emptyamt, 6, 0);
   return row + q(s.expbot, 6) + bar + q(s.openbs, 4) + bar + cell(ctx, r.pty_name, 33);
 }
 
-QString totals_columns(const AppContext& ctx, const DeliveryNoteRow& last, const DeliveryNoteTotals& t,
-                       const RowSums& sums, int company, QChar bar)
+FigureLine totals_columns(const AppContext& ctx, const DeliveryNoteRow& last, const DeliveryNoteTotals& t,
+                          const RowSums& sums, int company, QChar bar)
 {
   const QString start = cell(ctx, t.cases, 6) + cell(ctx, t.bottles, 7) + cell(ctx, t.shells, 6) + bar
                         + cell(ctx, t.leak, 4) + bar + cell(ctx, t.burst, 4) + bar + cell(ctx, t.brkbot, 4)
                         + cell(ctx, t.brkcas, 5) + bar + cell(ctx, t.rejbot, 5) + cell(ctx, t.rejcas, 6) + bar
                         + blanks(7) + bar;
   if (wide_printer_text(last.kind, company))
-    return start + cell(ctx, t.openbs, 4) + bar + cell(ctx, sums.value, 8, 2) + bar + blanks(5) + bar
-           + cell(ctx, sums.tax, 7, 2) + bar + cell(ctx, sums.total, 10, 2) + bar + cell(ctx, t.emptyamt, 6);
+    return start + cell(ctx, t.openbs, 4) + bar + money(ctx, sums.value, 8) + bar + blanks(5) + bar
+           + money(ctx, sums.tax, 7) + bar + money(ctx, sums.total, 10) + bar + money(ctx, t.emptyamt, 6, 0);
   return start + cell(ctx, t.expbot, 6) + bar + cell(ctx, t.openbs, 4) + bar;
 }
 
@@ -150,7 +150,7 @@ QStringList text_item_rows(const AppContext& ctx, const DeliveryNoteRow& r, cons
   const QString rule =
     wide ? rule_start + QStringLiteral("|----|----|---------|-----------|-------|----|--------|-----|-------|----------|------")
          : rule_start + QStringLiteral("|----|----|---------|-----------|-------|------|----|") + QString(33, u'-');
-  return {item_row(ctx, r, shown, amounts, wide, RowStyle::Text), rule};
+  return {item_row(ctx, r, shown, amounts, wide, RowStyle::Text).text, rule};
 }
 
 QStringList text_closing_rows(AppContext& ctx, const DeliveryNoteRow& first, const DeliveryNoteRow& last,
@@ -160,7 +160,7 @@ QStringList text_closing_rows(AppContext& ctx, const DeliveryNoteRow& first, con
   QStringList rows;
   if (kind_direction(last.kind) == u'O')
     rows << filler_rows(last, company, position);
-  rows << blanks(20) + QStringLiteral("Total |") + totals_columns(ctx, last, totals, sums, company, u'|')
+  rows << blanks(20) + QStringLiteral("Total |") + totals_columns(ctx, last, totals, sums, company, u'|').text
        << QString(132, u'-');
   rows << closing_block_rows(ctx, first, last, totals, sums, form, company);
   rows << footer_rows(last);

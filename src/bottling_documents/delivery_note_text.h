@@ -2,6 +2,7 @@
 
 #include "bottling_documents/delivery_header.h"
 #include "bottling_documents/delivery_note_values.h"
+#include "bottling_documents/figure_line.h"
 
 #include <QChar>
 #include <QList>
@@ -25,12 +26,12 @@ QString delivery_note_text_path(const AppContext& ctx);
 enum class RowStyle { Text, Pdf };
 
 // One item row: wide (values) or narrow (expiry and the line's remark).
-QString item_row(const AppContext& ctx, const DeliveryNoteRow& row, const ShownQuantities& shown,
-                 const RowAmounts& amounts, bool wide, RowStyle style);
+FigureLine item_row(const AppContext& ctx, const DeliveryNoteRow& row, const ShownQuantities& shown,
+                    const RowAmounts& amounts, bool wide, RowStyle style);
 
 // The totals from the cases on, parted by `bar`; wide or narrow as the heading lines.
-QString totals_columns(const AppContext& ctx, const DeliveryNoteRow& last, const DeliveryNoteTotals& totals,
-                       const RowSums& sums, int company, QChar bar);
+FigureLine totals_columns(const AppContext& ctx, const DeliveryNoteRow& last, const DeliveryNoteTotals& totals,
+                          const RowSums& sums, int company, QChar bar);
 
 // The item row of a document line and the rule under it; the row's values go into the sums.
 QStringList text_item_rows(const AppContext& ctx, const DeliveryNoteRow& row, const ShownQuantities& shown,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bottling_documents/document_pdf.h"
 #include "pdf/druv_pdf.h"
 
 #include <QList>
@@ -8,10 +9,6 @@
 // Texts of the delivery notes' PDF pages: all in Courier, placed in centimetres from the top left.
 
 namespace bottling_documents {
-
-inline constexpr int kCourier = 1;
-inline constexpr int kRegular = 0;
-inline constexpr int kBold = 2;
 
 struct PlacedText {
   double x, y;

@@ -34,4 +34,10 @@ QString continued_page_text(const AppContext& ctx, int next_page)
   return GET_TEXT(ctx, 5734, QStringLiteral("Continued Page ")) + QString::number(next_page);
 }
 
+void draw_rules(DruvPDF& pdf, const QList<Rule>& rules)
+{
+  for (const Rule& r : rules)
+    pdf.PDFDrawLine(r.x1, r.y1, r.x2, r.y2);
+}
+
 } // namespace bottling_documents

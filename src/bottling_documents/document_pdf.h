@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 struct AppContext;
@@ -35,5 +36,25 @@ struct LineBand {
 
 // The note on a page whose lines go on: "Continued Page " and the next page's number.
 QString continued_page_text(const AppContext& ctx, int next_page);
+
+// Font number and styles of the documents' text.
+inline constexpr int kCourier = 1;
+inline constexpr int kRegular = 0;
+inline constexpr int kBold = 2;
+
+// The documents' text is Courier: each character is 0.6 of the size wide. In centimetres, one
+// character of Courier of `size` points, and how far a line of it reaches above and below its
+// baseline.
+inline constexpr double kCentimetresAPoint = 2.54 / 72;
+inline double courier_advance(double size) { return size * 0.6 * kCentimetresAPoint; }
+inline double courier_ascent(double size) { return size * 0.629 * kCentimetresAPoint; }
+inline double courier_descent(double size) { return size * 0.157 * kCentimetresAPoint; }
+
+// A rule of a page, from (x1, y1) to (x2, y2) in centimetres.
+struct Rule {
+  double x1, y1, x2, y2;
+};
+
+void draw_rules(DruvPDF& pdf, const QList<Rule>& rules);
 
 } // namespace bottling_documents

@@ -4,6 +4,7 @@
 #include "bottling_documents/delivery_header.h"
 #include "bottling_documents/delivery_pdf_text.h"
 #include "bottling_documents/document_pdf.h"
+#include "bottling_documents/text_block.h"
 #include "common/company_numbers.h"
 #include "common/app_context.h"
 #include "common/settings_files.h"
@@ -20,14 +21,16 @@ namespace bottling_documents {
 
 namespace {
 
-constexpr int kInvoiceRegular = 0;
-constexpr int kInvoiceBold = 2;
 // The lines a page holds between its column headings and its totals.
 constexpr int kLinesAPage = 30;
 // The copy label stands at the right end of the title's line, clear of the title, ending at the
 // frame's right side: 18 characters of Courier 12.
 constexpr int kCopyLabelWidth = 18;
-constexpr double kCopyLabelX = 20.7 - kCopyLabelWidth * 12 * 0.6 * 2.54 / 72;
+const double kCopyLabelX = 20.7 - kCopyLabelWidth * courier_advance(12);
+// The body lines are in Courier 7 from x 0.8, the serial number first.
+constexpr int kBodySize = 7;
+constexpr double kBodyX = 0.8;
+constexpr int kSerialWidth = 2;
 
 // The printed lines' sums; the same on every copy.
 struct InvoiceTotals {
@@ -85,37 +88,62 @@ QString copy_label(int copy)
   return copy == 1 ? QStringLiteral("(Transporter Copy)") : QStringLiteral("(Shipping Copy)");
 }
 
-QString two_columns(const AppContext& ctx, const QString& left, const QString& right)
-{
-  return cell(ctx, left, 60) + u' ' + right;
-}
-
 QString city_line(const AppContext& ctx, const InvoiceParty& p)
 {
   return p.city + u',' + p.state + QStringLiteral(" - ") + p.pin + blanks(10)
          + GET_TEXT(ctx, 1517, QStringLiteral("Telephone : ")) + p.telephone;
 }
 
-QString body_line(const AppContext& ctx, const InvoiceLine& l, int serial, bool sampling)
+// The body line of a document line; its serial number is `serial_width` wide.
+FigureLine body_line(const AppContext& ctx, const InvoiceLine& l, int serial, int serial_width, bool sampling)
 {
   const bool combination = l.pack && l.edpack && *l.pack != *l.edpack;
   const double quantity = l.quantity();
-  const QStringList columns = {
-    cell(ctx, serial, 2),
+  const QList<FigureLine> columns = {
+    cell(ctx, serial, serial_width),
     cell(ctx, combination ? QStringLiteral("COMBI-") + l.product : l.product, 30),
     optional_cell(ctx, l.pack, 4),
-    optional_cell(ctx, l.mrp, 7, 2),
+    optional_money(ctx, l.mrp, 7),
     cell(ctx, quantity, 8, 2),
-    sampling ? cell(ctx, 0, 10, 3) : optional_cell(ctx, l.filledrate, 10, 3),
-    optional_cell(ctx, l.filledamt, 10, 2),
-    optional_cell(ctx, l.discount, 8, 2),
-    optional_cell(ctx, l.discountam, 8, 2),
+    sampling ? money(ctx, 0, 10, 3) : optional_money(ctx, l.filledrate, 10, 3),
+    optional_money(ctx, l.filledamt, 10),
+    optional_money(ctx, l.discount, 8),
+    optional_money(ctx, l.discountam, 8),
     cell(ctx, sampling ? 0 : l.tax_pcnt, 5, 2),
-    cell(ctx, l.taxes(), 8, 2),
-    cell(ctx, quantity != 0 ? l.line_total() / quantity : 0, 8, 2),
-    cell(ctx, l.line_total(), 10, 2),
+    money(ctx, l.taxes(), 8),
+    money(ctx, quantity != 0 ? l.line_total() / quantity : 0, 8),
+    money(ctx, l.line_total(), 10),
   };
-  return columns.join(u' ');
+  FigureLine line = columns.first();
+  for (qsizetype i = 1; i < columns.size(); ++i)
+    line = line + u' ' + columns[i];
+  return line;
+}
+
+// The party's lines in its column of the address block, from x 0.4 + `column` characters.
+QList<InvoiceText> party_texts(const AppContext& ctx, const InvoiceParty& p, int column, bool other, double b)
+{
+  const auto x = [&](int size) { return 0.4 + column * courier_advance(size); };
+  const QString lead = column > 0 ? QStringLiteral(" ") : QString();
+  QList<InvoiceText> texts = {
+    {9, kBold, 0.4 + (column > 0 ? 54 * courier_advance(9) : 0), 3.2 + b, p.name},
+    {8, kRegular, x(8), 3.5 + b, p.add1},
+    {8, kRegular, x(8), 3.8 + b, p.add2},
+    {8, kRegular, x(8), 4.1 + b, city_line(ctx, p)},
+  };
+  if (other)
+    return texts << InvoiceText{8, kRegular, x(8), 4.4 + b, QStringLiteral("TPIN : ") + p.tpin};
+  return texts << InvoiceText{8, kRegular, x(8), 4.4 + b, QStringLiteral("TIN : ") + p.tin}
+               << InvoiceText{8, kRegular, x(8), 4.7 + b, QStringLiteral("CST : ") + p.cst};
+}
+
+// The two parties side by side, each in its column between the rules: a longer name or address
+// wraps within its column. Drawn row by row, the customer first.
+QList<InvoiceText> parties_block(const AppContext& ctx, const InvoiceParty& billed, const InvoiceParty& shipped_to,
+                                 bool other, double b)
+{
+  return in_reading_order(fit_block(party_texts(ctx, billed, 0, other, b), {10.4, 4.98 + b})
+                          + fit_block(party_texts(ctx, shipped_to, 61, other, b), {20.6, 4.98 + b}));
 }
 
 QList<InvoiceText> header_texts(const AppContext& ctx, const InvoiceDocument& doc, const InvoiceSetting& s, int copy)
@@ -124,36 +152,22 @@ QList<InvoiceText> header_texts(const AppContext& ctx, const InvoiceDocument& do
   const InvoiceLine& l = doc.lines.first();
   const bool other = other_country(s.company);
   QList<InvoiceText> texts;
-  texts << InvoiceText{18, kInvoiceBold, 0.01, 0.45,
+  texts << InvoiceText{18, kBold, 0.01, 0.45,
                        ALIGN_TEXT(s.kind == u"U" ? GET_TEXT(ctx, 1511, QStringLiteral("F.O.C GATE PASS SAMPLING CHALLAN"))
                                                   : QStringLiteral("TAX INVOICE"),
                                   52, QStringLiteral("C"))};
   if (s.print)
-    texts << InvoiceText{12, kInvoiceBold, kCopyLabelX, 0.45, ALIGN_TEXT(copy_label(copy), kCopyLabelWidth, QStringLiteral("R"))};
-  texts << InvoiceText{12, kInvoiceBold, 0.8, 2.3 + b, number_label(ctx, s)};
+    texts << InvoiceText{12, kBold, kCopyLabelX, 0.45, ALIGN_TEXT(copy_label(copy), kCopyLabelWidth, QStringLiteral("R"))};
+  texts << InvoiceText{12, kBold, 0.8, 2.3 + b, number_label(ctx, s)};
   if (other && !s.print)
-    texts << InvoiceText{12, kInvoiceBold, 9.4, 2.3 + b, QStringLiteral("(Duplicate)")};
-  texts << InvoiceText{12, kInvoiceBold, 15, 2.3 + b, GET_TEXT(ctx, 1514, QStringLiteral("Dated :"))}
-        << InvoiceText{12, kInvoiceRegular, 5, 2.3 + b, invoice_number(l, s)}
-        << InvoiceText{12, kInvoiceRegular, 16.9, 2.3 + b, short_date(l.edt)}
-        << InvoiceText{11, kInvoiceBold, 0.5, 2.9 + b,
+    texts << InvoiceText{12, kBold, 9.4, 2.3 + b, QStringLiteral("(Duplicate)")};
+  texts << InvoiceText{12, kBold, 15, 2.3 + b, GET_TEXT(ctx, 1514, QStringLiteral("Dated :"))}
+        << InvoiceText{12, kRegular, 5, 2.3 + b, invoice_number(l, s)}
+        << InvoiceText{12, kRegular, 16.9, 2.3 + b, short_date(l.edt)}
+        << InvoiceText{11, kBold, 0.5, 2.9 + b,
                        ALIGN_TEXT(QStringLiteral("Customer"), 27, QStringLiteral("CR")) + blanks(30)
                          + GET_TEXT(ctx, 1516, QStringLiteral("Ship To"))}
-        << InvoiceText{9, kInvoiceBold, 0.4, 3.2 + b, cell(ctx, doc.billed.name, 53) + u' ' + doc.shipped_to.name};
-  const InvoiceParty& bp = doc.billed;
-  const InvoiceParty& sp = doc.shipped_to;
-  texts << InvoiceText{8, kInvoiceRegular, 0.4, 3.5 + b, two_columns(ctx, bp.add1, sp.add1)}
-        << InvoiceText{8, kInvoiceRegular, 0.4, 3.8 + b, two_columns(ctx, bp.add2, sp.add2)}
-        << InvoiceText{8, kInvoiceRegular, 0.4, 4.1 + b, two_columns(ctx, city_line(ctx, bp), city_line(ctx, sp))};
-  if (other) {
-    texts << InvoiceText{8, kInvoiceRegular, 0.4, 4.4 + b,
-                         cell(ctx, QStringLiteral("TPIN : ") + bp.tpin, 60) + QStringLiteral(" TPIN : ") + sp.tpin};
-  } else {
-    texts << InvoiceText{8, kInvoiceRegular, 0.4, 4.4 + b,
-                         cell(ctx, QStringLiteral("TIN : ") + bp.tin, 60) + QStringLiteral(" TIN : ") + sp.tin}
-          << InvoiceText{8, kInvoiceRegular, 0.4, 4.7 + b,
-                         cell(ctx, QStringLiteral("CST : ") + bp.cst, 60) + QStringLiteral(" CST : ") + sp.cst};
-  }
+        << parties_block(ctx, doc.billed, doc.shipped_to, other, b);
   // The other country's documents show VAT alone and the retail price.
   const QString heading1 =
     other
@@ -165,8 +179,8 @@ QList<InvoiceText> header_texts(const AppContext& ctx, const InvoiceDocument& do
                                     "Rate    Value     %    Value     Rate      Value  ");
   if (other)
     heading2.replace(QStringLiteral("M.R.P"), QStringLiteral("R.R.P"));
-  texts << InvoiceText{7, kInvoiceBold, 0.8, 5.4 + b, GET_TEXT(ctx, 1518, heading1)}
-        << InvoiceText{7, kInvoiceBold, 0.8, 5.7 + b, GET_TEXT(ctx, 1519, heading2)};
+  texts << InvoiceText{7, kBold, 0.8, 5.4 + b, GET_TEXT(ctx, 1518, heading1)}
+        << InvoiceText{7, kBold, 0.8, 5.7 + b, GET_TEXT(ctx, 1519, heading2)};
   return texts;
 }
 
@@ -185,13 +199,17 @@ QList<InvoiceText> line_texts(const AppContext& ctx, const InvoiceDocument& doc,
 {
   const double b = invoice_offset(s.company);
   const QList<InvoiceLine> lines = printed_lines(doc);
+  // Every line keeps its number: a document of a hundred lines and more widens the serial
+  // numbers' column to the left, into the margin before the frame's first rule.
+  const int serial_width = std::max<int>(kSerialWidth, QString::number(lines.size()).size());
+  const double x = kBodyX - (serial_width - kSerialWidth) * courier_advance(kBodySize);
   QList<InvoiceText> texts;
   for (int row = 1; row <= kLinesAPage; ++row) {
     const int serial = page * kLinesAPage + row;
     if (serial > lines.size())
       break;
-    texts << InvoiceText{7, kInvoiceRegular, 0.8, 5.7 + 0.4 * row + b,
-                         body_line(ctx, lines[serial - 1], serial, s.kind == u"U")};
+    texts << InvoiceText{kBodySize, kRegular, x, 5.7 + 0.4 * row + b,
+                         body_line(ctx, lines[serial - 1], serial, serial_width, s.kind == u"U")};
   }
   return texts;
 }
@@ -202,17 +220,23 @@ QList<InvoiceText> totals_texts(const AppContext& ctx, const InvoiceDocument& do
   const InvoiceTotals t = invoice_totals(doc.lines);
   const InvoiceLine& l = doc.lines.first();
   const QString carrier = l.transporter_name.isEmpty() ? l.transport : l.transporter_name;
-  return {
-    {7, kInvoiceRegular, 0.8, 18.35 + b,
-     blanks(47) + cell(ctx, t.cases, 8, 2) + u' ' + cell(ctx, t.goods, 21, 2) + u' ' + cell(ctx, t.discount, 17, 2) + u' '
-       + cell(ctx, t.tax, 14, 2) + u' ' + blanks(8) + u' ' + cell(ctx, t.line_totals, 10, 2)},
-    {7, kInvoiceRegular, 0.8, 18.8 + b, blanks(120) + cell(ctx, t.freight + t.freight_in, 10, 2)},
-    {7, kInvoiceRegular, 0.8, 19.2 + b, blanks(120) + cell(ctx, t.grand_total(), 10, 2)},
-    {7, kInvoiceRegular, 1, 18.8 + b, blanks(19) + cell(ctx, l.driver, 40) + blanks(18) + l.mode},
-    {7, kInvoiceRegular, 1, 19.2 + b, blanks(19) + cell(ctx, carrier, 40) + blanks(18) + l.vehno},
-    {7, kInvoiceRegular, 3, 19.6 + b, l.ftype},
-    {7, kInvoiceRegular, 3, 19.9 + b, l.form},
-  };
+  // The transport mode and the vehicle number follow the driver and the transporter after 18
+  // blanks, each on its line left of the rule at x 14.95.
+  const double codes_x = 1 + (19 + 40 + 18) * courier_advance(7);
+  const QList<InvoiceText> transport = in_reading_order(
+    QList<InvoiceText>{{7, kRegular, 1, 18.8 + b, blanks(19) + cell(ctx, l.driver, 40)},
+                       {7, kRegular, 1, 19.2 + b, blanks(19) + cell(ctx, carrier, 40)}}
+    + fit_block({{7, kRegular, codes_x, 18.8 + b, l.mode}}, {14.9, 19.2 + b - courier_ascent(7)})
+    + fit_block({{7, kRegular, codes_x, 19.2 + b, l.vehno}}, {14.9, 19.28 + b}));
+  return QList<InvoiceText>{
+           {7, kRegular, 0.8, 18.35 + b,
+            blanks(47) + cell(ctx, t.cases, 8, 2) + u' ' + money(ctx, t.goods, 21) + u' ' + money(ctx, t.discount, 17)
+              + u' ' + money(ctx, t.tax, 14) + u' ' + blanks(8) + u' ' + money(ctx, t.line_totals, 10)},
+           {7, kRegular, 0.8, 18.8 + b, blanks(120) + money(ctx, t.freight + t.freight_in, 10)},
+           {7, kRegular, 0.8, 19.2 + b, blanks(120) + money(ctx, t.grand_total(), 10)},
+         }
+         + transport
+         + QList<InvoiceText>{{7, kRegular, 3, 19.6 + b, l.ftype}, {7, kRegular, 3, 19.9 + b, l.form}};
 }
 
 QList<InvoiceText> footer_texts(const AppContext& ctx, const InvoiceDocument& doc, const InvoiceSetting& s)
@@ -221,34 +245,35 @@ QList<InvoiceText> footer_texts(const AppContext& ctx, const InvoiceDocument& do
   const InvoiceLine& l = doc.lines.first();
   const InvoiceTotals t = invoice_totals(doc.lines);
   QList<InvoiceText> texts;
-  texts << InvoiceText{7, kInvoiceBold, 0.8, 18.35 + b,
+  texts << InvoiceText{7, kBold, 0.8, 18.35 + b,
                        GET_TEXT(ctx, 1520, QStringLiteral("                Total                          "))}
-        << InvoiceText{7, kInvoiceBold, 0.8, 18.8 + b, blanks(103) + GET_TEXT(ctx, 1521, QStringLiteral("Freight Charges  "))}
-        << InvoiceText{7, kInvoiceBold, 0.8, 19.2 + b, blanks(103) + QStringLiteral("Grand Total ") + l.currency}
-        << InvoiceText{7, kInvoiceBold, 1, 18.8 + b, GET_TEXT(ctx, 1523, QStringLiteral("     Driver Name : "))}
-        << InvoiceText{7, kInvoiceBold, 9.75, 18.8 + b, GET_TEXT(ctx, 1581, QStringLiteral(" Transport Mode : "))}
-        << InvoiceText{7, kInvoiceBold, 1, 19.2 + b, GET_TEXT(ctx, 1582, QStringLiteral("Transporter Name : "))}
-        << InvoiceText{7, kInvoiceBold, 9.75, 19.2 + b, GET_TEXT(ctx, 1583, QStringLiteral(" Vehicle Number : "))}
-        << InvoiceText{7, kInvoiceBold, 1, 19.6 + b, GET_TEXT(ctx, 1584, QStringLiteral("Forms Used :"))}
-        << InvoiceText{7, kInvoiceBold, 1, 19.9 + b, GET_TEXT(ctx, 1585, QStringLiteral("   Numbers :"))}
-        << InvoiceText{14, kInvoiceBold, 0.01, 20.6 + b,
+        << InvoiceText{7, kBold, 0.8, 18.8 + b, blanks(103) + GET_TEXT(ctx, 1521, QStringLiteral("Freight Charges  "))}
+        << InvoiceText{7, kBold, 0.8, 19.2 + b, blanks(103) + QStringLiteral("Grand Total ") + l.currency}
+        << InvoiceText{7, kBold, 1, 18.8 + b, GET_TEXT(ctx, 1523, QStringLiteral("     Driver Name : "))}
+        << InvoiceText{7, kBold, 9.75, 18.8 + b, GET_TEXT(ctx, 1581, QStringLiteral(" Transport Mode : "))}
+        << InvoiceText{7, kBold, 1, 19.2 + b, GET_TEXT(ctx, 1582, QStringLiteral("Transporter Name : "))}
+        << InvoiceText{7, kBold, 9.75, 19.2 + b, GET_TEXT(ctx, 1583, QStringLiteral(" Vehicle Number : "))}
+        << InvoiceText{7, kBold, 1, 19.6 + b, GET_TEXT(ctx, 1584, QStringLiteral("Forms Used :"))}
+        << InvoiceText{7, kBold, 1, 19.9 + b, GET_TEXT(ctx, 1585, QStringLiteral("   Numbers :"))}
+        << InvoiceText{14, kBold, 0.01, 20.6 + b,
                        ALIGN_TEXT(QString(QStringLiteral("For ") + ctx.mCOMPANY_NAME), 60, QStringLiteral("R"))};
   if (t.empties != 0) {
-    texts << InvoiceText{8, kInvoiceBold, 0.5, 21.7 + b,
+    texts << InvoiceText{8, kBold, 0.5, 21.7 + b,
                          QStringLiteral("Security Deposit for Returnable Empty Glass Bottles & Shells")}
-          << InvoiceText{8, kInvoiceBold, 0.5, 22 + b,
-                         ALIGN_TEXT(QString(doc.company_currency + u' ' + cell(ctx, t.empties, 12, 2).trimmed() + QStringLiteral("/-")), 60,
-                                    QStringLiteral("C"))};
+          << InvoiceText{8, kBold, 0.5, 22 + b,
+                         ALIGN_TEXT(QString(doc.company_currency + u' ' + number_text(ctx, t.empties, 2)
+                                            + QStringLiteral("/-")),
+                                    60, QStringLiteral("C"))};
   }
-  texts << InvoiceText{12, kInvoiceBold, 0.01, 23 + b,
+  texts << InvoiceText{12, kBold, 0.01, 23 + b,
                        ALIGN_TEXT(GET_TEXT(ctx, 1586, QStringLiteral("Authorised Signatory")), 75, QStringLiteral("R"))}
-        << InvoiceText{14, kInvoiceBold, 0.01, 23.6 + b,
+        << InvoiceText{14, kBold, 0.01, 23.6 + b,
                        ALIGN_TEXT(GET_TEXT(ctx, 1722, QStringLiteral("Customer Remarks / Return Details")), 66,
                                   QStringLiteral("C"))}
-        << InvoiceText{14, kInvoiceBold, 0.01, 28.5, ALIGN_TEXT(QStringLiteral("Customer Signature"), 66, QStringLiteral("R"))}
-        << InvoiceText{6, kInvoiceRegular, 0.01, 29.1,
+        << InvoiceText{14, kBold, 0.01, 28.5, ALIGN_TEXT(QStringLiteral("Customer Signature"), 66, QStringLiteral("R"))}
+        << InvoiceText{6, kRegular, 0.01, 29.1,
                        blanks(3) + s.user + u' ' + SQL_DATE(ctx, l.edt, false, false) + u' ' + l.etm}
-        << InvoiceText{8, kInvoiceBold, 0.01, 29.5,
+        << InvoiceText{8, kBold, 0.01, 29.5,
                        ALIGN_TEXT(QStringLiteral("Brim Valetta business suite - Brim Valetta Software"), 120,
                                   QStringLiteral("C"))};
   return texts;
@@ -256,16 +281,14 @@ QList<InvoiceText> footer_texts(const AppContext& ctx, const InvoiceDocument& do
 
 void draw_invoice_page(DruvPDF& pdf, const QList<InvoiceText>& texts, const QString& letterhead, int company)
 {
-  for (qsizetype i = 0; i < texts.size(); ++i) {
-    pdf.PDFSetFont(1, texts[i].size, texts[i].style);
-    pdf.PDFTextOut(texts[i].text, texts[i].x, texts[i].y);
-    // The letterhead fills the band between the title's line and the frame.
-    if (i == 0 && !letterhead.isEmpty())
-      pdf.PDFImage(letterhead, 0.01, 0.6, 21, 1.2 + invoice_offset(company));
-  }
+  const QList<InvoiceRule> rules = invoice_rules(company);
+  put_page_texts(pdf, texts.first(1), rules);
+  // The letterhead fills the band between the title's line and the frame.
+  if (!letterhead.isEmpty())
+    pdf.PDFImage(letterhead, 0.01, 0.6, 21, 1.2 + invoice_offset(company));
+  put_page_texts(pdf, texts.mid(1), rules);
   pdf.PDFSetLineWidth(0.04);
-  for (const InvoiceRule& r : invoice_rules(company))
-    pdf.PDFDrawLine(r.x1, r.y1, r.x2, r.y2);
+  draw_rules(pdf, rules);
   const double b = invoice_offset(company);
   pdf.PDFDrawRectangle(0.3, 1.9 + b, 20.4, 27.35 - b);
 }
@@ -295,7 +318,7 @@ QList<InvoiceText> invoice_page_texts(const AppContext& ctx, const InvoiceDocume
 {
   QList<InvoiceText> texts = header_texts(ctx, doc, s, copy) + line_texts(ctx, doc, s, page);
   if (page + 1 < invoice_pages(doc))
-    return texts << InvoiceText{8, kInvoiceBold, 0.8, 18.35 + invoice_offset(s.company), continued_page_text(ctx, page + 2)};
+    return texts << InvoiceText{8, kBold, 0.8, 18.35 + invoice_offset(s.company), continued_page_text(ctx, page + 2)};
   return texts + totals_texts(ctx, doc, s) + footer_texts(ctx, doc, s);
 }
 

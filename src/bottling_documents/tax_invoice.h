@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bottling_documents/figure_line.h"
 #include "bottling_documents/tax_invoice_data.h"
 
 #include <QList>
@@ -23,12 +24,7 @@ struct InvoiceSetting {
 };
 
 // A text of the page: Courier in a size and style (0 regular, 2 bold) at (x, y) in centimetres.
-struct InvoiceText {
-  int size = 0;
-  int style = 0;
-  double x = 0, y = 0;
-  QString text;
-};
+using InvoiceText = PageText;
 
 // One company's letterhead is taller: everything from the number line down moves by this much.
 double invoice_offset(int company);
@@ -43,9 +39,7 @@ QList<InvoiceText> invoice_page_texts(const AppContext& ctx, const InvoiceDocume
                                       int copy, int page = 0);
 
 // The rules of the page, in drawing order (each from x1, y1 to x2, y2), and the frame.
-struct InvoiceRule {
-  double x1, y1, x2, y2;
-};
+using InvoiceRule = Rule;
 QList<InvoiceRule> invoice_rules(int company);
 
 // Prints the document of the signed-in company: one set of pages per copy (a single unlabelled

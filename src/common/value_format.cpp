@@ -199,6 +199,12 @@ double ROUND_OFF(double amount)
   return round_off_digits(amount);
 }
 
+QString number_text(const AppContext& ctx, double number, int decimals)
+{
+  QString text = fixed_decimal_text(number, decimals);
+  return text.replace(u'.', user_locale(ctx).decimalPoint());
+}
+
 namespace {
 
 QString zero_cell(int width, const QString& mark)
@@ -208,8 +214,7 @@ QString zero_cell(int width, const QString& mark)
 
 QString number_cell(const AppContext& ctx, double number, int width, int decimals)
 {
-  QString text = fixed_decimal_text(number, decimals);
-  text.replace(u'.', user_locale(ctx).decimalPoint());
+  const QString text = number_text(ctx, number, decimals);
   if (text.size() > width)
     return QString(std::max(width, 0), u'*');
   return text.rightJustified(width, u' ');

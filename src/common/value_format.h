@@ -67,6 +67,10 @@ inline QString FORMAT_COLUMN(const AppContext& ctx, const Value& value, int&& wi
   return FORMAT_COLUMN(ctx, value, width, ColumnOptions{decimals});
 }
 
+// A number as FORMAT_COLUMN writes it before fitting it to a width: the decimals given, the user's
+// decimal point.
+QString number_text(const AppContext& ctx, double number, int decimals);
+
 // The FORMAT_COLUMN cell of the number a value begins with (Null as 0).
 QString NUMBER_COLUMN(const AppContext& ctx, const Value& value, int width, int decimals);
 

@@ -93,6 +93,9 @@ WorkerContext::WorkerContext(AppContext& w) : messages_(std::make_shared<QString
   ctx.CONNECTION_STRING = w.CONNECTION_STRING;
   ctx.DB_TYPE = w.DB_TYPE;
   ctx.COMPANY_DSN = w.COMPANY_DSN;
+  ctx.AC_APPROVAL = w.AC_APPROVAL;
+  ctx.LBL_VER_VAL = w.LBL_VER_VAL;
+  ctx.LBL_FY_VAL = w.LBL_FY_VAL;
   ctx.USER_ECODE = w.USER_ECODE;
   ctx.STATE_CODE = w.STATE_CODE;
   ctx.LANGUAGE_NAME = w.LANGUAGE_NAME;

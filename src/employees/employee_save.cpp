@@ -123,8 +123,7 @@ void write_employee(db::Connection& conn, Employee& e, const EmployeeEntry& entr
 {
   db::Transaction tx(conn);
   if (automatic) {
-    db::lock_for_transaction(conn, db::LockKind::EmployeeCode,
-                             QStringLiteral("%1/%2").arg(e.company).arg(options.codes.prefix.trimmed().toUpper()));
+    db::lock_for_transaction(conn, db::employee_code_lock(e.company, options.codes.prefix));
     e.ecode = next_automatic_code(conn, e.company, options.codes.prefix);
   }
   result.created_accounts.clear();

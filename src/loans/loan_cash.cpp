@@ -88,7 +88,7 @@ CashOutcome save_loan_cash(AppContext& ctx, const EmployeeLoan& loan, const Cash
   if (!check.accepted)
     return {false, check.message, check.value, {}};
   // One number at a time per company and series; the unique key guards what this lock orders.
-  db::lock_for_transaction(conn, db::LockKind::LoanCashNumber, QStringLiteral("%1/%2").arg(ctx.mCOMPANY_NUMBER).arg(entry.type));
+  db::lock_for_transaction(conn, db::loan_cash_number_lock(ctx.mCOMPANY_NUMBER, entry.type));
   LoanCash row;
   row.company = ctx.mCOMPANY_NUMBER;
   row.ecode = current.ecode;

@@ -65,8 +65,7 @@ QString requests_of_employee(bool pending_only)
 // The employee's requests are entered and decided one at a time across workstations.
 void lock_requests_of(AppContext& ctx, const QString& ecode)
 {
-  db::lock_for_transaction(ctx.CS_BRIMVALETTA, db::LockKind::LoanRequest,
-                           QStringLiteral("%1/%2").arg(ctx.mCOMPANY_NUMBER).arg(ecode));
+  db::lock_for_transaction(ctx.CS_BRIMVALETTA, db::loan_request_lock(ctx.mCOMPANY_NUMBER, ecode));
 }
 
 } // namespace

@@ -1,13 +1,13 @@
 #include "loans/loan_status_report.h"
 
 #include "common/app_context.h"
-#include "common/excel_export.h"
-#include "common/report_text_writer.h"
 #include "common/settings_files.h"
 #include "common/sql_dialect.h"
 #include "employees/employee.h"
 #include "loans/loan_recovery.h"
 #include "payroll/engine_loans.h"
+#include "reports/excel_export.h"
+#include "reports/report_text_writer.h"
 
 #include <QHash>
 

@@ -109,8 +109,7 @@ int transfer_arrear(AppContext& ctx, ArrearWorkTable& work)
   SalaryLayoutLock layout(conn);
   db::Transaction tx(conn);
   // Two workstations transferring the employee's arrears take turns; the second finds the first's.
-  db::lock_for_transaction(conn, db::LockKind::ArrearTransfer,
-                           QStringLiteral("%1/%2").arg(ctx.mCOMPANY_NUMBER).arg(plan->first().record.ecode.toUpper()));
+  db::lock_for_transaction(conn, db::arrear_transfer_lock(ctx.mCOMPANY_NUMBER, plan->first().record.ecode));
   for (const Planned& p : *plan)
     if (refuse_paid(ctx, paid_before(ctx, p.record)))
       return 0;

@@ -4,7 +4,7 @@
 #include "employees/employee.h"
 #include "common/app_context.h"
 #include "common/dates.h"
-#include "common/report_text_writer.h"
+#include "reports/report_text_writer.h"
 #include "common/settings_files.h"
 #include "common/sql_dialect.h"
 #include "common/texts.h"

@@ -79,11 +79,10 @@ ReadOnlyTransaction::ReadOnlyTransaction(db::Connection& conn, const QString& ti
 
 Statement employee_month_locks(int company, const QStringList& ecodes, const QDate& month)
 {
-  QStringList keys;
-  keys.reserve(ecodes.size());
+  db::LockSet locks;
   for (const QString& ecode : ecodes)
-    keys << QStringLiteral("%1/%2/%3").arg(company).arg(ecode, month.toString(QStringLiteral("yyyyMMdd")));
-  return db::transaction_locks(db::LockKind::EmployeeMonth, keys);
+    locks.add(db::employee_month_lock(company, ecode, month));
+  return locks.statement();
 }
 
 void share_text(QSet<QString>& seen, Statement& statement)

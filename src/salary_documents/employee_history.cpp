@@ -3,7 +3,7 @@
 #include "db/column_of.h"
 #include "common/app_context.h"
 #include "common/dates.h"
-#include "common/report_text_writer.h"
+#include "reports/report_text_writer.h"
 #include "common/settings_files.h"
 #include "common/sql_dialect.h"
 #include "common/value_format.h"

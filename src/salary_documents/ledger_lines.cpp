@@ -3,7 +3,6 @@
 #include "common/app_context.h"
 #include "common/services.h"
 #include "common/value_format.h"
-#include "db/advisory_locks.h"
 
 QString financial_year(const AppContext& ctx)
 {
@@ -36,12 +35,6 @@ PlanLine journal_line(LedgerHead head, const QDate& date, const QString& account
   head.currency = currency;
   head.currency_rate = rate;
   return sided_cents(head, account, narration, cents, debit_side);
-}
-
-void lock_vouchers(db::Connection& conn, int company, const QString& voucher_type, const QString& which)
-{
-  db::lock_for_transaction(conn, db::LockKind::LedgerVouchers,
-                           QStringLiteral("%1/%2/%3").arg(company).arg(voucher_type, which));
 }
 
 qint64 to_cents(double amount)

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "common/ledger_posting.h"
-#include "db/db_connection.h"
+#include "ledger/posting_plan.h"
 
 #include <QString>
 
@@ -21,10 +20,6 @@ LedgerHead journal_head(const AppContext& ctx, const QString& voucher_type, cons
 // The line of a journal on `date`, in the head's voucher of that day.
 PlanLine journal_line(LedgerHead head, const QDate& date, const QString& account, const QString& narration,
                       const QString& currency, double rate, qint64 cents, bool debit_side);
-
-// Takes the posting lock of a journal's vouchers (released with the caller's transaction), so
-// that two workstations posting the same vouchers one after the other leave one set of lines.
-void lock_vouchers(db::Connection& conn, int company, const QString& voucher_type, const QString& which);
 
 // Amounts as whole cents, read as the figure the database holds (two decimals, halves away from
 // zero).

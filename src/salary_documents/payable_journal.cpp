@@ -5,6 +5,8 @@
 #include "common/sql_dialect.h"
 #include "common/system_log.h"
 #include "common/value_format.h"
+#include "db/advisory_locks.h"
+#include "ledger/posting_writer.h"
 #include "salary_documents/ledger_lines.h"
 
 #include <QLocale>
@@ -77,7 +79,7 @@ QString PayableJournal::balance_problem(const QList<PlanLine>& lines, const QStr
   // not offset each other.
   QMap<QPair<QString, double>, QPair<qint64, qint64>> totals;
   for (const PlanLine& l : lines) {
-    QPair<qint64, qint64>& t = totals[qMakePair(l.head.currency, l.head.currency_rate)];
+    QPair<qint64, qint64>& t = totals[qMakePair(l.currency, l.currency_rate)];
     t.first += l.debit;
     t.second += l.credit;
   }
@@ -124,7 +126,6 @@ Outcome PayableJournal::post(AppContext& ctx, const QDate& month) const
     return Outcome::refused(problem);
 
   const int company = ctx.mCOMPANY_NUMBER;
-  const QString voucher_date = last.toString(QStringLiteral("yyyyMMdd"));
   log_action(ctx, {QStringLiteral("RPA_SALARY_SLIP"), kVoucherType, QStringLiteral("GEN SAL"), 0, ctx.clock->today(),
                    QStringLiteral("DELETE FROM LEDGER WHERE COMPANY=%1 AND VCTP='JVSAL' AND VCDT=%2")
                    .arg(company)
@@ -133,7 +134,7 @@ Outcome PayableJournal::post(AppContext& ctx, const QDate& month) const
   db::Connection& conn = ctx.CS_BRIMVALETTA;
   try {
     db::Transaction tx(conn);
-    lock_vouchers(conn, company, kVoucherType, voucher_date);
+    db::lock_for_transaction(conn, db::voucher_lock(company, kVoucherType, last));
     ReplacedVoucher month_voucher{company, {}, kVoucherType, {}, {}, last, {}};
     plan.replaces << month_voucher;
     write_posting_plan(conn, plan);

@@ -5,15 +5,16 @@
 #include "common/app_context.h"
 #include "common/company_numbers.h"
 #include "common/open_document.h"
-#include "common/excel_export.h"
+#include "reports/excel_export.h"
 #include "common/paged_text.h"
-#include "common/report_text_writer.h"
+#include "reports/report_text_writer.h"
 #include "common/dates.h"
 #include "common/settings_files.h"
 #include "common/value_format.h"
 #include "payroll/salary_lists.h"
 #include "common/employee_classes.h"
 #include "salary_documents/document_text.h"
+#include "salary_documents/slip_content.h"
 
 #include <QHash>
 #include <QLocale>
@@ -267,6 +268,19 @@ struct RegisterWriter::State {
          + u'|' + pay_mode + u'|' + QString(15, u' '));
   }
 
+  // The days of a regular row's month outside the employee's service, which its loss of pay holds.
+  OutsideService outside_of_service(const RowValues& row) const
+  {
+    return outside_service(MONTH_FIRST_DATE(choice.month), row_date(row, "edoj"), row_date(row, "edol"),
+                           row.value(QStringLiteral("lop")).toDouble());
+  }
+  // The loss of pay in service: the row's own, less the days outside the service.
+  static QString loss_of_pay(const RowValues& row, const OutsideService& outside)
+  {
+    const double outside_days = outside.before_joining + outside.after_leaving;
+    return outside_days > 0 ? number_text(row.value(QStringLiteral("lop")).toDouble() - outside_days) : plain(row, u"lop");
+  }
+
   void printer_block(const RowValues& row, const std::vector<Value>& actual, const std::vector<Value>& payable,
                      const std::vector<Value>& deduction, double actual_sum, double payable_sum, double deduction_sum,
                      double net)
@@ -277,7 +291,8 @@ struct RegisterWriter::State {
     const QString blank10(10, u' ');
     const QString blank12(12, u' ');
     const int shown = std::min(nab, k + 1);
-    const bool leave_arrear = row.value(QStringLiteral("salarytype")).toString().trimmed() == QLatin1String("L");
+    const QString type = row.value(QStringLiteral("salarytype")).toString().trimmed();
+    const OutsideService outside = type == QLatin1String("A") ? outside_of_service(row) : OutsideService{};
     block_line(FORMAT_COLUMN(ctx, Value(serial), 3), text_cell(plain(row, u"ecode"), 5), text_cell(plain(row, u"name"), 20),
                QStringLiteral("WRK:") + plain(row, u"wrk") + QStringLiteral(" EL:") + plain(row, u"el"),
                printer_cells(actual, shown), amount(actual_sum), blank12, text_cell(plain(row, u"epaymentmode"), 10));
@@ -289,8 +304,14 @@ struct RegisterWriter::State {
                printer_cells(deduction, nd), amount(deduction_sum), amount(net, 12), blank10);
     block_line(blank3, blank5, blank20, QStringLiteral("WDO:") + plain(row, u"wdo") + QStringLiteral(" FL:") + plain(row, u"fl"),
                blank_area(), blank10, blank12, blank10);
-    block_line(blank3, blank5, blank20, QStringLiteral("LOP:") + (leave_arrear ? QStringLiteral("0") : plain(row, u"lop")),
-               blank_area(), blank10, blank12, blank10);
+    const QString lop = type == QLatin1String("L") ? QStringLiteral("0") : loss_of_pay(row, outside);
+    block_line(blank3, blank5, blank20, QStringLiteral("LOP:") + lop, blank_area(), blank10, blank12, blank10);
+    // The days outside the service are named beneath, as the slips name them.
+    for (const auto& [name, days] :
+         {std::pair{"Bef.Join:", outside.before_joining}, std::pair{"Aft.Left:", outside.after_leaving}})
+      if (days > 0)
+        block_line(blank3, blank5, blank20, QString::fromLatin1(name) + number_text(days), blank_area(), blank10, blank12,
+                   blank10);
     const int gap = std::max(choice.line_gap, 0);
     for (int i = 0; i < gap; ++i)
       block_line(blank3, blank5, blank20, QString(), blank_area(), blank10, blank12, blank10);
@@ -576,7 +597,7 @@ db::Result register_rows(db::Connection& conn, int company, const RegisterChoice
   const QDate last = first.addDays(first.daysInMonth() - 1);
   QList<Value> params{Value(company)};
   QString sql = QStringLiteral("SELECT %1 AS name, p.edesignation, p.edepartment, p.epaymentmode, p.father_name AS father, "
-                               "p.elocation, s.* FROM employee_master p JOIN employee_salary s ON s.company = p.company "
+                               "p.elocation, p.edoj, p.edol, s.* FROM employee_master p JOIN employee_salary s ON s.company = p.company "
                                "AND s.ecode = p.ecode WHERE p.company = $1")
                   .arg(full_name_sql(QStringLiteral("p.")));
   if (!choice.locations.isEmpty())

@@ -2,8 +2,8 @@
 
 #include "common/app_context.h"
 #include "common/dates.h"
-#include "common/report_text_writer.h"
 #include "common/settings_files.h"
+#include "reports/report_text_writer.h"
 #include "salary_documents/document_text.h"
 #include "salary_documents/slip_employees.h"
 

@@ -8,7 +8,9 @@
 #include "common/system_log.h"
 #include "common/user_rights.h"
 #include "common/value_format.h"
+#include "db/advisory_locks.h"
 #include "db/record_map.h"
+#include "ledger/posting_writer.h"
 #include "salary_documents/ledger_lines.h"
 
 #include <QHash>
@@ -198,11 +200,13 @@ Outcome POST_PAID_SALARY(AppContext& ctx, const QDate& month)
   const int company = ctx.mCOMPANY_NUMBER;
   const QDate first = MONTH_FIRST_DATE(month);
   const QString narration = paid_narration(first);
-  const PaidAccounts accounts = paid_accounts(ctx.CS_BRIMVALETTA, company);
   db::Connection& conn = ctx.CS_BRIMVALETTA;
   try {
     db::Transaction tx(conn);
-    lock_vouchers(conn, company, kPaidVoucherType, month_text(first));
+    db::lock_for_transaction(conn, db::month_journal_lock(company, kPaidVoucherType, first));
+    // Everything the journal is made of is read under its lock: what another workstation posted or
+    // changed while this one waited is what it posts.
+    const PaidAccounts accounts = paid_accounts(conn, company);
     const Gathered g = gather(paid_row_map().read(conn.exec(paid_rows_sql(company), {Value(company), Value(first)})));
     if (!g.problem.isEmpty())
       return Outcome::refused(g.problem);

@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <algorithm>
-#include <optional>
 
 struct AppContext;
 
@@ -28,11 +27,10 @@ inline QString blanks(int count)
   return QString(count, u' ');
 }
 
-// A number of days; none (a leave type the company lacks) gives blanks, as a Null cell does.
-inline QString days(const AppContext& ctx, std::optional<double> value, int width, int decimals,
-                    const QString& zero_mark = kDash)
+// A number of days.
+inline QString days(const AppContext& ctx, double value, int width, int decimals, const QString& zero_mark = kDash)
 {
-  return value ? money(ctx, *value, width, zero_mark, decimals) : blanks(width);
+  return money(ctx, value, width, zero_mark, decimals);
 }
 
 // A text cell. A text without a digit is neither a number nor a date, so it is cut and padded as

@@ -25,14 +25,6 @@ QString row_text(const RowValues& row, const char* column)
   return row.value(QString::fromLatin1(column)).toString().trimmed();
 }
 
-std::optional<QDate> date(const RowValues& row, const char* column)
-{
-  const Value v = row.value(QString::fromLatin1(column));
-  if (v.isNull() || v.isEmpty())
-    return std::nullopt;
-  return v.toDate();
-}
-
 QList<SalaryHead> padded_to(QList<SalaryHead> heads, qsizetype length)
 {
   while (heads.size() < length)
@@ -67,24 +59,6 @@ SlipCell deduction_cell(const SalaryHead& h, const RowValues& row)
 }
 
 const QString kLossOfPayColumn = QStringLiteral("lop");
-
-// The days of the month outside the employee's service, which the month's calendar books as loss
-// of pay: never more than the loss of pay booked, the days before joining counted first.
-struct OutsideService {
-  double before_joining = 0;
-  double after_leaving = 0;
-};
-
-OutsideService outside_service(const QDate& month, const SlipEmployee& e, double loss_of_pay)
-{
-  const QDate last = month.addDays(DAYS_IN_MONTH(month) - 1);
-  const double before = e.edoj && *e.edoj > month && *e.edoj <= last ? month.daysTo(*e.edoj) : 0;
-  const double after = e.edol && *e.edol >= month && *e.edol < last ? e.edol->daysTo(last) : 0;
-  OutsideService o;
-  o.before_joining = std::clamp(before, 0.0, loss_of_pay);
-  o.after_leaving = std::clamp(after, 0.0, loss_of_pay - o.before_joining);
-  return o;
-}
 
 SalarySlip::Payment payment_of(const QString& mode)
 {
@@ -152,6 +126,34 @@ std::optional<double> SalarySlip::leave_days(const QString& code) const
     if (!l.code.isEmpty() && l.code.compare(code, Qt::CaseInsensitive) == 0)
       return l.days;
   return std::nullopt;
+}
+
+std::optional<QDate> row_date(const RowValues& row, const char* column)
+{
+  const Value v = row.value(QString::fromLatin1(column));
+  if (v.isNull() || v.isEmpty())
+    return std::nullopt;
+  return v.toDate();
+}
+
+OutsideService outside_service(const QDate& month, const std::optional<QDate>& joined, const std::optional<QDate>& left,
+                               double loss_of_pay)
+{
+  const QDate last = month.addDays(DAYS_IN_MONTH(month) - 1);
+  const double before = joined && *joined > month && *joined <= last ? month.daysTo(*joined) : 0;
+  const double after = left && *left >= month && *left < last ? left->daysTo(last) : 0;
+  OutsideService o;
+  o.before_joining = std::clamp(before, 0.0, loss_of_pay);
+  o.after_leaving = std::clamp(after, 0.0, loss_of_pay - o.before_joining);
+  return o;
+}
+
+std::optional<double> SalarySlip::leave_days(const QString& description, const QString& code) const
+{
+  for (const LeaveDays& l : leaves)
+    if (!l.code.isEmpty() && l.description.trimmed().compare(description, Qt::CaseInsensitive) == 0)
+      return l.days;
+  return leave_days(code);
 }
 
 QString short_date_text(const AppContext& ctx, const QDate& date)
@@ -231,7 +233,7 @@ SalarySlip SlipBuilder::build(const SlipEmployee& e, const QList<const RowValues
     return slip;
   slip.has_row = true;
 
-  const OutsideService outside = outside_service(month_, e, amount(*regular, kLossOfPayColumn));
+  const OutsideService outside = outside_service(month_, e.edoj, e.edol, amount(*regular, kLossOfPayColumn));
   slip.days_before_joining = outside.before_joining;
   slip.days_after_leaving = outside.after_leaving;
   for (const LeaveColumn& l : leaves_) {
@@ -245,7 +247,7 @@ SalarySlip SlipBuilder::build(const SlipEmployee& e, const QList<const RowValues
     slip.leaves << LeaveDays{QStringLiteral("After Leaving"), {}, outside.after_leaving};
   if (std::nearbyint(month_days(*regular)) != DAYS_IN_MONTH(month_))
     slip.notes << QStringLiteral("Work Days Mismatch. Please Verify Leaves for Employee ==>> (%1) %2").arg(e.ecode, e.name);
-  if (const std::optional<QDate> paid = date(*regular, "spaid"); is_paid_day(paid))
+  if (const std::optional<QDate> paid = row_date(*regular, "spaid"); is_paid_day(paid))
     slip.paid_on = paid;
 
   slip.blocks << block(*regular);
@@ -254,9 +256,9 @@ SalarySlip SlipBuilder::build(const SlipEmployee& e, const QList<const RowValues
     if (type != QLatin1String("L") && type != QLatin1String("S"))
       continue;
     SalaryBlock b = block(*r);
-    const std::optional<QDate> from = date(*r, "salfrm");
+    const std::optional<QDate> from = row_date(*r, "salfrm");
     if (type == QLatin1String("L")) {
-      const std::optional<QDate> to = date(*r, "salto");
+      const std::optional<QDate> to = row_date(*r, "salto");
       b.heading = QStringLiteral("Leave Arrear paid during %1 And %2")
                     .arg(from ? short_date_text(ctx_, *from) : QString(), to ? short_date_text(ctx_, *to) : QString());
     } else {

@@ -107,7 +107,24 @@ struct SalarySlip {
 
   // The days of the leave type of the code (letter case aside); none when there is no such type.
   std::optional<double> leave_days(const QString& code) const;
+  // The days of the leave type of the description (letter case and blanks around it aside), else
+  // of the code: a cell printed for a conventional leave type finds it by the name the company
+  // gave it, or by its usual code where the company named it otherwise.
+  std::optional<double> leave_days(const QString& description, const QString& code) const;
 };
+
+// A date column of a salary row; none when it is empty.
+std::optional<QDate> row_date(const RowValues& row, const char* column);
+
+// The days of the month (its first day) outside the employee's service, which the month's calendar
+// books as loss of pay: never more than the loss of pay booked, the days before joining counted
+// first. The slips and the register name them apart and show the loss of pay in service only.
+struct OutsideService {
+  double before_joining = 0;
+  double after_leaving = 0;
+};
+OutsideService outside_service(const QDate& month, const std::optional<QDate>& joined, const std::optional<QDate>& left,
+                               double loss_of_pay);
 
 // Builds slips from the salary rows of a month.
 class SlipBuilder {

@@ -66,9 +66,11 @@ QStringList block_lines(const AppContext& ctx, const SalaryBlock& b)
 
 QStringList employee_lines(const AppContext& ctx, const SalarySlip& s)
 {
-  // The cells read the leave types by their codes, whatever the company names them.
-  const auto leave = [&](const char* code, int width, int decimals) {
-    return days(ctx, s.leave_days(QString::fromLatin1(code)), width, decimals);
+  // A cell reads the leave type of its description, or where the company has none of that name the
+  // type of the conventional code; a type the company lacks has no days, and prints as none does.
+  const auto leave = [&](const char* description, const char* code, int width, int decimals) {
+    const std::optional<double> taken = s.leave_days(QString::fromLatin1(description), QString::fromLatin1(code));
+    return days(ctx, taken.value_or(0), width, decimals);
   };
   // The days outside the employee's service stand under the days worked, named.
   const auto outside = [&](const char* name, double count) {
@@ -77,19 +79,19 @@ QStringList employee_lines(const AppContext& ctx, const SalarySlip& s)
   const QString label = s.identity_label + u':';
   return {
     QStringLiteral("|Employee Code|") + ALIGN_TEXT(QString(s.code), 27, QStringLiteral("C")) + u'|' + label
-      + text(ctx, s.identity_number, 16) + QStringLiteral(" |") + leave("wrk", 8, 1) + QStringLiteral("     |")
-      + QStringLiteral("   Earn Lv. |") + leave("el", 5, 1) + QStringLiteral("    |   LOP   |  ") + leave("lop", 5, 1)
+      + text(ctx, s.identity_number, 16) + QStringLiteral(" |") + leave("PRESENT", "wrk", 8, 1) + QStringLiteral("     |")
+      + QStringLiteral("   Earn Lv. |") + leave("Earned", "el", 5, 1) + QStringLiteral("    |   LOP   |  ") + leave("Leave", "lop", 5, 1)
       + QStringLiteral(" |"),
     QStringLiteral("|Employee Name|") + text(ctx, s.name, 27) + u'|' + blanks(9) + u'|' + blanks(17) + u'|'
-      + outside("Bef.Join", s.days_before_joining) + u'|' + QStringLiteral(" Casual Lv. |") + leave("cl", 5, 0)
-      + QStringLiteral("    |") + QStringLiteral("   CPL   |  ") + leave("cpl", 5, 1) + QStringLiteral(" |"),
+      + outside("Bef.Join", s.days_before_joining) + u'|' + QStringLiteral(" Casual Lv. |") + leave("Casual", "cl", 5, 0)
+      + QStringLiteral("    |") + QStringLiteral("   CPL   |  ") + leave("Compensatory", "cpl", 5, 1) + QStringLiteral(" |"),
     QStringLiteral("|  Next of Kin|") + text(ctx, s.next_of_kin, 27) + u'|' + blanks(9) + u'|'
       + text(ctx, QStringLiteral(" Currency : ") + s.currency, 17) + u'|' + outside("Aft.Left", s.days_after_leaving)
-      + u'|' + QStringLiteral("   Sick Lv. |") + leave("ml", 5, 1) + QStringLiteral("    |")
+      + u'|' + QStringLiteral("   Sick Lv. |") + leave("Medical", "ml", 5, 1) + QStringLiteral("    |")
       + QStringLiteral("   CPLW  |  ") + blanks(2) + QStringLiteral("    |"),
     QStringLiteral("|  Designation|") + text(ctx, s.designation, 27) + QStringLiteral("| Dep.Name|")
-      + text(ctx, s.department, 17) + u'|' + blanks(13) + u'|' + QStringLiteral("    WDO     |") + leave("wdo", 5, 1)
-      + QStringLiteral("    |    FL   |  ") + leave("fl", 5, 1) + QStringLiteral(" |"),
+      + text(ctx, s.department, 17) + u'|' + blanks(13) + u'|' + QStringLiteral("    WDO     |") + leave("Week Day Off", "wdo", 5, 1)
+      + QStringLiteral("    |    FL   |  ") + leave("Festival", "fl", 5, 1) + QStringLiteral(" |"),
   };
 }
 

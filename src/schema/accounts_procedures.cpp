@@ -4,8 +4,9 @@
 //
 // Every value a caller hands over is a bound parameter: a list of company numbers ('3' or '3,5',
 // with or without quotes round each number) becomes an array, and the filters compare with it.
-// A flag "in local currency" (1, the default) multiplies the amounts by the line's rate and shows
-// the company's currency; at 0 the amounts stay in the document's currency, one row per currency.
+// A flag "in local currency" (1, the default) multiplies the amounts by the line's rate (a rate of
+// 0 or none counting as 1) and shows the company's currency; at 0 the amounts stay in the
+// document's currency, one row per currency.
 #include "schema/stored_procedures.h"
 
 namespace schema {
@@ -13,14 +14,20 @@ namespace {
 
 // The currency of the company table's first row: the currency the books are kept in.
 const char* const kLocalCurrency = "(SELECT currency FROM brimvaletta ORDER BY company LIMIT 1)";
+// The factor that turns the amounts of a row (of the alias) into the company's currency.
+QString local_rate(const char* alias)
+{
+  return QStringLiteral("COALESCE(NULLIF(%1.currency_rate, 0), 1)").arg(QLatin1String(alias));
+}
+
 // The factor and the currency of a line of AC_DAY (alias d) under the flag p_local.
-const char* const kRate = "CASE WHEN p_local = 1 THEN COALESCE(d.currency_rate, 1) ELSE 1 END";
 const char* const kCurrency = "CASE WHEN p_local = 1 THEN {local_currency} ELSE d.currency END";
 
 QString expand(const char* text)
 {
   return QString::fromLatin1(text)
-    .replace(QLatin1String("{rate}"), QLatin1String(kRate))
+    .replace(QLatin1String("{rate}"), QStringLiteral("CASE WHEN p_local = 1 THEN %1 ELSE 1 END").arg(local_rate("d")))
+    .replace(QLatin1String("{line_rate}"), local_rate("l"))
     .replace(QLatin1String("{currency}"), QLatin1String(kCurrency))
     .replace(QLatin1String("{local_currency}"), QLatin1String(kLocalCurrency));
 }
@@ -231,8 +238,8 @@ BEGIN
     OPEN result FOR
     WITH rows AS (
       SELECT 0::bigint AS sl, ''::text AS date, 'Opening'::text AS voucher, ''::text AS narration,
-        sum(COALESCE(d.debit, 0) * COALESCE(d.currency_rate, 1)) AS debit,
-        sum(COALESCE(d.credit, 0) * COALESCE(d.currency_rate, 1)) AS credit,
+        sum(COALESCE(d.debit, 0) * {rate}) AS debit,
+        sum(COALESCE(d.credit, 0) * {rate}) AS credit,
         sum(COALESCE(d.debit, 0) - COALESCE(d.credit, 0)) AS amount,
         NULL::numeric AS rate, CASE WHEN d.currency IS DISTINCT FROM local_currency THEN d.currency ELSE '' END AS actual,
         d.company, p_from::date - 1 AS vcdt, ''::varchar AS vctp, 0 AS vcno
@@ -240,7 +247,7 @@ BEGIN
       GROUP BY d.company, d.currency
       UNION ALL
       SELECT row_number() OVER (ORDER BY l.vcdt, l.vcno, l.vctp, l.company), to_char(l.vcdt, 'DD Mon YYYY'),
-        l.vctp || l.vcno, l.nart, l.debit * COALESCE(l.currency_rate, 1), l.credit * COALESCE(l.currency_rate, 1),
+        l.vctp || l.vcno, l.nart, l.debit * {line_rate}, l.credit * {line_rate},
         CASE WHEN l.currency IS DISTINCT FROM local_currency THEN l.debit - l.credit END,
         CASE WHEN l.currency IS DISTINCT FROM local_currency THEN l.currency_rate END,
         CASE WHEN l.currency IS DISTINCT FROM local_currency THEN l.currency ELSE '' END,

@@ -48,7 +48,7 @@ QString grouped_by_year(const QString& view, const QString& group, const YearSpa
 QList<YearSpan> years_with_groups(DerivedContext& dc, const QString& view, const QString& group)
 {
   QList<YearSpan> years;
-  for (const YearSpan& year : company_years(dc)) {
+  for (const YearSpan& year : database_years(dc)) {
     if (db::catalog::has_column(dc.conn, QStringLiteral("acname_bs_group"), group + year.years()))
       years << year;
     else
@@ -59,12 +59,12 @@ QList<YearSpan> years_with_groups(DerivedContext& dc, const QString& view, const
   return years;
 }
 
-DerivedObject per_year(double order, const QString& view, const QString& group)
+DerivedObject per_year(int number, const QString& view, const QString& group)
 {
-  return {order, DerivedObject::Kind::View, view.toUpper(), view + QStringLiteral("%"),
+  return {number, DerivedObject::Kind::View, view.toUpper(), view + QStringLiteral("%"),
           [view](DerivedContext& dc) {
             QStringList names;
-            for (const YearSpan& year : company_years(dc))
+            for (const YearSpan& year : database_years(dc))
               names << view + year.years();
             return names;
           },

@@ -8,6 +8,7 @@
 #include "schema/schema_log.h"
 #include "schema/work_tables.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -162,20 +163,49 @@ void report_derived_failures(AppContext& ctx, const UpgradeReport& report)
       report_derived_failure(ctx, DerivedFailure{f.what, f.message, f.sqlstate});
 }
 
-QString failure_line(const UpgradeFailure& f)
+QString failure_what(const UpgradeFailure& f)
 {
-  const QString what = f.kind == UpgradeFailure::Kind::Step ? QStringLiteral("step %1").arg(f.step) : f.what;
-  const QString message = f.left_for_next_run()
-                            ? QStringLiteral("in use on another workstation; left for the next run")
-                            : f.message;
-  return QStringLiteral("Company %1, %2: %3").arg(f.company).arg(what, message);
+  return f.kind == UpgradeFailure::Kind::Step ? QStringLiteral("step %1").arg(f.step) : f.what;
 }
 
+QString failure_line(const UpgradeFailure& f)
+{
+  QString message = f.message;
+  if (f.left_for_next_run()) {
+    message = QStringLiteral("in use on another workstation; left for the next run");
+    if (!f.in_use.isEmpty())
+      message.prepend(f.in_use.toUpper() + u' ');
+  }
+  return QStringLiteral("Company %1, %2: %3").arg(f.company).arg(failure_what(f), message);
+}
+
+// The changes and objects that waited for one table in use are told on one line with the table.
 QString left_for_next_run_text(const QList<UpgradeFailure>& left)
 {
+  struct Waiting {
+    int company = 0;
+    QString table;
+    QStringList what;
+  };
+  QList<Waiting> tables;
   QStringList lines{QStringLiteral("Some database changes could not be made now and are left for the next sign-in:")};
-  for (const UpgradeFailure& f : left)
-    lines << failure_line(f);
+  for (const UpgradeFailure& f : left) {
+    if (f.in_use.isEmpty()) {
+      lines << failure_line(f);
+      continue;
+    }
+    const QString table = f.in_use.toUpper();
+    auto waiting = std::find_if(tables.begin(), tables.end(),
+                                [&](const Waiting& w) { return w.company == f.company && w.table == table; });
+    if (waiting == tables.end())
+      waiting = tables.insert(tables.end(), Waiting{f.company, table, {}});
+    if (!waiting->what.contains(failure_what(f)))
+      waiting->what << failure_what(f);
+  }
+  for (const Waiting& w : tables)
+    lines << QStringLiteral("Company %1, table %2 in use on another workstation: %3")
+               .arg(w.company)
+               .arg(w.table, w.what.join(QStringLiteral(", ")));
   return lines.join(QLatin1Char('\n'));
 }
 
@@ -183,7 +213,7 @@ QString left_for_next_run_text(const QList<UpgradeFailure>& left)
 
 bool UpgradeFailure::left_for_next_run() const
 {
-  return lock_not_granted(sqlstate);
+  return lock_not_granted(sqlstate) || !in_use.isEmpty();
 }
 
 QList<UpgradeFailure> UpgradeReport::left_for_next_run() const
@@ -233,7 +263,8 @@ UpgradeReport upgrade_company_database(db::Connection& conn, const StepValues& v
     try {
       if (s.run) {
         for (const StepFailure& f : s.run(conn, values))
-          record(report, {values.company, UpgradeFailure::Kind::Step, s.number, {}, f.message, f.sqlstate});
+          record(report, {values.company, UpgradeFailure::Kind::Step, f.step ? f.step : s.number, {}, f.message,
+                          f.sqlstate, f.in_use});
       } else if (!s.waiting()) {
         exec_bounded(conn, s.sql(values));
       }
@@ -243,9 +274,14 @@ UpgradeReport upgrade_company_database(db::Connection& conn, const StepValues& v
     pass(2 * s.number + 2);
   }
   pass(std::numeric_limits<int>::max());
-  // The store views of every year were dropped with the others, and are all made again.
-  for (const DerivedFailure& f : run_derived_objects(conn, values.company, {}, StoreYears::Every))
-    record(report, {values.company, UpgradeFailure::Kind::DerivedObject, 0, f.object, f.message, f.sqlstate});
+  // The store views of every year were dropped with the others, and are all made again; those that
+  // read a table whose changes another workstation held up wait for the next run with them.
+  QStringList in_use;
+  for (const UpgradeFailure& f : report.failures)
+    if (!f.in_use.isEmpty() && !in_use.contains(f.in_use))
+      in_use << f.in_use;
+  for (const DerivedFailure& f : run_derived_objects(conn, values.company, {}, StoreYears::Every, in_use))
+    record(report, {values.company, UpgradeFailure::Kind::DerivedObject, 0, f.object, f.message, f.sqlstate, f.in_use});
   for (const QString& f : remove_temp_tables(conn, today))
     record(report, {values.company, UpgradeFailure::Kind::Other, 0, QStringLiteral("work tables"), f, {}});
   ++report.companies_upgraded;

@@ -29,8 +29,12 @@ struct UpgradeFailure {
   QString what;     // the derived object or the stage of the run; empty for a step
   QString message;
   QString sqlstate;
+  // The table another workstation held, when a step waited for it or a derived object reads it
+  // (known for the stock tables' steps and the objects that read the tables).
+  QString in_use = {};
 
-  // The change had to wait for a table another workstation was using, and is left for the next run.
+  // The change had to wait for a table another workstation was using, or reads such a table, and is
+  // left for the next run.
   bool left_for_next_run() const;
 };
 

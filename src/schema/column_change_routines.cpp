@@ -125,10 +125,10 @@ BEGIN
   END LOOP;
 END $f$)SQL";
 
-DerivedObject owner_only(double order, const QString& name, const char* create, const char* arguments)
+DerivedObject owner_only(int number, const QString& name, const char* create, const char* arguments)
 {
   const QString lower = name.toLower();
-  return {order, DerivedObject::Kind::Function, name, QString(),
+  return {number, DerivedObject::Kind::Function, name, QString(),
           [lower](DerivedContext&) { return QStringList{lower}; },
           [lower, create, arguments](DerivedContext&) {
             return QStringList{QString::fromLatin1(create),
@@ -141,10 +141,10 @@ DerivedObject owner_only(double order, const QString& name, const char* create, 
 QList<DerivedObject> column_change_objects()
 {
   return {
-    fixed_object(132.8, DerivedObject::Kind::Function, QStringLiteral("BRIM_COLUMN_TYPE"), kColumnType),
-    fixed_object(132.9, DerivedObject::Kind::Function, QStringLiteral("BRIM_COLUMN_NAME"), kColumnName),
-    owner_only(132.95, QStringLiteral("BRIM_CHANGE_TABLE"), kChangeTable, "text, text"),
-    owner_only(132.97, QStringLiteral("BRIM_RETYPE_COLUMN"), kRetypeColumn, "text, text, text"),
+    fixed_object(kHelper, DerivedObject::Kind::Function, QStringLiteral("BRIM_COLUMN_TYPE"), kColumnType),
+    fixed_object(kHelper, DerivedObject::Kind::Function, QStringLiteral("BRIM_COLUMN_NAME"), kColumnName),
+    owner_only(kHelper, QStringLiteral("BRIM_CHANGE_TABLE"), kChangeTable, "text, text"),
+    owner_only(kHelper, QStringLiteral("BRIM_RETYPE_COLUMN"), kRetypeColumn, "text, text, text"),
     owner_only(133, QStringLiteral("ADD_COLUMN_ALL_TABLES"), kAddColumn, "varchar, varchar, varchar"),
     owner_only(134, QStringLiteral("ALTER_COLUMN_ALL_TABLES"), kAlterColumn, "varchar, varchar"),
   };

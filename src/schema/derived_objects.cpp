@@ -7,6 +7,8 @@
 #include "schema/lock_wait.h"
 #include "schema/schema_log.h"
 
+#include <QHash>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -17,21 +19,25 @@ namespace schema {
 
 QList<DerivedObject> derived_objects()
 {
+  // The families in the order their helpers are made: the text functions, the indexes, the
+  // functions of stock lines; the numbered objects then follow by number, whatever their family.
   QList<DerivedObject> all = sql_function_objects();
-  all += payroll_objects();
+  all += index_maintenance_objects();
   all += payroll_index_objects();
   all += lookup_index_objects();
   all += posting_index_objects();
-  all += index_maintenance_objects();
-  all += accounts_objects();
   all += stock_line_function_objects();
+  all += payroll_objects();
+  all += accounts_objects();
   all += stock_view_objects();
   all += bottling_objects();
   all += store_objects();
   all += gst_return_objects();
   all += column_change_objects();
-  std::stable_sort(all.begin(), all.end(),
-                   [](const DerivedObject& a, const DerivedObject& b) { return a.order < b.order; });
+  const auto numbered = std::stable_partition(all.begin(), all.end(),
+                                              [](const DerivedObject& o) { return o.number == kHelper; });
+  std::stable_sort(numbered, all.end(),
+                   [](const DerivedObject& a, const DerivedObject& b) { return a.number < b.number; });
   return all;
 }
 
@@ -66,26 +72,72 @@ QString replacing(const QString& statement)
   return QString(statement).replace(create, QStringLiteral("CREATE OR REPLACE FUNCTION"));
 }
 
+// The tables another workstation held through the upgrade's steps, whose changes wait for the next
+// run, and the objects left with them. An object whose statement reads one of them, or an object
+// left so, cannot be made before those changes (a column it reads is missing or of its old type):
+// it is left for the next run with the table, not reported as a failure of its own.
+class TablesInUse {
+public:
+  explicit TablesInUse(const QStringList& tables)
+  {
+    for (const QString& table : tables)
+      leave({table}, table);
+  }
+
+  // The table in use that the statement reads, itself or through an object left with it; empty
+  // when it reads none.
+  QString read_by(const QString& statement) const
+  {
+    for (auto it = table_of_.cbegin(); it != table_of_.cend(); ++it)
+      if (QRegularExpression(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(it.key())),
+                             QRegularExpression::CaseInsensitiveOption)
+            .match(statement)
+            .hasMatch())
+        return it.value();
+    return {};
+  }
+
+  // The objects of these names are left with the table.
+  void leave(const QStringList& names, const QString& table)
+  {
+    for (const QString& name : names)
+      table_of_.insert(name.toLower(), table);
+  }
+
+private:
+  QMap<QString, QString> table_of_; // lower-case name -> the table in use it waits for
+};
+
 } // namespace
 
 QList<DerivedFailure> run_derived_objects(db::Connection& conn, int company, const std::function<void()>& step,
-                                          StoreYears store_years)
+                                          StoreYears store_years, const QStringList& tables_in_use)
 {
   QList<DerivedFailure> failures;
   DerivedContext dc{conn, company, store_years, {}};
   const QList<DerivedObject> objects = derived_objects();
-  auto attempt = [&](const DerivedObject& object, const auto& action) {
+  TablesInUse in_use(tables_in_use);
+  QHash<const DerivedObject*, QStringList> made; // the names each object makes
+  auto attempt = [&](const DerivedObject& object, const auto& action, const QString& statement) {
     try {
       action();
     } catch (const db::Error& e) {
-      failures << DerivedFailure{object.label, e.message(), e.sqlstate()};
-      qCWarning(lcSchema).noquote() << "derived object" << object.label << "failed:" << e.message();
+      const QString table = in_use.read_by(statement);
+      failures << DerivedFailure{object.label, e.message(), e.sqlstate(), table};
+      if (table.isEmpty()) {
+        qCWarning(lcSchema).noquote() << "derived object" << object.label << "failed:" << e.message();
+      } else {
+        in_use.leave(made.value(&object), table);
+        qCInfo(lcSchema).noquote() << "derived object" << object.label << "left for the next run, as" << table
+                                   << "is in use:" << e.message();
+      }
     }
   };
   QSet<const DerivedObject*> kept;
   for (auto object = objects.crbegin(); object != objects.crend(); ++object) {
     QStringList names;
-    attempt(*object, [&] { names = object->names(dc); });
+    attempt(*object, [&] { names = object->names(dc); }, {});
+    made.insert(&*object, names);
     for (const QString& name : names)
       attempt(*object, [&] {
         try {
@@ -96,13 +148,13 @@ QList<DerivedFailure> run_derived_objects(db::Connection& conn, int company, con
           kept.insert(&*object);
           qCInfo(lcSchema).noquote() << "function" << name << "is read by other objects and is replaced in place";
         }
-      });
+      }, {});
   }
   for (const DerivedObject& object : objects) {
     QStringList creates;
-    attempt(object, [&] { creates = object.create(dc); });
+    attempt(object, [&] { creates = object.create(dc); }, {});
     for (const QString& statement : creates)
-      attempt(object, [&] { exec_bounded(conn, kept.contains(&object) ? replacing(statement) : statement); });
+      attempt(object, [&] { exec_bounded(conn, kept.contains(&object) ? replacing(statement) : statement); }, statement);
     for (const QString& refusal : std::exchange(dc.refused, {})) {
       failures << DerivedFailure{object.label, refusal, {}};
       qCWarning(lcSchema).noquote() << "derived object" << object.label << "not made:" << refusal;
@@ -153,13 +205,21 @@ void create_views(db::Connection& conn, int company)
   }
 }
 
-QList<YearSpan> company_years(DerivedContext& dc, const QDate& ending_from)
+QList<YearSpan> database_years(DerivedContext& dc, const QDate& ending_from)
 {
   const db::Result r = dc.conn.exec(
-    QStringLiteral("SELECT year_from, year_to FROM financial_year WHERE company = $1 AND year_from IS NOT NULL "
-                   "AND year_to IS NOT NULL AND ($2::date IS NULL OR year_to >= $2) ORDER BY year_from, year_to"),
-    {Value(dc.company), ending_from.isValid() ? Value(ending_from) : Value()});
-  return financial_year_map().read(r);
+    QStringLiteral("SELECT DISTINCT year_from, year_to FROM financial_year WHERE year_from IS NOT NULL "
+                   "AND year_to IS NOT NULL AND ($1::date IS NULL OR year_to >= $1) ORDER BY year_from, year_to"),
+    {ending_from.isValid() ? Value(ending_from) : Value()});
+  // Two companies' years may differ in their days and still be named alike.
+  QList<YearSpan> years;
+  QSet<QString> named;
+  for (const YearSpan& year : financial_year_map().read(r)) {
+    if (!named.contains(year.years()))
+      years << year;
+    named.insert(year.years());
+  }
+  return years;
 }
 
 std::optional<YearSpan> current_year(DerivedContext& dc)
@@ -172,9 +232,16 @@ std::optional<YearSpan> current_year(DerivedContext& dc)
   return YearSpan{r.value(0, 0).toDate(), r.value(0, 1).toDate()};
 }
 
+QList<StockTable> named_stock_tables(DerivedContext& dc, StockTableFilter filter)
+{
+  filter.every_company = true;
+  return stock_tables(dc.conn, dc.company, filter);
+}
+
 QList<StockTable> existing_stock_tables(DerivedContext& dc, StockTableFilter filter)
 {
   QList<StoreFailure> refused;
+  filter.every_company = true;
   filter.existing_only = false;
   const QList<StockTable> named = stock_tables(dc.conn, dc.company, filter, &refused);
   filter.existing_only = true;
@@ -187,24 +254,35 @@ QList<StockTable> existing_stock_tables(DerivedContext& dc, StockTableFilter fil
   return tables;
 }
 
-DerivedObject fixed_object(double order, DerivedObject::Kind kind, const QString& name,
+QList<StockTable> year_stock_tables(DerivedContext& dc, const YearSpan& year, bool existing)
+{
+  StockTableFilter filter;
+  filter.from = year.from;
+  filter.to = year.to;
+  QList<StockTable> tables = existing ? existing_stock_tables(dc, filter) : named_stock_tables(dc, filter);
+  // Another company's year may overlap this one without being it.
+  tables.removeIf([&](const StockTable& t) { return YearSpan{t.year_from, t.year_to}.years() != year.years(); });
+  return tables;
+}
+
+DerivedObject fixed_object(int number, DerivedObject::Kind kind, const QString& name,
                            std::function<QString(DerivedContext&)> create)
 {
   const QString lower = name.toLower();
-  return {order, kind, name, kind == DerivedObject::Kind::View ? lower : QString(),
+  return {number, kind, name, kind == DerivedObject::Kind::View ? lower : QString(),
           [lower](DerivedContext&) { return QStringList{lower}; },
           [create](DerivedContext& dc) { return QStringList{create(dc)}; }};
 }
 
-DerivedObject fixed_object(double order, DerivedObject::Kind kind, const QString& name, const char* statement)
+DerivedObject fixed_object(int number, DerivedObject::Kind kind, const QString& name, const char* statement)
 {
   const QString sql = QString::fromLatin1(statement);
-  return fixed_object(order, kind, name, [sql](DerivedContext&) { return sql; });
+  return fixed_object(number, kind, name, [sql](DerivedContext&) { return sql; });
 }
 
-DerivedObject obsolete_object(double order, std::function<QStringList(DerivedContext&)> names)
+DerivedObject obsolete_object(int number, std::function<QStringList(DerivedContext&)> names)
 {
-  return {order, DerivedObject::Kind::Obsolete, QStringLiteral("obsolete objects"), QString(), std::move(names),
+  return {number, DerivedObject::Kind::Obsolete, QStringLiteral("obsolete objects"), QString(), std::move(names),
           [](DerivedContext&) { return QStringList(); }};
 }
 

@@ -186,10 +186,7 @@ QString rent_bills(const YearSpan& year)
 QString gst_return_view(DerivedContext& dc, const YearSpan& year)
 {
   QStringList parts{bottling_documents(year), bottling_notes(year)};
-  StockTableFilter tables;
-  tables.from = year.from;
-  tables.to = year.to;
-  for (const StockTable& table : existing_stock_tables(dc, tables))
+  for (const StockTable& table : year_stock_tables(dc, year, true))
     parts << store_documents(table.name);
   parts << rent_bills(year);
   return QStringLiteral("CREATE VIEW gst_return%1 (%2) AS ").arg(year.years(), QLatin1String(kColumns))
@@ -201,18 +198,18 @@ QString gst_return_view(DerivedContext& dc, const YearSpan& year)
 QList<DerivedObject> gst_return_objects()
 {
   return {
-    fixed_object(130.5, DerivedObject::Kind::Function, QStringLiteral("BRIM_BOTTLING_INVNO"),
+    fixed_object(kHelper, DerivedObject::Kind::Function, QStringLiteral("BRIM_BOTTLING_INVNO"),
                  [](DerivedContext&) { return invoice_number_function(); }),
     {131, DerivedObject::Kind::View, QStringLiteral("GST_RETURN"), QStringLiteral("gst_return%"),
      [](DerivedContext& dc) {
        QStringList names;
-       for (const YearSpan& year : company_years(dc, kTaxStart))
+       for (const YearSpan& year : database_years(dc, kTaxStart))
          names << QStringLiteral("gst_return") + year.years();
        return names;
      },
      [](DerivedContext& dc) {
        QStringList creates;
-       for (const YearSpan& year : company_years(dc, kTaxStart))
+       for (const YearSpan& year : database_years(dc, kTaxStart))
          creates << gst_return_view(dc, year);
        return creates;
      }},

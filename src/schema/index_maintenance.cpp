@@ -124,9 +124,6 @@ constexpr qsizetype kMaxIndexColumns = 32;
 // The server's longest name, in bytes.
 constexpr int kLongestName = 63;
 
-// The index run comes after the SQL functions and before the views of the derived objects.
-constexpr double kFirstOrder = 10;
-
 QStringList column_list(const char* text)
 {
   QStringList columns;
@@ -191,9 +188,9 @@ QStringList index_statements(db::Connection& conn, const IndexDef& index)
   return {create_index_statement(index)};
 }
 
-DerivedObject rebuild_table(double order, const QString& table)
+DerivedObject rebuild_table(const QString& table)
 {
-  return {order, DerivedObject::Kind::Index, table + QStringLiteral(" (rebuild)"), QString(),
+  return {kHelper, DerivedObject::Kind::Index, table + QStringLiteral(" (rebuild)"), QString(),
           [](DerivedContext&) { return QStringList(); },
           [table](DerivedContext& dc) {
             return db::catalog::table_exists(dc.conn, table) ? QStringList{rebuild_statement(QStringLiteral("TABLE"), table)}
@@ -201,29 +198,31 @@ DerivedObject rebuild_table(double order, const QString& table)
           }};
 }
 
-void add_fixed(QList<DerivedObject>& objects, std::span<const Fixed> indexes, double& order)
+void add_fixed(QList<DerivedObject>& objects, std::span<const Fixed> indexes)
 {
   QString rebuilt;
   for (const Fixed& f : indexes) {
     const QString table = QString::fromLatin1(f.table);
     if (f.rebuild && rebuilt != table) {
-      objects << rebuild_table(order += 0.001, table);
+      objects << rebuild_table(table);
       rebuilt = table;
     }
-    objects << maintained_index(order += 0.001, definition(f, table, QString::fromLatin1(f.name)));
+    objects << maintained_index(definition(f, table, QString::fromLatin1(f.name)));
   }
 }
 
-// The stock tables' indexes, one object per suffix over all the company's stock tables.
-DerivedObject stock_index(double order, const Fixed& f)
+// The stock tables' indexes, one object per suffix over the stock tables of every company's years
+// (the upgrade changes them all).
+DerivedObject stock_index(const Fixed& f)
 {
   const QString suffix = QString::fromLatin1(f.name);
-  return {order, DerivedObject::Kind::Index, QStringLiteral("Stock tables ") + suffix, QString(),
+  return {kHelper, DerivedObject::Kind::Index, QStringLiteral("Stock tables ") + suffix, QString(),
           [](DerivedContext&) { return QStringList(); },
           [f, suffix](DerivedContext& dc) {
             QStringList statements;
             StockTableFilter existing;
             existing.existing_only = true;
+            existing.every_company = true;
             for (const StockTable& t : stock_tables(dc.conn, dc.company, existing)) {
               IndexDef d = definition(f, t.name, stock_index_name(t.name, suffix));
               d.rebuild_when_present = true;
@@ -273,9 +272,9 @@ QString duplicate_key_problem(db::Connection& conn, const IndexDef& index)
     .arg(index.name.toUpper(), index.table.toUpper(), keys.toUpper(), r.text(0, 0), r.text(0, 1));
 }
 
-DerivedObject maintained_index(double order, const IndexDef& index)
+DerivedObject maintained_index(const IndexDef& index)
 {
-  return {order, DerivedObject::Kind::Index, index.table.toUpper() + u'.' + index.name.toUpper(), QString(),
+  return {kHelper, DerivedObject::Kind::Index, index.table.toUpper() + u'.' + index.name.toUpper(), QString(),
           [](DerivedContext&) { return QStringList(); },
           [index](DerivedContext& dc) { return index_statements(dc.conn, index); }};
 }
@@ -283,11 +282,10 @@ DerivedObject maintained_index(double order, const IndexDef& index)
 QList<DerivedObject> index_maintenance_objects()
 {
   QList<DerivedObject> objects;
-  double order = kFirstOrder;
-  add_fixed(objects, kBeforeStock, order);
+  add_fixed(objects, kBeforeStock);
   for (const Fixed& f : kStockIndexes)
-    objects << stock_index(order += 0.001, f);
-  add_fixed(objects, kAfterStock, order);
+    objects << stock_index(f);
+  add_fixed(objects, kAfterStock);
   return objects;
 }
 

@@ -38,7 +38,7 @@ QString duplicate_key_problem(db::Connection& conn, const IndexDef& index);
 
 // An index kept by the run: made when missing (a unique index over doubled keys fails with the
 // table and key named), rebuilt when present if the definition asks for it.
-DerivedObject maintained_index(double order, const IndexDef& index);
+DerivedObject maintained_index(const IndexDef& index);
 
 // The index run's objects in run order.
 QList<DerivedObject> index_maintenance_objects();

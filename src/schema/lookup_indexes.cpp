@@ -9,7 +9,7 @@ QList<DerivedObject> lookup_index_objects()
     // An entry of a list is found by its code, and a new entry takes the highest code plus one:
     // two workstations adding to a list at once must not both take the same code. Books carry the
     // company's number as their code and are found by their name as well.
-    index_object(56, "PARAMETER_TYPE_CODE",
+    index_object("PARAMETER_TYPE_CODE",
                  "CREATE UNIQUE INDEX IF NOT EXISTS parameter_type_code ON parameter (type, code) WHERE type <> 'BOOK'"),
   };
 }

@@ -21,6 +21,12 @@ struct StepValues {
 struct StepFailure {
   QString message;
   QString sqlstate;
+  // The table another workstation held, when the step waited for it in vain (a step over several
+  // tables tells which): the change is left for the next run, and so is what reads the table.
+  QString in_use = {};
+  // The numbered step of the statement, when a step runs the statements of several numbers as one
+  // change (0: the step's own number).
+  int step = 0;
 };
 
 // One numbered step of the schema upgrade. Steps run in number order, each in a transaction of

@@ -102,10 +102,10 @@ QString debtor_or_creditor_function()
 const char* const kGetDate =
   "CREATE FUNCTION getdate() RETURNS timestamp LANGUAGE sql STABLE AS 'SELECT LOCALTIMESTAMP'";
 
-DerivedObject function(double order, const char* name, const QString& sql)
+DerivedObject function(const char* name, const QString& sql)
 {
   const QString n = QString::fromLatin1(name);
-  return {order, DerivedObject::Kind::Function, n, QString(),
+  return {kHelper, DerivedObject::Kind::Function, n, QString(),
           [n](DerivedContext&) { return QStringList{n}; },
           [sql](DerivedContext&) { return QStringList{sql}; }};
 }
@@ -115,22 +115,22 @@ DerivedObject function(double order, const char* name, const QString& sql)
 QList<DerivedObject> sql_function_objects()
 {
   return {
-    function(0.01, "removespecialchars", kRemoveSpecialChars),
-    function(0.02, "getallnumbersfromstring", kGetAllNumbers),
-    function(0.03, "brim_series_length", kSeriesPosition),
-    function(0.04, "getseriesfromstring", kGetSeries),
-    function(0.05, "getendnumberfromstring", kGetEndNumber),
-    function(0.06, "isnull", kIsNull),
-    function(0.07, "len", kLen),
-    function(0.08, "getdate", kGetDate),
-    function(0.09, "str", kStr),
-    function(0.091, "brim_datetime_text", kDateTimeText),
-    function(0.092, "brim_list_items", kListItems),
-    function(0.093, "brim_loose_cases", kLooseCases),
-    function(0.094, "brim_packed_cases", kPackedCases),
-    function(0.095, "brim_cases", kCases),
-    function(0.096, "brim_acname", kAccountName),
-    function(0.097, "brim_debtor_or_creditor", debtor_or_creditor_function()),
+    function("removespecialchars", kRemoveSpecialChars),
+    function("getallnumbersfromstring", kGetAllNumbers),
+    function("brim_series_length", kSeriesPosition),
+    function("getseriesfromstring", kGetSeries),
+    function("getendnumberfromstring", kGetEndNumber),
+    function("isnull", kIsNull),
+    function("len", kLen),
+    function("getdate", kGetDate),
+    function("str", kStr),
+    function("brim_datetime_text", kDateTimeText),
+    function("brim_list_items", kListItems),
+    function("brim_loose_cases", kLooseCases),
+    function("brim_packed_cases", kPackedCases),
+    function("brim_cases", kCases),
+    function("brim_acname", kAccountName),
+    function("brim_debtor_or_creditor", debtor_or_creditor_function()),
   };
 }
 

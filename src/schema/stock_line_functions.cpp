@@ -47,10 +47,10 @@ QString parameters()
   return list.join(QStringLiteral(", "));
 }
 
-DerivedObject function_object(double order, const Definition& d)
+DerivedObject function_object(const Definition& d)
 {
   const QString name = QString::fromLatin1(d.name);
-  return {order, DerivedObject::Kind::Function, name, QString(),
+  return {kHelper, DerivedObject::Kind::Function, name, QString(),
           [name](DerivedContext&) { return QStringList{name}; },
           [name, body = d.body](DerivedContext&) {
             return QStringList{QStringLiteral("CREATE FUNCTION %1(%2) RETURNS numeric LANGUAGE sql IMMUTABLE "
@@ -95,9 +95,8 @@ QString stock_line_call(StockLineFunction function, const QString& line)
 QList<DerivedObject> stock_line_function_objects()
 {
   QList<DerivedObject> objects;
-  double order = 105.5;
   for (const Definition& d : kDefinitions)
-    objects << function_object(order += 0.01, d);
+    objects << function_object(d);
   return objects;
 }
 

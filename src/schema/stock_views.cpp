@@ -12,7 +12,7 @@ namespace {
 // table under the alias s.
 struct Variant {
   const char* name;
-  double order;
+  int number;
   const char* after_company;  // columns placed after COMPANY
   const char* join;           // tables joined to the line or opening row
   const char* group;          // grouping besides company, store, item and day
@@ -27,10 +27,10 @@ const char* const kItemColumns =
   ", i.item, i.itype, i.unit, i.purc_rate, i.mrp, i.barcode, i.bin, i.tarrif, i.rol, i.roq";
 
 const Variant kVariants[] = {
-  {.name = "st_day", .order = 106, .after_company = "", .join = "", .group = "", .store_tail = "", .store_group = "",
+  {.name = "st_day", .number = 106, .after_company = "", .join = "", .group = "", .store_tail = "", .store_group = "",
    .opening_tail = "", .opening_group = "", .bottling = true},
   {.name = "st_day_batch",
-   .order = 107,
+   .number = 107,
    .after_company = "",
    .join = "",
    .group = "",
@@ -40,9 +40,9 @@ const Variant kVariants[] = {
    .opening_tail = ", s.batch::varchar, s.expiry::timestamp, '19900101'::timestamp AS mfddt",
    .opening_group = ", s.batch, s.expiry",
    .bottling = false},
-  {.name = "st_day_tran", .order = 108, .after_company = "", .join = "", .group = "", .store_tail = ", s.tp",
+  {.name = "st_day_tran", .number = 108, .after_company = "", .join = "", .group = "", .store_tail = ", s.tp",
    .store_group = ", s.tp", .opening_tail = ", 'Op.Bal'::varchar AS tp", .opening_group = "", .bottling = false},
-  {.name = "st_day_grp_stat", .order = 109, .after_company = kItemColumns, .join = " JOIN stname i ON i.icode = s.icode",
+  {.name = "st_day_grp_stat", .number = 109, .after_company = kItemColumns, .join = " JOIN stname i ON i.icode = s.icode",
    .group = kItemColumns, .store_tail = "", .store_group = ", s.inout", .opening_tail = "", .opening_group = "",
    .bottling = false},
 };
@@ -251,7 +251,7 @@ QList<DerivedObject> stock_view_objects()
   QList<DerivedObject> objects;
   for (const Variant& v : kVariants) {
     const QString name = QString::fromLatin1(v.name);
-    objects << fixed_object(v.order, DerivedObject::Kind::View, name.toUpper(),
+    objects << fixed_object(v.number, DerivedObject::Kind::View, name.toUpper(),
                             [&v](DerivedContext& dc) { return stock_view(dc, v); });
   }
   objects << fixed_object(136, DerivedObject::Kind::Function, QStringLiteral("ST_DAY_ITM_BAL"),

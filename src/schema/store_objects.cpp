@@ -16,17 +16,11 @@ namespace {
 // name (to drop) or those that exist.
 QList<StockTable> current_tables(DerivedContext& dc, bool existing)
 {
-  StockTableFilter filter;
   if (dc.store_years == StoreYears::Current) {
     const std::optional<YearSpan> year = current_year(dc);
-    if (!year)
-      return {};
-    filter.from = year->from;
-    filter.to = year->to;
+    return year ? year_stock_tables(dc, *year, existing) : QList<StockTable>();
   }
-  if (existing)
-    return existing_stock_tables(dc, filter);
-  return stock_tables(dc.conn, dc.company, filter);
+  return existing ? existing_stock_tables(dc) : named_stock_tables(dc);
 }
 
 // Each view's name and its SELECT.
@@ -34,10 +28,10 @@ using NamedSelects = QList<QPair<QString, QString>>;
 
 // Views named by `views` over the stock tables: with `existing` false over every table the stores
 // name (the names to drop), else over those that exist (the views to make).
-DerivedObject view_family(double order, const QString& label, const QString& suffix,
+DerivedObject view_family(int number, const QString& label, const QString& suffix,
                           std::function<NamedSelects(DerivedContext& dc, bool existing)> views)
 {
-  return {order, DerivedObject::Kind::View, label, QStringLiteral("sc%") + suffix.toLower(),
+  return {number, DerivedObject::Kind::View, label, QStringLiteral("sc%") + suffix.toLower(),
           [views](DerivedContext& dc) {
             QStringList names;
             for (const auto& [name, select] : views(dc, false))
@@ -53,14 +47,14 @@ DerivedObject view_family(double order, const QString& label, const QString& suf
 }
 
 // A view over one table per entry of `tables` (all named, the existing made).
-DerivedObject per_table(double order, const QString& label, const QString& suffix, bool current_year_only,
+DerivedObject per_table(int number, const QString& label, const QString& suffix, bool current_year_only,
                         QString (*select)(const QString& table))
 {
   const QString lower_suffix = suffix.toLower();
-  return view_family(order, label, suffix, [current_year_only, lower_suffix, select](DerivedContext& dc, bool existing) {
+  return view_family(number, label, suffix, [current_year_only, lower_suffix, select](DerivedContext& dc, bool existing) {
     const QList<StockTable> tables = current_year_only ? current_tables(dc, existing)
                                      : existing        ? existing_stock_tables(dc)
-                                                       : stock_tables(dc.conn, dc.company);
+                                                       : named_stock_tables(dc);
     NamedSelects views;
     for (const StockTable& t : tables)
       views << qMakePair(t.name.toLower() + lower_suffix, select(t.name.toLower()));
@@ -115,12 +109,12 @@ QString order_receipts(const QString& table)
 }
 
 // A view per store over all of its years' tables; a store without any table gets none.
-DerivedObject per_store(double order, const QString& label, const QString& suffix, QString (*select)(const QString& table))
+DerivedObject per_store(int number, const QString& label, const QString& suffix, QString (*select)(const QString& table))
 {
   const QString lower_suffix = suffix.toLower();
-  return view_family(order, label, suffix, [lower_suffix, select](DerivedContext& dc, bool existing) {
+  return view_family(number, label, suffix, [lower_suffix, select](DerivedContext& dc, bool existing) {
     QMap<QString, QStringList> tables;
-    for (const StockTable& t : existing ? existing_stock_tables(dc) : stock_tables(dc.conn, dc.company))
+    for (const StockTable& t : existing ? existing_stock_tables(dc) : named_stock_tables(dc))
       tables[t.store.toUpper()] << t.name.toLower();
     NamedSelects views;
     for (auto it = tables.cbegin(); it != tables.cend(); ++it) {
@@ -227,7 +221,7 @@ QList<DerivedObject> store_objects()
     obsolete_object(127,
                     [](DerivedContext& dc) {
                       QStringList names;
-                      for (const YearSpan& year : company_years(dc))
+                      for (const YearSpan& year : database_years(dc))
                         names << QStringLiteral("sc_multi_wh") + year.years();
                       return names;
                     }),

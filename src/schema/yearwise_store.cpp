@@ -20,17 +20,20 @@ const QStringList kTableSuffixes = {QStringLiteral("_BATCH_BAL_NDX")};
 
 db::Statement financial_years_statement(int company, const StockTableFilter& filter)
 {
-  QString sql = QStringLiteral("SELECT year_from, year_to FROM financial_year WHERE company = $1");
-  QList<Value> params{Value(company)};
-  if (filter.from.isValid() && filter.from > kNoLimit) {
-    params << Value(filter.from);
-    sql += QStringLiteral(" AND year_to >= $%1").arg(params.size());
-  }
-  if (filter.to.isValid() && filter.to > kNoLimit) {
-    params << Value(filter.to);
-    sql += QStringLiteral(" AND year_from <= $%1").arg(params.size());
-  }
-  return {sql + QStringLiteral(" ORDER BY year_from, year_to"), params};
+  QStringList conditions;
+  QList<Value> params;
+  const auto condition = [&](const QString& text, const Value& value) {
+    params << value;
+    conditions << text.arg(params.size());
+  };
+  if (!filter.every_company)
+    condition(QStringLiteral("company = $%1"), Value(company));
+  if (filter.from.isValid() && filter.from > kNoLimit)
+    condition(QStringLiteral("year_to >= $%1"), Value(filter.from));
+  if (filter.to.isValid() && filter.to > kNoLimit)
+    condition(QStringLiteral("year_from <= $%1"), Value(filter.to));
+  const QString where = conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+  return {QStringLiteral("SELECT year_from, year_to FROM financial_year%1 ORDER BY year_from, year_to").arg(where), params};
 }
 
 QList<YearSpan> financial_years(const db::Result& r)
@@ -119,9 +122,13 @@ QList<StockTable> stock_tables(db::Connection& conn, int company, const StockTab
     for (const QString& name : db::column_of(answers[2]))
       existing.insert(name.toUpper());
   QList<StockTable> tables;
+  QSet<QString> listed;
   for (const YearSpan& year : years) {
     for (const QString& store : store_list) {
       const StockTable table{stock_table_name(store, year.from, year.to), store, year.from, year.to};
+      if (listed.contains(table.name))
+        continue;
+      listed.insert(table.name);
       if (const QString problem = data_name_problem(table.name, QStringLiteral("Stock table"), kTableSuffixes);
           !problem.isEmpty()) {
         if (refused)

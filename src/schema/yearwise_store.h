@@ -39,10 +39,13 @@ struct StockTableFilter {
   QDate to;             // years starting on or before it; likewise
   bool existing_only = false; // leave out the tables the database does not have
   QStringList names{};  // only the tables of these names (upper case, as built); empty for all
+  // The years of every company of the database, not only the company's: a store's table of a
+  // year serves each company that has the year (the upgrade and the views over the tables).
+  bool every_company = false;
 };
 
 // The company's stock tables in a fixed order: years by first and last day, within a year the
-// stores by code. A store whose name cannot make a table name is left out and reported in
+// stores by code; a table is listed once, however many years (of several companies) name it. A store whose name cannot make a table name is left out and reported in
 // `refused` (when given). Stores are bound as values, never pasted into the query.
 QList<StockTable> stock_tables(db::Connection& conn, int company, const StockTableFilter& filter = {},
                                QList<StoreFailure>* refused = nullptr);

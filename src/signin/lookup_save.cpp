@@ -19,7 +19,7 @@ bool code_taken(const db::Error& e)
 void begin_list_change(db::Connection& conn, const QString& type)
 {
   conn.exec(QStringLiteral("SET LOCAL lock_timeout = '%1'").arg(schema::kLockWait));
-  db::lock_for_transaction(conn, db::LockKind::LookupList, type);
+  db::lock_for_transaction(conn, db::lookup_list_lock(type));
 }
 
 QString abvr_taken(db::Connection& conn, const LookupEntry& e)

@@ -2,13 +2,13 @@
 
 #include "common/app_context.h"
 #include "common/company_row.h"
-#include "common/excel_export.h"
-#include "common/report_text_writer.h"
 #include "common/settings_files.h"
 #include "common/sql_dialect.h"
 #include "common/value_format.h"
 #include "db/catalog.h"
 #include "employees/open_end.h"
+#include "reports/excel_export.h"
+#include "reports/report_text_writer.h"
 #include "statutory/statutory_period.h"
 #include "statutory/statutory_rows.h"
 

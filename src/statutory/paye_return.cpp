@@ -5,7 +5,7 @@
 #include "common/company_numbers.h"
 #include "common/open_document.h"
 #include "common/settings_files.h"
-#include "common/xlsx_package.h"
+#include "reports/xlsx_package.h"
 #include "db/record_map.h"
 #include "statutory/pf_monthly_return.h"
 #include "statutory/statutory_period.h"

@@ -286,10 +286,10 @@ private:
 // document issuing one of them waits until this one's marks are committed, and so reads them.
 db::Statement issued_item_locks(const QList<DocumentLine>& lines)
 {
-  QStringList keys;
+  db::LockSet locks;
   for (const DocumentLine& line : lines)
-    keys << issue_lock_key(line.request.company, line.request.store, line.request.item);
-  return db::transaction_locks(db::LockKind::StockIssue, keys);
+    locks.add(db::stock_issue_lock(line.request.company, line.request.store, line.request.item));
+  return locks.statement();
 }
 
 } // namespace

@@ -42,12 +42,18 @@ int change_batch_expiry(db::Connection& conn, int company, const QString& store,
                         const QDate& expiry)
 {
   const QList<schema::StockTable> tables = store_stock_tables(conn, company, store);
+  const QList<Value> values{Value(expiry), Value(company), Value(item), Value(batch), Value(store)};
   db::Transaction tx(conn);
-  long long changed = 0;
+  // The batch's opening stock is the warehouse's too: a batch held only as opening stock is
+  // offered with the others, and its expiry changes with them.
+  long long changed = conn.exec(QStringLiteral("UPDATE st_day_opbal SET expiry = $1 WHERE company = $2 AND icode = $3 "
+                                               "AND batch = $4 AND ofac = $5"),
+                                values)
+                        .affected_rows();
   for (const schema::StockTable& table : tables)
     changed += conn.exec(QStringLiteral("UPDATE %1 SET expiry = $1 WHERE company = $2 AND icode = $3 AND batch = $4")
                            .arg(table.name.toLower()),
-                         {Value(expiry), Value(company), Value(item), Value(batch)})
+                         values.mid(0, 4))
                  .affected_rows();
   tx.commit();
   return static_cast<int>(changed);

@@ -29,8 +29,9 @@ struct BatchEntry {
 // expiry first.
 QList<BatchEntry> batches_with_stock(db::Connection& conn, int company, const QString& store, const QString& item);
 
-// Gives the batch of the item a new expiry in every year's stock table of the warehouse, in one
-// transaction. Returns the rows changed.
+// Gives the batch of the item a new expiry in the warehouse's opening stock and every year's stock
+// table of the warehouse, in one transaction. Returns the rows changed: 0 when the batch has no
+// row there (another workstation changed it meanwhile).
 int change_batch_expiry(db::Connection& conn, int company, const QString& store, const QString& item, const QString& batch,
                         const QDate& expiry);
 

@@ -1,11 +1,12 @@
 #include "stores/contra_job.h"
 
-#include "common/lock_dates.h"
-#include "db/catalog.h"
 #include "db/advisory_locks.h"
+#include "db/catalog.h"
 #include "db/db_connection.h"
 #include "db/row_copy.h"
-#include "stores/receipt_marks.h"
+#include "ledger/code_locks.h"
+#include "ledger/lock_dates.h"
+#include "schema/code_columns.h"
 #include "stores/store_tables.h"
 
 namespace stores {
@@ -50,33 +51,41 @@ void keep_consumption(db::Connection& conn, const QString& store, const QString&
             {Value(store), Value(ofac), Value(year)});
 }
 
+// The codes the rebuilt rows name: each row's item and the accounts of the stock tables' account
+// columns (the party first), as the merges' lists give them.
+QList<NamedCode> named_codes_of_rows(db::Connection& conn)
+{
+  QStringList reads{QStringLiteral("SELECT DISTINCT 'I', company, icode FROM contra_work")};
+  for (const char* column : schema::stock_account_code_columns())
+    if (db::catalog::has_column(conn, QStringLiteral("contra_work"), QLatin1String(column)))
+      reads << QStringLiteral("SELECT DISTINCT 'A', company, %1 FROM contra_work").arg(QLatin1String(column));
+  const db::Result r = conn.exec(reads.join(QStringLiteral(" UNION ")));
+  QList<NamedCode> codes;
+  for (int i = 0; i < r.rows(); ++i)
+    if (!r.text(i, 2).trimmed().isEmpty())
+      codes << NamedCode{r.text(i, 0) == QLatin1String("I") ? NamedCode::Kind::Item : NamedCode::Kind::Account,
+                         static_cast<int>(r.value(i, 1).toInt()), r.text(i, 2)};
+  return codes;
+}
+
 // The items the rows are rebuilt in, each in its counterpart warehouse: an issue taking from a
 // mirror receipt waits until the rebuilt receipt, with its consumption, is committed (and the job
-// for an issue that is taking from it). The job shares each item's lock with the other writers of
-// rows naming it, so that a merge of the item waits until the rebuilt rows are committed and then
-// moves them; an item that was in the list as the rows were read and has been merged away since
-// stops the run before anything is written.
-void lock_rebuilt_items(db::Connection& conn)
+// for an issue that is taking from it). The job shares the lock of each item and account the rows
+// name with the other writers of rows naming them, so that a merge of one waits until the rebuilt
+// rows are committed and then moves them; one merged away since the rows were read stops the run
+// (CodeGone) before anything is written.
+void lock_rebuilt_rows(db::Connection& conn)
 {
   const db::Result items = conn.exec(QStringLiteral("SELECT DISTINCT company, ofac, icode FROM contra_work"));
   db::LockSet locks;
-  for (int i = 0; i < items.rows(); ++i) {
-    locks.add(db::LockKind::StockIssue, issue_lock_key(items.value(i, 0).toInt(), items.text(i, 1), items.text(i, 2)));
-    locks.add_shared(db::LockKind::Item, db::code_lock_key(items.value(i, 0).toInt(), items.text(i, 2)));
-  }
-  locks.take(conn);
-  const db::Result gone = conn.exec(
-    QStringLiteral("SELECT DISTINCT w.icode FROM contra_work w JOIN contra_items l ON l.icode = w.icode "
-                   "WHERE NOT EXISTS (SELECT 1 FROM stname s WHERE s.icode = w.icode) ORDER BY 1"));
-  if (gone.rows() > 0)
-    throw db::Error(QString(), QStringLiteral("The item %1 was merged into another while the transfers were read: "
-                                              "nothing was written. Run the job again.")
-                                 .arg(gone.text(0, 0)));
+  for (int i = 0; i < items.rows(); ++i)
+    locks.add(db::stock_issue_lock(items.value(i, 0).toInt(), items.text(i, 1), items.text(i, 2)));
+  share_and_check(conn, named_codes_of_rows(conn), locks);
 }
 
 void write_mirrors(db::Connection& conn, const QString& store, ContraRun& run)
 {
-  lock_rebuilt_items(conn);
+  lock_rebuilt_rows(conn);
   const db::Result targets = conn.exec(QStringLiteral("SELECT DISTINCT ofac, chfy FROM contra_work ORDER BY 1, 2"));
   for (int i = 0; i < targets.rows(); ++i) {
     const QString target = counterpart_table(targets.text(i, 0), targets.text(i, 1));
@@ -117,9 +126,6 @@ ContraRun mirror_transfers(db::Connection& conn, int company, const QString& sto
     return run;
   db::Transaction tx(conn);
   conn.exec(QStringLiteral("DROP TABLE IF EXISTS pg_temp.contra_work"));
-  // The items listed before the rows are read: one of them missing later was merged away meanwhile.
-  conn.exec(QStringLiteral("DROP TABLE IF EXISTS pg_temp.contra_items"));
-  conn.exec(QStringLiteral("CREATE TEMPORARY TABLE contra_items ON COMMIT DROP AS SELECT DISTINCT icode FROM stname"));
   conn.exec(QStringLiteral("CREATE TEMPORARY TABLE contra_work (LIKE %1) ON COMMIT DROP").arg(years.first().name.toLower()));
   for (const schema::StockTable& year : years)
     collect_mirrors(conn, year.name.toLower());

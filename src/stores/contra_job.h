@@ -26,8 +26,9 @@ struct ContraRun {
 // warehouse over all financial years: each transfer row (a document of its own that names a
 // counterpart, or a mirror it holds) is written reversed under the counterpart document, after
 // the rows it replaces are removed, so a run repeated gives the same rows; a rebuilt row keeps the
-// consumption (ISSUE) of the row it replaces, under the issue locks of its items; an item merged
-// away while the rows were read stops the run (db::Error), nothing written. A transfer either of
+// consumption (ISSUE) of the row it replaces, under the issue locks of its items; the items and the
+// accounts (the party ...) the rows name are shared (ledger/code_locks.h), and one merged away while
+// the rows were read stops the run (CodeGone), nothing written. A transfer either of
 // whose documents is dated on or before the accounts or the bottling lock date is left as it is.
 // The work rows are a temporary table, and the run is one transaction.
 ContraRun mirror_transfers(db::Connection& conn, int company, const QString& store);

@@ -47,7 +47,7 @@ QString NEXT_ITEM_CODE(db::Connection& conn, const QString& item_name)
   const QString prefix = item_name.left(5).leftJustified(5, u' ');
   const int width = item_code_width(conn);
   const int digits = width - 5;
-  db::LockSet().add(db::LockKind::LookupList, QStringLiteral("STNAME ICODE ") + prefix).take(conn);
+  db::lock_for_transaction(conn, db::lookup_list_lock(QStringLiteral("STNAME ICODE ") + prefix));
   // Only the codes whose letters are followed by a serial count: another form of code under the
   // same letters ("CopperWire01") says nothing of the serials. One above the highest serial is a
   // code no item has.
@@ -87,7 +87,7 @@ QString SPLIT_ITEM_VARIANT(db::Connection& conn, const VariantSplit& split)
 void ENSURE_PARAMETER(db::Connection& conn, const QString& type, const QString& description, const QString& abbreviation)
 {
   db::Transaction tx(conn);
-  db::LockSet().add(db::LockKind::LookupList, type).take(conn);
+  db::lock_for_transaction(conn, db::lookup_list_lock(type));
   const db::Result found = conn.exec(QStringLiteral("SELECT 1 FROM parameter WHERE type = $1 AND description = $2"),
                                      {Value(type), Value(description)});
   if (found.rows() == 0)
@@ -101,7 +101,7 @@ void MARK_ITEM_FOR_EVALUATION(AppContext& ctx, const QString& item, const QStrin
 {
   db::Connection& conn = ctx.CS_BRIMVALETTA;
   db::Transaction tx(conn);
-  db::LockSet().add(db::LockKind::LookupList, QStringLiteral("STEVAL_ITEM")).take(conn);
+  db::lock_for_transaction(conn, db::lookup_list_lock(QStringLiteral("STEVAL_ITEM")));
   const QList<Value> key{Value(ctx.mCOMPANY_NUMBER), Value(item), Value(store)};
   const db::Result found = conn.exec(QStringLiteral("SELECT 1 FROM steval_item WHERE company = $1 AND icode = $2 AND ofac = $3"), key);
   if (found.rows() == 0)

@@ -1,7 +1,7 @@
 #include "stores/overhead_job.h"
 
-#include "common/lock_dates.h"
 #include "db/db_connection.h"
+#include "ledger/lock_dates.h"
 #include "schema/stock_valuation.h"
 #include "stores/store_tables.h"
 

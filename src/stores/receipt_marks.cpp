@@ -4,11 +4,6 @@
 
 namespace stores {
 
-QString issue_lock_key(int company, const QString& store, const QString& item)
-{
-  return QStringLiteral("%1/%2/%3").arg(company).arg(store.trimmed().toUpper(), item);
-}
-
 std::vector<db::Statement> mark_statements(const ReceiptMarks& marks)
 {
   std::vector<db::Statement> statements;

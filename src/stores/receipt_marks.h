@@ -8,14 +8,11 @@
 
 #include <vector>
 
-// What issues consume of the receipt rows of the stock tables (their ISSUE), and the lock under
-// which a routine reads and raises it.
+// What issues consume of the receipt rows of the stock tables (their ISSUE). Every routine that
+// raises their ISSUE takes the item's issue lock (db::stock_issue_lock: the receipts of an item in
+// a store while an issue takes from them) before it reads them, so that two issues of the item
+// take turns and the second reads what the first left.
 namespace stores {
-
-// The key of the item's issue lock (db::LockKind::StockIssue): the receipts of an item in a store
-// while an issue takes from them. Every routine that raises their ISSUE takes it before it reads
-// them, so that two issues of the item take turns and the second reads what the first left.
-QString issue_lock_key(int company, const QString& store, const QString& item);
 
 // What one document's issues took of one receipt row, in their order: the row used up (its ISSUE
 // becomes what it holds) and the quantities (unit of the row) taken after that, or taken from

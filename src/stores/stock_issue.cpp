@@ -14,9 +14,9 @@
 namespace stores {
 namespace {
 
-db::Statement item_lock(int company, const QString& store, const QString& item)
+db::Statement issue_lock(int company, const QString& store, const QString& item)
 {
-  return db::LockSet().add(db::LockKind::StockIssue, issue_lock_key(company, store, item)).statement();
+  return db::LockSet().add(db::stock_issue_lock(company, store, item)).statement();
 }
 
 db::Statement opening_read(int company, const QString& store, const QString& item)
@@ -157,7 +157,7 @@ IssueValuation value_and_mark(AppContext& ctx, int method, const IssueLine& line
   db::Connection& conn = ctx.CS_BRIMVALETTA;
   db::Transaction tx(conn);
   const std::vector<db::Result> asked = conn.exec_batch(
-    {item_lock(company, line.store, line.item), store_stock_statement(conn, company, line.store, line.item, line.date)});
+    {issue_lock(company, line.store, line.item), store_stock_statement(conn, company, line.store, line.item, line.date)});
   const ItemStock stock = read_store_stock(asked[1]).by_day();
   const IssueValuation valuation = stock.found && stock.batch_issue
                                      ? walk_batch_issue(batch_issue_of(conn, company, method, line))
@@ -174,7 +174,7 @@ IssueValuation value_and_mark(AppContext& ctx, int method, const IssueLine& line
 void ISSUE_OPENING_STOCK(db::Connection& conn, int company, const QString& store, const QString& item, double& quantity)
 {
   db::Transaction tx(conn);
-  const std::vector<db::Result> r = conn.exec_batch({item_lock(company, store, item), opening_read(company, store, item)});
+  const std::vector<db::Result> r = conn.exec_batch({issue_lock(company, store, item), opening_read(company, store, item)});
   double left = quantity;
   IssueValuation valuation;
   if (const std::optional<OpeningTake> take = take_opening(read_opening(r[1]), left))

@@ -1,9 +1,7 @@
 #include "stores/stock_messages.h"
 
 #include "common/app_context.h"
-#include "common/messages.h"
 #include "common/services.h"
-#include "schema/lock_wait.h"
 
 namespace stores {
 
@@ -22,19 +20,6 @@ void show_shortage(AppContext& ctx, const QString& item_name, double required, c
   const QStringList lines{QStringLiteral("Sorry!"), item_name, QStringLiteral("Insufficient,"),
                           QStringLiteral("Required : ") + plain_quantity(required) + u',', balance_line};
   ctx.ui->message_box(lines.join(QStringLiteral("\r\n")), msgbox::OkOnly, ctx.APP_NAME);
-}
-
-bool run_unless_busy(AppContext& ctx, const std::function<void()>& job, const QString& busy)
-{
-  try {
-    job();
-    return true;
-  } catch (const db::Error& e) {
-    if (!schema::lock_not_granted(e.sqlstate()))
-      throw;
-  }
-  SHOW_MESSAGE(ctx, 1, busy);
-  return false;
 }
 
 QString no_warehouse_text()

@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <functional>
-
 struct AppContext;
 
 namespace stores {
@@ -15,11 +13,6 @@ QString plain_quantity(double quantity);
 // "Sorry!", the item, "Insufficient,", the quantity required and the balance line, each on its own
 // line, in a message box with an OK button: the one message of every stock shortage.
 void show_shortage(AppContext& ctx, const QString& item_name, double required, const QString& balance_line);
-
-// Runs a stores tool's job, which takes its lock first. When another workstation running the same
-// tool keeps it past the session's lock wait, says `busy` instead (the job has changed nothing) and
-// gives false; any other failure goes to the caller.
-bool run_unless_busy(AppContext& ctx, const std::function<void()>& job, const QString& busy);
 
 // What a stores tool that works on a warehouse says when the company has none.
 QString no_warehouse_text();

@@ -3,12 +3,11 @@
 #include "common/app_context.h"
 #include "common/company_defaults.h"
 #include "common/services.h"
-#include "common/texts.h"
 #include "db/advisory_locks.h"
 #include "db/record_fields.h"
 #include "db/record_map.h"
+#include "ledger/code_locks.h"
 #include "schema/bottle_kind_codes.h"
-#include "stores/stock_messages.h"
 #include "stores/store_tables.h"
 
 #include <QSet>
@@ -140,40 +139,30 @@ FormsLoaded load_tax_forms(AppContext& ctx)
   db::Transaction tx(conn);
   // The register is rebuilt whole: two loads at once would each delete only the rows they could see
   // and both insert theirs.
-  db::LockSet().add(db::LockKind::LookupList, QStringLiteral("STFORM/%1").arg(company)).take(conn);
-  conn.exec(QStringLiteral("DELETE FROM stform WHERE company = $1"), {Value(company)});
+  db::lock_for_transaction(conn, db::lookup_list_lock(QStringLiteral("STFORM/%1").arg(company)));
+  // The register names the documents' parties: their accounts are shared, and the documents read
+  // again under them, before a row is written.
   FormsLoaded loaded;
-  for (const FormDocument& d : bottling_documents(conn, company))
+  QList<FormDocument> bottling, stores;
+  share_codes_read(conn, [&] {
+    bottling = bottling_documents(conn, company);
+    stores = store_documents(conn, company, loaded.warehouses);
+    QList<NamedCode> parties;
+    for (const QList<FormDocument>* documents : {&bottling, &stores})
+      for (const FormDocument& d : *documents) {
+        const NamedCode party{NamedCode::Kind::Account, company, d.party};
+        if (!d.party.trimmed().isEmpty() && !parties.contains(party))
+          parties << party;
+      }
+    return parties;
+  });
+  conn.exec(QStringLiteral("DELETE FROM stform WHERE company = $1"), {Value(company)});
+  for (const FormDocument& d : std::as_const(bottling))
     loaded.bottling_forms += insert_forms(ctx, d);
-  for (const FormDocument& d : store_documents(conn, company, loaded.warehouses))
+  for (const FormDocument& d : std::as_const(stores))
     loaded.store_forms += insert_forms(ctx, d);
   tx.commit();
   return loaded;
-}
-
-void BTN_LOAD_FORM_Click(AppContext& ctx)
-{
-  const db::Result held = ctx.CS_BRIMVALETTA.exec(QStringLiteral("SELECT 1 FROM stform WHERE company = $1 LIMIT 1"),
-                                                  {Value(ctx.mCOMPANY_NUMBER)});
-  if (held.rows() > 0
-      && ctx.ui->message_box(GET_TEXT(ctx, 2518, QStringLiteral("Re-Transfering data could result in data loss. Transfer Data ?")),
-                             msgbox::YesNo | msgbox::Information, ctx.APP_NAME)
-           != msgbox::Yes)
-    return;
-  FormsLoaded loaded;
-  if (!run_unless_busy(ctx, [&] { loaded = load_tax_forms(ctx); },
-                       QStringLiteral("Another workstation is loading the forms of the company. The register was left as it "
-                                      "is: load them again once it has finished.")))
-    return;
-  QString done = GET_TEXT(ctx, 2519, QStringLiteral("Transfer Done"))
-                 + QStringLiteral("\n%1 forms registered: %2 of bottling documents, %3 of stores documents of %4 warehouses")
-                     .arg(loaded.forms())
-                     .arg(loaded.bottling_forms)
-                     .arg(loaded.store_forms)
-                     .arg(loaded.warehouses);
-  if (loaded.warehouses == 0)
-    done += QStringLiteral("\nThe company has no warehouse with a stock table: no stores document was read.");
-  ctx.ui->message_box(done, msgbox::Information, ctx.APP_NAME);
 }
 
 } // namespace stores

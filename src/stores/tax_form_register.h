@@ -47,11 +47,9 @@ struct FormsLoaded {
 // Rebuilds the company's register of statutory forms from the bottling documents and the stores
 // documents of every store and year. The old rows are deleted and the new ones inserted in one
 // transaction with bound values, so a failure keeps the register as it was. The company's register
-// is locked first: a second load waits for the first and replaces what it wrote.
+// is locked first: a second load waits for the first and replaces what it wrote. The parties the
+// register names are shared (ledger/code_locks.h) and the documents read again under their locks;
+// a party merged away meanwhile writes nothing (CodeGone).
 FormsLoaded load_tax_forms(AppContext& ctx);
-
-// The maintenance button: asks before replacing a register that has rows, then loads it and says
-// "Transfer Done" with what it registered, or that another workstation is loading the register.
-void BTN_LOAD_FORM_Click(AppContext& ctx);
 
 } // namespace stores

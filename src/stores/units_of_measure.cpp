@@ -1,12 +1,12 @@
 #include "stores/units_of_measure.h"
 
 #include "db/column_of.h"
-#include "common/app_context.h"
-#include "common/services.h"
 #include "db/advisory_locks.h"
+#include "ledger/code_locks.h"
 #include "schema/code_columns.h"
-#include "stores/stock_messages.h"
 #include "stores/store_tables.h"
+
+#include <optional>
 
 namespace stores {
 
@@ -15,7 +15,7 @@ UnitsRegenerated regenerate_units(db::Connection& conn, int company)
   db::Transaction tx(conn);
   // The lock of the units lookup list, which its saves take too: two regenerations at once would each
   // delete only the entries they could see and both number theirs from 1.
-  db::LockSet().add(db::LockKind::LookupList, QString::fromLatin1(schema::kUnitsList)).take(conn);
+  db::lock_for_transaction(conn, db::lookup_list_lock(QString::fromLatin1(schema::kUnitsList)));
   const QList<schema::StockTable> tables = store_stock_tables(conn, company);
   conn.exec(QStringLiteral("DROP TABLE IF EXISTS pg_temp.uom_work"));
   conn.exec(QStringLiteral("CREATE TEMPORARY TABLE uom_work (icode varchar(21), unit varchar(10), iunit varchar(10), "
@@ -43,40 +43,29 @@ UnitsRegenerated regenerate_units(db::Connection& conn, int company)
   return made;
 }
 
-void BTN_UOM_Click(AppContext& ctx)
-{
-  const int asked = ctx.ui->message_box(QStringLiteral("Generate/Recreate UOM ?"),
-                                        msgbox::YesNo | msgbox::Information | msgbox::DefaultButton2, ctx.APP_NAME);
-  if (asked != msgbox::Yes) {
-    ctx.ui->message_box(QStringLiteral("Done\nThe units were left as they were."), msgbox::OkOnly, ctx.APP_NAME);
-    return;
-  }
-  UnitsRegenerated made;
-  if (!run_unless_busy(ctx, [&] { made = regenerate_units(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER); },
-                       QStringLiteral("Another workstation is regenerating the units. They were left as they are: "
-                                      "regenerate them again once it has finished.")))
-    return;
-  QString done = QStringLiteral("Done\n%1 units in the units list, %2 units of items, from %3 stock tables")
-                   .arg(made.lookup_units)
-                   .arg(made.item_units)
-                   .arg(made.stock_tables);
-  if (made.stock_tables == 0)
-    done += QStringLiteral("\nThe company has no warehouse with a stock table: the units are the items' own.");
-  ctx.ui->message_box(done, msgbox::OkOnly, ctx.APP_NAME);
-}
-
 ItemUnits LOAD_ITEM_UNITS(db::Connection& conn, const QString& item, const QString& unit)
 {
   const QString read = QStringLiteral("SELECT trim(unit) || '=' || trim_scale(factor)::text || ' (' || trim(iunit) || ')', "
                                       "iunit FROM stname_uom WHERE icode = $1 ORDER BY unit");
   db::Result r = conn.exec(read, {Value(item)});
   QString shown;
+  std::optional<db::Transaction> adding;
   if (r.rows() == 0) {
+    // The first unit row of the item is written under the units list's lock, which a regeneration
+    // of the units takes alone and an item merge shares: the row is never lost to a regeneration
+    // nor left on an item merged away, and two workstations add it once. It is read again under
+    // the lock.
+    adding.emplace(conn);
+    db::lock_for_transaction(conn, db::lookup_list_lock(QString::fromLatin1(schema::kUnitsList)));
+    r = conn.exec(read, {Value(item)});
+  }
+  if (r.rows() == 0) {
+    const db::Result own = conn.exec(QStringLiteral("SELECT unit FROM stname WHERE icode = $1"), {Value(item)});
+    if (own.rows() == 0)
+      throw CodeGone({NamedCode::Kind::Item, 0, item});
     QString base = unit.trimmed();
-    if (base.isEmpty()) {
-      const db::Result own = conn.exec(QStringLiteral("SELECT unit FROM stname WHERE icode = $1"), {Value(item)});
-      base = own.rows() > 0 ? own.text(0, 0).trimmed() : QString();
-    }
+    if (base.isEmpty())
+      base = own.text(0, 0).trimmed();
     conn.exec(QStringLiteral("INSERT INTO stname_uom (icode, unit, iunit, factor) VALUES ($1, $2, $2, 1)"),
               {Value(item), Value(base)});
     r = conn.exec(read, {Value(item)});
@@ -86,6 +75,8 @@ ItemUnits LOAD_ITEM_UNITS(db::Connection& conn, const QString& item, const QStri
   } else {
     shown = r.text(0, 1).trimmed();
   }
+  if (adding)
+    adding->commit();
   ItemUnits units;
   units.entries = db::column_of(r);
   units.shown = shown.contains(u'=') ? shown : shown + QStringLiteral("=1 (") + shown + u')';

@@ -3,8 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-struct AppContext;
-
 namespace db {
 class Connection;
 }
@@ -25,13 +23,11 @@ struct UnitsRegenerated {
 // run waits for the first and rebuilds from what it left.
 UnitsRegenerated regenerate_units(db::Connection& conn, int company);
 
-// The maintenance button: asks first, regenerates on Yes, then says "Done" with what it made, or
-// that another workstation is regenerating the units.
-void BTN_UOM_Click(AppContext& ctx);
-
 // An item's units as a stores entry form offers them ("BOX=12 (PCS)"), and the unit shown: the
 // entry equal to `unit`, else `unit` itself; with no unit asked, the base unit. An item without
-// unit rows first gets the row of its base unit (`unit` when given, else the item's UNIT).
+// unit rows first gets the row of its base unit (`unit` when given, else the item's UNIT), written
+// under the units list's lock; an item no longer in the item list (merged away) gets none
+// (CodeGone).
 struct ItemUnits {
   QStringList entries;
   QString shown;

@@ -2,11 +2,12 @@
 #include "accounting/account_merge.h"
 
 #include "accounting_database.h"
-#include "common/ledger_posting.h"
 #include "common/user_rights.h"
 #include "db/advisory_locks.h"
 #include "db/catalog.h"
+#include "ledger/posting_writer.h"
 #include "schema/code_columns.h"
+#include "schema/financial_year.h"
 #include "schema/stock_table.h"
 #include "support/ledger_checks.h"
 
@@ -68,6 +69,12 @@ protected:
       .value(0, 0)
       .toInt();
   }
+  // A row of a table that keeps no company and is the account's own: it follows the account only
+  // when the account goes.
+  static bool is_own_row(const Column& c)
+  {
+    return c.table == QLatin1String("acname") || c.table == QLatin1String("acname_bs_group");
+  }
   void remove_rows(const QList<Column>& columns)
   {
     for (const Column& c : columns)
@@ -90,10 +97,14 @@ TEST_F(AccountMerge, ChangesEveryColumnOfTheCompanyAndDeletesTheAccountOnceUnuse
   ASSERT_TRUE(first.outcome.ok) << first.outcome.message.toStdString();
   for (const Column& c : columns) {
     const bool per_company = c.table == QLatin1String("parameter") || db::catalog::has_column(db(), c.table, QStringLiteral("company"));
-    EXPECT_EQ(holding(c, QStringLiteral("TMB")), 1) << c.table.toStdString() << "." << c.column.toStdString();
+    // The account's own rows (its group row, the accounts billed in its place) stay with it while
+    // it stays.
+    const bool own = is_own_row(c);
+    EXPECT_EQ(holding(c, QStringLiteral("TMB")), own ? 0 : 1) << c.table.toStdString() << "." << c.column.toStdString();
     // The lookup row of another type keeps its code.
     const int other_lookup = c.table == QLatin1String("parameter") ? 1 : 0;
-    EXPECT_EQ(holding(c, QStringLiteral("TMA")), (per_company ? 1 : 0) + other_lookup) << c.table.toStdString() << "." << c.column.toStdString();
+    EXPECT_EQ(holding(c, QStringLiteral("TMA")), (per_company || own ? 1 : 0) + other_lookup)
+      << c.table.toStdString() << "." << c.column.toStdString();
   }
   EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM parameter WHERE type = 'X' AND abvr = 'TMA'")), QStringLiteral("1"));
   EXPECT_EQ(scalar(QStringLiteral("SELECT acname FROM pending_transactions WHERE party = 'TMB'")), QStringLiteral("Kept B"));
@@ -107,6 +118,11 @@ TEST_F(AccountMerge, ChangesEveryColumnOfTheCompanyAndDeletesTheAccountOnceUnuse
   const MergeReport second = MERGE_ACCOUNTS(ctx(), QStringLiteral("TMA"), QStringLiteral("TMB"));
   EXPECT_TRUE(second.merged_row_deleted);
   EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM acname WHERE mcode IN ('TMA', 'TMB')")), QStringLiteral("1"));
+  for (const Column& c : columns)
+    if (is_own_row(c)) {
+      EXPECT_EQ(holding(c, QStringLiteral("TMB")), 1) << c.table.toStdString() << "." << c.column.toStdString();
+      EXPECT_EQ(holding(c, QStringLiteral("TMA")), 0) << c.table.toStdString() << "." << c.column.toStdString();
+    }
   // Every statement of the merges is in the work log under the merge's name.
   const QString audit = scalar(QStringLiteral("SELECT string_agg(action_log, ',') FROM work_log "
                                               "WHERE doc_form = 'EXECUTESQLQUERY' AND doc_series = '-Merge A/c'"));
@@ -115,6 +131,70 @@ TEST_F(AccountMerge, ChangesEveryColumnOfTheCompanyAndDeletesTheAccountOnceUnuse
     EXPECT_TRUE(audit.contains(statement)) << statement.toStdString();
   remove_rows(columns);
   exec(QStringLiteral("DELETE FROM work_log"));
+}
+
+// ACNAME_BS_GROUP and ACNAME keep no company. Company 1 merges A into B while company 2 still books
+// on A: A keeps its group row and the party billed to it, B keeps its one group row (a second one
+// would count its lines twice in the group view). Once company 2 merges A too, A goes: the party
+// is billed to B, and A's group row goes with A where B has one, or becomes B's where B has none.
+TEST_F(AccountMerge, TheGroupRowAndTheBillToAccountFollowTheMergedAccountOnlyWhenItGoes)
+{
+  const struct {
+    const char* label;
+    const char* kept_groups; // the group rows of B before the merges
+    const char* groups_after_first;
+    const char* groups_after_second;
+  } cases[] = {
+    {"B has a group row", "INSERT INTO acname_bs_group (mcode, sbs2024_2025) VALUES ('TMB', 'GB')", "TMA GA,TMB GB",
+     "TMB GB"},
+    {"B has none", "", "TMA GA", "TMB GA"},
+  };
+  schema::add_year_group_columns(db(), {QDate(2024, 4, 1), QDate(2025, 3, 31)});
+  const QString groups = QStringLiteral("SELECT string_agg(mcode || ' ' || sbs2024_2025, ',' ORDER BY mcode) FROM acname_bs_group");
+  const QString billed = QStringLiteral("SELECT billto FROM acname WHERE mcode = 'TPARTY'");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    exec(QStringLiteral("INSERT INTO acname (mcode, acname) VALUES ('TMA', 'Merged A'), ('TMB', 'Kept B');"
+                        "INSERT INTO acname (mcode, acname, billto) VALUES ('TPARTY', 'Party', 'TMA');"
+                        "INSERT INTO acname_bs_group (mcode, sbs2024_2025) VALUES ('TMA', 'GA');"
+                        "INSERT INTO ledger (company, mcode, debit) VALUES (1, 'TMA', 150), (2, 'TMA', 70), (1, 'TMB', 150)"));
+    if (*c.kept_groups)
+      exec(QString::fromLatin1(c.kept_groups));
+    ctx().mCOMPANY_NUMBER = 1;
+    const MergeReport first = MERGE_ACCOUNTS(ctx(), QStringLiteral("TMA"), QStringLiteral("TMB"));
+    ASSERT_TRUE(first.outcome.ok) << first.outcome.message.toStdString();
+    EXPECT_FALSE(first.merged_row_deleted);
+    EXPECT_EQ(scalar(groups), QString::fromLatin1(c.groups_after_first));
+    EXPECT_EQ(scalar(billed), QStringLiteral("TMA"));
+    ctx().mCOMPANY_NUMBER = 2;
+    const MergeReport second = MERGE_ACCOUNTS(ctx(), QStringLiteral("TMA"), QStringLiteral("TMB"));
+    ASSERT_TRUE(second.outcome.ok) << second.outcome.message.toStdString();
+    EXPECT_TRUE(second.merged_row_deleted);
+    EXPECT_EQ(scalar(groups), QString::fromLatin1(c.groups_after_second));
+    EXPECT_EQ(scalar(billed), QStringLiteral("TMB"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(company || ' ' || mcode || ' ' || debit, ',' ORDER BY company, debit) "
+                                    "FROM ledger")),
+              QStringLiteral("1 TMB 150,1 TMB 150,2 TMB 70"));
+    exec(QStringLiteral("DELETE FROM acname WHERE mcode IN ('TMA', 'TMB', 'TPARTY'); DELETE FROM acname_bs_group "
+                        "WHERE mcode IN ('TMA', 'TMB'); DELETE FROM ledger; DELETE FROM work_log"));
+  }
+}
+
+// An item merged into one that has units of its own: each unit stays once on the kept item, the
+// merged item's other units join it.
+TEST_F(AccountMerge, AnItemMergeKeepsOneUnitRowPerItemAndUnit)
+{
+  exec(QStringLiteral("INSERT INTO stname (icode, item) VALUES ('TMA', 'Item A'), ('TMB', 'Item B');"
+                      "INSERT INTO stname_uom (icode, unit, iunit, factor) VALUES ('TMA', 'PCS', 'PCS', 1), "
+                      "('TMA', 'BOX', 'PCS', 12), ('TMB', 'PCS', 'PCS', 1), ('TMC', 'PCS', 'PCS', 1)"));
+  const MergeReport r = MERGE_ITEMS(ctx(), QStringLiteral("TMA"), QStringLiteral("TMB"));
+  ASSERT_TRUE(r.outcome.ok) << r.outcome.message.toStdString();
+  EXPECT_TRUE(r.merged_row_deleted);
+  EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(icode || ' ' || unit || '=' || factor, ',' ORDER BY icode, unit) "
+                                  "FROM stname_uom")),
+            QStringLiteral("TMB BOX=12,TMB PCS=1,TMC PCS=1"));
+  exec(QStringLiteral("DELETE FROM stname_uom WHERE icode IN ('TMB', 'TMC'); DELETE FROM stname WHERE icode IN ('TMA', 'TMB'); "
+                      "DELETE FROM work_log"));
 }
 
 TEST_F(AccountMerge, RefusesTheSameAccountAnUnknownOneAndAUserWithoutTheRight)
@@ -165,6 +245,57 @@ TEST_F(AccountMerge, ItemsChangeTheirTablesAndEveryStockTable)
                       "DELETE FROM stname WHERE icode IN ('TMA', 'TMB')"));
 }
 
+// A listed column the database lacks (its table's, or a stock table's, layout is not the
+// program's) refuses the merge, naming it, with nothing changed: passing over it would leave the
+// merged code there and delete the account or item it names.
+TEST_F(AccountMerge, AListedColumnTheDatabaseLacksRefusesTheMergeWithNothingChanged)
+{
+  exec(QStringLiteral("INSERT INTO acname (mcode, acname) VALUES ('TMA', 'Merged A'), ('TMB', 'Kept B')"));
+  exec(QStringLiteral("INSERT INTO stname (icode, item) VALUES ('TMA', 'Item A'), ('TMB', 'Item B')"));
+  exec(QStringLiteral("INSERT INTO parameter (type, code, description, abvr) VALUES ('F', 1, 'Main', 'TMAIN')"));
+  ASSERT_TRUE(schema::create_stock_tables(db(), 1, {{QStringLiteral("TMAIN")}, {}, {}, false}).isEmpty());
+  const QList<Column> holders{{QStringLiteral("ledger"), QStringLiteral("mcode")},
+                              {QStringLiteral("mktorder"), QStringLiteral("icode")}};
+  for (const Column& c : holders)
+    put(c, QStringLiteral("TMA"), 1);
+  const struct {
+    const char* label;
+    bool items;
+    const char* table;
+    const char* column;
+    bool whole_table; // the table is renamed, else the column
+  } cases[] = {
+    {"an account column", false, "budget", "mcode", false},
+    {"a table of accounts", false, "transport_type", "mcode", true},
+    {"a stock table's item column", true, "sctmain2024_2025", "icode", false},
+  };
+  for (const auto& c : cases) {
+    const QString table = QString::fromLatin1(c.table), column = QString::fromLatin1(c.column);
+    const auto rename = [&](const QString& from, const QString& to) {
+      exec(c.whole_table ? QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(from, to)
+                         : QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(table, from, to));
+    };
+    const QString name = c.whole_table ? table : column;
+    rename(name, name + QStringLiteral("_old"));
+    const auto merge = c.items ? MERGE_ITEMS : MERGE_ACCOUNTS;
+    const MergeReport r = merge(ctx(), QStringLiteral("TMA"), QStringLiteral("TMB"));
+    rename(name + QStringLiteral("_old"), name);
+    EXPECT_EQ(r.outcome.message, QStringLiteral("The database has no column %1, which holds %2 codes: its layout is not "
+                                                "the program's. Nothing was merged.")
+                                   .arg(table + u'.' + column, c.items ? "item" : "account"))
+      << c.label;
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM acname WHERE mcode IN ('TMA', 'TMB')")), QStringLiteral("2"))
+      << c.label;
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM stname WHERE icode IN ('TMA', 'TMB')")), QStringLiteral("2"))
+      << c.label;
+    for (const Column& h : holders)
+      EXPECT_EQ(holding(h, QStringLiteral("TMA")), 1) << c.label << ": " << h.table.toStdString();
+  }
+  remove_rows(holders);
+  exec(QStringLiteral("DROP TABLE sctmain2024_2025; DELETE FROM parameter WHERE abvr = 'TMAIN'; "
+                      "DELETE FROM stname WHERE icode IN ('TMA', 'TMB')"));
+}
+
 // A regeneration of the units reads the units of every item: an item merge, which moves the
 // merged item's units, waits until it is committed instead of leaving unit rows on a code it deletes.
 TEST_F(AccountMerge, AnItemMergeWaitsForTheUnitsBeingRegenerated)
@@ -172,7 +303,7 @@ TEST_F(AccountMerge, AnItemMergeWaitsForTheUnitsBeingRegenerated)
   exec(QStringLiteral("INSERT INTO stname (icode, item) VALUES ('TMA', 'Item A'), ('TMB', 'Item B')"));
   Workstation other(shared());
   auto regenerating = std::make_unique<db::Transaction>(other.ctx.CS_BRIMVALETTA);
-  db::LockSet().add(db::LockKind::LookupList, QString::fromLatin1(schema::kUnitsList)).take(other.ctx.CS_BRIMVALETTA);
+  db::lock_for_transaction(other.ctx.CS_BRIMVALETTA, db::lookup_list_lock(QString::fromLatin1(schema::kUnitsList)));
   MergeReport report;
   std::atomic<bool> done{false};
   std::thread merge = start_until_waiting([&] { report = MERGE_ITEMS(ctx(), QStringLiteral("TMA"), QStringLiteral("TMB")); }, done);
@@ -307,8 +438,8 @@ TEST_F(MergeAndPosting, APostingThatFindsItsAccountMergedAwayWritesNothing)
       }
     });
   EXPECT_TRUE(report.merged_row_deleted);
-  EXPECT_EQ(refusal, QStringLiteral("The account TMA was merged into another while this posting waited for it: nothing "
-                                    "was written. Post it again."));
+  EXPECT_EQ(refusal, QStringLiteral("The account TMA is not in the list of accounts (another workstation may have merged it "
+                                    "into another): nothing was written."));
   EXPECT_EQ(accounts_of_lines(), QString());
   EXPECT_EQ(merged_account_left(), QStringLiteral("0"));
 }

@@ -4,6 +4,8 @@
 
 #include "accounting_database.h"
 #include "common/user_rights.h"
+#include "ledger/posting_writer.h"
+#include "support/ledger_checks.h"
 
 namespace accounting {
 namespace {
@@ -113,6 +115,82 @@ TEST_F(Ageing, TwoRepostsAtOnceEnterEachRowOnce)
                        "TD1|2024-2025|2024-05-01|JV|1|500|B1|2024-05-01|500|0|||",
                        "TD1|2024-2025|2024-05-10|RV|2|-400|B1|2024-05-01|0|400|||",
                      }));
+}
+
+// Re-Post Ageing of a debtor beside a posting that replaces one of its vouchers (an invoice of 999
+// posted again for 1,030, to the debtor or to another party): the re-post rebuilds the row of the
+// voucher's old line while the posting replaces the voucher. A posting that did not take its turn
+// at the bill-wise rows it replaces would leave that row beside its own (outstanding 2,029 against
+// 1,030 in the ledger). The re-post is held at the next debtor, once it has rebuilt the first, by a
+// row another session locks; the posting waits for it and then replaces every row of the voucher.
+TEST_F(Ageing, APostingThatReplacesAVoucherTakesTurnsWithTheAgeingOfItsAccounts)
+{
+  exec(QStringLiteral("INSERT INTO acname (mcode, acname, control, agethisaccount) VALUES ('TD1', 'Debtor One', 'A030401', 1), "
+                      "('TD2', 'Debtor Two', 'A030401', 1), ('TB9', 'Buyer Nine', 'A030401', 0), ('TSALE', 'Sales', 'I0101', 0)"));
+  const struct {
+    const char* label;
+    const char* party; // the invoice's party now
+    const char* outstanding; // of the debtor and of the party, against the party's ledger
+  } cases[] = {
+    {"posted again to the debtor", "TD1", "1030.00/1030.00"},
+    {"posted again to another party", "TB9", "0/1030.00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    exec(QStringLiteral(
+      "DELETE FROM ledger; DELETE FROM bill;"
+      "INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, debit, credit, approved, currency, currency_rate) VALUES "
+      "(1, '2024-2025', '2024-05-01', 'FEA', 7, 'TD1', 999, 0, 1, 'INR', 1), "
+      "(1, '2024-2025', '2024-05-01', 'FEA', 7, 'TSALE', 0, 999, 1, 'INR', 1);"
+      "INSERT INTO bill (company, fy, vcdt, vctp, vcno, mcode, vamt, bno) VALUES "
+      "(1, '2024-2025', '2024-05-01', 'FEA', 7, 'TD1', 999, 'F-7'), (1, '2024-2025', '2024-03-31', 'OPBAL', 0, 'TD2', 999, 'OPBAL')"));
+    const QString party = QString::fromLatin1(c.party);
+    LedgerHead head;
+    head.company = 1;
+    head.fy = QStringLiteral("2024-2025");
+    head.vcdt = QDate(2024, 5, 1);
+    head.vctp = QStringLiteral("FEA");
+    head.vcno = 7;
+    head.currency = QStringLiteral("INR");
+    PostingPlan invoice;
+    invoice.replaces << ReplacedVoucher{1, QStringLiteral("2024-2025"), QStringLiteral("FEA"), 7, {}, {}, {}};
+    invoice.lines << sided_cents(head, party, QStringLiteral("Invoice 7"), 103000, true)
+                  << sided_cents(head, QStringLiteral("TSALE"), QStringLiteral("Invoice 7"), 103000, false);
+    PlanBill bill;
+    bill.company = 1;
+    bill.fy = head.fy;
+    bill.vcdt = bill.bdt = head.vcdt;
+    bill.vctp = head.vctp;
+    bill.vcno = 7;
+    bill.mcode = party;
+    bill.vamt = bill.bamt = 103000;
+    bill.bno = QStringLiteral("F-7");
+    bill.currency = head.currency;
+    invoice.bills << bill;
+    ASSERT_EQ(unbalanced_vouchers(invoice), QStringList());
+    Workstation other(shared());
+    RepostReport aged;
+    QString refused;
+    race(QStringLiteral("SELECT 1 FROM bill WHERE mcode = 'TD2' FOR UPDATE"),
+         [&] { aged = REPOST_AGEING(ctx(), QStringLiteral("TD1"), QStringLiteral("TD2")); },
+         [&] {
+           try {
+             write_posting_plan(other.ctx.CS_BRIMVALETTA, invoice);
+           } catch (const db::Error& e) {
+             refused = e.message();
+           }
+         });
+    EXPECT_TRUE(aged.outcome.ok) << aged.outcome.message.toStdString();
+    EXPECT_EQ(refused, QString());
+    EXPECT_EQ(bills(QStringLiteral("vctp = 'FEA'")),
+              QStringList({party + QStringLiteral("|2024-2025|2024-05-01|FEA|7|1030|F-7|2024-05-01|1030|0|||")}));
+    EXPECT_EQ(db().exec(QStringLiteral("SELECT COALESCE((SELECT sum(bamt - COALESCE(bpmnt, 0)) FROM bill WHERE mcode = 'TD1' "
+                                       "AND vctp = 'FEA'), 0) || '/' || (SELECT sum(debit - credit) FROM ledger WHERE mcode = $1)"),
+                        {Value(party)})
+                .text(0, 0),
+              QString::fromLatin1(c.outstanding));
+    EXPECT_EQ(unbalanced_vouchers(db()), QStringList());
+  }
 }
 
 TEST_F(Ageing, FifoSetsReceiptsAgainstTheOldestBillsSplittingWhereNeeded)

@@ -3,9 +3,11 @@
 #include "accounting/windows/frm_corrupt_vouchers.h"
 #include "accounting/windows/frm_merge.h"
 #include "accounting/windows/frm_shift.h"
+#include "db/advisory_locks.h"
 #include "schema/windows/frm_maintainance.h"
 #include "signin/windows/mdi_start_frm.h"
 #include "support/ledger_checks.h"
+#include "support/poll_until.h"
 #include "support/windows/main_window_test.h"
 
 #include <QComboBox>
@@ -17,6 +19,9 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -72,6 +77,7 @@ TEST_F(AccountingTools, ShiftMovesAVoucherToTheProposedNumberOfAnotherBook)
     "INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, debit, credit, concode) VALUES "
     "(1, '2024-2025', '2025-03-10', 'CV', 5, 'TPARTY', 100, 0, 'TCASH'), (1, '2024-2025', '2025-03-10', 'CV', 5, 'TCASH', 0, 100, 'TCASH'), "
     "(1, '2024-2025', '2025-03-02', 'BV', 3, 'TBANK', 1, 0, 'TBANK')"));
+  add_accounts(conn(), {"TPARTY", "TCASH", "TBANK"});
   FRM_SHIFT* w = press_tool<FRM_SHIFT>("BTN_SHIFT_VOUCHER");
   ASSERT_NE(w, nullptr);
   // Every box has its caption, worded as the messages about it name it ("Invalid Voucher Series",
@@ -237,6 +243,100 @@ TEST_F(AccountingTools, RepostAgeingChangesNothingUntilTheRunIsConfirmed)
   EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Ageing re-posted for 1 accounts."));
   EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(mcode || ':' || bno || ':' || bamt::float8, ',') FROM bill")),
             QStringLiteral("TD1:2024-2025/JV-1:500"));
+}
+
+// The merge waits for another workstation that is posting to one of its accounts: meanwhile the
+// window answers (a timer of the program fires) under the busy note, and once the other workstation
+// has finished the merge is done.
+TEST_F(AccountingTools, AMergeThatWaitsForAnotherWorkstationKeepsTheWindowAnswering)
+{
+  conn().exec(QStringLiteral("INSERT INTO acname (mcode, acname) VALUES ('TMA', 'Alpha Merged'), ('TMB', 'Beta Kept');"
+                             "INSERT INTO ledger (company, mcode, debit) VALUES (1, 'TMA', 5)"));
+  // Were the merge to wait on the window's own thread, it would give up soon instead of for ever.
+  conn().exec(QStringLiteral("SET lock_timeout = '5s'"));
+  FRM_MERGE* w = press_tool<FRM_MERGE>("BTN_MERGE_ACCOUNT");
+  ASSERT_NE(w, nullptr);
+  choose(w->DCMB_MERGE_FROM, QStringLiteral("Alpha Merged"));
+  choose(w->DCMB_MERGE_TO, QStringLiteral("Beta Kept"));
+  db::Connection posting = c.database.connect();
+  auto writing = std::make_unique<db::Transaction>(posting);
+  db::LockSet().add_shared(db::account_lock(1, QStringLiteral("TMA"))).take(posting);
+  db::Connection watcher = c.database.connect();
+  int ticks_while_waiting = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (!writing || waiting_locks(watcher, QStringLiteral("advisory")) == 0)
+      return;
+    if (++ticks_while_waiting == 1)
+      screenshot(QStringLiteral("frm_merge_waiting"));
+    if (ticks_while_waiting == 3)
+      writing.reset();
+  });
+  timer.start(10);
+  c.ui->answer(msgbox::Yes);
+  QTest::keyClick(w->BTN_MERGE, Qt::Key_Space);
+  timer.stop();
+  settle();
+  EXPECT_EQ(ticks_while_waiting, 3) << "the window did not answer while the merge waited";
+  EXPECT_TRUE(c.ui->waits.contains(QStringLiteral("[busy] Merging the account Alpha Merged (TMA) into Beta Kept (TMB)")))
+    << c.ui->waits.join(u'|').toStdString();
+  EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Merged the account Alpha Merged (TMA) into Beta Kept (TMB): 1 rows changed "
+                                                 "(ledger.mcode 1); the account Alpha Merged (TMA) was deleted."));
+  EXPECT_EQ(scalar(QStringLiteral("SELECT mcode FROM ledger")), QStringLiteral("TMB"));
+}
+
+// A tool kept waiting by another workstation past the lock wait says so in plain words, with
+// nothing changed, instead of a program error.
+TEST_F(AccountingTools, ToolsKeptWaitingByAnotherWorkstationSaySoPlainly)
+{
+  conn().exec(QStringLiteral(
+    "INSERT INTO acname (mcode, acname, control, agethisaccount) VALUES ('TMA', 'Alpha Merged', 'E0101', 0), "
+    "('TMB', 'Beta Kept', 'E0101', 0), ('TD1', 'Debtor One', 'A030401', 1);"
+    "INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, debit, credit) VALUES "
+    "(1, '2024-2025', '2024-05-01', 'JV', 1, 'TMA', 5, 0), (1, '2024-2025', '2024-05-01', 'JV', 1, 'TD1', 0, 5)"));
+  // The tools' connections wait a moment for a lock.
+  db::DataSource source = c.source_without_login();
+  source.insert(QStringLiteral("options"), QStringLiteral("-c lock_timeout=300ms"));
+  conn().open(QStringLiteral("PAY-L"), source, TestDatabase::login(), QString());
+  const auto busy = [](const char* what) {
+    return QStringLiteral("Another workstation is using %1. Nothing was changed: try again when it has finished.")
+      .arg(QString::fromLatin1(what));
+  };
+  const struct {
+    const char* label;
+    const char* button;
+    db::LockKey held; // alone, by another workstation
+    const char* from;
+    const char* to;
+    QString told;
+  } cases[] = {
+    {"merge of an account another workstation is working on", "BTN_MERGE_ACCOUNT", db::account_lock(1, QStringLiteral("TMA")),
+     "Alpha Merged", "Beta Kept", busy("the account Alpha Merged (TMA) or Beta Kept (TMB)")},
+    {"ageing of a debtor whose bills another workstation adjusts", "BTN_AC_REPOST_AGEING",
+     db::bill_rows_lock(1, QStringLiteral("TD1")), "Debtor One", "Debtor One", busy("the bill-wise rows of these accounts")},
+  };
+  const QString before = scalar(QStringLiteral("SELECT string_agg(mcode, ',' ORDER BY mcode) FROM ledger")) + u'/'
+                         + scalar(QStringLiteral("SELECT count(*) FROM bill"));
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.label);
+    db::Connection other = c.database.connect();
+    db::Transaction holding(other);
+    db::lock_for_transaction(other, k.held);
+    FRM_MERGE* w = press_tool<FRM_MERGE>(k.button);
+    ASSERT_NE(w, nullptr);
+    choose(w->DCMB_MERGE_FROM, QString::fromLatin1(k.from));
+    choose(w->DCMB_MERGE_TO, QString::fromLatin1(k.to));
+    c.ui->answer(msgbox::Yes);
+    QTest::keyClick(w->BTN_MERGE, Qt::Key_Space);
+    settle();
+    EXPECT_EQ(c.ui->texts().last(), k.told);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(mcode, ',' ORDER BY mcode) FROM ledger")) + u'/'
+                + scalar(QStringLiteral("SELECT count(*) FROM bill")),
+              before);
+    if (FRM_MERGE* open = tools()->findChild<FRM_MERGE*>())
+      QTest::keyClick(open->BTN_MERGE_CLOSE, Qt::Key_Space);
+    settle();
+  }
 }
 
 TEST_F(AccountingTools, VoucherCheckListsAndReportsTheUnbalancedVouchers)

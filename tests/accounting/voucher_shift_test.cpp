@@ -21,6 +21,7 @@ protected:
       "INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, nart, debit, credit, concode, approved) VALUES "
       "(1, '2024-2025', '2024-06-10', 'CV', 5, 'TPARTY', 'Paid', 100, 0, 'TCASH', 0), "
       "(1, '2024-2025', '2024-06-10', 'CV', 5, 'TCASH', 'Paid', 0, 100, 'TCASH', 0)"));
+    add_accounts(db(), {"TPARTY", "TCASH", "TBANK"});
   }
   static VoucherMove move_to(const QDate& date, int number, const QString& book = QStringLiteral("TBANK"))
   {
@@ -63,7 +64,8 @@ TEST_F(VoucherShift, MovesTheVoucherAndEveryTableThatRefersToIt)
 }
 
 // A voucher may leave a locked day (one dated on the lock date itself moves out of it), but
-// nothing may arrive on or before a lock date of the accounts or of the target book.
+// nothing may arrive on or before a lock date of the accounts or of the target book. A copy
+// changes nothing at its source: only its target's day counts.
 TEST_F(VoucherShift, RespectsTheAccountsLockAndTheLocksOfBothBooks)
 {
   exec(QStringLiteral("INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, debit, credit, concode) VALUES "
@@ -71,6 +73,7 @@ TEST_F(VoucherShift, RespectsTheAccountsLockAndTheLocksOfBothBooks)
                       "(1, '2024-2025', '2024-07-10', 'CV', 6, 'TCASH', 0, 40, 'TCASH')"));
   const VoucherKey june{QDate(2024, 6, 10), QStringLiteral("CV"), 5};
   const VoucherKey july{QDate(2024, 7, 10), QStringLiteral("CV"), 6};
+  const char* const copied = "";
   const struct {
     const char* label;
     const char* aclkdt;
@@ -78,22 +81,26 @@ TEST_F(VoucherShift, RespectsTheAccountsLockAndTheLocksOfBothBooks)
     VoucherKey from;
     QDate target;
     const char* book;
-    const char* refusal; // empty: shifted
+    const char* refusal;      // of the shift; empty: shifted
+    const char* copy_refusal; // empty: copied
   } cases[] = {
-    {"source on the accounts lock date", "2024-06-10", "", june, QDate(2024, 8, 20), "TBANK", ""},
+    {"source on the accounts lock date", "2024-06-10", "", june, QDate(2024, 8, 20), "TBANK", "", copied},
     {"source the day before it", "2024-06-11", "", june, QDate(2024, 8, 20), "TBANK",
-     "Accounts Locked(11-Jun-2024). Cannot Shift."},
+     "Accounts Locked(11-Jun-2024). Cannot Shift.", copied},
     {"target on the accounts lock date", "2024-06-30", "", july, QDate(2024, 6, 30), "TCASH",
+     "Accounts Locked(30-Jun-2024). Cannot Shift.", "Accounts Locked(30-Jun-2024). Cannot Shift."},
+    {"target before it", "2024-06-30", "", july, QDate(2024, 6, 29), "TCASH", "Accounts Locked(30-Jun-2024). Cannot Shift.",
      "Accounts Locked(30-Jun-2024). Cannot Shift."},
-    {"target before it", "2024-06-30", "", july, QDate(2024, 6, 29), "TCASH", "Accounts Locked(30-Jun-2024). Cannot Shift."},
-    {"target the day after it", "2024-06-30", "", july, QDate(2024, 7, 1), "TCASH", ""},
+    {"target the day after it", "2024-06-30", "", july, QDate(2024, 7, 1), "TCASH", "", copied},
     {"target inside the target book's lock", "", "", june, QDate(2024, 7, 20), "TBANK",
-     "Bank Book Locked(31-Jul-2024). Cannot Shift."},
+     "Bank Book Locked(31-Jul-2024). Cannot Shift.", "Bank Book Locked(31-Jul-2024). Cannot Shift."},
     {"target on the target book's lock date", "", "", june, QDate(2024, 7, 31), "TBANK",
-     "Bank Book Locked(31-Jul-2024). Cannot Shift."},
-    {"source on its book's lock date", "", "2024-06-10", june, QDate(2024, 8, 20), "TBANK", ""},
+     "Bank Book Locked(31-Jul-2024). Cannot Shift.", "Bank Book Locked(31-Jul-2024). Cannot Shift."},
+    {"source on its book's lock date", "", "2024-06-10", june, QDate(2024, 8, 20), "TBANK", "", copied},
     {"source inside its book's lock", "", "2024-06-11", june, QDate(2024, 8, 20), "TBANK",
-     "Cash Book Locked(11-Jun-2024). Cannot Shift."},
+     "Cash Book Locked(11-Jun-2024). Cannot Shift.", copied},
+    {"source inside the accounts lock, copied to an open day", "2024-06-30", "", june, QDate(2024, 7, 1), "TCASH",
+     "Accounts Locked(30-Jun-2024). Cannot Shift.", copied},
   };
   for (const auto& c : cases) {
     // Each case from the same books: its work is undone at the end of the case.
@@ -102,11 +109,15 @@ TEST_F(VoucherShift, RespectsTheAccountsLockAndTheLocksOfBothBooks)
                         "NULLIF('%2', '')::date WHERE abvr = 'TCASH'")
            .arg(QString::fromLatin1(c.aclkdt), QString::fromLatin1(c.cash_book_lock)));
     const VoucherMove move{c.from, {c.target, QStringLiteral("BV"), 9}, QStringLiteral("2024-2025"), QString::fromLatin1(c.book)};
+    {
+      db::Transaction the_copy(db()); // undone: the shift starts from the same books
+      const Outcome copy = COPY_VOUCHER(ctx(), move);
+      EXPECT_EQ(copy.message, QString::fromLatin1(c.copy_refusal)) << c.label << ": the copy";
+      EXPECT_EQ(count(QStringLiteral("ledger"), QStringLiteral("vctp = 'BV'")), copy.ok ? 2 : 0) << c.label << ": the copy";
+      EXPECT_EQ(count(QStringLiteral("ledger"), QStringLiteral("vctp = 'CV'")), 4) << c.label << ": the copy's source";
+    }
     const Outcome shifted = SHIFT_VOUCHER(ctx(), move);
     EXPECT_EQ(shifted.message, QString::fromLatin1(c.refusal)) << c.label;
-    if (!shifted.ok) {
-      EXPECT_EQ(COPY_VOUCHER(ctx(), move).message, QString::fromLatin1(c.refusal)) << c.label << ": the copy";
-    }
     EXPECT_EQ(count(QStringLiteral("ledger"), QStringLiteral("vctp = 'BV'")), shifted.ok ? 2 : 0) << c.label;
     EXPECT_EQ(unbalanced_vouchers(db()), QStringList()) << c.label;
   }
@@ -141,6 +152,27 @@ TEST_F(VoucherShift, RefusesAnExistingTargetAnApprovedSourceAndABlankNumber)
   exec(QStringLiteral("UPDATE ledger SET approved = 1 WHERE vcno = 5"));
   ctx().AC_APPROVAL = true;
   EXPECT_EQ(SHIFT_VOUCHER(ctx(), move_to(QDate(2024, 8, 21), 9)).message, QStringLiteral("Invalid Voucher Number"));
+}
+
+// A day that is not a date (a picker left empty) is refused with a message before anything is
+// read, on either side and for a copy as for a shift.
+TEST_F(VoucherShift, ADayThatIsNotADateIsRefused)
+{
+  const struct {
+    const char* label;
+    QDate from;
+    QDate to;
+  } cases[] = {
+    {"no source day", QDate(), QDate(2024, 8, 20)},
+    {"no target day", QDate(2024, 6, 10), QDate()},
+  };
+  for (const auto& c : cases) {
+    const VoucherMove move{{c.from, QStringLiteral("CV"), 5}, {c.to, QStringLiteral("BV"), 9}, QStringLiteral("2024-2025"), {}};
+    for (Outcome (*change)(AppContext&, const VoucherMove&) : {SHIFT_VOUCHER, COPY_VOUCHER})
+      EXPECT_EQ(change(ctx(), move).message, QStringLiteral("Invalid Date")) << c.label;
+    EXPECT_EQ(count(QStringLiteral("ledger"), QStringLiteral("vctp = 'CV' AND vcno = 5 AND vcdt = '2024-06-10'")), 2) << c.label;
+    EXPECT_EQ(count(QStringLiteral("ledger"), QStringLiteral("vctp = 'BV'")), 0) << c.label;
+  }
 }
 
 TEST_F(VoucherShift, AFailureLeavesEverythingAsItWas)

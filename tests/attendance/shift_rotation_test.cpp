@@ -1,8 +1,8 @@
 #include "attendance/shift_rotation.h"
 
 #include "attendance/attendance_fixture.h"
-#include "common/report_text_writer.h"
 #include "common/self_sign_out.h"
+#include "reports/report_text_writer.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 // The totals a bottling document is posted from.
 #include "bottling/amount_heads.h"
 
-#include "common/ledger_posting.h"
+#include "ledger/posting_plan.h"
 
 #include "support/test_doubles.h"
 

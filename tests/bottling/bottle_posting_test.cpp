@@ -80,9 +80,9 @@ void expect_lines(const PostingPlan& plan, const QList<Expected>& expected)
     const PlanLine& l = plan.lines[i];
     const Expected& e = expected[i];
     SCOPED_TRACE(QStringLiteral("line %1 (%2)").arg(i + 1).arg(QString::fromLatin1(e.account)).toStdString());
-    EXPECT_EQ(l.head.vctp, QString::fromLatin1(e.vctp));
+    EXPECT_EQ(l.vctp, QString::fromLatin1(e.vctp));
     EXPECT_EQ(l.mcode, QString::fromLatin1(e.account));
-    EXPECT_EQ(l.head.concode, QString::fromLatin1(e.book));
+    EXPECT_EQ(l.concode, QString::fromLatin1(e.book));
     EXPECT_EQ(l.debit, cents_of(e.debit));
     EXPECT_EQ(l.credit, cents_of(e.credit));
   }
@@ -147,7 +147,7 @@ TEST(BottlePosting, FilledSaleWithFreightEmptiesTaxesAndCess)
   const QString bno = QStringLiteral("F\\2023-2024A\\     7");
   expect_bills(plan, {{"PFA", "P1", 100, 100, 0, 0, bno}, {"FEA", "P1", 1312, 1312, 0, 0, bno}});
   EXPECT_EQ(plan.lines.first().nart, QStringLiteral(" PARTY:Party One Trk No:TRK1 C/s:10 B/s:0 S/s:0"));
-  const LedgerHead& h = plan.lines.first().head;
+  const LedgerHead& h = plan.lines.first();
   EXPECT_EQ(h.fy, QStringLiteral("2023-2024"));
   EXPECT_EQ(h.vcno, 7);
   EXPECT_EQ(h.vcdt, QDate(2023, 6, 10));
@@ -200,15 +200,14 @@ TEST(BottlePosting, GoodsInwardsTransferWithExciseAndInwardFreight)
   l.emptyamt = 120;
   const PostingPlan plan = bottle_document_plan(document("I", u'I', "GI", {l}));
 
-  // The purchase account takes the goods with their inward freight and excise (890); the inward
-  // freight is credited, and the party is credited what is left of the balance.
+  // The purchase account takes the goods with their inward freight and excise (890); the party
+  // bears the inward freight, so it is credited with it, 1054, as its bill-wise row bills it.
   expect_lines(plan, {{"GI", "PUR1", "CREDITBOOK", 890, 0},
                       {"GI", "EMPTY", "CREDITBOOK", 120, 0},
-                      {"GI", "FRTIN", "TRADEBOOK", 0, 40},
                       {"GI", "TAX3", "CREDITBOOK", 44, 0},
                       {"GI", "EXCON", "CREDITBOOK", 0, 50},
                       {"GI", "EXPAID", "CREDITBOOK", 50, 0},
-                      {"GI", "P3", "CREDITBOOK", 0, 1014}});
+                      {"GI", "P3", "CREDITBOOK", 0, 1054}});
   expect_bills(plan, {{"GI", "P3", 1054, 1054, 0, 0, QStringLiteral("I\\2023-2024\\     4")}});
 }
 
@@ -291,6 +290,67 @@ TEST(BottlePosting, TheBillRowsOfADocumentAddUpToThePartysLedger)
     EXPECT_EQ(billed, ledger);
     EXPECT_EQ(voucher_lines, ledger);
     EXPECT_EQ(plan.debits(), plan.credits());
+  }
+}
+
+// Every posted kind, with the party bearing the inward freight or not and the outward freight in
+// the main voucher or a voucher of its own: each voucher balances, and the document's bill-wise
+// rows add up to what the party's ledger holds for it (what a purchase's supplier bills is what
+// its ledger is credited). Goods documents carry every head, empties documents their empties.
+// Some kinds bill what their own rules post to no party line, and keep doing so: the counter sale
+// and the dealer contra journal (their empties and sale taxes), the sampling invoice outside
+// companies 8010 to 8019 and the F.O.C. gate pass (their value), and the empties receipts other
+// than a dealer's (billed positive while the party is credited); for them only the balance counts.
+TEST(BottlePosting, EveryKindBillsWhatThePartysLedgerHolds)
+{
+  const QString billed_beyond_ledger = QStringLiteral("0CTUBNXS");
+  const QString suppliers = QStringLiteral("IJ");
+  const QString empties = QStringLiteral("BENSXDY");
+  for (const char* row : kBottleDocTypes) {
+    const QByteArray code(row, 1);
+    const QByteArray voucher_type(row + 6, 2);
+    const QString kind = QString::fromLatin1(code);
+    if (voucher_type.trimmed().isEmpty() || kind == QLatin1String("M"))
+      continue; // not posted, or the route sheet's own posting
+    for (const int frtintopty : {0, 1})
+      for (const bool frt_roc : {false, true}) {
+        SCOPED_TRACE(QStringLiteral("%1, FRTINTOPTY %2, FRT_ROC %3").arg(kind).arg(frtintopty).arg(frt_roc).toStdString());
+        BottleLine l = line(code.constData(), "2023-2024", 13, "P1");
+        l.emptyamt = 240;
+        l.frtintopty = frtintopty;
+        if (!empties.contains(kind)) {
+          l.slcode = QStringLiteral("SALE1");
+          l.saletaxac = QStringLiteral("TAX1");
+          l.filledamt = 1000;
+          l.frtinamt = 50;
+          l.frtamt = 100;
+          l.rocamt = 10;
+          l.discountam = 20;
+          l.lstamt = 30;
+          l.taxcessamt = 12;
+          l.bedamt = 5;
+        }
+        BottleDocument doc = document(code.constData(), QLatin1Char(row[4]), voucher_type.constData(), {l});
+        doc.accounts.frt_roc = frt_roc;
+        doc.accounts.vatsampling_ac = QStringLiteral("VATSAMPLING");
+        doc.accounts.fg_sampling_ac = QStringLiteral("FGSAMPLING");
+        const PostingPlan plan = bottle_document_plan(doc);
+        EXPECT_EQ(unbalanced_vouchers(plan), QStringList());
+        if (billed_beyond_ledger.contains(kind))
+          continue;
+        qint64 ledger = 0, billed = 0, voucher_lines = 0;
+        for (const PlanLine& pl : plan.lines)
+          if (pl.mcode == QLatin1String("P1"))
+            ledger += pl.debit - pl.credit;
+        for (const PlanBill& b : plan.bills) {
+          billed += b.bamt - b.bpmnt - b.bded;
+          voucher_lines += b.vamt;
+        }
+        const qint64 owed = suppliers.contains(kind) ? -ledger : ledger;
+        EXPECT_NE(ledger, 0);
+        EXPECT_EQ(billed, owed);
+        EXPECT_EQ(voucher_lines, owed);
+      }
   }
 }
 

@@ -3,8 +3,10 @@
 #include "bottling/bottle_repost.h"
 #include "bottling/shared_vouchers.h"
 
+#include "accounting/account_merge.h"
 #include "bottling_database.h"
 #include "common/query_executor.h"
+#include "common/worker_context.h"
 #include "db/advisory_locks.h"
 #include "support/ledger_checks.h"
 #include "support/poll_until.h"
@@ -27,6 +29,8 @@ void seed_company(db::Connection& conn)
                            "'FRTSALE', 'EMPTY', 'GSTCESS', 0)"));
   conn.exec(QStringLiteral("DELETE FROM acname"));
   conn.exec(QStringLiteral("INSERT INTO acname (mcode, acname) VALUES ('P1', 'Party One')"));
+  add_accounts(conn,
+               {"PLANTBOOK", "DEBITBOOK", "TRADE", "FRTSALE", "EMPTY", "GSTCESS", "SALE1", "TAX1", "S", "ROUTEBOOK", "CASH"});
   conn.exec(QStringLiteral("UPDATE brimvaletta SET aclkdt = NULL, bolkdt = NULL WHERE company = 1"));
 }
 
@@ -497,6 +501,40 @@ TEST_F(BottlingDatabase, TwoWorkstationsPostADocumentOnce)
   EXPECT_EQ(unbalanced_vouchers(db()), QStringList());
 }
 
+// A re-posting reads its invoice and, before it writes, another workstation merges the invoice's
+// party into another, which deletes it: the posting writes nothing on the party that is gone, and
+// the invoice keeps its old postings, now on the kept party.
+TEST_F(BottlingDatabase, ARepostWhosePartyIsMergedAwayBeforeItWritesPostsNothing)
+{
+  seed_company(db());
+  seed_invoice(db(), 61);
+  add_accounts(db(), {"PK"});
+  const QStringList stale = unbalanced_vouchers(db());
+  WorkerContext merging(shared().ctx);
+  merging.connect();
+  accounting::MergeReport merged;
+  bool met = false;
+  // The posting's first writing statement takes the accounts' locks: the merge is done just before.
+  db().set_fault_hook([&](const QString& sql) {
+    if (met || !sql.contains(QLatin1String("pg_try_advisory_xact_lock")))
+      return;
+    met = true;
+    merged = accounting::MERGE_ACCOUNTS(merging.ctx, QStringLiteral("P1"), QStringLiteral("PK"));
+  });
+  const RepostResult result = POST_BOTTLE_DOCUMENT(shared().ctx, find_bottle_doc_type(QStringLiteral("F")), {kRepostSeries, 61});
+  db().set_fault_hook({});
+  ASSERT_TRUE(met);
+  EXPECT_TRUE(merged.merged_row_deleted) << merged.outcome.message.toStdString();
+  EXPECT_FALSE(result.posted);
+  EXPECT_EQ(result.reason, QStringLiteral("Document F 2023-2024A/61: The account P1 is not in the list of accounts (another "
+                                          "workstation may have merged it into another): nothing was written."));
+  EXPECT_EQ(db().exec(QStringLiteral("SELECT (SELECT count(*) FROM ledger WHERE mcode = 'P1') + (SELECT count(*) FROM bill "
+                                     "WHERE mcode = 'P1')")).text(0, 0),
+            QStringLiteral("0"));
+  EXPECT_EQ(posted(db(), 61).stale, 2);
+  EXPECT_EQ(unbalanced_vouchers(db()), stale) << "the old postings, as they were";
+}
+
 // A document's lock is of its own kind: whatever the company's number, it never waits for a lock
 // of another kind that happens to carry the same key.
 TEST_F(BottlingDatabase, ADocumentLockNeverWaitsForAnotherKindOfLock)
@@ -505,7 +543,7 @@ TEST_F(BottlingDatabase, ADocumentLockNeverWaitsForAnotherKindOfLock)
   db::Connection other = shared().database.connect();
   db::Transaction held(other);
   // The vouchers of a company numbered as the voucher locks' class.
-  db::lock_for_transaction(other, db::LockKind::LedgerVouchers, QStringLiteral("bottle post F 2023-2024A 81"));
+  db::lock_for_transaction(other, {db::LockKind::LedgerVouchers, QStringLiteral("bottle post 5160 F 2023-2024A 81")});
   db::Transaction tx(db());
   db().exec(QStringLiteral("SET LOCAL lock_timeout = '300ms'"));
   EXPECT_NO_THROW(lock_bottle_document(db(), db::lock_class(db::LockKind::LedgerVouchers), QStringLiteral("F"), document));

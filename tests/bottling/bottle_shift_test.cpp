@@ -2,8 +2,10 @@
 // document follows, nothing else moves, and a refused shift writes nothing.
 #include "bottling/bottle_shift.h"
 
+#include "accounting/account_merge.h"
 #include "bottling_database.h"
 #include "common/worker_context.h"
+#include "support/ledger_checks.h"
 #include "support/poll_until.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +61,7 @@ void seed_shift_documents(db::Connection& conn)
                            "(1, '2024-2025', 'FEA', 15, '2024-06-10', 'P1'), (1, '2024-2025', 'TV', 3, '2024-06-10', 'TR')"));
   conn.exec(QStringLiteral("INSERT INTO expense (company, fy, vctp, vcno, vcdt, mcode) VALUES "
                            "(1, '2024-2025', 'PFA', 15, '2024-06-10', 'FRT')"));
+  add_accounts(conn, {"P1", "P2", "EMPTY", "FRT", "X8", "X9", "O1", "O4", "TR", "R1", "S1"});
 }
 
 // Every row the shift could touch, one text a row.
@@ -260,6 +263,65 @@ TEST_F(BottleShiftDatabase, TwoShiftsOntoOneFreeNumberTakeTurns)
   EXPECT_EQ(one_text("SELECT string_agg(DISTINCT fill_empty, ',') FROM bottle WHERE sn = 9"), QStringLiteral("F"));
   EXPECT_EQ(one_text("SELECT string_agg(mcode, ',') FROM ledger WHERE vctp = 'FEA' AND vcno = 9"), QStringLiteral("P1"));
   EXPECT_EQ(db().exec(QStringLiteral("SELECT count(*) FROM bottle WHERE fill_empty = 'T' AND sn = 20")).value(0, 0).toInt(), 1);
+}
+
+// A shift of an invoice while its party is merged into another: the shift shares the party's lock
+// before it touches a row, so the two take turns instead of locking each other's rows crosswise
+// (the merge moves the bills, then the bottling lines, then the ledger; the shift the bottling
+// lines, then the bills and the ledger), and the shift moves the rows as the merge left them. A
+// third workstation holds the merge at a row it reaches after the bills, once it holds the party.
+TEST_F(BottleShiftDatabase, AShiftAndAMergeOfItsPartyTakeTurns)
+{
+  seed_shift_documents(db());
+  db().exec(QStringLiteral("UPDATE bottle SET party = 'P1' WHERE company = 1 AND fill_empty = 'F' AND sn = 15"));
+  db().exec(QStringLiteral("INSERT INTO book_info (company, mcode) VALUES (1, 'P1')"));
+  add_accounts(db(), {"PK"});
+  WorkerContext merging(shared().ctx);
+  merging.connect();
+  db::Connection watcher = shared().database.connect();
+  db::Connection holder = shared().database.connect();
+  auto held = std::make_unique<db::Transaction>(holder);
+  holder.exec(QStringLiteral("SELECT 1 FROM book_info WHERE mcode = 'P1' FOR UPDATE"));
+  QString merge_failed, shift_failed;
+  accounting::MergeReport merged;
+  std::thread merge([&] {
+    try {
+      merged = accounting::MERGE_ACCOUNTS(merging.ctx, QStringLiteral("P1"), QStringLiteral("PK"));
+    } catch (const db::Error& e) {
+      merge_failed = e.message();
+    }
+  });
+  EXPECT_TRUE(poll_until([&] { return waiting_locks(watcher) == 1; })) << "the merge did not reach the held row";
+  ShiftResult shifted;
+  std::atomic<bool> done = false;
+  std::thread shift([&] {
+    try {
+      shifted = SHIFT_BOTTLE_DOCUMENT(shared().ctx, shift_of("F", "FE", "2024-2025A", 15, 15, kShiftOldDay));
+    } catch (const db::Error& e) {
+      shift_failed = e.message();
+    }
+    done = true;
+  });
+  EXPECT_TRUE(poll_until([&] { return done || waiting_locks(watcher) == 2; }));
+  EXPECT_FALSE(done) << "the shift did not wait for the merge";
+  held->commit();
+  merge.join();
+  shift.join();
+
+  EXPECT_EQ(merge_failed, QString());
+  EXPECT_EQ(shift_failed, QString());
+  EXPECT_TRUE(merged.outcome.ok) << merged.outcome.message.toStdString();
+  EXPECT_TRUE(shifted.shifted) << shifted.message.toStdString();
+  const auto one_text = [](const char* sql) { return db().exec(QString::fromLatin1(sql)).text(0, 0); };
+  EXPECT_EQ(one_text("SELECT string_agg(DISTINCT party || ' ' || edt, ',') FROM bottle WHERE company = 1 AND fill_empty = 'F' "
+                     "AND sn = 15"),
+            QStringLiteral("PK 2024-07-01"));
+  EXPECT_EQ(one_text("SELECT string_agg(mcode || ' ' || vcdt, ',' ORDER BY mcode) FROM ledger WHERE company = 1 AND vctp = 'FEA' "
+                     "AND vcno = 15"),
+            QStringLiteral("PK 2024-07-01"));
+  EXPECT_EQ(one_text("SELECT string_agg(mcode || ' ' || vcdt, ',') FROM bill WHERE vctp = 'FEA' AND vcno = 15"),
+            QStringLiteral("PK 2024-07-01"));
+  EXPECT_EQ(unbalanced_vouchers(db()), QStringList());
 }
 
 TEST_F(BottleShiftDatabase, LooksUpDocumentsAndSeries)

@@ -3,6 +3,7 @@
 
 #include "common/user_rights.h"
 #include "schema/windows/frm_maintainance.h"
+#include "support/ledger_checks.h"
 #include "support/windows/main_window_test.h"
 
 #include <QComboBox>
@@ -21,6 +22,7 @@ protected:
     conn().exec(QStringLiteral("INSERT INTO bottle_control (company, sale_book_plant_ac, debit_book_ac, empty_ac, "
                                "frt_roc) VALUES (1, 'PLANTBOOK', 'DEBITBOOK', 'EMPTY', 1)"));
     conn().exec(QStringLiteral("INSERT INTO acname (mcode, acname) VALUES ('P1', 'Party One')"));
+    add_accounts(conn(), {"PLANTBOOK", "DEBITBOOK", "EMPTY", "SALE1"});
     // Invoice 1 posts; invoice 2's party has no account; invoice 3 lies outside the range.
     conn().exec(QStringLiteral(
       "INSERT INTO bottle (company, fill_empty, series, sn, edt, party, type, slcode, filledamt, emptyamt) VALUES "

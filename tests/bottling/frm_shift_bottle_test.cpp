@@ -2,7 +2,9 @@
 #include "bottling/windows/frm_shift_bottle.h"
 
 #include "common/user_rights.h"
+#include "db/advisory_locks.h"
 #include "schema/windows/frm_maintainance.h"
+#include "support/ledger_checks.h"
 #include "support/windows/main_window_test.h"
 #include "window_captions.h"
 
@@ -31,6 +33,7 @@ protected:
                                "(1, '2024-2025', 'TV', 3, '2024-06-10', 'TR')"));
     conn().exec(QStringLiteral("INSERT INTO transport_load (company, series, sn, edt) VALUES "
                                "(1, '2024-2025', 3, '2024-06-10')"));
+    add_accounts(conn(), {"P1", "TR"});
   }
   FRM_SHIFT_BOTTLE* open_frame(FRM_MAINTAINANCE* tools, const char* button)
   {
@@ -114,6 +117,22 @@ TEST_F(ShiftBottleWindow, MovesABottlingDocumentFromTheKeyboard)
             QStringLiteral("15 2024-06-10"));
 
   conn().exec(QStringLiteral("UPDATE brimvaletta SET bolkdt = NULL WHERE company = 1"));
+  // Another workstation posting the document keeps the shift waiting past the lock wait (a moment
+  // here): the user is told so in plain words, and nothing has moved.
+  {
+    db::DataSource source = c.source_without_login();
+    source.insert(QStringLiteral("options"), QStringLiteral("-c lock_timeout=300ms"));
+    conn().open(QStringLiteral("PAY-L"), source, TestDatabase::login(), QString());
+    db::Connection other = c.database.connect();
+    db::Transaction posting(other);
+    db::lock_for_transaction(other, db::bottle_document_lock(1, QStringLiteral("F"), QStringLiteral("2024-2025A"), 15));
+    QTest::keyClick(w->BTN_SHIFT_BOTTLE_DOC, Qt::Key_Space);
+    settle();
+    EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Another workstation is using this document or one of its accounts. Nothing "
+                                                   "was changed: try again when it has finished."));
+    EXPECT_EQ(rows(QStringLiteral("SELECT string_agg(DISTINCT sn || ' ' || edt, ',') FROM bottle WHERE series = '2024-2025A'")),
+              QStringLiteral("15 2024-06-10"));
+  }
   QTest::keyClick(w->BTN_SHIFT_BOTTLE_DOC, Qt::Key_Space);
   settle();
   EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Shifted (3 rows)"));

@@ -235,8 +235,9 @@ TEST_F(LoadingSlipDatabase, EverySlipIsCheckedWithBoxesThatFitAScreen)
   }
 }
 
-// The user answers a crate's question after another workstation moved the crate: the answer is
-// not written over what the other workstation did, and the user is told.
+// The user answers a crate's question after another workstation changed the crate: the answer is
+// written only over the crate as it was read (its code, deleted mark, reference and state), never
+// over what the other workstation did, and the user is told.
 TEST_F(LoadingSlipDatabase, AnAnswerIsNotWrittenOverACrateChangedMeanwhile)
 {
   const struct {
@@ -244,13 +245,20 @@ TEST_F(LoadingSlipDatabase, AnAnswerIsNotWrittenOverACrateChangedMeanwhile)
     const char* delrec; // of the crate as the check reads it
     const char* meanwhile;
     const char* after;
+    const char* now; // the crate as the user is told it is now
   } cases[] = {
     {"despatch asked while another workstation despatches it", "0",
      "UPDATE packing SET refdoc = 'F<2024-2025A=>3', refdocdt = '2024-06-19', inout = 'O'",
-     "1 K1 0 F<2024-2025A=>3 2024-06-19 O"},
+     "1 K1 0 F<2024-2025A=>3 2024-06-19 O", "despatched by F<2024-2025A=>3"},
     {"recovery asked while another workstation recovers and despatches it", "1",
      "UPDATE packing SET delrec = 0, refdoc = 'F<2024-2025A=>3', refdocdt = '2024-06-19', inout = 'O'",
-     "1 K1 0 F<2024-2025A=>3 2024-06-19 O"},
+     "1 K1 0 F<2024-2025A=>3 2024-06-19 O", "despatched by F<2024-2025A=>3"},
+    {"despatch asked while another workstation deletes it", "0", "UPDATE packing SET delrec = 1", "1 K1 1 - - I",
+     "deleted, in stock"},
+    {"recovery asked while another workstation takes it out", "1", "UPDATE packing SET inout = 'O'", "1 K1 1 - - O",
+     "deleted, in stock"},
+    {"despatch asked while another workstation moves it to another code", "0", "UPDATE packing SET icode = 'K2'",
+     "1 K2 0 - - I", "in stock"},
   };
   QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("LS0001.TXT"));
@@ -276,8 +284,9 @@ TEST_F(LoadingSlipDatabase, AnAnswerIsNotWrittenOverACrateChangedMeanwhile)
     held->commit();
     mine.join();
     EXPECT_EQ(crate_rows(db()), QStringList{QString::fromLatin1(c.after)});
-    EXPECT_TRUE(t.ui->texts().contains(QStringLiteral("Crate Barcode K1 changed meanwhile on another workstation (now "
-                                                       "despatched by F<2024-2025A=>3): left as it is.")))
+    EXPECT_TRUE(t.ui->texts().contains(QStringLiteral("Crate Barcode K1 changed meanwhile on another workstation (now %1): "
+                                                       "left as it is.")
+                                         .arg(QString::fromLatin1(c.now))))
       << t.ui->texts().join(u'|').toStdString();
     EXPECT_TRUE(t.ui->script_used_up());
   }

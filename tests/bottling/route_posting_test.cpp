@@ -1,9 +1,16 @@
 // A route settlement sheet posted over its old voucher in the company database.
 #include "bottling/route_settlement.h"
 
+#include "bottling/bottle_repost.h"
 #include "bottling_database.h"
+#include "support/ledger_checks.h"
+#include "support/poll_until.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
 
 namespace bottling {
 namespace {
@@ -50,6 +57,7 @@ void seed_company(db::Connection& conn, const char* route_expenses_group)
   conn.exec(QStringLiteral("DELETE FROM acname"));
   conn.exec(QStringLiteral("INSERT INTO acname (mcode, acname, control) VALUES ('P1', 'Party One', 'A030401'), "
                            "('S', 'Salesman Sam', 'A030402'), ('EXP1', 'Route fuel', 'E0101')"));
+  add_accounts(conn, {"ROUTEBOOK", "CHQ", "CASH", "EMPTY", "TRADE", "RSAMP", "FGSAMP", "BRKLK", "B1", "SALE1", "SALE2", "TAX1"});
 }
 
 struct Voucher {
@@ -110,6 +118,37 @@ TEST_F(BottlingDatabase, RouteSheetReplacesItsVoucherButTheExpenseLines)
   const Voucher again = voucher(db(), 12);
   EXPECT_EQ(again.accounts, v.accounts);
   EXPECT_EQ(again.bills, 2);
+}
+
+// Two postings of one sheet take turns: a posting of the sheet waits while another workstation is
+// re-posting it (holding the sheet's lock, as its re-post does), and then replaces what that one
+// wrote instead of adding to it.
+TEST_F(BottlingDatabase, APostingOfARouteSheetWaitsForItsRepost)
+{
+  seed_company(db(), "E01");
+  seed_sheet(db(), 42, 40);
+  db::Connection other = shared().database.connect();
+  auto reposting = std::make_unique<db::Transaction>(other);
+  lock_bottle_document(other, 1, QStringLiteral("M"), {kSeries, 42});
+  std::atomic<bool> done{false};
+  std::thread posting([&] {
+    POST_ROUTE_SETTLEMENT(shared().ctx, kSeries, 42);
+    done = true;
+  });
+  EXPECT_TRUE(poll_until([&] { return done || waiting_locks(other, QStringLiteral("advisory")) > 0; }));
+  EXPECT_FALSE(done) << "the posting did not wait for the re-post of the sheet";
+  // The re-post writes its voucher and ends.
+  other.exec(QStringLiteral("DELETE FROM ledger WHERE vctp = 'SSA' AND vcno = 42 AND mcode <> 'EXP1'"));
+  other.exec(QStringLiteral("INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, nart, debit, credit) VALUES "
+                            "(1, '2023-2024', '2023-06-10', 'SSA', 42, 'CASH', 'first', 1, 0), "
+                            "(1, '2023-2024', '2023-06-10', 'SSA', 42, 'SALE1', 'first', 0, 1)"));
+  reposting->commit();
+  posting.join();
+  const Voucher v = voucher(db(), 42);
+  EXPECT_EQ(v.accounts, QStringList({QStringLiteral("EXP1"), QStringLiteral("SALE1"), QStringLiteral("SALE2"),
+                                     QStringLiteral("TAX1"), QStringLiteral("B1"), QStringLiteral("B1"),
+                                     QStringLiteral("CASH")}));
+  EXPECT_EQ(unbalanced_vouchers(db()), QStringList());
 }
 
 TEST_F(BottlingDatabase, RouteSheetThatDoesNotBalanceWritesNothing)

@@ -142,12 +142,12 @@ TEST(RouteSettlement, WorkedSheetBalances)
     EXPECT_EQ(l.nart, QString::fromLatin1(want.nart)) << i;
     EXPECT_EQ(l.debit, want.debit) << i << " " << want.account;
     EXPECT_EQ(l.credit, want.credit) << i << " " << want.account;
-    EXPECT_EQ(l.head.vctp, QStringLiteral("SSA"));
-    EXPECT_EQ(l.head.fy, QStringLiteral("2023-2024"));
-    EXPECT_EQ(l.head.vcno, 12);
-    EXPECT_EQ(l.head.vcdt, QDate(2023, 6, 10));
-    EXPECT_EQ(l.head.concode, QStringLiteral("ROUTEBOOK"));
-    EXPECT_EQ(l.head.euser, QStringLiteral("CLERK"));
+    EXPECT_EQ(l.vctp, QStringLiteral("SSA"));
+    EXPECT_EQ(l.fy, QStringLiteral("2023-2024"));
+    EXPECT_EQ(l.vcno, 12);
+    EXPECT_EQ(l.vcdt, QDate(2023, 6, 10));
+    EXPECT_EQ(l.concode, QStringLiteral("ROUTEBOOK"));
+    EXPECT_EQ(l.euser, QStringLiteral("CLERK"));
   }
   EXPECT_EQ(plan.debits(), plan.credits());
   EXPECT_EQ(unbalanced_vouchers(plan), QStringList());
@@ -222,7 +222,7 @@ TEST(RouteSettlement, WithoutOwnLinesTheSheetIsStampedByTheUser)
   s.rows.removeLast();
   s.rows.removeLast(); // P1 alone: bought 1140, paid 1000 of it
   const PostingPlan plan = route_settlement_plan(s);
-  EXPECT_EQ(plan.lines.first().head.euser, QStringLiteral("SUPERVISOR"));
+  EXPECT_EQ(plan.lines.first().euser, QStringLiteral("SUPERVISOR"));
 }
 
 TEST(RouteSettlement, RouteCompaniesNarrateTheParty)
@@ -244,7 +244,7 @@ TEST(RouteSettlement, ASeriesOfNineCharactersGivesVouchersWithoutSuffix)
   for (RouteRow& r : s.rows)
     r.series = s.series;
   const PostingPlan plan = route_settlement_plan(s);
-  EXPECT_EQ(plan.lines.first().head.vctp, QStringLiteral("SS"));
+  EXPECT_EQ(plan.lines.first().vctp, QStringLiteral("SS"));
   EXPECT_EQ(plan.bills.first().vctp, QStringLiteral("SS"));
   EXPECT_EQ(plan.bills.first().bno, QStringLiteral("M\\2023-2024\\    12"));
   EXPECT_EQ(plan.debits(), plan.credits());

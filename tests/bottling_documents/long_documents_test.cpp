@@ -7,6 +7,11 @@
 #include "bottling_documents/tax_invoice.h"
 #include "pdf/page_boxes.h"
 #include "pdf/pdf_checks.h"
+#include "support/test_paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -212,6 +217,327 @@ TEST_F(LongDocuments, TaxInvoiceContinuesOnAFurtherPage)
   }
   EXPECT_EQ(find_phrase(copy[0], QStringLiteral("(Original)")).size(), 2);
   EXPECT_EQ(find_phrase(copy[1], QStringLiteral("(Transporter Copy)")).size(), 2);
+}
+
+} // namespace
+
+namespace {
+
+using namespace delivery_test;
+
+// Words repeated up to exactly `length` characters, ending in a letter: a name or an address as
+// long as its column allows.
+QString words_of_length(const QString& words, int length)
+{
+  QString text;
+  while (text.size() < length)
+    text += words + u' ';
+  text.truncate(length);
+  if (text.endsWith(u' '))
+    text.back() = u'X';
+  return text;
+}
+
+// A state of the longest name the column takes, with its GST code.
+const QString kLongState = words_of_length(QStringLiteral("Dadra and Nagar Haveli and Daman and Diu"), 50);
+
+// The documents a bottler prints, one row each.
+enum class Form { GstNote, PreGstNote, TaxInvoice };
+
+struct PaperCase {
+  const char* name;
+  const char* tag; // begins the series of its documents
+  Form form;
+  const char* kind;
+  int company;
+  QDate day;
+  int lines;
+  int sign;     // the amounts' sign: a negative document is a credit of the same lines
+  int per_page; // document lines a page holds, worked out from the page's bands (0: no item lines)
+  double band;  // where the band below the item lines begins
+
+  bool is(const char* other) const { return QString::fromLatin1(tag) == QString::fromLatin1(other); }
+};
+
+const QDate kGstDay(2024, 5, 10);
+const QDate kPreGstDay(2016, 11, 20);
+
+// Every document at 1, 99, 100 and 130 lines, positive and negative; a line's value is a lakh and
+// more, so that the totals of the longer documents run into crores.
+QList<PaperCase> paper_cases()
+{
+  struct Kind {
+    const char* name;
+    const char* tag;
+    Form form;
+    const char* kind;
+    int company;
+    QDate day;
+    int per_page;
+    double band;
+  };
+  const Kind kinds[] = {
+    {"GST sale", "GS", Form::GstNote, "F", 101, kGstDay, 33, 16.0},
+    // Two item lines a document line: 16 pairs above the total line.
+    {"GST empties", "GE", Form::GstNote, "D", 101, kGstDay, 16, 16.0},
+    {"GST purchase", "GP", Form::GstNote, "I", 101, kGstDay, 33, 16.0},
+    {"GST layout before GST", "GB", Form::GstNote, "R", 101, kPreGstDay, 0, 16.0},
+    {"pre-GST wide", "PW", Form::PreGstNote, "F", 8005, kPreGstDay, 40, 18.0},
+    {"pre-GST narrow", "PN", Form::PreGstNote, "R", 101, kPreGstDay, 40, 18.0},
+    {"tax invoice", "TI", Form::TaxInvoice, "F", 101, kPreGstDay, 30, 18.0},
+  };
+  QList<PaperCase> cases;
+  for (const Kind& k : kinds)
+    for (int lines : {1, 99, 100, 130})
+      for (int sign : {1, -1})
+        cases << PaperCase{k.name, k.tag, k.form, k.kind, k.company, k.day, lines, sign, k.per_page, k.band};
+  return cases;
+}
+
+QString series_of(const PaperCase& c)
+{
+  return QStringLiteral("%1%2%3").arg(QString::fromLatin1(c.tag)).arg(c.lines).arg(c.sign > 0 ? u'P' : u'N');
+}
+
+QString case_name(const PaperCase& c)
+{
+  return QStringLiteral("%1, %2 lines, %3")
+    .arg(QString::fromLatin1(c.name))
+    .arg(c.lines)
+    .arg(c.sign > 0 ? "positive" : "negative");
+}
+
+// The line's own value: a lakh and its number, with the document's sign.
+double line_value(const PaperCase& c, int n)
+{
+  return c.sign * (100000.0 + n);
+}
+
+// An amount of whole paise as the documents print it.
+QString paise(long long amount)
+{
+  const long long whole = std::llabs(amount);
+  return QStringLiteral("%1%2.%3").arg(amount < 0 ? "-" : "").arg(whole / 100).arg(whole % 100, 2, 10, QLatin1Char('0'));
+}
+
+// What only line n of the case prints: its goods value, its bottles' deposit value, or (where the
+// line shows no value) its remark.
+QString line_mark(const PaperCase& c, int n)
+{
+  if (c.is("GE"))
+    return paise(c.sign * 42005LL * (240 + n * n));
+  if (c.is("PN"))
+    return QStringLiteral("Remark-%1-of-%2").arg(n).arg(c.lines);
+  return paise(std::llround(line_value(c, n) * 100));
+}
+
+// The document's total, worked out from its lines: the goods value of the goods notes and the
+// invoice (a lakh and n for line n), the value of an inward note (with 0.50 of tax a line), the
+// deposits of the empties (the bottles', and 100,000 a line for its 10 shells).
+QString document_total(const PaperCase& c)
+{
+  const long long n = c.lines, counted = n * (n + 1) / 2;
+  const long long goods = c.sign * (100000 * n + counted) * 100;
+  if (c.is("GE"))
+    return paise(c.sign * (42005 * (240 * n + n * (n + 1) * (2 * n + 1) / 6) + 10000000 * n));
+  if (c.is("GB") || c.is("PN"))
+    return paise(goods + c.sign * 50 * n);
+  return paise(goods);
+}
+
+QMap<QString, Value> paper_header(const PaperCase& c, const char* party, const char* transporter)
+{
+  return {{"company", c.company}, {"fill_empty", c.kind}, {"series", series_of(c)}, {"sn", 1}, {"edt", c.day},
+          {"etm", "10:30"}, {"party", party}, {"billto", party}, {"transport", transporter},
+          {"driver", words_of_length(QStringLiteral("Ramesh Kumar Singh"), 50)}, {"vehno", "RJ14GA1234RJ14GA1234"},
+          {"mode", "ROAD"}, {"ftype", words_of_length(QStringLiteral("FORM C"), 100)},
+          {"form", words_of_length(QStringLiteral("C/2024/000123"), 100)}, {"currency", "INR"}, {"gefy", "2016-2017"},
+          {"geno", 123456}, {"gedt", c.day}, {"chno", words_of_length(QStringLiteral("INV/2016"), 50)}, {"chdt", c.day},
+          {"fuc", 9000}, {"boc", 23}, {"cac", 8000}};
+}
+
+// Line n of the case. Goods lines: 2 cases worth the line's value with 0.25 each of SGST and CGST
+// (or of the two sales taxes before GST) and 0.10 of tax at source; the sale return counts n cases,
+// 7 bottles and n shells, so that its counts in words run long. Empties: 10 cases and n x n loose
+// bottles of a product whose deposits are 420.05 a bottle and 10,000 a shell, so that the line's
+// bottles are worth (240 + n x n) x 420.05, which no other line's value or amount with its 18 % of
+// tax equals.
+QMap<QString, Value> paper_line(const PaperCase& c, int n)
+{
+  if (c.is("GE"))
+    return {{"id", "P09"}, {"qty", "Q01"}, {"complete", c.sign * 10}, {"bottle", c.sign * n * n}, {"pack", 24}};
+  const double tax = c.sign * 0.25;
+  const bool counted = c.is("PN");
+  return {{"id", "P01"}, {"qty", "Q01"}, {"prod", "COLA 300"}, {"pack", 24}, {"edpack", 24}, {"mrp", 10},
+          {"complete", counted ? n : 2}, {"bottle", counted ? 7 : 0}, {"shell", counted ? n : 0}, {"leak", 1},
+          {"filledrate", c.sign * 50000.0}, {"filledamt", line_value(c, n)}, {"lst", 14}, {"cst", 14}, {"lstamt", tax},
+          {"cstamt", tax}, {"tcspcnt", 0.1}, {"tcsamt", c.sign * 0.1}, {"emptyamt", c.sign * 1000},
+          {"pty_name", QStringLiteral("Remark-%1-of-%2").arg(n).arg(c.lines)}};
+}
+
+// Where a word stands in the document, each time it stands there.
+QList<PhraseHit> word_hits(const QList<PageLayout>& pages, const QString& word)
+{
+  QList<PhraseHit> hits;
+  for (const PageLayout& page : pages)
+    for (const PlacedWord& w : page.words)
+      if (w.text == word)
+        hits << PhraseHit{page.number, w.box};
+  return hits;
+}
+
+// The realistic long particulars of a party, its transporter and its driver: each wraps within its
+// block whole.
+const QString kLongName = QStringLiteral("Shree Ganesh Beverages Distributors and Cold Drinks Agencies Private Limited.");
+const QString kLongAddress1 =
+  QStringLiteral("Plot No. 123, Sector 45, Industrial Area Phase II, Near Railway Crossing, Sitapura, Jaipur");
+const QString kLongAddress2 =
+  QStringLiteral("Behind Old Bus Stand, Opposite Shiv Mandir, Main Market Road, Tonk Phatak, Jaipur West");
+const QString kLongTransporter = QStringLiteral("Shri Balaji Roadways Transport and Logistics Carriers Pvt Ltd");
+const QString kLongDriver = QStringLiteral("Ramesh Kumar Singh Chauhan son of Late Shri Mahesh");
+
+class PaperFit : public DeliveryNoteDatabase {
+protected:
+  static void SetUpTestSuite()
+  {
+    DeliveryNoteDatabase::SetUpTestSuite();
+    db().exec(QStringLiteral("INSERT INTO parameter (type, description, line1) VALUES ('U', $1, '26')"),
+              {Value(kLongState)});
+    db().exec(QStringLiteral("INSERT INTO acname (mcode, acname, add1, add2, city, state, pin, tele, gst_no, lst, cst, pan) "
+                             "VALUES ('DX', $1, $2, $3, $4, $5, 382481, $6, '24AAACG1234K1Z5XXXXX', $7, $8, $9)"),
+              {Value(words_of_length(QStringLiteral("Shree Ganesh Beverages Distributors and Cold Drinks Agencies"), 250)),
+               Value(words_of_length(QStringLiteral("Plot No. 123, Sector 45, Industrial Area Phase II, Near Railway Crossing"), 250)),
+               Value(words_of_length(QStringLiteral("Behind Old Bus Stand, Opposite Shiv Mandir, Main Market Road"), 250)),
+               Value(words_of_length(QStringLiteral("Ahmedabad Cantonment"), 50)), Value(kLongState),
+               Value(words_of_length(QStringLiteral("079-23456789 98250-12345"), 50)),
+               Value(words_of_length(QStringLiteral("TIN-24-0001112223"), 20)),
+               Value(words_of_length(QStringLiteral("CST-24-0004445556"), 20)),
+               Value(words_of_length(QStringLiteral("AAACG1234K"), 20))});
+    db().exec(QStringLiteral("INSERT INTO bottle_master (company, id, qty, idnm, qtynm, pack, tarrif, bottlerate, shellrate, "
+                             "emptytaxpcnt) VALUES (101, 'P09', 'Q01', 'COLA', '300 ML', 24, '22021010', 420.05, 10000, 18)"));
+    db().exec(QStringLiteral("INSERT INTO acname (mcode, acname) VALUES ('TX', $1)"),
+              {Value(words_of_length(QStringLiteral("Shri Balaji Roadways Transport Carriers"), 250))});
+    db().exec(QStringLiteral("INSERT INTO acname (mcode, acname, add1, add2, city, state, pin, tele) VALUES "
+                             "('DW', $1, $2, $3, 'Jaipur', 'Rajasthan', 302022, '0141-2771234'), ('TW', $4, '', '', "
+                             "'Jaipur', 'Rajasthan', NULL, NULL)"),
+              {Value(kLongName), Value(kLongAddress1), Value(kLongAddress2), Value(kLongTransporter)});
+    for (const PaperCase& c : paper_cases()) {
+      for (int n = 1; n <= c.lines; ++n)
+        add_line(paper_header(c, "DX", "TX"), paper_line(c, n));
+      if (c.lines == 1 && c.sign > 0) {
+        QMap<QString, Value> realistic = paper_header(c, "DW", "TW");
+        realistic.insert(QStringLiteral("sn"), 2);
+        realistic.insert(QStringLiteral("driver"), kLongDriver);
+        add_line(realistic, paper_line(c, 1));
+      }
+    }
+  }
+
+  // Document `number` of the case: 1 with the longest particulars, 2 with realistic long ones.
+  QString print_case(const PaperCase& c, int number = 1)
+  {
+    sign_in(c.company, c.company == 8005 ? QStringLiteral("Brim Valetta Mocambique") : QStringLiteral("Brim Valetta Bottlers"));
+    const QString series = series_of(c);
+    switch (c.form) {
+    case Form::GstNote:
+      return print(QString::fromLatin1(c.kind), series, number, 1);
+    case Form::PreGstNote:
+      return print_pre_gst(QString::fromLatin1(c.kind), series, number, 1);
+    case Form::TaxInvoice:
+      break;
+    }
+    bool printed = true;
+    int copies = 1;
+    return bottling_documents::PRINT_TAX_INVOICE(ctx(), QString::fromLatin1(c.kind), series, number, printed, copies,
+                                                 c.sign * 100, kLongDocumentFonts);
+  }
+
+  // The file's pages pass the PDF checks and the layout checks: no word off the paper, over another
+  // or under the letterhead, none cut by a rule, no figure as asterisks. The file is kept for review.
+  static QList<PageLayout> checked_pages(const QString& pdf, const QString& name)
+  {
+    const QString kept = build_path(QStringLiteral("review/paper/%1.pdf").arg(QString(name).replace(u' ', u'_').remove(u',')));
+    QDir().mkpath(QFileInfo(kept).path());
+    QFile::remove(kept);
+    QFile::copy(pdf, kept);
+    const QList<PageLayout> pages = page_layouts(pdf);
+    EXPECT_EQ(external_check_errors(pdf), QStringList());
+    EXPECT_EQ(layout_faults(pages), QStringList());
+    for (const PageLayout& page : pages) {
+      EXPECT_EQ(words_cut_by_rules(page), QStringList());
+      for (const PlacedWord& w : page.words)
+        EXPECT_FALSE(w.text.contains(QStringLiteral("**"))) << "page " << page.number << ": " << w.text.toStdString();
+    }
+    return pages;
+  }
+};
+
+// Every document kind, short and long, positive and negative, with its parties' names and
+// addresses as long as their columns allow: the layout checks pass, the lines take the pages they
+// need, each line is printed once above the totals band, and the document's total (a lakh and more,
+// into crores) once on the last page below the last line.
+TEST_F(PaperFit, EveryDocumentFitsItsPaper)
+{
+  // Each case is checked whole, whatever the one before it showed.
+  const auto check = [this](const PaperCase& c) {
+    const QString name = case_name(c);
+    SCOPED_TRACE(name.toStdString());
+    const QString pdf = print_case(c);
+    ASSERT_FALSE(pdf.isEmpty());
+    const QList<PageLayout> pages = checked_pages(pdf, name);
+    const int expected_pages = c.per_page == 0 ? 1 : (c.lines + c.per_page - 1) / c.per_page;
+    ASSERT_EQ(pages.size(), expected_pages);
+    // A line's figure may stand again in the totals below a document of one line.
+    PhraseHit last{1, {}};
+    for (int n = 1; n <= c.lines && c.per_page > 0; ++n) {
+      QList<PhraseHit> hits = word_hits(pages, line_mark(c, n));
+      hits.removeIf([&](const PhraseHit& h) { return h.box.bottom > c.band; });
+      ASSERT_EQ(hits.size(), 1) << "line " << n << ": " << line_mark(c, n).toStdString();
+      EXPECT_EQ(hits[0].page, (n - 1) / c.per_page + 1) << "line " << n;
+      last = hits[0];
+    }
+    QList<PhraseHit> total = word_hits(pages, document_total(c));
+    total.removeIf([&](const PhraseHit& h) { return h.page != pages.size() || h.box.top <= last.box.bottom; });
+    EXPECT_EQ(total.size(), 1) << document_total(c).toStdString();
+  };
+  for (const PaperCase& c : paper_cases())
+    check(c);
+}
+
+// Every line keeps its serial number on the invoice, the hundredth and later ones too.
+TEST_F(PaperFit, InvoiceLinesKeepTheirSerialNumbers)
+{
+  for (const PaperCase& c : paper_cases()) {
+    if (c.form != Form::TaxInvoice || c.lines < 100)
+      continue;
+    SCOPED_TRACE(case_name(c).toStdString());
+    const QList<PageLayout> pages = page_layouts(print_case(c));
+    for (int n : {1, 99, 100, c.lines})
+      EXPECT_EQ(find_phrase(pages, QStringLiteral("%1 COLA 300").arg(n)).size(), 1) << n;
+  }
+}
+
+// A name of 77 characters, addresses of 86 and 90, a transporter of 61 and a driver of 50 wrap
+// within their blocks and are printed whole on every kind of document.
+TEST_F(PaperFit, LongNamesAndAddressesWrapWhole)
+{
+  for (const PaperCase& c : paper_cases()) {
+    if (c.lines != 1 || c.sign < 0)
+      continue;
+    const QString name = case_name(c) + QStringLiteral(", realistic particulars");
+    SCOPED_TRACE(name.toStdString());
+    const QString pdf = print_case(c, 2);
+    ASSERT_FALSE(pdf.isEmpty());
+    checked_pages(pdf, name);
+    const QString text = drawn_text(pdf).remove(u' ');
+    QStringList whole = {kLongName, kLongAddress1, kLongAddress2};
+    // The pre-GST note and the invoice give the transporter and the driver columns of their own
+    // (40 and 20 characters, 40 and 40), which cut them.
+    if (c.form == Form::GstNote)
+      whole << kLongTransporter << kLongDriver;
+    for (const QString& particular : whole)
+      EXPECT_TRUE(text.contains(QString(particular).remove(u' '))) << particular.toStdString();
+  }
 }
 
 } // namespace

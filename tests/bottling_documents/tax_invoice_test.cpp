@@ -97,15 +97,17 @@ TEST_F(TaxInvoice, BodyLinesSkipEmptyLinesAndTotalOnlyWholeCases)
   expect_text_in_order(texts.join(u'\n'),
                   {QStringLiteral("TAX INVOICE"), QStringLiteral("(Original)"), QStringLiteral("Tax Invoice No.:"),
                    QStringLiteral("Dated :"), QStringLiteral("101/F/18A/000015"), QStringLiteral("10/05/2016"),
-                   // No bill-to party: the customer is the party shipped to.
-                   QStringLiteral("Shree Ganesh Agencies Shree Ganesh Agencies"),
-                   QStringLiteral("TIN : TIN-08-111 TIN : TIN-08-111"), QStringLiteral("CST : CST-08-222 CST : CST-08-222"),
+                   // No bill-to party: the customer is the party shipped to, in both columns.
+                   QStringLiteral("Shree Ganesh Agencies"), QStringLiteral("Shree Ganesh Agencies"),
+                   QStringLiteral("TIN : TIN-08-111"), QStringLiteral("TIN : TIN-08-111"),
+                   QStringLiteral("CST : CST-08-222"), QStringLiteral("CST : CST-08-222"),
                    QStringLiteral("VAT /CST"), QStringLiteral("M.R.P"),
                    QStringLiteral("1 COLA 300 24 10.00 2.25 200.000 450.00 10.00 22.50 5.00 21.38 199.50 448.88"),
                    // The line of nothing has no number: the serial numbers run on.
                    QStringLiteral("2 COMBI-LEMON 300 12 10.00 1.00 100.000 100.00 5.00 5.00 105.00 105.00"),
                    QStringLiteral("3.00 550.00 22.50 26.38 553.88"), QStringLiteral("30.00"), QStringLiteral("583.88"),
-                   QStringLiteral("Ram Lal ROAD"), QStringLiteral("Roadways Carriers RJ14GA1234"),
+                   QStringLiteral("Ram Lal"), QStringLiteral("ROAD"), QStringLiteral("Roadways Carriers"),
+                   QStringLiteral("RJ14GA1234"),
                    QStringLiteral("F-FORM"), QStringLiteral("F/123"), QStringLiteral("Total"),
                    QStringLiteral("Freight Charges"), QStringLiteral("Grand Total INR"),
                    QStringLiteral("For Brim Valetta Bottlers"),

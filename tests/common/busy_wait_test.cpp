@@ -1,6 +1,9 @@
 #include "common/windows/busy_wait.h"
 
+#include "common/another_workstation.h"
+#include "common/messages.h"
 #include "common/windows/qt_services.h"
+#include "support/connected_context.h"
 #include "support/test_doubles.h"
 #include "support/test_paths.h"
 
@@ -102,4 +105,49 @@ TEST(QtUserInterface, ABoxAnsweredDuringAWaitShowsTheOrdinaryPointer)
   ui->message_box(QStringLiteral("Salary not defined for Employee E1"), msgbox::OkOnly, {});
   EXPECT_EQ(over_the_box, Qt::ArrowCursor);
   EXPECT_EQ(shown_pointer(), Qt::WaitCursor) << "the wait goes on";
+}
+
+// A tool's work runs on a connection of its own. When it meets another workstation it ends in plain
+// words, whatever the server said: a lock not granted in time, a deadlock the server broke, a code
+// another workstation merged away; any other failure is the program's and goes on to its error
+// report. What the work would have shown is shown after it.
+TEST(RunTool, AnotherWorkstationsHoldIsToldPlainly)
+{
+  ConnectedContext c;
+  const QString busy = another_workstation_message(QStringLiteral("the account X"));
+  const struct {
+    const char* label;
+    void (*fails)();
+    QString told; // empty: thrown on
+  } cases[] = {
+    {"a lock not granted in time",
+     [] { throw db::Error(QStringLiteral("55P03"), QStringLiteral("canceling statement due to lock timeout")); }, busy},
+    {"a deadlock", [] { throw db::Error(QStringLiteral("40P01"), QStringLiteral("deadlock detected")); }, busy},
+    {"a code merged away", [] { throw ChangedElsewhere(QStringLiteral("The account X is gone.")); },
+     QStringLiteral("The account X is gone.")},
+    {"the program's own failure", [] { throw db::Error(QStringLiteral("53100"), QStringLiteral("disk full")); }, QString()},
+  };
+  const int own_pid = static_cast<int>(c.ctx.CS_BRIMVALETTA.exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0).toInt());
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.label);
+    c.ui->prompts.clear();
+    int work_pid = own_pid;
+    bool done = false, thrown = false;
+    try {
+      done = run_tool(c.ctx, QStringLiteral("Testing"), busy, [&](AppContext& own) {
+        work_pid = static_cast<int>(own.CS_BRIMVALETTA.exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0).toInt());
+        SHOW_MESSAGE(own, 1, QStringLiteral("Said by the work"));
+        k.fails();
+      });
+    } catch (const db::Error&) {
+      thrown = true;
+    }
+    EXPECT_NE(work_pid, own_pid) << "the work ran on the window's connection";
+    EXPECT_FALSE(done);
+    EXPECT_EQ(thrown, k.told.isEmpty());
+    QStringList shown{QStringLiteral("Said by the work")};
+    if (!k.told.isEmpty())
+      shown << k.told;
+    EXPECT_EQ(c.ui->texts(), shown);
+  }
 }

@@ -13,9 +13,12 @@
 namespace {
 
 const db::LockKind kKinds[] = {
-  db::LockKind::SchemaUpgrade, db::LockKind::EmployeeMonth, db::LockKind::EmployeeCode,
-  db::LockKind::LookupList,    db::LockKind::SalaryLayout,  db::LockKind::ArrearTransfer,
-  db::LockKind::LoanRequest,   db::LockKind::LoanCashNumber, db::LockKind::LedgerVouchers,
+  db::LockKind::SchemaUpgrade,  db::LockKind::EmployeeMonth,  db::LockKind::EmployeeCode,
+  db::LockKind::LookupList,     db::LockKind::SalaryLayout,   db::LockKind::ArrearTransfer,
+  db::LockKind::LoanRequest,    db::LockKind::LoanCashNumber, db::LockKind::LedgerVouchers,
+  db::LockKind::VoucherNumbers, db::LockKind::MonthJournal,   db::LockKind::AccountCodes,
+  db::LockKind::Account,        db::LockKind::BillRows,       db::LockKind::BottleDocument,
+  db::LockKind::StockIssue,     db::LockKind::Item,
 };
 
 class AdvisoryLocks : public ::testing::Test {
@@ -30,12 +33,12 @@ protected:
     return {r.text(0, 0), r.text(0, 1)};
   }
   // True when the other session gets the lock at once.
-  bool taken_by_other(db::LockKind kind, const QString& key)
+  bool taken_by_other(const db::LockKey& key)
   {
     db::Transaction tx(other);
     other.exec(QStringLiteral("SET LOCAL lock_timeout = '50ms'"));
     try {
-      db::lock_for_transaction(other, kind, key);
+      db::lock_for_transaction(other, key);
       return true;
     } catch (const db::Error& e) {
       EXPECT_EQ(e.sqlstate(), QStringLiteral("55P03"));
@@ -55,14 +58,14 @@ TEST_F(AdvisoryLocks, LocksOfDifferentKindsNeverWaitForEachOther)
   for (const db::LockKind held : kKinds) {
     SCOPED_TRACE(db::lock_class(held));
     db::Transaction tx(holder);
-    db::lock_for_transaction(holder, held, a);
+    db::lock_for_transaction(holder, {held, a});
     // Within a kind, texts that hash alike take turns...
-    EXPECT_FALSE(taken_by_other(held, b));
+    EXPECT_FALSE(taken_by_other({held, b}));
     // ...but no other kind waits for them.
     for (const db::LockKind kind : kKinds) {
       if (kind == held)
         continue;
-      EXPECT_TRUE(taken_by_other(kind, b)) << db::lock_class(kind);
+      EXPECT_TRUE(taken_by_other({kind, b})) << db::lock_class(kind);
     }
   }
 }
@@ -71,10 +74,10 @@ TEST_F(AdvisoryLocks, ALockEndsWithItsTransaction)
 {
   {
     db::Transaction tx(holder);
-    db::lock_for_transaction(holder, db::LockKind::EmployeeCode, QStringLiteral("1/QEL"));
-    EXPECT_FALSE(taken_by_other(db::LockKind::EmployeeCode, QStringLiteral("1/QEL")));
+    db::lock_for_transaction(holder, db::employee_code_lock(1, QStringLiteral("QEL")));
+    EXPECT_FALSE(taken_by_other(db::employee_code_lock(1, QStringLiteral("QEL"))));
   }
-  EXPECT_TRUE(taken_by_other(db::LockKind::EmployeeCode, QStringLiteral("1/QEL")));
+  EXPECT_TRUE(taken_by_other(db::employee_code_lock(1, QStringLiteral("QEL"))));
 }
 
 // The key of two that a lock set takes first: the smaller hash within one kind.
@@ -93,17 +96,17 @@ TEST_F(AdvisoryLocks, ASetIsTakenInOneOrderWhateverTheOrderItWasAskedIn)
   // A third workstation holds the lock taken first; the set asked for in the other order waits for
   // it holding nothing, so the lock it would take second stays free meanwhile.
   std::optional<db::Transaction> held(std::in_place, third);
-  db::lock_for_transaction(third, db::LockKind::AccountCodes, first);
+  db::lock_for_transaction(third, {db::LockKind::AccountCodes, first});
   std::atomic<bool> done = false;
   std::thread t([&] {
     db::Transaction tx(holder);
-    db::LockSet().add(db::LockKind::AccountCodes, second).add(db::LockKind::AccountCodes, first).take(holder);
+    db::LockSet().add({db::LockKind::AccountCodes, second}).add({db::LockKind::AccountCodes, first}).take(holder);
     done = true;
     tx.commit();
   });
   ASSERT_TRUE(poll_until([&] { return waiting_locks(watcher, QStringLiteral("advisory")) > 0; }));
   EXPECT_FALSE(done);
-  EXPECT_TRUE(taken_by_other(db::LockKind::AccountCodes, second));
+  EXPECT_TRUE(taken_by_other({db::LockKind::AccountCodes, second}));
   held.reset();
   t.join();
   EXPECT_TRUE(done);
@@ -111,7 +114,7 @@ TEST_F(AdvisoryLocks, ASetIsTakenInOneOrderWhateverTheOrderItWasAskedIn)
 
 TEST_F(AdvisoryLocks, SharedLocksLetEachOtherInAndKeepAnExclusiveOut)
 {
-  const QString key = QStringLiteral("1/ACC-A");
+  const db::LockKey key = db::account_lock(1, QStringLiteral("ACC-A"));
   struct Case {
     const char* label;
     bool held_shared;
@@ -126,12 +129,12 @@ TEST_F(AdvisoryLocks, SharedLocksLetEachOtherInAndKeepAnExclusiveOut)
     SCOPED_TRACE(c.label);
     db::Transaction tx(holder);
     db::LockSet held;
-    c.held_shared ? held.add_shared(db::LockKind::AccountCodes, key) : held.add(db::LockKind::AccountCodes, key);
+    c.held_shared ? held.add_shared(key) : held.add(key);
     held.take(holder);
     db::Transaction other_tx(other);
     other.exec(QStringLiteral("SET LOCAL lock_timeout = '50ms'"));
     db::LockSet asked;
-    c.asked_shared ? asked.add_shared(db::LockKind::AccountCodes, key) : asked.add(db::LockKind::AccountCodes, key);
+    c.asked_shared ? asked.add_shared(key) : asked.add(key);
     bool granted = true;
     try {
       asked.take(other);
@@ -145,12 +148,12 @@ TEST_F(AdvisoryLocks, SharedLocksLetEachOtherInAndKeepAnExclusiveOut)
 
 TEST_F(AdvisoryLocks, AKeyAskedBothWaysIsTakenAlone)
 {
-  const QString key = QStringLiteral("1/ACC-A");
+  const db::LockKey key = db::account_lock(1, QStringLiteral("ACC-A"));
   db::Transaction tx(holder);
-  db::LockSet().add_shared(db::LockKind::AccountCodes, key).add(db::LockKind::AccountCodes, key).take(holder);
+  db::LockSet().add_shared(key).add(key).take(holder);
   db::Transaction other_tx(other);
   other.exec(QStringLiteral("SET LOCAL lock_timeout = '50ms'"));
-  EXPECT_THROW(db::LockSet().add_shared(db::LockKind::AccountCodes, key).take(other), db::Error);
+  EXPECT_THROW(db::LockSet().add_shared(key).take(other), db::Error);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "loans/loan_status_report.h"
 
-#include "common/workbook_reader.h"
 #include "loan_fixture.h"
+#include "reports/workbook_reader.h"
 
 #include <QDir>
 #include <QFile>

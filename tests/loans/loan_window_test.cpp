@@ -2,7 +2,6 @@
 #include "loans/windows/rpa_employee_loan_status.h"
 
 #include "common/windows/recordset_grid.h"
-#include "common/workbook_reader.h"
 #include "employees/employee.h"
 #include "employees/salary_revision.h"
 #include "loans/loan_requests.h"
@@ -10,6 +9,7 @@
 #include "payroll/head_definitions.h"
 #include "payroll/salary_lists.h"
 #include "pdf/pdf_checks.h"
+#include "reports/workbook_reader.h"
 #include "signin/windows/mdi_start_frm.h"
 #include "support/head_accounts.h"
 #include "support/salary_heads.h"

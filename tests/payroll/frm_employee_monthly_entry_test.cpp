@@ -5,6 +5,7 @@
 
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -56,13 +57,15 @@ TEST_F(MonthlyEntryWindow, KeysAnEmployeesMonthWithLossOfPayFillingTheMonth)
   EXPECT_TRUE(c.ui->texts().isEmpty()) << c.ui->texts().join(u'|').toStdString();
 }
 
-TEST_F(MonthlyEntryWindow, AClickOnARowOpensItsEmployeeForKeyingAsEnterDoes)
+TEST_F(MonthlyEntryWindow, ADoubleClickOnARowOpensItsEmployeeForKeyingAsEnterDoes)
 {
   FRM_EMPLOYEE_MONTHLY_ENTRY* w = open_entry();
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(w->DBG_DATA->row_count(), 2);
   const QRect second = w->DBG_DATA->visualRect(w->DBG_DATA->model()->index(1, 1));
+  // A double click: the first click, then the second, which the desktop tells as a double click.
   QTest::mouseClick(w->DBG_DATA->viewport(), Qt::LeftButton, {}, second.center());
+  QTest::mouseDClick(w->DBG_DATA->viewport(), Qt::LeftButton, {}, second.center());
   settle();
   ASSERT_EQ(w->keyed_employee(), QStringLiteral("E2"));
   EXPECT_TRUE(w->FRAM_EL->isEnabled());
@@ -77,6 +80,59 @@ TEST_F(MonthlyEntryWindow, AClickOnARowOpensItsEmployeeForKeyingAsEnterDoes)
   key_in(w->TXT[1], QString());
   EXPECT_TRUE(w->keyed_employee().isEmpty());
   EXPECT_EQ(months(), (Rows{{"E2", "30", "0", "0", "700", "<null>", "0"}}));
+}
+
+// The user clicks an employee's row and presses Enter, as the README says: the row opens at its
+// first field (the first leave field, or the first head where leave is kept day by day), Tab goes
+// through every field in order, and each amount lands in the head whose caption stands beside its
+// field.
+TEST_F(MonthlyEntryWindow, EnterOnAClickedRowOpensItAtTheFirstFieldAndTabReachesEveryHeadInOrder)
+{
+  const struct {
+    const char* label;
+    int leave_detail;
+    QStringList typed;     // into the fields in Tab order
+    QStringList captions;  // beside the head fields, in Tab order
+    Rows month;            // code, bonus, canteen
+  } cases[] = {
+    {"leave kept as monthly totals", 0, {"27", "4", "0", "0", "1500", "300"}, {"BONUS", "CANTEEN"}, {{"E2", "1500", "300"}}},
+    {"leave kept day by day", 1, {"1500", "300"}, {"BONUS", "CANTEEN"}, {{"E2", "1500", "300"}}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.label);
+    conn().exec(QStringLiteral("DELETE FROM employee_salary"));
+    conn().exec(QStringLiteral("UPDATE brimvaletta SET leave_detail = $1"), {Value(k.leave_detail)});
+    FRM_EMPLOYEE_MONTHLY_ENTRY* w = open_entry();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->FRAM_EL->isVisible(), k.leave_detail == 0);
+    const QRect second = w->DBG_DATA->visualRect(w->DBG_DATA->model()->index(1, 1));
+    QTest::mouseClick(w->DBG_DATA->viewport(), Qt::LeftButton, {}, second.center());
+    settle();
+    EXPECT_TRUE(w->keyed_employee().isEmpty()) << "a click only chooses the row";
+    press_enter();
+    ASSERT_EQ(w->keyed_employee(), QStringLiteral("E2"));
+    const QList<QLineEdit*> fields = (k.leave_detail == 0 ? w->TXT_EL : QList<QLineEdit*>()) + w->TXT;
+    ASSERT_EQ(fields.size(), k.typed.size());
+    QStringList captions;
+    for (const QLineEdit* head : std::as_const(w->TXT))
+      captions << w->findChild<QLabel*>(QStringLiteral("LBL_") + head->objectName())->text();
+    EXPECT_EQ(captions, k.captions);
+    for (int i = 0; i < fields.size(); ++i) {
+      ASSERT_EQ(focused(), fields[i]) << "field " << i;
+      EXPECT_EQ(fields[i]->selectedText(), fields[i]->text()) << "field " << i << ": what is typed replaces it";
+      if (i == 0)
+        screenshot(QStringLiteral("frm_employee_monthly_entry_opened_%1").arg(k.leave_detail));
+      QTest::keyClicks(fields[i], k.typed[i]);
+      QTest::keyClick(fields[i], Qt::Key_Tab);
+      settle();
+    }
+    EXPECT_TRUE(w->keyed_employee().isEmpty()) << "leaving the last field saves";
+    EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT ecode, bonus, canteen FROM employee_salary WHERE bonus IS NOT NULL")),
+              k.month);
+    EXPECT_TRUE(c.ui->texts().isEmpty()) << c.ui->texts().join(u'|').toStdString();
+    w->close_window();
+    settle();
+  }
 }
 
 TEST_F(MonthlyEntryWindow, OpensAndPreparesARowUnderTheBusyPointerSayingWhatItDoes)

@@ -127,4 +127,63 @@ TEST_F(SalaryStructureWindow, AHeadNameWithAQuoteOrAStatementIsRefusedAndNothing
   EXPECT_FALSE(db::catalog::has_column(conn(), QStringLiteral("employee_salary"), QStringLiteral("ba")));
 }
 
+// The payable account is picked by typing into its list, reached by a click or from the keyboard:
+// what is typed replaces the entry shown (completed to the first entry it begins), and a text that
+// is no entry is refused, never saved as the entry it replaced.
+TEST_F(SalaryStructureWindow, TypingIntoTheAccountListReplacesItsEntryAndAnUnknownOneIsRefused)
+{
+  FRM_SALARY_STRUCTURE* w = open_structure();
+  ASSERT_NE(w, nullptr);
+  const struct {
+    const char* head;
+    bool by_mouse;
+    const char* typed;
+    const char* refusal; // empty: taken
+    const char* saved;   // the head's account; empty: nothing saved
+  } cases[] = {
+    {"ADV1", true, "Staff", "", "P020601"},
+    {"ADV2", false, "salary", "", "A030801"},
+    {"ADV3", true, "Nothing", "Invalid Selection", ""},
+  };
+  QComboBox* account = w->CMB_SALARY_HEAD[0];
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.head);
+    c.ui->prompts.clear();
+    QTest::mouseClick(w->BTN_Add, Qt::LeftButton);
+    settle();
+    w->CMB_TYPE->setCurrentText(QStringLiteral("Allowance"));
+    key_in(w->CMB_NATURE, QStringLiteral("Salary"));
+    key_in(w->TXT_DESCRIPTION, QString::fromLatin1(k.head));
+    key_in(w->TXT_COL_NAME, QString::fromLatin1(k.head));
+    ASSERT_EQ(account->currentText(), QStringLiteral("Provident Fund Payable:;L040301"));
+    if (k.by_mouse) {
+      QLineEdit* text = account->lineEdit();
+      QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(text->width() / 3, text->height() / 2));
+    } else {
+      w->CHK_ARREAR->setFocus();
+      press_enter();
+    }
+    settle();
+    ASSERT_EQ(focused(), account);
+    EXPECT_EQ(account->lineEdit()->selectedText(), account->currentText()) << "what is typed replaces the entry";
+    QTest::keyClicks(account, QString::fromLatin1(k.typed));
+    press_enter();
+    if (*k.refusal) {
+      EXPECT_EQ(c.ui->texts(), QStringList{QString::fromLatin1(k.refusal)});
+      EXPECT_EQ(focused(), account) << "the list keeps the focus";
+      screenshot(QStringLiteral("frm_salary_structure_account_refused"));
+    }
+    QTest::mouseClick(w->BTN_Update, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(column_of(conn(), QStringLiteral("SELECT salary_ac FROM pay_salary_structure WHERE description = $1"),
+                        {Value(QString::fromLatin1(k.head))}),
+              *k.saved ? QStringList{QString::fromLatin1(k.saved)} : QStringList());
+    if (*k.refusal)
+      QTest::mouseClick(w->BTN_Cancel, Qt::LeftButton);
+    else
+      EXPECT_TRUE(c.ui->texts().isEmpty()) << c.ui->texts().join(u'|').toStdString();
+    settle();
+  }
+}
+
 } // namespace

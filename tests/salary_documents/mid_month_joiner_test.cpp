@@ -126,14 +126,15 @@ TEST_F(MidMonthJoiner, FromTheJoiningDayToBothFormsOfTheSlip)
   QFile file(slip_text_path(1));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QString lines = QString::fromLatin1(file.readAll());
-  // The same days and amounts as the PDF's, the leave cells read by their codes.
+  // The same days and amounts as the PDF's; the leave cells read by their descriptions or codes,
+  // those the company lacks with no days.
   for (const char* expected :
-       {"|Employee Code|            E04            |P.F. Number:            2004 |    14.0     |   Earn Lv. |         |"
+       {"|Employee Code|            E04            |P.F. Number:            2004 |    14.0     |   Earn Lv. |  -      |"
         "   LOP   |    -   |",
         "|Employee Name|Kiran  Das                 |         |                 |Bef.Join 14.0| Casual Lv. |  -      |"
-        "   CPL   |        |",
+        "   CPL   |    -   |",
         "|  Designation|CLERK                      | Dep.Name|WORKS            |             |    WDO     |  3.0    |"
-        "    FL   |        |",
+        "    FL   |    -   |",
         "|BASIC        |     15000.00|      8226.00|HRA          |      6000.00|      3290.00|PF           |       987.00|"
         "             |",
         "|TOTALS:            15000.00|      8226.00|                    6000.00|      3290.00|                     987.00|"

@@ -1,7 +1,9 @@
 // The month's salary-payable voucher in LEDGER.
 #include "salary_documents/payable_journal.h"
 
+#include "accounting/account_merge.h"
 #include "common/app_context.h"
+#include "db/advisory_locks.h"
 #include "payroll/engine_fixture.h"
 #include "slip_samples.h"
 #include "support/connected_context.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -24,6 +27,8 @@ protected:
     c.ctx.LBL_VER_VAL = QStringLiteral(" 3. 1. -");
     c.ctx.DCMB_USERNAME = QStringLiteral("CLERK");
     c.ctx.mSystemName = QStringLiteral("PAYPC");
+    add_accounts(conn(), {"A030801", "L0406PF", "L0403EPF", "L0403PF", "JOURNAL", "L0401E1", "L0401E2", "L0401E7",
+                          "L0401E9", "L0401E7'); DROP TABLE pay_salary_slab;--"});
   }
 
   db::Connection& conn() { return c.ctx.CS_BRIMVALETTA; }
@@ -275,6 +280,43 @@ TEST_F(PayableJournalPost, TwoWorkstationsLeaveOneVoucher)
   EXPECT_TRUE(second_outcome.ok) << second_outcome.message.toStdString();
   EXPECT_EQ(lines(), (QStringList{"L0401E9|Salary Payable for Mar-2024|0.00|200.00|INR|1",
                                   "A030801|BASIC Payable for Mar-2024|200.00|0.00|INR|1"}));
+  EXPECT_EQ(unbalanced_vouchers(conn()), QStringList());
+}
+
+// The month's journal waits at its voucher's lock (a third workstation is posting the month) while
+// another workstation merges an employee's salary account into another, which deletes it: the
+// journal, made before, is refused with nothing written instead of posting on an account that is
+// gone.
+TEST_F(PayableJournalPost, AJournalWhoseAccountIsMergedAwayWhileItWaitsPostsNothing)
+{
+  add_accounts(conn(), {"L0401K"});
+  PayableJournal j(settings, heads());
+  j.gather(samples::employee("E7", "Asha"), row(100, 0, 0, 0));
+  db::Connection watcher = c.database.connect();
+  db::Connection holder = c.database.connect();
+  auto held = std::make_unique<db::Transaction>(holder);
+  db::lock_for_transaction(holder, db::voucher_lock(12, QStringLiteral("JVSAL"), QDate(2024, 3, 31)));
+  Outcome posted;
+  std::atomic<bool> done{false};
+  std::thread journal([&] {
+    posted = post(j);
+    done = true;
+  });
+  EXPECT_TRUE(poll_until([&] { return done || waiting_locks(watcher, QStringLiteral("advisory")) > 0; }));
+  EXPECT_FALSE(done) << "the journal did not wait for the month's voucher";
+  Workstation merging(c);
+  merging.ctx.DCMB_USERNAME = QStringLiteral("SUPERVISOR");
+  const accounting::MergeReport merged =
+    accounting::MERGE_ACCOUNTS(merging.ctx, QStringLiteral("L0401E7"), QStringLiteral("L0401K"));
+  EXPECT_TRUE(merged.outcome.ok) << merged.outcome.message.toStdString();
+  EXPECT_TRUE(merged.merged_row_deleted);
+  held.reset();
+  journal.join();
+  EXPECT_FALSE(posted.ok);
+  EXPECT_EQ(posted.message, QStringLiteral("The Salary Payable journal for Mar-2024 was not posted: The account L0401E7 is not in "
+                                           "the list of accounts (another workstation may have merged it into another): "
+                                           "nothing was written."));
+  EXPECT_EQ(lines(), QStringList());
   EXPECT_EQ(unbalanced_vouchers(conn()), QStringList());
 }
 

@@ -46,7 +46,8 @@ inline void create(AppContext& ctx)
     "('BOOK', 1, 'Purchase Book', 'PUR01', 'Monthly'), ('BOOK', 2, 'Other Cash', 'CASH02', 'Daily')"));
   add_head_accounts(conn);
   conn.exec(QStringLiteral("INSERT INTO acname (mcode, acname) VALUES ('CASH01', 'Cash in Hand'), "
-                           "('BANK01', 'State Bank Current A/c')"));
+                           "('BANK01', 'State Bank Current A/c'), ('JOURNAL', 'Journal'), ('L040199', 'Salaries Paid'), "
+                           "('L0401E01', 'Asha K Rao'), ('L0401E02', 'Vikram Singh'), ('L0401X', 'Other Person')"));
   head(ctx, "BASIC", "A", true);
   head(ctx, "HRA", "B", true);
   head(ctx, "CONV", "C", true);

@@ -1,12 +1,13 @@
 // The salary register of a month, as printer text and as the workbook's report text file.
 #include "salary_documents/payment_register.h"
 
-#include "common/workbook_reader.h"
 #include "golden_file.h"
 #include "payment_company.h"
+#include "reports/workbook_reader.h"
 #include "support/connected_context.h"
 
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -119,6 +120,36 @@ TEST_F(PaymentRegister, AnEmployeeWithoutALeavingDateIsInTheRegisterAndOneWhoLef
   EXPECT_EQ(selected(march(SalaryRegisterOrder::Code)), (QStringList{"E01/A", "E01/S", "E02/A"}));
   conn().exec(QStringLiteral("UPDATE employee_master SET edol = '20250228' WHERE company = 1 AND ecode = 'E02'"));
   EXPECT_EQ(selected(march(SalaryRegisterOrder::Code)), (QStringList{"E01/A", "E01/S"}));
+}
+
+// The days of the month before the joining day or after the leaving day are booked as loss of
+// pay; the register, as the slips do, shows the loss of pay in service and names those days.
+TEST_F(PaymentRegister, NamesTheDaysOutsideTheServiceApartFromTheLossOfPay)
+{
+  const struct {
+    const char* label;
+    const char* joined;
+    const char* left;
+    double lop;
+    QStringList leave_cells; // of the employee's fifth to seventh line
+  } cases[] = {
+    {"joined on the 15th", "20250315", "20781231", 14, {"LOP:0", "Bef.Join:14", ""}},
+    {"left on the 28th, a day's loss of pay besides", "20220110", "20250328", 4, {"LOP:1", "Aft.Left:3", ""}},
+    {"in service the whole month", "20220110", "20781231", 2, {"LOP:2", "", ""}},
+  };
+  for (const auto& k : cases) {
+    conn().exec(QStringLiteral("UPDATE employee_master SET edoj = $1, edol = $2 WHERE company = 1 AND ecode = 'E02'"),
+                {Value(QString::fromLatin1(k.joined)), Value(QString::fromLatin1(k.left))});
+    conn().exec(QStringLiteral("UPDATE employee_salary SET lop = $1 WHERE company = 1 AND ecode = 'E02' AND mth = '20250301'"),
+                {Value(k.lop)});
+    const QStringList lines = QString::fromLatin1(write(march(SalaryRegisterOrder::Code), RegisterMode::Printer)).split(QStringLiteral("\r\n"));
+    const qsizetype first = lines.indexOf(QRegularExpression(QStringLiteral("^ *\\d+\\|E02  \\|.*")));
+    ASSERT_GE(first, 0) << k.label;
+    QStringList cells;
+    for (const QString& l : lines.mid(first + 4, 3))
+      cells << l.mid(31, 14).trimmed();
+    EXPECT_EQ(cells, k.leave_cells) << k.label;
+  }
 }
 
 TEST_F(PaymentRegister, EmptyMonthStillPrintsHeaderTotalsSummaryAndClosingLines)

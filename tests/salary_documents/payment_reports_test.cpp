@@ -5,11 +5,11 @@
 #include "salary_documents/reimbursement_report.h"
 #include "salary_documents/salary_ledger.h"
 
-#include "common/excel_export.h"
-#include "common/workbook_reader.h"
 #include "golden_file.h"
 #include "payment_company.h"
 #include "payroll/salary_lists.h"
+#include "reports/excel_export.h"
+#include "reports/workbook_reader.h"
 #include "support/connected_context.h"
 
 #include <QFileInfo>

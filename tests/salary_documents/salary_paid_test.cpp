@@ -1,12 +1,20 @@
 // Payment marks of salary rows and the salary-paid journal.
 #include "salary_documents/salary_paid.h"
 
+#include "accounting/account_merge.h"
+#include "common/worker_context.h"
+#include "db/advisory_locks.h"
 #include "payment_company.h"
 #include "payroll/salary_columns.h"
 #include "support/connected_context.h"
 #include "support/ledger_checks.h"
+#include "support/poll_until.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -90,6 +98,39 @@ TEST_F(SalaryPaid, MarkingNeedsTheModifyRightAndPostingTheAddAndModifyRights)
   conn().exec(QStringLiteral("UPDATE security SET omodify = 1"));
   EXPECT_TRUE(MARK_SALARY_PAID(c.ctx, row, PaidMark{QDate(2025, 4, 1), QStringLiteral("CASH01")}).ok);
   EXPECT_TRUE(POST_PAID_SALARY(c.ctx, QDate(2025, 2, 1)).ok);
+}
+
+// The journal waits at its month's lock (a third workstation is posting the month) while another
+// workstation merges the journal book's account into another, which deletes it: the journal is
+// refused with nothing written, instead of posting its vouchers to a book account that is gone.
+TEST_F(SalaryPaid, AJournalWhoseBookAccountIsMergedAwayWhileItWaitsPostsNothing)
+{
+  add_accounts(conn(), {"JOURNAL2"});
+  db::Connection watcher = c.database.connect();
+  db::Connection holder = c.database.connect();
+  auto held = std::make_unique<db::Transaction>(holder);
+  db::lock_for_transaction(holder, db::month_journal_lock(1, QStringLiteral("JVSPD"), QDate(2025, 2, 1)));
+  Outcome posted;
+  std::atomic<bool> done{false};
+  std::thread journal([&] {
+    posted = POST_PAID_SALARY(c.ctx, QDate(2025, 2, 10));
+    done = true;
+  });
+  EXPECT_TRUE(poll_until([&] { return done || waiting_locks(watcher, QStringLiteral("advisory")) > 0; }));
+  EXPECT_FALSE(done) << "the journal did not wait for its month";
+  WorkerContext merging(c.ctx);
+  merging.connect();
+  const accounting::MergeReport merged =
+    accounting::MERGE_ACCOUNTS(merging.ctx, QStringLiteral("JOURNAL"), QStringLiteral("JOURNAL2"));
+  EXPECT_TRUE(merged.merged_row_deleted) << merged.outcome.message.toStdString();
+  held.reset();
+  journal.join();
+  EXPECT_FALSE(posted.ok);
+  EXPECT_EQ(posted.message, QStringLiteral("The Salary Paid journal for Feb-2025 was not posted: The account JOURNAL is not in "
+                                           "the list of accounts (another workstation may have merged it into another): "
+                                           "nothing was written."));
+  EXPECT_TRUE(lines().isEmpty());
+  EXPECT_EQ(unbalanced_vouchers(conn()), QStringList());
 }
 
 TEST_F(SalaryPaid, PostingWritesABalancedVoucherPerPayDateAndKeepsOtherMonthsLines)

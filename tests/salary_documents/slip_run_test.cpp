@@ -80,6 +80,7 @@ protected:
       revision(QString::fromLatin1(code), QDate(2020, 1, 1), {{"BASIC", 30000}, {"HRA", 5000}});
     }
     conn().exec(QStringLiteral("UPDATE employee_master SET pfno = '0417', salaryac = 'L0401' || ecode"));
+    add_accounts(conn(), {"JOURNAL", "BANK01", "L0401E001", "L0401E002", "L0401E003"});
     employee(QStringLiteral("C001"), QDate(2020, 1, 1));
     revision(QStringLiteral("C001"), QDate(2020, 1, 1), {{"BASIC", 9000}});
     conn().exec(QStringLiteral("UPDATE employee_master SET casual = 1 WHERE ecode = 'C001'"));

@@ -88,4 +88,44 @@ TEST_F(SlipText, ControlCodesAndWidths)
   EXPECT_EQ(slips, 3);
 }
 
+// Each leave cell reads the leave type of its description, else the type of the conventional
+// code; a type with no days, or one the company lacks, prints the dash.
+TEST_F(SlipText, LeaveCellsReadTheirDescriptionThenTheirCode)
+{
+  struct Case {
+    const char* label;
+    QList<LeaveColumn> leaves;
+    RowValues days;
+    const char* sick; // the Sick Lv. cell, read for "Medical" or ML
+    const char* casual; // the Casual Lv. cell, read for "Casual" or CL
+  } const cases[] = {
+    {"Medical under the code SL", {{QStringLiteral("Medical"), QStringLiteral("sl")}},
+     {{QStringLiteral("sl"), Value(2.0)}}, "  2.0", "  -  "},
+    {"Medical under SL, none taken", {{QStringLiteral("Medical"), QStringLiteral("sl")}},
+     {{QStringLiteral("sl"), Value(0.0)}}, "  -  ", "  -  "},
+    {"no Medical: the code ML", {{QStringLiteral("Sick Leave"), QStringLiteral("ml")}},
+     {{QStringLiteral("ml"), Value(1.5)}}, "  1.5", "  -  "},
+    {"Casual by its description before the code CL",
+     {{QStringLiteral("casual "), QStringLiteral("cs")}, {QStringLiteral("Compassionate"), QStringLiteral("cl")}},
+     {{QStringLiteral("cs"), Value(2.0)}, {QStringLiteral("cl"), Value(3.0)}}, "  -  ", "    2"},
+  };
+  for (const Case& c : cases) {
+    RowValues row = samples::regular_row();
+    for (auto it = c.days.cbegin(); it != c.days.cend(); ++it)
+      row.insert(it.key(), it.value());
+    const QList<const RowValues*> rows{&kept.emplace_back(row)};
+    SlipBuilder builder(t.ctx, settings, samples::heads(), c.leaves, QDate(2024, 3, 1));
+    const QStringList lines =
+      slip_text_lines(t.ctx, settings, builder.build(samples::employee("E7", "Asha K Menon"), rows, true, false));
+    const auto cell = [&](const QString& caption) {
+      for (const QString& l : lines)
+        if (const qsizetype at = l.indexOf(caption); at >= 0)
+          return l.mid(at + caption.size(), 5);
+      return QString();
+    };
+    EXPECT_EQ(cell(QStringLiteral("Sick Lv. |")), QString::fromLatin1(c.sick)) << c.label;
+    EXPECT_EQ(cell(QStringLiteral("Casual Lv. |")), QString::fromLatin1(c.casual)) << c.label;
+  }
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "payroll/head_definitions.h"
 #include "salary_documents/windows/rpa_salary_slip.h"
 #include "support/head_accounts.h"
+#include "support/ledger_checks.h"
 #include "support/salary_heads.h"
 #include "support/windows/main_window_test.h"
 
@@ -27,6 +28,7 @@ protected:
     conn().exec(QStringLiteral("INSERT INTO parameter (type, code, description) VALUES ('D', 1, 'ACCOUNTS'), "
                                "('D', 2, 'WORKS'), ('N', 1, 'STAFF'), ('T', 1, 'PUNE')"));
     add_head_accounts(conn());
+    add_accounts(conn(), {"JOURNAL"});
   }
 
   void leave_types()
@@ -83,6 +85,7 @@ protected:
     e.wdoff = QStringLiteral("0");
     e.salaryac = QStringLiteral("L040103") + code;
     insert_employee(conn(), e);
+    add_accounts(conn(), {e.salaryac});
     conn().exec(QStringLiteral("UPDATE employee_master SET pfno = '00' || $1, father_name = 'S. ' || $2, "
                                "bankacname = $3, bankac = '5500' || $1, bankname = 'Canara Bank' WHERE ecode = $1"),
                 {Value(code), Value(last), Value(first + u' ' + last)});

@@ -2,7 +2,11 @@
 #include "schema_fixture.h"
 
 #include "schema/check_database.h"
+#include "schema/derived_objects.h"
+#include "schema/financial_year.h"
+#include "schema/stock_table.h"
 #include "schema/lock_wait.h"
+#include "support/result_rows.h"
 #include "support/test_doubles.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +222,55 @@ TEST_F(UpgradeRun, DerivedObjectsThatFailAtSignInAreReportedAndLogged)
   const db::Result log = conn.exec(QStringLiteral("SELECT smodule FROM system_log WHERE smodule LIKE '%NIGHT_SHIFT_COUNT%'"));
   EXPECT_EQ(log.rows(), 1) << "the central error report logs it in the company's own database";
   EXPECT_EQ(list_row(6), (QStringList{kNew, kOld})) << "a failing object does not hold back the stamp";
+}
+
+// Another workstation has a line of a store's earlier table open through the whole sign-in, and
+// the table still keeps its months as text and lacks a later column: its changes, and the views
+// and routines that read it, wait for the next sign-in, told in one message naming the table; none
+// of them is a program error.
+TEST_F(UpgradeRun, AStockTableInUseLeavesWhatReadsItForTheNextSignInInOneMessage)
+{
+  ScratchDatabase company;
+  add_company(company, 1, QStringLiteral("PAY-1"));
+  add_list_row(1, QStringLiteral("PAY-1"), kOld);
+  db::Connection conn = company.connect();
+  const schema::YearSpan earlier{QDate(2022, 4, 1), QDate(2023, 3, 31)};
+  conn.exec(QStringLiteral("INSERT INTO financial_year (company, year_from, year_to) VALUES (1, $1, $2)"),
+            {Value(earlier.from), Value(earlier.to)});
+  schema::add_year_group_columns(conn, earlier);
+  conn.exec(QStringLiteral("INSERT INTO parameter (type, code, abvr) VALUES ('F', 1, 'MAIN')"));
+  ASSERT_TRUE(schema::create_stock_tables(conn, 1).isEmpty());
+  // The tables' indexes are made; the views that read the columns to change are dropped first.
+  ASSERT_TRUE(schema::run_derived_objects(conn, 1).isEmpty());
+  ASSERT_TRUE(schema::drop_derived_views(conn).isEmpty());
+  conn.exec_script(QStringLiteral(
+    "ALTER TABLE scmain2022_2023 ALTER COLUMN mfddt TYPE varchar(20), DROP COLUMN indent;"
+    "INSERT INTO scmain2022_2023 (company, inout, ofac, chdate, icode, rcvd, mfddt, currency, currency_rate) "
+    "VALUES (1, 'I', 'MAIN', '20230110', 'I1', 5, '07/2021', 'INR', 1);"));
+  db::Connection other = company.connect();
+  other.exec(QStringLiteral("BEGIN"));
+  other.exec(QStringLiteral("UPDATE scmain2022_2023 SET rcvd = 6 WHERE icode = 'I1'"));
+
+  const schema::UpgradeReport held = schema::CHECK_DATABASE(t.ctx, list, kNew);
+
+  EXPECT_EQ(t.ui->texts(),
+            (QStringList{QStringLiteral("System will now check for database updates. Please wait till Process completes"),
+                         QStringLiteral("Some database changes could not be made now and are left for the next sign-in:\n"
+                                        "Company 1, table SCMAIN2022_2023 in use on another workstation: step 45, step 274, "
+                                        "ST_DAY, ST_DAY_BATCH, ST_DAY_TRAN, ST_DAY_GRP_STAT, PURCHASE_ORDER_STATUS, "
+                                        "INDENT_STATUS, MKT_ORDR_ITM_CHK")}));
+  EXPECT_EQ(held.left_for_next_run().size(), held.failures.size()) << schema::upgrade_summary(held).toStdString();
+  EXPECT_EQ(list_row(1), (QStringList{kOld, QString()})) << "not stamped, so that the next sign-in makes the changes";
+  EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT mfddt FROM scmain2022_2023")), (Rows{{"07/2021"}}));
+
+  other.exec(QStringLiteral("ROLLBACK"));
+  t.ui->prompts.clear();
+  const schema::UpgradeReport next = schema::CHECK_DATABASE(t.ctx, list, kNew);
+
+  EXPECT_TRUE(next.failures.isEmpty()) << schema::upgrade_summary(next).toStdString();
+  EXPECT_EQ(list_row(1), (QStringList{kNew, kOld}));
+  EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT mfddt::date FROM scmain2022_2023")), (Rows{{"2021-07-01"}}));
+  EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT company, icode, rcvd FROM st_day")), (Rows{{"1", "I1", "5"}}));
 }
 
 TEST_F(UpgradeRun, CurrentCompanyModeUpgradesOnlyThatCompanyAndShowsTheSummary)

@@ -5,6 +5,7 @@
 #include "stock_tables.h"
 #include "schema/sizewise_stock.h"
 
+#include "support/poll_until.h"
 #include "support/result_rows.h"
 #include "support/test_database.h"
 
@@ -116,10 +117,10 @@ TEST_F(StockTableSteps, AMonthTextWiderThanTwentyIsKeptAndTheOtherRowsConverted)
             (Rows{{"I1", "2021-07-01", "07/2021"}, {"I2", "<null>", "13/2021"}, {"I3", "<null>", long_text}}));
 }
 
-// The copy into the kept column waits in vain for a table another workstation holds: the steps
-// after it leave that table alone, and say so, so that every month stays where it was, as text, for
-// the next run.
-TEST_F(StockTableSteps, ACopyThatWaitsInVainForALockStopsTheStepsAfterIt)
+// The copy into the kept column waits in vain for a table another workstation holds: the table's
+// whole conversion is undone (the kept column too) and told under that step, so that every month
+// stays where it was, as text, for the next run.
+TEST_F(StockTableSteps, ACopyThatWaitsInVainForALockUndoesTheTablesWholeConversion)
 {
   conn.set_fault_hook([](const QString& sql) {
     if (sql.contains(QLatin1String("SET old_mfddt = mfddt")))
@@ -130,6 +131,9 @@ TEST_F(StockTableSteps, ACopyThatWaitsInVainForALockStopsTheStepsAfterIt)
 
   EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT icode, mfddt, expiry::date FROM scmain2023_2024 ORDER BY icode")),
             (Rows{{"I1", "07/2021", "2021-07-28"}, {"I2", "13/2021", "<null>"}}));
+  EXPECT_EQ(column_of(conn, QStringLiteral("SELECT count(*) FROM pg_attribute WHERE attrelid = 'scmain2023_2024'::regclass "
+                                           "AND attname = 'old_mfddt' AND NOT attisdropped")),
+            QStringList{"0"});
   // The stock views cannot be made over one table with months as text and another with dates,
   // and fail until the next run too.
   QStringList told;
@@ -139,17 +143,112 @@ TEST_F(StockTableSteps, ACopyThatWaitsInVainForALockStopsTheStepsAfterIt)
     told << QStringLiteral("%1 %2").arg(f.step).arg(f.message);
     EXPECT_TRUE(f.left_for_next_run()) << f.step;
   }
-  EXPECT_EQ(told, (QStringList{
-                    "46 SCMAIN2023_2024: canceling statement due to lock timeout",
-                    "47 SCMAIN2023_2024: not run, as step 46 failed on this table",
-                    "48 SCMAIN2023_2024: not run, as step 46 failed on this table",
-                    "49 SCMAIN2023_2024: not run, as step 46 failed on this table",
-                  }));
+  EXPECT_EQ(told, (QStringList{"46 SCMAIN2023_2024: canceling statement due to lock timeout"}));
 
   // The next run converts the table.
   EXPECT_TRUE(upgrade().failures.isEmpty());
   EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT icode, mfddt::date FROM scmain2023_2024 ORDER BY icode")),
             (Rows{{"I1", "2021-07-01"}, {"I2", "<null>"}}));
+}
+
+// Another workstation reaches for a line of the table just before the month is filled from the
+// kept text: the conversion holds the table from its first change to its fill, so the line is not
+// given before the month is filled, and no month is left empty.
+TEST_F(StockTableSteps, ALineTakenBeforeTheFillCannotLeaveTheMonthEmpty)
+{
+  db::Connection other = db.connect();
+  QString refused;
+  bool held = false;
+  bool tried = false;
+  conn.set_fault_hook([&](const QString& sql) {
+    if (!tried && sql.contains(QLatin1String("to_date(substr(TRIM(old_mfddt)"))) {
+      tried = true;
+      other.exec(QStringLiteral("BEGIN"));
+      try {
+        other.exec(QStringLiteral("SELECT 1 FROM scmain2023_2024 WHERE icode = 'I1' FOR UPDATE NOWAIT"));
+        held = true;
+        return;
+      } catch (const db::Error& e) {
+        refused = e.sqlstate();
+      }
+      other.exec(QStringLiteral("ROLLBACK"));
+    } else if (held) {
+      // Held through the fill only, so that the other tables' steps do not wait for it too.
+      other.exec(QStringLiteral("ROLLBACK"));
+      held = false;
+    }
+  });
+  const schema::UpgradeReport report = upgrade();
+  conn.set_fault_hook({});
+
+  ASSERT_TRUE(tried);
+  EXPECT_EQ(refused, QStringLiteral("55P03")) << "the line was given while the table was being converted";
+  EXPECT_TRUE(report.failures.isEmpty()) << schema::upgrade_summary(report).toStdString();
+  EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT icode, mfddt::date, expiry::date, old_mfddt FROM scmain2023_2024 "
+                                         "ORDER BY icode")),
+            (Rows{{"I1", "2021-07-01", "2021-07-28", "07/2021"}, {"I2", "<null>", "<null>", "13/2021"}}));
+
+  // A second run changes nothing.
+  const Rows before = rows_of(conn, QStringLiteral("SELECT * FROM scmain2023_2024 ORDER BY icode"));
+  EXPECT_TRUE(upgrade().failures.isEmpty());
+  EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT * FROM scmain2023_2024 ORDER BY icode")), before);
+}
+
+// The connection is lost between the type change and the fill (the server ends the session, as on
+// a crash of the workstation): the server undoes the table's conversion, and the next run converts
+// both months.
+TEST_F(StockTableSteps, AStopBetweenTheTypeChangeAndTheFillLeavesTheMonthForTheNextRun)
+{
+  db::Connection watcher = db.connect();
+  const Value pid = conn.exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0);
+  conn.set_fault_hook([&](const QString& sql) {
+    if (!sql.contains(QLatin1String("to_date(substr(TRIM(old_mfddt)")))
+      return;
+    watcher.exec(QStringLiteral("SELECT pg_terminate_backend($1)"), {pid});
+    ASSERT_TRUE(poll_until([&] {
+      return watcher.exec(QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM pg_stat_activity WHERE pid = $1)"), {pid})
+        .value(0, 0)
+        .toBool();
+    }));
+  });
+  const schema::UpgradeReport stopped = upgrade();
+  conn.set_fault_hook({});
+  ASSERT_FALSE(stopped.failures.isEmpty());
+  conn.reopen();
+
+  const schema::UpgradeReport report = upgrade();
+
+  EXPECT_TRUE(report.failures.isEmpty()) << schema::upgrade_summary(report).toStdString();
+  EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT icode, mfddt::date, expiry::date, old_mfddt, old_expiry "
+                                         "FROM scmain2023_2024 ORDER BY icode")),
+            (Rows{{"I1", "2021-07-01", "2021-07-28", "07/2021", "07/2021"}, {"I2", "<null>", "<null>", "13/2021", "<null>"}}));
+}
+
+// A table an earlier version left with its months' column a date, empty, beside the kept text
+// that its fill never read: the next run fills it. A table whose conversion was done, one of its
+// months cleared by hand since, keeps it cleared; and so does the filled table, once filled.
+TEST_F(StockTableSteps, MonthsAnEarlierRunLeftUnfilledAreFilledFromTheKeptText)
+{
+  conn.exec_script(QStringLiteral(
+    "ALTER TABLE scmain2023_2024 ADD old_mfddt varchar(20), ADD old_expiry varchar(20);"
+    "UPDATE scmain2023_2024 SET old_mfddt = mfddt, old_expiry = NULLIF(expiry, ''), mfddt = NULL, expiry = NULL;"
+    "ALTER TABLE scmain2023_2024 ALTER mfddt TYPE timestamp(0) USING NULL, ALTER expiry TYPE timestamp(0) USING NULL;"
+    "ALTER TABLE scraw2023_2024 ADD old_mfddt varchar(20), ADD old_expiry varchar(20);"
+    "UPDATE scraw2023_2024 SET old_mfddt = '03/2022', old_expiry = '03/2022';"
+    "INSERT INTO scraw2023_2024 (icode, old_mfddt, old_expiry) VALUES ('I2', '05/2022', '05/2022');"));
+
+  const schema::UpgradeReport report = upgrade();
+
+  EXPECT_TRUE(report.failures.isEmpty()) << schema::upgrade_summary(report).toStdString();
+  EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT icode, mfddt::date, expiry::date FROM scmain2023_2024 ORDER BY icode")),
+            (Rows{{"I1", "2021-07-01", "2021-07-28"}, {"I2", "<null>", "<null>"}}));
+  EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT icode, mfddt::date, expiry::date FROM scraw2023_2024 ORDER BY icode")),
+            (Rows{{"I1", "2022-03-01", "2022-03-28"}, {"I2", "<null>", "<null>"}}));
+
+  conn.exec(QStringLiteral("UPDATE scmain2023_2024 SET mfddt = NULL, expiry = NULL WHERE icode = 'I1'"));
+  EXPECT_TRUE(upgrade().failures.isEmpty());
+  EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT mfddt, expiry FROM scmain2023_2024 WHERE icode = 'I1'")),
+            (Rows{{"<null>", "<null>"}}));
 }
 
 // Once a table keeps its months as dates, a month cleared by hand stays cleared: the kept text is

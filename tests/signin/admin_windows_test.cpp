@@ -109,6 +109,37 @@ TEST_F(AdminWindow, TransferSaysNoMachineIsConfigured)
   EXPECT_FALSE(scalar(QStringLiteral("SELECT smodule FROM system_log")).contains(QStringLiteral("TRNF DTA.")));
 }
 
+// The posting accounts are lists of the salary payable's kind: a click and the typed name of
+// another account replace the account shown; a name that is none of them is refused and the
+// account it would have replaced is not saved for it.
+TEST_F(AdminWindow, TypingIntoAPostingAccountReplacesItAndAnUnknownNameIsRefused)
+{
+  conn().exec_script(QStringLiteral(
+    "INSERT INTO acname (mcode, acname, control) VALUES ('SP1', 'Salary Payable', 'P0206001'), "
+    "('SP2', 'Salary Paid Bank', 'L0406002'), ('X1', 'Office Rent', 'E0101');"
+    "UPDATE bottle_control SET salary_payable_ac = 'SP1', salary_paid_ac = 'SP2'"));
+  auto* w = open<FRM_PAYROLLS_SETUP>(QStringLiteral("MENU_PAYROLLS_SETUP"));
+  ASSERT_NE(w, nullptr);
+  QComboBox* payable = w->CMB_SALAC[0];
+  w->LST_TS->setFocus(); // away from the first field, which is blank here and may not be left so
+  settle();
+  for (const char* typed : {"Office", "Salary Paid"}) {
+    QLineEdit* text = payable->lineEdit();
+    QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(text->width() / 2, text->height() / 2));
+    settle();
+    close_list(); // the list opened with the click: closed, the text is typed into the field
+    ASSERT_EQ(focused(), payable) << typed;
+    EXPECT_EQ(text->selectedText(), payable->currentText()) << typed << ": what is typed replaces the account";
+    QTest::keyClicks(payable, QString::fromLatin1(typed));
+    press_enter();
+  }
+  EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Invalid Selection")}) << "Office Rent is no salary account";
+  EXPECT_EQ(payable->currentText(), QStringLiteral("Salary Paid Bank:;SP2"));
+  QTest::mouseClick(w->BTN_UPDATE, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(scalar(QStringLiteral("SELECT salary_payable_ac FROM bottle_control")), QStringLiteral("SP2"));
+}
+
 TEST_F(AdminWindow, PayAccountsAndTimeSheetsAreSetAsAUserWould)
 {
   conn().exec_script(QStringLiteral(

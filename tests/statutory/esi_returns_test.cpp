@@ -1,7 +1,7 @@
 #include "esi_fixture.h"
 
-#include "common/workbook_reader.h"
 #include "db/catalog.h"
+#include "reports/workbook_reader.h"
 #include "statutory/esi_ereturn.h"
 #include "statutory/esi_form6a.h"
 #include "statutory/esi_form7.h"

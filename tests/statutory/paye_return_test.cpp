@@ -1,10 +1,10 @@
 #include "statutory/paye_return.h"
 
 #include "common/settings_files.h"
-#include "common/workbook_reader.h"
-#include "common/xlsx_package.h"
-#include "common/xlsx_writer.h"
 #include "paye_template.h"
+#include "reports/workbook_reader.h"
+#include "reports/xlsx_package.h"
+#include "reports/xlsx_writer.h"
 #include "statutory_fixture.h"
 #include "support/connected_context.h"
 

@@ -1,7 +1,7 @@
 #include "paye_template.h"
 
-#include "common/workbook_reader.h"
-#include "common/xlsx_writer.h"
+#include "reports/workbook_reader.h"
+#include "reports/xlsx_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "statutory/pf_monthly_return.h"
 
 #include "common/ansi_text.h"
-#include "common/workbook_reader.h"
 #include "golden_files.h"
+#include "reports/workbook_reader.h"
 #include "statutory_fixture.h"
 #include "support/connected_context.h"
 

@@ -6,9 +6,9 @@
 #include "statutory/windows/rpa_pf_annexure.h"
 #include "statutory/windows/statutory_window_parts.h"
 
-#include "common/workbook_reader.h"
 #include "golden_files.h"
 #include "paye_template.h"
+#include "reports/workbook_reader.h"
 #include "signin/windows/mdi_start_frm.h"
 #include "statutory/form3a_run.h"
 #include "statutory/form6a_statement.h"

@@ -5,6 +5,7 @@
 #include "common/services.h"
 #include "common/windows/entry_window.h"
 #include "common/user_rights.h"
+#include "db/advisory_locks.h"
 #include "schema/derived_objects.h"
 #include "schema/financial_year.h"
 #include "schema/stock_table.h"
@@ -19,6 +20,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -50,6 +53,20 @@ protected:
     settle();
   }
   Rows rows(const QString& sql) { return rows_of(conn(), sql); }
+  // The batch expiry tool opened from its button, over the stores and a receipt of batch BT1 of
+  // the item B1 in MAIN; nullptr when it did not open.
+  FRAM_BATCH_EXPIRY* batch_expiry()
+  {
+    stores();
+    conn().exec(QStringLiteral("INSERT INTO scmain2024_2025 (company, inout, ofac, icode, chdate, rcvd, rate, batch, expiry) "
+                               "VALUES (1, 'I', 'MAIN', 'B1', '20240501', 10, 8, 'BT1', '20250630')"));
+    EXPECT_TRUE(schema::run_derived_objects(conn(), 1).isEmpty());
+    FRM_MAINTAINANCE* w = tools();
+    if (!w)
+      return nullptr;
+    press(w, "BTN_SHIFT_BatchExpiry");
+    return w->findChild<FRAM_BATCH_EXPIRY*>();
+  }
   // Picks the last warehouse of the frame's list (Main store, after Depot) from the keyboard and
   // leaves the list with Enter.
   void pick_main_store(FRM_EVALUATE* frame)
@@ -112,14 +129,7 @@ TEST_F(StoresToolsWindow, MirrorsTheTransfersOfTheChosenWarehouse)
 
 TEST_F(StoresToolsWindow, ChangesABatchExpiry)
 {
-  stores();
-  conn().exec(QStringLiteral("INSERT INTO scmain2024_2025 (company, inout, ofac, icode, chdate, rcvd, rate, batch, expiry) VALUES "
-                             "(1, 'I', 'MAIN', 'B1', '20240501', 10, 8, 'BT1', '20250630')"));
-  ASSERT_TRUE(schema::run_derived_objects(conn(), 1).isEmpty());
-  FRM_MAINTAINANCE* w = tools();
-  ASSERT_NE(w, nullptr);
-  press(w, "BTN_SHIFT_BatchExpiry");
-  auto* frame = w->findChild<FRAM_BATCH_EXPIRY*>();
+  FRAM_BATCH_EXPIRY* frame = batch_expiry();
   ASSERT_NE(frame, nullptr);
   EXPECT_FALSE(frame->BTN_BatchExpiry_Change->isEnabled());
   EXPECT_EQ(frame->CMB_BatchWarehouse->count(), 2);
@@ -142,6 +152,27 @@ TEST_F(StoresToolsWindow, ChangesABatchExpiry)
   // Back on the warehouse, whose list opens as it gets the focus.
   EXPECT_TRUE(frame->CMB_BatchWarehouse->view()->isVisible());
   EXPECT_FALSE(frame->BTN_BatchExpiry_Change->isEnabled());
+  close_list();
+}
+
+// The batch chosen has no line left when the change is asked for (another workstation took its
+// lines away meanwhile): the tool says that nothing was changed, not that the batch now expires.
+TEST_F(StoresToolsWindow, SaysWhenABatchExpiryChangedNothing)
+{
+  FRAM_BATCH_EXPIRY* frame = batch_expiry();
+  ASSERT_NE(frame, nullptr);
+  choose(frame->CMB_BatchWarehouse, QStringLiteral("MAIN"));
+  choose(frame->DCMB_BatchItem, QStringLiteral("Batch Item"));
+  choose(frame->DCMB_BatchNumber, QStringLiteral("BT1"));
+  QTest::keyClicks(frame->DTP_NewExpiry, QStringLiteral("31122025"));
+  press_enter();
+  ASSERT_EQ(focused(), frame->BTN_BatchExpiry_Change);
+  conn().exec(QStringLiteral("DELETE FROM scmain2024_2025"));
+  QTest::keyClick(frame->BTN_BatchExpiry_Change, Qt::Key_Space);
+  settle();
+  EXPECT_EQ(c.ui->texts().last(),
+            QStringLiteral("Batch BT1 of Batch Item has no line in the warehouse MAIN any more: nothing was changed."));
+  screenshot(QStringLiteral("stores_batch_expiry_nothing_changed"));
   close_list();
 }
 
@@ -171,6 +202,90 @@ TEST_F(StoresToolsWindow, RegeneratesUnitsAndLoadsFormsFromTheirButtons)
             QStringLiteral("Transfer Done\n2 forms registered: 0 of bottling documents, 2 of stores documents of 2 warehouses"));
   EXPECT_EQ(rows(QStringLiteral("SELECT form, formnumber, eprog FROM stform ORDER BY form")),
             (Rows{{"C", "101", "Store-MAIN"}, {"H", "", "Store-MAIN"}}));
+}
+
+// A stock tool kept waiting by another workstation past the lock wait says so in plain words, with
+// nothing changed, instead of a program error; its window answers meanwhile.
+TEST_F(StoresToolsWindow, ToolsKeptWaitingByAnotherWorkstationSaySoPlainly)
+{
+  stores();
+  conn().exec_script(QStringLiteral(
+    "INSERT INTO scmain2024_2025 (company, chfy, inout, tp, ofac, chseries, chnumber, chdate, icode, rcvd, rate, batch, expiry, "
+    "vctp, vcno, vcdt, conofac, confy, conseries, connumber, condate) VALUES "
+    "(1, '2024-2025', 'I', 'PUR', 'MAIN', 'P', 1, '20240601', 'B1', 10, 10, 'BT1', '20250630', 'PUR', 1, '20240601', NULL, NULL, "
+    "NULL, NULL, NULL), "
+    "(1, '2024-2025', 'O', 'TRF', 'MAIN', 'T', 5, '20240701', 'I1', 10, 7, NULL, NULL, NULL, NULL, NULL, 'DEPO', '2024-2025', "
+    "'R', 9, '20240702');"
+    "INSERT INTO stbill (company, vctp, vcno, vcdt, mcode, amt) VALUES (1, 'PUR', 1, '20240601', 'FREIGHT', 50)"));
+  ASSERT_TRUE(schema::run_derived_objects(conn(), 1).isEmpty());
+  const Rows before = rows(QStringLiteral("SELECT icode, COALESCE(trim_scale(ovhd)::text, '-'), COALESCE(expiry::date::text, '-') "
+                                          "FROM scmain2024_2025 ORDER BY icode"));
+  // The tools' connections wait a moment for a lock.
+  db::DataSource source = c.source_without_login();
+  source.insert(QStringLiteral("options"), QStringLiteral("-c lock_timeout=300ms"));
+  conn().open(QStringLiteral("PAY-L"), source, TestDatabase::login(), QString());
+  const QString rows_busy = QStringLiteral("Another workstation is using the stock rows of the warehouse MAIN. Nothing was "
+                                           "changed: try again when it has finished.");
+  FRM_MAINTAINANCE* w = tools();
+  ASSERT_NE(w, nullptr);
+  const auto evaluate = [&](const char* button) {
+    press(w, button);
+    pick_main_store(w->findChild<FRM_EVALUATE*>());
+  };
+  const struct {
+    const char* label;
+    QString held; // what the other workstation holds: a statement that locks rows, or a list's lock
+    std::function<void()> run;
+    QString told;
+  } cases[] = {
+    {"overheads of receipts another workstation is changing", QStringLiteral("SELECT 1 FROM scmain2024_2025 FOR UPDATE"),
+     [&] { evaluate("BTN_PostOvhd"); }, rows_busy},
+    {"mirrors of an item another workstation issues", QStringLiteral("issue DEPO I1"), [&] { evaluate("BTN_CHK_CONTRA"); },
+     rows_busy},
+    {"expiry of a batch another workstation is changing", QStringLiteral("SELECT 1 FROM scmain2024_2025 FOR UPDATE"),
+     [&] {
+       press(w, "BTN_SHIFT_BatchExpiry");
+       auto* frame = w->findChild<FRAM_BATCH_EXPIRY*>();
+       choose(frame->CMB_BatchWarehouse, QStringLiteral("MAIN"));
+       choose(frame->DCMB_BatchItem, QStringLiteral("Batch Item"));
+       choose(frame->DCMB_BatchNumber, QStringLiteral("BT1"));
+       QTest::keyClicks(frame->DTP_NewExpiry, QStringLiteral("31122025"));
+       press_enter();
+       QTest::keyClick(frame->BTN_BatchExpiry_Change, Qt::Key_Space);
+       settle();
+       QTest::keyClick(frame->BTN_BatchExpiry_ABORT, Qt::Key_Space);
+       settle();
+     },
+     QStringLiteral("Another workstation is using the stock rows of this item. Nothing was changed: try again when it has finished.")},
+    {"units another workstation regenerates", QStringLiteral("list L"),
+     [&] {
+       c.ui->answer(msgbox::Yes);
+       press(w, "BTN_UOM");
+     },
+     QStringLiteral("Another workstation is regenerating the units. They were left as they are: regenerate them again once it "
+                    "has finished.")},
+    {"forms another workstation loads", QStringLiteral("list STFORM/1"), [&] { press(w, "BTN_LOAD_FORM"); },
+     QStringLiteral("Another workstation is loading the forms of the company or using an account they name. The register was "
+                    "left as it is: load them again once it has finished.")},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.label);
+    db::Connection other = c.database.connect();
+    db::Transaction holding(other);
+    if (k.held.startsWith(QLatin1String("SELECT")))
+      other.exec(k.held);
+    else if (k.held.startsWith(QLatin1String("list ")))
+      db::lock_for_transaction(other, db::lookup_list_lock(k.held.mid(5)));
+    else
+      db::lock_for_transaction(other, db::stock_issue_lock(1, QStringLiteral("DEPO"), QStringLiteral("I1")));
+    k.run();
+    EXPECT_EQ(c.ui->texts().last(), k.told);
+    EXPECT_EQ(rows(QStringLiteral("SELECT icode, COALESCE(trim_scale(ovhd)::text, '-'), COALESCE(expiry::date::text, '-') "
+                                  "FROM scmain2024_2025 ORDER BY icode")),
+              before);
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*)::text FROM scdepo2024_2025")), (Rows{{"0"}}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*)::text FROM parameter WHERE type = 'L'")), (Rows{{"0"}}));
+  }
 }
 
 // A company without warehouses: every stock tool says so, and the tools that work on one warehouse

@@ -1,6 +1,6 @@
 #include "support/ledger_checks.h"
 
-#include "common/ledger_posting.h"
+#include "ledger/posting_plan.h"
 #include "support/result_rows.h"
 
 QStringList unbalanced_vouchers(db::Connection& conn)
@@ -26,4 +26,11 @@ QStringList unbalanced_vouchers(const PostingPlan& plan)
     }
   unbalanced.sort();
   return unbalanced;
+}
+
+void add_accounts(db::Connection& conn, const QStringList& codes)
+{
+  conn.exec(QStringLiteral("INSERT INTO acname (mcode, acname) SELECT DISTINCT c, c FROM unnest($1::text[]) AS c "
+                           "WHERE NOT EXISTS (SELECT 1 FROM acname a WHERE a.mcode = c)"),
+            {Value(db::array_literal(codes))});
 }

@@ -16,3 +16,7 @@ QStringList unbalanced_vouchers(db::Connection& conn);
 // expects none.
 //   EXPECT_EQ(unbalanced_vouchers(plan), QStringList());
 QStringList unbalanced_vouchers(const PostingPlan& plan);
+
+// Adds the codes missing from the list of accounts, each named after its code: the accounts a
+// test's postings name must be there, as the writer refuses a line on an account that is not.
+void add_accounts(db::Connection& conn, const QStringList& codes);

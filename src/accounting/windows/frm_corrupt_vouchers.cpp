@@ -2,11 +2,13 @@
 
 #include "accounting/ledger_repair.h"
 #include "accounting/windows/tool_frame.h"
+#include "common/another_workstation.h"
 #include "common/app_context.h"
 #include "common/dates.h"
 #include "common/error_report.h"
 #include "common/messages.h"
 #include "common/texts.h"
+#include "common/windows/busy_wait.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -94,8 +96,9 @@ void FRM_CORRUPT_VOUCHERS::BTN_CORRUPT_VOUCHER_CLOSE_Click()
 void run_row_link_tool(AppContext& ctx)
 {
   try {
-    GENERATE_ROW_LINK(ctx);
-    SHOW_MESSAGE(ctx, 1, QStringLiteral("Ledger Row Link generated"));
+    if (run_tool(ctx, QStringLiteral("Generating the ledger row link"), another_workstation_message(QStringLiteral("the ledger")),
+                 [](AppContext& own) { GENERATE_ROW_LINK(own); }))
+      SHOW_MESSAGE(ctx, 1, QStringLiteral("Ledger Row Link generated"));
   } catch (...) {
     ERROR_HANDLER(ctx, QStringLiteral("BTN_ROWLINK_Click"));
   }

@@ -3,10 +3,12 @@
 #include "accounting/account_merge.h"
 #include "accounting/ageing_repost.h"
 #include "accounting/windows/tool_frame.h"
+#include "common/another_workstation.h"
 #include "common/app_context.h"
 #include "common/messages.h"
 #include "common/services.h"
 #include "common/texts.h"
+#include "common/windows/busy_wait.h"
 
 #include <QComboBox>
 #include <QHash>
@@ -157,7 +159,14 @@ void FRM_MERGE::merge()
                       kYesNoDefaultNo)
            != msgbox::Yes)
     return;
-  const MergeReport r = tool_ == Tool::Items ? MERGE_ITEMS(ctx_, from, kept) : MERGE_ACCOUNTS(ctx_, from, kept);
+  MergeReport r;
+  const QString from_shown = shown(DCMB_MERGE_FROM), kept_shown = shown(DCMB_MERGE_TO);
+  if (!run_tool(ctx_, QStringLiteral("Merging the %1 %2 into %3").arg(what, from_shown, kept_shown),
+                another_workstation_message(QStringLiteral("the %1 %2 or %3").arg(what, from_shown, kept_shown)),
+                [&](AppContext& own) {
+                  r = tool_ == Tool::Items ? MERGE_ITEMS(own, from, kept) : MERGE_ACCOUNTS(own, from, kept);
+                }))
+    return;
   if (!r.outcome.ok) {
     SHOW_MESSAGE(ctx_, 1, r.outcome.message);
     return;
@@ -177,7 +186,15 @@ void FRM_MERGE::repost()
     BTN_MERGE_CLOSE_Click();
     return;
   }
-  const RepostReport r = REPOST_AGEING(ctx_, code_of(DCMB_MERGE_FROM, true), code_of(DCMB_MERGE_TO, true));
+  const QString first = code_of(DCMB_MERGE_FROM, true);
+  const QString last = code_of(DCMB_MERGE_TO, true);
+  RepostReport r;
+  if (!run_tool(ctx_, QStringLiteral("Re-posting the ageing"),
+                another_workstation_message(QStringLiteral("the bill-wise rows of these accounts")),
+                [&](AppContext& own) { r = REPOST_AGEING(own, first, last); })) {
+    BTN_MERGE_CLOSE_Click();
+    return;
+  }
   SHOW_MESSAGE(ctx_, 1, r.outcome.ok ? QStringLiteral("Ageing re-posted for %1 accounts.").arg(r.accounts)
                                      : r.outcome.message);
   BTN_MERGE_CLOSE_Click();

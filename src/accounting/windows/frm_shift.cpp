@@ -4,9 +4,11 @@
 #include "accounting/books.h"
 #include "accounting/voucher_shift.h"
 #include "accounting/windows/tool_frame.h"
+#include "common/another_workstation.h"
 #include "common/app_context.h"
 #include "common/dates.h"
 #include "common/messages.h"
+#include "common/windows/busy_wait.h"
 #include "common/windows/button_strip.h"
 
 #include <QApplication>
@@ -224,9 +226,19 @@ VoucherMove FRM_SHIFT::chosen_move() const
           entry_account(CMB_BOOK->currentText())};
 }
 
+bool FRM_SHIFT::moved(const char* doing, Outcome (*move)(AppContext&, const accounting::VoucherMove&), Outcome& outcome)
+{
+  const accounting::VoucherMove m = chosen_move();
+  return run_tool(ctx_, QStringLiteral("%1 the voucher %2 %3").arg(QLatin1String(doing), m.from.vctp).arg(m.from.vcno),
+                  another_workstation_message(QStringLiteral("this voucher or one of its accounts")),
+                  [&](AppContext& own) { outcome = move(own, m); });
+}
+
 void FRM_SHIFT::BTN_SHIFT_Click()
 {
-  const Outcome o = SHIFT_VOUCHER(ctx_, chosen_move());
+  Outcome o;
+  if (!moved("Shifting", SHIFT_VOUCHER, o))
+    return;
   if (!o.ok) {
     SHOW_MESSAGE(ctx_, 1, o.message);
     return;
@@ -239,7 +251,9 @@ void FRM_SHIFT::BTN_SHIFT_Click()
 
 void FRM_SHIFT::BTN_SHIFT_COPY_Click()
 {
-  const Outcome o = COPY_VOUCHER(ctx_, chosen_move());
+  Outcome o;
+  if (!moved("Copying", COPY_VOUCHER, o))
+    return;
   SHOW_MESSAGE(ctx_, 1, o.ok ? QStringLiteral("Voucher Copied") : o.message);
 }
 

@@ -50,4 +50,7 @@ private:
   void propose_number();
   void ready(bool on);
   accounting::VoucherMove chosen_move() const;
+  // Runs the shift or copy of the chosen voucher (`doing` names it) without freezing the window;
+  // false when another workstation kept it from being done (the user has been told).
+  bool moved(const char* doing, Outcome (*move)(AppContext&, const accounting::VoucherMove&), Outcome& outcome);
 };

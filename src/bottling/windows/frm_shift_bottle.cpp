@@ -3,9 +3,11 @@
 #include "bottling/bottle_kinds.h"
 #include "bottling/bottle_shift.h"
 #include "bottling/windows/tool_frame.h"
+#include "common/another_workstation.h"
 #include "common/app_context.h"
 #include "common/messages.h"
 #include "common/texts.h"
+#include "common/windows/busy_wait.h"
 #include "common/windows/button_strip.h"
 
 #include <QComboBox>
@@ -183,7 +185,11 @@ void FRM_SHIFT_BOTTLE::BTN_SHIFT_BOTTLE_DOC_Click()
   shift.new_sn = mode_ == Mode::TransportLoad ? found_.sn : number(1);
   shift.old_date = found_.day;
   shift.new_date = DTP_SHIFT_BOTTLE_TEDT->date();
-  const ShiftResult result = SHIFT_BOTTLE_DOCUMENT(ctx_, shift);
+  ShiftResult result;
+  if (!run_tool(ctx_, QStringLiteral("Shifting the document"),
+                another_workstation_message(QStringLiteral("this document or one of its accounts")),
+                [&](AppContext& own) { result = SHIFT_BOTTLE_DOCUMENT(own, shift); }))
+    return;
   SHOW_MESSAGE(ctx_, 1, result.message, QStringLiteral("64"));
   if (!result.shifted)
     return;

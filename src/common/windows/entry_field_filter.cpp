@@ -92,8 +92,10 @@ bool EntryFieldFilter::eventFilter(QObject* watched, QEvent* event)
     const bool moved_by_click = reason == Qt::OtherFocusReason && QGuiApplication::mouseButtons() != Qt::NoButton;
     if (rules_.open_list_on_focus && !moved_by_click)
       SendKeys(QStringLiteral("{F4}"));
-    if (rules_.select_on_focus)
-      SendKeys(QStringLiteral("{Home}+{End}"));
+    // Selected once the arrival is over (a click's press places the cursor first), so that what
+    // is typed replaces the text, whichever way the field was reached.
+    if (QLineEdit* box = text_box_of(field); box && rules_.select_on_focus)
+      QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
     return false;
   }
   case QEvent::FocusOut:

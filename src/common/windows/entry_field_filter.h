@@ -18,7 +18,7 @@ struct EntryFieldRules {
   bool no_enter_move = false;  // Enter is dropped instead of moving on
   bool highlight = true;       // the field swaps its colours while it has the focus
   bool open_list_on_focus = false; // a data-bound combo opens its list ("{F4}")
-  bool select_on_focus = false;    // the whole text is selected ("{Home}+{End}")
+  bool select_on_focus = false;    // the whole text is selected, by mouse as by keyboard
   std::function<void()> on_enter; // when set, Enter runs it instead of moving on
   std::function<void(QChar)> on_refused; // when set, told of each character the field refuses
 };

@@ -240,9 +240,12 @@ void EntryWindow::install(QWidget* field, Field kind)
     break;
   case Field::DataList:
     rules.open_list_on_focus = true;
+    rules.select_on_focus = true;
+    break;
+  case Field::List:
+    rules.select_on_focus = true;
     break;
   case Field::Text:
-  case Field::List:
   case Field::Check:
     break;
   }
@@ -371,6 +374,17 @@ void EntryWindow::check_on_leave(QWidget* field, const QString& procedure, std::
 {
   leave_checks_.insert(field, {procedure, std::move(check)});
   field->installEventFilter(this);
+}
+
+void EntryWindow::takes_only_entries(QComboBox* list)
+{
+  check_on_leave(list, list->objectName() + QStringLiteral("_Validate"), [this, list] {
+    QString text = list->currentText();
+    if (CHECK_COMBO_TEXT(list, text, false, {}))
+      return true;
+    ctx_.ui->message_box(QStringLiteral("Invalid Selection"), msgbox::OkOnly, ctx_.APP_NAME);
+    return false;
+  });
 }
 
 void EntryWindow::focus_later(QWidget* target, bool back)

@@ -105,7 +105,8 @@ public:
     Number,   // digits, "." and "-"; Enter moves on
     AnyText,  // every key; Enter moves on
     Date,     // a date picker; Enter moves on, its colours stay
-    List,     // a combo box: completes what is typed from its items; Enter moves on
+    List,     // a combo box: completes what is typed from its items, which replaces the text
+              // (selected as the field is reached); Enter moves on
     DataList, // the same, and its list opens when it gets the focus
     Check,    // a check box; Enter moves on
   };
@@ -206,6 +207,11 @@ protected:
   // given to skips_checks() (Cancel, Exit) leaves the field unchecked.
   void check_on_leave(QWidget* field, const QString& procedure, std::function<bool()> check);
   void skips_checks(QWidget* button) { unchecked_targets_ << button; }
+  // A list that takes only its entries (an account list): leaving it with a text that is none of
+  // them (a typed beginning completes to the first entry it begins, CHECK_COMBO_TEXT), or with none,
+  // says "Invalid Selection" and keeps the focus, so that the entry a typed text replaced is never
+  // taken for it.
+  void takes_only_entries(QComboBox* list);
   // Puts the focus on a field that must be filled or corrected and marks it, so that the user sees
   // which field a message is about (a field that refuses to be left is marked the same way). The
   // mark goes when the field is left and accepts its value, or the window changes its mode.

@@ -105,10 +105,10 @@ void FRM_EMPLOYEE_MONTHLY_ENTRY::build()
   layout->addLayout(buttons);
 
   on(DBG_DATA, &RecordsetGrid::row_changed, "DBG_DATA_RowColChange", [this](int row) { show_row(row); });
+  // Enter or a double click opens the row for keying. A click only chooses the row, as the arrow
+  // keys do: the Enter that follows it must open the row at its first field, not move on from a
+  // field the click opened already.
   on(DBG_DATA, &RecordsetGrid::activated, "DBG_DATA_DblClick", [this] { DBG_DATA_DblClick(); });
-  // A row clicked is the row the user wants to key: it opens as Enter opens it (moving along the
-  // rows with the arrow keys only shows them).
-  on(DBG_DATA, &RecordsetGrid::clicked, "DBG_DATA_Click", [this] { DBG_DATA_DblClick(); });
   for (QLineEdit* field : TXT_EL)
     check_on_leave(field, QStringLiteral("TXT_EL_LostFocus"), [this, field] {
       return field == fields().last() ? leave_field_left() && save() : leave_field_left();
@@ -162,7 +162,10 @@ void FRM_EMPLOYEE_MONTHLY_ENTRY::DBG_DATA_DblClick()
     TXT[i]->setText(number_text(shown->heads.value(heads_[i].description)));
   editing_ = ecode;
   set_mode(Mode::Edit);
+  // The first field takes the focus as Tab brings it to the others: its text selected, so that
+  // what is typed replaces the amount shown.
   focus_later(fields().first());
+  QMetaObject::invokeMethod(fields().first(), &QLineEdit::selectAll, Qt::QueuedConnection);
 }
 
 bool FRM_EMPLOYEE_MONTHLY_ENTRY::leave_field_left()

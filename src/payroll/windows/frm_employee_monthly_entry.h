@@ -14,8 +14,9 @@ class QPushButton;
 
 // "Monthly Data": the month's keyed heads and, where leave is kept as monthly totals, the days of
 // each leave type, for every employee of the salary month. Browsing writes nothing; a user with
-// the modify right opens an employee with Enter or a click, which prepares the employee's
-// month, and leaving the last field saves it to that employee's row.
+// the modify right opens an employee with Enter or a double click, which prepares the employee's
+// month and puts the focus in its first field; Tab and Enter go through the fields in order, and
+// leaving the last field saves them to that employee's row.
 class FRM_EMPLOYEE_MONTHLY_ENTRY final : public EntryWindow {
   Q_OBJECT
 public:

@@ -72,6 +72,8 @@ void FRM_SALARY_STRUCTURE::build()
   TXT_MAXVAL = text_field("TXT_MAXVAL", 10, Field::Number);
   CHK_ARREAR = check_field("CHK_ARREAR", QStringLiteral("Arrear Payable"));
   CMB_SALARY_HEAD << list_field("CMB_SALARY_HEAD_0") << list_field("CMB_SALARY_HEAD_1");
+  for (QComboBox* list : CMB_SALARY_HEAD)
+    takes_only_entries(list);
   for (const char* name : {"TXT_QUERY", "TXT_CALCVAL", "TXT_CALCMETHOD"}) {
     QLineEdit* box = text_field(QString::fromLatin1(name), 0, Field::AnyText);
     box->setMaxLength(1000);

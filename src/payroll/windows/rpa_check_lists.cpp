@@ -3,7 +3,7 @@
 #include "common/windows/button_strip.h"
 #include "common/app_context.h"
 #include "common/dates.h"
-#include "common/excel_export.h"
+#include "reports/excel_export.h"
 #include "common/messages.h"
 #include "common/user_rights.h"
 #include "payroll/check_lists.h"

@@ -1,10 +1,10 @@
 #include "salary_documents/windows/frm_employee_payment_history.h"
 
 #include "common/app_context.h"
-#include "common/excel_export.h"
 #include "common/messages.h"
 #include "common/value_format.h"
 #include "payroll/salary_lists.h"
+#include "reports/excel_export.h"
 #include "salary_documents/employee_history.h"
 
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "salary_documents/windows/frm_reimbursement_report.h"
 
 #include "common/app_context.h"
-#include "common/excel_export.h"
 #include "payroll/salary_lists.h"
+#include "reports/excel_export.h"
 #include "salary_documents/reimbursement_report.h"
 
 #include <QDateEdit>

@@ -46,6 +46,7 @@ FRM_PAYROLLS_SETUP::FRM_PAYROLLS_SETUP(AppContext& ctx)
 QComboBox* FRM_PAYROLLS_SETUP::account_combo(const QString& name, const QStringList& items, const QString& code)
 {
   QComboBox* combo = list_field(name, items, Field::DataList);
+  takes_only_entries(combo);
   combo->setMinimumContentsLength(32);
   combo->setCurrentIndex(-1);
   // The stored account shows when it is in the list.

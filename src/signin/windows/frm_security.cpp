@@ -2,8 +2,8 @@
 
 #include "common/windows/button_strip.h"
 #include "common/app_context.h"
-#include "common/excel_export.h"
-#include "common/report_text_writer.h"
+#include "reports/excel_export.h"
+#include "reports/report_text_writer.h"
 #include "common/settings_files.h"
 #include "common/texts.h"
 #include "common/user_rights.h"

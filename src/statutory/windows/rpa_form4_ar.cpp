@@ -1,8 +1,8 @@
 #include "statutory/windows/rpa_form4_ar.h"
 
 #include "common/app_context.h"
-#include "common/excel_export.h"
 #include "common/messages.h"
+#include "reports/excel_export.h"
 #include "statutory/form4_register.h"
 
 #include <QComboBox>

@@ -1,8 +1,10 @@
 #include "stores/windows/fram_batch_expiry.h"
 
+#include "common/another_workstation.h"
 #include "common/app_context.h"
 #include "common/messages.h"
 #include "common/texts.h"
+#include "common/windows/busy_wait.h"
 #include "stores/stock_messages.h"
 
 #include <QComboBox>
@@ -137,13 +139,23 @@ void FRAM_BATCH_EXPIRY::BTN_BatchExpiry_Change_Click()
   const int batch = DCMB_BatchNumber->currentIndex();
   if (item < 0 || batch < 0)
     return;
-  const int changed = stores::change_batch_expiry(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, CMB_BatchWarehouse->currentText(),
-                                                  items_.at(item).code, batches_.at(batch).batch, DTP_NewExpiry->date());
-  SHOW_MESSAGE(ctx_, 1, QStringLiteral("Batch %1 of %2 now expires on %3 (%4 lines of the warehouse %5).")
-                          .arg(batches_.at(batch).batch, items_.at(item).name,
-                               DTP_NewExpiry->date().toString(QStringLiteral("dd/MM/yyyy")))
-                          .arg(changed)
-                          .arg(CMB_BatchWarehouse->currentText()));
+  const QString store = CMB_BatchWarehouse->currentText();
+  int changed = 0;
+  if (!run_tool(ctx_, QStringLiteral("Changing the expiry of the batch"),
+                another_workstation_message(QStringLiteral("the stock rows of this item")), [&](AppContext& own) {
+                  changed = stores::change_batch_expiry(own.CS_BRIMVALETTA, own.mCOMPANY_NUMBER, store, items_.at(item).code,
+                                                        batches_.at(batch).batch, DTP_NewExpiry->date());
+                }))
+    return;
+  if (changed == 0)
+    SHOW_MESSAGE(ctx_, 1, QStringLiteral("Batch %1 of %2 has no line in the warehouse %3 any more: nothing was changed.")
+                            .arg(batches_.at(batch).batch, items_.at(item).name, store));
+  else
+    SHOW_MESSAGE(ctx_, 1, QStringLiteral("Batch %1 of %2 now expires on %3 (%4 lines of the warehouse %5).")
+                            .arg(batches_.at(batch).batch, items_.at(item).name,
+                                 DTP_NewExpiry->date().toString(QStringLiteral("dd/MM/yyyy")))
+                            .arg(changed)
+                            .arg(store));
   DCMB_BatchItem->setCurrentIndex(-1);
   DCMB_BatchNumber->clear();
   LBL_OLD_EXP->clear();

@@ -1,8 +1,10 @@
 #include "stores/windows/frm_evaluate.h"
 
+#include "common/another_workstation.h"
 #include "common/app_context.h"
 #include "common/messages.h"
 #include "common/texts.h"
+#include "common/windows/busy_wait.h"
 #include "stores/contra_job.h"
 #include "stores/overhead_job.h"
 #include "stores/stock_messages.h"
@@ -102,10 +104,14 @@ QString locked_note(const std::optional<QDate>& locked_until)
 
 void FRM_EVALUATE::run_job(const QString& store)
 {
-  db::Connection& conn = ctx_.CS_BRIMVALETTA;
   const QString no_table = QStringLiteral("The warehouse %1 has no stock table in any financial year: nothing was done.").arg(store);
+  const QString busy = another_workstation_message(QStringLiteral("the stock rows of the warehouse %1").arg(store));
   if (job_ == Job::Overhead) {
-    const stores::OverheadRun run = stores::spread_bill_overheads(conn, ctx_.mCOMPANY_NUMBER, store);
+    stores::OverheadRun run;
+    if (!run_tool(ctx_, QStringLiteral("Spreading the overheads of the warehouse %1").arg(store), busy, [&](AppContext& own) {
+          run = stores::spread_bill_overheads(own.CS_BRIMVALETTA, own.mCOMPANY_NUMBER, store);
+        }))
+      return;
     if (run.years == 0) {
       SHOW_MESSAGE(ctx_, 1, no_table);
       return;
@@ -114,7 +120,10 @@ void FRM_EVALUATE::run_job(const QString& store)
                             .arg(run.years).arg(run.rows_taken_up).arg(run.rows_costed) + locked_note(run.locked_until));
     return;
   }
-  const stores::ContraRun run = stores::mirror_transfers(conn, ctx_.mCOMPANY_NUMBER, store);
+  stores::ContraRun run;
+  if (!run_tool(ctx_, QStringLiteral("Mirroring the transfers of the warehouse %1").arg(store), busy,
+                [&](AppContext& own) { run = stores::mirror_transfers(own.CS_BRIMVALETTA, own.mCOMPANY_NUMBER, store); }))
+    return;
   if (run.years == 0) {
     SHOW_MESSAGE(ctx_, 1, no_table);
     return;

@@ -1,6 +1,8 @@
 // Every record map of the program against the layout of a company database made as production
 // makes one (the example company of a new installation, and a store's stock table): each column a map reads or
-// writes exists in its table with a type its member can hold. A map is one line of kMaps.
+// writes exists in its table with a type its member can hold. A map is one line of kMaps. The
+// columns that the merge and the voucher shift follow codes and vouchers by are held against the
+// same layout.
 #include "attendance/day_record.h"
 #include "attendance/entitlements.h"
 #include "attendance/leave_requisition.h"
@@ -10,12 +12,12 @@
 #include "bottling_documents/delivery_note_data.h"
 #include "bottling_documents/tax_invoice_data.h"
 #include "common/company_row.h"
-#include "common/ledger_rows.h"
 #include "common/lookup_entry.h"
 #include "db/record_map.h"
 #include "employees/employee.h"
 #include "employees/qualifications_and_family.h"
 #include "employees/salary_revision.h"
+#include "ledger/ledger_row_maps.h"
 #include "payroll/arrear_record.h"
 #include "payroll/engine_loans.h"
 #include "payroll/engine_month.h"
@@ -27,6 +29,7 @@
 #include "salary_documents/salary_paid.h"
 #include "salary_documents/slip_employees.h"
 #include "schema/account.h"
+#include "schema/code_columns.h"
 #include "schema/financial_year.h"
 #include "schema/stock_table.h"
 #include "signin/security_users.h"
@@ -204,6 +207,31 @@ TEST_F(RecordMaps, EveryColumnExistsWithATypeItsMemberHolds)
       EXPECT_TRUE(holding(column.kind).contains(*type))
         << m.label << ": " << table.toStdString() << "." << column.name.toStdString() << " is " << type->toStdString();
     }
+  }
+}
+
+// Every column of the lists that the merge changes codes in and the voucher shift moves vouchers
+// by: a name written wrong there would make every merge refuse, or every shift fail.
+TEST_F(RecordMaps, EveryColumnTheMergeAndTheVoucherShiftFollowExists)
+{
+  QList<std::pair<QString, const char*>> listed;
+  for (const auto& columns : {schema::account_code_columns(), schema::item_code_columns()})
+    for (const schema::CodeColumn& c : columns)
+      listed << std::pair{QString::fromLatin1(c.table), c.column};
+  for (const auto& columns : {schema::stock_account_code_columns(), schema::stock_item_code_columns()})
+    for (const char* column : columns)
+      listed << std::pair{kStockTable, column};
+  for (const schema::VoucherKeyTable& t : schema::voucher_key_tables()) {
+    for (const char* key : {"company", "vcdt", "vctp", "vcno"})
+      listed << std::pair{QString::fromLatin1(t.table), key};
+    if (*t.year)
+      listed << std::pair{QString::fromLatin1(t.table), t.year};
+  }
+  QMap<QString, QMap<QString, QString>> layouts;
+  for (const auto& [table, column] : listed) {
+    if (!layouts.contains(table))
+      layouts.insert(table, layout(table));
+    EXPECT_TRUE(layouts[table].contains(QString::fromLatin1(column))) << table.toStdString() << "." << column;
   }
 }
 

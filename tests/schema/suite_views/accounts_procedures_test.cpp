@@ -195,6 +195,32 @@ TEST_F(AccountsProcedures, TrialBalanceOfOneCompanyOrAList)
     });
 }
 
+// A voucher kept at a rate of 0 counts at 1 wherever amounts are turned into the company's
+// currency, as one without a rate does: a line of 100 at rate 0 adds 100, not 0.
+TEST_F(AccountsProcedures, ARateOfZeroCountsAsOneInTheCompanysCurrency)
+{
+  db::Transaction rate_zero(conn()); // undone: the other cases read the books as they are
+  conn().exec(QStringLiteral(
+    "INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, debit, credit, concode, currency, currency_rate) VALUES "
+    "(3, '2017-2018', '20170615', 'JV', 4, 'PARTY', 100, 0, 'SALES', 'INR', 0), "
+    "(3, '2017-2018', '20170615', 'JV', 4, 'SALES', 0, 100, 'PARTY', 'INR', 0)"));
+  expect_rows(conn(),
+              {
+                {"the trial balance", "SELECT \"Account Name\", debit, credit FROM ac_trialbalance_sp('3', '20170501', '20170630')",
+                 {{"Cash", "200", "0"}, {"Party", "900", "200"}, {"Sales", "0", "900"}}},
+                {"the month", "SELECT mth, debit FROM ac_monthbalance_sp('3', '20170601', '20170630', 1, 'PARTY')",
+                 {{"Jun", "900"}}},
+                {"the day", "SELECT date, debit FROM ac_daybalance_sp('3', 6, 2017, 1, 'PARTY')",
+                 {{"2017-06-10", "800"}, {"2017-06-15", "100"}}},
+              });
+  const Rows statement = cursor_rows_of(conn(), QStringLiteral("account_ledger_sp"), QStringLiteral("'3', '20170601', '20170630', 1, 'PARTY'"));
+  ASSERT_EQ(statement.size(), 4) << "the heading, the opening and the two lines of June";
+  const qsizetype debit = statement.first().indexOf(QStringLiteral("debit"));
+  const qsizetype balance = statement.first().indexOf(QStringLiteral("balance"));
+  EXPECT_EQ(statement[3][debit], QStringLiteral("100.00"));
+  EXPECT_EQ(statement[3][balance], QStringLiteral("1000.00"));
+}
+
 TEST_F(AccountsProcedures, MonthAndDayBalancesRunFromTheOpeningRow)
 {
   expect_rows(

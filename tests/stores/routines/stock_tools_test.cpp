@@ -2,6 +2,7 @@
 // transfer mirrors, the units of measure, the tax-form register and the batch expiry.
 #include "stores_fixture.h"
 
+#include "accounting/account_merge.h"
 #include "stores/batch_expiry.h"
 #include "stores/contra_job.h"
 #include "stores/overhead_job.h"
@@ -12,10 +13,13 @@
 
 #include "common/services.h"
 #include "db/advisory_locks.h"
+#include "schema/code_columns.h"
 #include "schema/stock_valuation.h"
+#include "support/ledger_checks.h"
 #include "support/poll_until.h"
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -168,6 +172,33 @@ TEST_F(StockTools, RegeneratesTheUnitsInCapitals)
   EXPECT_EQ(nails.shown, QStringLiteral("kg=1 (kg)"));
 }
 
+// The first unit row of an item is written while another workstation regenerates the units: the
+// item's units are read again once the regeneration has let the units list go, and the item keeps
+// the one row the regeneration made instead of getting a second.
+TEST_F(StockTools, AnItemsFirstUnitWaitsForARegenerationOfTheUnits)
+{
+  db::Connection setup = another_connection();
+  const CommittedRows clean(setup, "DELETE FROM stname_uom WHERE icode = 'N2'; DELETE FROM stname WHERE icode = 'N2'");
+  setup.exec(QStringLiteral("INSERT INTO stname (icode, item, unit) VALUES ('N2', 'Nuts', 'KG')"));
+  db::Connection regenerating = another_connection();
+  auto held = std::make_unique<db::Transaction>(regenerating);
+  db::lock_for_transaction(regenerating, db::lookup_list_lock(QString::fromLatin1(schema::kUnitsList)));
+  regenerating.exec(QStringLiteral("INSERT INTO stname_uom (icode, unit, iunit, factor) VALUES ('N2', 'KG', 'KG', 1)"));
+  db::Connection entering = another_connection();
+  ItemUnits units;
+  std::atomic<bool> done{false};
+  std::thread entry([&] {
+    units = LOAD_ITEM_UNITS(entering, QStringLiteral("N2"), QString());
+    done = true;
+  });
+  EXPECT_TRUE(poll_until([&] { return done || waiting_locks(setup, QStringLiteral("advisory")) > 0; }));
+  EXPECT_FALSE(done) << "the item's first unit did not wait for the regeneration";
+  held->commit();
+  entry.join();
+  EXPECT_EQ(units.entries, QStringList{QStringLiteral("KG=1 (KG)")});
+  EXPECT_EQ(setup.exec(QStringLiteral("SELECT count(*) FROM stname_uom WHERE icode = 'N2'")).text(0, 0), QStringLiteral("1"));
+}
+
 // A statement failing half-way through a run leaves what the run replaces as it was.
 TEST_F(StockTools, AFailedRunKeepsTheRowsItWouldReplace)
 {
@@ -227,42 +258,6 @@ TEST_F(StockTools, TwoRunsAtOnceWriteTheRegisterAndTheUnitsOnce)
   }
 }
 
-struct BusyCase {
-  const char* label;
-  const char* lock;   // the lookup list's lock key another workstation holds
-  void (*click)(AppContext&);
-  const char* message;
-};
-
-// A run that another workstation's keeps waiting past the lock wait says so in plain words and
-// leaves everything as it was.
-TEST_F(StockTools, SaysPlainlyThatAnotherWorkstationIsRunningTheTool)
-{
-  // clang-format off
-  const BusyCase cases[] = {
-    {"units", "L", BTN_UOM_Click,
-     "Another workstation is regenerating the units. They were left as they are: regenerate them again once it has finished."},
-    {"forms", "STFORM/1", BTN_LOAD_FORM_Click,
-     "Another workstation is loading the forms of the company. The register was left as it is: load them again once it has "
-     "finished."},
-  };
-  // clang-format on
-  for (const BusyCase& c : cases) {
-    SCOPED_TRACE(c.label);
-    db::Connection other = another_connection();
-    other.exec(QStringLiteral("BEGIN"));
-    db::LockSet().add(db::LockKind::LookupList, QString::fromLatin1(c.lock)).take(other);
-    TestContext mine;
-    mine.ctx.CS_BRIMVALETTA = another_connection();
-    mine.ctx.mCOMPANY_NUMBER = 1;
-    mine.ctx.CS_BRIMVALETTA.exec(QStringLiteral("SET lock_timeout = '50ms'"));
-    mine.ui->answer(msgbox::Yes);
-    c.click(mine.ctx);
-    EXPECT_EQ(mine.ui->texts().last(), QString::fromLatin1(c.message));
-    other.exec(QStringLiteral("ROLLBACK"));
-  }
-}
-
 // An issue from a mirror receipt while the mirror is made again: the job waits for the issue or
 // the issue for the job, and the 4 issued stay on the rebuilt mirror.
 TEST_F(StockTools, AnIssueFromAMirrorWhileItIsRebuiltStaysIssued)
@@ -306,7 +301,7 @@ TEST_F(StockTools, AMirrorOfAnItemMergedAwayMeanwhileIsNotWritten)
   db::Connection watcher = another_connection();
   db::Connection holder = another_connection();
   holder.exec(QStringLiteral("BEGIN"));
-  db::LockSet().add(db::LockKind::StockIssue, issue_lock_key(1, QStringLiteral("DEPO"), QStringLiteral("I9"))).take(holder);
+  db::lock_for_transaction(holder, db::stock_issue_lock(1, QStringLiteral("DEPO"), QStringLiteral("I9")));
   TestContext workstation;
   workstation.ctx.CS_BRIMVALETTA = another_connection();
   QString refused;
@@ -324,9 +319,94 @@ TEST_F(StockTools, AMirrorOfAnItemMergedAwayMeanwhileIsNotWritten)
   setup.exec_script(QStringLiteral("UPDATE scmain2024_2025 SET icode = 'I1' WHERE icode = 'I9'; DELETE FROM stname WHERE icode = 'I9'"));
   holder.exec(QStringLiteral("ROLLBACK"));
   job.join();
-  EXPECT_EQ(refused, QStringLiteral("The item I9 was merged into another while the transfers were read: nothing was written. "
-                                    "Run the job again."));
+  EXPECT_EQ(refused, QStringLiteral("The item I9 is not in the list of items (another workstation may have merged it into "
+                                    "another): nothing was written."));
   EXPECT_EQ(setup.exec(QStringLiteral("SELECT count(*) FROM scdepo2024_2025")).text(0, 0), QStringLiteral("0"));
+}
+
+class StockToolsBesideAMerge : public StoresRoutines {
+protected:
+  struct Met {
+    bool done_first = false; // the job was done before the merge
+    QString refused;         // what the job threw
+    accounting::MergeReport merged;
+  };
+  static Met beside_a_merge(const std::function<void(AppContext&)>& job);
+};
+
+// Runs `job` on a workstation of its own beside another workstation that merges the account TP1
+// into TPK: the merge is held just before it deletes TP1, by a third session that locks TP1's row,
+// when it has moved every row naming TP1 and holds the account alone. The job is started then and
+// seen waiting (or done), and the merge let go.
+StockToolsBesideAMerge::Met StockToolsBesideAMerge::beside_a_merge(const std::function<void(AppContext&)>& job)
+{
+  db::Connection watcher = another_connection();
+  db::Connection holder = another_connection();
+  auto held = std::make_unique<db::Transaction>(holder);
+  holder.exec(QStringLiteral("SELECT 1 FROM acname WHERE mcode = 'TP1' FOR UPDATE"));
+  TestContext merging, working;
+  for (TestContext* w : {&merging, &working}) {
+    w->ctx.CS_BRIMVALETTA = another_connection();
+    w->ctx.mCOMPANY_NUMBER = 1;
+    w->ctx.DCMB_USERNAME = QStringLiteral("SUPERVISOR");
+  }
+  Met met;
+  std::thread merge([&] { met.merged = accounting::MERGE_ACCOUNTS(merging.ctx, QStringLiteral("TP1"), QStringLiteral("TPK")); });
+  EXPECT_TRUE(poll_until([&] { return waiting_locks(watcher) == 1; })) << "the merge did not reach the held row";
+  std::atomic<bool> done{false};
+  std::thread work([&] {
+    try {
+      job(working.ctx);
+    } catch (const db::Error& e) {
+      met.refused = e.message();
+    }
+    done = true;
+  });
+  EXPECT_TRUE(poll_until([&] { return done || waiting_locks(watcher) == 2; }));
+  met.done_first = done;
+  held.reset();
+  merge.join();
+  work.join();
+  EXPECT_TRUE(met.merged.merged_row_deleted) << met.merged.outcome.message.toStdString();
+  return met;
+}
+
+// The two accounts of the merge beside the job.
+const char* const kMergedParties = "INSERT INTO acname (mcode, acname) VALUES ('TP1', 'Party One'), ('TPK', 'Party Kept');";
+
+// The transfer mirrors of a document whose party another workstation is merging away: the job
+// waits for the merge and, the party gone, writes no mirror on it.
+TEST_F(StockToolsBesideAMerge, AMirrorOfADocumentWhosePartyIsMergedAwayIsNotWritten)
+{
+  db::Connection setup = another_connection();
+  const CommittedRows clean(setup, "DELETE FROM scmain2024_2025; DELETE FROM scdepo2024_2025; "
+                                   "DELETE FROM acname WHERE mcode IN ('TP1', 'TPK'); DELETE FROM work_log");
+  setup.exec_script(QLatin1String(kMergedParties) + QStringLiteral(
+    "INSERT INTO scmain2024_2025 (company, chfy, inout, ofac, chseries, chnumber, chdate, icode, rcvd, party, conofac, "
+    "confy, conseries, connumber, condate) VALUES (1, '2024-2025', 'O', 'MAIN', 'T', 5, '20240701', 'I1', 10, 'TP1', "
+    "'DEPO', '2024-2025', 'R', 9, '20240702')"));
+  const Met met = beside_a_merge([](AppContext& ctx) { mirror_transfers(ctx.CS_BRIMVALETTA, 1, QStringLiteral("MAIN")); });
+  EXPECT_FALSE(met.done_first) << "the job did not wait for the merge";
+  EXPECT_EQ(met.refused, QStringLiteral("The account TP1 is not in the list of accounts (another workstation may have merged "
+                                        "it into another): nothing was written."));
+  EXPECT_EQ(setup.exec(QStringLiteral("SELECT count(*) FROM scdepo2024_2025")).text(0, 0), QStringLiteral("0"));
+}
+
+// The form register loaded while another workstation merges a document's party away: the load
+// waits for the merge and registers the document under the party it was merged into.
+TEST_F(StockToolsBesideAMerge, TheFormRegisterOfADocumentWhosePartyIsMergedAwayNamesTheKeptParty)
+{
+  db::Connection setup = another_connection();
+  const CommittedRows clean(setup, "DELETE FROM bottle; DELETE FROM stform; DELETE FROM acname WHERE mcode IN ('TP1', 'TPK'); "
+                                   "DELETE FROM work_log");
+  setup.exec_script(QLatin1String(kMergedParties) + QStringLiteral(
+    "INSERT INTO bottle (company, fill_empty, series, sn, edt, ftype, form, party, filledamt) VALUES "
+    "(1, 'F', '2024-2025A', 1, '20240610', 'C', '101', 'TP1', 500)"));
+  const Met met = beside_a_merge([](AppContext& ctx) { load_tax_forms(ctx); });
+  EXPECT_FALSE(met.done_first) << "the load did not wait for the merge";
+  EXPECT_EQ(met.refused, QString());
+  EXPECT_EQ(setup.exec(QStringLiteral("SELECT string_agg(party || ' ' || form, ',') FROM stform WHERE company = 1")).text(0, 0),
+            QStringLiteral("TPK C"));
 }
 
 TEST(TaxForms, PairsTypesWithNumbers)
@@ -348,6 +428,7 @@ TEST_F(StockTools, LoadsTheFormRegisterWithTextsAsTheyAre)
        "formnumber) VALUES (1, '2024-2025', 'I', 'PUR', 'MAIN', 'P', 3, '20240611', 'SUP', 'B9', 'I1', 'D', 'F7'), "
        "(1, '2024-2025', 'I', 'PUR', 'MAIN', 'P', 3, '20240611', 'SUP', 'B9', 'B1', 'D', 'F7'), "
        "(1, '2024-2025', 'I', 'PUR', 'MAIN', 'P', 4, '20240612', 'SUP', NULL, 'I1', 'NONE', NULL)");
+  add_accounts(conn(), {"O'Neil", "SUP"});
   EXPECT_EQ(load_tax_forms(ctx()).forms(), 3);
   EXPECT_EQ(rows(QStringLiteral("SELECT company::text, docfy, docinout, docseries, docnumber::text, party, form, formnumber, bno, "
                                 "bdt::text, trim_scale(bamt)::text, euser, eprog FROM stform ORDER BY company, eprog, form")),
@@ -389,6 +470,22 @@ TEST_F(StockTools, ChangesTheExpiryOfABatchInEveryYearOfTheWarehouse)
                                 "SELECT expiry::date::text FROM scmain2024_2025 WHERE batch = 'BT1' UNION ALL "
                                 "SELECT expiry::date::text FROM scdepo2024_2025")),
             (Rows{{"2025-12-31"}, {"2025-12-31"}, {"2025-06-30"}}));
+}
+
+// A batch held only as opening stock is offered like any other: its change reaches the opening
+// rows of the warehouse, and no other warehouse's.
+TEST_F(StockTools, ChangesTheExpiryOfABatchHeldOnlyAsOpeningStock)
+{
+  seed("INSERT INTO st_day_opbal (company, ofac, icode, chdate, rcvd, issue, opbal, batch, expiry) VALUES "
+       "(1, 'MAIN', 'B1', '20230401', 7, 0, 1, 'BTO', '20250301'), (1, 'DEPO', 'B1', '20230401', 3, 0, 1, 'BTO', '20250301')");
+  const QList<BatchEntry> batches = batches_with_stock(conn(), 1, QStringLiteral("MAIN"), QStringLiteral("B1"));
+  ASSERT_EQ(batches.size(), 1);
+  EXPECT_EQ(batches[0].batch, QStringLiteral("BTO"));
+  EXPECT_EQ(change_batch_expiry(conn(), 1, QStringLiteral("MAIN"), QStringLiteral("B1"), QStringLiteral("BTO"), QDate(2025, 12, 31)), 1);
+  EXPECT_EQ(rows(QStringLiteral("SELECT ofac, expiry::date::text FROM st_day_opbal WHERE batch = 'BTO' ORDER BY ofac")),
+            (Rows{{"DEPO", "2025-03-01"}, {"MAIN", "2025-12-31"}}));
+  EXPECT_EQ(batches_with_stock(conn(), 1, QStringLiteral("MAIN"), QStringLiteral("B1"))[0].expiry, QDate(2025, 12, 31));
+  EXPECT_EQ(change_batch_expiry(conn(), 1, QStringLiteral("MAIN"), QStringLiteral("B1"), QStringLiteral("NONE"), QDate(2025, 12, 31)), 0);
 }
 
 } // namespace

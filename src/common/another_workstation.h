@@ -1,0 +1,24 @@
+#pragma once
+
+#include "db/db_connection.h"
+
+#include <QString>
+
+// What a tool meets when another workstation is at work on the same account, item or document:
+// its lock held past the session's lock wait, or a deadlock the server broke by undoing this
+// workstation's transaction. Either way nothing this tool did was kept, and it is told to the user
+// in plain words rather than as a program error.
+
+// True for such a failure (SQLSTATE 55P03, lock not available; 40P01, deadlock detected).
+bool held_by_another_workstation(const db::Error& e);
+
+// "Another workstation is using <what>. Nothing was changed: try again when it has finished."
+QString another_workstation_message(const QString& what);
+
+// Thrown, with nothing written, when another workstation changed what the work rested on (a code
+// it names merged away meanwhile, ...): a db error, so that a caller that reports failed
+// statements reports it too, whose message tells the user what happened as it stands.
+class ChangedElsewhere : public db::Error {
+public:
+  explicit ChangedElsewhere(const QString& message);
+};

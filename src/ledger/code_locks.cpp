@@ -1,0 +1,114 @@
+#include "ledger/code_locks.h"
+
+#include <QSet>
+
+namespace {
+
+bool is_account(const NamedCode& c)
+{
+  return c.kind == NamedCode::Kind::Account;
+}
+
+// The codes of `codes` missing from their lists, with their places (from 1) in `i`; $1 and $2 are
+// their kinds ("A", "I") and codes.
+const QString kMissing = QStringLiteral(
+  "SELECT c.i FROM unnest($1::text[], $2::text[]) WITH ORDINALITY AS c(k, code, i) WHERE NOT CASE WHEN c.k = 'A' "
+  "THEN EXISTS (SELECT 1 FROM acname a WHERE a.mcode = c.code) ELSE EXISTS (SELECT 1 FROM stname s WHERE s.icode = c.code) END");
+
+QList<Value> missing_values(const QList<NamedCode>& codes)
+{
+  QStringList kinds, texts;
+  for (const NamedCode& c : codes) {
+    kinds << (is_account(c) ? QStringLiteral("A") : QStringLiteral("I"));
+    texts << c.code;
+  }
+  return {Value(db::array_literal(kinds)), Value(db::array_literal(texts))};
+}
+
+} // namespace
+
+db::LockKey NamedCode::lock() const
+{
+  return is_account(*this) ? db::account_lock(company, code) : db::item_lock(company, code);
+}
+
+QString NamedCode::name() const
+{
+  return (is_account(*this) ? QStringLiteral("account ") : QStringLiteral("item ")) + code;
+}
+
+CodeGone::CodeGone(const NamedCode& code)
+  : ChangedElsewhere(QStringLiteral("The %1 is not in the list of %2 (another workstation may have merged it into "
+                                    "another): nothing was written.")
+                       .arg(code.name(), code.kind == NamedCode::Kind::Account ? QStringLiteral("accounts")
+                                                                              : QStringLiteral("items")))
+{
+}
+
+void share_code_locks(db::LockSet& locks, const QList<NamedCode>& codes)
+{
+  for (const NamedCode& c : codes)
+    locks.add_shared(c.lock());
+}
+
+db::Statement missing_codes_statement(const QList<NamedCode>& codes)
+{
+  return {kMissing + QStringLiteral(" ORDER BY c.i"), missing_values(codes)};
+}
+
+std::optional<NamedCode> first_missing(const db::Result& missing, const QList<NamedCode>& codes)
+{
+  if (missing.rows() == 0)
+    return std::nullopt;
+  return codes.value(static_cast<qsizetype>(missing.value(0, 0).toInt()) - 1);
+}
+
+db::Statement codes_present_statement(const QList<NamedCode>& codes)
+{
+  return {QStringLiteral("SELECT 1 / (NOT EXISTS (") + kMissing + QStringLiteral("))::integer"), missing_values(codes)};
+}
+
+void share_and_check(db::Connection& conn, const QList<NamedCode>& codes, db::LockSet others)
+{
+  share_code_locks(others, codes);
+  if (others.empty())
+    return;
+  const std::vector<db::Result> r = conn.exec_batch({others.statement(), missing_codes_statement(codes)});
+  if (const std::optional<NamedCode> gone = first_missing(r[1], codes))
+    throw CodeGone(*gone);
+}
+
+QList<NamedCode> share_codes_read(db::Connection& conn, const std::function<QList<NamedCode>()>& read)
+{
+  QList<NamedCode> held;
+  for (QList<NamedCode> named = read();;) {
+    db::LockSet fresh;
+    for (const NamedCode& c : std::as_const(named))
+      if (!held.contains(c)) {
+        fresh.add_shared(c.lock());
+        held << c;
+      }
+    if (fresh.empty()) {
+      const db::Statement missing = missing_codes_statement(named);
+      if (const std::optional<NamedCode> gone = first_missing(conn.exec(missing.text, missing.values), named))
+        throw CodeGone(*gone);
+      return held;
+    }
+    fresh.take(conn);
+    named = read();
+  }
+}
+
+QList<NamedCode> named_codes(const db::Result& r, NamedCode::Kind kind, int company)
+{
+  QList<NamedCode> codes;
+  QSet<QString> seen;
+  for (int row = 0; row < r.rows(); ++row) {
+    const QString code = r.text(row, 0);
+    if (!code.trimmed().isEmpty() && !seen.contains(code)) {
+      seen.insert(code);
+      codes << NamedCode{kind, company, code};
+    }
+  }
+  return codes;
+}

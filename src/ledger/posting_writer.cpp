@@ -1,0 +1,309 @@
+#include "ledger/posting_writer.h"
+
+#include "db/advisory_locks.h"
+#include "db/column_of.h"
+#include "ledger/code_locks.h"
+#include "ledger/ledger_row_maps.h"
+
+#include <QSet>
+#include <QStringList>
+
+#include <algorithm>
+#include <span>
+
+namespace {
+
+// Rows written per statement: few statements, far below the server's limit of parameters.
+constexpr int kRowsPerStatement = 500;
+// Rows sent in one round trip at most.
+constexpr qsizetype kRowsPerStep = 20 * kRowsPerStatement;
+
+// The condition on the rows of `table` that a replaced voucher names, its values appended to
+// `values`. BILL has no narration: its rows go with the vouchers of the lines of that narration.
+QString replaced_condition(const ReplacedVoucher& v, const QString& table, QList<Value>& values)
+{
+  const auto bind = [&values](const Value& value) {
+    values << value;
+    return QStringLiteral("$%1").arg(values.size());
+  };
+  QStringList terms{QStringLiteral("company = %1").arg(bind(v.company)), QStringLiteral("vctp = %1").arg(bind(v.vctp))};
+  if (!v.fy.isEmpty())
+    terms << QStringLiteral("fy = %1").arg(bind(v.fy));
+  if (v.vcno)
+    terms << QStringLiteral("vcno = %1").arg(bind(*v.vcno));
+  if (v.vcdt)
+    terms << QStringLiteral("vcdt = %1").arg(bind(*v.vcdt));
+  if (v.nart && table == QLatin1String("ledger"))
+    terms << QStringLiteral("nart = %1").arg(bind(*v.nart));
+  else if (v.nart)
+    terms << QStringLiteral("EXISTS (SELECT 1 FROM ledger l WHERE l.company = bill.company AND l.fy = bill.fy "
+                            "AND l.vcdt = bill.vcdt AND l.vctp = bill.vctp AND l.vcno = bill.vcno AND l.nart = %1)")
+               .arg(bind(*v.nart));
+  return terms.join(QStringLiteral(" AND "));
+}
+
+// The keep-group condition on ledger lines, its value appended to `values`.
+QString kept_group_condition(const ReplacedVoucher& v, QList<Value>& values)
+{
+  values << Value(v.keep_group);
+  return QStringLiteral("EXISTS (SELECT 1 FROM acname a WHERE a.mcode = ledger.mcode AND left(a.control, length($%1)) = $%1)")
+    .arg(values.size());
+}
+
+bool keeps_lines(const ReplacedVoucher& v)
+{
+  return !v.keep_group.trimmed().isEmpty();
+}
+
+void add_removal(std::vector<db::Statement>& batch, const ReplacedVoucher& v)
+{
+  QList<Value> bill_values;
+  batch.push_back({QStringLiteral("DELETE FROM bill WHERE ") + replaced_condition(v, QStringLiteral("bill"), bill_values),
+                   bill_values});
+  QList<Value> values;
+  QString sql = QStringLiteral("DELETE FROM ledger WHERE ") + replaced_condition(v, QStringLiteral("ledger"), values);
+  if (keeps_lines(v))
+    sql += QStringLiteral(" AND NOT ") + kept_group_condition(v, values);
+  batch.push_back({sql, values});
+}
+
+// The statement that sums, voucher by voucher, the lines a replaced voucher keeps.
+db::Statement kept_sums_statement(const ReplacedVoucher& v)
+{
+  QList<Value> values;
+  const QString where = replaced_condition(v, QStringLiteral("ledger"), values);
+  return {QStringLiteral("SELECT company, fy, vcdt, vctp, vcno, round(COALESCE(sum(debit), 0) * 100), "
+                         "round(COALESCE(sum(credit), 0) * 100) FROM ledger WHERE ")
+            + where + QStringLiteral(" AND ") + kept_group_condition(v, values)
+            + QStringLiteral(" GROUP BY company, fy, vcdt, vctp, vcno"),
+          values};
+}
+
+// The accounts the plan's lines and bill-wise rows name, each once.
+QList<NamedCode> named_accounts(const PostingPlan& plan)
+{
+  QList<NamedCode> accounts;
+  QSet<std::pair<int, QString>> seen;
+  const auto add = [&](int company, const QString& code) {
+    if (!code.isEmpty() && !seen.contains({company, code})) {
+      seen.insert({company, code});
+      accounts << NamedCode{NamedCode::Kind::Account, company, code};
+    }
+  };
+  for (const PlanLine& l : plan.lines) {
+    add(l.company, l.mcode);
+    add(l.company, l.concode);
+  }
+  for (const PlanBill& b : plan.bills)
+    add(b.company, b.mcode);
+  return accounts;
+}
+
+// The rows of `table` that the replaced vouchers hold, as a condition, its values appended.
+QString replaced_rows(const PostingPlan& plan, const QString& table, QList<Value>& values)
+{
+  QStringList any;
+  for (const ReplacedVoucher& v : plan.replaces)
+    any << u'(' + replaced_condition(v, table, values) + u')';
+  return any.isEmpty() ? QStringLiteral("false") : any.join(QStringLiteral(" OR "));
+}
+
+// The accounts whose bill-wise rows the posting writes: those of its bill-wise rows.
+QList<NamedCode> billed_accounts(const PostingPlan& plan)
+{
+  QList<NamedCode> accounts;
+  for (const PlanBill& b : plan.bills) {
+    const NamedCode account{NamedCode::Kind::Account, b.company, b.mcode};
+    if (!b.mcode.isEmpty() && !accounts.contains(account))
+      accounts << account;
+  }
+  return accounts;
+}
+
+// The accounts whose bill-wise rows the replaced vouchers hold, and those of their lines on an
+// account that keeps bill-wise rows (the ageing re-post makes the rows of a line that has none):
+// the posting deletes the rows, or the lines they would be made from. Those already known
+// (`known`) are left out, for the statement that fails when there are any (`fail`).
+db::Statement replaced_accounts_statement(const PostingPlan& plan, const QList<NamedCode>& known, bool fail)
+{
+  QStringList companies, codes;
+  for (const NamedCode& a : known) {
+    companies << QString::number(a.company);
+    codes << a.code;
+  }
+  QList<Value> values{Value(db::array_literal(companies)), Value(db::array_literal(codes))};
+  const QString bills = replaced_rows(plan, QStringLiteral("bill"), values);
+  const QString lines = replaced_rows(plan, QStringLiteral("ledger"), values);
+  const QString accounts = QStringLiteral("SELECT company, mcode FROM bill WHERE %1 UNION SELECT company, mcode FROM ledger "
+                                          "WHERE (%2) AND EXISTS (SELECT 1 FROM bill k WHERE k.company = ledger.company "
+                                          "AND k.mcode = ledger.mcode) EXCEPT SELECT * FROM unnest($1::int[], $2::text[])")
+                             .arg(bills, lines);
+  if (fail)
+    return {QStringLiteral("SELECT 1 / (NOT EXISTS (%1))::integer").arg(accounts), values};
+  return {QStringLiteral("SELECT a.company, a.mcode FROM (%1) a WHERE COALESCE(a.mcode, '') <> ''").arg(accounts), values};
+}
+
+// A posting's locks: the accounts it names, shared against a merge; and the bill-wise rows it
+// writes or replaces (`bills`), shared against a rebuild of them (Re-Post Ageing, FIFO
+// adjustment), which would otherwise make again, beside the rows this posting writes, the rows of
+// the lines it replaces.
+db::LockSet posting_locks(const QList<NamedCode>& accounts, const QList<NamedCode>& bills)
+{
+  db::LockSet locks;
+  share_code_locks(locks, accounts);
+  for (const NamedCode& a : bills)
+    locks.add_shared(db::bill_rows_lock(a.company, a.code));
+  return locks;
+}
+
+// What the writer finds before it writes: the sums of the lines the replaced vouchers keep.
+struct Findings {
+  QList<VoucherSums> kept;
+};
+
+// The accounts of the rows of a result (company, code).
+QList<NamedCode> accounts_of(const db::Result& r)
+{
+  QList<NamedCode> accounts;
+  for (int row = 0; row < r.rows(); ++row)
+    accounts << NamedCode{NamedCode::Kind::Account, static_cast<int>(r.value(row, 0).toInt()), r.text(row, 1)};
+  return accounts;
+}
+
+// A rate of 0 counts as 1, as an empty one does: stored so, every reader that turns the amounts
+// into the company's currency finds them as they were posted.
+template <typename Row>
+QList<Row> with_stored_rates(QList<Row> rows)
+{
+  for (Row& r : rows)
+    if (r.currency_rate == 0)
+      r.currency_rate = 1;
+  return rows;
+}
+
+// The careful way: the locks taken waiting for their holders, then what the writer must know
+// before it writes. The accounts of the replaced vouchers are read before their locks are taken,
+// so that all are taken in one order, and again once they are held, until none is left out; an
+// account the plan names that is gone once its lock is held throws CodeGone.
+Findings find_before_writing(db::Connection& conn, const PostingPlan& plan, const QList<NamedCode>& accounts)
+{
+  QList<NamedCode> bills = billed_accounts(plan);
+  const db::Statement first = replaced_accounts_statement(plan, bills, false);
+  bills << accounts_of(conn.exec(first.text, first.values));
+  for (;;) {
+    std::vector<db::Statement> batch{posting_locks(accounts, bills).statement(), missing_codes_statement(accounts),
+                                     replaced_accounts_statement(plan, bills, false)};
+    for (const ReplacedVoucher& v : plan.replaces)
+      if (keeps_lines(v))
+        batch.push_back(kept_sums_statement(v));
+    const std::vector<db::Result> results = db::exec_batch_in_savepoint(conn, batch);
+    if (const std::optional<NamedCode> gone = first_missing(results[1], accounts))
+      throw CodeGone(*gone);
+    if (results[2].rows() > 0) {
+      bills << accounts_of(results[2]);
+      continue;
+    }
+    Findings found;
+    for (const db::Result& r : std::span(results).subspan(3))
+      for (int row = 0; row < r.rows(); ++row)
+        add_to_sums(found.kept, {static_cast<int>(r.value(row, 0).toInt()), r.text(row, 1), r.value(row, 2).toDate(), r.text(row, 3),
+                            static_cast<int>(r.value(row, 4).toInt())},
+               r.value(row, 5).toInt(), r.value(row, 6).toInt());
+    return found;
+  }
+}
+
+// The head of the batch that writes at once: the locks taken without waiting, then the checks
+// that every account the plan names is there and that the vouchers it replaces keep no bill-wise
+// rows but of the accounts it bills. Each fails (SQLSTATE 22012) when it does not hold, which
+// undoes the batch, and the writer takes the careful way. A posting that meets no merge, no
+// rebuild and no other account so writes in one round trip.
+std::vector<db::Statement> checked_head(const PostingPlan& plan, const QList<NamedCode>& accounts)
+{
+  const QList<NamedCode> bills = billed_accounts(plan);
+  return {posting_locks(accounts, bills).statement_without_waiting(), codes_present_statement(accounts),
+          replaced_accounts_statement(plan, bills, true)};
+}
+
+// True when the batch failed at its head because a lock was not granted at once or a check
+// did not hold.
+bool head_failed(const db::Error& e, size_t head)
+{
+  return e.statement_index() >= 0 && static_cast<size_t>(e.statement_index()) < head && e.sqlstate() == QLatin1String("22012");
+}
+
+// The INSERTs of the records, a few hundred rows each.
+template <typename Record>
+void add_inserts(std::vector<db::Statement>& batch, const db::RecordMap<Record>& map, const QList<Record>& records)
+{
+  for (qsizetype from = 0; from < records.size(); from += kRowsPerStatement)
+    batch.push_back(map.insert_rows(std::span(records).subspan(from, std::min<qsizetype>(kRowsPerStatement, records.size() - from))));
+}
+
+// A step of the writes: the statements given first and the removals with the first step, then
+// the ledger lines and bill rows numbered `from` to `from + count` of the plan (lines before bills).
+std::vector<db::Statement> writes_of(const PostingPlan& plan, qsizetype from, qsizetype count,
+                                     std::vector<db::Statement> batch)
+{
+  if (from == 0)
+    for (const ReplacedVoucher& v : plan.replaces)
+      add_removal(batch, v);
+  const qsizetype lines = plan.lines.size();
+  if (from < lines)
+    add_inserts(batch, ledger_row_map(), with_stored_rates(plan.lines.mid(from, std::min(count, lines - from))));
+  const qsizetype bills_from = std::max<qsizetype>(from - lines, 0);
+  const qsizetype bills_end = std::clamp<qsizetype>(from + count - lines, 0, plan.bills.size());
+  if (bills_end > bills_from)
+    add_inserts(batch, bill_row_map(), with_stored_rates(plan.bills.mid(bills_from, bills_end - bills_from)));
+  return batch;
+}
+
+// The removals and the new rows, all or nothing, after the statements given first: a plan of a few
+// thousand rows in one round trip; a longer one (a month's payable journal, a line per employee)
+// in steps under one savepoint, so that its statements are never held all at once.
+void write_rows(db::Connection& conn, const PostingPlan& plan, const std::vector<db::Statement>& head = {})
+{
+  const qsizetype rows = plan.lines.size() + plan.bills.size();
+  if (rows <= kRowsPerStep) {
+    db::exec_batch_in_savepoint(conn, writes_of(plan, 0, rows, head));
+    return;
+  }
+  db::Transaction steps(conn);
+  for (qsizetype from = 0; from < rows; from += kRowsPerStep)
+    conn.exec_batch(writes_of(plan, from, kRowsPerStep, from == 0 ? head : std::vector<db::Statement>()));
+  steps.commit();
+}
+
+} // namespace
+
+void write_posting_plan(db::Connection& conn, const PostingPlan& plan)
+{
+  std::optional<db::Transaction> own;
+  if (!conn.in_transaction())
+    own.emplace(conn);
+  const QList<NamedCode> accounts = named_accounts(plan);
+  const bool keeps = std::any_of(plan.replaces.begin(), plan.replaces.end(), keeps_lines);
+  bool written = false;
+  if (!keeps) {
+    // Nothing kept to count: the plan balances or not on its own, and the locks go with the writes.
+    check_balance(voucher_sums(plan));
+    const std::vector<db::Statement> head = checked_head(plan, accounts);
+    try {
+      write_rows(conn, plan, head);
+      written = true;
+    } catch (const db::Error& e) {
+      if (!head_failed(e, head.size()))
+        throw;
+    }
+  }
+  if (!written) {
+    const Findings found = find_before_writing(conn, plan, accounts);
+    QList<VoucherSums> sums = voucher_sums(plan);
+    for (const VoucherSums& k : found.kept)
+      add_to_sums(sums, k.voucher, k.debits, k.credits);
+    check_balance(sums);
+    write_rows(conn, plan);
+  }
+  if (own)
+    own->commit();
+}

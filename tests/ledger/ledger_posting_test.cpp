@@ -1,0 +1,333 @@
+// The pieces every posting plan is made of (amounts in cents, the side of a line) and its writer.
+#include "db/advisory_locks.h"
+#include "ledger/posting_writer.h"
+#include "support/connected_context.h"
+#include "support/ledger_checks.h"
+#include "support/poll_until.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <optional>
+#include <thread>
+
+namespace {
+
+TEST(PostingPlan, CentsRoundHalfToEven)
+{
+  const struct {
+    double amount;
+    qint64 cents;
+  } cases[] = {{0.125, 12}, {0.135, 14}, {2.675, 268}, {-2.665, -266}, {1234567.895, 123456790}, {0.1 + 0.2, 30}};
+  for (const auto& c : cases)
+    EXPECT_EQ(cents_of(c.amount), c.cents) << c.amount;
+}
+
+TEST(PostingPlan, SidedLinesAndTheBalance)
+{
+  const LedgerHead head;
+  PostingPlan plan;
+  plan.lines << sided_line(head, QStringLiteral("A"), {}, 10.005, true)   // debit 10.00
+             << sided_line(head, QStringLiteral("B"), {}, -4, true)       // credit 4
+             << sided_line(head, QStringLiteral("C"), {}, 6, false)       // credit 6
+             << sided_line(head, QStringLiteral("D"), {}, 0, true);       // nothing either side
+  EXPECT_EQ(plan.lines[0].debit, 1000);
+  EXPECT_EQ(plan.lines[1].credit, 400);
+  EXPECT_EQ(plan.lines[2].credit, 600);
+  EXPECT_EQ(plan.lines[3].debit + plan.lines[3].credit, 0);
+  EXPECT_EQ(plan.debits(), plan.credits());
+  EXPECT_EQ(unbalanced_vouchers(plan), QStringList());
+}
+
+// The writer serves journals that replace their lines by date or narration as well as documents
+// that replace whole vouchers; the bill-wise rows of the replaced vouchers go with them.
+TEST(PostingPlanWriter, ReplacesByNarrationWithTheBillRowsOfThoseVouchersAndRefusesAnUnbalancedPlan)
+{
+  ConnectedContext c;
+  db::Connection& conn = c.ctx.CS_BRIMVALETTA;
+  conn.exec(QStringLiteral(
+    "INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, nart, debit, credit) VALUES "
+    "(1, '2024-2025', '2024-05-31', 'JVSPD', 20240531, 'A', 'Paid May', 10, 0), "
+    "(1, '2024-2025', '2024-05-31', 'JVSPD', 20240531, 'B', 'Paid May', 0, 10), "
+    "(1, '2024-2025', '2024-05-30', 'JVSPD', 20240530, 'A', 'Paid April', 5, 0);"
+    "INSERT INTO bill (company, fy, vcdt, vctp, vcno, mcode, bno) VALUES "
+    "(1, '2024-2025', '2024-05-31', 'JVSPD', 20240531, 'A', 'gone'), (1, '2024-2025', '2024-05-30', 'JVSPD', 20240530, 'A', 'kept')"));
+  add_accounts(conn, {"A", "B"});
+  LedgerHead head;
+  head.company = 1;
+  head.fy = QStringLiteral("2024-2025");
+  head.vctp = QStringLiteral("JVSPD");
+  head.vcdt = QDate(2024, 6, 1);
+  head.approved = false;
+  PostingPlan plan;
+  plan.replaces << ReplacedVoucher{1, {}, QStringLiteral("JVSPD"), {}, {}, {}, QStringLiteral("Paid May")};
+  plan.lines << sided_cents(head, QStringLiteral("A"), QStringLiteral("Paid May"), 700, true)
+             << sided_cents(head, QStringLiteral("B"), QStringLiteral("Paid May"), 700, false);
+  PostingPlan unbalanced = plan;
+  unbalanced.lines.removeLast();
+  EXPECT_THROW(write_posting_plan(conn, unbalanced), UnbalancedPlan);
+  EXPECT_EQ(conn.exec(QStringLiteral("SELECT count(*) FROM ledger")).text(0, 0), QStringLiteral("3"));
+
+  write_posting_plan(conn, plan);
+  const db::Result lines = conn.exec(QStringLiteral(
+    "SELECT string_agg(mcode || ':' || vcdt || ':' || (debit - credit) || ':' || COALESCE(approved::text, ''), ',' ORDER BY rowpos) FROM ledger"));
+  EXPECT_EQ(lines.text(0, 0), QStringLiteral("A:2024-05-30:5:,A:2024-06-01:7.00:0,B:2024-06-01:-7.00:0"));
+  EXPECT_EQ(conn.exec(QStringLiteral("SELECT string_agg(bno, ',') FROM bill")).text(0, 0), QStringLiteral("kept"));
+  EXPECT_EQ(unbalanced_vouchers(conn), QStringList({"1/2024-2025/2024-05-30/JVSPD/20240530: debits 5, credits 0"}))
+    << "only the line that was there before";
+}
+
+LedgerHead head_of(const char* vctp, int vcno, const QDate& vcdt)
+{
+  LedgerHead head;
+  head.company = 1;
+  head.fy = QStringLiteral("2023-2024");
+  head.vcdt = vcdt;
+  head.vctp = QString::fromLatin1(vctp);
+  head.vcno = vcno;
+  head.concode = QStringLiteral("BOOK");
+  return head;
+}
+
+// Each voucher of a plan must balance with the lines its replaced vouchers keep: an excess in one
+// voucher never makes up for a shortfall in another, and the voucher that does not balance is
+// named. Nothing is written for a refused plan.
+TEST(PostingPlanWriter, ChecksEachVoucherWithTheLinesItKeeps)
+{
+  ConnectedContext c;
+  db::Connection& conn = c.ctx.CS_BRIMVALETTA;
+  conn.exec(QStringLiteral(
+    "INSERT INTO acname (mcode, acname, control) VALUES ('EXP', 'Route expenses', 'E0101');"
+    "INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, debit, credit) VALUES "
+    "(1, '2023-2024', '2023-06-10', 'FEA', 81, 'EXP', 30, 0), (1, '2023-2024', '2023-06-09', 'FEA', 81, 'EXP', 5, 0)"));
+  add_accounts(conn, {"P1", "SALE", "BOOK"});
+  const QDate day(2023, 6, 10);
+  const LedgerHead fea = head_of("FEA", 81, day), pea = head_of("PEA", 81, day);
+  const auto line = [](const LedgerHead& h, const char* account, qint64 cents, bool debit) {
+    return sided_cents(h, QString::fromLatin1(account), QStringLiteral("Invoice 81"), cents, debit);
+  };
+  const ReplacedVoucher fea_keeping_expenses{1, QStringLiteral("2023-2024"), QStringLiteral("FEA"), 81, QStringLiteral("E0101"), {}, {}};
+  const ReplacedVoucher fea_on_the_day{1, QStringLiteral("2023-2024"), QStringLiteral("FEA"), 81, QStringLiteral("E0101"), day, {}};
+  const struct {
+    const char* label;
+    QList<ReplacedVoucher> replaces;
+    QList<PlanLine> lines;
+    const char* refusal; // empty: written
+  } cases[] = {
+    {"an excess in one voucher against a shortfall in another",
+     {},
+     {line(fea, "P1", 10000, true), line(fea, "SALE", 9000, false), line(pea, "P1", 9000, true), line(pea, "SALE", 10000, false)},
+     "The voucher FEA 81 of 10/06/2023 (2023-2024, company 1) does not balance: debits 100.00, credits 90.00"},
+    {"lines kept in the plan's voucher and in a voucher of another day",
+     {fea_keeping_expenses},
+     {line(fea, "P1", 1000, false), line(fea, "SALE", 2000, false)},
+     "The voucher FEA 81 of 09/06/2023 (2023-2024, company 1) does not balance: debits 5.00, credits 0.00"},
+    {"the kept line of the day makes the voucher balance", {fea_on_the_day}, {line(fea, "P1", 3000, false)}, ""},
+  };
+  for (const auto& k : cases) {
+    db::Transaction the_case(conn);
+    PostingPlan plan;
+    plan.replaces = k.replaces;
+    plan.lines = k.lines;
+    try {
+      write_posting_plan(conn, plan);
+      EXPECT_STREQ(k.refusal, "") << k.label;
+      EXPECT_EQ(conn.exec(QStringLiteral("SELECT count(*) FROM ledger WHERE vcdt = '2023-06-10'")).text(0, 0), QStringLiteral("2"))
+        << k.label;
+    } catch (const UnbalancedPlan& e) {
+      EXPECT_EQ(QString::fromStdString(e.what()), QString::fromLatin1(k.refusal)) << k.label;
+      EXPECT_EQ(conn.exec(QStringLiteral("SELECT count(*) FROM ledger")).text(0, 0), QStringLiteral("2")) << k.label;
+    }
+  }
+}
+
+// A posting that meets a merge at work on one of its accounts waits for it and, the account still
+// being there when the merge gives up, writes its lines as if it had met nothing.
+TEST(PostingPlanWriter, WaitsForAMergeOfItsAccountAndWritesWhenTheAccountStays)
+{
+  ConnectedContext c;
+  db::Connection& conn = c.ctx.CS_BRIMVALETTA;
+  conn.exec(QStringLiteral("INSERT INTO acname (mcode, acname) VALUES ('P1', 'Party One')"));
+  add_accounts(conn, {"BOOK"});
+  db::Connection merging = c.database.connect();
+  std::optional<db::Transaction> merge(std::in_place, merging);
+  db::lock_for_transaction(merging, db::account_lock(1, QStringLiteral("P1")));
+  const LedgerHead head = head_of("JV", 3, QDate(2023, 6, 10));
+  PostingPlan plan;
+  plan.lines << sided_cents(head, QStringLiteral("P1"), QStringLiteral("Paid"), 500, true)
+             << sided_cents(head, QStringLiteral("BOOK"), QStringLiteral("Paid"), 500, false);
+  std::atomic<bool> done{false};
+  std::thread posting([&] {
+    write_posting_plan(conn, plan);
+    done = true;
+  });
+  db::Connection watcher = c.database.connect();
+  EXPECT_TRUE(poll_until([&] { return waiting_locks(watcher, QStringLiteral("advisory")) > 0; }));
+  EXPECT_FALSE(done);
+  merge.reset();
+  posting.join();
+  EXPECT_EQ(conn.exec(QStringLiteral("SELECT count(*) FROM ledger WHERE vctp = 'JV' AND vcno = 3")).text(0, 0), QStringLiteral("2"));
+  EXPECT_EQ(unbalanced_vouchers(conn), QStringList());
+}
+
+// The rows go in through the one description of each table: amounts with their two decimals,
+// every column of a bill-wise row as the plan gives it.
+TEST(PostingPlanWriter, WritesBillRowsThroughTheDescriptionOfTheTable)
+{
+  ConnectedContext c;
+  db::Connection& conn = c.ctx.CS_BRIMVALETTA;
+  add_accounts(conn, {"P1", "SALE", "BOOK"});
+  const LedgerHead head = head_of("FEA", 5, QDate(2023, 6, 10));
+  PostingPlan plan;
+  plan.lines << sided_cents(head, QStringLiteral("P1"), QStringLiteral("Invoice 5"), 107250, true)
+             << sided_cents(head, QStringLiteral("SALE"), QStringLiteral("Invoice 5"), 107250, false);
+  PlanBill b;
+  b.company = 1;
+  b.fy = QStringLiteral("2023-2024");
+  b.vcdt = b.bdt = QDate(2023, 6, 10);
+  b.vctp = QStringLiteral("FEA");
+  b.vcno = 5;
+  b.mcode = QStringLiteral("P1");
+  b.vamt = b.bamt = 107250;
+  b.bded = 5;
+  b.bno = QStringLiteral("F\\2023-2024A\\     5");
+  b.trntp = QStringLiteral("BOTTLE_ENTRY");
+  b.currency = QStringLiteral("INR");
+  plan.bills << b;
+  write_posting_plan(conn, plan);
+  EXPECT_EQ(conn.exec(QStringLiteral("SELECT string_agg(debit || '/' || credit, ',' ORDER BY rowpos) FROM ledger")).text(0, 0),
+            QStringLiteral("1072.50/0.00,0.00/1072.50"));
+  EXPECT_EQ(conn.exec(QStringLiteral("SELECT concat_ws('|', company, fy, vcdt, vctp, vcno, mcode, vamt, bno, bdt, bamt, bpmnt, "
+                                     "bded, btds, trntp, itype, ofac, currency, currency_rate, chqno, chqdt, chqbnk, chqpty, "
+                                     "rowlink, remark, tdsrcvd, approved) FROM bill"))
+              .text(0, 0),
+            QStringLiteral("1|2023-2024|2023-06-10|FEA|5|P1|1072.50|F\\2023-2024A\\     5|2023-06-10|1072.50|0.00|0.05|0|"
+                           "BOTTLE_ENTRY|||INR|1||||0||0|1"));
+  EXPECT_EQ(unbalanced_vouchers(conn), QStringList());
+  EXPECT_EQ(unbalanced_vouchers(plan), QStringList());
+}
+
+// A plan of more rows than the writer sends in one round trip (a month's payable journal, a line per
+// employee) is still written all or nothing: a bill-wise row the table refuses, sent after the
+// first ten thousand lines, leaves the voucher it replaces as it was and the caller's transaction
+// usable; the plan put right is written whole.
+TEST(PostingPlanWriter, APlanOfManyRowsIsWrittenWholeOrNotAtAll)
+{
+  ConnectedContext c;
+  db::Connection& conn = c.ctx.CS_BRIMVALETTA;
+  conn.exec(QStringLiteral("INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, debit, credit) VALUES "
+                           "(1, '2023-2024', '2023-06-30', 'JVSAL', 20230630, 'OLD1', 5, 0), "
+                           "(1, '2023-2024', '2023-06-30', 'JVSAL', 20230630, 'OLD2', 0, 5)"));
+  add_accounts(conn, {"SAL0", "SAL1", "SAL2", "WAGES", "BOOK"});
+  const LedgerHead head = head_of("JVSAL", 20230630, QDate(2023, 6, 30));
+  PostingPlan plan;
+  plan.replaces << ReplacedVoucher{1, {}, QStringLiteral("JVSAL"), {}, {}, QDate(2023, 6, 30), {}};
+  constexpr int kEmployees = 12000;
+  for (int i = 1; i <= kEmployees; ++i)
+    plan.lines << sided_cents(head, QStringLiteral("SAL%1").arg(i % 3), QStringLiteral("Salary"), 100, false);
+  plan.lines << sided_cents(head, QStringLiteral("WAGES"), QStringLiteral("Salary"), 100 * kEmployees, true);
+  PlanBill b;
+  b.company = 1;
+  b.fy = QStringLiteral("2023-2024");
+  b.vcdt = b.bdt = QDate(2023, 6, 30);
+  b.vctp = QStringLiteral("JVSAL");
+  b.vcno = 20230630;
+  b.mcode = QStringLiteral("WAGES");
+  b.bno = QString(51, u'X'); // one character more than the column holds
+  plan.bills << b;
+  const auto voucher = [&conn] {
+    return conn.exec(QStringLiteral("SELECT count(*) || ' lines, ' || sum(debit) || '/' || sum(credit) || ', ' || "
+                                    "(SELECT count(*) FROM bill) || ' bill rows' FROM ledger WHERE vctp = 'JVSAL'"))
+      .text(0, 0);
+  };
+  {
+    db::Transaction caller(conn);
+    EXPECT_THROW(write_posting_plan(conn, plan), db::Error);
+    conn.exec(QStringLiteral("INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, debit, credit) VALUES "
+                             "(1, '2023-2024', '2023-06-30', 'JV', 1, 'AFTER', 0, 0)"));
+    caller.commit();
+  }
+  EXPECT_EQ(voucher(), QStringLiteral("2 lines, 5/5, 0 bill rows"));
+  EXPECT_EQ(conn.exec(QStringLiteral("SELECT string_agg(mcode, ',') FROM ledger WHERE vctp = 'JV'")).text(0, 0),
+            QStringLiteral("AFTER"));
+
+  plan.bills.first().bno = QStringLiteral("JUNE");
+  write_posting_plan(conn, plan);
+  EXPECT_EQ(voucher(), QStringLiteral("12001 lines, 12000.00/12000.00, 1 bill rows"));
+  EXPECT_EQ(unbalanced_vouchers(conn), QStringList());
+}
+
+// A line is the LEDGER row it becomes: every column its head and the line give reaches the table,
+// those no posting used to set (a line entered by hand, not posted automatically) too.
+TEST(PostingPlanWriter, WritesLedgerLinesThroughTheDescriptionOfTheTable)
+{
+  ConnectedContext c;
+  db::Connection& conn = c.ctx.CS_BRIMVALETTA;
+  LedgerHead head = head_of("JV", 6, QDate(2023, 6, 10));
+  head.auto_posted = head.approved = false;
+  head.edate = QDateTime(QDate(2023, 6, 10), QTime(11, 45));
+  head.etime = head.edate.toString(QStringLiteral("HH:mm"));
+  head.euser = QStringLiteral("CLERK");
+  head.esystem = QStringLiteral("WS1");
+  head.eversion = QStringLiteral("24.1.1");
+  head.currency = QStringLiteral("USD");
+  head.currency_rate = 82.5;
+  add_accounts(conn, {"P1", "FREIGHT", "BOOK"});
+  PostingPlan plan;
+  plan.lines << sided_cents(head, QStringLiteral("P1"), QStringLiteral("Freight 6"), 1250, true)
+             << sided_cents(head, QStringLiteral("FREIGHT"), QStringLiteral("Freight 6"), 1250, false);
+  write_posting_plan(conn, plan);
+  const QString columns = QStringLiteral("company, fy, vcdt, vctp, vcno, mcode, nart, debit, credit, concode, auto, "
+                                         "edate, etime, euser, approved, esystem, eversion, currency, currency_rate");
+  EXPECT_EQ(
+    conn.exec(QStringLiteral("SELECT string_agg(concat_ws('|', %1), ',' ORDER BY rowpos) FROM ledger").arg(columns))
+      .text(0, 0),
+    QStringLiteral("1|2023-2024|2023-06-10|JV|6|P1|Freight 6|12.50|0.00|BOOK|0|2023-06-10 11:45:00|11:45|CLERK|0|"
+                   "WS1|24.1.1|USD|82.5,"
+                   "1|2023-2024|2023-06-10|JV|6|FREIGHT|Freight 6|0.00|12.50|BOOK|0|2023-06-10 11:45:00|11:45|"
+                   "CLERK|0|WS1|24.1.1|USD|82.5"));
+  EXPECT_EQ(unbalanced_vouchers(conn), QStringList());
+}
+
+// A rate of 0 counts as 1: the lines and bill-wise rows keep it as 1, so that what converts them
+// into the company's currency counts them; any other rate is kept as it is.
+TEST(PostingPlanWriter, WritesARateOfZeroAsOne)
+{
+  ConnectedContext c;
+  db::Connection& conn = c.ctx.CS_BRIMVALETTA;
+  const struct {
+    double rate;
+    const char* stored;
+  } cases[] = {{0, "1"}, {80, "80"}};
+  add_accounts(conn, {"P1", "SALE", "BOOK"});
+  int vcno = 0;
+  for (const auto& rc : cases) {
+    LedgerHead head = head_of("JV", ++vcno, QDate(2023, 6, 10));
+    head.currency = QStringLiteral("USD");
+    head.currency_rate = rc.rate;
+    PostingPlan plan;
+    plan.lines << sided_cents(head, QStringLiteral("P1"), QStringLiteral("Sold"), 10000, true)
+               << sided_cents(head, QStringLiteral("SALE"), QStringLiteral("Sold"), 10000, false);
+    PlanBill b;
+    b.company = 1;
+    b.fy = head.fy;
+    b.vcdt = b.bdt = head.vcdt;
+    b.vctp = head.vctp;
+    b.vcno = vcno;
+    b.mcode = QStringLiteral("P1");
+    b.vamt = b.bamt = 10000;
+    b.currency = head.currency;
+    b.currency_rate = rc.rate;
+    plan.bills << b;
+    write_posting_plan(conn, plan);
+    const QList<Value> key{Value(vcno)};
+    EXPECT_EQ(conn.exec(QStringLiteral("SELECT string_agg(DISTINCT trim_scale(currency_rate)::text, ',') FROM ledger "
+                                       "WHERE vcno = $1"), key).text(0, 0),
+              QString::fromLatin1(rc.stored)) << rc.rate;
+    EXPECT_EQ(conn.exec(QStringLiteral("SELECT trim_scale(currency_rate)::text FROM bill WHERE vcno = $1"), key).text(0, 0),
+              QString::fromLatin1(rc.stored)) << rc.rate;
+  }
+  EXPECT_EQ(unbalanced_vouchers(conn), QStringList());
+}
+
+} // namespace
