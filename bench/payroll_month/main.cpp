@@ -186,15 +186,22 @@ bool round_checks(const char* conninfo, const RoundDatabases& round, const QList
   db::Connection engine = bench::open_database(conninfo, round.engine);
   db::Connection parallel = bench::open_database(conninfo, round.workers);
   db::Connection floor = bench::open_database(conninfo, round.floor);
-  bool ok = bench::report_problems(QStringLiteral("the engine's rows in %1 differ from the independent computation").arg(round.engine),
-                                   bench::differences(engine, sample));
-  ok = bench::report_problems(QStringLiteral("the workers' rows in %1 differ from the independent computation").arg(round.workers),
-                              bench::differences(parallel, sample)) && ok;
+  bool ok = bench::report_problems(
+    QStringLiteral("the engine's rows in %1 differ from the independent computation").arg(round.engine),
+    bench::differences(engine, sample));
+  ok = bench::report_problems(
+         QStringLiteral("the workers' rows in %1 differ from the independent computation").arg(round.workers),
+         bench::differences(parallel, sample))
+       && ok;
   const bench::MonthDigest floor_month = bench::digest_month(floor);
-  ok = bench::report_problems(QStringLiteral("the engine's month in %1 (left) differs from the floor's (right)").arg(round.engine),
-                              bench::compare_months(engine, bench::digest_month(engine), floor, floor_month)) && ok;
-  ok = bench::report_problems(QStringLiteral("the workers' month in %1 (left) differs from the floor's (right)").arg(round.workers),
-                              bench::compare_months(parallel, bench::digest_month(parallel), floor, floor_month)) && ok;
+  ok = bench::report_problems(
+         QStringLiteral("the engine's month in %1 (left) differs from the floor's (right)").arg(round.engine),
+         bench::compare_months(engine, bench::digest_month(engine), floor, floor_month))
+       && ok;
+  ok = bench::report_problems(
+         QStringLiteral("the workers' month in %1 (left) differs from the floor's (right)").arg(round.workers),
+         bench::compare_months(parallel, bench::digest_month(parallel), floor, floor_month))
+       && ok;
   for (const QString& db : {round.engine, round.workers, round.floor})
     ok = outside_unchanged(conninfo, db, before, since) && ok;
   return ok;
@@ -225,7 +232,8 @@ int run(int argc, char** argv)
   for (const SalaryHead& h : heads)
     if (h.fix)
       fixed << h.description;
-  const QList<bench::SampleEmployee> sample = bench::read_sample(base.ctx.CS_BRIMVALETTA, bench::sample_numbers(employees), fixed);
+  const QList<bench::SampleEmployee> sample = bench::read_sample(base.ctx.CS_BRIMVALETTA,
+                                                                 bench::sample_numbers(employees), fixed);
   const QDateTime since = base.ctx.CS_BRIMVALETTA.exec(QStringLiteral("SELECT LOCALTIMESTAMP(0)")).value(0, 0).toDateTime();
   const bench::DatabaseDigest before = bench::digest_outside_month(base.ctx.CS_BRIMVALETTA, since);
   std::printf("company: %d employees, %lld heads, generated in %.1f s\n", employees, static_cast<long long>(heads.size()),
@@ -294,7 +302,8 @@ int run(int argc, char** argv)
     const bool right = round_checks(conninfo, dbs, sample, before, since);
     std::printf("round %d checked: %lld employees against the independent computation, %d of each run against the floor, "
                 "the rest of each database against the company: %s\n",
-                round + 1, static_cast<long long>(sample.size()), run.report.employees, right ? "all equal" : "DIFFERENCES");
+                round + 1, static_cast<long long>(sample.size()), run.report.employees,
+                right ? "all equal" : "DIFFERENCES");
     ok = right && ok;
     // The first round's databases stay for BENCH_KEEP=1.
     if (round > 0)

@@ -80,7 +80,8 @@ int run(int argc, char** argv)
       return 1;
     }
     std::printf("turn %d: register %.2f s, export %.2f s, libxlsxwriter alone %.2f s: %.3fx (load %s)\n", turn + 1,
-                figures.seconds, exported, alone, (figures.seconds + exported) / alone, qPrintable(bench::load_average()));
+                figures.seconds, exported, alone, (figures.seconds + exported) / alone,
+                qPrintable(bench::load_average()));
     // The ratio counts of the turn the machine gave most to, the least time of both sides, so that
     // the two are set against each other in the same spell of it.
     if (turn == 0 || figures.seconds + exported + alone < whole + floor) {

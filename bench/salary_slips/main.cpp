@@ -137,7 +137,8 @@ bool user_checks(const UserRun& run, int employees, const char* output)
 {
   const SlipRunReport& r = run.report;
   QStringList problems = r.messages;
-  if (r.cancelled || r.prepared != employees || r.computed != employees || r.slips != employees || !r.journal || !r.journal->ok)
+  if (r.cancelled || r.prepared != employees || r.computed != employees || r.slips != employees || !r.journal
+      || !r.journal->ok)
     problems << QStringLiteral("%1 prepared, %2 computed, %3 slips of %4 employees, journal %5")
                   .arg(r.prepared)
                   .arg(r.computed)
@@ -166,7 +167,8 @@ bool parts_checks(const PartsRun& run, int employees, const char* output)
 int run(int argc, char** argv)
 {
   const char* conninfo = argc > 1 ? argv[1] : "dbname=postgres";
-  const int employees = qEnvironmentVariableIsSet("BENCH_EMPLOYEES") ? qEnvironmentVariableIntValue("BENCH_EMPLOYEES") : 5000;
+  const int employees = qEnvironmentVariableIsSet("BENCH_EMPLOYEES") ? qEnvironmentVariableIntValue("BENCH_EMPLOYEES")
+                                                                     : 5000;
   const int workers = qEnvironmentVariableIsSet("BENCH_WORKERS") ? qEnvironmentVariableIntValue("BENCH_WORKERS") : 4;
   const double most_times = employees >= kLargeCompany ? kMostTimesThePartsLarge : kMostTimesThePartsSmall;
   std::printf("load average %s\n", qPrintable(bench::load_average()));
@@ -188,7 +190,8 @@ int run(int argc, char** argv)
     for (const SalaryHead& h : heads)
       if (h.fix)
         fixed << h.description;
-    const QList<bench::SampleEmployee> sample = bench::read_sample(ctx.CS_BRIMVALETTA, bench::sample_numbers(employees), fixed);
+    const QList<bench::SampleEmployee> sample = bench::read_sample(ctx.CS_BRIMVALETTA, bench::sample_numbers(employees),
+                                                                   fixed);
     // The month the user comes to: prepared and computed once before.
     const MonthRunReport first = run_salary_month(ctx, bench::kMonth, false);
     const int month = first.employees;
@@ -222,8 +225,9 @@ int run(int argc, char** argv)
           }
         }
       }
-      std::printf("turn %d: %s; user %.2f s, parts %.2f s: %.3fx (load %s)\n", turn + 1, qPrintable(lines.join(QStringLiteral(", "))),
-                  user, parts, user / parts, qPrintable(bench::load_average()));
+      std::printf("turn %d: %s; user %.2f s, parts %.2f s: %.3fx (load %s)\n", turn + 1,
+                  qPrintable(lines.join(QStringLiteral(", "))), user, parts, user / parts,
+                  qPrintable(bench::load_average()));
       // The ratio counts of the turn the machine gave most to, the least time of both sides.
       if (turn == 0 || user + parts < quietest) {
         quietest = user + parts;
@@ -247,18 +251,20 @@ int run(int argc, char** argv)
       }
     }
     ok = bench::report_problems(QStringLiteral("the month's rows differ from the independent computation"),
-                                bench::differences(ctx.CS_BRIMVALETTA, sample)) && ok;
+                                bench::differences(ctx.CS_BRIMVALETTA, sample))
+         && ok;
     std::printf("checked: %lld employees' rows against the independent computation: %s\n",
                 static_cast<long long>(sample.size()), ok ? "all equal" : "DIFFERENCES");
   }
   qunsetenv("BRIMVALETTA_HOME");
   std::printf("load average afterwards: %s\n", qPrintable(bench::load_average()));
   std::printf("the user's run against its parts, in the turn of the least time: %.3fx\n", ratio);
-  bench::print_aim(QStringLiteral("the user's slip run against the month run and the slips alone"), ratio,
-                   most_times, bench::AimSide::AtMost, QStringLiteral("x"), 2);
+  bench::print_aim(QStringLiteral("the user's slip run against the month run and the slips alone"), ratio, most_times,
+                   bench::AimSide::AtMost, QStringLiteral("x"), 2);
   bench::print_aim(QStringLiteral("PDF slips per second"), pdf_rate, kLeastPdfSlipsPerSecond, bench::AimSide::AtLeast,
                    {}, 0);
-  bench::print_aim(QStringLiteral("peak memory"), peak, kMostMegabytes, bench::AimSide::AtMost, QStringLiteral(" MB"), 0);
+  bench::print_aim(QStringLiteral("peak memory"), peak, kMostMegabytes, bench::AimSide::AtMost, QStringLiteral(" MB"),
+                   0);
   return ok ? 0 : 1;
 }
 

@@ -78,13 +78,14 @@ void fill(db::Connection& conn)
                 .arg(per_year));
   // The second store: receipts and issues of the same items over the same years.
   for (int y = 0; y < kYears; ++y)
-    conn.exec(QStringLiteral("INSERT INTO %1 (company, inout, ofac, icode, chdate, rcvd, rate, currency_rate, cfact) "
-                             "SELECT 1, CASE WHEN g % 4 = 0 THEN 'O' ELSE 'I' END, 'SIDE', 'I' || (g % %2 + 1), "
-                             "DATE '%3-04-01' + (g * 364 / %4), 100 + g % 5, 7 + g % 3, 1, 1 FROM generate_series(1, %4) g")
-                .arg(side_table(y))
-                .arg(kItems)
-                .arg(2022 + y)
-                .arg(kSideLines));
+    conn.exec(
+      QStringLiteral("INSERT INTO %1 (company, inout, ofac, icode, chdate, rcvd, rate, currency_rate, cfact) "
+                     "SELECT 1, CASE WHEN g % 4 = 0 THEN 'O' ELSE 'I' END, 'SIDE', 'I' || (g % %2 + 1), "
+                     "DATE '%3-04-01' + (g * 364 / %4), 100 + g % 5, 7 + g % 3, 1, 1 FROM generate_series(1, %4) g")
+        .arg(side_table(y))
+        .arg(kItems)
+        .arg(2022 + y)
+        .arg(kSideLines));
   conn.exec(QStringLiteral("CREATE TABLE bench_issue AS SELECT g AS id, 'I' || (g % %1 + 1) AS icode, (1 + g % 12)::numeric AS qty "
                            "FROM generate_series(1, %2) g")
               .arg(kItems)
@@ -162,8 +163,9 @@ QString side_lines(db::Connection& conn)
   QStringList tables;
   for (int y = 0; y < kYears; ++y)
     tables << QStringLiteral("SELECT %1 AS yr, t::text AS line FROM %2 t").arg(y).arg(side_table(y));
-  return conn.exec(QStringLiteral("SELECT count(*) || ' ' || md5(string_agg(line, ',' ORDER BY yr, line)) FROM (%1) s")
-                     .arg(tables.join(QStringLiteral(" UNION ALL "))))
+  return conn
+    .exec(QStringLiteral("SELECT count(*) || ' ' || md5(string_agg(line, ',' ORDER BY yr, line)) FROM (%1) s")
+            .arg(tables.join(QStringLiteral(" UNION ALL "))))
     .text(0, 0);
 }
 
@@ -243,7 +245,8 @@ QStringList side_tables_read(db::Connection& conn, const QString& question)
   static const QRegularExpression side(QStringLiteral("\\b(scside\\d{4}_\\d{4})\\b"));
   QSet<QString> read;
   const db::Result plan = conn.exec(QStringLiteral("EXPLAIN (ANALYZE, COSTS OFF, TIMING OFF) ") + question,
-                                    {Value(1), Value(QStringLiteral("MAIN")), Value(QStringLiteral("I1")), Value(kIssueDay)});
+                                    {Value(1), Value(QStringLiteral("MAIN")), Value(QStringLiteral("I1")),
+                                     Value(kIssueDay)});
   for (int row = 0; row < plan.rows(); ++row)
     for (const QRegularExpressionMatch& m : side.globalMatch(plan.text(row, 0)))
       read.insert(m.captured(1));
@@ -363,9 +366,10 @@ int run(int argc, char** argv)
   bench::print_aim(QStringLiteral("the stock issue's stock question / the plain table, in one session"),
                    balance.tables_ms / balance.floor_ms, 2, bench::AimSide::AtMost, QStringLiteral("x"), 2);
   bench::print_aim(QStringLiteral("the stock issue's stock question / the plain table, first in a session"),
-                   balance.first_tables_ms / balance.first_floor_ms, 1.5, bench::AimSide::AtMost, QStringLiteral("x"), 2);
-  bench::print_aim(QStringLiteral("the second store's tables the stock issue's stock question reads"), side_read.size(), 0,
-                   bench::AimSide::AtMost, QString(), 0);
+                   balance.first_tables_ms / balance.first_floor_ms, 1.5, bench::AimSide::AtMost, QStringLiteral("x"),
+                   2);
+  bench::print_aim(QStringLiteral("the second store's tables the stock issue's stock question reads"), side_read.size(),
+                   0, bench::AimSide::AtMost, QString(), 0);
   differing += balance.differing + balance.differing_independent;
   ctx.CS_BRIMVALETTA.close();
   server.exec(QStringLiteral("DROP DATABASE ") + name);

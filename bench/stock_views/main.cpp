@@ -434,7 +434,9 @@ int run(int argc, char** argv)
       figures << Figures{time, first, static_cast<long long>(read.waste.size())};
     }
     const QStringList independent = tools_against_independent(conn);
-    ok = bench::report_problems(QStringLiteral("the stock tools' answers differ from the lines' own columns"), independent) && ok;
+    ok = bench::report_problems(QStringLiteral("the stock tools' answers differ from the lines' own columns"),
+                                independent)
+         && ok;
     if (independent.isEmpty())
       std::printf("the stock tools' answers for 3 stores, %d items and 3 days each: as the lines' own columns give them\n",
                   kItems / 25);

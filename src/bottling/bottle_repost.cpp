@@ -44,8 +44,8 @@ std::vector<db::Statement> document_start(int company, const QString& kind, cons
 
 // Why the document of that day may not be posted (gone, under a lock date, or posting into
 // vouchers the postings of the `shared` documents share), or nothing.
-QString refusal(const std::optional<CompanyRow>& company, const QString& kind, const RepostDocument& d, const QDate& day,
-                const QList<VoucherSharer>& shared)
+QString refusal(const std::optional<CompanyRow>& company, const QString& kind, const RepostDocument& d,
+                const QDate& day, const QList<VoucherSharer>& shared)
 {
   if (!day.isValid())
     return document_name(kind, d) + QStringLiteral(": no longer there");
@@ -106,7 +106,8 @@ QString post_route_sheet(AppContext& ctx, const RepostDocument& d, bool own, Sha
   const db::Result& company_read = r[day_at + 1];
   const std::optional<CompanyRow> row =
     company_read.rows() > 0 ? std::optional<CompanyRow>(company_row_map().read(company_read, 0)) : std::nullopt;
-  if (QString why = refusal(row, QStringLiteral("M"), d, r[day_at].value(0, 0).toDate(), sharers.of(d, r)); !why.isEmpty())
+  if (QString why = refusal(row, QStringLiteral("M"), d, r[day_at].value(0, 0).toDate(), sharers.of(d, r));
+      !why.isEmpty())
     return why;
   write_posting_plan(conn, route_settlement_plan(route_sheet_of(ctx, d.series, d.sn, std::span(r).subspan(reads))));
   return {};
@@ -114,7 +115,8 @@ QString post_route_sheet(AppContext& ctx, const RepostDocument& d, bool own, Sha
 
 // A plant or depot document under its lock, read in one round trip and written in another; why it
 // was refused, or nothing.
-QString post_plant_document(AppContext& ctx, const BottleDocType& type, const RepostDocument& d, bool own, Sharers sharers)
+QString post_plant_document(AppContext& ctx, const BottleDocType& type, const RepostDocument& d, bool own,
+                            Sharers sharers)
 {
   db::Connection& conn = ctx.CS_BRIMVALETTA;
   std::vector<db::Statement> batch = document_start(ctx.mCOMPANY_NUMBER, type.code, d, own);

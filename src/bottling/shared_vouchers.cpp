@@ -92,7 +92,8 @@ SharedVouchers vouchers_shared_in_range(db::Connection& conn, int company, const
     {Value(company), Value(kind), Value(from), Value(to), Value(db::array_literal(kinds_sharing_vouchers(kind)))});
   SharedVouchers shared;
   for (int i = 0; i < r.rows(); ++i)
-    shared[sharer_key(r.text(i, 0), static_cast<int>(r.value(i, 1).toInt()))] << VoucherSharer{r.text(i, 2), r.text(i, 3)};
+    shared[sharer_key(r.text(i, 0), static_cast<int>(r.value(i, 1).toInt()))]
+      << VoucherSharer{r.text(i, 2), r.text(i, 3)};
   return shared;
 }
 

@@ -171,10 +171,12 @@ public:
       ctx_,
       [this](AppContext& ctx, WorkerContext* worker, qsizetype i) {
         if (worker)
-          run(ctx, i, [this, &ctx] { return recover_worker(ctx, options_, given_up_); },
-              [worker] { return worker->take_messages(); });
+          run(
+            ctx, i, [this, &ctx] { return recover_worker(ctx, options_, given_up_); },
+            [worker] { return worker->take_messages(); });
         else
-          run(ctx, i, [this] { return recover_workstation(ctx_, data_, date_, options_); }, [] { return QStringList(); });
+          run(
+            ctx, i, [this] { return recover_workstation(ctx_, data_, date_, options_); }, [] { return QStringList(); });
         done_ += static_cast<int>(batches_[i].size());
       },
       [this] {
@@ -291,8 +293,8 @@ QList<qsizetype> month_batch_sizes(qsizetype employees, int most, int workers)
 MonthRunReport run_salary_month(AppContext& ctx, const QDate& date, bool recalc, const MonthRunOptions& options)
 {
   MonthRunReport report;
-  const QStringList roster =
-    options.employees ? *options.employees : active_employee_codes(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, date);
+  const QStringList roster = options.employees ? *options.employees
+                                               : active_employee_codes(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, date);
   report.employees = static_cast<int>(roster.size());
   const int most = std::max(options.batch, 1);
   // The other workers' connections are made while the workstation reads what the run reads once.

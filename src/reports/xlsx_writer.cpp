@@ -49,7 +49,7 @@ struct ReadyCell {
 
 struct ReadyRow {
   double height = 0;
-  int width = 0;      // the cells of the row, those left out counted
+  int width = 0;       // the cells of the row, those left out counted
   qsizetype first = 0; // its cells in the step, from `first` up to `end`
   qsizetype end = 0;
 };

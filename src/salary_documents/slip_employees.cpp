@@ -71,12 +71,13 @@ QStringList slip_run_codes(db::Connection& conn, int company, const QDate& month
 {
   const QString order = by_department ? QStringLiteral("m.elocation NULLS FIRST, m.edepartment NULLS FIRST, name")
                                       : QStringLiteral("m.elocation NULLS FIRST, name");
-  return db::column_of(conn.exec(
-    QStringLiteral("SELECT m.ecode, rtrim(m.fname) || ' ' || rtrim(COALESCE(m.mname, '')) || ' ' || rtrim(m.lname) AS name "
-                   "FROM employee_master m WHERE m.company = $1 AND %1 AND m.ecode IN "
-                   "(SELECT DISTINCT ecode FROM employee_change WHERE company = $1) ORDER BY %2, m.ecode")
-      .arg(in_service_sql(QStringLiteral("m"), 2, 3), order),
-    month_params(company, month)));
+  return db::column_of(
+    conn.exec(QStringLiteral(
+                "SELECT m.ecode, rtrim(m.fname) || ' ' || rtrim(COALESCE(m.mname, '')) || ' ' || rtrim(m.lname) AS name "
+                "FROM employee_master m WHERE m.company = $1 AND %1 AND m.ecode IN "
+                "(SELECT DISTINCT ecode FROM employee_change WHERE company = $1) ORDER BY %2, m.ecode")
+                .arg(in_service_sql(QStringLiteral("m"), 2, 3), order),
+              month_params(company, month)));
 }
 
 QList<SlipEmployee> slip_employees_of(db::Connection& conn, int company, const QStringList& codes)

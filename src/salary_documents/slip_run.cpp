@@ -32,7 +32,10 @@ private:
 class Run {
 public:
   Run(AppContext& ctx, const SlipRunRequest& request, SlipRunProgress& progress)
-    : ctx_(ctx), request_(request), progress_(progress), date_(ctx.DTP_WRKDT),
+    : ctx_(ctx),
+      request_(request),
+      progress_(progress),
+      date_(ctx.DTP_WRKDT),
       // From here to the end of the run the salary tables keep their layout.
       layout_(ctx.CS_BRIMVALETTA)
   {
@@ -87,8 +90,8 @@ private:
       const QString code = normal_code(request_.chosen_ecode);
       roster.removeIf([&code](const QString& e) { return normal_code(e) != code; });
     }
-    const QSet<QString> posted =
-      request_.recalculate ? posted_paid_employees(conn, ctx_.mCOMPANY_NUMBER, date_) : QSet<QString>();
+    const QSet<QString> posted = request_.recalculate ? posted_paid_employees(conn, ctx_.mCOMPANY_NUMBER, date_)
+                                                      : QSet<QString>();
     QSet<QString> printed;
     for (const QString& code : std::as_const(run_list_))
       printed.insert(normal_code(code));

@@ -37,8 +37,8 @@ struct SlipRunReport {
   int prepared = 0;
   int computed = 0;
   int slips = 0;
-  int workers = 1;        // the connections the month's preparation and computation worked on
-  QStringList messages;   // the month run's, then the run's own in the order they arose
+  int workers = 1;                // the connections the month's preparation and computation worked on
+  QStringList messages;           // the month run's, then the run's own in the order they arose
   std::optional<Outcome> journal; // when the journal was due
 };
 

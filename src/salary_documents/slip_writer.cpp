@@ -54,12 +54,15 @@ QString usable_letterhead(int company, QStringList& messages)
 } // namespace
 
 SlipWriter::SlipWriter(AppContext& ctx, const QDate& date, const SlipRunRequest& request)
-  : ctx_(ctx), frame_(MonthFrame::of(date)), request_(request),
+  : ctx_(ctx),
+    frame_(MonthFrame::of(date)),
+    request_(request),
     settings_(read_slip_settings(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER)),
     builder_(ctx, settings_, slip_heads(ctx, frame_.first), slip_leave_columns(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER),
              frame_.first),
-    journal_(settings_, structure_heads(ctx, frame_.first,
-                                 {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("D"), QStringLiteral("X")}))
+    journal_(settings_,
+             structure_heads(ctx, frame_.first,
+                             {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("D"), QStringLiteral("X")}))
 {
 }
 

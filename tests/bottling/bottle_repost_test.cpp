@@ -335,11 +335,11 @@ TEST_F(BottlingDatabase, TheRangesSharedVouchersAreEachDocumentsOwn)
     const char* series;
     int sn;
     const char* day;
-  } documents[] = {{"F", "2023-2024A", 5, "2023-06-10"},  {"F", "2023-2024AB", 5, "2023-06-11"},
-                   {"F", "2023-2024A", 6, "2023-06-12"},  {"F", "2023-2024AC", 6, "2023-07-20"},
-                   {"T", "2023-2024A", 7, "2023-06-13"},  {"F", "2023-2024AB", 7, "2023-06-14"},
-                   {"F", "2023-2024B", 5, "2023-06-15"},  {"F", "2022-2023A", 5, "2023-06-16"},
-                   {"F", "2023-2024A", 8, "2023-06-17"},  {"T", "2023-2024A", 8, "2023-06-17"},
+  } documents[] = {{"F", "2023-2024A", 5, "2023-06-10"}, {"F", "2023-2024AB", 5, "2023-06-11"},
+                   {"F", "2023-2024A", 6, "2023-06-12"}, {"F", "2023-2024AC", 6, "2023-07-20"},
+                   {"T", "2023-2024A", 7, "2023-06-13"}, {"F", "2023-2024AB", 7, "2023-06-14"},
+                   {"F", "2023-2024B", 5, "2023-06-15"}, {"F", "2022-2023A", 5, "2023-06-16"},
+                   {"F", "2023-2024A", 8, "2023-06-17"}, {"T", "2023-2024A", 8, "2023-06-17"},
                    {"D", "2023-2024A", 5, "2023-06-18"}};
   for (const auto& d : documents)
     db().exec(QStringLiteral("INSERT INTO bottle (company, fill_empty, series, sn, edt, party, type, slcode, filledamt) "
@@ -365,15 +365,16 @@ TEST_F(BottlingDatabase, TheRangesSharedVouchersAreEachDocumentsOwn)
     }
   }
   EXPECT_EQ(sharing,
-            (QStringList{QStringLiteral("F 2023-2024A/5: its vouchers FEA, PEA, PFA 5 are also those of Document F 2023-2024AB/5"),
-                         QStringLiteral("F 2023-2024A/6: its vouchers FEA, PEA, PFA 6 are also those of Document F 2023-2024AC/6"),
-                         QStringLiteral("F 2023-2024A/8: its vouchers FEA, PEA, PFA 8 are also those of Document T 2023-2024A/8"),
-                         QStringLiteral("F 2023-2024AB/5: its vouchers FEA, PEA, PFA 5 are also those of Document F 2023-2024A/5"),
-                         QStringLiteral("F 2023-2024AB/7: its vouchers FEA, PEA, PFA 7 are also those of Document T 2023-2024A/7"),
-                         QStringLiteral("T 2023-2024A/7: its vouchers FEA, PEA, PFA 7 are also those of Document F 2023-2024AB/7"),
-                         QStringLiteral("T 2023-2024A/8: its vouchers FEA, PEA, PFA 8 are also those of Document F 2023-2024A/8"),
-                         QStringLiteral("M 2023-2024A/95: its vouchers SSA 95 are also those of Document M 2023-2024AB/95"),
-                         QStringLiteral("M 2023-2024AB/95: its vouchers SSA 95 are also those of Document M 2023-2024A/95")}));
+            (QStringList{
+              QStringLiteral("F 2023-2024A/5: its vouchers FEA, PEA, PFA 5 are also those of Document F 2023-2024AB/5"),
+              QStringLiteral("F 2023-2024A/6: its vouchers FEA, PEA, PFA 6 are also those of Document F 2023-2024AC/6"),
+              QStringLiteral("F 2023-2024A/8: its vouchers FEA, PEA, PFA 8 are also those of Document T 2023-2024A/8"),
+              QStringLiteral("F 2023-2024AB/5: its vouchers FEA, PEA, PFA 5 are also those of Document F 2023-2024A/5"),
+              QStringLiteral("F 2023-2024AB/7: its vouchers FEA, PEA, PFA 7 are also those of Document T 2023-2024A/7"),
+              QStringLiteral("T 2023-2024A/7: its vouchers FEA, PEA, PFA 7 are also those of Document F 2023-2024AB/7"),
+              QStringLiteral("T 2023-2024A/8: its vouchers FEA, PEA, PFA 8 are also those of Document F 2023-2024A/8"),
+              QStringLiteral("M 2023-2024A/95: its vouchers SSA 95 are also those of Document M 2023-2024AB/95"),
+              QStringLiteral("M 2023-2024AB/95: its vouchers SSA 95 are also those of Document M 2023-2024A/95")}));
 }
 
 TEST_F(BottlingDatabase, WorkersPostTheSameAsOneConnectionAndReportEveryRefusal)

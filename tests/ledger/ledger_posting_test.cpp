@@ -236,8 +236,9 @@ TEST(PostingPlanWriter, APlanOfManyRowsIsWrittenWholeOrNotAtAll)
   b.bno = QString(51, u'X'); // one character more than the column holds
   plan.bills << b;
   const auto voucher = [&conn] {
-    return conn.exec(QStringLiteral("SELECT count(*) || ' lines, ' || sum(debit) || '/' || sum(credit) || ', ' || "
-                                    "(SELECT count(*) FROM bill) || ' bill rows' FROM ledger WHERE vctp = 'JVSAL'"))
+    return conn
+      .exec(QStringLiteral("SELECT count(*) || ' lines, ' || sum(debit) || '/' || sum(credit) || ', ' || "
+                           "(SELECT count(*) FROM bill) || ' bill rows' FROM ledger WHERE vctp = 'JVSAL'"))
       .text(0, 0);
   };
   {

@@ -220,8 +220,9 @@ TEST_F(LargeSlipMonth, TheMonthRunsOnTheWorkersOfTheSettingUnderTheProgressWindo
                         QStringLiteral("Generating Salary Slip... Please Wait...")};
   EXPECT_EQ(shown, run + run);
   // Twelve per cent of the basic to the provident fund, thirteen from the employer, in whole rupees.
-  EXPECT_EQ(column_of(conn(), QStringLiteral("SELECT ecode || ':' || basic || ':' || pf || ':' || epf FROM employee_salary "
-                                             "WHERE ecode IN ('E01', 'E02', 'B001', 'B300') ORDER BY ecode")),
+  EXPECT_EQ(column_of(conn(),
+                      QStringLiteral("SELECT ecode || ':' || basic || ':' || pf || ':' || epf FROM employee_salary "
+                                     "WHERE ecode IN ('E01', 'E02', 'B001', 'B300') ORDER BY ecode")),
             (QStringList{QStringLiteral("B001:20001:2400:2600"), QStringLiteral("B300:20300:2436:2639"),
                          QStringLiteral("E01:30000:3600:3900"), QStringLiteral("E02:18000:2160:2340")}));
   EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM employee_salary WHERE calculated = 1 AND ecode LIKE 'B%' AND "
