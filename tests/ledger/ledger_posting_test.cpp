@@ -89,6 +89,19 @@ LedgerHead head_of(const char* vctp, int vcno, const QDate& vcdt)
   return head;
 }
 
+// A bill-wise row of the head's voucher on `account`, dated the voucher's day.
+PlanBill bill_of(const LedgerHead& head, const char* account)
+{
+  PlanBill b;
+  b.company = head.company;
+  b.fy = head.fy;
+  b.vcdt = b.bdt = head.vcdt;
+  b.vctp = head.vctp;
+  b.vcno = head.vcno;
+  b.mcode = QString::fromLatin1(account);
+  return b;
+}
+
 // Each voucher of a plan must balance with the lines its replaced vouchers keep: an excess in one
 // voucher never makes up for a shortfall in another, and the voucher that does not balance is
 // named. Nothing is written for a refused plan.
@@ -181,13 +194,7 @@ TEST(PostingPlanWriter, WritesBillRowsThroughTheDescriptionOfTheTable)
   PostingPlan plan;
   plan.lines << sided_cents(head, QStringLiteral("P1"), QStringLiteral("Invoice 5"), 107250, true)
              << sided_cents(head, QStringLiteral("SALE"), QStringLiteral("Invoice 5"), 107250, false);
-  PlanBill b;
-  b.company = 1;
-  b.fy = QStringLiteral("2023-2024");
-  b.vcdt = b.bdt = QDate(2023, 6, 10);
-  b.vctp = QStringLiteral("FEA");
-  b.vcno = 5;
-  b.mcode = QStringLiteral("P1");
+  PlanBill b = bill_of(head, "P1");
   b.vamt = b.bamt = 107250;
   b.bded = 5;
   b.bno = QStringLiteral("F\\2023-2024A\\     5");
@@ -226,13 +233,7 @@ TEST(PostingPlanWriter, APlanOfManyRowsIsWrittenWholeOrNotAtAll)
   for (int i = 1; i <= kEmployees; ++i)
     plan.lines << sided_cents(head, QStringLiteral("SAL%1").arg(i % 3), QStringLiteral("Salary"), 100, false);
   plan.lines << sided_cents(head, QStringLiteral("WAGES"), QStringLiteral("Salary"), 100 * kEmployees, true);
-  PlanBill b;
-  b.company = 1;
-  b.fy = QStringLiteral("2023-2024");
-  b.vcdt = b.bdt = QDate(2023, 6, 30);
-  b.vctp = QStringLiteral("JVSAL");
-  b.vcno = 20230630;
-  b.mcode = QStringLiteral("WAGES");
+  PlanBill b = bill_of(head, "WAGES");
   b.bno = QString(51, u'X'); // one character more than the column holds
   plan.bills << b;
   const auto voucher = [&conn] {
@@ -309,13 +310,7 @@ TEST(PostingPlanWriter, WritesARateOfZeroAsOne)
     PostingPlan plan;
     plan.lines << sided_cents(head, QStringLiteral("P1"), QStringLiteral("Sold"), 10000, true)
                << sided_cents(head, QStringLiteral("SALE"), QStringLiteral("Sold"), 10000, false);
-    PlanBill b;
-    b.company = 1;
-    b.fy = head.fy;
-    b.vcdt = b.bdt = head.vcdt;
-    b.vctp = head.vctp;
-    b.vcno = vcno;
-    b.mcode = QStringLiteral("P1");
+    PlanBill b = bill_of(head, "P1");
     b.vamt = b.bamt = 10000;
     b.currency = head.currency;
     b.currency_rate = rc.rate;
