@@ -4,7 +4,9 @@
 // of the company, and the same year by hand-written set-based SQL (the floor, the least of three
 // turns) on a third copy. Then compares the ledger lines and bill-wise rows of every document of
 // both runs with the floor's and fails, naming the document, on any difference. Prints documents
-// per second, round trips per document, the ratios to the floor and the peak memory.
+// per second, round trips per document, the ratios to the floor and the peak memory, and ends with
+// its aim: the re-post on one connection at most 3.5 times the floor.
+#include "aims.h"
 #include "bench_company.h"
 #include "bench_main.h"
 #include "document_digest.h"
@@ -22,6 +24,8 @@
 #include <memory>
 
 namespace {
+
+constexpr double kMostTimesTheFloor = 3.5; // the re-post on one connection
 
 struct EngineRun {
   int documents = 0;
@@ -153,11 +157,12 @@ int run(int argc, char** argv)
     std::printf("checked: the ledger lines and bill-wise rows of %lld documents of each run against the floor's: %s\n",
                 static_cast<long long>(floor_digests.size()), ok ? "all equal" : "DIFFERENCES");
   }
-  std::printf("engine on one connection / floor: %.2f (target at most 5)\n", one.seconds / floor.seconds);
   std::printf("engine on %d workers / floor: %.2f\n", many.workers, many.seconds / floor.seconds);
   std::printf("peak memory: %.0f MB\n", bench::peak_megabytes());
   std::printf("load average afterwards: %s\n", qPrintable(bench::load_average()));
   bench::drop_or_keep(server, {engine_db, workers_db, floor_db, base});
+  bench::print_aim(QStringLiteral("engine on one connection against the floor"), one.seconds / floor.seconds,
+                   kMostTimesTheFloor, bench::AimSide::AtMost, QStringLiteral("x"), 2);
   return ok ? 0 : 1;
 }
 

@@ -1,14 +1,15 @@
 // Prepares and computes one month of a generated company (5,000 employees unless BENCH_EMPLOYEES
 // says otherwise) through the payroll engine's month run on one connection, the same month by
 // hand-written set-based SQL (the floor) and through the engine on workers, each on its own copy
-// of the company, taking turns three times in the same run; times the month's rows written by
-// plain INSERT ... SELECT (the write bound), and measures how much the machine's cores gain at once.
-// Then checks the engine's rows against an independent computation for a sample
-// of employees and against the floor's for every employee, and every database outside the month's
-// rows against the company as generated, and fails loudly on any difference. Prints employees per
-// second, round trips, the ratios to the floor and to the write bound and the peak memory of the
-// whole process after the checks; last, as a control, what the engine's work gains on as many
-// cores as workers when each engine has a copy of the company to itself.
+// of the company; times the month's rows written by plain INSERT ... SELECT (the write bound) and,
+// as a control for a small company, what the engine's work gains on as many cores as workers when
+// each engine has a copy of the company to itself. All of them take turns three times in the same
+// run, and every round's months are checked: the engine's and the workers' rows against an
+// independent computation for a sample of employees and against the floor's for every employee,
+// and every database outside the month's rows against the company as generated; any difference
+// fails the benchmark. Prints employees per second, round trips, the ratios to the floor and to
+// the write bound, the speed-up of the workers against the control and the peak memory of the
+// whole process, and ends with one line per aim.
 #include "aims.h"
 #include "bench_database.h"
 #include "bench_company.h"
@@ -60,17 +61,6 @@ double server_seconds(db::Connection& conn)
   // The fields after the process name, which is in brackets: utime and stime are the 12th and 13th.
   const QList<QByteArray> fields = f.readAll().split(')').last().trimmed().split(' ');
   return (fields.value(11).toDouble() + fields.value(12).toDouble()) / sysconf(_SC_CLK_TCK);
-}
-
-// Employees whose months the reference checks: the first sixty (every kind of month the generator
-// makes: joiners, leavers, raises, insurance, loans, night shifts, Sundays, gaps) and a stride
-// through the rest.
-QList<int> sample_numbers(int employees)
-{
-  QList<int> numbers;
-  for (int g = 1; g <= employees; g += g <= 60 ? 1 : 97)
-    numbers << g;
-  return numbers;
 }
 
 struct EngineRun {
@@ -140,9 +130,9 @@ constexpr double kLeastShareOfTheControl = 0.9;
 constexpr double kMostMegabytes = 100;
 
 // The same month run on one connection each by `engines` engines at once, every one on a copy of
-// the company of its own, against one such run alone, in turns three times (the least time of each
-// counts): the work the machine gives this workload on as many cores when nothing in the database
-// is shared. Every run must prepare and compute every employee.
+// the company of its own, against one such run alone: the work the machine gives this workload on
+// as many cores when nothing in the database is shared. Every run must prepare and compute every
+// employee.
 struct ApartTimes {
   double alone = 0;
   double at_once = 0; // the slowest of the engines
@@ -152,31 +142,25 @@ struct ApartTimes {
 ApartTimes run_apart(const char* conninfo, db::Connection& server, const QString& company, int engines)
 {
   const auto name = [&company](int i) { return QStringLiteral("%1_apart%2").arg(company).arg(i); };
-  ApartTimes best;
-  for (int round = 0; round < 3; ++round) {
-    for (int i = 0; i <= engines; ++i)
-      copy_database(server, name(i), company);
-    const EngineRun alone = run_engine(conninfo, name(engines), 1);
-    best.ok = run_checks(alone) && best.ok;
-    std::vector<EngineRun> runs(static_cast<size_t>(engines));
-    std::vector<std::thread> threads;
-    for (int i = 0; i < engines; ++i)
-      threads.emplace_back([&, i] { runs[static_cast<size_t>(i)] = run_engine(conninfo, name(i), 1); });
-    for (std::thread& t : threads)
-      t.join();
-    double slowest = 0;
-    for (const EngineRun& r : runs) {
-      best.ok = run_checks(r) && best.ok;
-      slowest = std::max(slowest, r.seconds);
-    }
-    if (round == 0 || alone.seconds < best.alone)
-      best.alone = alone.seconds;
-    if (round == 0 || slowest < best.at_once)
-      best.at_once = slowest;
-    for (int i = 0; i <= engines; ++i)
-      drop_database(server, name(i));
+  ApartTimes times;
+  for (int i = 0; i <= engines; ++i)
+    copy_database(server, name(i), company);
+  const EngineRun alone = run_engine(conninfo, name(engines), 1);
+  times.ok = run_checks(alone);
+  times.alone = alone.seconds;
+  std::vector<EngineRun> runs(static_cast<size_t>(engines));
+  std::vector<std::thread> threads;
+  for (int i = 0; i < engines; ++i)
+    threads.emplace_back([&, i] { runs[static_cast<size_t>(i)] = run_engine(conninfo, name(i), 1); });
+  for (std::thread& t : threads)
+    t.join();
+  for (const EngineRun& r : runs) {
+    times.ok = run_checks(r) && times.ok;
+    times.at_once = std::max(times.at_once, r.seconds);
   }
-  return best;
+  for (int i = 0; i <= engines; ++i)
+    drop_database(server, name(i));
+  return times;
 }
 
 // Nothing outside the month's rows changed in the database.
@@ -185,6 +169,42 @@ bool outside_unchanged(const char* conninfo, const QString& dbname, const bench:
   db::Connection conn = bench::open_database(conninfo, dbname);
   return bench::report_problems(qPrintable(QStringLiteral("rows outside the month changed in %1").arg(dbname)),
                          bench::compare_outside(before, bench::digest_outside_month(conn, since)));
+}
+
+// What a round left, checked: the engine's rows against the independent computation for the
+// sample, the engine's and the workers' months against the floor's for every employee, and every
+// database outside the month's rows against the company as generated.
+struct RoundDatabases {
+  QString engine;
+  QString floor;
+  QString workers;
+};
+
+bool round_checks(const char* conninfo, const RoundDatabases& round, const QList<bench::SampleEmployee>& sample,
+                  const bench::DatabaseDigest& before, const QDateTime& since)
+{
+  db::Connection engine = bench::open_database(conninfo, round.engine);
+  db::Connection parallel = bench::open_database(conninfo, round.workers);
+  db::Connection floor = bench::open_database(conninfo, round.floor);
+  bool ok = bench::report_problems(
+    QStringLiteral("the engine's rows in %1 differ from the independent computation").arg(round.engine),
+    bench::differences(engine, sample));
+  ok = bench::report_problems(
+         QStringLiteral("the workers' rows in %1 differ from the independent computation").arg(round.workers),
+         bench::differences(parallel, sample))
+       && ok;
+  const bench::MonthDigest floor_month = bench::digest_month(floor);
+  ok = bench::report_problems(
+         QStringLiteral("the engine's month in %1 (left) differs from the floor's (right)").arg(round.engine),
+         bench::compare_months(engine, bench::digest_month(engine), floor, floor_month))
+       && ok;
+  ok = bench::report_problems(
+         QStringLiteral("the workers' month in %1 (left) differs from the floor's (right)").arg(round.workers),
+         bench::compare_months(parallel, bench::digest_month(parallel), floor, floor_month))
+       && ok;
+  for (const QString& db : {round.engine, round.workers, round.floor})
+    ok = outside_unchanged(conninfo, db, before, since) && ok;
+  return ok;
 }
 
 } // namespace
@@ -212,7 +232,8 @@ int run(int argc, char** argv)
   for (const SalaryHead& h : heads)
     if (h.fix)
       fixed << h.description;
-  const QList<bench::SampleEmployee> sample = bench::read_sample(base.ctx.CS_BRIMVALETTA, sample_numbers(employees), fixed);
+  const QList<bench::SampleEmployee> sample = bench::read_sample(base.ctx.CS_BRIMVALETTA,
+                                                                 bench::sample_numbers(employees), fixed);
   const QDateTime since = base.ctx.CS_BRIMVALETTA.exec(QStringLiteral("SELECT LOCALTIMESTAMP(0)")).value(0, 0).toDateTime();
   const bench::DatabaseDigest before = bench::digest_outside_month(base.ctx.CS_BRIMVALETTA, since);
   std::printf("company: %d employees, %lld heads, generated in %.1f s\n", employees, static_cast<long long>(heads.size()),
@@ -222,31 +243,52 @@ int run(int argc, char** argv)
   auto drop = [&](const QString& name) { drop_database(server, name); };
   bool ok = true;
 
-  // The engine on one connection, the floor and the engine on the workers, each on a copy of its
-  // own, taking turns three times: the least time of each counts, so that a burst of the machine's
-  // other work costs none of them, and the workers are set against one connection in the same
-  // spells of the machine. The first copies are kept for the checks.
+  // Each round: the engine on one connection, the floor and the engine on the workers, each on a
+  // copy of its own, then the write bound on a copy of the engine's month and, for a small company,
+  // the workload apart. They take turns three times, and the least time of each counts, so that a
+  // burst of the machine's other work costs none of them and all are set against each other in the
+  // same spells of the machine. Every round's months are checked.
   EngineRun one, many;
   bench::FloorTimes floor_times;
-  double floor_s = 0;
+  double floor_s = 0, bound_s = 0;
+  ApartTimes apart;
   const double before_runs = bench::peak_megabytes();
   double peak_one = 0;
+  const bool apart_run = employees <= kLargestCompanyApart;
   for (int round = 0; round < 3; ++round) {
     const QString suffix = round == 0 ? QString() : QString::number(round);
-    for (const QString& name : {engine_db, floor_db, workers_db})
-      copy(name + suffix, base.name());
-    const EngineRun run = run_engine(conninfo, engine_db + suffix, 1);
+    const RoundDatabases dbs{engine_db + suffix, floor_db + suffix, workers_db + suffix};
+    for (const QString& name : {dbs.engine, dbs.floor, dbs.workers})
+      copy(name, base.name());
+    const EngineRun run = run_engine(conninfo, dbs.engine, 1);
     ok = run_checks(run) && ok;
     if (round == 0)
       peak_one = bench::peak_megabytes();
-    db::Connection floor = bench::open_database(conninfo, floor_db + suffix);
+    db::Connection floor = bench::open_database(conninfo, dbs.floor);
     bench::create_set_based_helpers(floor);
     const bench::FloorTimes ft = bench::run_set_based_month(floor, heads);
     floor.close();
-    const EngineRun shared = run_engine(conninfo, workers_db + suffix, workers);
+    const EngineRun shared = run_engine(conninfo, dbs.workers, workers);
     ok = run_checks(shared) && ok;
-    std::printf("round %d: engine on one connection %.2f s, floor %.2f s, engine on %d workers %.2f s\n", round + 1,
-                run.seconds, ft.prepare + ft.compute, shared.report.workers, shared.seconds);
+    copy(bound_db + suffix, dbs.engine);
+    double bound = 0;
+    {
+      db::Connection c = bench::open_database(conninfo, bound_db + suffix);
+      bound = bench::time_write_bound(c);
+    }
+    drop(bound_db + suffix);
+    std::printf("round %d: engine on one connection %.2f s, floor %.2f s, engine on %d workers %.2f s, write bound %.2f s",
+                round + 1, run.seconds, ft.prepare + ft.compute, shared.report.workers, shared.seconds, bound);
+    if (apart_run) {
+      const ApartTimes a = run_apart(conninfo, server, base.name(), shared.report.workers);
+      ok = a.ok && ok; // run_checks has printed what went wrong
+      std::printf(", apart: one alone %.2f s, %d at once %.2f s", a.alone, shared.report.workers, a.at_once);
+      if (round == 0 || a.alone < apart.alone)
+        apart.alone = a.alone;
+      if (round == 0 || a.at_once < apart.at_once)
+        apart.at_once = a.at_once;
+    }
+    std::printf(" (load %s)\n", qPrintable(bench::load_average()));
     if (round == 0 || run.seconds < one.seconds)
       one = run;
     if (round == 0 || shared.seconds < many.seconds)
@@ -255,22 +297,22 @@ int run(int argc, char** argv)
       floor_times = ft;
       floor_s = ft.prepare + ft.compute;
     }
-    if (round > 0) {
-      for (const QString& name : {engine_db, workers_db})
-        ok = outside_unchanged(conninfo, name + suffix, before, since) && ok;
-      for (const QString& name : {engine_db, floor_db, workers_db})
-        drop(name + suffix);
-    }
+    if (round == 0 || bound < bound_s)
+      bound_s = bound;
+    const bool right = round_checks(conninfo, dbs, sample, before, since);
+    std::printf("round %d checked: %lld employees against the independent computation, %d of each run against the floor, "
+                "the rest of each database against the company: %s\n",
+                round + 1, static_cast<long long>(sample.size()), run.report.employees,
+                right ? "all equal" : "DIFFERENCES");
+    ok = right && ok;
+    // The first round's databases stay for BENCH_KEEP=1.
+    if (round > 0)
+      for (const QString& name : {dbs.engine, dbs.floor, dbs.workers})
+        drop(name);
   }
   const double peak_many = bench::peak_megabytes();
   const double computation = bench::parallel_speedup(bench::Work::Computation, many.report.workers);
   const double allocation = bench::parallel_speedup(bench::Work::Allocation, many.report.workers);
-  copy(bound_db, engine_db);
-  double bound_s = 0;
-  {
-    db::Connection bound = bench::open_database(conninfo, bound_db);
-    bound_s = bench::time_write_bound(bound);
-  }
   const double n = one.report.employees;
 
   std::printf("engine, one connection: %d prepared, %d computed of %d in %.2f s: %.0f employees/s, %.1f round trips/employee\n",
@@ -294,35 +336,14 @@ int run(int argc, char** argv)
   std::printf("memory: %.0f MB before the runs, %.0f MB after the first on one connection, %.0f MB after all\n",
               before_runs, peak_one, peak_many);
 
-  // The checks.
-  {
-    db::Connection engine = bench::open_database(conninfo, engine_db);
-    db::Connection parallel = bench::open_database(conninfo, workers_db);
-    db::Connection floor = bench::open_database(conninfo, floor_db);
-    ok = bench::report_problems("the engine's rows differ from the independent computation", bench::differences(engine, sample)) && ok;
-    const bench::MonthDigest floor_month = bench::digest_month(floor);
-    ok = bench::report_problems("the engine's month (left) differs from the floor's (right)",
-                         bench::compare_months(engine, bench::digest_month(engine), floor, floor_month)) && ok;
-    ok = bench::report_problems("the month of the workers (left) differs from the floor's (right)",
-                         bench::compare_months(parallel, bench::digest_month(parallel), floor, floor_month)) && ok;
-  }
-  for (const QString& db : {engine_db, workers_db, floor_db})
-    ok = outside_unchanged(conninfo, db, before, since) && ok;
-  std::printf("checked: %lld employees against the independent computation, %d of each run against the floor, the rest of "
-              "each database against the company: %s\n",
-              static_cast<long long>(sample.size()), one.report.employees, ok ? "all equal" : "DIFFERENCES");
   std::printf("engine on one connection / floor: %s\n",
               qPrintable(bench::figure_text(one.seconds / floor_s, kMostTimesTheFloor, bench::AimSide::AtMost, 2)));
   std::printf("engine on one connection / write bound: %s\n",
               qPrintable(bench::figure_text(one.seconds / bound_s, kMostTimesTheWriteBound, bench::AimSide::AtMost, 2)));
   const double peak = bench::peak_megabytes();
   std::printf("peak memory: %.0f MB\n", peak);
-  // After the memory figure, since these runs hold as many months at once as there are engines; and
-  // only for a small company, whose copies take little disk.
   double control = 0; // the work of one that the engines apart do at once
-  if (employees <= kLargestCompanyApart) {
-    const ApartTimes apart = run_apart(conninfo, server, base.name(), many.report.workers);
-    ok = apart.ok && ok; // run_checks has printed what went wrong
+  if (apart_run) {
     control = many.report.workers * apart.alone / apart.at_once;
     std::printf("the workload apart: %d engines, each on one connection and a copy of its own, took %.2f s at once "
                 "against %.2f s alone: %.2fx the work of one\n",
@@ -334,7 +355,7 @@ int run(int argc, char** argv)
     std::printf("the workload apart is run for companies of up to %d employees only\n", kLargestCompanyApart);
   }
   std::printf("load average afterwards: %s\n", qPrintable(bench::load_average()));
-  bench::drop_or_keep(server, {engine_db, floor_db, workers_db, bound_db});
+  bench::drop_or_keep(server, {engine_db, floor_db, workers_db});
   bench::print_aim(QStringLiteral("engine on one connection against the floor"), one.seconds / floor_s,
                    kMostTimesTheFloor, bench::AimSide::AtMost, QStringLiteral("x"), 2);
   bench::print_aim(QStringLiteral("engine on one connection against the write bound"), one.seconds / bound_s,

@@ -365,4 +365,12 @@ QStringList differences(db::Connection& conn, const QList<SampleEmployee>& sampl
   return found;
 }
 
+QList<int> sample_numbers(int employees)
+{
+  QList<int> numbers;
+  for (int g = 1; g <= employees; g += g <= 60 ? 1 : 97)
+    numbers << g;
+  return numbers;
+}
+
 } // namespace bench

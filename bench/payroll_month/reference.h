@@ -65,6 +65,11 @@ struct Expected {
   QMap<int, double> recovered;   // loan ROWPOS -> RECOVERED_AMOUNT
 };
 
+// Employees whose months the reference checks: the first sixty (every kind of month the generator
+// makes: joiners, leavers, raises, insurance, loans, night shifts, Sundays, gaps) and a stride
+// through the rest.
+QList<int> sample_numbers(int employees);
+
 // The inputs of the employees numbered `numbers` (those that exist and are active in April).
 QList<SampleEmployee> read_sample(db::Connection& conn, const QList<int>& numbers, const QStringList& fixed_heads);
 

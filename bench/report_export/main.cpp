@@ -1,9 +1,9 @@
 // Writes a salary register of 100,000 lines through the register's own writer (its workbook form),
 // exports it to a formatted workbook as a report's "Export to Excel" does, and has libxlsxwriter
-// alone write the same cells (the floor); the two take turns three times, the least time of each
-// counting. Prints the time of each, the lines per second of the whole export (the register's
-// writer counted) and its peak memory, reads the workbook back to check it against the register,
-// and ends with its aims.
+// alone write the same cells (the floor); the two take turns three times, and the turn that took
+// least time in all gives the figures and the ratio. Prints the time of each, the lines per
+// second of the whole export (the register's writer counted) and its peak memory, reads the
+// workbook back to check it against the register, and ends with its aims.
 // Usage: bench_report_export [folder for the files]
 #include "aims.h"
 #include "bench_main.h"
@@ -51,7 +51,7 @@ int run(int argc, char** argv)
   RegisterFigures figures;
   RecordedCells cells;
   double peak = 0;
-  double registers = 1e9, exports = 1e9, whole = 1e9, floor = 1e9;
+  double registers = 0, exports = 0, whole = 0, floor = 0;
   for (int turn = 0; turn < kTurns; ++turn) {
     figures = write_register(text);
     if (figures.lines == 0) {
@@ -79,14 +79,20 @@ int run(int argc, char** argv)
       std::fprintf(stderr, "libxlsxwriter alone could not write the cells\n");
       return 1;
     }
-    std::printf("turn %d: register %.2f s, export %.2f s, libxlsxwriter alone %.2f s\n", turn + 1, figures.seconds,
-                exported, alone);
-    registers = std::min(registers, figures.seconds);
-    exports = std::min(exports, exported);
-    whole = std::min(whole, figures.seconds + exported);
-    floor = std::min(floor, alone);
+    std::printf("turn %d: register %.2f s, export %.2f s, libxlsxwriter alone %.2f s: %.3fx (load %s)\n", turn + 1,
+                figures.seconds, exported, alone, (figures.seconds + exported) / alone,
+                qPrintable(bench::load_average()));
+    // The ratio counts of the turn the machine gave most to, the least time of both sides, so that
+    // the two are set against each other in the same spell of it.
+    if (turn == 0 || figures.seconds + exported + alone < whole + floor) {
+      registers = figures.seconds;
+      exports = exported;
+      whole = figures.seconds + exported;
+      floor = alone;
+    }
   }
   std::printf("report text file: %lld lines, %.1f MB\n", figures.lines, QFileInfo(kept_text).size() / 1e6);
+  std::printf("in the turn of the least time:\n");
   std::printf("register written by its writer: %.2f s\n", registers);
   std::printf("exported to the workbook (layout and workbook): %.2f s, %.1f MB\n", exports,
               QFileInfo(workbook).size() / 1e6);

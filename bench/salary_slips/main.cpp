@@ -1,31 +1,37 @@
-// Writes the salary slips of a computed month of 5,000 employees (the generated company of the
-// payroll-month benchmark) as one PDF document and as one printer text file, and prints slips per
-// second for each. The month is prepared and computed first and is not timed: a slip run spends
-// its time there, and the slips themselves should cost little beside it. The text of a sample of
-// slips is then checked against the computed rows, and the program ends with its aim.
+// Times what a user waits for in the salary slip window: a recalculated slip run of the whole month
+// of the generated company (5,000 employees unless BENCH_EMPLOYEES says otherwise), once as PDF
+// and once as printer text, each preparing and computing the month on BENCH_WORKERS workers (4
+// unless set) and posting the month's journal, against the same work done by its parts alone in
+// the same process: the batched month run, then the slips written by their writer and the journal
+// posted. The two sides take turns three times, and the ratio of the turn that took least time
+// counts, so that both are set against each other in the same spell of the machine. Then reads the slips of
+// both sides back as text and checks them against the computed rows, and checks the rows of a
+// sample of employees against an independent computation; any difference fails the benchmark.
+// Ends with its aims: the user's run within 1.3x of its parts at 100,000 employees (1.5x for
+// smaller companies), the PDF writer at least 2,000 slips per second, and the whole process under
+// 200 MB.
 #include "aims.h"
 #include "bench_database.h"
 #include "bench_main.h"
 #include "company.h"
+#include "reference.h"
 #include "slip_check.h"
 
 #include "common/app_context.h"
 #include "common/services.h"
-#include "payroll/engine_month.h"
 #include "payroll/month_run.h"
 #include "salary_documents/slip_employees.h"
 #include "salary_documents/slip_run.h"
 #include "salary_documents/slip_writer.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -36,85 +42,233 @@ public:
   void end() override {}
 };
 
+constexpr int kLargeCompany = 100000;
+constexpr double kMostTimesThePartsLarge = 1.3;
+constexpr double kMostTimesThePartsSmall = 1.5;
 constexpr double kLeastPdfSlipsPerSecond = 2000;
+constexpr double kMostMegabytes = 200;
+constexpr int kTurns = 3;
 constexpr int kCheckEvery = 97; // every 97th employee's slip is read back
 
-// One output of the month's slips, from reading the computed rows to the finished file; returns
-// the seconds taken, and the number of slips and the file. The month's data is read before the
-// clock starts, as the run has read it for preparing and computing.
-double write_slips(AppContext& ctx, SlipRunRequest::Output output, int& slips, QString& file)
+struct Output {
+  const char* name;
+  SlipRunRequest::Output kind;
+  QStringList (*pages)(const QString&);
+};
+
+const Output kOutputs[] = {{"PDF", SlipRunRequest::Output::Pdf, pdf_pages},
+                           {"printer text", SlipRunRequest::Output::PrinterText, printer_pages}};
+
+SlipRunRequest recalculated(SlipRunRequest::Output kind)
 {
   SlipRunRequest request;
-  request.output = output;
+  request.output = kind;
+  request.recalculate = true;
   request.view = false;
-  MonthData month(ctx, bench::kMonth);
+  return request;
+}
+
+// Each side writes its files in an install folder of its own, so that both can be read back.
+struct Home {
+  QTemporaryDir dir;
+  void enter() const { qputenv("BRIMVALETTA_HOME", dir.path().toUtf8()); }
+};
+
+// The font metrics the PDF writer measures Courier with.
+void give_fonts(const Home& home)
+{
+  QDir().mkpath(home.dir.filePath(QStringLiteral("FONTS")));
+  const QDir fonts(QStringLiteral("/usr/share/matplotlib/mpl-data/fonts/pdfcorefonts"));
+  for (const QString& f : fonts.entryList({QStringLiteral("*.afm")}))
+    QFile::copy(fonts.filePath(f), home.dir.filePath(QStringLiteral("FONTS/") + f));
+}
+
+// The user's run, as the window's button starts it. Its messages are its problems.
+struct UserRun {
+  double seconds = 0;
+  SlipRunReport report;
+};
+
+UserRun user_run(AppContext& ctx, SlipRunRequest::Output kind)
+{
+  NoProgress progress;
   QElapsedTimer t;
   t.start();
-  const QList<SlipEmployee> employees = slip_run_list(ctx.CS_BRIMVALETTA, 1, bench::kMonth, false);
-  SlipRunReport report;
+  UserRun run;
+  run.report = PRINT_SALARY_SLIPS(ctx, recalculated(kind), &progress);
+  run.seconds = t.nsecsElapsed() / 1e9;
+  return run;
+}
+
+// The same work by the parts alone: the month run, then the writer and the journal.
+struct PartsRun {
+  double month = 0;
+  double slips = 0;
+  double journal = 0;
+  MonthRunReport report;
+  SlipRunReport written;
+  bool journal_posted = false;
+};
+
+PartsRun parts_run(AppContext& ctx, SlipRunRequest::Output kind, int workers)
+{
+  PartsRun run;
+  QElapsedTimer t;
+  t.start();
+  MonthRunOptions options;
+  options.workers = workers;
+  options.show_problems = false;
+  run.report = run_salary_month(ctx, bench::kMonth, true, options);
+  run.month = t.nsecsElapsed() / 1e9;
+  t.restart();
+  const SlipRunRequest request = recalculated(kind);
+  SlipWriter writer(ctx, bench::kMonth, request);
   NoProgress progress;
-  SlipWriter(ctx, month, request).write(employees, progress, report);
-  const double seconds = t.elapsed() / 1000.0;
-  slips = report.slips;
-  file = report.output;
-  return seconds;
+  writer.write(slip_run_codes(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, bench::kMonth, false), progress, run.written);
+  run.slips = t.nsecsElapsed() / 1e9;
+  t.restart();
+  run.journal_posted = writer.journal().post(ctx, bench::kMonth).ok;
+  run.journal = t.nsecsElapsed() / 1e9;
+  return run;
+}
+
+// The runs' own checks: nothing reported, every employee prepared, computed and printed.
+bool user_checks(const UserRun& run, int employees, const char* output)
+{
+  const SlipRunReport& r = run.report;
+  QStringList problems = r.messages;
+  if (r.cancelled || r.prepared != employees || r.computed != employees || r.slips != employees || !r.journal
+      || !r.journal->ok)
+    problems << QStringLiteral("%1 prepared, %2 computed, %3 slips of %4 employees, journal %5")
+                  .arg(r.prepared)
+                  .arg(r.computed)
+                  .arg(r.slips)
+                  .arg(employees)
+                  .arg(r.journal && r.journal->ok ? QStringLiteral("posted") : QStringLiteral("not posted"));
+  return bench::report_problems(QStringLiteral("the user's %1 run").arg(QLatin1String(output)), problems);
+}
+
+bool parts_checks(const PartsRun& run, int employees, const char* output)
+{
+  QStringList problems = run.report.problems + run.written.messages;
+  if (run.report.prepared.size() != employees || run.report.computed.size() != employees
+      || run.written.slips != employees || !run.journal_posted)
+    problems << QStringLiteral("%1 prepared, %2 computed, %3 slips of %4 employees, journal %5")
+                  .arg(run.report.prepared.size())
+                  .arg(run.report.computed.size())
+                  .arg(run.written.slips)
+                  .arg(employees)
+                  .arg(run.journal_posted ? QStringLiteral("posted") : QStringLiteral("not posted"));
+  return bench::report_problems(QStringLiteral("the parts' %1 run").arg(QLatin1String(output)), problems);
 }
 
 } // namespace
 
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
-  QCoreApplication app(argc, argv);
-  // The install folder with the font metrics the PDF writer measures Courier with.
-  QTemporaryDir home;
-  qputenv("BRIMVALETTA_HOME", home.path().toUtf8());
-  QDir().mkpath(home.filePath(QStringLiteral("FONTS")));
-  const QDir fonts(QStringLiteral("/usr/share/matplotlib/mpl-data/fonts/pdfcorefonts"));
-  for (const QString& f : fonts.entryList({QStringLiteral("*.afm")}))
-    QFile::copy(fonts.filePath(f), home.filePath(QStringLiteral("FONTS/") + f));
+  const char* conninfo = argc > 1 ? argv[1] : "dbname=postgres";
+  const int employees = qEnvironmentVariableIsSet("BENCH_EMPLOYEES") ? qEnvironmentVariableIntValue("BENCH_EMPLOYEES")
+                                                                     : 5000;
+  const int workers = qEnvironmentVariableIsSet("BENCH_WORKERS") ? qEnvironmentVariableIntValue("BENCH_WORKERS") : 4;
+  const double most_times = employees >= kLargeCompany ? kMostTimesThePartsLarge : kMostTimesThePartsSmall;
+  std::printf("load average %s\n", qPrintable(bench::load_average()));
+  Home user_home, parts_home;
+  give_fonts(user_home);
+  give_fonts(parts_home);
 
-  int status = 0;
+  bool ok = true;
+  double ratio = 0, quietest = 0, pdf_rate = 0, peak = 0;
   {
-    bench::BenchDatabase bench_db(argc > 1 ? argv[1] : "dbname=postgres", QStringLiteral("bench_slips"));
+    bench::BenchDatabase bench_db(conninfo, QStringLiteral("bench_slips"));
     AppContext& ctx = bench_db.ctx;
     ctx.APP_NAME = QStringLiteral("PAYROLL");
+    ctx.settings.payroll_workers = workers;
     QElapsedTimer t;
     t.start();
-    bench::create_company(ctx);
-    const int employees = run_salary_month(ctx, bench::kMonth, false).employees;
-    std::printf("company: %d employees in the month, prepared and computed in %.1f s (not timed below)\n", employees,
+    const QList<SalaryHead> heads = bench::create_company(ctx, employees);
+    QStringList fixed;
+    for (const SalaryHead& h : heads)
+      if (h.fix)
+        fixed << h.description;
+    const QList<bench::SampleEmployee> sample = bench::read_sample(ctx.CS_BRIMVALETTA, bench::sample_numbers(employees),
+                                                                   fixed);
+    // The month the user comes to: prepared and computed once before.
+    const MonthRunReport first = run_salary_month(ctx, bench::kMonth, false);
+    const int month = first.employees;
+    std::printf("company: %d employees in the month, generated, prepared and computed in %.1f s (not timed)\n", month,
                 t.elapsed() / 1000.0);
 
-    const struct {
-      const char* name;
-      SlipRunRequest::Output output;
-      QStringList (*pages)(const QString&);
-    } outputs[] = {{"PDF", SlipRunRequest::Output::Pdf, pdf_pages},
-                   {"printer text", SlipRunRequest::Output::PrinterText, printer_pages}};
-    double pdf_rate = 0;
-    for (const auto& o : outputs) {
-      int slips = 0;
-      QString file;
-      const double s = write_slips(ctx, o.output, slips, file);
-      const bool pdf = o.output == SlipRunRequest::Output::Pdf;
-      std::printf("%-12s %5d slips in %5.2f s  %7s slips/s  %6.1f MB\n", o.name, slips, s,
-                  qPrintable(pdf ? bench::figure_text(slips / s, kLeastPdfSlipsPerSecond, bench::AimSide::AtLeast, 0)
-                                 : QString::number(slips / s, 'f', 0)),
-                  QFileInfo(file).size() / 1e6);
-      if (pdf)
-        pdf_rate = slips / s;
-      QStringList problems = check_slips(ctx.CS_BRIMVALETTA, 1, bench::kMonth, o.pages(file), kCheckEvery);
-      if (slips != employees)
-        problems.prepend(QStringLiteral("%1 slips for %2 employees").arg(slips).arg(employees));
-      if (bench::report_problems(QStringLiteral("the %1 slips read back").arg(QLatin1String(o.name)), problems))
-        std::printf("%-12s slips read back: code, name and net payable of every %dth employee as computed\n", o.name,
-                    kCheckEvery);
-      else
-        status = 1;
+    for (int turn = 0; turn < kTurns; ++turn) {
+      double user = 0, parts = 0;
+      QStringList lines;
+      // The side that goes first changes from turn to turn.
+      for (const bool user_side : turn % 2 == 0 ? QList<bool>{true, false} : QList<bool>{false, true}) {
+        for (const Output& o : kOutputs) {
+          if (user_side) {
+            user_home.enter();
+            const UserRun r = user_run(ctx, o.kind);
+            ok = user_checks(r, month, o.name) && ok;
+            user += r.seconds;
+            lines << QStringLiteral("user's %1 run %2 s").arg(QLatin1String(o.name)).arg(r.seconds, 0, 'f', 2);
+          } else {
+            parts_home.enter();
+            const PartsRun r = parts_run(ctx, o.kind, workers);
+            ok = parts_checks(r, month, o.name) && ok;
+            parts += r.month + r.slips + r.journal;
+            lines << QStringLiteral("parts' %1: month %2 s + slips %3 s + journal %4 s")
+                       .arg(QLatin1String(o.name))
+                       .arg(r.month, 0, 'f', 2)
+                       .arg(r.slips, 0, 'f', 2)
+                       .arg(r.journal, 0, 'f', 2);
+            if (o.kind == SlipRunRequest::Output::Pdf)
+              pdf_rate = std::max(pdf_rate, r.written.slips / r.slips);
+          }
+        }
+      }
+      std::printf("turn %d: %s; user %.2f s, parts %.2f s: %.3fx (load %s)\n", turn + 1,
+                  qPrintable(lines.join(QStringLiteral(", "))), user, parts, user / parts,
+                  qPrintable(bench::load_average()));
+      // The ratio counts of the turn the machine gave most to, the least time of both sides.
+      if (turn == 0 || user + parts < quietest) {
+        quietest = user + parts;
+        ratio = user / parts;
+      }
     }
-    bench::print_aim(QStringLiteral("PDF slips per second"), pdf_rate, kLeastPdfSlipsPerSecond, bench::AimSide::AtLeast,
-                     {}, 0);
+    peak = bench::peak_megabytes();
+
+    // The checks, on the files each side left and on the rows the last run left.
+    for (const auto& [side, home] : {std::pair{"user's", &user_home}, std::pair{"parts'", &parts_home}}) {
+      home->enter();
+      for (const Output& o : kOutputs) {
+        const QString file = o.kind == SlipRunRequest::Output::Pdf ? slip_pdf_path(1) : slip_text_path(1);
+        const bool right = bench::report_problems(
+          QStringLiteral("the %1 %2 slips read back").arg(QLatin1String(side), QLatin1String(o.name)),
+          check_slips(ctx.CS_BRIMVALETTA, 1, bench::kMonth, o.pages(file), kCheckEvery));
+        if (right)
+          std::printf("%s %s slips (%.1f MB) read back: code, name and net payable of every %dth employee as computed\n",
+                      side, o.name, QFileInfo(file).size() / 1e6, kCheckEvery);
+        ok = right && ok;
+      }
+    }
+    ok = bench::report_problems(QStringLiteral("the month's rows differ from the independent computation"),
+                                bench::differences(ctx.CS_BRIMVALETTA, sample))
+         && ok;
+    std::printf("checked: %lld employees' rows against the independent computation: %s\n",
+                static_cast<long long>(sample.size()), ok ? "all equal" : "DIFFERENCES");
   }
   qunsetenv("BRIMVALETTA_HOME");
-  return status;
+  std::printf("load average afterwards: %s\n", qPrintable(bench::load_average()));
+  std::printf("the user's run against its parts, in the turn of the least time: %.3fx\n", ratio);
+  bench::print_aim(QStringLiteral("the user's slip run against the month run and the slips alone"), ratio, most_times,
+                   bench::AimSide::AtMost, QStringLiteral("x"), 2);
+  bench::print_aim(QStringLiteral("PDF slips per second"), pdf_rate, kLeastPdfSlipsPerSecond, bench::AimSide::AtLeast,
+                   {}, 0);
+  bench::print_aim(QStringLiteral("peak memory"), peak, kMostMegabytes, bench::AimSide::AtMost, QStringLiteral(" MB"),
+                   0);
+  return ok ? 0 : 1;
+}
+
+int main(int argc, char** argv)
+{
+  return bench::run_main(argc, argv, run);
 }

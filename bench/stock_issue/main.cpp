@@ -1,13 +1,17 @@
 // Allocates 10,000 issues first in first out over 50,000 receipts of one store in three years'
 // stock tables, as stores documents of ten lines each issue them (allocate_document_batches, one
 // transaction per document, marking the receipts), beside a floor that allocates the same issues
-// and marks the same receipts in one statement with window functions. Prints issues per second of
-// both and their ratio, and checks that both give the same rates and leave the same marks. Then
-// asks the stock of every item as a stock issue asks it for each line (the store's own tables, on
-// one plan kept per store and session) beside the same question of one plain table holding every
-// line of the three years, in turns in one session and first in new sessions, prints the times and
-// checks that the answers are equal. Ends with one line per aim.
+// and marks the same receipts in one statement with window functions. A second store holds lines
+// of the same items in tables of its own, which neither may touch. Prints issues per second of
+// both and their ratio, and checks that both give the same rates and leave the same marks, and
+// the second store as it was. Then asks the stock of every item as a stock issue asks it for each
+// line (the store's own tables, on one plan kept per store and session) beside the same question
+// of one plain table holding every line of both stores, in turns in one session and first in new
+// sessions, prints the times and checks the answers against the plain table's and against a
+// query of the lines' own columns written here, and lists from EXPLAIN the second store's tables
+// the question reads. Ends with one line per aim.
 #include "aims.h"
+#include "stock_answer.h"
 #include "bench_main.h"
 #include "conninfo.h"
 #include "console_services.h"
@@ -22,6 +26,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -35,16 +41,28 @@ constexpr int kIssues = 10000;
 constexpr int kItems = 100;
 constexpr int kLinesPerDocument = 10;
 constexpr int kYears = 3;
+constexpr int kSideLines = 5000; // a year of the second store
 
 // Receipts spread evenly over the three years and the items; issues of 1 to 12 units each, in
 // all less than the receipts hold, so every issue is covered.
+QString stock_table(int year)
+{
+  return QStringLiteral("scmain%1_%2").arg(2022 + year).arg(2023 + year);
+}
+
+QString side_table(int year)
+{
+  return QStringLiteral("scside%1_%2").arg(2022 + year).arg(2023 + year);
+}
+
 void fill(db::Connection& conn)
 {
   conn.exec_script(QStringLiteral(
     "INSERT INTO brimvaletta (company, company_name, year_from, year_to) VALUES (1, 'Bench', '20240401', '20250331');"
     "INSERT INTO financial_year (company, year_from, year_to) VALUES (1, '20220401', '20230331'), "
     "(1, '20230401', '20240331'), (1, '20240401', '20250331');"
-    "INSERT INTO parameter (type, code, description, abvr) VALUES ('F', 1, 'Main store', 'MAIN');"
+    "INSERT INTO parameter (type, code, description, abvr) VALUES ('F', 1, 'Main store', 'MAIN'), "
+    "('F', 2, 'Side store', 'SIDE');"
     "INSERT INTO stname (icode, item, unit) SELECT 'I' || g, 'Item ' || g, 'PCS' FROM generate_series(1, 100) g;"));
   if (!schema::create_stock_tables(conn, 1).isEmpty())
     std::abort();
@@ -58,16 +76,21 @@ void fill(db::Connection& conn)
                 .arg(QString::number(QString::fromLatin1(year).toInt() + 1))
                 .arg(kItems)
                 .arg(per_year));
+  // The second store: receipts and issues of the same items over the same years.
+  for (int y = 0; y < kYears; ++y)
+    conn.exec(
+      QStringLiteral("INSERT INTO %1 (company, inout, ofac, icode, chdate, rcvd, rate, currency_rate, cfact) "
+                     "SELECT 1, CASE WHEN g % 4 = 0 THEN 'O' ELSE 'I' END, 'SIDE', 'I' || (g % %2 + 1), "
+                     "DATE '%3-04-01' + (g * 364 / %4), 100 + g % 5, 7 + g % 3, 1, 1 FROM generate_series(1, %4) g")
+        .arg(side_table(y))
+        .arg(kItems)
+        .arg(2022 + y)
+        .arg(kSideLines));
   conn.exec(QStringLiteral("CREATE TABLE bench_issue AS SELECT g AS id, 'I' || (g % %1 + 1) AS icode, (1 + g % 12)::numeric AS qty "
                            "FROM generate_series(1, %2) g")
               .arg(kItems)
               .arg(kIssues));
   conn.exec_script(QStringLiteral("ANALYZE"));
-}
-
-QString stock_table(int year)
-{
-  return QStringLiteral("scmain%1_%2").arg(2022 + year).arg(2023 + year);
 }
 
 // The floor: every issue's share of the receipts it overlaps, oldest receipt first, as ranges of
@@ -121,15 +144,27 @@ QList<double> document_rates(AppContext& ctx)
   return rates;
 }
 
-// What the receipts hold as issued, as one digest.
-QString marks(db::Connection& conn)
+// What the receipts of a store hold as issued, as one digest.
+QString marks(db::Connection& conn, QString (*table)(int) = stock_table)
 {
   QStringList tables;
   for (int y = 0; y < kYears; ++y)
-    tables << QStringLiteral("SELECT %1 AS yr, rowpos, issue FROM %2 WHERE issue IS NOT NULL").arg(y).arg(stock_table(y));
+    tables << QStringLiteral("SELECT %1 AS yr, rowpos, issue FROM %2 WHERE issue IS NOT NULL").arg(y).arg(table(y));
   return conn
     .exec(QStringLiteral("SELECT count(*) || ' ' || md5(string_agg(yr || ':' || rowpos || ':' || trim_scale(round(issue, 4)), ',' "
                          "ORDER BY yr, rowpos)) FROM (%1) t")
+            .arg(tables.join(QStringLiteral(" UNION ALL "))))
+    .text(0, 0);
+}
+
+// Every line of the second store, as one digest: neither the documents nor the floor may change it.
+QString side_lines(db::Connection& conn)
+{
+  QStringList tables;
+  for (int y = 0; y < kYears; ++y)
+    tables << QStringLiteral("SELECT %1 AS yr, t::text AS line FROM %2 t").arg(y).arg(side_table(y));
+  return conn
+    .exec(QStringLiteral("SELECT count(*) || ' ' || md5(string_agg(line, ',' ORDER BY yr, line)) FROM (%1) s")
             .arg(tables.join(QStringLiteral(" UNION ALL "))))
     .text(0, 0);
 }
@@ -163,14 +198,15 @@ struct BalanceQuestion {
 constexpr int kFirstTurns = 7;
 const QDate kIssueDay(2024, 12, 31);
 
-// The floor: every line of the three years in one table with the stock tables' indexes (the lines'
-// row numbers repeat from year to year, so it has no key).
+// The floor: every line of both stores' three years in one table with the stock tables' indexes
+// (the lines' row numbers repeat from table to table, so it has no key).
 void create_floor(db::Connection& conn)
 {
   conn.exec(QStringLiteral("CREATE TABLE stock_floor (LIKE %1 INCLUDING INDEXES)").arg(stock_table(0)));
   conn.exec(QStringLiteral("ALTER TABLE stock_floor DROP CONSTRAINT stock_floor_pkey"));
   for (int y = 0; y < kYears; ++y)
-    conn.exec(QStringLiteral("INSERT INTO stock_floor SELECT * FROM %1").arg(stock_table(y)));
+    for (const QString& table : {stock_table(y), side_table(y)})
+      conn.exec(QStringLiteral("INSERT INTO stock_floor SELECT * FROM %1").arg(table));
   conn.exec(QStringLiteral("VACUUM ANALYZE"));
 }
 
@@ -203,12 +239,29 @@ QString row_text(const db::Result& r)
   return cells.join(QStringLiteral(", "));
 }
 
+// The second store's tables the question reads (any its plan names).
+QStringList side_tables_read(db::Connection& conn, const QString& question)
+{
+  static const QRegularExpression side(QStringLiteral("\\b(scside\\d{4}_\\d{4})\\b"));
+  QSet<QString> read;
+  const db::Result plan = conn.exec(QStringLiteral("EXPLAIN (ANALYZE, COSTS OFF, TIMING OFF) ") + question,
+                                    {Value(1), Value(QStringLiteral("MAIN")), Value(QStringLiteral("I1")),
+                                     Value(kIssueDay)});
+  for (int row = 0; row < plan.rows(); ++row)
+    for (const QRegularExpressionMatch& m : side.globalMatch(plan.text(row, 0)))
+      read.insert(m.captured(1));
+  QStringList tables(read.begin(), read.end());
+  tables.sort();
+  return tables;
+}
+
 struct BalanceFigures {
   double tables_ms = 0;
   double floor_ms = 0;
   double first_tables_ms = 0;
   double first_floor_ms = 0;
-  int differing = 0;
+  int differing = 0;             // from the plain table's answer
+  int differing_independent = 0; // from the answer worked out here
 };
 
 // Every item's stock in turns, the store's tables and the floor, in one session; then each first in
@@ -221,7 +274,9 @@ BalanceFigures time_balances(const char* conninfo, const QString& dbname, db::Co
     const QString item = QStringLiteral("I%1").arg(i);
     tables << ask_ms(conn, q.tables, item);
     floor << ask_ms(conn, q.floor, item);
-    f.differing += row_text(ask_stock(conn, q.tables, item)) != row_text(ask_stock(conn, q.floor, item));
+    const db::Result answer = ask_stock(conn, q.tables, item);
+    f.differing += row_text(answer) != row_text(ask_stock(conn, q.floor, item));
+    f.differing_independent += !bench::same_answer(answer, ask_stock(conn, bench::kIndependentStock, item));
   }
   f.tables_ms = median(tables);
   f.floor_ms = median(floor);
@@ -260,6 +315,7 @@ int run(int argc, char** argv)
   fill(ctx.CS_BRIMVALETTA);
   schema::run_derived_objects(ctx.CS_BRIMVALETTA, 1);
 
+  const QString side_before = side_lines(ctx.CS_BRIMVALETTA);
   QElapsedTimer t;
   t.start();
   const long long trips = ctx.CS_BRIMVALETTA.round_trips();
@@ -272,6 +328,7 @@ int run(int argc, char** argv)
   const QList<double> floor = set_based_rates(ctx.CS_BRIMVALETTA);
   const double floor_seconds = t.nsecsElapsed() / 1e9;
   const bool same_marks = routine_marks == marks(ctx.CS_BRIMVALETTA);
+  const bool side_untouched = side_before == side_lines(ctx.CS_BRIMVALETTA);
   const double commit_seconds = commits_alone(ctx.CS_BRIMVALETTA);
 
   int differing = floor.size() == routine.size() ? 0 : kIssues;
@@ -285,6 +342,7 @@ int run(int argc, char** argv)
               commit_seconds, routine_seconds);
   std::printf("rates differing: %d\n", differing);
   std::printf("receipts marked alike: %s\n", same_marks ? "yes" : "NO");
+  std::printf("the second store's lines as they were: %s\n", side_untouched ? "yes" : "NO");
 
   create_floor(ctx.CS_BRIMVALETTA);
   schema::StockTable floor_table;
@@ -298,17 +356,24 @@ int run(int argc, char** argv)
               balance.tables_ms, balance.floor_ms, kItems, balance.tables_ms / balance.floor_ms);
   std::printf("  first in a session: store's tables %.2f ms, plain table %.2f ms (medians of %d)\n", balance.first_tables_ms,
               balance.first_floor_ms, kFirstTurns);
-  std::printf("  answers differing from the plain table's: %d of %d items\n", balance.differing, kItems);
+  std::printf("  answers differing from the plain table's: %d, from the lines' own columns: %d, of %d items\n",
+              balance.differing, balance.differing_independent, kItems);
+  const QStringList side_read = side_tables_read(ctx.CS_BRIMVALETTA, question.tables);
+  std::printf("  EXPLAIN: the second store's tables read: %s\n",
+              side_read.isEmpty() ? "none" : qPrintable(side_read.join(QStringLiteral(", "))));
   bench::print_aim(QStringLiteral("allocation / set-based floor"), routine_seconds / floor_seconds, 5, bench::AimSide::AtMost,
                    QStringLiteral("x"));
   bench::print_aim(QStringLiteral("the stock issue's stock question / the plain table, in one session"),
                    balance.tables_ms / balance.floor_ms, 2, bench::AimSide::AtMost, QStringLiteral("x"), 2);
-  bench::print_aim(QStringLiteral("the stock issue's stock question, first in a session"), balance.first_tables_ms, 100,
-                   bench::AimSide::AtMost, QStringLiteral(" ms"));
-  differing += balance.differing;
+  bench::print_aim(QStringLiteral("the stock issue's stock question / the plain table, first in a session"),
+                   balance.first_tables_ms / balance.first_floor_ms, 1.5, bench::AimSide::AtMost, QStringLiteral("x"),
+                   2);
+  bench::print_aim(QStringLiteral("the second store's tables the stock issue's stock question reads"), side_read.size(),
+                   0, bench::AimSide::AtMost, QString(), 0);
+  differing += balance.differing + balance.differing_independent;
   ctx.CS_BRIMVALETTA.close();
   server.exec(QStringLiteral("DROP DATABASE ") + name);
-  return differing == 0 && same_marks ? 0 : 1;
+  return differing == 0 && same_marks && side_untouched && side_read.isEmpty() ? 0 : 1;
 }
 
 } // namespace

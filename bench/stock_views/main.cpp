@@ -10,11 +10,13 @@
 // asks the balance for every line) and asked first in a new session (the server yet to read what it
 // knows of the tables). Checks that the answers equal the floor's, and lists from EXPLAIN the stock
 // tables each question reads that cannot hold the lines it asks about (another store's, or a year
-// outside its days) with the rows they gave, and the server's planning and execution times. Ends
-// with one line per aim.
+// outside its days) with the rows they gave, and the server's planning and execution times. The
+// stock tools' answers for items of three stores at three days are checked as well against a
+// query of the lines' own columns written here. Ends with one line per aim.
 #include "aims.h"
 #include "bench_main.h"
 #include "conninfo.h"
+#include "stock_answer.h"
 
 #include "db/db_connection.h"
 #include "schema/base_ddl.h"
@@ -30,6 +32,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -235,6 +238,27 @@ QString answer(db::Connection& conn, const QString& sql, const Question& q)
   return cells.join(QStringLiteral(", "));
 }
 
+// The stock tools' answers for items of several stores at several days against the independent
+// ones: one line per answer that differs.
+QStringList tools_against_independent(db::Connection& conn)
+{
+  QStringList differing;
+  for (const char* store : {"S01", "S03", "S10"})
+    for (int item = 0; item < kItems; item += 25)
+      for (const QDate& day : {QDate(kFirstYear, 6, 30), kBalanceDay, QDate(kFirstYear + kYears, 3, 31)}) {
+        const QString code = QStringLiteral("I%1").arg(item, 3, 10, QLatin1Char('0'));
+        const db::Statement tools = stores::store_stock_statement(conn, kCompany, QString::fromLatin1(store), code, day);
+        const db::Result asked = conn.exec_batch({tools}).front();
+        const db::Result independent = conn.exec(bench::kIndependentStock, tools.values);
+        if (!bench::same_answer(asked, independent))
+          differing << QStringLiteral("%1 %2 at %3: the stock tools %4, the lines' own columns %5")
+                         .arg(QString::fromLatin1(store), code, day.toString(Qt::ISODate))
+                         .arg(asked.rows() > 0 ? asked.text(0, 3) + u'/' + asked.text(0, 4) : QStringLiteral("nothing"))
+                         .arg(independent.text(0, 3) + u'/' + independent.text(0, 4));
+      }
+  return differing;
+}
+
 // What the server plans to answer the question: the view question itself, or the statement
 // prepared in the session (the kept one, or the latest the function prepared), run on the plan for
 // any values as the program runs it. Called in a transaction.
@@ -409,13 +433,20 @@ int run(int argc, char** argv)
       ok = view_answer == floor_answer && ok;
       figures << Figures{time, first, static_cast<long long>(read.waste.size())};
     }
+    const QStringList independent = tools_against_independent(conn);
+    ok = bench::report_problems(QStringLiteral("the stock tools' answers differ from the lines' own columns"),
+                                independent)
+         && ok;
+    if (independent.isEmpty())
+      std::printf("the stock tools' answers for 3 stores, %d items and 3 days each: as the lines' own columns give them\n",
+                  kItems / 25);
     const Figures& tools = figures.front();
     const Figures& tax_return = figures.back();
     std::printf("load average afterwards: %s\n", qPrintable(bench::load_average()));
     bench::print_aim(QStringLiteral("the stock tools' balance question / the plain table, in one session"),
                      tools.time.view_ms / tools.time.floor_ms, 2, bench::AimSide::AtMost, QStringLiteral("x"), 2);
-    bench::print_aim(QStringLiteral("the stock tools' balance question, first in a session"), tools.first.view_ms, 100,
-                     bench::AimSide::AtMost, QStringLiteral(" ms"));
+    bench::print_aim(QStringLiteral("the stock tools' balance question / the plain table, first in a session"),
+                     tools.first.view_ms / tools.first.floor_ms, 1.5, bench::AimSide::AtMost, QStringLiteral("x"), 2);
     bench::print_aim(QStringLiteral("stock tables the stock tools' balance question reads that cannot hold its lines"),
                      tools.tables_wasted, 0, bench::AimSide::AtMost, QString(), 0);
     bench::print_aim(QStringLiteral("a month of the tax return / the plain table, in one session"),

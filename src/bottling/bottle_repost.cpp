@@ -43,10 +43,9 @@ std::vector<db::Statement> document_start(int company, const QString& kind, cons
 }
 
 // Why the document of that day may not be posted (gone, under a lock date, or posting into
-// vouchers another document's postings share: `shared` is the result of vouchers_shared_with), or
-// nothing.
-QString refusal(const std::optional<CompanyRow>& company, const QString& kind, const RepostDocument& d, const QDate& day,
-                const db::Result& shared)
+// vouchers the postings of the `shared` documents share), or nothing.
+QString refusal(const std::optional<CompanyRow>& company, const QString& kind, const RepostDocument& d,
+                const QDate& day, const QList<VoucherSharer>& shared)
 {
   if (!day.isValid())
     return document_name(kind, d) + QStringLiteral(": no longer there");
@@ -57,25 +56,58 @@ QString refusal(const std::optional<CompanyRow>& company, const QString& kind, c
   return why.isEmpty() ? QString() : document_name(kind, d) + QStringLiteral(": ") + why;
 }
 
+// The documents whose vouchers are the document's: those a run found for its whole range, or
+// else asked with the document's own reads, under its lock.
+class Sharers {
+public:
+  explicit Sharers(const SharedVouchers* run) : run_(run) {}
+
+  // Adds the question to the document's reads when the run has not answered it.
+  void add_to(std::vector<db::Statement>& batch, int company, const QString& kind, const RepostDocument& d)
+  {
+    if (run_)
+      return;
+    at_ = batch.size();
+    batch.push_back(vouchers_shared_with(company, kind, d.series, d.sn));
+  }
+
+  QList<VoucherSharer> of(const RepostDocument& d, const std::vector<db::Result>& results) const
+  {
+    if (run_)
+      return run_->value(sharer_key(d.series, d.sn));
+    const db::Result& r = results[at_];
+    QList<VoucherSharer> sharers;
+    for (int i = 0; i < r.rows(); ++i)
+      sharers << VoucherSharer{r.text(i, 0), r.text(i, 1)};
+    return sharers;
+  }
+
+private:
+  const SharedVouchers* run_;
+  size_t at_ = 0;
+};
+
 // A route settlement sheet under its lock, read in one round trip and posted by the route's own
 // plan; why it was refused, or nothing.
-QString post_route_sheet(AppContext& ctx, const RepostDocument& d, bool own)
+QString post_route_sheet(AppContext& ctx, const RepostDocument& d, bool own, Sharers sharers)
 {
   db::Connection& conn = ctx.CS_BRIMVALETTA;
   const int company = ctx.mCOMPANY_NUMBER;
   std::vector<db::Statement> batch = document_start(company, QStringLiteral("M"), d, own);
+  const size_t day_at = batch.size();
   batch.push_back({QStringLiteral("SELECT min(edt) FROM bottle_route WHERE company = $1 AND series = $2 AND sn = $3"),
                    {Value(company), Value(d.series), Value(d.sn)}});
   batch.push_back({select_of(company_row_map(), QStringLiteral("company = $1 ORDER BY rowpos LIMIT 1")), {Value(company)}});
-  batch.push_back(vouchers_shared_with(company, QStringLiteral("M"), d.series, d.sn));
+  sharers.add_to(batch, company, QStringLiteral("M"), d);
   const size_t reads = batch.size();
   for (db::Statement& s : route_sheet_reads(company, d.series, d.sn))
     batch.push_back(std::move(s));
   const std::vector<db::Result> r = conn.exec_batch(batch);
-  const db::Result& company_read = r[reads - 2];
+  const db::Result& company_read = r[day_at + 1];
   const std::optional<CompanyRow> row =
     company_read.rows() > 0 ? std::optional<CompanyRow>(company_row_map().read(company_read, 0)) : std::nullopt;
-  if (QString why = refusal(row, QStringLiteral("M"), d, r[reads - 3].value(0, 0).toDate(), r[reads - 1]); !why.isEmpty())
+  if (QString why = refusal(row, QStringLiteral("M"), d, r[day_at].value(0, 0).toDate(), sharers.of(d, r));
+      !why.isEmpty())
     return why;
   write_posting_plan(conn, route_settlement_plan(route_sheet_of(ctx, d.series, d.sn, std::span(r).subspan(reads))));
   return {};
@@ -83,19 +115,52 @@ QString post_route_sheet(AppContext& ctx, const RepostDocument& d, bool own)
 
 // A plant or depot document under its lock, read in one round trip and written in another; why it
 // was refused, or nothing.
-QString post_plant_document(AppContext& ctx, const BottleDocType& type, const RepostDocument& d, bool own)
+QString post_plant_document(AppContext& ctx, const BottleDocType& type, const RepostDocument& d, bool own,
+                            Sharers sharers)
 {
   db::Connection& conn = ctx.CS_BRIMVALETTA;
   std::vector<db::Statement> batch = document_start(ctx.mCOMPANY_NUMBER, type.code, d, own);
   BottleDocumentReads reads(ctx.mCOMPANY_NUMBER, type, d.series, d.sn);
   reads.add_to(batch);
-  batch.push_back(vouchers_shared_with(ctx.mCOMPANY_NUMBER, type.code, d.series, d.sn));
+  sharers.add_to(batch, ctx.mCOMPANY_NUMBER, type.code, d);
   const std::vector<db::Result> results = conn.exec_batch(batch);
   const BottleDocument doc = reads.document(results, ctx.clock->now());
-  if (QString why = refusal(reads.company_row(results), type.code, d, document_day(doc), results.back()); !why.isEmpty())
+  if (QString why = refusal(reads.company_row(results), type.code, d, document_day(doc), sharers.of(d, results));
+      !why.isEmpty())
     return why;
   write_posting_plan(conn, bottle_document_plan(doc));
   return {};
+}
+
+// The document posted again, in a transaction of its own unless the caller's is open; the
+// documents sharing its vouchers are the run's answer when it has one.
+RepostResult post_document(AppContext& ctx, const BottleDocType& type, const RepostDocument& document,
+                           const SharedVouchers* shared)
+{
+  db::Connection& conn = ctx.CS_BRIMVALETTA;
+  RepostResult result{document, false, {}};
+  try {
+    const bool own = !conn.in_transaction();
+    db::Transaction tx(conn);
+    // One workstation at a time per document: the second waits at the lock and then replaces the
+    // first's postings, so the document is never posted twice.
+    result.reason = route_kind(type.code) ? post_route_sheet(ctx, document, own, Sharers(shared))
+                                          : post_plant_document(ctx, type, document, own, Sharers(shared));
+    if (!result.reason.isEmpty())
+      return result;
+    tx.commit();
+    result.posted = true;
+  } catch (const UnbalancedPlan& e) {
+    result.reason = document_name(type.code, document) + QStringLiteral(": ") + QString::fromStdString(e.what());
+  } catch (const UnpostableDocument& e) {
+    result.reason = QString::fromStdString(e.what());
+  } catch (const db::Error& e) {
+    result.reason = document_name(type.code, document) + QStringLiteral(": ")
+                    + (held_by_another_workstation(e)
+                         ? another_workstation_message(QStringLiteral("the document or one of its accounts"))
+                         : e.message());
+  }
+  return result;
 }
 
 // What the run's work-log row says before it begins: the kind, its vouchers, the range and who.
@@ -187,30 +252,7 @@ void lock_bottle_document(db::Connection& conn, int company, const QString& kind
 
 RepostResult POST_BOTTLE_DOCUMENT(AppContext& ctx, const BottleDocType& type, const RepostDocument& document)
 {
-  db::Connection& conn = ctx.CS_BRIMVALETTA;
-  RepostResult result{document, false, {}};
-  try {
-    const bool own = !conn.in_transaction();
-    db::Transaction tx(conn);
-    // One workstation at a time per document: the second waits at the lock and then replaces the
-    // first's postings, so the document is never posted twice.
-    result.reason =
-      route_kind(type.code) ? post_route_sheet(ctx, document, own) : post_plant_document(ctx, type, document, own);
-    if (!result.reason.isEmpty())
-      return result;
-    tx.commit();
-    result.posted = true;
-  } catch (const UnbalancedPlan& e) {
-    result.reason = document_name(type.code, document) + QStringLiteral(": ") + QString::fromStdString(e.what());
-  } catch (const UnpostableDocument& e) {
-    result.reason = QString::fromStdString(e.what());
-  } catch (const db::Error& e) {
-    result.reason = document_name(type.code, document) + QStringLiteral(": ")
-                    + (held_by_another_workstation(e)
-                         ? another_workstation_message(QStringLiteral("the document or one of its accounts"))
-                         : e.message());
-  }
-  return result;
+  return post_document(ctx, type, document, nullptr);
 }
 
 int RepostReport::posted() const
@@ -231,6 +273,9 @@ RepostReport repost_bottle_documents(AppContext& ctx, const BottleDocType& type,
   // document, so that the postings are never ahead of their audit.
   WorkLogRun audit(ctx, {kRepostForm, type.code, QStringLiteral("RE-POST"), 0, ctx.clock->today(),
                          run_intent(ctx, type, from, to, documents)});
+  // Whether another series' document shares a document's vouchers is asked once for the range,
+  // not document by document: a shift that would make two documents share them is refused.
+  const SharedVouchers shared = vouchers_shared_in_range(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, type.code, from, to);
   Workers workers(ctx, options.workers, ctx.settings.repost_workers, documents.size());
   // Each document's result and messages go to its place, so that the report reads the same
   // however many workers there were.
@@ -242,7 +287,7 @@ RepostReport repost_bottle_documents(AppContext& ctx, const BottleDocType& type,
   work.run(
     ctx,
     [&](AppContext& on, WorkerContext* worker, qsizetype i) {
-      results[static_cast<size_t>(i)] = POST_BOTTLE_DOCUMENT(on, type, documents[i]);
+      results[static_cast<size_t>(i)] = post_document(on, type, documents[i], &shared);
       if (worker)
         shown[static_cast<size_t>(i)] = worker->take_messages();
       ++done;

@@ -69,7 +69,8 @@ struct RepostOptions {
 };
 
 // Posts every document of the kind and range, shared out among the workers, each document in a
-// transaction of its own on one worker's connection. `progress`(done, total) is told on the
+// transaction of its own on one worker's connection. Which documents share their vouchers with
+// another series' document is asked once, for the whole range, before the first. `progress`(done, total) is told on the
 // workstation's thread before each document it takes and after the last, and stops the run by
 // returning false: no document is begun after that, and those under way are finished. The run
 // writes one work-log row of its own (form FRM_REPOST_BOTTLE, series the kind code and

@@ -15,6 +15,8 @@ namespace {
 
 // Rows written per statement: few statements, far below the server's limit of parameters.
 constexpr int kRowsPerStatement = 500;
+// Rows sent in one round trip at most.
+constexpr qsizetype kRowsPerStep = 20 * kRowsPerStatement;
 
 // The condition on the rows of `table` that a replaced voucher names, its values appended to
 // `values`. BILL has no narration: its rows go with the vouchers of the lines of that narration.
@@ -238,14 +240,38 @@ void add_inserts(std::vector<db::Statement>& batch, const db::RecordMap<Record>&
     batch.push_back(map.insert_rows(std::span(records).subspan(from, std::min<qsizetype>(kRowsPerStatement, records.size() - from))));
 }
 
-// The removals and the new rows, all or nothing, after the statements given first.
-std::vector<db::Statement> writes_of(const PostingPlan& plan, std::vector<db::Statement> batch = {})
+// A step of the writes: the statements given first and the removals with the first step, then
+// the ledger lines and bill rows numbered `from` to `from + count` of the plan (lines before bills).
+std::vector<db::Statement> writes_of(const PostingPlan& plan, qsizetype from, qsizetype count,
+                                     std::vector<db::Statement> batch)
 {
-  for (const ReplacedVoucher& v : plan.replaces)
-    add_removal(batch, v);
-  add_inserts(batch, ledger_row_map(), with_stored_rates(plan.lines));
-  add_inserts(batch, bill_row_map(), with_stored_rates(plan.bills));
+  if (from == 0)
+    for (const ReplacedVoucher& v : plan.replaces)
+      add_removal(batch, v);
+  const qsizetype lines = plan.lines.size();
+  if (from < lines)
+    add_inserts(batch, ledger_row_map(), with_stored_rates(plan.lines.mid(from, std::min(count, lines - from))));
+  const qsizetype bills_from = std::max<qsizetype>(from - lines, 0);
+  const qsizetype bills_end = std::clamp<qsizetype>(from + count - lines, 0, plan.bills.size());
+  if (bills_end > bills_from)
+    add_inserts(batch, bill_row_map(), with_stored_rates(plan.bills.mid(bills_from, bills_end - bills_from)));
   return batch;
+}
+
+// The removals and the new rows, all or nothing, after the statements given first: a plan of a few
+// thousand rows in one round trip; a longer one (a month's payable journal, a line per employee)
+// in steps under one savepoint, so that its statements are never held all at once.
+void write_rows(db::Connection& conn, const PostingPlan& plan, const std::vector<db::Statement>& head = {})
+{
+  const qsizetype rows = plan.lines.size() + plan.bills.size();
+  if (rows <= kRowsPerStep) {
+    db::exec_batch_in_savepoint(conn, writes_of(plan, 0, rows, head));
+    return;
+  }
+  db::Transaction steps(conn);
+  for (qsizetype from = 0; from < rows; from += kRowsPerStep)
+    conn.exec_batch(writes_of(plan, from, kRowsPerStep, from == 0 ? head : std::vector<db::Statement>()));
+  steps.commit();
 }
 
 } // namespace
@@ -263,7 +289,7 @@ void write_posting_plan(db::Connection& conn, const PostingPlan& plan)
     check_balance(voucher_sums(plan));
     const std::vector<db::Statement> head = checked_head(plan, accounts);
     try {
-      db::exec_batch_in_savepoint(conn, writes_of(plan, head));
+      write_rows(conn, plan, head);
       written = true;
     } catch (const db::Error& e) {
       if (!head_failed(e, head.size()))
@@ -276,7 +302,7 @@ void write_posting_plan(db::Connection& conn, const PostingPlan& plan)
     for (const VoucherSums& k : found.kept)
       add_to_sums(sums, k.voucher, k.debits, k.credits);
     check_balance(sums);
-    db::exec_batch_in_savepoint(conn, writes_of(plan));
+    write_rows(conn, plan);
   }
   if (own)
     own->commit();

@@ -227,15 +227,19 @@ void MonthData::reload_rows(const QString& ecode)
   read_rows({ecode});
 }
 
-void MonthData::read_rows(const QStringList& ecodes)
+QList<RowValues> read_salary_rows(AppContext& ctx, const MonthFrame& frame, const QStringList& ecodes)
 {
-  QList<Value> p{Value(ctx_.mCOMPANY_NUMBER), Value(frame.first)};
+  QList<Value> p{Value(ctx.mCOMPANY_NUMBER), Value(frame.first)};
   const QString only = only_clause(QStringLiteral("ecode"), ecodes, p);
-  const db::Result r = ctx_.CS_BRIMVALETTA.exec(
+  return row_values_of(ctx.CS_BRIMVALETTA.exec(
     QStringLiteral("SELECT *, xmin::text AS xmin FROM employee_salary WHERE company = $1 AND mth = $2") + only
       + QStringLiteral(" ORDER BY rowpos"),
-    p);
-  for (const RowValues& values : row_values_of(r)) {
+    p));
+}
+
+void MonthData::read_rows(const QStringList& ecodes)
+{
+  for (const RowValues& values : read_salary_rows(ctx_, frame, ecodes)) {
     rows[values.value(QStringLiteral("ecode")).toString()] << static_cast<int>(row_values.size());
     row_values << values;
   }

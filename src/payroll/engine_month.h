@@ -39,6 +39,10 @@ using RowValues = QHash<QString, Value>;
 // The rows of a result, each by lower-case column name (Null as a Null value).
 QList<RowValues> row_values_of(const db::Result& r);
 
+// The month's salary rows of the employees listed (of every employee when none), in ROWPOS order,
+// each with its version under "xmin" (the transaction that wrote it last).
+QList<RowValues> read_salary_rows(AppContext& ctx, const MonthFrame& frame, const QStringList& ecodes);
+
 struct DayRow {
   QDate day;
   QString lcode;

@@ -74,8 +74,8 @@ QString employees_text(const QStringList& codes)
 // Both steps over one batch on the worker's connection, on one reading of the batch's month: the
 // employees are prepared, their rows read again, and those prepared computed. `step` follows the
 // step under way, and `outcome` what is done, so that both are known when the connection is lost.
-void run_batch(AppContext& ctx, const RunData& data, const QDate& date, const QStringList& codes, bool recalc, Step& step,
-               BatchOutcome& outcome)
+void run_batch(AppContext& ctx, const RunData& data, const QDate& date, const QStringList& codes, bool recalc,
+               const std::function<bool(const QString&)>& computes, Step& step, BatchOutcome& outcome)
 {
   step = Step::Prepare;
   MonthData month(ctx, date, codes, MonthData::For::Preparation, data.month);
@@ -95,7 +95,8 @@ void run_batch(AppContext& ctx, const RunData& data, const QDate& date, const QS
     outcome.problems << prepared[i].skipped;
     if (prepared[i].prepared) {
       outcome.prepared << code_of(employees[i]);
-      to_compute << employees[i];
+      if (!computes || computes(employees[i]->ecode))
+        to_compute << employees[i];
     } else {
       outcome.problems << prepared[i].problem;
     }
@@ -159,20 +160,35 @@ public:
     : ctx_(ctx), data_(data), date_(date), options_(options), recalc_(recalc), batches_(batches),
       outcomes_(static_cast<size_t>(batches.size())), work_(workers, batches.size())
   {
+    for (const QStringList& codes : batches)
+      total_ += static_cast<int>(codes.size());
   }
 
   // Runs the batches; where the connection was lost for good, if it was.
   std::optional<LostAt> go()
   {
-    work_.run(ctx_, [this](AppContext& ctx, WorkerContext* worker, qsizetype i) {
-      if (worker)
-        run(ctx, i, [this, &ctx] { return recover_worker(ctx, options_, given_up_); },
+    work_.run(
+      ctx_,
+      [this](AppContext& ctx, WorkerContext* worker, qsizetype i) {
+        if (worker)
+          run(
+            ctx, i, [this, &ctx] { return recover_worker(ctx, options_, given_up_); },
             [worker] { return worker->take_messages(); });
-      else
-        run(ctx, i, [this] { return recover_workstation(ctx_, data_, date_, options_); }, [] { return QStringList(); });
-    });
+        else
+          run(
+            ctx, i, [this] { return recover_workstation(ctx_, data_, date_, options_); }, [] { return QStringList(); });
+        done_ += static_cast<int>(batches_[i].size());
+      },
+      [this] {
+        cancelled_ = !told();
+        return !cancelled_;
+      });
     return lost_for_good_;
   }
+
+  // Tells the caller's progress how far the run got; false when the caller stops it.
+  bool told() const { return !options_.progress || options_.progress(done_, total_); }
+  bool cancelled() const { return cancelled_; }
 
   // The outcomes, taken from the run.
   std::vector<BatchOutcome> take_outcomes() { return std::move(outcomes_); }
@@ -201,7 +217,7 @@ private:
     for (bool retried = false;; retried = true) {
       BatchOutcome done;
       try {
-        run_batch(ctx, data_, date_, codes, recalc_, step, done);
+        run_batch(ctx, data_, date_, codes, recalc_, options_.computes, step, done);
         outcome.prepared = done.prepared;
         outcome.computed = done.computed;
         outcome.left_alone = done.left_alone;
@@ -239,6 +255,9 @@ private:
   std::mutex mutex_;
   std::optional<LostAt> lost_for_good_;
   std::atomic<bool> given_up_ = false;
+  std::atomic<int> done_ = 0; // employees whose batch is over
+  int total_ = 0;
+  bool cancelled_ = false;
 };
 
 QString stop_message(const MonthRunReport& report, Step step, const QStringList& codes)
@@ -274,7 +293,8 @@ QList<qsizetype> month_batch_sizes(qsizetype employees, int most, int workers)
 MonthRunReport run_salary_month(AppContext& ctx, const QDate& date, bool recalc, const MonthRunOptions& options)
 {
   MonthRunReport report;
-  const QStringList roster = active_employee_codes(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, date);
+  const QStringList roster = options.employees ? *options.employees
+                                               : active_employee_codes(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, date);
   report.employees = static_cast<int>(roster.size());
   const int most = std::max(options.batch, 1);
   // The other workers' connections are made while the workstation reads what the run reads once.
@@ -290,6 +310,9 @@ MonthRunReport run_salary_month(AppContext& ctx, const QDate& date, bool recalc,
 
   BatchRun run(ctx, data, workers, date, options, recalc, batches);
   const std::optional<LostAt> lost = run.go();
+  report.cancelled = run.cancelled();
+  if (!report.cancelled)
+    run.told();
   report.workers = workers.count();
   // Each batch's lists are let go as soon as the report holds them.
   report.prepared.reserve(roster.size());
@@ -304,7 +327,7 @@ MonthRunReport run_salary_month(AppContext& ctx, const QDate& date, bool recalc,
     report.stopped = true;
     report.problems << stop_message(report, lost->step, lost->codes);
   }
-  if (!report.problems.isEmpty())
+  if (options.show_problems && !report.problems.isEmpty())
     SHOW_MESSAGE(ctx, 1, report.problems.join(u'\n'), QStringLiteral("48"));
   return report;
 }

@@ -4,6 +4,8 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
+#include <optional>
 
 struct AppContext;
 
@@ -24,6 +26,7 @@ struct MonthRunReport {
   int left_alone = 0;   // already computed or paid, recalculation not asked
   QStringList problems; // one line per employee not prepared or not computed, and per statement passed over
   bool stopped = false; // the connection was lost for good: the month is unfinished
+  bool cancelled = false; // stopped by the caller's progress: the month is unfinished
   int workers = 1;      // the connections the run worked on
 };
 
@@ -35,6 +38,17 @@ struct MonthRunOptions {
   // How long a lost connection is tried again, with a growing pause between attempts, before the
   // run stops and says how far it got.
   std::chrono::milliseconds reconnect_for{std::chrono::minutes(2)};
+  // The employees whose months are run, some or all of those active_employee_codes() lists, in its
+  // order; every one of them when not set.
+  std::optional<QStringList> employees{};
+  // Which of the employees prepared are computed as well; every one when not set.
+  std::function<bool(const QString& ecode)> computes{};
+  // Told on the workstation's thread, before each batch it takes and once the run is over, how
+  // many employees' months are done of how many. Returning false stops the run: no batch is begun
+  // after that, and those under way are finished.
+  std::function<bool(int done, int total)> progress{};
+  // False: the problems are left to the caller, which shows them with its own.
+  bool show_problems = true;
 };
 
 // The sizes of the batches a run of `employees` takes, in order, for as many workers.

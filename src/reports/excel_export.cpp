@@ -50,7 +50,8 @@ long long FILE_END_LINE(const QString& file)
   AnsiLineReader reader(file);
   if (!reader.open())
     return 1;
-  while (reader.next()) {
+  // Only counted: the lines are not decoded.
+  while (reader.next_bytes()) {
   }
   return reader.line_number() + 1;
 }

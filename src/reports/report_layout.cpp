@@ -375,6 +375,7 @@ void ReportLayoutEngine::write_heading(const ReportLine& line)
 void ReportLayoutEngine::write_cells_row(const ReportLine& line, const RowStyle& style)
 {
   ++row_;
+  sheet().row(row_).cells.reserve(line.cells.size());
   for (int i = 0; i < line.cells.size(); ++i)
     put(row_, i + 1, line.cells[i], style);
 }
@@ -384,6 +385,8 @@ void ReportLayoutEngine::write_data(const ReportLine& line)
   ++row_;
   if (first_data_row_ == 0)
     first_data_row_ = row_;
+  // Room for the line's cells at once: a long report lays out millions of them.
+  sheet().row(row_).cells.reserve(line.cells.size());
   for (int i = 0; i < line.cells.size(); ++i)
     if (!line.cells[i].text.isEmpty() || line.cells[i].formula)
       put(row_, i + 1, line.cells[i], plain_);

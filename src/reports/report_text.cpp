@@ -294,7 +294,7 @@ QList<ReportCell> read_cells(QStringView body, QStringView separator, Markup mar
     } else {
       cell.text = part.toString();
     }
-    cells << cell;
+    cells << std::move(cell);
   }
   return cells;
 }

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QStringEncoder>
 
 #include <xlsxwriter.h>
 
@@ -34,20 +35,91 @@ QByteArray number_format(int decimals)
   return decimals > 0 ? "0." + QByteArray(decimals, '0') : QByteArray("0");
 }
 
+// A cell as the writing thread hands it to the library, made ready on the layout's thread: a text
+// is already in the library's encoding, in its step's buffer. A cell without content or style is
+// left out.
+struct ReadyCell {
+  enum class Kind : quint8 { Number, Text, Formula, Blank };
+  int column = 1;
+  Kind kind = Kind::Blank;
+  quint32 style = 0;
+  double number = 0;
+  qsizetype text = 0; // offset in the step's buffer of a text ending in a zero byte
+};
+
+struct ReadyRow {
+  double height = 0;
+  int width = 0;       // the cells of the row, those left out counted
+  qsizetype first = 0; // its cells in the step, from `first` up to `end`
+  qsizetype end = 0;
+};
+
 } // namespace
 
 // A step of rows for the thread that writes them, with what they need of the workbook, which the
 // layout goes on changing meanwhile: the sheets begun and the styles added since the step before.
+// The layout's thread makes the rows ready and lets go of the layout's own, so that the writing
+// thread, which bounds how fast a long report is written, does only the library's work.
 struct XlsxStream::Step {
   int index = 0;
   int first_row = 1;
   int hide_rows_from = 0;
-  std::vector<SheetRow> rows;
+  std::vector<ReadyRow> rows;
+  std::vector<ReadyCell> cells;
+  QByteArray text;
   QList<MergedArea> merges;
   QStringList new_sheets;
   QList<int> new_sheets_hiding_rows;
   QList<CellStyle> new_styles;
+
+  void add(const std::vector<SheetRow>& sheet_rows);
+
+private:
+  void add(int column, const SheetCell& cell, QStringEncoder& utf8);
+  qsizetype add_text(const QString& text, QStringEncoder& utf8);
 };
+
+void XlsxStream::Step::add(const std::vector<SheetRow>& sheet_rows)
+{
+  QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+  rows.reserve(sheet_rows.size());
+  for (const SheetRow& row : sheet_rows) {
+    ReadyRow ready{row.height, static_cast<int>(row.cells.size()), static_cast<qsizetype>(cells.size()), 0};
+    for (int c = 1; c <= row.cells.size(); ++c)
+      add(c, row.cells[c - 1], utf8);
+    ready.end = static_cast<qsizetype>(cells.size());
+    rows.push_back(ready);
+  }
+}
+
+void XlsxStream::Step::add(int column, const SheetCell& cell, QStringEncoder& utf8)
+{
+  ReadyCell ready{column, ReadyCell::Kind::Blank, cell.style, 0, 0};
+  if (const auto* number = std::get_if<double>(&cell.content)) {
+    ready.kind = ReadyCell::Kind::Number;
+    ready.number = *number;
+  } else if (const auto* t = std::get_if<QString>(&cell.content)) {
+    ready.kind = ReadyCell::Kind::Text;
+    ready.text = add_text(*t, utf8);
+  } else if (const auto* formula = std::get_if<Formula>(&cell.content)) {
+    ready.kind = ReadyCell::Kind::Formula;
+    ready.text = add_text(formula->text, utf8);
+  } else if (cell.style == 0) {
+    return;
+  }
+  cells.push_back(ready);
+}
+
+qsizetype XlsxStream::Step::add_text(const QString& t, QStringEncoder& utf8)
+{
+  const QStringView shown = QStringView(t).left(kMostTextLength);
+  const qsizetype at = text.size();
+  text.resize(at + utf8.requiredSpace(shown.size()) + 1);
+  char* const end = utf8.appendToBuffer(text.data() + at, shown);
+  *end = '\0';
+  text.resize(end + 1 - text.constData());
+  return at;
+}
 
 // The workbook being written: rows as they come (on the writing thread), the rest of each sheet at
 // the end.
@@ -62,14 +134,14 @@ private:
   void add_sheet(const QString& name, int hide_rows_from);
   lxw_format* format(quint32 style);
   void write_columns(lxw_worksheet* ws, const Sheet& sheet);
-  void write_cell(lxw_worksheet* ws, int row, int column, const SheetCell& cell);
+  void write_cell(lxw_worksheet* ws, int row, const ReadyCell& cell, const QByteArray& text);
   void write_rules(lxw_worksheet* ws, const Sheet& sheet);
   void write_images(lxw_worksheet* ws, const Sheet& sheet);
 
   lxw_workbook* wb_;
   QList<lxw_worksheet*> sheets_;
   QList<CellStyle> styles_;
-  QHash<quint32, lxw_format*> formats_;
+  std::vector<lxw_format*> formats_; // by style, made on first use
   lxw_format* rule_format_ = nullptr;
 };
 
@@ -120,10 +192,12 @@ lxw_format* add_xlsx_format(lxw_workbook* wb, const CellStyle& s)
 
 lxw_format* XlsxStream::Writer::format(quint32 style)
 {
-  auto it = formats_.constFind(style);
-  if (it == formats_.cend())
-    it = formats_.insert(style, add_xlsx_format(wb_, styles_.at(style)));
-  return it.value();
+  if (style >= formats_.size())
+    formats_.resize(style + 1, nullptr);
+  lxw_format*& f = formats_[style];
+  if (!f)
+    f = add_xlsx_format(wb_, styles_.at(style));
+  return f;
 }
 
 void XlsxStream::Writer::write_columns(lxw_worksheet* ws, const Sheet& sheet)
@@ -157,19 +231,16 @@ void XlsxStream::Writer::write_columns(lxw_worksheet* ws, const Sheet& sheet)
   }
 }
 
-void XlsxStream::Writer::write_cell(lxw_worksheet* ws, int row, int column, const SheetCell& cell)
+void XlsxStream::Writer::write_cell(lxw_worksheet* ws, int row, const ReadyCell& cell, const QByteArray& text)
 {
   const lxw_row_t r = row - 1;
-  const lxw_col_t c = column - 1;
+  const lxw_col_t c = cell.column - 1;
   lxw_format* f = format(cell.style);
-  if (const auto* number = std::get_if<double>(&cell.content)) {
-    worksheet_write_number(ws, r, c, *number, f);
-  } else if (const auto* text = std::get_if<QString>(&cell.content)) {
-    worksheet_write_string(ws, r, c, text->left(kMostTextLength).toUtf8().constData(), f);
-  } else if (const auto* formula = std::get_if<Formula>(&cell.content)) {
-    worksheet_write_formula(ws, r, c, formula->text.toUtf8().constData(), f);
-  } else if (cell.style != 0) {
-    worksheet_write_blank(ws, r, c, f);
+  switch (cell.kind) {
+  case ReadyCell::Kind::Number: worksheet_write_number(ws, r, c, cell.number, f); break;
+  case ReadyCell::Kind::Text: worksheet_write_string(ws, r, c, text.constData() + cell.text, f); break;
+  case ReadyCell::Kind::Formula: worksheet_write_formula(ws, r, c, text.constData() + cell.text, f); break;
+  case ReadyCell::Kind::Blank: worksheet_write_blank(ws, r, c, f); break;
   }
 }
 
@@ -195,30 +266,33 @@ void XlsxStream::Writer::write(const Step& step)
     merges_ending[m.area.last.row] << m.area;
   for (int i = 0; i < static_cast<int>(step.rows.size()); ++i) {
     const int r = step.first_row + i;
-    const SheetRow& row = step.rows[static_cast<size_t>(i)];
+    const ReadyRow& row = step.rows[static_cast<size_t>(i)];
     const bool hidden = hide_rows_from > 0 && r >= hide_rows_from;
     if (hidden || row.height > 0 || hide_rows_from > 0) {
       lxw_row_col_options options{};
       options.hidden = hidden;
       worksheet_set_row_opt(ws, r - 1, row.height > 0 ? row.height : kDefaultRowHeight, nullptr, &options);
     }
-    for (int c = 1; c <= row.cells.size(); ++c)
-      write_cell(ws, r, c, row.cells[c - 1]);
+    for (qsizetype k = row.first; k < row.end; ++k)
+      write_cell(ws, r, step.cells[static_cast<size_t>(k)], step.text);
     // Rows are streamed in order, and declaring a merged area blanks its cells: it is declared
     // on its last row once that row has begun (so rows above are out of reach), and the cells it
     // blanked on this row are written again. Its value stands in its first cell.
     const auto ending = merges_ending.constFind(r);
     if (ending == merges_ending.cend())
       continue;
-    if (row.cells.isEmpty())
+    if (row.width == 0)
       worksheet_write_blank(ws, r - 1, ending->first().first.column - 1, format(0));
     for (const MergedArea& m : step.merges) {
       if (m.area.last.row != r)
         continue;
       worksheet_merge_range(ws, m.area.first.row - 1, m.area.first.column - 1, m.area.last.row - 1,
                             m.area.last.column - 1, "", format(m.style));
-      for (int c = m.area.first.column; c <= std::min<int>(m.area.last.column, row.cells.size()); ++c)
-        write_cell(ws, r, c, row.cells[c - 1]);
+      for (qsizetype k = row.first; k < row.end; ++k) {
+        const ReadyCell& cell = step.cells[static_cast<size_t>(k)];
+        if (cell.column >= m.area.first.column && cell.column <= m.area.last.column)
+          write_cell(ws, r, cell, step.text);
+      }
     }
   }
 }
@@ -449,7 +523,7 @@ void XlsxStream::rows(const Workbook& book, int index, int first_row, std::vecto
   step.index = index;
   step.first_row = first_row;
   step.hide_rows_from = book.sheets[index].hide_rows_from;
-  step.rows = std::move(rows);
+  step.add(rows);
   step.merges = merges;
   for (; sheets_sent_ <= index; ++sheets_sent_) {
     step.new_sheets << book.sheets[sheets_sent_].name;

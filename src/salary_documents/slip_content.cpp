@@ -4,6 +4,7 @@
 #include "common/app_context.h"
 #include "common/dates.h"
 #include "common/texts.h"
+#include "db/catalog.h"
 #include "payroll/leave_definition.h"
 
 #include <QSet>
@@ -78,14 +79,16 @@ SlipHeads SlipHeads::padded(QList<SalaryHead> a, QList<SalaryHead> b, QList<Sala
           std::move(x)};
 }
 
-QList<LeaveColumn> slip_leave_columns(db::Connection& conn, int company, const MonthData& month)
+QList<LeaveColumn> slip_leave_columns(db::Connection& conn, int company)
 {
+  const QStringList names = db::catalog::column_names(conn, QStringLiteral("employee_salary"));
+  const QSet<QString> salary_columns(names.cbegin(), names.cend());
   QList<LeaveColumn> columns;
   QSet<QString> seen;
   for (const LeaveDefinition& d :
        read_leave_definitions(conn, QStringLiteral("company = $1 ORDER BY seq, rowpos"), {Value(company)})) {
     const QString code = d.lcode.trimmed().toLower();
-    if (seen.contains(code) || !month.has_column(code))
+    if (seen.contains(code) || !salary_columns.contains(code))
       continue;
     seen.insert(code);
     columns << LeaveColumn{d.description.trimmed(), code};

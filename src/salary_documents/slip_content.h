@@ -37,7 +37,7 @@ struct LeaveColumn {
 };
 
 // The company's leave types in sequence order, one per code that is a column of the salary rows.
-QList<LeaveColumn> slip_leave_columns(db::Connection& conn, int company, const MonthData& month);
+QList<LeaveColumn> slip_leave_columns(db::Connection& conn, int company);
 
 // One cell of the head table. An empty cell stands where a shorter list has no head.
 struct SlipCell {

@@ -1,8 +1,11 @@
 #include "salary_documents/slip_employees.h"
 
+#include "db/column_of.h"
 #include "db/record_map.h"
 #include "employees/employee.h"
 #include "payroll/engine_month.h"
+
+#include <QHash>
 
 const db::RecordMap<SlipEmployee>& slip_employee_map()
 {
@@ -64,14 +67,33 @@ QList<SlipEmployee> slip_employee_list(db::Connection& conn, int company, const 
     month_params(company, month)));
 }
 
-QList<SlipEmployee> slip_run_list(db::Connection& conn, int company, const QDate& month, bool by_department)
+QStringList slip_run_codes(db::Connection& conn, int company, const QDate& month, bool by_department)
 {
   const QString order = by_department ? QStringLiteral("m.elocation NULLS FIRST, m.edepartment NULLS FIRST, name")
                                       : QStringLiteral("m.elocation NULLS FIRST, name");
-  return slip_employee_map().read(conn.exec(
-    QStringLiteral("SELECT %1 FROM employee_master m WHERE m.company = $1 AND %2 AND m.ecode IN "
-                   "(SELECT DISTINCT ecode FROM employee_change WHERE company = $1) ORDER BY %3, m.ecode")
-      .arg(select_list(QStringLiteral("rtrim(ltrim(upper(m.ecode)))")),
-           in_service_sql(QStringLiteral("m"), 2, 3), order),
-    month_params(company, month)));
+  return db::column_of(
+    conn.exec(QStringLiteral(
+                "SELECT m.ecode, rtrim(m.fname) || ' ' || rtrim(COALESCE(m.mname, '')) || ' ' || rtrim(m.lname) AS name "
+                "FROM employee_master m WHERE m.company = $1 AND %1 AND m.ecode IN "
+                "(SELECT DISTINCT ecode FROM employee_change WHERE company = $1) ORDER BY %2, m.ecode")
+                .arg(in_service_sql(QStringLiteral("m"), 2, 3), order),
+              month_params(company, month)));
+}
+
+QList<SlipEmployee> slip_employees_of(db::Connection& conn, int company, const QStringList& codes)
+{
+  const QList<SlipEmployee> found = slip_employee_map().read(
+    conn.exec(QStringLiteral("SELECT %1 FROM employee_master m WHERE m.company = $1 "
+                             "AND m.ecode = ANY($2::varchar[])")
+                .arg(select_list(QStringLiteral("rtrim(ltrim(upper(m.ecode)))"))),
+              {Value(company), Value(db::array_literal(codes))}));
+  QHash<QString, qsizetype> at;
+  for (qsizetype i = 0; i < found.size(); ++i)
+    at.insert(normal_code(found[i].ecode), i);
+  QList<SlipEmployee> ordered;
+  ordered.reserve(codes.size());
+  for (const QString& code : codes)
+    if (const auto it = at.constFind(normal_code(code)); it != at.cend())
+      ordered << found[*it];
+  return ordered;
 }

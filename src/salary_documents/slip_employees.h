@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -40,6 +41,11 @@ const db::RecordMap<SlipEmployee>& slip_employee_map();
 QList<SlipEmployee> slip_employee_list(db::Connection& conn, int company, const QDate& month);
 
 // The employees a full run prints: those active in the month who have a salary revision (casual
-// workers too), ordered by location, then department when asked, then name. Codes come upper-cased
-// and trimmed.
-QList<SlipEmployee> slip_run_list(db::Connection& conn, int company, const QDate& month, bool by_department);
+// workers too), ordered by location, then department when asked, then name; their codes as the
+// employee list holds them. A month of many employees is printed a share at a time, so only the
+// codes are read for all of them.
+QStringList slip_run_codes(db::Connection& conn, int company, const QDate& month, bool by_department);
+
+// The employees of those codes (as the employee list holds them), in the same order; codes come
+// upper-cased and trimmed.
+QList<SlipEmployee> slip_employees_of(db::Connection& conn, int company, const QStringList& codes);

@@ -4,13 +4,15 @@
 #include "common/messages.h"
 #include "common/settings_files.h"
 #include "common/user_rights.h"
-#include "payroll/engine_compute.h"
-#include "payroll/engine_prepare.h"
-#include "payroll/salary_lists.h"
+#include "employees/employee.h"
+#include "payroll/month_run.h"
+#include "payroll/salary_columns.h"
 #include "salary_documents/salary_paid.h"
 #include "salary_documents/slip_writer.h"
 
 #include <QSet>
+
+#include <utility>
 
 namespace {
 
@@ -26,19 +28,16 @@ private:
   AppContext& ctx_;
 };
 
-QList<SalaryHead> heads_of(AppContext& ctx, const QDate& date, const QStringList& types, const QStringList& natures = {})
-{
-  return LOAD_SALARY_STRUCTURE(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, date, types, {}, natures);
-}
-
 // One run: what it read and what it has done so far.
 class Run {
 public:
   Run(AppContext& ctx, const SlipRunRequest& request, SlipRunProgress& progress)
-    : ctx_(ctx), request_(request), progress_(progress), date_(ctx.DTP_WRKDT),
-      // From here to the end of the run the salary tables keep their layout, so the head lists
-      // read below stay true.
-      month_(ctx, date_, request.chosen_ecode.trimmed().toUpper())
+    : ctx_(ctx),
+      request_(request),
+      progress_(progress),
+      date_(ctx.DTP_WRKDT),
+      // From here to the end of the run the salary tables keep their layout.
+      layout_(ctx.CS_BRIMVALETTA)
   {
   }
 
@@ -47,7 +46,11 @@ public:
     if (!find_run_list())
       return std::move(report_);
     report_.ran = true;
-    if (!prepare() || !compute() || !print()) {
+    const Month month = prepare_and_compute();
+    // A month the connection's loss left unfinished is not printed: the month run said so.
+    if (month == Month::Unfinished)
+      return std::move(report_);
+    if (month == Month::Cancelled || !print()) {
       progress_.end();
       report_.cancelled = true;
       report_.messages << QStringLiteral("The salary slip run was cancelled; no slips were printed.");
@@ -62,93 +65,97 @@ private:
   {
     db::Connection& conn = ctx_.CS_BRIMVALETTA;
     if (!chosen()) {
-      run_list_ = slip_run_list(conn, ctx_.mCOMPANY_NUMBER, date_, request_.by_department);
+      run_list_ = slip_run_codes(conn, ctx_.mCOMPANY_NUMBER, date_, request_.by_department);
       return true;
     }
-    const QString code = request_.chosen_ecode.trimmed().toUpper();
+    const QString code = normal_code(request_.chosen_ecode);
     for (const SlipEmployee& e : slip_employee_list(conn, ctx_.mCOMPANY_NUMBER, date_))
-      if (e.ecode.trimmed().toUpper() == code)
-        run_list_ << e;
+      if (normal_code(e.ecode) == code)
+        run_list_ << e.ecode;
     if (run_list_.isEmpty())
       report_.messages << QStringLiteral("THIS CODE DOES NOT EXIST");
     return !run_list_.isEmpty();
   }
 
-  // Every regular employee active in the month (or the chosen one) gets the month's row.
-  bool prepare()
+  enum class Month { Done, Cancelled, Unfinished };
+
+  // The month's run: every regular employee active in the month (or the chosen one) is prepared,
+  // and those printed are computed, on the workers the workstation's setting gives. A salary whose
+  // payment is posted is not recalculated: the ledger says what was paid for it.
+  Month prepare_and_compute()
   {
-    const QList<SalaryHead> heads =
-      heads_of(ctx_, date_, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, {QStringLiteral("Loan")});
-    if (month_.employees.isEmpty())
-      return true;
-    progress_.start(QStringLiteral("Checking Salary Data... Please Wait..."), static_cast<int>(month_.employees.size()));
-    for (const Employee& e : std::as_const(month_.employees)) {
-      if (progress_.cancelled())
-        return false;
-      const PrepareResult r = prepare_employee(ctx_, month_, e, heads);
-      report_.messages << r.skipped;
-      if (r.prepared) {
-        prepared_.insert(e.ecode);
-        ++report_.prepared;
-      } else {
-        report_.messages << r.problem;
-      }
-      progress_.step();
+    db::Connection& conn = ctx_.CS_BRIMVALETTA;
+    QStringList roster = active_employee_codes(conn, ctx_.mCOMPANY_NUMBER, date_);
+    if (chosen()) {
+      const QString code = normal_code(request_.chosen_ecode);
+      roster.removeIf([&code](const QString& e) { return normal_code(e) != code; });
     }
-    progress_.end();
-    return true;
+    const QSet<QString> posted = request_.recalculate ? posted_paid_employees(conn, ctx_.mCOMPANY_NUMBER, date_)
+                                                      : QSet<QString>();
+    QSet<QString> printed;
+    for (const QString& code : std::as_const(run_list_))
+      printed.insert(normal_code(code));
+
+    MonthRunOptions options;
+    options.employees = roster;
+    options.computes = [&](const QString& ecode) {
+      const QString code = normal_code(ecode);
+      return printed.contains(code) && !posted.contains(code);
+    };
+    if (!roster.isEmpty())
+      progress_.start(QStringLiteral("Checking Salary Data... Please Wait..."), static_cast<int>(roster.size()));
+    int shown = 0;
+    options.progress = [&](int done, int) {
+      progress_.advance(done - std::exchange(shown, done));
+      return !progress_.cancelled();
+    };
+    options.show_problems = false;
+    const MonthRunReport month = run_salary_month(ctx_, date_, request_.recalculate, options);
+    if (!roster.isEmpty())
+      progress_.end();
+    report_.prepared = static_cast<int>(month.prepared.size());
+    report_.computed = static_cast<int>(month.computed.size());
+    report_.workers = month.workers;
+    report_.messages << month.problems;
+    if (month.cancelled)
+      return Month::Cancelled;
+    if (month.stopped)
+      return Month::Unfinished;
+    list_printed(roster, month.prepared, posted);
+    return Month::Done;
   }
 
-  // Every printed employee whose month was prepared is computed; the others have been reported.
-  bool compute()
+  // The run list less the employees missing from the month's employee list, which are said; and
+  // the printed salaries left as they were because their payment is posted.
+  void list_printed(const QStringList& roster, const QStringList& prepared_codes, const QSet<QString>& posted)
   {
-    month_.reload_rows();
-    const HeadLists lists{heads_of(ctx_, date_, {QStringLiteral("A")}), heads_of(ctx_, date_, {QStringLiteral("B")}),
-                          heads_of(ctx_, date_, {QStringLiteral("D")}), heads_of(ctx_, date_, {QStringLiteral("X")})};
-    const QList<SalaryHead> fixed = fixed_heads_of(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER);
-    // A salary whose payment is posted is not recalculated: the ledger says what was paid for it.
-    const QSet<QString> posted = request_.recalculate
-                                   ? posted_paid_employees(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, date_)
-                                   : QSet<QString>();
-    QHash<QString, const Employee*> by_code;
-    for (const Employee& e : std::as_const(month_.employees))
-      by_code.insert(normal_code(e.ecode), &e);
-
-    if (run_list_.isEmpty())
-      return true;
-    progress_.start(QStringLiteral("Generating Salary Slip... Please Wait..."), 2 * static_cast<int>(run_list_.size()));
-    for (const SlipEmployee& s : std::as_const(run_list_)) {
-      if (progress_.cancelled())
-        return false;
-      progress_.step();
-      const Employee* e = by_code.value(normal_code(s.ecode));
-      if (!e) {
-        report_.messages << QStringLiteral("No matching data found for ECODE='%1'").arg(s.ecode);
+    QSet<QString> employees, prepared;
+    for (const QString& e : roster)
+      employees.insert(normal_code(e));
+    for (const QString& e : prepared_codes)
+      prepared.insert(normal_code(e));
+    for (const QString& listed : std::as_const(run_list_)) {
+      const QString code = normal_code(listed);
+      if (!employees.contains(code)) {
+        report_.messages << QStringLiteral("No matching data found for ECODE='%1'").arg(code);
         continue;
       }
-      printed_ << s;
-      if (!prepared_.contains(e->ecode))
-        continue;
-      if (posted.contains(normal_code(e->ecode))) {
+      printed_ << listed;
+      if (prepared.contains(code) && posted.contains(code))
         report_.messages << QStringLiteral("The salary of %1 is paid and posted to the ledger: it was not recalculated. "
                                            "Mark it unpaid in the Salary Disbursement Sheet to recalculate it.")
-                              .arg(e->ecode);
-        continue;
-      }
-      const ComputeResult r = compute_employee(ctx_, month_, *e, lists, fixed, request_.recalculate);
-      if (r.status == ComputeResult::Status::Computed)
-        ++report_.computed;
-      else if (r.status != ComputeResult::Status::LeftAlone)
-        report_.messages << r.message;
+                              .arg(code);
     }
-    return true;
+    run_list_.clear();
   }
 
   bool print()
   {
-    SlipWriter writer(ctx_, month_, request_);
+    SlipWriter writer(ctx_, date_, request_);
+    if (!printed_.isEmpty())
+      progress_.start(QStringLiteral("Generating Salary Slip... Please Wait..."), static_cast<int>(printed_.size()));
     const bool done = printed_.isEmpty() ? nothing_to_print() : writer.write(printed_, progress_, report_);
-    if (!run_list_.isEmpty())
+    if (!printed_.isEmpty())
       progress_.end();
     if (done && request_.recalculate && !chosen()) {
       report_.journal = writer.journal().post(ctx_, date_);
@@ -170,10 +177,9 @@ private:
   const SlipRunRequest& request_;
   SlipRunProgress& progress_;
   QDate date_;
-  MonthData month_;
-  QList<SlipEmployee> run_list_;
-  QList<SlipEmployee> printed_; // the run list less the employees missing from the employee list
-  QSet<QString> prepared_;
+  SalaryLayoutLock layout_;
+  QStringList run_list_; // the codes of the employees the run prints, as the employee list holds them
+  QStringList printed_;  // the run list less the employees missing from the month's employee list
   SlipRunReport report_;
 };
 

@@ -10,11 +10,12 @@
 struct AppContext;
 
 // The month's salary slip run without windows. Asked for by a user with the add and modify rights
-// on "Salary Slip", it prepares the salary rows of the employees it covers, computes every
+// on "Salary Slip", it prepares the salary rows of the employees it covers and computes every
 // printed employee (a row already computed or paid is left as it is unless recalculation is
-// asked), prints one slip each as PDF or printer text, shows the result and, after a full run with
-// recalculation, replaces the month's salary-payable journal. The month's salary tables keep their
-// layout from the first read to the last slip.
+// asked) through the month run (payroll/month_run.h), in batches on the workers the workstation's
+// setting gives; then it prints one slip each as PDF or printer text, shows the result and, after
+// a full run with recalculation, replaces the month's salary-payable journal. The month's salary
+// tables keep their layout from the first read to the last slip.
 //
 // The messages of the run (employees without a salary, days that do not add up, negative pay, a
 // journal that was not posted) are collected and shown once, after the output is shown.
@@ -36,16 +37,23 @@ struct SlipRunReport {
   int prepared = 0;
   int computed = 0;
   int slips = 0;
-  QStringList messages;   // in the order they arose
+  int workers = 1;                // the connections the month's preparation and computation worked on
+  QStringList messages;           // the month run's, then the run's own in the order they arose
   std::optional<Outcome> journal; // when the journal was due
 };
 
-// The progress of a run: preparing, then computing and printing. The window's can be cancelled.
+// The progress of a run: preparing and computing, then printing. The window's can be cancelled.
 class SlipRunProgress {
 public:
   virtual ~SlipRunProgress() = default;
   virtual void start(const QString& caption, int maximum) = 0;
   virtual void step() = 0;
+  // Several steps at once: the month run says how far it got batch by batch.
+  virtual void advance(int steps)
+  {
+    for (int i = 0; i < steps; ++i)
+      step();
+  }
   virtual void end() = 0;
   virtual bool cancelled() const { return false; }
 };

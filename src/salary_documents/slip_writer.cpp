@@ -13,11 +13,16 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <memory>
 
 Q_LOGGING_CATEGORY(lcSlips, "brim.slips")
 
 namespace {
+
+// The employees whose records and rows are read at once: what a month holds at once is a share's,
+// however many employees the month has.
+constexpr qsizetype kEmployeesAShare = 500;
 
 QList<SalaryHead> structure_heads(AppContext& ctx, const QDate& date, const QStringList& types)
 {
@@ -48,27 +53,36 @@ QString usable_letterhead(int company, QStringList& messages)
 
 } // namespace
 
-SlipWriter::SlipWriter(AppContext& ctx, MonthData& month, const SlipRunRequest& request)
-  : ctx_(ctx), month_(month), request_(request),
+SlipWriter::SlipWriter(AppContext& ctx, const QDate& date, const SlipRunRequest& request)
+  : ctx_(ctx),
+    frame_(MonthFrame::of(date)),
+    request_(request),
     settings_(read_slip_settings(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER)),
-    builder_(ctx, settings_, slip_heads(ctx, month.frame.first),
-             slip_leave_columns(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, month), month.frame.first),
-    journal_(settings_, structure_heads(ctx, month.frame.first,
-                                 {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("D"), QStringLiteral("X")}))
+    builder_(ctx, settings_, slip_heads(ctx, frame_.first), slip_leave_columns(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER),
+             frame_.first),
+    journal_(settings_,
+             structure_heads(ctx, frame_.first,
+                             {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("D"), QStringLiteral("X")}))
 {
 }
 
-void SlipWriter::read_rows()
+void SlipWriter::read_share(const QStringList& codes, qsizetype from)
 {
-  month_.reload_rows();
+  const QStringList share = codes.mid(from, kEmployeesAShare);
+  employees_ = slip_employees_of(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, share);
+  // The rows under the code as the employee list holds it, or as the tables should.
+  QStringList row_codes = share;
+  for (const QString& code : share)
+    if (normal_code(code) != code)
+      row_codes << normal_code(code);
   rows_.clear();
-  for (const RowValues& r : std::as_const(month_.row_values))
+  row_values_ = read_salary_rows(ctx_, frame_, row_codes);
+  for (const RowValues& r : std::as_const(row_values_))
     rows_[normal_code(r.value(QStringLiteral("ecode")).toString())] << &r;
 }
 
-bool SlipWriter::write(const QList<SlipEmployee>& employees, SlipRunProgress& progress, SlipRunReport& report)
+bool SlipWriter::write(const QStringList& codes, SlipRunProgress& progress, SlipRunReport& report)
 {
-  read_rows();
   QDir().mkpath(install_path(QStringLiteral("REPORTS")));
   const bool chosen = !request_.chosen_ecode.trimmed().isEmpty();
   std::unique_ptr<SlipPdf> document;
@@ -82,22 +96,25 @@ bool SlipWriter::write(const QList<SlipEmployee>& employees, SlipRunProgress& pr
   else
     text = std::make_unique<SlipTextFile>(slip_text_path(ctx_.mCOMPANY_NUMBER));
 
-  for (const SlipEmployee& e : employees) {
-    if (progress.cancelled())
-      return false;
-    progress.step();
-    const QList<const RowValues*> rows = rows_.value(normal_code(e.ecode));
-    const SalarySlip slip = builder_.build(e, rows, request_.designation, request_.recalculate);
-    if (const RowValues* regular = regular_row(rows))
-      journal_.gather(e, *regular);
-    if (document) {
-      chosen ? document->place_first() : document->place_next();
-      document->draw(slip);
-    } else {
-      text->write(slip_text_lines(ctx_, settings_, slip));
+  for (qsizetype from = 0; from < codes.size(); from += kEmployeesAShare) {
+    read_share(codes, from);
+    for (const SlipEmployee& e : std::as_const(employees_)) {
+      if (progress.cancelled())
+        return false;
+      progress.step();
+      const QList<const RowValues*> rows = rows_.value(normal_code(e.ecode));
+      const SalarySlip slip = builder_.build(e, rows, request_.designation, request_.recalculate);
+      if (const RowValues* regular = regular_row(rows))
+        journal_.gather(e, *regular);
+      if (document) {
+        chosen ? document->place_first() : document->place_next();
+        document->draw(slip);
+      } else {
+        text->write(slip_text_lines(ctx_, settings_, slip));
+      }
+      report.messages << slip.notes;
+      ++report.slips;
     }
-    report.messages << slip.notes;
-    ++report.slips;
   }
   return finish(document.get(), text.get(), report);
 }

@@ -15,27 +15,32 @@ class SlipTextFile;
 
 // Writes the slips of a month from its salary rows as they stand (the run has prepared and
 // computed them), gathering the salary-payable journal on the way: one PDF document or one printer
-// text file, shown when done.
+// text file, shown when done. The employees' records and rows are read a share of the employees at
+// a time, so that a month of any size is written in bounded memory.
 class SlipWriter {
 public:
-  // Reads the head lists, leave types and company settings of the month.
-  SlipWriter(AppContext& ctx, MonthData& month, const SlipRunRequest& request);
+  // Reads the head lists, leave types and company settings of the month of `date`.
+  SlipWriter(AppContext& ctx, const QDate& date, const SlipRunRequest& request);
 
-  // Writes one slip per employee, in list order, into `report` (output, slips, messages). False
-  // when the user cancelled: the output is then left as it was before.
-  bool write(const QList<SlipEmployee>& employees, SlipRunProgress& progress, SlipRunReport& report);
+  // Writes one slip per employee of `codes` (as the employee list holds them), in their order,
+  // into `report` (output, slips, messages). False when the user cancelled: the output is then
+  // left as it was before.
+  bool write(const QStringList& codes, SlipRunProgress& progress, SlipRunReport& report);
 
   const PayableJournal& journal() const { return journal_; }
 
 private:
-  void read_rows();
+  // The records and salary rows of the employees from `from` on, as many as a share holds.
+  void read_share(const QStringList& codes, qsizetype from);
   bool finish(SlipPdf* document, SlipTextFile* text, SlipRunReport& report);
 
   AppContext& ctx_;
-  MonthData& month_;
+  const MonthFrame frame_;
   const SlipRunRequest& request_;
   SlipSettings settings_;
   SlipBuilder builder_;
   PayableJournal journal_;
+  QList<SlipEmployee> employees_;                // the share being written
+  QList<RowValues> row_values_;                  // its rows
   QHash<QString, QList<const RowValues*>> rows_; // by employee code
 };

@@ -1,6 +1,7 @@
 // Bottling documents posted again in the company database: each in one transaction, refused in a
 // locked period, left as they were by a failure, and posted once when two workstations meet.
 #include "bottling/bottle_repost.h"
+#include "bottling/shared_vouchers.h"
 
 #include "accounting/account_merge.h"
 #include "bottling_database.h"
@@ -320,6 +321,60 @@ TEST_F(BottlingDatabase, RepostRefusesDocumentsWhoseVouchersAnotherSeriesShares)
   EXPECT_EQ(held.text(0, 0), QStringLiteral("FEA5 held,FEA5 held,SSA95 held,SSA95 held"));
   EXPECT_EQ(db().exec(QStringLiteral("SELECT count(*) FROM ledger WHERE vctp = 'FEA' AND vcno = 6")).value(0, 0).toInt(), 2);
   EXPECT_EQ(unbalanced_vouchers(db()), QStringList());
+}
+
+// The run asks once for its whole range which documents share their vouchers with another
+// series' document; for every document of the range the answer is the one the document's own
+// question gives: invoices and goods notes (F and T post into the same vouchers), route sheets,
+// another year, another tenth character of the series, and sharers dated outside the range.
+TEST_F(BottlingDatabase, TheRangesSharedVouchersAreEachDocumentsOwn)
+{
+  seed_company(db());
+  const struct {
+    const char* kind;
+    const char* series;
+    int sn;
+    const char* day;
+  } documents[] = {{"F", "2023-2024A", 5, "2023-06-10"}, {"F", "2023-2024AB", 5, "2023-06-11"},
+                   {"F", "2023-2024A", 6, "2023-06-12"}, {"F", "2023-2024AC", 6, "2023-07-20"},
+                   {"T", "2023-2024A", 7, "2023-06-13"}, {"F", "2023-2024AB", 7, "2023-06-14"},
+                   {"F", "2023-2024B", 5, "2023-06-15"}, {"F", "2022-2023A", 5, "2023-06-16"},
+                   {"F", "2023-2024A", 8, "2023-06-17"}, {"T", "2023-2024A", 8, "2023-06-17"},
+                   {"D", "2023-2024A", 5, "2023-06-18"}};
+  for (const auto& d : documents)
+    db().exec(QStringLiteral("INSERT INTO bottle (company, fill_empty, series, sn, edt, party, type, slcode, filledamt) "
+                             "VALUES (1, $1, $2, $3, $4::date, 'P1', 'Filled', 'SALE1', 1000)"),
+              {Value(QString::fromLatin1(d.kind)), Value(QString::fromLatin1(d.series)), Value(d.sn),
+               Value(QString::fromLatin1(d.day))});
+  for (const char* series : {"2023-2024A", "2023-2024AB"})
+    seed_route_sheet(db(), QString::fromLatin1(series), 95);
+  seed_route_sheet(db(), QStringLiteral("2023-2024B"), 96);
+
+  const QDate from(2023, 6, 1), to(2023, 6, 30);
+  QStringList sharing; // every document of the range that shares, with its sharers
+  for (const char* kind : {"F", "T", "M", "D"}) {
+    const QString k = QString::fromLatin1(kind);
+    const SharedVouchers range = vouchers_shared_in_range(db(), 1, k, from, to);
+    for (const RepostDocument& d : repost_documents(shared().ctx, k, from, to)) {
+      const db::Statement own = vouchers_shared_with(1, k, d.series, d.sn);
+      const QString asked = shared_vouchers_reason(k, d.series, d.sn, db().exec(own.text, own.values));
+      const QString answered = shared_vouchers_reason(k, d.series, d.sn, range.value(sharer_key(d.series, d.sn)));
+      EXPECT_EQ(answered, asked) << kind << ' ' << d.series.toStdString() << '/' << d.sn;
+      if (!answered.isEmpty())
+        sharing << k + u' ' + d.series + u'/' + QString::number(d.sn) + QStringLiteral(": ") + answered;
+    }
+  }
+  EXPECT_EQ(sharing,
+            (QStringList{
+              QStringLiteral("F 2023-2024A/5: its vouchers FEA, PEA, PFA 5 are also those of Document F 2023-2024AB/5"),
+              QStringLiteral("F 2023-2024A/6: its vouchers FEA, PEA, PFA 6 are also those of Document F 2023-2024AC/6"),
+              QStringLiteral("F 2023-2024A/8: its vouchers FEA, PEA, PFA 8 are also those of Document T 2023-2024A/8"),
+              QStringLiteral("F 2023-2024AB/5: its vouchers FEA, PEA, PFA 5 are also those of Document F 2023-2024A/5"),
+              QStringLiteral("F 2023-2024AB/7: its vouchers FEA, PEA, PFA 7 are also those of Document T 2023-2024A/7"),
+              QStringLiteral("T 2023-2024A/7: its vouchers FEA, PEA, PFA 7 are also those of Document F 2023-2024AB/7"),
+              QStringLiteral("T 2023-2024A/8: its vouchers FEA, PEA, PFA 8 are also those of Document F 2023-2024A/8"),
+              QStringLiteral("M 2023-2024A/95: its vouchers SSA 95 are also those of Document M 2023-2024AB/95"),
+              QStringLiteral("M 2023-2024AB/95: its vouchers SSA 95 are also those of Document M 2023-2024A/95")}));
 }
 
 TEST_F(BottlingDatabase, WorkersPostTheSameAsOneConnectionAndReportEveryRefusal)

@@ -89,6 +89,19 @@ LedgerHead head_of(const char* vctp, int vcno, const QDate& vcdt)
   return head;
 }
 
+// A bill-wise row of the head's voucher on `account`, dated the voucher's day.
+PlanBill bill_of(const LedgerHead& head, const char* account)
+{
+  PlanBill b;
+  b.company = head.company;
+  b.fy = head.fy;
+  b.vcdt = b.bdt = head.vcdt;
+  b.vctp = head.vctp;
+  b.vcno = head.vcno;
+  b.mcode = QString::fromLatin1(account);
+  return b;
+}
+
 // Each voucher of a plan must balance with the lines its replaced vouchers keep: an excess in one
 // voucher never makes up for a shortfall in another, and the voucher that does not balance is
 // named. Nothing is written for a refused plan.
@@ -181,13 +194,7 @@ TEST(PostingPlanWriter, WritesBillRowsThroughTheDescriptionOfTheTable)
   PostingPlan plan;
   plan.lines << sided_cents(head, QStringLiteral("P1"), QStringLiteral("Invoice 5"), 107250, true)
              << sided_cents(head, QStringLiteral("SALE"), QStringLiteral("Invoice 5"), 107250, false);
-  PlanBill b;
-  b.company = 1;
-  b.fy = QStringLiteral("2023-2024");
-  b.vcdt = b.bdt = QDate(2023, 6, 10);
-  b.vctp = QStringLiteral("FEA");
-  b.vcno = 5;
-  b.mcode = QStringLiteral("P1");
+  PlanBill b = bill_of(head, "P1");
   b.vamt = b.bamt = 107250;
   b.bded = 5;
   b.bno = QStringLiteral("F\\2023-2024A\\     5");
@@ -205,6 +212,51 @@ TEST(PostingPlanWriter, WritesBillRowsThroughTheDescriptionOfTheTable)
                            "BOTTLE_ENTRY|||INR|1||||0||0|1"));
   EXPECT_EQ(unbalanced_vouchers(conn), QStringList());
   EXPECT_EQ(unbalanced_vouchers(plan), QStringList());
+}
+
+// A plan of more rows than the writer sends in one round trip (a month's payable journal, a line per
+// employee) is still written all or nothing: a bill-wise row the table refuses, sent after the
+// first ten thousand lines, leaves the voucher it replaces as it was and the caller's transaction
+// usable; the plan put right is written whole.
+TEST(PostingPlanWriter, APlanOfManyRowsIsWrittenWholeOrNotAtAll)
+{
+  ConnectedContext c;
+  db::Connection& conn = c.ctx.CS_BRIMVALETTA;
+  conn.exec(QStringLiteral("INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, debit, credit) VALUES "
+                           "(1, '2023-2024', '2023-06-30', 'JVSAL', 20230630, 'OLD1', 5, 0), "
+                           "(1, '2023-2024', '2023-06-30', 'JVSAL', 20230630, 'OLD2', 0, 5)"));
+  add_accounts(conn, {"SAL0", "SAL1", "SAL2", "WAGES", "BOOK"});
+  const LedgerHead head = head_of("JVSAL", 20230630, QDate(2023, 6, 30));
+  PostingPlan plan;
+  plan.replaces << ReplacedVoucher{1, {}, QStringLiteral("JVSAL"), {}, {}, QDate(2023, 6, 30), {}};
+  constexpr int kEmployees = 12000;
+  for (int i = 1; i <= kEmployees; ++i)
+    plan.lines << sided_cents(head, QStringLiteral("SAL%1").arg(i % 3), QStringLiteral("Salary"), 100, false);
+  plan.lines << sided_cents(head, QStringLiteral("WAGES"), QStringLiteral("Salary"), 100 * kEmployees, true);
+  PlanBill b = bill_of(head, "WAGES");
+  b.bno = QString(51, u'X'); // one character more than the column holds
+  plan.bills << b;
+  const auto voucher = [&conn] {
+    return conn
+      .exec(QStringLiteral("SELECT count(*) || ' lines, ' || sum(debit) || '/' || sum(credit) || ', ' || "
+                           "(SELECT count(*) FROM bill) || ' bill rows' FROM ledger WHERE vctp = 'JVSAL'"))
+      .text(0, 0);
+  };
+  {
+    db::Transaction caller(conn);
+    EXPECT_THROW(write_posting_plan(conn, plan), db::Error);
+    conn.exec(QStringLiteral("INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, debit, credit) VALUES "
+                             "(1, '2023-2024', '2023-06-30', 'JV', 1, 'AFTER', 0, 0)"));
+    caller.commit();
+  }
+  EXPECT_EQ(voucher(), QStringLiteral("2 lines, 5/5, 0 bill rows"));
+  EXPECT_EQ(conn.exec(QStringLiteral("SELECT string_agg(mcode, ',') FROM ledger WHERE vctp = 'JV'")).text(0, 0),
+            QStringLiteral("AFTER"));
+
+  plan.bills.first().bno = QStringLiteral("JUNE");
+  write_posting_plan(conn, plan);
+  EXPECT_EQ(voucher(), QStringLiteral("12001 lines, 12000.00/12000.00, 1 bill rows"));
+  EXPECT_EQ(unbalanced_vouchers(conn), QStringList());
 }
 
 // A line is the LEDGER row it becomes: every column its head and the line give reaches the table,
@@ -258,13 +310,7 @@ TEST(PostingPlanWriter, WritesARateOfZeroAsOne)
     PostingPlan plan;
     plan.lines << sided_cents(head, QStringLiteral("P1"), QStringLiteral("Sold"), 10000, true)
                << sided_cents(head, QStringLiteral("SALE"), QStringLiteral("Sold"), 10000, false);
-    PlanBill b;
-    b.company = 1;
-    b.fy = head.fy;
-    b.vcdt = b.bdt = head.vcdt;
-    b.vctp = head.vctp;
-    b.vcno = vcno;
-    b.mcode = QStringLiteral("P1");
+    PlanBill b = bill_of(head, "P1");
     b.vamt = b.bamt = 10000;
     b.currency = head.currency;
     b.currency_rate = rc.rate;

@@ -1,6 +1,10 @@
 // The salary slip window, opened from the main menu.
 #include "slip_window_fixture.h"
 
+#include "db/catalog.h"
+#include "payroll/engine_compute.h"
+#include "payroll/engine_prepare.h"
+#include "payroll/salary_lists.h"
 #include "pdf/pdf_checks.h"
 #include "salary_documents/slip_run.h"
 #include "signin/windows/mdi_start_frm.h"
@@ -17,7 +21,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
 
 namespace {
 
@@ -114,6 +121,158 @@ TEST_F(SalarySlipWindow, FullRecalculatedRunPrintsThePdfAndPostsTheJournal)
             QStringList{QStringLiteral("61240.00=61240.00")});
   EXPECT_EQ(unbalanced_vouchers(conn()), QStringList());
   screenshot(QStringLiteral("rpa_salary_slip_after_run"));
+}
+
+// A month of more employees than one batch of the month run holds, so that the workers of the
+// setting have batches to share: 300 copies of Vinod Patil at basic salaries 20,001 to 20,300, one
+// more copy without a revision and a casual copy with one.
+class LargeSlipMonth : public SalarySlipWindow {
+protected:
+  LargeSlipMonth()
+  {
+    copy_employee(QStringLiteral("'B' || lpad(n::text, 3, '0')"), QStringLiteral("generate_series(1, 300)"), true);
+    copy_employee(QStringLiteral("'N01'"), QStringLiteral("(VALUES (1))"), false);
+    copy_employee(QStringLiteral("'C01'"), QStringLiteral("(VALUES (1))"), true);
+    conn().exec(QStringLiteral("UPDATE employee_master SET casual = 1 WHERE ecode = 'C01'"));
+  }
+
+  // Copies of E02 (and of its revision, at a basic of 20,000 + n) coded `code` for every n of `numbers`.
+  void copy_employee(const QString& code, const QString& numbers, bool revision)
+  {
+    const auto copy = [&](const QString& table, const QString& overrides) {
+      QStringList columns = db::catalog::column_names(conn(), table);
+      columns.removeAll(QStringLiteral("rowpos"));
+      QStringList values = columns;
+      values.replaceInStrings(QRegularExpression(QStringLiteral("^ecode$")), code);
+      if (!overrides.isEmpty())
+        values.replaceInStrings(QRegularExpression(QStringLiteral("^basic$")), overrides);
+      conn().exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1, %4 AS numbers(n) WHERE ecode = 'E02'")
+                    .arg(table, columns.join(u','), values.join(u','), numbers));
+    };
+    copy(QStringLiteral("employee_master"), {});
+    if (revision)
+      copy(QStringLiteral("employee_change"), QStringLiteral("20000 + n"));
+  }
+
+  // Every salary row of the month, its code first, every column but its number.
+  QStringList month_rows()
+  {
+    QStringList columns = db::catalog::column_names(conn(), QStringLiteral("employee_salary"));
+    columns.removeAll(QStringLiteral("rowpos"));
+    return column_of(conn(), QStringLiteral("SELECT concat_ws('|', %1) FROM employee_salary ORDER BY ecode, salarytype")
+                               .arg(columns.join(u',')));
+  }
+
+  // The month made again from nothing by the routines that make one employee's month (the Monthly
+  // Data window's preparation, a salary computed alone), each regular employee in turn on the
+  // workstation's connection: the rows that a run of one employee after another leaves.
+  QStringList month_rows_one_at_a_time()
+  {
+    conn().exec(QStringLiteral("DELETE FROM employee_salary"));
+    const QDate month = ctx().DTP_WRKDT;
+    const auto heads = [&](const QStringList& types, const QStringList& natures = {}) {
+      return LOAD_SALARY_STRUCTURE(conn(), 1, month, types, {}, natures);
+    };
+    const QList<SalaryHead> preparation = heads({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")},
+                                                {QStringLiteral("Loan")});
+    for (const Employee& e : employees_of_kind(conn(), 1, false))
+      if (SET_EMPLOYEE_SALARY_RECORD(ctx(), e.ecode, preparation, month))
+        CALCULATE_SALARY(ctx(), e, month, heads({QStringLiteral("A")}), heads({QStringLiteral("B")}),
+                         heads({QStringLiteral("D")}), heads({QStringLiteral("X")}), true);
+    return month_rows();
+  }
+};
+
+// The run prepares and computes the month through the month run, on the workers of the
+// workstation's setting, under the progress window; the rows and messages are those of one
+// connection.
+TEST_F(LargeSlipMonth, TheMonthRunsOnTheWorkersOfTheSettingUnderTheProgressWindow)
+{
+  RPA_SALARY_SLIP* w = open_slips();
+  ASSERT_NE(w, nullptr);
+  QTest::mouseClick(w->CHK_RECLC, Qt::LeftButton, {}, QPoint(5, w->CHK_RECLC->height() / 2));
+  QStringList shown; // what the progress window said, as often as it changed
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    const auto* progress = w->findChild<QProgressDialog*>(QStringLiteral("FRM_PROGRESSBAR"));
+    if (progress && (shown.isEmpty() || shown.last() != progress->labelText()))
+      shown << progress->labelText();
+  });
+  watch.start(0);
+  QStringList one_connection;
+  // Two workers share a month of two batches; with the setting at 1 the run keeps to one connection.
+  for (const int workers : {2, 1}) {
+    ctx().settings.payroll_workers = workers;
+    c.ui->prompts.clear();
+    QTest::mouseClick(w->BTN_PDF, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(w->last_run().workers, workers);
+    EXPECT_EQ(w->last_run().prepared, 302);
+    EXPECT_EQ(w->last_run().computed, 302);
+    EXPECT_EQ(w->last_run().slips, 302);
+    EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Salary not defined for Employee N01\n"
+                                                        "No matching data found for ECODE='C01'")});
+    if (workers == 1)
+      one_connection = month_rows();
+  }
+  watch.stop();
+  const QStringList run{QStringLiteral("Checking Salary Data... Please Wait..."),
+                        QStringLiteral("Generating Salary Slip... Please Wait...")};
+  EXPECT_EQ(shown, run + run);
+  // Twelve per cent of the basic to the provident fund, thirteen from the employer, in whole rupees.
+  EXPECT_EQ(column_of(conn(),
+                      QStringLiteral("SELECT ecode || ':' || basic || ':' || pf || ':' || epf FROM employee_salary "
+                                     "WHERE ecode IN ('E01', 'E02', 'B001', 'B300') ORDER BY ecode")),
+            (QStringList{QStringLiteral("B001:20001:2400:2600"), QStringLiteral("B300:20300:2436:2639"),
+                         QStringLiteral("E01:30000:3600:3900"), QStringLiteral("E02:18000:2160:2340")}));
+  EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM employee_salary WHERE calculated = 1 AND ecode LIKE 'B%' AND "
+                                 "basic = 20000 + substr(ecode, 2)::int AND pf = round(basic * 0.12) AND "
+                                 "epf = round(basic * 0.13)")),
+            300);
+  EXPECT_EQ(unbalanced_vouchers(conn()), QStringList());
+
+  // The same month computed again on the workers gives the same rows, to the last column.
+  ctx().settings.payroll_workers = 2;
+  QTest::mouseClick(w->BTN_PDF, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(w->last_run().workers, 2);
+  EXPECT_EQ(month_rows(), one_connection);
+  // And they are the rows of the month made one employee after another.
+  EXPECT_EQ(month_rows_one_at_a_time(), one_connection);
+}
+
+// A month of more slips than the writer reads at once (600 copies of Vinod Patil beside the two
+// employees): every slip is printed once, in the list's order from one share to the next, each
+// with its own salary.
+TEST_F(LargeSlipMonth, AMonthOfMoreSlipsThanTheWriterReadsAtOnceIsPrintedWholeInOrder)
+{
+  copy_employee(QStringLiteral("'B' || lpad(n::text, 3, '0')"), QStringLiteral("generate_series(301, 600)"), true);
+  RPA_SALARY_SLIP* w = open_slips();
+  ASSERT_NE(w, nullptr);
+  QTest::mouseClick(w->CHK_RECLC, Qt::LeftButton, {}, QPoint(5, w->CHK_RECLC->height() / 2));
+  QTest::mouseClick(w->BTN_PRINT, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(w->last_run().slips, 602);
+  QFile file(slip_text_path(1));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString text = QString::fromLatin1(file.readAll());
+  // By location, then name, then code: Asha Kulkarni, then the namesakes of Vinod Patil.
+  QStringList expected{QStringLiteral("E01")};
+  for (int n = 1; n <= 600; ++n)
+    expected << QStringLiteral("B%1").arg(n, 3, 10, QLatin1Char('0'));
+  expected << QStringLiteral("E02");
+  QStringList printed;
+  QList<qsizetype> starts;
+  for (const QRegularExpressionMatch& m :
+       QRegularExpression(QStringLiteral("\\|Employee Code\\|\\s*(\\S+)\\s*\\|")).globalMatch(text)) {
+    printed << m.captured(1);
+    starts << m.capturedStart();
+  }
+  ASSERT_EQ(printed, expected);
+  starts << text.size();
+  for (int n = 1; n <= 600; ++n)
+    EXPECT_TRUE(text.mid(starts[n], starts[n + 1] - starts[n]).contains(QStringLiteral("%1.00").arg(20000 + n)))
+      << printed[n].toStdString();
 }
 
 TEST_F(SalarySlipWindow, ChosenEmployeeIsPrintedAloneAsPrinterTextAndRefreshGoesBackToAll)

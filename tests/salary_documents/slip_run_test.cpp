@@ -23,7 +23,8 @@ public:
   int message_box(const QString& prompt, int, const QString&) override
   {
     events << QStringLiteral("box: ") + prompt;
-    return msgbox::Ok;
+    // A server that cannot be reached again is given up at the first question.
+    return prompt.startsWith(QLatin1String("Multiple Connection Retry Failed")) ? msgbox::Cancel : msgbox::Ok;
   }
   std::optional<QString> ask_input(const QString&, const QString&, const QString& text) override { return text; }
   void timed_notice(const QString&, int, const QString&) override {}
@@ -236,7 +237,7 @@ TEST_F(SlipRunFixture, CancelledRunReplacesNoOutputAndPostsNothing)
   earlier.close();
   SlipRunRequest request;
   request.recalculate = true;
-  CancellingProgress progress(QStringLiteral("Generating"), 4);
+  CancellingProgress progress(QStringLiteral("Generating"), 2); // at the last of the three slips
   const SlipRunReport r = run(request, &progress);
   EXPECT_TRUE(r.cancelled);
   EXPECT_FALSE(r.journal.has_value());
@@ -355,6 +356,39 @@ TEST_F(SlipRunFixture, RecalculationLeavesASalaryWhosePaymentIsPostedAsItIs)
   conn().exec(QStringLiteral("UPDATE employee_salary SET spaid = NULL, spaidac = NULL WHERE ecode = 'E001'"));
   run(text(true));
   EXPECT_EQ(amount(QStringLiteral("E001"), QStringLiteral("basic")), 30000);
+}
+
+// The server goes for good while the month's first batch is being prepared: the month run stops
+// and says how far it got, and nothing is printed or posted from a month left unfinished.
+TEST_F(SlipRunFixture, AMonthTheServersLossLeftUnfinishedIsNotPrinted)
+{
+  bool gone = false;
+  conn().set_fault_hook([&](const QString& sql) {
+    if (gone || !sql.contains(QLatin1String("pg_advisory_xact_lock")))
+      return;
+    gone = true;
+    db::DataSource nowhere = c.source_without_login();
+    nowhere.insert(QStringLiteral("dbname"), QStringLiteral("no_such_database"));
+    c.ctx.data_sources.add(QStringLiteral("PAY-L"), nowhere);
+    db::Connection server = c.database.connect();
+    server.exec(QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity "
+                               "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+  });
+  const SlipRunReport r = run(text(true));
+  conn().set_fault_hook({});
+  ASSERT_TRUE(gone);
+  EXPECT_TRUE(r.ran);
+  EXPECT_FALSE(r.cancelled);
+  EXPECT_EQ(r.slips, 0);
+  EXPECT_FALSE(r.journal.has_value());
+  EXPECT_FALSE(QFile::exists(slip_text_path(1)));
+  EXPECT_TRUE(c.desktop->calls.isEmpty());
+  ASSERT_FALSE(events->boxes().isEmpty());
+  EXPECT_TRUE(events->boxes().last().contains(QStringLiteral(
+    "could not be restored. Prepared 0 and computed 0 of 4 employees. Run the month again when the server is back.")))
+    << events->events.join(u'\n').toStdString();
+  EXPECT_FALSE(events->boxes().last().contains(QStringLiteral("cancelled")));
+  EXPECT_EQ(c.database.connect().exec(QStringLiteral("SELECT count(*) FROM employee_salary")).value(0, 0).toInt(), 0);
 }
 
 } // namespace

@@ -39,11 +39,12 @@ public:
     dialog_->setValue(0);
     QApplication::processEvents();
   }
-  void step() override
+  void step() override { advance(1); }
+  void advance(int steps) override
   {
     if (!dialog_)
       return;
-    dialog_->setValue(std::min(dialog_->value() + 1, dialog_->maximum()));
+    dialog_->setValue(std::min(dialog_->value() + steps, dialog_->maximum()));
     QApplication::processEvents();
   }
   void end() override { dialog_.reset(); }
