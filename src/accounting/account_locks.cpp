@@ -23,10 +23,13 @@ QList<int> companies_reached(AppContext& ctx, bool every_company)
 void add_code_locks(db::LockSet& locks, CodeLock lock, const QList<int>& companies, const QString& code, bool shared)
 {
   for (const int company : companies) {
-    if (shared)
+    if (shared) {
       locks.add_shared(lock(company, code));
-    else
-      locks.add(lock(company, code));
+      continue;
+    }
+    locks.add(lock(company, code));
+    if (lock == db::account_lock || lock == db::bill_rows_lock)
+      locks.add_shared(db::accounts_at_once_lock(company));
   }
 }
 

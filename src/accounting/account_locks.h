@@ -17,7 +17,9 @@ QList<int> companies_reached(AppContext& ctx, bool every_company);
 // The lock of a company's code: db::account_lock, db::bill_rows_lock, db::item_lock.
 using CodeLock = db::LockKey (*)(int company, const QString& code);
 
-// Adds the locks of a code (an account, an item) in each of the companies; shared or alone.
+// Adds the locks of a code (an account, an item) in each of the companies; shared or alone. An
+// account's lock taken alone comes with its company's accounts-at-once lock shared, so that it also
+// waits for a posting that holds all the company's accounts at once.
 void add_code_locks(db::LockSet& locks, CodeLock lock, const QList<int>& companies, const QString& code,
                     bool shared = false);
 

@@ -62,6 +62,11 @@ LockKey account_codes_lock(AccountCodeScope scope, const QString& code)
   return {LockKind::AccountCodes, QLatin1String(of) + code};
 }
 
+LockKey accounts_at_once_lock(int company)
+{
+  return {LockKind::AccountsAtOnce, QString::number(company)};
+}
+
 LockKey account_lock(int company, const QString& code)
 {
   return {LockKind::Account, company_code(company, code)};

@@ -36,6 +36,9 @@ namespace db {
 // | VoucherNumbers  | voucher_numbers_lock           | NEXT_VOUCHER_NUMBER until the voucher is written (ex)     |
 // | MonthJournal    | month_journal_lock             | the salary-paid journal of a month (ex)                   |
 // | AccountCodes    | account_codes_lock             | new account codes, ENSURE_ACCOUNT (ex)                    |
+// | AccountsAtOnce  | accounts_at_once_lock          | a posting naming very many accounts, in place of their    |
+// |                 |                                | Account and BillRows locks (ex); whoever takes one        |
+// |                 |                                | account's Account or BillRows lock alone (sh)             |
 // | Account         | account_lock                   | the posting writer, Shift / Copy Voucher, the bottling    |
 // |                 |                                | shift, Re-Post Ageing, FIFO adjustment, the transfer      |
 // |                 |                                | mirrors' parties, Load Forms' parties (sh); Merge         |
@@ -64,6 +67,8 @@ enum class LockKind : int {
   VoucherNumbers = 5162,  // the voucher numbers of a company and type in a financial year
   MonthJournal = 5164,    // a company's journal of a type for a month, whatever days its vouchers take
   AccountCodes = 5170,    // the new account codes of a prefix or group, or one code being added
+  AccountsAtOnce = 5171,  // every account of a company at once: alone by a posting of too many accounts to
+                          // lock one by one, shared by whoever takes one account alone
   Account = 5172,         // an account of a company: shared by the writers of rows that name it, alone
                           // by a merge that may delete it
   BillRows = 5174,        // the bill-wise rows of a company's account: shared by a posting that replaces
@@ -97,6 +102,7 @@ LockKey month_journal_lock(int company, const QString& vctp, const QDate& month)
 // What a new account code is made under: the serials of a prefix, of a group, or one code added.
 enum class AccountCodeScope { Prefix, Group, Account };
 LockKey account_codes_lock(AccountCodeScope scope, const QString& code);
+LockKey accounts_at_once_lock(int company);
 LockKey account_lock(int company, const QString& code);
 LockKey bill_rows_lock(int company, const QString& account);
 LockKey bottle_document_lock(int company, const QString& kind, const QString& series, int sn);

@@ -147,9 +147,24 @@ db::Statement replaced_accounts_statement(const PostingPlan& plan, const QList<N
 // writes or replaces (`bills`), shared against a rebuild of them (Re-Post Ageing, FIFO
 // adjustment), which would otherwise make again, beside the rows this posting writes, the rows of
 // the lines it replaces.
+// A plan that names more accounts than this (a month's journal of a company whose employees each
+// keep an account) takes its companies' accounts at once, alone, in place of a lock per account:
+// the server keeps every session's locks in one table of fixed size, which tens of thousands of
+// locks of one posting would fill, failing this posting and whatever else runs meanwhile.
+constexpr qsizetype kAccountsLockedOneByOne = 1000;
+
 db::LockSet posting_locks(const QList<NamedCode>& accounts, const QList<NamedCode>& bills)
 {
   db::LockSet locks;
+  if (accounts.size() + bills.size() > kAccountsLockedOneByOne) {
+    QSet<int> companies;
+    for (const QList<NamedCode>& codes : {accounts, bills})
+      for (const NamedCode& a : codes)
+        companies.insert(a.company);
+    for (const int company : companies)
+      locks.add(db::accounts_at_once_lock(company));
+    return locks;
+  }
   share_code_locks(locks, accounts);
   for (const NamedCode& a : bills)
     locks.add_shared(db::bill_rows_lock(a.company, a.code));

@@ -379,12 +379,17 @@ protected:
   }
   void TearDown() override
   {
-    exec(QStringLiteral("DELETE FROM acname_bs_group"));
+    exec(QStringLiteral("DELETE FROM acname_bs_group; DELETE FROM ledger; DELETE FROM acname WHERE mcode LIKE 'TX%'"));
     AccountMerge::TearDown();
   }
-  // A voucher of 10 from the cash book to the merged account, as any posting writes it.
-  static PostingPlan voucher_to_merged_account()
+  // A voucher of 10 from the cash book to the merged account, as any posting writes it, beside
+  // `others` accounts of 0.01 each: a posting of more accounts than it locks one by one (a month's
+  // journal of employees' own accounts) must meet a merge as any other does.
+  static PostingPlan voucher_to_merged_account(int others = 0)
   {
+    exec(
+      QStringLiteral("INSERT INTO acname (mcode, acname) SELECT 'TX' || n, 'Other ' || n FROM generate_series(1, %1) n")
+        .arg(others));
     LedgerHead head;
     head.company = 1;
     head.fy = QStringLiteral("2024-2025");
@@ -394,10 +399,17 @@ protected:
     head.concode = QStringLiteral("TCASH");
     PostingPlan plan;
     plan.lines << sided_cents(head, QStringLiteral("TMA"), QStringLiteral("Paid"), 1000, true)
-               << sided_cents(head, QStringLiteral("TCASH"), QStringLiteral("Paid"), 1000, false);
+               << sided_cents(head, QStringLiteral("TCASH"), QStringLiteral("Paid"), 1000 + others, false);
+    for (int n = 1; n <= others; ++n)
+      plan.lines << sided_cents(head, QStringLiteral("TX%1").arg(n), QStringLiteral("Paid"), 1, true);
     return plan;
   }
-  static QString accounts_of_lines() { return scalar(QStringLiteral("SELECT string_agg(mcode, ',' ORDER BY mcode) FROM ledger")); }
+  // The plans' sizes: a voucher of two accounts, and one of more accounts than are locked one by one.
+  static constexpr int kOthers[] = {0, 1200};
+  static QString accounts_of_lines()
+  {
+    return scalar(QStringLiteral("SELECT string_agg(mcode, ',' ORDER BY mcode) FROM ledger WHERE mcode NOT LIKE 'TX%'"));
+  }
   static QString merged_account_left() { return scalar(QStringLiteral("SELECT count(*) FROM acname WHERE mcode = 'TMA'")); }
 };
 
@@ -405,43 +417,59 @@ protected:
 // for them and then moves them too, instead of deleting the account under them.
 TEST_F(MergeAndPosting, AMergeWaitsForTheLinesBeingWrittenAndMovesThem)
 {
-  Workstation other(shared());
-  auto writing = std::make_unique<db::Transaction>(other.ctx.CS_BRIMVALETTA);
-  write_posting_plan(other.ctx.CS_BRIMVALETTA, voucher_to_merged_account());
-  MergeReport report;
-  std::atomic<bool> done{false};
-  std::thread merge = start_until_waiting([&] { report = MERGE_ACCOUNTS(ctx(), QStringLiteral("TMA"), QStringLiteral("TMB")); }, done);
-  writing->commit();
-  merge.join();
-  EXPECT_TRUE(report.outcome.ok) << report.outcome.message.toStdString();
-  EXPECT_TRUE(report.merged_row_deleted);
-  EXPECT_EQ(accounts_of_lines(), QStringLiteral("TCASH,TMB"));
-  EXPECT_EQ(merged_account_left(), QStringLiteral("0"));
-  EXPECT_EQ(unbalanced_vouchers(db()), QStringList());
+  for (const int others : kOthers) {
+    SCOPED_TRACE(others);
+    exec(QStringLiteral("INSERT INTO acname (mcode, acname) SELECT 'TMA', 'Merged A' WHERE NOT EXISTS "
+                        "(SELECT 1 FROM acname WHERE mcode = 'TMA'); "
+                        "DELETE FROM ledger"));
+    Workstation other(shared());
+    auto writing = std::make_unique<db::Transaction>(other.ctx.CS_BRIMVALETTA);
+    write_posting_plan(other.ctx.CS_BRIMVALETTA, voucher_to_merged_account(others));
+    MergeReport report;
+    std::atomic<bool> done{false};
+    std::thread merge =
+      start_until_waiting([&] { report = MERGE_ACCOUNTS(ctx(), QStringLiteral("TMA"), QStringLiteral("TMB")); }, done);
+    writing->commit();
+    merge.join();
+    EXPECT_TRUE(report.outcome.ok) << report.outcome.message.toStdString();
+    EXPECT_TRUE(report.merged_row_deleted);
+    EXPECT_EQ(accounts_of_lines(), QStringLiteral("TCASH,TMB"));
+    EXPECT_EQ(merged_account_left(), QStringLiteral("0"));
+    EXPECT_EQ(unbalanced_vouchers(db()), QStringList());
+  }
 }
 
 // A posting that waits while a merge deletes the account it names is refused, with nothing
 // written, instead of leaving lines on an account that is gone.
 TEST_F(MergeAndPosting, APostingThatFindsItsAccountMergedAwayWritesNothing)
 {
-  Workstation other(shared());
-  MergeReport report;
-  QString refusal;
-  race(
-    QStringLiteral("SELECT 1 FROM acname_bs_group WHERE mcode = 'TMA' FOR UPDATE"),
-    [&] { report = MERGE_ACCOUNTS(ctx(), QStringLiteral("TMA"), QStringLiteral("TMB")); },
-    [&] {
-      try {
-        write_posting_plan(other.ctx.CS_BRIMVALETTA, voucher_to_merged_account());
-      } catch (const db::Error& e) {
-        refusal = e.message();
-      }
-    });
-  EXPECT_TRUE(report.merged_row_deleted);
-  EXPECT_EQ(refusal, QStringLiteral("The account TMA is not in the list of accounts (another workstation may have merged it "
-                                    "into another): nothing was written."));
-  EXPECT_EQ(accounts_of_lines(), QString());
-  EXPECT_EQ(merged_account_left(), QStringLiteral("0"));
+  for (const int others : kOthers) {
+    SCOPED_TRACE(others);
+    exec(QStringLiteral("INSERT INTO acname (mcode, acname) SELECT 'TMA', 'Merged A' WHERE NOT EXISTS "
+                        "(SELECT 1 FROM acname WHERE mcode = 'TMA'); "
+                        "INSERT INTO acname_bs_group (mcode) SELECT 'TMA' WHERE NOT EXISTS "
+                        "(SELECT 1 FROM acname_bs_group WHERE mcode = 'TMA')"));
+    const PostingPlan plan = voucher_to_merged_account(others);
+    Workstation other(shared());
+    MergeReport report;
+    QString refusal;
+    race(
+      QStringLiteral("SELECT 1 FROM acname_bs_group WHERE mcode = 'TMA' FOR UPDATE"),
+      [&] { report = MERGE_ACCOUNTS(ctx(), QStringLiteral("TMA"), QStringLiteral("TMB")); },
+      [&] {
+        try {
+          write_posting_plan(other.ctx.CS_BRIMVALETTA, plan);
+        } catch (const db::Error& e) {
+          refusal = e.message();
+        }
+      });
+    EXPECT_TRUE(report.merged_row_deleted);
+    EXPECT_EQ(refusal,
+              QStringLiteral("The account TMA is not in the list of accounts (another workstation may have merged it "
+                             "into another): nothing was written."));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM ledger")), QStringLiteral("0"));
+    EXPECT_EQ(merged_account_left(), QStringLiteral("0"));
+  }
 }
 
 } // namespace

@@ -326,4 +326,29 @@ TEST(PostingPlanWriter, WritesARateOfZeroAsOne)
   EXPECT_EQ(unbalanced_vouchers(conn), QStringList());
 }
 
+// A month's journal of a company whose every employee keeps an account of his own names more
+// accounts than the server can lock one by one: it is written whole all the same.
+TEST(PostingPlanWriter, WritesAPlanOfMoreAccountsThanTheServerCanLockOneByOne)
+{
+  ConnectedContext c;
+  db::Connection& conn = c.ctx.CS_BRIMVALETTA;
+  constexpr int kEmployees = 100000;
+  conn.exec(QStringLiteral(
+              "INSERT INTO acname (mcode, acname) SELECT 'E' || n, 'Employee ' || n FROM generate_series(1, $1) n"),
+            {Value(kEmployees)});
+  add_accounts(conn, {"WAGES", "BOOK"});
+  const LedgerHead head = head_of("JVSAL", 20230630, QDate(2023, 6, 30));
+  PostingPlan plan;
+  for (int i = 1; i <= kEmployees; ++i)
+    plan.lines << sided_cents(head, QStringLiteral("E%1").arg(i), QStringLiteral("Salary"), 100, false);
+  plan.lines << sided_cents(head, QStringLiteral("WAGES"), QStringLiteral("Salary"), 100LL * kEmployees, true);
+  write_posting_plan(conn, plan);
+  EXPECT_EQ(conn
+              .exec(QStringLiteral("SELECT count(DISTINCT mcode) || ' accounts, ' || sum(debit) || '/' || sum(credit) "
+                                   "FROM ledger WHERE vctp = 'JVSAL'"))
+              .text(0, 0),
+            QStringLiteral("100001 accounts, 100000.00/100000.00"));
+  EXPECT_EQ(unbalanced_vouchers(conn), QStringList());
+}
+
 } // namespace
