@@ -19,7 +19,11 @@ void create_company(db::Connection& conn)
     "INSERT INTO acname (mcode, acname, control) SELECT 'H' || lpad(g::text, 2, '0'), 'Head Office ' || g, 'DEBTORS' "
     "FROM generate_series(1, 10) g;"
     "INSERT INTO acname (mcode, acname, control) SELECT a, a, 'SALES' FROM unnest(ARRAY['SALE1', 'SALE2', 'SALE3', "
-    "'VAT1', 'VAT2', 'CASH', 'BANK']) a;"));
+    "'VAT1', 'VAT2', 'CASH', 'BANK']) a;"
+    // The plant's books and control accounts, which every posting names.
+    "INSERT INTO acname (mcode, acname, control) SELECT a, a, 'CONTROL' FROM unnest(ARRAY['PLANTSALES', 'TRADESALES', "
+    "'PURCHASES', 'EMPTYBOOK', 'DISCOUNT', 'FREIGHT', 'ROC', 'EMPTIES', 'SURCHARGE', 'GSTCESS', 'EXCISECONS', "
+    "'EXCISEPAID', 'EDCESSCONS', 'EDCESSPAID', 'SHECESSCONS', 'SHECESSPAID']) a;"));
 }
 
 // The documents' lines, in document and line order (the order their row numbers keep).
