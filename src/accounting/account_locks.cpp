@@ -23,12 +23,13 @@ QList<int> companies_reached(AppContext& ctx, bool every_company)
 void add_code_locks(db::LockSet& locks, CodeLock lock, const QList<int>& companies, const QString& code, bool shared)
 {
   for (const int company : companies) {
+    const db::LockKey key = lock(company, code);
     if (shared) {
-      locks.add_shared(lock(company, code));
+      locks.add_shared(key);
       continue;
     }
-    locks.add(lock(company, code));
-    if (lock == db::account_lock || lock == db::bill_rows_lock)
+    locks.add(key);
+    if (key.kind == db::LockKind::Account || key.kind == db::LockKind::BillRows)
       locks.add_shared(db::accounts_at_once_lock(company));
   }
 }
