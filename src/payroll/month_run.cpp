@@ -282,8 +282,10 @@ QList<qsizetype> month_batch_sizes(qsizetype employees, int most, int workers)
   QList<qsizetype> sizes;
   for (qsizetype left = employees; left > 0;) {
     // Towards the end the batches shrink, so that the workers finish about together rather than
-    // all waiting on whoever took the last large batch.
-    const qsizetype size = workers == 1 ? largest : std::clamp(left / (2 * workers), smallest, largest);
+    // all waiting on whoever took the last large batch: each takes an even share of what is left
+    // among the workers, no less, as every batch has its fixed costs (its reads of the month, its
+    // round trips and commits) and a smaller one pays them for fewer employees.
+    const qsizetype size = workers == 1 ? largest : std::clamp(left / workers, smallest, largest);
     sizes << std::min(size, left);
     left -= sizes.last();
   }

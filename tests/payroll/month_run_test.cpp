@@ -14,7 +14,9 @@ using MonthRun = EngineFixture;
 
 // Every employee falls in one batch, in roster order; no batch passes the size asked for nor the
 // run's share of memory for its workers; with several workers the batches shrink towards the end,
-// to no fewer than 25 employees but the very last.
+// to no fewer than 25 employees but the very last, and no sooner than they must: each batch has
+// its fixed costs (its reads of the month, its round trips, its commits), so a run of a few
+// thousand employees takes few batches more than it would without shrinking.
 TEST(MonthBatches, CoverTheRosterWithinTheRunsMemoryAndShrinkTowardsTheEnd)
 {
   struct Case {
@@ -22,13 +24,14 @@ TEST(MonthBatches, CoverTheRosterWithinTheRunsMemoryAndShrinkTowardsTheEnd)
     int most, workers;
     qsizetype largest;
     QList<qsizetype> exactly; // when the whole list is known
+    qsizetype most_batches = 0; // when bounded
   };
   const Case cases[] = {
     {0, 250, 4, 250, {}},
     {5, 2, 1, 2, {2, 2, 1}},
     {600, 250, 1, 250, {250, 250, 100}},
     {10, 250, 4, 10, {10}},
-    {4975, 250, 4, 250, {}},
+    {4975, 250, 4, 250, {}, 30}, // 20 batches of 250 without shrinking
     {100000, 250, 8, 125, {}},
     {1000, 10, 4, 10, {}},
   };
@@ -37,6 +40,9 @@ TEST(MonthBatches, CoverTheRosterWithinTheRunsMemoryAndShrinkTowardsTheEnd)
     const QList<qsizetype> sizes = month_batch_sizes(t.employees, t.most, t.workers);
     if (t.employees == 0 || !t.exactly.isEmpty()) {
       EXPECT_EQ(sizes, t.exactly);
+    }
+    if (t.most_batches > 0) {
+      EXPECT_LE(sizes.size(), t.most_batches) << "batches";
     }
     if (sizes.isEmpty())
       continue;
