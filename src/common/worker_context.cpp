@@ -68,6 +68,18 @@ int free_connections(db::Connection& conn)
   return std::max(0, static_cast<int>(r.value(0, 0).toInt()));
 }
 
+// What the other workers' threads held stays with the allocator after they end, each thread's
+// in a pool of its own that the workstation's thread does not draw on: a lot of it goes back to the
+// system, so that a workstation that ran a large month holds no more than before. A little is
+// kept for the next run's workers, who draw on the same pools: giving it back costs a call to the
+// system per free piece, which on a run of a few thousand employees is a tenth of the run.
+void give_back_what_workers_let_go()
+{
+  constexpr size_t kKeptForTheNextRun = 32 << 20;
+  if (mallinfo2().fordblks > kKeptForTheNextRun)
+    malloc_trim(0);
+}
+
 } // namespace
 
 WorkerContext::WorkerContext(AppContext& w) : messages_(std::make_shared<QStringList>())
@@ -184,11 +196,8 @@ void SharedWork::run(AppContext& workstation, const Piece& piece, const std::fun
   });
   for (std::thread& t : threads)
     t.join();
-  // What the other workers' threads held stays with the allocator after they end, each thread's
-  // in a pool of its own that the workstation's thread does not draw on: it goes back to the
-  // system, so that a workstation that ran a large month holds no more than before.
   if (!threads.empty())
-    malloc_trim(0);
+    give_back_what_workers_let_go();
   if (failure_)
     std::rethrow_exception(failure_);
 }
