@@ -349,7 +349,7 @@ int run(int argc, char** argv)
   floor_table.name = QStringLiteral("stock_floor");
   const BalanceQuestion question{
     stores::store_stock_statement(ctx.CS_BRIMVALETTA, 1, QStringLiteral("MAIN"), QStringLiteral("I1"), kIssueDay).text,
-    stores::store_stock_question({floor_table}, {})};
+    stores::store_stock_question({floor_table}, {}, {})};
   const BalanceFigures balance = time_balances(argv[1], name, ctx.CS_BRIMVALETTA, question);
   std::printf("an item's stock as the stock issue asks it: store's tables %.2f ms, plain table %.2f ms (medians of %d items "
               "in one session), ratio %.2f\n",

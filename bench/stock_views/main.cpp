@@ -3,10 +3,10 @@
 // years, makes its derived objects, and copies every stock line into one plain table with the stock
 // tables' indexes (the floor). Then asks questions of the stock tables and the same of the floor,
 // taking turns, and prints the time of each and their ratio: an item's balance in a store at a day
-// as the stock tools ask it for every line (the store's own tables, on one plan kept per store and
-// session), the same of the ST_DAY view (on one plan kept for any item and day, and as a text planned
-// for its values) and of ST_DAY_ITM_BAL, for comparison, and a month of the tax return from the
-// year's GST_RETURN view. Each is timed asked again and again in one session (as a stock document
+// as the stock tools ask it for every line (the store's own tables of the years up to the day, on
+// one plan kept per store, year and session), the same of the ST_DAY view (on one plan kept for any
+// item and day, and as a text planned for its values) and of ST_DAY_ITM_BAL, for comparison, and a
+// month of the tax return from the year's GST_RETURN view. Each is timed asked again and again in one session (as a stock document
 // asks the balance for every line) and asked first in a new session (the server yet to read what it
 // knows of the tables). Checks that the answers equal the floor's, and lists from EXPLAIN the stock
 // tables each question reads that cannot hold the lines it asks about (another store's, or a year
@@ -389,10 +389,10 @@ int run(int argc, char** argv)
                                                               kBalanceDay).text;
     schema::StockTable floor_table;
     floor_table.name = QStringLiteral("stock_floor");
-    const QString stock_tools_floor = stores::store_stock_question({floor_table}, {});
+    const QString stock_tools_floor = stores::store_stock_question({floor_table}, {}, {});
     const Question questions[] = {
-      {"an item's balance at a day as the stock tools ask it (the store's own tables, one plan kept per store)", stock_tools,
-       stock_tools_floor, QStringLiteral("s03"), QDate(1990, 1, 1), kBalanceDay, any_item_arguments, {}, any_item_values},
+      {"an item's balance at a day as the stock tools ask it (the store's tables up to the day, one plan kept per store and year)",
+       stock_tools, stock_tools_floor, QStringLiteral("s03"), QDate(1990, 1, 1), kBalanceDay, any_item_arguments, {}, any_item_values},
       {"an item's balance at a day (ST_DAY, one plan kept for any item and day), for comparison", st_day_balance + any_item,
        balance_floor(any_item), QStringLiteral("s03"), QDate(1990, 1, 1), kBalanceDay, any_item_arguments, {}, any_item_values},
       {"an item's balance at a day (ST_DAY, planned for the item and day each time), for comparison", st_day_balance + item,

@@ -4,8 +4,11 @@
 #include "stores/store_tables.h"
 
 #include <QHash>
+#include <QMap>
 #include <QMutex>
 #include <QStringList>
+
+#include <iterator>
 
 namespace stores {
 namespace {
@@ -27,18 +30,13 @@ QString opening_part()
     "FROM st_day_opbal o WHERE o.opbal = 1 AND o.company = $1 AND o.ofac = $2 AND o.icode = $3");
 }
 
-// A year's table's lines of the item, up to the day when asked. With the check of its year, a year
-// that begins after the day is not read at all (the plan's filter on the day alone).
-QString table_lines(const schema::StockTable& table, bool year_checked, bool up_to_day)
+// A year's table's lines of the item, up to the day when asked.
+QString table_lines(const schema::StockTable& table, bool up_to_day)
 {
-  QString day;
-  if (up_to_day)
-    day = QStringLiteral(" AND s.chdate <= $4::date");
-  if (up_to_day && year_checked)
-    day += QStringLiteral(" AND $4::date >= DATE '%1'").arg(table.year_from.toString(Qt::ISODate));
   return QStringLiteral("SELECT s.inout, s.tp, s.batch, s.expiry, %1 FROM %2 s WHERE s.company = $1 AND s.ofac = $2 "
                         "AND s.icode = $3%3")
-    .arg(schema::stock_line_columns(QStringLiteral("s")), table.name.toLower(), day);
+    .arg(schema::stock_line_columns(QStringLiteral("s")), table.name.toLower(),
+         up_to_day ? QStringLiteral(" AND s.chdate <= $4::date") : QString());
 }
 
 // The tables' lines, valued once over their union: the server plans the long formulas once, not
@@ -115,20 +113,33 @@ QSet<QString> year_checked(db::Connection& conn, const QList<schema::StockTable>
 }
 
 struct StoreQuestion {
-  QString stock;
+  // The stock question by the first day it serves, each over the tables its days can have lines in.
+  QMap<QDate, QString> stock_from;
   QString batches;
   QDate covers_to; // the last day of the latest year they read
+  const QString& stock(const QDate& day) const { return std::prev(stock_from.upperBound(day)).value(); }
 };
+
+// A question for each first day of a year with the check of its year, and one for the days before
+// them all (keyed by the Null date, which comes before every day).
+QMap<QDate, QString> stock_questions(const QList<schema::StockTable>& tables, const QSet<QString>& checked)
+{
+  QMap<QDate, QString> questions{{QDate(), store_stock_question(tables, checked, QDate())}};
+  for (const schema::StockTable& t : tables)
+    if (checked.contains(t.name.toLower()))
+      questions.insert(t.year_from, store_stock_question(tables, checked, t.year_from));
+  return questions;
+}
 
 StoreQuestion make_question(db::Connection& conn, int company, const QString& store)
 {
   if (!db::is_safe_identifier(schema::stock_table_name(store, QDate(2000, 4, 1), QDate(2001, 3, 31))))
-    return {question({view_part()}), batches_question(QLatin1String(kViewBatches)), QDate(9999, 12, 31)};
+    return {{{QDate(), question({view_part()})}}, batches_question(QLatin1String(kViewBatches)), QDate(9999, 12, 31)};
   const QList<schema::StockTable> tables = store_stock_tables(conn, company, store);
   QStringList lines;
   for (const schema::StockTable& t : tables)
-    lines << table_lines(t, false, false);
-  StoreQuestion q{store_stock_question(tables, tables.isEmpty() ? QSet<QString>() : year_checked(conn, tables)),
+    lines << table_lines(t, false);
+  StoreQuestion q{stock_questions(tables, tables.isEmpty() ? QSet<QString>() : year_checked(conn, tables)),
                   batches_question(batch_movements(lines)), {}};
   for (const schema::StockTable& t : tables)
     q.covers_to = std::max(q.covers_to, t.year_to);
@@ -167,11 +178,12 @@ db::Statement kept_plan(const QString& text, const QList<Value>& values)
 
 } // namespace
 
-QString store_stock_question(const QList<schema::StockTable>& tables, const QSet<QString>& year_checked)
+QString store_stock_question(const QList<schema::StockTable>& tables, const QSet<QString>& year_checked, const QDate& day)
 {
   QStringList lines;
   for (const schema::StockTable& t : tables)
-    lines << table_lines(t, year_checked.contains(t.name.toLower()), true);
+    if (!year_checked.contains(t.name.toLower()) || (day.isValid() && t.year_from <= day))
+      lines << table_lines(t, true);
   return question(lines.isEmpty() ? QStringList{opening_part()} : QStringList{opening_part(), tables_part(lines)});
 }
 
@@ -191,7 +203,7 @@ ItemStock StoreStock::by_day() const
 db::Statement store_stock_statement(db::Connection& conn, int company, const QString& store, const QString& item,
                                     const QDate& day)
 {
-  return kept_plan(store_questions(conn, company, store, day).stock, {Value(company), Value(store), Value(item), Value(day)});
+  return kept_plan(store_questions(conn, company, store, day).stock(day), {Value(company), Value(store), Value(item), Value(day)});
 }
 
 StoreStock read_store_stock(const db::Result& answer)

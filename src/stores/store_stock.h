@@ -12,9 +12,11 @@
 // store's own tables: its opening stock and its stock table of each year (a line is kept in the
 // table of its store and year). The stock tools ask it for every line of a document; the view
 // joins every store's every year, which costs the server more to plan than the store's few tables
-// cost to read. The question of a store is written once in the program's run and planned once
-// in a session, for any item and day; a year whose check allows no line after the day is not
-// read. The view itself stays for every other reader.
+// cost to read. The questions of a store are written once in the program's run, one for the
+// days of each year, and each planned once in a session, for any item and day of its days: a year
+// whose check allows no line by the day is left out of the question, so that a new session pays
+// to plan only the tables that can hold the lines asked. The view itself stays for every other
+// reader.
 namespace stores {
 
 // What the store holds of the item by the day.
@@ -33,9 +35,11 @@ struct StoreStock {
 };
 
 // The question over the given tables of the stock tables' layout ($1 to $4: company, store, item
-// and day), with the opening stock: those whose names are in `year_checked` have the check of
-// their year, and are not read for a day before it.
-QString store_stock_question(const QList<schema::StockTable>& tables, const QSet<QString>& year_checked);
+// and day), with the opening stock, for the days from `day` until the next of the tables' years
+// begins: those whose names are in `year_checked` have the check of their year, and are left out
+// when their year begins after the day (all of them for the Null date). The others may hold lines
+// of any day.
+QString store_stock_question(const QList<schema::StockTable>& tables, const QSet<QString>& year_checked, const QDate& day);
 
 // The question, to be sent with others (the item's lock, say) in one round trip.
 db::Statement store_stock_statement(db::Connection& conn, int company, const QString& store, const QString& item,
