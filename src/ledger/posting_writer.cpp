@@ -239,10 +239,10 @@ Findings find_before_writing(db::Connection& conn, const PostingPlan& plan, cons
 // keep no bill-wise rows but of the accounts it bills. Each fails (SQLSTATE 22012) when it does not
 // hold, which undoes the batch, and the writer takes the careful way. A posting that meets no
 // merge, no rebuild and no other account so writes in one round trip.
-// Both checks are one statement: the server's work to start and end a statement is of the size
-// of these small questions, and a re-post pays it for every document. They never join the locks'
-// statement, which reads the data as they were when it began, before its locks were granted: a
-// merge committed meanwhile would go unseen.
+// Both checks are one statement, as every statement of a batch costs the server its own start
+// and end, which a re-post pays for every document. They never join the locks' statement: a
+// statement reads the data as they were when it began, before its locks were granted, and would
+// not see a merge committed meanwhile.
 std::vector<db::Statement> checked_head(const PostingPlan& plan, const QList<NamedCode>& accounts)
 {
   const QList<NamedCode> bills = billed_accounts(plan);
