@@ -9,20 +9,22 @@ bool is_account(const NamedCode& c)
   return c.kind == NamedCode::Kind::Account;
 }
 
-// The codes of `codes` missing from their lists, with their places (from 1) in `i`; $1 and $2 are
-// their kinds ("A", "I") and codes.
+// The codes of `codes` missing from their lists, with their places (from 1) in `i`; %1 and %2 are
+// the parameters of their kinds ("A", "I") and codes.
 const QString kMissing = QStringLiteral(
-  "SELECT c.i FROM unnest($1::text[], $2::text[]) WITH ORDINALITY AS c(k, code, i) WHERE NOT CASE WHEN c.k = 'A' "
+  "SELECT c.i FROM unnest(%1::text[], %2::text[]) WITH ORDINALITY AS c(k, code, i) WHERE NOT CASE WHEN c.k = 'A' "
   "THEN EXISTS (SELECT 1 FROM acname a WHERE a.mcode = c.code) ELSE EXISTS (SELECT 1 FROM stname s WHERE s.icode = c.code) END");
 
-QList<Value> missing_values(const QList<NamedCode>& codes)
+// The query of the codes missing, its values appended to `values`.
+QString missing_query(const QList<NamedCode>& codes, QList<Value>& values)
 {
   QStringList kinds, texts;
   for (const NamedCode& c : codes) {
     kinds << (is_account(c) ? QStringLiteral("A") : QStringLiteral("I"));
     texts << c.code;
   }
-  return {Value(db::array_literal(kinds)), Value(db::array_literal(texts))};
+  values << Value(db::array_literal(kinds)) << Value(db::array_literal(texts));
+  return kMissing.arg(QStringLiteral("$%1").arg(values.size() - 1), QStringLiteral("$%1").arg(values.size()));
 }
 
 } // namespace
@@ -53,7 +55,9 @@ void share_code_locks(db::LockSet& locks, const QList<NamedCode>& codes)
 
 db::Statement missing_codes_statement(const QList<NamedCode>& codes)
 {
-  return {kMissing + QStringLiteral(" ORDER BY c.i"), missing_values(codes)};
+  QList<Value> values;
+  const QString missing = missing_query(codes, values);
+  return {missing + QStringLiteral(" ORDER BY c.i"), values};
 }
 
 std::optional<NamedCode> first_missing(const db::Result& missing, const QList<NamedCode>& codes)
@@ -63,9 +67,9 @@ std::optional<NamedCode> first_missing(const db::Result& missing, const QList<Na
   return codes.value(static_cast<qsizetype>(missing.value(0, 0).toInt()) - 1);
 }
 
-db::Statement codes_present_statement(const QList<NamedCode>& codes)
+QString codes_present_condition(const QList<NamedCode>& codes, QList<Value>& values)
 {
-  return {QStringLiteral("SELECT 1 / (NOT EXISTS (") + kMissing + QStringLiteral("))::integer"), missing_values(codes)};
+  return QStringLiteral("NOT EXISTS (") + missing_query(codes, values) + u')';
 }
 
 void share_and_check(db::Connection& conn, const QList<NamedCode>& codes, db::LockSet others)

@@ -123,23 +123,29 @@ QList<NamedCode> billed_accounts(const PostingPlan& plan)
 // The accounts whose bill-wise rows the replaced vouchers hold, and those of their lines on an
 // account that keeps bill-wise rows (the ageing re-post makes the rows of a line that has none):
 // the posting deletes the rows, or the lines they would be made from. Those already known
-// (`known`) are left out, for the statement that fails when there are any (`fail`).
-db::Statement replaced_accounts_statement(const PostingPlan& plan, const QList<NamedCode>& known, bool fail)
+// (`known`) are left out. The query, its values appended to `values`.
+QString replaced_accounts_query(const PostingPlan& plan, const QList<NamedCode>& known, QList<Value>& values)
 {
   QStringList companies, codes;
   for (const NamedCode& a : known) {
     companies << QString::number(a.company);
     codes << a.code;
   }
-  QList<Value> values{Value(db::array_literal(companies)), Value(db::array_literal(codes))};
+  values << Value(db::array_literal(companies)) << Value(db::array_literal(codes));
+  const qsizetype known_at = values.size() - 1;
   const QString bills = replaced_rows(plan, QStringLiteral("bill"), values);
   const QString lines = replaced_rows(plan, QStringLiteral("ledger"), values);
-  const QString accounts = QStringLiteral("SELECT company, mcode FROM bill WHERE %1 UNION SELECT company, mcode FROM ledger "
-                                          "WHERE (%2) AND EXISTS (SELECT 1 FROM bill k WHERE k.company = ledger.company "
-                                          "AND k.mcode = ledger.mcode) EXCEPT SELECT * FROM unnest($1::int[], $2::text[])")
-                             .arg(bills, lines);
-  if (fail)
-    return {QStringLiteral("SELECT 1 / (NOT EXISTS (%1))::integer").arg(accounts), values};
+  return QStringLiteral("SELECT company, mcode FROM bill WHERE %1 UNION SELECT company, mcode FROM ledger WHERE (%2) AND "
+                        "EXISTS (SELECT 1 FROM bill k WHERE k.company = ledger.company AND k.mcode = ledger.mcode) "
+                        "EXCEPT SELECT * FROM unnest($%3::int[], $%4::text[])")
+    .arg(bills, lines, QString::number(known_at), QString::number(known_at + 1));
+}
+
+// The statement that lists those accounts.
+db::Statement replaced_accounts_statement(const PostingPlan& plan, const QList<NamedCode>& known)
+{
+  QList<Value> values;
+  const QString accounts = replaced_accounts_query(plan, known, values);
   return {QStringLiteral("SELECT a.company, a.mcode FROM (%1) a WHERE COALESCE(a.mcode, '') <> ''").arg(accounts), values};
 }
 
@@ -203,11 +209,11 @@ QList<Row> with_stored_rates(QList<Row> rows)
 Findings find_before_writing(db::Connection& conn, const PostingPlan& plan, const QList<NamedCode>& accounts)
 {
   QList<NamedCode> bills = billed_accounts(plan);
-  const db::Statement first = replaced_accounts_statement(plan, bills, false);
+  const db::Statement first = replaced_accounts_statement(plan, bills);
   bills << accounts_of(conn.exec(first.text, first.values));
   for (;;) {
     std::vector<db::Statement> batch{posting_locks(accounts, bills).statement(), missing_codes_statement(accounts),
-                                     replaced_accounts_statement(plan, bills, false)};
+                                     replaced_accounts_statement(plan, bills)};
     for (const ReplacedVoucher& v : plan.replaces)
       if (keeps_lines(v))
         batch.push_back(kept_sums_statement(v));
@@ -228,16 +234,23 @@ Findings find_before_writing(db::Connection& conn, const PostingPlan& plan, cons
   }
 }
 
-// The head of the batch that writes at once: the locks taken without waiting, then the checks
-// that every account the plan names is there and that the vouchers it replaces keep no bill-wise
-// rows but of the accounts it bills. Each fails (SQLSTATE 22012) when it does not hold, which
-// undoes the batch, and the writer takes the careful way. A posting that meets no merge, no
-// rebuild and no other account so writes in one round trip.
+// The head of the batch that writes at once: the locks taken without waiting, then, once they are
+// held, the check that every account the plan names is there and that the vouchers it replaces
+// keep no bill-wise rows but of the accounts it bills. Each fails (SQLSTATE 22012) when it does not
+// hold, which undoes the batch, and the writer takes the careful way. A posting that meets no
+// merge, no rebuild and no other account so writes in one round trip.
+// Both checks are one statement, as every statement of a batch costs the server its own start
+// and end, which a re-post pays for every document. They never join the locks' statement: a
+// statement reads the data as they were when it began, before its locks were granted, and would
+// not see a merge committed meanwhile.
 std::vector<db::Statement> checked_head(const PostingPlan& plan, const QList<NamedCode>& accounts)
 {
   const QList<NamedCode> bills = billed_accounts(plan);
-  return {posting_locks(accounts, bills).statement_without_waiting(), codes_present_statement(accounts),
-          replaced_accounts_statement(plan, bills, true)};
+  QList<Value> values;
+  const QString present = codes_present_condition(accounts, values);
+  const QString others = replaced_accounts_query(plan, bills, values);
+  return {posting_locks(accounts, bills).statement_without_waiting(),
+          {QStringLiteral("SELECT 1 / (%1 AND NOT EXISTS (%2))::integer").arg(present, others), values}};
 }
 
 // True when the batch failed at its head because a lock was not granted at once or a check

@@ -1,5 +1,6 @@
 // The pieces every posting plan is made of (amounts in cents, the side of a line) and its writer.
 #include "db/advisory_locks.h"
+#include "ledger/code_locks.h"
 #include "ledger/posting_writer.h"
 #include "support/connected_context.h"
 #include "support/ledger_checks.h"
@@ -181,6 +182,33 @@ TEST(PostingPlanWriter, WaitsForAMergeOfItsAccountAndWritesWhenTheAccountStays)
   posting.join();
   EXPECT_EQ(conn.exec(QStringLiteral("SELECT count(*) FROM ledger WHERE vctp = 'JV' AND vcno = 3")).text(0, 0), QStringLiteral("2"));
   EXPECT_EQ(unbalanced_vouchers(conn), QStringList());
+}
+
+// A posting that begins after a merge has deleted one of its accounts meets no lock to wait for:
+// it is refused all the same, and the voucher it would replace keeps its lines.
+TEST(PostingPlanWriter, RefusesAnAccountMergedAwayBeforeItBegan)
+{
+  ConnectedContext c;
+  db::Connection& conn = c.ctx.CS_BRIMVALETTA;
+  add_accounts(conn, {"BOOK"});
+  const LedgerHead head = head_of("JV", 3, QDate(2023, 6, 10));
+  conn.exec(QStringLiteral("INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, debit, credit) VALUES "
+                           "(1, '2023-2024', '2023-06-10', 'JV', 3, 'BOOK', 5, 0), (1, '2023-2024', '2023-06-10', 'JV', 3, 'BOOK', 0, 5)"));
+  PostingPlan plan;
+  plan.replaces << ReplacedVoucher{1, head.fy, head.vctp, head.vcno, {}, {}, {}};
+  plan.lines << sided_cents(head, QStringLiteral("P1"), QStringLiteral("Paid"), 500, true)
+             << sided_cents(head, QStringLiteral("BOOK"), QStringLiteral("Paid"), 500, false);
+  try {
+    write_posting_plan(conn, plan);
+    ADD_FAILURE() << "written on an account that is not there";
+  } catch (const CodeGone& e) {
+    EXPECT_EQ(e.message(),
+              QStringLiteral("The account P1 is not in the list of accounts (another workstation may have merged it "
+                             "into another): nothing was written."));
+  }
+  EXPECT_EQ(conn.exec(QStringLiteral("SELECT string_agg(mcode || ' ' || debit || '/' || credit, ', ' ORDER BY debit) "
+                                     "FROM ledger")).text(0, 0),
+            QStringLiteral("BOOK 0/5, BOOK 5/0"));
 }
 
 // The rows go in through the one description of each table: amounts with their two decimals,
