@@ -1,11 +1,13 @@
 // Re-posts a generated year of 50,000 bottling documents of five lines each (BENCH_DOCUMENTS
 // unless set) through the re-posting tool (repost_bottle_documents, kind by kind over the year),
-// once on one connection and once on BENCH_WORKERS workers (4 unless set), each on its own copy
-// of the company, and the same year by hand-written set-based SQL (the floor, the least of three
-// turns) on a third copy. Then compares the ledger lines and bill-wise rows of every document of
-// both runs with the floor's and fails, naming the document, on any difference. Prints documents
-// per second, round trips per document, the ratios to the floor and the peak memory, and ends with
-// its aim: the re-post on one connection at most 3.5 times the floor.
+// on one connection and on BENCH_WORKERS workers (4 unless set), each on its own copy of the
+// company, and the same year by hand-written set-based SQL (the floor) on a third copy: the three
+// take turns three times and the least time of each counts, so that they meet the same spells of
+// the machine and the same warmth of the server's cache. Then compares the ledger lines and
+// bill-wise rows of every document of both runs with the floor's and fails, naming the document,
+// on any difference. Prints documents per second, round trips per document, the ratios to the
+// floor and the peak memory, and ends with its aim: the re-post on one connection at most 3.5
+// times the floor.
 #include "aims.h"
 #include "bench_company.h"
 #include "bench_main.h"
@@ -60,6 +62,14 @@ EngineRun run_engine(const char* conninfo, const QString& dbname, int workers)
   run.seconds = t.nsecsElapsed() / 1e9;
   run.round_trips = ctx->CS_BRIMVALETTA.round_trips() - trips;
   return run;
+}
+
+// The run of the turn, when it is the first or took less time than the least so far.
+template <typename Run>
+void keep_least(Run& least, const Run& run, int turn)
+{
+  if (turn == 0 || run.seconds < least.seconds)
+    least = run;
 }
 
 bool run_checks(const EngineRun& run, int documents, const char* which)
@@ -118,20 +128,26 @@ int run(int argc, char** argv)
   bool ok = true;
 
   const double before_runs = bench::peak_megabytes();
-  const EngineRun one = run_engine(conninfo, engine_db, 1);
-  ok = run_checks(one, documents, "one connection") && ok;
-  const double peak_one = bench::peak_megabytes();
-  const EngineRun many = run_engine(conninfo, workers_db, workers);
-  ok = run_checks(many, documents, "the workers") && ok;
-  const double peak_many = bench::peak_megabytes();
+  double peak_one = 0, peak_many = 0;
+  EngineRun one, many;
   bench::FloorRun floor;
   {
-    db::Connection conn = bench::open_database(conninfo, floor_db);
+    // Re-posting posted documents leaves them as they were, so each side runs again on its copy.
+    db::Connection floor_conn = bench::open_database(conninfo, floor_db);
     for (int turn = 0; turn < 3; ++turn) {
-      const bench::FloorRun run = bench::run_set_based_year(conn);
-      std::printf("floor, turn %d: %.2f s\n", turn + 1, run.seconds);
-      if (turn == 0 || run.seconds < floor.seconds)
-        floor = run;
+      const EngineRun on_one = run_engine(conninfo, engine_db, 1);
+      ok = run_checks(on_one, documents, "one connection") && ok;
+      if (turn == 0)
+        peak_one = bench::peak_megabytes();
+      const EngineRun on_workers = run_engine(conninfo, workers_db, workers);
+      ok = run_checks(on_workers, documents, "the workers") && ok;
+      peak_many = bench::peak_megabytes();
+      const bench::FloorRun set_based = bench::run_set_based_year(floor_conn);
+      std::printf("turn %d: engine on one connection %.2f s, on the workers %.2f s, floor %.2f s (load %s)\n", turn + 1,
+                  on_one.seconds, on_workers.seconds, set_based.seconds, qPrintable(bench::load_average()));
+      keep_least(one, on_one, turn);
+      keep_least(many, on_workers, turn);
+      keep_least(floor, set_based, turn);
     }
   }
 
@@ -142,7 +158,7 @@ int run(int argc, char** argv)
               many.posted, many.seconds, n / many.seconds, one.seconds / many.seconds);
   std::printf("set-based floor: %d statements, %lld ledger lines in %.2f s: %.0f documents/s\n", floor.statements,
               floor.lines, floor.seconds, n / floor.seconds);
-  std::printf("memory: %.0f MB before the runs, %.0f MB after the one on one connection, %.0f MB after the workers'\n",
+  std::printf("memory: %.0f MB before the runs, %.0f MB after the first on one connection, %.0f MB after all\n",
               before_runs, peak_one, peak_many);
 
   {

@@ -28,14 +28,17 @@ void BottleDocumentReads::add_to(std::vector<db::Statement>& batch)
   first_ = batch.size();
   const QList<Value> company{Value(company_)};
   const QList<Value> document{Value(company_), Value(type_.code), Value(series_), Value(sn_)};
-  batch.push_back({select_of(company_row_map(), QStringLiteral("company = $1 ORDER BY rowpos LIMIT 1")), company});
-  batch.push_back(
-    {select_of(bottle_line_map(), QStringLiteral("company = $1 AND fill_empty = $2 AND series = $3 AND sn = $4 ORDER BY rowpos")),
-     document});
+  // Made once: every document of a re-post sends them.
+  static const QString company_read = select_of(company_row_map(), QStringLiteral("company = $1 ORDER BY rowpos LIMIT 1"));
+  static const QString lines_read = select_of(
+    bottle_line_map(), QStringLiteral("company = $1 AND fill_empty = $2 AND series = $3 AND sn = $4 ORDER BY rowpos"));
+  static const QString accounts_read = select_of(bottle_accounts_map(), QStringLiteral("company = $1 ORDER BY rowpos LIMIT 1"));
+  batch.push_back({company_read, company});
+  batch.push_back({lines_read, document});
   batch.push_back({QStringLiteral("SELECT a.mcode, a.acname FROM acname a WHERE a.mcode IN (SELECT party FROM bottle "
                                   "WHERE company = $1 AND fill_empty = $2 AND series = $3 AND sn = $4)"),
                    document});
-  batch.push_back({select_of(bottle_accounts_map(), QStringLiteral("company = $1 ORDER BY rowpos LIMIT 1")), company});
+  batch.push_back({accounts_read, company});
   batch.push_back(
     {QStringLiteral("SELECT COALESCE(gstcess_onbasicvalue, 0) FROM bottle_control WHERE company = $1 LIMIT 1"), company});
   if (has_book(series_))

@@ -19,7 +19,9 @@ QString party_of(const BottleLine& line)
 
 QString number_text(double n)
 {
-  return QString::number(n, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+  // Made once: a pattern is compiled when it is made, and every posted line asks this.
+  static const QRegularExpression trailing_zeros(QStringLiteral("\\.?0+$"));
+  return QString::number(n, 'f', 2).remove(trailing_zeros);
 }
 
 QString long_day(const QDate& day)

@@ -126,6 +126,11 @@ int Result::column_index(const QString& name) const
   return exact != data_->columns.cend() ? *exact : data_->columns.value(name.toCaseFolded(), -1);
 }
 
+bool Result::column_is(int column, const QString& name) const
+{
+  return name == QLatin1String(PQfname(res(), column));
+}
+
 unsigned Result::column_type(int column) const { return PQftype(res(), column); }
 unsigned Result::column_table(int column) const { return PQftable(res(), column); }
 int Result::column_table_column(int column) const { return PQftablecol(res(), column); }

@@ -104,6 +104,8 @@ public:
   // Without regard to case (the first of equal names); -1 when absent. The names are indexed
   // once per result, as callers look fields up by name for every row.
   int column_index(const QString& name) const;
+  // True when the column's name is exactly `name` (a plain ASCII name, as a select list gives it).
+  bool column_is(int column, const QString& name) const;
   unsigned column_type(int column) const;
   unsigned column_table(int column) const;     // table the column comes from, 0 when computed
   int column_table_column(int column) const;   // its number in that table, 0 when computed

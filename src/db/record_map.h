@@ -72,7 +72,7 @@ public:
   template <typename T>
   RecordMap& column(const char* name, T Record::*member)
   {
-    columns_.push_back(make_column(QString::fromLatin1(name), member));
+    add(make_column(QString::fromLatin1(name), member));
     return *this;
   }
   // A column that is read but never written: another routine owns its value.
@@ -90,7 +90,7 @@ public:
     Column c{QString::fromLatin1(name), {}, {}, true, MemberKind::Number};
     c.read = [member](Record& r, const Value& v) { r.*member = std::llround(v.toDouble() * 100); };
     c.bind = [member](const Record& r) { return Value(cents_text(r.*member)); };
-    columns_.push_back(std::move(c));
+    add(std::move(c));
     return *this;
   }
   // The generated key: left out of INSERT, given back by it, and what UPDATE finds the row by.
@@ -123,9 +123,11 @@ public:
   // "rowpos, company, ..." (each prefixed "alias." when an alias is given).
   QString select_list(const QString& alias = {}) const
   {
+    if (alias.isEmpty())
+      return selected_;
     QStringList names;
     for (const Column& c : columns_)
-      names << (alias.isEmpty() ? c.name : alias + u'.' + c.name);
+      names << alias + u'.' + c.name;
     return names.join(QStringLiteral(", "));
   }
 
@@ -313,12 +315,17 @@ private:
       return MemberKind::Moment;
   }
 
+  // Where each column is in the result. A result of the map's own select list has them in order,
+  // which is told without indexing its names.
   std::vector<int> positions(const Result& r) const
   {
     std::vector<int> at;
     at.reserve(columns_.size());
-    for (const Column& c : columns_)
-      at.push_back(r.column_index(c.name));
+    bool in_order = std::cmp_equal(r.columns(), columns_.size());
+    for (size_t i = 0; in_order && i < columns_.size(); ++i)
+      in_order = r.column_is(static_cast<int>(i), columns_[i].name);
+    for (size_t i = 0; i < columns_.size(); ++i)
+      at.push_back(in_order ? static_cast<int>(i) : r.column_index(columns_[i].name));
     return at;
   }
 
@@ -331,16 +338,31 @@ private:
     return record;
   }
 
+  // Writers ask these for every row they send: made by appending, without a list between.
   static QString placeholders(int from, qsizetype count)
   {
-    QStringList list;
-    for (qsizetype i = 0; i < count; ++i)
-      list << QStringLiteral("$%1").arg(from + i);
-    return list.join(QStringLiteral(", "));
+    QString list;
+    list.reserve(count * 6);
+    for (qsizetype i = 0; i < count; ++i) {
+      if (i > 0)
+        list += QLatin1String(", ");
+      list += u'$' + QString::number(from + i);
+    }
+    return list;
+  }
+
+  // The list of every column is kept as it grows, as readers ask it for every statement.
+  void add(Column c)
+  {
+    if (!columns_.empty())
+      selected_ += QLatin1String(", ");
+    selected_ += c.name;
+    columns_.push_back(std::move(c));
   }
 
   QString table_;
   std::vector<Column> columns_;
+  QString selected_; // "rowpos, company, ..."
   int Record::*key_ = nullptr;
   QString key_name_;
 };
