@@ -287,13 +287,15 @@ std::vector<db::Statement> writes_of(const PostingPlan& plan, qsizetype from, qs
 }
 
 // The removals and the new rows, all or nothing, after the statements given first: a plan of a few
-// thousand rows in one round trip; a longer one (a month's payable journal, a line per employee)
-// in steps under one savepoint, so that its statements are never held all at once.
-void write_rows(db::Connection& conn, const PostingPlan& plan, const std::vector<db::Statement>& head = {})
+// thousand rows in one round trip, which ends the `ending` transaction with it; a longer one (a
+// month's payable journal, a line per employee) in steps under one savepoint, so that its
+// statements are never held all at once.
+void write_rows(db::Connection& conn, const PostingPlan& plan, const std::vector<db::Statement>& head,
+                db::Transaction* ending)
 {
   const qsizetype rows = plan.lines.size() + plan.bills.size();
   if (rows <= kRowsPerStep) {
-    db::exec_batch_in_savepoint(conn, writes_of(plan, 0, rows, head));
+    db::exec_batch_in_savepoint(conn, writes_of(plan, 0, rows, head), ending);
     return;
   }
   db::Transaction steps(conn);
@@ -304,11 +306,12 @@ void write_rows(db::Connection& conn, const PostingPlan& plan, const std::vector
 
 } // namespace
 
-void write_posting_plan(db::Connection& conn, const PostingPlan& plan)
+void write_posting_plan(db::Connection& conn, const PostingPlan& plan, db::Transaction* ending)
 {
+  // Without the caller's transaction, one of its own, begun and committed with the writes.
   std::optional<db::Transaction> own;
-  if (!conn.in_transaction())
-    own.emplace(conn);
+  if (!ending && !conn.in_transaction())
+    ending = &own.emplace(conn, db::Transaction::Begin::with_first_statement);
   const QList<NamedCode> accounts = named_accounts(plan);
   const bool keeps = std::any_of(plan.replaces.begin(), plan.replaces.end(), keeps_lines);
   bool written = false;
@@ -317,7 +320,7 @@ void write_posting_plan(db::Connection& conn, const PostingPlan& plan)
     check_balance(voucher_sums(plan));
     const std::vector<db::Statement> head = checked_head(plan, accounts);
     try {
-      write_rows(conn, plan, head);
+      write_rows(conn, plan, head, ending);
       written = true;
     } catch (const db::Error& e) {
       if (!head_failed(e, head.size()))
@@ -330,8 +333,8 @@ void write_posting_plan(db::Connection& conn, const PostingPlan& plan)
     for (const VoucherSums& k : found.kept)
       add_to_sums(sums, k.voucher, k.debits, k.credits);
     check_balance(sums);
-    write_rows(conn, plan);
+    write_rows(conn, plan, {}, ending);
   }
-  if (own)
-    own->commit();
+  if (ending && ending->open())
+    ending->commit();
 }
