@@ -55,16 +55,33 @@ bool keeps_lines(const ReplacedVoucher& v)
   return !v.keep_group.trimmed().isEmpty();
 }
 
-void add_removal(std::vector<db::Statement>& batch, const ReplacedVoucher& v)
+// The rows of `table` that the replaced vouchers hold, as a condition, its values appended; with
+// `only_removed`, without the ledger lines they keep.
+QString replaced_rows(const PostingPlan& plan, const QString& table, QList<Value>& values, bool only_removed = false)
 {
+  QStringList any;
+  for (const ReplacedVoucher& v : plan.replaces) {
+    QString rows = replaced_condition(v, table, values);
+    if (only_removed && keeps_lines(v))
+      rows += QStringLiteral(" AND NOT ") + kept_group_condition(v, values);
+    any << u'(' + rows + u')';
+  }
+  return any.isEmpty() ? QStringLiteral("false") : any.join(QStringLiteral(" OR "));
+}
+
+// The removal of what the replaced vouchers hold, one statement a table, as a statement costs the
+// server its start and end whatever it removes: the bill-wise rows first, as those of a replaced
+// narration are found through its lines.
+void add_removals(std::vector<db::Statement>& batch, const PostingPlan& plan)
+{
+  if (plan.replaces.isEmpty())
+    return;
   QList<Value> bill_values;
-  batch.push_back({QStringLiteral("DELETE FROM bill WHERE ") + replaced_condition(v, QStringLiteral("bill"), bill_values),
+  batch.push_back({QStringLiteral("DELETE FROM bill WHERE ") + replaced_rows(plan, QStringLiteral("bill"), bill_values),
                    bill_values});
   QList<Value> values;
-  QString sql = QStringLiteral("DELETE FROM ledger WHERE ") + replaced_condition(v, QStringLiteral("ledger"), values);
-  if (keeps_lines(v))
-    sql += QStringLiteral(" AND NOT ") + kept_group_condition(v, values);
-  batch.push_back({sql, values});
+  batch.push_back(
+    {QStringLiteral("DELETE FROM ledger WHERE ") + replaced_rows(plan, QStringLiteral("ledger"), values, true), values});
 }
 
 // The statement that sums, voucher by voucher, the lines a replaced voucher keeps.
@@ -97,15 +114,6 @@ QList<NamedCode> named_accounts(const PostingPlan& plan)
   for (const PlanBill& b : plan.bills)
     add(b.company, b.mcode);
   return accounts;
-}
-
-// The rows of `table` that the replaced vouchers hold, as a condition, its values appended.
-QString replaced_rows(const PostingPlan& plan, const QString& table, QList<Value>& values)
-{
-  QStringList any;
-  for (const ReplacedVoucher& v : plan.replaces)
-    any << u'(' + replaced_condition(v, table, values) + u')';
-  return any.isEmpty() ? QStringLiteral("false") : any.join(QStringLiteral(" OR "));
 }
 
 // The accounts whose bill-wise rows the posting writes: those of its bill-wise rows.
@@ -274,8 +282,7 @@ std::vector<db::Statement> writes_of(const PostingPlan& plan, qsizetype from, qs
                                      std::vector<db::Statement> batch)
 {
   if (from == 0)
-    for (const ReplacedVoucher& v : plan.replaces)
-      add_removal(batch, v);
+    add_removals(batch, plan);
   const qsizetype lines = plan.lines.size();
   if (from < lines)
     add_inserts(batch, ledger_row_map(), with_stored_rates(plan.lines.mid(from, std::min(count, lines - from))));
