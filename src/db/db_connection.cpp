@@ -65,6 +65,11 @@ Value value_from_text(const char* text, int length, unsigned type_oid)
       return Value(QDate(std::atoi(text), std::atoi(text + 5), std::atoi(text + 8)));
     return Value(QDate::fromString(QString::fromLatin1(text, length), Qt::ISODate));
   case oid::Timestamp:
+    // "2024-03-05 10:11:12.5", a wall-clock time: made without the machine's zone, as Value holds it.
+    if (length >= 19 && text[4] == '-' && text[7] == '-' && text[10] == ' ')
+      return Value(QDateTime(QDate(std::atoi(text), std::atoi(text + 5), std::atoi(text + 8)),
+                             QTime::fromString(QString::fromLatin1(text + 11, length - 11), Qt::ISODateWithMs), Qt::UTC));
+    [[fallthrough]];
   case oid::TimestampTz: {
     QString t = QString::fromLatin1(text, length);
     t.replace(u' ', u'T');
