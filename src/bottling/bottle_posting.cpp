@@ -61,7 +61,9 @@ LedgerHead head_of(const PartyPosting& p)
   h.vcno = f.sn;
   h.currency = blank(f.currency) ? p.doc.currency : f.currency;
   h.currency_rate = f.currency_rate.value_or(1);
-  h.edate = QDateTime(p.doc.today, QTime(0, 0));
+  // A wall-clock day, held as Value holds date-times: made in the machine's zone, it would read the
+  // zone's file again for every line posted.
+  h.edate = QDateTime(p.doc.today, QTime(0, 0), Qt::UTC);
   h.etime = p.doc.now;
   h.euser = f.euser;
   h.esystem = f.esystem;

@@ -88,8 +88,8 @@ private:
 };
 
 // A route settlement sheet under its lock, read in one round trip and posted by the route's own
-// plan; why it was refused, or nothing.
-QString post_route_sheet(AppContext& ctx, const RepostDocument& d, bool own, Sharers sharers)
+// plan, the writes ending `tx`; why it was refused, or nothing.
+QString post_route_sheet(AppContext& ctx, const RepostDocument& d, db::Transaction& tx, bool own, Sharers sharers)
 {
   db::Connection& conn = ctx.CS_BRIMVALETTA;
   const int company = ctx.mCOMPANY_NUMBER;
@@ -109,14 +109,14 @@ QString post_route_sheet(AppContext& ctx, const RepostDocument& d, bool own, Sha
   if (QString why = refusal(row, QStringLiteral("M"), d, r[day_at].value(0, 0).toDate(), sharers.of(d, r));
       !why.isEmpty())
     return why;
-  write_posting_plan(conn, route_settlement_plan(route_sheet_of(ctx, d.series, d.sn, std::span(r).subspan(reads))));
+  write_posting_plan(conn, route_settlement_plan(route_sheet_of(ctx, d.series, d.sn, std::span(r).subspan(reads))), &tx);
   return {};
 }
 
-// A plant or depot document under its lock, read in one round trip and written in another; why it
-// was refused, or nothing.
-QString post_plant_document(AppContext& ctx, const BottleDocType& type, const RepostDocument& d, bool own,
-                            Sharers sharers)
+// A plant or depot document under its lock, read in one round trip and written in another, which
+// ends `tx`; why it was refused, or nothing.
+QString post_plant_document(AppContext& ctx, const BottleDocType& type, const RepostDocument& d, db::Transaction& tx,
+                            bool own, Sharers sharers)
 {
   db::Connection& conn = ctx.CS_BRIMVALETTA;
   std::vector<db::Statement> batch = document_start(ctx.mCOMPANY_NUMBER, type.code, d, own);
@@ -128,7 +128,7 @@ QString post_plant_document(AppContext& ctx, const BottleDocType& type, const Re
   if (QString why = refusal(reads.company_row(results), type.code, d, document_day(doc), sharers.of(d, results));
       !why.isEmpty())
     return why;
-  write_posting_plan(conn, bottle_document_plan(doc));
+  write_posting_plan(conn, bottle_document_plan(doc), &tx);
   return {};
 }
 
@@ -141,14 +141,16 @@ RepostResult post_document(AppContext& ctx, const BottleDocType& type, const Rep
   RepostResult result{document, false, {}};
   try {
     const bool own = !conn.in_transaction();
-    db::Transaction tx(conn);
+    // Begun with the document's reads and committed with its writes: two round trips a document.
+    db::Transaction tx(conn, db::Transaction::Begin::with_first_statement);
     // One workstation at a time per document: the second waits at the lock and then replaces the
     // first's postings, so the document is never posted twice.
-    result.reason = route_kind(type.code) ? post_route_sheet(ctx, document, own, Sharers(shared))
-                                          : post_plant_document(ctx, type, document, own, Sharers(shared));
+    result.reason = route_kind(type.code) ? post_route_sheet(ctx, document, tx, own, Sharers(shared))
+                                          : post_plant_document(ctx, type, document, tx, own, Sharers(shared));
     if (!result.reason.isEmpty())
       return result;
-    tx.commit();
+    if (tx.open())
+      tx.commit();
     result.posted = true;
   } catch (const UnbalancedPlan& e) {
     result.reason = document_name(type.code, document) + QStringLiteral(": ") + QString::fromStdString(e.what());

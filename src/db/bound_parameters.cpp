@@ -2,9 +2,45 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <charconv>
 
 namespace db {
+namespace {
+
+// "2024-03-05 10:11:12.345" into `buf` (at least 40 bytes), its length; an empty text for a
+// date-time that is not valid. Written by hand, as a posting binds a few dozen date-times for
+// every document.
+qsizetype date_time_text(char* buf, const QDateTime& dt)
+{
+  if (!dt.isValid())
+    return 0;
+  const QDate d = dt.date();
+  const QTime t = dt.time();
+  if (d.year() < 1 || d.year() > 9999) {
+    const QByteArray text = dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1().left(39);
+    std::copy(text.begin(), text.end(), buf);
+    return text.size();
+  }
+  const auto digits = [](char* at, int value, int count) {
+    for (int i = count - 1; i >= 0; --i, value /= 10)
+      at[i] = static_cast<char>('0' + value % 10);
+  };
+  digits(buf, d.year(), 4);
+  digits(buf + 5, d.month(), 2);
+  digits(buf + 8, d.day(), 2);
+  digits(buf + 11, t.hour(), 2);
+  digits(buf + 14, t.minute(), 2);
+  digits(buf + 17, t.second(), 2);
+  digits(buf + 20, t.msec(), 3);
+  buf[4] = buf[7] = '-';
+  buf[10] = ' ';
+  buf[13] = buf[16] = ':';
+  buf[19] = '.';
+  return 23;
+}
+
+} // namespace
 
 void BoundParameters::bind(const QList<Value>& params)
 {
@@ -30,7 +66,7 @@ void BoundParameters::bind(const QList<Value>& params)
       text_.append(buf, server_number_text(buf, p.toDouble()));
       break;
     case Value::Type::DateTime:
-      text_ += p.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+      text_.append(buf, date_time_text(buf, p.toDateTime()));
       break;
     case Value::Type::Bytes:
       text_ += p.toBytes();

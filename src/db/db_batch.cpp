@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 namespace db {
 namespace {
@@ -170,6 +171,8 @@ std::vector<Result> Connection::exec_batch(const std::vector<Statement>& stateme
       throw error_of(nullptr, QString::fromLatin1(text));
     sent.push_back({static_cast<int>(i), {}, true});
   };
+  if (std::exchange(begin_pending_, false))
+    send_setting("BEGIN", 0);
   for (size_t i = 0; i < statements.size(); ++i) {
     const Statement& s = statements[i];
     // Planned for its values each run wins over a plan for any values.
@@ -252,24 +255,32 @@ std::vector<Result> Connection::exec_batch(const std::vector<Statement>& stateme
   return results;
 }
 
-std::vector<Result> exec_batch_in_savepoint(Connection& conn, const std::vector<Statement>& statements)
+std::vector<Result> exec_batch_in_savepoint(Connection& conn, const std::vector<Statement>& statements,
+                                            Transaction* ending)
 {
   if (!conn.in_transaction() || statements.empty())
     return conn.exec_batch(statements);
   static const QString savepoint = QStringLiteral("brim_batch");
   std::vector<Statement> wrapped;
-  wrapped.reserve(statements.size() + 2);
+  wrapped.reserve(statements.size() + 3);
   wrapped.push_back({QStringLiteral("SAVEPOINT ") + savepoint, {}});
   wrapped.insert(wrapped.end(), statements.begin(), statements.end());
   wrapped.push_back({QStringLiteral("RELEASE SAVEPOINT ") + savepoint, {}});
+  if (ending)
+    wrapped.push_back(ending->ending());
   try {
     std::vector<Result> results = conn.exec_batch(wrapped);
-    return {std::make_move_iterator(results.begin() + 1), std::make_move_iterator(results.end() - 1)};
+    if (ending)
+      ending->ended();
+    const auto end = results.begin() + 1 + static_cast<std::ptrdiff_t>(statements.size());
+    return {std::make_move_iterator(results.begin() + 1), std::make_move_iterator(end)};
   } catch (Error& e) {
     // A batch that failed on the server took its savepoint with it into the failure; one refused
     // before anything was sent has none to undo.
     if (!e.connection_lost() && conn.transaction_failed())
       conn.exec_script(QStringLiteral("ROLLBACK TO SAVEPOINT %1; RELEASE SAVEPOINT %1").arg(savepoint));
+    else if (ending && !conn.in_transaction())
+      ending->ended(); // a commit that failed ended the transaction all the same
     const int index = e.statement_index() - 1;
     e.set_statement_index(index >= 0 && index < static_cast<int>(statements.size()) ? index : -1);
     throw;

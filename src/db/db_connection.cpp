@@ -65,6 +65,11 @@ Value value_from_text(const char* text, int length, unsigned type_oid)
       return Value(QDate(std::atoi(text), std::atoi(text + 5), std::atoi(text + 8)));
     return Value(QDate::fromString(QString::fromLatin1(text, length), Qt::ISODate));
   case oid::Timestamp:
+    // "2024-03-05 10:11:12.5", a wall-clock time: made without the machine's zone, as Value holds it.
+    if (length >= 19 && text[4] == '-' && text[7] == '-' && text[10] == ' ')
+      return Value(QDateTime(QDate(std::atoi(text), std::atoi(text + 5), std::atoi(text + 8)),
+                             QTime::fromString(QString::fromLatin1(text + 11, length - 11), Qt::ISODateWithMs), Qt::UTC));
+    [[fallthrough]];
   case oid::TimestampTz: {
     QString t = QString::fromLatin1(text, length);
     t.replace(u' ', u'T');
@@ -171,6 +176,7 @@ Connection& Connection::operator=(Connection&& other) noexcept
     fault_hook_ = std::move(other.fault_hook_);
     prepared_ = std::move(other.prepared_);
     statements_prepared_ = other.statements_prepared_;
+    begin_pending_ = std::exchange(other.begin_pending_, false);
   }
   return *this;
 }
@@ -283,8 +289,9 @@ void Connection::close()
     PQfinish(conn_);
     conn_ = nullptr;
   }
-  // Prepared statements live and die with their session.
+  // Prepared statements live and die with their session, as does a transaction.
   prepared_.clear();
+  begin_pending_ = false;
 }
 
 bool Connection::is_open() const
@@ -296,6 +303,8 @@ bool Connection::in_transaction() const
 {
   if (!conn_)
     return false;
+  if (begin_pending_)
+    return true;
   const PGTransactionStatusType status = PQtransactionStatus(conn_);
   return status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
 }
@@ -335,6 +344,10 @@ Result Connection::exec(const QString& sql, const QList<Value>& params)
 {
   if (!conn_)
     throw Error(QStringLiteral("08003"), QStringLiteral("The connection is not open"), sql, true);
+  if (begin_pending_) {
+    begin_pending_ = false;
+    exec(QStringLiteral("BEGIN"));
+  }
   if (fault_hook_)
     fault_hook_(sql);
   ++round_trips_;
@@ -405,15 +418,22 @@ namespace {
 const QString kSavepoint = QStringLiteral("brim_nested");
 } // namespace
 
-Transaction::Transaction(Connection& conn) : conn_(conn), nested_(conn.in_transaction())
+Transaction::Transaction(Connection& conn, Begin begin) : conn_(conn), nested_(conn.in_transaction())
 {
-  conn_.exec(nested_ ? QStringLiteral("SAVEPOINT ") + kSavepoint : QStringLiteral("BEGIN"));
+  if (nested_)
+    conn_.exec(QStringLiteral("SAVEPOINT ") + kSavepoint);
+  else if (begin == Begin::at_once)
+    conn_.exec(QStringLiteral("BEGIN"));
+  else
+    conn_.begin_pending_ = true;
 }
 
 Transaction::~Transaction()
 {
   if (!open_ || !conn_.is_open())
     return;
+  if (!nested_ && std::exchange(conn_.begin_pending_, false))
+    return; // nothing of it reached the server
   try {
     if (nested_) {
       conn_.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepoint);
@@ -429,8 +449,15 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
-  conn_.exec(nested_ ? QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint : QStringLiteral("COMMIT"));
+  // One that sent nothing has nothing to commit.
+  if (nested_ || !std::exchange(conn_.begin_pending_, false))
+    conn_.exec(ending().text);
   open_ = false;
+}
+
+Statement Transaction::ending() const
+{
+  return {nested_ ? QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint : QStringLiteral("COMMIT"), {}};
 }
 
 bool exec_in_savepoint(Connection& conn, const QString& sql, QString* error, const QList<Value>& params)

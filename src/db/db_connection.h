@@ -146,7 +146,8 @@ public:
   Connection unopened_copy() const;
   void close();
   bool is_open() const;
-  // True inside a transaction block (also one that has failed and waits for its rollback).
+  // True inside a transaction block (also one that has failed and waits for its rollback, and
+  // one whose BEGIN waits to go with the next statement).
   bool in_transaction() const;
   // True inside a transaction block that has failed and waits for its rollback.
   bool transaction_failed() const;
@@ -198,15 +199,27 @@ private:
   QString password_;
   long long round_trips_ = 0;
   std::function<void(const QString& sql)> fault_hook_;
+  // A transaction has begun on this side; its BEGIN goes to the server ahead of the next statement.
+  bool begin_pending_ = false;
+  friend class Transaction;
 };
 
 // Begins a transaction, or inside an open one a savepoint, so that an inner commit never commits
 // the caller's work; rolls back (to the savepoint) unless committed.
 class Transaction {
 public:
-  explicit Transaction(Connection& conn);
+  // When the server hears of it: at once, or ahead of the first statement sent in it, in that
+  // statement's round trip (a unit of work of a few batches pays for no round trip of its own).
+  enum class Begin { at_once, with_first_statement };
+
+  explicit Transaction(Connection& conn, Begin begin = Begin::at_once);
   ~Transaction();
   void commit();
+  bool open() const { return open_; }
+  // The statement that commits (or lets go of the savepoint), for a caller that sends it last in
+  // its final batch, so that the commit costs no round trip of its own; ended() once it has run.
+  Statement ending() const;
+  void ended() { open_ = false; }
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
 
@@ -225,8 +238,10 @@ bool exec_in_savepoint(Connection& conn, const QString& sql, QString* error = nu
 // Runs the batch as exec_batch does, all or nothing in one round trip: inside a transaction in a
 // savepoint of its own, taken and let go within the batch, so that a failure leaves the caller's
 // transaction usable and without any of the batch's work. Statement numbers of a failure and the
-// results are the batch's own.
-std::vector<Result> exec_batch_in_savepoint(Connection& conn, const std::vector<Statement>& statements);
+// results are the batch's own. With `ending`, the transaction it is in ends in the same round trip
+// once the batch has succeeded.
+std::vector<Result> exec_batch_in_savepoint(Connection& conn, const std::vector<Statement>& statements,
+                                            Transaction* ending = nullptr);
 
 // The texts as the value of a text-array parameter ({"a","b"}), each quoted, so that any text,
 // commas and braces included, stays one element.

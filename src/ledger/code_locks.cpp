@@ -10,10 +10,13 @@ bool is_account(const NamedCode& c)
 }
 
 // The codes of `codes` missing from their lists, with their places (from 1) in `i`; %1 and %2 are
-// the parameters of their kinds ("A", "I") and codes.
+// the parameters of their kinds ("A", "I") and codes. Each code is looked up by its list's index:
+// OFFSET 0 keeps the server from reading a whole list into a hash instead, which for a posting's
+// handful of codes costs more the longer the chart of accounts grows.
 const QString kMissing = QStringLiteral(
   "SELECT c.i FROM unnest(%1::text[], %2::text[]) WITH ORDINALITY AS c(k, code, i) WHERE NOT CASE WHEN c.k = 'A' "
-  "THEN EXISTS (SELECT 1 FROM acname a WHERE a.mcode = c.code) ELSE EXISTS (SELECT 1 FROM stname s WHERE s.icode = c.code) END");
+  "THEN EXISTS (SELECT 1 FROM acname a WHERE a.mcode = c.code OFFSET 0) "
+  "ELSE EXISTS (SELECT 1 FROM stname s WHERE s.icode = c.code OFFSET 0) END");
 
 // The query of the codes missing, its values appended to `values`.
 QString missing_query(const QList<NamedCode>& codes, QList<Value>& values)

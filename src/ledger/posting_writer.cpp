@@ -55,16 +55,33 @@ bool keeps_lines(const ReplacedVoucher& v)
   return !v.keep_group.trimmed().isEmpty();
 }
 
-void add_removal(std::vector<db::Statement>& batch, const ReplacedVoucher& v)
+// The rows of `table` that the replaced vouchers hold, as a condition, its values appended; with
+// `only_removed`, without the ledger lines they keep.
+QString replaced_rows(const PostingPlan& plan, const QString& table, QList<Value>& values, bool only_removed = false)
 {
+  QStringList any;
+  for (const ReplacedVoucher& v : plan.replaces) {
+    QString rows = replaced_condition(v, table, values);
+    if (only_removed && keeps_lines(v))
+      rows += QStringLiteral(" AND NOT ") + kept_group_condition(v, values);
+    any << u'(' + rows + u')';
+  }
+  return any.isEmpty() ? QStringLiteral("false") : any.join(QStringLiteral(" OR "));
+}
+
+// The removal of what the replaced vouchers hold, one statement a table, as a statement costs the
+// server its start and end whatever it removes: the bill-wise rows first, as those of a replaced
+// narration are found through its lines.
+void add_removals(std::vector<db::Statement>& batch, const PostingPlan& plan)
+{
+  if (plan.replaces.isEmpty())
+    return;
   QList<Value> bill_values;
-  batch.push_back({QStringLiteral("DELETE FROM bill WHERE ") + replaced_condition(v, QStringLiteral("bill"), bill_values),
+  batch.push_back({QStringLiteral("DELETE FROM bill WHERE ") + replaced_rows(plan, QStringLiteral("bill"), bill_values),
                    bill_values});
   QList<Value> values;
-  QString sql = QStringLiteral("DELETE FROM ledger WHERE ") + replaced_condition(v, QStringLiteral("ledger"), values);
-  if (keeps_lines(v))
-    sql += QStringLiteral(" AND NOT ") + kept_group_condition(v, values);
-  batch.push_back({sql, values});
+  batch.push_back(
+    {QStringLiteral("DELETE FROM ledger WHERE ") + replaced_rows(plan, QStringLiteral("ledger"), values, true), values});
 }
 
 // The statement that sums, voucher by voucher, the lines a replaced voucher keeps.
@@ -97,15 +114,6 @@ QList<NamedCode> named_accounts(const PostingPlan& plan)
   for (const PlanBill& b : plan.bills)
     add(b.company, b.mcode);
   return accounts;
-}
-
-// The rows of `table` that the replaced vouchers hold, as a condition, its values appended.
-QString replaced_rows(const PostingPlan& plan, const QString& table, QList<Value>& values)
-{
-  QStringList any;
-  for (const ReplacedVoucher& v : plan.replaces)
-    any << u'(' + replaced_condition(v, table, values) + u')';
-  return any.isEmpty() ? QStringLiteral("false") : any.join(QStringLiteral(" OR "));
 }
 
 // The accounts whose bill-wise rows the posting writes: those of its bill-wise rows.
@@ -274,8 +282,7 @@ std::vector<db::Statement> writes_of(const PostingPlan& plan, qsizetype from, qs
                                      std::vector<db::Statement> batch)
 {
   if (from == 0)
-    for (const ReplacedVoucher& v : plan.replaces)
-      add_removal(batch, v);
+    add_removals(batch, plan);
   const qsizetype lines = plan.lines.size();
   if (from < lines)
     add_inserts(batch, ledger_row_map(), with_stored_rates(plan.lines.mid(from, std::min(count, lines - from))));
@@ -287,13 +294,15 @@ std::vector<db::Statement> writes_of(const PostingPlan& plan, qsizetype from, qs
 }
 
 // The removals and the new rows, all or nothing, after the statements given first: a plan of a few
-// thousand rows in one round trip; a longer one (a month's payable journal, a line per employee)
-// in steps under one savepoint, so that its statements are never held all at once.
-void write_rows(db::Connection& conn, const PostingPlan& plan, const std::vector<db::Statement>& head = {})
+// thousand rows in one round trip, which ends the `ending` transaction with it; a longer one (a
+// month's payable journal, a line per employee) in steps under one savepoint, so that its
+// statements are never held all at once.
+void write_rows(db::Connection& conn, const PostingPlan& plan, const std::vector<db::Statement>& head,
+                db::Transaction* ending)
 {
   const qsizetype rows = plan.lines.size() + plan.bills.size();
   if (rows <= kRowsPerStep) {
-    db::exec_batch_in_savepoint(conn, writes_of(plan, 0, rows, head));
+    db::exec_batch_in_savepoint(conn, writes_of(plan, 0, rows, head), ending);
     return;
   }
   db::Transaction steps(conn);
@@ -304,11 +313,12 @@ void write_rows(db::Connection& conn, const PostingPlan& plan, const std::vector
 
 } // namespace
 
-void write_posting_plan(db::Connection& conn, const PostingPlan& plan)
+void write_posting_plan(db::Connection& conn, const PostingPlan& plan, db::Transaction* ending)
 {
+  // Without the caller's transaction, one of its own, begun and committed with the writes.
   std::optional<db::Transaction> own;
-  if (!conn.in_transaction())
-    own.emplace(conn);
+  if (!ending && !conn.in_transaction())
+    ending = &own.emplace(conn, db::Transaction::Begin::with_first_statement);
   const QList<NamedCode> accounts = named_accounts(plan);
   const bool keeps = std::any_of(plan.replaces.begin(), plan.replaces.end(), keeps_lines);
   bool written = false;
@@ -317,7 +327,7 @@ void write_posting_plan(db::Connection& conn, const PostingPlan& plan)
     check_balance(voucher_sums(plan));
     const std::vector<db::Statement> head = checked_head(plan, accounts);
     try {
-      write_rows(conn, plan, head);
+      write_rows(conn, plan, head, ending);
       written = true;
     } catch (const db::Error& e) {
       if (!head_failed(e, head.size()))
@@ -330,8 +340,8 @@ void write_posting_plan(db::Connection& conn, const PostingPlan& plan)
     for (const VoucherSums& k : found.kept)
       add_to_sums(sums, k.voucher, k.debits, k.credits);
     check_balance(sums);
-    write_rows(conn, plan);
+    write_rows(conn, plan, {}, ending);
   }
-  if (own)
-    own->commit();
+  if (ending && ending->open())
+    ending->commit();
 }

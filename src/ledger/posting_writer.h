@@ -16,5 +16,6 @@
 // values, all or nothing.
 // A plan that keeps no lines and meets no merge, rebuild of bill-wise rows or account it does not
 // name does all of it in one round trip. Runs in the caller's transaction, or in one of its own
-// without one; the locks last until that transaction ends.
-void write_posting_plan(db::Connection& conn, const PostingPlan& plan);
+// without one; the locks last until that transaction ends. With `ending`, the caller's
+// transaction is committed with the writes, in their last round trip.
+void write_posting_plan(db::Connection& conn, const PostingPlan& plan, db::Transaction* ending = nullptr);

@@ -250,6 +250,30 @@ TEST_F(BottlingDatabase, RepostOfRouteSheetsPostsEachSheetOfTheRange)
   EXPECT_EQ(r.value(1, 0).toInt(), 91);
 }
 
+// A document posted in a transaction of its own begins it with its reads and commits it with its
+// writes: two round trips, for a plant document as for a route sheet, and its postings committed.
+TEST_F(BottlingDatabase, ADocumentPostedOnItsOwnTakesTwoRoundTrips)
+{
+  seed_company(db());
+  db().exec(QStringLiteral("UPDATE bottle_control SET sale_book_route_ac = 'ROUTEBOOK', cash_ac = 'CASH' WHERE company = 1"));
+  seed_invoice(db(), 61);
+  seed_route_sheet(db(), kRepostSeries, 62);
+  db::Connection& conn = shared().ctx.CS_BRIMVALETTA;
+  for (const char* kind : {"F", "M"}) {
+    const int sn = kind[0] == 'F' ? 61 : 62;
+    const long long trips = conn.round_trips();
+    const RepostResult result = POST_BOTTLE_DOCUMENT(shared().ctx, find_bottle_doc_type(QString::fromLatin1(kind)),
+                                                     {kRepostSeries, sn});
+    EXPECT_TRUE(result.posted) << kind << ' ' << result.reason.toStdString();
+    EXPECT_EQ(conn.round_trips() - trips, 2) << kind;
+    EXPECT_FALSE(conn.in_transaction()) << kind;
+  }
+  db::Connection other = shared().database.connect();
+  EXPECT_EQ(posted(other, 61).lines, 9);
+  EXPECT_EQ(other.exec(QStringLiteral("SELECT count(*) FROM ledger WHERE vctp = 'SSA' AND vcno = 62")).value(0, 0).toInt(), 2);
+  EXPECT_EQ(unbalanced_vouchers(other), QStringList());
+}
+
 // Every ledger and bill-wise row of the invoices numbered from..to, in a fixed order.
 QStringList voucher_rows(db::Connection& conn, int from, int to)
 {

@@ -127,6 +127,64 @@ TEST_F(Batch, InASavepointAFailureUndoesTheBatchAloneInOneRoundTrip)
   EXPECT_EQ(rows(), (QStringList{"A=1", "B=2", "C=3", "F=7"}));
 }
 
+// A unit of work of a batch of reads and one of writes: its BEGIN goes with the first and its
+// COMMIT with the last, so that it costs the server two round trips and not four.
+TEST_F(Batch, ATransactionCanBeginWithItsFirstBatchAndCommitWithItsLast)
+{
+  long long trips = conn.round_trips();
+  {
+    db::Transaction nothing(conn, db::Transaction::Begin::with_first_statement);
+    EXPECT_TRUE(conn.in_transaction());
+  }
+  EXPECT_EQ(conn.round_trips(), trips) << "nothing of it reached the server";
+  EXPECT_FALSE(conn.in_transaction());
+
+  trips = conn.round_trips();
+  {
+    db::Transaction tx(conn, db::Transaction::Begin::with_first_statement);
+    conn.exec_batch({insert("A", Value(1))});
+    EXPECT_TRUE(rows().isEmpty()) << "the batch ran in the transaction, not as one of its own";
+    const std::vector<db::Result> done = db::exec_batch_in_savepoint(conn, {insert("B", Value(2))}, &tx);
+    ASSERT_EQ(done.size(), 1U);
+    EXPECT_EQ(done[0].text(0, 0), QStringLiteral("4"));
+    EXPECT_FALSE(tx.open());
+  }
+  EXPECT_EQ(conn.round_trips() - trips, 2);
+  EXPECT_FALSE(conn.in_transaction());
+  EXPECT_EQ(rows(), (QStringList{"A=1", "B=2"}));
+
+  // A last batch that fails commits nothing and leaves the transaction to its owner.
+  {
+    db::Transaction tx(conn, db::Transaction::Begin::with_first_statement);
+    {
+      db::Transaction inner(conn); // a savepoint, in the transaction begun ahead of it
+      conn.exec(QStringLiteral("INSERT INTO t VALUES ('C', 3)"));
+      inner.commit();
+    }
+    EXPECT_THROW(db::exec_batch_in_savepoint(conn, {insert("D", Value(4)), insert("A", Value(5))}, &tx), db::Error);
+    EXPECT_TRUE(tx.open());
+    EXPECT_FALSE(conn.transaction_failed());
+    EXPECT_EQ(conn.exec(QStringLiteral("SELECT count(*) FROM t")).value(0, 0).toInt(), 3);
+  }
+  EXPECT_EQ(rows(), (QStringList{"A=1", "B=2"}));
+
+  // A commit that fails of itself ends the transaction all the same.
+  conn.exec(QStringLiteral("CREATE TABLE u (code int UNIQUE DEFERRABLE INITIALLY DEFERRED)"));
+  {
+    db::Transaction tx(conn, db::Transaction::Begin::with_first_statement);
+    try {
+      db::exec_batch_in_savepoint(conn, {{QStringLiteral("INSERT INTO u VALUES (1), (1)"), {}}}, &tx);
+      FAIL() << "a second 1 was committed";
+    } catch (const db::Error& e) {
+      EXPECT_EQ(e.sqlstate(), QStringLiteral("23505"));
+      EXPECT_EQ(e.statement_index(), -1) << "not one of the batch's statements";
+    }
+    EXPECT_FALSE(tx.open());
+    EXPECT_FALSE(conn.in_transaction());
+  }
+  EXPECT_EQ(conn.exec(QStringLiteral("SELECT count(*) FROM u")).value(0, 0).toInt(), 0);
+}
+
 TEST_F(Batch, ABatchLargerThanTheSocketsBuffersDoesNotWaitForEver)
 {
   // Many rows back while many more statements are still being sent.

@@ -133,6 +133,27 @@ TEST_F(ConnectionTest, FieldsAreFoundByNameWithoutRegardToCaseTheFirstOfEqualNam
   EXPECT_EQ(db::Result().column_index(QStringLiteral("code")), -1);
 }
 
+// A timestamp is read as the wall-clock time the server sends, whatever the machine's zone, and
+// bound as the same text.
+TEST_F(ConnectionTest, TimestampsAreReadAndBoundAsTheWallClockTheyHold)
+{
+  const struct {
+    const char* text;
+    QDateTime read;
+  } cases[] = {
+    {"2024-03-05 10:11:12", QDateTime(QDate(2024, 3, 5), QTime(10, 11, 12), Qt::UTC)},
+    {"2024-03-05 00:00:00.25", QDateTime(QDate(2024, 3, 5), QTime(0, 0, 0, 250), Qt::UTC)},
+    {"1999-12-31 23:59:59.123", QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59, 123), Qt::UTC)},
+    {"0005-01-02 03:04:05", QDateTime(QDate(5, 1, 2), QTime(3, 4, 5), Qt::UTC)},
+  };
+  for (const auto& c : cases) {
+    const Value v = conn.exec(QStringLiteral("SELECT $1::timestamp"), {Value(c.text)}).value(0, 0);
+    EXPECT_EQ(v.toDateTime(), c.read) << c.text;
+    EXPECT_EQ(v.toDateTime().timeSpec(), Qt::UTC) << c.text;
+    EXPECT_EQ(conn.exec(QStringLiteral("SELECT $1::timestamp::text"), {Value(c.read)}).text(0, 0), QString::fromLatin1(c.text));
+  }
+}
+
 TEST_F(ConnectionTest, RecordsetFailuresCarryTheProvidersNumbers)
 {
   Recordset rs = Recordset::open(conn, QStringLiteral("SELECT * FROM t"));
