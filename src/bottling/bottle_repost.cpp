@@ -141,7 +141,8 @@ RepostResult post_document(AppContext& ctx, const BottleDocType& type, const Rep
   RepostResult result{document, false, {}};
   try {
     const bool own = !conn.in_transaction();
-    // Begun with the document's reads and committed with its writes: two round trips a document.
+    // Begun with the document's reads and committed by the posting writer with its writes: two
+    // round trips a document.
     db::Transaction tx(conn, db::Transaction::Begin::with_first_statement);
     // One workstation at a time per document: the second waits at the lock and then replaces the
     // first's postings, so the document is never posted twice.
@@ -149,8 +150,6 @@ RepostResult post_document(AppContext& ctx, const BottleDocType& type, const Rep
                                           : post_plant_document(ctx, type, document, tx, own, Sharers(shared));
     if (!result.reason.isEmpty())
       return result;
-    if (tx.open())
-      tx.commit();
     result.posted = true;
   } catch (const UnbalancedPlan& e) {
     result.reason = document_name(type.code, document) + QStringLiteral(": ") + QString::fromStdString(e.what());
