@@ -18,9 +18,20 @@ case "${1:-}" in
 esac
 "$root/scripts/setup.sh"
 build=${BRIM_BUILD_DIR:-$root/build}
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-# Only what this script runs; scripts/test.sh builds the tests and benchmarks.
-cmake --build "$build" --target brimvaletta brimvaletta-setup
+# Only what this script runs (scripts/test.sh builds the tests and benchmarks), compiled as that
+# script compiles it, so that either reuses the other's objects. Only where this compiler warns about
+# what the tree's own compiler does not (a newer one) is it built again with warnings left as
+# warnings, so that the program is still built.
+build_log=$(mktemp)
+trap 'rm -f "$build_log"' EXIT
+if ! "$root/scripts/build.sh" "$build" brimvaletta brimvaletta-setup 2>&1 | tee "$build_log"; then
+  grep -qF -- '[-Werror' "$build_log" || exit 1
+  echo "run.sh: this compiler warns about code the project's compiler accepts; building again with" >&2
+  echo "run.sh: warnings left as warnings" >&2
+  "$root/scripts/build.sh" "$build" --warnings-allowed brimvaletta brimvaletta-setup
+fi
+rm -f "$build_log"
+trap - EXIT
 
 home=${BRIMVALETTA_HOME:-$HOME/BRIMVALETTA}
 export BRIMVALETTA_HOME=$home
