@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace bench {
 
@@ -41,5 +45,65 @@ inline void print_aim(const QString& what, double figure, double aim, AimSide si
               aim_met(figure, aim, side) ? "met" : "missed");
   std::fflush(stdout);
 }
+
+// The middle value (of an even count, the mean of the two middle ones); 0 for none.
+inline double median(std::vector<double> values)
+{
+  if (values.empty())
+    return 0;
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+inline double median(const QList<double>& values)
+{
+  return median(std::vector<double>(values.begin(), values.end()));
+}
+
+// The median of the turns' ratios top[i] / bottom[i], each turn's two sides timed one after the
+// other.
+inline double median_ratio(const QList<double>& top, const QList<double>& bottom)
+{
+  std::vector<double> ratios;
+  for (qsizetype i = 0; i < std::min(top.size(), bottom.size()); ++i)
+    ratios.push_back(top[i] / bottom[i]);
+  return median(ratios);
+}
+
+// A ratio taken within each round, both its sides timed in the same spell of the machine, and
+// judged on the median of the rounds' ratios: a quotient of each side's best time, often from
+// different rounds, could meet (or miss) an aim that no round did.
+class RoundRatios {
+public:
+  RoundRatios(QString what, double aim, AimSide side, QString unit = QStringLiteral("x"), int decimals = 2)
+    : what_(std::move(what)), aim_(aim), side_(side), unit_(std::move(unit)), decimals_(decimals)
+  {
+  }
+
+  void add(double ratio) { ratios_.push_back(ratio); }
+  double median() const { return bench::median(ratios_); }
+
+  // "<what>, each round: 2.33x, 2.89x, 2.99x; median 2.89x"
+  void print() const
+  {
+    QStringList rounds;
+    for (const double r : ratios_)
+      rounds << figure_text(r, aim_, side_, decimals_) + unit_;
+    std::printf("%s, each round: %s; median %s%s\n", qPrintable(what_), qPrintable(rounds.join(QStringLiteral(", "))),
+                qPrintable(figure_text(median(), aim_, side_, decimals_)), qPrintable(unit_));
+    std::fflush(stdout);
+  }
+
+  void print_aim() const { bench::print_aim(what_ + QStringLiteral(", median of the rounds"), median(), aim_, side_, unit_, decimals_); }
+
+private:
+  QString what_;
+  double aim_;
+  AimSide side_;
+  QString unit_;
+  int decimals_;
+  std::vector<double> ratios_;
+};
 
 } // namespace bench

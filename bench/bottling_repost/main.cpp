@@ -131,6 +131,8 @@ int run(int argc, char** argv)
   double peak_one = 0, peak_many = 0;
   EngineRun one, many;
   bench::FloorRun floor;
+  bench::RoundRatios to_floor(QStringLiteral("engine on one connection against the floor"), kMostTimesTheFloor,
+                              bench::AimSide::AtMost);
   {
     // Re-posting posted documents leaves them as they were, so each side runs again on its copy.
     db::Connection floor_conn = bench::open_database(conninfo, floor_db);
@@ -145,6 +147,7 @@ int run(int argc, char** argv)
       const bench::FloorRun set_based = bench::run_set_based_year(floor_conn);
       std::printf("turn %d: engine on one connection %.2f s, on the workers %.2f s, floor %.2f s (load %s)\n", turn + 1,
                   on_one.seconds, on_workers.seconds, set_based.seconds, qPrintable(bench::load_average()));
+      to_floor.add(on_one.seconds / set_based.seconds);
       keep_least(one, on_one, turn);
       keep_least(many, on_workers, turn);
       keep_least(floor, set_based, turn);
@@ -174,11 +177,11 @@ int run(int argc, char** argv)
                 static_cast<long long>(floor_digests.size()), ok ? "all equal" : "DIFFERENCES");
   }
   std::printf("engine on %d workers / floor: %.2f\n", many.workers, many.seconds / floor.seconds);
+  to_floor.print();
   std::printf("peak memory: %.0f MB\n", bench::peak_megabytes());
   std::printf("load average afterwards: %s\n", qPrintable(bench::load_average()));
   bench::drop_or_keep(server, {engine_db, workers_db, floor_db, base});
-  bench::print_aim(QStringLiteral("engine on one connection against the floor"), one.seconds / floor.seconds,
-                   kMostTimesTheFloor, bench::AimSide::AtMost, QStringLiteral("x"), 2);
+  to_floor.print_aim();
   return ok ? 0 : 1;
 }
 

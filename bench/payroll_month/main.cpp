@@ -245,13 +245,20 @@ int run(int argc, char** argv)
 
   // Each round: the engine on one connection, the floor and the engine on the workers, each on a
   // copy of its own, then the write bound on a copy of the engine's month and, for a small company,
-  // the workload apart. They take turns three times, and the least time of each counts, so that a
-  // burst of the machine's other work costs none of them and all are set against each other in the
-  // same spells of the machine. Every round's months are checked.
+  // the workload apart. They take turns three times; each ratio is taken within its round, so that
+  // its two sides ran in the same spell of the machine, and judged on the median of the rounds
+  // (the least time of each is printed for the rates). Every round's months are checked.
   EngineRun one, many;
   bench::FloorTimes floor_times;
   double floor_s = 0, bound_s = 0;
-  ApartTimes apart;
+  bench::RoundRatios to_floor(QStringLiteral("engine on one connection against the floor"), kMostTimesTheFloor,
+                             bench::AimSide::AtMost);
+  bench::RoundRatios to_bound(QStringLiteral("engine on one connection against the write bound"),
+                             kMostTimesTheWriteBound, bench::AimSide::AtMost);
+  bench::RoundRatios speed_ups(QStringLiteral("speed-up of %1 workers over one connection").arg(workers),
+                               kLeastSpeedUpOfFour, bench::AimSide::AtLeast);
+  bench::RoundRatios shares(QStringLiteral("the workers' speed-up as a share of the workload apart"),
+                            100 * kLeastShareOfTheControl, bench::AimSide::AtLeast, QStringLiteral("%"), 0);
   const double before_runs = bench::peak_megabytes();
   double peak_one = 0;
   const bool apart_run = employees <= kLargestCompanyApart;
@@ -283,12 +290,14 @@ int run(int argc, char** argv)
       const ApartTimes a = run_apart(conninfo, server, base.name(), shared.report.workers);
       ok = a.ok && ok; // run_checks has printed what went wrong
       std::printf(", apart: one alone %.2f s, %d at once %.2f s", a.alone, shared.report.workers, a.at_once);
-      if (round == 0 || a.alone < apart.alone)
-        apart.alone = a.alone;
-      if (round == 0 || a.at_once < apart.at_once)
-        apart.at_once = a.at_once;
+      // The work of one that the engines apart do at once: the most the workers could gain.
+      const double control = shared.report.workers * a.alone / a.at_once;
+      shares.add(100 * (run.seconds / shared.seconds) / control);
     }
     std::printf(" (load %s)\n", qPrintable(bench::load_average()));
+    to_floor.add(run.seconds / (ft.prepare + ft.compute));
+    to_bound.add(run.seconds / bound);
+    speed_ups.add(run.seconds / shared.seconds);
     if (round == 0 || run.seconds < one.seconds)
       one = run;
     if (round == 0 || shared.seconds < many.seconds)
@@ -324,10 +333,8 @@ int run(int argc, char** argv)
   std::printf("set-based floor: %d statements, prepare %.2f s + compute %.2f s = %.2f s: %.0f employees/s\n",
               floor_times.statements, floor_times.prepare, floor_times.compute, floor_s, n / floor_s);
   std::printf("write bound: the month's rows written in %.2f s\n", bound_s);
-  const double speed_up = one.seconds / many.seconds;
-  std::printf("engine, %d workers: %d computed in %.2f s: %.0f employees/s, %sx one connection\n", many.report.workers,
-              static_cast<int>(many.computed), many.seconds, n / many.seconds,
-              qPrintable(bench::figure_text(speed_up, kLeastSpeedUpOfFour, bench::AimSide::AtLeast)));
+  std::printf("engine, %d workers: %d computed in %.2f s: %.0f employees/s\n", many.report.workers,
+              static_cast<int>(many.computed), many.seconds, n / many.seconds);
   // A worker and its server process mostly take turns, so the workers keep about as many cores
   // busy as there are workers: this is the most they could gain over one connection here.
   std::printf("  the machine: %d threads do %.1fx the work of one in plain computation, %.1fx in short-lived maps of "
@@ -336,36 +343,24 @@ int run(int argc, char** argv)
   std::printf("memory: %.0f MB before the runs, %.0f MB after the first on one connection, %.0f MB after all\n",
               before_runs, peak_one, peak_many);
 
-  std::printf("engine on one connection / floor: %s\n",
-              qPrintable(bench::figure_text(one.seconds / floor_s, kMostTimesTheFloor, bench::AimSide::AtMost, 2)));
-  std::printf("engine on one connection / write bound: %s\n",
-              qPrintable(bench::figure_text(one.seconds / bound_s, kMostTimesTheWriteBound, bench::AimSide::AtMost, 2)));
+  to_floor.print();
+  to_bound.print();
+  speed_ups.print();
   const double peak = bench::peak_megabytes();
   std::printf("peak memory: %.0f MB\n", peak);
-  double control = 0; // the work of one that the engines apart do at once
   if (apart_run) {
-    control = many.report.workers * apart.alone / apart.at_once;
-    std::printf("the workload apart: %d engines, each on one connection and a copy of its own, took %.2f s at once "
-                "against %.2f s alone: %.2fx the work of one\n",
-                many.report.workers, apart.at_once, apart.alone, control);
-    std::printf("the workers' speed-up as a share of the workload apart: %s%%\n",
-                qPrintable(bench::figure_text(100 * speed_up / control, 100 * kLeastShareOfTheControl,
-                                              bench::AimSide::AtLeast, 0)));
+    shares.print();
   } else {
     std::printf("the workload apart is run for companies of up to %d employees only\n", kLargestCompanyApart);
   }
   std::printf("load average afterwards: %s\n", qPrintable(bench::load_average()));
   bench::drop_or_keep(server, {engine_db, floor_db, workers_db});
-  bench::print_aim(QStringLiteral("engine on one connection against the floor"), one.seconds / floor_s,
-                   kMostTimesTheFloor, bench::AimSide::AtMost, QStringLiteral("x"), 2);
-  bench::print_aim(QStringLiteral("engine on one connection against the write bound"), one.seconds / bound_s,
-                   kMostTimesTheWriteBound, bench::AimSide::AtMost, QStringLiteral("x"), 2);
+  to_floor.print_aim();
+  to_bound.print_aim();
   if (many.report.workers == kAimedWorkers)
-    bench::print_aim(QStringLiteral("speed-up of 4 workers over one connection"), speed_up, kLeastSpeedUpOfFour,
-                     bench::AimSide::AtLeast, QStringLiteral("x"), 2);
-  if (control > 0)
-    bench::print_aim(QStringLiteral("the workers' speed-up as a share of the workload apart"), 100 * speed_up / control,
-                     100 * kLeastShareOfTheControl, bench::AimSide::AtLeast, QStringLiteral("%"), 0);
+    speed_ups.print_aim();
+  if (apart_run)
+    shares.print_aim();
   bench::print_aim(QStringLiteral("peak memory"), peak, kMostMegabytes, bench::AimSide::AtMost, QStringLiteral(" MB"), 0);
   return ok ? 0 : 1;
 }

@@ -349,12 +349,15 @@ int main(int argc, char** argv)
 
   const QList<Slip> slips = format_slips();
   const QList<SlipBytes> bytes = slip_bytes(slips);
-  // Each writer three times, taking turns; the least time of each counts.
+  // Each writer three times, taking turns; the least time of each gives its rate, and the ratio to
+  // libharu is taken within each turn and judged on the median of the turns.
   Run druv, haru, qt;
+  bench::RoundRatios to_haru(QStringLiteral("DruvPDF against libharu, pages per second"), 1.5, bench::AimSide::AtLeast);
   for (int round = 0; round < 3; ++round) {
     const Run d = timed(ours, [&] { return write_druv(slips, fonts, ours); });
     const Run h = timed(haru_path, [&] { return write_haru(bytes, haru_path) && on_disk(haru_path); });
     const Run q = timed(theirs, [&] { return write_qt(slips, theirs) && on_disk(theirs); });
+    to_haru.add(h.seconds / d.seconds);
     if (round == 0 || d.seconds < druv.seconds)
       druv = d;
     if (round == 0 || h.seconds < haru.seconds)
@@ -366,8 +369,7 @@ int main(int argc, char** argv)
   std::printf("DruvPDF:    %8.0f pages per second (%.3f s, %.1f MB)\n", kPages / druv.seconds, druv.seconds, druv.megabytes);
   std::printf("libharu:    %8.0f pages per second (%.3f s, %.1f MB)\n", kPages / haru.seconds, haru.seconds, haru.megabytes);
   std::printf("QPdfWriter: %8.0f pages per second (%.3f s, %.1f MB)\n", kPages / qt.seconds, qt.seconds, qt.megabytes);
-  std::printf("DruvPDF / libharu, pages per second: %s\n",
-              qPrintable(bench::figure_text(haru.seconds / druv.seconds, 1.5, bench::AimSide::AtLeast, 2)));
+  to_haru.print();
   std::printf("DruvPDF / QPdfWriter, pages per second: %.2f\n", qt.seconds / druv.seconds);
   QStringList problems = text_differences(QStringLiteral("DruvPDF"), ours, slips);
   problems << text_differences(QStringLiteral("libharu"), haru_path, slips)
@@ -376,7 +378,6 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "CHECK FAILED: %s\n", qPrintable(problem));
   if (problems.isEmpty())
     std::printf("the three documents read back: every page's words as its slip's\n");
-  bench::print_aim(QStringLiteral("DruvPDF against libharu, pages per second"), haru.seconds / druv.seconds, 1.5,
-                   bench::AimSide::AtLeast, QStringLiteral("x"), 2);
+  to_haru.print_aim();
   return problems.isEmpty() ? 0 : 1;
 }

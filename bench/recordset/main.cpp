@@ -1,8 +1,9 @@
 // Opens 100,000 rows into a recordset and writes 10,000 edited rows back with UpdateBatch, beside
 // plain libpq doing the same work in the same run: the writes one statement per row as text, one
 // prepared statement per row, and prepared statements sent in one pipeline. The two sides take
-// turns, five times, the least time of each counting; what UpdateBatch wrote is read back each
-// time. Prints rows per second and the ratios, and ends with its aims.
+// turns, five times, the least time of each giving the rates; each aim's ratio is taken within its
+// turn and judged on the median of the turns. What UpdateBatch wrote is read back each time.
+// Prints rows per second and the ratios, and ends with its aims.
 #include "aims.h"
 #include "db/recordset.h"
 #include "conninfo.h"
@@ -167,36 +168,41 @@ int main(int argc, char** argv)
   prepare(conn);
 
   Times t;
+  bench::RoundRatios opening(QStringLiteral("opening against libpq"), 2, bench::AimSide::AtMost);
+  bench::RoundRatios writing(QStringLiteral("UpdateBatch against prepared pipelined libpq"), 1.5, bench::AimSide::AtMost);
   long long wrong = 0;
   for (int turn = 0; turn < 5; ++turn) {
-    t.open_pq = std::min(t.open_pq, plain_open(pg));
-    t.open_rs = std::min(t.open_rs, recordset_open(conn));
+    const double open_pq = plain_open(pg), open_rs = recordset_open(conn);
+    t.open_pq = std::min(t.open_pq, open_pq);
+    t.open_rs = std::min(t.open_rs, open_rs);
     t.text_pq = std::min(t.text_pq, plain_write(pg, Writing::Text));
     t.prepared_pq = std::min(t.prepared_pq, plain_write(pg, Writing::Prepared));
-    t.pipelined_pq = std::min(t.pipelined_pq, plain_write(pg, Writing::Pipelined));
-    t.write_rs = std::min(t.write_rs, recordset_write(conn));
+    const double pipelined_pq = plain_write(pg, Writing::Pipelined), write_rs = recordset_write(conn);
+    t.pipelined_pq = std::min(t.pipelined_pq, pipelined_pq);
+    t.write_rs = std::min(t.write_rs, write_rs);
+    opening.add(open_rs / open_pq);
+    writing.add(write_rs / pipelined_pq);
     wrong += rows_not_written(pg);
   }
   const double open_pq = t.open_pq, open_rs = t.open_rs, text_pq = t.text_pq, prepared_pq = t.prepared_pq,
                pipelined_pq = t.pipelined_pq, write_rs = t.write_rs;
 
-  std::printf("open %d rows:    libpq %9.0f rows/s   recordset %9.0f rows/s   ratio %s\n", kRows, kRows / open_pq,
-              kRows / open_rs, qPrintable(bench::figure_text(open_rs / open_pq, 2, bench::AimSide::AtMost, 2)));
+  std::printf("open %d rows:    libpq %9.0f rows/s   recordset %9.0f rows/s\n", kRows, kRows / open_pq,
+              kRows / open_rs);
   std::printf("write %d rows:  recordset UpdateBatch %9.0f rows/s\n", kEdited, kEdited / write_rs);
   std::printf("  libpq, a text statement per row         %9.0f rows/s   ratio %.2f\n", kEdited / text_pq, write_rs / text_pq);
   std::printf("  libpq, a prepared statement per row     %9.0f rows/s   ratio %.2f\n", kEdited / prepared_pq,
               write_rs / prepared_pq);
-  std::printf("  libpq, prepared statements pipelined    %9.0f rows/s   ratio %s\n", kEdited / pipelined_pq,
-              qPrintable(bench::figure_text(write_rs / pipelined_pq, 1.5, bench::AimSide::AtMost, 2)));
+  std::printf("  libpq, prepared statements pipelined    %9.0f rows/s\n", kEdited / pipelined_pq);
+  opening.print();
+  writing.print();
   PQfinish(pg);
   if (wrong != 0) {
     std::fprintf(stderr, "CHECK FAILED: %lld rows read back not as UpdateBatch wrote them\n", wrong);
     return 1;
   }
   std::printf("read back after each UpdateBatch: the %d rows as written, no other row touched\n", kEdited);
-  bench::print_aim(QStringLiteral("opening against libpq"), open_rs / open_pq, 2, bench::AimSide::AtMost,
-                   QStringLiteral("x"), 2);
-  bench::print_aim(QStringLiteral("UpdateBatch against prepared pipelined libpq"), write_rs / pipelined_pq, 1.5,
-                   bench::AimSide::AtMost, QStringLiteral("x"), 2);
+  opening.print_aim();
+  writing.print_aim();
   return 0;
 }

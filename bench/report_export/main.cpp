@@ -1,7 +1,8 @@
 // Writes a salary register of 100,000 lines through the register's own writer (its workbook form),
 // exports it to a formatted workbook as a report's "Export to Excel" does, and has libxlsxwriter
-// alone write the same cells (the floor); the two take turns three times, and the turn that took
-// least time in all gives the figures and the ratio. Prints the time of each, the lines per
+// alone write the same cells (the floor); the two take turns three times, the ratio is taken within
+// each turn and judged on the median of the turns, and the turn that took least time in all gives
+// the other figures. Prints the time of each, the lines per
 // second of the whole export (the register's writer counted) and its peak memory, reads the
 // workbook back to check it against the register, and ends with its aims.
 // Usage: bench_report_export [folder for the files]
@@ -52,6 +53,8 @@ int run(int argc, char** argv)
   RecordedCells cells;
   double peak = 0;
   double registers = 0, exports = 0, whole = 0, floor = 0;
+  bench::RoundRatios ratios(QStringLiteral("whole export against libxlsxwriter alone"), kMostTimesTheFloor,
+                            bench::AimSide::AtMost);
   for (int turn = 0; turn < kTurns; ++turn) {
     figures = write_register(text);
     if (figures.lines == 0) {
@@ -82,8 +85,7 @@ int run(int argc, char** argv)
     std::printf("turn %d: register %.2f s, export %.2f s, libxlsxwriter alone %.2f s: %.3fx (load %s)\n", turn + 1,
                 figures.seconds, exported, alone, (figures.seconds + exported) / alone,
                 qPrintable(bench::load_average()));
-    // The ratio counts of the turn the machine gave most to, the least time of both sides, so that
-    // the two are set against each other in the same spell of it.
+    ratios.add((figures.seconds + exported) / alone);
     if (turn == 0 || figures.seconds + exported + alone < whole + floor) {
       registers = figures.seconds;
       exports = exported;
@@ -100,14 +102,14 @@ int run(int argc, char** argv)
   std::printf("whole export (the register's writer counted): %.2f s, %.0f lines per second\n", whole,
               figures.lines / whole);
   std::printf("peak memory of the export: %.0f MB\n", peak);
+  ratios.print();
 
   const bool right = bench::report_problems(QStringLiteral("the workbook read back"),
                                             check_workbook(workbook, figures, kHeaderRows));
   if (right)
     std::printf("workbook read back: %d data rows, a sample of %lld, the net amounts and the grand totals as written\n",
                 figures.employees, static_cast<long long>(figures.sample.size()));
-  bench::print_aim(QStringLiteral("whole export against libxlsxwriter alone"), whole / floor, kMostTimesTheFloor,
-                   bench::AimSide::AtMost, QStringLiteral("x"), 2);
+  ratios.print_aim();
   bench::print_aim(QStringLiteral("peak memory of the export"), peak, kMostMegabytes, bench::AimSide::AtMost,
                    QStringLiteral(" MB"), 0);
   return right ? 0 : 1;

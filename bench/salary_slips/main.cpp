@@ -3,10 +3,12 @@
 // and once as printer text, each preparing and computing the month on BENCH_WORKERS workers (4
 // unless set) and posting the month's journal, against the same work done by its parts alone in
 // the same process: the batched month run, then the slips written by their writer and the journal
-// posted. The two sides take turns three times, and the ratio of the turn that took least time
-// counts, so that both are set against each other in the same spell of the machine. Then reads the slips of
-// both sides back as text and checks them against the computed rows, and checks the rows of a
-// sample of employees against an independent computation; any difference fails the benchmark.
+// posted. The two sides take turns three times; the ratio is taken within each turn, so that both
+// sides meet the same spell of the machine, and judged on the median of the turns. After each run
+// the month's journal is read back from the ledger and held against the computed rows; then the
+// slips of both sides are read back as text, a page at a time, and every employee's slip checked
+// against the computed rows, and the rows of a sample of employees against an independent
+// computation; any difference fails the benchmark.
 // Ends with its aims: the user's run within 1.3x of its parts at 100,000 employees (1.5x for
 // smaller companies), the PDF writer at least 2,000 slips per second, and the whole process under
 // 200 MB.
@@ -48,12 +50,11 @@ constexpr double kMostTimesThePartsSmall = 1.5;
 constexpr double kLeastPdfSlipsPerSecond = 2000;
 constexpr double kMostMegabytes = 200;
 constexpr int kTurns = 3;
-constexpr int kCheckEvery = 97; // every 97th employee's slip is read back
 
 struct Output {
   const char* name;
   SlipRunRequest::Output kind;
-  QStringList (*pages)(const QString&);
+  std::unique_ptr<PageStream> (*pages)(const QString&);
 };
 
 const Output kOutputs[] = {{"PDF", SlipRunRequest::Output::Pdf, pdf_pages},
@@ -148,6 +149,14 @@ bool user_checks(const UserRun& run, int employees, const char* output)
   return bench::report_problems(QStringLiteral("the user's %1 run").arg(QLatin1String(output)), problems);
 }
 
+// The journal the run left, read back from the ledger.
+bool journal_checks(AppContext& ctx, const char* side, const char* output)
+{
+  return bench::report_problems(
+    QStringLiteral("the journal of the %1 %2 run read back").arg(QLatin1String(side), QLatin1String(output)),
+    check_journal(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, bench::kMonth));
+}
+
 bool parts_checks(const PartsRun& run, int employees, const char* output)
 {
   QStringList problems = run.report.problems + run.written.messages;
@@ -177,7 +186,9 @@ int run(int argc, char** argv)
   give_fonts(parts_home);
 
   bool ok = true;
-  double ratio = 0, quietest = 0, pdf_rate = 0, peak = 0;
+  double pdf_rate = 0, peak = 0, check_peak = 0;
+  bench::RoundRatios ratios(QStringLiteral("the user's slip run against the month run and the slips alone"), most_times,
+                            bench::AimSide::AtMost);
   {
     bench::BenchDatabase bench_db(conninfo, QStringLiteral("bench_slips"));
     AppContext& ctx = bench_db.ctx;
@@ -207,13 +218,13 @@ int run(int argc, char** argv)
           if (user_side) {
             user_home.enter();
             const UserRun r = user_run(ctx, o.kind);
-            ok = user_checks(r, month, o.name) && ok;
+            ok = user_checks(r, month, o.name) && journal_checks(ctx, "user's", o.name) && ok;
             user += r.seconds;
             lines << QStringLiteral("user's %1 run %2 s").arg(QLatin1String(o.name)).arg(r.seconds, 0, 'f', 2);
           } else {
             parts_home.enter();
             const PartsRun r = parts_run(ctx, o.kind, workers);
-            ok = parts_checks(r, month, o.name) && ok;
+            ok = parts_checks(r, month, o.name) && journal_checks(ctx, "parts'", o.name) && ok;
             parts += r.month + r.slips + r.journal;
             lines << QStringLiteral("parts' %1: month %2 s + slips %3 s + journal %4 s")
                        .arg(QLatin1String(o.name))
@@ -228,13 +239,10 @@ int run(int argc, char** argv)
       std::printf("turn %d: %s; user %.2f s, parts %.2f s: %.3fx (load %s)\n", turn + 1,
                   qPrintable(lines.join(QStringLiteral(", "))), user, parts, user / parts,
                   qPrintable(bench::load_average()));
-      // The ratio counts of the turn the machine gave most to, the least time of both sides.
-      if (turn == 0 || user + parts < quietest) {
-        quietest = user + parts;
-        ratio = user / parts;
-      }
+      ratios.add(user / parts);
     }
     peak = bench::peak_megabytes();
+    bench::reset_peak_memory();
 
     // The checks, on the files each side left and on the rows the last run left.
     for (const auto& [side, home] : {std::pair{"user's", &user_home}, std::pair{"parts'", &parts_home}}) {
@@ -243,10 +251,10 @@ int run(int argc, char** argv)
         const QString file = o.kind == SlipRunRequest::Output::Pdf ? slip_pdf_path(1) : slip_text_path(1);
         const bool right = bench::report_problems(
           QStringLiteral("the %1 %2 slips read back").arg(QLatin1String(side), QLatin1String(o.name)),
-          check_slips(ctx.CS_BRIMVALETTA, 1, bench::kMonth, o.pages(file), kCheckEvery));
+          check_slips(ctx.CS_BRIMVALETTA, 1, bench::kMonth, *o.pages(file)));
         if (right)
-          std::printf("%s %s slips (%.1f MB) read back: code, name and net payable of every %dth employee as computed\n",
-                      side, o.name, QFileInfo(file).size() / 1e6, kCheckEvery);
+          std::printf("%s %s slips (%.1f MB) read back: code, name and net payable of every employee as computed\n",
+                      side, o.name, QFileInfo(file).size() / 1e6);
         ok = right && ok;
       }
     }
@@ -255,12 +263,13 @@ int run(int argc, char** argv)
          && ok;
     std::printf("checked: %lld employees' rows against the independent computation: %s\n",
                 static_cast<long long>(sample.size()), ok ? "all equal" : "DIFFERENCES");
+    check_peak = bench::peak_megabytes_since_reset();
   }
   qunsetenv("BRIMVALETTA_HOME");
   std::printf("load average afterwards: %s\n", qPrintable(bench::load_average()));
-  std::printf("the user's run against its parts, in the turn of the least time: %.3fx\n", ratio);
-  bench::print_aim(QStringLiteral("the user's slip run against the month run and the slips alone"), ratio, most_times,
-                   bench::AimSide::AtMost, QStringLiteral("x"), 2);
+  std::printf("peak memory of the runs: %.0f MB; of the checks after them: %.0f MB\n", peak, check_peak);
+  ratios.print();
+  ratios.print_aim();
   bench::print_aim(QStringLiteral("PDF slips per second"), pdf_rate, kLeastPdfSlipsPerSecond, bench::AimSide::AtLeast,
                    {}, 0);
   bench::print_aim(QStringLiteral("peak memory"), peak, kMostMegabytes, bench::AimSide::AtMost, QStringLiteral(" MB"),

@@ -178,14 +178,12 @@ struct Question {
 struct Timing {
   double view_ms = 0;
   double floor_ms = 0;
+  double ratio = 0; // the median of the turns' view / floor
 };
 
-double median(QList<double> values)
+Timing timing(const QList<double>& view, const QList<double>& floor)
 {
-  if (values.isEmpty())
-    return 0;
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+  return {bench::median(view), bench::median(floor), bench::median_ratio(view, floor)};
 }
 
 // Asks the question (view or floor) as the program would.
@@ -213,7 +211,7 @@ Timing time_question(db::Connection& conn, const Question& q, const QString& flo
     view << time_ms(conn, q.view, q);
     floor << time_ms(conn, floor_sql, q);
   }
-  return {median(view), median(floor)};
+  return timing(view, floor);
 }
 
 // The same, each asked first in a session of its own (the time to connect left out).
@@ -226,7 +224,7 @@ Timing time_first_question(const char* conninfo, const QString& dbname, const Qu
     db::Connection floor_session = bench::open_database(conninfo, dbname);
     floor << time_ms(floor_session, q.floor, q);
   }
-  return {median(view), median(floor)};
+  return timing(view, floor);
 }
 
 QString answer(db::Connection& conn, const QString& sql, const Question& q)
@@ -290,7 +288,7 @@ QPair<double, double> plan_and_run(db::Connection& conn, const Question& q)
       if (const QRegularExpressionMatch m = time.match(plan.text(row, 0)); m.hasMatch())
         (m.captured(1) == QLatin1String("Planning") ? planning : execution) << m.captured(2).toDouble();
   }
-  return {median(planning), median(execution)};
+  return {bench::median(planning), bench::median(execution)};
 }
 
 // The lines of the question's plan, as it ran.
@@ -412,14 +410,16 @@ int run(int argc, char** argv)
       const Timing first = time_first_question(conninfo, name, q);
       const TablesRead read = tables_read(conn, q);
       const auto [planning_ms, execution_ms] = plan_and_run(conn, q);
-      std::printf("%s: view %.2f ms, floor %.2f ms (medians of %d in one session), view / floor %.2f\n", q.name, time.view_ms,
-                  time.floor_ms, kTurns, time.view_ms / time.floor_ms);
-      std::printf("  first in a session: view %.2f ms, floor %.2f ms (medians of %d), view / floor %.2f\n", first.view_ms,
-                  first.floor_ms, kFirstTurns, first.view_ms / first.floor_ms);
+      std::printf("%s: view %.2f ms, floor %.2f ms (medians of %d in one session), view / floor %.2f (median of the "
+                  "turns' ratios)\n",
+                  q.name, time.view_ms, time.floor_ms, kTurns, time.ratio);
+      std::printf("  first in a session: view %.2f ms, floor %.2f ms (medians of %d), view / floor %.2f (median of the "
+                  "turns' ratios)\n",
+                  first.view_ms, first.floor_ms, kFirstTurns, first.ratio);
       if (!q.quantity_floor.isEmpty()) {
         const Timing quantity = time_question(conn, q, q.quantity_floor);
         std::printf("  against a floor of the quantity alone: view %.2f ms, floor %.2f ms, view / floor %.2f\n",
-                    quantity.view_ms, quantity.floor_ms, quantity.view_ms / quantity.floor_ms);
+                    quantity.view_ms, quantity.floor_ms, quantity.ratio);
       }
       std::printf("  the %s on the server: planning %.2f ms, execution %.2f ms (medians)\n",
                   q.prepared_arguments.isEmpty() ? "view" : "prepared question", planning_ms, execution_ms);
@@ -444,13 +444,13 @@ int run(int argc, char** argv)
     const Figures& tax_return = figures.back();
     std::printf("load average afterwards: %s\n", qPrintable(bench::load_average()));
     bench::print_aim(QStringLiteral("the stock tools' balance question / the plain table, in one session"),
-                     tools.time.view_ms / tools.time.floor_ms, 2, bench::AimSide::AtMost, QStringLiteral("x"), 2);
+                     tools.time.ratio, 2, bench::AimSide::AtMost, QStringLiteral("x"), 2);
     bench::print_aim(QStringLiteral("the stock tools' balance question / the plain table, first in a session"),
-                     tools.first.view_ms / tools.first.floor_ms, 1.5, bench::AimSide::AtMost, QStringLiteral("x"), 2);
+                     tools.first.ratio, 1.5, bench::AimSide::AtMost, QStringLiteral("x"), 2);
     bench::print_aim(QStringLiteral("stock tables the stock tools' balance question reads that cannot hold its lines"),
                      tools.tables_wasted, 0, bench::AimSide::AtMost, QString(), 0);
     bench::print_aim(QStringLiteral("a month of the tax return / the plain table, in one session"),
-                     tax_return.time.view_ms / tax_return.time.floor_ms, 2, bench::AimSide::AtMost, QStringLiteral("x"), 2);
+                     tax_return.time.ratio, 2, bench::AimSide::AtMost, QStringLiteral("x"), 2);
     bench::print_aim(QStringLiteral("stock tables a month of the tax return reads that cannot hold its lines"),
                      tax_return.tables_wasted, 0, bench::AimSide::AtMost, QString(), 0);
   }
