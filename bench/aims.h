@@ -77,7 +77,11 @@ inline double median_ratio(const QList<double>& top, const QList<double>& bottom
 class RoundRatios {
 public:
   RoundRatios(QString what, double aim, AimSide side, QString unit = QStringLiteral("x"), int decimals = 2)
-    : what_(std::move(what)), aim_(aim), side_(side), unit_(std::move(unit)), decimals_(decimals)
+    : what_(std::move(what)),
+      aim_(aim),
+      side_(side),
+      unit_(std::move(unit)),
+      decimals_(decimals)
   {
   }
 
@@ -95,7 +99,10 @@ public:
     std::fflush(stdout);
   }
 
-  void print_aim() const { bench::print_aim(what_ + QStringLiteral(", median of the rounds"), median(), aim_, side_, unit_, decimals_); }
+  void print_aim() const
+  {
+    bench::print_aim(what_ + QStringLiteral(", median of the rounds"), median(), aim_, side_, unit_, decimals_);
+  }
 
 private:
   QString what_;

@@ -252,9 +252,9 @@ int run(int argc, char** argv)
   bench::FloorTimes floor_times;
   double floor_s = 0, bound_s = 0;
   bench::RoundRatios to_floor(QStringLiteral("engine on one connection against the floor"), kMostTimesTheFloor,
-                             bench::AimSide::AtMost);
+                              bench::AimSide::AtMost);
   bench::RoundRatios to_bound(QStringLiteral("engine on one connection against the write bound"),
-                             kMostTimesTheWriteBound, bench::AimSide::AtMost);
+                              kMostTimesTheWriteBound, bench::AimSide::AtMost);
   bench::RoundRatios speed_ups(QStringLiteral("speed-up of %1 workers over one connection").arg(workers),
                                kLeastSpeedUpOfFour, bench::AimSide::AtLeast);
   bench::RoundRatios shares(QStringLiteral("the workers' speed-up as a share of the workload apart"),

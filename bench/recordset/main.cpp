@@ -169,7 +169,8 @@ int main(int argc, char** argv)
 
   Times t;
   bench::RoundRatios opening(QStringLiteral("opening against libpq"), 2, bench::AimSide::AtMost);
-  bench::RoundRatios writing(QStringLiteral("UpdateBatch against prepared pipelined libpq"), 1.5, bench::AimSide::AtMost);
+  bench::RoundRatios writing(QStringLiteral("UpdateBatch against prepared pipelined libpq"), 1.5,
+                             bench::AimSide::AtMost);
   long long wrong = 0;
   for (int turn = 0; turn < 5; ++turn) {
     const double open_pq = plain_open(pg), open_rs = recordset_open(conn);
@@ -187,8 +188,7 @@ int main(int argc, char** argv)
   const double open_pq = t.open_pq, open_rs = t.open_rs, text_pq = t.text_pq, prepared_pq = t.prepared_pq,
                pipelined_pq = t.pipelined_pq, write_rs = t.write_rs;
 
-  std::printf("open %d rows:    libpq %9.0f rows/s   recordset %9.0f rows/s\n", kRows, kRows / open_pq,
-              kRows / open_rs);
+  std::printf("open %d rows:    libpq %9.0f rows/s   recordset %9.0f rows/s\n", kRows, kRows / open_pq, kRows / open_rs);
   std::printf("write %d rows:  recordset UpdateBatch %9.0f rows/s\n", kEdited, kEdited / write_rs);
   std::printf("  libpq, a text statement per row         %9.0f rows/s   ratio %.2f\n", kEdited / text_pq, write_rs / text_pq);
   std::printf("  libpq, a prepared statement per row     %9.0f rows/s   ratio %.2f\n", kEdited / prepared_pq,

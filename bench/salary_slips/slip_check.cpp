@@ -98,8 +98,8 @@ std::optional<QString> PageStream::next()
 
 std::unique_ptr<PageStream> pdf_pages(const QString& path)
 {
-  return std::make_unique<ProcessPages>(QStringLiteral("pdftotext"), QStringList{QStringLiteral("-layout"), path,
-                                                                                  QStringLiteral("-")});
+  return std::make_unique<ProcessPages>(QStringLiteral("pdftotext"),
+                                        QStringList{QStringLiteral("-layout"), path, QStringLiteral("-")});
 }
 
 std::unique_ptr<PageStream> printer_pages(const QString& path)
@@ -109,9 +109,9 @@ std::unique_ptr<PageStream> printer_pages(const QString& path)
 
 QStringList check_slips(db::Connection& conn, int company, const QDate& month, PageStream& pages)
 {
-  const db::Result rows =
-    conn.exec(QStringLiteral("SELECT s.ecode, m.fname, %1::float8 %2").arg(net_pay_sql(conn, company, month), kRegularRows),
-              {Value(company), Value(month)});
+  const db::Result rows = conn.exec(
+    QStringLiteral("SELECT s.ecode, m.fname, %1::float8 %2").arg(net_pay_sql(conn, company, month), kRegularRows),
+    {Value(company), Value(month)});
   QHash<QString, Expected> expected;
   expected.reserve(rows.rows());
   for (int r = 0; r < rows.rows(); ++r)
@@ -175,8 +175,9 @@ QStringList check_journal(db::Connection& conn, int company, const QDate& month)
 
   // The heads' lines, by narration and account: debit less credit.
   QHash<QString, QString> expected; // narration and account -> debit less credit
-  const QList<SalaryHead> heads = LOAD_SALARY_STRUCTURE(
-    conn, company, first, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("D"), QStringLiteral("X")});
+  const QList<SalaryHead> heads = LOAD_SALARY_STRUCTURE(conn, company, first,
+                                                        {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("D"),
+                                                         QStringLiteral("X")});
   QStringList totals;
   for (const SalaryHead& h : heads)
     totals << QStringLiteral("sum(round(COALESCE(s.%1, 0)::numeric, 2))").arg(h.description.toLower());
@@ -216,6 +217,7 @@ QStringList check_journal(db::Connection& conn, int company, const QDate& month)
   if (balance.value(0, 0).toInt() == 0)
     problems << QStringLiteral("no journal for %1").arg(month_text);
   else if (balance.text(0, 1) != balance.text(0, 2))
-    problems << QStringLiteral("the journal's debits %1 and credits %2 differ").arg(balance.text(0, 1), balance.text(0, 2));
+    problems
+      << QStringLiteral("the journal's debits %1 and credits %2 differ").arg(balance.text(0, 1), balance.text(0, 2));
   return problems;
 }

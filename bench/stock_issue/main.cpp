@@ -254,8 +254,8 @@ struct BalanceFigures {
   double floor_ms = 0;
   double first_tables_ms = 0;
   double first_floor_ms = 0;
-  double ratio = 0;       // the median of the items' store's tables / plain table
-  double first_ratio = 0; // the same, first in a session
+  double ratio = 0;              // the median of the items' store's tables / plain table
+  double first_ratio = 0;        // the same, first in a session
   int differing = 0;             // from the plain table's answer
   int differing_independent = 0; // from the answer worked out here
 };
@@ -363,11 +363,10 @@ int run(int argc, char** argv)
   std::printf("allocation / set-based floor, the documents' commits counted: %.2fx\n", routine_seconds / floor_seconds);
   bench::print_aim(QStringLiteral("allocation apart from the documents' commits / set-based floor"),
                    (routine_seconds - commit_seconds) / floor_seconds, 5, bench::AimSide::AtMost, QStringLiteral("x"));
-  bench::print_aim(QStringLiteral("the stock issue's stock question / the plain table, in one session"),
-                   balance.ratio, 2, bench::AimSide::AtMost, QStringLiteral("x"), 2);
+  bench::print_aim(QStringLiteral("the stock issue's stock question / the plain table, in one session"), balance.ratio,
+                   2, bench::AimSide::AtMost, QStringLiteral("x"), 2);
   bench::print_aim(QStringLiteral("the stock issue's stock question / the plain table, first in a session"),
-                   balance.first_ratio, 1.5, bench::AimSide::AtMost, QStringLiteral("x"),
-                   2);
+                   balance.first_ratio, 1.5, bench::AimSide::AtMost, QStringLiteral("x"), 2);
   bench::print_aim(QStringLiteral("the second store's tables the stock issue's stock question reads"), side_read.size(),
                    0, bench::AimSide::AtMost, QString(), 0);
   differing += balance.differing + balance.differing_independent;

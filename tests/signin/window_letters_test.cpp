@@ -17,8 +17,10 @@
 #include <QKeySequence>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 
+#include <functional>
 #include <map>
 
 namespace {
@@ -80,44 +82,84 @@ protected:
     settle();
   }
 
+  // Opens each window of the main menu (and each tool frame of the maintenance window) and hands
+  // it over with the way it was opened; returns how many.
+  int for_each_window(const std::function<void(QWidget*, const QString&)>& check)
+  {
+    int windows = 0;
+    for (const MenuItemDef& def : main_menu_items()) {
+      const QAction* item = main_window().menu_item(def.name);
+      // The password window is a dialog of its own, apart from the menu bar.
+      if (!item->isVisible() || !item->isEnabled() || def.window.isEmpty() || def.window == kPasswordWindow)
+        continue;
+      QWidget* window = open_window(def.name);
+      EXPECT_NE(window, nullptr) << def.name.toStdString();
+      if (!window)
+        continue;
+      ++windows;
+      if (def.name == QLatin1String("MENU_MAINTAINANCE")) {
+        // The tools' frames open inside the maintenance window, beside its own Exit.
+        auto* maintenance = qobject_cast<FRM_MAINTAINANCE*>(window);
+        for (const FRM_MAINTAINANCE::Tool& tool : maintenance->tools) {
+          if (!kFrameTools.contains(tool.button->objectName()) || !tool.button->isEnabled())
+            continue;
+          tool.button->click();
+          settle();
+          const QList<EntryWindow*> frames = maintenance->findChildren<EntryWindow*>();
+          if (frames.isEmpty())
+            continue;
+          QWidget* frame = frames.first();
+          ++windows;
+          check(frame, def.name + u'/' + frame->objectName());
+          maintenance->HIDE_TOOL_FRAMES();
+          settle();
+        }
+      }
+      // The window itself last: a check may take its buttons' actions away.
+      check(window, def.name);
+      frame_of(window)->close();
+      settle();
+    }
+    return windows;
+  }
+
   int letters_ = 0;
 };
 
 TEST_F(WindowLetters, EachUnderlinedLetterOfAWindowPressesItsOwnButton)
 {
-  int windows = 0;
-  for (const MenuItemDef& def : main_menu_items()) {
-    const QAction* item = main_window().menu_item(def.name);
-    // The password window is a dialog of its own, apart from the menu bar.
-    if (!item->isVisible() || !item->isEnabled() || def.window.isEmpty() || def.window == kPasswordWindow)
-      continue;
-    QWidget* window = open_window(def.name);
-    ASSERT_NE(window, nullptr) << def.name.toStdString();
-    ++windows;
-    expect_letters_reach_their_buttons(window, def.name);
-    if (def.name == QLatin1String("MENU_MAINTAINANCE")) {
-      // The tools' frames open inside the maintenance window, beside its own Exit.
-      auto* maintenance = qobject_cast<FRM_MAINTAINANCE*>(window);
-      for (const FRM_MAINTAINANCE::Tool& tool : maintenance->tools) {
-        if (!kFrameTools.contains(tool.button->objectName()) || !tool.button->isEnabled())
-          continue;
-        tool.button->click();
-        settle();
-        const QList<EntryWindow*> frames = maintenance->findChildren<EntryWindow*>();
-        if (frames.isEmpty())
-          continue;
-        const QWidget* frame = frames.first();
-        ++windows;
-        expect_letters_reach_their_buttons(maintenance, def.name + u'/' + frame->objectName());
-        maintenance->HIDE_TOOL_FRAMES();
-        settle();
-      }
-    }
-    frame_of(window)->close();
-    settle();
-  }
+  const int windows = for_each_window(
+    [this](QWidget* window, const QString& way_in) { expect_letters_reach_their_buttons(window, way_in); });
   EXPECT_GE(windows, 50) << windows;
   EXPECT_GT(letters_, 80);
+}
+
+// A keyboard user reaches every button of a window by its Alt letter: each shown button has one,
+// and no two buttons of one window share it (a tool's frame in the maintenance window is a window
+// of its own there, whose letters come first).
+TEST_F(WindowLetters, EveryButtonOfAWindowHasALetterOfItsOwn)
+{
+  const auto window_of = [](const QWidget* w) {
+    while (w && !qobject_cast<const EntryWindow*>(w))
+      w = w->parentWidget();
+    return w;
+  };
+  const int windows = for_each_window([&window_of](QWidget* window, const QString& way_in) {
+    std::map<std::pair<const QWidget*, QString>, QString> owner; // window and letter -> button
+    for (const QPushButton* b : window->findChildren<QPushButton*>()) {
+      if (!b->isVisible() || b->text().trimmed().isEmpty())
+        continue; // a button shown as a picture alone has no caption to mark
+      const QString label = way_in + u' ' + b->objectName() + QStringLiteral(" \"") + b->text() + u'"';
+      const QKeySequence letter = QKeySequence::mnemonic(b->text());
+      EXPECT_FALSE(letter.isEmpty()) << label.toStdString() << " has no Alt letter";
+      if (letter.isEmpty())
+        continue;
+      const auto [it, first] = owner.emplace(std::pair{window_of(b), letter.toString()}, b->objectName());
+      EXPECT_TRUE(first) << label.toStdString() << " shares " << letter.toString().toStdString() << " with "
+                         << it->second.toStdString();
+    }
+  });
+  EXPECT_GE(windows, 50) << windows;
 }
 
 // The letters the menu bar and a window share, pressed in a field of the window as a user types:

@@ -9,3 +9,9 @@
 // Routes the Alt letters of the program's windows to their own buttons first; installed once for
 // the whole program by the first window that needs it.
 void route_button_letters();
+
+// Gives each button of the window that has no Alt letter one that none of the window's other
+// buttons has: a word's first letter where one is free, else another letter or digit of its
+// caption. The caption reads as it did; only the letter is underlined. Buttons of a window within
+// the window (a tool's frame) are that window's. Done for every entry window as it is shown.
+void give_button_letters(QWidget* window);
