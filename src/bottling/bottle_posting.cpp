@@ -90,6 +90,7 @@ void party_line(PartyPosting& p)
     return;
   }
   const QString book = p.inward() || p.import_document() ? p.inward_book() : p.outward_book_f_only();
+  p.party_line = -p.balance;
   p.post(head, p.party, book, -p.balance / 100.0, true, Balance::Add);
 }
 
@@ -98,6 +99,14 @@ void party_line(PartyPosting& p)
 // voucher line's amount is the party line's, freight and all where that line carries it.
 void main_bill(PartyPosting& p)
 {
+  // An import's supplier is credited with what the import lines leave of the goods: freight, ROC,
+  // the import excise and the import taxes are posted to their own accounts, not to the supplier.
+  if (p.import_document()) {
+    PlanBill b = p.bill(p.main_voucher(), -p.party_line);
+    b.bamt = b.vamt;
+    p.plan.bills << b;
+    return;
+  }
   const AmountHeads& h = p.heads;
   const double common = h.emptyamt + h.filledamt + (p.frtin_to_party() ? h.frtinamt : 0) + h.bedamt + h.sedamt
                         + h.edcessamt + h.shedcessamt - h.discountam + h.cstamt + h.lstamt + h.schgamt + h.taxcessamt;

@@ -20,6 +20,7 @@ struct PartyPosting {
   QString narration;
   qint64 balance = 0; // cents
   PostingPlan& plan;
+  qint64 party_line = 0; // cents the party line posted, debit positive
 
   const BottleLine& first() const { return lines.first(); }
   const BottleAccounts& ac() const { return doc.accounts; }

@@ -133,7 +133,9 @@ inline constexpr KindSet kGstEmpties{"E,D"};
 inline constexpr KindSet kGstBeforeDiscount{"I,J,P"};
 inline constexpr KindSet kTaxAtSource{"FVORIP"};
 inline constexpr KindSet kEntryTaxInSale = kPurchasesAndReturns;
-inline constexpr KindSet kSaleTaxPosted{"FTOIJPRV"};
+// The kinds whose sales taxes are posted to the lines' sale-tax accounts: the counter sale and the
+// dealer contra journal too, whose party lines and bills carry the taxes as an invoice's do.
+inline constexpr KindSet kSaleTaxPosted{"FTOIJPRVC0"};
 // A party's side of the postings: what it gives back, and how its empties are settled.
 inline constexpr KindSet kPartyReturns = KindSet{"E"} | kSaleReturns;
 inline constexpr KindSet kPartyCreditedForEmpties{"BEXNS"};

@@ -151,37 +151,73 @@ QString date_literal(const QDate& day)
   return QStringLiteral("DATE '%1'").arg(day.toString(Qt::ISODate));
 }
 
-// Up to the day after the year's last, so that a day kept with a time of day (older layouts) is
-// still within its year.
-QString year_condition(const StockTable& table)
-{
-  return QStringLiteral("chdate >= %1 AND chdate < %2").arg(date_literal(table.year_from), date_literal(table.year_to.addDays(1)));
-}
-
-// The check as an element of a table's definition.
-QString stock_year_check(const StockTable& table)
-{
-  return QStringLiteral("CONSTRAINT %1 CHECK (%2)").arg(year_check_name(table), year_condition(table));
-}
+// The refusal of a line outside its company's year, in words. TG_ARGV 0 names the table, 1 and 2
+// are the first and last day of all its years together, which bound the lines of a company without
+// such a year (lines of no company, carried into a new year). A day kept with a time of day (older
+// layouts) is within the year of its day.
+const char* const kOutsideYearFunction = R"SQL(
+CREATE FUNCTION stock_line_outside_year() RETURNS trigger LANGUAGE plpgsql AS $f$
+DECLARE
+  line_company text := to_jsonb(NEW) ->> 'company';
+  first_day date := TG_ARGV[1]::date;
+  last_day date := TG_ARGV[2]::date;
+BEGIN
+  SELECT f.year_from, f.year_to INTO first_day, last_day FROM financial_year f
+  WHERE f.company::text = line_company AND extract(year FROM f.year_from) = extract(year FROM TG_ARGV[1]::date)
+    AND extract(year FROM f.year_to) = extract(year FROM TG_ARGV[2]::date)
+  ORDER BY f.year_from LIMIT 1;
+  IF NOT FOUND THEN
+    first_day := TG_ARGV[1]::date;
+    last_day := TG_ARGV[2]::date;
+  END IF;
+  IF NEW.chdate >= first_day AND NEW.chdate < last_day + 1 THEN
+    RETURN NEW;
+  END IF;
+  RAISE EXCEPTION USING ERRCODE = 'check_violation', MESSAGE = format(
+    'A stock line of company %s dated %s cannot be kept in %s, which holds that company''s days from %s to %s: '
+    'it belongs to the stock table of the financial year of its day.', COALESCE(line_company, '(none)'),
+    to_char(NEW.chdate, 'DD-MM-YYYY'), TG_ARGV[0], to_char(first_day, 'DD-MM-YYYY'), to_char(last_day, 'DD-MM-YYYY'));
+END $f$)SQL";
 
 } // namespace
 
+// Companies' years of one name may have other days (April to March, July to June). The trigger
+// is asked only about a day outside some company's year of the table, so that a line within every
+// one of them costs nothing. Both are made again when another company's year changes the days.
 QString add_stock_year_check_statement(const StockTable& table)
 {
   const QString t = table.name.toLower();
   return QStringLiteral(
-           "DO $check$ DECLARE outside bigint; first_day date; last_day date; BEGIN "
-           "IF EXISTS (SELECT 1 FROM pg_constraint WHERE conrelid = '%1'::regclass AND conname = '%2') "
-           "OR NOT EXISTS (SELECT 1 FROM pg_attribute WHERE attrelid = '%1'::regclass AND attname = 'chdate' "
+           "DO $check$ DECLARE outside bigint; first_day date; last_day date; span_from date; span_to date; "
+           "common_from date; common_to date; wanted text; BEGIN "
+           "IF NOT EXISTS (SELECT 1 FROM pg_attribute WHERE attrelid = '%1'::regclass AND attname = 'chdate' "
            "AND NOT attisdropped) THEN RETURN; END IF; "
-           "SELECT count(*), min(chdate), max(chdate) INTO outside, first_day, last_day FROM %1 WHERE NOT (%3); "
+           "SELECT LEAST(min(year_from), %3), GREATEST(max(year_to), %4), GREATEST(max(year_from), %3), "
+           "LEAST(min(year_to), %4) INTO span_from, span_to, common_from, common_to FROM financial_year "
+           "WHERE extract(year FROM year_from) = %5 AND extract(year FROM year_to) = %6; "
+           "wanted := format('chdate >= %L::date AND chdate < %L::date', span_from, span_to + 1); "
+           "IF EXISTS (SELECT 1 FROM pg_constraint WHERE conrelid = '%1'::regclass AND conname = '%2' "
+           "AND pg_get_constraintdef(oid) = format('CHECK (((chdate >= %L::date) AND (chdate < %L::date)))', "
+           "span_from, span_to + 1)) "
+           "AND EXISTS (SELECT 1 FROM pg_trigger WHERE tgrelid = '%1'::regclass AND tgname = '%2') THEN RETURN; END IF; "
+           "EXECUTE format('SELECT count(*), min(chdate), max(chdate) FROM %1 WHERE NOT (%s)', wanted) "
+           "INTO outside, first_day, last_day; "
            "IF outside > 0 THEN RAISE EXCEPTION USING ERRCODE = 'check_violation', MESSAGE = format("
-           "'%5 has %s lines dated outside its year %6 to %7 (from %s to %s): the table is left without the check "
-           "of its year until they are moved to the table of their year', outside, first_day, last_day); "
+           "'%7 has %s lines dated outside its year %s to %s (from %s to %s): the table is left without the check "
+           "of its year until they are moved to the table of their year', outside, to_char(span_from, 'DD-MM-YYYY'), "
+           "to_char(span_to, 'DD-MM-YYYY'), first_day, last_day); "
            "END IF; "
-           "ALTER TABLE %1 ADD %4; END $check$")
-    .arg(t, year_check_name(table), year_condition(table), stock_year_check(table), table.name,
-         table.year_from.toString(QStringLiteral("dd-MM-yyyy")), table.year_to.toString(QStringLiteral("dd-MM-yyyy")));
+           "IF to_regprocedure('stock_line_outside_year()') IS NULL THEN EXECUTE %8; END IF; "
+           "EXECUTE format('ALTER TABLE %1 DROP CONSTRAINT IF EXISTS %2, ADD CONSTRAINT %2 CHECK (%s)', wanted); "
+           "EXECUTE 'DROP TRIGGER IF EXISTS %2 ON %1'; "
+           "EXECUTE format('CREATE TRIGGER %2 BEFORE INSERT OR UPDATE OF chdate ON %1 FOR EACH ROW "
+           "WHEN (NEW.chdate < %L::date OR NEW.chdate >= %L::date) "
+           "EXECUTE FUNCTION stock_line_outside_year(%L, %L, %L)', common_from, common_to + 1, '%7', span_from, span_to); "
+           "END $check$")
+    .arg(t, year_check_name(table), date_literal(table.year_from), date_literal(table.year_to))
+    .arg(table.year_from.year())
+    .arg(table.year_to.year())
+    .arg(table.name, QStringLiteral("$fn$%1$fn$").arg(QLatin1String(kOutsideYearFunction)));
 }
 
 QString create_stock_table_like(db::Connection& conn, const StockTable& table, const QString& base,

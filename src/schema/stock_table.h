@@ -17,9 +17,12 @@ QString stock_table_statement();
 // Every stock table keeps its lines within its financial year by a check on CHDATE (a line
 // without a day passes), so that a question about some days reads only the tables of the years
 // that hold them: the server leaves out, as it plans, each table whose check rules the days out.
-// A statement that gives an existing table the check of its year unless it has it (or has no
+// A table serves every company whose year has its name, however the companies' days differ: its
+// check spans the days of all those years, and a trigger refuses, in words (SQLSTATE 23514), a
+// line outside its own company's year.
+// A statement that gives an existing table that check and trigger unless it has them (or has no
 // CHDATE, as a bare table a warehouse was made from may lack it). Lines dated
-// outside the year make it fail (SQLSTATE 23514) with their number and days, the table left as it
+// outside the years make it fail (SQLSTATE 23514) with their number and days, the table left as it
 // was, so that they are seen and moved rather than refused one day by surprise.
 QString add_stock_year_check_statement(const StockTable& table);
 

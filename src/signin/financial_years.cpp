@@ -60,15 +60,20 @@ void copy_stock_tables(AppContext& ctx, const FinancialYear& year)
     for (const QString& name : {table, current})
       if (const QString problem = schema::data_name_problem(name, QStringLiteral("Stock table")); !problem.isEmpty())
         throw db::Error(QStringLiteral("42602"), problem);
-    if (db::catalog::table_exists(conn, table))
+    const schema::StockTable stock{table, store, year.from, year.to};
+    // Another company's year of the same name made the table: it is given this year's days too.
+    if (db::catalog::table_exists(conn, table)) {
+      if (QString problem; !db::exec_in_savepoint(conn, schema::add_stock_year_check_statement(stock), &problem))
+        qCWarning(lcSchema).noquote() << problem;
       continue;
+    }
     if (!db::catalog::table_exists(conn, current))
       throw db::Error(QStringLiteral("42P01"),
                       QStringLiteral("The stock table %1 of the store %2 is missing, so the new year's table %3 cannot "
                                      "be made from it.").arg(current, store, table));
     // Copied lines dated outside the new year leave it without the check: the schema upgrade
     // reports the table on every run until they are moved.
-    const QString problem = schema::create_stock_table_like(conn, schema::StockTable{table, store, year.from, year.to}, current, [&] {
+    const QString problem = schema::create_stock_table_like(conn, stock, current, [&] {
       const QString columns = db::catalog::column_names(conn, current).join(QStringLiteral(", "));
       conn.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE COALESCE(company, 0) = 0")
                   .arg(table, columns, current));

@@ -24,6 +24,8 @@ BottleAccounts accounts()
   a.gstcess_ac = QStringLiteral("GSTCESS");
   a.excise_consumed_ac = QStringLiteral("EXCON");
   a.excise_paid_ac = QStringLiteral("EXPAID");
+  a.vatimport_ac = QStringLiteral("VATIMPORT");
+  a.excisedutyimport_ac = QStringLiteral("EXIMPORT");
   return a;
 }
 
@@ -293,17 +295,80 @@ TEST(BottlePosting, TheBillRowsOfADocumentAddUpToThePartysLedger)
   }
 }
 
+// The sales taxes of a counter sale and of a dealer contra journal are posted as an invoice's: the
+// sale-tax account is credited, and the party is debited with what its bill-wise row bills.
+TEST(BottlePosting, CounterSaleAndDealerContraJournalPostTheirSalesTaxes)
+{
+  const struct {
+    const char* kind;
+    QChar direction;
+    const char* voucher_type;
+  } cases[] = {{"C", u'O', "CS"}, {"0", u'B', "DJ"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    BottleLine l = line(c.kind, "2023-2024", 21, "P1");
+    l.slcode = QStringLiteral("SALE1");
+    l.saletaxac = QStringLiteral("TAX1");
+    l.filledamt = 1000;
+    l.cstamt = 50;
+    l.lstamt = 30;
+    const PostingPlan plan = bottle_document_plan(document(c.kind, c.direction, c.voucher_type, {l}));
+    const char* vctp = c.voucher_type;
+    expect_lines(plan, {{vctp, "SALE1", "TRADEBOOK", 0, 1000},
+                        {vctp, "TAX1", "TRADEBOOK", 0, 80},
+                        {vctp, "P1", "TRADEBOOK", 1080, 0}});
+    const QString bno = QString::fromLatin1(c.kind) + QStringLiteral("\\2023-2024\\    21");
+    expect_bills(plan, {{vctp, "P1", 1080, 1080, 0, 0, bno}});
+  }
+}
+
+// An import purchase credits its supplier with the goods and empties less the discount, the freight
+// and ROC, the inward freight it does not bear and the import excise; the import tax is a pair of its
+// own and the tax cess is not posted. The supplier's bill-wise row bills what its ledger holds.
+TEST(BottlePosting, AnImportDocumentBillsWhatItsSuppliersLedgerHolds)
+{
+  BottleLine l = line("I", "2023-2024", 22, "P3");
+  l.slcode = QStringLiteral("PUR1");
+  l.saletaxac = QStringLiteral("TAX3");
+  l.filledamt = 1000;
+  l.frtinamt = 50;
+  l.frtintopty = 0;
+  l.frtamt = 100;
+  l.rocamt = 10;
+  l.discountam = 20;
+  l.lstamt = 30;
+  l.taxcessamt = 12;
+  l.bedamt = 5;
+  l.emptyamt = 240;
+  BottleDocument doc = document("I", u'I', "GI", {l});
+  doc.iebook = QStringLiteral("IMPBOOK");
+  const PostingPlan plan = bottle_document_plan(doc);
+  expect_lines(plan, {{"GI", "PUR1", "IMPBOOK", 1055, 0},
+                      {"GI", "TRADE", "IMPBOOK", 0, 20},
+                      {"GI", "FRTSALE", "IMPBOOK", 0, 100},
+                      {"GI", "ROC", "IMPBOOK", 0, 10},
+                      {"GI", "EMPTY", "IMPBOOK", 240, 0},
+                      {"GI", "FRTIN", "IMPBOOK", 0, 50},
+                      {"GI", "VATIMPORT", "IMPBOOK", 30, 0},
+                      {"GI", "TAX3", "IMPBOOK", 0, 30},
+                      {"GI", "EXIMPORT", "IMPBOOK", 0, 5},
+                      {"GI", "P3", "IMPBOOK", 0, 1110}});
+  expect_bills(plan, {{"GI", "P3", 1110, 1110, 0, 0, QStringLiteral("I\\2023-2024\\    22")}});
+}
+
 // Every posted kind, with the party bearing the inward freight or not and the outward freight in
-// the main voucher or a voucher of its own: each voucher balances, and the document's bill-wise
-// rows add up to what the party's ledger holds for it (what a purchase's supplier bills is what
-// its ledger is credited). Goods documents carry every head, empties documents their empties.
-// Some kinds bill what their own rules post to no party line, and keep doing so: the counter sale
-// and the dealer contra journal (their empties and sale taxes), the sampling invoice outside
-// companies 8010 to 8019 and the F.O.C. gate pass (their value), and the empties receipts other
-// than a dealer's (billed positive while the party is credited); for them only the balance counts.
+// the main voucher or a voucher of its own (and goods inwards as an import document too): each
+// voucher balances, and the document's bill-wise rows add up to what the party's ledger holds for
+// it (what a purchase's supplier bills is what its ledger is credited). Goods documents carry every
+// head, empties documents their empties. Some kinds bill what their own rules post to no party
+// line, and keep doing so: the counter sale and the dealer contra journal their empties, which
+// they post nowhere; the sampling invoice outside companies 8010 to 8019 and the F.O.C. gate pass
+// their value; and the empties receipts other than a dealer's (billed positive while the party is
+// credited), for which only the balance counts.
 TEST(BottlePosting, EveryKindBillsWhatThePartysLedgerHolds)
 {
-  const QString billed_beyond_ledger = QStringLiteral("0CTUBNXS");
+  const QString billed_beyond_ledger = QStringLiteral("TUBNXS");
+  const QString empties_billed_only = QStringLiteral("0C");
   const QString suppliers = QStringLiteral("IJ");
   const QString empties = QStringLiteral("BENSXDY");
   for (const char* row : kBottleDocTypes) {
@@ -312,45 +377,55 @@ TEST(BottlePosting, EveryKindBillsWhatThePartysLedgerHolds)
     const QString kind = QString::fromLatin1(code);
     if (voucher_type.trimmed().isEmpty() || kind == QLatin1String("M"))
       continue; // not posted, or the route sheet's own posting
-    for (const int frtintopty : {0, 1})
-      for (const bool frt_roc : {false, true}) {
-        SCOPED_TRACE(QStringLiteral("%1, FRTINTOPTY %2, FRT_ROC %3").arg(kind).arg(frtintopty).arg(frt_roc).toStdString());
-        BottleLine l = line(code.constData(), "2023-2024", 13, "P1");
-        l.emptyamt = 240;
-        l.frtintopty = frtintopty;
-        if (!empties.contains(kind)) {
-          l.slcode = QStringLiteral("SALE1");
-          l.saletaxac = QStringLiteral("TAX1");
-          l.filledamt = 1000;
-          l.frtinamt = 50;
-          l.frtamt = 100;
-          l.rocamt = 10;
-          l.discountam = 20;
-          l.lstamt = 30;
-          l.taxcessamt = 12;
-          l.bedamt = 5;
+    const QStringList iebooks = kind == QLatin1String("I") ? QStringList{QString(), QStringLiteral("IMPBOOK")}
+                                                           : QStringList{QString()};
+    for (const QString& iebook : iebooks)
+      for (const int frtintopty : {0, 1})
+        for (const bool frt_roc : {false, true}) {
+          SCOPED_TRACE(QStringLiteral("%1, FRTINTOPTY %2, FRT_ROC %3, book '%4'")
+                         .arg(kind)
+                         .arg(frtintopty)
+                         .arg(frt_roc)
+                         .arg(iebook)
+                         .toStdString());
+          BottleLine l = line(code.constData(), "2023-2024", 13, "P1");
+          l.emptyamt = 240;
+          l.frtintopty = frtintopty;
+          if (!empties.contains(kind)) {
+            l.slcode = QStringLiteral("SALE1");
+            l.saletaxac = QStringLiteral("TAX1");
+            l.filledamt = 1000;
+            l.frtinamt = 50;
+            l.frtamt = 100;
+            l.rocamt = 10;
+            l.discountam = 20;
+            l.lstamt = 30;
+            l.taxcessamt = 12;
+            l.bedamt = 5;
+          }
+          BottleDocument doc = document(code.constData(), QLatin1Char(row[4]), voucher_type.constData(), {l});
+          doc.iebook = iebook;
+          doc.accounts.frt_roc = frt_roc;
+          doc.accounts.vatsampling_ac = QStringLiteral("VATSAMPLING");
+          doc.accounts.fg_sampling_ac = QStringLiteral("FGSAMPLING");
+          const PostingPlan plan = bottle_document_plan(doc);
+          EXPECT_EQ(unbalanced_vouchers(plan), QStringList());
+          if (billed_beyond_ledger.contains(kind))
+            continue;
+          qint64 ledger = 0, billed = 0, voucher_lines = 0;
+          for (const PlanLine& pl : plan.lines)
+            if (pl.mcode == QLatin1String("P1"))
+              ledger += pl.debit - pl.credit;
+          for (const PlanBill& b : plan.bills) {
+            billed += b.bamt - b.bpmnt - b.bded;
+            voucher_lines += b.vamt;
+          }
+          const qint64 owed = (suppliers.contains(kind) ? -ledger : ledger)
+                              + (empties_billed_only.contains(kind) ? cents_of(240) : 0);
+          EXPECT_NE(ledger, 0);
+          EXPECT_EQ(billed, owed);
+          EXPECT_EQ(voucher_lines, owed);
         }
-        BottleDocument doc = document(code.constData(), QLatin1Char(row[4]), voucher_type.constData(), {l});
-        doc.accounts.frt_roc = frt_roc;
-        doc.accounts.vatsampling_ac = QStringLiteral("VATSAMPLING");
-        doc.accounts.fg_sampling_ac = QStringLiteral("FGSAMPLING");
-        const PostingPlan plan = bottle_document_plan(doc);
-        EXPECT_EQ(unbalanced_vouchers(plan), QStringList());
-        if (billed_beyond_ledger.contains(kind))
-          continue;
-        qint64 ledger = 0, billed = 0, voucher_lines = 0;
-        for (const PlanLine& pl : plan.lines)
-          if (pl.mcode == QLatin1String("P1"))
-            ledger += pl.debit - pl.credit;
-        for (const PlanBill& b : plan.bills) {
-          billed += b.bamt - b.bpmnt - b.bded;
-          voucher_lines += b.vamt;
-        }
-        const qint64 owed = suppliers.contains(kind) ? -ledger : ledger;
-        EXPECT_NE(ledger, 0);
-        EXPECT_EQ(billed, owed);
-        EXPECT_EQ(voucher_lines, owed);
-      }
   }
 }
 

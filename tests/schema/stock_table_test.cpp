@@ -84,6 +84,54 @@ TEST_F(StockTableLayout, ATableMadeLikeAnotherChecksItsOwnYear)
   EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT icode FROM scraw2026_2027")), (Rows{{"I1"}}));
 }
 
+// Two companies whose years of one name have other days (April to March, July to June) share the
+// table of that name: each company's lines within its own year are taken, whichever company's year
+// made the table; a line outside its company's year (or, for a line of no company, outside all the
+// table's years) is refused in words.
+TEST_F(StockTableLayout, CompaniesWhoseYearsOfOneNameHaveOtherDaysShareTheTable)
+{
+  conn.exec(QStringLiteral("DROP TABLE scmain2023_2024"));
+  conn.exec(
+    QStringLiteral("INSERT INTO financial_year (company, year_from, year_to) VALUES (3, '20230701', '20240630')"));
+  ASSERT_TRUE(schema::create_stock_tables(conn, 1).isEmpty());
+  ASSERT_TRUE(schema::create_stock_tables(conn, 3).isEmpty());
+  const struct {
+    int company;
+    const char* day;
+    const char* refusal; // empty when the line is taken
+  } cases[] = {
+    {1, "20230401", ""},
+    {1, "20240331", ""},
+    {3, "20230701", ""},
+    {3, "20240515", ""},
+    {3, "20240630", ""},
+    {1, "20240515",
+     "A stock line of company 1 dated 15-05-2024 cannot be kept in SCMAIN2023_2024, which holds that company's days "
+     "from 01-04-2023 to 31-03-2024: it belongs to the stock table of the financial year of its day."},
+    {3, "20230515",
+     "A stock line of company 3 dated 15-05-2023 cannot be kept in SCMAIN2023_2024, which holds that company's days "
+     "from 01-07-2023 to 30-06-2024: it belongs to the stock table of the financial year of its day."},
+    {0, "20240701",
+     "A stock line of company 0 dated 01-07-2024 cannot be kept in SCMAIN2023_2024, which holds that company's days "
+     "from 01-04-2023 to 30-06-2024: it belongs to the stock table of the financial year of its day."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QStringLiteral("company %1, %2").arg(c.company).arg(QString::fromLatin1(c.day)).toStdString());
+    const QString insert = QStringLiteral(
+      "INSERT INTO scmain2023_2024 (company, icode, chdate) VALUES ($1, 'I1', $2::date)");
+    try {
+      conn.exec(insert, {Value(c.company), Value(QString::fromLatin1(c.day))});
+      EXPECT_STREQ(c.refusal, "") << "taken";
+    } catch (const db::Error& e) {
+      EXPECT_EQ(e.sqlstate(), QStringLiteral("23514"));
+      EXPECT_EQ(e.message(), QString::fromLatin1(c.refusal));
+    }
+  }
+  EXPECT_EQ(
+    rows_of(conn, QStringLiteral("SELECT company::text, chdate::text FROM scmain2023_2024 ORDER BY 1, 2")),
+    (Rows{{"1", "2023-04-01"}, {"1", "2024-03-31"}, {"3", "2023-07-01"}, {"3", "2024-05-15"}, {"3", "2024-06-30"}}));
+}
+
 // The layout is the one the upgrade brings older stock tables to: a table made from it passes the
 // upgrade untouched.
 TEST_F(StockTableLayout, ATableOfTheLayoutGivesTheUpgradeNothingToDo)
@@ -125,7 +173,8 @@ TEST_F(StockTableLayout, EachTableChecksTheDaysOfItsYearAndTheUpgradeReportsLine
   // The tables as an older database has them: no checks, and a line of 2023-24 kept in 2024-25's
   // table beside lines of their own years and a line without a day.
   for (const char* table : {"scmain2023_2024", "scmain2024_2025", "scraw2023_2024", "scraw2024_2025"})
-    conn.exec(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %1_in_year").arg(QString::fromLatin1(table)));
+    conn.exec_script(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %1_in_year; DROP TRIGGER %1_in_year ON %1;")
+                       .arg(QString::fromLatin1(table)));
   conn.exec_script(QStringLiteral(
     "INSERT INTO scmain2024_2025 (company, icode, chdate) VALUES (1, 'I1', '20240331'), (1, 'I2', '20240401'), (1, 'I3', NULL);"
     "INSERT INTO scmain2023_2024 (company, icode, chdate) VALUES (1, 'I1', '20230401'), (1, 'I2', '20240331');"));

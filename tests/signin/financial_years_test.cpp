@@ -4,6 +4,7 @@
 #include "lookup_fixture.h"
 
 #include "db/catalog.h"
+#include "schema/stock_table.h"
 
 namespace {
 
@@ -42,6 +43,20 @@ TEST_F(NewFinancialYear, TheNewStockTableChecksTheDaysOfItsOwnYear)
   EXPECT_EQ(column_of(conn(), QStringLiteral("SELECT conname || ' ' || pg_get_constraintdef(oid) FROM pg_constraint "
                                              "WHERE conrelid = 'scmain2025_2026'::regclass AND contype = 'c'")),
             QStringList{"scmain2025_2026_in_year CHECK (((chdate >= '2025-04-01'::date) AND (chdate < '2026-04-01'::date)))"});
+}
+
+// Another company's year of the same name, with other days, made the new year's table: the table
+// takes the lines of this company's days too.
+TEST_F(NewFinancialYear, AStockTableAnotherCompanysYearMadeTakesTheNewYearsDays)
+{
+  conn().exec(
+    QStringLiteral("INSERT INTO financial_year (company, year_from, year_to) VALUES (2, '20250401', '20260331')"));
+  ASSERT_TRUE(schema::create_stock_tables(conn(), 2).isEmpty());
+  create_financial_year(ctx(), {QDate(2025, 7, 1), QDate(2026, 6, 30)}, QDate(2025, 7, 1));
+  conn().exec(QStringLiteral("INSERT INTO scmain2025_2026 (company, icode, chdate) VALUES (1, 'LATE', '20260515'), "
+                             "(2, 'EARLY', '20250515')"));
+  EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT company::text, chdate::text FROM scmain2025_2026 ORDER BY 1")),
+            (Rows{{"1", "2026-05-15"}, {"2", "2025-05-15"}}));
 }
 
 } // namespace
