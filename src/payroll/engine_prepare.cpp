@@ -248,7 +248,7 @@ QString write_alone(AppContext& ctx, Plan& plan)
     batch.insert(batch.end(), plan.accrual.cbegin(), plan.accrual.cend());
     batch.insert(batch.end(), plan.statements.cbegin(), plan.statements.cend());
     try {
-      conn.exec_batch(batch);
+      db::exec_batch_in_savepoint(conn, batch);
       return {};
     } catch (const db::Error& e) {
       if (e.connection_lost())
@@ -336,18 +336,28 @@ PrepareResult result_of(const Plan& plan, const QString& failure)
 
 PrepareResult prepare_employee(AppContext& ctx, MonthData& m, const Employee& e, const QList<SalaryHead>& heads)
 {
-  Plan plan = plan_of(ctx, m, e, heads);
-  log_deletions(ctx, plan);
-  const QString failure = write_alone(ctx, plan);
-  return result_of(plan, failure);
+  return prepare_batch(ctx, m, {&e}, heads).front();
 }
 
 QList<PrepareResult> prepare_batch(AppContext& ctx, MonthData& m, const QList<const Employee*>& employees,
                                    const QList<SalaryHead>& heads)
 {
-  QList<Plan> plans;
+  QList<PrepareResult> results;
+  if (employees.isEmpty())
+    return results;
   QStringList codes;
-  std::vector<Statement> batch{Statement{}};
+  for (const Employee* e : employees)
+    codes << e->ecode;
+  db::Connection& conn = ctx.CS_BRIMVALETTA;
+  // From the reading of the loans' balances to the writing of what the month deducts from them,
+  // a loan receipt waits, and the month waits for a receipt being saved: the two never count the
+  // same balance.
+  db::Transaction tx(conn);
+  m.lock_loans(codes);
+  QList<Plan> plans;
+  std::vector<Statement> batch{employee_month_locks(ctx.mCOMPANY_NUMBER, codes, m.frame.first)};
+  const QList<Statement> accrual = accrual_statements(ctx, m, codes);
+  batch.insert(batch.end(), accrual.cbegin(), accrual.cend());
   bool finite = true;
   QSet<QString> texts;
   for (const Employee* e : employees) {
@@ -357,20 +367,13 @@ QList<PrepareResult> prepare_batch(AppContext& ctx, MonthData& m, const QList<co
     for (Statement& s : plans.last().statements)
       share_text(texts, s);
     log_deletions(ctx, plans.last());
-    codes << e->ecode;
     finite = finite && all_finite(plans.last());
     batch.insert(batch.end(), plans.last().statements.cbegin(), plans.last().statements.cend());
   }
-  QList<PrepareResult> results;
-  if (plans.isEmpty())
-    return results;
-  batch.front() = employee_month_locks(ctx.mCOMPANY_NUMBER, codes, m.frame.first);
-  const QList<Statement> accrual = accrual_statements(ctx, m, codes);
-  batch.insert(batch.begin() + 1, accrual.cbegin(), accrual.cend());
   bool together = finite;
   if (finite) {
     try {
-      ctx.CS_BRIMVALETTA.exec_batch(batch);
+      db::exec_batch_in_savepoint(conn, batch, &tx);
     } catch (const db::Error& e) {
       if (e.connection_lost())
         throw;
@@ -380,6 +383,8 @@ QList<PrepareResult> prepare_batch(AppContext& ctx, MonthData& m, const QList<co
   // Should the batch fail, every employee is done again on their own, passing over what fails.
   for (Plan& plan : plans)
     results << result_of(plan, together ? QString() : write_alone(ctx, plan));
+  if (tx.open())
+    tx.commit();
   return results;
 }
 
