@@ -58,29 +58,29 @@ namespace db {
 // A merge so waits for every writer of rows naming its codes, and they for it; Re-Post Ageing
 // waits for the postings that replace the bill rows of its accounts, and they for it.
 enum class LockKind : int {
-  SchemaUpgrade = 5101,  // one upgrade of a database at a time (held for the session)
-  EmployeeMonth = 5103,  // an employee's month while it is computed or its data saved
-  EmployeeCode = 5105,   // the automatic codes of a company and prefix
-  LookupList = 5107,     // the saves of one lookup list
-  SalaryLayout = 5120,   // the columns of the salary table (shared by users, alone by a change)
-  ArrearTransfer = 5140, // the arrears of an employee while they are transferred
-  LoanRequest = 5150,    // an employee's loan requests while one is entered or decided
-  LoanCashNumber = 5152, // the numbers of a company's loan payments and receipts of one kind
-  LoanBalance = 5154,    // the balances of an employee's loans while a month deducts from them or cash is taken
-  LedgerVouchers = 5160, // the vouchers of a company and type on one day
-  VoucherNumbers = 5162, // the voucher numbers of a company and type in a financial year
-  MonthJournal = 5164,   // a company's journal of a type for a month, whatever days its vouchers take
-  AccountCodes = 5170,   // the new account codes of a prefix or group, or one code being added
-  AccountsAtOnce = 5171, // every account of a company at once: alone by a posting of too many accounts to
-                         // lock one by one, shared by whoever takes one account alone
-  Account = 5172,        // an account of a company: shared by the writers of rows that name it, alone
-                         // by a merge that may delete it
-  BillRows = 5174,       // the bill-wise rows of a company's account: shared by a posting that replaces
-                         // some, alone while they are rebuilt or adjusted
-  BottleDocument = 5180, // a bottling document while it is posted or moved
-  StockIssue = 5190,     // the receipts of an item in a store while an issue takes from them
-  Item = 5194,           // an item of a company: shared by the writers of rows that name it, alone by a
-                         // merge that may delete it
+  SchemaUpgrade = 5101,   // one upgrade of a database at a time (held for the session)
+  EmployeeMonth = 5103,   // an employee's month while it is computed or its data saved
+  EmployeeCode = 5105,    // the automatic codes of a company and prefix
+  LookupList = 5107,      // the saves of one lookup list
+  SalaryLayout = 5120,    // the columns of the salary table (shared by users, alone by a change)
+  ArrearTransfer = 5140,  // the arrears of an employee while they are transferred
+  LoanRequest = 5150,     // an employee's loan requests while one is entered or decided
+  LoanCashNumber = 5152,  // the numbers of a company's loan payments and receipts of one kind
+  LoanBalance = 5154,     // the balances of an employee's loans while a month deducts from them or cash is taken
+  LedgerVouchers = 5160,  // the vouchers of a company and type on one day
+  VoucherNumbers = 5162,  // the voucher numbers of a company and type in a financial year
+  MonthJournal = 5164,    // a company's journal of a type for a month, whatever days its vouchers take
+  AccountCodes = 5170,    // the new account codes of a prefix or group, or one code being added
+  AccountsAtOnce = 5171,  // every account of a company at once: alone by a posting of too many accounts to
+                          // lock one by one, shared by whoever takes one account alone
+  Account = 5172,         // an account of a company: shared by the writers of rows that name it, alone
+                          // by a merge that may delete it
+  BillRows = 5174,        // the bill-wise rows of a company's account: shared by a posting that replaces
+                          // some, alone while they are rebuilt or adjusted
+  BottleDocument = 5180,  // a bottling document while it is posted or moved
+  StockIssue = 5190,      // the receipts of an item in a store while an issue takes from them
+  Item = 5194,            // an item of a company: shared by the writers of rows that name it, alone by a
+                          // merge that may delete it
 };
 
 // The first key of the kind's locks.
