@@ -261,11 +261,12 @@ const QHash<QString, QList<LoanState>>& MonthData::loans(const QString& field)
   return *it;
 }
 
-void MonthData::lock_loans(const QStringList& ecodes)
+void MonthData::lock_employees(const QStringList& ecodes)
 {
   db::LockSet locks;
   for (const QString& ecode : ecodes)
-    locks.add(db::loan_balance_lock(ctx_.mCOMPANY_NUMBER, ecode));
+    locks.add(db::employee_month_lock(ctx_.mCOMPANY_NUMBER, ecode, frame.first))
+      .add(db::loan_balance_lock(ctx_.mCOMPANY_NUMBER, ecode));
   locks.take(ctx_.CS_BRIMVALETTA);
   loans_.clear();
 }

@@ -138,9 +138,10 @@ public:
   EvaluationCache& evaluations() const { return *shape_->evaluations; }
   // The approved loans of a loan column, read on first use.
   const QHash<QString, QList<LoanState>>& loans(const QString& field);
-  // Takes the locks of the employees' loan balances until the transaction ends, and forgets the
-  // loans read before: those read from now on are read under the lock a loan receipt takes.
-  void lock_loans(const QStringList& ecodes);
+  // Takes the locks of the employees' months and of their loans' balances until the transaction
+  // ends, and forgets the loans read before: those read from now on are read under the lock a loan
+  // receipt takes.
+  void lock_employees(const QStringList& ecodes);
 
   bool has_column(const QString& column) const { return shape_->columns.contains(column.toLower()); }
   bool is_text_column(const QString& column) const { return shape_->text_columns.contains(column.toLower()); }

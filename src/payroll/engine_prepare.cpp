@@ -23,7 +23,6 @@ const QString kTable = QStringLiteral("employee_salary");
 // What one employee's preparation will write.
 struct Plan {
   QString ecode;
-  Statement lock;              // taken first: one workstation at a time prepares the employee-month
   QList<Statement> statements; // in order, deletions included
   QSet<int> logged;            // the deletions, written to the work log before they run
   QList<Statement> accrual;    // the leave accrual, written before the statements
@@ -238,14 +237,13 @@ void log_deletions(AppContext& ctx, const Plan& plan)
                      literal_text(ctx, plan.statements[i])});
 }
 
-// Writes the plan in a transaction of its own; returns why the salary row's own statement failed,
-// empty when it was saved.
+// Writes the plan in a savepoint of its own, within the preparation's transaction and under its
+// locks; returns why the salary row's own statement failed, empty when it was saved.
 QString write_alone(AppContext& ctx, Plan& plan)
 {
   db::Connection& conn = ctx.CS_BRIMVALETTA;
   if (all_finite(plan)) {
-    std::vector<Statement> batch{plan.lock};
-    batch.insert(batch.end(), plan.accrual.cbegin(), plan.accrual.cend());
+    std::vector<Statement> batch(plan.accrual.cbegin(), plan.accrual.cend());
     batch.insert(batch.end(), plan.statements.cbegin(), plan.statements.cend());
     try {
       db::exec_batch_in_savepoint(conn, batch);
@@ -257,7 +255,6 @@ QString write_alone(AppContext& ctx, Plan& plan)
   }
   // Go on past the failing statement: one statement at a time, each in a savepoint.
   db::Transaction tx(conn);
-  conn.exec(plan.lock.text, plan.lock.values);
   for (const Statement& s : std::as_const(plan.accrual)) {
     QString error = QStringLiteral("a value is not a number");
     if (!finite_values(s) || !db::exec_in_savepoint(conn, s.text, &error, s.values))
@@ -284,7 +281,6 @@ Plan plan_of(AppContext& ctx, MonthData& m, const Employee& e, const QList<Salar
 {
   Plan plan;
   plan.ecode = e.ecode;
-  plan.lock = employee_month_lock(ctx.mCOMPANY_NUMBER, e.ecode, m.frame.first);
   plan.accrual = accrual_statements(ctx, m, {e.ecode});
   QStringList head_columns;
   for (const SalaryHead& h : heads)
@@ -349,15 +345,14 @@ QList<PrepareResult> prepare_batch(AppContext& ctx, MonthData& m, const QList<co
   for (const Employee* e : employees)
     codes << e->ecode;
   db::Connection& conn = ctx.CS_BRIMVALETTA;
-  // From the reading of the loans' balances to the writing of what the month deducts from them,
-  // a loan receipt waits, and the month waits for a receipt being saved: the two never count the
-  // same balance.
+  // One workstation at a time prepares an employee-month; and from the reading of the loans'
+  // balances to the writing of what the month deducts from them, a loan receipt waits, and the
+  // month waits for a receipt being saved: the two never count the same balance.
   db::Transaction tx(conn);
-  m.lock_loans(codes);
+  m.lock_employees(codes);
   QList<Plan> plans;
-  std::vector<Statement> batch{employee_month_locks(ctx.mCOMPANY_NUMBER, codes, m.frame.first)};
   const QList<Statement> accrual = accrual_statements(ctx, m, codes);
-  batch.insert(batch.end(), accrual.cbegin(), accrual.cend());
+  std::vector<Statement> batch(accrual.cbegin(), accrual.cend());
   bool finite = true;
   QSet<QString> texts;
   for (const Employee* e : employees) {
