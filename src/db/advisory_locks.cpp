@@ -41,6 +41,11 @@ LockKey loan_cash_number_lock(int company, const QString& type)
   return {LockKind::LoanCashNumber, company_code(company, type)};
 }
 
+LockKey loan_balance_lock(int company, const QString& ecode)
+{
+  return {LockKind::LoanBalance, company_code(company, ecode)};
+}
+
 LockKey voucher_lock(int company, const QString& vctp, const QDate& day)
 {
   return {LockKind::LedgerVouchers, QStringLiteral("%1/%2/%3").arg(company).arg(vctp, day.toString(Qt::ISODate))};

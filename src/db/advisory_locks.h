@@ -31,6 +31,9 @@ namespace db {
 // | ArrearTransfer  | arrear_transfer_lock           | the transfer of an employee's arrears (ex)                |
 // | LoanRequest     | loan_request_lock              | entering and deciding an employee's loan requests (ex)    |
 // | LoanCashNumber  | loan_cash_number_lock          | the number of a loan payment or receipt (ex)              |
+// | LoanBalance     | loan_balance_lock              | the preparation of an employee's month, from its reading  |
+// |                 |                                | of the loans to its deductions (ex); a loan payment or    |
+// |                 |                                | receipt, from its check of the balance to its save (ex)   |
 // | LedgerVouchers  | voucher_lock                   | Shift / Copy Voucher, source and target day (ex); the     |
 // |                 |                                | salary-payable journal of its day (ex)                    |
 // | VoucherNumbers  | voucher_numbers_lock           | NEXT_VOUCHER_NUMBER until the voucher is written (ex)     |
@@ -63,6 +66,7 @@ enum class LockKind : int {
   ArrearTransfer = 5140,  // the arrears of an employee while they are transferred
   LoanRequest = 5150,     // an employee's loan requests while one is entered or decided
   LoanCashNumber = 5152,  // the numbers of a company's loan payments and receipts of one kind
+  LoanBalance = 5154,     // the balances of an employee's loans while a month deducts from them or cash is taken
   LedgerVouchers = 5160,  // the vouchers of a company and type on one day
   VoucherNumbers = 5162,  // the voucher numbers of a company and type in a financial year
   MonthJournal = 5164,    // a company's journal of a type for a month, whatever days its vouchers take
@@ -96,6 +100,7 @@ LockKey lookup_list_lock(const QString& list);
 LockKey arrear_transfer_lock(int company, const QString& ecode);
 LockKey loan_request_lock(int company, const QString& ecode);
 LockKey loan_cash_number_lock(int company, const QString& type);
+LockKey loan_balance_lock(int company, const QString& ecode);
 LockKey voucher_lock(int company, const QString& vctp, const QDate& day);
 LockKey voucher_numbers_lock(int company, const QString& vctp, const QString& fy);
 LockKey month_journal_lock(int company, const QString& vctp, const QDate& month);

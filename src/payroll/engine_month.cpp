@@ -4,6 +4,7 @@
 #include "common/dates.h"
 #include "common/decimal_rounding.h"
 #include "common/value_format.h"
+#include "db/advisory_locks.h"
 #include "db/catalog.h"
 #include "employees/open_end.h"
 #include "payroll/leave_definition.h"
@@ -182,13 +183,6 @@ MonthData::MonthData(AppContext& ctx, const QDate& any_day, const QStringList& e
            + QStringLiteral(" ORDER BY rtrim(m.fname) || ' ' || rtrim(COALESCE(m.mname, '')) || ' ' || rtrim(m.lname), m.ecode");
   employees = employees_from(conn.exec_batch({s}).front());
 
-  s.values = {Value(company), Value(frame.first), Value(frame.last)};
-  s.text = QStringLiteral("SELECT * FROM employee_change WHERE company = $1 AND chgdate <= $3 AND wet >= $2")
-           + only_clause(QStringLiteral("ecode"), only_, s.values) + QStringLiteral(" ORDER BY ecode, chgdate DESC, rowpos DESC");
-  const db::Result r = conn.exec_batch({s}).front();
-  for (const SalaryRevision& v : revisions_from(r, shape_->revision_heads))
-    revisions[v.ecode] << v;
-
   reload_rows();
 
   if (purpose == For::Preparation)
@@ -217,6 +211,7 @@ void MonthData::reload_rows()
 {
   rows.clear();
   row_values.clear();
+  revisions.clear();
   read_rows(only_);
 }
 
@@ -224,6 +219,7 @@ void MonthData::reload_rows(const QString& ecode)
 {
   // The employee's earlier rows stay in row_values, no longer listed.
   rows.remove(ecode);
+  revisions.remove(ecode);
   read_rows({ecode});
 }
 
@@ -243,6 +239,17 @@ void MonthData::read_rows(const QStringList& ecodes)
     rows[values.value(QStringLiteral("ecode")).toString()] << static_cast<int>(row_values.size());
     row_values << values;
   }
+  read_revisions(ecodes);
+}
+
+void MonthData::read_revisions(const QStringList& ecodes)
+{
+  db::Statement s{{}, {Value(ctx_.mCOMPANY_NUMBER), Value(frame.first), Value(frame.last)}};
+  s.text = QStringLiteral("SELECT * FROM employee_change WHERE company = $1 AND chgdate <= $3 AND wet >= $2")
+           + only_clause(QStringLiteral("ecode"), ecodes, s.values)
+           + QStringLiteral(" ORDER BY ecode, chgdate DESC, rowpos DESC");
+  for (const SalaryRevision& v : revisions_from(ctx_.CS_BRIMVALETTA.exec_batch({s}).front(), shape_->revision_heads))
+    revisions[v.ecode] << v;
 }
 
 const QHash<QString, QList<LoanState>>& MonthData::loans(const QString& field)
@@ -252,4 +259,14 @@ const QHash<QString, QList<LoanState>>& MonthData::loans(const QString& field)
   if (it == loans_.end())
     it = loans_.insert(key, read_loan_states(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, field, frame.first, only_));
   return *it;
+}
+
+void MonthData::lock_employees(const QStringList& ecodes)
+{
+  db::LockSet locks;
+  for (const QString& ecode : ecodes)
+    locks.add(db::employee_month_lock(ctx_.mCOMPANY_NUMBER, ecode, frame.first))
+      .add(db::loan_balance_lock(ctx_.mCOMPANY_NUMBER, ecode));
+  locks.take(ctx_.CS_BRIMVALETTA);
+  loans_.clear();
 }

@@ -126,16 +126,22 @@ public:
   MonthData(const MonthData&) = delete;
   MonthData& operator=(const MonthData&) = delete;
 
-  // Reads the month's salary rows again (after preparation). Each row has its version under
-  // "xmin" (the transaction that wrote it last), which a write can check to change the row only
-  // while it is as it was read.
+  // Reads the month's salary rows again (after preparation), and then the revisions. Each row has
+  // its version under "xmin" (the transaction that wrote it last), which a write can check to
+  // change the row only while it is as it was read. A revision is saved before its months are
+  // marked for recalculation, so revisions read after the rows are never older than a row's
+  // mark: a mark made later changes the row's version.
   void reload_rows();
-  // Reads one employee's rows again, as they are now.
+  // Reads one employee's rows and revisions again, as they are now.
   void reload_rows(const QString& ecode);
   // How the heads' formulas are worked out, kept for every employee.
   EvaluationCache& evaluations() const { return *shape_->evaluations; }
   // The approved loans of a loan column, read on first use.
   const QHash<QString, QList<LoanState>>& loans(const QString& field);
+  // Takes the locks of the employees' months and of their loans' balances until the transaction
+  // ends, and forgets the loans read before: those read from now on are read under the lock a loan
+  // receipt takes.
+  void lock_employees(const QStringList& ecodes);
 
   bool has_column(const QString& column) const { return shape_->columns.contains(column.toLower()); }
   bool is_text_column(const QString& column) const { return shape_->text_columns.contains(column.toLower()); }
@@ -155,8 +161,9 @@ public:
                                                    // a batch's preparation lets each go once used)
 
 private:
-  // Adds the rows of the employees listed (all when none) to the rows read.
+  // Adds the rows of the employees listed (all when none) to the rows read, then their revisions.
   void read_rows(const QStringList& ecodes);
+  void read_revisions(const QStringList& ecodes);
   void read_days();
 
   AppContext& ctx_;

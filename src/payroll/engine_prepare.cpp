@@ -23,7 +23,6 @@ const QString kTable = QStringLiteral("employee_salary");
 // What one employee's preparation will write.
 struct Plan {
   QString ecode;
-  Statement lock;              // taken first: one workstation at a time prepares the employee-month
   QList<Statement> statements; // in order, deletions included
   QSet<int> logged;            // the deletions, written to the work log before they run
   QList<Statement> accrual;    // the leave accrual, written before the statements
@@ -238,17 +237,16 @@ void log_deletions(AppContext& ctx, const Plan& plan)
                      literal_text(ctx, plan.statements[i])});
 }
 
-// Writes the plan in a transaction of its own; returns why the salary row's own statement failed,
-// empty when it was saved.
+// Writes the plan in a savepoint of its own, within the preparation's transaction and under its
+// locks; returns why the salary row's own statement failed, empty when it was saved.
 QString write_alone(AppContext& ctx, Plan& plan)
 {
   db::Connection& conn = ctx.CS_BRIMVALETTA;
   if (all_finite(plan)) {
-    std::vector<Statement> batch{plan.lock};
-    batch.insert(batch.end(), plan.accrual.cbegin(), plan.accrual.cend());
+    std::vector<Statement> batch(plan.accrual.cbegin(), plan.accrual.cend());
     batch.insert(batch.end(), plan.statements.cbegin(), plan.statements.cend());
     try {
-      conn.exec_batch(batch);
+      db::exec_batch_in_savepoint(conn, batch);
       return {};
     } catch (const db::Error& e) {
       if (e.connection_lost())
@@ -257,7 +255,6 @@ QString write_alone(AppContext& ctx, Plan& plan)
   }
   // Go on past the failing statement: one statement at a time, each in a savepoint.
   db::Transaction tx(conn);
-  conn.exec(plan.lock.text, plan.lock.values);
   for (const Statement& s : std::as_const(plan.accrual)) {
     QString error = QStringLiteral("a value is not a number");
     if (!finite_values(s) || !db::exec_in_savepoint(conn, s.text, &error, s.values))
@@ -284,7 +281,6 @@ Plan plan_of(AppContext& ctx, MonthData& m, const Employee& e, const QList<Salar
 {
   Plan plan;
   plan.ecode = e.ecode;
-  plan.lock = employee_month_lock(ctx.mCOMPANY_NUMBER, e.ecode, m.frame.first);
   plan.accrual = accrual_statements(ctx, m, {e.ecode});
   QStringList head_columns;
   for (const SalaryHead& h : heads)
@@ -336,18 +332,27 @@ PrepareResult result_of(const Plan& plan, const QString& failure)
 
 PrepareResult prepare_employee(AppContext& ctx, MonthData& m, const Employee& e, const QList<SalaryHead>& heads)
 {
-  Plan plan = plan_of(ctx, m, e, heads);
-  log_deletions(ctx, plan);
-  const QString failure = write_alone(ctx, plan);
-  return result_of(plan, failure);
+  return prepare_batch(ctx, m, {&e}, heads).front();
 }
 
 QList<PrepareResult> prepare_batch(AppContext& ctx, MonthData& m, const QList<const Employee*>& employees,
                                    const QList<SalaryHead>& heads)
 {
-  QList<Plan> plans;
+  QList<PrepareResult> results;
+  if (employees.isEmpty())
+    return results;
   QStringList codes;
-  std::vector<Statement> batch{Statement{}};
+  for (const Employee* e : employees)
+    codes << e->ecode;
+  db::Connection& conn = ctx.CS_BRIMVALETTA;
+  // One workstation at a time prepares an employee-month; and from the reading of the loans'
+  // balances to the writing of what the month deducts from them, a loan receipt waits, and the
+  // month waits for a receipt being saved: the two never count the same balance.
+  db::Transaction tx(conn);
+  m.lock_employees(codes);
+  QList<Plan> plans;
+  const QList<Statement> accrual = accrual_statements(ctx, m, codes);
+  std::vector<Statement> batch(accrual.cbegin(), accrual.cend());
   bool finite = true;
   QSet<QString> texts;
   for (const Employee* e : employees) {
@@ -357,20 +362,13 @@ QList<PrepareResult> prepare_batch(AppContext& ctx, MonthData& m, const QList<co
     for (Statement& s : plans.last().statements)
       share_text(texts, s);
     log_deletions(ctx, plans.last());
-    codes << e->ecode;
     finite = finite && all_finite(plans.last());
     batch.insert(batch.end(), plans.last().statements.cbegin(), plans.last().statements.cend());
   }
-  QList<PrepareResult> results;
-  if (plans.isEmpty())
-    return results;
-  batch.front() = employee_month_locks(ctx.mCOMPANY_NUMBER, codes, m.frame.first);
-  const QList<Statement> accrual = accrual_statements(ctx, m, codes);
-  batch.insert(batch.begin() + 1, accrual.cbegin(), accrual.cend());
   bool together = finite;
   if (finite) {
     try {
-      ctx.CS_BRIMVALETTA.exec_batch(batch);
+      db::exec_batch_in_savepoint(conn, batch, &tx);
     } catch (const db::Error& e) {
       if (e.connection_lost())
         throw;
@@ -380,6 +378,8 @@ QList<PrepareResult> prepare_batch(AppContext& ctx, MonthData& m, const QList<co
   // Should the batch fail, every employee is done again on their own, passing over what fails.
   for (Plan& plan : plans)
     results << result_of(plan, together ? QString() : write_alone(ctx, plan));
+  if (tx.open())
+    tx.commit();
   return results;
 }
 

@@ -19,7 +19,8 @@ struct AppContext;
 // the failing statement is passed over and the rest is still saved. Two workstations preparing the
 // same employee-month take turns, and what the second writes holds whatever the first did: a day
 // keeps one row, a type one accrual row, the month one regular row, and a row computed meanwhile
-// keeps its amounts. Messages are left to the caller.
+// keeps its amounts. The loans' balances are read under the lock a loan payment or receipt takes,
+// held until what the month deducts is written. Messages are left to the caller.
 
 struct PrepareResult {
   bool prepared = false;  // the month's row was saved

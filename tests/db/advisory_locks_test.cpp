@@ -18,7 +18,7 @@ const db::LockKind kKinds[] = {
   db::LockKind::LoanRequest,    db::LockKind::LoanCashNumber, db::LockKind::LedgerVouchers,
   db::LockKind::VoucherNumbers, db::LockKind::MonthJournal,   db::LockKind::AccountCodes,
   db::LockKind::Account,        db::LockKind::BillRows,       db::LockKind::BottleDocument,
-  db::LockKind::StockIssue,     db::LockKind::Item,
+  db::LockKind::StockIssue,     db::LockKind::Item,           db::LockKind::LoanBalance,
 };
 
 class AdvisoryLocks : public ::testing::Test {

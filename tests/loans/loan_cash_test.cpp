@@ -180,4 +180,60 @@ TEST_F(LoanCashRows, AReceiptOwedBeforeCountsOnlyWhatCameBeforeIt)
   EXPECT_DOUBLE_EQ(outstanding_before(c.ctx, l, r2.row), 7000);
 }
 
+// A loan of 1000 in one instalment: the cashier takes the whole of it in cash while another
+// workstation prepares April, each side about to write once the other has begun (the month has
+// read the balance, or the receipt has checked it). The loan is repaid once: by April's deduction
+// when the month came first, by the receipt when it did.
+TEST_F(LoanCashRows, AReceiptSavedWhileTheMonthIsPreparedIsNotDeductedToo)
+{
+  const struct {
+    bool month_first;
+    const char* before; // the statement of the first side that the second side starts before
+    double deducted;
+  } cases[] = {
+    {true, "UPDATE employee_loan SET recovered_amount", 1000},
+    {false, "INSERT INTO employee_loan_cash", 0},
+  };
+  revision(QStringLiteral("E1"), QDate(2020, 1, 1), {{"BASIC", 3000}});
+  const QList<SalaryHead> heads = list({"A", "B", "C"}, {"Loan"});
+  Workstation other(c);
+  db::Connection watcher = c.database.connect();
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.before);
+    conn().exec(QStringLiteral("DELETE FROM employee_salary"));
+    conn().exec(QStringLiteral("DELETE FROM employee_loan_cash"));
+    conn().exec(QStringLiteral("DELETE FROM employee_loan"));
+    EmployeeLoan l = loan(loan_status::Approved, QDate(2024, 3, 1), 1000);
+    conn().exec(QStringLiteral("UPDATE employee_loan SET recovery_months = 1 WHERE rowpos = $1"), {Value(l.rowpos)});
+    l = stored(l.rowpos);
+    bool prepared = false;
+    CashOutcome receipt;
+    const auto prepare_on = [&](AppContext& ctx) {
+      prepared = SET_EMPLOYEE_SALARY_RECORD(ctx, QStringLiteral("E1"), heads, kApril);
+    };
+    const auto receive_on = [&](AppContext& ctx) {
+      receipt = save_loan_cash(ctx, l, entry(loan_cash_type::Receipt, 1000));
+    };
+    std::atomic<bool> done = false;
+    std::thread t;
+    conn().set_fault_hook([&](const QString& sql) {
+      if (t.joinable() || !sql.startsWith(QLatin1String(k.before)))
+        return;
+      t = std::thread([&] {
+        k.month_first ? receive_on(other.ctx) : prepare_on(other.ctx);
+        done = true;
+      });
+      poll_until([&] { return done || waiting_locks(watcher) > 0; });
+    });
+    k.month_first ? prepare_on(c.ctx) : receive_on(c.ctx);
+    conn().set_fault_hook({});
+    ASSERT_TRUE(t.joinable());
+    t.join();
+    EXPECT_TRUE(prepared);
+    EXPECT_EQ(amount(QStringLiteral("E1"), QStringLiteral("loan")), k.deducted);
+    EXPECT_EQ(receipt.ok, !k.month_first) << receipt.message.toStdString();
+    EXPECT_DOUBLE_EQ(loan_balance(c.ctx, l), 0);
+  }
+}
+
 } // namespace
