@@ -285,6 +285,55 @@ TEST_F(ParameterWindow, TripTypesNeedRateCategoriesFirst)
 
 // The loan types' list is "Loans & Advances": its entries' frame shows the "&" as it stands, not
 // as the underline of an Alt letter.
+// An abbreviation proposed from the description gives way to what the user types: it is selected
+// when reached, by Enter or by a click in its middle, and typing after Ctrl+A replaces it too; once
+// typed it is never proposed over again.
+TEST_F(ParameterWindow, AProposedAbbreviationGivesWayToWhatIsTyped)
+{
+  struct Case {
+    const char* label;
+    const char* list;
+    const char* description;
+    const char* proposed;
+    bool by_click; // else Enter, then Ctrl+A
+    const char* typed;
+  } const cases[] = {
+    {"a warehouse, a click in the middle", "Factory/Warehouse", "MAIN STORE", "MAINSTORE", true, "MS"},
+    {"a loan type, Enter and Ctrl+A", "Loans & Advances", "PERSONAL LOAN", "PERSONAL L", false, "PL"},
+  };
+  FRM_PARAMETERS* w = open_editor();
+  ASSERT_NE(w, nullptr);
+  for (const Case& c : cases) {
+    choose(w, QString::fromLatin1(c.list));
+    click(w->BTN_Add);
+    ASSERT_EQ(focused(), w->MTXT_DESCRIPTION) << c.label;
+    QTest::keyClicks(w->MTXT_DESCRIPTION, QString::fromLatin1(c.description));
+    if (c.by_click) {
+      QTest::mouseClick(w->MTXT_ABVR, Qt::LeftButton, {}, w->MTXT_ABVR->rect().center());
+      settle();
+    } else {
+      press_enter();
+    }
+    ASSERT_EQ(focused(), w->MTXT_ABVR) << c.label;
+    EXPECT_EQ(w->MTXT_ABVR->text(), QString::fromLatin1(c.proposed)) << c.label;
+    if (!c.by_click)
+      QTest::keyClick(w->MTXT_ABVR, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w->MTXT_ABVR, QString::fromLatin1(c.typed));
+    EXPECT_EQ(w->MTXT_ABVR->text(), QString::fromLatin1(c.typed)) << c.label;
+    screenshot(QStringLiteral("frm_parameters_abbreviation_typed"));
+    // Back to the description and out again: what was typed stays.
+    QTest::mouseClick(w->MTXT_DESCRIPTION, Qt::LeftButton);
+    settle();
+    QTest::keyClick(w->MTXT_DESCRIPTION, Qt::Key_End);
+    QTest::keyClicks(w->MTXT_DESCRIPTION, QStringLiteral("S"));
+    press_enter();
+    EXPECT_EQ(w->MTXT_ABVR->text(), QString::fromLatin1(c.typed)) << c.label;
+    click(w->BTN_Cancel);
+    QTest::keyClick(w->LST_PARAMETERLIST, Qt::Key_Escape); // back to the lists
+    settle();
+  }
+}
+
 TEST_F(ParameterWindow, TheLoanTypesFrameShowsTheAmpersandOfItsCaption)
 {
   FRM_PARAMETERS* w = open_editor();

@@ -4,6 +4,7 @@
 #include "signin/company_list.h"
 #include "signin/windows/frm_login.h"
 #include "signin/windows/frm_login_password.h"
+#include "support/windows/typed_ahead.h"
 #include "signin/windows/mdi_start_frm.h"
 #include "signin/password_hash.h"
 #include "support/result_rows.h"
@@ -644,6 +645,34 @@ TEST_F(SignInPasswordWindow, VoluntaryPasswordChangeFromTheMenu)
   const db::Result rows = company_sql(QStringLiteral("SELECT password, nxt_chg FROM security WHERE username = 'CLERK'"));
   EXPECT_TRUE(password_matches(rows.text(0, 0), QStringLiteral("PW2")));
   EXPECT_EQ(rows.value(0, 1).toInt(), 15) << "0 days is kept as 15";
+}
+
+// Keys typed at speed after Enter reach the field Enter moved to, never the one just left; and a
+// press of Alt+C with the re-typed password blank says so once.
+TEST_F(SignInPasswordWindow, KeysTypedAheadAfterEnterReachTheNextFieldAndOnePressSaysOneThing)
+{
+  add_user(QStringLiteral("CLERK"), QStringLiteral("pw1"), {QStringLiteral("Change Login Password")});
+  ASSERT_TRUE(sign_in(QStringLiteral("Alpha Payroll"), QStringLiteral("CLERK"), QStringLiteral("pw1")));
+  MDI_START_FRM* main = login().main_window();
+  main->menu_item(QStringLiteral("MENU_CHANGE_PASSWORD"))->trigger();
+  FRM_LOGIN_PASSWORD* window = active(main->findChild<FRM_LOGIN_PASSWORD*>());
+  ASSERT_NE(window, nullptr);
+  click(window->TXT_OLDPWD);
+  type_ahead(window, QStringLiteral("PW1\nclerk1\nclerk1"));
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(window->old_password_accepted());
+  EXPECT_EQ(window->TXT_NEWPWD->text(), QStringLiteral("clerk1"));
+  EXPECT_EQ(window->TXT_RETYPEPWD->text(), QStringLiteral("clerk1"));
+  EXPECT_EQ(focused(), window->TXT_RETYPEPWD);
+  save_screenshot(window, QStringLiteral("password_typed_ahead.png"));
+
+  window->TXT_RETYPEPWD->clear();
+  const qsizetype before = t.ui->texts().size();
+  QSignalSpy pressed(window->BTN_CHANGE, &QPushButton::clicked);
+  QTest::keyClick(window, Qt::Key_C, Qt::AltModifier);
+  QTRY_COMPARE(pressed.count(), 1); // the button's press comes a moment after its letter
+  EXPECT_EQ(t.ui->texts().mid(before), QStringList{QStringLiteral("Retyped Password can not be Blank")});
+  EXPECT_EQ(focused(), window->TXT_RETYPEPWD);
 }
 
 // The days box offers, from the moment the window opens, the days the user's password keeps now

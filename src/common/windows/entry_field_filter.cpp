@@ -97,11 +97,12 @@ bool EntryFieldFilter::eventFilter(QObject* watched, QEvent* event)
                                  : VALIDATE_KEYPRESS(code, rules_.numeric, rules_.extra, rules_.no_enter_move);
     if (action == KeyAction::Drop && rules_.on_refused && code >= ' ' && code <= 0xFFFF)
       rules_.on_refused(QChar(code));
+    // The move is made before the next key is read: keys typed ahead of it belong to the next field.
     if (action == KeyAction::MoveToNextField) {
       if (rules_.on_enter)
         rules_.on_enter();
       else
-        SendKeys(QStringLiteral("{TAB}"));
+        SendKeys(QStringLiteral("{TAB}"), true);
     }
     return action != KeyAction::Pass;
   }

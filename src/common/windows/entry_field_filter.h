@@ -31,6 +31,7 @@ public:
   EntryFieldFilter(QWidget* field, EntryFieldRules rules);
   void set_on_enter(std::function<void()> on_enter) { rules_.on_enter = std::move(on_enter); }
   void set_on_refused(std::function<void(QChar)> on_refused) { rules_.on_refused = std::move(on_refused); }
+  void set_select_on_focus(bool on) { rules_.select_on_focus = on; }
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -271,7 +271,7 @@ void EntryWindow::install(QWidget* field, Field kind)
     // Enter and Tab leave the date.
     if (auto* date = qobject_cast<QDateEdit*>(field)) {
       new DateTabLeaves(date);
-      rules.on_enter = [] { SendKeys(QStringLiteral("{TAB}")); };
+      rules.on_enter = [] { SendKeys(QStringLiteral("{TAB}"), true); };
     }
     break;
   case Field::DataList:
@@ -398,6 +398,12 @@ void EntryWindow::on_enter(QWidget* field, const QString& procedure, std::functi
 {
   if (auto* filter = field->findChild<EntryFieldFilter*>(QString(), Qt::FindDirectChildrenOnly))
     filter->set_on_enter([this, procedure, handler] { guarded(procedure, handler); });
+}
+
+void EntryWindow::proposes(QWidget* field)
+{
+  if (auto* filter = field->findChild<EntryFieldFilter*>(QString(), Qt::FindDirectChildrenOnly))
+    filter->set_select_on_focus(true);
 }
 
 void EntryWindow::on_refused_key(QWidget* field, const QString& procedure, std::function<void(QChar)> handler)

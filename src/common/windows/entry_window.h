@@ -210,6 +210,9 @@ protected:
   }
   // Enter in the field runs the handler instead of moving to the next field.
   void on_enter(QWidget* field, const QString& procedure, std::function<void()> handler);
+  // A field whose text the window proposes (an abbreviation made from the description): the text is
+  // selected whenever the field is reached, by keyboard or by a click, so that typing replaces it.
+  void proposes(QWidget* field);
   // A character the field's kind refuses is not dropped silently: the handler says why.
   void on_refused_key(QWidget* field, const QString& procedure, std::function<void(QChar)> handler);
   // The check of a field as it is left (Enter, Tab, a click elsewhere): when it returns false the

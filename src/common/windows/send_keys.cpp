@@ -25,12 +25,15 @@ void deliver(const QList<KeyEventSpec>& events)
 
 void SendKeys(const QString& keys, bool wait)
 {
-  Q_UNUSED(wait);
   const bool caps = xkb_caps_locked();
   const QList<KeyEventSpec> events = key_events(key_records(keys, caps), caps);
   if (events.isEmpty() || !qApp)
     return;
-  QMetaObject::invokeMethod(qApp, [events] { deliver(events); }, Qt::QueuedConnection);
+  if (wait)
+    deliver(events);
+  else
+    QMetaObject::invokeMethod(
+      qApp, [events] { deliver(events); }, Qt::QueuedConnection);
 }
 
 void SET_INSERT_KEY(bool on)

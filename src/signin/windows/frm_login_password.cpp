@@ -245,8 +245,11 @@ bool FRM_LOGIN_PASSWORD::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
   const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
   const QWidget* next = QApplication::focusWidget();
+  // Nor on the way to Change by its letter: the change checks every box itself, and one press says
+  // one thing.
+  const bool change_by_letter = reason == Qt::ShortcutFocusReason && next == BTN_CHANGE;
   if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || !next || next == BTN_EXIT
-      || next->window() != this)
+      || change_by_letter || next->window() != this)
     return QDialog::eventFilter(watched, event);
   // A box that is refused takes the focus back; the box the focus was going to is not checked.
   validating_ = true;

@@ -65,6 +65,10 @@ void FRM_PARAMETERS::connect_rules()
   check_on_leave(MTXT_CODE, "MTXT_CODE_Validate", [this] { return code_rule(); });
   check_on_leave(MTXT_DESCRIPTION, "MTXT_DESCRIPTION_Validate", [this] { return description_rule(); });
   check_on_leave(MTXT_ABVR, "MTXT_ABVR_Validate", [this] { return abvr_rule(); });
+  // The abbreviation proposed from the description is the user's to replace, and what the user
+  // typed is never proposed over.
+  proposes(MTXT_ABVR);
+  connect(MTXT_ABVR, &QLineEdit::textEdited, this, [this] { abvr_typed_ = true; });
   check_on_leave(TXT_VSERIES, "TXT_VSERIES_Validate", [this] { return series_rule(); });
   check_on_leave(CMB_ACNAME, "CMB_ACNAME_Validate", [this] { return account_rule(); });
   check_on_leave(LST_FORM, "LST_FORM_Validate", [this] { return form_list_rule(); });
@@ -285,6 +289,7 @@ void FRM_PARAMETERS::BTN_Add_Click()
   if (!type_ || !right_granted(rights(), 0))
     return;
   mEDIT_MODE = QStringLiteral("A");
+  abvr_typed_ = false;
   enable_edit_buttons(false);
   set_details_enabled(true);
   if (type_->book) {
@@ -318,6 +323,7 @@ void FRM_PARAMETERS::BTN_MODIFY_Click()
   if (!type_ || !shown_ || !LST_PARAMETERLIST->currentItem() || !right_granted(rights(), 1))
     return;
   mEDIT_MODE = QStringLiteral("M");
+  abvr_typed_ = false;
   enable_edit_buttons(false);
   if (!type_->book) {
     const bool keeps_key = type_->type == QLatin1String("1") || type_->type == QLatin1String("F")
@@ -505,7 +511,7 @@ bool FRM_PARAMETERS::description_rule()
   MTXT_DESCRIPTION->setText(normalised_name(MTXT_DESCRIPTION->text()));
   if (MTXT_DESCRIPTION->text().isEmpty())
     return false;
-  if (MTXT_ABVR->text().trimmed().isEmpty()) {
+  if (!abvr_typed_ && MTXT_ABVR->text().trimmed().isEmpty()) {
     if (type_->derivation == AbvrDerivation::None)
       TXT_P[2]->setText(MTXT_CODE->text());
     else

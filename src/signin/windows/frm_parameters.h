@@ -82,6 +82,7 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  bool abvr_typed_ = false; // the user has typed in the abbreviation of the entry being edited
   // Building (frm_parameters_layout.cpp).
   void build();
   void build_details();
