@@ -119,8 +119,8 @@ long long replace_code(db::Connection& conn, const QString& table, const QString
     .affected_rows();
 }
 
-// The tables and columns of the list, with the company's stock tables and the copies of the
-// tables copied per year, and the first of them the database lacks ("table.column"; empty when
+// The tables and columns of the list, with the stock tables and the copies of the tables copied
+// per year, and the first of them the database lacks ("table.column"; empty when
 // none). A database made or brought up by the program has every one but those of tables made on
 // demand, which it may lack whole: one it lacks otherwise means another layout, where a merge that
 // passed over the column would leave the merged code behind.

@@ -155,7 +155,8 @@ QString date_literal(const QDate& day)
 // still within its year.
 QString year_condition(const StockTable& table)
 {
-  return QStringLiteral("chdate >= %1 AND chdate < %2").arg(date_literal(table.year_from), date_literal(table.year_to.addDays(1)));
+  return QStringLiteral("chdate >= %1 AND chdate < %2")
+    .arg(date_literal(table.year_from), date_literal(table.year_to.addDays(1)));
 }
 
 // The check as an element of a table's definition.

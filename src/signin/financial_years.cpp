@@ -68,12 +68,13 @@ void copy_stock_tables(AppContext& ctx, const FinancialYear& year)
                                      "be made from it.").arg(current, store, table));
     // Copied lines dated outside the new year leave it without the check: the schema upgrade
     // reports the table on every run until they are moved.
-    const QString problem = schema::create_stock_table_like(conn, schema::StockTable{table, store, year.from, year.to}, current, [&] {
-      const QString columns = db::catalog::column_names(conn, current).join(QStringLiteral(", "));
-      conn.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE COALESCE(company, 0) = 0")
-                  .arg(table, columns, current));
-      continue_numbering(conn, table);
-    });
+    const QString problem =
+      schema::create_stock_table_like(conn, schema::StockTable{table, store, year.from, year.to}, current, [&] {
+        const QString columns = db::catalog::column_names(conn, current).join(QStringLiteral(", "));
+        conn.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE COALESCE(company, 0) = 0")
+                    .arg(table, columns, current));
+        continue_numbering(conn, table);
+      });
     if (!problem.isEmpty())
       qCWarning(lcSchema).noquote() << problem;
   }

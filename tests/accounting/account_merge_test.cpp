@@ -15,6 +15,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace accounting {
 namespace {
 
@@ -48,6 +50,16 @@ QList<Column> declared_columns(db::Connection& conn, const char* schema::TableCo
   return columns;
 }
 
+// A value that a required column of the server type takes.
+QString value_of_type(const QString& type)
+{
+  if (type.startsWith(QLatin1String("char")) || type == QLatin1String("text"))
+    return QStringLiteral("''");
+  if (type == QLatin1String("date") || type.startsWith(QLatin1String("timestamp")))
+    return QStringLiteral("'2024-05-01'");
+  return QStringLiteral("0");
+}
+
 class AccountMerge : public AccountingDatabase {
 protected:
   // A row holding the code in the column, of the company where the table keeps one.
@@ -74,15 +86,7 @@ protected:
     for (int row = 0; row < required.rows(); ++row)
       if (!columns.contains(required.text(row, 0))) {
         columns << required.text(row, 0);
-        values << QStringLiteral("CAST(%1 AS %2)")
-                    .arg(required.text(row, 1).startsWith(QLatin1String("char"))
-                             || required.text(row, 1) == QLatin1String("text")
-                           ? QStringLiteral("''")
-                         : required.text(row, 1).contains(QLatin1String("time"))
-                             || required.text(row, 1) == QLatin1String("date")
-                           ? QStringLiteral("'2024-05-01'")
-                           : QStringLiteral("0"),
-                         required.text(row, 1));
+        values << QStringLiteral("CAST(%1 AS %2)").arg(value_of_type(required.text(row, 1)), required.text(row, 1));
       }
     db().exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                 .arg(c.table, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
@@ -120,6 +124,9 @@ TEST_F(AccountMerge, ChangesEveryColumnOfTheCompanyAndDeletesTheAccountOnceUnuse
   exec(QStringLiteral("INSERT INTO parameter (type, code, description, abvr) VALUES ('F', 1, 'Main', 'TMAIN')"));
   ASSERT_TRUE(schema::create_stock_tables(db(), 1, {{QStringLiteral("TMAIN")}, {}, {}, false}).isEmpty());
   const QList<Column> columns = declared_columns(db(), &schema::TableCodes::accounts);
+  ASSERT_TRUE(std::any_of(columns.cbegin(), columns.cend(), [](const Column& c) {
+    return c.table == QLatin1String("bottle_control") && c.column == QLatin1String("cash_ac");
+  }));
   for (const Column& c : columns) {
     put(c, QStringLiteral("TMA"), 1);
     put(c, QStringLiteral("TMA"), 2);

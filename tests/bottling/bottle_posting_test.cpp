@@ -314,7 +314,8 @@ TEST(BottlePosting, EveryKindBillsWhatThePartysLedgerHolds)
       continue; // not posted, or the route sheet's own posting
     for (const int frtintopty : {0, 1})
       for (const bool frt_roc : {false, true}) {
-        SCOPED_TRACE(QStringLiteral("%1, FRTINTOPTY %2, FRT_ROC %3").arg(kind).arg(frtintopty).arg(frt_roc).toStdString());
+        SCOPED_TRACE(
+          QStringLiteral("%1, FRTINTOPTY %2, FRT_ROC %3").arg(kind).arg(frtintopty).arg(frt_roc).toStdString());
         BottleLine l = line(code.constData(), "2023-2024", 13, "P1");
         l.emptyamt = 240;
         l.frtintopty = frtintopty;

@@ -1,8 +1,8 @@
 // Every record map of the program against the layout of a company database made as production
 // makes one (the example company of a new installation, and a store's stock table): each column a map reads or
 // writes exists in its table with a type its member can hold. A map is one line of kMaps. The
-// columns that the merge and the voucher shift follow codes and vouchers by are held against the
-// same layout.
+// tables' descriptions of their code columns, and the columns that the merge and the voucher shift
+// follow codes and vouchers by, are held against the same layout.
 #include "attendance/day_record.h"
 #include "attendance/entitlements.h"
 #include "attendance/leave_requisition.h"
@@ -51,6 +51,7 @@
 #include <QMap>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
