@@ -7,9 +7,11 @@
 #include "common/user_rights.h"
 #include "db/catalog.h"
 #include "schema/code_columns.h"
+#include "schema/table_codes.h"
 #include "schema/yearwise_store.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <span>
@@ -68,8 +70,11 @@ const MergeKind kItems{schema::item_code_columns(),
                        schema::kUnitsList,
                        kItemOwnRows};
 
-// Each statement of a merge is kept in the work log as the query runner keeps action queries, with
-// the codes written out; it is written in the merge's transaction, so a merge undone leaves none.
+// Each statement of a merge that changed rows is kept in the work log as the query runner keeps
+// action queries, with the codes written out; it is written in the merge's transaction, so a merge
+// undone leaves none. A statement that changed nothing is left out: the log's row holds a few
+// thousand characters, which a statement for every code column of the layout would fill before
+// the deletion of the merged code were written.
 void audit_merge(AppContext& ctx, const MergeKind& kind, const QString& statement)
 {
   log_action(ctx, {QStringLiteral("EXECUTESQLQUERY"), QString(), QString::fromLatin1(kind.audit_label), 0,
@@ -88,16 +93,16 @@ QString name_copy(const QString& table, const QString& column)
 }
 
 // The rows of the signed-in company where the table keeps a company; a book's company is its CODE.
-QString company_limit(db::Connection& conn, const QString& table, const QString& column)
+QString company_limit(const QString& table, const QString& column, bool keeps_company)
 {
   if (table == QLatin1String("parameter") && column == QLatin1String("abvr"))
     return QStringLiteral(" AND type = 'BOOK' AND code = $%1");
-  return db::catalog::has_column(conn, table, QStringLiteral("company")) ? QStringLiteral(" AND company = $%1") : QString();
+  return keeps_company ? QStringLiteral(" AND company = $%1") : QString();
 }
 
 // Sets the column to the kept code where it holds the merged one; returns the rows changed.
-long long replace_code(db::Connection& conn, const QString& table, const QString& column, const QString& from,
-                       const QString& kept, const QString& kept_name, int company)
+long long replace_code(db::Connection& conn, const QString& table, const QString& column, bool keeps_company,
+                       const QString& from, const QString& kept, const QString& kept_name, int company)
 {
   QList<Value> values{Value(from), Value(kept)};
   QString set = QStringLiteral("%1 = $2").arg(column);
@@ -105,7 +110,7 @@ long long replace_code(db::Connection& conn, const QString& table, const QString
     values << Value(kept_name);
     set += QStringLiteral(", %1 = $%2").arg(name).arg(values.size());
   }
-  QString limit = company_limit(conn, table, column);
+  QString limit = company_limit(table, column, keeps_company);
   if (!limit.isEmpty()) {
     values << Value(company);
     limit = limit.arg(values.size());
@@ -114,26 +119,51 @@ long long replace_code(db::Connection& conn, const QString& table, const QString
     .affected_rows();
 }
 
-// The tables and columns of the list, with the company's stock tables, and the first of them the
-// database lacks ("table.column"; empty when none). A database made or brought up by the program
-// has every one: one it lacks means another layout, where a merge that passed over the column
-// would leave the merged code behind.
+// The tables and columns of the list, with the stock tables and the copies of the tables copied
+// per year, and the first of them the database lacks ("table.column"; empty when
+// none). A database made or brought up by the program has every one but those of tables made on
+// demand, which it may lack whole: one it lacks otherwise means another layout, where a merge that
+// passed over the column would leave the merged code behind.
 struct ListedColumns {
   QList<std::pair<QString, QString>> columns;
   QString missing;
+  QSet<QString> keeping_company; // the tables that keep a company
 };
+
+// The tables a listed column stands for in the database.
+QStringList tables_of(db::Connection& conn, const schema::CodeColumn& c)
+{
+  const QString table = QString::fromLatin1(c.table);
+  using Made = schema::TableCodes::Made;
+  if (c.made == Made::OnDemand && !db::catalog::table_exists(conn, table))
+    return {};
+  QStringList tables{table};
+  if (c.made == Made::AlsoPerYear)
+    tables << db::catalog::relations_like(conn, {QStringLiteral("r")},
+                                          QString(table).replace(u'_', QLatin1String("\\_"))
+                                            + QStringLiteral("____\\_____"));
+  return tables;
+}
 
 ListedColumns listed_columns(db::Connection& conn, int company, const MergeKind& kind)
 {
   ListedColumns listed;
+  QHash<QString, QStringList> layouts; // each table's columns, read once
   const auto add = [&](const QString& table, const char* column) {
-    if (listed.missing.isEmpty() && !db::catalog::has_column(conn, table, QString::fromLatin1(column)))
+    if (!layouts.contains(table)) {
+      layouts.insert(table, db::catalog::column_names(conn, table));
+      if (layouts[table].contains(QLatin1String("company")))
+        listed.keeping_company << table;
+    }
+    if (listed.missing.isEmpty() && !layouts[table].contains(QString::fromLatin1(column)))
       listed.missing = QStringLiteral("%1.%2").arg(table, QString::fromLatin1(column));
     listed.columns << std::pair{table, QString::fromLatin1(column)};
   };
   for (const schema::CodeColumn& c : kind.columns)
-    add(QString::fromLatin1(c.table), c.column);
-  for (const schema::StockTable& t : schema::stock_tables(conn, company, {{}, {}, {}, true}))
+    for (const QString& table : tables_of(conn, c))
+      add(table, c.column);
+  // Every stock table of the database: one of another company's year may hold lines of this one.
+  for (const schema::StockTable& t : schema::stock_tables(conn, company, {{}, {}, {}, true, {}, true}))
     for (const char* column : kind.stock_columns)
       add(t.name.toLower(), column);
   return listed;
@@ -147,8 +177,39 @@ const OwnRows* own_rows_of(const MergeKind& kind, const QString& table, const QS
   return nullptr;
 }
 
+// Where the kept code's row (`same`: k, beside the merged code's row t) leaves a year of its
+// columns kept per year blank, it takes the merged code's columns of that year, so that the year
+// keeps the merged code's balance-sheet group; empty when the table keeps no columns per year.
+QString blank_years_fill(db::Connection& conn, const OwnRows& own, const QString& same)
+{
+  const schema::TableCodes* description = schema::description_of(QString::fromLatin1(own.table));
+  if (!description)
+    return {};
+  QStringList sets;
+  QStringList taken; // the years the kept row takes
+  for (const QStringList& year : schema::year_family_columns(conn, *description)) {
+    QStringList blank;
+    QStringList given;
+    for (const QString& column : year) {
+      blank << QStringLiteral("COALESCE(trim(k.%1), '') = ''").arg(column);
+      given << QStringLiteral("COALESCE(trim(t.%1), '') <> ''").arg(column);
+    }
+    const QString takes =
+      QStringLiteral("(%1 AND (%2))").arg(blank.join(QStringLiteral(" AND ")), given.join(QStringLiteral(" OR ")));
+    for (const QString& column : year)
+      sets << QStringLiteral("%1 = CASE WHEN %2 THEN t.%1 ELSE k.%1 END").arg(column, takes);
+    taken << takes;
+  }
+  if (sets.isEmpty())
+    return {};
+  return QStringLiteral("UPDATE %1 k SET %2 FROM %1 t WHERE t.%3 = $1 AND %4 AND (%5)")
+    .arg(QString::fromLatin1(own.table), sets.join(QStringLiteral(", ")), QString::fromLatin1(own.column), same,
+         taken.join(QStringLiteral(" OR ")));
+}
+
 // Moves the merged code's own rows to the kept code; where the kept code has a row of its own
-// already (of the same unit), the merged code's row goes instead, so that each keeps one.
+// already (of the same unit), the merged code's row goes instead, so that each keeps one, after
+// giving the kept row the years it leaves blank.
 long long move_own_rows(AppContext& ctx, const MergeKind& kind, const OwnRows& own, const QString& from,
                         const QString& kept)
 {
@@ -159,15 +220,21 @@ long long move_own_rows(AppContext& ctx, const MergeKind& kind, const OwnRows& o
     QString same = QStringLiteral("k.%1 = $2").arg(column);
     if (*own.one_per)
       same += QStringLiteral(" AND upper(trim(k.%1)) = upper(trim(t.%1))").arg(QString::fromLatin1(own.one_per));
+    if (const QString fill = blank_years_fill(ctx.CS_BRIMVALETTA, own, same); !fill.isEmpty())
+      statements << fill;
     statements << QStringLiteral("DELETE FROM %1 t WHERE t.%2 = $1 AND EXISTS (SELECT 1 FROM %1 k WHERE %3)")
                     .arg(table, column, same);
   }
   statements << QStringLiteral("UPDATE %1 SET %2 = $2 WHERE %2 = $1").arg(table, column);
   long long changed = 0;
   for (const QString& statement : std::as_const(statements)) {
-    changed += ctx.CS_BRIMVALETTA.exec(statement, {Value(from), Value(kept)}).affected_rows();
-    audit_merge(ctx, kind, QString(statement).replace(QLatin1String("$1"), db::quote_literal(from))
-                             .replace(QLatin1String("$2"), db::quote_literal(kept)));
+    const long long rows = ctx.CS_BRIMVALETTA.exec(statement, {Value(from), Value(kept)}).affected_rows();
+    changed += rows;
+    if (rows > 0)
+      audit_merge(ctx, kind,
+                  QString(statement)
+                    .replace(QLatin1String("$1"), db::quote_literal(from))
+                    .replace(QLatin1String("$2"), db::quote_literal(kept)));
   }
   return changed;
 }
@@ -233,7 +300,7 @@ MergeReport merge_codes(AppContext& ctx, const MergeKind& kind, const QString& f
           .arg(QString::fromLatin1(kind.what), code));
       return report;
     }
-  const auto [columns, missing] = listed_columns(conn, ctx.mCOMPANY_NUMBER, kind);
+  const auto [columns, missing, keeping_company] = listed_columns(conn, ctx.mCOMPANY_NUMBER, kind);
   if (!missing.isEmpty()) {
     report.outcome = Outcome::refused(
       QStringLiteral("The database has no column %1, which holds %2 codes: its layout is not the program's. "
@@ -254,9 +321,13 @@ MergeReport merge_codes(AppContext& ctx, const MergeKind& kind, const QString& f
       continue;
     }
     books << std::pair{table, column};
-    count(table, column, replace_code(conn, table, column, from, kept, names.value(kept), ctx.mCOMPANY_NUMBER));
-    audit_merge(ctx, kind, QStringLiteral("UPDATE %1 SET %2=%3 WHERE %2=%4")
-                             .arg(table, column, db::quote_literal(kept), db::quote_literal(from)));
+    const long long changed = replace_code(conn, table, column, keeping_company.contains(table), from, kept,
+                                           names.value(kept), ctx.mCOMPANY_NUMBER);
+    count(table, column, changed);
+    if (changed > 0)
+      audit_merge(ctx, kind,
+                  QStringLiteral("UPDATE %1 SET %2=%3 WHERE %2=%4")
+                    .arg(table, column, db::quote_literal(kept), db::quote_literal(from)));
   }
   if (!still_used(conn, books, from)) {
     for (const OwnRows* o : own)

@@ -26,7 +26,8 @@ struct MergeReport {
 // signed-in company where a table keeps a company (books: their company's), in one transaction,
 // and deletes the merged account once nothing refers to it any more; only then do its own rows of
 // the tables that keep no company (its balance-sheet group, the accounts billed in its place)
-// follow it, the kept account keeping one group row. Needs the merge right;
+// follow it, the kept account keeping one group row, which takes the merged account's groups of
+// each year it leaves blank. Needs the merge right;
 // refuses the same account on both sides, and an account another workstation took away first.
 // Both accounts are locked before anything is read: the writers of ledger lines that name one of
 // them wait for the merge, or the merge for them.

@@ -1,58 +1,84 @@
 #include "schema/code_columns.h"
 
+#include <QByteArray>
+
+#include <list>
+#include <vector>
+
 namespace schema {
 namespace {
 
-constexpr CodeColumn kAccountColumns[] = {
-  {"ac_day_opbal", "mcode"},         {"bill", "mcode"},                 {"book_info", "mcode"},
-  {"book_info", "bcode"},            {"bottle", "party"},               {"bottle", "slcode"},
-  {"bottle", "saletaxac"},           {"bottle", "transport"},           {"bottle", "drivercode"},
-  {"bottle_booking", "party"},       {"bottle_booking", "slcode"},      {"bottle_booking", "saletaxac"},
-  {"bottle_receving", "party"},      {"bottle_receving", "mcode"},      {"bottleouter", "party"},
-  {"budget", "mcode"},               {"cheque_details", "mcode"},       {"dealer_rate", "code"},
-  {"dealer_rate", "saleac"},         {"dealer_rate", "saletaxac"},      {"expense", "mcode"},
-  {"gate_entry", "mcode"},           {"gate_entry", "transport"},       {"indent", "mcode"},
-  {"ledger", "mcode"},               {"ledger", "concode"},             {"mktorder", "party"},
-  {"mktship", "party"},              {"parameter", "abvr"},             {"paymentadvice", "mcode"},
-  {"paymentadvice", "agent"},        {"paymentadvice", "asm"},          {"pending_transactions", "party"},
-  {"ppcorder", "party"},             {"purchase", "mcode"},             {"quotation", "mcode"},
-  {"scheader", "party"},             {"scheader", "ot_chg_ac"},         {"scheader", "cardbank"},
-  {"scheader", "transport"},         {"st_information", "code"},        {"stbill", "mcode"},
-  {"stbill", "consignee"},           {"stform", "party"},               {"stname", "mcode"},
-  {"stname", "smcode"},              {"transport_diesel", "mcode"},     {"transport_type", "mcode"},
-  {"transporter", "mcode"},          {"transporter", "dieselac"},       {"transporter", "maintac"},
-  {"transporter", "frtac"},          {"transporter_bill", "mcode"},     {"transporter_bill", "party"},
-  {"transporter_rate", "mcode"},     {"transporter_recovery", "mcode"}, {"transporter_summary", "mcode"},
-  {"dealer_claims", "party"},        {"dealer_claims", "claimac"},      {"dealer_claims_dna", "party"},
-  {"dealer_stock", "party"},         {"employee_master", "salaryac"},   {"employee_master", "imprestac"},
-  {"employee_master", "advanceac"},  {"acname", "billto"},              {"acname_bs_group", "mcode"},
+// The lists, made once from the descriptions.
+struct Lists {
+  std::list<QByteArray> names; // where the columns' names are kept
+  std::vector<CodeColumn> accounts;
+  std::vector<CodeColumn> items;
+  std::vector<const char*> stock_accounts;
+  std::vector<const char*> stock_items;
+  std::vector<VoucherKeyTable> voucher_tables;
 };
 
-constexpr const char* kStockAccountColumns[] = {"party",      "accd",       "transport",  "nonovhdac",
-                                                "nonovhdac1", "nonovhdac2", "nonovhdac3", "nonovhdac4",
-                                                "nonovhdac5", "nonovhdac6", "nonovhdac7"};
+// The row of the code itself, which holds it without naming it.
+bool is_own_code(const char* table, const QString& column)
+{
+  const QLatin1String name(table);
+  return (name == QLatin1String("acname") && column == QLatin1String("mcode"))
+         || (name == QLatin1String("stname") && column == QLatin1String("icode"));
+}
 
-constexpr CodeColumn kItemColumns[] = {
-  {"mktorder", "icode"},  {"mktship", "icode"},   {"packing", "icode"},      {"ppcorder", "icode"},
-  {"ppmstyle", "icode"},  {"ppostyle", "icode"},  {"ppostyle", "gicode"},    {"purchase", "iicode"},
-  {"purchase", "oicode"}, {"quotation", "icode"}, {"st_day_opbal", "icode"}, {"stname_uom", "icode"},
-  {"steval_item", "icode"},
-};
+void add_columns(Lists& lists, const TableCodes& t, const char* list, std::vector<CodeColumn>& columns,
+                 std::vector<const char*>& stock_columns)
+{
+  for (const QString& name : listed_names(list)) {
+    if (is_own_code(t.table, name))
+      continue;
+    const char* column = lists.names.emplace_back(name.toLatin1()).constData();
+    if (QLatin1String(t.table) == QLatin1String(kStockTables))
+      stock_columns.push_back(column);
+    else
+      columns.push_back({t.table, column, t.made});
+  }
+}
 
-constexpr const char* kStockItemColumns[] = {"icode"};
+Lists make_lists()
+{
+  Lists lists;
+  for (const TableCodes& t : table_codes()) {
+    add_columns(lists, t, t.accounts, lists.accounts, lists.stock_accounts);
+    add_columns(lists, t, t.items, lists.items, lists.stock_items);
+    if (t.voucher_year)
+      lists.voucher_tables.push_back({t.table, t.voucher_year});
+  }
+  return lists;
+}
 
-constexpr VoucherKeyTable kVoucherKeyTables[] = {
-  {"bill", "fy"},     {"cheque_details", ""}, {"expense", "fy"}, {"paymentadvice", ""},
-  {"stbill", "vcfy"}, {"taxchallan", ""},     {"tds_26q", ""},   {"transporter_recovery", "fy"},
-  {"transporter_summary", "vcfy"},            {"dealer_claims", "vcfy"},
-};
+const Lists& lists()
+{
+  static const Lists made = make_lists();
+  return made;
+}
 
 } // namespace
 
-std::span<const CodeColumn> account_code_columns() { return kAccountColumns; }
-std::span<const char* const> stock_account_code_columns() { return kStockAccountColumns; }
-std::span<const CodeColumn> item_code_columns() { return kItemColumns; }
-std::span<const char* const> stock_item_code_columns() { return kStockItemColumns; }
-std::span<const VoucherKeyTable> voucher_key_tables() { return kVoucherKeyTables; }
+std::span<const CodeColumn> account_code_columns()
+{
+  return lists().accounts;
+}
+std::span<const char* const> stock_account_code_columns()
+{
+  return lists().stock_accounts;
+}
+std::span<const CodeColumn> item_code_columns()
+{
+  return lists().items;
+}
+std::span<const char* const> stock_item_code_columns()
+{
+  return lists().stock_items;
+}
+std::span<const VoucherKeyTable> voucher_key_tables()
+{
+  return lists().voucher_tables;
+}
 
 } // namespace schema

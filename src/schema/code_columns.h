@@ -1,20 +1,25 @@
 #pragma once
 
+#include "schema/table_codes.h"
+
 #include <span>
 
 // Where the suite's layout keeps the codes of accounts and items and the keys of vouchers: the
 // tools that follow a code or a voucher from table to table (the merge, the voucher shift) read
-// these lists instead of keeping their own.
+// these lists instead of keeping their own. They are made from the tables' descriptions
+// (schema/table_codes.h).
 namespace schema {
 
 // A column that holds a code of another table.
 struct CodeColumn {
   const char* table;
   const char* column;
+  TableCodes::Made made = TableCodes::Made::Always; // how its table is made (copies per year, on demand)
 };
 
-// Every column of a company database that holds an account code (ACNAME.MCODE), in the order a
-// merge changes them. The stock tables, one per store and year, are listed apart by column.
+// Every column of a company database that holds an account code (ACNAME.MCODE), the account's
+// own row aside, in the order of the descriptions. The stock tables, one per store and year, are
+// listed apart by column.
 std::span<const CodeColumn> account_code_columns();
 std::span<const char* const> stock_account_code_columns();
 

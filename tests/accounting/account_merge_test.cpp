@@ -9,43 +9,55 @@
 #include "schema/code_columns.h"
 #include "schema/financial_year.h"
 #include "schema/stock_table.h"
+#include "schema/table_codes.h"
+#include "schema/yearwise_store.h"
 #include "support/ledger_checks.h"
+
+#include <QSet>
+
+#include <algorithm>
 
 namespace accounting {
 namespace {
-
-// Every column that holds an account code, as the merge must change it.
-const char* const kAccountColumns =
-  "ac_day_opbal.mcode bill.mcode book_info.mcode book_info.bcode bottle.party bottle.slcode bottle.saletaxac "
-  "bottle.transport bottle.drivercode bottle_booking.party bottle_booking.slcode bottle_booking.saletaxac "
-  "bottle_receving.party bottle_receving.mcode bottleouter.party budget.mcode cheque_details.mcode dealer_rate.code "
-  "dealer_rate.saleac dealer_rate.saletaxac expense.mcode gate_entry.mcode gate_entry.transport indent.mcode "
-  "ledger.mcode ledger.concode mktorder.party mktship.party parameter.abvr paymentadvice.mcode paymentadvice.agent "
-  "paymentadvice.asm pending_transactions.party ppcorder.party purchase.mcode quotation.mcode scheader.party "
-  "scheader.ot_chg_ac scheader.cardbank scheader.transport st_information.code stbill.mcode stbill.consignee "
-  "stform.party stname.mcode stname.smcode transport_diesel.mcode transport_type.mcode transporter.mcode "
-  "transporter.dieselac transporter.maintac transporter.frtac transporter_bill.mcode transporter_bill.party "
-  "transporter_rate.mcode transporter_recovery.mcode transporter_summary.mcode dealer_claims.party "
-  "dealer_claims.claimac dealer_claims_dna.party dealer_stock.party employee_master.salaryac "
-  "employee_master.imprestac employee_master.advanceac acname.billto acname_bs_group.mcode";
-
-const char* const kItemColumns = "mktorder.icode mktship.icode packing.icode ppcorder.icode ppmstyle.icode ppostyle.icode "
-                                 "ppostyle.gicode purchase.iicode purchase.oicode quotation.icode st_day_opbal.icode "
-                                 "stname_uom.icode steval_item.icode";
 
 struct Column {
   QString table;
   QString column;
 };
 
-QList<Column> columns_of(const char* list)
+// Every column of the test database, a company database made by the layout code, that its
+// table's description says holds codes of the kind (`list`: accounts or items), the row of the
+// code itself aside: the columns a merge must follow.
+QList<Column> declared_columns(db::Connection& conn, const char* schema::TableCodes::*list)
 {
+  QSet<QString> stock_tables;
+  for (const schema::StockTable& t : schema::stock_tables(conn, 1, {{}, {}, {}, true}))
+    stock_tables << t.name.toLower();
+  const db::Result r = conn.exec(
+    QStringLiteral("SELECT c.relname, a.attname FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid "
+                   "WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind IN ('r', 'p') "
+                   "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY 1, a.attnum"));
   QList<Column> columns;
-  for (const QString& item : QString::fromLatin1(list).split(u' ')) {
-    const QStringList parts = item.split(u'.');
-    columns << Column{parts[0], parts[1]};
+  for (int row = 0; row < r.rows(); ++row) {
+    const QString table = r.text(row, 0);
+    const schema::TableCodes* description = schema::description_of(
+      stock_tables.contains(table) ? QString::fromLatin1(schema::kStockTables) : table);
+    const bool own_code = (table == QLatin1String("acname") && r.text(row, 1) == QLatin1String("mcode"))
+                          || (table == QLatin1String("stname") && r.text(row, 1) == QLatin1String("icode"));
+    if (description && !own_code && schema::listed_names(description->*list).contains(r.text(row, 1)))
+      columns << Column{table, r.text(row, 1)};
   }
   return columns;
+}
+
+// A value that a required column of the server type takes.
+QString value_of_type(const QString& type)
+{
+  if (type.startsWith(QLatin1String("char")) || type == QLatin1String("text"))
+    return QStringLiteral("''");
+  if (type == QLatin1String("date") || type.startsWith(QLatin1String("timestamp")))
+    return QStringLiteral("'2024-05-01'");
+  return QStringLiteral("0");
 }
 
 class AccountMerge : public AccountingDatabase {
@@ -57,11 +69,28 @@ protected:
       db().exec(QStringLiteral("INSERT INTO parameter (type, code, abvr) VALUES ('BOOK', $1, $2)"), {Value(company), Value(code)});
       return;
     }
-    if (db::catalog::has_column(db(), c.table, QStringLiteral("company")))
-      db().exec(QStringLiteral("INSERT INTO %1 (%2, company) VALUES ($1, $2)").arg(c.table, c.column),
-                {Value(code), Value(company)});
-    else if (company == 1)
-      db().exec(QStringLiteral("INSERT INTO %1 (%2) VALUES ($1)").arg(c.table, c.column), {Value(code)});
+    const bool per_company = db::catalog::has_column(db(), c.table, QStringLiteral("company"));
+    if (!per_company && company != 1)
+      return;
+    QStringList columns{c.column};
+    QStringList values{QStringLiteral("$1")};
+    if (per_company) {
+      columns << QStringLiteral("company");
+      values << QStringLiteral("$2");
+    }
+    // The columns the table requires are given a value of their type.
+    const db::Result required = db().exec(
+      QStringLiteral("SELECT attname, format_type(atttypid, NULL) FROM pg_attribute WHERE attrelid = to_regclass($1) "
+                     "AND attnum > 0 AND attnotnull AND NOT atthasdef AND attidentity = '' AND NOT attisdropped"),
+      {Value(c.table)});
+    for (int row = 0; row < required.rows(); ++row)
+      if (!columns.contains(required.text(row, 0))) {
+        columns << required.text(row, 0);
+        values << QStringLiteral("CAST(%1 AS %2)").arg(value_of_type(required.text(row, 1)), required.text(row, 1));
+      }
+    db().exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(c.table, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
+              per_company ? QList<Value>{Value(code), Value(company)} : QList<Value>{Value(code)});
   }
   int holding(const Column& c, const QString& code)
   {
@@ -75,6 +104,12 @@ protected:
   {
     return c.table == QLatin1String("acname") || c.table == QLatin1String("acname_bs_group");
   }
+  // The merges' statements in the work log.
+  static QString merge_audit()
+  {
+    return scalar(QStringLiteral("SELECT string_agg(action_log, ',') FROM work_log "
+                                 "WHERE doc_form = 'EXECUTESQLQUERY' AND doc_series = '-Merge A/c'"));
+  }
   void remove_rows(const QList<Column>& columns)
   {
     for (const Column& c : columns)
@@ -85,9 +120,14 @@ protected:
 TEST_F(AccountMerge, ChangesEveryColumnOfTheCompanyAndDeletesTheAccountOnceUnused)
 {
   exec(QStringLiteral("INSERT INTO acname (mcode, acname) VALUES ('TMA', 'Merged A'), ('TMB', 'Kept B')"));
-  const QList<Column> columns = columns_of(kAccountColumns);
+  // A stock table of company 1's year, which company 2 (without years of its own) writes lines to too.
+  exec(QStringLiteral("INSERT INTO parameter (type, code, description, abvr) VALUES ('F', 1, 'Main', 'TMAIN')"));
+  ASSERT_TRUE(schema::create_stock_tables(db(), 1, {{QStringLiteral("TMAIN")}, {}, {}, false}).isEmpty());
+  const QList<Column> columns = declared_columns(db(), &schema::TableCodes::accounts);
+  ASSERT_TRUE(std::any_of(columns.cbegin(), columns.cend(), [](const Column& c) {
+    return c.table == QLatin1String("bottle_control") && c.column == QLatin1String("cash_ac");
+  }));
   for (const Column& c : columns) {
-    ASSERT_TRUE(db::catalog::has_column(db(), c.table, c.column)) << c.table.toStdString() << "." << c.column.toStdString();
     put(c, QStringLiteral("TMA"), 1);
     put(c, QStringLiteral("TMA"), 2);
   }
@@ -107,6 +147,8 @@ TEST_F(AccountMerge, ChangesEveryColumnOfTheCompanyAndDeletesTheAccountOnceUnuse
       << c.table.toStdString() << "." << c.column.toStdString();
   }
   EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM parameter WHERE type = 'X' AND abvr = 'TMA'")), QStringLiteral("1"));
+  // The statements that changed rows are in the work log under the merge's name.
+  EXPECT_TRUE(merge_audit().contains(QStringLiteral("UPDATE ledger SET mcode='TMB' WHERE mcode='TMA'")));
   EXPECT_EQ(scalar(QStringLiteral("SELECT acname FROM pending_transactions WHERE party = 'TMB'")), QStringLiteral("Kept B"));
   EXPECT_EQ(scalar(QStringLiteral("SELECT claimacnm FROM dealer_claims WHERE claimac = 'TMB'")), QStringLiteral("Kept B"));
   // Another company still refers to the merged account: it stays.
@@ -118,53 +160,59 @@ TEST_F(AccountMerge, ChangesEveryColumnOfTheCompanyAndDeletesTheAccountOnceUnuse
   const MergeReport second = MERGE_ACCOUNTS(ctx(), QStringLiteral("TMA"), QStringLiteral("TMB"));
   EXPECT_TRUE(second.merged_row_deleted);
   EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM acname WHERE mcode IN ('TMA', 'TMB')")), QStringLiteral("1"));
-  for (const Column& c : columns)
+  // No row names the deleted account.
+  for (const Column& c : columns) {
+    EXPECT_EQ(holding(c, QStringLiteral("TMA")), 0) << c.table.toStdString() << "." << c.column.toStdString();
     if (is_own_row(c)) {
       EXPECT_EQ(holding(c, QStringLiteral("TMB")), 1) << c.table.toStdString() << "." << c.column.toStdString();
-      EXPECT_EQ(holding(c, QStringLiteral("TMA")), 0) << c.table.toStdString() << "." << c.column.toStdString();
     }
-  // Every statement of the merges is in the work log under the merge's name.
-  const QString audit = scalar(QStringLiteral("SELECT string_agg(action_log, ',') FROM work_log "
-                                              "WHERE doc_form = 'EXECUTESQLQUERY' AND doc_series = '-Merge A/c'"));
-  for (const QString& statement : {QStringLiteral("UPDATE ledger SET mcode='TMB' WHERE mcode='TMA'"),
-                                   QStringLiteral("DELETE FROM acname WHERE mcode='TMA'")})
-    EXPECT_TRUE(audit.contains(statement)) << statement.toStdString();
+  }
   remove_rows(columns);
-  exec(QStringLiteral("DELETE FROM work_log"));
+  exec(QStringLiteral("DELETE FROM work_log; DROP TABLE sctmain2024_2025; DELETE FROM parameter WHERE abvr = 'TMAIN'"));
 }
 
 // ACNAME_BS_GROUP and ACNAME keep no company. Company 1 merges A into B while company 2 still books
 // on A: A keeps its group row and the party billed to it, B keeps its one group row (a second one
 // would count its lines twice in the group view). Once company 2 merges A too, A goes: the party
-// is billed to B, and A's group row goes with A where B has one, or becomes B's where B has none.
+// is billed to B, and A's group row becomes B's where B has none; where B has one, each year that
+// B leaves blank (both columns of its pair) takes A's groups of that year, and A's row goes.
 TEST_F(AccountMerge, TheGroupRowAndTheBillToAccountFollowTheMergedAccountOnlyWhenItGoes)
 {
   const struct {
     const char* label;
-    const char* kept_groups; // the group rows of B before the merges
-    const char* groups_after_first;
+    const char* kept_groups; // B's group row before the merges: its pairs of 2023-24 and 2024-25
     const char* groups_after_second;
   } cases[] = {
-    {"B has a group row", "INSERT INTO acname_bs_group (mcode, sbs2024_2025) VALUES ('TMB', 'GB')", "TMA GA,TMB GB",
-     "TMB GB"},
-    {"B has none", "", "TMA GA", "TMB GA"},
+    {"B has none", nullptr, "TMB GA3/HA3 GA4/HA4"},
+    {"B has both years", "'GB3', 'HB3', 'GB4', 'HB4'", "TMB GB3/HB3 GB4/HB4"},
+    {"B leaves the earlier year blank", "'  ', NULL, 'GB4', 'HB4'", "TMB GA3/HA3 GB4/HB4"},
+    {"B leaves the later year blank", "'GB3', 'HB3', NULL, ''", "TMB GB3/HB3 GA4/HA4"},
+    {"B has one group of each year", "'', 'HB3', 'GB4', NULL", "TMB /HB3 GB4/"},
   };
-  schema::add_year_group_columns(db(), {QDate(2024, 4, 1), QDate(2025, 3, 31)});
-  const QString groups = QStringLiteral("SELECT string_agg(mcode || ' ' || sbs2024_2025, ',' ORDER BY mcode) FROM acname_bs_group");
+  for (const QDate& from : {QDate(2023, 4, 1), QDate(2024, 4, 1)})
+    schema::add_year_group_columns(db(), {from, from.addYears(1).addDays(-1)});
+  const QString groups = QStringLiteral(
+    "SELECT string_agg(mcode || ' ' || concat_ws(' ', concat(sbs2023_2024, '/', abs2023_2024), "
+    "concat(sbs2024_2025, '/', abs2024_2025)), ',' ORDER BY mcode) FROM acname_bs_group");
   const QString billed = QStringLiteral("SELECT billto FROM acname WHERE mcode = 'TPARTY'");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    exec(QStringLiteral("INSERT INTO acname (mcode, acname) VALUES ('TMA', 'Merged A'), ('TMB', 'Kept B');"
-                        "INSERT INTO acname (mcode, acname, billto) VALUES ('TPARTY', 'Party', 'TMA');"
-                        "INSERT INTO acname_bs_group (mcode, sbs2024_2025) VALUES ('TMA', 'GA');"
-                        "INSERT INTO ledger (company, mcode, debit) VALUES (1, 'TMA', 150), (2, 'TMA', 70), (1, 'TMB', 150)"));
-    if (*c.kept_groups)
-      exec(QString::fromLatin1(c.kept_groups));
+    exec(QStringLiteral(
+      "INSERT INTO acname (mcode, acname) VALUES ('TMA', 'Merged A'), ('TMB', 'Kept B');"
+      "INSERT INTO acname (mcode, acname, billto) VALUES ('TPARTY', 'Party', 'TMA');"
+      "INSERT INTO acname_bs_group (mcode, sbs2023_2024, abs2023_2024, sbs2024_2025, abs2024_2025) "
+      "VALUES ('TMA', 'GA3', 'HA3', 'GA4', 'HA4');"
+      "INSERT INTO ledger (company, mcode, debit) VALUES (1, 'TMA', 150), (2, 'TMA', 70), (1, 'TMB', 150)"));
+    if (c.kept_groups)
+      exec(QStringLiteral("INSERT INTO acname_bs_group (mcode, sbs2023_2024, abs2023_2024, sbs2024_2025, abs2024_2025) "
+                          "VALUES ('TMB', %1)")
+             .arg(QString::fromLatin1(c.kept_groups)));
+    const QString groups_before = scalar(groups);
     ctx().mCOMPANY_NUMBER = 1;
     const MergeReport first = MERGE_ACCOUNTS(ctx(), QStringLiteral("TMA"), QStringLiteral("TMB"));
     ASSERT_TRUE(first.outcome.ok) << first.outcome.message.toStdString();
     EXPECT_FALSE(first.merged_row_deleted);
-    EXPECT_EQ(scalar(groups), QString::fromLatin1(c.groups_after_first));
+    EXPECT_EQ(scalar(groups), groups_before);
     EXPECT_EQ(scalar(billed), QStringLiteral("TMA"));
     ctx().mCOMPANY_NUMBER = 2;
     const MergeReport second = MERGE_ACCOUNTS(ctx(), QStringLiteral("TMA"), QStringLiteral("TMB"));
@@ -175,9 +223,48 @@ TEST_F(AccountMerge, TheGroupRowAndTheBillToAccountFollowTheMergedAccountOnlyWhe
     EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(company || ' ' || mcode || ' ' || debit, ',' ORDER BY company, debit) "
                                     "FROM ledger")),
               QStringLiteral("1 TMB 150,1 TMB 150,2 TMB 70"));
+    EXPECT_TRUE(merge_audit().contains(QStringLiteral("DELETE FROM acname WHERE mcode='TMA'")));
     exec(QStringLiteral("DELETE FROM acname WHERE mcode IN ('TMA', 'TMB', 'TPARTY'); DELETE FROM acname_bs_group "
                         "WHERE mcode IN ('TMA', 'TMB'); DELETE FROM ledger; DELETE FROM work_log"));
   }
+}
+
+// A code is deleted only once no row of the database names it: a row of another company in any
+// one column holding codes of the kind keeps the merged account or item. (That every column
+// follows the merge of the other company is shown above.)
+TEST_F(AccountMerge, ARowOfAnotherCompanyInAnyCodeColumnKeepsTheMergedCode)
+{
+  exec(QStringLiteral("INSERT INTO parameter (type, code, description, abvr) VALUES ('F', 1, 'Main', 'TMAIN')"));
+  ASSERT_TRUE(schema::create_stock_tables(db(), 1, {{QStringLiteral("TMAIN")}, {}, {}, false}).isEmpty());
+  const struct {
+    const char* label;
+    const char* schema::TableCodes::*list;
+    const char* masters; // the merged and the kept row
+    const char* master_left;
+    MergeReport (*merge)(AppContext&, const QString&, const QString&);
+  } kinds[] = {
+    {"accounts", &schema::TableCodes::accounts,
+     "INSERT INTO acname (mcode, acname) VALUES ('TMA', 'Merged A'), ('TMB', 'Kept B')",
+     "SELECT count(*) FROM acname WHERE mcode = 'TMA'", MERGE_ACCOUNTS},
+    {"items", &schema::TableCodes::items, "INSERT INTO stname (icode, item) VALUES ('TMA', 'Item A'), ('TMB', 'Item B')",
+     "SELECT count(*) FROM stname WHERE icode = 'TMA'", MERGE_ITEMS},
+  };
+  for (const auto& k : kinds)
+    for (const Column& c : declared_columns(db(), k.list)) {
+      if (c.table != QLatin1String("parameter") && !db::catalog::has_column(db(), c.table, QStringLiteral("company")))
+        continue; // a table of every company: the merge of any company changes it
+      SCOPED_TRACE(k.label + (": " + c.table + u'.' + c.column).toStdString());
+      exec(QString::fromLatin1(k.masters));
+      put(c, QStringLiteral("TMA"), 2);
+      EXPECT_FALSE(k.merge(ctx(), QStringLiteral("TMA"), QStringLiteral("TMB")).merged_row_deleted);
+      EXPECT_EQ(scalar(QString::fromLatin1(k.master_left)), QStringLiteral("1"));
+      EXPECT_EQ(holding(c, QStringLiteral("TMA")), 1);
+      remove_rows({c});
+      exec(QStringLiteral(
+        "DELETE FROM acname WHERE mcode IN ('TMA', 'TMB'); DELETE FROM stname WHERE icode IN ('TMA', 'TMB'); "
+        "DELETE FROM work_log"));
+    }
+  exec(QStringLiteral("DROP TABLE sctmain2024_2025; DELETE FROM parameter WHERE abvr = 'TMAIN'"));
 }
 
 // An item merged into one that has units of its own: each unit stays once on the kept item, the
@@ -227,8 +314,7 @@ TEST_F(AccountMerge, ItemsChangeTheirTablesAndEveryStockTable)
   exec(QStringLiteral("INSERT INTO stname (icode, item) VALUES ('TMA', 'Item A'), ('TMB', 'Item B')"));
   exec(QStringLiteral("INSERT INTO parameter (type, code, description, abvr) VALUES ('F', 1, 'Main', 'TMAIN')"));
   ASSERT_TRUE(schema::create_stock_tables(db(), 1, {{QStringLiteral("TMAIN")}, {}, {}, false}).isEmpty());
-  QList<Column> columns = columns_of(kItemColumns);
-  columns << Column{QStringLiteral("sctmain2024_2025"), QStringLiteral("icode")};
+  const QList<Column> columns = declared_columns(db(), &schema::TableCodes::items);
   for (const Column& c : columns)
     put(c, QStringLiteral("TMA"), 1);
   const MergeReport r = MERGE_ITEMS(ctx(), QStringLiteral("TMA"), QStringLiteral("TMB"));

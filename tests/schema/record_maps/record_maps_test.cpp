@@ -1,8 +1,8 @@
 // Every record map of the program against the layout of a company database made as production
 // makes one (the example company of a new installation, and a store's stock table): each column a map reads or
 // writes exists in its table with a type its member can hold. A map is one line of kMaps. The
-// columns that the merge and the voucher shift follow codes and vouchers by are held against the
-// same layout.
+// tables' descriptions of their code columns, and the columns that the merge and the voucher shift
+// follow codes and vouchers by, are held against the same layout.
 #include "attendance/day_record.h"
 #include "attendance/entitlements.h"
 #include "attendance/leave_requisition.h"
@@ -31,7 +31,10 @@
 #include "schema/account.h"
 #include "schema/code_columns.h"
 #include "schema/financial_year.h"
+#include "schema/opening_stock.h"
+#include "schema/qc_status_tables.h"
 #include "schema/stock_table.h"
+#include "schema/table_codes.h"
 #include "signin/security_users.h"
 #include "statutory/esi_employees.h"
 #include "statutory/paye_return.h"
@@ -46,13 +49,18 @@
 #include <gtest/gtest.h>
 
 #include <QMap>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
 
 // The stock table of the company's store and year (2024-25) that the stock rows are read from.
 const QString kStockTable = QStringLiteral("scmain2024_2025");
+
+// A quality check, whose result column the checks' tables are given.
+const QString kCheck = QStringLiteral("SEAM");
 
 // The salary-paid view of the example company (company 1), which the map reads under its own name.
 const QString kPaidView = QStringLiteral("salarypaid1");
@@ -152,6 +160,14 @@ protected:
     conn_ = &company_->ctx.CS_BRIMVALETTA;
     conn_->exec(QStringLiteral("INSERT INTO parameter (type, code, abvr) VALUES ('F', 1, 'MAIN')"));
     ASSERT_TRUE(schema::create_stock_tables(*conn_, 1).isEmpty());
+    // The tables made on demand: the year's opening stock, the quality checks' tables (with one check).
+    schema::CARRY_OPENING_STOCK(*conn_, 1, QDate(2024, 4, 1), QDate(2025, 3, 31));
+    conn_->exec(QStringLiteral("INSERT INTO parameter (type, code, description, line2) VALUES ('6', 1, $1, 'YES')"),
+                {Value(kCheck)});
+    db::Transaction checks(*conn_);
+    QString added;
+    schema::CREATE_QC_STATUS_TABLES(*conn_, added);
+    checks.commit();
     // A salary head, defined as the salary structure window defines one: the company then has its
     // salary-paid view.
     define_test_head(company_->ctx, test_head(QStringLiteral("PAY"), QStringLiteral("A")));
@@ -232,6 +248,71 @@ TEST_F(RecordMaps, EveryColumnTheMergeAndTheVoucherShiftFollowExists)
     if (!layouts.contains(table))
       layouts.insert(table, layout(table));
     EXPECT_TRUE(layouts[table].contains(QString::fromLatin1(column))) << table.toStdString() << "." << column;
+  }
+}
+
+// The description a table of the database is described by: its own, or that of the stock tables
+// or of the table it is a year's copy of; null when none.
+const schema::TableCodes* description_of_table(const QString& table)
+{
+  if (table == kStockTable)
+    return schema::description_of(QString::fromLatin1(schema::kStockTables));
+  if (const schema::TableCodes* own = schema::description_of(table))
+    return own;
+  static const QRegularExpression year_copy(QStringLiteral("^(\\w+)\\d{4}_\\d{4}$"));
+  const schema::TableCodes* copied = schema::description_of(year_copy.match(table).captured(1));
+  return copied && copied->made == schema::TableCodes::Made::AlsoPerYear ? copied : nullptr;
+}
+
+// How many lists of the description name the column, a family's name standing for its columns.
+int lists_naming(const schema::TableCodes& d, const QString& column)
+{
+  int lists = 0;
+  for (const char* list : {d.accounts, d.items, d.others})
+    for (const QString& name : schema::listed_names(list))
+      if (name == column || schema::of_year_family(column, name))
+        ++lists;
+  return lists;
+}
+
+// Each text column of every table of a company database made by the layout code is named by
+// exactly one list of its table's description: as holding account codes, item codes, or neither.
+// A table or text column added to the layout without declaring what it holds fails here, so that
+// no column holding codes is passed over by the merge unseen. (The quality checks' own columns
+// are named by the user's checks and hold their results.)
+TEST_F(RecordMaps, EveryTextColumnIsDeclaredByItsTablesDescription)
+{
+  const db::Result r = conn_->exec(QStringLiteral(
+    "SELECT c.relname, a.attname, format_type(a.atttypid, NULL) IN ('character varying', 'character', 'text') "
+    "FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid WHERE c.relnamespace = current_schema()::regnamespace "
+    "AND c.relkind IN ('r', 'p') AND a.attnum > 0 AND NOT a.attisdropped ORDER BY 1, a.attnum"));
+  QMap<QString, QStringList> text_columns; // of every table, text or not
+  for (int row = 0; row < r.rows(); ++row) {
+    QStringList& columns = text_columns[r.text(row, 0)];
+    if (r.value(row, 2).toBool() && r.text(row, 1) != kCheck.toLower())
+      columns << r.text(row, 1);
+  }
+  for (auto table = text_columns.cbegin(); table != text_columns.cend(); ++table) {
+    const schema::TableCodes* description = description_of_table(table.key());
+    if (!description) {
+      ADD_FAILURE() << table.key().toStdString() << " has no description of its code columns";
+      continue;
+    }
+    for (const QString& column : table.value())
+      EXPECT_EQ(lists_naming(*description, column), 1) << table.key().toStdString() << "." << column.toStdString();
+  }
+  // Each name of a description is a text column of its table, and each family has a column.
+  for (const schema::TableCodes& d : schema::table_codes()) {
+    const QString table = QLatin1String(d.table) == QLatin1String(schema::kStockTables) ? kStockTable
+                                                                                        : QString::fromLatin1(d.table);
+    const QStringList columns = text_columns.value(table);
+    EXPECT_TRUE(text_columns.contains(table)) << table.toStdString() << " is not made";
+    for (const char* list : {d.accounts, d.items, d.others})
+      for (const QString& name : schema::listed_names(list))
+        EXPECT_TRUE(columns.contains(name)
+                    || std::any_of(columns.cbegin(), columns.cend(),
+                                   [&](const QString& column) { return schema::of_year_family(column, name); }))
+          << table.toStdString() << "." << name.toStdString() << " is no text column";
   }
 }
 
