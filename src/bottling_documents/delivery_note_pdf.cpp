@@ -80,9 +80,10 @@ FigureLine breakage_totals(const AppContext& ctx, const DeliveryNoteTotals& t)
          + money(ctx, t.cess, 12);
 }
 
+// The words read the amount as its figure prints.
 QStringList words_lines(AppContext& ctx, double amount, int width)
 {
-  const QString words = AMOUNT_IN_WORDS(ctx, amount, true);
+  const QString words = AMOUNT_IN_WORDS(ctx, printed_amount(amount), true);
   return {WRAP_LINE(words, 1, width), WRAP_LINE(words, 2, width)};
 }
 

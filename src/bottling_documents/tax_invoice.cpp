@@ -50,15 +50,16 @@ InvoiceTotals invoice_totals(const QList<InvoiceLine>& lines)
   for (const InvoiceLine& l : lines) {
     if (!printed_line(l))
       continue;
-    // Only the whole cases: loose bottles stay out of the quantity total.
+    // Only the whole cases: loose bottles stay out of the quantity total. The amounts are added as
+    // the lines print them.
     t.cases += l.complete;
-    t.goods += l.filledamt.value_or(0);
-    t.freight_in += l.frtinamt;
-    t.discount += l.discountam.value_or(0);
-    t.tax += l.taxes();
-    t.line_totals += l.line_total();
-    t.freight += l.frtamt;
-    t.empties += l.emptyamt;
+    t.goods += printed_amount(l.filledamt.value_or(0));
+    t.freight_in += printed_amount(l.frtinamt);
+    t.discount += printed_amount(l.discountam.value_or(0));
+    t.tax += printed_amount(l.taxes());
+    t.line_totals += printed_amount(l.line_total());
+    t.freight += printed_amount(l.frtamt);
+    t.empties += printed_amount(l.emptyamt);
   }
   return t;
 }

@@ -60,6 +60,16 @@ protected:
       add_line(invoice(101, "U", "SM", 2, "D2"), line);
       add_line(invoice(8005, "F", "IF", 3, ""), line);
     }
+    // Half a paisa of tax on each line.
+    for (int line = 0; line < 2; ++line)
+      add_line(invoice(101, "F", "HP", 16, ""), {{"prod", "COLA 300"},
+                                                 {"pack", 24},
+                                                 {"edpack", 24},
+                                                 {"complete", 1},
+                                                 {"filledrate", 100},
+                                                 {"filledamt", 100},
+                                                 {"lst", 5},
+                                                 {"lstamt", 10.125}});
     add_line(gst_document("F", 21, "D2"), kInterStateLine);
     add_line(gst_document("F", 22, "D1"), kIntraStateLine);
     add_line(gst_document("R", 23, "D2"), kInterStateLine);
@@ -115,6 +125,19 @@ TEST_F(TaxInvoice, BodyLinesSkipEmptyLinesAndTotalOnlyWholeCases)
                    QStringLiteral("INR 250.00/-"), QStringLiteral("Authorised Signatory"),
                    QStringLiteral("Customer Signature"), QStringLiteral("SUPERVISOR 10-May-2016 10:30")});
   EXPECT_FALSE(texts.join(u'\n').contains(QStringLiteral("ORANGE")));
+}
+
+// The lines print their tax and total to the paise; the totals and the grand total add the
+// printed figures.
+TEST_F(TaxInvoice, TotalsAddThePrintedFigures)
+{
+  const InvoiceDocument doc = read_invoice_document(db(), 101, QStringLiteral("F"), QStringLiteral("HP"), 16);
+  const QStringList texts = texts_of(
+    invoice_page_texts(ctx(), doc, {QStringLiteral("F"), true, 100, 101, QStringLiteral("SUPERVISOR")}, 0));
+  expect_text_in_order(texts.join(u'\n'), {QStringLiteral("1 COLA 300 24 1.00 100.000 100.00 5.00 10.13 110.13 110.13"),
+                                           QStringLiteral("2 COLA 300 24 1.00 100.000 100.00 5.00 10.13 110.13 110.13"),
+                                           QStringLiteral("2.00 200.00 - 20.26 220.26")});
+  EXPECT_TRUE(texts.contains(QStringLiteral("220.26"))) << "grand total";
 }
 
 struct LabelCase {
