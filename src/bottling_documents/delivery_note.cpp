@@ -14,8 +14,10 @@ namespace {
 
 // The item rows of the portrait page: 40 from below the header to above the totals line.
 constexpr LineBand kItemRows{0.3, 17.8};
+constexpr double kFirstItemRow = 6.1;
+constexpr double kTotalsLine = 18.35;
 
-QString write_pre_gst_pdf(AppContext& ctx, const DocumentLines& lines, const HeaderSetting& setting,
+QString write_pre_gst_pdf(AppContext& ctx, const DocumentLines& lines, HeaderSetting setting,
                           const QString& fonts_folder)
 {
   const DeliveryNoteRow& first = lines.rows.first();
@@ -25,9 +27,19 @@ QString write_pre_gst_pdf(AppContext& ctx, const DocumentLines& lines, const Hea
   begin_document_pdf(pdf, path, fonts_folder, note_pdf_start(path, false));
   const int company = setting.company.number;
   const bool wide = wide_printer_text(first.kind, company);
-  const QList<Rule> rules = pre_gst_note_rules(wide);
+  // The rows and the totals, and the columns their figures need, before the first page.
   DeliveryNoteTotals totals;
   RowSums sums;
+  QList<TableLine> table;
+  for (qsizetype i = 0; i < lines.rows.size(); ++i) {
+    totals.add_quantities(lines.rows[i], company, NoteForm::PreGst);
+    sums.add(row_amounts(lines.rows[i], NoteForm::PreGst), NoteForm::PreGst);
+    table << TableLine{pre_gst_item_row(ctx, lines.rows[i], lines.shown[i], company), kFirstItemRow};
+  }
+  const FigureLine totals_line = pre_gst_totals_line(ctx, last, totals, sums, setting.company);
+  table << TableLine{totals_line, kTotalsLine};
+  setting.plan = ColumnPlan::widen(kPreGstTable, table, pre_gst_note_rules(wide));
+  const QList<Rule> rules = setting.plan.rules(pre_gst_note_rules(wide));
   double position = 0;
   PRINT_DELIVERY_HEADER(ctx, position, first, setting, {&pdf, nullptr});
   for (qsizetype i = 0; i < lines.rows.size(); ++i) {
@@ -35,20 +47,18 @@ QString write_pre_gst_pdf(AppContext& ctx, const DocumentLines& lines, const Hea
     // A full page is ruled with the note that the document goes on in its totals line; the next
     // page starts with the header.
     if (!kItemRows.fits(position, 1)) {
-      put_texts(pdf, 8, kBold, {{0.4, 18.35, continued_page_text(ctx, pdf.PDFPageNumber() + 1)}});
-      DRAW_DELIVERY_GRID(pdf, wide);
+      put_texts(pdf, 8, kBold, {{0.4, kTotalsLine, continued_page_text(ctx, pdf.PDFPageNumber() + 1)}});
+      DRAW_DELIVERY_GRID(pdf, wide, setting.plan);
       pdf.PDFEndPage();
       pdf.PDFNewPage();
       PRINT_DELIVERY_HEADER(ctx, position, row, setting, {&pdf, nullptr});
     }
-    totals.add_quantities(row, company, NoteForm::PreGst);
-    sums.add(row_amounts(row, NoteForm::PreGst), NoteForm::PreGst);
-    put_line(pdf, kPreGstTableSize, kBold, 0.4, position, pre_gst_item_row(ctx, row, lines.shown[i], company), rules);
+    put_line(pdf, kPreGstTableSize, kBold, 0.4, position, setting.plan.line(table[i].line), rules);
     position += kItemRows.step;
   }
-  put_line(pdf, kPreGstTableSize, kBold, 0.4, 18.35, pre_gst_totals_line(ctx, last, totals, sums, setting.company), rules);
-  write_pre_gst_closing_pdf(ctx, pdf, first, last, totals, sums, company);
-  DRAW_DELIVERY_GRID(pdf, wide);
+  put_line(pdf, kPreGstTableSize, kBold, 0.4, kTotalsLine, setting.plan.line(totals_line), rules);
+  write_pre_gst_closing_pdf(ctx, pdf, first, last, totals, sums, company, setting.plan);
+  DRAW_DELIVERY_GRID(pdf, wide, setting.plan);
   return end_document_pdf(pdf, path, note_printed(setting.duplicate));
 }
 
@@ -61,7 +71,7 @@ QString PRINT_DELIVERY_NOTE(AppContext& ctx, int company, const QString& kind, c
     read_document_lines(ctx.CS_BRIMVALETTA, DocumentKey{company, kind, series, number}, NoteForm::PreGst);
   if (lines.rows.isEmpty())
     return {};
-  const HeaderSetting setting{delivery_note_company(ctx), setup.texts, output_mode, duplicate, 0};
+  const HeaderSetting setting{delivery_note_company(ctx), setup.texts, output_mode, duplicate, 0, {}};
   if (output_mode == kPdfMode)
     return write_pre_gst_pdf(ctx, lines, setting, setup.fonts_folder);
   const QString path = write_delivery_note_text(ctx, lines, setting, NoteForm::PreGst);

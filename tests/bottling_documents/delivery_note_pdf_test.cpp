@@ -144,7 +144,7 @@ TEST_F(DeliveryNotePdf, PreGstHeaderOnAPortraitPage)
   using namespace bottling_documents;
   const QList<DeliveryNoteRow> rows = read_delivery_note_rows(db(), {101, QStringLiteral("F"), QStringLiteral("DN"), 57});
   ASSERT_EQ(rows.size(), 2);
-  HeaderSetting setting{delivery_note_company(ctx()), {}, kPdfMode, 1, 0};
+  HeaderSetting setting{delivery_note_company(ctx()), {}, kPdfMode, 1, 0, {}};
   const QString path = home_path(QStringLiteral("REPORTS/PreGstHeader.PDF"));
   {
     // Begun as the notes begin their documents: no left margin.
