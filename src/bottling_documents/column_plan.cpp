@@ -17,6 +17,30 @@ QString widened_cell(const QString& figure, qsizetype width)
   return figure.size() > width ? QString(width, u'*') : figure.rightJustified(width, u' ');
 }
 
+// The bar or point a heading parts its columns with, where the rule runs through.
+bool parting(QChar c)
+{
+  return c == u'.' || c == u'|';
+}
+
+// Where the blanks that widen the column starting at `at` go into a line: there, but after the
+// bar or point that stands there (the rule through it moves with the column), and before a word
+// of a text that stands across the columns (a label) that runs through it. A figure's cell is
+// written anew.
+qsizetype widening_point(const FigureLine& line, qsizetype at, qsizetype from)
+{
+  for (const LineFigure& f : line.figures)
+    if (at >= f.start && at < f.start + f.width)
+      return at;
+  const QString& t = line.text;
+  if (at < t.size() && parting(t[at]))
+    return at + 1;
+  qsizetype point = at;
+  while (point > from && point < t.size() && t[point] != u' ' && t[point - 1] != u' ' && !parting(t[point - 1]))
+    --point;
+  return point;
+}
+
 } // namespace
 
 qsizetype ColumnPlan::given() const
@@ -46,7 +70,7 @@ FigureLine ColumnPlan::line(const FigureLine& in, qsizetype offset) const
   FigureLine out(in.text.left(std::max<qsizetype>(end - given(), 0)));
   qsizetype from = end;
   for (auto it = widened_.cbegin(); it != widened_.cend(); ++it) {
-    const qsizetype at = it.key() - offset;
+    const qsizetype at = widening_point(in, it.key() - offset, from);
     out.text += in.text.mid(from, at - from);
     if (in.text.size() > at)
       out.text += QString(it.value(), u' ');

@@ -70,6 +70,14 @@ protected:
                                                  {"filledamt", 100},
                                                  {"lst", 5},
                                                  {"lstamt", 10.125}});
+    // Goods of 9,999,990.00 and freight of 100.00: a grand total one figure longer than the totals.
+    add_line(invoice(101, "F", "GT", 17, ""), {{"prod", "COLA 300"},
+                                               {"pack", 24},
+                                               {"edpack", 24},
+                                               {"complete", 1},
+                                               {"filledrate", 9999990},
+                                               {"filledamt", 9999990},
+                                               {"frtamt", 100}});
     add_line(gst_document("F", 21, "D2"), kInterStateLine);
     add_line(gst_document("F", 22, "D1"), kIntraStateLine);
     add_line(gst_document("R", 23, "D2"), kInterStateLine);
@@ -284,6 +292,29 @@ TEST_F(TaxInvoice, TotalsCarryEveryTaxOfTheLines)
   expect_lines_in_order(note, {QStringLiteral("Total INR 4 - - 800.00 - - 224.00 96.00 1120.00")});
   const QString invoice = print_invoice(QStringLiteral("F"), QStringLiteral("GI"), 21, false, 1);
   expect_text_in_order(drawn_text(invoice), {QStringLiteral("4.00 800.00 - 320.00 1120.00 - 1120.00")});
+}
+
+// The grand total's column widens, the product names giving the room, so that the grand total is
+// set as large as the totals above it, clear of every rule and text.
+TEST_F(TaxInvoice, GrandTotalIsNeverSmallerThanTheTotalsAboveIt)
+{
+  const QString pdf = print_invoice(QStringLiteral("F"), QStringLiteral("GT"), 17, false, 1);
+  EXPECT_EQ(external_check_errors(pdf), QStringList());
+  const QList<PageLayout> pages = page_layouts(pdf);
+  ASSERT_EQ(pages.size(), 1);
+  EXPECT_EQ(layout_faults(pages), QStringList());
+  EXPECT_EQ(words_cut_by_rules(pages[0]), QStringList());
+  double totals = 0, grand = 0;
+  for (const PlacedWord& w : pages[0].words) {
+    if (w.text == u"9999990.00" && w.box.bottom > 18 && w.box.bottom < 18.5)
+      totals = std::max(totals, courier_size(w));
+    if (w.text == u"10000090.00")
+      grand = courier_size(w);
+  }
+  EXPECT_NEAR(totals, 7, 0.05);
+  EXPECT_GE(grand, totals - 0.05);
+  EXPECT_EQ(find_phrase(pages, QStringLiteral("Grand Total INR 10000090.00")).size(), 1)
+    << drawn_text(pdf).toStdString();
 }
 
 TEST_F(TaxInvoice, NoDocumentWritesNothing)
