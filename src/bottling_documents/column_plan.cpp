@@ -138,11 +138,12 @@ ColumnPlan ColumnPlan::widen(const TableGrid& grid, const QList<TableLine>& line
       const TableLine& l = lines[i];
       const FigureLine shown = plan.line(l.line, l.offset);
       const double x = grid.x + l.offset * advance;
+      int line_size = 0; // the largest figure before it on its line
       for (qsizetype n = 0; n < shown.figures.size() && !widened; ++n) {
         const LineFigure& f = shown.figures[n];
         const LineFigure& at = l.line.figures[n];
         const qsizetype right = at.start + at.width + l.offset;
-        const int least = at.grand ? std::max(kSmallestFigure, column_size.value(right)) : kSmallestFigure;
+        const int least = at.grand ? std::max({kSmallestFigure, column_size.value(right), line_size}) : kSmallestFigure;
         const double short_by = f.text.size() * courier_advance(least)
                                 - figure_room(shown, f, x, l.y, grid.size, moved_rules);
         const qsizetype chars = std::min<qsizetype>(static_cast<qsizetype>(std::ceil(short_by / advance - 1e-6)),
@@ -151,8 +152,9 @@ ColumnPlan ColumnPlan::widen(const TableGrid& grid, const QList<TableLine>& line
           plan.widened_[at.start + l.offset] += chars;
           widened = true;
         }
-        column_size[right] = std::max(column_size.value(right),
-                                      place_figure(shown, f, x, l.y, grid.size, moved_rules).size);
+        const int size = place_figure(shown, f, x, l.y, grid.size, moved_rules).size;
+        column_size[right] = std::max(column_size.value(right), size);
+        line_size = std::max(line_size, size);
       }
     }
   }

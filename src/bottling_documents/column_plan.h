@@ -36,7 +36,7 @@ public:
   // Nothing widened.
   ColumnPlan() = default;
   // The columns the lines' figures need widened among the rules. A grand total keeps at least the
-  // size of the figures above it in its column.
+  // size of the figures above it in its column and of those before it on its line.
   static ColumnPlan widen(const TableGrid& grid, const QList<TableLine>& lines, const QList<Rule>& rules);
 
   // A line, heading or rule of the table as it stands once the columns are widened.

@@ -28,9 +28,9 @@ inline QString cell(const AppContext& ctx, const Value& value, int width, int de
 
 // An amount as its money figure prints it, to the paise: what a total adds up and what the words
 // of an amount read, so that a total is the sum of the figures printed above it.
-inline double printed_amount(double amount)
+inline double printed_amount(double amount, int decimals = 2)
 {
-  return decimal_round(amount, 2, false);
+  return decimal_round(amount, decimals, false);
 }
 
 // A number that may be missing: blanks when it is.

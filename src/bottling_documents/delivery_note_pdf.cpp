@@ -167,7 +167,7 @@ FigureLine gst_total_line(const AppContext& ctx, const QString& kind, const Deli
     return start + cell(ctx, t.cases, 9) + cell(ctx, t.bottles, 8) + cell(ctx, t.shells, 7) + blanks(9)
            + money(ctx, t.taxable, 10) + money(ctx, t.sgst, 12) + money(ctx, t.cgst, 12) + money(ctx, t.igst, 12)
            + money(ctx, t.cess, 12) + money(ctx, t.value_total(), 10) + QStringLiteral(" TCS ") + money(ctx, t.tcs, 13)
-           + QStringLiteral(" Total") + money(ctx, t.value_total() + t.tcs, 11);
+           + QStringLiteral(" Total") + grand_money(ctx, t.value_total() + t.tcs, 11);
   case ItemLayout::Empties:
     return start + cell(ctx, t.bottles, 8) + cell(ctx, t.shells, 7) + breakage_totals(ctx, t)
            + money(ctx, t.value_total(), 10);

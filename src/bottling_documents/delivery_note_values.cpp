@@ -184,6 +184,7 @@ RowAmounts row_amounts(const DeliveryNoteRow& r, NoteForm form)
   // The sums add what the rows print.
   for (double* figure : {&a.value, &a.tax, &a.total, &a.surcharge})
     *figure = printed_amount(*figure);
+  a.empties = printed_amount(r.emptyamt, 0);
   return a;
 }
 
@@ -192,6 +193,7 @@ void RowSums::add(const RowAmounts& a, NoteForm form)
   value += a.value;
   tax += form == NoteForm::PreGst ? a.tax + a.surcharge : a.tax;
   total += a.total;
+  empties += a.empties;
 }
 
 CaseCount normalise_count(long long bottles, long long shells, long long pack)

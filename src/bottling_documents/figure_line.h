@@ -26,7 +26,7 @@ struct LineFigure {
   qsizetype start = 0;
   int width = 0;
   QString text;
-  bool grand = false; // a grand total: never smaller than the figures above it in its column
+  bool grand = false; // a grand total: never smaller than the totals above it or before it
 };
 
 // The smallest type a money figure is set in, in points.
