@@ -17,6 +17,26 @@ constexpr LineBand kItemRows{0.3, 17.8};
 constexpr double kFirstItemRow = 6.1;
 constexpr double kTotalsLine = 18.35;
 
+// The rows and their totals line, with the totals of the document, worked out before the first
+// page: the columns of every page follow the figures they print.
+struct PreGstTable {
+  DeliveryNoteTotals totals;
+  RowSums sums;
+  QList<TableLine> lines; // the rows, then the totals line
+};
+
+PreGstTable pre_gst_table(const AppContext& ctx, const DocumentLines& lines, const DeliveryNoteCompany& company)
+{
+  PreGstTable table;
+  for (qsizetype i = 0; i < lines.rows.size(); ++i) {
+    table.totals.add_quantities(lines.rows[i], company.number, NoteForm::PreGst);
+    table.sums.add(row_amounts(lines.rows[i], NoteForm::PreGst), NoteForm::PreGst);
+    table.lines << TableLine{pre_gst_item_row(ctx, lines.rows[i], lines.shown[i], company.number), kFirstItemRow};
+  }
+  table.lines << TableLine{pre_gst_totals_line(ctx, lines.rows.last(), table.totals, table.sums, company), kTotalsLine};
+  return table;
+}
+
 QString write_pre_gst_pdf(AppContext& ctx, const DocumentLines& lines, HeaderSetting setting,
                           const QString& fonts_folder)
 {
@@ -27,18 +47,8 @@ QString write_pre_gst_pdf(AppContext& ctx, const DocumentLines& lines, HeaderSet
   begin_document_pdf(pdf, path, fonts_folder, note_pdf_start(path, false));
   const int company = setting.company.number;
   const bool wide = wide_printer_text(first.kind, company);
-  // The rows and the totals, and the columns their figures need, before the first page.
-  DeliveryNoteTotals totals;
-  RowSums sums;
-  QList<TableLine> table;
-  for (qsizetype i = 0; i < lines.rows.size(); ++i) {
-    totals.add_quantities(lines.rows[i], company, NoteForm::PreGst);
-    sums.add(row_amounts(lines.rows[i], NoteForm::PreGst), NoteForm::PreGst);
-    table << TableLine{pre_gst_item_row(ctx, lines.rows[i], lines.shown[i], company), kFirstItemRow};
-  }
-  const FigureLine totals_line = pre_gst_totals_line(ctx, last, totals, sums, setting.company);
-  table << TableLine{totals_line, kTotalsLine};
-  setting.plan = ColumnPlan::widen(kPreGstTable, table, pre_gst_note_rules(wide));
+  const PreGstTable table = pre_gst_table(ctx, lines, setting.company);
+  setting.plan = ColumnPlan::widen(kPreGstTable, table.lines, pre_gst_note_rules(wide));
   const QList<Rule> rules = setting.plan.rules(pre_gst_note_rules(wide));
   double position = 0;
   PRINT_DELIVERY_HEADER(ctx, position, first, setting, {&pdf, nullptr});
@@ -53,11 +63,11 @@ QString write_pre_gst_pdf(AppContext& ctx, const DocumentLines& lines, HeaderSet
       pdf.PDFNewPage();
       PRINT_DELIVERY_HEADER(ctx, position, row, setting, {&pdf, nullptr});
     }
-    put_line(pdf, kPreGstTableSize, kBold, 0.4, position, setting.plan.line(table[i].line), rules);
+    put_line(pdf, kPreGstTableSize, kBold, 0.4, position, setting.plan.line(table.lines[i].line), rules);
     position += kItemRows.step;
   }
-  put_line(pdf, kPreGstTableSize, kBold, 0.4, kTotalsLine, setting.plan.line(totals_line), rules);
-  write_pre_gst_closing_pdf(ctx, pdf, first, last, totals, sums, company, setting.plan);
+  put_line(pdf, kPreGstTableSize, kBold, 0.4, kTotalsLine, setting.plan.line(table.lines.last().line), rules);
+  write_pre_gst_closing_pdf(ctx, pdf, first, last, table.totals, table.sums, company, setting.plan);
   DRAW_DELIVERY_GRID(pdf, wide, setting.plan);
   return end_document_pdf(pdf, path, note_printed(setting.duplicate));
 }
