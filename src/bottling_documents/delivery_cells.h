@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/decimal_rounding.h"
 #include "common/value_format.h"
 
 #include <QString>
@@ -23,6 +24,13 @@ inline QString centred(const QString& text, int width)
 inline QString cell(const AppContext& ctx, const Value& value, int width, int decimals = 0)
 {
   return FORMAT_COLUMN(ctx, value, width, decimals);
+}
+
+// An amount as its money figure prints it, to the paise: what a total adds up and what the words
+// of an amount read, so that a total is the sum of the figures printed above it.
+inline double printed_amount(double amount, int decimals = 2)
+{
+  return decimal_round(amount, decimals, false);
 }
 
 // A number that may be missing: blanks when it is.

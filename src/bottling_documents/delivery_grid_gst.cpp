@@ -74,11 +74,12 @@ QList<Rule> gst_note_rules(int company, const QDate& document_date, const QStrin
   return rules;
 }
 
-void DRAW_DELIVERY_GRID_GST(DruvPDF& pdf, int company, const QDate& document_date, const QString& kind)
+void DRAW_DELIVERY_GRID_GST(DruvPDF& pdf, int company, const QDate& document_date, const QString& kind,
+                            const ColumnPlan& plan)
 {
   pdf.PDFSetLineWidth(0.04);
   pdf.PDFDrawRectangle(0.3, 0.6, 29.1, 20);
-  draw_rules(pdf, gst_note_rules(company, document_date, kind));
+  draw_rules(pdf, plan.rules(gst_note_rules(company, document_date, kind)));
   reset_pen(pdf);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bottling_documents/column_plan.h"
 #include "bottling_documents/document_pdf.h"
 
 #include <QDate>
@@ -22,8 +23,9 @@ inline constexpr PagePoint kStateCodeBox{16.74, 4.4};
 // closing blocks and footer.
 QList<Rule> gst_note_rules(int company, const QDate& document_date, const QString& kind);
 
-// Rules the landscape delivery-note page over its texts: the frame, then the rules above. Called
-// once a page, after every text of the page.
-void DRAW_DELIVERY_GRID_GST(DruvPDF& pdf, int company, const QDate& document_date, const QString& kind);
+// Rules the landscape delivery-note page over its texts: the frame, then the rules above, where the
+// document's widened columns put them. Called once a page, after every text of the page.
+void DRAW_DELIVERY_GRID_GST(DruvPDF& pdf, int company, const QDate& document_date, const QString& kind,
+                            const ColumnPlan& plan = {});
 
 } // namespace bottling_documents

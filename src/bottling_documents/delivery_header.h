@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bottling_documents/column_plan.h"
 #include "bottling_documents/delivery_note_data.h"
 #include "bottling_documents/delivery_note_texts.h"
 
@@ -51,6 +52,7 @@ struct HeaderSetting {
   int mode = kPdfMode;
   int duplicate = 0;
   long long load_weight = 0;
+  ColumnPlan plan; // the item table's columns, which its headings follow
 };
 
 // The titles, each already centred to its width.

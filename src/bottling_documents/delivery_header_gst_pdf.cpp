@@ -131,7 +131,7 @@ void delivery_header_gst_pdf(const AppContext& ctx, DruvPDF& pdf, const Delivery
   put_page_texts(pdf, fit_block(transport_block(ctx, row, s), {29.3, 4.98}), {});
   if (bottling::gst_era(company, row.edt)) {
     const QStringList headings = gst_headings(row.kind);
-    put_texts(pdf, 8, kBold, {{0.4, 5.3, headings[0]}, {0.4, 5.7, headings[1]}});
+    put_texts(pdf, 8, kBold, {{0.4, 5.3, s.plan.text(headings[0])}, {0.4, 5.7, s.plan.text(headings[1])}});
   }
   pdf.PDFSetFont(kCourier, 8, kBold);
 }

@@ -121,7 +121,7 @@ void delivery_header_pdf(const AppContext& ctx, DruvPDF& pdf, const DeliveryNote
   put_page_texts(pdf, fit_block(pre_gst_party(row), {10.4, 4.98}), {});
   put_page_texts(pdf, fit_block(pre_gst_transport(ctx, row), {20.6, 4.98}), {});
   const QStringList headings = pre_gst_headings(wide_printer_text(row.kind, c.number));
-  put_texts(pdf, kPreGstTableSize, kBold, {{0.4, 5.3, headings[0]}, {0.4, 5.7, headings[1]}});
+  put_texts(pdf, kPreGstTableSize, kBold, {{0.4, 5.3, s.plan.text(headings[0])}, {0.4, 5.7, s.plan.text(headings[1])}});
 }
 
 } // namespace bottling_documents

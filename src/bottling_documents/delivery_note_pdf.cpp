@@ -80,14 +80,15 @@ FigureLine breakage_totals(const AppContext& ctx, const DeliveryNoteTotals& t)
          + money(ctx, t.cess, 12);
 }
 
+// The words read the amount as its figure prints.
 QStringList words_lines(AppContext& ctx, double amount, int width)
 {
-  const QString words = AMOUNT_IN_WORDS(ctx, amount, true);
+  const QString words = AMOUNT_IN_WORDS(ctx, printed_amount(amount), true);
   return {WRAP_LINE(words, 1, width), WRAP_LINE(words, 2, width)};
 }
 
 void outward_closing(AppContext& ctx, DruvPDF& pdf, const DeliveryNoteRow& last, const DeliveryNoteTotals& t,
-                     int company)
+                     int company, const QList<Rule>& rules)
 {
   const bool empties = kind_in_set(last.kind, bottling::kinds::kEmptyGatePasses);
   if (last.edt >= bottling::kGstStart || (home_country(company) && empties)) {
@@ -96,15 +97,13 @@ void outward_closing(AppContext& ctx, DruvPDF& pdf, const DeliveryNoteRow& last,
               {{0.5, 16.6, QStringLiteral("Amount In Words : ") + words[0]}, {0.5, 17.0, blanks(18) + words[1]}});
   } else if (empties) {
     const double value = ask_approximate_value(ctx);
-    put_line(pdf, 10, kRegular, 20.3, 17.0, QStringLiteral("APPROX VALUE OF GOODS Rs.") + money(ctx, value, 10),
-             gst_note_rules(company, last.edt, last.kind));
+    put_line(pdf, 10, kRegular, 20.3, 17.0, QStringLiteral("APPROX VALUE OF GOODS Rs.") + money(ctx, value, 10), rules);
   }
 }
 
 void inward_closing(AppContext& ctx, DruvPDF& pdf, const DeliveryNoteRow& first, const DeliveryNoteRow& last,
-                    const DeliveryNoteTotals& t, int company)
+                    const DeliveryNoteTotals& t, int company, const QList<Rule>& rules)
 {
-  const QList<Rule> rules = gst_note_rules(company, last.edt, last.kind);
   if (bottling::gst_era(company, last.edt)) {
     const QStringList words = words_lines(ctx, t.value_total(), 120);
     FigureLine line1 = QStringLiteral("Amount In Words : ") + words[0];
@@ -168,7 +167,7 @@ FigureLine gst_total_line(const AppContext& ctx, const QString& kind, const Deli
     return start + cell(ctx, t.cases, 9) + cell(ctx, t.bottles, 8) + cell(ctx, t.shells, 7) + blanks(9)
            + money(ctx, t.taxable, 10) + money(ctx, t.sgst, 12) + money(ctx, t.cgst, 12) + money(ctx, t.igst, 12)
            + money(ctx, t.cess, 12) + money(ctx, t.value_total(), 10) + QStringLiteral(" TCS ") + money(ctx, t.tcs, 13)
-           + QStringLiteral(" Total") + money(ctx, t.value_total() + t.tcs, 11);
+           + QStringLiteral(" Total") + grand_money(ctx, t.value_total() + t.tcs, 11);
   case ItemLayout::Empties:
     return start + cell(ctx, t.bottles, 8) + cell(ctx, t.shells, 7) + breakage_totals(ctx, t)
            + money(ctx, t.value_total(), 10);
@@ -226,13 +225,14 @@ FigureLine liquid_value_line(const AppContext& ctx, double liquid, double empty)
 }
 
 void write_gst_closing_pdf(AppContext& ctx, DruvPDF& pdf, const DeliveryNoteRow& first, const DeliveryNoteRow& last,
-                           const DeliveryNoteTotals& totals, int company)
+                           const DeliveryNoteTotals& totals, int company, const ColumnPlan& plan)
 {
   const QChar direction = kind_direction(last.kind);
+  const QList<Rule> rules = plan.rules(gst_note_rules(company, last.edt, last.kind));
   if (direction == u'I')
-    inward_closing(ctx, pdf, first, last, totals, company);
+    inward_closing(ctx, pdf, first, last, totals, company, rules);
   else
-    outward_closing(ctx, pdf, last, totals, company);
+    outward_closing(ctx, pdf, last, totals, company, rules);
   footer(pdf, first, totals, company);
 }
 

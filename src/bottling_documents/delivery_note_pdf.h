@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bottling_documents/column_plan.h"
 #include "bottling_documents/delivery_note_values.h"
 #include "bottling_documents/delivery_pdf_text.h"
 #include "bottling_documents/document_pdf.h"
@@ -37,7 +38,7 @@ double ask_approximate_value(AppContext& ctx);
 
 // The closing blocks and the footer. `first` and `last` are the document's first and last lines.
 void write_gst_closing_pdf(AppContext& ctx, DruvPDF& pdf, const DeliveryNoteRow& first, const DeliveryNoteRow& last,
-                           const DeliveryNoteTotals& totals, int company);
+                           const DeliveryNoteTotals& totals, int company, const ColumnPlan& plan);
 
 // The shortage and excess counts in words, as the closing box prints them.
 struct CountWords {

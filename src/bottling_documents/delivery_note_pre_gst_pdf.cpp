@@ -77,11 +77,11 @@ FigureLine pre_gst_totals_line(const AppContext& ctx, const DeliveryNoteRow& las
          + totals_columns(ctx, last, totals, sums, company.number, u'.');
 }
 
-void write_pre_gst_closing_pdf(AppContext& ctx, DruvPDF& pdf, const DeliveryNoteRow& first,
-                               const DeliveryNoteRow& last, const DeliveryNoteTotals& totals, const RowSums& sums,
-                               int company)
+void write_pre_gst_closing_pdf(AppContext& ctx, DruvPDF& pdf, const DeliveryNoteRow& first, const DeliveryNoteRow& last,
+                               const DeliveryNoteTotals& totals, const RowSums& sums, int company,
+                               const ColumnPlan& plan)
 {
-  const QList<Rule> rules = pre_gst_note_rules(wide_printer_text(last.kind, company));
+  const QList<Rule> rules = plan.rules(pre_gst_note_rules(wide_printer_text(last.kind, company)));
   if (kind_direction(last.kind) != u'I') {
     if (gate_pass(last.kind))
       put_line(pdf, 11, kBold, 8.5, 19.4,
@@ -116,10 +116,10 @@ QList<Rule> pre_gst_note_rules(bool wide)
   return rules;
 }
 
-void DRAW_DELIVERY_GRID(DruvPDF& pdf, bool wide)
+void DRAW_DELIVERY_GRID(DruvPDF& pdf, bool wide, const ColumnPlan& plan)
 {
   pdf.PDFSetLineWidth(0.04);
-  draw_rules(pdf, pre_gst_note_rules(wide));
+  draw_rules(pdf, plan.rules(pre_gst_note_rules(wide)));
   pdf.PDFDrawRectangle(0.3, 0.6, 20.4, 28.5);
   reset_pen(pdf);
 }

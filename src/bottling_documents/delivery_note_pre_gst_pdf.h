@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bottling_documents/column_plan.h"
+#include "bottling_documents/delivery_header.h"
 #include "bottling_documents/delivery_note_data.h"
 #include "bottling_documents/delivery_note_values.h"
 #include "bottling_documents/document_pdf.h"
@@ -25,17 +27,22 @@ FigureLine pre_gst_totals_line(const AppContext& ctx, const DeliveryNoteRow& las
 
 // The value lines and box of the document's direction and kind, then the footer, on the last page.
 // A gate pass asks the user for the approximate value of its goods. `company` is the signed-in one.
-void write_pre_gst_closing_pdf(AppContext& ctx, DruvPDF& pdf, const DeliveryNoteRow& first,
-                               const DeliveryNoteRow& last, const DeliveryNoteTotals& totals, const RowSums& sums,
-                               int company);
+void write_pre_gst_closing_pdf(AppContext& ctx, DruvPDF& pdf, const DeliveryNoteRow& first, const DeliveryNoteRow& last,
+                               const DeliveryNoteTotals& totals, const RowSums& sums, int company,
+                               const ColumnPlan& plan);
 
 // The rules of the portrait page in drawing order: the header's, the column rules of the item
 // table's layout (wide or narrow), those of the totals band and footer.
 QList<Rule> pre_gst_note_rules(bool wide);
 
+// The item table's grid: its columns run between the header's rules and the totals band's; a
+// widened column takes room from the product names, which keep their heading's width.
+inline constexpr TableGrid kPreGstTable{0.4, kPreGstTableSize, 5, 18.5, 15, 7};
+
 // Rules the portrait page: the header's rules, the column rules of the item table's layout (wide
-// or narrow), the rules of the totals band and footer, then the frame. Called once a page, after
-// every text of the page; leaves the writer's standard pen set.
-void DRAW_DELIVERY_GRID(DruvPDF& pdf, bool wide);
+// or narrow) where the document's widened columns put them, the rules of the totals band and
+// footer, then the frame. Called once a page, after every text of the page; leaves the writer's
+// standard pen set.
+void DRAW_DELIVERY_GRID(DruvPDF& pdf, bool wide, const ColumnPlan& plan);
 
 } // namespace bottling_documents

@@ -136,7 +136,7 @@ FigureLine totals_columns(const AppContext& ctx, const DeliveryNoteRow& last, co
                         + blanks(7) + bar;
   if (wide_printer_text(last.kind, company))
     return start + cell(ctx, t.openbs, 4) + bar + money(ctx, sums.value, 8) + bar + blanks(5) + bar
-           + money(ctx, sums.tax, 7) + bar + money(ctx, sums.total, 10) + bar + money(ctx, t.emptyamt, 6, 0);
+           + money(ctx, sums.tax, 7) + bar + money(ctx, sums.total, 10) + bar + money(ctx, sums.empties, 6, 0);
   return start + cell(ctx, t.expbot, 6) + bar + cell(ctx, t.openbs, 4) + bar;
 }
 

@@ -1,5 +1,6 @@
 #include "bottling_documents/delivery_note_values.h"
 
+#include "bottling_documents/delivery_cells.h"
 #include "bottling/bottle_kinds.h"
 #include "bottling/company_rules.h"
 
@@ -38,6 +39,16 @@ double taxes(const LineValue& v)
   return v.sgst + v.cgst + v.igst + v.cess;
 }
 
+// The line's value and taxes as they print, and its amount the sum of those figures: the totals
+// add what the lines show.
+LineValue printed_figures(LineValue v)
+{
+  for (double* figure : {&v.taxable, &v.sgst, &v.cgst, &v.igst, &v.cess})
+    *figure = printed_amount(*figure);
+  v.amount = v.taxable + taxes(v);
+  return v;
+}
+
 // A returnable empty's deposit value with GST: split in halves within the company's state.
 LineValue empties_value(double value, const DeliveryNoteRow& r, const DeliveryNoteCompany& company)
 {
@@ -48,8 +59,7 @@ LineValue empties_value(double value, const DeliveryNoteRow& r, const DeliveryNo
     v.sgst = v.cgst = tax / 2;
   else
     v.igst = tax;
-  v.amount = value + taxes(v);
-  return v;
+  return printed_figures(v);
 }
 
 bool gst_before_discount(const DeliveryNoteRow& r, int company)
@@ -62,15 +72,16 @@ bool gst_before_discount(const DeliveryNoteRow& r, int company)
 LineValue breakage_value(const DeliveryNoteRow& r, int company)
 {
   const double ceq = r.cases_equivalent();
+  LineValue v;
   if (gst_before_discount(r, company)) {
-    LineValue v = with_stored_taxes(r, goods_before_discount(r));
-    v.rate = ceq != 0 ? (v.taxable - r.discountam) / ceq : 0;
-    v.amount = r.stored_total();
-    return v;
+    v = printed_figures(with_stored_taxes(r, goods_before_discount(r)));
+    v.rate = ceq != 0 ? (goods_before_discount(r) - r.discountam) / ceq : 0;
+  } else {
+    v = printed_figures(with_stored_taxes(r, ceq != 0 ? goods_before_discount(r) - r.discountam : 0));
+    v.rate = ceq != 0 ? v.taxable / ceq : 0;
   }
-  LineValue v = with_stored_taxes(r, ceq != 0 ? goods_before_discount(r) - r.discountam : 0);
-  v.rate = ceq != 0 ? v.taxable / ceq : 0;
-  v.amount = r.stored_total();
+  // The breakage layout's last column is the line's stored total.
+  v.amount = printed_amount(r.stored_total());
   return v;
 }
 
@@ -98,7 +109,7 @@ ItemValues value_line(const DeliveryNoteRow& r, const DeliveryNoteCompany& compa
   }
   if (item_layout(r.kind) == ItemLayout::Breakage) {
     out.lines << breakage_value(r, company.number);
-    out.tcs = r.tcsamt;
+    out.tcs = printed_amount(r.tcsamt);
     return out;
   }
   if (!has_quantity(r))
@@ -113,10 +124,10 @@ ItemValues value_line(const DeliveryNoteRow& r, const DeliveryNoteCompany& compa
     v.cess = v.taxable * r.cess_pcnt.value_or(0) / 100;
   } else {
     v = with_stored_taxes(r, goods_before_discount(r) - r.discountam);
-    out.tcs = r.tcsamt;
+    out.tcs = printed_amount(r.tcsamt);
   }
+  v = printed_figures(v);
   v.rate = v.taxable / ceq;
-  v.amount = v.taxable + taxes(v);
   out.lines << v;
   return out;
 }
@@ -144,8 +155,8 @@ void DeliveryNoteTotals::add_quantities(const DeliveryNoteRow& r, int company, N
   rejcas += r.rejcas;
   expbot += r.expbot;
   openbs += r.openbs;
-  emptyamt += r.emptyamt;
-  stored += r.stored_total();
+  emptyamt += printed_amount(r.emptyamt);
+  stored += printed_amount(r.stored_total());
 }
 
 void DeliveryNoteTotals::add_values(const ItemValues& values)
@@ -170,6 +181,10 @@ RowAmounts row_amounts(const DeliveryNoteRow& r, NoteForm form)
   a.tax = r.lstamt + r.taxcessamt;
   a.total = a.value + r.cstamt + r.lstamt + r.taxcessamt + r.schgamt;
   a.surcharge = r.schgamt;
+  // The sums add what the rows print.
+  for (double* figure : {&a.value, &a.tax, &a.total, &a.surcharge})
+    *figure = printed_amount(*figure);
+  a.empties = printed_amount(r.emptyamt, 0);
   return a;
 }
 
@@ -178,6 +193,7 @@ void RowSums::add(const RowAmounts& a, NoteForm form)
   value += a.value;
   tax += form == NoteForm::PreGst ? a.tax + a.surcharge : a.tax;
   total += a.total;
+  empties += a.empties;
 }
 
 CaseCount normalise_count(long long bottles, long long shells, long long pack)

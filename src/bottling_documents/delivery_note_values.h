@@ -17,7 +17,7 @@ namespace bottling_documents {
 enum class ItemLayout { Invoice, Empties, Breakage };
 ItemLayout item_layout(const QString& kind);
 
-// One item line of the PDF form.
+// One item line of the PDF form: its value, taxes and amount as they print, to the paise.
 struct LineValue {
   double taxable = 0, sgst = 0, cgst = 0, igst = 0, cess = 0;
   double rate = 0;
@@ -60,16 +60,16 @@ struct DeliveryNoteTotals {
 };
 
 // The value columns of a printer-text row (and of the pre-GST note's PDF row): the net value, the
-// tax percentage, the tax and the line total. The pre-GST note counts the secondary higher
-// education cess in the net value and its tax percentage is the two sales taxes.
+// tax percentage, the tax, the line total and the empties in whole units, the amounts as they print. The pre-GST note
+// counts the secondary higher education cess in the net value and its tax percentage is the two sales taxes.
 struct RowAmounts {
-  double value = 0, tax_pcnt = 0, tax = 0, total = 0, surcharge = 0;
+  double value = 0, tax_pcnt = 0, tax = 0, total = 0, surcharge = 0, empties = 0;
 };
 RowAmounts row_amounts(const DeliveryNoteRow& row, NoteForm form);
 
 // The value sums of the rows; the pre-GST note's document tax also holds the surcharge.
 struct RowSums {
-  double value = 0, tax = 0, total = 0;
+  double value = 0, tax = 0, total = 0, empties = 0;
   void add(const RowAmounts& amounts, NoteForm form);
 };
 

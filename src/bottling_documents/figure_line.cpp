@@ -64,20 +64,34 @@ FigureLine money(const AppContext& ctx, double amount, int width, int decimals)
   return line;
 }
 
+FigureLine grand_money(const AppContext& ctx, double amount, int width)
+{
+  FigureLine line = money(ctx, amount, width);
+  for (LineFigure& f : line.figures)
+    f.grand = true;
+  return line;
+}
+
 FigureLine optional_money(const AppContext& ctx, const std::optional<double>& amount, int width, int decimals)
 {
   return amount ? money(ctx, *amount, width, decimals) : FigureLine(blanks(width));
+}
+
+double figure_room(const FigureLine& line, const LineFigure& f, double x, double y, int size, const QList<Rule>& rules)
+{
+  return x + (f.start + f.width) * courier_advance(size) - room_left(line, f, x, y, size, rules);
 }
 
 PlacedFigure place_figure(const FigureLine& line, const LineFigure& f, double x, double y, int size,
                           const QList<Rule>& rules)
 {
   const double cell_right = x + (f.start + f.width) * courier_advance(size);
-  const double room = cell_right - room_left(line, f, x, y, size, rules);
+  const double room = figure_room(line, f, x, y, size, rules);
   const qsizetype length = f.text.size();
   if (length * courier_advance(size) <= room + 1e-6)
     return {cell_right - length * courier_advance(size), size, length <= f.width};
-  const int smaller = std::clamp(static_cast<int>(std::floor(room / (length * courier_advance(1)) + 1e-6)), 1, size - 1);
+  const int smaller = std::clamp(static_cast<int>(std::floor(room / (length * courier_advance(1)) + 1e-6)),
+                                 std::min(kSmallestFigure, size - 1), size - 1);
   return {cell_right - length * courier_advance(smaller), smaller, false};
 }
 

@@ -14,7 +14,9 @@ class DruvPDF;
 // A line of fixed-width columns whose money figures are kept whole. The line's text is what
 // FORMAT_COLUMN makes of each column, a number too wide for its column as asterisks (the printer
 // text prints it so); on a PDF page each figure is set whole instead, in a smaller type when its
-// column leaves it too little room. An amount that cannot be read makes a wrong document.
+// column leaves it too little room, never below kSmallestFigure (a document widens the column of a
+// figure that does not fit in that, column_plan.h). An amount that cannot be read makes a wrong
+// document.
 
 namespace bottling_documents {
 
@@ -24,7 +26,11 @@ struct LineFigure {
   qsizetype start = 0;
   int width = 0;
   QString text;
+  bool grand = false; // a grand total: never smaller than the totals above it or before it
 };
+
+// The smallest type a money figure is set in, in points.
+inline constexpr int kSmallestFigure = 6;
 
 struct FigureLine {
   QString text;
@@ -42,14 +48,20 @@ FigureLine operator+(FigureLine left, const FigureLine& right);
 
 // A money column: FORMAT_COLUMN's cell of the amount (a zero as the zero mark), the figure kept.
 FigureLine money(const AppContext& ctx, double amount, int width, int decimals = 2);
+// A grand total's money column.
+FigureLine grand_money(const AppContext& ctx, double amount, int width);
 // Blanks for a missing amount.
 FigureLine optional_money(const AppContext& ctx, const std::optional<double>& amount, int width, int decimals = 2);
 
-// Where a figure of a line written at (x, y) in Courier of `size` points stands: right-aligned in
-// its column, in the line's size when its room holds it, else in the largest smaller size that
-// fits. Its room is its column, less what a rule of the page crossing the line there and the text
-// before it take: a figure keeps clear of a rule and a blank from the text before it (none after a
-// bar or point that parts the columns).
+// The room of a figure of a line written at (x, y) in Courier of `size` points, in centimetres: its
+// column, less what a rule of the page crossing the line there and the text before it take: a
+// figure keeps clear of a rule and a blank from the text before it (none after a bar or point that
+// parts the columns).
+double figure_room(const FigureLine& line, const LineFigure& figure, double x, double y, int size,
+                   const QList<Rule>& rules);
+
+// Where the figure stands: right-aligned in its column, in the line's size when its room holds it,
+// else in the largest smaller size that fits, kSmallestFigure at the least.
 struct PlacedFigure {
   double x = 0;
   int size = 0;

@@ -1,5 +1,6 @@
 #include "bottling_documents/tax_invoice.h"
 
+#include "bottling_documents/column_plan.h"
 #include "bottling_documents/delivery_cells.h"
 #include "bottling_documents/delivery_header.h"
 #include "bottling_documents/delivery_pdf_text.h"
@@ -31,6 +32,12 @@ const double kCopyLabelX = 20.7 - kCopyLabelWidth * courier_advance(12);
 constexpr int kBodySize = 7;
 constexpr double kBodyX = 0.8;
 constexpr int kSerialWidth = 2;
+// The body lines' grid: its columns run from the column headings to the grand total, between the
+// rules of the page; a widened column takes room from the product names, which keep their heading.
+TableGrid body_grid(double b)
+{
+  return {kBodyX, kBodySize, 5 + b, 19.3 + b, 33, 22};
+}
 
 // The printed lines' sums; the same on every copy.
 struct InvoiceTotals {
@@ -50,15 +57,16 @@ InvoiceTotals invoice_totals(const QList<InvoiceLine>& lines)
   for (const InvoiceLine& l : lines) {
     if (!printed_line(l))
       continue;
-    // Only the whole cases: loose bottles stay out of the quantity total.
+    // Only the whole cases: loose bottles stay out of the quantity total. The amounts are added as
+    // the lines print them.
     t.cases += l.complete;
-    t.goods += l.filledamt.value_or(0);
-    t.freight_in += l.frtinamt;
-    t.discount += l.discountam.value_or(0);
-    t.tax += l.taxes();
-    t.line_totals += l.line_total();
-    t.freight += l.frtamt;
-    t.empties += l.emptyamt;
+    t.goods += printed_amount(l.filledamt.value_or(0));
+    t.freight_in += printed_amount(l.frtinamt);
+    t.discount += printed_amount(l.discountam.value_or(0));
+    t.tax += printed_amount(l.taxes());
+    t.line_totals += printed_amount(l.line_total());
+    t.freight += printed_amount(l.frtamt);
+    t.empties += printed_amount(l.emptyamt);
   }
   return t;
 }
@@ -146,7 +154,8 @@ QList<InvoiceText> parties_block(const AppContext& ctx, const InvoiceParty& bill
                           + fit_block(party_texts(ctx, shipped_to, 61, other, b), {20.6, 4.98 + b}));
 }
 
-QList<InvoiceText> header_texts(const AppContext& ctx, const InvoiceDocument& doc, const InvoiceSetting& s, int copy)
+QList<InvoiceText> header_texts(const AppContext& ctx, const InvoiceDocument& doc, const InvoiceSetting& s, int copy,
+                                const ColumnPlan& plan)
 {
   const double b = invoice_offset(s.company);
   const InvoiceLine& l = doc.lines.first();
@@ -179,8 +188,8 @@ QList<InvoiceText> header_texts(const AppContext& ctx, const InvoiceDocument& do
                                     "Rate    Value     %    Value     Rate      Value  ");
   if (other)
     heading2.replace(QStringLiteral("M.R.P"), QStringLiteral("R.R.P"));
-  texts << InvoiceText{7, kBold, 0.8, 5.4 + b, GET_TEXT(ctx, 1518, heading1)}
-        << InvoiceText{7, kBold, 0.8, 5.7 + b, GET_TEXT(ctx, 1519, heading2)};
+  texts << InvoiceText{7, kBold, 0.8, 5.4 + b, plan.text(GET_TEXT(ctx, 1518, heading1))}
+        << InvoiceText{7, kBold, 0.8, 5.7 + b, plan.text(GET_TEXT(ctx, 1519, heading2))};
   return texts;
 }
 
@@ -194,27 +203,64 @@ QList<InvoiceLine> printed_lines(const InvoiceDocument& doc)
   return lines;
 }
 
-// The page's share of the printed lines, each with its serial number over the whole document.
-QList<InvoiceText> line_texts(const AppContext& ctx, const InvoiceDocument& doc, const InvoiceSetting& s, int page)
+// Every line keeps its number: a document of a hundred lines and more widens the serial numbers'
+// column to the left, into the margin before the frame's first rule. The column of the grid its
+// first character then stands in.
+int serial_width(const QList<InvoiceLine>& lines)
 {
-  const double b = invoice_offset(s.company);
+  return std::max<int>(kSerialWidth, QString::number(lines.size()).size());
+}
+
+// The body line of the document's printed line `serial` (from 1) at its place on its page.
+InvoiceText body_text(const AppContext& ctx, const QList<InvoiceLine>& lines, int serial, const InvoiceSetting& s,
+                      const ColumnPlan& plan)
+{
+  const int width = serial_width(lines);
+  const int row = (serial - 1) % kLinesAPage + 1;
+  const FigureLine line = body_line(ctx, lines[serial - 1], serial, width, s.kind == u"U");
+  return {kBodySize, kRegular, kBodyX - (width - kSerialWidth) * courier_advance(kBodySize),
+          5.7 + 0.4 * row + invoice_offset(s.company), plan.line(line, kSerialWidth - width)};
+}
+
+// The page's share of the printed lines, each with its serial number over the whole document.
+QList<InvoiceText> line_texts(const AppContext& ctx, const InvoiceDocument& doc, const InvoiceSetting& s, int page,
+                              const ColumnPlan& plan)
+{
   const QList<InvoiceLine> lines = printed_lines(doc);
-  // Every line keeps its number: a document of a hundred lines and more widens the serial
-  // numbers' column to the left, into the margin before the frame's first rule.
-  const int serial_width = std::max<int>(kSerialWidth, QString::number(lines.size()).size());
-  const double x = kBodyX - (serial_width - kSerialWidth) * courier_advance(kBodySize);
   QList<InvoiceText> texts;
-  for (int row = 1; row <= kLinesAPage; ++row) {
-    const int serial = page * kLinesAPage + row;
-    if (serial > lines.size())
-      break;
-    texts << InvoiceText{kBodySize, kRegular, x, 5.7 + 0.4 * row + b,
-                         body_line(ctx, lines[serial - 1], serial, serial_width, s.kind == u"U")};
-  }
+  for (int serial = page * kLinesAPage + 1; serial <= std::min<qsizetype>(lines.size(), (page + 1) * kLinesAPage);
+       ++serial)
+    texts << body_text(ctx, lines, serial, s, plan);
   return texts;
 }
 
-QList<InvoiceText> totals_texts(const AppContext& ctx, const InvoiceDocument& doc, const InvoiceSetting& s)
+// The figures of the totals band: the totals of the lines, the freight and the grand total.
+QList<FigureLine> total_lines(const AppContext& ctx, const InvoiceTotals& t)
+{
+  return {blanks(47) + cell(ctx, t.cases, 8, 2) + u' ' + money(ctx, t.goods, 21) + u' ' + money(ctx, t.discount, 17)
+            + u' ' + money(ctx, t.tax, 14) + u' ' + blanks(8) + u' ' + money(ctx, t.line_totals, 10),
+          blanks(120) + money(ctx, t.freight + t.freight_in, 10), blanks(120) + grand_money(ctx, t.grand_total(), 10)};
+}
+constexpr double kTotalLines[] = {18.35, 18.8, 19.2};
+
+// The columns of the document's body: the same on each of its pages.
+ColumnPlan body_plan(const AppContext& ctx, const InvoiceDocument& doc, const InvoiceSetting& s)
+{
+  const double b = invoice_offset(s.company);
+  const QList<InvoiceLine> lines = printed_lines(doc);
+  QList<TableLine> table;
+  for (int serial = 1; serial <= lines.size(); ++serial) {
+    const InvoiceText t = body_text(ctx, lines, serial, s, {});
+    table << TableLine{t.line(), t.y, kSerialWidth - serial_width(lines)};
+  }
+  const QList<FigureLine> totals = total_lines(ctx, invoice_totals(doc.lines));
+  for (qsizetype i = 0; i < totals.size(); ++i)
+    table << TableLine{totals[i], kTotalLines[i] + b};
+  return ColumnPlan::widen(body_grid(b), table, invoice_rules(s.company));
+}
+
+QList<InvoiceText> totals_texts(const AppContext& ctx, const InvoiceDocument& doc, const InvoiceSetting& s,
+                                const ColumnPlan& plan)
 {
   const double b = invoice_offset(s.company);
   const InvoiceTotals t = invoice_totals(doc.lines);
@@ -223,23 +269,21 @@ QList<InvoiceText> totals_texts(const AppContext& ctx, const InvoiceDocument& do
   // The transport mode and the vehicle number follow the driver and the transporter after 18
   // blanks, each on its line left of the rule at x 14.95.
   const double codes_x = 1 + (19 + 40 + 18) * courier_advance(7);
+  const double codes_right = plan.x(14.9);
   const QList<InvoiceText> transport = in_reading_order(
     QList<InvoiceText>{{7, kRegular, 1, 18.8 + b, blanks(19) + cell(ctx, l.driver, 40)},
                        {7, kRegular, 1, 19.2 + b, blanks(19) + cell(ctx, carrier, 40)}}
-    + fit_block({{7, kRegular, codes_x, 18.8 + b, l.mode}}, {14.9, 19.2 + b - courier_ascent(7)})
-    + fit_block({{7, kRegular, codes_x, 19.2 + b, l.vehno}}, {14.9, 19.28 + b}));
-  return QList<InvoiceText>{
-           {7, kRegular, 0.8, 18.35 + b,
-            blanks(47) + cell(ctx, t.cases, 8, 2) + u' ' + money(ctx, t.goods, 21) + u' ' + money(ctx, t.discount, 17)
-              + u' ' + money(ctx, t.tax, 14) + u' ' + blanks(8) + u' ' + money(ctx, t.line_totals, 10)},
-           {7, kRegular, 0.8, 18.8 + b, blanks(120) + money(ctx, t.freight + t.freight_in, 10)},
-           {7, kRegular, 0.8, 19.2 + b, blanks(120) + money(ctx, t.grand_total(), 10)},
-         }
-         + transport
-         + QList<InvoiceText>{{7, kRegular, 3, 19.6 + b, l.ftype}, {7, kRegular, 3, 19.9 + b, l.form}};
+    + fit_block({{7, kRegular, codes_x, 18.8 + b, l.mode}}, {codes_right, 19.2 + b - courier_ascent(7)})
+    + fit_block({{7, kRegular, codes_x, 19.2 + b, l.vehno}}, {codes_right, 19.28 + b}));
+  QList<InvoiceText> texts;
+  const QList<FigureLine> totals = total_lines(ctx, t);
+  for (qsizetype i = 0; i < totals.size(); ++i)
+    texts << InvoiceText{kBodySize, kRegular, kBodyX, kTotalLines[i] + b, plan.line(totals[i])};
+  return texts + transport + QList<InvoiceText>{{7, kRegular, 3, 19.6 + b, l.ftype}, {7, kRegular, 3, 19.9 + b, l.form}};
 }
 
-QList<InvoiceText> footer_texts(const AppContext& ctx, const InvoiceDocument& doc, const InvoiceSetting& s)
+QList<InvoiceText> footer_texts(const AppContext& ctx, const InvoiceDocument& doc, const InvoiceSetting& s,
+                                const ColumnPlan& plan)
 {
   const double b = invoice_offset(s.company);
   const InvoiceLine& l = doc.lines.first();
@@ -247,8 +291,9 @@ QList<InvoiceText> footer_texts(const AppContext& ctx, const InvoiceDocument& do
   QList<InvoiceText> texts;
   texts << InvoiceText{7, kBold, 0.8, 18.35 + b,
                        GET_TEXT(ctx, 1520, QStringLiteral("                Total                          "))}
-        << InvoiceText{7, kBold, 0.8, 18.8 + b, blanks(103) + GET_TEXT(ctx, 1521, QStringLiteral("Freight Charges  "))}
-        << InvoiceText{7, kBold, 0.8, 19.2 + b, blanks(103) + QStringLiteral("Grand Total ") + l.currency}
+        << InvoiceText{7, kBold, 0.8, 18.8 + b,
+                       plan.text(blanks(103) + GET_TEXT(ctx, 1521, QStringLiteral("Freight Charges  ")))}
+        << InvoiceText{7, kBold, 0.8, 19.2 + b, plan.text(blanks(103) + QStringLiteral("Grand Total ") + l.currency)}
         << InvoiceText{7, kBold, 1, 18.8 + b, GET_TEXT(ctx, 1523, QStringLiteral("     Driver Name : "))}
         << InvoiceText{7, kBold, 9.75, 18.8 + b, GET_TEXT(ctx, 1581, QStringLiteral(" Transport Mode : "))}
         << InvoiceText{7, kBold, 1, 19.2 + b, GET_TEXT(ctx, 1582, QStringLiteral("Transporter Name : "))}
@@ -279,9 +324,9 @@ QList<InvoiceText> footer_texts(const AppContext& ctx, const InvoiceDocument& do
   return texts;
 }
 
-void draw_invoice_page(DruvPDF& pdf, const QList<InvoiceText>& texts, const QString& letterhead, int company)
+void draw_invoice_page(DruvPDF& pdf, const QList<InvoiceText>& texts, const QString& letterhead, int company,
+                       const QList<InvoiceRule>& rules)
 {
-  const QList<InvoiceRule> rules = invoice_rules(company);
   put_page_texts(pdf, texts.first(1), rules);
   // The letterhead fills the band between the title's line and the frame.
   if (!letterhead.isEmpty())
@@ -316,10 +361,11 @@ int invoice_pages(const InvoiceDocument& doc)
 QList<InvoiceText> invoice_page_texts(const AppContext& ctx, const InvoiceDocument& doc, const InvoiceSetting& s,
                                       int copy, int page)
 {
-  QList<InvoiceText> texts = header_texts(ctx, doc, s, copy) + line_texts(ctx, doc, s, page);
+  const ColumnPlan plan = body_plan(ctx, doc, s);
+  QList<InvoiceText> texts = header_texts(ctx, doc, s, copy, plan) + line_texts(ctx, doc, s, page, plan);
   if (page + 1 < invoice_pages(doc))
     return texts << InvoiceText{8, kBold, 0.8, 18.35 + invoice_offset(s.company), continued_page_text(ctx, page + 2)};
-  return texts + totals_texts(ctx, doc, s) + footer_texts(ctx, doc, s);
+  return texts + totals_texts(ctx, doc, s, plan) + footer_texts(ctx, doc, s, plan);
 }
 
 QList<InvoiceRule> invoice_rules(int company)
@@ -373,6 +419,7 @@ QString PRINT_TAX_INVOICE(AppContext& ctx, const QString& kind, const QString& s
                         + GET_TEXT(ctx, 1510, QStringLiteral("Invoice - ")) + series + QStringLiteral(" - ")
                         + QString::number(number);
   begin_document_pdf(pdf, path, fonts_folder, {title, shown_after_writing(company, print), false});
+  const QList<InvoiceRule> rules = body_plan(ctx, doc, setting).rules(invoice_rules(company));
   for (int copy = 0; copy < std::max(copies, 1); ++copy)
     for (int page = 0; page < invoice_pages(doc); ++page) {
       if (copy > 0 || page > 0) {
@@ -381,7 +428,7 @@ QString PRINT_TAX_INVOICE(AppContext& ctx, const QString& kind, const QString& s
         pdf.PDFNewPage();
       }
       draw_invoice_page(pdf, invoice_page_texts(ctx, doc, setting, copy, page),
-                        QFileInfo::exists(picture) ? picture : QString(), company);
+                        QFileInfo::exists(picture) ? picture : QString(), company, rules);
     }
   return end_document_pdf(pdf, path, other_country(company) && print);
 }

@@ -1,6 +1,7 @@
 #include "delivery_note_fixture.h"
 
 #include "bottling_documents/delivery_note.h"
+#include "bottling_documents/document_pdf.h"
 #include "bottling_documents/delivery_note_text.h"
 #include "pdf/page_boxes.h"
 #include "pdf/pdf_checks.h"
@@ -156,6 +157,11 @@ void DeliveryNoteDatabase::expect_page(const QString& pdf, const char* name)
   const QString golden =
     source_path(QStringLiteral("tests/golden/bottling_documents/%1.png").arg(QString::fromLatin1(name)));
   expect_golden_page(pdf, golden, build_path(QStringLiteral("review/delivery_notes/%1").arg(QString::fromLatin1(name))));
+}
+
+double courier_size(const PlacedWord& word)
+{
+  return (word.box.right - word.box.left) / word.text.size() / bottling_documents::courier_advance(1);
 }
 
 QByteArray file_bytes(const QString& path)

@@ -7,6 +7,7 @@
 
 #include "bottling_documents/delivery_note_gst.h"
 
+#include "pdf/page_boxes.h"
 #include "support/connected_context.h"
 
 #include <QMap>
@@ -69,6 +70,9 @@ private:
   static std::unique_ptr<ConnectedContext> context_;
   static std::unique_ptr<QTemporaryDir> home_;
 };
+
+// The size in points of the Courier a word is set in, read from its width on the page.
+double courier_size(const PlacedWord& word);
 
 // The text of a file, read as the bytes of code page 1252.
 QByteArray file_bytes(const QString& path);

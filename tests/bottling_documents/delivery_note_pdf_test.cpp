@@ -49,6 +49,12 @@ protected:
     no_transporter.insert(QStringLiteral("sn"), 60);
     no_transporter.remove(QStringLiteral("transport"));
     add_line(no_transporter, {{"id", "P01"}, {"qty", "Q01"}, {"complete", 1}, {"pack", 24}, {"filledamt", 200}});
+    // A bottle deposit of 11.35: 25 bottles are worth 283.75, whose 18 % of IGST is 51.075.
+    db().exec(QStringLiteral("INSERT INTO bottle_master (company, id, qty, idnm, qtynm, pack, tarrif, bottlerate, "
+                             "shellrate, emptytaxpcnt) VALUES (101, 'P03', 'Q01', 'SODA', '300 ML', 24, '22021090', "
+                             "11.35, 100, 18)"));
+    for (int number : {8, 9, 9})
+      add_line(header("D", "EH", number, "D2", kDay), {{"id", "P03"}, {"qty", "Q01"}, {"bottle", 25}, {"pack", 24}});
     add_line(header("F", "NG", 61, "D1", kDay),
              {{"id", "P01"}, {"qty", "Q01"}, {"complete", -4}, {"pack", 24}, {"filledamt", -800}, {"lst", 14},
               {"cst", 14}, {"lstamt", -112}, {"cstamt", -112}});
@@ -138,7 +144,7 @@ TEST_F(DeliveryNotePdf, PreGstHeaderOnAPortraitPage)
   using namespace bottling_documents;
   const QList<DeliveryNoteRow> rows = read_delivery_note_rows(db(), {101, QStringLiteral("F"), QStringLiteral("DN"), 57});
   ASSERT_EQ(rows.size(), 2);
-  HeaderSetting setting{delivery_note_company(ctx()), {}, kPdfMode, 1, 0};
+  HeaderSetting setting{delivery_note_company(ctx()), {}, kPdfMode, 1, 0, {}};
   const QString path = home_path(QStringLiteral("REPORTS/PreGstHeader.PDF"));
   {
     // Begun as the notes begin their documents: no left margin.
@@ -160,6 +166,29 @@ TEST_F(DeliveryNotePdf, PreGstHeaderOnAPortraitPage)
            QStringLiteral("Driver Name : Ram Lal Veh No.RJ14GA1234"), QStringLiteral("Form(s) Used : NIL,,A"),
            QStringLiteral("PRODUCT PACK SIZE . C/S B/S S/S .B/S .B/S . B/S. S/S. B/S . S/S .B/S.S/S. B/S . B/s. "
                           "SHORTAGE REMARKS")});
+}
+
+// Half a paisa of IGST on each line: the lines print it to the paise, the totals add the printed
+// figures and the words read the printed total.
+TEST_F(DeliveryNotePdf, EmptiesTotalsAddThePrintedFiguresAndTheWordsReadTheTotal)
+{
+  struct Case {
+    int number;
+    QStringList lines;
+  };
+  const QString line = QStringLiteral("Bottles - 300 ML 70109000 25 - - - - - - - - 11.35 283.75 18 51.08 334.83");
+  const Case cases[] = {
+    {8,
+     {line, QStringLiteral("Total INR 25 - - - - - - - - - 283.75 - - 51.08 - 334.83"),
+      QStringLiteral("Amount In Words : Rupees Three Hundred Thirty Four & Paisa Eighty Three Only")}},
+    {9,
+     {line, line, QStringLiteral("Total INR 50 - - - - - - - - - 567.50 - - 102.16 - 669.66"),
+      QStringLiteral("Amount In Words : Rupees Six Hundred Sixty Nine & Paisa Sixty Six Only")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    expect_lines_in_order(print(QStringLiteral("D"), QStringLiteral("EH"), c.number, 1), c.lines);
+  }
 }
 
 // Goods taken back on a note keyed negative: the note is written, its amount in words after the

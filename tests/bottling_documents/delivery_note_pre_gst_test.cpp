@@ -43,6 +43,11 @@ protected:
                     {"lstamt", 103.5}, {"cstamt", 41.4}, {"taxcessamt", 10}, {"schgamt", 5}, {"emptyamt", 600}});
     add_line(wide, {{"id", "P02"}, {"qty", "Q01"}, {"complete", 5}, {"bottle", 6}, {"pack", 24}, {"leak", 1},
                     {"filledamt", 1050}, {"lst", 5}, {"lstamt", 52.5}, {"schgamt", 2.5}});
+    // Half a paisa of tax and half a unit of empties on each line.
+    const QMap<QString, Value> half = {{"id", "P01"},      {"qty", "Q01"}, {"complete", 1},    {"pack", 24},
+                                       {"filledamt", 100}, {"lst", 5},     {"lstamt", 10.125}, {"emptyamt", 10.5}};
+    for (int line = 0; line < 2; ++line)
+      add_line(document(8005, "F", "PH", 13, QDate(2016, 11, 20), "D1"), half);
     add_line(document(101, "D", "EG", 4, QDate(2016, 12, 1), "D2"),
              {{"id", "P01"}, {"qty", "Q01"}, {"complete", 3}, {"shell", 1}, {"pack", 24}, {"emptyamt", 400}});
     QMap<QString, Value> untransported = document(101, "F", "17-18/DN", 5, QDate(2016, 5, 2), "D1");
@@ -167,6 +172,17 @@ TEST_F(DeliveryNotePreGst, GoodsNotePageInTheWideLayout)
   EXPECT_FALSE(text.contains(QStringLiteral("Total Liquid Value")));
   EXPECT_FALSE(text.contains(QStringLiteral("APPROX VALUE")));
   expect_page(pdf, "pre_gst_wide");
+}
+
+// The rows print the tax to the paise and the empties in whole units; the totals add the printed
+// figures.
+TEST_F(DeliveryNotePreGst, WideTotalsAddThePrintedFigures)
+{
+  sign_in(8005, QStringLiteral("Brim Valetta Mocambique"));
+  const QString row = QStringLiteral("COLA REGULAR 300 ML RGB 1 100.00 5.00 10.13 110.13 11");
+  expect_lines_in_order(print_pre_gst(QStringLiteral("F"), QStringLiteral("PH"), 13, 1),
+                        {row, row,
+                         QStringLiteral("Total .MZN 2 - - . - . - . - - . - - . . - . 200.00. . 20.26. 220.26. 22")});
 }
 
 TEST_F(DeliveryNotePreGst, GatePassDuplicateShowsTheApproximateValueAndIsNotPrinted)

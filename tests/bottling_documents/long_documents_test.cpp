@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -375,6 +376,13 @@ QMap<QString, Value> paper_line(const PaperCase& c, int n)
           {"pty_name", QStringLiteral("Remark-%1-of-%2").arg(n).arg(c.lines)}};
 }
 
+// A money figure as the documents print it: a number with two or three decimals.
+bool money_figure(const QString& word)
+{
+  static const QRegularExpression figure(QStringLiteral("^-?[0-9]+\\.[0-9]{2,3}$"));
+  return figure.match(word).hasMatch();
+}
+
 // Where a word stands in the document, each time it stands there.
 QList<PhraseHit> word_hits(const QList<PageLayout>& pages, const QString& word)
 {
@@ -453,7 +461,8 @@ protected:
   }
 
   // The file's pages pass the PDF checks and the layout checks: no word off the paper, over another
-  // or under the letterhead, none cut by a rule, no figure as asterisks. The file is kept for review.
+  // or under the letterhead, none cut by a rule, no figure as asterisks, no money figure below 6 pt.
+  // The file is kept for review.
   static QList<PageLayout> checked_pages(const QString& pdf, const QString& name)
   {
     const QString kept = build_path(QStringLiteral("review/paper/%1.pdf").arg(QString(name).replace(u' ', u'_').remove(u',')));
@@ -465,8 +474,12 @@ protected:
     EXPECT_EQ(layout_faults(pages), QStringList());
     for (const PageLayout& page : pages) {
       EXPECT_EQ(words_cut_by_rules(page), QStringList());
-      for (const PlacedWord& w : page.words)
+      for (const PlacedWord& w : page.words) {
         EXPECT_FALSE(w.text.contains(QStringLiteral("**"))) << "page " << page.number << ": " << w.text.toStdString();
+        if (money_figure(w.text)) {
+          EXPECT_GE(courier_size(w), 5.95) << "page " << page.number << ": " << w.text.toStdString();
+        }
+      }
     }
     return pages;
   }

@@ -1,7 +1,9 @@
 // How the documents' pages fit what they print: a money figure is kept whole and set smaller where
-// its column (less a rule through it, or the text just before it) is too short for it; a text of a
-// block wraps at blanks and punctuation, and a block too full for its place is set smaller or, past
-// the smallest type, cut, but never leaves its edges.
+// its column (less a rule through it, or the text just before it) is too short for it, never below
+// 6 pt: a document widens the column of a figure that does not fit in that, taking the room from its
+// product names; a text of a block wraps at blanks and punctuation, and a block too full for its
+// place is set smaller or, past the smallest type, cut, but never leaves its edges.
+#include "bottling_documents/column_plan.h"
 #include "bottling_documents/figure_line.h"
 #include "bottling_documents/text_block.h"
 
@@ -200,6 +202,71 @@ TEST(MoneyColumn, AFigureShortOfRoomIsSetSmallerNeverCut)
     EXPECT_EQ(placed.in_line, c.in_line) << c.name;
     EXPECT_NEAR(placed.x + line.figures[0].text.size() * courier_advance(placed.size), column_right, 1e-9) << c.name;
   }
+}
+
+// A table in Courier 8 from x 0.4 whose lines are a product name of 10 characters, a count of 4 and
+// a money column of 10, ruled between the columns from y 5 to 16: the product names give what a
+// figure needs at 6 pt (10.5 characters of 8 pt for 14 characters), keeping 4 characters, and the
+// count and every rule after the names move over with the column.
+TEST(ColumnPlan, AFigureTooWideAtSixPointsWidensItsColumnFromTheProductNames)
+{
+  TestContext t;
+  const TableGrid grid{0.4, 8, 5, 16, 10, 4};
+  const auto at = [](double column) { return 0.4 + column * kAdvance8; };
+  // The rules between the names and the counts and between the counts and the figures, and the
+  // frame's side left of the names.
+  const QList<Rule> rules = {{at(10.5), 5, at(10.5), 16}, {at(15.5), 5, at(15.5), 16}, {0.3, 5, 0.3, 16}};
+  const auto line = [&](const char* name, double amount) {
+    return QString::fromLatin1(name).leftJustified(10, u' ', true) + u' ' + QStringLiteral("  12") + u' '
+           + money(t.ctx, amount, 10);
+  };
+  struct Case {
+    const char* name;
+    double amount;
+    qsizetype chars; // given by the names
+    QString text;    // the line once widened (the figure apart, where its column shows asterisks)
+    int size;
+  };
+  const Case cases[] = {
+    {"fits", 1234567.89, 0, "COLA REGUL   12 1234567.89", 8},
+    // 14 characters at 6 pt need 10.5 of 8 pt where the rule before the column leaves 10 - 0.25.
+    {"a crore negative", -1234567890.12, 1, "COLA REGU   12 ***********", 6},
+    // 24 characters would need 18: the names give the 6 they can, the figure stays at 6 pt.
+    {"past what the names can give", -1e19, 6, "COLA   12 ****************", 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FigureLine original = line("COLA REGULAR", c.amount);
+    const ColumnPlan plan = ColumnPlan::widen(grid, {TableLine{original, 10}}, rules);
+    const FigureLine widened = plan.line(original);
+    EXPECT_EQ(widened.text, c.text);
+    ASSERT_EQ(widened.figures.size(), 1);
+    EXPECT_EQ(widened.figures[0].start, 16 - c.chars);
+    EXPECT_EQ(widened.figures[0].width, 10 + c.chars);
+    const QList<Rule> moved = plan.rules(rules);
+    ASSERT_EQ(moved.size(), 3);
+    EXPECT_NEAR(moved[0].x1, at(10.5 - c.chars), 1e-9);
+    EXPECT_NEAR(moved[1].x1, at(15.5 - c.chars), 1e-9);
+    EXPECT_NEAR(moved[2].x1, 0.3, 1e-9);
+    const PlacedFigure placed = place_figure(widened, widened.figures[0], 0.4, 10, 8, moved);
+    EXPECT_EQ(placed.size, c.size);
+    EXPECT_NEAR(placed.x + widened.figures[0].text.size() * courier_advance(placed.size), at(26), 1e-9);
+  }
+}
+
+// A heading moves as the lines do: its column marks stay on their rules (a mark in the widened
+// column's first character moves with it), and a label across the columns keeps its words.
+TEST(ColumnPlan, HeadingsAndLabelsMoveWithTheColumns)
+{
+  TestContext t;
+  const TableGrid grid{0.4, 8, 5, 16, 10, 4};
+  const QList<Rule> rules = {{0.4 + 15.5 * kAdvance8, 5, 0.4 + 15.5 * kAdvance8, 16}};
+  const FigureLine line = QStringLiteral("COLA").leftJustified(10) + QStringLiteral("   12") + u' '
+                          + money(t.ctx, -1234567890.12, 10);
+  const ColumnPlan plan = ColumnPlan::widen(grid, {TableLine{line, 10}}, rules);
+  EXPECT_EQ(plan.text(QStringLiteral("PRODUCT     C/S.    AMOUNT")), QStringLiteral("PRODUCT    C/S.     AMOUNT"));
+  EXPECT_EQ(plan.text(QStringLiteral("PRODUCT     C/S .AMOUNT")), QStringLiteral("PRODUCT    C/S . AMOUNT"));
+  EXPECT_EQ(plan.text(QStringLiteral("            Grand Total")), QStringLiteral("            Grand Total"));
 }
 
 } // namespace

@@ -60,6 +60,24 @@ protected:
       add_line(invoice(101, "U", "SM", 2, "D2"), line);
       add_line(invoice(8005, "F", "IF", 3, ""), line);
     }
+    // Half a paisa of tax on each line.
+    for (int line = 0; line < 2; ++line)
+      add_line(invoice(101, "F", "HP", 16, ""), {{"prod", "COLA 300"},
+                                                 {"pack", 24},
+                                                 {"edpack", 24},
+                                                 {"complete", 1},
+                                                 {"filledrate", 100},
+                                                 {"filledamt", 100},
+                                                 {"lst", 5},
+                                                 {"lstamt", 10.125}});
+    // Goods of 9,999,990.00 and freight of 100.00: a grand total one figure longer than the totals.
+    add_line(invoice(101, "F", "GT", 17, ""), {{"prod", "COLA 300"},
+                                               {"pack", 24},
+                                               {"edpack", 24},
+                                               {"complete", 1},
+                                               {"filledrate", 9999990},
+                                               {"filledamt", 9999990},
+                                               {"frtamt", 100}});
     add_line(gst_document("F", 21, "D2"), kInterStateLine);
     add_line(gst_document("F", 22, "D1"), kIntraStateLine);
     add_line(gst_document("R", 23, "D2"), kInterStateLine);
@@ -115,6 +133,19 @@ TEST_F(TaxInvoice, BodyLinesSkipEmptyLinesAndTotalOnlyWholeCases)
                    QStringLiteral("INR 250.00/-"), QStringLiteral("Authorised Signatory"),
                    QStringLiteral("Customer Signature"), QStringLiteral("SUPERVISOR 10-May-2016 10:30")});
   EXPECT_FALSE(texts.join(u'\n').contains(QStringLiteral("ORANGE")));
+}
+
+// The lines print their tax and total to the paise; the totals and the grand total add the
+// printed figures.
+TEST_F(TaxInvoice, TotalsAddThePrintedFigures)
+{
+  const InvoiceDocument doc = read_invoice_document(db(), 101, QStringLiteral("F"), QStringLiteral("HP"), 16);
+  const QStringList texts = texts_of(
+    invoice_page_texts(ctx(), doc, {QStringLiteral("F"), true, 100, 101, QStringLiteral("SUPERVISOR")}, 0));
+  expect_text_in_order(texts.join(u'\n'), {QStringLiteral("1 COLA 300 24 1.00 100.000 100.00 5.00 10.13 110.13 110.13"),
+                                           QStringLiteral("2 COLA 300 24 1.00 100.000 100.00 5.00 10.13 110.13 110.13"),
+                                           QStringLiteral("2.00 200.00 - 20.26 220.26")});
+  EXPECT_TRUE(texts.contains(QStringLiteral("220.26"))) << "grand total";
 }
 
 struct LabelCase {
@@ -261,6 +292,29 @@ TEST_F(TaxInvoice, TotalsCarryEveryTaxOfTheLines)
   expect_lines_in_order(note, {QStringLiteral("Total INR 4 - - 800.00 - - 224.00 96.00 1120.00")});
   const QString invoice = print_invoice(QStringLiteral("F"), QStringLiteral("GI"), 21, false, 1);
   expect_text_in_order(drawn_text(invoice), {QStringLiteral("4.00 800.00 - 320.00 1120.00 - 1120.00")});
+}
+
+// The grand total's column widens, the product names giving the room, so that the grand total is
+// set as large as the totals above it, clear of every rule and text.
+TEST_F(TaxInvoice, GrandTotalIsNeverSmallerThanTheTotalsAboveIt)
+{
+  const QString pdf = print_invoice(QStringLiteral("F"), QStringLiteral("GT"), 17, false, 1);
+  EXPECT_EQ(external_check_errors(pdf), QStringList());
+  const QList<PageLayout> pages = page_layouts(pdf);
+  ASSERT_EQ(pages.size(), 1);
+  EXPECT_EQ(layout_faults(pages), QStringList());
+  EXPECT_EQ(words_cut_by_rules(pages[0]), QStringList());
+  double totals = 0, grand = 0;
+  for (const PlacedWord& w : pages[0].words) {
+    if (w.text == u"9999990.00" && w.box.bottom > 18 && w.box.bottom < 18.5)
+      totals = std::max(totals, courier_size(w));
+    if (w.text == u"10000090.00")
+      grand = courier_size(w);
+  }
+  EXPECT_NEAR(totals, 7, 0.05);
+  EXPECT_GE(grand, totals - 0.05);
+  EXPECT_EQ(find_phrase(pages, QStringLiteral("Grand Total INR 10000090.00")).size(), 1)
+    << drawn_text(pdf).toStdString();
 }
 
 TEST_F(TaxInvoice, NoDocumentWritesNothing)
