@@ -2,6 +2,7 @@
 #include "salary_documents/salary_paid.h"
 
 #include "accounting/account_merge.h"
+#include "db/column_of.h"
 #include "common/worker_context.h"
 #include "db/advisory_locks.h"
 #include "payment_company.h"
@@ -101,9 +102,10 @@ TEST_F(SalaryPaid, MarkingNeedsTheModifyRightAndPostingTheAddAndModifyRights)
 }
 
 // The journal waits at its month's lock (a third workstation is posting the month) while another
-// workstation merges the journal book's account into another, which deletes it: the journal is
-// refused with nothing written, instead of posting its vouchers to a book account that is gone.
-TEST_F(SalaryPaid, AJournalWhoseBookAccountIsMergedAwayWhileItWaitsPostsNothing)
+// workstation merges the journal book's account into another, which deletes it and names the kept
+// account in the company's control row: the journal reads its accounts once it holds the lock, so
+// it posts under the kept book account, never under the one that is gone.
+TEST_F(SalaryPaid, AJournalWhoseBookAccountIsMergedAwayWhileItWaitsPostsUnderTheKeptOne)
 {
   add_accounts(conn(), {"JOURNAL2"});
   db::Connection watcher = c.database.connect();
@@ -125,11 +127,10 @@ TEST_F(SalaryPaid, AJournalWhoseBookAccountIsMergedAwayWhileItWaitsPostsNothing)
   EXPECT_TRUE(merged.merged_row_deleted) << merged.outcome.message.toStdString();
   held.reset();
   journal.join();
-  EXPECT_FALSE(posted.ok);
-  EXPECT_EQ(posted.message, QStringLiteral("The Salary Paid journal for Feb-2025 was not posted: The account JOURNAL is not in "
-                                           "the list of accounts (another workstation may have merged it into another): "
-                                           "nothing was written."));
-  EXPECT_TRUE(lines().isEmpty());
+  EXPECT_TRUE(posted.ok) << posted.message.toStdString();
+  EXPECT_FALSE(lines().isEmpty());
+  EXPECT_EQ(db::column_of(conn().exec(QStringLiteral("SELECT DISTINCT concode FROM ledger WHERE vctp = 'JVSPD'"))),
+            QStringList{QStringLiteral("JOURNAL2")});
   EXPECT_EQ(unbalanced_vouchers(conn()), QStringList());
 }
 
