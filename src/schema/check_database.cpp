@@ -209,6 +209,73 @@ QString left_for_next_run_text(const QList<UpgradeFailure>& left)
   return lines.join(QLatin1Char('\n'));
 }
 
+// The numbered steps in order, the progress advancing at its marks.
+void run_steps(db::Connection& conn, const StepValues& values, const std::function<void()>& step, UpgradeReport& report)
+{
+  qsizetype next_mark = 0;
+  const auto pass = [&](int position) {
+    for (; next_mark < kProgressMarks.size() && kProgressMarks[next_mark] < position; ++next_mark)
+      if (step)
+        step();
+  };
+  for (const SchemaStep& s : schema_steps()) {
+    pass(2 * s.number);
+    try {
+      if (s.run) {
+        for (const StepFailure& f : s.run(conn, values))
+          record(report, {values.company, UpgradeFailure::Kind::Step, f.step ? f.step : s.number, {}, f.message,
+                          f.sqlstate, f.in_use});
+      } else if (!s.waiting()) {
+        exec_bounded(conn, s.sql(values));
+      }
+    } catch (const db::Error& e) {
+      if (e.connection_lost())
+        throw;
+      record(report, {values.company, UpgradeFailure::Kind::Step, s.number, {}, e.message(), e.sqlstate()});
+    }
+    pass(2 * s.number + 2);
+  }
+  pass(std::numeric_limits<int>::max());
+}
+
+// The run on a database whose upgrade lock is held. A lost connection is thrown; every other
+// failure is recorded and the run goes on.
+void upgrade_locked(db::Connection& conn, const StepValues& values, const QDate& today,
+                    const std::function<void()>& step, UpgradeReport& report)
+{
+  try {
+    for (const QString& table : create_missing_base_tables(conn))
+      qCInfo(lcSchema).noquote() << "company" << values.company << "base table" << table << "made";
+  } catch (const db::Error& e) {
+    if (e.connection_lost())
+      throw;
+    record(report, other_failure(values.company, QStringLiteral("base tables"), e));
+  }
+  for (const DerivedFailure& f : drop_derived_views(conn))
+    record(report, {values.company, UpgradeFailure::Kind::DerivedObject, 0, f.object, f.message, f.sqlstate});
+  run_steps(conn, values, step, report);
+  // The store views of every year were dropped with the others, and are all made again; those that
+  // read a table whose changes another workstation held up wait for the next run with them.
+  QStringList in_use;
+  for (const UpgradeFailure& f : report.failures)
+    if (!f.in_use.isEmpty() && !in_use.contains(f.in_use))
+      in_use << f.in_use;
+  for (const DerivedFailure& f : run_derived_objects(conn, values.company, {}, StoreYears::Every, in_use))
+    record(report, {values.company, UpgradeFailure::Kind::DerivedObject, 0, f.object, f.message, f.sqlstate, f.in_use});
+  for (const QString& f : remove_temp_tables(conn, today))
+    record(report, {values.company, UpgradeFailure::Kind::Other, 0, QStringLiteral("work tables"), f, {}});
+  ++report.companies_upgraded;
+}
+
+// The one message of a run that lost its connection (the loss is its last failure).
+QString connection_lost_text(const UpgradeReport& report, bool all_companies)
+{
+  return QStringLiteral("The connection to the database server was lost while company %1 was being updated. "
+                        "The update will go on at the next %2.")
+    .arg(report.failures.constLast().company)
+    .arg(all_companies ? QStringLiteral("sign-in") : QStringLiteral("Check DataBase Change"));
+}
+
 } // namespace
 
 bool UpgradeFailure::left_for_next_run() const
@@ -228,63 +295,30 @@ QList<UpgradeFailure> UpgradeReport::left_for_next_run() const
 UpgradeReport upgrade_company_database(db::Connection& conn, const StepValues& values, const QDate& today,
                                        const std::function<void()>& step, AfterWait after_wait)
 {
-  const auto advance = [&] {
-    if (step)
-      step();
-  };
   UpgradeReport report;
-  const UpgradeLock lock(conn);
-  if (!lock.held()) {
-    record(report, {values.company, UpgradeFailure::Kind::Other, 0, QStringLiteral("schema upgrade"),
-                    QStringLiteral("another workstation is still updating this database (%1)").arg(lock.message()),
-                    lock.sqlstate()});
-    return report;
-  }
-  // The upgrade waited for may have done the work: its version stamp (a step of the run) tells.
-  if (lock.waited() && after_wait == AfterWait::SkipIfCurrent && company_current(conn, values)) {
-    qCInfo(lcSchema).noquote() << "company" << values.company << "was upgraded by another workstation meanwhile";
-    return report;
-  }
   try {
-    for (const QString& table : create_missing_base_tables(conn))
-      qCInfo(lcSchema).noquote() << "company" << values.company << "base table" << table << "made";
-  } catch (const db::Error& e) {
-    record(report, other_failure(values.company, QStringLiteral("base tables"), e));
-  }
-  for (const DerivedFailure& f : drop_derived_views(conn))
-    record(report, {values.company, UpgradeFailure::Kind::DerivedObject, 0, f.object, f.message, f.sqlstate});
-  qsizetype next_mark = 0;
-  const auto pass = [&](int position) {
-    for (; next_mark < kProgressMarks.size() && kProgressMarks[next_mark] < position; ++next_mark)
-      advance();
-  };
-  for (const SchemaStep& s : schema_steps()) {
-    pass(2 * s.number);
-    try {
-      if (s.run) {
-        for (const StepFailure& f : s.run(conn, values))
-          record(report, {values.company, UpgradeFailure::Kind::Step, f.step ? f.step : s.number, {}, f.message,
-                          f.sqlstate, f.in_use});
-      } else if (!s.waiting()) {
-        exec_bounded(conn, s.sql(values));
-      }
-    } catch (const db::Error& e) {
-      record(report, {values.company, UpgradeFailure::Kind::Step, s.number, {}, e.message(), e.sqlstate()});
+    const UpgradeLock lock(conn);
+    if (!lock.held()) {
+      if (!conn.is_open())
+        throw db::Error(lock.sqlstate(), lock.message(), {}, true);
+      record(report, {values.company, UpgradeFailure::Kind::Other, 0, QStringLiteral("schema upgrade"),
+                      QStringLiteral("another workstation is still updating this database (%1)").arg(lock.message()),
+                      lock.sqlstate()});
+      return report;
     }
-    pass(2 * s.number + 2);
+    // The upgrade waited for may have done the work: its version stamp (a step of the run) tells.
+    if (lock.waited() && after_wait == AfterWait::SkipIfCurrent && company_current(conn, values)) {
+      qCInfo(lcSchema).noquote() << "company" << values.company << "was upgraded by another workstation meanwhile";
+      return report;
+    }
+    upgrade_locked(conn, values, today, step, report);
+  } catch (const db::Error& e) {
+    if (!e.connection_lost())
+      throw;
+    // Every later step would fail the same way: the run ends here and goes on at the next one.
+    report.connection_lost = true;
+    record(report, other_failure(values.company, QStringLiteral("schema upgrade"), e));
   }
-  pass(std::numeric_limits<int>::max());
-  // The store views of every year were dropped with the others, and are all made again; those that
-  // read a table whose changes another workstation held up wait for the next run with them.
-  QStringList in_use;
-  for (const UpgradeFailure& f : report.failures)
-    if (!f.in_use.isEmpty() && !in_use.contains(f.in_use))
-      in_use << f.in_use;
-  for (const DerivedFailure& f : run_derived_objects(conn, values.company, {}, StoreYears::Every, in_use))
-    record(report, {values.company, UpgradeFailure::Kind::DerivedObject, 0, f.object, f.message, f.sqlstate, f.in_use});
-  for (const QString& f : remove_temp_tables(conn, today))
-    record(report, {values.company, UpgradeFailure::Kind::Other, 0, QStringLiteral("work tables"), f, {}});
-  ++report.companies_upgraded;
   return report;
 }
 
@@ -352,6 +386,14 @@ UpgradeReport CHECK_DATABASE(AppContext& ctx, db::Connection& connection, const 
                                  all_companies ? AfterWait::SkipIfCurrent : AfterWait::RunAgain);
       report.failures += one.failures;
       report.companies_upgraded += one.companies_upgraded;
+      if (one.connection_lost) {
+        // The server is most likely gone for the other companies too; none is stamped, so the next
+        // sign-in goes on where this run ended.
+        report.connection_lost = true;
+        if (all_companies)
+          ctx.CS_BRIMVALETTA.close();
+        break;
+      }
       // A company is stamped only when its own upgrade ran to the end, so that the next sign-in
       // runs again for every company that still waits for a change.
       stamp = one.companies_upgraded > 0 && one.left_for_next_run().isEmpty();
@@ -372,7 +414,9 @@ UpgradeReport CHECK_DATABASE(AppContext& ctx, db::Connection& connection, const 
   }
   if (!rows.isEmpty())
     ctx.ui->show_progress(QStringLiteral("End"), 0);
-  if (!all_companies)
+  if (report.connection_lost)
+    ctx.ui->message_box(connection_lost_text(report, all_companies), msgbox::Exclamation, ctx.APP_NAME);
+  else if (!all_companies)
     ctx.ui->message_box(upgrade_summary(report),
                         report.failures.isEmpty() ? msgbox::Information : msgbox::Exclamation, ctx.APP_NAME);
   else if (const QList<UpgradeFailure> left = report.left_for_next_run(); !left.isEmpty())

@@ -122,6 +122,8 @@ QList<DerivedFailure> run_derived_objects(db::Connection& conn, int company, con
     try {
       action();
     } catch (const db::Error& e) {
+      if (e.connection_lost())
+        throw;
       const QString table = in_use.read_by(statement);
       failures << DerivedFailure{object.label, e.message(), e.sqlstate(), table};
       if (table.isEmpty()) {
@@ -177,6 +179,8 @@ QList<DerivedFailure> drop_derived_views(db::Connection& conn)
       for (const QString& view : db::catalog::relations_like(conn, {QStringLiteral("v")}, object.name_pattern))
         run_bounded(conn, [&] { drop_named_object(conn, view); });
     } catch (const db::Error& e) {
+      if (e.connection_lost())
+        throw;
       failures << DerivedFailure{object.label, e.message(), e.sqlstate()};
       qCWarning(lcSchema).noquote() << "dropping" << object.label << "failed:" << e.message();
     }

@@ -273,6 +273,77 @@ TEST_F(UpgradeRun, AStockTableInUseLeavesWhatReadsItForTheNextSignInInOneMessage
   EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT company, icode, rcvd FROM st_day")), (Rows{{"1", "I1", "5"}}));
 }
 
+// The server ends the company's session in the middle of the upgrade (as when it is stopped): the
+// run ends there with one plain message, at sign-in and in the maintenance window alike, and stamps
+// nothing, so that the next run brings the company up to date.
+TEST_F(UpgradeRun, ALostConnectionEndsTheUpgradeWithOneMessageAndTheNextRunGoesOn)
+{
+  struct Case {
+    const char* label;
+    bool signed_in; // the maintenance window's check of the signed-in company, else the sign-in
+    QString told;
+    QString next_told;
+  } const cases[] = {
+    {"at sign-in",
+     false,
+     QStringLiteral("The connection to the database server was lost while company 7 was being updated. "
+                    "The update will go on at the next sign-in."),
+     {}},
+    {"in the maintenance window", true,
+     QStringLiteral("The connection to the database server was lost while company 7 was being updated. "
+                    "The update will go on at the next Check DataBase Change."),
+     QStringLiteral("Database update completed. No step failed.")},
+  };
+  const QString start = QStringLiteral("System will now check for database updates. Please wait till Process completes");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScratchDatabase company;
+    add_company(company, 7, QStringLiteral("PAY-7"));
+    list.exec(QStringLiteral("DELETE FROM brimvaletta"));
+    add_list_row(7, QStringLiteral("PAY-7"), kOld);
+    t.ui->prompts.clear();
+    const auto open_company = [&] {
+      if (!c.signed_in)
+        return;
+      t.ctx.CS_BRIMVALETTA.open(QStringLiteral("PAY-7"), company.source(), {}, {});
+      t.ctx.mCOMPANY_NUMBER = 7;
+    };
+    const auto run = [&] { return schema::CHECK_DATABASE(t.ctx, c.signed_in ? t.ctx.CS_BRIMVALETTA : list, kNew); };
+    // A statement of a step about half way through the run.
+    db::Connection server = company.connect();
+    bool ended = false;
+    t.ctx.CS_BRIMVALETTA.set_fault_hook([&](const QString& sql) {
+      if (ended || !sql.startsWith(QLatin1String("SELECT 1 FROM steval_item")))
+        return;
+      ended = true;
+      server.exec(QStringLiteral("SELECT pg_terminate_backend(pid, 60000) FROM pg_stat_activity "
+                                 "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+    });
+    open_company();
+
+    const schema::UpgradeReport lost = run();
+    t.ctx.CS_BRIMVALETTA.set_fault_hook({});
+
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(lost.connection_lost);
+    EXPECT_EQ(lost.companies_upgraded, 0);
+    EXPECT_EQ(t.ui->texts(), c.signed_in ? QStringList{c.told} : (QStringList{start, c.told}));
+    EXPECT_FALSE(t.ctx.CS_BRIMVALETTA.is_open());
+    EXPECT_FALSE(t.ui->progress.running());
+    EXPECT_EQ(list_row(7), (QStringList{kOld, QString()})) << "stamped, so the next sign-in would not go on";
+    EXPECT_EQ(server.exec(QStringLiteral("SELECT version FROM brimvaletta WHERE company = 7")).text(0, 0), kOld);
+
+    t.ui->prompts.clear();
+    open_company();
+    const schema::UpgradeReport next = run();
+
+    EXPECT_TRUE(next.failures.isEmpty()) << schema::upgrade_summary(next).toStdString();
+    EXPECT_EQ(t.ui->texts(), c.signed_in ? QStringList{c.next_told} : QStringList{start});
+    EXPECT_EQ(server.exec(QStringLiteral("SELECT version FROM brimvaletta WHERE company = 7")).text(0, 0), kNew);
+    t.ctx.CS_BRIMVALETTA.close();
+  }
+}
+
 TEST_F(UpgradeRun, CurrentCompanyModeUpgradesOnlyThatCompanyAndShowsTheSummary)
 {
   ScratchDatabase company;
