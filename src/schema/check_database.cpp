@@ -8,7 +8,6 @@
 #include "schema/schema_log.h"
 #include "schema/work_tables.h"
 
-#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -179,39 +178,43 @@ QString failure_line(const UpgradeFailure& f)
   return QStringLiteral("Company %1, %2: %3").arg(f.company).arg(failure_what(f), message);
 }
 
-// The changes and objects that waited for one table in use are told on one line with the table.
+// What waited for a table in use, its changes and the objects that read it, is told as the table
+// alone, once.
 QString left_for_next_run_text(const QList<UpgradeFailure>& left)
 {
-  struct Waiting {
-    int company = 0;
-    QString table;
-    QStringList what;
-  };
-  QList<Waiting> tables;
   QStringList lines{QStringLiteral("Some database changes could not be made now and are left for the next sign-in:")};
+  QStringList tables;
   for (const UpgradeFailure& f : left) {
     if (f.in_use.isEmpty()) {
       lines << failure_line(f);
       continue;
     }
-    const QString table = f.in_use.toUpper();
-    auto waiting = std::find_if(tables.begin(), tables.end(),
-                                [&](const Waiting& w) { return w.company == f.company && w.table == table; });
-    if (waiting == tables.end())
-      waiting = tables.insert(tables.end(), Waiting{f.company, table, {}});
-    if (!waiting->what.contains(failure_what(f)))
-      waiting->what << failure_what(f);
+    const QString line = QStringLiteral("Company %1: table %2 is in use on another workstation; its update will be "
+                                        "finished at a later sign-in.")
+                           .arg(f.company)
+                           .arg(f.in_use.toUpper());
+    if (!tables.contains(line))
+      tables << line;
   }
-  for (const Waiting& w : tables)
-    lines << QStringLiteral("Company %1, table %2 in use on another workstation: %3")
-               .arg(w.company)
-               .arg(w.table, w.what.join(QStringLiteral(", ")));
-  return lines.join(QLatin1Char('\n'));
+  return (lines + tables).join(QLatin1Char('\n'));
 }
 
-// The numbered steps in order, the progress advancing at its marks.
-void run_steps(db::Connection& conn, const StepValues& values, const std::function<void()>& step, UpgradeReport& report)
+// The tables another workstation held in the run so far, each once.
+QStringList tables_in_use(const UpgradeReport& report)
 {
+  QStringList in_use;
+  for (const UpgradeFailure& f : report.failures)
+    if (!f.in_use.isEmpty() && !in_use.contains(f.in_use))
+      in_use << f.in_use;
+  return in_use;
+}
+
+// The numbered steps in order, the progress advancing at its marks. A table that one step waited
+// for in vain is left alone by the later steps.
+void run_steps(db::Connection& conn, const StepValues& run_values, const std::function<void()>& step,
+               UpgradeReport& report)
+{
+  StepValues values = run_values;
   qsizetype next_mark = 0;
   const auto pass = [&](int position) {
     for (; next_mark < kProgressMarks.size() && kProgressMarks[next_mark] < position; ++next_mark)
@@ -233,6 +236,7 @@ void run_steps(db::Connection& conn, const StepValues& values, const std::functi
         throw;
       record(report, {values.company, UpgradeFailure::Kind::Step, s.number, {}, e.message(), e.sqlstate()});
     }
+    values.held_tables = tables_in_use(report);
     pass(2 * s.number + 2);
   }
   pass(std::numeric_limits<int>::max());
@@ -256,11 +260,7 @@ void upgrade_locked(db::Connection& conn, const StepValues& values, const QDate&
   run_steps(conn, values, step, report);
   // The store views of every year were dropped with the others, and are all made again; those that
   // read a table whose changes another workstation held up wait for the next run with them.
-  QStringList in_use;
-  for (const UpgradeFailure& f : report.failures)
-    if (!f.in_use.isEmpty() && !in_use.contains(f.in_use))
-      in_use << f.in_use;
-  for (const DerivedFailure& f : run_derived_objects(conn, values.company, {}, StoreYears::Every, in_use))
+  for (const DerivedFailure& f : run_derived_objects(conn, values.company, {}, StoreYears::Every, tables_in_use(report)))
     record(report, {values.company, UpgradeFailure::Kind::DerivedObject, 0, f.object, f.message, f.sqlstate, f.in_use});
   for (const QString& f : remove_temp_tables(conn, today))
     record(report, {values.company, UpgradeFailure::Kind::Other, 0, QStringLiteral("work tables"), f, {}});

@@ -122,7 +122,8 @@ void create_views(db::Connection& conn, int company);
 // statement (one that waited in vain for a lock included) is recorded and the run goes on with the
 // next one; a lost connection is thrown. An object that fails reading one of `tables_in_use`
 // (tables whose upgrade another workstation held up), or an object that failed so, is recorded with
-// the table (in_use).
+// the table (in_use). An index of such a table, or of one whose index waited in vain, is left for
+// the next run without waiting for it again.
 QList<DerivedFailure> run_derived_objects(db::Connection& conn, int company,
                                           const std::function<void()>& step = {},
                                           StoreYears store_years = StoreYears::Current,
