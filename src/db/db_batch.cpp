@@ -53,8 +53,8 @@ const char* const kPlanAsBefore = "SELECT set_config('plan_cache_mode', current_
 // Pipeline mode for the life of a batch. However the batch ends, the connection leaves it and
 // blocks again, so that the next statement finds it as before; a batch given up before its end
 // changes nothing, as a batch that failed on the server. A session lost with statements still
-// queued cannot leave it (libpq would wait for their results for ever): it is closed, so that what
-// the connection is asked next is told that it is not open, not refused for pipeline mode.
+// queued cannot leave it (libpq refuses while their results are outstanding): it is closed, so that
+// what the connection is asked next is told that it is not open, not refused for pipeline mode.
 class Pipeline {
 public:
   Pipeline(PGconn* conn, Connection& owner) : conn_(conn), owner_(owner), entered_(PQenterPipelineMode(conn) == 1) {}
@@ -146,7 +146,7 @@ std::vector<Result> Connection::exec_batch(const std::vector<Statement>& stateme
   const QString& first = statements.front().text;
   if (!conn_)
     throw Error(QStringLiteral("08003"), QStringLiteral("The connection is not open"), first, true);
-  // A lost session would take the first statements and refuse the next, in the middle of the batch.
+  // A lost session is told as lost before pipeline mode is entered on it.
   if (PQstatus(conn_) != CONNECTION_OK)
     throw error_of(nullptr, first);
   if (fault_hook_)
