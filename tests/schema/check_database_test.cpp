@@ -309,15 +309,17 @@ TEST_F(UpgradeRun, ALostConnectionEndsTheUpgradeWithOneMessageAndTheNextRunGoesO
       t.ctx.mCOMPANY_NUMBER = 7;
     };
     const auto run = [&] { return schema::CHECK_DATABASE(t.ctx, c.signed_in ? t.ctx.CS_BRIMVALETTA : list, kNew); };
-    // A statement of a step about half way through the run.
     db::Connection server = company.connect();
     bool ended = false;
+    // At a statement of a step about half way through the run, the server ends the session and
+    // is done with it before the statement is sent.
     t.ctx.CS_BRIMVALETTA.set_fault_hook([&](const QString& sql) {
       if (ended || !sql.startsWith(QLatin1String("SELECT 1 FROM steval_item")))
         return;
       ended = true;
       server.exec(QStringLiteral("SELECT pg_terminate_backend(pid, 60000) FROM pg_stat_activity "
-                                 "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+                                 "WHERE datname = current_database() AND pid <> pg_backend_pid() "
+                                 "AND backend_type = 'client backend'"));
     });
     open_company();
 
