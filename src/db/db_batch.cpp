@@ -52,15 +52,19 @@ const char* const kPlanAsBefore = "SELECT set_config('plan_cache_mode', current_
 
 // Pipeline mode for the life of a batch. However the batch ends, the connection leaves it and
 // blocks again, so that the next statement finds it as before; a batch given up before its end
-// changes nothing, as a batch that failed on the server.
+// changes nothing, as a batch that failed on the server. A session lost with statements still
+// queued cannot leave it (libpq refuses while their results are outstanding): it is closed, so that
+// what the connection is asked next is told that it is not open, not refused for pipeline mode.
 class Pipeline {
 public:
-  explicit Pipeline(PGconn* conn) : conn_(conn), entered_(PQenterPipelineMode(conn) == 1) {}
+  Pipeline(PGconn* conn, Connection& owner) : conn_(conn), owner_(owner), entered_(PQenterPipelineMode(conn) == 1) {}
   ~Pipeline()
   {
     if (entered_ && PQpipelineStatus(conn_) != PQ_PIPELINE_OFF)
       give_up();
     PQsetnonblocking(conn_, 0);
+    if (PQpipelineStatus(conn_) != PQ_PIPELINE_OFF)
+      owner_.close();
   }
   Pipeline(const Pipeline&) = delete;
   Pipeline& operator=(const Pipeline&) = delete;
@@ -81,12 +85,11 @@ private:
       // failing statement rolls them back (and inside one leaves it failed, for its rollback).
       PQsendQueryParams(conn_, "DO $$BEGIN RAISE EXCEPTION 'batch given up'; END$$", 0, nullptr, nullptr, nullptr,
                         nullptr, 0);
-      if (!sync())
-        return;
+      sync();
     }
     // What is still to come is read and dropped, up to the sync's own result (each statement's
     // results end with an empty one; two in a row mean nothing more is queued).
-    for (int empty = 0; empty < 2 && PQstatus(conn_) == CONNECTION_OK;) {
+    for (int empty = 0; empty < 2 && synced_ && PQstatus(conn_) == CONNECTION_OK;) {
       PGresult* res = PQgetResult(conn_);
       if (!res) {
         ++empty;
@@ -102,6 +105,7 @@ private:
   }
 
   PGconn* conn_;
+  Connection& owner_;
   bool entered_;
   bool synced_ = false;
 };
@@ -142,6 +146,9 @@ std::vector<Result> Connection::exec_batch(const std::vector<Statement>& stateme
   const QString& first = statements.front().text;
   if (!conn_)
     throw Error(QStringLiteral("08003"), QStringLiteral("The connection is not open"), first, true);
+  // A lost session is told as lost before pipeline mode is entered on it.
+  if (PQstatus(conn_) != CONNECTION_OK)
+    throw error_of(nullptr, first);
   if (fault_hook_)
     for (size_t i = 0; i < statements.size(); ++i) {
       try {
@@ -162,7 +169,7 @@ std::vector<Result> Connection::exec_batch(const std::vector<Statement>& stateme
   QString last_text;
   QByteArray last_name;
   BoundParameters bound;
-  Pipeline pipeline(conn_);
+  Pipeline pipeline(conn_, *this);
   if (!pipeline.entered())
     throw error_of(nullptr, first);
   PQsetnonblocking(conn_, 1);

@@ -8,7 +8,6 @@
 #include "schema/schema_log.h"
 #include "schema/work_tables.h"
 
-#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -179,34 +178,102 @@ QString failure_line(const UpgradeFailure& f)
   return QStringLiteral("Company %1, %2: %3").arg(f.company).arg(failure_what(f), message);
 }
 
-// The changes and objects that waited for one table in use are told on one line with the table.
+// What waited for a table in use, its changes and the objects that read it, is told as the table
+// alone, once.
 QString left_for_next_run_text(const QList<UpgradeFailure>& left)
 {
-  struct Waiting {
-    int company = 0;
-    QString table;
-    QStringList what;
-  };
-  QList<Waiting> tables;
   QStringList lines{QStringLiteral("Some database changes could not be made now and are left for the next sign-in:")};
+  QStringList tables;
   for (const UpgradeFailure& f : left) {
     if (f.in_use.isEmpty()) {
       lines << failure_line(f);
       continue;
     }
-    const QString table = f.in_use.toUpper();
-    auto waiting = std::find_if(tables.begin(), tables.end(),
-                                [&](const Waiting& w) { return w.company == f.company && w.table == table; });
-    if (waiting == tables.end())
-      waiting = tables.insert(tables.end(), Waiting{f.company, table, {}});
-    if (!waiting->what.contains(failure_what(f)))
-      waiting->what << failure_what(f);
+    const QString line = QStringLiteral("Company %1: table %2 is in use on another workstation; its update will be "
+                                        "finished at a later sign-in.")
+                           .arg(f.company)
+                           .arg(f.in_use.toUpper());
+    if (!tables.contains(line))
+      tables << line;
   }
-  for (const Waiting& w : tables)
-    lines << QStringLiteral("Company %1, table %2 in use on another workstation: %3")
-               .arg(w.company)
-               .arg(w.table, w.what.join(QStringLiteral(", ")));
-  return lines.join(QLatin1Char('\n'));
+  return (lines + tables).join(QLatin1Char('\n'));
+}
+
+// The tables another workstation held in the run so far, each once.
+QStringList tables_in_use(const UpgradeReport& report)
+{
+  QStringList in_use;
+  for (const UpgradeFailure& f : report.failures)
+    if (!f.in_use.isEmpty() && !in_use.contains(f.in_use))
+      in_use << f.in_use;
+  return in_use;
+}
+
+// The numbered steps in order, the progress advancing at its marks. A table that one step waited
+// for in vain is left alone by the later steps.
+void run_steps(db::Connection& conn, const StepValues& run_values, const std::function<void()>& step,
+               UpgradeReport& report)
+{
+  StepValues values = run_values;
+  qsizetype next_mark = 0;
+  const auto pass = [&](int position) {
+    for (; next_mark < kProgressMarks.size() && kProgressMarks[next_mark] < position; ++next_mark)
+      if (step)
+        step();
+  };
+  for (const SchemaStep& s : schema_steps()) {
+    pass(2 * s.number);
+    try {
+      if (s.run) {
+        for (const StepFailure& f : s.run(conn, values))
+          record(report, {values.company, UpgradeFailure::Kind::Step, f.step ? f.step : s.number, {}, f.message,
+                          f.sqlstate, f.in_use});
+      } else if (!s.waiting()) {
+        exec_bounded(conn, s.sql(values));
+      }
+    } catch (const db::Error& e) {
+      if (e.connection_lost())
+        throw;
+      record(report, {values.company, UpgradeFailure::Kind::Step, s.number, {}, e.message(), e.sqlstate()});
+    }
+    values.held_tables = tables_in_use(report);
+    pass(2 * s.number + 2);
+  }
+  pass(std::numeric_limits<int>::max());
+}
+
+// The run on a database whose upgrade lock is held. A lost connection is thrown; every other
+// failure is recorded and the run goes on.
+void upgrade_locked(db::Connection& conn, const StepValues& values, const QDate& today,
+                    const std::function<void()>& step, UpgradeReport& report)
+{
+  try {
+    for (const QString& table : create_missing_base_tables(conn))
+      qCInfo(lcSchema).noquote() << "company" << values.company << "base table" << table << "made";
+  } catch (const db::Error& e) {
+    if (e.connection_lost())
+      throw;
+    record(report, other_failure(values.company, QStringLiteral("base tables"), e));
+  }
+  for (const DerivedFailure& f : drop_derived_views(conn))
+    record(report, {values.company, UpgradeFailure::Kind::DerivedObject, 0, f.object, f.message, f.sqlstate});
+  run_steps(conn, values, step, report);
+  // The store views of every year were dropped with the others, and are all made again; those that
+  // read a table whose changes another workstation held up wait for the next run with them.
+  for (const DerivedFailure& f : run_derived_objects(conn, values.company, {}, StoreYears::Every, tables_in_use(report)))
+    record(report, {values.company, UpgradeFailure::Kind::DerivedObject, 0, f.object, f.message, f.sqlstate, f.in_use});
+  for (const QString& f : remove_temp_tables(conn, today))
+    record(report, {values.company, UpgradeFailure::Kind::Other, 0, QStringLiteral("work tables"), f, {}});
+  ++report.companies_upgraded;
+}
+
+// The one message of a run that lost its connection (the loss is its last failure).
+QString connection_lost_text(const UpgradeReport& report, bool all_companies)
+{
+  return QStringLiteral("The connection to the database server was lost while company %1 was being updated. "
+                        "The update will go on at the next %2.")
+    .arg(report.failures.constLast().company)
+    .arg(all_companies ? QStringLiteral("sign-in") : QStringLiteral("Check DataBase Change"));
 }
 
 } // namespace
@@ -228,63 +295,30 @@ QList<UpgradeFailure> UpgradeReport::left_for_next_run() const
 UpgradeReport upgrade_company_database(db::Connection& conn, const StepValues& values, const QDate& today,
                                        const std::function<void()>& step, AfterWait after_wait)
 {
-  const auto advance = [&] {
-    if (step)
-      step();
-  };
   UpgradeReport report;
-  const UpgradeLock lock(conn);
-  if (!lock.held()) {
-    record(report, {values.company, UpgradeFailure::Kind::Other, 0, QStringLiteral("schema upgrade"),
-                    QStringLiteral("another workstation is still updating this database (%1)").arg(lock.message()),
-                    lock.sqlstate()});
-    return report;
-  }
-  // The upgrade waited for may have done the work: its version stamp (a step of the run) tells.
-  if (lock.waited() && after_wait == AfterWait::SkipIfCurrent && company_current(conn, values)) {
-    qCInfo(lcSchema).noquote() << "company" << values.company << "was upgraded by another workstation meanwhile";
-    return report;
-  }
   try {
-    for (const QString& table : create_missing_base_tables(conn))
-      qCInfo(lcSchema).noquote() << "company" << values.company << "base table" << table << "made";
-  } catch (const db::Error& e) {
-    record(report, other_failure(values.company, QStringLiteral("base tables"), e));
-  }
-  for (const DerivedFailure& f : drop_derived_views(conn))
-    record(report, {values.company, UpgradeFailure::Kind::DerivedObject, 0, f.object, f.message, f.sqlstate});
-  qsizetype next_mark = 0;
-  const auto pass = [&](int position) {
-    for (; next_mark < kProgressMarks.size() && kProgressMarks[next_mark] < position; ++next_mark)
-      advance();
-  };
-  for (const SchemaStep& s : schema_steps()) {
-    pass(2 * s.number);
-    try {
-      if (s.run) {
-        for (const StepFailure& f : s.run(conn, values))
-          record(report, {values.company, UpgradeFailure::Kind::Step, f.step ? f.step : s.number, {}, f.message,
-                          f.sqlstate, f.in_use});
-      } else if (!s.waiting()) {
-        exec_bounded(conn, s.sql(values));
-      }
-    } catch (const db::Error& e) {
-      record(report, {values.company, UpgradeFailure::Kind::Step, s.number, {}, e.message(), e.sqlstate()});
+    const UpgradeLock lock(conn);
+    if (!lock.held()) {
+      if (!conn.is_open())
+        throw db::Error(lock.sqlstate(), lock.message(), {}, true);
+      record(report, {values.company, UpgradeFailure::Kind::Other, 0, QStringLiteral("schema upgrade"),
+                      QStringLiteral("another workstation is still updating this database (%1)").arg(lock.message()),
+                      lock.sqlstate()});
+      return report;
     }
-    pass(2 * s.number + 2);
+    // The upgrade waited for may have done the work: its version stamp (a step of the run) tells.
+    if (lock.waited() && after_wait == AfterWait::SkipIfCurrent && company_current(conn, values)) {
+      qCInfo(lcSchema).noquote() << "company" << values.company << "was upgraded by another workstation meanwhile";
+      return report;
+    }
+    upgrade_locked(conn, values, today, step, report);
+  } catch (const db::Error& e) {
+    if (!e.connection_lost())
+      throw;
+    // Every later step would fail the same way: the run ends here and goes on at the next one.
+    report.connection_lost = true;
+    record(report, other_failure(values.company, QStringLiteral("schema upgrade"), e));
   }
-  pass(std::numeric_limits<int>::max());
-  // The store views of every year were dropped with the others, and are all made again; those that
-  // read a table whose changes another workstation held up wait for the next run with them.
-  QStringList in_use;
-  for (const UpgradeFailure& f : report.failures)
-    if (!f.in_use.isEmpty() && !in_use.contains(f.in_use))
-      in_use << f.in_use;
-  for (const DerivedFailure& f : run_derived_objects(conn, values.company, {}, StoreYears::Every, in_use))
-    record(report, {values.company, UpgradeFailure::Kind::DerivedObject, 0, f.object, f.message, f.sqlstate, f.in_use});
-  for (const QString& f : remove_temp_tables(conn, today))
-    record(report, {values.company, UpgradeFailure::Kind::Other, 0, QStringLiteral("work tables"), f, {}});
-  ++report.companies_upgraded;
   return report;
 }
 
@@ -352,6 +386,14 @@ UpgradeReport CHECK_DATABASE(AppContext& ctx, db::Connection& connection, const 
                                  all_companies ? AfterWait::SkipIfCurrent : AfterWait::RunAgain);
       report.failures += one.failures;
       report.companies_upgraded += one.companies_upgraded;
+      if (one.connection_lost) {
+        // The server is most likely gone for the other companies too; none is stamped, so the next
+        // sign-in goes on where this run ended.
+        report.connection_lost = true;
+        if (all_companies)
+          ctx.CS_BRIMVALETTA.close();
+        break;
+      }
       // A company is stamped only when its own upgrade ran to the end, so that the next sign-in
       // runs again for every company that still waits for a change.
       stamp = one.companies_upgraded > 0 && one.left_for_next_run().isEmpty();
@@ -372,7 +414,9 @@ UpgradeReport CHECK_DATABASE(AppContext& ctx, db::Connection& connection, const 
   }
   if (!rows.isEmpty())
     ctx.ui->show_progress(QStringLiteral("End"), 0);
-  if (!all_companies)
+  if (report.connection_lost)
+    ctx.ui->message_box(connection_lost_text(report, all_companies), msgbox::Exclamation, ctx.APP_NAME);
+  else if (!all_companies)
     ctx.ui->message_box(upgrade_summary(report),
                         report.failures.isEmpty() ? msgbox::Information : msgbox::Exclamation, ctx.APP_NAME);
   else if (const QList<UpgradeFailure> left = report.left_for_next_run(); !left.isEmpty())

@@ -42,6 +42,9 @@ struct UpgradeReport {
   int companies_upgraded = 0;
   QStringList unreachable;         // data sources that could not be opened
   QList<UpgradeFailure> failures;  // every failure, in run order
+  // The connection was lost: the run ended there (the loss being its last failure), and nothing
+  // after it was tried.
+  bool connection_lost = false;
 
   // The failures left for the next run (see UpgradeFailure).
   QList<UpgradeFailure> left_for_next_run() const;
@@ -55,7 +58,8 @@ enum class AfterWait {
 
 // Brings one open company database to the current layout: makes the base tables it lacks, drops
 // the derived views, runs every step in number order (each in its own transaction; a failing step
-// is recorded and skipped), creates the derived objects again and removes stale work tables. Only
+// is recorded and skipped), creates the derived objects again and removes stale work tables. A lost
+// connection ends the upgrade at once (UpgradeReport::connection_lost). Only
 // one upgrade of a database runs at a time: a second one waits for the first and then does as
 // `after_wait` says (a company left alone counts as not upgraded). `step` is called as the run
 // advances (for a progress window).
@@ -72,8 +76,9 @@ bool list_upgrade_due(db::Connection& list, const QString& version);
 // failures. Otherwise `connection` is the company list: every company whose list row asks for the
 // upgrade is upgraded through its own data source, tried with the upgrade's logins in order; the
 // failures of its derived objects go to the central error report, and what was left for the next
-// run is told at the end. A list row is stamped with `version` only when its company's upgrade
-// ran with nothing left for the next run (or the row is the list's own data source).
+// run is told at the end. A lost connection ends the whole run with one message instead. A list row
+// is stamped with `version` only when its company's upgrade ran with nothing left for the next run
+// (or the row is the list's own data source).
 UpgradeReport CHECK_DATABASE(AppContext& ctx, db::Connection& connection, const QString& version);
 
 // The text of the end-of-run summary.

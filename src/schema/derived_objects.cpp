@@ -122,6 +122,11 @@ QList<DerivedFailure> run_derived_objects(db::Connection& conn, int company, con
     try {
       action();
     } catch (const db::Error& e) {
+      if (e.connection_lost())
+        throw;
+      // The table of an index that waited in vain is held: its other indexes are not waited for.
+      if (const QString indexed = indexed_table(statement); lock_not_granted(e.sqlstate()) && !indexed.isEmpty())
+        in_use.leave({indexed}, indexed);
       const QString table = in_use.read_by(statement);
       failures << DerivedFailure{object.label, e.message(), e.sqlstate(), table};
       if (table.isEmpty()) {
@@ -153,8 +158,14 @@ QList<DerivedFailure> run_derived_objects(db::Connection& conn, int company, con
   for (const DerivedObject& object : objects) {
     QStringList creates;
     attempt(object, [&] { creates = object.create(dc); }, {});
-    for (const QString& statement : creates)
+    for (const QString& statement : creates) {
+      if (const QString held = in_use.read_by(indexed_table(statement)); !held.isEmpty()) {
+        qCInfo(lcSchema).noquote() << "derived object" << object.label << "left for the next run, as" << held
+                                   << "is in use";
+        continue;
+      }
       attempt(object, [&] { exec_bounded(conn, kept.contains(&object) ? replacing(statement) : statement); }, statement);
+    }
     for (const QString& refusal : std::exchange(dc.refused, {})) {
       failures << DerivedFailure{object.label, refusal, {}};
       qCWarning(lcSchema).noquote() << "derived object" << object.label << "not made:" << refusal;
@@ -177,6 +188,8 @@ QList<DerivedFailure> drop_derived_views(db::Connection& conn)
       for (const QString& view : db::catalog::relations_like(conn, {QStringLiteral("v")}, object.name_pattern))
         run_bounded(conn, [&] { drop_named_object(conn, view); });
     } catch (const db::Error& e) {
+      if (e.connection_lost())
+        throw;
       failures << DerivedFailure{object.label, e.message(), e.sqlstate()};
       qCWarning(lcSchema).noquote() << "dropping" << object.label << "failed:" << e.message();
     }

@@ -120,15 +120,17 @@ void create_views(db::Connection& conn, int company);
 // after each. A function that something the run does not make reads (a store view of an earlier
 // year, a user's view) is not dropped but replaced in place, its signature unchanged. A failing
 // statement (one that waited in vain for a lock included) is recorded and the run goes on with the
-// next one. An object that fails reading one of `tables_in_use` (tables whose upgrade another
-// workstation held up), or an object that failed so, is recorded with the table (in_use).
+// next one; a lost connection is thrown. An object that fails reading one of `tables_in_use`
+// (tables whose upgrade another workstation held up), or an object that failed so, is recorded with
+// the table (in_use). An index of such a table, or of one whose index waited in vain, is left for
+// the next run without waiting for it again.
 QList<DerivedFailure> run_derived_objects(db::Connection& conn, int company,
                                           const std::function<void()>& step = {},
                                           StoreYears store_years = StoreYears::Current,
                                           const QStringList& tables_in_use = {});
 
 // Drops the derived views (every view named by an object's pattern), last first, before the
-// upgrade steps.
+// upgrade steps. A lost connection is thrown.
 QList<DerivedFailure> drop_derived_views(db::Connection& conn);
 
 // Drops whatever view or routine is called `name` (lower case) in the current schema.

@@ -5,6 +5,7 @@
 #include "schema/yearwise_store.h"
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <span>
@@ -256,6 +257,12 @@ QString create_index_statement(const IndexDef& index)
   if (!index.where.isEmpty())
     sql += QStringLiteral(" WHERE ") + index.where;
   return sql;
+}
+
+QString indexed_table(const QString& statement)
+{
+  static const QRegularExpression made(QStringLiteral("^CREATE (?:UNIQUE )?INDEX \\S+ ON (\\S+) "));
+  return made.match(statement).captured(1);
 }
 
 QString duplicate_key_problem(db::Connection& conn, const IndexDef& index)

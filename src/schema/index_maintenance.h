@@ -31,6 +31,9 @@ QString stock_index_name(const QString& table, const QString& suffix);
 
 // The statement that makes the index.
 QString create_index_statement(const IndexDef& index);
+// The table that a statement of create_index_statement indexes (as it names it); empty for any
+// other statement.
+QString indexed_table(const QString& statement);
 
 // Where the table holds a key of a unique index in more than one row: the table, the key columns
 // and the first such key with its number of rows, as the user is told; empty otherwise.

@@ -15,6 +15,10 @@ struct StepValues {
   int company = 0;    // the company being upgraded
   QString currency;   // its currency code (company row)
   QString version;    // the program version text being stamped
+  // The stock tables (upper case, as built) whose change waited in vain earlier in the run for
+  // another workstation: the steps leave them alone, so that a held table costs one wait, and its
+  // remaining changes wait for the next run with the one that waited.
+  QStringList held_tables = {};
 };
 
 // A statement of a step that failed.

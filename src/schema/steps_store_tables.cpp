@@ -21,12 +21,13 @@ const QString kTable = QStringLiteral("$$$");
 
 // The tables a per-store step works on: those the database has of every company's years, as a
 // store's table of a year serves each company that has the year, and the views the upgrade makes
-// afterwards read them all.
-StockTableFilter upgraded_tables()
+// afterwards read them all; but not those another workstation has held in the run.
+StockTableFilter upgraded_tables(const StepValues& values)
 {
   StockTableFilter tables;
   tables.existing_only = true;
   tables.every_company = true;
+  tables.left_out = values.held_tables;
   return tables;
 }
 
@@ -37,13 +38,14 @@ QString held(const QString& table, const QString& sqlstate)
 }
 
 // A step that runs the statement on every stock table that the database has.
-SchemaStep per_store(int number, Kind kind, YearwiseStatement s)
+SchemaStep per_store(int number, Kind kind, const YearwiseStatement& s)
 {
-  s.tables = upgraded_tables();
   SchemaStep step{number, kind, QString(), {}, {}};
   step.run = [s](db::Connection& conn, const StepValues& values) {
+    YearwiseStatement statement = s;
+    statement.tables = upgraded_tables(values);
     QList<StepFailure> failures;
-    for (const StoreFailure& f : YEARWISE_STORE_SQL(conn, values.company, s).failures)
+    for (const StoreFailure& f : YEARWISE_STORE_SQL(conn, values.company, statement).failures)
       failures << StepFailure{f.table + QStringLiteral(": ") + f.message, f.sqlstate, held(f.table, f.sqlstate)};
     return failures;
   };
@@ -111,10 +113,10 @@ struct MonthTable {
 };
 
 // The stock tables the conversion of `column` works on, in the tables' order, in one question.
-QList<MonthTable> month_tables(db::Connection& conn, int company, const QString& column, const QString& old)
+QList<MonthTable> month_tables(db::Connection& conn, const StepValues& values, const QString& column, const QString& old)
 {
   QStringList names;
-  for (const StockTable& t : stock_tables(conn, company, upgraded_tables()))
+  for (const StockTable& t : stock_tables(conn, values.company, upgraded_tables(values)))
     names << t.name.toLower();
   const QString text_types = QStringLiteral("('varchar'::regtype, 'text'::regtype, 'bpchar'::regtype)");
   const db::Result r = conn.exec(
@@ -204,10 +206,10 @@ public:
                    << ConversionStatement{fill_step_, mark};
   }
 
-  QList<StepFailure> run(db::Connection& conn, int company) const
+  QList<StepFailure> run(db::Connection& conn, const StepValues& values) const
   {
     QList<StepFailure> failures;
-    for (const MonthTable& table : month_tables(conn, company, column_, old_)) {
+    for (const MonthTable& table : month_tables(conn, values, column_, old_)) {
       if (table.text) {
         qCInfo(lcSchema).noquote() << "step" << check_ << column_ << "kept as text in" << table.name;
         convert_table(conn, table.name, whole_, failures);
@@ -235,8 +237,8 @@ SchemaStep month_conversion(int check, const QString& column, const QString& day
 {
   SchemaStep step{check, Kind::Layout, QString(), {}, {}};
   step.run = [conversion = MonthConversion(check, column, day, before_type_change)](db::Connection& conn,
-                                                                                   const StepValues& values) {
-    return conversion.run(conn, values.company);
+                                                                                    const StepValues& values) {
+    return conversion.run(conn, values);
   };
   return step;
 }

@@ -45,11 +45,15 @@ QStringList remove_temp_tables(db::Connection& conn, const QDate& today)
           conn.exec(QStringLiteral("DELETE FROM work_table_dates WHERE name = $1"), {Value(name)});
         });
       } catch (const db::Error& e) {
+        if (e.connection_lost())
+          throw;
         failures << name + QStringLiteral(": ") + e.message();
         qCWarning(lcSchema).noquote() << "work table" << name << "not removed:" << e.message();
       }
     }
   } catch (const db::Error& e) {
+    if (e.connection_lost())
+      throw;
     failures << e.message();
     qCWarning(lcSchema).noquote() << "work tables not listed:" << e.message();
   }

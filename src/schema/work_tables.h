@@ -16,8 +16,8 @@ namespace schema {
 //  - it was made before `today`;
 //  - its maker's sign-in has ended: the sign-in log row carries a log-out time, or the same user
 //    has signed in again since on the same computer (a crash leaves no log-out time).
-// A drop that fails is recorded and the removal goes on with the next table. Returns the failures,
-// each as "table: reason".
+// A drop that fails is recorded and the removal goes on with the next table (a lost connection is
+// thrown). Returns the failures, each as "table: reason".
 QStringList remove_temp_tables(db::Connection& conn, const QDate& today);
 
 // The same on the company connection, with the workstation's date.

@@ -136,7 +136,7 @@ QList<StockTable> stock_tables(db::Connection& conn, int company, const StockTab
         continue;
       }
       if ((!filter.existing_only || existing.contains(table.name))
-          && (filter.names.isEmpty() || filter.names.contains(table.name)))
+          && (filter.names.isEmpty() || filter.names.contains(table.name)) && !filter.left_out.contains(table.name))
         tables << table;
     }
   }

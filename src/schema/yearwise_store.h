@@ -39,6 +39,7 @@ struct StockTableFilter {
   QDate to;             // years starting on or before it; likewise
   bool existing_only = false; // leave out the tables the database does not have
   QStringList names{};  // only the tables of these names (upper case, as built); empty for all
+  QStringList left_out{}; // not the tables of these names (upper case, as built)
   // The years of every company of the database, not only the company's: a store's table of a
   // year serves each company that has the year (the upgrade and the views over the tables).
   bool every_company = false;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -278,6 +279,46 @@ TEST_F(Batch, AStatementPlannedForAnyValuesRunsOnOnePlanAndGivesTheSettingBack)
   }
   EXPECT_EQ(conn.exec(QStringLiteral("SHOW plan_cache_mode")).text(0, 0), QStringLiteral("auto"));
   EXPECT_FALSE(rows().contains(QStringLiteral("D=1")));
+}
+
+// The server ends the session in the middle of a batch (as when it is stopped), with statements
+// still queued behind the one it was running, inside a transaction or not: the batch fails as a lost
+// connection, and every batch and statement the connection is asked for next is told the same,
+// never refused for a pipeline a batch left behind; opened again, it works as before.
+TEST_F(Batch, ASessionTheServerEndsMidBatchLeavesNoPipelineBehind)
+{
+  const db::Statement end_session{QStringLiteral("SELECT pg_terminate_backend(pg_backend_pid())"), {}};
+  for (const bool in_transaction : {false, true}) {
+    SCOPED_TRACE(in_transaction ? "inside a transaction" : "on its own");
+    {
+      std::optional<db::Transaction> tx;
+      if (in_transaction)
+        tx.emplace(conn);
+      try {
+        conn.exec_batch({insert("A", Value(1)), end_session, insert("B", Value(2)), insert("C", Value(3))});
+        FAIL() << "the batch outlived its session";
+      } catch (const db::Error& e) {
+        EXPECT_TRUE(e.connection_lost()) << e.message().toStdString();
+      }
+    }
+    EXPECT_FALSE(conn.is_open());
+    EXPECT_FALSE(conn.in_transaction());
+    const std::function<void()> batch = [&] { conn.exec_batch({insert("D", Value(4))}); };
+    const std::function<void()> statement = [&] { conn.exec(QStringLiteral("SELECT 1")); };
+    for (const std::function<void()>& next : {batch, statement, batch, statement}) {
+      try {
+        next();
+        FAIL() << "a lost connection answered";
+      } catch (const db::Error& e) {
+        EXPECT_TRUE(e.connection_lost()) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains(QLatin1String("pipeline"))) << e.message().toStdString();
+      }
+    }
+    EXPECT_TRUE(rows().isEmpty());
+    conn.reopen();
+    EXPECT_EQ(conn.exec_batch({insert("E", Value(5))})[0].text(0, 0), QStringLiteral("10"));
+    conn.exec(QStringLiteral("DELETE FROM t"));
+  }
 }
 
 TEST_F(Batch, AFailureTheTestHookRaisesNamesItsStatementAndSendsNothing)

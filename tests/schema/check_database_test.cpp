@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -256,9 +257,8 @@ TEST_F(UpgradeRun, AStockTableInUseLeavesWhatReadsItForTheNextSignInInOneMessage
   EXPECT_EQ(t.ui->texts(),
             (QStringList{QStringLiteral("System will now check for database updates. Please wait till Process completes"),
                          QStringLiteral("Some database changes could not be made now and are left for the next sign-in:\n"
-                                        "Company 1, table SCMAIN2022_2023 in use on another workstation: step 45, step 274, "
-                                        "ST_DAY, ST_DAY_BATCH, ST_DAY_TRAN, ST_DAY_GRP_STAT, PURCHASE_ORDER_STATUS, "
-                                        "INDENT_STATUS, MKT_ORDR_ITM_CHK")}));
+                                        "Company 1: table SCMAIN2022_2023 is in use on another workstation; its update "
+                                        "will be finished at a later sign-in.")}));
   EXPECT_EQ(held.left_for_next_run().size(), held.failures.size()) << schema::upgrade_summary(held).toStdString();
   EXPECT_EQ(list_row(1), (QStringList{kOld, QString()})) << "not stamped, so that the next sign-in makes the changes";
   EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT mfddt FROM scmain2022_2023")), (Rows{{"07/2021"}}));
@@ -271,6 +271,139 @@ TEST_F(UpgradeRun, AStockTableInUseLeavesWhatReadsItForTheNextSignInInOneMessage
   EXPECT_EQ(list_row(1), (QStringList{kNew, kOld}));
   EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT mfddt::date FROM scmain2022_2023")), (Rows{{"2021-07-01"}}));
   EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT company, icode, rcvd FROM st_day")), (Rows{{"1", "I1", "5"}}));
+}
+
+// The server ends the company's session in the middle of the upgrade (as when it is stopped): the
+// run ends there with one plain message, at sign-in and in the maintenance window alike, and stamps
+// nothing, so that the next run brings the company up to date.
+TEST_F(UpgradeRun, ALostConnectionEndsTheUpgradeWithOneMessageAndTheNextRunGoesOn)
+{
+  struct Case {
+    const char* label;
+    bool signed_in; // the maintenance window's check of the signed-in company, else the sign-in
+    QString told;
+    QString next_told;
+  } const cases[] = {
+    {"at sign-in",
+     false,
+     QStringLiteral("The connection to the database server was lost while company 7 was being updated. "
+                    "The update will go on at the next sign-in."),
+     {}},
+    {"in the maintenance window", true,
+     QStringLiteral("The connection to the database server was lost while company 7 was being updated. "
+                    "The update will go on at the next Check DataBase Change."),
+     QStringLiteral("Database update completed. No step failed.")},
+  };
+  const QString start = QStringLiteral("System will now check for database updates. Please wait till Process completes");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScratchDatabase company;
+    add_company(company, 7, QStringLiteral("PAY-7"));
+    list.exec(QStringLiteral("DELETE FROM brimvaletta"));
+    add_list_row(7, QStringLiteral("PAY-7"), kOld);
+    t.ui->prompts.clear();
+    const auto open_company = [&] {
+      if (!c.signed_in)
+        return;
+      t.ctx.CS_BRIMVALETTA.open(QStringLiteral("PAY-7"), company.source(), {}, {});
+      t.ctx.mCOMPANY_NUMBER = 7;
+    };
+    const auto run = [&] { return schema::CHECK_DATABASE(t.ctx, c.signed_in ? t.ctx.CS_BRIMVALETTA : list, kNew); };
+    db::Connection server = company.connect();
+    bool ended = false;
+    // At a statement of a step about half way through the run, the server ends the session and
+    // is done with it before the statement is sent.
+    t.ctx.CS_BRIMVALETTA.set_fault_hook([&](const QString& sql) {
+      if (ended || !sql.startsWith(QLatin1String("SELECT 1 FROM steval_item")))
+        return;
+      ended = true;
+      server.exec(QStringLiteral("SELECT pg_terminate_backend(pid, 60000) FROM pg_stat_activity "
+                                 "WHERE datname = current_database() AND pid <> pg_backend_pid() "
+                                 "AND backend_type = 'client backend'"));
+    });
+    open_company();
+
+    const schema::UpgradeReport lost = run();
+    t.ctx.CS_BRIMVALETTA.set_fault_hook({});
+
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(lost.connection_lost);
+    EXPECT_EQ(lost.companies_upgraded, 0);
+    EXPECT_EQ(t.ui->texts(), c.signed_in ? QStringList{c.told} : (QStringList{start, c.told}));
+    EXPECT_FALSE(t.ctx.CS_BRIMVALETTA.is_open());
+    EXPECT_FALSE(t.ui->progress.running());
+    EXPECT_EQ(list_row(7), (QStringList{kOld, QString()})) << "stamped, so the next sign-in would not go on";
+    EXPECT_EQ(server.exec(QStringLiteral("SELECT version FROM brimvaletta WHERE company = 7")).text(0, 0), kOld);
+
+    t.ui->prompts.clear();
+    open_company();
+    const schema::UpgradeReport next = run();
+
+    EXPECT_TRUE(next.failures.isEmpty()) << schema::upgrade_summary(next).toStdString();
+    EXPECT_EQ(t.ui->texts(), c.signed_in ? QStringList{c.next_told} : QStringList{start});
+    EXPECT_EQ(server.exec(QStringLiteral("SELECT version FROM brimvaletta WHERE company = 7")).text(0, 0), kNew);
+    t.ctx.CS_BRIMVALETTA.close();
+  }
+}
+
+// Another workstation holds a store's earlier table through the sign-in while the table lacks its
+// indexes, and perhaps changes of the steps too: the sign-in waits for the table once (each wait
+// ends in the server's lock time-out), leaves the rest of the table's update for a later sign-in at
+// once, and says so naming the table; the next sign-in, once the table is let go, finishes it.
+TEST_F(UpgradeRun, ASignInBesideAHeldStockTableWaitsForItOnce)
+{
+  struct Case {
+    const char* label;
+    const char* pending; // the changes of the steps the table lacks, besides its indexes
+  } const cases[] = {
+    {"its indexes only", ""},
+    {"changes of the steps and its indexes",
+     "ALTER TABLE scmain2022_2023 ALTER COLUMN mfddt TYPE varchar(20), DROP COLUMN indent, DROP COLUMN discamt, "
+     "DROP COLUMN taxable"},
+  };
+  const auto waits = [](const schema::UpgradeReport& report) {
+    return std::count_if(report.failures.cbegin(), report.failures.cend(),
+                         [](const schema::UpgradeFailure& f) { return schema::lock_not_granted(f.sqlstate); });
+  };
+  const QString indexes = QStringLiteral("SELECT count(*) FROM pg_indexes WHERE tablename = $1");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScratchDatabase company;
+    add_company(company, 1, QStringLiteral("PAY-1"));
+    list.exec(QStringLiteral("DELETE FROM brimvaletta"));
+    add_list_row(1, QStringLiteral("PAY-1"), kOld);
+    t.ui->prompts.clear();
+    db::Connection conn = company.connect();
+    const schema::YearSpan earlier{QDate(2022, 4, 1), QDate(2023, 3, 31)};
+    conn.exec(QStringLiteral("INSERT INTO financial_year (company, year_from, year_to) VALUES (1, $1, $2)"),
+              {Value(earlier.from), Value(earlier.to)});
+    schema::add_year_group_columns(conn, earlier);
+    conn.exec(QStringLiteral("INSERT INTO parameter (type, code, abvr) VALUES ('F', 1, 'MAIN')"));
+    ASSERT_TRUE(schema::create_stock_tables(conn, 1).isEmpty());
+    if (*c.pending)
+      conn.exec_script(QString::fromLatin1(c.pending));
+    db::Connection other = company.connect();
+    other.exec(QStringLiteral("BEGIN"));
+    other.exec(QStringLiteral("LOCK TABLE scmain2022_2023 IN ROW EXCLUSIVE MODE"));
+
+    const schema::UpgradeReport held = schema::CHECK_DATABASE(t.ctx, list, kNew);
+
+    EXPECT_EQ(waits(held), 1) << schema::upgrade_summary(held).toStdString();
+    EXPECT_EQ(t.ui->texts().value(1),
+              QStringLiteral("Some database changes could not be made now and are left for the next sign-in:\n"
+                             "Company 1: table SCMAIN2022_2023 is in use on another workstation; its update will be "
+                             "finished at a later sign-in."));
+    EXPECT_EQ(list_row(1), (QStringList{kOld, QString()}));
+
+    other.exec(QStringLiteral("ROLLBACK"));
+    t.ui->prompts.clear();
+    const schema::UpgradeReport next = schema::CHECK_DATABASE(t.ctx, list, kNew);
+
+    EXPECT_TRUE(next.failures.isEmpty()) << schema::upgrade_summary(next).toStdString();
+    EXPECT_EQ(list_row(1), (QStringList{kNew, kOld}));
+    EXPECT_EQ(conn.exec(indexes, {Value("scmain2022_2023")}).text(0, 0),
+              conn.exec(indexes, {Value("scmain2023_2024")}).text(0, 0));
+  }
 }
 
 TEST_F(UpgradeRun, CurrentCompanyModeUpgradesOnlyThatCompanyAndShowsTheSummary)

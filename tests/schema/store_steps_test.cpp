@@ -119,7 +119,8 @@ TEST_F(StockTableSteps, AMonthTextWiderThanTwentyIsKeptAndTheOtherRowsConverted)
 
 // The copy into the kept column waits in vain for a table another workstation holds: the table's
 // whole conversion is undone (the kept column too) and told under that step, so that every month
-// stays where it was, as text, for the next run.
+// stays where it was, as text, for the next run; the table's later changes (its expiry's conversion)
+// are left for the next run with it, without waiting again.
 TEST_F(StockTableSteps, ACopyThatWaitsInVainForALockUndoesTheTablesWholeConversion)
 {
   conn.set_fault_hook([](const QString& sql) {
@@ -129,8 +130,8 @@ TEST_F(StockTableSteps, ACopyThatWaitsInVainForALockUndoesTheTablesWholeConversi
   const schema::UpgradeReport report = upgrade();
   conn.set_fault_hook({});
 
-  EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT icode, mfddt, expiry::date FROM scmain2023_2024 ORDER BY icode")),
-            (Rows{{"I1", "07/2021", "2021-07-28"}, {"I2", "13/2021", "<null>"}}));
+  EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT icode, mfddt, expiry FROM scmain2023_2024 ORDER BY icode")),
+            (Rows{{"I1", "07/2021", "07/2021"}, {"I2", "13/2021", ""}}));
   EXPECT_EQ(column_of(conn, QStringLiteral("SELECT count(*) FROM pg_attribute WHERE attrelid = 'scmain2023_2024'::regclass "
                                            "AND attname = 'old_mfddt' AND NOT attisdropped")),
             QStringList{"0"});
@@ -147,8 +148,8 @@ TEST_F(StockTableSteps, ACopyThatWaitsInVainForALockUndoesTheTablesWholeConversi
 
   // The next run converts the table.
   EXPECT_TRUE(upgrade().failures.isEmpty());
-  EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT icode, mfddt::date FROM scmain2023_2024 ORDER BY icode")),
-            (Rows{{"I1", "2021-07-01"}, {"I2", "<null>"}}));
+  EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT icode, mfddt::date, expiry::date FROM scmain2023_2024 ORDER BY icode")),
+            (Rows{{"I1", "2021-07-01", "2021-07-28"}, {"I2", "<null>", "<null>"}}));
 }
 
 // Another workstation reaches for a line of the table just before the month is filled from the
