@@ -2,7 +2,7 @@
 
 #include "common/app_context.h"
 #include "common/dates.h"
-#include "common/value_format.h"
+#include "common/decimal_rounding.h"
 #include "db/record_map.h"
 
 #include <algorithm>
@@ -12,6 +12,11 @@ namespace {
 
 // Amounts are whole cents; what is left below half a cent is nothing.
 constexpr double kNothing = 0.005;
+
+double cents(double amount)
+{
+  return decimal_round(amount, 2, true);
+}
 
 } // namespace
 
@@ -110,7 +115,7 @@ LoanInstalment loan_instalment(const QList<LoanState>& loans, const QString& fie
   if (field.compare(QLatin1String("GRANT"), Qt::CaseInsensitive) == 0)
     return result;
   for (const LoanState& loan : loans) {
-    const double balance = owed(loan);
+    const double balance = cents(owed(loan));
     if (balance <= 0)
       continue;
     if (!loan.installment_amt)
@@ -125,10 +130,12 @@ LoanInstalment loan_instalment(const QList<LoanState>& loans, const QString& fie
     const double instalment = balance <= *loan.installment_amt ? balance : *loan.installment_amt;
     if (instalment <= 0)
       continue;
-    result.recovered_amount << qMakePair(loan.loan.rowpos, loan.paid_amt + loan.recovered_amt + instalment);
+    result.recovered_amount << qMakePair(loan.loan.rowpos, cents(loan.paid_amt + loan.recovered_amt + instalment));
     result.total += instalment;
   }
-  result.total = round_half_even(result.total);
+  // The instalments are whole units and a last one the balance to the cent, so a total that holds
+  // cents is recovered in full: rounded to a whole unit, its cents would be left owing for ever.
+  result.total = cents(result.total);
   return result;
 }
 
