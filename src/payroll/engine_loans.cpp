@@ -2,8 +2,8 @@
 
 #include "common/app_context.h"
 #include "common/dates.h"
-#include "common/decimal_rounding.h"
 #include "db/record_map.h"
+#include "payroll/engine_month.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -12,11 +12,6 @@ namespace {
 
 // Amounts are whole cents; what is left below half a cent is nothing.
 constexpr double kNothing = 0.005;
-
-double cents(double amount)
-{
-  return decimal_round(amount, 2, true);
-}
 
 } // namespace
 
@@ -115,7 +110,7 @@ LoanInstalment loan_instalment(const QList<LoanState>& loans, const QString& fie
   if (field.compare(QLatin1String("GRANT"), Qt::CaseInsensitive) == 0)
     return result;
   for (const LoanState& loan : loans) {
-    const double balance = cents(owed(loan));
+    const double balance = two_decimals(owed(loan));
     if (balance <= 0)
       continue;
     if (!loan.installment_amt)
@@ -130,12 +125,13 @@ LoanInstalment loan_instalment(const QList<LoanState>& loans, const QString& fie
     const double instalment = balance <= *loan.installment_amt ? balance : *loan.installment_amt;
     if (instalment <= 0)
       continue;
-    result.recovered_amount << qMakePair(loan.loan.rowpos, cents(loan.paid_amt + loan.recovered_amt + instalment));
+    result.recovered_amount << qMakePair(loan.loan.rowpos,
+                                         two_decimals(loan.paid_amt + loan.recovered_amt + instalment));
     result.total += instalment;
   }
   // The instalments are whole units and a last one the balance to the cent, so a total that holds
   // cents is recovered in full: rounded to a whole unit, its cents would be left owing for ever.
-  result.total = cents(result.total);
+  result.total = two_decimals(result.total);
   return result;
 }
 
