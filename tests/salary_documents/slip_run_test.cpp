@@ -512,6 +512,18 @@ TEST_F(SlipRunFixture, JoinerAndLeaverOfACompanyWithoutDayDetailArePaidTheirDays
                  "|     |                    |CPLW: ML:     |    240.00|          |    240.00|     1760.00|          |",
                  "|     |                    |WDO: FL:      " + gap, "|     |                    |LOP:0         " + gap,
                  "|     |                    |Aft.Left:10   " + gap}));
+
+  // The clerk keys the joiner's whole month as worked in Monthly Data: the month still pays 21 days,
+  // and the slip notes that the days shown do not add up to the month.
+  set_row(QStringLiteral("J001"),
+          QStringLiteral("wrk = 30, lop = 0, salfrm = '20240401', salto = '20240430', calculated = 0"));
+  events->events.clear();
+  run(text(true));
+  EXPECT_EQ(cell(QStringLiteral("J001"), QStringLiteral("basic")), QStringLiteral("2100"));
+  EXPECT_EQ(cell(QStringLiteral("J001"), QStringLiteral("lop")), QStringLiteral("9"));
+  EXPECT_TRUE(events->boxes().join(u'\n').contains(
+    QStringLiteral("Work Days Mismatch. Please Verify Leaves for Employee ==>> (J001) J001  Test")))
+    << events->events.join(u'\n').toStdString();
 }
 
 } // namespace
