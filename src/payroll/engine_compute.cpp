@@ -64,6 +64,18 @@ double paid_days(const MonthData& m, const Working& row)
   return days;
 }
 
+// The days paid, never the days outside the employee's service: those are loss of pay (the row's
+// own holds them from now on), and the loss of pay booked counts toward them first. So a month
+// pays no more than its days less its loss of pay, whatever days were keyed besides.
+double paid_in_service(const MonthData& m, const Employee& e, Working& row, double base_days)
+{
+  const QString lop = QStringLiteral("lop");
+  const double outside = days_outside_service(e, m.frame);
+  if (m.has_column(lop) && row.amount(lop) < outside)
+    row.changes.insert(lop, Value(outside));
+  return std::min(paid_days(m, row), std::max(base_days - std::max(row.amount(lop), outside), 0.0));
+}
+
 void copy_fixed_rates(const MonthData& m, const RevisionPay& pay, const QList<SalaryHead>& fixed_heads, Working& row)
 {
   for (const SalaryHead& h : fixed_heads) {
@@ -240,7 +252,7 @@ ComputePlan plan_compute(const AppContext& ctx, MonthData& m, const Employee& e,
     plan.result = {Status::Failed, QStringLiteral("Salary of %1 not computed: the month has no days to prorate over").arg(e.ecode)};
     return plan;
   }
-  prorate(m, heads, paid_days(m, row), base_days, row);
+  prorate(m, heads, paid_in_service(m, e, row, base_days), base_days, row);
   // The mark goes with the fixed rates: the whole month is saved or none of it.
   row.changes.insert(QStringLiteral("calculated"), Value(1));
   for (const Value& v : std::as_const(row.changes))

@@ -2,8 +2,8 @@
 
 #include "common/app_context.h"
 #include "common/dates.h"
-#include "common/value_format.h"
 #include "db/record_map.h"
+#include "payroll/engine_month.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -110,7 +110,7 @@ LoanInstalment loan_instalment(const QList<LoanState>& loans, const QString& fie
   if (field.compare(QLatin1String("GRANT"), Qt::CaseInsensitive) == 0)
     return result;
   for (const LoanState& loan : loans) {
-    const double balance = owed(loan);
+    const double balance = two_decimals(owed(loan));
     if (balance <= 0)
       continue;
     if (!loan.installment_amt)
@@ -125,10 +125,13 @@ LoanInstalment loan_instalment(const QList<LoanState>& loans, const QString& fie
     const double instalment = balance <= *loan.installment_amt ? balance : *loan.installment_amt;
     if (instalment <= 0)
       continue;
-    result.recovered_amount << qMakePair(loan.loan.rowpos, loan.paid_amt + loan.recovered_amt + instalment);
+    result.recovered_amount << qMakePair(loan.loan.rowpos,
+                                         two_decimals(loan.paid_amt + loan.recovered_amt + instalment));
     result.total += instalment;
   }
-  result.total = round_half_even(result.total);
+  // The instalments are whole units and a last one the balance to the cent, so a total that holds
+  // cents is recovered in full: rounded to a whole unit, its cents would be left owing for ever.
+  result.total = two_decimals(result.total);
   return result;
 }
 

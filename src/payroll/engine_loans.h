@@ -14,8 +14,9 @@ struct AppContext;
 
 // Loan instalments deducted through a salary column. Every approved loan of the column is repaid
 // by its cash receipts and by its share of the deductions through the column in earlier months;
-// the month's instalment is the loan's flat instalment, or its balance when that is smaller, and
-// nothing before the loan's first deduction month.
+// the month's instalment is the loan's flat instalment (whole units), or its balance to the cent
+// when that is smaller, and nothing before the loan's first deduction month. A loan whose balance
+// is not a cent is repaid: it is neither deducted from nor listed.
 //
 // One column may recover several loans of an employee, and its rows hold only what was deducted
 // in all. Each month's deduction is shared out among the loans that deduct in that month, in
@@ -42,7 +43,7 @@ struct MonthDeduction {
 
 // What the month takes from the employee's loans of one column.
 struct LoanInstalment {
-  double total = 0;                           // whole units
+  double total = 0;                           // to the cent
   QString loans;                              // "(number)" per loan with a balance
   QList<QPair<int, double>> recovered_amount; // ROWPOS of the loan, its new RECOVERED_AMOUNT
 };

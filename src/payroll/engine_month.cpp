@@ -77,6 +77,15 @@ std::optional<double> month_amount(const RevisionPay& pay, const QString& column
   return rate && pay.blended ? std::optional<double>(ROUND_OFF(*rate)) : rate;
 }
 
+int days_outside_service(const Employee& e, const MonthFrame& month)
+{
+  if (!active_in_month(e.edoj, e.edol, month.first))
+    return month.days;
+  const qint64 before = e.edoj && *e.edoj > month.first ? month.first.daysTo(*e.edoj) : 0;
+  const qint64 after = e.edol && *e.edol < month.last ? e.edol->daysTo(month.last) : 0;
+  return static_cast<int>(before + after);
+}
+
 double two_decimals(double value) { return decimal_round(value, 2, true); }
 
 std::optional<RevisionPay> revision_pay(const Employee& e, const QList<SalaryRevision>& revisions,

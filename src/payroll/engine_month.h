@@ -73,6 +73,10 @@ struct RevisionPay {
 std::optional<RevisionPay> revision_pay(const Employee& e, const QList<SalaryRevision>& revisions,
                                         const MonthFrame& month, const QStringList& heads);
 
+// The days of the month before the employee's joining day and after the leaving day. They are never
+// paid: preparation and computation count them as loss of pay, with or without day detail.
+int days_outside_service(const Employee& e, const MonthFrame& month);
+
 // What a fixed head takes for the month: its rate, in whole units when blended from two revisions
 // (an amount the engine worked out, rounded as every computed amount), as entered otherwise.
 std::optional<double> month_amount(const RevisionPay& pay, const QString& column);

@@ -190,6 +190,18 @@ void prepare_calendar(const AppContext& ctx, const MonthData& m, const Employee&
     set(m, plan, it.key(), Value(it.value()));
 }
 
+// The days outside the employee's service: a new row works the days in service only, and where the
+// clerk keys the month's days as totals, its loss of pay holds at least the days outside. The loss
+// of pay keyed counts toward those days first, as the month's days fill the month.
+void outside_service(const MonthData& m, const Employee& e, const RowValues& current, bool new_row, Plan& plan)
+{
+  const int outside = days_outside_service(e, m.frame);
+  if (new_row)
+    set(m, plan, QStringLiteral("wrk"), Value(static_cast<double>(m.frame.days - outside)));
+  if (!m.settings().leave_detail && current.value(QStringLiteral("lop")).toDouble() < outside)
+    set(m, plan, QStringLiteral("lop"), Value(static_cast<double>(outside)));
+}
+
 void header(const AppContext& ctx, const MonthData& m, const Employee& e, const RevisionPay& pay, Plan& plan)
 {
   set(m, plan, QStringLiteral("company"), Value(ctx.mCOMPANY_NUMBER));
@@ -297,8 +309,7 @@ Plan plan_of(AppContext& ctx, MonthData& m, const Employee& e, const QList<Salar
                       {m.row_values[i].value(QStringLiteral("rowpos"))}});
   const RowValues current = keep >= 0 ? m.row_values[keep] : RowValues();
   header(ctx, m, e, *pay, plan);
-  if (keep < 0)
-    set(m, plan, QStringLiteral("wrk"), Value(static_cast<double>(m.frame.days)));
+  outside_service(m, e, current, keep < 0, plan);
   // Overtime counts the day rows the calendar keeps: rows booked before the joining date or after
   // the leaving date go in this same preparation, and counting them would give a month prepared
   // twice two different overtime figures.

@@ -305,4 +305,54 @@ TEST_F(Computation, MonthlyDataSavedMeanwhileOnAnotherWorkstationIsComputedNotOv
   EXPECT_EQ(cell("E1", "calculated"), QStringLiteral("1"));
 }
 
+// A company without day detail: the clerk keys the month's days as totals in Monthly Data (which
+// writes the whole month as the period and leaves the row to compute), and the days before the
+// joining day or after the leaving day are never paid, nor taken off twice. The loss of pay keyed
+// counts toward them first: the Monthly Data window fills the month with it.
+TEST_F(Computation, DaysOutsideTheServiceAreNeverPaidWhateverTheMonthsDaysKeyed)
+{
+  employee(QStringLiteral("J1"), QDate(2024, 4, 10));
+  revision(QStringLiteral("J1"), QDate(2024, 4, 10), {{"BASIC", 3000}});
+  employee(QStringLiteral("L1"), QDate(2020, 1, 1), QDate(2024, 4, 20));
+  revision(QStringLiteral("L1"), QDate(2020, 1, 1), {{"BASIC", 3000}});
+  revision(QStringLiteral("E1"), QDate(2020, 1, 1), {{"BASIC", 3000}});
+  const struct {
+    const char* label;
+    const char* ecode;
+    const char* keyed; // empty: the days as preparation leaves them
+    QString wrk, lop;
+    double basic;
+  } cases[] = {
+    {"joined on the 10th, nothing keyed", "J1", "", "21", "9", 2100},
+    {"joined on the 10th, 21 days worked keyed and the window's 9 days of loss of pay", "J1", "wrk = 21, lop = 9", "21",
+     "9", 2100},
+    {"joined on the 10th, the whole month keyed as worked", "J1", "wrk = 30, lop = 0", "30", "9", 2100},
+    {"joined on the 10th, two days without pay in service", "J1", "wrk = 19, lop = 11", "19", "11", 1900},
+    {"left on the 20th, nothing keyed", "L1", "", "20", "10", 2000},
+    {"left on the 20th, the whole month keyed as worked", "L1", "wrk = 30, lop = 0", "30", "10", 2000},
+    {"left on the 20th, 18 days worked and two casual leaves keyed", "L1", "wrk = 18, cl = 2, lop = 10", "18", "10",
+     2000},
+    {"in service all month, three days without pay", "E1", "wrk = 27, lop = 3", "27", "3", 2700},
+  };
+  for (const auto& k : cases) {
+    const QString code = QString::fromLatin1(k.ecode);
+    conn().exec(QStringLiteral("DELETE FROM employee_salary"));
+    ASSERT_TRUE(prepare(code)) << k.label;
+    if (*k.keyed)
+      set_row(code, QString::fromLatin1(k.keyed)
+                      + QStringLiteral(", salfrm = '20240401', salto = '20240430', calculated = 0"));
+    // Computed straight after the keying, then prepared and computed again as the slip run does:
+    // the same days and amounts each time.
+    for (int run = 0; run < 2; ++run) {
+      if (run == 1) {
+        ASSERT_TRUE(prepare(code)) << k.label;
+      }
+      EXPECT_EQ(compute(code, true).status, ComputeResult::Status::Computed) << k.label;
+      EXPECT_DOUBLE_EQ(amount(code, "basic"), k.basic) << k.label << ", run " << run;
+      EXPECT_EQ(cell(code, "wrk"), k.wrk) << k.label << ", run " << run;
+      EXPECT_EQ(cell(code, "lop"), k.lop) << k.label << ", run " << run;
+    }
+  }
+}
+
 } // namespace

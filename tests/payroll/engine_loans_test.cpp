@@ -173,4 +173,48 @@ TEST_F(LoanTables, InstalmentCountsReceiptsAndEarlierDeductionsAndRecordsTheReco
                std::invalid_argument);
 }
 
+// A total that holds cents: the last instalment recovers the balance to the cent, and a loan repaid
+// is listed and deducted no more. Month by month through the column, as the salary rows hold it.
+TEST_F(LoanTables, ATotalWithCentsIsRecoveredToTheCentAndTheLoanThenClosed)
+{
+  head(QStringLiteral("LOAN"), QStringLiteral("D"), [](SalaryHead& h) { h.nature = QStringLiteral("Loan"); });
+  const struct {
+    const char* label;
+    double received; // in cash before the first month
+    QStringList instalments;
+  } cases[] = {
+    {"10,751.08 at 896 a month", 0, QStringList(11, QStringLiteral("896")) << QStringLiteral("895.08")},
+    {"10,750.50 repaid in cash", 10750.50, {"0.58"}},
+  };
+  for (const auto& k : cases) {
+    conn().exec(QStringLiteral("DELETE FROM employee_loan; DELETE FROM employee_loan_cash; DELETE FROM employee_salary"));
+    conn().exec(QStringLiteral(
+      "INSERT INTO employee_loan (company, ecode, loan_number, loan_field, status, approval_date, total_loan_amount, "
+      "loan_sanctioned, interest_pcnt, recovery_months) VALUES (1, 'E1', 9, 'LOAN', 'Approved', '20231201', 10751.08, "
+      "10751.08, 0, 12)"));
+    if (k.received > 0)
+      conn().exec(QStringLiteral("INSERT INTO employee_loan_cash (company, ecode, loan_number, type, rec_amount) "
+                                 "VALUES (1, 'E1', 9, 'Receipt', $1)"),
+                  {Value(k.received)});
+    QStringList deducted;
+    QString listed;
+    for (QDate m(2024, 1, 1); deducted.size() < 24; m = m.addMonths(1)) {
+      listed.clear();
+      const double instalment = GET_LOAN_INSTALLMENT(c.ctx, QStringLiteral("E1"), QStringLiteral("LOAN"), m, listed);
+      if (instalment == 0)
+        break;
+      const db::Result row = conn().exec(QStringLiteral(
+                                           "INSERT INTO employee_salary (company, ecode, mth, salarytype, loan) "
+                                           "VALUES (1, 'E1', $1, 'A', $2) RETURNING loan::text"),
+                                         {Value(m), Value(instalment)});
+      deducted << row.text(0, 0);
+    }
+    EXPECT_EQ(deducted, k.instalments) << k.label;
+    EXPECT_EQ(listed, QString()) << k.label << ": a repaid loan is not listed";
+    EXPECT_EQ(conn().exec(QStringLiteral("SELECT recovered_amount::text FROM employee_loan")).text(0, 0),
+              QStringLiteral("10751.08"))
+      << k.label;
+  }
+}
+
 } // namespace

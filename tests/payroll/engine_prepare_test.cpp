@@ -35,7 +35,9 @@ TEST_F(Preparation, JoinerOnTheTenthIsPaidFromTheTenth)
   EXPECT_DOUBLE_EQ(amount("E1", "basic"), 2100); // 3000 x 21 / 30
   EXPECT_DOUBLE_EQ(amount("E1", "obasic"), 2100);
   EXPECT_DOUBLE_EQ(amount("E1", "hra"), 1050);
-  EXPECT_DOUBLE_EQ(amount("E1", "wrk"), 30);
+  // The days before joining are loss of pay, not days worked.
+  EXPECT_DOUBLE_EQ(amount("E1", "wrk"), 21);
+  EXPECT_DOUBLE_EQ(amount("E1", "lop"), 9);
   // Born in 1990: the age is taken at the salary month, whatever today is.
   EXPECT_EQ(cell("E1", "age"), QStringLiteral("33"));
   EXPECT_EQ(cell("E1", "dependents"), QStringLiteral("2"));

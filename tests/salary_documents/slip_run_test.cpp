@@ -1,6 +1,7 @@
 // The salary slip run without windows, on a small company's April 2024.
 #include "salary_documents/slip_run.h"
 
+#include "salary_documents/payment_register.h"
 #include "salary_documents/salary_paid.h"
 
 #include "common/settings_files.h"
@@ -9,6 +10,7 @@
 #include "pdf/pdf_fixture.h"
 #include "support/file_checks.h"
 #include "support/ledger_checks.h"
+#include "support/result_rows.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -389,6 +391,139 @@ TEST_F(SlipRunFixture, AMonthTheServersLossLeftUnfinishedIsNotPrinted)
     << events->events.join(u'\n').toStdString();
   EXPECT_FALSE(events->boxes().last().contains(QStringLiteral("cancelled")));
   EXPECT_EQ(c.database.connect().exec(QStringLiteral("SELECT count(*) FROM employee_salary")).value(0, 0).toInt(), 0);
+}
+
+// A company without day detail, a joiner on the 10th and a leaver on the 20th at 3000 a month: the
+// month pays 2100 and 2000 on the computed rows, on both forms of the slip, in the register and in
+// the salary-payable journal, and each of them names the days outside the service.
+TEST_F(SlipRunFixture, JoinerAndLeaverOfACompanyWithoutDayDetailArePaidTheirDaysInServiceEverywhere)
+{
+  employee(QStringLiteral("J001"), QDate(2024, 4, 10));
+  revision(QStringLiteral("J001"), QDate(2024, 4, 10), {{"BASIC", 3000}});
+  employee(QStringLiteral("L002"), QDate(2020, 1, 1), QDate(2024, 4, 20));
+  revision(QStringLiteral("L002"), QDate(2020, 1, 1), {{"BASIC", 3000}});
+  conn().exec(QStringLiteral(
+    "UPDATE employee_master SET pfno = '0417', salaryac = 'L0401' || ecode WHERE ecode IN ('J001', 'L002')"));
+  add_accounts(conn(), {"L0401J001", "L0401L002"});
+  // What a document shows of one employee: from the employee's code to the next employee's.
+  const auto part = [](const QString& text, const char* ecode, const char* next) {
+    const qsizetype from = text.indexOf(QString::fromLatin1(ecode));
+    return text.mid(from, next ? text.indexOf(QString::fromLatin1(next), from) - from : -1);
+  };
+
+  SlipRunRequest request;
+  request.recalculate = true;
+  const SlipRunReport r = run(request);
+  ASSERT_TRUE(r.ran);
+  ASSERT_TRUE(r.journal && r.journal->ok);
+  // 21 and 20 days of 30 at 3000; PF 12 % and the employer's 13 % of the basic paid.
+  EXPECT_EQ(rows_of(conn(),
+                    QStringLiteral("SELECT ecode, wrk, lop, obasic, basic, pf, epf, calculated FROM employee_salary "
+                                   "WHERE ecode IN ('J001', 'L002') ORDER BY ecode")),
+            (Rows{{"J001", "21", "9", "3000", "2100", "252", "273", "1"},
+                  {"L002", "20", "10", "3000", "2000", "240", "260", "1"}}));
+  // Their days fill the month: no mismatch is noted for either.
+  EXPECT_FALSE(events->events.join(u'\n').contains(QStringLiteral("(J001)")))
+    << events->events.join(u'\n').toStdString();
+  EXPECT_FALSE(events->events.join(u'\n').contains(QStringLiteral("(L002)")));
+  // The journal credits each employee's salary account with the net pay.
+  EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT mcode, debit, credit FROM ledger WHERE vctp = 'JVSAL' AND mcode IN "
+                                           "('L0401J001', 'L0401L002') ORDER BY mcode")),
+            (Rows{{"L0401J001", "0.00", "1848.00"}, {"L0401L002", "0.00", "1760.00"}}));
+
+  const QString pdf = extracted_text(r.output);
+  const struct {
+    const char* ecode;
+    const char* next;
+    QStringList shown;
+  } slips[] = {
+    {"J001",
+     "L002",
+     {"PRESENT: 21.00|", "Before Joining: 9.00|", "BASIC          |     3000.00|      2100.00|",
+      "Net Payable : 1848.00"}},
+    {"L002",
+     nullptr,
+     {"PRESENT: 20.00|", "After Leaving: 10.00|", "BASIC          |     3000.00|      2000.00|",
+      "Net Payable : 1760.00"}},
+  };
+  for (const auto& k : slips)
+    for (const QString& shown : k.shown)
+      EXPECT_TRUE(part(pdf, k.ecode, k.next).contains(shown)) << k.ecode << ": " << shown.toStdString() << "\nin:\n"
+                                                              << part(pdf, k.ecode, k.next).toStdString();
+
+  run(text());
+  const QString lines = text_file();
+  const struct {
+    const char* ecode;
+    const char* next;
+    QStringList shown;
+  } text_slips[] = {
+    {"J001",
+     "L002",
+     {"J001           |P.F. Number:KR/KCH/0417      |    21.0     |",
+      "|Employee Name|J001  Test                 |         |                 |Bef.Join  9.0|",
+      "|BASIC        |      3000.00|      2100.00|HRA          |      -      |      -      |PF           |       252.00|",
+      "|TOTALS:             3000.00|      2100.00|              -            |      -      |                     252.00|      1848.00|"}},
+    {"L002",
+     nullptr,
+     {"L002           |P.F. Number:KR/KCH/0417      |    20.0     |",
+      "|  Next of Kin|                           |         | Currency :      |Aft.Left 10.0|",
+      "|BASIC        |      3000.00|      2000.00|HRA          |      -      |      -      |PF           |       240.00|",
+      "|TOTALS:             3000.00|      2000.00|              -            |      -      |                     240.00|      1760.00|"}},
+  };
+  for (const auto& k : text_slips)
+    for (const QString& shown : k.shown)
+      EXPECT_TRUE(part(lines, k.ecode, k.next).contains(shown)) << k.ecode << ": " << shown.toStdString() << "\nin:\n"
+                                                                << part(lines, k.ecode, k.next).toStdString();
+
+  // The register: full-month, payable and deducted amounts beside the days, the loss of pay in
+  // service and the days outside it.
+  const QString path = payment_register_path();
+  RegisterChoice choice;
+  choice.month = kApril;
+  RegisterWriter w(c.ctx, company_title(conn(), 1), register_heads(conn(), 1, kApril), choice, RegisterMode::Printer,
+                   path);
+  ASSERT_TRUE(w.begin());
+  for_each_row(register_rows(conn(), 1, choice), [&](const RowValues& row) { w.row(row); });
+  ASSERT_TRUE(w.finish());
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QStringList register_lines = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+  const auto block = [&](const char* ecode) {
+    const qsizetype first = register_lines.indexOf(
+      QRegularExpression(QStringLiteral("^ *\\d+\\|%1 \\|.*").arg(QLatin1String(ecode))));
+    QStringList cells;
+    for (const QString& l : register_lines.mid(first, 6))
+      cells << l.trimmed();
+    return cells;
+  };
+  const QString gap = QStringLiteral("|          |          |          |            |          |");
+  EXPECT_EQ(
+    block("J001"),
+    (QStringList{"4|J001 |J001  Test          |WRK:21 EL:    |   3000.00|     -    |   3000.00|            |          |",
+                 "|     |                    |CPL: CL:      |   2100.00|          |   2100.00|            |          |",
+                 "|     |                    |CPLW: ML:     |    252.00|          |    252.00|     1848.00|          |",
+                 "|     |                    |WDO: FL:      " + gap, "|     |                    |LOP:0         " + gap,
+                 "|     |                    |Bef.Join:9    " + gap}));
+  EXPECT_EQ(
+    block("L002"),
+    (QStringList{"5|L002 |L002  Test          |WRK:20 EL:    |   3000.00|     -    |   3000.00|            |          |",
+                 "|     |                    |CPL: CL:      |   2000.00|          |   2000.00|            |          |",
+                 "|     |                    |CPLW: ML:     |    240.00|          |    240.00|     1760.00|          |",
+                 "|     |                    |WDO: FL:      " + gap, "|     |                    |LOP:0         " + gap,
+                 "|     |                    |Aft.Left:10   " + gap}));
+
+  // The clerk keys the joiner's whole month as worked in Monthly Data: the month still pays 21 days,
+  // and the slip notes that the days shown do not add up to the month.
+  set_row(QStringLiteral("J001"),
+          QStringLiteral("wrk = 30, lop = 0, salfrm = '20240401', salto = '20240430', calculated = 0"));
+  events->events.clear();
+  run(text(true));
+  EXPECT_EQ(cell(QStringLiteral("J001"), QStringLiteral("basic")), QStringLiteral("2100"));
+  EXPECT_EQ(cell(QStringLiteral("J001"), QStringLiteral("lop")), QStringLiteral("9"));
+  EXPECT_TRUE(events->boxes().join(u'\n').contains(
+    QStringLiteral("Work Days Mismatch. Please Verify Leaves for Employee ==>> (J001) J001  Test")))
+    << events->events.join(u'\n').toStdString();
 }
 
 } // namespace
