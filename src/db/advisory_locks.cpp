@@ -14,7 +14,11 @@ QString company_code(int company, const QString& code)
 // The lock of every code of the kind's family in a company at once.
 LockKey at_once_lock(LockKind code_kind, int company)
 {
-  return code_kind == LockKind::Item ? items_at_once_lock(company) : accounts_at_once_lock(company);
+  switch (code_kind) {
+  case LockKind::Item: return items_at_once_lock(company);
+  case LockKind::StockIssue: return issues_at_once_lock(company);
+  default: return accounts_at_once_lock(company);
+  }
 }
 
 } // namespace
@@ -91,9 +95,9 @@ LockKey bottle_document_lock(int company, const QString& kind, const QString& se
   return {LockKind::BottleDocument, QStringLiteral("bottle post %1 %2 %3 %4").arg(company).arg(kind, series).arg(sn)};
 }
 
-LockKey stock_issue_lock(int company, const QString& store, const QString& item)
+LockKey issues_at_once_lock(int company)
 {
-  return {LockKind::StockIssue, QStringLiteral("%1/%2/%3").arg(company).arg(store.trimmed().toUpper(), item)};
+  return {LockKind::IssuesAtOnce, QString::number(company)};
 }
 
 LockKey items_at_once_lock(int company)
@@ -119,6 +123,11 @@ CodeLock bill_rows_lock(int company, const QString& account)
 CodeLock item_lock(int company, const QString& code)
 {
   return {LockKind::Item, company, code};
+}
+
+CodeLock stock_issue_lock(int company, const QString& store, const QString& item)
+{
+  return {LockKind::StockIssue, company, store.trimmed().toUpper() + u'/' + item};
 }
 
 LockSet& LockSet::add(const LockKey& key)

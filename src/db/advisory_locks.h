@@ -53,6 +53,9 @@ namespace db {
 // |                 |                                | shift: the document and its new number (ex)               |
 // | StockIssue      | stock_issue_lock               | stock issue valuation, batch allocation, the transfer     |
 // |                 |                                | mirrors (ex)                                              |
+// | IssuesAtOnce    | issues_at_once_lock            | by a lock set, never by hand: whoever touches more codes  |
+// |                 |                                | than kCodesLockedOneByOne, in place of their StockIssue   |
+// |                 |                                | locks (ex); whoever takes an item's StockIssue lock (sh)  |
 // | ItemsAtOnce     | items_at_once_lock             | by a lock set, never by hand: whoever touches more codes  |
 // |                 |                                | than kCodesLockedOneByOne, in place of their Item locks   |
 // |                 |                                | (ex); whoever takes an item's lock (sh)                   |
@@ -82,6 +85,7 @@ namespace db {
   KIND(BillRows, 5174)       /* an account's bill-wise rows: shared by postings replacing some, alone while rebuilt */ \
   KIND(BottleDocument, 5180) /* a bottling document while it is posted or moved */                                     \
   KIND(StockIssue, 5190)     /* the receipts of an item in a store while an issue takes from them */                   \
+  KIND(IssuesAtOnce, 5191)   /* the receipts of every item and store of a company at once (see LockSet) */             \
   KIND(ItemsAtOnce, 5193)    /* every item of a company at once (see LockSet) */                                       \
   KIND(Item, 5194)           /* an item of a company: shared by writers of rows naming it, alone by a merge */
 
@@ -122,14 +126,15 @@ enum class AccountCodeScope { Prefix, Group, Account };
 LockKey account_codes_lock(AccountCodeScope scope, const QString& code);
 LockKey accounts_at_once_lock(int company);
 LockKey bottle_document_lock(int company, const QString& kind, const QString& series, int sn);
-LockKey stock_issue_lock(int company, const QString& store, const QString& item);
+LockKey issues_at_once_lock(int company);
 LockKey items_at_once_lock(int company);
 
-// A company's code that a tool touches: an account, the bill-wise rows of an account, an item. A
-// tool names the codes it touches so, and its lock set decides which locks that means (see
-// LockSet); as a plain key it is the code's own lock, without its company's.
+// A company's code that a tool touches: an account, the bill-wise rows of an account, an item, the
+// receipts of an item in a store. A tool names the codes it touches so, and its lock set decides
+// which locks that means (see LockSet); as a plain key it is the code's own lock, without its
+// company's.
 struct CodeLock {
-  LockKind kind; // Account, BillRows or Item
+  LockKind kind; // Account, BillRows, Item or StockIssue
   int company = 0;
   QString code;
 
@@ -140,6 +145,7 @@ struct CodeLock {
 CodeLock account_lock(int company, const QString& code);
 CodeLock bill_rows_lock(int company, const QString& account);
 CodeLock item_lock(int company, const QString& code);
+CodeLock stock_issue_lock(int company, const QString& store, const QString& item);
 
 // The most codes a tool locks one by one. The server keeps every session's locks in one table of
 // fixed size (max_locks_per_transaction for each of its connections and prepared transactions),
@@ -156,12 +162,13 @@ constexpr qsizetype kCodesLockedOneByOne = 1000;
 // a key added both ways is taken exclusively.
 //
 // The codes a tool touches (CodeLock) are locked by one rule, whoever the tool:
-// - up to kCodesLockedOneByOne of them, each code's lock, as asked, and its company's
-//   accounts-at-once (for an account or its bill-wise rows) or items-at-once lock shared, so that
-//   it waits for a tool that holds the whole company, and such a tool for it;
-// - more, their companies' accounts-at-once and items-at-once locks alone (as their codes are
-//   accounts or items), in place of the codes' locks: a tool so stays within the server's table
-//   of locks however many codes it touches, and keeps out whoever touches a code of its companies.
+// - up to kCodesLockedOneByOne of them, each code's lock, as asked, and its company's at-once
+//   lock of the code's family shared (AccountsAtOnce for an account or its bill-wise rows,
+//   ItemsAtOnce for an item, IssuesAtOnce for an item's receipts), so that it waits for a
+//   tool that holds the whole company, and such a tool for it;
+// - more, their companies' at-once locks of the codes' families alone, in place of the codes'
+//   locks: a tool so stays within the server's table of locks however many codes it touches, and
+//   keeps out whoever touches a code of its companies.
 class LockSet {
 public:
   LockSet& add(const LockKey& key);
