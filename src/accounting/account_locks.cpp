@@ -22,16 +22,8 @@ QList<int> companies_reached(AppContext& ctx, bool every_company)
 
 void add_code_locks(db::LockSet& locks, CodeLock lock, const QList<int>& companies, const QString& code, bool shared)
 {
-  for (const int company : companies) {
-    const db::LockKey key = lock(company, code);
-    if (shared) {
-      locks.add_shared(key);
-      continue;
-    }
-    locks.add(key);
-    if (key.kind == db::LockKind::Account || key.kind == db::LockKind::BillRows)
-      locks.add_shared(db::accounts_at_once_lock(company));
-  }
+  for (const int company : companies)
+    shared ? locks.add_shared(lock(company, code)) : locks.add(lock(company, code));
 }
 
 void lock_until_written(db::Connection& conn, const db::LockKey& key, const char* routine)

@@ -15,11 +15,11 @@ namespace accounting {
 QList<int> companies_reached(AppContext& ctx, bool every_company);
 
 // The lock of a company's code: db::account_lock, db::bill_rows_lock, db::item_lock.
-using CodeLock = db::LockKey (*)(int company, const QString& code);
+using CodeLock = db::CodeLock (*)(int company, const QString& code);
 
-// Adds the locks of a code (an account, an item) in each of the companies; shared or alone. An
-// account's lock taken alone comes with its company's accounts-at-once lock shared, so that it also
-// waits for a posting that holds all the company's accounts at once.
+// Adds a code (an account, its bill-wise rows, an item) in each of the companies to the locks;
+// shared or alone. Which locks that means (the code's own, with its company's at-once lock, or
+// the company's alone for very many codes) the lock set decides.
 void add_code_locks(db::LockSet& locks, CodeLock lock, const QList<int>& companies, const QString& code,
                     bool shared = false);
 

@@ -1,5 +1,6 @@
 #include "bottling/bottle_document_reads.h"
 
+#include "bottling/bottle_row_maps.h"
 #include "schema/account.h"
 
 #include <algorithm>

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "db/record_map.h"
-
 #include <QDate>
 #include <QString>
 
 #include <optional>
 
 // A line of a bottling document (a BOTTLE row), which is also the form of the rate rows a line
-// takes its rates from, and the product and party rows the GST valuation reads. Null numbers read as 0 unless a member is
-// optional: PACK is, because a Null pack counts as 0 in some rules and as 1 in others.
+// takes its rates from, and the product and party rows the GST valuation reads, as plain values:
+// what builds a plan from them needs nothing of the database. The table's columns are described
+// once, beside these rows (bottle_line_map.h). Null numbers read as 0 unless a member is optional:
+// PACK is, because a Null pack counts as 0 in some rules and as 1 in others.
 
 namespace bottling {
 
@@ -126,7 +126,5 @@ struct BottleParty {
   double tcspcnt = 0;
   bool purc_gst_b4_disc = false;
 };
-
-const db::RecordMap<BottleLine>& bottle_line_map();
 
 } // namespace bottling

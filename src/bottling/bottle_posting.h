@@ -29,8 +29,6 @@ struct BottleAccounts {
   bool frt_roc = false; // outward freight and ROC in the main voucher, not a freight voucher of their own
 };
 
-const db::RecordMap<BottleAccounts>& bottle_accounts_map();
-
 // One document with everything its posting reads.
 struct BottleDocument {
   int company = 0;

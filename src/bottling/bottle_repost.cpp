@@ -3,6 +3,7 @@
 #include "bottling/bottle_document_reads.h"
 #include "bottling/bottle_lock.h"
 #include "bottling/route_settlement.h"
+#include "bottling/route_sheet_reader.h"
 #include "bottling/shared_vouchers.h"
 #include "common/another_workstation.h"
 #include "common/app_context.h"
@@ -193,28 +194,6 @@ QString run_outcome(const RepostReport& report, int documents)
 }
 
 } // namespace
-
-const db::RecordMap<BottleAccounts>& bottle_accounts_map()
-{
-  using A = BottleAccounts;
-  static const db::RecordMap<A> map = [] {
-    db::RecordMap<A> m(QStringLiteral("bottle_control"));
-    m.column("sale_book_plant_ac", &A::sale_book_plant_ac).column("sale_book_trading_ac", &A::sale_book_trading_ac)
-      .column("credit_book_ac", &A::credit_book_ac).column("debit_book_ac", &A::debit_book_ac)
-      .column("trade_ac", &A::trade_ac).column("frt_sale_ac", &A::frt_sale_ac).column("roc_ac", &A::roc_ac)
-      .column("frt_in_ac", &A::frt_in_ac).column("empty_ac", &A::empty_ac).column("insurance_ac", &A::insurance_ac)
-      .column("clearancefee_ac", &A::clearancefee_ac).column("permitfee_ac", &A::permitfee_ac)
-      .column("agentcomm_ac", &A::agentcomm_ac).column("vatimport_ac", &A::vatimport_ac).column("schg_ac", &A::schg_ac)
-      .column("othertax_ac", &A::othertax_ac).column("gstcess_ac", &A::gstcess_ac)
-      .column("excise_consumed_ac", &A::excise_consumed_ac).column("excise_paid_ac", &A::excise_paid_ac)
-      .column("excisedutyimport_ac", &A::excisedutyimport_ac).column("edcess_consumed_ac", &A::edcess_consumed_ac)
-      .column("edcess_paid_ac", &A::edcess_paid_ac).column("shedcess_consumed_ac", &A::shedcess_consumed_ac)
-      .column("shedcess_paid_ac", &A::shedcess_paid_ac).column("vatsampling_ac", &A::vatsampling_ac)
-      .column("fg_sampling_ac", &A::fg_sampling_ac).column("frt_roc", &A::frt_roc);
-    return m;
-  }();
-  return map;
-}
 
 QList<RepostDocument> repost_documents(AppContext& ctx, const QString& kind, const QDate& from, const QDate& to)
 {

@@ -9,8 +9,6 @@
 #include <QString>
 
 #include <array>
-#include <span>
-#include <vector>
 
 struct AppContext;
 
@@ -50,9 +48,6 @@ struct RouteRow {
   double paid() const;
 };
 
-// The sheet's own columns; the cheques and the party's name are read beside the map.
-const db::RecordMap<RouteRow>& route_row_map();
-
 // The accounts of the control row the sheet posts to.
 struct RouteAccounts {
   QString route_expenses_ac; // group code of the route's expense accounts, whose lines stay
@@ -65,8 +60,6 @@ struct RouteAccounts {
   QString fg_sampling_ac;
   QString break_leak_ac;
 };
-
-const db::RecordMap<RouteAccounts>& route_accounts_map();
 
 // One sheet with everything its posting reads.
 struct RouteSheet {
@@ -89,12 +82,6 @@ struct RouteSheet {
 // suffix) but for the route's expense lines. Throws UnpostableDocument, naming the head, for a
 // sheet that would post an amount to a blank account (or with a blank route sale book).
 PostingPlan route_settlement_plan(const RouteSheet& sheet);
-
-// The reads of the sheet of that series and number of the signed-in company, as statements of a
-// batch, for a caller that sends them with its own (the sheet's lock first); the sheet is then put
-// together from their results (`results` beginning with the first of them).
-std::vector<db::Statement> route_sheet_reads(int company, const QString& series, int sn);
-RouteSheet route_sheet_of(AppContext& ctx, const QString& series, int sn, std::span<const db::Result> results);
 
 // Posts the sheet again: its old voucher replaced by the new one in one transaction, under the
 // sheet's lock, which its re-post takes too, so that two postings of one sheet take turns and the

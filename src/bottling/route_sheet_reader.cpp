@@ -1,45 +1,14 @@
 // Reading a route settlement sheet and posting it.
-#include "bottling/route_settlement.h"
+#include "bottling/route_sheet_reader.h"
 
 #include "bottling/bottle_document_reads.h"
+#include "bottling/bottle_row_maps.h"
 #include "common/app_context.h"
 #include "common/company_row.h"
 #include "db/advisory_locks.h"
 #include "ledger/posting_writer.h"
 
 namespace bottling {
-
-const db::RecordMap<RouteRow>& route_row_map()
-{
-  using R = RouteRow;
-  static const db::RecordMap<R> map = [] {
-    db::RecordMap<R> m(QStringLiteral("bottle_route"));
-    m.key("rowpos", &R::rowpos)
-      .column("company", &R::company).column("series", &R::series).column("sn", &R::sn).column("edt", &R::edt)
-      .column("saleman", &R::saleman).column("party", &R::party).column("slcs", &R::slcs).column("slbs", &R::slbs)
-      .column("sale", &R::sale).column("lst", &R::lst).column("cst", &R::cst).column("empty", &R::empty)
-      .column("freight", &R::freight).column("discount", &R::discount).column("cash", &R::cash)
-      .column("cashmemo", &R::cashmemo).column("expense", &R::expense).column("sampling", &R::sampling)
-      .column("brklk", &R::brklk).column("grno", &R::grno).column("porno", &R::porno).column("pordt", &R::pordt);
-    return m;
-  }();
-  return map;
-}
-
-const db::RecordMap<RouteAccounts>& route_accounts_map()
-{
-  using A = RouteAccounts;
-  static const db::RecordMap<A> map = [] {
-    db::RecordMap<A> m(QStringLiteral("bottle_control"));
-    m.column("route_expenses_ac", &A::route_expenses_ac).column("sale_book_route_ac", &A::sale_book_route_ac)
-      .column("cheques_in_hand_ac", &A::cheques_in_hand_ac).column("cash_ac", &A::cash_ac)
-      .column("empty_ac", &A::empty_ac).column("trade_ac", &A::trade_ac)
-      .column("route_sampling_ac", &A::route_sampling_ac).column("fg_sampling_ac", &A::fg_sampling_ac)
-      .column("break_leak_ac", &A::break_leak_ac);
-    return m;
-  }();
-  return map;
-}
 
 namespace {
 

@@ -10,6 +10,16 @@ QString another_workstation_message(const QString& what)
   return QStringLiteral("Another workstation is using %1. Nothing was changed: try again when it has finished.").arg(what);
 }
 
+QString server_shortage_message(const db::Error& e)
+{
+  if (e.sqlstate() != QLatin1String("53200"))
+    return {};
+  return QStringLiteral("The database server has no room left for the locks of this work (it said: %1). Nothing was "
+                        "changed: try again when fewer workstations are at work, or ask the administrator to raise the "
+                        "server's max_locks_per_transaction.")
+    .arg(e.message());
+}
+
 ChangedElsewhere::ChangedElsewhere(const QString& message) : db::Error(QString(), message)
 {
 }

@@ -15,6 +15,11 @@ bool held_by_another_workstation(const db::Error& e);
 // "Another workstation is using <what>. Nothing was changed: try again when it has finished."
 QString another_workstation_message(const QString& what);
 
+// What the user is told when the server ran short of what all its sessions share, its table of
+// locks being full (SQLSTATE 53200, "out of shared memory"): no fault of the program, and nothing
+// of the work kept. Empty for any other failure.
+QString server_shortage_message(const db::Error& e);
+
 // Thrown, with nothing written, when another workstation changed what the work rested on (a code
 // it names merged away meanwhile, ...): a db error, so that a caller that reports failed
 // statements reports it too, whose message tells the user what happened as it stands.

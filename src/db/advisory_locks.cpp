@@ -1,5 +1,7 @@
 #include "db/advisory_locks.h"
 
+#include <stdexcept>
+
 namespace db {
 namespace {
 
@@ -9,7 +11,28 @@ QString company_code(int company, const QString& code)
   return QStringLiteral("%1/%2").arg(company).arg(code);
 }
 
+// The lock of every code of the kind's family in a company at once.
+LockKey at_once_lock(LockKind code_kind, int company)
+{
+  switch (code_kind) {
+  case LockKind::Item: return items_at_once_lock(company);
+  case LockKind::StockIssue: return issues_at_once_lock(company);
+  default: return accounts_at_once_lock(company);
+  }
+}
+
 } // namespace
+
+const char* lock_kind_name(LockKind kind)
+{
+  switch (kind) {
+#define BRIM_LOCK_KIND_NAMED(name, number)                                                                             \
+  case LockKind::name: return #name;
+    BRIM_LOCK_KINDS(BRIM_LOCK_KIND_NAMED)
+#undef BRIM_LOCK_KIND_NAMED
+  }
+  return "";
+}
 
 LockKey employee_month_lock(int company, const QString& ecode, const QDate& month)
 {
@@ -72,36 +95,50 @@ LockKey accounts_at_once_lock(int company)
   return {LockKind::AccountsAtOnce, QString::number(company)};
 }
 
-LockKey account_lock(int company, const QString& code)
-{
-  return {LockKind::Account, company_code(company, code)};
-}
-
-LockKey bill_rows_lock(int company, const QString& account)
-{
-  return {LockKind::BillRows, company_code(company, account)};
-}
-
 LockKey bottle_document_lock(int company, const QString& kind, const QString& series, int sn)
 {
   return {LockKind::BottleDocument, QStringLiteral("bottle post %1 %2 %3 %4").arg(company).arg(kind, series).arg(sn)};
 }
 
-LockKey stock_issue_lock(int company, const QString& store, const QString& item)
+LockKey issues_at_once_lock(int company)
 {
-  return {LockKind::StockIssue, QStringLiteral("%1/%2/%3").arg(company).arg(store.trimmed().toUpper(), item)};
+  return {LockKind::IssuesAtOnce, QString::number(company)};
 }
 
-LockKey item_lock(int company, const QString& code)
+LockKey items_at_once_lock(int company)
 {
-  return {LockKind::Item, company_code(company, code)};
+  return {LockKind::ItemsAtOnce, QString::number(company)};
+}
+
+LockKey CodeLock::key() const
+{
+  return {kind, company_code(company, code)};
+}
+
+CodeLock account_lock(int company, const QString& code)
+{
+  return {LockKind::Account, company, code};
+}
+
+CodeLock bill_rows_lock(int company, const QString& account)
+{
+  return {LockKind::BillRows, company, account};
+}
+
+CodeLock item_lock(int company, const QString& code)
+{
+  return {LockKind::Item, company, code};
+}
+
+CodeLock stock_issue_lock(int company, const QString& store, const QString& item)
+{
+  return {LockKind::StockIssue, company, store.trimmed().toUpper() + u'/' + item};
 }
 
 LockSet& LockSet::add(const LockKey& key)
 {
-  kinds_ << QString::number(lock_class(key.kind));
-  keys_ << key.text;
-  shared_ << QStringLiteral("f");
+  keys_ << key;
+  keys_shared_ << false;
   return *this;
 }
 
@@ -114,8 +151,8 @@ LockSet& LockSet::add(const QList<LockKey>& keys)
 
 LockSet& LockSet::add_shared(const LockKey& key)
 {
-  add(key);
-  shared_.last() = QStringLiteral("t");
+  keys_ << key;
+  keys_shared_ << true;
   return *this;
 }
 
@@ -126,13 +163,54 @@ LockSet& LockSet::add_shared(const QList<LockKey>& keys)
   return *this;
 }
 
+LockSet& LockSet::add(const CodeLock& code)
+{
+  codes_ << code;
+  codes_shared_ << false;
+  return *this;
+}
+
+LockSet& LockSet::add_shared(const CodeLock& code)
+{
+  codes_ << code;
+  codes_shared_ << true;
+  return *this;
+}
+
+void LockSet::Asked::add(const LockKey& key, bool is_shared)
+{
+  kinds << QString::number(lock_class(key.kind));
+  texts << key.text;
+  shared << (is_shared ? QStringLiteral("t") : QStringLiteral("f"));
+}
+
+LockSet::Asked LockSet::asked() const
+{
+  Asked asked;
+  for (qsizetype i = 0; i < keys_.size(); ++i)
+    asked.add(keys_[i], keys_shared_[i]);
+  const bool at_once = takes_companies_at_once();
+  for (qsizetype i = 0; i < codes_.size(); ++i) {
+    const CodeLock& c = codes_[i];
+    if (at_once) {
+      asked.add(at_once_lock(c.kind, c.company), false);
+      continue;
+    }
+    asked.add(c.key(), codes_shared_[i]);
+    asked.add(at_once_lock(c.kind, c.company), true);
+  }
+  return asked;
+}
+
 Statement LockSet::statement_of(const char* taking) const
 {
+  const Asked locks = asked();
   // Keys that hash alike within a kind are one lock: taken once, exclusively if any asks so.
-  return {QStringLiteral("SELECT %1 FROM (SELECT c, hashtext(k) AS h, bool_and(s) AS s "
-                         "FROM unnest($1::int[], $2::text[], $3::boolean[]) AS l(c, k, s) GROUP BY 1, 2 ORDER BY 1, 2) AS l")
+  return {QStringLiteral(
+            "SELECT %1 FROM (SELECT c, hashtext(k) AS h, bool_and(s) AS s "
+            "FROM unnest($1::int[], $2::text[], $3::boolean[]) AS l(c, k, s) GROUP BY 1, 2 ORDER BY 1, 2) AS l")
             .arg(QLatin1String(taking)),
-          {Value(array_literal(kinds_)), Value(array_literal(keys_)), Value(array_literal(shared_))}};
+          {Value(array_literal(locks.kinds)), Value(array_literal(locks.texts)), Value(array_literal(locks.shared))}};
 }
 
 Statement LockSet::statement() const
@@ -154,9 +232,38 @@ void LockSet::take(Connection& conn) const
   conn.exec(s.text, s.values);
 }
 
+LockRounds::LockRounds(Connection& conn) : conn_(conn)
+{
+  // Outside a transaction the savepoint would be the transaction, and keeping the locks would end them.
+  if (!conn.in_transaction())
+    throw std::logic_error("LockRounds must be used inside the transaction that holds the locks");
+  rounds_.emplace(conn_);
+}
+
+Statement LockRounds::next(const LockSet& locks)
+{
+  if (locks.takes_companies_at_once() && one_by_one_held_) {
+    rounds_.reset();
+    rounds_.emplace(conn_);
+    one_by_one_held_ = false;
+  }
+  one_by_one_held_ = one_by_one_held_ || !locks.takes_companies_at_once();
+  return locks.statement();
+}
+
+void LockRounds::keep()
+{
+  rounds_->commit();
+}
+
 void lock_for_transaction(Connection& conn, const LockKey& key)
 {
   LockSet().add(key).take(conn);
+}
+
+void lock_for_transaction(Connection& conn, const CodeLock& code)
+{
+  LockSet().add(code).take(conn);
 }
 
 } // namespace db

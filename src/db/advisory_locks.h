@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace db {
 
 // The kinds of advisory lock the program takes. A lock's first key is always its kind and its
@@ -14,13 +16,14 @@ namespace db {
 // one), so that locks of different kinds never wait for each other, whatever the company number
 // or text: two texts of one kind that hash alike only make their holders take turns.
 //
-// Who takes which (shared: "sh"; alone: "ex"), so that a reader sees who waits for whom:
+// Who takes which (shared: "sh"; alone: "ex"), so that a reader sees who waits for whom; a new
+// kind gets its row here (the lock test looks for one under every kind's name):
 //
 // | Kind            | Key (its function below)       | Taken by                                                  |
 // |-----------------|--------------------------------|-----------------------------------------------------------|
 // | SchemaUpgrade   | 0, for the session             | the schema upgrade at sign-in (ex)                        |
-// | EmployeeMonth   | employee_month_lock            | the preparation and computation of an employee's month    |
-// |                 |                                | (ex)                                                      |
+// | EmployeeMonth   | employee_month_lock            | the preparation and computation of an employee's month,   |
+// |                 |                                | the Monthly Data save, attendance marking (ex)            |
 // | EmployeeCode    | employee_code_lock             | an employee saved with an automatic code (ex)             |
 // | LookupList      | lookup_list_lock               | lookup list saves, new item codes, ENSURE_PARAMETER, the  |
 // |                 |                                | evaluation marks (ex); units list: Generate / Repost UOM  |
@@ -39,9 +42,10 @@ namespace db {
 // | VoucherNumbers  | voucher_numbers_lock           | NEXT_VOUCHER_NUMBER until the voucher is written (ex)     |
 // | MonthJournal    | month_journal_lock             | the salary-paid journal of a month (ex)                   |
 // | AccountCodes    | account_codes_lock             | new account codes, ENSURE_ACCOUNT (ex)                    |
-// | AccountsAtOnce  | accounts_at_once_lock          | a posting naming very many accounts, in place of their    |
-// |                 |                                | Account and BillRows locks (ex); whoever takes one        |
-// |                 |                                | account's Account or BillRows lock alone (sh)             |
+// | AccountsAtOnce  | accounts_at_once_lock          | by a lock set, never by hand: whoever touches more codes  |
+// |                 |                                | than kCodesLockedOneByOne, in place of their Account and  |
+// |                 |                                | BillRows locks (ex); whoever takes an account's Account   |
+// |                 |                                | or BillRows lock (sh)                                     |
 // | Account         | account_lock                   | the posting writer, Shift / Copy Voucher, the bottling    |
 // |                 |                                | shift, Re-Post Ageing, FIFO adjustment, the transfer      |
 // |                 |                                | mirrors' parties, Load Forms' parties (sh); Merge         |
@@ -52,36 +56,54 @@ namespace db {
 // |                 |                                | shift: the document and its new number (ex)               |
 // | StockIssue      | stock_issue_lock               | stock issue valuation, batch allocation, the transfer     |
 // |                 |                                | mirrors (ex)                                              |
-// | Item            | item_lock                      | the transfer mirrors (sh); Merge Items, both items in     |
-// |                 |                                | every company (ex)                                        |
+// | IssuesAtOnce    | issues_at_once_lock            | by a lock set, never by hand: whoever touches more codes  |
+// |                 |                                | than kCodesLockedOneByOne, in place of their StockIssue   |
+// |                 |                                | locks (ex); whoever takes an item's StockIssue lock (sh)  |
+// | ItemsAtOnce     | items_at_once_lock             | by a lock set, never by hand: whoever touches more codes  |
+// |                 |                                | than kCodesLockedOneByOne, in place of their Item locks   |
+// |                 |                                | (ex); whoever takes an item's lock (sh)                   |
+// | Item            | item_lock                      | the transfer mirrors, the evaluation marks, colour        |
+// |                 |                                | variants (sh); Merge Items, both items in every company   |
+// |                 |                                | (ex)                                                      |
 //
 // A merge so waits for every writer of rows naming its codes, and they for it; Re-Post Ageing
 // waits for the postings that replace the bill rows of its accounts, and they for it.
-enum class LockKind : int {
-  SchemaUpgrade = 5101,   // one upgrade of a database at a time (held for the session)
-  EmployeeMonth = 5103,   // an employee's month while it is computed or its data saved
-  EmployeeCode = 5105,    // the automatic codes of a company and prefix
-  LookupList = 5107,      // the saves of one lookup list
-  SalaryLayout = 5120,    // the columns of the salary table (shared by users, alone by a change)
-  ArrearTransfer = 5140,  // the arrears of an employee while they are transferred
-  LoanRequest = 5150,     // an employee's loan requests while one is entered or decided
-  LoanCashNumber = 5152,  // the numbers of a company's loan payments and receipts of one kind
-  LoanBalance = 5154,     // the balances of an employee's loans while a month deducts from them or cash is taken
-  LedgerVouchers = 5160,  // the vouchers of a company and type on one day
-  VoucherNumbers = 5162,  // the voucher numbers of a company and type in a financial year
-  MonthJournal = 5164,    // a company's journal of a type for a month, whatever days its vouchers take
-  AccountCodes = 5170,    // the new account codes of a prefix or group, or one code being added
-  AccountsAtOnce = 5171,  // every account of a company at once: alone by a posting of too many accounts to
-                          // lock one by one, shared by whoever takes one account alone
-  Account = 5172,         // an account of a company: shared by the writers of rows that name it, alone
-                          // by a merge that may delete it
-  BillRows = 5174,        // the bill-wise rows of a company's account: shared by a posting that replaces
-                          // some, alone while they are rebuilt or adjusted
-  BottleDocument = 5180,  // a bottling document while it is posted or moved
-  StockIssue = 5190,      // the receipts of an item in a store while an issue takes from them
-  Item = 5194,            // an item of a company: shared by the writers of rows that name it, alone by a
-                          // merge that may delete it
-};
+//
+// Each kind with its first key; the enum and the list of every kind are both made from it.
+#define BRIM_LOCK_KINDS(KIND)                                                                                          \
+  KIND(SchemaUpgrade, 5101)  /* one upgrade of a database at a time (held for the session) */                          \
+  KIND(EmployeeMonth, 5103)  /* an employee's month while it is computed or its data saved */                          \
+  KIND(EmployeeCode, 5105)   /* the automatic codes of a company and prefix */                                         \
+  KIND(LookupList, 5107)     /* the saves of one lookup list */                                                        \
+  KIND(SalaryLayout, 5120)   /* the columns of the salary table (shared by users, alone by a change) */                \
+  KIND(ArrearTransfer, 5140) /* the arrears of an employee while they are transferred */                               \
+  KIND(LoanRequest, 5150)    /* an employee's loan requests while one is entered or decided */                         \
+  KIND(LoanCashNumber, 5152) /* the numbers of a company's loan payments and receipts of one kind */                   \
+  KIND(LoanBalance, 5154)    /* an employee's loan balances while a month deducts from them or cash is taken */        \
+  KIND(LedgerVouchers, 5160) /* the vouchers of a company and type on one day */                                       \
+  KIND(VoucherNumbers, 5162) /* the voucher numbers of a company and type in a financial year */                       \
+  KIND(MonthJournal, 5164)   /* a company's journal of a type for a month, whatever days its vouchers take */          \
+  KIND(AccountCodes, 5170)   /* the new account codes of a prefix or group, or one code being added */                 \
+  KIND(AccountsAtOnce, 5171) /* every account of a company at once (see LockSet) */                                    \
+  KIND(Account, 5172)        /* an account of a company: shared by writers of rows naming it, alone by a merge */      \
+  KIND(BillRows, 5174)       /* an account's bill-wise rows: shared by postings replacing some, alone while rebuilt */ \
+  KIND(BottleDocument, 5180) /* a bottling document while it is posted or moved */                                     \
+  KIND(StockIssue, 5190)     /* the receipts of an item in a store while an issue takes from them */                   \
+  KIND(IssuesAtOnce, 5191)   /* the receipts of every item and store of a company at once (see LockSet) */             \
+  KIND(ItemsAtOnce, 5193)    /* every item of a company at once (see LockSet) */                                       \
+  KIND(Item, 5194)           /* an item of a company: shared by writers of rows naming it, alone by a merge */
+
+#define BRIM_LOCK_KIND_ENUMERATOR(name, number) name = number,
+enum class LockKind : int { BRIM_LOCK_KINDS(BRIM_LOCK_KIND_ENUMERATOR) };
+#undef BRIM_LOCK_KIND_ENUMERATOR
+
+#define BRIM_LOCK_KIND_LISTED(name, number) LockKind::name,
+// Every kind, in the order of their first keys.
+inline constexpr LockKind kLockKinds[] = {BRIM_LOCK_KINDS(BRIM_LOCK_KIND_LISTED)};
+#undef BRIM_LOCK_KIND_LISTED
+
+// The kind's name, as the table above names it.
+const char* lock_kind_name(LockKind kind);
 
 // The first key of the kind's locks.
 constexpr int lock_class(LockKind kind) { return static_cast<int>(kind); }
@@ -108,11 +130,33 @@ LockKey month_journal_lock(int company, const QString& vctp, const QDate& month)
 enum class AccountCodeScope { Prefix, Group, Account };
 LockKey account_codes_lock(AccountCodeScope scope, const QString& code);
 LockKey accounts_at_once_lock(int company);
-LockKey account_lock(int company, const QString& code);
-LockKey bill_rows_lock(int company, const QString& account);
 LockKey bottle_document_lock(int company, const QString& kind, const QString& series, int sn);
-LockKey stock_issue_lock(int company, const QString& store, const QString& item);
-LockKey item_lock(int company, const QString& code);
+LockKey issues_at_once_lock(int company);
+LockKey items_at_once_lock(int company);
+
+// A company's code that a tool touches: an account, the bill-wise rows of an account, an item, the
+// receipts of an item in a store. A tool names the codes it touches so, and its lock set decides
+// which locks that means (see LockSet); as a plain key it is the code's own lock, without its
+// company's.
+struct CodeLock {
+  LockKind kind; // Account, BillRows, Item or StockIssue
+  int company = 0;
+  QString code;
+
+  LockKey key() const;
+  operator LockKey() const { return key(); }
+};
+
+CodeLock account_lock(int company, const QString& code);
+CodeLock bill_rows_lock(int company, const QString& account);
+CodeLock item_lock(int company, const QString& code);
+CodeLock stock_issue_lock(int company, const QString& store, const QString& item);
+
+// The most codes a tool locks one by one. The server keeps every session's locks in one table of
+// fixed size (max_locks_per_transaction for each of its connections and prepared transactions),
+// which tens of thousands of locks of one tool would fill, failing it ("out of shared memory") and
+// whatever else runs meanwhile; a tool touching more codes takes their companies at once instead.
+constexpr qsizetype kCodesLockedOneByOne = 1000;
 
 // The locks a tool takes before it reads what it decides on: the document, the new number, the
 // accounts, the items. All of them are taken in one statement, in one fixed order (kind, then the
@@ -121,13 +165,26 @@ LockKey item_lock(int company, const QString& code);
 // transaction ends. A shared lock lets other shared holders in and keeps an exclusive one out
 // (writers of lines naming an account share it; the merge that deletes the account needs it alone);
 // a key added both ways is taken exclusively.
+//
+// The codes a tool touches (CodeLock) are locked by one rule, whoever the tool:
+// - up to kCodesLockedOneByOne of them, each code's lock, as asked, and its company's at-once
+//   lock of the code's family shared (AccountsAtOnce for an account or its bill-wise rows,
+//   ItemsAtOnce for an item, IssuesAtOnce for an item's receipts), so that it waits for a
+//   tool that holds the whole company, and such a tool for it;
+// - more, their companies' at-once locks of the codes' families alone, in place of the codes'
+//   locks: a tool so stays within the server's table of locks however many codes it touches, and
+//   keeps out whoever touches a code of its companies.
 class LockSet {
 public:
   LockSet& add(const LockKey& key);
   LockSet& add(const QList<LockKey>& keys);
   LockSet& add_shared(const LockKey& key);
   LockSet& add_shared(const QList<LockKey>& keys);
-  bool empty() const { return keys_.isEmpty(); }
+  LockSet& add(const CodeLock& code);
+  LockSet& add_shared(const CodeLock& code);
+  bool empty() const { return keys_.isEmpty() && codes_.isEmpty(); }
+  // True when the set takes its codes' companies at once rather than code by code.
+  bool takes_companies_at_once() const { return codes_.size() > kCodesLockedOneByOne; }
 
   // The statement that takes them, to be sent with others in one round trip.
   Statement statement() const;
@@ -139,17 +196,49 @@ public:
   void take(Connection& conn) const;
 
 private:
+  // The locks as the statement asks for them: each one's class, text and whether it is shared.
+  struct Asked {
+    QStringList kinds;
+    QStringList texts;
+    QStringList shared;
+    void add(const LockKey& key, bool shared);
+  };
+  // Every lock the set takes: the keys as added, and the codes' by the rule above.
+  Asked asked() const;
   // The statement that takes the locks by `taking`, an expression over each lock's class c, hash h
   // and whether it is shared s.
   Statement statement_of(const char* taking) const;
 
-  QStringList kinds_;
-  QStringList keys_;
-  QStringList shared_;
+  QList<LockKey> keys_;
+  QList<bool> keys_shared_;
+  QList<CodeLock> codes_;
+  QList<bool> codes_shared_;
+};
+
+// The locks of a tool that finds the codes it touches by reading what it is about to rewrite, and
+// reads again under their locks until no new code turns up: each round asks for a set that holds
+// the last. The rounds run in a savepoint of their own. A round that takes its companies at once,
+// after rounds that took codes one by one, first lets go of those (undoing the savepoint): a merge
+// holds its companies' shared locks while it waits for its codes alone, and a tool asking for a
+// company alone while holding one of those codes shared would wait for the merge as the merge
+// waits for it. The company is so taken from the start, never on top of its codes.
+class LockRounds {
+public:
+  explicit LockRounds(Connection& conn);
+  // The statement that takes this round's set, to be sent next (with whatever reads go with it).
+  Statement next(const LockSet& locks);
+  // Keeps the locks until the caller's transaction ends.
+  void keep();
+
+private:
+  Connection& conn_;
+  std::optional<Transaction> rounds_;
+  bool one_by_one_held_ = false;
 };
 
 // Takes the lock until the transaction ends, waiting for another holder (as long as the session's
 // lock_timeout allows).
 void lock_for_transaction(Connection& conn, const LockKey& key);
+void lock_for_transaction(Connection& conn, const CodeLock& code);
 
 } // namespace db

@@ -32,7 +32,7 @@ QString missing_query(const QList<NamedCode>& codes, QList<Value>& values)
 
 } // namespace
 
-db::LockKey NamedCode::lock() const
+db::CodeLock NamedCode::lock() const
 {
   return is_account(*this) ? db::account_lock(company, code) : db::item_lock(company, code);
 }
@@ -87,21 +87,24 @@ void share_and_check(db::Connection& conn, const QList<NamedCode>& codes, db::Lo
 
 QList<NamedCode> share_codes_read(db::Connection& conn, const std::function<QList<NamedCode>()>& read)
 {
+  db::LockRounds rounds(conn);
   QList<NamedCode> held;
   for (QList<NamedCode> named = read();;) {
-    db::LockSet fresh;
+    const qsizetype before = held.size();
     for (const NamedCode& c : std::as_const(named))
-      if (!held.contains(c)) {
-        fresh.add_shared(c.lock());
+      if (!held.contains(c))
         held << c;
-      }
-    if (fresh.empty()) {
+    if (held.size() == before) {
       const db::Statement missing = missing_codes_statement(named);
       if (const std::optional<NamedCode> gone = first_missing(conn.exec(missing.text, missing.values), named))
         throw CodeGone(*gone);
+      rounds.keep();
       return held;
     }
-    fresh.take(conn);
+    db::LockSet locks;
+    share_code_locks(locks, held);
+    const db::Statement take = rounds.next(locks);
+    conn.exec(take.text, take.values);
     named = read();
   }
 }

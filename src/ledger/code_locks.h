@@ -24,7 +24,7 @@ struct NamedCode {
   QString code;
 
   bool operator==(const NamedCode&) const = default;
-  db::LockKey lock() const;
+  db::CodeLock lock() const;
   // "account X" or "item X", as a message names it.
   QString name() const;
 };
@@ -37,7 +37,7 @@ public:
   explicit CodeGone(const NamedCode& code);
 };
 
-// Adds the shared locks of the codes.
+// Adds the shared locks of the codes (which locks that means, the lock set decides).
 void share_code_locks(db::LockSet& locks, const QList<NamedCode>& codes);
 
 // The statement that lists the codes missing from their lists, by their place in `codes`; to be

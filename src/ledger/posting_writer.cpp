@@ -160,25 +160,11 @@ db::Statement replaced_accounts_statement(const PostingPlan& plan, const QList<N
 // A posting's locks: the accounts it names, shared against a merge; and the bill-wise rows it
 // writes or replaces (`bills`), shared against a rebuild of them (Re-Post Ageing, FIFO
 // adjustment), which would otherwise make again, beside the rows this posting writes, the rows of
-// the lines it replaces.
-// A plan that names more accounts than this (a month's journal of a company whose employees each
-// keep an account) takes its companies' accounts at once, alone, in place of a lock per account:
-// the server keeps every session's locks in one table of fixed size, which tens of thousands of
-// locks of one posting would fill, failing this posting and whatever else runs meanwhile.
-constexpr qsizetype kAccountsLockedOneByOne = 1000;
-
+// the lines it replaces. A plan that names very many (a month's journal of a company whose
+// employees each keep an account) has its companies taken at once by the lock set.
 db::LockSet posting_locks(const QList<NamedCode>& accounts, const QList<NamedCode>& bills)
 {
   db::LockSet locks;
-  if (accounts.size() + bills.size() > kAccountsLockedOneByOne) {
-    QSet<int> companies;
-    for (const QList<NamedCode>& codes : {accounts, bills})
-      for (const NamedCode& a : codes)
-        companies.insert(a.company);
-    for (const int company : companies)
-      locks.add(db::accounts_at_once_lock(company));
-    return locks;
-  }
   share_code_locks(locks, accounts);
   for (const NamedCode& a : bills)
     locks.add_shared(db::bill_rows_lock(a.company, a.code));
@@ -212,15 +198,17 @@ QList<Row> with_stored_rates(QList<Row> rows)
 
 // The careful way: the locks taken waiting for their holders, then what the writer must know
 // before it writes. The accounts of the replaced vouchers are read before their locks are taken,
-// so that all are taken in one order, and again once they are held, until none is left out; an
-// account the plan names that is gone once its lock is held throws CodeGone.
+// so that all are taken in one order, and again once they are held, until none is left out (in
+// rounds, so that accounts that grow past the bound meanwhile have their companies taken from the
+// start); an account the plan names that is gone once its lock is held throws CodeGone.
 Findings find_before_writing(db::Connection& conn, const PostingPlan& plan, const QList<NamedCode>& accounts)
 {
   QList<NamedCode> bills = billed_accounts(plan);
   const db::Statement first = replaced_accounts_statement(plan, bills);
   bills << accounts_of(conn.exec(first.text, first.values));
+  db::LockRounds rounds(conn);
   for (;;) {
-    std::vector<db::Statement> batch{posting_locks(accounts, bills).statement(), missing_codes_statement(accounts),
+    std::vector<db::Statement> batch{rounds.next(posting_locks(accounts, bills)), missing_codes_statement(accounts),
                                      replaced_accounts_statement(plan, bills)};
     for (const ReplacedVoucher& v : plan.replaces)
       if (keeps_lines(v))
@@ -238,6 +226,7 @@ Findings find_before_writing(db::Connection& conn, const PostingPlan& plan, cons
         add_to_sums(found.kept, {static_cast<int>(r.value(row, 0).toInt()), r.text(row, 1), r.value(row, 2).toDate(), r.text(row, 3),
                             static_cast<int>(r.value(row, 4).toInt())},
                r.value(row, 5).toInt(), r.value(row, 6).toInt());
+    rounds.keep();
     return found;
   }
 }

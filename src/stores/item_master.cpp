@@ -4,6 +4,7 @@
 #include "db/advisory_locks.h"
 #include "db/catalog.h"
 #include "db/row_copy.h"
+#include "ledger/code_locks.h"
 
 #include <QRegularExpression>
 
@@ -57,9 +58,10 @@ QString NEXT_ITEM_CODE(db::Connection& conn, const QString& item_name)
   return prefix + QString::number(static_cast<long long>(r.value(0, 0).toDouble())).rightJustified(digits, u'0');
 }
 
-QString SPLIT_ITEM_VARIANT(db::Connection& conn, const VariantSplit& split)
+QString SPLIT_ITEM_VARIANT(db::Connection& conn, int company, const VariantSplit& split)
 {
   db::Transaction tx(conn);
+  share_and_check(conn, {NamedCode{NamedCode::Kind::Item, company, split.code}});
   ENSURE_PARAMETER(conn, QStringLiteral("COL"), split.colour, split.colour);
   const qsizetype mark = split.name.indexOf(kVariantMark);
   if (mark < 0) {
@@ -101,7 +103,9 @@ void MARK_ITEM_FOR_EVALUATION(AppContext& ctx, const QString& item, const QStrin
 {
   db::Connection& conn = ctx.CS_BRIMVALETTA;
   db::Transaction tx(conn);
-  db::lock_for_transaction(conn, db::lookup_list_lock(QStringLiteral("STEVAL_ITEM")));
+  db::LockSet marks;
+  marks.add(db::lookup_list_lock(QStringLiteral("STEVAL_ITEM")));
+  share_and_check(conn, {NamedCode{NamedCode::Kind::Item, ctx.mCOMPANY_NUMBER, item}}, marks);
   const QList<Value> key{Value(ctx.mCOMPANY_NUMBER), Value(item), Value(store)};
   const db::Result found = conn.exec(QStringLiteral("SELECT 1 FROM steval_item WHERE company = $1 AND icode = $2 AND ofac = $3"), key);
   if (found.rows() == 0)

@@ -62,6 +62,42 @@ TEST_F(Ageing, RepostBuildsDebtorAndCreditorRowsAndASecondRunChangesNothing)
   EXPECT_EQ(bills(), allocated);
 }
 
+// The server keeps every session's locks in one table, sized from its settings. A company that
+// keeps its ageing across the companies of the database locks each account in every one of them:
+// a range whose accounts in all the companies are more than that table has places re-posts all
+// the same, with the companies taken at once.
+TEST_F(Ageing, RepostOfMoreAccountsThanTheServersLockTableHolds)
+{
+  const int places = scalar(QStringLiteral("SELECT current_setting('max_locks_per_transaction')::int * "
+                                           "(current_setting('max_connections')::int + "
+                                           "current_setting('max_prepared_transactions')::int)"))
+                       .toInt();
+  const int companies = 16;
+  const int accounts = places / companies + 1; // a bill-wise rows lock and an account lock each, in every company
+  struct OtherCompanies {
+    ~OtherCompanies() { exec(QStringLiteral("DELETE FROM brimvaletta WHERE company BETWEEN 2 AND 16")); }
+  } const gone_after;
+  db().exec(QStringLiteral(
+              "INSERT INTO brimvaletta (company, company_name) SELECT c, 'Company ' || c FROM generate_series(2, $1) c"),
+            {Value(companies)});
+  exec(QStringLiteral("UPDATE brimvaletta SET corporate_ageing = 1 WHERE company = 1"));
+  const auto code = [](int i) { return QStringLiteral("TL%1").arg(i, 6, 10, QLatin1Char('0')); };
+  db().exec(QStringLiteral(
+              "INSERT INTO acname (mcode, acname, control, agethisaccount) SELECT 'TL' || lpad(i::text, 6, '0'), "
+              "'Large ' || lpad(i::text, 6, '0'), 'A030401', 1 FROM generate_series(1, $1) i"),
+            {Value(accounts)});
+  exec(QStringLiteral(
+         "INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, debit, credit, approved, currency, currency_rate) "
+         "VALUES (2, '2024-2025', '2024-05-01', 'JV', 1, '%1', 500, 0, 1, 'INR', 1)")
+         .arg(code(accounts)));
+  const RepostReport report = REPOST_AGEING(ctx(), code(1), code(accounts));
+  ASSERT_TRUE(report.outcome.ok) << report.outcome.message.toStdString();
+  EXPECT_EQ(report.accounts, accounts);
+  EXPECT_EQ(bills(QStringLiteral("mcode LIKE 'TL%'")),
+            QStringList{code(accounts)
+                        + QStringLiteral("|2024-2025|2024-05-01|JV|1|500|2024-2025/JV-1|2024-05-01|500|0|REPOST||")});
+}
+
 TEST_F(Ageing, RepostRefusesAnAccountThatIsNoDebtorOrCreditorAndAUserWithoutTheRight)
 {
   exec(QStringLiteral("INSERT INTO acname (mcode, acname, control) VALUES ('TX1', 'Expense', 'E0101');"

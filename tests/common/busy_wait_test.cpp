@@ -109,8 +109,8 @@ TEST(QtUserInterface, ABoxAnsweredDuringAWaitShowsTheOrdinaryPointer)
 
 // A tool's work runs on a connection of its own. When it meets another workstation it ends in plain
 // words, whatever the server said: a lock not granted in time, a deadlock the server broke, a code
-// another workstation merged away; any other failure is the program's and goes on to its error
-// report. What the work would have shown is shown after it.
+// another workstation merged away; so too when the server's table of locks is full; any other
+// failure is the program's and goes on to its error report. What the work would have shown is shown after it.
 TEST(RunTool, AnotherWorkstationsHoldIsToldPlainly)
 {
   ConnectedContext c;
@@ -125,7 +125,13 @@ TEST(RunTool, AnotherWorkstationsHoldIsToldPlainly)
     {"a deadlock", [] { throw db::Error(QStringLiteral("40P01"), QStringLiteral("deadlock detected")); }, busy},
     {"a code merged away", [] { throw ChangedElsewhere(QStringLiteral("The account X is gone.")); },
      QStringLiteral("The account X is gone.")},
-    {"the program's own failure", [] { throw db::Error(QStringLiteral("53100"), QStringLiteral("disk full")); }, QString()},
+    {"the server's table of locks full",
+     [] { throw db::Error(QStringLiteral("53200"), QStringLiteral("out of shared memory")); },
+     QStringLiteral("The database server has no room left for the locks of this work (it said: out of shared memory). "
+                    "Nothing was changed: try again when fewer workstations are at work, or ask the administrator to raise "
+                    "the server's max_locks_per_transaction.")},
+    {"the program's own failure", [] { throw db::Error(QStringLiteral("53100"), QStringLiteral("disk full")); },
+     QString()},
   };
   const int own_pid = static_cast<int>(c.ctx.CS_BRIMVALETTA.exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0).toInt());
   for (const auto& k : cases) {

@@ -2,6 +2,10 @@
 
 #include "support/poll_until.h"
 #include "support/test_database.h"
+#include "support/test_paths.h"
+
+#include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -11,15 +15,6 @@
 #include <utility>
 
 namespace {
-
-const db::LockKind kKinds[] = {
-  db::LockKind::SchemaUpgrade,  db::LockKind::EmployeeMonth,  db::LockKind::EmployeeCode,
-  db::LockKind::LookupList,     db::LockKind::SalaryLayout,   db::LockKind::ArrearTransfer,
-  db::LockKind::LoanRequest,    db::LockKind::LoanCashNumber, db::LockKind::LedgerVouchers,
-  db::LockKind::VoucherNumbers, db::LockKind::MonthJournal,   db::LockKind::AccountCodes,
-  db::LockKind::Account,        db::LockKind::BillRows,       db::LockKind::BottleDocument,
-  db::LockKind::StockIssue,     db::LockKind::Item,           db::LockKind::LoanBalance,
-};
 
 class AdvisoryLocks : public ::testing::Test {
 protected:
@@ -33,17 +28,29 @@ protected:
     return {r.text(0, 0), r.text(0, 1)};
   }
   // True when the other session gets the lock at once.
-  bool taken_by_other(const db::LockKey& key)
+  bool taken_by_other(const db::LockKey& key) { return taken_by_other(db::LockSet().add(key)); }
+  // True when the other session gets the set's locks at once.
+  bool taken_by_other(const db::LockSet& locks)
   {
     db::Transaction tx(other);
     other.exec(QStringLiteral("SET LOCAL lock_timeout = '50ms'"));
     try {
-      db::lock_for_transaction(other, key);
+      locks.take(other);
       return true;
     } catch (const db::Error& e) {
       EXPECT_EQ(e.sqlstate(), QStringLiteral("55P03"));
       return false;
     }
+  }
+
+  // The advisory locks the holder's session holds.
+  int held_by_holder()
+  {
+    return static_cast<int>(
+      holder
+        .exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid()"))
+        .value(0, 0)
+        .toInt());
   }
 
   TestDatabase db{TestDatabase::Content::Empty};
@@ -55,14 +62,14 @@ TEST_F(AdvisoryLocks, LocksOfDifferentKindsNeverWaitForEachOther)
 {
   const auto [a, b] = texts_hashing_alike();
   ASSERT_FALSE(a.isEmpty());
-  for (const db::LockKind held : kKinds) {
+  for (const db::LockKind held : db::kLockKinds) {
     SCOPED_TRACE(db::lock_class(held));
     db::Transaction tx(holder);
     db::lock_for_transaction(holder, {held, a});
     // Within a kind, texts that hash alike take turns...
     EXPECT_FALSE(taken_by_other({held, b}));
     // ...but no other kind waits for them.
-    for (const db::LockKind kind : kKinds) {
+    for (const db::LockKind kind : db::kLockKinds) {
       if (kind == held)
         continue;
       EXPECT_TRUE(taken_by_other({kind, b})) << db::lock_class(kind);
@@ -154,6 +161,92 @@ TEST_F(AdvisoryLocks, AKeyAskedBothWaysIsTakenAlone)
   db::Transaction other_tx(other);
   other.exec(QStringLiteral("SET LOCAL lock_timeout = '50ms'"));
   EXPECT_THROW(db::LockSet().add_shared(key).take(other), db::Error);
+}
+
+// Every kind has its row in the table of who takes which lock, under its name.
+TEST(AdvisoryLockTable, NamesEveryKind)
+{
+  QFile header(source_path(QStringLiteral("src/db/advisory_locks.h")));
+  ASSERT_TRUE(header.open(QIODevice::ReadOnly));
+  const QString table = QString::fromUtf8(header.readAll());
+  for (const db::LockKind kind : db::kLockKinds) {
+    const QString name = QLatin1String(db::lock_kind_name(kind));
+    ASSERT_FALSE(name.isEmpty()) << db::lock_class(kind);
+    EXPECT_TRUE(table.contains(
+      QRegularExpression(QStringLiteral("^// \\| %1 +\\| \\S").arg(name), QRegularExpression::MultilineOption)))
+      << name.toStdString() << " has no row in the table of src/db/advisory_locks.h";
+  }
+}
+
+// Codes of company 1 ("<prefix>1", ...), each shared or alone.
+db::LockSet codes(const char* prefix, qsizetype count, bool alone = false, db::LockKind kind = db::LockKind::Account,
+                  int company = 1)
+{
+  db::LockSet locks;
+  for (qsizetype i = 1; i <= count; ++i) {
+    const db::CodeLock code{kind, company, QLatin1String(prefix) + QString::number(i)};
+    alone ? locks.add(code) : locks.add_shared(code);
+  }
+  return locks;
+}
+
+// The codes a tool touches are locked one by one up to the bound, each with its company's
+// at-once lock shared; above it, their companies at once, alone, in place of the codes' locks. A
+// tool holding a company at once keeps out whoever touches another code of that company (of the
+// same family: accounts and their bill-wise rows, or items), and waits for them.
+TEST_F(AdvisoryLocks, AToolTouchingMoreCodesThanTheBoundTakesTheirCompaniesAtOnce)
+{
+  const qsizetype bound = db::kCodesLockedOneByOne;
+  struct Case {
+    const char* label;
+    db::LockSet held;
+    int locks_held;
+    db::LockSet asked;
+    bool granted;
+  } const cases[] = {
+    {"one by one at the bound", codes("H", bound), static_cast<int>(bound) + 1, codes("Q", 1), true},
+    {"at once above it, another account shared", codes("H", bound + 1), 1, codes("Q", 1), false},
+    {"at once, another account alone", codes("H", bound + 1), 1, codes("Q", 1, true), false},
+    {"at once, another account's bill-wise rows", codes("H", bound + 1), 1, codes("Q", 1, true, db::LockKind::BillRows),
+     false},
+    {"at once, an item", codes("H", bound + 1), 1, codes("Q", 1, false, db::LockKind::Item), true},
+    {"at once, an account of another company", codes("H", bound + 1), 1, codes("Q", 1, true, db::LockKind::Account, 2),
+     true},
+    {"an account alone, then the company at once", codes("H", 1, true), 2, codes("Q", bound + 1), false},
+    {"an account shared, then the company at once", codes("H", 1), 2, codes("Q", bound + 1), false},
+    {"items at once", codes("H", bound + 1, false, db::LockKind::Item), 1, codes("Q", 1, false, db::LockKind::Item),
+     false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    db::Transaction tx(holder);
+    c.held.take(holder);
+    EXPECT_EQ(held_by_holder(), c.locks_held);
+    EXPECT_EQ(taken_by_other(c.asked), c.granted);
+  }
+}
+
+// A tool that finds its codes by reading, and reads again under their locks, asks for them in
+// rounds. A round past the bound lets go of the codes the rounds before it held one by one before
+// it asks for the company at once, so that it never waits for the company holding some of its
+// codes (a merge holds the company shared while it waits for its codes alone); the locks of the
+// last round last until the caller's transaction ends.
+TEST_F(AdvisoryLocks, RoundsGrowingPastTheBoundTakeTheCompanyHoldingNoneOfItsCodes)
+{
+  const qsizetype bound = db::kCodesLockedOneByOne;
+  db::Transaction tx(holder);
+  {
+    db::LockRounds rounds(holder);
+    const db::Statement first = rounds.next(codes("H", 2));
+    holder.exec(first.text, first.values);
+    EXPECT_EQ(held_by_holder(), 3);
+    const db::Statement second = rounds.next(codes("H", bound + 1));
+    holder.exec(second.text, second.values);
+    EXPECT_EQ(held_by_holder(), 1) << "the codes' locks of the first round are let go";
+    rounds.keep();
+  }
+  EXPECT_EQ(held_by_holder(), 1);
+  EXPECT_FALSE(taken_by_other(codes("Q", 1)));
 }
 
 } // namespace

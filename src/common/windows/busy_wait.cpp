@@ -54,9 +54,10 @@ bool run_tool(AppContext& ctx, const QString& doing, const QString& busy, const 
   } catch (const ChangedElsewhere& e) {
     SHOW_MESSAGE(ctx, 1, e.message());
   } catch (const db::Error& e) {
-    if (!held_by_another_workstation(e))
+    const QString shortage = server_shortage_message(e);
+    if (!held_by_another_workstation(e) && shortage.isEmpty())
       throw;
-    SHOW_MESSAGE(ctx, 1, busy);
+    SHOW_MESSAGE(ctx, 1, shortage.isEmpty() ? busy : shortage);
   }
   return false;
 }

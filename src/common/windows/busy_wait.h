@@ -30,5 +30,6 @@ private:
 // is shown after it. When another workstation held what the work needed past the session's lock
 // wait, or the server broke a deadlock by undoing the work, the user is told `busy` and false comes
 // back (the work's transaction undone, nothing changed); so too, with its own message, when another
-// workstation changed what the work rested on (ChangedElsewhere). Any other failure is thrown here.
+// workstation changed what the work rested on (ChangedElsewhere), or when the server ran short of
+// what its sessions share (server_shortage_message). Any other failure is thrown here.
 bool run_tool(AppContext& ctx, const QString& doing, const QString& busy, const std::function<void(AppContext&)>& work);

@@ -6,7 +6,7 @@
 #include "attendance/day_record.h"
 #include "attendance/entitlements.h"
 #include "attendance/leave_requisition.h"
-#include "bottling/bottle_line.h"
+#include "bottling/bottle_row_maps.h"
 #include "bottling/bottle_posting.h"
 #include "bottling/route_settlement.h"
 #include "bottling_documents/delivery_note_data.h"

@@ -2,13 +2,21 @@
 #include "stores_fixture.h"
 
 #include "stores/item_label.h"
+#include "db/advisory_locks.h"
+#include "ledger/code_locks.h"
 #include "stores/item_master.h"
+#include "support/poll_until.h"
 #include "support/test_paths.h"
 
 #include "support/file_checks.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -64,11 +72,13 @@ TEST_F(ItemMaster, TakesCodesUnderALockTheTransactionHolds)
 TEST_F(ItemMaster, SplitsAnItemIntoColourVariants)
 {
   seed("INSERT INTO stname (icode, item, unit, purc_rate) VALUES ('PEN  0000000000000001', 'PEN', 'PCS', 12)");
-  const QString red = SPLIT_ITEM_VARIANT(conn(), {QStringLiteral("PEN  0000000000000001"), QStringLiteral("PEN"),
-                                                   QStringLiteral("RED"), QString(), 50});
+  const QString red = SPLIT_ITEM_VARIANT(conn(), 1,
+                                         {QStringLiteral("PEN  0000000000000001"), QStringLiteral("PEN"),
+                                          QStringLiteral("RED"), QString(), 50});
   EXPECT_EQ(red, QStringLiteral("PEN  0000000000000002"));
-  const QString blue = SPLIT_ITEM_VARIANT(conn(), {QStringLiteral("PEN  0000000000000001"), QStringLiteral("PEN #(N/A)"),
-                                                    QStringLiteral("BLUE"), QString(), 50});
+  const QString blue = SPLIT_ITEM_VARIANT(conn(), 1,
+                                          {QStringLiteral("PEN  0000000000000001"), QStringLiteral("PEN #(N/A)"),
+                                           QStringLiteral("BLUE"), QString(), 50});
   EXPECT_EQ(blue, QStringLiteral("PEN  0000000000000003"));
   EXPECT_EQ(rows(QStringLiteral("SELECT icode, item, gname, color, unit, trim_scale(purc_rate)::text FROM stname "
                                 "WHERE icode LIKE 'PEN%' ORDER BY icode")),
@@ -90,6 +100,57 @@ TEST_F(ItemMaster, MarksAnItemForEvaluationOnce)
             (Rows{{"1", "I1", "MAIN", "2024-03-15 10:30:00", "1"}}));
   CLEAR_EVALUATION_DATE(conn(), QStringLiteral("I1"));
   EXPECT_EQ(text(QStringLiteral("SELECT COALESCE(evaldate::text, 'empty') FROM stname WHERE icode = 'I1'")), QStringLiteral("empty"));
+}
+
+// A writer of rows naming an item shares the item's lock with the others and, once it holds it,
+// finds the item still there: a merge that takes the item away while the writer waits for it
+// leaves the writer nothing to write, and it says so.
+TEST_F(ItemMaster, WritesNothingForAnItemMergedAwayWhileItWaited)
+{
+  struct Case {
+    const char* label;
+    std::function<void(AppContext&)> write;
+    const char* rows_written;
+  } const cases[] = {
+    {"evaluation mark",
+     [](AppContext& c) { MARK_ITEM_FOR_EVALUATION(c, QStringLiteral("GONE1"), QStringLiteral("MAIN")); },
+     "SELECT count(*) FROM steval_item WHERE icode = 'GONE1'"},
+    {"colour variant",
+     [](AppContext& c) {
+       SPLIT_ITEM_VARIANT(c.CS_BRIMVALETTA, 1,
+                          {QStringLiteral("GONE1"), QStringLiteral("Gone item"), QStringLiteral("RED"), QString(), 50});
+     },
+     "SELECT count(*) FROM stname WHERE item LIKE 'Gone item%'"},
+  };
+  db::Connection merger = another_connection();
+  db::Connection watcher = another_connection();
+  const CommittedRows clean(merger, "DELETE FROM stname WHERE icode = 'GONE1'");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    merger.exec(QStringLiteral("INSERT INTO stname (icode, item) VALUES ('GONE1', 'Gone item')"));
+    // The merge holds the item alone and has deleted it; the writer is started meanwhile.
+    std::optional<db::Transaction> merge(std::in_place, merger);
+    db::lock_for_transaction(merger, db::item_lock(1, QStringLiteral("GONE1")));
+    merger.exec(QStringLiteral("DELETE FROM stname WHERE icode = 'GONE1'"));
+    std::atomic<bool> done = false;
+    QString told;
+    std::thread writer([&] {
+      try {
+        c.write(ctx());
+      } catch (const CodeGone& e) {
+        told = e.message();
+      }
+      done = true;
+    });
+    EXPECT_TRUE(poll_until([&] { return done || waiting_locks(watcher) > 0; }));
+    merge->commit();
+    merge.reset();
+    writer.join();
+    EXPECT_EQ(told,
+              QStringLiteral("The item GONE1 is not in the list of items (another workstation may have merged it into "
+                             "another): nothing was written."));
+    EXPECT_EQ(text(QString::fromLatin1(c.rows_written)), QStringLiteral("0"));
+  }
 }
 
 TEST(ItemLabel, WritesTheEpl2CommandsWithEveryTextQuoted)
