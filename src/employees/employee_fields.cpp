@@ -19,7 +19,7 @@ enum class Blank {
   Allowed,        // passes
   Stay,           // message, the focus stays
   FirstStay,      // message, the first entry is put in, the focus stays
-  FirstMayLeave,  // message, the first entry is put in; the focus stays only when there is none
+  FirstMayLeave,  // message, the first entry is put in; with none to put in, the blank passes
 };
 
 // What a text that is no entry does.
@@ -100,7 +100,9 @@ FieldVerdict blank_verdict(const ListRule& rule, const ComboState& combo)
   case Blank::Allowed: return {true, {}, {}, {}, false};
   case Blank::Stay: return refused({}, message);
   case Blank::FirstStay: return {false, first, message, {}, true};
-  case Blank::FirstMayLeave: return {!combo.items.isEmpty(), first, message, {}, combo.items.isEmpty()};
+  // With no entry to put in, the blank is what the save keeps: the field is left as it is.
+  case Blank::FirstMayLeave:
+    return combo.items.isEmpty() ? FieldVerdict{true, {}, {}, {}, false} : FieldVerdict{true, first, message, {}, false};
   case Blank::AsInvalid: break;
   }
   return {};

@@ -229,6 +229,28 @@ TEST_F(EmployeeMasterWindow, AFieldThatIsRefusedKeepsTheKeyboardWithItsTextSelec
   screenshot(QStringLiteral("frm_employee_master_refused_field_kept"));
 }
 
+// On a new company there is no time sheet to choose: Enter leaves the list blank, as the save keeps
+// it, instead of holding the clerk until an entry is invented.
+TEST_F(EmployeeMasterWindow, EnterLeavesAnEmptyTimeSheetListBlank)
+{
+  FRM_EMPLOYEE_MASTER* w = open_master();
+  ASSERT_NE(w, nullptr);
+  click(w->BTN_Add);
+  w->SSTAB_PM->setCurrentIndex(1);
+  QComboBox* sheet = w->combo(QStringLiteral("CMB_Status_8"));
+  ASSERT_EQ(sheet->count(), 0);
+  sheet->setFocus(Qt::TabFocusReason);
+  settle();
+  if (QApplication::activePopupWidget())
+    close_list();
+  c.ui->prompts.clear();
+  press_enter();
+  EXPECT_EQ(c.ui->texts(), QStringList());
+  EXPECT_EQ(focused(), w->box(QStringLiteral("TXT_PFNUM")));
+  EXPECT_EQ(sheet->currentText(), QString());
+  screenshot(QStringLiteral("frm_employee_master_time_sheet_left_blank"));
+}
+
 TEST_F(EmployeeMasterWindow, ThePfNumberMayBeLeftBlankAndSaysWhichCharactersItRefuses)
 {
   FRM_EMPLOYEE_MASTER* w = open_master();

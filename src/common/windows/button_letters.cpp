@@ -60,6 +60,9 @@ QList<EntryWindow*> windows_around_focus()
   return windows;
 }
 
+// The caption a button had before a letter was given to it.
+constexpr char kOwnCaption[] = "brim_own_caption";
+
 // The innermost entry window the widget is in.
 const QWidget* window_of(const QWidget* w)
 {
@@ -144,6 +147,23 @@ QHash<QChar, int> match_letters(const QList<ButtonLetters>& wanted)
   return owner;
 }
 
+// Gives the window its letters once the change under way is over (a window being shown lays out
+// its buttons, one being closed goes with them), and once however many buttons changed.
+void letters_later(QWidget* window)
+{
+  static constexpr char kPending[] = "brim_letters_pending";
+  if (window->property(kPending).toBool())
+    return;
+  window->setProperty(kPending, true);
+  QMetaObject::invokeMethod(
+    window,
+    [window] {
+      window->setProperty(kPending, false);
+      give_button_letters(window);
+    },
+    Qt::QueuedConnection);
+}
+
 // Sees Alt and a letter before the focus widget and the main window's menu bar do. The desktop
 // first asks the focus widget whether it takes the key itself (ShortcutOverride) before it looks
 // for a menu of that letter; a window whose own button has the letter takes it there, and the key
@@ -156,8 +176,17 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override
   {
     const QEvent::Type type = event->type();
+    // A window's letters are given again whenever a button of it is shown or hidden: the buttons
+    // shown together are the ones whose letters must differ.
     if (type == QEvent::Show && qobject_cast<EntryWindow*>(watched))
-      give_button_letters(static_cast<QWidget*>(watched));
+      letters_later(static_cast<QWidget*>(watched));
+    // (What is shown or hidden is not searched for buttons here: it may be going, its children half
+    // deleted; the window looks at its buttons once the change is over.)
+    if ((type == QEvent::ShowToParent || type == QEvent::HideToParent) && watched->isWidgetType()) {
+      auto* shown = static_cast<QWidget*>(watched);
+      if (QWidget* window = const_cast<QWidget*>(window_of(shown->parentWidget())); window && window->isVisible())
+        letters_later(window);
+    }
     if ((type != QEvent::ShortcutOverride && type != QEvent::KeyPress) || !watched->isWidgetType())
       return false;
     const auto* key = static_cast<QKeyEvent*>(event);
@@ -188,33 +217,47 @@ void route_button_letters()
 
 void give_button_letters(QWidget* window)
 {
-  QList<QPushButton*> buttons;
-  for (QPushButton* b : window->findChildren<QPushButton*>())
-    if (window_of(b) == window && !b->text().trimmed().isEmpty())
-      buttons << b;
-  // Each button's letters in the order it would have them: the letter it was given first.
-  QList<ButtonLetters> wanted;
-  for (QPushButton* b : buttons)
-    wanted << ButtonLetters{b, plain_caption(b->text()), {}};
-  for (ButtonLetters& w : wanted) {
-    const QKeySequence given = QKeySequence::mnemonic(w.button->text());
-    if (!given.isEmpty())
-      w.letters << given.toString().back().toUpper();
-    for (const qsizetype at : letter_places(w.caption))
-      if (!w.letters.contains(w.caption[at].toUpper()))
-        w.letters << w.caption[at].toUpper();
+  // The buttons shown together now; a letter given before is taken back first, so that only the
+  // letters of the captions count as given.
+  QList<QPushButton*> shown;
+  for (QPushButton* b : window->findChildren<QPushButton*>()) {
+    if (window_of(b) != window)
+      continue;
+    if (const QVariant own = b->property(kOwnCaption); own.isValid() && b->text() != own.toString()) {
+      const QKeySequence given = QKeySequence::mnemonic(b->text());
+      if (!given.isEmpty() && b->text() == with_letter(plain_caption(own.toString()), given.toString().back()))
+        b->setText(own.toString());
+      else
+        b->setProperty(kOwnCaption, QVariant()); // the window gave it a new caption meanwhile
+    }
+    if (b->isVisibleTo(window) && !b->text().trimmed().isEmpty())
+      shown << b;
   }
-  // Buttons given a letter first keep it where they can; the rest in the order of fewest choices.
-  std::stable_sort(wanted.begin(), wanted.end(), [](const ButtonLetters& a, const ButtonLetters& b) {
-    const bool a_given = !QKeySequence::mnemonic(a.button->text()).isEmpty();
-    const bool b_given = !QKeySequence::mnemonic(b.button->text()).isEmpty();
-    return a_given != b_given ? a_given : a.letters.size() < b.letters.size();
-  });
+  // A caption's own letter stays, the first button keeping a letter two captions share.
+  QSet<QChar> taken;
+  QList<QPushButton*> without;
+  for (QPushButton* b : shown) {
+    const QKeySequence own = QKeySequence::mnemonic(b->text());
+    if (!own.isEmpty() && !taken.contains(own.toString().back()))
+      taken.insert(own.toString().back());
+    else
+      without << b;
+  }
+  QList<ButtonLetters> wanted;
+  for (QPushButton* b : without) {
+    ButtonLetters w{b, plain_caption(b->text()), {}};
+    for (const qsizetype at : letter_places(w.caption))
+      if (const QChar c = w.caption[at].toUpper(); !taken.contains(c) && !w.letters.contains(c))
+        w.letters << c;
+    wanted << w;
+  }
+  std::stable_sort(wanted.begin(), wanted.end(),
+                   [](const ButtonLetters& a, const ButtonLetters& b) { return a.letters.size() < b.letters.size(); });
   const QHash<QChar, int> owner = match_letters(wanted);
   for (auto it = owner.cbegin(); it != owner.cend(); ++it) {
-    const ButtonLetters& w = wanted[it.value()];
-    const QString marked = with_letter(w.caption, it.key());
-    if (marked != w.button->text())
-      w.button->setText(marked);
+    QPushButton* b = wanted[it.value()].button;
+    if (!b->property(kOwnCaption).isValid())
+      b->setProperty(kOwnCaption, b->text());
+    b->setText(with_letter(wanted[it.value()].caption, it.key()));
   }
 }

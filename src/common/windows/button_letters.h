@@ -10,8 +10,9 @@
 // the whole program by the first window that needs it.
 void route_button_letters();
 
-// Gives each button of the window that has no Alt letter one that none of the window's other
-// buttons has: a word's first letter where one is free, else another letter or digit of its
-// caption. The caption reads as it did; only the letter is underlined. Buttons of a window within
-// the window (a tool's frame) are that window's. Done for every entry window as it is shown.
+// Gives each button the window shows that has no Alt letter, or shares its letter with a button
+// shown before it, one that none of the others shown has: a word's first letter where one is free,
+// else another letter or digit of its caption. The caption reads as it did; only the letter is
+// underlined. Buttons of a window within the window (a tool's frame) are that window's. Done for
+// every entry window as it is shown and whenever one of its buttons is shown or hidden.
 void give_button_letters(QWidget* window);
