@@ -3,6 +3,10 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 struct AppContext;
 class UserInterface;
@@ -28,7 +32,54 @@ private:
 // while this thread goes on turning its event loop under the busy wait `doing`: windows paint and
 // timers fire; what the user types waits until the work is done. What the work would have shown
 // is shown after it. When another workstation held what the work needed past the session's lock
-// wait, or the server broke a deadlock by undoing the work, the user is told `busy` and false comes
-// back (the work's transaction undone, nothing changed); so too, with its own message, when another
-// workstation changed what the work rested on (ChangedElsewhere). Any other failure is thrown here.
-bool run_tool(AppContext& ctx, const QString& doing, const QString& busy, const std::function<void(AppContext&)>& work);
+// wait, or the server broke a deadlock by undoing the work, the user is told `busy` and nullopt
+// comes back (the work's transaction undone, nothing changed); so too, with its own message, when
+// another workstation changed what the work rested on (ChangedElsewhere). Any other failure is
+// thrown here.
+//
+// The work reaches nothing of the window that starts it. It is a function that captures nothing (a
+// plain function, or a lambda whose capture is empty), called on its thread with the worker's
+// context and `inputs`: copies of what it needs, taken here before the thread starts, as values
+// (no pointer; a struct given as an input is copied as it stands, so it holds none either). What
+// it gives back is handed to the caller, which shows it. A work that captures anything, an input
+// that is a pointer, or a work that gives nothing back does not compile (ToolWork).
+//
+// While the work runs, no window of the program closes or goes and the program does not end
+// (HeldWindows): the caller finds its window as it left it.
+template <typename Work, typename... Inputs>
+concept ToolWork =
+  (std::is_empty_v<Work> || std::is_function_v<std::remove_pointer_t<Work>>)&&(
+    (!std::is_pointer_v<Inputs> && !std::is_member_pointer_v<Inputs>)&&...)
+  && std::is_invocable_v<Work&, AppContext&,
+                         const Inputs&...> && !std::is_void_v<std::invoke_result_t<Work&, AppContext&, const Inputs&...>>;
+
+template <typename Work, typename... Inputs>
+using ToolResult = std::optional<std::invoke_result_t<Work&, AppContext&, const Inputs&...>>;
+
+template <typename Work, typename... Inputs>
+requires ToolWork<Work, Inputs...> ToolResult<Work, Inputs...>
+run_tool(AppContext& ctx, const QString& doing, const QString& busy, Work work, Inputs... inputs);
+
+// The part of run_tool that knows no types, reached through run_tool alone.
+class ToolRun {
+  template <typename Work, typename... Inputs>
+  requires ToolWork<Work, Inputs...>
+  friend ToolResult<Work, Inputs...> run_tool(AppContext&, const QString&, const QString&, Work, Inputs...);
+
+  // Runs `work` as run_tool says; false when it did not end (the user has been told).
+  static bool run(AppContext& ctx, const QString& doing, const QString& busy,
+                  const std::function<void(AppContext&)>& work);
+};
+
+template <typename Work, typename... Inputs>
+requires ToolWork<Work, Inputs...> ToolResult<Work, Inputs...> run_tool(AppContext& ctx, const QString& doing,
+                                                                        const QString& busy, Work work, Inputs... inputs)
+{
+  ToolResult<Work, Inputs...> result;
+  const std::tuple<Inputs...> copies(std::move(inputs)...);
+  if (!ToolRun::run(ctx, doing, busy, [&result, &copies, work](AppContext& own) {
+        result = std::apply([&](const Inputs&... in) { return work(own, in...); }, copies);
+      }))
+    return std::nullopt;
+  return result;
+}
