@@ -25,11 +25,14 @@ BusyWait::~BusyWait()
   QGuiApplication::restoreOverrideCursor();
 }
 
-bool ToolRun::run(AppContext& ctx, const QString& doing, const QString& busy,
-                  const std::function<void(AppContext&)>& work)
+namespace {
+
+// Runs the work on a thread of its own while this one turns its event loop under the busy wait;
+// its failure, if any. The windows are held meanwhile.
+std::exception_ptr work_waited_for(AppContext& ctx, WorkerContext& worker, const QString& doing,
+                                   const std::function<void(AppContext&)>& work)
 {
   const HeldWindows held;
-  WorkerContext worker(ctx);
   std::exception_ptr failure;
   QEventLoop loop;
   // Set on this thread as it takes the worker's last call, which may come before the loop begins:
@@ -57,6 +60,16 @@ bool ToolRun::run(AppContext& ctx, const QString& doing, const QString& busy,
       loop.exec(QEventLoop::ExcludeUserInputEvents);
   }
   thread.join();
+  return failure;
+}
+
+} // namespace
+
+bool ToolRun::run(AppContext& ctx, const QString& doing, const QString& busy,
+                  const std::function<void(AppContext&)>& work)
+{
+  WorkerContext worker(ctx);
+  const std::exception_ptr failure = work_waited_for(ctx, worker, doing, work);
   for (const QString& message : worker.take_messages())
     SHOW_MESSAGE(ctx, 1, message);
   if (!failure)

@@ -45,7 +45,8 @@ private:
 // that is a pointer, or a work that gives nothing back does not compile (ToolWork).
 //
 // While the work runs, no window of the program closes or goes and the program does not end
-// (HeldWindows): the caller finds its window as it left it.
+// (HeldWindows): the caller finds its window as it left it. What was asked meanwhile is done once
+// the caller has returned.
 template <typename Work, typename... Inputs>
 concept ToolWork =
   (std::is_empty_v<Work> || std::is_function_v<std::remove_pointer_t<Work>>)&&(
