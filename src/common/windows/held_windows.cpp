@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <utility>
+
 namespace {
 
 // A window a handler may be running in: any widget but a menu, a list's drop-down or a tip, which
