@@ -52,9 +52,7 @@ TEST_F(KeyboardConventions, TabLeavesADateAndTheArrowKeysMoveWithinIt)
   ASSERT_EQ(focused(), birth);
   birth->setCurrentSectionIndex(0);
   QTest::keyClick(birth, Qt::Key_Right);
-  QTest::keyClick(birth, Qt::Key_Right);
-  QTest::keyClick(birth, Qt::Key_Right);
-  EXPECT_EQ(birth->currentSectionIndex(), 1) << "the arrows move to the month";
+  EXPECT_EQ(birth->currentSectionIndex(), 1) << "Right moves to the month";
   QTest::keyClick(birth, Qt::Key_Tab);
   settle();
   EXPECT_EQ(focused(), w->box(QStringLiteral("TXT_NATIONALITY"))) << "Tab leaves the date from any of its sections";

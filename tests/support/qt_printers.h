@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -7,6 +8,10 @@
 
 // Lets GoogleTest print Qt texts readably in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QDate& d, std::ostream* os)
+{
+  *os << d.toString(Qt::ISODate).toStdString();
+}
 inline void PrintTo(const QStringList& list, std::ostream* os)
 {
   *os << '{';

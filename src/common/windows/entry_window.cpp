@@ -7,6 +7,7 @@
 #include "common/services.h"
 #include "common/user_rights.h"
 #include "common/windows/button_letters.h"
+#include "common/windows/date_keys.h"
 #include "common/windows/entry_field_filter.h"
 #include "common/windows/entry_windows.h"
 #include "common/windows/form_resizing.h"
@@ -139,30 +140,6 @@ private:
   QComboBox* combo_;
 };
 
-// Tab and Shift+Tab leave a date for the next or the previous field, as they leave any other
-// field; the arrow keys move between its day, month and year.
-class DateTabLeaves final : public QObject {
-public:
-  explicit DateTabLeaves(QDateEdit* date) : QObject(date), date_(date) { date->installEventFilter(this); }
-
-protected:
-  bool eventFilter(QObject*, QEvent* event) override
-  {
-    if (event->type() != QEvent::KeyPress)
-      return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    // The date hands the focus on only from its last section forwards, or its first backwards.
-    if (key == Qt::Key_Tab)
-      date_->setCurrentSectionIndex(date_->sectionCount() - 1);
-    else if (key == Qt::Key_Backtab)
-      date_->setCurrentSectionIndex(0);
-    return false;
-  }
-
-private:
-  QDateEdit* date_;
-};
-
 } // namespace
 
 EntryWindow::EntryWindow(AppContext& ctx, const Design& design, QWidget* parent)
@@ -270,7 +247,7 @@ void EntryWindow::install(QWidget* field, Field kind)
     rules.highlight = false;
     // Enter and Tab leave the date.
     if (auto* date = qobject_cast<QDateEdit*>(field)) {
-      new DateTabLeaves(date);
+      install_date_keys(date);
       rules.on_enter = [] { SendKeys(QStringLiteral("{TAB}"), true); };
     }
     break;

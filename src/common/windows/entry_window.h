@@ -108,7 +108,8 @@ public:
     Text,     // the printable characters; Enter moves on
     Number,   // digits, "." and "-"; Enter moves on
     AnyText,  // every key; Enter moves on
-    Date,     // a date picker; Enter moves on, its colours stay
+    Date,     // a date picker that takes a typed date (date_keys.h), reached by a click or the
+              // keyboard; Enter moves on, its colours stay
     List,     // a combo box: completes what is typed from its items, which replaces the text
               // (selected as the field is reached); Enter moves on
     DataList, // the same, and its list opens when it gets the focus
