@@ -163,7 +163,10 @@ ListedColumns listed_columns(db::Connection& conn, int company, const MergeKind&
     for (const QString& table : tables_of(conn, c))
       add(table, c.column);
   // Every stock table of the database: one of another company's year may hold lines of this one.
-  for (const schema::StockTable& t : schema::stock_tables(conn, company, {{}, {}, {}, true, {}, true}))
+  schema::StockTableFilter every_table;
+  every_table.existing_only = true;
+  every_table.every_company = true;
+  for (const schema::StockTable& t : schema::stock_tables(conn, company, every_table))
     for (const char* column : kind.stock_columns)
       add(t.name.toLower(), column);
   return listed;

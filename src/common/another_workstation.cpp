@@ -1,5 +1,7 @@
 #include "common/another_workstation.h"
 
+#include <QStringList>
+
 bool held_by_another_workstation(const db::Error& e)
 {
   return e.sqlstate() == QLatin1String("55P03") || e.sqlstate() == QLatin1String("40P01");
@@ -12,11 +14,17 @@ QString another_workstation_message(const QString& what)
 
 QString server_shortage_message(const db::Error& e)
 {
-  if (e.sqlstate() != QLatin1String("53200"))
+  if (e.sqlstate() == QLatin1String("53200"))
+    return QStringLiteral("The database server has no room left for the locks of this work (it said: %1). Nothing was "
+                          "changed: try again when fewer workstations are at work, or ask the administrator to raise "
+                          "the server's max_locks_per_transaction.")
+      .arg(e.message());
+  static const QStringList server_classes{QStringLiteral("08"), QStringLiteral("53"), QStringLiteral("57"),
+                                          QStringLiteral("58")};
+  if (!server_classes.contains(e.sqlstate().left(2)))
     return {};
-  return QStringLiteral("The database server has no room left for the locks of this work (it said: %1). Nothing was "
-                        "changed: try again when fewer workstations are at work, or ask the administrator to raise the "
-                        "server's max_locks_per_transaction.")
+  return QStringLiteral("The database server could not finish this work (it said: %1). Nothing was changed: try "
+                        "again later, or ask the administrator to look at the server.")
     .arg(e.message());
 }
 

@@ -15,9 +15,11 @@ bool held_by_another_workstation(const db::Error& e);
 // "Another workstation is using <what>. Nothing was changed: try again when it has finished."
 QString another_workstation_message(const QString& what);
 
-// What the user is told when the server ran short of what all its sessions share, its table of
-// locks being full (SQLSTATE 53200, "out of shared memory"): no fault of the program, and nothing
-// of the work kept. Empty for any other failure.
+// What the user is told when the server itself could not go on: it ran short of what all its
+// sessions share (its table of locks full, SQLSTATE 53200, "out of shared memory"; its disk or
+// memory, class 53), its connection was lost (class 08), an administrator stopped it or the work
+// (class 57), or its own system failed (class 58). No fault of the program, and nothing of the work
+// kept. Empty for any other failure, which is the program's.
 QString server_shortage_message(const db::Error& e);
 
 // Thrown, with nothing written, when another workstation changed what the work rested on (a code

@@ -93,6 +93,10 @@ void ERROR_HANDLER(AppContext& ctx, const ErrorInfo& error, const QString& proce
     ctx.ui->message_box(error.description, msgbox::OkOnly, {});
     return;
   }
+  if (error.number == error_number::TextNotKept) {
+    ctx.ui->message_box(error.description, msgbox::Exclamation, {});
+    return;
+  }
   if (error.number == error_number::StillProcessing) {
     ctx.ui->message_box(QStringLiteral("Already Processing. Please wait for a while."), msgbox::Exclamation, {});
     return;

@@ -23,6 +23,8 @@ inline const QString InternalError = QStringLiteral("51");
 inline const QString Spreadsheet = QStringLiteral("1004");
 inline const QString StillProcessing = QStringLiteral("20520");
 inline const QString ProviderFailure = QStringLiteral("-2147467259");
+// A text the database cannot keep (one holding a NUL character): no fault of the program.
+inline const QString TextNotKept = QStringLiteral("22021");
 } // namespace error_number
 
 // The program's name as the source of its own errors.
@@ -54,7 +56,7 @@ private:
 // pointer gives no error.
 ErrorInfo error_info(const std::exception_ptr& error);
 
-// Reports the error: passes over 20 and 94, shows 1004 and 20520 with their own messages,
+// Reports the error: passes over 20 and 94, shows 1004, 22021 and 20520 with their own messages,
 // reconnects and requeries the given recordset on -2147467259, and shows and logs any other. A
 // lost connection is shown and logged like any other error, so the user learns that the work did
 // not reach the database; the given recordset is then read again on a fresh connection. Never

@@ -1,5 +1,7 @@
 #include "db/bound_parameters.h"
 
+#include "db/db_connection.h"
+
 #include <QDateTime>
 
 #include <algorithm>
@@ -40,6 +42,19 @@ qsizetype date_time_text(char* buf, const QDateTime& dt)
   return 23;
 }
 
+// A text reaches the server up to its end mark: one holding a NUL would be kept cut off there
+// without a word, so it is refused before anything is sent.
+const QByteArray& text_without_nul(const QByteArray& text)
+{
+  const qsizetype nul = text.indexOf('\0');
+  if (nul < 0)
+    return text;
+  throw Error(QStringLiteral("22021"),
+              QStringLiteral("A text holds a NUL character (code 0) after \"%1\", which the database cannot keep. "
+                             "Nothing was saved: remove the character and try again.")
+                .arg(QString::fromUtf8(text.left(nul))));
+}
+
 } // namespace
 
 void BoundParameters::bind(const QList<Value>& params)
@@ -72,8 +87,7 @@ void BoundParameters::bind(const QList<Value>& params)
       text_ += p.toBytes();
       formats_[i] = 1;
       break;
-    default:
-      text_ += p.toString().toUtf8();
+    default: text_ += text_without_nul(p.toString().toUtf8());
     }
     start_[i] = at;
     lengths_[i] = static_cast<int>(text_.size() - at);

@@ -18,7 +18,9 @@ inline qsizetype server_number_text(char (&buf)[40], double value)
 }
 
 // Values as libpq takes the parameters of a statement: text (bytes as binary), Null as no value.
-// One object can bind statement after statement, reusing its buffers.
+// A text holding a NUL character is refused (db::Error 22021, in plain words), as the server
+// would keep only what comes before it. One object can bind statement after statement, reusing
+// its buffers.
 class BoundParameters {
 public:
   BoundParameters() = default;

@@ -178,6 +178,15 @@ std::vector<Result> Connection::exec_batch(const std::vector<Statement>& stateme
       throw error_of(nullptr, QString::fromLatin1(text));
     sent.push_back({static_cast<int>(i), {}, true});
   };
+  // A value refused as it is bound names its statement, as a failure on the server does.
+  const auto bind = [&](size_t i) {
+    try {
+      bound.bind(statements[i].values);
+    } catch (Error& e) {
+      e.set_statement_index(static_cast<int>(i));
+      throw;
+    }
+  };
   if (std::exchange(begin_pending_, false))
     send_setting("BEGIN", 0);
   for (size_t i = 0; i < statements.size(); ++i) {
@@ -188,7 +197,7 @@ std::vector<Result> Connection::exec_batch(const std::vector<Statement>& stateme
       send_setting(kPlanForAnyValues, i);
     if (s.planned_each_run) {
       // The unnamed statement: parsed and planned for these values.
-      bound.bind(s.values);
+      bind(i);
       const std::vector<Oid> types = parameter_types(s);
       if (!PQsendQueryParams(conn_, s.text.toUtf8().constData(), bound.count(), types.data(), bound.values(),
                              bound.lengths(), bound.formats(), 0))
@@ -211,7 +220,7 @@ std::vector<Result> Connection::exec_batch(const std::vector<Statement>& stateme
     }
     last_text = s.text;
     last_name = name;
-    bound.bind(s.values);
+    bind(i);
     if (!PQsendQueryPrepared(conn_, name.constData(), bound.count(), bound.values(), bound.lengths(), bound.formats(), 0))
       throw error_of(nullptr, s.text);
     sent.push_back({static_cast<int>(i), {}});

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -22,6 +23,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -334,6 +336,55 @@ TEST_F(AccountingTools, AMergeThatWaitsForAnotherWorkstationKeepsTheWindowAnswer
                                                  "(ledger.mcode 1); the account Alpha Merged (TMA) was deleted."));
   EXPECT_EQ(scalar(QStringLiteral("SELECT mcode FROM ledger")), QStringLiteral("TMB"));
 }
+
+// The program closes the maintenance window, or the main window, while a merge waits for another
+// workstation: the merge ends and says what it did, and the windows close after it.
+struct ClosedWhileMerging {
+  const char* name; // of the test
+  void (*close)(MDI_START_FRM& main, FRM_MAINTAINANCE& tools);
+};
+
+class MergeWindowClosed : public AccountingTools, public ::testing::WithParamInterface<ClosedWhileMerging> {};
+
+TEST_P(MergeWindowClosed, TheMergeEndsAndTheWindowsCloseAfterIt)
+{
+  conn().exec(QStringLiteral("INSERT INTO acname (mcode, acname) VALUES ('TMA', 'Alpha Merged'), ('TMB', 'Beta Kept');"
+                             "INSERT INTO ledger (company, mcode, debit) VALUES (1, 'TMA', 5)"));
+  FRM_MERGE* w = press_tool<FRM_MERGE>("BTN_MERGE_ACCOUNT");
+  ASSERT_NE(w, nullptr);
+  const QPointer<FRM_MAINTAINANCE> maintenance(tools());
+  choose(w->DCMB_MERGE_FROM, QStringLiteral("Alpha Merged"));
+  choose(w->DCMB_MERGE_TO, QStringLiteral("Beta Kept"));
+  db::Connection posting = c.database.connect();
+  auto writing = std::make_unique<db::Transaction>(posting);
+  db::LockSet().add_shared(db::account_lock(1, QStringLiteral("TMA"))).take(posting);
+  db::Connection watcher = c.database.connect();
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (!writing || waiting_locks(watcher, QStringLiteral("advisory")) == 0)
+      return;
+    GetParam().close(main_window(), *maintenance);
+    writing.reset();
+  });
+  timer.start(10);
+  c.ui->answer(msgbox::Yes);
+  QTest::keyClick(w->BTN_MERGE, Qt::Key_Space);
+  timer.stop();
+  EXPECT_FALSE(writing) << "the merge did not wait";
+  EXPECT_EQ(c.ui->texts().last(),
+            QStringLiteral("Merged the account Alpha Merged (TMA) into Beta Kept (TMB): 1 rows changed "
+                           "(ledger.mcode 1); the account Alpha Merged (TMA) was deleted."));
+  EXPECT_EQ(scalar(QStringLiteral("SELECT mcode FROM ledger")), QStringLiteral("TMB"));
+  settle();
+  EXPECT_FALSE(maintenance) << "the maintenance window stayed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  ByTheProgram, MergeWindowClosed,
+  ::testing::Values(ClosedWhileMerging{"TheMaintenanceWindow",
+                                       [](MDI_START_FRM&, FRM_MAINTAINANCE& tools) { tools.close_window(); }},
+                    ClosedWhileMerging{"TheMainWindow", [](MDI_START_FRM& main, FRM_MAINTAINANCE&) { main.close(); }}),
+  [](const ::testing::TestParamInfo<ClosedWhileMerging>& info) { return std::string(info.param.name); });
 
 // A tool kept waiting by another workstation past the lock wait says so in plain words, with
 // nothing changed, instead of a program error.

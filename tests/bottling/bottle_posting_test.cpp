@@ -322,6 +322,19 @@ TEST(BottlePosting, CounterSaleAndDealerContraJournalPostTheirSalesTaxes)
   }
 }
 
+// The goods, freight, ROC, discount, tax, cess and excise of a line worked out in the cases below.
+void with_goods_amounts(BottleLine& l)
+{
+  l.filledamt = 1000;
+  l.frtinamt = 50;
+  l.frtamt = 100;
+  l.rocamt = 10;
+  l.discountam = 20;
+  l.lstamt = 30;
+  l.taxcessamt = 12;
+  l.bedamt = 5;
+}
+
 // An import purchase credits its supplier with the goods and empties less the discount, the freight
 // and ROC, the inward freight it does not bear and the import excise; the import tax is a pair of its
 // own and the tax cess is not posted. The supplier's bill-wise row bills what its ledger holds.
@@ -330,15 +343,8 @@ TEST(BottlePosting, AnImportDocumentBillsWhatItsSuppliersLedgerHolds)
   BottleLine l = line("I", "2023-2024", 22, "P3");
   l.slcode = QStringLiteral("PUR1");
   l.saletaxac = QStringLiteral("TAX3");
-  l.filledamt = 1000;
-  l.frtinamt = 50;
+  with_goods_amounts(l);
   l.frtintopty = 0;
-  l.frtamt = 100;
-  l.rocamt = 10;
-  l.discountam = 20;
-  l.lstamt = 30;
-  l.taxcessamt = 12;
-  l.bedamt = 5;
   l.emptyamt = 240;
   BottleDocument doc = document("I", u'I', "GI", {l});
   doc.iebook = QStringLiteral("IMPBOOK");
@@ -394,14 +400,7 @@ TEST(BottlePosting, EveryKindBillsWhatThePartysLedgerHolds)
           if (!empties.contains(kind)) {
             l.slcode = QStringLiteral("SALE1");
             l.saletaxac = QStringLiteral("TAX1");
-            l.filledamt = 1000;
-            l.frtinamt = 50;
-            l.frtamt = 100;
-            l.rocamt = 10;
-            l.discountam = 20;
-            l.lstamt = 30;
-            l.taxcessamt = 12;
-            l.bedamt = 5;
+            with_goods_amounts(l);
           }
           BottleDocument doc = document(code.constData(), QLatin1Char(row[4]), voucher_type.constData(), {l});
           doc.iebook = iebook;

@@ -4,6 +4,7 @@
 #include "common/messages.h"
 #include "common/windows/qt_services.h"
 #include "support/connected_context.h"
+#include "support/poll_until.h"
 #include "support/test_doubles.h"
 #include "support/test_paths.h"
 
@@ -11,12 +12,18 @@
 #include <QCursor>
 #include <QDir>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -109,51 +116,249 @@ TEST(QtUserInterface, ABoxAnsweredDuringAWaitShowsTheOrdinaryPointer)
 
 // A tool's work runs on a connection of its own. When it meets another workstation it ends in plain
 // words, whatever the server said: a lock not granted in time, a deadlock the server broke, a code
-// another workstation merged away; so too when the server's table of locks is full; any other
-// failure is the program's and goes on to its error report. What the work would have shown is shown after it.
+// another workstation merged away; so too when the server itself could not go on (its table of
+// locks or its disk full, its connection lost); any other failure is the program's and goes on to
+// its error report. What the work would have shown is shown after it.
 TEST(RunTool, AnotherWorkstationsHoldIsToldPlainly)
 {
   ConnectedContext c;
   const QString busy = another_workstation_message(QStringLiteral("the account X"));
+  // What the work meets: a server error, or (no SQLSTATE) a code merged away.
+  struct Met {
+    QString sqlstate;
+    QString message;
+  };
   const struct {
     const char* label;
-    void (*fails)();
+    Met met;
     QString told; // empty: thrown on
   } cases[] = {
     {"a lock not granted in time",
-     [] { throw db::Error(QStringLiteral("55P03"), QStringLiteral("canceling statement due to lock timeout")); }, busy},
-    {"a deadlock", [] { throw db::Error(QStringLiteral("40P01"), QStringLiteral("deadlock detected")); }, busy},
-    {"a code merged away", [] { throw ChangedElsewhere(QStringLiteral("The account X is gone.")); },
+     {QStringLiteral("55P03"), QStringLiteral("canceling statement due to lock timeout")},
+     busy},
+    {"a deadlock", {QStringLiteral("40P01"), QStringLiteral("deadlock detected")}, busy},
+    {"a code merged away",
+     {QString(), QStringLiteral("The account X is gone.")},
      QStringLiteral("The account X is gone.")},
     {"the server's table of locks full",
-     [] { throw db::Error(QStringLiteral("53200"), QStringLiteral("out of shared memory")); },
+     {QStringLiteral("53200"), QStringLiteral("out of shared memory")},
      QStringLiteral("The database server has no room left for the locks of this work (it said: out of shared memory). "
                     "Nothing was changed: try again when fewer workstations are at work, or ask the administrator to raise "
                     "the server's max_locks_per_transaction.")},
-    {"the program's own failure", [] { throw db::Error(QStringLiteral("53100"), QStringLiteral("disk full")); },
-     QString()},
+    {"the server's disk full",
+     {QStringLiteral("53100"), QStringLiteral("could not extend file")},
+     QStringLiteral("The database server could not finish this work (it said: could not extend file). Nothing was "
+                    "changed: try again later, or ask the administrator to look at the server.")},
+    {"the connection lost",
+     {QStringLiteral("08006"), QStringLiteral("server closed the connection unexpectedly")},
+     QStringLiteral("The database server could not finish this work (it said: server closed the connection "
+                    "unexpectedly). Nothing was changed: try again later, or ask the administrator to look at the "
+                    "server.")},
+    {"the program's own failure", {QStringLiteral("42P01"), QStringLiteral("relation \"x\" does not exist")}, QString()},
   };
-  const int own_pid = static_cast<int>(c.ctx.CS_BRIMVALETTA.exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0).toInt());
+  const QString own_pid = c.ctx.CS_BRIMVALETTA.exec(QStringLiteral("SELECT pg_backend_pid()")).text(0, 0);
   for (const auto& k : cases) {
     SCOPED_TRACE(k.label);
     c.ui->prompts.clear();
-    int work_pid = own_pid;
-    bool done = false, thrown = false;
+    std::optional<int> done;
+    bool thrown = false;
     try {
-      done = run_tool(c.ctx, QStringLiteral("Testing"), busy, [&](AppContext& own) {
-        work_pid = static_cast<int>(own.CS_BRIMVALETTA.exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0).toInt());
-        SHOW_MESSAGE(own, 1, QStringLiteral("Said by the work"));
-        k.fails();
-      });
+      done = run_tool(
+        c.ctx, QStringLiteral("Testing"), busy,
+        [](AppContext& own, const Met& met) -> int {
+          SHOW_MESSAGE(own, 1, own.CS_BRIMVALETTA.exec(QStringLiteral("SELECT pg_backend_pid()")).text(0, 0));
+          if (met.sqlstate.isEmpty())
+            throw ChangedElsewhere(met.message);
+          throw db::Error(met.sqlstate, met.message);
+        },
+        k.met);
     } catch (const db::Error&) {
       thrown = true;
     }
-    EXPECT_NE(work_pid, own_pid) << "the work ran on the window's connection";
     EXPECT_FALSE(done);
     EXPECT_EQ(thrown, k.told.isEmpty());
-    QStringList shown{QStringLiteral("Said by the work")};
-    if (!k.told.isEmpty())
-      shown << k.told;
-    EXPECT_EQ(c.ui->texts(), shown);
+    const QStringList shown = c.ui->texts();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_NE(shown.first(), own_pid) << "the work ran on the window's connection";
+    EXPECT_EQ(shown.mid(1), k.told.isEmpty() ? QStringList() : QStringList{k.told});
+  }
+}
+
+namespace {
+
+int length_of(AppContext& /*own*/, const QString& text)
+{
+  return static_cast<int>(text.size());
+}
+
+// Whether run_tool takes this work with these inputs.
+template <typename Work, typename... Inputs>
+constexpr bool kRunnable = requires(AppContext& ctx, Work work, Inputs... inputs)
+{
+  run_tool(ctx, QString(), QString(), work, inputs...);
+};
+
+} // namespace
+
+// The work runs on a thread of its own, where no window may be read: it reaches only what it is
+// given, copies taken before its thread starts. A work that would reach anything else is refused
+// as the program is built.
+TEST(RunTool, TheWorkReachesOnlyCopiesOfItsInputs)
+{
+  QWidget window;
+  int counter = 0;
+  const auto reads_the_window = [&window](AppContext&) { return window.isVisible(); };
+  const auto reads_a_variable = [&counter](AppContext&) { return counter; };
+  const auto takes_values = [](AppContext&, const QString& text, const QDate& day) { return text.size() + day.day(); };
+  const auto takes_a_window = [](AppContext&, QWidget* const& w) { return w->isVisible(); };
+  const auto gives_nothing = [](AppContext&) {};
+  const struct {
+    const char* label;
+    bool runnable;
+    bool expected;
+  } cases[] = {
+    {"a lambda reading the window", kRunnable<decltype(reads_the_window)>, false},
+    {"a lambda reading a variable of the caller", kRunnable<decltype(reads_a_variable)>, false},
+    {"a function object that may hold anything", kRunnable<std::function<int(AppContext&)>>, false},
+    {"a window as an input", kRunnable<decltype(takes_a_window), QWidget*>, false},
+    {"a work that gives nothing back to show", kRunnable<decltype(gives_nothing)>, false},
+    {"a lambda of values", kRunnable<decltype(takes_values), QString, QDate>, true},
+    {"a plain function of a value", kRunnable<decltype(&length_of), QString>, true},
+  };
+  for (const auto& k : cases)
+    EXPECT_EQ(k.runnable, k.expected) << k.label;
+  ConnectedContext c;
+  EXPECT_EQ(run_tool(c.ctx, QStringLiteral("Testing"), QString(), &length_of, QStringLiteral("four")), 4);
+}
+
+namespace {
+
+// Counts the works of the next test that have ended; a work adds to it as its last step.
+std::atomic<int> works_ended = 0;
+
+// Draws the wait window only once the work under way has ended, as a slow display would: by then
+// the work's end is queued when the wait lets events through to draw it.
+class SlowWaitWindow final : public QObject {
+public:
+  SlowWaitWindow() { qApp->installEventFilter(this); }
+  ~SlowWaitWindow() override { qApp->removeEventFilter(this); }
+  int expected = 0;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override
+  {
+    if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("FRM_WAIT")) {
+      EXPECT_TRUE(poll_until([this] { return works_ended == expected; }));
+    }
+    return false;
+  }
+};
+
+} // namespace
+
+// A wait whose window is due at once (an inner wait, or one that has lasted) lets events through
+// before the tool's loop begins; the end of the work may be among them, and must not be lost.
+TEST(RunTool, AWaitWindowDueAtOnceDoesNotMissTheEndOfTheWork)
+{
+  ConnectedContext c;
+  c.ctx.ui = make_qt_user_interface(std::chrono::milliseconds(0)); // every wait has lasted
+  SlowWaitWindow slow;
+  // A run that missed the end of its work would wait for ever: the test program stops instead.
+  QTimer bound;
+  bound.setSingleShot(true);
+  QObject::connect(&bound, &QTimer::timeout, [] {
+    ADD_FAILURE() << "run_tool missed the end of its work and waits for ever";
+    std::fflush(stdout);
+    std::abort();
+  });
+  bound.start(std::chrono::seconds(60));
+  for (int run = 1; run <= 20; ++run) {
+    slow.expected = run;
+    EXPECT_EQ(run_tool(
+                c.ctx, QStringLiteral("Testing"), QString(),
+                [](AppContext&, const int& n) { return ++works_ended == n; }, run),
+              true);
+  }
+  bound.stop();
+  EXPECT_EQ(works_ended, 20);
+}
+
+namespace {
+
+// Takes the end of the program asked for (the desktop session ending) instead of the program,
+// and notes whether it came while the tool was still running.
+class ProgramEnd final : public QObject {
+public:
+  ProgramEnd() { qApp->installEventFilter(this); }
+  ~ProgramEnd() override { qApp->removeEventFilter(this); }
+  bool tool_running = true;
+  QStringList asked;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override
+  {
+    if (watched != qApp || event->type() != QEvent::Quit)
+      return false;
+    asked << (tool_running ? QStringLiteral("while the tool ran") : QStringLiteral("after the tool"));
+    return true;
+  }
+};
+
+} // namespace
+
+// A window whose tool waits for another workstation is closed, or goes, meanwhile (from a timer, the
+// window manager, the end of the desktop session): the caller still finds it when the work has
+// ended, and it goes once the caller has returned.
+TEST(RunTool, AWindowDoesNotGoWhileItsToolWaits)
+{
+  ConnectedContext c;
+  db::Connection holder = c.database.connect();
+  db::Connection watcher = c.database.connect();
+  const struct {
+    const char* label;
+    void (*go)(QWidget* outer, QWidget* window);
+    bool window_stays; // once the caller has returned
+  } cases[] = {
+    {"the window closed", [](QWidget*, QWidget* window) { window->close(); }, false},
+    {"the window it lies in closed", [](QWidget* outer, QWidget*) { outer->close(); }, false},
+    {"the window deleted later", [](QWidget*, QWidget* window) { window->deleteLater(); }, false},
+    {"the desktop session ending",
+     [](QWidget*, QWidget*) {
+       QEvent end(QEvent::Quit);
+       QCoreApplication::sendEvent(qApp, &end);
+     },
+     true},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.label);
+    auto* outer = new QWidget;
+    outer->setAttribute(Qt::WA_DeleteOnClose);
+    auto* window = new QWidget(outer);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    outer->show();
+    const QPointer<QWidget> outer_there(outer), window_there(window);
+    ProgramEnd end;
+    holder.exec(QStringLiteral("SELECT pg_advisory_lock(8302)"));
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (waiting_locks(watcher, QStringLiteral("advisory")) == 0)
+        return;
+      poll.stop();
+      k.go(outer, window);
+      holder.exec(QStringLiteral("SELECT pg_advisory_unlock(8302)"));
+    });
+    poll.start(10);
+    const std::optional<int> done = run_tool(c.ctx, QStringLiteral("Testing"), QString(), [](AppContext& own) {
+      return own.CS_BRIMVALETTA.exec(QStringLiteral("SELECT pg_advisory_xact_lock(8302), 7")).value(0, 1).toInt();
+    });
+    end.tool_running = false;
+    EXPECT_EQ(done, 7);
+    EXPECT_TRUE(window_there) << "the window went under its tool";
+    EXPECT_TRUE(end.asked.isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(bool(window_there), k.window_stays);
+    EXPECT_EQ(end.asked, k.window_stays ? QStringList{QStringLiteral("after the tool")} : QStringList());
+    delete outer_there.data();
   }
 }

@@ -65,7 +65,7 @@ public:
   int name_checks = 0;
 };
 
-// A list that opens as it gets the focus, and a field after it.
+// A data-bound list, and a field after it.
 class FRM_LISTS final : public EntryWindow {
 public:
   explicit FRM_LISTS(AppContext& ctx) : EntryWindow(ctx, {QStringLiteral("FRM_LISTS"), QStringLiteral("Lists"), {}, {0, 0, 3000, 6000}})

@@ -76,6 +76,25 @@ TEST_F(ErrorReport, KnownErrorsGetTheirOwnTreatment)
   EXPECT_EQ(log_rows(), 0);
 }
 
+// A text holding a NUL character, refused as it is bound, is the user's to mend: it is told in
+// plain words, not as a fault of the program to be sent on, and nothing is written.
+TEST_F(ErrorReport, ATextTheDatabaseCannotKeepIsToldPlainly)
+{
+  t.ctx.CS_BRIMVALETTA.exec(QStringLiteral("CREATE TABLE notes (note varchar(20))"));
+  try {
+    t.ctx.CS_BRIMVALETTA.exec(QStringLiteral("INSERT INTO notes VALUES ($1)"), {Value(QString::fromUtf8("AB\0CD", 5))});
+  } catch (...) {
+    ERROR_HANDLER(t.ctx, QStringLiteral("Form_Save"));
+  }
+  ASSERT_EQ(t.ui->prompts.size(), 1);
+  EXPECT_EQ(t.ui->prompts[0].text,
+            QStringLiteral("A text holds a NUL character (code 0) after \"AB\", which the database "
+                           "cannot keep. Nothing was saved: remove the character and try again."));
+  EXPECT_EQ(t.ui->prompts[0].style, msgbox::Exclamation);
+  EXPECT_EQ(log_rows(), 0);
+  EXPECT_EQ(t.ctx.CS_BRIMVALETTA.exec(QStringLiteral("SELECT count(*) FROM notes")).value(0, 0).toInt(), 0);
+}
+
 TEST_F(ErrorReport, NothingPendingOutsideACatchBlock)
 {
   ERROR_HANDLER(t.ctx, QStringLiteral("IDLE"));

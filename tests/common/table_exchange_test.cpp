@@ -187,6 +187,20 @@ TEST_F(TableExchangeTest, UploadIsAllOrNothing)
   EXPECT_EQ(c.ui->prompts.size(), 1); // the failing statement's description
 }
 
+// A file text holding a NUL character would be kept cut off at it ("AB\0CD" as "AB"): the upload
+// is refused in plain words instead, and nothing goes in.
+TEST_F(TableExchangeTest, ATextHoldingANulIsRefusedAndNothingGoesIn)
+{
+  UploadRequest request{write_file({QStringLiteral("[ECODE],[FNAME]"), QStringLiteral("E1,fine"),
+                                    QStringLiteral("E2,") + QString::fromUtf8("AB\0CD", 5)}),
+                        QStringLiteral("staff")};
+  EXPECT_FALSE(TABLE_UPLOAD(c.ctx, request));
+  EXPECT_TRUE(rows(QStringLiteral("SELECT ecode, fname FROM staff")).isEmpty());
+  EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("A text holds a NUL character (code 0) after \"AB\", which the "
+                                                      "database cannot keep. Nothing was saved: remove the character "
+                                                      "and try again.")});
+}
+
 TEST_F(TableExchangeTest, FixedValuesAndExtraColumnsGoInAsTheyStand)
 {
   UploadRequest request{write_file({"[ECODE],[FNAME]", "E1,from file"}), QStringLiteral("staff")};

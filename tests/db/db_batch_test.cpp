@@ -338,3 +338,46 @@ TEST_F(Batch, AFailureTheTestHookRaisesNamesItsStatementAndSendsNothing)
 }
 
 } // namespace
+
+// The server reads a bound text up to its end mark, so "AB\0CD" would be kept as "AB" without a
+// word. Wherever a text is bound it is refused in plain words instead, and nothing is written.
+TEST_F(Batch, ATextHoldingANulIsRefusedAndNothingIsWritten)
+{
+  const Value with_nul(QString::fromUtf8("AB\0CD", 5));
+  db::Statement each_run{QStringLiteral("INSERT INTO t (code) VALUES ($1)"), {with_nul}};
+  each_run.planned_each_run = true;
+  const struct {
+    const char* label;
+    std::function<void()> writes;
+    int statement; // -1: not in a batch
+  } cases[] = {
+    {"a single statement", [&] { conn.exec(QStringLiteral("INSERT INTO t (code) VALUES ($1)"), {with_nul}); }, -1},
+    {"a kept statement of a batch",
+     [&] {
+       conn.exec_batch(
+         {insert("A", Value(1)), insert("B", Value(2)), {insert("C", Value(3)).text, {with_nul, Value(3)}}});
+     },
+     2},
+    {"a statement of a batch planned for its values",
+     [&] {
+       conn.exec_batch({insert("A", Value(1)), each_run});
+     },
+     1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    try {
+      c.writes();
+      ADD_FAILURE() << "the text was taken";
+    } catch (const db::Error& e) {
+      EXPECT_EQ(e.sqlstate(), QStringLiteral("22021"));
+      EXPECT_EQ(e.message(), QStringLiteral("A text holds a NUL character (code 0) after \"AB\", which the database "
+                                            "cannot keep. Nothing was saved: remove the character and try again."));
+      EXPECT_EQ(e.statement_index(), c.statement);
+    }
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_FALSE(conn.in_transaction());
+    EXPECT_EQ(conn.exec_batch({insert("Z", Value(1))})[0].text(0, 0), QStringLiteral("2")) << "the connection goes on";
+    conn.exec(QStringLiteral("DELETE FROM t"));
+  }
+}

@@ -3,6 +3,7 @@
 #include "employees/windows/frm_employee_master.h"
 
 #include "employees/employee_window_test.h"
+#include "signin/windows/mdi_start_frm.h"
 
 #include <QApplication>
 #include <QClipboard>

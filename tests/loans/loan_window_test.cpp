@@ -300,7 +300,7 @@ TEST_F(LoanWindow, APaymentAndAReceiptAreNumberedAndTheReceiptReprintsAlike)
   EXPECT_FALSE(w->FRAM_STATUS->isEnabled());
   auto enter = [&](const QString& type, const QString& amount) {
     choose(w->DCMB_CASH, QStringLiteral("Emp  E1 {E1}"));
-    ASSERT_EQ(w->BTN_CASH_ADD->text(), QStringLiteral("Add"));
+    ASSERT_EQ(QString(w->BTN_CASH_ADD->text()).remove(u'&'), QStringLiteral("Add")); // its Alt letter marked
     QTest::mouseClick(w->BTN_CASH_ADD, Qt::LeftButton);
     settle();
     ASSERT_TRUE(w->FRAM_CASH_DATA->isVisible());
@@ -329,7 +329,7 @@ TEST_F(LoanWindow, APaymentAndAReceiptAreNumberedAndTheReceiptReprintsAlike)
   const QRect second = w->DBG_CASH->visualRect(w->DBG_CASH->model()->index(1, 0));
   QTest::mouseClick(w->DBG_CASH->viewport(), Qt::LeftButton, {}, second.center());
   settle();
-  ASSERT_EQ(w->BTN_CASH_ADD->text(), QStringLiteral("Re-Print Receipt"));
+  ASSERT_EQ(QString(w->BTN_CASH_ADD->text()).remove(u'&'), QStringLiteral("Re-Print Receipt"));
   screenshot(QStringLiteral("loan_cash_reprint"));
   QTest::mouseClick(w->BTN_CASH_ADD, Qt::LeftButton);
   settle();

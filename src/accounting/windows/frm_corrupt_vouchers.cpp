@@ -96,8 +96,8 @@ void FRM_CORRUPT_VOUCHERS::BTN_CORRUPT_VOUCHER_CLOSE_Click()
 void run_row_link_tool(AppContext& ctx)
 {
   try {
-    if (run_tool(ctx, QStringLiteral("Generating the ledger row link"), another_workstation_message(QStringLiteral("the ledger")),
-                 [](AppContext& own) { GENERATE_ROW_LINK(own); }))
+    if (run_tool(ctx, QStringLiteral("Generating the ledger row link"),
+                 another_workstation_message(QStringLiteral("the ledger")), &GENERATE_ROW_LINK))
       SHOW_MESSAGE(ctx, 1, QStringLiteral("Ledger Row Link generated"));
   } catch (...) {
     ERROR_HANDLER(ctx, QStringLiteral("BTN_ROWLINK_Click"));

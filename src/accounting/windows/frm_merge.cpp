@@ -167,19 +167,18 @@ void FRM_MERGE::merge()
                       kYesNoDefaultNo)
            != msgbox::Yes)
     return;
-  MergeReport r;
   const QString from_shown = shown(DCMB_MERGE_FROM), kept_shown = shown(DCMB_MERGE_TO);
-  if (!run_tool(ctx_, QStringLiteral("Merging the %1 %2 into %3").arg(what, from_shown, kept_shown),
-                another_workstation_message(QStringLiteral("the %1 %2 or %3").arg(what, from_shown, kept_shown)),
-                [&](AppContext& own) {
-                  r = tool_ == Tool::Items ? MERGE_ITEMS(own, from, kept) : MERGE_ACCOUNTS(own, from, kept);
-                }))
+  const std::optional<MergeReport> r =
+    run_tool(ctx_, QStringLiteral("Merging the %1 %2 into %3").arg(what, from_shown, kept_shown),
+             another_workstation_message(QStringLiteral("the %1 %2 or %3").arg(what, from_shown, kept_shown)),
+             tool_ == Tool::Items ? &MERGE_ITEMS : &MERGE_ACCOUNTS, from, kept);
+  if (!r)
     return;
-  if (!r.outcome.ok) {
-    SHOW_MESSAGE(ctx_, 1, r.outcome.message);
+  if (!r->outcome.ok) {
+    SHOW_MESSAGE(ctx_, 1, r->outcome.message);
     return;
   }
-  SHOW_MESSAGE(ctx_, 1, merge_message(r, what, shown(DCMB_MERGE_FROM), shown(DCMB_MERGE_TO)));
+  SHOW_MESSAGE(ctx_, 1, merge_message(*r, what, shown(DCMB_MERGE_FROM), shown(DCMB_MERGE_TO)));
   BTN_MERGE_CLOSE_Click();
 }
 
@@ -196,21 +195,22 @@ void FRM_MERGE::repost()
   }
   const QString first = code_of(DCMB_MERGE_FROM, true);
   const QString last = code_of(DCMB_MERGE_TO, true);
-  RepostReport r;
-  if (!run_tool(ctx_, QStringLiteral("Re-posting the ageing"),
-                another_workstation_message(QStringLiteral("the bill-wise rows of these accounts")),
-                [&](AppContext& own) { r = REPOST_AGEING(own, first, last); })) {
+  const std::optional<RepostReport> r = run_tool(ctx_, QStringLiteral("Re-posting the ageing"),
+                                                 another_workstation_message(
+                                                   QStringLiteral("the bill-wise rows of these accounts")),
+                                                 &REPOST_AGEING, first, last);
+  if (!r) {
     BTN_MERGE_CLOSE_Click();
     return;
   }
-  if (!r.outcome.ok)
-    SHOW_MESSAGE(ctx_, 1, r.outcome.message);
-  else if (r.accounts == 0)
+  if (!r->outcome.ok)
+    SHOW_MESSAGE(ctx_, 1, r->outcome.message);
+  else if (r->accounts == 0)
     SHOW_MESSAGE(ctx_, 1, QStringLiteral("No account was re-posted: from %1 to %2, in the order of their names, no debtor "
                                          "or creditor keeps its ageing bill by bill.")
                             .arg(range_end(DCMB_MERGE_FROM), range_end(DCMB_MERGE_TO)));
   else
-    SHOW_MESSAGE(ctx_, 1, QStringLiteral("Ageing re-posted for %1 accounts.").arg(r.accounts));
+    SHOW_MESSAGE(ctx_, 1, QStringLiteral("Ageing re-posted for %1 accounts.").arg(r->accounts));
   BTN_MERGE_CLOSE_Click();
 }
 

@@ -229,9 +229,12 @@ VoucherMove FRM_SHIFT::chosen_move() const
 bool FRM_SHIFT::moved(const char* doing, Outcome (*move)(AppContext&, const accounting::VoucherMove&), Outcome& outcome)
 {
   const accounting::VoucherMove m = chosen_move();
-  return run_tool(ctx_, QStringLiteral("%1 the voucher %2 %3").arg(QLatin1String(doing), m.from.vctp).arg(m.from.vcno),
-                  another_workstation_message(QStringLiteral("this voucher or one of its accounts")),
-                  [&](AppContext& own) { outcome = move(own, m); });
+  const std::optional<Outcome> done =
+    run_tool(ctx_, QStringLiteral("%1 the voucher %2 %3").arg(QLatin1String(doing), m.from.vctp).arg(m.from.vcno),
+             another_workstation_message(QStringLiteral("this voucher or one of its accounts")), move, m);
+  if (done)
+    outcome = *done;
+  return done.has_value();
 }
 
 void FRM_SHIFT::BTN_SHIFT_Click()

@@ -185,13 +185,14 @@ void FRM_SHIFT_BOTTLE::BTN_SHIFT_BOTTLE_DOC_Click()
   shift.new_sn = mode_ == Mode::TransportLoad ? found_.sn : number(1);
   shift.old_date = found_.day;
   shift.new_date = DTP_SHIFT_BOTTLE_TEDT->date();
-  ShiftResult result;
-  if (!run_tool(ctx_, QStringLiteral("Shifting the document"),
-                another_workstation_message(QStringLiteral("this document or one of its accounts")),
-                [&](AppContext& own) { result = SHIFT_BOTTLE_DOCUMENT(own, shift); }))
+  const std::optional<ShiftResult> result = run_tool(ctx_, QStringLiteral("Shifting the document"),
+                                                     another_workstation_message(
+                                                       QStringLiteral("this document or one of its accounts")),
+                                                     &SHIFT_BOTTLE_DOCUMENT, shift);
+  if (!result)
     return;
-  SHOW_MESSAGE(ctx_, 1, result.message, QStringLiteral("64"));
-  if (!result.shifted)
+  SHOW_MESSAGE(ctx_, 1, result->message, QStringLiteral("64"));
+  if (!result->shifted)
     return;
   found_ = {};
   LBL_SHIFT_BOTTLE_FEDT->clear();

@@ -3,6 +3,7 @@
 #include "common/another_workstation.h"
 #include "common/messages.h"
 #include "common/services.h"
+#include "common/windows/held_windows.h"
 #include "common/worker_context.h"
 
 #include <QCursor>
@@ -24,11 +25,20 @@ BusyWait::~BusyWait()
   QGuiApplication::restoreOverrideCursor();
 }
 
-bool run_tool(AppContext& ctx, const QString& doing, const QString& busy, const std::function<void(AppContext&)>& work)
+namespace {
+
+// Runs the work on a thread of its own while this one turns its event loop under the busy wait;
+// its failure, if any. The windows are held meanwhile.
+std::exception_ptr work_waited_for(AppContext& ctx, WorkerContext& worker, const QString& doing,
+                                   const std::function<void(AppContext&)>& work)
 {
-  WorkerContext worker(ctx);
+  const HeldWindows held;
   std::exception_ptr failure;
   QEventLoop loop;
+  // Set on this thread as it takes the worker's last call, which may come before the loop begins:
+  // the wait lets events through as it shows its window (at once when it is an inner wait, or
+  // one that has lasted), and a loop begun after that call would wait for ever.
+  bool ended = false;
   std::thread thread([&] {
     try {
       worker.connect();
@@ -36,15 +46,30 @@ bool run_tool(AppContext& ctx, const QString& doing, const QString& busy, const 
     } catch (...) {
       failure = std::current_exception();
     }
-    // Queued: the loop, which lives on this thread, ends once it has taken the call, whether or
-    // not it had begun when the work ended.
-    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+      &loop,
+      [&] {
+        ended = true;
+        loop.quit();
+      },
+      Qt::QueuedConnection);
   });
   {
     const BusyWait wait(*ctx.ui, doing);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!ended)
+      loop.exec(QEventLoop::ExcludeUserInputEvents);
   }
   thread.join();
+  return failure;
+}
+
+} // namespace
+
+bool ToolRun::run(AppContext& ctx, const QString& doing, const QString& busy,
+                  const std::function<void(AppContext&)>& work)
+{
+  WorkerContext worker(ctx);
+  const std::exception_ptr failure = work_waited_for(ctx, worker, doing, work);
   for (const QString& message : worker.take_messages())
     SHOW_MESSAGE(ctx, 1, message);
   if (!failure)

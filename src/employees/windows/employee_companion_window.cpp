@@ -48,10 +48,6 @@ void EmployeeCompanionWindow::build_shared(int shown_columns)
   txt_Ecode = text_field(QStringLiteral("txt_Ecode"), kCasualCodeWidth, numeric ? Field::Number : Field::Text);
   DC_NAME = list_field(QStringLiteral("DC_NAME"), {}, Field::DataList);
   DC_NAME->setMinimumContentsLength(30);
-  employees_ = company_employees(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER);
-  for (const Employee& e : std::as_const(employees_))
-    DC_NAME->addItem(e.display_name(), e.ecode);
-  DC_NAME->setCurrentIndex(-1);
   const std::pair<QLabel**, const char*> shown[] = {
     {&LBL_CATEGORY, "LBL_CATEGORY"}, {&LBL_LOCATION, "LBL_LOCATION"}, {&LBL_DESIG, "LBL_DESIG"}};
   for (const auto& [l, name] : shown) {
@@ -112,8 +108,23 @@ void EmployeeCompanionWindow::lay_out_beside_list(QWidget* entry)
   layout->addLayout(button_row());
 }
 
-void EmployeeCompanionWindow::choose(const QString& code)
+void EmployeeCompanionWindow::load_employees()
 {
+  employees_ = company_employees(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER);
+  const QSignalBlocker block(DC_NAME);
+  DC_NAME->clear();
+  for (const Employee& e : std::as_const(employees_))
+    DC_NAME->addItem(e.display_name(), e.ecode);
+  DC_NAME->setCurrentIndex(-1);
+}
+
+void EmployeeCompanionWindow::choose(const QString& code, QWidget* master)
+{
+  if (master) {
+    master_ = master;
+    master_->setEnabled(false);
+  }
+  load_employees();
   txt_Ecode->setText(normal_code(code));
   if (txt_Ecode->text().isEmpty())
     show(-1);

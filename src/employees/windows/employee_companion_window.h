@@ -26,8 +26,10 @@ public:
   EmployeeCompanionWindow(AppContext& ctx, const Design& design);
   ~EmployeeCompanionWindow() override;
 
-  // Shows the employee of the code, as when the employee master opens the window.
-  void choose(const QString& code);
+  // Shows the employee of the code, as when the employee master opens the window; the employees are
+  // read again, as the master may have saved the employee after the window was opened. The master,
+  // when given, stands aside while the window is open (also when the window was open before it).
+  void choose(const QString& code, QWidget* master = nullptr);
   // The employee shown, if any.
   const Employee* employee() const { return shown_ >= 0 ? &employees_[shown_] : nullptr; }
   bool adding() const { return adding_; }
@@ -82,6 +84,7 @@ protected:
   Recordset rows_;
 
 private:
+  void load_employees();
   bool code_left();
   bool name_left();
   void show(int index);

@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPixmap>
 #include <QPointer>
 #include <QRadioButton>
@@ -504,6 +506,10 @@ QWidget* FRM_EMPLOYEE_MASTER::open_companion(const QString& window_name)
   if (!companion)
     return nullptr;
   setEnabled(false);
+  companion_ = companion;
+  if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()); frame && frame->mdiArea())
+    connect(frame->mdiArea(), &QMdiArea::subWindowActivated, this, &FRM_EMPLOYEE_MASTER::frame_activated,
+            Qt::UniqueConnection);
   connect(companion, &QObject::destroyed, this, [this] {
     QMetaObject::invokeMethod(this, [this] { guarded(QStringLiteral("SSTAB_PM_GotFocus"), [this] { companion_closed(); }); },
                               Qt::QueuedConnection);
@@ -511,22 +517,39 @@ QWidget* FRM_EMPLOYEE_MASTER::open_companion(const QString& window_name)
   return companion;
 }
 
+void FRM_EMPLOYEE_MASTER::frame_activated(QMdiSubWindow* frame)
+{
+  if (!frame || frame != parentWidget() || isEnabled() || !companion_)
+    return;
+  // Queued: the area is still activating the master's frame.
+  QMetaObject::invokeMethod(
+    this,
+    [this] {
+      // A follow-on window that is closing gives the master back instead.
+      if (!companion_ || !companion_->isVisible() || isEnabled())
+        return;
+      if (auto* front = qobject_cast<QMdiSubWindow*>(companion_->parentWidget()); front && front->mdiArea())
+        front->mdiArea()->setActiveSubWindow(front);
+    },
+    Qt::QueuedConnection);
+}
+
 void FRM_EMPLOYEE_MASTER::BTN_SALARY_Click()
 {
   if (auto* w = qobject_cast<EmployeeCompanionWindow*>(open_companion(QStringLiteral("FRM_EMPLOYEE_CHANGE"))))
-    w->choose(txt_Ecode->text());
+    w->choose(txt_Ecode->text(), this);
 }
 
 void FRM_EMPLOYEE_MASTER::BTN_FAMILY_Click()
 {
   if (auto* w = qobject_cast<EmployeeCompanionWindow*>(open_companion(QStringLiteral("FRM_EMPLOYEE_FAMILY"))))
-    w->choose(txt_Ecode->text());
+    w->choose(txt_Ecode->text(), this);
 }
 
 void FRM_EMPLOYEE_MASTER::BTN_QUALIFICATION_Click()
 {
   if (auto* w = qobject_cast<EmployeeCompanionWindow*>(open_companion(QStringLiteral("FRM_EMPLOYEE_QUALIFICATION"))))
-    w->choose(txt_Ecode->text());
+    w->choose(txt_Ecode->text(), this);
 }
 
 void FRM_EMPLOYEE_MASTER::BTN_PICTURE_Click()

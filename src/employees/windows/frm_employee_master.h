@@ -11,6 +11,7 @@
 #include "employees/windows/employee_master_fields.h"
 
 #include <QList>
+#include <QPointer>
 
 #include <memory>
 #include <optional>
@@ -23,6 +24,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMdiSubWindow;
 class QRadioButton;
 class QTabWidget;
 
@@ -132,6 +134,9 @@ private:
   bool give_up_entry();
   void end_update();
   QWidget* open_companion(const QString& window_name);
+  // The master, disabled while its follow-on window is open, never stands in front of it: the
+  // desktop may hand it the activation back (after a message box, or on a click).
+  void frame_activated(QMdiSubWindow* frame);
   QDateEdit* date(int index) const;
 
   std::shared_ptr<const SalaryHeadLists> heads_;
@@ -147,4 +152,5 @@ private:
   bool casual_ = false;
   QString regular_title_;
   CompanionStep step_ = CompanionStep::None;
+  QPointer<QWidget> companion_;
 };

@@ -157,5 +157,6 @@ private:
   Recordset cash_;
   bool ADD_MODE = false;
   QString CASH_MODE;
+  bool cash_reprints_ = false; // the cash button reprints the chosen receipt instead of adding
   LoanDocumentPrinter printer_;
 };

@@ -34,12 +34,14 @@ void FRM_EMPLOYEE_LOAN_REQUISITION::cash_button_caption(bool clicked)
   if (clicked)
     CASH_MODE = QStringLiteral("R");
   const bool current = DBG_CASH->current_row() >= 0;
-  BTN_CASH_ADD->setText(current && CASH_MODE == QLatin1String("R") ? QStringLiteral("Re-Print Receipt") : QStringLiteral("Add"));
+  cash_reprints_ = current && CASH_MODE == QLatin1String("R");
+  BTN_CASH_ADD->setText(cash_reprints_ ? QStringLiteral("Re-Print Receipt") : QStringLiteral("Add"));
 }
 
 void FRM_EMPLOYEE_LOAN_REQUISITION::BTN_CASH_ADD_Click()
 {
-  if (BTN_CASH_ADD->text() == QLatin1String("Re-Print Receipt")) {
+  // What the button does is kept apart from its caption, which carries the Alt letter given to it.
+  if (cash_reprints_) {
     CASH_MODE = QStringLiteral("R");
     PRINT_LOAN_RECEIPT();
     return;

@@ -237,6 +237,7 @@ void FRM_EMPLOYEE_LOAN_REQUISITION::show_cash_rows()
   DBG_CASH->reload();
   // No cash row is current until one is chosen.
   DBG_CASH->select_row(-1);
+  cash_reprints_ = false;
   BTN_CASH_ADD->setText(QStringLiteral("Add"));
 }
 

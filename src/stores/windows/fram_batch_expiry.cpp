@@ -140,22 +140,25 @@ void FRAM_BATCH_EXPIRY::BTN_BatchExpiry_Change_Click()
   if (item < 0 || batch < 0)
     return;
   const QString store = CMB_BatchWarehouse->currentText();
-  int changed = 0;
-  if (!run_tool(ctx_, QStringLiteral("Changing the expiry of the batch"),
-                another_workstation_message(QStringLiteral("the stock rows of this item")), [&](AppContext& own) {
-                  changed = stores::change_batch_expiry(own.CS_BRIMVALETTA, own.mCOMPANY_NUMBER, store, items_.at(item).code,
-                                                        batches_.at(batch).batch, DTP_NewExpiry->date());
-                }))
+  const QDate expiry = DTP_NewExpiry->date();
+  const std::optional<int> changed = run_tool(
+    ctx_, QStringLiteral("Changing the expiry of the batch"),
+    another_workstation_message(QStringLiteral("the stock rows of this item")),
+    [](AppContext& own, const QString& in, const QString& code, const QString& number, const QDate& day) {
+      return stores::change_batch_expiry(own.CS_BRIMVALETTA, own.mCOMPANY_NUMBER, in, code, number, day);
+    },
+    store, items_.at(item).code, batches_.at(batch).batch, expiry);
+  if (!changed)
     return;
-  if (changed == 0)
+  if (*changed == 0)
     SHOW_MESSAGE(ctx_, 1, QStringLiteral("Batch %1 of %2 has no line in the warehouse %3 any more: nothing was changed.")
                             .arg(batches_.at(batch).batch, items_.at(item).name, store));
   else
-    SHOW_MESSAGE(ctx_, 1, QStringLiteral("Batch %1 of %2 now expires on %3 (%4 lines of the warehouse %5).")
-                            .arg(batches_.at(batch).batch, items_.at(item).name,
-                                 DTP_NewExpiry->date().toString(QStringLiteral("dd/MM/yyyy")))
-                            .arg(changed)
-                            .arg(store));
+    SHOW_MESSAGE(ctx_, 1,
+                 QStringLiteral("Batch %1 of %2 now expires on %3 (%4 lines of the warehouse %5).")
+                   .arg(batches_.at(batch).batch, items_.at(item).name, expiry.toString(QStringLiteral("dd/MM/yyyy")))
+                   .arg(*changed)
+                   .arg(store));
   DCMB_BatchItem->setCurrentIndex(-1);
   DCMB_BatchNumber->clear();
   LBL_OLD_EXP->clear();

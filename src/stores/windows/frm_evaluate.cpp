@@ -109,31 +109,43 @@ void FRM_EVALUATE::run_job(const QString& store)
   const QString no_table = QStringLiteral("The warehouse %1 has no stock table in any financial year: nothing was done.").arg(store);
   const QString busy = another_workstation_message(QStringLiteral("the stock rows of the warehouse %1").arg(store));
   if (job_ == Job::Overhead) {
-    stores::OverheadRun run;
-    if (!run_tool(ctx_, QStringLiteral("Spreading the overheads of the warehouse %1").arg(store), busy, [&](AppContext& own) {
-          run = stores::spread_bill_overheads(own.CS_BRIMVALETTA, own.mCOMPANY_NUMBER, store);
-        }))
+    const std::optional<stores::OverheadRun> run = run_tool(
+      ctx_, QStringLiteral("Spreading the overheads of the warehouse %1").arg(store), busy,
+      [](AppContext& own, const QString& of) {
+        return stores::spread_bill_overheads(own.CS_BRIMVALETTA, own.mCOMPANY_NUMBER, of);
+      },
+      store);
+    if (!run)
       return;
-    if (run.years == 0) {
+    if (run->years == 0) {
       SHOW_MESSAGE(ctx_, 1, no_table);
       return;
     }
-    SHOW_MESSAGE(ctx_, 1, QStringLiteral("Done: %1 years, %2 receipts taken up, %3 receipts costed")
-                            .arg(run.years).arg(run.rows_taken_up).arg(run.rows_costed) + locked_note(run.locked_until));
+    SHOW_MESSAGE(ctx_, 1,
+                 QStringLiteral("Done: %1 years, %2 receipts taken up, %3 receipts costed")
+                     .arg(run->years)
+                     .arg(run->rows_taken_up)
+                     .arg(run->rows_costed)
+                   + locked_note(run->locked_until));
     return;
   }
-  stores::ContraRun run;
-  if (!run_tool(ctx_, QStringLiteral("Mirroring the transfers of the warehouse %1").arg(store), busy,
-                [&](AppContext& own) { run = stores::mirror_transfers(own.CS_BRIMVALETTA, own.mCOMPANY_NUMBER, store); }))
+  const std::optional<stores::ContraRun> run = run_tool(
+    ctx_, QStringLiteral("Mirroring the transfers of the warehouse %1").arg(store), busy,
+    [](AppContext& own, const QString& of) {
+      return stores::mirror_transfers(own.CS_BRIMVALETTA, own.mCOMPANY_NUMBER, of);
+    },
+    store);
+  if (!run)
     return;
-  if (run.years == 0) {
+  if (run->years == 0) {
     SHOW_MESSAGE(ctx_, 1, no_table);
     return;
   }
-  QString report = QStringLiteral("Done: %1 rows mirrored, %2 earlier mirrors replaced").arg(run.rows_mirrored).arg(run.rows_replaced);
-  if (!run.missing_tables.isEmpty())
-    report += QStringLiteral("\nNo stock table for: ") + run.missing_tables.join(QStringLiteral(", "));
-  if (run.rows_locked > 0)
-    report += QStringLiteral("\n%1 rows of locked days not mirrored again").arg(run.rows_locked);
-  SHOW_MESSAGE(ctx_, 1, report + locked_note(run.locked_until));
+  QString report =
+    QStringLiteral("Done: %1 rows mirrored, %2 earlier mirrors replaced").arg(run->rows_mirrored).arg(run->rows_replaced);
+  if (!run->missing_tables.isEmpty())
+    report += QStringLiteral("\nNo stock table for: ") + run->missing_tables.join(QStringLiteral(", "));
+  if (run->rows_locked > 0)
+    report += QStringLiteral("\n%1 rows of locked days not mirrored again").arg(run->rows_locked);
+  SHOW_MESSAGE(ctx_, 1, report + locked_note(run->locked_until));
 }

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+// While it lives, no window of the program closes or is deleted, and the program does not end: a
+// close, a deletion or the end of the program asked for meanwhile (by a timer, by the window
+// manager, by the desktop session ending) waits, and is done once control is back in the event
+// loop that ran the code which made the hold. That code, and every handler it runs under, finds
+// its windows as it left them. run_tool holds them while a tool's work runs and the program's
+// event loop turns.
+class HeldWindows final : public QObject {
+public:
+  HeldWindows();
+  ~HeldWindows() override;
+  HeldWindows(const HeldWindows&) = delete;
+  HeldWindows& operator=(const HeldWindows&) = delete;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  QList<QPointer<QWidget>> closes_;
+  QList<QPointer<QWidget>> deletions_;
+  bool program_end_ = false;
+};
