@@ -225,8 +225,8 @@ TEST_F(AccountingTools, MergeWithAnEmptyListSaysWhatIsMissing)
   settle();
   EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Nothing was merged: choose the account to merge and the account it goes into."));
   EXPECT_EQ(tools()->findChild<FRM_MERGE*>(), w) << "the frame stays open to choose";
-  // The list to choose from has the focus, opened as it opens whenever it gets the focus.
-  EXPECT_EQ(focused(), w->DCMB_MERGE_TO->view());
+  // The list to choose from has the focus.
+  EXPECT_EQ(focused(), w->DCMB_MERGE_TO);
   EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM acname WHERE mcode IN ('TMA', 'TMB')")), QStringLiteral("2"));
 }
 

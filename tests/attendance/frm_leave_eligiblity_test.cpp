@@ -103,10 +103,9 @@ TEST_F(EntitlementWindow, UnknownCodesAndNamesKeepTheFocus)
   EXPECT_EQ(focused(), w->TXT_CODE);
   EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("EMP CODE DOESN'T EXIT")}) << "and nothing about the name";
 
-  // The list of names opens as the name field is reached.
   press_enter();
-  close_list();
   EXPECT_EQ(focused(), w->DC_NAME);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the list of names opens when asked, not when reached";
   QTest::keyClicks(w->DC_NAME, QStringLiteral("Somebody Else"));
   press_enter();
   EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Plz Select A Name From The List"));

@@ -44,12 +44,6 @@ protected:
     return tools->findChild<FRM_SHIFT_BOTTLE*>();
   }
   QString rows(const QString& sql) { return conn().exec(sql).value(0, 0).toString(); }
-  // Closes the list a list field opened on getting the focus.
-  void drop_list()
-  {
-    if (QApplication::activePopupWidget())
-      close_list();
-  }
   // Replaces what the number box holds.
   static void retype(QLineEdit* box, const QString& text)
   {
@@ -78,11 +72,9 @@ TEST_F(ShiftBottleWindow, MovesABottlingDocumentFromTheKeyboard)
 
   choose(w->CMB_SHIFT_BOTTLE, QStringLiteral("NO SUCH KIND"));
   EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Invalid Document Type"));
-  // The kind keeps the focus (its list opens again, as on arriving).
-  drop_list();
+  // The kind keeps the focus.
   EXPECT_EQ(focused(), w->CMB_SHIFT_BOTTLE);
   choose(w->CMB_SHIFT_BOTTLE, QStringLiteral("EXCISABLE INVOICE"));
-  drop_list();
   EXPECT_EQ(focused(), w->CMB_SHIFT_BOTTLE_SERIES);
   ASSERT_EQ(w->CMB_SHIFT_BOTTLE_SERIES->count(), 2);
   EXPECT_EQ(w->CMB_SHIFT_BOTTLE_SERIES->itemText(0), QStringLiteral("2024-2025A"));
@@ -140,7 +132,6 @@ TEST_F(ShiftBottleWindow, MovesABottlingDocumentFromTheKeyboard)
             QStringLiteral("21 2024-07-01"));
   EXPECT_EQ(rows(QStringLiteral("SELECT vcno || ' ' || vcdt FROM ledger WHERE vctp = 'FEA'")), QStringLiteral("21 2024-07-01"));
   EXPECT_EQ(w->TXT_SHIFT_BOTTLE_SN[0]->text(), QStringLiteral("0"));
-  drop_list();
   EXPECT_EQ(focused(), w->CMB_SHIFT_BOTTLE);
 
   QTest::keyClick(w->BTN_SHIFT_BOTTLE_CLOSE, Qt::Key_Space);

@@ -65,7 +65,7 @@ public:
   int name_checks = 0;
 };
 
-// A list that opens as it gets the focus, and a field after it.
+// A data-bound list, and a field after it.
 class FRM_LISTS final : public EntryWindow {
 public:
   explicit FRM_LISTS(AppContext& ctx) : EntryWindow(ctx, {QStringLiteral("FRM_LISTS"), QStringLiteral("Lists"), {}, {0, 0, 3000, 6000}})
@@ -208,7 +208,10 @@ TEST_F(EntryWindowBase, EnterInAnOpenListChoosesTheEntryAndMovesOn)
   w.TXT_AFTER->setFocus();
   settle();
   w.CMB_KIND->setFocus(Qt::BacktabFocusReason);
-  ASSERT_TRUE(QTest::qWaitFor([&w] { return w.CMB_KIND->view()->isVisible(); })) << "the list opens as the field is reached";
+  settle();
+  QTest::keyClick(w.CMB_KIND, Qt::Key_F4);
+  settle();
+  ASSERT_TRUE(w.CMB_KIND->view()->isVisible()) << "F4 opens the list";
   QAbstractItemView* list = w.CMB_KIND->view();
   list->setCurrentIndex(list->model()->index(1, 0));
   QTest::keyClick(list, Qt::Key_Return);
@@ -221,6 +224,73 @@ TEST_F(EntryWindowBase, EnterInAnOpenListChoosesTheEntryAndMovesOn)
   EXPECT_EQ(w.TXT_AFTER->text(), QStringLiteral("X"));
 }
 
+// A list reached by the keyboard or a click stays shut: the keys typed next are the field's, or
+// the next field's after Enter. It opens when asked for, by F4 or Alt+Down.
+TEST_F(EntryWindowBase, AListOpensWhenAskedNotWhenReached)
+{
+  FRM_LISTS w(c.ctx);
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  const auto reach = [&w](Qt::FocusReason how) {
+    w.TXT_AFTER->setFocus();
+    settle();
+    w.CMB_KIND->setFocus(how);
+    settle();
+  };
+  for (const Qt::FocusReason how : {Qt::TabFocusReason, Qt::BacktabFocusReason, Qt::MouseFocusReason}) {
+    reach(how);
+    EXPECT_EQ(QApplication::focusWidget(), w.CMB_KIND) << how;
+    EXPECT_FALSE(w.CMB_KIND->view()->isVisible()) << how;
+  }
+  QTest::mouseClick(w.CMB_KIND->lineEdit(), Qt::LeftButton);
+  settle();
+  EXPECT_FALSE(w.CMB_KIND->view()->isVisible()) << "a click in the text";
+  for (const auto& [key, modifiers] : {std::pair{Qt::Key_F4, Qt::NoModifier}, std::pair{Qt::Key_Down, Qt::AltModifier}}) {
+    reach(Qt::TabFocusReason);
+    QTest::keyClick(w.CMB_KIND, key, modifiers);
+    settle();
+    EXPECT_TRUE(w.CMB_KIND->view()->isVisible()) << key;
+    w.CMB_KIND->hidePopup();
+    QApplication::setActiveWindow(&w);
+  }
+}
+
+// Typing into a list opens it on the entries the text begins, and the text still goes into the
+// field: Enter takes the entry it leads to, or, when it leads to none, what was typed.
+TEST_F(EntryWindowBase, TypingIntoAListOpensItAndTheTextStaysTheFields)
+{
+  struct Case {
+    QString typed;
+    QString highlighted;
+    QString taken;
+  };
+  for (const Case& k : {Case{QStringLiteral("DA"), QStringLiteral("DAILY"), QStringLiteral("DAILY")},
+                        Case{QStringLiteral("MO"), QStringLiteral("MONTHLY"), QStringLiteral("MONTHLY")},
+                        Case{QStringLiteral("DX"), QString(), QStringLiteral("DX")}}) {
+    FRM_LISTS w(c.ctx);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.TXT_AFTER->setFocus();
+    settle();
+    w.CMB_KIND->setFocus(Qt::BacktabFocusReason);
+    settle();
+    QTest::keyClick(w.CMB_KIND, k.typed.at(0).toLatin1());
+    settle();
+    ASSERT_TRUE(w.CMB_KIND->view()->isVisible()) << k.typed.toStdString();
+    // The list has the keyboard now, as the desktop gives it an open list.
+    QAbstractItemView* list = w.CMB_KIND->view();
+    QTest::keyClicks(list, k.typed.mid(1));
+    EXPECT_TRUE(w.CMB_KIND->currentText().startsWith(k.typed)) << k.typed.toStdString();
+    EXPECT_EQ(list->currentIndex().data().toString(), k.highlighted) << k.typed.toStdString();
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&w] { return QApplication::focusWidget() == w.TXT_AFTER; })) << k.typed.toStdString();
+    EXPECT_EQ(w.CMB_KIND->currentText(), k.taken);
+    EXPECT_FALSE(list->isVisible());
+  }
+}
+
 TEST_F(EntryWindowBase, AClickOutsideAnOpenListGoesWhereItLandsAndOnTheListsFieldOnlyClosesIt)
 {
   FRM_LISTS w(c.ctx);
@@ -231,7 +301,10 @@ TEST_F(EntryWindowBase, AClickOutsideAnOpenListGoesWhereItLandsAndOnTheListsFiel
     w.TXT_AFTER->setFocus();
     settle();
     w.CMB_KIND->setFocus(Qt::BacktabFocusReason);
-    return QTest::qWaitFor([&w] { return w.CMB_KIND->view()->isVisible(); });
+    settle();
+    QTest::keyClick(w.CMB_KIND, Qt::Key_F4);
+    settle();
+    return w.CMB_KIND->view()->isVisible();
   };
   // Clicked as the desktop delivers it, to the window, where the open list takes it first.
   const auto click = [&w](QWidget* target) {

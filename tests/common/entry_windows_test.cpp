@@ -281,22 +281,28 @@ TEST(CloseForms, ClosesTheMainWindowsChildrenAndKeepsSignIn)
   EXPECT_TRUE(login.isVisible());
 }
 
-TEST_F(EntryWindow, BoundComboOpensItsListOnFocus)
+TEST_F(EntryWindow, BoundComboOpensItsListOnTypingNotOnFocus)
 {
   EntryFieldRules rules;
-  rules.open_list_on_focus = true;
+  rules.open_list_on_typing = true;
   install_entry_rules(combo, rules);
-  focus(combo);
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(combo->view()->isVisible());
-  combo->hidePopup();
-  QApplication::setActiveWindow(&window);
-  // Coming back from its list (or from another window) is not arriving: the list stays closed.
-  for (const Qt::FocusReason back : {Qt::PopupFocusReason, Qt::ActiveWindowFocusReason}) {
+  combo->clearEditText();
+  // However the field is reached, its list stays shut: the next keys are the field's.
+  for (const Qt::FocusReason how :
+       {Qt::TabFocusReason, Qt::MouseFocusReason, Qt::OtherFocusReason, Qt::PopupFocusReason}) {
     focus(amount);
-    combo->setFocus(back);
+    combo->setFocus(how);
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), combo);
-    EXPECT_FALSE(combo->view()->isVisible()) << back;
+    EXPECT_FALSE(combo->view()->isVisible()) << how;
   }
+  QTest::keyClick(combo, 'A');
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(combo->view()->isVisible());
+  EXPECT_EQ(combo->view()->currentIndex().data().toString(), QStringLiteral("ABC"));
+  // What is typed while the list is open goes on into the field; the highlight follows it.
+  QTest::keyClicks(combo->view(), QStringLiteral("BD"));
+  EXPECT_EQ(combo->currentText(), QStringLiteral("ABD"));
+  EXPECT_EQ(combo->view()->currentIndex().data().toString(), QStringLiteral("ABD"));
+  combo->hidePopup();
 }

@@ -48,8 +48,6 @@ void EmployeeWindowTest::key_in(const QString& text)
 
 void EmployeeWindowTest::fill(const QString& text)
 {
-  if (QApplication::activePopupWidget())
-    close_list();
   if (!text.isEmpty()) {
     // What the field shows is typed over.
     if (auto* list = qobject_cast<QComboBox*>(focused()); list && list->lineEdit())
@@ -63,8 +61,6 @@ void EmployeeWindowTest::fill(const QString& text)
 
 void EmployeeWindowTest::fill_at(const char* field, const QString& text)
 {
-  if (QApplication::activePopupWidget())
-    close_list();
   ASSERT_NE(focused(), nullptr);
   EXPECT_EQ(focused()->objectName(), QString::fromLatin1(field)) << "typing " << text.toStdString();
   fill(text);

@@ -43,7 +43,7 @@ protected:
 
   // Types into the field that has the focus, then Enter.
   static void key_in(const QString& text);
-  // The same where the field may have opened its list first (the list is closed as Escape does).
+  // The same over what the field holds.
   void fill(const QString& text = {});
   // fill(), after checking that the focus is in the named field.
   void fill_at(const char* field, const QString& text = {});

@@ -122,7 +122,6 @@ TEST_F(SalaryRevisionWindow, ANewRevisionClosesTheCurrentOneAndOnlyTheCurrentOne
   w->CMB_GRADE->setEditText(QString());
   click(w->BTN_Update);
   EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Invalid Selection")) << "a revision needs its posting";
-  close_list(); // the list opens as the field takes the focus
   EXPECT_EQ(focused(), w->CMB_GRADE);
   ASSERT_NE(w->findChild<RefusalMark*>(QStringLiteral("MARK_CMB_GRADE")), nullptr) << "the field is marked";
   EXPECT_TRUE(w->findChild<RefusalMark*>(QStringLiteral("MARK_CMB_GRADE"))->isVisible());

@@ -4,6 +4,7 @@
 #include "employees/employee_window_test.h"
 #include "signin/windows/mdi_start_frm.h"
 #include "support/result_rows.h"
+#include "support/windows/typed_ahead.h"
 
 #include <QAction>
 #include <QAbstractItemView>
@@ -303,10 +304,10 @@ TEST_F(EmployeeMasterWindow, ATypedCodeIsAskedForAndCancelGivesUpTheSave)
   EXPECT_EQ(one(QStringLiteral("SELECT ecode FROM employee_master WHERE fname = 'Kiran'")), QStringLiteral("E8"));
 }
 
-// Paying in cash leads a new employee on to the overtime basis, whose list opens by itself with
-// its first entry, "N/A", highlighted: Enter there takes it and goes on, whether the key reaches
-// the list or the field, without "Over Time type Cannot be Blank".
-TEST_F(EmployeeMasterWindow, EnterOnTheFreshlyOpenedOvertimeListTakesItsHighlightedEntry)
+// Paying in cash leads a new employee on to the overtime basis, whose list F4 opens with its first
+// entry, "N/A", highlighted: Enter there takes it and goes on, whether the key reaches the list or
+// the field, without "Over Time type Cannot be Blank".
+TEST_F(EmployeeMasterWindow, EnterOnTheJustOpenedOvertimeListTakesItsHighlightedEntry)
 {
   FRM_EMPLOYEE_MASTER* w = open_master();
   ASSERT_NE(w, nullptr);
@@ -317,7 +318,11 @@ TEST_F(EmployeeMasterWindow, EnterOnTheFreshlyOpenedOvertimeListTakesItsHighligh
   settle();
   fill(QStringLiteral("Cash"));
   QComboBox* basis = w->field<QComboBox>(QStringLiteral("CMB_OTType"));
-  ASSERT_TRUE(basis->view()->isVisible()) << "the list opened as the field was entered";
+  ASSERT_EQ(focused(), basis);
+  EXPECT_FALSE(basis->view()->isVisible()) << "reached, the list stays shut";
+  QTest::keyClick(basis, Qt::Key_F4);
+  settle();
+  ASSERT_TRUE(basis->view()->isVisible());
   EXPECT_EQ(basis->currentText(), QString());
   EXPECT_EQ(basis->view()->currentIndex().data().toString(), QStringLiteral("N/A"));
   screenshot(QStringLiteral("frm_employee_master_overtime_list_open"));
@@ -328,6 +333,30 @@ TEST_F(EmployeeMasterWindow, EnterOnTheFreshlyOpenedOvertimeListTakesItsHighligh
   EXPECT_FALSE(basis->view()->isVisible());
   EXPECT_EQ(focused(), w->field<QCheckBox>(QStringLiteral("CHK_DBLOT"))) << "on past the rate, which N/A needs not";
   EXPECT_EQ(w->box(QStringLiteral("TXT_OTRate"))->text(), QStringLiteral("0"));
+}
+
+// Keys typed ahead of the program each reach the field they were meant for: a list reached with
+// Enter stays shut, so it cannot take the keys of its own field or of the next one.
+TEST_F(EmployeeMasterWindow, KeysTypedAheadThroughGradeAndLevelLandInEach)
+{
+  conn().exec(QStringLiteral("INSERT INTO parameter (type, code, description) VALUES ('G', 1, 'G1'), ('G', 2, 'G2'), "
+                             "('J', 1, 'L1'), ('J', 2, 'L2')"));
+  FRM_EMPLOYEE_MASTER* w = open_master();
+  ASSERT_NE(w, nullptr);
+  click(w->BTN_Add);
+  w->SSTAB_PM->setCurrentIndex(1);
+  w->field<QDateEdit>(QStringLiteral("DTP_Dates_5"))->setFocus(Qt::TabFocusReason);
+  settle();
+  press_enter(); // on to Grade, where the clerk goes on typing at speed
+  c.ui->prompts.clear();
+  type_ahead(w, QStringLiteral("G1\nL2\n"));
+  settle();
+  EXPECT_EQ(w->combo(QStringLiteral("CMB_Status_5"))->currentText(), QStringLiteral("G1"));
+  EXPECT_EQ(w->combo(QStringLiteral("CMB_Status_6"))->currentText(), QStringLiteral("L2"));
+  EXPECT_EQ(c.ui->texts(), QStringList()) << "no \"Add New ?\"";
+  EXPECT_EQ(focused(), w->combo(QStringLiteral("CMB_Status_3")));
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  screenshot(QStringLiteral("frm_employee_master_typed_ahead_grade_level"));
 }
 
 TEST_F(EmployeeMasterWindow, CasualWorkerMasterAsksBeforeItDropsAnEntryThatIsNotSaved)
@@ -412,8 +441,11 @@ TEST_F(EmployeeMasterWindow, AClickOnATabWhileAFieldsListIsOpenGoesToTheTab)
   type(w->txt_Ecode, QStringLiteral("QEL1"));
   press_enter();
   click(w->BTN_Edit);
+  ASSERT_EQ(focused(), w->combo(QStringLiteral("CMB_INITIAL")));
+  QTest::keyClick(focused(), Qt::Key_F4);
+  settle();
   QWidget* list = QApplication::activePopupWidget();
-  ASSERT_NE(list, nullptr) << "the list opened as the field got the focus";
+  ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->parentWidget(), w->combo(QStringLiteral("CMB_INITIAL")));
   // Clicked as the desktop delivers it, to the main window, where an open list takes it first.
   QTabBar* tabs = w->SSTAB_PM->tabBar();

@@ -59,12 +59,9 @@ protected:
   }
   ~LoanRoad() override { qunsetenv("BRIMVALETTA_HOME"); }
 
-  // Types over what the field holds, then Enter; a list that opened as the field was entered is
-  // closed first, as Escape closes it.
+  // Types over what the field holds, then Enter.
   void fill(QWidget* field, const QString& text = {})
   {
-    if (QApplication::activePopupWidget())
-      close_list();
     ASSERT_EQ(focused(), field) << field->objectName().toStdString();
     if (auto* box = qobject_cast<QLineEdit*>(field))
       box->selectAll();
@@ -122,6 +119,9 @@ TEST_F(LoanRoad, ALoanTypeARequestAnApprovalAndTheFirstInstalmentInTheMonthItSta
   EXPECT_GE(request->DC_NAME->findText(QStringLiteral("Anil  Rao")), 0);
   fill(request->txt_Ecode, QStringLiteral("E1"));
   QTest::keyClick(focused(), Qt::Key_A, Qt::AltModifier); // Add
+  settle();
+  ASSERT_EQ(focused(), request->CMB_LOAN_TYPE);
+  QTest::keyClick(request->CMB_LOAN_TYPE, Qt::Key_F4);
   settle();
   ASSERT_TRUE(request->CMB_LOAN_TYPE->view()->isVisible()) << "the loan types' list opens with Housing Loan";
   QTest::keyClick(request->CMB_LOAN_TYPE->view(), Qt::Key_Return);

@@ -117,15 +117,12 @@ protected:
     press_enter();
   }
   QString text(const QString& sql) { return conn().exec(sql).text(0, 0); }
-  // In the requisition window: the employee's code, then Add; the loan types' list that opens is
-  // closed, as Escape closes it.
+  // In the requisition window: the employee's code, then Add.
   void add_request(FRM_EMPLOYEE_LOAN_REQUISITION* w, const QString& ecode)
   {
     fill(w->txt_Ecode, ecode);
     QTest::mouseClick(w->BTN_Add, Qt::LeftButton);
     settle();
-    if (QApplication::activePopupWidget())
-      close_list();
   }
   // The file's PDF is sound and reads the texts.
   void expect_pdf(const QString& file, const QStringList& texts)
@@ -362,7 +359,8 @@ TEST_F(LoanWindow, WithoutLoanTypesTheRequestSaysWhereTheyAreKept)
 }
 
 // Each surety box picks from the same list of employees, and none has to: the list of every box
-// opens when the box is reached with Enter, and when its arrow is clicked from another field.
+// stays shut when the box is reached with Enter, and opens with F4 and when its arrow is clicked
+// from another field.
 TEST_F(LoanWindow, EverySuretyBoxOpensItsListByKeyboardAndByItsArrow)
 {
   auto* w = open<FRM_EMPLOYEE_LOAN_REQUISITION>(QStringLiteral("MENU_LOAN_REQUISITION"));
@@ -373,7 +371,11 @@ TEST_F(LoanWindow, EverySuretyBoxOpensItsListByKeyboardAndByItsArrow)
   for (int i = 0; i < w->DCMB_SURETY.size(); ++i) {
     QComboBox* box = w->DCMB_SURETY[i];
     SCOPED_TRACE(box->objectName().toStdString());
-    ASSERT_EQ(QApplication::activePopupWidget(), box->view()->window()) << "reached with Enter, its list is open";
+    ASSERT_EQ(focused(), box);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "reached with Enter, its list is shut";
+    QTest::keyClick(box, Qt::Key_F4);
+    settle();
+    EXPECT_EQ(QApplication::activePopupWidget(), box->view()->window()) << "F4 opens it";
     EXPECT_EQ(box->count(), 3);
     close_list();
     w->TXT_REASON->setFocus();

@@ -279,10 +279,9 @@ TEST_F(SalarySlipWindow, ChosenEmployeeIsPrintedAloneAsPrinterTextAndRefreshGoes
 {
   RPA_SALARY_SLIP* w = open_slips();
   ASSERT_NE(w, nullptr);
-  // Enter moves from the check box to the names, whose list opens.
+  // Enter moves from the check box to the names, whose list opens only when asked for.
   press_enter();
-  EXPECT_NE(QApplication::activePopupWidget(), nullptr);
-  close_list();
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
   EXPECT_EQ(focused(), w->DC_Ename);
   QTest::keyClicks(w->DC_Ename, QStringLiteral("vin"));
   press_enter();
@@ -319,7 +318,9 @@ TEST_F(SalarySlipWindow, TheSecondOfTwoNamesakesChosenFromTheListKeepsItsCode)
   RPA_SALARY_SLIP* w = open_slips();
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(w->DC_Ename->count(), 3);
-  press_enter(); // to the names, whose list opens
+  press_enter(); // to the names
+  QTest::keyClick(w->DC_Ename, Qt::Key_F4);
+  settle();
   QAbstractItemView* list = w->DC_Ename->view();
   ASSERT_TRUE(list->isVisible());
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(2, 0)).center());
@@ -343,7 +344,6 @@ TEST_F(SalarySlipWindow, NameNotInTheListIsRefused)
   RPA_SALARY_SLIP* w = open_slips();
   ASSERT_NE(w, nullptr);
   press_enter();
-  close_list();
   QTest::keyClicks(w->DC_Ename, QStringLiteral("Nobody Here"));
   press_enter();
   EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("THIS CODE DOES NOT EXIST")});

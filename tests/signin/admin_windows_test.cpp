@@ -121,13 +121,12 @@ TEST_F(AdminWindow, TypingIntoAPostingAccountReplacesItAndAnUnknownNameIsRefused
   auto* w = open<FRM_PAYROLLS_SETUP>(QStringLiteral("MENU_PAYROLLS_SETUP"));
   ASSERT_NE(w, nullptr);
   QComboBox* payable = w->CMB_SALAC[0];
-  w->LST_TS->setFocus(); // away from the first field, which is blank here and may not be left so
-  settle();
   for (const char* typed : {"Office", "Salary Paid"}) {
+    w->LST_TS->setFocus(); // away from the first field, which is blank here and may not be left so
+    settle();
     QLineEdit* text = payable->lineEdit();
     QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(text->width() / 2, text->height() / 2));
     settle();
-    close_list(); // the list opened with the click: closed, the text is typed into the field
     ASSERT_EQ(focused(), payable) << typed;
     EXPECT_EQ(text->selectedText(), payable->currentText()) << typed << ": what is typed replaces the account";
     QTest::keyClicks(payable, QString::fromLatin1(typed));

@@ -206,9 +206,9 @@ TEST_F(StatutoryWindow, Form4FromTheMenu)
   press_enter();
   EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Invalid Selection")});
   ASSERT_NE(focused(), nullptr);
-  // The box keeps the focus, and as a list box opens its list again.
-  EXPECT_EQ(focused(), w->CMB_SELECTION_0->view());
-  close_list();
+  // The box keeps the focus, its list shut.
+  EXPECT_EQ(focused(), w->CMB_SELECTION_0);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
   w->CMB_SELECTION_0->setCurrentText(QString());
   EXPECT_EQ(w->CMB_MON_YR->currentText(), QStringLiteral("Apr-2024"));
   screenshot(QStringLiteral("rpa_form4_ar"));

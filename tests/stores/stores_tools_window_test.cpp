@@ -199,10 +199,10 @@ TEST_F(StoresToolsWindow, ChangesABatchExpiry)
   settle();
   EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Batch BT1 of Batch Item now expires on 31/12/2025 (1 lines of the warehouse MAIN)."));
   EXPECT_EQ(rows(QStringLiteral("SELECT expiry::date::text FROM scmain2024_2025")), (Rows{{"2025-12-31"}}));
-  // Back on the warehouse, whose list opens as it gets the focus.
-  EXPECT_TRUE(frame->CMB_BatchWarehouse->view()->isVisible());
+  // Back on the warehouse, whose list stays shut until asked for.
+  EXPECT_EQ(focused(), frame->CMB_BatchWarehouse);
+  EXPECT_FALSE(frame->CMB_BatchWarehouse->view()->isVisible());
   EXPECT_FALSE(frame->BTN_BatchExpiry_Change->isEnabled());
-  close_list();
 }
 
 // The batch chosen has no line left when the change is asked for (another workstation took its

@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -35,30 +34,79 @@ QLineEdit* text_box_of(QWidget* field)
   return qobject_cast<QLineEdit*>(field);
 }
 
-// Selects the field's text once the arrival is over (a click's press places the cursor first, an
-// opened list sets the text), so that what is typed replaces it, whichever way it was reached.
+// Selects the field's text once the arrival is over (a click's press places the cursor first), so
+// that what is typed replaces it, whichever way it was reached.
 void select_after_arrival(QWidget* field)
 {
   if (QLineEdit* box = text_box_of(field))
     QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
 }
 
-// Opens the list of a field given the focus by a click, unless the click opened it itself: a click
-// on the list's arrow does so before the key could arrive, and F4 would then shut it again. The
-// text is selected after the list has opened, as it is when the keyboard arrives.
-void open_list_after_click(QWidget* field, bool select)
+// The list highlights the first entry the typed text begins, the one Enter in the list takes; none
+// when no entry does, so that Enter keeps what was typed.
+void highlight_typed(QComboBox* combo)
+{
+  const QString text = combo->currentText();
+  const int row = text.isEmpty() ? -1 : combo->findText(text, Qt::MatchStartsWith);
+  combo->view()->setCurrentIndex(row < 0 ? QModelIndex() : combo->model()->index(row, combo->modelColumn()));
+}
+
+// Opens the list once the typed key has reached the field, unless the field was left meanwhile:
+// keys typed ahead of it (Enter among them) have moved on, and a list opened behind them would
+// take the keys meant for the next field. The completion proposed stays selected, so that the
+// next key typed replaces it.
+void open_list_as_typed(QComboBox* combo)
 {
   QMetaObject::invokeMethod(
-    field,
-    [field, select] {
-      const auto* combo = qobject_cast<const QComboBox*>(field);
-      if (field->hasFocus() && !(combo && combo->view()->isVisible()))
-        SendKeys(QStringLiteral("{F4}"));
-      if (select)
-        select_after_arrival(field);
+    combo,
+    [combo] {
+      QLineEdit* box = combo->lineEdit();
+      if (!box || !combo->hasFocus() || combo->view()->isVisible() || box->text().isEmpty())
+        return;
+      const int start = box->selectionStart();
+      const int length = box->selectionLength();
+      combo->showPopup();
+      if (start >= 0)
+        box->setSelection(start, length);
+      highlight_typed(combo);
     },
     Qt::QueuedConnection);
 }
+
+bool types_text(const QKeyEvent* key)
+{
+  if (key->key() == Qt::Key_Backspace)
+    return true;
+  return !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !key->text().isEmpty()
+         && key->text().at(0).isPrint();
+}
+
+// While the list is open what is typed still goes into the field (the list would only search
+// itself), and the highlight follows the text.
+class TypingThroughList final : public QObject {
+public:
+  explicit TypingThroughList(QComboBox* combo) : QObject(combo), combo_(combo)
+  {
+    combo->view()->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject*, QEvent* event) override
+  {
+    if (event->type() != QEvent::KeyPress)
+      return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (!types_text(key))
+      return false;
+    QKeyEvent typed(QEvent::KeyPress, key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), key->count());
+    QCoreApplication::sendEvent(combo_, &typed);
+    highlight_typed(combo_);
+    return true;
+  }
+
+private:
+  QComboBox* combo_;
+};
 
 } // namespace
 
@@ -66,6 +114,8 @@ EntryFieldFilter::EntryFieldFilter(QWidget* field, EntryFieldRules rules)
     : QObject(field), rules_(std::move(rules))
 {
   field->installEventFilter(this);
+  if (auto* combo = qobject_cast<QComboBox*>(field); combo && rules_.open_list_on_typing)
+    new TypingThroughList(combo);
 }
 
 bool EntryFieldFilter::eventFilter(QObject* watched, QEvent* event)
@@ -104,26 +154,19 @@ bool EntryFieldFilter::eventFilter(QObject* watched, QEvent* event)
       else
         SendKeys(QStringLiteral("{TAB}"), true);
     }
+    if (action == KeyAction::Pass && rules_.open_list_on_typing && code >= ' ')
+      if (auto* combo = qobject_cast<QComboBox*>(field); combo && !combo->view()->isVisible())
+        open_list_as_typed(combo);
     return action != KeyAction::Pass;
   }
   case QEvent::FocusIn: {
     if (rules_.highlight)
       HIGHLIGHT_CONTROL(field, true);
-    // Coming back from the field's list, a menu or another window is not arriving at the field
-    // (opening the list again would keep it open for ever), nor is keeping it after a refused leave.
+    // Coming back from the field's list, a menu or another window is not arriving at the field, nor
+    // is keeping it after a refused leave: the text is left as the user left it.
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
     if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason || field->property(kFocusBack).toBool())
       return false;
-    // Nor is a focus that a click elsewhere moved here (the tab clicked shows this field's page):
-    // the list would cover what the user is after.
-    const bool moved_by_click = reason == Qt::OtherFocusReason && QGuiApplication::mouseButtons() != Qt::NoButton;
-    const bool open_list = rules_.open_list_on_focus && !moved_by_click;
-    if (open_list && reason == Qt::MouseFocusReason) {
-      open_list_after_click(field, rules_.select_on_focus);
-      return false;
-    }
-    if (open_list)
-      SendKeys(QStringLiteral("{F4}"));
     if (rules_.select_on_focus)
       select_after_arrival(field);
     return false;

@@ -17,7 +17,7 @@ struct EntryFieldRules {
   QString extra;               // characters accepted besides
   bool no_enter_move = false;  // Enter is dropped instead of moving on
   bool highlight = true;       // the field swaps its colours while it has the focus
-  bool open_list_on_focus = false; // a data-bound combo opens its list ("{F4}")
+  bool open_list_on_typing = false; // a data-bound combo opens its list as text is typed into it
   bool select_on_focus = false;    // the whole text is selected, by mouse as by keyboard
   std::function<void()> on_enter; // when set, Enter runs it instead of moving on
   std::function<void(QChar)> on_refused; // when set, told of each character the field refuses
@@ -41,7 +41,7 @@ private:
 };
 
 // Set on a field while it gets the focus back because it could not be left: it never lost it as
-// far as the user is concerned, so arriving opens no list and selects nothing.
+// far as the user is concerned, so arriving selects nothing.
 inline constexpr char kFocusBack[] = "brim_focus_back";
 
 // Installs the rules on a field.

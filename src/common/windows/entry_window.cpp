@@ -97,8 +97,8 @@ private:
 // Enter in a list that is open chooses the entry, as the list itself does, and then goes on as
 // Enter in the field does (to the next field), instead of leaving the user in the field, where
 // the next letters would be added to the entry chosen. Enter that reaches the field itself while
-// its list is open (the list opened by itself as the field was entered) is Enter in the list: the
-// entry the list shows highlighted is taken, rather than the field left empty.
+// its list is open is Enter in the list: the entry the list shows highlighted is taken. With none
+// highlighted (what was typed begins no entry) the list closes and the typed text goes on.
 class ListEnter final : public QObject {
 public:
   explicit ListEnter(QComboBox* combo) : QObject(combo), combo_(combo)
@@ -118,6 +118,8 @@ protected:
     const bool in_field = watched == combo_;
     if (in_field && !combo_->view()->isVisible())
       return false;
+    if (!in_field && !combo_->view()->currentIndex().isValid())
+      combo_->hidePopup();
     if (in_field) {
       if (const QModelIndex highlighted = combo_->view()->currentIndex(); highlighted.isValid())
         combo_->setCurrentIndex(highlighted.row());
@@ -252,7 +254,7 @@ void EntryWindow::install(QWidget* field, Field kind)
     }
     break;
   case Field::DataList:
-    rules.open_list_on_focus = true;
+    rules.open_list_on_typing = true;
     rules.select_on_focus = true;
     break;
   case Field::List:

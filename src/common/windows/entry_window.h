@@ -34,7 +34,8 @@ struct AppContext;
 // window built on it cannot miss it:
 //  - fields made through it behave alike: Enter moves to the next field, typed keys are filtered
 //    by the field's kind, the field with the focus shows its colours swapped, a list completes
-//    what is typed from its items, a data-bound list opens when it gets the focus;
+//    what is typed from its items, a data-bound list opens as text is typed into it (never by being
+//    reached, so that keys typed ahead stay with the field they were meant for);
 //  - the main window shows it at its design position and size (twips, scaled to the screen and
 //    kept inside the main window's area, also while another window is maximised); closing it
 //    closes its frame there;
@@ -112,7 +113,7 @@ public:
               // keyboard; Enter moves on, its colours stay
     List,     // a combo box: completes what is typed from its items, which replaces the text
               // (selected as the field is reached); Enter moves on
-    DataList, // the same, and its list opens when it gets the focus
+    DataList, // the same, and its list opens as text is typed into it
     Check,    // a check box; Enter moves on
   };
 

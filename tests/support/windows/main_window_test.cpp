@@ -86,19 +86,18 @@ void MainWindowTest::choose(QComboBox* box, const QString& text)
 {
   box->setFocus();
   settle();
-  if (QApplication::activePopupWidget())
-    close_list();
   box->setCurrentText(QString());
   QTest::keyClicks(box, text);
-  if (QApplication::activePopupWidget())
-    close_list();
+  close_list();
   press_enter();
 }
 
 void MainWindowTest::close_list()
 {
+  settle();
   QWidget* list = QApplication::activePopupWidget();
-  ASSERT_NE(list, nullptr) << "no list is open";
+  if (!list)
+    return;
   QWidget* owner = list->parentWidget();
   list->close();
   QApplication::setActiveWindow(main_.get());

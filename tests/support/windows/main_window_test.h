@@ -53,10 +53,11 @@ protected:
   // Presses Enter in the field with the focus and lets the keys it sends arrive.
   static void press_enter();
   static QWidget* focused();
-  // Types the text into a list box (closing a list that opened on the focus), then Enter.
+  // Types the text into a list box (closing the list the typing opened), then Enter.
   void choose(QComboBox* box, const QString& text);
-  // Closes the list that is open, as Escape does, and gives the keyboard back to the main window
-  // (the offscreen platform gives an open list no keyboard and does not give it back itself).
+  // Closes the list that is open once what is queued has run, if one is, as Escape does, and gives
+  // the keyboard back to the main window (the offscreen platform gives an open list no keyboard and
+  // does not give it back itself).
   void close_list();
   // The headings of a grid's shown columns, each followed by " (cut off)" when its column is
   // narrower than the heading.
