@@ -22,10 +22,11 @@
 
 namespace {
 
-// Employees whose months all the workers of a run hold at once, and the fewest a batch takes. Four
-// workers then take batches as large as one connection's, which spares them a batch's fixed costs
-// (its reads of the month, its commit) three times over, for some 20 MB more held at once.
-constexpr qsizetype kEmployeesAtOnce = 1000;
+// Employees whose months all the workers of a run hold at once, and the fewest a batch takes. With
+// four workers (and the workstation's own connection) a batch holds 150 employees, against one
+// connection's 250: a few more batches' fixed costs (their reads of the month, their commits), so
+// that a month of 100,000 employees on four workers stays within 100 MB.
+constexpr qsizetype kEmployeesAtOnce = 750;
 constexpr qsizetype kSmallestBatch = 25;
 
 QList<SalaryHead> heads_of(AppContext& ctx, const QDate& date, const QStringList& types, const QStringList& natures = {})

@@ -31,8 +31,8 @@ TEST(MonthBatches, CoverTheRosterWithinTheRunsMemoryAndShrinkTowardsTheEnd)
     {5, 2, 1, 2, {2, 2, 1}},
     {600, 250, 1, 250, {250, 250, 100}},
     {10, 250, 4, 10, {10}},
-    {4975, 250, 4, 250, {}, 30}, // 20 batches of 250 without shrinking
-    {100000, 250, 8, 125, {}},
+    {4975, 250, 4, 187, {}, 34}, // 26 batches of 187, then shrinking
+    {100000, 250, 8, 93, {}},
     {1000, 10, 4, 10, {}},
   };
   for (const Case& t : cases) {
