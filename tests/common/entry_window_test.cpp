@@ -99,6 +99,21 @@ protected:
   }
   void TearDown() override { delete window.data(); }
 
+  // A window shown and active, and its kind list reached from the field after it in the way given.
+  static void show_active(QWidget& w)
+  {
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  }
+  static void reach_kind(FRM_LISTS& w, Qt::FocusReason how)
+  {
+    w.TXT_AFTER->setFocus();
+    settle();
+    w.CMB_KIND->setFocus(how);
+    settle();
+  }
+
   ConnectedContext c;
   QPointer<FRM_TRIAL> window;
 };
@@ -202,13 +217,8 @@ TEST_F(EntryWindowBase, AFieldThatCannotBeLeftIsMarkedUntilItIsLeftWithAValueItT
 TEST_F(EntryWindowBase, EnterInAnOpenListChoosesTheEntryAndMovesOn)
 {
   FRM_LISTS w(c.ctx);
-  w.show();
-  w.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-  w.TXT_AFTER->setFocus();
-  settle();
-  w.CMB_KIND->setFocus(Qt::BacktabFocusReason);
-  settle();
+  show_active(w);
+  reach_kind(w, Qt::BacktabFocusReason);
   QTest::keyClick(w.CMB_KIND, Qt::Key_F4);
   settle();
   ASSERT_TRUE(w.CMB_KIND->view()->isVisible()) << "F4 opens the list";
@@ -229,17 +239,9 @@ TEST_F(EntryWindowBase, EnterInAnOpenListChoosesTheEntryAndMovesOn)
 TEST_F(EntryWindowBase, AListOpensWhenAskedNotWhenReached)
 {
   FRM_LISTS w(c.ctx);
-  w.show();
-  w.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-  const auto reach = [&w](Qt::FocusReason how) {
-    w.TXT_AFTER->setFocus();
-    settle();
-    w.CMB_KIND->setFocus(how);
-    settle();
-  };
+  show_active(w);
   for (const Qt::FocusReason how : {Qt::TabFocusReason, Qt::BacktabFocusReason, Qt::MouseFocusReason}) {
-    reach(how);
+    reach_kind(w, how);
     EXPECT_EQ(QApplication::focusWidget(), w.CMB_KIND) << how;
     EXPECT_FALSE(w.CMB_KIND->view()->isVisible()) << how;
   }
@@ -247,7 +249,7 @@ TEST_F(EntryWindowBase, AListOpensWhenAskedNotWhenReached)
   settle();
   EXPECT_FALSE(w.CMB_KIND->view()->isVisible()) << "a click in the text";
   for (const auto& [key, modifiers] : {std::pair{Qt::Key_F4, Qt::NoModifier}, std::pair{Qt::Key_Down, Qt::AltModifier}}) {
-    reach(Qt::TabFocusReason);
+    reach_kind(w, Qt::TabFocusReason);
     QTest::keyClick(w.CMB_KIND, key, modifiers);
     settle();
     EXPECT_TRUE(w.CMB_KIND->view()->isVisible()) << key;
@@ -269,13 +271,8 @@ TEST_F(EntryWindowBase, TypingIntoAListOpensItAndTheTextStaysTheFields)
                         Case{QStringLiteral("MO"), QStringLiteral("MONTHLY"), QStringLiteral("MONTHLY")},
                         Case{QStringLiteral("DX"), QString(), QStringLiteral("DX")}}) {
     FRM_LISTS w(c.ctx);
-    w.show();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    w.TXT_AFTER->setFocus();
-    settle();
-    w.CMB_KIND->setFocus(Qt::BacktabFocusReason);
-    settle();
+    show_active(w);
+    reach_kind(w, Qt::BacktabFocusReason);
     QTest::keyClick(w.CMB_KIND, k.typed.at(0).toLatin1());
     settle();
     ASSERT_TRUE(w.CMB_KIND->view()->isVisible()) << k.typed.toStdString();
@@ -294,14 +291,9 @@ TEST_F(EntryWindowBase, TypingIntoAListOpensItAndTheTextStaysTheFields)
 TEST_F(EntryWindowBase, AClickOutsideAnOpenListGoesWhereItLandsAndOnTheListsFieldOnlyClosesIt)
 {
   FRM_LISTS w(c.ctx);
-  w.show();
-  w.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  show_active(w);
   const auto open_list = [&w] {
-    w.TXT_AFTER->setFocus();
-    settle();
-    w.CMB_KIND->setFocus(Qt::BacktabFocusReason);
-    settle();
+    reach_kind(w, Qt::BacktabFocusReason);
     QTest::keyClick(w.CMB_KIND, Qt::Key_F4);
     settle();
     return w.CMB_KIND->view()->isVisible();
@@ -324,9 +316,7 @@ TEST_F(EntryWindowBase, AListDoesNotOpenWhenAClickElsewhereMovesTheFocusToItsFie
 {
   // A click on a tab shows the tab's page and moves the focus to its first field meanwhile.
   FRM_LISTS w(c.ctx);
-  w.show();
-  w.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  show_active(w);
   w.TXT_AFTER->setFocus();
   settle();
   QTest::mousePress(w.windowHandle(), Qt::LeftButton, {}, QPoint(1, 1));

@@ -45,6 +45,14 @@ protected:
     t.ctx.data_sources.add(dsn, database.source());
   }
 
+  // The company list holds only this company, at the old version, and nothing has been said yet.
+  void list_only(int company, const QString& dsn)
+  {
+    list.exec(QStringLiteral("DELETE FROM brimvaletta"));
+    add_list_row(company, dsn, kOld);
+    t.ui->prompts.clear();
+  }
+
   QStringList list_row(int company)
   {
     const db::Result r = list.exec(
@@ -131,8 +139,7 @@ TEST_F(UpgradeRun, CompanyDatabasesAreOpenedWithTheUpgradesOwnLoginsInOrder)
   ScratchDatabase company;
   add_company(company, 3, QStringLiteral("PAY-3"));
   for (const Case& c : cases) {
-    list.exec(QStringLiteral("DELETE FROM brimvaletta"));
-    add_list_row(3, QStringLiteral("PAY-3"), kOld);
+    list_only(3, QStringLiteral("PAY-3"));
     t.ctx.logins = Logins();
     for (const auto& [number, login] : c.pairs)
       t.ctx.logins.set(number, {login, QStringLiteral("x")});
@@ -299,9 +306,7 @@ TEST_F(UpgradeRun, ALostConnectionEndsTheUpgradeWithOneMessageAndTheNextRunGoesO
     SCOPED_TRACE(c.label);
     ScratchDatabase company;
     add_company(company, 7, QStringLiteral("PAY-7"));
-    list.exec(QStringLiteral("DELETE FROM brimvaletta"));
-    add_list_row(7, QStringLiteral("PAY-7"), kOld);
-    t.ui->prompts.clear();
+    list_only(7, QStringLiteral("PAY-7"));
     const auto open_company = [&] {
       if (!c.signed_in)
         return;
@@ -370,9 +375,7 @@ TEST_F(UpgradeRun, ASignInBesideAHeldStockTableWaitsForItOnce)
     SCOPED_TRACE(c.label);
     ScratchDatabase company;
     add_company(company, 1, QStringLiteral("PAY-1"));
-    list.exec(QStringLiteral("DELETE FROM brimvaletta"));
-    add_list_row(1, QStringLiteral("PAY-1"), kOld);
-    t.ui->prompts.clear();
+    list_only(1, QStringLiteral("PAY-1"));
     db::Connection conn = company.connect();
     const schema::YearSpan earlier{QDate(2022, 4, 1), QDate(2023, 3, 31)};
     conn.exec(QStringLiteral("INSERT INTO financial_year (company, year_from, year_to) VALUES (1, $1, $2)"),
