@@ -90,38 +90,58 @@ void party_line(PartyPosting& p)
     return;
   }
   const QString book = p.inward() || p.import_document() ? p.inward_book() : p.outward_book_f_only();
-  p.party_line = -p.balance;
   p.post(head, p.party, book, -p.balance / 100.0, true, Balance::Add);
 }
 
-// The bill-wise row of the main voucher: what the party is billed, paid back or allowed. With the
-// freight's own row, the document's rows add up to what the party's ledger holds for it: the
-// voucher line's amount is the party line's, freight and all where that line carries it.
-void main_bill(PartyPosting& p)
+// The kinds whose main bill-wise row bills the party what its ledger does not carry, each with its
+// reason. The writer holds every other document's rows to the party's lines.
+struct BilledApart {
+  KindSet kinds;
+  const char* reason;
+};
+constexpr BilledApart kBilledApart[] = {
+  {KindSet{"T"}, "a sampling invoice bills the party its value, which the sampling accounts take in companies 8010 "
+                 "to 8019 and no account takes in the others"},
+  {KindSet{"U"}, "a free sampling gate pass bills the party its value, which the sampling accounts take"},
+};
+
+// The bill-wise row of a sampling document: the document's value, billed though the sampling lines
+// take the party line's place.
+PlanBill sampling_bill(const PartyPosting& p)
 {
-  // An import's supplier is credited with what the import lines leave of the goods: freight, ROC,
-  // the import excise and the import taxes are posted to their own accounts, not to the supplier.
-  if (p.import_document()) {
-    PlanBill b = p.bill(p.main_voucher(), -p.party_line);
-    b.bamt = b.vamt;
-    p.plan.bills << b;
-    return;
-  }
   const AmountHeads& h = p.heads;
   const double common = h.emptyamt + h.filledamt + (p.frtin_to_party() ? h.frtinamt : 0) + h.bedamt + h.sedamt
                         + h.edcessamt + h.shedcessamt - h.discountam + h.cstamt + h.lstamt + h.schgamt + h.taxcessamt;
   const double freight = p.freight_billed_apart() ? 0 : h.frtamt + h.rocamt;
-  const qint64 billed = cents_of(common + freight);
-  const bool freight_in_value = p.inward() || !p.kind_is('T');
-  qint64 vamt = cents_of(common + (freight_in_value ? freight : 0) + (p.entry_tax() ? 0 : h.othertaxamt));
-  const bool returned = p.kind_in(kinds::kPartyReturns);
-  PlanBill b = p.bill(p.main_voucher(), returned ? -vamt : vamt);
-  b.bamt = returned ? 0 : billed;
-  b.bpmnt = p.kind_is('E') ? billed : 0;
-  b.bded = p.kind_in(kinds::kSaleReturns) ? billed : 0;
-  if (returned)
+  PlanBill b = p.bill(p.main_voucher(),
+                      cents_of(common + (p.kind_is('T') ? 0 : freight) + (p.entry_tax() ? 0 : h.othertaxamt)));
+  b.bamt = cents_of(common + freight);
+  return b;
+}
+
+// The bill-wise row of the main voucher bills what the party's ledger carries for the document
+// that the freight's own row does not. Debited, the party is billed; credited, it is allowed the
+// goods it returns, or paid for the empties it gives, under its own challan; a supplier's bills
+// stand on the credit side.
+void main_bill(PartyPosting& p)
+{
+  for (const BilledApart& apart : kBilledApart)
+    if (p.kind_in(apart.kinds)) {
+      p.plan.bills_apart = QString::fromLatin1(apart.reason);
+      p.add_bill(sampling_bill(p));
+      return;
+    }
+  const qint64 owed = p.unbilled;
+  PlanBill b = p.bill(p.main_voucher(), owed);
+  if (p.kind_in(kinds::kSaleReturns))
+    b.bded = -owed;
+  else if (p.kind_in(kinds::kPartyCreditedForEmpties))
+    b.bpmnt = -owed;
+  else
+    b.bamt = p.kind_in(kinds::kGoodsInwards) ? -owed : owed;
+  if (p.kind_in(kinds::kPartyReturns))
     b.bno = p.first().chno;
-  p.plan.bills << b;
+  p.add_bill(b);
 }
 
 void post_party(const BottleDocument& doc, const QList<BottleLine>& lines, PostingPlan& plan)
@@ -209,6 +229,8 @@ void PartyPosting::post(const QString& head, const QString& vctp, const QString&
   h.vctp = vctp;
   h.concode = book;
   plan.lines << sided_line(h, account, nart, amount, natural_debit);
+  if (account == party)
+    unbilled += plan.lines.last().debit - plan.lines.last().credit;
   if (effect == Balance::Add)
     balance += cents;
   else if (effect == Balance::Subtract)
@@ -232,6 +254,12 @@ PlanBill PartyPosting::bill(const QString& vctp, qint64 vamt) const
   b.currency = blank(f.currency) ? doc.currency : f.currency;
   b.currency_rate = f.currency_rate.value_or(1);
   return b;
+}
+
+void PartyPosting::add_bill(const PlanBill& b)
+{
+  unbilled -= b.vamt;
+  plan.bills << b;
 }
 
 QString bottle_document_name(const QString& kind, const QString& series, int sn)

@@ -79,7 +79,7 @@ void freight(PartyPosting& p)
   p.post(head, vctp, a.roc_ac, p.debit_book(), h.rocamt, kCredit, Balance::None, p.narration);
   PlanBill b = p.bill(vctp, cents_of(h.frtamt + h.rocamt));
   b.bamt = b.vamt;
-  p.plan.bills << b;
+  p.add_bill(b);
 }
 
 void empties(PartyPosting& p)
@@ -166,10 +166,11 @@ void sale_taxes(PartyPosting& p)
 
 // The surcharge and the GST cess: charged with the taxes, on an account of their own. The cess
 // carries no line of its own in the older rule, which left every GST document with cess out of
-// balance.
+// balance. An import leaves them out of what its supplier is credited with; any other document
+// with an import/export book (an export invoice) charges them to its party, so posts them.
 void tax_charge(PartyPosting& p, const QString& head, const QString& account, double amount)
 {
-  if (!p.gate() || !p.doc.iebook.trimmed().isEmpty() || !nonzero(amount))
+  if (!p.gate() || p.import_document() || !nonzero(amount))
     return;
   if (p.inward())
     p.post(head, account, p.inward_book(), amount, kDebit, Balance::Add);
@@ -177,10 +178,12 @@ void tax_charge(PartyPosting& p, const QString& head, const QString& account, do
     p.post(head, account, p.outward_book(), amount, kCredit, Balance::Subtract);
 }
 
+// Like the surcharge, posted for every document but an import; an entry tax all the same, which an
+// import's purchase account carries as any purchase's does, and which its supplier is not owed.
 void other_tax(PartyPosting& p)
 {
   const double amount = p.heads.othertaxamt;
-  if (!p.gate() || !p.doc.iebook.trimmed().isEmpty() || !nonzero(amount))
+  if (!p.gate() || (p.import_document() && !p.entry_tax()) || !nonzero(amount))
     return;
   const QString head = QStringLiteral("other tax");
   const QString& account = p.ac().othertax_ac;

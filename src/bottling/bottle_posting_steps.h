@@ -20,7 +20,7 @@ struct PartyPosting {
   QString narration;
   qint64 balance = 0; // cents
   PostingPlan& plan;
-  qint64 party_line = 0; // cents the party line posted, debit positive
+  qint64 unbilled = 0; // cents posted to the party, debit positive, that no bill-wise row bills yet
 
   const BottleLine& first() const { return lines.first(); }
   const BottleAccounts& ac() const { return doc.accounts; }
@@ -46,8 +46,9 @@ struct PartyPosting {
   QString sampling_book() const;
 
   // Writes a line of `amount` on its natural side (the other side when not positive) and moves
-  // the running balance by its rounded amount. A line of no cents is not written; a line of
-  // cents to a blank account refuses the document, naming the head.
+  // the running balance by its rounded amount; a line of the party's is left to be billed. A line
+  // of no cents is not written; a line of cents to a blank account refuses the document, naming
+  // the head.
   void post(const QString& head, const QString& vctp, const QString& account, const QString& book, double amount,
             bool natural_debit, Balance effect, const QString& nart);
   void post(const QString& head, const QString& account, const QString& book, double amount, bool natural_debit,
@@ -56,7 +57,10 @@ struct PartyPosting {
     post(head, main_voucher(), account, book, amount, natural_debit, effect, narration);
   }
 
+  // A bill-wise row of the party's, to be filled in, and one added to the plan, whose voucher-line
+  // amount is then billed.
   PlanBill bill(const QString& vctp, qint64 vamt) const;
+  void add_bill(const PlanBill& b);
 };
 
 // Heads 1 to 12 and the GST cess, in their order.

@@ -129,9 +129,11 @@ ColumnPlan ColumnPlan::widen(const TableGrid& grid, const QList<TableLine>& line
   const qsizetype room = std::max<qsizetype>(grid.text_end - grid.text_keep, 0);
   const double advance = courier_advance(grid.size);
   // Each round widens one column, until every figure fits or the text columns have given all they
-  // can; a widened column gives the figures of every line more room, so the round starts over.
+  // can; a widened column gives the figures of every line more room, so the round starts over. The
+  // last round, which widens nothing, finds the figures that still do not fit.
   for (bool widened = true; widened;) {
     widened = false;
+    plan.unfit_.reset();
     const QList<Rule> moved_rules = plan.rules(rules);
     QMap<qsizetype, int> column_size; // the largest size of a figure so far, by its column's right end
     for (qsizetype i = 0; i < lines.size() && !widened; ++i) {
@@ -151,6 +153,10 @@ ColumnPlan ColumnPlan::widen(const TableGrid& grid, const QList<TableLine>& line
         if (chars > 0) {
           plan.widened_[at.start + l.offset] += chars;
           widened = true;
+        } else if (!plan.unfit_
+                   && f.text.size() * courier_advance(kSmallestFigure)
+                        > figure_room(shown, f, x, l.y, grid.size, moved_rules) + 1e-6) {
+          plan.unfit_ = f.text;
         }
         const int size = place_figure(shown, f, x, l.y, grid.size, moved_rules).size;
         column_size[right] = std::max(column_size.value(right), size);

@@ -6,6 +6,8 @@
 #include <QMap>
 #include <QString>
 
+#include <optional>
+
 // The columns of a document's table of fixed-width lines, widened where a money figure does not
 // fit its column in the smallest type a figure is set in: the widened column takes the room from
 // the text columns at the start of the lines (product names), and every column, heading and rule
@@ -45,6 +47,10 @@ public:
   QList<Rule> rules(const QList<Rule>& rules) const;
   // A point of the table band.
   double x(double x) const;
+  // The first figure that does not fit its column even in the smallest type once the text columns
+  // have given all they can, or nothing. The document cannot print it whole without drawing it
+  // over the text or the rule beside it: it says so instead (end_unprintable_pdf, document_pdf.h).
+  const std::optional<QString>& unfit() const { return unfit_; }
 
 private:
   explicit ColumnPlan(const TableGrid& grid) : grid_(grid) {}
@@ -54,6 +60,7 @@ private:
 
   TableGrid grid_;
   QMap<qsizetype, qsizetype> widened_; // by the column where a widened column began: the characters added
+  std::optional<QString> unfit_;
 };
 
 } // namespace bottling_documents

@@ -4,6 +4,7 @@
 #include "bottling_documents/delivery_note_pdf.h"
 #include "bottling_documents/delivery_note_pre_gst_pdf.h"
 #include "bottling_documents/delivery_note_text.h"
+#include "bottling/bottle_posting.h"
 #include "common/app_context.h"
 #include "common/settings_files.h"
 #include "pdf/druv_pdf.h"
@@ -49,6 +50,8 @@ QString write_pre_gst_pdf(AppContext& ctx, const DocumentLines& lines, HeaderSet
   const bool wide = wide_printer_text(first.kind, company);
   const PreGstTable table = pre_gst_table(ctx, lines, setting.company);
   setting.plan = ColumnPlan::widen(kPreGstTable, table.lines, pre_gst_note_rules(wide));
+  if (const std::optional<QString>& unfit = setting.plan.unfit())
+    return end_unprintable_pdf(pdf, path, bottling::bottle_document_name(first.kind, first.series, first.sn), *unfit);
   const QList<Rule> rules = setting.plan.rules(pre_gst_note_rules(wide));
   double position = 0;
   PRINT_DELIVERY_HEADER(ctx, position, first, setting, {&pdf, nullptr});

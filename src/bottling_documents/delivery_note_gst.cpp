@@ -4,6 +4,7 @@
 #include "bottling_documents/delivery_header.h"
 #include "bottling_documents/delivery_note_pdf.h"
 #include "bottling_documents/delivery_note_text.h"
+#include "bottling/bottle_posting.h"
 #include "bottling/company_rules.h"
 #include "common/app_context.h"
 #include "common/settings_files.h"
@@ -92,6 +93,10 @@ QString write_pdf(NoteRun& run, const QString& fonts_folder)
   begin_document_pdf(pdf, path, fonts_folder, note_pdf_start(path, true));
   const DeliveryOutput out{&pdf, nullptr};
   run.value_lines();
+  if (const std::optional<QString>& unfit = run.setting.plan.unfit())
+    return end_unprintable_pdf(pdf, path,
+                               bottling::bottle_document_name(run.first().kind, run.first().series, run.first().sn),
+                               *unfit);
   for (qsizetype i = 0; i < run.rows.size(); ++i) {
     const DeliveryNoteRow& row = run.rows[i];
     run.header_when_due(row, out);

@@ -29,6 +29,17 @@ QString end_document_pdf(DruvPDF& pdf, const QString& path, bool print)
   return path;
 }
 
+QString end_unprintable_pdf(DruvPDF& pdf, const QString& path, const QString& document, const QString& figure)
+{
+  pdf.PDFSetFont(kCourier, 12, kBold);
+  pdf.PDFTextOut(document + QStringLiteral(" cannot be printed:"), 1, 2);
+  pdf.PDFTextOut(QStringLiteral("its amount %1 does not fit its column,").arg(figure), 1, 2.6);
+  pdf.PDFTextOut(QStringLiteral("even in the smallest type."), 1, 3.2);
+  // Whoever asked for it sees why it was not printed.
+  pdf.PDFView(true);
+  return end_document_pdf(pdf, path, false);
+}
+
 QString continued_page_text(const AppContext& ctx, int next_page)
 {
   return GET_TEXT(ctx, 5734, QStringLiteral("Continued Page ")) + QString::number(next_page);

@@ -24,6 +24,12 @@ void begin_document_pdf(DruvPDF& pdf, const QString& path, const QString& fonts_
 // the path, or nothing when the file could not be written.
 QString end_document_pdf(DruvPDF& pdf, const QString& path, bool print);
 
+// Ends, in place of its pages, a document one of whose amounts (`figure`) does not fit its column
+// even in the smallest type (ColumnPlan::unfit, column_plan.h): its one page says in words that
+// the document, named so, cannot be printed, and why. Shown, never printed. Returns the path, or
+// nothing when the file could not be written.
+QString end_unprintable_pdf(DruvPDF& pdf, const QString& path, const QString& document, const QString& figure);
+
 // How a document's lines run down its pages from below the heading: each next `step` lower, the
 // last at `last` at most, clear of the band of the totals below. A document never prints a line
 // there: what does not fit goes on with the heading on a further page.

@@ -6,6 +6,7 @@
 #include "bottling_documents/delivery_pdf_text.h"
 #include "bottling_documents/document_pdf.h"
 #include "bottling_documents/text_block.h"
+#include "bottling/bottle_posting.h"
 #include "common/company_numbers.h"
 #include "common/app_context.h"
 #include "common/settings_files.h"
@@ -419,7 +420,10 @@ QString PRINT_TAX_INVOICE(AppContext& ctx, const QString& kind, const QString& s
                         + GET_TEXT(ctx, 1510, QStringLiteral("Invoice - ")) + series + QStringLiteral(" - ")
                         + QString::number(number);
   begin_document_pdf(pdf, path, fonts_folder, {title, shown_after_writing(company, print), false});
-  const QList<InvoiceRule> rules = body_plan(ctx, doc, setting).rules(invoice_rules(company));
+  const ColumnPlan plan = body_plan(ctx, doc, setting);
+  if (const std::optional<QString>& unfit = plan.unfit())
+    return end_unprintable_pdf(pdf, path, bottling::bottle_document_name(kind, series, number), *unfit);
+  const QList<InvoiceRule> rules = plan.rules(invoice_rules(company));
   for (int copy = 0; copy < std::max(copies, 1); ++copy)
     for (int page = 0; page < invoice_pages(doc); ++page) {
       if (copy > 0 || page > 0) {

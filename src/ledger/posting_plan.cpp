@@ -96,3 +96,47 @@ void check_balance(const QList<VoucherSums>& sums)
     if (s.debits != s.credits)
       throw UnbalancedPlan(s);
 }
+
+QList<BilledAccount> billed_accounts(const PostingPlan& plan)
+{
+  QList<BilledAccount> accounts;
+  const auto find = [&accounts](int company, const QString& account) -> BilledAccount* {
+    for (BilledAccount& a : accounts)
+      if (a.company == company && a.account == account)
+        return &a;
+    return nullptr;
+  };
+  for (const PlanBill& b : plan.bills) {
+    BilledAccount* a = find(b.company, b.mcode);
+    if (!a) {
+      accounts << BilledAccount{b.company, b.mcode, {b.company, b.fy, b.vcdt, b.vctp, b.vcno}};
+      a = &accounts.last();
+    }
+    a->voucher_lines += b.vamt;
+    a->outstanding += b.bamt - b.bpmnt - b.bded - cents_of(b.btds);
+  }
+  for (const PlanLine& l : plan.lines)
+    if (BilledAccount* a = find(l.company, l.mcode))
+      a->ledger += l.debit - l.credit;
+  return accounts;
+}
+
+BillsApartFromLedger::BillsApartFromLedger(const BilledAccount& a)
+  : std::logic_error(
+    QStringLiteral("The bill-wise rows of %1 (company %2) from %3 carry %4, %5 outstanding, where "
+                   "its lines carry %6")
+      .arg(a.account)
+      .arg(a.company)
+      .arg(a.voucher.name(), cents_text(a.voucher_lines), cents_text(a.outstanding), cents_text(a.ledger))
+      .toStdString())
+{
+}
+
+void check_bills(const PostingPlan& plan)
+{
+  if (!plan.bills_apart.isEmpty())
+    return;
+  for (const BilledAccount& a : billed_accounts(plan))
+    if (!a.meets_ledger())
+      throw BillsApartFromLedger(a);
+}

@@ -51,6 +51,9 @@ struct PostingPlan {
   QList<ReplacedVoucher> replaces;
   QList<PlanLine> lines;
   QList<PlanBill> bills;
+  // Why the bill-wise rows bill what the lines do not carry, where the rule that made the plan
+  // says so; empty for every other plan, whose rows the writer holds to its lines (check_bills).
+  QString bills_apart;
 
   qint64 debits() const;
   qint64 credits() const;
@@ -102,3 +105,35 @@ public:
 
 // Throws UnbalancedPlan for the first voucher whose debits and credits differ.
 void check_balance(const QList<VoucherSums>& sums);
+
+// What the plan's bill-wise rows of an account bill and what its lines to that account carry, in
+// cents: the rows' voucher-line amounts, what they leave outstanding (billed less paid, deducted
+// and tax deducted) and the lines' debits less credits.
+struct BilledAccount {
+  int company = 0;
+  QString account;
+  LedgerVoucher voucher; // of the account's first bill-wise row
+  qint64 voucher_lines = 0;
+  qint64 outstanding = 0;
+  qint64 ledger = 0;
+
+  // The rows carry the lines' amount, and leave it outstanding: on the debit side for a debtor,
+  // on the credit side for a creditor, whose bills stand there (which of the two the account is,
+  // the plan does not say).
+  bool meets_ledger() const { return voucher_lines == ledger && (outstanding == ledger || outstanding == -ledger); }
+};
+
+// Every account the plan bills, in the order its rows first appear.
+QList<BilledAccount> billed_accounts(const PostingPlan& plan);
+
+// Thrown, with nothing written, for a plan whose bill-wise rows of an account do not carry what
+// its lines to the account carry: a fault of the rule that made it, which would leave the
+// account's outstanding bills and its ledger apart for ever. Names the account.
+class BillsApartFromLedger : public std::logic_error {
+public:
+  explicit BillsApartFromLedger(const BilledAccount& account);
+};
+
+// Throws BillsApartFromLedger for the first account whose rows do not meet its lines, unless the
+// plan says why its rows bill apart from its lines.
+void check_bills(const PostingPlan& plan);

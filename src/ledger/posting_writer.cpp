@@ -117,14 +117,12 @@ QList<NamedCode> named_accounts(const PostingPlan& plan)
 }
 
 // The accounts whose bill-wise rows the posting writes: those of its bill-wise rows.
-QList<NamedCode> billed_accounts(const PostingPlan& plan)
+QList<NamedCode> billed_codes(const PostingPlan& plan)
 {
   QList<NamedCode> accounts;
-  for (const PlanBill& b : plan.bills) {
-    const NamedCode account{NamedCode::Kind::Account, b.company, b.mcode};
-    if (!b.mcode.isEmpty() && !accounts.contains(account))
-      accounts << account;
-  }
+  for (const BilledAccount& a : billed_accounts(plan))
+    if (!a.account.isEmpty())
+      accounts << NamedCode{NamedCode::Kind::Account, a.company, a.account};
   return accounts;
 }
 
@@ -203,7 +201,7 @@ QList<Row> with_stored_rates(QList<Row> rows)
 // start); an account the plan names that is gone once its lock is held throws CodeGone.
 Findings find_before_writing(db::Connection& conn, const PostingPlan& plan, const QList<NamedCode>& accounts)
 {
-  QList<NamedCode> bills = billed_accounts(plan);
+  QList<NamedCode> bills = billed_codes(plan);
   const db::Statement first = replaced_accounts_statement(plan, bills);
   bills << accounts_of(conn.exec(first.text, first.values));
   db::LockRounds rounds(conn);
@@ -242,7 +240,7 @@ Findings find_before_writing(db::Connection& conn, const PostingPlan& plan, cons
 // not see a merge committed meanwhile.
 std::vector<db::Statement> checked_head(const PostingPlan& plan, const QList<NamedCode>& accounts)
 {
-  const QList<NamedCode> bills = billed_accounts(plan);
+  const QList<NamedCode> bills = billed_codes(plan);
   QList<Value> values;
   const QString present = codes_present_condition(accounts, values);
   const QString others = replaced_accounts_query(plan, bills, values);
@@ -304,6 +302,7 @@ void write_rows(db::Connection& conn, const PostingPlan& plan, const std::vector
 
 void write_posting_plan(db::Connection& conn, const PostingPlan& plan, db::Transaction* ending)
 {
+  check_bills(plan);
   // Without the caller's transaction, one of its own, begun and committed with the writes.
   std::optional<db::Transaction> own;
   if (!ending && !conn.in_transaction())

@@ -136,10 +136,11 @@ inline constexpr KindSet kEntryTaxInSale = kPurchasesAndReturns;
 // The kinds whose sales taxes are posted to the lines' sale-tax accounts: the counter sale and the
 // dealer contra journal too, whose party lines and bills carry the taxes as an invoice's do.
 inline constexpr KindSet kSaleTaxPosted{"FTOIJPRVC0"};
-// A party's side of the postings: what it gives back, and how its empties are settled.
-inline constexpr KindSet kPartyReturns = KindSet{"E"} | kSaleReturns;
+// A party's side of the postings: how its empties are settled, and what it is credited with on its
+// bill-wise row, under its own challan: the goods and the empties it gives back.
 inline constexpr KindSet kPartyCreditedForEmpties{"BEXNS"};
 inline constexpr KindSet kPartyDebitedForEmpties{"DUY"};
+inline constexpr KindSet kPartyReturns = kPartyCreditedForEmpties | kSaleReturns;
 
 // What the views and the reports over the documents take.
 inline constexpr KindSet kPointOfSale = kSalesAndReturns | kRouteAndCounterSales;

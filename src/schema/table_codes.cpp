@@ -182,8 +182,8 @@ constexpr TableCodes kTables[] = {
    "type euser esystem fuel_type via_1 via_2 via_3 via_4 via_5 via_6 via_7 via_8 eversion"},
   {"transporter_recovery", "mcode", "", "fy vctp", "fy"},
   {"transporter_summary", "mcode", "", "vcfy vctp", "vcfy"},
-  {"trip_load", "ccode billto", "",
-   "fy client_code item_name serial id model gr_no dealer shipment invoice driverid dealer_city pod_status "
+  {"trip_load", "ccode billto driverid", "",
+   "fy client_code item_name serial id model gr_no dealer shipment invoice dealer_city pod_status "
    "type rate_type currency sessionid tran_trip_no transtrip delivery_no ewaybill billno gstno address sac "
    "euser esystem"},
   {"user_feature", "", "", "username feature_code"},

@@ -267,6 +267,19 @@ TEST_F(AccountMerge, ARowOfAnotherCompanyInAnyCodeColumnKeepsTheMergedCode)
   exec(QStringLiteral("DROP TABLE sctmain2024_2025; DELETE FROM parameter WHERE abvr = 'TMAIN'"));
 }
 
+// A transport load names its driver by his account: merged into another, the load names the
+// account kept, and the merged one, named nowhere, goes.
+TEST_F(AccountMerge, ALoadsDriverFollowsTheMergeOfHisAccount)
+{
+  exec(QStringLiteral("INSERT INTO acname (mcode, acname) VALUES ('TMA', 'Driver A'), ('TMB', 'Driver B');"
+                      "INSERT INTO trip_load (company, ccode, driverid) VALUES (1, 'TMB', 'TMA')"));
+  const MergeReport r = MERGE_ACCOUNTS(ctx(), QStringLiteral("TMA"), QStringLiteral("TMB"));
+  ASSERT_TRUE(r.outcome.ok) << r.outcome.message.toStdString();
+  EXPECT_EQ(scalar(QStringLiteral("SELECT driverid FROM trip_load")), QStringLiteral("TMB"));
+  EXPECT_TRUE(r.merged_row_deleted);
+  exec(QStringLiteral("DELETE FROM trip_load; DELETE FROM acname WHERE mcode = 'TMB'; DELETE FROM work_log"));
+}
+
 // An item merged into one that has units of its own: each unit stays once on the kept item, the
 // merged item's other units join it.
 TEST_F(AccountMerge, AnItemMergeKeepsOneUnitRowPerItemAndUnit)

@@ -1,10 +1,15 @@
 // The posting plans of bottling documents, worked out by hand: one document of each kind group,
-// every line with its voucher, account, book, side and amount, and every bill-wise row.
+// every line with its voucher, account, book, side and amount, and every bill-wise row; and every
+// kind with every set of amount heads, balanced and billed as the party's ledger carries it.
 #include "bottling/bottle_posting.h"
 
+#include "bottling_database.h"
+#include "ledger/posting_writer.h"
 #include "support/ledger_checks.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace bottling {
 namespace {
@@ -26,6 +31,14 @@ BottleAccounts accounts()
   a.excise_paid_ac = QStringLiteral("EXPAID");
   a.vatimport_ac = QStringLiteral("VATIMPORT");
   a.excisedutyimport_ac = QStringLiteral("EXIMPORT");
+  a.othertax_ac = QStringLiteral("IGST");
+  a.schg_ac = QStringLiteral("SCHG");
+  a.edcess_consumed_ac = QStringLiteral("EDCON");
+  a.edcess_paid_ac = QStringLiteral("EDPAID");
+  a.shedcess_consumed_ac = QStringLiteral("SHECON");
+  a.shedcess_paid_ac = QStringLiteral("SHEPAID");
+  a.vatsampling_ac = QStringLiteral("VATSAMPLING");
+  a.fg_sampling_ac = QStringLiteral("FGSAMPLING");
   return a;
 }
 
@@ -210,7 +223,8 @@ TEST(BottlePosting, GoodsInwardsTransferWithExciseAndInwardFreight)
                       {"GI", "EXCON", "CREDITBOOK", 0, 50},
                       {"GI", "EXPAID", "CREDITBOOK", 50, 0},
                       {"GI", "P3", "CREDITBOOK", 0, 1054}});
-  expect_bills(plan, {{"GI", "P3", 1054, 1054, 0, 0, QStringLiteral("I\\2023-2024\\     4")}});
+  // The supplier's row carries its credit line's amount, and bills it on the credit side.
+  expect_bills(plan, {{"GI", "P3", -1054, 1054, 0, 0, QStringLiteral("I\\2023-2024\\     4")}});
 }
 
 // Freight inward the party does not bear is in the goods line; the freight-inward account takes it
@@ -227,10 +241,18 @@ TEST(BottlePosting, FreightInwardThePartyDoesNotBear)
     QList<Expected> lines;
     QList<ExpectedBill> bills;
   } documents[] = {
-    {"I", u'I', "GI", "P3", "PUR1",
+    {"I",
+     u'I',
+     "GI",
+     "P3",
+     "PUR1",
      {{"GI", "PUR1", "CREDITBOOK", 1050, 0}, {"GI", "FRTIN", "CREDITBOOK", 0, 50}, {"GI", "P3", "CREDITBOOK", 0, 1000}},
-     {{"GI", "P3", 1000, 1000, 0, 0, QStringLiteral("I\\2023-2024\\    11")}}},
-    {"F", u'O', "FE", "P1", "SALE1",
+     {{"GI", "P3", -1000, 1000, 0, 0, QStringLiteral("I\\2023-2024\\    11")}}},
+    {"F",
+     u'O',
+     "FE",
+     "P1",
+     "SALE1",
      {{"FE", "SALE1", "PLANTBOOK", 0, 1050}, {"FE", "FRTIN", "PLANTBOOK", 50, 0}, {"FE", "P1", "PLANTBOOK", 1000, 0}},
      {{"FE", "P1", 1000, 1000, 0, 0, QStringLiteral("F\\2023-2024\\    11")}}},
   };
@@ -359,73 +381,295 @@ TEST(BottlePosting, AnImportDocumentBillsWhatItsSuppliersLedgerHolds)
                       {"GI", "TAX3", "IMPBOOK", 0, 30},
                       {"GI", "EXIMPORT", "IMPBOOK", 0, 5},
                       {"GI", "P3", "IMPBOOK", 0, 1110}});
-  expect_bills(plan, {{"GI", "P3", 1110, 1110, 0, 0, QStringLiteral("I\\2023-2024\\    22")}});
+  expect_bills(plan, {{"GI", "P3", -1110, 1110, 0, 0, QStringLiteral("I\\2023-2024\\    22")}});
 }
 
-// Every posted kind, with the party bearing the inward freight or not and the outward freight in
-// the main voucher or a voucher of its own (and goods inwards as an import document too): each
-// voucher balances, and the document's bill-wise rows add up to what the party's ledger holds for
-// it (what a purchase's supplier bills is what its ledger is credited). Goods documents carry every
-// head, empties documents their empties. Some kinds bill what their own rules post to no party
-// line, and keep doing so: the counter sale and the dealer contra journal their empties, which
-// they post nowhere; the sampling invoice outside companies 8010 to 8019 and the F.O.C. gate pass
-// their value; and the empties receipts other than a dealer's (billed positive while the party is
-// credited), for which only the balance counts.
-TEST(BottlePosting, EveryKindBillsWhatThePartysLedgerHolds)
+// An inter-state sale of 1,000 with 180 of IGST, and its like on every goods kind: the party's
+// ledger carries 1,180, and so does its bill-wise row, as a bill, a supplier's bill (on the credit
+// side) or an allowance for the goods it returns.
+TEST(BottlePosting, GoodsKindsBillTheirIgst)
 {
-  const QString billed_beyond_ledger = QStringLiteral("TUBNXS");
-  const QString empties_billed_only = QStringLiteral("0C");
-  const QString suppliers = QStringLiteral("IJ");
-  const QString empties = QStringLiteral("BENSXDY");
+  const struct {
+    const char* kind;
+    QChar direction;
+    const char* voucher_type;
+    double ledger; // the party's debits less credits
+    ExpectedBill bill;
+  } cases[] = {
+    {"F", u'O', "FE", 1180, {"FE", "P1", 1180, 1180, 0, 0, QStringLiteral("F\\2023-2024\\    41")}},
+    {"O", u'O', "FX", 1180, {"FX", "P1", 1180, 1180, 0, 0, QStringLiteral("O\\2023-2024\\    41")}},
+    {"P", u'O', "GR", 1180, {"GR", "P1", 1180, 1180, 0, 0, QStringLiteral("P\\2023-2024\\    41")}},
+    {"I", u'I', "GI", -1180, {"GI", "P1", -1180, 1180, 0, 0, QStringLiteral("I\\2023-2024\\    41")}},
+    {"J", u'I', "GS", -1180, {"GS", "P1", -1180, 1180, 0, 0, QStringLiteral("J\\2023-2024\\    41")}},
+    {"R", u'I', "RE", -1180, {"RE", "P1", -1180, 0, 0, 1180, QStringLiteral("CH41")}},
+    {"V", u'I', "RV", -1180, {"RV", "P1", -1180, 0, 0, 1180, QStringLiteral("CH41")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    BottleLine l = line(c.kind, "2023-2024", 41, "P1");
+    l.slcode = QStringLiteral("SALE1");
+    l.chno = QStringLiteral("CH41");
+    l.filledamt = 1000;
+    l.othertaxtype = QStringLiteral("IGST");
+    l.othertaxamt = 180;
+    const PostingPlan plan = bottle_document_plan(document(c.kind, c.direction, c.voucher_type, {l}));
+    qint64 ledger = 0;
+    for (const PlanLine& pl : plan.lines)
+      if (pl.mcode == QLatin1String("P1"))
+        ledger += pl.debit - pl.credit;
+    EXPECT_EQ(ledger, cents_of(c.ledger));
+    expect_bills(plan, {c.bill});
+    EXPECT_EQ(unbalanced_vouchers(plan), QStringList());
+    EXPECT_EQ(bills_apart_from_ledger(plan), QStringList());
+  }
+}
+
+// The kinds whose bill-wise row stood apart from the party's ledger: a counter sale and a dealer
+// contra journal post no empties, so do not bill them; the empties received or sold of kinds B, N,
+// S and X are credited to the party, so its row is a credit under its challan, as a dealer's
+// empties receipt is; and an export invoice posts its IGST, surcharge and GST cess, which its
+// party is charged.
+TEST(BottlePosting, EveryKindBillsWhatThePartysLedgerCarries)
+{
+  const struct {
+    const char* label;
+    const char* kind;
+    QChar direction;
+    const char* voucher_type;
+    void (*amounts)(BottleLine&);
+    ExpectedBill bill;
+  } cases[] = {
+    {"counter sale with empties",
+     "C",
+     u'O',
+     "CS",
+     [](BottleLine& l) {
+       l.filledamt = 1000;
+       l.emptyamt = 240;
+     },
+     {"CS", "P1", 1000, 1000, 0, 0, QStringLiteral("C\\2023-2024\\    42")}},
+    {"dealer contra journal with empties",
+     "0",
+     u'B',
+     "DJ",
+     [](BottleLine& l) {
+       l.filledamt = 1000;
+       l.emptyamt = 240;
+     },
+     {"DJ", "P1", 1000, 1000, 0, 0, QStringLiteral("0\\2023-2024\\    42")}},
+    {"empty sale gate pass",
+     "B",
+     u'O',
+     "EG",
+     [](BottleLine& l) { l.emptyamt = 240; },
+     {"EG", "P1", -240, 0, 240, 0, QStringLiteral("CH42")}},
+    {"empties received new",
+     "N",
+     u'I',
+     "EN",
+     [](BottleLine& l) { l.emptyamt = 240; },
+     {"EN", "P1", -240, 0, 240, 0, QStringLiteral("CH42")}},
+    {"empties received others",
+     "X",
+     u'I',
+     "XR",
+     [](BottleLine& l) { l.emptyamt = 240; },
+     {"XR", "P1", -240, 0, 240, 0, QStringLiteral("CH42")}},
+    {"sampling empties received",
+     "S",
+     u'I',
+     "ES",
+     [](BottleLine& l) { l.emptyamt = 240; },
+     {"ES", "P1", -240, 0, 240, 0, QStringLiteral("CH42")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    BottleLine l = line(c.kind, "2023-2024", 42, "P1");
+    l.slcode = QStringLiteral("SALE1");
+    l.chno = QStringLiteral("CH42");
+    c.amounts(l);
+    const PostingPlan plan = bottle_document_plan(document(c.kind, c.direction, c.voucher_type, {l}));
+    expect_bills(plan, {c.bill});
+    EXPECT_EQ(unbalanced_vouchers(plan), QStringList());
+    EXPECT_EQ(bills_apart_from_ledger(plan), QStringList());
+  }
+
+  // The export invoice: goods of 1,000 with 180 of IGST, 7 of surcharge and 12 of GST cess, all in
+  // the export book.
+  BottleLine l = line("F", "2023-2024E", 43, "P1");
+  l.slcode = QStringLiteral("SALE1");
+  l.filledamt = 1000;
+  l.othertaxtype = QStringLiteral("IGST");
+  l.othertaxamt = 180;
+  l.schgamt = 7;
+  l.taxcessamt = 12;
+  BottleDocument doc = document("F", u'O', "FE", {l});
+  doc.iebook = QStringLiteral("EXPBOOK");
+  const PostingPlan plan = bottle_document_plan(doc);
+  expect_lines(plan, {{"FEE", "SALE1", "EXPBOOK", 0, 1000},
+                      {"FEE", "SCHG", "EXPBOOK", 0, 7},
+                      {"FEE", "IGST", "EXPBOOK", 0, 180},
+                      {"FEE", "GSTCESS", "EXPBOOK", 0, 12},
+                      {"FEE", "P1", "EXPBOOK", 1199, 0}});
+  expect_bills(plan, {{"FEE", "P1", 1199, 1199, 0, 0, QStringLiteral("F\\2023-2024E\\    43")}});
+}
+
+// The amount heads a document may carry, each set of them tried on every kind.
+struct HeadSet {
+  const char* name;
+  void (*amounts)(BottleLine&);
+};
+
+void goods(BottleLine& l)
+{
+  l.slcode = QStringLiteral("SALE1");
+  l.saletaxac = QStringLiteral("TAX1");
+  l.filledamt = 1000;
+}
+
+const HeadSet kHeadSets[] = {
+  {"goods with SGST and CGST",
+   [](BottleLine& l) {
+     goods(l);
+     l.cstamt = 90;
+     l.lstamt = 90;
+   }},
+  {"goods with IGST",
+   [](BottleLine& l) {
+     goods(l);
+     l.othertaxamt = 180;
+   }},
+  {"goods with surcharge",
+   [](BottleLine& l) {
+     goods(l);
+     l.lstamt = 40;
+     l.schgamt = 7;
+   }},
+  {"goods with GST cess and the excise cesses",
+   [](BottleLine& l) {
+     goods(l);
+     l.othertaxamt = 180;
+     l.taxcessamt = 12;
+     l.bedamt = 5;
+     l.edcessamt = 3;
+     l.shedcessamt = 2;
+   }},
+  {"goods with freight, ROC, freight inward and discount",
+   [](BottleLine& l) {
+     goods(l);
+     l.frtamt = 100;
+     l.rocamt = 10;
+     l.frtinamt = 50;
+     l.discountam = 20;
+   }},
+  {"empties", [](BottleLine& l) { l.emptyamt = 240; }},
+  {"every head",
+   [](BottleLine& l) {
+     goods(l);
+     with_goods_amounts(l);
+     l.cstamt = 30;
+     l.othertaxamt = 180;
+     l.schgamt = 7;
+     l.edcessamt = 3;
+     l.shedcessamt = 2;
+     l.emptyamt = 240;
+   }},
+};
+
+// A document of every posted kind with every head set, other-tax type, way of the freight and
+// import/export book, each numbered `sn` on from the first; `add` takes each with its name.
+void every_kind_and_head_set(int sn, const std::function<void(const QString&, const PostingPlan&, const QString&)>& add)
+{
   for (const char* row : kBottleDocTypes) {
     const QByteArray code(row, 1);
     const QByteArray voucher_type(row + 6, 2);
     const QString kind = QString::fromLatin1(code);
     if (voucher_type.trimmed().isEmpty() || kind == QLatin1String("M"))
       continue; // not posted, or the route sheet's own posting
-    const QStringList iebooks = kind == QLatin1String("I") ? QStringList{QString(), QStringLiteral("IMPBOOK")}
-                                                           : QStringList{QString()};
-    for (const QString& iebook : iebooks)
-      for (const int frtintopty : {0, 1})
-        for (const bool frt_roc : {false, true}) {
-          SCOPED_TRACE(QStringLiteral("%1, FRTINTOPTY %2, FRT_ROC %3, book '%4'")
-                         .arg(kind)
-                         .arg(frtintopty)
-                         .arg(frt_roc)
-                         .arg(iebook)
-                         .toStdString());
-          BottleLine l = line(code.constData(), "2023-2024", 13, "P1");
-          l.emptyamt = 240;
-          l.frtintopty = frtintopty;
-          if (!empties.contains(kind)) {
-            l.slcode = QStringLiteral("SALE1");
-            l.saletaxac = QStringLiteral("TAX1");
-            with_goods_amounts(l);
-          }
-          BottleDocument doc = document(code.constData(), QLatin1Char(row[4]), voucher_type.constData(), {l});
-          doc.iebook = iebook;
-          doc.accounts.frt_roc = frt_roc;
-          doc.accounts.vatsampling_ac = QStringLiteral("VATSAMPLING");
-          doc.accounts.fg_sampling_ac = QStringLiteral("FGSAMPLING");
-          const PostingPlan plan = bottle_document_plan(doc);
-          EXPECT_EQ(unbalanced_vouchers(plan), QStringList());
-          if (billed_beyond_ledger.contains(kind))
-            continue;
-          qint64 ledger = 0, billed = 0, voucher_lines = 0;
-          for (const PlanLine& pl : plan.lines)
-            if (pl.mcode == QLatin1String("P1"))
-              ledger += pl.debit - pl.credit;
-          for (const PlanBill& b : plan.bills) {
-            billed += b.bamt - b.bpmnt - b.bded;
-            voucher_lines += b.vamt;
-          }
-          const qint64 owed = (suppliers.contains(kind) ? -ledger : ledger)
-                              + (empties_billed_only.contains(kind) ? cents_of(240) : 0);
-          EXPECT_NE(ledger, 0);
-          EXPECT_EQ(billed, owed);
-          EXPECT_EQ(voucher_lines, owed);
-        }
+    for (const HeadSet& heads : kHeadSets)
+      for (const char* type : {"IGST", "Entry"})
+        for (const bool frt_roc : {false, true})
+          for (const int frtintopty : {0, 1})
+            for (const bool export_book : {false, true}) {
+              const QString name = QStringLiteral("%1, %2, %3, FRT_ROC %4, FRTINTOPTY %5%6")
+                                     .arg(kind, QString::fromLatin1(heads.name), QString::fromLatin1(type))
+                                     .arg(frt_roc)
+                                     .arg(frtintopty)
+                                     .arg(export_book ? QStringLiteral(", import/export book") : QString());
+              // The suppliers of goods inwards, whose bills stand on the credit side, and the
+              // parties of the sampling kinds are parties of their own.
+              const char* party = kinds::kSampling.contains(kind)       ? "P2"
+                                  : kinds::kGoodsInwards.contains(kind) ? "P3"
+                                                                        : "P1";
+              BottleLine l = line(code.constData(), export_book ? "2023-2024E" : "2023-2024", sn++, party);
+              l.chno = QStringLiteral("CH");
+              l.othertaxtype = QString::fromLatin1(type);
+              l.frtintopty = frtintopty;
+              heads.amounts(l);
+              BottleDocument doc = document(code.constData(), QLatin1Char(row[4]), voucher_type.constData(), {l});
+              doc.accounts.frt_roc = frt_roc;
+              if (export_book)
+                doc.iebook = QStringLiteral("IEBOOK");
+              add(kind, bottle_document_plan(doc), name);
+            }
   }
+}
+
+// Every kind with every head set: each voucher balances, and the party's bill-wise rows carry
+// what its ledger does, but for the sampling kinds, which say why they do not.
+TEST(BottlePosting, EveryKindAndHeadSetBalancesAndBillsThePartysLedger)
+{
+  every_kind_and_head_set(1, [](const QString& kind, const PostingPlan& plan, const QString& name) {
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_EQ(unbalanced_vouchers(plan), QStringList());
+    EXPECT_FALSE(plan.bills.isEmpty());
+    if (kinds::kSampling.contains(kind))
+      EXPECT_FALSE(plan.bills_apart.isEmpty());
+    else
+      EXPECT_EQ(bills_apart_from_ledger(plan), QStringList());
+  });
+}
+
+// The same documents written by the posting writer, which takes every one: the ledger balances
+// voucher by voucher, and each party's outstanding bills meet its ledger, but the sampling kinds'.
+TEST_F(BottlingDatabase, EveryKindAndHeadSetIsPostedBalancedAndBilledAsItsLedger)
+{
+  db().exec(QStringLiteral("INSERT INTO acname (mcode, acname) VALUES ('P1', 'Party One'), ('P2', 'Party Two'), "
+                           "('P3', 'Plant Three')"));
+  const BottleAccounts a = accounts();
+  add_accounts(db(), {a.sale_book_plant_ac,
+                      a.sale_book_trading_ac,
+                      a.credit_book_ac,
+                      a.debit_book_ac,
+                      a.trade_ac,
+                      a.frt_sale_ac,
+                      a.roc_ac,
+                      a.frt_in_ac,
+                      a.empty_ac,
+                      a.gstcess_ac,
+                      a.excise_consumed_ac,
+                      a.excise_paid_ac,
+                      a.vatimport_ac,
+                      a.excisedutyimport_ac,
+                      a.othertax_ac,
+                      a.schg_ac,
+                      a.edcess_consumed_ac,
+                      a.edcess_paid_ac,
+                      a.shedcess_consumed_ac,
+                      a.shedcess_paid_ac,
+                      a.vatsampling_ac,
+                      a.fg_sampling_ac,
+                      QStringLiteral("SALE1"),
+                      QStringLiteral("TAX1"),
+                      QStringLiteral("IEBOOK")});
+  every_kind_and_head_set(1, [&](const QString&, const PostingPlan& plan, const QString& name) {
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_NO_THROW(write_posting_plan(db(), plan));
+  });
+  EXPECT_EQ(unbalanced_vouchers(db()), QStringList());
+  QStringList apart = bills_apart_from_ledger(db());
+  EXPECT_EQ(apart.size(), 1);
+  EXPECT_EQ(apart.filter(QStringLiteral("1/P2:")), apart) << "only the sampling kinds' party";
 }
 
 TEST(BottlePosting, EmptiesReceivedAndGatePassOfTwoParties)

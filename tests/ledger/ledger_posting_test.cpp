@@ -223,7 +223,8 @@ TEST(PostingPlanWriter, WritesBillRowsThroughTheDescriptionOfTheTable)
   plan.lines << sided_cents(head, QStringLiteral("P1"), QStringLiteral("Invoice 5"), 107250, true)
              << sided_cents(head, QStringLiteral("SALE"), QStringLiteral("Invoice 5"), 107250, false);
   PlanBill b = bill_of(head, "P1");
-  b.vamt = b.bamt = 107250;
+  b.vamt = 107250;
+  b.bamt = 107255;
   b.bded = 5;
   b.bno = QStringLiteral("F\\2023-2024A\\     5");
   b.trntp = QStringLiteral("BOTTLE_ENTRY");
@@ -232,14 +233,72 @@ TEST(PostingPlanWriter, WritesBillRowsThroughTheDescriptionOfTheTable)
   write_posting_plan(conn, plan);
   EXPECT_EQ(conn.exec(QStringLiteral("SELECT string_agg(debit || '/' || credit, ',' ORDER BY rowpos) FROM ledger")).text(0, 0),
             QStringLiteral("1072.50/0.00,0.00/1072.50"));
-  EXPECT_EQ(conn.exec(QStringLiteral("SELECT concat_ws('|', company, fy, vcdt, vctp, vcno, mcode, vamt, bno, bdt, bamt, bpmnt, "
-                                     "bded, btds, trntp, itype, ofac, currency, currency_rate, chqno, chqdt, chqbnk, chqpty, "
-                                     "rowlink, remark, tdsrcvd, approved) FROM bill"))
+  EXPECT_EQ(conn
+              .exec(QStringLiteral(
+                "SELECT concat_ws('|', company, fy, vcdt, vctp, vcno, mcode, vamt, bno, bdt, bamt, bpmnt, "
+                "bded, btds, trntp, itype, ofac, currency, currency_rate, chqno, chqdt, chqbnk, chqpty, "
+                "rowlink, remark, tdsrcvd, approved) FROM bill"))
               .text(0, 0),
-            QStringLiteral("1|2023-2024|2023-06-10|FEA|5|P1|1072.50|F\\2023-2024A\\     5|2023-06-10|1072.50|0.00|0.05|0|"
+            QStringLiteral("1|2023-2024|2023-06-10|FEA|5|P1|1072.50|F\\2023-2024A\\     5|2023-06-10|1072.55|0.00|0.05|0|"
                            "BOTTLE_ENTRY|||INR|1||||0||0|1"));
   EXPECT_EQ(unbalanced_vouchers(conn), QStringList());
   EXPECT_EQ(unbalanced_vouchers(plan), QStringList());
+}
+
+// The writer holds a plan's bill-wise rows to its lines: an account's rows carry the amount of
+// its lines and leave it outstanding, on the debit side (a debtor's bills) or the credit side (a
+// creditor's). Rows that bill other than the lines are a fault of the rule that made them, which
+// would keep the account's outstanding bills and its ledger apart for ever: the plan is refused
+// and nothing written, unless it says why.
+TEST(PostingPlanWriter, RefusesBillRowsThatDoNotCarryTheirAccountsLines)
+{
+  ConnectedContext c;
+  db::Connection& conn = c.ctx.CS_BRIMVALETTA;
+  add_accounts(conn, {"P1", "SALE", "BOOK"});
+  const LedgerHead head = head_of("FEA", 7, QDate(2023, 6, 10));
+  const struct {
+    const char* label;
+    qint64 party; // the party's line, debit positive
+    qint64 vamt, bamt, bpmnt;
+    const char* bills_apart;
+    const char* refusal; // empty: written
+  } cases[] = {
+    {"a bill of what the party is debited", 118000, 118000, 118000, 0, "", ""},
+    {"a supplier's bill of what it is credited", -118000, -118000, 118000, 0, "", ""},
+    {"a payment of what the party is credited", -24000, -24000, 0, 24000, "", ""},
+    {"a bill short of the IGST the party is debited", 118000, 118000, 100000, 0, "",
+     "The bill-wise rows of P1 (company 1) from FEA 7 of 10/06/2023 (2023-2024, company 1) carry 1180.00, 1000.00 "
+     "outstanding, where its lines carry 1180.00"},
+    {"a credit billed as a bill", -24000, 24000, 24000, 0, "",
+     "The bill-wise rows of P1 (company 1) from FEA 7 of 10/06/2023 (2023-2024, company 1) carry 240.00, 240.00 "
+     "outstanding, where its lines carry -240.00"},
+    {"a bill of empties never posted", 100000, 124000, 124000, 0, "",
+     "The bill-wise rows of P1 (company 1) from FEA 7 of 10/06/2023 (2023-2024, company 1) carry 1240.00, 1240.00 "
+     "outstanding, where its lines carry 1000.00"},
+    {"a bill apart from the lines, saying why", 0, 100000, 100000, 0, "the party's value goes to sampling", ""},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.label);
+    db::Transaction the_case(conn);
+    PostingPlan plan;
+    plan.lines << sided_cents(head, QStringLiteral("P1"), QStringLiteral("Invoice 7"), k.party, true)
+               << sided_cents(head, QStringLiteral("SALE"), QStringLiteral("Invoice 7"), k.party, false);
+    PlanBill b = bill_of(head, "P1");
+    b.vamt = k.vamt;
+    b.bamt = k.bamt;
+    b.bpmnt = k.bpmnt;
+    plan.bills << b;
+    plan.bills_apart = QString::fromLatin1(k.bills_apart);
+    try {
+      write_posting_plan(conn, plan);
+      EXPECT_STREQ(k.refusal, "");
+      EXPECT_EQ(conn.exec(QStringLiteral("SELECT count(*) FROM bill")).text(0, 0), QStringLiteral("1"));
+    } catch (const BillsApartFromLedger& e) {
+      EXPECT_EQ(QString::fromStdString(e.what()), QString::fromLatin1(k.refusal));
+      EXPECT_EQ(conn.exec(QStringLiteral("SELECT (SELECT count(*) FROM ledger) + (SELECT count(*) FROM bill)")).text(0, 0),
+                QStringLiteral("0"));
+    }
+  }
 }
 
 // A plan of more rows than the writer sends in one round trip (a month's payable journal, a line per
@@ -262,6 +321,7 @@ TEST(PostingPlanWriter, APlanOfManyRowsIsWrittenWholeOrNotAtAll)
     plan.lines << sided_cents(head, QStringLiteral("SAL%1").arg(i % 3), QStringLiteral("Salary"), 100, false);
   plan.lines << sided_cents(head, QStringLiteral("WAGES"), QStringLiteral("Salary"), 100 * kEmployees, true);
   PlanBill b = bill_of(head, "WAGES");
+  b.vamt = b.bamt = 100 * kEmployees;
   b.bno = QString(51, u'X'); // one character more than the column holds
   plan.bills << b;
   const auto voucher = [&conn] {
