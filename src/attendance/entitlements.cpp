@@ -2,6 +2,7 @@
 
 #include "common/dates.h"
 #include "employees/employee.h"
+#include "db/advisory_locks.h"
 #include "db/record_map.h"
 
 namespace {
@@ -83,7 +84,11 @@ QList<EntitlementRow> show_openings(db::Connection& conn, int company, const QSt
       continue;
     }
     EntitlementRow added{0, company, normal_code(ecode), month_end(month), type.lcode, 0, true};
+    // The employee's leave is what the months accrue to: written as the update below writes it.
+    db::Transaction tx(conn);
+    db::lock_for_transaction(conn, db::employee_pay_lock(company, ecode));
     entitlement_map().insert(conn, added);
+    tx.commit();
     shown << added;
   }
   return shown;
@@ -93,6 +98,9 @@ void update_openings(db::Connection& conn, int company, const QString& ecode, co
                      const QDate& month, const QMap<QString, double>& days)
 {
   db::Transaction tx(conn);
+  // The employee's months accrue to these balances, and their formulas may read them: an opening
+  // waits for a month being worked out, or it for the opening.
+  db::lock_for_transaction(conn, db::employee_pay_lock(company, ecode));
   for (const LeaveDefinition& type : types) {
     std::optional<EntitlementRow> row = first_opening(conn, company, ecode, type.lcode);
     if (!row)

@@ -4,6 +4,7 @@
 #include "common/query_executor.h"
 #include "common/sql_dialect.h"
 #include "common/user_rights.h"
+#include "db/advisory_locks.h"
 
 #include <QLocale>
 
@@ -41,6 +42,11 @@ bool SELF_SIGN_OUT(AppContext& ctx)
   if (answer != msgbox::Yes)
     return false;
 
+  // The day is a day of the employee's month: its row is read and written under the month's lock,
+  // which the month's preparation holds while it counts the days.
+  db::Transaction tx(ctx.CS_BRIMVALETTA);
+  db::lock_for_transaction(ctx.CS_BRIMVALETTA, db::employee_month_lock(ctx.mCOMPANY_NUMBER, ctx.USER_ECODE,
+                                                                       QDate(now.date().year(), now.date().month(), 1)));
   Recordset rs;
   // The sign-in's employee code comes upper-cased; the day's row may carry the code as it was typed.
   if (!EXECUTESQLQUERY(ctx,
@@ -59,5 +65,8 @@ bool SELF_SIGN_OUT(AppContext& ctx)
   if (rs.Fields(QStringLiteral("LCODE")).toString().trimmed().isEmpty())
     rs.SetField(QStringLiteral("LCODE"), Value(QStringLiteral("WRK")));
   rs.SetField(QStringLiteral("OUTTIME"), Value(now.time().toString(QStringLiteral("HH:mm"))));
-  return EXECUTESQLQUERY(ctx, QStringLiteral("Update"), &rs, 0, QStringLiteral("MDI"));
+  if (!EXECUTESQLQUERY(ctx, QStringLiteral("Update"), &rs, 0, QStringLiteral("MDI")))
+    return false;
+  tx.commit();
+  return true;
 }

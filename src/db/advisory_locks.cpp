@@ -11,6 +11,12 @@ QString company_code(int company, const QString& code)
   return QStringLiteral("%1/%2").arg(company).arg(code);
 }
 
+// An employee's code as every taker names it, however a table or a window writes it.
+QString employee_code(const QString& ecode)
+{
+  return ecode.trimmed().toUpper();
+}
+
 // The lock of every code of the kind's family in a company at once.
 LockKey at_once_lock(LockKind code_kind, int company)
 {
@@ -36,7 +42,8 @@ const char* lock_kind_name(LockKind kind)
 
 LockKey employee_month_lock(int company, const QString& ecode, const QDate& month)
 {
-  return {LockKind::EmployeeMonth, QStringLiteral("%1/%2/%3").arg(company).arg(ecode, month.toString(QStringLiteral("yyyyMMdd")))};
+  return {LockKind::EmployeeMonth,
+          QStringLiteral("%1/%2/%3").arg(company).arg(employee_code(ecode), month.toString(QStringLiteral("yyyyMMdd")))};
 }
 
 LockKey employee_code_lock(int company, const QString& prefix)
@@ -64,9 +71,9 @@ LockKey loan_cash_number_lock(int company, const QString& type)
   return {LockKind::LoanCashNumber, company_code(company, type)};
 }
 
-LockKey loan_balance_lock(int company, const QString& ecode)
+LockKey employee_pay_lock(int company, const QString& ecode)
 {
-  return {LockKind::LoanBalance, company_code(company, ecode)};
+  return {LockKind::EmployeePay, company_code(company, employee_code(ecode))};
 }
 
 LockKey voucher_lock(int company, const QString& vctp, const QDate& day)

@@ -23,7 +23,11 @@ namespace db {
 // |-----------------|--------------------------------|-----------------------------------------------------------|
 // | SchemaUpgrade   | 0, for the session             | the schema upgrade at sign-in (ex)                        |
 // | EmployeeMonth   | employee_month_lock            | the preparation and computation of an employee's month,   |
-// |                 |                                | the Monthly Data save, attendance marking (ex)            |
+// |                 |                                | from before they read anything of it to their last write; |
+// |                 |                                | every writer of its own inputs: the Monthly Data save,    |
+// |                 |                                | the day rows (attendance marking and booking, bulk        |
+// |                 |                                | marking, leave approval, sign-in and sign-out, the        |
+// |                 |                                | month's completion) (ex)                                  |
 // | EmployeeCode    | employee_code_lock             | an employee saved with an automatic code (ex)             |
 // | LookupList      | lookup_list_lock               | lookup list saves, new item codes, ENSURE_PARAMETER, the  |
 // |                 |                                | evaluation marks (ex); units list: Generate / Repost UOM  |
@@ -34,9 +38,13 @@ namespace db {
 // | ArrearTransfer  | arrear_transfer_lock           | the transfer of an employee's arrears (ex)                |
 // | LoanRequest     | loan_request_lock              | entering and deciding an employee's loan requests (ex)    |
 // | LoanCashNumber  | loan_cash_number_lock          | the number of a loan payment or receipt (ex)              |
-// | LoanBalance     | loan_balance_lock              | the preparation of an employee's month, from its reading  |
-// |                 |                                | of the loans to its deductions (ex); a loan payment or    |
-// |                 |                                | receipt, from its check of the balance to its save (ex)   |
+// | EmployeePay     | employee_pay_lock              | what an employee's months rest on beyond any one month:   |
+// |                 |                                | the computation of a month (sh); its preparation, which   |
+// |                 |                                | deducts the loans and accrues the leave (ex); the writers |
+// |                 |                                | of salary revisions and their marks for recalculation,    |
+// |                 |                                | loan approvals, loan payments and receipts, leave         |
+// |                 |                                | openings (ex); the Monthly Data save, which checks the    |
+// |                 |                                | days against them (sh)                                    |
 // | LedgerVouchers  | voucher_lock                   | Shift / Copy Voucher, source and target day (ex); the     |
 // |                 |                                | salary-payable journal of its day (ex)                    |
 // | VoucherNumbers  | voucher_numbers_lock           | NEXT_VOUCHER_NUMBER until the voucher is written (ex)     |
@@ -72,14 +80,14 @@ namespace db {
 // Each kind with its first key; the enum and the list of every kind are both made from it.
 #define BRIM_LOCK_KINDS(KIND)                                                                                          \
   KIND(SchemaUpgrade, 5101)  /* one upgrade of a database at a time (held for the session) */                          \
-  KIND(EmployeeMonth, 5103)  /* an employee's month while it is computed or its data saved */                          \
+  KIND(EmployeeMonth, 5103)  /* an employee's month while it is read and worked out, or an input of it written */      \
   KIND(EmployeeCode, 5105)   /* the automatic codes of a company and prefix */                                         \
   KIND(LookupList, 5107)     /* the saves of one lookup list */                                                        \
   KIND(SalaryLayout, 5120)   /* the columns of the salary table (shared by users, alone by a change) */                \
   KIND(ArrearTransfer, 5140) /* the arrears of an employee while they are transferred */                               \
   KIND(LoanRequest, 5150)    /* an employee's loan requests while one is entered or decided */                         \
   KIND(LoanCashNumber, 5152) /* the numbers of a company's loan payments and receipts of one kind */                   \
-  KIND(LoanBalance, 5154)    /* an employee's loan balances while a month deducts from them or cash is taken */        \
+  KIND(EmployeePay, 5154)    /* what an employee's months rest on beyond one month: revisions, loans, leave */         \
   KIND(LedgerVouchers, 5160) /* the vouchers of a company and type on one day */                                       \
   KIND(VoucherNumbers, 5162) /* the voucher numbers of a company and type in a financial year */                       \
   KIND(MonthJournal, 5164)   /* a company's journal of a type for a month, whatever days its vouchers take */          \
@@ -122,7 +130,7 @@ LockKey lookup_list_lock(const QString& list);
 LockKey arrear_transfer_lock(int company, const QString& ecode);
 LockKey loan_request_lock(int company, const QString& ecode);
 LockKey loan_cash_number_lock(int company, const QString& type);
-LockKey loan_balance_lock(int company, const QString& ecode);
+LockKey employee_pay_lock(int company, const QString& ecode);
 LockKey voucher_lock(int company, const QString& vctp, const QDate& day);
 LockKey voucher_numbers_lock(int company, const QString& vctp, const QString& fy);
 LockKey month_journal_lock(int company, const QString& vctp, const QDate& month);

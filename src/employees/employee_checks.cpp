@@ -1,5 +1,6 @@
 #include "employees/employee_checks.h"
 
+#include "db/advisory_locks.h"
 #include "db/column_of.h"
 #include "common/app_context.h"
 #include "common/system_log.h"
@@ -103,8 +104,12 @@ int delete_unpaid_salary_after(AppContext& ctx, const QString& code, const QDate
   const QString day = leaving.toString(QStringLiteral("dd-MMM-yyyy")).toUpper();
   log_action(ctx, {QStringLiteral("FRM_EMPLOYEE_MASTER"), code.trimmed().toUpper(), QString(), 0, ctx.clock->today(),
                    QStringLiteral("DELETED SALARY RECORDS AFTER EDOL ") + day + QStringLiteral(" - ") + statement});
+  // The months go once none of them is being worked out.
+  db::Transaction tx(ctx.CS_BRIMVALETTA);
+  db::lock_for_transaction(ctx.CS_BRIMVALETTA, db::employee_pay_lock(ctx.mCOMPANY_NUMBER, code));
   const db::Result r = ctx.CS_BRIMVALETTA.exec(
     statement, {Value(ctx.mCOMPANY_NUMBER), Value(code.trimmed().toUpper()), Value(leaving)});
+  tx.commit();
   return static_cast<int>(r.affected_rows());
 }
 

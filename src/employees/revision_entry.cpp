@@ -1,6 +1,7 @@
 #include "employees/revision_entry.h"
 
 #include "common/dates.h"
+#include "db/advisory_locks.h"
 #include "employees/unpaid_salary.h"
 
 #include <QLocale>
@@ -108,7 +109,11 @@ QString recalculation_question(const QList<QDate>& months)
 
 int mark_for_recalculation(db::Connection& conn, int company, const QString& code, const QDate& from, const QDate& to)
 {
+  // A month being worked out marks itself computed when it is written: the mark waits for it.
+  db::Transaction tx(conn);
+  db::lock_for_transaction(conn, db::employee_pay_lock(company, code));
   const db::Result r = conn.exec(QStringLiteral("UPDATE employee_salary SET calculated = 0 WHERE ") + kUnpaidWithin,
                                  params(company, code, from, to));
+  tx.commit();
   return static_cast<int>(r.affected_rows());
 }

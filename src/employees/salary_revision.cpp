@@ -1,5 +1,6 @@
 #include "employees/salary_revision.h"
 
+#include "db/advisory_locks.h"
 #include "db/catalog.h"
 #include "db/record_map.h"
 #include "common/app_context.h"
@@ -156,6 +157,9 @@ Outcome save_revision(db::Connection& conn, const SalaryRevision& revision, cons
   if (!employee)
     return Outcome::refused(QStringLiteral("Employee %1 not found").arg(revision.ecode));
   db::Transaction tx(conn);
+  // The employee's months read their revisions under this lock: a month being worked out is done
+  // with the revisions as they were, and this save waits for it (or it for the save).
+  db::lock_for_transaction(conn, db::employee_pay_lock(revision.company, employee->ecode));
   const QList<SalaryRevision> all = revisions_of(conn, revision.company, employee->ecode);
   if (!adding && (all.isEmpty() || all.first().rowpos != revision.rowpos))
     return Outcome::refused(QStringLiteral("Can not Edit History Record"));
@@ -203,6 +207,9 @@ Outcome delete_revision(AppContext& ctx, const QString& ecode, int rowpos)
 {
   db::Connection& conn = ctx.CS_BRIMVALETTA;
   const QString code = normal_code(ecode);
+  // As a save: the employee's months read their revisions under this lock.
+  db::Transaction tx(conn);
+  db::lock_for_transaction(conn, db::employee_pay_lock(ctx.mCOMPANY_NUMBER, code));
   const QList<SalaryRevision> all = revisions_of(conn, ctx.mCOMPANY_NUMBER, code);
   if (all.isEmpty() || all.first().rowpos != rowpos)
     return Outcome::refused(QStringLiteral("Can not Delete History Record"));
@@ -214,5 +221,6 @@ Outcome delete_revision(AppContext& ctx, const QString& ecode, int rowpos)
                    .arg(rowpos)});
   conn.exec(QStringLiteral("DELETE FROM employee_change WHERE rowpos = $1 AND company = $2"),
             {Value(rowpos), Value(ctx.mCOMPANY_NUMBER)});
+  tx.commit();
   return {};
 }

@@ -75,7 +75,7 @@ CashOutcome save_loan_cash(AppContext& ctx, const EmployeeLoan& loan, const Cash
   db::Transaction tx(conn);
   // A month being prepared deducts from the balance it read under this lock, so the balance
   // checked below already holds that deduction, and the month's reading waits for this receipt.
-  db::lock_for_transaction(conn, db::loan_balance_lock(ctx.mCOMPANY_NUMBER, loan.ecode));
+  db::lock_for_transaction(conn, db::employee_pay_lock(ctx.mCOMPANY_NUMBER, loan.ecode));
   // The loan as it stands now, kept so while its money is counted.
   const db::Result r = conn.exec(
     QStringLiteral("SELECT %1 FROM employee_loan WHERE rowpos = $1 FOR UPDATE").arg(employee_loan_map().select_list()),

@@ -155,6 +155,9 @@ LoanOutcome decide_request(AppContext& ctx, EmployeeLoan& loan, const LoanType& 
 {
   db::Connection& conn = ctx.CS_BRIMVALETTA;
   db::Transaction tx(conn);
+  // An approved loan, and the older ones it closes, are what the employee's months deduct: a month
+  // being prepared reads them under this lock, so the decision waits for it or it for the decision.
+  db::lock_for_transaction(conn, db::employee_pay_lock(ctx.mCOMPANY_NUMBER, loan.ecode));
   const std::optional<EmployeeLoan> stored = lock_request(conn, loan.rowpos);
   if (!stored || !stored->pending())
     return {false, kNotPending};

@@ -142,7 +142,8 @@ bool earned_by_day(const SalaryHead& h)
 }
 
 // The values the work row takes other than the regular row's own: by column, Null for empty.
-QMap<QString, Value> work_row_values(AppContext& ctx, MonthData& month, const Employee& e, const ArrearPeriod& p,
+QMap<QString, Value> work_row_values(AppContext& ctx, const MonthData& month, const Employee& e,
+                                     const QList<SalaryRevision>& revisions, const ArrearPeriod& p,
                                      const ArrearHeads& heads)
 {
   const bool leave = p.kind == ArrearKind::Leave;
@@ -163,7 +164,7 @@ QMap<QString, Value> work_row_values(AppContext& ctx, MonthData& month, const Em
   for (const SalaryHead& h : heads.arrear)
     if (h.fix)
       fixed << h.description;
-  const std::optional<RevisionPay> pay = revision_pay(e, month.revisions.value(e.ecode), month.frame, fixed);
+  const std::optional<RevisionPay> pay = revision_pay(e, revisions, month.frame, fixed);
   QHash<QString, SalaryHead> named = heads.all;
   named.insert(heads.difference);
   named.insert(heads.arrear);
@@ -353,6 +354,8 @@ ArrearResult compute_arrear(AppContext& ctx, ArrearWorkTable& work, const Employ
   if (regular.isEmpty())
     return {QStringLiteral("Salary not paid During this period.\nCan not Process"), {}};
 
+  // The revisions as they stand now: the arrear pays the difference they make to months paid.
+  const QList<SalaryRevision> revisions = revisions_of(conn, ctx.mCOMPANY_NUMBER, e.ecode);
   ArrearResult result;
   for (const QDate& m : period.months()) {
     const auto row = std::find_if(regular.cbegin(), regular.cend(), [&](const RowValues& r) {
@@ -360,9 +363,9 @@ ArrearResult compute_arrear(AppContext& ctx, ArrearWorkTable& work, const Employ
     });
     if (row == regular.cend())
       continue;
-    MonthData month(ctx, m, e.ecode);
+    MonthData month(ctx, m);
     copy_salary_row(conn, kSalaryTable, work.name(), static_cast<int>(row->value(QStringLiteral("rowpos")).toInt()),
-                    work_row_values(ctx, month, e, period, heads));
+                    work_row_values(ctx, month, e, revisions, period, heads));
     const ComputeResult computed = compute_arrear_rows(ctx, month, work.name(), e, heads.engine, *row);
     if (computed.status == ComputeResult::Status::Failed || computed.status == ComputeResult::Status::NotDefined) {
       work.clear();

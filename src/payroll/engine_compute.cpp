@@ -22,14 +22,28 @@ const QString kTable = QStringLiteral("employee_salary");
 using Status = ComputeResult::Status;
 
 // The month's regular row: "A", or a row without a type.
-int regular_row(const MonthData& m, const QString& ecode)
+const RowValues* regular_row(const MonthData& m, const QString& ecode)
 {
-  for (int i : m.rows.value(ecode)) {
-    const QString type = m.row_values[i].value(QStringLiteral("salarytype")).toString().trimmed();
+  for (const RowValues* r : m.rows(ecode)) {
+    const QString type = r->value(QStringLiteral("salarytype")).toString().trimmed();
     if (type.isEmpty() || type == QLatin1String("A"))
-      return i;
+      return r;
   }
-  return -1;
+  return nullptr;
+}
+
+ComputeResult no_revision(const QString& ecode)
+{
+  return {Status::NoRevision, QStringLiteral("Salary details not found. Cannot process salary for ") + ecode};
+}
+
+// The employee as the month read it, among its active regular employees.
+std::optional<Employee> employee_in(const MonthData& m, const QString& ecode)
+{
+  for (const Employee& e : m.employees())
+    if (e.ecode == ecode)
+      return e;
+  return std::nullopt;
 }
 
 bool is_paid(const RowValues& row)
@@ -64,16 +78,21 @@ double paid_days(const MonthData& m, const Working& row)
   return days;
 }
 
-// The days paid, never the days outside the employee's service: those are loss of pay (the row's
-// own holds them from now on), and the loss of pay booked counts toward them first. So a month
-// pays no more than its days less its loss of pay, whatever days were keyed besides.
-double paid_in_service(const MonthData& m, const Employee& e, Working& row, double base_days)
+// Why the month cannot be paid from its days: they hold more days besides loss of pay than the
+// month pays (those outside the employee's service and those no revision covers are loss of pay,
+// and the month's loss of pay holds them). Its keyed days are never taken to mean something else:
+// the clerk keys them again. Empty when the days fit.
+QString days_refusal(const MonthData& m, const Employee& e, const UnpaidDays& unpaid, const Working& row)
 {
-  const QString lop = QStringLiteral("lop");
-  const double outside = days_outside_service(e, m.frame);
-  if (m.has_column(lop) && row.amount(lop) < outside)
-    row.changes.insert(lop, Value(outside));
-  return std::min(paid_days(m, row), std::max(base_days - std::max(row.amount(lop), outside), 0.0));
+  double besides = 0;
+  for (const QString& code : m.leave_codes())
+    if (code != QLatin1String("lop"))
+      besides += row.amount(code);
+  if (unpaid.total() == 0 || besides <= m.frame.days - unpaid.total())
+    return {};
+  return QStringLiteral("Salary of %1 not computed: %2, and the month's loss of pay is %3; %4 in Monthly Data")
+    .arg(e.ecode, unpaid.reason(), number_text(row.amount(QStringLiteral("lop"))),
+         unpaid.keying().section(QStringLiteral("; "), -1));
 }
 
 void copy_fixed_rates(const MonthData& m, const RevisionPay& pay, const QList<SalaryHead>& fixed_heads, Working& row)
@@ -194,7 +213,7 @@ Statement write_of(const QString& table, const ComputePlan& plan, const HeadValu
   QMap<QString, Value> written = plan.changes;
   written.insert(values.values);
   written.insert(after);
-  return update_row(table, plan.rowpos, written, {}, plan.version);
+  return update_row(table, plan.rowpos, written, plan.version);
 }
 
 RowFormulas formulas_of(const QString& ecode, const ComputePlan& plan)
@@ -224,12 +243,12 @@ ComputePlan plan_compute(const AppContext& ctx, MonthData& m, const Employee& e,
                          const QList<SalaryHead>& fixed_heads, bool recalc)
 {
   ComputePlan plan;
-  const int index = regular_row(m, e.ecode);
-  if (index < 0) {
+  const RowValues* regular = regular_row(m, e.ecode);
+  if (!regular) {
     plan.result = {Status::NotDefined, QStringLiteral("Salary not defined for ") + e.ecode};
     return plan;
   }
-  const RowValues& stored = m.row_values[index];
+  const RowValues& stored = *regular;
   if (!recalc && (stored.value(QStringLiteral("calculated")).toDouble() != 0 || is_paid(stored))) {
     plan.result = {Status::LeftAlone, {}};
     return plan;
@@ -237,13 +256,18 @@ ComputePlan plan_compute(const AppContext& ctx, MonthData& m, const Employee& e,
   QStringList fixed_names;
   for (const SalaryHead& h : fixed_heads)
     fixed_names << h.description;
-  const std::optional<RevisionPay> pay = revision_pay(e, m.revisions.value(e.ecode), m.frame, fixed_names);
+  const QList<SalaryRevision> revisions = m.revisions(e.ecode);
+  const std::optional<RevisionPay> pay = revision_pay(e, revisions, m.frame, fixed_names);
   if (!pay) {
-    plan.result = {Status::NoRevision, QStringLiteral("Salary details not found. Cannot process salary for ") + e.ecode};
+    plan.result = no_revision(e.ecode);
     return plan;
   }
 
   Working row{stored, {}};
+  if (const QString refusal = days_refusal(m, e, unpaid_days(e, revisions, m.frame), row); !refusal.isEmpty()) {
+    plan.result = {Status::Failed, refusal};
+    return plan;
+  }
   plan.rowpos = static_cast<int>(stored.value(QStringLiteral("rowpos")).toInt());
   plan.version = stored.value(QStringLiteral("xmin")).toString();
   copy_fixed_rates(m, *pay, fixed_heads, row);
@@ -252,7 +276,7 @@ ComputePlan plan_compute(const AppContext& ctx, MonthData& m, const Employee& e,
     plan.result = {Status::Failed, QStringLiteral("Salary of %1 not computed: the month has no days to prorate over").arg(e.ecode)};
     return plan;
   }
-  prorate(m, heads, paid_in_service(m, e, row, base_days), base_days, row);
+  prorate(m, heads, paid_days(m, row), base_days, row);
   // The mark goes with the fixed rates: the whole month is saved or none of it.
   row.changes.insert(QStringLiteral("calculated"), Value(1));
   for (const Value& v : std::as_const(row.changes))
@@ -274,32 +298,33 @@ QString changed_meanwhile(const QString& ecode)
     .arg(ecode);
 }
 
-// The employee-month read, worked out and written under its lock, in a transaction of its own:
-// what another workstation saved before the lock was taken is what the computation sees.
-ComputeResult compute_locked(AppContext& ctx, MonthData& m, const Employee& e, const HeadLists& heads,
-                             const QList<SalaryHead>& fixed_heads, bool recalc)
+// One employee-month read again under its lock, worked out and written in a savepoint of its own
+// within `tx`: a failure takes back this employee's work alone.
+ComputeResult compute_alone(AppContext& ctx, MonthData& m, db::Transaction& tx, const QString& ecode,
+                            const HeadLists& heads, const QList<SalaryHead>& fixed_heads, bool recalc)
 {
   db::Connection& conn = ctx.CS_BRIMVALETTA;
-  db::Transaction tx(conn);
-  const Statement lock = employee_month_lock(ctx.mCOMPANY_NUMBER, e.ecode, m.frame.first);
-  conn.exec(lock.text, lock.values);
-  m.reload_rows(e.ecode);
-  const ComputePlan plan = plan_compute(ctx, m, e, heads, fixed_heads, recalc);
+  db::Transaction alone(conn);
+  m.lock_and_read(tx, {ecode}, MonthData::For::Computation);
+  const std::optional<Employee> e = employee_in(m, ecode);
+  if (!e)
+    return no_revision(ecode);
+  const ComputePlan plan = plan_compute(ctx, m, *e, heads, fixed_heads, recalc);
   if (!plan.write)
     return plan.result;
-  const HeadValues values = evaluate_formulas(conn, {formulas_of(e.ecode, plan)}).front();
+  const HeadValues values = evaluate_formulas(conn, {formulas_of(ecode, plan)}).front();
   if (!values.failure.isEmpty())
     return {Status::Failed, values.failure};
   try {
-    // Only a save that does not wait for the lock can have changed the row since.
+    // Only a writer that takes no lock (the salary paid mark) can have changed the row since.
     if (conn.exec_batch({write_of(kTable, plan, values)}).front().affected_rows() != 1)
-      return {Status::Failed, changed_meanwhile(e.ecode)};
+      return {Status::Failed, changed_meanwhile(ecode)};
   } catch (const db::Error& x) {
     if (x.connection_lost())
       throw;
-    return {Status::Failed, QStringLiteral("Salary of %1 not computed: %2").arg(e.ecode, x.message())};
+    return {Status::Failed, QStringLiteral("Salary of %1 not computed: %2").arg(ecode, x.message())};
   }
-  tx.commit();
+  alone.commit();
   return {Status::Computed, {}};
 }
 
@@ -370,25 +395,28 @@ QList<SalaryHead> fixed_heads_of(db::Connection& conn, int company)
   return read_heads(conn, QStringLiteral("company = $1 AND fix = 1 ORDER BY tp, code"), {Value(company)});
 }
 
-ComputeResult compute_employee(AppContext& ctx, MonthData& m, const Employee& e, const HeadLists& heads,
-                               const QList<SalaryHead>& fixed_heads, bool recalc)
-{
-  return compute_batch(ctx, m, {&e}, heads, fixed_heads, recalc).front();
-}
-
-QList<ComputeResult> compute_batch(AppContext& ctx, MonthData& m, const QList<const Employee*>& employees,
+QList<ComputeResult> compute_batch(AppContext& ctx, MonthData& m, db::Transaction& tx, const QStringList& ecodes,
                                    const HeadLists& heads, const QList<SalaryHead>& fixed_heads, bool recalc)
 {
-  db::Connection& conn = ctx.CS_BRIMVALETTA;
-  QList<ComputePlan> plans;
   QList<ComputeResult> results;
+  if (ecodes.isEmpty())
+    return results;
+  db::Connection& conn = ctx.CS_BRIMVALETTA;
+  m.lock_and_read(tx, ecodes, MonthData::For::Computation);
+  QList<ComputePlan> plans;
   QList<RowFormulas> formulas;
   QList<qsizetype> planned;
-  for (qsizetype i = 0; i < employees.size(); ++i) {
-    plans << plan_compute(ctx, m, *employees[i], heads, fixed_heads, recalc);
+  for (qsizetype i = 0; i < ecodes.size(); ++i) {
+    const std::optional<Employee> e = employee_in(m, ecodes[i]);
+    ComputePlan plan;
+    if (e)
+      plan = plan_compute(ctx, m, *e, heads, fixed_heads, recalc);
+    else
+      plan.result = no_revision(ecodes[i]);
+    plans << plan;
     results << plans.last().result;
     if (plans.last().write) {
-      formulas << formulas_of(employees[i]->ecode, plans.last());
+      formulas << formulas_of(ecodes[i], plans.last());
       planned << i;
     }
   }
@@ -396,8 +424,7 @@ QList<ComputeResult> compute_batch(AppContext& ctx, MonthData& m, const QList<co
     return results;
   QList<HeadValues> values = evaluate_formulas(conn, formulas);
   formulas.clear();
-  QStringList locked;
-  std::vector<Statement> batch{Statement{}};
+  std::vector<Statement> batch;
   QList<qsizetype> written;
   QSet<QString> texts;
   for (qsizetype k = 0; k < planned.size(); ++k) {
@@ -406,7 +433,6 @@ QList<ComputeResult> compute_batch(AppContext& ctx, MonthData& m, const QList<co
       results[i] = {Status::Failed, values[k].failure};
       continue;
     }
-    locked << employees[i]->ecode;
     batch.push_back(write_of(kTable, plans[i], values[k]));
     share_text(texts, batch.back());
     written << i;
@@ -416,10 +442,9 @@ QList<ComputeResult> compute_batch(AppContext& ctx, MonthData& m, const QList<co
   }
   if (written.isEmpty())
     return results;
-  batch.front() = employee_month_locks(ctx.mCOMPANY_NUMBER, locked, m.frame.first);
   std::vector<db::Result> done;
   try {
-    done = conn.exec_batch(batch);
+    done = db::exec_batch_in_savepoint(conn, batch);
   } catch (const db::Error& x) {
     if (x.connection_lost())
       throw;
@@ -429,8 +454,9 @@ QList<ComputeResult> compute_batch(AppContext& ctx, MonthData& m, const QList<co
   // on their own, so that a failure is reported for the one it belongs to.
   for (qsizetype k = 0; k < written.size(); ++k) {
     const qsizetype i = written[k];
-    const bool saved = !done.empty() && done[static_cast<size_t>(k) + 1].affected_rows() == 1;
-    results[i] = saved ? ComputeResult{Status::Computed, {}} : compute_locked(ctx, m, *employees[i], heads, fixed_heads, recalc);
+    const bool saved = !done.empty() && done[static_cast<size_t>(k)].affected_rows() == 1;
+    results[i] = saved ? ComputeResult{Status::Computed, {}}
+                       : compute_alone(ctx, m, tx, ecodes[i], heads, fixed_heads, recalc);
   }
   return results;
 }
@@ -439,9 +465,12 @@ ComputeResult CALCULATE_SALARY(AppContext& ctx, const Employee& EMP, const QDate
                                const QList<SalaryHead>& BHEADS, const QList<SalaryHead>& DHEADS,
                                const QList<SalaryHead>& XHEADS, bool RECALC)
 {
-  MonthData month(ctx, DATE, QStringList{EMP.ecode}, MonthData::For::Computation);
-  const ComputeResult r = compute_employee(ctx, month, EMP, {AHEADS, BHEADS, DHEADS, XHEADS},
-                                           fixed_heads_of(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER), RECALC);
+  MonthData month(ctx, DATE);
+  db::Transaction tx(ctx.CS_BRIMVALETTA);
+  const ComputeResult r = compute_batch(ctx, month, tx, {EMP.ecode}, {AHEADS, BHEADS, DHEADS, XHEADS},
+                                        fixed_heads_of(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER), RECALC)
+                            .front();
+  tx.commit();
   switch (r.status) {
   case Status::NotDefined:
     ctx.ui->message_box(r.message, 0, QString());

@@ -11,13 +11,17 @@
 struct AppContext;
 
 // Computing an employee-month on its regular row: the fixed rates of the revisions in force, the
-// loss-of-pay proration, the formula heads, and the mark that the row is computed. The formulas
-// are worked out by a statement that only reads (engine_evaluation.h); then one statement of the
-// program writes the row once, by its key and only while the row is still as the computation read
-// it: a row saved meanwhile on another workstation is read again under the employee-month's lock
-// and computed afresh. A failure leaves the row as it was before. Formulas see the heads worked
-// out before them; a procedure that a head calls and that reads the salary row itself sees it as
-// it was before the computation.
+// loss-of-pay proration, the formula heads, and the mark that the row is computed. The month is
+// read under its lock (MonthData::lock_and_read), held until the caller's transaction ends, so that
+// what another workstation saved before is what the computation sees and whatever it saves after
+// waits until the month is written. The formulas are worked out by a statement that only reads
+// (engine_evaluation.h); then one statement of the program writes the row once, by its key and only
+// while the row is still as the computation read it: a row changed meanwhile by a writer that takes
+// no lock is read again and computed afresh. A failure leaves the row as it was before. Formulas
+// see the heads worked out before them; a procedure that a head calls and that reads the salary row
+// itself sees it as it was before the computation. A month whose days hold fewer days of loss of
+// pay than it does not pay (outside the employee's service, or without a salary revision) is not
+// computed: its keyed days are never taken to mean other days, the clerk keys them again.
 
 // The four head lists of a computation: basic, allowance, deduction, employer contribution.
 struct HeadLists {
@@ -39,16 +43,13 @@ struct ComputeResult {
   QString message;
 };
 
-// `fixed_heads` are every fixed head of the company (FIX set), whatever their period. Messages
-// are left to the caller.
-ComputeResult compute_employee(AppContext& ctx, MonthData& month, const Employee& e, const HeadLists& heads,
-                               const QList<SalaryHead>& fixed_heads, bool recalc);
-
-// The employees' months as one batch: one round trip works out the formulas of the lot, and one
-// transaction writes them, each row once. Should the batch fail, each employee is computed again
-// on their own, so that a failure is reported for the employee it belongs to and costs the others
-// nothing. A result per employee, in their order.
-QList<ComputeResult> compute_batch(AppContext& ctx, MonthData& month, const QList<const Employee*>& employees,
+// The employees' months as one batch, in `tx` (the caller's, which it commits): one round trip
+// reads the lot under their locks, one works out the formulas of the lot, and one writes them,
+// each row once. Should the writing fail, each employee is computed again on their own, so that a
+// failure is reported for the employee it belongs to and costs the others nothing. A result per
+// code, in their order. `fixed_heads` are every fixed head of the company (FIX set), whatever
+// their period. Messages are left to the caller.
+QList<ComputeResult> compute_batch(AppContext& ctx, MonthData& month, db::Transaction& tx, const QStringList& ecodes,
                                    const HeadLists& heads, const QList<SalaryHead>& fixed_heads, bool recalc);
 
 // Arrear mode, on the rows of the work table `table` (the salary rows' layout) whose SALMTH is the

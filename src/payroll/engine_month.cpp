@@ -11,9 +11,9 @@
 #include "payroll/salary_lists.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
-
 
 // "AND x = ANY($n)" when the data is read for some employees only.
 QString only_clause(const QString& column, const QStringList& only, QList<Value>& params)
@@ -32,6 +32,27 @@ const SalaryRevision* in_force(const QList<SalaryRevision>& revisions, const QDa
     if (r.chgdate <= day && r.wet >= day)
       return &r;
   return nullptr;
+}
+
+// The month's salary rows of the employees listed, in ROWPOS order, each with its version.
+db::Statement salary_rows_statement(int company, const MonthFrame& frame, const QStringList& ecodes)
+{
+  db::Statement s{{}, {Value(company), Value(frame.first)}};
+  s.text = QStringLiteral("SELECT *, xmin::text AS xmin FROM employee_salary WHERE company = $1 AND mth = $2")
+           + only_clause(QStringLiteral("ecode"), ecodes, s.values) + QStringLiteral(" ORDER BY rowpos");
+  return s;
+}
+
+QString clerk_date(const QDate& day)
+{
+  return day.toString(QStringLiteral("dd-MM-yyyy"));
+}
+
+// "the 9 days before are", "the day before is".
+QString days_are(int days, const char* where)
+{
+  return days == 1 ? QStringLiteral("the day %1 is").arg(QLatin1String(where))
+                   : QStringLiteral("the %1 days %2 are").arg(days).arg(QLatin1String(where));
 }
 
 } // namespace
@@ -77,13 +98,70 @@ std::optional<double> month_amount(const RevisionPay& pay, const QString& column
   return rate && pay.blended ? std::optional<double>(ROUND_OFF(*rate)) : rate;
 }
 
-int days_outside_service(const Employee& e, const MonthFrame& month)
+bool UnpaidDays::paid(const QDate& day) const
 {
-  if (!active_in_month(e.edoj, e.edol, month.first))
-    return month.days;
-  const qint64 before = e.edoj && *e.edoj > month.first ? month.first.daysTo(*e.edoj) : 0;
-  const qint64 after = e.edol && *e.edol < month.last ? e.edol->daysTo(month.last) : 0;
-  return static_cast<int>(before + after);
+  if ((joined && day < *joined) || (left && day > *left))
+    return false;
+  return std::none_of(unrevised.cbegin(), unrevised.cend(),
+                      [&day](const QPair<QDate, QDate>& run) { return day >= run.first && day <= run.second; });
+}
+
+QString UnpaidDays::reason() const
+{
+  QStringList parts;
+  if (before_joining > 0)
+    parts << QStringLiteral("joined on %1: %2 loss of pay").arg(clerk_date(*joined), days_are(before_joining, "before"));
+  if (after_leaving > 0)
+    parts << QStringLiteral("left on %1: %2 loss of pay").arg(clerk_date(*left), days_are(after_leaving, "after"));
+  for (const auto& [from, to] : unrevised)
+    parts << (from == to ? QStringLiteral("no salary revision covers %1: that day is loss of pay").arg(clerk_date(from))
+                         : QStringLiteral("no salary revision covers %1 to %2: those %3 days are loss of pay")
+                             .arg(clerk_date(from), clerk_date(to))
+                             .arg(from.daysTo(to) + 1));
+  return parts.join(QStringLiteral("; "));
+}
+
+QString UnpaidDays::keying() const
+{
+  if (total() == 0)
+    return {};
+  const bool dates_alone = not_revised == 0;
+  const char* absent = dates_alone && after_leaving == 0    ? "after"
+                       : dates_alone && before_joining == 0 ? "before"
+                       : dates_alone                        ? "between"
+                                                            : "besides";
+  return reason() + QStringLiteral("; key them and the days absent ") + QLatin1String(absent);
+}
+
+UnpaidDays unpaid_days(const Employee& e, const QList<SalaryRevision>& revisions, const MonthFrame& month)
+{
+  UnpaidDays u;
+  if (e.edoj && *e.edoj > month.first) {
+    u.joined = e.edoj;
+    u.before_joining = static_cast<int>(std::min<qint64>(month.first.daysTo(*e.edoj), month.days));
+  }
+  if (e.edol && *e.edol < month.last) {
+    u.left = e.edol;
+    u.after_leaving = static_cast<int>(std::min<qint64>(e.edol->daysTo(month.last), month.days - u.before_joining));
+  }
+  const QDate from = std::max(month.first, e.edoj.value_or(month.first));
+  const QDate to = std::min(month.last, e.edol.value_or(kOpenEndDate));
+  for (QDate d = from; d <= to; d = d.addDays(1)) {
+    if (in_force(revisions, d))
+      continue;
+    if (!u.unrevised.isEmpty() && u.unrevised.last().second == d.addDays(-1))
+      u.unrevised.last().second = d;
+    else
+      u.unrevised << qMakePair(d, d);
+    ++u.not_revised;
+  }
+  // A month that no revision touches is not paid at all, and not worked out: its days are kept as
+  // keyed until a revision is entered.
+  if (from <= to && u.not_revised == from.daysTo(to) + 1) {
+    u.unrevised.clear();
+    u.not_revised = 0;
+  }
+  return u;
 }
 
 double two_decimals(double value) { return decimal_round(value, 2, true); }
@@ -130,11 +208,6 @@ std::optional<RevisionPay> revision_pay(const Employee& e, const QList<SalaryRev
   return pay;
 }
 
-MonthData::MonthData(AppContext& ctx, const QDate& any_day, const QString& only_ecode)
-  : MonthData(ctx, any_day, only_ecode.isEmpty() ? QStringList() : QStringList{only_ecode})
-{
-}
-
 std::shared_ptr<const RowEvaluation> EvaluationCache::find(const QString& key) const
 {
   const std::lock_guard<std::mutex> lock(mutex_);
@@ -175,107 +248,114 @@ std::shared_ptr<const MonthLayout> MonthLayout::read(AppContext& ctx, const Mont
   return l;
 }
 
-MonthData::MonthData(AppContext& ctx, const QDate& any_day, const QStringList& ecodes, For purpose,
-                     std::shared_ptr<const MonthLayout> layout)
-  : frame(MonthFrame::of(any_day)), ctx_(ctx), only_(ecodes)
+MonthData::MonthData(AppContext& ctx, const QDate& any_day, std::shared_ptr<const MonthLayout> layout)
+  : frame(MonthFrame::of(any_day)),
+    ctx_(ctx)
 {
-  db::Connection& conn = ctx.CS_BRIMVALETTA;
-  layout_.emplace(conn);
+  layout_.emplace(ctx.CS_BRIMVALETTA);
   shape_ = layout ? std::move(layout) : MonthLayout::read(ctx, frame);
-  const int company = ctx.mCOMPANY_NUMBER;
-
-  // The run writes neither table, so the plans the connection keeps for these reads hold for every
-  // batch: they are not made again for each.
-  db::Statement s{{}, {Value(company), Value(frame.first), Value(frame.last)}};
-  s.text = QStringLiteral("SELECT * FROM employee_master m WHERE m.company = $1 AND COALESCE(m.casual, 0) = 0 AND ")
-           + in_service_sql(QStringLiteral("m"), 2, 3) + only_clause(QStringLiteral("m.ecode"), only_, s.values)
-           + QStringLiteral(" ORDER BY rtrim(m.fname) || ' ' || rtrim(COALESCE(m.mname, '')) || ' ' || rtrim(m.lname), m.ecode");
-  employees = employees_from(conn.exec_batch({s}).front());
-
-  reload_rows();
-
-  if (purpose == For::Preparation)
-    read_days();
 }
 
-void MonthData::read_days()
+void MonthData::lock_and_read(db::Transaction& tx, const QStringList& ecodes, For purpose,
+                              const QStringList& loan_fields)
 {
+  // Outside a transaction the locks would end with their statement, before anything is read.
+  if (!tx.open())
+    throw std::logic_error("an employee-month is read only under its locks, within a transaction");
+  if (ecodes.isEmpty())
+    return;
   db::Connection& conn = ctx_.CS_BRIMVALETTA;
-  QList<Value> p{Value(ctx_.mCOMPANY_NUMBER), Value(frame.first), Value(frame.last)};
-  const QString only = only_clause(QStringLiteral("ecode"), only_, p);
-  const db::Result r = conn.exec(QStringLiteral("SELECT ecode, mth, lcode, half, intime, outtime FROM employee_leave "
-                                                "WHERE company = $1 AND mth BETWEEN $2 AND $3")
-                                   + only + QStringLiteral(" ORDER BY ecode, mth, rowpos"),
-                                 p);
-  QList<DayRow> rows = day_row_map().read(r);
-  const int ecode = r.column_index(QStringLiteral("ecode"));
-  for (int row = 0; row < r.rows(); ++row) {
-    DayRow& d = rows[row];
-    d.lcode = d.lcode.trimmed();
-    days[r.text(row, ecode)] << std::move(d);
+  const int company = ctx_.mCOMPANY_NUMBER;
+  db::LockSet locks;
+  for (const QString& ecode : ecodes) {
+    locks.add(db::employee_month_lock(company, ecode, frame.first));
+    if (purpose == For::Preparation)
+      locks.add(db::employee_pay_lock(company, ecode));
+    else
+      locks.add_shared(db::employee_pay_lock(company, ecode));
+  }
+  // The run writes neither the employees nor their revisions, so the plans the connection keeps
+  // for these reads hold for every batch: they are not made again for each.
+  db::Statement employees{{}, {Value(company), Value(frame.first), Value(frame.last)}};
+  employees.text = QStringLiteral(
+                     "SELECT * FROM employee_master m WHERE m.company = $1 AND COALESCE(m.casual, 0) = 0 AND ")
+                   + in_service_sql(QStringLiteral("m"), 2, 3)
+                   + only_clause(QStringLiteral("m.ecode"), ecodes, employees.values)
+                   + QStringLiteral(" ORDER BY rtrim(m.fname) || ' ' || rtrim(COALESCE(m.mname, '')) || ' ' || "
+                                    "rtrim(m.lname), m.ecode");
+  db::Statement revisions{{}, {Value(company), Value(frame.first), Value(frame.last)}};
+  revisions.text = QStringLiteral("SELECT * FROM employee_change WHERE company = $1 AND chgdate <= $3 AND wet >= $2")
+                   + only_clause(QStringLiteral("ecode"), ecodes, revisions.values)
+                   + QStringLiteral(" ORDER BY ecode, chgdate DESC, rowpos DESC");
+  std::vector<db::Statement> batch{locks.statement(), employees, salary_rows_statement(company, frame, ecodes),
+                                   revisions};
+  if (purpose == For::Preparation) {
+    db::Statement days{{}, {Value(company), Value(frame.first), Value(frame.last)}};
+    days.text = QStringLiteral("SELECT ecode, mth, lcode, half, intime, outtime FROM employee_leave "
+                               "WHERE company = $1 AND mth BETWEEN $2 AND $3")
+                + only_clause(QStringLiteral("ecode"), ecodes, days.values)
+                + QStringLiteral(" ORDER BY ecode, mth, rowpos");
+    batch.push_back(days);
+  }
+  const std::vector<db::Result> read = conn.exec_batch(batch);
+
+  forget(ecodes);
+  for (Employee& e : employees_from(read[1])) {
+    const auto same = std::find_if(employees_.begin(), employees_.end(),
+                                   [&e](const Employee& o) { return o.ecode == e.ecode; });
+    if (same != employees_.end())
+      *same = std::move(e);
+    else
+      employees_ << std::move(e);
+  }
+  for (RowValues& values : row_values_of(read[2]))
+    rows_[values.value(QStringLiteral("ecode")).toString()] << std::move(values);
+  for (SalaryRevision& v : revisions_from(read[3], shape_->revision_heads))
+    revisions_[v.ecode] << std::move(v);
+  if (purpose == For::Preparation) {
+    const db::Result& r = read[4];
+    QList<DayRow> rows = day_row_map().read(r);
+    const int ecode = r.column_index(QStringLiteral("ecode"));
+    for (int row = 0; row < r.rows(); ++row) {
+      DayRow& d = rows[row];
+      d.lcode = d.lcode.trimmed();
+      days_[r.text(row, ecode)] << std::move(d);
+    }
+  }
+  // A loan head whose column the salary table lacks deducts nothing: there is nothing to read.
+  for (const QString& field : loan_fields)
+    if (has_column(field) && db::is_safe_identifier(field))
+      loans_[field.toLower()].insert(read_loan_states(conn, company, field, frame.first, ecodes));
+}
+
+void MonthData::forget(const QStringList& ecodes)
+{
+  for (const QString& ecode : ecodes) {
+    rows_.remove(ecode);
+    revisions_.remove(ecode);
+    days_.remove(ecode);
+    for (QHash<QString, QList<LoanState>>& of_field : loans_)
+      of_field.remove(ecode);
   }
 }
 
-void MonthData::reload_rows()
+QList<const RowValues*> MonthData::rows(const QString& ecode) const
 {
-  rows.clear();
-  row_values.clear();
-  revisions.clear();
-  read_rows(only_);
+  QList<const RowValues*> list;
+  const auto it = rows_.constFind(ecode);
+  if (it != rows_.cend())
+    for (const RowValues& r : *it)
+      list << &r;
+  return list;
 }
 
-void MonthData::reload_rows(const QString& ecode)
+QList<LoanState> MonthData::loans(const QString& field, const QString& ecode) const
 {
-  // The employee's earlier rows stay in row_values, no longer listed.
-  rows.remove(ecode);
-  revisions.remove(ecode);
-  read_rows({ecode});
+  return loans_.value(field.toLower()).value(ecode);
 }
 
 QList<RowValues> read_salary_rows(AppContext& ctx, const MonthFrame& frame, const QStringList& ecodes)
 {
-  QList<Value> p{Value(ctx.mCOMPANY_NUMBER), Value(frame.first)};
-  const QString only = only_clause(QStringLiteral("ecode"), ecodes, p);
-  return row_values_of(ctx.CS_BRIMVALETTA.exec(
-    QStringLiteral("SELECT *, xmin::text AS xmin FROM employee_salary WHERE company = $1 AND mth = $2") + only
-      + QStringLiteral(" ORDER BY rowpos"),
-    p));
-}
-
-void MonthData::read_rows(const QStringList& ecodes)
-{
-  for (const RowValues& values : read_salary_rows(ctx_, frame, ecodes)) {
-    rows[values.value(QStringLiteral("ecode")).toString()] << static_cast<int>(row_values.size());
-    row_values << values;
-  }
-  read_revisions(ecodes);
-}
-
-void MonthData::read_revisions(const QStringList& ecodes)
-{
-  db::Statement s{{}, {Value(ctx_.mCOMPANY_NUMBER), Value(frame.first), Value(frame.last)}};
-  s.text = QStringLiteral("SELECT * FROM employee_change WHERE company = $1 AND chgdate <= $3 AND wet >= $2")
-           + only_clause(QStringLiteral("ecode"), ecodes, s.values)
-           + QStringLiteral(" ORDER BY ecode, chgdate DESC, rowpos DESC");
-  for (const SalaryRevision& v : revisions_from(ctx_.CS_BRIMVALETTA.exec_batch({s}).front(), shape_->revision_heads))
-    revisions[v.ecode] << v;
-}
-
-const QHash<QString, QList<LoanState>>& MonthData::loans(const QString& field)
-{
-  const QString key = field.toLower();
-  auto it = loans_.find(key);
-  if (it == loans_.end())
-    it = loans_.insert(key, read_loan_states(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, field, frame.first, only_));
-  return *it;
-}
-
-void MonthData::lock_employees(const QStringList& ecodes)
-{
-  db::LockSet locks;
-  for (const QString& ecode : ecodes)
-    locks.add(db::employee_month_lock(ctx_.mCOMPANY_NUMBER, ecode, frame.first))
-      .add(db::loan_balance_lock(ctx_.mCOMPANY_NUMBER, ecode));
-  locks.take(ctx_.CS_BRIMVALETTA);
-  loans_.clear();
+  const db::Statement s = salary_rows_statement(ctx.mCOMPANY_NUMBER, frame, ecodes);
+  return row_values_of(ctx.CS_BRIMVALETTA.exec(s.text, s.values));
 }

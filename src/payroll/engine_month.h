@@ -23,8 +23,9 @@
 struct AppContext;
 struct RowEvaluation;
 
-// Everything the engine reads for one month, read once: a month's run makes a handful of queries
-// up front and then one script per employee, instead of a query per head and employee.
+// Everything the engine reads for one month, read once: a month's run reads a batch of employees
+// in one round trip, under their locks, and then writes one script per employee, instead of a
+// query per head and employee.
 
 struct MonthFrame {
   QDate first;
@@ -40,7 +41,8 @@ using RowValues = QHash<QString, Value>;
 QList<RowValues> row_values_of(const db::Result& r);
 
 // The month's salary rows of the employees listed (of every employee when none), in ROWPOS order,
-// each with its version under "xmin" (the transaction that wrote it last).
+// each with its version under "xmin" (the transaction that wrote it last), as the month left
+// them: for documents that print the month. What the month itself reads is MonthData's.
 QList<RowValues> read_salary_rows(AppContext& ctx, const MonthFrame& frame, const QStringList& ecodes);
 
 struct DayRow {
@@ -73,9 +75,28 @@ struct RevisionPay {
 std::optional<RevisionPay> revision_pay(const Employee& e, const QList<SalaryRevision>& revisions,
                                         const MonthFrame& month, const QStringList& heads);
 
-// The days of the month before the employee's joining day and after the leaving day. They are never
-// paid: preparation and computation count them as loss of pay, with or without day detail.
-int days_outside_service(const Employee& e, const MonthFrame& month);
+// The days of an employee's month that it never pays: those before the joining day, after the
+// leaving day, and those in service that no salary revision covers (before the first revision's
+// CHGDATE, after a revision's WET) in a month that a revision touches. Each of them is loss of
+// pay: the month's loss of pay holds them, and the days absent besides.
+struct UnpaidDays {
+  std::optional<QDate> joined; // a joining day after the month's first day
+  int before_joining = 0;
+  std::optional<QDate> left; // a leaving day before the month's last day
+  int after_leaving = 0;
+  QList<QPair<QDate, QDate>> unrevised; // runs of days in service that no revision covers
+  int not_revised = 0;
+
+  int total() const { return before_joining + after_leaving + not_revised; }
+  // True when the month pays the day: in service, with a revision in force.
+  bool paid(const QDate& day) const;
+  // Why, in the clerk's words ("joined on 10-04-2024: the 9 days before are loss of pay"); empty
+  // when the month pays every day.
+  QString reason() const;
+  // What the clerk is to key then: the reason, "; key them and the days absent after".
+  QString keying() const;
+};
+UnpaidDays unpaid_days(const Employee& e, const QList<SalaryRevision>& revisions, const MonthFrame& month);
 
 // What a fixed head takes for the month: its rate, in whole units when blended from two revisions
 // (an amount the engine worked out, rounded as every computed amount), as entered otherwise.
@@ -114,38 +135,34 @@ struct MonthLayout {
   static std::shared_ptr<const MonthLayout> read(AppContext& ctx, const MonthFrame& frame);
 };
 
+// What the month's preparation or computation reads of its employees: the employee records,
+// their salary rows, revisions, day rows and loans. They are read in one place only, after the
+// employees' months are locked, so that whatever another workstation saves is either read or
+// waits until the month is written: nothing of an employee-month is read before its lock.
 class MonthData {
 public:
-  // What the month is read for: a computation needs no day rows.
+  // What the month is read for: a computation needs no day rows, and only shares the employees'
+  // pay (revisions, loans, leave), which a preparation writes.
   enum class For { Preparation, Computation };
 
-  // The month of `date` for every active regular employee, or for one employee. While it lives
-  // the salary tables keep their layout (SalaryLayoutLock).
-  MonthData(AppContext& ctx, const QDate& date, const QString& only_ecode = {});
-  // The month of the employees listed (those active in it): one batch of a month's run, on the
-  // run's reading of the layout (read here when none is given).
-  MonthData(AppContext& ctx, const QDate& date, const QStringList& ecodes, For purpose = For::Preparation,
-            std::shared_ptr<const MonthLayout> layout = {});
+  // The month of `date`, none of its employees read yet, on the run's reading of the layout (read
+  // here when none is given). While it lives the salary tables keep their layout (SalaryLayoutLock).
+  explicit MonthData(AppContext& ctx, const QDate& date, std::shared_ptr<const MonthLayout> layout = {});
 
   MonthData(const MonthData&) = delete;
   MonthData& operator=(const MonthData&) = delete;
 
-  // Reads the month's salary rows again (after preparation), and then the revisions. Each row has
-  // its version under "xmin" (the transaction that wrote it last), which a write can check to
-  // change the row only while it is as it was read. A revision is saved before its months are
-  // marked for recalculation, so revisions read after the rows are never older than a row's
-  // mark: a mark made later changes the row's version.
-  void reload_rows();
-  // Reads one employee's rows and revisions again, as they are now.
-  void reload_rows(const QString& ecode);
+  // The one way the month's inputs are read. Takes the locks of the employees' months and pay
+  // (db/advisory_locks.h) until `tx` ends, and only then reads, in the same round trip, the
+  // employees listed that are active regular employees of the month, their salary rows, each with
+  // its version under "xmin" (the transaction that wrote it last), and their revisions; for a
+  // preparation also their day rows and the approved loans of `loan_fields`. What was read of
+  // these employees before is replaced; the rest stays. Reading again within the transaction
+  // (after the preparation wrote the rows) takes the locks it holds already.
+  void lock_and_read(db::Transaction& tx, const QStringList& ecodes, For purpose, const QStringList& loan_fields = {});
+
   // How the heads' formulas are worked out, kept for every employee.
   EvaluationCache& evaluations() const { return *shape_->evaluations; }
-  // The approved loans of a loan column, read on first use.
-  const QHash<QString, QList<LoanState>>& loans(const QString& field);
-  // Takes the locks of the employees' months and of their loans' balances until the transaction
-  // ends, and forgets the loans read before: those read from now on are read under the lock a loan
-  // receipt takes.
-  void lock_employees(const QStringList& ecodes);
 
   bool has_column(const QString& column) const { return shape_->columns.contains(column.toLower()); }
   bool is_text_column(const QString& column) const { return shape_->text_columns.contains(column.toLower()); }
@@ -156,23 +173,29 @@ public:
   const QStringList& month_leave_codes() const { return shape_->month_leave_codes; }
   const QList<QPair<QString, double>>& statutory_accruals() const { return shape_->statutory_accruals; }
 
-  MonthFrame frame;
-  QList<Employee> employees;                       // in name order
-  QHash<QString, QList<SalaryRevision>> revisions; // revisions touching the month, latest first
-  QHash<QString, QList<int>> rows;                 // indexes into row_values, in ROWPOS order
-  QList<RowValues> row_values;
-  QHash<QString, QList<DayRow>> days;              // day rows of the month, in day order (preparation;
-                                                   // a batch's preparation lets each go once used)
+  // What was read, by employee code.
+  const QList<Employee>& employees() const { return employees_; }                                 // in name order
+  QList<SalaryRevision> revisions(const QString& ecode) const { return revisions_.value(ecode); } // latest first
+  // The employee's salary rows in ROWPOS order.
+  QList<const RowValues*> rows(const QString& ecode) const;
+  // The day rows of the month in day order (a preparation's).
+  QList<DayRow> days(const QString& ecode) const { return days_.value(ecode); }
+  // The approved loans of a loan column, by employee.
+  QList<LoanState> loans(const QString& field, const QString& ecode) const;
+  // Lets go of what was read of the employee once it is no longer needed.
+  void forget_days(const QString& ecode) { days_.remove(ecode); }
+
+  const MonthFrame frame;
 
 private:
-  // Adds the rows of the employees listed (all when none) to the rows read, then their revisions.
-  void read_rows(const QStringList& ecodes);
-  void read_revisions(const QStringList& ecodes);
-  void read_days();
+  void forget(const QStringList& ecodes);
 
   AppContext& ctx_;
   std::optional<SalaryLayoutLock> layout_;
   std::shared_ptr<const MonthLayout> shape_;
-  QStringList only_;
-  QHash<QString, QHash<QString, QList<LoanState>>> loans_;
+  QList<Employee> employees_;
+  QHash<QString, QList<SalaryRevision>> revisions_;
+  QHash<QString, QList<RowValues>> rows_;
+  QHash<QString, QList<DayRow>> days_;
+  QHash<QString, QHash<QString, QList<LoanState>>> loans_; // by loan column, then employee
 };

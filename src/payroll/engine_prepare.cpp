@@ -29,7 +29,6 @@ struct Plan {
   int row_statement = -1;      // the salary row's own statement
   bool no_revision = false;    // no revision covers the employee in the month: the accrual alone
   QMap<QString, Value> row;
-  QSet<QString> guarded;       // head amounts, which a row computed meanwhile keeps
   QStringList skipped;
 };
 
@@ -43,14 +42,6 @@ void set(const MonthData& m, Plan& plan, const QString& column, const Value& val
     return;
   }
   plan.row.insert(column.toLower(), value);
-}
-
-// A head's amount: left as it is on a row already computed, also when another workstation
-// computed it after this preparation read it.
-void set_amount(const MonthData& m, Plan& plan, const QString& column, const Value& value)
-{
-  set(m, plan, column, value);
-  plan.guarded.insert(column.toLower());
 }
 
 void add_logged(Plan& plan, const Statement& statement)
@@ -93,28 +84,29 @@ QList<Statement> accrual_statements(const AppContext& ctx, const MonthData& m, c
 
 // The month's regular row: the "A" row (a row without a type counts as one), else a row of
 // exactly this period. Any further rows are surplus and deleted.
-int choose_row(const MonthData& m, const QString& ecode, const RevisionPay& pay, QList<int>& surplus)
+const RowValues* choose_row(const MonthData& m, const QString& ecode, const RevisionPay& pay,
+                            QList<const RowValues*>& surplus)
 {
-  QList<int> candidates;
-  for (int i : m.rows.value(ecode)) {
-    const RowValues& r = m.row_values[i];
+  QList<const RowValues*> candidates;
+  for (const RowValues* row : m.rows(ecode)) {
+    const RowValues& r = *row;
     const QString type = r.value(QStringLiteral("salarytype")).toString().trimmed();
     const bool same_period = r.value(QStringLiteral("salfrm")).toDate() == pay.salfrm
                              && r.value(QStringLiteral("salto")).toDate() == pay.salto;
     if (type.isEmpty() || type == QLatin1String("A") || same_period)
-      candidates << i;
+      candidates << row;
   }
   if (candidates.isEmpty())
-    return -1;
-  int keep = candidates.first();
-  for (int i : candidates)
-    if (m.row_values[i].value(QStringLiteral("salarytype")).toString() == QLatin1String("A")) {
-      keep = i;
+    return nullptr;
+  const RowValues* keep = candidates.first();
+  for (const RowValues* r : candidates)
+    if (r->value(QStringLiteral("salarytype")).toString() == QLatin1String("A")) {
+      keep = r;
       break;
     }
-  for (int i : candidates)
-    if (i != keep)
-      surplus << i;
+  for (const RowValues* r : candidates)
+    if (r != keep)
+      surplus << r;
   return keep;
 }
 
@@ -125,9 +117,11 @@ double current_amount(const Plan& plan, const RowValues& current, const QString&
   return plan.row.contains(c) ? plan.row.value(c).toDouble() : current.value(c).toDouble();
 }
 
-// `day_rows` are the month's day rows as the preparation leaves them.
-void prepare_heads(MonthData& m, const Employee& e, const QList<SalaryHead>& heads, const RevisionPay& pay,
-                   const RowValues& current, const QList<DayRow>& day_rows, Plan& plan)
+// `day_rows` are the month's day rows as the preparation leaves them. A row already computed keeps
+// its amounts, but for the loans' instalments of a month computed again (`recomputed`): they are
+// the ones due in it now, a loan approved since included.
+void prepare_heads(const MonthData& m, const Employee& e, const QList<SalaryHead>& heads, const RevisionPay& pay,
+                   const RowValues& current, const QList<DayRow>& day_rows, bool recomputed, Plan& plan)
 {
   const bool computed = current.value(QStringLiteral("calculated")).toDouble() != 0;
   auto overtime = [&](const SalaryHead& h, double rate, const QString& kind) {
@@ -137,7 +131,7 @@ void prepare_heads(MonthData& m, const Employee& e, const QList<SalaryHead>& hea
     const OvertimeResult r = overtime_of_days(timed, m.frame.first, m.frame.last,
                                               current_amount(plan, current, QStringLiteral("obasic")), rate, kind,
                                               m.settings().terms);
-    set_amount(m, plan, h.description, Value(r.amount));
+    set(m, plan, h.description, Value(r.amount));
     set(m, plan, h.full_month_column(),
         m.is_text_column(h.full_month_column()) ? Value(hours_text(r.hours)) : Value(r.hours));
   };
@@ -151,11 +145,11 @@ void prepare_heads(MonthData& m, const Employee& e, const QList<SalaryHead>& hea
       if (!computed)
         overtime(h, 2, QStringLiteral("O"));
     } else if (h.nature == QLatin1String("Loan")) {
-      if (computed)
+      if (computed && !recomputed)
         continue;
       try {
-        const LoanInstalment li = loan_instalment(m.loans(h.description).value(e.ecode), h.description);
-        set_amount(m, plan, h.description, Value(li.total));
+        const LoanInstalment li = loan_instalment(m.loans(h.description, e.ecode), h.description);
+        set(m, plan, h.description, Value(li.total));
         if (m.is_text_column(h.full_month_column()))
           set(m, plan, h.full_month_column(), Value(li.loans.left(20)));
         for (const auto& [rowpos, recovered] : li.recovered_amount)
@@ -169,15 +163,18 @@ void prepare_heads(MonthData& m, const Employee& e, const QList<SalaryHead>& hea
       // rates): refreshed here with the period's share, a slip printed without recalculating would
       // show that share as the month's full amount, and another slip of the same row the rate.
       const double amount = pay.period_amount.value(h.description.toLower());
-      set_amount(m, plan, h.description, Value(amount));
+      set(m, plan, h.description, Value(amount));
       if (!m.is_text_column(h.full_month_column()))
         set(m, plan, h.full_month_column(), Value(amount));
     }
   }
 }
 
+// The day rows written and counted: the days the month does not pay count as loss of pay,
+// whatever their rows say (a day worked before the first revision is not paid), and their rows
+// stay as they are.
 void prepare_calendar(const AppContext& ctx, const MonthData& m, const Employee& e, const CalendarChange& change,
-                      Plan& plan)
+                      const UnpaidDays& unpaid, Plan& plan)
 {
   for (const auto& [from, to] : change.deleted)
     add_logged(plan, delete_days(ctx.mCOMPANY_NUMBER, e.ecode, from, to));
@@ -185,21 +182,24 @@ void prepare_calendar(const AppContext& ctx, const MonthData& m, const Employee&
     plan.statements << insert_days(ctx.mCOMPANY_NUMBER, e.ecode, change.added);
   for (const QString& code : m.month_leave_codes())
     set(m, plan, code, Value(0.0));
-  const QMap<QString, double> counts = count_days(change.month_rows);
+  QList<DayRow> paid_days;
+  for (const DayRow& d : change.month_rows)
+    if (unpaid.paid(d.day))
+      paid_days << d;
+  QMap<QString, double> counts = count_days(paid_days);
+  if (unpaid.total() > 0)
+    counts[QStringLiteral("lop")] += unpaid.total();
   for (auto it = counts.cbegin(); it != counts.cend(); ++it)
     set(m, plan, it.key(), Value(it.value()));
 }
 
-// The days outside the employee's service: a new row works the days in service only, and where the
-// clerk keys the month's days as totals, its loss of pay holds at least the days outside. The loss
-// of pay keyed counts toward those days first, as the month's days fill the month.
-void outside_service(const MonthData& m, const Employee& e, const RowValues& current, bool new_row, Plan& plan)
+// A new row works the days the month pays, and, where the clerk keys the month's days as totals,
+// its loss of pay is the days it does not pay. A row there is the clerk's: its days stay as keyed.
+void new_row_days(const MonthData& m, const UnpaidDays& unpaid, Plan& plan)
 {
-  const int outside = days_outside_service(e, m.frame);
-  if (new_row)
-    set(m, plan, QStringLiteral("wrk"), Value(static_cast<double>(m.frame.days - outside)));
-  if (!m.settings().leave_detail && current.value(QStringLiteral("lop")).toDouble() < outside)
-    set(m, plan, QStringLiteral("lop"), Value(static_cast<double>(outside)));
+  set(m, plan, QStringLiteral("wrk"), Value(static_cast<double>(m.frame.days - unpaid.total())));
+  if (!m.settings().leave_detail && unpaid.total() > 0)
+    set(m, plan, QStringLiteral("lop"), Value(static_cast<double>(unpaid.total())));
 }
 
 void header(const AppContext& ctx, const MonthData& m, const Employee& e, const RevisionPay& pay, Plan& plan)
@@ -289,7 +289,7 @@ QString write_alone(AppContext& ctx, Plan& plan)
 
 // What the employee's preparation will write: everything when a revision covers the month, the
 // leave accrual alone otherwise.
-Plan plan_of(AppContext& ctx, MonthData& m, const Employee& e, const QList<SalaryHead>& heads)
+Plan plan_of(AppContext& ctx, const MonthData& m, const Employee& e, const QList<SalaryHead>& heads, bool recomputed)
 {
   Plan plan;
   plan.ecode = e.ecode;
@@ -297,34 +297,36 @@ Plan plan_of(AppContext& ctx, MonthData& m, const Employee& e, const QList<Salar
   QStringList head_columns;
   for (const SalaryHead& h : heads)
     head_columns << h.description;
-  const std::optional<RevisionPay> pay = revision_pay(e, m.revisions.value(e.ecode), m.frame, head_columns);
+  const QList<SalaryRevision> revisions = m.revisions(e.ecode);
+  const std::optional<RevisionPay> pay = revision_pay(e, revisions, m.frame, head_columns);
   if (!pay) {
     plan.no_revision = true;
     return plan;
   }
-  QList<int> surplus;
-  const int keep = choose_row(m, e.ecode, *pay, surplus);
-  for (int i : surplus)
-    add_logged(plan, {QStringLiteral("DELETE FROM %1 WHERE rowpos = $1").arg(kTable),
-                      {m.row_values[i].value(QStringLiteral("rowpos"))}});
-  const RowValues current = keep >= 0 ? m.row_values[keep] : RowValues();
+  const UnpaidDays unpaid = unpaid_days(e, revisions, m.frame);
+  QList<const RowValues*> surplus;
+  const RowValues* keep = choose_row(m, e.ecode, *pay, surplus);
+  for (const RowValues* r : surplus)
+    add_logged(plan,
+               {QStringLiteral("DELETE FROM %1 WHERE rowpos = $1").arg(kTable), {r->value(QStringLiteral("rowpos"))}});
+  const RowValues current = keep ? *keep : RowValues();
   header(ctx, m, e, *pay, plan);
-  outside_service(m, e, current, keep < 0, plan);
+  if (!keep)
+    new_row_days(m, unpaid, plan);
   // Overtime counts the day rows the calendar keeps: rows booked before the joining date or after
   // the leaving date go in this same preparation, and counting them would give a month prepared
   // twice two different overtime figures.
   std::optional<CalendarChange> calendar;
   if (m.settings().leave_detail)
-    calendar = complete_calendar({m.frame, pay->salfrm, pay->salto, e.edoj, e.edol, e.wdoff}, m.days.value(e.ecode));
-  prepare_heads(m, e, heads, *pay, current, calendar ? calendar->month_rows : m.days.value(e.ecode), plan);
+    calendar = complete_calendar({m.frame, pay->salfrm, pay->salto, e.edoj, e.edol, e.wdoff}, m.days(e.ecode));
+  prepare_heads(m, e, heads, *pay, current, calendar ? calendar->month_rows : m.days(e.ecode), recomputed, plan);
   if (calendar)
-    prepare_calendar(ctx, m, e, *calendar, plan);
+    prepare_calendar(ctx, m, e, *calendar, unpaid, plan);
   plan.row_statement = static_cast<int>(plan.statements.size());
-  plan.statements << (keep >= 0 ? update_row(kTable, current.value(QStringLiteral("rowpos")).toInt(), plan.row, plan.guarded)
-                                : insert_row(plan.row));
+  plan.statements << (keep ? update_row(kTable, current.value(QStringLiteral("rowpos")).toInt(), plan.row)
+                           : insert_row(plan.row));
   // The row is in its statement now: a batch's plans hold each row once.
   plan.row.clear();
-  plan.guarded.clear();
   return plan;
 }
 
@@ -333,43 +335,60 @@ PrepareResult result_of(const Plan& plan, const QString& failure)
   for (const QString& s : plan.skipped)
     qWarning().noquote() << "Preparation passed over" << s;
   if (plan.no_revision)
-    return {false, QStringLiteral("Salary not defined for Employee ") + plan.ecode, plan.skipped};
+    return {plan.ecode, false, QStringLiteral("Salary not defined for Employee ") + plan.ecode, plan.skipped};
   if (!failure.isEmpty())
-    return {false, QStringLiteral("Salary of %1 not prepared: %2").arg(plan.ecode, failure), plan.skipped};
-  return {true, {}, plan.skipped};
+    return {plan.ecode, false, QStringLiteral("Salary of %1 not prepared: %2").arg(plan.ecode, failure), plan.skipped};
+  return {plan.ecode, true, {}, plan.skipped};
+}
+
+// The employees of the month among `ecodes`, in its order, then those that name none active in
+// it: the preparation of such a code accrues its leave and finds no revision.
+QList<Employee> employees_of(const MonthData& m, const QStringList& ecodes)
+{
+  QList<Employee> list;
+  QSet<QString> found;
+  const QSet<QString> asked(ecodes.cbegin(), ecodes.cend());
+  for (const Employee& e : m.employees())
+    if (asked.contains(e.ecode)) {
+      list << e;
+      found.insert(e.ecode);
+    }
+  for (const QString& ecode : ecodes)
+    if (!found.contains(ecode)) {
+      Employee nobody;
+      nobody.ecode = ecode;
+      list << nobody;
+    }
+  return list;
 }
 
 } // namespace
 
-PrepareResult prepare_employee(AppContext& ctx, MonthData& m, const Employee& e, const QList<SalaryHead>& heads)
-{
-  return prepare_batch(ctx, m, {&e}, heads).front();
-}
-
-QList<PrepareResult> prepare_batch(AppContext& ctx, MonthData& m, const QList<const Employee*>& employees,
-                                   const QList<SalaryHead>& heads)
+QList<PrepareResult> prepare_batch(AppContext& ctx, MonthData& m, db::Transaction& tx, const QStringList& ecodes,
+                                   const QList<SalaryHead>& heads, const QSet<QString>& recomputed)
 {
   QList<PrepareResult> results;
-  if (employees.isEmpty())
+  if (ecodes.isEmpty())
     return results;
-  QStringList codes;
-  for (const Employee* e : employees)
-    codes << e->ecode;
+  QStringList loan_fields;
+  for (const SalaryHead& h : heads)
+    if (h.nature == QLatin1String("Loan") && !h.description.isEmpty())
+      loan_fields << h.description;
+  // Nothing of the months is read before their locks: a day marked, a month keyed, a revision, a
+  // loan or a receipt saved on another workstation is either read here or waits until the months
+  // are written, and the loans' balances the month deducts from are the ones it reads.
+  m.lock_and_read(tx, ecodes, MonthData::For::Preparation, loan_fields);
   db::Connection& conn = ctx.CS_BRIMVALETTA;
-  // One workstation at a time prepares an employee-month; and from the reading of the loans'
-  // balances to the writing of what the month deducts from them, a loan receipt waits, and the
-  // month waits for a receipt being saved: the two never count the same balance.
-  db::Transaction tx(conn);
-  m.lock_employees(codes);
+  const QList<Employee> employees = employees_of(m, ecodes);
   QList<Plan> plans;
-  const QList<Statement> accrual = accrual_statements(ctx, m, codes);
+  const QList<Statement> accrual = accrual_statements(ctx, m, ecodes);
   std::vector<Statement> batch(accrual.cbegin(), accrual.cend());
   bool finite = true;
   QSet<QString> texts;
-  for (const Employee* e : employees) {
-    plans << plan_of(ctx, m, *e, heads);
+  for (const Employee& e : employees) {
+    plans << plan_of(ctx, m, e, heads, recomputed.contains(e.ecode));
     // The employee's day rows are in the plan now.
-    m.days.remove(e->ecode);
+    m.forget_days(e.ecode);
     for (Statement& s : plans.last().statements)
       share_text(texts, s);
     log_deletions(ctx, plans.last());
@@ -379,7 +398,7 @@ QList<PrepareResult> prepare_batch(AppContext& ctx, MonthData& m, const QList<co
   bool together = finite;
   if (finite) {
     try {
-      db::exec_batch_in_savepoint(conn, batch, &tx);
+      db::exec_batch_in_savepoint(conn, batch);
     } catch (const db::Error& e) {
       if (e.connection_lost())
         throw;
@@ -389,18 +408,15 @@ QList<PrepareResult> prepare_batch(AppContext& ctx, MonthData& m, const QList<co
   // Should the batch fail, every employee is done again on their own, passing over what fails.
   for (Plan& plan : plans)
     results << result_of(plan, together ? QString() : write_alone(ctx, plan));
-  if (tx.open())
-    tx.commit();
   return results;
 }
 
 bool SET_EMPLOYEE_SALARY_RECORD(AppContext& ctx, const QString& ECODE, const QList<SalaryHead>& HEADS, const QDate& DATE)
 {
-  const QString code = normal_code(ECODE);
-  MonthData month(ctx, DATE, code);
-  Employee nobody;
-  nobody.ecode = code;
-  const PrepareResult r = prepare_employee(ctx, month, month.employees.isEmpty() ? nobody : month.employees.first(), HEADS);
+  MonthData month(ctx, DATE);
+  db::Transaction tx(ctx.CS_BRIMVALETTA);
+  const PrepareResult r = prepare_batch(ctx, month, tx, {normal_code(ECODE)}, HEADS).front();
+  tx.commit();
   if (!r.prepared)
     SHOW_MESSAGE(ctx, 1, QStringLiteral("!! Warning !!\n") + r.problem, QStringLiteral("16"));
   return r.prepared;
@@ -410,17 +426,18 @@ void SET_EMPLOYEE_LEAVE(AppContext& ctx, const QString& ECODE, const QDate& DATE
 {
   const QString code = normal_code(ECODE);
   const MonthFrame frame = MonthFrame::of(DATE);
-  const QList<DayRow> existing = day_row_map().select(
-    ctx.CS_BRIMVALETTA, QStringLiteral("company = $1 AND ecode = $2 AND mth BETWEEN $3 AND $4 ORDER BY mth"),
-    {Value(ctx.mCOMPANY_NUMBER), Value(code), Value(frame.first), Value(frame.last)});
-  const QList<DayRow> added = missing_days(existing, frame.first, frame.last, WDOFF);
-  if (added.isEmpty())
-    return;
   db::Connection& conn = ctx.CS_BRIMVALETTA;
+  // The days are read under the month's lock, so that a day marked meanwhile keeps its mark.
   db::Transaction tx(conn);
   const Statement lock = employee_month_lock(ctx.mCOMPANY_NUMBER, code, frame.first);
   conn.exec(lock.text, lock.values);
-  const Statement insert = insert_days(ctx.mCOMPANY_NUMBER, code, added);
-  conn.exec(insert.text, insert.values);
+  const QList<DayRow> existing =
+    day_row_map().select(conn, QStringLiteral("company = $1 AND ecode = $2 AND mth BETWEEN $3 AND $4 ORDER BY mth"),
+                         {Value(ctx.mCOMPANY_NUMBER), Value(code), Value(frame.first), Value(frame.last)});
+  const QList<DayRow> added = missing_days(existing, frame.first, frame.last, WDOFF);
+  if (!added.isEmpty()) {
+    const Statement insert = insert_days(ctx.mCOMPANY_NUMBER, code, added);
+    conn.exec(insert.text, insert.values);
+  }
   tx.commit();
 }

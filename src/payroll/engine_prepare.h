@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -14,27 +15,31 @@ struct AppContext;
 // Preparing an employee-month: the regular salary row with its period, header copies, fixed heads
 // prorated by days, overtime and loan instalments, the statutory leave accrual and, where the
 // company keeps day-by-day attendance, the completed day calendar and the leave-day columns.
-// Everything of one employee goes to the database in one round trip and one transaction; should a
-// statement fail, the employee is done again statement by statement, each in a savepoint, so that
-// the failing statement is passed over and the rest is still saved. Two workstations preparing the
-// same employee-month take turns, and what the second writes holds whatever the first did: a day
-// keeps one row, a type one accrual row, the month one regular row, and a row computed meanwhile
-// keeps its amounts. The loans' balances are read under the lock a loan payment or receipt takes,
-// held until what the month deducts is written. Messages are left to the caller.
+// Everything of one employee goes to the database in one round trip; should a statement fail, the
+// employee is done again statement by statement, each in a savepoint, so that the failing
+// statement is passed over and the rest is still saved. The months are read under their locks and
+// written under them (MonthData::lock_and_read), held until the caller's transaction ends: two
+// workstations preparing the same employee-month take turns, and so do the preparation and
+// whoever writes what it reads (a day's mark, the month's keyed data, a revision, a loan or its
+// receipt), so that the month is prepared from what they saved or they wait until it is written.
+// Messages are left to the caller.
 
 struct PrepareResult {
+  QString ecode;
   bool prepared = false;  // the month's row was saved
   QString problem;        // why not: no revision covers the employee in the month, or the row was refused
   QStringList skipped;    // statements passed over, with the database's message
 };
 
-PrepareResult prepare_employee(AppContext& ctx, MonthData& month, const Employee& e, const QList<SalaryHead>& heads);
-
-// The employees' months as one batch: one transaction and one round trip for the lot. Should the
-// batch fail, each employee is prepared again on their own as above, so that what fails is passed
-// over and reported for the employee it belongs to. A result per employee, in their order.
-QList<PrepareResult> prepare_batch(AppContext& ctx, MonthData& month, const QList<const Employee*>& employees,
-                                   const QList<SalaryHead>& heads);
+// The employees' months as one batch, in `tx` (the caller's, which it commits): one round trip
+// reads the lot under their locks and one writes it. Should the writing fail, each employee is
+// prepared again on their own as above, so that what fails is passed over and reported for the
+// employee it belongs to. A result per employee: those active in the month in its order, then
+// any code that names none (whose leave is accrued, and which no revision covers). The months of
+// `recomputed`, which are computed again after this, take the loans' instalments due in them now
+// even when they were computed before, so that a loan approved since is deducted.
+QList<PrepareResult> prepare_batch(AppContext& ctx, MonthData& month, db::Transaction& tx, const QStringList& ecodes,
+                                   const QList<SalaryHead>& heads, const QSet<QString>& recomputed = {});
 
 // The month of DATE for one employee; false (after a warning) when no revision covers the
 // employee in the month or the row could not be saved.

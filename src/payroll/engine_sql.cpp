@@ -46,18 +46,13 @@ QString literal_text(const AppContext& ctx, const Statement& statement)
   return text.append(QStringView(statement.text).mid(done));
 }
 
-Statement update_row(const QString& table, int rowpos, const QMap<QString, Value>& values, const QSet<QString>& guarded,
-                     const QString& version)
+Statement update_row(const QString& table, int rowpos, const QMap<QString, Value>& values, const QString& version)
 {
   Statement s;
   QStringList sets;
   for (auto it = values.cbegin(); it != values.cend(); ++it) {
     s.values << it.value();
-    const QString value = QStringLiteral("$%1").arg(s.values.size());
-    sets << it.key() + QStringLiteral(" = ")
-              + (guarded.contains(it.key())
-                   ? QStringLiteral("CASE WHEN COALESCE(calculated, 0) = 0 THEN %1 ELSE %2 END").arg(value, it.key())
-                   : value);
+    sets << it.key() + QStringLiteral(" = $%1").arg(s.values.size());
   }
   s.values << Value(rowpos);
   s.text = QStringLiteral("UPDATE %1 SET %2 WHERE rowpos = $%3").arg(table, sets.join(QStringLiteral(", "))).arg(s.values.size());

@@ -27,11 +27,9 @@ QString sql_literal(const AppContext& ctx, const Value& value);
 // The statement with its values written in, in one pass over the text.
 QString literal_text(const AppContext& ctx, const Statement& statement);
 
-// "UPDATE table SET a = $1, ... WHERE rowpos = $n". A column in `guarded` keeps what it holds
-// when the row is marked computed by the time the statement runs. With a `version` (the row's
-// xmin when it was read) the statement changes the row only while it is still as it was read.
-Statement update_row(const QString& table, int rowpos, const QMap<QString, Value>& values,
-                     const QSet<QString>& guarded = {}, const QString& version = {});
+// "UPDATE table SET a = $1, ... WHERE rowpos = $n". With a `version` (the row's xmin when it was
+// read) the statement changes the row only while it is still as it was read.
+Statement update_row(const QString& table, int rowpos, const QMap<QString, Value>& values, const QString& version = {});
 
 // A transaction (a savepoint inside the caller's) in which nothing can be written, for running
 // what a company's administrator wrote: head formulas and the procedures they call. It always

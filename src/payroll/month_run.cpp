@@ -72,39 +72,42 @@ QString employees_text(const QStringList& codes)
                            : QStringLiteral("the salaries of %1 to %2").arg(codes.first(), codes.last());
 }
 
-// Both steps over one batch on the worker's connection, on one reading of the batch's month: the
-// employees are prepared, their rows read again, and those prepared computed. `step` follows the
-// step under way, and `outcome` what is done, so that both are known when the connection is lost.
+// Both steps over one batch on the worker's connection, in one transaction: the employees' months
+// are read under their locks and prepared, read again and those prepared computed, and nothing
+// saved meanwhile on another workstation (a day's mark, say) comes between the two. `step`
+// follows the step under way, so that it is known when the connection is lost.
 void run_batch(AppContext& ctx, const RunData& data, const QDate& date, const QStringList& codes, bool recalc,
                const std::function<bool(const QString&)>& computes, Step& step, BatchOutcome& outcome)
 {
   step = Step::Prepare;
-  MonthData month(ctx, date, codes, MonthData::For::Preparation, data.month);
-  QList<const Employee*> employees;
-  for (const Employee& e : std::as_const(month.employees))
-    employees << &e;
+  MonthData month(ctx, date, data.month);
+  db::Transaction tx(ctx.CS_BRIMVALETTA, db::Transaction::Begin::with_first_statement);
   // The outcome names each employee by the roster's own copy of the code: a month of many
   // employees then holds each code once, however many lists name it.
   const QSet<QString> roster(codes.cbegin(), codes.cend());
-  const auto code_of = [&roster](const Employee* e) {
-    const auto it = roster.constFind(e->ecode);
-    return it == roster.cend() ? e->ecode : *it;
+  const auto code_of = [&roster](const QString& ecode) {
+    const auto it = roster.constFind(ecode);
+    return it == roster.cend() ? ecode : *it;
   };
-  const QList<PrepareResult> prepared = prepare_batch(ctx, month, employees, data.prepare_heads);
-  QList<const Employee*> to_compute;
-  for (qsizetype i = 0; i < prepared.size(); ++i) {
-    outcome.problems << prepared[i].skipped;
-    if (prepared[i].prepared) {
-      outcome.prepared << code_of(employees[i]);
-      if (!computes || computes(employees[i]->ecode))
-        to_compute << employees[i];
+  // Those computed again with recalculation take the loans' instalments due now.
+  QSet<QString> recomputed;
+  if (recalc)
+    for (const QString& code : codes)
+      if (!computes || computes(code))
+        recomputed.insert(code);
+  QStringList to_compute;
+  for (const PrepareResult& r : prepare_batch(ctx, month, tx, codes, data.prepare_heads, recomputed)) {
+    outcome.problems << r.skipped;
+    if (r.prepared) {
+      outcome.prepared << code_of(r.ecode);
+      if (!computes || computes(r.ecode))
+        to_compute << r.ecode;
     } else {
-      outcome.problems << prepared[i].problem;
+      outcome.problems << r.problem;
     }
   }
   step = Step::Compute;
-  month.reload_rows();
-  const QList<ComputeResult> computed = compute_batch(ctx, month, to_compute, data.lists, data.fixed, recalc);
+  const QList<ComputeResult> computed = compute_batch(ctx, month, tx, to_compute, data.lists, data.fixed, recalc);
   for (qsizetype i = 0; i < computed.size(); ++i) {
     switch (computed[i].status) {
     case ComputeResult::Status::Computed: outcome.computed << code_of(to_compute[i]); break;
@@ -112,6 +115,7 @@ void run_batch(AppContext& ctx, const RunData& data, const QDate& date, const QS
     default: outcome.problems << computed[i].message; break;
     }
   }
+  tx.commit();
 }
 
 // Reopens the workstation's company connection as the query executor does (asking the user
@@ -212,9 +216,6 @@ private:
     const QStringList& codes = batches_[i];
     BatchOutcome& outcome = outcomes_[static_cast<size_t>(i)];
     Step step = Step::Prepare;
-    // The employees whose preparation was committed, by this attempt or an earlier one: what the
-    // database keeps whatever becomes of a later attempt.
-    QStringList kept;
     for (bool retried = false;; retried = true) {
       BatchOutcome done;
       try {
@@ -227,12 +228,8 @@ private:
       } catch (const db::Error& x) {
         if (!x.connection_lost())
           throw;
-        // The step under way was one transaction, which the server rolled back; a preparation
-        // saved before it is left as it is when the batch is done again.
-        if (!done.prepared.isEmpty())
-          kept = done.prepared;
+        // The batch was one transaction, which the server rolled back: nothing of it is kept.
         if (retried || given_up_ || !recover()) {
-          outcome.prepared = kept;
           outcome.problems << done.problems;
           stop(codes, step);
           break;

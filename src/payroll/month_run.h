@@ -10,11 +10,12 @@
 struct AppContext;
 
 // The month's salary run without windows, as the salary slip run does it: every active regular
-// employee's month is prepared, then computed. The employees go in batches (their data read once
-// per batch for both steps, so that a month of any size runs in bounded memory), each batch
-// prepared in one transaction and then computed in one; should a step fail, the batch's
-// employees are done again one by one, so that a failing employee is
-// reported once and the run goes on with the next one. Batches are shared out among workers, each
+// employee's month is prepared, then computed. The employees go in batches (so that a month of any
+// size runs in bounded memory), each batch prepared and computed in one transaction under the
+// locks of its employees' months, taken before anything of them is read; should a step fail, the
+// batch's employees are done again one by one, so that a failing employee is reported once and
+// the run goes on with the next one. A month computed again with recalculation takes the loans'
+// instalments due in it now, a loan approved since its last computation included. Batches are shared out among workers, each
 // on a connection of its own. A lost connection is restored the way the query executor restores
 // it, tried again for a bounded time with a growing pause, and the run goes on where it was; when
 // it cannot be restored the run stops and says how far it got.

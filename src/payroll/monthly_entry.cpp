@@ -2,6 +2,7 @@
 
 #include "common/app_context.h"
 #include "common/dates.h"
+#include "db/advisory_locks.h"
 #include "employees/audit_stamp.h"
 #include "employees/employee.h"
 #include "payroll/engine_month.h"
@@ -15,9 +16,20 @@ namespace {
 
 long long half_days(double days) { return std::llround(days * 2); }
 
+// The refusal of `others` half days besides loss of pay when they take days the month does not
+// pay, in the clerk's words: "Joined on 10-04-2024: the 9 days before are loss of pay; key them and
+// the days absent after".
+QString unpaid_refusal(long long others, int days_in_month, const UnpaidDays& unpaid)
+{
+  if (others <= 2LL * (days_in_month - unpaid.total()))
+    return {};
+  const QString keying = unpaid.keying();
+  return keying.left(1).toUpper() + keying.mid(1);
+}
+
 } // namespace
 
-LossOfPay loss_of_pay_rule(const QList<double>& days, int lop_index, int days_in_month)
+LossOfPay loss_of_pay_rule(const QList<double>& days, int lop_index, int days_in_month, const UnpaidDays& unpaid)
 {
   long long total = 0;
   for (double d : days)
@@ -27,6 +39,8 @@ LossOfPay loss_of_pay_rule(const QList<double>& days, int lop_index, int days_in
   const long long month = 2LL * days_in_month;
   if (others > month || (lop_index < 0 && total > month))
     return {QStringLiteral("Total Days can not be more than %1").arg(days_in_month), std::nullopt};
+  if (const QString refusal = unpaid_refusal(others, days_in_month, unpaid); !refusal.isEmpty())
+    return {refusal, std::nullopt};
   if (lop_index < 0 || total == month)
     return {};
   return {{}, (month - others) / 2.0};
@@ -61,31 +75,46 @@ std::optional<EmployeeMonth> employee_month(AppContext& ctx, const QString& ecod
   if (!row)
     return std::nullopt;
   EmployeeMonth shown;
+  shown.unpaid = month_unpaid_days(ctx, ecode, month);
   double recorded = 0;
   for (const LeaveDefinition& d : leave) {
     const double days = two_decimals(row->amount(d.lcode.trimmed()));
     shown.leave.insert(d.lcode.trimmed(), days);
     recorded += days;
   }
-  if (recorded == 0 && !leave.isEmpty())
-    shown.leave.insert(leave.first().lcode.trimmed(), DAYS_IN_MONTH(month));
+  if (recorded == 0 && !leave.isEmpty()) {
+    shown.leave.insert(leave.first().lcode.trimmed(), DAYS_IN_MONTH(month) - shown.unpaid.total());
+    if (shown.leave.contains(QStringLiteral("LOP")))
+      shown.leave.insert(QStringLiteral("LOP"), shown.leave.value(QStringLiteral("LOP")) + shown.unpaid.total());
+  }
   for (const SalaryHead& h : heads)
     shown.heads.insert(h.description, two_decimals(row->amount(h.description)));
   return shown;
 }
 
-void save_employee_month(AppContext& ctx, const QString& ecode, const QDate& month,
-                         const QMap<QString, double>& leave, const QMap<QString, std::optional<double>>& heads)
+QString save_employee_month(AppContext& ctx, const QString& ecode, const QDate& month,
+                            const QMap<QString, double>& leave, const QMap<QString, std::optional<double>>& heads)
 {
   db::Connection& conn = ctx.CS_BRIMVALETTA;
   const QDate first = MONTH_FIRST_DATE(month);
   const QString code = normal_code(ecode);
   // The columns named stay while the row is written; the employee-month is written by one
-  // workstation at a time, preparation included.
+  // workstation at a time, preparation included, and its days are checked against the employee's
+  // dates and revisions as they stay until the row is saved.
   SalaryLayoutLock layout(conn);
   db::Transaction tx(conn);
-  const Statement lock = employee_month_lock(ctx.mCOMPANY_NUMBER, code, first);
-  conn.exec(lock.text, lock.values);
+  db::LockSet locks;
+  locks.add(db::employee_month_lock(ctx.mCOMPANY_NUMBER, code, first))
+    .add_shared(db::employee_pay_lock(ctx.mCOMPANY_NUMBER, code));
+  locks.take(conn);
+  long long others = 0;
+  for (auto it = leave.cbegin(); it != leave.cend(); ++it)
+    if (it.key().compare(QLatin1String("LOP"), Qt::CaseInsensitive) != 0)
+      others += half_days(it.value());
+  if (!leave.isEmpty())
+    if (QString refusal = unpaid_refusal(others, DAYS_IN_MONTH(first), month_unpaid_days(ctx, code, first));
+        !refusal.isEmpty())
+      return refusal;
   SalaryRow row = load_salary_row(conn, ctx.mCOMPANY_NUMBER, code, first).value_or(SalaryRow{});
   row.company = ctx.mCOMPANY_NUMBER;
   row.ecode = code;
@@ -109,4 +138,14 @@ void save_employee_month(AppContext& ctx, const QString& ecode, const QDate& mon
               .arg(audit_columns().join(QStringLiteral(", "))),
             values);
   tx.commit();
+  return {};
+}
+
+UnpaidDays month_unpaid_days(AppContext& ctx, const QString& ecode, const QDate& month)
+{
+  db::Connection& conn = ctx.CS_BRIMVALETTA;
+  const std::optional<Employee> e = load_employee(conn, ctx.mCOMPANY_NUMBER, ecode);
+  if (!e)
+    return {};
+  return unpaid_days(*e, revisions_of(conn, ctx.mCOMPANY_NUMBER, e->ecode), MonthFrame::of(month));
 }

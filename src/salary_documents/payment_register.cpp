@@ -268,17 +268,16 @@ struct RegisterWriter::State {
          + u'|' + pay_mode + u'|' + QString(15, u' '));
   }
 
-  // The days of a regular row's month outside the employee's service, which its loss of pay holds.
+  // The days of a regular row's month that it does not pay, which its loss of pay holds.
   OutsideService outside_of_service(const RowValues& row) const
   {
-    return outside_service(MONTH_FIRST_DATE(choice.month), row_date(row, "edoj"), row_date(row, "edol"),
-                           row.value(QStringLiteral("lop")).toDouble());
+    return outside_service(MONTH_FIRST_DATE(choice.month), row, row_date(row, "edoj"), row_date(row, "edol"));
   }
-  // The loss of pay in service: the row's own, less the days outside the service.
+  // The loss of pay in service: the row's own, less the days the month does not pay.
   static QString loss_of_pay(const RowValues& row, const OutsideService& outside)
   {
-    const double outside_days = outside.before_joining + outside.after_leaving;
-    return outside_days > 0 ? number_text(row.value(QStringLiteral("lop")).toDouble() - outside_days) : plain(row, u"lop");
+    return outside.total() > 0 ? number_text(row.value(QStringLiteral("lop")).toDouble() - outside.total())
+                               : plain(row, u"lop");
   }
 
   void printer_block(const RowValues& row, const std::vector<Value>& actual, const std::vector<Value>& payable,
@@ -306,9 +305,10 @@ struct RegisterWriter::State {
                blank_area(), blank10, blank12, blank10);
     const QString lop = type == QLatin1String("L") ? QStringLiteral("0") : loss_of_pay(row, outside);
     block_line(blank3, blank5, blank20, QStringLiteral("LOP:") + lop, blank_area(), blank10, blank12, blank10);
-    // The days outside the service are named beneath, as the slips name them.
+    // The days the month does not pay are named beneath, as the slips name them.
     for (const auto& [name, days] :
-         {std::pair{"Bef.Join:", outside.before_joining}, std::pair{"Aft.Left:", outside.after_leaving}})
+         {std::pair{"Bef.Join:", outside.before_joining}, std::pair{"Aft.Left:", outside.after_leaving},
+          std::pair{"W/o Rev.:", outside.without_revision}})
       if (days > 0)
         block_line(blank3, blank5, blank20, QString::fromLatin1(name) + number_text(days), blank_area(), blank10, blank12,
                    blank10);

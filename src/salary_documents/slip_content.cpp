@@ -136,15 +136,23 @@ std::optional<QDate> row_date(const RowValues& row, const char* column)
   return v.toDate();
 }
 
-OutsideService outside_service(const QDate& month, const std::optional<QDate>& joined, const std::optional<QDate>& left,
-                               double loss_of_pay)
+OutsideService outside_service(const QDate& month, const RowValues& regular, const std::optional<QDate>& joined,
+                               const std::optional<QDate>& left)
 {
   const QDate last = month.addDays(DAYS_IN_MONTH(month) - 1);
+  const double loss_of_pay = regular.value(QStringLiteral("lop")).toDouble();
   const double before = joined && *joined > month && *joined <= last ? month.daysTo(*joined) : 0;
   const double after = left && *left >= month && *left < last ? left->daysTo(last) : 0;
+  // The days in service before the period the row pays and after it.
+  const std::optional<QDate> salfrm = row_date(regular, "salfrm");
+  const std::optional<QDate> salto = row_date(regular, "salto");
+  double unrevised = 0;
+  for (QDate d = std::max(month, joined.value_or(month)); d <= std::min(last, left.value_or(last)); d = d.addDays(1))
+    unrevised += (salfrm && d < *salfrm) || (salto && d > *salto) ? 1 : 0;
   OutsideService o;
   o.before_joining = std::clamp(before, 0.0, loss_of_pay);
   o.after_leaving = std::clamp(after, 0.0, loss_of_pay - o.before_joining);
+  o.without_revision = std::clamp(unrevised, 0.0, loss_of_pay - o.before_joining - o.after_leaving);
   return o;
 }
 
@@ -233,18 +241,19 @@ SalarySlip SlipBuilder::build(const SlipEmployee& e, const QList<const RowValues
     return slip;
   slip.has_row = true;
 
-  const OutsideService outside = outside_service(month_, e.edoj, e.edol, amount(*regular, kLossOfPayColumn));
+  const OutsideService outside = outside_service(month_, *regular, e.edoj, e.edol);
   slip.days_before_joining = outside.before_joining;
   slip.days_after_leaving = outside.after_leaving;
+  slip.days_without_revision = outside.without_revision;
   for (const LeaveColumn& l : leaves_) {
     const double booked = amount(*regular, l.column);
-    slip.leaves << LeaveDays{l.description, l.column,
-                             l.column == kLossOfPayColumn ? booked - outside.before_joining - outside.after_leaving : booked};
+    slip.leaves << LeaveDays{l.description, l.column, l.column == kLossOfPayColumn ? booked - outside.total() : booked};
   }
-  if (outside.before_joining > 0)
-    slip.leaves << LeaveDays{QStringLiteral("Before Joining"), {}, outside.before_joining};
-  if (outside.after_leaving > 0)
-    slip.leaves << LeaveDays{QStringLiteral("After Leaving"), {}, outside.after_leaving};
+  for (const auto& [name, days] :
+       {std::pair{"Before Joining", outside.before_joining}, std::pair{"After Leaving", outside.after_leaving},
+        std::pair{"Without Revision", outside.without_revision}})
+    if (days > 0)
+      slip.leaves << LeaveDays{QString::fromLatin1(name), {}, days};
   if (std::nearbyint(month_days(*regular)) != DAYS_IN_MONTH(month_))
     slip.notes << QStringLiteral("Work Days Mismatch. Please Verify Leaves for Employee ==>> (%1) %2").arg(e.ecode, e.name);
   if (const std::optional<QDate> paid = row_date(*regular, "spaid"); is_paid_day(paid))

@@ -86,12 +86,13 @@ struct SalarySlip {
   // False when the employee has no regular row for the month: the slip keeps its place and shows
   // nothing.
   bool has_row = false;
-  // The leave types in sequence order, then the days of the month before the joining day and after
-  // the leaving day when there are any: the calendar books those as loss of pay, but they are no
-  // leave, and the loss of pay shows the days in service only.
+  // The leave types in sequence order, then the days of the month before the joining day, after
+  // the leaving day and without a salary revision when there are any: the month books those as
+  // loss of pay, but they are no leave, and the loss of pay shows the days absent in service only.
   QList<LeaveDays> leaves;
   double days_before_joining = 0;
   double days_after_leaving = 0;
+  double days_without_revision = 0;
   std::optional<QDate> paid_on; // the regular row's pay date when it is paid
   bool recalculated = false;    // "Recalculate Paid Salary" was ticked
   QList<SalaryBlock> blocks;    // the regular row first, then the arrear rows
@@ -116,15 +117,19 @@ struct SalarySlip {
 // A date column of a salary row; none when it is empty.
 std::optional<QDate> row_date(const RowValues& row, const char* column);
 
-// The days of the month (its first day) outside the employee's service, which the month's calendar
-// books as loss of pay: never more than the loss of pay booked, the days before joining counted
-// first. The slips and the register name them apart and show the loss of pay in service only.
+// The days of the month (its first day) that the regular row does not pay, which it books as loss
+// of pay: those outside the employee's service, and those in service outside the period the row
+// pays (SALFRM to SALTO, as the preparation sets it), which no salary revision covers. Never more
+// than the loss of pay booked, the days before joining counted first, then those after leaving.
+// The slips and the register name them apart and show the loss of pay in service only.
 struct OutsideService {
   double before_joining = 0;
   double after_leaving = 0;
+  double without_revision = 0;
+  double total() const { return before_joining + after_leaving + without_revision; }
 };
-OutsideService outside_service(const QDate& month, const std::optional<QDate>& joined, const std::optional<QDate>& left,
-                               double loss_of_pay);
+OutsideService outside_service(const QDate& month, const RowValues& regular, const std::optional<QDate>& joined,
+                               const std::optional<QDate>& left);
 
 // Builds slips from the salary rows of a month.
 class SlipBuilder {

@@ -72,26 +72,28 @@ QStringList employee_lines(const AppContext& ctx, const SalarySlip& s)
     const std::optional<double> taken = s.leave_days(QString::fromLatin1(description), QString::fromLatin1(code));
     return days(ctx, taken.value_or(0), width, decimals);
   };
-  // The days outside the employee's service stand under the days worked, named.
+  // The days the month does not pay stand under the days worked, named.
   const auto outside = [&](const char* name, double count) {
     return count > 0 ? QString::fromLatin1(name) + days(ctx, count, 5, 1) : blanks(13);
   };
   const QString label = s.identity_label + u':';
   return {
     QStringLiteral("|Employee Code|") + ALIGN_TEXT(QString(s.code), 27, QStringLiteral("C")) + u'|' + label
-      + text(ctx, s.identity_number, 16) + QStringLiteral(" |") + leave("PRESENT", "wrk", 8, 1) + QStringLiteral("     |")
-      + QStringLiteral("   Earn Lv. |") + leave("Earned", "el", 5, 1) + QStringLiteral("    |   LOP   |  ") + leave("Leave", "lop", 5, 1)
-      + QStringLiteral(" |"),
+      + text(ctx, s.identity_number, 16) + QStringLiteral(" |") + leave("PRESENT", "wrk", 8, 1)
+      + QStringLiteral("     |") + QStringLiteral("   Earn Lv. |") + leave("Earned", "el", 5, 1)
+      + QStringLiteral("    |   LOP   |  ") + leave("Leave", "lop", 5, 1) + QStringLiteral(" |"),
     QStringLiteral("|Employee Name|") + text(ctx, s.name, 27) + u'|' + blanks(9) + u'|' + blanks(17) + u'|'
-      + outside("Bef.Join", s.days_before_joining) + u'|' + QStringLiteral(" Casual Lv. |") + leave("Casual", "cl", 5, 0)
-      + QStringLiteral("    |") + QStringLiteral("   CPL   |  ") + leave("Compensatory", "cpl", 5, 1) + QStringLiteral(" |"),
+      + outside("Bef.Join", s.days_before_joining) + u'|' + QStringLiteral(" Casual Lv. |")
+      + leave("Casual", "cl", 5, 0) + QStringLiteral("    |") + QStringLiteral("   CPL   |  ")
+      + leave("Compensatory", "cpl", 5, 1) + QStringLiteral(" |"),
     QStringLiteral("|  Next of Kin|") + text(ctx, s.next_of_kin, 27) + u'|' + blanks(9) + u'|'
       + text(ctx, QStringLiteral(" Currency : ") + s.currency, 17) + u'|' + outside("Aft.Left", s.days_after_leaving)
       + u'|' + QStringLiteral("   Sick Lv. |") + leave("Medical", "ml", 5, 1) + QStringLiteral("    |")
       + QStringLiteral("   CPLW  |  ") + blanks(2) + QStringLiteral("    |"),
     QStringLiteral("|  Designation|") + text(ctx, s.designation, 27) + QStringLiteral("| Dep.Name|")
-      + text(ctx, s.department, 17) + u'|' + blanks(13) + u'|' + QStringLiteral("    WDO     |") + leave("Week Day Off", "wdo", 5, 1)
-      + QStringLiteral("    |    FL   |  ") + leave("Festival", "fl", 5, 1) + QStringLiteral(" |"),
+      + text(ctx, s.department, 17) + u'|' + outside("W/o Rev.", s.days_without_revision) + u'|'
+      + QStringLiteral("    WDO     |") + leave("Week Day Off", "wdo", 5, 1) + QStringLiteral("    |    FL   |  ")
+      + leave("Festival", "fl", 5, 1) + QStringLiteral(" |"),
   };
 }
 

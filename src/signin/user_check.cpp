@@ -8,6 +8,7 @@
 #include "common/sql_dialect.h"
 #include "common/system_log.h"
 #include "common/texts.h"
+#include "db/advisory_locks.h"
 #include "signin/password_hash.h"
 
 namespace {
@@ -103,18 +104,29 @@ void attendance_sign_in(AppContext& ctx)
     return;
   Recordset rs;
   // The day's row may carry the code as it was typed; the sign-in's code comes upper-cased.
-  if (!EXECUTESQLQUERY(ctx,
-                       QStringLiteral("SELECT * FROM employee_leave WHERE company = $1 AND %1 AND mth = $3")
-                         .arg(text_equals(QStringLiteral("ecode"), 2)),
-                       &rs, ado::LockOptimistic, QStringLiteral("LOGIN"),
-                       {Value(ctx.mCOMPANY_NUMBER), Value(ctx.USER_ECODE), Value(now.date())}))
-    return;
-  const QString in_time = rs.eof() ? QString() : rs.Fields(QStringLiteral("INTIME")).toString().trimmed();
-  if (!in_time.isEmpty() && in_time != QLatin1String("__:__"))
+  const auto day_row = [&ctx, &rs, &now] {
+    return EXECUTESQLQUERY(ctx,
+                           QStringLiteral("SELECT * FROM employee_leave WHERE company = $1 AND %1 AND mth = $3")
+                             .arg(text_equals(QStringLiteral("ecode"), 2)),
+                           &rs, ado::LockOptimistic, QStringLiteral("LOGIN"),
+                           {Value(ctx.mCOMPANY_NUMBER), Value(ctx.USER_ECODE), Value(now.date())});
+  };
+  const auto booked = [&rs] {
+    const QString in_time = rs.eof() ? QString() : rs.Fields(QStringLiteral("INTIME")).toString().trimmed();
+    return !in_time.isEmpty() && in_time != QLatin1String("__:__");
+  };
+  if (!day_row() || booked())
     return;
   if (ctx.ui->message_box(attendance_question(QStringLiteral("In"), now),
                           msgbox::YesNoCancel | msgbox::Information | msgbox::DefaultButton2, {})
       != msgbox::Yes)
+    return;
+  // The day is a day of the employee's month: its row is read again and written under the month's
+  // lock, which the month's preparation holds while it counts the days.
+  db::Transaction tx(ctx.CS_BRIMVALETTA);
+  db::lock_for_transaction(ctx.CS_BRIMVALETTA, db::employee_month_lock(ctx.mCOMPANY_NUMBER, ctx.USER_ECODE,
+                                                                       QDate(now.date().year(), now.date().month(), 1)));
+  if (!day_row() || booked())
     return;
   if (rs.eof())
     rs.AddNew();
@@ -123,7 +135,8 @@ void attendance_sign_in(AppContext& ctx)
   rs.SetField(QStringLiteral("MTH"), Value(now.date()));
   rs.SetField(QStringLiteral("LCODE"), Value(QStringLiteral("WRK")));
   rs.SetField(QStringLiteral("INTIME"), Value(now.time().toString(QStringLiteral("HH:mm"))));
-  EXECUTESQLQUERY(ctx, QStringLiteral("Update"), &rs, 0, QStringLiteral("LOGIN"));
+  if (EXECUTESQLQUERY(ctx, QStringLiteral("Update"), &rs, 0, QStringLiteral("LOGIN")))
+    tx.commit();
 }
 
 QString heading_company_name(const QString& company_name, const QString& list_item)

@@ -287,8 +287,8 @@ TEST_F(Computation, MonthlyDataSavedMeanwhileOnAnotherWorkstationIsComputedNotOv
   prepared(QStringLiteral("wrk = 30"));
   Workstation other(c);
   bool saved = false;
-  // The other workstation saves ten days without pay after this computation read the month and
-  // before it writes.
+  // The other workstation saves ten days without pay just before this computation takes the
+  // month's lock, before which it reads nothing of the month.
   conn().set_fault_hook([&](const QString& sql) {
     if (saved || !sql.contains(QLatin1String("pg_advisory_xact_lock")))
       return;
@@ -306,33 +306,57 @@ TEST_F(Computation, MonthlyDataSavedMeanwhileOnAnotherWorkstationIsComputedNotOv
 }
 
 // A company without day detail: the clerk keys the month's days as totals in Monthly Data (which
-// writes the whole month as the period and leaves the row to compute), and the days before the
-// joining day or after the leaving day are never paid, nor taken off twice. The loss of pay keyed
-// counts toward them first: the Monthly Data window fills the month with it.
-TEST_F(Computation, DaysOutsideTheServiceAreNeverPaidWhateverTheMonthsDaysKeyed)
+// writes the whole month as the period and leaves the row to compute). The days before the
+// joining day, after the leaving day and in service without a salary revision are never paid: the
+// month's loss of pay holds them, and the days absent besides. Days keyed that leave them less loss
+// of pay are not taken to mean anything else: the month is not computed, and its days stay as
+// keyed for the clerk to key again.
+TEST_F(Computation, DaysTheMonthDoesNotPayAreLossOfPayAndKeyedDaysAreNeverReplaced)
 {
   employee(QStringLiteral("J1"), QDate(2024, 4, 10));
   revision(QStringLiteral("J1"), QDate(2024, 4, 10), {{"BASIC", 3000}});
   employee(QStringLiteral("L1"), QDate(2020, 1, 1), QDate(2024, 4, 20));
   revision(QStringLiteral("L1"), QDate(2020, 1, 1), {{"BASIC", 3000}});
   revision(QStringLiteral("E1"), QDate(2020, 1, 1), {{"BASIC", 3000}});
+  // In service for years; the only revision starts on the 16th.
+  employee(QStringLiteral("R1"), QDate(2020, 1, 1));
+  revision(QStringLiteral("R1"), QDate(2024, 4, 16), {{"BASIC", 3000}});
+  // In service for years; the only revision ends on the 20th, and no leaving date is given.
+  employee(QStringLiteral("W1"), QDate(2020, 1, 1));
+  revision(QStringLiteral("W1"), QDate(2020, 1, 1), {{"BASIC", 3000}});
+  conn().exec(QStringLiteral("UPDATE employee_change SET wet = '20240420' WHERE ecode = 'W1'"));
+  const QString refused = QStringLiteral("Salary of %1 not computed: %2, and the month's loss of pay is %3; key them "
+                                         "and the days absent %4 in Monthly Data");
+  const QString joined = QStringLiteral("joined on 10-04-2024: the 9 days before are loss of pay");
+  const QString left = QStringLiteral("left on 20-04-2024: the 10 days after are loss of pay");
   const struct {
     const char* label;
     const char* ecode;
     const char* keyed; // empty: the days as preparation leaves them
     QString wrk, lop;
     double basic;
+    QString refusal;
   } cases[] = {
-    {"joined on the 10th, nothing keyed", "J1", "", "21", "9", 2100},
-    {"joined on the 10th, 21 days worked keyed and the window's 9 days of loss of pay", "J1", "wrk = 21, lop = 9", "21",
-     "9", 2100},
-    {"joined on the 10th, the whole month keyed as worked", "J1", "wrk = 30, lop = 0", "30", "9", 2100},
-    {"joined on the 10th, two days without pay in service", "J1", "wrk = 19, lop = 11", "19", "11", 1900},
-    {"left on the 20th, nothing keyed", "L1", "", "20", "10", 2000},
-    {"left on the 20th, the whole month keyed as worked", "L1", "wrk = 30, lop = 0", "30", "10", 2000},
-    {"left on the 20th, 18 days worked and two casual leaves keyed", "L1", "wrk = 18, cl = 2, lop = 10", "18", "10",
-     2000},
-    {"in service all month, three days without pay", "E1", "wrk = 27, lop = 3", "27", "3", 2700},
+    {"joined on the 10th, nothing keyed", "J1", "", "21", "9", 2100, {}},
+    {"joined on the 10th, 21 days worked and the 9 before joining", "J1", "wrk = 21, lop = 9", "21", "9", 2100, {}},
+    {"joined on the 10th, absent 3 days after joining", "J1", "wrk = 18, lop = 12", "18", "12", 1800, {}},
+    {"joined on the 10th, the 3 days absent keyed alone", "J1", "wrk = 27, lop = 3", "27", "3", 2100,
+     refused.arg(QStringLiteral("J1"), joined, QStringLiteral("3"), QStringLiteral("after"))},
+    {"joined on the 10th, the whole month keyed as worked", "J1", "wrk = 30, lop = 0", "30", "0", 2100,
+     refused.arg(QStringLiteral("J1"), joined, QStringLiteral("0"), QStringLiteral("after"))},
+    {"left on the 20th, nothing keyed", "L1", "", "20", "10", 2000, {}},
+    {"left on the 20th, absent 3 days before leaving", "L1", "wrk = 17, lop = 13", "17", "13", 1700, {}},
+    {"left on the 20th, 18 days worked and two casual leaves", "L1", "wrk = 18, cl = 2, lop = 10", "18", "10", 2000, {}},
+    {"left on the 20th, the whole month keyed as worked", "L1", "wrk = 30, lop = 0", "30", "0", 2000,
+     refused.arg(QStringLiteral("L1"), left, QStringLiteral("0"), QStringLiteral("before"))},
+    {"in service all month, three days without pay", "E1", "wrk = 27, lop = 3", "27", "3", 2700, {}},
+    {"no revision before the 16th, nothing keyed", "R1", "", "15", "15", 1500, {}},
+    {"no revision before the 16th, the whole month keyed as worked", "R1", "wrk = 30, lop = 0", "30", "0", 1500,
+     refused.arg(QStringLiteral("R1"),
+                 QStringLiteral("no salary revision covers 01-04-2024 to 15-04-2024: those 15 days are loss of pay"),
+                 QStringLiteral("0"), QStringLiteral("besides"))},
+    {"no revision after the 20th, nothing keyed", "W1", "", "20", "10", 2000, {}},
+    {"no revision after the 20th, absent 2 days before it ends", "W1", "wrk = 18, lop = 12", "18", "12", 1800, {}},
   };
   for (const auto& k : cases) {
     const QString code = QString::fromLatin1(k.ecode);
@@ -347,12 +371,35 @@ TEST_F(Computation, DaysOutsideTheServiceAreNeverPaidWhateverTheMonthsDaysKeyed)
       if (run == 1) {
         ASSERT_TRUE(prepare(code)) << k.label;
       }
-      EXPECT_EQ(compute(code, true).status, ComputeResult::Status::Computed) << k.label;
+      c.ui->prompts.clear();
+      const ComputeResult r = compute(code, true);
+      EXPECT_EQ(r.status, k.refusal.isEmpty() ? ComputeResult::Status::Computed : ComputeResult::Status::Failed)
+        << k.label;
+      EXPECT_EQ(r.message, k.refusal) << k.label;
       EXPECT_DOUBLE_EQ(amount(code, "basic"), k.basic) << k.label << ", run " << run;
       EXPECT_EQ(cell(code, "wrk"), k.wrk) << k.label << ", run " << run;
       EXPECT_EQ(cell(code, "lop"), k.lop) << k.label << ", run " << run;
+      EXPECT_EQ(cell(code, "calculated"), QString::fromLatin1(k.refusal.isEmpty() ? "1" : "0")) << k.label;
     }
   }
+}
+
+// With day detail the days no revision covers count as loss of pay whatever their rows say (the
+// rows stay): a day worked before the first revision is not paid, by the preparation or the
+// computation.
+TEST_F(Computation, DaysWorkedWithoutARevisionAreNotPaidWithDayDetail)
+{
+  company(QStringLiteral("leave_detail = 1"));
+  employee(QStringLiteral("R2"), QDate(2020, 1, 1));
+  revision(QStringLiteral("R2"), QDate(2024, 4, 16), {{"BASIC", 3000}});
+  conn().exec(QStringLiteral("INSERT INTO employee_leave (company, ecode, mth, lcode, half) SELECT 1, 'R2', d, 'WRK', 0 "
+                             "FROM generate_series(DATE '2024-04-01', DATE '2024-04-30', INTERVAL '1 day') AS d"));
+  ASSERT_TRUE(prepare(QStringLiteral("R2")));
+  EXPECT_EQ(cell("R2", "wrk") + u'/' + cell("R2", "lop") + u'/' + cell("R2", "basic"), QStringLiteral("15/15/1500"));
+  EXPECT_EQ(compute(QStringLiteral("R2")).status, ComputeResult::Status::Computed);
+  EXPECT_EQ(cell("R2", "basic"), QStringLiteral("1500"));
+  EXPECT_EQ(conn().exec(QStringLiteral("SELECT count(*) FROM employee_leave WHERE lcode = 'WRK'")).text(0, 0),
+            QStringLiteral("30"));
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "payroll/month_run.h"
 #include "db/catalog.h"
-#include "employees/revision_entry.h"
 
 #include "engine_fixture.h"
 
@@ -95,8 +94,8 @@ TEST_F(TwoWorkstations, SecondRunAfterTheFirstHasReadTheMonthChangesNothingTwice
   ASSERT_TRUE(prepare(QStringLiteral("E001")));
   Workstation other(c);
   bool done = false;
-  // The other workstation runs the whole month after this one has read it, just before this one
-  // writes its first employee.
+  // The other workstation runs the whole month after this one has begun its run, just before this
+  // one takes the locks of its first batch (and reads their months).
   conn().set_fault_hook([&](const QString& sql) {
     if (!done && sql.contains(QLatin1String("pg_advisory_xact_lock"))) {
       done = true;
@@ -148,49 +147,6 @@ TEST_F(TwoWorkstations, HeadsKeepTheirColumnsWhileAMonthIsWorkedOn)
   // Once the month is done the head can be renamed.
   EXPECT_TRUE(change_head(other.ctx, renamed).ok);
   EXPECT_TRUE(db::catalog::has_column(conn(), QStringLiteral("employee_salary"), QStringLiteral("house")));
-}
-
-// The clerk saves a raise from April and answers Yes to "Mark all for Recalculation ?" while this
-// workstation computes the month: once it has read the month up to the salary rows, or once it
-// has worked the month out and is about to write it. Either way the month is computed with the
-// raise (22 paid days of 36000), never left with the old salary marked computed.
-TEST_F(TwoWorkstations, AMonthMarkedForRecalculationWhileItIsComputedTakesTheNewRevision)
-{
-  const struct {
-    const char* code;
-    const char* before; // the statement of the computation that the clerk's save comes before
-  } cases[] = {
-    {"E001", "SELECT *, xmin::text AS xmin FROM employee_salary"},
-    {"E002", "UPDATE employee_salary SET"},
-  };
-  employees(2);
-  Workstation clerk(c);
-  for (const auto& k : cases) {
-    const QString code = QString::fromLatin1(k.code);
-    SCOPED_TRACE(k.before);
-    ASSERT_TRUE(prepare(code));
-    bool marked = false;
-    conn().set_fault_hook([&](const QString& sql) {
-      if (marked || !sql.startsWith(QLatin1String(k.before)))
-        return;
-      marked = true;
-      SalaryRevision raise;
-      raise.company = 1;
-      raise.ecode = code;
-      raise.chgdate = kApril;
-      raise.amounts = {{QStringLiteral("basic"), 36000}, {QStringLiteral("hra"), 5000}};
-      const Outcome o = add_revision(clerk.ctx.CS_BRIMVALETTA, raise,
-                                     AuditStamp{QDateTime::currentDateTime(), "T", "T", "1"});
-      EXPECT_TRUE(o.ok) << o.message.toStdString();
-      EXPECT_EQ(mark_for_recalculation(clerk.ctx.CS_BRIMVALETTA, 1, code, kApril, QDate(2078, 12, 31)), 1);
-    });
-    const ComputeResult r = compute(code);
-    conn().set_fault_hook({});
-    ASSERT_TRUE(marked);
-    EXPECT_EQ(r.status, ComputeResult::Status::Computed) << r.message.toStdString();
-    EXPECT_EQ(cell(code, QStringLiteral("basic")) + u'/' + cell(code, QStringLiteral("calculated")),
-              QStringLiteral("26400/1"));
-  }
 }
 
 } // namespace

@@ -130,6 +130,15 @@ protected:
   {
     return SET_EMPLOYEE_SALARY_RECORD(c.ctx, code, list({"A", "B", "C"}, {"Loan"}), kApril);
   }
+  // The April months of the employees listed prepared as one batch of a run, in one transaction.
+  QList<PrepareResult> prepare_together(const QStringList& codes, const QList<SalaryHead>& heads)
+  {
+    MonthData month(c.ctx, kApril);
+    db::Transaction tx(conn());
+    const QList<PrepareResult> results = prepare_batch(c.ctx, month, tx, codes, heads);
+    tx.commit();
+    return results;
+  }
   ComputeResult compute(const QString& code, bool recalc = false)
   {
     const std::optional<Employee> e = load_employee(conn(), 1, code);

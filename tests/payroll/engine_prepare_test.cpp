@@ -216,9 +216,7 @@ TEST_F(Preparation, RefusedStatementIsPassedOverAndTheRestIsSaved)
     if (sql.contains(QLatin1String("INSERT INTO employee_leave_master")))
       throw db::Error(QStringLiteral("42501"), QStringLiteral("permission denied for table employee_leave_master"), sql);
   });
-  MonthData month(c.ctx, kApril);
-  ASSERT_EQ(month.employees.size(), 1);
-  const PrepareResult r = prepare_employee(c.ctx, month, month.employees.first(), list({"A", "B", "C"}, {"Loan"}));
+  const PrepareResult r = prepare_together({QStringLiteral("E1")}, list({"A", "B", "C"}, {"Loan"})).front();
   conn().set_fault_hook({});
   EXPECT_TRUE(r.prepared);
   ASSERT_EQ(r.skipped.size(), 1);
@@ -268,8 +266,7 @@ TEST_F(PreparationFaults, AnAmountThatIsNoNumberIsPassedOverAndTheRowIsStillSave
                              "VALUES (1, 'E1', '20240401', 'A', 30, 'Infinity')"));
   conn().exec(QStringLiteral("INSERT INTO employee_leave (company, ecode, mth, lcode, half, intime, outtime) "
                              "VALUES (1, 'E1', '20240402', 'WRK', 0, '09:00', '19:30')"));
-  MonthData month(c.ctx, kApril);
-  const PrepareResult r = prepare_employee(c.ctx, month, month.employees.first(), list({"A", "B", "C"}, {"Loan"}));
+  const PrepareResult r = prepare_together({QStringLiteral("E1")}, list({"A", "B", "C"}, {"Loan"})).front();
   EXPECT_TRUE(r.prepared) << r.problem.toStdString();
   ASSERT_EQ(r.skipped.size(), 1);
   EXPECT_EQ(r.skipped.first(), QStringLiteral("E1 OT: the amount worked out is not a number"));
@@ -315,9 +312,7 @@ TEST_F(PreparationFaults, StatementsDoneOneByOneCarryTheirValuesApart)
       throw db::Error(QStringLiteral("40001"), QStringLiteral("could not serialize access"), sql);
     }
   });
-  MonthData month(c.ctx, kApril);
-  ASSERT_EQ(month.employees.size(), 1);
-  const PrepareResult r = prepare_employee(c.ctx, month, month.employees.first(), list({"A", "B", "C"}, {"Loan"}));
+  const PrepareResult r = prepare_together({code}, list({"A", "B", "C"}, {"Loan"})).front();
   conn().set_fault_hook({});
   conn().exec(QStringLiteral("SET standard_conforming_strings = on"));
   EXPECT_TRUE(r.prepared) << r.problem.toStdString();
@@ -360,11 +355,7 @@ TEST_F(PreparationFaults, ABatchAccruesEachTypeForEachOfItsEmployeesAndKeepsTheO
   conn().exec(QStringLiteral("INSERT INTO employee_leave_master (company, ecode, mth, lcode, edays, opval) VALUES "
                              "(1, 'E1', '20240430', 'EL', 9, 0), (1, 'E2', '20240430', 'EL', 12, 1), "
                              "(1, 'E3', '20240430', 'CL', 7, 0)"));
-  MonthData month(c.ctx, kApril, {QStringLiteral("E1"), QStringLiteral("E2")});
-  QList<const Employee*> employees;
-  for (const Employee& e : std::as_const(month.employees))
-    employees << &e;
-  for (const PrepareResult& r : prepare_batch(c.ctx, month, employees, list({"A"})))
+  for (const PrepareResult& r : prepare_together({QStringLiteral("E1"), QStringLiteral("E2")}, list({"A"})))
     EXPECT_TRUE(r.prepared) << r.problem.toStdString();
   EXPECT_EQ(conn().exec(QStringLiteral("SELECT string_agg(ecode || ' ' || lcode || '=' || edays::text || '/' || opval, ', ' "
                                        "ORDER BY ecode, lcode, opval) FROM employee_leave_master"))
@@ -396,11 +387,7 @@ TEST_F(PreparationFaults, TheMonthsAccrualIsFoundThroughTheIndexWhateverTheStati
   conn().exec(QStringLiteral("ALTER TABLE employee_leave_master SET (autovacuum_enabled = off)"));
   conn().exec(QStringLiteral("ANALYZE employee_leave_master"));
   auto prepare_all = [&](const QStringList& codes) {
-    MonthData month(c.ctx, kApril, codes);
-    QList<const Employee*> employees;
-    for (const Employee& e : std::as_const(month.employees))
-      employees << &e;
-    for (const PrepareResult& r : prepare_batch(c.ctx, month, employees, list({"A", "B", "C"}, {"Loan"})))
+    for (const PrepareResult& r : prepare_together(codes, list({"A", "B", "C"}, {"Loan"})))
       EXPECT_TRUE(r.prepared) << r.problem.toStdString();
   };
   prepare_all(first);

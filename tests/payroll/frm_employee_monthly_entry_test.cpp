@@ -57,6 +57,68 @@ TEST_F(MonthlyEntryWindow, KeysAnEmployeesMonthWithLossOfPayFillingTheMonth)
   EXPECT_TRUE(c.ui->texts().isEmpty()) << c.ui->texts().join(u'|').toStdString();
 }
 
+// A joiner of 10 March: the window shows the 9 days before joining, which the month does not pay,
+// and refuses days that would leave them less loss of pay, naming the joining day and the days. The
+// clerk keys the days absent after joining besides, and loss of pay fills the month with both.
+TEST_F(MonthlyEntryWindow, AJoinersDaysBeforeJoiningAreShownAndKeyedDaysMustLeaveThemLossOfPay)
+{
+  employee(QStringLiteral("J3"), QStringLiteral("Chitra"), {{"BASIC", 31000}});
+  conn().exec(QStringLiteral("UPDATE employee_master SET edoj = '20250310' WHERE ecode = 'J3'"));
+  conn().exec(QStringLiteral("UPDATE employee_change SET chgdate = '20250310' WHERE ecode = 'J3'"));
+  FRM_EMPLOYEE_MONTHLY_ENTRY* w = open_entry();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->DBG_DATA->row_count(), 3);
+  key_employee(w, 2);
+  ASSERT_EQ(w->keyed_employee(), QStringLiteral("J3"));
+  const QString joined = QStringLiteral("Joined on 10-03-2025: the 9 days before are loss of pay");
+  EXPECT_EQ(w->LBL_UNPAID->text(), joined);
+  EXPECT_EQ(w->TXT_EL[0]->text(), QStringLiteral("22")) << "the days in service worked";
+  EXPECT_EQ(w->TXT_EL[2]->text(), QStringLiteral("9"));
+  // Three days absent after joining keyed as the days worked less three: refused, the focus stays.
+  key_in(w->TXT_EL[0], QStringLiteral("28"));
+  EXPECT_EQ(c.ui->texts(), QStringList{joined + QStringLiteral("; key them and the days absent after")});
+  EXPECT_EQ(focused(), w->TXT_EL[0]);
+  screenshot(QStringLiteral("frm_employee_monthly_entry_joiner_refused"));
+  // Loss of pay keyed below the 9 days is filled up again with the month's other days.
+  key_in(w->TXT_EL[0], QStringLiteral("19"));
+  key_in(w->TXT_EL[1], QStringLiteral("0"));
+  EXPECT_EQ(w->TXT_EL[2]->text(), QStringLiteral("12"));
+  key_in(w->TXT_EL[2], QStringLiteral("3"));
+  EXPECT_EQ(w->TXT_EL[2]->text(), QStringLiteral("12"));
+  key_in(w->TXT_EL[3], QStringLiteral("0"));
+  screenshot(QStringLiteral("frm_employee_monthly_entry_joiner"));
+  key_in(w->TXT[0], QString());
+  key_in(w->TXT[1], QString());
+  EXPECT_TRUE(w->keyed_employee().isEmpty()) << "saved";
+  EXPECT_TRUE(w->LBL_UNPAID->text().isEmpty());
+  EXPECT_EQ(months(), (Rows{{"J3", "19", "0", "12", "<null>", "<null>", "0"}}));
+  EXPECT_EQ(c.ui->texts().size(), 1);
+}
+
+// The joining day is changed on another workstation while the clerk keys the month: the save
+// checks the days again, as they stand then, and writes nothing the month would not pay.
+TEST_F(MonthlyEntryWindow, ASaveChecksTheDaysAgainstTheJoiningDayAsItStandsThen)
+{
+  FRM_EMPLOYEE_MONTHLY_ENTRY* w = open_entry();
+  ASSERT_NE(w, nullptr);
+  key_employee(w, 1);
+  ASSERT_EQ(w->keyed_employee(), QStringLiteral("E2"));
+  EXPECT_TRUE(w->LBL_UNPAID->text().isEmpty());
+  key_in(w->TXT_EL[0], QStringLiteral("28"));
+  key_in(w->TXT_EL[1], QStringLiteral("0"));
+  key_in(w->TXT_EL[2], QStringLiteral("3"));
+  key_in(w->TXT_EL[3], QStringLiteral("0"));
+  conn().exec(QStringLiteral("UPDATE employee_master SET edoj = '20250310' WHERE ecode = 'E2'"));
+  conn().exec(QStringLiteral("UPDATE employee_change SET chgdate = '20250310' WHERE ecode = 'E2'"));
+  key_in(w->TXT[0], QStringLiteral("100"));
+  key_in(w->TXT[1], QString());
+  EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Joined on 10-03-2025: the 9 days before are loss of pay; key "
+                                                      "them and the days absent after")});
+  EXPECT_EQ(w->keyed_employee(), QStringLiteral("E2")) << "still keyed";
+  EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT wrk, lop, bonus FROM employee_salary WHERE ecode = 'E2'")),
+            (Rows{{"31", "<null>", "<null>"}}));
+}
+
 TEST_F(MonthlyEntryWindow, ADoubleClickOnARowOpensItsEmployeeForKeyingAsEnterDoes)
 {
   FRM_EMPLOYEE_MONTHLY_ENTRY* w = open_entry();

@@ -155,9 +155,10 @@ TEST_F(MonthRun, KeepsThePlansOfItsReadsOfEmployeesAndRevisions)
 namespace {
 
 // A month of five employees run in batches of two on the workstation's connection alone, which
-// the server drops when the step numbered `drop_at` takes its locks (each batch is prepared, then
-// computed): by default the preparation of the second batch (E3 and E4); and again, for good, at
-// the step numbered `gone_at` when it is given.
+// the server drops when the step numbered `drop_at` takes its locks (each batch is read under its
+// locks and prepared, then read again and computed, in one transaction): by default the
+// preparation of the second batch (E3 and E4); and again, for good, at the step numbered
+// `gone_at` when it is given.
 class LostConnection : public EngineFixture {
 protected:
   LostConnection()
@@ -244,26 +245,24 @@ TEST_F(LostConnection, ARunThatCannotReconnectStopsAndSaysHowFarItGot)
   EXPECT_EQ(c.ui->prompts.last().text, r.problems.first());
 }
 
-TEST_F(LostConnection, ARunStoppedCountsThePreparationsTheServerKept)
+TEST_F(LostConnection, ARunStoppedKeepsNothingOfTheBatchItWasOn)
 {
-  // The computation of the first batch is lost after its preparation was committed; the batch is
-  // done again, and its preparation lost for good.
+  // The computation of the first batch is lost, and with it the batch's preparation, which is the
+  // same transaction; the batch is done again, and lost for good while it is prepared.
   drop_at = 2;
   gone_at = 3;
   c.ui->answer(msgbox::Cancel); // "Multiple Connection Retry Failed": the user gives up
   const MonthRunReport r = run();
   EXPECT_TRUE(r.stopped);
-  EXPECT_EQ(r.prepared, (QStringList{"E1", "E2"})) << "kept from the first attempt";
+  EXPECT_EQ(r.prepared, QStringList());
   EXPECT_EQ(r.computed, QStringList());
   EXPECT_EQ(r.problems.last(),
-            QStringLiteral("The connection to the server was lost while preparing the salaries of E1 to E2 and could not "
-                           "be restored. Prepared 2 and computed 0 of 5 employees. Run the month again when the server is "
-                           "back."));
-  EXPECT_EQ(c.database.connect()
-              .exec(QStringLiteral("SELECT string_agg(ecode || '/' || COALESCE(calculated, 0), ' ' ORDER BY ecode) "
-                                   "FROM employee_salary"))
-              .text(0, 0),
-            QStringLiteral("E1/0 E2/0"));
+            QStringLiteral(
+              "The connection to the server was lost while preparing the salaries of E1 to E2 and could not "
+              "be restored. Prepared 0 and computed 0 of 5 employees. Run the month again when the server is "
+              "back."));
+  EXPECT_EQ(c.database.connect().exec(QStringLiteral("SELECT count(*) FROM employee_salary")).text(0, 0),
+            QStringLiteral("0"));
 }
 
 TEST_F(LostConnection, ReconnectionPausesMoreAndMoreAndGivesUpInTime)
@@ -347,7 +346,8 @@ TEST_F(LostServerWithWorkers, GivingUpAtTheQuestionEndsEveryWorkersWait)
   EXPECT_EQ(steps, 2);
   EXPECT_EQ(r.workers, 3);
   EXPECT_TRUE(r.stopped);
-  EXPECT_EQ(r.prepared, (QStringList{"E01", "E02"}));
+  // The workstation's batch was lost as it was being computed, and its preparation with it.
+  EXPECT_EQ(r.prepared, QStringList());
   EXPECT_EQ(r.computed, QStringList());
   EXPECT_TRUE(c.ui->script_used_up());
 }

@@ -360,6 +360,42 @@ TEST_F(SlipRunFixture, RecalculationLeavesASalaryWhosePaymentIsPostedAsItIs)
   EXPECT_EQ(amount(QStringLiteral("E001"), QStringLiteral("basic")), 30000);
 }
 
+// As the README's first month leads a new user: April is computed, and then loans of 12000 in 10
+// instalments are approved on 16 April, to be recovered from April's salary. The run with
+// "Recalculate Paid Salary" deducts April's instalment, from the salary and in the journal, as it
+// would had the loan been approved first; a salary whose payment is posted keeps what was paid, and
+// the run says so.
+TEST_F(SlipRunFixture, AMonthComputedAgainTakesTheInstalmentOfALoanApprovedSinceUnlessItsPayIsPosted)
+{
+  head(QStringLiteral("LOAN"), QStringLiteral("D"), [](SalaryHead& h) { h.nature = QStringLiteral("Loan"); });
+  run(text(true));
+  EXPECT_EQ(cell(QStringLiteral("E001"), QStringLiteral("loan")), QStringLiteral("0"));
+  // E002's April salary is paid and posted before the approval.
+  conn().exec(QStringLiteral("UPDATE employee_salary SET spaid = '20240430', spaidac = 'BANK01' WHERE ecode = 'E002'"));
+  ASSERT_TRUE(POST_PAID_SALARY(c.ctx, kApril).ok);
+  conn().exec(QStringLiteral(
+    "INSERT INTO employee_loan (company, ecode, loan_number, loan_field, loan_type, status, approval_date, start_date, "
+    "total_loan_amount, loan_sanctioned, interest_pcnt, recovery_months) VALUES "
+    "(1, 'E001', 1, 'LOAN', 'HL', 'Approved', '20240416', '20240401', 12000, 12000, 0, 10), "
+    "(1, 'E002', 2, 'LOAN', 'HL', 'Approved', '20240416', '20240401', 12000, 12000, 0, 10)"));
+  events->events.clear();
+  const SlipRunReport r = run(text(true));
+  ASSERT_TRUE(r.journal && r.journal->ok);
+  EXPECT_EQ(rows_of(conn(),
+                    QStringLiteral("SELECT s.ecode, s.loan, s.calculated, l.recovered_amount FROM employee_salary s "
+                                   "JOIN employee_loan l ON l.ecode = s.ecode WHERE s.ecode IN ('E001', 'E002') "
+                                   "ORDER BY s.ecode")),
+            (Rows{{"E001", "1200", "1", "1200"}, {"E002", "0", "1", "<null>"}}));
+  // 30000 + 5000 - 3600 - 1200 credited to E001; the instalment to the loan head's account.
+  EXPECT_EQ(rows_of(conn(),
+                    QStringLiteral("SELECT mcode, credit FROM ledger WHERE vctp = 'JVSAL' AND (mcode = 'L0401E001' "
+                                   "OR nart LIKE 'LOAN %') ORDER BY mcode")),
+            (Rows{{"A030801", "1200.00"}, {"L0401E001", "30200.00"}}));
+  EXPECT_EQ(unbalanced_vouchers(conn()), QStringList());
+  ASSERT_EQ(events->boxes().size(), 1);
+  EXPECT_TRUE(events->boxes()[0].contains(QStringLiteral("The salary of E002 is paid and posted to the ledger")));
+}
+
 // The server goes for good while the month's first batch is being prepared: the month run stops
 // and says how far it got, and nothing is printed or posted from a month left unfinished.
 TEST_F(SlipRunFixture, AMonthTheServersLossLeftUnfinishedIsNotPrinted)
@@ -393,18 +429,25 @@ TEST_F(SlipRunFixture, AMonthTheServersLossLeftUnfinishedIsNotPrinted)
   EXPECT_EQ(c.database.connect().exec(QStringLiteral("SELECT count(*) FROM employee_salary")).value(0, 0).toInt(), 0);
 }
 
-// A company without day detail, a joiner on the 10th and a leaver on the 20th at 3000 a month: the
-// month pays 2100 and 2000 on the computed rows, on both forms of the slip, in the register and in
-// the salary-payable journal, and each of them names the days outside the service.
-TEST_F(SlipRunFixture, JoinerAndLeaverOfACompanyWithoutDayDetailArePaidTheirDaysInServiceEverywhere)
+// A company without day detail, at 3000 a month: a joiner on the 10th, a leaver on the 20th, an
+// employee of years whose only revision starts on the 16th and one whose only revision ends on the
+// 20th with no leaving date. The month pays 2100, 2000, 1500 and 2000 on the computed rows, on both
+// forms of the slip, in the register and in the salary-payable journal, and each of them names the
+// days it does not pay: outside the service, or without a revision.
+TEST_F(SlipRunFixture, DaysOutsideTheServiceOrWithoutARevisionAreNotPaidAnywhere)
 {
   employee(QStringLiteral("J001"), QDate(2024, 4, 10));
   revision(QStringLiteral("J001"), QDate(2024, 4, 10), {{"BASIC", 3000}});
   employee(QStringLiteral("L002"), QDate(2020, 1, 1), QDate(2024, 4, 20));
   revision(QStringLiteral("L002"), QDate(2020, 1, 1), {{"BASIC", 3000}});
-  conn().exec(QStringLiteral(
-    "UPDATE employee_master SET pfno = '0417', salaryac = 'L0401' || ecode WHERE ecode IN ('J001', 'L002')"));
-  add_accounts(conn(), {"L0401J001", "L0401L002"});
+  employee(QStringLiteral("R003"), QDate(2020, 1, 1));
+  revision(QStringLiteral("R003"), QDate(2024, 4, 16), {{"BASIC", 3000}});
+  employee(QStringLiteral("W004"), QDate(2020, 1, 1));
+  revision(QStringLiteral("W004"), QDate(2020, 1, 1), {{"BASIC", 3000}});
+  conn().exec(QStringLiteral("UPDATE employee_change SET wet = '20240420' WHERE ecode = 'W004'"));
+  conn().exec(QStringLiteral("UPDATE employee_master SET pfno = '0417', salaryac = 'L0401' || ecode "
+                             "WHERE ecode IN ('J001', 'L002', 'R003', 'W004')"));
+  add_accounts(conn(), {"L0401J001", "L0401L002", "L0401R003", "L0401W004"});
   // What a document shows of one employee: from the employee's code to the next employee's.
   const auto part = [](const QString& text, const char* ecode, const char* next) {
     const qsizetype from = text.indexOf(QString::fromLatin1(ecode));
@@ -416,20 +459,25 @@ TEST_F(SlipRunFixture, JoinerAndLeaverOfACompanyWithoutDayDetailArePaidTheirDays
   const SlipRunReport r = run(request);
   ASSERT_TRUE(r.ran);
   ASSERT_TRUE(r.journal && r.journal->ok);
-  // 21 and 20 days of 30 at 3000; PF 12 % and the employer's 13 % of the basic paid.
+  // 21, 20, 15 and 20 days of 30 at 3000; PF 12 % and the employer's 13 % of the basic paid.
   EXPECT_EQ(rows_of(conn(),
                     QStringLiteral("SELECT ecode, wrk, lop, obasic, basic, pf, epf, calculated FROM employee_salary "
-                                   "WHERE ecode IN ('J001', 'L002') ORDER BY ecode")),
+                                   "WHERE ecode IN ('J001', 'L002', 'R003', 'W004') ORDER BY ecode")),
             (Rows{{"J001", "21", "9", "3000", "2100", "252", "273", "1"},
-                  {"L002", "20", "10", "3000", "2000", "240", "260", "1"}}));
-  // Their days fill the month: no mismatch is noted for either.
-  EXPECT_FALSE(events->events.join(u'\n').contains(QStringLiteral("(J001)")))
-    << events->events.join(u'\n').toStdString();
-  EXPECT_FALSE(events->events.join(u'\n').contains(QStringLiteral("(L002)")));
+                  {"L002", "20", "10", "3000", "2000", "240", "260", "1"},
+                  {"R003", "15", "15", "3000", "1500", "180", "195", "1"},
+                  {"W004", "20", "10", "3000", "2000", "240", "260", "1"}}));
+  // Their days fill the month: no mismatch is noted for any.
+  for (const char* code : {"(J001)", "(L002)", "(R003)", "(W004)"})
+    EXPECT_FALSE(events->events.join(u'\n').contains(QString::fromLatin1(code)))
+      << events->events.join(u'\n').toStdString();
   // The journal credits each employee's salary account with the net pay.
   EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT mcode, debit, credit FROM ledger WHERE vctp = 'JVSAL' AND mcode IN "
-                                           "('L0401J001', 'L0401L002') ORDER BY mcode")),
-            (Rows{{"L0401J001", "0.00", "1848.00"}, {"L0401L002", "0.00", "1760.00"}}));
+                                           "('L0401J001', 'L0401L002', 'L0401R003', 'L0401W004') ORDER BY mcode")),
+            (Rows{{"L0401J001", "0.00", "1848.00"},
+                  {"L0401L002", "0.00", "1760.00"},
+                  {"L0401R003", "0.00", "1320.00"},
+                  {"L0401W004", "0.00", "1760.00"}}));
 
   const QString pdf = extracted_text(r.output);
   const struct {
@@ -442,8 +490,16 @@ TEST_F(SlipRunFixture, JoinerAndLeaverOfACompanyWithoutDayDetailArePaidTheirDays
      {"PRESENT: 21.00|", "Before Joining: 9.00|", "BASIC          |     3000.00|      2100.00|",
       "Net Payable : 1848.00"}},
     {"L002",
-     nullptr,
+     "R003",
      {"PRESENT: 20.00|", "After Leaving: 10.00|", "BASIC          |     3000.00|      2000.00|",
+      "Net Payable : 1760.00"}},
+    {"R003",
+     "W004",
+     {"PRESENT: 15.00|", "Without Revision: 15.00|", "BASIC          |     3000.00|      1500.00|",
+      "Net Payable : 1320.00"}},
+    {"W004",
+     nullptr,
+     {"PRESENT: 20.00|", "Without Revision: 10.00|", "BASIC          |     3000.00|      2000.00|",
       "Net Payable : 1760.00"}},
   };
   for (const auto& k : slips)
@@ -465,9 +521,21 @@ TEST_F(SlipRunFixture, JoinerAndLeaverOfACompanyWithoutDayDetailArePaidTheirDays
       "|BASIC        |      3000.00|      2100.00|HRA          |      -      |      -      |PF           |       252.00|",
       "|TOTALS:             3000.00|      2100.00|              -            |      -      |                     252.00|      1848.00|"}},
     {"L002",
-     nullptr,
+     "R003",
      {"L002           |P.F. Number:KR/KCH/0417      |    20.0     |",
       "|  Next of Kin|                           |         | Currency :      |Aft.Left 10.0|",
+      "|BASIC        |      3000.00|      2000.00|HRA          |      -      |      -      |PF           |       240.00|",
+      "|TOTALS:             3000.00|      2000.00|              -            |      -      |                     240.00|      1760.00|"}},
+    {"R003",
+     "W004",
+     {"R003           |P.F. Number:KR/KCH/0417      |    15.0     |",
+      "|  Designation|                           | Dep.Name|                 |W/o Rev. 15.0|",
+      "|BASIC        |      3000.00|      1500.00|HRA          |      -      |      -      |PF           |       180.00|",
+      "|TOTALS:             3000.00|      1500.00|              -            |      -      |                     180.00|      1320.00|"}},
+    {"W004",
+     nullptr,
+     {"W004           |P.F. Number:KR/KCH/0417      |    20.0     |",
+      "|  Designation|                           | Dep.Name|                 |W/o Rev. 10.0|",
       "|BASIC        |      3000.00|      2000.00|HRA          |      -      |      -      |PF           |       240.00|",
       "|TOTALS:             3000.00|      2000.00|              -            |      -      |                     240.00|      1760.00|"}},
   };
@@ -512,17 +580,32 @@ TEST_F(SlipRunFixture, JoinerAndLeaverOfACompanyWithoutDayDetailArePaidTheirDays
                  "|     |                    |CPLW: ML:     |    240.00|          |    240.00|     1760.00|          |",
                  "|     |                    |WDO: FL:      " + gap, "|     |                    |LOP:0         " + gap,
                  "|     |                    |Aft.Left:10   " + gap}));
+  EXPECT_EQ(
+    block("R003"),
+    (QStringList{"6|R003 |R003  Test          |WRK:15 EL:    |   3000.00|     -    |   3000.00|            |          |",
+                 "|     |                    |CPL: CL:      |   1500.00|          |   1500.00|            |          |",
+                 "|     |                    |CPLW: ML:     |    180.00|          |    180.00|     1320.00|          |",
+                 "|     |                    |WDO: FL:      " + gap, "|     |                    |LOP:0         " + gap,
+                 "|     |                    |W/o Rev.:15   " + gap}));
+  EXPECT_EQ(
+    block("W004"),
+    (QStringList{"7|W004 |W004  Test          |WRK:20 EL:    |   3000.00|     -    |   3000.00|            |          |",
+                 "|     |                    |CPL: CL:      |   2000.00|          |   2000.00|            |          |",
+                 "|     |                    |CPLW: ML:     |    240.00|          |    240.00|     1760.00|          |",
+                 "|     |                    |WDO: FL:      " + gap, "|     |                    |LOP:0         " + gap,
+                 "|     |                    |W/o Rev.:10   " + gap}));
 
-  // The clerk keys the joiner's whole month as worked in Monthly Data: the month still pays 21 days,
-  // and the slip notes that the days shown do not add up to the month.
+  // The clerk keys the joiner's whole month as worked: the days keyed are never taken to mean
+  // others, so the month is not computed again, its days stay as keyed, and the run says why.
   set_row(QStringLiteral("J001"),
           QStringLiteral("wrk = 30, lop = 0, salfrm = '20240401', salto = '20240430', calculated = 0"));
   events->events.clear();
   run(text(true));
-  EXPECT_EQ(cell(QStringLiteral("J001"), QStringLiteral("basic")), QStringLiteral("2100"));
-  EXPECT_EQ(cell(QStringLiteral("J001"), QStringLiteral("lop")), QStringLiteral("9"));
+  EXPECT_EQ(cell(QStringLiteral("J001"), QStringLiteral("lop")), QStringLiteral("0"));
+  EXPECT_EQ(cell(QStringLiteral("J001"), QStringLiteral("calculated")), QStringLiteral("0"));
   EXPECT_TRUE(events->boxes().join(u'\n').contains(
-    QStringLiteral("Work Days Mismatch. Please Verify Leaves for Employee ==>> (J001) J001  Test")))
+    QStringLiteral("Salary of J001 not computed: joined on 10-04-2024: the 9 days before are loss of pay, and the "
+                   "month's loss of pay is 0; key them and the days absent after in Monthly Data")))
     << events->events.join(u'\n').toStdString();
 }
 

@@ -90,6 +90,11 @@ void FRM_EMPLOYEE_MONTHLY_ENTRY::build()
     head_captions << h.print_name();
   pairs(FRAM_EL, leave_captions, QStringLiteral("TXT_EL"), TXT_EL);
   pairs(FRAM_SS, head_captions, QStringLiteral("TXT"), TXT);
+  LBL_UNPAID = label(QString());
+  LBL_UNPAID->setObjectName(QStringLiteral("LBL_UNPAID"));
+  static_cast<QGridLayout*>(FRAM_EL->layout())
+    ->addWidget(LBL_UNPAID, (static_cast<int>(TXT_EL.size()) + kPairsPerLine - 1) / kPairsPerLine, 0, 1,
+                kPairsPerLine * 2);
   FRAM_EL->setVisible(!leave_detail_ && !leave_.isEmpty());
   BTN_EXIT = button("BTN_EXIT", QStringLiteral("E&xit"), &EntryWindow::close_window);
   skips_checks(BTN_EXIT);
@@ -160,6 +165,11 @@ void FRM_EMPLOYEE_MONTHLY_ENTRY::DBG_DATA_DblClick()
     TXT_EL[i]->setText(number_text(shown->leave.value(leave_[i].lcode.trimmed())));
   for (int i = 0; i < heads_.size(); ++i)
     TXT[i]->setText(number_text(shown->heads.value(heads_[i].description)));
+  // Where the days are keyed here, the days the month does not pay are shown, and its loss of pay
+  // holds them.
+  unpaid_ = leave_.isEmpty() ? UnpaidDays{} : shown->unpaid;
+  const QString reason = unpaid_.reason();
+  LBL_UNPAID->setText(reason.left(1).toUpper() + reason.mid(1));
   editing_ = ecode;
   set_mode(Mode::Edit);
   // The first field takes the focus as Tab brings it to the others: its text selected, so that
@@ -176,7 +186,7 @@ bool FRM_EMPLOYEE_MONTHLY_ENTRY::leave_field_left()
   for (QLineEdit* field : TXT_EL)
     days << leading_number(field->text());
   const int lop = lop_index(leave_);
-  const LossOfPay rule = loss_of_pay_rule(days, lop, DAYS_IN_MONTH(month_));
+  const LossOfPay rule = loss_of_pay_rule(days, lop, DAYS_IN_MONTH(month_), unpaid_);
   if (!rule.refusal.isEmpty()) {
     SHOW_MESSAGE(ctx_, 1, rule.refusal);
     return false;
@@ -198,7 +208,11 @@ bool FRM_EMPLOYEE_MONTHLY_ENTRY::save()
     heads.insert(heads_[i].description, TXT[i]->text().trimmed().isEmpty() ? std::nullopt
                                                                            : std::optional<double>(leading_number(TXT[i]->text())));
   try {
-    save_employee_month(ctx_, editing_, month_, leave, heads);
+    // Refused when the employee's dates or revisions changed since the month was opened.
+    if (const QString refusal = save_employee_month(ctx_, editing_, month_, leave, heads); !refusal.isEmpty()) {
+      SHOW_MESSAGE(ctx_, 1, refusal);
+      return false;
+    }
   } catch (const db::Error& e) {
     ctx_.ui->message_box(e.message(), 0, QString());
     return false;
@@ -212,6 +226,8 @@ bool FRM_EMPLOYEE_MONTHLY_ENTRY::save()
 void FRM_EMPLOYEE_MONTHLY_ENTRY::browse()
 {
   editing_.clear();
+  unpaid_ = {};
+  LBL_UNPAID->clear();
   set_mode(Mode::View);
   focus_later(DBG_DATA);
   show_row(DBG_DATA->current_row());

@@ -2,6 +2,7 @@
 
 #include "common/windows/entry_window.h"
 #include "db/recordset.h"
+#include "payroll/engine_month.h"
 #include "payroll/leave_definition.h"
 #include "payroll/salary_head.h"
 
@@ -26,6 +27,7 @@ public:
   RecordsetGrid* DBG_DATA;
   QGroupBox* FRAM_EL;
   QList<QLineEdit*> TXT_EL; // one a leave type
+  QLabel* LBL_UNPAID;       // the days the month being keyed does not pay, and why
   QGroupBox* FRAM_SS;
   QList<QLineEdit*> TXT;    // one a keyed head
   QPushButton* BTN_EXIT;
@@ -51,4 +53,5 @@ private:
   QList<SalaryHead> heads_;
   Recordset list_;
   QString editing_;
+  UnpaidDays unpaid_; // of the month being keyed
 };
