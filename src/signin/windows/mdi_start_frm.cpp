@@ -1,5 +1,6 @@
 #include "signin/windows/mdi_start_frm.h"
 
+#include "common/alt_letters.h"
 #include "common/app_context.h"
 #include "common/windows/busy_wait.h"
 #include "common/windows/entry_window.h"
@@ -127,16 +128,11 @@ void MDI_START_FRM::build_menus()
 
 void MDI_START_FRM::mark_menu_bar_letters()
 {
-  QList<QAction*> shown;
-  QStringList captions;
+  QList<QObject*> shown;
   for (QAction* action : menuBar()->actions())
-    if (action->isVisible()) {
+    if (action->isVisible())
       shown << action;
-      captions << action->text();
-    }
-  const QStringList marked = with_mnemonics(captions);
-  for (qsizetype i = 0; i < shown.size(); ++i)
-    shown[i]->setText(marked[i]);
+  give_alt_letters(shown);
 }
 
 void MDI_START_FRM::build_status_panel()

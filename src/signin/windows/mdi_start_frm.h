@@ -70,7 +70,8 @@ protected:
 
 private:
   void build_menus();
-  // Gives every shown entry of the menu bar its Alt letter, after its caption was set.
+  // Gives every shown entry of the menu bar its Alt letter (with_alt_letters(), as a window's
+  // buttons get theirs), after its caption was set.
   void mark_menu_bar_letters();
   QMenu* menu_for(const QString& name);
   void build_status_panel();
