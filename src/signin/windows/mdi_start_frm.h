@@ -86,6 +86,7 @@ private:
   AppContext& ctx_;
   const WindowRegistry& registry_;
   QMdiArea* mdi_;
+  QObject* menu_escape_; // gives the keyboard back on Esc in a menu of the bar
   QHash<QString, QAction*> items_;
   QHash<QString, QMenu*> menus_;
   QHash<QString, bool> allowed_;              // by design and by the user's rights
