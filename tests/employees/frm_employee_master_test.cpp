@@ -24,6 +24,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 class EmployeeMasterWindow : public EmployeeWindowTest {

@@ -14,6 +14,7 @@
 #include "common/windows/held_field.h"
 #include "common/windows/list_click_through.h"
 #include "common/windows/program_icon.h"
+#include "common/windows/reached_tabs.h"
 #include "common/windows/recordset_grid.h"
 #include "common/windows/refusal_mark.h"
 #include "common/windows/send_keys.h"
@@ -156,6 +157,7 @@ EntryWindow::EntryWindow(AppContext& ctx, const Design& design, QWidget* parent)
   setAttribute(Qt::WA_DeleteOnClose);
   route_button_letters();
 }
+  follow_reached_tabs(this);
 
 EntryWindow::~EntryWindow() = default;
 

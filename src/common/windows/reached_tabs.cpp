@@ -1,0 +1,107 @@
+#include "common/windows/reached_tabs.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVariant>
+
+namespace {
+
+// True for the keys with which the tab control turns its tabs.
+bool turns_tabs(const QKeyEvent& key)
+{
+  if (!(key.modifiers() & Qt::ControlModifier))
+    return false;
+  switch (key.key()) {
+  case Qt::Key_Tab:
+  case Qt::Key_Backtab:
+  case Qt::Key_PageUp:
+  case Qt::Key_PageDown:
+    return true;
+  default:
+    return false;
+  }
+}
+
+// The first field of the page, in the order Tab reaches them, that takes the focus now.
+QWidget* first_field(QWidget* page)
+{
+  for (QWidget* w = page->nextInFocusChain(); w != page; w = w->nextInFocusChain())
+    if (page->isAncestorOf(w) && w->isVisibleTo(page) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
+        && !w->focusProxy())
+      return w;
+  return nullptr;
+}
+
+class ReachedTabs final : public QObject {
+public:
+  explicit ReachedTabs(QTabWidget* tabs) : QObject(tabs), tabs_(tabs)
+  {
+    tabs->installEventFilter(this);
+    tabs->tabBar()->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override
+  {
+    const bool clicked = watched == tabs_->tabBar() && event->type() == QEvent::MouseButtonPress;
+    const bool keyed = watched == tabs_ && event->type() == QEvent::KeyPress
+                       && turns_tabs(*static_cast<QKeyEvent*>(event));
+    if (clicked || keyed)
+      after_turn(tabs_->currentIndex());
+    return false;
+  }
+
+private:
+  // Once the tab control has turned its tab (and moved the focus to the field of the page used
+  // last), the first field takes it.
+  void after_turn(int before)
+  {
+    QMetaObject::invokeMethod(
+      this,
+      [this, before] {
+        if (tabs_->currentIndex() == before || !tabs_->currentWidget())
+          return;
+        if (QWidget* field = first_field(tabs_->currentWidget()))
+          field->setFocus(Qt::TabFocusReason);
+      },
+      Qt::QueuedConnection);
+  }
+
+  QTabWidget* tabs_;
+};
+
+// Follows the tab controls of the window once it is shown (they are made after the window).
+class WindowTabs final : public QObject {
+public:
+  explicit WindowTabs(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override
+  {
+    if (watched == window_ && event->type() == QEvent::Show)
+      for (QTabWidget* tabs : window_->findChildren<QTabWidget*>())
+        follow(tabs);
+    return false;
+  }
+
+private:
+  static void follow(QTabWidget* tabs)
+  {
+    static constexpr char kFollowed[] = "brim_reached_tabs_followed";
+    if (tabs->property(kFollowed).toBool())
+      return;
+    tabs->setProperty(kFollowed, true);
+    new ReachedTabs(tabs);
+  }
+
+  QWidget* window_;
+};
+
+} // namespace
+
+void follow_reached_tabs(QWidget* window)
+{
+  new WindowTabs(window);
+}
