@@ -586,7 +586,9 @@ TEST_F(SignInPasswordWindow, AForcedChangeTypedInOneBurstChangesThePassword)
   QCoreApplication::processEvents();
   QTRY_COMPARE(exited.count(), 1);
   EXPECT_TRUE(exited.first().first().toBool()) << "changed";
-  EXPECT_EQ(t.ui->texts(), QStringList{QStringLiteral("Your Password has expired.")});
+  ASSERT_EQ(t.ui->texts().size(), 2) << t.ui->texts().join(u'|').toStdString();
+  EXPECT_TRUE(t.ui->texts().first().startsWith(QStringLiteral("Your Password has expired.")));
+  EXPECT_EQ(t.ui->texts().last(), QStringLiteral("Password changed"));
   const db::Result row = company_sql(QStringLiteral("SELECT password FROM security"));
   EXPECT_TRUE(password_matches(row.text(0, 0), QStringLiteral("fresh1")));
   FRM_LOGIN& w = login();

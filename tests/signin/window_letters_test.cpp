@@ -234,10 +234,11 @@ TEST_F(WindowLetters, ExitTakesXWhereTheWindowMarksNoLetter)
   for (const Case& k : cases) {
     QWidget* window = open_window(QString::fromLatin1(k.item));
     ASSERT_NE(window, nullptr) << k.item;
+    const QString name = window->objectName();
     screenshot(QString::fromLatin1(k.screenshot));
     QTest::keyClick(focused() ? focused() : window, k.exit, Qt::AltModifier);
     settle();
-    EXPECT_EQ(main_window().open_window(window->objectName()), nullptr) << k.item << ": Exit closes the window";
+    EXPECT_EQ(main_window().open_window(name), nullptr) << k.item << ": Exit closes the window";
     EXPECT_TRUE(c.desktop->calls.isEmpty()) << k.item << ": nothing was written and opened";
   }
 }

@@ -1,5 +1,6 @@
 #include "common/windows/reached_tabs.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QTabBar>
@@ -34,23 +35,33 @@ QWidget* first_field(QWidget* page)
   return nullptr;
 }
 
+// Ctrl+Tab with the focus in a tab control turns its tabs, as it does in a window of its own: in
+// the main window the window area would otherwise take it to go to the next window. Seen by the
+// whole program before the area's own watch (installed later, it comes first).
 class ReachedTabs final : public QObject {
 public:
   explicit ReachedTabs(QTabWidget* tabs) : QObject(tabs), tabs_(tabs)
   {
-    tabs->installEventFilter(this);
     tabs->tabBar()->installEventFilter(this);
+    qApp->installEventFilter(this);
   }
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override
   {
-    const bool clicked = watched == tabs_->tabBar() && event->type() == QEvent::MouseButtonPress;
-    const bool keyed = watched == tabs_ && event->type() == QEvent::KeyPress
-                       && turns_tabs(*static_cast<QKeyEvent*>(event));
-    if (clicked || keyed)
+    if (watched == tabs_->tabBar() && event->type() == QEvent::MouseButtonPress) {
       after_turn(tabs_->currentIndex());
-    return false;
+      return false;
+    }
+    if (event->type() != QEvent::KeyPress || watched == tabs_ || !turns_tabs(*static_cast<QKeyEvent*>(event)))
+      return false;
+    const QWidget* focus = QApplication::focusWidget();
+    if (!focus || !tabs_->isAncestorOf(focus) || !tabs_->isVisible())
+      return false;
+    const int before = tabs_->currentIndex();
+    QCoreApplication::sendEvent(tabs_, event); // the tab control turns its tab
+    after_turn(before);
+    return true;
   }
 
 private:
