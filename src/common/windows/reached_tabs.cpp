@@ -53,18 +53,40 @@ protected:
       after_turn(tabs_->currentIndex());
       return false;
     }
-    if (event->type() != QEvent::KeyPress || watched == tabs_ || !turns_tabs(*static_cast<QKeyEvent*>(event)))
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || watched == tabs_
+        || !turns_tabs(*static_cast<QKeyEvent*>(event)))
       return false;
     const QWidget* focus = QApplication::focusWidget();
     if (!focus || !tabs_->isAncestorOf(focus) || !tabs_->isVisible())
       return false;
+    // The key is the tab control's, not a shortcut's: the key itself follows.
+    if (type == QEvent::ShortcutOverride) {
+      event->accept();
+      return true;
+    }
     const int before = tabs_->currentIndex();
-    QCoreApplication::sendEvent(tabs_, event); // the tab control turns its tab
+    turn(*static_cast<QKeyEvent*>(event));
     after_turn(before);
     return true;
   }
 
 private:
+  // To the next tab that is shown and enabled, or the one before with Shift or PgUp.
+  void turn(const QKeyEvent& key)
+  {
+    const bool back = key.key() == Qt::Key_Backtab || key.key() == Qt::Key_PageUp
+                      || (key.modifiers() & Qt::ShiftModifier);
+    const int count = tabs_->count();
+    for (int step = 1; step < count; ++step) {
+      const int tab = (tabs_->currentIndex() + (back ? count - step : step)) % count;
+      if (tabs_->isTabEnabled(tab) && tabs_->isTabVisible(tab)) {
+        tabs_->setCurrentIndex(tab);
+        return;
+      }
+    }
+  }
+
   // Once the tab control has turned its tab (and moved the focus to the field of the page used
   // last), the first field takes it.
   void after_turn(int before)
