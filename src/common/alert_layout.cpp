@@ -1,23 +1,10 @@
 #include "common/alert_layout.h"
 
+#include "common/alt_letters.h"
+
 namespace {
 constexpr int kLongCaption = 20;
 constexpr double kTwipsPerCharacter = 100;
-
-// The caption with its access key: its first letter, or, when an earlier button has that letter
-// already ("N/A" before "Night Shift"), its first letter or digit that no earlier button has. Two
-// buttons under one Alt key would only take the focus in turn, and neither would be pressed.
-QString with_access_key(const QString& text, QString& taken)
-{
-  for (int i = 0; i < text.size(); ++i) {
-    const QChar c = text.at(i).toUpper();
-    if (!c.isLetterOrNumber() || taken.contains(c))
-      continue;
-    taken += c;
-    return text.left(i) + QLatin1Char('&') + text.mid(i);
-  }
-  return QLatin1Char('&') + text;
-}
 } // namespace
 
 AlertLayout alert_layout(const QStringList& captions)
@@ -46,14 +33,15 @@ AlertLayout alert_layout(const QStringList& captions)
   }
 
   const int count = std::max<int>(1, captions.size());
-  QString taken;
+  QStringList texts = captions;
+  texts.resize(count);
+  const QStringList marked = with_alt_letters(texts);
   const double width = layout.lower_box.width / count;
   for (int i = 0; i < count; ++i) {
-    const QString text = i < captions.size() ? captions.at(i) : QString();
     AlertButton b;
     b.index = i;
-    b.caption = with_access_key(text, taken);
-    b.visible = !text.isEmpty();
+    b.caption = marked.at(i);
+    b.visible = !texts.at(i).isEmpty();
     b.geometry = {i == 0 ? first_button.left : width * i, first_button.top, width, first_button.height};
     layout.buttons.append(b);
   }

@@ -10,7 +10,7 @@
 // exists.
 struct AlertButton {
   int index = 0;
-  QString caption; // "&" + the text: its first letter is the access key
+  QString caption; // the text with its Alt letter marked (with_alt_letters())
   bool visible = true;
   Geometry geometry;
 };

@@ -309,8 +309,10 @@ void report_derived_failure(AppContext& ctx, const DerivedFailure& failure)
 
 QList<DerivedFailure> CREATE_VIEWS_SP(AppContext& ctx, bool mDispMsg)
 {
+  // The progress window's caption is plain text, where "&&" would show as two: one "&" reads as the
+  // button's "Create Views && Indexes" does.
   if (mDispMsg)
-    ctx.ui->show_progress(QStringLiteral("Views && Indexes"), 70);
+    ctx.ui->show_progress(QStringLiteral("Views & Indexes"), 70);
   const QList<DerivedFailure> failures = run_derived_objects(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, [&] {
     if (mDispMsg)
       ctx.ui->show_progress(QString(), 0);

@@ -3,7 +3,6 @@
 #include "common/company_numbers.h"
 
 #include <QHash>
-#include <QSet>
 
 namespace {
 
@@ -231,52 +230,6 @@ QList<VariantChange> country_variant_changes(int company)
     {QStringLiteral("MENU_FORM6A"), {}, true},
     {QStringLiteral("MENU_INCOME_TAX"), QStringLiteral("Payee"), false},
   };
-}
-
-namespace {
-
-// The caption without its mnemonic marks ("&&" stays).
-QString without_mnemonic(const QString& caption)
-{
-  QString plain;
-  for (qsizetype i = 0; i < caption.size(); ++i) {
-    if (caption[i] == u'&' && i + 1 < caption.size() && caption[i + 1] == u'&')
-      plain += QStringLiteral("&&"), ++i;
-    else if (caption[i] != u'&')
-      plain += caption[i];
-  }
-  return plain;
-}
-
-// The position in `caption` of the letter it takes, or -1.
-qsizetype mnemonic_position(const QString& caption, const QSet<QChar>& taken)
-{
-  const auto free_letter = [&](qsizetype i) { return caption[i].isLetter() && !taken.contains(caption[i].toUpper()); };
-  for (qsizetype i = 0; i < caption.size(); ++i)
-    if ((i == 0 || caption[i - 1] == u' ') && free_letter(i))
-      return i;
-  for (qsizetype i = 0; i < caption.size(); ++i)
-    if (free_letter(i))
-      return i;
-  return -1;
-}
-
-} // namespace
-
-QStringList with_mnemonics(const QStringList& captions)
-{
-  QSet<QChar> taken;
-  QStringList marked;
-  for (const QString& caption : captions) {
-    QString plain = without_mnemonic(caption);
-    const qsizetype at = mnemonic_position(plain, taken);
-    if (at >= 0) {
-      taken.insert(plain[at].toUpper());
-      plain.insert(at, u'&');
-    }
-    marked << plain;
-  }
-  return marked;
 }
 
 int background_bitmap(int w, int h)

@@ -50,12 +50,6 @@ struct VariantChange {
 };
 QList<VariantChange> country_variant_changes(int company);
 
-// The menu bar's captions, each with the letter that Alt opens it by marked ("&" before it): the
-// first letter of one of its words that no caption before it took, else any such letter of it;
-// none when every letter of it is taken. A caption's own mnemonic marks are dropped first; "&&",
-// a plain "&", stays.
-QStringList with_mnemonics(const QStringList& captions);
-
 // The status tip of the items the menu table disables: the system has no window for them.
 inline const QString kNoWindowTip = QStringLiteral("The system has no window for this item.");
 

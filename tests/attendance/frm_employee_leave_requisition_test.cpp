@@ -5,6 +5,7 @@
 #include "signin/windows/mdi_start_frm.h"
 #include "support/windows/main_window_test.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
@@ -175,6 +176,28 @@ TEST_F(LeaveApplicationWindow, EscapeAsksBeforeAnApplicationOrADecisionIsLost)
   EXPECT_EQ(conn().exec(QStringLiteral("SELECT count(*) || '/' || string_agg(COALESCE(status, ''), ',') FROM "
                                        "employee_leave_requisition")).text(0, 0),
             QStringLiteral("1/")) << "nothing was saved or decided";
+}
+
+// Escape asks before an application being entered is lost from whichever field it is pressed in:
+// no field keeps it for itself (a date, a list, the reason).
+TEST_F(LeaveApplicationWindow, EscapeInEveryFieldOfAnApplicationAsksFirst)
+{
+  auto* w = open<FRM_EMPLOYEE_LEAVE_REQUISITION>(QStringLiteral("MENU_LEAVE_APPLICATION"));
+  ASSERT_NE(w, nullptr);
+  type(w->TXT_ECODE, QStringLiteral("E1"));
+  press_enter();
+  const QString window = QStringLiteral("FRM_EMPLOYEE_LEAVE_REQUISITION");
+  int fields = 0;
+  for (QWidget* field : w->findChildren<QWidget*>()) {
+    if (!field->isVisible() || !field->isEnabled() || !(field->focusPolicy() & Qt::TabFocus) || field->focusProxy()
+        || qobject_cast<QAbstractButton*>(field))
+      continue;
+    SCOPED_TRACE(field->objectName().toStdString());
+    expect_escape(field, window, w->windowTitle());
+    ASSERT_EQ(main_window().open_window(window), w);
+    ++fields;
+  }
+  EXPECT_GE(fields, 4);
 }
 
 } // namespace

@@ -16,7 +16,7 @@ TEST(FrmAlert, OneButtonPerCaptionWithAccessKeys)
   FRM_ALERT alert;
   alert.SETPARAMETER({QStringLiteral("N/A"), QStringLiteral("TDS"), QStringLiteral("Night Shift")},
                      QStringLiteral("Apply Store Procedure For"));
-  const QStringList captions{QStringLiteral("&N/A"), QStringLiteral("&TDS"), QStringLiteral("N&ight Shift")};
+  const QStringList captions{QStringLiteral("&N/A"), QStringLiteral("&TDS"), QStringLiteral("Night &Shift")};
   int previous_right = -1;
   for (int i = 0; i < 3; ++i) {
     auto* button = alert.findChild<QPushButton*>(QStringLiteral("CMD_%1").arg(i));
@@ -47,7 +47,7 @@ TEST(FrmAlert, TheUnderlinedLetterWithAltPressesItsButton)
     const char* label;
     Qt::Key key;
     const char* index;
-  } const cases[] = {{"N of N/A", Qt::Key_N, "0"}, {"T of TDS", Qt::Key_T, "1"}, {"I of Night Shift", Qt::Key_I, "2"}};
+  } const cases[] = {{"N of N/A", Qt::Key_N, "0"}, {"T of TDS", Qt::Key_T, "1"}, {"S of Night Shift", Qt::Key_S, "2"}};
   for (const Case& c : cases) {
     FRM_ALERT alert;
     alert.SETPARAMETER({QStringLiteral("N/A"), QStringLiteral("TDS"), QStringLiteral("Night Shift")}, QStringLiteral("?"));

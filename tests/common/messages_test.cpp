@@ -77,8 +77,8 @@ TEST(AlertLayout, ThreeCaptionsShareTheRow)
 {
   const AlertLayout layout = alert_layout({QStringLiteral("N/A"), QStringLiteral("TDS"), QStringLiteral("Night Shift")});
   ASSERT_EQ(layout.buttons.size(), 3);
-  // Each button an Alt key of its own: the second N-caption takes its next letter.
-  const char* captions[] = {"&N/A", "&TDS", "N&ight Shift"};
+  // Each button an Alt key of its own: the second N-caption takes its next word's letter.
+  const char* captions[] = {"&N/A", "&TDS", "Night &Shift"};
   for (int i = 0; i < 3; ++i) {
     const AlertButton& b = layout.buttons[i];
     EXPECT_EQ(b.caption, QString::fromLatin1(captions[i])) << i;

@@ -24,6 +24,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 class EmployeeMasterWindow : public EmployeeWindowTest {
@@ -480,6 +482,104 @@ TEST_F(EmployeeMasterWindow, TheTotalsTabSumsTheEmployeesSalaryRowsAsGrouped)
   click(w->BTN_MIS);
   ASSERT_EQ(w->DBG_MIS->row_count(), 1);
   EXPECT_EQ(w->DBG_MIS->value(0, QStringLiteral("Paid BASIC")).toDouble(), 210) << "this company's rows only";
+}
+
+} // namespace
+
+namespace {
+
+// A tab reached by a click or by Ctrl+Tab gives the focus to its first field, on every entry, not
+// to the field of it used last: the joining day typed after reaching Employment goes into it.
+TEST_F(EmployeeMasterWindow, ATabReachedByAClickOrCtrlTabGivesTheFocusToItsFirstField)
+{
+  FRM_EMPLOYEE_MASTER* w = open_master();
+  ASSERT_NE(w, nullptr);
+  QTabBar* tabs = w->SSTAB_PM->tabBar();
+  QWidget& top = main_window();
+  const std::function<void(int)> ways[] = {
+    [&](int tab) {
+      QTest::mouseClick(top.windowHandle(), Qt::LeftButton, {}, tabs->mapTo(&top, tabs->tabRect(tab).center()));
+    },
+    [&](int tab) {
+      const Qt::KeyboardModifiers back = tab > w->SSTAB_PM->currentIndex() ? Qt::NoModifier : Qt::ShiftModifier;
+      QTest::keyClick(focused(), Qt::Key_Tab, Qt::ControlModifier | back);
+    },
+  };
+  const char* way_names[] = {"a click", "Ctrl+Tab"};
+  QDateEdit* joined_group = w->field<QDateEdit>(QStringLiteral("DTP_Dates_6"));
+  for (int way = 0; way < 2; ++way) {
+    QTest::keyClick(focused(), Qt::Key_A, Qt::AltModifier); // the next employee
+    settle();
+    ASSERT_TRUE(w->BTN_Update->isVisible()) << way_names[way];
+    for (int entry = 0; entry < 2; ++entry) {
+      ways[way](1);
+      settle();
+      EXPECT_EQ(focused(), joined_group) << way_names[way] << ", entry " << entry;
+      // The clerk goes on down the tab and then back to the first.
+      w->combo(QStringLiteral("CMB_SalaryType"))->setFocus(Qt::MouseFocusReason);
+      settle();
+      ways[way](0);
+      settle();
+      EXPECT_EQ(focused(), w->combo(QStringLiteral("CMB_INITIAL"))) << way_names[way] << ", entry " << entry;
+    }
+    ways[way](1);
+    settle();
+    type_ahead(w, QStringLiteral("16122026\n16122026\n"));
+    settle();
+    EXPECT_EQ(joined_group->date(), QDate(2026, 12, 16)) << way_names[way];
+    EXPECT_EQ(w->field<QDateEdit>(QStringLiteral("DTP_Dates_1"))->date(), QDate(2026, 12, 16)) << way_names[way];
+    EXPECT_EQ(c.ui->texts(), QStringList()) << way_names[way];
+    screenshot(QStringLiteral("frm_employee_master_employment_reached_%1").arg(way));
+    click(w->BTN_Cancel);
+    settle();
+    c.ui->prompts.clear();
+  }
+}
+
+} // namespace
+
+namespace {
+
+// What a message box does to the keys waiting for the program while it is up: its own event loop
+// reads them, and a letter or Enter read by it never reaches a field.
+class KeysReadByAQuestion final : public QObject {
+public:
+  KeysReadByAQuestion() { qApp->installEventFilter(this); }
+  ~KeysReadByAQuestion() override { qApp->removeEventFilter(this); }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override
+  {
+    return watched->isWidgetType() && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease);
+  }
+};
+
+// A question that interrupts typing takes only the keys typed once it is up: "L2" and Enter, typed
+// ahead with "G1" Enter, go on to Level after "Add New ?" is answered.
+TEST_F(EmployeeMasterWindow, KeysTypedAheadOfAnAddNewQuestionGoOnToTheNextField)
+{
+  conn().exec(QStringLiteral("INSERT INTO parameter (type, code, description) VALUES ('J', 1, 'L1'), ('J', 2, 'L2')"));
+  FRM_EMPLOYEE_MASTER* w = open_master();
+  ASSERT_NE(w, nullptr);
+  click(w->BTN_Add);
+  w->SSTAB_PM->setCurrentIndex(1);
+  w->field<QDateEdit>(QStringLiteral("DTP_Dates_5"))->setFocus(Qt::TabFocusReason);
+  settle();
+  press_enter(); // on to Grade
+  c.ui->prompts.clear();
+  c.ui->answer(msgbox::Yes);
+  c.ui->while_message_shown = [] {
+    const KeysReadByAQuestion box;
+    QCoreApplication::processEvents();
+  };
+  type_ahead(w, QStringLiteral("G1\nL2\n"));
+  settle();
+  c.ui->while_message_shown = nullptr;
+  EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Grade \"G1\" is not in the list.\rAdd New ?")});
+  EXPECT_EQ(w->combo(QStringLiteral("CMB_Status_5"))->currentText(), QStringLiteral("G1"));
+  EXPECT_EQ(w->combo(QStringLiteral("CMB_Status_6"))->currentText(), QStringLiteral("L2")) << "the keys typed ahead";
+  EXPECT_EQ(focused(), w->combo(QStringLiteral("CMB_Status_3")));
+  screenshot(QStringLiteral("frm_employee_master_typed_ahead_add_new"));
 }
 
 } // namespace

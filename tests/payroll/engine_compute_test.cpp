@@ -74,6 +74,22 @@ TEST_F(Computation, FormulaResultsRoundHalfUpAndLaterFormulasSeeEarlierOnes)
   EXPECT_DOUBLE_EQ(amount("E1", "keep"), 77);    // no formula: left as it is
 }
 
+// A formula that names a head keyed each month comes to 0 while the month leaves that head blank:
+// a blank is no 0 to add. Keyed as 0, the formula gives its amount.
+TEST_F(Computation, AFormulaNamingAKeyedHeadLeftBlankGivesNothing)
+{
+  head(QStringLiteral("WASHING"), QStringLiteral("B")); // neither fixed nor a formula: keyed each month
+  formula(QStringLiteral("CONTRIB"), QStringLiteral("D"), QStringLiteral("(BASIC + WASHING) * 0.0075"));
+  revision(QStringLiteral("E1"), QDate(2020, 1, 1), {{"BASIC", 8000}});
+  prepared(QStringLiteral("wrk = 30"));
+  compute(QStringLiteral("E1"));
+  EXPECT_EQ(cell("E1", "washing"), QString());
+  EXPECT_DOUBLE_EQ(amount("E1", "contrib"), 0) << "0, not 60";
+  set_row("E1", QStringLiteral("washing = 0"));
+  compute(QStringLiteral("E1"), true);
+  EXPECT_DOUBLE_EQ(amount("E1", "contrib"), 60);
+}
+
 TEST_F(Computation, ComputedOrPaidRowIsLeftAloneUnlessRecalculationIsAsked)
 {
   revision(QStringLiteral("E1"), QDate(2020, 1, 1), {{"BASIC", 15000}});

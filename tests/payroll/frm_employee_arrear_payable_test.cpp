@@ -8,6 +8,7 @@
 #include "payroll/windows/frm_employee_arrear_payable.h"
 #include "signin/windows/mdi_start_frm.h"
 
+#include <QAbstractButton>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -155,6 +156,29 @@ TEST_F(ArrearWindow, EscapeAsksWhileANewArrearIsEntered)
   screenshot(QStringLiteral("arrear_escape_asks"));
   expect_escape(w->DTP_FRM, window, caption, true);
   EXPECT_EQ(arrear_rows(), Rows{});
+}
+
+// Escape asks before a new arrear being entered is lost from whichever field it is pressed in: no
+// field keeps it for itself.
+TEST_F(ArrearWindow, EscapeInEveryFieldOfANewArrearAsksFirst)
+{
+  FRM_EMPLOYEE_ARREAR_PAYABLE* w = open_arrears();
+  ASSERT_NE(w, nullptr);
+  const QString window = QStringLiteral("FRM_EMPLOYEE_ARREAR_PAYABLE");
+  key_in(w->TXT_ECODE, QStringLiteral("e1"));
+  QTest::mouseClick(w->BTN_ADD, Qt::LeftButton);
+  settle();
+  int fields = 0;
+  for (QWidget* field : w->findChildren<QWidget*>()) {
+    if (!field->isVisible() || !field->isEnabled() || !(field->focusPolicy() & Qt::TabFocus) || field->focusProxy()
+        || qobject_cast<QAbstractButton*>(field))
+      continue;
+    SCOPED_TRACE(field->objectName().toStdString());
+    expect_escape(field, window, w->windowTitle());
+    ASSERT_EQ(main_window().open_window(window), w);
+    ++fields;
+  }
+  EXPECT_GE(fields, 2);
 }
 
 } // namespace

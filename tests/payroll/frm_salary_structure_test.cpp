@@ -4,6 +4,8 @@
 #include "db/catalog.h"
 #include "payroll/windows/frm_salary_structure.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QPushButton>
 
 namespace {
@@ -184,6 +186,34 @@ TEST_F(SalaryStructureWindow, TypingIntoTheAccountListReplacesItsEntryAndAnUnkno
       EXPECT_TRUE(c.ui->texts().isEmpty()) << c.ui->texts().join(u'|').toStdString();
     settle();
   }
+}
+
+} // namespace
+
+namespace {
+
+// Enter in the Type list opened with F4 picks the entry highlighted and moves on once, to Nature:
+// the keys after it are Nature's.
+TEST_F(SalaryStructureWindow, EnterInTheOpenedTypeListPicksAndMovesOnOnce)
+{
+  FRM_SALARY_STRUCTURE* w = open_structure();
+  ASSERT_NE(w, nullptr);
+  QTest::mouseClick(w->BTN_Add, Qt::LeftButton);
+  settle();
+  w->CMB_TYPE->setCurrentIndex(0);
+  w->CMB_TYPE->setFocus(Qt::TabFocusReason);
+  settle();
+  QTest::keyClick(w->CMB_TYPE, Qt::Key_F4);
+  settle();
+  ASSERT_TRUE(w->CMB_TYPE->view()->isVisible());
+  QWidget* keyboard = w->CMB_TYPE->view(); // an open list has the keyboard
+  QTest::keyClick(keyboard, Qt::Key_Down);
+  QTest::keyClick(keyboard, Qt::Key_Return);
+  settle();
+  EXPECT_EQ(w->CMB_TYPE->currentIndex(), 1);
+  EXPECT_FALSE(w->CMB_TYPE->view()->isVisible());
+  EXPECT_EQ(focused(), w->CMB_NATURE) << "on once, to Nature";
+  screenshot(QStringLiteral("frm_salary_structure_type_list_enter"));
 }
 
 } // namespace

@@ -283,7 +283,7 @@ TEST_F(PayrollObjects, ShownRunEndsWithItsMessage)
   t.ctx.mCOMPANY_NUMBER = 101;
   EXPECT_TRUE(schema::CREATE_VIEWS_SP(t.ctx, true).isEmpty());
   EXPECT_EQ(t.ui->texts(), QStringList{QStringLiteral("Procedures, Views & Indexes Created")});
-  EXPECT_EQ(t.ui->progress_captions.value(0), QStringLiteral("Views && Indexes"));
+  EXPECT_EQ(t.ui->progress_captions.value(0), QStringLiteral("Views & Indexes"));
   EXPECT_FALSE(t.ui->progress.running());
 }
 

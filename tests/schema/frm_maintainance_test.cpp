@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -138,6 +139,29 @@ TEST_F(MaintenanceWindow, EachDestructiveToolNeedsItsOwnRight)
 }
 
 // A company made by the program itself, so its tables have every column the upgrade adds.
+// A caption written with "&&" (the escape of a letter mark) reads with one "&" wherever it is shown:
+// on the button, which reads the mark, and in the progress window and messages, which do not.
+TEST_F(MaintenanceWindow, CreateViewsShowsOneAmpersandOnItsButtonAndInItsProgress)
+{
+  FRM_MAINTAINANCE* w = open_tools();
+  ASSERT_NE(w, nullptr);
+  QPushButton* views = w->tool_button(QStringLiteral("BTN_VIEWS"));
+  ASSERT_NE(views, nullptr);
+  EXPECT_TRUE(views->text().contains(QStringLiteral("Views && Indexes")))
+    << "one \"&\" shown: " << views->text().toStdString();
+  const QKeySequence letter = QKeySequence::mnemonic(views->text());
+  ASSERT_FALSE(letter.isEmpty());
+  screenshot(QStringLiteral("frm_maintainance_create_views"));
+  QTest::keyClick(focused() ? focused() : static_cast<QWidget*>(w), static_cast<Qt::Key>(letter[0].key()),
+                  Qt::AltModifier);
+  settle();
+  QStringList captions = c.ui->progress_captions;
+  captions.removeAll(QString());
+  EXPECT_EQ(captions.value(0), QStringLiteral("Views & Indexes"));
+  for (const QString& shown : captions + c.ui->texts())
+    EXPECT_FALSE(shown.contains(QStringLiteral("&&"))) << shown.toStdString();
+}
+
 class SuiteRoutinesButton : public MaintenanceWindow {
 protected:
   SuiteRoutinesButton() : MaintenanceWindow(TestDatabase::Content::ExampleCompany) {}

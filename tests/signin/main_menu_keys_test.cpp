@@ -88,4 +88,28 @@ TEST_F(MainMenuKeys, ASalaryMonthOutsideTheYearIsRefusedWithOneMessage)
   c.ui->while_message_shown = nullptr;
 }
 
+// A menu opened by mistake from within a window and closed with Esc gives the keyboard back to
+// the window at once: its Alt letters work without a click first (the salary slip's "&Exit" is
+// Alt+E), and the menu bar is left as it was.
+TEST_F(MainMenuKeys, EscOnAMenuOpenedByMistakeGivesTheKeyboardBackToTheWindow)
+{
+  QWidget* slip = open_window(QStringLiteral("MENU_SALARY_SLIP"));
+  ASSERT_NE(slip, nullptr);
+  QWidget* field = focused();
+  ASSERT_TRUE(field && slip->isAncestorOf(field));
+  QTest::keyClick(field, Qt::Key_M, Qt::AltModifier);
+  settle();
+  QWidget* master = QApplication::activePopupWidget();
+  ASSERT_EQ(master, main_window().menu(QStringLiteral("MASTER_MENU")));
+  QTest::keyClick(master, Qt::Key_Escape);
+  settle();
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  EXPECT_EQ(focused(), field) << "the keyboard is the window's again";
+  screenshot(QStringLiteral("main_menu_escape_gives_the_keyboard_back"));
+  QTest::keyClick(focused() ? focused() : static_cast<QWidget*>(&main_window()), Qt::Key_E, Qt::AltModifier);
+  settle();
+  EXPECT_EQ(main_window().open_window(QStringLiteral("RPA_SALARY_SLIP")), nullptr) << "Alt+E is Exit at once";
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
 } // namespace

@@ -173,24 +173,6 @@ TEST(MainMenu, EveryItemIsUniqueAndKnowsItsMenu)
     EXPECT_TRUE(holding.contains(menu)) << menu.toStdString();
 }
 
-TEST(MainMenu, EachMenuBarCaptionGetsAnAltLetterOfItsOwn)
-{
-  struct Case {
-    const char* label;
-    QStringList captions;
-    QStringList marked;
-  } cases[] = {
-    {"the first letter of a word", {"Master", "Leave", "Loans && Advances"}, {"&Master", "&Leave", "Loans && &Advances"}},
-    {"a later word when the first letter is taken", {"Salary Data", "Sign Out"}, {"&Salary Data", "Sign &Out"}},
-    {"any letter when every word's is taken", {"Salary", "System"}, {"&Salary", "S&ystem"}},
-    {"letter case does not make a letter free", {"master", "Menu"}, {"&master", "M&enu"}},
-    {"a caption's own mark is dropped first", {"&Payee", "&Parameter"}, {"&Payee", "P&arameter"}},
-    {"none when every letter is taken", {"Ab", "Ba", "AB"}, {"&Ab", "&Ba", "AB"}},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(with_mnemonics(c.captions), c.marked) << c.label;
-}
-
 TEST(MainWindowBackground, ChosenByWindowSize)
 {
   struct Case { int w, h, bitmap; } cases[] = {

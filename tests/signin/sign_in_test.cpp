@@ -574,6 +574,30 @@ TEST_F(SignInPasswordWindow, AForcedChangeMadeByKeysLeadsBackToTheActiveSignInRe
   EXPECT_NE(w.main_window(), nullptr) << "signed in with the new password";
 }
 
+// The first sign-in's forced change typed in one burst, as a clerk who knows the window types it:
+// the old password, the new one twice, Enter on the days; then the new password at the sign-in.
+TEST_F(SignInPasswordWindow, AForcedChangeTypedInOneBurstChangesThePassword)
+{
+  EXPECT_FALSE(sign_in(QStringLiteral("Alpha Payroll"), QStringLiteral("SUPERVISOR"), QStringLiteral(" ")));
+  FRM_LOGIN_PASSWORD* window = active(login().password_window());
+  ASSERT_NE(window, nullptr);
+  QSignalSpy exited(window, &FRM_LOGIN_PASSWORD::exited);
+  type_ahead(window, QStringLiteral(" \nFresh1\nFresh1\n\n"));
+  QCoreApplication::processEvents();
+  QTRY_COMPARE(exited.count(), 1);
+  EXPECT_TRUE(exited.first().first().toBool()) << "changed";
+  ASSERT_EQ(t.ui->texts().size(), 2) << t.ui->texts().join(u'|').toStdString();
+  EXPECT_TRUE(t.ui->texts().first().startsWith(QStringLiteral("Your Password has expired.")));
+  EXPECT_EQ(t.ui->texts().last(), QStringLiteral("Password changed"));
+  const db::Result row = company_sql(QStringLiteral("SELECT password FROM security"));
+  EXPECT_TRUE(password_matches(row.text(0, 0), QStringLiteral("fresh1")));
+  FRM_LOGIN& w = login();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+  type_ahead(&w, QStringLiteral("fresh1\n"));
+  QCoreApplication::processEvents();
+  EXPECT_NE(w.main_window(), nullptr) << "signed in with the new password";
+}
+
 TEST_F(SignInPasswordWindow, NoChangeWithoutTheOldPassword)
 {
   add_user(QStringLiteral("CLERK"), QStringLiteral("old"), {QStringLiteral("Leave Master")});

@@ -8,6 +8,7 @@
 #include "signin/main_menu.h"
 #include "signin/windows/mdi_start_frm.h"
 #include "statutory/windows/rpa_esi_report_departmentwise.h"
+#include "support/alt_letter_cases.h"
 #include "support/windows/main_window_test.h"
 
 #include <QAbstractButton>
@@ -17,6 +18,7 @@
 #include <QKeySequence>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -187,6 +189,58 @@ TEST_F(WindowLetters, AWindowsOwnButtonTakesALetterTheMenuBarAlsoHas)
   EXPECT_EQ(QApplication::activePopupWidget(), main_window().menu(QStringLiteral("REPORTS_MENU")));
   screenshot(QStringLiteral("window_letters_menu_from_the_salary_month"));
   close_list();
+}
+
+// The menu bar gives its entries their letters by the rule the windows' buttons follow: the same
+// table of cases holds for both.
+TEST_F(WindowLetters, TheMenuBarGivesLettersAsTheWindowsButtonsDo)
+{
+  QMenuBar* bar = main_window().menuBar();
+  QList<QAction*> design;
+  for (QAction* a : bar->actions())
+    if (a->isVisible())
+      design << a;
+  for (const AltLetterCase& k : alt_letter_cases()) {
+    for (QAction* a : design)
+      a->setVisible(false);
+    QList<QAction*> entries;
+    for (const QString& caption : k.captions)
+      entries << bar->addAction(caption);
+    main_window().apply_rights(true); // the menu bar is lettered again, as after signing in
+    QStringList shown;
+    for (const QAction* a : entries)
+      shown << a->text();
+    EXPECT_EQ(shown, k.marked) << k.label;
+    qDeleteAll(entries);
+    for (QAction* a : design)
+      a->setVisible(true);
+  }
+}
+
+// Where a window's captions mark no letter, Exit takes X, as in most windows, and the letter the
+// other buttons would have taken goes elsewhere: Alt+X in the bank list closes it rather than
+// exporting a workbook. A letter a caption marks stays (the salary slip's "&Exit" is Alt+E).
+TEST_F(WindowLetters, ExitTakesXWhereTheWindowMarksNoLetter)
+{
+  struct Case {
+    const char* item;
+    Qt::Key exit;
+    const char* screenshot;
+  } const cases[] = {
+    {"MENU_BANKCASHCHEQUEREP", Qt::Key_X, "window_letters_bank_list_exit_on_x"},
+    {"MENU_PAYMENTREGISTER", Qt::Key_X, "window_letters_salary_register_exit_on_x"},
+    {"MENU_SALARY_SLIP", Qt::Key_E, "window_letters_salary_slip_exit_on_e"},
+  };
+  for (const Case& k : cases) {
+    QWidget* window = open_window(QString::fromLatin1(k.item));
+    ASSERT_NE(window, nullptr) << k.item;
+    const QString name = window->objectName();
+    screenshot(QString::fromLatin1(k.screenshot));
+    QTest::keyClick(focused() ? focused() : window, k.exit, Qt::AltModifier);
+    settle();
+    EXPECT_EQ(main_window().open_window(name), nullptr) << k.item << ": Exit closes the window";
+    EXPECT_TRUE(c.desktop->calls.isEmpty()) << k.item << ": nothing was written and opened";
+  }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "common/windows/button_letters.h"
 
+#include "common/alt_letters.h"
 #include "common/windows/entry_window.h"
 
 #include <QAbstractButton>
@@ -9,13 +10,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#include <algorithm>
-#include <functional>
-
-#include <QHash>
 #include <QPointer>
 #include <QPushButton>
-#include <QSet>
 
 namespace {
 
@@ -60,9 +56,6 @@ QList<EntryWindow*> windows_around_focus()
   return windows;
 }
 
-// The caption a button had before a letter was given to it.
-constexpr char kOwnCaption[] = "brim_own_caption";
-
 // The innermost entry window the widget is in.
 const QWidget* window_of(const QWidget* w)
 {
@@ -70,81 +63,6 @@ const QWidget* window_of(const QWidget* w)
     if (qobject_cast<const EntryWindow*>(w))
       return w;
   return nullptr;
-}
-
-// The positions in the caption of the characters a letter could go to, word starts first. A
-// doubled "&&" is a shown "&", never a letter.
-QList<qsizetype> letter_places(const QString& caption)
-{
-  QList<qsizetype> starts, rest;
-  bool word_start = true;
-  for (qsizetype i = 0; i < caption.size(); ++i) {
-    if (caption[i] == u'&') {
-      ++i; // the "&" it doubles
-      word_start = true;
-      continue;
-    }
-    const QChar c = caption[i].toUpper();
-    const bool usable = (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
-    if (usable)
-      (word_start ? starts : rest) << i;
-    word_start = !caption[i].isLetterOrNumber();
-  }
-  return starts + rest;
-}
-
-// A caption without its letter mark ("&&", a shown "&", stays).
-QString plain_caption(const QString& caption)
-{
-  QString plain;
-  for (qsizetype i = 0; i < caption.size(); ++i) {
-    if (caption[i] == u'&' && i + 1 < caption.size() && caption[i + 1] != u'&')
-      continue;
-    plain += caption[i];
-    if (caption[i] == u'&')
-      plain += caption[++i];
-  }
-  return plain;
-}
-
-// The caption with the letter marked where letter_places() first offers it.
-QString with_letter(QString caption, QChar letter)
-{
-  for (const qsizetype at : letter_places(caption))
-    if (caption[at].toUpper() == letter)
-      return caption.insert(at, u'&');
-  return caption;
-}
-
-struct ButtonLetters {
-  QPushButton* button;
-  QString caption;      // without its mark
-  QList<QChar> letters; // in the order the button would have them
-};
-
-// Gives each button a letter of its own where the letters allow (a matching: a button may give up
-// its letter for another of its own so that one with fewer choices gets one). Letter -> button.
-QHash<QChar, int> match_letters(const QList<ButtonLetters>& wanted)
-{
-  QHash<QChar, int> owner;
-  std::function<bool(int, QSet<QChar>&)> place = [&](int b, QSet<QChar>& tried) {
-    for (const QChar l : wanted[b].letters) {
-      if (tried.contains(l))
-        continue;
-      tried.insert(l);
-      const auto it = owner.constFind(l);
-      if (it == owner.cend() || place(it.value(), tried)) {
-        owner.insert(l, b);
-        return true;
-      }
-    }
-    return false;
-  };
-  for (int b = 0; b < wanted.size(); ++b) {
-    QSet<QChar> tried;
-    place(b, tried);
-  }
-  return owner;
 }
 
 // Gives the window its letters once the change under way is over (a window being shown lays out
@@ -217,47 +135,14 @@ void route_button_letters()
 
 void give_button_letters(QWidget* window)
 {
-  // The buttons shown together now; a letter given before is taken back first, so that only the
-  // letters of the captions count as given.
-  QList<QPushButton*> shown;
+  QList<QObject*> shown;
   for (QPushButton* b : window->findChildren<QPushButton*>()) {
     if (window_of(b) != window)
       continue;
-    if (const QVariant own = b->property(kOwnCaption); own.isValid() && b->text() != own.toString()) {
-      const QKeySequence given = QKeySequence::mnemonic(b->text());
-      if (!given.isEmpty() && b->text() == with_letter(plain_caption(own.toString()), given.toString().back()))
-        b->setText(own.toString());
-      else
-        b->setProperty(kOwnCaption, QVariant()); // the window gave it a new caption meanwhile
-    }
-    if (b->isVisibleTo(window) && !b->text().trimmed().isEmpty())
+    if (b->isVisibleTo(window) && !own_caption(b).trimmed().isEmpty())
       shown << b;
-  }
-  // A caption's own letter stays, the first button keeping a letter two captions share.
-  QSet<QChar> taken;
-  QList<QPushButton*> without;
-  for (QPushButton* b : shown) {
-    const QKeySequence own = QKeySequence::mnemonic(b->text());
-    if (!own.isEmpty() && !taken.contains(own.toString().back()))
-      taken.insert(own.toString().back());
     else
-      without << b;
+      take_alt_letter_back(b);
   }
-  QList<ButtonLetters> wanted;
-  for (QPushButton* b : without) {
-    ButtonLetters w{b, plain_caption(b->text()), {}};
-    for (const qsizetype at : letter_places(w.caption))
-      if (const QChar c = w.caption[at].toUpper(); !taken.contains(c) && !w.letters.contains(c))
-        w.letters << c;
-    wanted << w;
-  }
-  std::stable_sort(wanted.begin(), wanted.end(),
-                   [](const ButtonLetters& a, const ButtonLetters& b) { return a.letters.size() < b.letters.size(); });
-  const QHash<QChar, int> owner = match_letters(wanted);
-  for (auto it = owner.cbegin(); it != owner.cend(); ++it) {
-    QPushButton* b = wanted[it.value()].button;
-    if (!b->property(kOwnCaption).isValid())
-      b->setProperty(kOwnCaption, b->text());
-    b->setText(with_letter(wanted[it.value()].caption, it.key()));
-  }
+  give_alt_letters(shown);
 }

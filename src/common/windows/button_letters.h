@@ -10,9 +10,9 @@
 // the whole program by the first window that needs it.
 void route_button_letters();
 
-// Gives each button the window shows that has no Alt letter, or shares its letter with a button
-// shown before it, one that none of the others shown has: a word's first letter where one is free,
-// else another letter or digit of its caption. The caption reads as it did; only the letter is
-// underlined. Buttons of a window within the window (a tool's frame) are that window's. Done for
-// every entry window as it is shown and whenever one of its buttons is shown or hidden.
+// Gives the buttons the window shows their Alt letters together (with_alt_letters(), in the order
+// they were made): a letter the window's caption marks stays, and each button that has none, or
+// shares it with a button before it, gets one of its own. The caption reads as it did; only the
+// letter is underlined. Buttons of a window within the window (a tool's frame) are that window's.
+// Done for every entry window as it is shown and whenever one of its buttons is shown or hidden.
 void give_button_letters(QWidget* window);

@@ -1,5 +1,6 @@
 #include "signin/windows/mdi_start_frm.h"
 
+#include "common/alt_letters.h"
 #include "common/app_context.h"
 #include "common/windows/busy_wait.h"
 #include "common/windows/entry_window.h"
@@ -18,6 +19,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
@@ -40,6 +42,34 @@ QLabel* status_label(QWidget* parent, const char* name, const QString& caption, 
 
 QString day_text(const QDate& d) { return QLocale::c().toString(d, QStringLiteral("dd-MMM-yyyy")); }
 
+// Esc on a menu of the menu bar closes it and gives the keyboard back to the field that had it.
+// Left to itself the menu bar would keep the keyboard with the menu's title lit, and the Alt
+// letters of the window in front would not reach it until a click.
+class MenuEscape final : public QObject {
+public:
+  explicit MenuEscape(QMenuBar* bar) : QObject(bar), bar_(bar) {}
+
+protected:
+  bool eventFilter(QObject*, QEvent* event) override
+  {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+      QMetaObject::invokeMethod(
+        this,
+        [this] {
+          // The menu bar's own Esc leaves its keyboard mode and gives the focus back.
+          if (bar_->hasFocus() && !QApplication::activePopupWidget()) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(bar_, &escape);
+          }
+        },
+        Qt::QueuedConnection);
+    return false;
+  }
+
+private:
+  QMenuBar* bar_;
+};
+
 } // namespace
 
 MDI_START_FRM::MDI_START_FRM(AppContext& ctx, const WindowRegistry& registry, QWidget* parent)
@@ -58,6 +88,7 @@ MDI_START_FRM::MDI_START_FRM(AppContext& ctx, const WindowRegistry& registry, QW
   layout->addWidget(PIC_LOGIN, 1);
   layout->addWidget(mdi_, 1);
   setCentralWidget(central);
+  menu_escape_ = new MenuEscape(menuBar());
   build_menus();
   ctx_.on_pic_login_visibility = [this](bool visible) {
     PIC_LOGIN->setVisible(visible);
@@ -90,6 +121,8 @@ QMenu* MDI_START_FRM::menu_for(const QString& name)
       continue;
     QMenu* menu = def.parent.isEmpty() ? menuBar()->addMenu(def.caption) : menu_for(def.parent)->addMenu(def.caption);
     menu->setObjectName(def.name);
+    if (def.parent.isEmpty())
+      menu->installEventFilter(menu_escape_);
     // The items the system has no window for say so when pointed at.
     menu->setToolTipsVisible(true);
     menu->menuAction()->setObjectName(def.name);
@@ -127,16 +160,11 @@ void MDI_START_FRM::build_menus()
 
 void MDI_START_FRM::mark_menu_bar_letters()
 {
-  QList<QAction*> shown;
-  QStringList captions;
+  QList<QObject*> shown;
   for (QAction* action : menuBar()->actions())
-    if (action->isVisible()) {
+    if (action->isVisible())
       shown << action;
-      captions << action->text();
-    }
-  const QStringList marked = with_mnemonics(captions);
-  for (qsizetype i = 0; i < shown.size(); ++i)
-    shown[i]->setText(marked[i]);
+  give_alt_letters(shown);
 }
 
 void MDI_START_FRM::build_status_panel()

@@ -70,7 +70,8 @@ protected:
 
 private:
   void build_menus();
-  // Gives every shown entry of the menu bar its Alt letter, after its caption was set.
+  // Gives every shown entry of the menu bar its Alt letter (with_alt_letters(), as a window's
+  // buttons get theirs), after its caption was set.
   void mark_menu_bar_letters();
   QMenu* menu_for(const QString& name);
   void build_status_panel();
@@ -85,6 +86,7 @@ private:
   AppContext& ctx_;
   const WindowRegistry& registry_;
   QMdiArea* mdi_;
+  QObject* menu_escape_; // gives the keyboard back on Esc in a menu of the bar
   QHash<QString, QAction*> items_;
   QHash<QString, QMenu*> menus_;
   QHash<QString, bool> allowed_;              // by design and by the user's rights
