@@ -4,9 +4,9 @@
 #include "accounting/books.h"
 #include "common/app_context.h"
 #include "db/advisory_locks.h"
-#include "db/row_copy.h"
 #include "ledger/code_locks.h"
 #include "ledger/lock_dates.h"
+#include "ledger/posting_writer.h"
 #include "schema/code_columns.h"
 #include "schema/yearwise_store.h"
 
@@ -42,8 +42,8 @@ QString lock_refusal(AppContext& ctx, Side side, const QString& book_account, co
   return {};
 }
 
-// The accounts the source voucher's lines name, and the target book: the moved or copied lines
-// name them, so they are shared with the ledger's other writers against a merge.
+// The accounts the source voucher's lines name, and the target book: the moved lines name them, so
+// they are shared with the ledger's other writers against a merge.
 QList<NamedCode> named_accounts(const AppContext& ctx, db::Connection& conn, const QList<Value>& source,
                                 const QString& target_book)
 {
@@ -60,7 +60,8 @@ enum class Move { Shift, Copy };
 
 // The checks a shift and a copy share, made under the company's locks of the source and the
 // target voucher, taken together before anything is read: two moves of one voucher, or two moves
-// onto one number, take turns, and the second finds what the first left.
+// onto one number, take turns, and the second finds what the first left. A shift shares the
+// accounts it moves here; a copy's are shared by the writer of its lines.
 Outcome refusal_of(AppContext& ctx, const VoucherMove& move, Move kind)
 {
   if (move.from.vcno <= 0 || move.to.vcno <= 0)
@@ -83,7 +84,9 @@ Outcome refusal_of(AppContext& ctx, const VoucherMove& move, Move kind)
   for (const QString& why : {source_locked, lock_refusal(ctx, Side::Target, target_book, move.to.vcdt)})
     if (!why.isEmpty())
       return Outcome::refused(why);
-  share_codes_read(conn, [&] { return named_accounts(ctx, conn, source_values(ctx, move.from), move.to_book_account); });
+  if (kind == Move::Shift)
+    share_codes_read(conn,
+                     [&] { return named_accounts(ctx, conn, source_values(ctx, move.from), move.to_book_account); });
   return {};
 }
 
@@ -111,11 +114,11 @@ Outcome checked_move(AppContext& ctx, const VoucherMove& move, Move kind, Change
   try {
     if (Outcome refused = refusal_of(ctx, move, kind); !refused.ok)
       return refused;
+    if (change(ctx.CS_BRIMVALETTA) == 0)
+      return Outcome::refused(QStringLiteral("Invalid Voucher Number"));
   } catch (const CodeGone& e) {
     return Outcome::refused(e.message());
   }
-  if (change(ctx.CS_BRIMVALETTA) == 0)
-    return Outcome::refused(QStringLiteral("Invalid Voucher Number"));
   tx.commit();
   return {};
 }
@@ -178,28 +181,18 @@ Outcome SHIFT_VOUCHER(AppContext& ctx, const VoucherMove& move)
 Outcome COPY_VOUCHER(AppContext& ctx, const VoucherMove& move)
 {
   return checked_move(ctx, move, Move::Copy, [&](db::Connection& conn) {
-    const QDateTime now = ctx.clock->now();
-    db::RowCopy copy;
-    copy.from = QStringLiteral("ledger");
-    copy.to = QStringLiteral("ledger");
-    copy.where = kKeyOfSource;
-    copy.order_by = QStringLiteral("rowpos");
-    copy.params = source_values(ctx, move.from);
-    copy.params << Value(move.to_fy) << Value(move.to.vctp) << Value(move.to.vcno) << Value(move.to.vcdt) << Value(now)
-                << Value(now.toString(QStringLiteral("HH:mm"))) << Value(ctx.DCMB_USERNAME) << Value(ctx.mSystemName)
-                << Value(ctx.LBL_VER_VAL);
-    copy.set = {{QStringLiteral("fy"), QStringLiteral("$5")},         {QStringLiteral("vctp"), QStringLiteral("$6")},
-                {QStringLiteral("vcno"), QStringLiteral("$7")},       {QStringLiteral("vcdt"), QStringLiteral("$8")},
-                {QStringLiteral("edate"), QStringLiteral("$9")},      {QStringLiteral("etime"), QStringLiteral("$10")},
-                {QStringLiteral("euser"), QStringLiteral("$11")},     {QStringLiteral("esystem"), QStringLiteral("$12")},
-                {QStringLiteral("eversion"), QStringLiteral("$13")},  {QStringLiteral("debit"), QStringLiteral("0")},
-                {QStringLiteral("credit"), QStringLiteral("0")},      {QStringLiteral("clgdate"), QStringLiteral("NULL")},
-                {QStringLiteral("tdschallan"), QStringLiteral("''")}, {QStringLiteral("tdsdepdate"), QStringLiteral("NULL")},
-                {QStringLiteral("chqno"), QStringLiteral("''")},      {QStringLiteral("approved"), QStringLiteral("0")},
-                {QStringLiteral("tdsbillamt"), QStringLiteral("0")},  {QStringLiteral("tdsrate"), QStringLiteral("0")},
-                {QStringLiteral("tdsamt"), QStringLiteral("0")},      {QStringLiteral("tdsschg"), QStringLiteral("0")},
-                {QStringLiteral("tdscess"), QStringLiteral("0")}};
-    return db::copy_rows(conn, copy);
+    LedgerHead to;
+    to.company = ctx.mCOMPANY_NUMBER;
+    to.fy = move.to_fy;
+    to.vcdt = move.to.vcdt;
+    to.vctp = move.to.vctp;
+    to.vcno = move.to.vcno;
+    to.edate = ctx.clock->now();
+    to.etime = to.edate.toString(QStringLiteral("HH:mm"));
+    to.euser = ctx.DCMB_USERNAME;
+    to.esystem = ctx.mSystemName;
+    to.eversion = ctx.LBL_VER_VAL;
+    return write_voucher_copy(conn, {ctx.mCOMPANY_NUMBER, {}, move.from.vcdt, move.from.vctp, move.from.vcno}, to);
   });
 }
 

@@ -50,8 +50,9 @@ struct VoucherMove {
 // lock date or the target book's lock date.
 Outcome SHIFT_VOUCHER(AppContext& ctx, const VoucherMove& move);
 
-// Copies the voucher's lines under the new key with the amounts, cheque and tax figures cleared,
-// unapproved and stamped now; every other column is copied by name. Refused like the shift, but
+// Copies the voucher's lines under the new key, through the ledger's writer (write_voucher_copy,
+// ledger/posting_writer.h): the amounts, cheque and tax figures cleared, unapproved and stamped
+// now; every other column is copied by name, the book account too. Refused like the shift, but
 // for the source's day: a copy leaves its source as it was, so a source in a locked period may be
 // copied to an open day.
 Outcome COPY_VOUCHER(AppContext& ctx, const VoucherMove& move);

@@ -8,8 +8,8 @@
 // A line of a bottling document (a BOTTLE row), which is also the form of the rate rows a line
 // takes its rates from, and the product and party rows the GST valuation reads, as plain values:
 // what builds a plan from them needs nothing of the database. The table's columns are described
-// once, beside these rows (bottle_line_map.h). Null numbers read as 0 unless a member is optional:
-// PACK is, because a Null pack counts as 0 in some rules and as 1 in others.
+// once, beside these rows (bottle_line_map(), bottle_row_maps.h). Null numbers read as 0 unless a
+// member is optional: PACK is, because a Null pack counts as 0 in some rules and as 1 in others.
 
 namespace bottling {
 

@@ -2,6 +2,7 @@
 
 #include "db/advisory_locks.h"
 #include "db/column_of.h"
+#include "db/row_copy.h"
 #include "ledger/code_locks.h"
 #include "ledger/ledger_row_maps.h"
 
@@ -9,6 +10,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <span>
 
 namespace {
@@ -298,7 +300,70 @@ void write_rows(db::Connection& conn, const PostingPlan& plan, const std::vector
   steps.commit();
 }
 
+// What a copied line takes from the new voucher's head: the voucher's key and the entry stamp.
+constexpr std::array kCopyTakesFromHead{"company", "fy",    "vcdt",  "vctp",    "vcno",
+                                        "edate",   "etime", "euser", "esystem", "eversion"};
+
+// What a copied line clears: its amounts and approval, and what belonged to the source's payment
+// alone (the cheque's number and clearing date, the tax deducted at source), which no plan line
+// carries.
+const QMap<QString, QString>& copy_clears()
+{
+  static const QMap<QString, QString> cleared{
+    {QStringLiteral("debit"), QStringLiteral("0")},         {QStringLiteral("credit"), QStringLiteral("0")},
+    {QStringLiteral("approved"), QStringLiteral("0")},      {QStringLiteral("clgdate"), QStringLiteral("NULL")},
+    {QStringLiteral("chqno"), QStringLiteral("''")},        {QStringLiteral("tdschallan"), QStringLiteral("''")},
+    {QStringLiteral("tdsdepdate"), QStringLiteral("NULL")}, {QStringLiteral("tdsbillamt"), QStringLiteral("0")},
+    {QStringLiteral("tdsrate"), QStringLiteral("0")},       {QStringLiteral("tdsamt"), QStringLiteral("0")},
+    {QStringLiteral("tdsschg"), QStringLiteral("0")},       {QStringLiteral("tdscess"), QStringLiteral("0")}};
+  return cleared;
+}
+
+// The lines of the copied voucher, as a condition whose values are `values`.
+QString copied_lines(const LedgerVoucher& from, QList<Value>& values)
+{
+  values = {Value(from.company), Value(from.vcdt), Value(from.vctp), Value(from.vcno)};
+  if (from.fy.isEmpty())
+    return QStringLiteral("company = $1 AND vcdt = $2 AND vctp = $3 AND vcno = $4");
+  values << Value(from.fy);
+  return QStringLiteral("company = $1 AND vcdt = $2 AND vctp = $3 AND vcno = $4 AND fy = $5");
+}
+
+// The copy of those lines, the head's values bound as its LEDGER row binds them.
+db::RowCopy voucher_copy(const QString& lines, const QList<Value>& values, const LedgerHead& to)
+{
+  db::RowCopy copy;
+  copy.from = copy.to = ledger_row_map().table();
+  copy.where = lines;
+  copy.params = values;
+  copy.order_by = QStringLiteral("rowpos");
+  copy.set = copy_clears();
+  const QStringList names = ledger_row_map().written_names();
+  const QList<Value> head = ledger_row_map().written_values(to);
+  for (const char* column : kCopyTakesFromHead) {
+    copy.params << head.at(names.indexOf(QLatin1String(column)));
+    copy.set.insert(QString::fromLatin1(column), QStringLiteral("$%1").arg(copy.params.size()));
+  }
+  return copy;
+}
+
 } // namespace
+
+long long write_voucher_copy(db::Connection& conn, const LedgerVoucher& from, const LedgerHead& to)
+{
+  db::Transaction tx(conn);
+  QList<Value> values;
+  const QString lines = copied_lines(from, values);
+  share_codes_read(conn, [&] {
+    return named_codes(
+      conn.exec(QStringLiteral("SELECT mcode FROM ledger WHERE %1 UNION SELECT concode FROM ledger WHERE %1").arg(lines),
+                values),
+      NamedCode::Kind::Account, to.company);
+  });
+  const long long written = db::copy_rows(conn, voucher_copy(lines, values, to));
+  tx.commit();
+  return written;
+}
 
 void write_posting_plan(db::Connection& conn, const PostingPlan& plan, db::Transaction* ending)
 {

@@ -5,7 +5,8 @@
 
 #include <QString>
 
-// The one writer of posting plans (posting_plan.h) into LEDGER and BILL.
+// The one writer of posting plans (posting_plan.h) into LEDGER and BILL, and so the one code that
+// adds LEDGER lines: a voucher's lines copied under another voucher are written here too.
 
 // Takes a shared lock on every account the plan names and on the bill-wise rows of the accounts it
 // bills and of those whose rows (or lines, on an account that keeps bill-wise rows) the vouchers
@@ -21,3 +22,13 @@
 // without one; the locks last until that transaction ends. With `ending`, the caller's
 // transaction is committed with the writes, in their last round trip.
 void write_posting_plan(db::Connection& conn, const PostingPlan& plan, db::Transaction* ending = nullptr);
+
+// Writes the lines of the voucher `from` (its company, day, type and number; a blank year: any)
+// again, in their order, as the lines of a new voucher: each takes the company, year, day, type,
+// number and entry stamp of `to`, is unapproved, and has its amounts, its cheque's number and
+// clearing date and its tax-at-source figures cleared, so that the new voucher balances until its
+// amounts are entered. Every other column keeps the source line's value as it stands, Null
+// included, column by column by name (also the columns no plan line carries). Like a plan, it
+// shares the lock of every account the lines name and writes nothing when one is gone (CodeGone).
+// Runs in the caller's transaction, or in one of its own; returns the number of lines written.
+long long write_voucher_copy(db::Connection& conn, const LedgerVoucher& from, const LedgerHead& to);

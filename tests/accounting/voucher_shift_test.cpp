@@ -210,5 +210,16 @@ TEST_F(VoucherShift, CopyKeepsEveryColumnButTheAmountsChequeTaxAndStamp)
   EXPECT_EQ(count(QStringLiteral("ledger"), QStringLiteral("vcno = 9 AND rowpos IN (SELECT rowpos FROM ledger WHERE vcno = 5)")), 0);
 }
 
+// The copy's lines go through the ledger's writer, with its checks: a line naming an account that
+// a merge took away is not copied, and the user is told why.
+TEST_F(VoucherShift, ACopyOfALineOfAnAccountMergedAwayIsRefused)
+{
+  exec(QStringLiteral("DELETE FROM acname WHERE mcode = 'TPARTY'"));
+  const Outcome copy = COPY_VOUCHER(ctx(), move_to(QDate(2024, 8, 20), 9));
+  EXPECT_TRUE(copy.message.startsWith(QLatin1String("The account TPARTY is not in the list of accounts")))
+    << copy.message.toStdString();
+  EXPECT_EQ(count(QStringLiteral("ledger"), QStringLiteral("vcno = 9")), 0);
+}
+
 } // namespace
 } // namespace accounting

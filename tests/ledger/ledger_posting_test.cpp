@@ -439,4 +439,80 @@ TEST(PostingPlanWriter, WritesAPlanOfMoreAccountsThanTheServerCanLockOneByOne)
   EXPECT_EQ(unbalanced_vouchers(conn), QStringList());
 }
 
+// A copied voucher: each line of the source again, in its order, under the head's key and entry
+// stamp, unapproved and with what belonged to the source's payment cleared; every other column as
+// the source has it, Null and the columns of the wider suite that no plan line carries included.
+TEST(PostingPlanWriter, CopiesAVouchersLinesColumnByColumnUnderTheNewHead)
+{
+  ConnectedContext c;
+  db::Connection& conn = c.ctx.CS_BRIMVALETTA;
+  add_accounts(conn, {"P1", "BOOK"});
+  conn.exec(QStringLiteral(
+    "ALTER TABLE ledger ADD COLUMN suite_note varchar(20);"
+    "INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, nart, debit, credit, concode, auto, clgdate, edate, "
+    "etime, euser, tdschallan, tdsdepdate, chqno, approved, esystem, eversion, tdsbillamt, tdsrate, tdsamt, tdsschg, "
+    "tdscess, tdsparty, currency, currency_rate, rowlink, chqdt, nart1, taxpcnt, taxamt, tally_id, suite_note) VALUES "
+    "(1, '2023-2024', '2023-06-10', 'CV', 5, 'P1', 'Paid', 100.5, 0, 'BOOK', 0, '2023-06-12', '2023-06-10 09:00', "
+    "'09:00', 'OLD', 'C1', '2023-06-15', '000111', 1, 'OLDPC', '1.0', 5, 1, 2, 3, 4, 'TP', 'USD', 80.125, 7, "
+    "'2023-06-11', 'local', 18, 9, 'T9', 'note'), "
+    "(1, '2023-2024', '2023-06-10', 'CV', 5, 'BOOK', NULL, 0, 100.5, 'BOOK', NULL, NULL, NULL, NULL, NULL, NULL, "
+    "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+    "NULL, NULL);"
+    "INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, debit, credit) VALUES "
+    "(1, '2023-2024', '2023-06-10', 'CV', 6, 'P1', 1, 0)"));
+  LedgerHead to = head_of("BV", 9, QDate(2023, 8, 20));
+  to.edate = QDateTime(QDate(2024, 3, 15), QTime(10, 30));
+  to.etime = QStringLiteral("10:30");
+  to.euser = QStringLiteral("SUPERVISOR");
+  to.esystem = QStringLiteral("TESTPC");
+  to.eversion = QStringLiteral("24.1");
+
+  EXPECT_EQ(write_voucher_copy(conn, {1, {}, QDate(2023, 6, 10), QStringLiteral("CV"), 5}, to), 2);
+
+  // The columns the copy sets, and the line's own columns as JSON, copy and source side by side
+  // in the order of their lines.
+  const QString set = QStringLiteral("rowpos, fy, vcdt, vctp, vcno, edate, etime, euser, esystem, eversion, debit, "
+                                     "credit, approved, clgdate, chqno, tdschallan, tdsdepdate, tdsbillamt, tdsrate, "
+                                     "tdsamt, tdsschg, tdscess");
+  const QString own = QStringLiteral("(to_jsonb(l) - '{%1}'::text[])::text").arg(set);
+  const db::Result lines = conn.exec(
+    QStringLiteral("SELECT %1, vcno FROM ledger l WHERE vcno IN (5, 9) ORDER BY vcno, rowpos").arg(own));
+  ASSERT_EQ(lines.rows(), 4);
+  for (int line = 0; line < 2; ++line)
+    EXPECT_EQ(lines.text(line + 2, 0), lines.text(line, 0)) << "line " << line;
+  EXPECT_TRUE(lines.text(0, 0).contains(QLatin1String("\"suite_note\": \"note\""))) << lines.text(0, 0).toStdString();
+  EXPECT_TRUE(lines.text(1, 0).contains(QLatin1String("\"auto\": null"))) << lines.text(1, 0).toStdString();
+  const db::Result copied = conn.exec(QStringLiteral(
+    "SELECT DISTINCT fy, vcdt::text, vctp, edate::text, etime, euser, esystem, eversion, debit::text, credit::text, "
+    "approved, clgdate IS NULL AND tdsdepdate IS NULL, chqno, tdschallan, "
+    "tdsbillamt + tdsrate + tdsamt + tdsschg + tdscess FROM ledger WHERE vcno = 9"));
+  ASSERT_EQ(copied.rows(), 1);
+  const QStringList expected{"2023-2024", "2023-08-20", "BV",     "2024-03-15 10:30:00",
+                             "10:30",     "SUPERVISOR", "TESTPC", "24.1",
+                             "0",         "0",          "0",      "t",
+                             "",          "",           "0"};
+  for (int column = 0; column < expected.size(); ++column)
+    EXPECT_EQ(copied.text(0, column), expected[column]) << column;
+}
+
+// A copy is a writer of lines like a plan: a line naming an account that is no longer there (a
+// merge took it away) stops it, and nothing is written.
+TEST(PostingPlanWriter, RefusesToCopyALineOfAnAccountMergedAway)
+{
+  ConnectedContext c;
+  db::Connection& conn = c.ctx.CS_BRIMVALETTA;
+  add_accounts(conn, {"BOOK"});
+  conn.exec(QStringLiteral("INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, debit, credit, concode) VALUES "
+                           "(1, '2023-2024', '2023-06-10', 'CV', 5, 'P1', 5, 0, 'BOOK'), "
+                           "(1, '2023-2024', '2023-06-10', 'CV', 5, 'BOOK', 0, 5, 'BOOK')"));
+  try {
+    write_voucher_copy(conn, {1, {}, QDate(2023, 6, 10), QStringLiteral("CV"), 5}, head_of("BV", 9, QDate(2023, 8, 20)));
+    ADD_FAILURE() << "copied a line of an account that is not there";
+  } catch (const CodeGone& e) {
+    EXPECT_TRUE(e.message().startsWith(QLatin1String("The account P1 is not in the list of accounts")))
+      << e.message().toStdString();
+  }
+  EXPECT_EQ(conn.exec(QStringLiteral("SELECT count(*) FROM ledger WHERE vcno = 9")).text(0, 0), QStringLiteral("0"));
+}
+
 } // namespace
