@@ -1,6 +1,5 @@
 #include "payroll/windows/frm_employee_monthly_entry.h"
 
-#include "common/another_workstation.h"
 #include "common/app_context.h"
 #include "common/dates.h"
 #include "common/messages.h"
@@ -32,12 +31,6 @@ int lop_index(const QList<LeaveDefinition>& leave)
     if (leave[i].lcode.trimmed().toUpper() == QLatin1String("LOP"))
       return i;
   return -1;
-}
-
-// What the user is told when another workstation kept the employee's month past the lock wait.
-QString month_held_message(const QString& ecode)
-{
-  return another_workstation_message(QStringLiteral("the month of %1 (preparing or computing it)").arg(ecode));
 }
 
 // An employee's month made ready for keying, as the month run prepares it; false when it could
@@ -168,7 +161,7 @@ void FRM_EMPLOYEE_MONTHLY_ENTRY::DBG_DATA_DblClick()
   // connection of its own. A month that could not be prepared is not keyed: nothing can be saved
   // for anyone.
   const std::optional<bool> prepared = run_tool(ctx_, QStringLiteral("Preparing the month of %1").arg(ecode),
-                                                month_held_message(ecode), &prepare_for_keying, ecode, month_);
+                                                employee_month_held_message(ecode), &prepare_for_keying, ecode, month_);
   if (!prepared || !*prepared)
     return;
   const std::optional<EmployeeMonth> shown = employee_month(ctx_, ecode, month_, leave_, heads_);
@@ -220,7 +213,7 @@ bool FRM_EMPLOYEE_MONTHLY_ENTRY::save()
   std::optional<bool> written;
   try {
     written = run_tool(
-      ctx_, QStringLiteral("Saving the month of %1").arg(editing_), month_held_message(editing_),
+      ctx_, QStringLiteral("Saving the month of %1").arg(editing_), employee_month_held_message(editing_),
       [](AppContext& own, const QString& ecode, const QDate& month, const QMap<QString, double>& days,
          const QMap<QString, std::optional<double>>& amounts) {
         save_employee_month(own, ecode, month, days, amounts);
