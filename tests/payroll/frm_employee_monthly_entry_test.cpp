@@ -191,9 +191,9 @@ TEST_F(MonthlyEntryWindow, AMonthHeldElsewhereIsWaitedForOrToldInPlainWords)
       EXPECT_TRUE(c.ui->texts().isEmpty()) << c.ui->texts().join(u'|').toStdString();
     } else {
       EXPECT_TRUE(w->keyed_employee().isEmpty());
-      EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Another workstation is using the month of E2 (preparing or "
-                                                          "computing it). Nothing was changed: try again when it has "
-                                                          "finished.")});
+      EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Another workstation is using the month of E2 (preparing, "
+                                                          "computing or marking its attendance). Nothing was changed: "
+                                                          "try again when it has finished.")});
     }
   }
 }
