@@ -1,6 +1,7 @@
 #include "app/module_windows.h"
 #include "common/app_context.h"
 #include "common/windows/form_resizing.h"
+#include "common/windows/program_application.h"
 #include "common/windows/program_icon.h"
 #include "common/windows/qt_services.h"
 #include "common/window_registry.h"
@@ -13,7 +14,7 @@
 // the third wrong password or an abandoned forced password change).
 int main(int argc, char** argv)
 {
-  QApplication app(argc, argv);
+  ProgramApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Brimvaletta"));
   QApplication::setWindowIcon(program_icon());
   QApplication::setQuitOnLastWindowClosed(false);

@@ -47,23 +47,29 @@ bool leave_may_be_chosen(AppContext& ctx, const LeaveChoice& choice)
   return choice.balance.value_or(0) > 0 || confirm_balance(ctx, choice, 0.5);
 }
 
-bool mark_range(AppContext& ctx, const RangeMarking& m)
+std::optional<QList<DayMark>> range_marks(AppContext& ctx, const RangeMarking& m)
 {
-  db::Connection& conn = ctx.CS_BRIMVALETTA;
   if (m.from > m.to) {
     ctx.ui->message_box(kFromAfterTo, msgbox::OkOnly, {});
-    return false;
+    return std::nullopt;
   }
   if (refused_outside_service(ctx, m.choice, m.from, m.to, m.service))
-    return false;
+    return std::nullopt;
   const QList<DayMark> marks = plan_range_marking(m.choice, m.part, m.from, m.to, m.wdoff);
   if (marks.isEmpty())
-    return false;
+    return std::nullopt;
   if (m.choice.statutory && !m.extra_allowed) {
-    const double days = days_taken(marks, m.choice.lcode, load_days(conn, ctx.mCOMPANY_NUMBER, m.ecode, m.from, m.to));
+    const double days = days_taken(marks, m.choice.lcode,
+                                   load_days(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, m.ecode, m.from, m.to));
     if (!confirm_balance(ctx, m.choice, days))
-      return false;
+      return std::nullopt;
   }
+  return marks;
+}
+
+bool write_range_marking(AppContext& ctx, const RangeMarking& m, const QList<DayMark>& marks)
+{
+  db::Connection& conn = ctx.CS_BRIMVALETTA;
   const QDateTime now = attendance_now(ctx);
   if (!now.isValid())
     return false;
@@ -75,6 +81,12 @@ bool mark_range(AppContext& ctx, const RangeMarking& m)
                           .arg(code, day_text(m.from), day_text(m.to), part_name(marks.first().half)));
   tx.commit();
   return true;
+}
+
+bool mark_range(AppContext& ctx, const RangeMarking& m)
+{
+  const std::optional<QList<DayMark>> marks = range_marks(ctx, m);
+  return marks && write_range_marking(ctx, m, *marks);
 }
 
 bool book_times(AppContext& ctx, const QString& form, const TimeBooking& b, const QDate& allowed_day)

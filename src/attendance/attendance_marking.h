@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 struct AppContext;
 
 // The writes of the attendance window and the quick in and out window: a range of days marked
@@ -39,6 +41,13 @@ struct RangeMarking {
 // takes (else refused, or asked as above). A range whose From lies after its To holds no day: it is
 // refused with kFromAfterTo. Returns true when written.
 bool mark_range(AppContext& ctx, const RangeMarking& marking);
+
+// mark_range in its two steps, for a window that asks its questions before the days are written
+// under the employee's month lock (which may wait for another workstation): the days the range
+// marks once checked and confirmed (nullopt when refused, the user told why), and their writing
+// (false when the server's clock could not be read).
+std::optional<QList<DayMark>> range_marks(AppContext& ctx, const RangeMarking& marking);
+bool write_range_marking(AppContext& ctx, const RangeMarking& marking, const QList<DayMark>& marks);
 
 inline const QString kFromAfterTo = QStringLiteral("From lies after To: no day was marked. Choose the days again.");
 

@@ -211,7 +211,7 @@ bool decide_application(AppContext& ctx, int rowpos, const Decision& d)
     ctx.ui->message_box(kDatesOutOfOrder, msgbox::OkOnly, {});
     return false;
   }
-  if (d.approved && !confirmed_beyond_balance(ctx, a, d))
+  if (d.approved && !d.beyond_balance_confirmed && !confirmed_beyond_balance(ctx, a, d))
     return false;
   const QDateTime now = attendance_now(ctx);
   if (!now.isValid())
@@ -252,6 +252,14 @@ bool decide_application(AppContext& ctx, int rowpos, const Decision& d)
                         msgbox::OkOnly | msgbox::Information, {});
   }
   return true;
+}
+
+bool approval_confirmed(AppContext& ctx, int rowpos, const Decision& d)
+{
+  if (!d.approved || !d.from.isValid() || !d.to.isValid() || d.from > d.to)
+    return true;
+  const std::optional<LeaveApplication> found = load_application(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, rowpos);
+  return !found || !found->pending() || confirmed_beyond_balance(ctx, *found, d);
 }
 
 bool record_casual_terms(AppContext& ctx, int rowpos, const QDate& from, const QDate& to, const QString& wage)

@@ -105,6 +105,7 @@ struct Decision {
   QDate from;
   QDate to;
   QString remark;
+  bool beyond_balance_confirmed = false; // asked of the user already (approval_confirmed)
 };
 
 // Decides the application once: the decision row, and for an approval each allowed day written
@@ -115,6 +116,11 @@ struct Decision {
 // refused; an application decided meanwhile gives "Status Updated. No changes Allowed". True when
 // decided.
 bool decide_application(AppContext& ctx, int rowpos, const Decision& decision);
+
+// For a window that writes the decision on a connection of its own, where nobody can be asked:
+// an approval beyond the balance asked of the user (or its refusal shown) first. False when the
+// approval may not go on; the decision is then given with beyond_balance_confirmed.
+bool approval_confirmed(AppContext& ctx, int rowpos, const Decision& decision);
 
 // The days of an approval that keep their booked times, from the records of the range.
 QList<QDate> worked_days(const QMap<QDate, DayRecord>& records);

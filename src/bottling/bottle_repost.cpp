@@ -43,6 +43,22 @@ std::vector<db::Statement> document_start(int company, const QString& kind, cons
   return start;
 }
 
+// Another workstation held the document itself (posting or shifting it) past the lock wait.
+struct DocumentHeld {};
+
+// The document's reads, begun by its lock (statement 0); DocumentHeld when another workstation
+// kept the lock past the wait.
+std::vector<db::Result> read_under_lock(db::Connection& conn, const std::vector<db::Statement>& batch)
+{
+  try {
+    return conn.exec_batch(batch);
+  } catch (const db::Error& e) {
+    if (e.statement_index() == 0 && held_by_another_workstation(e))
+      throw DocumentHeld{};
+    throw;
+  }
+}
+
 // Why the document of that day may not be posted (gone, under a lock date, or posting into
 // vouchers the postings of the `shared` documents share), or nothing.
 QString refusal(const std::optional<CompanyRow>& company, const QString& kind, const RepostDocument& d,
@@ -103,7 +119,7 @@ QString post_route_sheet(AppContext& ctx, const RepostDocument& d, db::Transacti
   const size_t reads = batch.size();
   for (db::Statement& s : route_sheet_reads(company, d.series, d.sn))
     batch.push_back(std::move(s));
-  const std::vector<db::Result> r = conn.exec_batch(batch);
+  const std::vector<db::Result> r = read_under_lock(conn, batch);
   const db::Result& company_read = r[day_at + 1];
   const std::optional<CompanyRow> row =
     company_read.rows() > 0 ? std::optional<CompanyRow>(company_row_map().read(company_read, 0)) : std::nullopt;
@@ -124,7 +140,7 @@ QString post_plant_document(AppContext& ctx, const BottleDocType& type, const Re
   BottleDocumentReads reads(ctx.mCOMPANY_NUMBER, type, d.series, d.sn);
   reads.add_to(batch);
   sharers.add_to(batch, ctx.mCOMPANY_NUMBER, type.code, d);
-  const std::vector<db::Result> results = conn.exec_batch(batch);
+  const std::vector<db::Result> results = read_under_lock(conn, batch);
   const BottleDocument doc = reads.document(results, ctx.clock->now());
   if (QString why = refusal(reads.company_row(results), type.code, d, document_day(doc), sharers.of(d, results));
       !why.isEmpty())
@@ -156,11 +172,15 @@ RepostResult post_document(AppContext& ctx, const BottleDocType& type, const Rep
     result.reason = document_name(type.code, document) + QStringLiteral(": ") + QString::fromStdString(e.what());
   } catch (const UnpostableDocument& e) {
     result.reason = QString::fromStdString(e.what());
-  } catch (const db::Error& e) {
+  } catch (const DocumentHeld&) {
     result.reason = document_name(type.code, document) + QStringLiteral(": ")
-                    + (held_by_another_workstation(e)
-                         ? another_workstation_message(QStringLiteral("the document or one of its accounts"))
-                         : e.message());
+                    + another_workstation_message(QStringLiteral("this document (posting or shifting it)"));
+  } catch (const db::Error& e) {
+    // The postings' accounts are held alone only by a merge or a rebuild of their bill-wise rows.
+    result.reason = document_name(type.code, document) + QStringLiteral(": ")
+                    + (held_by_another_workstation(e) ? another_workstation_message(
+                         QStringLiteral("one of its accounts (merging it, or re-posting its bill-wise rows)"))
+                                                      : e.message());
   }
   return result;
 }

@@ -37,6 +37,31 @@ private:
   std::shared_ptr<QStringList> messages_;
 };
 
+// The desktop's calls kept, each said to have succeeded: the workstation makes them after the work.
+class KeptDesktopCalls final : public Desktop {
+public:
+  using Call = WorkerContext::DesktopCall;
+  explicit KeptDesktopCalls(std::shared_ptr<QList<Call>> calls) : calls_(std::move(calls)) {}
+  bool open_file(const QString& path, const QString& program) override
+  {
+    *calls_ << Call{Call::Kind::OpenFile, path, program};
+    return true;
+  }
+  bool print_pdf(const QString& path, const QString& printer) override
+  {
+    *calls_ << Call{Call::Kind::PrintPdf, path, printer};
+    return true;
+  }
+  bool open_url(const QString& url) override
+  {
+    *calls_ << Call{Call::Kind::OpenUrl, url, {}};
+    return true;
+  }
+
+private:
+  std::shared_ptr<QList<Call>> calls_;
+};
+
 // The workstation's clock and machine, which only report.
 class SameClock final : public Clock {
 public:
@@ -82,9 +107,12 @@ void give_back_what_workers_let_go()
 
 } // namespace
 
-WorkerContext::WorkerContext(AppContext& w) : messages_(std::make_shared<QStringList>())
+WorkerContext::WorkerContext(AppContext& w)
+  : messages_(std::make_shared<QStringList>()),
+    desktop_calls_(std::make_shared<QList<DesktopCall>>())
 {
   ctx.ui = std::make_unique<KeptMessages>(messages_);
+  ctx.desktop = std::make_unique<KeptDesktopCalls>(desktop_calls_);
   if (w.clock)
     ctx.clock = std::make_unique<SameClock>(*w.clock);
   if (w.machine)
@@ -112,10 +140,16 @@ WorkerContext::WorkerContext(AppContext& w) : messages_(std::make_shared<QString
   ctx.STATE_CODE = w.STATE_CODE;
   ctx.LANGUAGE_NAME = w.LANGUAGE_NAME;
   ctx.CONN_INFO = w.CONN_INFO;
+  ctx.PDF_READER_PATH = w.PDF_READER_PATH;
   ctx.CS_BRIMVALETTA = w.CS_BRIMVALETTA.unopened_copy();
 }
 
 QStringList WorkerContext::take_messages() { return std::exchange(*messages_, {}); }
+
+QList<WorkerContext::DesktopCall> WorkerContext::take_desktop_calls()
+{
+  return std::exchange(*desktop_calls_, {});
+}
 
 Workers::Workers(AppContext& ctx, int asked, int setting, qsizetype pieces)
 {

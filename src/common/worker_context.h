@@ -16,7 +16,8 @@
 // A context for a worker of a run shared out among connections (a month's salary run, a
 // re-posting): a connection of its own to the company database (made like the workstation's), the
 // sign-in's values, the workstation's clock and machine, and no windows: whatever the work would
-// show there is kept as a line of the run's report.
+// show there is kept as a line of the run's report, and whatever it would open or print on the
+// desktop is kept for the workstation to do after it.
 struct WorkerContext {
   // Its connection is not open yet: connect() opens it.
   explicit WorkerContext(AppContext& workstation);
@@ -25,8 +26,18 @@ struct WorkerContext {
   // What would have been shown, in order; taken by the run after each piece of work.
   QStringList take_messages();
 
+  // A file the work would have opened or printed, or a page it would have opened.
+  struct DesktopCall {
+    enum class Kind { OpenFile, PrintPdf, OpenUrl } kind;
+    QString target;
+    QString extra; // the program to open the file with, or the printer
+  };
+  // What the work would have asked of the desktop, in order.
+  QList<DesktopCall> take_desktop_calls();
+
 private:
   std::shared_ptr<QStringList> messages_;
+  std::shared_ptr<QList<DesktopCall>> desktop_calls_;
 };
 
 // The workers of a run: the workstation's own connection and as many more as asked for (`asked`,

@@ -2,6 +2,7 @@
 #include "db/db_connection.h"
 
 #include "db/bound_parameters.h"
+#include "db/lock_waits.h"
 
 #include <libpq-fe.h>
 
@@ -149,6 +150,8 @@ std::vector<Result> Connection::exec_batch(const std::vector<Statement>& stateme
   // A lost session is told as lost before pipeline mode is entered on it.
   if (PQstatus(conn_) != CONNECTION_OK)
     throw error_of(nullptr, first);
+  for (const Statement& s : statements)
+    refuse_if_lock_wait(s.text);
   if (fault_hook_)
     for (size_t i = 0; i < statements.size(); ++i) {
       try {

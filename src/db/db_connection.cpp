@@ -1,6 +1,7 @@
 #include "db/db_connection.h"
 
 #include "db/bound_parameters.h"
+#include "db/lock_waits.h"
 
 #include <libpq-fe.h>
 
@@ -344,6 +345,7 @@ Result Connection::exec(const QString& sql, const QList<Value>& params)
 {
   if (!conn_)
     throw Error(QStringLiteral("08003"), QStringLiteral("The connection is not open"), sql, true);
+  refuse_if_lock_wait(sql);
   if (begin_pending_) {
     begin_pending_ = false;
     exec(QStringLiteral("BEGIN"));

@@ -1,5 +1,6 @@
 #include "loans/loan_requests.h"
 
+#include "common/another_workstation.h"
 #include "common/app_context.h"
 #include "common/sql_dialect.h"
 #include "common/system_log.h"
@@ -69,6 +70,11 @@ void lock_requests_of(AppContext& ctx, const QString& ecode)
 }
 
 } // namespace
+
+QString requests_held_message()
+{
+  return another_workstation_message(QStringLiteral("this employee's loan requests (entering or deciding one)"));
+}
 
 QList<EmployeeLoan> employee_loans(AppContext& ctx, const QString& ecode, bool pending_only)
 {

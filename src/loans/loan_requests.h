@@ -21,6 +21,10 @@ struct LoanOutcome {
   QString message;
 };
 
+// What the user is told when another workstation entering or deciding the employee's requests
+// kept them past the lock wait.
+QString requests_held_message();
+
 // The employee's requests, newest application first; only the pending ones when asked.
 QList<EmployeeLoan> employee_loans(AppContext& ctx, const QString& ecode, bool pending_only = false);
 

@@ -1,5 +1,6 @@
 #include "payroll/arrear_transfer.h"
 
+#include "common/another_workstation.h"
 #include "common/app_context.h"
 #include "common/messages.h"
 #include "common/sql_dialect.h"
@@ -85,6 +86,21 @@ std::optional<QList<Planned>> plan_transfer(AppContext& ctx, const QList<RowValu
   return plan;
 }
 
+// Takes the employee's transfer lock unless another workstation holds it: false then, with the
+// caller's transaction as it was.
+bool took_transfer_lock(db::Connection& conn, int company, const QString& ecode)
+{
+  try {
+    db::exec_batch_in_savepoint(
+      conn, {db::LockSet().add(db::arrear_transfer_lock(company, ecode)).statement_without_waiting()});
+    return true;
+  } catch (const db::Error& e) {
+    if (e.sqlstate() == QLatin1String("22012"))
+      return false;
+    throw;
+  }
+}
+
 } // namespace
 
 int transfer_arrear(AppContext& ctx, ArrearWorkTable& work)
@@ -106,10 +122,21 @@ int transfer_arrear(AppContext& ctx, ArrearWorkTable& work)
   for (auto it = values.begin(); it != values.end();)
     it = columns.contains(it.key()) ? std::next(it) : values.erase(it);
 
-  SalaryLayoutLock layout(conn);
+  // The rows come from the work table of the window's connection, so the transfer stays on the
+  // window's thread and takes its locks without waiting: a second workstation transferring the
+  // employee's arrears, or a change of the layout, makes it say so and change nothing.
+  const SalaryLayoutLock layout(conn, SalaryLayoutLock::WithoutWaiting{});
+  if (!layout.held()) {
+    SHOW_MESSAGE(ctx, 1, kLayoutBeingChanged);
+    return 0;
+  }
   db::Transaction tx(conn);
-  // Two workstations transferring the employee's arrears take turns; the second finds the first's.
-  db::lock_for_transaction(conn, db::arrear_transfer_lock(ctx.mCOMPANY_NUMBER, plan->first().record.ecode));
+  const QString ecode = plan->first().record.ecode;
+  if (!took_transfer_lock(conn, ctx.mCOMPANY_NUMBER, ecode)) {
+    SHOW_MESSAGE(ctx, 1,
+                 another_workstation_message(QStringLiteral("the arrears of %1 (transferring them)").arg(ecode)));
+    return 0;
+  }
   for (const Planned& p : *plan)
     if (refuse_paid(ctx, paid_before(ctx, p.record)))
       return 0;

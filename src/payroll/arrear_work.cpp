@@ -341,7 +341,11 @@ ArrearResult compute_arrear(AppContext& ctx, ArrearWorkTable& work, const Employ
 {
   db::Connection& conn = ctx.CS_BRIMVALETTA;
   // The work table and the head lists keep the layout they were made with until the rows are done.
-  SalaryLayoutLock layout(conn);
+  // The table is a temporary one of the window's connection, so the work stays on the window's
+  // thread: it does not wait for a change of the layout.
+  const SalaryLayoutLock layout(conn, SalaryLayoutLock::WithoutWaiting{});
+  if (!layout.held())
+    return {kLayoutBeingChanged, {}};
   work.recreate();
   const QDate first = MONTH_FIRST_DATE(period.from);
   const ArrearHeads heads = arrear_heads(ctx, first);

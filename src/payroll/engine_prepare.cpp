@@ -1,5 +1,6 @@
 #include "payroll/engine_prepare.h"
 
+#include "common/another_workstation.h"
 #include "common/app_context.h"
 #include "common/messages.h"
 #include "common/sql_dialect.h"
@@ -420,6 +421,12 @@ bool SET_EMPLOYEE_SALARY_RECORD(AppContext& ctx, const QString& ECODE, const QLi
   if (!r.prepared)
     SHOW_MESSAGE(ctx, 1, QStringLiteral("!! Warning !!\n") + r.problem, QStringLiteral("16"));
   return r.prepared;
+}
+
+QString employee_month_held_message(const QString& ecode)
+{
+  return another_workstation_message(
+    QStringLiteral("the month of %1 (preparing, computing or marking its attendance)").arg(ecode));
 }
 
 void SET_EMPLOYEE_LEAVE(AppContext& ctx, const QString& ECODE, const QDate& DATE, const QString& WDOFF)

@@ -48,3 +48,7 @@ bool SET_EMPLOYEE_SALARY_RECORD(AppContext& ctx, const QString& ECODE, const QLi
 // Completes the employee's day calendar of the month of DATE: every day without a row gets "WDO"
 // on the weekdays of WDOFF, else "LOP".
 void SET_EMPLOYEE_LEAVE(AppContext& ctx, const QString& ECODE, const QDate& DATE, const QString& WDOFF);
+
+// What the user is told when another workstation kept the employee's month (preparing, computing
+// or marking it) past the lock wait.
+QString employee_month_held_message(const QString& ecode);

@@ -4,7 +4,10 @@
 #include "db/catalog.h"
 #include "schema/derived_objects.h"
 
+#include <QHash>
 #include <QRegularExpression>
+
+#include <mutex>
 
 QString column_name_problem(const QString& name, const QString& what, int max_length)
 {
@@ -36,16 +39,63 @@ namespace {
 
 constexpr int kLayoutLockClass = db::lock_class(db::LockKind::SalaryLayout);
 
+// The layout locks alive on each connection. A session holds its shared lock once however often
+// it is asked for, so a lock taken under another on the same connection (a month's data read
+// under its run's lock) is not asked of the server again: it never waits, and the last to go lets
+// go of it.
+std::mutex held_mutex;
+QHash<const db::Connection*, int> held_on;
+
+// Counts one more lock on the connection; true when it is the first, which the server is asked for.
+bool first_on(const db::Connection& conn)
+{
+  const std::lock_guard<std::mutex> lock(held_mutex);
+  return ++held_on[&conn] == 1;
+}
+
+// Counts one lock fewer on the connection; true when it was the last, which the server lets go.
+bool last_on(const db::Connection& conn)
+{
+  const std::lock_guard<std::mutex> lock(held_mutex);
+  if (--held_on[&conn] > 0)
+    return false;
+  held_on.remove(&conn);
+  return true;
+}
+
 } // namespace
 
 SalaryLayoutLock::SalaryLayoutLock(db::Connection& conn) : conn_(conn)
 {
-  conn_.exec(QStringLiteral("SELECT pg_advisory_lock_shared($1, 0)"), {Value(kLayoutLockClass)});
+  if (!first_on(conn_))
+    return;
+  try {
+    conn_.exec(QStringLiteral("SELECT pg_advisory_lock_shared($1, 0)"), {Value(kLayoutLockClass)});
+  } catch (...) {
+    last_on(conn_);
+    throw;
+  }
+}
+
+SalaryLayoutLock::SalaryLayoutLock(db::Connection& conn, WithoutWaiting) : conn_(conn)
+{
+  if (!first_on(conn_))
+    return;
+  try {
+    held_ = conn_.exec(QStringLiteral("SELECT pg_try_advisory_lock_shared($1, 0)"), {Value(kLayoutLockClass)})
+              .value(0, 0)
+              .toBool();
+  } catch (...) {
+    last_on(conn_);
+    throw;
+  }
+  if (!held_)
+    last_on(conn_);
 }
 
 SalaryLayoutLock::~SalaryLayoutLock()
 {
-  if (!conn_.is_open())
+  if (!held_ || !last_on(conn_) || !conn_.is_open())
     return;
   try {
     conn_.exec(QStringLiteral("SELECT pg_advisory_unlock_shared($1, 0)"), {Value(kLayoutLockClass)});

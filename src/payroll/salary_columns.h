@@ -24,17 +24,29 @@ QString existing_salary_column(db::Connection& conn, const QStringList& names);
 
 // Held while a salary month is prepared or computed (on any workstation): the salary tables keep
 // the layout the run read, so no head or leave column it names goes away under it. Released when
-// destroyed, or with the connection when that is lost.
+// destroyed, or with the connection when that is lost. Taken again on a connection that holds it,
+// it is not asked for again: it never waits, and the server lets go with the last one.
 class SalaryLayoutLock {
 public:
   explicit SalaryLayoutLock(db::Connection& conn);
+  // Taken without waiting, for work that must stay on a window's own connection (its temporary
+  // tables): held() is false while another workstation changes the layout.
+  struct WithoutWaiting {};
+  SalaryLayoutLock(db::Connection& conn, WithoutWaiting);
   ~SalaryLayoutLock();
   SalaryLayoutLock(const SalaryLayoutLock&) = delete;
   SalaryLayoutLock& operator=(const SalaryLayoutLock&) = delete;
+  bool held() const { return held_; }
 
 private:
   db::Connection& conn_;
+  bool held_ = true;
 };
+
+// What work that takes the layout lock without waiting says while the layout is being changed.
+inline const QString kLayoutBeingChanged = QStringLiteral(
+  "Salary heads or leave types are being changed on another workstation. Nothing was done: try again when it has "
+  "finished.");
 
 // What a layout change says while a salary month is being worked on.
 inline const QString kLayoutInUse = QStringLiteral(

@@ -1,5 +1,6 @@
 #include "salary_documents/salary_paid.h"
 
+#include "common/another_workstation.h"
 #include "common/app_context.h"
 #include "common/dates.h"
 #include "common/lookup_entry.h"
@@ -221,6 +222,10 @@ Outcome POST_PAID_SALARY(AppContext& ctx, const QDate& month)
     write_posting_plan(conn, plan);
     tx.commit();
   } catch (const db::Error& e) {
+    // Another workstation keeping the journal or an account past the lock wait is its caller's to
+    // tell, in words of its own.
+    if (held_by_another_workstation(e))
+      throw;
     return Outcome::refused(QStringLiteral("The Salary Paid journal for %1 was not posted: %2")
                               .arg(month_text(first), e.message()));
   }

@@ -76,7 +76,9 @@ Outcome MARK_SALARY_PAID(AppContext& ctx, int rowpos, const std::optional<PaidMa
 // go and the new ones come in one transaction, under a lock on the month's journal, so a failure
 // leaves the journal as it was and two workstations posting one after the other leave one
 // journal. Lines of other months on the same pay dates stay. Refused without the rights, or when a
-// paid row has no book or its employee no salary account; the message says which.
+// paid row has no book or its employee no salary account; the message says which. Another
+// workstation keeping the journal or one of its accounts past the lock wait is thrown (db::Error,
+// held_by_another_workstation), with nothing posted.
 Outcome POST_PAID_SALARY(AppContext& ctx, const QDate& month);
 
 // The narration of the month's salary-paid lines, by which its journal is told apart.

@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QDir>
 #include <QMessageBox>
 #include <QPointer>
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -211,6 +214,9 @@ TEST(RunTool, TheWorkReachesOnlyCopiesOfItsInputs)
   const auto reads_a_variable = [&counter](AppContext&) { return counter; };
   const auto takes_values = [](AppContext&, const QString& text, const QDate& day) { return text.size() + day.day(); };
   const auto takes_a_window = [](AppContext&, QWidget* const& w) { return w->isVisible(); };
+  const auto reads_a_field = [](AppContext&, const std::reference_wrapper<QLineEdit>& f) { return f.get().text(); };
+  const auto reads_a_guarded_field = [](AppContext&, const QPointer<QLineEdit>& f) { return f->text(); };
+  const auto reads_a_view = [](AppContext&, const QStringView& text) { return text.size(); };
   const auto gives_nothing = [](AppContext&) {};
   const struct {
     const char* label;
@@ -221,6 +227,9 @@ TEST(RunTool, TheWorkReachesOnlyCopiesOfItsInputs)
     {"a lambda reading a variable of the caller", kRunnable<decltype(reads_a_variable)>, false},
     {"a function object that may hold anything", kRunnable<std::function<int(AppContext&)>>, false},
     {"a window as an input", kRunnable<decltype(takes_a_window), QWidget*>, false},
+    {"a window's field by std::ref", kRunnable<decltype(reads_a_field), std::reference_wrapper<QLineEdit>>, false},
+    {"a window's field by QPointer", kRunnable<decltype(reads_a_guarded_field), QPointer<QLineEdit>>, false},
+    {"a view of a window's text", kRunnable<decltype(reads_a_view), QStringView>, false},
     {"a work that gives nothing back to show", kRunnable<decltype(gives_nothing)>, false},
     {"a lambda of values", kRunnable<decltype(takes_values), QString, QDate>, true},
     {"a plain function of a value", kRunnable<decltype(&length_of), QString>, true},
@@ -360,5 +369,92 @@ TEST(RunTool, AWindowDoesNotGoWhileItsToolWaits)
     EXPECT_EQ(bool(window_there), k.window_stays);
     EXPECT_EQ(end.asked, k.window_stays ? QStringList{QStringLiteral("after the tool")} : QStringList());
     delete outer_there.data();
+  }
+}
+
+// A long work tells its steps, which its window shows as they come, and stops at its next step
+// once the user cancels it: with the window's Cancel button, with Escape, or by closing a window
+// or the program, also while the work waits for another workstation. What it did so far stays
+// done. Any other key or click meanwhile is refused: no handler runs under the run.
+TEST(RunTool, ALongWorkShowsItsStepsAndStopsAtTheNextOneWhenCancelled)
+{
+  ConnectedContext c;
+  db::Connection holder = c.database.connect();
+  db::Connection watcher = c.database.connect();
+  struct Window {
+    QWidget* outer;
+    QLineEdit* field;
+    QPushButton* cancel;
+    QPushButton* other;
+  };
+  const struct {
+    const char* label;
+    void (*cancel)(const Window& w);
+    bool window_stays;
+  } cases[] = {
+    {"the Cancel button", [](const Window& w) { QTest::mouseClick(w.cancel, Qt::LeftButton); }, true},
+    {"Escape", [](const Window& w) { QTest::keyClick(w.field, Qt::Key_Escape); }, true},
+    {"the window closed", [](const Window& w) { w.outer->close(); }, false},
+    {"the program's end asked",
+     [](const Window&) {
+       QEvent end(QEvent::Quit);
+       QCoreApplication::sendEvent(qApp, &end);
+     },
+     true},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.label);
+    auto* outer = new QWidget;
+    outer->setAttribute(Qt::WA_DeleteOnClose);
+    const Window w{outer, new QLineEdit(outer), new QPushButton(QStringLiteral("Cancel"), outer),
+                   new QPushButton(QStringLiteral("Other"), outer)};
+    int other_clicks = 0;
+    QObject::connect(w.other, &QPushButton::clicked, [&other_clicks] { ++other_clicks; });
+    outer->show();
+    const QPointer<QWidget> there(outer);
+    ProgramEnd end;
+    QList<qsizetype> shown;
+    holder.exec(QStringLiteral("SELECT pg_advisory_lock(8303)"));
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (shown.isEmpty() || shown.last() != 3 || waiting_locks(watcher, QStringLiteral("advisory")) == 0)
+        return;
+      poll.stop();
+      QTest::mouseClick(w.other, Qt::LeftButton);
+      QTest::keyClicks(w.field, QStringLiteral("typed"));
+      k.cancel(w);
+      holder.exec(QStringLiteral("SELECT pg_advisory_unlock(8303)"));
+    });
+    poll.start(10);
+    const std::optional<int> steps = run_tool(c.ctx, QStringLiteral("Testing"), QString(),
+                                              ToolProgressView{[&shown](const ToolStep& step) {
+                                                                 EXPECT_EQ(step.total, 10);
+                                                                 shown << step.done;
+                                                               },
+                                                               w.cancel},
+                                              [](AppContext& own, const ToolProgress& progress) {
+                                                int done = 0;
+                                                for (; done < 10 && !progress.cancelled(); ++done) {
+                                                  progress.tell(done, 10);
+                                                  // The fourth step waits for another workstation.
+                                                  if (done == 3)
+                                                    own.CS_BRIMVALETTA.exec(QStringLiteral(
+                                                      "SELECT pg_advisory_lock(8303), pg_advisory_unlock(8303)"));
+                                                }
+                                                return done;
+                                              });
+    end.tool_running = false;
+    EXPECT_EQ(steps, 4) << "the run went on after it was cancelled";
+    // Steps told faster than the window shows them are shown as the last of them.
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(std::is_sorted(shown.cbegin(), shown.cend()));
+    EXPECT_EQ(shown.last(), 3);
+    EXPECT_EQ(other_clicks, 0);
+    EXPECT_EQ(w.field->text(), QString());
+    EXPECT_TRUE(there) << "the window went under its run";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(bool(there), k.window_stays);
+    delete there.data();
   }
 }

@@ -2,6 +2,7 @@
 #include "loans/windows/rpa_employee_loan_status.h"
 
 #include "common/windows/recordset_grid.h"
+#include "db/advisory_locks.h"
 #include "employees/employee.h"
 #include "employees/salary_revision.h"
 #include "loans/loan_requests.h"
@@ -12,6 +13,7 @@
 #include "reports/workbook_reader.h"
 #include "signin/windows/mdi_start_frm.h"
 #include "support/head_accounts.h"
+#include "support/poll_until.h"
 #include "support/salary_heads.h"
 #include "support/windows/main_window_test.h"
 
@@ -31,6 +33,7 @@
 #include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -334,6 +337,71 @@ TEST_F(LoanWindow, APaymentAndAReceiptAreNumberedAndTheReceiptReprintsAlike)
   QTest::mouseClick(w->BTN_CASH_ADD, Qt::LeftButton);
   settle();
   EXPECT_EQ(extracted_text(receipt), first_print);
+}
+
+// A salary run of the month holds E1's loans (its batch deducts the instalment under their lock)
+// while a payment is saved: the save waits for it on a connection of its own, the program
+// answering meanwhile, and is saved once the run lets go. Kept past the lock wait (a second,
+// here), the clerk is told in plain words what was waited for, nothing is saved, and the entry
+// stays to be saved again.
+TEST_F(LoanWindow, ACashSaveWaitsForTheMonthsRunOrSaysSoInPlainWords)
+{
+  ASSERT_TRUE(approve(request()));
+  db::DataSource source = c.source_without_login();
+  source.insert(QStringLiteral("options"), QStringLiteral("-c lock_timeout=1s"));
+  conn().open(QStringLiteral("PAY-L"), source, TestDatabase::login(), QString());
+  auto* w = open<FRM_EMPLOYEE_LOAN_REQUISITION>(QStringLiteral("MENU_LOAN_CASH_RECOVERY"));
+  ASSERT_NE(w, nullptr);
+  choose(w->DCMB_CASH, QStringLiteral("Emp  E1 {E1}"));
+  QTest::mouseClick(w->BTN_CASH_ADD, Qt::LeftButton);
+  settle();
+  choose(w->CMB_CASH, QStringLiteral("Payment"));
+  press_enter(); // the date
+  fill(w->TXT_CASH[0], QStringLiteral("10000"));
+  fill(w->TXT_CASH[1], QStringLiteral("By cash"));
+  db::Connection month_run = c.database.connect();
+  db::Connection watcher = c.database.connect();
+  const struct {
+    const char* label;
+    bool let_go;
+    QStringList told;
+    QString saved;
+  } cases[] = {
+    {"held past the wait",
+     false,
+     {QStringLiteral("Another workstation is using this employee's loans (a salary run of the month, or another payment "
+                     "or receipt). Nothing was changed: try again when it has finished.")},
+     QString()},
+    {"let go while it waits", true, {}, QStringLiteral("Payment1:10000")}, // then its receipt is printed
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.label);
+    c.ui->prompts.clear();
+    auto batch = std::make_unique<db::Transaction>(month_run);
+    db::lock_for_transaction(month_run, db::loan_balance_lock(1, QStringLiteral("E1")));
+    int ticks_while_waiting = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (!batch || waiting_locks(watcher, QStringLiteral("advisory")) == 0)
+        return;
+      if (++ticks_while_waiting == 3 && k.let_go)
+        batch.reset();
+    });
+    poll.start(10);
+    ASSERT_TRUE(w->FRAM_CASH_DATA->isVisible());
+    QTest::mouseClick(w->BTN_CASH_SAVE, Qt::LeftButton);
+    settle();
+    poll.stop();
+    batch.reset();
+    if (k.let_go) {
+      EXPECT_GE(ticks_while_waiting, 3) << "the program did not answer while the save waited";
+      EXPECT_FALSE(c.ui->texts().join(u'|').contains(QStringLiteral("Another workstation")));
+    } else {
+      EXPECT_EQ(c.ui->texts(), k.told);
+    }
+    EXPECT_EQ(text(QStringLiteral("SELECT string_agg(type || rec_no || ':' || rec_amount, ',') FROM employee_loan_cash")),
+              k.saved);
+  }
 }
 
 // A company without loan types: the request cannot take one, and the user is told which field

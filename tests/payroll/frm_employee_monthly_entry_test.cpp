@@ -1,12 +1,15 @@
 #include "payroll_windows_fixture.h"
 
 #include "common/windows/recordset_grid.h"
+#include "db/advisory_locks.h"
 #include "payroll/windows/frm_employee_monthly_entry.h"
+#include "support/poll_until.h"
 
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -208,6 +211,53 @@ TEST_F(MonthlyEntryWindow, OpensAndPreparesARowUnderTheBusyPointerSayingWhatItDo
   EXPECT_EQ(c.ui->waits.last(), QStringLiteral("[busy] Preparing the month of E2"));
   EXPECT_EQ(c.ui->waits_open, 0);
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// Another workstation is at work on E2's month (a salary run's batch holds it). Opening E2 for
+// keying waits for it on a connection of its own, the program answering meanwhile, and keys the
+// month once it is let go; held past the lock wait (a second, here), the user is told so in plain
+// words and nothing is keyed.
+TEST_F(MonthlyEntryWindow, AMonthHeldElsewhereIsWaitedForOrToldInPlainWords)
+{
+  db::DataSource source = c.source_without_login();
+  source.insert(QStringLiteral("options"), QStringLiteral("-c lock_timeout=1s"));
+  conn().open(QStringLiteral("PAY-L"), source, TestDatabase::login(), QString());
+  FRM_EMPLOYEE_MONTHLY_ENTRY* w = open_entry();
+  ASSERT_NE(w, nullptr);
+  db::Connection other = c.database.connect();
+  db::Connection watcher = c.database.connect();
+  const struct {
+    const char* label;
+    bool let_go;
+  } cases[] = {{"held past the wait", false}, {"let go while it waits", true}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.label);
+    c.ui->prompts.clear();
+    auto running = std::make_unique<db::Transaction>(other);
+    db::lock_for_transaction(other, db::employee_month_lock(1, QStringLiteral("E2"), kMarch));
+    int ticks_while_waiting = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (!running || waiting_locks(watcher, QStringLiteral("advisory")) == 0)
+        return;
+      if (++ticks_while_waiting == 3 && k.let_go)
+        running.reset();
+    });
+    poll.start(10);
+    key_employee(w, 1);
+    poll.stop();
+    running.reset();
+    if (k.let_go) {
+      EXPECT_GE(ticks_while_waiting, 3) << "the program did not answer while the month was held";
+      EXPECT_EQ(w->keyed_employee(), QStringLiteral("E2"));
+      EXPECT_TRUE(c.ui->texts().isEmpty()) << c.ui->texts().join(u'|').toStdString();
+    } else {
+      EXPECT_TRUE(w->keyed_employee().isEmpty());
+      EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Another workstation is using the month of E2 (preparing, "
+                                                          "computing or marking its attendance). Nothing was changed: "
+                                                          "try again when it has finished.")});
+    }
+  }
 }
 
 TEST_F(MonthlyEntryWindow, LeaveAndHeadNamesWithQuotesHeadTheirColumnsAsTyped)

@@ -1,6 +1,7 @@
 // The salary slip window, opened from the main menu.
 #include "slip_window_fixture.h"
 
+#include "db/advisory_locks.h"
 #include "db/catalog.h"
 #include "payroll/engine_compute.h"
 #include "payroll/engine_prepare.h"
@@ -9,6 +10,7 @@
 #include "salary_documents/slip_run.h"
 #include "signin/windows/mdi_start_frm.h"
 #include "support/ledger_checks.h"
+#include "support/poll_until.h"
 #include "support/result_rows.h"
 
 #include <QAbstractItemView>
@@ -21,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -121,6 +124,36 @@ TEST_F(SalarySlipWindow, FullRecalculatedRunPrintsThePdfAndPostsTheJournal)
             QStringList{QStringLiteral("61240.00=61240.00")});
   EXPECT_EQ(unbalanced_vouchers(conn()), QStringList());
   screenshot(QStringLiteral("rpa_salary_slip_after_run"));
+}
+
+// Another workstation holds E02's month (its own salary run, or Monthly Data) when the run comes to
+// it. The program answers meanwhile, and closing the window cancels the run: it ends once that
+// workstation lets go, prints nothing and says so, and the window goes after it.
+TEST_F(SalarySlipWindow, ClosedWhileTheMonthWaitsForAnotherWorkstationTheRunEndsAndThenTheWindowGoes)
+{
+  RPA_SALARY_SLIP* w = open_slips();
+  ASSERT_NE(w, nullptr);
+  const QPointer<RPA_SALARY_SLIP> there(w);
+  db::Connection other = c.database.connect();
+  auto held = std::make_unique<db::Transaction>(other);
+  db::lock_for_transaction(other, db::employee_month_lock(1, QStringLiteral("E02"), QDate(2025, 3, 1)));
+  db::Connection watcher = c.database.connect();
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!held || waiting_locks(watcher, QStringLiteral("advisory")) == 0)
+      return;
+    w->close();
+    held.reset();
+  });
+  poll.start(10);
+  QTest::mouseClick(w->BTN_PDF, Qt::LeftButton);
+  poll.stop();
+  EXPECT_FALSE(held) << "the run did not wait";
+  EXPECT_TRUE(there) << "the window went under its run";
+  settle();
+  EXPECT_FALSE(there);
+  EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("The salary slip run was cancelled; no slips were printed.")});
+  EXPECT_TRUE(c.desktop->calls.isEmpty());
 }
 
 // A month of more employees than one batch of the month run holds, so that the workers of the

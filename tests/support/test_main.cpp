@@ -1,13 +1,24 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
-
+#include "common/windows/program_application.h"
 #include "signin/password_hash.h"
 #include "support/test_paths.h"
 
+namespace {
+
+// A window that would wait for a lock on the program's thread fails the test under way.
+void fail_the_test(const QString& statement)
+{
+  ADD_FAILURE() << "a lock that may wait was asked for on the program's thread: " << statement.toStdString();
+}
+
+} // namespace
+
 // Every test executable runs headless on Qt's offscreen platform, with one screen of 1366 x 768
-// pixels at 96 dpi: the display the windows are tried on. Passwords are hashed at the least cost, as
-// no test but the one of the hash's cost is about its strength, and a sign-in then takes no second.
+// pixels at 96 dpi: the display the windows are tried on. As in the program, a window's handler
+// that would wait for another workstation's lock on the program's thread is a fault, and fails the
+// test. Passwords are hashed at the least cost, as no test but the one of the hash's cost is about
+// its strength, and a sign-in then takes no second.
 int main(int argc, char** argv)
 {
   set_password_hash_cost(least_password_hash_cost());
@@ -15,7 +26,7 @@ int main(int argc, char** argv)
   if (platform.isEmpty() || platform == "offscreen")
     qputenv("QT_QPA_PLATFORM",
             "offscreen:configfile=" + source_path(QStringLiteral("tests/support/offscreen_1366x768.json")).toLocal8Bit());
-  QApplication app(argc, argv);
+  ProgramApplication app(argc, argv, &fail_the_test);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -192,11 +192,14 @@ bool FRM_SHIFT::source_valid()
 
 void FRM_SHIFT::propose_number()
 {
-  const std::optional<int> next = proposed_voucher_number(ctx_, entry_account(CMB_BOOK->currentText()),
-                                                          CMB_TFY->currentText(), CMB_VCTP_1->currentText(),
-                                                          DTP_VCDT_1->date());
-  if (next)
-    TXT_VCNOT->setText(QString::number(*next));
+  // The book's numbering is read under its lock, which a voucher being numbered elsewhere holds.
+  const std::optional<std::optional<int>> next =
+    run_tool(ctx_, QStringLiteral("Proposing a voucher number"),
+             another_workstation_message(QStringLiteral("the numbering of this book (numbering a voucher)")),
+             &proposed_voucher_number, entry_account(CMB_BOOK->currentText()), CMB_TFY->currentText(),
+             CMB_VCTP_1->currentText(), DTP_VCDT_1->date());
+  if (next && *next)
+    TXT_VCNOT->setText(QString::number(**next));
 }
 
 bool FRM_SHIFT::target_valid()

@@ -1,6 +1,8 @@
 #include "attendance/windows/attendance_window_parts.h"
 
 #include "common/app_context.h"
+#include "common/windows/busy_wait.h"
+#include "payroll/engine_prepare.h"
 #include "common/install_files.h"
 #include "attendance/day_record.h"
 #include "employees/image_module.h"
@@ -209,4 +211,30 @@ QList<LeaveDefinition> list_application_leave_types(AppContext& ctx, QComboBox* 
   for (const LeaveDefinition& t : types)
     box->addItem(leave_item_text(t));
   return types;
+}
+
+bool complete_month_days(AppContext& ctx, const QString& ecode, const QDate& day, const QString& wdoff)
+{
+  return run_tool(
+           ctx, QStringLiteral("Completing the month of %1").arg(ecode), employee_month_held_message(ecode),
+           [](AppContext& own, const QString& code, const QDate& month, const QString& off) {
+             SET_EMPLOYEE_LEAVE(own, code, month, off);
+             return true;
+           },
+           ecode, day, wdoff)
+    .has_value();
+}
+
+bool write_marked_range(AppContext& ctx, const RangeMarking& marking, const QList<DayMark>& marks)
+{
+  return run_tool(ctx, QStringLiteral("Marking the days of %1").arg(marking.ecode),
+                  employee_month_held_message(marking.ecode), &write_range_marking, marking, marks)
+    .value_or(false);
+}
+
+bool write_booked_times(AppContext& ctx, const QString& form, const TimeBooking& booking, const QDate& allowed_day)
+{
+  return run_tool(ctx, QStringLiteral("Booking the times of %1").arg(booking.ecode),
+                  employee_month_held_message(booking.ecode), &book_times, form, booking, allowed_day)
+    .value_or(false);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "attendance/attendance_employees.h"
+#include "attendance/attendance_marking.h"
 #include "attendance/leave_requisition.h"
 
 #include <QList>
@@ -73,3 +74,13 @@ void set_time(QLineEdit* field, const QString& time);
 // The check of a time field as it is left: a time is rewritten "HH:MM", anything else is told as
 // "Invalid Time" and gives false.
 bool check_time_field(AppContext& ctx, QLineEdit* field);
+
+// The writes of an employee's days, which take the employee's month lock and so may wait for
+// another workstation's salary run or marking: each on a connection of its own (run_tool), the user
+// told in plain words when kept waiting past the lock wait (false then, nothing written).
+// The month of `day` completed with its missing days (SET_EMPLOYEE_LEAVE).
+bool complete_month_days(AppContext& ctx, const QString& ecode, const QDate& day, const QString& wdoff);
+// The days of a range marking, once asked for (range_marks); true when written.
+bool write_marked_range(AppContext& ctx, const RangeMarking& marking, const QList<DayMark>& marks);
+// A day's times booked (book_times); true when written.
+bool write_booked_times(AppContext& ctx, const QString& form, const TimeBooking& booking, const QDate& allowed_day);

@@ -10,7 +10,6 @@
 #include "common/user_rights.h"
 #include "db/value.h"
 #include "employees/employee.h"
-#include "payroll/engine_prepare.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -179,7 +178,8 @@ void FRM_EMPLOYEE_ATTENDENCE::SHOW_EMPLOYEE_ATTENDANCE()
   FRAM_EMP->setEnabled(false);
   TXT_ECODE->setEnabled(false);
   DC_NAME->setEnabled(false);
-  SET_EMPLOYEE_LEAVE(ctx_, shown_->ecode, ctx_.DTP_WRKDT, shown_->wdoff);
+  if (!complete_month_days(ctx_, shown_->ecode, ctx_.DTP_WRKDT, shown_->wdoff))
+    return;
   LSV_LEAVE->setRowCount(0);
   choices_.clear();
   time_codes_.clear();
@@ -364,7 +364,8 @@ void FRM_EMPLOYEE_ATTENDENCE::BTN_LEAVE_Click()
   const RangeMarking marking{shown_->ecode,   shown_->wdoff,  choices_.value(chosen_),
                              part,            DTP_LEAVE->date(), DTP_TO->date(),
                              extra_allowed_, {shown_->joined, shown_->left}};
-  const bool marked = mark_range(ctx_, marking);
+  const std::optional<QList<DayMark>> marks = range_marks(ctx_, marking);
+  const bool marked = marks && write_marked_range(ctx_, marking, *marks);
   // Days in the wrong order are put right in the frame, which stays open for them.
   if (!marked && marking.from > marking.to) {
     refuse(DTP_TO);
@@ -385,7 +386,7 @@ void FRM_EMPLOYEE_ATTENDENCE::BTN_TIME_Click()
                             MTXT_INTIME->displayText(),
                             MTXT_OUTTIME->displayText(),
                             {shown_->joined, shown_->left}};
-  if (book_times(ctx_, kAttendanceWindow, booking, ctx_.DTP_WRKDT))
+  if (write_booked_times(ctx_, kAttendanceWindow, booking, ctx_.DTP_WRKDT))
     SHOW_EMPLOYEE_ATTENDANCE();
   BTN_CANCEL_LEAVE_Click();
 }

@@ -4,7 +4,6 @@
 #include "attendance/attendance_marking.h"
 #include "attendance/windows/attendance_window_parts.h"
 #include "common/app_context.h"
-#include "payroll/engine_prepare.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -91,7 +90,8 @@ void FRM_EMPLOYEE_INOUT::show_employee(const ListedEmployee& e)
   FRAM_TIME->setEnabled(true);
   show_picked(e);
   show_post(&e, LBL_DESIGNATION, LBL_DEPARTMENT, LBL_CATEGORY);
-  SET_EMPLOYEE_LEAVE(ctx_, e.ecode, ctx_.DTP_WRKDT, e.wdoff);
+  if (!complete_month_days(ctx_, e.ecode, ctx_.DTP_WRKDT, e.wdoff))
+    return;
   const QDateTime now = attendance_now(ctx_);
   if (!now.isValid())
     return;
@@ -115,7 +115,7 @@ void FRM_EMPLOYEE_INOUT::BTN_TIME_Click()
   // Today is booked, whatever the work month.
   const TimeBooking booking{shown_->ecode,          now.date(), kWorked, MTXT_INTIME->displayText(),
                             MTXT_OUTTIME->displayText(), {shown_->joined, shown_->left}};
-  book_times(ctx_, kQuickAttendanceWindow, booking, now.date());
+  write_booked_times(ctx_, kQuickAttendanceWindow, booking, now.date());
   BTN_CANCEL_TIME_Click();
 }
 

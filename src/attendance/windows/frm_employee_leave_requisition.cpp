@@ -4,6 +4,8 @@
 #include "attendance/leave_slip.h"
 #include "attendance/windows/attendance_window_parts.h"
 #include "common/app_context.h"
+#include "common/windows/busy_wait.h"
+#include "payroll/engine_prepare.h"
 #include "employees/employee.h"
 
 #include <QComboBox>
@@ -326,8 +328,13 @@ void FRM_EMPLOYEE_LEAVE_REQUISITION::record_decision()
 {
   if (!FRAM_APPROVE->isVisible())
     return;
-  const Decision d{OPT_YN[0]->isChecked(), DTP_ALL_DT[0]->date(), DTP_ALL_DT[1]->date(), TXT_REMARKS->text()};
-  decide_application(ctx_, TXT_APL_NO->text().toInt(), d);
+  const int rowpos = TXT_APL_NO->text().toInt();
+  const Decision d{OPT_YN[0]->isChecked(), DTP_ALL_DT[0]->date(), DTP_ALL_DT[1]->date(), TXT_REMARKS->text(), true};
+  // The allowed days are written under the employee's month lock, which may wait for another
+  // workstation: on a connection of its own, once the approver has answered what there is to ask.
+  if (approval_confirmed(ctx_, rowpos, d))
+    run_tool(ctx_, QStringLiteral("Recording the decision"), employee_month_held_message(TXT_ECODE->text().trimmed()),
+             &decide_application, rowpos, d);
   FRAM_APPROVE->hide();
   DBG_PENDING->setEnabled(true);
   BTN_REFRESH->setEnabled(true);

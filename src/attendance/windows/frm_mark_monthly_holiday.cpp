@@ -1,7 +1,9 @@
 #include "attendance/windows/frm_mark_monthly_holiday.h"
 
+#include "common/another_workstation.h"
 #include "common/app_context.h"
 #include "common/dates.h"
+#include "common/windows/busy_wait.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -78,7 +80,7 @@ void FRM_MARK_MONTHLY_HOLIDAY::cmd_APPLY_Click()
   if (OPT_WDO[0]->isChecked()) {
     mode_ = BulkMode::WeekOff;
     const QDate first = MONTH_FIRST_DATE(ctx_.DTP_WRKDT);
-    MARK_HOLIDAYS_FOR_ALL(ctx_, mode_, first, first.addDays(DAYS_IN_MONTH(first) - 1));
+    mark_for_all(first, first.addDays(DAYS_IN_MONTH(first) - 1));
     return;
   }
   mode_ = OPT_WDO[1]->isChecked() ? BulkMode::Unmark : BulkMode::Festival;
@@ -90,9 +92,19 @@ void FRM_MARK_MONTHLY_HOLIDAY::cmd_APPLY_Click()
   focus_later(DTP_FRM);
 }
 
+// Each employee's month is marked under its lock, which another workstation's salary run or
+// attendance entry may hold: on a connection of its own.
+void FRM_MARK_MONTHLY_HOLIDAY::mark_for_all(const QDate& from, const QDate& to)
+{
+  run_tool(ctx_, QStringLiteral("Marking every employee"),
+           another_workstation_message(
+             QStringLiteral("the month of one of these employees (marking its attendance, or a salary run)")),
+           &MARK_HOLIDAYS_FOR_ALL, mode_, from, to);
+}
+
 void FRM_MARK_MONTHLY_HOLIDAY::CMD_APPLY1_Click()
 {
-  MARK_HOLIDAYS_FOR_ALL(ctx_, mode_, DTP_FRM->date(), DTP_TO->date());
+  mark_for_all(DTP_FRM->date(), DTP_TO->date());
   show_range(false);
   focus_later(OPT_WDO[1]);
 }

@@ -35,6 +35,8 @@ public:
   void CMD_EXIT1_Click();
 
 private:
+  // Marks the employees in service from `from` to `to` as the mode chosen says.
+  void mark_for_all(const QDate& from, const QDate& to);
   void show_range(bool shown);
 
   BulkMode mode_ = BulkMode::WeekOff;

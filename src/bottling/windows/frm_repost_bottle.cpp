@@ -2,12 +2,13 @@
 
 #include "bottling/bottle_repost.h"
 #include "bottling/windows/tool_frame.h"
+#include "common/another_workstation.h"
 #include "common/app_context.h"
 #include "common/messages.h"
+#include "common/windows/busy_wait.h"
 #include "common/windows/button_strip.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
@@ -30,8 +31,7 @@ FRM_REPOST_BOTTLE::FRM_REPOST_BOTTLE(AppContext& ctx)
   DTP_REPOST_BOTTLE_TO->setDate(ctx.YEAR_TO);
   BTN_REPOST_BOTTLE_POST = button(QStringLiteral("BTN_REPOST_BOTTLE_POST"), QStringLiteral("Re-Post"),
                                   &FRM_REPOST_BOTTLE::BTN_REPOST_BOTTLE_POST_Click);
-  BTN_REPOST_BOTTLE_CANCEL = button(QStringLiteral("BTN_REPOST_BOTTLE_CANCEL"), QStringLiteral("Cancel"),
-                                    &FRM_REPOST_BOTTLE::BTN_REPOST_BOTTLE_CANCEL_Click);
+  BTN_REPOST_BOTTLE_CANCEL = run_cancel_button(QStringLiteral("BTN_REPOST_BOTTLE_CANCEL"), QStringLiteral("Cancel"));
   BTN_REPOST_BOTTLE_CLOSE = button(QStringLiteral("BTN_REPOST_BOTTLE_CLOSE"), QStringLiteral("&Close"),
                                    &FRM_REPOST_BOTTLE::BTN_REPOST_BOTTLE_CLOSE_Click);
   skips_checks(BTN_REPOST_BOTTLE_CLOSE);
@@ -109,14 +109,11 @@ void FRM_REPOST_BOTTLE::running(bool on)
   BTN_REPOST_BOTTLE_CANCEL->setEnabled(on);
 }
 
-// Shows how far the run is and lets the Cancel button be pressed; false once it was.
-bool FRM_REPOST_BOTTLE::step(int done, int total)
+void FRM_REPOST_BOTTLE::show_step(const ToolStep& step)
 {
-  PB_REPOST_BOTTLE->setMaximum(total);
-  PB_REPOST_BOTTLE->setValue(done);
-  LBL_REPOST_BOTTLE_PROGRESS->setText(QStringLiteral("%1 of %2 documents").arg(done).arg(total));
-  QCoreApplication::processEvents();
-  return !cancel_;
+  PB_REPOST_BOTTLE->setMaximum(static_cast<int>(step.total));
+  PB_REPOST_BOTTLE->setValue(static_cast<int>(step.done));
+  LBL_REPOST_BOTTLE_PROGRESS->setText(QStringLiteral("%1 of %2 documents").arg(step.done).arg(step.total));
 }
 
 void FRM_REPOST_BOTTLE::BTN_REPOST_BOTTLE_POST_Click()
@@ -124,18 +121,31 @@ void FRM_REPOST_BOTTLE::BTN_REPOST_BOTTLE_POST_Click()
   const BottleDocType type = chosen_kind();
   if (type.index < 0 || !dates_valid(false) || !dates_valid(true))
     return;
-  cancel_ = false;
   TXT_REPOST_BOTTLE_REPORT->clear();
   running(true);
-  RepostReport report;
+  // The documents are posted on a thread and connections of their own, each in a transaction of
+  // its own: a Cancel, Escape or a window closed meanwhile stops the run before the next
+  // document, and what was posted stays posted.
+  std::optional<RepostReport> run;
   try {
-    report = repost_bottle_documents(ctx_, type, DTP_REPOST_BOTTLE_FROM->date(), DTP_REPOST_BOTTLE_TO->date(),
-                                     [this](int done, int total) { return step(done, total); });
+    run = run_tool(
+      ctx_, QStringLiteral("Re-posting the documents"), another_workstation_message(QStringLiteral("these documents")),
+      ToolProgressView{[this](const ToolStep& step) { show_step(step); }, BTN_REPOST_BOTTLE_CANCEL},
+      [](AppContext& own, const ToolProgress& progress, const BottleDocType& kind, const QDate& from, const QDate& to) {
+        return repost_bottle_documents(own, kind, from, to, [&progress](int done, int total) {
+          progress.tell(done, total);
+          return !progress.cancelled();
+        });
+      },
+      type, DTP_REPOST_BOTTLE_FROM->date(), DTP_REPOST_BOTTLE_TO->date());
   } catch (...) {
     running(false);
     throw;
   }
   running(false);
+  if (!run)
+    return;
+  const RepostReport& report = *run;
   QStringList lines{QStringLiteral("%1: %2 posted, %3 refused%4")
                       .arg(type.description.trimmed())
                       .arg(report.posted())

@@ -8,10 +8,12 @@ class QDateEdit;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
+struct ToolStep;
 
 // "Re-Post Bottling Transactions": a frame of the maintenance window that posts the documents of
 // one kind and a range of days within the financial year again, shows its progress with a way to
-// stop, and ends with a report of what was posted and what was refused and why.
+// stop (Cancel, Escape, or closing a window), and ends with a report of what was posted and what
+// was refused and why.
 class FRM_REPOST_BOTTLE final : public EntryWindow {
   Q_OBJECT
 public:
@@ -28,7 +30,6 @@ public:
   QPlainTextEdit* TXT_REPOST_BOTTLE_REPORT;
 
   void BTN_REPOST_BOTTLE_POST_Click();
-  void BTN_REPOST_BOTTLE_CANCEL_Click() { cancel_ = true; }
   void BTN_REPOST_BOTTLE_CLOSE_Click();
 
 private:
@@ -36,8 +37,7 @@ private:
   bottling::BottleDocType chosen_kind();
   bool kind_valid();
   bool dates_valid(bool leaving_to);
-  bool step(int done, int total);
+  // How far the run is, as its work told it.
+  void show_step(const ToolStep& step);
   void running(bool on);
-
-  bool cancel_ = false;
 };

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/windows/tool_progress.h"
+#include "common/windows/value_input.h"
+
 #include <QString>
 
 #include <functional>
@@ -9,6 +12,7 @@
 #include <utility>
 
 struct AppContext;
+class QAbstractButton;
 class UserInterface;
 
 // A wait the user sees, for as long as the object lives: the busy pointer over the program, and,
@@ -27,69 +31,119 @@ private:
 };
 
 // What run_tool takes as a tool's work: one that captures nothing (a plain function, or a lambda
-// whose capture is empty), of inputs that are values, and which gives something back.
+// whose capture is empty), of inputs that are values (common/windows/value_input.h), and which
+// gives something back.
 template <typename Work>
 concept CapturesNothing = std::is_empty_v<Work> || std::is_function_v<std::remove_pointer_t<Work>>;
 
-// An input that is a value, not a pointer to something the caller keeps.
-template <typename Input>
-concept ValueInput = !std::is_pointer_v<Input> && !std::is_member_pointer_v<Input>;
+// A work that tells its progress and may be cancelled takes a ToolProgress after its context.
+template <typename Work, typename... Inputs>
+concept TakesProgress = std::is_invocable_v<Work&, AppContext&, const ToolProgress&, const Inputs&...>;
+
+template <typename Work, typename... Inputs>
+struct WorkOutputOf {
+  using type = std::invoke_result_t<Work&, AppContext&, const Inputs&...>;
+};
+template <typename Work, typename... Inputs>
+requires TakesProgress<Work, Inputs...>
+struct WorkOutputOf<Work, Inputs...> {
+  using type = std::invoke_result_t<Work&, AppContext&, const ToolProgress&, const Inputs&...>;
+};
 
 // What run_tool hands back: the work's output, when the work ended. A work that gives nothing
 // has none.
-template <typename Output> struct ToolResultOf {
+template <typename Output>
+struct ToolResultOf {
   using type = std::optional<Output>;
 };
-template <> struct ToolResultOf<void> {
+template <>
+struct ToolResultOf<void> {
 };
 
 template <typename Work, typename... Inputs>
-using ToolResult = typename ToolResultOf<std::invoke_result_t<Work&, AppContext&, const Inputs&...>>::type;
+using ToolResult = typename ToolResultOf<typename WorkOutputOf<Work, Inputs...>::type>::type;
+
+// What a window gives a long run: where it shows the steps its work tells (called on the
+// program's thread, after the work told them) and the button of the window that cancels the run.
+struct ToolProgressView {
+  std::function<void(const ToolStep&)> shows;
+  QAbstractButton* cancel = nullptr;
+};
 
 // Runs a maintenance tool's database work, which may wait for another workstation, without
 // freezing the program: `work` runs on a thread of its own with a context of its own
 // (WorkerContext: its own connection to the company database, the sign-in's values, no windows),
 // while this thread goes on turning its event loop under the busy wait `doing`: windows paint and
-// timers fire; what the user types waits until the work is done. What the work would have shown
-// is shown after it. When another workstation held what the work needed past the session's lock
-// wait, or the server broke a deadlock by undoing the work, the user is told `busy` and nullopt
-// comes back (the work's transaction undone, nothing changed); so too, with its own message, when
-// another workstation changed what the work rested on (ChangedElsewhere), or when the server ran
-// short of what its sessions share (server_shortage_message). Any other failure is thrown here.
+// timers fire. What the work would have opened on the desktop is opened after it, and then what it
+// would have shown is shown. When another workstation held
+// what the work needed past the session's lock wait, or the server broke a deadlock by undoing the
+// work, the user is told `busy` and nullopt comes back (the work's transaction undone, nothing
+// changed); so too, with its own message, when another workstation changed what the work rested on
+// (ChangedElsewhere), or when the server ran short of what its sessions share
+// (server_shortage_message). Any other failure is thrown here. Database work of a window that takes
+// a lock that may wait goes through here: the program's thread refuses such a lock
+// (db/lock_waits.h).
 //
 // The work reaches nothing of the window that starts it. It is a function that captures nothing (a
 // plain function, or a lambda whose capture is empty), called on its thread with the worker's
 // context and `inputs`: copies of what it needs, taken here before the thread starts, as values
-// (no pointer; a struct given as an input is copied as it stands, so it holds none either). What
+// (ValueInput: no pointer, reference or view of any kind, and a struct only of such values). What
 // it gives back is handed to the caller, which shows it. A work that captures anything, an input
-// that is a pointer, or a work that gives nothing back does not compile.
+// that is not a value, or a work that gives nothing back does not compile.
+//
+// A long work takes a ToolProgress after its context: it tells its steps through it, which
+// `view.shows` shows as they come, and asks it between documents or batches whether the user
+// cancelled the run, ending there (what it did so far stays done, and it says so in what it gives
+// back). The user cancels it with the view's button, with Escape, or by closing any window or the
+// program; any other key or click meanwhile is refused. A work that takes no ToolProgress runs to
+// its end: what the user types waits until it is done.
 //
 // While the work runs, no window of the program closes or goes and the program does not end
 // (HeldWindows): the caller finds its window as it left it. What was asked meanwhile is done once
 // the caller has returned.
 template <CapturesNothing Work, ValueInput... Inputs>
-ToolResult<Work, Inputs...> run_tool(AppContext& ctx, const QString& doing, const QString& busy, Work work,
-                                     Inputs... inputs);
+ToolResult<Work, Inputs...> run_tool(AppContext& ctx, const QString& doing, const QString& busy,
+                                     const ToolProgressView& view, Work work, Inputs... inputs);
 
-// The part of run_tool that knows no types, reached through run_tool alone.
-class ToolRun {
-  template <CapturesNothing Work, ValueInput... Inputs>
-  friend ToolResult<Work, Inputs...> run_tool(AppContext&, const QString&, const QString&, Work, Inputs...);
-
-  // Runs `work` as run_tool says; false when it did not end (the user has been told).
-  static bool run(AppContext& ctx, const QString& doing, const QString& busy,
-                  const std::function<void(AppContext&)>& work);
-};
-
+// The same, for a work whose steps the window does not show.
 template <CapturesNothing Work, ValueInput... Inputs>
 ToolResult<Work, Inputs...> run_tool(AppContext& ctx, const QString& doing, const QString& busy, Work work,
                                      Inputs... inputs)
 {
+  return run_tool(ctx, doing, busy, ToolProgressView{}, std::move(work), std::move(inputs)...);
+}
+
+// The part of run_tool that knows no types, reached through run_tool alone.
+class ToolRun {
+  template <CapturesNothing Work, ValueInput... Inputs>
+  friend ToolResult<Work, Inputs...> run_tool(AppContext&, const QString&, const QString&, const ToolProgressView&,
+                                              Work, Inputs...);
+
+  // Runs `work` as run_tool says, cancelled through `progress` when there is one; false when it
+  // did not end (the user has been told).
+  static bool run(AppContext& ctx, const QString& doing, const QString& busy, const ToolProgressView& view,
+                  const ToolProgress* progress, const std::function<void(AppContext&)>& work);
+};
+
+template <CapturesNothing Work, ValueInput... Inputs>
+ToolResult<Work, Inputs...> run_tool(AppContext& ctx, const QString& doing, const QString& busy,
+                                     const ToolProgressView& view, Work work, Inputs... inputs)
+{
+  constexpr bool told = TakesProgress<Work, Inputs...>;
   ToolResult<Work, Inputs...> result;
   const std::tuple<Inputs...> copies(std::move(inputs)...);
-  if (!ToolRun::run(ctx, doing, busy, [&result, &copies, work](AppContext& own) {
-        result = std::apply([&](const Inputs&... in) { return work(own, in...); }, copies);
-      }))
+  const ToolProgress progress;
+  if (!ToolRun::run(ctx, doing, busy, view, told ? &progress : nullptr,
+                    [&result, &copies, &progress, work](AppContext& own) {
+                      result = std::apply(
+                        [&](const Inputs&... in) {
+                          if constexpr (told)
+                            return work(own, progress, in...);
+                          else
+                            return work(own, in...);
+                        },
+                        copies);
+                    }))
     return std::nullopt;
   return result;
 }

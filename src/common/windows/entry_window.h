@@ -182,6 +182,12 @@ protected:
   {
     return connect_button(make_button(name, caption, {}, shows), handler);
   }
+  // The button that cancels the window's long run: it has no handler of its own, as run_tool,
+  // given it through ToolProgressView, takes its click while the run goes on.
+  QPushButton* run_cancel_button(const QString& name, const QString& caption)
+  {
+    return make_button(name, caption, {}, Shows::Always);
+  }
 
   // Parts enabled only while adding or editing, and only while browsing. A window whose entry has
   // steps of its own, rather than the modes, enables its entry parts itself (set_mode enables them

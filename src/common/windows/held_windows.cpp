@@ -50,7 +50,7 @@ private:
 
 } // namespace
 
-HeldWindows::HeldWindows()
+HeldWindows::HeldWindows(std::function<void()> asked) : asked_(std::move(asked))
 {
   QCoreApplication::instance()->installEventFilter(this);
 }
@@ -70,21 +70,28 @@ bool HeldWindows::eventFilter(QObject* watched, QEvent* event)
       if (!closes_.contains(w))
         closes_ << w;
       event->ignore();
-      return true;
+      return held();
     }
     return false;
   case QEvent::DeferredDelete:
     if (QWidget* w = held_widget(watched)) {
       if (!deletions_.contains(w))
         deletions_ << w;
-      return true;
+      return held();
     }
     return false;
   case QEvent::Quit:
     if (watched != QCoreApplication::instance())
       return false;
     program_end_ = true;
-    return true;
+    return held();
   default: return false;
   }
+}
+
+bool HeldWindows::held()
+{
+  if (asked_)
+    asked_();
+  return true;
 }

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class QWidget;
 
 // While it lives, no window of the program closes or is deleted, and the program does not end: a
@@ -14,7 +16,9 @@ class QWidget;
 // event loop turns.
 class HeldWindows final : public QObject {
 public:
-  HeldWindows();
+  // `asked` is told of each close, deletion or end of the program held, as it is asked for (a run
+  // that can stop early is asked to).
+  explicit HeldWindows(std::function<void()> asked = {});
   ~HeldWindows() override;
   HeldWindows(const HeldWindows&) = delete;
   HeldWindows& operator=(const HeldWindows&) = delete;
@@ -23,7 +27,11 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  // What was asked is held: the run is told.
+  bool held();
+
   QList<QPointer<QWidget>> closes_;
   QList<QPointer<QWidget>> deletions_;
   bool program_end_ = false;
+  std::function<void()> asked_;
 };

@@ -1,11 +1,13 @@
 #include "employees/windows/frm_employee_master.h"
 
+#include "common/another_workstation.h"
 #include "common/app_context.h"
 #include "common/company_numbers.h"
 #include "common/dates.h"
 #include "common/messages.h"
 #include "common/install_files.h"
 #include "common/user_rights.h"
+#include "common/windows/busy_wait.h"
 #include "common/windows/recordset_grid.h"
 #include "employees/employee_checks.h"
 #include "employees/employee_fields.h"
@@ -422,7 +424,18 @@ bool FRM_EMPLOYEE_MASTER::save()
         return false;
       options.typed_code = *code;
     }
-    const SaveResult result = SAVE_EMPLOYEE(ctx_.CS_BRIMVALETTA, entry, options, audit_stamp(ctx_));
+    // An automatic code is taken under its prefix's lock, which a save on another workstation may
+    // hold: on a connection of its own.
+    const std::optional<SaveResult> saved = run_tool(
+      ctx_, QStringLiteral("Saving the employee"),
+      another_workstation_message(QStringLiteral("the employee codes (saving another employee)")),
+      [](AppContext& own, const EmployeeEntry& asked, const SaveOptions& how, const AuditStamp& stamp) {
+        return SAVE_EMPLOYEE(own.CS_BRIMVALETTA, asked, how, stamp);
+      },
+      entry, options, audit_stamp(ctx_));
+    if (!saved)
+      return false;
+    const SaveResult& result = *saved;
     if (result.status == SaveResult::Status::Refused) {
       SHOW_MESSAGE(ctx_, 1, result.message);
       return false;

@@ -1,8 +1,10 @@
 #include "employees/windows/frm_image_change.h"
 
+#include "common/another_workstation.h"
 #include "common/app_context.h"
 #include "common/messages.h"
 #include "common/settings_files.h"
+#include "common/windows/busy_wait.h"
 #include "employees/image_module.h"
 #include "employees/photograph.h"
 
@@ -145,17 +147,30 @@ void FRM_IMAGE_CHANGE::take_file(const QString& file)
   show_picture(file);
 }
 
-void FRM_IMAGE_CHANGE::store(const QString& file)
+bool FRM_IMAGE_CHANGE::store(const QString& file)
 {
-  IMAGE_MODULE(ctx_).ReturnStream(file, mCODE, mTYPE);
-  emit picture_saved(file);
+  // The picture's row is written under its row lock, which another workstation storing a picture
+  // of the same code may hold: on a connection of its own.
+  const bool stored = run_tool(
+                        ctx_, QStringLiteral("Storing the picture"),
+                        another_workstation_message(QStringLiteral("this picture (storing another one)")),
+                        [](AppContext& own, const QString& path, const QString& code, const QString& kind) {
+                          IMAGE_MODULE(own).ReturnStream(path, code, kind);
+                          return true;
+                        },
+                        file, mCODE, mTYPE)
+                        .has_value();
+  if (stored)
+    emit picture_saved(file);
+  return stored;
 }
 
 void FRM_IMAGE_CHANGE::BTN_SAVE_Click()
 {
   if (chosen_file_.isEmpty())
     return;
-  store(chosen_file_);
+  if (!store(chosen_file_))
+    return;
   fil_Image->hide();
   close_window();
 }
@@ -209,7 +224,8 @@ void FRM_IMAGE_CHANGE::BTN_SAVECAM_Click()
     SHOW_MESSAGE(ctx_, 1, kCameraProblem);
     return;
   }
-  store(file);
+  if (!store(file))
+    return;
   close_window();
 }
 

@@ -65,7 +65,8 @@ private:
   void choose_file();
   void take_file(const QString& file);
   void show_picture(const QString& file);
-  void store(const QString& file);
+  // Stores the picture of the file; false when it was not (the user has been told why).
+  bool store(const QString& file);
 
   CameraFactory cameras_;
   std::unique_ptr<Camera> camera_;

@@ -4,6 +4,7 @@
 #include "common/app_context.h"
 #include "common/messages.h"
 #include "common/services.h"
+#include "common/windows/busy_wait.h"
 #include "loans/loan_requests.h"
 #include "loans/loan_sanction.h"
 
@@ -133,12 +134,25 @@ void FRM_EMPLOYEE_LOAN_REQUISITION::BTN_LA_SAVE_Click()
   d.interest = leading_number(TXT_INTEREST->text());
   d.instalments = leading_number(TXT_INSTALLEMENTS->text());
   d.start_date = DTP_DEDUCT_FROM->date();
-  const LoanOutcome o = decide_request(ctx_, loan, *type, d);
+  // The decision waits for another workstation entering or deciding the employee's requests: on a
+  // connection of its own, which gives back the request as decided.
+  const std::optional<std::pair<LoanOutcome, EmployeeLoan>> decided = run_tool(
+    ctx_, QStringLiteral("Saving the decision"), requests_held_message(),
+    [](AppContext& own, const EmployeeLoan& asked, const LoanType& kind, const LoanDecision& decision) {
+      EmployeeLoan request = asked;
+      const LoanOutcome o = decide_request(own, request, kind, decision);
+      return std::pair{o, request};
+    },
+    loan, *type, d);
+  if (!decided)
+    return;
+  const LoanOutcome& o = decided->first;
   if (!o.ok) {
     SHOW_MESSAGE(ctx_, 1, o.message);
     BTN_LA_ABORT_Click();
     return;
   }
+  loan = decided->second;
   // The slip shows the decision as saved.
   TXT_LOAN_NUMBER->setText(loan.loan_number);
   TXT_OS->setText(amount_text(loan.previous_loan_amount));

@@ -1,9 +1,11 @@
 // The cash mode of the loan window: payments and receipts of a sanctioned loan.
 #include "loans/windows/frm_employee_loan_requisition.h"
 
+#include "common/another_workstation.h"
 #include "common/app_context.h"
 #include "common/messages.h"
 #include "common/services.h"
+#include "common/windows/busy_wait.h"
 #include "common/windows/entry_windows.h"
 #include "common/windows/recordset_grid.h"
 #include "loans/loan_cash.h"
@@ -102,7 +104,17 @@ void FRM_EMPLOYEE_LOAN_REQUISITION::BTN_CASH_SAVE_Click()
   if (!l || refused(LoanAction::SaveCash))
     return;
   const CashEntry entry{CMB_CASH->currentText(), DTP_CASH->date(), leading_number(TXT_CASH[0]->text()), TXT_CASH[1]->text()};
-  const CashOutcome o = save_loan_cash(ctx_, *l, entry);
+  // The save checks the balance under the lock a month's preparation deducts under: it may wait
+  // for another workstation's salary run, on a connection of its own. Nothing saved, the entry
+  // stays to be saved again.
+  const std::optional<CashOutcome> saved = run_tool(
+    ctx_, QStringLiteral("Saving the %1").arg(entry.type),
+    another_workstation_message(QStringLiteral("this employee's loans (a salary run of the month, or another payment or "
+                                               "receipt)")),
+    &save_loan_cash, *l, entry);
+  if (!saved)
+    return;
+  const CashOutcome& o = *saved;
   if (!o.ok) {
     SHOW_MESSAGE(ctx_, 1, o.message);
     // An amount beyond what the loan allows is cut, and the entry waits for another save.

@@ -5,6 +5,7 @@
 #include "common/entry_behaviour.h"
 #include "common/messages.h"
 #include "common/services.h"
+#include "common/windows/busy_wait.h"
 #include "common/windows/entry_windows.h"
 #include "common/windows/recordset_grid.h"
 #include "loans/loan_documents.h"
@@ -185,11 +186,24 @@ void FRM_EMPLOYEE_LOAN_REQUISITION::BTN_UPDATE_Click()
   loan.remark2_by = recommenders->value(1);
   loan.remark1 = TXT_REMARK[0]->text();
   loan.remark2 = TXT_REMARK[1]->text();
-  const LoanOutcome o = save_request(ctx_, loan);
+  // The save waits for another workstation entering or deciding the employee's requests: on a
+  // connection of its own, which gives back the request as saved.
+  const std::optional<std::pair<LoanOutcome, EmployeeLoan>> saved = run_tool(
+    ctx_, QStringLiteral("Saving the loan request"), requests_held_message(),
+    [](AppContext& own, const EmployeeLoan& asked) {
+      EmployeeLoan request = asked;
+      const LoanOutcome o = save_request(own, request);
+      return std::pair{o, request};
+    },
+    loan);
+  if (!saved)
+    return;
+  const auto& [o, request] = *saved;
   if (!o.ok) {
     SHOW_MESSAGE(ctx_, 1, o.message);
     return;
   }
+  loan = request;
   ADD_MODE = false;
   select_employee(loan.ecode);
   for (int row = 0; row < loans_.size(); ++row)

@@ -33,6 +33,16 @@ int lop_index(const QList<LeaveDefinition>& leave)
   return -1;
 }
 
+// An employee's month made ready for keying, as the month run prepares it; false when it could
+// not be (the user is told why).
+bool prepare_for_keying(AppContext& ctx, const QString& ecode, const QDate& month)
+{
+  const QList<SalaryHead> prepare = LOAD_SALARY_STRUCTURE(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, month,
+                                                          {QStringLiteral("A"), QStringLiteral("B"),
+                                                           QStringLiteral("C")});
+  return SET_EMPLOYEE_SALARY_RECORD(ctx, ecode, prepare, month);
+}
+
 } // namespace
 
 FRM_EMPLOYEE_MONTHLY_ENTRY::FRM_EMPLOYEE_MONTHLY_ENTRY(AppContext& ctx)
@@ -150,13 +160,14 @@ void FRM_EMPLOYEE_MONTHLY_ENTRY::DBG_DATA_DblClick()
   if (row < 0 || rights().mid(1, 1) != QLatin1String("1") || fields().isEmpty())
     return;
   const QString ecode = DBG_DATA->value(row, QStringLiteral("Code")).toString();
-  const BusyWait wait(*ctx_.ui, QStringLiteral("Preparing the month of %1").arg(ecode));
   CLEAR_FORM(FRAM_EL);
   CLEAR_FORM(FRAM_SS);
-  const QList<SalaryHead> prepare = LOAD_SALARY_STRUCTURE(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, month_,
-                                                          {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
-  // A month that could not be prepared is not keyed: nothing can be saved for anyone.
-  if (!SET_EMPLOYEE_SALARY_RECORD(ctx_, ecode, prepare, month_))
+  // The preparation waits for another workstation at work on the employee's month: it runs on a
+  // connection of its own. A month that could not be prepared is not keyed: nothing can be saved
+  // for anyone.
+  const std::optional<bool> prepared = run_tool(ctx_, QStringLiteral("Preparing the month of %1").arg(ecode),
+                                                employee_month_held_message(ecode), &prepare_for_keying, ecode, month_);
+  if (!prepared || !*prepared)
     return;
   const std::optional<EmployeeMonth> shown = employee_month(ctx_, ecode, month_, leave_, heads_);
   if (!shown)
@@ -207,14 +218,26 @@ bool FRM_EMPLOYEE_MONTHLY_ENTRY::save()
   for (int i = 0; i < heads_.size(); ++i)
     heads.insert(heads_[i].description, TXT[i]->text().trimmed().isEmpty() ? std::nullopt
                                                                            : std::optional<double>(leading_number(TXT[i]->text())));
+  // The save waits for another workstation at work on the employee's month: on a connection of its
+  // own. Not saved, the month stays keyed to be saved again.
+  std::optional<QString> refusal;
   try {
-    // Refused when the employee's dates or revisions changed since the month was opened.
-    if (const QString refusal = save_employee_month(ctx_, editing_, month_, leave, heads); !refusal.isEmpty()) {
-      SHOW_MESSAGE(ctx_, 1, refusal);
-      return false;
-    }
+    refusal = run_tool(
+      ctx_, QStringLiteral("Saving the month of %1").arg(editing_), employee_month_held_message(editing_),
+      [](AppContext& own, const QString& ecode, const QDate& month, const QMap<QString, double>& days,
+         const QMap<QString, std::optional<double>>& amounts) {
+        return save_employee_month(own, ecode, month, days, amounts);
+      },
+      editing_, month_, leave, heads);
   } catch (const db::Error& e) {
     ctx_.ui->message_box(e.message(), 0, QString());
+    return false;
+  }
+  if (!refusal)
+    return false;
+  // Refused when the employee's dates or revisions changed since the month was opened.
+  if (!refusal->isEmpty()) {
+    SHOW_MESSAGE(ctx_, 1, *refusal);
     return false;
   }
   const QString saved = editing_;

@@ -1,8 +1,10 @@
 #include "salary_documents/windows/rpa_salary_paid_for_month.h"
 
+#include "common/another_workstation.h"
 #include "common/app_context.h"
 #include "common/messages.h"
 #include "common/services.h"
+#include "common/windows/busy_wait.h"
 #include "common/windows/recordset_grid.h"
 
 #include <QComboBox>
@@ -175,7 +177,15 @@ void RPA_SALARY_PAID_FOR_MONTH::BTN_POST_Click()
 {
   if (!month_.isValid())
     return;
-  const Outcome o = POST_PAID_SALARY(ctx_, month_);
+  // The journal is posted under the month's journal lock and its accounts' locks, which another
+  // workstation may hold: on a connection of its own.
+  const std::optional<Outcome> posted = run_tool(ctx_, QStringLiteral("Posting the Salary Paid journal"),
+                                                 another_workstation_message(QStringLiteral(
+                                                   "this month's Salary Paid journal or one of its accounts")),
+                                                 &POST_PAID_SALARY, month_);
+  if (!posted)
+    return;
+  const Outcome& o = *posted;
   if (!o.ok) {
     SHOW_MESSAGE(ctx_, 1, o.message);
     return;

@@ -7,7 +7,6 @@
 #include "common/windows/busy_wait.h"
 #include "common/windows/list_widgets.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -21,39 +20,53 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <memory>
+
 namespace {
 
 const QString kCaption = QStringLiteral("SALARY REPORT");
 
-// The run's progress in a window with a Cancel button; the window stays responsive meanwhile.
-class ProgressWindow final : public SlipRunProgress {
+// The run's progress as its work tells it, from the run's thread: the window shows it.
+class ToldProgress final : public SlipRunProgress {
 public:
-  explicit ProgressWindow(QWidget* owner) : owner_(owner) {}
+  explicit ToldProgress(const ToolProgress& progress) : progress_(progress) {}
   void start(const QString& caption, int maximum) override
   {
-    dialog_ = std::make_unique<QProgressDialog>(caption, QStringLiteral("&Cancel"), 0, std::max(maximum, 1), owner_);
-    dialog_->setObjectName(QStringLiteral("FRM_PROGRESSBAR"));
-    dialog_->setWindowTitle(kCaption);
-    dialog_->setWindowModality(Qt::WindowModal);
-    dialog_->setMinimumDuration(0);
-    dialog_->setValue(0);
-    QApplication::processEvents();
+    caption_ = caption;
+    maximum_ = maximum;
+    done_ = 0;
+    progress_.tell(done_, maximum_, caption_);
   }
   void step() override { advance(1); }
   void advance(int steps) override
   {
-    if (!dialog_)
-      return;
-    dialog_->setValue(std::min(dialog_->value() + steps, dialog_->maximum()));
-    QApplication::processEvents();
+    done_ = std::min(done_ + steps, maximum_);
+    progress_.tell(done_, maximum_, caption_);
   }
-  void end() override { dialog_.reset(); }
-  bool cancelled() const override { return dialog_ && dialog_->wasCanceled(); }
+  void end() override {}
+  bool cancelled() const override { return progress_.cancelled(); }
 
 private:
-  QWidget* owner_;
-  std::unique_ptr<QProgressDialog> dialog_;
+  ToolProgress progress_;
+  QString caption_;
+  int maximum_ = 0;
+  int done_ = 0;
 };
+
+// The window of the run's progress, which takes the run's Cancel button. Not modal: the run
+// refuses every other key and click itself, and a modal one would turn the event loop as it steps.
+std::unique_ptr<QProgressDialog> progress_window(QWidget* owner, std::unique_ptr<QPushButton> cancel)
+{
+  auto window = std::make_unique<QProgressDialog>(owner);
+  window->setObjectName(QStringLiteral("FRM_PROGRESSBAR"));
+  window->setWindowTitle(kCaption);
+  window->setCancelButton(cancel.release());
+  window->setAutoReset(false);
+  window->setAutoClose(false);
+  window->setMinimumDuration(0);
+  return window;
+}
 
 QListWidget* selection_list(QWidget* parent, const QString& name)
 {
@@ -209,6 +222,33 @@ void RPA_SALARY_SLIP::PRINT_SALARY_SLIPS(SlipRunRequest::Output output)
   request.recalculate = CHK_RECLC->isChecked();
   request.by_department = CHK_DeptSort->isChecked();
   request.designation = CHK_DESIG->isChecked();
-  ProgressWindow progress(this);
-  last_run_ = ::PRINT_SALARY_SLIPS(ctx_, request, &progress);
+  // The run's progress, with its Cancel, in a window made at the run's first step; the window's
+  // other controls take nothing meanwhile.
+  std::unique_ptr<QProgressDialog> progress;
+  auto cancel = std::make_unique<QPushButton>(QStringLiteral("&Cancel"));
+  QPushButton* const cancel_button = cancel.get();
+  const auto show = [&](const ToolStep& step) {
+    if (step.text.isEmpty())
+      return;
+    if (!progress)
+      progress = progress_window(this, std::move(cancel));
+    progress->setLabelText(step.text);
+    progress->setRange(0, std::max(static_cast<int>(step.total), 1));
+    progress->setValue(static_cast<int>(step.done));
+  };
+  // The month is prepared and computed on the run's own connections, which may wait for another
+  // workstation's hold on an employee's month; the slips are written there too, and shown after.
+  const std::optional<SlipRunReport> run = run_tool(
+    ctx_, QStringLiteral("Running the salary slips"),
+    QStringLiteral("Another workstation kept the month of one of these employees (preparing or computing it), or the "
+                   "layout of the salary tables, past the wait: the run stopped there and no slips were printed. Run "
+                   "it again when that workstation has finished."),
+    ToolProgressView{show, cancel_button},
+    [](AppContext& own, const ToolProgress& told, const SlipRunRequest& asked) {
+      ToldProgress progress(told);
+      return ::PRINT_SALARY_SLIPS(own, asked, &progress);
+    },
+    request);
+  if (run)
+    last_run_ = *run;
 }

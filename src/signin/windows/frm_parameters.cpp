@@ -1,5 +1,6 @@
 #include "signin/windows/frm_parameters.h"
 
+#include "common/another_workstation.h"
 #include "common/app_context.h"
 #include "common/open_document.h"
 #include "common/company_defaults.h"
@@ -7,6 +8,7 @@
 #include "common/messages.h"
 #include "common/list_helpers.h"
 #include "common/texts.h"
+#include "common/windows/busy_wait.h"
 #include "signin/lookup_in_use.h"
 #include "signin/lookup_print.h"
 #include "signin/lookup_rules.h"
@@ -23,6 +25,14 @@
 #include <QRadioButton>
 
 namespace {
+
+// A change of a list takes its turn after another workstation changing the same list (colours and
+// pack sizes are renumbered as they open): on a connection of its own, told in plain words when
+// kept waiting.
+QString list_held_message()
+{
+  return another_workstation_message(QStringLiteral("this list (changing its entries)"));
+}
 
 const QString kMenuCaption = QStringLiteral("Parameter");
 
@@ -168,7 +178,10 @@ void FRM_PARAMETERS::choose_list()
 void FRM_PARAMETERS::load_entries()
 {
   LST_PARAMETERLIST->clear();
-  for (const LookupEntry& e : open_list(ctx_, *type_)) {
+  const std::optional<QList<LookupEntry>> entries = run_tool(
+    ctx_, QStringLiteral("Reading the list"), list_held_message(),
+    [](AppContext& own, const QString& type) { return open_list(own, *find_lookup_type(type)); }, type_->type);
+  for (const LookupEntry& e : entries.value_or(QList<LookupEntry>())) {
     auto* item = new QListWidgetItem(
       entry_line(*type_, e.code, e.description, e.abvr, e.ecode ? number_text(*e.ecode) : QString()), LST_PARAMETERLIST);
     item->setData(Qt::UserRole, e.rowpos);
@@ -396,14 +409,22 @@ void FRM_PARAMETERS::BTN_SAVE_Click()
   const bool adding = mEDIT_MODE == QLatin1String("A");
   if (!right_granted(rights(), adding ? 0 : 1))
     return;
-  LookupOutcome outcome;
+  std::optional<LookupOutcome> saved;
   if (type_->book) {
-    outcome = save_book(ctx_, book_from_fields());
+    saved = run_tool(ctx_, QStringLiteral("Saving the book"), list_held_message(), &save_book, book_from_fields());
   } else {
     MTXT_ABVR->setText(MTXT_ABVR->text().trimmed());
-    const QString shown_description = shown_ ? shown_->description : QString();
-    outcome = save_entry(ctx_, *type_, shown_entry(), adding, adding ? QString() : shown_description);
+    const QString shown_description = shown_ && !adding ? shown_->description : QString();
+    saved = run_tool(
+      ctx_, QStringLiteral("Saving the entry"), list_held_message(),
+      [](AppContext& own, const QString& type, const LookupEntry& entry, bool add, const QString& shown) {
+        return save_entry(own, *find_lookup_type(type), entry, add, shown);
+      },
+      type_->type, shown_entry(), adding, shown_description);
   }
+  if (!saved)
+    return;
+  const LookupOutcome& outcome = *saved;
   if (!outcome.done()) {
     SHOW_MESSAGE(ctx_, 1, outcome.refusal);
     BTN_Cancel_Click();
@@ -433,7 +454,13 @@ void FRM_PARAMETERS::BTN_Delete_Click()
     return;
   }
   const int row = LST_PARAMETERLIST->currentRow();
-  delete_entry(ctx_, *type_, *shown_);
+  if (!run_tool(
+        ctx_, QStringLiteral("Deleting the entry"), list_held_message(),
+        [](AppContext& own, const QString& type, const LookupEntry& entry) {
+          return delete_entry(own, *find_lookup_type(type), entry);
+        },
+        type_->type, *shown_))
+    return;
   load_entries();
   select_line(row);
   BTN_Cancel_Click();
@@ -446,7 +473,16 @@ void FRM_PARAMETERS::move_to(int offset)
   if (!type_ || row < 0 || other < 0 || other >= LST_PARAMETERLIST->count())
     return;
   const int moved = LST_PARAMETERLIST->item(row)->data(Qt::UserRole).toInt();
-  swap_codes(ctx_.CS_BRIMVALETTA, moved, LST_PARAMETERLIST->item(other)->data(Qt::UserRole).toInt());
+  const bool swapped = run_tool(
+                         ctx_, QStringLiteral("Moving the entry"), list_held_message(),
+                         [](AppContext& own, int a, int b) {
+                           swap_codes(own.CS_BRIMVALETTA, a, b);
+                           return true;
+                         },
+                         moved, LST_PARAMETERLIST->item(other)->data(Qt::UserRole).toInt())
+                         .has_value();
+  if (!swapped)
+    return;
   BTN_Cancel_Click();
   apply_layout(*type_);
   load_entries();

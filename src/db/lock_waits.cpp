@@ -1,0 +1,55 @@
+#include "db/lock_waits.h"
+
+#include <QRegularExpression>
+
+#include <atomic>
+
+namespace db {
+namespace {
+
+std::atomic<bool (*)()> refused_here{nullptr};
+std::atomic<void (*)(const QString&)> fault{nullptr};
+
+} // namespace
+
+LockWaitRule refuse_lock_waits(LockWaitRule rule)
+{
+  return {refused_here.exchange(rule.refused_here), fault.exchange(rule.fault)};
+}
+
+bool may_wait_for_lock(const QString& sql)
+{
+  // Texts, quoted names and comments say nothing of what the statement does: each stands as a name.
+  static const QRegularExpression said(QStringLiteral(R"('(?:[^']|'')*'|"(?:[^"]|"")*"|--[^\n]*|/\*[\s\S]*?\*/)"
+                                                      R"(|\$(\w*)\$[\s\S]*?\$\1\$)"));
+  // An advisory lock taken by waiting (not pg_try_advisory_*); a locking clause without NOWAIT or
+  // SKIP LOCKED (after its tables, if it names them); a table locked by hand.
+  static const QRegularExpression waits(QStringLiteral(
+                                          R"(\bpg_advisory(?:_xact)?_lock(?:_shared)?\s*\()"
+                                          R"(|\bFOR\s+(?:NO\s+KEY\s+UPDATE|UPDATE|KEY\s+SHARE|SHARE)\b)"
+                                          R"((?!(?:\s+OF\s+[\w."]+(?:\s*,\s*[\w."]+)*)?\s+(?:NOWAIT|SKIP\s+LOCKED)\b))"
+                                          R"(|(?:^|;)\s*LOCK\s)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+  return waits.match(QString(sql).replace(said, QStringLiteral(" x "))).hasMatch();
+}
+
+LockWaitRefused::LockWaitRefused(const QString& statement)
+  : std::logic_error(
+    (QStringLiteral("A lock that may wait for another workstation was asked for on the program's own thread, "
+                    "which would hold every window until it is granted: ")
+     + statement.left(200))
+      .toStdString())
+{
+}
+
+void refuse_if_lock_wait(const QString& sql)
+{
+  bool (*refused)() = refused_here.load();
+  if (!refused || !refused() || !may_wait_for_lock(sql))
+    return;
+  if (void (*told)(const QString&) = fault.load())
+    told(sql);
+  throw LockWaitRefused(sql);
+}
+
+} // namespace db
