@@ -30,7 +30,7 @@ QDate leave_year_start(const QDate& work_date, const QDate& year_from)
 
 double round_balance(double value)
 {
-  return fixed_decimal_text(value, 2, true).toDouble();
+  return fixed_decimal_text(value, 2, Rounding::HalfEven).toDouble();
 }
 
 std::optional<LeaveBalance> leave_balance(db::Connection& conn, int company, const QString& ecode,

@@ -2,6 +2,7 @@
 
 #include "common/app_context.h"
 #include "common/dates.h"
+#include "common/decimal_rounding.h"
 #include "employees/audit_stamp.h"
 #include "employees/employee.h"
 #include "payroll/engine_month.h"
@@ -63,14 +64,14 @@ std::optional<EmployeeMonth> employee_month(AppContext& ctx, const QString& ecod
   EmployeeMonth shown;
   double recorded = 0;
   for (const LeaveDefinition& d : leave) {
-    const double days = two_decimals(row->amount(d.lcode.trimmed()));
+    const double days = round_half_even(row->amount(d.lcode.trimmed()), 2);
     shown.leave.insert(d.lcode.trimmed(), days);
     recorded += days;
   }
   if (recorded == 0 && !leave.isEmpty())
     shown.leave.insert(leave.first().lcode.trimmed(), DAYS_IN_MONTH(month));
   for (const SalaryHead& h : heads)
-    shown.heads.insert(h.description, two_decimals(row->amount(h.description)));
+    shown.heads.insert(h.description, round_half_even(row->amount(h.description), 2));
   return shown;
 }
 

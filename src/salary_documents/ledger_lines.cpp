@@ -39,5 +39,5 @@ PlanLine journal_line(LedgerHead head, const QDate& date, const QString& account
 
 qint64 to_cents(double amount)
 {
-  return fixed_decimal_text(amount, 2).remove(u'.').toLongLong();
+  return fixed_decimal_text(amount, 2, Rounding::HalfAwayFromZero).remove(u'.').toLongLong();
 }

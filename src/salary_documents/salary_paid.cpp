@@ -107,7 +107,7 @@ Gathered gather(const QList<PaidRow>& rows)
       return g;
     }
     // The rate is written as it is shown: two decimals, 0 when missing.
-    const double rate = fixed_decimal_text(p.currency_rate, 2).toDouble();
+    const double rate = fixed_decimal_text(p.currency_rate, 2, Rounding::HalfAwayFromZero).toDouble();
     const Entry row{p.spaid, {}, p.currency, rate, to_cents(p.netpayable)};
     const QString day = p.spaid.toString(Qt::ISODate);
     Entry employee = row;
