@@ -253,7 +253,7 @@ TEST_F(StockTableLayout, TheUpgradeChecksTheINOUTOfOlderTablesAndReportsLinesOfA
   conn.exec(QStringLiteral("DROP TABLE scmain2023_2024"));
   ASSERT_TRUE(schema::create_stock_tables(conn, 1).isEmpty());
   for (const char* table : {"scmain2023_2024", "scmain2024_2025", "scraw2023_2024", "scraw2024_2025"})
-    conn.exec(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %1_inout").arg(QString::fromLatin1(table)));
+    conn.exec(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT IF EXISTS %1_inout").arg(QString::fromLatin1(table)));
   conn.exec(
     QStringLiteral("INSERT INTO scmain2024_2025 (company, inout, icode, chdate) VALUES (1, 'I', 'I1', '20240501'), "
                    "(1, 'R', 'I2', '20240501'), (1, 'X', 'I3', '20240501'), (1, 'X', 'I4', '20240501'), "
