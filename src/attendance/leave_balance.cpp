@@ -1,7 +1,7 @@
 #include "attendance/leave_balance.h"
 
 #include "common/dates.h"
-#include "common/value_format.h"
+#include "common/decimal_rounding.h"
 #include "employees/employee.h"
 
 namespace {
@@ -30,7 +30,7 @@ QDate leave_year_start(const QDate& work_date, const QDate& year_from)
 
 double round_balance(double value)
 {
-  return fixed_decimal_text(value, 2, true).toDouble();
+  return round_half_even(value, 2);
 }
 
 std::optional<LeaveBalance> leave_balance(db::Connection& conn, int company, const QString& ecode,

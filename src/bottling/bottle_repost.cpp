@@ -232,14 +232,6 @@ QList<RepostDocument> repost_documents(AppContext& ctx, const QString& kind, con
   return documents;
 }
 
-BottleDocument read_bottle_document(AppContext& ctx, const BottleDocType& type, const QString& series, int sn)
-{
-  std::vector<db::Statement> batch;
-  BottleDocumentReads reads(ctx.mCOMPANY_NUMBER, type, series, sn);
-  reads.add_to(batch);
-  return reads.document(ctx.CS_BRIMVALETTA.exec_batch(batch), ctx.clock->now());
-}
-
 db::LockSet document_locks(int company, const QString& kind, const RepostDocument& document)
 {
   return db::LockSet().add(db::bottle_document_lock(company, kind, document.series, document.sn));

@@ -28,9 +28,6 @@ struct RepostDocument {
 // number; route settlement sheets (kind M) from their route rows.
 QList<RepostDocument> repost_documents(AppContext& ctx, const QString& kind, const QDate& from, const QDate& to);
 
-// Reads one plant or depot document with everything its posting reads.
-BottleDocument read_bottle_document(AppContext& ctx, const BottleDocType& type, const QString& series, int sn);
-
 // The document's lock (db::bottle_document_lock: the same whoever posts or moves it, or moves
 // another document onto its number), as the set a tool takes before it reads.
 db::LockSet document_locks(int company, const QString& kind, const RepostDocument& document);

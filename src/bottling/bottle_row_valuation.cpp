@@ -3,12 +3,12 @@
 #include "bottling/bottle_kinds.h"
 #include "bottling/company_rules.h"
 #include "bottling/valuation_steps.h"
+#include "common/decimal_rounding.h"
 
 namespace bottling {
 namespace {
 
 using valuation::Figures;
-using valuation::rounded;
 
 // Purchases always bear excise; excisable plant documents when the company is in the excise
 // group or the series names a sub-series other than C or ".".
@@ -36,17 +36,17 @@ void clear_excise(BottleLine& line)
 void copy_excise_era_rates(BottleLine& line, const ValuationCall& call, int company)
 {
   const BottleLine& s = call.rates;
-  line.filledrate = rounded(s.filledrate, 2);
-  line.bottlerate = rounded(s.bottlerate, 2);
-  line.shellrate = rounded(s.shellrate, 2);
-  line.mrp = rounded(s.mrp + 0.00005, mrp_two_decimals(company) ? 2 : 4);
+  line.filledrate = round_half_even(s.filledrate, 2);
+  line.bottlerate = round_half_even(s.bottlerate, 2);
+  line.shellrate = round_half_even(s.shellrate, 2);
+  line.mrp = round_half_even(s.mrp + 0.00005, mrp_two_decimals(company) ? 2 : 4);
   line.excisetp = s.excisetp;
-  line.excise = rounded(s.excise, 2);
+  line.excise = round_half_even(s.excise, 2);
   if (excise_applies(call.kind, line.series, company)) {
-    line.bed = rounded(s.bed, 2);
-    line.sed = rounded(s.sed, 2);
-    line.shedcess = rounded(s.shedcess, 2);
-    line.edcess = education_cess_day(line) ? rounded(s.edcess, 2) : 0;
+    line.bed = round_half_even(s.bed, 2);
+    line.sed = round_half_even(s.sed, 2);
+    line.shedcess = round_half_even(s.shedcess, 2);
+    line.edcess = education_cess_day(line) ? round_half_even(s.edcess, 2) : 0;
   } else {
     // The excise group keeps the basic duty that was entered on the line.
     const double bed = line.bed, bedamt = line.bedamt;
@@ -57,37 +57,37 @@ void copy_excise_era_rates(BottleLine& line, const ValuationCall& call, int comp
     }
   }
   valuation::copy_shared_rates(line, call, company);
-  line.taxcess = rounded(s.taxcess, 2);
-  line.schg = rounded(s.schg, 2);
+  line.taxcess = round_half_even(s.taxcess, 2);
+  line.schg = round_half_even(s.schg, 2);
   line.othertaxtype = s.othertaxtype.isNull() ? QString(QLatin1String("")) : s.othertaxtype;
-  line.othertax = rounded(s.othertax, 3);
+  line.othertax = round_half_even(s.othertax, 3);
 }
 
 void excise_figures(Figures& f, const BottleLine& line, const QString& kind, int company)
 {
   if (line.excisetp == QLatin1String("Mrp.")) {
-    const double assessable = rounded(line.excise / 100 * line.edpack * line.mrp, 8);
-    f.bed = rounded(line.bed / 100 * assessable, 8);
-    f.sed = rounded(line.sed / 100 * assessable, 8);
+    const double assessable = round_half_even(line.excise / 100 * line.edpack * line.mrp, 8);
+    f.bed = round_half_even(line.bed / 100 * assessable, 8);
+    f.sed = round_half_even(line.sed / 100 * assessable, 8);
   } else if (line.excisetp == QLatin1String("Adv.")) {
     if (valuation::is_goods_inward(kind) && excise_group(company)) {
-      f.bed = rounded(line.bedamt, 8);
+      f.bed = round_half_even(line.bedamt, 8);
     } else {
-      f.bed = rounded(line.bed / 100, 8) * (f.rate + f.fin + f.ins);
-      f.sed = rounded(line.sed / 100, 8) * (f.rate + f.fin + f.ins);
+      f.bed = round_half_even(line.bed / 100, 8) * (f.rate + f.fin + f.ins);
+      f.sed = round_half_even(line.sed / 100, 8) * (f.rate + f.fin + f.ins);
     }
   } else if (line.excisetp == QLatin1String("Flat")) {
-    f.bed = rounded(line.bed, 4);
-    f.sed = rounded(line.sed, 4);
+    f.bed = round_half_even(line.bed, 4);
+    f.sed = round_half_even(line.sed, 4);
   }
-  f.edc = rounded(line.edcess / 100 * (f.bed + f.sed), 8);
-  f.shec = rounded(line.shedcess / 100 * (f.bed + f.sed), 8);
+  f.edc = round_half_even(line.edcess / 100 * (f.bed + f.sed), 8);
+  f.shec = round_half_even(line.shedcess / 100 * (f.bed + f.sed), 8);
 }
 
 // The sales tax contained in a price that includes it.
 double tax_in_price(const BottleLine& line, double pack, double percent, int decimals)
 {
-  return rounded(line.mrp * pack * percent / (100 + percent), decimals);
+  return round_half_even(line.mrp * pack * percent / (100 + percent), decimals);
 }
 
 void sales_tax_figures(Figures& f, BottleLine& line, const ValuationCall& call, const QDate& day, int company)
@@ -96,8 +96,8 @@ void sales_tax_figures(Figures& f, BottleLine& line, const ValuationCall& call, 
   const bool inward = valuation::is_goods_inward(call.kind);
   if (sales_tax_in_price(company) && !inward) {
     if (company == 8011) {
-      f.cst = rounded(line.cst / 100 * base, 8);
-      f.lst = rounded(line.lst / 100 * base, 8);
+      f.cst = round_half_even(line.cst / 100 * base, 8);
+      f.lst = round_half_even(line.lst / 100 * base, 8);
     } else {
       const int decimals = day > kTaxInPriceDecimalsAfter ? 2 : 0;
       const double pack = line.pack.value_or(0);
@@ -108,11 +108,11 @@ void sales_tax_figures(Figures& f, BottleLine& line, const ValuationCall& call, 
     }
   } else if (sales_tax_in_price(company)) {
     if (call.tax_as_amounts && line.cstamt + line.lstamt != 0) {
-      f.cst = rounded(line.cstamt, 8);
-      f.lst = rounded(line.lstamt, 8);
+      f.cst = round_half_even(line.cstamt, 8);
+      f.lst = round_half_even(line.lstamt, 8);
       if (call.caller != kRateSummaryCaller && f.q != 0) {
-        line.cst = rounded(f.cst / f.q * 100, 6);
-        line.lst = rounded(f.lst / f.q * 100, 6);
+        line.cst = round_half_even(f.cst / f.q * 100, 6);
+        line.lst = round_half_even(f.lst / f.q * 100, 6);
       }
     } else {
       const double pack = line.pack.value_or(1);
@@ -121,14 +121,14 @@ void sales_tax_figures(Figures& f, BottleLine& line, const ValuationCall& call, 
     }
   } else if (!(portuguese_variant(company) && inward && call.tax_as_amounts)) {
     const double taxed = route_group(company) ? base + f.frt : base;
-    f.cst = rounded(line.cst / 100 * taxed, 8);
-    f.lst = rounded(line.lst / 100 * taxed, 8);
+    f.cst = round_half_even(line.cst / 100 * taxed, 8);
+    f.lst = round_half_even(line.lst / 100 * taxed, 8);
   } else {
     f.lst = line.lst;
   }
-  f.schg = rounded(line.schg / 100 * (f.cst + f.lst), 8);
-  f.tcess = rounded(line.taxcess / 100 * (f.cst + f.lst + f.schg), 8);
-  f.oth = rounded(line.othertax / 100 * base, 8);
+  f.schg = round_half_even(line.schg / 100 * (f.cst + f.lst), 8);
+  f.tcess = round_half_even(line.taxcess / 100 * (f.cst + f.lst + f.schg), 8);
+  f.oth = round_half_even(line.othertax / 100 * base, 8);
 }
 
 void write_excise_amounts(BottleLine& line, Figures& f, bool excise)
@@ -138,28 +138,28 @@ void write_excise_amounts(BottleLine& line, Figures& f, bool excise)
     f.bed = f.sed = f.edc = f.shec = 0;
     return;
   }
-  line.bedamt = rounded(f.bed * f.q, 2);
-  line.sedamt = rounded(f.sed * f.q, 2);
-  line.shedcessamt = rounded(f.shec * f.q, 2);
+  line.bedamt = round_half_even(f.bed * f.q, 2);
+  line.sedamt = round_half_even(f.sed * f.q, 2);
+  line.shedcessamt = round_half_even(f.shec * f.q, 2);
   if (education_cess_day(line))
-    line.edcessamt = rounded(f.edc * f.q, 2);
+    line.edcessamt = round_half_even(f.edc * f.q, 2);
 }
 
 void write_sales_tax_amounts(BottleLine& line, Figures& f, const QString& kind, int company)
 {
   if (valuation::valued_line(kind, line.series)) {
     const bool entered = valuation::is_goods_inward(kind) && excise_group(company) && f.cst + f.lst != 0;
-    line.cstamt = entered ? rounded(f.cst, 2) : rounded(f.cst * f.q, 2);
-    line.lstamt = entered ? rounded(f.lst, 2) : rounded(f.lst * f.q, 2);
-    line.schgamt = rounded(f.schg * f.q, 2);
+    line.cstamt = entered ? round_half_even(f.cst, 2) : round_half_even(f.cst * f.q, 2);
+    line.lstamt = entered ? round_half_even(f.lst, 2) : round_half_even(f.lst * f.q, 2);
+    line.schgamt = round_half_even(f.schg * f.q, 2);
     return;
   }
   line.schgamt = 0;
   f.schg = 0;
   if (!unvalued_line_keeps_sales_tax(company) || kind_in_set(kind, kinds::kEmpties))
     f.cst = f.lst = 0;
-  line.cstamt = rounded(f.cst * f.q, 2);
-  line.lstamt = rounded(f.lst * f.q, 2);
+  line.cstamt = round_half_even(f.cst * f.q, 2);
+  line.lstamt = round_half_even(f.lst * f.q, 2);
 }
 
 void clear_unvalued(BottleLine& line, Figures& f)
@@ -175,7 +175,7 @@ double breakage_empties_amount(const BottleLine& line)
   const double shells = line.complete + line.shell + line.brkcas + line.rejcas + line.shortcas;
   const double bottles = line.complete * pack + line.bottle + line.leak + line.burst + line.brkbot + line.rejbot
                          + line.shortbot + line.openbs + line.expbot;
-  return rounded(line.shellrate * shells + line.bottlerate * bottles, 2);
+  return round_half_even(line.shellrate * shells + line.bottlerate * bottles, 2);
 }
 
 void write_amounts(BottleLine& line, Figures& f, const QString& kind, int company, bool excise)

@@ -3,6 +3,7 @@
 #include "bottling/bottle_kinds.h"
 #include "bottling/company_rules.h"
 #include "bottling/valuation_steps.h"
+#include "common/decimal_rounding.h"
 
 #include <QStringList>
 
@@ -10,7 +11,6 @@ namespace bottling {
 namespace {
 
 using valuation::Figures;
-using valuation::rounded;
 
 // Empties received from dealers and empty gate passes of returnable products bear GST of their
 // own, at the product's rate.
@@ -22,8 +22,8 @@ bool taxed_empties(const ValuationCall& call, int company)
 void copy_gst_rates(BottleLine& line, const ValuationCall& call, int company)
 {
   const BottleLine& s = call.rates;
-  line.filledrate = rounded(s.filledrate, 4);
-  line.mrp = rounded(s.mrp + 0.00005, 2);
+  line.filledrate = round_half_even(s.filledrate, 4);
+  line.mrp = round_half_even(s.mrp + 0.00005, 2);
   line.excisetp = QStringLiteral("Flat");
   line.excise = line.bed = line.bedamt = line.sed = line.sedamt = 0;
   line.edcess = line.edcessamt = line.shedcess = line.shedcessamt = 0;
@@ -33,29 +33,29 @@ void copy_gst_rates(BottleLine& line, const ValuationCall& call, int company)
   if (taxed_empties(call, company)) {
     const double percent = call.product.emptytaxpcnt;
     if (s.othertax > 0) {
-      line.othertax = rounded(percent, 3);
+      line.othertax = round_half_even(percent, 3);
     } else {
-      line.cst = line.lst = rounded(percent / 2, 3);
+      line.cst = line.lst = round_half_even(percent / 2, 3);
       line.othertax = 0;
     }
     line.taxcess = 0;
-    line.bottlerate = rounded(call.product.bottlerate, 2);
-    line.shellrate = rounded(call.product.shellrate, 2);
+    line.bottlerate = round_half_even(call.product.bottlerate, 2);
+    line.shellrate = round_half_even(call.product.shellrate, 2);
   } else {
-    line.othertax = rounded(s.othertax, 3);
-    line.taxcess = rounded(s.taxcess, 2);
-    line.bottlerate = rounded(s.bottlerate, 2);
-    line.shellrate = rounded(s.shellrate, 2);
+    line.othertax = round_half_even(s.othertax, 3);
+    line.taxcess = round_half_even(s.taxcess, 2);
+    line.bottlerate = round_half_even(s.bottlerate, 2);
+    line.shellrate = round_half_even(s.shellrate, 2);
   }
   line.tcspcnt = call.party.tcspcnt;
 }
 
 void gst_figures(Figures& f, const BottleLine& line, double base, bool cess_on_basic_value)
 {
-  f.cst = rounded(line.cst / 100 * base, 8);
-  f.lst = rounded(line.lst / 100 * base, 8);
-  f.oth = rounded(line.othertax / 100 * base, 8);
-  f.tcess = rounded(line.taxcess / 100 * (cess_on_basic_value ? base : f.cst + f.lst + f.oth), 8);
+  f.cst = round_half_even(line.cst / 100 * base, 8);
+  f.lst = round_half_even(line.lst / 100 * base, 8);
+  f.oth = round_half_even(line.othertax / 100 * base, 8);
+  f.tcess = round_half_even(line.taxcess / 100 * (cess_on_basic_value ? base : f.cst + f.lst + f.oth), 8);
 }
 
 // Purchases from a party so marked are taxed on the value before discount, from May 2018 on,
@@ -87,9 +87,9 @@ void write_unvalued(BottleLine& line, Figures& f, const ValuationCall& call, int
     const double pack = line.pack.value_or(0);
     const double empties =
       line.shellrate * (line.shell + line.complete) + line.bottlerate * (line.bottle + pack * line.complete);
-    line.lstamt = rounded(line.lst / 100 * empties, 4);
-    line.cstamt = rounded(line.cst / 100 * empties, 4);
-    line.othertaxamt = rounded(line.othertax / 100 * empties, 4);
+    line.lstamt = round_half_even(line.lst / 100 * empties, 4);
+    line.cstamt = round_half_even(line.cst / 100 * empties, 4);
+    line.othertaxamt = round_half_even(line.othertax / 100 * empties, 4);
     line.emptyamt = valuation::plain_empties_amount(line);
   }
   f.rate = f.fin = 0;
@@ -106,8 +106,8 @@ void write_amounts(BottleLine& line, Figures& f, const ValuationCall& call, cons
     return;
   }
   valuation::write_valued_amounts(line, f, call.kind);
-  line.cstamt = rounded(f.cst * f.q, 2);
-  line.lstamt = rounded(f.lst * f.q, 2);
+  line.cstamt = round_half_even(f.cst * f.q, 2);
+  line.lstamt = round_half_even(f.lst * f.q, 2);
   line.schgamt = 0;
   line.emptyamt = valuation::plain_empties_amount(line);
 }
@@ -130,7 +130,7 @@ double CALC_BOTTLE_ROW_GST(BottleLine& line, const ValuationCall& call, const Va
   const double total = f.total();
   if (call.kind.isEmpty() || !kind_in_set(call.kind, kinds::kTaxAtSource))
     return total;
-  line.tcsamt = rounded(total * call.party.tcspcnt / 100, 2);
+  line.tcsamt = round_half_even(total * call.party.tcspcnt / 100, 2);
   return total + line.tcsamt;
 }
 

@@ -6,16 +6,11 @@
 
 namespace bottling::valuation {
 
-double rounded(double value, int decimals)
-{
-  return decimal_round(value, decimals, true);
-}
-
 double Figures::total() const
 {
   const double per_case =
     rate + fin + ins + bed + sed + edc + shec + frt + roc - disc + cst + lst + schg + tcess + oth + clr + prm + agc;
-  return rounded(per_case * q, 2);
+  return round_half_even(per_case * q, 2);
 }
 
 bool copies_rates(const ValuationCall& call)
@@ -48,11 +43,11 @@ double extra_discount(const ValuationCall& call, int company)
 {
   const double percent = call.extra_discount_percent;
   if (percent == 0)
-    return rounded(call.extra_discount_per_case, 2);
+    return round_half_even(call.extra_discount_per_case, 2);
   if (route_group(company))
-    return rounded(percent / 100 * (call.rates.frt + call.rates.filledrate), 3);
+    return round_half_even(percent / 100 * (call.rates.frt + call.rates.filledrate), 3);
   const int decimals = whole_unit_extra_discount(company) ? 0 : 2;
-  return rounded(percent / 100 * call.rates.filledrate, decimals);
+  return round_half_even(percent / 100 * call.rates.filledrate, decimals);
 }
 
 } // namespace
@@ -60,17 +55,17 @@ double extra_discount(const ValuationCall& call, int company)
 void copy_shared_rates(BottleLine& line, const ValuationCall& call, int company)
 {
   const BottleLine& s = call.rates;
-  line.frtin = rounded(s.frtin, 2);
+  line.frtin = round_half_even(s.frtin, 2);
   line.shelltp = s.shelltp.isNull() ? QStringLiteral("P") : s.shelltp;
-  line.frt = call.freight_waiver != 0 || call.no_freight ? 0 : rounded(s.frt, 2);
-  line.roc = rounded(s.roc, 2);
-  line.discount = rounded(s.discount, 2);
+  line.frt = call.freight_waiver != 0 || call.no_freight ? 0 : round_half_even(s.frt, 2);
+  line.roc = round_half_even(s.roc, 2);
+  line.discount = round_half_even(s.discount, 2);
   if (kind_in_set(call.kind, kinds::kExtraDiscount))
     line.discount += extra_discount(call, company);
-  line.cst = rounded(s.cst, 2);
-  line.lst = rounded(s.lst, 2);
-  line.pack = rounded(s.pack.value_or(0), 0);
-  line.edpack = rounded(s.edpack, 0);
+  line.cst = round_half_even(s.cst, 2);
+  line.lst = round_half_even(s.lst, 2);
+  line.pack = round_half_even(s.pack.value_or(0), 0);
+  line.edpack = round_half_even(s.edpack, 0);
   line.slcode = call.sale_account_from_slcode ? s.slcode : s.saleac;
   line.saletaxac = s.saletaxac;
 }
@@ -97,9 +92,9 @@ Figures price_figures(const BottleLine& line, const ValuationCall& call, int com
 {
   Figures f;
   f.q = quantity(line, call, company);
-  f.rate = rounded(line.filledrate, rate_decimals);
-  f.fin = rounded(line.frtin, 8);
-  f.ins = call.kind.isEmpty() ? 0 : rounded(line.insurance, 8);
+  f.rate = round_half_even(line.filledrate, rate_decimals);
+  f.fin = round_half_even(line.frtin, 8);
+  f.ins = call.kind.isEmpty() ? 0 : round_half_even(line.insurance, 8);
   return f;
 }
 
@@ -122,32 +117,32 @@ bool valued_line(const QString& kind, const QString& series)
 
 void write_valued_amounts(BottleLine& line, const Figures& f, const QString& kind)
 {
-  line.filledamt = rounded(f.rate * f.q, 2);
-  line.frtinamt = rounded(f.fin * f.q, 2);
-  line.frtamt = rounded(f.frt * f.q, 2);
-  line.rocamt = rounded(f.roc * f.q, 2);
-  line.discountam = rounded(f.disc * f.q, 2);
-  line.taxcessamt = rounded(f.tcess * f.q, 2);
-  line.othertaxamt = rounded(f.oth * f.q, 2);
+  line.filledamt = round_half_even(f.rate * f.q, 2);
+  line.frtinamt = round_half_even(f.fin * f.q, 2);
+  line.frtamt = round_half_even(f.frt * f.q, 2);
+  line.rocamt = round_half_even(f.roc * f.q, 2);
+  line.discountam = round_half_even(f.disc * f.q, 2);
+  line.taxcessamt = round_half_even(f.tcess * f.q, 2);
+  line.othertaxamt = round_half_even(f.oth * f.q, 2);
   if (is_goods_inward(kind)) {
-    line.clearancefeeamt = rounded(f.clr * f.q, 2);
-    line.permitfeeamt = rounded(f.prm * f.q, 2);
-    line.agentcommamt = rounded(f.agc * f.q, 2);
+    line.clearancefeeamt = round_half_even(f.clr * f.q, 2);
+    line.permitfeeamt = round_half_even(f.prm * f.q, 2);
+    line.agentcommamt = round_half_even(f.agc * f.q, 2);
   }
 }
 
 double plain_empties_amount(const BottleLine& line)
 {
   const double pack = line.pack.value_or(0);
-  return rounded(line.shellrate * (line.shell + line.complete)
-                   + line.bottlerate * (line.complete * pack + line.bottle + line.leak + line.expbot),
-                 2);
+  return round_half_even(line.shellrate * (line.shell + line.complete)
+                           + line.bottlerate * (line.complete * pack + line.bottle + line.leak + line.expbot),
+                         2);
 }
 
 void entered_tax_per_case(Figures& f, const ValuationCall& call)
 {
   if (is_goods_inward(call.kind) && call.tax_as_amounts && f.q != 0)
-    f.lst = rounded(f.lst / f.q, 6);
+    f.lst = round_half_even(f.lst / f.q, 6);
 }
 
 } // namespace bottling::valuation

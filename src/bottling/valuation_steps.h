@@ -7,9 +7,6 @@
 
 namespace bottling::valuation {
 
-// Rounded half to even to n decimals.
-double rounded(double value, int decimals);
-
 // The per-case figures of a line and its quantity in cases.
 struct Figures {
   double q = 0;

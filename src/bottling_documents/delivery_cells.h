@@ -26,11 +26,11 @@ inline QString cell(const AppContext& ctx, const Value& value, int width, int de
   return FORMAT_COLUMN(ctx, value, width, decimals);
 }
 
-// An amount as its money figure prints it, to the paise: what a total adds up and what the words
-// of an amount read, so that a total is the sum of the figures printed above it.
+// An amount as its money figure prints it, to the paise, a half away from zero: what a total adds
+// up and what the words of an amount read, so that a total is the sum of the figures printed above it.
 inline double printed_amount(double amount, int decimals = 2)
 {
-  return decimal_round(amount, decimals, false);
+  return round_half_away(amount, decimals);
 }
 
 // A number that may be missing: blanks when it is.

@@ -187,8 +187,8 @@ QString amount_in_words(double amount, const WordsForm& form, bool use_names, co
     throw std::out_of_range(QStringLiteral("The amount %1 is too large to be written in words")
                               .arg(fixed_decimal_text(amount, 2)).toStdString());
   // Read through the printed decimal form, so that 0.29 gives 29 cents and not 28.
-  const long long whole = fixed_decimal_text(amount, 2, true).section(u'.', 0, 0).toLongLong();
-  const double hundredths = leading_number(fixed_decimal_text(amount * 100, 2, true));
+  const long long whole = fixed_decimal_text(amount, 2, Rounding::HalfEven).section(u'.', 0, 0).toLongLong();
+  const double hundredths = leading_number(fixed_decimal_text(amount * 100, 2, Rounding::HalfEven));
   const long long cents = static_cast<long long>(std::trunc(hundredths - static_cast<double>(whole) * 100));
 
   const Words& w = words_of(form.language);

@@ -56,7 +56,6 @@ struct AppContext {
   QString mLITM;            // sign-in stamp, key of the sign-in's SYSTEM_LOG row
   QString mSystemName;      // computer name
   QString mDATE_FORMAT = QStringLiteral("DD/MM/YYYY");
-  QString mSQL;
   int CTR = 0;              // password attempts
   db::Connection CS_START;        // company-list database
   db::Connection CS_BRIMVALETTA;  // company database

@@ -54,23 +54,23 @@ double power_of_ten(int n)
 
 } // namespace
 
-double decimal_round(double value, int decimals, bool half_even)
+double decimal_round(double value, int decimals, Rounding rule)
 {
   Digits digits;
   if (value == 0)
     return 0;
   const int kept = decimals >= 0 && decimals <= 22 && digits_of(value, digits) ? digits.exponent + 1 + decimals : 99;
   if (kept > 17)
-    return fixed_decimal_text(value, decimals, half_even).toDouble();
+    return fixed_decimal_text(value, decimals, rule).toDouble();
   std::uint64_t whole = kept > 0 ? leading(digits, kept) : 0;
   const char next = kept >= 0 && kept < 15 ? digits.d[kept] : '0';
   bool rest = kept < 0;
   for (int i = kept + 1; i < 15 && !rest; ++i)
     rest = i >= 0 && digits.d[i] != '0';
-  const bool up = half_even ? next > '5' || (next == '5' && (rest || whole % 2 == 1)) : next >= '5';
+  const bool up = rule == Rounding::HalfEven ? next > '5' || (next == '5' && (rest || whole % 2 == 1)) : next >= '5';
   whole += up ? 1 : 0;
   if (whole >= kExact)
-    return fixed_decimal_text(value, decimals, half_even).toDouble();
+    return fixed_decimal_text(value, decimals, rule).toDouble();
   // Two exact numbers divided: the double nearest the decimal, as reading the printed text gives.
   const double magnitude = static_cast<double>(whole) / power_of_ten(decimals);
   return value < 0 && whole != 0 ? -magnitude : magnitude;

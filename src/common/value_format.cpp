@@ -2,7 +2,6 @@
 
 #include "common/app_context.h"
 #include "common/dates.h"
-#include "common/decimal_rounding.h"
 #include "db/recordset.h"
 #include "common/texts.h"
 
@@ -69,7 +68,7 @@ QString trim_blanks(const QString& text)
   return text.mid(first, last - first);
 }
 
-QString fixed_decimal_text(double value, int decimals, bool half_even_rule)
+QString fixed_decimal_text(double value, int decimals, Rounding rule)
 {
   if (!std::isfinite(value))
     return number_text(value);
@@ -116,7 +115,7 @@ QString fixed_decimal_text(double value, int decimals, bool half_even_rule)
   bool up = false;
   if (digits.size() > kept) {
     const char next = digits[kept];
-    if (!half_even_rule) {
+    if (rule == Rounding::HalfAwayFromZero) {
       up = next >= '5';
     } else {
       const bool rest_nonzero = has_nonzero_digit(digits.begin() + kept + 1, digits.end());
@@ -140,8 +139,6 @@ QString fixed_decimal_text(double value, int decimals, bool half_even_rule)
   }
   return text;
 }
-
-double round_half_even(double value) { return decimal_round(value, 0, true); }
 
 bool reads_as_number(const Value& value, double* number)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/decimal_rounding.h"
 #include "db/value.h"
 
 #include <QList>
@@ -21,13 +22,8 @@ inline constexpr QChar kDoubleWidthOff = QChar(20);
 
 // Decimal text of a number rounded to `decimals` places, read first as printed with 15
 // significant digits, so that 2.675 computed as 2.67499999... rounds like
-// 2.675. Halves go away from zero, or to the even neighbour when `half_even` is set. No grouping;
-// '.' as decimal point.
-QString fixed_decimal_text(double value, int decimals, bool half_even = false);
-
-// The whole number nearest to the value (as printed with 15 digits), a half going to the even
-// neighbour: how figures worked out in a window are rounded.
-double round_half_even(double value);
+// 2.675, a half by `rule`. No grouping; '.' as decimal point.
+QString fixed_decimal_text(double value, int decimals, Rounding rule = Rounding::HalfAwayFromZero);
 
 // A value that reads as a number (numbers, Booleans and texts that are a whole number) and that
 // number.

@@ -23,13 +23,3 @@ QWidget* WindowRegistry::create(const QString& window_name, AppContext& ctx, con
   const auto it = factories_.constFind(window_name);
   return it == factories_.constEnd() || !*it ? nullptr : (*it)(ctx);
 }
-
-QStringList WindowRegistry::names() const
-{
-  QStringList list = factories_.keys();
-  for (const QString& window : item_windows_)
-    if (!list.contains(window))
-      list << window;
-  list.sort();
-  return list;
-}

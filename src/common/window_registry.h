@@ -25,7 +25,6 @@ public:
   // The new window, or nullptr when no factory is registered under the name; the factory of
   // `menu_item` when it has one.
   QWidget* create(const QString& window_name, AppContext& ctx, const QString& menu_item = {}) const;
-  QStringList names() const;
 
 private:
   QHash<QString, Factory> factories_;

@@ -149,24 +149,10 @@ LockSet& LockSet::add(const LockKey& key)
   return *this;
 }
 
-LockSet& LockSet::add(const QList<LockKey>& keys)
-{
-  for (const LockKey& key : keys)
-    add(key);
-  return *this;
-}
-
 LockSet& LockSet::add_shared(const LockKey& key)
 {
   keys_ << key;
   keys_shared_ << true;
-  return *this;
-}
-
-LockSet& LockSet::add_shared(const QList<LockKey>& keys)
-{
-  for (const LockKey& key : keys)
-    add_shared(key);
   return *this;
 }
 

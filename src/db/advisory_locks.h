@@ -185,9 +185,7 @@ constexpr qsizetype kCodesLockedOneByOne = 1000;
 class LockSet {
 public:
   LockSet& add(const LockKey& key);
-  LockSet& add(const QList<LockKey>& keys);
   LockSet& add_shared(const LockKey& key);
-  LockSet& add_shared(const QList<LockKey>& keys);
   LockSet& add(const CodeLock& code);
   LockSet& add_shared(const CodeLock& code);
   bool empty() const { return keys_.isEmpty() && codes_.isEmpty(); }

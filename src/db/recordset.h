@@ -76,7 +76,6 @@ public:
   bool Find(const QString& criterion, bool forward = true);
   // Keeps only the rows that meet criteria joined by AND / OR; an empty text removes the filter.
   void Filter(const QString& criteria);
-  const QString& FilterText() const { return filter_; }
   // Orders the rows by "FIELD [ASC|DESC], ..."; an empty text restores the fetched order.
   void Sort(const QString& order);
 

@@ -18,7 +18,6 @@ public:
   enum class Type { Null, Empty, Boolean, Integer, Double, Text, DateTime, Bytes };
 
   Value() : data_(NullTag{}) {}
-  static Value null() { return Value(); }
   static Value empty();
   Value(bool b) : data_(b) {}
   Value(int i) : data_(static_cast<std::int64_t>(i)) {}

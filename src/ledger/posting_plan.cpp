@@ -7,7 +7,7 @@
 
 qint64 cents_of(double amount)
 {
-  return std::llround(decimal_round(amount, 2, true) * 100);
+  return std::llround(round_half_even(amount, 2) * 100);
 }
 
 QString cents_text(qint64 cents)

@@ -2,6 +2,7 @@
 
 #include "common/app_context.h"
 #include "common/dates.h"
+#include "common/decimal_rounding.h"
 #include "db/record_map.h"
 #include "payroll/engine_month.h"
 
@@ -110,7 +111,7 @@ LoanInstalment loan_instalment(const QList<LoanState>& loans, const QString& fie
   if (field.compare(QLatin1String("GRANT"), Qt::CaseInsensitive) == 0)
     return result;
   for (const LoanState& loan : loans) {
-    const double balance = two_decimals(owed(loan));
+    const double balance = round_half_even(owed(loan), 2);
     if (balance <= 0)
       continue;
     if (!loan.installment_amt)
@@ -126,12 +127,12 @@ LoanInstalment loan_instalment(const QList<LoanState>& loans, const QString& fie
     if (instalment <= 0)
       continue;
     result.recovered_amount << qMakePair(loan.loan.rowpos,
-                                         two_decimals(loan.paid_amt + loan.recovered_amt + instalment));
+                                         round_half_even(loan.paid_amt + loan.recovered_amt + instalment, 2));
     result.total += instalment;
   }
   // The instalments are whole units and a last one the balance to the cent, so a total that holds
   // cents is recovered in full: rounded to a whole unit, its cents would be left owing for ever.
-  result.total = two_decimals(result.total);
+  result.total = round_half_even(result.total, 2);
   return result;
 }
 

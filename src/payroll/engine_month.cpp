@@ -164,8 +164,6 @@ UnpaidDays unpaid_days(const Employee& e, const QList<SalaryRevision>& revisions
   return u;
 }
 
-double two_decimals(double value) { return decimal_round(value, 2, true); }
-
 std::optional<RevisionPay> revision_pay(const Employee& e, const QList<SalaryRevision>& revisions,
                                         const MonthFrame& month, const QStringList& heads)
 {
@@ -202,8 +200,8 @@ std::optional<RevisionPay> revision_pay(const Employee& e, const QList<SalaryRev
       sum += rate.value_or(0) * n;
       days += n;
     }
-    pay.full_month.insert(column, any ? std::optional<double>(two_decimals(sum / days)) : std::nullopt);
-    pay.period_amount.insert(column, two_decimals(sum / month.days));
+    pay.full_month.insert(column, any ? std::optional<double>(round_half_even(sum / days, 2)) : std::nullopt);
+    pay.period_amount.insert(column, round_half_even(sum / month.days, 2));
   }
   return pay;
 }

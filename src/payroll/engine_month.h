@@ -102,9 +102,6 @@ UnpaidDays unpaid_days(const Employee& e, const QList<SalaryRevision>& revisions
 // (an amount the engine worked out, rounded as every computed amount), as entered otherwise.
 std::optional<double> month_amount(const RevisionPay& pay, const QString& column);
 
-// Amounts of two decimals, a half to the even digit.
-double two_decimals(double value);
-
 // How the heads' formulas are worked out, by a key of the caller's. One cache serves every batch
 // of a run, on whichever worker's thread: the statement depends on the layout and the heads, not
 // on the employees.

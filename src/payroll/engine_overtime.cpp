@@ -1,6 +1,7 @@
 #include "payroll/engine_overtime.h"
 
 #include "common/app_context.h"
+#include "common/decimal_rounding.h"
 #include "common/value_format.h"
 #include "payroll/engine_month.h"
 #include "payroll/engine_settings.h"
@@ -61,7 +62,7 @@ OvertimeResult overtime_of_days(const QList<TimedDay>& days, const QDate& from, 
     hours_total += static_cast<float>(overtime);
     amount_total += static_cast<float>(rate * (base / period_days) / day_hours * overtime);
   }
-  return {two_decimals(amount_total), two_decimals(hours_total)};
+  return {round_half_even(amount_total, 2), round_half_even(hours_total, 2)};
 }
 
 double OVER_TIME_AMOUNT(AppContext& ctx, const QString& ECODE, const QDate& FROM, const QDate& TO, double BASE,

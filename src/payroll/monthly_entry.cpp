@@ -2,6 +2,7 @@
 
 #include "common/app_context.h"
 #include "common/dates.h"
+#include "common/decimal_rounding.h"
 #include "db/advisory_locks.h"
 #include "employees/audit_stamp.h"
 #include "employees/employee.h"
@@ -78,7 +79,7 @@ std::optional<EmployeeMonth> employee_month(AppContext& ctx, const QString& ecod
   shown.unpaid = month_unpaid_days(ctx, ecode, month);
   double recorded = 0;
   for (const LeaveDefinition& d : leave) {
-    const double days = two_decimals(row->amount(d.lcode.trimmed()));
+    const double days = round_half_even(row->amount(d.lcode.trimmed()), 2);
     shown.leave.insert(d.lcode.trimmed(), days);
     recorded += days;
   }
@@ -88,7 +89,7 @@ std::optional<EmployeeMonth> employee_month(AppContext& ctx, const QString& ecod
       shown.leave.insert(QStringLiteral("LOP"), shown.leave.value(QStringLiteral("LOP")) + shown.unpaid.total());
   }
   for (const SalaryHead& h : heads)
-    shown.heads.insert(h.description, two_decimals(row->amount(h.description)));
+    shown.heads.insert(h.description, round_half_even(row->amount(h.description), 2));
   return shown;
 }
 

@@ -502,14 +502,6 @@ Workbook stream_report_file(const QString& path, const QString& separator, const
   return stream_report(prescan, lines, title, options, sink);
 }
 
-Workbook lay_out_report_file(const QString& path, const QString& separator, const QString& title,
-                             const LayoutOptions& options)
-{
-  ReportFileSource prescan(path, separator);
-  ReportFileSource lines(path, separator);
-  return lay_out_report(prescan, lines, title, options);
-}
-
 Workbook lay_out_report_text(const QStringList& lines, const QString& separator, const QString& title,
                              const LayoutOptions& options)
 {

@@ -67,8 +67,6 @@ private:
 // finds the header block, the second lays the rows out. `title` names the first sheet.
 Workbook lay_out_report(ReportLineSource& prescan, ReportLineSource& lines, const QString& title,
                         const LayoutOptions& options);
-Workbook lay_out_report_file(const QString& path, const QString& separator, const QString& title,
-                             const LayoutOptions& options);
 Workbook lay_out_report_text(const QStringList& lines, const QString& separator, const QString& title,
                              const LayoutOptions& options);
 

@@ -95,12 +95,3 @@ CellStyle negative_data_style()
   s.bold = true;
   return s;
 }
-
-CellStyle column_rule_style()
-{
-  CellStyle s;
-  all_borders(s, LineStyle::Thin);
-  s.bold = true;
-  s.fill = kRed;
-  return s;
-}

@@ -25,5 +25,3 @@ CellStyle remark_style();
 CellStyle with_white_font(CellStyle style);
 // A negative amount in a data row: white bold on black.
 CellStyle negative_data_style();
-// The format of a column rule's cells that meet the rule: bold, thin lines all round, red fill.
-CellStyle column_rule_style();

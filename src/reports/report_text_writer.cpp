@@ -16,11 +16,6 @@ void ReportTextWriter::heading(int level, const QList<ReportCell>& cells, Headin
   write(report_line::heading(family, level, cells));
 }
 
-void ReportTextWriter::main_title(const QList<ReportCell>& cells)
-{
-  write(report_line::heading(HeadingFamily::MainTitle, 0, cells));
-}
-
 void ReportTextWriter::data(const QList<ReportCell>& cells) { write(report_line::data(cells)); }
 
 void ReportTextWriter::sub_total(const QList<ReportCell>& cells) { write(report_line::sub_total(cells)); }

@@ -22,7 +22,6 @@ public:
   void banner(BannerKind kind, const QString& text);
   void header(const QList<ReportCell>& cells);
   void heading(int level, const QList<ReportCell>& cells, HeadingFamily family = HeadingFamily::Green);
-  void main_title(const QList<ReportCell>& cells);
   void data(const QList<ReportCell>& cells);
   void sub_total(const QList<ReportCell>& cells);
   void grand_total(const QList<ReportCell>& cells);

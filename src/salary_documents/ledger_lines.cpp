@@ -1,8 +1,10 @@
 #include "salary_documents/ledger_lines.h"
 
 #include "common/app_context.h"
+#include "common/decimal_rounding.h"
 #include "common/services.h"
-#include "common/value_format.h"
+
+#include <cmath>
 
 QString financial_year(const AppContext& ctx)
 {
@@ -39,5 +41,5 @@ PlanLine journal_line(LedgerHead head, const QDate& date, const QString& account
 
 qint64 to_cents(double amount)
 {
-  return fixed_decimal_text(amount, 2).remove(u'.').toLongLong();
+  return std::llround(round_half_away(amount, 2) * 100);
 }

@@ -8,7 +8,7 @@
 #include "common/sql_dialect.h"
 #include "common/system_log.h"
 #include "common/user_rights.h"
-#include "common/value_format.h"
+#include "common/decimal_rounding.h"
 #include "db/advisory_locks.h"
 #include "db/record_map.h"
 #include "ledger/posting_writer.h"
@@ -108,7 +108,7 @@ Gathered gather(const QList<PaidRow>& rows)
       return g;
     }
     // The rate is written as it is shown: two decimals, 0 when missing.
-    const double rate = fixed_decimal_text(p.currency_rate, 2).toDouble();
+    const double rate = round_half_away(p.currency_rate, 2);
     const Entry row{p.spaid, {}, p.currency, rate, to_cents(p.netpayable)};
     const QString day = p.spaid.toString(Qt::ISODate);
     Entry employee = row;

@@ -16,7 +16,7 @@ namespace {
 
 QString whole(double value)
 {
-  return fixed_decimal_text(value, 0, true);
+  return fixed_decimal_text(value, 0, Rounding::HalfEven);
 }
 
 // The terms of delivery notes, with the receiver's fields beside the first four rows.
@@ -49,7 +49,7 @@ const struct {
 // lines of 1.4 total 4 (rounding after every addition would print 3).
 double SaleDocumentRun::quantity_total() const
 {
-  return is_gst() ? totals_.quantity : decimal_round(totals_.quantity, 0, true);
+  return is_gst() ? totals_.quantity : round_half_even(totals_.quantity);
 }
 
 void SaleDocumentRun::delivery_totals()
@@ -178,7 +178,7 @@ void SaleDocumentRun::amount_in_words()
 {
   QString note = currency_shown() ? doc_.currency : QString();
   QString coin = foreign_ ? QStringLiteral("Cents") : QString();
-  const Value words(AMOUNT_IN_WORDS(ctx_, decimal_round(totals_.grand, 0, true), true, note, coin));
+  const Value words(AMOUNT_IN_WORDS(ctx_, round_half_even(totals_.grand), true, note, coin));
   font(8, 2);
   text(blanks(32) + QStringLiteral("In Words: ") + WRAP_LINE(words, 1, 48), 0.3, 26.4);
   text(blanks(42) + WRAP_LINE(words, 2, 48), 0.3, 26.7);

@@ -48,7 +48,7 @@ QList<Record> records_of(const db::Result& r)
 {
   QList<Record> list;
   for (int i = 0; i < r.rows(); ++i)
-    list << Record{r.text(i, 0), decimal_round(r.value(i, 1).toDouble(), 0, true)};
+    list << Record{r.text(i, 0), round_half_even(r.value(i, 1).toDouble())};
   return list;
 }
 

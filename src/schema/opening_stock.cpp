@@ -3,6 +3,7 @@
 #include "db/catalog.h"
 #include "schema/financial_year.h"
 #include "schema/schema_log.h"
+#include "schema/stock_line_functions.h"
 #include "schema/stock_valuation.h"
 #include "schema/yearwise_store.h"
 
@@ -38,14 +39,16 @@ QString opening_balance_select(const QString& table, const QString& where)
     .arg(table, where);
 }
 
-// A year's movements of one store: received lines count in, all others out.
+// A year's movements of one store: what each line adds to the stock at hand, as the daily views
+// count it.
 QString movements_select(const QString& table)
 {
-  return QStringLiteral("SELECT s.company, s.ofac, s.icode, $1::date, $2, $3, "
-                        "ROUND(SUM(CASE WHEN s.inout = 'I' THEN v.net_qty_free ELSE -v.net_qty_free END)::numeric, 6), 0, "
-                        "ROUND(SUM(CASE WHEN s.inout = 'I' THEN v.line_value ELSE -v.line_value END)::numeric, 8), 0, 1, "
-                        "s.batch FROM %1 s%2 GROUP BY s.company, s.ofac, s.icode, s.batch")
-    .arg(table, stock_line_valuation(QStringLiteral("s"), QStringLiteral("v")));
+  return QStringLiteral(
+           "SELECT s.company, s.ofac, s.icode, $1::date, $2, $3, "
+           "ROUND(SUM(%3 * v.net_qty_free)::numeric, 6), 0, ROUND(SUM(%3 * v.line_value)::numeric, 8), 0, 1, "
+           "s.batch FROM %1 s%2 GROUP BY s.company, s.ofac, s.icode, s.batch")
+    .arg(table, stock_line_valuation(QStringLiteral("s"), QStringLiteral("v")),
+         stock_movement_factor(StockMovement::Held, QStringLiteral("s")));
 }
 
 } // namespace

@@ -68,6 +68,16 @@ SchemaStep year_checks()
   return per_store(343, Kind::Layout, s);
 }
 
+// Step 344 gives each stock table the check of its lines' INOUT. A table with lines of another
+// INOUT is reported on every run, and keeps no check, until they are mended.
+SchemaStep inout_checks()
+{
+  YearwiseStatement s;
+  s.mode = QStringLiteral("E");
+  s.statement_of = add_stock_inout_check_statement;
+  return per_store(344, Kind::Layout, s);
+}
+
 // One statement of a month's conversion, under the number of its step.
 struct ConversionStatement {
   int step = 0;
@@ -269,7 +279,8 @@ QList<SchemaStep> store_table_steps()
         << per_store(58, Kind::Layout, widen_text(kTable, QStringLiteral("dept"), 50))
         << per_store(59, Kind::Layout, widen_text(kTable, QStringLiteral("itemname"), 250))
         << per_store(136, Kind::Layout, widen_text(kTable, QStringLiteral("vctp"), 10))
-        << per_store(194, Kind::Layout, add_columns(kTable, {QStringLiteral("discamt numeric"), QStringLiteral("taxable numeric")}))
+        << per_store(194, Kind::Layout,
+                     add_columns(kTable, {QStringLiteral("discamt numeric"), QStringLiteral("taxable numeric")}))
         << per_store(274, Kind::Layout, add_columns(kTable, {QStringLiteral("indent varchar(50)")}))
         << per_store(297, Kind::Layout, alter_type(kTable, QStringLiteral("taxable"), QStringLiteral("numeric")))
         << per_store(308, Kind::Fill,
@@ -277,9 +288,11 @@ QList<SchemaStep> store_table_steps()
                        + is_blank(QStringLiteral("batch"))
                        + QStringLiteral(" AND icode IN (SELECT icode FROM stname WHERE batchissue = 1)"))
         << quality_check_tables()
-        << per_store(330, Kind::Fill, QStringLiteral("UPDATE $$$ SET currency = 'INR' WHERE ") + is_blank(QStringLiteral("currency")))
-        << per_store(331, Kind::Fill, QStringLiteral("UPDATE $$$ SET currency_rate = 1 WHERE COALESCE(currency_rate, 0) = 0"))
-        << year_checks();
+        << per_store(330, Kind::Fill,
+                     QStringLiteral("UPDATE $$$ SET currency = 'INR' WHERE ") + is_blank(QStringLiteral("currency")))
+        << per_store(331, Kind::Fill,
+                     QStringLiteral("UPDATE $$$ SET currency_rate = 1 WHERE COALESCE(currency_rate, 0) = 0"))
+        << year_checks() << inout_checks();
   return steps;
 }
 

@@ -92,6 +92,33 @@ QString stock_line_call(StockLineFunction function, const QString& line)
   return {};
 }
 
+QString stock_movement_factor(StockMovement part, const QString& line)
+{
+  const QString received =
+    QStringLiteral("CASE WHEN %1.inout = 'I' AND COALESCE(%1.tp, '') <> 'LI' THEN 1 ELSE 0 END").arg(line);
+  const QString issued =
+    QStringLiteral("CASE WHEN %1.inout = 'O' THEN 1 WHEN %1.inout = 'I' AND %1.tp = 'LI' THEN -1 ELSE 0 END").arg(line);
+  switch (part) {
+  case StockMovement::Received:
+    return received;
+  case StockMovement::Issued:
+    return issued;
+  case StockMovement::Held:
+    break;
+  }
+  return QStringLiteral("(%1 - %2)").arg(received, issued);
+}
+
+QString stock_inout_values()
+{
+  return QStringLiteral("('I', 'O')");
+}
+
+QString stock_line_batch_date(const QString& line, const QString& column)
+{
+  return QStringLiteral("CASE WHEN COALESCE(%1.batch, '') = '' THEN NULL ELSE %1.%2 END").arg(line, column);
+}
+
 QList<DerivedObject> stock_line_function_objects()
 {
   QList<DerivedObject> objects;

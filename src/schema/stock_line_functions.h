@@ -18,4 +18,26 @@ QString stock_line_call(StockLineFunction function, const QString& line);
 // a union of stock tables, so that the functions are called once over it, not once per table.
 QString stock_line_columns(const QString& line);
 
+// How a line moves its store's stock, by its INOUT and type: a line in ('I') is a receipt, but a
+// return of an issue (type 'LI') counts as a negative issue; a line out ('O') is an issue. A line
+// without INOUT moves nothing. The stock tables take no other INOUT (add_stock_inout_check_statement),
+// so that the daily views, the stock question of an issue and the carry of a year's closing stock,
+// which all count by these factors, count every line alike.
+enum class StockMovement {
+  Received, // 1 for a receipt, else 0
+  Issued,   // 1 for an issue, -1 for a return of an issue, else 0
+  Held,     // what the line adds to the stock at hand: received less issued
+};
+
+// The factor of the part for the line of alias `line`, as an SQL expression; the line's quantity and
+// values count in the part times the factor.
+QString stock_movement_factor(StockMovement part, const QString& line);
+
+// The INOUT values a line may have, as an SQL list: ('I', 'O').
+QString stock_inout_values();
+
+// A line without a batch has no expiry, nor month of make: the line's `column` (EXPIRY, MFDDT) as
+// an SQL expression, Null on a line without a batch.
+QString stock_line_batch_date(const QString& line, const QString& column);
+
 } // namespace schema

@@ -1,5 +1,7 @@
 #include "schema/stock_table.h"
 
+#include "schema/stock_line_functions.h"
+
 namespace schema {
 namespace {
 
@@ -220,15 +222,36 @@ QString add_stock_year_check_statement(const StockTable& table)
     .arg(table.name, QStringLiteral("$fn$%1$fn$").arg(QLatin1String(kOutsideYearFunction)));
 }
 
+QString add_stock_inout_check_statement(const StockTable& table)
+{
+  const QString t = table.name.toLower();
+  return QStringLiteral(
+           "DO $check$ DECLARE outside bigint; found_values text; BEGIN "
+           "IF NOT EXISTS (SELECT 1 FROM pg_attribute WHERE attrelid = '%1'::regclass AND attname = 'inout' "
+           "AND NOT attisdropped) "
+           "OR EXISTS (SELECT 1 FROM pg_constraint WHERE conrelid = '%1'::regclass AND conname = '%2') THEN RETURN; END IF; "
+           "SELECT count(*), string_agg(DISTINCT quote_literal(inout), ', ') INTO outside, found_values FROM %1 "
+           "WHERE inout NOT IN %3; "
+           "IF outside > 0 THEN RAISE EXCEPTION USING ERRCODE = 'check_violation', MESSAGE = format("
+           "'%4 has %s lines whose INOUT is neither I (in) nor O (out) but %s: the table is left without the check of "
+           "its lines'' INOUT until they are mended', outside, found_values); "
+           "END IF; "
+           "ALTER TABLE %1 ADD CONSTRAINT %2 CHECK (inout IN %3); "
+           "END $check$")
+    .arg(t, t + QStringLiteral("_inout"), stock_inout_values(), table.name);
+}
+
 QString create_stock_table_like(db::Connection& conn, const StockTable& table, const QString& base,
                                 const std::function<void()>& fill)
 {
   conn.exec(QStringLiteral("CREATE TABLE %1 (LIKE %2 INCLUDING ALL EXCLUDING CONSTRAINTS)").arg(table.name.toLower(), base.toLower()));
   if (fill)
     fill();
-  QString problem;
-  db::exec_in_savepoint(conn, add_stock_year_check_statement(table), &problem);
-  return problem;
+  QStringList problems;
+  for (const QString& check : {add_stock_year_check_statement(table), add_stock_inout_check_statement(table)})
+    if (QString problem; !db::exec_in_savepoint(conn, check, &problem))
+      problems << problem;
+  return problems.join(QStringLiteral("; "));
 }
 
 QList<StoreFailure> create_stock_tables(db::Connection& conn, int company, const StockTableFilter& tables)
@@ -237,7 +260,7 @@ QList<StoreFailure> create_stock_tables(db::Connection& conn, int company, const
   s.mode = QStringLiteral("E");
   s.statement_of = [](const StockTable& table) {
     return QString(stock_table_statement()).replace(QStringLiteral("$$$"), table.name) + QStringLiteral(";\n")
-           + add_stock_year_check_statement(table);
+           + add_stock_year_check_statement(table) + QStringLiteral(";\n") + add_stock_inout_check_statement(table);
   };
   s.tables = tables;
   s.tables.existing_only = false;

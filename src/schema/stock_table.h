@@ -26,17 +26,24 @@ QString stock_table_statement();
 // was, so that they are seen and moved rather than refused one day by surprise.
 QString add_stock_year_check_statement(const StockTable& table);
 
+// Every stock table takes only the INOUT values that the rule of a line's movement knows
+// (stock_inout_values), so that no line is counted one way by the daily views and another by the
+// carry of a year's stock. A statement that gives an existing table that check unless it has it
+// (or has no INOUT). Lines of another INOUT make it fail (SQLSTATE 23514) naming their number and
+// values, the table left as it was, so that they are seen and mended.
+QString add_stock_inout_check_statement(const StockTable& table);
+
 // Makes `table` in the layout of the existing stock table `base` (its columns, defaults, numbering
-// and indexes; not the base's check of its own year), lets `fill` put lines into it, then gives it
-// the check of its year. Lines dated outside the year leave it without the check: the reason is
-// returned (empty when the check was added) and the table is kept. Runs in the caller's
+// and indexes; not the base's checks), lets `fill` put lines into it, then gives it the check of its
+// year and of its lines' INOUT. Lines that break a check leave it without that check: the reasons
+// are returned (empty when both checks were added) and the table is kept. Runs in the caller's
 // transaction; a table that cannot be made is thrown (db::Error).
 QString create_stock_table_like(db::Connection& conn, const StockTable& table, const QString& base,
                                 const std::function<void()>& fill = {});
 
 // Makes the stock tables of the company's stores and years that the database lacks, in that
-// layout, and gives each table without the check of its year the check (a table that exists keeps
-// its layout and lines). Returns the tables that could not be made or checked.
+// layout, with both checks, and gives each table without the check of its year the check (a table
+// that exists keeps its layout and lines). Returns the tables that could not be made or checked.
 // The caller must not be in a transaction.
 QList<StoreFailure> create_stock_tables(db::Connection& conn, int company, const StockTableFilter& tables = {});
 

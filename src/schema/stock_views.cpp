@@ -21,29 +21,53 @@ struct Variant {
   const char* opening_tail;   // the same on opening rows
   const char* opening_group;
   bool bottling;              // with the bottling documents as stores of their own
+  bool batches = false;       // store rows end in the line's batch, expiry and month of make
 };
 
 const char* const kItemColumns =
   ", i.item, i.itype, i.unit, i.purc_rate, i.mrp, i.barcode, i.bin, i.tarrif, i.rol, i.roq";
 
 const Variant kVariants[] = {
-  {.name = "st_day", .number = 106, .after_company = "", .join = "", .group = "", .store_tail = "", .store_group = "",
-   .opening_tail = "", .opening_group = "", .bottling = true},
+  {.name = "st_day",
+   .number = 106,
+   .after_company = "",
+   .join = "",
+   .group = "",
+   .store_tail = "",
+   .store_group = "",
+   .opening_tail = "",
+   .opening_group = "",
+   .bottling = true},
   {.name = "st_day_batch",
    .number = 107,
    .after_company = "",
    .join = "",
    .group = "",
-   .store_tail = ", s.batch::varchar, CASE WHEN COALESCE(s.batch, '') = '' THEN NULL ELSE s.expiry END::timestamp AS expiry, "
-                 "CASE WHEN COALESCE(s.batch, '') = '' THEN NULL ELSE s.mfddt END::timestamp AS mfddt",
+   .store_tail = "",
    .store_group = ", s.batch, s.expiry, s.mfddt",
    .opening_tail = ", s.batch::varchar, s.expiry::timestamp, '19900101'::timestamp AS mfddt",
    .opening_group = ", s.batch, s.expiry",
+   .bottling = false,
+   .batches = true},
+  {.name = "st_day_tran",
+   .number = 108,
+   .after_company = "",
+   .join = "",
+   .group = "",
+   .store_tail = ", s.tp",
+   .store_group = ", s.tp",
+   .opening_tail = ", 'Op.Bal'::varchar AS tp",
+   .opening_group = "",
    .bottling = false},
-  {.name = "st_day_tran", .number = 108, .after_company = "", .join = "", .group = "", .store_tail = ", s.tp",
-   .store_group = ", s.tp", .opening_tail = ", 'Op.Bal'::varchar AS tp", .opening_group = "", .bottling = false},
-  {.name = "st_day_grp_stat", .number = 109, .after_company = kItemColumns, .join = " JOIN stname i ON i.icode = s.icode",
-   .group = kItemColumns, .store_tail = "", .store_group = ", s.inout", .opening_tail = "", .opening_group = "",
+  {.name = "st_day_grp_stat",
+   .number = 109,
+   .after_company = kItemColumns,
+   .join = " JOIN stname i ON i.icode = s.icode",
+   .group = kItemColumns,
+   .store_tail = "",
+   .store_group = ", s.inout",
+   .opening_tail = "",
+   .opening_group = "",
    .bottling = false},
 };
 
@@ -76,21 +100,30 @@ QString store_lines(const QString& table, const QString& position)
     .arg(position, stock_line_columns(QStringLiteral("s")), table.toLower());
 }
 
-// Receipts are the lines in but for returns of issues (type LI), which count as negative issues.
-// The lines of every table are grouped per table, day and item. A line's quantity and values are
-// worked out once (OFFSET 0 keeps the server from writing the long formulas into each sum that
-// reads them, where each would be worked out again).
+// The batch columns of ST_DAY_BATCH's store rows.
+QString batch_columns()
+{
+  return QStringLiteral(", s.batch::varchar, %1::timestamp AS expiry, %2::timestamp AS mfddt")
+    .arg(stock_line_batch_date(QStringLiteral("s"), QStringLiteral("expiry")),
+         stock_line_batch_date(QStringLiteral("s"), QStringLiteral("mfddt")));
+}
+
+// The lines of every table are grouped per table, day and item, each counted as it moves the stock
+// (stock_movement_factor). A line's quantity and values are worked out once (OFFSET 0 keeps the
+// server from writing the long formulas into each sum that reads them, where each would be worked
+// out again).
 QString store_select(const Variant& v, const QStringList& lines)
 {
-  const QString in = QStringLiteral("s.inout = 'I' AND COALESCE(s.tp, '') <> 'LI'");
-  const QString issue = QStringLiteral("CASE WHEN s.inout = 'O' THEN 1 WHEN s.inout = 'I' AND s.tp = 'LI' THEN -1 ELSE 0 END");
+  const QString in = stock_movement_factor(StockMovement::Received, QStringLiteral("s"));
+  const QString issue = stock_movement_factor(StockMovement::Issued, QStringLiteral("s"));
+  const QString tail = QString::fromLatin1(v.store_tail) + (v.batches ? batch_columns() : QString());
   return QStringLiteral(
-           "SELECT s.company%1, %2, sum(CASE WHEN %3 THEN v.qty ELSE 0 END) AS rcvd, "
-           "sum(CASE WHEN %3 THEN v.val ELSE 0 END) AS rcvdval, sum(%4 * v.qty) AS issue, sum(%4 * v.val) AS issueval, "
+           "SELECT s.company%1, %2, sum(CASE WHEN %3 = 1 THEN v.qty ELSE 0 END) AS rcvd, "
+           "sum(CASE WHEN %3 = 1 THEN v.val ELSE 0 END) AS rcvdval, sum(%4 * v.qty) AS issue, sum(%4 * v.val) AS issueval, "
            "sum(%4 * v.sale) AS saleval, 0 AS opbal%5 FROM (%6) s%7 "
            "CROSS JOIN LATERAL (SELECT %8 AS qty, %9 AS val, %10 AS sale OFFSET 0) v "
            "GROUP BY s.src, s.company, s.ofac, s.icode, s.chdate%11%12")
-    .arg(QLatin1String(v.after_company), day_columns(QStringLiteral("chdate")), in, issue, QLatin1String(v.store_tail),
+    .arg(QLatin1String(v.after_company), day_columns(QStringLiteral("chdate")), in, issue, tail,
          lines.join(QStringLiteral(" UNION ALL ")), QLatin1String(v.join),
          stock_line_call(StockLineFunction::NetQtyFree, QStringLiteral("s")),
          stock_line_call(StockLineFunction::LineValue, QStringLiteral("s")))

@@ -71,8 +71,9 @@ void copy_stock_tables(AppContext& ctx, const FinancialYear& year)
       throw db::Error(QStringLiteral("42P01"),
                       QStringLiteral("The stock table %1 of the store %2 is missing, so the new year's table %3 cannot "
                                      "be made from it.").arg(current, store, table));
-    // Copied lines dated outside the new year leave it without the check: the schema upgrade
-    // reports the table on every run until they are moved.
+    // Copied lines that break a check (dated outside the new year, or of an INOUT other than I and
+    // O) leave it without that check: the schema upgrade reports the table on every run until
+    // they are mended.
     const QString problem = schema::create_stock_table_like(conn, stock, current, [&] {
       const QString columns = db::catalog::column_names(conn, current).join(QStringLiteral(", "));
       conn.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE COALESCE(company, 0) = 0")

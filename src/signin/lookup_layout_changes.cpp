@@ -185,7 +185,7 @@ QStringList create_warehouse_tables(AppContext& ctx, const QString& abvr)
       try {
         db::Transaction one(conn);
         if (const QString problem = schema::create_stock_table_like(conn, t, base_table); !problem.isEmpty())
-          notes << QStringLiteral("Stock table %1 has no check of its year: %2").arg(t.name, problem);
+          notes << QStringLiteral("Stock table %1 was made without a check: %2").arg(t.name, problem);
         one.commit();
       } catch (const db::Error& e) {
         if (e.connection_lost())

@@ -12,14 +12,12 @@ constexpr int k80CRows = 16;
 constexpr int kChapterVIARows = 9;
 constexpr int kSavingsInterestRow = 8;
 
-double rounded(double v) { return round_half_even(v); }
-
 double min_of(std::initializer_list<double> values) { return std::min(values); }
 
 // The box's value rounded, written back as a plain whole number.
 double normalise(TaxWorksheet& s, const QString& box)
 {
-  const double v = rounded(s.value(box));
+  const double v = round_half_even(s.value(box));
   s.set_text(box, worksheet_number(v));
   return v;
 }
@@ -47,8 +45,9 @@ void house_rent(TaxWorksheet& s)
   const double basic = normalise(s, QStringLiteral("TXT_HRABasicDa"));
   const double rent = normalise(s, QStringLiteral("TXT_HRARendPaid"));
   const double received = normalise(s, QStringLiteral("TXT_HRAHraReceived"));
-  const double by_city = rounded(basic * (s.text(QStringLiteral("CMB_CITY")) == QLatin1String("Metro") ? 0.5 : 0.4));
-  const double by_rent = rent <= 0 ? 0 : std::max(0.0, rounded(rent - basic * 0.1));
+  const double by_city = round_half_even(basic
+                                         * (s.text(QStringLiteral("CMB_CITY")) == QLatin1String("Metro") ? 0.5 : 0.4));
+  const double by_rent = rent <= 0 ? 0 : std::max(0.0, round_half_even(rent - basic * 0.1));
   put(s, QStringLiteral("LBL_HRABasicDaEligible"), by_city);
   put(s, QStringLiteral("LBL_HRARendPaidEligible"), by_rent);
   put(s, QStringLiteral("LBL_HRAHraReceivedEligible"), received);
@@ -60,7 +59,7 @@ void other_exemptions(TaxWorksheet& s)
   const double standard = normalise(s, QStringLiteral("TXT_StandardDeduction"));
   const double exempted = normalise(s, QStringLiteral("TXT_ExemptedAllowance"));
   const double professional = normalise(s, QStringLiteral("TXT_ProfessionalTax"));
-  const double standard_eligible = rounded(std::min(standard, s.tag(QStringLiteral("TXT_StandardDeduction"))));
+  const double standard_eligible = round_half_even(std::min(standard, s.tag(QStringLiteral("TXT_StandardDeduction"))));
   put(s, QStringLiteral("LBL_StandardDeductionEligible"), standard_eligible);
   put(s, QStringLiteral("LBL_ExemptedAllowanceEligible"), exempted);
   put(s, QStringLiteral("LBL_ProfessionalTaxEligible"), professional);
@@ -73,7 +72,7 @@ void home_loan(TaxWorksheet& s)
   for (const char* name : {"HomeLoanInterest", "FirstTimeHomeBuyer", "HomeImprovement"}) {
     const QString input = QStringLiteral("TXT_EX") + QLatin1String(name);
     const double amount = normalise(s, input);
-    put(s, QStringLiteral("LBL_EX%1Eligible").arg(QLatin1String(name)), rounded(std::min(amount, s.tag(input))));
+    put(s, QStringLiteral("LBL_EX%1Eligible").arg(QLatin1String(name)), round_half_even(std::min(amount, s.tag(input))));
   }
 }
 
@@ -102,7 +101,7 @@ void section_80c(TaxWorksheet& s)
   put(s, QStringLiteral("LBL_DEDUS80CCDAllowed"), -min_of({nps, s.tag(QStringLiteral("LBL_DEDUS80CCDAllowed")), 50000}));
   const double rgess = normalise(s, QStringLiteral("TXT_DEDUS80CCG"));
   put(s, QStringLiteral("LBL_DEDUS80CCGAllowed"),
-      -rounded(min_of({rgess, s.tag(QStringLiteral("LBL_DEDUS80CCGAllowed")), 50000}) / 2));
+      -round_half_even(min_of({rgess, s.tag(QStringLiteral("LBL_DEDUS80CCGAllowed")), 50000}) / 2));
 }
 
 // The cap of a chapter VI-A row: its tag; the savings-interest row allows less below the senior age.
@@ -122,7 +121,7 @@ void chapter_via(TaxWorksheet& s)
     const double cap = chapter_via_cap(s, row);
     const double eligible = cap > 0 && amount > cap ? cap : amount;
     put(s, indexed_box(QStringLiteral("LBL_DEDUS6AEligible"), row), eligible);
-    sum += rounded(eligible);
+    sum += round_half_even(eligible);
   }
   put(s, QStringLiteral("LBL_DEDUS6AAllowed"), -sum);
 }
@@ -131,7 +130,7 @@ void final_deductions(TaxWorksheet& s)
 {
   const double employer_nps = normalise(s, QStringLiteral("TXT_DED8CCDNPS"));
   put(s, QStringLiteral("LBL_DED8CCDNPSAllowed"),
-      -rounded(std::min(employer_nps, s.value(QStringLiteral("LBL_SalaryAllowed")) * 0.1)));
+      -round_half_even(std::min(employer_nps, s.value(QStringLiteral("LBL_SalaryAllowed")) * 0.1)));
   const double home = normalise(s, QStringLiteral("TXT_DEDUS80EEAHome"));
   const double vehicle = normalise(s, QStringLiteral("TXT_DEDUS80EEAEV"));
   put(s, QStringLiteral("LBL_DEDUS80EEAHomeAllowed"),
@@ -162,7 +161,7 @@ double surcharge_rate(double income)
 // The ratio with at most two decimals and no trailing zeros.
 QString ratio_text(double ratio)
 {
-  QString t = fixed_decimal_text(ratio, 2, true);
+  QString t = fixed_decimal_text(ratio, 2, Rounding::HalfEven);
   while (t.contains(u'.') && (t.endsWith(u'0') || t.endsWith(u'.')))
     t.chop(1);
   return (t == u"-0" ? QStringLiteral("0") : t) + u'%';
@@ -175,11 +174,11 @@ void final_tax(TaxWorksheet& s)
   put(s, QStringLiteral("LBL_FinalTaxRebate"), rebate);
   const double payable = std::max(0.0, SLAB_TAX(s) + rebate);
   put(s, QStringLiteral("LBL_FinalTaxPayable"), payable);
-  const double surcharge = rounded(payable * surcharge_rate(income));
+  const double surcharge = round_half_even(payable * surcharge_rate(income));
   put(s, QStringLiteral("LBL_FinalTaxSurcharge"), surcharge);
-  const double cess = rounded((payable + surcharge) * 0.04);
+  const double cess = round_half_even((payable + surcharge) * 0.04);
   put(s, QStringLiteral("LBL_FinalEduCess"), cess);
-  const double net = rounded(payable + surcharge + cess);
+  const double net = round_half_even(payable + surcharge + cess);
   put(s, QStringLiteral("LBL_FinalNetTaxPayable"), net);
   const double paid = normalise(s, QStringLiteral("TXT_FinalTaxPaid"));
   put(s, QStringLiteral("LBL_FinalBalanceTaxPayable"), net - paid);
@@ -200,8 +199,8 @@ double band_tax(double income, std::initializer_list<Slab> slabs)
   double tax = 0;
   for (const Slab& slab : slabs)
     if (income > slab.from)
-      tax = slab.base + rounded((income - slab.from) * slab.rate);
-  return rounded(tax);
+      tax = slab.base + round_half_even((income - slab.from) * slab.rate);
+  return round_half_even(tax);
 }
 
 } // namespace
@@ -290,7 +289,7 @@ int worksheet_age(const QDate& birth, const QDate& year_to) { return year_to.yea
 
 void RECALCULATE_WORKSHEET(TaxWorksheet& s)
 {
-  put(s, QStringLiteral("LBL_SalaryAllowed"), rounded(s.value(QStringLiteral("TXT_Salary"))));
+  put(s, QStringLiteral("LBL_SalaryAllowed"), round_half_even(s.value(QStringLiteral("TXT_Salary"))));
   house_rent(s);
   other_exemptions(s);
   put(s, QStringLiteral("LBL_OtherIncomeEligible"),
@@ -306,7 +305,7 @@ void RECALCULATE_WORKSHEET(TaxWorksheet& s)
 
 double SLAB_TAX(const TaxWorksheet& s)
 {
-  const double income = rounded(s.value(QStringLiteral("LBL_Final_TotalIncomeAllowed")));
+  const double income = round_half_even(s.value(QStringLiteral("LBL_Final_TotalIncomeAllowed")));
   const double age = s.value(QStringLiteral("LBL_AGE"));
   // Above 10,00,000 every band pays 30 % on the excess, on top of the tax up to that amount.
   if (age < kSeniorAge)
@@ -322,5 +321,5 @@ QString worksheet_number(double value)
     return QStringLiteral("0");
   if (value == static_cast<double>(static_cast<long long>(value)))
     return QString::number(static_cast<long long>(value));
-  return fixed_decimal_text(value, 2, true);
+  return fixed_decimal_text(value, 2, Rounding::HalfEven);
 }

@@ -242,8 +242,8 @@ double allocate_line(AppContext& ctx, ReceiptWalk& walk, DocumentLine& line, Rec
     return request.default_rate;
   mark_allocated(request, taken, marks, issued, allocation);
   if (request.quantity == 0)
-    return decimal_round(rate, 4, false);
-  return decimal_round((sum + left * rate) / request.quantity, 4, false);
+    return round_half_away(rate, 4);
+  return round_half_away((sum + left * rate) / request.quantity, 4);
 }
 
 // The document's own transaction when the caller has none, holding its item locks from its first
@@ -359,7 +359,7 @@ bool CHECK_STOCK_AVAILABLE(AppContext& ctx, const AvailabilityCheck& check)
     const QList<BatchBalance> batches =
       store_batches(conn, company, {check.store, check.item, check.batch, check.expiry, check.date});
     const double balance = batches.isEmpty() ? 0 : batches.first().balance;
-    if (!batches.isEmpty() && check.required <= check.add_back + decimal_round(balance, 3, false))
+    if (!batches.isEmpty() && check.required <= check.add_back + round_half_away(balance, 3))
       return true;
     show_shortage(ctx, check.item_name, check.required, QStringLiteral("Quantity in batch : ") + plain_quantity(balance));
     return false;
@@ -369,7 +369,7 @@ bool CHECK_STOCK_AVAILABLE(AppContext& ctx, const AvailabilityCheck& check)
   // The balance the item's stock function gives, which leaves out an item without stock.
   const StoreStock stock = store_stock(conn, company, check.store, check.item, check.date);
   const double balance = stock.listed && stock.balance() > 0 ? stock.balance() : 0;
-  if (balance > 0 && check.required <= check.add_back + decimal_round(balance, 3, false))
+  if (balance > 0 && check.required <= check.add_back + round_half_away(balance, 3))
     return true;
   show_shortage(ctx, check.item_name, check.required, QStringLiteral("Quantity at hand : ") + plain_quantity(check.add_back + balance));
   return false;

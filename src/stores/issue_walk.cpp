@@ -8,11 +8,6 @@
 namespace stores {
 namespace {
 
-double round2(double value)
-{
-  return decimal_round(value, 2, false);
-}
-
 IssueValuation unvalued(Unvalued why, double short_of, double shown)
 {
   IssueValuation v;
@@ -45,7 +40,7 @@ double take_from_receipts(const QList<OpenReceipt>& receipts, bool free_first, d
     double paid = take;
     if (free_first)
       paid -= std::min(take, std::max(0.0, r.free - r.consumed));
-    value = round2(value + round2(paid * r.rate));
+    value = round_half_away(value + round_half_away(paid * r.rate, 2), 2);
     takes.append({r.table, r.rowpos, take, r.cfact});
     balance -= take;
   }
@@ -63,18 +58,18 @@ IssueValuation walk_by_order(const BulkIssue& issue)
   double value = 0;
   if (!lifo && left > 0) {
     const double take = std::min(balance, left);
-    value = round2(take * round2(opening.rate()));
+    value = round_half_away(take * round_half_away(opening.rate(), 2), 2);
     balance -= take;
   }
-  value = round2(value + take_from_receipts(issue.receipts, !lifo, balance, v.receipts));
+  value = round_half_away(value + take_from_receipts(issue.receipts, !lifo, balance, v.receipts), 2);
   if (balance > 0 && lifo && opening.found) {
-    value = round2(value + round2(opening.rate() * balance));
+    value = round_half_away(value + round_half_away(opening.rate() * balance, 2), 2);
     v.discrepancy = left < balance;
     balance = 0;
   }
   if (balance > 0)
     return unvalued(Unvalued::ThisYear, issue.quantity, balance);
-  v.rate = round2(value / issue.quantity);
+  v.rate = round_half_away(value / issue.quantity, 2);
   return v;
 }
 
@@ -89,13 +84,13 @@ IssueValuation walk_by_average(const BulkIssue& issue)
     ++count;
   }
   if (const double left = opening_left(issue); left > 0) {
-    sum += round2((issue.opening.rcvdval - issue.opening.issueval) / left);
+    sum += round_half_away((issue.opening.rcvdval - issue.opening.issueval) / left, 2);
     ++count;
   }
   if (count == 0)
     return unvalued(Unvalued::ThisYear, issue.quantity, issue.quantity);
   IssueValuation v;
-  v.rate = round2(sum / count);
+  v.rate = round_half_away(sum / count, 2);
   return v;
 }
 
@@ -128,7 +123,7 @@ IssueValuation walk_bulk_issue(const BulkIssue& issue)
   case kWeightedAverage: {
     IssueValuation v;
     if (stock.at_hand() > 0)
-      v.rate = round2(stock.value / stock.at_hand());
+      v.rate = round_half_away(stock.value / stock.at_hand(), 2);
     return v;
   }
   case kAverage:

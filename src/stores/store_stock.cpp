@@ -13,10 +13,16 @@
 namespace stores {
 namespace {
 
-// A line's part of the store's movements, as the daily view counts it: receipts are the lines in
-// but for returns of issues (type LI), which count as negative issues.
-const char* const kReceived = "CASE WHEN s.inout = 'I' AND COALESCE(s.tp, '') <> 'LI' THEN 1 ELSE 0 END";
-const char* const kIssued = "CASE WHEN s.inout = 'O' THEN 1 WHEN s.inout = 'I' AND s.tp = 'LI' THEN -1 ELSE 0 END";
+// A line's part of the store's movements, as the daily view counts it.
+QString received()
+{
+  return schema::stock_movement_factor(schema::StockMovement::Received, QStringLiteral("s"));
+}
+
+QString issued()
+{
+  return schema::stock_movement_factor(schema::StockMovement::Issued, QStringLiteral("s"));
+}
 
 // Each part gives its lines up to the day, their received and issued quantity and value, and the
 // opening stock dated after the day. $1 to $4: company, store, item and day.
@@ -45,9 +51,10 @@ QString tables_part(const QStringList& lines)
 {
   const QString qty = schema::stock_line_call(schema::StockLineFunction::NetQtyFree, QStringLiteral("s"));
   const QString val = schema::stock_line_call(schema::StockLineFunction::LineValue, QStringLiteral("s"));
-  return QStringLiteral("SELECT count(*), sum(%1 * v.qty), sum(%2 * v.qty), sum(%1 * v.val) - sum(%2 * v.val), 0 FROM (%3) s "
-                        "CROSS JOIN LATERAL (SELECT %4 AS qty, %5 AS val OFFSET 0) v")
-    .arg(QLatin1String(kReceived), QLatin1String(kIssued), lines.join(QStringLiteral(" UNION ALL ")), qty, val);
+  return QStringLiteral(
+           "SELECT count(*), sum(%1 * v.qty), sum(%2 * v.qty), sum(%1 * v.val) - sum(%2 * v.val), 0 FROM (%3) s "
+           "CROSS JOIN LATERAL (SELECT %4 AS qty, %5 AS val OFFSET 0) v")
+    .arg(received(), issued(), lines.join(QStringLiteral(" UNION ALL ")), qty, val);
 }
 
 // A store whose code cannot name a table (the bottling documents' stores of the view) is asked of
@@ -87,9 +94,10 @@ QString batch_movements(const QStringList& lines)
     "SELECT o.batch::varchar AS batch, o.expiry::timestamp AS expiry, COALESCE(o.rcvd, 0) AS received, 0 AS issued "
     "FROM st_day_opbal o WHERE o.opbal = 1 AND o.company = $1 AND o.ofac = $2 AND o.icode = $3");
   if (!lines.isEmpty())
-    movements += QStringLiteral(" UNION ALL SELECT s.batch::varchar, CASE WHEN COALESCE(s.batch, '') = '' THEN NULL ELSE s.expiry END"
-                                "::timestamp, %1 * v.qty, %2 * v.qty FROM (%3) s CROSS JOIN LATERAL (SELECT %4 AS qty OFFSET 0) v")
-                   .arg(QLatin1String(kReceived), QLatin1String(kIssued), lines.join(QStringLiteral(" UNION ALL ")),
+    movements += QStringLiteral(" UNION ALL SELECT s.batch::varchar, %1::timestamp, %2 * v.qty, %3 * v.qty FROM (%4) s "
+                                "CROSS JOIN LATERAL (SELECT %5 AS qty OFFSET 0) v")
+                   .arg(schema::stock_line_batch_date(QStringLiteral("s"), QStringLiteral("expiry")), received(),
+                        issued(), lines.join(QStringLiteral(" UNION ALL ")),
                         schema::stock_line_call(schema::StockLineFunction::NetQtyFree, QStringLiteral("s")));
   return movements;
 }

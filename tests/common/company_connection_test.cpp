@@ -261,3 +261,13 @@ TEST_F(OpenConnectionTest, DatabaseKindFollowsTheProviderNotTheNames)
 }
 
 } // namespace
+
+// A wide string's characters up to its terminator; an empty string, or none, gives an empty text.
+TEST(StringFromPointer, ReadsUpToTheTerminator)
+{
+  const char16_t with_terminator_inside[] = u"PAY-L\0dbname";
+  EXPECT_EQ(STRING_FROM_POINTER(u"SOFTWARE\\ODBC"), QStringLiteral("SOFTWARE\\ODBC"));
+  EXPECT_EQ(STRING_FROM_POINTER(with_terminator_inside), QStringLiteral("PAY-L"));
+  EXPECT_EQ(STRING_FROM_POINTER(u""), QString());
+  EXPECT_EQ(STRING_FROM_POINTER(nullptr), QString());
+}

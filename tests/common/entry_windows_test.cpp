@@ -5,8 +5,10 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -143,6 +145,37 @@ TEST_F(EntryWindow, SendKeysSelectsTheWholeText)
   EXPECT_EQ(QApplication::focusWidget(), combo) << "the Enter sent moved on";
 }
 
+namespace {
+
+// A field that notes the keys it is given.
+class KeyRecorder : public QWidget {
+public:
+  KeyRecorder() { setFocusPolicy(Qt::StrongFocus); }
+  QStringList keys;
+
+protected:
+  void keyPressEvent(QKeyEvent* e) override { keys << QStringLiteral("press %1").arg(e->key()); }
+  void keyReleaseEvent(QKeyEvent* e) override { keys << QStringLiteral("release %1").arg(e->key()); }
+};
+
+} // namespace
+
+TEST(SetInsertKey, PressesInsertInTheFocusedFieldOnlyWhenOn)
+{
+  KeyRecorder field;
+  field.show();
+  field.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&field));
+  field.setFocus(Qt::OtherFocusReason);
+  SET_INSERT_KEY(false);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(field.keys, QStringList());
+  SET_INSERT_KEY(true);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(field.keys, (QStringList{QStringLiteral("press %1").arg(Qt::Key_Insert),
+                                     QStringLiteral("release %1").arg(Qt::Key_Insert)}));
+}
+
 TEST(CheckBox, ShowsItsSwappedColoursOnABackgroundOfItsOwn)
 {
   QWidget window;
@@ -188,6 +221,71 @@ TEST(SetButtons, ShowsTheWindowsButtonsByModeAndRights)
   EXPECT_FALSE(hidden("BTN_Update"));
   EXPECT_TRUE(hidden("BTN_EXIT"));
   EXPECT_FALSE(hidden("BTN_SAVE")) << "a button whose letter is absent is not touched";
+}
+
+// The older button set: each button by the mode and the rights, a missing one (here BTN_EXIT)
+// passed over.
+TEST(ShowEditButtons, ShowsTheOlderButtonSetByModeAndRights)
+{
+  QWidget window;
+  const QStringList names{QStringLiteral("cmd_add"), QStringLiteral("CMD_Edit"), QStringLiteral("cmd_delete"),
+                          QStringLiteral("cmd_update"), QStringLiteral("BTN_Cancel")};
+  for (const QString& n : names)
+    (new QPushButton(n, &window))->setObjectName(n);
+  const struct {
+    bool mode;
+    const char* rights;
+    const char* shown;
+  } cases[] = {
+    {true, "101", "cmd_add,cmd_delete,cmd_update"},
+    {true, "010", "CMD_Edit,cmd_update"},
+    {true, "001", "cmd_delete"},
+    {false, "111", "cmd_update,BTN_Cancel"},
+  };
+  for (const auto& c : cases) {
+    SHOW_EDIT_BUTTONS(&window, c.mode, QString::fromLatin1(c.rights));
+    QStringList shown;
+    for (const QString& n : names)
+      if (!window.findChild<QPushButton*>(n)->isHidden())
+        shown << n;
+    EXPECT_EQ(shown.join(u','), QString::fromLatin1(c.shown)) << c.mode << " " << c.rights;
+  }
+}
+
+// A, C and X select, copy and cut the text box's text, V pastes, each key then cleared; any other
+// key is left to the box.
+TEST(ClipboardKeys, SelectCopyAndCutTheTextBox)
+{
+  QLineEdit box(QStringLiteral("Ravi Kumar"));
+  QClipboard* clipboard = QApplication::clipboard();
+  int key = 'A';
+  CLIPBOARD_KEYS(&box, key, false);
+  EXPECT_EQ(box.selectedText(), QStringLiteral("Ravi Kumar"));
+  EXPECT_EQ(key, 0);
+  box.setSelection(0, 4);
+  key = 'C';
+  CLIPBOARD_KEYS(&box, key, false);
+  EXPECT_EQ(clipboard->text(), QStringLiteral("Ravi"));
+  EXPECT_EQ(box.text(), QStringLiteral("Ravi Kumar"));
+  EXPECT_EQ(key, 0);
+  box.setSelection(5, 5);
+  key = 'X';
+  CLIPBOARD_KEYS(&box, key, false);
+  EXPECT_EQ(clipboard->text(), QStringLiteral("Kumar"));
+  EXPECT_EQ(box.text(), QString()) << "the whole box is emptied";
+  EXPECT_EQ(key, 0);
+  box.setText(QStringLiteral("Ravi"));
+  key = 'B';
+  CLIPBOARD_KEYS(&box, key, false);
+  EXPECT_EQ(key, 'B');
+  EXPECT_EQ(box.text(), QStringLiteral("Ravi"));
+  // V pastes; a numeric box takes the number without its thousands commas.
+  box.clear();
+  clipboard->setText(QStringLiteral("1,234.50"));
+  key = 'V';
+  CLIPBOARD_KEYS(&box, key, true);
+  EXPECT_EQ(box.text(), QStringLiteral("1234.5"));
+  EXPECT_EQ(key, 0);
 }
 
 TEST(ClearForm, EmptiesEntriesAndLeavesPickersMasksAndBoundCombos)

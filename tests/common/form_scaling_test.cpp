@@ -65,6 +65,12 @@ TEST(FormScaling, TwipsAndCentring)
   EXPECT_EQ(screen_size_text({1366, 768}), QStringLiteral("1366 X 768"));
 }
 
+// The screen of the tests is 1366 x 768 pixels.
+TEST(ScreenSizeText, TheScreensWidthAndHeightInPixels)
+{
+  EXPECT_EQ(SCREEN_SIZE_TEXT(), QStringLiteral("1366 X 768"));
+}
+
 namespace {
 
 // A window with a text box, a combo and a grid with a hidden column, as the windows lay them out.

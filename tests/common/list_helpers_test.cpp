@@ -2,8 +2,10 @@
 #include "common/windows/list_widgets.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QListWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -174,4 +176,82 @@ TEST(Printers, ListedFromTheSpoolerWithTheDefaultChosen)
                                         QStringLiteral("Dot_Matrix (on) usb://Epson/LX-310")}));
   EXPECT_EQ(list.default_index, 1);
   EXPECT_EQ(printer_list({}, QStringLiteral("no system default destination")).default_index, -1);
+}
+
+namespace {
+
+// A list of three entries with the given ones selected.
+struct ChoiceList {
+  explicit ChoiceList(const QList<int>& selected)
+  {
+    list.setSelectionMode(QAbstractItemView::MultiSelection);
+    list.addItems({QStringLiteral("Sales:;D01"), QStringLiteral("Stores:;D02"), QStringLiteral("O'Brien:;D'3")});
+    for (int i : selected)
+      list.item(i)->setSelected(true);
+  }
+  QListWidget list;
+};
+
+} // namespace
+
+// The whole texts of a partial choice, each quoted once; nothing and everything narrow nothing.
+TEST(ListWidgets, SelectedInListIsTheWholeTextsOfAPartialChoice)
+{
+  const struct {
+    QList<int> selected;
+    const char* expected;
+  } cases[] = {
+    {{0, 2}, "('Sales:;D01','O''Brien:;D''3')"},
+    {{1}, "('Stores:;D02')"},
+    {{}, ""},
+    {{0, 1, 2}, ""},
+  };
+  for (const auto& c : cases) {
+    ChoiceList choice(c.selected);
+    EXPECT_EQ(SELECTED_IN_LIST(&choice.list), QString::fromLatin1(c.expected)) << c.expected;
+  }
+}
+
+TEST(ListWidgets, ListHasItemByEmptinessSelectionOrExactText)
+{
+  QListWidget empty;
+  EXPECT_TRUE(LIST_HAS_ITEM(&empty, QStringLiteral("Sales:;D01"), true, false));
+  EXPECT_FALSE(LIST_HAS_ITEM(&empty, QStringLiteral("Sales:;D01"), false, true));
+  ChoiceList none({});
+  EXPECT_FALSE(LIST_HAS_ITEM(&none.list, {}, true, true)) << "nothing selected";
+  EXPECT_TRUE(LIST_HAS_ITEM(&none.list, QStringLiteral("Stores:;D02"), false, false));
+  EXPECT_FALSE(LIST_HAS_ITEM(&none.list, QStringLiteral("stores:;d02"), false, false)) << "exact text only";
+  EXPECT_FALSE(LIST_HAS_ITEM(&none.list, {}, true, false)) << "no text";
+  ChoiceList one({2});
+  EXPECT_TRUE(LIST_HAS_ITEM(&one.list, {}, false, true));
+}
+
+// The printers the spooler lists, asked of an lpstat of the test's own: the combo's old entries
+// go, the default printer is chosen.
+TEST(ListWidgets, ListPrintersFillsTheComboFromTheSpooler)
+{
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QFile lpstat(dir.filePath(QStringLiteral("lpstat")));
+  ASSERT_TRUE(lpstat.open(QIODevice::WriteOnly));
+  lpstat.write(
+    "#!/bin/sh\n"
+    "case \"$1\" in\n"
+    "-v) printf 'device for Office: ipp://10.0.0.5/ipp/print\\ndevice for Dot_Matrix: usb://Epson/LX-310\\n' ;;\n"
+    "-d) echo 'system default destination: Dot_Matrix' ;;\n"
+    "esac\n");
+  lpstat.close();
+  lpstat.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", dir.path().toLocal8Bit() + ':' + path);
+  QComboBox combo;
+  combo.addItem(QStringLiteral("an old entry"));
+  LIST_PRINTERS(&combo);
+  qputenv("PATH", path);
+  QStringList entries;
+  for (int i = 0; i < combo.count(); ++i)
+    entries << combo.itemText(i);
+  EXPECT_EQ(entries, (QStringList{QStringLiteral("Office (on) ipp://10.0.0.5/ipp/print"),
+                                  QStringLiteral("Dot_Matrix (on) usb://Epson/LX-310")}));
+  EXPECT_EQ(combo.currentText(), QStringLiteral("Dot_Matrix (on) usb://Epson/LX-310"));
 }

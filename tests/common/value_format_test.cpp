@@ -23,7 +23,8 @@ TEST(FixedDecimalText, RoundsTheFifteenDigitReading)
     {-0.001, 2, false, "0.00"},    {0.1 + 0.2, 1, false, "0.3"}, {28.999999999999996, 2, true, "29.00"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(fixed_decimal_text(c.value, c.decimals, c.half_even), QString::fromLatin1(c.expected))
+    EXPECT_EQ(fixed_decimal_text(c.value, c.decimals, c.half_even ? Rounding::HalfEven : Rounding::HalfAwayFromZero),
+              QString::fromLatin1(c.expected))
       << c.value << " " << c.decimals;
 }
 

@@ -133,6 +133,36 @@ TEST_F(PdfFileLayout, InformationAndBookmarkTitlesAreReadBackAsWritten)
   EXPECT_TRUE(outlines.contains(QStringLiteral("\"title\": \"") + name + u'"')) << outlines.toStdString();
 }
 
+// Each of the six texts of the document information is what a reader shows under its name.
+TEST_F(PdfFileLayout, EachInformationTextIsShownUnderItsName)
+{
+  const struct {
+    void (DruvPDF::*set)(const QString&);
+    const char* shown_as;
+    const char* text;
+  } texts[] = {
+    {&DruvPDF::PDFProducer, "Producer", "Brim PDF writer"},
+    {&DruvPDF::PDFCreator, "Creator", "Salary slips"},
+    {&DruvPDF::PDFKeywords, "Keywords", "salary, March 2024"},
+    {&DruvPDF::PDFSubject, "Subject", "Slips of the month"},
+    {&DruvPDF::PDFAuthor, "Author", "Payroll"},
+    {&DruvPDF::PDFTitle, "Title", "Slip"},
+  };
+  for (const auto& t : texts)
+    (pdf.get()->*t.set)(QString::fromLatin1(t.text));
+  start();
+  finish();
+  QProcess info;
+  info.start(QStringLiteral("pdfinfo"), {path});
+  info.waitForFinished();
+  const QStringList shown = QString::fromUtf8(info.readAllStandardOutput()).split(u'\n');
+  for (const auto& t : texts) {
+    const QStringList line = shown.filter(QRegularExpression(QStringLiteral("^%1:").arg(QLatin1String(t.shown_as))));
+    ASSERT_EQ(line.size(), 1) << t.shown_as;
+    EXPECT_EQ(line[0].mid(qstrlen(t.shown_as) + 1).trimmed(), QString::fromLatin1(t.text));
+  }
+}
+
 TEST(PdfByteChecker, FindsStateOperatorsInsideAPath)
 {
   struct Case {

@@ -299,4 +299,27 @@ TEST_F(SaleDocumentPdf, SiteTextsFromTheSettingsFile)
   EXPECT_FALSE(home_text.contains(QStringLiteral("Goods Once Sold")));
 }
 
+// The entry point of the VAT form: the document with its one VAT column and the party's tax number
+// as TPIN, the site texts and fonts of the install folder, opened in the reader.
+TEST_F(SaleDocumentPdf, TheVatEntryPointWritesTheVatFormAndOpensIt)
+{
+  for (const QString& f : QDir(standard_fonts()).entryList({QStringLiteral("*.afm")}))
+    QFile::copy(QDir(standard_fonts()).filePath(f), home.filePath(QStringLiteral("FONTS/") + f));
+  QFile conf(home.filePath(QStringLiteral("DATA/sale_documents.conf")));
+  ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+  conf.write("[credit]\nline = \"Printed at the Jaipur shop\"\n");
+  conf.close();
+  const QString path = PRINT_SALE_DOCUMENT_VAT(t.ctx, document(QStringLiteral("Sale"), "P1",
+                                                               {{QStringLiteral("Loose Sugar"), 2, 10, 0, 16}}, true));
+  ASSERT_FALSE(path.isEmpty());
+  const QString drawn = drawn_text(path);
+  // 2 x 10 = 20 taxable, VAT at 16%: 3.20.
+  EXPECT_TRUE(in_order(drawn, {QStringLiteral("Printed at the Jaipur shop"), QStringLiteral("TAX INVOICE"),
+                               QStringLiteral("Bill to Party TPIN:"), QStringLiteral("TPIN-KL-1"),
+                               QStringLiteral("VAT"), QStringLiteral("Total 2 - 20.00 3.20 23.20")}))
+    << drawn.toStdString();
+  EXPECT_FALSE(drawn.contains(QStringLiteral("GST"))) << drawn.toStdString();
+  EXPECT_EQ(t.desktop->calls.size(), 1) << "opened in the reader";
+}
+
 } // namespace

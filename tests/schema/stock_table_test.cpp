@@ -11,6 +11,10 @@
 
 namespace {
 
+// The check of a line's INOUT as the server writes it back.
+const QString kInoutCheck = QStringLiteral(
+  "CHECK (((\"inout\")::text = ANY ((ARRAY['I'::character varying, 'O'::character varying])::text[])))");
+
 class StockTableLayout : public ::testing::Test {
 protected:
   void SetUp() override
@@ -71,16 +75,18 @@ TEST_F(StockTableLayout, ATableMadeLikeAnotherChecksItsOwnYear)
   EXPECT_EQ(schema::create_stock_table_like(conn, next, QStringLiteral("SCMAIN2024_2025")), QString());
   EXPECT_EQ(columns(QStringLiteral("scmain2025_2026")), columns(QStringLiteral("scmain2024_2025")));
   const QString checks = QStringLiteral("SELECT conname || ' ' || pg_get_constraintdef(oid) FROM pg_constraint "
-                                        "WHERE conrelid = '%1'::regclass AND contype = 'c'");
+                                        "WHERE conrelid = '%1'::regclass AND contype = 'c' ORDER BY conname");
   EXPECT_EQ(rows_of(conn, checks.arg(QStringLiteral("scmain2025_2026"))),
-            (Rows{{"scmain2025_2026_in_year CHECK (((chdate >= '2025-04-01'::date) AND (chdate < '2026-04-01'::date)))"}}));
+            (Rows{{"scmain2025_2026_in_year CHECK (((chdate >= '2025-04-01'::date) AND (chdate < '2026-04-01'::date)))"},
+                  {QStringLiteral("scmain2025_2026_inout ") + kInoutCheck}}));
 
   const schema::StockTable later{QStringLiteral("SCRAW2026_2027"), QStringLiteral("RAW"), QDate(2026, 4, 1), QDate(2027, 3, 31)};
   const QString problem = schema::create_stock_table_like(conn, later, QStringLiteral("SCMAIN2024_2025"), [&] {
     conn.exec(QStringLiteral("INSERT INTO scraw2026_2027 (company, icode, chdate) VALUES (0, 'I1', '20250401')"));
   });
   EXPECT_TRUE(problem.contains(QStringLiteral("SCRAW2026_2027 has 1 lines dated outside its year"))) << problem.toStdString();
-  EXPECT_EQ(rows_of(conn, checks.arg(QStringLiteral("scraw2026_2027"))), Rows{});
+  EXPECT_EQ(rows_of(conn, checks.arg(QStringLiteral("scraw2026_2027"))),
+            (Rows{{QStringLiteral("scraw2026_2027_inout ") + kInoutCheck}}));
   EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT icode FROM scraw2026_2027")), (Rows{{"I1"}}));
 }
 
@@ -161,9 +167,10 @@ TEST_F(StockTableLayout, EachTableChecksTheDaysOfItsYearAndTheUpgradeReportsLine
   } catch (const db::Error& e) {
     EXPECT_EQ(e.sqlstate(), QStringLiteral("23514"));
   }
-  const QString checks = QStringLiteral("SELECT c.conrelid::regclass::text, c.convalidated::text, pg_get_constraintdef(c.oid) "
-                                        "FROM pg_constraint c WHERE c.contype = 'c' AND c.conrelid::regclass::text LIKE 'sc%' "
-                                        "ORDER BY 1");
+  const QString checks = QStringLiteral(
+    "SELECT c.conrelid::regclass::text, c.convalidated::text, pg_get_constraintdef(c.oid) "
+    "FROM pg_constraint c WHERE c.contype = 'c' AND c.conrelid::regclass::text LIKE 'sc%' "
+    "AND c.conname LIKE '%\\_in\\_year' ORDER BY 1");
   EXPECT_EQ(rows_of(conn, checks),
             (Rows{{"scmain2023_2024", "true", "CHECK (((chdate >= '2023-04-01'::date) AND (chdate < '2024-04-01'::date)))"},
                   {"scmain2024_2025", "true", "CHECK (((chdate >= '2024-04-01'::date) AND (chdate < '2025-04-01'::date)))"},
@@ -194,8 +201,10 @@ TEST_F(StockTableLayout, EachTableChecksTheDaysOfItsYearAndTheUpgradeReportsLine
                                                     "01-04-2024 to 31-03-2025 (from 2024-03-31 to 2024-03-31)")))
       << f.message.toStdString();
     EXPECT_EQ(rows_of(conn, lines), kept);
-    EXPECT_EQ(column_of(conn, QStringLiteral("SELECT c.conrelid::regclass::text || ' ' || c.convalidated::text FROM pg_constraint c "
-                                             "WHERE c.contype = 'c' AND c.conrelid::regclass::text LIKE 'sc%' ORDER BY 1")),
+    EXPECT_EQ(column_of(conn, QStringLiteral(
+                                "SELECT c.conrelid::regclass::text || ' ' || c.convalidated::text FROM pg_constraint c "
+                                "WHERE c.contype = 'c' AND c.conrelid::regclass::text LIKE 'sc%' "
+                                "AND c.conname LIKE '%\\_in\\_year' ORDER BY 1")),
               (QStringList{"scmain2023_2024 true", "scraw2023_2024 true", "scraw2024_2025 true"}))
       << "run " << run;
   }
@@ -203,6 +212,79 @@ TEST_F(StockTableLayout, EachTableChecksTheDaysOfItsYearAndTheUpgradeReportsLine
   conn.exec(QStringLiteral("DELETE FROM scmain2024_2025 WHERE chdate < '20240401'"));
   EXPECT_TRUE(upgrade().failures.isEmpty());
   EXPECT_EQ(rows_of(conn, checks).size(), 4);
+}
+
+// A line is in ('I') or out ('O'), or moves nothing (no INOUT, as the model lines a year is copied
+// with); a table made from the layout, or like another, refuses any other INOUT in words.
+TEST_F(StockTableLayout, EveryTableTakesOnlyTheINOUTOfALineThatMoves)
+{
+  conn.exec(QStringLiteral("DROP TABLE scmain2023_2024"));
+  ASSERT_TRUE(schema::create_stock_tables(conn, 1).isEmpty());
+  const schema::StockTable next{QStringLiteral("SCMAIN2025_2026"), QStringLiteral("MAIN"), QDate(2025, 4, 1),
+                                QDate(2026, 3, 31)};
+  ASSERT_EQ(schema::create_stock_table_like(conn, next, QStringLiteral("SCMAIN2024_2025")), QString());
+  const struct {
+    const char* inout; // nullptr: none
+    bool taken;
+  } cases[] = {{"I", true}, {"O", true}, {nullptr, true}, {"X", false}, {"i", false}, {"", false}};
+  for (const char* table : {"scmain2024_2025", "scmain2025_2026"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(
+        QStringLiteral("%1, INOUT %2").arg(QLatin1String(table), QLatin1String(c.inout ? c.inout : "Null")).toStdString());
+      const QString insert =
+        QStringLiteral("INSERT INTO %1 (company, inout, icode) VALUES (1, $1, 'I1')").arg(QLatin1String(table));
+      try {
+        conn.exec(insert, {c.inout ? Value(QString::fromLatin1(c.inout)) : Value()});
+        EXPECT_TRUE(c.taken) << "taken";
+      } catch (const db::Error& e) {
+        EXPECT_FALSE(c.taken) << e.message().toStdString();
+        EXPECT_EQ(e.sqlstate(), QStringLiteral("23514"));
+        EXPECT_TRUE(e.message().contains(QStringLiteral("%1_inout").arg(QLatin1String(table))))
+          << e.message().toStdString();
+      }
+    }
+  }
+}
+
+// An older database gets the check from the upgrade; a table with lines of another INOUT is
+// reported, naming them, left as it was, and reported again next time, until they are mended.
+TEST_F(StockTableLayout, TheUpgradeChecksTheINOUTOfOlderTablesAndReportsLinesOfAnother)
+{
+  conn.exec(QStringLiteral("DROP TABLE scmain2023_2024"));
+  ASSERT_TRUE(schema::create_stock_tables(conn, 1).isEmpty());
+  for (const char* table : {"scmain2023_2024", "scmain2024_2025", "scraw2023_2024", "scraw2024_2025"})
+    conn.exec(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT IF EXISTS %1_inout").arg(QString::fromLatin1(table)));
+  conn.exec(
+    QStringLiteral("INSERT INTO scmain2024_2025 (company, inout, icode, chdate) VALUES (1, 'I', 'I1', '20240501'), "
+                   "(1, 'R', 'I2', '20240501'), (1, 'X', 'I3', '20240501'), (1, 'X', 'I4', '20240501'), "
+                   "(1, NULL, 'I5', '20240501')"));
+  const QString lines = QStringLiteral("SELECT icode, COALESCE(inout, '-') FROM scmain2024_2025 ORDER BY icode");
+  const Rows kept = rows_of(conn, lines);
+  const QString checked = QStringLiteral("SELECT c.conrelid::regclass::text FROM pg_constraint c WHERE c.contype = 'c' "
+                                         "AND c.conname = c.conrelid::regclass::text || '_inout' ORDER BY 1");
+  const auto upgrade = [&] {
+    return schema::upgrade_company_database(conn,
+                                            schema::StepValues{1, QStringLiteral("INR"), QStringLiteral(" 3. 1. -")},
+                                            QDate(2024, 3, 15));
+  };
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    const schema::UpgradeReport report = upgrade();
+    ASSERT_EQ(report.failures.size(), 1) << schema::upgrade_summary(report).toStdString();
+    const schema::UpgradeFailure& f = report.failures.first();
+    EXPECT_EQ(f.step, 344);
+    EXPECT_EQ(f.sqlstate, QStringLiteral("23514"));
+    EXPECT_EQ(f.message,
+              QStringLiteral("SCMAIN2024_2025: SCMAIN2024_2025 has 3 lines whose INOUT is neither I (in) nor O (out) "
+                             "but 'R', 'X': the table is left without the check of its lines' INOUT until they "
+                             "are mended"));
+    EXPECT_EQ(rows_of(conn, lines), kept);
+    EXPECT_EQ(column_of(conn, checked), (QStringList{"scmain2023_2024", "scraw2023_2024", "scraw2024_2025"}));
+  }
+  conn.exec(QStringLiteral("UPDATE scmain2024_2025 SET inout = 'O' WHERE inout IN ('R', 'X')"));
+  EXPECT_TRUE(upgrade().failures.isEmpty());
+  EXPECT_EQ(column_of(conn, checked),
+            (QStringList{"scmain2023_2024", "scmain2024_2025", "scraw2023_2024", "scraw2024_2025"}));
 }
 
 } // namespace

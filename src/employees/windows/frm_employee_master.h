@@ -146,7 +146,6 @@ private:
   QList<Employee> employees_;
   Employee current_;
   Recordset totals_;
-  QString totals_sql_;
   bool shown_ = false;
   bool adding_ = false;
   bool casual_ = false;

@@ -26,9 +26,7 @@ public:
 
   QAction* menu_item(const QString& name) const { return items_.value(name); }
   QMenu* menu(const QString& name) const { return menus_.value(name); }
-  QStringList item_names() const { return items_.keys(); }
   QMdiArea* mdi_area() const { return mdi_; }
-  int background() const { return background_; }
   // The open module window of a window name, if any.
   QWidget* open_window(const QString& window_name) const { return open_.value(window_name); }
 

@@ -222,6 +222,38 @@ TEST_F(StockIssue, TheCompanyMethodIsFirstInFirstOutWhenEmpty)
   EXPECT_EQ(valuation_method(ctx()), kFifo);
 }
 
+// The company's row names the method an issue is valued by; none named is first in first out.
+TEST_F(StockIssue, ByTheCompanysMethod)
+{
+  const struct {
+    const char* method; // EVALU of the company row
+    double rate;
+    const char* marks;
+  } cases[] = {{nullptr, 10, "5,0"}, {"5", 13.33, "0,0"}, {"4", 99, "0,0"}, {"3", 20, "0,5"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.method ? c.method : "none");
+    conn().exec(QStringLiteral("SAVEPOINT method_case"));
+    seed(kNeverIssued);
+    conn().exec(QStringLiteral("UPDATE brimvaletta SET evalu = $1 WHERE company = 1"),
+                {c.method ? Value(QString::fromLatin1(c.method)) : Value()});
+    ctx().RS_BRIMVALETTA = Recordset::open(conn(), QStringLiteral("SELECT * FROM brimvaletta WHERE company = 1"));
+    IssueLine line;
+    line.kind = QStringLiteral("O");
+    line.store = QStringLiteral("MAIN");
+    line.item = QStringLiteral("I1");
+    line.item_name = QStringLiteral("Item One");
+    line.date = QDate(2024, 12, 31);
+    line.quantity = 5;
+    line.year_table = QStringLiteral("SCMAIN2024_2025");
+    double rate = 99;
+    EXPECT_TRUE(VALUE_STOCK_ISSUE(ctx(), line, rate));
+    EXPECT_NEAR(rate, c.rate, 1e-9);
+    EXPECT_EQ(text(QString::fromLatin1(kReceiptIssues)), QString::fromLatin1(c.marks));
+    ctx().RS_BRIMVALETTA = Recordset();
+    conn().exec(QStringLiteral("ROLLBACK TO SAVEPOINT method_case"));
+  }
+}
+
 TEST(NetReceivedQty, TakesThePercentageShortageAfterRejection)
 {
   StockRow row;
