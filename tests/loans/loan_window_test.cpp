@@ -378,7 +378,7 @@ TEST_F(LoanWindow, ACashSaveWaitsForTheMonthsRunOrSaysSoInPlainWords)
     SCOPED_TRACE(k.label);
     c.ui->prompts.clear();
     auto batch = std::make_unique<db::Transaction>(month_run);
-    db::lock_for_transaction(month_run, db::loan_balance_lock(1, QStringLiteral("E1")));
+    db::lock_for_transaction(month_run, db::employee_pay_lock(1, QStringLiteral("E1")));
     int ticks_while_waiting = 0;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
