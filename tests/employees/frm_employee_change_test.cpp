@@ -4,6 +4,8 @@
 #include "common/windows/refusal_mark.h"
 #include "employees/employee_window_test.h"
 #include "signin/windows/mdi_start_frm.h"
+#include "db/advisory_locks.h"
+#include "support/lock_held_elsewhere.h"
 #include "support/result_rows.h"
 
 #include <QAction>
@@ -13,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -191,6 +195,46 @@ TEST_F(SalaryRevisionWindow, ABackDatedRevisionNamesThePaidMonthsAndMarksOnlyThe
                            "measures\r\rMark all for Recalculation ?"));
   EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT mth, calculated FROM employee_salary ORDER BY mth")),
             (Rows{{"2025-01-01", "1"}, {"2025-02-01", "1"}, {"2025-03-01", "0"}}));
+}
+
+// Another workstation works out a month of the employee, holding what the months rest on, while
+// the clerk saves or deletes a revision: each waits for it on a connection of its own, the program
+// answering meanwhile, and is done once the month lets go.
+TEST_F(SalaryRevisionWindow, ASaveOrADeleteWaitsForAMonthBeingWorkedOutWithoutFreezingTheProgram)
+{
+  FRM_EMPLOYEE_CHANGE* w = open_revisions();
+  ASSERT_NE(w, nullptr);
+  type(w->txt_Ecode, QStringLiteral("QEL1"));
+  press_enter();
+  const struct {
+    const char* label;
+    std::function<void()> clerk;
+    QString revisions;
+  } cases[] = {
+    {"a revision saved",
+     [&] {
+       click(w->BTN_Add);
+       w->CMB_GRADE->setEditText(QStringLiteral("G1"));
+       w->cmb_DEPARTMENT->setEditText(QStringLiteral("ACCOUNTS"));
+       w->TXT[0]->setText(QStringLiteral("15000"));
+       click(w->BTN_Update);
+     },
+     QStringLiteral("1")},
+    {"the revision deleted",
+     [&] {
+       w->DBG_DETAIL->select_row(0);
+       click(w->BTN_Delete);
+     },
+     QStringLiteral("0")},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.label);
+    const LockHeldElsewhere month_run(c.database, db::employee_pay_lock(1, QStringLiteral("QEL1")));
+    k.clerk();
+    EXPECT_TRUE(month_run.waited_for()) << "the program did not answer while the work waited";
+    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM employee_change")), k.revisions);
+    EXPECT_FALSE(c.ui->texts().join(u'|').contains(QStringLiteral("Another workstation")));
+  }
 }
 
 TEST_F(SalaryRevisionWindow, SaysSoWhenNoFixedHeadIsInForceForTheWholeMonth)

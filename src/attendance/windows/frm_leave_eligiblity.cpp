@@ -4,8 +4,10 @@
 #include "attendance/entitlements.h"
 #include "common/app_context.h"
 #include "common/messages.h"
+#include "common/windows/busy_wait.h"
 #include "db/value.h"
 #include "employees/employee.h"
+#include "employees/pay_held.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -137,8 +139,7 @@ bool FRM_LEAVE_ELIGIBLITY::TXT_CODE_Validate()
     return false;
   }
   DC_NAME->setCurrentIndex(index);
-  show_employee(code);
-  return true;
+  return show_employee(code);
 }
 
 bool FRM_LEAVE_ELIGIBLITY::DC_NAME_Validate()
@@ -151,20 +152,31 @@ bool FRM_LEAVE_ELIGIBLITY::DC_NAME_Validate()
   }
   DC_NAME->setCurrentIndex(index);
   TXT_CODE->setText(DC_NAME->itemData(index).toString());
-  show_employee(TXT_CODE->text());
-  return true;
+  return show_employee(TXT_CODE->text());
 }
 
-void FRM_LEAVE_ELIGIBLITY::show_employee(const QString& code)
+bool FRM_LEAVE_ELIGIBLITY::show_employee(const QString& code)
 {
+  // The openings the employee lacks are written as the months accrue to them, waiting for a month
+  // being worked out: on a connection of its own, which gives back the rows and their month.
+  const std::optional<std::pair<QList<EntitlementRow>, QDate>> shown = run_tool(
+    ctx_, QStringLiteral("Reading the leave openings of %1").arg(code), employee_pay_held_message(code),
+    [](AppContext& own, const QString& ecode, const QList<LeaveDefinition>& types, const QDate& asked) {
+      QDate month = asked;
+      const QList<EntitlementRow> rows = show_openings(own.CS_BRIMVALETTA, own.mCOMPANY_NUMBER, ecode, types, month);
+      return std::pair{rows, month};
+    },
+    code, types_, DTP_MTH->date());
+  if (!shown)
+    return false;
+  const auto& [rows, month] = *shown;
   lock(false);
-  QDate month = DTP_MTH->date();
-  const QList<EntitlementRow> rows = show_openings(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, code, types_, month);
   for (int i = 0; i < rows.size() && i < TXT.size(); ++i)
     TXT[i]->setText(number_text(rows[i].edays));
   DTP_MTH->setDate(month);
   DC_NAME->setEnabled(false);
   focus_later(CMD_Edit);
+  return true;
 }
 
 void FRM_LEAVE_ELIGIBLITY::CMD_Edit_Click()
@@ -181,7 +193,18 @@ void FRM_LEAVE_ELIGIBLITY::CMD_UPDATE_Click()
   QMap<QString, double> days;
   for (int i = 0; i < types_.size() && i < TXT.size(); ++i)
     days.insert(types_[i].lcode, leading_number(TXT[i]->text()));
-  update_openings(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, TXT_CODE->text(), types_, DTP_MTH->date(), days);
+  // The openings wait for a month of the employee being worked out, on a connection of their own;
+  // kept past the wait, what was typed stays to be saved again.
+  const QString code = TXT_CODE->text();
+  if (!run_tool(
+        ctx_, QStringLiteral("Saving the leave openings of %1").arg(code), employee_pay_held_message(code),
+        [](AppContext& own, const QString& ecode, const QList<LeaveDefinition>& types, const QDate& month,
+           const QMap<QString, double>& entered) {
+          update_openings(own.CS_BRIMVALETTA, own.mCOMPANY_NUMBER, ecode, types, month, entered);
+          return true;
+        },
+        code, types_, DTP_MTH->date(), days))
+    return;
   FRAM_ELIGIBLE->setEnabled(false);
   browse();
   TXT_CODE->setFocus();

@@ -46,7 +46,9 @@ public slots:
 private:
   void build();
   void lay_out();
-  void show_employee(const QString& code);
+  // Shows the employee's openings, made where they lack one; false when another workstation kept
+  // them (the user has been told).
+  bool show_employee(const QString& code);
   void lock(bool locked);
   void browse();
   void clear_employee();

@@ -3,11 +3,13 @@
 #include "common/app_context.h"
 #include "common/dates.h"
 #include "common/messages.h"
+#include "common/windows/busy_wait.h"
 #include "common/windows/recordset_grid.h"
 #include "employees/employee_checks.h"
 #include "employees/employee_fields.h"
 #include "employees/revision_entry.h"
 #include "employees/open_end.h"
+#include "employees/pay_held.h"
 #include "employees/windows/list_field_checks.h"
 #include "common/value_format.h"
 
@@ -280,18 +282,31 @@ Outcome FRM_EMPLOYEE_CHANGE::save_entry(bool adding)
     refuse(TXT[0]);
     return Outcome::refused({});
   }
-  const Outcome o = adding ? add_revision(ctx_.CS_BRIMVALETTA, r, stamp()) : edit_revision(ctx_.CS_BRIMVALETTA, r, stamp());
-  if (o.ok)
+  // The save waits for a month of the employee being worked out on another workstation: on a
+  // connection of its own. Kept past the wait, the user has been told and the entry stays.
+  const std::optional<Outcome> o = run_tool(
+    ctx_, QStringLiteral("Saving the salary revision of %1").arg(r.ecode), employee_pay_held_message(r.ecode),
+    [](AppContext& own, const SalaryRevision& revision, const AuditStamp& by, bool add) {
+      return add ? add_revision(own.CS_BRIMVALETTA, revision, by) : edit_revision(own.CS_BRIMVALETTA, revision, by);
+    },
+    r, stamp(), adding);
+  if (!o)
+    return Outcome::refused({});
+  if (o->ok)
     offer_recalculation();
-  return o;
+  return *o;
 }
 
 Outcome FRM_EMPLOYEE_CHANGE::delete_entry(int)
 {
-  const Outcome o = delete_revision(ctx_, employee()->ecode, current_rowpos());
-  if (o.ok)
+  const QString ecode = employee()->ecode;
+  const std::optional<Outcome> o = run_tool(ctx_, QStringLiteral("Deleting the salary revision of %1").arg(ecode),
+                                            employee_pay_held_message(ecode), &delete_revision, ecode, current_rowpos());
+  if (!o)
+    return Outcome::refused({});
+  if (o->ok)
     offer_recalculation();
-  return o;
+  return *o;
 }
 
 void FRM_EMPLOYEE_CHANGE::offer_recalculation()
@@ -306,6 +321,14 @@ void FRM_EMPLOYEE_CHANGE::offer_recalculation()
     return;
   }
   const QString question = (paid.isEmpty() ? QString() : paid + QStringLiteral("\r\r")) + recalculation_question(months.unpaid);
-  if (SHOW_MESSAGE(ctx_, 1, question, QStringLiteral("20")) == msgbox::Yes)
-    mark_for_recalculation(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, employee()->ecode, from, to);
+  if (SHOW_MESSAGE(ctx_, 1, question, QStringLiteral("20")) != msgbox::Yes)
+    return;
+  // Asked first; the mark waits for a month being worked out, on a connection of its own.
+  const QString ecode = employee()->ecode;
+  run_tool(
+    ctx_, QStringLiteral("Marking the months of %1 for recalculation").arg(ecode), employee_pay_held_message(ecode),
+    [](AppContext& own, const QString& code, const QDate& first, const QDate& last) {
+      return mark_for_recalculation(own.CS_BRIMVALETTA, own.mCOMPANY_NUMBER, code, first, last);
+    },
+    ecode, from, to);
 }

@@ -6,9 +6,11 @@
 #include "common/company_numbers.h"
 #include "common/messages.h"
 #include "common/value_format.h"
+#include "common/windows/busy_wait.h"
 #include "employees/employee_checks.h"
 #include "employees/employee_fields.h"
 #include "employees/open_end.h"
+#include "employees/pay_held.h"
 #include "employees/windows/list_field_checks.h"
 
 #include <QCheckBox>
@@ -331,7 +333,10 @@ bool FRM_EMPLOYEE_MASTER::check_date(const QString& control)
         && SHOW_MESSAGE(ctx_, 1, QStringLiteral("Salary Processed after Date of Leaving\rDelete Future Salary Records ?"),
                         QStringLiteral("20"))
              == msgbox::Yes)
-      delete_unpaid_salary_after(ctx_, code, d.leaving);
+      // Asked first; the months go once none of them is being worked out, waited for on a
+      // connection of its own.
+      run_tool(ctx_, QStringLiteral("Deleting the salary of %1 after the leaving date").arg(code),
+               employee_pay_held_message(code), &delete_unpaid_salary_after, code, d.leaving);
   }
   return true;
 }

@@ -149,9 +149,12 @@ void FRM_EMPLOYEE_LOAN_REQUISITION::BTN_Delete_Click()
                    QString::number(msgbox::YesNo | msgbox::Question))
       != msgbox::Yes)
     return;
-  const LoanOutcome o = delete_request(ctx_, *l);
-  if (!o.ok)
-    SHOW_MESSAGE(ctx_, 1, o.message);
+  // Asked first; the delete waits for another workstation deciding the request, on a connection
+  // of its own.
+  const std::optional<LoanOutcome> o = run_tool(ctx_, QStringLiteral("Deleting the loan request"),
+                                                requests_held_message(), &delete_request, *l);
+  if (o && !o->ok)
+    SHOW_MESSAGE(ctx_, 1, o->message);
   select_employee(txt_Ecode->text());
 }
 
