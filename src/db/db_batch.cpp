@@ -147,7 +147,7 @@ std::vector<Result> Connection::exec_batch(const std::vector<Statement>& stateme
   if (!conn_)
     throw Error(QStringLiteral("08003"), QStringLiteral("The connection is not open"), first, true);
   // A lost session is told as lost before pipeline mode is entered on it.
-  if (PQstatus(conn_) != CONNECTION_OK)
+  if (!is_open())
     throw error_of(nullptr, first);
   if (fault_hook_)
     for (size_t i = 0; i < statements.size(); ++i) {
