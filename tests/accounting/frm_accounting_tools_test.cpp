@@ -434,6 +434,73 @@ TEST_F(AccountingTools, ToolsKeptWaitingByAnotherWorkstationSaySoPlainly)
   }
 }
 
+// The session of a tool ends while it works, as when the server is stopped or restarted: the tool
+// says in words that the connection to the database server was lost and that nothing of its work was
+// saved, instead of a program error; nothing was changed, and the tool run again does its work. The
+// session is ended by another connection while the tool waits for an account another workstation
+// holds.
+TEST_F(AccountingTools, ToolsWhoseConnectionIsLostSaySoInWords)
+{
+  conn().exec(QStringLiteral(
+    "INSERT INTO acname (mcode, acname, control, agethisaccount) VALUES ('TMA', 'Alpha Merged', 'E0101', 0), "
+    "('TMB', 'Beta Kept', 'E0101', 0), ('TD1', 'Debtor One', 'A030401', 1);"
+    "INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, debit, credit) VALUES "
+    "(1, '2024-2025', '2024-05-01', 'JV', 1, 'TMA', 5, 0), (1, '2024-2025', '2024-05-01', 'JV', 1, 'TD1', 0, 5)"));
+  const struct {
+    const char* label;
+    const char* button;
+    db::LockKey held; // alone, by another workstation
+    const char* from;
+    const char* to;
+    const char* doing;
+    const char* done;
+  } cases[] = {
+    {"merge of two accounts", "BTN_MERGE_ACCOUNT", db::account_lock(1, QStringLiteral("TMA")), "Alpha Merged",
+     "Beta Kept", "merging the account Alpha Merged (TMA) into Beta Kept (TMB)",
+     "Merged the account Alpha Merged (TMA) into Beta Kept (TMB): 1 rows changed (ledger.mcode 1); the account Alpha "
+     "Merged (TMA) was deleted."},
+    {"ageing of a debtor", "BTN_AC_REPOST_AGEING", db::bill_rows_lock(1, QStringLiteral("TD1")), "Debtor One",
+     "Debtor One", "re-posting the ageing", "Ageing re-posted for 1 accounts."},
+  };
+  const QString rows = QStringLiteral(
+    "SELECT string_agg(mcode, ',' ORDER BY mcode) || '/' || (SELECT count(*) FROM bill) "
+    "FROM ledger");
+  db::Connection watcher = c.database.connect();
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.label);
+    const QString before = scalar(rows);
+    db::Connection other = c.database.connect();
+    auto holding = std::make_unique<db::Transaction>(other);
+    db::lock_for_transaction(other, k.held);
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      if (!holding || waiting_locks(watcher, QStringLiteral("advisory")) == 0)
+        return;
+      watcher.exec(QStringLiteral("SELECT pg_terminate_backend(l.pid) FROM pg_locks l JOIN pg_stat_activity a "
+                                  "ON a.pid = l.pid WHERE NOT l.granted AND a.datname = current_database()"));
+      holding.reset();
+    });
+    timer.start(10);
+    run_on_accounts(k.button, k.from, k.to);
+    timer.stop();
+    EXPECT_FALSE(holding) << "the tool did not wait";
+    EXPECT_EQ(c.ui->texts().last(),
+              QStringLiteral("The connection to the database server was lost while %1, and nothing of it was saved. Do it "
+                             "again once the server answers: the program connects again by itself.")
+                .arg(QString::fromLatin1(k.doing)));
+    EXPECT_EQ(scalar(rows), before);
+    if (FRM_MERGE* open = tools()->findChild<FRM_MERGE*>())
+      QTest::keyClick(open->BTN_MERGE_CLOSE, Qt::Key_Space);
+    settle();
+
+    run_on_accounts(k.button, k.from, k.to);
+    EXPECT_EQ(c.ui->texts().last(), QString::fromLatin1(k.done));
+    if (FRM_MERGE* open = tools()->findChild<FRM_MERGE*>())
+      QTest::keyClick(open->BTN_MERGE_CLOSE, Qt::Key_Space);
+    settle();
+  }
+}
+
 // A shift or a copy of a voucher kept waiting by another workstation, working on that voucher or on
 // one of its accounts, says so in plain words with nothing changed; its window stays open, ready to
 // try again.

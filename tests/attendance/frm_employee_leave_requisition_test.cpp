@@ -3,6 +3,7 @@
 #include "attendance/attendance_fixture.h"
 #include "pdf/pdf_checks.h"
 #include "signin/windows/mdi_start_frm.h"
+#include "support/poll_until.h"
 #include "support/windows/main_window_test.h"
 
 #include <QAction>
@@ -175,6 +176,56 @@ TEST_F(LeaveApplicationWindow, EscapeAsksBeforeAnApplicationOrADecisionIsLost)
   EXPECT_EQ(conn().exec(QStringLiteral("SELECT count(*) || '/' || string_agg(COALESCE(status, ''), ',') FROM "
                                        "employee_leave_requisition")).text(0, 0),
             QStringLiteral("1/")) << "nothing was saved or decided";
+}
+
+// The server ends the workstation's session between two statements of a save, as when it is stopped
+// or restarted: the clerk is told in words that the connection to the database server was lost and
+// that nothing was saved, instead of a program error; the application stays in the window, and
+// saving it again, on a connection the program made again by itself, saves it.
+TEST_F(LeaveApplicationWindow, ASaveWhoseConnectionIsLostSaysSoAndTheNextSaveSaves)
+{
+  auto* w = open<FRM_EMPLOYEE_LEAVE_REQUISITION>(QStringLiteral("MENU_LEAVE_APPLICATION"));
+  ASSERT_NE(w, nullptr);
+  type(w->TXT_ECODE, QStringLiteral("E1"));
+  press_enter();
+  ASSERT_TRUE(w->FRAM_TIME->isEnabled());
+  w->CMB_LTYPE->setCurrentIndex(w->CMB_LTYPE->findText(QStringLiteral("Sick Leave"), Qt::MatchStartsWith));
+  w->DTP_DT[0]->setDate(QDate(2025, 3, 3));
+  w->DTP_DT[1]->setDate(QDate(2025, 3, 4));
+  type(w->TXT_REASON, QStringLiteral("Fever"));
+  db::Connection watcher = c.database.connect();
+  const Value session = conn().exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0);
+  bool ended = false;
+  conn().set_fault_hook([&](const QString& sql) {
+    if (ended || !sql.startsWith(QLatin1String("INSERT INTO employee_leave_requisition")))
+      return;
+    ended = true;
+    watcher.exec(QStringLiteral("SELECT pg_terminate_backend($1)"), {session});
+    ASSERT_TRUE(poll_until([&] {
+      return watcher
+        .exec(QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM pg_stat_activity WHERE pid = $1)"), {session})
+        .value(0, 0)
+        .toBool();
+    }));
+  });
+  QTest::mouseClick(w->BTN_SAVE, Qt::LeftButton);
+  settle();
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(c.ui->texts(),
+            QStringList{QStringLiteral("The connection to the database server was lost while working in "
+                                       "\"Leave Application Form\", and nothing of it was saved. Do it "
+                                       "again once the server answers: the program connects again by itself.")});
+  EXPECT_EQ(watcher.exec(QStringLiteral("SELECT count(*) FROM employee_leave_requisition")).text(0, 0),
+            QStringLiteral("0"));
+  EXPECT_EQ(w->TXT_REASON->text(), QStringLiteral("Fever")) << "the application left the window";
+  EXPECT_TRUE(conn().is_open()) << "the program did not connect again";
+
+  c.ui->prompts.clear();
+  QTest::mouseClick(w->BTN_SAVE, Qt::LeftButton);
+  settle();
+  const int number = static_cast<int>(
+    watcher.exec(QStringLiteral("SELECT max(rowpos) FROM employee_leave_requisition")).value(0, 0).toInt());
+  EXPECT_EQ(requisition(number), QStringLiteral("E1/SL/03-04/Fever//-/"));
 }
 
 } // namespace

@@ -79,6 +79,10 @@ bool ToolRun::run(AppContext& ctx, const QString& doing, const QString& busy,
   } catch (const ChangedElsewhere& e) {
     SHOW_MESSAGE(ctx, 1, e.message());
   } catch (const db::Error& e) {
+    if (e.connection_lost()) {
+      SHOW_MESSAGE(ctx, 1, connection_lost_message(doing.left(1).toLower() + doing.mid(1)));
+      return false;
+    }
     const QString shortage = server_shortage_message(e);
     if (!held_by_another_workstation(e) && shortage.isEmpty())
       throw;

@@ -54,8 +54,9 @@ using ToolResult = typename ToolResultOf<std::invoke_result_t<Work&, AppContext&
 // is shown after it. When another workstation held what the work needed past the session's lock
 // wait, or the server broke a deadlock by undoing the work, the user is told `busy` and nullopt
 // comes back (the work's transaction undone, nothing changed); so too, with its own message, when
-// another workstation changed what the work rested on (ChangedElsewhere), or when the server ran
-// short of what its sessions share (server_shortage_message). Any other failure is thrown here.
+// another workstation changed what the work rested on (ChangedElsewhere), when the server ran
+// short of what its sessions share (server_shortage_message), or when the connection to the server
+// was lost (connection_lost_message, naming `doing`). Any other failure is thrown here.
 //
 // The work reaches nothing of the window that starts it. It is a function that captures nothing (a
 // plain function, or a lambda whose capture is empty), called on its thread with the worker's
