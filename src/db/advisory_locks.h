@@ -23,7 +23,9 @@ namespace db {
 // |-----------------|--------------------------------|-----------------------------------------------------------|
 // | SchemaUpgrade   | 0, for the session             | the schema upgrade at sign-in (ex)                        |
 // | EmployeeMonth   | employee_month_lock            | the preparation and computation of an employee's month,   |
-// |                 |                                | the Monthly Data save, attendance marking (ex)            |
+// |                 |                                | the Monthly Data save, attendance marking (ex); a leave   |
+// |                 |                                | approval, every month of the leave year up to its last    |
+// |                 |                                | day, from its reading of the balance to its save (ex)     |
 // | EmployeeCode    | employee_code_lock             | an employee saved with an automatic code (ex)             |
 // | LookupList      | lookup_list_lock               | lookup list saves, new item codes, ENSURE_PARAMETER, the  |
 // |                 |                                | evaluation marks (ex); units list: Generate / Repost UOM  |

@@ -19,10 +19,12 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "support/test_paths.h"
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -226,6 +228,54 @@ TEST_F(LeaveApplicationWindow, ASaveWhoseConnectionIsLostSaysSoAndTheNextSaveSav
   const int number = static_cast<int>(
     watcher.exec(QStringLiteral("SELECT max(rowpos) FROM employee_leave_requisition")).value(0, 0).toInt());
   EXPECT_EQ(requisition(number), QStringLiteral("E1/SL/03-04/Fever//-/"));
+}
+
+// Another workstation takes the employee's last day of casual leave while the approver approves
+// another: the window's approval waits for the other workstation, the window answering meanwhile,
+// and is then refused with the balance it found; the application stays pending.
+TEST_F(LeaveApplicationWindow, AnApprovalThatWaitsForAnotherWorkstationFindsTheBalanceItLeft)
+{
+  attendance_rows::add_entitlement(conn(), QStringLiteral("E2"), QStringLiteral("CL"), QDate(2025, 3, 31), 1);
+  conn().exec(QStringLiteral("INSERT INTO employee_leave_requisition (company, ecode, dated, lcode, wef, wet, reason, "
+                             "status) VALUES (1, 'E2', '20250301', 'CL', '20250305', '20250305', 'Wedding', '')"));
+  auto* w = open<FRM_EMPLOYEE_LEAVE_REQUISITION>(QStringLiteral("MENU_EMPLOYEE_LEAVE_APPROVAL"));
+  ASSERT_NE(w, nullptr);
+  c.ctx.DCMB_USERNAME = QStringLiteral("CLERK"); // who may not approve beyond the balance
+  w->DBG_PENDING->setCurrentCell(0, 1);
+  w->DBG_PENDING->setFocus();
+  press_enter();
+  ASSERT_TRUE(w->FRAM_APPROVE->isVisible());
+  type(w->TXT_REMARKS, QStringLiteral("ok"));
+  // The other workstation has written its day of casual leave, and not yet committed it.
+  db::Connection other = c.database.connect();
+  auto writing = std::make_unique<db::Transaction>(other);
+  write_marks(other, 1, QStringLiteral("E2"), {DayMark{QDate(2025, 3, 4), QStringLiteral("CL")}}, MarkTimes::Clear,
+              {QDateTime(QDate(2025, 3, 15), QTime(10, 0)), QStringLiteral("CLERK"), QStringLiteral("OTHERPC"), {}});
+  db::Connection watcher = c.database.connect();
+  int ticks_while_waiting = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (!writing || waiting_locks(watcher, QStringLiteral("advisory")) == 0)
+      return;
+    if (++ticks_while_waiting == 3) {
+      writing->commit();
+      writing.reset();
+    }
+  });
+  timer.start(10);
+  press_enter();
+  timer.stop();
+  settle();
+  EXPECT_EQ(ticks_while_waiting, 3) << "the window did not answer while the approval waited";
+  EXPECT_EQ(c.ui->texts(),
+            QStringList{QStringLiteral("Leave Balance Insufficient. Cannot be Allowed: E2 has 0 days of CL "
+                                       "left, and this approval takes 1 day.")});
+  EXPECT_EQ(conn()
+              .exec(QStringLiteral("SELECT string_agg(to_char(mth, 'DD') || lcode, ' ' ORDER BY mth) FROM "
+                                   "employee_leave WHERE ecode = 'E2'"))
+              .text(0, 0),
+            QStringLiteral("04CL"));
+  EXPECT_EQ(w->DBG_PENDING->rowCount(), 1) << "the application is still pending";
 }
 
 } // namespace

@@ -2,8 +2,11 @@
 
 #include "attendance/attendance_log.h"
 #include "attendance/leave_slip.h"
+#include "attendance/marking_rules.h"
 #include "attendance/windows/attendance_window_parts.h"
+#include "common/another_workstation.h"
 #include "common/app_context.h"
+#include "common/windows/busy_wait.h"
 #include "employees/employee.h"
 
 #include <QComboBox>
@@ -326,8 +329,19 @@ void FRM_EMPLOYEE_LEAVE_REQUISITION::record_decision()
 {
   if (!FRAM_APPROVE->isVisible())
     return;
-  const Decision d{OPT_YN[0]->isChecked(), DTP_ALL_DT[0]->date(), DTP_ALL_DT[1]->date(), TXT_REMARKS->text()};
-  decide_application(ctx_, TXT_APL_NO->text().toInt(), d);
+  Decision d{OPT_YN[0]->isChecked(), DTP_ALL_DT[0]->date(), DTP_ALL_DT[1]->date(), TXT_REMARKS->text()};
+  const int number = TXT_APL_NO->text().toInt();
+  // The decision waits for whoever writes the employee's days meanwhile: another approval, a
+  // marking, the month's salary run.
+  const QString busy = another_workstation_message(QStringLiteral("the attendance of %1").arg(TXT_ECODE->text()));
+  const std::optional<DecisionEnd> end = run_tool(ctx_, QStringLiteral("Recording the decision"), busy,
+                                                  &decide_application, number, d);
+  if (end == DecisionEnd::BeyondBalance
+      && ctx_.ui->message_box(kBalanceQuestion, msgbox::YesNo | msgbox::Information | msgbox::DefaultButton2, {})
+           == msgbox::Yes) {
+    d.beyond_balance = true;
+    run_tool(ctx_, QStringLiteral("Recording the decision"), busy, &decide_application, number, d);
+  }
   FRAM_APPROVE->hide();
   DBG_PENDING->setEnabled(true);
   BTN_REFRESH->setEnabled(true);
