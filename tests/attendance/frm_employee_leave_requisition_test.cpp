@@ -257,7 +257,9 @@ TEST_F(LeaveApplicationWindow, AnApprovalThatWaitsForAnotherWorkstationFindsTheB
   QObject::connect(&timer, &QTimer::timeout, [&] {
     if (!writing || waiting_locks(watcher, QStringLiteral("advisory")) == 0)
       return;
-    if (++ticks_while_waiting == 3) {
+    if (++ticks_while_waiting == 1)
+      screenshot(QStringLiteral("frm_employee_leave_requisition_approval_waiting"));
+    if (ticks_while_waiting == 3) {
       writing->commit();
       writing.reset();
     }

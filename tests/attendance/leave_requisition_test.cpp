@@ -43,7 +43,7 @@ protected:
     return other;
   }
 
-  // Runs `first` on the workstation `at` until it is about to write its days, holding what it has
+  // Runs `first` on the workstation `at` until it is about to add its day rows, holding what it has
   // locked; then `second` on a thread of its own until it waits for a lock; then lets `first` go
   // on. Gives what `first` gave, once `second` has ended too.
   DecisionEnd while_held(AppContext& at, const std::function<DecisionEnd()>& first, const std::function<void()>& second)
@@ -51,7 +51,7 @@ protected:
     db::Connection watcher = c.database.connect();
     std::thread other;
     at.CS_BRIMVALETTA.set_fault_hook([&](const QString& sql) {
-      if (other.joinable() || !sql.startsWith(QLatin1String("UPDATE employee_leave_requisition")))
+      if (other.joinable() || !sql.startsWith(QLatin1String("INSERT INTO employee_leave")))
         return;
       other = std::thread(second);
       EXPECT_TRUE(poll_until([&] { return waiting_locks(watcher) > 0; })) << "the second did not wait";
