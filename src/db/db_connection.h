@@ -181,6 +181,7 @@ public:
 
   // For tests: a hook run before every statement, which may throw to simulate a failure.
   void set_fault_hook(std::function<void(const QString& sql)> hook) { fault_hook_ = std::move(hook); }
+  const std::function<void(const QString& sql)>& fault_hook() const { return fault_hook_; }
 
 private:
   [[noreturn]] void raise(pg_result* res, const QString& sql);

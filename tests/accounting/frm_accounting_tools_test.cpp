@@ -434,11 +434,10 @@ TEST_F(AccountingTools, ToolsKeptWaitingByAnotherWorkstationSaySoPlainly)
   }
 }
 
-// The session of a tool ends while it works, as when the server is stopped or restarted: the tool
-// says in words that the connection to the database server was lost and that nothing of its work was
-// saved, instead of a program error; nothing was changed, and the tool run again does its work. The
-// session is ended by another connection while the tool waits for an account another workstation
-// holds.
+// The session of a tool ends between two of its statements, as when the server is stopped or
+// restarted: the tool says in words that the connection to the database server was lost and that
+// nothing of its work was saved, instead of a program error; nothing was changed, and the tool run
+// again, on a connection made afresh, does its work.
 TEST_F(AccountingTools, ToolsWhoseConnectionIsLostSaySoInWords)
 {
   conn().exec(QStringLiteral(
@@ -449,41 +448,49 @@ TEST_F(AccountingTools, ToolsWhoseConnectionIsLostSaySoInWords)
   const struct {
     const char* label;
     const char* button;
-    db::LockKey held; // alone, by another workstation
     const char* from;
     const char* to;
+    const char* ended_before; // the statement the session ends before, in the tool's transaction
     const char* doing;
     const char* done;
   } cases[] = {
-    {"merge of two accounts", "BTN_MERGE_ACCOUNT", db::account_lock(1, QStringLiteral("TMA")), "Alpha Merged",
-     "Beta Kept", "merging the account Alpha Merged (TMA) into Beta Kept (TMB)",
+    {"merge of two accounts", "BTN_MERGE_ACCOUNT", "Alpha Merged", "Beta Kept", "UPDATE ledger SET mcode",
+     "merging the account Alpha Merged (TMA) into Beta Kept (TMB)",
      "Merged the account Alpha Merged (TMA) into Beta Kept (TMB): 1 rows changed (ledger.mcode 1); the account Alpha "
      "Merged (TMA) was deleted."},
-    {"ageing of a debtor", "BTN_AC_REPOST_AGEING", db::bill_rows_lock(1, QStringLiteral("TD1")), "Debtor One",
-     "Debtor One", "re-posting the ageing", "Ageing re-posted for 1 accounts."},
+    {"ageing of a debtor", "BTN_AC_REPOST_AGEING", "Debtor One", "Debtor One", "DELETE FROM bill b WHERE (b.company",
+     "re-posting the ageing", "Ageing re-posted for 1 accounts."},
   };
   const QString rows = QStringLiteral(
     "SELECT string_agg(mcode, ',' ORDER BY mcode) || '/' || (SELECT count(*) FROM bill) "
     "FROM ledger");
   db::Connection watcher = c.database.connect();
+  const Value workstation = conn().exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0);
   for (const auto& k : cases) {
     SCOPED_TRACE(k.label);
     const QString before = scalar(rows);
-    db::Connection other = c.database.connect();
-    auto holding = std::make_unique<db::Transaction>(other);
-    db::lock_for_transaction(other, k.held);
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-      if (!holding || waiting_locks(watcher, QStringLiteral("advisory")) == 0)
+    int ended = 0;
+    conn().set_fault_hook([&](const QString& sql) {
+      if (ended > 0 || !sql.startsWith(QLatin1String(k.ended_before)))
         return;
-      watcher.exec(QStringLiteral("SELECT pg_terminate_backend(l.pid) FROM pg_locks l JOIN pg_stat_activity a "
-                                  "ON a.pid = l.pid WHERE NOT l.granted AND a.datname = current_database()"));
-      holding.reset();
+      // The tool's session, waiting for its next statement in its transaction.
+      const QString tools = QStringLiteral(
+        "datname = current_database() AND state = 'idle in transaction' AND pid <> $1");
+      ended = watcher
+                .exec(QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE ") + tools,
+                      {workstation})
+                .value(0, 0)
+                .toInt();
+      EXPECT_TRUE(poll_until([&] {
+        return watcher
+          .exec(QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM pg_stat_activity WHERE ") + tools + u')', {workstation})
+          .value(0, 0)
+          .toBool();
+      }));
     });
-    timer.start(10);
     run_on_accounts(k.button, k.from, k.to);
-    timer.stop();
-    EXPECT_FALSE(holding) << "the tool did not wait";
+    conn().set_fault_hook({});
+    EXPECT_EQ(ended, 1) << "the tool's session was not ended";
     EXPECT_EQ(c.ui->texts().last(),
               QStringLiteral("The connection to the database server was lost while %1, and nothing of it was saved. Do it "
                              "again once the server answers: the program connects again by itself.")

@@ -69,6 +69,9 @@ bool ToolRun::run(AppContext& ctx, const QString& doing, const QString& busy,
                   const std::function<void(AppContext&)>& work)
 {
   WorkerContext worker(ctx);
+  // The worker's statements are the workstation's work: a test's hook on the workstation's
+  // connection sees them too.
+  worker.ctx.CS_BRIMVALETTA.set_fault_hook(ctx.CS_BRIMVALETTA.fault_hook());
   const std::exception_ptr failure = work_waited_for(ctx, worker, doing, work);
   for (const QString& message : worker.take_messages())
     SHOW_MESSAGE(ctx, 1, message);
