@@ -1,8 +1,8 @@
 // Loads the register of statutory forms (Load Forms) of a company whose bottling documents name
 // 32,000 parties, and of one whose documents name 64,000: one invoice per party, each naming two
-// forms. Prints the time of each load and their ratio: the load's work grows with its documents and
-// their parties, so that twice the parties take about twice the time. Checks that each load wrote
-// two rows of the register per invoice. Ends with one line per aim.
+// forms. Prints the time of each load and, in each of three rounds, their ratio: the load's work
+// grows with its documents and their parties, so that twice the parties take about twice the time.
+// Checks that each load wrote two rows of the register per invoice. Ends with one line per aim.
 #include "aims.h"
 #include "bench_company.h"
 #include "bench_main.h"
@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kCompany = 1;
 const int kParties[] = {32000, 64000};
+constexpr int kRounds = 3;
 
 // The company, its parties (accounts) and one invoice of each party naming two forms.
 void create_company(db::Connection& conn, int parties)
@@ -38,32 +39,40 @@ void create_company(db::Connection& conn, int parties)
   conn.exec(QStringLiteral("ANALYZE"));
 }
 
-// The seconds one load of the register takes, on a company of `parties` parties made for it.
-double time_load(const char* conninfo, db::Connection& server, int parties, bool& ok)
+// A company of `parties` parties, on a database of its own.
+struct Company {
+  int parties = 0;
+  QString name;
+  std::unique_ptr<AppContext> ctx;
+};
+
+Company make_company(const char* conninfo, db::Connection& server, int parties)
 {
-  const QString name = QStringLiteral("bench_forms_%1_%2").arg(QCoreApplication::applicationPid()).arg(parties);
-  server.exec(QStringLiteral("CREATE DATABASE ") + name);
-  double seconds = 0;
-  {
-    db::Connection conn = bench::open_database(conninfo, name);
-    create_company(conn, parties);
-    const std::unique_ptr<AppContext> ctx = bench::company_context(conninfo, name,
-                                                                   {kCompany, QDate(2024, 4, 1), QDate(2025, 3, 31),
-                                                                    QDate(2025, 3, 31), QStringLiteral("BENCH")});
-    QElapsedTimer t;
-    t.start();
-    const stores::FormsLoaded loaded = stores::load_tax_forms(*ctx);
-    seconds = t.elapsed() / 1000.0;
-    const long long rows = conn.exec(QStringLiteral("SELECT count(*) FROM stform")).value(0, 0).toInt();
-    std::printf("%d parties: %.2f s, %d forms written (%lld rows in the register)\n", parties, seconds, loaded.forms(),
-                rows);
-    ok = bench::report_problems(QStringLiteral("the register of %1 parties").arg(parties),
-                                rows == 2LL * parties
-                                  ? QStringList()
-                                  : QStringList{QStringLiteral("%1 rows, not %2").arg(rows).arg(2 * parties)})
-         && ok;
-  }
-  bench::drop_or_keep(server, {name});
+  Company company{parties, QStringLiteral("bench_forms_%1_%2").arg(QCoreApplication::applicationPid()).arg(parties), {}};
+  server.exec(QStringLiteral("CREATE DATABASE ") + company.name);
+  db::Connection conn = bench::open_database(conninfo, company.name);
+  create_company(conn, parties);
+  company.ctx = bench::company_context(conninfo, company.name,
+                                       {kCompany, QDate(2024, 4, 1), QDate(2025, 3, 31), QDate(2025, 3, 31),
+                                        QStringLiteral("BENCH")});
+  return company;
+}
+
+// The seconds one load of the company's register takes; checks what it wrote.
+double time_load(Company& company, bool& ok)
+{
+  QElapsedTimer t;
+  t.start();
+  const stores::FormsLoaded loaded = stores::load_tax_forms(*company.ctx);
+  const double seconds = t.elapsed() / 1000.0;
+  const long long rows =
+    company.ctx->CS_BRIMVALETTA.exec(QStringLiteral("SELECT count(*) FROM stform")).value(0, 0).toInt();
+  std::printf("%d parties: %.2f s, %d forms written (%lld rows in the register)\n", company.parties, seconds,
+              loaded.forms(), rows);
+  const QStringList problems = rows == 2LL * company.parties
+                                 ? QStringList()
+                                 : QStringList{QStringLiteral("%1 rows, not %2").arg(rows).arg(2 * company.parties)};
+  ok = bench::report_problems(QStringLiteral("the register of %1 parties").arg(company.parties), problems) && ok;
   return seconds;
 }
 
@@ -74,11 +83,23 @@ int run(int argc, char** argv)
   server.open(QStringLiteral("BENCH"), parse_conninfo(conninfo), {}, {});
   std::printf("server: %s; load average %s\n", qPrintable(server.server_version()), qPrintable(bench::load_average()));
   bool ok = true;
-  const double fewer = time_load(conninfo, server, kParties[0], ok);
-  const double more = time_load(conninfo, server, kParties[1], ok);
-  std::printf("load average afterwards: %s\n", qPrintable(bench::load_average()));
-  bench::print_aim(QStringLiteral("a load of 64,000 parties / a load of 32,000"), more / fewer, 2.5,
-                   bench::AimSide::AtMost, QStringLiteral("x"), 2);
+  QStringList databases;
+  {
+    Company fewer = make_company(conninfo, server, kParties[0]);
+    Company more = make_company(conninfo, server, kParties[1]);
+    databases << fewer.name << more.name;
+    // Each load replaces the register the one before it wrote: every round does the same work.
+    bench::RoundRatios ratios(QStringLiteral("a load of 64,000 parties / a load of 32,000"), 2.5,
+                              bench::AimSide::AtMost);
+    for (int round = 0; round < kRounds; ++round) {
+      const double fewer_seconds = time_load(fewer, ok);
+      ratios.add(time_load(more, ok) / fewer_seconds);
+    }
+    std::printf("load average afterwards: %s\n", qPrintable(bench::load_average()));
+    ratios.print();
+    ratios.print_aim();
+  }
+  bench::drop_or_keep(server, databases);
   return ok ? 0 : 1;
 }
 
