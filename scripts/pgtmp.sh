@@ -4,7 +4,9 @@
 # postgres user.
 # The test cluster trades durability for speed (no fsync, no waiting for commits); "durable" keeps
 # the server's defaults, for benchmarks whose figures must hold for a real server.
-#   pgtmp.sh start DIR [durable] | stop DIR
+# "restart" stops a started cluster at once, as a crash or a power cut does (its sessions end
+# without a word to their clients), and starts it again, for tests of what a workstation meets then.
+#   pgtmp.sh start DIR [durable] | restart DIR [durable] | stop DIR
 set -euo pipefail
 action=${1:?start or stop}
 dir=${2:?cluster folder}
@@ -16,6 +18,12 @@ bindir=$(pg_config --bindir 2>/dev/null || true)
 # As root, from a folder the postgres user may enter: the build folder may be private to root.
 as_owner() {
   if [ "$(id -u)" = 0 ]; then (cd / && runuser -u postgres -- "$@"); else "$@"; fi
+}
+
+start_server() {
+  as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
+    -o "-c listen_addresses='' -k $dir/sock -p 5432 $durability -c max_connections=200" \
+    start >/dev/null || { cat "$dir/server.log"; exit 1; }
 }
 
 stop_cluster() {
@@ -35,14 +43,16 @@ case "$action" in
     # Members of brim_password_logins must give their password, as the logins of an installation
     # do; tests make such logins to see that a password reaches the server.
     sed -i '1i local all +brim_password_logins scram-sha-256' "$dir/data/pg_hba.conf"
-    as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-      -o "-c listen_addresses='' -k $dir/sock -p 5432 $durability -c max_connections=200" \
-      start >/dev/null || { cat "$dir/server.log"; exit 1; }
+    start_server
     as_owner psql -X -q -h "$dir/sock" -p 5432 -d postgres -c "CREATE ROLE brim_password_logins" >/dev/null
+    ;;
+  restart)
+    stop_cluster
+    start_server
     ;;
   stop)
     stop_cluster
     rm -rf "$dir"
     ;;
-  *) echo "usage: $0 start|stop DIR" >&2; exit 2 ;;
+  *) echo "usage: $0 start|restart|stop DIR" >&2; exit 2 ;;
 esac

@@ -1,13 +1,12 @@
 #include "attendance/day_record.h"
 
+#include "db/advisory_locks.h"
 #include "employees/employee.h"
-#include "payroll/engine_sql.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QSet>
 
 #include <stdexcept>
 
@@ -111,23 +110,13 @@ QString stored_time(const QString& time)
   return *t;
 }
 
-// The engine's lock of each employee-month that the days touch, in month order.
+// The engine's lock of each employee-month that the days touch.
 void lock_months(db::Connection& conn, int company, const QString& ecode, const QList<QDate>& days)
 {
-  QSet<QDate> seen;
-  QList<QDate> months;
-  for (const QDate& d : days) {
-    const QDate first(d.year(), d.month(), 1);
-    if (!seen.contains(first)) {
-      seen.insert(first);
-      months << first;
-    }
-  }
-  std::sort(months.begin(), months.end());
-  for (const QDate& month : std::as_const(months)) {
-    const Statement lock = employee_month_lock(company, ecode, month);
-    conn.exec(lock.text, lock.values);
-  }
+  db::LockSet locks;
+  for (const QDate& d : days)
+    locks.add(db::employee_month_lock(company, ecode, QDate(d.year(), d.month(), 1)));
+  locks.take(conn);
 }
 
 const char* time_update(MarkTimes times)
@@ -234,6 +223,14 @@ void write_marks(db::Connection& conn, int company, const QString& ecode, const 
                            "AND d.ecode = $2::varchar AND d.mth = v.mth)")
               .arg(new_time, marks_table),
             params);
+}
+
+void lock_employee_months(db::Connection& conn, int company, const QString& ecode, const QDate& from, const QDate& to)
+{
+  QList<QDate> months;
+  for (QDate month(from.year(), from.month(), 1); month <= to; month = month.addMonths(1))
+    months << month;
+  lock_months(conn, company, normal_code(ecode), months);
 }
 
 void delete_days(db::Connection& conn, int company, const QString& ecode, const QList<QDate>& days)

@@ -15,7 +15,9 @@
 // day was (a leave code, or "WRK", "WDO", "FL", "LOP"), whether the code covers the whole day or
 // one half, and the in and out times. Every writer keeps one row per day; writers of this folder
 // stamp each row they write (EDATE, EUSER, ESYSTEM, EVERSION) and take the employee-month lock of
-// the payroll engine, so that a marking and the engine's completion of the month take turns.
+// the payroll engine, so that a marking and the engine's completion of the month take turns, and
+// so that whoever reads an employee's days under the locks of their months (a leave balance that a
+// decision rests on) reads them as they stay until it has decided.
 
 // The mark of a time that is not booked.
 inline const QString kNoTime = QStringLiteral("__:__");
@@ -91,6 +93,12 @@ enum class MarkTimes {
   Clear,     // both become "__:__"
   FillEmpty, // a missing or empty time becomes "__:__"
 };
+
+// Takes the employee-month locks of the months from that of `from` to that of `to`, until the
+// caller's transaction ends. Every taker of an employee's months takes them in one statement, in
+// the lock set's one order, so that two taking several months of one employee never wait for each
+// other crosswise.
+void lock_employee_months(db::Connection& conn, int company, const QString& ecode, const QDate& from, const QDate& to);
 
 // Writes the employee's marks in the caller's transaction: each day's row is changed, a row is
 // added for a day that has none. Takes the employee-month locks of the months marked first.

@@ -6,6 +6,7 @@
 #include "attendance/leave_balance.h"
 #include "common/app_context.h"
 #include "common/dates.h"
+#include "common/user_rights.h"
 #include "employees/employee.h"
 
 namespace {
@@ -15,25 +16,6 @@ const QString kItemSeparator = QStringLiteral(":;");
 // The condition of a row still pending, written once for every guarded write.
 const QString kStillPending = QStringLiteral("COALESCE(trim(status), '') = ''");
 
-bool confirmed_beyond_balance(AppContext& ctx, const LeaveApplication& a, const Decision& d)
-{
-  const QList<LeaveDefinition> types = read_leave_definitions(
-    ctx.CS_BRIMVALETTA, QStringLiteral("company = $1 AND upper(trim(lcode)) = $2 ORDER BY rowpos LIMIT 1"),
-    {Value(a.company), Value(a.lcode.trimmed().toUpper())});
-  if (types.isEmpty() || !types.first().statutory)
-    return true;
-  const QDate year_from = ctx.YEAR_FROM.isValid() ? ctx.YEAR_FROM : d.to;
-  const std::optional<LeaveBalance> balance =
-    leave_balance(ctx.CS_BRIMVALETTA, a.company, a.ecode, types.first(), d.to, year_from);
-  // An application covers every calendar day of its range, weekly offs included.
-  LeaveChoice choice{a.lcode, false, false, true, true, std::nullopt};
-  if (balance)
-    choice.balance = balance->balance;
-  const QList<DayMark> marks = plan_range_marking(choice, DayPart::Whole, d.from, d.to, QString());
-  const double days = days_taken(marks, a.lcode, load_days(ctx.CS_BRIMVALETTA, a.company, a.ecode, d.from, d.to));
-  return confirm_balance(ctx, choice, days);
-}
-
 QList<DayMark> approved_marks(const QString& lcode, const QDate& from, const QDate& to, const QList<QDate>& kept)
 {
   QList<DayMark> marks;
@@ -41,6 +23,54 @@ QList<DayMark> approved_marks(const QString& lcode, const QDate& from, const QDa
     if (!kept.contains(d))
       marks << DayMark{d, lcode.trimmed().toUpper(), DayPart::Whole};
   return marks;
+}
+
+QString days_text(double days)
+{
+  return days == 1 ? QStringLiteral("1 day") : QStringLiteral("%1 days").arg(days);
+}
+
+// The statutory type of the application's leave code; none when the type keeps no balance that an
+// approval is checked against.
+std::optional<LeaveDefinition> statutory_type(db::Connection& conn, const LeaveApplication& a)
+{
+  const QList<LeaveDefinition> types =
+    read_leave_definitions(conn, QStringLiteral("company = $1 AND upper(trim(lcode)) = $2 ORDER BY rowpos LIMIT 1"),
+                           {Value(a.company), Value(a.lcode.trimmed().toUpper())});
+  if (types.isEmpty() || !types.first().statutory)
+    return std::nullopt;
+  return types.first();
+}
+
+// The approval's days against the employee's balance of its statutory leave `type`, the days read
+// under the locks the caller took; the verdict, with the refusal told to the approver.
+BalanceVerdict check_balance(AppContext& ctx, const LeaveApplication& a, const LeaveDefinition& type, const QDate& to,
+                             double days)
+{
+  const std::optional<LeaveBalance> balance = leave_balance(ctx.CS_BRIMVALETTA, a.company, a.ecode, type, to,
+                                                            ctx.YEAR_FROM.isValid() ? ctx.YEAR_FROM : to);
+  LeaveChoice choice{a.lcode, false, false, true, true, std::nullopt};
+  if (balance)
+    choice.balance = balance->balance;
+  const BalanceVerdict verdict = balance_verdict(choice, days, has_right(ctx, kSuperviseAttendance));
+  if (verdict == BalanceVerdict::Refused)
+    ctx.ui->message_box(QStringLiteral("%1: %2 has %3 of %4 left, and this approval takes %5.")
+                          .arg(kBalanceRefused, normal_code(a.ecode), days_text(choice.balance.value_or(0)),
+                               a.lcode.trimmed().toUpper(), days_text(days)),
+                        msgbox::OkOnly, {});
+  return verdict;
+}
+
+// Takes the employee-month locks that every writer of the employee's days takes, for the months an
+// approval writes and, when its leave keeps a balance, every month of the leave year up to its last
+// day, which the balance counts: a second approval, or a marking, of the employee waits until this
+// one has written its days, and then counts them.
+void lock_approved_months(AppContext& ctx, const LeaveApplication& a, const Decision& d, bool balance_checked)
+{
+  QDate first = d.from;
+  if (balance_checked)
+    first = std::min(first, leave_year_start(d.to, ctx.YEAR_FROM.isValid() ? ctx.YEAR_FROM : d.to));
+  lock_employee_months(ctx.CS_BRIMVALETTA, a.company, a.ecode, first, d.to);
 }
 
 } // namespace
@@ -198,45 +228,47 @@ QList<QDate> worked_days(const QMap<QDate, DayRecord>& records)
   return days;
 }
 
-bool decide_application(AppContext& ctx, int rowpos, const Decision& d)
+DecisionEnd decide_application(AppContext& ctx, int rowpos, const Decision& d)
 {
-  db::Connection& conn = ctx.CS_BRIMVALETTA;
-  const std::optional<LeaveApplication> found = load_application(conn, ctx.mCOMPANY_NUMBER, rowpos);
-  if (!found || !found->pending()) {
-    ctx.ui->message_box(kStatusUpdated, msgbox::OkOnly, {});
-    return false;
-  }
-  const LeaveApplication& a = *found;
   if (d.approved && (!d.from.isValid() || !d.to.isValid() || d.from > d.to)) {
     ctx.ui->message_box(kDatesOutOfOrder, msgbox::OkOnly, {});
-    return false;
+    return DecisionEnd::NotDecided;
   }
-  if (d.approved && !d.beyond_balance_confirmed && !confirmed_beyond_balance(ctx, a, d))
-    return false;
   const QDateTime now = attendance_now(ctx);
   if (!now.isValid())
-    return false;
-
+    return DecisionEnd::NotDecided;
+  db::Connection& conn = ctx.CS_BRIMVALETTA;
   db::Transaction tx(conn);
-  const db::Result r = conn.exec(
-    QStringLiteral("UPDATE employee_leave_requisition SET status = $1, all_wef = $2, all_wet = $3, all_remark = $4, "
-                   "all_euser = $5, all_edate = $6, all_esystem = $7 WHERE rowpos = $8 AND company = $9 AND ")
-      + kStillPending,
-    {Value(d.approved ? kApproved : kNotApproved), d.approved ? Value(d.from) : Value(),
-     d.approved ? Value(d.to) : Value(), Value(d.remark.left(kReasonWidth)), Value(ctx.DCMB_USERNAME), Value(now),
-     Value(ctx.mSystemName), Value(rowpos), Value(ctx.mCOMPANY_NUMBER)});
-  if (r.affected_rows() == 0) {
-    tx.commit();
+  // Held until the decision is written: a second decision of it waits, and then finds it decided.
+  const QList<LeaveApplication> found = leave_application_map().select(
+    conn, QStringLiteral("rowpos = $1 AND company = $2 FOR UPDATE"), {Value(rowpos), Value(ctx.mCOMPANY_NUMBER)});
+  if (found.isEmpty() || !found.first().pending()) {
     ctx.ui->message_box(kStatusUpdated, msgbox::OkOnly, {});
-    return false;
+    return DecisionEnd::NotDecided;
   }
+  const LeaveApplication& a = found.first();
   QList<QDate> kept;
+  QList<DayMark> marks;
   if (d.approved) {
-    kept = worked_days(load_days(conn, a.company, a.ecode, d.from, d.to));
-    write_marks(conn, a.company, a.ecode, approved_marks(a.lcode, d.from, d.to, kept), MarkTimes::Clear,
-                audit_stamp(ctx));
+    const std::optional<LeaveDefinition> type = statutory_type(conn, a);
+    lock_approved_months(ctx, a, d, type.has_value());
+    const QMap<QDate, DayRecord> days = load_days(conn, a.company, a.ecode, d.from, d.to);
+    kept = worked_days(days);
+    marks = approved_marks(a.lcode, d.from, d.to, kept);
+    const BalanceVerdict verdict = type ? check_balance(ctx, a, *type, d.to, days_taken(marks, a.lcode, days))
+                                        : BalanceVerdict::Allowed;
+    if (verdict == BalanceVerdict::Refused)
+      return DecisionEnd::NotDecided;
+    if (verdict == BalanceVerdict::AskToExceed && !d.beyond_balance)
+      return DecisionEnd::BeyondBalance;
   }
-  QString word = d.approved ? kApproved : kNotApproved;
+  conn.exec(QStringLiteral(
+              "UPDATE employee_leave_requisition SET status = $1, all_wef = $2, all_wet = $3, all_remark = $4, "
+              "all_euser = $5, all_edate = $6, all_esystem = $7 WHERE rowpos = $8"),
+            {Value(d.approved ? kApproved : kNotApproved), d.approved ? Value(d.from) : Value(),
+             d.approved ? Value(d.to) : Value(), Value(d.remark.left(kReasonWidth)), Value(ctx.DCMB_USERNAME),
+             Value(now), Value(ctx.mSystemName), Value(rowpos)});
+  write_marks(conn, a.company, a.ecode, marks, MarkTimes::Clear, audit_stamp(ctx));
   log_attendance_change(ctx, kLeaveApplicationWindow, normal_code(a.ecode), QStringLiteral("APPROVAL"), now.date(),
                         d.approved ? QStringLiteral("Approved %1 %2 TO %3 (application %4)")
                                        .arg(a.lcode, day_text(d.from), day_text(d.to))
@@ -251,15 +283,7 @@ bool decide_application(AppContext& ctx, int rowpos, const Decision& d)
                           + days.join(QStringLiteral(", ")),
                         msgbox::OkOnly | msgbox::Information, {});
   }
-  return true;
-}
-
-bool approval_confirmed(AppContext& ctx, int rowpos, const Decision& d)
-{
-  if (!d.approved || !d.from.isValid() || !d.to.isValid() || d.from > d.to)
-    return true;
-  const std::optional<LeaveApplication> found = load_application(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, rowpos);
-  return !found || !found->pending() || confirmed_beyond_balance(ctx, *found, d);
+  return DecisionEnd::Decided;
 }
 
 bool record_casual_terms(AppContext& ctx, int rowpos, const QDate& from, const QDate& to, const QString& wage)

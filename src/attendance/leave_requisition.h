@@ -105,22 +105,24 @@ struct Decision {
   QDate from;
   QDate to;
   QString remark;
-  bool beyond_balance_confirmed = false; // asked of the user already (approval_confirmed)
+  // The approver, who may supervise attendance, agreed to approve beyond the employee's balance.
+  bool beyond_balance = false;
 };
+
+// How a decision ended: decided, not decided (the approver has been told why), or not decided
+// until the approver agrees to go beyond the employee's balance.
+enum class DecisionEnd { Decided, NotDecided, BeyondBalance };
 
 // Decides the application once: the decision row, and for an approval each allowed day written
 // with the application's leave code (times cleared), all in one transaction with the work log. A
 // day with booked in or out times is kept as worked, not overwritten; the approver is told which.
-// An approval of a statutory leave beyond the employee's balance is refused (or asked of a user with
-// the right to supervise attendance); an allowed range whose first day is after its last is
-// refused; an application decided meanwhile gives "Status Updated. No changes Allowed". True when
-// decided.
-bool decide_application(AppContext& ctx, int rowpos, const Decision& decision);
-
-// For a window that writes the decision on a connection of its own, where nobody can be asked:
-// an approval beyond the balance asked of the user (or its refusal shown) first. False when the
-// approval may not go on; the decision is then given with beyond_balance_confirmed.
-bool approval_confirmed(AppContext& ctx, int rowpos, const Decision& decision);
+// An approval of a statutory leave beyond the employee's balance is refused, naming the balance
+// found; a user with the right to supervise attendance gets BeyondBalance instead, nothing written,
+// and may decide again with `beyond_balance`. The balance is read under the locks that every writer
+// of the employee's days takes, so that two approvals at once never both take its last days. An
+// allowed range whose first day is after its last is refused; an application decided meanwhile
+// gives "Status Updated. No changes Allowed". Asks nothing, so that it may run where no one answers.
+DecisionEnd decide_application(AppContext& ctx, int rowpos, const Decision& decision);
 
 // The days of an approval that keep their booked times, from the records of the range.
 QList<QDate> worked_days(const QMap<QDate, DayRecord>& records);

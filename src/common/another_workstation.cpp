@@ -19,13 +19,19 @@ QString server_shortage_message(const db::Error& e)
                           "changed: try again when fewer workstations are at work, or ask the administrator to raise "
                           "the server's max_locks_per_transaction.")
       .arg(e.message());
-  static const QStringList server_classes{QStringLiteral("08"), QStringLiteral("53"), QStringLiteral("57"),
-                                          QStringLiteral("58")};
+  static const QStringList server_classes{QStringLiteral("53"), QStringLiteral("57"), QStringLiteral("58")};
   if (!server_classes.contains(e.sqlstate().left(2)))
     return {};
   return QStringLiteral("The database server could not finish this work (it said: %1). Nothing was changed: try "
                         "again later, or ask the administrator to look at the server.")
     .arg(e.message());
+}
+
+QString connection_lost_message(const QString& doing)
+{
+  return QStringLiteral("The connection to the database server was lost while %1, and nothing of it was saved. "
+                        "Do it again once the server answers: the program connects again by itself.")
+    .arg(doing);
 }
 
 ChangedElsewhere::ChangedElsewhere(const QString& message) : db::Error(QString(), message)

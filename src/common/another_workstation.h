@@ -17,10 +17,16 @@ QString another_workstation_message(const QString& what);
 
 // What the user is told when the server itself could not go on: it ran short of what all its
 // sessions share (its table of locks full, SQLSTATE 53200, "out of shared memory"; its disk or
-// memory, class 53), its connection was lost (class 08), an administrator stopped it or the work
-// (class 57), or its own system failed (class 58). No fault of the program, and nothing of the work
-// kept. Empty for any other failure, which is the program's.
+// memory, class 53), an administrator stopped the work (class 57), or its own system failed (class
+// 58). No fault of the program, and nothing of the work kept. Empty for any other failure, which is
+// the program's (a lost connection has connection_lost_message).
 QString server_shortage_message(const db::Error& e);
+
+// What the user is told when the connection to the database server was lost (db::Error's
+// connection_lost: the server stopped or restarted, the network broke) while `doing` ("merging the
+// account A into B", "working in "Leave Application Form""): the server undid whatever was not
+// committed, so nothing of it was saved.
+QString connection_lost_message(const QString& doing);
 
 // Thrown, with nothing written, when another workstation changed what the work rested on (a code
 // it names merged away meanwhile, ...): a db error, so that a caller that reports failed

@@ -58,12 +58,13 @@ ErrorInfo error_info(const std::exception_ptr& error);
 
 // Reports the error: passes over 20 and 94, shows 1004, 22021 and 20520 with their own messages,
 // reconnects and requeries the given recordset on -2147467259, and shows and logs any other. A
-// lost connection is shown and logged like any other error, so the user learns that the work did
-// not reach the database; the given recordset is then read again on a fresh connection. Never
-// throws.
-void ERROR_HANDLER(AppContext& ctx, const ErrorInfo& error, const QString& procedure_name = {},
-                   Recordset* rs = nullptr);
+// lost connection, no fault of the program, is told in words (connection_lost_message, naming
+// `doing`, "working" when empty), so that the user learns that the work did not reach the database,
+// and logged on a fresh connection; the given recordset is then read again on it. Never throws.
+void ERROR_HANDLER(AppContext& ctx, const ErrorInfo& error, const QString& procedure_name = {}, Recordset* rs = nullptr,
+                   const QString& doing = {});
 
 // The same for the exception being handled; call it from a catch block. Outside one it does
 // nothing, as there is no error pending.
-void ERROR_HANDLER(AppContext& ctx, const QString& procedure_name = {}, Recordset* rs = nullptr);
+void ERROR_HANDLER(AppContext& ctx, const QString& procedure_name = {}, Recordset* rs = nullptr,
+                   const QString& doing = {});

@@ -26,8 +26,9 @@ namespace db {
 // |                 |                                | from before they read anything of it to their last write; |
 // |                 |                                | every writer of its own inputs: the Monthly Data save,    |
 // |                 |                                | the day rows (attendance marking and booking, bulk        |
-// |                 |                                | marking, leave approval, sign-in and sign-out, the        |
-// |                 |                                | month's completion) (ex)                                  |
+// |                 |                                | marking, sign-in and sign-out, the month's completion);   |
+// |                 |                                | a leave approval, every month of the leave year up to its |
+// |                 |                                | last day, from its reading of the balance to its save (ex)|
 // | EmployeeCode    | employee_code_lock             | an employee saved with an automatic code (ex)             |
 // | LookupList      | lookup_list_lock               | lookup list saves, new item codes, ENSURE_PARAMETER, the  |
 // |                 |                                | evaluation marks (ex); units list: Generate / Repost UOM  |

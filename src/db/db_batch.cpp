@@ -148,7 +148,7 @@ std::vector<Result> Connection::exec_batch(const std::vector<Statement>& stateme
   if (!conn_)
     throw Error(QStringLiteral("08003"), QStringLiteral("The connection is not open"), first, true);
   // A lost session is told as lost before pipeline mode is entered on it.
-  if (PQstatus(conn_) != CONNECTION_OK)
+  if (!is_open())
     throw error_of(nullptr, first);
   for (const Statement& s : statements)
     refuse_if_lock_wait(s.text);

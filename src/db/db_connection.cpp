@@ -178,6 +178,7 @@ Connection& Connection::operator=(Connection&& other) noexcept
     prepared_ = std::move(other.prepared_);
     statements_prepared_ = other.statements_prepared_;
     begin_pending_ = std::exchange(other.begin_pending_, false);
+    session_lost_ = std::exchange(other.session_lost_, false);
   }
   return *this;
 }
@@ -293,16 +294,17 @@ void Connection::close()
   // Prepared statements live and die with their session, as does a transaction.
   prepared_.clear();
   begin_pending_ = false;
+  session_lost_ = false;
 }
 
 bool Connection::is_open() const
 {
-  return conn_ && PQstatus(conn_) == CONNECTION_OK;
+  return conn_ && !session_lost_ && PQstatus(conn_) == CONNECTION_OK;
 }
 
 bool Connection::in_transaction() const
 {
-  if (!conn_)
+  if (!is_open())
     return false;
   if (begin_pending_)
     return true;
@@ -320,6 +322,25 @@ void Connection::raise(pg_result* res, const QString& sql)
   throw error_of(res, sql);
 }
 
+bool Connection::session_ended(pg_result* res, const QString& sqlstate)
+{
+  if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
+    return true;
+  if (sqlstate.startsWith(QLatin1String("08")) || sqlstate == QLatin1String("57P01")
+      || sqlstate == QLatin1String("57P02") || sqlstate == QLatin1String("57P03"))
+    return true;
+  // The server ends the session after any error of these severities.
+  const char* severity = res ? PQresultErrorField(res, PG_DIAG_SEVERITY_NONLOCALIZED) : nullptr;
+  if (severity && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0))
+    return true;
+  if (!sqlstate.isEmpty())
+    return false;
+  // A failure of the client library's own. When sending to a server that went away without a word
+  // (stopped at once, or its machine restarted) fails, libpq reports the failure without having read
+  // the socket, and still calls the session open: reading it now finds its end, if it has ended.
+  return !PQconsumeInput(conn_) || PQstatus(conn_) != CONNECTION_OK;
+}
+
 Error Connection::error_of(pg_result* res, const QString& sql)
 {
   QString sqlstate;
@@ -329,13 +350,13 @@ Error Connection::error_of(pg_result* res, const QString& sql)
     sqlstate = state ? QString::fromLatin1(state) : QString();
     const char* primary = PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY);
     message = primary ? QString::fromUtf8(primary) : QString::fromUtf8(PQresultErrorMessage(res)).trimmed();
-    PQclear(res);
   }
   if (message.isEmpty())
     message = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
-  const bool lost = !conn_ || PQstatus(conn_) != CONNECTION_OK || sqlstate.startsWith(QLatin1String("08"))
-                    || sqlstate == QLatin1String("57P01") || sqlstate == QLatin1String("57P02")
-                    || sqlstate == QLatin1String("57P03");
+  const bool lost = session_ended(res, sqlstate);
+  PQclear(res);
+  // Known lost, it stays so until it is opened again, whatever libpq still says of it.
+  session_lost_ = session_lost_ || lost;
   if (sqlstate.isEmpty())
     sqlstate = lost ? QStringLiteral("08006") : QStringLiteral("XX000");
   return Error(sqlstate, message, sql, lost);

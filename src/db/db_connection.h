@@ -181,11 +181,16 @@ public:
 
   // For tests: a hook run before every statement, which may throw to simulate a failure.
   void set_fault_hook(std::function<void(const QString& sql)> hook) { fault_hook_ = std::move(hook); }
+  const std::function<void(const QString& sql)>& fault_hook() const { return fault_hook_; }
 
 private:
   [[noreturn]] void raise(pg_result* res, const QString& sql);
-  // The failure a result (or, without one, the connection) reports; clears the result.
+  // The failure a result (or, without one, the connection) reports; clears the result. A failure
+  // that ended the session is a lost connection (SQLSTATE class 08), and the connection is no
+  // longer open from then on.
   Error error_of(pg_result* res, const QString& sql);
+  // True when the failure (the result, if any, and its SQLSTATE) shows the session gone.
+  bool session_ended(pg_result* res, const QString& sqlstate);
   // Waits until everything queued for the server has been sent, taking in what it sends meanwhile.
   void flush_batch(const QString& sql);
   void forget_prepared();
@@ -201,6 +206,8 @@ private:
   std::function<void(const QString& sql)> fault_hook_;
   // A transaction has begun on this side; its BEGIN goes to the server ahead of the next statement.
   bool begin_pending_ = false;
+  // A failure showed the session gone (see error_of).
+  bool session_lost_ = false;
   friend class Transaction;
 };
 

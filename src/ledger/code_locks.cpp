@@ -89,11 +89,14 @@ QList<NamedCode> share_codes_read(db::Connection& conn, const std::function<QLis
 {
   db::LockRounds rounds(conn);
   QList<NamedCode> held;
+  QSet<NamedCode> in_held; // the codes of `held`, found without searching the list
   for (QList<NamedCode> named = read();;) {
     const qsizetype before = held.size();
     for (const NamedCode& c : std::as_const(named))
-      if (!held.contains(c))
+      if (!in_held.contains(c)) {
+        in_held.insert(c);
         held << c;
+      }
     if (held.size() == before) {
       const db::Statement missing = missing_codes_statement(named);
       if (const std::optional<NamedCode> gone = first_missing(conn.exec(missing.text, missing.values), named))

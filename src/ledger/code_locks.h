@@ -24,6 +24,10 @@ struct NamedCode {
   QString code;
 
   bool operator==(const NamedCode&) const = default;
+  friend size_t qHash(const NamedCode& c, size_t seed = 0)
+  {
+    return qHashMulti(seed, static_cast<int>(c.kind), c.company, c.code);
+  }
   db::CodeLock lock() const;
   // "account X" or "item X", as a message names it.
   QString name() const;

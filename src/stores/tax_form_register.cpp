@@ -147,13 +147,16 @@ FormsLoaded load_tax_forms(AppContext& ctx)
   share_codes_read(conn, [&] {
     bottling = bottling_documents(conn, company);
     stores = store_documents(conn, company, loaded.warehouses);
+    // Each party once, found in a set: tens of thousands of documents name tens of thousands of
+    // parties, which a search of the list for each document would compare with one another.
     QList<NamedCode> parties;
+    QSet<QString> seen;
     for (const QList<FormDocument>* documents : {&bottling, &stores})
-      for (const FormDocument& d : *documents) {
-        const NamedCode party{NamedCode::Kind::Account, company, d.party};
-        if (!d.party.trimmed().isEmpty() && !parties.contains(party))
-          parties << party;
-      }
+      for (const FormDocument& d : *documents)
+        if (!d.party.trimmed().isEmpty() && !seen.contains(d.party)) {
+          seen.insert(d.party);
+          parties << NamedCode{NamedCode::Kind::Account, company, d.party};
+        }
     return parties;
   });
   conn.exec(QStringLiteral("DELETE FROM stform WHERE company = $1"), {Value(company)});

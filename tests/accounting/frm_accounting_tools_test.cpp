@@ -434,6 +434,80 @@ TEST_F(AccountingTools, ToolsKeptWaitingByAnotherWorkstationSaySoPlainly)
   }
 }
 
+// The session of a tool ends between two of its statements, as when the server is stopped or
+// restarted: the tool says in words that the connection to the database server was lost and that
+// nothing of its work was saved, instead of a program error; nothing was changed, and the tool run
+// again, on a connection made afresh, does its work.
+TEST_F(AccountingTools, ToolsWhoseConnectionIsLostSaySoInWords)
+{
+  conn().exec(QStringLiteral(
+    "INSERT INTO acname (mcode, acname, control, agethisaccount) VALUES ('TMA', 'Alpha Merged', 'E0101', 0), "
+    "('TMB', 'Beta Kept', 'E0101', 0), ('TD1', 'Debtor One', 'A030401', 1);"
+    "INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, debit, credit) VALUES "
+    "(1, '2024-2025', '2024-05-01', 'JV', 1, 'TMA', 5, 0), (1, '2024-2025', '2024-05-01', 'JV', 1, 'TD1', 0, 5)"));
+  const struct {
+    const char* label;
+    const char* button;
+    const char* from;
+    const char* to;
+    const char* ended_before; // the statement the session ends before, in the tool's transaction
+    const char* doing;
+    const char* done;
+  } cases[] = {
+    {"merge of two accounts", "BTN_MERGE_ACCOUNT", "Alpha Merged", "Beta Kept", "UPDATE ledger SET mcode",
+     "merging the account Alpha Merged (TMA) into Beta Kept (TMB)",
+     "Merged the account Alpha Merged (TMA) into Beta Kept (TMB): 1 rows changed (ledger.mcode 1); the account Alpha "
+     "Merged (TMA) was deleted."},
+    {"ageing of a debtor", "BTN_AC_REPOST_AGEING", "Debtor One", "Debtor One", "DELETE FROM bill b WHERE (b.company",
+     "re-posting the ageing", "Ageing re-posted for 1 accounts."},
+  };
+  const QString rows = QStringLiteral(
+    "SELECT string_agg(mcode, ',' ORDER BY mcode) || '/' || (SELECT count(*) FROM bill) "
+    "FROM ledger");
+  db::Connection watcher = c.database.connect();
+  const Value workstation = conn().exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0);
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.label);
+    const QString before = scalar(rows);
+    int ended = 0;
+    conn().set_fault_hook([&](const QString& sql) {
+      if (ended > 0 || !sql.startsWith(QLatin1String(k.ended_before)))
+        return;
+      // The tool's session, waiting for its next statement in its transaction.
+      const QString tools = QStringLiteral(
+        "datname = current_database() AND state = 'idle in transaction' AND pid <> $1");
+      ended = watcher
+                .exec(QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE ") + tools,
+                      {workstation})
+                .value(0, 0)
+                .toInt();
+      EXPECT_TRUE(poll_until([&] {
+        return watcher
+          .exec(QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM pg_stat_activity WHERE ") + tools + u')', {workstation})
+          .value(0, 0)
+          .toBool();
+      }));
+    });
+    run_on_accounts(k.button, k.from, k.to);
+    conn().set_fault_hook({});
+    EXPECT_EQ(ended, 1) << "the tool's session was not ended";
+    EXPECT_EQ(c.ui->texts().last(),
+              QStringLiteral("The connection to the database server was lost while %1, and nothing of it was saved. Do it "
+                             "again once the server answers: the program connects again by itself.")
+                .arg(QString::fromLatin1(k.doing)));
+    EXPECT_EQ(scalar(rows), before);
+    if (FRM_MERGE* open = tools()->findChild<FRM_MERGE*>())
+      QTest::keyClick(open->BTN_MERGE_CLOSE, Qt::Key_Space);
+    settle();
+
+    run_on_accounts(k.button, k.from, k.to);
+    EXPECT_EQ(c.ui->texts().last(), QString::fromLatin1(k.done));
+    if (FRM_MERGE* open = tools()->findChild<FRM_MERGE*>())
+      QTest::keyClick(open->BTN_MERGE_CLOSE, Qt::Key_Space);
+    settle();
+  }
+}
+
 // A shift or a copy of a voucher kept waiting by another workstation, working on that voucher or on
 // one of its accounts, says so in plain words with nothing changed; its window stays open, ready to
 // try again.

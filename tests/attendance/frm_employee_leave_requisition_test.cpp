@@ -3,6 +3,7 @@
 #include "attendance/attendance_fixture.h"
 #include "pdf/pdf_checks.h"
 #include "signin/windows/mdi_start_frm.h"
+#include "support/poll_until.h"
 #include "support/windows/main_window_test.h"
 
 #include <QAbstractButton>
@@ -19,10 +20,12 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "support/test_paths.h"
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -198,6 +201,106 @@ TEST_F(LeaveApplicationWindow, EscapeInEveryFieldOfAnApplicationAsksFirst)
     ++fields;
   }
   EXPECT_GE(fields, 4);
+}
+
+// The server ends the workstation's session between two statements of a save, as when it is stopped
+// or restarted: the clerk is told in words that the connection to the database server was lost and
+// that nothing was saved, instead of a program error; the application stays in the window, and
+// saving it again, on a connection the program made again by itself, saves it.
+TEST_F(LeaveApplicationWindow, ASaveWhoseConnectionIsLostSaysSoAndTheNextSaveSaves)
+{
+  auto* w = open<FRM_EMPLOYEE_LEAVE_REQUISITION>(QStringLiteral("MENU_LEAVE_APPLICATION"));
+  ASSERT_NE(w, nullptr);
+  type(w->TXT_ECODE, QStringLiteral("E1"));
+  press_enter();
+  ASSERT_TRUE(w->FRAM_TIME->isEnabled());
+  w->CMB_LTYPE->setCurrentIndex(w->CMB_LTYPE->findText(QStringLiteral("Sick Leave"), Qt::MatchStartsWith));
+  w->DTP_DT[0]->setDate(QDate(2025, 3, 3));
+  w->DTP_DT[1]->setDate(QDate(2025, 3, 4));
+  type(w->TXT_REASON, QStringLiteral("Fever"));
+  db::Connection watcher = c.database.connect();
+  const Value session = conn().exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0);
+  bool ended = false;
+  conn().set_fault_hook([&](const QString& sql) {
+    if (ended || !sql.startsWith(QLatin1String("INSERT INTO employee_leave_requisition")))
+      return;
+    ended = true;
+    watcher.exec(QStringLiteral("SELECT pg_terminate_backend($1)"), {session});
+    ASSERT_TRUE(poll_until([&] {
+      return watcher
+        .exec(QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM pg_stat_activity WHERE pid = $1)"), {session})
+        .value(0, 0)
+        .toBool();
+    }));
+  });
+  QTest::mouseClick(w->BTN_SAVE, Qt::LeftButton);
+  settle();
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(c.ui->texts(),
+            QStringList{QStringLiteral("The connection to the database server was lost while working in "
+                                       "\"Leave Application Form\", and nothing of it was saved. Do it "
+                                       "again once the server answers: the program connects again by itself.")});
+  EXPECT_EQ(watcher.exec(QStringLiteral("SELECT count(*) FROM employee_leave_requisition")).text(0, 0),
+            QStringLiteral("0"));
+  EXPECT_EQ(w->TXT_REASON->text(), QStringLiteral("Fever")) << "the application left the window";
+  EXPECT_TRUE(conn().is_open()) << "the program did not connect again";
+
+  c.ui->prompts.clear();
+  QTest::mouseClick(w->BTN_SAVE, Qt::LeftButton);
+  settle();
+  const int number = static_cast<int>(
+    watcher.exec(QStringLiteral("SELECT max(rowpos) FROM employee_leave_requisition")).value(0, 0).toInt());
+  EXPECT_EQ(requisition(number), QStringLiteral("E1/SL/03-04/Fever//-/"));
+}
+
+// Another workstation takes the employee's last day of casual leave while the approver approves
+// another: the window's approval waits for the other workstation, the window answering meanwhile,
+// and is then refused with the balance it found; the application stays pending.
+TEST_F(LeaveApplicationWindow, AnApprovalThatWaitsForAnotherWorkstationFindsTheBalanceItLeft)
+{
+  attendance_rows::add_entitlement(conn(), QStringLiteral("E2"), QStringLiteral("CL"), QDate(2025, 3, 31), 1);
+  conn().exec(QStringLiteral("INSERT INTO employee_leave_requisition (company, ecode, dated, lcode, wef, wet, reason, "
+                             "status) VALUES (1, 'E2', '20250301', 'CL', '20250305', '20250305', 'Wedding', '')"));
+  auto* w = open<FRM_EMPLOYEE_LEAVE_REQUISITION>(QStringLiteral("MENU_EMPLOYEE_LEAVE_APPROVAL"));
+  ASSERT_NE(w, nullptr);
+  c.ctx.DCMB_USERNAME = QStringLiteral("CLERK"); // who may not approve beyond the balance
+  w->DBG_PENDING->setCurrentCell(0, 1);
+  w->DBG_PENDING->setFocus();
+  press_enter();
+  ASSERT_TRUE(w->FRAM_APPROVE->isVisible());
+  type(w->TXT_REMARKS, QStringLiteral("ok"));
+  // The other workstation has written its day of casual leave, and not yet committed it.
+  db::Connection other = c.database.connect();
+  auto writing = std::make_unique<db::Transaction>(other);
+  write_marks(other, 1, QStringLiteral("E2"), {DayMark{QDate(2025, 3, 4), QStringLiteral("CL")}}, MarkTimes::Clear,
+              {QDateTime(QDate(2025, 3, 15), QTime(10, 0)), QStringLiteral("CLERK"), QStringLiteral("OTHERPC"), {}});
+  db::Connection watcher = c.database.connect();
+  int ticks_while_waiting = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (!writing || waiting_locks(watcher, QStringLiteral("advisory")) == 0)
+      return;
+    if (++ticks_while_waiting == 1)
+      screenshot(QStringLiteral("frm_employee_leave_requisition_approval_waiting"));
+    if (ticks_while_waiting == 3) {
+      writing->commit();
+      writing.reset();
+    }
+  });
+  timer.start(10);
+  press_enter();
+  timer.stop();
+  settle();
+  EXPECT_EQ(ticks_while_waiting, 3) << "the window did not answer while the approval waited";
+  EXPECT_EQ(c.ui->texts(),
+            QStringList{QStringLiteral("Leave Balance Insufficient. Cannot be Allowed: E2 has 0 days of CL "
+                                       "left, and this approval takes 1 day.")});
+  EXPECT_EQ(conn()
+              .exec(QStringLiteral("SELECT string_agg(to_char(mth, 'DD') || lcode, ' ' ORDER BY mth) FROM "
+                                   "employee_leave WHERE ecode = 'E2'"))
+              .text(0, 0),
+            QStringLiteral("04CL"));
+  EXPECT_EQ(w->DBG_PENDING->rowCount(), 1) << "the application is still pending";
 }
 
 } // namespace

@@ -130,6 +130,7 @@ TEST(RunTool, AnotherWorkstationsHoldIsToldPlainly)
   struct Met {
     QString sqlstate;
     QString message;
+    bool connection_lost = false;
   };
   const struct {
     const char* label;
@@ -153,10 +154,9 @@ TEST(RunTool, AnotherWorkstationsHoldIsToldPlainly)
      QStringLiteral("The database server could not finish this work (it said: could not extend file). Nothing was "
                     "changed: try again later, or ask the administrator to look at the server.")},
     {"the connection lost",
-     {QStringLiteral("08006"), QStringLiteral("server closed the connection unexpectedly")},
-     QStringLiteral("The database server could not finish this work (it said: server closed the connection "
-                    "unexpectedly). Nothing was changed: try again later, or ask the administrator to look at the "
-                    "server.")},
+     {QStringLiteral("08006"), QStringLiteral("server closed the connection unexpectedly"), true},
+     QStringLiteral("The connection to the database server was lost while testing, and nothing of it was saved. Do it "
+                    "again once the server answers: the program connects again by itself.")},
     {"the program's own failure", {QStringLiteral("42P01"), QStringLiteral("relation \"x\" does not exist")}, QString()},
   };
   const QString own_pid = c.ctx.CS_BRIMVALETTA.exec(QStringLiteral("SELECT pg_backend_pid()")).text(0, 0);
@@ -172,7 +172,7 @@ TEST(RunTool, AnotherWorkstationsHoldIsToldPlainly)
           SHOW_MESSAGE(own, 1, own.CS_BRIMVALETTA.exec(QStringLiteral("SELECT pg_backend_pid()")).text(0, 0));
           if (met.sqlstate.isEmpty())
             throw ChangedElsewhere(met.message);
-          throw db::Error(met.sqlstate, met.message);
+          throw db::Error(met.sqlstate, met.message, {}, met.connection_lost);
         },
         k.met);
     } catch (const db::Error&) {

@@ -2,10 +2,11 @@
 
 #include "attendance/attendance_log.h"
 #include "attendance/leave_slip.h"
+#include "attendance/marking_rules.h"
 #include "attendance/windows/attendance_window_parts.h"
+#include "common/another_workstation.h"
 #include "common/app_context.h"
 #include "common/windows/busy_wait.h"
-#include "payroll/engine_prepare.h"
 #include "employees/employee.h"
 
 #include <QComboBox>
@@ -328,13 +329,19 @@ void FRM_EMPLOYEE_LEAVE_REQUISITION::record_decision()
 {
   if (!FRAM_APPROVE->isVisible())
     return;
-  const int rowpos = TXT_APL_NO->text().toInt();
-  const Decision d{OPT_YN[0]->isChecked(), DTP_ALL_DT[0]->date(), DTP_ALL_DT[1]->date(), TXT_REMARKS->text(), true};
-  // The allowed days are written under the employee's month lock, which may wait for another
-  // workstation: on a connection of its own, once the approver has answered what there is to ask.
-  if (approval_confirmed(ctx_, rowpos, d))
-    run_tool(ctx_, QStringLiteral("Recording the decision"), employee_month_held_message(TXT_ECODE->text().trimmed()),
-             &decide_application, rowpos, d);
+  Decision d{OPT_YN[0]->isChecked(), DTP_ALL_DT[0]->date(), DTP_ALL_DT[1]->date(), TXT_REMARKS->text()};
+  const int number = TXT_APL_NO->text().toInt();
+  // The decision waits for whoever writes the employee's days meanwhile: another approval, a
+  // marking, the month's salary run.
+  const QString busy = another_workstation_message(QStringLiteral("the attendance of %1").arg(TXT_ECODE->text()));
+  const std::optional<DecisionEnd> end = run_tool(ctx_, QStringLiteral("Recording the decision"), busy,
+                                                  &decide_application, number, d);
+  if (end == DecisionEnd::BeyondBalance
+      && ctx_.ui->message_box(kBalanceQuestion, msgbox::YesNo | msgbox::Information | msgbox::DefaultButton2, {})
+           == msgbox::Yes) {
+    d.beyond_balance = true;
+    run_tool(ctx_, QStringLiteral("Recording the decision"), busy, &decide_application, number, d);
+  }
   FRAM_APPROVE->hide();
   DBG_PENDING->setEnabled(true);
   BTN_REFRESH->setEnabled(true);

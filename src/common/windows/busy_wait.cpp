@@ -164,6 +164,9 @@ bool ToolRun::run(AppContext& ctx, const QString& doing, const QString& busy, co
                   const ToolProgress* progress, const std::function<void(AppContext&)>& work)
 {
   WorkerContext worker(ctx);
+  // The worker's statements are the workstation's work: a test's hook on the workstation's
+  // connection sees them too.
+  worker.ctx.CS_BRIMVALETTA.set_fault_hook(ctx.CS_BRIMVALETTA.fault_hook());
   const std::exception_ptr failure = work_waited_for(ctx, worker, doing, view, progress, work);
   // What it would have opened is opened first, then what it would have said is said.
   if (ctx.desktop)
@@ -178,6 +181,10 @@ bool ToolRun::run(AppContext& ctx, const QString& doing, const QString& busy, co
   } catch (const ChangedElsewhere& e) {
     SHOW_MESSAGE(ctx, 1, e.message());
   } catch (const db::Error& e) {
+    if (e.connection_lost()) {
+      SHOW_MESSAGE(ctx, 1, connection_lost_message(doing.left(1).toLower() + doing.mid(1)));
+      return false;
+    }
     const QString shortage = server_shortage_message(e);
     if (!held_by_another_workstation(e) && shortage.isEmpty())
       throw;

@@ -75,14 +75,14 @@ struct ToolProgressView {
 // (WorkerContext: its own connection to the company database, the sign-in's values, no windows),
 // while this thread goes on turning its event loop under the busy wait `doing`: windows paint and
 // timers fire. What the work would have opened on the desktop is opened after it, and then what it
-// would have shown is shown. When another workstation held
-// what the work needed past the session's lock wait, or the server broke a deadlock by undoing the
-// work, the user is told `busy` and nullopt comes back (the work's transaction undone, nothing
-// changed); so too, with its own message, when another workstation changed what the work rested on
-// (ChangedElsewhere), or when the server ran short of what its sessions share
-// (server_shortage_message). Any other failure is thrown here. Database work of a window that takes
-// a lock that may wait goes through here: the program's thread refuses such a lock
-// (db/lock_waits.h).
+// would have shown is shown. When another workstation held what the work needed past the session's
+// lock wait, or the server broke a deadlock by undoing the work, the user is told `busy` and nullopt
+// comes back (the work's transaction undone, nothing changed); so too, with its own message, when
+// another workstation changed what the work rested on (ChangedElsewhere), when the server ran short
+// of what its sessions share (server_shortage_message), or when the connection to the server was
+// lost (connection_lost_message, naming `doing`). Any other failure is thrown here. Database work
+// of a window that takes a lock that may wait goes through here: the program's thread refuses such
+// a lock (db/lock_waits.h).
 //
 // The work reaches nothing of the window that starts it. It is a function that captures nothing (a
 // plain function, or a lambda whose capture is empty), called on its thread with the worker's

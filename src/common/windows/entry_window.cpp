@@ -530,5 +530,5 @@ bool EntryWindow::user_leaves(const QObject* field, Qt::FocusReason reason)
 
 void EntryWindow::report_error(const QString& procedure)
 {
-  ERROR_HANDLER(ctx_, objectName() + u'.' + procedure);
+  ERROR_HANDLER(ctx_, objectName() + u'.' + procedure, nullptr, QStringLiteral("working in \"%1\"").arg(windowTitle()));
 }
