@@ -125,7 +125,7 @@ void lock_months(db::Connection& conn, int company, const QString& ecode, const 
   }
   std::sort(months.begin(), months.end());
   for (const QDate& month : std::as_const(months)) {
-    const Statement lock = employee_month_lock(company, ecode, month);
+    const Statement lock = employee_month_lock_statement(company, ecode, month);
     conn.exec(lock.text, lock.values);
   }
 }
