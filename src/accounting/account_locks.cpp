@@ -20,7 +20,8 @@ QList<int> companies_reached(AppContext& ctx, bool every_company)
   return companies;
 }
 
-void add_code_locks(db::LockSet& locks, CodeLock lock, const QList<int>& companies, const QString& code, bool shared)
+void add_code_locks(db::LockSet& locks, CodeLockFunction lock, const QList<int>& companies, const QString& code,
+                    bool shared)
 {
   for (const int company : companies)
     shared ? locks.add_shared(lock(company, code)) : locks.add(lock(company, code));

@@ -15,12 +15,12 @@ namespace accounting {
 QList<int> companies_reached(AppContext& ctx, bool every_company);
 
 // The lock of a company's code: db::account_lock, db::bill_rows_lock, db::item_lock.
-using CodeLock = db::CodeLock (*)(int company, const QString& code);
+using CodeLockFunction = db::CodeLock (*)(int company, const QString& code);
 
 // Adds a code (an account, its bill-wise rows, an item) in each of the companies to the locks;
 // shared or alone. Which locks that means (the code's own, with its company's at-once lock, or
 // the company's alone for very many codes) the lock set decides.
-void add_code_locks(db::LockSet& locks, CodeLock lock, const QList<int>& companies, const QString& code,
+void add_code_locks(db::LockSet& locks, CodeLockFunction lock, const QList<int>& companies, const QString& code,
                     bool shared = false);
 
 // Takes the lock of a code or number that the caller is about to write, held until the caller's

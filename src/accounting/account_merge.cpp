@@ -41,7 +41,7 @@ struct MergeKind {
   const char* name_column; // its name column
   QString same_refused;
   const char* audit_label; // the work log's name for the merge's statements
-  CodeLock lock;           // the lock of a code, which writers of rows naming it may share
+  CodeLockFunction lock;   // the lock of a code, which writers of rows naming it may share
   const char* what;        // "account" or "item"
   const char* shared_list; // the lookup list whose regeneration reads every code, shared; or none
   std::span<const OwnRows> own_rows;

@@ -27,6 +27,21 @@ LockKey at_once_lock(LockKind code_kind, int company)
   }
 }
 
+// A lock's two keys as a statement names them, its values being `key_values(key)`: the kind, and
+// the hash of its text, as LockSet hashes it.
+constexpr const char* kKeyArguments = "($1, hashtext($2))";
+
+QList<Value> key_values(const LockKey& key)
+{
+  return {Value(lock_class(key.kind)), Value(key.text)};
+}
+
+// The statement that calls `function` on the key's two keys.
+QString call_on_key(const char* function)
+{
+  return QStringLiteral("SELECT %1%2").arg(QLatin1String(function), QLatin1String(kKeyArguments));
+}
+
 } // namespace
 
 const char* lock_kind_name(LockKind kind)
@@ -38,6 +53,16 @@ const char* lock_kind_name(LockKind kind)
 #undef BRIM_LOCK_KIND_NAMED
   }
   return "";
+}
+
+LockKey schema_upgrade_lock()
+{
+  return {LockKind::SchemaUpgrade, QStringLiteral("database")};
+}
+
+LockKey salary_layout_lock()
+{
+  return {LockKind::SalaryLayout, QStringLiteral("salary tables")};
 }
 
 LockKey employee_month_lock(int company, const QString& ecode, const QDate& month)
@@ -257,6 +282,58 @@ void lock_for_transaction(Connection& conn, const LockKey& key)
 void lock_for_transaction(Connection& conn, const CodeLock& code)
 {
   LockSet().add(code).take(conn);
+}
+
+bool try_lock_for_transaction(Connection& conn, const LockKey& key)
+{
+  return conn.exec(call_on_key("pg_try_advisory_xact_lock"), key_values(key)).value(0, 0).toBool();
+}
+
+SessionLock::SessionLock(Connection& conn, const LockKey& key, Sharing sharing, const QString& wait)
+  : conn_(conn),
+    key_(key),
+    shared_(sharing == Sharing::Shared)
+{
+  if (take_without_waiting())
+    return;
+  waited_ = true;
+  // A session lock outlives the transaction that bounds its wait.
+  std::optional<Transaction> bounded;
+  if (!wait.isEmpty()) {
+    bounded.emplace(conn_);
+    conn_.exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(quote_literal(wait)));
+  }
+  conn_.exec(call_on_key(shared_ ? "pg_advisory_lock_shared" : "pg_advisory_lock"), key_values(key_));
+  if (bounded)
+    bounded->commit();
+  held_ = true;
+}
+
+SessionLock::SessionLock(Connection& conn, const LockKey& key, Sharing sharing, WithoutWaiting)
+  : conn_(conn),
+    key_(key),
+    shared_(sharing == Sharing::Shared)
+{
+  take_without_waiting();
+}
+
+bool SessionLock::take_without_waiting()
+{
+  held_ = conn_.exec(call_on_key(shared_ ? "pg_try_advisory_lock_shared" : "pg_try_advisory_lock"), key_values(key_))
+            .value(0, 0)
+            .toBool();
+  return held_;
+}
+
+SessionLock::~SessionLock()
+{
+  if (!held_ || !conn_.is_open())
+    return;
+  try {
+    conn_.exec(call_on_key(shared_ ? "pg_advisory_unlock_shared" : "pg_advisory_unlock"), key_values(key_));
+  } catch (const Error&) {
+    // The connection went while unlocking; the server let go of the lock with it.
+  }
 }
 
 } // namespace db

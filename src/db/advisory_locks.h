@@ -21,7 +21,8 @@ namespace db {
 //
 // | Kind            | Key (its function below)       | Taken by                                                  |
 // |-----------------|--------------------------------|-----------------------------------------------------------|
-// | SchemaUpgrade   | 0, for the session             | the schema upgrade at sign-in (ex)                        |
+// | SchemaUpgrade   | schema_upgrade_lock            | the schema upgrade, at sign-in and from the maintenance   |
+// |                 |                                | window, for the session (ex)                              |
 // | EmployeeMonth   | employee_month_lock            | the preparation and computation of an employee's month,   |
 // |                 |                                | from before they read anything of it to their last write; |
 // |                 |                                | every writer of its own inputs: the Monthly Data save,    |
@@ -34,8 +35,9 @@ namespace db {
 // |                 |                                | evaluation marks (ex); units list: Generate / Repost UOM  |
 // |                 |                                | and LOAD_ITEM_UNITS (ex), item merge (sh); the form       |
 // |                 |                                | register: Load Forms (ex)                                 |
-// | SalaryLayout    | 0, for the session             | users of the salary table (sh); a change of its columns   |
-// |                 |                                | (ex)                                                      |
+// | SalaryLayout    | salary_layout_lock             | users of the salary tables, for the session (sh); a       |
+// |                 |                                | change of their columns, for its transaction, taken       |
+// |                 |                                | without waiting (ex)                                      |
 // | ArrearTransfer  | arrear_transfer_lock           | the transfer of an employee's arrears (ex)                |
 // | LoanRequest     | loan_request_lock              | entering and deciding an employee's loan requests (ex)    |
 // | LoanCashNumber  | loan_cash_number_lock          | the number of a loan payment or receipt (ex)              |
@@ -124,6 +126,11 @@ struct LockKey {
   QString text;
 };
 
+// The layout of a company database while it is upgraded (a session lock).
+LockKey schema_upgrade_lock();
+// The columns of the salary tables: shared by a session working on salary months, alone by the
+// transaction that changes them.
+LockKey salary_layout_lock();
 LockKey employee_month_lock(int company, const QString& ecode, const QDate& month);
 LockKey employee_code_lock(int company, const QString& prefix);
 // A lookup list (its PARAMETER type), or another list kept whole ("STFORM/<company>", ...).
@@ -247,5 +254,43 @@ private:
 // lock_timeout allows).
 void lock_for_transaction(Connection& conn, const LockKey& key);
 void lock_for_transaction(Connection& conn, const CodeLock& code);
+// Takes the lock alone until the transaction ends when no other session holds it; false, with
+// nothing taken, when one does.
+bool try_lock_for_transaction(Connection& conn, const LockKey& key);
+
+// A lock held by the session rather than a transaction: taken when made, let go when destroyed, or
+// with the connection when that is lost. The server counts a session's own takings of a lock: one
+// taken again by a session that holds it is granted at once, whoever waits for it, and each taking
+// is let go by its own release, so that locks of one key nest on a connection as they are made.
+class SessionLock {
+public:
+  enum class Sharing { Alone, Shared };
+  // Takes it, waiting for another holder as long as `wait` allows (a server interval, "5min"),
+  // or the session's lock_timeout when `wait` is empty; throws db::Error when it is not granted.
+  // It is first asked for without waiting, so that a lock the session holds already, or that
+  // nobody holds, is taken by a statement that never waits: only a real wait is one that the
+  // program's thread refuses (db/lock_waits.h).
+  SessionLock(Connection& conn, const LockKey& key, Sharing sharing, const QString& wait = {});
+  // Takes it only when no other session keeps it out: held() says whether it did.
+  struct WithoutWaiting {};
+  SessionLock(Connection& conn, const LockKey& key, Sharing sharing, WithoutWaiting);
+  ~SessionLock();
+  SessionLock(const SessionLock&) = delete;
+  SessionLock& operator=(const SessionLock&) = delete;
+
+  bool held() const { return held_; }
+  // True when another session held it first and this one waited for it.
+  bool waited() const { return waited_; }
+
+private:
+  // Asks for it without waiting; true when granted.
+  bool take_without_waiting();
+
+  Connection& conn_;
+  LockKey key_;
+  bool shared_;
+  bool held_ = false;
+  bool waited_ = false;
+};
 
 } // namespace db

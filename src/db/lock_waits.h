@@ -11,8 +11,8 @@ namespace db {
 // or SKIP LOCKED, LOCK TABLE) holds the thread that sends it for as long as another workstation
 // keeps the lock, up to the session's lock wait: on the thread that runs the program's windows
 // nothing would paint or take a key meanwhile. Such work runs through run_tool, on a thread of its
-// own; locks taken without waiting (LockSet::statement_without_waiting, pg_try_advisory_*) are
-// fine anywhere.
+// own; locks taken without waiting (LockSet::statement_without_waiting, try_lock_for_transaction,
+// SessionLock::WithoutWaiting) are fine anywhere.
 //
 // The lock layer knows no windows: the program (and every test program) installs, as it starts,
 // the rule that says which threads are refused, and every connection asks it before it sends a

@@ -436,7 +436,7 @@ void SET_EMPLOYEE_LEAVE(AppContext& ctx, const QString& ECODE, const QDate& DATE
   db::Connection& conn = ctx.CS_BRIMVALETTA;
   // The days are read under the month's lock, so that a day marked meanwhile keeps its mark.
   db::Transaction tx(conn);
-  const Statement lock = employee_month_lock(ctx.mCOMPANY_NUMBER, code, frame.first);
+  const Statement lock = employee_month_lock_statement(ctx.mCOMPANY_NUMBER, code, frame.first);
   conn.exec(lock.text, lock.values);
   const QList<DayRow> existing =
     day_row_map().select(conn, QStringLiteral("company = $1 AND ecode = $2 AND mth BETWEEN $3 AND $4 ORDER BY mth"),

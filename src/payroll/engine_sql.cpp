@@ -72,7 +72,7 @@ ReadOnlyTransaction::ReadOnlyTransaction(db::Connection& conn, const QString& ti
     conn.exec(QStringLiteral("SET LOCAL statement_timeout = ") + db::quote_literal(timeout));
 }
 
-Statement employee_month_locks(int company, const QStringList& ecodes, const QDate& month)
+Statement employee_month_locks_statement(int company, const QStringList& ecodes, const QDate& month)
 {
   db::LockSet locks;
   for (const QString& ecode : ecodes)

@@ -47,10 +47,10 @@ private:
 // The locks are taken in one order (of their keys) whatever the order of the list, so that two
 // transactions locking overlapping lists never wait for each other in a circle.
 inline constexpr int kEmployeeMonthLockClass = db::lock_class(db::LockKind::EmployeeMonth);
-Statement employee_month_locks(int company, const QStringList& ecodes, const QDate& month);
-inline Statement employee_month_lock(int company, const QString& ecode, const QDate& month)
+Statement employee_month_locks_statement(int company, const QStringList& ecodes, const QDate& month);
+inline Statement employee_month_lock_statement(int company, const QString& ecode, const QDate& month)
 {
-  return employee_month_locks(company, {ecode}, month);
+  return employee_month_locks_statement(company, {ecode}, month);
 }
 
 // Statements of a batch whose texts are alike, one per employee, share one copy of the text: a

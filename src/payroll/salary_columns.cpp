@@ -4,10 +4,7 @@
 #include "db/catalog.h"
 #include "schema/derived_objects.h"
 
-#include <QHash>
 #include <QRegularExpression>
-
-#include <mutex>
 
 QString column_name_problem(const QString& name, const QString& what, int max_length)
 {
@@ -35,79 +32,19 @@ QString existing_salary_column(db::Connection& conn, const QStringList& names)
   return {};
 }
 
-namespace {
-
-constexpr int kLayoutLockClass = db::lock_class(db::LockKind::SalaryLayout);
-
-// The layout locks alive on each connection. A session holds its shared lock once however often
-// it is asked for, so a lock taken under another on the same connection (a month's data read
-// under its run's lock) is not asked of the server again: it never waits, and the last to go lets
-// go of it.
-std::mutex held_mutex;
-QHash<const db::Connection*, int> held_on;
-
-// Counts one more lock on the connection; true when it is the first, which the server is asked for.
-bool first_on(const db::Connection& conn)
+SalaryLayoutLock::SalaryLayoutLock(db::Connection& conn)
+  : lock_(conn, db::salary_layout_lock(), db::SessionLock::Sharing::Shared)
 {
-  const std::lock_guard<std::mutex> lock(held_mutex);
-  return ++held_on[&conn] == 1;
 }
 
-// Counts one lock fewer on the connection; true when it was the last, which the server lets go.
-bool last_on(const db::Connection& conn)
+SalaryLayoutLock::SalaryLayoutLock(db::Connection& conn, WithoutWaiting)
+  : lock_(conn, db::salary_layout_lock(), db::SessionLock::Sharing::Shared, WithoutWaiting{})
 {
-  const std::lock_guard<std::mutex> lock(held_mutex);
-  if (--held_on[&conn] > 0)
-    return false;
-  held_on.remove(&conn);
-  return true;
-}
-
-} // namespace
-
-SalaryLayoutLock::SalaryLayoutLock(db::Connection& conn) : conn_(conn)
-{
-  if (!first_on(conn_))
-    return;
-  try {
-    conn_.exec(QStringLiteral("SELECT pg_advisory_lock_shared($1, 0)"), {Value(kLayoutLockClass)});
-  } catch (...) {
-    last_on(conn_);
-    throw;
-  }
-}
-
-SalaryLayoutLock::SalaryLayoutLock(db::Connection& conn, WithoutWaiting) : conn_(conn)
-{
-  if (!first_on(conn_))
-    return;
-  try {
-    held_ = conn_.exec(QStringLiteral("SELECT pg_try_advisory_lock_shared($1, 0)"), {Value(kLayoutLockClass)})
-              .value(0, 0)
-              .toBool();
-  } catch (...) {
-    last_on(conn_);
-    throw;
-  }
-  if (!held_)
-    last_on(conn_);
-}
-
-SalaryLayoutLock::~SalaryLayoutLock()
-{
-  if (!held_ || !last_on(conn_) || !conn_.is_open())
-    return;
-  try {
-    conn_.exec(QStringLiteral("SELECT pg_advisory_unlock_shared($1, 0)"), {Value(kLayoutLockClass)});
-  } catch (const db::Error&) {
-    // The connection went while unlocking; the server let go of the lock with it.
-  }
 }
 
 bool begin_layout_change(db::Connection& conn)
 {
-  const db::Result free = conn.exec(QStringLiteral("SELECT pg_try_advisory_xact_lock($1, 0)"), {Value(kLayoutLockClass)});
-  if (!free.value(0, 0).toBool())
+  if (!db::try_lock_for_transaction(conn, db::salary_layout_lock()))
     return false;
   conn.exec(QStringLiteral("SET LOCAL lock_timeout = '10s'"));
   return true;

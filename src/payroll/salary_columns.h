@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/advisory_locks.h"
 #include "db/db_connection.h"
 
 #include <QString>
@@ -24,23 +25,19 @@ QString existing_salary_column(db::Connection& conn, const QStringList& names);
 
 // Held while a salary month is prepared or computed (on any workstation): the salary tables keep
 // the layout the run read, so no head or leave column it names goes away under it. Released when
-// destroyed, or with the connection when that is lost. Taken again on a connection that holds it,
-// it is not asked for again: it never waits, and the server lets go with the last one.
+// destroyed, or with the connection when that is lost. Taken again on a connection that holds it
+// (a month's data read under its run's lock), the server grants it at once (db::SessionLock).
 class SalaryLayoutLock {
 public:
   explicit SalaryLayoutLock(db::Connection& conn);
   // Taken without waiting, for work that must stay on a window's own connection (its temporary
   // tables): held() is false while another workstation changes the layout.
-  struct WithoutWaiting {};
+  using WithoutWaiting = db::SessionLock::WithoutWaiting;
   SalaryLayoutLock(db::Connection& conn, WithoutWaiting);
-  ~SalaryLayoutLock();
-  SalaryLayoutLock(const SalaryLayoutLock&) = delete;
-  SalaryLayoutLock& operator=(const SalaryLayoutLock&) = delete;
-  bool held() const { return held_; }
+  bool held() const { return lock_.held(); }
 
 private:
-  db::Connection& conn_;
-  bool held_ = true;
+  db::SessionLock lock_;
 };
 
 // What work that takes the layout lock without waiting says while the layout is being changed.

@@ -1,8 +1,5 @@
 #include "schema/lock_wait.h"
 
-#include "db/advisory_locks.h"
-#include "schema/schema_log.h"
-
 namespace schema {
 
 void run_bounded(db::Connection& conn, const std::function<void()>& work)
@@ -23,35 +20,13 @@ bool lock_not_granted(const QString& sqlstate)
   return sqlstate == QLatin1String("55P03");
 }
 
-UpgradeLock::UpgradeLock(db::Connection& conn, const QString& wait) : conn_(conn)
+UpgradeLock::UpgradeLock(db::Connection& conn, const QString& wait)
 {
-  const Value kind(db::lock_class(db::LockKind::SchemaUpgrade));
   try {
-    held_ = conn_.exec(QStringLiteral("SELECT pg_try_advisory_lock($1, 0)"), {kind}).value(0, 0).toBool();
-    if (held_)
-      return;
-    waited_ = true;
-    // A session lock outlives the transaction that bounds its wait.
-    db::Transaction tx(conn_);
-    conn_.exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(db::quote_literal(wait)));
-    conn_.exec(QStringLiteral("SELECT pg_advisory_lock($1, 0)"), {kind});
-    tx.commit();
-    held_ = true;
+    lock_.emplace(conn, db::schema_upgrade_lock(), db::SessionLock::Sharing::Alone, wait);
   } catch (const db::Error& e) {
     message_ = e.message();
     sqlstate_ = e.sqlstate();
-  }
-}
-
-UpgradeLock::~UpgradeLock()
-{
-  if (!held_)
-    return;
-  try {
-    conn_.exec(QStringLiteral("SELECT pg_advisory_unlock($1, 0)"), {Value(db::lock_class(db::LockKind::SchemaUpgrade))});
-  } catch (const db::Error& e) {
-    // Lost with the connection, which released the lock.
-    qCWarning(lcSchema).noquote() << "schema upgrade lock not released:" << e.message();
   }
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "db/advisory_locks.h"
 #include "db/db_connection.h"
 
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace schema {
 
@@ -29,21 +31,16 @@ bool lock_not_granted(const QString& sqlstate);
 class UpgradeLock {
 public:
   UpgradeLock(db::Connection& conn, const QString& wait = QStringLiteral("5min"));
-  ~UpgradeLock();
-  UpgradeLock(const UpgradeLock&) = delete;
-  UpgradeLock& operator=(const UpgradeLock&) = delete;
 
-  bool held() const { return held_; }
+  bool held() const { return lock_.has_value(); }
   // True when another upgrade held the database first and this one waited for it.
-  bool waited() const { return waited_; }
+  bool waited() const { return lock_ && lock_->waited(); }
   // Why it is not held (the server's message and SQLSTATE).
   const QString& message() const { return message_; }
   const QString& sqlstate() const { return sqlstate_; }
 
 private:
-  db::Connection& conn_;
-  bool held_ = false;
-  bool waited_ = false;
+  std::optional<db::SessionLock> lock_;
   QString message_;
   QString sqlstate_;
 };

@@ -1,5 +1,7 @@
 #include "db/advisory_locks.h"
 
+#include "db/lock_waits.h"
+
 #include "support/poll_until.h"
 #include "support/test_database.h"
 #include "support/test_paths.h"
@@ -85,6 +87,55 @@ TEST_F(AdvisoryLocks, ALockEndsWithItsTransaction)
     EXPECT_FALSE(taken_by_other(db::employee_code_lock(1, QStringLiteral("QEL"))));
   }
   EXPECT_TRUE(taken_by_other(db::employee_code_lock(1, QStringLiteral("QEL"))));
+}
+
+// A session lock has the keys a lock set gives its key, and lasts until it is let go, whatever
+// transactions end meanwhile: shared, it lets other shared holders in and keeps an exclusive one out.
+TEST_F(AdvisoryLocks, ASessionLockLastsUntilItIsLetGo)
+{
+  const db::LockKey layout = db::salary_layout_lock();
+  {
+    const db::SessionLock shared(holder, layout, db::SessionLock::Sharing::Shared);
+    EXPECT_TRUE(shared.held());
+    EXPECT_FALSE(shared.waited());
+    EXPECT_FALSE(taken_by_other(layout));
+    EXPECT_TRUE(taken_by_other(db::LockSet().add_shared(layout)));
+    db::Transaction tx(other);
+    EXPECT_FALSE(db::try_lock_for_transaction(other, layout));
+  }
+  db::Transaction tx(other);
+  EXPECT_TRUE(db::try_lock_for_transaction(other, layout));
+  // Held alone by another session's transaction: taken without waiting it is not held; taken by
+  // waiting, it waits as long as it is told and then fails as a lock not granted in time.
+  const db::SessionLock refused(holder, layout, db::SessionLock::Sharing::Shared, db::SessionLock::WithoutWaiting{});
+  EXPECT_FALSE(refused.held());
+  try {
+    const db::SessionLock waited(holder, db::salary_layout_lock(), db::SessionLock::Sharing::Shared,
+                                 QStringLiteral("50ms"));
+    ADD_FAILURE() << "granted while held alone elsewhere";
+  } catch (const db::Error& e) {
+    EXPECT_EQ(e.sqlstate(), QStringLiteral("55P03"));
+  }
+}
+
+// A session lock taken again on a connection that holds it is granted at once, by a statement that
+// never waits (which the program's thread may send), and each taking is let go by its own release.
+TEST_F(AdvisoryLocks, ASessionLockTakenAgainOnItsConnectionNeverWaits)
+{
+  const db::LockKey layout = db::salary_layout_lock();
+  std::optional<db::SessionLock> outer(std::in_place, holder, layout, db::SessionLock::Sharing::Shared,
+                                       db::SessionLock::WithoutWaiting{});
+  ASSERT_TRUE(outer->held());
+  const db::LockWaitRule before = db::refuse_lock_waits({[] { return true; }, nullptr});
+  std::optional<db::SessionLock> inner;
+  EXPECT_NO_THROW(inner.emplace(holder, layout, db::SessionLock::Sharing::Shared));
+  db::refuse_lock_waits(before);
+  ASSERT_TRUE(inner && inner->held());
+  EXPECT_FALSE(inner->waited());
+  outer.reset();
+  EXPECT_FALSE(taken_by_other(layout));
+  inner.reset();
+  EXPECT_TRUE(taken_by_other(layout));
 }
 
 // The key of two that a lock set takes first: the smaller hash within one kind.

@@ -4,6 +4,7 @@
 #include "db/catalog.h"
 #include "payroll/engine_compute.h"
 #include "payroll/engine_prepare.h"
+#include "payroll/salary_columns.h"
 #include "payroll/salary_lists.h"
 #include "payroll/windows/frm_employee_arrear_payable.h"
 #include "signin/windows/mdi_start_frm.h"
@@ -101,6 +102,47 @@ TEST_F(ArrearWindow, WorksOutAndTransfersASalaryAndALeaveArrear)
             (Rows{{"Salary Arrear", "2025-01-01", "2025-01-31", "2025-03-01"},
                   {"Leave Arrear", "2025-02-10", "2025-02-12", "2025-03-01"}}));
   EXPECT_TRUE(c.ui->texts().isEmpty()) << c.ui->texts().join(u'|').toStdString();
+}
+
+// While another workstation changes the salary heads or leave types, the arrear's work and its
+// transfer, which stay on the window's connection and so never wait, say so in words and write
+// nothing; once the change has ended each goes on as asked again.
+TEST_F(ArrearWindow, WaitsForNothingWhileTheLayoutIsChangedElsewhereAndWorksOnceItEnds)
+{
+  db::Connection other = c.database.connect();
+  std::optional<db::Transaction> change;
+  const auto begin_change = [&] {
+    change.emplace(other);
+    ASSERT_TRUE(begin_layout_change(other));
+  };
+  FRM_EMPLOYEE_ARREAR_PAYABLE* w = open_arrears();
+  ASSERT_NE(w, nullptr);
+  key_in(w->TXT_ECODE, QStringLiteral("E1"));
+
+  begin_change();
+  work_out(w, QStringLiteral("Salary Arrear"), QDate(2025, 1, 1), QDate(2025, 1, 31));
+  EXPECT_EQ(c.ui->texts(), QStringList{kLayoutBeingChanged});
+  EXPECT_EQ(w->DBG_REVISED_SALARY->row_count(), 0);
+  change.reset();
+  c.ui->prompts.clear();
+  key_in(w->TXT_ECODE, QStringLiteral("E1"));
+  work_out(w, QStringLiteral("Salary Arrear"), QDate(2025, 1, 1), QDate(2025, 1, 31));
+  ASSERT_EQ(w->DBG_REVISED_SALARY->row_count(), 1) << c.ui->texts().join(u'|').toStdString();
+
+  begin_change();
+  QTest::mouseClick(w->BTN_TRANSFER, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(c.ui->texts(), QStringList{kLayoutBeingChanged});
+  EXPECT_EQ(arrear_rows(), Rows{});
+  EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT count(*) FROM employee_arrear")), (Rows{{"0"}}));
+  change.reset();
+  c.ui->prompts.clear();
+  QTest::mouseClick(w->BTN_TRANSFER, Qt::LeftButton);
+  settle();
+  EXPECT_TRUE(c.ui->texts().isEmpty()) << c.ui->texts().join(u'|').toStdString();
+  EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT arreartype, wef, wet, mth FROM employee_arrear")),
+            (Rows{{"Salary Arrear", "2025-01-01", "2025-01-31", "2025-03-01"}}));
+  EXPECT_EQ(arrear_rows().size(), 1);
 }
 
 TEST_F(ArrearWindow, ATypedCodeIsMatchedAsTextAndAPrintNameWithQuotesHeadsItsColumn)

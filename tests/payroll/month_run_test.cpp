@@ -303,7 +303,7 @@ protected:
     }
     holder_pid = holder.exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0).toInt();
     holder.exec(QStringLiteral("BEGIN"));
-    const Statement locks = employee_month_locks(1, held, kApril);
+    const Statement locks = employee_month_locks_statement(1, held, kApril);
     holder.exec(locks.text, locks.values);
     conn().set_fault_hook([this](const QString& sql) {
       if (!sql.contains(QLatin1String("pg_advisory_xact_lock")) || ++steps != 2)
