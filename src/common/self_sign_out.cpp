@@ -23,7 +23,44 @@ QDateTime server_time(AppContext& ctx, const QString& caller_label)
   return rs.Fields(QStringLiteral("TM")).toDateTime();
 }
 
-bool SELF_SIGN_OUT(AppContext& ctx)
+bool record_sign_time(AppContext& ctx, const SignTime& time)
+{
+  const QString label = time.out ? QStringLiteral("MDI") : QStringLiteral("LOGIN");
+  db::Transaction tx(ctx.CS_BRIMVALETTA);
+  db::lock_for_transaction(ctx.CS_BRIMVALETTA,
+                           db::employee_month_lock(time.company, time.ecode,
+                                                   QDate(time.at.date().year(), time.at.date().month(), 1)));
+  Recordset rs;
+  // The sign-in's employee code comes upper-cased; the day's row may carry the code as it was typed.
+  if (!EXECUTESQLQUERY(ctx,
+                       QStringLiteral("SELECT * FROM employee_leave WHERE company = $1 AND %1 AND mth = $3")
+                         .arg(text_equals(QStringLiteral("ecode"), 2)),
+                       &rs, ado::LockOptimistic, label, {Value(time.company), Value(time.ecode), Value(time.at.date())}))
+    return false;
+  if (!time.out && !rs.eof()) {
+    const QString in_time = rs.Fields(QStringLiteral("INTIME")).toString().trimmed();
+    if (!in_time.isEmpty() && in_time != QLatin1String("__:__"))
+      return false; // signed in on another workstation meanwhile
+  }
+  if (rs.eof()) {
+    rs.AddNew();
+    rs.SetField(QStringLiteral("COMPANY"), Value(time.company));
+    rs.SetField(QStringLiteral("ECODE"), Value(time.ecode));
+    rs.SetField(QStringLiteral("MTH"), Value(time.at.date()));
+  }
+  // One who signs in works the day; a leave or holiday already recorded for the day must survive
+  // the employee signing out.
+  if (!time.out || rs.Fields(QStringLiteral("LCODE")).toString().trimmed().isEmpty())
+    rs.SetField(QStringLiteral("LCODE"), Value(QStringLiteral("WRK")));
+  rs.SetField(time.out ? QStringLiteral("OUTTIME") : QStringLiteral("INTIME"),
+              Value(time.at.time().toString(QStringLiteral("HH:mm"))));
+  if (!EXECUTESQLQUERY(ctx, QStringLiteral("Update"), &rs, 0, label))
+    return false;
+  tx.commit();
+  return true;
+}
+
+bool SELF_SIGN_OUT(AppContext& ctx, const SignTimeWriter& write)
 {
   if (ctx.USER_ECODE.isEmpty()) {
     // The supervisor is the installation's own user, never an employee: there is nobody to
@@ -41,32 +78,5 @@ bool SELF_SIGN_OUT(AppContext& ctx)
                                          msgbox::YesNoCancel | msgbox::Information | msgbox::DefaultButton2, {});
   if (answer != msgbox::Yes)
     return false;
-
-  // The day is a day of the employee's month: its row is read and written under the month's lock,
-  // which the month's preparation holds while it counts the days.
-  db::Transaction tx(ctx.CS_BRIMVALETTA);
-  db::lock_for_transaction(ctx.CS_BRIMVALETTA, db::employee_month_lock(ctx.mCOMPANY_NUMBER, ctx.USER_ECODE,
-                                                                       QDate(now.date().year(), now.date().month(), 1)));
-  Recordset rs;
-  // The sign-in's employee code comes upper-cased; the day's row may carry the code as it was typed.
-  if (!EXECUTESQLQUERY(ctx,
-                       QStringLiteral("SELECT * FROM employee_leave WHERE company = $1 AND %1 AND mth = $3")
-                         .arg(text_equals(QStringLiteral("ecode"), 2)),
-                       &rs, ado::LockOptimistic, QStringLiteral("MDI"),
-                       {Value(ctx.mCOMPANY_NUMBER), Value(ctx.USER_ECODE), Value(now.date())}))
-    return false;
-  if (rs.eof()) {
-    rs.AddNew();
-    rs.SetField(QStringLiteral("COMPANY"), Value(ctx.mCOMPANY_NUMBER));
-    rs.SetField(QStringLiteral("ECODE"), Value(ctx.USER_ECODE));
-    rs.SetField(QStringLiteral("MTH"), Value(now.date()));
-  }
-  // A leave or holiday already recorded for the day must survive the employee signing out.
-  if (rs.Fields(QStringLiteral("LCODE")).toString().trimmed().isEmpty())
-    rs.SetField(QStringLiteral("LCODE"), Value(QStringLiteral("WRK")));
-  rs.SetField(QStringLiteral("OUTTIME"), Value(now.time().toString(QStringLiteral("HH:mm"))));
-  if (!EXECUTESQLQUERY(ctx, QStringLiteral("Update"), &rs, 0, QStringLiteral("MDI")))
-    return false;
-  tx.commit();
-  return true;
+  return write(ctx, SignTime{ctx.mCOMPANY_NUMBER, ctx.USER_ECODE, now, true});
 }

@@ -8,7 +8,6 @@
 #include "common/sql_dialect.h"
 #include "common/system_log.h"
 #include "common/texts.h"
-#include "db/advisory_locks.h"
 #include "signin/password_hash.h"
 
 namespace {
@@ -54,7 +53,7 @@ bool password_aged(const QDate& changed, int valid_days, const QDate& today)
   return from.daysTo(today) > (valid_days > 0 ? valid_days : 15);
 }
 
-UserCheck check_user(AppContext& ctx, const QString& user_text, const QString& password)
+UserCheck check_user(AppContext& ctx, const QString& user_text, const QString& password, const SignTimeWriter& write)
 {
   const QString user_name = user_text.trimmed().toUpper();
   // Whatever stops the sign-in here, the user is told why.
@@ -92,51 +91,32 @@ UserCheck check_user(AppContext& ctx, const QString& user_text, const QString& p
   if (attendance_applies(ctx, user)) {
     ctx.USER_ECODE = user.Fields(QStringLiteral("ECODE")).toString();
     if (!ctx.USER_ECODE.isEmpty())
-      attendance_sign_in(ctx);
+      attendance_sign_in(ctx, write);
   }
   return UserCheck::SignedIn;
 }
 
-void attendance_sign_in(AppContext& ctx)
+void attendance_sign_in(AppContext& ctx, const SignTimeWriter& write)
 {
   const QDateTime now = server_time(ctx, QStringLiteral("LOGIN"));
   if (!now.isValid())
     return;
   Recordset rs;
   // The day's row may carry the code as it was typed; the sign-in's code comes upper-cased.
-  const auto day_row = [&ctx, &rs, &now] {
-    return EXECUTESQLQUERY(ctx,
-                           QStringLiteral("SELECT * FROM employee_leave WHERE company = $1 AND %1 AND mth = $3")
-                             .arg(text_equals(QStringLiteral("ecode"), 2)),
-                           &rs, ado::LockOptimistic, QStringLiteral("LOGIN"),
-                           {Value(ctx.mCOMPANY_NUMBER), Value(ctx.USER_ECODE), Value(now.date())});
-  };
-  const auto booked = [&rs] {
-    const QString in_time = rs.eof() ? QString() : rs.Fields(QStringLiteral("INTIME")).toString().trimmed();
-    return !in_time.isEmpty() && in_time != QLatin1String("__:__");
-  };
-  if (!day_row() || booked())
+  if (!EXECUTESQLQUERY(ctx,
+                       QStringLiteral("SELECT intime FROM employee_leave WHERE company = $1 AND %1 AND mth = $3")
+                         .arg(text_equals(QStringLiteral("ecode"), 2)),
+                       &rs, ado::LockReadOnly, QStringLiteral("LOGIN"),
+                       {Value(ctx.mCOMPANY_NUMBER), Value(ctx.USER_ECODE), Value(now.date())}))
+    return;
+  const QString in_time = rs.eof() ? QString() : rs.Fields(QStringLiteral("INTIME")).toString().trimmed();
+  if (!in_time.isEmpty() && in_time != QLatin1String("__:__"))
     return;
   if (ctx.ui->message_box(attendance_question(QStringLiteral("In"), now),
                           msgbox::YesNoCancel | msgbox::Information | msgbox::DefaultButton2, {})
       != msgbox::Yes)
     return;
-  // The day is a day of the employee's month: its row is read again and written under the month's
-  // lock, which the month's preparation holds while it counts the days.
-  db::Transaction tx(ctx.CS_BRIMVALETTA);
-  db::lock_for_transaction(ctx.CS_BRIMVALETTA, db::employee_month_lock(ctx.mCOMPANY_NUMBER, ctx.USER_ECODE,
-                                                                       QDate(now.date().year(), now.date().month(), 1)));
-  if (!day_row() || booked())
-    return;
-  if (rs.eof())
-    rs.AddNew();
-  rs.SetField(QStringLiteral("COMPANY"), Value(ctx.mCOMPANY_NUMBER));
-  rs.SetField(QStringLiteral("ECODE"), Value(ctx.USER_ECODE));
-  rs.SetField(QStringLiteral("MTH"), Value(now.date()));
-  rs.SetField(QStringLiteral("LCODE"), Value(QStringLiteral("WRK")));
-  rs.SetField(QStringLiteral("INTIME"), Value(now.time().toString(QStringLiteral("HH:mm"))));
-  if (EXECUTESQLQUERY(ctx, QStringLiteral("Update"), &rs, 0, QStringLiteral("LOGIN")))
-    tx.commit();
+  write(ctx, SignTime{ctx.mCOMPANY_NUMBER, ctx.USER_ECODE, now, false});
 }
 
 QString heading_company_name(const QString& company_name, const QString& list_item)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/company_defaults.h"
+#include "common/self_sign_out.h"
 
 #include <QDate>
 #include <QString>
@@ -22,14 +23,16 @@ enum class UserCheck {
 // Checks the user and password against the user's SECURITY row, counting wrong passwords in CTR,
 // and records the employee's attendance sign-in where the company keeps day-wise attendance. User
 // names compare trimmed and without regard to letter case. Every outcome but SignedIn has told the
-// user why. On success DCMB_USERNAME holds the user name, upper-cased and trimmed.
-UserCheck check_user(AppContext& ctx, const QString& user_text, const QString& password);
+// user why. On success DCMB_USERNAME holds the user name, upper-cased and trimmed. The sign-in time
+// is written by `write`.
+UserCheck check_user(AppContext& ctx, const QString& user_text, const QString& password,
+                     const SignTimeWriter& write = record_sign_time);
 
 // True when a password last changed on `changed` (invalid: never) has outlived its days (0: 15).
 bool password_aged(const QDate& changed, int valid_days, const QDate& today);
 
-// Asks the employee to confirm the sign-in time and writes the day's in-time once a day.
-void attendance_sign_in(AppContext& ctx);
+// Asks the employee to confirm the sign-in time and has `write` write the day's in-time, once a day.
+void attendance_sign_in(AppContext& ctx, const SignTimeWriter& write = record_sign_time);
 
 // Fills the rest of the sign-in state from the company row: financial year (moving the work date
 // into it), date format, heading name, approval flag, location lists, company defaults and the

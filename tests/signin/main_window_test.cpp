@@ -13,10 +13,13 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <string_view>
 
+#include "support/lock_held_elsewhere.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -203,6 +206,43 @@ TEST_F(MainWindowAfterSignIn, SignOutEndsTheProgramWithTheLogOutTime)
   ASSERT_EQ(log.rows(), 1);
   EXPECT_EQ(log.text(0, 0), stamp);
   EXPECT_EQ(log.text(0, 1), QStringLiteral("15/03/2024 18:02:05"));
+}
+
+// An employee signs in, and later out, while another workstation works out the employee's month:
+// each time waits for the month without freezing the program (the times are written under the
+// month's lock, which the month's preparation holds while it counts the days), and is written once
+// the month is done.
+TEST_F(MainWindowAfterSignIn, AnEmployeesSignInAndSignOutWaitForTheMonthWorkedOutElsewhere)
+{
+  company_sql(QStringLiteral("UPDATE brimvaletta SET pay_control = '*', leave_detail = 1"));
+  add_user(QStringLiteral("CLERK"), QStringLiteral("pw"), {QStringLiteral("Leave Master")}, QStringLiteral("E7"));
+  const QDate today = company_sql(QStringLiteral("SELECT current_date")).value(0, 0).toDate();
+  const db::LockKey month = db::employee_month_lock(1, QStringLiteral("E7"), QDate(today.year(), today.month(), 1));
+  const auto day_times = [&] {
+    return company_sql(QStringLiteral("SELECT COALESCE(intime, '') || '/' || COALESCE(outtime, '') FROM employee_leave "
+                                      "WHERE company = 1 AND ecode = 'E7' AND mth = $1"),
+                       {Value(today)})
+      .text(0, 0);
+  };
+  {
+    const LockHeldElsewhere month_run(company_db, month);
+    t.ui->answer(msgbox::Yes);
+    ASSERT_TRUE(sign_in(QStringLiteral("Alpha Payroll"), QStringLiteral("CLERK"), QStringLiteral("pw")));
+    EXPECT_TRUE(month_run.waited_for()) << "the program did not answer while the sign-in waited";
+  }
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d/$")).match(day_times()).hasMatch())
+    << day_times().toStdString();
+  {
+    const LockHeldElsewhere month_run(company_db, month);
+    t.ui->answer(msgbox::Yes);
+    QSignalSpy ended(&login(), &FRM_LOGIN::program_ended);
+    // Chosen from the menu, as the user does: the program is delivering the choice.
+    QTimer::singleShot(0, login().main_window()->menu_item(QStringLiteral("MENU_SIGN_OUT")), &QAction::trigger);
+    ASSERT_TRUE(ended.wait(60000));
+    EXPECT_TRUE(month_run.waited_for()) << "the program did not answer while the sign-out waited";
+  }
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d/\\d\\d:\\d\\d$")).match(day_times()).hasMatch())
+    << day_times().toStdString();
 }
 
 TEST_F(MainWindowAfterSignIn, SalaryMonthOutsideTheYearIsRefused)

@@ -1,5 +1,7 @@
 #include "signin/windows/frm_login.h"
 
+#include "signin/windows/sign_time_tool.h"
+
 #include "common/app_context.h"
 #include "common/dates.h"
 #include "common/windows/busy_wait.h"
@@ -385,7 +387,7 @@ void FRM_LOGIN::on_BTN_OK_clicked()
   if (ended_ || !BTN_OK->isEnabled())
     return;
   ctx_.DTP_WRKDT = DTP_WRKDT->date();
-  switch (check_user(ctx_, DCMB_USERNAME->currentText(), TXT_PASSWORD->text())) {
+  switch (check_user(ctx_, DCMB_USERNAME->currentText(), TXT_PASSWORD->text(), &record_sign_time_from_window)) {
   case UserCheck::NoUsers:
   case UserCheck::UnknownUser:
     DCMB_USERNAME->setFocus();

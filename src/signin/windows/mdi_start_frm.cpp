@@ -1,5 +1,7 @@
 #include "signin/windows/mdi_start_frm.h"
 
+#include "signin/windows/sign_time_tool.h"
+
 #include "common/alt_letters.h"
 #include "common/app_context.h"
 #include "common/windows/busy_wait.h"
@@ -410,7 +412,7 @@ void MDI_START_FRM::open_password_window()
 
 void MDI_START_FRM::on_MENU_SIGN_OUT_clicked()
 {
-  SELF_SIGN_OUT(ctx_);
+  SELF_SIGN_OUT(ctx_, &record_sign_time_from_window);
   ending_ = true;
   emit program_end_requested();
   close();
