@@ -6,6 +6,7 @@
 #include "schema/financial_year.h"
 #include "schema/stock_table.h"
 #include "schema/lock_wait.h"
+#include "db/lock_waits.h"
 #include "support/result_rows.h"
 #include "support/test_doubles.h"
 
@@ -211,6 +212,37 @@ TEST_F(UpgradeRun, ASignInThatWaitedForAnotherUpgradeDoesNotRepeatIt)
     << "the steps ran again";
   // The list row is the stamp of the workstation that upgraded.
   EXPECT_EQ(list_row(2), (QStringList{kOld, QString()}));
+}
+
+// A sign-in on the program's thread, where no lock may be waited for, while another workstation
+// upgrades the company: it does not wait (nothing would paint meanwhile) and no program fault is
+// raised; the company is reported as still being updated, its steps not run, and it is upgraded
+// at the next sign-in.
+TEST_F(UpgradeRun, ASignInWhereNothingMayWaitToldOfAnotherUpgradeUnderWay)
+{
+  ScratchDatabase company;
+  add_company(company, 3, QStringLiteral("PAY-3"));
+  add_list_row(3, QStringLiteral("PAY-3"), kOld);
+  db::Connection first = company.connect();
+  std::optional<schema::UpgradeLock> upgrading(std::in_place, first);
+  ASSERT_TRUE(upgrading->held());
+
+  static QStringList refused;
+  refused.clear();
+  const db::LockWaitRule before = db::refuse_lock_waits(
+    {[] { return true; }, [](const QString& sql) { refused << sql; }});
+  schema::UpgradeReport report;
+  EXPECT_NO_THROW(report = schema::CHECK_DATABASE(t.ctx, list, kNew));
+  db::refuse_lock_waits(before);
+
+  EXPECT_TRUE(refused.isEmpty()) << refused.join(u'|').toStdString();
+  EXPECT_EQ(report.companies_upgraded, 0);
+  EXPECT_TRUE(schema::upgrade_summary(report).contains(
+    QStringLiteral("another workstation is still updating this database (sign in again when it has finished)")))
+    << schema::upgrade_summary(report).toStdString();
+  EXPECT_EQ(list_row(3), (QStringList{kOld, QString()})) << "not stamped as upgraded";
+  upgrading.reset();
+  EXPECT_EQ(schema::CHECK_DATABASE(t.ctx, list, kNew).companies_upgraded, 1) << "the next sign-in upgrades it";
 }
 
 TEST_F(UpgradeRun, DerivedObjectsThatFailAtSignInAreReportedAndLogged)
