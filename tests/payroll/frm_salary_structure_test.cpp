@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QPushButton>
+#include <QWindow>
 
 namespace {
 
@@ -214,6 +215,30 @@ TEST_F(SalaryStructureWindow, EnterInTheOpenedTypeListPicksAndMovesOnOnce)
   EXPECT_FALSE(w->CMB_TYPE->view()->isVisible());
   EXPECT_EQ(focused(), w->CMB_NATURE) << "on once, to Nature";
   screenshot(QStringLiteral("frm_salary_structure_type_list_enter"));
+}
+
+// The desktop hands the open list every key typed before the program has read the Enter that
+// closes it: the Enter meant for Nature and the digits meant for Seq. reach the list's window after
+// it closed, and go on to the fields they were typed for.
+TEST_F(SalaryStructureWindow, KeysTypedAfterEnterInTheOpenedTypeListReachTheFieldsAfterIt)
+{
+  FRM_SALARY_STRUCTURE* w = open_structure();
+  ASSERT_NE(w, nullptr);
+  QTest::mouseClick(w->BTN_Add, Qt::LeftButton);
+  settle();
+  w->CMB_TYPE->setFocus(Qt::TabFocusReason);
+  settle();
+  QTest::keyClick(w->window()->windowHandle(), Qt::Key_F4);
+  settle();
+  ASSERT_TRUE(w->CMB_TYPE->view()->isVisible());
+  QWindow* list = w->CMB_TYPE->view()->window()->windowHandle();
+  for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Return, Qt::Key_Return, Qt::Key_7})
+    QTest::keyClick(list, key);
+  settle();
+  EXPECT_EQ(w->CMB_TYPE->currentIndex(), 1);
+  EXPECT_EQ(focused(), w->TXT_CODE) << "Enter in the list moves on once, the next Enter leaves Nature";
+  EXPECT_EQ(w->TXT_CODE->text(), QStringLiteral("7"));
+  screenshot(QStringLiteral("frm_salary_structure_keys_after_list_enter"));
 }
 
 } // namespace

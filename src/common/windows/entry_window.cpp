@@ -34,6 +34,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QWindow>
 
 #include <algorithm>
 #include <stdexcept>
@@ -101,6 +102,11 @@ private:
 // the next letters would be added to the entry chosen. Enter that reaches the field itself while
 // its list is open is Enter in the list: the entry the list shows highlighted is taken. With none
 // highlighted (what was typed begins no entry) the list closes and the typed text goes on.
+// The desktop hands the list every key typed while it is open, also those typed after the Enter
+// that closed it but before the program read that Enter: they reach the closed list, which would
+// take a second Enter as its own (the focus pulled back and moved on again, that Enter lost) and
+// search itself with the rest. They are typed ahead, and go to the window after the move, to the
+// field it reaches.
 class ListEnter final : public QObject {
 public:
   explicit ListEnter(QComboBox* combo) : QObject(combo), combo_(combo)
@@ -112,14 +118,19 @@ public:
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override
   {
+    const bool in_field = watched == combo_;
+    if (!in_field && event->type() == QEvent::Show)
+      closing_enter_taken_ = false;
+    if (!in_field && closing_enter_taken_ && !combo_->view()->isVisible())
+      return pass_on_typed_ahead(event);
     if (event->type() != QEvent::KeyPress)
       return false;
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
       return false;
-    const bool in_field = watched == combo_;
     if (in_field && !combo_->view()->isVisible())
       return false;
+    closing_enter_taken_ = true;
     if (!in_field && !combo_->view()->currentIndex().isValid())
       combo_->hidePopup();
     if (in_field) {
@@ -132,6 +143,19 @@ protected:
   }
 
 private:
+  // Posted after the move to the next field, which is queued before it.
+  bool pass_on_typed_ahead(QEvent* event)
+  {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+      return false;
+    if (type == QEvent::ShortcutOverride)
+      return true; // the key itself follows; the closed list overrides nothing
+    if (QWindow* window = combo_->window()->windowHandle())
+      QCoreApplication::postEvent(window, event->clone());
+    return true;
+  }
+
   void enter_in_field()
   {
     if (combo_->view()->isVisible())
@@ -142,6 +166,7 @@ private:
   }
 
   QComboBox* combo_;
+  bool closing_enter_taken_ = false; // the Enter that closed the list was taken as the list's
 };
 
 } // namespace
