@@ -238,7 +238,7 @@ TEST_F(UpgradeRun, ASignInWhereNothingMayWaitToldOfAnotherUpgradeUnderWay)
   EXPECT_TRUE(refused.isEmpty()) << refused.join(u'|').toStdString();
   EXPECT_EQ(report.companies_upgraded, 0);
   EXPECT_TRUE(schema::upgrade_summary(report).contains(
-    QStringLiteral("another workstation is still updating this database (sign in again when it has finished)")))
+    QStringLiteral("Company 3, schema upgrade: in use on another workstation; left for the next run")))
     << schema::upgrade_summary(report).toStdString();
   EXPECT_EQ(list_row(3), (QStringList{kOld, QString()})) << "not stamped as upgraded";
   upgrading.reset();

@@ -215,7 +215,7 @@ TEST_F(MainWindowAfterSignIn, SignOutEndsTheProgramWithTheLogOutTime)
 TEST_F(MainWindowAfterSignIn, AnEmployeesSignInAndSignOutWaitForTheMonthWorkedOutElsewhere)
 {
   company_sql(QStringLiteral("UPDATE brimvaletta SET pay_control = '*', leave_detail = 1"));
-  add_user(QStringLiteral("CLERK"), QStringLiteral("pw"), {QStringLiteral("Leave Master")}, QStringLiteral("E7"));
+  add_user(QStringLiteral("CLERK"), QStringLiteral("pw"), {QStringLiteral("Sign Out")}, QStringLiteral("E7"));
   const QDate today = company_sql(QStringLiteral("SELECT current_date")).value(0, 0).toDate();
   const db::LockKey month = db::employee_month_lock(1, QStringLiteral("E7"), QDate(today.year(), today.month(), 1));
   const auto day_times = [&] {
@@ -237,7 +237,9 @@ TEST_F(MainWindowAfterSignIn, AnEmployeesSignInAndSignOutWaitForTheMonthWorkedOu
     t.ui->answer(msgbox::Yes);
     QSignalSpy ended(&login(), &FRM_LOGIN::program_ended);
     // Chosen from the menu, as the user does: the program is delivering the choice.
-    QTimer::singleShot(0, login().main_window()->menu_item(QStringLiteral("MENU_SIGN_OUT")), &QAction::trigger);
+    QAction* sign_out = login().main_window()->menu_item(QStringLiteral("MENU_SIGN_OUT"));
+    ASSERT_TRUE(sign_out->isEnabled());
+    QTimer::singleShot(0, sign_out, &QAction::trigger);
     ASSERT_TRUE(ended.wait(60000));
     EXPECT_TRUE(month_run.waited_for()) << "the program did not answer while the sign-out waited";
   }
