@@ -1,5 +1,6 @@
 #pragma once
 
+#include "busy_machine.h"
 #include "conninfo.h"
 
 #include "db/db_connection.h"
@@ -92,12 +93,15 @@ inline void drop_or_keep(db::Connection& server, const QStringList& databases)
   }
 }
 
-// Runs a benchmark program's `run`: its figures are printed line by line as they come, and a
-// failure is printed (a statement's with the statement) and ends the program with status 1.
+// Runs a benchmark program's `run`, on a busy machine when BENCH_BUSY=1 asks for one: its figures
+// are printed line by line as they come, and a failure is printed (a statement's with the
+// statement) and ends the program with status 1.
 inline int run_main(int argc, char** argv, int (*run)(int, char**))
 {
   QCoreApplication app(argc, argv);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  const BusyMachine machine;
+  machine.print_state();
   try {
     return run(argc, argv);
   } catch (const db::Error& e) {
