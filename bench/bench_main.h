@@ -45,27 +45,6 @@ inline double peak_megabytes()
   return usage.ru_maxrss * 1024.0 / 1e6;
 }
 
-// Starts the count of peak_megabytes_since_reset() again, so that a part of the run (a check after
-// the timed work) shows what it holds at most on its own.
-inline void reset_peak_memory()
-{
-  QFile f(QStringLiteral("/proc/self/clear_refs"));
-  if (f.open(QIODevice::WriteOnly))
-    f.write("5");
-}
-
-// The most memory held since reset_peak_memory(), in the unit of peak_megabytes().
-inline double peak_megabytes_since_reset()
-{
-  QFile f(QStringLiteral("/proc/self/status"));
-  if (!f.open(QIODevice::ReadOnly))
-    return 0;
-  for (const QByteArray& line : f.readAll().split('\n'))
-    if (line.startsWith("VmHWM:"))
-      return line.mid(6).trimmed().split(' ').front().toDouble() * 1024 / 1e6;
-  return 0;
-}
-
 // Prints a failed check with its problems (the first forty) and gives false; true when there are
 // none.
 inline bool report_problems(const QString& what, const QStringList& problems)
