@@ -1,7 +1,7 @@
 // Prepares and computes one month of a generated company (5,000 employees unless BENCH_EMPLOYEES
 // says otherwise) through the payroll engine's month run on one connection, the same month by
 // hand-written set-based SQL (the floor) and through the engine on workers, each on its own copy
-// of the company; times the month's rows written by plain INSERT ... SELECT (the write bound) and,
+// of the company; times what the run wrote, written by plain set statements (the write bound) and,
 // as a control for a small company, what the engine's work gains on as many cores as workers when
 // each engine has a copy of the company to itself. All of them take turns three times in the same
 // run, and every round's months are checked: the engine's and the workers' rows against an
@@ -123,7 +123,7 @@ constexpr int kLargestCompanyApart = 10000;
 
 // The aims.
 constexpr double kMostTimesTheFloor = 2;
-constexpr double kMostTimesTheWriteBound = 10;
+constexpr double kMostTimesTheWriteBound = 5;
 constexpr int kAimedWorkers = 4;
 constexpr double kLeastSpeedUpOfFour = 3;
 constexpr double kLeastShareOfTheControl = 0.9;
@@ -244,7 +244,7 @@ int run(int argc, char** argv)
   bool ok = true;
 
   // Each round: the engine on one connection, the floor and the engine on the workers, each on a
-  // copy of its own, then the write bound on a copy of the engine's month and, for a small company,
+  // copy of its own, then the write bound of what the engine wrote and, for a small company,
   // the workload apart. They take turns three times; each ratio is taken within its round, so that
   // its two sides ran in the same spell of the machine, and judged on the median of the rounds
   // (the least time of each is printed for the rates). Every round's months are checked.
@@ -277,11 +277,14 @@ int run(int argc, char** argv)
     floor.close();
     const EngineRun shared = run_engine(conninfo, dbs.workers, workers);
     ok = run_checks(shared) && ok;
-    copy(bound_db + suffix, dbs.engine);
+    copy(bound_db + suffix, base.name());
     double bound = 0;
     {
       db::Connection c = bench::open_database(conninfo, bound_db + suffix);
-      bound = bench::time_write_bound(c);
+      const bench::WriteBound b = bench::time_write_bound(c, conninfo, dbs.engine);
+      bound = b.seconds;
+      if (round == 0)
+        std::printf("write bound: what the engine wrote: %s\n", qPrintable(b.written));
     }
     drop(bound_db + suffix);
     std::printf("round %d: engine on one connection %.2f s, floor %.2f s, engine on %d workers %.2f s, write bound %.2f s",
@@ -332,7 +335,7 @@ int run(int argc, char** argv)
               one.client, 100 * one.client / one.seconds, one.server, 100 * one.server / one.seconds);
   std::printf("set-based floor: %d statements, prepare %.2f s + compute %.2f s = %.2f s: %.0f employees/s\n",
               floor_times.statements, floor_times.prepare, floor_times.compute, floor_s, n / floor_s);
-  std::printf("write bound: the month's rows written in %.2f s\n", bound_s);
+  std::printf("write bound: what the run wrote, written in %.2f s\n", bound_s);
   std::printf("engine, %d workers: %d computed in %.2f s: %.0f employees/s\n", many.report.workers,
               static_cast<int>(many.computed), many.seconds, n / many.seconds);
   // A worker and its server process mostly take turns, so the workers keep about as many cores
