@@ -19,9 +19,12 @@ namespace bench {
 // nothing is started and the machine is as the benchmark finds it.
 class BusyMachine {
 public:
+  // Whether this run keeps the cores busy: the aims set apart for a busy machine hold then.
+  static bool asked() { return qEnvironmentVariableIntValue("BENCH_BUSY") != 0; }
+
   BusyMachine()
   {
-    if (qEnvironmentVariableIntValue("BENCH_BUSY") == 0)
+    if (!asked())
       return;
     const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
     for (unsigned i = 0; i < cores; ++i)

@@ -8,13 +8,14 @@
 // independent computation for a sample of employees and against the floor's for every employee,
 // and every database outside the month's rows against the company as generated; any difference
 // fails the benchmark. Prints employees per second, round trips, the ratios to the floor and to
-// the write bound, the speed-up of the workers against the control and the peak memory of the
-// whole process, and ends with one line per aim.
+// the write bound, the speed-up of the workers against the control, the peak memory of each round
+// and of the whole process, and ends with one line per aim.
 #include "aims.h"
 #include "bench_database.h"
 #include "bench_company.h"
 #include "bench_main.h"
 #include "machine_parallelism.h"
+#include "memory_sampler.h"
 #include "company.h"
 #include "database_digest.h"
 #include "month_digest.h"
@@ -121,13 +122,16 @@ void drop_database(db::Connection& server, const QString& name)
 // The largest company the control below copies once for each engine.
 constexpr int kLargestCompanyApart = 10000;
 
-// The aims.
-constexpr double kMostTimesTheFloor = 2;
+// The aims. The engine overlaps its reads and writes with its own work, so that it costs about
+// the larger of the program's and the server's time: on a busy machine the two wait longer for
+// a core each time one hands over to the other.
+constexpr double kMostTimesTheFloorQuiet = 1.5;
+constexpr double kMostTimesTheFloorBusy = 2;
 constexpr double kMostTimesTheWriteBound = 5;
 constexpr int kAimedWorkers = 4;
 constexpr double kLeastSpeedUpOfFour = 3;
 constexpr double kLeastShareOfTheControl = 0.9;
-constexpr double kMostMegabytes = 100;
+constexpr double kMostMegabytes = 90;
 
 // The same month run on one connection each by `engines` engines at once, every one on a copy of
 // the company of its own, against one such run alone: the work the machine gives this workload on
@@ -251,7 +255,8 @@ int run(int argc, char** argv)
   EngineRun one, many;
   bench::FloorTimes floor_times;
   double floor_s = 0, bound_s = 0;
-  bench::RoundRatios to_floor(QStringLiteral("engine on one connection against the floor"), kMostTimesTheFloor,
+  bench::RoundRatios to_floor(QStringLiteral("engine on one connection against the floor"),
+                              bench::BusyMachine::asked() ? kMostTimesTheFloorBusy : kMostTimesTheFloorQuiet,
                               bench::AimSide::AtMost);
   bench::RoundRatios to_bound(QStringLiteral("engine on one connection against the write bound"),
                               kMostTimesTheWriteBound, bench::AimSide::AtMost);
@@ -263,6 +268,9 @@ int run(int argc, char** argv)
   double peak_one = 0;
   const bool apart_run = employees <= kLargestCompanyApart;
   for (int round = 0; round < 3; ++round) {
+    // The most the whole process holds in the round, its checks included: the process's own peak
+    // cannot be taken again round by round without erasing it.
+    const bench::MemorySampler held;
     const QString suffix = round == 0 ? QString() : QString::number(round);
     const RoundDatabases dbs{engine_db + suffix, floor_db + suffix, workers_db + suffix};
     for (const QString& name : {dbs.engine, dbs.floor, dbs.workers})
@@ -317,6 +325,7 @@ int run(int argc, char** argv)
                 round + 1, static_cast<long long>(sample.size()), run.report.employees,
                 right ? "all equal" : "DIFFERENCES");
     ok = right && ok;
+    std::printf("round %d peak memory: %.0f MB\n", round + 1, held.peak_megabytes());
     // The first round's databases stay for BENCH_KEEP=1.
     if (round > 0)
       for (const QString& name : {dbs.engine, dbs.floor, dbs.workers})
