@@ -76,11 +76,16 @@ int free_connections(db::Connection& conn)
 void give_back_what_workers_let_go()
 {
   constexpr size_t kKeptForTheNextRun = 32 << 20;
-  if (mallinfo2().fordblks > kKeptForTheNextRun)
-    malloc_trim(0);
+  give_back_freed_memory(kKeptForTheNextRun);
 }
 
 } // namespace
+
+void give_back_freed_memory(size_t kept)
+{
+  if (mallinfo2().fordblks > kept)
+    malloc_trim(0);
+}
 
 WorkerContext::WorkerContext(AppContext& w) : messages_(std::make_shared<QStringList>())
 {
