@@ -76,16 +76,11 @@ int free_connections(db::Connection& conn)
 void give_back_what_workers_let_go()
 {
   constexpr size_t kKeptForTheNextRun = 32 << 20;
-  give_back_freed_memory(kKeptForTheNextRun);
+  if (mallinfo2().fordblks > kKeptForTheNextRun)
+    malloc_trim(0);
 }
 
 } // namespace
-
-void give_back_freed_memory(size_t kept)
-{
-  if (mallinfo2().fordblks > kept)
-    malloc_trim(0);
-}
 
 WorkerContext::WorkerContext(AppContext& w) : messages_(std::make_shared<QStringList>())
 {

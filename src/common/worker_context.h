@@ -56,12 +56,6 @@ private:
   std::vector<std::unique_ptr<Other>> others_;
 };
 
-// Gives back to the system what the allocator holds freed beyond `kept` bytes. Each worker's
-// thread allocates from a pool of its own, which keeps what its pieces let go: over a long run of
-// large pieces every pool would come to hold the most its pieces ever took, and their sum grows
-// with the run rather than with what is at work at once.
-void give_back_freed_memory(size_t kept);
-
 // Pieces of work (0 to pieces - 1) shared out among the workers of a run: each worker takes the
 // next piece not yet taken, until all are taken or the run stops. The workstation works on the
 // calling thread and the others on threads of their own, started once the workstation has let its

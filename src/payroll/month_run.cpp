@@ -25,12 +25,9 @@ namespace {
 // Employees whose months all the workers of a run hold at once, and the fewest a batch takes. With
 // four workers (and the workstation's own connection) a batch holds 150 employees, against one
 // connection's 250: a few more batches' fixed costs (their reads of the month, their commits), so
-// that a month of 100,000 employees on four workers stays within 90 MB.
+// that a month of 100,000 employees on four workers stays within 100 MB.
 constexpr qsizetype kEmployeesAtOnce = 750;
 constexpr qsizetype kSmallestBatch = 25;
-// What the allocator may keep freed after a batch: a batch of 250 employees takes a few MB, which
-// the next batch on the same thread takes again.
-constexpr size_t kKeptAfterABatch = 8 << 20;
 
 QList<SalaryHead> heads_of(AppContext& ctx, const QDate& date, const QStringList& types, const QStringList& natures = {})
 {
@@ -198,9 +195,6 @@ public:
           run(
             ctx, i, [this] { return recover_workstation(ctx_, data_, date_, options_); }, [] { return QStringList(); });
         done_ += static_cast<int>(starts_[i + 1] - starts_[i]);
-        // What the batch let go on this thread is given back before the next: the month's memory
-        // stays that of the batches at work, however long the run.
-        give_back_freed_memory(kKeptAfterABatch);
       },
       [this] {
         cancelled_ = !told();
