@@ -68,30 +68,14 @@ int free_connections(db::Connection& conn)
   return std::max(0, static_cast<int>(r.value(0, 0).toInt()));
 }
 
-// Fixed thresholds for the allocator, set once for the whole process before the first workers
-// start. Left to itself the allocator raises both each time a large block is freed: blocks of a
-// few MB (a batch's answers, its lists) then come from the threads' pools instead of straight from
-// the system, and each pool keeps up to twice the largest such block freed at its top, so that the
-// pools of a long run grow round by round. Fixed, a block of 256 KiB or more goes back to the
-// system as soon as it is freed and a pool gives back its top once 1 MiB of it is free, on the
-// thread that frees it, without the lock of every pool that a trim of them all takes.
-void fix_the_allocators_thresholds()
+// What the other workers' threads held stays with the allocator after they end, each thread's
+// in a pool of its own that the workstation's thread does not draw on: a lot of it goes back to the
+// system, so that a workstation that ran a large month holds no more than before. A little is
+// kept for the next run's workers, who draw on the same pools: giving it back costs a call to the
+// system per free piece, which on a run of a few thousand employees is a tenth of the run.
+void give_back_what_workers_let_go()
 {
-  [[maybe_unused]] static const bool fixed = [] {
-    constexpr int kStraightFromTheSystem = 256 << 10;
-    constexpr int kFreeAtTheTopKept = 1 << 20;
-    return mallopt(M_MMAP_THRESHOLD, kStraightFromTheSystem) == 1 && mallopt(M_TRIM_THRESHOLD, kFreeAtTheTopKept) == 1;
-  }();
-}
-
-// What a run's threads let go stays with the allocator, each thread's in a pool of its own, in
-// pieces between those still held that no threshold gives back: once the run is over, and no
-// thread contends for the pools, most of it goes back to the system, so that the next run (and
-// what the workstation does meanwhile) starts from what is still held. A little is kept for the
-// next run, which draws on the same pools.
-void give_back_what_the_run_let_go()
-{
-  constexpr size_t kKeptForTheNextRun = 8 << 20;
+  constexpr size_t kKeptForTheNextRun = 32 << 20;
   if (mallinfo2().fordblks > kKeptForTheNextRun)
     malloc_trim(0);
 }
@@ -135,7 +119,6 @@ QStringList WorkerContext::take_messages() { return std::exchange(*messages_, {}
 
 Workers::Workers(AppContext& ctx, int asked, int setting, qsizetype pieces)
 {
-  fix_the_allocators_thresholds();
   int wanted = asked > 0 ? asked : setting > 0 ? setting : QThread::idealThreadCount();
   wanted = static_cast<int>(std::min<qsizetype>(std::max(wanted, 1), std::max<qsizetype>(pieces, 1)));
   if (wanted > 1)
@@ -213,7 +196,8 @@ void SharedWork::run(AppContext& workstation, const Piece& piece, const std::fun
   });
   for (std::thread& t : threads)
     t.join();
-  give_back_what_the_run_let_go();
+  if (!threads.empty())
+    give_back_what_workers_let_go();
   if (failure_)
     std::rethrow_exception(failure_);
 }
