@@ -1,5 +1,6 @@
 #pragma once
 
+#include "busy_machine.h"
 #include "conninfo.h"
 
 #include "db/db_connection.h"
@@ -44,27 +45,6 @@ inline double peak_megabytes()
   return usage.ru_maxrss * 1024.0 / 1e6;
 }
 
-// Starts the count of peak_megabytes_since_reset() again, so that a part of the run (a check after
-// the timed work) shows what it holds at most on its own.
-inline void reset_peak_memory()
-{
-  QFile f(QStringLiteral("/proc/self/clear_refs"));
-  if (f.open(QIODevice::WriteOnly))
-    f.write("5");
-}
-
-// The most memory held since reset_peak_memory(), in the unit of peak_megabytes().
-inline double peak_megabytes_since_reset()
-{
-  QFile f(QStringLiteral("/proc/self/status"));
-  if (!f.open(QIODevice::ReadOnly))
-    return 0;
-  for (const QByteArray& line : f.readAll().split('\n'))
-    if (line.startsWith("VmHWM:"))
-      return line.mid(6).trimmed().split(' ').front().toDouble() * 1024 / 1e6;
-  return 0;
-}
-
 // Prints a failed check with its problems (the first forty) and gives false; true when there are
 // none.
 inline bool report_problems(const QString& what, const QStringList& problems)
@@ -92,12 +72,15 @@ inline void drop_or_keep(db::Connection& server, const QStringList& databases)
   }
 }
 
-// Runs a benchmark program's `run`: its figures are printed line by line as they come, and a
-// failure is printed (a statement's with the statement) and ends the program with status 1.
+// Runs a benchmark program's `run`, on a busy machine when BENCH_BUSY=1 asks for one: its figures
+// are printed line by line as they come, and a failure is printed (a statement's with the
+// statement) and ends the program with status 1.
 inline int run_main(int argc, char** argv, int (*run)(int, char**))
 {
   QCoreApplication app(argc, argv);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  const BusyMachine machine;
+  machine.print_state();
   try {
     return run(argc, argv);
   } catch (const db::Error& e) {

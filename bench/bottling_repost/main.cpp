@@ -6,8 +6,8 @@
 // the machine and the same warmth of the server's cache. Then compares the ledger lines and
 // bill-wise rows of every document of both runs with the floor's and fails, naming the document,
 // on any difference. Prints documents per second, round trips per document, the ratios to the
-// floor and the peak memory, and ends with its aim: the re-post on one connection at most 3.5
-// times the floor.
+// floor and the peak memory, and ends with its aim: the re-post on one connection at most 2.5
+// times the floor (3.5 times with BENCH_BUSY=1).
 #include "aims.h"
 #include "bench_company.h"
 #include "bench_main.h"
@@ -27,7 +27,10 @@
 
 namespace {
 
-constexpr double kMostTimesTheFloor = 3.5; // the re-post on one connection
+// The re-post on one connection; on a busy machine its program and server wait longer for a core
+// each time one hands over to the other.
+constexpr double kMostTimesTheFloorQuiet = 2.5;
+constexpr double kMostTimesTheFloorBusy = 3.5;
 
 struct EngineRun {
   int documents = 0;
@@ -131,7 +134,8 @@ int run(int argc, char** argv)
   double peak_one = 0, peak_many = 0;
   EngineRun one, many;
   bench::FloorRun floor;
-  bench::RoundRatios to_floor(QStringLiteral("engine on one connection against the floor"), kMostTimesTheFloor,
+  bench::RoundRatios to_floor(QStringLiteral("engine on one connection against the floor"),
+                              bench::BusyMachine::asked() ? kMostTimesTheFloorBusy : kMostTimesTheFloorQuiet,
                               bench::AimSide::AtMost);
   {
     // Re-posting posted documents leaves them as they were, so each side runs again on its copy.

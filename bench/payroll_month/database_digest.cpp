@@ -22,6 +22,14 @@ const Written kWritten[] = {
 
 } // namespace
 
+QStringList month_tables()
+{
+  QStringList tables;
+  for (const Written& w : kWritten)
+    tables << QString::fromLatin1(w.table);
+  return tables;
+}
+
 DatabaseDigest digest_outside_month(db::Connection& conn, const QDateTime& since)
 {
   QHash<QString, const Written*> written;

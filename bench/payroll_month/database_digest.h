@@ -15,6 +15,9 @@ struct DatabaseDigest {
   QStringList tables; // "name count hash", in name order
 };
 
+// The tables whose rows a run of the month may write.
+QStringList month_tables();
+
 // `since`: work-log lines from then on are the run's own.
 DatabaseDigest digest_outside_month(db::Connection& conn, const QDateTime& since);
 

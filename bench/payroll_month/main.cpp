@@ -1,20 +1,21 @@
 // Prepares and computes one month of a generated company (5,000 employees unless BENCH_EMPLOYEES
 // says otherwise) through the payroll engine's month run on one connection, the same month by
 // hand-written set-based SQL (the floor) and through the engine on workers, each on its own copy
-// of the company; times the month's rows written by plain INSERT ... SELECT (the write bound) and,
+// of the company; times what the run wrote, written by plain set statements (the write bound) and,
 // as a control for a small company, what the engine's work gains on as many cores as workers when
 // each engine has a copy of the company to itself. All of them take turns three times in the same
 // run, and every round's months are checked: the engine's and the workers' rows against an
 // independent computation for a sample of employees and against the floor's for every employee,
 // and every database outside the month's rows against the company as generated; any difference
 // fails the benchmark. Prints employees per second, round trips, the ratios to the floor and to
-// the write bound, the speed-up of the workers against the control and the peak memory of the
-// whole process, and ends with one line per aim.
+// the write bound, the speed-up of the workers against the control, the peak memory of each round
+// and of the whole process, and ends with one line per aim.
 #include "aims.h"
 #include "bench_database.h"
 #include "bench_company.h"
 #include "bench_main.h"
 #include "machine_parallelism.h"
+#include "memory_sampler.h"
 #include "company.h"
 #include "database_digest.h"
 #include "month_digest.h"
@@ -121,13 +122,16 @@ void drop_database(db::Connection& server, const QString& name)
 // The largest company the control below copies once for each engine.
 constexpr int kLargestCompanyApart = 10000;
 
-// The aims.
-constexpr double kMostTimesTheFloor = 2;
-constexpr double kMostTimesTheWriteBound = 10;
+// The aims. The engine overlaps its reads and writes with its own work, so that it costs about
+// the larger of the program's and the server's time: on a busy machine the two wait longer for
+// a core each time one hands over to the other.
+constexpr double kMostTimesTheFloorQuiet = 1.5;
+constexpr double kMostTimesTheFloorBusy = 2;
+constexpr double kMostTimesTheWriteBound = 5;
 constexpr int kAimedWorkers = 4;
 constexpr double kLeastSpeedUpOfFour = 3;
 constexpr double kLeastShareOfTheControl = 0.9;
-constexpr double kMostMegabytes = 100;
+constexpr double kMostMegabytes = 90;
 
 // The same month run on one connection each by `engines` engines at once, every one on a copy of
 // the company of its own, against one such run alone: the work the machine gives this workload on
@@ -244,14 +248,15 @@ int run(int argc, char** argv)
   bool ok = true;
 
   // Each round: the engine on one connection, the floor and the engine on the workers, each on a
-  // copy of its own, then the write bound on a copy of the engine's month and, for a small company,
+  // copy of its own, then the write bound of what the engine wrote and, for a small company,
   // the workload apart. They take turns three times; each ratio is taken within its round, so that
   // its two sides ran in the same spell of the machine, and judged on the median of the rounds
   // (the least time of each is printed for the rates). Every round's months are checked.
   EngineRun one, many;
   bench::FloorTimes floor_times;
   double floor_s = 0, bound_s = 0;
-  bench::RoundRatios to_floor(QStringLiteral("engine on one connection against the floor"), kMostTimesTheFloor,
+  bench::RoundRatios to_floor(QStringLiteral("engine on one connection against the floor"),
+                              bench::BusyMachine::asked() ? kMostTimesTheFloorBusy : kMostTimesTheFloorQuiet,
                               bench::AimSide::AtMost);
   bench::RoundRatios to_bound(QStringLiteral("engine on one connection against the write bound"),
                               kMostTimesTheWriteBound, bench::AimSide::AtMost);
@@ -263,6 +268,9 @@ int run(int argc, char** argv)
   double peak_one = 0;
   const bool apart_run = employees <= kLargestCompanyApart;
   for (int round = 0; round < 3; ++round) {
+    // The most the whole process holds in the round, its checks included: the process's own peak
+    // cannot be taken again round by round without erasing it.
+    const bench::MemorySampler held;
     const QString suffix = round == 0 ? QString() : QString::number(round);
     const RoundDatabases dbs{engine_db + suffix, floor_db + suffix, workers_db + suffix};
     for (const QString& name : {dbs.engine, dbs.floor, dbs.workers})
@@ -277,11 +285,14 @@ int run(int argc, char** argv)
     floor.close();
     const EngineRun shared = run_engine(conninfo, dbs.workers, workers);
     ok = run_checks(shared) && ok;
-    copy(bound_db + suffix, dbs.engine);
+    copy(bound_db + suffix, base.name());
     double bound = 0;
     {
       db::Connection c = bench::open_database(conninfo, bound_db + suffix);
-      bound = bench::time_write_bound(c);
+      const bench::WriteBound b = bench::time_write_bound(c, conninfo, dbs.engine);
+      bound = b.seconds;
+      if (round == 0)
+        std::printf("write bound: what the engine wrote: %s\n", qPrintable(b.written));
     }
     drop(bound_db + suffix);
     std::printf("round %d: engine on one connection %.2f s, floor %.2f s, engine on %d workers %.2f s, write bound %.2f s",
@@ -314,6 +325,7 @@ int run(int argc, char** argv)
                 round + 1, static_cast<long long>(sample.size()), run.report.employees,
                 right ? "all equal" : "DIFFERENCES");
     ok = right && ok;
+    std::printf("round %d peak memory: %.0f MB\n", round + 1, held.peak_megabytes());
     // The first round's databases stay for BENCH_KEEP=1.
     if (round > 0)
       for (const QString& name : {dbs.engine, dbs.floor, dbs.workers})
@@ -332,7 +344,7 @@ int run(int argc, char** argv)
               one.client, 100 * one.client / one.seconds, one.server, 100 * one.server / one.seconds);
   std::printf("set-based floor: %d statements, prepare %.2f s + compute %.2f s = %.2f s: %.0f employees/s\n",
               floor_times.statements, floor_times.prepare, floor_times.compute, floor_s, n / floor_s);
-  std::printf("write bound: the month's rows written in %.2f s\n", bound_s);
+  std::printf("write bound: what the run wrote, written in %.2f s\n", bound_s);
   std::printf("engine, %d workers: %d computed in %.2f s: %.0f employees/s\n", many.report.workers,
               static_cast<int>(many.computed), many.seconds, n / many.seconds);
   // A worker and its server process mostly take turns, so the workers keep about as many cores

@@ -4,11 +4,14 @@
 // before the clocks start, so only the writers are measured. Our writer brings its file onto the
 // disk before it takes the output's name, so that a crash never leaves half a document; the other
 // two files are brought onto the disk inside their clocks as well, so that each clock times the
-// same work: a whole document safely on the disk. The three documents are then read back as text
-// (pdftotext) and compared with the slips, page by page and word by word, and the program ends
-// with its aim.
+// same work: a whole document safely on the disk. The writers take turns in six rounds, each round
+// in another of the six orders of the three, so that none always goes first or follows the same
+// one; the ratio to libharu is taken within each round and judged on the median of the rounds.
+// The three documents are then read back as text (pdftotext) and compared with the slips, page by
+// page and word by word, and the program ends with its aim. BENCH_BUSY=1 runs it on a busy machine.
 // Usage: bench_pdf [fonts folder] [output folder]
 #include "aims.h"
+#include "busy_machine.h"
 #include "common/services.h"
 #include "pdf/druv_pdf.h"
 
@@ -29,6 +32,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -349,21 +353,36 @@ int main(int argc, char** argv)
 
   const QList<Slip> slips = format_slips();
   const QList<SlipBytes> bytes = slip_bytes(slips);
-  // Each writer three times, taking turns; the least time of each gives its rate, and the ratio to
-  // libharu is taken within each turn and judged on the median of the turns.
+  const bench::BusyMachine machine;
+  machine.print_state();
+  // The writers in the six orders of the three, one a round; the least time of each gives its rate.
+  enum Writer { Ours, Haru, QtPdf };
+  const Writer orders[][3] = {{Ours, Haru, QtPdf}, {Haru, QtPdf, Ours}, {QtPdf, Ours, Haru},
+                              {Ours, QtPdf, Haru}, {QtPdf, Haru, Ours}, {Haru, Ours, QtPdf}};
+  const char* const names[] = {"DruvPDF", "libharu", "QPdfWriter"};
   Run druv, haru, qt;
   bench::RoundRatios to_haru(QStringLiteral("DruvPDF against libharu, pages per second"), 1.5, bench::AimSide::AtLeast);
-  for (int round = 0; round < 3; ++round) {
-    const Run d = timed(ours, [&] { return write_druv(slips, fonts, ours); });
-    const Run h = timed(haru_path, [&] { return write_haru(bytes, haru_path) && on_disk(haru_path); });
-    const Run q = timed(theirs, [&] { return write_qt(slips, theirs) && on_disk(theirs); });
-    to_haru.add(h.seconds / d.seconds);
-    if (round == 0 || d.seconds < druv.seconds)
-      druv = d;
-    if (round == 0 || h.seconds < haru.seconds)
-      haru = h;
-    if (round == 0 || q.seconds < qt.seconds)
-      qt = q;
+  for (int round = 0; round < static_cast<int>(std::size(orders)); ++round) {
+    Run r[3];
+    QStringList order;
+    for (const Writer w : orders[round]) {
+      order << QString::fromLatin1(names[w]);
+      if (w == Ours)
+        r[w] = timed(ours, [&] { return write_druv(slips, fonts, ours); });
+      else if (w == Haru)
+        r[w] = timed(haru_path, [&] { return write_haru(bytes, haru_path) && on_disk(haru_path); });
+      else
+        r[w] = timed(theirs, [&] { return write_qt(slips, theirs) && on_disk(theirs); });
+    }
+    std::printf("round %d (%s): DruvPDF %.3f s, libharu %.3f s, QPdfWriter %.3f s\n", round + 1,
+                qPrintable(order.join(QStringLiteral(", "))), r[Ours].seconds, r[Haru].seconds, r[QtPdf].seconds);
+    to_haru.add(r[Haru].seconds / r[Ours].seconds);
+    if (round == 0 || r[Ours].seconds < druv.seconds)
+      druv = r[Ours];
+    if (round == 0 || r[Haru].seconds < haru.seconds)
+      haru = r[Haru];
+    if (round == 0 || r[QtPdf].seconds < qt.seconds)
+      qt = r[QtPdf];
   }
   std::printf("%d pages, %d text lines each\n", kPages, kLinesPerPage + 1);
   std::printf("DruvPDF:    %8.0f pages per second (%.3f s, %.1f MB)\n", kPages / druv.seconds, druv.seconds, druv.megabytes);

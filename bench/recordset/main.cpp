@@ -1,10 +1,13 @@
 // Opens 100,000 rows into a recordset and writes 10,000 edited rows back with UpdateBatch, beside
 // plain libpq doing the same work in the same run: the writes one statement per row as text, one
 // prepared statement per row, and prepared statements sent in one pipeline. The two sides take
-// turns, five times, the least time of each giving the rates; each aim's ratio is taken within its
-// turn and judged on the median of the turns. What UpdateBatch wrote is read back each time.
-// Prints rows per second and the ratios, and ends with its aims.
+// turns, five times, the side that goes first changing from turn to turn, the least time of each
+// giving the rates; each aim's ratio is taken within its turn and judged on the median of the
+// turns. UpdateBatch's first turn is the first of its session, as a user's first save is. What
+// UpdateBatch wrote is read back each time. Prints each turn's times, rows per second and the
+// ratios, and ends with its aims.
 #include "aims.h"
+#include "bench_main.h"
 #include "db/recordset.h"
 #include "conninfo.h"
 
@@ -14,6 +17,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -148,14 +153,28 @@ long long rows_not_written(PGconn* pg)
   return wrong;
 }
 
+void vacuum(PGconn* pg)
+{
+  check(PQexec(pg, "VACUUM bench_rows"), PGRES_COMMAND_OK);
+}
+
 // The least time of each of the ways, the ways taking turns.
 struct Times {
   double open_pq = 1e9, open_rs = 1e9, text_pq = 1e9, prepared_pq = 1e9, pipelined_pq = 1e9, write_rs = 1e9;
 };
 
-} // namespace
+// The two sides of a turn, the first of them going first.
+std::pair<double, double> in_turn(int turn, const std::function<double()>& plain, const std::function<double()>& ours)
+{
+  if (turn % 2 == 0) {
+    const double p = plain();
+    return {p, ours()};
+  }
+  const double o = ours();
+  return {plain(), o};
+}
 
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
   const char* conninfo = argc > 1 ? argv[1] : "dbname=postgres";
   db::Connection conn;
@@ -166,6 +185,7 @@ int main(int argc, char** argv)
     return 1;
   }
   prepare(conn);
+  std::printf("load average %s\n", qPrintable(bench::load_average()));
 
   Times t;
   bench::RoundRatios opening(QStringLiteral("opening against libpq"), 2, bench::AimSide::AtMost);
@@ -173,17 +193,35 @@ int main(int argc, char** argv)
                              bench::AimSide::AtMost);
   long long wrong = 0;
   for (int turn = 0; turn < 5; ++turn) {
-    const double open_pq = plain_open(pg), open_rs = recordset_open(conn);
+    const auto [open_pq, open_rs] = in_turn(
+      turn, [&] { return plain_open(pg); }, [&] { return recordset_open(conn); });
     t.open_pq = std::min(t.open_pq, open_pq);
     t.open_rs = std::min(t.open_rs, open_rs);
     t.text_pq = std::min(t.text_pq, plain_write(pg, Writing::Text));
     t.prepared_pq = std::min(t.prepared_pq, plain_write(pg, Writing::Prepared));
-    const double pipelined_pq = plain_write(pg, Writing::Pipelined), write_rs = recordset_write(conn);
+    // Each side writes into the table vacuumed, meeting none of the dead rows the writes before it
+    // left (nor a vacuum they call for); what UpdateBatch wrote is read back before the other side
+    // writes the same rows.
+    const auto [pipelined_pq, write_rs] = in_turn(
+      turn,
+      [&] {
+        vacuum(pg);
+        return plain_write(pg, Writing::Pipelined);
+      },
+      [&] {
+        vacuum(pg);
+        const double seconds = recordset_write(conn);
+        wrong += rows_not_written(pg);
+        return seconds;
+      });
     t.pipelined_pq = std::min(t.pipelined_pq, pipelined_pq);
     t.write_rs = std::min(t.write_rs, write_rs);
     opening.add(open_rs / open_pq);
     writing.add(write_rs / pipelined_pq);
-    wrong += rows_not_written(pg);
+    std::printf("turn %d (%s first): open libpq %.3f s, recordset %.3f s; write pipelined libpq %.3f s, UpdateBatch %.3f s "
+                "(load %s)\n",
+                turn + 1, turn % 2 == 0 ? "libpq" : "recordset", open_pq, open_rs, pipelined_pq, write_rs,
+                qPrintable(bench::load_average()));
   }
   const double open_pq = t.open_pq, open_rs = t.open_rs, text_pq = t.text_pq, prepared_pq = t.prepared_pq,
                pipelined_pq = t.pipelined_pq, write_rs = t.write_rs;
@@ -205,4 +243,11 @@ int main(int argc, char** argv)
   opening.print_aim();
   writing.print_aim();
   return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  return bench::run_main(argc, argv, run);
 }

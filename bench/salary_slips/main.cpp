@@ -6,15 +6,18 @@
 // posted. The two sides take turns three times; the ratio is taken within each turn, so that both
 // sides meet the same spell of the machine, and judged on the median of the turns. After each run
 // the month's journal is read back from the ledger and held against the computed rows; then the
-// slips of both sides are read back as text, a page at a time, and every employee's slip checked
-// against the computed rows, and the rows of a sample of employees against an independent
-// computation; any difference fails the benchmark.
-// Ends with its aims: the user's run within 1.3x of its parts at 100,000 employees (1.5x for
-// smaller companies), the PDF writer at least 2,000 slips per second, and the whole process under
-// 200 MB.
+// slips of both sides are read back as text, a page at a time, each slip read as a slip (code, name
+// and net payable where the layout puts them, one slip an employee, in the run's order) against
+// the computed rows, and the rows of a sample of employees against an independent computation;
+// any difference fails the benchmark. The memory the checks hold is sampled apart, leaving the
+// process's own peak as the system keeps it.
+// Ends with its aims, each judged on the median of the turns where it has turns: the user's run
+// within 1.3x of its parts at 100,000 employees (1.5x for smaller companies), the PDF writer at
+// least 2,000 slips per second, and the whole process under 200 MB.
 #include "aims.h"
 #include "bench_database.h"
 #include "bench_main.h"
+#include "memory_sampler.h"
 #include "company.h"
 #include "reference.h"
 #include "slip_check.h"
@@ -32,7 +35,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -54,11 +56,11 @@ constexpr int kTurns = 3;
 struct Output {
   const char* name;
   SlipRunRequest::Output kind;
-  std::unique_ptr<PageStream> (*pages)(const QString&);
+  SlipText text;
 };
 
-const Output kOutputs[] = {{"PDF", SlipRunRequest::Output::Pdf, pdf_pages},
-                           {"printer text", SlipRunRequest::Output::PrinterText, printer_pages}};
+const Output kOutputs[] = {{"PDF", SlipRunRequest::Output::Pdf, SlipText::Pdf},
+                           {"printer text", SlipRunRequest::Output::PrinterText, SlipText::Printer}};
 
 SlipRunRequest recalculated(SlipRunRequest::Output kind)
 {
@@ -186,9 +188,11 @@ int run(int argc, char** argv)
   give_fonts(parts_home);
 
   bool ok = true;
-  double pdf_rate = 0, peak = 0, check_peak = 0;
+  double runs_peak = 0, check_peak = 0;
   bench::RoundRatios ratios(QStringLiteral("the user's slip run against the month run and the slips alone"), most_times,
                             bench::AimSide::AtMost);
+  bench::RoundRatios pdf_rates(QStringLiteral("PDF slips per second"), kLeastPdfSlipsPerSecond, bench::AimSide::AtLeast,
+                               QString(), 0);
   {
     bench::BenchDatabase bench_db(conninfo, QStringLiteral("bench_slips"));
     AppContext& ctx = bench_db.ctx;
@@ -232,7 +236,7 @@ int run(int argc, char** argv)
                        .arg(r.slips, 0, 'f', 2)
                        .arg(r.journal, 0, 'f', 2);
             if (o.kind == SlipRunRequest::Output::Pdf)
-              pdf_rate = std::max(pdf_rate, r.written.slips / r.slips);
+              pdf_rates.add(r.written.slips / r.slips);
           }
         }
       }
@@ -241,8 +245,8 @@ int run(int argc, char** argv)
                   qPrintable(bench::load_average()));
       ratios.add(user / parts);
     }
-    peak = bench::peak_megabytes();
-    bench::reset_peak_memory();
+    runs_peak = bench::peak_megabytes();
+    const bench::MemorySampler checks_memory;
 
     // The checks, on the files each side left and on the rows the last run left.
     for (const auto& [side, home] : {std::pair{"user's", &user_home}, std::pair{"parts'", &parts_home}}) {
@@ -251,9 +255,10 @@ int run(int argc, char** argv)
         const QString file = o.kind == SlipRunRequest::Output::Pdf ? slip_pdf_path(1) : slip_text_path(1);
         const bool right = bench::report_problems(
           QStringLiteral("the %1 %2 slips read back").arg(QLatin1String(side), QLatin1String(o.name)),
-          check_slips(ctx.CS_BRIMVALETTA, 1, bench::kMonth, *o.pages(file)));
+          check_slips(ctx.CS_BRIMVALETTA, 1, bench::kMonth, o.text, *slip_pages(o.text, file)));
         if (right)
-          std::printf("%s %s slips (%.1f MB) read back: code, name and net payable of every employee as computed\n",
+          std::printf("%s %s slips (%.1f MB) read back: one slip an employee in the run's order, code, name and net "
+                      "payable as computed\n",
                       side, o.name, QFileInfo(file).size() / 1e6);
         ok = right && ok;
       }
@@ -263,17 +268,20 @@ int run(int argc, char** argv)
          && ok;
     std::printf("checked: %lld employees' rows against the independent computation: %s\n",
                 static_cast<long long>(sample.size()), ok ? "all equal" : "DIFFERENCES");
-    check_peak = bench::peak_megabytes_since_reset();
+    check_peak = checks_memory.peak_megabytes();
   }
   qunsetenv("BRIMVALETTA_HOME");
+  const double peak = bench::peak_megabytes();
   std::printf("load average afterwards: %s\n", qPrintable(bench::load_average()));
-  std::printf("peak memory of the runs: %.0f MB; of the checks after them: %.0f MB\n", peak, check_peak);
+  std::printf("peak memory of the whole process: %.0f MB (after the runs %.0f MB; held during the checks after them, "
+              "sampled: %.0f MB)\n",
+              peak, runs_peak, check_peak);
   ratios.print();
+  pdf_rates.print();
   ratios.print_aim();
-  bench::print_aim(QStringLiteral("PDF slips per second"), pdf_rate, kLeastPdfSlipsPerSecond, bench::AimSide::AtLeast,
-                   {}, 0);
-  bench::print_aim(QStringLiteral("peak memory"), peak, kMostMegabytes, bench::AimSide::AtMost, QStringLiteral(" MB"),
-                   0);
+  pdf_rates.print_aim();
+  bench::print_aim(QStringLiteral("peak memory of the whole process"), peak, kMostMegabytes, bench::AimSide::AtMost,
+                   QStringLiteral(" MB"), 0);
   return ok ? 0 : 1;
 }
 

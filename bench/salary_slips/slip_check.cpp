@@ -5,7 +5,9 @@
 
 #include <QHash>
 #include <QLocale>
-#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -29,6 +31,11 @@ QString net_pay_sql(db::Connection& conn, int company, const QDate& month)
 const QString kRegularRows = QStringLiteral("FROM employee_salary s JOIN employee_master m ON m.company = s.company "
                                             "AND m.ecode = s.ecode WHERE s.company = $1 AND s.mth = $2 "
                                             "AND s.salarytype = 'A'");
+
+// An employee's name as the slips print it, and the order in which a run prints the slips and
+// posts the employees' lines: by location, then name.
+const QString kName = QStringLiteral("rtrim(m.fname) || ' ' || rtrim(COALESCE(m.mname, '')) || ' ' || rtrim(m.lname)");
+const QString kRunOrder = QStringLiteral("m.elocation NULLS FIRST, %1, m.ecode").arg(kName);
 
 class ProcessPages final : public PageStream {
 public:
@@ -64,14 +71,129 @@ private:
   QFile file_;
 };
 
-// What a slip must show of an employee, and whether a page has shown it yet.
-struct Expected {
-  QString first_name;
-  QString net;
-  bool seen = false;
-  bool right = false;
-  QString problem; // of the first page that showed the code, while none is right
+// A slip as read back: what stands where the layout puts the employee's code, name and net payable.
+struct ReadSlip {
+  QString code;
+  QString name;     // blanks run together
+  QStringList nets; // the net payable at each place the layout shows it
+  QString problem;  // what of the slip is not where the layout puts it
 };
+
+// The text after `label` on the line, trimmed; none when the line does not begin with it.
+std::optional<QString> after(const QString& line, const QString& label)
+{
+  if (!line.startsWith(label))
+    return std::nullopt;
+  return line.mid(label.size()).trimmed();
+}
+
+// A page of the PDF document in the order it is drawn, a line for each piece of text: a slip
+// begins with "Employee Details", the code and the name on the two lines after it; its summary
+// ends with "Net Payable | | <net>", and the net stands again in large type on the line after the
+// large "Net Payable". The watermark's letters, slanting across the page, come a letter a line.
+QList<ReadSlip> pdf_page_slips(const QString& page)
+{
+  QStringList lines;
+  for (const QString& line : page.split(u'\n'))
+    if (const QString l = line.simplified(); !(l.size() == 1 && l.front().isLetter()))
+      lines << l;
+  QList<ReadSlip> slips;
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    if (lines[i] == QLatin1String("Employee Details")) {
+      ReadSlip slip;
+      const std::optional<QString> code = after(lines.value(i + 1), QStringLiteral("Code:"));
+      const std::optional<QString> name = after(lines.value(i + 2), QStringLiteral("Name:"));
+      slip.code = code.value_or(QString());
+      slip.name = name.value_or(QString());
+      if (!code || !name)
+        slip.problem = QStringLiteral("no code and name under \"Employee Details\"");
+      slips << slip;
+    } else if (slips.isEmpty()) {
+      continue;
+    } else if (const std::optional<QString> net = after(lines[i], QStringLiteral("Net Payable | |"))) {
+      slips.last().nets << *net;
+    } else if (lines[i] == QLatin1String("Net Payable")) {
+      slips.last().nets << lines.value(i + 1);
+    }
+  }
+  return slips;
+}
+
+// The cells of a line of the printer text's frame, between its bars.
+QStringList cells(const QString& line)
+{
+  QStringList c = line.split(u'|');
+  if (c.size() > 2) {
+    c.removeFirst();
+    c.removeLast();
+  }
+  return c;
+}
+
+// A page of the printer text: "|Employee Code|<code>|...", "|Employee Name|<name>|..." and the
+// totals line, whose last cell stands under "NET PAYABLE".
+QList<ReadSlip> printer_page_slips(const QString& page)
+{
+  ReadSlip slip;
+  bool any = false;
+  for (const QString& raw : page.split(u'\n')) {
+    const QString line = raw.trimmed();
+    if (line.startsWith(QLatin1String("|Employee Code|"))) {
+      slip.code = cells(line).value(1).trimmed();
+      any = true;
+    } else if (line.startsWith(QLatin1String("|Employee Name|"))) {
+      slip.name = cells(line).value(1).simplified();
+    } else if (line.startsWith(QLatin1String("|TOTALS:"))) {
+      slip.nets << cells(line).last().trimmed();
+    }
+  }
+  if (!any)
+    return {};
+  if (slip.nets.isEmpty())
+    slip.problem = QStringLiteral("no totals line");
+  return {slip};
+}
+
+// What a slip must show of an employee.
+struct Expected {
+  QString code;
+  QString name;
+  double net = 0;
+  int slips = 0; // read so far
+};
+
+// The employees of the month in the order of the run, with what their slips must show.
+QList<Expected> expected_slips(db::Connection& conn, int company, const QDate& month)
+{
+  const db::Result rows = conn.exec(QStringLiteral("SELECT s.ecode, %1, %2::float8 %3 ORDER BY %4")
+                                      .arg(kName, net_pay_sql(conn, company, month), kRegularRows, kRunOrder),
+                                    {Value(company), Value(month)});
+  QList<Expected> expected;
+  expected.reserve(rows.rows());
+  for (int r = 0; r < rows.rows(); ++r)
+    expected << Expected{rows.text(r, 0).trimmed(), rows.text(r, 1).simplified(), rows.value(r, 2).toDouble()};
+  return expected;
+}
+
+// The slip against the employee's row; the problems found.
+QStringList slip_problems(const ReadSlip& slip, const Expected& e, SlipText kind)
+{
+  QStringList problems;
+  if (slip.name != e.name)
+    problems << QStringLiteral("%1: the name \"%2\" where the rows give \"%3\"").arg(e.code, slip.name, e.name);
+  const qsizetype places = kind == SlipText::Pdf ? 2 : 1;
+  if (slip.nets.size() != places)
+    problems << QStringLiteral("%1: the net payable shown %2 times, not %3").arg(e.code).arg(slip.nets.size()).arg(places);
+  for (const QString& net : slip.nets) {
+    // A zero shows as a blank or a dash.
+    bool number = net.isEmpty() || net == QLatin1String("-");
+    const double figure = number ? 0 : net.toDouble(&number);
+    if (!number || std::abs(figure - e.net) >= 0.005)
+      problems << QStringLiteral("%1: the net payable \"%2\" where the rows give %3")
+                    .arg(e.code, net, QString::number(e.net, 'f', 2));
+  }
+  return problems;
+}
 
 } // namespace
 
@@ -96,49 +218,54 @@ std::optional<QString> PageStream::next()
   }
 }
 
-std::unique_ptr<PageStream> pdf_pages(const QString& path)
+std::unique_ptr<PageStream> slip_pages(SlipText kind, const QString& path)
 {
+  if (kind == SlipText::Printer)
+    return std::make_unique<FilePages>(path);
   return std::make_unique<ProcessPages>(QStringLiteral("pdftotext"),
-                                        QStringList{QStringLiteral("-layout"), path, QStringLiteral("-")});
+                                        QStringList{QStringLiteral("-raw"), path, QStringLiteral("-")});
 }
 
-std::unique_ptr<PageStream> printer_pages(const QString& path)
+QStringList check_slips(db::Connection& conn, int company, const QDate& month, SlipText kind, PageStream& pages)
 {
-  return std::make_unique<FilePages>(path);
-}
-
-QStringList check_slips(db::Connection& conn, int company, const QDate& month, PageStream& pages)
-{
-  const db::Result rows = conn.exec(
-    QStringLiteral("SELECT s.ecode, m.fname, %1::float8 %2").arg(net_pay_sql(conn, company, month), kRegularRows),
-    {Value(company), Value(month)});
-  QHash<QString, Expected> expected;
-  expected.reserve(rows.rows());
-  for (int r = 0; r < rows.rows(); ++r)
-    expected.insert(rows.value(r, 0).toString(),
-                    {rows.value(r, 1).toString(), QString::number(rows.value(r, 2).toDouble(), 'f', 2), false, false, {}});
-  static const QRegularExpression blanks(QStringLiteral("\\s+"));
-  while (const std::optional<QString> page = pages.next()) {
-    for (const QString& word : page->split(blanks, Qt::SkipEmptyParts)) {
-      const auto it = expected.find(word);
-      if (it == expected.end() || it->right)
+  QList<Expected> expected = expected_slips(conn, company, month);
+  QHash<QString, qsizetype> at;
+  at.reserve(expected.size());
+  for (qsizetype i = 0; i < expected.size(); ++i)
+    at.insert(expected[i].code, i);
+  QStringList problems;
+  qsizetype read = 0, last = -1;
+  // The printer's set-up comes before the first form feed.
+  if (kind == SlipText::Printer)
+    pages.next();
+  for (int page = 1; const std::optional<QString> text = pages.next(); ++page) {
+    const QList<ReadSlip> slips = kind == SlipText::Pdf ? pdf_page_slips(*text) : printer_page_slips(*text);
+    if (slips.isEmpty())
+      problems << QStringLiteral("page %1: no slip").arg(page);
+    for (const ReadSlip& slip : slips) {
+      const QString where = QStringLiteral("slip %1 (page %2)").arg(++read).arg(page);
+      const auto it = at.constFind(slip.code);
+      if (!slip.problem.isEmpty() || it == at.cend()) {
+        problems << QStringLiteral("%1: %2").arg(where,
+                                                 slip.problem.isEmpty()
+                                                   ? QStringLiteral("%1 is no employee of the month").arg(slip.code)
+                                                   : slip.problem);
         continue;
-      QStringList missing;
-      if (!page->contains(it->first_name))
-        missing << QStringLiteral("the name %1").arg(it->first_name);
-      if (!page->contains(it->net))
-        missing << QStringLiteral("the net payable %1").arg(it->net);
-      it->right = missing.isEmpty();
-      if (!it->seen)
-        it->problem = QStringLiteral("%1: %2 not on its slip").arg(word, missing.join(QStringLiteral(" and ")));
-      it->seen = true;
+      }
+      Expected& e = expected[*it];
+      if (++e.slips > 1) {
+        problems << QStringLiteral("%1: a second slip for %2").arg(where, e.code);
+        continue;
+      }
+      if (*it < last)
+        problems << QStringLiteral("%1: %2 after %3, out of the run's order").arg(where, e.code, expected[last].code);
+      last = std::max(last, *it);
+      problems << slip_problems(slip, e, kind);
     }
   }
-  QStringList problems;
-  for (auto it = expected.cbegin(); it != expected.cend(); ++it)
-    if (!it->right)
-      problems << (it->seen ? it->problem : QStringLiteral("%1: no slip").arg(it.key()));
-  problems.sort();
+  for (const Expected& e : std::as_const(expected))
+    if (e.slips == 0)
+      problems << QStringLiteral("%1: no slip").arg(e.code);
   if (expected.isEmpty())
     problems << QStringLiteral("no computed rows to check the slips against");
   return problems;
@@ -158,15 +285,14 @@ QStringList check_journal(db::Connection& conn, int company, const QDate& month)
 
   // Each employee's line, matched to the employee by its place in the voucher.
   const db::Result employees = conn.exec(
-    QStringLiteral("WITH net AS (SELECT row_number() OVER (ORDER BY m.elocation NULLS FIRST, rtrim(m.fname) || ' ' || "
-                   "rtrim(COALESCE(m.mname, '')) || ' ' || rtrim(m.lname), m.ecode) AS n, s.ecode, "
+    QStringLiteral("WITH net AS (SELECT row_number() OVER (ORDER BY %4) AS n, s.ecode, "
                    "COALESCE(m.salaryac, '') AS account, %1 AS amount %2), "
                    "line AS (SELECT row_number() OVER (ORDER BY l.rowpos) AS n, COALESCE(l.mcode, '') AS account, "
                    "l.credit - l.debit AS amount %3 AND l.nart = $4) "
                    "SELECT COALESCE(net.ecode, '(no employee)'), net.account, net.amount, line.account, line.amount "
                    "FROM net FULL JOIN line USING (n) WHERE net.n IS NULL OR line.n IS NULL "
                    "OR net.account <> line.account OR net.amount <> line.amount ORDER BY COALESCE(net.n, line.n)")
-      .arg(net_pay_sql(conn, company, month), kRegularRows, journal(3)),
+      .arg(net_pay_sql(conn, company, month), kRegularRows, journal(3), kRunOrder),
     {Value(company), Value(month), Value(last), Value(employee_narration)});
   for (int r = 0; r < employees.rows(); ++r)
     problems << QStringLiteral("%1: net %2 on %3, the journal's line %4 on %5")

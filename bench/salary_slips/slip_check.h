@@ -30,16 +30,22 @@ private:
   bool ended_ = false;
 };
 
-// The pages of a PDF document (pdftotext's text, read as it comes), and of a printer text file
-// (form feeds).
-std::unique_ptr<PageStream> pdf_pages(const QString& path);
-std::unique_ptr<PageStream> printer_pages(const QString& path);
+// How a run's slips read back as text: the PDF document in the "Vertical x 2" layout of the
+// benchmark's company, read in the order it is drawn (pdftotext -raw), two slips a page; or the
+// printer text file, a slip a page (form feeds) after the printer's set-up.
+enum class SlipText { Pdf, Printer };
 
-// The slips a run wrote, read back, against the month's computed rows: every employee of the month
-// must have a page that shows the employee's code, first name and net payable, worked out here from
-// the regular salary row as the earnings paid (basic and allowance heads) less the deductions. The
+// The pages of the document at `path`, read as the kind of document it is.
+std::unique_ptr<PageStream> slip_pages(SlipText kind, const QString& path);
+
+// The slips a run wrote, read back, against the month's computed rows: each slip is read as a slip,
+// the employee's code, name and net payable taken from where the layout puts them, the net as a
+// whole figure (in the PDF both where the summary shows it and in large type below); there must be
+// exactly one slip for each employee with a regular row of the month, in the order the run prints
+// them (by location, then name), each with the employee's name and the net payable worked out here
+// from the regular row as the earnings paid (basic and allowance heads) less the deductions. The
 // problems found; empty when the slips are right.
-QStringList check_slips(db::Connection& conn, int company, const QDate& month, PageStream& pages);
+QStringList check_slips(db::Connection& conn, int company, const QDate& month, SlipText kind, PageStream& pages);
 
 // The month's salary-payable journal read back from LEDGER against the computed rows: a credit per
 // employee with the net pay on the employee's salary account, in the order the slips are run (by

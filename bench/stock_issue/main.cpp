@@ -1,15 +1,17 @@
 // Allocates 10,000 issues first in first out over 50,000 receipts of one store in three years'
 // stock tables, as stores documents of ten lines each issue them (allocate_document_batches, one
-// transaction per document, marking the receipts), beside a floor that allocates the same issues
-// and marks the same receipts in one statement with window functions. A second store holds lines
-// of the same items in tables of its own, which neither may touch. Prints issues per second of
-// both and their ratio, and checks that both give the same rates and leave the same marks, and
-// the second store as it was. Then asks the stock of every item as a stock issue asks it for each
-// line (the store's own tables, on one plan kept per store and session) beside the same question
-// of one plain table holding every line of both stores, in turns in one session and first in new
-// sessions, prints the times and checks the answers against the plain table's and against a
-// query of the lines' own columns written here, and lists from EXPLAIN the second store's tables
-// the question reads. Ends with one line per aim.
+// transaction per document, marking the receipts), beside a floor that allocates each document's
+// issues and marks its receipts in one statement with window functions, also one transaction per
+// document. The two take turns three times, the side that goes first changing from round to
+// round; the ratio is taken within each round and judged on the median of the rounds. A second
+// store holds lines of the same items in tables of its own, which neither may touch. Prints
+// issues per second of both and their ratio, and checks in every round that both give the same
+// rates and leave the same marks, and the second store as it was. Then asks the stock of every
+// item as a stock issue asks it for each line (the store's own tables, on one plan kept per store
+// and session) beside the same question of one plain table holding every line of both stores, in
+// turns in one session and first in new sessions, prints the times and checks the answers against
+// the plain table's and against a query of the lines' own columns written here, and lists from
+// EXPLAIN the second store's tables the question reads. Ends with one line per aim.
 #include "aims.h"
 #include "stock_answer.h"
 #include "bench_main.h"
@@ -42,6 +44,8 @@ constexpr int kItems = 100;
 constexpr int kLinesPerDocument = 10;
 constexpr int kYears = 3;
 constexpr int kSideLines = 5000; // a year of the second store
+constexpr int kRounds = 3;
+constexpr double kMostTimesTheFloor = 5;
 
 // Receipts spread evenly over the three years and the items; issues of 1 to 12 units each, in
 // all less than the receipts hold, so every issue is covered.
@@ -90,39 +94,68 @@ void fill(db::Connection& conn)
                            "FROM generate_series(1, %2) g")
               .arg(kItems)
               .arg(kIssues));
+  conn.exec(QStringLiteral("ALTER TABLE bench_issue ADD PRIMARY KEY (id)"));
   conn.exec_script(QStringLiteral("ANALYZE"));
 }
 
-// The floor: every issue's share of the receipts it overlaps, oldest receipt first, as ranges of
-// the running totals of receipts and issues per item; each receipt's ISSUE grows by the shares it
-// gave, as the routine marks it, all in one statement.
-QList<double> set_based_rates(db::Connection& conn)
+// The floor: a document's issues allocated as one statement, every issue's share of the store's
+// open receipts of its item that it overlaps, oldest receipt first, as ranges of the running
+// totals of what the receipts have left and of the issues per item; each receipt's ISSUE grows by
+// the shares it gave, as the routine marks it. Like the routine it reads only the first open
+// receipts of each item, through the stock tables' index of store, item and day: the generated
+// receipts and issues are in whole units, so a document's q units of an item come from at most q
+// open receipts of each year's table. Only the receipts taken from are valued. Run on its own, a
+// statement is one transaction, as a document is.
+QString document_floor()
 {
-  QStringList receipts, marks;
+  QStringList receipts, rates, marks;
   for (int y = 0; y < kYears; ++y) {
-    receipts << QStringLiteral("SELECT %1 AS yr, icode, chdate, rowpos, %2 AS qty, %3 AS rate FROM %4 WHERE company = 1 "
-                               "AND inout = 'I'")
+    receipts << QStringLiteral("SELECT %1 AS yr, o.* FROM items CROSS JOIN LATERAL (SELECT icode, chdate, rowpos, "
+                               "%2 - COALESCE(issue, 0) * COALESCE(NULLIF(cfact, 0), 1) AS open FROM %3 "
+                               "WHERE company = 1 AND inout = 'I' AND ofac = 'MAIN' AND icode = items.icode "
+                               "AND COALESCE(rcvd, 0) + COALESCE(foc, 0) - COALESCE(issue, 0) <> 0 "
+                               "ORDER BY chdate, rowpos LIMIT items.units) o")
                   .arg(y)
-                  .arg(schema::net_received_qty_sql({}, false), schema::landed_unit_rate_sql({}), stock_table(y));
+                  .arg(schema::net_received_qty_sql({}, false), stock_table(y));
+    rates << QStringLiteral(
+               "SELECT %1 AS yr, rowpos, %2 AS rate FROM %3 WHERE rowpos IN (SELECT rowpos FROM a WHERE yr = %1)")
+               .arg(y)
+               .arg(schema::landed_unit_rate_sql({}), stock_table(y));
     marks << QStringLiteral("m%1 AS (UPDATE %2 t SET issue = COALESCE(t.issue, 0) + m.taken / COALESCE(NULLIF(t.cfact, 0), 1) "
                             "FROM (SELECT rowpos, sum(taken) AS taken FROM a WHERE yr = %1 GROUP BY rowpos) m "
                             "WHERE t.rowpos = m.rowpos)")
                .arg(y)
                .arg(stock_table(y));
   }
-  const db::Result r = conn.exec(
-    QStringLiteral("WITH r AS (SELECT yr, rowpos, icode, rate, sum(qty) OVER w - qty AS lo, sum(qty) OVER w AS hi FROM (%1) x "
-                   "WINDOW w AS (PARTITION BY icode ORDER BY yr, chdate, rowpos)), "
-                   "i AS (SELECT id, icode, qty, sum(qty) OVER v - qty AS lo, sum(qty) OVER v AS hi FROM bench_issue "
-                   "WINDOW v AS (PARTITION BY icode ORDER BY id)), "
-                   "a AS MATERIALIZED (SELECT i.id, i.qty AS asked, r.yr, r.rowpos, r.rate, "
-                   "least(i.hi, r.hi) - greatest(i.lo, r.lo) AS taken FROM i "
-                   "JOIN r ON r.icode = i.icode AND r.lo < i.hi AND r.hi > i.lo), %2 "
-                   "SELECT id, round(sum(taken * rate) / asked, 4) FROM a GROUP BY id, asked ORDER BY id")
-      .arg(receipts.join(QStringLiteral(" UNION ALL ")), marks.join(QStringLiteral(", "))));
+  return QStringLiteral(
+           "WITH d AS (SELECT id, icode, qty FROM bench_issue WHERE id BETWEEN $1 AND $2), "
+           "items AS (SELECT icode, ceil(sum(qty))::bigint AS units FROM d GROUP BY icode), "
+           "r AS (SELECT yr, rowpos, icode, sum(open) OVER w - open AS lo, sum(open) OVER w AS hi FROM (%1) x "
+           "WINDOW w AS (PARTITION BY icode ORDER BY yr, chdate, rowpos)), "
+           "i AS (SELECT id, icode, qty, sum(qty) OVER v - qty AS lo, sum(qty) OVER v AS hi FROM d "
+           "WINDOW v AS (PARTITION BY icode ORDER BY id)), "
+           "a AS MATERIALIZED (SELECT i.id, i.qty AS asked, r.yr, r.rowpos, "
+           "least(i.hi, r.hi) - greatest(i.lo, r.lo) AS taken FROM i "
+           "JOIN r ON r.icode = i.icode AND r.lo < i.hi AND r.hi > i.lo), "
+           "rates AS (%2), %3 "
+           "SELECT a.id, round(sum(a.taken * rates.rate) / a.asked, 4) FROM a JOIN rates USING (yr, rowpos) "
+           "GROUP BY a.id, a.asked ORDER BY a.id")
+    .arg(receipts.join(QStringLiteral(" UNION ALL ")), rates.join(QStringLiteral(" UNION ALL ")),
+         marks.join(QStringLiteral(", ")));
+}
+
+QList<double> set_based_rates(db::Connection& conn)
+{
+  // One statement prepared once and planned for any document, as the routine's are.
+  db::Statement floor{document_floor(), {}};
+  floor.planned_for_any_values = true;
   QList<double> rates;
-  for (int i = 0; i < r.rows(); ++i)
-    rates << r.value(i, 1).toDouble();
+  for (int first = 1; first <= kIssues; first += kLinesPerDocument) {
+    floor.values = {Value(first), Value(first + kLinesPerDocument - 1)};
+    const db::Result r = conn.exec_batch({floor}).front();
+    for (int i = 0; i < r.rows(); ++i)
+      rates << r.value(i, 1).toDouble();
+  }
   return rates;
 }
 
@@ -169,19 +202,7 @@ QString side_lines(db::Connection& conn)
     .text(0, 0);
 }
 
-// What the documents' commits cost alone: as many transactions as documents, each writing one
-// row, so that the figures show how much of the routine's time a durable commit per document is.
-double commits_alone(db::Connection& conn)
-{
-  conn.exec(QStringLiteral("CREATE TABLE bench_commit (n integer)"));
-  QElapsedTimer t;
-  t.start();
-  for (int document = 0; document < kIssues / kLinesPerDocument; ++document)
-    conn.exec(QStringLiteral("INSERT INTO bench_commit VALUES ($1)"), {Value(document)});
-  return t.nsecsElapsed() / 1e9;
-}
-
-// Takes the marks away again, so that the floor starts from the receipts the routine started from.
+// Takes the marks away, so that each side starts from the receipts as generated.
 void clear_marks(db::Connection& conn)
 {
   for (int y = 0; y < kYears; ++y)
@@ -314,33 +335,58 @@ int run(int argc, char** argv)
   schema::run_derived_objects(ctx.CS_BRIMVALETTA, 1);
 
   const QString side_before = side_lines(ctx.CS_BRIMVALETTA);
-  QElapsedTimer t;
-  t.start();
-  const long long trips = ctx.CS_BRIMVALETTA.round_trips();
-  const QList<double> routine = document_rates(ctx);
-  const double routine_seconds = t.nsecsElapsed() / 1e9;
-  const double trips_per_issue = double(ctx.CS_BRIMVALETTA.round_trips() - trips) / kIssues;
-  const QString routine_marks = marks(ctx.CS_BRIMVALETTA);
-  clear_marks(ctx.CS_BRIMVALETTA);
-  t.restart();
-  const QList<double> floor = set_based_rates(ctx.CS_BRIMVALETTA);
-  const double floor_seconds = t.nsecsElapsed() / 1e9;
-  const bool same_marks = routine_marks == marks(ctx.CS_BRIMVALETTA);
+  // Both sides start from the receipts as generated, the other side's marks taken away untimed.
+  // They take turns three times, the side that goes first changing from round to round, and every
+  // round's rates and marks are compared.
+  bench::RoundRatios to_floor(QStringLiteral("allocation against the set-based floor, a transaction a document on both"),
+                              kMostTimesTheFloor, bench::AimSide::AtMost);
+  double routine_seconds = 1e9, floor_seconds = 1e9, trips_per_issue = 0;
+  int differing = 0;
+  bool same_marks = true;
+  for (int round = 0; round < kRounds; ++round) {
+    double routine_s = 0, floor_s = 0;
+    QList<double> routine, floor;
+    QString routine_marks, floor_marks;
+    for (const bool routine_side : round % 2 == 0 ? QList<bool>{true, false} : QList<bool>{false, true}) {
+      clear_marks(ctx.CS_BRIMVALETTA);
+      QElapsedTimer t;
+      t.start();
+      if (routine_side) {
+        const long long trips = ctx.CS_BRIMVALETTA.round_trips();
+        routine = document_rates(ctx);
+        routine_s = t.nsecsElapsed() / 1e9;
+        trips_per_issue = double(ctx.CS_BRIMVALETTA.round_trips() - trips) / kIssues;
+        routine_marks = marks(ctx.CS_BRIMVALETTA);
+      } else {
+        floor = set_based_rates(ctx.CS_BRIMVALETTA);
+        floor_s = t.nsecsElapsed() / 1e9;
+        floor_marks = marks(ctx.CS_BRIMVALETTA);
+      }
+    }
+    int round_differing = floor.size() == routine.size() ? 0 : kIssues;
+    for (int i = 0; i < std::min(floor.size(), routine.size()); ++i)
+      round_differing += std::abs(floor[i] - routine[i]) > 1.5e-4;
+    differing += round_differing;
+    same_marks = same_marks && routine_marks == floor_marks;
+    to_floor.add(routine_s / floor_s);
+    routine_seconds = std::min(routine_seconds, routine_s);
+    floor_seconds = std::min(floor_seconds, floor_s);
+    std::printf("round %d (%s first): documents %.2f s, floor %.2f s: %.2fx; rates differing %d, receipts marked %s "
+                "(load %s)\n",
+                round + 1, round % 2 == 0 ? "documents" : "floor", routine_s, floor_s, routine_s / floor_s,
+                round_differing, routine_marks == floor_marks ? "alike" : "DIFFERENTLY",
+                qPrintable(bench::load_average()));
+  }
   const bool side_untouched = side_before == side_lines(ctx.CS_BRIMVALETTA);
-  const double commit_seconds = commits_alone(ctx.CS_BRIMVALETTA);
-
-  int differing = floor.size() == routine.size() ? 0 : kIssues;
-  for (int i = 0; i < std::min(floor.size(), routine.size()); ++i)
-    differing += std::abs(floor[i] - routine[i]) > 1.5e-4;
-  std::printf("issues: %d over %d receipts in 3 years, in documents of %d lines\n", kIssues, kReceipts, kLinesPerDocument);
+  std::printf("issues: %d over %d receipts in 3 years, in documents of %d lines, a transaction a document\n", kIssues,
+              kReceipts, kLinesPerDocument);
   std::printf("documents (allocate_document_batches): %.0f issues/s, %.2f round trips an issue\n", kIssues / routine_seconds,
               trips_per_issue);
   std::printf("set-based floor (window functions):    %.0f issues/s\n", kIssues / floor_seconds);
-  std::printf("the documents' %d commits alone:         %.2f s of the documents' %.2f s\n", kIssues / kLinesPerDocument,
-              commit_seconds, routine_seconds);
   std::printf("rates differing: %d\n", differing);
   std::printf("receipts marked alike: %s\n", same_marks ? "yes" : "NO");
   std::printf("the second store's lines as they were: %s\n", side_untouched ? "yes" : "NO");
+  to_floor.print();
 
   create_floor(ctx.CS_BRIMVALETTA);
   schema::StockTable floor_table;
@@ -360,9 +406,7 @@ int run(int argc, char** argv)
   const QStringList side_read = side_tables_read(ctx.CS_BRIMVALETTA, question.tables);
   std::printf("  EXPLAIN: the second store's tables read: %s\n",
               side_read.isEmpty() ? "none" : qPrintable(side_read.join(QStringLiteral(", "))));
-  std::printf("allocation / set-based floor, the documents' commits counted: %.2fx\n", routine_seconds / floor_seconds);
-  bench::print_aim(QStringLiteral("allocation apart from the documents' commits / set-based floor"),
-                   (routine_seconds - commit_seconds) / floor_seconds, 5, bench::AimSide::AtMost, QStringLiteral("x"));
+  to_floor.print_aim();
   bench::print_aim(QStringLiteral("the stock issue's stock question / the plain table, in one session"), balance.ratio,
                    2, bench::AimSide::AtMost, QStringLiteral("x"), 2);
   bench::print_aim(QStringLiteral("the stock issue's stock question / the plain table, first in a session"),

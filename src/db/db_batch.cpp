@@ -11,6 +11,7 @@
 #include <poll.h>
 
 #include <cerrno>
+#include <exception>
 #include <iterator>
 #include <optional>
 #include <utility>
@@ -142,8 +143,16 @@ void Connection::flush_batch(const QString& sql)
 
 std::vector<Result> Connection::exec_batch(const std::vector<Statement>& statements)
 {
+  std::vector<Result> results(statements.size());
+  exec_batch(statements, [&results](size_t i, const Result& result) { results[i] = result; });
+  return results;
+}
+
+void Connection::exec_batch(const std::vector<Statement>& statements,
+                            const std::function<void(size_t, const Result&)>& each)
+{
   if (statements.empty())
-    return {};
+    return;
   const QString& first = statements.front().text;
   if (!conn_)
     throw Error(QStringLiteral("08003"), QStringLiteral("The connection is not open"), first, true);
@@ -176,6 +185,65 @@ std::vector<Result> Connection::exec_batch(const std::vector<Statement>& stateme
   if (!pipeline.entered())
     throw error_of(nullptr, first);
   PQsetnonblocking(conn_, 1);
+
+  std::optional<Error> failure;
+  std::exception_ptr refused; // by `each`, thrown once the batch is read
+  size_t taken = 0;           // of `sent`, the commands whose results are all taken
+  bool ending = false;        // the result of command `taken` is taken, its end not yet
+  // Takes the results of the commands sent, in their order: those that have come whole, or with
+  // `waiting` all of them. Each command's results end with an empty one.
+  const auto take_results = [&](bool waiting) {
+    while (taken < sent.size()) {
+      if (!waiting && PQisBusy(conn_))
+        return;
+      PGresult* res = PQgetResult(conn_);
+      if (ending) {
+        if (res) {
+          PQclear(res);
+        } else {
+          ending = false;
+          ++taken;
+        }
+        continue;
+      }
+      const Sent& c = sent[taken];
+      const QString& text = statements[c.statement].text;
+      if (!res || PQstatus(conn_) != CONNECTION_OK)
+        throw error_of(res, text);
+      ending = true;
+      const ExecStatusType status = PQresultStatus(res);
+      if (status == PGRES_PIPELINE_ABORTED) {
+        PQclear(res);
+      } else if (!succeeded(status)) {
+        if (failure) {
+          PQclear(res);
+        } else {
+          failure = error_of(res, text);
+          failure->set_statement_index(c.statement);
+        }
+      } else if (!c.prepared.isEmpty()) {
+        prepared_.insert(text, c.prepared);
+        PQclear(res);
+      } else if (c.setting || refused) {
+        PQclear(res);
+      } else {
+        try {
+          each(static_cast<size_t>(c.statement), Result(res));
+        } catch (...) {
+          refused = std::current_exception();
+        }
+      }
+    }
+  };
+  // While the statements go out, the results that have come back are taken now and then: the
+  // server goes on answering instead of waiting for room to send, and the program reads the
+  // answers while the server works on the statements after them.
+  constexpr size_t kSentBetweenReads = 64;
+  const auto take_what_came = [&](const QString& text) {
+    if (!PQconsumeInput(conn_))
+      throw error_of(nullptr, text);
+    take_results(false);
+  };
   const auto send_setting = [&](const char* text, size_t i) {
     if (!PQsendQueryParams(conn_, text, 0, nullptr, nullptr, nullptr, nullptr, 0))
       throw error_of(nullptr, QString::fromLatin1(text));
@@ -194,6 +262,8 @@ std::vector<Result> Connection::exec_batch(const std::vector<Statement>& stateme
     send_setting("BEGIN", 0);
   for (size_t i = 0; i < statements.size(); ++i) {
     const Statement& s = statements[i];
+    if (i % kSentBetweenReads == kSentBetweenReads - 1)
+      take_what_came(s.text);
     // Planned for its values each run wins over a plan for any values.
     const bool for_any_values = s.planned_for_any_values && !s.planned_each_run;
     if (for_any_values)
@@ -234,36 +304,7 @@ std::vector<Result> Connection::exec_batch(const std::vector<Statement>& stateme
     throw error_of(nullptr, first);
   flush_batch(first);
   PQsetnonblocking(conn_, 0);
-
-  std::vector<Result> results(statements.size());
-  std::optional<Error> failure;
-  for (const Sent& c : sent) {
-    const QString& text = statements[c.statement].text;
-    PGresult* res = PQgetResult(conn_);
-    if (!res || PQstatus(conn_) != CONNECTION_OK)
-      throw error_of(res, text);
-    const ExecStatusType status = PQresultStatus(res);
-    if (status == PGRES_PIPELINE_ABORTED) {
-      PQclear(res);
-    } else if (!succeeded(status)) {
-      if (failure) {
-        PQclear(res);
-      } else {
-        failure = error_of(res, text);
-        failure->set_statement_index(c.statement);
-      }
-    } else if (!c.prepared.isEmpty()) {
-      prepared_.insert(text, c.prepared);
-      PQclear(res);
-    } else if (c.setting) {
-      PQclear(res);
-    } else {
-      results[c.statement] = Result(res);
-    }
-    // Each command's results end with an empty one.
-    while ((res = PQgetResult(conn_)))
-      PQclear(res);
-  }
+  take_results(true);
   PGresult* sync = PQgetResult(conn_);
   const bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
   PQclear(sync);
@@ -271,7 +312,8 @@ std::vector<Result> Connection::exec_batch(const std::vector<Statement>& stateme
     throw error_of(nullptr, first);
   if (failure)
     throw *failure;
-  return results;
+  if (refused)
+    std::rethrow_exception(refused);
 }
 
 std::vector<Result> exec_batch_in_savepoint(Connection& conn, const std::vector<Statement>& statements,

@@ -163,6 +163,10 @@ public:
   // is thrown with its statement's number (Error::statement_index); what follows it in the batch
   // is not run. Returns one result per statement.
   std::vector<Result> exec_batch(const std::vector<Statement>& statements);
+  // The same, each statement's result handed to `each` with the statement's number as it arrives
+  // and let go after it: a batch of many statements never holds all their results at once. What
+  // `each` throws is thrown once the whole batch has been read, after a failure of the batch's own.
+  void exec_batch(const std::vector<Statement>& statements, const std::function<void(size_t, const Result&)>& each);
 
   QString data_source_name() const { return data_source_name_; }
   QString user() const { return user_; }

@@ -131,8 +131,8 @@ private:
   std::optional<db::Statement> statement_of(const Row& row);
   QByteArray shape_of(const Row& row);
   QString statement_text(const Row& row);
-  // The row as its statement left it in the table (what the server gave back).
-  std::vector<Value> written_row(const Row& row, const db::Statement& statement, const db::Result& result);
+  // Refuses the result of a row's statement that changed no row of the table or more than one.
+  void check_located(const Row& row, const db::Statement& statement, const db::Result& result);
   bool matches(const Row& row, const QString& criteria) const;
 
   db::Connection* conn_ = nullptr;

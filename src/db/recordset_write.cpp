@@ -94,9 +94,12 @@ QString Recordset::Target::name_of(int column) const
 
 QByteArray Recordset::shape_of(const Row& row)
 {
-  QByteArray shape(1, static_cast<char>('0' + static_cast<int>(row.status)));
+  const std::vector<int>& columns = target().columns;
+  QByteArray shape;
+  shape.reserve(static_cast<qsizetype>(columns.size()) + 1);
+  shape += static_cast<char>('0' + static_cast<int>(row.status));
   if (row.status != Status::Deleted)
-    for (int c : target().columns)
+    for (int c : columns)
       shape += row.changed[c] ? '1' : '0';
   return shape;
 }
@@ -153,6 +156,7 @@ std::optional<db::Statement> Recordset::statement_of(const Row& row)
   // The values in the order of the text's parameters: the columns written, then the key.
   db::Statement s{*text, {}};
   const Target& t = target();
+  s.values.reserve(static_cast<qsizetype>(t.columns.size() + t.key.size()));
   if (row.status != Status::Deleted)
     for (int c : t.columns)
       if (row.changed[c])
@@ -163,56 +167,58 @@ std::optional<db::Statement> Recordset::statement_of(const Row& row)
   return s;
 }
 
-std::vector<Value> Recordset::written_row(const Row& row, const db::Statement& statement, const db::Result& result)
+void Recordset::check_located(const Row& row, const db::Statement& statement, const db::Result& result)
 {
-  const Target& t = target();
-  if (row.status != Status::New && result.affected_rows() != 1)
-    throw db::Error(db::ProviderError::RowNotLocated,
-                    result.affected_rows() == 0
-                      ? QStringLiteral("Row cannot be located for updating. Some values may have been changed "
-                                       "since it was last read.")
-                      : QStringLiteral("The row is not unique in %1: %2 rows would change.")
-                          .arg(t.table).arg(result.affected_rows()),
-                    statement.text);
-  std::vector<Value> written = row.values;
-  if (row.status == Status::Deleted)
-    return written;
-  int returned = 0;
-  for (int c : t.columns)
-    if (row.status == Status::New || row.changed[c])
-      written[c] = result.value(0, returned++);
-  return written;
+  if (row.status == Status::New || result.affected_rows() == 1)
+    return;
+  throw db::Error(db::ProviderError::RowNotLocated,
+                  result.affected_rows() == 0
+                    ? QStringLiteral("Row cannot be located for updating. Some values may have been changed "
+                                     "since it was last read.")
+                    : QStringLiteral("The row is not unique in %1: %2 rows would change.")
+                        .arg(target().table)
+                        .arg(result.affected_rows()),
+                  statement.text);
 }
 
 void Recordset::write_rows(const std::vector<int>& row_indexes)
 {
-  std::vector<std::vector<Value>> written(row_indexes.size());
   // The rows' statements go to the server together, each text prepared once, in one round trip.
+  // Each answer is read as it comes and only the values it gives back are kept, so that a save of
+  // many rows holds little more than its statements: the program need not first grow by an
+  // answer (some kilobytes each) and a copy of every row.
   std::vector<db::Statement> statements;
-  std::vector<size_t> of_statement;
-  for (size_t i = 0; i < row_indexes.size(); ++i) {
-    const Row& row = rows_[row_indexes[i]];
-    if (std::optional<db::Statement> s = statement_of(row)) {
+  std::vector<int> row_of; // of each statement
+  statements.reserve(row_indexes.size());
+  row_of.reserve(row_indexes.size());
+  for (const int index : row_indexes)
+    if (std::optional<db::Statement> s = statement_of(rows_[index])) {
       statements.push_back(std::move(*s));
-      of_statement.push_back(i);
-    } else {
-      written[i] = row.values;
+      row_of.push_back(index);
     }
-  }
+  std::vector<Value> returned; // statement after statement, the columns each gave back
+  returned.reserve(statements.size());
   db::Transaction tx(*conn_);
-  const std::vector<db::Result> results = conn_->exec_batch(statements);
-  for (size_t s = 0; s < statements.size(); ++s)
-    written[of_statement[s]] = written_row(rows_[row_indexes[of_statement[s]]], statements[s], results[s]);
+  conn_->exec_batch(statements, [&](size_t s, const db::Result& result) {
+    check_located(rows_[row_of[s]], statements[s], result);
+    for (int c = 0; c < result.columns(); ++c)
+      returned.push_back(result.value(0, c));
+  });
   tx.commit();
-  // Only once everything is saved do the rows take their new state.
-  for (size_t i = 0; i < row_indexes.size(); ++i) {
-    Row& row = rows_[row_indexes[i]];
+  // Only once everything is saved do the rows take their new state, the columns written as the
+  // server keeps them: a new row's every column, an edited row's columns written (in the order of
+  // its statement's).
+  size_t next = 0;
+  for (const int index : row_indexes) {
+    Row& row = rows_[index];
     if (row.status == Status::Deleted) {
       row.source = -1;
       row.stored.clear();
       continue;
     }
-    row.values = std::move(written[i]);
+    for (int c : target().columns)
+      if (row.status == Status::New || row.changed[c])
+        row.values[c] = std::move(returned[next++]);
     row.stored = row.values;
     row.changed.assign(row.values.size(), false);
     row.status = Status::Unchanged;

@@ -160,13 +160,25 @@ struct LostAt {
 // Every batch, shared out among the workers; the outcomes in batch order.
 class BatchRun {
 public:
-  BatchRun(AppContext& ctx, RunData& data, Workers& workers, const QDate& date, const MonthRunOptions& options, bool recalc,
-           const QList<QStringList>& batches)
-    : ctx_(ctx), data_(data), date_(date), options_(options), recalc_(recalc), batches_(batches),
-      outcomes_(static_cast<size_t>(batches.size())), work_(workers, batches.size())
+  // The batches are `sizes` long, in the roster's order.
+  BatchRun(AppContext& ctx, RunData& data, Workers& workers, const QDate& date, const MonthRunOptions& options,
+           bool recalc, const QStringList& roster, const QList<qsizetype>& sizes)
+    : ctx_(ctx),
+      data_(data),
+      date_(date),
+      options_(options),
+      recalc_(recalc),
+      roster_(roster),
+      outcomes_(static_cast<size_t>(sizes.size())),
+      work_(workers, sizes.size()),
+      total_(static_cast<int>(roster.size()))
   {
-    for (const QStringList& codes : batches)
-      total_ += static_cast<int>(codes.size());
+    qsizetype from = 0;
+    for (const qsizetype size : sizes) {
+      starts_ << from;
+      from += size;
+    }
+    starts_ << from;
   }
 
   // Runs the batches; where the connection was lost for good, if it was.
@@ -182,7 +194,7 @@ public:
         else
           run(
             ctx, i, [this] { return recover_workstation(ctx_, data_, date_, options_); }, [] { return QStringList(); });
-        done_ += static_cast<int>(batches_[i].size());
+        done_ += static_cast<int>(starts_[i + 1] - starts_[i]);
       },
       [this] {
         cancelled_ = !told();
@@ -213,7 +225,7 @@ private:
   template <typename Recover, typename Messages>
   void run(AppContext& ctx, qsizetype i, Recover recover, Messages messages)
   {
-    const QStringList& codes = batches_[i];
+    const QStringList codes = roster_.mid(starts_[i], starts_[i + 1] - starts_[i]);
     BatchOutcome& outcome = outcomes_[static_cast<size_t>(i)];
     Step step = Step::Prepare;
     for (bool retried = false;; retried = true) {
@@ -247,14 +259,15 @@ private:
   const QDate date_;
   const MonthRunOptions& options_;
   const bool recalc_;
-  const QList<QStringList>& batches_;
+  const QStringList& roster_;
+  QList<qsizetype> starts_; // where each batch begins in the roster, and the roster's end
   std::vector<BatchOutcome> outcomes_;
   SharedWork work_;
   std::mutex mutex_;
   std::optional<LostAt> lost_for_good_;
   std::atomic<bool> given_up_ = false;
   std::atomic<int> done_ = 0; // employees whose batch is over
-  int total_ = 0;
+  const int total_;
   bool cancelled_ = false;
 };
 
@@ -301,14 +314,8 @@ MonthRunReport run_salary_month(AppContext& ctx, const QDate& date, bool recalc,
   Workers workers(ctx, options.workers, ctx.settings.payroll_workers, (roster.size() + most - 1) / most);
   RunData data;
   data.load(ctx, date);
-  QList<QStringList> batches;
-  qsizetype from = 0;
-  for (const qsizetype size : month_batch_sizes(roster.size(), most, workers.planned() + 1)) {
-    batches << roster.mid(from, size);
-    from += size;
-  }
-
-  BatchRun run(ctx, data, workers, date, options, recalc, batches);
+  BatchRun run(ctx, data, workers, date, options, recalc, roster,
+               month_batch_sizes(roster.size(), most, workers.planned() + 1));
   const std::optional<LostAt> lost = run.go();
   report.cancelled = run.cancelled();
   if (!report.cancelled)

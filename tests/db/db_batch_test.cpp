@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -54,6 +55,27 @@ TEST_F(Batch, RunsInOrderInOneRoundTripWithEachTextPreparedOnce)
   EXPECT_EQ(prepared, 3);
   conn.exec_batch({insert("C", Value(7)), insert("D", Value(8))});
   EXPECT_EQ(prepared_statements(), prepared);
+}
+
+// Each result reaches its reader as it comes, with its statement's number; what the reader throws
+// comes out once the batch is read, the connection ready for the next one, and the batch's work as
+// the server did it (committed here, as the batch was its own transaction).
+TEST_F(Batch, EachResultIsHandedOverAsItComesAndWhatItsReaderThrowsComesOutAfterTheBatch)
+{
+  QStringList read;
+  const auto reader = [&read](size_t i, const db::Result& r) {
+    read << QStringLiteral("%1:%2").arg(i).arg(r.text(0, 0));
+    if (i == 1)
+      throw std::runtime_error("refused by the reader");
+  };
+  EXPECT_THROW(conn.exec_batch({insert("A", Value(1)), insert("B", Value(2)), insert("C", Value(3))}, reader),
+               std::runtime_error);
+  EXPECT_EQ(read, (QStringList{"0:2", "1:4"})) << "nothing is handed over after the reader refused";
+  EXPECT_FALSE(conn.in_transaction());
+  EXPECT_EQ(rows(), (QStringList{"A=1", "B=2", "C=3"}));
+  read.clear();
+  conn.exec_batch({insert("D", Value(4))}, reader);
+  EXPECT_EQ(read, QStringList{"0:8"});
 }
 
 TEST_F(Batch, AFailureNamesItsStatementAndKeepsNothingOfTheBatch)
