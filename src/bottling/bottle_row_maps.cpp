@@ -46,18 +46,33 @@ const db::RecordMap<BottleAccounts>& bottle_accounts_map()
   using A = BottleAccounts;
   static const db::RecordMap<A> map = [] {
     db::RecordMap<A> m(QStringLiteral("bottle_control"));
-    m.column("sale_book_plant_ac", &A::sale_book_plant_ac).column("sale_book_trading_ac", &A::sale_book_trading_ac)
-      .column("credit_book_ac", &A::credit_book_ac).column("debit_book_ac", &A::debit_book_ac)
-      .column("trade_ac", &A::trade_ac).column("frt_sale_ac", &A::frt_sale_ac).column("roc_ac", &A::roc_ac)
-      .column("frt_in_ac", &A::frt_in_ac).column("empty_ac", &A::empty_ac).column("insurance_ac", &A::insurance_ac)
-      .column("clearancefee_ac", &A::clearancefee_ac).column("permitfee_ac", &A::permitfee_ac)
-      .column("agentcomm_ac", &A::agentcomm_ac).column("vatimport_ac", &A::vatimport_ac).column("schg_ac", &A::schg_ac)
-      .column("othertax_ac", &A::othertax_ac).column("gstcess_ac", &A::gstcess_ac)
-      .column("excise_consumed_ac", &A::excise_consumed_ac).column("excise_paid_ac", &A::excise_paid_ac)
-      .column("excisedutyimport_ac", &A::excisedutyimport_ac).column("edcess_consumed_ac", &A::edcess_consumed_ac)
-      .column("edcess_paid_ac", &A::edcess_paid_ac).column("shedcess_consumed_ac", &A::shedcess_consumed_ac)
-      .column("shedcess_paid_ac", &A::shedcess_paid_ac).column("vatsampling_ac", &A::vatsampling_ac)
-      .column("fg_sampling_ac", &A::fg_sampling_ac).column("frt_roc", &A::frt_roc);
+    m.column("sale_book_plant_ac", &A::sale_book_plant_ac)
+      .column("sale_book_trading_ac", &A::sale_book_trading_ac)
+      .column("credit_book_ac", &A::credit_book_ac)
+      .column("debit_book_ac", &A::debit_book_ac)
+      .column("trade_ac", &A::trade_ac)
+      .column("frt_sale_ac", &A::frt_sale_ac)
+      .column("roc_ac", &A::roc_ac)
+      .column("frt_in_ac", &A::frt_in_ac)
+      .column("empty_ac", &A::empty_ac)
+      .column("insurance_ac", &A::insurance_ac)
+      .column("clearancefee_ac", &A::clearancefee_ac)
+      .column("permitfee_ac", &A::permitfee_ac)
+      .column("agentcomm_ac", &A::agentcomm_ac)
+      .column("vatimport_ac", &A::vatimport_ac)
+      .column("schg_ac", &A::schg_ac)
+      .column("othertax_ac", &A::othertax_ac)
+      .column("gstcess_ac", &A::gstcess_ac)
+      .column("excise_consumed_ac", &A::excise_consumed_ac)
+      .column("excise_paid_ac", &A::excise_paid_ac)
+      .column("excisedutyimport_ac", &A::excisedutyimport_ac)
+      .column("edcess_consumed_ac", &A::edcess_consumed_ac)
+      .column("edcess_paid_ac", &A::edcess_paid_ac)
+      .column("shedcess_consumed_ac", &A::shedcess_consumed_ac)
+      .column("shedcess_paid_ac", &A::shedcess_paid_ac)
+      .column("vatsampling_ac", &A::vatsampling_ac)
+      .column("fg_sampling_ac", &A::fg_sampling_ac)
+      .column("frt_roc", &A::frt_roc);
     return m;
   }();
   return map;
@@ -69,12 +84,28 @@ const db::RecordMap<RouteRow>& route_row_map()
   static const db::RecordMap<R> map = [] {
     db::RecordMap<R> m(QStringLiteral("bottle_route"));
     m.key("rowpos", &R::rowpos)
-      .column("company", &R::company).column("series", &R::series).column("sn", &R::sn).column("edt", &R::edt)
-      .column("saleman", &R::saleman).column("party", &R::party).column("slcs", &R::slcs).column("slbs", &R::slbs)
-      .column("sale", &R::sale).column("lst", &R::lst).column("cst", &R::cst).column("empty", &R::empty)
-      .column("freight", &R::freight).column("discount", &R::discount).column("cash", &R::cash)
-      .column("cashmemo", &R::cashmemo).column("expense", &R::expense).column("sampling", &R::sampling)
-      .column("brklk", &R::brklk).column("grno", &R::grno).column("porno", &R::porno).column("pordt", &R::pordt);
+      .column("company", &R::company)
+      .column("series", &R::series)
+      .column("sn", &R::sn)
+      .column("edt", &R::edt)
+      .column("saleman", &R::saleman)
+      .column("party", &R::party)
+      .column("slcs", &R::slcs)
+      .column("slbs", &R::slbs)
+      .column("sale", &R::sale)
+      .column("lst", &R::lst)
+      .column("cst", &R::cst)
+      .column("empty", &R::empty)
+      .column("freight", &R::freight)
+      .column("discount", &R::discount)
+      .column("cash", &R::cash)
+      .column("cashmemo", &R::cashmemo)
+      .column("expense", &R::expense)
+      .column("sampling", &R::sampling)
+      .column("brklk", &R::brklk)
+      .column("grno", &R::grno)
+      .column("porno", &R::porno)
+      .column("pordt", &R::pordt);
     return m;
   }();
   return map;
@@ -85,10 +116,14 @@ const db::RecordMap<RouteAccounts>& route_accounts_map()
   using A = RouteAccounts;
   static const db::RecordMap<A> map = [] {
     db::RecordMap<A> m(QStringLiteral("bottle_control"));
-    m.column("route_expenses_ac", &A::route_expenses_ac).column("sale_book_route_ac", &A::sale_book_route_ac)
-      .column("cheques_in_hand_ac", &A::cheques_in_hand_ac).column("cash_ac", &A::cash_ac)
-      .column("empty_ac", &A::empty_ac).column("trade_ac", &A::trade_ac)
-      .column("route_sampling_ac", &A::route_sampling_ac).column("fg_sampling_ac", &A::fg_sampling_ac)
+    m.column("route_expenses_ac", &A::route_expenses_ac)
+      .column("sale_book_route_ac", &A::sale_book_route_ac)
+      .column("cheques_in_hand_ac", &A::cheques_in_hand_ac)
+      .column("cash_ac", &A::cash_ac)
+      .column("empty_ac", &A::empty_ac)
+      .column("trade_ac", &A::trade_ac)
+      .column("route_sampling_ac", &A::route_sampling_ac)
+      .column("fg_sampling_ac", &A::fg_sampling_ac)
       .column("break_leak_ac", &A::break_leak_ac);
     return m;
   }();

@@ -21,9 +21,12 @@ QString employee_code(const QString& ecode)
 LockKey at_once_lock(LockKind code_kind, int company)
 {
   switch (code_kind) {
-  case LockKind::Item: return items_at_once_lock(company);
-  case LockKind::StockIssue: return issues_at_once_lock(company);
-  default: return accounts_at_once_lock(company);
+  case LockKind::Item:
+    return items_at_once_lock(company);
+  case LockKind::StockIssue:
+    return issues_at_once_lock(company);
+  default:
+    return accounts_at_once_lock(company);
   }
 }
 
@@ -48,7 +51,8 @@ const char* lock_kind_name(LockKind kind)
 {
   switch (kind) {
 #define BRIM_LOCK_KIND_NAMED(name, number)                                                                             \
-  case LockKind::name: return #name;
+  case LockKind::name:                                                                                                 \
+    return #name;
     BRIM_LOCK_KINDS(BRIM_LOCK_KIND_NAMED)
 #undef BRIM_LOCK_KIND_NAMED
   }

@@ -87,7 +87,8 @@ void BoundParameters::bind(const QList<Value>& params)
       text_ += p.toBytes();
       formats_[i] = 1;
       break;
-    default: text_ += text_without_nul(p.toString().toUtf8());
+    default:
+      text_ += text_without_nul(p.toString().toUtf8());
     }
     start_[i] = at;
     lengths_[i] = static_cast<int>(text_.size() - at);

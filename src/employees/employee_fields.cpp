@@ -15,11 +15,11 @@ const QString kInvalidSelection = QStringLiteral("Invalid Selection");
 
 // What an empty text does in a list field.
 enum class Blank {
-  AsInvalid,      // like any other text that is no entry
-  Allowed,        // passes
-  Stay,           // message, the focus stays
-  FirstStay,      // message, the first entry is put in, the focus stays
-  FirstMayLeave,  // message, the first entry is put in; with none to put in, the blank passes
+  AsInvalid,     // like any other text that is no entry
+  Allowed,       // passes
+  Stay,          // message, the focus stays
+  FirstStay,     // message, the first entry is put in, the focus stays
+  FirstMayLeave, // message, the first entry is put in; with none to put in, the blank passes
 };
 
 // What a text that is no entry does.

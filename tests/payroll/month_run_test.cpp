@@ -27,13 +27,9 @@ TEST(MonthBatches, CoverTheRosterWithinTheRunsMemoryAndShrinkTowardsTheEnd)
     qsizetype most_batches = 0; // when bounded
   };
   const Case cases[] = {
-    {0, 250, 4, 250, {}},
-    {5, 2, 1, 2, {2, 2, 1}},
-    {600, 250, 1, 250, {250, 250, 100}},
-    {10, 250, 4, 10, {10}},
-    {4975, 250, 4, 187, {}, 34}, // 26 batches of 187, then shrinking
-    {100000, 250, 8, 93, {}},
-    {1000, 10, 4, 10, {}},
+    {0, 250, 4, 250, {}},     {5, 2, 1, 2, {2, 2, 1}},     {600, 250, 1, 250, {250, 250, 100}},
+    {10, 250, 4, 10, {10}},   {4975, 250, 4, 187, {}, 34}, // 26 batches of 187, then shrinking
+    {100000, 250, 8, 93, {}}, {1000, 10, 4, 10, {}},
   };
   for (const Case& t : cases) {
     SCOPED_TRACE(testing::Message() << t.employees << " employees, " << t.workers << " workers");

@@ -85,7 +85,8 @@ bool HeldWindows::eventFilter(QObject* watched, QEvent* event)
       return false;
     program_end_ = true;
     return held();
-  default: return false;
+  default:
+    return false;
   }
 }
 
