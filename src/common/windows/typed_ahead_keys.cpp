@@ -9,9 +9,11 @@
 #include <vector>
 
 // Keys reach the program window by window first (the desktop hands each to the window that has
-// the keyboard), and are held there. A question is a modal window: once it is up the desktop
-// drops the keys meant for the windows behind it, so the keys waiting to be read are read, and
-// held, as it is about to be shown; those that come after it are its own.
+// the keyboard), and are held there. A question is a modal window: once it is up the keys meant
+// for the windows behind it are dropped, so the desktop's input waiting to be read is read, and
+// held, as it is about to be shown; the keys that come after it are its own. That one read runs no
+// handler of the program: no timer or socket fires, every key and click it reads is held, and
+// nothing deleted later is deleted in it (that waits for the loop that asked for it).
 class KeysTypedAhead::Hold final : public QObject {
 public:
   explicit Hold(QWidget* window) : window_(window->window()) { qApp->installEventFilter(this); }
@@ -29,17 +31,26 @@ protected:
   {
     const QEvent::Type type = event->type();
     if (type == QEvent::Show && !question_up_ && watched->isWidgetType() && is_question(static_cast<QWidget*>(watched))) {
-      QCoreApplication::processEvents(); // the keys typed so far, held below
+      reading_ = true;
+      QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
+      reading_ = false;
       question_up_ = true;
       return false;
     }
-    if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || question_up_ || !watched->isWindowType())
+    if (question_up_ || !watched->isWindowType() || !(is_key(type) || (reading_ && is_pointer(type))))
       return false;
     held_.emplace_back(event->clone());
     return true;
   }
 
 private:
+  static bool is_key(QEvent::Type type) { return type == QEvent::KeyPress || type == QEvent::KeyRelease; }
+  static bool is_pointer(QEvent::Type type)
+  {
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick
+           || type == QEvent::MouseMove || type == QEvent::Wheel;
+  }
+
   static bool is_question(const QWidget* w)
   {
     return w->isWindow() && (w->testAttribute(Qt::WA_ShowModal) || w->windowModality() != Qt::NonModal);
@@ -47,6 +58,7 @@ private:
 
   QPointer<QWidget> window_;
   bool question_up_ = false;
+  bool reading_ = false; // the one read before the question is up
   std::vector<std::unique_ptr<QEvent>> held_;
 };
 
