@@ -99,7 +99,8 @@ TEST_F(RepostBottleWindow, RepostsAKindAndRangeAndReportsWhatWasRefused)
   screenshot(QStringLiteral("frm_repost_bottle"));
 
   // Cancel, pressed while the first invoice waits for another workstation, stops the run before
-  // the next document.
+  // the next document. On one connection: a second one would take the next document meanwhile.
+  ctx().settings.repost_workers = 1;
   conn().exec(QStringLiteral("DELETE FROM ledger"));
   {
     db::Connection other = c.database.connect();
