@@ -195,7 +195,7 @@ void FRM_LEAVE_ELIGIBLITY::CMD_UPDATE_Click()
     days.insert(types_[i].lcode, leading_number(TXT[i]->text()));
   // The openings wait for a month of the employee being worked out, on a connection of their own;
   // kept past the wait, what was typed stays to be saved again.
-  const QString code = TXT_CODE->text();
+  const QString code = normal_code(TXT_CODE->text());
   if (!run_tool(
         ctx_, QStringLiteral("Saving the leave openings of %1").arg(code), employee_pay_held_message(code),
         [](AppContext& own, const QString& ecode, const QList<LeaveDefinition>& types, const QDate& month,
