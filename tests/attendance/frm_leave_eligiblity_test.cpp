@@ -165,6 +165,60 @@ TEST_F(EntitlementWindow, ShowingAndSavingOpeningsWaitForAMonthBeingWorkedOutOrS
   EXPECT_EQ(w->TXT[0]->text(), QStringLiteral("7.5")) << "what was typed stayed";
 }
 
+// A show of E1 kept out past the lock wait by a month run on another workstation, whether the
+// window had nothing shown or another employee's openings: nothing is left to edit, neither E1's
+// name nor the days in the boxes, and Edit starts no entry that Update would save as nothing.
+TEST_F(EntitlementWindow, AShowKeptOutPastTheWaitLeavesNothingToEdit)
+{
+  Employee e;
+  e.company = 1;
+  e.ecode = QStringLiteral("E2");
+  e.fname = QStringLiteral("Bina");
+  e.lname = QStringLiteral("Shah");
+  e.edoj = QDate(2020, 1, 1);
+  insert_employee(conn(), e);
+  conn().exec(QStringLiteral(
+    "INSERT INTO employee_change (company, ecode, chgdate, wet) VALUES (1, 'E2', '20200101', '20781231')"));
+  conn().exec(QStringLiteral("INSERT INTO employee_leave_master (company, ecode, mth, lcode, edays, opval) "
+                             "VALUES (1, 'E2', '20240331', 'EL', 4, 1), (1, 'E2', '20240331', 'SL', 2, 1)"));
+  c.shorten_lock_wait(QStringLiteral("1s"));
+  FRM_LEAVE_ELIGIBLITY* w = open_entitlements();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->TXT.size(), 2);
+  const auto show = [&](const QString& code) {
+    w->TXT_CODE->setFocus();
+    w->TXT_CODE->selectAll();
+    QTest::keyClicks(w->TXT_CODE, code);
+    press_enter();
+  };
+  for (const char* before : {"", "e2"}) {
+    SCOPED_TRACE(before);
+    QTest::mouseClick(w->CMD_CANCEL, Qt::LeftButton);
+    if (*before) {
+      show(QString::fromLatin1(before));
+      ASSERT_EQ(w->TXT[0]->text(), QStringLiteral("4"));
+    }
+    c.ui->prompts.clear();
+    {
+      LockHeldElsewhere month_run(c.database, db::employee_pay_lock(1, QStringLiteral("E1")),
+                                  LockHeldElsewhere::Holds::PastTheWait);
+      show(QStringLiteral("e1"));
+      ASSERT_TRUE(month_run.waited_for());
+    }
+    ASSERT_EQ(c.ui->texts().size(), 1) << "told it was kept out";
+    screenshot(QStringLiteral("frm_leave_eligiblity_kept_out") + (*before ? QStringLiteral("_after_e2") : QString()));
+    EXPECT_EQ(focused(), w->TXT_CODE);
+    EXPECT_EQ(w->TXT_CODE->text() + w->DC_NAME->currentText(), QString()) << "no code or name stays chosen";
+    EXPECT_EQ(w->TXT[0]->text() + w->TXT[1]->text(), QString()) << "no days stay shown";
+    EXPECT_FALSE(w->FRAM_ELIGIBLE->isEnabled());
+    QTest::mouseClick(w->CMD_Edit, Qt::LeftButton);
+    EXPECT_FALSE(w->CMD_UPDATE->isVisible()) << "Edit started an entry";
+    EXPECT_FALSE(w->FRAM_ELIGIBLE->isEnabled());
+  }
+  EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT count(*) FROM employee_leave_master WHERE ecode = 'E1'")),
+            (Rows{{QStringLiteral("0")}}));
+}
+
 TEST_F(EntitlementWindow, UnknownCodesAndNamesKeepTheFocus)
 {
   FRM_LEAVE_ELIGIBLITY* w = open_entitlements();

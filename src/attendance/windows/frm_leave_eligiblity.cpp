@@ -167,8 +167,14 @@ bool FRM_LEAVE_ELIGIBLITY::show_employee(const QString& code)
       return std::pair{rows, month};
     },
     code, types_, DTP_MTH->date());
-  if (!shown)
+  if (!shown) {
+    // Kept out: nothing stays to be edited, neither this employee's code and name nor the days of
+    // the one shown before, which an update would save as nothing.
+    clear_employee();
+    lock(true);
+    browse();
     return false;
+  }
   const auto& [rows, month] = *shown;
   lock(false);
   for (int i = 0; i < rows.size() && i < TXT.size(); ++i)
