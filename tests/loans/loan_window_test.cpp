@@ -448,6 +448,58 @@ TEST_F(LoanWindow, ADeleteWaitsForTheRequestBeingDecidedElsewhereOrSaysSoInPlain
   }
 }
 
+// The clerk deletes E1's pending request with the keys: the grid loses it and the panel shows the
+// request now current, an older one decided before, or, with none left, nothing of the one deleted;
+// Edit then starts no entry and Delete deletes nothing, as for an employee without requests.
+TEST_F(LoanWindow, AfterADeleteThePanelShowsNothingOfTheDeletedRequest)
+{
+  const struct {
+    const char* label;
+    bool older_approved;
+  } cases[] = {
+    {"its only request", false},
+    {"after an approved one", true},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.label);
+    conn().exec(QStringLiteral("DELETE FROM employee_loan"));
+    if (k.older_approved) {
+      ASSERT_TRUE(approve(request(7000, QDate(2024, 2, 1))));
+    }
+    request();
+    auto* w = open<FRM_EMPLOYEE_LOAN_REQUISITION>(QStringLiteral("MENU_LOAN_REQUISITION"));
+    ASSERT_NE(w, nullptr);
+    fill(w->txt_Ecode, QStringLiteral("E1"));
+    c.ui->prompts.clear();
+    c.ui->answer(msgbox::Yes);
+    QTest::keyClick(focused(), Qt::Key_D, Qt::AltModifier); // Delete
+    settle();
+    EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Delete Loan Request Dated 01/03/2024 ?")});
+    const bool left = k.older_approved;
+    EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM employee_loan")),
+              left ? QStringLiteral("1") : QStringLiteral("0"));
+    screenshot(QStringLiteral("loan_deleted_") + QString::fromLatin1(k.label).replace(u' ', u'_'));
+    EXPECT_EQ(w->DBG_DETAIL->row_count(), left ? 1 : 0);
+    EXPECT_EQ(w->CMB_LOAN_TYPE->currentText(), left ? QStringLiteral("Housing Loan") : QString());
+    EXPECT_EQ(w->TXT_LOAN_REQUIRED->text(), left ? QStringLiteral("7000") : QString());
+    EXPECT_EQ(w->TXT_REASON->text(), left ? QStringLiteral("Roof repair") : QString());
+    EXPECT_EQ(w->DTP_LOAN_DATE->date(), left ? QDate(2024, 2, 1) : QDate(2024, 3, 15));
+    EXPECT_EQ(w->LBL_LOAN_NUMBER->text().isEmpty(), !left);
+    if (!left) {
+      c.ui->prompts.clear();
+      QTest::keyClick(focused(), Qt::Key_E, Qt::AltModifier); // Edit
+      settle();
+      EXPECT_FALSE(w->FRAM_DETAILS->isEnabled()) << "Edit started an entry";
+      QTest::keyClick(focused(), Qt::Key_D, Qt::AltModifier); // Delete
+      settle();
+      EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Inavlid Employee")});
+    }
+    QTest::keyClick(focused(), Qt::Key_X, Qt::AltModifier); // Exit
+    settle();
+    ASSERT_EQ(frame_count(), 0);
+  }
+}
+
 // A company without loan types: the request cannot take one, and the user is told which field
 // refuses and where loan types are kept, both on leaving the field and on Update.
 TEST_F(LoanWindow, WithoutLoanTypesTheRequestSaysWhereTheyAreKept)
