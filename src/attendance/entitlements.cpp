@@ -75,6 +75,11 @@ QList<QPair<QString, QString>> entitlement_employees(db::Connection& conn, int c
 QList<EntitlementRow> show_openings(db::Connection& conn, int company, const QString& ecode,
                                     const QList<LeaveDefinition>& types, QDate& month)
 {
+  // The employee's leave is what the months accrue to: the openings it lacks are read and written
+  // under the lock the update takes, all in one transaction, so that a show kept out past the lock
+  // wait writes none, and one that waited for another workstation's show finds its openings.
+  db::Transaction tx(conn);
+  db::lock_for_transaction(conn, db::employee_pay_lock(company, ecode));
   QList<EntitlementRow> shown;
   for (const LeaveDefinition& type : types) {
     if (std::optional<EntitlementRow> row = first_opening(conn, company, ecode, type.lcode)) {
@@ -84,13 +89,10 @@ QList<EntitlementRow> show_openings(db::Connection& conn, int company, const QSt
       continue;
     }
     EntitlementRow added{0, company, normal_code(ecode), month_end(month), type.lcode, 0, true};
-    // The employee's leave is what the months accrue to: written as the update below writes it.
-    db::Transaction tx(conn);
-    db::lock_for_transaction(conn, db::employee_pay_lock(company, ecode));
     entitlement_map().insert(conn, added);
-    tx.commit();
     shown << added;
   }
+  tx.commit();
   return shown;
 }
 

@@ -35,7 +35,8 @@ QList<QPair<QString, QString>> entitlement_employees(db::Connection& conn, int c
 
 // The employee's opening row of each type, in the order of `types`: the first row found, or a new
 // one with 0 days dated the last day of `month`. `month` follows the rows found, so it ends on the
-// month of the last type that already had a row.
+// month of the last type that already had a row. Waits for the employee's pay lock (a month being
+// worked out, another show or update), under which it reads and writes in one transaction.
 QList<EntitlementRow> show_openings(db::Connection& conn, int company, const QString& ecode,
                                     const QList<LeaveDefinition>& types, QDate& month);
 

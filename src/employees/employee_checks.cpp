@@ -102,11 +102,12 @@ int delete_unpaid_salary_after(AppContext& ctx, const QString& code, const QDate
 {
   const QString statement = QStringLiteral("DELETE FROM employee_salary WHERE ") + kUnpaidAfter;
   const QString day = leaving.toString(QStringLiteral("dd-MMM-yyyy")).toUpper();
-  log_action(ctx, {QStringLiteral("FRM_EMPLOYEE_MASTER"), code.trimmed().toUpper(), QString(), 0, ctx.clock->today(),
-                   QStringLiteral("DELETED SALARY RECORDS AFTER EDOL ") + day + QStringLiteral(" - ") + statement});
-  // The months go once none of them is being worked out.
+  // The months go once none of them is being worked out; the log says so with them, so that a
+  // delete that never came to pass is never logged.
   db::Transaction tx(ctx.CS_BRIMVALETTA);
   db::lock_for_transaction(ctx.CS_BRIMVALETTA, db::employee_pay_lock(ctx.mCOMPANY_NUMBER, code));
+  log_action(ctx, {QStringLiteral("FRM_EMPLOYEE_MASTER"), code.trimmed().toUpper(), QString(), 0, ctx.clock->today(),
+                   QStringLiteral("DELETED SALARY RECORDS AFTER EDOL ") + day + QStringLiteral(" - ") + statement});
   const db::Result r = ctx.CS_BRIMVALETTA.exec(
     statement, {Value(ctx.mCOMPANY_NUMBER), Value(code.trimmed().toUpper()), Value(leaving)});
   tx.commit();

@@ -1,10 +1,15 @@
 #include "attendance/entitlements.h"
 
+#include "db/advisory_locks.h"
 #include "employees/employee.h"
 #include "support/connected_context.h"
+#include "support/poll_until.h"
 #include "support/result_rows.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -65,6 +70,77 @@ TEST_F(Entitlements, OpeningRowsAreMadeWhenShownAndMovedTogether)
                   {QStringLiteral("SL"), QStringLiteral("2024-04-30"), QStringLiteral("2"), QStringLiteral("1")}}));
   shown = show_openings(conn(), 1, QStringLiteral("E1"), types, month);
   EXPECT_EQ(conn().exec(QStringLiteral("SELECT count(*) FROM employee_leave_master")).value(0, 0).toInt(), 2);
+}
+
+// Two workstations show E1, who has no openings yet, at once: the second, begun as the first is
+// about to write, waits for the first and then finds its openings, writing none of its own.
+TEST_F(Entitlements, TwoWorkstationsShowingAnEmployeeAtOnceMakeEachOpeningOnce)
+{
+  const QList<LeaveDefinition> types = statutory_types(conn(), 1, QDate(2024, 3, 15));
+  db::Connection other = c.database.connect();
+  db::Connection watcher = c.database.connect();
+  QList<EntitlementRow> shown_second;
+  std::thread second;
+  conn().set_fault_hook([&](const QString& sql) {
+    if (second.joinable() || !sql.startsWith(QLatin1String("INSERT INTO employee_leave_master")))
+      return;
+    second = std::thread([&] {
+      QDate month(2024, 1, 1);
+      EXPECT_NO_THROW(shown_second = show_openings(other, 1, QStringLiteral("E1"), types, month));
+    });
+    EXPECT_TRUE(poll_until([&] { return waiting_locks(watcher, QStringLiteral("advisory")) > 0; }))
+      << "the second did not wait for the first";
+  });
+  QDate month(2024, 1, 1);
+  const QList<EntitlementRow> shown_first = show_openings(conn(), 1, QStringLiteral("e1"), types, month);
+  conn().set_fault_hook({});
+  ASSERT_TRUE(second.joinable());
+  second.join();
+  EXPECT_EQ(rows_of(conn(),
+                    QStringLiteral("SELECT lcode, count(*) FROM employee_leave_master GROUP BY lcode ORDER BY lcode")),
+            (Rows{{QStringLiteral("EL"), QStringLiteral("1")}, {QStringLiteral("SL"), QStringLiteral("1")}}));
+  ASSERT_EQ(shown_second.size(), shown_first.size());
+  for (int i = 0; i < shown_first.size(); ++i)
+    EXPECT_EQ(shown_second[i].rowpos, shown_first[i].rowpos) << "the second shows the first's opening";
+}
+
+// Another workstation takes E1's pay (a month run, say) just before one statement or another of a
+// show that writes E1's openings, and holds it past the lock wait: the show either writes every
+// opening E1 lacks or, kept out, none of them.
+TEST_F(Entitlements, OpeningsShownAreWrittenWholeOrNotAtAllWheneverAnotherWorkstationTakesTheEmployee)
+{
+  const QList<LeaveDefinition> types = statutory_types(conn(), 1, QDate(2024, 3, 15));
+  c.shorten_lock_wait(QStringLiteral("100ms"));
+  db::Connection other = c.database.connect();
+  bool kept_out_once = false;
+  for (int taken_at = 1;; ++taken_at) {
+    SCOPED_TRACE(taken_at);
+    conn().exec(QStringLiteral("DELETE FROM employee_leave_master"));
+    std::optional<db::Transaction> month_run;
+    int statements = 0;
+    conn().set_fault_hook([&](const QString&) {
+      if (++statements != taken_at)
+        return;
+      month_run.emplace(other);
+      db::try_lock_for_transaction(other, db::employee_pay_lock(1, QStringLiteral("E1")));
+    });
+    bool kept_out = false;
+    try {
+      QDate month(2024, 1, 1);
+      show_openings(conn(), 1, QStringLiteral("E1"), types, month);
+    } catch (const db::Error& e) {
+      EXPECT_EQ(e.sqlstate(), QStringLiteral("55P03"));
+      kept_out = true;
+    }
+    conn().set_fault_hook({});
+    month_run.reset();
+    EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT count(*) FROM employee_leave_master")),
+              (Rows{{QString::number(kept_out ? 0 : types.size())}}));
+    kept_out_once = kept_out_once || kept_out;
+    if (statements < taken_at)
+      break;
+  }
+  EXPECT_TRUE(kept_out_once) << "the show was never kept out";
 }
 
 TEST_F(Entitlements, EmployeesListedHaveARevisionAndServeAroundTheMonth)

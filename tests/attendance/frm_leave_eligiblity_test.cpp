@@ -1,7 +1,9 @@
 #include "attendance/windows/frm_leave_eligiblity.h"
 
+#include "db/advisory_locks.h"
 #include "employees/employee.h"
 #include "signin/windows/mdi_start_frm.h"
+#include "support/lock_held_elsewhere.h"
 #include "support/result_rows.h"
 #include "support/windows/main_window_test.h"
 
@@ -14,6 +16,8 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -91,6 +95,128 @@ TEST_F(EntitlementWindow, ChoosingAnEmployeeMakesOpeningsAndUpdateWritesThem)
             (Rows{{QStringLiteral("EL"), QStringLiteral("2024-04-30"), QStringLiteral("7.5")},
                   {QStringLiteral("SL"), QStringLiteral("2024-04-30"), QStringLiteral("3")}}));
   EXPECT_TRUE(w->CMD_Edit->isVisible());
+}
+
+// A salary run of E1's month holds the employee's pay on another workstation while the clerk shows
+// E1, whose openings are written as they are shown, and then saves them: each waits on a connection
+// of its own, the program answering meanwhile, and is done once the run lets go. Kept past the lock
+// wait (a second, here), the clerk is told in plain words what was waited for, nothing is written,
+// and what was typed stays to be saved again.
+TEST_F(EntitlementWindow, ShowingAndSavingOpeningsWaitForAMonthBeingWorkedOutOrSayItInPlainWords)
+{
+  c.shorten_lock_wait(QStringLiteral("1s"));
+  FRM_LEAVE_ELIGIBLITY* w = open_entitlements();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->TXT.size(), 2);
+  const QString held = QStringLiteral("Another workstation is using the pay of E1 (a salary run of its months, or a "
+                                      "change of its salary, loans or leave). Nothing was changed: try again when it "
+                                      "has finished.");
+  const auto show_e1 = [&] {
+    w->TXT_CODE->setFocus();
+    w->TXT_CODE->selectAll();
+    QTest::keyClicks(w->TXT_CODE, QStringLiteral("e1"));
+    press_enter();
+  };
+  const auto save = [&] {
+    QTest::mouseClick(w->CMD_UPDATE, Qt::LeftButton);
+    settle();
+  };
+  const struct {
+    const char* label;
+    std::function<void()> clerk;
+    LockHeldElsewhere::Holds holds;
+    bool told;
+    QString openings;
+    QWidget* focus;
+  } cases[] = {
+    {"shown and held past the wait", show_e1, LockHeldElsewhere::Holds::PastTheWait, true, QStringLiteral("none"),
+     w->TXT_CODE},
+    {"shown and let go while it waits", show_e1, LockHeldElsewhere::Holds::UntilWaitedFor, false,
+     QStringLiteral("EL:0,SL:0"), w->CMD_Edit},
+    {"saved and held past the wait",
+     [&] {
+       QTest::mouseClick(w->CMD_Edit, Qt::LeftButton);
+       press_enter(); // the month
+       QTest::keyClicks(focused(), QStringLiteral("7.5"));
+       press_enter();
+       QTest::keyClicks(focused(), QStringLiteral("3"));
+       press_enter();
+       save();
+     },
+     LockHeldElsewhere::Holds::PastTheWait, true, QStringLiteral("EL:0,SL:0"), w->CMD_UPDATE},
+    {"saved and let go while it waits", save, LockHeldElsewhere::Holds::UntilWaitedFor, false,
+     QStringLiteral("EL:7.5,SL:3"), w->TXT_CODE},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.label);
+    c.ui->prompts.clear();
+    LockHeldElsewhere month_run(c.database, db::employee_pay_lock(1, QStringLiteral("E1")), k.holds);
+    const QString shot = QStringLiteral("frm_leave_eligiblity_") + QString::fromLatin1(k.label).replace(u' ', u'_');
+    month_run.while_waited = [&] { screenshot_as_painted(shot + QStringLiteral("_waiting")); };
+    k.clerk();
+    EXPECT_TRUE(month_run.waited_for()) << "the program did not answer while the openings waited";
+    screenshot(shot);
+    EXPECT_EQ(c.ui->texts(), k.told ? QStringList{held} : QStringList());
+    EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT COALESCE(string_agg(lcode || ':' || edays, ',' ORDER BY lcode), "
+                                             "'none') FROM employee_leave_master")),
+              (Rows{{k.openings}}));
+    EXPECT_EQ(focused(), k.focus);
+  }
+  EXPECT_EQ(w->TXT[0]->text(), QStringLiteral("7.5")) << "what was typed stayed";
+}
+
+// A show of E1 kept out past the lock wait by a month run on another workstation, whether the
+// window had nothing shown or another employee's openings: nothing is left to edit, neither E1's
+// name nor the days in the boxes, and Edit starts no entry that Update would save as nothing.
+TEST_F(EntitlementWindow, AShowKeptOutPastTheWaitLeavesNothingToEdit)
+{
+  Employee e;
+  e.company = 1;
+  e.ecode = QStringLiteral("E2");
+  e.fname = QStringLiteral("Bina");
+  e.lname = QStringLiteral("Shah");
+  e.edoj = QDate(2020, 1, 1);
+  insert_employee(conn(), e);
+  conn().exec(QStringLiteral(
+    "INSERT INTO employee_change (company, ecode, chgdate, wet) VALUES (1, 'E2', '20200101', '20781231')"));
+  conn().exec(QStringLiteral("INSERT INTO employee_leave_master (company, ecode, mth, lcode, edays, opval) "
+                             "VALUES (1, 'E2', '20240331', 'EL', 4, 1), (1, 'E2', '20240331', 'SL', 2, 1)"));
+  c.shorten_lock_wait(QStringLiteral("1s"));
+  FRM_LEAVE_ELIGIBLITY* w = open_entitlements();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->TXT.size(), 2);
+  const auto show = [&](const QString& code) {
+    w->TXT_CODE->setFocus();
+    w->TXT_CODE->selectAll();
+    QTest::keyClicks(w->TXT_CODE, code);
+    press_enter();
+  };
+  for (const char* before : {"", "e2"}) {
+    SCOPED_TRACE(before);
+    QTest::mouseClick(w->CMD_CANCEL, Qt::LeftButton);
+    if (*before) {
+      show(QString::fromLatin1(before));
+      ASSERT_EQ(w->TXT[0]->text(), QStringLiteral("4"));
+    }
+    c.ui->prompts.clear();
+    {
+      LockHeldElsewhere month_run(c.database, db::employee_pay_lock(1, QStringLiteral("E1")),
+                                  LockHeldElsewhere::Holds::PastTheWait);
+      show(QStringLiteral("e1"));
+      ASSERT_TRUE(month_run.waited_for());
+    }
+    ASSERT_EQ(c.ui->texts().size(), 1) << "told it was kept out";
+    screenshot(QStringLiteral("frm_leave_eligiblity_kept_out") + (*before ? QStringLiteral("_after_e2") : QString()));
+    EXPECT_EQ(focused(), w->TXT_CODE);
+    EXPECT_EQ(w->TXT_CODE->text() + w->DC_NAME->currentText(), QString()) << "no code or name stays chosen";
+    EXPECT_EQ(w->TXT[0]->text() + w->TXT[1]->text(), QString()) << "no days stay shown";
+    EXPECT_FALSE(w->FRAM_ELIGIBLE->isEnabled());
+    QTest::mouseClick(w->CMD_Edit, Qt::LeftButton);
+    EXPECT_FALSE(w->CMD_UPDATE->isVisible()) << "Edit started an entry";
+    EXPECT_FALSE(w->FRAM_ELIGIBLE->isEnabled());
+  }
+  EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT count(*) FROM employee_leave_master WHERE ecode = 'E1'")),
+            (Rows{{QStringLiteral("0")}}));
 }
 
 TEST_F(EntitlementWindow, UnknownCodesAndNamesKeepTheFocus)

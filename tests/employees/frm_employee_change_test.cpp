@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -44,6 +45,15 @@ protected:
     press_enter();
     click(w->BTN_Add);
     return w;
+  }
+  // Add, the grade and department the company has, the basic salary, and Update.
+  void add_revision_of_basic(FRM_EMPLOYEE_CHANGE* w, const QString& basic)
+  {
+    click(w->BTN_Add);
+    w->CMB_GRADE->setEditText(QStringLiteral("G1"));
+    w->cmb_DEPARTMENT->setEditText(QStringLiteral("ACCOUNTS"));
+    w->TXT[0]->setText(basic);
+    click(w->BTN_Update);
   }
   QStringList totals(FRM_EMPLOYEE_CHANGE* w, int index)
   {
@@ -211,15 +221,7 @@ TEST_F(SalaryRevisionWindow, ASaveOrADeleteWaitsForAMonthBeingWorkedOutWithoutFr
     std::function<void()> clerk;
     QString revisions;
   } cases[] = {
-    {"a revision saved",
-     [&] {
-       click(w->BTN_Add);
-       w->CMB_GRADE->setEditText(QStringLiteral("G1"));
-       w->cmb_DEPARTMENT->setEditText(QStringLiteral("ACCOUNTS"));
-       w->TXT[0]->setText(QStringLiteral("15000"));
-       click(w->BTN_Update);
-     },
-     QStringLiteral("1")},
+    {"a revision saved", [&] { add_revision_of_basic(w, QStringLiteral("15000")); }, QStringLiteral("1")},
     {"the revision deleted",
      [&] {
        w->DBG_DETAIL->select_row(0);
@@ -234,6 +236,76 @@ TEST_F(SalaryRevisionWindow, ASaveOrADeleteWaitsForAMonthBeingWorkedOutWithoutFr
     EXPECT_TRUE(month_run.waited_for()) << "the program did not answer while the work waited";
     EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM employee_change")), k.revisions);
     EXPECT_FALSE(c.ui->texts().join(u'|').contains(QStringLiteral("Another workstation")));
+  }
+}
+
+// March is worked out and not paid; the clerk saves a revision from March, and then changes it,
+// and says to mark March for recalculation each time. Only then does a salary run of the month
+// take the employee's pay on another workstation: the mark waits on a connection of its own, the
+// program answering meanwhile, and marks March once the run lets go. Kept past the lock wait (a
+// second, here), the clerk is told in plain words what was waited for, that the revision is saved
+// and March not marked, and March stays as it was.
+TEST_F(SalaryRevisionWindow, TheMarkForRecalculationWaitsForAMonthBeingWorkedOutOrSaysSoInPlainWords)
+{
+  conn().exec(QStringLiteral("INSERT INTO employee_salary (company, ecode, mth, salarytype, calculated) "
+                             "VALUES (1, 'QEL1', '20250301', 'A', 1)"));
+  c.shorten_lock_wait(QStringLiteral("1s"));
+  FRM_EMPLOYEE_CHANGE* w = open_revisions();
+  ASSERT_NE(w, nullptr);
+  type(w->txt_Ecode, QStringLiteral("QEL1"));
+  press_enter();
+  const QString asked = QStringLiteral("Salary already processed for \rMar-2025\rPlease take corrective measures\r\r"
+                                       "Mark all for Recalculation ?");
+  const struct {
+    const char* label;
+    std::function<void()> clerk;
+    LockHeldElsewhere::Holds holds;
+    QStringList told;
+    QString basic;
+    QString calculated;
+  } cases[] = {
+    {"saved and the mark held past the wait",
+     [&] { add_revision_of_basic(w, QStringLiteral("15000")); },
+     LockHeldElsewhere::Holds::PastTheWait,
+     {asked, QStringLiteral("Another workstation is using the pay of QEL1 (a salary run of its months, or a change of "
+                            "its salary, loans or leave). The salary revision was saved, but its months were not "
+                            "marked for recalculation: when it has finished, work them out again in the salary slip "
+                            "run with \"Recalculate Paid Salary\" ticked.")},
+     QStringLiteral("15000"),
+     QStringLiteral("1")},
+    {"changed and the mark let go while it waits",
+     [&] {
+       w->DBG_DETAIL->select_row(0);
+       click(w->BTN_Edit);
+       w->TXT[0]->setText(QStringLiteral("16000"));
+       click(w->BTN_Update);
+     },
+     LockHeldElsewhere::Holds::UntilWaitedFor,
+     {asked},
+     QStringLiteral("16000"),
+     QStringLiteral("0")},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.label);
+    c.ui->prompts.clear();
+    const QString shot = QStringLiteral("frm_employee_change_mark_") + QString::fromLatin1(k.label).replace(u' ', u'_');
+    // The run begins once the revision is saved, while the clerk is asked about the mark.
+    std::optional<LockHeldElsewhere> month_run;
+    c.ui->while_message_shown = [&] {
+      if (month_run || c.ui->prompts.last().text != asked)
+        return;
+      month_run.emplace(c.database, db::employee_pay_lock(1, QStringLiteral("QEL1")), k.holds);
+      month_run->while_waited = [&] { screenshot_as_painted(shot + QStringLiteral("_waiting")); };
+    };
+    c.ui->answer(msgbox::Yes);
+    k.clerk();
+    c.ui->while_message_shown = nullptr;
+    ASSERT_TRUE(month_run.has_value()) << c.ui->texts().join(u'|').toStdString();
+    EXPECT_TRUE(month_run->waited_for()) << "the program did not answer while the mark waited";
+    screenshot(shot);
+    EXPECT_EQ(c.ui->texts(), k.told);
+    EXPECT_EQ(one(QStringLiteral("SELECT string_agg(basic::text, ',') FROM employee_change")), k.basic);
+    EXPECT_EQ(one(QStringLiteral("SELECT calculated FROM employee_salary")), k.calculated);
   }
 }
 

@@ -1,8 +1,10 @@
 #include "employees/windows/frm_employee_master.h"
 
 #include "common/windows/recordset_grid.h"
+#include "db/advisory_locks.h"
 #include "employees/employee_window_test.h"
 #include "signin/windows/mdi_start_frm.h"
+#include "support/lock_held_elsewhere.h"
 #include "support/result_rows.h"
 #include "support/windows/typed_ahead.h"
 
@@ -459,6 +461,60 @@ TEST_F(EmployeeMasterWindow, AClickOnATabWhileAFieldsListIsOpenGoesToTheTab)
   EXPECT_EQ(focused(), w->combo(QStringLiteral("CMB_Imperest_0")));
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
   screenshot(QStringLiteral("frm_employee_master_tab_clicked"));
+}
+
+// A leaving date before months of salary not paid yet: the clerk says to delete them while another
+// workstation works on the employee's pay (a salary run of the months holds it). The delete waits
+// on a connection of its own, the program answering meanwhile, and the months go once the run lets
+// go. Kept past the lock wait (a second, here), the clerk is told in plain words what was waited
+// for, and the months stay, with no deletion logged.
+TEST_F(EmployeeMasterWindow, ALeavingDatesDeleteOfLaterMonthsWaitsForTheirRunOrSaysSoInPlainWords)
+{
+  add_employee(QStringLiteral("QEL1"), QStringLiteral("Asha"), QStringLiteral("Rao"));
+  conn().exec(QStringLiteral("INSERT INTO employee_salary (company, ecode, mth, salarytype, spaid) VALUES "
+                             "(1, 'QEL1', '20250101', 'A', '20250205'), (1, 'QEL1', '20250201', 'A', NULL), "
+                             "(1, 'QEL1', '20250301', 'A', NULL)"));
+  c.shorten_lock_wait(QStringLiteral("1s"));
+  FRM_EMPLOYEE_MASTER* w = open_master();
+  ASSERT_NE(w, nullptr);
+  type(w->txt_Ecode, QStringLiteral("QEL1"));
+  press_enter();
+  click(w->BTN_Edit);
+  w->SSTAB_PM->setCurrentIndex(1);
+  settle();
+  const QString asked = QStringLiteral("Salary Processed after Date of Leaving\rDelete Future Salary Records ?");
+  const struct {
+    const char* label;
+    LockHeldElsewhere::Holds holds;
+    QStringList told;
+    QString months;
+  } cases[] = {
+    {"held past the wait",
+     LockHeldElsewhere::Holds::PastTheWait,
+     {asked, QStringLiteral("Another workstation is using the pay of QEL1 (a salary run of its months, or a change of "
+                            "its salary, loans or leave). Nothing was changed: try again when it has finished.")},
+     QStringLiteral("2025-01-01,2025-02-01,2025-03-01")},
+    {"let go while it waits", LockHeldElsewhere::Holds::UntilWaitedFor, {asked}, QStringLiteral("2025-01-01")},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.label);
+    c.ui->prompts.clear();
+    LockHeldElsewhere month_run(c.database, db::employee_pay_lock(1, QStringLiteral("QEL1")), k.holds);
+    const QString shot = QStringLiteral("frm_employee_master_leaving_")
+                         + QString::fromLatin1(k.label).replace(u' ', u'_');
+    month_run.while_waited = [&] { screenshot_as_painted(shot + QStringLiteral("_waiting")); };
+    QDateEdit* leaving = w->field<QDateEdit>(QStringLiteral("DTP_Dates_4"));
+    leaving->setFocus();
+    leaving->setDate(QDate(2025, 1, 31));
+    c.ui->answer(msgbox::Yes);
+    fill_at("DTP_Dates_4");
+    EXPECT_TRUE(month_run.waited_for()) << "the program did not answer while the delete waited";
+    screenshot(shot);
+    EXPECT_EQ(c.ui->texts(), k.told);
+    EXPECT_EQ(one(QStringLiteral("SELECT string_agg(mth::text, ',' ORDER BY mth) FROM employee_salary")), k.months);
+    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM work_log WHERE action_log LIKE 'DELETED SALARY RECORDS%'")),
+              k.told.size() == 1 ? QStringLiteral("1") : QStringLiteral("0"));
+  }
 }
 
 TEST_F(EmployeeMasterWindow, TheTotalsTabSumsTheEmployeesSalaryRowsAsGrouped)

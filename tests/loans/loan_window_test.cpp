@@ -13,6 +13,7 @@
 #include "reports/workbook_reader.h"
 #include "signin/windows/mdi_start_frm.h"
 #include "support/head_accounts.h"
+#include "support/lock_held_elsewhere.h"
 #include "support/poll_until.h"
 #include "support/salary_heads.h"
 #include "support/windows/main_window_test.h"
@@ -347,9 +348,7 @@ TEST_F(LoanWindow, APaymentAndAReceiptAreNumberedAndTheReceiptReprintsAlike)
 TEST_F(LoanWindow, ACashSaveWaitsForTheMonthsRunOrSaysSoInPlainWords)
 {
   ASSERT_TRUE(approve(request()));
-  db::DataSource source = c.source_without_login();
-  source.insert(QStringLiteral("options"), QStringLiteral("-c lock_timeout=1s"));
-  conn().open(QStringLiteral("PAY-L"), source, TestDatabase::login(), QString());
+  c.shorten_lock_wait(QStringLiteral("1s"));
   auto* w = open<FRM_EMPLOYEE_LOAN_REQUISITION>(QStringLiteral("MENU_LOAN_CASH_RECOVERY"));
   ASSERT_NE(w, nullptr);
   choose(w->DCMB_CASH, QStringLiteral("Emp  E1 {E1}"));
@@ -401,6 +400,103 @@ TEST_F(LoanWindow, ACashSaveWaitsForTheMonthsRunOrSaysSoInPlainWords)
     }
     EXPECT_EQ(text(QStringLiteral("SELECT string_agg(type || rec_no || ':' || rec_amount, ',') FROM employee_loan_cash")),
               k.saved);
+  }
+}
+
+// Another workstation decides E1's pending request, holding its row, while the clerk deletes it:
+// the delete waits on a connection of its own, the program answering meanwhile, and deletes the
+// request once the decision lets go. Kept past the lock wait (a second, here), the clerk is told in
+// plain words what was waited for, and the request stays, with no deletion logged.
+TEST_F(LoanWindow, ADeleteWaitsForTheRequestBeingDecidedElsewhereOrSaysSoInPlainWords)
+{
+  const EmployeeLoan pending = request();
+  c.shorten_lock_wait(QStringLiteral("1s"));
+  auto* w = open<FRM_EMPLOYEE_LOAN_REQUISITION>(QStringLiteral("MENU_LOAN_REQUISITION"));
+  ASSERT_NE(w, nullptr);
+  const struct {
+    const char* label;
+    LockHeldElsewhere::Holds holds;
+    QString told;
+    QString requests;
+  } cases[] = {
+    {"held past the wait", LockHeldElsewhere::Holds::PastTheWait,
+     QStringLiteral("Another workstation is using this employee's loan requests (entering or deciding one). Nothing "
+                    "was changed: try again when it has finished."),
+     QStringLiteral("1")},
+    {"let go while it waits", LockHeldElsewhere::Holds::UntilWaitedFor, QString(), QStringLiteral("0")},
+  };
+  fill(w->txt_Ecode, QStringLiteral("E1"));
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.label);
+    c.ui->prompts.clear();
+    ASSERT_TRUE(w->BTN_Delete->isVisible()) << "the request stays shown";
+    LockHeldElsewhere deciding(c.database,
+                               QStringLiteral("SELECT 1 FROM employee_loan WHERE rowpos = $1 FOR UPDATE NOWAIT"),
+                               {Value(pending.rowpos)}, k.holds);
+    const QString shot = QStringLiteral("loan_delete_") + QString::fromLatin1(k.label).replace(u' ', u'_');
+    deciding.while_waited = [&] { screenshot_as_painted(shot + QStringLiteral("_waiting")); };
+    c.ui->answer(msgbox::Yes); // "Delete Loan Request Dated 01/03/2024 ?"
+    QTest::mouseClick(w->BTN_Delete, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(deciding.waited_for()) << "the program did not answer while the delete waited";
+    screenshot(shot);
+    EXPECT_EQ(c.ui->texts(), (QStringList{QStringLiteral("Delete Loan Request Dated 01/03/2024 ?")}
+                              + (k.told.isEmpty() ? QStringList() : QStringList{k.told})));
+    EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM employee_loan")), k.requests);
+    EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM work_log WHERE action_log LIKE '%DELETE EMPLOYEE_LOAN%'")),
+              QString::number(1 - k.requests.toInt()));
+  }
+}
+
+// The clerk deletes E1's pending request with the keys: the grid loses it and the panel shows the
+// request now current, an older one decided before, or, with none left, nothing of the one deleted;
+// Edit then starts no entry and Delete deletes nothing, as for an employee without requests.
+TEST_F(LoanWindow, AfterADeleteThePanelShowsNothingOfTheDeletedRequest)
+{
+  const struct {
+    const char* label;
+    bool older_approved;
+  } cases[] = {
+    {"its only request", false},
+    {"after an approved one", true},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.label);
+    conn().exec(QStringLiteral("DELETE FROM employee_loan"));
+    if (k.older_approved) {
+      ASSERT_TRUE(approve(request(7000, QDate(2024, 2, 1))));
+    }
+    request();
+    auto* w = open<FRM_EMPLOYEE_LOAN_REQUISITION>(QStringLiteral("MENU_LOAN_REQUISITION"));
+    ASSERT_NE(w, nullptr);
+    fill(w->txt_Ecode, QStringLiteral("E1"));
+    c.ui->prompts.clear();
+    c.ui->answer(msgbox::Yes);
+    QTest::keyClick(focused(), Qt::Key_D, Qt::AltModifier); // Delete
+    settle();
+    EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Delete Loan Request Dated 01/03/2024 ?")});
+    const bool left = k.older_approved;
+    EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM employee_loan")),
+              left ? QStringLiteral("1") : QStringLiteral("0"));
+    screenshot(QStringLiteral("loan_deleted_") + QString::fromLatin1(k.label).replace(u' ', u'_'));
+    EXPECT_EQ(w->DBG_DETAIL->row_count(), left ? 1 : 0);
+    EXPECT_EQ(w->CMB_LOAN_TYPE->currentText(), left ? QStringLiteral("Housing Loan") : QString());
+    EXPECT_EQ(w->TXT_LOAN_REQUIRED->text(), left ? QStringLiteral("7000") : QString());
+    EXPECT_EQ(w->TXT_REASON->text(), left ? QStringLiteral("Roof repair") : QString());
+    EXPECT_EQ(w->DTP_LOAN_DATE->date(), left ? QDate(2024, 2, 1) : QDate(2024, 3, 15));
+    EXPECT_EQ(w->LBL_LOAN_NUMBER->text().isEmpty(), !left);
+    if (!left) {
+      c.ui->prompts.clear();
+      QTest::keyClick(focused(), Qt::Key_E, Qt::AltModifier); // Edit
+      settle();
+      EXPECT_FALSE(w->FRAM_DETAILS->isEnabled()) << "Edit started an entry";
+      QTest::keyClick(focused(), Qt::Key_D, Qt::AltModifier); // Delete
+      settle();
+      EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Inavlid Employee")});
+    }
+    QTest::keyClick(focused(), Qt::Key_X, Qt::AltModifier); // Exit
+    settle();
+    ASSERT_EQ(frame_count(), 0);
   }
 }
 

@@ -219,9 +219,7 @@ TEST_F(MonthlyEntryWindow, OpensAndPreparesARowUnderTheBusyPointerSayingWhatItDo
 // words and nothing is keyed.
 TEST_F(MonthlyEntryWindow, AMonthHeldElsewhereIsWaitedForOrToldInPlainWords)
 {
-  db::DataSource source = c.source_without_login();
-  source.insert(QStringLiteral("options"), QStringLiteral("-c lock_timeout=1s"));
-  conn().open(QStringLiteral("PAY-L"), source, TestDatabase::login(), QString());
+  c.shorten_lock_wait(QStringLiteral("1s"));
   FRM_EMPLOYEE_MONTHLY_ENTRY* w = open_entry();
   ASSERT_NE(w, nullptr);
   db::Connection other = c.database.connect();

@@ -26,3 +26,10 @@ db::DataSource ConnectedContext::source_without_login() const
   s.remove(QStringLiteral("user"));
   return s;
 }
+
+void ConnectedContext::shorten_lock_wait(const QString& wait)
+{
+  db::DataSource source = source_without_login();
+  source.insert(QStringLiteral("options"), QStringLiteral("-c lock_timeout=") + wait);
+  ctx.CS_BRIMVALETTA.open(QStringLiteral("PAY-L"), source, TestDatabase::login(), QString());
+}

@@ -10,5 +10,9 @@ struct ConnectedContext : TestContext {
   explicit ConnectedContext(TestDatabase::Content content = TestDatabase::Content::BaseTables);
   // The data source of the test database, without a login of its own.
   db::DataSource source_without_login() const;
+  // Opens the company connection again with a lock wait of `wait` (a server interval, "1s") in
+  // place of the session's minute: the tools run on copies of it, so that a lock held elsewhere
+  // past it ends their work soon.
+  void shorten_lock_wait(const QString& wait);
   TestDatabase database;
 };

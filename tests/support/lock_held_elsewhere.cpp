@@ -2,6 +2,8 @@
 
 #include "support/poll_until.h"
 
+#include <gtest/gtest.h>
+
 namespace {
 
 // The ticks a session is seen waiting before the lock is let go: enough to show the program
@@ -10,25 +12,46 @@ constexpr int kTicksWaited = 3;
 
 } // namespace
 
-LockHeldElsewhere::LockHeldElsewhere(const TestDatabase& database, const db::LockKey& key)
+LockHeldElsewhere::LockHeldElsewhere(const TestDatabase& database, Holds holds, const QString& waited_locktype)
   : holder_(database.connect()),
     watcher_(database.connect()),
-    held_(std::make_unique<db::Transaction>(holder_))
+    held_(std::make_unique<db::Transaction>(holder_)),
+    holds_(holds),
+    waited_locktype_(waited_locktype)
 {
-  db::lock_for_transaction(holder_, key);
-  QObject::connect(&poll_, &QTimer::timeout, [this] {
-    if (!held_ || waiting_locks(watcher_, QStringLiteral("advisory")) == 0)
-      return;
-    if (++ticks_while_waited_ < kTicksWaited)
-      return;
-    let_go_after_ticks_ = ticks_while_waited_;
-    held_.reset();
-  });
+  QObject::connect(&poll_, &QTimer::timeout, [this] { tick(); });
   poll_.start(10);
+}
+
+LockHeldElsewhere::LockHeldElsewhere(const TestDatabase& database, const db::LockKey& key, Holds holds)
+  : LockHeldElsewhere(database, holds, QStringLiteral("advisory"))
+{
+  EXPECT_TRUE(db::try_lock_for_transaction(holder_, key)) << "held already: " << key.text.toStdString();
+}
+
+// A row lock is waited for as the transaction that holds it: any lock not granted is the wait.
+LockHeldElsewhere::LockHeldElsewhere(const TestDatabase& database, const QString& locking, const QList<Value>& params,
+                                     Holds holds)
+  : LockHeldElsewhere(database, holds, QString())
+{
+  holder_.exec(locking, params);
 }
 
 LockHeldElsewhere::~LockHeldElsewhere()
 {
   poll_.stop();
   held_.reset();
+}
+
+void LockHeldElsewhere::tick()
+{
+  if (!held_ || waited_for_ || waiting_locks(watcher_, waited_locktype_) == 0)
+    return;
+  if (++ticks_while_waited_ < kTicksWaited)
+    return;
+  if (while_waited)
+    while_waited();
+  waited_for_ = true;
+  if (holds_ == Holds::UntilWaitedFor)
+    held_.reset();
 }

@@ -167,8 +167,14 @@ bool FRM_LEAVE_ELIGIBLITY::show_employee(const QString& code)
       return std::pair{rows, month};
     },
     code, types_, DTP_MTH->date());
-  if (!shown)
+  if (!shown) {
+    // Kept out: nothing stays to be edited, neither this employee's code and name nor the days of
+    // the one shown before, which an update would save as nothing.
+    clear_employee();
+    lock(true);
+    browse();
     return false;
+  }
   const auto& [rows, month] = *shown;
   lock(false);
   for (int i = 0; i < rows.size() && i < TXT.size(); ++i)
@@ -195,7 +201,7 @@ void FRM_LEAVE_ELIGIBLITY::CMD_UPDATE_Click()
     days.insert(types_[i].lcode, leading_number(TXT[i]->text()));
   // The openings wait for a month of the employee being worked out, on a connection of their own;
   // kept past the wait, what was typed stays to be saved again.
-  const QString code = TXT_CODE->text();
+  const QString code = normal_code(TXT_CODE->text());
   if (!run_tool(
         ctx_, QStringLiteral("Saving the leave openings of %1").arg(code), employee_pay_held_message(code),
         [](AppContext& own, const QString& ecode, const QList<LeaveDefinition>& types, const QDate& month,

@@ -293,7 +293,7 @@ Outcome FRM_EMPLOYEE_CHANGE::save_entry(bool adding)
   if (!o)
     return Outcome::refused({});
   if (o->ok)
-    offer_recalculation();
+    offer_recalculation(QStringLiteral("saved"));
   return *o;
 }
 
@@ -305,11 +305,11 @@ Outcome FRM_EMPLOYEE_CHANGE::delete_entry(int)
   if (!o)
     return Outcome::refused({});
   if (o->ok)
-    offer_recalculation();
+    offer_recalculation(QStringLiteral("deleted"));
   return *o;
 }
 
-void FRM_EMPLOYEE_CHANGE::offer_recalculation()
+void FRM_EMPLOYEE_CHANGE::offer_recalculation(const QString& done)
 {
   const QDate from = dtp_CHGDATE->date();
   const QDate to = DTP_WET->date();
@@ -323,10 +323,12 @@ void FRM_EMPLOYEE_CHANGE::offer_recalculation()
   const QString question = (paid.isEmpty() ? QString() : paid + QStringLiteral("\r\r")) + recalculation_question(months.unpaid);
   if (SHOW_MESSAGE(ctx_, 1, question, QStringLiteral("20")) != msgbox::Yes)
     return;
-  // Asked first; the mark waits for a month being worked out, on a connection of its own.
+  // Asked first; the mark waits for a month being worked out, on a connection of its own. Kept past
+  // the wait, the revision stays as done: the user is told that only the mark was not made.
   const QString ecode = employee()->ecode;
   run_tool(
-    ctx_, QStringLiteral("Marking the months of %1 for recalculation").arg(ecode), employee_pay_held_message(ecode),
+    ctx_, QStringLiteral("Marking the months of %1 for recalculation").arg(ecode),
+    recalculation_mark_held_message(ecode, done),
     [](AppContext& own, const QString& code, const QDate& first, const QDate& last) {
       return mark_for_recalculation(own.CS_BRIMVALETTA, own.mCOMPANY_NUMBER, code, first, last);
     },

@@ -56,8 +56,9 @@ private:
   void show_totals();
   void fill_posting(const QString& location, const QString& grade, const QString& level, const QString& department,
                     const QString& designation);
-  // Offers the unpaid months within the dates shown for recalculation.
-  void offer_recalculation();
+  // Offers the unpaid months within the dates shown for recalculation, once the revision was `done`
+  // ("saved", "deleted").
+  void offer_recalculation(const QString& done);
 
   QList<FixedHead> heads_;
   QList<SalaryRevision> revisions_;

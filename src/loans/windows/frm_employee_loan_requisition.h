@@ -97,6 +97,8 @@ private:
   void show_loan();
   void show_cash_rows();
   void CLEAR_LOAN_FIELDS();
+  // Empties the fields that show a request, as CLEAR_LOAN_FIELDS does.
+  void clear_request_fields();
   const EmployeeLoan* shown_loan() const;
   const LoanType* type_of_code(const QString& code) const;
   const LoanType* chosen_type() const;

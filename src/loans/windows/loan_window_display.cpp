@@ -184,8 +184,15 @@ void FRM_EMPLOYEE_LOAN_REQUISITION::select_employee(const QString& ecode)
 void FRM_EMPLOYEE_LOAN_REQUISITION::show_loan()
 {
   const EmployeeLoan* l = shown_loan();
-  if (!l)
+  if (!l) {
+    // No request is current (the employee has none, or its last was just deleted or decided): none
+    // stays shown, with its cash rows, as if it could still be changed or deleted.
+    LBL_LOAN_NUMBER->clear();
+    clear_request_fields();
+    cash_ = Recordset();
+    DBG_CASH->reload();
     return;
+  }
   const bool grant = l->loan_type == kGrantField;
   for (QWidget* w : std::initializer_list<QWidget*>{TXT_INTEREST, TXT_INSTALLEMENTS, DTP_DEDUCT_FROM})
     w->setEnabled(!grant);
@@ -245,6 +252,17 @@ void FRM_EMPLOYEE_LOAN_REQUISITION::CLEAR_LOAN_FIELDS()
 {
   CASH_MODE.clear();
   LBL_BASIC->clear();
+  clear_request_fields();
+  DCMB_CASH->setCurrentIndex(-1);
+  loans_.clear();
+  history_ = Recordset();
+  cash_ = Recordset();
+  DBG_DETAIL->reload();
+  DBG_CASH->reload();
+}
+
+void FRM_EMPLOYEE_LOAN_REQUISITION::clear_request_fields()
+{
   CMB_LOAN_TYPE->setCurrentIndex(-1);
   DTP_LOAN_DATE->setDate(ctx_.clock->today());
   for (QLineEdit* box : {TXT_LOAN_REQUIRED, TXT_REASON, TXT_HR_REMARK, TXT_LOAN_NUMBER, TXT_LOAN_SANCTIONED, TXT_INTEREST,
@@ -252,7 +270,7 @@ void FRM_EMPLOYEE_LOAN_REQUISITION::CLEAR_LOAN_FIELDS()
     box->clear();
   for (QLineEdit* box : TXT_REMARK)
     box->clear();
-  for (QComboBox* box : DCMB_SURETY + DCMB_REMARK_BY + DCMB_APPROVED_BY + QList<QComboBox*>{DCMB_HR_REMARK_BY, DCMB_CASH})
+  for (QComboBox* box : DCMB_SURETY + DCMB_REMARK_BY + DCMB_APPROVED_BY + QList<QComboBox*>{DCMB_HR_REMARK_BY})
     box->setCurrentIndex(-1);
   for (QRadioButton* o : OPT_APPROVE) {
     const QSignalBlocker quiet(o);
@@ -260,11 +278,6 @@ void FRM_EMPLOYEE_LOAN_REQUISITION::CLEAR_LOAN_FIELDS()
     o->setChecked(false);
     o->setAutoExclusive(true);
   }
-  loans_.clear();
-  history_ = Recordset();
-  cash_ = Recordset();
-  DBG_DETAIL->reload();
-  DBG_CASH->reload();
 }
 
 void FRM_EMPLOYEE_LOAN_REQUISITION::abort_mode()

@@ -154,6 +154,11 @@ void MainWindowTest::settle()
 void MainWindowTest::screenshot(const QString& name)
 {
   settle();
+  screenshot_as_painted(name);
+}
+
+void MainWindowTest::screenshot_as_painted(const QString& name)
+{
   const QString folder = build_path(QStringLiteral("screenshots"));
   QDir().mkpath(folder);
   const QString path = folder + u'/' + name + QStringLiteral(".png");

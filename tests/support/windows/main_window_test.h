@@ -74,6 +74,9 @@ protected:
 
   // Saves the main window as the user sees it now, as <build>/screenshots/<name>.png.
   void screenshot(const QString& name);
+  // The same without running first what the windows have queued: from a timer of the event loop
+  // while the program waits for a work (LockHeldElsewhere::while_waited).
+  void screenshot_as_painted(const QString& name);
 
   ConnectedContext c;
   WindowRegistry registry;
