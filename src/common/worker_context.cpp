@@ -108,7 +108,8 @@ void give_back_what_workers_let_go()
 } // namespace
 
 WorkerContext::WorkerContext(AppContext& w)
-  : messages_(std::make_shared<QStringList>()),
+  : company_open_(w.CS_BRIMVALETTA.opened()),
+    messages_(std::make_shared<QStringList>()),
     desktop_calls_(std::make_shared<QList<DesktopCall>>())
 {
   ctx.ui = std::make_unique<KeptMessages>(messages_);
@@ -142,6 +143,13 @@ WorkerContext::WorkerContext(AppContext& w)
   ctx.CONN_INFO = w.CONN_INFO;
   ctx.PDF_READER_PATH = w.PDF_READER_PATH;
   ctx.CS_BRIMVALETTA = w.CS_BRIMVALETTA.unopened_copy();
+  ctx.CS_START = w.CS_START.unopened_copy();
+}
+
+void WorkerContext::connect()
+{
+  if (company_open_)
+    ctx.CS_BRIMVALETTA.reopen();
 }
 
 QStringList WorkerContext::take_messages() { return std::exchange(*messages_, {}); }

@@ -17,11 +17,14 @@
 // re-posting): a connection of its own to the company database (made like the workstation's), the
 // sign-in's values, the workstation's clock and machine, and no windows: whatever the work would
 // show there is kept as a line of the run's report, and whatever it would open or print on the
-// desktop is kept for the workstation to do after it.
+// desktop is kept for the workstation to do after it. Its company list connection (CS_START) is
+// made like the workstation's too, but left for the work that reads the list to open (reopen()):
+// no other work needs one.
 struct WorkerContext {
-  // Its connection is not open yet: connect() opens it.
+  // Its connections are not open yet: connect() opens the company connection, when the
+  // workstation has one (a session lost meanwhile included; not one it closed).
   explicit WorkerContext(AppContext& workstation);
-  void connect() { ctx.CS_BRIMVALETTA.reopen(); }
+  void connect();
   AppContext ctx;
   // What would have been shown, in order; taken by the run after each piece of work.
   QStringList take_messages();
@@ -36,6 +39,7 @@ struct WorkerContext {
   QList<DesktopCall> take_desktop_calls();
 
 private:
+  bool company_open_ = false;
   std::shared_ptr<QStringList> messages_;
   std::shared_ptr<QList<DesktopCall>> desktop_calls_;
 };

@@ -146,6 +146,9 @@ public:
   Connection unopened_copy() const;
   void close();
   bool is_open() const;
+  // True from a successful open until close(), also when the session has been lost meanwhile: the
+  // connection its user means to go on with.
+  bool opened() const { return conn_ != nullptr; }
   // True inside a transaction block (also one that has failed and waits for its rollback, and
   // one whose BEGIN waits to go with the next statement).
   bool in_transaction() const;

@@ -42,15 +42,10 @@ LockWaitRefused::LockWaitRefused(const QString& statement)
 {
 }
 
-bool lock_waits_refused_here()
-{
-  bool (*refused)() = refused_here.load();
-  return refused && refused();
-}
-
 void refuse_if_lock_wait(const QString& sql)
 {
-  if (!lock_waits_refused_here() || !may_wait_for_lock(sql))
+  bool (*refused)() = refused_here.load();
+  if (!refused || !refused() || !may_wait_for_lock(sql))
     return;
   if (void (*told)(const QString&) = fault.load())
     told(sql);

@@ -37,9 +37,6 @@ public:
   explicit LockWaitRefused(const QString& statement);
 };
 
-// True when the calling thread may not wait for a lock now.
-bool lock_waits_refused_here();
-
 // Throws LockWaitRefused when the statement may wait for a lock and the calling thread may not.
 void refuse_if_lock_wait(const QString& sql);
 

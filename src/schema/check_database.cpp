@@ -27,6 +27,9 @@ const QList<int> kProgressMarks = [] {
   return marks;
 }();
 
+// The steps told of one company: its database opened, its row read (told twice), and the marks.
+const int kCompanySteps = 3 + static_cast<int>(kProgressMarks.size());
+
 // A list row asks for the upgrade; parameter $n holds the program's version text. Versions compare
 // as bytes (every part is two wide).
 QString due_condition(int parameter)
@@ -141,13 +144,10 @@ UpgradeFailure other_failure(int company, const QString& what, const db::Error& 
   return {company, UpgradeFailure::Kind::Other, 0, what, e.message(), e.sqlstate()};
 }
 
-// The signed-in company's row is read again after the upgrade, so that it shows the new columns.
 void reopen_company_row(AppContext& ctx, int company, UpgradeReport& report)
 {
   try {
-    ctx.RS_BRIMVALETTA.Close();
-    ctx.RS_BRIMVALETTA.Open(ctx.CS_BRIMVALETTA, QStringLiteral("SELECT * FROM brimvaletta WHERE company = $1"),
-                            ado::LockReadOnly, {Value(company)});
+    reread_company_row(ctx);
   } catch (const db::Error& e) {
     record(report, other_failure(company, QStringLiteral("company row"), e));
   }
@@ -278,6 +278,13 @@ QString connection_lost_text(const UpgradeReport& report, bool all_companies)
 
 } // namespace
 
+void reread_company_row(AppContext& ctx)
+{
+  ctx.RS_BRIMVALETTA.Close();
+  ctx.RS_BRIMVALETTA.Open(ctx.CS_BRIMVALETTA, QStringLiteral("SELECT * FROM brimvaletta WHERE company = $1"),
+                          ado::LockReadOnly, {Value(ctx.mCOMPANY_NUMBER)});
+}
+
 bool UpgradeFailure::left_for_next_run() const
 {
   return lock_not_granted(sqlstate) || !in_use.isEmpty();
@@ -341,15 +348,11 @@ QString upgrade_summary(const UpgradeReport& report)
   return lines.join(QLatin1Char('\n'));
 }
 
-UpgradeReport CHECK_DATABASE(AppContext& ctx, db::Connection& connection, const QString& version)
+UpgradeReport CHECK_DATABASE(AppContext& ctx, db::Connection& connection, const QString& version,
+                             const SchemaProgress& progress)
 {
   const bool all_companies = !ctx.CS_BRIMVALETTA.is_open();
   UpgradeReport report;
-  if (all_companies)
-    ctx.ui->message_box(
-      QStringLiteral("System will now check for database updates. Please wait till Process completes"),
-      msgbox::OkOnly, ctx.APP_NAME);
-
   QList<ListRow> rows;
   try {
     rows = list_rows(connection, all_companies ? std::nullopt : std::optional<int>(ctx.mCOMPANY_NUMBER), version);
@@ -357,11 +360,17 @@ UpgradeReport CHECK_DATABASE(AppContext& ctx, db::Connection& connection, const 
     record(report, other_failure(ctx.mCOMPANY_NUMBER, QStringLiteral("company list"), e));
   }
 
-  const auto step_progress = [&] { ctx.ui->show_progress(QString(), 0); };
   for (int i = 0; i < rows.size(); ++i) {
     const ListRow& row = rows[i];
-    ctx.ui->show_progress(QStringLiteral("Database Update Progress (%1 of %2)").arg(i + 1).arg(rows.size()),
-                          150 * (i + 1));
+    const QString caption = QStringLiteral("Database Update Progress (%1 of %2)").arg(i + 1).arg(rows.size());
+    int done = 0;
+    const auto step_progress = [&] {
+      if (progress)
+        progress(++done, kCompanySteps, caption);
+    };
+    // A run stopped between companies leaves the rest unstamped, for the next run.
+    if (progress && !progress(done, kCompanySteps, caption))
+      break;
     // The list's own row has no company database to upgrade; it is stamped all the same.
     bool stamp = row.data_source.trimmed().toUpper() == kListSource;
     if (!stamp) {
@@ -412,8 +421,6 @@ UpgradeReport CHECK_DATABASE(AppContext& ctx, db::Connection& connection, const 
       }
     }
   }
-  if (!rows.isEmpty())
-    ctx.ui->show_progress(QStringLiteral("End"), 0);
   if (report.connection_lost)
     ctx.ui->message_box(connection_lost_text(report, all_companies), msgbox::Exclamation, ctx.APP_NAME);
   else if (!all_companies)

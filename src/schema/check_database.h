@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/db_connection.h"
+#include "schema/schema_progress.h"
 #include "schema/schema_steps.h"
 
 #include <QList>
@@ -78,8 +79,16 @@ bool list_upgrade_due(db::Connection& list, const QString& version);
 // failures of its derived objects go to the central error report, and what was left for the next
 // run is told at the end. A lost connection ends the whole run with one message instead. A list row
 // is stamped with `version` only when its company's upgrade ran with nothing left for the next run
-// (or the row is the list's own data source).
-UpgradeReport CHECK_DATABASE(AppContext& ctx, db::Connection& connection, const QString& version);
+// (or the row is the list's own data source). Each company's steps are told to `progress` under
+// its caption ("Database Update Progress (1 of 3)"); the run stops before the next company when it
+// answers false. The upgrade of a company waits for another workstation's upgrade of it, as long
+// as the session's lock wait: the run belongs off the program's thread.
+UpgradeReport CHECK_DATABASE(AppContext& ctx, db::Connection& connection, const QString& version,
+                             const SchemaProgress& progress = {});
+
+// The signed-in company's row (ctx.RS_BRIMVALETTA) read again, so that it shows the columns an
+// upgrade added. Throws db::Error.
+void reread_company_row(AppContext& ctx);
 
 // The text of the end-of-run summary.
 QString upgrade_summary(const UpgradeReport& report);

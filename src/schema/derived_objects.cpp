@@ -307,22 +307,23 @@ void report_derived_failure(AppContext& ctx, const DerivedFailure& failure)
                                QStringLiteral("PostgreSQL"), 0});
 }
 
-QList<DerivedFailure> CREATE_VIEWS_SP(AppContext& ctx, bool mDispMsg)
+QList<DerivedFailure> CREATE_VIEWS_SP(AppContext& ctx, bool mDispMsg, const SchemaProgress& progress)
 {
   // The progress window's caption is plain text, where "&&" would show as two: one "&" reads as the
   // button's "Create Views && Indexes" does.
-  if (mDispMsg)
-    ctx.ui->show_progress(QStringLiteral("Views & Indexes"), 70);
+  const QString caption = QStringLiteral("Views & Indexes");
+  constexpr int kShownSteps = 70;
+  int done = 0;
+  if (progress)
+    progress(done, kShownSteps, caption);
   const QList<DerivedFailure> failures = run_derived_objects(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, [&] {
-    if (mDispMsg)
-      ctx.ui->show_progress(QString(), 0);
+    if (progress)
+      progress(++done, kShownSteps, caption);
   });
   for (const DerivedFailure& f : failures)
     report_derived_failure(ctx, f);
-  if (mDispMsg) {
-    ctx.ui->show_progress(QStringLiteral("End"), 0);
+  if (mDispMsg)
     ctx.ui->message_box(QStringLiteral("Procedures, Views & Indexes Created"), msgbox::OkOnly, ctx.APP_NAME);
-  }
   return failures;
 }
 

@@ -2,6 +2,7 @@
 
 #include "db/db_connection.h"
 #include "schema/financial_year.h"
+#include "schema/schema_progress.h"
 #include "schema/yearwise_store.h"
 
 #include <QDate>
@@ -140,7 +141,8 @@ void drop_named_object(db::Connection& conn, const QString& name);
 void report_derived_failure(AppContext& ctx, const DerivedFailure& failure);
 
 // The derived-objects run of the signed-in company on its connection. Every failure goes to the
-// central error report; with `mDispMsg` the run also shows its progress and its closing message.
-QList<DerivedFailure> CREATE_VIEWS_SP(AppContext& ctx, bool mDispMsg);
+// central error report; with `mDispMsg` the run ends with its closing message. Its steps are told to
+// `progress` under the caption "Views & Indexes"; once begun, it runs to its end.
+QList<DerivedFailure> CREATE_VIEWS_SP(AppContext& ctx, bool mDispMsg, const SchemaProgress& progress = {});
 
 } // namespace schema

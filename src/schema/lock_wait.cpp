@@ -1,7 +1,5 @@
 #include "schema/lock_wait.h"
 
-#include "db/lock_waits.h"
-
 namespace schema {
 
 void run_bounded(db::Connection& conn, const std::function<void()>& work)
@@ -24,17 +22,6 @@ bool lock_not_granted(const QString& sqlstate)
 
 UpgradeLock::UpgradeLock(db::Connection& conn, const QString& wait)
 {
-  // Where nothing may wait (the sign-in's check on the program's thread), another workstation's
-  // upgrade is not waited for: it is told, and the next sign-in finds the database upgraded.
-  if (db::lock_waits_refused_here()) {
-    lock_.emplace(conn, db::schema_upgrade_lock(), db::SessionLock::Sharing::Alone, db::SessionLock::WithoutWaiting{});
-    if (!lock_->held()) {
-      lock_.reset();
-      message_ = QStringLiteral("sign in again when it has finished");
-      sqlstate_ = QStringLiteral("55P03");
-    }
-    return;
-  }
   try {
     lock_.emplace(conn, db::schema_upgrade_lock(), db::SessionLock::Sharing::Alone, wait);
   } catch (const db::Error& e) {

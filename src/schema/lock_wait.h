@@ -27,12 +27,11 @@ bool lock_not_granted(const QString& sqlstate);
 
 // One schema upgrade at a time per database: two workstations signing in at once would otherwise
 // run the same steps against each other. Held from construction to destruction; the second
-// upgrade waits for the first at most `wait`; where no lock may be waited for (the program's
-// thread, db/lock_waits.h) it does not wait, and is not held while the first goes on. A connection that is lost
-// releases it by itself.
+// upgrade waits for the first at most `wait`, by default the session's lock wait, and is then not
+// held. A connection that is lost releases it by itself.
 class UpgradeLock {
 public:
-  UpgradeLock(db::Connection& conn, const QString& wait = QStringLiteral("5min"));
+  explicit UpgradeLock(db::Connection& conn, const QString& wait = {});
 
   bool held() const { return lock_.has_value(); }
   // True when another upgrade held the database first and this one waited for it.

@@ -3,10 +3,8 @@
 #include "common/app_context.h"
 #include "common/company_connection.h"
 #include "common/messages.h"
-#include "common/program_version.h"
 #include "common/query_executor.h"
 #include "common/texts.h"
-#include "schema/check_database.h"
 #include "signin/login_lists.h"
 
 bool open_company_list(AppContext& ctx)
@@ -95,34 +93,6 @@ std::optional<QStringList> listed_companies(AppContext& ctx, const QString& grou
   for (rs.MoveFirst(); !rs.eof(); rs.MoveNext())
     names << company_row_map().read(rs).company_name;
   return names;
-}
-
-bool run_upgrade_gate(AppContext& ctx)
-{
-  const QString program = program_version_text();
-  try {
-    if (!schema::list_upgrade_due(ctx.CS_START, program))
-      return false;
-  } catch (const db::Error& e) {
-    ctx.ui->message_box(e.message(), msgbox::OkOnly, {});
-    return false;
-  }
-
-  // The run moves the company connection and the company's state through every company; what the
-  // user chooses afterwards must not start from the last company it reached.
-  const int company = ctx.mCOMPANY_NUMBER;
-  const QDate year_from = ctx.YEAR_FROM;
-  const QDate year_to = ctx.YEAR_TO;
-  const QString user = ctx.DCMB_USERNAME;
-  schema::CHECK_DATABASE(ctx, ctx.CS_START, program);
-  ctx.CS_BRIMVALETTA.close();
-  ctx.mCOMPANY_NUMBER = company;
-  ctx.YEAR_FROM = year_from;
-  ctx.YEAR_TO = year_to;
-  ctx.DCMB_USERNAME = user;
-  set_connection_globals(ctx, ctx.CS_START);
-  ctx.RS_BOTCNT.Close();
-  return true;
 }
 
 QString greeting_text(const AppContext& ctx, int hour)

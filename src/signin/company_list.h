@@ -11,8 +11,8 @@
 struct AppContext;
 
 // The company list of the sign-in: the company-list database (data source "BRIMVALETTA"), the
-// companies it lists for this application, the data-source groups, the greeting and the upgrade
-// gate that brings every company database to the program's layout.
+// companies it lists for this application, the data-source groups and the greeting. (The upgrade
+// that brings every company database to the program's layout at sign-in: schema/windows/schema_runs.h.)
 
 inline const QString kCompanyListSource = QStringLiteral("BRIMVALETTA");
 inline const QString kPreLabel = QStringLiteral("PRE LOGIN");
@@ -35,12 +35,6 @@ std::optional<CompanyRow> company_list_head(AppContext& ctx);
 // The names of the listed companies, ordered by name: of one data source (hidden ones included)
 // when a group is given, else every company not hidden. Nullopt when the query failed.
 std::optional<QStringList> listed_companies(AppContext& ctx, const QString& group);
-
-// When a company of the list records an older program version than this one (or none), upgrades
-// the company databases that ask for it; each company is stamped with the program version once its
-// own upgrade ran. The sign-in state is left as it was: the run moves through the companies, not
-// the user's choice. Returns true when the upgrade ran.
-bool run_upgrade_gate(AppContext& ctx);
 
 // The greeting for an hour of the day (0 to 23).
 QString greeting_text(const AppContext& ctx, int hour);

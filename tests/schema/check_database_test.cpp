@@ -6,7 +6,6 @@
 #include "schema/financial_year.h"
 #include "schema/stock_table.h"
 #include "schema/lock_wait.h"
-#include "db/lock_waits.h"
 #include "support/result_rows.h"
 #include "support/test_doubles.h"
 
@@ -73,8 +72,7 @@ TEST_F(UpgradeRun, ListWithOnlyItsOwnDataSourceStampsThatRowAndUpgradesNothing)
   EXPECT_EQ(report.companies_upgraded, 0);
   EXPECT_TRUE(report.failures.isEmpty());
   EXPECT_EQ(list_row(1), (QStringList{kNew, kOld}));
-  EXPECT_EQ(t.ui->texts(),
-            QStringList{QStringLiteral("System will now check for database updates. Please wait till Process completes")});
+  EXPECT_TRUE(t.ui->texts().isEmpty()) << t.ui->texts().join(u'|').toStdString();
 }
 
 TEST_F(UpgradeRun, UnreachableDataSourceGivesOneMessageAndTheRunGoesOn)
@@ -214,37 +212,6 @@ TEST_F(UpgradeRun, ASignInThatWaitedForAnotherUpgradeDoesNotRepeatIt)
   EXPECT_EQ(list_row(2), (QStringList{kOld, QString()}));
 }
 
-// A sign-in on the program's thread, where no lock may be waited for, while another workstation
-// upgrades the company: it does not wait (nothing would paint meanwhile) and no program fault is
-// raised; the company is reported as still being updated, its steps not run, and it is upgraded
-// at the next sign-in.
-TEST_F(UpgradeRun, ASignInWhereNothingMayWaitToldOfAnotherUpgradeUnderWay)
-{
-  ScratchDatabase company;
-  add_company(company, 3, QStringLiteral("PAY-3"));
-  add_list_row(3, QStringLiteral("PAY-3"), kOld);
-  db::Connection first = company.connect();
-  std::optional<schema::UpgradeLock> upgrading(std::in_place, first);
-  ASSERT_TRUE(upgrading->held());
-
-  static QStringList refused;
-  refused.clear();
-  const db::LockWaitRule before = db::refuse_lock_waits(
-    {[] { return true; }, [](const QString& sql) { refused << sql; }});
-  schema::UpgradeReport report;
-  EXPECT_NO_THROW(report = schema::CHECK_DATABASE(t.ctx, list, kNew));
-  db::refuse_lock_waits(before);
-
-  EXPECT_TRUE(refused.isEmpty()) << refused.join(u'|').toStdString();
-  EXPECT_EQ(report.companies_upgraded, 0);
-  EXPECT_TRUE(schema::upgrade_summary(report).contains(
-    QStringLiteral("Company 3, schema upgrade: in use on another workstation; left for the next run")))
-    << schema::upgrade_summary(report).toStdString();
-  EXPECT_EQ(list_row(3), (QStringList{kOld, QString()})) << "not stamped as upgraded";
-  upgrading.reset();
-  EXPECT_EQ(schema::CHECK_DATABASE(t.ctx, list, kNew).companies_upgraded, 1) << "the next sign-in upgrades it";
-}
-
 TEST_F(UpgradeRun, DerivedObjectsThatFailAtSignInAreReportedAndLogged)
 {
   ScratchDatabase company;
@@ -294,10 +261,9 @@ TEST_F(UpgradeRun, AStockTableInUseLeavesWhatReadsItForTheNextSignInInOneMessage
   const schema::UpgradeReport held = schema::CHECK_DATABASE(t.ctx, list, kNew);
 
   EXPECT_EQ(t.ui->texts(),
-            (QStringList{QStringLiteral("System will now check for database updates. Please wait till Process completes"),
-                         QStringLiteral("Some database changes could not be made now and are left for the next sign-in:\n"
-                                        "Company 1: table SCMAIN2022_2023 is in use on another workstation; its update "
-                                        "will be finished at a later sign-in.")}));
+            QStringList{QStringLiteral("Some database changes could not be made now and are left for the next sign-in:\n"
+                                       "Company 1: table SCMAIN2022_2023 is in use on another workstation; its update "
+                                       "will be finished at a later sign-in.")});
   EXPECT_EQ(held.left_for_next_run().size(), held.failures.size()) << schema::upgrade_summary(held).toStdString();
   EXPECT_EQ(list_row(1), (QStringList{kOld, QString()})) << "not stamped, so that the next sign-in makes the changes";
   EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT mfddt FROM scmain2022_2023")), (Rows{{"07/2021"}}));
@@ -333,7 +299,6 @@ TEST_F(UpgradeRun, ALostConnectionEndsTheUpgradeWithOneMessageAndTheNextRunGoesO
                     "The update will go on at the next Check DataBase Change."),
      QStringLiteral("Database update completed. No step failed.")},
   };
-  const QString start = QStringLiteral("System will now check for database updates. Please wait till Process completes");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     ScratchDatabase company;
@@ -366,7 +331,7 @@ TEST_F(UpgradeRun, ALostConnectionEndsTheUpgradeWithOneMessageAndTheNextRunGoesO
     ASSERT_TRUE(ended);
     EXPECT_TRUE(lost.connection_lost);
     EXPECT_EQ(lost.companies_upgraded, 0);
-    EXPECT_EQ(t.ui->texts(), c.signed_in ? QStringList{c.told} : (QStringList{start, c.told}));
+    EXPECT_EQ(t.ui->texts(), QStringList{c.told});
     EXPECT_FALSE(t.ctx.CS_BRIMVALETTA.is_open());
     EXPECT_FALSE(t.ui->progress.running());
     EXPECT_EQ(list_row(7), (QStringList{kOld, QString()})) << "stamped, so the next sign-in would not go on";
@@ -377,7 +342,7 @@ TEST_F(UpgradeRun, ALostConnectionEndsTheUpgradeWithOneMessageAndTheNextRunGoesO
     const schema::UpgradeReport next = run();
 
     EXPECT_TRUE(next.failures.isEmpty()) << schema::upgrade_summary(next).toStdString();
-    EXPECT_EQ(t.ui->texts(), c.signed_in ? QStringList{c.next_told} : QStringList{start});
+    EXPECT_EQ(t.ui->texts(), c.signed_in ? QStringList{c.next_told} : QStringList{});
     EXPECT_EQ(server.exec(QStringLiteral("SELECT version FROM brimvaletta WHERE company = 7")).text(0, 0), kNew);
     t.ctx.CS_BRIMVALETTA.close();
   }
@@ -424,7 +389,7 @@ TEST_F(UpgradeRun, ASignInBesideAHeldStockTableWaitsForItOnce)
     const schema::UpgradeReport held = schema::CHECK_DATABASE(t.ctx, list, kNew);
 
     EXPECT_EQ(waits(held), 1) << schema::upgrade_summary(held).toStdString();
-    EXPECT_EQ(t.ui->texts().value(1),
+    EXPECT_EQ(t.ui->texts().value(0),
               QStringLiteral("Some database changes could not be made now and are left for the next sign-in:\n"
                              "Company 1: table SCMAIN2022_2023 is in use on another workstation; its update will be "
                              "finished at a later sign-in."));

@@ -276,15 +276,26 @@ TEST_F(PayrollObjects, UpgradeOfOneCompanyKeepsTheNetPayViewsOfTheOthers)
   EXPECT_EQ(scalar(QStringLiteral("SELECT to_regclass('salarypaid102') IS NOT NULL")), QStringLiteral("t"));
 }
 
+// The run tells its steps to whoever shows them and opens no window of its own.
 TEST_F(PayrollObjects, ShownRunEndsWithItsMessage)
 {
   TestContext t;
   t.ctx.CS_BRIMVALETTA = db.connect();
   t.ctx.mCOMPANY_NUMBER = 101;
-  EXPECT_TRUE(schema::CREATE_VIEWS_SP(t.ctx, true).isEmpty());
+  QStringList captions;
+  int last = -1;
+  const auto told = [&](int done, int, const QString& caption) {
+    captions << caption;
+    EXPECT_EQ(done, last + 1) << "one step at a time";
+    last = done;
+    return true;
+  };
+  EXPECT_TRUE(schema::CREATE_VIEWS_SP(t.ctx, true, told).isEmpty());
   EXPECT_EQ(t.ui->texts(), QStringList{QStringLiteral("Procedures, Views & Indexes Created")});
-  EXPECT_EQ(t.ui->progress_captions.value(0), QStringLiteral("Views & Indexes"));
-  EXPECT_FALSE(t.ui->progress.running());
+  captions.removeDuplicates();
+  EXPECT_EQ(captions, QStringList{QStringLiteral("Views & Indexes")});
+  EXPECT_GT(last, 1);
+  EXPECT_TRUE(t.ui->progress_captions.isEmpty());
 }
 
 TEST_F(PayrollObjects, FailingObjectIsReportedAndTheRunGoesOn)

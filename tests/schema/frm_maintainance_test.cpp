@@ -6,6 +6,9 @@
 
 #include "common/sql_dialect.h"
 #include "common/user_rights.h"
+#include "schema/derived_objects.h"
+#include "schema/lock_wait.h"
+#include "support/poll_until.h"
 #include "support/windows/main_window_test.h"
 
 #include <QDir>
@@ -15,6 +18,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -160,6 +166,76 @@ TEST_F(MaintenanceWindow, CreateViewsShowsOneAmpersandOnItsButtonAndInItsProgres
   EXPECT_EQ(captions.value(0), QStringLiteral("Views & Indexes"));
   for (const QString& shown : captions + c.ui->texts())
     EXPECT_FALSE(shown.contains(QStringLiteral("&&"))) << shown.toStdString();
+}
+
+// Another workstation holds what a run of the window needs when the clerk starts it by its letter:
+// the run waits for it off the program's thread, where a timer of the program sees the wait and
+// lets the other workstation go on; the run then ends, its steps shown in the progress window
+// under its caption, and its message said.
+TEST_F(MaintenanceWindow, CheckDatabaseAndViewsWaitForAnotherWorkstationWhileTheProgramRuns)
+{
+  // The company's row names its data source, so that the check finds the company to upgrade; its
+  // views are made, so that the run has one to make again.
+  conn().exec(QStringLiteral("INSERT INTO brimvaletta (company, company_dsn) VALUES (1, 'PAY-1')"));
+  ASSERT_TRUE(schema::run_derived_objects(conn(), 1).isEmpty());
+  const QString view = conn()
+                         .exec(QStringLiteral(
+                           "SELECT viewname FROM pg_views WHERE schemaname = current_schema() ORDER BY 1 LIMIT 1"))
+                         .text(0, 0);
+  ASSERT_FALSE(view.isEmpty());
+  struct Case {
+    const char* button;
+    QString locktype; // of the lock the run waits for
+    QString caption;
+    QString told;
+  } const cases[] = {
+    {"BTN_DATABASE", QStringLiteral("advisory"), QStringLiteral("Database Update Progress (1 of 1)"),
+     QStringLiteral("Database update completed. No step failed.")},
+    {"BTN_VIEWS", QStringLiteral("relation"), QStringLiteral("Views & Indexes"),
+     QStringLiteral("Procedures, Views & Indexes Created")},
+  };
+  FRM_MAINTAINANCE* w = open_tools();
+  ASSERT_NE(w, nullptr);
+  db::Connection other = conn().another();
+  db::Connection watcher = conn().another();
+  for (const Case& run : cases) {
+    SCOPED_TRACE(run.button);
+    std::optional<schema::UpgradeLock> upgrading;
+    if (run.locktype == QLatin1String("advisory")) {
+      upgrading.emplace(other);
+      ASSERT_TRUE(upgrading->held());
+    } else {
+      other.exec(QStringLiteral("BEGIN"));
+      other.exec(QStringLiteral("LOCK TABLE %1 IN ACCESS SHARE MODE").arg(view));
+    }
+    bool seen_waiting = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (seen_waiting || waiting_locks(watcher, run.locktype) == 0)
+        return;
+      seen_waiting = true;
+      if (upgrading)
+        upgrading.reset();
+      else
+        other.exec(QStringLiteral("ROLLBACK"));
+    });
+    watch.start(10);
+    c.ui->prompts.clear();
+    c.ui->progress_captions.clear();
+    QPushButton* button = w->tool_button(QString::fromLatin1(run.button));
+    QTest::keyClick(focused() ? focused() : static_cast<QWidget*>(w),
+                    static_cast<Qt::Key>(QKeySequence::mnemonic(button->text())[0].key()), Qt::AltModifier);
+    settle();
+    watch.stop();
+
+    EXPECT_TRUE(seen_waiting) << "the program's timer saw the run wait for the other workstation";
+    EXPECT_TRUE(c.ui->progress_captions.contains(run.caption)) << c.ui->progress_captions.join(u'|').toStdString();
+    EXPECT_FALSE(c.ui->progress.running());
+    EXPECT_EQ(c.ui->texts(), QStringList{run.told});
+    if (!seen_waiting && other.in_transaction())
+      other.exec(QStringLiteral("ROLLBACK"));
+  }
+  EXPECT_EQ(conn().exec(QStringLiteral("SELECT to_regclass($1) IS NOT NULL"), {Value(view)}).value(0, 0).toBool(), true);
 }
 
 class SuiteRoutinesButton : public MaintenanceWindow {

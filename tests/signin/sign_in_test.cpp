@@ -7,6 +7,8 @@
 #include "support/windows/typed_ahead.h"
 #include "signin/windows/mdi_start_frm.h"
 #include "signin/password_hash.h"
+#include "schema/lock_wait.h"
+#include "support/poll_until.h"
 #include "support/result_rows.h"
 
 #include <QAction>
@@ -18,8 +20,10 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -845,3 +849,100 @@ TEST_F(SignInUpgradeGate, TableInUseOnAnotherWorkstationDoesNotHoldUpTheSignIn)
                                        "WHERE attrelid = 'work_log'::regclass AND attname = 'action_log'")).text(0, 0),
             QStringLiteral("character varying(7000)"));
 }
+
+namespace {
+
+// Another workstation is upgrading company 1 when this one signs in: a company whose list row and
+// own row both ask for the upgrade, and a column the steps give back.
+class SignInBesideAnotherUpgrade : public SignInUpgradeGate {
+protected:
+  SignInBesideAnotherUpgrade()
+  {
+    list_sql(QStringLiteral("UPDATE brimvaletta SET version = NULL WHERE company = 1"));
+    company_sql(QStringLiteral("UPDATE brimvaletta SET version = NULL"));
+    company_sql(QStringLiteral("ALTER TABLE brimvaletta DROP COLUMN location_id"));
+    upgrading.emplace(other);
+  }
+  ~SignInBesideAnotherUpgrade() override { upgrading.reset(); }
+
+  bool upgraded()
+  {
+    return company_sql(QStringLiteral("SELECT count(*) FROM pg_attribute WHERE attrelid = 'brimvaletta'::regclass "
+                                      "AND attname = 'location_id' AND NOT attisdropped"))
+             .value(0, 0)
+             .toInt()
+           == 1;
+  }
+  bool stamped()
+  {
+    return list_sql(QStringLiteral("SELECT version FROM brimvaletta WHERE company = 1")).text(0, 0)
+           == program_version_text();
+  }
+
+  db::Connection other = company_db.connect();
+  db::Connection watcher = company_db.connect();
+  std::optional<schema::UpgradeLock> upgrading;
+};
+
+// The sign-in waits for the other upgrade off the program's thread: meanwhile the program's timers
+// fire (one of them sees the wait and ends the other upgrade), and the sign-in then upgrades the
+// company itself and goes on.
+TEST_F(SignInBesideAnotherUpgrade, WaitsForItWhileTheProgramRunsAndThenUpgradesTheCompany)
+{
+  ASSERT_TRUE(upgrading->held());
+  bool seen_waiting = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!upgrading || waiting_locks(watcher, QStringLiteral("advisory")) == 0)
+      return;
+    seen_waiting = true;
+    upgrading.reset();
+  });
+  watch.start(10);
+
+  FRM_LOGIN& w = login();
+  watch.stop();
+
+  EXPECT_TRUE(seen_waiting) << "the program's timer saw the sign-in wait for the other upgrade";
+  EXPECT_TRUE(upgraded());
+  EXPECT_TRUE(stamped());
+  const QString told = t.ui->texts().join(QLatin1Char('\n'));
+  EXPECT_TRUE(t.ui->texts().contains(
+    QStringLiteral("System will now check for database updates. Please wait till Process completes")))
+    << told.toStdString();
+  EXPECT_FALSE(told.contains(QStringLiteral("left for the next"))) << told.toStdString();
+  EXPECT_TRUE(t.ui->progress_captions.contains(QStringLiteral("Database Update Progress (1 of 1)")))
+    << t.ui->progress_captions.join(u'|').toStdString();
+  EXPECT_FALSE(t.ui->progress.running());
+  EXPECT_FALSE(w.ended());
+  EXPECT_EQ(focused(), w.LST_COMPANY) << "the sign-in goes on";
+}
+
+// The other upgrade outlasts the sign-in's lock wait: the sign-in says so in words, changes nothing
+// of the company and goes on; the next sign-in, once the other upgrade has ended, upgrades it.
+TEST_F(SignInBesideAnotherUpgrade, PastTheLockWaitTellsTheUserAndLeavesTheCompanyForTheNextSignIn)
+{
+  db::DataSource source = company_db.source();
+  source.insert(QStringLiteral("options"), QStringLiteral("-c lock_timeout=300ms"));
+  ctx().data_sources.add(QStringLiteral("PAY-L"), source);
+  ASSERT_TRUE(upgrading->held());
+
+  FRM_LOGIN& w = login();
+
+  EXPECT_TRUE(t.ui->texts().contains(
+    QStringLiteral("Some database changes could not be made now and are left for the next sign-in:\n"
+                   "Company 1, schema upgrade: in use on another workstation; left for the next run")))
+    << t.ui->texts().join(u'|').toStdString();
+  EXPECT_FALSE(upgraded()) << "nothing of the upgrade was made";
+  EXPECT_FALSE(stamped());
+  EXPECT_FALSE(w.ended());
+  EXPECT_EQ(focused(), w.LST_COMPANY) << "the sign-in goes on";
+
+  upgrading.reset();
+  t.ui->prompts.clear();
+  w.LOAD_COMPANY_LIST();
+  EXPECT_TRUE(upgraded());
+  EXPECT_TRUE(stamped());
+}
+
+} // namespace

@@ -139,6 +139,8 @@ std::exception_ptr work_waited_for(AppContext& ctx, WorkerContext& worker, const
     QObject::disconnect(cancel_button);
     show();
   }
+  if (view.ends)
+    view.ends();
   return failure;
 }
 

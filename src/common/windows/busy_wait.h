@@ -64,10 +64,12 @@ template <typename Work, typename... Inputs>
 using ToolResult = typename ToolResultOf<typename WorkOutputOf<Work, Inputs...>::type>::type;
 
 // What a window gives a long run: where it shows the steps its work tells (called on the
-// program's thread, after the work told them) and the button of the window that cancels the run.
+// program's thread, after the work told them), the button of the window that cancels the run, and
+// what puts the steps away once the work has ended, before what it would have shown is shown.
 struct ToolProgressView {
   std::function<void(const ToolStep&)> shows;
   QAbstractButton* cancel = nullptr;
+  std::function<void()> ends = {};
 };
 
 // Runs a maintenance tool's database work, which may wait for another workstation, without

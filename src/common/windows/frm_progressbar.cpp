@@ -2,7 +2,6 @@
 
 #include "common/form_scaling.h"
 
-#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
@@ -54,8 +53,6 @@ void FRM_PROGRESSBAR::advance(const QString& caption, int maximum)
   if (!was_running) {
     LBL_PB->setText(counter_.caption());
     show_centred();
-    // Let the window paint before the caller's loop takes the thread.
-    QCoreApplication::processEvents();
   }
 }
 

@@ -3,14 +3,13 @@
 #include "common/app_context.h"
 #include "common/company_row.h"
 #include "common/form_scaling.h"
-#include "common/program_version.h"
 #include "common/texts.h"
 #include "common/user_rights.h"
 #include "common/window_registry.h"
 #include "schema/backup.h"
-#include "schema/check_database.h"
 #include "schema/derived_objects.h"
 #include "schema/stored_procedures.h"
+#include "schema/windows/schema_runs.h"
 #include "schema/work_tables.h"
 
 #include <QHBoxLayout>
@@ -191,12 +190,15 @@ void FRM_MAINTAINANCE::span(int left, int width)
   resize(r.width() - frame_edges, height());
 }
 
-void FRM_MAINTAINANCE::BTN_VIEWS_Click() { schema::CREATE_VIEWS_SP(ctx_, true); }
+void FRM_MAINTAINANCE::BTN_VIEWS_Click()
+{
+  create_views_and_indexes(ctx_);
+}
 
 void FRM_MAINTAINANCE::BTN_DATABASE_Click()
 {
   if (allowed(kUpgradeRight))
-    schema::CHECK_DATABASE(ctx_, ctx_.CS_BRIMVALETTA, program_version_text());
+    check_company_database(ctx_);
 }
 
 void FRM_MAINTAINANCE::BTN_TEMPTABLES_Click()

@@ -6,7 +6,7 @@
 #include "common/texts.h"
 #include "common/user_rights.h"
 #include "db/catalog.h"
-#include "schema/derived_objects.h"
+#include "schema/windows/schema_runs.h"
 #include "schema/opening_stock.h"
 #include "signin/windows/mdi_start_frm.h"
 
@@ -183,7 +183,7 @@ void FRM_CFY::create_year()
     return;
   }
   refresh_main_window();
-  schema::CREATE_VIEWS_SP(ctx_, true);
+  create_views_and_indexes(ctx_);
   // Where the database keeps the stores, the new year opens with the stock the last one closed on.
   if (db::catalog::table_exists(ctx_.CS_BRIMVALETTA, QStringLiteral("st_day_opbal")))
     try {

@@ -4,7 +4,6 @@
 
 #include "common/app_context.h"
 #include "common/dates.h"
-#include "common/windows/busy_wait.h"
 #include "common/windows/form_resizing.h"
 #include "common/messages.h"
 #include "common/program_version.h"
@@ -12,6 +11,7 @@
 #include "common/texts.h"
 #include "signin/company_choice.h"
 #include "signin/company_list.h"
+#include "schema/windows/schema_runs.h"
 #include "signin/windows/frm_login_password.h"
 #include "signin/windows/mdi_start_frm.h"
 #include "signin/user_check.h"
@@ -256,8 +256,6 @@ void FRM_LOGIN::LOAD_COMPANY_LIST()
   ctx_.CTR += static_cast<int>(listed->size());
   if (LST_COMPANY->count() > 0) {
     LST_COMPANY->setCurrentRow(0);
-    // The busy pointer only: the upgrade's own progress window says what is being done.
-    const BusyWait wait(*ctx_.ui, QString());
     run_upgrade_gate(ctx_);
   }
   ctx_.mLITM = sign_in_stamp(ctx_.clock->now());
