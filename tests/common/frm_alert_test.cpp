@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -97,6 +98,26 @@ TEST(FrmProgressbar, ShowsStepsAndHides)
   window.advance(QStringLiteral("End"), 0);
   EXPECT_FALSE(window.isVisible());
   EXPECT_EQ(bar->value(), 33);
+}
+
+// A run's keys go on to the window the user works in once its bar has gone. (The offscreen
+// platform activates every window it shows, so the bar is active meanwhile here, as a desktop
+// that ignores the bar's wish not to be may make it.)
+TEST(FrmProgressbar, GivesTheKeyboardBackToTheFieldThatHadItWhenItGoes)
+{
+  QWidget owner;
+  auto* field = new QLineEdit(&owner);
+  owner.show();
+  owner.activateWindow();
+  field->setFocus();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+  FRM_PROGRESSBAR window(&owner);
+  window.advance(QStringLiteral("Views & Indexes"), 3);
+  QCoreApplication::processEvents();
+  window.advance(QStringLiteral("End"), 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), &owner);
+  EXPECT_EQ(QApplication::focusWidget(), field);
 }
 
 namespace {

@@ -17,6 +17,10 @@ FRM_PROGRESSBAR::FRM_PROGRESSBAR(QWidget* owner)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), owner_(owner)
 {
   setObjectName(QStringLiteral("FRM_PROGRESSBAR"));
+  // The bar only reports: the keyboard stays with the window the user works in, during the run
+  // and when the bar goes (Escape there is what cancels a run).
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setWindowFlag(Qt::WindowDoesNotAcceptFocus);
   QFont font(QStringLiteral("Arial"));
   font.setPointSizeF(9.75);
   font.setBold(true);
@@ -47,7 +51,7 @@ void FRM_PROGRESSBAR::advance(const QString& caption, int maximum)
   PB->setRange(counter_.minimum(), counter_.maximum());
   PB->setValue(counter_.value());
   if (!counter_.running()) {
-    hide();
+    hide_returning_focus();
     return;
   }
   if (!was_running) {
@@ -61,5 +65,17 @@ void FRM_PROGRESSBAR::show_centred()
   const QRect area = owner_ ? owner_->window()->frameGeometry()
                             : (screen() ? screen()->availableGeometry() : QRect());
   move(centred_position(area, size()));
+  focus_before_ = QApplication::focusWidget();
   show();
+}
+
+void FRM_PROGRESSBAR::hide_returning_focus()
+{
+  const bool had_the_keyboard = isActiveWindow();
+  hide();
+  // Where the desktop gave the bar the keyboard all the same, the field that had it gets it back.
+  if (had_the_keyboard && focus_before_) {
+    focus_before_->window()->activateWindow();
+    focus_before_->setFocus(Qt::OtherFocusReason);
+  }
 }

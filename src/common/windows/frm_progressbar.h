@@ -2,6 +2,7 @@
 
 #include "common/progress_counter.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -20,9 +21,11 @@ public:
 
 private:
   void show_centred();
+  void hide_returning_focus();
 
   ProgressCounter counter_;
   QWidget* owner_;
+  QPointer<QWidget> focus_before_;
   QLabel* LBL_PB;
   QProgressBar* PB;
 };
