@@ -32,6 +32,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -268,6 +269,10 @@ int run(int argc, char** argv)
   double peak_one = 0;
   const bool apart_run = employees <= kLargestCompanyApart;
   for (int round = 0; round < 3; ++round) {
+    // What the generator or the last round's checks let go is given back to the system first. The
+    // allocator keeps freed memory in its pools, and a workstation's month run does not follow
+    // these checks: left there, each round's runs would be measured on the checks' leftovers.
+    malloc_trim(0);
     // The most the whole process holds in the round, its checks included: the process's own peak
     // cannot be taken again round by round without erasing it.
     const bench::MemorySampler held;
