@@ -89,11 +89,12 @@ EngineRun run_engine(const char* conninfo, const QString& dbname, int workers)
   run.client = client_seconds() - client;
   run.server = server_seconds(ctx->CS_BRIMVALETTA) - server;
   run.round_trips = ctx->CS_BRIMVALETTA.round_trips() - trips;
-  // Only their counts are checked: the runs kept for the figures hold no list of the company.
+  // Only their counts are checked: the runs kept for the figures hold no list of the company (a
+  // list cleared keeps its block, 2.4 MB for 100,000 codes, so they are let go whole).
   run.prepared = run.report.prepared.size();
   run.computed = run.report.computed.size();
-  run.report.prepared.clear();
-  run.report.computed.clear();
+  run.report.prepared = QStringList();
+  run.report.computed = QStringList();
   return run;
 }
 
