@@ -32,6 +32,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -88,11 +89,12 @@ EngineRun run_engine(const char* conninfo, const QString& dbname, int workers)
   run.client = client_seconds() - client;
   run.server = server_seconds(ctx->CS_BRIMVALETTA) - server;
   run.round_trips = ctx->CS_BRIMVALETTA.round_trips() - trips;
-  // Only their counts are checked: the runs kept for the figures hold no list of the company.
+  // Only their counts are checked: the runs kept for the figures hold no list of the company (a
+  // list cleared keeps its block, 2.4 MB for 100,000 codes, so they are let go whole).
   run.prepared = run.report.prepared.size();
   run.computed = run.report.computed.size();
-  run.report.prepared.clear();
-  run.report.computed.clear();
+  run.report.prepared = QStringList();
+  run.report.computed = QStringList();
   return run;
 }
 
@@ -268,6 +270,10 @@ int run(int argc, char** argv)
   double peak_one = 0;
   const bool apart_run = employees <= kLargestCompanyApart;
   for (int round = 0; round < 3; ++round) {
+    // What the generator or the last round's checks let go is given back to the system first. The
+    // allocator keeps freed memory in its pools, and a workstation's month run does not follow
+    // these checks: left there, each round's runs would be measured on the checks' leftovers.
+    malloc_trim(0);
     // The most the whole process holds in the round, its checks included: the process's own peak
     // cannot be taken again round by round without erasing it.
     const bench::MemorySampler held;

@@ -2,7 +2,9 @@
 
 #include "db/catalog.h"
 
-#include <QSet>
+#include <QHash>
+
+#include <algorithm>
 
 namespace bench {
 namespace {
@@ -65,57 +67,81 @@ QStringList parts_of(db::Connection& conn, const QString& ecode)
   return parts;
 }
 
+// Why the month of one employee differs between the two databases.
+QString difference(db::Connection& left, db::Connection& right, const QString& ecode)
+{
+  const QStringList xs = parts_of(left, ecode), ys = parts_of(right, ecode);
+  QStringList what;
+  static const char* const parts[] = {"salary row", "day rows", "accrual", "loans"};
+  for (int i = 0; i < 4; ++i)
+    if (xs.value(i) != ys.value(i))
+      what << QString::fromLatin1(parts[i]);
+  if (xs.value(0) != ys.value(0)) {
+    const QHash<QString, QString> p = row_of(left, ecode), q = row_of(right, ecode);
+    QStringList columns;
+    for (auto it = p.cbegin(); it != p.cend(); ++it)
+      if (q.value(it.key()) != it.value())
+        columns << QStringLiteral("%1 %2 / %3").arg(it.key(), it.value(), q.value(it.key()));
+    columns.sort();
+    what << columns.mid(0, 6);
+  }
+  if (xs.value(2) != ys.value(2))
+    what << xs.value(2) + QStringLiteral(" / ") + ys.value(2);
+  if (xs.value(3) != ys.value(3))
+    what << xs.value(3) + QStringLiteral(" / ") + ys.value(3);
+  return ecode + QStringLiteral(": ") + what.join(QStringLiteral("; "));
+}
+
 } // namespace
 
 MonthDigest digest_month(db::Connection& conn)
 {
-  // The server hashes each employee's parts once more, so that a company of any size is held as
-  // sixteen bytes an employee.
-  const db::Result r = conn.exec(
-    QStringLiteral("SELECT ecode, md5(concat_ws('/', r, d, a, l)) FROM (%1) AS p").arg(parts_query(conn, QString())));
+  // The server hashes each employee's parts once more, and hands them over a page at a time, so
+  // that neither the whole result nor more than sixteen bytes an employee is held at once.
+  constexpr int kPage = 5000;
+  db::Transaction tx(conn);
+  conn.exec(
+    QStringLiteral("DECLARE digest NO SCROLL CURSOR FOR SELECT ecode, md5(concat_ws('/', r, d, a, l)) FROM (%1) AS p")
+      .arg(parts_query(conn, QString())));
+  // Its one block is taken at its size, as it would otherwise be copied as it grows, holding it
+  // one and a half times over meanwhile.
   MonthDigest digest;
-  digest.by_employee.reserve(r.rows());
-  for (int row = 0; row < r.rows(); ++row)
-    digest.by_employee.insert(r.text(row, 0), QByteArray::fromHex(r.text(row, 1).toLatin1()));
+  digest.employees.reserve(
+    conn.exec(QStringLiteral("SELECT count(*) FROM employee_master WHERE company = 1")).value(0, 0).toInt());
+  for (;;) {
+    const db::Result r = conn.exec(QStringLiteral("FETCH %1 FROM digest").arg(kPage));
+    for (int row = 0; row < r.rows(); ++row) {
+      MonthDigest::Employee e{r.text(row, 0).toStdString(), {}};
+      const QByteArray md5 = QByteArray::fromHex(r.text(row, 1).toLatin1());
+      std::copy_n(md5.cbegin(), std::min<qsizetype>(md5.size(), 16), e.md5.begin());
+      digest.employees.push_back(std::move(e));
+    }
+    if (r.rows() < kPage)
+      break;
+  }
+  std::sort(digest.employees.begin(), digest.employees.end(),
+            [](const MonthDigest::Employee& x, const MonthDigest::Employee& y) { return x.ecode < y.ecode; });
   return digest;
 }
 
 QStringList compare_months(db::Connection& left, const MonthDigest& a, db::Connection& right, const MonthDigest& b, int limit)
 {
-  QSet<QString> codes;
-  for (auto it = a.by_employee.cbegin(); it != a.by_employee.cend(); ++it)
-    codes.insert(it.key());
-  for (auto it = b.by_employee.cbegin(); it != b.by_employee.cend(); ++it)
-    codes.insert(it.key());
-  QStringList sorted(codes.cbegin(), codes.cend());
-  sorted.sort();
+  // Both are sorted by code: walked side by side, an employee on one side only differs.
   QStringList found;
   int differing = 0;
-  for (const QString& ecode : sorted) {
-    if (a.by_employee.value(ecode) == b.by_employee.value(ecode))
+  auto x = a.employees.cbegin(), y = b.employees.cbegin();
+  while (x != a.employees.cend() || y != b.employees.cend()) {
+    const bool left_only = y == b.employees.cend() || (x != a.employees.cend() && x->ecode < y->ecode);
+    const bool right_only = !left_only && (x == a.employees.cend() || y->ecode < x->ecode);
+    const std::string& ecode = left_only ? x->ecode : y->ecode;
+    const bool same = !left_only && !right_only && x->md5 == y->md5;
+    if (!right_only)
+      ++x;
+    if (!left_only)
+      ++y;
+    if (same || ++differing > limit)
       continue;
-    if (++differing > limit)
-      continue;
-    const QStringList xs = parts_of(left, ecode), ys = parts_of(right, ecode);
-    QStringList what;
-    static const char* const parts[] = {"salary row", "day rows", "accrual", "loans"};
-    for (int i = 0; i < 4; ++i)
-      if (xs.value(i) != ys.value(i))
-        what << QString::fromLatin1(parts[i]);
-    if (xs.value(0) != ys.value(0)) {
-      const QHash<QString, QString> p = row_of(left, ecode), q = row_of(right, ecode);
-      QStringList columns;
-      for (auto it = p.cbegin(); it != p.cend(); ++it)
-        if (q.value(it.key()) != it.value())
-          columns << QStringLiteral("%1 %2 / %3").arg(it.key(), it.value(), q.value(it.key()));
-      columns.sort();
-      what << columns.mid(0, 6);
-    }
-    if (xs.value(2) != ys.value(2))
-      what << xs.value(2) + QStringLiteral(" / ") + ys.value(2);
-    if (xs.value(3) != ys.value(3))
-      what << xs.value(3) + QStringLiteral(" / ") + ys.value(3);
-    found << ecode + QStringLiteral(": ") + what.join(QStringLiteral("; "));
+    found << difference(left, right, QString::fromStdString(ecode));
   }
   if (differing > limit)
     found << QStringLiteral("... %1 employees differ in all").arg(differing);

@@ -2,10 +2,12 @@
 
 #include "db/db_connection.h"
 
-#include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <QStringList>
+
+#include <array>
+#include <string>
+#include <vector>
 
 // What a run of the month left in a database, per employee: the regular April row (every column
 // but its number, amounts as double precision), the month's day rows, the leave accrual and the
@@ -13,8 +15,15 @@
 // whatever their size; the parts of an employee whose months differ are read again to say how.
 namespace bench {
 
+// Sixteen bytes of hash and the code of each employee, sorted by code, in one block: a company of
+// 100,000 employees is held in about 5 MB, where a hash table of strings took four times as much,
+// and the checks ran in the same process as the month runs they measure.
 struct MonthDigest {
-  QHash<QString, QByteArray> by_employee; // ecode -> MD5 of the month's parts
+  struct Employee {
+    std::string ecode;
+    std::array<char, 16> md5; // of the month's parts
+  };
+  std::vector<Employee> employees; // in ecode order (bytes)
 };
 
 MonthDigest digest_month(db::Connection& conn);

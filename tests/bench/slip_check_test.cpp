@@ -1,14 +1,12 @@
 // The salary slip benchmark's check of the slips it reads back, shown refusing slips that a wrong
 // writer could make: the slips of a month of the benchmark's own generated company, read back as
 // the benchmark reads them, then altered before the check sees them.
-#include "company.h"
+#include "generated_month.h"
 #include "slip_check.h"
 
-#include "payroll/month_run.h"
 #include "salary_documents/install_folder.h"
 #include "salary_documents/slip_employees.h"
 #include "salary_documents/slip_writer.h"
-#include "schema/derived_objects.h"
 #include "support/connected_context.h"
 
 #include <QRegularExpression>
@@ -55,12 +53,7 @@ protected:
     {
       AppContext& ctx = c.ctx;
       ctx.APP_NAME = QStringLiteral("PAYROLL");
-      ctx.YEAR_FROM = QDate(2024, 4, 1);
-      ctx.YEAR_TO = QDate(2025, 3, 31);
-      ctx.DTP_WRKDT = bench::kMonth;
-      schema::run_derived_objects(ctx.CS_BRIMVALETTA, 1);
-      bench::create_company(ctx, kEmployees);
-      run_salary_month(ctx, bench::kMonth, false);
+      run_generated_month(ctx, kEmployees);
       const QStringList codes = slip_run_codes(ctx.CS_BRIMVALETTA, 1, bench::kMonth, false);
       for (const SlipText kind : {SlipText::Pdf, SlipText::Printer}) {
         SlipRunRequest request;
