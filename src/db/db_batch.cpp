@@ -439,12 +439,9 @@ void StatementStream::send(const Statement& statement)
         results_[at] = r;
       });
       if (own_savepoint_)
-        pipe_->send({QStringLiteral("SAVEPOINT ") + kBatchSavepoint, {}});
+        put({QStringLiteral("SAVEPOINT ") + kBatchSavepoint, {}});
     }
-    refuse_if_lock_wait(statement.text);
-    if (const auto& hook = conn_.fault_hook())
-      hook(statement.text);
-    pipe_->send(statement);
+    put(statement);
     // Handed over a few at a time: the server is woken for a handful of statements, not each one.
     if (++sent_ % kSentBetweenPushes == 0)
       pipe_->push(statement.text);
@@ -462,9 +459,9 @@ std::vector<Result> StatementStream::finish()
     return {};
   try {
     if (own_savepoint_)
-      pipe_->send({QStringLiteral("RELEASE SAVEPOINT ") + kBatchSavepoint, {}});
+      put({QStringLiteral("RELEASE SAVEPOINT ") + kBatchSavepoint, {}});
     if (ending_)
-      pipe_->send(ending_->ending());
+      put(ending_->ending());
     pipe_->finish();
     pipe_.reset();
   } catch (Error& e) {
@@ -478,6 +475,14 @@ std::vector<Result> StatementStream::finish()
   if (ending_)
     ending_->ended();
   return std::move(results_);
+}
+
+void StatementStream::put(const Statement& statement)
+{
+  refuse_if_lock_wait(statement.text);
+  if (const auto& hook = conn_.fault_hook())
+    hook(statement.text);
+  pipe_->send(statement);
 }
 
 void StatementStream::undo(bool connection_lost)

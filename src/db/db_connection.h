@@ -278,6 +278,8 @@ public:
   std::vector<Result> finish();
 
 private:
+  // Sends one statement of the stream's own or the caller's, as the connection's checks allow.
+  void put(const Statement& statement);
   // Lets go of the stream's savepoint after a failure, or of the transaction `ending` ended all the same.
   void undo(bool connection_lost);
 
