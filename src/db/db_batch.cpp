@@ -6,6 +6,7 @@
 
 #include <libpq-fe.h>
 
+#include <QDebug>
 #include <QStringList>
 
 #include <poll.h>
@@ -14,6 +15,7 @@
 #include <exception>
 #include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 namespace db {
@@ -23,6 +25,12 @@ namespace {
 // next time the connection is idle, so that a long session editing ever new column sets does not
 // hold a plan for each for ever.
 constexpr qsizetype kPreparedLimit = 256;
+
+// Statements a stream queues before it hands them to the server.
+constexpr int kSentBetweenPushes = 16;
+
+// The savepoint a batch or stream of its own takes inside the caller's transaction.
+const QString kBatchSavepoint = QStringLiteral("brim_batch");
 
 bool succeeded(ExecStatusType status)
 {
@@ -141,6 +149,228 @@ void Connection::flush_batch(const QString& sql)
   }
 }
 
+// Statements sent in pipeline mode, each through a statement prepared on the connection (or planned
+// for its values), and their results taken in their order as they come: the one way a batch and a
+// stream reach the server. Statements are numbered as sent; a setting sent around one carries its
+// number and gives no result.
+class PipelinedStatements {
+public:
+  using Each = std::function<void(size_t, const Result&)>;
+
+  // Enters pipeline mode, sending the BEGIN of a transaction begun on this side first.
+  PipelinedStatements(Connection& conn, const QString& first, Each each)
+    : c_(conn),
+      each_(std::move(each)),
+      pipeline_(conn.conn_, conn)
+  {
+    if (!pipeline_.entered())
+      throw c_.error_of(nullptr, first);
+    PQsetnonblocking(c_.conn_, 1);
+    c_.pipelined_ = this;
+  }
+  ~PipelinedStatements()
+  {
+    if (c_.pipelined_ == this)
+      c_.pipelined_ = nullptr;
+  }
+  PipelinedStatements(const PipelinedStatements&) = delete;
+  PipelinedStatements& operator=(const PipelinedStatements&) = delete;
+
+  // Refuses a connection that is not open, telling a lost session as lost before pipeline mode
+  // is entered on it.
+  static void check_open(Connection& c, const QString& first)
+  {
+    if (!c.conn_)
+      throw Error(QStringLiteral("08003"), QStringLiteral("The connection is not open"), first, true);
+    if (!c.is_open())
+      throw c.error_of(nullptr, first);
+    c.refuse_if_pipelined(first);
+  }
+
+  // Counts the round trip, letting go of the connection's prepared statements when too many.
+  static void start(Connection& c)
+  {
+    if (c.prepared_.size() > kPreparedLimit && !c.in_transaction())
+      c.forget_prepared();
+    ++c.round_trips_;
+  }
+
+  void send(const Statement& s)
+  {
+    const size_t i = texts_.size();
+    texts_.push_back(s.text);
+    if (std::exchange(c_.begin_pending_, false))
+      send_setting("BEGIN", i);
+    // The results that have come back are taken now and then: the server goes on answering
+    // instead of waiting for room to send, and the program reads the answers while the server
+    // works on the statements after them.
+    if (i % kSentBetweenReads == kSentBetweenReads - 1)
+      take_what_came(s.text);
+    // Planned for its values each run wins over a plan for any values.
+    const bool for_any_values = s.planned_for_any_values && !s.planned_each_run;
+    if (for_any_values)
+      send_setting(kPlanForAnyValues, i);
+    if (s.planned_each_run) {
+      // The unnamed statement: parsed and planned for these values.
+      bind(s, i);
+      const std::vector<Oid> types = parameter_types(s);
+      if (!PQsendQueryParams(c_.conn_, s.text.toUtf8().constData(), bound_.count(), types.data(), bound_.values(),
+                             bound_.lengths(), bound_.formats(), 0))
+        throw c_.error_of(nullptr, s.text);
+      sent_.push_back({static_cast<int>(i), {}});
+      return;
+    }
+    const bool same = s.text.constData() == last_text_.constData() || s.text == last_text_;
+    QByteArray name = same ? last_name_ : c_.prepared_.value(s.text);
+    if (name.isEmpty())
+      name = preparing_.value(s.text);
+    if (name.isEmpty()) {
+      name = "brim_" + QByteArray::number(++c_.statements_prepared_);
+      const std::vector<Oid> types = parameter_types(s);
+      if (!PQsendPrepare(c_.conn_, name.constData(), s.text.toUtf8().constData(), static_cast<int>(s.values.size()),
+                         types.data()))
+        throw c_.error_of(nullptr, s.text);
+      preparing_.insert(s.text, name);
+      sent_.push_back({static_cast<int>(i), name});
+    }
+    last_text_ = s.text;
+    last_name_ = name;
+    bind(s, i);
+    if (!PQsendQueryPrepared(c_.conn_, name.constData(), bound_.count(), bound_.values(), bound_.lengths(),
+                             bound_.formats(), 0))
+      throw c_.error_of(nullptr, s.text);
+    sent_.push_back({static_cast<int>(i), {}});
+    if (for_any_values)
+      send_setting(kPlanAsBefore, i);
+  }
+
+  // Hands what is queued to the server as far as it takes it now, without waiting: it starts on the
+  // statements while the next are made.
+  void push(const QString& text)
+  {
+    if (PQflush(c_.conn_) < 0)
+      throw c_.error_of(nullptr, text);
+  }
+
+  // Ends the pipeline and takes every result; the first failure is thrown, then what `each` threw.
+  void finish()
+  {
+    const QString first = texts_.empty() ? QString() : texts_.front();
+    if (!pipeline_.sync())
+      throw c_.error_of(nullptr, first);
+    c_.flush_batch(first);
+    PQsetnonblocking(c_.conn_, 0);
+    take_results(true);
+    PGresult* sync = PQgetResult(c_.conn_);
+    const bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+    PQclear(sync);
+    if (!synced || !PQexitPipelineMode(c_.conn_))
+      throw c_.error_of(nullptr, first);
+    c_.pipelined_ = nullptr;
+    if (failure_)
+      throw *failure_;
+    if (refused_)
+      std::rethrow_exception(refused_);
+  }
+
+private:
+  static constexpr size_t kSentBetweenReads = 64;
+
+  // Takes the results of the commands sent, in their order: those that have come whole, or with
+  // `waiting` all of them. Each command's results end with an empty one.
+  void take_results(bool waiting)
+  {
+    while (taken_ < sent_.size()) {
+      if (!waiting && PQisBusy(c_.conn_))
+        return;
+      PGresult* res = PQgetResult(c_.conn_);
+      if (ending_) {
+        if (res) {
+          PQclear(res);
+        } else {
+          ending_ = false;
+          ++taken_;
+        }
+        continue;
+      }
+      const Sent& sent = sent_[taken_];
+      const QString& text = texts_[static_cast<size_t>(sent.statement)];
+      if (!res || PQstatus(c_.conn_) != CONNECTION_OK)
+        throw c_.error_of(res, text);
+      ending_ = true;
+      const ExecStatusType status = PQresultStatus(res);
+      if (status == PGRES_PIPELINE_ABORTED) {
+        PQclear(res);
+      } else if (!succeeded(status)) {
+        if (failure_) {
+          PQclear(res);
+        } else {
+          failure_ = c_.error_of(res, text);
+          failure_->set_statement_index(sent.statement);
+        }
+      } else if (!sent.prepared.isEmpty()) {
+        c_.prepared_.insert(text, sent.prepared);
+        PQclear(res);
+      } else if (sent.setting || refused_) {
+        PQclear(res);
+      } else {
+        try {
+          each_(static_cast<size_t>(sent.statement), Result(res));
+        } catch (...) {
+          refused_ = std::current_exception();
+        }
+      }
+    }
+  }
+
+  void take_what_came(const QString& text)
+  {
+    if (!PQconsumeInput(c_.conn_))
+      throw c_.error_of(nullptr, text);
+    take_results(false);
+  }
+
+  void send_setting(const char* text, size_t i)
+  {
+    if (!PQsendQueryParams(c_.conn_, text, 0, nullptr, nullptr, nullptr, nullptr, 0))
+      throw c_.error_of(nullptr, QString::fromLatin1(text));
+    sent_.push_back({static_cast<int>(i), {}, true});
+  }
+
+  // A value refused as it is bound names its statement, as a failure on the server does.
+  void bind(const Statement& s, size_t i)
+  {
+    try {
+      bound_.bind(s.values);
+    } catch (Error& e) {
+      e.set_statement_index(static_cast<int>(i));
+      throw;
+    }
+  }
+
+  Connection& c_;
+  Each each_;
+  Pipeline pipeline_;
+  std::vector<QString> texts_; // of the statements sent, by number
+  std::vector<Sent> sent_;
+  QHash<QString, QByteArray> preparing_;
+  // Statements of a batch mostly repeat the text before them, often as the very same string.
+  QString last_text_;
+  QByteArray last_name_;
+  BoundParameters bound_;
+  std::optional<Error> failure_;
+  std::exception_ptr refused_; // by `each`, thrown once everything is read
+  size_t taken_ = 0;           // of `sent_`, the commands whose results are all taken
+  bool ending_ = false;        // the result of command `taken_` is taken, its end not yet
+};
+
+void Connection::refuse_if_pipelined(const QString& sql) const
+{
+  if (pipelined_)
+    throw std::logic_error(
+      QStringLiteral("a statement sent while a stream's statements are still out: %1").arg(sql).toStdString());
+}
+
 std::vector<Result> Connection::exec_batch(const std::vector<Statement>& statements)
 {
   std::vector<Result> results(statements.size());
@@ -154,13 +384,10 @@ void Connection::exec_batch(const std::vector<Statement>& statements,
   if (statements.empty())
     return;
   const QString& first = statements.front().text;
-  if (!conn_)
-    throw Error(QStringLiteral("08003"), QStringLiteral("The connection is not open"), first, true);
-  // A lost session is told as lost before pipeline mode is entered on it.
-  if (!is_open())
-    throw error_of(nullptr, first);
+  PipelinedStatements::check_open(*this, first);
   for (const Statement& s : statements)
     refuse_if_lock_wait(s.text);
+  // Nothing is sent when the hook refuses a statement.
   if (fault_hook_)
     for (size_t i = 0; i < statements.size(); ++i) {
       try {
@@ -170,150 +397,102 @@ void Connection::exec_batch(const std::vector<Statement>& statements,
         throw;
       }
     }
-  if (prepared_.size() > kPreparedLimit && !in_transaction())
-    forget_prepared();
-  ++round_trips_;
+  PipelinedStatements::start(*this);
+  PipelinedStatements pipe(*this, first, each);
+  for (const Statement& s : statements)
+    pipe.send(s);
+  pipe.finish();
+}
 
-  std::vector<Sent> sent;
-  sent.reserve(statements.size() + 8);
-  QHash<QString, QByteArray> preparing;
-  // Statements of a batch mostly repeat the text before them, often as the very same string.
-  QString last_text;
-  QByteArray last_name;
-  BoundParameters bound;
-  Pipeline pipeline(conn_, *this);
-  if (!pipeline.entered())
-    throw error_of(nullptr, first);
-  PQsetnonblocking(conn_, 1);
+StatementStream::StatementStream(Connection& conn, Transaction* ending) : conn_(conn), ending_(ending) {}
 
-  std::optional<Error> failure;
-  std::exception_ptr refused; // by `each`, thrown once the batch is read
-  size_t taken = 0;           // of `sent`, the commands whose results are all taken
-  bool ending = false;        // the result of command `taken` is taken, its end not yet
-  // Takes the results of the commands sent, in their order: those that have come whole, or with
-  // `waiting` all of them. Each command's results end with an empty one.
-  const auto take_results = [&](bool waiting) {
-    while (taken < sent.size()) {
-      if (!waiting && PQisBusy(conn_))
-        return;
-      PGresult* res = PQgetResult(conn_);
-      if (ending) {
-        if (res) {
-          PQclear(res);
-        } else {
-          ending = false;
-          ++taken;
-        }
-        continue;
-      }
-      const Sent& c = sent[taken];
-      const QString& text = statements[c.statement].text;
-      if (!res || PQstatus(conn_) != CONNECTION_OK)
-        throw error_of(res, text);
-      ending = true;
-      const ExecStatusType status = PQresultStatus(res);
-      if (status == PGRES_PIPELINE_ABORTED) {
-        PQclear(res);
-      } else if (!succeeded(status)) {
-        if (failure) {
-          PQclear(res);
-        } else {
-          failure = error_of(res, text);
-          failure->set_statement_index(c.statement);
-        }
-      } else if (!c.prepared.isEmpty()) {
-        prepared_.insert(text, c.prepared);
-        PQclear(res);
-      } else if (c.setting || refused) {
-        PQclear(res);
-      } else {
-        try {
-          each(static_cast<size_t>(c.statement), Result(res));
-        } catch (...) {
-          refused = std::current_exception();
-        }
-      }
-    }
-  };
-  // While the statements go out, the results that have come back are taken now and then: the
-  // server goes on answering instead of waiting for room to send, and the program reads the
-  // answers while the server works on the statements after them.
-  constexpr size_t kSentBetweenReads = 64;
-  const auto take_what_came = [&](const QString& text) {
-    if (!PQconsumeInput(conn_))
-      throw error_of(nullptr, text);
-    take_results(false);
-  };
-  const auto send_setting = [&](const char* text, size_t i) {
-    if (!PQsendQueryParams(conn_, text, 0, nullptr, nullptr, nullptr, nullptr, 0))
-      throw error_of(nullptr, QString::fromLatin1(text));
-    sent.push_back({static_cast<int>(i), {}, true});
-  };
-  // A value refused as it is bound names its statement, as a failure on the server does.
-  const auto bind = [&](size_t i) {
+StatementStream::~StatementStream()
+{
+  if (!pipe_)
+    return;
+  // Given up before its end: nothing of it is kept (the pipeline's own end sees to the server).
+  pipe_.reset();
+  if (own_savepoint_ && conn_.transaction_failed()) {
     try {
-      bound.bind(statements[i].values);
-    } catch (Error& e) {
-      e.set_statement_index(static_cast<int>(i));
-      throw;
+      undo(false);
+    } catch (const Error& e) {
+      // The failure being unwound is the one to report; this one is only logged.
+      qWarning().noquote() << "a stream given up could not be undone:" << e.message();
     }
-  };
-  if (std::exchange(begin_pending_, false))
-    send_setting("BEGIN", 0);
-  for (size_t i = 0; i < statements.size(); ++i) {
-    const Statement& s = statements[i];
-    if (i % kSentBetweenReads == kSentBetweenReads - 1)
-      take_what_came(s.text);
-    // Planned for its values each run wins over a plan for any values.
-    const bool for_any_values = s.planned_for_any_values && !s.planned_each_run;
-    if (for_any_values)
-      send_setting(kPlanForAnyValues, i);
-    if (s.planned_each_run) {
-      // The unnamed statement: parsed and planned for these values.
-      bind(i);
-      const std::vector<Oid> types = parameter_types(s);
-      if (!PQsendQueryParams(conn_, s.text.toUtf8().constData(), bound.count(), types.data(), bound.values(),
-                             bound.lengths(), bound.formats(), 0))
-        throw error_of(nullptr, s.text);
-      sent.push_back({static_cast<int>(i), {}});
-      continue;
-    }
-    const bool same = s.text.constData() == last_text.constData() || s.text == last_text;
-    QByteArray name = same ? last_name : prepared_.value(s.text);
-    if (name.isEmpty())
-      name = preparing.value(s.text);
-    if (name.isEmpty()) {
-      name = "brim_" + QByteArray::number(++statements_prepared_);
-      const std::vector<Oid> types = parameter_types(s);
-      if (!PQsendPrepare(conn_, name.constData(), s.text.toUtf8().constData(), static_cast<int>(s.values.size()),
-                         types.data()))
-        throw error_of(nullptr, s.text);
-      preparing.insert(s.text, name);
-      sent.push_back({static_cast<int>(i), name});
-    }
-    last_text = s.text;
-    last_name = name;
-    bind(i);
-    if (!PQsendQueryPrepared(conn_, name.constData(), bound.count(), bound.values(), bound.lengths(), bound.formats(), 0))
-      throw error_of(nullptr, s.text);
-    sent.push_back({static_cast<int>(i), {}});
-    if (for_any_values)
-      send_setting(kPlanAsBefore, i);
   }
-  if (!pipeline.sync())
-    throw error_of(nullptr, first);
-  flush_batch(first);
-  PQsetnonblocking(conn_, 0);
-  take_results(true);
-  PGresult* sync = PQgetResult(conn_);
-  const bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
-  PQclear(sync);
-  if (!synced || !PQexitPipelineMode(conn_))
-    throw error_of(nullptr, first);
-  if (failure)
-    throw *failure;
-  if (refused)
-    std::rethrow_exception(refused);
+}
+
+void StatementStream::send(const Statement& statement)
+{
+  const int number = sent_;
+  try {
+    if (!pipe_) {
+      PipelinedStatements::check_open(conn_, statement.text);
+      PipelinedStatements::start(conn_);
+      own_savepoint_ = conn_.in_transaction();
+      pipe_ = std::make_unique<PipelinedStatements>(conn_, statement.text, [this](size_t i, const Result& r) {
+        if (own_savepoint_ && i == 0)
+          return;
+        const size_t at = i - (own_savepoint_ ? 1 : 0);
+        if (at >= results_.size())
+          results_.resize(at + 1);
+        results_[at] = r;
+      });
+      if (own_savepoint_)
+        put({QStringLiteral("SAVEPOINT ") + kBatchSavepoint, {}});
+    }
+    put(statement);
+    // Handed over a few at a time: the server is woken for a handful of statements, not each one.
+    if (++sent_ % kSentBetweenPushes == 0)
+      pipe_->push(statement.text);
+  } catch (Error& e) {
+    e.set_statement_index(number);
+    pipe_.reset();
+    undo(e.connection_lost());
+    throw;
+  }
+}
+
+std::vector<Result> StatementStream::finish()
+{
+  if (!pipe_)
+    return {};
+  try {
+    if (own_savepoint_)
+      put({QStringLiteral("RELEASE SAVEPOINT ") + kBatchSavepoint, {}});
+    if (ending_)
+      put(ending_->ending());
+    pipe_->finish();
+    pipe_.reset();
+  } catch (Error& e) {
+    pipe_.reset();
+    const int index = e.statement_index() - (own_savepoint_ ? 1 : 0);
+    e.set_statement_index(index >= 0 && index < sent_ ? index : -1);
+    undo(e.connection_lost());
+    throw;
+  }
+  results_.resize(static_cast<size_t>(sent_));
+  if (ending_)
+    ending_->ended();
+  return std::move(results_);
+}
+
+void StatementStream::put(const Statement& statement)
+{
+  refuse_if_lock_wait(statement.text);
+  if (const auto& hook = conn_.fault_hook())
+    hook(statement.text);
+  pipe_->send(statement);
+}
+
+void StatementStream::undo(bool connection_lost)
+{
+  // A stream that failed on the server took its savepoint with it into the failure; one refused
+  // before anything was sent has none to undo.
+  if (!connection_lost && own_savepoint_ && conn_.transaction_failed())
+    conn_.exec_script(QStringLiteral("ROLLBACK TO SAVEPOINT %1; RELEASE SAVEPOINT %1").arg(kBatchSavepoint));
+  else if (ending_ && !conn_.in_transaction())
+    ending_->ended(); // a commit that failed ended the transaction all the same
 }
 
 std::vector<Result> exec_batch_in_savepoint(Connection& conn, const std::vector<Statement>& statements,
@@ -321,31 +500,10 @@ std::vector<Result> exec_batch_in_savepoint(Connection& conn, const std::vector<
 {
   if (!conn.in_transaction() || statements.empty())
     return conn.exec_batch(statements);
-  static const QString savepoint = QStringLiteral("brim_batch");
-  std::vector<Statement> wrapped;
-  wrapped.reserve(statements.size() + 3);
-  wrapped.push_back({QStringLiteral("SAVEPOINT ") + savepoint, {}});
-  wrapped.insert(wrapped.end(), statements.begin(), statements.end());
-  wrapped.push_back({QStringLiteral("RELEASE SAVEPOINT ") + savepoint, {}});
-  if (ending)
-    wrapped.push_back(ending->ending());
-  try {
-    std::vector<Result> results = conn.exec_batch(wrapped);
-    if (ending)
-      ending->ended();
-    const auto end = results.begin() + 1 + static_cast<std::ptrdiff_t>(statements.size());
-    return {std::make_move_iterator(results.begin() + 1), std::make_move_iterator(end)};
-  } catch (Error& e) {
-    // A batch that failed on the server took its savepoint with it into the failure; one refused
-    // before anything was sent has none to undo.
-    if (!e.connection_lost() && conn.transaction_failed())
-      conn.exec_script(QStringLiteral("ROLLBACK TO SAVEPOINT %1; RELEASE SAVEPOINT %1").arg(savepoint));
-    else if (ending && !conn.in_transaction())
-      ending->ended(); // a commit that failed ended the transaction all the same
-    const int index = e.statement_index() - 1;
-    e.set_statement_index(index >= 0 && index < static_cast<int>(statements.size()) ? index : -1);
-    throw;
-  }
+  StatementStream stream(conn, ending);
+  for (const Statement& s : statements)
+    stream.send(s);
+  return stream.finish();
 }
 
 } // namespace db

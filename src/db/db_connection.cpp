@@ -366,6 +366,7 @@ Result Connection::exec(const QString& sql, const QList<Value>& params)
 {
   if (!conn_)
     throw Error(QStringLiteral("08003"), QStringLiteral("The connection is not open"), sql, true);
+  refuse_if_pipelined(sql);
   refuse_if_lock_wait(sql);
   if (begin_pending_) {
     begin_pending_ = false;

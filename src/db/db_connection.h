@@ -75,6 +75,8 @@ struct Statement {
   bool planned_for_any_values = false;
 };
 
+class PipelinedStatements;
+
 // Connection parameters of one data source: a section of the service file (host, port, dbname...).
 using DataSource = QMap<QString, QString>;
 
@@ -215,7 +217,12 @@ private:
   bool begin_pending_ = false;
   // A failure showed the session gone (see error_of).
   bool session_lost_ = false;
+  // Statements sent and not yet read (a batch or a stream under way): nothing else may run.
+  const PipelinedStatements* pipelined_ = nullptr;
+  // Refuses a statement while a stream's are still out: its answer would be read as theirs.
+  void refuse_if_pipelined(const QString& sql) const;
   friend class Transaction;
+  friend class PipelinedStatements;
 };
 
 // Begins a transaction, or inside an open one a savepoint, so that an inner commit never commits
@@ -248,6 +255,44 @@ private:
 // statement failed; a lost connection is thrown.
 bool exec_in_savepoint(Connection& conn, const QString& sql, QString* error = nullptr,
                        const QList<Value>& params = {});
+
+// A batch whose statements go to the server one by one as they are made, while the program makes
+// the next: the server runs each as it arrives, and the program reads their results at finish().
+// All or nothing as exec_batch_in_savepoint: inside a transaction in a savepoint of its own, so that
+// a failure leaves the caller's transaction usable and without any of the stream's work; outside
+// one, a transaction of its own. A stream let go unfinished (an exception on its way) keeps nothing
+// of what it sent. While it is open the connection runs nothing else.
+class StatementStream {
+public:
+  // With `ending`, the transaction it is in ends in the stream's last round trip once every
+  // statement has succeeded.
+  explicit StatementStream(Connection& conn, Transaction* ending = nullptr);
+  ~StatementStream();
+  StatementStream(const StatementStream&) = delete;
+  StatementStream& operator=(const StatementStream&) = delete;
+
+  // Sends the statement (its values are copied at once) and takes in what has come back meanwhile.
+  // A statement refused before it reaches the server (the test hook, a value that cannot be bound)
+  // is thrown with its number, and nothing of the stream is kept.
+  void send(const Statement& statement);
+  // Reads every result, one per statement sent, in their order. The first failure is thrown with
+  // its statement's number (Error::statement_index), nothing of the stream kept; a lost connection
+  // is thrown as lost.
+  std::vector<Result> finish();
+
+private:
+  // Sends one statement of the stream's own or the caller's, as the connection's checks allow.
+  void put(const Statement& statement);
+  // Lets go of the stream's savepoint after a failure, or of the transaction `ending` ended all the same.
+  void undo(bool connection_lost);
+
+  Connection& conn_;
+  Transaction* ending_;
+  bool own_savepoint_ = false;
+  int sent_ = 0; // of the caller's statements
+  std::vector<Result> results_;
+  std::unique_ptr<PipelinedStatements> pipe_;
+};
 
 // Runs the batch as exec_batch does, all or nothing in one round trip: inside a transaction in a
 // savepoint of its own, taken and let go within the batch, so that a failure leaves the caller's

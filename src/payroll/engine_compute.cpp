@@ -424,19 +424,18 @@ QList<ComputeResult> compute_batch(AppContext& ctx, MonthData& m, db::Transactio
     return results;
   QList<HeadValues> values = evaluate_formulas(conn, formulas);
   formulas.clear();
-  std::vector<Statement> batch;
+  // Each write goes to the server as soon as it is made, while the next is made.
+  std::optional<db::StatementStream> stream(std::in_place, conn);
   QList<qsizetype> written;
-  QSet<QString> texts;
   for (qsizetype k = 0; k < planned.size(); ++k) {
     const qsizetype i = planned[k];
     if (!values[k].failure.isEmpty()) {
       results[i] = {Status::Failed, values[k].failure};
       continue;
     }
-    batch.push_back(write_of(kTable, plans[i], values[k]));
-    share_text(texts, batch.back());
     written << i;
-    // What the statement holds is let go as soon as it is made: a batch holds each row once.
+    send_while_whole(stream, write_of(kTable, plans[i], values[k]));
+    // What the statement held is let go as soon as it is sent: a batch holds each row once.
     plans[i] = {};
     values[k] = {};
   }
@@ -444,7 +443,8 @@ QList<ComputeResult> compute_batch(AppContext& ctx, MonthData& m, db::Transactio
     return results;
   std::vector<db::Result> done;
   try {
-    done = db::exec_batch_in_savepoint(conn, batch);
+    if (stream)
+      done = stream->finish();
   } catch (const db::Error& x) {
     if (x.connection_lost())
       throw;

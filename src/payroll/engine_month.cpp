@@ -295,31 +295,42 @@ void MonthData::lock_and_read(db::Transaction& tx, const QStringList& ecodes, Fo
                 + QStringLiteral(" ORDER BY ecode, mth, rowpos");
     batch.push_back(days);
   }
-  const std::vector<db::Result> read = conn.exec_batch(batch);
-
   forget(ecodes);
-  for (Employee& e : employees_from(read[1])) {
-    const auto same = std::find_if(employees_.begin(), employees_.end(),
-                                   [&e](const Employee& o) { return o.ecode == e.ecode; });
-    if (same != employees_.end())
-      *same = std::move(e);
-    else
-      employees_ << std::move(e);
-  }
-  for (RowValues& values : row_values_of(read[2]))
-    rows_[values.value(QStringLiteral("ecode")).toString()] << std::move(values);
-  for (SalaryRevision& v : revisions_from(read[3], shape_->revision_heads))
-    revisions_[v.ecode] << std::move(v);
-  if (purpose == For::Preparation) {
-    const db::Result& r = read[4];
-    QList<DayRow> rows = day_row_map().read(r);
-    const int ecode = r.column_index(QStringLiteral("ecode"));
-    for (int row = 0; row < r.rows(); ++row) {
-      DayRow& d = rows[row];
-      d.lcode = d.lcode.trimmed();
-      days_[r.text(row, ecode)] << std::move(d);
+  // Each result is taken in as it comes, while the server works on the reads after it.
+  conn.exec_batch(batch, [&](size_t i, const db::Result& r) {
+    switch (i) {
+    case 1:
+      for (Employee& e : employees_from(r)) {
+        const auto same = std::find_if(employees_.begin(), employees_.end(),
+                                       [&e](const Employee& o) { return o.ecode == e.ecode; });
+        if (same != employees_.end())
+          *same = std::move(e);
+        else
+          employees_ << std::move(e);
+      }
+      break;
+    case 2:
+      for (RowValues& values : row_values_of(r))
+        rows_[values.value(QStringLiteral("ecode")).toString()] << std::move(values);
+      break;
+    case 3:
+      for (SalaryRevision& v : revisions_from(r, shape_->revision_heads))
+        revisions_[v.ecode] << std::move(v);
+      break;
+    case 4: {
+      QList<DayRow> rows = day_row_map().read(r);
+      const int ecode = r.column_index(QStringLiteral("ecode"));
+      for (int row = 0; row < r.rows(); ++row) {
+        DayRow& d = rows[row];
+        d.lcode = d.lcode.trimmed();
+        days_[r.text(row, ecode)] << std::move(d);
+      }
+      break;
     }
-  }
+    default:
+      break; // the locks
+    }
+  });
   // A loan head whose column the salary table lacks deducts nothing: there is nothing to read.
   for (const QString& field : loan_fields)
     if (has_column(field) && db::is_safe_identifier(field))

@@ -242,7 +242,7 @@ bool all_finite(const Plan& plan)
          && std::all_of(plan.statements.cbegin(), plan.statements.cend(), finite_values);
 }
 
-// The work-log entries of the deletions, written before anything runs.
+// The work-log entries of the deletions, written in the transaction that runs them.
 void log_deletions(AppContext& ctx, const Plan& plan)
 {
   for (int i : std::as_const(plan.logged))
@@ -382,9 +382,11 @@ QList<PrepareResult> prepare_batch(AppContext& ctx, MonthData& m, db::Transactio
   db::Connection& conn = ctx.CS_BRIMVALETTA;
   const QList<Employee> employees = employees_of(m, ecodes);
   QList<Plan> plans;
-  const QList<Statement> accrual = accrual_statements(ctx, m, ecodes);
-  std::vector<Statement> batch(accrual.cbegin(), accrual.cend());
-  bool finite = true;
+  // Each employee's statements go to the server as soon as they are made, so that it writes them
+  // while the next employee's are worked out; the batch is still written all or nothing.
+  std::optional<db::StatementStream> stream(std::in_place, conn);
+  for (const Statement& s : accrual_statements(ctx, m, ecodes))
+    send_while_whole(stream, s);
   QSet<QString> texts;
   for (const Employee& e : employees) {
     plans << plan_of(ctx, m, e, heads, recomputed.contains(e.ecode));
@@ -392,20 +394,24 @@ QList<PrepareResult> prepare_batch(AppContext& ctx, MonthData& m, db::Transactio
     m.forget_days(e.ecode);
     for (Statement& s : plans.last().statements)
       share_text(texts, s);
-    log_deletions(ctx, plans.last());
-    finite = finite && all_finite(plans.last());
-    batch.insert(batch.end(), plans.last().statements.cbegin(), plans.last().statements.cend());
+    if (stream && !all_finite(plans.last()))
+      stream.reset(); // nothing of it is kept
+    for (const Statement& s : std::as_const(plans.last().statements))
+      send_while_whole(stream, s);
   }
-  bool together = finite;
-  if (finite) {
+  bool together = stream.has_value();
+  if (together) {
     try {
-      db::exec_batch_in_savepoint(conn, batch);
+      stream->finish();
     } catch (const db::Error& e) {
       if (e.connection_lost())
         throw;
       together = false;
     }
   }
+  // The deletions are logged in the same transaction as they run.
+  for (const Plan& plan : std::as_const(plans))
+    log_deletions(ctx, plan);
   // Should the batch fail, every employee is done again on their own, passing over what fails.
   for (Plan& plan : plans)
     results << result_of(plan, together ? QString() : write_alone(ctx, plan));

@@ -89,6 +89,19 @@ void share_text(QSet<QString>& seen, Statement& statement)
     statement.text = *it;
 }
 
+void send_while_whole(std::optional<db::StatementStream>& stream, const Statement& statement)
+{
+  if (!stream)
+    return;
+  try {
+    stream->send(statement);
+  } catch (const db::Error& e) {
+    if (e.connection_lost())
+      throw;
+    stream.reset();
+  }
+}
+
 bool finite_values(const Statement& statement)
 {
   return std::all_of(statement.values.cbegin(), statement.values.cend(), [](const Value& v) {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 
 struct AppContext;
 
@@ -60,3 +61,8 @@ void share_text(QSet<QString>& seen, Statement& statement);
 
 // False when a number among the statement's values is not finite: such a statement is not sent.
 bool finite_values(const Statement& statement);
+
+// Sends the statement on the stream while the stream is whole: one refused on its way ends the
+// stream, keeping nothing of it, and the caller writes its rows one by one instead. A lost
+// connection is thrown.
+void send_while_whole(std::optional<db::StatementStream>& stream, const Statement& statement);

@@ -1,5 +1,6 @@
 #include "db/db_connection.h"
 
+#include "support/poll_until.h"
 #include "support/result_rows.h"
 #include "support/test_database.h"
 
@@ -28,7 +29,7 @@ protected:
   {
     return static_cast<int>(conn.exec(QStringLiteral("SELECT count(*) FROM pg_prepared_statements")).value(0, 0).toInt());
   }
-  static db::Statement insert(const char* code, const Value& amount)
+  static db::Statement insert(const QString& code, const Value& amount)
   {
     return {QStringLiteral("INSERT INTO t (code, amount) VALUES ($1, $2) RETURNING amount * 2"), {Value(code), amount}};
   }
@@ -357,6 +358,170 @@ TEST_F(Batch, AFailureTheTestHookRaisesNamesItsStatementAndSendsNothing)
   }
   conn.set_fault_hook({});
   EXPECT_TRUE(rows().isEmpty());
+}
+
+// The statements run in the order sent, one result each, read at the end in one round trip, on
+// their own (a transaction of their own) and inside the caller's transaction (its work).
+TEST_F(Batch, AStreamRunsItsStatementsInOrderAndReadsOneResultEach)
+{
+  for (const bool in_transaction : {false, true}) {
+    SCOPED_TRACE(in_transaction ? "inside a transaction" : "on its own");
+    conn.exec(QStringLiteral("DELETE FROM t"));
+    std::optional<db::Transaction> tx;
+    if (in_transaction)
+      tx.emplace(conn);
+    const long long trips = conn.round_trips();
+    db::StatementStream stream(conn);
+    stream.send(insert("A", Value(1)));
+    stream.send({QStringLiteral("UPDATE t SET amount = amount + 10"), {}});
+    stream.send(insert("B", Value(2)));
+    stream.send({QStringLiteral("SELECT string_agg(code || '=' || amount, ',' ORDER BY code) FROM t"), {}});
+    const std::vector<db::Result> r = stream.finish();
+    EXPECT_EQ(conn.round_trips() - trips, 1);
+    ASSERT_EQ(r.size(), 4U);
+    EXPECT_EQ(r[0].text(0, 0), QStringLiteral("2"));
+    EXPECT_EQ(r[1].affected_rows(), 1);
+    EXPECT_EQ(r[2].text(0, 0), QStringLiteral("4"));
+    EXPECT_EQ(r[3].text(0, 0), QStringLiteral("A=11,B=2"));
+    if (tx) {
+      EXPECT_TRUE(rows().isEmpty()) << "committed before the caller's transaction";
+      tx->commit();
+    }
+    EXPECT_EQ(rows(), (QStringList{"A=11", "B=2"}));
+  }
+}
+
+// The server works on what was sent before the stream is finished: a statement that waits for a
+// lock another session holds is seen waiting while the program has not yet asked for any result.
+TEST_F(Batch, AStreamsStatementsRunBeforeTheirResultsAreAskedFor)
+{
+  db::Connection holder = db.connect();
+  holder.exec(QStringLiteral("SELECT pg_advisory_lock(93)"));
+  db::StatementStream stream(conn);
+  stream.send({QStringLiteral("SELECT pg_advisory_xact_lock(93)"), {}});
+  for (int i = 1; i < 16; ++i)
+    stream.send(insert(QStringLiteral("R%1").arg(i), Value(i)));
+  EXPECT_TRUE(poll_until([&] { return waiting_locks(holder, QStringLiteral("advisory")) == 1; }));
+  holder.exec(QStringLiteral("SELECT pg_advisory_unlock(93)"));
+  EXPECT_EQ(stream.finish().size(), 16U);
+  EXPECT_EQ(rows().size(), 15);
+}
+
+// A statement that fails is thrown with its number once the stream is finished, and nothing of the
+// stream is kept: on its own nothing is committed; inside a transaction the caller's work stays
+// and the transaction goes on. So too a stream given up before its end, and a statement the test
+// hook refuses as it is sent.
+TEST_F(Batch, AStreamsFailureNamesItsStatementAndKeepsNothingOfTheStream)
+{
+  const struct {
+    const char* label;
+    bool in_transaction;
+    int failing; // the statement thrown, -1 for a stream given up
+  } cases[] = {
+    {"a second A, on its own", false, 2},
+    {"a second A, inside a transaction", true, 2},
+    {"given up, on its own", false, -1},
+    {"given up, inside a transaction", true, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    conn.exec(QStringLiteral("DELETE FROM t"));
+    {
+      std::optional<db::Transaction> tx;
+      if (c.in_transaction) {
+        tx.emplace(conn);
+        conn.exec_batch({insert("K", Value(0))});
+      }
+      try {
+        db::StatementStream stream(conn);
+        stream.send(insert("A", Value(1)));
+        stream.send(insert("B", Value(2)));
+        if (c.failing < 0)
+          throw std::runtime_error("given up");
+        stream.send(insert("A", Value(3)));
+        stream.send(insert("C", Value(4)));
+        stream.finish();
+        ADD_FAILURE() << "a second A was accepted";
+      } catch (const db::Error& e) {
+        EXPECT_EQ(e.sqlstate(), QStringLiteral("23505"));
+        EXPECT_EQ(e.statement_index(), c.failing);
+        EXPECT_FALSE(e.connection_lost());
+      } catch (const std::runtime_error&) {
+        EXPECT_LT(c.failing, 0);
+      }
+      if (tx) {
+        EXPECT_FALSE(conn.transaction_failed());
+        conn.exec_batch({insert("L", Value(0))});
+        tx->commit();
+      }
+    }
+    EXPECT_EQ(rows(), c.in_transaction ? (QStringList{"K=0", "L=0"}) : QStringList());
+    EXPECT_FALSE(conn.in_transaction());
+  }
+
+  conn.exec(QStringLiteral("DELETE FROM t"));
+  conn.set_fault_hook([](const QString& sql) {
+    if (sql.contains(QLatin1String("UPDATE")))
+      throw db::Error(QStringLiteral("40001"), QStringLiteral("could not serialize access"), sql);
+  });
+  try {
+    db::StatementStream stream(conn);
+    stream.send(insert("A", Value(1)));
+    stream.send({QStringLiteral("UPDATE t SET amount = 0"), {}});
+    FAIL() << "the hook's failure was not thrown";
+  } catch (const db::Error& e) {
+    EXPECT_EQ(e.statement_index(), 1);
+  }
+  conn.set_fault_hook({});
+  EXPECT_TRUE(rows().isEmpty());
+  EXPECT_EQ(conn.exec(QStringLiteral("SELECT 41 + 1")).text(0, 0), QStringLiteral("42"));
+}
+
+// While a stream's statements are out the connection runs nothing else: the answer would be read
+// as theirs. Once it is finished the connection is as before.
+TEST_F(Batch, NothingElseRunsOnTheConnectionWhileAStreamIsOpen)
+{
+  db::StatementStream stream(conn);
+  stream.send(insert("A", Value(1)));
+  EXPECT_THROW(conn.exec(QStringLiteral("SELECT 1")), std::logic_error);
+  EXPECT_THROW(conn.exec_batch({insert("B", Value(2))}), std::logic_error);
+  EXPECT_EQ(stream.finish().size(), 1U);
+  EXPECT_EQ(conn.exec(QStringLiteral("SELECT 41 + 1")).text(0, 0), QStringLiteral("42"));
+  EXPECT_EQ(rows(), QStringList{"A=1"});
+}
+
+// The server ends the session while statements are still being sent, inside a transaction or not:
+// the stream fails as a lost connection, what follows is told the same, and nothing is kept.
+TEST_F(Batch, AStreamWhoseSessionTheServerEndsIsReportedAsLost)
+{
+  for (const bool in_transaction : {false, true}) {
+    SCOPED_TRACE(in_transaction ? "inside a transaction" : "on its own");
+    {
+      std::optional<db::Transaction> tx;
+      if (in_transaction)
+        tx.emplace(conn);
+      try {
+        db::StatementStream stream(conn);
+        stream.send(insert("A", Value(1)));
+        stream.send({QStringLiteral("SELECT pg_terminate_backend(pg_backend_pid())"), {}});
+        for (int i = 0; i < 40; ++i)
+          stream.send(insert(QStringLiteral("B%1").arg(i), Value(i)));
+        stream.finish();
+        FAIL() << "the stream outlived its session";
+      } catch (const db::Error& e) {
+        EXPECT_TRUE(e.connection_lost()) << e.message().toStdString();
+      }
+    }
+    EXPECT_FALSE(conn.is_open());
+    try {
+      conn.exec(QStringLiteral("SELECT 1"));
+      FAIL() << "a lost connection answered";
+    } catch (const db::Error& e) {
+      EXPECT_TRUE(e.connection_lost()) << e.message().toStdString();
+    }
+    EXPECT_TRUE(rows().isEmpty());
+    conn.reopen();
+  }
 }
 
 } // namespace
