@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ namespace {
 
 // A question comes up while keys typed ahead still wait for the program: the read of the waiting
 // input made as it is shown holds the keys for the field (none reaches it, or the question, before
-// the question has gone) and runs no timer of the program.
+// the question has gone) and runs no timer or posted call of the program.
 TEST(KeysTypedAhead, TheReadBeforeAQuestionHoldsTheKeysAndRunsNoTimer)
 {
   QWidget window;
@@ -29,15 +30,24 @@ TEST(KeysTypedAhead, TheReadBeforeAQuestionHoldsTheKeysAndRunsNoTimer)
   QObject::connect(&timer, &QTimer::timeout, [&] { timer_fired = true; });
   {
     const KeysTypedAhead typed_ahead(&window);
-    QCoreApplication::postEvent(window.windowHandle(),
-                                new QKeyEvent(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, QStringLiteral("7")));
-    QCoreApplication::postEvent(window.windowHandle(),
-                                new QKeyEvent(QEvent::KeyRelease, Qt::Key_7, Qt::NoModifier, QStringLiteral("7")));
+    // Typed on the desktop, not yet taken in by the program.
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(window.windowHandle(),
+                                                                                         QEvent::KeyPress, Qt::Key_7,
+                                                                                         Qt::NoModifier,
+                                                                                         QStringLiteral("7"));
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(window.windowHandle(),
+                                                                                         QEvent::KeyRelease, Qt::Key_7,
+                                                                                         Qt::NoModifier,
+                                                                                         QStringLiteral("7"));
     timer.start(0);
+    bool call_ran = false;
+    QMetaObject::invokeMethod(
+      &window, [&] { call_ran = true; }, Qt::QueuedConnection);
     QDialog question(&window);
     question.setModal(true);
     question.show();
     EXPECT_FALSE(timer_fired) << "the read ran a timer of the program";
+    EXPECT_FALSE(call_ran) << "the read ran a call the program had posted";
     EXPECT_EQ(field->text(), QString()) << "a key typed ahead reached the field while the question was up";
     question.hide();
   }

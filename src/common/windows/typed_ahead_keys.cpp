@@ -5,25 +5,28 @@
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <vector>
 
 // Keys reach the program window by window first (the desktop hands each to the window that has
 // the keyboard), and are held there. A question is a modal window: once it is up the keys meant
-// for the windows behind it are dropped, so the desktop's input waiting to be read is read, and
-// held, as it is about to be shown; the keys that come after it are its own. That one read runs no
-// handler of the program: no timer or socket fires, every key and click it reads is held, and
-// nothing deleted later is deleted in it (that waits for the loop that asked for it).
+// for the windows behind it are dropped, so the desktop's input already waiting for the program
+// is taken in, and held, as it is about to be shown; the keys that come after it are its own.
+// That one read takes the desktop's events alone, not the event loop's: no timer, socket or
+// posted event of the program is delivered in it, so no handler of the program runs under the
+// one that asks. What it reads besides keys and clicks (a window's close asked by the desktop) is
+// held as well and handed back to its window afterwards.
 class KeysTypedAhead::Hold final : public QObject {
 public:
   explicit Hold(QWidget* window) : window_(window->window()) { qApp->installEventFilter(this); }
   ~Hold() override
   {
     qApp->removeEventFilter(this);
-    QWindow* target = window_ ? window_->windowHandle() : nullptr;
-    for (std::unique_ptr<QEvent>& key : held_)
-      if (target)
-        QCoreApplication::postEvent(target, key.release());
+    QWindow* keys_window = window_ ? window_->windowHandle() : nullptr;
+    for (Held& held : held_)
+      if (QWindow* target = held.own_window ? held.own_window.data() : keys_window)
+        QCoreApplication::postEvent(target, held.event.release());
   }
 
 protected:
@@ -32,14 +35,16 @@ protected:
     const QEvent::Type type = event->type();
     if (type == QEvent::Show && !question_up_ && watched->isWidgetType() && is_question(static_cast<QWidget*>(watched))) {
       reading_ = true;
-      QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
+      QWindowSystemInterface::sendWindowSystemEvents(QEventLoop::AllEvents);
       reading_ = false;
       question_up_ = true;
       return false;
     }
-    if (question_up_ || !watched->isWindowType() || !(is_key(type) || (reading_ && is_pointer(type))))
+    if (question_up_ || !watched->isWindowType()
+        || !(is_key(type) || (reading_ && (is_pointer(type) || type == QEvent::Close))))
       return false;
-    held_.emplace_back(event->clone());
+    held_.push_back(
+      Held{std::unique_ptr<QEvent>(event->clone()), type == QEvent::Close ? static_cast<QWindow*>(watched) : nullptr});
     return true;
   }
 
@@ -56,10 +61,17 @@ private:
     return w->isWindow() && (w->testAttribute(Qt::WA_ShowModal) || w->windowModality() != Qt::NonModal);
   }
 
+  // A key or click goes to the window that has the keyboard once the question has gone; a close
+  // to the window it was asked of.
+  struct Held {
+    std::unique_ptr<QEvent> event;
+    QPointer<QWindow> own_window;
+  };
+
   QPointer<QWidget> window_;
   bool question_up_ = false;
   bool reading_ = false; // the one read before the question is up
-  std::vector<std::unique_ptr<QEvent>> held_;
+  std::vector<Held> held_;
 };
 
 KeysTypedAhead::KeysTypedAhead(QWidget* window) : hold_(std::make_unique<Hold>(window)) {}
