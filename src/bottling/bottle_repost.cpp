@@ -14,6 +14,7 @@
 #include "ledger/posting_writer.h"
 
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -32,32 +33,8 @@ QString document_name(const QString& kind, const RepostDocument& d)
   return bottle_document_name(kind, d.series, d.sn);
 }
 
-// The statements every document's transaction begins with: the document's lock and, when the
-// transaction is the document's own, a commit that does not wait for the disk (see
-// POST_BOTTLE_DOCUMENT); a caller's transaction keeps its own way of committing.
-std::vector<db::Statement> document_start(int company, const QString& kind, const RepostDocument& d, bool own)
-{
-  std::vector<db::Statement> start{document_locks(company, kind, d).statement()};
-  if (own)
-    start.push_back({QStringLiteral("SET LOCAL synchronous_commit TO off"), {}});
-  return start;
-}
-
 // Another workstation held the document itself (posting or shifting it) past the lock wait.
 struct DocumentHeld {};
-
-// The document's reads, begun by its lock (statement 0); DocumentHeld when another workstation
-// kept the lock past the wait.
-std::vector<db::Result> read_under_lock(db::Connection& conn, const std::vector<db::Statement>& batch)
-{
-  try {
-    return conn.exec_batch(batch);
-  } catch (const db::Error& e) {
-    if (e.statement_index() == 0 && held_by_another_workstation(e))
-      throw DocumentHeld{};
-    throw;
-  }
-}
 
 // Why the document of that day may not be posted (gone, under a lock date, or posting into
 // vouchers the postings of the `shared` documents share), or nothing.
@@ -104,85 +81,150 @@ private:
   size_t at_ = 0;
 };
 
-// A route settlement sheet under its lock, read in one round trip and posted by the route's own
-// plan, the writes ending `tx`; why it was refused, or nothing.
-QString post_route_sheet(AppContext& ctx, const RepostDocument& d, db::Transaction& tx, bool own, Sharers sharers)
-{
-  db::Connection& conn = ctx.CS_BRIMVALETTA;
-  const int company = ctx.mCOMPANY_NUMBER;
-  std::vector<db::Statement> batch = document_start(company, QStringLiteral("M"), d, own);
-  const size_t day_at = batch.size();
-  batch.push_back({QStringLiteral("SELECT min(edt) FROM bottle_route WHERE company = $1 AND series = $2 AND sn = $3"),
-                   {Value(company), Value(d.series), Value(d.sn)}});
-  batch.push_back({select_of(company_row_map(), QStringLiteral("company = $1 ORDER BY rowpos LIMIT 1")), {Value(company)}});
-  sharers.add_to(batch, company, QStringLiteral("M"), d);
-  const size_t reads = batch.size();
-  for (db::Statement& s : route_sheet_reads(company, d.series, d.sn))
-    batch.push_back(std::move(s));
-  const std::vector<db::Result> r = read_under_lock(conn, batch);
-  const db::Result& company_read = r[day_at + 1];
-  const std::optional<CompanyRow> row =
-    company_read.rows() > 0 ? std::optional<CompanyRow>(company_row_map().read(company_read, 0)) : std::nullopt;
-  if (QString why = refusal(row, QStringLiteral("M"), d, r[day_at].value(0, 0).toDate(), sharers.of(d, r));
-      !why.isEmpty())
-    return why;
-  write_posting_plan(conn, route_settlement_plan(route_sheet_of(ctx, d.series, d.sn, std::span(r).subspan(reads))), &tx);
-  return {};
-}
+// A document's lock and reads, one batch made before its transaction begins, so that a run can
+// send it behind the end of the document before it: a worker's document then costs one round
+// trip, its writes and commit going with the next one's lock and reads.
+class DocumentUnderLock {
+public:
+  // `own`: the document's transaction is its own, not a savepoint in the caller's.
+  DocumentUnderLock(AppContext& ctx, const BottleDocType& type, const RepostDocument& d, bool own,
+                    const SharedVouchers* shared)
+    : type_(type),
+      document_(d),
+      sharers_(shared),
+      batch_(statements(ctx.mCOMPANY_NUMBER, own))
+  {
+  }
 
-// A plant or depot document under its lock, read in one round trip and written in another, which
-// ends `tx`; why it was refused, or nothing.
-QString post_plant_document(AppContext& ctx, const BottleDocType& type, const RepostDocument& d, db::Transaction& tx,
-                            bool own, Sharers sharers)
-{
-  db::Connection& conn = ctx.CS_BRIMVALETTA;
-  std::vector<db::Statement> batch = document_start(ctx.mCOMPANY_NUMBER, type.code, d, own);
-  BottleDocumentReads reads(ctx.mCOMPANY_NUMBER, type, d.series, d.sn);
-  reads.add_to(batch);
-  sharers.add_to(batch, ctx.mCOMPANY_NUMBER, type.code, d);
-  const std::vector<db::Result> results = read_under_lock(conn, batch);
-  const BottleDocument doc = reads.document(results, ctx.clock->now());
-  if (QString why = refusal(reads.company_row(results), type.code, d, document_day(doc), sharers.of(d, results));
-      !why.isEmpty())
-    return why;
-  write_posting_plan(conn, bottle_document_plan(doc), &tx);
-  return {};
-}
+  const RepostDocument& document() const { return document_; }
+  const QString& kind() const { return type_.code; }
+  db::FollowingBatch& batch() { return batch_; }
 
-// The document posted again, in a transaction of its own unless the caller's is open; the
-// documents sharing its vouchers are the run's answer when it has one.
-RepostResult post_document(AppContext& ctx, const BottleDocType& type, const RepostDocument& document,
-                           const SharedVouchers* shared)
+  // Posted from its reads, the writes ending `tx`; why it was refused, or nothing. DocumentHeld
+  // when another workstation kept the lock past the wait. `read` is told once the reads are in.
+  QString post(AppContext& ctx, db::Transaction& tx, const std::function<void()>& read)
+  {
+    std::vector<db::Result> r;
+    try {
+      r = batch_.run(ctx.CS_BRIMVALETTA);
+    } catch (const db::Error& e) {
+      if (e.statement_index() == 0 && held_by_another_workstation(e))
+        throw DocumentHeld{};
+      throw;
+    }
+    read();
+    return plant_ ? post_plant_document(ctx, r, tx) : post_route_sheet(ctx, r, tx);
+  }
+
+private:
+  // The lock first; then, in a transaction of the document's own, a commit that does not wait for
+  // the disk (see POST_BOTTLE_DOCUMENT), a caller's transaction keeping its own way of committing;
+  // then the reads.
+  std::vector<db::Statement> statements(int company, bool own)
+  {
+    std::vector<db::Statement> batch{document_locks(company, type_.code, document_).statement()};
+    if (own)
+      batch.push_back({QStringLiteral("SET LOCAL synchronous_commit TO off"), {}});
+    if (route_kind(type_.code)) {
+      day_at_ = batch.size();
+      batch.push_back({QStringLiteral("SELECT min(edt) FROM bottle_route WHERE company = $1 AND series = $2 AND sn = $3"),
+                       {Value(company), Value(document_.series), Value(document_.sn)}});
+      batch.push_back(
+        {select_of(company_row_map(), QStringLiteral("company = $1 ORDER BY rowpos LIMIT 1")), {Value(company)}});
+      sharers_.add_to(batch, company, type_.code, document_);
+      reads_at_ = batch.size();
+      for (db::Statement& s : route_sheet_reads(company, document_.series, document_.sn))
+        batch.push_back(std::move(s));
+    } else {
+      plant_.emplace(company, type_, document_.series, document_.sn);
+      plant_->add_to(batch);
+      sharers_.add_to(batch, company, type_.code, document_);
+    }
+    return batch;
+  }
+
+  QString post_route_sheet(AppContext& ctx, const std::vector<db::Result>& r, db::Transaction& tx)
+  {
+    const db::Result& company_read = r[day_at_ + 1];
+    const std::optional<CompanyRow> row = company_read.rows() > 0
+                                            ? std::optional<CompanyRow>(company_row_map().read(company_read, 0))
+                                            : std::nullopt;
+    if (QString why = refusal(row, type_.code, document_, r[day_at_].value(0, 0).toDate(), sharers_.of(document_, r));
+        !why.isEmpty())
+      return why;
+    write_posting_plan(ctx.CS_BRIMVALETTA,
+                       route_settlement_plan(
+                         route_sheet_of(ctx, document_.series, document_.sn, std::span(r).subspan(reads_at_))),
+                       &tx);
+    return {};
+  }
+
+  QString post_plant_document(AppContext& ctx, const std::vector<db::Result>& r, db::Transaction& tx)
+  {
+    const BottleDocument doc = plant_->document(r, ctx.clock->now());
+    if (QString why = refusal(plant_->company_row(r), type_.code, document_, document_day(doc),
+                              sharers_.of(document_, r));
+        !why.isEmpty())
+      return why;
+    write_posting_plan(ctx.CS_BRIMVALETTA, bottle_document_plan(doc), &tx);
+    return {};
+  }
+
+  const BottleDocType& type_;
+  const RepostDocument& document_;
+  Sharers sharers_;
+  std::optional<BottleDocumentReads> plant_; // a plant or depot document's reads; none for a route sheet
+  size_t day_at_ = 0;                        // a route sheet's reads
+  size_t reads_at_ = 0;
+  db::FollowingBatch batch_;
+};
+
+// A worker's next document, asked for once the reads of the one in hand are in; none when the run
+// is done or stopped.
+using NextDocument = std::function<std::unique_ptr<DocumentUnderLock>()>;
+
+struct Posted {
+  RepostResult result;
+  std::unique_ptr<DocumentUnderLock> next;
+};
+
+// The document posted again, in a transaction of its own unless the caller's is open; the next
+// document, when asked for, goes to the server with the end of this one.
+Posted post_document(AppContext& ctx, DocumentUnderLock& document, const NextDocument* ask_next)
 {
-  db::Connection& conn = ctx.CS_BRIMVALETTA;
-  RepostResult result{document, false, {}};
+  std::unique_ptr<DocumentUnderLock> next;
+  bool asked = false;
+  RepostResult result{document.document(), false, {}};
   try {
-    const bool own = !conn.in_transaction();
-    // Begun with the document's reads and committed by the posting writer with its writes: two
-    // round trips a document.
-    db::Transaction tx(conn, db::Transaction::Begin::with_first_statement);
+    db::Transaction tx(ctx.CS_BRIMVALETTA, document.batch());
     // One workstation at a time per document: the second waits at the lock and then replaces the
     // first's postings, so the document is never posted twice.
-    result.reason = route_kind(type.code) ? post_route_sheet(ctx, document, tx, own, Sharers(shared))
-                                          : post_plant_document(ctx, type, document, tx, own, Sharers(shared));
-    if (!result.reason.isEmpty())
-      return result;
-    result.posted = true;
+    result.reason = document.post(ctx, tx, [&] {
+      if (!ask_next)
+        return;
+      asked = true;
+      if ((next = (*ask_next)()))
+        tx.then(next->batch());
+    });
+    result.posted = result.reason.isEmpty();
   } catch (const UnbalancedPlan& e) {
-    result.reason = document_name(type.code, document) + QStringLiteral(": ") + QString::fromStdString(e.what());
+    result.reason = document_name(document.kind(), document.document()) + QStringLiteral(": ")
+                    + QString::fromStdString(e.what());
   } catch (const UnpostableDocument& e) {
     result.reason = QString::fromStdString(e.what());
   } catch (const DocumentHeld&) {
-    result.reason = document_name(type.code, document) + QStringLiteral(": ")
+    result.reason = document_name(document.kind(), document.document()) + QStringLiteral(": ")
                     + another_workstation_message(QStringLiteral("this document (posting or shifting it)"));
   } catch (const db::Error& e) {
     // The postings' accounts are held alone only by a merge or a rebuild of their bill-wise rows.
-    result.reason = document_name(type.code, document) + QStringLiteral(": ")
+    result.reason = document_name(document.kind(), document.document()) + QStringLiteral(": ")
                     + (held_by_another_workstation(e) ? another_workstation_message(
                          QStringLiteral("one of its accounts (merging it, or re-posting its bill-wise rows)"))
                                                       : e.message());
   }
-  return result;
+  if (ask_next && !asked)
+    next = (*ask_next)();
+  return {result, std::move(next)};
 }
 
 // What the run's work-log row says before it begins: the kind, its vouchers, the range and who.
@@ -244,7 +286,8 @@ void lock_bottle_document(db::Connection& conn, int company, const QString& kind
 
 RepostResult POST_BOTTLE_DOCUMENT(AppContext& ctx, const BottleDocType& type, const RepostDocument& document)
 {
-  return post_document(ctx, type, document, nullptr);
+  DocumentUnderLock under_lock(ctx, type, document, !ctx.CS_BRIMVALETTA.in_transaction(), nullptr);
+  return post_document(ctx, under_lock, nullptr).result;
 }
 
 int RepostReport::posted() const
@@ -276,13 +319,28 @@ RepostReport repost_bottle_documents(AppContext& ctx, const BottleDocType& type,
   std::vector<QStringList> shown(documents.size());
   std::atomic<int> done = 0;
   SharedWork work(workers, documents.size());
-  work.run(
+  work.run_shares(
     ctx,
-    [&](AppContext& on, WorkerContext* worker, qsizetype i) {
-      results[static_cast<size_t>(i)] = post_document(on, type, documents[i], &shared);
-      if (worker)
-        shown[static_cast<size_t>(i)] = worker->take_messages();
-      ++done;
+    [&](AppContext& on, WorkerContext* worker, const SharedWork::Next& next) {
+      const bool own = !on.CS_BRIMVALETTA.in_transaction();
+      const auto under_lock = [&](std::optional<qsizetype> i) {
+        return i ? std::make_unique<DocumentUnderLock>(on, type, documents[*i], own, &shared) : nullptr;
+      };
+      // Each document is ended in the round trip that begins the worker's next one, which is
+      // asked for once the reads of the one in hand are in: that one counts as done from then on.
+      std::optional<qsizetype> i = next(), j;
+      const NextDocument ask = [&] {
+        ++done;
+        j = next();
+        return under_lock(j);
+      };
+      for (std::unique_ptr<DocumentUnderLock> document = under_lock(i); document; i = j) {
+        Posted posted = post_document(on, *document, &ask);
+        results[static_cast<size_t>(*i)] = posted.result;
+        if (worker)
+          shown[static_cast<size_t>(*i)] = worker->take_messages();
+        document = std::move(posted.next);
+      }
     },
     [&] {
       report.cancelled = !progress(done, total);

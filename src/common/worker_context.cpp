@@ -215,27 +215,39 @@ void SharedWork::guarded(Work work)
 
 void SharedWork::run(AppContext& workstation, const Piece& piece, const std::function<bool()>& may_begin)
 {
+  run_shares(
+    workstation,
+    [&piece](AppContext& ctx, WorkerContext* worker, const Next& next) {
+      while (const std::optional<qsizetype> i = next())
+        piece(ctx, worker, *i);
+    },
+    may_begin);
+}
+
+void SharedWork::run_shares(AppContext& workstation, const Share& share, const std::function<bool()>& may_begin)
+{
   std::vector<std::thread> threads;
-  const auto work_on = [this, &piece](int w) {
+  const Next next = [this] { return take(); };
+  const auto work_on = [&](int w) {
     guarded([&] {
-      WorkerContext* worker = workers_.other(w);
-      if (!worker)
-        return;
-      while (const std::optional<qsizetype> i = take())
-        piece(worker->ctx, worker, *i);
+      if (WorkerContext* worker = workers_.other(w))
+        share(worker->ctx, worker, next);
     });
   };
-  guarded([&] {
-    while (const std::optional<qsizetype> i = take()) {
-      if (may_begin && !may_begin()) {
-        stop();
-        break;
-      }
-      for (int w = static_cast<int>(threads.size()); w < workers_.planned(); ++w)
-        threads.emplace_back(work_on, w);
-      piece(workstation, nullptr, *i);
+  // The others start once the workstation has let its first piece begin.
+  const Next next_here = [&]() -> std::optional<qsizetype> {
+    const std::optional<qsizetype> i = take();
+    if (!i)
+      return std::nullopt;
+    if (may_begin && !may_begin()) {
+      stop();
+      return std::nullopt;
     }
-  });
+    for (int w = static_cast<int>(threads.size()); w < workers_.planned(); ++w)
+      threads.emplace_back(work_on, w);
+    return i;
+  };
+  guarded([&] { share(workstation, nullptr, next_here); });
   for (std::thread& t : threads)
     t.join();
   if (!threads.empty())

@@ -81,11 +81,17 @@ public:
   // One piece on a worker: `ctx` is the worker's context, `worker` the other worker's own (nullptr
   // on the workstation).
   using Piece = std::function<void(AppContext& ctx, WorkerContext* worker, qsizetype piece)>;
+  // The next piece for the worker that asks, nothing once the run is done or stopped.
+  using Next = std::function<std::optional<qsizetype>()>;
+  // A worker's whole share, taken piece by piece with `next`: for a work that begins a piece
+  // before it has finished the one in hand (sends its reads with the other's writes).
+  using Share = std::function<void(AppContext& ctx, WorkerContext* worker, const Next& next)>;
 
   SharedWork(Workers& workers, qsizetype pieces) : workers_(workers), pieces_(pieces) {}
   // `may_begin`, asked on the workstation's thread before each piece it takes, stops the run by
   // returning false.
   void run(AppContext& workstation, const Piece& piece, const std::function<bool()>& may_begin = {});
+  void run_shares(AppContext& workstation, const Share& share, const std::function<bool()>& may_begin = {});
   // No piece is begun after this; those under way are finished.
   void stop() { stopped_ = true; }
 

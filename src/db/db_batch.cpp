@@ -51,6 +51,8 @@ struct Sent {
   int statement;
   QByteArray prepared;
   bool setting = false;
+  // The sync that ends the statements before it, behind which a following batch begins.
+  bool boundary = false;
 };
 
 // Around a statement planned for any values: the server's choice of plan is a setting of the
@@ -187,6 +189,28 @@ public:
     c.refuse_if_pipelined(first);
   }
 
+  // True when `next` may go behind the end of a transaction: it has statements, and neither the
+  // test hook nor the binding of a value refuses any of them, which would fail the round trip after
+  // the end had gone (a refused one is met again when it runs on its own, and named there).
+  static bool may_follow(Connection& c, const FollowingBatch& next)
+  {
+    if (next.statements_.empty() || next.begun())
+      return false;
+    for (const Statement& s : next.statements_)
+      refuse_if_lock_wait(s.text);
+    try {
+      BoundParameters bound;
+      for (const Statement& s : next.statements_) {
+        if (c.fault_hook_)
+          c.fault_hook_(s.text);
+        bound.bind(s.values);
+      }
+    } catch (const Error&) {
+      return false;
+    }
+    return true;
+  }
+
   // Counts the round trip, letting go of the connection's prepared statements when too many.
   static void start(Connection& c)
   {
@@ -252,6 +276,21 @@ public:
       throw c_.error_of(nullptr, text);
   }
 
+  // Ends what was sent so far with a sync and sends `next` behind it as a transaction of its own:
+  // its results and failure go to it, not to `each` nor to finish().
+  void follow(FollowingBatch& next)
+  {
+    if (!PQpipelineSync(c_.conn_))
+      throw c_.error_of(nullptr, next.statements_.front().text);
+    sent_.push_back({static_cast<int>(texts_.size()), {}, false, true});
+    next.results_.assign(next.statements_.size(), Result());
+    following_ = &next;
+    following_from_ = texts_.size();
+    c_.begin_pending_ = true;
+    for (const Statement& s : next.statements_)
+      send(s);
+  }
+
   // Ends the pipeline and takes every result; the first failure is thrown, then what `each` threw.
   void finish()
   {
@@ -267,6 +306,7 @@ public:
     if (!synced || !PQexitPipelineMode(c_.conn_))
       throw c_.error_of(nullptr, first);
     c_.pipelined_ = nullptr;
+    settle_following();
     if (failure_)
       throw *failure_;
     if (refused_)
@@ -294,25 +334,42 @@ private:
         continue;
       }
       const Sent& sent = sent_[taken_];
-      const QString& text = texts_[static_cast<size_t>(sent.statement)];
+      const QString& text = texts_[std::min(static_cast<size_t>(sent.statement), texts_.size() - 1)];
       if (!res || PQstatus(c_.conn_) != CONNECTION_OK)
         throw c_.error_of(res, text);
-      ending_ = true;
       const ExecStatusType status = PQresultStatus(res);
+      if (sent.boundary) {
+        // A sync's result stands alone, without the empty one that ends a statement's.
+        PQclear(res);
+        if (status != PGRES_PIPELINE_SYNC)
+          throw c_.error_of(nullptr, text);
+        ++taken_;
+        continue;
+      }
+      ending_ = true;
+      const bool following = following_ && static_cast<size_t>(sent.statement) >= following_from_;
+      std::optional<Error>& failure = following ? following_failure_ : failure_;
       if (status == PGRES_PIPELINE_ABORTED) {
         PQclear(res);
       } else if (!succeeded(status)) {
-        if (failure_) {
+        if (failure) {
           PQclear(res);
         } else {
-          failure_ = c_.error_of(res, text);
-          failure_->set_statement_index(sent.statement);
+          failure = c_.error_of(res, text);
+          failure->set_statement_index(sent.statement - (following ? static_cast<int>(following_from_) : 0));
         }
+      } else if (following && sent.setting && sent.statement == static_cast<int>(following_from_)
+                 && std::exchange(following_begin_, false)) {
+        // Its BEGIN ran: the transaction before had ended, and the following batch is under way.
+        following_begun_ = true;
+        PQclear(res);
       } else if (!sent.prepared.isEmpty()) {
         c_.prepared_.insert(text, sent.prepared);
         PQclear(res);
       } else if (sent.setting || refused_) {
         PQclear(res);
+      } else if (following) {
+        following_->results_[static_cast<size_t>(sent.statement) - following_from_] = Result(res);
       } else {
         try {
           each_(static_cast<size_t>(sent.statement), Result(res));
@@ -362,6 +419,27 @@ private:
   std::exception_ptr refused_; // by `each`, thrown once everything is read
   size_t taken_ = 0;           // of `sent_`, the commands whose results are all taken
   bool ending_ = false;        // the result of command `taken_` is taken, its end not yet
+  // The batch sent behind a sync (follow()), from statement `following_from_` on.
+  FollowingBatch* following_ = nullptr;
+  size_t following_from_ = 0;
+  bool following_begin_ = true; // its BEGIN's result not yet taken
+  bool following_begun_ = false;
+  std::optional<Error> following_failure_;
+
+  // Hands the following batch what became of it once the whole round trip has been read: begun,
+  // with its results or its failure, or not begun (its BEGIN refused in the failed transaction
+  // before it), and then without results.
+  void settle_following()
+  {
+    if (!following_)
+      return;
+    if (!following_begun_) {
+      following_->results_.clear();
+      return;
+    }
+    following_->begun_on_ = &c_;
+    following_->failure_ = following_failure_;
+  }
 };
 
 void Connection::refuse_if_pipelined(const QString& sql) const
@@ -402,6 +480,42 @@ void Connection::exec_batch(const std::vector<Statement>& statements,
   for (const Statement& s : statements)
     pipe.send(s);
   pipe.finish();
+}
+
+void Connection::end_then(const QString& ending, FollowingBatch& next)
+{
+  PipelinedStatements::check_open(*this, ending);
+  if (fault_hook_)
+    fault_hook_(ending);
+  if (!PipelinedStatements::may_follow(*this, next)) {
+    exec(ending);
+    return;
+  }
+  PipelinedStatements::start(*this);
+  PipelinedStatements pipe(*this, ending, [](size_t, const Result&) {});
+  pipe.send({ending, {}});
+  pipe.follow(next);
+  pipe.finish();
+}
+
+FollowingBatch::~FollowingBatch()
+{
+  if (!begun_on_ || taken_over_ || !begun_on_->is_open())
+    return;
+  try {
+    begun_on_->exec(QStringLiteral("ROLLBACK"));
+  } catch (const Error& e) {
+    qWarning().noquote() << "a following batch nobody took over could not be rolled back:" << e.message();
+  }
+}
+
+std::vector<Result> FollowingBatch::run(Connection& conn)
+{
+  if (!begun_on_)
+    return conn.exec_batch(statements_);
+  if (failure_)
+    throw *failure_;
+  return std::move(results_);
 }
 
 StatementStream::StatementStream(Connection& conn, Transaction* ending) : conn_(conn), ending_(ending) {}
@@ -460,8 +574,11 @@ std::vector<Result> StatementStream::finish()
   try {
     if (own_savepoint_)
       put({QStringLiteral("RELEASE SAVEPOINT ") + kBatchSavepoint, {}});
-    if (ending_)
+    if (ending_) {
       put(ending_->ending());
+      if (FollowingBatch* next = ending_->next(); next && PipelinedStatements::may_follow(conn_, *next))
+        pipe_->follow(*next);
+    }
     pipe_->finish();
     pipe_.reset();
   } catch (Error& e) {
@@ -487,6 +604,11 @@ void StatementStream::put(const Statement& statement)
 
 void StatementStream::undo(bool connection_lost)
 {
+  // The next transaction began behind the commit: the server had ended this one, the commit failing.
+  if (ending_ && ending_->next() && ending_->next()->begun()) {
+    ending_->ended();
+    return;
+  }
   // A stream that failed on the server took its savepoint with it into the failure; one refused
   // before anything was sent has none to undo.
   if (!connection_lost && own_savepoint_ && conn_.transaction_failed())

@@ -452,6 +452,24 @@ Transaction::Transaction(Connection& conn, Begin begin) : conn_(conn), nested_(c
     conn_.begin_pending_ = true;
 }
 
+Transaction::Transaction(Connection& conn, FollowingBatch& first)
+  : conn_(conn),
+    nested_(!first.begun() && conn.in_transaction())
+{
+  if (first.begun())
+    first.taken_over_ = true;
+  else if (nested_)
+    conn_.exec(QStringLiteral("SAVEPOINT ") + kSavepoint);
+  else
+    conn_.begin_pending_ = true;
+}
+
+void Transaction::then(FollowingBatch& next)
+{
+  if (!nested_)
+    next_ = &next;
+}
+
 Transaction::~Transaction()
 {
   if (!open_ || !conn_.is_open())
@@ -462,6 +480,8 @@ Transaction::~Transaction()
     if (nested_) {
       conn_.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepoint);
       conn_.exec(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
+    } else if (next_ && !next_->begun()) {
+      conn_.end_then(QStringLiteral("ROLLBACK"), *next_);
     } else {
       conn_.exec(QStringLiteral("ROLLBACK"));
     }
@@ -474,8 +494,21 @@ Transaction::~Transaction()
 void Transaction::commit()
 {
   // One that sent nothing has nothing to commit.
-  if (nested_ || !std::exchange(conn_.begin_pending_, false))
+  if (!nested_ && std::exchange(conn_.begin_pending_, false)) {
+    open_ = false;
+    return;
+  }
+  if (next_ && !next_->begun()) {
+    try {
+      conn_.end_then(ending().text, *next_);
+    } catch (const Error&) {
+      // A commit that failed ended the transaction all the same when the next one began behind it.
+      open_ = !next_->begun();
+      throw;
+    }
+  } else {
     conn_.exec(ending().text);
+  }
   open_ = false;
 }
 

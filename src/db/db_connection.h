@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -76,6 +77,7 @@ struct Statement {
 };
 
 class PipelinedStatements;
+class FollowingBatch;
 
 // Connection parameters of one data source: a section of the service file (host, port, dbname...).
 using DataSource = QMap<QString, QString>;
@@ -203,6 +205,9 @@ private:
   // Waits until everything queued for the server has been sent, taking in what it sends meanwhile.
   void flush_batch(const QString& sql);
   void forget_prepared();
+  // Ends the transaction with `ending` (COMMIT or ROLLBACK) and sends `next` behind it, in one
+  // round trip; throws the ending's failure.
+  void end_then(const QString& ending, FollowingBatch& next);
 
   pg_conn* conn_ = nullptr;
   QHash<QString, QByteArray> prepared_; // statement text -> name, on this connection
@@ -223,6 +228,38 @@ private:
   void refuse_if_pipelined(const QString& sql) const;
   friend class Transaction;
   friend class PipelinedStatements;
+  friend class FollowingBatch;
+};
+
+// The first statements of the transaction that follows another on the same connection, sent in the
+// round trip that ends the other (its commit, or the rollback of one given up) behind a sync, so
+// that a unit of work's reads cost no round trip of their own. The server begins them only once
+// the other has ended, whatever became of it; when the other failed before its end (a write
+// refused), they are not begun there and go to the server on their own with the rollback that
+// follows, or with run().
+class FollowingBatch {
+public:
+  explicit FollowingBatch(std::vector<Statement> statements) : statements_(std::move(statements)) {}
+  // A transaction they began and nobody took over (see Transaction's constructor) is rolled back.
+  ~FollowingBatch();
+  FollowingBatch(const FollowingBatch&) = delete;
+  FollowingBatch& operator=(const FollowingBatch&) = delete;
+
+  // True once the server has begun them, behind the end of the transaction before.
+  bool begun() const { return begun_on_ != nullptr; }
+  // Their results, one per statement, as exec_batch gives them: those of the round trip that ended
+  // the transaction before, or, when they were not begun there, run now. Their first failure is
+  // thrown with its statement's number; their transaction is then failed, for its rollback.
+  std::vector<Result> run(Connection& conn);
+
+private:
+  friend class PipelinedStatements;
+  friend class Transaction;
+  std::vector<Statement> statements_;
+  Connection* begun_on_ = nullptr;
+  bool taken_over_ = false;
+  std::vector<Result> results_;
+  std::optional<Error> failure_;
 };
 
 // Begins a transaction, or inside an open one a savepoint, so that an inner commit never commits
@@ -234,7 +271,14 @@ public:
   enum class Begin { at_once, with_first_statement };
 
   explicit Transaction(Connection& conn, Begin begin = Begin::at_once);
+  // The transaction `first` begins: the one the server began with them behind the end of the
+  // transaction before, or else one begun ahead of them (a savepoint inside an open one).
+  Transaction(Connection& conn, FollowingBatch& first);
   ~Transaction();
+  // Sends `next` to the server with whatever ends this transaction (see FollowingBatch). A
+  // savepoint's end is not a transaction's: behind one, `next` is left to run on its own.
+  void then(FollowingBatch& next);
+  FollowingBatch* next() const { return next_; }
   void commit();
   bool open() const { return open_; }
   // The statement that commits (or lets go of the savepoint), for a caller that sends it last in
@@ -248,6 +292,7 @@ private:
   Connection& conn_;
   bool nested_;
   bool open_ = true;
+  FollowingBatch* next_ = nullptr;
 };
 
 // Runs one statement in a transaction of its own (a savepoint inside the caller's), so that its

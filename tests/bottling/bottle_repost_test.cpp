@@ -447,6 +447,49 @@ TEST_F(BottlingDatabase, WorkersPostTheSameAsOneConnectionAndReportEveryRefusal)
   EXPECT_EQ(voucher_rows(db(), 200, 214), posted_by_one) << "posting again changes nothing";
 }
 
+// On one connection each document is ended in the round trip that begins the next: one round trip
+// a document. A document whose writes the server refuses keeps its old postings, and the one after
+// it, whose reads could not go behind a failed transaction, is posted all the same.
+TEST_F(BottlingDatabase, ARunEndsEachDocumentWithTheNextOnesReadsAndAFailureStopsNoOther)
+{
+  seed_company(db());
+  for (int sn = 301; sn <= 307; sn += 2)
+    seed_invoice(db(), sn);
+  db().exec(QStringLiteral("CREATE FUNCTION refuse_tax() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                           "IF NEW.mcode = 'TAX1' AND NEW.vcno = 303 THEN RAISE EXCEPTION 'no tax today'; END IF; "
+                           "RETURN NEW; END $$"));
+  db().exec(
+    QStringLiteral("CREATE TRIGGER refuse_tax BEFORE INSERT ON ledger FOR EACH ROW EXECUTE FUNCTION refuse_tax()"));
+  db::Connection& conn = shared().ctx.CS_BRIMVALETTA;
+  const BottleDocType invoice = find_bottle_doc_type(QStringLiteral("F"));
+  const auto repost = [&] {
+    const long long trips = conn.round_trips();
+    const RepostReport report = repost_bottle_documents(
+      shared().ctx, invoice, QDate(2023, 6, 1), QDate(2023, 6, 30), [](int, int) { return true; }, RepostOptions{1});
+    return std::pair(report, conn.round_trips() - trips);
+  };
+
+  const auto [four, trips_of_four] = repost();
+  EXPECT_EQ(report_lines(four),
+            (QStringList{"2023-2024A/301 1 ", "2023-2024A/303 0 Document F 2023-2024A/303: no tax today",
+                         "2023-2024A/305 1 ", "2023-2024A/307 1 "}));
+  for (int sn : {301, 305, 307})
+    EXPECT_EQ(posted(db(), sn).stale, 0) << sn;
+  EXPECT_EQ(posted(db(), 303).stale, 2) << "the refused invoice keeps its old postings";
+  EXPECT_EQ(posted(db(), 303).bills, 1);
+  EXPECT_FALSE(conn.in_transaction());
+
+  // Without the refusal, and then with two invoices fewer: two round trips fewer.
+  db().exec(QStringLiteral("DROP TRIGGER refuse_tax ON ledger"));
+  const long long trips_of_four_posted = repost().second;
+  db().exec(QStringLiteral("DELETE FROM bottle WHERE sn IN (305, 307)"));
+  const auto [two, trips_of_two] = repost();
+  EXPECT_EQ(two.posted(), 2);
+  EXPECT_EQ(trips_of_four_posted - trips_of_two, 2) << "one round trip a document";
+  EXPECT_GT(trips_of_four, trips_of_four_posted) << "the refusal's own undoing";
+  EXPECT_EQ(unbalanced_vouchers(db()), QStringList());
+}
+
 // True once another connection waits for an advisory lock.
 bool someone_waits_for_a_document(db::Connection& conn)
 {

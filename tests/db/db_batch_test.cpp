@@ -524,6 +524,137 @@ TEST_F(Batch, AStreamWhoseSessionTheServerEndsIsReportedAsLost)
   }
 }
 
+// The next transaction's first batch goes behind the end of the one before, in the round trip that
+// ends it however it ends (its last batch committing it, its commit, its rollback), and the server
+// begins it only once the other has ended: the rows the other committed are there for it, its own
+// are the new transaction's, kept only when that commits. A batch begun so and taken over by
+// nobody is rolled back, letting go of its locks.
+TEST_F(Batch, ATransactionsNextBatchBeginsBehindItsEndInTheSameRoundTrip)
+{
+  const struct {
+    const char* label;
+    std::function<void(db::Transaction&)> end; // of the transaction that wrote A
+    const char* seen;                          // by the next batch, before it writes B
+    QStringList kept;                          // once the next has committed B
+  } cases[] = {
+    {"its last batch commits it",
+     [&](db::Transaction& tx) { db::exec_batch_in_savepoint(conn, {insert("C", Value(3))}, &tx); },
+     "A,C",
+     {"A=1", "B=2", "C=3"}},
+    {"its commit", [](db::Transaction& tx) { tx.commit(); }, "A", {"A=1", "B=2"}},
+    {"given up", [](db::Transaction&) {}, "", {"B=2"}},
+  };
+  const auto next_batch = [&] {
+    return std::vector<db::Statement>{{QStringLiteral("SELECT pg_advisory_xact_lock(93)"), {}},
+                                      {QStringLiteral("SELECT string_agg(code, ',' ORDER BY code) FROM t"), {}},
+                                      insert("B", Value(2))};
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    conn.exec(QStringLiteral("DELETE FROM t"));
+    db::FollowingBatch next(next_batch());
+    long long trips = 0;
+    {
+      db::Transaction tx(conn, db::Transaction::Begin::with_first_statement);
+      conn.exec_batch({insert("A", Value(1))});
+      tx.then(next);
+      trips = conn.round_trips();
+      c.end(tx);
+    }
+    EXPECT_EQ(conn.round_trips() - trips, 1) << "the end and the next batch in one round trip";
+    ASSERT_TRUE(next.begun());
+    db::Transaction after(conn, next);
+    const std::vector<db::Result> r = next.run(conn);
+    EXPECT_EQ(conn.round_trips() - trips, 1) << "its results were taken with the end";
+    ASSERT_EQ(r.size(), 3U);
+    EXPECT_EQ(r[1].text(0, 0), QString::fromLatin1(c.seen));
+    EXPECT_EQ(r[2].text(0, 0), QStringLiteral("4"));
+    EXPECT_TRUE(conn.in_transaction());
+    EXPECT_FALSE(rows().contains(QStringLiteral("B=2"))) << "B is the next transaction's, not yet committed";
+    after.commit();
+    EXPECT_EQ(rows(), c.kept);
+  }
+
+  // Begun and taken over by nobody: rolled back, its lock let go.
+  db::Connection other = db.connect();
+  conn.exec(QStringLiteral("DELETE FROM t"));
+  {
+    db::FollowingBatch next(next_batch());
+    db::Transaction tx(conn, db::Transaction::Begin::with_first_statement);
+    conn.exec_batch({insert("D", Value(4))});
+    tx.then(next);
+    tx.commit();
+    ASSERT_TRUE(next.begun());
+    EXPECT_FALSE(other.exec(QStringLiteral("SELECT pg_try_advisory_lock(93)")).value(0, 0).toBool());
+  }
+  EXPECT_FALSE(conn.in_transaction());
+  EXPECT_TRUE(other.exec(QStringLiteral("SELECT pg_try_advisory_lock(93)")).value(0, 0).toBool());
+  EXPECT_FALSE(rows().contains(QStringLiteral("B=2")));
+}
+
+// When the transaction before fails before its end, the next batch is not begun behind it: it goes
+// with the rollback that follows, or runs on its own. A commit that fails of itself has ended the
+// transaction, so the next begins behind it. The next batch's own failure is its own: thrown by
+// run() with its statement's number, the transaction before committed all the same.
+TEST_F(Batch, ANextBatchBeginsOnlyOnceTheTransactionBeforeHasEndedAndFailsOnItsOwn)
+{
+  conn.exec(QStringLiteral("CREATE TABLE u (code int UNIQUE DEFERRABLE INITIALLY DEFERRED)"));
+  const struct {
+    const char* label;
+    db::Statement last; // of the transaction before, which ends it
+    bool last_fails;
+    bool begun_at_its_end; // else with its rollback
+    db::Statement next;    // the next batch's second statement
+    int next_fails;        // the statement run() throws, -1 for none
+    QStringList kept;
+  } cases[] = {
+    {"its last batch fails", insert("A", Value(9)), true, false, insert("N", Value(5)), -1, {"N=5"}},
+    {"its commit fails",
+     {QStringLiteral("INSERT INTO u VALUES (1), (1)"), {}},
+     true,
+     true,
+     insert("N", Value(5)),
+     -1,
+     {"N=5"}},
+    {"the next batch fails", insert("C", Value(3)), false, true, insert("A", Value(7)), 1, {"A=1", "C=3"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    conn.exec(QStringLiteral("DELETE FROM t"));
+    db::FollowingBatch next({{QStringLiteral("SELECT pg_advisory_xact_lock(93)"), {}}, c.next});
+    {
+      std::optional<db::Transaction> tx(std::in_place, conn, db::Transaction::Begin::with_first_statement);
+      conn.exec_batch({insert("A", Value(1))});
+      tx->then(next);
+      try {
+        db::exec_batch_in_savepoint(conn, {c.last}, &*tx);
+        EXPECT_FALSE(c.last_fails) << "the transaction before ended well";
+      } catch (const db::Error& e) {
+        EXPECT_TRUE(c.last_fails) << e.message().toStdString();
+      }
+      EXPECT_EQ(next.begun(), c.begun_at_its_end);
+      EXPECT_EQ(tx->open(), !c.begun_at_its_end);
+      EXPECT_FALSE(!c.begun_at_its_end && conn.transaction_failed())
+        << "the failed batch undone, the transaction usable";
+      const long long trips = conn.round_trips();
+      tx.reset();
+      EXPECT_EQ(conn.round_trips() - trips, c.begun_at_its_end ? 0 : 1) << "the rollback carries the next batch";
+    }
+    ASSERT_TRUE(next.begun());
+    db::Transaction after(conn, next);
+    try {
+      next.run(conn);
+      EXPECT_LT(c.next_fails, 0) << "the next batch's failure was not thrown";
+      after.commit();
+    } catch (const db::Error& e) {
+      EXPECT_EQ(e.statement_index(), c.next_fails);
+      EXPECT_EQ(e.sqlstate(), QStringLiteral("23505"));
+      EXPECT_TRUE(conn.transaction_failed());
+    }
+    EXPECT_EQ(rows(), c.kept);
+  }
+}
+
 } // namespace
 
 // The server reads a bound text up to its end mark, so "AB\0CD" would be kept as "AB" without a
