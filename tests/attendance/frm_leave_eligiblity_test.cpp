@@ -28,14 +28,21 @@ protected:
     conn().exec(QStringLiteral("INSERT INTO pay_leave_master (company, wef, wet, seq, lcode, description, statutory, lvperyr) "
                                "VALUES (1, '20240101', '20781231', 1, 'EL', 'Earned', 1, 18), "
                                "(1, '20240101', '20781231', 2, 'SL', 'Sick', 1, 12)"));
+    add_employee(QStringLiteral("E1"), QStringLiteral("Anil"), QStringLiteral("Rao"));
+  }
+  // An employee of company 1 joined in 2020, with the service record the window reads.
+  void add_employee(const QString& code, const QString& fname, const QString& lname)
+  {
     Employee e;
     e.company = 1;
-    e.ecode = QStringLiteral("E1");
-    e.fname = QStringLiteral("Anil");
-    e.lname = QStringLiteral("Rao");
+    e.ecode = code;
+    e.fname = fname;
+    e.lname = lname;
     e.edoj = QDate(2020, 1, 1);
     insert_employee(conn(), e);
-    conn().exec(QStringLiteral("INSERT INTO employee_change (company, ecode, chgdate, wet) VALUES (1, 'E1', '20200101', '20781231')"));
+    conn().exec(QStringLiteral("INSERT INTO employee_change (company, ecode, chgdate, wet) VALUES (1, $1, '20200101', "
+                               "'20781231')"),
+                {Value(code)});
   }
   FRM_LEAVE_ELIGIBLITY* open_entitlements() { return open<FRM_LEAVE_ELIGIBLITY>(QStringLiteral("MENU_LeavStatus")); }
   int opening_rows()
@@ -170,15 +177,7 @@ TEST_F(EntitlementWindow, ShowingAndSavingOpeningsWaitForAMonthBeingWorkedOutOrS
 // name nor the days in the boxes, and Edit starts no entry that Update would save as nothing.
 TEST_F(EntitlementWindow, AShowKeptOutPastTheWaitLeavesNothingToEdit)
 {
-  Employee e;
-  e.company = 1;
-  e.ecode = QStringLiteral("E2");
-  e.fname = QStringLiteral("Bina");
-  e.lname = QStringLiteral("Shah");
-  e.edoj = QDate(2020, 1, 1);
-  insert_employee(conn(), e);
-  conn().exec(QStringLiteral(
-    "INSERT INTO employee_change (company, ecode, chgdate, wet) VALUES (1, 'E2', '20200101', '20781231')"));
+  add_employee(QStringLiteral("E2"), QStringLiteral("Bina"), QStringLiteral("Shah"));
   conn().exec(QStringLiteral("INSERT INTO employee_leave_master (company, ecode, mth, lcode, edays, opval) "
                              "VALUES (1, 'E2', '20240331', 'EL', 4, 1), (1, 'E2', '20240331', 'SL', 2, 1)"));
   c.shorten_lock_wait(QStringLiteral("1s"));
