@@ -97,7 +97,7 @@ public:
   }
 
   const RepostDocument& document() const { return document_; }
-  const QString& kind() const { return type_.code; }
+  QString name() const { return document_name(type_.code, document_); }
   db::FollowingBatch& batch() { return batch_; }
 
   // Posted from its reads, the writes ending `tx`; why it was refused, or nothing. DocumentHeld
@@ -208,16 +208,15 @@ Posted post_document(AppContext& ctx, DocumentUnderLock& document, const NextDoc
     });
     result.posted = result.reason.isEmpty();
   } catch (const UnbalancedPlan& e) {
-    result.reason = document_name(document.kind(), document.document()) + QStringLiteral(": ")
-                    + QString::fromStdString(e.what());
+    result.reason = document.name() + QStringLiteral(": ") + QString::fromStdString(e.what());
   } catch (const UnpostableDocument& e) {
     result.reason = QString::fromStdString(e.what());
   } catch (const DocumentHeld&) {
-    result.reason = document_name(document.kind(), document.document()) + QStringLiteral(": ")
+    result.reason = document.name() + QStringLiteral(": ")
                     + another_workstation_message(QStringLiteral("this document (posting or shifting it)"));
   } catch (const db::Error& e) {
     // The postings' accounts are held alone only by a merge or a rebuild of their bill-wise rows.
-    result.reason = document_name(document.kind(), document.document()) + QStringLiteral(": ")
+    result.reason = document.name() + QStringLiteral(": ")
                     + (held_by_another_workstation(e) ? another_workstation_message(
                          QStringLiteral("one of its accounts (merging it, or re-posting its bill-wise rows)"))
                                                       : e.message());

@@ -282,11 +282,12 @@ public:
   {
     if (!PQpipelineSync(c_.conn_))
       throw c_.error_of(nullptr, next.statements_.front().text);
-    sent_.push_back({static_cast<int>(texts_.size()), {}, false, true});
+    sent_.push_back({static_cast<int>(texts_.size()) - 1, {}, false, true});
     next.results_.assign(next.statements_.size(), Result());
     following_ = &next;
     following_from_ = texts_.size();
-    c_.begin_pending_ = true;
+    following_begin_ = sent_.size();
+    send_setting("BEGIN", following_from_);
     for (const Statement& s : next.statements_)
       send(s);
   }
@@ -334,7 +335,7 @@ private:
         continue;
       }
       const Sent& sent = sent_[taken_];
-      const QString& text = texts_[std::min(static_cast<size_t>(sent.statement), texts_.size() - 1)];
+      const QString& text = texts_[static_cast<size_t>(sent.statement)];
       if (!res || PQstatus(c_.conn_) != CONNECTION_OK)
         throw c_.error_of(res, text);
       const ExecStatusType status = PQresultStatus(res);
@@ -358,8 +359,7 @@ private:
           failure = c_.error_of(res, text);
           failure->set_statement_index(sent.statement - (following ? static_cast<int>(following_from_) : 0));
         }
-      } else if (following && sent.setting && sent.statement == static_cast<int>(following_from_)
-                 && std::exchange(following_begin_, false)) {
+      } else if (following && taken_ == following_begin_) {
         // Its BEGIN ran: the transaction before had ended, and the following batch is under way.
         following_begun_ = true;
         PQclear(res);
@@ -422,7 +422,7 @@ private:
   // The batch sent behind a sync (follow()), from statement `following_from_` on.
   FollowingBatch* following_ = nullptr;
   size_t following_from_ = 0;
-  bool following_begin_ = true; // its BEGIN's result not yet taken
+  size_t following_begin_ = 0; // its BEGIN, in `sent_`
   bool following_begun_ = false;
   std::optional<Error> following_failure_;
 
