@@ -142,24 +142,26 @@ QList<Value> kinds_of_voucher_types()
 // voucher's lines (of one currency and row link), billed under the number of the document whose
 // voucher it is, as its posting bills it, or under the voucher's own number, or paid on account.
 // The document is the bottling document (or the route settlement sheet, by its route rows) of the
-// voucher's year, day and number whose kind posts the voucher's type with its series' suffix.
+// voucher's year, day and number, of a kind that posts the voucher's type, and of the series the
+// voucher type's suffix names (a series of more than ten characters, whose vouchers another
+// series' document may share, is not looked for: its voucher's own number stands).
 void missing_rows(db::Connection& conn, const AgeingAccount& a, const QList<Value>& v)
 {
   const db::Result r = conn.exec(
     QStringLiteral(
       "WITH v AS (SELECT l.company, l.fy, l.vcdt, l.vctp, l.vcno, l.currency, COALESCE(NULLIF(l.currency_rate, 0), 1) "
-      "AS rate, COALESCE(l.rowlink, 0) AS rowlink, round(sum(COALESCE(l.debit, 0) - COALESCE(l.credit, 0)) * 100)::bigint AS net, "
-      "bool_and(COALESCE(l.approved, 0) <> 0) AS approved, min(l.rowpos) AS first "
+      "AS rate, COALESCE(l.rowlink, 0) AS rowlink, round(sum(COALESCE(l.debit, 0) - COALESCE(l.credit, 0)) * 100)::bigint "
+      "AS net, bool_and(COALESCE(l.approved, 0) <> 0) AS approved, min(l.rowpos) AS first "
       "FROM ledger l WHERE l.mcode = $1 AND %1 AND COALESCE(l.vctp, '') NOT IN ('TEXP/', 'TINC/') "
       "AND NOT EXISTS (SELECT 1 FROM bill b WHERE b.company = l.company AND b.vcdt = l.vcdt AND b.vctp = l.vctp "
       "AND b.vcno = l.vcno AND b.mcode = $1) GROUP BY 1, 2, 3, 4, 5, 6, 7, 8) "
       "SELECT v.company, v.fy, v.vcdt, v.vctp, v.vcno, v.currency, v.rate, v.rowlink, v.net, v.approved, d.kind, d.series "
-      "FROM v LEFT JOIN LATERAL (SELECT t.kind, x.series FROM unnest($3::text[], $4::text[]) AS t(kind, vctp) "
-      "JOIN (SELECT b.fill_empty AS kind, b.series FROM bottle b WHERE b.company = v.company AND b.sn = v.vcno "
-      "AND b.edt = v.vcdt AND left(b.series, 9) = v.fy UNION ALL SELECT 'M', r.series FROM bottle_route r "
-      "WHERE r.company = v.company AND r.sn = v.vcno AND r.edt = v.vcdt AND left(r.series, 9) = v.fy) x "
-      "ON x.kind = t.kind AND t.vctp || substr(x.series, 10, 1) = v.vctp ORDER BY x.series, t.kind LIMIT 1) d ON true "
-      "ORDER BY v.first")
+      "FROM v LEFT JOIN LATERAL (SELECT t.kind, v.fy || substr(v.vctp, 3) AS series FROM unnest($3::text[], $4::text[]) "
+      "AS t(kind, vctp) WHERE t.vctp = left(v.vctp, 2) AND length(v.vctp) <= 3 AND (EXISTS (SELECT 1 FROM bottle b "
+      "WHERE b.company = v.company AND b.fill_empty = t.kind AND b.series = v.fy || substr(v.vctp, 3) "
+      "AND b.sn = v.vcno AND b.edt = v.vcdt) OR (t.kind = 'M' AND EXISTS (SELECT 1 FROM bottle_route r "
+      "WHERE r.company = v.company AND r.series = v.fy || substr(v.vctp, 3) AND r.sn = v.vcno AND r.edt = v.vcdt))) "
+      "ORDER BY t.kind LIMIT 1) d ON true ORDER BY v.first")
       .arg(of_company(QStringLiteral("l"))),
     v + kinds_of_voucher_types());
   const BillSide side = a.debtor ? BillSide::Debit : BillSide::Credit;
