@@ -705,6 +705,11 @@ TEST_P(LocalNarrationRun, TranslatesOffTheProgramsThreadAndKeepsWhatTheClerkDidM
 
 const QString kLeftForTheNextRun = QStringLiteral(
   "1 narrations were left for the next run: another workstation was changing their lines.");
+// The first narration translated, the second held elsewhere, the third given up.
+const QString kCancelledAfterOne = QStringLiteral(
+                                     "The local narrations were cancelled: 1 narrations translated and kept, "
+                                     "the others left for the next run.\n")
+                                   + kLeftForTheNextRun;
 
 INSTANTIATE_TEST_SUITE_P(
   ByTheClerk, LocalNarrationRun,
@@ -715,22 +720,14 @@ INSTANTIATE_TEST_SUITE_P(
                      WhileTranslating::Act::SaveInAnotherWindow,
                      {"hi rent paid", "-", "hi wages"},
                      QStringLiteral("Local Narration generated\n") + kLeftForTheNextRun},
-    WhileTranslating{"Escape",
-                     "Wages",
-                     false,
-                     WhileTranslating::Act::Escape,
-                     {"hi rent paid", "-", "-"},
-                     QStringLiteral("The local narrations were cancelled: 1 narrations translated and kept, the others "
-                                    "left for the next run.\n")
-                       + kLeftForTheNextRun},
+    WhileTranslating{
+      "Escape", "Wages", false, WhileTranslating::Act::Escape, {"hi rent paid", "-", "-"}, kCancelledAfterOne},
     WhileTranslating{"CloseTheMaintenanceWindow",
                      "Wages",
                      false,
                      WhileTranslating::Act::CloseTheMaintenanceWindow,
                      {"hi rent paid", "-", "-"},
-                     QStringLiteral("The local narrations were cancelled: 1 narrations translated and kept, the others "
-                                    "left for the next run.\n")
-                       + kLeftForTheNextRun}),
+                     kCancelledAfterOne}),
   [](const ::testing::TestParamInfo<WhileTranslating>& info) { return std::string(info.param.name); });
 
 TEST_F(AccountingTools, RowLinkAndLocalNarrationRunFromTheirButtons)
