@@ -155,7 +155,7 @@ NarrationReport UPDATE_LOCAL_NARRATION(AppContext& ctx, const NarrationProgress&
       report.outcome = Outcome::refused(
         QStringLiteral("The translation stopped after %1 narrations, which are kept: the translation service did not "
                        "answer.")
-          .arg(report.translated + report.left));
+          .arg(report.translated));
       return report;
     }
     batch << TranslatedLine{static_cast<qlonglong>(lines.value(row, 0).toInt()), lines.text(row, 1), *local};
@@ -170,8 +170,6 @@ NarrationReport UPDATE_LOCAL_NARRATION(AppContext& ctx, const NarrationProgress&
 
 QString narration_report_text(const NarrationReport& report)
 {
-  if (!report.outcome.ok && report.left == 0)
-    return report.outcome.message;
   QStringList told;
   if (!report.outcome.ok)
     told << report.outcome.message;

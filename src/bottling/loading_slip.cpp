@@ -61,15 +61,11 @@ QString left_elsewhere(AppContext& ctx, const QString& barcode, const CrateWritt
   return outcome;
 }
 
-// What was found and done about a crate of the slip; nothing when an answer could not be saved
-// (the user has been told why), which ends the check.
-struct CrateOutcome {
-  std::optional<QString> text;
-};
-
-// Asks about the crate as the slip names it and has what the user answers written.
-CrateOutcome check_crate(AppContext& ctx, const QString& barcode, const QDate& despatch, const CrateAnswerWriter& write,
-                         SlipCheck& check)
+// Asks about the crate as the slip names it and has what the user answers written; what was found
+// and done, nothing when an answer could not be saved (the user has been told why), which ends the
+// check.
+std::optional<QString> check_crate(AppContext& ctx, const QString& barcode, const QDate& despatch,
+                                   const CrateAnswerWriter& write, SlipCheck& check)
 {
   std::optional<CrateRow> crate = crate_row(ctx.CS_BRIMVALETTA, QStringLiteral("company = $1 AND icode = $2"),
                                             {Value(ctx.mCOMPANY_NUMBER), Value(barcode)});
@@ -313,13 +309,13 @@ SlipCheck CHECK_PT_LOADING_SLIP(AppContext& ctx, const QString& path, const QDat
       continue;
     }
     ++check.barcodes;
-    const CrateOutcome outcome = check_crate(ctx, *barcode, despatch, write, check);
-    if (!outcome.text) {
+    const std::optional<QString> outcome = check_crate(ctx, *barcode, despatch, write, check);
+    if (!outcome) {
       check.stopped_at = number;
       check.findings << SlipFinding{number, *barcode, QStringLiteral("not saved: the check stopped here")};
       break;
     }
-    check.findings << SlipFinding{number, *barcode, *outcome.text};
+    check.findings << SlipFinding{number, *barcode, *outcome};
   }
   write_slip_report(ctx, path, despatch, check);
   const QString listed = check.report_error.isEmpty()
