@@ -19,6 +19,8 @@
 #include <optional>
 #include <vector>
 
+#include <cstdio>
+#define KDBG(...) do { if (qEnvironmentVariableIsSet("KEYS_DEBUG")) fprintf(stderr, __VA_ARGS__); } while (0)
 namespace {
 
 // A key as the desktop sent it (the X11 key event itself), kept to be sent again.
@@ -53,6 +55,7 @@ struct Hold {
 
 // What a question that has gone held: given back once the handler that asked has returned.
 struct Release {
+  int id = 0; // the question's hold
   std::vector<QueuedKey> queued;
   std::vector<DesktopKey> desktop;
 };
@@ -127,6 +130,7 @@ public:
     for (const DesktopKey& key : passed_)
       hold.ahead.push_back(key);
     passed_.clear();
+    KDBG("begin hold %d window=%p passed=%zu\n", hold.id, (void*)window, hold.ahead.size());
     holds_.push_back(std::move(hold));
     QCoreApplication::postEvent(this, new MarkEvent(holds_.back().id));
     return holds_.back().id;
@@ -137,8 +141,9 @@ public:
     const auto it = std::find_if(holds_.begin(), holds_.end(), [id](const Hold& h) { return h.id == id; });
     if (it == holds_.end())
       return;
+    KDBG("end hold %d ahead=%zu answers=%zu queued=%zu\n", id, it->ahead.size(), it->answers.size(), it->queued.size());
     // What was typed for the question while it lacked the keyboard goes with it.
-    Release release{std::move(it->queued), std::move(it->ahead)};
+    Release release{id, std::move(it->queued), std::move(it->ahead)};
     holds_.erase(it);
     if (!release.queued.empty() || !release.desktop.empty()) {
       releases_.push_back(std::move(release));
@@ -192,10 +197,13 @@ protected:
     if (!hold)
       return;
     hold->marked = true;
-    // A window the program waits on runs an event loop of its own, which delivered the mark.
-    hold->question = !hold->has_window || QThread::currentThread()->loopLevel() > hold->loop_level;
+    // A window the program waits on runs an event loop of its own, which delivered the mark. A
+    // window that another came up over before the loop turned was shown and left to the user.
+    hold->question = !hold->has_window
+                     || (hold == &holds_.back() && QThread::currentThread()->loopLevel() > hold->loop_level);
     if (hold->has_window && hold->window)
       hold->has_keyboard = QGuiApplication::focusWindow() == hold->window->windowHandle();
+    KDBG("marked hold %d question=%d keyboard=%d\n", hold->id, hold->question, hold->has_keyboard);
     ask_desktop_time(*hold);
     if (hold == &holds_.back())
       try_release(*hold);
@@ -222,6 +230,7 @@ protected:
     const bool sent_again = (generic->response_type & 0x80) != 0 && event->pad0 == kSentAgain;
     if (sent_again && in_flight_ > 0)
       --in_flight_;
+    KDBG("native %s code=%d t=%u again=%d holds=%zu releases=%zu inflight=%d\n", key.press ? "press" : "release", key.code, key.time, sent_again, holds_.size(), releases_.size(), in_flight_);
     if (!holds_.empty()) {
       Hold& hold = holds_.back();
       if (!hold.shown_at || key.time < *hold.shown_at) {
@@ -285,9 +294,12 @@ private:
 
   void keyboard_moved(QWindow* focus)
   {
+    if (waiting_for_keyboard_ && focus)
+      give_back_desktop();
     if (holds_.empty())
       return;
     Hold& hold = holds_.back();
+    KDBG("focus -> %p\n", (void*)focus);
     if (hold.has_window && hold.window && focus == hold.window->windowHandle() && !hold.has_keyboard) {
       hold.has_keyboard = true;
       try_release(hold);
@@ -332,35 +344,47 @@ private:
     QMetaObject::invokeMethod(this, [this] { give_back_desktop(); }, Qt::QueuedConnection);
   }
 
-  // ... then, once those have been delivered, the desktop's, sent to the program again.
+  // ... then, once those have been delivered, the desktop's, sent to the program again once one
+  // of its windows has the keyboard (the desktop hands it back to the window behind the question).
   void give_back_desktop()
   {
     if (!holds_.empty()) {
       hold_again(holds_.back());
       return;
     }
+    if (desktop_ && !QGuiApplication::focusWindow()) {
+      waiting_for_keyboard_ = true;
+      return;
+    }
+    waiting_for_keyboard_ = false;
     std::vector<Release> releases = std::move(releases_);
     releases_.clear();
     for (Release& release : releases)
       for (const DesktopKey& key : release.desktop)
-        if (const quint32 to = own_window(key))
+        if (const quint32 to = own_window(key)) {
+          KDBG("give back code=%d to %x\n", key.code, to);
           send(key, to);
+        }
     flush();
   }
 
-  // Another window came up before the keys held went on: they were typed ahead of it too.
+  // A window is up before the keys held went on: they go with the keys it holds, in the order
+  // they were typed (a window held its keys before those of one shown after it; the desktop's
+  // keys also by their time).
   void hold_again(Hold& hold)
   {
-    std::vector<QueuedKey> queued;
-    std::vector<DesktopKey> desktop;
     for (Release& release : releases_) {
-      std::move(release.queued.begin(), release.queued.end(), std::back_inserter(queued));
-      desktop.insert(desktop.end(), release.desktop.begin(), release.desktop.end());
+      const bool older = release.id < hold.id;
+      hold.queued.insert(older ? hold.queued.begin() : hold.queued.end(), std::make_move_iterator(release.queued.begin()),
+                         std::make_move_iterator(release.queued.end()));
+      std::vector<DesktopKey> first = older ? std::move(release.desktop) : std::move(hold.ahead);
+      const std::vector<DesktopKey> second = older ? std::move(hold.ahead) : std::move(release.desktop);
+      hold.ahead.clear();
+      std::merge(first.begin(), first.end(), second.begin(), second.end(), std::back_inserter(hold.ahead),
+                 [](const DesktopKey& a, const DesktopKey& b) { return a.time < b.time; });
     }
     releases_.clear();
-    hold.queued.insert(hold.queued.begin(), std::make_move_iterator(queued.begin()),
-                       std::make_move_iterator(queued.end()));
-    hold.ahead.insert(hold.ahead.begin(), desktop.begin(), desktop.end());
+    try_release(hold);
   }
 
 #ifdef BRIM_HAVE_XCB
@@ -395,6 +419,7 @@ private:
     });
     if (it != holds_.end()) {
       it->shown_at = event.time;
+      KDBG("hold %d shown at %u\n", it->id, event.time);
       // Keys held before the time was known and typed after it answer the window.
       const auto since = std::stable_partition(it->ahead.begin(), it->ahead.end(),
                                                [&](const DesktopKey& k) { return k.time < event.time; });
@@ -455,6 +480,7 @@ private:
   std::deque<DesktopKey> passed_;     // handed to Qt, not yet seen delivered
   std::vector<Release> releases_;     // held by questions gone, to be given back
   int in_flight_ = 0;                 // keys sent again, not yet back
+  bool waiting_for_keyboard_ = false; // keys to give back once a window has the keyboard
   int last_id_ = 0;
 };
 
