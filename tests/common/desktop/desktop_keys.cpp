@@ -1,5 +1,8 @@
 #include "desktop_keys.h"
 
+#include "common/app_context.h"
+#include "common/windows/qt_services.h"
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
@@ -62,8 +65,6 @@ bool has_keyboard(const QWidget* window)
 QWidget* question_with_keyboard(const QString& text)
 {
   QWidget* up = QApplication::activeModalWidget();
-  if (qEnvironmentVariableIsSet("KEYS_DEBUG"))
-    fprintf(stderr, "modal=%p active=%p focuswin=%p\n", (void*)up, (void*)QApplication::activeWindow(), (void*)QGuiApplication::focusWindow());
   if (!up || !has_keyboard(up))
     return nullptr;
   for (const QLabel* label : up->findChildren<QLabel*>())
@@ -109,3 +110,28 @@ DesktopSteps& DesktopSteps::then(const QString& what, std::function<bool()> stat
 bool DesktopSteps::done() const { return impl_->steps.empty() && !impl_->acting; }
 
 QString DesktopSteps::waiting_for() const { return impl_->steps.empty() ? QString() : impl_->steps.front().what; }
+
+struct QuestionsSeen::Impl final : QObject {
+  Impl() { qApp->installEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override
+  {
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+      const auto* w = static_cast<QWidget*>(watched);
+      if (w->isWindow() && w->windowModality() != Qt::NonModal) {
+        QStringList shown;
+        for (const QLabel* label : w->findChildren<QLabel*>())
+          if (!label->text().isEmpty())
+            shown << label->text();
+        texts << shown.join(u' ');
+      }
+    }
+    return false;
+  }
+  QStringList texts;
+};
+
+QuestionsSeen::QuestionsSeen() : impl_(new Impl) {}
+QuestionsSeen::~QuestionsSeen() { delete impl_; }
+QStringList QuestionsSeen::texts() const { return impl_->texts; }
+
+void ask_on_the_desktop(AppContext& ctx) { ctx.ui = make_qt_user_interface(); }

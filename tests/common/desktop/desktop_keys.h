@@ -43,3 +43,21 @@ private:
 
 // The question up with the keyboard whose text holds `text`, or nullptr.
 QWidget* question_with_keyboard(const QString& text);
+
+// The texts of the questions and notices the program shows while it lives, in order.
+class QuestionsSeen {
+public:
+  QuestionsSeen();
+  ~QuestionsSeen();
+  QuestionsSeen(const QuestionsSeen&) = delete;
+  QuestionsSeen& operator=(const QuestionsSeen&) = delete;
+  QStringList texts() const;
+
+private:
+  struct Impl;
+  Impl* impl_;
+};
+
+// Puts the program's own questions on the desktop in place of the context's scripted answers.
+struct AppContext;
+void ask_on_the_desktop(AppContext& ctx);

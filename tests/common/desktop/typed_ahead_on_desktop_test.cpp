@@ -13,12 +13,50 @@
 
 #include <xcb/xcb.h>
 
+#include <cstring>
 #include <memory>
 
 // Keys typed ahead of a window that comes up, pressed on a real desktop: the desktop hands the
 // program its keys in its own queue, which the program reads on its loop's next turns.
 
 namespace {
+
+// The desktop asks the window to close, as its title bar's close button does (the window manager's
+// message), on a connection of the test's own; returned once the server has passed it on.
+void ask_close_on_desktop(const QWidget* window)
+{
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  ASSERT_EQ(xcb_connection_has_error(c), 0);
+  auto atom = [c](const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, strlen(name), name), nullptr);
+    const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return a;
+  };
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = static_cast<xcb_window_t>(window->winId());
+  message.type = atom("WM_PROTOCOLS");
+  message.data.data32[0] = atom("WM_DELETE_WINDOW");
+  message.data.data32[1] = XCB_CURRENT_TIME;
+  xcb_send_event(c, 0, message.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+  free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  xcb_disconnect(c);
+}
+
+class CloseCount final : public QObject {
+public:
+  explicit CloseCount(QWidget* window) { window->installEventFilter(this); }
+  int closes = 0;
+
+protected:
+  bool eventFilter(QObject*, QEvent* event) override
+  {
+    closes += event->type() == QEvent::Close ? 1 : 0;
+    return false;
+  }
+};
 
 // A window of two fields as an entry window has them: Enter in the first runs its check, which
 // asks the desktop's own question (the message box of the program), and moves on to the second.
@@ -128,6 +166,40 @@ TEST_F(KeysTypedAheadOnTheDesktop, AModalWindowShownToGoOnInTakesTheKeysTypedBef
   type_on_desktop(QStringLiteral("A\n42"));
   EXPECT_TRUE(wait_until([&] { return next_field->text() == QStringLiteral("42"); }, QStringLiteral("42 in the next window")));
   EXPECT_EQ(window->first->text(), QStringLiteral("A"));
+}
+
+} // namespace
+
+namespace {
+
+// The desktop asks another window of the program to close in the burst that brings a question up,
+// and that window is gone by the time the question is answered: the close reaches nothing, never
+// the window with the keyboard.
+TEST_F(KeysTypedAheadOnTheDesktop, ACloseOfAWindowGoneMeanwhileNeverReachesTheWindowWithTheKeyboard)
+{
+  QPointer<QWidget> other = new QWidget(nullptr, Qt::Window);
+  other->resize(200, 100);
+  other->show();
+  window->activateWindow();
+  ASSERT_TRUE(wait_until([&] { return other->windowHandle()->isExposed() && has_keyboard(window); },
+                         QStringLiteral("the window with the keyboard beside the other")));
+  window->first->setFocus();
+  const CloseCount count(window);
+  DesktopSteps steps;
+  steps.then(
+    QStringLiteral("the question with the keyboard"), [] { return question_with_keyboard(QStringLiteral("Add New")) != nullptr; },
+    [&] {
+      delete other.data();
+      press_on_desktop({QStringLiteral("n")});
+    });
+  press_on_desktop({QStringLiteral("A"), QStringLiteral("Return")});
+  ask_close_on_desktop(other);
+  EXPECT_TRUE(wait_until([&] { return steps.done() && (!window || window->second->hasFocus()); },
+                         QStringLiteral("the question answered")));
+  ASSERT_FALSE(window.isNull()) << "the window with the keyboard was closed";
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(count.closes, 0);
+  EXPECT_EQ(window->answer, msgbox::No);
 }
 
 } // namespace
