@@ -46,7 +46,6 @@ struct Hold {
   bool marked = false;               // the program's queue has reached the mark posted as it was shown
   bool question = true;              // known once marked: a window the program waits on
   std::optional<quint32> shown_at;   // the desktop's time as it was shown
-  quint32 mark_window = 0;           // the desktop window the time was asked on
   bool has_keyboard = false;
   std::vector<DesktopKey> ahead;     // typed before it was shown
   std::vector<DesktopKey> answers;   // typed since, before it had the keyboard
@@ -97,6 +96,10 @@ public:
       if (reply) {
         mark_atom_ = reply->atom;
         free(reply);
+        // The marks are asked on a window of the program's own that is never shown, and lives as
+        // long as the program: each is answered, whichever window comes and goes meanwhile.
+        mark_window_ = std::make_unique<QWindow>();
+        mark_window_->create();
         qApp->installNativeEventFilter(this);
       } else {
         desktop_ = nullptr;
@@ -177,11 +180,12 @@ protected:
         return false;
       // Past the native filter and delivered now: no longer waiting in Qt's queue.
       forget_passed(*key, type == QEvent::KeyPress);
-      if (holds_.empty())
-        return false;
-      // One waiting in Qt's queue as the window was shown: taken then, and held.
-      const Hold& hold = holds_.back();
-      return !hold.shown_at || key->timestamp() < *hold.shown_at;
+      // One waiting in Qt's queue as a window was shown: taken then, and held.
+      const auto same = [&](const DesktopKey& k) {
+        return k.time == key->timestamp() && k.code == key->nativeScanCode() && k.press == (type == QEvent::KeyPress);
+      };
+      return std::any_of(holds_.begin(), holds_.end(),
+                         [&](const Hold& h) { return std::any_of(h.ahead.begin(), h.ahead.end(), same); });
     }
     if (holds_.empty() || holds_.back().marked)
       return false;
@@ -388,45 +392,34 @@ private:
   }
 
 #ifdef BRIM_HAVE_XCB
-  // Asks the desktop for its time now: a property of the window changed, which the desktop
-  // reports with its time, after every key it sent before.
+  // Asks the desktop for its time now: a property of the program's mark window changed, which the
+  // desktop reports with its time, after every key it sent before.
   void ask_desktop_time(Hold& hold)
   {
     if (!desktop_)
       return;
-    QWidget* on = hold.window;
-    if (!on)
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->windowHandle()) {
-          on = w;
-          break;
-        }
-    if (!on) {
-      hold.shown_at = 0;
-      return;
-    }
-    hold.mark_window = static_cast<quint32>(on->winId());
-    xcb_change_property(desktop_, XCB_PROP_MODE_APPEND, hold.mark_window, mark_atom_, XCB_ATOM_STRING, 8, 0, nullptr);
+    marks_asked_.push_back(hold.id);
+    xcb_change_property(desktop_, XCB_PROP_MODE_APPEND, static_cast<xcb_window_t>(mark_window_->winId()), mark_atom_,
+                        XCB_ATOM_STRING, 8, 0, nullptr);
     xcb_flush(desktop_);
   }
 
+  // The marks are answered in the order they were asked.
   bool desktop_time_told(const xcb_property_notify_event_t& event)
   {
-    if (event.atom != mark_atom_)
+    if (event.atom != mark_atom_ || event.window != static_cast<xcb_window_t>(mark_window_->winId()))
       return false;
-    const auto it = std::find_if(holds_.begin(), holds_.end(), [&](const Hold& h) {
-      return h.marked && !h.shown_at && h.mark_window == event.window;
-    });
-    if (it != holds_.end()) {
-      it->shown_at = event.time;
-      KDBG("hold %d shown at %u\n", it->id, event.time);
-      // Keys held before the time was known and typed after it answer the window.
-      const auto since = std::stable_partition(it->ahead.begin(), it->ahead.end(),
-                                               [&](const DesktopKey& k) { return k.time < event.time; });
-      it->answers.insert(it->answers.begin(), since, it->ahead.end());
-      it->ahead.erase(since, it->ahead.end());
-      if (&*it == &holds_.back())
-        try_release(*it);
+    if (marks_asked_.empty())
+      return true;
+    Hold* hold = find(marks_asked_.front());
+    marks_asked_.pop_front();
+    if (hold) {
+      hold->shown_at = event.time;
+      KDBG("hold %d shown at %u\n", hold->id, event.time);
+      // The keys held so far came before the mark: typed ahead of the window, also one of the
+      // mark's own millisecond.
+      if (hold == &holds_.back())
+        try_release(*hold);
     }
     return true;
   }
@@ -459,6 +452,8 @@ private:
 
   xcb_connection_t* desktop_ = nullptr;
   quint32 mark_atom_ = 0;
+  std::unique_ptr<QWindow> mark_window_;
+  std::deque<int> marks_asked_; // the holds whose desktop time is asked, in order
 #else
   void ask_desktop_time(Hold&) {}
   void send(const DesktopKey&, quint32) {}
