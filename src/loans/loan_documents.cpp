@@ -190,4 +190,3 @@ QString loan_receipt_path(const QString& caption, const QString& cash_type)
   return install_path(QStringLiteral("REPORTS/") + QString(caption).replace(u' ', u'_') + u'_' + cash_type
                       + QStringLiteral(".PDF"));
 }
-

@@ -24,7 +24,8 @@ QString letterhead_picture_or_notice(AppContext& ctx)
   static const QString kNoticeKey = QStringLiteral("letterhead");
   if (picture.isEmpty() && !ctx.notices_given.contains(kNoticeKey)) {
     ctx.notices_given << kNoticeKey;
-    const QString wanted = QDir(install_path(QStringLiteral("PICTURES"))).filePath(QStringLiteral("LetterHead%1.JPG").arg(ctx.mCOMPANY_NUMBER));
+    const QString wanted = QDir(install_path(QStringLiteral("PICTURES")))
+                             .filePath(QStringLiteral("LetterHead%1.JPG").arg(ctx.mCOMPANY_NUMBER));
     ctx.ui->message_box(QStringLiteral("Letterhead picture not found: %1\r\rThe documents are printed without it. Put the "
                                        "company's letterhead there (a JPEG picture) to print it at their top.")
                           .arg(QDir::toNativeSeparators(wanted)),

@@ -55,7 +55,8 @@ public:
       report_.cancelled = true;
       report_.messages << QStringLiteral("The salary slip run was cancelled; no slips were printed.");
     } else if (chosen()) {
-      report_.messages << QStringLiteral("This run was for %1 alone: %2 of the month's %3 employees computed, %4 printed.")
+      report_.messages << QStringLiteral(
+                            "This run was for %1 alone: %2 of the month's %3 employees computed, %4 printed.")
                             .arg(normal_code(request_.chosen_ecode))
                             .arg(report_.computed)
                             .arg(month_employees_)

@@ -95,10 +95,11 @@ TEST_F(LeaveApplicationWindow, AnEmployeeAppliesAndTheSlipIsPrinted)
   EXPECT_EQ(text.count(QStringLiteral("Leave Days :03-Mar-2025 To 05-Mar-2025")), 4);
   EXPECT_EQ(text.count(QStringLiteral("Total Days : 3")), 4);
   QFile::copy(slip, build_path(QStringLiteral("screenshots/leave_application_slip.pdf")));
-  EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Letterhead picture not found: %1\r\rThe documents are printed without "
-                                                      "it. Put the company's letterhead there (a JPEG picture) to print it "
-                                                      "at their top.")
-                                         .arg(home.filePath(QStringLiteral("PICTURES/LetterHead1.JPG")))});
+  EXPECT_EQ(c.ui->texts(),
+            QStringList{QStringLiteral("Letterhead picture not found: %1\r\rThe documents are printed without "
+                                       "it. Put the company's letterhead there (a JPEG picture) to print it "
+                                       "at their top.")
+                          .arg(home.filePath(QStringLiteral("PICTURES/LetterHead1.JPG")))});
 }
 
 TEST_F(LeaveApplicationWindow, TheApproverApprovesAnAllowedRange)

@@ -88,7 +88,8 @@ TEST_F(LeaveSlips, ASecondSlipOfTheSessionNeverReplacesTheFirst)
   c.clock->set(QDateTime(QDate(2025, 3, 3), QTime(11, 50, 0)));
   slip.number = 9;
   const QString later = PRINT_LEAVE_SLIP(c.ctx, slip);
-  EXPECT_EQ(QFileInfo(same_second).fileName(), QStringLiteral("Leave_Application_Form-SUPERVISOR-03032025114205 (2).PDF"));
+  EXPECT_EQ(QFileInfo(same_second).fileName(),
+            QStringLiteral("Leave_Application_Form-SUPERVISOR-03032025114205 (2).PDF"));
   EXPECT_EQ(QFileInfo(later).fileName(), QStringLiteral("Leave_Application_Form-SUPERVISOR-03032025115000.PDF"));
   EXPECT_TRUE(extracted_text(first).contains(QStringLiteral("Application Number : 7")));
   EXPECT_TRUE(extracted_text(same_second).contains(QStringLiteral("Application Number : 8")));

@@ -98,7 +98,8 @@ TEST(KeysTypedAhead, TheKeysHeldGoOnAfterWhatTheHandlerThatAskedQueued)
         QApplication::processEvents(); // the question's own loop: "9" is delivered, and held
         asked = true;
       }
-      QMetaObject::invokeMethod(&typing.window, [&] { typing.first->setFocus(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+        &typing.window, [&] { typing.first->setFocus(); }, Qt::QueuedConnection);
     },
     Qt::QueuedConnection);
   post_key(typing.desktop_window(), Qt::Key_9, QStringLiteral("9")); // typed while the handler works

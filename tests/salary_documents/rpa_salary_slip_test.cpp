@@ -389,8 +389,9 @@ TEST_F(SalarySlipWindow, ARunOfTheOneEmployeeChosenIsSaidBeforeItRunsAndItsCount
   QTest::keyClick(w->DC_Ename, Qt::Key_Down);
   press_enter();
   ASSERT_EQ(w->txt_Ecode->text(), QStringLiteral("E02"));
-  const QString announced = QStringLiteral("Only Vinod Patil (E02) is chosen: this run computes and prints the salary of "
-                                           "this one employee, not of the month's 2 employees.\r\rRun for Vinod Patil only?");
+  const QString announced = QStringLiteral(
+    "Only Vinod Patil (E02) is chosen: this run computes and prints the salary of "
+    "this one employee, not of the month's 2 employees.\r\rRun for Vinod Patil only?");
 
   c.ui->prompts.clear();
   c.ui->answer(msgbox::No);
@@ -398,7 +399,8 @@ TEST_F(SalarySlipWindow, ARunOfTheOneEmployeeChosenIsSaidBeforeItRunsAndItsCount
   settle();
   ASSERT_EQ(c.ui->prompts.size(), 1);
   EXPECT_EQ(c.ui->prompts[0].text, announced);
-  EXPECT_EQ(c.ui->prompts[0].style, msgbox::YesNo | msgbox::Question | msgbox::DefaultButton2) << "Enter does not run it";
+  EXPECT_EQ(c.ui->prompts[0].style, msgbox::YesNo | msgbox::Question | msgbox::DefaultButton2)
+    << "Enter does not run it";
   EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM employee_salary")), 0) << "nothing run on No";
   EXPECT_TRUE(c.desktop->calls.isEmpty());
 
@@ -413,7 +415,8 @@ TEST_F(SalarySlipWindow, ARunOfTheOneEmployeeChosenIsSaidBeforeItRunsAndItsCount
   settle();
   c.ui->while_message_shown = nullptr;
   EXPECT_EQ(c.ui->texts(),
-            (QStringList{announced, QStringLiteral("This run was for E02 alone: 1 of the month's 2 employees computed, 1 printed.")}));
+            (QStringList{announced, QStringLiteral(
+                                      "This run was for E02 alone: 1 of the month's 2 employees computed, 1 printed.")}));
   EXPECT_EQ(w->last_run().slips, 1);
   EXPECT_EQ(w->last_run().computed, 1);
   EXPECT_FALSE(progress_shown_behind) << "the run's progress window was still up behind its result";

@@ -272,7 +272,8 @@ TEST_F(WindowLetters, AltXIsTheWindowsExitOrNothingInEveryWindow)
       else if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w))
         state << w->objectName() + u'=' + spin->text();
       else if (const auto* view = qobject_cast<const QAbstractItemView*>(w))
-        state << w->objectName() + QStringLiteral("@%1,%2").arg(view->currentIndex().row()).arg(view->currentIndex().column());
+        state << w->objectName()
+                   + QStringLiteral("@%1,%2").arg(view->currentIndex().row()).arg(view->currentIndex().column());
     }
     return state;
   };

@@ -24,7 +24,8 @@ void log_fault(const QString& statement)
 } // namespace
 
 ProgramApplication::ProgramApplication(int& argc, char** argv, void (*fault)(const QString&))
-  : QApplication(argc, argv), typed_ahead_keys_(make_typed_ahead_keys())
+  : QApplication(argc, argv),
+    typed_ahead_keys_(make_typed_ahead_keys())
 {
   db::refuse_lock_waits({&delivering_on_program_thread, fault ? fault : &log_fault});
 }

@@ -19,8 +19,6 @@
 #include <optional>
 #include <vector>
 
-#include <cstdio>
-#define KDBG(...) do { if (qEnvironmentVariableIsSet("KEYS_DEBUG")) fprintf(stderr, __VA_ARGS__); } while (0)
 namespace {
 
 // A key as the desktop sent it (the X11 key event itself), kept to be sent again.
@@ -42,14 +40,14 @@ struct Hold {
   int id = 0;
   QPointer<QWidget> window; // null: a question without a window
   bool has_window = false;
-  int loop_level = 0;                // the event loop's level as the window was shown
-  bool marked = false;               // the program's queue has reached the mark posted as it was shown
-  bool question = true;              // known once marked: a window the program waits on
-  std::optional<quint32> shown_at;   // the desktop's time as it was shown
+  int loop_level = 0;              // the event loop's level as the window was shown
+  bool marked = false;             // the program's queue has reached the mark posted as it was shown
+  bool question = true;            // known once marked: a window the program waits on
+  std::optional<quint32> shown_at; // the desktop's time as it was shown
   bool has_keyboard = false;
-  std::vector<DesktopKey> ahead;     // typed before it was shown
-  std::vector<DesktopKey> answers;   // typed since, before it had the keyboard
-  std::vector<QueuedKey> queued;     // queued before it was shown
+  std::vector<DesktopKey> ahead;   // typed before it was shown
+  std::vector<DesktopKey> answers; // typed since, before it had the keyboard
+  std::vector<QueuedKey> queued;   // queued before it was shown
 };
 
 // What a question that has gone held: given back once the handler that asked has returned.
@@ -71,7 +69,10 @@ public:
 // delivers as it was sent.
 constexpr quint8 kSentAgain = 0xB7;
 
-bool is_key(QEvent::Type type) { return type == QEvent::KeyPress || type == QEvent::KeyRelease; }
+bool is_key(QEvent::Type type)
+{
+  return type == QEvent::KeyPress || type == QEvent::KeyRelease;
+}
 
 bool is_modal_window(const QObject* watched)
 {
@@ -91,8 +92,9 @@ public:
       desktop_ = x11->connection();
     if (desktop_) {
       static const char name[] = "BRIM_KEYS_TYPED_AHEAD";
-      xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(desktop_, xcb_intern_atom(desktop_, 0, sizeof name - 1, name), nullptr);
+      xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(desktop_,
+                                                             xcb_intern_atom(desktop_, 0, sizeof name - 1, name),
+                                                             nullptr);
       if (reply) {
         mark_atom_ = reply->atom;
         free(reply);
@@ -133,7 +135,6 @@ public:
     for (const DesktopKey& key : passed_)
       hold.ahead.push_back(key);
     passed_.clear();
-    KDBG("begin hold %d window=%p passed=%zu\n", hold.id, (void*)window, hold.ahead.size());
     holds_.push_back(std::move(hold));
     QCoreApplication::postEvent(this, new MarkEvent(holds_.back().id));
     return holds_.back().id;
@@ -144,14 +145,14 @@ public:
     const auto it = std::find_if(holds_.begin(), holds_.end(), [id](const Hold& h) { return h.id == id; });
     if (it == holds_.end())
       return;
-    KDBG("end hold %d ahead=%zu answers=%zu queued=%zu\n", id, it->ahead.size(), it->answers.size(), it->queued.size());
     // What was typed for the question while it lacked the keyboard goes with it.
     Release release{id, std::move(it->queued), std::move(it->ahead)};
     holds_.erase(it);
     if (!release.queued.empty() || !release.desktop.empty()) {
       releases_.push_back(std::move(release));
       if (releases_.size() == 1)
-        QMetaObject::invokeMethod(this, [this] { give_back_queued(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+          this, [this] { give_back_queued(); }, Qt::QueuedConnection);
     }
     if (!holds_.empty())
       try_release(holds_.back());
@@ -207,7 +208,6 @@ protected:
                      || (hold == &holds_.back() && QThread::currentThread()->loopLevel() > hold->loop_level);
     if (hold->has_window && hold->window)
       hold->has_keyboard = QGuiApplication::focusWindow() == hold->window->windowHandle();
-    KDBG("marked hold %d question=%d keyboard=%d\n", hold->id, hold->question, hold->has_keyboard);
     ask_desktop_time(*hold);
     if (hold == &holds_.back())
       try_release(*hold);
@@ -234,7 +234,6 @@ protected:
     const bool sent_again = (generic->response_type & 0x80) != 0 && event->pad0 == kSentAgain;
     if (sent_again && in_flight_ > 0)
       --in_flight_;
-    KDBG("native %s code=%d t=%u again=%d holds=%zu releases=%zu inflight=%d\n", key.press ? "press" : "release", key.code, key.time, sent_again, holds_.size(), releases_.size(), in_flight_);
     if (!holds_.empty()) {
       Hold& hold = holds_.back();
       if (!hold.shown_at || key.time < *hold.shown_at) {
@@ -303,7 +302,6 @@ private:
     if (holds_.empty())
       return;
     Hold& hold = holds_.back();
-    KDBG("focus -> %p\n", (void*)focus);
     if (hold.has_window && hold.window && focus == hold.window->windowHandle() && !hold.has_keyboard) {
       hold.has_keyboard = true;
       try_release(hold);
@@ -345,7 +343,8 @@ private:
           QCoreApplication::postEvent(key.window, key.event.release());
     for (Release& release : releases_)
       release.queued.clear();
-    QMetaObject::invokeMethod(this, [this] { give_back_desktop(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+      this, [this] { give_back_desktop(); }, Qt::QueuedConnection);
   }
 
   // ... then, once those have been delivered, the desktop's, sent to the program again once one
@@ -365,10 +364,8 @@ private:
     releases_.clear();
     for (Release& release : releases)
       for (const DesktopKey& key : release.desktop)
-        if (const quint32 to = own_window(key)) {
-          KDBG("give back code=%d to %x\n", key.code, to);
+        if (const quint32 to = own_window(key))
           send(key, to);
-        }
     flush();
   }
 
@@ -379,8 +376,8 @@ private:
   {
     for (Release& release : releases_) {
       const bool older = release.id < hold.id;
-      hold.queued.insert(older ? hold.queued.begin() : hold.queued.end(), std::make_move_iterator(release.queued.begin()),
-                         std::make_move_iterator(release.queued.end()));
+      hold.queued.insert(older ? hold.queued.begin() : hold.queued.end(),
+                         std::make_move_iterator(release.queued.begin()), std::make_move_iterator(release.queued.end()));
       std::vector<DesktopKey> first = older ? std::move(release.desktop) : std::move(hold.ahead);
       const std::vector<DesktopKey> second = older ? std::move(hold.ahead) : std::move(release.desktop);
       hold.ahead.clear();
@@ -415,7 +412,6 @@ private:
     marks_asked_.pop_front();
     if (hold) {
       hold->shown_at = event.time;
-      KDBG("hold %d shown at %u\n", hold->id, event.time);
       // The keys held so far came before the mark: typed ahead of the window, also one of the
       // mark's own millisecond.
       if (hold == &holds_.back())
@@ -458,7 +454,10 @@ private:
   void ask_desktop_time(Hold&) {}
   void send(const DesktopKey&, quint32) {}
   void flush() {}
-  static quint32 own_window(const DesktopKey&) { return 0; }
+  static quint32 own_window(const DesktopKey&)
+  {
+    return 0;
+  }
   void* desktop_ = nullptr;
 #endif
 
@@ -483,7 +482,10 @@ TypedAheadKeys* TypedAheadKeys::instance = nullptr;
 
 } // namespace
 
-std::unique_ptr<QObject> make_typed_ahead_keys() { return std::make_unique<TypedAheadKeys>(); }
+std::unique_ptr<QObject> make_typed_ahead_keys()
+{
+  return std::make_unique<TypedAheadKeys>();
+}
 
 QuestionAsked::QuestionAsked() : id_(TypedAheadKeys::instance ? TypedAheadKeys::instance->begin(nullptr) : 0) {}
 

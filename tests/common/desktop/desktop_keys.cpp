@@ -18,7 +18,8 @@
 void press_on_desktop(const QStringList& keys)
 {
   QProcess xdotool;
-  xdotool.start(QStringLiteral("xdotool"), QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("2")} + keys);
+  xdotool.start(QStringLiteral("xdotool"),
+                QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("2")} + keys);
   // Waited for without the event loop: the program reads none of the keys meanwhile. xdotool ends
   // once the server has taken every key.
   ASSERT_TRUE(xdotool.waitForFinished(120000)) << "xdotool did not end";
@@ -99,7 +100,10 @@ DesktopSteps::DesktopSteps() : impl_(new Impl)
   impl_->timer.start();
 }
 
-DesktopSteps::~DesktopSteps() { delete impl_; }
+DesktopSteps::~DesktopSteps()
+{
+  delete impl_;
+}
 
 DesktopSteps& DesktopSteps::then(const QString& what, std::function<bool()> state, std::function<void()> action)
 {
@@ -107,9 +111,15 @@ DesktopSteps& DesktopSteps::then(const QString& what, std::function<bool()> stat
   return *this;
 }
 
-bool DesktopSteps::done() const { return impl_->steps.empty() && !impl_->acting; }
+bool DesktopSteps::done() const
+{
+  return impl_->steps.empty() && !impl_->acting;
+}
 
-QString DesktopSteps::waiting_for() const { return impl_->steps.empty() ? QString() : impl_->steps.front().what; }
+QString DesktopSteps::waiting_for() const
+{
+  return impl_->steps.empty() ? QString() : impl_->steps.front().what;
+}
 
 struct QuestionsSeen::Impl final : QObject {
   Impl() { qApp->installEventFilter(this); }
@@ -131,7 +141,16 @@ struct QuestionsSeen::Impl final : QObject {
 };
 
 QuestionsSeen::QuestionsSeen() : impl_(new Impl) {}
-QuestionsSeen::~QuestionsSeen() { delete impl_; }
-QStringList QuestionsSeen::texts() const { return impl_->texts; }
+QuestionsSeen::~QuestionsSeen()
+{
+  delete impl_;
+}
+QStringList QuestionsSeen::texts() const
+{
+  return impl_->texts;
+}
 
-void ask_on_the_desktop(AppContext& ctx) { ctx.ui = make_qt_user_interface(); }
+void ask_on_the_desktop(AppContext& ctx)
+{
+  ctx.ui = make_qt_user_interface();
+}

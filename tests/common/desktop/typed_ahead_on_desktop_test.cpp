@@ -138,7 +138,8 @@ TEST_F(KeysTypedAheadOnTheDesktop, KeysTypedBeforeAQuestionGoPastItAndOnlyThoseT
     };
     DesktopSteps steps;
     steps.then(
-      QStringLiteral("the question with the keyboard"), [] { return question_with_keyboard(QStringLiteral("Add New")) != nullptr; },
+      QStringLiteral("the question with the keyboard"),
+      [] { return question_with_keyboard(QStringLiteral("Add New")) != nullptr; },
       [] { press_on_desktop({QStringLiteral("y")}); });
     type_on_desktop(c.before);
     EXPECT_TRUE(wait_until([&] { return steps.done() && window->enters_in_second == 1; },
@@ -164,7 +165,8 @@ TEST_F(KeysTypedAheadOnTheDesktop, AModalWindowShownToGoOnInTakesTheKeysTypedBef
     next_field->setFocus();
   };
   type_on_desktop(QStringLiteral("A\n42"));
-  EXPECT_TRUE(wait_until([&] { return next_field->text() == QStringLiteral("42"); }, QStringLiteral("42 in the next window")));
+  EXPECT_TRUE(
+    wait_until([&] { return next_field->text() == QStringLiteral("42"); }, QStringLiteral("42 in the next window")));
   EXPECT_EQ(window->first->text(), QStringLiteral("A"));
 }
 
@@ -187,7 +189,8 @@ TEST_F(KeysTypedAheadOnTheDesktop, ACloseOfAWindowGoneMeanwhileNeverReachesTheWi
   const CloseCount count(window);
   DesktopSteps steps;
   steps.then(
-    QStringLiteral("the question with the keyboard"), [] { return question_with_keyboard(QStringLiteral("Add New")) != nullptr; },
+    QStringLiteral("the question with the keyboard"),
+    [] { return question_with_keyboard(QStringLiteral("Add New")) != nullptr; },
     [&] {
       delete other.data();
       press_on_desktop({QStringLiteral("n")});

@@ -48,7 +48,8 @@ TEST_F(SignInBurst, TheSignInAndTheForcedPasswordChangeTypedInOneBurst)
       [] { return question_with_keyboard(QStringLiteral("Your Password has expired")) != nullptr; },
       [] { press_on_desktop({QStringLiteral("Return")}); })
     .then(
-      QStringLiteral("the notice of the change"), [] { return question_with_keyboard(QStringLiteral("Password changed")) != nullptr; },
+      QStringLiteral("the notice of the change"),
+      [] { return question_with_keyboard(QStringLiteral("Password changed")) != nullptr; },
       [] { press_on_desktop({QStringLiteral("Return")}); });
   // Work date, user name (the only user, offered), password; then the password change window.
   type_on_desktop(QStringLiteral("\n\npw1\npw1\nnew1\nnew1\n\n"));
@@ -85,16 +86,17 @@ TEST_F(EmployeeMasterBurst, KeysTypedAheadOfAddNewReachTheNextField)
   w->field<QDateEdit>(QStringLiteral("DTP_Dates_5"))->setFocus(Qt::TabFocusReason);
   settle();
   press_enter(); // on to Grade
-  ASSERT_TRUE(wait_until([&] { return has_keyboard(&main_window()) && focused() == w->combo(QStringLiteral("CMB_Status_5")); },
-                         QStringLiteral("Grade with the keyboard")));
+  ASSERT_TRUE(
+    wait_until([&] { return has_keyboard(&main_window()) && focused() == w->combo(QStringLiteral("CMB_Status_5")); },
+               QStringLiteral("Grade with the keyboard")));
   const QuestionsSeen seen;
   DesktopSteps steps;
   steps.then(
     QStringLiteral("Add New ?"), [] { return question_with_keyboard(QStringLiteral("Add New")) != nullptr; },
     [] { press_on_desktop({QStringLiteral("y")}); });
   type_on_desktop(QStringLiteral("G1\nL2\n"));
-  EXPECT_TRUE(wait_until(
-    [&] { return steps.done() && focused() == w->combo(QStringLiteral("CMB_Status_3")); }, QStringLiteral("the field after Level")))
+  EXPECT_TRUE(wait_until([&] { return steps.done() && focused() == w->combo(QStringLiteral("CMB_Status_3")); },
+                         QStringLiteral("the field after Level")))
     << "waiting for " << steps.waiting_for().toStdString() << "; seen: " << seen.texts().join(u'|').toStdString();
   EXPECT_EQ(w->combo(QStringLiteral("CMB_Status_5"))->currentText(), QStringLiteral("G1"));
   EXPECT_EQ(w->combo(QStringLiteral("CMB_Status_6"))->currentText(), QStringLiteral("L2")) << "the keys typed ahead";
