@@ -270,7 +270,9 @@ protected:
   }
 
 private:
-  static constexpr size_t kPassedKept = 256;
+  // Only a bound against keys Qt never delivers: a burst typed while the program was busy is all
+  // handed to Qt at once, and every key of it must be known until it is delivered.
+  static constexpr size_t kPassedKept = 8192;
 
   Hold* find(int id)
   {

@@ -26,7 +26,7 @@ void press_on_desktop(const QStringList& keys)
   ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
 }
 
-void type_on_desktop(const QString& text)
+QStringList keys_of(const QString& text)
 {
   QStringList keys;
   for (const QChar c : text) {
@@ -41,7 +41,12 @@ void type_on_desktop(const QString& text)
     else
       keys << QString(c);
   }
-  press_on_desktop(keys);
+  return keys;
+}
+
+void type_on_desktop(const QString& text)
+{
+  press_on_desktop(keys_of(text));
 }
 
 bool wait_until(const std::function<bool()>& reached, const QString& what)

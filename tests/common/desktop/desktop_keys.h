@@ -14,6 +14,8 @@ class QWidget;
 void press_on_desktop(const QStringList& keys);
 // The same, each character of the text a key ("\n" is Return).
 void type_on_desktop(const QString& text);
+// The desktop's key names of the text's characters, as type_on_desktop presses them.
+QStringList keys_of(const QString& text);
 
 // Turns the event loop until `reached` answers true, or fails the test after a minute, naming
 // `what` (the deadline only keeps a fault from hanging the run: the state is waited for).

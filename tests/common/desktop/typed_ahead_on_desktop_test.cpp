@@ -114,17 +114,21 @@ protected:
 
 // "G1" Enter "L1" Enter in one burst, the question coming up on the first Enter: "L1" and its
 // Enter are typed ahead of the question, and go to the second field once it is answered; only the
-// "y" typed once it is up answers it. The keys typed ahead wait in Qt's queue, or in the desktop's
-// when typed while the check works.
+// "y" typed once it is up answers it. The keys typed ahead wait in Qt's queue, however many of
+// them, or in the desktop's when typed while the check works.
 TEST_F(KeysTypedAheadOnTheDesktop, KeysTypedBeforeAQuestionGoPastItAndOnlyThoseTypedOnceItIsUpAnswerIt)
 {
   struct Case {
     const char* label;
-    QString before;   // typed before the program reads the first key
-    QString checking; // typed while the check works, before it asks
+    QStringList before; // pressed before the program reads the first key
+    QString checking;   // typed while the check works, before it asks
   } const cases[] = {
-    {"all typed before the program read the first", QStringLiteral("G1\nL1\n"), {}},
-    {"typed while the check worked", QStringLiteral("G1\n"), QStringLiteral("L1\n")},
+    {"all typed before the program read the first", keys_of(QStringLiteral("G1\nL1\n")), {}},
+    {"typed while the check worked", keys_of(QStringLiteral("G1\n")), QStringLiteral("L1\n")},
+    // Some 300 key events waiting at once behind the Enter that asks, "L1" the first of them.
+    {"a long burst typed ahead",
+     keys_of(QStringLiteral("G1\nL1")) + QStringList(150, QStringLiteral("End")) + keys_of(QStringLiteral("\n")),
+     {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -141,7 +145,7 @@ TEST_F(KeysTypedAheadOnTheDesktop, KeysTypedBeforeAQuestionGoPastItAndOnlyThoseT
       QStringLiteral("the question with the keyboard"),
       [] { return question_with_keyboard(QStringLiteral("Add New")) != nullptr; },
       [] { press_on_desktop({QStringLiteral("y")}); });
-    type_on_desktop(c.before);
+    press_on_desktop(c.before);
     EXPECT_TRUE(wait_until([&] { return steps.done() && window->enters_in_second == 1; },
                            QStringLiteral("the question answered and the keys typed ahead in the second field")))
       << "waiting for " << steps.waiting_for().toStdString();

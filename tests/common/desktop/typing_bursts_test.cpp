@@ -10,9 +10,7 @@
 #include "signin_fixture.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
-#include <QTabWidget>
 #include <QTest>
 
 // A clerk's bursts through the windows where the program asks in the middle of typing, pressed on
@@ -81,11 +79,7 @@ TEST_F(EmployeeMasterBurst, KeysTypedAheadOfAddNewReachTheNextField)
   conn().exec(QStringLiteral("INSERT INTO parameter (type, code, description) VALUES ('J', 1, 'L1'), ('J', 2, 'L2')"));
   auto* w = open<FRM_EMPLOYEE_MASTER>(QStringLiteral("MENU_EMPLOYEE_MASTER"));
   ASSERT_NE(w, nullptr);
-  click(w->BTN_Add);
-  w->SSTAB_PM->setCurrentIndex(1);
-  w->field<QDateEdit>(QStringLiteral("DTP_Dates_5"))->setFocus(Qt::TabFocusReason);
-  settle();
-  press_enter(); // on to Grade
+  add_on_to_grade(w);
   ASSERT_TRUE(
     wait_until([&] { return has_keyboard(&main_window()) && focused() == w->combo(QStringLiteral("CMB_Status_5")); },
                QStringLiteral("Grade with the keyboard")));
