@@ -157,7 +157,7 @@ TEST_F(LoanDocumentFilesWritten, SlipAndReceiptAreValidFilesAndAMissingLetterhea
   QStringList opened;
   for (const RecordingDesktop::Call& call : c.desktop->calls)
     opened << call.target;
-  EXPECT_EQ(opened, (QStringList{slip_file, receipt_file}));
+  EXPECT_EQ(opened, (QStringList{slip_file, receipt_file, receipt_file})) << "each print opens its document";
 }
 
 } // namespace

@@ -120,6 +120,7 @@ TEST_F(AdminWindow, TypingIntoAPostingAccountReplacesItAndAnUnknownNameIsRefused
     "UPDATE bottle_control SET salary_payable_ac = 'SP1', salary_paid_ac = 'SP2'"));
   auto* w = open<FRM_PAYROLLS_SETUP>(QStringLiteral("MENU_PAYROLLS_SETUP"));
   ASSERT_NE(w, nullptr);
+  fill_blanks(w);
   QComboBox* payable = w->CMB_SALAC[0];
   for (const char* typed : {"Office", "Salary Paid"}) {
     w->LST_TS->setFocus(); // away from the first field, which is blank here and may not be left so
@@ -153,6 +154,7 @@ TEST_F(AdminWindow, PayAccountsAndTimeSheetsAreSetAsAUserWould)
   auto* w = open<FRM_PAYROLLS_SETUP>(QStringLiteral("MENU_PAYROLLS_SETUP"));
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->TXT_Fields[4]->text(), QStringLiteral("8.33"));
+  fill_blanks(w);
   EXPECT_EQ(w->CMB_SALAC[0]->currentText(), QStringLiteral("Salary Payable:;SP1"));
   EXPECT_EQ(w->CMB_SALAC[1]->currentText(), QString()) << "the stored account is no longer a salary account";
   EXPECT_EQ(w->LST_TS->count(), 3);
