@@ -3,6 +3,7 @@
 #include "db/record_map.h"
 #include "employees/audit_stamp.h"
 #include "payroll/engine_month.h"
+#include "payroll/paid_salary.h"
 
 #include <QDate>
 #include <QList>
@@ -81,11 +82,7 @@ Outcome MARK_SALARY_PAID(AppContext& ctx, int rowpos, const std::optional<PaidMa
 // held_by_another_workstation), with nothing posted.
 Outcome POST_PAID_SALARY(AppContext& ctx, const QDate& month);
 
-// The narration of the month's salary-paid lines, by which its journal is told apart.
-QString paid_narration(const QDate& month);
-
-// The employees (codes upper-cased and trimmed) whose regular row of the month is paid and whose
-// payment is in the posted salary-paid journal. A salary run leaves their rows as they are even
-// when asked to recalculate paid salaries, so that a salary never differs from what the ledger
-// says was paid for it; marking the row unpaid first lets it be recalculated.
-QSet<QString> posted_paid_employees(db::Connection& conn, int company, const QDate& month);
+// The narration of the month's salary-paid lines and the employees whose month is paid and posted
+// (payroll/paid_salary.h): a salary run leaves their rows as they are even when asked to
+// recalculate paid salaries, so that a salary never differs from what the ledger says was paid for
+// it; marking the row unpaid first lets it be recalculated.

@@ -331,6 +331,12 @@ void FRM_SALARY_STRUCTURE::BTN_Update_Click()
   if (mode() == Mode::View)
     return;
   SalaryHead h = head_of_fields();
+  // A formula head is saved with the formula the salary run works it out from.
+  if (const QString problem = formula_field_problem(h); !problem.isEmpty()) {
+    ctx_.ui->message_box(problem, 0, QString());
+    focus_later(TXT_CALCMETHOD);
+    return;
+  }
   const Outcome o = mode() == Mode::Add ? define_head(ctx_, h) : change_head(ctx_, h);
   if (!o.ok) {
     ctx_.ui->message_box(o.message, 0, QString());
