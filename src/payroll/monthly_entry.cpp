@@ -59,8 +59,8 @@ MonthlyEntrySource monthly_entry_source(int company, const QDate& month, const Q
   // A head as it was keyed, though the computation prorated it.
   for (const SalaryHead& h : heads)
     if (db::is_safe_identifier(h.description))
-      columns += QStringLiteral(", CASE WHEN s.%1 ? '%2' THEN (s.%1 ->> '%2')::numeric ELSE s.%2 END AS %3")
-                   .arg(kKeyedAmounts, h.description.toLower(), db::quote_identifier(h.print_name()));
+      columns += QStringLiteral(", %1 AS %2")
+                   .arg(keyed_figure_sql(QStringLiteral("s"), h.description), db::quote_identifier(h.print_name()));
   return {QStringLiteral("SELECT m.ecode AS \"Code\", rtrim(m.fname) || ' ' || rtrim(COALESCE(m.mname, '')) || ' ' || "
                          "rtrim(COALESCE(m.lname, '')) AS \"Name\", m.edesignation AS \"Designation\", "
                          "m.edepartment AS \"Department\", m.ecategory AS \"Category\", m.wdoff AS \"Off Day\"%1 "
@@ -114,8 +114,8 @@ QString save_employee_month(AppContext& ctx, const QString& ecode, const QDate& 
   locks.add(db::employee_month_lock(ctx.mCOMPANY_NUMBER, code, first))
     .add_shared(db::employee_pay_lock(ctx.mCOMPANY_NUMBER, code));
   locks.take(conn);
-  // A month paid and posted is what the ledger says was paid.
-  if (QString refusal = paid_and_posted_refusal(conn, ctx.mCOMPANY_NUMBER, code, first); !refusal.isEmpty())
+  // A paid month is the record of the money that went out.
+  if (QString refusal = paid_month_refusal(conn, ctx.mCOMPANY_NUMBER, code, first); !refusal.isEmpty())
     return refusal;
   long long others = 0;
   for (auto it = leave.cbegin(); it != leave.cend(); ++it)
@@ -140,7 +140,6 @@ QString save_employee_month(AppContext& ctx, const QString& ecode, const QDate& 
     row.set_amount(it.key(), it.value());
   // The figures keyed are kept as keyed: the computation prorates from them what deducts loss of
   // pay.
-  row.keyed.clear();
   for (auto it = heads.cbegin(); it != heads.cend(); ++it) {
     row.set_amount(it.key(), it.value());
     row.keyed.insert(it.key().toLower(), it.value());

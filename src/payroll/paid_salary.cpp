@@ -2,6 +2,7 @@
 
 #include "common/dates.h"
 #include "employees/employee.h"
+#include "employees/unpaid_salary.h"
 
 #include <QLocale>
 
@@ -21,9 +22,10 @@ QString posted_paid_sql(const QString& alias, int narration)
     .arg(narration);
 }
 
-QString documented_row_sql(const QString& alias, int narration)
+QString documented_row_sql(const QString& alias)
 {
-  return QStringLiteral("(COALESCE(%1.calculated, 0) <> 0 OR %2)").arg(alias, posted_paid_sql(alias, narration));
+  return QStringLiteral("(COALESCE(%1.calculated, 0) <> 0 OR COALESCE(%1.spaid::date <> DATE '1900-01-01', false))")
+    .arg(alias);
 }
 
 QSet<QString> posted_paid_employees(db::Connection& conn, int company, const QDate& month)
@@ -38,12 +40,19 @@ QSet<QString> posted_paid_employees(db::Connection& conn, int company, const QDa
   return codes;
 }
 
-QString paid_and_posted_refusal(db::Connection& conn, int company, const QString& ecode, const QDate& month)
+QString paid_month_refusal(db::Connection& conn, int company, const QString& ecode, const QDate& month)
 {
   const QString code = normal_code(ecode);
-  if (!posted_paid_employees(conn, company, month).contains(code))
+  const QDate first = MONTH_FIRST_DATE(month);
+  const db::Result r = conn.exec(QStringLiteral("SELECT ") + posted_paid_sql(QStringLiteral("s"), 4)
+                                   + QStringLiteral(" FROM employee_salary s WHERE ") + kRowsOfEmployee
+                                   + QStringLiteral(" AND mth = $3 AND COALESCE(salarytype, 'A') = 'A' AND NOT ")
+                                   + kUnpaidSalary + QStringLiteral(" ORDER BY rowpos LIMIT 1"),
+                                 {Value(company), Value(code), Value(first), Value(paid_narration(first))});
+  if (r.rows() == 0)
     return {};
-  return QStringLiteral("The salary of %1 for %2 is paid and posted to the ledger: its month cannot be changed. "
-                        "Mark it unpaid in the Salary Disbursement Sheet to change it.")
-    .arg(code, QLocale::c().toString(MONTH_FIRST_DATE(month), QStringLiteral("MMMM yyyy")));
+  return QStringLiteral("The salary of %1 for %2 is paid%3: its month cannot be changed. Mark it unpaid in the "
+                        "Salary Disbursement Sheet to change it.")
+    .arg(code, QLocale::c().toString(first, QStringLiteral("MMMM yyyy")),
+         r.value(0, 0).toBool() ? QStringLiteral(" and posted to the ledger") : QString());
 }

@@ -91,6 +91,12 @@ QMap<QString, std::optional<double>> keyed_amounts_of(const Value& stored)
   return keyed;
 }
 
+QString keyed_figure_sql(const QString& alias, const QString& column)
+{
+  return QStringLiteral("CASE WHEN %1.%2 ? '%3' THEN (%1.%2 ->> '%3')::numeric ELSE %1.%3 END")
+    .arg(alias, kKeyedAmounts, column.toLower());
+}
+
 Value keyed_amounts_value(const QMap<QString, std::optional<double>>& keyed)
 {
   if (keyed.isEmpty())

@@ -59,6 +59,9 @@ inline const QString kKeyedAmounts = QStringLiteral("keyed_amounts");
 QMap<QString, std::optional<double>> keyed_amounts_of(const Value& stored);
 // Null when there is nothing keyed.
 Value keyed_amounts_value(const QMap<QString, std::optional<double>>& keyed);
+// A keyed head's column (a plain column name) of the salary row `alias` as SQL, as it was keyed:
+// the row's amount where nothing was keyed for it in Monthly Data.
+QString keyed_figure_sql(const QString& alias, const QString& column);
 
 // The fixed columns of the salary rows, which no definition may use.
 const QStringList& salary_row_fixed_columns();

@@ -162,12 +162,12 @@ private:
   }
 
   // The employee's rows of the kind chosen; the arrears (or every row) added together into one.
-  // Each says whether a document may read it ("documented": computed, or paid and posted); rows
+  // Each says whether a document may read it ("documented": computed, or paid); rows
   // added together may only when each of them may.
   QList<RowValues> salary_rows(db::Connection& conn, const QString& ecode) const
   {
-    const QList<Value> params{Value(title_.company), Value(ecode), Value(first_), Value(paid_narration(first_))};
-    const QString documented = documented_row_sql(QStringLiteral("s"), 4);
+    const QList<Value> params{Value(title_.company), Value(ecode), Value(first_)};
+    const QString documented = documented_row_sql(QStringLiteral("s"));
     const QString where = QStringLiteral(" FROM employee_salary s WHERE company = $1 AND ecode = $2 AND mth = $3");
     if (c_.kind == PaymentKind::Salary || c_.kind == PaymentKind::SeparateLines) {
       const QString type = c_.kind == PaymentKind::Salary ? QStringLiteral(" AND salarytype = 'A'") : QString();
@@ -178,7 +178,7 @@ private:
     QStringList sums;
     for (const SalaryHead& h : heads_)
       sums << QStringLiteral("sum(%1) AS %1").arg(h.description.toLower());
-    sums << QStringLiteral("bool_and(COALESCE(%1, false)) AS documented").arg(documented);
+    sums << QStringLiteral("bool_and(%1) AS documented").arg(documented);
     const QString type = c_.kind == PaymentKind::Arrear ? QStringLiteral(" AND salarytype <> 'A'") : QString();
     return row_values_of(conn.exec(QStringLiteral("SELECT ecode, ") + sums.join(QStringLiteral(", ")) + where + type
                                      + QStringLiteral(" GROUP BY ecode, mth"),

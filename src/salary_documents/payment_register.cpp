@@ -612,12 +612,12 @@ db::Result register_rows(db::Connection& conn, int company, const RegisterChoice
 {
   const QDate first = MONTH_FIRST_DATE(choice.month);
   const QDate last = first.addDays(first.daysInMonth() - 1);
-  QList<Value> params{Value(company), Value(paid_narration(first))};
+  QList<Value> params{Value(company)};
   QString sql = QStringLiteral(
                   "SELECT %1 AS name, p.edesignation, p.edepartment, p.epaymentmode, p.father_name AS father, "
                   "p.elocation, p.edoj, p.edol, s.*, %2 AS documented FROM employee_master p "
                   "JOIN employee_salary s ON s.company = p.company AND s.ecode = p.ecode WHERE p.company = $1")
-                  .arg(full_name_sql(QStringLiteral("p.")), documented_row_sql(QStringLiteral("s"), 2));
+                  .arg(full_name_sql(QStringLiteral("p.")), documented_row_sql(QStringLiteral("s")));
   if (!choice.locations.isEmpty())
     sql += QStringLiteral(" AND p.elocation IN (%1)").arg(bound_list(choice.locations, params));
   params << Value(first) << Value(last);

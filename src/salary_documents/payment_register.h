@@ -49,7 +49,7 @@ struct RegisterChoice {
 
 // The salary rows of the choice in the register's order, each with the employee's name, father's
 // name, designation, department, location and payment mode beside the row's own columns, and
-// whether a document may read it ("documented": computed, or paid and posted). Every chosen text
+// whether a document may read it ("documented": computed, or paid). Every chosen text
 // reaches the statement as a bound value.
 db::Result register_rows(db::Connection& conn, int company, const RegisterChoice& choice);
 

@@ -182,6 +182,18 @@ Outcome MARK_SALARY_PAID(AppContext& ctx, int rowpos, const std::optional<PaidMa
 {
   if (!right_at(ctx, 1))
     return Outcome::refused(QStringLiteral("You have no rights to change the payment of salaries."));
+  // A salary not computed since its data last changed is no salary to pay yet.
+  if (mark) {
+    const db::Result r = ctx.CS_BRIMVALETTA.exec(
+      QStringLiteral("SELECT ecode, mth FROM employee_salary WHERE company = $1 AND rowpos = $2 AND "
+                     "COALESCE(calculated, 0) = 0"),
+      {Value(ctx.mCOMPANY_NUMBER), Value(rowpos)});
+    if (r.rows() > 0)
+      return Outcome::refused(QStringLiteral("The salary of %1 for %2 is not computed since its data last changed, and "
+                                             "cannot be marked paid. The Salary Slip run computes it.")
+                                .arg(r.text(0, 0).trimmed(),
+                                     QLocale::c().toString(r.value(0, 1).toDate(), QStringLiteral("MMMM yyyy"))));
+  }
   Recordset none;
   const bool done = EXECUTESQLQUERY(
     ctx,

@@ -70,7 +70,8 @@ struct PaidMark {
 
 // Marks the salary row `rowpos` of the company paid, or unpaid again when `mark` is empty (which
 // clears the book as well). Only that row changes. Refused without the right to modify salary
-// rows of the disbursement sheet, or when the row is not the company's.
+// rows of the disbursement sheet, when the row is not the company's, and, for a mark of payment,
+// when the row is not computed since its data last changed (no salary to pay yet).
 Outcome MARK_SALARY_PAID(AppContext& ctx, int rowpos, const std::optional<PaidMark>& mark);
 
 // Posts the salary-paid journal of the month from the marks as they stand: the month's JVSPD lines

@@ -4,7 +4,6 @@
 #include "common/open_document.h"
 #include "common/settings_files.h"
 #include "employees/employee.h"
-#include "payroll/paid_salary.h"
 #include "payroll/salary_lists.h"
 #include "pdf/jpeg_info.h"
 #include "salary_documents/slip_pdf.h"
@@ -64,8 +63,7 @@ SlipWriter::SlipWriter(AppContext& ctx, const QDate& date, const SlipRunRequest&
              frame_.first),
     journal_(settings_,
              structure_heads(ctx, frame_.first,
-                             {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("D"), QStringLiteral("X")})),
-    posted_(posted_paid_employees(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, frame_.first))
+                             {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("D"), QStringLiteral("X")}))
 {
 }
 
@@ -113,7 +111,7 @@ bool SlipWriter::write(const QStringList& codes, SlipRunProgress& progress, Slip
         return false;
       progress.step();
       const QString code = normal_code(e.ecode);
-      const QList<const RowValues*> rows = documented_rows(rows_.value(code), posted_.contains(code));
+      const QList<const RowValues*> rows = documented_rows(rows_.value(code));
       const RowValues* regular = regular_row(rows);
       if (!regular) {
         report.messages << left_out(code, rows_.value(code), why.value(code));
@@ -141,14 +139,12 @@ bool SlipWriter::write(const QStringList& codes, SlipRunProgress& progress, Slip
   return finish(document.get(), text.get(), report);
 }
 
-QList<const RowValues*> SlipWriter::documented_rows(const QList<const RowValues*>& rows, bool posted)
+QList<const RowValues*> SlipWriter::documented_rows(const QList<const RowValues*>& rows)
 {
   QList<const RowValues*> documented;
-  for (const RowValues* r : rows) {
-    const bool regular = r == regular_row(rows);
-    if (r->value(QStringLiteral("calculated")).toDouble() != 0 || (regular && posted))
+  for (const RowValues* r : rows)
+    if (r->value(QStringLiteral("calculated")).toDouble() != 0 || row_is_paid(*r))
       documented << r;
-  }
   return documented;
 }
 

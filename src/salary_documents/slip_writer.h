@@ -7,7 +7,6 @@
 #include "salary_documents/slip_run.h"
 
 #include <QHash>
-#include <QSet>
 #include <QList>
 
 struct AppContext;
@@ -16,8 +15,8 @@ class SlipTextFile;
 
 // Writes the slips of a month from its salary rows as they stand (the run has prepared and
 // computed them), gathering the salary-payable journal on the way: one PDF document or one printer
-// text file, shown when done. Only the rows computed since their data last changed, and a month
-// paid and posted as it was paid, reach a slip or the journal: an employee whose month is neither
+// text file, shown when done. Only the rows computed since their data last changed, and a paid
+// month as it was paid, reach a slip or the journal: an employee whose month is neither
 // is left out of both, and said, with why. The employees' records and rows are read a share of
 // the employees at a time, so that a month of any size is written in bounded memory.
 class SlipWriter {
@@ -38,8 +37,8 @@ private:
   // The records and salary rows of the employees from `from` on, as many as a share holds.
   void read_share(const QStringList& codes, qsizetype from);
   bool finish(SlipPdf* document, SlipTextFile* text, SlipRunReport& report);
-  // The rows a document may read: those computed, and the regular row of a month paid and posted.
-  static QList<const RowValues*> documented_rows(const QList<const RowValues*>& rows, bool posted);
+  // The rows a document may read: those computed, and those paid (the record of money paid).
+  static QList<const RowValues*> documented_rows(const QList<const RowValues*>& rows);
   // What the run says of an employee left out.
   QString left_out(const QString& code, const QList<const RowValues*>& rows, const QString& why) const;
 
@@ -52,5 +51,4 @@ private:
   QList<SlipEmployee> employees_;                // the share being written
   QList<RowValues> row_values_;                  // its rows
   QHash<QString, QList<const RowValues*>> rows_; // by employee code
-  QSet<QString> posted_;                         // the employees whose month is paid and posted
 };

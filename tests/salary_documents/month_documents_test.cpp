@@ -18,6 +18,9 @@
 
 namespace {
 
+using slip_run_fixture::EmployeeShows;
+using slip_run_fixture::expect_shown;
+using slip_run_fixture::part;
 using slip_run_fixture::SlipRunFixture;
 
 const AuditStamp kStamp{QDateTime(QDate(2024, 5, 2), QTime(10, 0)), QStringLiteral("SUPERVISOR"),
@@ -80,15 +83,6 @@ protected:
   {
     return rows_of(conn(), QStringLiteral("SELECT mcode, debit, credit FROM ledger WHERE vctp = 'JVSAL' AND "
                                           "mcode LIKE 'L0401%' ORDER BY mcode"));
-  }
-
-  // What a document shows of one employee: from the employee's code to the next employee's.
-  static QString part(const QString& text, const QString& ecode, const QString& next = {})
-  {
-    const qsizetype from = text.indexOf(ecode);
-    if (from < 0)
-      return {};
-    return text.mid(from, next.isEmpty() ? -1 : text.indexOf(next, from) - from);
   }
 
   QString box() const { return events->boxes().join(u'\n'); }
@@ -260,28 +254,16 @@ TEST_F(MonthDocuments, EveryHeadThatPaysTheMonthPaysOnlyTheDaysInServiceThatARev
   EXPECT_EQ(unbalanced_vouchers(conn()), QStringList());
 
   const QString pdf = extracted_text(r.output);
-  const struct {
-    const char* ecode;
-    const char* next;
-    QStringList shown;
-  } slips[] = {
+  const QList<EmployeeShows> slips{
     {"J005", "L006", {"HRA           |     5000.00|     3500.00|", "Net Payable : 21980.00"}},
     {"L006", "R007", {"HRA           |     5000.00|     3333.00|", "Net Payable : 20933.00"}},
     {"R007", nullptr, {"HRA           |     5000.00|     2500.00|", "Net Payable : 15700.00"}},
   };
-  for (const auto& k : slips)
-    for (const QString& shown : k.shown)
-      EXPECT_TRUE(part(pdf, QString::fromLatin1(k.ecode), QString::fromLatin1(k.next)).contains(shown))
-        << k.ecode << ": " << shown.toStdString() << "\nin:\n"
-        << part(pdf, QString::fromLatin1(k.ecode), QString::fromLatin1(k.next)).toStdString();
+  expect_shown(pdf, slips);
 
   run(text());
   const QString lines = text_file();
-  const struct {
-    const char* ecode;
-    const char* next;
-    QStringList shown;
-  } text_slips[] = {
+  const QList<EmployeeShows> text_slips{
     {"J005",
      "L006",
      {"|BASIC        |     30000.00|     21000.00|HRA          |      5000.00|      3500.00|PF           |      2520.00|",
@@ -298,11 +280,7 @@ TEST_F(MonthDocuments, EveryHeadThatPaysTheMonthPaysOnlyTheDaysInServiceThatARev
       "|TOTALS:            30000.00|     15000.00|                    5000.00|      2500.00|                    1800.00|"
       "     15700.00|"}},
   };
-  for (const auto& k : text_slips)
-    for (const QString& shown : k.shown)
-      EXPECT_TRUE(part(lines, QString::fromLatin1(k.ecode), QString::fromLatin1(k.next)).contains(shown))
-        << k.ecode << ": " << shown.toStdString() << "\nin:\n"
-        << part(lines, QString::fromLatin1(k.ecode), QString::fromLatin1(k.next)).toStdString();
+  expect_shown(lines, text_slips);
 
   // The register: the full-month amounts, those paid, the deduction and the net (BASIC and HRA
   // 35000 actual; paid 24500, 23333 and 17500).

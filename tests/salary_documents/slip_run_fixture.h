@@ -14,6 +14,32 @@
 
 namespace slip_run_fixture {
 
+// What a document shows of one employee: from the employee's code to the next employee's (to the
+// end without one); empty when the code is not there.
+inline QString part(const QString& document, const QString& ecode, const QString& next = {})
+{
+  const qsizetype from = document.indexOf(ecode);
+  if (from < 0)
+    return {};
+  return document.mid(from, next.isEmpty() ? -1 : document.indexOf(next, from) - from);
+}
+
+// The texts an employee's part of a document shows, the next employee's code ending it.
+struct EmployeeShows {
+  const char* ecode;
+  const char* next; // none: the last employee
+  QStringList shown;
+};
+
+inline void expect_shown(const QString& document, const QList<EmployeeShows>& employees)
+{
+  for (const EmployeeShows& k : employees) {
+    const QString of = part(document, QString::fromLatin1(k.ecode), QString::fromLatin1(k.next));
+    for (const QString& shown : k.shown)
+      EXPECT_TRUE(of.contains(shown)) << k.ecode << ": " << shown.toStdString() << "\nin:\n" << of.toStdString();
+  }
+}
+
 // Every message box and progress call in the order they came.
 class EventLog final : public UserInterface {
 public:

@@ -20,6 +20,8 @@
 namespace {
 
 using slip_run_fixture::EventLog;
+using slip_run_fixture::EmployeeShows;
+using slip_run_fixture::expect_shown;
 using slip_run_fixture::SlipRunFixture;
 
 // A progress that the user cancels at the given step of the given phase.
@@ -372,11 +374,6 @@ TEST_F(SlipRunFixture, DaysOutsideTheServiceOrWithoutARevisionAreNotPaidAnywhere
   conn().exec(QStringLiteral("UPDATE employee_master SET pfno = '0417', salaryac = 'L0401' || ecode "
                              "WHERE ecode IN ('J001', 'L002', 'R003', 'W004')"));
   add_accounts(conn(), {"L0401J001", "L0401L002", "L0401R003", "L0401W004"});
-  // What a document shows of one employee: from the employee's code to the next employee's.
-  const auto part = [](const QString& text, const char* ecode, const char* next) {
-    const qsizetype from = text.indexOf(QString::fromLatin1(ecode));
-    return text.mid(from, next ? text.indexOf(QString::fromLatin1(next), from) - from : -1);
-  };
 
   SlipRunRequest request;
   request.recalculate = true;
@@ -404,11 +401,7 @@ TEST_F(SlipRunFixture, DaysOutsideTheServiceOrWithoutARevisionAreNotPaidAnywhere
                   {"L0401W004", "0.00", "1760.00"}}));
 
   const QString pdf = extracted_text(r.output);
-  const struct {
-    const char* ecode;
-    const char* next;
-    QStringList shown;
-  } slips[] = {
+  const QList<EmployeeShows> slips{
     {"J001",
      "L002",
      {"PRESENT: 21.00|", "Before Joining: 9.00|", "BASIC          |     3000.00|      2100.00|",
@@ -426,18 +419,11 @@ TEST_F(SlipRunFixture, DaysOutsideTheServiceOrWithoutARevisionAreNotPaidAnywhere
      {"PRESENT: 20.00|", "Without Revision: 10.00|", "BASIC          |     3000.00|      2000.00|",
       "Net Payable : 1760.00"}},
   };
-  for (const auto& k : slips)
-    for (const QString& shown : k.shown)
-      EXPECT_TRUE(part(pdf, k.ecode, k.next).contains(shown)) << k.ecode << ": " << shown.toStdString() << "\nin:\n"
-                                                              << part(pdf, k.ecode, k.next).toStdString();
+  expect_shown(pdf, slips);
 
   run(text());
   const QString lines = text_file();
-  const struct {
-    const char* ecode;
-    const char* next;
-    QStringList shown;
-  } text_slips[] = {
+  const QList<EmployeeShows> text_slips{
     {"J001",
      "L002",
      {"J001           |P.F. Number:KR/KCH/0417      |    21.0     |",
@@ -463,10 +449,7 @@ TEST_F(SlipRunFixture, DaysOutsideTheServiceOrWithoutARevisionAreNotPaidAnywhere
       "|BASIC        |      3000.00|      2000.00|HRA          |      -      |      -      |PF           |       240.00|",
       "|TOTALS:             3000.00|      2000.00|              -            |      -      |                     240.00|      1760.00|"}},
   };
-  for (const auto& k : text_slips)
-    for (const QString& shown : k.shown)
-      EXPECT_TRUE(part(lines, k.ecode, k.next).contains(shown)) << k.ecode << ": " << shown.toStdString() << "\nin:\n"
-                                                                << part(lines, k.ecode, k.next).toStdString();
+  expect_shown(lines, text_slips);
 
   // The register: full-month, payable and deducted amounts beside the days, the loss of pay in
   // service and the days outside it.

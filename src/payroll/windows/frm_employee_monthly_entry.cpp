@@ -35,10 +35,10 @@ int lop_index(const QList<LeaveDefinition>& leave)
 }
 
 // An employee's month made ready for keying, as the month run prepares it; false when it could
-// not be, or when it is paid and posted and so cannot be changed (the user is told why).
+// not be, or when it is paid and so cannot be changed (the user is told why).
 bool prepare_for_keying(AppContext& ctx, const QString& ecode, const QDate& month)
 {
-  if (const QString refusal = paid_and_posted_refusal(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, ecode, month);
+  if (const QString refusal = paid_month_refusal(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, ecode, month);
       !refusal.isEmpty()) {
     SHOW_MESSAGE(ctx, 1, refusal);
     return false;
