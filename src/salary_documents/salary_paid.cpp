@@ -189,10 +189,10 @@ Outcome MARK_SALARY_PAID(AppContext& ctx, int rowpos, const std::optional<PaidMa
                      "COALESCE(calculated, 0) = 0"),
       {Value(ctx.mCOMPANY_NUMBER), Value(rowpos)});
     if (r.rows() > 0)
-      return Outcome::refused(QStringLiteral("The salary of %1 for %2 is not computed since its data last changed, and "
-                                             "cannot be marked paid. The Salary Slip run computes it.")
-                                .arg(r.text(0, 0).trimmed(),
-                                     QLocale::c().toString(r.value(0, 1).toDate(), QStringLiteral("MMMM yyyy"))));
+      return Outcome::refused(
+        QStringLiteral("The salary of %1 for %2 is not computed since its data last changed, and "
+                       "cannot be marked paid. The Salary Slip run computes it.")
+          .arg(r.text(0, 0).trimmed(), QLocale::c().toString(r.value(0, 1).toDate(), QStringLiteral("MMMM yyyy"))));
   }
   Recordset none;
   const bool done = EXECUTESQLQUERY(

@@ -235,8 +235,9 @@ TEST_F(SalaryRevisionWindow, ARevisionMovedOffersTheMonthsItLeftAndTheMonthItSta
   w->dtp_CHGDATE->setDate(QDate(2025, 3, 16));
   c.ui->answer(msgbox::Yes);
   click(w->BTN_Update);
-  EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Salary already processed for \rFeb-2025\rMar-2025\rApr-2025\r"
-                                                      "Please take corrective measures\r\rMark all for Recalculation ?")});
+  EXPECT_EQ(c.ui->texts(),
+            QStringList{QStringLiteral("Salary already processed for \rFeb-2025\rMar-2025\rApr-2025\r"
+                                       "Please take corrective measures\r\rMark all for Recalculation ?")});
   EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT mth, calculated FROM employee_salary ORDER BY mth")),
             (Rows{{"2025-01-01", "1"}, {"2025-02-01", "0"}, {"2025-03-01", "0"}, {"2025-04-01", "0"}}));
 }

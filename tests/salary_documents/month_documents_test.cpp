@@ -184,8 +184,9 @@ TEST_F(MonthDocuments, AMonthTheComputationRefusesIsNeverPrintedOrPosted)
 
 // E001's April is paid from the bank and its paid journal posted (31400). CANTEEN 500 keyed into
 // April afterwards is refused, saying why, and the month stays as it was paid: the next full run
-// with recalculation leaves it alone and prints, registers and posts it at 31400, against the
-// 31400 that the paid journal debited, even when its row has been marked for computing again.
+// with recalculation leaves it alone and prints (both forms), registers and posts it at 31400,
+// against the 31400 that the paid journal debited, even when its row has been marked for computing
+// again.
 TEST_F(MonthDocuments, AMonthPaidAndPostedStaysAsItWasPaid)
 {
   head(QStringLiteral("CANTEEN"), QStringLiteral("D"));
@@ -218,6 +219,13 @@ TEST_F(MonthDocuments, AMonthPaidAndPostedStaysAsItWasPaid)
   EXPECT_EQ(unbalanced_vouchers(conn()), QStringList());
   EXPECT_TRUE(
     part(register_text(), QStringLiteral("|E001 |"), QStringLiteral("|E002 |")).contains(QStringLiteral("31400.00")));
+  // The printer-text slip, run with recalculation too, and the journal it posts again: the same.
+  run(text(true));
+  EXPECT_TRUE(part(text_file(), QStringLiteral("E001"), QStringLiteral("E002")).contains(QStringLiteral("31400.00")));
+  EXPECT_EQ(employee_lines(), (Rows{{"L0401E001", "0.00", "31400.00"},
+                                    {"L0401E002", "0.00", "31400.00"},
+                                    {"L0401E003", "0.00", "31400.00"},
+                                    {"L0401E004", "0.00", "31400.00"}}));
 }
 
 // A joiner on the 10th, a leaver on the 20th and an employee of years whose first revision starts

@@ -19,8 +19,8 @@
 
 namespace {
 
-using slip_run_fixture::EventLog;
 using slip_run_fixture::EmployeeShows;
+using slip_run_fixture::EventLog;
 using slip_run_fixture::expect_shown;
 using slip_run_fixture::SlipRunFixture;
 
