@@ -74,20 +74,21 @@ TEST_F(Computation, FormulaResultsRoundHalfUpAndLaterFormulasSeeEarlierOnes)
   EXPECT_DOUBLE_EQ(amount("E1", "keep"), 77);    // no formula: left as it is
 }
 
-// A formula that names a head keyed each month comes to 0 while the month leaves that head blank:
-// a blank is no 0 to add. Keyed as 0, the formula gives its amount.
-TEST_F(Computation, AFormulaNamingAKeyedHeadLeftBlankGivesNothing)
+// A formula that names a head keyed each month counts the head as 0 while the month leaves it
+// blank: the blank holds nothing, and the formula still gives what the other heads make.
+TEST_F(Computation, AFormulaNamingAKeyedHeadLeftBlankCountsItAsNothing)
 {
   head(QStringLiteral("WASHING"), QStringLiteral("B")); // neither fixed nor a formula: keyed each month
   formula(QStringLiteral("CONTRIB"), QStringLiteral("D"), QStringLiteral("(BASIC + WASHING) * 0.0075"));
   revision(QStringLiteral("E1"), QDate(2020, 1, 1), {{"BASIC", 8000}});
   prepared(QStringLiteral("wrk = 30"));
   compute(QStringLiteral("E1"));
-  EXPECT_EQ(cell("E1", "washing"), QString());
-  EXPECT_DOUBLE_EQ(amount("E1", "contrib"), 0) << "0, not 60";
-  set_row("E1", QStringLiteral("washing = 0"));
+  EXPECT_EQ(cell("E1", "washing"), QString()) << "the blank stays blank";
+  EXPECT_DOUBLE_EQ(amount("E1", "contrib"), 60) << "(8000 + 0) * 0.0075 = 60, not 0";
+  // Keyed as 100: (8000 + 100) * 0.0075 = 60.75, 61 in whole units.
+  set_row("E1", QStringLiteral("washing = 100"));
   compute(QStringLiteral("E1"), true);
-  EXPECT_DOUBLE_EQ(amount("E1", "contrib"), 60);
+  EXPECT_DOUBLE_EQ(amount("E1", "contrib"), 61);
 }
 
 TEST_F(Computation, ComputedOrPaidRowIsLeftAloneUnlessRecalculationIsAsked)

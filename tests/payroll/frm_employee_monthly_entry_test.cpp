@@ -98,6 +98,30 @@ TEST_F(MonthlyEntryWindow, AJoinersDaysBeforeJoiningAreShownAndKeyedDaysMustLeav
   EXPECT_EQ(c.ui->texts().size(), 1);
 }
 
+// E2's March is paid from the bank on 5 April and its paid journal posted: the month is what the
+// ledger says was paid, so Monthly Data does not open it, and says why. E1's unpaid month opens.
+TEST_F(MonthlyEntryWindow, AMonthPaidAndPostedIsNotOpenedForKeying)
+{
+  conn().exec(QStringLiteral("UPDATE employee_master SET salaryac = 'SAL' || ecode"));
+  conn().exec(QStringLiteral("INSERT INTO employee_salary (company, ecode, mth, salmth, salarytype, calculated, spaid, "
+                             "spaidac, wrk, basic) VALUES (1, 'E2', '20250301', '20250301', 'A', 1, '20250405', "
+                             "'BANK01', 31, 30000)"));
+  conn().exec(QStringLiteral("INSERT INTO ledger (company, vcdt, vctp, vcno, mcode, nart, debit, credit) VALUES "
+                             "(1, '20250405', 'JVSPD', 20250405, 'SALE2', 'Salary Paid for Mar-2025', 30000, 0)"));
+  FRM_EMPLOYEE_MONTHLY_ENTRY* w = open_entry();
+  ASSERT_NE(w, nullptr);
+  key_employee(w, 1);
+  EXPECT_TRUE(w->keyed_employee().isEmpty()) << "not opened";
+  EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("The salary of E2 for March 2025 is paid and posted to the ledger: "
+                                                      "its month cannot be changed. Mark it unpaid in the Salary "
+                                                      "Disbursement Sheet to change it.")});
+  screenshot(QStringLiteral("frm_employee_monthly_entry_paid"));
+  c.ui->prompts.clear();
+  key_employee(w, 0);
+  EXPECT_EQ(w->keyed_employee(), QStringLiteral("E1"));
+  EXPECT_TRUE(c.ui->texts().isEmpty()) << c.ui->texts().join(u'|').toStdString();
+}
+
 // The joining day is changed on another workstation while the clerk keys the month: the save
 // checks the days again, as they stand then, and writes nothing the month would not pay.
 TEST_F(MonthlyEntryWindow, ASaveChecksTheDaysAgainstTheJoiningDayAsItStandsThen)

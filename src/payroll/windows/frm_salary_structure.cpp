@@ -332,9 +332,16 @@ void FRM_SALARY_STRUCTURE::BTN_Update_Click()
 {
   if (mode() == Mode::View)
     return;
+  const SalaryHead fields = head_of_fields();
+  // A formula head is saved with the formula the salary run works it out from (the save refuses it
+  // too; said here first, the cursor goes to the field to type it in).
+  if (const QString problem = formula_field_problem(fields); !problem.isEmpty()) {
+    ctx_.ui->message_box(problem, 0, QString());
+    focus_later(TXT_CALCMETHOD);
+    return;
+  }
   // The head's columns change the salary tables' layout, which waits for every workstation reading
   // them: on a connection of its own. Kept past the wait, the user has been told and the entry stays.
-  const SalaryHead fields = head_of_fields();
   const std::optional<std::pair<Outcome, SalaryHead>> saved = run_tool(
     ctx_, QStringLiteral("Saving the salary head %1").arg(fields.description), layout_held_message(),
     [](AppContext& own, SalaryHead head, bool adding) {
