@@ -164,10 +164,10 @@ QString ledger_statement()
 QString bill_statement()
 {
   return QStringLiteral(
-    "INSERT INTO bill (company, fy, mcode, vcdt, vctp, vcno, vamt, bno, bdt, bamt, bpmnt, bded, btds, trntp, itype, "
-    "ofac, currency, currency_rate, chqno, chqbnk, chqpty, rowlink, remark) "
+    "INSERT INTO bill (company, fy, mcode, vcdt, vctp, vcno, vamt, bno, bdt, bamt, bpmnt, bded, btds, tdsrcvd, trntp, "
+    "itype, ofac, currency, currency_rate, chqno, chqbnk, chqpty, rowlink, remark, approved) "
     "SELECT p.company, p.fy, p.account, p.vcdt, b.vctp, p.sn, round(b.vamt, 2), b.bno, p.vcdt, round(b.bamt, 2), "
-    "round(b.bpmnt, 2), round(b.bded, 2), 0, 'BOTTLE_ENTRY', '', '', p.currency, p.currency_rate, '', '', '', 0, '' "
+    "round(b.bpmnt, 2), round(b.bded, 2), 0, 0, 'BOTTLE_ENTRY', '', '', p.currency, p.currency_rate, '', '', '', 0, '', 1 "
     "FROM floor_party p CROSS JOIN LATERAL ("
     "SELECT p.main_vctp AS vctp, CASE WHEN p.returned THEN -m.value ELSE m.value END AS vamt, "
     "CASE WHEN p.returned THEN p.chno ELSE p.bill_no END AS bno, CASE WHEN p.returned THEN 0 ELSE m.billed END AS bamt, "
