@@ -76,6 +76,10 @@ struct WorkShares {
   double program = 0;
   double server = 0;
 
+  // The processor time of both: on a machine loaded by other work, a steadier measure of the work
+  // done than the wall time.
+  double processor() const { return program + server; }
+
   // "program 45%, server 61% of the wall time"
   QString text() const
   {

@@ -161,7 +161,8 @@ int run(int argc, char** argv)
       const bench::FloorRun set_based = bench::run_set_based_year(floor_conn);
       const bench::WorkShares work = clock.stop();
       std::printf("  floor: %.2f s, %s\n", set_based.seconds, qPrintable(work.text()));
-      std::printf("  engine on one connection: %.2fx the floor (load %s)\n", on_one.seconds / set_based.seconds,
+      std::printf("  engine on one connection: %.2fx the floor (%.2fx in processor time) (load %s)\n",
+                  on_one.seconds / set_based.seconds, on_one.work.processor() / work.processor(),
                   qPrintable(bench::load_average()));
       to_floor.add(on_one.seconds / set_based.seconds);
       keep_least(one, on_one, turn);

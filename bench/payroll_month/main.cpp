@@ -303,10 +303,11 @@ int run(int argc, char** argv)
     to_bound.add(run.seconds / bound.read_and_write());
     to_writes.add(run.seconds / bound.seconds);
     speed_ups.add(run.seconds / shared.seconds);
-    std::printf("  engine on one connection: %.2fx the floor, %.2fx the read-and-write bound, %.2fx the write bound; "
-                "%d workers %.2fx one connection (load %s)\n",
-                run.seconds / floor_work.seconds, run.seconds / bound.read_and_write(), run.seconds / bound.seconds,
-                shared.report.workers, run.seconds / shared.seconds, qPrintable(bench::load_average()));
+    std::printf("  engine on one connection: %.2fx the floor (%.2fx in processor time), %.2fx the read-and-write bound, "
+                "%.2fx the write bound; %d workers %.2fx one connection (load %s)\n",
+                run.seconds / floor_work.seconds, run.work.processor() / floor_work.processor(),
+                run.seconds / bound.read_and_write(), run.seconds / bound.seconds, shared.report.workers,
+                run.seconds / shared.seconds, qPrintable(bench::load_average()));
     if (round == 0 || run.seconds < one.seconds)
       one = run;
     if (round == 0 || shared.seconds < many.seconds)
