@@ -228,10 +228,11 @@ void prepare_floor_session(db::Connection& conn)
 
 QStringList set_based_month(const QList<SalaryHead>& heads)
 {
-  // The temporary tables are analysed (their one column joined on) so that the statements after
-  // them are planned for their size.
+  // The temporary tables are analysed (the columns the statements after them join and filter on)
+  // so that those are planned for their size: the day rows outside the service are then found
+  // through the index, employee by employee, for the few whose service does not cover the month.
   return {month_pay(heads),
-          QStringLiteral("ANALYZE month_pay (ecode)"),
+          QStringLiteral("ANALYZE month_pay (ecode, f, t)"),
           QString::fromLatin1(kMonthDays),
           QStringLiteral("ANALYZE month_days (ecode)"),
           QString::fromLatin1(kAddedDays),
