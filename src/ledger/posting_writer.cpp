@@ -122,9 +122,9 @@ QList<NamedCode> named_accounts(const PostingPlan& plan)
 QList<NamedCode> billed_codes(const PostingPlan& plan)
 {
   QList<NamedCode> accounts;
-  for (const BilledAccount& a : billed_accounts(plan))
-    if (!a.account.isEmpty())
-      accounts << NamedCode{NamedCode::Kind::Account, a.company, a.account};
+  for (const CompanyAccount& a : billed_accounts(plan))
+    if (!a.code.isEmpty())
+      accounts << NamedCode{NamedCode::Kind::Account, a.company, a.code};
   return accounts;
 }
 

@@ -15,8 +15,8 @@
 // caller read it) and that each voucher of the plan, with the lines its replaced vouchers keep,
 // balances; then removes what the plan replaces and writes the lines and bill-wise rows with bound
 // values, all or nothing.
-// A plan whose bill-wise rows of an account do not carry what its lines to that account carry is
-// refused first, unless it says why (BillsApartFromLedger, posting_plan.h).
+// A plan whose bill-wise rows of a voucher do not meet the voucher's lines to their account, as the
+// one rule of bill-wise rows makes them, is refused first (BillsApartFromLedger, posting_plan.h).
 // A plan that keeps no lines and meets no merge, rebuild of bill-wise rows or account it does not
 // name does all of it in one round trip. Runs in the caller's transaction, or in one of its own
 // without one; the locks last until that transaction ends. With `ending`, the caller's

@@ -54,6 +54,13 @@ public:
       progress_.end();
       report_.cancelled = true;
       report_.messages << QStringLiteral("The salary slip run was cancelled; no slips were printed.");
+    } else if (chosen()) {
+      report_.messages << QStringLiteral(
+                            "This run was for %1 alone: %2 of the month's %3 employees computed, %4 printed.")
+                            .arg(normal_code(request_.chosen_ecode))
+                            .arg(report_.computed)
+                            .arg(month_employees_)
+                            .arg(report_.slips);
     }
     return std::move(report_);
   }
@@ -86,6 +93,7 @@ private:
   {
     db::Connection& conn = ctx_.CS_BRIMVALETTA;
     QStringList roster = active_employee_codes(conn, ctx_.mCOMPANY_NUMBER, date_);
+    month_employees_ = static_cast<int>(roster.size());
     if (chosen()) {
       const QString code = normal_code(request_.chosen_ecode);
       roster.removeIf([&code](const QString& e) { return normal_code(e) != code; });
@@ -180,6 +188,7 @@ private:
   SalaryLayoutLock layout_;
   QStringList run_list_; // the codes of the employees the run prints, as the employee list holds them
   QStringList printed_;  // the run list less the employees missing from the month's employee list
+  int month_employees_ = 0;
   SlipRunReport report_;
 };
 

@@ -116,7 +116,7 @@ TEST_F(BottlingDatabase, RepostReplacesTheOldPostingsAndTwiceIsOnce)
   EXPECT_EQ(first.lines, 9);
   EXPECT_DOUBLE_EQ(first.debit, 1432);
   EXPECT_DOUBLE_EQ(first.credit, 1432);
-  EXPECT_EQ(first.bills, 2);
+  EXPECT_EQ(first.bills, 3) << "the freight's, the empties' and the main voucher's";
   EXPECT_EQ(other_document_lines(db(), 41), 1);
   const auto runs_logged = [] {
     return db().exec(QStringLiteral("SELECT count(*) FROM work_log WHERE doc_form = 'FRM_REPOST_BOTTLE' AND "
@@ -434,9 +434,9 @@ TEST_F(BottlingDatabase, WorkersPostTheSameAsOneConnectionAndReportEveryRefusal)
   EXPECT_EQ(three.results[3].reason, QStringLiteral("Document F 2023-2024A/207: the party NOBODY has no account"));
   EXPECT_FALSE(three.cancelled);
   EXPECT_EQ(voucher_rows(db(), 200, 214), posted_by_one);
-  // Nine lines and two bill-wise rows of each invoice posted; the refused one's stale lines and
-  // bill-wise row, and the other documents' lines, are left alone.
-  EXPECT_EQ(posted_by_one.size(), 6 * 11 + 3 + 7);
+  // Nine lines and three bill-wise rows (one a voucher) of each invoice posted; the refused one's
+  // stale lines and bill-wise row, and the other documents' lines, are left alone.
+  EXPECT_EQ(posted_by_one.size(), 6 * 12 + 3 + 7);
 
   // Without a number asked for, the workstation's setting says how many work.
   shared().ctx.settings.repost_workers = 2;

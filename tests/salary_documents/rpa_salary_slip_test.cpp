@@ -322,6 +322,7 @@ TEST_F(SalarySlipWindow, ChosenEmployeeIsPrintedAloneAsPrinterTextAndRefreshGoes
   EXPECT_EQ(w->txt_Ecode->text(), QStringLiteral("E02"));
   screenshot(QStringLiteral("rpa_salary_slip_chosen"));
   QTest::mouseClick(w->CHK_RECLC, Qt::LeftButton, {}, QPoint(5, w->CHK_RECLC->height() / 2));
+  c.ui->answer(msgbox::Yes); // the run for one employee, said before it runs
   QTest::mouseClick(w->BTN_PRINT, Qt::LeftButton);
   settle();
   EXPECT_EQ(w->last_run().slips, 1);
@@ -365,11 +366,61 @@ TEST_F(SalarySlipWindow, TheSecondOfTwoNamesakesChosenFromTheListKeepsItsCode)
   press_enter(); // leaving the names checks them again
   EXPECT_EQ(w->txt_Ecode->text(), QStringLiteral("E03"));
   QTest::mouseClick(w->CHK_RECLC, Qt::LeftButton, {}, QPoint(5, w->CHK_RECLC->height() / 2));
+  c.ui->answer(msgbox::Yes); // the run for one employee, said before it runs
   QTest::mouseClick(w->BTN_PRINT, Qt::LeftButton);
   settle();
   EXPECT_EQ(w->last_run().slips, 1);
   EXPECT_EQ(column_of(conn(), QStringLiteral("SELECT ecode || ':' || calculated FROM employee_salary")),
             QStringList{QStringLiteral("E03:1")});
+}
+
+// One employee chosen (the arrow keys after Alt+R, which is Refresh here, pick one): the run says
+// so before it runs, naming the employee, and runs nothing on No; on Yes its closing message says
+// how many of the month's employees it computed and printed, once its progress window has gone.
+TEST_F(SalarySlipWindow, ARunOfTheOneEmployeeChosenIsSaidBeforeItRunsAndItsCountAfter)
+{
+  RPA_SALARY_SLIP* w = open_slips();
+  ASSERT_NE(w, nullptr);
+  QTest::keyClick(w->CHK_RECLC, Qt::Key_Space);
+  QTest::keyClick(focused(), Qt::Key_R, Qt::AltModifier); // Refresh: on to the names
+  settle();
+  EXPECT_EQ(focused(), w->DC_Ename);
+  QTest::keyClick(w->DC_Ename, Qt::Key_Down);
+  QTest::keyClick(w->DC_Ename, Qt::Key_Down);
+  press_enter();
+  ASSERT_EQ(w->txt_Ecode->text(), QStringLiteral("E02"));
+  const QString announced = QStringLiteral(
+    "Only Vinod Patil (E02) is chosen: this run computes and prints the salary of "
+    "this one employee, not of the month's 2 employees.\r\rRun for Vinod Patil only?");
+
+  c.ui->prompts.clear();
+  c.ui->answer(msgbox::No);
+  QTest::mouseClick(w->BTN_PDF, Qt::LeftButton);
+  settle();
+  ASSERT_EQ(c.ui->prompts.size(), 1);
+  EXPECT_EQ(c.ui->prompts[0].text, announced);
+  EXPECT_EQ(c.ui->prompts[0].style, msgbox::YesNo | msgbox::Question | msgbox::DefaultButton2)
+    << "Enter does not run it";
+  EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM employee_salary")), 0) << "nothing run on No";
+  EXPECT_TRUE(c.desktop->calls.isEmpty());
+
+  c.ui->prompts.clear();
+  c.ui->answer(msgbox::Yes);
+  bool progress_shown_behind = false;
+  c.ui->while_message_shown = [&] {
+    for (const QProgressDialog* p : main_window().findChildren<QProgressDialog*>())
+      progress_shown_behind = progress_shown_behind || p->isVisible();
+  };
+  QTest::mouseClick(w->BTN_PDF, Qt::LeftButton);
+  settle();
+  c.ui->while_message_shown = nullptr;
+  EXPECT_EQ(c.ui->texts(),
+            (QStringList{announced, QStringLiteral(
+                                      "This run was for E02 alone: 1 of the month's 2 employees computed, 1 printed.")}));
+  EXPECT_EQ(w->last_run().slips, 1);
+  EXPECT_EQ(w->last_run().computed, 1);
+  EXPECT_FALSE(progress_shown_behind) << "the run's progress window was still up behind its result";
+  EXPECT_EQ(c.desktop->calls.size(), 1);
 }
 
 TEST_F(SalarySlipWindow, NameNotInTheListIsRefused)

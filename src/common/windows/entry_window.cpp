@@ -18,7 +18,6 @@
 #include "common/windows/recordset_grid.h"
 #include "common/windows/refusal_mark.h"
 #include "common/windows/send_keys.h"
-#include "common/windows/typed_ahead_keys.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -404,10 +403,7 @@ QPushButton* EntryWindow::make_button(const QString& name, const QString& captio
 void EntryWindow::on_enter(QWidget* field, const QString& procedure, std::function<void()> handler)
 {
   if (auto* filter = field->findChild<EntryFieldFilter*>(QString(), Qt::FindDirectChildrenOnly))
-    filter->set_on_enter([this, procedure, handler] {
-      const KeysTypedAhead typed_ahead(this); // a question it asks takes only the keys typed once it is up
-      guarded(procedure, handler);
-    });
+    filter->set_on_enter([this, procedure, handler] { guarded(procedure, handler); });
 }
 
 void EntryWindow::proposes(QWidget* field)
@@ -486,8 +482,8 @@ bool EntryWindow::eventFilter(QObject* watched, QEvent* event)
 void EntryWindow::leaving(QWidget* field, Qt::FocusReason reason)
 {
   // A question the check asks takes only the keys typed once it is up; those typed ahead of it
-  // reach the field the focus is in after it (given back once the way back below is queued).
-  const KeysTypedAhead typed_ahead(this);
+  // reach the field the focus is in after it, given back once this handler has returned and the
+  // way back below has been taken (typed_ahead_keys.h).
   bool passed = true;
   if (const auto it = leave_checks_.constFind(field); it != leave_checks_.constEnd()) {
     const LeaveCheck c = *it;

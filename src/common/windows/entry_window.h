@@ -44,9 +44,9 @@ struct AppContext;
 //  - every handler connected through it reports its errors (ERROR_HANDLER unless the window says
 //    otherwise) instead of letting them escape; its opening and closing are kept in the sign-in log
 //    under the window's tag;
-//  - a tab reached by a click or Ctrl+Tab gives the focus to its first field (reached_tabs.h),
-//    and a question a field's check asks takes only the keys typed once it is up
-//    (typed_ahead_keys.h);
+//  - a tab reached by a click or Ctrl+Tab gives the focus to its first field (reached_tabs.h);
+//    a question a field's check asks, as every question of the program, takes only the keys typed
+//    once it is up (typed_ahead_keys.h);
 //  - Escape closes it; while it holds an entry not saved (adding or editing, or an entry part of
 //    its own enabled) it asks first;
 //  - the Alt letters of its own buttons press them while it holds the focus, before the main

@@ -1,5 +1,6 @@
 #include "common/windows/program_application.h"
 
+#include "common/windows/typed_ahead_keys.h"
 #include "db/lock_waits.h"
 
 #include <QThread>
@@ -22,7 +23,9 @@ void log_fault(const QString& statement)
 
 } // namespace
 
-ProgramApplication::ProgramApplication(int& argc, char** argv, void (*fault)(const QString&)) : QApplication(argc, argv)
+ProgramApplication::ProgramApplication(int& argc, char** argv, void (*fault)(const QString&))
+  : QApplication(argc, argv),
+    typed_ahead_keys_(make_typed_ahead_keys())
 {
   db::refuse_lock_waits({&delivering_on_program_thread, fault ? fault : &log_fault});
 }

@@ -222,6 +222,8 @@ void RPA_SALARY_SLIP::PRINT_SALARY_SLIPS(SlipRunRequest::Output output)
   request.recalculate = CHK_RECLC->isChecked();
   request.by_department = CHK_DeptSort->isChecked();
   request.designation = CHK_DESIG->isChecked();
+  if (!request.chosen_ecode.trimmed().isEmpty() && !run_for_the_chosen_employee_only())
+    return;
   // The run's progress, with its Cancel, in a window made at the run's first step; the window's
   // other controls take nothing meanwhile.
   std::unique_ptr<QProgressDialog> progress;
@@ -243,7 +245,8 @@ void RPA_SALARY_SLIP::PRINT_SALARY_SLIPS(SlipRunRequest::Output output)
     QStringLiteral("Another workstation kept the month of one of these employees (preparing or computing it), or the "
                    "layout of the salary tables, past the wait: the run stopped there and no slips were printed. Run "
                    "it again when that workstation has finished."),
-    ToolProgressView{show, cancel_button},
+    // The progress window goes before the run's result is shown.
+    ToolProgressView{show, cancel_button, [&] { progress.reset(); }},
     [](AppContext& own, const ToolProgress& told, const SlipRunRequest& asked) {
       ToldProgress progress(told);
       return ::PRINT_SALARY_SLIPS(own, asked, &progress);
@@ -251,4 +254,16 @@ void RPA_SALARY_SLIP::PRINT_SALARY_SLIPS(SlipRunRequest::Output output)
     request);
   if (run)
     last_run_ = *run;
+}
+
+bool RPA_SALARY_SLIP::run_for_the_chosen_employee_only()
+{
+  const QString name = DC_Ename->currentText().simplified();
+  const QString text =
+    QStringLiteral("Only %1 (%2) is chosen: this run computes and prints the salary of this one employee, not of the "
+                   "month's %3 employees.\r\rRun for %1 only?")
+      .arg(name, txt_Ecode->text().trimmed())
+      .arg(employees_.size());
+  return SHOW_MESSAGE(ctx_, 1, text, QString::number(msgbox::YesNo | msgbox::Question | msgbox::DefaultButton2))
+         == msgbox::Yes;
 }

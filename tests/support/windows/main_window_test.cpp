@@ -32,7 +32,8 @@ MainWindowTest::MainWindowTest(TestDatabase::Content content) : c(content)
   main_->show_labels();
   main_->showMaximized();
   main_->activateWindow();
-  EXPECT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+  // A desktop's window manager activates it in its own time (a minute at most on a loaded machine).
+  EXPECT_TRUE(QTest::qWaitForWindowActive(main_.get(), 60000));
 }
 
 MainWindowTest::~MainWindowTest()
