@@ -162,12 +162,12 @@ QString ledger_statement()
 QString bill_statement()
 {
   return QStringLiteral(
-    "INSERT INTO bill (company, fy, mcode, vcdt, vctp, vcno, vamt, bno, bdt, bamt, bpmnt, bded, btds, trntp, itype, "
-    "ofac, currency, currency_rate, chqno, chqbnk, chqpty, rowlink, remark) "
+    "INSERT INTO bill (company, fy, mcode, vcdt, vctp, vcno, vamt, bno, bdt, bamt, bpmnt, bded, btds, tdsrcvd, trntp, "
+    "itype, ofac, currency, currency_rate, chqno, chqbnk, chqpty, rowlink, remark, approved) "
     "SELECT p.company, p.fy, p.account, p.vcdt, l.vctp, p.sn, l.net, CASE WHEN l.billed > 0 THEN p.bill_no "
-    "ELSE 'On Account' END, p.vcdt, round(greatest(l.billed, 0), 2), round(greatest(-l.billed, 0), 2), 0.00, 0, "
+    "ELSE 'On Account' END, p.vcdt, round(greatest(l.billed, 0), 2), round(greatest(-l.billed, 0), 2), 0.00, 0, 0, "
     "'BOTTLE_ENTRY', '', '', "
-    "p.currency, p.currency_rate, '', '', '', 0, '' "
+    "p.currency, p.currency_rate, '', '', '', 0, '', 1 "
     "FROM (SELECT DISTINCT ON (kind, series, sn, account) * FROM floor_party ORDER BY kind, series, sn, account, "
     "first_row) p CROSS JOIN LATERAL (SELECT s.vctp, s.net, CASE WHEN EXISTS (SELECT 1 FROM acname a WHERE "
     "a.mcode = p.account AND left(a.control, 5) = 'L0401') THEN -s.net ELSE s.net END AS billed FROM (SELECT "
