@@ -190,8 +190,9 @@ QString refusal_of(const QString& name)
 // committed it.
 QString not_known(const QString& name)
 {
-  return name + QStringLiteral(": the connection to the database server was lost before the server confirmed its "
-                               "posting: it has either its old postings or its new ones");
+  return name
+         + QStringLiteral(": the connection to the database server was lost before the server confirmed its "
+                          "posting: it has either its old postings or its new ones");
 }
 
 // The document posted again in a transaction of its own, or a savepoint in the caller's: its lock
@@ -252,7 +253,11 @@ constexpr size_t kDocumentsInFlight = 3;
 // What the run's workers share: each document's result, in its place, and where a lost connection
 // stopped the run.
 struct RunOutcome {
-  explicit RunOutcome(qsizetype documents) : results(static_cast<size_t>(documents)), shown(static_cast<size_t>(documents)) {}
+  explicit RunOutcome(qsizetype documents)
+    : results(static_cast<size_t>(documents)),
+      shown(static_cast<size_t>(documents))
+  {
+  }
 
   // The connection was lost while working on document `i`.
   void lost(qsizetype i)
@@ -346,10 +351,10 @@ private:
     qsizetype index; // in the run
     DocumentReads reads;
     db::LockSet locks;
-    size_t unit = 0;     // its reads' unit, then its writes'
-    size_t lock_at = 0;  // the lock's statement in its reads' unit
-    bool waits = false;  // its lock was asked for waiting
-    bool locked = false; // the session holds its lock
+    size_t unit = 0;                 // its reads' unit, then its writes'
+    size_t lock_at = 0;              // the lock's statement in its reads' unit
+    bool waits = false;              // its lock was asked for waiting
+    bool locked = false;             // the session holds its lock
     std::optional<PostingPlan> plan; // while its writes are out, for the careful way
   };
 
@@ -434,8 +439,7 @@ private:
   // Takes what came of the writes sent: those the server has ended, or with `all` every one.
   void settle_writes(bool all)
   {
-    while (!writing_.empty()
-           && (all || writing_.size() > kDocumentsInFlight || queue_.ended(writing_.front()->unit))) {
+    while (!writing_.empty() && (all || writing_.size() > kDocumentsInFlight || queue_.ended(writing_.front()->unit))) {
       InFlight& d = *writing_.front();
       const bool sent = queue_.sent(d.unit);
       try {
@@ -542,7 +546,8 @@ private:
         }
       }
       if (sent)
-        outcome_.results[static_cast<size_t>(d->index)] = RepostResult{d->reads.document(), false, not_known(d->reads.name())};
+        outcome_.results[static_cast<size_t>(d->index)] = RepostResult{d->reads.document(), false,
+                                                                       not_known(d->reads.name())};
       outcome_.lost(d->index);
     }
     if (!reading_.empty())
@@ -697,29 +702,29 @@ RepostReport repost_bottle_documents(AppContext& ctx, const BottleDocType& type,
     return true;
   };
   work.run_shares(ctx, [&](AppContext& on, WorkerContext* worker, const SharedWork::Next& next) {
-      if (on.CS_BRIMVALETTA.in_transaction()) {
-        // Inside the caller's transaction: one document after another, each in a savepoint of it.
-        for (std::optional<qsizetype> i = next(); i && go_on(worker); i = next()) {
-          QString lost;
-          try {
-            outcome.results[static_cast<size_t>(*i)] = post_one(on, type, documents[*i], &shared, lost);
-          } catch (const db::Error& e) {
-            if (!e.connection_lost())
-              throw;
-            outcome.results[static_cast<size_t>(*i)] = RepostResult{documents[*i], false, lost};
-            outcome.lost(*i);
-            work.stop();
-            return;
-          }
-          ++outcome.done;
+    if (on.CS_BRIMVALETTA.in_transaction()) {
+      // Inside the caller's transaction: one document after another, each in a savepoint of it.
+      for (std::optional<qsizetype> i = next(); i && go_on(worker); i = next()) {
+        QString lost;
+        try {
+          outcome.results[static_cast<size_t>(*i)] = post_one(on, type, documents[*i], &shared, lost);
+        } catch (const db::Error& e) {
+          if (!e.connection_lost())
+            throw;
+          outcome.results[static_cast<size_t>(*i)] = RepostResult{documents[*i], false, lost};
+          outcome.lost(*i);
+          work.stop();
+          return;
         }
-        return;
+        ++outcome.done;
       }
-      WorkerShare share(on, worker, type, documents, shared, outcome);
-      // A lost connection stops the whole run: no worker begins a document after it.
-      if (!share.run(next, [&] { return go_on(worker); }))
-        work.stop();
-    });
+      return;
+    }
+    WorkerShare share(on, worker, type, documents, shared, outcome);
+    // A lost connection stops the whole run: no worker begins a document after it.
+    if (!share.run(next, [&] { return go_on(worker); }))
+      work.stop();
+  });
   report.workers = workers.count();
   for (size_t i = 0; i < outcome.results.size(); ++i) {
     if (outcome.results[i])

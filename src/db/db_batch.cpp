@@ -155,7 +155,6 @@ void Connection::flush_batch(const QString& sql)
   }
 }
 
-
 // Statements sent in pipeline mode, each through a statement prepared on the connection (or planned
 // for its values), and their results taken in their order as they come: the one way a batch, a
 // stream and a queue of transactions reach the server. The statements go in units, each ended by a
@@ -266,8 +265,8 @@ public:
         if (preparing == preparing_.cend()) {
           name = "brim_" + QByteArray::number(++c_.statements_prepared_);
           const std::vector<Oid> types = parameter_types(s);
-          if (!PQsendPrepare(c_.conn_, name.constData(), s.text.toUtf8().constData(),
-                             static_cast<int>(s.values.size()), types.data()))
+          if (!PQsendPrepare(c_.conn_, name.constData(), s.text.toUtf8().constData(), static_cast<int>(s.values.size()),
+                             types.data()))
             throw c_.error_of(nullptr, s.text);
           preparing_.insert(s.text, {name, unit});
           sent_.push_back({s.text, number, unit, name});
@@ -486,7 +485,7 @@ private:
 
   Connection& c_;
   Pipeline pipeline_;
-  std::deque<Sent> sent_; // whose results are not all taken yet, in their order
+  std::deque<Sent> sent_;       // whose results are not all taken yet, in their order
   std::deque<UnitState> units_; // not ended yet, from unit `units_base_` on
   size_t units_base_ = 0;
   size_t numbered_ = 0; // statements sent

@@ -108,8 +108,8 @@ void add_removals(std::vector<db::Statement>& batch, const PostingPlan& plan, co
   QList<Value> bill_values;
   QString bills = QStringLiteral("DELETE FROM bill WHERE ") + replaced_rows(plan, QStringLiteral("bill"), bill_values);
   QList<Value> values;
-  QString lines =
-    QStringLiteral("DELETE FROM ledger WHERE ") + replaced_rows(plan, QStringLiteral("ledger"), values, true);
+  QString lines = QStringLiteral("DELETE FROM ledger WHERE ")
+                  + replaced_rows(plan, QStringLiteral("ledger"), values, true);
   if (billed) {
     bills += QStringLiteral(" RETURNING 1 / %1::integer")
                .arg(known_account(QStringLiteral("bill"), codes_parameters(*billed, bill_values)));
@@ -270,8 +270,8 @@ void add_inserts(std::vector<db::Statement>& batch, const db::RecordMap<Record>&
                  const QString& present = {})
 {
   for (qsizetype from = 0; from < records.size(); from += kRowsPerStatement) {
-    db::Statement insert =
-      map.insert_rows(std::span(records).subspan(from, std::min<qsizetype>(kRowsPerStatement, records.size() - from)));
+    db::Statement insert = map.insert_rows(
+      std::span(records).subspan(from, std::min<qsizetype>(kRowsPerStatement, records.size() - from)));
     if (!present.isEmpty())
       insert.text += QStringLiteral(" RETURNING 1 / (%1)::integer").arg(present);
     batch.push_back(std::move(insert));

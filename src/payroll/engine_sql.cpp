@@ -110,16 +110,17 @@ Statement update_statement(const QString& table, const QHash<QString, QString>& 
     sets << QStringLiteral("%1 = v.%1").arg(c);
     names << c;
   }
-  s.text = QStringLiteral("UPDATE %1 AS t SET %2 FROM (VALUES %3) AS v (%4) WHERE t.rowpos = v.rowpos%5 RETURNING t.rowpos")
+  s.text = QStringLiteral(
+             "UPDATE %1 AS t SET %2 FROM (VALUES %3) AS v (%4) WHERE t.rowpos = v.rowpos%5 RETURNING t.rowpos")
              .arg(table, sets.join(QStringLiteral(", ")), tuples.join(QStringLiteral(", ")),
-                  names.join(QStringLiteral(", ")),
-                  versioned ? QStringLiteral(" AND t.xmin = v.version") : QString());
+                  names.join(QStringLiteral(", ")), versioned ? QStringLiteral(" AND t.xmin = v.version") : QString());
   return s;
 }
 
 } // namespace
 
-std::vector<Statement> update_rows(const QString& table, const QHash<QString, QString>& types, const QList<RowWrite>& rows)
+std::vector<Statement> update_rows(const QString& table, const QHash<QString, QString>& types,
+                                   const QList<RowWrite>& rows)
 {
   // Rows alike in their columns and in having a version, in the order first met.
   QList<QStringList> shapes;
@@ -141,9 +142,9 @@ std::vector<Statement> update_rows(const QString& table, const QHash<QString, QS
     const qsizetype per_statement = std::clamp<qsizetype>(kValuesPerUpdate / (columns.size() + 2), 1, kRowsPerUpdate);
     const std::vector<const RowWrite*>& all = of_shape[k];
     for (size_t from = 0; from < all.size(); from += static_cast<size_t>(per_statement))
-      statements.push_back(update_statement(
-        table, types, columns,
-        std::span<const RowWrite* const>(all).subspan(from, std::min(all.size() - from, static_cast<size_t>(per_statement)))));
+      statements.push_back(update_statement(table, types, columns,
+                                            std::span<const RowWrite* const>(all).subspan(
+                                              from, std::min(all.size() - from, static_cast<size_t>(per_statement)))));
   }
   return statements;
 }

@@ -48,7 +48,8 @@ struct RowWrite {
 // column's type (`types`, by lower-case name, as the catalogue declares them) as a statement of one
 // row takes it. A row with a version is written only while it is still as it was read. Each
 // statement returns the keys of the rows it wrote.
-std::vector<Statement> update_rows(const QString& table, const QHash<QString, QString>& types, const QList<RowWrite>& rows);
+std::vector<Statement> update_rows(const QString& table, const QHash<QString, QString>& types,
+                                   const QList<RowWrite>& rows);
 
 // A transaction (a savepoint inside the caller's) in which nothing can be written, for running
 // what a company's administrator wrote: head formulas and the procedures they call. It always

@@ -473,8 +473,8 @@ TEST_F(BottlingDatabase, ARunKeepsDocumentsInFlightAndAFailureStopsNoOther)
       sent << QStringLiteral("writes");
   });
   const auto repost = [&] {
-    return repost_bottle_documents(shared().ctx, invoice, QDate(2023, 6, 1), QDate(2023, 6, 30),
-                                   [](int, int) { return true; }, RepostOptions{1});
+    return repost_bottle_documents(
+      shared().ctx, invoice, QDate(2023, 6, 1), QDate(2023, 6, 30), [](int, int) { return true; }, RepostOptions{1});
   };
   const RepostReport four = repost();
   conn.set_fault_hook({});
@@ -527,7 +527,9 @@ TEST_F(BottlingDatabase, ARunWhoseConnectionIsLostStopsThereAndSaysWhatWasPosted
     const char* told;
   } cases[] = {
     {"at a document held",
-     [&](db::Connection& other) { lock_bottle_document(other, 1, invoice.code, {kRepostSeries, 307}); },
+     [&](db::Connection& other) {
+       lock_bottle_document(other, 1, invoice.code, {kRepostSeries, 307});
+     },
      "advisory",
      {"2023-2024A/301 1 ", "2023-2024A/303 1 ", "2023-2024A/305 1 "},
      "307",
@@ -554,8 +556,8 @@ TEST_F(BottlingDatabase, ARunWhoseConnectionIsLostStopsThereAndSaysWhatWasPosted
     const Value session = db().exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0);
     RepostReport report;
     std::thread run([&] {
-      report = repost_bottle_documents(shared().ctx, invoice, QDate(2023, 6, 1), QDate(2023, 6, 30),
-                                       [](int, int) { return true; }, RepostOptions{1});
+      report = repost_bottle_documents(
+        shared().ctx, invoice, QDate(2023, 6, 1), QDate(2023, 6, 30), [](int, int) { return true; }, RepostOptions{1});
     });
     const bool waited = poll_until([&] { return waiting_locks(other, QString::fromLatin1(c.waiting)) == 1; });
     other.exec(QStringLiteral("SELECT pg_terminate_backend($1)"), {session});
@@ -576,8 +578,8 @@ TEST_F(BottlingDatabase, ARunWhoseConnectionIsLostStopsThereAndSaysWhatWasPosted
                              "again by itself); a document posted again keeps one posting.")
                 .arg(at, QString::fromLatin1(c.told)));
     EXPECT_FALSE(report.cancelled);
-    const db::Result audit =
-      db().exec(QStringLiteral("SELECT action_log, completed FROM work_log WHERE doc_form = 'FRM_REPOST_BOTTLE'"));
+    const db::Result audit = db().exec(
+      QStringLiteral("SELECT action_log, completed FROM work_log WHERE doc_form = 'FRM_REPOST_BOTTLE'"));
     ASSERT_EQ(audit.rows(), 1);
     EXPECT_TRUE(audit.value(0, 0).toString().contains(
       QStringLiteral(",posted %1 of 7, stopped: the connection to the database server was lost at %2")

@@ -551,12 +551,10 @@ TEST_F(Batch, ATransactionTheServerFailedIsNeverReportedCommitted)
      [](db::Transaction& tx) { tx.commit(); }, true},
     {"a last batch that commits it", false, [&](db::Transaction&) { refuse_a_statement(); },
      [&](db::Transaction& tx) { db::exec_batch_in_savepoint(conn, {insert("C", Value(3))}, &tx); }, true},
-    {"its commit after a commit that failed",
-     false,
+    {"its commit after a commit that failed", false,
      [&](db::Transaction& tx) {
-       EXPECT_THROW(
-         db::exec_batch_in_savepoint(conn, {{QStringLiteral("INSERT INTO u VALUES (1), (1)"), {}}}, &tx),
-         db::Error);
+       EXPECT_THROW(db::exec_batch_in_savepoint(conn, {{QStringLiteral("INSERT INTO u VALUES (1), (1)"), {}}}, &tx),
+                    db::Error);
      },
      [](db::Transaction& tx) { tx.commit(); }, false},
   };
@@ -607,10 +605,12 @@ TEST_F(Batch, QueuedTransactionsEachCommitOrRollBackAtTheirOwnEnd)
     {"commits", {insert("A", Value(1)), seen}, nullptr, 0, "A"},
     {"a statement refused", {insert("B", Value(2)), insert("A", Value(3)), seen}, "23505", 1, nullptr},
     {"the next as if alone", {insert("C", Value(3)), seen}, nullptr, 0, "A,C"},
-    {"refused at its end", {insert("D", Value(4)), {QStringLiteral("INSERT INTO u VALUES (1), (1)"), {}}}, "23505", -1,
+    {"refused at its end",
+     {insert("D", Value(4)), {QStringLiteral("INSERT INTO u VALUES (1), (1)"), {}}},
+     "23505",
+     -1,
      nullptr},
-    {"refused by the hook", {insert("E", Value(5)), {QStringLiteral("UPDATE t SET amount = 0"), {}}}, "40001", 1,
-     nullptr},
+    {"refused by the hook", {insert("E", Value(5)), {QStringLiteral("UPDATE t SET amount = 0"), {}}}, "40001", 1, nullptr},
     {"a value refused", {insert("F", Value(6)), insert("G", Value(QString::fromUtf8("G\0G", 3)))}, "22021", 1, nullptr},
     {"the last", {insert("H", Value(8)), seen}, nullptr, 0, "A,C,H"},
   };

@@ -340,7 +340,8 @@ TEST_F(Computation, ABatchWritesItsRowsTogetherAndARowRefusedFailsItsEmployeeAlo
   const auto compute_all = [&] {
     MonthData month(c.ctx, kApril);
     db::Transaction tx(conn());
-    const QList<ComputeResult> results = compute_batch(c.ctx, month, tx, codes, {list({"A"}), list({"B"}), list({"D"}), list({"X"})},
+    const QList<ComputeResult> results = compute_batch(c.ctx, month, tx, codes,
+                                                       {list({"A"}), list({"B"}), list({"D"}), list({"X"})},
                                                        fixed_heads_of(conn(), 1), true);
     tx.commit();
     return results;
@@ -357,7 +358,8 @@ TEST_F(Computation, ABatchWritesItsRowsTogetherAndARowRefusedFailsItsEmployeeAlo
   for (const QString& code : codes)
     set_row(code, QStringLiteral("wrk = 20, lop = 10, bonus = NULL, calculated = 0"));
   conn().exec(QStringLiteral("UPDATE employee_salary SET bonus = 900 WHERE ecode = 'E3'"));
-  conn().exec(QStringLiteral("ALTER TABLE employee_salary ADD CONSTRAINT e3_bonus CHECK (ecode <> 'E3' OR bonus < 1000)"));
+  conn().exec(
+    QStringLiteral("ALTER TABLE employee_salary ADD CONSTRAINT e3_bonus CHECK (ecode <> 'E3' OR bonus < 1000)"));
   const QList<ComputeResult> results = compute_all();
   ASSERT_EQ(results.size(), codes.size());
   for (qsizetype i = 0; i < codes.size(); ++i) {

@@ -163,10 +163,7 @@ void FRM_REPOST_BOTTLE::BTN_REPOST_BOTTLE_POST_Click()
     lines << report.lost;
   lines << report.messages;
   TXT_REPOST_BOTTLE_REPORT->setPlainText(lines.join(QLatin1Char('\n')));
-  SHOW_MESSAGE(ctx_, 1,
-               lost                ? report.lost
-               : report.cancelled ? QStringLiteral("Cancelled")
-                                  : QStringLiteral("Done"));
+  SHOW_MESSAGE(ctx_, 1, lost ? report.lost : report.cancelled ? QStringLiteral("Cancelled") : QStringLiteral("Done"));
 }
 
 void FRM_REPOST_BOTTLE::BTN_REPOST_BOTTLE_CLOSE_Click()

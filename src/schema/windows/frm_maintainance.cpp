@@ -239,8 +239,8 @@ void FRM_MAINTAINANCE::BTN_WEQ_SP_Click()
   // keeps its old text, and the others are still made. A lost connection stops the run, and the
   // clerk is told how far it got instead of "Done".
   const std::optional<CompanyRow> company = read_company_row(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER);
-  const schema::SuiteProceduresRun run =
-    schema::create_suite_procedures(ctx_.CS_BRIMVALETTA, company ? company->company_type : QString());
+  const schema::SuiteProceduresRun run = schema::create_suite_procedures(ctx_.CS_BRIMVALETTA,
+                                                                         company ? company->company_type : QString());
   for (const schema::DerivedFailure& f : run.failures)
     schema::report_derived_failure(ctx_, f);
   ctx_.ui->message_box(
