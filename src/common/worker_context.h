@@ -94,6 +94,8 @@ public:
   void run_shares(AppContext& workstation, const Share& share, const std::function<bool()>& may_begin = {});
   // No piece is begun after this; those under way are finished.
   void stop() { stopped_ = true; }
+  // True once the run was stopped: by stop(), by `may_begin`, or by a piece that threw.
+  bool stopped() const { return stopped_; }
 
 private:
   std::optional<qsizetype> take();

@@ -452,24 +452,6 @@ Transaction::Transaction(Connection& conn, Begin begin) : conn_(conn), nested_(c
     conn_.begin_pending_ = true;
 }
 
-Transaction::Transaction(Connection& conn, FollowingBatch& first)
-  : conn_(conn),
-    nested_(!first.begun() && conn.in_transaction())
-{
-  if (first.begun())
-    first.taken_over_ = true;
-  else if (nested_)
-    conn_.exec(QStringLiteral("SAVEPOINT ") + kSavepoint);
-  else
-    conn_.begin_pending_ = true;
-}
-
-void Transaction::then(FollowingBatch& next)
-{
-  if (!nested_)
-    next_ = &next;
-}
-
 Transaction::~Transaction()
 {
   if (!open_ || !conn_.is_open())
@@ -480,8 +462,6 @@ Transaction::~Transaction()
     if (nested_) {
       conn_.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepoint);
       conn_.exec(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
-    } else if (next_ && !next_->begun()) {
-      conn_.end_then(QStringLiteral("ROLLBACK"), *next_);
     } else {
       conn_.exec(QStringLiteral("ROLLBACK"));
     }
@@ -491,25 +471,39 @@ Transaction::~Transaction()
   }
 }
 
+void Transaction::refuse_if_failed() const
+{
+  // The server would answer a COMMIT of such a transaction by rolling it back, without an error.
+  if (conn_.transaction_failed())
+    throw Error(QStringLiteral("25P02"),
+                QStringLiteral("A statement of the transaction had failed, so nothing of it can be committed"),
+                ending().text);
+}
+
 void Transaction::commit()
 {
+  if (!open_) {
+    // Committed once is committed; ended otherwise, it has nothing left to commit.
+    if (committed_)
+      return;
+    throw Error(QStringLiteral("25P02"), QStringLiteral("The transaction had ended without being committed"),
+                ending().text);
+  }
   // One that sent nothing has nothing to commit.
   if (!nested_ && std::exchange(conn_.begin_pending_, false)) {
-    open_ = false;
+    ended(true);
     return;
   }
-  if (next_ && !next_->begun()) {
-    try {
-      conn_.end_then(ending().text, *next_);
-    } catch (const Error&) {
-      // A commit that failed ended the transaction all the same when the next one began behind it.
-      open_ = !next_->begun();
-      throw;
-    }
-  } else {
+  refuse_if_failed();
+  try {
     conn_.exec(ending().text);
+  } catch (const Error&) {
+    // A commit the server refused ended the transaction all the same; a savepoint stays to be
+    // rolled back with it.
+    open_ = nested_ && conn_.in_transaction();
+    throw;
   }
-  open_ = false;
+  ended(true);
 }
 
 Statement Transaction::ending() const

@@ -508,8 +508,7 @@ QList<ComputeResult> compute_batch(AppContext& ctx, MonthData& m, db::Transactio
   }
   QList<HeadValues> values = evaluate_formulas(conn, formulas);
   formulas.clear();
-  // Each write goes to the server as soon as it is made, while the next is made.
-  std::optional<db::StatementStream> stream(std::in_place, conn);
+  QList<RowWrite> rows;
   QList<qsizetype> written;
   for (qsizetype k = 0; k < planned.size(); ++k) {
     const qsizetype i = planned[k];
@@ -518,8 +517,11 @@ QList<ComputeResult> compute_batch(AppContext& ctx, MonthData& m, db::Transactio
       continue;
     }
     written << i;
-    send_while_whole(stream, write_of(kTable, plans[i], values[k]));
-    // What the statement held is let go as soon as it is sent: a batch holds each row once.
+    QMap<QString, Value> row = std::move(plans[i].changes);
+    row.insert(values[k].values);
+    row.insert(plans[i].after);
+    rows << RowWrite{plans[i].rowpos, plans[i].version, std::move(row)};
+    // What the plan held is let go as soon as its row is made: a batch holds each row once.
     plans[i] = {};
     values[k] = {};
   }
@@ -527,22 +529,27 @@ QList<ComputeResult> compute_batch(AppContext& ctx, MonthData& m, db::Transactio
     unmark_refused(conn, m, ecodes, results);
     return results;
   }
-  std::vector<db::Result> done;
+  // The rows go in a few statements of many rows each, every row named by its key and written only
+  // while it is as it was read, so that each changes its row or, when the row changed meanwhile,
+  // nothing. Such an employee, and every one of a batch that failed, is done again on their own,
+  // so that a failure is reported for the one it belongs to.
+  QHash<QString, QString> types;
+  for (const db::catalog::Column& c : m.salary_columns())
+    types.insert(c.name, c.type);
+  QSet<int> saved;
   try {
-    if (stream)
-      done = stream->finish();
+    for (const db::Result& r : db::exec_batch_in_savepoint(conn, update_rows(kTable, types, rows)))
+      for (int row = 0; row < r.rows(); ++row)
+        saved.insert(static_cast<int>(r.value(row, 0).toInt()));
   } catch (const db::Error& x) {
     if (x.connection_lost())
       throw;
+    saved.clear();
   }
-  // Each write names its row by the key, so it changes that row or, when the row is no longer as
-  // it was read, nothing. Such an employee, and every one of a batch that failed, is done again
-  // on their own, so that a failure is reported for the one it belongs to.
   for (qsizetype k = 0; k < written.size(); ++k) {
     const qsizetype i = written[k];
-    const bool saved = !done.empty() && done[static_cast<size_t>(k)].affected_rows() == 1;
-    results[i] = saved ? ComputeResult{Status::Computed, {}}
-                       : compute_alone(ctx, m, tx, ecodes[i], heads, fixed_heads, recalc);
+    results[i] = saved.contains(rows[k].rowpos) ? ComputeResult{Status::Computed, {}}
+                                                : compute_alone(ctx, m, tx, ecodes[i], heads, fixed_heads, recalc);
   }
   unmark_refused(conn, m, ecodes, results);
   return results;

@@ -236,10 +236,22 @@ void FRM_MAINTAINANCE::BTN_BKP_Click()
 void FRM_MAINTAINANCE::BTN_WEQ_SP_Click()
 {
   // The suite's routines step by step in their fixed order; one that fails is reported and
-  // keeps its old text, and the others are still made.
+  // keeps its old text, and the others are still made. A lost connection stops the run, and the
+  // clerk is told how far it got instead of "Done".
   const std::optional<CompanyRow> company = read_company_row(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER);
-  for (const schema::DerivedFailure& f :
-       schema::create_suite_procedures(ctx_.CS_BRIMVALETTA, company ? company->company_type : QString()))
+  const schema::SuiteProceduresRun run = schema::create_suite_procedures(ctx_.CS_BRIMVALETTA,
+                                                                         company ? company->company_type : QString());
+  for (const schema::DerivedFailure& f : run.failures)
     schema::report_derived_failure(ctx_, f);
-  ctx_.ui->message_box(QStringLiteral("Done"), msgbox::OkOnly, ctx_.APP_NAME);
+  ctx_.ui->message_box(
+    run.lost_at.isEmpty()
+      ? QStringLiteral("Done")
+      : QStringLiteral("The connection to the database server was lost while making the routine %1: %2 of %3 routines "
+                       "were made, and %1 and the %4 after it were not made anew. Press \"Create Account & WEQ SP\" "
+                       "again once the server answers: the program connects again by itself.")
+          .arg(run.lost_at)
+          .arg(run.made)
+          .arg(run.total)
+          .arg(run.total - run.made - static_cast<int>(run.failures.size()) - 1),
+    msgbox::OkOnly, ctx_.APP_NAME);
 }
