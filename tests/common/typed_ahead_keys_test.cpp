@@ -25,6 +25,8 @@ TEST(KeysTypedAhead, TheReadBeforeAQuestionHoldsTheKeysAndRunsNoTimer)
   field->setFocus();
   QApplication::processEvents();
   bool timer_fired = false;
+  // Outlives the hold: the posted call runs once the question has gone.
+  bool call_ran = false;
   QTimer timer;
   timer.setSingleShot(true);
   QObject::connect(&timer, &QTimer::timeout, [&] { timer_fired = true; });
@@ -40,7 +42,6 @@ TEST(KeysTypedAhead, TheReadBeforeAQuestionHoldsTheKeysAndRunsNoTimer)
                                                                                          Qt::NoModifier,
                                                                                          QStringLiteral("7"));
     timer.start(0);
-    bool call_ran = false;
     QMetaObject::invokeMethod(
       &window, [&] { call_ran = true; }, Qt::QueuedConnection);
     QDialog question(&window);
