@@ -3,6 +3,7 @@
 #include "common/windows/recordset_grid.h"
 #include "db/advisory_locks.h"
 #include "payroll/windows/frm_employee_monthly_entry.h"
+#include "support/lock_held_elsewhere.h"
 #include "support/poll_until.h"
 
 #include <QGroupBox>
@@ -256,6 +257,40 @@ TEST_F(MonthlyEntryWindow, AMonthHeldElsewhereIsWaitedForOrToldInPlainWords)
                                                           "try again when it has finished.")});
     }
   }
+}
+
+// Another workstation changes the layout of the salary tables (a new salary head), its change not
+// yet committed, as the clerk saves E2's month: the save waits for it. Its wait's window names what
+// it does and offers its Cancel (the window comes up at once here, after a second and a half in the
+// program); Escape ends the wait at once and says so, and the clerk is told in plain words that
+// nothing was saved, the month still keyed to be saved again.
+TEST_F(MonthlyEntryWindow, ASaveWaitingForALayoutChangeShowsItsWindowAndEscapeEndsTheWait)
+{
+  FRM_EMPLOYEE_MONTHLY_ENTRY* w = open_entry();
+  ASSERT_NE(w, nullptr);
+  key_employee(w, 1);
+  ASSERT_EQ(w->keyed_employee(), QStringLiteral("E2"));
+  key_in(w->TXT_EL[0], QStringLiteral("31"));
+  key_in(w->TXT_EL[1], QStringLiteral("0"));
+  key_in(w->TXT_EL[2], QStringLiteral("0"));
+  key_in(w->TXT_EL[3], QStringLiteral("0"));
+  key_in(w->TXT[0], QStringLiteral("1500"));
+  c.ui->show_wait_window();
+  c.ui->prompts.clear();
+  LockHeldElsewhere layout(c.database, QStringLiteral("ALTER TABLE employee_salary ADD COLUMN layout_under_way numeric"),
+                           {}, LockHeldElsewhere::Holds::PastTheWait);
+  WaitEscaped seen;
+  layout.while_waited = [&] { seen = escape_from_wait(QStringLiteral("frm_employee_monthly_entry_save_waits")); };
+  key_in(w->TXT[1], QString()); // the last field: saved
+  EXPECT_TRUE(layout.waited_for()) << "the save did not wait";
+  EXPECT_EQ(seen.named, QStringLiteral("Saving the month of E2 ..."));
+  EXPECT_TRUE(seen.cancel_offered);
+  EXPECT_TRUE(seen.after_escape.contains(QStringLiteral("Cancelled"))) << seen.after_escape.toStdString();
+  EXPECT_TRUE(seen.wait_ended) << "the save went on waiting after Escape";
+  EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Another workstation is using the month of E2 (preparing, "
+                                                      "computing or marking its attendance). Nothing was changed: "
+                                                      "try again when it has finished.")});
+  EXPECT_EQ(w->keyed_employee(), QStringLiteral("E2")) << "the month keyed was lost";
 }
 
 TEST_F(MonthlyEntryWindow, LeaveAndHeadNamesWithQuotesHeadTheirColumnsAsTyped)
