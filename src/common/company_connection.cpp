@@ -207,7 +207,8 @@ bool OPEN_CONNECTION(AppContext& ctx, db::Connection& conn, QString& data_source
     // In a worker, where nobody can be asked, the passes go on until the run's Cancel or the
     // deadline, said once.
     if (ctx.run && pass == 3)
-      ctx.ui->message_box(QStringLiteral("Multiple Connection Retry Failed\r\rUnable to Access your Server\r\rTrying Again"),
+      ctx.ui->message_box(QStringLiteral(
+                            "Multiple Connection Retry Failed\r\rUnable to Access your Server\r\rTrying Again"),
                           msgbox::OkOnly, QString());
     // After the third pass, and every two passes after it, the user may give up.
     if (!ctx.run && pass >= 3 && (pass - 3) % 2 == 0) {

@@ -75,7 +75,10 @@ public:
     return 0;
   }
   void show_progress(const QString&, int) override {}
-  void wait_begins(const QString& what, const WaitCancel&) override { sayings_->say({Said::Kind::WaitBegins, what, {}, 0}); }
+  void wait_begins(const QString& what, const WaitCancel&) override
+  {
+    sayings_->say({Said::Kind::WaitBegins, what, {}, 0});
+  }
   void wait_ends() override { sayings_->say({Said::Kind::WaitEnds, {}, {}, 0}); }
 
 private:
@@ -262,9 +265,15 @@ void WorkerContext::connect()
     ctx.CS_BRIMVALETTA.reopen();
 }
 
-QStringList WorkerContext::take_messages() { return std::exchange(sayings_->kept, {}); }
+QStringList WorkerContext::take_messages()
+{
+  return std::exchange(sayings_->kept, {});
+}
 
-void WorkerContext::tell_through(std::function<void(const Said&)> told) { sayings_->told = std::move(told); }
+void WorkerContext::tell_through(std::function<void(const Said&)> told)
+{
+  sayings_->told = std::move(told);
+}
 
 QList<WorkerContext::DesktopCall> WorkerContext::take_desktop_calls()
 {

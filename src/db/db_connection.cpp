@@ -377,7 +377,8 @@ Error Connection::error_of(pg_result* res, const QString& sql)
     sqlstate = lost ? QStringLiteral("08006") : QStringLiteral("XX000");
   // A wait for another session's lock that the user ended is told as a lock not available.
   if (sqlstate == QLatin1String("57014") && wait_cancel_ && wait_cancel_->take_ended())
-    return Error(QStringLiteral("55P03"), QStringLiteral("the wait for a lock another session holds was cancelled"), sql);
+    return Error(QStringLiteral("55P03"), QStringLiteral("the wait for a lock another session holds was cancelled"),
+                 sql);
   return Error(sqlstate, message, sql, lost);
 }
 

@@ -8,7 +8,10 @@
 
 namespace db {
 
-WaitCancel::~WaitCancel() { closed(); }
+WaitCancel::~WaitCancel()
+{
+  closed();
+}
 
 void WaitCancel::opened(pg_conn* conn)
 {
@@ -42,8 +45,8 @@ bool WaitCancel::end_lock_wait(Connection& watcher)
     return false;
   // A lock granted between this look and the cancel lets a statement of the work be ended that
   // did not wait: it fails the same way, its transaction undone, and the run ends as cancelled.
-  if (watcher.exec(QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE pid = $1 AND wait_event_type = 'Lock'"),
-                   {Value(pid)})
+  if (watcher
+        .exec(QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE pid = $1 AND wait_event_type = 'Lock'"), {Value(pid)})
         .rows()
       == 0)
     return false;

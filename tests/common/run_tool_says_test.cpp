@@ -129,7 +129,10 @@ const struct {
    [](AppContext& own) { own.ui->message_box(QStringLiteral("Go on?"), msgbox::YesNo | msgbox::Question, {}); }, 1},
   {"an input box", [](AppContext& own) { own.ui->ask_input(QStringLiteral("Which?"), {}, {}); }, 1},
   {"a choice among buttons",
-   [](AppContext& own) { own.ui->choose({QStringLiteral("One"), QStringLiteral("Two")}, QStringLiteral("Which?")); }, 1},
+   [](AppContext& own) {
+     own.ui->choose({QStringLiteral("One"), QStringLiteral("Two")}, QStringLiteral("Which?"));
+   },
+   1},
   {"a box with OK alone",
    [](AppContext& own) { own.ui->message_box(QStringLiteral("Done"), msgbox::OkOnly | msgbox::Information, {}); }, 0},
   {"a notice", [](AppContext& own) { own.ui->timed_notice(QStringLiteral("Retrying"), 1, {}); }, 0},

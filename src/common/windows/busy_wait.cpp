@@ -51,7 +51,8 @@ namespace {
 class CancelInput final : public QObject {
 public:
   explicit CancelInput(std::function<void()> cancel)
-    : cancel_(std::move(cancel)), modal_before_(QApplication::activeModalWidget())
+    : cancel_(std::move(cancel)),
+      modal_before_(QApplication::activeModalWidget())
   {
     QCoreApplication::instance()->installEventFilter(this);
   }
@@ -108,7 +109,8 @@ protected:
 private:
   bool is_button(const QObject* watched) const
   {
-    return std::any_of(buttons_.cbegin(), buttons_.cend(), [watched](const QPointer<QObject>& b) { return b == watched; });
+    return std::any_of(buttons_.cbegin(), buttons_.cend(),
+                       [watched](const QPointer<QObject>& b) { return b == watched; });
   }
   // A widget's input, unless the widget is a Cancel button.
   bool refused(const QObject* watched) const { return watched->isWidgetType() && !is_button(watched); }
@@ -145,7 +147,9 @@ public:
   {
     end_waits();
     said.erase(std::remove_if(said.begin(), said.end(),
-                              [](const Said& s) { return s.kind == Said::Kind::WaitBegins || s.kind == Said::Kind::WaitEnds; }),
+                              [](const Said& s) {
+                                return s.kind == Said::Kind::WaitBegins || s.kind == Said::Kind::WaitEnds;
+                              }),
                said.end());
     show(std::move(said));
   }
@@ -162,8 +166,12 @@ private:
     // The work had its answer as it said it: a box keeps its icon and title and has its OK alone.
     constexpr int kIcons = 0x70;
     switch (said.kind) {
-    case Said::Kind::Box: ctx_.ui->message_box(said.text, said.style & kIcons, said.title); break;
-    case Said::Kind::Notice: ctx_.ui->timed_notice(said.text, said.style, said.title); break;
+    case Said::Kind::Box:
+      ctx_.ui->message_box(said.text, said.style & kIcons, said.title);
+      break;
+    case Said::Kind::Notice:
+      ctx_.ui->timed_notice(said.text, said.style, said.title);
+      break;
     case Said::Kind::Spoken:
       if (ctx_.speech)
         ctx_.speech->speak(said.text);

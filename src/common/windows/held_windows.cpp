@@ -58,7 +58,8 @@ QWidget* modal_opened_since(const QWidget* before)
 }
 
 HeldWindows::HeldWindows(std::function<void()> asked)
-  : modal_before_(QApplication::activeModalWidget()), asked_(std::move(asked))
+  : modal_before_(QApplication::activeModalWidget()),
+    asked_(std::move(asked))
 {
   QCoreApplication::instance()->installEventFilter(this);
 }

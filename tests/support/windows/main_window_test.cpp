@@ -184,7 +184,8 @@ MainWindowTest::WaitEscaped MainWindowTest::escape_from_wait(const QString& name
   // The wait's own window, or the window in which the run shows its steps.
   QProgressDialog* wait = nullptr;
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* d = qobject_cast<QProgressDialog*>(w); d && d->isVisible() && (!wait || d->objectName() == QLatin1String("FRM_WAIT")))
+    if (auto* d = qobject_cast<QProgressDialog*>(w);
+        d && d->isVisible() && (!wait || d->objectName() == QLatin1String("FRM_WAIT")))
       wait = d;
   if (!wait)
     return seen;

@@ -74,9 +74,9 @@ protected:
 
   // A run of the window waits for another workstation, its wait's window up (shown at once after
   // c.ui->show_wait_window()), or the window in which the run shows its steps: called then, from
-  // LockHeldElsewhere::while_waited, it tells what the window names and whether it offers its Cancel, saves the screenshot `name`, presses Escape
-  // and tells what the window says then and whether the run stopped waiting at once (within a few
-  // seconds, where the session's lock wait is a minute).
+  // LockHeldElsewhere::while_waited, it tells what the window names and whether it offers its Cancel, saves the
+  // screenshot `name`, presses Escape and tells what the window says then and whether the run stopped waiting at once
+  // (within a few seconds, where the session's lock wait is a minute).
   struct WaitEscaped {
     QString named;
     bool cancel_offered = false;
