@@ -317,11 +317,9 @@ protected:
 
 // A window whose tool waits for another workstation is closed, or goes, meanwhile (from a timer, the
 // window manager, the end of the desktop session): the caller still finds it when the work has
-// ended, and it goes once the caller has returned. Asked for as the tool waits, it cancels the
-// tool: the wait ends at once, told as another workstation's hold, with nothing done.
+// ended, and it goes once the caller has returned.
 TEST(RunTool, AWindowDoesNotGoWhileItsToolWaits)
 {
-  const QString busy = another_workstation_message(QStringLiteral("the lock 8302"));
   ConnectedContext c;
   db::Connection holder = c.database.connect();
   db::Connection watcher = c.database.connect();
@@ -356,16 +354,14 @@ TEST(RunTool, AWindowDoesNotGoWhileItsToolWaits)
         return;
       poll.stop();
       k.go(outer, window);
+      holder.exec(QStringLiteral("SELECT pg_advisory_unlock(8302)"));
     });
     poll.start(10);
-    c.ui->prompts.clear();
-    const std::optional<int> done = run_tool(c.ctx, QStringLiteral("Testing"), busy, [](AppContext& own) {
+    const std::optional<int> done = run_tool(c.ctx, QStringLiteral("Testing"), QString(), [](AppContext& own) {
       return own.CS_BRIMVALETTA.exec(QStringLiteral("SELECT pg_advisory_xact_lock(8302), 7")).value(0, 1).toInt();
     });
     end.tool_running = false;
-    holder.exec(QStringLiteral("SELECT pg_advisory_unlock(8302)"));
-    EXPECT_EQ(done, std::nullopt);
-    EXPECT_EQ(c.ui->texts(), QStringList{busy});
+    EXPECT_EQ(done, 7);
     EXPECT_TRUE(window_there) << "the window went under its tool";
     EXPECT_TRUE(end.asked.isEmpty());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -378,10 +374,8 @@ TEST(RunTool, AWindowDoesNotGoWhileItsToolWaits)
 
 // A long work tells its steps, which its window shows as they come, and stops at its next step
 // once the user cancels it: with the window's Cancel button, with Escape, or by closing a window
-// or the program, also while the work waits for another workstation, whose wait ends at once as
-// though another workstation had kept it past the lock wait (the work passes that step over, as a
-// re-post passes over a document held elsewhere). What it did so far stays done. Any other key or
-// click meanwhile is refused: no handler runs under the run.
+// or the program, also while the work waits for another workstation. What it did so far stays
+// done. Any other key or click meanwhile is refused: no handler runs under the run.
 TEST(RunTool, ALongWorkShowsItsStepsAndStopsAtTheNextOneWhenCancelled)
 {
   ConnectedContext c;
@@ -429,6 +423,7 @@ TEST(RunTool, ALongWorkShowsItsStepsAndStopsAtTheNextOneWhenCancelled)
       QTest::mouseClick(w.other, Qt::LeftButton);
       QTest::keyClicks(w.field, QStringLiteral("typed"));
       k.cancel(w);
+      holder.exec(QStringLiteral("SELECT pg_advisory_unlock(8303)"));
     });
     poll.start(10);
     const std::optional<int> steps = run_tool(c.ctx, QStringLiteral("Testing"), QString(),
@@ -442,19 +437,13 @@ TEST(RunTool, ALongWorkShowsItsStepsAndStopsAtTheNextOneWhenCancelled)
                                                 for (; done < 10 && !progress.cancelled(); ++done) {
                                                   progress.tell(done, 10);
                                                   // The fourth step waits for another workstation.
-                                                  try {
-                                                    if (done == 3)
-                                                      own.CS_BRIMVALETTA.exec(QStringLiteral(
-                                                        "SELECT pg_advisory_lock(8303), pg_advisory_unlock(8303)"));
-                                                  } catch (const db::Error& e) {
-                                                    if (!held_by_another_workstation(e))
-                                                      throw;
-                                                  }
+                                                  if (done == 3)
+                                                    own.CS_BRIMVALETTA.exec(QStringLiteral(
+                                                      "SELECT pg_advisory_lock(8303), pg_advisory_unlock(8303)"));
                                                 }
                                                 return done;
                                               });
     end.tool_running = false;
-    holder.exec(QStringLiteral("SELECT pg_advisory_unlock(8303)"));
     EXPECT_EQ(steps, 4) << "the run went on after it was cancelled";
     // Steps told faster than the window shows them are shown as the last of them.
     ASSERT_FALSE(shown.isEmpty());

@@ -428,10 +428,7 @@ TEST_F(LoanWindow, AReceiptSaveWaitingForALayoutChangeShowsItsWindowAndEscapeEnd
   QTest::mouseClick(w->BTN_CASH_SAVE, Qt::LeftButton);
   settle();
   EXPECT_TRUE(layout.waited_for()) << "the save did not wait";
-  EXPECT_EQ(seen.named, QStringLiteral("Saving the Receipt ..."));
-  EXPECT_TRUE(seen.cancel_offered);
-  EXPECT_TRUE(seen.after_escape.contains(QStringLiteral("Cancelled"))) << seen.after_escape.toStdString();
-  EXPECT_TRUE(seen.wait_ended) << "the save went on waiting after Escape";
+  expect_escaped(seen, QStringLiteral("Saving the Receipt ..."));
   EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Another workstation is using this employee's loans (a salary "
                                                       "run of the month, or another payment or receipt). Nothing was "
                                                       "changed: try again when it has finished.")});

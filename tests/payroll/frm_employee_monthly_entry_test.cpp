@@ -33,6 +33,18 @@ protected:
     settle();
     press_enter();
   }
+  // Opens E2 (the grid's second row) and keys a whole month worked, no leave, and its bonus; the
+  // canteen, the last field, is left to be keyed.
+  void key_e2_up_to_canteen(FRM_EMPLOYEE_MONTHLY_ENTRY* w, const QString& bonus)
+  {
+    key_employee(w, 1);
+    ASSERT_EQ(w->keyed_employee(), QStringLiteral("E2"));
+    key_in(w->TXT_EL[0], QStringLiteral("31"));
+    key_in(w->TXT_EL[1], QStringLiteral("0"));
+    key_in(w->TXT_EL[2], QStringLiteral("0"));
+    key_in(w->TXT_EL[3], QStringLiteral("0"));
+    key_in(w->TXT[0], bonus);
+  }
   Rows months() { return rows_of(conn(), QStringLiteral("SELECT ecode, wrk, cl, lop, bonus, canteen, calculated FROM employee_salary ORDER BY ecode")); }
 };
 
@@ -268,13 +280,7 @@ TEST_F(MonthlyEntryWindow, ASaveWaitingForALayoutChangeShowsItsWindowAndEscapeEn
 {
   FRM_EMPLOYEE_MONTHLY_ENTRY* w = open_entry();
   ASSERT_NE(w, nullptr);
-  key_employee(w, 1);
-  ASSERT_EQ(w->keyed_employee(), QStringLiteral("E2"));
-  key_in(w->TXT_EL[0], QStringLiteral("31"));
-  key_in(w->TXT_EL[1], QStringLiteral("0"));
-  key_in(w->TXT_EL[2], QStringLiteral("0"));
-  key_in(w->TXT_EL[3], QStringLiteral("0"));
-  key_in(w->TXT[0], QStringLiteral("1500"));
+  key_e2_up_to_canteen(w, QStringLiteral("1500"));
   c.ui->show_wait_window();
   c.ui->prompts.clear();
   LockHeldElsewhere layout(c.database, QStringLiteral("ALTER TABLE employee_salary ADD COLUMN layout_under_way numeric"),
@@ -283,10 +289,7 @@ TEST_F(MonthlyEntryWindow, ASaveWaitingForALayoutChangeShowsItsWindowAndEscapeEn
   layout.while_waited = [&] { seen = escape_from_wait(QStringLiteral("frm_employee_monthly_entry_save_waits")); };
   key_in(w->TXT[1], QString()); // the last field: saved
   EXPECT_TRUE(layout.waited_for()) << "the save did not wait";
-  EXPECT_EQ(seen.named, QStringLiteral("Saving the month of E2 ..."));
-  EXPECT_TRUE(seen.cancel_offered);
-  EXPECT_TRUE(seen.after_escape.contains(QStringLiteral("Cancelled"))) << seen.after_escape.toStdString();
-  EXPECT_TRUE(seen.wait_ended) << "the save went on waiting after Escape";
+  expect_escaped(seen, QStringLiteral("Saving the month of E2 ..."));
   EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Another workstation is using the month of E2 (preparing, "
                                                       "computing or marking its attendance). Nothing was changed: "
                                                       "try again when it has finished.")});
@@ -312,13 +315,7 @@ TEST_F(MonthlyEntryWindow, MonthThatCannotBePreparedIsNotKeyed)
   conn().exec(QStringLiteral("DELETE FROM employee_change WHERE ecode = 'E1'"));
   FRM_EMPLOYEE_MONTHLY_ENTRY* w = open_entry();
   ASSERT_NE(w, nullptr);
-  key_employee(w, 1);
-  ASSERT_EQ(w->keyed_employee(), QStringLiteral("E2"));
-  key_in(w->TXT_EL[0], QStringLiteral("31"));
-  key_in(w->TXT_EL[1], QStringLiteral("0"));
-  key_in(w->TXT_EL[2], QStringLiteral("0"));
-  key_in(w->TXT_EL[3], QStringLiteral("0"));
-  key_in(w->TXT[0], QStringLiteral("10"));
+  key_e2_up_to_canteen(w, QStringLiteral("10"));
   key_in(w->TXT[1], QStringLiteral("20"));
   // E1 has no revision: the warning, and no field to key into E2's row or any other.
   key_employee(w, 0);

@@ -32,6 +32,13 @@
 
 namespace {
 
+// What the clerk is told of a run that another workstation kept waiting until the wait ran out, or
+// whose wait the clerk cancelled.
+const QString kRunKeptElsewhere = QStringLiteral(
+  "Another workstation kept the month of one of these employees (preparing or computing it), or the "
+  "layout of the salary tables, past the wait: the run stopped there and no slips were printed. Run it "
+  "again when that workstation has finished.");
+
 class SalarySlipWindow : public SlipWindowTest {
 protected:
   SalarySlipWindow()
@@ -155,11 +162,7 @@ TEST_F(SalarySlipWindow, ClosedWhileTheMonthWaitsForAnotherWorkstationTheRunEnds
   EXPECT_TRUE(there) << "the window went under its run";
   settle();
   EXPECT_FALSE(there);
-  EXPECT_EQ(c.ui->texts(),
-            QStringList{QStringLiteral("Another workstation kept the month of one of these employees (preparing or "
-                                       "computing it), or the layout of the salary tables, past the wait: the run "
-                                       "stopped there and no slips were printed. Run it again when that workstation "
-                                       "has finished.")});
+  EXPECT_EQ(c.ui->texts(), QStringList{kRunKeptElsewhere});
   EXPECT_TRUE(c.desktop->calls.isEmpty());
 }
 
@@ -179,15 +182,8 @@ TEST_F(SalarySlipWindow, ARunWaitingForALayoutChangeShowsItsWindowAndEscapeEndsT
   QTest::mouseClick(w->BTN_PDF, Qt::LeftButton);
   settle();
   EXPECT_TRUE(layout.waited_for()) << "the run did not wait";
-  EXPECT_EQ(seen.named, QStringLiteral("Checking Salary Data... Please Wait..."));
-  EXPECT_TRUE(seen.cancel_offered);
-  EXPECT_TRUE(seen.after_escape.contains(QStringLiteral("Cancelled"))) << seen.after_escape.toStdString();
-  EXPECT_TRUE(seen.wait_ended) << "the run went on waiting after Escape";
-  EXPECT_EQ(c.ui->texts(),
-            QStringList{QStringLiteral("Another workstation kept the month of one of these employees (preparing or "
-                                       "computing it), or the layout of the salary tables, past the wait: the run "
-                                       "stopped there and no slips were printed. Run it again when that workstation "
-                                       "has finished.")});
+  expect_escaped(seen, QStringLiteral("Checking Salary Data... Please Wait..."));
+  EXPECT_EQ(c.ui->texts(), QStringList{kRunKeptElsewhere});
   EXPECT_TRUE(c.desktop->calls.isEmpty());
 }
 

@@ -214,19 +214,26 @@ std::exception_ptr work_waited_for(AppContext& ctx, WorkerContext& worker, const
                                    SaidShown& said, const std::function<void(AppContext&)>& work)
 {
   const std::shared_ptr<WorkerRun> run = worker.ctx.run;
-  const auto cancel = [&ctx, &view, run, progress] {
+  // A work that tells its steps stops at the next one, finishing the step under way, unless its
+  // view ends its waits for other sessions' locks at once; any other work ends them at once.
+  const bool ends_lock_waits = !told || view.cancel_ends_lock_waits;
+  const auto cancel = [&ctx, &view, run, progress, ends_lock_waits] {
     progress.cancel();
-    run->cancel(watcher_of(ctx));
+    run->cancel(ends_lock_waits ? watcher_of(ctx) : nullptr);
     ctx.ui->wait_cancelled();
     if (view.cancelled)
       view.cancelled();
   };
-  const HeldWindows held(cancel);
+  // A run that tells its steps takes the user's input from the start; another once its wait's
+  // window is up, so that keys typed ahead of a short run reach the window after it. A window
+  // closed meanwhile cancels the run once it takes the user's input.
+  std::optional<CancelInput> input;
+  const HeldWindows held([&input, cancel] {
+    if (input)
+      cancel();
+  });
   std::exception_ptr failure;
   QEventLoop loop;
-  // A run that tells its steps takes the user's input from the start; another once its wait's
-  // window is up, so that keys typed ahead of a short run reach the window after it.
-  std::optional<CancelInput> input;
   if (told)
     input.emplace(cancel);
   const WaitCancel ends{cancel, [&input, &loop, cancel](QObject* button) {

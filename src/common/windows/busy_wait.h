@@ -66,14 +66,17 @@ using ToolResult = typename ToolResultOf<typename WorkOutputOf<Work, Inputs...>:
 
 // What a window gives a long run: where it shows the steps its work tells (called on the
 // program's thread, after the work told them), the button of the window that cancels the run,
-// what puts the steps away once the work has ended, before what it would have shown is shown, and
+// what puts the steps away once the work has ended, before what it would have shown is shown,
 // what says, in the window that shows the steps, that the user asked the run to stop
-// (cancelling_text).
+// (cancelling_text), and whether the user's Cancel ends at once the run's waits for other
+// sessions' locks (the step under way undone, as when the lock wait runs out) rather than letting
+// the step under way finish.
 struct ToolProgressView {
   std::function<void(const ToolStep&)> shows;
   QAbstractButton* cancel = nullptr;
   std::function<void()> ends = {};
   std::function<void()> cancelled = {};
+  bool cancel_ends_lock_waits = false;
 };
 
 // What a run's window says under what it shows once the user asked the run to stop.
@@ -107,15 +110,16 @@ QString cancelling_text(const QString& shown);
 // half, names `doing` and has a Cancel (a view with a Cancel of its own shows the steps in its own
 // window instead, once they come). The user cancels the run with that Cancel, with the view's, with
 // Escape, or by closing any window or the program; the wait's window then says that the run is
-// being cancelled. A cancelled run's connections stop waiting for another session's locks at once
-// (db/wait_cancel.h), as though the lock wait had run out, and its own waits (the network's, a
-// reconnection's) stop. A long work takes a ToolProgress after its context: it tells its steps
-// through it, which `view.shows` shows as they come, and asks it between documents or batches
-// whether the user cancelled the run, ending there (what it did so far stays done, and it says so
-// in what it gives back); any other key or click meanwhile is refused. A work that takes no
-// ToolProgress takes no key until its wait's window is up: what the user types before then waits
-// until it is done; from then on, Escape or the Cancel ends its wait for another workstation, and
-// any other key or click is refused.
+// being cancelled. The run's own waits (the network's, a reconnection's) stop. A long work takes a
+// ToolProgress after its context: it tells its steps through it, which `view.shows` shows as they
+// come, and asks it between documents or batches whether the user cancelled the run, ending there
+// (what it did so far stays done, and it says so in what it gives back; the step under way
+// finishes, unless `view.cancel_ends_lock_waits`); any other key or click meanwhile is refused. A
+// work that takes no ToolProgress takes no key, and closing a window does not cancel it, until its
+// wait's window is up: what the user types before then waits until it is done. From then on its
+// Cancel, Escape or a window closed cancels it, and any other key or click is refused. A cancelled
+// work that takes no ToolProgress (or whose view says so) stops waiting for other sessions' locks
+// at once (db/wait_cancel.h), as though the lock wait had run out.
 //
 // While the work runs, no window of the program closes or goes and the program does not end
 // (HeldWindows): the caller finds its window as it left it. What was asked meanwhile is done once

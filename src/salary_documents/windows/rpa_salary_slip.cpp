@@ -248,12 +248,13 @@ void RPA_SALARY_SLIP::PRINT_SALARY_SLIPS(SlipRunRequest::Output output)
   };
   // The month is prepared and computed on the run's own connections, which may wait for another
   // workstation's hold on an employee's month; the slips are written there too, and shown after.
+  // A cancelled run prints nothing: its waits end at once.
   const std::optional<SlipRunReport> run = run_tool(
     ctx_, QStringLiteral("Running the salary slips"),
     QStringLiteral("Another workstation kept the month of one of these employees (preparing or computing it), or the "
                    "layout of the salary tables, past the wait: the run stopped there and no slips were printed. Run "
                    "it again when that workstation has finished."),
-    ToolProgressView{show, cancel_button, {}, said_cancelled},
+    ToolProgressView{show, cancel_button, {}, said_cancelled, true},
     [](AppContext& own, const ToolProgress& told, const SlipRunRequest& asked) {
       ToldProgress progress(told);
       return ::PRINT_SALARY_SLIPS(own, asked, &progress);

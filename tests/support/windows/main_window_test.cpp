@@ -200,3 +200,11 @@ MainWindowTest::WaitEscaped MainWindowTest::escape_from_wait(const QString& name
   seen.wait_ended = poll_until([&] { return waiting_locks(watcher) == 0; }, std::chrono::seconds(20));
   return seen;
 }
+
+void MainWindowTest::expect_escaped(const WaitEscaped& seen, const QString& named)
+{
+  EXPECT_EQ(seen.named, named);
+  EXPECT_TRUE(seen.cancel_offered) << "no Cancel";
+  EXPECT_TRUE(seen.after_escape.contains(QStringLiteral("Cancelled"))) << seen.after_escape.toStdString();
+  EXPECT_TRUE(seen.wait_ended) << "the run went on waiting after Escape";
+}

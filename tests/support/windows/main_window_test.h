@@ -84,6 +84,9 @@ protected:
     bool wait_ended = false;
   };
   WaitEscaped escape_from_wait(const QString& name);
+  // The window was up naming `named` with its Cancel, said it was being cancelled after Escape,
+  // and the run stopped waiting at once.
+  static void expect_escaped(const WaitEscaped& seen, const QString& named);
 
   // Saves the main window as the user sees it now, with the windows in front of it, as
   // <build>/screenshots/<name>.png.
