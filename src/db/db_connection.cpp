@@ -2,6 +2,7 @@
 
 #include "db/bound_parameters.h"
 #include "db/lock_waits.h"
+#include "db/wait_cancel.h"
 
 #include <libpq-fe.h>
 
@@ -175,6 +176,7 @@ Connection& Connection::operator=(Connection&& other) noexcept
     password_ = std::move(other.password_);
     round_trips_ = other.round_trips_;
     fault_hook_ = std::move(other.fault_hook_);
+    wait_cancel_ = std::move(other.wait_cancel_);
     prepared_ = std::move(other.prepared_);
     statements_prepared_ = other.statements_prepared_;
     begin_pending_ = std::exchange(other.begin_pending_, false);
@@ -253,6 +255,8 @@ void Connection::open(const QString& data_source_name, const DataSource& source,
   PQsetClientEncoding(conn, "UTF8");
   PQsetNoticeProcessor(conn, log_notice, nullptr);
   conn_ = conn;
+  if (wait_cancel_)
+    wait_cancel_->opened(conn_);
   data_source_name_ = data_source_name;
   source_ = source;
   user_ = user;
@@ -285,9 +289,21 @@ Connection Connection::unopened_copy() const
   return other;
 }
 
+std::shared_ptr<WaitCancel> Connection::wait_cancel()
+{
+  if (!wait_cancel_) {
+    wait_cancel_ = std::make_shared<WaitCancel>();
+    if (conn_)
+      wait_cancel_->opened(conn_);
+  }
+  return wait_cancel_;
+}
+
 void Connection::close()
 {
   if (conn_) {
+    if (wait_cancel_)
+      wait_cancel_->closed();
     PQfinish(conn_);
     conn_ = nullptr;
   }
@@ -359,6 +375,10 @@ Error Connection::error_of(pg_result* res, const QString& sql)
   session_lost_ = session_lost_ || lost;
   if (sqlstate.isEmpty())
     sqlstate = lost ? QStringLiteral("08006") : QStringLiteral("XX000");
+  // A wait for another session's lock that the user ended is told as a lock not available.
+  if (sqlstate == QLatin1String("57014") && wait_cancel_ && wait_cancel_->take_ended())
+    return Error(QStringLiteral("55P03"), QStringLiteral("the wait for a lock another session holds was cancelled"),
+                 sql);
   return Error(sqlstate, message, sql, lost);
 }
 

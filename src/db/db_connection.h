@@ -78,6 +78,7 @@ struct Statement {
 };
 
 class PipelinedStatements;
+class WaitCancel;
 
 // Connection parameters of one data source: a section of the service file (host, port, dbname...).
 using DataSource = QMap<QString, QString>;
@@ -191,6 +192,10 @@ public:
   // of transactions waits for the server.
   long long round_trips() const { return round_trips_; }
 
+  // What ends this connection's wait for another session's lock from another thread (a run's
+  // Cancel, db/wait_cancel.h); it follows the connection through every reopen.
+  std::shared_ptr<WaitCancel> wait_cancel();
+
   // For tests: a hook run before every statement, which may throw to simulate a failure.
   void set_fault_hook(std::function<void(const QString& sql)> hook) { fault_hook_ = std::move(hook); }
   const std::function<void(const QString& sql)>& fault_hook() const { return fault_hook_; }
@@ -216,6 +221,7 @@ private:
   QString password_;
   long long round_trips_ = 0;
   std::function<void(const QString& sql)> fault_hook_;
+  std::shared_ptr<WaitCancel> wait_cancel_;
   // A transaction has begun on this side; its BEGIN goes to the server ahead of the next statement.
   bool begin_pending_ = false;
   // A failure showed the session gone (see error_of).

@@ -10,6 +10,7 @@
 #include "salary_documents/slip_run.h"
 #include "signin/windows/mdi_start_frm.h"
 #include "support/ledger_checks.h"
+#include "support/lock_held_elsewhere.h"
 #include "support/poll_until.h"
 #include "support/result_rows.h"
 
@@ -30,6 +31,13 @@
 #include <QTimer>
 
 namespace {
+
+// What the clerk is told of a run that another workstation kept waiting until the wait ran out, or
+// whose wait the clerk cancelled.
+const QString kRunKeptElsewhere = QStringLiteral(
+  "Another workstation kept the month of one of these employees (preparing or computing it), or the "
+  "layout of the salary tables, past the wait: the run stopped there and no slips were printed. Run it "
+  "again when that workstation has finished.");
 
 class SalarySlipWindow : public SlipWindowTest {
 protected:
@@ -127,8 +135,8 @@ TEST_F(SalarySlipWindow, FullRecalculatedRunPrintsThePdfAndPostsTheJournal)
 }
 
 // Another workstation holds E02's month (its own salary run, or Monthly Data) when the run comes to
-// it. The program answers meanwhile, and closing the window cancels the run: it ends once that
-// workstation lets go, prints nothing and says so, and the window goes after it.
+// it. The program answers meanwhile, and closing the window cancels the run: its wait ends at once,
+// without that workstation letting go, it prints nothing and says so, and the window goes after it.
 TEST_F(SalarySlipWindow, ClosedWhileTheMonthWaitsForAnotherWorkstationTheRunEndsAndThenTheWindowGoes)
 {
   RPA_SALARY_SLIP* w = open_slips();
@@ -138,21 +146,44 @@ TEST_F(SalarySlipWindow, ClosedWhileTheMonthWaitsForAnotherWorkstationTheRunEnds
   auto held = std::make_unique<db::Transaction>(other);
   db::lock_for_transaction(other, db::employee_month_lock(1, QStringLiteral("E02"), QDate(2025, 3, 1)));
   db::Connection watcher = c.database.connect();
+  bool closed = false;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (!held || waiting_locks(watcher, QStringLiteral("advisory")) == 0)
+    if (closed || waiting_locks(watcher, QStringLiteral("advisory")) == 0)
       return;
     w->close();
-    held.reset();
+    closed = true;
   });
   poll.start(10);
   QTest::mouseClick(w->BTN_PDF, Qt::LeftButton);
   poll.stop();
-  EXPECT_FALSE(held) << "the run did not wait";
+  held.reset(); // only now: the run ended while it was still held
+  EXPECT_TRUE(closed) << "the run did not wait";
   EXPECT_TRUE(there) << "the window went under its run";
   settle();
   EXPECT_FALSE(there);
-  EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("The salary slip run was cancelled; no slips were printed.")});
+  EXPECT_EQ(c.ui->texts(), QStringList{kRunKeptElsewhere});
+  EXPECT_TRUE(c.desktop->calls.isEmpty());
+}
+
+// Another workstation changes the layout of the salary tables, not yet committed, as the run
+// begins: the month's preparation waits for it. The run's window, in which it shows its steps from
+// the first, names what the run does and offers its Cancel; Escape ends the wait at once and the
+// window says so, and the clerk is told in plain words that no slips were printed.
+TEST_F(SalarySlipWindow, ARunWaitingForALayoutChangeShowsItsWindowAndEscapeEndsTheWait)
+{
+  RPA_SALARY_SLIP* w = open_slips();
+  ASSERT_NE(w, nullptr);
+  c.ui->show_wait_window();
+  LockHeldElsewhere layout(c.database, QStringLiteral("ALTER TABLE employee_salary ADD COLUMN layout_under_way numeric"),
+                           {}, LockHeldElsewhere::Holds::PastTheWait);
+  WaitEscaped seen;
+  layout.while_waited = [&] { seen = escape_from_wait(QStringLiteral("rpa_salary_slip_run_waits")); };
+  QTest::mouseClick(w->BTN_PDF, Qt::LeftButton);
+  settle();
+  EXPECT_TRUE(layout.waited_for()) << "the run did not wait";
+  expect_escaped(seen, QStringLiteral("Checking Salary Data... Please Wait..."));
+  EXPECT_EQ(c.ui->texts(), QStringList{kRunKeptElsewhere});
   EXPECT_TRUE(c.desktop->calls.isEmpty());
 }
 

@@ -1,9 +1,14 @@
 #include "support/test_doubles.h"
 
 #include "common/windows/typed_ahead_keys.h"
+#include "common/windows/wait_window.h"
 
 #include <QCursor>
 #include <QGuiApplication>
+
+ScriptedUserInterface::ScriptedUserInterface() = default;
+
+ScriptedUserInterface::~ScriptedUserInterface() = default;
 
 int ScriptedUserInterface::message_box(const QString& prompt, int style, const QString& title)
 {
@@ -56,15 +61,36 @@ void ScriptedUserInterface::show_progress(const QString& caption, int maximum)
   advance_progress(progress, caption, maximum);
 }
 
-void ScriptedUserInterface::wait_begins(const QString& what)
+void ScriptedUserInterface::wait_begins(const QString& what, const WaitCancel& cancel)
 {
   const QCursor* pointer = QGuiApplication::overrideCursor();
   const bool busy = pointer && pointer->shape() == Qt::WaitCursor;
   waits << ((busy ? QStringLiteral("[busy] ") : QString()) + what).trimmed();
+  if (cancel.cancel)
+    cancellable_waits << what;
   ++waits_open;
+  if (wait_window_)
+    wait_window_->begins(what, cancel);
 }
 
-void ScriptedUserInterface::wait_ends() { --waits_open; }
+void ScriptedUserInterface::wait_ends()
+{
+  --waits_open;
+  if (wait_window_)
+    wait_window_->ends();
+}
+
+void ScriptedUserInterface::wait_cancelled()
+{
+  ++waits_cancelled;
+  if (wait_window_)
+    wait_window_->cancelled();
+}
+
+void ScriptedUserInterface::show_wait_window()
+{
+  wait_window_ = std::make_unique<WaitWindow>(std::chrono::milliseconds(0));
+}
 
 std::optional<QString> ScriptedUserInterface::choose_file(const QString&, const QString& folder, const QString&)
 {

@@ -120,7 +120,9 @@ protected:
     const bool in_field = watched == combo_;
     if (!in_field && event->type() == QEvent::Show)
       closing_enter_taken_ = false;
-    if (!in_field && closing_enter_taken_ && !combo_->view()->isVisible())
+    // The list's other events are never taken to the field: the last of them come as the field is
+    // being destroyed with its window, where it is no list box any more.
+    if (!in_field && closing_enter_taken_ && is_typed(event->type()) && !static_cast<QWidget*>(watched)->isVisible())
       return pass_on_typed_ahead(event);
     if (event->type() != QEvent::KeyPress)
       return false;
@@ -142,12 +144,15 @@ protected:
   }
 
 private:
+  static bool is_typed(QEvent::Type type)
+  {
+    return type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride;
+  }
+
   // Posted after the move to the next field, which is queued before it.
   bool pass_on_typed_ahead(QEvent* event)
   {
     const QEvent::Type type = event->type();
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
-      return false;
     if (type == QEvent::ShortcutOverride)
       return true; // the key itself follows; the closed list overrides nothing
     if (QWindow* window = combo_->window()->windowHandle())
@@ -424,6 +429,12 @@ void EntryWindow::check_on_leave(QWidget* field, const QString& procedure, std::
   field->installEventFilter(this);
 }
 
+void EntryWindow::on_focus_in(QWidget* field, const QString& procedure, std::function<void()> handler)
+{
+  focus_handlers_.insert(field, {procedure, std::move(handler)});
+  field->installEventFilter(this);
+}
+
 void EntryWindow::takes_only_entries(QComboBox* list)
 {
   check_on_leave(list, list->objectName() + QStringLiteral("_Validate"), [this, list] {
@@ -466,6 +477,9 @@ bool EntryWindow::eventFilter(QObject* watched, QEvent* event)
       }
     }
   }
+  if (event->type() == QEvent::FocusIn)
+    if (const auto reached = focus_handlers_.constFind(watched); reached != focus_handlers_.cend())
+      guarded(reached->procedure, reached->handler);
   if (!leave_checks_.contains(watched) && !marks_.contains(watched))
     return QWidget::eventFilter(watched, event);
   if (event->type() == QEvent::KeyPress) {

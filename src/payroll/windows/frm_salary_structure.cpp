@@ -11,7 +11,6 @@
 #include "payroll/head_definitions.h"
 #include "payroll/salary_columns.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -116,10 +115,7 @@ void FRM_SALARY_STRUCTURE::build()
       name->setText(name->text().trimmed().toUpper());
       return true;
     });
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-    if (now == TXT_QUERY)
-      guarded("TXT_QUERY_GotFocus", [this] { offer_procedures(); });
-  });
+  on_focus_in(TXT_QUERY, QStringLiteral("TXT_QUERY_GotFocus"), [this] { offer_procedures(); });
   check_on_leave(TXT_QUERY, "TXT_QUERY_Validate", [this] { return test_formula(FormulaField::Query); });
   check_on_leave(TXT_CALCVAL, "TXT_CALCVAL_Validate", [this] { return test_formula(FormulaField::Calcval); });
   check_on_leave(TXT_CALCMETHOD, "TXT_CALCMETHOD_Validate", [this] { return test_formula(FormulaField::Calcmethod); });

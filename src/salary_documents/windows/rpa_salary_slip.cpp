@@ -229,24 +229,35 @@ void RPA_SALARY_SLIP::PRINT_SALARY_SLIPS(SlipRunRequest::Output output)
   std::unique_ptr<QProgressDialog> progress;
   auto cancel = std::make_unique<QPushButton>(QStringLiteral("&Cancel"));
   QPushButton* const cancel_button = cancel.get();
+  // Once the clerk cancelled the run, the window says so until the run has stopped.
+  bool cancelled = false;
   const auto show = [&](const ToolStep& step) {
     if (step.text.isEmpty())
       return;
     if (!progress)
       progress = progress_window(this, std::move(cancel));
-    progress->setLabelText(step.text);
+    progress->setLabelText(cancelled ? cancelling_text(step.text) : step.text);
     progress->setRange(0, std::max(static_cast<int>(step.total), 1));
     progress->setValue(static_cast<int>(step.done));
   };
+  const auto said_cancelled = [&] {
+    if (cancelled)
+      return;
+    cancelled = true;
+    cancel_button->setEnabled(false);
+    if (progress)
+      progress->setLabelText(cancelling_text(progress->labelText()));
+  };
   // The month is prepared and computed on the run's own connections, which may wait for another
   // workstation's hold on an employee's month; the slips are written there too, and shown after.
+  // A cancelled run prints nothing: its waits end at once.
   const std::optional<SlipRunReport> run = run_tool(
     ctx_, QStringLiteral("Running the salary slips"),
     QStringLiteral("Another workstation kept the month of one of these employees (preparing or computing it), or the "
                    "layout of the salary tables, past the wait: the run stopped there and no slips were printed. Run "
                    "it again when that workstation has finished."),
     // The progress window goes before the run's result is shown.
-    ToolProgressView{show, cancel_button, [&] { progress.reset(); }},
+    ToolProgressView{show, cancel_button, [&] { progress.reset(); }, said_cancelled, true},
     [](AppContext& own, const ToolProgress& told, const SlipRunRequest& asked) {
       ToldProgress progress(told);
       return ::PRINT_SALARY_SLIPS(own, asked, &progress);
