@@ -20,7 +20,8 @@ SalaryHead head(const char* tp, const char* name)
   return h;
 }
 
-// A salary row of one employee and month, as the register reads it.
+// A salary row of one employee and month, as the register reads it: computed since its data last
+// changed, so that the register prints it.
 RowValues pay_row(int employee, int month)
 {
   const RegisterPay pay = register_pay(employee, month);
@@ -39,7 +40,8 @@ RowValues pay_row(int employee, int month)
           {QStringLiteral("ohra"), Value(pay.hra)},
           {QStringLiteral("hra"), Value(pay.hra)},
           {QStringLiteral("pf"), Value(pay.pf)},
-          {QStringLiteral("ptax"), Value(pay.ptax)}};
+          {QStringLiteral("ptax"), Value(pay.ptax)},
+          {QStringLiteral("documented"), Value(true)}};
 }
 
 } // namespace

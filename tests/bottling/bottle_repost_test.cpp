@@ -489,7 +489,13 @@ TEST_F(BottlingDatabase, ARunKeepsDocumentsInFlightAndAFailureStopsNoOther)
   EXPECT_EQ(posted(db(), 303).stale, 2) << "the refused invoice keeps its old postings";
   EXPECT_EQ(posted(db(), 303).bills, 1);
   EXPECT_FALSE(conn.in_transaction());
-  EXPECT_EQ(db().exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory'")).value(0, 0).toInt(), 0)
+  // Other test programs share the cluster: only this database's locks are the run's.
+  EXPECT_EQ(db()
+              .exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND database = "
+                                   "(SELECT oid FROM pg_database WHERE datname = current_database())"))
+              .value(0, 0)
+              .toInt(),
+            0)
     << "a document is held no longer than its run";
 
   // Without the refusal a second run posts it, and the first three again.
