@@ -303,8 +303,8 @@ Expected expected_month(const SampleEmployee& e)
     if (pays)
       x.amounts["o" + head] = pay.full[head];
     x.amounts[head] = pays && pay.days < kReferenceMonthDays ? whole(pay.period[head])
-                      : pay.blended                           ? whole(pay.full[head])
-                                                              : pay.full[head];
+                      : pay.blended                          ? whole(pay.full[head])
+                                                             : pay.full[head];
   }
   const double basic = x.amounts["basic"], hra = x.amounts["hra"];
   const double da = whole(basic * 0.1);

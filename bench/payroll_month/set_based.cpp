@@ -68,7 +68,8 @@ QString month_pay(const QList<SalaryHead>& heads)
            " count(*) > 1 AS blended, %3 FROM runs GROUP BY %2)"
            " SELECT %2, salfrm, salto, blended, days, %4 AS p_basic, %5, %6 FROM sums")
     .arg(each(fixed, QStringLiteral("r.{}")), QString::fromLatin1(kServiceColumns),
-         each(fixed, QStringLiteral("sum({}::float8 * (run_to - run_from + 1)) AS {}")), cents(QStringLiteral("basic / 30")),
+         each(fixed, QStringLiteral("sum({}::float8 * (run_to - run_from + 1)) AS {}")),
+         cents(QStringLiteral("basic / 30")),
          each(fixed, cents(QStringLiteral("{} / days")) + QStringLiteral(" AS f_{}")),
          each(fixed, cents(QStringLiteral("{} / 30")) + QStringLiteral(" AS part_{}")));
 }
@@ -130,8 +131,9 @@ QString month_rows(const QList<SalaryHead>& heads)
   const QStringList paying = fixed_columns(heads, {"C"});
   QStringList kept_amounts;
   for (const QString& k : kept)
-    kept_amounts << QString(paying.contains(k) ? QStringLiteral("CASE WHEN c.days < 30 THEN round(c.part_{}::numeric) "
-                                                                "WHEN c.blended THEN round(c.f_{}::numeric) ELSE c.f_{}::numeric END AS {}")
+    kept_amounts << QString(paying.contains(k) ? QStringLiteral(
+                              "CASE WHEN c.days < 30 THEN round(c.part_{}::numeric) "
+                              "WHEN c.blended THEN round(c.f_{}::numeric) ELSE c.f_{}::numeric END AS {}")
                                                : QStringLiteral("CASE WHEN c.blended THEN round(c.f_{}::numeric) "
                                                                 "ELSE c.f_{}::numeric END AS {}"))
                       .replace(QLatin1String("{}"), k);
@@ -179,8 +181,8 @@ QString month_rows(const QList<SalaryHead>& heads)
            " LEFT JOIN LATERAL (SELECT %21 AS tds FROM pay_tds_slab_sp_ind_2024(1, COALESCE(%22 * 12, 0), v.age,"
            " DATE '2024-04-01') s LIMIT 1) y ON true")
     .arg(each(prorated, QStringLiteral("round((q.paid * c.f_{} / 30)::numeric) AS {}")),
-         kept_amounts.join(QStringLiteral(", ")),
-         rounded(QStringLiteral("(basic * 0.1)")), rounded(QStringLiteral("(CASE WHEN wrk > 20 THEN 300 ELSE 150 END)")),
+         kept_amounts.join(QStringLiteral(", ")), rounded(QStringLiteral("(basic * 0.1)")),
+         rounded(QStringLiteral("(CASE WHEN wrk > 20 THEN 300 ELSE 150 END)")),
          rounded(QStringLiteral("(LEAST(basic, 7000) * 0.0833)")), rounded(QStringLiteral("((basic + da) * 0.025)")),
          rounded(QStringLiteral("((basic + da) * 0.12)"), QStringLiteral("1800")),
          rounded(QStringLiteral("((basic + hra + da) * esipcnt / 100)")),
