@@ -28,7 +28,8 @@ struct Plan {
   QSet<int> logged;            // the deletions, written to the work log before they run
   QList<Statement> accrual;    // the leave accrual, written before the statements
   bool no_revision = false;    // no revision covers the employee in the month: the accrual alone
-  // The salary row, written after the statements: the row kept (its key) or, with none, a new row.
+  QList<DayRow> added_days;    // the day calendar's rows added, after the statements
+  // The salary row, written last: the row kept (its key) or, with none, a new row.
   QMap<QString, Value> row;
   std::optional<int> kept_row;
   QStringList skipped;
@@ -184,8 +185,7 @@ void prepare_calendar(const AppContext& ctx, const MonthData& m, const Employee&
 {
   for (const auto& [from, to] : change.deleted)
     add_logged(plan, delete_days(ctx.mCOMPANY_NUMBER, e.ecode, from, to));
-  if (!change.added.isEmpty())
-    plan.statements << insert_days(ctx.mCOMPANY_NUMBER, e.ecode, change.added);
+  plan.added_days = change.added;
   if (paid)
     return;
   for (const QString& code : m.month_leave_codes())
@@ -246,10 +246,16 @@ Statement insert_row(const QMap<QString, Value>& values)
   return s;
 }
 
-// The salary row's own statement, as the employee's preparation on its own writes it.
-Statement row_statement(const Plan& plan)
+// The employee's statements as the preparation on its own writes them, in order: the plan's, the
+// days added, the salary row last (when there is one).
+std::vector<Statement> own_statements(const AppContext& ctx, const Plan& plan)
 {
-  return plan.kept_row ? update_row(kTable, *plan.kept_row, plan.row) : insert_row(plan.row);
+  std::vector<Statement> own(plan.statements.cbegin(), plan.statements.cend());
+  if (!plan.added_days.isEmpty())
+    own.push_back(insert_days(ctx.mCOMPANY_NUMBER, plan.ecode, plan.added_days));
+  if (!plan.row.isEmpty())
+    own.push_back(plan.kept_row ? update_row(kTable, *plan.kept_row, plan.row) : insert_row(plan.row));
+  return own;
 }
 
 bool all_finite(const Plan& plan)
@@ -275,9 +281,8 @@ QString write_alone(AppContext& ctx, Plan& plan)
   db::Connection& conn = ctx.CS_BRIMVALETTA;
   if (all_finite(plan)) {
     std::vector<Statement> batch(plan.accrual.cbegin(), plan.accrual.cend());
-    batch.insert(batch.end(), plan.statements.cbegin(), plan.statements.cend());
-    if (!plan.row.isEmpty())
-      batch.push_back(row_statement(plan));
+    for (Statement& s : own_statements(ctx, plan))
+      batch.push_back(std::move(s));
     try {
       db::exec_batch_in_savepoint(conn, batch);
       return {};
@@ -294,11 +299,10 @@ QString write_alone(AppContext& ctx, Plan& plan)
       plan.skipped << QStringLiteral("%1: %2 (%3)").arg(plan.ecode, error, s.text);
   }
   QString row_failure;
-  for (int i = 0; i <= plan.statements.size(); ++i) {
-    const bool row = i == plan.statements.size();
-    if (row && plan.row.isEmpty())
-      break;
-    const Statement s = row ? row_statement(plan) : plan.statements[i];
+  const std::vector<Statement> own = own_statements(ctx, plan);
+  for (size_t i = 0; i < own.size(); ++i) {
+    const Statement& s = own[i];
+    const bool row = !plan.row.isEmpty() && i + 1 == own.size();
     QString error = QStringLiteral("a value is not a number");
     if (finite_values(s) && db::exec_in_savepoint(conn, s.text, &error, s.values))
       continue;
@@ -359,13 +363,17 @@ Plan plan_of(AppContext& ctx, const MonthData& m, const Employee& e, const QList
   return plan;
 }
 
-// The batch's salary rows: the new ones added in their order and the kept ones changed, each in
-// statements of many rows; a row's values are those its own statement would write.
-std::vector<Statement> row_statements(const MonthData& m, const QList<Plan>& plans)
+// The batch's day rows added and its salary rows (the new ones added in their order and the kept
+// ones changed), each in statements of many rows; a row's values are those its own statement
+// would write.
+std::vector<Statement> row_statements(const AppContext& ctx, const MonthData& m, const QList<Plan>& plans)
 {
+  QList<EmployeeDays> days;
   QList<QMap<QString, Value>> added;
   QList<RowWrite> changed;
   for (const Plan& plan : plans) {
+    if (!plan.added_days.isEmpty())
+      days << EmployeeDays{plan.ecode, plan.added_days};
     if (plan.row.isEmpty())
       continue;
     if (plan.kept_row)
@@ -376,7 +384,9 @@ std::vector<Statement> row_statements(const MonthData& m, const QList<Plan>& pla
   QHash<QString, QString> types;
   for (const db::catalog::Column& c : m.salary_columns())
     types.insert(c.name, c.type);
-  std::vector<Statement> statements = insert_rows(kTable, types, added, kOneRegularRow);
+  std::vector<Statement> statements = insert_days(ctx.mCOMPANY_NUMBER, days);
+  for (Statement& s : insert_rows(kTable, types, added, kOneRegularRow))
+    statements.push_back(std::move(s));
   for (Statement& s : update_rows(kTable, types, changed))
     statements.push_back(std::move(s));
   return statements;
@@ -434,8 +444,8 @@ QList<PrepareResult> prepare_batch(AppContext& ctx, MonthData& m, db::Transactio
   const QList<Employee> employees = employees_of(m, ecodes);
   QList<Plan> plans;
   // Each employee's statements go to the server as soon as they are made, so that it writes them
-  // while the next employee's are worked out, and the salary rows after them, a few hundred to a
-  // statement; the batch is still written all or nothing.
+  // while the next employee's are worked out; the days added and the salary rows go after them,
+  // hundreds to a statement. The batch is still written all or nothing.
   std::optional<db::StatementStream> stream(std::in_place, conn);
   for (const Statement& s : accrual_statements(ctx, m, ecodes))
     send_while_whole(stream, s);
@@ -452,7 +462,7 @@ QList<PrepareResult> prepare_batch(AppContext& ctx, MonthData& m, db::Transactio
       send_while_whole(stream, s);
   }
   if (stream)
-    for (const Statement& s : row_statements(m, plans))
+    for (const Statement& s : row_statements(ctx, m, plans))
       send_while_whole(stream, s);
   bool together = stream.has_value();
   if (together) {
