@@ -576,9 +576,8 @@ TEST_F(BottlingDatabase, ARunWhoseConnectionIsLostStopsThereAndSaysWhatWasPosted
       report = repost_bottle_documents(
         shared().ctx, invoice, QDate(2023, 6, 1), QDate(2023, 6, 30), [](int, int) { return true; }, RepostOptions{1});
     });
-    const bool waited = poll_until([&] {
-      return writes_sent == c.writes_sent && waiting_locks(other, QString::fromLatin1(c.waiting)) == 1;
-    });
+    const bool waited = poll_until(
+      [&] { return writes_sent == c.writes_sent && waiting_locks(other, QString::fromLatin1(c.waiting)) == 1; });
     other.exec(QStringLiteral("SELECT pg_terminate_backend($1)"), {session});
     run.join();
     shared().ctx.CS_BRIMVALETTA.set_fault_hook({});
