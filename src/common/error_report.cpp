@@ -108,6 +108,12 @@ void ERROR_HANDLER(AppContext& ctx, const ErrorInfo& error, const QString& proce
       requery(*rs);
     return;
   }
+  // Another workstation's work, no fault of the program: told in words, and not logged.
+  if (error.number == QLatin1String("55P03") || error.number == QLatin1String("40P01")) {
+    ctx.ui->message_box(kept_out_message(doing.isEmpty() ? QStringLiteral("working") : doing),
+                        msgbox::OkOnly | msgbox::Exclamation, {});
+    return;
+  }
   if (error.connection_lost)
     ctx.ui->message_box(connection_lost_message(doing.isEmpty() ? QStringLiteral("working") : doing),
                         msgbox::OkOnly | msgbox::Exclamation, {});

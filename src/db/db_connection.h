@@ -190,8 +190,10 @@ public:
   // Number of statements sent since the connection was made (for round-trip counts).
   long long round_trips() const { return round_trips_; }
 
-  // For tests: a hook run before every statement, which may throw to simulate a failure.
-  void set_fault_hook(std::function<void(const QString& sql)> hook) { fault_hook_ = std::move(hook); }
+  // For tests: a hook run before every statement, which may throw to simulate a failure. It stands
+  // for the world around the program (another workstation changing a row meanwhile, say): what it
+  // does is not the program's (db::OutsideTheProgram).
+  void set_fault_hook(std::function<void(const QString& sql)> hook);
   const std::function<void(const QString& sql)>& fault_hook() const { return fault_hook_; }
 
 private:
@@ -226,6 +228,14 @@ private:
   const PipelinedStatements* pipelined_ = nullptr;
   // Refuses a statement while a stream's are still out: its answer would be read as theirs.
   void refuse_if_pipelined(const QString& sql) const;
+  // Puts the session in the mode of the thread that sends its next statement (db/program_thread.h):
+  // read-only with the short lock wait on the program's thread while it delivers an event, as
+  // opened elsewhere. Called before a statement is sent, outside a pipeline.
+  void suit_session_to_thread();
+  // Runs settings of the session, in a round trip of their own.
+  void set_session(const char* settings);
+  // Noted among the connections the program's thread used (db/program_thread.h).
+  bool used_on_program_thread_ = false;
   friend class Transaction;
   friend class PipelinedStatements;
   friend class FollowingBatch;

@@ -1,10 +1,24 @@
 #include "support/test_doubles.h"
 
+#include "db/program_thread.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 
+namespace {
+
+// A question is a modal window in the program, whose event loop runs any handler: never while a
+// transaction is open on the program's thread.
+void asked(const QString& what, const QString& prompt)
+{
+  db::refuse_events_in_transaction(what + QStringLiteral(" (\"") + prompt.left(80) + QStringLiteral("\") was shown"));
+}
+
+} // namespace
+
 int ScriptedUserInterface::message_box(const QString& prompt, int style, const QString& title)
 {
+  asked(QStringLiteral("a message box"), prompt);
   int code = msgbox::default_answer(style);
   if (!answers_.empty()) {
     code = answers_.front();
@@ -19,6 +33,7 @@ int ScriptedUserInterface::message_box(const QString& prompt, int style, const Q
 std::optional<QString> ScriptedUserInterface::ask_input(const QString& prompt, const QString& title,
                                                         const QString& default_text)
 {
+  asked(QStringLiteral("an input box"), prompt);
   std::optional<QString> text = default_text;
   if (!replies_.empty()) {
     text = replies_.front();
@@ -32,11 +47,13 @@ std::optional<QString> ScriptedUserInterface::ask_input(const QString& prompt, c
 
 void ScriptedUserInterface::timed_notice(const QString& text, int seconds, const QString& title)
 {
+  asked(QStringLiteral("a notice"), text);
   prompts.append({Prompt::Kind::TimedNotice, text, title, seconds, 0, {}, {}});
 }
 
 int ScriptedUserInterface::choose(const QStringList& captions, const QString& message)
 {
+  asked(QStringLiteral("a choice"), message);
   int index = 0;
   if (!picks_.empty()) {
     index = picks_.front();
@@ -62,8 +79,9 @@ void ScriptedUserInterface::wait_begins(const QString& what)
 
 void ScriptedUserInterface::wait_ends() { --waits_open; }
 
-std::optional<QString> ScriptedUserInterface::choose_file(const QString&, const QString& folder, const QString&)
+std::optional<QString> ScriptedUserInterface::choose_file(const QString& title, const QString& folder, const QString&)
 {
+  asked(QStringLiteral("a file chooser"), title);
   chooser_folders << folder;
   if (files_.empty())
     return std::nullopt;
