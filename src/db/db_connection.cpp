@@ -180,6 +180,7 @@ Connection& Connection::operator=(Connection&& other) noexcept
     statements_prepared_ = other.statements_prepared_;
     begin_pending_ = std::exchange(other.begin_pending_, false);
     session_lost_ = std::exchange(other.session_lost_, false);
+    began_delivering_ = std::exchange(other.began_delivering_, false);
     if (std::exchange(other.used_on_program_thread_, false)) {
       forget_used_on_program_thread(other);
       note_used_on_program_thread(*this);
@@ -438,6 +439,8 @@ void Connection::suit_session_to_thread()
     note_used_on_program_thread(*this);
     used_on_program_thread_ = true;
   }
+  if (PQtransactionStatus(conn_) == PQTRANS_IDLE && !begin_pending_)
+    began_delivering_ = delivering;
   const bool wanted = delivering && reads_only_here();
   const char* mode = PQparameterStatus(conn_, "default_transaction_read_only");
   const bool read_only = mode && qstrcmp(mode, "on") == 0;
@@ -523,6 +526,8 @@ const QString kSavepoint = QStringLiteral("brim_nested");
 
 Transaction::Transaction(Connection& conn, Begin begin) : conn_(conn), nested_(conn.in_transaction())
 {
+  if (!nested_)
+    conn_.began_delivering_ = delivering_on_program_thread();
   if (nested_)
     conn_.exec(QStringLiteral("SAVEPOINT ") + kSavepoint);
   else if (begin == Begin::at_once)
@@ -535,6 +540,8 @@ Transaction::Transaction(Connection& conn, FollowingBatch& first)
   : conn_(conn),
     nested_(!first.begun() && conn.in_transaction())
 {
+  if (!nested_)
+    conn_.began_delivering_ = delivering_on_program_thread();
   if (first.begun())
     first.taken_over_ = true;
   else if (nested_)

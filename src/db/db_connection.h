@@ -158,6 +158,9 @@ public:
   bool in_transaction() const;
   // True inside a transaction block that has failed and waits for its rollback.
   bool transaction_failed() const;
+  // True inside a transaction begun on the program's thread while it delivered an event
+  // (db/program_thread.h).
+  bool in_program_thread_transaction() const { return began_delivering_ && in_transaction(); }
 
   // Runs one statement, with $1... parameters when given. Throws Error.
   Result exec(const QString& sql, const QList<Value>& params = {});
@@ -236,6 +239,8 @@ private:
   void set_session(const char* settings);
   // Noted among the connections the program's thread used (db/program_thread.h).
   bool used_on_program_thread_ = false;
+  // The transaction open, or the next one begun, began while the program's thread delivered an event.
+  bool began_delivering_ = false;
   friend class Transaction;
   friend class PipelinedStatements;
   friend class FollowingBatch;

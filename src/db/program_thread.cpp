@@ -84,13 +84,14 @@ void forget_used_on_program_thread(Connection& conn)
 
 namespace {
 
-// The first used connection with a transaction open, the mark of a fault told of it cleared on those
+// The first used connection with a transaction open that began while the program's thread delivered
+// an event, the mark of a fault told of it cleared on those
 // without one.
 Used* open_transaction()
 {
   Used* open = nullptr;
   for (Used& u : used) {
-    if (!u.conn->in_transaction())
+    if (!u.conn->in_program_thread_transaction())
       u.told = false;
     else if (!open)
       open = &u;

@@ -23,9 +23,10 @@ class Connection;
 //   out by another workstation's work (queued behind its change of a table's layout, say) ends with
 //   the lock wait (SQLSTATE 55P03), which the program tells the user in words. The session is put in
 //   that mode by its first statement there and back by its first statement elsewhere, in a round
-//   trip of its own: reads cost nothing more. A transaction begun there stays read-only to its end.
-// - no event loop turns while a connection it used has a transaction open (a nested QEventLoop, a
-//   call of processEvents, a modal dialog, a question to the user), and no queued call, timer,
+//   trip of its own: reads cost nothing more. A transaction begun there stays read-only to its end;
+//   one begun elsewhere (by a test's own steps) is made read-only once a handler uses it.
+// - no event loop turns while a transaction begun there is open (a nested QEventLoop, a call of
+//   processEvents, a modal dialog, a question to the user), and no queued call, timer,
 //   deferred deletion or input event is delivered then: the handler that would run would join the
 //   transaction, or delete what is on the stack. Events that a handler's own call sends at once
 //   (a widget shown, resized, focused or painted) are part of that handler and pass.
@@ -73,12 +74,12 @@ public:
 void note_used_on_program_thread(Connection& conn);
 void forget_used_on_program_thread(Connection& conn);
 
-// The description of a connection the program's thread used that has a transaction open, empty
-// when none has.
+// The description of a connection with a transaction open that began on the program's thread while
+// it delivered an event (Connection::in_program_thread_transaction), empty when none has.
 QString transaction_open_on_program_thread();
 
-// Tells the fault when, under the rule, a connection the program's thread used has a transaction
-// open while `what` happens ("a message box was shown"). Once for each transaction.
+// Tells the fault when, under the rule, such a transaction is open while `what` happens ("a message
+// box was shown"). Once for each transaction. (A transaction a test's own steps began is theirs.)
 void refuse_events_in_transaction(const QString& what);
 
 } // namespace db
