@@ -16,6 +16,42 @@ namespace {
 // Lines translated per transaction: a long run keeps what it has done when it stops.
 constexpr int kNarrationsPerBatch = 1000;
 
+// A narration and its translation, as the line was read.
+struct TranslatedLine {
+  qlonglong rowpos = 0;
+  QString nart;
+  QString local;
+};
+
+// Writes the translations in one short transaction; the number written. A line another session
+// holds is passed over at once (it is being changed there: its narration may be another by now),
+// and so is one whose narration changed, or that got a local narration, since it was read.
+int write_narrations(db::Connection& conn, const QList<TranslatedLine>& lines)
+{
+  if (lines.isEmpty())
+    return 0;
+  QStringList rowpos;
+  QStringList narts;
+  QStringList locals;
+  for (const TranslatedLine& line : lines) {
+    rowpos << QString::number(line.rowpos);
+    narts << line.nart;
+    locals << line.local;
+  }
+  db::Transaction tx(conn);
+  const long long written =
+    conn
+      .exec(QStringLiteral("UPDATE ledger l SET nart1 = t.local "
+                           "FROM unnest($1::bigint[], $2::text[], $3::text[]) AS t(rowpos, nart, local) "
+                           "WHERE l.rowpos = t.rowpos AND l.nart = t.nart AND COALESCE(l.nart1, '') = '' "
+                           "AND l.rowpos IN (SELECT rowpos FROM ledger WHERE rowpos = ANY($1::bigint[]) "
+                           "FOR UPDATE SKIP LOCKED)"),
+            {Value(db::array_literal(rowpos)), Value(db::array_literal(narts)), Value(db::array_literal(locals))})
+      .affected_rows();
+  tx.commit();
+  return static_cast<int>(written);
+}
+
 } // namespace
 
 QList<CorruptVoucher> corrupt_vouchers(AppContext& ctx, const QDate& start)
@@ -76,7 +112,7 @@ long long GENERATE_ROW_LINK(AppContext& ctx)
   return numbered;
 }
 
-NarrationReport UPDATE_LOCAL_NARRATION(AppContext& ctx)
+NarrationReport UPDATE_LOCAL_NARRATION(AppContext& ctx, const NarrationProgress& progress)
 {
   NarrationReport report;
   if (!ctx.translator || !ctx.translator->enabled()) {
@@ -94,25 +130,59 @@ NarrationReport UPDATE_LOCAL_NARRATION(AppContext& ctx)
   const db::Result lines = conn.exec(QStringLiteral("SELECT rowpos, nart FROM ledger WHERE company = $1 AND COALESCE(nart1, '') = '' "
                                                     "AND trim(COALESCE(nart, '')) <> '' ORDER BY rowpos"),
                                      {Value(ctx.mCOMPANY_NUMBER)});
-  WebTranslation web(ctx);
-  for (int from = 0; from < lines.rows(); from += kNarrationsPerBatch) {
-    db::Transaction tx(conn);
-    for (int row = from; row < std::min(from + kNarrationsPerBatch, lines.rows()); ++row) {
-      const std::optional<QString> local = web.TRANSLATE_NARRATION(QStringLiteral("English"), language, lines.text(row, 1));
-      if (!local) {
-        tx.commit();
-        report.outcome = Outcome::refused(
-          QStringLiteral("The translation stopped after %1 narrations: the translation service did not answer.")
-            .arg(report.translated));
-        return report;
-      }
-      conn.exec(QStringLiteral("UPDATE ledger SET nart1 = $1 WHERE rowpos = $2"),
-                {Value(*local), lines.value(row, 0)});
-      ++report.translated;
+  const auto stopped = [&progress] { return progress.stopped && progress.stopped(); };
+  WebTranslation web(ctx, progress.stopped);
+  QList<TranslatedLine> batch;
+  const auto write = [&] {
+    const int written = write_narrations(conn, batch);
+    report.translated += written;
+    report.left += static_cast<int>(batch.size()) - written;
+    batch.clear();
+  };
+  for (int row = 0; row < lines.rows(); ++row) {
+    if (stopped()) {
+      report.cancelled = true;
+      break;
     }
-    tx.commit();
+    const std::optional<QString> local = web.TRANSLATE_NARRATION(QStringLiteral("English"), language,
+                                                                 lines.text(row, 1));
+    if (!local) {
+      if (stopped()) {
+        report.cancelled = true;
+        break;
+      }
+      write();
+      report.outcome = Outcome::refused(
+        QStringLiteral("The translation stopped after %1 narrations, which are kept: the translation service did not "
+                       "answer.")
+          .arg(report.translated));
+      return report;
+    }
+    batch << TranslatedLine{static_cast<qlonglong>(lines.value(row, 0).toInt()), lines.text(row, 1), *local};
+    if (batch.size() == kNarrationsPerBatch)
+      write();
+    if (progress.tell)
+      progress.tell(row + 1, lines.rows());
   }
+  write();
   return report;
+}
+
+QString narration_report_text(const NarrationReport& report)
+{
+  QStringList told;
+  if (!report.outcome.ok)
+    told << report.outcome.message;
+  else if (report.cancelled)
+    told << QStringLiteral("The local narrations were cancelled: %1 narrations translated and kept, the others left for "
+                           "the next run.")
+              .arg(report.translated);
+  else
+    told << QStringLiteral("Local Narration generated");
+  if (report.left > 0)
+    told << QStringLiteral("%1 narrations were left for the next run: another workstation was changing their lines.")
+              .arg(report.left);
+  return told.join(u'\n');
 }
 
 } // namespace accounting

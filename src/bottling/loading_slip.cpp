@@ -15,19 +15,6 @@ namespace {
 
 constexpr qint64 kChunk = 1 << 16;
 
-// The first crate row of the barcode for the company, as it was read: its key, its code, whether
-// it is deleted, the document that moved it out (blank while in stock) and its state (INOUT).
-struct CrateRow {
-  std::int64_t rowpos = 0;
-  QString icode;
-  int delrec = 0;
-  QString refdoc;
-  QString inout;
-
-  bool deleted() const { return delrec == 1; }
-  bool in_stock() const { return refdoc.trimmed().isEmpty(); }
-};
-
 std::optional<CrateRow> crate_row(db::Connection& conn, const QString& where, const QList<Value>& values)
 {
   const db::Result r = conn.exec(QStringLiteral("SELECT rowpos, icode, COALESCE(delrec, 0), COALESCE(refdoc, ''), "
@@ -37,33 +24,6 @@ std::optional<CrateRow> crate_row(db::Connection& conn, const QString& where, co
   if (r.rows() == 0)
     return std::nullopt;
   return CrateRow{r.value(0, 0).toInt(), r.text(0, 1), static_cast<int>(r.value(0, 2).toInt()), r.text(0, 3), r.text(0, 4)};
-}
-
-// What became of a write of a crate the user answered for.
-enum class CrateWrite { Written, ChangedMeanwhile, InUse };
-
-// Writes the crate (`set`, its values from $6 on) only while it is as it was read: its code, deleted
-// mark, reference and state. A crate another workstation changed meanwhile is not saved over; one
-// it holds past the lock wait is left as well.
-CrateWrite write_as_read(db::Connection& conn, const CrateRow& read, const QString& set, const QList<Value>& values)
-{
-  QList<Value> all{Value(static_cast<qlonglong>(read.rowpos)), Value(read.icode), Value(read.delrec), Value(read.refdoc),
-                   Value(read.inout)};
-  all << values;
-  try {
-    return conn.exec(QStringLiteral("UPDATE packing SET %1 WHERE rowpos = $1 AND icode IS NOT DISTINCT FROM $2 "
-                                    "AND COALESCE(delrec, 0) = $3 AND COALESCE(refdoc, '') = $4 AND COALESCE(inout, '') = $5")
-                       .arg(set),
-                     all)
-               .affected_rows()
-               == 1
-             ? CrateWrite::Written
-             : CrateWrite::ChangedMeanwhile;
-  } catch (const db::Error& e) {
-    if (!held_by_another_workstation(e))
-      throw;
-    return CrateWrite::InUse;
-  }
 }
 
 QString crate_state(const CrateRow& crate)
@@ -83,70 +43,85 @@ bool user_says_yes(AppContext& ctx, const QString& barcode, int text, const char
 }
 
 // A question lies between the crate's reading and its writing: another workstation may have
-// moved the crate meanwhile. The write re-checks what the answer rested on; when that has changed
-// the crate stays as the other workstation left it, and the user is told.
-QString changed_meanwhile(AppContext& ctx, const QString& barcode, const CrateRow& read, CrateWrite write, SlipCheck& check)
+// moved the crate meanwhile, or hold it. The write re-checks what the answer rested on; when that
+// has changed, or the crate was held past the lock wait, the crate stays as the other workstation
+// left it, and the user is told which.
+QString left_elsewhere(AppContext& ctx, const QString& barcode, const CrateWritten& written, SlipCheck& check)
 {
-  ++check.changed;
-  QString outcome = QStringLiteral("in use on another workstation: left as it is");
-  if (write == CrateWrite::ChangedMeanwhile) {
-    const std::optional<CrateRow> now =
-      crate_row(ctx.CS_BRIMVALETTA, QStringLiteral("rowpos = $1"), {Value(static_cast<qlonglong>(read.rowpos))});
+  QString outcome;
+  if (written.write == CrateWrite::Held) {
+    ++check.held;
+    outcome = QStringLiteral("in use on another workstation past the wait: left as it is");
+  } else {
+    ++check.changed;
     outcome = QStringLiteral("changed meanwhile on another workstation (now %1): left as it is")
-                .arg(now ? crate_state(*now) : QStringLiteral("removed"));
+                .arg(written.now ? crate_state(*written.now) : QStringLiteral("removed"));
   }
   SHOW_MESSAGE(ctx, 1, GET_TEXT(ctx, 2444, QStringLiteral("Crate Barcode ")) + barcode + u' ' + outcome + u'.');
   return outcome;
 }
 
-// Asks about the crate as the slip names it and does what the user answers; what was found and
-// done.
-QString check_crate(AppContext& ctx, const QString& barcode, const QDate& despatch, SlipCheck& check)
+// Asks about the crate as the slip names it and has what the user answers written; what was found
+// and done, nothing when an answer could not be saved (the user has been told why), which ends the
+// check.
+std::optional<QString> check_crate(AppContext& ctx, const QString& barcode, const QDate& despatch,
+                                   const CrateAnswerWriter& write, SlipCheck& check)
 {
-  db::Connection& conn = ctx.CS_BRIMVALETTA;
-  std::optional<CrateRow> crate =
-    crate_row(conn, QStringLiteral("company = $1 AND icode = $2"), {Value(ctx.mCOMPANY_NUMBER), Value(barcode)});
+  std::optional<CrateRow> crate = crate_row(ctx.CS_BRIMVALETTA, QStringLiteral("company = $1 AND icode = $2"),
+                                            {Value(ctx.mCOMPANY_NUMBER), Value(barcode)});
   if (!crate) {
     ++check.unknown;
     SHOW_MESSAGE(ctx, 1, GET_TEXT(ctx, 2445, QStringLiteral("Invalid Crate Barcode ")) + barcode + QLatin1Char('.'));
-    return QStringLiteral("not in the crate table");
+    return {QStringLiteral("not in the crate table")};
   }
   QStringList done;
   if (crate->deleted()) {
     if (!user_says_yes(ctx, barcode, 2443, " Deleted. Recover in Stock ?")) {
       done << QStringLiteral("left deleted");
-    } else if (const CrateWrite w = write_as_read(conn, *crate, QStringLiteral("delrec = 0"), {}); w != CrateWrite::Written) {
-      return changed_meanwhile(ctx, barcode, *crate, w, check);
     } else {
+      const std::optional<CrateWritten> w = write(CrateAnswer{*crate, CrateChange::Recover, {}});
+      if (!w)
+        return {};
+      if (w->write != CrateWrite::Written)
+        return {left_elsewhere(ctx, barcode, *w, check)};
       crate->delrec = 0;
       ++check.recovered;
       done << QStringLiteral("recovered in stock");
     }
   }
   if (!crate->in_stock())
-    return (done << crate_state(CrateRow{crate->rowpos, crate->icode, 0, crate->refdoc, crate->inout})).join(QStringLiteral(", "));
+    return {(done << crate_state(CrateRow{crate->rowpos, crate->icode, 0, crate->refdoc, crate->inout}))
+              .join(QStringLiteral(", "))};
   if (!user_says_yes(ctx, barcode, 2442, " still in stock. Mark as Despatched ?"))
-    return (done << QStringLiteral("left in stock")).join(QStringLiteral(", "));
-  if (const CrateWrite w = write_as_read(conn, *crate, QStringLiteral("inout = 'O', refdoc = '..', refdocdt = $6, delrec = 0"),
-                                         {Value(despatch)});
-      w != CrateWrite::Written)
-    return changed_meanwhile(ctx, barcode, *crate, w, check);
+    return {(done << QStringLiteral("left in stock")).join(QStringLiteral(", "))};
+  const std::optional<CrateWritten> w = write(CrateAnswer{*crate, CrateChange::Despatch, despatch});
+  if (!w)
+    return {};
+  if (w->write != CrateWrite::Written)
+    return {left_elsewhere(ctx, barcode, *w, check)};
   ++check.marked;
-  return (done << QStringLiteral("marked as despatched on ") + Value(despatch).toString()).join(QStringLiteral(", "));
+  return {(done << QStringLiteral("marked as despatched on ") + Value(despatch).toString()).join(QStringLiteral(", "))};
 }
 
 // What the user is told at the end: a few lines, however long the slip; the findings are in the
 // report.
 QString summary(const SlipCheck& check)
 {
+  const QString stopped = check.stopped_at > 0
+                            ? QStringLiteral(
+                                " Stopped at line %1, whose answer was not saved: the lines after it were not checked.")
+                                .arg(check.stopped_at)
+                            : QString();
   return QStringLiteral("%1 crates: %2 marked as despatched, %3 recovered in stock, %4 not in the crate table, %5 "
-                        "changed meanwhile; %6 lines passed over.")
+                        "changed meanwhile, %6 in use on another workstation; %7 lines passed over.%8")
     .arg(check.barcodes)
     .arg(check.marked)
     .arg(check.recovered)
     .arg(check.unknown)
     .arg(check.changed)
-    .arg(check.skipped);
+    .arg(check.held)
+    .arg(check.skipped)
+    .arg(stopped);
 }
 
 void write_slip_report(AppContext& ctx, const QString& slip, const QDate& despatch, SlipCheck& check)
@@ -180,6 +155,15 @@ QStringList loading_slip_files(const QString& folder)
   return files;
 }
 
+std::optional<QString> not_a_barcode(const QString& barcode)
+{
+  for (const QChar c : barcode)
+    if (c.category() == QChar::Other_Control)
+      return QStringLiteral("not a crate barcode (it holds the control character of code %1): passed over")
+        .arg(c.unicode());
+  return std::nullopt;
+}
+
 std::optional<QString> loading_slip_barcode(const QString& line)
 {
   const qsizetype comma = line.indexOf(QLatin1Char(','));
@@ -195,7 +179,7 @@ bool SlipLineReader::open()
 {
   if (!file_.open(QIODevice::ReadOnly))
     return false;
-  const EncodingMark mark = encoding_by_mark(file_.peek(3));
+  const EncodingMark mark = text_encoding_of(file_.peek(kEncodingSample));
   file_.skip(mark.length);
   decoder_.emplace(mark.encoding);
   return true;
@@ -266,7 +250,34 @@ QString loading_slip_report_path(const AppContext& ctx)
   return user_report_path(ctx, QStringLiteral("PTCheck.TXT"));
 }
 
-SlipCheck CHECK_PT_LOADING_SLIP(AppContext& ctx, const QString& path, const QDate& despatch)
+CrateWritten write_crate_answer(db::Connection& conn, const CrateAnswer& answer)
+{
+  const CrateRow& read = answer.read;
+  QList<Value> values{Value(read.rowpos), Value(read.icode), Value(read.delrec), Value(read.refdoc), Value(read.inout)};
+  QString set = QStringLiteral("delrec = 0");
+  if (answer.change == CrateChange::Despatch) {
+    set = QStringLiteral("inout = 'O', refdoc = '..', refdocdt = $6, delrec = 0");
+    values << Value(answer.despatch);
+  }
+  try {
+    if (conn
+          .exec(QStringLiteral("UPDATE packing SET %1 WHERE rowpos = $1 AND icode IS NOT DISTINCT FROM $2 "
+                               "AND COALESCE(delrec, 0) = $3 AND COALESCE(refdoc, '') = $4 AND COALESCE(inout, '') = $5")
+                  .arg(set),
+                values)
+          .affected_rows()
+        == 1)
+      return {};
+  } catch (const db::Error& e) {
+    if (!held_by_another_workstation(e))
+      throw;
+    return {CrateWrite::Held, std::nullopt};
+  }
+  return {CrateWrite::ChangedMeanwhile, crate_row(conn, QStringLiteral("rowpos = $1"), {Value(read.rowpos)})};
+}
+
+SlipCheck CHECK_PT_LOADING_SLIP(AppContext& ctx, const QString& path, const QDate& despatch,
+                                const CrateAnswerWriter& write)
 {
   SlipCheck check;
   SlipLineReader reader(path);
@@ -278,22 +289,33 @@ SlipCheck CHECK_PT_LOADING_SLIP(AppContext& ctx, const QString& path, const QDat
   long long number = 0;
   while (const std::optional<SlipLineReader::Line> line = reader.next()) {
     ++number;
-    if (line->cut) {
+    const auto pass_over = [&](const QString& why) {
       ++check.skipped;
-      check.findings << SlipFinding{number, {}, QStringLiteral("longer than %1 characters: passed over").arg(kMaxSlipLine)};
+      check.findings << SlipFinding{number, {}, why};
+    };
+    if (line->cut) {
+      pass_over(QStringLiteral("longer than %1 characters: passed over").arg(kMaxSlipLine));
       continue;
     }
     if (line->text.trimmed().isEmpty())
       continue;
     const std::optional<QString> barcode = loading_slip_barcode(line->text);
     if (!barcode) {
-      ++check.skipped;
-      check.findings << SlipFinding{number, {}, QStringLiteral("no crate barcode: passed over")};
+      pass_over(QStringLiteral("no crate barcode: passed over"));
+      continue;
+    }
+    if (const std::optional<QString> why = not_a_barcode(*barcode)) {
+      pass_over(*why);
       continue;
     }
     ++check.barcodes;
-    const QString outcome = check_crate(ctx, *barcode, despatch, check);
-    check.findings << SlipFinding{number, *barcode, outcome};
+    const std::optional<QString> outcome = check_crate(ctx, *barcode, despatch, write, check);
+    if (!outcome) {
+      check.stopped_at = number;
+      check.findings << SlipFinding{number, *barcode, QStringLiteral("not saved: the check stopped here")};
+      break;
+    }
+    check.findings << SlipFinding{number, *barcode, *outcome};
   }
   write_slip_report(ctx, path, despatch, check);
   const QString listed = check.report_error.isEmpty()

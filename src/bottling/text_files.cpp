@@ -42,6 +42,28 @@ EncodingMark encoding_by_mark(QByteArrayView start)
   return {};
 }
 
+EncodingMark text_encoding_of(QByteArrayView start)
+{
+  if (const EncodingMark mark = encoding_by_mark(start); mark.length > 0)
+    return mark;
+  const QByteArrayView sample = start.first(std::min<qsizetype>(start.size(), kEncodingSample));
+  const qsizetype characters = sample.size() / 2;
+  qsizetype zero_first = 0;  // characters whose first byte is zero: UTF-16 high byte first
+  qsizetype zero_second = 0; // whose second byte is: low byte first
+  for (qsizetype i = 0; i < characters; ++i) {
+    zero_first += sample[2 * i] == '\0';
+    zero_second += sample[2 * i + 1] == '\0';
+  }
+  const auto utf16 = [characters](qsizetype zero_side, qsizetype other_side) {
+    return characters > 0 && zero_side * 2 >= characters && other_side * 8 <= zero_side;
+  };
+  if (utf16(zero_second, zero_first))
+    return {TextEncoding::Utf16LE, 0};
+  if (utf16(zero_first, zero_second))
+    return {TextEncoding::Utf16BE, 0};
+  return {};
+}
+
 TextDecoder::TextDecoder(TextEncoding encoding)
 {
   if (encoding != TextEncoding::Ansi)
@@ -55,7 +77,7 @@ QString TextDecoder::decode(QByteArrayView piece)
 
 QString decode_text(QByteArrayView bytes)
 {
-  const EncodingMark mark = encoding_by_mark(bytes);
+  const EncodingMark mark = text_encoding_of(bytes);
   return TextDecoder(mark.encoding).decode(bytes.sliced(mark.length));
 }
 

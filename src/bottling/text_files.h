@@ -14,7 +14,8 @@ struct AppContext;
 
 namespace bottling {
 
-// How a file's text is held, told by its byte-order mark; the code page 1252 without one.
+// How a file's text is held: told by its byte-order mark; without one, UTF-16 when its zero bytes
+// show it (text_encoding_of), else the code page 1252.
 enum class TextEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
 
 struct EncodingMark {
@@ -24,6 +25,16 @@ struct EncodingMark {
 
 // The encoding the first bytes of a file name by their byte-order mark.
 EncodingMark encoding_by_mark(QByteArrayView start);
+
+// How many first bytes of a file text_encoding_of looks at.
+inline constexpr qint64 kEncodingSample = 4096;
+
+// The encoding of a file's text from its first bytes (up to kEncodingSample): the one its
+// byte-order mark names; without one, UTF-16 when at least half of its two-byte characters have a
+// zero byte, on one side nearly always (an eighth of those on the other at most), as UTF-16 text
+// of letters, digits, commas and line ends has (a code-page text has no zero bytes, or a stray one
+// a terminal left); else the code page.
+EncodingMark text_encoding_of(QByteArrayView start);
 
 // Turns the bytes after the mark into text piece by piece: a character split between two pieces
 // is read whole.
@@ -36,7 +47,7 @@ private:
   std::optional<QStringDecoder> unicode_; // none: code page 1252
 };
 
-// The text of a whole file's bytes, mark and all.
+// The text of a whole file's bytes, mark and all, in the encoding text_encoding_of tells.
 QString decode_text(QByteArrayView bytes);
 
 // The user's own copy of a report, REPORTS/<user>/<name>: users of one installation do not

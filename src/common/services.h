@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // Services through which the system meets the desktop, the clock and the machine. Each has a real
@@ -99,12 +100,16 @@ public:
 };
 
 // The public web translation page. The real one speaks HTTPS to the host the settings name, and
-// is off while they name none.
+// is off while they name none. A request waits for the network, so it is made off the program's
+// thread, by a tool's work (run_tool); the workers of such a work reach the workstation's
+// translator.
 class Translator {
 public:
   virtual ~Translator() = default;
   virtual bool enabled() const = 0;
   // The body of the page at `path` with the query (already percent-encoded); nullopt, with the
-  // reason in `error`, when the request failed.
-  virtual std::optional<QByteArray> get(const QString& path, const QByteArray& encoded_query, QString* error) = 0;
+  // reason in `error`, when the request failed. The request is given up as soon as `stopped`
+  // (when given) answers true: the user cancelled the run that made it.
+  virtual std::optional<QByteArray> get(const QString& path, const QByteArray& encoded_query, QString* error,
+                                        const std::function<bool()>& stopped) = 0;
 };

@@ -150,8 +150,10 @@ std::optional<QString> WebTranslation::WEB_TRANSLATE(const QString& text, const 
     return std::nullopt;
   }
   QString error;
-  const auto body = ctx_.translator->get(kPage, translation_query(source_code, target_code, text), &error);
+  const auto body = ctx_.translator->get(kPage, translation_query(source_code, target_code, text), &error, stopped_);
   if (!body) {
+    if (stopped_ && stopped_())
+      return std::nullopt;
     report_once(QStringLiteral("Could  not  translate  the  text,  sorry "), msgbox::OkOnly);
     return std::nullopt;
   }

@@ -3,6 +3,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 struct AppContext;
@@ -35,10 +36,14 @@ long BREAK_BEFORE_CLOSING_TAGS(QString& text);
 // Inserts `insert` before position `position` (from 1).
 void INSERT_AT(QString& text, int position, const QString& insert);
 
-// One run of translations, such as one pass over the ledger's narrations.
+// One run of translations, such as one pass over the ledger's narrations, made off the program's
+// thread (a tool's work). A request in flight is given up once `stopped` (when given) answers true:
+// the run was cancelled, which is no failure of the service and is not reported.
 class WebTranslation {
 public:
-  explicit WebTranslation(AppContext& ctx) : ctx_(ctx) {}
+  explicit WebTranslation(AppContext& ctx, std::function<bool()> stopped = {}) : ctx_(ctx), stopped_(std::move(stopped))
+  {
+  }
 
   // The narration in the target language, tidied: the text itself when it is empty or the two
   // languages are the same; nullopt when the translation failed.
@@ -55,6 +60,7 @@ private:
   void report_once(const QString& message, int style);
 
   AppContext& ctx_;
+  std::function<bool()> stopped_;
   QSet<QString> reported_;
 };
 

@@ -84,6 +84,21 @@ private:
   const Machine& machine_;
 };
 
+// The workstation's translator: a request is made on the worker's thread, which waits for it.
+class SameTranslator final : public Translator {
+public:
+  explicit SameTranslator(Translator& translator) : translator_(translator) {}
+  bool enabled() const override { return translator_.enabled(); }
+  std::optional<QByteArray> get(const QString& path, const QByteArray& encoded_query, QString* error,
+                                const std::function<bool()>& stopped) override
+  {
+    return translator_.get(path, encoded_query, error, stopped);
+  }
+
+private:
+  Translator& translator_;
+};
+
 // Connections the server accepts besides those open now, one left for other workstations.
 int free_connections(db::Connection& conn)
 {
@@ -118,6 +133,8 @@ WorkerContext::WorkerContext(AppContext& w)
     ctx.clock = std::make_unique<SameClock>(*w.clock);
   if (w.machine)
     ctx.machine = std::make_unique<SameMachine>(*w.machine);
+  if (w.translator)
+    ctx.translator = std::make_unique<SameTranslator>(*w.translator);
   ctx.data_sources = w.data_sources;
   ctx.logins = w.logins;
   ctx.settings = w.settings;

@@ -15,9 +15,9 @@
 
 // A context for a worker of a run shared out among connections (a month's salary run, a
 // re-posting): a connection of its own to the company database (made like the workstation's), the
-// sign-in's values, the workstation's clock and machine, and no windows: whatever the work would
-// show there is kept as a line of the run's report, and whatever it would open or print on the
-// desktop is kept for the workstation to do after it. Its company list connection (CS_START) is
+// sign-in's values, the workstation's clock, machine and translator, and no windows: whatever the
+// work would show there is kept as a line of the run's report, and whatever it would open or print
+// on the desktop is kept for the workstation to do after it. Its company list connection (CS_START) is
 // made like the workstation's too, but left for the work that reads the list to open (reopen()):
 // no other work needs one.
 struct WorkerContext {

@@ -1,5 +1,6 @@
 #include "payroll/salary_columns.h"
 
+#include "common/another_workstation.h"
 #include "db/advisory_locks.h"
 #include "db/catalog.h"
 #include "schema/derived_objects.h"
@@ -46,7 +47,10 @@ bool begin_layout_change(db::Connection& conn)
 {
   if (!db::try_lock_for_transaction(conn, db::salary_layout_lock()))
     return false;
-  conn.exec(QStringLiteral("SET LOCAL lock_timeout = '10s'"));
+  // Readers queue behind a layout change that waits: its wait is kept short, never longer than the
+  // session's own (none, 0, counting as none).
+  conn.exec(QStringLiteral("SELECT set_config('lock_timeout', CASE WHEN current_setting('lock_timeout')::interval "
+                           "BETWEEN '1ms' AND '10s' THEN current_setting('lock_timeout') ELSE '10s' END, true)"));
   return true;
 }
 
@@ -81,6 +85,11 @@ void create_salary_views(db::Connection& conn, int company)
     for (const QString& statement : object.create(dc))
       conn.exec(statement);
   });
+}
+
+QString layout_held_message()
+{
+  return another_workstation_message(QStringLiteral("the salary tables (reading or writing salary rows)"));
 }
 
 void alter_salary_table(db::Connection& conn, const QString& table, const QString& action)

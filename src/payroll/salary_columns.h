@@ -50,9 +50,14 @@ inline const QString kLayoutInUse = QStringLiteral(
   "A salary month is being prepared or computed. Salary heads and leave types can be changed when it has finished");
 
 // Starts a layout change inside the open transaction; false (nothing changed) while a salary month
-// is being worked on. The wait for the table locks is bounded, so that a long transaction on
-// another workstation makes the change fail instead of hanging every workstation queued behind it.
+// is being worked on. The wait for the table locks is bounded (by the session's lock wait, and at
+// most ten seconds), so that a long transaction on another workstation makes the change fail with
+// nothing changed (SQLSTATE 55P03) instead of holding up every workstation queued behind it. A
+// window runs a layout change through run_tool, telling layout_held_message() when it failed so.
 bool begin_layout_change(db::Connection& conn);
+
+// What a layout change says when another workstation kept the salary tables past the wait.
+QString layout_held_message();
 
 // The derived views read head columns, and a column a view reads cannot be dropped: the views are
 // dropped before and made again after a change, in the same transaction.

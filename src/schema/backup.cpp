@@ -62,6 +62,42 @@ BackupResult failed(const QString& file, const QString& reason)
   return {false, QString(), QStringLiteral("The database could not be backed up.\n") + reason};
 }
 
+// The session's lock wait in milliseconds; 0 when it has none.
+qint64 session_lock_wait_ms(db::Connection& conn)
+{
+  return conn
+    .exec(QStringLiteral("SELECT (EXTRACT(epoch FROM current_setting('lock_timeout')::interval) * 1000)::bigint"))
+    .value(0, 0)
+    .toInt();
+}
+
+// The table pg_dump was kept out of, when that is why it failed: its last query, which its error
+// names ("Query was: LOCK TABLE public.parameter IN ACCESS SHARE MODE"), was the lock of a table,
+// and it ran out of time there (the server's words, when they are English) or another session
+// holds the table whole still. Empty for any other failure (that table's read refused, say).
+QString table_kept_out(db::Connection& conn, const QString& errors)
+{
+  static const QRegularExpression lock(QStringLiteral("LOCK TABLE (?:ONLY )?(\\S+) IN ACCESS SHARE MODE"));
+  const QRegularExpressionMatch m = lock.match(errors);
+  if (!m.hasMatch())
+    return {};
+  const QString table = m.captured(1);
+  const bool held = conn
+                      .exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_locks WHERE relation = to_regclass($1) "
+                                           "AND mode = 'AccessExclusiveLock' AND granted AND pid <> pg_backend_pid())"),
+                            {Value(table)})
+                      .value(0, 0)
+                      .toBool();
+  if (!held && !errors.contains(QLatin1String("timeout")))
+    return {};
+  return table.section(u'.', -1).remove(u'"');
+}
+
+// How often pg_dump, while it runs, is looked at for the user's Cancel; how long it is given to
+// stop once asked to.
+constexpr int kCancelCheckMs = 100;
+constexpr int kStopMs = 10000;
+
 } // namespace
 
 QString connection_string(const db::DataSource& params)
@@ -82,7 +118,8 @@ QString server_client_program(db::Connection& conn, const QString& program)
   return QStandardPaths::findExecutable(program);
 }
 
-BackupResult backup_database(db::Connection& conn, const QString& folder, const QDateTime& now)
+BackupResult backup_database(db::Connection& conn, const QString& folder, const QDateTime& now,
+                             const std::function<bool()>& cancelled)
 {
   const QString database = conn.exec(QStringLiteral("SELECT current_database()")).text(0, 0);
   const QString program = server_client_program(conn, QStringLiteral("pg_dump"));
@@ -105,21 +142,45 @@ BackupResult backup_database(db::Connection& conn, const QString& folder, const 
     env.insert(QStringLiteral("PGPASSFILE"), password_file.fileName());
   }
 
+  QStringList arguments{QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
+                        QStringLiteral("--file=") + file, QStringLiteral("--dbname=") + connection_string(params)};
+  // A table another workstation holds is waited for as the program waits for any lock.
+  if (const qint64 wait = session_lock_wait_ms(conn); wait > 0)
+    arguments << QStringLiteral("--lock-wait-timeout=%1").arg(wait);
   QProcess dump;
   dump.setProcessEnvironment(env);
-  dump.start(program, {QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
-                       QStringLiteral("--file=") + file, QStringLiteral("--dbname=") + connection_string(params)});
+  dump.start(program, arguments);
   if (!dump.waitForStarted())
     return failed(file, QStringLiteral("pg_dump could not be started: ") + dump.errorString());
-  dump.waitForFinished(-1);
-  if (dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0)
-    return failed(file, QString::fromLocal8Bit(dump.readAllStandardError()).trimmed());
+  while (!dump.waitForFinished(kCancelCheckMs) && dump.state() != QProcess::NotRunning) {
+    if (cancelled && cancelled()) {
+      // Asked to end, pg_dump has the server give up its query before it stops.
+      dump.terminate();
+      if (!dump.waitForFinished(kStopMs))
+        dump.kill();
+      dump.waitForFinished(-1);
+      QFile::remove(file);
+      return {false, QString(), QStringLiteral("The backup was cancelled: no backup file was written.")};
+    }
+  }
+  if (dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0) {
+    const QString errors = QString::fromLocal8Bit(dump.readAllStandardError()).trimmed();
+    if (const QString table = table_kept_out(conn, errors); !table.isEmpty()) {
+      QFile::remove(file);
+      qCWarning(lcSchema).noquote() << "backup kept out of" << table << ":" << errors;
+      return {false, QString(),
+              QStringLiteral("The database was not backed up: another workstation is using the table %1 (changing its "
+                             "layout, or holding it whole). No backup file was written: try again when it has finished.")
+                .arg(table)};
+    }
+    return failed(file, errors);
+  }
   return {true, file, QStringLiteral("Database backed up to\n") + QDir::toNativeSeparators(file)};
 }
 
-BackupResult backup_database(AppContext& ctx)
+BackupResult backup_database(AppContext& ctx, const std::function<bool()>& cancelled)
 {
-  return backup_database(ctx.CS_BRIMVALETTA, install_path(QStringLiteral("BACKUP")), ctx.clock->now());
+  return backup_database(ctx.CS_BRIMVALETTA, install_path(QStringLiteral("BACKUP")), ctx.clock->now(), cancelled);
 }
 
 } // namespace schema

@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 struct AppContext;
 
 namespace schema {
@@ -21,11 +23,18 @@ struct BackupResult {
 
 // The file is the database's name, the time " yyyy-MM-dd HH.mm.ss" and ".bak" in `folder`; a
 // second backup in the same second gets " (2)", " (3)" ... before ".bak", so no backup ever
-// overwrites another.
-BackupResult backup_database(db::Connection& conn, const QString& folder, const QDateTime& now);
+// overwrites another. A tool's work (run_tool): pg_dump is waited for on the calling thread.
+//
+// pg_dump waits for a table another workstation holds (changing its layout, or locked whole) no
+// longer than the session's lock wait; kept out past it, the backup is refused in words, naming
+// the table. `cancelled`, asked while pg_dump runs, ends it once it answers true (the user's
+// Cancel): pg_dump gives its query up on the server and stops. A backup refused, cancelled or
+// failed leaves no file.
+BackupResult backup_database(db::Connection& conn, const QString& folder, const QDateTime& now,
+                             const std::function<bool()>& cancelled = {});
 
 // The backup of the signed-in company's database into the install folder's BACKUP folder.
-BackupResult backup_database(AppContext& ctx);
+BackupResult backup_database(AppContext& ctx, const std::function<bool()>& cancelled = {});
 
 // The client program of the server's major version (pg_dump, pg_restore), else the one on the
 // path; empty when there is none.

@@ -3,11 +3,15 @@
 #include "accounting/windows/frm_corrupt_vouchers.h"
 #include "accounting/windows/frm_merge.h"
 #include "accounting/windows/frm_shift.h"
+#include "attendance/windows/frm_leave_master.h"
+#include "common/windows/web_translator.h"
 #include "db/advisory_locks.h"
 #include "schema/windows/frm_maintainance.h"
 #include "signin/windows/mdi_start_frm.h"
 #include "support/ledger_checks.h"
+#include "support/local_http_service.h"
 #include "support/poll_until.h"
+#include "support/result_rows.h"
 #include "support/windows/main_window_test.h"
 
 #include <QComboBox>
@@ -21,7 +25,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrlQuery>
 
+#include <atomic>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -604,6 +611,124 @@ TEST_F(AccountingTools, VoucherCheckSaysWhenEveryVoucherBalances)
   settle();
   EXPECT_EQ(focused(), tools()->tool_button(QStringLiteral("BTN_VOUCHER_CHECK")));
 }
+
+// What the clerk does while "Update Local Narration" waits for the translation service to answer
+// a narration.
+struct WhileTranslating {
+  const char* name;      // of the test
+  const char* narration; // the one whose answer the clerk acts during
+  bool answered;         // the service answers it after; else the run gives the request up
+  enum class Act { SaveInAnotherWindow, Escape, CloseTheMaintenanceWindow } act;
+  QStringList translated; // the lines' local narrations afterwards, in their order ("-": none)
+  QString told;
+};
+
+class LocalNarrationRun : public AccountingTools, public ::testing::WithParamInterface<WhileTranslating> {};
+
+// The narrations are fetched off the program's thread, with no transaction open on the workstation's
+// connection, and written in short transactions through the tool's run: a save pressed meanwhile
+// in another window runs inside nothing of the tool's (here the run refuses the click, and the entry
+// stays to be saved once it has ended), Escape or the maintenance window closed meanwhile stops the
+// run, which keeps what it translated, and a line another workstation holds is left for the next run
+// rather than waited for.
+TEST_P(LocalNarrationRun, TranslatesOffTheProgramsThreadAndKeepsWhatTheClerkDidMeanwhile)
+{
+  const WhileTranslating& k = GetParam();
+  c.shorten_lock_wait(QStringLiteral("1s"));
+  conn().exec(QStringLiteral("UPDATE brimvaletta SET local_language = 'Hindi' WHERE company = 1;"
+                             "INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, nart) VALUES "
+                             "(1, '2024-2025', '2024-06-01', 'JV', 7, 'TA', 'Rent paid'), "
+                             "(1, '2024-2025', '2024-06-01', 'JV', 7, 'TB', 'Cash sale'), "
+                             "(1, '2024-2025', '2024-06-01', 'JV', 8, 'TA', 'Wages')"));
+  // Another workstation is changing the second line.
+  db::Connection other = c.database.connect();
+  db::Transaction holding(other);
+  other.exec(QStringLiteral("SELECT 1 FROM ledger WHERE nart = 'Cash sale' FOR UPDATE"));
+
+  // The clerk has a new leave type typed in Leave Master, not saved yet.
+  auto* leave = open<FRM_LEAVE_MASTER>(QStringLiteral("MENU_LEAVE_MASTER"));
+  ASSERT_NE(leave, nullptr);
+  QTest::keyClick(focused() ? focused() : static_cast<QWidget*>(leave), Qt::Key_A, Qt::AltModifier);
+  type(leave->TXT_DESCRIPTION, QStringLiteral("Casual Leave"));
+  type(leave->TXT_LCODE, QStringLiteral("CL"));
+  const auto leave_types = [this] { return scalar(QStringLiteral("SELECT count(*) FROM pay_leave_master")); };
+
+  QPointer<FRM_MAINTAINANCE> maintenance(tools());
+  std::atomic<bool> in_transaction = true;
+  std::promise<void> acted;
+  const auto act = [&] {
+    in_transaction = conn().in_transaction();
+    switch (k.act) {
+    case WhileTranslating::Act::SaveInAnotherWindow:
+      QTest::mouseClick(leave->BTN_Update, Qt::LeftButton);
+      break;
+    case WhileTranslating::Act::Escape:
+      QTest::keyClick(focused() ? focused() : static_cast<QWidget*>(maintenance.data()), Qt::Key_Escape);
+      break;
+    case WhileTranslating::Act::CloseTheMaintenanceWindow:
+      maintenance->close_window();
+      break;
+    }
+    acted.set_value();
+  };
+  LocalHttpService service([&](const QByteArray& target) -> std::optional<QByteArray> {
+    const QString text =
+      QUrlQuery(QUrl(QString::fromLatin1(target))).queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded);
+    if (text == QLatin1String(k.narration)) {
+      QMetaObject::invokeMethod(qApp, act, Qt::QueuedConnection);
+      acted.get_future().wait();
+      if (!k.answered)
+        return std::nullopt;
+    }
+    return "<html><div id=\"result_box\"><span title=\"x\">hi " + text.toLower().toUtf8() + "</span></div></html>";
+  });
+  c.ctx.translator = make_web_translator_at(service.url());
+
+  press_button("BTN_LOCAL_NARRATION");
+  EXPECT_FALSE(in_transaction) << "the clerk's action ran inside the tool's transaction";
+  EXPECT_EQ(c.ui->texts().last(), k.told);
+  EXPECT_TRUE(c.ui->progress_captions.contains(QStringLiteral("Translating the narrations")));
+  EXPECT_EQ(column_of(conn(), QStringLiteral("SELECT COALESCE(nart1, '-') FROM ledger ORDER BY rowpos")), k.translated);
+  // Nothing the clerk saw saved was lost: the save pressed meanwhile was refused, its entry kept.
+  EXPECT_EQ(leave->editing(), leave_types() == QStringLiteral("0"));
+  settle();
+  EXPECT_EQ(maintenance.isNull(), k.act == WhileTranslating::Act::CloseTheMaintenanceWindow);
+  screenshot(QStringLiteral("local_narration_") + QString::fromLatin1(k.name));
+  holding.commit();
+  if (leave->editing()) {
+    QTest::mouseClick(leave->BTN_Update, Qt::LeftButton);
+    settle();
+  }
+  EXPECT_EQ(leave_types(), QStringLiteral("1"));
+  EXPECT_FALSE(leave->editing());
+}
+
+const QString kLeftForTheNextRun = QStringLiteral(
+  "1 narrations were left for the next run: another workstation was changing their lines.");
+// The first narration translated, the second held elsewhere, the third given up.
+const QString kCancelledAfterOne = QStringLiteral(
+                                     "The local narrations were cancelled: 1 narrations translated and kept, "
+                                     "the others left for the next run.\n")
+                                   + kLeftForTheNextRun;
+
+INSTANTIATE_TEST_SUITE_P(
+  ByTheClerk, LocalNarrationRun,
+  ::testing::Values(
+    WhileTranslating{"SaveInAnotherWindow",
+                     "Rent paid",
+                     true,
+                     WhileTranslating::Act::SaveInAnotherWindow,
+                     {"hi rent paid", "-", "hi wages"},
+                     QStringLiteral("Local Narration generated\n") + kLeftForTheNextRun},
+    WhileTranslating{
+      "Escape", "Wages", false, WhileTranslating::Act::Escape, {"hi rent paid", "-", "-"}, kCancelledAfterOne},
+    WhileTranslating{"CloseTheMaintenanceWindow",
+                     "Wages",
+                     false,
+                     WhileTranslating::Act::CloseTheMaintenanceWindow,
+                     {"hi rent paid", "-", "-"},
+                     kCancelledAfterOne}),
+  [](const ::testing::TestParamInfo<WhileTranslating>& info) { return std::string(info.param.name); });
 
 TEST_F(AccountingTools, RowLinkAndLocalNarrationRunFromTheirButtons)
 {

@@ -5,6 +5,7 @@
 #include "employees/open_end.h"
 #include "payroll/salary_columns.h"
 #include "signin/windows/mdi_start_frm.h"
+#include "support/lock_held_elsewhere.h"
 #include "support/result_rows.h"
 #include "support/windows/main_window_test.h"
 
@@ -117,6 +118,60 @@ TEST_F(LeaveMasterWindow, AddsATypeWithItsColumnAndDeletesIt)
   EXPECT_EQ(w->DBG_LM->row_count(), 0);
   EXPECT_TRUE(codes().isEmpty());
   EXPECT_FALSE(db::catalog::has_column(conn(), kSalaryTable, QStringLiteral("cl")));
+}
+
+// A new code is a new column of the salary rows, which waits for every workstation reading them:
+// the save waits on a connection of its own while the windows stay alive. Let go, the type is saved
+// with its column; held past the wait, the clerk is told in words that another workstation is using
+// the salary tables, nothing is saved and the entry stays for another try.
+TEST_F(LeaveMasterWindow, ASaveWaitsForTheSalaryTablesOffTheWindowsAndIsRefusedInWords)
+{
+  const struct {
+    const char* label;
+    const char* description;
+    const char* code;
+    LockHeldElsewhere::Holds holds;
+    bool saved;
+  } cases[] = {
+    {"let go once waited for", "Casual Leave", "CL", LockHeldElsewhere::Holds::UntilWaitedFor, true},
+    {"held past the wait", "Sick Leave", "SL", LockHeldElsewhere::Holds::PastTheWait, false},
+  };
+  c.shorten_lock_wait(QStringLiteral("1s"));
+  FRM_LEAVE_MASTER* w = open_master();
+  ASSERT_NE(w, nullptr);
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.label);
+    const QString code = QString::fromLatin1(k.code);
+    // Add, then from Effective From on: the days, the sequence proposed, the description and the code.
+    QTest::keyClick(focused() ? focused() : static_cast<QWidget*>(w), Qt::Key_A, Qt::AltModifier);
+    ASSERT_EQ(focused(), w->DTP_WEF);
+    press_enter();
+    press_enter();
+    press_enter();
+    ASSERT_EQ(focused(), w->TXT_DESCRIPTION);
+    key_in(QString::fromLatin1(k.description));
+    key_in(code.toLower());
+    c.ui->prompts.clear();
+    {
+      // Another workstation reads the salary rows in a transaction it keeps open.
+      LockHeldElsewhere reading(c.database, QStringLiteral("SELECT 1 FROM employee_salary LIMIT 1"), {}, k.holds);
+      QTest::keyClick(focused(), Qt::Key_U, Qt::AltModifier); // Update
+      EXPECT_TRUE(reading.waited_for()) << "the windows did not answer while the save waited";
+    }
+    settle();
+    EXPECT_TRUE(c.ui->waits.contains(QStringLiteral("[busy] Saving the leave type %1").arg(code)))
+      << c.ui->waits.join(u'|').toStdString();
+    EXPECT_EQ(codes().contains(code), k.saved);
+    EXPECT_EQ(db::catalog::has_column(conn(), kSalaryTable, code.toLower()), k.saved);
+    EXPECT_EQ(w->editing(), !k.saved) << "the entry stays when it was not saved";
+    EXPECT_EQ(c.ui->texts(), k.saved ? QStringList() : QStringList{layout_held_message()});
+  }
+  screenshot(QStringLiteral("frm_leave_master_refused"));
+  // The other workstation done, the same entry is saved.
+  QTest::keyClick(focused(), Qt::Key_U, Qt::AltModifier);
+  settle();
+  EXPECT_EQ(codes(), (QStringList{QStringLiteral("CL"), QStringLiteral("SL")}));
+  EXPECT_FALSE(w->editing());
 }
 
 TEST_F(LeaveMasterWindow, RefusalsAreShownAndTheEntryStays)

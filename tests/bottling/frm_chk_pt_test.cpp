@@ -2,6 +2,7 @@
 #include "bottling/windows/frm_chk_pt.h"
 
 #include "schema/windows/frm_maintainance.h"
+#include "support/lock_held_elsewhere.h"
 #include "support/windows/main_window_test.h"
 #include "window_captions.h"
 
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -74,8 +76,8 @@ TEST_F(ChkPtWindow, ChecksTheSlipChosenAndListsWhatItFound)
             (QStringList{QStringLiteral("Crate Barcode K2 still in stock. Mark as Despatched ?"),
                          QStringLiteral("Invalid Crate Barcode K9."),
                          QStringLiteral("Checked\n2 crates: 1 marked as despatched, 0 recovered in stock, 1 not in the "
-                                        "crate table, 0 changed meanwhile; 0 lines passed over.\nEvery line is listed in "
-                                        "%1.")
+                                        "crate table, 0 changed meanwhile, 0 in use on another workstation; 0 lines "
+                                        "passed over.\nEvery line is listed in %1.")
                            .arg(report)}));
   EXPECT_EQ(w->LBL_PT_FOUND->text(), QStringLiteral("Found in LS0002.TXT"));
   QStringList found;
@@ -107,6 +109,69 @@ TEST_F(ChkPtWindow, ChecksTheSlipChosenAndListsWhatItFound)
   settle();
   EXPECT_EQ(tools->findChild<FRM_CHK_PT*>(), nullptr);
   EXPECT_TRUE(tools->tool_button(QStringLiteral("BTN_CHK_PT"))->isEnabled());
+}
+
+// Another workstation holds a crate as the user's answer about it is saved: the answer waits on a
+// connection of its own while the windows stay alive, and once the lock wait has passed the crate is
+// left as it is and told as in use on another workstation, not as changed meanwhile; the slip's
+// other crates are checked and saved. A slip with a NUL byte, and one in UTF-16 without a
+// byte-order mark, are checked to their end.
+TEST_F(ChkPtWindow, AnswersWaitOffTheWindowsAndHeldCratesAreToldAsHeld)
+{
+  conn().exec(QStringLiteral("INSERT INTO packing (company, icode, inout) VALUES (1, 'K1', 'I'), (1, 'K2', 'I')"));
+  write_slip(QStringLiteral("LS0001.TXT"), QByteArray("A,K1\r\nB,K") + '\0' + "9\r\nC,K2\r\n");
+  c.shorten_lock_wait(QStringLiteral("1s"));
+  auto* tools = open<FRM_MAINTAINANCE>(QStringLiteral("MENU_MAINTAINANCE"));
+  ASSERT_NE(tools, nullptr);
+  FRM_CHK_PT* w = open_frame(tools);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(focused(), w->File_PT);
+  {
+    LockHeldElsewhere crate(c.database, QStringLiteral("SELECT 1 FROM packing WHERE icode = 'K1' FOR UPDATE NOWAIT"),
+                            {}, LockHeldElsewhere::Holds::PastTheWait);
+    crate.while_waited = [this] { screenshot_as_painted(QStringLiteral("frm_chk_pt_waiting")); };
+    // Yes to both questions; each message closed.
+    for (int answer : {msgbox::Yes, msgbox::Ok, msgbox::Yes, msgbox::Ok})
+      c.ui->answer(answer);
+    press_enter();
+    EXPECT_TRUE(crate.waited_for()) << "the windows did not answer while the answer waited";
+  }
+  EXPECT_TRUE(c.ui->script_used_up());
+  EXPECT_TRUE(c.ui->waits.contains(QStringLiteral("[busy] Marking the crate K1 as despatched")))
+    << c.ui->waits.join(u'|').toStdString();
+  const QString report = home.filePath(QStringLiteral("REPORTS/SUPERVISOR/PTCheck.TXT"));
+  EXPECT_EQ(c.ui->texts().mid(c.ui->texts().size() - 4),
+            (QStringList{QStringLiteral("Crate Barcode K1 still in stock. Mark as Despatched ?"),
+                         QStringLiteral("Crate Barcode K1 in use on another workstation past the wait: left as it is."),
+                         QStringLiteral("Crate Barcode K2 still in stock. Mark as Despatched ?"),
+                         QStringLiteral("Checked\n2 crates: 1 marked as despatched, 0 recovered in stock, 0 not in the "
+                                        "crate table, 0 changed meanwhile, 1 in use on another workstation; 1 lines "
+                                        "passed over.\nEvery line is listed in %1.")
+                           .arg(report)}));
+  QStringList found;
+  for (int i = 0; i < w->LST_PT_FOUND->count(); ++i)
+    found << w->LST_PT_FOUND->item(i)->text();
+  EXPECT_EQ(found, (QStringList{QStringLiteral("Line 1: K1 in use on another workstation past the wait: left as it is"),
+                                QStringLiteral("Line 2: not a crate barcode (it holds the control character of code 0): "
+                                               "passed over"),
+                                QStringLiteral("Line 3: K2 marked as despatched on 01/04/2024")}));
+  screenshot(QStringLiteral("frm_chk_pt_held"));
+  const auto crates = [this] {
+    return conn()
+      .exec(QStringLiteral("SELECT string_agg(icode || ' ' || COALESCE(refdoc, '-'), ', ' ORDER BY icode) FROM packing"))
+      .text(0, 0);
+  };
+  EXPECT_EQ(crates(), QStringLiteral("K1 -, K2 .."));
+
+  // The same slip again, in UTF-16 without a mark: the crate still in stock is asked about.
+  conn().exec(QStringLiteral("UPDATE packing SET refdoc = NULL, inout = 'I'"));
+  write_slip(QStringLiteral("LS0001.TXT"), QStringEncoder(QStringConverter::Utf16LE).encode(u"A,K1\r\nC,K2\r\n"_qs));
+  for (int answer : {msgbox::Yes, msgbox::No, msgbox::Ok})
+    c.ui->answer(answer);
+  ASSERT_EQ(focused(), w->File_PT);
+  press_enter();
+  EXPECT_TRUE(c.ui->script_used_up());
+  EXPECT_EQ(crates(), QStringLiteral("K1 .., K2 -"));
 }
 
 TEST_F(ChkPtWindow, TellsWhenTheTerminalLeftNoSlip)

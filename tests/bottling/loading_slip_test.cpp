@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace bottling {
@@ -78,7 +79,17 @@ TEST(LoadingSlipLines, EachEncodingIsReadByItsByteOrderMark)
     {"UTF-16, low byte first", QByteArray("\xFF\xFE") + QStringEncoder(QStringConverter::Utf16LE).encode(text), lines},
     {"UTF-16, high byte first", QByteArray("\xFE\xFF") + QStringEncoder(QStringConverter::Utf16BE).encode(text), lines},
     // Without a mark the bytes are the code page's: é is one byte.
-    {"code page 1252", QByteArray("X,K\xE9" "2\r\n"), {QStringLiteral("X,K\u00e92")}},
+    {"code page 1252",
+     QByteArray("X,K\xE9"
+                "2\r\n"),
+     {QStringLiteral("X,K\u00e92")}},
+    // Without a mark, UTF-16 is known by its zero bytes, each on its side.
+    {"UTF-16 without a mark, low byte first", QStringEncoder(QStringConverter::Utf16LE).encode(text), lines},
+    {"UTF-16 without a mark, high byte first", QStringEncoder(QStringConverter::Utf16BE).encode(text), lines},
+    // A stray zero byte a terminal left makes no UTF-16 of a code-page slip.
+    {"code page 1252 with a NUL byte",
+     QByteArray("X,K1\r\nY,K") + '\0' + "2\r\nZ,K3",
+     {QStringLiteral("X,K1"), QStringLiteral("Y,K") + QChar(0) + QStringLiteral("2"), QStringLiteral("Z,K3")}},
   };
   QTemporaryDir folder;
   for (const auto& slip : slips) {
@@ -101,6 +112,12 @@ TEST(LoadingSlipLines, ALineTooLongIsCutAndReadPast)
   write_slip_file(path, "A,K1\r\n" + QByteArray(200000, 'Y') + "\r\n" + longest + "\r\nB,K2");
   EXPECT_EQ(slip_lines(path), (QStringList{QStringLiteral("A,K1"), QStringLiteral("YYYYYYYYYYYY... (cut, 256)"),
                                            QString::fromLatin1(longest), QStringLiteral("B,K2")}));
+}
+
+// Answers written as a tool's work writes them, here on the context's own connection.
+CrateAnswerWriter written_on(AppContext& ctx)
+{
+  return [&ctx](const CrateAnswer& answer) { return std::optional(write_crate_answer(ctx.CS_BRIMVALETTA, answer)); };
 }
 
 class LoadingSlipDatabase : public BottlingDatabase {
@@ -140,7 +157,7 @@ TEST_F(LoadingSlipDatabase, EachCrateIsAskedAboutAndSavedByItsRow)
   for (int answer : {6, 7, 6, 6, 1, 1, 7, 1})
     t.ui->answer(answer);
 
-  const SlipCheck check = CHECK_PT_LOADING_SLIP(t.ctx, slip, QDate(2024, 6, 20));
+  const SlipCheck check = CHECK_PT_LOADING_SLIP(t.ctx, slip, QDate(2024, 6, 20), written_on(t.ctx));
 
   EXPECT_TRUE(check.read);
   EXPECT_EQ(check.barcodes, 7);
@@ -155,8 +172,8 @@ TEST_F(LoadingSlipDatabase, EachCrateIsAskedAboutAndSavedByItsRow)
                              QStringLiteral("Invalid Crate Barcode K5."),
                              QStringLiteral("Crate Barcode K6 still in stock. Mark as Despatched ?"),
                              QStringLiteral("Checked\n7 crates: 2 marked as despatched, 1 recovered in stock, 2 not in "
-                                            "the crate table, 0 changed meanwhile; 1 lines passed over.\nEvery line is "
-                                            "listed in %1.")
+                                            "the crate table, 0 changed meanwhile, 0 in use on another workstation; 1 "
+                                            "lines passed over.\nEvery line is listed in %1.")
                                .arg(home.filePath(QStringLiteral("REPORTS/SUPERVISOR/PTCheck.TXT"))),
                            }));
   EXPECT_EQ(check.report, home.filePath(QStringLiteral("REPORTS/SUPERVISOR/PTCheck.TXT")));
@@ -173,7 +190,7 @@ TEST_F(LoadingSlipDatabase, EachCrateIsAskedAboutAndSavedByItsRow)
                            "Line 8: K5 not in the crate table\r\n"
                            "Line 9: K6 left in stock\r\n\r\n"
                            "7 crates: 2 marked as despatched, 1 recovered in stock, 2 not in the crate table, 0 "
-                           "changed meanwhile; 1 lines passed over.\r\n"));
+                           "changed meanwhile, 0 in use on another workstation; 1 lines passed over.\r\n"));
   report.close();
   EXPECT_EQ(crate_rows(db()), (QStringList{
                                 QStringLiteral("1 K1 0 .. 2024-06-20 O"),
@@ -189,7 +206,7 @@ TEST_F(LoadingSlipDatabase, EachCrateIsAskedAboutAndSavedByItsRow)
   t.ui->prompts.clear();
   for (int answer : {1, 1, 6, 1})
     t.ui->answer(answer);
-  CHECK_PT_LOADING_SLIP(t.ctx, slip, QDate(2024, 6, 21));
+  CHECK_PT_LOADING_SLIP(t.ctx, slip, QDate(2024, 6, 21), written_on(t.ctx));
   EXPECT_EQ(t.ui->texts().first(), QStringLiteral("Invalid Crate Barcode K1'); DELETE FROM packing; --."));
   EXPECT_EQ(crate_rows(db()).at(5), QStringLiteral("1 K6 0 .. 2024-06-21 O"));
   EXPECT_EQ(crate_rows(db()).at(6), QStringLiteral("1 K6 0 - - I"));
@@ -224,7 +241,7 @@ TEST_F(LoadingSlipDatabase, EverySlipIsCheckedWithBoxesThatFitAScreen)
     for (int answer : slip.answers)
       t.ui->answer(answer);
     QStringList found;
-    for (const SlipFinding& f : CHECK_PT_LOADING_SLIP(t.ctx, path, QDate(2024, 6, 20)).findings)
+    for (const SlipFinding& f : CHECK_PT_LOADING_SLIP(t.ctx, path, QDate(2024, 6, 20), written_on(t.ctx)).findings)
       found << f.text();
     EXPECT_EQ(found, slip.findings);
     for (const QString& shown : t.ui->texts()) {
@@ -233,6 +250,113 @@ TEST_F(LoadingSlipDatabase, EverySlipIsCheckedWithBoxesThatFitAScreen)
     }
     EXPECT_TRUE(t.ui->script_used_up());
   }
+}
+
+// A slip with a byte no barcode holds (a NUL a terminal left, or UTF-16 read as the code page) is
+// checked to its end: the line is passed over and listed, the crates before and after it are asked
+// about and saved, the report is written, and no message says that nothing was saved.
+TEST_F(LoadingSlipDatabase, ALineThatCannotBeABarcodeIsPassedOverAndTheRestChecked)
+{
+  db().exec(
+    QStringLiteral("INSERT INTO packing (company, icode, inout) VALUES (1, 'K1', 'I'), (1, 'K2', 'I'), (1, 'K3', 'I')"));
+  const QString utf16_lines = QStringLiteral("A,K1\r\nB,K2\r\n");
+  const struct {
+    const char* label;
+    QByteArray bytes;
+    QStringList findings;
+  } slips[] = {
+    {"a NUL byte in the second barcode",
+     QByteArray("A,K1\r\nB,K") + '\0' + "9\r\nC,K2\r\nD,\x01K3\r\n",
+     {QStringLiteral("Line 1: K1 marked as despatched on 20/06/2024"),
+      QStringLiteral("Line 2: not a crate barcode (it holds the control character of code 0): passed over"),
+      QStringLiteral("Line 3: K2 marked as despatched on 20/06/2024"),
+      QStringLiteral("Line 4: not a crate barcode (it holds the control character of code 1): passed over")}},
+    {"UTF-16 without a mark",
+     QStringEncoder(QStringConverter::Utf16LE).encode(utf16_lines),
+     {QStringLiteral("Line 1: K1 marked as despatched on 20/06/2024"),
+      QStringLiteral("Line 2: K2 marked as despatched on 20/06/2024")}},
+  };
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("LS0001.TXT"));
+  TestContext& t = shared();
+  for (const auto& slip : slips) {
+    SCOPED_TRACE(slip.label);
+    db().exec(QStringLiteral("UPDATE packing SET inout = 'I', refdoc = NULL, refdocdt = NULL"));
+    write_slip_file(path, slip.bytes);
+    t.ui->prompts.clear();
+    // Yes to the two questions, then the summary closed.
+    for (int answer : {6, 6, 1})
+      t.ui->answer(answer);
+    const SlipCheck check = CHECK_PT_LOADING_SLIP(t.ctx, path, QDate(2024, 6, 20), written_on(t.ctx));
+    QStringList found;
+    for (const SlipFinding& f : check.findings)
+      found << f.text();
+    EXPECT_EQ(found, slip.findings);
+    EXPECT_EQ(check.marked, 2);
+    EXPECT_EQ(check.stopped_at, 0);
+    EXPECT_TRUE(t.ui->script_used_up());
+    EXPECT_TRUE(t.ui->texts().last().startsWith(QStringLiteral("Checked\n"))) << t.ui->texts().last().toStdString();
+    for (const QString& shown : t.ui->texts())
+      EXPECT_FALSE(shown.contains(QStringLiteral("Nothing was saved"))) << shown.toStdString();
+    QFile report(check.report);
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly)) << "no report";
+    const QString written = QString::fromLatin1(report.readAll());
+    for (const QString& finding : slip.findings)
+      EXPECT_TRUE(written.contains(finding + QStringLiteral("\r\n"))) << finding.toStdString();
+    EXPECT_EQ(crate_rows(db()), (QStringList{QStringLiteral("1 K1 0 .. 2024-06-20 O"),
+                                             QStringLiteral("1 K2 0 .. 2024-06-20 O"), QStringLiteral("1 K3 0 - - I")}));
+  }
+}
+
+// Another workstation holds the crate past the lock wait as the answer is written: the crate is left
+// as it is, and told and counted as held, not as changed meanwhile. An answer the workstation could
+// not save at all (its connection lost, say: the writer has told the user) ends the check there.
+TEST_F(LoadingSlipDatabase, ACrateHeldElsewhereIsToldAsHeld)
+{
+  db().exec(QStringLiteral("INSERT INTO packing (company, icode, inout) VALUES (1, 'K1', 'I'), (1, 'K2', 'I')"));
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("LS0001.TXT"));
+  write_slip_file(path, "A,K1\r\nB,K2\r\n");
+  TestContext& t = shared();
+  db::Connection other = shared().database.connect();
+  db::Connection watcher = shared().database.connect();
+  {
+    db::Transaction holding(other);
+    other.exec(QStringLiteral("SELECT 1 FROM packing WHERE icode = 'K1' FOR UPDATE"));
+    t.ui->prompts.clear();
+    for (int answer : {6, 1, 7, 1})
+      t.ui->answer(answer);
+    db().exec(QStringLiteral("SET lock_timeout = '300ms'"));
+    std::atomic<bool> waited = false;
+    std::thread watching(
+      [&] { waited = poll_until([&] { return waiting_locks(watcher) > 0; }, std::chrono::seconds(5)); });
+    const SlipCheck check = CHECK_PT_LOADING_SLIP(t.ctx, path, QDate(2024, 6, 20), written_on(t.ctx));
+    watching.join();
+    db().exec(QStringLiteral("RESET lock_timeout"));
+    EXPECT_TRUE(waited) << "the answer did not wait for the crate";
+    EXPECT_EQ(check.held, 1);
+    EXPECT_EQ(check.changed, 0);
+    EXPECT_TRUE(t.ui->texts().contains(
+      QStringLiteral("Crate Barcode K1 in use on another workstation past the wait: left as it is.")))
+      << t.ui->texts().join(u'|').toStdString();
+    EXPECT_TRUE(t.ui->texts().last().contains(QStringLiteral("0 changed meanwhile, 1 in use on another workstation;")))
+      << t.ui->texts().last().toStdString();
+    EXPECT_TRUE(t.ui->script_used_up());
+  }
+  EXPECT_EQ(crate_rows(db()), (QStringList{QStringLiteral("1 K1 0 - - I"), QStringLiteral("1 K2 0 - - I")}));
+
+  t.ui->prompts.clear();
+  for (int answer : {6, 1})
+    t.ui->answer(answer);
+  const SlipCheck stopped = CHECK_PT_LOADING_SLIP(t.ctx, path, QDate(2024, 6, 20),
+                                                  [](const CrateAnswer&) { return std::optional<CrateWritten>(); });
+  EXPECT_EQ(stopped.stopped_at, 1);
+  ASSERT_EQ(stopped.findings.size(), 1);
+  EXPECT_EQ(stopped.findings[0].text(), QStringLiteral("Line 1: K1 not saved: the check stopped here"));
+  EXPECT_TRUE(t.ui->texts().last().contains(
+    QStringLiteral("Stopped at line 1, whose answer was not saved: the lines after it were not checked.")))
+    << t.ui->texts().last().toStdString();
+  EXPECT_TRUE(t.ui->script_used_up());
 }
 
 // The user answers a crate's question after another workstation changed the crate: the answer is
@@ -278,7 +402,7 @@ TEST_F(LoadingSlipDatabase, AnAnswerIsNotWrittenOverACrateChangedMeanwhile)
     // The other workstation holds the crate: this one's answer waits there before it is written.
     auto held = std::make_unique<db::Transaction>(other);
     other.exec(QStringLiteral("SELECT 1 FROM packing WHERE icode = 'K1' FOR UPDATE"));
-    std::thread mine([&] { CHECK_PT_LOADING_SLIP(t.ctx, path, QDate(2024, 6, 20)); });
+    std::thread mine([&] { CHECK_PT_LOADING_SLIP(t.ctx, path, QDate(2024, 6, 20), written_on(t.ctx)); });
     EXPECT_TRUE(poll_until([&] { return waiting_locks(watcher) > 0; })) << "the answer did not wait for the crate";
     other.exec(QString::fromLatin1(c.meanwhile));
     held->commit();

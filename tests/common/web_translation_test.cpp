@@ -1,13 +1,16 @@
 #include "common/web_translation.h"
 #include "common/windows/web_translator.h"
 
+#include "support/local_http_service.h"
 #include "support/test_doubles.h"
 
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -103,7 +106,8 @@ TEST_F(WebTranslationTest, FailuresGiveNoTranslationAndOneMessagePerRun)
     const char* label;
     const char* target;
     std::function<void()> arrange;
-    QString message;
+    QString message; // none when the run was cancelled: its request given up is no failure
+    bool cancelled = false;
   } cases[] = {
     {"unknown target", "Klingon", [] {}, QStringLiteral("Cant use autoDetect to the language you want to translate.")},
     {"no host set", "Hindi", [this] { t.translator->is_enabled = false; },
@@ -118,6 +122,8 @@ TEST_F(WebTranslationTest, FailuresGiveNoTranslationAndOneMessagePerRun)
          t.translator->answer("<html>come back later</html>");
      },
      QStringLiteral("The translation page held no translation.")},
+    {"request given up as the run was cancelled", "Hindi",
+     [this] { t.translator->fail(), t.translator->fail(), t.translator->fail(); }, QString(), true},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -125,12 +131,12 @@ TEST_F(WebTranslationTest, FailuresGiveNoTranslationAndOneMessagePerRun)
     t.translator = static_cast<ScriptedTranslator*>(t.ctx.translator.get());
     t.machine->network_up = true;
     t.ui->prompts.clear();
-    WebTranslation each(t.ctx);
+    WebTranslation each(t.ctx, c.cancelled ? std::function<bool()>([] { return true; }) : std::function<bool()>());
     c.arrange();
     for (int row = 0; row < 3; ++row)
       EXPECT_EQ(each.TRANSLATE_NARRATION(QStringLiteral("English"), QString::fromUtf8(c.target), QStringLiteral("Salary")),
                 std::nullopt);
-    EXPECT_EQ(t.ui->texts(), QStringList{c.message});
+    EXPECT_EQ(t.ui->texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
   }
 }
 
@@ -148,31 +154,32 @@ TEST_F(WebTranslationTest, CacheKeepsTranslationsButNotFailures)
   qunsetenv("BRIMVALETTA_HOME");
 }
 
-// The desktop's translator against a server on this machine: the request it sends and the body
-// it reads. (The real one speaks HTTPS to the host of the settings; the scheme is the test's.)
+// The page as the desktop's translator gets it on a thread of its own, as a tool's work asks it, and
+// what that thread was told.
+struct Fetched {
+  std::optional<QByteArray> body;
+  QString error;
+};
+Fetched fetched_off_the_programs_thread(Translator& translator, const QByteArray& query,
+                                        const std::function<bool()>& stopped = {})
+{
+  Fetched f;
+  std::thread work([&] { f.body = translator.get(QStringLiteral("/translate_t"), query, &f.error, stopped); });
+  work.join();
+  return f;
+}
+
+// The desktop's translator against a service on this machine: the request it sends and the body it
+// reads. (The real one speaks HTTPS to the host of the settings; the scheme is the test's.)
 TEST(WebTranslator, GetsThePageFromTheHostAndIsOffWithoutOne)
 {
-  QTcpServer server;
-  ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
-  QByteArray request;
-  QObject::connect(&server, &QTcpServer::newConnection, [&] {
-    QTcpSocket* socket = server.nextPendingConnection();
-    QObject::connect(socket, &QTcpSocket::readyRead, [&request, socket] {
-      request += socket->readAll();
-      if (!request.contains("\r\n\r\n"))
-        return;
-      const QByteArray body = page_with(QStringLiteral("vetan"));
-      socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + QByteArray::number(body.size())
-                    + "\r\nConnection: close\r\n\r\n" + body);
-      socket->disconnectFromHost();
-    });
-  });
-  auto translator = make_web_translator_at(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort())));
+  LocalHttpService service([](const QByteArray&) { return page_with(QStringLiteral("vetan")); });
+  auto translator = make_web_translator_at(service.url());
   ASSERT_TRUE(translator->enabled());
-  QString error;
-  const auto body = translator->get(QStringLiteral("/translate_t"), "sl=en&tl=hi&text=A%2BB%20C", &error);
-  ASSERT_TRUE(body) << error.toStdString();
-  EXPECT_EQ(*body, page_with(QStringLiteral("vetan")));
+  const Fetched f = fetched_off_the_programs_thread(*translator, "sl=en&tl=hi&text=A%2BB%20C");
+  ASSERT_TRUE(f.body) << f.error.toStdString();
+  EXPECT_EQ(*f.body, page_with(QStringLiteral("vetan")));
+  const QByteArray request = service.last_request();
   EXPECT_TRUE(request.startsWith("GET /translate_t?sl=en&tl=hi&text=A%2BB%20C HTTP/1.1\r\n")) << request.constData();
   EXPECT_TRUE(request.contains("User-Agent: VBTagEdit\r\n"));
 
@@ -190,9 +197,32 @@ TEST(WebTranslator, FailedRequestGivesNoPage)
   ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
   const quint16 port = server.serverPort();
   server.close(); // nothing listens there now
+  const Fetched f = fetched_off_the_programs_thread(*make_web_translator_at(
+                                                      QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port))),
+                                                    "a=1");
+  EXPECT_FALSE(f.body);
+  EXPECT_FALSE(f.error.isEmpty());
+}
+
+// The wait for the service turns an event loop: the program's thread never waits there (a
+// window's handler would run under whatever asked), and a request is given up as soon as the run
+// that made it is cancelled, without waiting for the service.
+TEST(WebTranslator, WaitsOffTheProgramsThreadOnlyAndGivesUpWhenStopped)
+{
+  std::atomic<bool> stop = false;
+  LocalHttpService service([&stop](const QByteArray&) -> std::optional<QByteArray> {
+    stop = true; // the run is cancelled while the service works on the answer
+    return std::nullopt;
+  });
+  auto translator = make_web_translator_at(service.url());
   QString error;
-  EXPECT_FALSE(make_web_translator_at(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)))->get(QStringLiteral("/x"), "a=1", &error));
+  EXPECT_FALSE(translator->get(QStringLiteral("/translate_t"), "a=1", &error, {}));
+  EXPECT_EQ(service.requests(), 0) << "asked on the program's thread";
   EXPECT_FALSE(error.isEmpty());
+
+  const Fetched f = fetched_off_the_programs_thread(*translator, "a=1", [&stop] { return stop.load(); });
+  EXPECT_FALSE(f.body);
+  EXPECT_EQ(service.requests(), 1);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "common/windows/recordset_grid.h"
 #include "db/catalog.h"
 #include "payroll/windows/frm_salary_structure.h"
+#include "support/lock_held_elsewhere.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -239,6 +240,68 @@ TEST_F(SalaryStructureWindow, KeysTypedAfterEnterInTheOpenedTypeListReachTheFiel
   EXPECT_EQ(focused(), w->TXT_CODE) << "Enter in the list moves on once, the next Enter leaves Nature";
   EXPECT_EQ(w->TXT_CODE->text(), QStringLiteral("7"));
   screenshot(QStringLiteral("frm_salary_structure_keys_after_list_enter"));
+}
+
+// A new head's columns change the salary tables' layout, which waits for every workstation reading
+// them: the save waits on a connection of its own while the windows stay alive. Let go, the head is
+// saved with its columns; held past the wait, the clerk is told in words that another workstation is
+// using the salary tables, nothing is saved and the entry stays for another try.
+TEST_F(SalaryStructureWindow, ASaveWaitsForTheSalaryTablesOffTheWindowsAndIsRefusedInWords)
+{
+  const struct {
+    const char* label;
+    LockHeldElsewhere::Holds holds;
+    bool saved;
+  } cases[] = {
+    {"let go once waited for", LockHeldElsewhere::Holds::UntilWaitedFor, true},
+    {"held past the wait", LockHeldElsewhere::Holds::PastTheWait, false},
+  };
+  c.shorten_lock_wait(QStringLiteral("1s"));
+  FRM_SALARY_STRUCTURE* w = open_structure();
+  ASSERT_NE(w, nullptr);
+  const auto heads = [this] {
+    return column_of(conn(), QStringLiteral("SELECT description FROM pay_salary_structure"));
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.label);
+    const QString name = k.saved ? QStringLiteral("BASIC") : QStringLiteral("SPECIAL");
+    if (!w->BTN_Update->isVisible()) {
+      QTest::keyClick(focused(), Qt::Key_A, Qt::AltModifier); // Add
+      settle();
+      key_in(w->TXT_DESCRIPTION, name);
+      key_in(w->TXT_COL_NAME, name + QStringLiteral(" PAY"));
+      w->CHK_FIX->setFocus();
+      QTest::keyClick(w->CHK_FIX, Qt::Key_Space);
+    }
+    c.ui->prompts.clear();
+    {
+      // Another workstation reads the salary rows in a transaction it keeps open.
+      LockHeldElsewhere reading(c.database, QStringLiteral("SELECT 1 FROM employee_salary LIMIT 1"), {}, k.holds);
+      reading.while_waited = [&] {
+        if (!k.saved)
+          screenshot_as_painted(QStringLiteral("frm_salary_structure_waiting"));
+      };
+      QTest::keyClick(focused(), Qt::Key_U, Qt::AltModifier); // Update
+      EXPECT_TRUE(reading.waited_for()) << "the windows did not answer while the save waited";
+    }
+    settle();
+    EXPECT_TRUE(c.ui->waits.contains(QStringLiteral("[busy] Saving the salary head %1").arg(name)))
+      << c.ui->waits.join(u'|').toStdString();
+    EXPECT_EQ(heads().contains(name), k.saved);
+    EXPECT_EQ(db::catalog::has_column(conn(), QStringLiteral("employee_salary"), name.toLower()), k.saved);
+    EXPECT_EQ(w->BTN_Update->isVisible(), !k.saved) << "the entry stays when it was not saved";
+    EXPECT_EQ(c.ui->texts(), k.saved
+                               ? QStringList()
+                               : QStringList{QStringLiteral("Another workstation is using the salary tables (reading "
+                                                            "or writing salary rows). Nothing was changed: try "
+                                                            "again when it has finished.")});
+  }
+  screenshot(QStringLiteral("frm_salary_structure_refused"));
+  // The other workstation done, the same entry is saved.
+  QTest::keyClick(focused(), Qt::Key_U, Qt::AltModifier);
+  settle();
+  EXPECT_TRUE(heads().contains(QStringLiteral("SPECIAL")));
+  EXPECT_FALSE(w->BTN_Update->isVisible());
 }
 
 } // namespace

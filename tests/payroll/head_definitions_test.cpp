@@ -203,7 +203,8 @@ TEST_F(HeadDefinitions, LayoutChangesWaitForLocksOnlyBoundedly)
   for (const QString& sql : statements) {
     if (sql.startsWith(QLatin1String("BEGIN")))
       bounded = false;
-    if (sql.startsWith(QLatin1String("SET LOCAL lock_timeout")))
+    // The session's own lock wait, or ten seconds when that is longer, for the transaction.
+    if (sql.startsWith(QLatin1String("SELECT set_config('lock_timeout'")))
       bounded = true;
     if (sql.startsWith(QLatin1String("ALTER TABLE"))) {
       ++alters;
@@ -211,6 +212,28 @@ TEST_F(HeadDefinitions, LayoutChangesWaitForLocksOnlyBoundedly)
     }
   }
   EXPECT_EQ(alters, 7);
+}
+
+// A layout change waits for the table locks no longer than the session's own lock wait, and ten
+// seconds at the most, however long the session would wait (none, 0, waits for ever).
+TEST_F(HeadDefinitions, ALayoutChangeWaitsTheSessionsLockWaitAndTenSecondsAtMost)
+{
+  const struct {
+    const char* session;
+    const char* change;
+  } cases[] = {{"300ms", "300ms"}, {"10s", "10s"}, {"1min", "10s"}, {"0", "10s"}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.session);
+    conn().exec(QStringLiteral("SET lock_timeout = '%1'").arg(QString::fromLatin1(k.session)));
+    {
+      db::Transaction tx(conn());
+      ASSERT_TRUE(begin_layout_change(conn()));
+      EXPECT_EQ(conn().exec(QStringLiteral("SHOW lock_timeout")).text(0, 0), QString::fromLatin1(k.change));
+    }
+    EXPECT_EQ(conn().exec(QStringLiteral("SHOW lock_timeout")).text(0, 0), QString::fromLatin1(k.session))
+      << "the session's own wait after the change";
+  }
+  conn().exec(QStringLiteral("RESET lock_timeout"));
 }
 
 TEST_F(HeadDefinitions, RenameIsRefusedWhileAFormulaNamesTheHead)

@@ -2,6 +2,7 @@
 #include "schema_fixture.h"
 
 #include "schema/backup.h"
+#include "support/poll_until.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,6 +10,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -99,6 +104,65 @@ TEST_F(DatabaseBackup, RunsAsTheConnectionsLoginAndReportsARefusal)
   EXPECT_FALSE(result.ok);
   EXPECT_TRUE(result.message.contains(QStringLiteral("permission denied"))) << result.message.toStdString();
   EXPECT_TRUE(QDir(folder.path()).isEmpty());
+}
+
+// The sessions of pg_dump in the database the watcher is connected to.
+int pg_dump_sessions(db::Connection& watcher)
+{
+  watcher.exec(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
+  return static_cast<int>(
+    watcher
+      .exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                           "AND application_name = 'pg_dump'"))
+      .value(0, 0)
+      .toInt());
+}
+
+// Another workstation holds a table whole (as a change of its layout does) while the backup runs:
+// pg_dump waits for it no longer than the session's lock wait, and the backup is refused in words
+// naming the table; cancelled while it waits, pg_dump ends at once, giving its query up on the
+// server. Either way no file is left.
+TEST_F(DatabaseBackup, ATableHeldElsewhereIsWaitedForWithinTheLockWaitOrUntilCancelled)
+{
+  const struct {
+    const char* label;
+    const char* lock_wait;
+    bool cancel; // once pg_dump waits
+    QString told;
+  } cases[] = {
+    {"held past the lock wait", "300ms", false,
+     QStringLiteral("The database was not backed up: another workstation is using the table parameter (changing its "
+                    "layout, or holding it whole). No backup file was written: try again when it has finished.")},
+    {"cancelled while it waits", "1min", true, QStringLiteral("The backup was cancelled: no backup file was written.")},
+  };
+  db::Connection watcher = db.connect();
+  db::Connection asker = db.connect(); // the Cancel's own, asked on the backup's thread
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    db::Connection other = db.connect();
+    auto holding = std::make_unique<db::Transaction>(other);
+    other.exec(QStringLiteral("LOCK TABLE parameter IN ACCESS EXCLUSIVE MODE"));
+    conn.exec(QStringLiteral("SET lock_timeout = '%1'").arg(QString::fromLatin1(c.lock_wait)));
+    std::atomic<bool> done = false;
+    schema::BackupResult result;
+    std::thread backup([&] {
+      result = schema::backup_database(conn, folder.path(), now,
+                                       [&] { return c.cancel && waiting_locks(asker, QStringLiteral("relation")) > 0; });
+      done = true;
+    });
+    EXPECT_TRUE(poll_until([&] { return done || waiting_locks(watcher, QStringLiteral("relation")) > 0; }));
+    const bool ended = poll_until([&] { return done.load(); });
+    const bool session_gone = ended && poll_until([&] { return pg_dump_sessions(watcher) == 0; });
+    // A backup that waits on is let go, so that the fault fails the test instead of holding it.
+    holding.reset();
+    backup.join();
+    EXPECT_TRUE(ended) << "the backup waited on for the table";
+    EXPECT_TRUE(session_gone) << "pg_dump's query went on waiting on the server";
+    conn.exec(QStringLiteral("RESET lock_timeout"));
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, c.told);
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+  }
 }
 
 } // namespace

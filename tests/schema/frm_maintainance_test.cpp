@@ -8,6 +8,7 @@
 #include "common/user_rights.h"
 #include "schema/derived_objects.h"
 #include "schema/lock_wait.h"
+#include "support/lock_held_elsewhere.h"
 #include "support/poll_until.h"
 #include "support/windows/main_window_test.h"
 
@@ -141,6 +142,57 @@ TEST_F(MaintenanceWindow, EachDestructiveToolNeedsItsOwnRight)
   conn().exec(QStringLiteral("INSERT INTO security (company, username, menuoption, ouse) VALUES (1, 'CLERK', $1, 1)"),
               {Value(kBackupRight)});
   click_tool(w, "BTN_BKP");
+  EXPECT_EQ(backups().size(), 1);
+}
+
+// Another workstation holds a table whole (changing its layout, say) when the clerk starts the
+// backup by its letter: pg_dump waits for it off the program's thread, the windows alive, no longer
+// than the session's lock wait, and the backup is refused in words, naming the table; Escape while it
+// waits cancels it and ends pg_dump. Either way no backup file is left.
+TEST_F(MaintenanceWindow, BackupWaitsOffTheWindowsAndIsRefusedOrCancelledInWords)
+{
+  struct Case {
+    const char* label;
+    const char* lock_wait;
+    bool escape; // while it waits
+    QString told;
+  } const cases[] = {
+    {"held past the lock wait", "1s", false,
+     QStringLiteral("The database was not backed up: another workstation is using the table parameter (changing its "
+                    "layout, or holding it whole). No backup file was written: try again when it has finished.")},
+    {"cancelled with Escape", "1min", true, QStringLiteral("The backup was cancelled: no backup file was written.")},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.label);
+    c.shorten_lock_wait(QString::fromLatin1(k.lock_wait));
+    FRM_MAINTAINANCE* w = open_tools();
+    ASSERT_NE(w, nullptr);
+    QPushButton* backup = w->tool_button(QStringLiteral("BTN_BKP"));
+    const QKeySequence letter = QKeySequence::mnemonic(backup->text());
+    ASSERT_FALSE(letter.isEmpty());
+    {
+      LockHeldElsewhere table(c.database, QStringLiteral("LOCK TABLE parameter IN ACCESS EXCLUSIVE MODE NOWAIT"), {},
+                              LockHeldElsewhere::Holds::PastTheWait);
+      table.while_waited = [&] {
+        if (k.escape)
+          QTest::keyClick(focused() ? focused() : static_cast<QWidget*>(w), Qt::Key_Escape);
+      };
+      QTest::keyClick(focused() ? focused() : static_cast<QWidget*>(w), static_cast<Qt::Key>(letter[0].key()),
+                      Qt::AltModifier);
+      EXPECT_TRUE(table.waited_for()) << "the windows did not answer while the backup waited";
+    }
+    settle();
+    EXPECT_TRUE(c.ui->waits.contains(QStringLiteral("[busy] Backing up the database")))
+      << c.ui->waits.join(u'|').toStdString();
+    EXPECT_EQ(c.ui->texts().last(), k.told);
+    EXPECT_TRUE(backups().isEmpty()) << backups().join(u',').toStdString();
+    EXPECT_TRUE(frame_of(w)) << "the maintenance window closed";
+    w->close_window();
+    settle();
+  }
+  // With the table free again, the backup is made.
+  c.shorten_lock_wait(QStringLiteral("1min"));
+  click_tool(open_tools(), "BTN_BKP");
   EXPECT_EQ(backups().size(), 1);
 }
 

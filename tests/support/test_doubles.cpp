@@ -125,9 +125,12 @@ bool RecordingDesktop::open_url(const QString& url)
   return true;
 }
 
-std::optional<QByteArray> ScriptedTranslator::get(const QString& path, const QByteArray& encoded_query, QString* error)
+std::optional<QByteArray> ScriptedTranslator::get(const QString& path, const QByteArray& encoded_query, QString* error,
+                                                  const std::function<bool()>&)
 {
   requests.append({path, encoded_query});
+  if (on_request)
+    on_request();
   std::optional<QByteArray> page;
   if (!pages_.empty()) {
     page = pages_.front();

@@ -119,11 +119,14 @@ public:
     QByteArray query;
   };
   bool enabled() const override { return is_enabled; }
-  std::optional<QByteArray> get(const QString& path, const QByteArray& encoded_query, QString* error) override;
+  std::optional<QByteArray> get(const QString& path, const QByteArray& encoded_query, QString* error,
+                                const std::function<bool()>& stopped) override;
   void answer(const QByteArray& page) { pages_.push_back(page); }
   void fail() { pages_.push_back(std::nullopt); }
   bool is_enabled = true;
   QList<Request> requests;
+  // Called as each request is made, before it is answered (on the thread that makes it).
+  std::function<void()> on_request;
 
 private:
   std::deque<std::optional<QByteArray>> pages_;

@@ -9,6 +9,7 @@
 #include "common/messages.h"
 #include "common/texts.h"
 #include "common/windows/busy_wait.h"
+#include "common/windows/progress_window_steps.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -107,8 +108,20 @@ void run_row_link_tool(AppContext& ctx)
 void run_local_narration_tool(AppContext& ctx)
 {
   try {
-    const NarrationReport r = UPDATE_LOCAL_NARRATION(ctx);
-    SHOW_MESSAGE(ctx, 1, r.outcome.ok ? QStringLiteral("Local Narration generated") : r.outcome.message);
+    // The service is asked on the work's thread, with no transaction open; the progress window shows
+    // how far it has got, and Escape or a window closed stops it after the narration in hand.
+    ProgressWindowSteps steps(*ctx.ui);
+    const std::optional<NarrationReport> r = run_tool(
+      ctx, QStringLiteral("Translating the narrations"),
+      another_workstation_message(QStringLiteral("the ledger lines of these narrations")), steps.view(),
+      [](AppContext& own, const ToolProgress& progress) {
+        return UPDATE_LOCAL_NARRATION(own, {[&progress](qsizetype done, qsizetype total) {
+                                              progress.tell(done, total, QStringLiteral("Translating the narrations"));
+                                            },
+                                            [&progress] { return progress.cancelled(); }});
+      });
+    if (r)
+      SHOW_MESSAGE(ctx, 1, narration_report_text(*r));
   } catch (...) {
     ERROR_HANDLER(ctx, QStringLiteral("BTN_LOCAL_NARRATION_Click"));
   }

@@ -6,9 +6,11 @@
 #include "common/entry_behaviour.h"
 #include "common/messages.h"
 #include "common/services.h"
+#include "common/windows/busy_wait.h"
 #include "common/windows/entry_windows.h"
 #include "common/windows/recordset_grid.h"
 #include "employees/open_end.h"
+#include "payroll/salary_columns.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -240,10 +242,21 @@ void FRM_LEAVE_MASTER::BTN_Update_Click()
     SHOW_MESSAGE(ctx_, 1, QStringLiteral("Abriviation can not be blank"));
     return;
   }
-  LeaveDefinition d = read_fields();
+  const LeaveDefinition d = read_fields();
   if (lacks_days_per_year(d))
     SHOW_MESSAGE(ctx_, 1, QStringLiteral("!! Warning !!\nLeave Per Year Can not be ZERO for Statutory Leave"));
-  const Outcome o = save_leave_type(ctx_, d, seq_at_start_);
+  // A new code is a new column of the salary rows, which waits for every workstation reading them:
+  // on a connection of its own. Kept past the wait, the user has been told and the entry stays.
+  const std::optional<std::pair<Outcome, LeaveDefinition>> saved = run_tool(
+    ctx_, QStringLiteral("Saving the leave type %1").arg(d.lcode.trimmed().toUpper()), layout_held_message(),
+    [](AppContext& own, LeaveDefinition type, int seq_at_start) {
+      const Outcome o = save_leave_type(own, type, seq_at_start);
+      return std::pair{o, type};
+    },
+    d, seq_at_start_);
+  if (!saved)
+    return;
+  const auto& [o, type] = *saved;
   if (!o.ok) {
     SHOW_MESSAGE(ctx_, 1, o.message);
     // A code that exists already ends an addition.
@@ -252,7 +265,7 @@ void FRM_LEAVE_MASTER::BTN_Update_Click()
     return;
   }
   switch_to(Mode::View);
-  refresh_list(d.rowpos);
+  refresh_list(type.rowpos);
   DBG_LM->setFocus();
 }
 

@@ -2,9 +2,11 @@
 
 #include "bottling/loading_slip.h"
 #include "bottling/windows/tool_frame.h"
+#include "common/another_workstation.h"
 #include "common/app_context.h"
 #include "common/messages.h"
 #include "common/texts.h"
+#include "common/windows/busy_wait.h"
 #include "common/windows/button_strip.h"
 #include "common/windows/entry_field_filter.h"
 
@@ -86,7 +88,19 @@ void FRM_CHK_PT::File_PT_DblClick()
   if (!item)
     return;
   const QString slip = item->text();
-  const SlipCheck check = CHECK_PT_LOADING_SLIP(ctx_, QDir(loading_slip_folder()).filePath(slip), DTP_DespDt->date());
+  // Each answer is saved on a connection of its own, as it may wait for a crate another workstation
+  // holds; the windows stay alive meanwhile.
+  const auto write = [this](const CrateAnswer& answer) {
+    return run_tool(
+      ctx_,
+      (answer.change == CrateChange::Despatch ? QStringLiteral("Marking the crate %1 as despatched")
+                                              : QStringLiteral("Recovering the crate %1 in stock"))
+        .arg(answer.read.icode),
+      another_workstation_message(QStringLiteral("the crate %1").arg(answer.read.icode)),
+      [](AppContext& own, const CrateAnswer& a) { return write_crate_answer(own.CS_BRIMVALETTA, a); }, answer);
+  };
+  const SlipCheck check = CHECK_PT_LOADING_SLIP(ctx_, QDir(loading_slip_folder()).filePath(slip), DTP_DespDt->date(),
+                                                write);
   LST_PT_FOUND->clear();
   LBL_PT_REPORT->clear();
   LBL_PT_FOUND->setText(check.read ? QStringLiteral("Found in %1").arg(slip) : QStringLiteral("Found"));

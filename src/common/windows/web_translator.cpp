@@ -1,13 +1,24 @@
 #include "common/windows/web_translator.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QThread>
+#include <QTimer>
 
 namespace {
 
 constexpr int kTimeoutMs = 30000;
+// How often a request in flight asks whether its run was cancelled.
+constexpr int kStopCheckMs = 100;
+
+bool on_program_thread()
+{
+  const QCoreApplication* app = QCoreApplication::instance();
+  return app && QThread::currentThread() == app->thread();
+}
 
 class WebTranslator final : public Translator {
 public:
@@ -15,12 +26,21 @@ public:
 
   bool enabled() const override { return base_.isValid() && !base_.host().isEmpty() && base_.path().isEmpty(); }
 
-  std::optional<QByteArray> get(const QString& path, const QByteArray& encoded_query, QString* error) override
+  std::optional<QByteArray> get(const QString& path, const QByteArray& encoded_query, QString* error,
+                                const std::function<bool()>& stopped) override
   {
-    if (!enabled()) {
+    const auto fail = [error](const QString& why) -> std::optional<QByteArray> {
       if (error)
-        *error = QStringLiteral("no translation host is set");
+        *error = why;
       return std::nullopt;
+    };
+    if (!enabled())
+      return fail(QStringLiteral("no translation host is set"));
+    // The wait for the answer turns an event loop of its own: on the program's thread it would run
+    // the windows' handlers under whatever asked (a transaction of it open, a window it is using).
+    if (on_program_thread()) {
+      qCritical("The translation service was asked on the program's thread");
+      return fail(QStringLiteral("the translation service is asked by a tool's work only"));
     }
     QUrl url = base_;
     url.setPath(path);
@@ -29,17 +49,24 @@ public:
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("VBTagEdit"));
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setTransferTimeout(kTimeoutMs);
+    // Made first: it gives this thread the event dispatcher the network's objects need.
+    QEventLoop wait;
     QNetworkAccessManager network;
     std::unique_ptr<QNetworkReply> reply(network.get(request));
-    QEventLoop wait;
     QObject::connect(reply.get(), &QNetworkReply::finished, &wait, &QEventLoop::quit);
+    QTimer stop_check;
+    if (stopped) {
+      QObject::connect(&stop_check, &QTimer::timeout, reply.get(), [&reply, &stopped] {
+        if (stopped())
+          reply->abort();
+      });
+      stop_check.start(kStopCheckMs);
+    }
     if (!reply->isFinished())
       wait.exec();
-    if (reply->error() != QNetworkReply::NoError) {
-      if (error)
-        *error = reply->errorString();
-      return std::nullopt;
-    }
+    stop_check.stop();
+    if (reply->error() != QNetworkReply::NoError)
+      return fail(reply->errorString());
     return reply->readAll();
   }
 

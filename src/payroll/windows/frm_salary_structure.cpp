@@ -4,10 +4,12 @@
 #include "common/app_context.h"
 #include "common/messages.h"
 #include "common/value_format.h"
+#include "common/windows/busy_wait.h"
 #include "common/windows/entry_windows.h"
 #include "common/windows/recordset_grid.h"
 #include "employees/open_end.h"
 #include "payroll/head_definitions.h"
+#include "payroll/salary_columns.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -330,13 +332,23 @@ void FRM_SALARY_STRUCTURE::BTN_Update_Click()
 {
   if (mode() == Mode::View)
     return;
-  SalaryHead h = head_of_fields();
-  const Outcome o = mode() == Mode::Add ? define_head(ctx_, h) : change_head(ctx_, h);
-  if (!o.ok) {
-    ctx_.ui->message_box(o.message, 0, QString());
+  // The head's columns change the salary tables' layout, which waits for every workstation reading
+  // them: on a connection of its own. Kept past the wait, the user has been told and the entry stays.
+  const SalaryHead fields = head_of_fields();
+  const std::optional<std::pair<Outcome, SalaryHead>> saved = run_tool(
+    ctx_, QStringLiteral("Saving the salary head %1").arg(fields.description), layout_held_message(),
+    [](AppContext& own, SalaryHead head, bool adding) {
+      const Outcome o = adding ? define_head(own, head) : change_head(own, head);
+      return std::pair{o, head};
+    },
+    fields, mode() == Mode::Add);
+  if (!saved)
+    return;
+  if (!saved->first.ok) {
+    ctx_.ui->message_box(saved->first.message, 0, QString());
     return;
   }
-  refresh(h.rowpos);
+  refresh(saved->second.rowpos);
   browse();
 }
 

@@ -1,11 +1,13 @@
 #include "schema/windows/frm_maintainance.h"
 
+#include "common/another_workstation.h"
 #include "common/app_context.h"
 #include "common/company_row.h"
 #include "common/form_scaling.h"
 #include "common/texts.h"
 #include "common/user_rights.h"
 #include "common/window_registry.h"
+#include "common/windows/busy_wait.h"
 #include "schema/backup.h"
 #include "schema/derived_objects.h"
 #include "schema/stored_procedures.h"
@@ -221,8 +223,14 @@ void FRM_MAINTAINANCE::BTN_BKP_Click()
 {
   if (!allowed(kBackupRight))
     return;
-  const schema::BackupResult result = schema::backup_database(ctx_);
-  ctx_.ui->message_box(result.message, result.ok ? msgbox::Information : msgbox::Critical, ctx_.APP_NAME);
+  // pg_dump is waited for on a thread of its own; Escape, or a window closed, ends it.
+  const std::optional<schema::BackupResult> result = run_tool(
+    ctx_, QStringLiteral("Backing up the database"), another_workstation_message(QStringLiteral("the company's tables")),
+    [](AppContext& own, const ToolProgress& progress) {
+      return schema::backup_database(own, [&progress] { return progress.cancelled(); });
+    });
+  if (result)
+    ctx_.ui->message_box(result->message, result->ok ? msgbox::Information : msgbox::Critical, ctx_.APP_NAME);
 }
 
 void FRM_MAINTAINANCE::BTN_WEQ_SP_Click()
