@@ -276,8 +276,8 @@ void FRM_LEAVE_MASTER::BTN_Delete_Click()
     return;
   // Deleting a code's own column waits for every workstation reading the salary rows, as a save
   // does: on a connection of its own.
-  const std::optional<Outcome> deleted =
-    run_tool(ctx_, QStringLiteral("Deleting the leave type"), layout_held_message(), &delete_leave_type, rowpos);
+  const std::optional<Outcome> deleted = run_tool(ctx_, QStringLiteral("Deleting the leave type"),
+                                                  layout_held_message(), &delete_leave_type, rowpos);
   if (!deleted)
     return;
   const Outcome& o = *deleted;

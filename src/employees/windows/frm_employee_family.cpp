@@ -21,8 +21,10 @@ const QDate kNoBirthDate(1990, 1, 1);
 
 FRM_EMPLOYEE_FAMILY::FRM_EMPLOYEE_FAMILY(AppContext& ctx)
   : EmployeeDetailsWindow(ctx,
-                          {QStringLiteral("FRM_EMPLOYEE_FAMILY"), QStringLiteral("FAMILY DETAILS"),
-                           QStringLiteral("Employee Family Detail"), {0, 0, 5115, 10710}},
+                          {QStringLiteral("FRM_EMPLOYEE_FAMILY"),
+                           QStringLiteral("FAMILY DETAILS"),
+                           QStringLiteral("Employee Family Detail"),
+                           {0, 0, 5115, 10710}},
                           {family_list_sql(), 5, &deleting<FamilyMember, &delete_family_member>})
 {
   TXT_NAME = text_field(QStringLiteral("TXT_NAME"), 100, Field::AnyText);

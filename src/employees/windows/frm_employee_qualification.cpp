@@ -13,8 +13,10 @@
 
 FRM_EMPLOYEE_QUALIFICATION::FRM_EMPLOYEE_QUALIFICATION(AppContext& ctx)
   : EmployeeDetailsWindow(ctx,
-                          {QStringLiteral("FRM_EMPLOYEE_QUALIFICATION"), QStringLiteral("Employee Qualification Details"),
-                           QStringLiteral("Employee Qualification"), {0, 0, 5085, 10710}},
+                          {QStringLiteral("FRM_EMPLOYEE_QUALIFICATION"),
+                           QStringLiteral("Employee Qualification Details"),
+                           QStringLiteral("Employee Qualification"),
+                           {0, 0, 5085, 10710}},
                           {qualification_list_sql(), 3, &deleting<Qualification, &delete_qualification>})
 {
   CMB_QUAL = list_field(QStringLiteral("CMB_QUAL"), lookup_descriptions(ctx_.CS_BRIMVALETTA, QStringLiteral("Q")),

@@ -31,13 +31,14 @@ bool check_list_field_on_leave(AppContext& ctx, QComboBox* combo, ListField fiel
     if (yes) {
       const QString type = lookup_type(field);
       const bool kept = type.isEmpty()
-        || run_tool(ctx, QStringLiteral("Adding %1 to the list").arg(v.text),
-                    another_workstation_message(QStringLiteral("the list of %1").arg(v.text)),
-                    [](AppContext& own, const QString& of_type, const QString& text) {
-                      add_lookup_entry(own.CS_BRIMVALETTA, of_type, text);
-                      return true;
-                    },
-                    type, v.text);
+                        || run_tool(
+                          ctx, QStringLiteral("Adding %1 to the list").arg(v.text),
+                          another_workstation_message(QStringLiteral("the list of %1").arg(v.text)),
+                          [](AppContext& own, const QString& of_type, const QString& text) {
+                            add_lookup_entry(own.CS_BRIMVALETTA, of_type, text);
+                            return true;
+                          },
+                          type, v.text);
       if (kept)
         combo->addItem(v.text);
     }

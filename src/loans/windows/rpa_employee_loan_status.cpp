@@ -103,10 +103,10 @@ void RPA_EMPLOYEE_LOAN_STATUS::BTN_EXCEL_Click()
   const LoanStatusClass cls = OPT_TYPE_1->isChecked() ? LoanStatusClass::CompleteHistory : LoanStatusClass::PendingOnly;
   // Working the report out brings each loan's recovered amount up to date, which waits for another
   // workstation writing the loan: on a connection of its own.
-  const std::optional<bool> written =
-    run_tool(ctx_, QStringLiteral("Writing the loan status report"),
-             another_workstation_message(QStringLiteral("the loans of the report")), &loan_status_excel,
-             CMB_LOAN_TYPE->currentText(), cls, only ? only->ecode : QString());
+  const std::optional<bool> written = run_tool(ctx_, QStringLiteral("Writing the loan status report"),
+                                               another_workstation_message(QStringLiteral("the loans of the report")),
+                                               &loan_status_excel, CMB_LOAN_TYPE->currentText(), cls,
+                                               only ? only->ecode : QString());
   if (written && !*written)
     SHOW_MESSAGE(ctx_, 1, QStringLiteral("Report not written: %1").arg(loan_status_report_path()));
 }

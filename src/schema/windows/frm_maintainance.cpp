@@ -212,9 +212,9 @@ void FRM_MAINTAINANCE::BTN_TEMPTABLES_Click()
       != msgbox::Yes)
     return;
   // A drop waits for the sessions still reading the table: on a connection of its own.
-  const std::optional<QStringList> removed =
-    run_tool(ctx_, QStringLiteral("Removing the work tables"),
-             another_workstation_message(QStringLiteral("the work tables")), &schema::RemoveTempTables);
+  const std::optional<QStringList> removed = run_tool(ctx_, QStringLiteral("Removing the work tables"),
+                                                      another_workstation_message(QStringLiteral("the work tables")),
+                                                      &schema::RemoveTempTables);
   if (!removed)
     return;
   const QStringList& failures = *removed;
