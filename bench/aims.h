@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace bench {
@@ -84,6 +85,8 @@ public:
       decimals_(decimals)
   {
   }
+  // A ratio printed round by round without an aim of its own.
+  explicit RoundRatios(QString what) : what_(std::move(what)), side_(AimSide::AtMost), unit_(QStringLiteral("x")) {}
 
   void add(double ratio) { ratios_.push_back(ratio); }
   double median() const { return bench::median(ratios_); }
@@ -93,23 +96,29 @@ public:
   {
     QStringList rounds;
     for (const double r : ratios_)
-      rounds << figure_text(r, aim_, side_, decimals_) + unit_;
+      rounds << text(r) + unit_;
     std::printf("%s, each round: %s; median %s%s\n", qPrintable(what_), qPrintable(rounds.join(QStringLiteral(", "))),
-                qPrintable(figure_text(median(), aim_, side_, decimals_)), qPrintable(unit_));
+                qPrintable(text(median())), qPrintable(unit_));
     std::fflush(stdout);
   }
 
+  // Only for a ratio with an aim.
   void print_aim() const
   {
-    bench::print_aim(what_ + QStringLiteral(", median of the rounds"), median(), aim_, side_, unit_, decimals_);
+    bench::print_aim(what_ + QStringLiteral(", median of the rounds"), median(), aim_.value(), side_, unit_, decimals_);
   }
 
 private:
+  QString text(double ratio) const
+  {
+    return aim_ ? figure_text(ratio, *aim_, side_, decimals_) : QString::number(ratio, 'f', decimals_);
+  }
+
   QString what_;
-  double aim_;
+  std::optional<double> aim_;
   AimSide side_;
   QString unit_;
-  int decimals_;
+  int decimals_ = 2;
   std::vector<double> ratios_;
 };
 

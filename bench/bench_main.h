@@ -2,11 +2,11 @@
 
 #include "busy_machine.h"
 #include "conninfo.h"
+#include "load_average.h"
 
 #include "db/db_connection.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -17,14 +17,6 @@
 #include <exception>
 
 namespace bench {
-
-// The machine's load averages (1, 5 and 15 minutes): a benchmark's figures are only as good as the
-// machine was quiet, so they are printed beside them.
-inline QString load_average()
-{
-  QFile f(QStringLiteral("/proc/loadavg"));
-  return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(u' ', 0, 2) : QStringLiteral("?");
-}
 
 // A connection to the database `dbname` of the server.
 inline db::Connection open_database(const char* conninfo, const QString& dbname)

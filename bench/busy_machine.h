@@ -1,5 +1,7 @@
 #pragma once
 
+#include "side_threads.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -27,14 +29,18 @@ public:
     if (!asked())
       return;
     const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
-    for (unsigned i = 0; i < cores; ++i)
+    for (unsigned i = 0; i < cores; ++i) {
       spinning_.emplace_back([this] { spin(); });
+      SideThreads::add(spinning_.back());
+    }
   }
   ~BusyMachine()
   {
     stop_ = true;
-    for (std::thread& t : spinning_)
+    for (std::thread& t : spinning_) {
+      SideThreads::remove(t);
       t.join();
+    }
   }
   BusyMachine(const BusyMachine&) = delete;
   BusyMachine& operator=(const BusyMachine&) = delete;

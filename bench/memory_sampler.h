@@ -1,5 +1,7 @@
 #pragma once
 
+#include "side_threads.h"
+
 #include <QFile>
 
 #include <unistd.h>
@@ -17,9 +19,10 @@ namespace bench {
 // that can be missed.
 class MemorySampler {
 public:
-  MemorySampler() : sampling_([this] { sample(); }) {}
+  MemorySampler() : sampling_([this] { sample(); }) { SideThreads::add(sampling_); }
   ~MemorySampler()
   {
+    SideThreads::remove(sampling_);
     stop_ = true;
     sampling_.join();
   }

@@ -89,19 +89,25 @@ endfunction()
 # suite's time starting; a few shards per program still keep every core busy.
 # ONE_PROCESS: the cases share a fixture made once per run of the program (one database for all
 # of them), so the program is one shard.
+# DESKTOP: the cases type on a real X display, each shard on a desktop of its own
+# (scripts/desktop.sh).
 # To run some cases only: GTEST_FILTER='Suite.*' ctest -R <program>.
 set(BRIM_CASES_PER_SHARD 16)
 set(BRIM_MAX_SHARDS 8)
 
 function(brim_test name)
-  cmake_parse_arguments(ARG "ONE_PROCESS" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "ONE_PROCESS;DESKTOP" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE test_support ${ARG_DEPS} GTest::gtest Qt6::Test)
   brim_relative_file_names(${name})
   set(environment "BRIM_PGDIR=${BRIM_PGDIR}")
+  set(command ${name})
+  if(ARG_DESKTOP)
+    set(command ${PROJECT_SOURCE_DIR}/scripts/desktop.sh $<TARGET_FILE:${name}>)
+  endif()
   if(ARG_ONE_PROCESS)
-    add_test(NAME ${name} COMMAND ${name})
+    add_test(NAME ${name} COMMAND ${command})
     # Such a program runs many cases one after another: started first, it does not end the run
     # alone while every other core waits.
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED pg ENVIRONMENT "${environment}" COST 1000)
@@ -116,7 +122,7 @@ function(brim_test name)
   endif()
   math(EXPR last "${shards} - 1")
   foreach(shard RANGE ${last})
-    add_test(NAME ${name}_${shard} COMMAND ${name})
+    add_test(NAME ${name}_${shard} COMMAND ${command})
     set_tests_properties(${name}_${shard} PROPERTIES
       FIXTURES_REQUIRED pg
       ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}"

@@ -4,7 +4,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache lld pkg-config git
   qt6-base-dev qt6-speech-dev qt6-multimedia-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
-  qt6-base-private-dev # the desktop's input read apart from the event loop (typed-ahead keys)
+  libx11-dev libxcb1-dev # Caps Lock's state and the keys typed ahead, read from the X connection
+  xvfb openbox x11-utils xdotool # the typing tests on a desktop of their own (scripts/desktop.sh)
   libpq-dev postgresql postgresql-contrib postgresql-client
   libsodium-dev libxlsxwriter-dev libzip-dev libpugixml-dev python3-openpyxl
   libgtest-dev libgmock-dev googletest libbenchmark-dev

@@ -3,16 +3,18 @@
 // on one connection and on BENCH_WORKERS workers (4 unless set), each on its own copy of the
 // company, and the same year by hand-written set-based SQL (the floor) on a third copy: the three
 // take turns three times and the least time of each counts, so that they meet the same spells of
-// the machine and the same warmth of the server's cache. Then compares the ledger lines and
-// bill-wise rows of every document of both runs with the floor's and fails, naming the document,
-// on any difference. Prints documents per second, round trips per document, the ratios to the
-// floor and the peak memory, and ends with its aim: the re-post on one connection at most 2.5
-// times the floor (3.5 times with BENCH_BUSY=1).
+// the machine and the same warmth of the server's cache. Then compares every row of the ledger
+// and the bill-wise table of both runs with the floor's (the documents' postings and every other
+// voucher) and fails, naming the voucher, on any difference. Prints each turn's times with the
+// load and the share of the wall time the program and the server worked, documents per second,
+// round trips per document, the ratios to the floor and the peak memory, and ends with its aim:
+// the re-post on one connection at most 2 times the floor (3 times with BENCH_BUSY=1).
 #include "aims.h"
 #include "bench_company.h"
 #include "bench_main.h"
-#include "document_digest.h"
+#include "books_digest.h"
 #include "set_based.h"
+#include "work_shares.h"
 #include "year.h"
 
 #include "bottling/bottle_repost.h"
@@ -29,8 +31,8 @@ namespace {
 
 // The re-post on one connection; on a busy machine its program and server wait longer for a core
 // each time one hands over to the other.
-constexpr double kMostTimesTheFloorQuiet = 2.5;
-constexpr double kMostTimesTheFloorBusy = 3.5;
+constexpr double kMostTimesTheFloorQuiet = 2;
+constexpr double kMostTimesTheFloorBusy = 3;
 
 struct EngineRun {
   int documents = 0;
@@ -38,18 +40,18 @@ struct EngineRun {
   int workers = 1;
   QStringList refused; // the reasons
   double seconds = 0;
+  bench::WorkShares work;    // the wall time, and the processor time of the program and the server
   long long round_trips = 0; // of the workstation's connection
 };
 
 // Every kind of the year re-posted through the tool on `workers` connections.
-EngineRun run_engine(const char* conninfo, const QString& dbname, int workers)
+EngineRun run_engine(const char* conninfo, const QString& dbname, int workers, const bench::ServerProcesses& server)
 {
   const std::unique_ptr<AppContext> ctx = bench::company_context(
     conninfo, dbname, {bench::kCompany, bench::kYearFrom, bench::kYearTo, bench::kYearTo, QStringLiteral("BENCH")});
   EngineRun run;
   const long long trips = ctx->CS_BRIMVALETTA.round_trips();
-  QElapsedTimer t;
-  t.start();
+  const bench::WorkClock clock(server);
   for (const char* kind : bench::kKinds) {
     const bottling::RepostReport report =
       bottling::repost_bottle_documents(*ctx, bottling::find_bottle_doc_type(QString::fromLatin1(kind)), bench::kYearFrom,
@@ -62,7 +64,8 @@ EngineRun run_engine(const char* conninfo, const QString& dbname, int workers)
         run.refused << r.reason;
     run.refused << report.messages;
   }
-  run.seconds = t.nsecsElapsed() / 1e9;
+  run.work = clock.stop();
+  run.seconds = run.work.seconds;
   run.round_trips = ctx->CS_BRIMVALETTA.round_trips() - trips;
   return run;
 }
@@ -110,6 +113,7 @@ int run(int argc, char** argv)
   const int workers = qEnvironmentVariableIsSet("BENCH_WORKERS") ? qEnvironmentVariableIntValue("BENCH_WORKERS") : 4;
   db::Connection server;
   server.open(QStringLiteral("BENCH"), parse_conninfo(conninfo), {}, {});
+  const bench::ServerProcesses processes(server);
   std::printf("server: %s, fsync %s, synchronous_commit %s; load average %s\n", qPrintable(server.server_version()),
               qPrintable(server.exec(QStringLiteral("SHOW fsync")).text(0, 0)),
               qPrintable(server.exec(QStringLiteral("SHOW synchronous_commit")).text(0, 0)),
@@ -134,6 +138,7 @@ int run(int argc, char** argv)
   double peak_one = 0, peak_many = 0;
   EngineRun one, many;
   bench::FloorRun floor;
+  bench::WorkShares floor_work;
   bench::RoundRatios to_floor(QStringLiteral("engine on one connection against the floor"),
                               bench::BusyMachine::asked() ? kMostTimesTheFloorBusy : kMostTimesTheFloorQuiet,
                               bench::AimSide::AtMost);
@@ -141,30 +146,42 @@ int run(int argc, char** argv)
     // Re-posting posted documents leaves them as they were, so each side runs again on its copy.
     db::Connection floor_conn = bench::open_database(conninfo, floor_db);
     for (int turn = 0; turn < 3; ++turn) {
-      const EngineRun on_one = run_engine(conninfo, engine_db, 1);
+      std::printf("turn %d (load %s)\n", turn + 1, qPrintable(bench::load_average()));
+      const EngineRun on_one = run_engine(conninfo, engine_db, 1, processes);
       ok = run_checks(on_one, documents, "one connection") && ok;
       if (turn == 0)
         peak_one = bench::peak_megabytes();
-      const EngineRun on_workers = run_engine(conninfo, workers_db, workers);
+      std::printf("  engine on one connection: %.2f s, %s\n", on_one.seconds, qPrintable(on_one.work.text()));
+      const EngineRun on_workers = run_engine(conninfo, workers_db, workers, processes);
       ok = run_checks(on_workers, documents, "the workers") && ok;
       peak_many = bench::peak_megabytes();
+      std::printf("  engine on %d workers: %.2f s, %s\n", on_workers.workers, on_workers.seconds,
+                  qPrintable(on_workers.work.text()));
+      const bench::WorkClock clock(processes);
       const bench::FloorRun set_based = bench::run_set_based_year(floor_conn);
-      std::printf("turn %d: engine on one connection %.2f s, on the workers %.2f s, floor %.2f s (load %s)\n", turn + 1,
-                  on_one.seconds, on_workers.seconds, set_based.seconds, qPrintable(bench::load_average()));
+      const bench::WorkShares work = clock.stop();
+      std::printf("  floor: %.2f s, %s\n", set_based.seconds, qPrintable(work.text()));
+      std::printf("  engine on one connection: %.2fx the floor (%.2fx in processor time) (load %s)\n",
+                  on_one.seconds / set_based.seconds, on_one.work.processor() / work.processor(),
+                  qPrintable(bench::load_average()));
       to_floor.add(on_one.seconds / set_based.seconds);
       keep_least(one, on_one, turn);
       keep_least(many, on_workers, turn);
+      if (turn == 0 || set_based.seconds < floor.seconds)
+        floor_work = work;
       keep_least(floor, set_based, turn);
     }
   }
 
   const double n = documents;
-  std::printf("engine, one connection: %d posted of %d in %.2f s: %.0f documents/s, %.1f round trips/document\n",
-              one.posted, documents, one.seconds, n / one.seconds, one.round_trips / n);
+  std::printf("in the turn of the least time of each:\n");
+  std::printf("engine, one connection: %d posted of %d in %.2f s: %.0f documents/s, %.1f round trips/document, %s\n",
+              one.posted, documents, one.seconds, n / one.seconds, static_cast<double>(one.round_trips) / n,
+              qPrintable(one.work.text()));
   std::printf("engine, %d workers: %d posted in %.2f s: %.0f documents/s, %.1fx one connection\n", many.workers,
               many.posted, many.seconds, n / many.seconds, one.seconds / many.seconds);
-  std::printf("set-based floor: %d statements, %lld ledger lines in %.2f s: %.0f documents/s\n", floor.statements,
-              floor.lines, floor.seconds, n / floor.seconds);
+  std::printf("set-based floor: %d statements, %lld ledger lines in %.2f s: %.0f documents/s, %s\n", floor.statements,
+              floor.lines, floor.seconds, n / floor.seconds, qPrintable(floor_work.text()));
   std::printf("memory: %.0f MB before the runs, %.0f MB after the first on one connection, %.0f MB after all\n",
               before_runs, peak_one, peak_many);
 
@@ -172,13 +189,16 @@ int run(int argc, char** argv)
     db::Connection engine = bench::open_database(conninfo, engine_db);
     db::Connection parallel = bench::open_database(conninfo, workers_db);
     db::Connection set_based = bench::open_database(conninfo, floor_db);
-    const bench::DocumentDigests floor_digests = bench::document_digests(set_based);
-    ok = bench::report_problems(QStringLiteral("the engine's postings on one connection (left) differ from the floor's (right)"),
-                         bench::compare_documents(engine, bench::document_digests(engine), set_based, floor_digests)) && ok;
-    ok = bench::report_problems(QStringLiteral("the postings of the workers (left) differ from the floor's (right)"),
-                         bench::compare_documents(parallel, bench::document_digests(parallel), set_based, floor_digests)) && ok;
-    std::printf("checked: the ledger lines and bill-wise rows of %lld documents of each run against the floor's: %s\n",
-                static_cast<long long>(floor_digests.size()), ok ? "all equal" : "DIFFERENCES");
+    const bench::BooksDigest floor_books = bench::digest_books(set_based);
+    ok = bench::report_problems(QStringLiteral(
+                                  "the books after the engine on one connection (left) differ from the floor's (right)"),
+                                bench::compare_books(engine, bench::digest_books(engine), set_based, floor_books))
+         && ok;
+    ok = bench::report_problems(QStringLiteral("the books after the workers (left) differ from the floor's (right)"),
+                                bench::compare_books(parallel, bench::digest_books(parallel), set_based, floor_books))
+         && ok;
+    std::printf("checked: every ledger line and bill-wise row of %lld vouchers of each run against the floor's: %s\n",
+                static_cast<long long>(floor_books.vouchers.size()), ok ? "all equal" : "DIFFERENCES");
   }
   std::printf("engine on %d workers / floor: %.2f\n", many.workers, many.seconds / floor.seconds);
   to_floor.print();

@@ -38,17 +38,17 @@ QString party_statement()
 {
   return QStringLiteral(
            "CREATE TEMP TABLE floor_party ON COMMIT DROP AS "
-           "WITH kinds (kind, main, direction, inward, plant_book, freight, empties, empties_rule, taxed, returned) AS "
-           "(VALUES ('F', 'FE', 'O', false, true, 'PF', 'PE', 'FOT', true, false), "
-           "('O', 'FX', 'O', false, false, 'TF', 'TE', 'FOT', true, false), "
-           "('V', 'RV', 'I', true, true, 'RV', 'RV', 'RV', true, true), "
-           "('E', 'ER', 'I', false, false, 'ER', 'ER', 'BEXNS', false, true), "
-           "('D', 'ED', 'O', false, false, 'ED', 'ED', 'DUY', false, false)), "
+           "WITH kinds (kind, main, direction, inward, plant_book, freight, empties, empties_rule, taxed) AS "
+           "(VALUES ('F', 'FE', 'O', false, true, 'PF', 'PE', 'FOT', true), "
+           "('O', 'FX', 'O', false, false, 'TF', 'TE', 'FOT', true), "
+           "('V', 'RV', 'I', true, true, 'RV', 'RV', 'RV', true), "
+           "('E', 'ER', 'I', false, false, 'ER', 'ER', 'BEXNS', false), "
+           "('D', 'ED', 'O', false, false, 'ED', 'ED', 'DUY', false)), "
            "g AS (SELECT b.company, b.fill_empty AS kind, b.series, b.sn, b.party, COALESCE(b.billto, '') AS billto, "
            "min(b.rowpos) AS first_row, %1, sum(COALESCE(b.complete, 0)) AS cases, sum(COALESCE(b.bottle, 0)) AS bottles, "
            "sum(COALESCE(b.shell, 0)) AS shells FROM bottle b WHERE b.company = 1 AND b.fill_empty IN ('F', 'O', 'V', 'E', 'D') "
            "GROUP BY b.company, b.fill_empty, b.series, b.sn, b.party, COALESCE(b.billto, '')) "
-           "SELECT g.*, k.inward, k.taxed, k.returned, k.empties_rule, "
+           "SELECT g.*, k.inward, k.taxed, k.empties_rule, "
            "CASE WHEN btrim(g.billto) = '' THEN g.party ELSE g.billto END AS account, "
            "k.main || substr(g.series, 10, 1) AS main_vctp, k.freight || substr(g.series, 10, 1) AS freight_vctp, "
            "k.empties || substr(g.series, 10, 1) AS empties_vctp, "
@@ -59,12 +59,10 @@ QString party_statement()
            "CASE WHEN k.direction = 'I' THEN 'Pty Inv/Chl:' || COALESCE(f.chno, '') || ' Dt:' "
            "|| COALESCE(to_char(f.chdt, 'DD/MM/YYYY'), '') ELSE '' END || ' PARTY:' || COALESCE(a.acname, '') "
            "|| ' Trk No:' || COALESCE(f.vehno, '') || ' C/s:' || %2 || ' B/s:' || %3 || ' S/s:' || %4 AS nart, "
-           "left(g.series, 9) AS fy, f.edt AS vcdt, f.chno, "
+           "left(g.series, 9) AS fy, f.edt AS vcdt, "
            "CASE WHEN btrim(COALESCE(f.currency, '')) = '' THEN COALESCE(co.currency, '') ELSE f.currency END AS currency, "
            "COALESCE(f.currency_rate, 1) AS currency_rate, f.euser, f.esystem, co.version AS eversion, "
            "g.kind || '\\' || g.series || '\\' || lpad(g.sn::text, greatest(6, length(g.sn::text))) AS bill_no, "
-           "g.emptyamt + g.filledamt + g.bedamt + g.sedamt + g.edcessamt + g.shedcessamt - g.discountam + g.cstamt "
-           "+ g.lstamt + g.schgamt + g.taxcessamt AS billed_goods, "
            "g.filledamt + g.bedamt + g.sedamt + g.edcessamt + g.shedcessamt - g.discountam + g.cstamt + g.lstamt "
            "+ g.schgamt + g.taxcessamt + g.othertaxamt AS owed "
            "FROM g JOIN kinds k ON k.kind = g.kind JOIN bottle f ON f.rowpos = g.first_row "
@@ -158,26 +156,23 @@ QString ledger_statement()
     "USING (kind, series, sn, party, billto)");
 }
 
-// The main voucher's bill-wise row (what the party is billed, paid back or allowed) and the
-// freight voucher's. Outward freight is billed by the freight voucher's row alone, so the main row
-// leaves it out.
+// The bill-wise rows, by the one rule of the postings: each account the document posts a party's
+// lines to is billed, voucher by voucher, what its lines there carry, under the document's number
+// on its bill side (a creditor's is the credit side), else paid on account.
 QString bill_statement()
 {
   return QStringLiteral(
-    "INSERT INTO bill (company, fy, mcode, vcdt, vctp, vcno, vamt, bno, bdt, bamt, bpmnt, bded, btds, trntp, itype, "
-    "ofac, currency, currency_rate, chqno, chqbnk, chqpty, rowlink, remark) "
-    "SELECT p.company, p.fy, p.account, p.vcdt, b.vctp, p.sn, round(b.vamt, 2), b.bno, p.vcdt, round(b.bamt, 2), "
-    "round(b.bpmnt, 2), round(b.bded, 2), 0, 'BOTTLE_ENTRY', '', '', p.currency, p.currency_rate, '', '', '', 0, '' "
-    "FROM floor_party p CROSS JOIN LATERAL ("
-    "SELECT p.main_vctp AS vctp, CASE WHEN p.returned THEN -m.value ELSE m.value END AS vamt, "
-    "CASE WHEN p.returned THEN p.chno ELSE p.bill_no END AS bno, CASE WHEN p.returned THEN 0 ELSE m.billed END AS bamt, "
-    "CASE WHEN p.kind = 'E' THEN m.billed ELSE 0 END AS bpmnt, "
-    "CASE WHEN p.kind IN ('R', 'V') THEN m.billed ELSE 0 END AS bded "
-    "FROM (SELECT round(p.billed_goods + f.freight, 2) AS billed, "
-    "round(p.billed_goods + f.freight + p.othertaxamt, 2) AS value "
-    "FROM (SELECT CASE WHEN p.inward THEN p.frtamt + p.rocamt ELSE 0 END AS freight) f) m "
-    "UNION ALL SELECT p.freight_vctp, p.frtamt + p.rocamt, p.bill_no, p.frtamt + p.rocamt, 0, 0 "
-    "WHERE NOT p.inward AND round(p.frtamt + p.rocamt, 2) <> 0) b");
+    "INSERT INTO bill (company, fy, mcode, vcdt, vctp, vcno, vamt, bno, bdt, bamt, bpmnt, bded, btds, tdsrcvd, trntp, "
+    "itype, ofac, currency, currency_rate, chqno, chqbnk, chqpty, rowlink, remark, approved) "
+    "SELECT p.company, p.fy, p.account, p.vcdt, l.vctp, p.sn, l.net, CASE WHEN l.billed > 0 THEN p.bill_no "
+    "ELSE 'On Account' END, p.vcdt, round(greatest(l.billed, 0), 2), round(greatest(-l.billed, 0), 2), 0.00, 0, 0, "
+    "'BOTTLE_ENTRY', '', '', "
+    "p.currency, p.currency_rate, '', '', '', 0, '', 1 "
+    "FROM (SELECT DISTINCT ON (kind, series, sn, account) * FROM floor_party ORDER BY kind, series, sn, account, "
+    "first_row) p CROSS JOIN LATERAL (SELECT s.vctp, s.net, CASE WHEN EXISTS (SELECT 1 FROM acname a WHERE "
+    "a.mcode = p.account AND left(a.control, 5) = 'L0401') THEN -s.net ELSE s.net END AS billed FROM (SELECT "
+    "l.vctp, sum(l.debit - l.credit) AS net FROM ledger l WHERE l.company = p.company AND l.fy = p.fy AND l.vcno = p.sn "
+    "AND l.vctp IN (p.main_vctp, p.freight_vctp, p.empties_vctp) AND l.mcode = p.account GROUP BY l.vctp) s) l");
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 namespace bench {
 namespace {
 
-void create_company(db::Connection& conn)
+void create_plant(db::Connection& conn)
 {
   conn.exec_script(QStringLiteral(
     "INSERT INTO brimvaletta (company, company_name, year_from, year_to, currency, version) "
@@ -89,7 +89,7 @@ void create_other_vouchers(db::Connection& conn, int documents)
 
 void create_year(db::Connection& conn, int documents)
 {
-  create_company(conn);
+  create_plant(conn);
   create_documents(conn, documents);
   create_other_vouchers(conn, documents);
 }

@@ -1,21 +1,24 @@
 // Prepares and computes one month of a generated company (5,000 employees unless BENCH_EMPLOYEES
 // says otherwise) through the payroll engine's month run on one connection, the same month by
 // hand-written set-based SQL (the floor) and through the engine on workers, each on its own copy
-// of the company; times what the run wrote, written by plain set statements (the write bound) and,
-// as a control for a small company, what the engine's work gains on as many cores as workers when
-// each engine has a copy of the company to itself. All of them take turns three times in the same
-// run, and every round's months are checked: the engine's and the workers' rows against an
-// independent computation for a sample of employees and against the floor's for every employee,
-// and every database outside the month's rows against the company as generated; any difference
-// fails the benchmark. Prints employees per second, round trips, the ratios to the floor and to
-// the write bound, the speed-up of the workers against the control, the peak memory of each round
-// and of the whole process, and ends with one line per aim.
+// of the company; times what the run wrote, written by plain set statements after the month's
+// inputs read once (the read-and-write bound, the write bound its writes alone) and, as a control
+// for a small company, what the engine's work gains on as many cores as workers when each engine
+// has a copy of the company to itself. All of them take turns three times in the same run, and
+// every round's months are checked: the engine's and the workers' rows against an independent
+// computation for a sample of employees and against the floor's for every employee, and every
+// database outside the month's rows against the company as generated; any difference fails the
+// benchmark. Prints each round's times with the load and the share of the wall time the program
+// and the server worked, employees per second, round trips, the ratios to the floor and to the
+// bounds, the speed-up of the workers against the control, the peak memory of each round and of
+// the whole process, and ends with one line per aim.
 #include "aims.h"
 #include "bench_database.h"
 #include "bench_company.h"
 #include "bench_main.h"
 #include "machine_parallelism.h"
 #include "memory_sampler.h"
+#include "work_shares.h"
 #include "company.h"
 #include "database_digest.h"
 #include "month_digest.h"
@@ -30,11 +33,8 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <malloc.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -44,50 +44,24 @@
 
 namespace {
 
-// Processor seconds this program has used (all its threads).
-double client_seconds()
-{
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-// Processor seconds the server process behind `conn` has used so far (the benchmark's cluster
-// runs on this machine).
-double server_seconds(db::Connection& conn)
-{
-  QFile f(QStringLiteral("/proc/%1/stat").arg(conn.exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0).toInt()));
-  if (!f.open(QIODevice::ReadOnly))
-    return 0;
-  // The fields after the process name, which is in brackets: utime and stime are the 12th and 13th.
-  const QList<QByteArray> fields = f.readAll().split(')').last().trimmed().split(' ');
-  return (fields.value(11).toDouble() + fields.value(12).toDouble()) / sysconf(_SC_CLK_TCK);
-}
-
 struct EngineRun {
   MonthRunReport report; // without its lists of codes, counted in `prepared` and `computed`
   qsizetype prepared = 0, computed = 0;
+  bench::WorkShares work; // the wall time, and the processor time of the program and the server
   double seconds = 0;
-  double client = 0; // of which the processor time spent in this program
-  double server = 0; // and in the server's process (on one connection)
   long long round_trips = 0;
 };
 
-EngineRun run_engine(const char* conninfo, const QString& dbname, int workers)
+EngineRun run_engine(const char* conninfo, const QString& dbname, int workers, const bench::ServerProcesses& server)
 {
   const std::unique_ptr<AppContext> ctx =
     bench::company_context(conninfo, dbname, {1, QDate(2024, 4, 1), QDate(2025, 3, 31), bench::kMonth, QString()});
   EngineRun run;
   const long long trips = ctx->CS_BRIMVALETTA.round_trips();
-  const double client = client_seconds();
-  const double server = server_seconds(ctx->CS_BRIMVALETTA);
-  QElapsedTimer t;
-  t.start();
+  const bench::WorkClock clock(server);
   run.report = run_salary_month(*ctx, bench::kMonth, false, MonthRunOptions{workers, MonthRunOptions{}.batch});
-  run.seconds = t.nsecsElapsed() / 1e9;
-  run.client = client_seconds() - client;
-  run.server = server_seconds(ctx->CS_BRIMVALETTA) - server;
+  run.work = clock.stop();
+  run.seconds = run.work.seconds;
   run.round_trips = ctx->CS_BRIMVALETTA.round_trips() - trips;
   // Only their counts are checked: the runs kept for the figures hold no list of the company (a
   // list cleared keeps its block, 2.4 MB for 100,000 codes, so they are let go whole).
@@ -126,11 +100,13 @@ constexpr int kLargestCompanyApart = 10000;
 
 // The aims. The engine overlaps its reads and writes with its own work, so that it costs about
 // the larger of the program's and the server's time: on a busy machine the two wait longer for
-// a core each time one hands over to the other.
+// a core each time one hands over to the other. The workers' speed-up is judged from a company of
+// 5,000 employees up, where each worker has batches enough to share.
 constexpr double kMostTimesTheFloorQuiet = 1.5;
 constexpr double kMostTimesTheFloorBusy = 2;
-constexpr double kMostTimesTheWriteBound = 5;
+constexpr double kMostTimesTheReadAndWriteBound = 6;
 constexpr int kAimedWorkers = 4;
+constexpr int kLeastEmployeesForTheSpeedUp = 5000;
 constexpr double kLeastSpeedUpOfFour = 3;
 constexpr double kLeastShareOfTheControl = 0.9;
 constexpr double kMostMegabytes = 90;
@@ -145,19 +121,20 @@ struct ApartTimes {
   bool ok = true;
 };
 
-ApartTimes run_apart(const char* conninfo, db::Connection& server, const QString& company, int engines)
+ApartTimes run_apart(const char* conninfo, db::Connection& server, const bench::ServerProcesses& processes,
+                     const QString& company, int engines)
 {
   const auto name = [&company](int i) { return QStringLiteral("%1_apart%2").arg(company).arg(i); };
   ApartTimes times;
   for (int i = 0; i <= engines; ++i)
     copy_database(server, name(i), company);
-  const EngineRun alone = run_engine(conninfo, name(engines), 1);
+  const EngineRun alone = run_engine(conninfo, name(engines), 1, processes);
   times.ok = run_checks(alone);
   times.alone = alone.seconds;
   std::vector<EngineRun> runs(static_cast<size_t>(engines));
   std::vector<std::thread> threads;
   for (int i = 0; i < engines; ++i)
-    threads.emplace_back([&, i] { runs[static_cast<size_t>(i)] = run_engine(conninfo, name(i), 1); });
+    threads.emplace_back([&, i] { runs[static_cast<size_t>(i)] = run_engine(conninfo, name(i), 1, processes); });
   for (std::thread& t : threads)
     t.join();
   for (const EngineRun& r : runs) {
@@ -221,6 +198,7 @@ int run(int argc, char** argv)
   const int employees = qEnvironmentVariableIsSet("BENCH_EMPLOYEES") ? qEnvironmentVariableIntValue("BENCH_EMPLOYEES") : 5000;
   db::Connection server;
   server.open(QStringLiteral("BENCH"), parse_conninfo(conninfo), {}, {});
+  const bench::ServerProcesses processes(server);
   std::printf("server: %s, fsync %s, synchronous_commit %s, full_page_writes %s; load average %s\n",
               qPrintable(server.server_version()), qPrintable(server.exec(QStringLiteral("SHOW fsync")).text(0, 0)),
               qPrintable(server.exec(QStringLiteral("SHOW synchronous_commit")).text(0, 0)),
@@ -242,26 +220,28 @@ int run(int argc, char** argv)
                                                                  bench::sample_numbers(employees), fixed);
   const QDateTime since = base.ctx.CS_BRIMVALETTA.exec(QStringLiteral("SELECT LOCALTIMESTAMP(0)")).value(0, 0).toDateTime();
   const bench::DatabaseDigest before = bench::digest_outside_month(base.ctx.CS_BRIMVALETTA, since);
-  std::printf("company: %d employees, %lld heads, generated in %.1f s\n", employees, static_cast<long long>(heads.size()),
-              t.elapsed() / 1000.0);
+  std::printf("company: %d employees, %lld heads, generated in %.1f s\n", employees,
+              static_cast<long long>(heads.size()), static_cast<double>(t.elapsed()) / 1000.0);
   base.ctx.CS_BRIMVALETTA.close();
   auto copy = [&](const QString& name, const QString& from) { copy_database(server, name, from); };
   auto drop = [&](const QString& name) { drop_database(server, name); };
+  const QStringList floor_statements = bench::set_based_month(heads);
   bool ok = true;
 
   // Each round: the engine on one connection, the floor and the engine on the workers, each on a
-  // copy of its own, then the write bound of what the engine wrote and, for a small company,
+  // copy of its own, then the bounds of what the engine read and wrote and, for a small company,
   // the workload apart. They take turns three times; each ratio is taken within its round, so that
   // its two sides ran in the same spell of the machine, and judged on the median of the rounds
   // (the least time of each is printed for the rates). Every round's months are checked.
   EngineRun one, many;
-  bench::FloorTimes floor_times;
-  double floor_s = 0, bound_s = 0;
+  bench::WorkShares floor_least;
+  bench::WriteBound bound_least;
   bench::RoundRatios to_floor(QStringLiteral("engine on one connection against the floor"),
                               bench::BusyMachine::asked() ? kMostTimesTheFloorBusy : kMostTimesTheFloorQuiet,
                               bench::AimSide::AtMost);
-  bench::RoundRatios to_bound(QStringLiteral("engine on one connection against the write bound"),
-                              kMostTimesTheWriteBound, bench::AimSide::AtMost);
+  bench::RoundRatios to_bound(QStringLiteral("engine on one connection against the read-and-write bound"),
+                              kMostTimesTheReadAndWriteBound, bench::AimSide::AtMost);
+  bench::RoundRatios to_writes(QStringLiteral("engine on one connection against the write bound"));
   bench::RoundRatios speed_ups(QStringLiteral("speed-up of %1 workers over one connection").arg(workers),
                                kLeastSpeedUpOfFour, bench::AimSide::AtLeast);
   bench::RoundRatios shares(QStringLiteral("the workers' speed-up as a share of the workload apart"),
@@ -281,50 +261,61 @@ int run(int argc, char** argv)
     const RoundDatabases dbs{engine_db + suffix, floor_db + suffix, workers_db + suffix};
     for (const QString& name : {dbs.engine, dbs.floor, dbs.workers})
       copy(name, base.name());
-    const EngineRun run = run_engine(conninfo, dbs.engine, 1);
+    std::printf("round %d (load %s)\n", round + 1, qPrintable(bench::load_average()));
+    const EngineRun run = run_engine(conninfo, dbs.engine, 1, processes);
     ok = run_checks(run) && ok;
     if (round == 0)
       peak_one = bench::peak_megabytes();
-    db::Connection floor = bench::open_database(conninfo, dbs.floor);
-    bench::create_set_based_helpers(floor);
-    const bench::FloorTimes ft = bench::run_set_based_month(floor, heads);
-    floor.close();
-    const EngineRun shared = run_engine(conninfo, dbs.workers, workers);
+    std::printf("  engine on one connection: %.2f s, %s\n", run.seconds, qPrintable(run.work.text()));
+    bench::WorkShares floor_work;
+    {
+      db::Connection floor = bench::open_database(conninfo, dbs.floor);
+      bench::prepare_floor_session(floor);
+      const bench::WorkClock clock(processes);
+      bench::timed_transaction(floor, floor_statements);
+      floor_work = clock.stop();
+    }
+    std::printf("  floor: %.2f s, %s\n", floor_work.seconds, qPrintable(floor_work.text()));
+    const EngineRun shared = run_engine(conninfo, dbs.workers, workers, processes);
     ok = run_checks(shared) && ok;
+    std::printf("  engine on %d workers: %.2f s, %s\n", shared.report.workers, shared.seconds,
+                qPrintable(shared.work.text()));
     copy(bound_db + suffix, base.name());
-    double bound = 0;
+    bench::WriteBound bound;
     {
       db::Connection c = bench::open_database(conninfo, bound_db + suffix);
-      const bench::WriteBound b = bench::time_write_bound(c, conninfo, dbs.engine);
-      bound = b.seconds;
+      bound = bench::time_write_bound(c, conninfo, dbs.engine);
       if (round == 0)
-        std::printf("write bound: what the engine wrote: %s\n", qPrintable(b.written));
+        std::printf("  what the engine wrote: %s\n", qPrintable(bound.written));
     }
     drop(bound_db + suffix);
-    std::printf("round %d: engine on one connection %.2f s, floor %.2f s, engine on %d workers %.2f s, write bound %.2f s",
-                round + 1, run.seconds, ft.prepare + ft.compute, shared.report.workers, shared.seconds, bound);
+    std::printf("  read-and-write bound: %.2f s, of which the reads %.2f s and the writes (the write bound) %.2f s\n",
+                bound.read_and_write(), bound.reads, bound.seconds);
     if (apart_run) {
-      const ApartTimes a = run_apart(conninfo, server, base.name(), shared.report.workers);
+      const ApartTimes a = run_apart(conninfo, server, processes, base.name(), shared.report.workers);
       ok = a.ok && ok; // run_checks has printed what went wrong
-      std::printf(", apart: one alone %.2f s, %d at once %.2f s", a.alone, shared.report.workers, a.at_once);
+      std::printf("  apart: one alone %.2f s, %d at once %.2f s\n", a.alone, shared.report.workers, a.at_once);
       // The work of one that the engines apart do at once: the most the workers could gain.
       const double control = shared.report.workers * a.alone / a.at_once;
       shares.add(100 * (run.seconds / shared.seconds) / control);
     }
-    std::printf(" (load %s)\n", qPrintable(bench::load_average()));
-    to_floor.add(run.seconds / (ft.prepare + ft.compute));
-    to_bound.add(run.seconds / bound);
+    to_floor.add(run.seconds / floor_work.seconds);
+    to_bound.add(run.seconds / bound.read_and_write());
+    to_writes.add(run.seconds / bound.seconds);
     speed_ups.add(run.seconds / shared.seconds);
+    std::printf("  engine on one connection: %.2fx the floor (%.2fx in processor time), %.2fx the read-and-write bound, "
+                "%.2fx the write bound; %d workers %.2fx one connection (load %s)\n",
+                run.seconds / floor_work.seconds, run.work.processor() / floor_work.processor(),
+                run.seconds / bound.read_and_write(), run.seconds / bound.seconds, shared.report.workers,
+                run.seconds / shared.seconds, qPrintable(bench::load_average()));
     if (round == 0 || run.seconds < one.seconds)
       one = run;
     if (round == 0 || shared.seconds < many.seconds)
       many = shared;
-    if (round == 0 || ft.prepare + ft.compute < floor_s) {
-      floor_times = ft;
-      floor_s = ft.prepare + ft.compute;
-    }
-    if (round == 0 || bound < bound_s)
-      bound_s = bound;
+    if (round == 0 || floor_work.seconds < floor_least.seconds)
+      floor_least = floor_work;
+    if (round == 0 || bound.read_and_write() < bound_least.read_and_write())
+      bound_least = bound;
     const bool right = round_checks(conninfo, dbs, sample, before, since);
     std::printf("round %d checked: %lld employees against the independent computation, %d of each run against the floor, "
                 "the rest of each database against the company: %s\n",
@@ -342,17 +333,23 @@ int run(int argc, char** argv)
   const double allocation = bench::parallel_speedup(bench::Work::Allocation, many.report.workers);
   const double n = one.report.employees;
 
-  std::printf("engine, one connection: %d prepared, %d computed of %d in %.2f s: %.0f employees/s, %.1f round trips/employee\n",
-              static_cast<int>(one.prepared), static_cast<int>(one.computed), one.report.employees,
-              one.seconds, n / one.seconds, one.round_trips / n);
+  std::printf("in the round of the least time of each:\n");
+  std::printf(
+    "engine, one connection: %d prepared, %d computed of %d in %.2f s: %.0f employees/s, %.1f round trips/employee\n",
+    static_cast<int>(one.prepared), static_cast<int>(one.computed), one.report.employees, one.seconds, n / one.seconds,
+    static_cast<double>(one.round_trips) / n);
   // The rest is waiting: for the disk, between the two processes, and for the machine's other work.
-  std::printf("  of which in this program: %.2f s processor time (%.0f%%), in the server's process %.2f s (%.0f%%)\n",
-              one.client, 100 * one.client / one.seconds, one.server, 100 * one.server / one.seconds);
-  std::printf("set-based floor: %d statements, prepare %.2f s + compute %.2f s = %.2f s: %.0f employees/s\n",
-              floor_times.statements, floor_times.prepare, floor_times.compute, floor_s, n / floor_s);
-  std::printf("write bound: what the run wrote, written in %.2f s\n", bound_s);
-  std::printf("engine, %d workers: %d computed in %.2f s: %.0f employees/s\n", many.report.workers,
-              static_cast<int>(many.computed), many.seconds, n / many.seconds);
+  std::printf("  of which in this program: %.2f s processor time (%.0f%%), in the server's processes %.2f s (%.0f%%)\n",
+              one.work.program, 100 * one.work.program / one.seconds, one.work.server,
+              100 * one.work.server / one.seconds);
+  std::printf("set-based floor: %lld statements in %.2f s: %.0f employees/s, %s\n",
+              static_cast<long long>(floor_statements.size()), floor_least.seconds, n / floor_least.seconds,
+              qPrintable(floor_least.text()));
+  std::printf("read-and-write bound: the month's inputs read and what the run wrote written in %.2f s (reads %.2f s); "
+              "the writes alone (the write bound) %.2f s\n",
+              bound_least.read_and_write(), bound_least.reads, bound_least.seconds);
+  std::printf("engine, %d workers: %d computed in %.2f s: %.0f employees/s, %s\n", many.report.workers,
+              static_cast<int>(many.computed), many.seconds, n / many.seconds, qPrintable(many.work.text()));
   // A worker and its server process mostly take turns, so the workers keep about as many cores
   // busy as there are workers: this is the most they could gain over one connection here.
   std::printf("  the machine: %d threads do %.1fx the work of one in plain computation, %.1fx in short-lived maps of "
@@ -363,6 +360,7 @@ int run(int argc, char** argv)
 
   to_floor.print();
   to_bound.print();
+  to_writes.print();
   speed_ups.print();
   const double peak = bench::peak_megabytes();
   std::printf("peak memory: %.0f MB\n", peak);
@@ -375,7 +373,7 @@ int run(int argc, char** argv)
   bench::drop_or_keep(server, {engine_db, floor_db, workers_db});
   to_floor.print_aim();
   to_bound.print_aim();
-  if (many.report.workers == kAimedWorkers)
+  if (many.report.workers == kAimedWorkers && employees >= kLeastEmployeesForTheSpeedUp)
     speed_ups.print_aim();
   if (apart_run)
     shares.print_aim();

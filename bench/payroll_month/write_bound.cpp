@@ -2,10 +2,10 @@
 
 #include "conninfo.h"
 #include "database_digest.h"
-#include "set_based.h"
 
 #include "db/catalog.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 
 namespace bench {
@@ -91,6 +91,30 @@ QStringList writes(db::Connection& bound, const TableWrites& w)
   return statements;
 }
 
+// A time of the day as minutes, for a time booked ("HH:MM"); none for "__:__" or blank.
+QString minutes_of_day(const QString& column)
+{
+  return QStringLiteral("CASE WHEN trim(%1) NOT IN ('', '__:__') THEN substr(%1, 1, 2)::int * 60 + right(%1, 2)::int END")
+    .arg(column);
+}
+
+// The month's inputs, each row and column read once by the server; each statement gives one row.
+// A whole row is read as its text; the month's day rows, which are most of what is read, column by
+// column, the times parsed.
+QStringList reads()
+{
+  return {QStringLiteral("SELECT count(*), sum(length(m::text)) FROM employee_master m WHERE m.company = 1"),
+          QStringLiteral("SELECT count(*), sum(length(c::text)) FROM employee_change c WHERE c.company = 1"),
+          QStringLiteral("SELECT count(ecode), max(mth), count(lcode), sum(half), sum(%1), sum(%2) FROM employee_leave "
+                         "WHERE company = 1 AND mth BETWEEN DATE '2024-04-01' AND DATE '2024-04-30'")
+            .arg(minutes_of_day(QStringLiteral("intime")), minutes_of_day(QStringLiteral("outtime"))),
+          QStringLiteral("SELECT count(*), sum(length(l::text)) FROM employee_loan l WHERE l.company = 1"),
+          QStringLiteral("SELECT count(*), sum(length(c::text)) FROM employee_loan_cash c WHERE c.company = 1"),
+          QStringLiteral("SELECT count(ecode), sum(loan) FROM employee_salary WHERE company = 1 AND loan <> 0 "
+                         "AND mth < DATE '2024-04-01'"),
+          QStringLiteral("SELECT count(*), sum(length(l::text)) FROM pay_leave_master l WHERE l.company = 1")};
+}
+
 } // namespace
 
 WriteBound time_write_bound(db::Connection& bound, const char* conninfo, const QString& run_database)
@@ -103,7 +127,19 @@ WriteBound time_write_bound(db::Connection& bound, const char* conninfo, const Q
     statements << writes(bound, w);
     bound.exec(QStringLiteral("VACUUM ANALYZE ") + w.table);
   }
-  return {timed_transaction(bound, statements), written.join(QStringLiteral("; "))};
+  WriteBound b;
+  b.written = written.join(QStringLiteral("; "));
+  QElapsedTimer t;
+  t.start();
+  db::Transaction tx(bound);
+  for (const QString& s : reads())
+    bound.exec(s);
+  b.reads = static_cast<double>(t.nsecsElapsed()) / 1e9;
+  for (const QString& s : std::as_const(statements))
+    bound.exec(s);
+  tx.commit();
+  b.seconds = static_cast<double>(t.nsecsElapsed()) / 1e9 - b.reads;
+  return b;
 }
 
 } // namespace bench

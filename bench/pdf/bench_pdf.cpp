@@ -1,4 +1,4 @@
-// Writes a 500-page document of dense Courier lines, like a month's salary slips, to disk with our
+// Writes a 5,000-page document of dense Courier lines, like a month's salary slips, to disk with our
 // PDF writer, the same pages with libharu (uncompressed, as ours writes them) and with Qt's
 // QPdfWriter, and prints the pages per second of each and their ratios. The texts are formatted
 // before the clocks start, so only the writers are measured. Our writer brings its file onto the
@@ -7,11 +7,13 @@
 // same work: a whole document safely on the disk. The writers take turns in six rounds, each round
 // in another of the six orders of the three, so that none always goes first or follows the same
 // one; the ratio to libharu is taken within each round and judged on the median of the rounds.
+// The document is large enough that each clock measures the writer, not the flush that ends it.
 // The three documents are then read back as text (pdftotext) and compared with the slips, page by
 // page and word by word, and the program ends with its aim. BENCH_BUSY=1 runs it on a busy machine.
 // Usage: bench_pdf [fonts folder] [output folder]
 #include "aims.h"
 #include "busy_machine.h"
+#include "load_average.h"
 #include "common/services.h"
 #include "pdf/druv_pdf.h"
 
@@ -67,7 +69,7 @@ public:
   QDateTime now() const override { return QDateTime::currentDateTime(); }
 };
 
-constexpr int kPages = 500;
+constexpr int kPages = 5000;
 constexpr int kLinesPerPage = 64;
 const QString kWatermark = QStringLiteral("BRIMVALETTA PAYROLL");
 
@@ -374,8 +376,9 @@ int main(int argc, char** argv)
       else
         r[w] = timed(theirs, [&] { return write_qt(slips, theirs) && on_disk(theirs); });
     }
-    std::printf("round %d (%s): DruvPDF %.3f s, libharu %.3f s, QPdfWriter %.3f s\n", round + 1,
-                qPrintable(order.join(QStringLiteral(", "))), r[Ours].seconds, r[Haru].seconds, r[QtPdf].seconds);
+    std::printf("round %d (%s): DruvPDF %.3f s, libharu %.3f s, QPdfWriter %.3f s (load %s)\n", round + 1,
+                qPrintable(order.join(QStringLiteral(", "))), r[Ours].seconds, r[Haru].seconds, r[QtPdf].seconds,
+                qPrintable(bench::load_average()));
     to_haru.add(r[Haru].seconds / r[Ours].seconds);
     if (round == 0 || r[Ours].seconds < druv.seconds)
       druv = r[Ours];
@@ -384,10 +387,15 @@ int main(int argc, char** argv)
     if (round == 0 || r[QtPdf].seconds < qt.seconds)
       qt = r[QtPdf];
   }
+  constexpr int kTextLines = kPages * (kLinesPerPage + 1);
   std::printf("%d pages, %d text lines each\n", kPages, kLinesPerPage + 1);
-  std::printf("DruvPDF:    %8.0f pages per second (%.3f s, %.1f MB)\n", kPages / druv.seconds, druv.seconds, druv.megabytes);
-  std::printf("libharu:    %8.0f pages per second (%.3f s, %.1f MB)\n", kPages / haru.seconds, haru.seconds, haru.megabytes);
-  std::printf("QPdfWriter: %8.0f pages per second (%.3f s, %.1f MB)\n", kPages / qt.seconds, qt.seconds, qt.megabytes);
+  // The bytes a text line takes in the file, its characters included: each of ours is drawn in a
+  // block of its own (its colour kept and restored, marked at its start and end, placed, its font
+  // named), where libharu draws a page's lines in one block, each placed from the last.
+  for (const auto& [name, run] :
+       {std::pair{"DruvPDF:   ", druv}, std::pair{"libharu:   ", haru}, std::pair{"QPdfWriter:", qt}})
+    std::printf("%s %8.0f pages per second (%.3f s, %.1f MB, %.0f bytes a text line)\n", name, kPages / run.seconds,
+                run.seconds, run.megabytes, run.megabytes * 1e6 / kTextLines);
   to_haru.print();
   std::printf("DruvPDF / QPdfWriter, pages per second: %.2f\n", qt.seconds / druv.seconds);
   QStringList problems = text_differences(QStringLiteral("DruvPDF"), ours, slips);

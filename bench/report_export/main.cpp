@@ -3,8 +3,8 @@
 // alone write the same cells (the floor); the two take turns three times, the ratio is taken within
 // each turn and judged on the median of the turns, and the turn that took least time in all gives
 // the other figures. Prints the time of each, the lines per
-// second of the whole export (the register's writer counted) and its peak memory, reads the
-// workbook back to check it against the register, and ends with its aims.
+// second of the whole export (the register's writer counted) and its peak memory, reads every cell
+// of the workbook back to check it against the register, and ends with its aims.
 // Usage: bench_report_export [folder for the files]
 #include "aims.h"
 #include "bench_main.h"
@@ -30,7 +30,6 @@ namespace {
 
 constexpr double kMostTimesTheFloor = 1.5;
 constexpr double kMostMegabytes = 200;
-constexpr int kHeaderRows = 2; // the register's header block, written again on the second sheet
 constexpr int kTurns = 3;
 
 int run(int argc, char** argv)
@@ -104,11 +103,15 @@ int run(int argc, char** argv)
   std::printf("peak memory of the export: %.0f MB\n", peak);
   ratios.print();
 
-  const bool right = bench::report_problems(QStringLiteral("the workbook read back"),
-                                            check_workbook(workbook, figures, kHeaderRows));
+  SpreadsheetReader reader(workbook);
+  QStringList problems = check_workbook(reader, kept_text, figures);
+  if (!reader.error().isEmpty())
+    problems.prepend(reader.error());
+  const bool right = bench::report_problems(QStringLiteral("the workbook read back"), problems);
   if (right)
-    std::printf("workbook read back: %d data rows, a sample of %lld, the net amounts and the grand totals as written\n",
-                figures.employees, static_cast<long long>(figures.sample.size()));
+    std::printf("workbook read back: every cell of its %lld lines as the register's, and the figures of its %lld salary "
+                "rows as given\n",
+                figures.lines, static_cast<long long>(figures.rows.size()));
   ratios.print_aim();
   bench::print_aim(QStringLiteral("peak memory of the export"), peak, kMostMegabytes, bench::AimSide::AtMost,
                    QStringLiteral(" MB"), 0);

@@ -1,31 +1,25 @@
 #!/usr/bin/python3
-"""Reads the exported register back with a spreadsheet reader (openpyxl) and prints, as JSON, what
-the benchmark checks: each sheet's name and rows, the data rows (a code in column B) in order,
-their count, every Nth one's code and net payable (column W), the sum of the net payable over
-them, and the net payable of each grand total row (its title in column E)."""
-import json
-import re
+"""Reads an exported workbook back with a spreadsheet reader (openpyxl) and writes every row of
+every sheet, in order, one line a row: a sheet begins with a line "#" and its name; a row's cells
+are separated by tabs, each empty (no value), "n" and a number as Python writes it back exactly,
+or "s" and a text with its backslashes, tabs and line ends escaped."""
 import sys
 
 import openpyxl
 
+
+def cell(value):
+    if value is None:
+        return ""
+    if isinstance(value, (int, float)) and not isinstance(value, bool):
+        return "n" + repr(float(value))
+    text = str(value).replace("\\", "\\\\").replace("\t", "\\t").replace("\n", "\\n").replace("\r", "\\r")
+    return "s" + text
+
+
 workbook = openpyxl.load_workbook(sys.argv[1], read_only=True)
-every = int(sys.argv[2])
-code = re.compile(r"^E\d{5}$")
-sheets, sample, grand_totals = [], [], []
-data_rows, net_sum = 0, 0.0
+out = sys.stdout
 for ws in workbook.worksheets:
-    rows = 0
+    out.write("#" + ws.title + "\n")
     for row in ws.iter_rows(values_only=True):
-        rows += 1
-        cells = list(row) + [None] * 25
-        if isinstance(cells[1], str) and code.match(cells[1]):
-            if data_rows % every == 0:
-                sample.append([cells[1], cells[22]])
-            data_rows += 1
-            net_sum += cells[22] if isinstance(cells[22], (int, float)) else float("nan")
-        elif cells[4] == "Grand Total":
-            grand_totals.append(cells[22])
-    sheets.append({"name": ws.title, "rows": rows})
-print(json.dumps({"sheets": sheets, "data_rows": data_rows, "sample": sample, "net_sum": net_sum,
-                  "grand_totals": grand_totals}))
+        out.write("\t".join(cell(v) for v in row) + "\n")

@@ -1,6 +1,7 @@
 #include "register_file.h"
 
 #include "console_services.h"
+#include "register_row.h"
 
 #include "common/ansi_text.h"
 #include "common/app_context.h"
@@ -11,8 +12,6 @@
 
 namespace {
 
-constexpr int kLines = 100'000;
-
 SalaryHead head(const char* tp, const char* name)
 {
   SalaryHead h;
@@ -21,46 +20,33 @@ SalaryHead head(const char* tp, const char* name)
   return h;
 }
 
-struct Pay {
-  QString code;
-  double basic;
-  double pf;
-  // Basic and house rent less provident fund and professional tax, as the register works it.
-  double net() const { return basic + basic * 0.4 - (pf + 200.0); }
-};
-
-Pay pay_of(int employee)
-{
-  const double basic = 9000 + (employee % 97) * 125.5;
-  return {QStringLiteral("E%1").arg(employee, 5, 10, QLatin1Char('0')), basic,
-          (employee % 13 == 0) ? basic * 1.2 : basic * 0.12};
-}
-
-// A salary row of one employee and month, as the register reads it.
+// A salary row of one employee and month, as the register reads it: computed since its data last
+// changed, so that the register prints it.
 RowValues pay_row(int employee, int month)
 {
-  const Pay pay = pay_of(employee);
+  const RegisterPay pay = register_pay(employee, month);
   return {{QStringLiteral("ecode"), Value(pay.code)},
-          {QStringLiteral("name"), Value(QStringLiteral("Employee Name %1").arg(employee))},
-          {QStringLiteral("father"), Value(QStringLiteral("Guardian %1").arg(employee))},
+          {QStringLiteral("name"), Value(pay.name)},
+          {QStringLiteral("father"), Value(pay.guardian)},
           {QStringLiteral("edesignation"), Value(QStringLiteral("Operator"))},
           {QStringLiteral("edepartment"), Value(QStringLiteral("DEPARTMENT %1").arg(employee % 40))},
           {QStringLiteral("elocation"), Value(QStringLiteral("PLANT %1").arg(employee % 5))},
           {QStringLiteral("epaymentmode"), Value(QStringLiteral("Bank"))},
           {QStringLiteral("salarytype"), Value(QStringLiteral("A"))},
-          {QStringLiteral("wrk"), Value(26.0 + (employee + month) % 5)},
-          {QStringLiteral("lop"), Value(double(employee % 3))},
+          {QStringLiteral("wrk"), Value(pay.wrk)},
+          {QStringLiteral("lop"), Value(pay.lop)},
           {QStringLiteral("obasic"), Value(pay.basic)},
           {QStringLiteral("basic"), Value(pay.basic)},
-          {QStringLiteral("ohra"), Value(pay.basic * 0.4)},
-          {QStringLiteral("hra"), Value(pay.basic * 0.4)},
+          {QStringLiteral("ohra"), Value(pay.hra)},
+          {QStringLiteral("hra"), Value(pay.hra)},
           {QStringLiteral("pf"), Value(pay.pf)},
-          {QStringLiteral("ptax"), Value(200.0)}};
+          {QStringLiteral("ptax"), Value(pay.ptax)},
+          {QStringLiteral("documented"), Value(true)}};
 }
 
 } // namespace
 
-RegisterFigures write_register(const QString& path)
+RegisterFigures write_register(const QString& path, int lines)
 {
   AppContext ctx;
   ctx.APP_NAME = QStringLiteral("PAYROLL");
@@ -79,21 +65,20 @@ RegisterFigures write_register(const QString& path)
   if (!w.begin())
     return figures;
   writing += timer.nsecsElapsed();
-  // Rows come by department, as the register's statement orders them.
-  constexpr int kRows = kLines - 220;
-  for (int r = 0; r < kRows; ++r) {
-    const int department = r * 40 / kRows;
+  // Rows come by department, as the register's statement orders them. The register adds about
+  // 220 lines of its own (banners, headings, totals) at forty departments.
+  const int rows = lines - 220;
+  figures.rows.reserve(static_cast<size_t>(rows));
+  for (int r = 0; r < rows; ++r) {
+    const int department = r * 40 / rows;
     const int employee = department + 40 * (r % 2500);
-    const RowValues row = pay_row(employee, r % 12 + 1);
+    const int month = r % 12 + 1;
+    const RowValues row = pay_row(employee, month);
     timer.restart();
     w.row(row);
     writing += timer.nsecsElapsed();
-    const Pay pay = pay_of(employee);
-    figures.net_total += pay.net();
-    if (r % kSampleEvery == 0)
-      figures.sample << qMakePair(pay.code, pay.net());
+    figures.rows.push_back({employee, month});
   }
-  figures.employees = kRows;
   timer.restart();
   if (!w.finish())
     return figures;

@@ -2,12 +2,14 @@
 // 32,000 parties, and of one whose documents name 64,000: one invoice per party, each naming two
 // forms. Prints the time of each load and, in each of three rounds, their ratio: the load's work
 // grows with its documents and their parties, so that twice the parties take about twice the time.
-// Checks that each load wrote two rows of the register per invoice. Ends with one line per aim.
+// Checks every row each load wrote against the invoices: each form's party, kind, number and
+// amount, two forms an invoice and no other row. Ends with one line per aim.
 #include "aims.h"
 #include "bench_company.h"
 #include "bench_main.h"
+#include "forms_check.h"
+#include "forms_company.h"
 
-#include "schema/base_ddl.h"
 #include "stores/tax_form_register.h"
 
 #include <QCoreApplication>
@@ -17,27 +19,8 @@
 
 namespace {
 
-constexpr int kCompany = 1;
 const int kParties[] = {32000, 64000};
 constexpr int kRounds = 3;
-
-// The company, its parties (accounts) and one invoice of each party naming two forms.
-void create_company(db::Connection& conn, int parties)
-{
-  schema::create_base_tables(conn);
-  conn.exec(QStringLiteral("INSERT INTO brimvaletta (company, company_name, year_from, year_to) "
-                           "VALUES ($1, 'Forms Co', '20240401', '20250331')"),
-            {Value(kCompany)});
-  conn.exec(QStringLiteral("INSERT INTO acname (mcode, acname) SELECT 'P' || lpad(n::text, 6, '0'), 'Party ' || n "
-                           "FROM generate_series(1, $1::integer) n"),
-            {Value(parties)});
-  conn.exec(QStringLiteral(
-              "INSERT INTO bottle (company, fill_empty, series, sn, edt, party, ftype, form, euser, filledamt) "
-              "SELECT $1, 'O', '2024-2025/A', n, '20240501', 'P' || lpad(n::text, 6, '0'), 'C,,H', "
-              "'101,,202', 'CLERK', 100 FROM generate_series(1, $2::integer) n"),
-            {Value(kCompany), Value(parties)});
-  conn.exec(QStringLiteral("ANALYZE"));
-}
 
 // A company of `parties` parties, on a database of its own.
 struct Company {
@@ -51,9 +34,9 @@ Company make_company(const char* conninfo, db::Connection& server, int parties)
   Company company{parties, QStringLiteral("bench_forms_%1_%2").arg(QCoreApplication::applicationPid()).arg(parties), {}};
   server.exec(QStringLiteral("CREATE DATABASE ") + company.name);
   db::Connection conn = bench::open_database(conninfo, company.name);
-  create_company(conn, parties);
+  bench::create_forms_company(conn, parties);
   company.ctx = bench::company_context(conninfo, company.name,
-                                       {kCompany, QDate(2024, 4, 1), QDate(2025, 3, 31), QDate(2025, 3, 31),
+                                       {bench::kFormsCompany, QDate(2024, 4, 1), QDate(2025, 3, 31), QDate(2025, 3, 31),
                                         QStringLiteral("BENCH")});
   return company;
 }
@@ -64,14 +47,12 @@ double time_load(Company& company, bool& ok)
   QElapsedTimer t;
   t.start();
   const stores::FormsLoaded loaded = stores::load_tax_forms(*company.ctx);
-  const double seconds = t.elapsed() / 1000.0;
-  const long long rows =
-    company.ctx->CS_BRIMVALETTA.exec(QStringLiteral("SELECT count(*) FROM stform")).value(0, 0).toInt();
-  std::printf("%d parties: %.2f s, %d forms written (%lld rows in the register)\n", company.parties, seconds,
-              loaded.forms(), rows);
-  const QStringList problems = rows == 2LL * company.parties
-                                 ? QStringList()
-                                 : QStringList{QStringLiteral("%1 rows, not %2").arg(rows).arg(2 * company.parties)};
+  const double seconds = static_cast<double>(t.elapsed()) / 1000.0;
+  const QStringList problems = bench::check_forms(company.ctx->CS_BRIMVALETTA, company.parties);
+  std::printf("%d parties: %.2f s, %d forms written; each form's party, kind, number and amount against the invoices: "
+              "%s (load %s)\n",
+              company.parties, seconds, loaded.forms(), problems.isEmpty() ? "all right" : "WRONG",
+              qPrintable(bench::load_average()));
   ok = bench::report_problems(QStringLiteral("the register of %1 parties").arg(company.parties), problems) && ok;
   return seconds;
 }

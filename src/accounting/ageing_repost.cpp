@@ -5,6 +5,8 @@
 #include "common/app_context.h"
 #include "common/user_rights.h"
 #include "ledger/ledger_row_maps.h"
+#include "ledger/posting_plan.h"
+#include "schema/bottle_kind_codes.h"
 #include "schema/account.h"
 #include "schema/financial_year.h"
 
@@ -88,8 +90,8 @@ void opening_rows(db::Connection& conn, const AgeingAccount& a, const QList<Valu
 
 // The rows that no longer agree with the ledger: vouchers gone, vouchers whose bill balance is
 // not the ledger balance (for a creditor, whose bills stand on the credit side, the ledger
-// balance with its sign reversed), lines whose parts do not add up to their amount, lines whose
-// amount is not the ledger's, and payments of bills that are gone.
+// balance with its sign reversed), lines whose parts do not add up to their amount, and lines
+// whose amount is not the ledger's.
 void remove_stale_rows(db::Connection& conn, const AgeingAccount& a, const QList<Value>& v)
 {
   const QString own = QStringLiteral("b.mcode = $1 AND ") + of_company(QStringLiteral("b")) + QStringLiteral(" AND ")
@@ -119,36 +121,82 @@ void remove_stale_rows(db::Connection& conn, const AgeingAccount& a, const QList
                            "AND COALESCE(l.rowlink, 0) = COALESCE(b.rowlink, 0))")
               .arg(own, kRate.arg(QStringLiteral("b")), kRate.arg(QStringLiteral("l")), same_voucher),
             v);
+}
+
+// The voucher types of the bottling kinds, each with its kind, as two arrays for the server.
+QList<Value> kinds_of_voucher_types()
+{
+  QStringList kinds, types;
+  for (const char* row : bottle_kinds::kBottleDocTypes) {
+    const QString kind = QString(QLatin1Char(row[0]));
+    for (const QString& type : bottle_kinds::voucher_types_of(kind)) {
+      kinds << kind;
+      types << type;
+    }
+  }
+  return {Value(db::array_literal(kinds)), Value(db::array_literal(types))};
+}
+
+// The rows of every voucher of the account that has lines to it and no bill-wise row, made by the
+// one rule of bill-wise rows (ledger/posting_plan.h) that the postings follow: one row of each
+// voucher's lines (of one currency and row link), billed under the number of the document whose
+// voucher it is, as its posting bills it, or under the voucher's own number, or paid on account.
+// The document is the bottling document (or the route settlement sheet, by its route rows) of the
+// voucher's year, day and number, of a kind that posts the voucher's type, and of the series the
+// voucher type's suffix names (a series of more than ten characters, whose vouchers another
+// series' document may share, is not looked for: its voucher's own number stands).
+void missing_rows(db::Connection& conn, const AgeingAccount& a, const QList<Value>& v)
+{
+  const db::Result r = conn.exec(
+    QStringLiteral(
+      "WITH v AS (SELECT l.company, l.fy, l.vcdt, l.vctp, l.vcno, l.currency, COALESCE(NULLIF(l.currency_rate, 0), 1) "
+      "AS rate, COALESCE(l.rowlink, 0) AS rowlink, round(sum(COALESCE(l.debit, 0) - COALESCE(l.credit, 0)) * 100)::bigint "
+      "AS net, bool_and(COALESCE(l.approved, 0) <> 0) AS approved, min(l.rowpos) AS first "
+      "FROM ledger l WHERE l.mcode = $1 AND %1 AND COALESCE(l.vctp, '') NOT IN ('TEXP/', 'TINC/') "
+      "AND NOT EXISTS (SELECT 1 FROM bill b WHERE b.company = l.company AND b.vcdt = l.vcdt AND b.vctp = l.vctp "
+      "AND b.vcno = l.vcno AND b.mcode = $1) GROUP BY 1, 2, 3, 4, 5, 6, 7, 8) "
+      "SELECT v.company, v.fy, v.vcdt, v.vctp, v.vcno, v.currency, v.rate, v.rowlink, v.net, v.approved, d.kind, d.series "
+      "FROM v LEFT JOIN LATERAL (SELECT t.kind, v.fy || substr(v.vctp, 3) AS series FROM unnest($3::text[], $4::text[]) "
+      "AS t(kind, vctp) WHERE t.vctp = left(v.vctp, 2) AND length(v.vctp) <= 3 AND (EXISTS (SELECT 1 FROM bottle b "
+      "WHERE b.company = v.company AND b.fill_empty = t.kind AND b.series = v.fy || substr(v.vctp, 3) "
+      "AND b.sn = v.vcno AND b.edt = v.vcdt) OR (t.kind = 'M' AND EXISTS (SELECT 1 FROM bottle_route r "
+      "WHERE r.company = v.company AND r.series = v.fy || substr(v.vctp, 3) AND r.sn = v.vcno AND r.edt = v.vcdt))) "
+      "ORDER BY t.kind LIMIT 1) d ON true ORDER BY v.first")
+      .arg(of_company(QStringLiteral("l"))),
+    v + kinds_of_voucher_types());
+  const BillSide side = a.debtor ? BillSide::Debit : BillSide::Credit;
+  QList<PlanBill> rows;
+  for (int row = 0; row < r.rows(); ++row) {
+    const LedgerVoucher voucher{static_cast<int>(r.value(row, 0).toInt()), r.text(row, 1), r.value(row, 2).toDate(),
+                                r.text(row, 3), static_cast<int>(r.value(row, 4).toInt())};
+    const QString number = r.value(row, 10).isNull()
+                             ? voucher_bill_number(voucher.fy, voucher.vctp, voucher.vcno)
+                             : document_bill_number(r.text(row, 10), r.text(row, 11), voucher.vcno);
+    PlanBill b = voucher_bill({voucher, a.mcode, r.value(row, 8).toInt(), r.text(row, 5), r.value(row, 6).toDouble(),
+                               static_cast<int>(r.value(row, 7).toInt())},
+                              side, number);
+    b.remark = QStringLiteral("REPOST");
+    b.approved = r.value(row, 9).toBool();
+    rows << b;
+  }
+  constexpr qsizetype kRowsPerStatement = 500;
+  std::vector<db::Statement> inserts;
+  for (qsizetype from = 0; from < rows.size(); from += kRowsPerStatement)
+    inserts.push_back(
+      bill_row_map().insert_rows(std::span(rows).subspan(from, std::min(kRowsPerStatement, rows.size() - from))));
+  if (!inserts.empty())
+    conn.exec_batch(inserts);
+}
+
+// Payments set against a bill that is no longer there: they go, and are made again on account
+// with the rows of their vouchers.
+void remove_payments_of_missing_bills(db::Connection& conn, const QList<Value>& v)
+{
   conn.exec(QStringLiteral("DELETE FROM bill b WHERE b.mcode = $1 AND %1 AND COALESCE(b.bamt, 0) = 0 "
                            "AND COALESCE(b.bno, '') NOT IN ('On Account', 'On A/c', 'Pending', 'OPBAL') "
                            "AND NOT EXISTS (SELECT 1 FROM bill x WHERE x.mcode = $1 AND %2 AND COALESCE(x.bamt, 0) <> 0 "
                            "AND x.bno = b.bno)")
               .arg(of_company(QStringLiteral("b")), of_company(QStringLiteral("x"))),
-            v);
-}
-
-// A row for every ledger line of a voucher that has none: a bill on the bill side, numbered by
-// its voucher's year, type and number, else a payment on account.
-void missing_rows(db::Connection& conn, const AgeingAccount& a, const QList<Value>& v)
-{
-  const QString d = QStringLiteral("(COALESCE(l.debit, 0) - COALESCE(l.credit, 0))");
-  conn.exec(bill_row_map().insert_select(
-              {{"company", QStringLiteral("l.company")}, {"fy", QStringLiteral("l.fy")}, {"vcdt", QStringLiteral("l.vcdt")},
-               {"vctp", QStringLiteral("l.vctp")}, {"vcno", QStringLiteral("l.vcno")}, {"mcode", QStringLiteral("l.mcode")},
-               {"vamt", d},
-               {"bno", QStringLiteral("CASE WHEN %1 > 0 THEN trim(l.fy) || '/' || trim(l.vctp) || '-' || l.vcno::text "
-                                      "ELSE 'On Account' END")
-                         .arg(bill_side(a, d))},
-               {"bdt", QStringLiteral("l.vcdt")}, {"bamt", bill_side(a, d)}, {"bpmnt", payment_side(a, d)},
-               {"bded", QStringLiteral("0")}, {"btds", QStringLiteral("0")}, {"remark", QStringLiteral("'REPOST'")},
-               {"itype", QStringLiteral("''")}, {"ofac", QStringLiteral("''")}, {"approved", QStringLiteral("l.approved")},
-               {"currency", QStringLiteral("l.currency")}, {"currency_rate", QStringLiteral("l.currency_rate")},
-               {"rowlink", QStringLiteral("l.rowlink")}, {"chqno", QStringLiteral("''")}, {"chqbnk", QStringLiteral("''")},
-               {"chqpty", QStringLiteral("''")}},
-              QStringLiteral("FROM ledger l WHERE l.mcode = $1 AND %1 AND COALESCE(l.vctp, '') NOT IN ('TEXP/', 'TINC/') "
-                             "AND NOT EXISTS (SELECT 1 FROM bill b WHERE b.company = l.company AND b.vcdt = l.vcdt "
-                             "AND b.vctp = l.vctp AND b.vcno = l.vcno AND b.mcode = $1) ORDER BY l.rowpos")
-                .arg(of_company(QStringLiteral("l")))),
             v);
 }
 
@@ -206,6 +254,10 @@ RepostReport REPOST_AGEING(AppContext& ctx, const QString& first_account, const 
     const QList<Value> v{Value(a.mcode), company};
     opening_rows(conn, a, v, opening_day, opening_fy);
     remove_stale_rows(conn, a, v);
+    // The bills are made again before the payments set against them are looked at: a bill made
+    // again under the number it had keeps them.
+    missing_rows(conn, a, v);
+    remove_payments_of_missing_bills(conn, v);
     missing_rows(conn, a, v);
     ++report.accounts;
   }

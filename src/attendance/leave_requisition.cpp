@@ -11,8 +11,6 @@
 
 namespace {
 
-const QString kItemSeparator = QStringLiteral(":;");
-
 // The condition of a row still pending, written once for every guarded write.
 const QString kStillPending = QStringLiteral("COALESCE(trim(status), '') = ''");
 
@@ -121,13 +119,29 @@ QList<LeaveDefinition> application_leave_types(db::Connection& conn, int company
 
 QString leave_item_text(const LeaveDefinition& type)
 {
-  return type.description + QString(10, u' ') + kItemSeparator + type.lcode.trimmed();
+  return type.description.trimmed() + QStringLiteral(" (") + type.lcode.trimmed() + u')';
 }
+
+namespace {
+
+// Where the code's brackets open at the end of an item; -1 when the item ends in none.
+qsizetype code_start(const QString& item)
+{
+  return item.endsWith(u')') ? item.lastIndexOf(QStringLiteral(" (")) : -1;
+}
+
+} // namespace
 
 QString leave_item_code(const QString& item)
 {
-  const qsizetype at = item.indexOf(kItemSeparator);
-  return at < 0 ? QString() : item.mid(at + kItemSeparator.size()).trimmed();
+  const qsizetype at = code_start(item);
+  return at < 0 ? QString() : item.mid(at + 2, item.size() - at - 3).trimmed();
+}
+
+QString leave_item_description(const QString& item)
+{
+  const qsizetype at = code_start(item);
+  return at < 0 ? item.trimmed() : item.left(at).trimmed();
 }
 
 int leave_item_index(const QList<LeaveDefinition>& types, const QString& code)

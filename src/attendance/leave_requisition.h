@@ -62,9 +62,10 @@ std::optional<LeaveApplication> load_application(db::Connection& conn, int compa
 // and not the weekly day off, by code.
 QList<LeaveDefinition> application_leave_types(db::Connection& conn, int company, const QDate& work_date);
 
-// A leave type's item in the list ("<description>          :;<code>") and the code of an item.
+// A leave type's item in the list ("Casual Leave (CL)"), and the code and the description of an item.
 QString leave_item_text(const LeaveDefinition& type);
 QString leave_item_code(const QString& item);
+QString leave_item_description(const QString& item);
 // The index of the type whose code is exactly `code` (letter case aside), else 0, the first.
 int leave_item_index(const QList<LeaveDefinition>& types, const QString& code);
 

@@ -2,9 +2,11 @@
 
 #include "attendance/attendance_log.h"
 #include "common/app_context.h"
+#include "common/document_file.h"
 #include "common/settings_files.h"
 #include "common/value_format.h"
 #include "pdf/druv_pdf.h"
+#include "pdf/letterhead.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,32 +72,15 @@ QList<SlipText> slip_texts(const AppContext& ctx, const LeaveSlip& s)
 
 QString slip_file(const AppContext& ctx, const QString& caption)
 {
-  const QString name = QStringLiteral("%1-%2-%3.PDF")
-                         .arg(QString(caption).replace(u' ', u'_'), file_name_part(ctx.DCMB_USERNAME), file_name_part(ctx.mLITM));
-  return QDir(install_path(QStringLiteral("REPORTS"))).filePath(name);
-}
-
-QString letterhead_file(int company)
-{
-  const QDir pictures(install_path(QStringLiteral("PICTURES")));
-  for (const QString& name : {QStringLiteral("LetterHead%1.JPG"), QStringLiteral("LetterHead%1Top.JPG")}) {
-    const QString path = pictures.filePath(name.arg(company));
-    if (QFile::exists(path))
-      return path;
-  }
-  return {};
+  const QString stem = QStringLiteral("%1-%2-%3")
+                         .arg(QString(caption).replace(u' ', u'_'), file_name_part(ctx.DCMB_USERNAME),
+                              ctx.clock->now().toString(QStringLiteral("ddMMyyyyHHmmss")));
+  return reserve_document_path(install_path(QStringLiteral("REPORTS")), stem, QStringLiteral(".PDF"));
 }
 
 QString PRINT_LEAVE_SLIP(AppContext& ctx, const LeaveSlip& slip)
 {
-  const QString letterhead = letterhead_file(ctx.mCOMPANY_NUMBER);
-  const QString notice = QStringLiteral("Letterhead Not Found: ")
-                         + QDir(install_path(QStringLiteral("PICTURES")))
-                             .filePath(QStringLiteral("LetterHead%1.JPG").arg(ctx.mCOMPANY_NUMBER));
-  if (letterhead.isEmpty() && !ctx.notices_given.contains(notice)) {
-    ctx.notices_given << notice;
-    ctx.ui->message_box(notice, msgbox::OkOnly | msgbox::Information, {});
-  }
+  const QString letterhead = letterhead_picture_or_notice(ctx);
   DruvPDF pdf(ctx);
   pdf.PDFTitle(slip.caption);
   pdf.PDFFileName(slip_file(ctx, slip.caption));

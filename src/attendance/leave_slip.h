@@ -38,13 +38,10 @@ struct SlipText {
 // The texts of the four copies, in the order they are written. Dates carry English month names.
 QList<SlipText> slip_texts(const AppContext& ctx, const LeaveSlip& slip);
 
-// The output file: the caption with blanks as "_", the user and the sign-in in the REPORTS folder,
-// so that users and runs of one installation do not overwrite each other's slips.
+// The output file in the REPORTS folder: the caption with blanks as "_", the user and the time of
+// printing, never a file already there (two slips printed in one second get " (2)"), so that no
+// slip replaces another.
 QString slip_file(const AppContext& ctx, const QString& caption);
-
-// The company's letterhead picture (LetterHead<company>.JPG, else LetterHead<company>Top.JPG in
-// PICTURES); empty when neither exists.
-QString letterhead_file(int company);
 
 // Writes the slip and opens it in the PDF reader. A missing letterhead is reported once per run
 // and the slip printed without it. Returns the file written, empty when it could not be.

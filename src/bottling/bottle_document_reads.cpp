@@ -36,8 +36,10 @@ void BottleDocumentReads::add_to(std::vector<db::Statement>& batch)
   static const QString accounts_read = select_of(bottle_accounts_map(), QStringLiteral("company = $1 ORDER BY rowpos LIMIT 1"));
   batch.push_back({company_read, company});
   batch.push_back({lines_read, document});
-  batch.push_back({QStringLiteral("SELECT a.mcode, a.acname FROM acname a WHERE a.mcode IN (SELECT party FROM bottle "
-                                  "WHERE company = $1 AND fill_empty = $2 AND series = $3 AND sn = $4)"),
+  // The parties' names, and the groups of the accounts billed, which say on which side their bills stand.
+  batch.push_back({QStringLiteral("SELECT a.mcode, a.acname, a.control FROM acname a WHERE a.mcode IN (SELECT "
+                                  "unnest(ARRAY[party, billto]) FROM bottle WHERE company = $1 AND fill_empty = $2 "
+                                  "AND series = $3 AND sn = $4)"),
                    document});
   batch.push_back({accounts_read, company});
   batch.push_back(
@@ -74,8 +76,11 @@ BottleDocument BottleDocumentReads::document(const std::vector<db::Result>& resu
     if (book.rows() > 0)
       doc.iebook = book.value(0, 0).toString().trimmed();
   }
-  for (const schema::Account& party : schema::account_map().read(result(results, NamesRead)))
+  for (const schema::Account& party : schema::account_map().read(result(results, NamesRead))) {
     doc.party_names.insert(party.mcode, party.acname);
+    if (schema::is_creditor(party.control))
+      doc.creditors << party.mcode;
+  }
   doc.accounts = bottle_accounts_map().read(result(results, AccountsRead)).value(0);
   const db::Result& cess = result(results, CessRead);
   const CompanyRow row = company_row(results).value_or(CompanyRow{});

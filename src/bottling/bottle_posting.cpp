@@ -93,57 +93,6 @@ void party_line(PartyPosting& p)
   p.post(head, p.party, book, -p.balance / 100.0, true, Balance::Add);
 }
 
-// The kinds whose main bill-wise row bills the party what its ledger does not carry, each with its
-// reason. The writer holds every other document's rows to the party's lines.
-struct BilledApart {
-  KindSet kinds;
-  const char* reason;
-};
-constexpr BilledApart kBilledApart[] = {
-  {KindSet{"T"}, "a sampling invoice bills the party its value, which the sampling accounts take in companies 8010 "
-                 "to 8019 and no account takes in the others"},
-  {KindSet{"U"}, "a free sampling gate pass bills the party its value, which the sampling accounts take"},
-};
-
-// The bill-wise row of a sampling document: the document's value, billed though the sampling lines
-// take the party line's place.
-PlanBill sampling_bill(const PartyPosting& p)
-{
-  const AmountHeads& h = p.heads;
-  const double common = h.emptyamt + h.filledamt + (p.frtin_to_party() ? h.frtinamt : 0) + h.bedamt + h.sedamt
-                        + h.edcessamt + h.shedcessamt - h.discountam + h.cstamt + h.lstamt + h.schgamt + h.taxcessamt;
-  const double freight = p.freight_billed_apart() ? 0 : h.frtamt + h.rocamt;
-  PlanBill b = p.bill(p.main_voucher(),
-                      cents_of(common + (p.kind_is('T') ? 0 : freight) + (p.entry_tax() ? 0 : h.othertaxamt)));
-  b.bamt = cents_of(common + freight);
-  return b;
-}
-
-// The bill-wise row of the main voucher bills what the party's ledger carries for the document
-// that the freight's own row does not. Debited, the party is billed; credited, it is allowed the
-// goods it returns, or paid for the empties it gives, under its own challan; a supplier's bills
-// stand on the credit side.
-void main_bill(PartyPosting& p)
-{
-  for (const BilledApart& apart : kBilledApart)
-    if (p.kind_in(apart.kinds)) {
-      p.plan.bills_apart = QString::fromLatin1(apart.reason);
-      p.add_bill(sampling_bill(p));
-      return;
-    }
-  const qint64 owed = p.unbilled;
-  PlanBill b = p.bill(p.main_voucher(), owed);
-  if (p.kind_in(kinds::kSaleReturns))
-    b.bded = -owed;
-  else if (p.kind_in(kinds::kPartyCreditedForEmpties))
-    b.bpmnt = -owed;
-  else
-    b.bamt = p.kind_in(kinds::kGoodsInwards) ? -owed : owed;
-  if (p.kind_in(kinds::kPartyReturns))
-    b.bno = p.first().chno;
-  p.add_bill(b);
-}
-
 void post_party(const BottleDocument& doc, const QList<BottleLine>& lines, PostingPlan& plan)
 {
   PartyPosting p{doc, lines, SUM_BOTTLE_AMOUNT_HEADS(lines, doc.setting), party_of(lines.first()),
@@ -155,7 +104,6 @@ void post_party(const BottleDocument& doc, const QList<BottleLine>& lines, Posti
   p.narration = narration(p, name);
   post_amount_heads(p);
   party_line(p);
-  main_bill(p);
 }
 
 } // namespace
@@ -229,37 +177,24 @@ void PartyPosting::post(const QString& head, const QString& vctp, const QString&
   h.vctp = vctp;
   h.concode = book;
   plan.lines << sided_line(h, account, nart, amount, natural_debit);
-  if (account == party)
-    unbilled += plan.lines.last().debit - plan.lines.last().credit;
   if (effect == Balance::Add)
     balance += cents;
   else if (effect == Balance::Subtract)
     balance -= cents;
 }
 
-PlanBill PartyPosting::bill(const QString& vctp, qint64 vamt) const
+void bill_accounts(PostingPlan& plan, int company, const QStringList& accounts, const QStringList& creditors,
+                   const QString& bill_number)
 {
-  const BottleLine& f = first();
-  PlanBill b;
-  b.company = doc.company;
-  b.fy = f.series.left(9);
-  b.vcdt = f.edt;
-  b.bdt = f.edt;
-  b.vctp = vctp;
-  b.vcno = f.sn;
-  b.mcode = party;
-  b.vamt = vamt;
-  b.bno = doc.kind + u'\\' + f.series + u'\\' + QString::number(f.sn).rightJustified(6, u' ');
-  b.trntp = QStringLiteral("BOTTLE_ENTRY");
-  b.currency = blank(f.currency) ? doc.currency : f.currency;
-  b.currency_rate = f.currency_rate.value_or(1);
-  return b;
-}
-
-void PartyPosting::add_bill(const PlanBill& b)
-{
-  unbilled -= b.vamt;
-  plan.bills << b;
+  for (const QString& account : accounts) {
+    const BillSide side = creditors.contains(account) ? BillSide::Credit : BillSide::Debit;
+    if (side == BillSide::Credit)
+      plan.credit_side << CompanyAccount{company, account};
+    for (PlanBill b : voucher_bills(plan.lines, company, account, side, bill_number)) {
+      b.trntp = QStringLiteral("BOTTLE_ENTRY");
+      plan.bills << b;
+    }
+  }
 }
 
 QString bottle_document_name(const QString& kind, const QString& series, int sn)
@@ -282,10 +217,8 @@ QStringList bottle_voucher_types(const QString& kind, const QString& voucher_typ
   QStringList types{voucher_type + s};
   // Invoices carry their empties and their freight in vouchers of their own under the same number.
   // A sampling gate pass has none: those vouchers of its number belong to an invoice.
-  if (kind.compare(QLatin1String("O"), Qt::CaseInsensitive) == 0)
-    types << QStringLiteral("TE") + s << QStringLiteral("TF") + s;
-  else if (kinds::kExcisableInvoices.contains(kind.toUpper()))
-    types << QStringLiteral("PE") + s << QStringLiteral("PF") + s;
+  for (const QString& extra : bottle_kinds::voucher_types_of(kind.toUpper()).mid(1))
+    types << extra + s;
   return types;
 }
 
@@ -308,8 +241,15 @@ PostingPlan bottle_document_plan(const BottleDocument& doc)
     else
       it->append(l);
   }
-  for (const QList<BottleLine>& lines : parties)
+  QStringList billed;
+  for (const QList<BottleLine>& lines : parties) {
     post_party(doc, lines, plan);
+    if (const QString account = party_of(lines.first()); !billed.contains(account))
+      billed << account;
+  }
+  // The sampling kinds' value that no account charges the party is not billed: a party owes what
+  // its ledger carries.
+  bill_accounts(plan, doc.company, billed, doc.creditors, document_bill_number(doc.kind, f.series, f.sn));
   return plan;
 }
 

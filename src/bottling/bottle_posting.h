@@ -38,6 +38,7 @@ struct BottleDocument {
   QString iebook;        // the import/export book, blank unless the series ends in E
   QList<BottleLine> lines; // in entry order
   QHash<QString, QString> party_names; // account code -> name
+  QStringList creditors;               // the parties and bill-to accounts whose bills stand on the credit side
   BottleAccounts accounts;
   ValuationSetting setting;
   QString currency; // the company's
@@ -65,9 +66,16 @@ UnpostableDocument amount_without_account(const QString& kind, const QString& se
 // first, then the empties and freight vouchers of invoices.
 QStringList bottle_voucher_types(const QString& kind, const QString& voucher_type, const QString& series);
 
+// Bills each of the accounts, voucher by voucher, what the plan's lines to it carry, under the
+// document's number, by the one rule of bill-wise rows (ledger/posting_plan.h): those of
+// `creditors` on the credit side, the others on the debit side.
+void bill_accounts(PostingPlan& plan, int company, const QStringList& accounts, const QStringList& creditors,
+                   const QString& bill_number);
+
 // The plan of the document: what replaces its vouchers. Each party (or bill-to account) of the
 // document is posted from its own lines, so a document of several parties keeps every party's
-// posting.
+// posting. Each account it posts a party's lines to is billed what they carry, voucher by voucher,
+// by the one rule of bill-wise rows (ledger/posting_plan.h), under the document's number.
 PostingPlan bottle_document_plan(const BottleDocument& doc);
 
 } // namespace bottling

@@ -68,7 +68,7 @@ void freight(PartyPosting& p)
       p.post(head, account, p.inward_book(), amount, !import, import ? Balance::Subtract : Balance::Add);
     return;
   }
-  if (!p.freight_billed_apart()) {
+  if (!p.freight_apart()) {
     p.post(head, a.frt_sale_ac, p.outward_book_f_only(), h.frtamt, kCredit, Balance::Subtract);
     p.post(head, a.roc_ac, p.outward_book_f_only(), h.rocamt, kCredit, Balance::Subtract);
     return;
@@ -77,9 +77,6 @@ void freight(PartyPosting& p)
   p.post(head, vctp, p.party, p.debit_book(), h.frtamt + h.rocamt, kDebit, Balance::None, p.narration);
   p.post(head, vctp, a.frt_sale_ac, p.debit_book(), h.frtamt, kCredit, Balance::None, p.narration);
   p.post(head, vctp, a.roc_ac, p.debit_book(), h.rocamt, kCredit, Balance::None, p.narration);
-  PlanBill b = p.bill(vctp, cents_of(h.frtamt + h.rocamt));
-  b.bamt = b.vamt;
-  p.add_bill(b);
 }
 
 void empties(PartyPosting& p)

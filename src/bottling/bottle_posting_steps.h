@@ -20,7 +20,6 @@ struct PartyPosting {
   QString narration;
   qint64 balance = 0; // cents
   PostingPlan& plan;
-  qint64 unbilled = 0; // cents posted to the party, debit positive, that no bill-wise row bills yet
 
   const BottleLine& first() const { return lines.first(); }
   const BottleAccounts& ac() const { return doc.accounts; }
@@ -31,9 +30,9 @@ struct PartyPosting {
   bool import_document() const;
   bool entry_tax() const { return heads.other_tax_type == QLatin1String("Entry"); }
   bool frtin_to_party() const { return first().frtintopty.value_or(0) != 0; }
-  // Outward freight and ROC with FRT_ROC off are billed on a bill-wise row of their own (the
-  // freight voucher's, or a second one of the main voucher), never again on the main one.
-  bool freight_billed_apart() const { return gate() && !inward() && !ac().frt_roc; }
+  // Outward freight and ROC with FRT_ROC off are charged to the party on lines of their own: in the
+  // freight voucher of an invoice, in the main voucher of any other kind.
+  bool freight_apart() const { return gate() && !inward() && !ac().frt_roc; }
   QString main_voucher() const { return doc.voucher_type + suffix; }
 
   // The book accounts by rule.
@@ -46,9 +45,8 @@ struct PartyPosting {
   QString sampling_book() const;
 
   // Writes a line of `amount` on its natural side (the other side when not positive) and moves
-  // the running balance by its rounded amount; a line of the party's is left to be billed. A line
-  // of no cents is not written; a line of cents to a blank account refuses the document, naming
-  // the head.
+  // the running balance by its rounded amount. A line of no cents is not written; a line of cents
+  // to a blank account refuses the document, naming the head.
   void post(const QString& head, const QString& vctp, const QString& account, const QString& book, double amount,
             bool natural_debit, Balance effect, const QString& nart);
   void post(const QString& head, const QString& account, const QString& book, double amount, bool natural_debit,
@@ -56,11 +54,6 @@ struct PartyPosting {
   {
     post(head, main_voucher(), account, book, amount, natural_debit, effect, narration);
   }
-
-  // A bill-wise row of the party's, to be filled in, and one added to the plan, whose voucher-line
-  // amount is then billed.
-  PlanBill bill(const QString& vctp, qint64 vamt) const;
-  void add_bill(const PlanBill& b);
 };
 
 // Heads 1 to 12 and the GST cess, in their order.

@@ -103,18 +103,46 @@ int moved_document_rows(db::Connection& conn, int company, const BottleShift& s)
   return rows;
 }
 
+// The vouchers' lines, bill-wise rows and expenses. A document's bill-wise rows bill it under its
+// number and day, which move with it, and so do the payments set against it (of the accounts it
+// bills): they stay set against it, and a posting of it after the shift writes the rows as they now
+// are. A transport load keeps its bills' numbers and days.
 int moved_voucher_rows(db::Connection& conn, int company, const BottleShift& s)
 {
   const QStringList types = shifted_voucher_types(s);
   if (types.isEmpty())
     return 0;
-  const QList<Value> values{Value(company), Value(s.old_sn), Value(s.old_date), Value(s.new_date),
-                            Value(s.transport_load() ? s.old_sn : s.new_sn), Value(db::array_literal(types))};
+  const bool document = !s.transport_load();
+  const QList<Value> values{Value(company),
+                            Value(s.old_sn),
+                            Value(s.old_date),
+                            Value(s.new_date),
+                            Value(document ? s.new_sn : s.old_sn),
+                            Value(db::array_literal(types))};
+  const QString own = QStringLiteral("company = $1 AND vcno = $2 AND vcdt = $3 AND vctp = ANY($6::text[])");
   int rows = 0;
-  for (const char* table : {"bill", "expense", "ledger"})
-    rows += shift_rows(conn, QStringLiteral("UPDATE %1 SET vcdt = $4, vcno = $5 WHERE company = $1 AND vcno = $2 AND "
-                                            "vcdt = $3 AND vctp = ANY($6::text[])")
-                               .arg(QLatin1String(table)),
+  if (document) {
+    const Value old_bill(document_bill_number(s.kind, s.series, s.old_sn));
+    const Value new_bill(document_bill_number(s.kind, s.series, s.new_sn));
+    const QString own_of = QStringLiteral("company = $1 AND vcno = $2 AND vcdt = $3 AND vctp = ANY($5::text[])");
+    rows += shift_rows(conn,
+                       QStringLiteral("UPDATE bill SET bno = $7, bdt = CASE WHEN bdt = $3 THEN $4 ELSE bdt END "
+                                      "WHERE company = $1 AND bno = $6 AND NOT (%1) AND mcode IN (SELECT mcode "
+                                      "FROM bill WHERE %1)")
+                         .arg(own_of),
+                       {Value(company), Value(s.old_sn), Value(s.old_date), Value(s.new_date),
+                        Value(db::array_literal(types)), old_bill, new_bill});
+    rows += shift_rows(conn,
+                       QStringLiteral("UPDATE bill SET vcdt = $4, vcno = $5, bno = CASE WHEN bno = $7 THEN $8 "
+                                      "ELSE bno END, bdt = CASE WHEN bdt = $3 THEN $4 ELSE bdt END WHERE %1")
+                         .arg(own),
+                       values + QList<Value>{old_bill, new_bill});
+  } else {
+    rows += shift_rows(conn, QStringLiteral("UPDATE bill SET vcdt = $4, vcno = $5 WHERE %1").arg(own), values);
+  }
+  for (const char* table : {"expense", "ledger"})
+    rows += shift_rows(conn,
+                       QStringLiteral("UPDATE %1 SET vcdt = $4, vcno = $5 WHERE %2").arg(QLatin1String(table), own),
                        values);
   return rows;
 }

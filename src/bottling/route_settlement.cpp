@@ -138,36 +138,25 @@ QString billed_account(const RouteSheet& sheet, const RouteRow& row)
   return row.party;
 }
 
-PlanBill bill_of(const RouteSheet& sheet, const RouteRow& row, const QString& account, double vamt, double billed,
-                 double paid)
-{
-  PlanBill b;
-  b.company = sheet.company;
-  b.fy = row.series.left(9);
-  b.vcdt = row.edt;
-  b.vctp = voucher_type(row.series);
-  b.vcno = row.sn;
-  b.mcode = account;
-  b.vamt = cents_of(vamt);
-  b.bno = kKind + u'\\' + row.series + u'\\' + QString::number(row.sn).rightJustified(6, u' ');
-  b.bdt = row.edt;
-  b.bamt = cents_of(billed);
-  b.bpmnt = cents_of(paid);
-  b.trntp = QStringLiteral("BOTTLE_ENTRY");
-  b.currency = sheet.currency;
-  return b;
-}
-
 void party_lines(SheetVoucher& v, const RouteRow& row, const QString& nart)
 {
   const QString account = billed_account(v.sheet, row);
   const double bought = row.bought();
   v.line(QStringLiteral("party's sale"), account, nart, bought, true);
-  v.plan.bills << bill_of(v.sheet, row, account, bought, bought > 0 ? bought : 0, bought > 0 ? 0 : -bought);
   const double paid = row.paid();
   if (cents_of(paid) != 0)
     v.line(QStringLiteral("party's collection"), account, nart, paid, false);
-  v.plan.bills << bill_of(v.sheet, row, account, -paid, paid < 0 ? -paid : 0, paid < 0 ? 0 : paid);
+}
+
+// Each account the parties' lines were posted to is billed what they carry in the sheet's voucher,
+// what it bought less what it paid, under the sheet's number.
+void bill_sheet_parties(const RouteSheet& sheet, PostingPlan& plan)
+{
+  QStringList accounts;
+  for (const RouteRow& row : sheet.rows)
+    if (const QString account = billed_account(sheet, row); !row.salesman_row() && !accounts.contains(account))
+      accounts << account;
+  bill_accounts(plan, sheet.company, accounts, sheet.creditors, document_bill_number(kKind, sheet.series, sheet.sn));
 }
 
 void cheque_lines(SheetVoucher& v, const RouteRow& row)
@@ -235,6 +224,7 @@ PostingPlan route_settlement_plan(const RouteSheet& sheet)
     cheque_lines(v, row);
   }
   route_lines(v, sums, receipts);
+  bill_sheet_parties(sheet, plan);
   return plan;
 }
 

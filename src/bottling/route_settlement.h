@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -70,6 +71,7 @@ struct RouteSheet {
   QList<RouteRow> rows;           // in entry order
   QList<BottleLine> lines;        // the sheet's BOTTLE lines of kind M, in entry order
   RouteAccounts accounts;
+  QStringList creditors;          // the parties and bill-to accounts whose bills stand on the credit side
   QString currency;               // the company's
   QString version;                // the company row's version, stamped on the lines
   QDate today;

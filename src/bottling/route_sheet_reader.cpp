@@ -6,7 +6,9 @@
 #include "common/app_context.h"
 #include "common/company_row.h"
 #include "db/advisory_locks.h"
+#include "db/column_of.h"
 #include "ledger/posting_writer.h"
+#include "schema/account.h"
 
 namespace bottling {
 
@@ -21,7 +23,7 @@ QString chq_columns()
 }
 
 // The reads of a sheet in the order they are sent.
-enum RouteRead { RowsRead, LinesRead, AccountsRead, SalemanRead, CompanyRead, RouteReads };
+enum RouteRead { RowsRead, LinesRead, AccountsRead, SalemanRead, CompanyRead, CreditorsRead, RouteReads };
 
 QList<RouteRow> rows_of(const db::Result& r)
 {
@@ -58,6 +60,12 @@ std::vector<db::Statement> route_sheet_reads(int company, const QString& series,
                     "r.company = $1 AND r.series = $2 AND r.sn = $3 ORDER BY r.rowpos LIMIT 1) LIMIT 1"),
      sheet},
     {select_of(company_row_map(), QStringLiteral("company = $1 ORDER BY rowpos LIMIT 1")), just_company},
+    // The parties and bill-to accounts of the sheet whose bills stand on the credit side.
+    {QStringLiteral("SELECT a.mcode FROM acname a WHERE %1 AND a.mcode IN (SELECT r.party FROM bottle_route r "
+                    "WHERE r.company = $1 AND r.series = $2 AND r.sn = $3 UNION SELECT b.billto FROM bottle b WHERE "
+                    "b.company = $1 AND b.fill_empty = 'M' AND b.series = $2 AND b.sn = $3)")
+       .arg(schema::creditor_sql(QStringLiteral("a.control"))),
+     sheet},
   };
 }
 
@@ -77,6 +85,7 @@ RouteSheet route_sheet_of(AppContext& ctx, const QString& series, int sn, std::s
     sheet.currency = company.currency;
     sheet.version = company.version;
   }
+  sheet.creditors = db::column_of(results[CreditorsRead]);
   const QDateTime now = ctx.clock->now();
   sheet.today = now.date();
   sheet.now = now.time().toString(QStringLiteral("HH:mm"));

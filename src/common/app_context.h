@@ -27,6 +27,8 @@ struct ConnInfo {
   long long data_control_row_position = 0;
 };
 
+class WorkerRun; // common/worker_context.h
+
 // The connection lamp of the sign-in window: its tool tip names the server's place, its picture
 // number is one of 201 to 205 (0 when cleared).
 struct ConnectionLamp {
@@ -93,6 +95,10 @@ struct AppContext {
   ConnInfo CONN_INFO;
   int open_window_count = 0;
   ResizeState resize;       // DESIGN_WIDTH, DESIGN_HEIGHT, RESIZE_ENABLED and the screen
+  // In the context of a worker (WorkerContext): the run it works for, whose Cancel the work's own
+  // waits heed (the network's, a reconnection's), nobody being there to answer a question. Empty
+  // on the workstation, whose waits ask the user.
+  std::shared_ptr<WorkerRun> run;
   QStringList notices_given; // notices that are shown once per run (a missing letterhead ...)
 
   // The connection a caller label names: "PRE..." the company list, anything else the company.

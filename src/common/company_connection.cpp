@@ -1,5 +1,7 @@
 #include "common/company_connection.h"
 
+#include "common/worker_context.h"
+
 #include <QLoggingCategory>
 #include <QSet>
 #include <QThread>
@@ -33,17 +35,21 @@ QString choose_data_source(AppContext& ctx, const QString& given)
   return names[chosen].toUpper();
 }
 
-// Waits while the network is down, unless the user chooses to go on without it.
-void wait_for_network(AppContext& ctx)
+// Waits while the network is down, unless the user chooses to go on without it (in a worker, until
+// `deadline` or the run's Cancel: false then).
+bool wait_for_network(AppContext& ctx, QDeadlineTimer deadline)
 {
+  if (ctx.run)
+    return worker_waits_for_network(ctx, deadline);
   while (!NETWORK_CONNECTED(ctx)) {
     const int answer = ctx.ui->message_box(
       QStringLiteral("Lan / Internet Permenentaly Disconnected\r\rPlease Check Connection.\r\r"
                      "Continue Without Checking for Internet ?"),
       msgbox::YesNo | msgbox::Critical | msgbox::DefaultButton2, QString());
     if (answer == msgbox::Yes)
-      return;
+      return true;
   }
+  return true;
 }
 
 bool try_open(AppContext& ctx, db::Connection& conn, const QString& data_source, const LoginPair& login)
@@ -111,6 +117,26 @@ QString server_place(const ConnectionLamp& lamp)
   return place;
 }
 
+bool worker_waits_for_network(AppContext& ctx, QDeadlineTimer deadline)
+{
+  if (NETWORK_CONNECTED(ctx))
+    return true;
+  ctx.ui->message_box(QStringLiteral("Lan / Internet Permenentaly Disconnected\r\rPlease Check Connection."),
+                      msgbox::OkOnly | msgbox::Critical, QString());
+  struct Waiting {
+    explicit Waiting(UserInterface& ui) : ui_(ui) { ui_.wait_begins(QStringLiteral("Waiting for the network")); }
+    ~Waiting() { ui_.wait_ends(); }
+    Waiting(const Waiting&) = delete;
+    Waiting& operator=(const Waiting&) = delete;
+    UserInterface& ui_;
+  } const waiting(*ctx.ui);
+  RetryPause pause(deadline, ctx.run ? ctx.run->cancelled_word() : nullptr);
+  while (!NETWORK_CONNECTED(ctx))
+    if (!pause.wait())
+      return false;
+  return true;
+}
+
 bool RetryPause::wait()
 {
   constexpr std::chrono::milliseconds kLongest{5000};
@@ -133,7 +159,8 @@ bool RetryPause::wait()
 bool OPEN_CONNECTION(AppContext& ctx, db::Connection& conn, QString& data_source, const QStringList& login_names,
                      const QStringList& passwords, const QStringList& places, QDeadlineTimer give_up)
 {
-  wait_for_network(ctx);
+  if (!wait_for_network(ctx, give_up))
+    return false;
   ConnInfo& info = ctx.CONN_INFO;
   const bool reconnecting = data_source.isEmpty() && login_names.isEmpty();
   const bool company_list = data_source.toUpper() == kCompanyList;
@@ -171,14 +198,20 @@ bool OPEN_CONNECTION(AppContext& ctx, db::Connection& conn, QString& data_source
   if (!reconnecting && conn.is_open() && conn.data_source_name().compare(target, Qt::CaseInsensitive) != 0)
     conn.close();
 
-  RetryPause pause(give_up);
+  RetryPause pause(give_up, ctx.run ? ctx.run->cancelled_word() : nullptr);
   for (int pass = 1;; ++pass) {
     for (int attempt = 0; attempt < kAttemptsPerPass && !conn.is_open(); ++attempt)
       own ? try_reopen(conn) : try_open(ctx, conn, target, login);
     if (conn.is_open())
       break;
+    // In a worker, where nobody can be asked, the passes go on until the run's Cancel or the
+    // deadline, said once.
+    if (ctx.run && pass == 3)
+      ctx.ui->message_box(QStringLiteral(
+                            "Multiple Connection Retry Failed\r\rUnable to Access your Server\r\rTrying Again"),
+                          msgbox::OkOnly, QString());
     // After the third pass, and every two passes after it, the user may give up.
-    if (pass >= 3 && (pass - 3) % 2 == 0) {
+    if (!ctx.run && pass >= 3 && (pass - 3) % 2 == 0) {
       const int answer = ctx.ui->message_box(
         QStringLiteral("Multiple Connection Retry Failed\r\rUnable to Access your Server\r\rTrying Again"),
         msgbox::OkCancel, QString());

@@ -47,11 +47,19 @@ private:
   std::chrono::milliseconds pause_{100};
 };
 
+// A worker's wait while the network is down (ctx.run set: nobody can be asked to go on without it):
+// the notice is said once, and the network is looked at again after growing pauses (RetryPause)
+// under a wait that names it, until it is back (true), `deadline` has passed or the run is
+// cancelled (false).
+bool worker_waits_for_network(AppContext& ctx, QDeadlineTimer deadline);
+
 // Opens `conn` on the data source with the login lists (names, passwords and places of equal
 // length). With an empty data source and no lists it reopens the connection it had, else the
 // remembered company data source, with the remembered login, asking nothing. Failed passes are
 // tried again after a growing pause (RetryPause). Returns false when the user gives up after failed
-// passes, when `give_up` has passed, or when the data source is unknown.
+// passes, when `give_up` has passed, or when the data source is unknown. In a worker of a run
+// (ctx.run), where nobody can be asked, the network is waited for (worker_waits_for_network) and
+// the passes go on without a question, each said once, until `give_up` or the run's Cancel.
 bool OPEN_CONNECTION(AppContext& ctx, db::Connection& conn, QString& data_source, const QStringList& login_names,
                      const QStringList& passwords, const QStringList& places,
                      QDeadlineTimer give_up = QDeadlineTimer(QDeadlineTimer::Forever));

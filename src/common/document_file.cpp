@@ -99,3 +99,13 @@ bool DocumentFile::commit()
   file_.setAutoRemove(false);
   return true;
 }
+
+QString reserve_document_path(const QString& folder, const QString& stem, const QString& extension)
+{
+  for (int n = 1; n < 1000; ++n) {
+    QFile file(QDir(folder).filePath(stem + (n == 1 ? QString() : QStringLiteral(" (%1)").arg(n)) + extension));
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+      return file.fileName();
+  }
+  return {};
+}

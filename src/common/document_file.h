@@ -45,3 +45,9 @@ private:
   qint64 written_ = 0;        // bytes handed to the file
   qint64 on_way_to_disk_ = 0; // of those, the bytes the disk was asked to start on
 };
+
+// A path in `folder` that no file has yet, for a document that must never replace another:
+// `stem` + `extension`, else with " (2)", " (3)", ... after the stem. The file is made there at once,
+// empty and its owner's alone, so that no other document takes the name meanwhile; empty when none
+// could be made.
+QString reserve_document_path(const QString& folder, const QString& stem, const QString& extension);

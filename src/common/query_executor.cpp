@@ -102,9 +102,11 @@ void show_failure(AppContext& ctx, const db::Error& e, const QString& disconnect
     ctx.ui->message_box(disconnection_text, msgbox::OkOnly, QString());
 }
 
-// Waits while the network is down; false when the user gives up.
+// Waits while the network is down; false when the user gives up (in a worker, the run is cancelled).
 bool wait_for_network(AppContext& ctx)
 {
+  if (ctx.run)
+    return worker_waits_for_network(ctx, QDeadlineTimer(QDeadlineTimer::Forever));
   while (!NETWORK_CONNECTED(ctx)) {
     const int answer = ctx.ui->message_box(
       QStringLiteral("Lan / Internet Permenentaly Disconnected\rPlease Check Connection and Click Ok"),

@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+class QObject;
+
 // Services through which the system meets the desktop, the clock and the machine. Each has a real
 // implementation (qt_services.cpp) and a test double (tests/support), reached through AppContext.
 
@@ -26,6 +28,24 @@ int cancel_answer(int style);
 // The answer of the default button of a style.
 int default_answer(int style);
 } // namespace msgbox
+
+// What a wait the user may end gives the user interface (UserInterface::wait_begins): what its
+// Cancel does, and what is told, with the window's Cancel button, once its window is up.
+struct WaitCancel {
+  std::function<void()> cancel;
+  std::function<void(QObject* cancel_button)> shown = {};
+};
+
+// What a tool's work said to the user from its own thread (run_tool, WorkerContext), to be said on
+// the workstation: a message box (its text, its style's icon, its title), a notice that closes
+// itself, a text spoken, or a wait of the work's own begun (naming what it waits for) or ended.
+struct Said {
+  enum class Kind { Box, Notice, Spoken, WaitBegins, WaitEnds };
+  Kind kind = Kind::Box;
+  QString text;
+  QString title;
+  int style = 0; // a box's style, a notice's seconds
+};
 
 class UserInterface {
 public:
@@ -50,10 +70,15 @@ public:
   // and maximum, later calls step it, the caption "End" closes it.
   virtual void show_progress(const QString& caption, int maximum) = 0;
   // A wait the user sees (BusyWait) begins or ends; waits nest. `what` says what is being done:
-  // the desktop shows it in a window once the outermost wait has lasted more than a moment, and an
-  // inner wait names the step under way. An empty `what` names nothing and shows no window.
-  virtual void wait_begins(const QString& /*what*/) {}
+  // the desktop shows it in a window once the outermost wait has lasted more than a moment (a
+  // second and a half), and an inner wait names the step under way. An empty `what` names nothing
+  // and shows no window. A wait that can be ended gives its `cancel`: its window then has a Cancel
+  // button that asks for the end.
+  virtual void wait_begins(const QString& /*what*/, const WaitCancel& /*cancel*/) {}
+  void wait_begins(const QString& what) { wait_begins(what, {}); }
   virtual void wait_ends() {}
+  // The end of the wait was asked for (its Cancel, Escape, a window closed): its window says so.
+  virtual void wait_cancelled() {}
   // The desktop's file chooser, opened in `folder`, showing the files `filter` names (as "Pictures
   // (*.png *.jpg)"); the file chosen, or nullopt when the user cancelled it. Without a desktop
   // nothing is chosen.

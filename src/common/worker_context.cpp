@@ -1,5 +1,7 @@
 #include "common/worker_context.h"
 
+#include "db/wait_cancel.h"
+
 #include <QThread>
 
 #include <malloc.h>
@@ -11,30 +13,88 @@
 
 namespace {
 
-// Messages are kept; a question is answered Cancel, so that nothing waits for a user.
-class KeptMessages final : public UserInterface {
-public:
-  explicit KeptMessages(std::shared_ptr<QStringList> messages) : messages_(std::move(messages)) {}
-  int message_box(const QString& prompt, int, const QString&) override
+// A question asked in a worker is logged where no test program said otherwise.
+void log_question(const QString& question)
+{
+  qWarning("A question was asked where nobody can answer it (a worker of a run): %s", qPrintable(question));
+}
+
+std::atomic<void (*)(const QString&)> question_fault = &log_question;
+
+void asked(const QString& question)
+{
+  question_fault.load()(question);
+}
+
+} // namespace
+
+// What the work said: kept as lines of the run's report, or passed on as it is said.
+struct WorkerContext::Sayings {
+  void say(const Said& said)
   {
-    *messages_ << prompt;
-    return msgbox::Cancel;
+    if (told)
+      told(said);
+    else if (said.kind == Said::Kind::Box || said.kind == Said::Kind::Notice)
+      kept << said.text;
   }
-  std::optional<QString> ask_input(const QString& prompt, const QString&, const QString&) override
+  QStringList kept;
+  std::function<void(const Said&)> told;
+};
+
+namespace {
+
+using Sayings = std::shared_ptr<WorkerContext::Sayings>;
+
+// What the work would show is said, with its title and its style's icon; nobody being there to
+// answer, a question is a fault of the program, answered as a box dismissed without a choice.
+class SaidToUser final : public UserInterface {
+public:
+  explicit SaidToUser(Sayings sayings) : sayings_(std::move(sayings)) {}
+  int message_box(const QString& prompt, int style, const QString& title) override
   {
-    *messages_ << prompt;
+    if (msgbox::button_set(style) != msgbox::OkOnly)
+      asked(prompt);
+    sayings_->say({Said::Kind::Box, prompt, title, style});
+    return msgbox::cancel_answer(style);
+  }
+  std::optional<QString> ask_input(const QString& prompt, const QString& title, const QString&) override
+  {
+    asked(prompt);
+    sayings_->say({Said::Kind::Box, prompt, title, msgbox::OkOnly});
     return std::nullopt;
   }
-  void timed_notice(const QString& text, int, const QString&) override { *messages_ << text; }
-  int choose(const QStringList&, const QString& message) override
+  void timed_notice(const QString& text, int seconds, const QString& title) override
   {
-    *messages_ << message;
+    sayings_->say({Said::Kind::Notice, text, title, seconds});
+  }
+  int choose(const QStringList& captions, const QString& message) override
+  {
+    if (captions.size() > 1)
+      asked(message);
+    sayings_->say({Said::Kind::Box, message, {}, msgbox::OkOnly});
     return 0;
   }
   void show_progress(const QString&, int) override {}
+  void wait_begins(const QString& what, const WaitCancel&) override
+  {
+    sayings_->say({Said::Kind::WaitBegins, what, {}, 0});
+  }
+  void wait_ends() override { sayings_->say({Said::Kind::WaitEnds, {}, {}, 0}); }
 
 private:
-  std::shared_ptr<QStringList> messages_;
+  Sayings sayings_;
+};
+
+// What the work would speak is said too, and spoken on the workstation, whose voice it is.
+class SaidAloud final : public Speech {
+public:
+  SaidAloud(Sayings sayings, bool voice) : sayings_(std::move(sayings)), voice_(voice) {}
+  bool available() const override { return voice_; }
+  void speak(const QString& text) override { sayings_->say({Said::Kind::Spoken, text, {}, 0}); }
+
+private:
+  Sayings sayings_;
+  bool voice_;
 };
 
 // The desktop's calls kept, each said to have succeeded: the workstation makes them after the work.
@@ -122,12 +182,46 @@ void give_back_what_workers_let_go()
 
 } // namespace
 
+void WorkerRun::cancel(db::Connection* watcher)
+{
+  cancelled_ = true;
+  if (!watcher || !watcher->is_open())
+    return;
+  std::vector<std::shared_ptr<db::WaitCancel>> connections;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    connections = connections_;
+  }
+  try {
+    for (const std::shared_ptr<db::WaitCancel>& connection : connections)
+      connection->end_lock_wait(*watcher);
+  } catch (const db::Error& e) {
+    // The waits end when the other workstation lets go, or at the session's lock wait, as ever.
+    qWarning("The run's waits could not be ended: %s", qPrintable(e.message()));
+  }
+}
+
+void WorkerRun::takes_part(std::shared_ptr<db::WaitCancel> connection)
+{
+  const std::lock_guard<std::mutex> lock(mutex_);
+  connections_.push_back(std::move(connection));
+}
+
+WorkerQuestionFault on_worker_question(WorkerQuestionFault fault)
+{
+  return question_fault.exchange(fault ? fault : &log_question);
+}
+
 WorkerContext::WorkerContext(AppContext& w)
   : company_open_(w.CS_BRIMVALETTA.opened()),
-    messages_(std::make_shared<QStringList>()),
+    sayings_(std::make_shared<Sayings>()),
     desktop_calls_(std::make_shared<QList<DesktopCall>>())
 {
-  ctx.ui = std::make_unique<KeptMessages>(messages_);
+  ctx.run = w.run ? w.run : std::make_shared<WorkerRun>();
+  ctx.ui = std::make_unique<SaidToUser>(sayings_);
+  ctx.speech = std::make_unique<SaidAloud>(sayings_, w.speech != nullptr);
+  ctx.SOUND_ON = w.SOUND_ON;
+  ctx.CHK_KillSound = w.CHK_KillSound;
   ctx.desktop = std::make_unique<KeptDesktopCalls>(desktop_calls_);
   if (w.clock)
     ctx.clock = std::make_unique<SameClock>(*w.clock);
@@ -161,6 +255,8 @@ WorkerContext::WorkerContext(AppContext& w)
   ctx.PDF_READER_PATH = w.PDF_READER_PATH;
   ctx.CS_BRIMVALETTA = w.CS_BRIMVALETTA.unopened_copy();
   ctx.CS_START = w.CS_START.unopened_copy();
+  ctx.run->takes_part(ctx.CS_BRIMVALETTA.wait_cancel());
+  ctx.run->takes_part(ctx.CS_START.wait_cancel());
 }
 
 void WorkerContext::connect()
@@ -169,7 +265,15 @@ void WorkerContext::connect()
     ctx.CS_BRIMVALETTA.reopen();
 }
 
-QStringList WorkerContext::take_messages() { return std::exchange(*messages_, {}); }
+QStringList WorkerContext::take_messages()
+{
+  return std::exchange(sayings_->kept, {});
+}
+
+void WorkerContext::tell_through(std::function<void(const Said&)> told)
+{
+  sayings_->told = std::move(told);
+}
 
 QList<WorkerContext::DesktopCall> WorkerContext::take_desktop_calls()
 {

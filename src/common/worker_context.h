@@ -13,13 +13,46 @@
 #include <optional>
 #include <vector>
 
+namespace db {
+class WaitCancel;
+}
+
+// The run a worker works for (run_tool's, shared by the workers it shares its work among): the
+// user's Cancel, which the work's own waits heed, and the run's connections, whose waits for
+// another session's lock the Cancel ends.
+class WorkerRun {
+public:
+  // The user cancelled the run: its waits stop, and each of its connections that is waiting for a
+  // lock another session holds stops waiting (seen through `watcher`, a connection of the calling
+  // thread to the same server, when there is one).
+  void cancel(db::Connection* watcher);
+  bool cancelled() const { return cancelled_; }
+  // The word itself, for a wait that heeds it (RetryPause).
+  const std::atomic<bool>* cancelled_word() const { return &cancelled_; }
+  // A connection of the run, whose waits the Cancel ends.
+  void takes_part(std::shared_ptr<db::WaitCancel> connection);
+
+private:
+  std::atomic<bool> cancelled_ = false;
+  std::mutex mutex_;
+  std::vector<std::shared_ptr<db::WaitCancel>> connections_;
+};
+
+// Told of each question a worker's work asks (a message box with a choice, an input box, a choice
+// of captions): a fault of the program, as nobody is there to answer it, and the work goes on as
+// though it had been cancelled. The program logs it; a test program fails the test under way.
+// Returns the one it replaces.
+using WorkerQuestionFault = void (*)(const QString& question);
+WorkerQuestionFault on_worker_question(WorkerQuestionFault fault);
+
 // A context for a worker of a run shared out among connections (a month's salary run, a
 // re-posting): a connection of its own to the company database (made like the workstation's), the
 // sign-in's values, the workstation's clock, machine and translator, and no windows: whatever the
-// work would show there is kept as a line of the run's report, and whatever it would open or print
-// on the desktop is kept for the workstation to do after it. Its company list connection (CS_START) is
-// made like the workstation's too, but left for the work that reads the list to open (reopen()):
-// no other work needs one.
+// work would show there (or speak) is kept as a line of the run's report, or passed on as it is said
+// for the workstation to show (tell_through), and whatever it would open or print on the desktop is
+// kept for the workstation to do after it. Its company list connection (CS_START) is made like the
+// workstation's too, but left for the work that reads the list to open (reopen()): no other work
+// needs one. Made from a worker, it works for that worker's run.
 struct WorkerContext {
   // Its connections are not open yet: connect() opens the company connection, when the
   // workstation has one (a session lost meanwhile included; not one it closed).
@@ -28,6 +61,11 @@ struct WorkerContext {
   AppContext ctx;
   // What would have been shown, in order; taken by the run after each piece of work.
   QStringList take_messages();
+  // What the work says (its boxes with their titles and icons, its notices, what it would speak,
+  // its own waits) goes to `told` as it is said, rather than being kept.
+  void tell_through(std::function<void(const Said&)> told);
+  // What the work said, kept or passed on.
+  struct Sayings;
 
   // A file the work would have opened or printed, or a page it would have opened.
   struct DesktopCall {
@@ -40,7 +78,7 @@ struct WorkerContext {
 
 private:
   bool company_open_ = false;
-  std::shared_ptr<QStringList> messages_;
+  std::shared_ptr<Sayings> sayings_;
   std::shared_ptr<QList<DesktopCall>> desktop_calls_;
 };
 
@@ -94,6 +132,8 @@ public:
   void run_shares(AppContext& workstation, const Share& share, const std::function<bool()>& may_begin = {});
   // No piece is begun after this; those under way are finished.
   void stop() { stopped_ = true; }
+  // True once the run was stopped: by stop(), by `may_begin`, or by a piece that threw.
+  bool stopped() const { return stopped_; }
 
 private:
   std::optional<qsizetype> take();

@@ -246,6 +246,25 @@ Statement LockSet::statement_without_waiting() const
                       "ELSE pg_try_advisory_xact_lock(c, h) END)::integer");
 }
 
+Statement LockSet::session_statement() const
+{
+  return statement_of("CASE WHEN s THEN pg_advisory_lock_shared(c, h) ELSE pg_advisory_lock(c, h) END");
+}
+
+Statement LockSet::session_statement_without_waiting() const
+{
+  // Of several, those granted would stay with the session when another is not: one lock only.
+  if (asked().kinds.size() != 1)
+    throw std::logic_error("a session takes without waiting one lock at a time");
+  return statement_of("1 / bool_and(CASE WHEN s THEN pg_try_advisory_lock_shared(c, h) "
+                      "ELSE pg_try_advisory_lock(c, h) END)::integer");
+}
+
+Statement LockSet::session_release_statement() const
+{
+  return statement_of("bool_and(CASE WHEN s THEN pg_advisory_unlock_shared(c, h) ELSE pg_advisory_unlock(c, h) END)");
+}
+
 void LockSet::take(Connection& conn) const
 {
   if (empty())

@@ -64,7 +64,9 @@ namespace db {
 // | BillRows        | bill_rows_lock                 | the posting writer, for the bill rows it deletes or       |
 // |                 |                                | writes (sh); Re-Post Ageing, FIFO adjustment (ex)         |
 // | BottleDocument  | bottle_document_lock           | bottling re-post, route settlement posting, bottling      |
-// |                 |                                | shift: the document and its new number (ex)               |
+// |                 |                                | shift: the document and its new number (ex); a re-post's  |
+// |                 |                                | run holds it for the session, from the document's reads   |
+// |                 |                                | to its commit, a few documents at once (ex)               |
 // | StockIssue      | stock_issue_lock               | stock issue valuation, batch allocation, the transfer     |
 // |                 |                                | mirrors (ex)                                              |
 // | IssuesAtOnce    | issues_at_once_lock            | by a lock set, never by hand: whoever touches more codes  |
@@ -208,6 +210,14 @@ public:
   Statement statement_without_waiting() const;
   // Takes them now, waiting for other holders (as long as the session's lock_timeout allows).
   void take(Connection& conn) const;
+  // The statements that take them for the session rather than a transaction, for a tool that
+  // holds a document from its reads in one transaction to its writes in another: taken so, a lock
+  // lasts until session_release_statement() lets go of it, or the session ends. Waiting for other
+  // holders; or, for a set of one lock, without waiting, failing with SQLSTATE 22012 as
+  // statement_without_waiting() does when another holder keeps it.
+  Statement session_statement() const;
+  Statement session_statement_without_waiting() const;
+  Statement session_release_statement() const;
 
 private:
   // The locks as the statement asks for them: each one's class, text and whether it is shared.

@@ -3,6 +3,7 @@
 #include "db/bound_parameters.h"
 #include "db/lock_waits.h"
 #include "db/program_thread.h"
+#include "db/wait_cancel.h"
 
 #include <libpq-fe.h>
 
@@ -176,6 +177,7 @@ Connection& Connection::operator=(Connection&& other) noexcept
     password_ = std::move(other.password_);
     round_trips_ = other.round_trips_;
     fault_hook_ = std::move(other.fault_hook_);
+    wait_cancel_ = std::move(other.wait_cancel_);
     prepared_ = std::move(other.prepared_);
     statements_prepared_ = other.statements_prepared_;
     begin_pending_ = std::exchange(other.begin_pending_, false);
@@ -260,6 +262,8 @@ void Connection::open(const QString& data_source_name, const DataSource& source,
   PQsetClientEncoding(conn, "UTF8");
   PQsetNoticeProcessor(conn, log_notice, nullptr);
   conn_ = conn;
+  if (wait_cancel_)
+    wait_cancel_->opened(conn_);
   data_source_name_ = data_source_name;
   source_ = source;
   user_ = user;
@@ -292,9 +296,21 @@ Connection Connection::unopened_copy() const
   return other;
 }
 
+std::shared_ptr<WaitCancel> Connection::wait_cancel()
+{
+  if (!wait_cancel_) {
+    wait_cancel_ = std::make_shared<WaitCancel>();
+    if (conn_)
+      wait_cancel_->opened(conn_);
+  }
+  return wait_cancel_;
+}
+
 void Connection::close()
 {
   if (conn_) {
+    if (wait_cancel_)
+      wait_cancel_->closed();
     PQfinish(conn_);
     conn_ = nullptr;
   }
@@ -372,6 +388,10 @@ Error Connection::error_of(pg_result* res, const QString& sql)
   session_lost_ = session_lost_ || lost;
   if (sqlstate.isEmpty())
     sqlstate = lost ? QStringLiteral("08006") : QStringLiteral("XX000");
+  // A wait for another session's lock that the user ended is told as a lock not available.
+  if (sqlstate == QLatin1String("57014") && wait_cancel_ && wait_cancel_->take_ended())
+    return Error(QStringLiteral("55P03"), QStringLiteral("the wait for a lock another session holds was cancelled"),
+                 sql);
   return Error(sqlstate, message, sql, lost);
 }
 
@@ -448,18 +468,18 @@ void Connection::suit_session_to_thread()
     return;
   switch (PQtransactionStatus(conn_)) {
   case PQTRANS_IDLE:
-    set_session(wanted ? (QByteArray(kProgramThreadMode) + "; SET lock_timeout = '" + kProgramThreadLockWait.toLatin1()
-                          + '\'')
-                           .constData()
-                       : kUsualMode);
+    set_session(
+      wanted ? (QByteArray(kProgramThreadMode) + "; SET lock_timeout = '" + kProgramThreadLockWait.toLatin1() + '\'')
+                 .constData()
+             : kUsualMode);
     break;
   case PQTRANS_INTRANS:
     // A transaction begun outside the event (by a test's own steps) is made read-only for the rest
     // of it; one begun there stays read-only to its end.
     if (wanted)
-      set_session(("SET transaction_read_only = on; SET LOCAL lock_timeout = '" + kProgramThreadLockWait.toLatin1()
-                   + '\'')
-                    .constData());
+      set_session(
+        ("SET transaction_read_only = on; SET LOCAL lock_timeout = '" + kProgramThreadLockWait.toLatin1() + '\'')
+          .constData());
     break;
   default:
     break;
@@ -536,26 +556,6 @@ Transaction::Transaction(Connection& conn, Begin begin) : conn_(conn), nested_(c
     conn_.begin_pending_ = true;
 }
 
-Transaction::Transaction(Connection& conn, FollowingBatch& first)
-  : conn_(conn),
-    nested_(!first.begun() && conn.in_transaction())
-{
-  if (!nested_)
-    conn_.began_delivering_ = delivering_on_program_thread();
-  if (first.begun())
-    first.taken_over_ = true;
-  else if (nested_)
-    conn_.exec(QStringLiteral("SAVEPOINT ") + kSavepoint);
-  else
-    conn_.begin_pending_ = true;
-}
-
-void Transaction::then(FollowingBatch& next)
-{
-  if (!nested_)
-    next_ = &next;
-}
-
 Transaction::~Transaction()
 {
   if (!open_ || !conn_.is_open())
@@ -566,8 +566,6 @@ Transaction::~Transaction()
     if (nested_) {
       conn_.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepoint);
       conn_.exec(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
-    } else if (next_ && !next_->begun()) {
-      conn_.end_then(QStringLiteral("ROLLBACK"), *next_);
     } else {
       conn_.exec(QStringLiteral("ROLLBACK"));
     }
@@ -577,25 +575,39 @@ Transaction::~Transaction()
   }
 }
 
+void Transaction::refuse_if_failed() const
+{
+  // The server would answer a COMMIT of such a transaction by rolling it back, without an error.
+  if (conn_.transaction_failed())
+    throw Error(QStringLiteral("25P02"),
+                QStringLiteral("A statement of the transaction had failed, so nothing of it can be committed"),
+                ending().text);
+}
+
 void Transaction::commit()
 {
+  if (!open_) {
+    // Committed once is committed; ended otherwise, it has nothing left to commit.
+    if (committed_)
+      return;
+    throw Error(QStringLiteral("25P02"), QStringLiteral("The transaction had ended without being committed"),
+                ending().text);
+  }
   // One that sent nothing has nothing to commit.
   if (!nested_ && std::exchange(conn_.begin_pending_, false)) {
-    open_ = false;
+    ended(true);
     return;
   }
-  if (next_ && !next_->begun()) {
-    try {
-      conn_.end_then(ending().text, *next_);
-    } catch (const Error&) {
-      // A commit that failed ended the transaction all the same when the next one began behind it.
-      open_ = !next_->begun();
-      throw;
-    }
-  } else {
+  refuse_if_failed();
+  try {
     conn_.exec(ending().text);
+  } catch (const Error&) {
+    // A commit the server refused ended the transaction all the same; a savepoint stays to be
+    // rolled back with it.
+    open_ = nested_ && conn_.in_transaction();
+    throw;
   }
-  open_ = false;
+  ended(true);
 }
 
 Statement Transaction::ending() const

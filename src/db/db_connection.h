@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -77,7 +78,7 @@ struct Statement {
 };
 
 class PipelinedStatements;
-class FollowingBatch;
+class WaitCancel;
 
 // Connection parameters of one data source: a section of the service file (host, port, dbname...).
 using DataSource = QMap<QString, QString>;
@@ -190,8 +191,13 @@ public:
   // The password as the server keeps it for the role (its SCRAM-SHA-256 verifier), made on this
   // side, so that a statement setting a role's password never carries the password itself.
   QString password_verifier(const QString& role, const QString& password) const;
-  // Number of statements sent since the connection was made (for round-trip counts).
+  // Round trips since the connection was made: one a statement or batch, and one each time a queue
+  // of transactions waits for the server.
   long long round_trips() const { return round_trips_; }
+
+  // What ends this connection's wait for another session's lock from another thread (a run's
+  // Cancel, db/wait_cancel.h); it follows the connection through every reopen.
+  std::shared_ptr<WaitCancel> wait_cancel();
 
   // For tests: a hook run before every statement, which may throw to simulate a failure. It stands
   // for the world around the program (another workstation changing a row meanwhile, say): what it
@@ -210,9 +216,6 @@ private:
   // Waits until everything queued for the server has been sent, taking in what it sends meanwhile.
   void flush_batch(const QString& sql);
   void forget_prepared();
-  // Ends the transaction with `ending` (COMMIT or ROLLBACK) and sends `next` behind it, in one
-  // round trip; throws the ending's failure.
-  void end_then(const QString& ending, FollowingBatch& next);
 
   pg_conn* conn_ = nullptr;
   QHash<QString, QByteArray> prepared_; // statement text -> name, on this connection
@@ -223,6 +226,7 @@ private:
   QString password_;
   long long round_trips_ = 0;
   std::function<void(const QString& sql)> fault_hook_;
+  std::shared_ptr<WaitCancel> wait_cancel_;
   // A transaction has begun on this side; its BEGIN goes to the server ahead of the next statement.
   bool begin_pending_ = false;
   // A failure showed the session gone (see error_of).
@@ -243,42 +247,13 @@ private:
   bool began_delivering_ = false;
   friend class Transaction;
   friend class PipelinedStatements;
-  friend class FollowingBatch;
-};
-
-// The first statements of the transaction that follows another on the same connection, sent in the
-// round trip that ends the other (its commit, or the rollback of one given up) behind a sync, so
-// that a unit of work's reads cost no round trip of their own. The server begins them only once
-// the other has ended, whatever became of it; when the other failed before its end (a write
-// refused), they are not begun there and go to the server on their own with the rollback that
-// follows, or with run().
-class FollowingBatch {
-public:
-  explicit FollowingBatch(std::vector<Statement> statements) : statements_(std::move(statements)) {}
-  // A transaction they began and nobody took over (see Transaction's constructor) is rolled back.
-  ~FollowingBatch();
-  FollowingBatch(const FollowingBatch&) = delete;
-  FollowingBatch& operator=(const FollowingBatch&) = delete;
-
-  // True once the server has begun them, behind the end of the transaction before.
-  bool begun() const { return begun_on_ != nullptr; }
-  // Their results, one per statement, as exec_batch gives them: those of the round trip that ended
-  // the transaction before, or, when they were not begun there, run now. Their first failure is
-  // thrown with its statement's number; their transaction is then failed, for its rollback.
-  std::vector<Result> run(Connection& conn);
-
-private:
-  friend class PipelinedStatements;
-  friend class Transaction;
-  std::vector<Statement> statements_;
-  Connection* begun_on_ = nullptr;
-  bool taken_over_ = false;
-  std::vector<Result> results_;
-  std::optional<Error> failure_;
+  friend class TransactionQueue;
 };
 
 // Begins a transaction, or inside an open one a savepoint, so that an inner commit never commits
-// the caller's work; rolls back (to the savepoint) unless committed.
+// the caller's work; rolls back (to the savepoint) unless committed. Its statements go through the
+// connection; it ends by commit(), by the last round trip of a batch or stream given it as
+// `ending` (exec_batch_in_savepoint, StatementStream), or by its rollback when it is let go.
 class Transaction {
 public:
   // When the server hears of it: at once, or ahead of the first statement sent in it, in that
@@ -286,28 +261,96 @@ public:
   enum class Begin { at_once, with_first_statement };
 
   explicit Transaction(Connection& conn, Begin begin = Begin::at_once);
-  // The transaction `first` begins: the one the server began with them behind the end of the
-  // transaction before, or else one begun ahead of them (a savepoint inside an open one).
-  Transaction(Connection& conn, FollowingBatch& first);
   ~Transaction();
-  // Sends `next` to the server with whatever ends this transaction (see FollowingBatch). A
-  // savepoint's end is not a transaction's: behind one, `next` is left to run on its own.
-  void then(FollowingBatch& next);
-  FollowingBatch* next() const { return next_; }
-  void commit();
-  bool open() const { return open_; }
-  // The statement that commits (or lets go of the savepoint), for a caller that sends it last in
-  // its final batch, so that the commit costs no round trip of its own; ended() once it has run.
-  Statement ending() const;
-  void ended() { open_ = false; }
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
 
+  // Commits it (lets go of the savepoint), returning once the server has. A transaction the
+  // server has failed (one of its statements refused, and the caller went on) cannot be
+  // committed: that is refused with SQLSTATE 25P02 and nothing sent, and the transaction stays
+  // open for its rollback. A commit the server refuses (a deferred check) has ended the
+  // transaction all the same, and is thrown; so is a commit of one that ended without being
+  // committed. Committing one committed already does nothing.
+  void commit();
+  bool open() const { return open_; }
+
 private:
+  friend class StatementStream;
+  // The statement that commits it (or lets go of the savepoint), for a stream that sends it last.
+  Statement ending() const;
+  // Refuses to end a transaction the server has failed (see commit()).
+  void refuse_if_failed() const;
+  // The server's answer to its ending has been read: committed, or ended all the same by a
+  // commit that failed.
+  void ended(bool committed)
+  {
+    open_ = false;
+    committed_ = committed;
+  }
+
   Connection& conn_;
   bool nested_;
   bool open_ = true;
-  FollowingBatch* next_ = nullptr;
+  bool committed_ = false;
+};
+
+// Transactions sent one behind another on a connection without waiting for each to end, so that
+// the program works on the next while the server works on those sent: each a unit of statements
+// that the server runs as one transaction of its own, from its first statement to the unit's end,
+// where it is committed when every statement succeeded and rolled back at the first that failed.
+// Whatever becomes of a unit, the units sent after it run as if it had been the only one: none is
+// ever begun inside another's failure. The queue alone sends the units, ends them and reads what
+// came of them, in their order, each kept until it is taken. While units are in flight the
+// connection runs nothing else (settle() first); once every unit sent is taken it is free again.
+// Outside a transaction only.
+class TransactionQueue {
+public:
+  explicit TransactionQueue(Connection& conn);
+  // Reads what is still to come and lets it go.
+  ~TransactionQueue();
+  TransactionQueue(const TransactionQueue&) = delete;
+  TransactionQueue& operator=(const TransactionQueue&) = delete;
+
+  // Sends the unit and hands it to the server without waiting; returns its number (0, 1, ... in
+  // the order sent). A statement that may not be sent (the lock layer's refusal to wait on the
+  // program's thread, the test hook, a value that cannot be bound) fails its unit alone, as a
+  // statement refused by the server would: nothing of the unit is kept.
+  size_t send(const std::vector<Statement>& unit);
+  // What came of the unit, once the server has ended it: its results, one per statement, when it
+  // was committed. Its first failure is thrown with its statement's number (the units before it
+  // are read first and kept). A lost connection is thrown as lost for every unit whose end had not
+  // come back: whether the server committed such a unit is not known. Each unit is taken once.
+  std::vector<Result> take(size_t unit);
+  // True once the server's answer to the unit's end has been read (take() then does not wait).
+  bool ended(size_t unit) const;
+  // True when the unit went out to the server: refused before it was sent (a lost connection
+  // known already included), nothing of it can have been committed.
+  bool sent(size_t unit) const;
+  // Reads what came of every unit sent, each kept for take(), and leaves the connection free for
+  // other statements until the next send().
+  void settle();
+  // Units sent and not yet taken.
+  size_t in_flight() const { return in_flight_; }
+
+private:
+  struct Unit {
+    bool sent = false;
+    bool ended = false;
+    bool taken = false;
+    std::vector<Result> results;
+    std::optional<Error> failure;
+  };
+  // Reads until the end of `unit` has come (or the session was lost).
+  void read_through(size_t unit);
+
+  Unit& unit(size_t number) { return units_[number - base_]; }
+
+  Connection& conn_;
+  std::unique_ptr<PipelinedStatements> pipe_;
+  std::deque<Unit> units_; // from unit `base_` on: those taken at the front are let go
+  size_t base_ = 0;
+  size_t first_in_pipe_ = 0; // the number of the first unit sent in the pipeline under way
+  size_t in_flight_ = 0;
 };
 
 // Runs one statement in a transaction of its own (a savepoint inside the caller's), so that its
@@ -337,7 +380,7 @@ public:
   void send(const Statement& statement);
   // Reads every result, one per statement sent, in their order. The first failure is thrown with
   // its statement's number (Error::statement_index), nothing of the stream kept; a lost connection
-  // is thrown as lost.
+  // is thrown as lost, unless the server had answered that it committed `ending`: that stays so.
   std::vector<Result> finish();
 
 private:
@@ -351,6 +394,10 @@ private:
   bool own_savepoint_ = false;
   int sent_ = 0; // of the caller's statements
   std::vector<Result> results_;
+  std::optional<Error> failure_; // the first, once the end has been read
+  // The statement that ends `ending_`, once sent, and whether the server answered that it had.
+  size_t ending_at_ = static_cast<size_t>(-1);
+  bool ending_confirmed_ = false;
   std::unique_ptr<PipelinedStatements> pipe_;
 };
 

@@ -70,11 +70,6 @@ std::optional<NamedCode> first_missing(const db::Result& missing, const QList<Na
   return codes.value(static_cast<qsizetype>(missing.value(0, 0).toInt()) - 1);
 }
 
-QString codes_present_condition(const QList<NamedCode>& codes, QList<Value>& values)
-{
-  return QStringLiteral("NOT EXISTS (") + missing_query(codes, values) + u')';
-}
-
 void share_and_check(db::Connection& conn, const QList<NamedCode>& codes, db::LockSet others)
 {
   share_code_locks(others, codes);

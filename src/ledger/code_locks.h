@@ -49,10 +49,6 @@ void share_code_locks(db::LockSet& locks, const QList<NamedCode>& codes);
 db::Statement missing_codes_statement(const QList<NamedCode>& codes);
 // The first code its result lists, if any.
 std::optional<NamedCode> first_missing(const db::Result& missing, const QList<NamedCode>& codes);
-// The condition that every code is in its list, its values appended to `values`, for a statement
-// that fails (SQLSTATE 22012) when one is missing, in a batch that goes on writing only while
-// every code is there.
-QString codes_present_condition(const QList<NamedCode>& codes, QList<Value>& values);
 
 // Takes the codes' shared locks, with `others` in the same set, and throws CodeGone for the first
 // code missing once they are held.

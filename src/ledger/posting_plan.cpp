@@ -3,6 +3,7 @@
 #include "common/decimal_rounding.h"
 #include "db/record_map.h"
 
+#include <algorithm>
 #include <cmath>
 
 qint64 cents_of(double amount)
@@ -97,46 +98,146 @@ void check_balance(const QList<VoucherSums>& sums)
       throw UnbalancedPlan(s);
 }
 
-QList<BilledAccount> billed_accounts(const PostingPlan& plan)
+BillSide PostingPlan::side_of(int company, const QString& account) const
 {
-  QList<BilledAccount> accounts;
-  const auto find = [&accounts](int company, const QString& account) -> BilledAccount* {
-    for (BilledAccount& a : accounts)
-      if (a.company == company && a.account == account)
-        return &a;
-    return nullptr;
-  };
-  for (const PlanBill& b : plan.bills) {
-    BilledAccount* a = find(b.company, b.mcode);
-    if (!a) {
-      accounts << BilledAccount{b.company, b.mcode, {b.company, b.fy, b.vcdt, b.vctp, b.vcno}};
-      a = &accounts.last();
-    }
-    a->voucher_lines += b.vamt;
-    a->outstanding += b.bamt - b.bpmnt - b.bded - cents_of(b.btds);
+  return credit_side.contains(CompanyAccount{company, account}) ? BillSide::Credit : BillSide::Debit;
+}
+
+QString voucher_bill_number(const QString& fy, const QString& vctp, int vcno)
+{
+  return fy.trimmed() + u'/' + vctp.trimmed() + u'-' + QString::number(vcno);
+}
+
+QString document_bill_number(const QString& kind, const QString& series, int sn)
+{
+  return kind + u'\\' + series + u'\\' + QString::number(sn).rightJustified(6, u' ');
+}
+
+PlanBill voucher_bill(const VoucherLines& lines, BillSide side, const QString& bill_number)
+{
+  const LedgerVoucher& v = lines.voucher;
+  PlanBill b;
+  b.company = v.company;
+  b.fy = v.fy;
+  b.vcdt = b.bdt = v.vcdt;
+  b.vctp = v.vctp;
+  b.vcno = v.vcno;
+  b.mcode = lines.account;
+  b.vamt = lines.net;
+  const qint64 billed = side == BillSide::Debit ? lines.net : -lines.net;
+  if (billed > 0) {
+    b.bamt = billed;
+    b.bno = bill_number;
+  } else {
+    b.bpmnt = -billed;
+    b.bno = kOnAccount;
   }
-  for (const PlanLine& l : plan.lines)
-    if (BilledAccount* a = find(l.company, l.mcode))
-      a->ledger += l.debit - l.credit;
+  b.currency = lines.currency;
+  b.currency_rate = lines.currency_rate;
+  b.rowlink = lines.rowlink;
+  return b;
+}
+
+QList<PlanBill> voucher_bills(const QList<PlanLine>& lines, int company, const QString& account, BillSide side,
+                              const QString& bill_number)
+{
+  QList<VoucherLines> vouchers;
+  for (const PlanLine& l : lines) {
+    if (l.company != company || l.mcode != account)
+      continue;
+    const LedgerVoucher v{l.company, l.fy, l.vcdt, l.vctp, l.vcno};
+    auto it = std::find_if(vouchers.begin(), vouchers.end(), [&](const VoucherLines& s) {
+      return s.voucher == v && s.currency == l.currency && s.currency_rate == l.currency_rate;
+    });
+    if (it == vouchers.end())
+      vouchers << VoucherLines{v, account, l.debit - l.credit, l.currency, l.currency_rate, 0};
+    else
+      it->net += l.debit - l.credit;
+  }
+  QList<PlanBill> bills;
+  for (const VoucherLines& v : vouchers)
+    bills << voucher_bill(v, side, bill_number);
+  return bills;
+}
+
+bool BilledVoucher::meets_ledger() const
+{
+  if (rows.isEmpty() || !has_lines)
+    return false;
+  for (const qint64 vamt : rows)
+    if (vamt != ledger)
+      return false;
+  return outstanding == (side == BillSide::Debit ? ledger : -ledger) && parts == (ledger < 0 ? -ledger : ledger);
+}
+
+QString BilledVoucher::apart() const
+{
+  const QString where = QStringLiteral("The voucher %1").arg(voucher.name());
+  if (rows.isEmpty())
+    return QStringLiteral("%1 posts %2 to %3, which no bill-wise row of %3 carries")
+      .arg(where, cents_text(ledger), account);
+  QStringList amounts;
+  for (const qint64 vamt : rows)
+    amounts << cents_text(vamt);
+  const QString carried = QStringLiteral("%1 has bill-wise rows of %2 carrying %3, %4 outstanding")
+                            .arg(where, account, amounts.join(QStringLiteral(" and ")), cents_text(outstanding));
+  if (!has_lines)
+    return QStringLiteral("%1, where it has no line to %2").arg(carried, account);
+  return QStringLiteral("%1, where its lines to %2 carry %3, billed on the %4 side")
+    .arg(carried, account, cents_text(ledger),
+         side == BillSide::Debit ? QStringLiteral("debit") : QStringLiteral("credit"));
+}
+
+QList<BilledVoucher> billed_vouchers(const PostingPlan& plan)
+{
+  QList<BilledVoucher> vouchers;
+  const auto find = [&vouchers](const LedgerVoucher& v, const QString& account) -> BilledVoucher& {
+    for (BilledVoucher& b : vouchers)
+      if (b.voucher == v && b.account == account)
+        return b;
+    BilledVoucher added;
+    added.voucher = v;
+    added.account = account;
+    vouchers << added;
+    return vouchers.last();
+  };
+  const QList<CompanyAccount> billed = billed_accounts(plan);
+  // Rows and lines in the order of the plan, the accounts' vouchers in the order they first appear.
+  for (const PlanBill& b : plan.bills) {
+    BilledVoucher& v = find({b.company, b.fy, b.vcdt, b.vctp, b.vcno}, b.mcode);
+    v.side = plan.side_of(b.company, b.mcode);
+    v.rows << b.vamt;
+    v.outstanding += b.bamt - b.bpmnt - b.bded - cents_of(b.btds);
+    v.parts += b.bamt + b.bpmnt + b.bded + cents_of(b.btds);
+  }
+  for (const PlanLine& l : plan.lines) {
+    if (!billed.contains(CompanyAccount{l.company, l.mcode}))
+      continue;
+    BilledVoucher& v = find({l.company, l.fy, l.vcdt, l.vctp, l.vcno}, l.mcode);
+    v.side = plan.side_of(l.company, l.mcode);
+    v.has_lines = true;
+    v.ledger += l.debit - l.credit;
+  }
+  return vouchers;
+}
+
+QList<CompanyAccount> billed_accounts(const PostingPlan& plan)
+{
+  QList<CompanyAccount> accounts;
+  for (const PlanBill& b : plan.bills)
+    if (!accounts.contains(CompanyAccount{b.company, b.mcode}))
+      accounts << CompanyAccount{b.company, b.mcode};
   return accounts;
 }
 
-BillsApartFromLedger::BillsApartFromLedger(const BilledAccount& a)
-  : std::logic_error(
-    QStringLiteral("The bill-wise rows of %1 (company %2) from %3 carry %4, %5 outstanding, where "
-                   "its lines carry %6")
-      .arg(a.account)
-      .arg(a.company)
-      .arg(a.voucher.name(), cents_text(a.voucher_lines), cents_text(a.outstanding), cents_text(a.ledger))
-      .toStdString())
+BillsApartFromLedger::BillsApartFromLedger(const BilledVoucher& voucher)
+  : std::logic_error(voucher.apart().toStdString())
 {
 }
 
 void check_bills(const PostingPlan& plan)
 {
-  if (!plan.bills_apart.isEmpty())
-    return;
-  for (const BilledAccount& a : billed_accounts(plan))
-    if (!a.meets_ledger())
-      throw BillsApartFromLedger(a);
+  for (const BilledVoucher& v : billed_vouchers(plan))
+    if (!v.meets_ledger())
+      throw BillsApartFromLedger(v);
 }

@@ -47,16 +47,29 @@ struct ReplacedVoucher {
   std::optional<QString> nart; // lines of this narration, and the bill rows of their vouchers
 };
 
+// The side an account's bills stand on: a debtor's on the debit side (what it is debited it owes),
+// a creditor's on the credit side (what it is credited it is owed).
+enum class BillSide { Debit, Credit };
+
+// An account of a company.
+struct CompanyAccount {
+  int company = 0;
+  QString code;
+
+  bool operator==(const CompanyAccount&) const = default;
+};
+
 struct PostingPlan {
   QList<ReplacedVoucher> replaces;
   QList<PlanLine> lines;
   QList<PlanBill> bills;
-  // Why the bill-wise rows bill what the lines do not carry, where the rule that made the plan
-  // says so; empty for every other plan, whose rows the writer holds to its lines (check_bills).
-  QString bills_apart;
+  // The accounts the plan bills whose bills stand on the credit side (creditors); every other
+  // account's bills stand on the debit side.
+  QList<CompanyAccount> credit_side;
 
   qint64 debits() const;
   qint64 credits() const;
+  BillSide side_of(int company, const QString& account) const;
 };
 
 // A voucher: the lines that share company, year, day, type and number.
@@ -106,34 +119,78 @@ public:
 // Throws UnbalancedPlan for the first voucher whose debits and credits differ.
 void check_balance(const QList<VoucherSums>& sums);
 
-// What the plan's bill-wise rows of an account bill and what its lines to that account carry, in
-// cents: the rows' voucher-line amounts, what they leave outstanding (billed less paid, deducted
-// and tax deducted) and the lines' debits less credits.
-struct BilledAccount {
-  int company = 0;
-  QString account;
-  LedgerVoucher voucher; // of the account's first bill-wise row
-  qint64 voucher_lines = 0;
-  qint64 outstanding = 0;
-  qint64 ledger = 0;
+// The bill-wise rows of an account keep its ledger voucher by voucher, by one rule, whoever writes
+// them (a posting, or Re-Post Ageing, which rebuilds them from the ledger): the lines of one voucher
+// to the account (of one currency and row link) make one row, whose voucher-line amount is what they
+// add up to, debit positive. On the account's bill side it is a bill, under the bill number given
+// and dated the voucher's day; on the other side a payment "On Account", set against no bill yet.
+// So the rows of a voucher leave outstanding just what its lines carry, and Re-Post Ageing, which
+// keeps the rows that agree with the ledger so, keeps every row a posting wrote and the payments
+// set against them.
 
-  // The rows carry the lines' amount, and leave it outstanding: on the debit side for a debtor,
-  // on the credit side for a creditor, whose bills stand there (which of the two the account is,
-  // the plan does not say).
-  bool meets_ledger() const { return voucher_lines == ledger && (outstanding == ledger || outstanding == -ledger); }
+// The bill number of a payment not yet set against a bill.
+inline const QString kOnAccount = QStringLiteral("On Account");
+
+// The bill number of a voucher that no document numbers: year, type and number ("2023-2024/JV-5").
+QString voucher_bill_number(const QString& fy, const QString& vctp, int vcno);
+
+// The bill number of a document numbered within its series, which its party pays against: kind,
+// series and the number right-aligned in six places ("F\2023-2024A\     7"), for each of the
+// vouchers the document posts.
+QString document_bill_number(const QString& kind, const QString& series, int sn);
+
+// What the lines of one voucher to one account add up to.
+struct VoucherLines {
+  LedgerVoucher voucher;
+  QString account;
+  qint64 net = 0; // debits less credits, in cents
+  QString currency;
+  double currency_rate = 1;
+  int rowlink = 0;
 };
 
-// Every account the plan bills, in the order its rows first appear.
-QList<BilledAccount> billed_accounts(const PostingPlan& plan);
+// The bill-wise row those lines make.
+PlanBill voucher_bill(const VoucherLines& lines, BillSide side, const QString& bill_number);
 
-// Thrown, with nothing written, for a plan whose bill-wise rows of an account do not carry what
-// its lines to the account carry: a fault of the rule that made it, which would leave the
-// account's outstanding bills and its ledger apart for ever. Names the account.
+// The bill-wise rows the plan's lines to the account make: one for each voucher with a line to it
+// (of no cents too), in the order the vouchers first appear.
+QList<PlanBill> voucher_bills(const QList<PlanLine>& lines, int company, const QString& account, BillSide side,
+                              const QString& bill_number);
+
+// The bill-wise rows of an account in one voucher, set against the voucher's lines to the account.
+struct BilledVoucher {
+  LedgerVoucher voucher;
+  QString account;
+  BillSide side = BillSide::Debit;
+  QList<qint64> rows;     // the rows' voucher-line amounts, in cents
+  bool has_lines = false; // the voucher has a line to the account
+  qint64 ledger = 0;      // what those lines carry: debits less credits
+  qint64 outstanding = 0; // what the rows leave outstanding: billed less paid, deducted and tax deducted
+  qint64 parts = 0;       // billed, paid, deducted and tax deducted together
+
+  // The rows meet the lines as the rule makes them, sign for sign: each row carries what the lines
+  // carry, and they leave it outstanding on the account's bill side (a debtor's debit is billed, its
+  // credit paid; a creditor's the other way round), its parts adding up to it.
+  bool meets_ledger() const;
+  // Why they do not, in words.
+  QString apart() const;
+};
+
+// Every voucher of an account the plan bills that has a bill-wise row or a line to the account, in
+// the order they first appear.
+QList<BilledVoucher> billed_vouchers(const PostingPlan& plan);
+
+// The accounts the plan bills, each once, in the order their rows first appear.
+QList<CompanyAccount> billed_accounts(const PostingPlan& plan);
+
+// Thrown, with nothing written, for a plan whose bill-wise rows of a voucher do not meet the
+// voucher's lines to their account: a fault of the rule that made it, which would keep the
+// account's bills and its ledger apart, and which Re-Post Ageing would rewrite, leaving the
+// payments set against them on account. Names the account and the voucher.
 class BillsApartFromLedger : public std::logic_error {
 public:
-  explicit BillsApartFromLedger(const BilledAccount& account);
+  explicit BillsApartFromLedger(const BilledVoucher& voucher);
 };
 
-// Throws BillsApartFromLedger for the first account whose rows do not meet its lines, unless the
-// plan says why its rows bill apart from its lines.
+// Throws BillsApartFromLedger for the first voucher whose rows do not meet its lines.
 void check_bills(const PostingPlan& plan);

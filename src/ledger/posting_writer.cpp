@@ -71,19 +71,56 @@ QString replaced_rows(const PostingPlan& plan, const QString& table, QList<Value
   return any.isEmpty() ? QStringLiteral("false") : any.join(QStringLiteral(" OR "));
 }
 
+// The accounts as two array parameters, company numbers and codes, appended to `values`; their
+// numbers.
+std::pair<qsizetype, qsizetype> codes_parameters(const QList<NamedCode>& codes, QList<Value>& values)
+{
+  QStringList companies, texts;
+  for (const NamedCode& a : codes) {
+    companies << QString::number(a.company);
+    texts << a.code;
+  }
+  values << Value(db::array_literal(companies)) << Value(db::array_literal(texts));
+  return {values.size() - 1, values.size()};
+}
+
+// True (for RETURNING) when the row's account is blank or one of `known`, the parameters given.
+QString known_account(const QString& table, std::pair<qsizetype, qsizetype> known)
+{
+  return QStringLiteral("(COALESCE(%1.mcode, '') = '' OR EXISTS (SELECT 1 FROM unnest($%2::int[], $%3::text[]) AS "
+                        "k(company, mcode) WHERE k.company = %1.company AND k.mcode = %1.mcode))")
+    .arg(table)
+    .arg(known.first)
+    .arg(known.second);
+}
+
 // The removal of what the replaced vouchers hold, one statement a table, as a statement costs the
 // server its start and end whatever it removes: the bill-wise rows first, as those of a replaced
-// narration are found through its lines.
-void add_removals(std::vector<db::Statement>& batch, const PostingPlan& plan)
+// narration are found through its lines. With `billed` (the accounts whose bill-wise rows the
+// posting writes and holds locks on), each removal fails with SQLSTATE 22012 where the vouchers
+// turn out to hold bill-wise rows of another account, or lines on another account that keeps
+// bill-wise rows: the posting then takes the careful way, which locks those accounts too. The check
+// rides on the removal's own rows, costing the server no statement of its own.
+void add_removals(std::vector<db::Statement>& batch, const PostingPlan& plan, const QList<NamedCode>* billed)
 {
   if (plan.replaces.isEmpty())
     return;
   QList<Value> bill_values;
-  batch.push_back({QStringLiteral("DELETE FROM bill WHERE ") + replaced_rows(plan, QStringLiteral("bill"), bill_values),
-                   bill_values});
+  QString bills = QStringLiteral("DELETE FROM bill WHERE ") + replaced_rows(plan, QStringLiteral("bill"), bill_values);
   QList<Value> values;
-  batch.push_back(
-    {QStringLiteral("DELETE FROM ledger WHERE ") + replaced_rows(plan, QStringLiteral("ledger"), values, true), values});
+  QString lines = QStringLiteral("DELETE FROM ledger WHERE ")
+                  + replaced_rows(plan, QStringLiteral("ledger"), values, true);
+  if (billed) {
+    bills += QStringLiteral(" RETURNING 1 / %1::integer")
+               .arg(known_account(QStringLiteral("bill"), codes_parameters(*billed, bill_values)));
+    // The posting's own bill-wise rows of those accounts are gone by now: an account keeps
+    // bill-wise rows here only when it has some beyond the replaced vouchers.
+    lines += QStringLiteral(" RETURNING 1 / (%1 OR NOT EXISTS (SELECT 1 FROM bill b WHERE b.company = ledger.company "
+                            "AND b.mcode = ledger.mcode))::integer")
+               .arg(known_account(QStringLiteral("ledger"), codes_parameters(*billed, values)));
+  }
+  batch.push_back({bills, bill_values});
+  batch.push_back({lines, values});
 }
 
 // The statement that sums, voucher by voucher, the lines a replaced voucher keeps.
@@ -122,9 +159,9 @@ QList<NamedCode> named_accounts(const PostingPlan& plan)
 QList<NamedCode> billed_codes(const PostingPlan& plan)
 {
   QList<NamedCode> accounts;
-  for (const BilledAccount& a : billed_accounts(plan))
-    if (!a.account.isEmpty())
-      accounts << NamedCode{NamedCode::Kind::Account, a.company, a.account};
+  for (const CompanyAccount& a : billed_accounts(plan))
+    if (!a.code.isEmpty())
+      accounts << NamedCode{NamedCode::Kind::Account, a.company, a.code};
   return accounts;
 }
 
@@ -134,19 +171,13 @@ QList<NamedCode> billed_codes(const PostingPlan& plan)
 // (`known`) are left out. The query, its values appended to `values`.
 QString replaced_accounts_query(const PostingPlan& plan, const QList<NamedCode>& known, QList<Value>& values)
 {
-  QStringList companies, codes;
-  for (const NamedCode& a : known) {
-    companies << QString::number(a.company);
-    codes << a.code;
-  }
-  values << Value(db::array_literal(companies)) << Value(db::array_literal(codes));
-  const qsizetype known_at = values.size() - 1;
+  const auto [companies, codes] = codes_parameters(known, values);
   const QString bills = replaced_rows(plan, QStringLiteral("bill"), values);
   const QString lines = replaced_rows(plan, QStringLiteral("ledger"), values);
   return QStringLiteral("SELECT company, mcode FROM bill WHERE %1 UNION SELECT company, mcode FROM ledger WHERE (%2) AND "
                         "EXISTS (SELECT 1 FROM bill k WHERE k.company = ledger.company AND k.mcode = ledger.mcode) "
                         "EXCEPT SELECT * FROM unnest($%3::int[], $%4::text[])")
-    .arg(bills, lines, QString::number(known_at), QString::number(known_at + 1));
+    .arg(bills, lines, QString::number(companies), QString::number(codes));
 }
 
 // The statement that lists those accounts.
@@ -231,55 +262,67 @@ Findings find_before_writing(db::Connection& conn, const PostingPlan& plan, cons
   }
 }
 
-// The head of the batch that writes at once: the locks taken without waiting, then, once they are
-// held, the check that every account the plan names is there and that the vouchers it replaces
-// keep no bill-wise rows but of the accounts it bills. Each fails (SQLSTATE 22012) when it does not
-// hold, which undoes the batch, and the writer takes the careful way. A posting that meets no
-// merge, no rebuild and no other account so writes in one round trip.
-// Both checks are one statement, as every statement of a batch costs the server its own start
-// and end, which a re-post pays for every document. They never join the locks' statement: a
-// statement reads the data as they were when it began, before its locks were granted, and would
-// not see a merge committed meanwhile.
-std::vector<db::Statement> checked_head(const PostingPlan& plan, const QList<NamedCode>& accounts)
-{
-  const QList<NamedCode> bills = billed_codes(plan);
-  QList<Value> values;
-  const QString present = codes_present_condition(accounts, values);
-  const QString others = replaced_accounts_query(plan, bills, values);
-  return {posting_locks(accounts, bills).statement_without_waiting(),
-          {QStringLiteral("SELECT 1 / (%1 AND NOT EXISTS (%2))::integer").arg(present, others), values}};
-}
-
-// True when the batch failed at its head because a lock was not granted at once or a check
-// did not hold.
-bool head_failed(const db::Error& e, size_t head)
-{
-  return e.statement_index() >= 0 && static_cast<size_t>(e.statement_index()) < head && e.sqlstate() == QLatin1String("22012");
-}
-
-// The INSERTs of the records, a few hundred rows each.
+// The INSERTs of the records, a few hundred rows each; with `present`, each returns for every row
+// it writes a value that divides by whether the accounts the row names are in the list
+// (SQLSTATE 22012 when one is not).
 template <typename Record>
-void add_inserts(std::vector<db::Statement>& batch, const db::RecordMap<Record>& map, const QList<Record>& records)
+void add_inserts(std::vector<db::Statement>& batch, const db::RecordMap<Record>& map, const QList<Record>& records,
+                 const QString& present = {})
 {
-  for (qsizetype from = 0; from < records.size(); from += kRowsPerStatement)
-    batch.push_back(map.insert_rows(std::span(records).subspan(from, std::min<qsizetype>(kRowsPerStatement, records.size() - from))));
+  for (qsizetype from = 0; from < records.size(); from += kRowsPerStatement) {
+    db::Statement insert = map.insert_rows(
+      std::span(records).subspan(from, std::min<qsizetype>(kRowsPerStatement, records.size() - from)));
+    if (!present.isEmpty())
+      insert.text += QStringLiteral(" RETURNING 1 / (%1)::integer").arg(present);
+    batch.push_back(std::move(insert));
+  }
 }
+
+// True (for RETURNING) when the account in the column is blank or in the list of accounts.
+QString account_present(const QString& table, const char* column)
+{
+  return QStringLiteral("(COALESCE(%1.%2, '') = '' OR EXISTS (SELECT 1 FROM acname a WHERE a.mcode = %1.%2 OFFSET 0))")
+    .arg(table, QLatin1String(column));
+}
+
+// How a step of the writes is written: at once, checking as it goes that nothing stands in the
+// way, or the careful way, once the writer has found and locked what it needs.
+enum class Writing { AtOnce, Careful };
 
 // A step of the writes: the statements given first and the removals with the first step, then
 // the ledger lines and bill rows numbered `from` to `from + count` of the plan (lines before bills).
+// Written at once, the removals check that the replaced vouchers hold nothing of another account
+// that keeps bill-wise rows, and the inserts that every account they name is in the list.
 std::vector<db::Statement> writes_of(const PostingPlan& plan, qsizetype from, qsizetype count,
-                                     std::vector<db::Statement> batch)
+                                     std::vector<db::Statement> batch, Writing writing)
 {
-  if (from == 0)
-    add_removals(batch, plan);
+  const bool at_once = writing == Writing::AtOnce;
+  if (from == 0) {
+    const QList<NamedCode> billed = billed_codes(plan);
+    add_removals(batch, plan, at_once ? &billed : nullptr);
+  }
   const qsizetype lines = plan.lines.size();
   if (from < lines)
-    add_inserts(batch, ledger_row_map(), with_stored_rates(plan.lines.mid(from, std::min(count, lines - from))));
+    add_inserts(batch, ledger_row_map(), with_stored_rates(plan.lines.mid(from, std::min(count, lines - from))),
+                at_once ? account_present(QStringLiteral("ledger"), "mcode") + QStringLiteral(" AND ")
+                            + account_present(QStringLiteral("ledger"), "concode")
+                        : QString());
   const qsizetype bills_from = std::max<qsizetype>(from - lines, 0);
   const qsizetype bills_end = std::clamp<qsizetype>(from + count - lines, 0, plan.bills.size());
   if (bills_end > bills_from)
-    add_inserts(batch, bill_row_map(), with_stored_rates(plan.bills.mid(bills_from, bills_end - bills_from)));
+    add_inserts(batch, bill_row_map(), with_stored_rates(plan.bills.mid(bills_from, bills_end - bills_from)),
+                at_once ? account_present(QStringLiteral("bill"), "mcode") : QString());
   return batch;
+}
+
+// The locks of a posting written at once, taken without waiting: the head of its writes.
+// Everything else it checks rides on the writes' own rows (writes_of): each statement costs the
+// server its own start and end, which a re-post pays for every document. No check joins the
+// locks' statement: a statement reads the data as they were when it began, before its locks were
+// granted, and would not see a merge committed meanwhile.
+db::Statement locks_at_once(const PostingPlan& plan, const QList<NamedCode>& accounts)
+{
+  return posting_locks(accounts, billed_codes(plan)).statement_without_waiting();
 }
 
 // The removals and the new rows, all or nothing, after the statements given first: a plan of a few
@@ -287,17 +330,24 @@ std::vector<db::Statement> writes_of(const PostingPlan& plan, qsizetype from, qs
 // month's payable journal, a line per employee) in steps under one savepoint, so that its
 // statements are never held all at once.
 void write_rows(db::Connection& conn, const PostingPlan& plan, const std::vector<db::Statement>& head,
-                db::Transaction* ending)
+                db::Transaction* ending, Writing writing)
 {
   const qsizetype rows = plan.lines.size() + plan.bills.size();
   if (rows <= kRowsPerStep) {
-    db::exec_batch_in_savepoint(conn, writes_of(plan, 0, rows, head), ending);
+    db::exec_batch_in_savepoint(conn, writes_of(plan, 0, rows, head, writing), ending);
     return;
   }
   db::Transaction steps(conn);
   for (qsizetype from = 0; from < rows; from += kRowsPerStep)
-    conn.exec_batch(writes_of(plan, from, kRowsPerStep, from == 0 ? head : std::vector<db::Statement>()));
+    conn.exec_batch(writes_of(plan, from, kRowsPerStep, from == 0 ? head : std::vector<db::Statement>(), writing));
   steps.commit();
+}
+
+// True when the plan must be written the careful way from the start: the vouchers it replaces keep
+// lines, whose sums its vouchers' balance needs.
+bool keeps_any_lines(const PostingPlan& plan)
+{
+  return std::any_of(plan.replaces.begin(), plan.replaces.end(), keeps_lines);
 }
 
 // What a copied line takes from the new voucher's head: the voucher's key and the entry stamp.
@@ -365,7 +415,23 @@ long long write_voucher_copy(db::Connection& conn, const LedgerVoucher& from, co
   return written;
 }
 
-void write_posting_plan(db::Connection& conn, const PostingPlan& plan, db::Transaction* ending)
+std::optional<std::vector<db::Statement>> posting_at_once(const PostingPlan& plan)
+{
+  check_bills(plan);
+  if (keeps_any_lines(plan) || plan.lines.size() + plan.bills.size() > kRowsPerStep)
+    return std::nullopt;
+  // Nothing kept to count: the plan balances or not on its own.
+  check_balance(voucher_sums(plan));
+  const qsizetype rows = plan.lines.size() + plan.bills.size();
+  return writes_of(plan, 0, rows, {locks_at_once(plan, named_accounts(plan))}, Writing::AtOnce);
+}
+
+bool stood_in_the_way(const db::Error& e)
+{
+  return e.sqlstate() == QLatin1String("22012") && e.statement_index() >= 0;
+}
+
+void write_posting_plan(db::Connection& conn, const PostingPlan& plan, db::Transaction* ending, PostingWay way)
 {
   check_bills(plan);
   // Without the caller's transaction, one of its own, begun and committed with the writes.
@@ -373,17 +439,15 @@ void write_posting_plan(db::Connection& conn, const PostingPlan& plan, db::Trans
   if (!ending && !conn.in_transaction())
     ending = &own.emplace(conn, db::Transaction::Begin::with_first_statement);
   const QList<NamedCode> accounts = named_accounts(plan);
-  const bool keeps = std::any_of(plan.replaces.begin(), plan.replaces.end(), keeps_lines);
   bool written = false;
-  if (!keeps) {
+  if (way == PostingWay::AtOnceWhereItCan && !keeps_any_lines(plan)) {
     // Nothing kept to count: the plan balances or not on its own, and the locks go with the writes.
     check_balance(voucher_sums(plan));
-    const std::vector<db::Statement> head = checked_head(plan, accounts);
     try {
-      write_rows(conn, plan, head, ending);
+      write_rows(conn, plan, {locks_at_once(plan, accounts)}, ending, Writing::AtOnce);
       written = true;
     } catch (const db::Error& e) {
-      if (!head_failed(e, head.size()))
+      if (!stood_in_the_way(e))
         throw;
     }
   }
@@ -393,7 +457,7 @@ void write_posting_plan(db::Connection& conn, const PostingPlan& plan, db::Trans
     for (const VoucherSums& k : found.kept)
       add_to_sums(sums, k.voucher, k.debits, k.credits);
     check_balance(sums);
-    write_rows(conn, plan, {}, ending);
+    write_rows(conn, plan, {}, ending, Writing::Careful);
   }
   if (ending && ending->open())
     ending->commit();

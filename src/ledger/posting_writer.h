@@ -5,6 +5,9 @@
 
 #include <QString>
 
+#include <optional>
+#include <vector>
+
 // The one writer of posting plans (posting_plan.h) into LEDGER and BILL, and so the one code that
 // adds LEDGER lines: a voucher's lines copied under another voucher are written here too.
 
@@ -15,13 +18,28 @@
 // caller read it) and that each voucher of the plan, with the lines its replaced vouchers keep,
 // balances; then removes what the plan replaces and writes the lines and bill-wise rows with bound
 // values, all or nothing.
-// A plan whose bill-wise rows of an account do not carry what its lines to that account carry is
-// refused first, unless it says why (BillsApartFromLedger, posting_plan.h).
+// A plan whose bill-wise rows of a voucher do not meet the voucher's lines to their account, as the
+// one rule of bill-wise rows makes them, is refused first (BillsApartFromLedger, posting_plan.h).
 // A plan that keeps no lines and meets no merge, rebuild of bill-wise rows or account it does not
-// name does all of it in one round trip. Runs in the caller's transaction, or in one of its own
+// name does all of it in one round trip (at once, checking as it goes that nothing stands in the
+// way); else, or asked to, it takes the careful way: it waits for the locks, finds what the
+// replaced vouchers hold, then writes. Runs in the caller's transaction, or in one of its own
 // without one; the locks last until that transaction ends. With `ending`, the caller's
 // transaction is committed with the writes, in their last round trip.
-void write_posting_plan(db::Connection& conn, const PostingPlan& plan, db::Transaction* ending = nullptr);
+enum class PostingWay { AtOnceWhereItCan, Careful };
+void write_posting_plan(db::Connection& conn, const PostingPlan& plan, db::Transaction* ending = nullptr,
+                        PostingWay way = PostingWay::AtOnceWhereItCan);
+
+// The statements that write the plan at once, for a caller that sends them in a transaction of
+// its own making behind other work (a unit of a db::TransactionQueue) and reads later what came of
+// them: failing with stood_in_the_way() when something the careful way would wait for or find
+// stands in the way (a lock another holds, an account no longer in the list, bill-wise rows of an
+// account the plan does not bill), which undoes them; the plan is then written the careful way
+// (PostingWay::Careful). None when the plan takes the careful way from the start (the vouchers it
+// replaces keep lines, or it is too long for one round trip). Refuses what write_posting_plan
+// refuses before it writes (UnbalancedPlan, bill-wise rows apart from their lines).
+std::optional<std::vector<db::Statement>> posting_at_once(const PostingPlan& plan);
+bool stood_in_the_way(const db::Error& e);
 
 // Writes the lines of the voucher `from` (its company, day, type and number; a blank year: any)
 // again, in their order, as the lines of a new voucher: each takes the company, year, day, type,

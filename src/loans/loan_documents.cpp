@@ -190,13 +190,3 @@ QString loan_receipt_path(const QString& caption, const QString& cash_type)
   return install_path(QStringLiteral("REPORTS/") + QString(caption).replace(u' ', u'_') + u'_' + cash_type
                       + QStringLiteral(".PDF"));
 }
-
-std::optional<QString> letterhead_path(int company)
-{
-  for (const char* ending : {".JPG", "Top.JPG"}) {
-    const QString path = install_path(QStringLiteral("PICTURES/LetterHead%1%2").arg(company).arg(QLatin1String(ending)));
-    if (QFile::exists(path))
-      return path;
-  }
-  return std::nullopt;
-}

@@ -87,7 +87,3 @@ LoanPage loan_receipt_page(AppContext& ctx, const QString& caption, const Receip
 // with its type after that, so neither replaces the other.
 QString loan_slip_path(const QString& caption);
 QString loan_receipt_path(const QString& caption, const QString& cash_type);
-
-// The company's letterhead picture: "LetterHead" + company + ".JPG", else the "Top.JPG" one; none
-// when neither exists.
-std::optional<QString> letterhead_path(int company);

@@ -4,6 +4,7 @@
 #include "common/messages.h"
 #include "common/settings_files.h"
 #include "pdf/druv_pdf.h"
+#include "pdf/letterhead.h"
 
 LoanDocumentPrinter::LoanDocumentPrinter(AppContext& ctx, QString fonts_folder)
   : ctx_(ctx), fonts_folder_(fonts_folder.isEmpty() ? install_path(QStringLiteral("FONTS")) : std::move(fonts_folder))
@@ -12,13 +13,7 @@ LoanDocumentPrinter::LoanDocumentPrinter(AppContext& ctx, QString fonts_folder)
 
 bool LoanDocumentPrinter::print(const LoanPage& page, const QString& path)
 {
-  const std::optional<QString> letterhead = letterhead_path(ctx_.mCOMPANY_NUMBER);
-  if (!letterhead && !letterhead_reported_) {
-    letterhead_reported_ = true;
-    SHOW_MESSAGE(ctx_, 1,
-                 QStringLiteral("Letter Head Picture not found : %1")
-                   .arg(install_path(QStringLiteral("PICTURES/LetterHead%1.JPG").arg(ctx_.mCOMPANY_NUMBER))));
-  }
+  const QString letterhead = letterhead_picture_or_notice(ctx_);
   DruvPDF pdf(ctx_, fonts_folder_);
   pdf.PDFTitle(page.title);
   pdf.PDFFileName(path);
@@ -27,8 +22,8 @@ bool LoanDocumentPrinter::print(const LoanPage& page, const QString& path)
   pdf.PDFBeginDoc();
   pdf.PDFSetLeftMargin(0.01);
   pdf.PDFSetTopMargin(0);
-  if (letterhead)
-    pdf.PDFImage(*letterhead, 0.01, 0, 21, 2);
+  if (!letterhead.isEmpty())
+    pdf.PDFImage(letterhead, 0.01, 0, 21, 2);
   int size = 0;
   for (const PageText& t : page.texts) {
     if (t.size != size)

@@ -6,8 +6,8 @@
 
 struct AppContext;
 
-// Writes the loan window's documents through the PDF writer and opens each in the PDF reader. One
-// printer serves a window: a missing letterhead picture is reported once, not with every document.
+// Writes the loan window's documents through the PDF writer and opens each in the PDF reader. A
+// missing letterhead picture is reported once a session (pdf/letterhead.h).
 class LoanDocumentPrinter {
 public:
   // `fonts_folder` defaults to the install folder's FONTS.
@@ -19,5 +19,4 @@ public:
 private:
   AppContext& ctx_;
   QString fonts_folder_;
-  bool letterhead_reported_ = false;
 };

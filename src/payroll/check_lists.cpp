@@ -12,6 +12,7 @@
 #include "db/value.h"
 #include "payroll/engine_overtime.h"
 #include "payroll/salary_lists.h"
+#include "payroll/salary_row.h"
 
 namespace {
 
@@ -45,9 +46,10 @@ bool write_monthly_entry_check_list(AppContext& ctx, const QDate& month, const C
   keyed.fix = false;
   const QList<SalaryHead> heads =
     LOAD_SALARY_STRUCTURE(conn, ctx.mCOMPANY_NUMBER, ctx.DTP_WRKDT, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("D")}, keyed);
+  // The heads as they were keyed, though the computation prorated them.
   QString values;
   for (const SalaryHead& h : heads)
-    values += QStringLiteral(", s.%1").arg(h.description.toLower());
+    values += QStringLiteral(", ") + keyed_figure_sql(QStringLiteral("s"), h.description);
   QList<Value> params{Value(ctx.mCOMPANY_NUMBER), Value(first)};
   QString narrowed;
   const QList<QPair<QString, QString>> selections{{QStringLiteral("edepartment"), selection.department},

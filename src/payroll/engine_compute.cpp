@@ -5,9 +5,11 @@
 #include "common/messages.h"
 #include "common/services.h"
 #include "common/value_format.h"
+#include "employees/unpaid_salary.h"
 #include "payroll/engine_evaluation.h"
 #include "payroll/engine_formulas.h"
 #include "payroll/engine_sql.h"
+#include "payroll/salary_row.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,12 +46,6 @@ std::optional<Employee> employee_in(const MonthData& m, const QString& ecode)
     if (e.ecode == ecode)
       return e;
   return std::nullopt;
-}
-
-bool is_paid(const RowValues& row)
-{
-  const Value spaid = row.value(QStringLiteral("spaid"));
-  return is_paid_day(spaid.isNull() ? std::nullopt : std::optional<QDate>(spaid.toDate()));
 }
 
 // The row as the earlier steps leave it.
@@ -95,14 +91,25 @@ QString days_refusal(const MonthData& m, const Employee& e, const UnpaidDays& un
          unpaid.keying().section(QStringLiteral("; "), -1));
 }
 
-void copy_fixed_rates(const MonthData& m, const RevisionPay& pay, const QList<SalaryHead>& fixed_heads, Working& row)
+bool pays(const SalaryHead& h)
+{
+  return h.tp != QLatin1String("D") && h.tp != QLatin1String("X");
+}
+
+// The revisions' rates of the fixed heads. The days the month does not pay (outside the service,
+// or without a revision) are no absence: a head that pays the month pays the days it pays, whether
+// or not it deducts loss of pay (which prorates it below, by the days paid, from its rate).
+void copy_fixed_rates(const MonthData& m, const RevisionPay& pay, const UnpaidDays& unpaid,
+                      const QList<SalaryHead>& fixed_heads, Working& row)
 {
   for (const SalaryHead& h : fixed_heads) {
     const QString column = h.description.toLower();
     if (!m.has_column(column))
       continue;
     const std::optional<double> rate = pay.full_month.value(column);
-    const std::optional<double> amount = month_amount(pay, column);
+    std::optional<double> amount = month_amount(pay, column);
+    if (amount && unpaid.total() > 0 && pays(h))
+      amount = ROUND_OFF(pay.period_amount.value(column));
     row.changes.insert(column, amount ? Value(*amount) : Value());
     const QString full = h.full_month_column().toLower();
     if (h.tp != QLatin1String("D") && m.has_column(full) && !m.is_text_column(full))
@@ -110,18 +117,58 @@ void copy_fixed_rates(const MonthData& m, const RevisionPay& pay, const QList<Sa
   }
 }
 
+// A head whose amount the clerk keys in Monthly Data: neither fixed nor a formula, nor worked out
+// by the preparation (overtime, loans).
+bool keyed_head(const SalaryHead& h)
+{
+  return !h.fix && !h.variable && (h.nature.isEmpty() || h.nature == QLatin1String("Salary"));
+}
+
+// The figures the keyed heads that deduct loss of pay are prorated from: as Monthly Data keyed
+// them (none for a head left blank, which holds nothing). A figure the row holds that was not keyed
+// there is taken as keyed (`taken` is then set), so that the month's column can hold what is paid
+// or deducted and a month computed again prorates it once.
+struct KeyedFigures {
+  QMap<QString, std::optional<double>> figures;
+  bool taken = false;
+
+  std::optional<double> of(const SalaryHead& h, const Working& row)
+  {
+    const QString column = h.description.toLower();
+    if (!figures.contains(column)) {
+      const Value held = row.value(column);
+      if (held.isNull())
+        return std::nullopt;
+      figures.insert(column, held.toDouble());
+      taken = true;
+    }
+    return figures.value(column);
+  }
+};
+
 // `paid` is the days the heads are paid for, `base_days` the days of the month they are rated on.
-void prorate(const MonthData& m, const HeadLists& heads, double paid, double base_days, Working& row)
+// The keyed heads are prorated from their keyed figures when `keyed` is given, from the row's
+// amounts otherwise (an arrear's).
+void prorate(const MonthData& m, const HeadLists& heads, double paid, double base_days, Working& row,
+             KeyedFigures* keyed = nullptr)
 {
   for (const QList<SalaryHead>* list : {&heads.a, &heads.b})
     for (const SalaryHead& h : *list)
-      if (!h.description.isEmpty() && h.ded_lop && m.has_column(h.description))
-        row.changes.insert(h.description.toLower(),
-                           Value(ROUND_OFF(paid * row.amount(h.full_month_column()) / base_days)));
+      if (!h.description.isEmpty() && h.ded_lop && m.has_column(h.description)) {
+        const std::optional<double> figure = keyed && list == &heads.b && keyed_head(h)
+                                               ? keyed->of(h, row)
+                                               : std::optional<double>(row.amount(h.full_month_column()));
+        if (figure)
+          row.changes.insert(h.description.toLower(), Value(ROUND_OFF(paid * *figure / base_days)));
+      }
   for (const SalaryHead& h : heads.d) {
     if (h.description.isEmpty() || !h.ded_lop || !m.has_column(h.description))
       continue;
-    double amount = ROUND_OFF(paid * row.amount(h.description) / base_days);
+    const std::optional<double> figure = keyed && keyed_head(h) ? keyed->of(h, row)
+                                                                : std::optional<double>(row.amount(h.description));
+    if (!figure)
+      continue;
+    double amount = ROUND_OFF(paid * *figure / base_days);
     if (h.maxvalue > 0 && amount > h.maxvalue)
       amount = h.maxvalue;
     row.changes.insert(h.description.toLower(), Value(amount));
@@ -168,8 +215,14 @@ std::shared_ptr<const RowEvaluation> evaluation_for(const AppContext& ctx, Month
   FormulaTarget shape = target;
   shape.parameters = true;
   shape.row_in_scope = true;
-  auto evaluation = std::make_shared<const RowEvaluation>(row_evaluation(
-    table, m.salary_columns(), known, formula_steps(ctx, shape, heads.a, heads.b, heads.d, heads.x)));
+  QSet<QString> keyed;
+  for (const QList<SalaryHead>* list : {&heads.b, &heads.d})
+    for (const SalaryHead& h : *list)
+      if (!h.fix && !h.variable && !h.description.isEmpty())
+        keyed.insert(h.description.toLower());
+  auto evaluation = std::make_shared<const RowEvaluation>(
+    row_evaluation(table, m.salary_columns(), known, formula_steps(ctx, shape, heads.a, heads.b, heads.d, heads.x),
+                   keyed));
   m.evaluations().insert(cache_key, evaluation);
   return evaluation;
 }
@@ -201,6 +254,7 @@ struct ComputePlan {
   int rowpos = 0;
   QString version; // of the row as read
   QMap<QString, Value> changes;
+  QMap<QString, Value> after; // written with the formulas' values, which do not read it
   std::shared_ptr<const RowEvaluation> evaluation;
   QList<Value> parameters; // of the evaluation
 };
@@ -212,6 +266,7 @@ Statement write_of(const QString& table, const ComputePlan& plan, const HeadValu
 {
   QMap<QString, Value> written = plan.changes;
   written.insert(values.values);
+  written.insert(plan.after);
   written.insert(after);
   return update_row(table, plan.rowpos, written, plan.version);
 }
@@ -249,7 +304,7 @@ ComputePlan plan_compute(const AppContext& ctx, MonthData& m, const Employee& e,
     return plan;
   }
   const RowValues& stored = *regular;
-  if (!recalc && (stored.value(QStringLiteral("calculated")).toDouble() != 0 || is_paid(stored))) {
+  if (!recalc && (stored.value(QStringLiteral("calculated")).toDouble() != 0 || row_is_paid(stored))) {
     plan.result = {Status::LeftAlone, {}};
     return plan;
   }
@@ -264,19 +319,23 @@ ComputePlan plan_compute(const AppContext& ctx, MonthData& m, const Employee& e,
   }
 
   Working row{stored, {}};
-  if (const QString refusal = days_refusal(m, e, unpaid_days(e, revisions, m.frame), row); !refusal.isEmpty()) {
+  const UnpaidDays unpaid = unpaid_days(e, revisions, m.frame);
+  if (const QString refusal = days_refusal(m, e, unpaid, row); !refusal.isEmpty()) {
     plan.result = {Status::Failed, refusal};
     return plan;
   }
   plan.rowpos = static_cast<int>(stored.value(QStringLiteral("rowpos")).toInt());
   plan.version = stored.value(QStringLiteral("xmin")).toString();
-  copy_fixed_rates(m, *pay, fixed_heads, row);
+  copy_fixed_rates(m, *pay, unpaid, fixed_heads, row);
   const double base_days = m.frame.days - (m.settings().ignore_week_day_off_for_lop ? row.amount(QStringLiteral("wdo")) : 0);
   if (base_days == 0) {
     plan.result = {Status::Failed, QStringLiteral("Salary of %1 not computed: the month has no days to prorate over").arg(e.ecode)};
     return plan;
   }
-  prorate(m, heads, paid_days(m, row), base_days, row);
+  KeyedFigures keyed{keyed_amounts_of(stored.value(kKeyedAmounts)), false};
+  prorate(m, heads, paid_days(m, row), base_days, row, m.has_column(kKeyedAmounts) ? &keyed : nullptr);
+  if (keyed.taken)
+    plan.after.insert(kKeyedAmounts, keyed_amounts_value(keyed.figures));
   // The mark goes with the fixed rates: the whole month is saved or none of it.
   row.changes.insert(QStringLiteral("calculated"), Value(1));
   for (const Value& v : std::as_const(row.changes))
@@ -390,6 +449,29 @@ ComputeResult compute_arrear_rows(AppContext& ctx, MonthData& m, const QString& 
   return {Status::Computed, {}};
 }
 
+namespace {
+
+// A month the computation refuses is no longer what its inputs give: it is marked not computed, so
+// that no document reads it until it is computed again. A paid month stays as it was paid.
+void unmark_refused(db::Connection& conn, const MonthData& m, const QStringList& ecodes,
+                    const QList<ComputeResult>& results)
+{
+  QStringList rows;
+  for (qsizetype i = 0; i < results.size(); ++i) {
+    if (results[i].status != Status::Failed && results[i].status != Status::NoRevision)
+      continue;
+    const RowValues* r = regular_row(m, ecodes[i]);
+    if (r && r->value(QStringLiteral("calculated")).toDouble() != 0 && !row_is_paid(*r))
+      rows << r->value(QStringLiteral("rowpos")).toString();
+  }
+  if (!rows.isEmpty())
+    conn.exec_batch({Statement{
+      QStringLiteral("UPDATE %1 SET calculated = 0 WHERE rowpos = ANY($1::integer[]) AND %2").arg(kTable, kUnpaidSalary),
+      {Value(db::array_literal(rows))}}});
+}
+
+} // namespace
+
 QList<SalaryHead> fixed_heads_of(db::Connection& conn, int company)
 {
   return read_heads(conn, QStringLiteral("company = $1 AND fix = 1 ORDER BY tp, code"), {Value(company)});
@@ -420,12 +502,13 @@ QList<ComputeResult> compute_batch(AppContext& ctx, MonthData& m, db::Transactio
       planned << i;
     }
   }
-  if (planned.isEmpty())
+  if (planned.isEmpty()) {
+    unmark_refused(conn, m, ecodes, results);
     return results;
+  }
   QList<HeadValues> values = evaluate_formulas(conn, formulas);
   formulas.clear();
-  // Each write goes to the server as soon as it is made, while the next is made.
-  std::optional<db::StatementStream> stream(std::in_place, conn);
+  QList<RowWrite> rows;
   QList<qsizetype> written;
   for (qsizetype k = 0; k < planned.size(); ++k) {
     const qsizetype i = planned[k];
@@ -434,30 +517,41 @@ QList<ComputeResult> compute_batch(AppContext& ctx, MonthData& m, db::Transactio
       continue;
     }
     written << i;
-    send_while_whole(stream, write_of(kTable, plans[i], values[k]));
-    // What the statement held is let go as soon as it is sent: a batch holds each row once.
+    QMap<QString, Value> row = std::move(plans[i].changes);
+    row.insert(values[k].values);
+    row.insert(plans[i].after);
+    rows << RowWrite{plans[i].rowpos, plans[i].version, std::move(row)};
+    // What the plan held is let go as soon as its row is made: a batch holds each row once.
     plans[i] = {};
     values[k] = {};
   }
-  if (written.isEmpty())
+  if (written.isEmpty()) {
+    unmark_refused(conn, m, ecodes, results);
     return results;
-  std::vector<db::Result> done;
+  }
+  // The rows go in a few statements of many rows each, every row named by its key and written only
+  // while it is as it was read, so that each changes its row or, when the row changed meanwhile,
+  // nothing. Such an employee, and every one of a batch that failed, is done again on their own,
+  // so that a failure is reported for the one it belongs to.
+  QHash<QString, QString> types;
+  for (const db::catalog::Column& c : m.salary_columns())
+    types.insert(c.name, c.type);
+  QSet<int> saved;
   try {
-    if (stream)
-      done = stream->finish();
+    for (const db::Result& r : db::exec_batch_in_savepoint(conn, update_rows(kTable, types, rows)))
+      for (int row = 0; row < r.rows(); ++row)
+        saved.insert(static_cast<int>(r.value(row, 0).toInt()));
   } catch (const db::Error& x) {
     if (x.connection_lost())
       throw;
+    saved.clear();
   }
-  // Each write names its row by the key, so it changes that row or, when the row is no longer as
-  // it was read, nothing. Such an employee, and every one of a batch that failed, is done again
-  // on their own, so that a failure is reported for the one it belongs to.
   for (qsizetype k = 0; k < written.size(); ++k) {
     const qsizetype i = written[k];
-    const bool saved = !done.empty() && done[static_cast<size_t>(k)].affected_rows() == 1;
-    results[i] = saved ? ComputeResult{Status::Computed, {}}
-                       : compute_alone(ctx, m, tx, ecodes[i], heads, fixed_heads, recalc);
+    results[i] = saved.contains(rows[k].rowpos) ? ComputeResult{Status::Computed, {}}
+                                                : compute_alone(ctx, m, tx, ecodes[i], heads, fixed_heads, recalc);
   }
+  unmark_refused(conn, m, ecodes, results);
   return results;
 }
 

@@ -17,11 +17,16 @@ struct AppContext;
 // waits until the month is written. The formulas are worked out by a statement that only reads
 // (engine_evaluation.h); then one statement of the program writes the row once, by its key and only
 // while the row is still as the computation read it: a row changed meanwhile by a writer that takes
-// no lock is read again and computed afresh. A failure leaves the row as it was before. Formulas
-// see the heads worked out before them; a procedure that a head calls and that reads the salary row
-// itself sees it as it was before the computation. A month whose days hold fewer days of loss of
-// pay than it does not pay (outside the employee's service, or without a salary revision) is not
-// computed: its keyed days are never taken to mean other days, the clerk keys them again.
+// no lock is read again and computed afresh. A month it refuses keeps its amounts as they were, and
+// is marked not computed (unless it is paid), so that no document reads it until it is computed
+// again. Formulas see the heads worked out before them, and a keyed head left blank as 0; a
+// procedure that a head calls and that reads the salary row itself sees it as it was before the
+// computation. A month whose days hold fewer days of loss of pay than it does not pay (outside the
+// employee's service, or without a salary revision) is not computed: its keyed days are never
+// taken to mean other days, the clerk keys them again. The days outside the service and those no
+// revision covers are no absence: a fixed head that pays the month and does not deduct loss of pay
+// pays the days the month pays. A keyed head that deducts loss of pay is prorated from its figure
+// as keyed (salary_row.h), which stays as it was keyed.
 
 // The four head lists of a computation: basic, allowance, deduction, employer contribution.
 struct HeadLists {

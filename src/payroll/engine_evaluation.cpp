@@ -99,7 +99,7 @@ HeadValues evaluate_alone(db::Connection& conn, const RowFormulas& r)
 } // namespace
 
 RowEvaluation row_evaluation(const QString& table, const QList<db::catalog::Column>& columns, const QStringList& known,
-                             const QList<FormulaStep>& steps)
+                             const QList<FormulaStep>& steps, const QSet<QString>& zero_when_blank)
 {
   RowEvaluation e;
   e.known = known;
@@ -121,6 +121,10 @@ RowEvaluation row_evaluation(const QString& table, const QList<db::catalog::Colu
     for (int i : groups[g])
       read_from[g].unite(names_in(steps[i].value));
   }
+  // A keyed head left blank is 0 to the formulas that read it.
+  for (const QString& column : zero_when_blank)
+    if (types.contains(column) && read_from[0].contains(column) && !values.contains(column))
+      values.insert(column, QStringLiteral("COALESCE(s.%1, 0)").arg(column));
   // OFFSET 0 keeps each level apart, so that a head is worked out once however often later heads
   // read it.
   e.levels << level(columns, read_from[0], values, QStringLiteral("%1 AS s WHERE s.rowpos = $1 OFFSET 0").arg(table));

@@ -37,10 +37,11 @@ struct RowEvaluation {
 };
 
 // `columns` are the table's in order, with their types; `steps` are built with the parameters
-// and the row in scope (FormulaTarget). A head name that is not a column throws
+// and the row in scope (FormulaTarget). The columns of `zero_when_blank` (keyed heads: a head left
+// blank holds nothing) read as 0 where they hold nothing. A head name that is not a column throws
 // std::invalid_argument.
 RowEvaluation row_evaluation(const QString& table, const QList<db::catalog::Column>& columns, const QStringList& known,
-                             const QList<FormulaStep>& steps);
+                             const QList<FormulaStep>& steps, const QSet<QString>& zero_when_blank = {});
 
 // One row to work out: `values` are the parameters $1 to $6 (formula_parameters) and then the
 // known amounts.

@@ -36,21 +36,28 @@ QString only_employees(const QString& column, const QStringList& ecodes, QList<V
   return QStringLiteral(" AND %1 = ANY($%2::varchar[])").arg(column).arg(params.size());
 }
 
-// Each employee's deductions through the column, month by month.
-QHash<QString, QList<MonthDeduction>> read_deductions(db::Connection& conn, int company, const QString& field,
-                                                      const QDate& upto, const QStringList& ecodes)
+// Each employee's deductions through the column, month by month: those before `upto`, and those
+// of the months after `after`.
+struct Deductions {
+  QHash<QString, QList<MonthDeduction>> before;
+  QHash<QString, QList<MonthDeduction>> later;
+};
+Deductions read_deductions(db::Connection& conn, int company, const QString& field, const QDate& upto,
+                           const QDate& after, const QStringList& ecodes)
 {
-  QList<Value> params{Value(company), Value(upto)};
+  QList<Value> params{Value(company), Value(upto), Value(after)};
   const QString only = only_employees(QStringLiteral("s.ecode"), ecodes, params);
   const db::Result r = conn.exec(
     QStringLiteral("SELECT s.ecode, s.mth, sum(s.%1) FROM employee_salary s WHERE s.company = $1 AND s.%1 <> 0 "
-                   "AND s.mth < $2%2 GROUP BY s.ecode, s.mth ORDER BY s.ecode, s.mth")
+                   "AND (s.mth < $2 OR s.mth > $3)%2 GROUP BY s.ecode, s.mth ORDER BY s.ecode, s.mth")
       .arg(field.toLower(), only),
     params);
-  QHash<QString, QList<MonthDeduction>> months;
-  for (int row = 0; row < r.rows(); ++row)
-    months[r.text(row, 0)] << MonthDeduction{r.value(row, 1).toDate(), r.value(row, 2).toDouble()};
-  return months;
+  Deductions d;
+  for (int row = 0; row < r.rows(); ++row) {
+    const MonthDeduction m{r.value(row, 1).toDate(), r.value(row, 2).toDouble()};
+    (m.mth < upto ? d.before : d.later)[r.text(row, 0)] << m;
+  }
+  return d;
 }
 
 double owed(const LoanState& s)
@@ -110,7 +117,12 @@ LoanInstalment loan_instalment(const QList<LoanState>& loans, const QString& fie
   // Grants are not repaid.
   if (field.compare(QLatin1String("GRANT"), Qt::CaseInsensitive) == 0)
     return result;
-  for (const LoanState& loan : loans) {
+  // The loans as every month's deductions leave them: the months before, this month's
+  // instalments, then the months after.
+  QList<LoanState> repaid = loans;
+  QList<qsizetype> written;
+  for (qsizetype i = 0; i < loans.size(); ++i) {
+    const LoanState& loan = loans[i];
     const double balance = round_half_even(owed(loan), 2);
     if (balance <= 0)
       continue;
@@ -120,16 +132,21 @@ LoanInstalment loan_instalment(const QList<LoanState>& loans, const QString& fie
     result.loans += QStringLiteral("(%1)").arg(loan.loan.loan_number);
     if (!loan.started) {
       // Nothing is deducted yet; the loan shows what it has been repaid so far.
-      result.recovered_amount << qMakePair(loan.loan.rowpos, loan.paid_amt + loan.recovered_amt);
+      written << i;
       continue;
     }
     const double instalment = balance <= *loan.installment_amt ? balance : *loan.installment_amt;
     if (instalment <= 0)
       continue;
-    result.recovered_amount << qMakePair(loan.loan.rowpos,
-                                         round_half_even(loan.paid_amt + loan.recovered_amt + instalment, 2));
+    repaid[i].recovered_amt += instalment;
     result.total += instalment;
+    written << i;
   }
+  if (!loans.isEmpty())
+    share_deductions(repaid, loans.first().later);
+  for (const qsizetype i : written)
+    result.recovered_amount << qMakePair(loans[i].loan.rowpos,
+                                         round_half_even(repaid[i].paid_amt + repaid[i].recovered_amt, 2));
   // The instalments are whole units and a last one the balance to the cent, so a total that holds
   // cents is recovered in full: rounded to a whole unit, its cents would be left owing for ever.
   result.total = round_half_even(result.total, 2);
@@ -177,12 +194,14 @@ QHash<QString, QList<LoanState>> read_loan_states(db::Connection& conn, int comp
   if (!db::is_safe_identifier(field))
     throw std::invalid_argument(QStringLiteral("\"%1\" is not a salary column").arg(field).toStdString());
   QHash<QString, QList<LoanState>> loans = read_loan_rows(conn, company, field, ecodes);
-  const QHash<QString, QList<MonthDeduction>> months = read_deductions(conn, company, field, upto, ecodes);
   const QDate month = deduction_month(upto);
+  const Deductions months = read_deductions(conn, company, field, upto, month, ecodes);
   for (auto it = loans.begin(); it != loans.end(); ++it) {
-    share_deductions(*it, months.value(it.key()));
-    for (LoanState& s : *it)
+    share_deductions(*it, months.before.value(it.key()));
+    for (LoanState& s : *it) {
       s.started = deducts_in(s.loan, month);
+      s.later = months.later.value(it.key());
+    }
   }
   return loans;
 }

@@ -25,6 +25,12 @@ struct AppContext;
 // excess beyond every balance stays with the last of them. So each loan is recovered in full, and
 // a loan never counts what another one repaid.
 
+// The deductions through the column of one employee in one salary month (MTH).
+struct MonthDeduction {
+  QDate mth;
+  double amount = 0;
+};
+
 // One approved loan with what has been repaid on it.
 struct LoanState {
   EmployeeLoan loan;
@@ -32,14 +38,11 @@ struct LoanState {
   double paid_amt = 0;      // cash receipts
   double recovered_amt = 0; // the loan's share of the deductions through the column before the month
   bool started = true;      // the month is not before the loan's first deduction month
+  // The employee's deductions through the column in the months after the month (a month computed
+  // again after later ones): they repay the loans too, after the month's instalments.
+  QList<MonthDeduction> later;
 };
 const db::RecordMap<LoanState>& repayment_map();
-
-// The deductions through the column of one employee in one salary month (MTH).
-struct MonthDeduction {
-  QDate mth;
-  double amount = 0;
-};
 
 // What the month takes from the employee's loans of one column.
 struct LoanInstalment {
@@ -48,10 +51,11 @@ struct LoanInstalment {
   QList<QPair<int, double>> recovered_amount; // ROWPOS of the loan, its new RECOVERED_AMOUNT
 };
 
-// The instalments of the loans, in their order, with the RECOVERED_AMOUNT of each loan that
-// deducts: what it was repaid before the month and the month's instalment; a loan that has not
-// started deducting gets what it was repaid so far. A loan without recovery months throws
-// std::invalid_argument: its instalment cannot be worked out.
+// The instalments of the loans, in their order, with the RECOVERED_AMOUNT of each loan with a
+// balance: its receipts and its share of every month's deductions, the month's being its
+// instalments, as a receipt's check counts them; so a month computed again before later ones
+// leaves what they repaid repaid. A loan without recovery months throws std::invalid_argument: its
+// instalment cannot be worked out.
 LoanInstalment loan_instalment(const QList<LoanState>& loans, const QString& field);
 
 // The salary month whose instalment is due when deductions count up to `upto` (rows whose MTH is
@@ -72,8 +76,9 @@ void share_deductions(QList<LoanState>& loans, const QList<MonthDeduction>& mont
 QHash<QString, QList<LoanState>> read_loan_rows(db::Connection& conn, int company, const QString& field,
                                                 const QStringList& ecodes);
 
-// The same loans with their shares of the deductions of the rows whose MTH is before `upto`, and
-// marked started by the month `upto` stands for. `field` must be a column name.
+// The same loans with their shares of the deductions of the rows whose MTH is before `upto`, the
+// deductions of the months after the month `upto` stands for, and marked started by that month.
+// `field` must be a column name.
 QHash<QString, QList<LoanState>> read_loan_states(db::Connection& conn, int company, const QString& field,
                                                   const QDate& upto, const QStringList& ecodes);
 // The same for every employee, or for one when `ecode` is given.

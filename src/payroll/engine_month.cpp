@@ -92,6 +92,12 @@ QList<RowValues> row_values_of(const db::Result& r)
   return list;
 }
 
+bool row_is_paid(const RowValues& row)
+{
+  const Value spaid = row.value(QStringLiteral("spaid"));
+  return is_paid_day(spaid.isNull() ? std::nullopt : std::optional<QDate>(spaid.toDate()));
+}
+
 std::optional<double> month_amount(const RevisionPay& pay, const QString& column)
 {
   const std::optional<double> rate = pay.full_month.value(column.toLower());

@@ -40,6 +40,9 @@ using RowValues = QHash<QString, Value>;
 // The rows of a result, each by lower-case column name (Null as a Null value).
 QList<RowValues> row_values_of(const db::Result& r);
 
+// True when the salary row is paid: SPAID holds a day other than 01/01/1900.
+bool row_is_paid(const RowValues& row);
+
 // The month's salary rows of the employees listed (of every employee when none), in ROWPOS order,
 // each with its version under "xmin" (the transaction that wrote it last), as the month left
 // them: for documents that print the month. What the month itself reads is MonthData's.

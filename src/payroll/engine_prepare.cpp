@@ -118,17 +118,21 @@ double current_amount(const Plan& plan, const RowValues& current, const QString&
   return plan.row.contains(c) ? plan.row.value(c).toDouble() : current.value(c).toDouble();
 }
 
-// `day_rows` are the month's day rows as the preparation leaves them. A row already computed keeps
-// its amounts, but for the loans' instalments of a month computed again (`recomputed`): they are
-// the ones due in it now, a loan approved since included.
+// `day_rows` are the month's day rows as the preparation leaves them. A row already computed, or
+// paid, keeps its amounts, but for the loans' instalments of a month computed again
+// (`recomputed`): they are the ones due in it now, a loan approved since included. Overtime comes
+// from the in and out times; where none is recorded in the month, the overtime keyed stands.
 void prepare_heads(const MonthData& m, const Employee& e, const QList<SalaryHead>& heads, const RevisionPay& pay,
                    const RowValues& current, const QList<DayRow>& day_rows, bool recomputed, Plan& plan)
 {
-  const bool computed = current.value(QStringLiteral("calculated")).toDouble() != 0;
+  const bool computed = current.value(QStringLiteral("calculated")).toDouble() != 0 || row_is_paid(current);
   auto overtime = [&](const SalaryHead& h, double rate, const QString& kind) {
     QList<TimedDay> timed;
     for (const DayRow& d : day_rows)
-      timed << TimedDay{d.day, d.intime, d.outtime};
+      if (time_booked(d.intime) && time_booked(d.outtime))
+        timed << TimedDay{d.day, d.intime, d.outtime};
+    if (timed.isEmpty() && !current.value(h.description.toLower()).isNull())
+      return;
     const OvertimeResult r = overtime_of_days(timed, m.frame.first, m.frame.last,
                                               current_amount(plan, current, QStringLiteral("obasic")), rate, kind,
                                               m.settings().terms);
@@ -173,14 +177,16 @@ void prepare_heads(const MonthData& m, const Employee& e, const QList<SalaryHead
 
 // The day rows written and counted: the days the month does not pay count as loss of pay,
 // whatever their rows say (a day worked before the first revision is not paid), and their rows
-// stay as they are.
+// stay as they are. A paid month keeps the days it was paid for.
 void prepare_calendar(const AppContext& ctx, const MonthData& m, const Employee& e, const CalendarChange& change,
-                      const UnpaidDays& unpaid, Plan& plan)
+                      const UnpaidDays& unpaid, bool paid, Plan& plan)
 {
   for (const auto& [from, to] : change.deleted)
     add_logged(plan, delete_days(ctx.mCOMPANY_NUMBER, e.ecode, from, to));
   if (!change.added.isEmpty())
     plan.statements << insert_days(ctx.mCOMPANY_NUMBER, e.ecode, change.added);
+  if (paid)
+    return;
   for (const QString& code : m.month_leave_codes())
     set(m, plan, code, Value(0.0));
   QList<DayRow> paid_days;
@@ -302,6 +308,14 @@ Plan plan_of(AppContext& ctx, const MonthData& m, const Employee& e, const QList
   const std::optional<RevisionPay> pay = revision_pay(e, revisions, m.frame, head_columns);
   if (!pay) {
     plan.no_revision = true;
+    // A month computed before no revision covered it is no longer what its inputs give: no
+    // document reads it until it is computed again. A paid month stays as it was paid.
+    for (const RowValues* r : m.rows(e.ecode))
+      if (QStringList{QString(), QStringLiteral("A")}.contains(
+            r->value(QStringLiteral("salarytype")).toString().trimmed())
+          && r->value(QStringLiteral("calculated")).toDouble() != 0 && !row_is_paid(*r))
+        plan.statements << Statement{QStringLiteral("UPDATE %1 SET calculated = 0 WHERE rowpos = $1").arg(kTable),
+                                     {r->value(QStringLiteral("rowpos"))}};
     return plan;
   }
   const UnpaidDays unpaid = unpaid_days(e, revisions, m.frame);
@@ -322,7 +336,7 @@ Plan plan_of(AppContext& ctx, const MonthData& m, const Employee& e, const QList
     calendar = complete_calendar({m.frame, pay->salfrm, pay->salto, e.edoj, e.edol, e.wdoff}, m.days(e.ecode));
   prepare_heads(m, e, heads, *pay, current, calendar ? calendar->month_rows : m.days(e.ecode), recomputed, plan);
   if (calendar)
-    prepare_calendar(ctx, m, e, *calendar, unpaid, plan);
+    prepare_calendar(ctx, m, e, *calendar, unpaid, keep && row_is_paid(current), plan);
   plan.row_statement = static_cast<int>(plan.statements.size());
   plan.statements << (keep ? update_row(kTable, current.value(QStringLiteral("rowpos")).toInt(), plan.row)
                            : insert_row(plan.row));

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <span>
 #include <cmath>
 #include <stdexcept>
 
@@ -61,6 +62,91 @@ Statement update_row(const QString& table, int rowpos, const QMap<QString, Value
     s.text += QStringLiteral(" AND xmin = $%1::xid").arg(s.values.size());
   }
   return s;
+}
+
+namespace {
+
+// Rows of a statement at most, and its values: far below the server's limit of 65,535 parameters.
+constexpr qsizetype kRowsPerUpdate = 500;
+constexpr qsizetype kValuesPerUpdate = 30000;
+
+// The column's type without its length or precision ("character varying", "numeric"): the value
+// is taken as the type, and the column's own declaration then checks, rounds or refuses it as it
+// does a value written alone (a text too long for it is refused, not cut).
+QString type_without_modifier(const QString& declared)
+{
+  static const QRegularExpression modifier(QStringLiteral("\\(\\s*\\d+\\s*(,\\s*\\d+\\s*)?\\)"));
+  return QString(declared).remove(modifier);
+}
+
+// One statement of rows that all write `columns`.
+Statement update_statement(const QString& table, const QHash<QString, QString>& types, const QStringList& columns,
+                           std::span<const RowWrite* const> rows)
+{
+  const bool versioned = !rows.front()->version.isEmpty();
+  QStringList casts{QStringLiteral("integer")};
+  if (versioned)
+    casts << QStringLiteral("xid");
+  for (const QString& c : columns)
+    casts << type_without_modifier(types.value(c, QStringLiteral("text")));
+  Statement s;
+  QStringList tuples;
+  for (const RowWrite* r : rows) {
+    QStringList placeholders;
+    s.values << Value(r->rowpos);
+    if (versioned)
+      s.values << Value(r->version);
+    for (const QString& c : columns)
+      s.values << r->values.value(c);
+    const qsizetype first = s.values.size() - casts.size();
+    for (qsizetype k = 0; k < casts.size(); ++k)
+      placeholders << QStringLiteral("$%1::%2").arg(first + k + 1).arg(casts[k]);
+    tuples << u'(' + placeholders.join(QStringLiteral(", ")) + u')';
+  }
+  QStringList sets, names{QStringLiteral("rowpos")};
+  if (versioned)
+    names << QStringLiteral("version");
+  for (const QString& c : columns) {
+    sets << QStringLiteral("%1 = v.%1").arg(c);
+    names << c;
+  }
+  s.text = QStringLiteral(
+             "UPDATE %1 AS t SET %2 FROM (VALUES %3) AS v (%4) WHERE t.rowpos = v.rowpos%5 RETURNING t.rowpos")
+             .arg(table, sets.join(QStringLiteral(", ")), tuples.join(QStringLiteral(", ")),
+                  names.join(QStringLiteral(", ")), versioned ? QStringLiteral(" AND t.xmin = v.version") : QString());
+  return s;
+}
+
+} // namespace
+
+std::vector<Statement> update_rows(const QString& table, const QHash<QString, QString>& types,
+                                   const QList<RowWrite>& rows)
+{
+  // Rows alike in their columns and in having a version, in the order first met.
+  QList<QStringList> shapes;
+  QList<std::vector<const RowWrite*>> of_shape;
+  for (const RowWrite& r : rows) {
+    QStringList columns = r.values.keys();
+    columns.prepend(r.version.isEmpty() ? QStringLiteral("-") : QStringLiteral("+"));
+    qsizetype at = shapes.indexOf(columns);
+    if (at < 0) {
+      at = shapes.size();
+      shapes << columns;
+      of_shape.append(std::vector<const RowWrite*>());
+    }
+    of_shape[at].push_back(&r);
+  }
+  std::vector<Statement> statements;
+  for (qsizetype k = 0; k < shapes.size(); ++k) {
+    const QStringList columns = shapes[k].mid(1);
+    const qsizetype per_statement = std::clamp<qsizetype>(kValuesPerUpdate / (columns.size() + 2), 1, kRowsPerUpdate);
+    const std::vector<const RowWrite*>& all = of_shape[k];
+    for (size_t from = 0; from < all.size(); from += static_cast<size_t>(per_statement))
+      statements.push_back(update_statement(table, types, columns,
+                                            std::span<const RowWrite* const>(all).subspan(
+                                              from, std::min(all.size() - from, static_cast<size_t>(per_statement)))));
+  }
+  return statements;
 }
 
 ReadOnlyTransaction::ReadOnlyTransaction(db::Connection& conn, const QString& timeout) : tx_(conn)

@@ -4,6 +4,7 @@
 #include "db/db_connection.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QSet>
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 struct AppContext;
 
@@ -31,6 +33,23 @@ QString literal_text(const AppContext& ctx, const Statement& statement);
 // "UPDATE table SET a = $1, ... WHERE rowpos = $n". With a `version` (the row's xmin when it was
 // read) the statement changes the row only while it is still as it was read.
 Statement update_row(const QString& table, int rowpos, const QMap<QString, Value>& values, const QString& version = {});
+
+// A row to write by its key: its version as read (the transaction that wrote it last; empty for
+// none to check) and its columns' new values.
+struct RowWrite {
+  int rowpos = 0;
+  QString version;
+  QMap<QString, Value> values;
+};
+
+// The statements that write the rows in as few exchanges as the server takes: rows that write the
+// same columns go together, some hundreds to a statement ("UPDATE table AS t SET a = v.a, ... FROM
+// (VALUES ...) AS v (rowpos, version, a, ...) WHERE t.rowpos = v.rowpos"), each value taken as its
+// column's type (`types`, by lower-case name, as the catalogue declares them) as a statement of one
+// row takes it. A row with a version is written only while it is still as it was read. Each
+// statement returns the keys of the rows it wrote.
+std::vector<Statement> update_rows(const QString& table, const QHash<QString, QString>& types,
+                                   const QList<RowWrite>& rows);
 
 // A transaction (a savepoint inside the caller's) in which nothing can be written, for running
 // what a company's administrator wrote: head formulas and the procedures they call. It always

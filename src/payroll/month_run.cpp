@@ -64,6 +64,7 @@ struct BatchOutcome {
   QStringList computed;
   int left_alone = 0;
   QStringList problems;
+  QHash<QString, QString> refused;
 };
 
 QString employees_text(const QStringList& codes)
@@ -104,6 +105,7 @@ void run_batch(AppContext& ctx, const RunData& data, const QDate& date, const QS
         to_compute << r.ecode;
     } else {
       outcome.problems << r.problem;
+      outcome.refused.insert(code_of(r.ecode), r.problem);
     }
   }
   step = Step::Compute;
@@ -112,7 +114,10 @@ void run_batch(AppContext& ctx, const RunData& data, const QDate& date, const QS
     switch (computed[i].status) {
     case ComputeResult::Status::Computed: outcome.computed << code_of(to_compute[i]); break;
     case ComputeResult::Status::LeftAlone: ++outcome.left_alone; break;
-    default: outcome.problems << computed[i].message; break;
+    default:
+      outcome.problems << computed[i].message;
+      outcome.refused.insert(code_of(to_compute[i]), computed[i].message);
+      break;
     }
   }
   tx.commit();
@@ -236,6 +241,7 @@ private:
         outcome.computed = done.computed;
         outcome.left_alone = done.left_alone;
         outcome.problems << done.problems;
+        outcome.refused = done.refused;
         break;
       } catch (const db::Error& x) {
         if (!x.connection_lost())
@@ -329,6 +335,7 @@ MonthRunReport run_salary_month(AppContext& ctx, const QDate& date, bool recalc,
     report.computed << std::exchange(o.computed, {});
     report.left_alone += o.left_alone;
     report.problems << std::exchange(o.problems, {});
+    report.refused.insert(std::exchange(o.refused, {}));
   }
   if (lost) {
     report.stopped = true;

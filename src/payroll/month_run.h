@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QStringList>
 
 #include <chrono>
@@ -26,6 +27,7 @@ struct MonthRunReport {
   QStringList computed; // the employees whose month was computed
   int left_alone = 0;   // already computed or paid, recalculation not asked
   QStringList problems; // one line per employee not prepared or not computed, and per statement passed over
+  QHash<QString, QString> refused; // the employees not prepared or not computed: their line of `problems`
   bool stopped = false; // the connection was lost for good: the month is unfinished
   bool cancelled = false; // stopped by the caller's progress: the month is unfinished
   int workers = 1;      // the connections the run worked on

@@ -8,6 +8,7 @@
 #include "employees/employee.h"
 #include "payroll/engine_month.h"
 #include "payroll/engine_sql.h"
+#include "payroll/paid_salary.h"
 #include "payroll/salary_columns.h"
 #include "payroll/salary_row.h"
 
@@ -55,9 +56,11 @@ MonthlyEntrySource monthly_entry_source(int company, const QDate& month, const Q
   for (const LeaveDefinition& d : leave)
     if (db::is_safe_identifier(d.lcode.trimmed()))
       columns += QStringLiteral(", s.%1 AS %2").arg(d.lcode.trimmed().toLower(), db::quote_identifier(d.description));
+  // A head as it was keyed, though the computation prorated it.
   for (const SalaryHead& h : heads)
     if (db::is_safe_identifier(h.description))
-      columns += QStringLiteral(", s.%1 AS %2").arg(h.description.toLower(), db::quote_identifier(h.print_name()));
+      columns += QStringLiteral(", %1 AS %2")
+                   .arg(keyed_figure_sql(QStringLiteral("s"), h.description), db::quote_identifier(h.print_name()));
   return {QStringLiteral("SELECT m.ecode AS \"Code\", rtrim(m.fname) || ' ' || rtrim(COALESCE(m.mname, '')) || ' ' || "
                          "rtrim(COALESCE(m.lname, '')) AS \"Name\", m.edesignation AS \"Designation\", "
                          "m.edepartment AS \"Department\", m.ecategory AS \"Category\", m.wdoff AS \"Off Day\"%1 "
@@ -88,8 +91,11 @@ std::optional<EmployeeMonth> employee_month(AppContext& ctx, const QString& ecod
     if (shown.leave.contains(QStringLiteral("LOP")))
       shown.leave.insert(QStringLiteral("LOP"), shown.leave.value(QStringLiteral("LOP")) + shown.unpaid.total());
   }
-  for (const SalaryHead& h : heads)
-    shown.heads.insert(h.description, round_half_even(row->amount(h.description), 2));
+  for (const SalaryHead& h : heads) {
+    const QString column = h.description.toLower();
+    const double keyed = row->keyed.contains(column) ? row->keyed.value(column).value_or(0) : row->amount(column);
+    shown.heads.insert(h.description, round_half_even(keyed, 2));
+  }
   return shown;
 }
 
@@ -108,6 +114,9 @@ QString save_employee_month(AppContext& ctx, const QString& ecode, const QDate& 
   locks.add(db::employee_month_lock(ctx.mCOMPANY_NUMBER, code, first))
     .add_shared(db::employee_pay_lock(ctx.mCOMPANY_NUMBER, code));
   locks.take(conn);
+  // A paid month is the record of the money that went out.
+  if (QString refusal = paid_month_refusal(conn, ctx.mCOMPANY_NUMBER, code, first); !refusal.isEmpty())
+    return refusal;
   long long others = 0;
   for (auto it = leave.cbegin(); it != leave.cend(); ++it)
     if (it.key().compare(QLatin1String("LOP"), Qt::CaseInsensitive) != 0)
@@ -129,8 +138,12 @@ QString save_employee_month(AppContext& ctx, const QString& ecode, const QDate& 
   row.texts.clear();
   for (auto it = leave.cbegin(); it != leave.cend(); ++it)
     row.set_amount(it.key(), it.value());
-  for (auto it = heads.cbegin(); it != heads.cend(); ++it)
+  // The figures keyed are kept as keyed: the computation prorates from them what deducts loss of
+  // pay.
+  for (auto it = heads.cbegin(); it != heads.cend(); ++it) {
     row.set_amount(it.key(), it.value());
+    row.keyed.insert(it.key().toLower(), it.value());
+  }
   save_salary_row(conn, row);
   const AuditStamp stamp = audit_stamp(ctx);
   QList<Value> values = audit_values(stamp);

@@ -46,7 +46,7 @@ MonthlyEntrySource monthly_entry_source(int company, const QDate& month, const Q
 UnpaidDays month_unpaid_days(AppContext& ctx, const QString& ecode, const QDate& month);
 
 // The values the fields show for the employee's month: leave days by code and head amounts by
-// name (Null as 0, two decimals), and the days the month does not pay. Where no leave day is
+// name as they were keyed (Null as 0, two decimals), and the days the month does not pay. Where no leave day is
 // recorded the first leave type shows the days the month pays, and loss of pay the rest. None when
 // the month has no regular row.
 struct EmployeeMonth {
@@ -61,8 +61,9 @@ std::optional<EmployeeMonth> employee_month(AppContext& ctx, const QString& ecod
 // whole month as the paid period, CALCULATED 0 so that the month is computed again, the audit
 // stamp, the leave days (none given where attendance is kept by the day) and the heads, an empty
 // one as Null. The employee is named by the caller, never taken from what a window shows. One
-// transaction, under the month's lock; leave days whose other types take days the month does not
-// pay (as the employee's dates and revisions stand then) are refused with nothing written, and the
-// refusal comes back. A database failure throws db::Error after the rollback.
+// transaction, under the month's lock; a paid month (posted to the ledger or not), and leave days
+// whose other types take days the month does not pay (as the employee's dates and revisions stand
+// then), are refused with nothing written, and the refusal comes back. The figures keyed are also
+// kept as keyed (KEYED_AMOUNTS). A database failure throws db::Error after the rollback.
 QString save_employee_month(AppContext& ctx, const QString& ecode, const QDate& month,
                             const QMap<QString, double>& leave, const QMap<QString, std::optional<double>>& heads);

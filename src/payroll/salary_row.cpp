@@ -6,6 +6,10 @@
 #include "db/catalog.h"
 #include "payroll/salary_columns.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
 #include <stdexcept>
 
 // The fixed columns; every other column of the table is a head's, a full-month column or a
@@ -71,8 +75,39 @@ bool SalaryRow::is_paid() const
 
 const QStringList& salary_row_fixed_columns()
 {
-  static const QStringList fixed = salary_row_map().names() + audit_columns();
+  static const QStringList fixed = salary_row_map().names() + audit_columns() + QStringList{kKeyedAmounts};
   return fixed;
+}
+
+QMap<QString, std::optional<double>> keyed_amounts_of(const Value& stored)
+{
+  QMap<QString, std::optional<double>> keyed;
+  if (stored.isNull())
+    return keyed;
+  const QJsonObject object = QJsonDocument::fromJson(stored.toString().toUtf8()).object();
+  for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+    keyed.insert(it.key().toLower(),
+                 it.value().isDouble() ? std::optional<double>(it.value().toDouble()) : std::nullopt);
+  return keyed;
+}
+
+QString keyed_figure_sql(const QString& alias, const QString& column)
+{
+  return QStringLiteral("CASE WHEN %1.%2 ? '%3' THEN (%1.%2 ->> '%3')::numeric ELSE %1.%3 END")
+    .arg(alias, kKeyedAmounts, column.toLower());
+}
+
+Value keyed_amounts_value(const QMap<QString, std::optional<double>>& keyed)
+{
+  if (keyed.isEmpty())
+    return {};
+  QJsonObject object;
+  for (auto it = keyed.cbegin(); it != keyed.cend(); ++it) {
+    if (it.value() && !std::isfinite(*it.value()))
+      throw std::invalid_argument(QStringLiteral("%1 is not a finite number").arg(it.key()).toStdString());
+    object.insert(it.key().toLower(), it.value() ? QJsonValue(*it.value()) : QJsonValue(QJsonValue::Null));
+  }
+  return Value(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
 }
 
 std::optional<SalaryRow> load_salary_row(db::Connection& conn, int company, const QString& ecode, const QDate& mth,
@@ -88,6 +123,9 @@ std::optional<SalaryRow> load_salary_row(db::Connection& conn, int company, cons
     return std::nullopt;
   SalaryRow row = salary_row_map().read(r, 0);
   read_dynamic(r, 0, db::catalog::columns(conn, kSalaryTable), row);
+  const int keyed = r.column_index(kKeyedAmounts);
+  if (keyed >= 0)
+    row.keyed = keyed_amounts_of(r.is_null(0, keyed) ? Value() : r.value(0, keyed));
   return row;
 }
 
@@ -111,6 +149,8 @@ void save_salary_row(db::Connection& conn, SalaryRow& row)
   }
   for (auto it = row.texts.cbegin(); it != row.texts.cend(); ++it)
     add_dynamic(it.key(), Value(it.value()));
+  columns << kKeyedAmounts;
+  values << keyed_amounts_value(row.keyed);
   if (row.rowpos == 0)
     salary_row_map().insert(conn, row, columns, values);
   else

@@ -39,6 +39,9 @@ struct SalaryRow {
   QMap<QString, std::optional<double>> amounts;
   // Dynamic text columns by lower-case name.
   QMap<QString, QString> texts;
+  // The figures of the keyed heads as Monthly Data saved them (KEYED_AMOUNTS), by lower-case head
+  // column, Null for a head left blank.
+  QMap<QString, std::optional<double>> keyed;
 
   // The amount of a column, Null (or no such column) as 0.
   double amount(const QString& column) const;
@@ -47,6 +50,18 @@ struct SalaryRow {
   bool is_paid() const;
 };
 const db::RecordMap<SalaryRow>& salary_row_map();
+
+// The column that keeps the figures keyed in Monthly Data as they were keyed: the computation
+// prorates a keyed head that deducts loss of pay from its figure there, so that the month's column
+// holds what is paid or deducted and the figure keyed stays as it was, however often the month is
+// computed. A JSON object of head column and amount (Null for a head left blank).
+inline const QString kKeyedAmounts = QStringLiteral("keyed_amounts");
+QMap<QString, std::optional<double>> keyed_amounts_of(const Value& stored);
+// Null when there is nothing keyed.
+Value keyed_amounts_value(const QMap<QString, std::optional<double>>& keyed);
+// A keyed head's column (a plain column name) of the salary row `alias` as SQL, as it was keyed:
+// the row's amount where nothing was keyed for it in Monthly Data.
+QString keyed_figure_sql(const QString& alias, const QString& column);
 
 // The fixed columns of the salary rows, which no definition may use.
 const QStringList& salary_row_fixed_columns();

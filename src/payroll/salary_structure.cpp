@@ -128,3 +128,28 @@ QString formula_test_question(FormulaField field, const QString& problem)
                         "\n\nAccept with error ?")
     .arg(heading, problem);
 }
+
+QString formula_field_problem(const SalaryHead& head)
+{
+  const QStringList computed{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("D"), QStringLiteral("X")};
+  if (!head.variable || !computed.contains(head.tp))
+    return {};
+  const QString method = head.calcmethod.trimmed();
+  const QString query = head.query.trimmed();
+  const bool slab = (head.tp == QLatin1String("D") || head.tp == QLatin1String("X"))
+                    && query.contains(QLatin1String("PAY_TDS_SLAB_SP_"), Qt::CaseInsensitive);
+  if (!method.isEmpty() || (!query.isEmpty() && !slab))
+    return {};
+  if (slab)
+    return QStringLiteral("The tax slab of the stored procedure fills the \"Salary Payment Calculation Formula\" of "
+                          "%1, which is empty: type the head's formula there (with @PERCENTAGE, @SALARY_FROM, "
+                          "@ADD_AMT and @ADDL_AMT). Cannot Update")
+      .arg(head.description);
+  return QStringLiteral("%1 is Formula Based, and its amount is worked out from its \"Salary Payment Calculation "
+                        "Formula\" (or the stored procedure above it), which is empty%2: type the formula in "
+                        "\"Salary Payment Calculation Formula\". Cannot Update")
+    .arg(head.description, head.calcval.trimmed().isEmpty()
+                             ? QString()
+                             : QStringLiteral("; the \"Actual Calculation Formula\" is only the taxable salary of a "
+                                              "tax slab, and works out no amount"));
+}

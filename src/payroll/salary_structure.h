@@ -52,5 +52,12 @@ enum class FormulaField { Query, Calcval, Calcmethod };
 // database's message. The connection must not be inside a transaction.
 QString formula_test_problem(AppContext& ctx, const SalaryHead& head, FormulaField field);
 
+// Why a Formula Based head cannot be saved as it stands, in the words of the window's fields: its
+// amount is worked out from "Salary Payment Calculation Formula", or from the stored procedure
+// named above it (a tax slab's procedure fills the payment formula, which it then needs as well);
+// the "Actual Calculation Formula" is only a tax slab's taxable salary, which works out no amount.
+// Empty when it can (and for heads that are not formula based, or of a type never computed).
+QString formula_field_problem(const SalaryHead& head);
+
 // The question after a failed test: Yes accepts the text as it is.
 QString formula_test_question(FormulaField field, const QString& problem);

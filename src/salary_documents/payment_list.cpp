@@ -6,6 +6,8 @@
 #include "common/app_context.h"
 #include "common/open_document.h"
 #include "common/dates.h"
+#include "common/messages.h"
+#include "payroll/paid_salary.h"
 #include "reports/excel_export.h"
 #include "common/paged_text.h"
 #include "reports/report_text_writer.h"
@@ -90,8 +92,15 @@ public:
       if (printing_)
         pages_->break_if_full();
       ++serial_;
-      for (const RowValues& row : salary_rows(conn, e.ecode))
+      for (const RowValues& row : salary_rows(conn, e.ecode)) {
+        // A row not computed since its data last changed is no salary yet.
+        if (!row.value(QStringLiteral("documented")).toBool()) {
+          if (!left_out_.contains(e.ecode))
+            left_out_ << e.ecode;
+          continue;
+        }
         line(e, net_payable(row));
+      }
     }
     if (printing_) {
       total(pages_->page_totals());
@@ -101,6 +110,9 @@ public:
                         ReportCell::value(FORMAT_COLUMN(ctx_, Value(book_total_), 12, 2))});
     return book_->close();
   }
+
+  // The employees left out: not computed since their data last changed.
+  const QStringList& left_out() const { return left_out_; }
 
 private:
   QString kind_text() const
@@ -150,21 +162,26 @@ private:
   }
 
   // The employee's rows of the kind chosen; the arrears (or every row) added together into one.
+  // Each says whether a document may read it ("documented": computed, or paid); rows
+  // added together may only when each of them may.
   QList<RowValues> salary_rows(db::Connection& conn, const QString& ecode) const
   {
     const QList<Value> params{Value(title_.company), Value(ecode), Value(first_)};
-    const QString where = QStringLiteral(" FROM employee_salary WHERE company = $1 AND ecode = $2 AND mth = $3");
+    const QString documented = documented_row_sql(QStringLiteral("s"));
+    const QString where = QStringLiteral(" FROM employee_salary s WHERE company = $1 AND ecode = $2 AND mth = $3");
     if (c_.kind == PaymentKind::Salary || c_.kind == PaymentKind::SeparateLines) {
       const QString type = c_.kind == PaymentKind::Salary ? QStringLiteral(" AND salarytype = 'A'") : QString();
-      return row_values_of(conn.exec(QStringLiteral("SELECT *") + where + type + QStringLiteral(" ORDER BY salarytype, rowpos"),
+      return row_values_of(conn.exec(QStringLiteral("SELECT *, COALESCE(%1, false) AS documented").arg(documented)
+                                       + where + type + QStringLiteral(" ORDER BY salarytype, rowpos"),
                                      params));
     }
     QStringList sums;
     for (const SalaryHead& h : heads_)
       sums << QStringLiteral("sum(%1) AS %1").arg(h.description.toLower());
+    sums << QStringLiteral("bool_and(%1) AS documented").arg(documented);
     const QString type = c_.kind == PaymentKind::Arrear ? QStringLiteral(" AND salarytype <> 'A'") : QString();
-    return row_values_of(conn.exec(QStringLiteral("SELECT ecode%1").arg(sums.isEmpty() ? QString() : QStringLiteral(", ") + sums.join(QStringLiteral(", ")))
-                                     + where + type + QStringLiteral(" GROUP BY ecode, mth"),
+    return row_values_of(conn.exec(QStringLiteral("SELECT ecode, ") + sums.join(QStringLiteral(", ")) + where + type
+                                     + QStringLiteral(" GROUP BY ecode, mth"),
                                    params));
   }
 
@@ -210,6 +227,7 @@ private:
   std::optional<ReportTextWriter> book_;
   int serial_ = 0;
   double book_total_ = 0;
+  QStringList left_out_;
 };
 
 } // namespace
@@ -222,9 +240,13 @@ QStringList payment_banks(db::Connection& conn)
 }
 
 bool write_payment_list(AppContext& ctx, const CompanyTitle& title, const QList<SalaryHead>& heads,
-                        const PaymentListChoice& choice, RegisterMode mode, const QString& path)
+                        const PaymentListChoice& choice, RegisterMode mode, const QString& path, QStringList* left_out)
 {
-  return ListWriter(ctx, title, heads, choice, mode).write(path);
+  ListWriter writer(ctx, title, heads, choice, mode);
+  const bool written = writer.write(path);
+  if (left_out)
+    *left_out = writer.left_out();
+  return written;
 }
 
 QString payment_list_path() { return install_path(QStringLiteral("REPORTS/BANK_CASH_CHEQUE.TXT")); }
@@ -233,11 +255,15 @@ QString PRINT_PAYMENT_LIST(AppContext& ctx, const PaymentListChoice& choice, con
                            RegisterMode mode)
 {
   const QString path = payment_list_path();
-  if (!write_payment_list(ctx, company_title(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER), heads, choice, mode, path))
+  QStringList left_out;
+  if (!write_payment_list(ctx, company_title(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER), heads, choice, mode, path,
+                          &left_out))
     return {};
   if (mode == RegisterMode::Printer)
     open_document(ctx, path);
   else if (!EXPORT_TO_EXCEL(ctx, path, QStringLiteral("|"), QStringLiteral("Bank/Cash List")))
     return {};
+  if (!left_out.isEmpty())
+    SHOW_MESSAGE(ctx, 1, not_computed_message(left_out, choice.month, QStringLiteral("payment list")));
   return path;
 }

@@ -39,14 +39,18 @@ struct PaymentListChoice {
 // The bank names stored on employees, for the bank list to choose from.
 QStringList payment_banks(db::Connection& conn);
 
-// Writes the list. Throws db::Error when a statement fails; false when the file cannot be written.
+// Writes the list of the rows computed (or paid): an employee whose rows of the kind
+// chosen are not computed since their data last changed gets no line, and is named in `left_out`.
+// Throws db::Error when a statement fails; false when the file cannot be written.
 bool write_payment_list(AppContext& ctx, const CompanyTitle& title, const QList<SalaryHead>& heads,
-                        const PaymentListChoice& choice, RegisterMode mode, const QString& path);
+                        const PaymentListChoice& choice, RegisterMode mode, const QString& path,
+                        QStringList* left_out = nullptr);
 
 // REPORTS/BANK_CASH_CHEQUE.TXT
 QString payment_list_path();
 
 // Writes the list of the heads of types A, B and D of the month and shows it (the printer text in
-// the text editor, the workbook through the export). Returns the file written, empty when none.
+// the text editor, the workbook through the export), then says which employees it left out.
+// Returns the file written, empty when none.
 QString PRINT_PAYMENT_LIST(AppContext& ctx, const PaymentListChoice& choice, const QList<SalaryHead>& heads,
                            RegisterMode mode);

@@ -48,8 +48,9 @@ struct RegisterChoice {
 };
 
 // The salary rows of the choice in the register's order, each with the employee's name, father's
-// name, designation, department, location and payment mode beside the row's own columns. Every
-// chosen text reaches the statement as a bound value.
+// name, designation, department, location and payment mode beside the row's own columns, and
+// whether a document may read it ("documented": computed, or paid). Every chosen text
+// reaches the statement as a bound value.
 db::Result register_rows(db::Connection& conn, int company, const RegisterChoice& choice);
 
 // Writes the register row by row, so a register of any length needs the memory of one row.
@@ -65,6 +66,8 @@ public:
   void row(const RowValues& row);
   // The totals, the summary and the closing lines; false when the file was not written completely.
   bool finish();
+  // The employees whose rows were left out: not computed since their data last changed.
+  const QStringList& left_out() const;
 
 private:
   struct State;
@@ -75,6 +78,7 @@ private:
 QString payment_register_path();
 
 // Selects, writes and shows the register: the printer text in the text editor, the workbook
-// ("Salary Register") through the export. Returns the file written, empty when it was not.
+// ("Salary Register") through the export, then says which employees it left out. Returns the
+// file written, empty when it was not.
 QString PRINT_PAYMENT_REGISTER(AppContext& ctx, const RegisterChoice& choice, const RegisterHeads& heads,
                                RegisterMode mode);

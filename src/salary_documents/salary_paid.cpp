@@ -182,6 +182,18 @@ Outcome MARK_SALARY_PAID(AppContext& ctx, int rowpos, const std::optional<PaidMa
 {
   if (!right_at(ctx, 1))
     return Outcome::refused(QStringLiteral("You have no rights to change the payment of salaries."));
+  // A salary not computed since its data last changed is no salary to pay yet.
+  if (mark) {
+    const db::Result r = ctx.CS_BRIMVALETTA.exec(
+      QStringLiteral("SELECT ecode, mth FROM employee_salary WHERE company = $1 AND rowpos = $2 AND "
+                     "COALESCE(calculated, 0) = 0"),
+      {Value(ctx.mCOMPANY_NUMBER), Value(rowpos)});
+    if (r.rows() > 0)
+      return Outcome::refused(
+        QStringLiteral("The salary of %1 for %2 is not computed since its data last changed, and "
+                       "cannot be marked paid. The Salary Slip run computes it.")
+          .arg(r.text(0, 0).trimmed(), QLocale::c().toString(r.value(0, 1).toDate(), QStringLiteral("MMMM yyyy"))));
+  }
   Recordset none;
   const bool done = EXECUTESQLQUERY(
     ctx,
@@ -191,8 +203,6 @@ Outcome MARK_SALARY_PAID(AppContext& ctx, int rowpos, const std::optional<PaidMa
      Value(rowpos)});
   return done ? Outcome{} : Outcome::refused(QStringLiteral("The payment of the salary was not saved."));
 }
-
-QString paid_narration(const QDate& month) { return QStringLiteral("Salary Paid for ") + month_text(month); }
 
 Outcome POST_PAID_SALARY(AppContext& ctx, const QDate& month)
 {
@@ -230,18 +240,4 @@ Outcome POST_PAID_SALARY(AppContext& ctx, const QDate& month)
                               .arg(month_text(first), e.message()));
   }
   return {};
-}
-
-QSet<QString> posted_paid_employees(db::Connection& conn, int company, const QDate& month)
-{
-  const db::Result r = conn.exec(
-    QStringLiteral("SELECT DISTINCT upper(trim(s.ecode)) FROM employee_salary s JOIN employee_master m "
-                   "ON m.company = s.company AND m.ecode = s.ecode JOIN ledger l ON l.company = s.company "
-                   "AND l.vctp = 'JVSPD' AND l.vcdt = s.spaid::date AND l.mcode = m.salaryac AND l.nart = $3 "
-                   "WHERE s.company = $1 AND s.mth = $2 AND s.salarytype = 'A' AND s.spaid > '19000101'"),
-    {Value(company), Value(MONTH_FIRST_DATE(month)), Value(paid_narration(month))});
-  QSet<QString> codes;
-  for (int row = 0; row < r.rows(); ++row)
-    codes.insert(r.text(row, 0));
-  return codes;
 }

@@ -3,6 +3,7 @@
 #include "db/record_map.h"
 #include "employees/audit_stamp.h"
 #include "payroll/engine_month.h"
+#include "payroll/paid_salary.h"
 
 #include <QDate>
 #include <QList>
@@ -69,7 +70,8 @@ struct PaidMark {
 
 // Marks the salary row `rowpos` of the company paid, or unpaid again when `mark` is empty (which
 // clears the book as well). Only that row changes. Refused without the right to modify salary
-// rows of the disbursement sheet, or when the row is not the company's.
+// rows of the disbursement sheet, when the row is not the company's, and, for a mark of payment,
+// when the row is not computed since its data last changed (no salary to pay yet).
 Outcome MARK_SALARY_PAID(AppContext& ctx, int rowpos, const std::optional<PaidMark>& mark);
 
 // Posts the salary-paid journal of the month from the marks as they stand: the month's JVSPD lines
@@ -81,11 +83,7 @@ Outcome MARK_SALARY_PAID(AppContext& ctx, int rowpos, const std::optional<PaidMa
 // held_by_another_workstation), with nothing posted.
 Outcome POST_PAID_SALARY(AppContext& ctx, const QDate& month);
 
-// The narration of the month's salary-paid lines, by which its journal is told apart.
-QString paid_narration(const QDate& month);
-
-// The employees (codes upper-cased and trimmed) whose regular row of the month is paid and whose
-// payment is in the posted salary-paid journal. A salary run leaves their rows as they are even
-// when asked to recalculate paid salaries, so that a salary never differs from what the ledger
-// says was paid for it; marking the row unpaid first lets it be recalculated.
-QSet<QString> posted_paid_employees(db::Connection& conn, int company, const QDate& month);
+// The narration of the month's salary-paid lines and the employees whose month is paid and posted
+// (payroll/paid_salary.h): a salary run leaves their rows as they are even when asked to
+// recalculate paid salaries, so that a salary never differs from what the ledger says was paid for
+// it; marking the row unpaid first lets it be recalculated.

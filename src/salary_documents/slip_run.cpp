@@ -54,6 +54,13 @@ public:
       progress_.end();
       report_.cancelled = true;
       report_.messages << QStringLiteral("The salary slip run was cancelled; no slips were printed.");
+    } else if (chosen()) {
+      report_.messages << QStringLiteral(
+                            "This run was for %1 alone: %2 of the month's %3 employees computed, %4 printed.")
+                            .arg(normal_code(request_.chosen_ecode))
+                            .arg(report_.computed)
+                            .arg(month_employees_)
+                            .arg(report_.slips);
     }
     return std::move(report_);
   }
@@ -86,6 +93,7 @@ private:
   {
     db::Connection& conn = ctx_.CS_BRIMVALETTA;
     QStringList roster = active_employee_codes(conn, ctx_.mCOMPANY_NUMBER, date_);
+    month_employees_ = static_cast<int>(roster.size());
     if (chosen()) {
       const QString code = normal_code(request_.chosen_ecode);
       roster.removeIf([&code](const QString& e) { return normal_code(e) != code; });
@@ -117,6 +125,7 @@ private:
     report_.computed = static_cast<int>(month.computed.size());
     report_.workers = month.workers;
     report_.messages << month.problems;
+    refused_ = month.refused;
     if (month.cancelled)
       return Month::Cancelled;
     if (month.stopped)
@@ -154,7 +163,11 @@ private:
     SlipWriter writer(ctx_, date_, request_);
     if (!printed_.isEmpty())
       progress_.start(QStringLiteral("Generating Salary Slip... Please Wait..."), static_cast<int>(printed_.size()));
-    const bool done = printed_.isEmpty() ? nothing_to_print() : writer.write(printed_, progress_, report_);
+    const bool done = printed_.isEmpty() ? nothing_to_print() : writer.write(printed_, progress_, report_, refused_);
+    // An employee left out is said once, in the line that says why.
+    for (const QString& code : std::as_const(report_.left_out))
+      if (refused_.contains(code))
+        report_.messages.removeOne(refused_.value(code));
     if (!printed_.isEmpty())
       progress_.end();
     if (done && request_.recalculate && !chosen()) {
@@ -180,6 +193,8 @@ private:
   SalaryLayoutLock layout_;
   QStringList run_list_; // the codes of the employees the run prints, as the employee list holds them
   QStringList printed_;  // the run list less the employees missing from the month's employee list
+  int month_employees_ = 0;
+  QHash<QString, QString> refused_; // why the month run did not prepare or compute an employee's month
   SlipRunReport report_;
 };
 

@@ -14,8 +14,10 @@ struct AppContext;
 // printed employee (a row already computed or paid is left as it is unless recalculation is
 // asked) through the month run (payroll/month_run.h), in batches on the workers the workstation's
 // setting gives; then it prints one slip each as PDF or printer text, shows the result and, after
-// a full run with recalculation, replaces the month's salary-payable journal. The month's salary
-// tables keep their layout from the first read to the last slip.
+// a full run with recalculation, replaces the month's salary-payable journal. A month that is not
+// computed (the run refused it, say) is neither printed nor posted: the run says which employees
+// it left out and why. The month's salary tables keep their layout from the first read to the
+// last slip.
 //
 // The messages of the run (employees without a salary, days that do not add up, negative pay, a
 // journal that was not posted) are collected and shown once, after the output is shown.
@@ -37,6 +39,7 @@ struct SlipRunReport {
   int prepared = 0;
   int computed = 0;
   int slips = 0;
+  QStringList left_out;           // the employees of the run whose month is not computed: no slip, no journal
   int workers = 1;                // the connections the month's preparation and computation worked on
   QStringList messages;           // the month run's, then the run's own in the order they arose
   std::optional<Outcome> journal; // when the journal was due

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QLoggingCategory>
 
 #include <algorithm>
@@ -81,20 +82,27 @@ void SlipWriter::read_share(const QStringList& codes, qsizetype from)
     rows_[normal_code(r.value(QStringLiteral("ecode")).toString())] << &r;
 }
 
-bool SlipWriter::write(const QStringList& codes, SlipRunProgress& progress, SlipRunReport& report)
+bool SlipWriter::write(const QStringList& codes, SlipRunProgress& progress, SlipRunReport& report,
+                       const QHash<QString, QString>& refused)
 {
   QDir().mkpath(install_path(QStringLiteral("REPORTS")));
   const bool chosen = !request_.chosen_ecode.trimmed().isEmpty();
   std::unique_ptr<SlipPdf> document;
   std::unique_ptr<SlipTextFile> text;
-  if (request_.output == SlipRunRequest::Output::Pdf)
-    document = std::make_unique<SlipPdf>(
-      ctx_, settings_,
-      SlipPdf::Files{slip_pdf_path(ctx_.mCOMPANY_NUMBER), install_path(QStringLiteral("FONTS")),
-                     usable_letterhead(ctx_.mCOMPANY_NUMBER, report.messages)},
-      request_.view);
-  else
-    text = std::make_unique<SlipTextFile>(slip_text_path(ctx_.mCOMPANY_NUMBER));
+  // The output is begun with its first slip: a run whose employees are all left out writes none.
+  const auto open_output = [&] {
+    if (request_.output == SlipRunRequest::Output::Pdf)
+      document = std::make_unique<SlipPdf>(ctx_, settings_,
+                                           SlipPdf::Files{slip_pdf_path(ctx_.mCOMPANY_NUMBER),
+                                                          install_path(QStringLiteral("FONTS")),
+                                                          usable_letterhead(ctx_.mCOMPANY_NUMBER, report.messages)},
+                                           request_.view);
+    else
+      text = std::make_unique<SlipTextFile>(slip_text_path(ctx_.mCOMPANY_NUMBER));
+  };
+  QHash<QString, QString> why;
+  for (auto it = refused.cbegin(); it != refused.cend(); ++it)
+    why.insert(normal_code(it.key()), it.value());
 
   for (qsizetype from = 0; from < codes.size(); from += kEmployeesAShare) {
     read_share(codes, from);
@@ -102,10 +110,18 @@ bool SlipWriter::write(const QStringList& codes, SlipRunProgress& progress, Slip
       if (progress.cancelled())
         return false;
       progress.step();
-      const QList<const RowValues*> rows = rows_.value(normal_code(e.ecode));
+      const QString code = normal_code(e.ecode);
+      const QList<const RowValues*> rows = documented_rows(rows_.value(code));
+      const RowValues* regular = regular_row(rows);
+      if (!regular) {
+        report.messages << left_out(code, rows_.value(code), why.value(code));
+        report.left_out << e.ecode;
+        continue;
+      }
       const SalarySlip slip = builder_.build(e, rows, request_.designation, request_.recalculate);
-      if (const RowValues* regular = regular_row(rows))
-        journal_.gather(e, *regular);
+      journal_.gather(e, *regular);
+      if (!document && !text)
+        open_output();
       if (document) {
         chosen ? document->place_first() : document->place_next();
         document->draw(slip);
@@ -116,7 +132,38 @@ bool SlipWriter::write(const QStringList& codes, SlipRunProgress& progress, Slip
       ++report.slips;
     }
   }
+  if (!document && !text) {
+    report.messages << QStringLiteral("No Employees to Print");
+    return true;
+  }
   return finish(document.get(), text.get(), report);
+}
+
+QList<const RowValues*> SlipWriter::documented_rows(const QList<const RowValues*>& rows)
+{
+  QList<const RowValues*> documented;
+  for (const RowValues* r : rows)
+    if (r->value(QStringLiteral("calculated")).toDouble() != 0 || row_is_paid(*r))
+      documented << r;
+  return documented;
+}
+
+QString SlipWriter::left_out(const QString& code, const QList<const RowValues*>& rows, const QString& why) const
+{
+  const bool journal = request_.recalculate && request_.chosen_ecode.trimmed().isEmpty();
+  const QString who = QStringLiteral("No slip for %1%2: ")
+                        .arg(code,
+                             journal ? QStringLiteral(", and nothing of it in the Salary Payable journal") : QString());
+  if (!why.isEmpty())
+    return who + why;
+  const RowValues* regular = regular_row(rows);
+  const QString reason = !regular ? QStringLiteral("the month has no salary row")
+                         : row_is_paid(*regular) && !request_.recalculate
+                           ? QStringLiteral("it is paid, and is computed again only with \"Recalculate Paid Salary\"")
+                           : QStringLiteral("it has not been computed since its data last changed");
+  return who
+         + QStringLiteral("its salary for %1 is not computed: %2")
+             .arg(QLocale::c().toString(frame_.first, QStringLiteral("MMMM yyyy")), reason);
 }
 
 bool SlipWriter::finish(SlipPdf* document, SlipTextFile* text, SlipRunReport& report)

@@ -15,17 +15,21 @@ class SlipTextFile;
 
 // Writes the slips of a month from its salary rows as they stand (the run has prepared and
 // computed them), gathering the salary-payable journal on the way: one PDF document or one printer
-// text file, shown when done. The employees' records and rows are read a share of the employees at
-// a time, so that a month of any size is written in bounded memory.
+// text file, shown when done. Only the rows computed since their data last changed, and a paid
+// month as it was paid, reach a slip or the journal: an employee whose month is neither
+// is left out of both, and said, with why. The employees' records and rows are read a share of
+// the employees at a time, so that a month of any size is written in bounded memory.
 class SlipWriter {
 public:
   // Reads the head lists, leave types and company settings of the month of `date`.
   SlipWriter(AppContext& ctx, const QDate& date, const SlipRunRequest& request);
 
   // Writes one slip per employee of `codes` (as the employee list holds them), in their order,
-  // into `report` (output, slips, messages). False when the user cancelled: the output is then
-  // left as it was before.
-  bool write(const QStringList& codes, SlipRunProgress& progress, SlipRunReport& report);
+  // into `report` (output, slips, messages). `refused` says why the month run did not prepare or
+  // compute an employee's month, by code. False when the user cancelled: the output is then left
+  // as it was before. No slip written: "No Employees to Print", and no file.
+  bool write(const QStringList& codes, SlipRunProgress& progress, SlipRunReport& report,
+             const QHash<QString, QString>& refused = {});
 
   const PayableJournal& journal() const { return journal_; }
 
@@ -33,6 +37,10 @@ private:
   // The records and salary rows of the employees from `from` on, as many as a share holds.
   void read_share(const QStringList& codes, qsizetype from);
   bool finish(SlipPdf* document, SlipTextFile* text, SlipRunReport& report);
+  // The rows a document may read: those computed, and those paid (the record of money paid).
+  static QList<const RowValues*> documented_rows(const QList<const RowValues*>& rows);
+  // What the run says of an employee left out.
+  QString left_out(const QString& code, const QList<const RowValues*>& rows, const QString& why) const;
 
   AppContext& ctx_;
   const MonthFrame frame_;

@@ -42,15 +42,26 @@ bool is_debtor(const QString& control)
   return control.startsWith(QLatin1String(kDebtorsGroup));
 }
 
+bool is_creditor(const QString& control)
+{
+  return control.startsWith(QLatin1String(kCreditorsGroup));
+}
+
 bool is_debtor_or_creditor(const QString& control)
 {
-  return is_debtor(control) || control.startsWith(QLatin1String(kCreditorsGroup));
+  return is_debtor(control) || is_creditor(control);
 }
 
 QString debtor_or_creditor_sql(const QString& control)
 {
   const QLatin1String debtors(kDebtorsGroup), creditors(kCreditorsGroup);
   return QStringLiteral("left(COALESCE(%1, ''), %2) IN ('%3', '%4')").arg(control).arg(debtors.size()).arg(debtors, creditors);
+}
+
+QString creditor_sql(const QString& control)
+{
+  const QLatin1String creditors(kCreditorsGroup);
+  return QStringLiteral("left(COALESCE(%1, ''), %2) = '%3'").arg(control).arg(creditors.size()).arg(creditors);
 }
 
 } // namespace schema

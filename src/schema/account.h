@@ -48,10 +48,13 @@ inline constexpr const char* kCreditorsGroup = "L0401";
 
 AccountGroups debtors_and_creditors();
 bool is_debtor(const QString& control);
+bool is_creditor(const QString& control);
 bool is_debtor_or_creditor(const QString& control);
 // The same test in SQL over a CONTROL expression (false for Null). The derived objects make it the
 // function brim_debtor_or_creditor(control); a schema step, which runs before they exist, uses this
 // text.
 QString debtor_or_creditor_sql(const QString& control);
+// The test of a creditor's group in SQL over a CONTROL expression (false for Null).
+QString creditor_sql(const QString& control);
 
 } // namespace schema

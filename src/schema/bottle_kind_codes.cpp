@@ -21,4 +21,21 @@ QString KindSet::sql_list() const
   return u'\'' + codes().join(QStringLiteral("', '")) + u'\'';
 }
 
+QStringList voucher_types_of(const QString& kind)
+{
+  for (const char* row : kBottleDocTypes) {
+    if (kind != QLatin1Char(row[0]))
+      continue;
+    const QString own = QString::fromLatin1(row + 6, 2);
+    if (own.trimmed().isEmpty())
+      return {};
+    if (kExcisableInvoices.contains(kind))
+      return {own, QStringLiteral("PE"), QStringLiteral("PF")};
+    if (kind == QLatin1String("O"))
+      return {own, QStringLiteral("TE"), QStringLiteral("TF")};
+    return {own};
+  }
+  return {};
+}
+
 } // namespace bottle_kinds

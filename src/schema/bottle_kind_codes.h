@@ -142,6 +142,12 @@ inline constexpr KindSet kPartyCreditedForEmpties{"BEXNS"};
 inline constexpr KindSet kPartyDebitedForEmpties{"DUY"};
 inline constexpr KindSet kPartyReturns = kPartyCreditedForEmpties | kSaleReturns;
 
+// The voucher types of a kind's postings, without the series' suffix: the kind's own (characters 7
+// and 8 of its row), then those the invoices carry their empties and freight in (PE and PF of F and
+// T, TE and TF of O); none for a kind that is not posted. A voucher of one of them with the suffix
+// of a document's series and the document's number is the document's.
+QStringList voucher_types_of(const QString& kind);
+
 // What the views and the reports over the documents take.
 inline constexpr KindSet kPointOfSale = kSalesAndReturns | kRouteAndCounterSales;
 inline constexpr KindSet kGstReturn = kSalesAndReturns | kPurchaseBook | kLaidOutAsEmpties;

@@ -76,6 +76,9 @@ QList<SchemaStep> payroll_table_steps()
   // (The program's own steps follow the last step of the catalogue, 338.)
   const QString requisition = QStringLiteral("employee_leave_requisition");
   s << fixed(340, requisition, add_columns(requisition, {QStringLiteral("daily_wage varchar(3)")}));
+  // The figures keyed in Monthly Data are kept as keyed, beside what the computation pays of them.
+  s << fixed(350, QStringLiteral("employee_salary"),
+             add_columns(QStringLiteral("employee_salary"), {QStringLiteral("keyed_amounts jsonb")}));
   return s;
 }
 

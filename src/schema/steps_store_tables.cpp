@@ -68,8 +68,10 @@ SchemaStep year_checks()
   return per_store(343, Kind::Layout, s);
 }
 
-// Step 344 gives each stock table the check of its lines' INOUT. A table with lines of another
-// INOUT is reported on every run, and keeps no check, until they are mended.
+// Step 344 gives each stock table the check of its lines' INOUT, which also refuses a line without
+// one, and makes again an older check that let such a line through. A table with lines of another
+// INOUT, or of none, is reported on every run, and keeps no check (or its older one), until they
+// are mended: they are never dropped.
 SchemaStep inout_checks()
 {
   YearwiseStatement s;

@@ -19,10 +19,10 @@ QString stock_line_call(StockLineFunction function, const QString& line);
 QString stock_line_columns(const QString& line);
 
 // How a line moves its store's stock, by its INOUT and type: a line in ('I') is a receipt, but a
-// return of an issue (type 'LI') counts as a negative issue; a line out ('O') is an issue. A line
-// without INOUT moves nothing. The stock tables take no other INOUT (add_stock_inout_check_statement),
-// so that the daily views, the stock question of an issue and the carry of a year's closing stock,
-// which all count by these factors, count every line alike.
+// return of an issue (type 'LI') counts as a negative issue; a line out ('O') is an issue. The stock
+// tables take no other INOUT, and no line without one (add_stock_inout_check_statement), so that the
+// daily views, the stock question of an issue and the carry of a year's closing stock, which all
+// count by these factors, count every line alike.
 enum class StockMovement {
   Received, // 1 for a receipt, else 0
   Issued,   // 1 for an issue, -1 for a return of an issue, else 0

@@ -229,14 +229,17 @@ QString add_stock_inout_check_statement(const StockTable& table)
            "DO $check$ DECLARE outside bigint; found_values text; BEGIN "
            "IF NOT EXISTS (SELECT 1 FROM pg_attribute WHERE attrelid = '%1'::regclass AND attname = 'inout' "
            "AND NOT attisdropped) "
-           "OR EXISTS (SELECT 1 FROM pg_constraint WHERE conrelid = '%1'::regclass AND conname = '%2') THEN RETURN; END IF; "
+           "OR EXISTS (SELECT 1 FROM pg_constraint WHERE conrelid = '%1'::regclass AND conname = '%2' "
+           "AND position('IS NOT NULL' IN pg_get_constraintdef(oid)) > 0) THEN RETURN; END IF; "
            "SELECT count(*), string_agg(DISTINCT quote_literal(inout), ', ') INTO outside, found_values FROM %1 "
-           "WHERE inout NOT IN %3; "
+           "WHERE inout IS NULL OR inout NOT IN %3; "
+           "IF EXISTS (SELECT 1 FROM %1 WHERE inout IS NULL) THEN "
+           "found_values := COALESCE(found_values || ' or none', 'none'); END IF; "
            "IF outside > 0 THEN RAISE EXCEPTION USING ERRCODE = 'check_violation', MESSAGE = format("
            "'%4 has %s lines whose INOUT is neither I (in) nor O (out) but %s: the table is left without the check of "
            "its lines'' INOUT until they are mended', outside, found_values); "
            "END IF; "
-           "ALTER TABLE %1 ADD CONSTRAINT %2 CHECK (inout IN %3); "
+           "ALTER TABLE %1 DROP CONSTRAINT IF EXISTS %2, ADD CONSTRAINT %2 CHECK (inout IS NOT NULL AND inout IN %3); "
            "END $check$")
     .arg(t, t + QStringLiteral("_inout"), stock_inout_values(), table.name);
 }

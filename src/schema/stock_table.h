@@ -27,10 +27,12 @@ QString stock_table_statement();
 QString add_stock_year_check_statement(const StockTable& table);
 
 // Every stock table takes only the INOUT values that the rule of a line's movement knows
-// (stock_inout_values), so that no line is counted one way by the daily views and another by the
-// carry of a year's stock. A statement that gives an existing table that check unless it has it
-// (or has no INOUT). Lines of another INOUT make it fail (SQLSTATE 23514) naming their number and
-// values, the table left as it was, so that they are seen and mended.
+// (stock_inout_values), and no line without one, which would move nothing without a word, so that
+// no line is counted one way by the daily views and another by the carry of a year's stock. A
+// statement that gives an existing table that check unless it has it (or has no INOUT): an older
+// check, which let a line without INOUT through, is made again. Lines of another INOUT or of none
+// make it fail (SQLSTATE 23514) naming their number and values, the table left as it was (with its
+// older check), so that they are seen and mended.
 QString add_stock_inout_check_statement(const StockTable& table);
 
 // Makes `table` in the layout of the existing stock table `base` (its columns, defaults, numbering

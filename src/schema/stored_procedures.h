@@ -43,10 +43,22 @@ QList<StoredProcedure> beverage_procedures();
 QList<QList<StoredProcedure>> suite_procedure_steps(const QString& company_type);
 
 // Drops and creates each routine in a transaction of its own, so a routine whose new text is
-// refused keeps its old one; a failure is returned and the run goes on with the next routine.
+// refused keeps its old one; a failure is returned and the run goes on with the next routine. A
+// lost connection is thrown.
 QList<DerivedFailure> create_procedures(db::Connection& conn, const QList<StoredProcedure>& procedures);
 
-// Every step of suite_procedure_steps(company_type) made in its order; the failures of all steps.
-QList<DerivedFailure> create_suite_procedures(db::Connection& conn, const QString& company_type);
+// What a run of the suite's routines came to.
+struct SuiteProceduresRun {
+  QList<DerivedFailure> failures; // routines refused, each keeping its old text
+  int made = 0;                   // of `total`
+  int total = 0;
+  // The routine at which the connection to the server was lost, when it was: the run stopped
+  // there, and it and the routines after it keep their old texts.
+  QString lost_at = {};
+};
+
+// Every step of suite_procedure_steps(company_type) made in its order, until the connection is
+// lost.
+SuiteProceduresRun create_suite_procedures(db::Connection& conn, const QString& company_type);
 
 } // namespace schema

@@ -88,6 +88,11 @@ protected:
         columns << required.text(row, 0);
         values << QStringLiteral("CAST(%1 AS %2)").arg(value_of_type(required.text(row, 1)), required.text(row, 1));
       }
+    // A stock line is in or out: its table's check requires it.
+    if (c.column != QLatin1String("inout") && db::catalog::has_column(db(), c.table, QStringLiteral("inout"))) {
+      columns << QStringLiteral("inout");
+      values << QStringLiteral("'I'");
+    }
     db().exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                 .arg(c.table, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
               per_company ? QList<Value>{Value(code), Value(company)} : QList<Value>{Value(code)});

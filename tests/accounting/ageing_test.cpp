@@ -12,13 +12,15 @@ namespace {
 
 class Ageing : public AccountingDatabase {
 protected:
-  static QStringList bills(const QString& where = QStringLiteral("true"))
+  static QStringList bills(const QString& where = QStringLiteral("true"),
+                           const QString& order = QStringLiteral("mcode, vcdt, vcno, bno, bpmnt"))
   {
     return joined_rows(
-      QStringLiteral("SELECT mcode, COALESCE(fy, ''), COALESCE(vcdt::text, ''), vctp, vcno, COALESCE(vamt::float8::text, ''), "
-                     "bno, COALESCE(bdt::text, ''), bamt::float8, COALESCE(bpmnt, 0)::float8, COALESCE(remark, ''), "
-                     "COALESCE(chqno, ''), COALESCE(chqbnk, '') FROM bill WHERE %1 ORDER BY mcode, vcdt, vcno, bno, bpmnt")
-        .arg(where));
+      QStringLiteral(
+        "SELECT mcode, COALESCE(fy, ''), COALESCE(vcdt::text, ''), vctp, vcno, COALESCE(vamt::float8::text, ''), "
+        "bno, COALESCE(bdt::text, ''), bamt::float8, COALESCE(bpmnt, 0)::float8, COALESCE(remark, ''), "
+        "COALESCE(chqno, ''), COALESCE(chqbnk, '') FROM bill WHERE %1 ORDER BY %2")
+        .arg(where, order));
   }
 };
 
@@ -60,6 +62,54 @@ TEST_F(Ageing, RepostBuildsDebtorAndCreditorRowsAndASecondRunChangesNothing)
   const QStringList allocated = bills();
   ASSERT_TRUE(REPOST_AGEING(ctx(), QStringLiteral("TC1"), QStringLiteral("TD1")).outcome.ok);
   EXPECT_EQ(bills(), allocated);
+}
+
+// Re-Post Ageing makes a missing row by the one rule of bill-wise rows the postings follow: one row
+// of each voucher's lines to the account, billed under the number of the document whose voucher it
+// is, as its posting bills it (and as its party pays against it), else under the voucher's own.
+// Rows an older posting wrote (invoice F 7's empties of 240 billed on its main voucher FEA 7, whose
+// lines to the debtor carry 1,139; its empties voucher PEA 7 without a row) are made again so, and
+// the receipt of 1,379 set against the invoice's number stays set against it; a counter sale CSA 8
+// debited twice (1,139 and 110 of freight) gets one row of 1,249; a route sheet's voucher SSA 9 is
+// billed under the sheet's number, a voucher FEA 10 no document owns and a journal JV 11 under their
+// own. A second run changes nothing.
+TEST_F(Ageing, RepostMakesADocumentsBillAgainUnderItsNumberAndItsReceiptStaysSetAgainstIt)
+{
+  exec(QStringLiteral(
+    "INSERT INTO acname (mcode, acname, control, agethisaccount) VALUES ('TD1', 'Debtor One', 'A030401', 1);"
+    "INSERT INTO bottle (company, fill_empty, series, sn, edt, party) VALUES "
+    "(1, 'F', '2023-2024A', 7, '2023-06-10', 'TD1'), (1, 'C', '2023-2024A', 8, '2023-06-10', 'TD1'), "
+    "(1, 'F', '2023-2024A', 10, '2023-06-11', 'TD1');"
+    "INSERT INTO bottle_route (company, series, sn, edt, party) VALUES (1, '2023-2024A', 9, '2023-06-10', 'TD1');"
+    "INSERT INTO ledger (company, fy, vcdt, vctp, vcno, mcode, debit, credit, approved, currency, currency_rate) VALUES "
+    "(1, '2023-2024', '2023-06-10', 'FEA', 7, 'TD1', 1139, 0, 1, 'INR', 1), "
+    "(1, '2023-2024', '2023-06-10', 'PEA', 7, 'TD1', 240, 0, 1, 'INR', 1), "
+    "(1, '2023-2024', '2023-06-10', 'CSA', 8, 'TD1', 1139, 0, 1, 'INR', 1), "
+    "(1, '2023-2024', '2023-06-10', 'CSA', 8, 'TD1', 110, 0, 1, 'INR', 1), "
+    "(1, '2023-2024', '2023-06-10', 'SSA', 9, 'TD1', 80, 0, 1, 'INR', 1), "
+    "(1, '2023-2024', '2023-06-10', 'FEA', 10, 'TD1', 70, 0, 1, 'INR', 1), "
+    "(1, '2023-2024', '2023-06-10', 'JV', 11, 'TD1', 60, 0, 1, 'INR', 1), "
+    "(1, '2023-2024', '2023-06-30', 'RCT', 1, 'TD1', 0, 1379, 1, 'INR', 1);"
+    "INSERT INTO bill (company, fy, vcdt, vctp, vcno, mcode, vamt, bno, bdt, bamt, bpmnt, currency, currency_rate) VALUES "
+    "(1, '2023-2024', '2023-06-10', 'FEA', 7, 'TD1', 1379, 'F\\2023-2024A\\     7', '2023-06-10', 1379, 0, 'INR', 1), "
+    "(1, '2023-2024', '2023-06-30', 'RCT', 1, 'TD1', -1379, 'F\\2023-2024A\\     7', '2023-06-10', 0, 1379, 'INR', 1)"));
+  // In the order of day, number and type.
+  const QStringList rebuilt{
+    "TD1|2023-2024|2023-06-10|FEA|7|1139|F\\2023-2024A\\     7|2023-06-10|1139|0|REPOST||",
+    "TD1|2023-2024|2023-06-10|PEA|7|240|F\\2023-2024A\\     7|2023-06-10|240|0|REPOST||",
+    "TD1|2023-2024|2023-06-10|CSA|8|1249|C\\2023-2024A\\     8|2023-06-10|1249|0|REPOST||",
+    "TD1|2023-2024|2023-06-10|SSA|9|80|M\\2023-2024A\\     9|2023-06-10|80|0|REPOST||",
+    "TD1|2023-2024|2023-06-10|FEA|10|70|2023-2024/FEA-10|2023-06-10|70|0|REPOST||",
+    "TD1|2023-2024|2023-06-10|JV|11|60|2023-2024/JV-11|2023-06-10|60|0|REPOST||",
+    "TD1|2023-2024|2023-06-30|RCT|1|-1379|F\\2023-2024A\\     7|2023-06-10|0|1379|||",
+  };
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    const RepostReport report = REPOST_AGEING(ctx(), QStringLiteral("TD1"), QStringLiteral("TD1"));
+    ASSERT_TRUE(report.outcome.ok) << report.outcome.message.toStdString();
+    EXPECT_EQ(bills(QStringLiteral("true"), QStringLiteral("vcdt, vcno, vctp")), rebuilt);
+    EXPECT_EQ(bills_apart_from_ledger(db()), QStringList());
+  }
 }
 
 // The server keeps every session's locks in one table, sized from its settings. A company that

@@ -47,7 +47,7 @@ TEST_F(VoucherShift, MovesTheVoucherAndEveryTableThatRefersToIt)
   exec(QStringLiteral("INSERT INTO bottle (company, fvcdt, fvctp, fvcno) VALUES (1, '2024-06-10', 'CV', 5)"));
   exec(QStringLiteral("INSERT INTO parameter (type, code, description, abvr) VALUES ('F', 1, 'Main', 'TMAIN')"));
   ASSERT_TRUE(schema::create_stock_tables(db(), 1, {{QStringLiteral("TMAIN")}, {}, {}, false}).isEmpty());
-  exec(QStringLiteral("INSERT INTO sctmain2024_2025 (company, vcdt, vctp, vcno) VALUES (%1)").arg(source));
+  exec(QStringLiteral("INSERT INTO sctmain2024_2025 (company, vcdt, vctp, vcno, inout) VALUES (%1, 'I')").arg(source));
 
   const Outcome o = SHIFT_VOUCHER(ctx(), move_to(QDate(2024, 8, 20), 9));
   ASSERT_TRUE(o.ok) << o.message.toStdString();

@@ -68,6 +68,9 @@ TEST_F(LeaveApplicationWindow, AnEmployeeAppliesAndTheSlipIsPrinted)
   press_enter();
   ASSERT_TRUE(w->FRAM_TIME->isEnabled());
   EXPECT_EQ(w->LBL_DESIGNATION->text(), QStringLiteral("Clerk"));
+  for (int i = 0; i < w->CMB_LTYPE->count(); ++i)
+    EXPECT_FALSE(w->CMB_LTYPE->itemText(i).contains(QStringLiteral(":;"))) << w->CMB_LTYPE->itemText(i).toStdString();
+  EXPECT_NE(w->CMB_LTYPE->findText(QStringLiteral("Casual Leave (CL)")), -1);
   w->CMB_LTYPE->setCurrentIndex(w->CMB_LTYPE->findText(QStringLiteral("Sick Leave"), Qt::MatchStartsWith));
   w->DTP_DT[0]->setDate(QDate(2025, 3, 5));
   w->DTP_DT[1]->setDate(QDate(2025, 3, 3));
@@ -97,7 +100,11 @@ TEST_F(LeaveApplicationWindow, AnEmployeeAppliesAndTheSlipIsPrinted)
   EXPECT_EQ(text.count(QStringLiteral("Leave Days :03-Mar-2025 To 05-Mar-2025")), 4);
   EXPECT_EQ(text.count(QStringLiteral("Total Days : 3")), 4);
   QFile::copy(slip, build_path(QStringLiteral("screenshots/leave_application_slip.pdf")));
-  EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Letterhead Not Found: ") + home.filePath(QStringLiteral("PICTURES/LetterHead1.JPG"))});
+  EXPECT_EQ(c.ui->texts(),
+            QStringList{QStringLiteral("Letterhead picture not found: %1\r\rThe documents are printed without "
+                                       "it. Put the company's letterhead there (a JPEG picture) to print it "
+                                       "at their top.")
+                          .arg(home.filePath(QStringLiteral("PICTURES/LetterHead1.JPG")))});
 }
 
 TEST_F(LeaveApplicationWindow, TheApproverApprovesAnAllowedRange)
@@ -231,19 +238,7 @@ TEST_F(LeaveApplicationWindow, ASaveWhoseConnectionIsLostSaysSoAndTheNextSaveSav
       return;
     ended = true;
     // The save's own session (run_tool's), the one opened last.
-    const Value session = watcher
-                            .exec(QStringLiteral(
-                                    "SELECT pid FROM pg_stat_activity WHERE datname = current_database() "
-                                    "AND pid NOT IN (pg_backend_pid(), $1) ORDER BY backend_start DESC LIMIT 1"),
-                                  {workstation})
-                            .value(0, 0);
-    watcher.exec(QStringLiteral("SELECT pg_terminate_backend($1)"), {session});
-    ASSERT_TRUE(poll_until([&] {
-      return watcher
-        .exec(QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM pg_stat_activity WHERE pid = $1)"), {session})
-        .value(0, 0)
-        .toBool();
-    }));
+    end_newest_session(watcher, workstation);
   });
   QTest::mouseClick(w->BTN_SAVE, Qt::LeftButton);
   settle();

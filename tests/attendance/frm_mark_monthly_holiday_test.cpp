@@ -27,8 +27,11 @@ protected:
   }
 };
 
+// The run's closing box keeps its title "Message" and, sound on, is not spoken: the run did not
+// ask for it to be.
 TEST_F(BulkMarkingWindow, MarksAFestivalHolidayForEveryone)
 {
+  ctx().SOUND_ON = true;
   auto* w = open<FRM_MARK_MONTHLY_HOLIDAY>(QStringLiteral("MENU_MarkMonthlyHol"));
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->windowTitle(), QStringLiteral("MARK MONTHLY HOLIDAY Working Month  March-2025"));
@@ -43,6 +46,8 @@ TEST_F(BulkMarkingWindow, MarksAFestivalHolidayForEveryone)
   QTest::mouseClick(w->CMD_APPLY1, Qt::LeftButton);
   settle();
   EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("MARKED FESTIVAL LEAVE OF EACH EMPLOYEE")});
+  EXPECT_EQ(c.ui->prompts.first().title, QStringLiteral("Message"));
+  EXPECT_TRUE(c.speech->spoken.isEmpty()) << c.speech->spoken.join(u'|').toStdString();
   EXPECT_EQ(marked("FL"), (QStringList{QStringLiteral("E1 14"), QStringLiteral("E2 14")}));
   EXPECT_EQ(marked("LOP"), QStringList{QStringLiteral("E3 14")}) << "after leaving";
   EXPECT_FALSE(w->Picture1->isVisible());

@@ -177,7 +177,9 @@ TEST_F(LeaveApplications, PendingListAndLeaveTypesOffered)
   for (const LeaveDefinition& t : types)
     codes << t.lcode;
   EXPECT_EQ(codes, QStringLiteral("C CL FL LOP").split(u' ')) << "no time leave, no WDO, none out of date";
+  EXPECT_EQ(leave_item_text(types[1]), QStringLiteral("Casual Leave (CL)")) << "no separator of the program's own";
   EXPECT_EQ(leave_item_code(leave_item_text(types[1])), QStringLiteral("CL"));
+  EXPECT_EQ(leave_item_description(leave_item_text(types[1])), QStringLiteral("Casual Leave"));
   EXPECT_EQ(leave_item_index(types, QStringLiteral("CL")), 1) << "the code matches whole, not by its beginning";
   EXPECT_EQ(leave_item_index(types, QStringLiteral("SL")), 0);
 }

@@ -1,6 +1,7 @@
 #include "attendance/leave_slip.h"
 
 #include "attendance/attendance_fixture.h"
+#include "pdf/letterhead.h"
 #include "pdf/pdf_checks.h"
 
 #include <QDir>
@@ -53,9 +54,11 @@ TEST_F(LeaveSlips, FourCopiesOfTheApplicationWithEnglishMonths)
 TEST_F(LeaveSlips, WrittenPerUserAndRunAndReadable)
 {
   c.ctx.mLITM = QStringLiteral("03/03/2025 09:00:00");
+  c.clock->set(QDateTime(QDate(2025, 3, 3), QTime(11, 42, 5)));
   const QString path = PRINT_LEAVE_SLIP(c.ctx, slip);
   ASSERT_FALSE(path.isEmpty());
-  EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("Leave_Application_Form-SUPERVISOR-03032025090000.PDF"));
+  EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("Leave_Application_Form-SUPERVISOR-03032025114205.PDF"))
+    << "named by the time of printing, not of the sign-in";
   EXPECT_TRUE(external_check_errors(path).isEmpty()) << external_check_errors(path).join(u'\n').toStdString();
   const QString text = extracted_text(path);
   for (const char* expected : {"(H.R Copy)", "(Accounts Copy)", "(File Copy)", "(Clerk Copy)",
@@ -70,17 +73,37 @@ TEST_F(LeaveSlips, WrittenPerUserAndRunAndReadable)
   const QString other = PRINT_LEAVE_SLIP(c.ctx, slip);
   EXPECT_NE(other, path);
   EXPECT_TRUE(QFile::exists(path));
-  EXPECT_EQ(c.ui->texts().filter(QStringLiteral("Letterhead Not Found")).size(), 1);
+  EXPECT_EQ(c.ui->texts().filter(QStringLiteral("Letterhead picture not found: ")).size(), 1);
+}
+
+// Two applications printed by one user in one session: the second never replaces the first, also
+// within one second.
+TEST_F(LeaveSlips, ASecondSlipOfTheSessionNeverReplacesTheFirst)
+{
+  c.ctx.mLITM = QStringLiteral("03/03/2025 09:00:00");
+  c.clock->set(QDateTime(QDate(2025, 3, 3), QTime(11, 42, 5)));
+  const QString first = PRINT_LEAVE_SLIP(c.ctx, slip);
+  slip.number = 8;
+  const QString same_second = PRINT_LEAVE_SLIP(c.ctx, slip);
+  c.clock->set(QDateTime(QDate(2025, 3, 3), QTime(11, 50, 0)));
+  slip.number = 9;
+  const QString later = PRINT_LEAVE_SLIP(c.ctx, slip);
+  EXPECT_EQ(QFileInfo(same_second).fileName(),
+            QStringLiteral("Leave_Application_Form-SUPERVISOR-03032025114205 (2).PDF"));
+  EXPECT_EQ(QFileInfo(later).fileName(), QStringLiteral("Leave_Application_Form-SUPERVISOR-03032025115000.PDF"));
+  EXPECT_TRUE(extracted_text(first).contains(QStringLiteral("Application Number : 7")));
+  EXPECT_TRUE(extracted_text(same_second).contains(QStringLiteral("Application Number : 8")));
+  EXPECT_TRUE(extracted_text(later).contains(QStringLiteral("Application Number : 9")));
 }
 
 TEST_F(LeaveSlips, TheLetterheadOrItsTopVariantHeadsThePage)
 {
   const QDir pictures(home.filePath(QStringLiteral("PICTURES")));
-  EXPECT_EQ(letterhead_file(1), QString());
+  EXPECT_EQ(letterhead_picture(1), QString());
   QImage picture(420, 40, QImage::Format_RGB32);
   picture.fill(Qt::darkBlue);
   ASSERT_TRUE(picture.save(pictures.filePath(QStringLiteral("LetterHead1Top.JPG")), "JPG"));
-  EXPECT_EQ(letterhead_file(1), pictures.filePath(QStringLiteral("LetterHead1Top.JPG")));
+  EXPECT_EQ(letterhead_picture(1), pictures.filePath(QStringLiteral("LetterHead1Top.JPG")));
 
   const QString path = PRINT_LEAVE_SLIP(c.ctx, slip);
   EXPECT_TRUE(c.ui->texts().isEmpty()) << c.ui->texts().join(u'|').toStdString();

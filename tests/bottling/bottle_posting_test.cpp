@@ -70,6 +70,7 @@ BottleDocument document(const char* kind, QChar direction, const char* voucher_t
                    {QStringLiteral("P4"), QStringLiteral("Dealer Four")},
                    {QStringLiteral("P5"), QStringLiteral("Dealer Five")},
                    {QStringLiteral("P6"), QStringLiteral("Dealer Six")}};
+  d.creditors = {QStringLiteral("P3")}; // a supplier: its bills stand on the credit side
   d.accounts = accounts();
   d.setting = ValuationSetting{1, QDate(2024, 3, 15), false};
   d.currency = QStringLiteral("INR");
@@ -157,10 +158,12 @@ TEST(BottlePosting, FilledSaleWithFreightEmptiesTaxesAndCess)
                       {"FEA", "TAX1", "PLANTBOOK", 0, 80},
                       {"FEA", "GSTCESS", "PLANTBOOK", 0, 12},
                       {"FEA", "P1", "PLANTBOOK", 1072, 0}});
-  // The freight is billed on its own row: the main row bills the rest of what the party owes,
-  // 1072 of the main voucher and 240 of empties.
+  // Each voucher bills what it posts to the party, under the invoice's number: the freight 100, the
+  // empties 240 and the main voucher's 1072.
   const QString bno = QStringLiteral("F\\2023-2024A\\     7");
-  expect_bills(plan, {{"PFA", "P1", 100, 100, 0, 0, bno}, {"FEA", "P1", 1312, 1312, 0, 0, bno}});
+  expect_bills(plan, {{"PFA", "P1", 100, 100, 0, 0, bno},
+                      {"PEA", "P1", 240, 240, 0, 0, bno},
+                      {"FEA", "P1", 1072, 1072, 0, 0, bno}});
   EXPECT_EQ(plan.lines.first().nart, QStringLiteral(" PARTY:Party One Trk No:TRK1 C/s:10 B/s:0 S/s:0"));
   const LedgerHead& h = plan.lines.first();
   EXPECT_EQ(h.fy, QStringLiteral("2023-2024"));
@@ -195,7 +198,8 @@ TEST(BottlePosting, SaleReturnCreditsTheBillToAccountWithTheGlassBottleValue)
                       {"RE", "EMPTY", "TRADEBOOK", 60, 0},
                       {"RE", "TAX2", "TRADEBOOK", 25, 0},
                       {"RE", "B2", "TRADEBOOK", 0, 515}});
-  expect_bills(plan, {{"RE", "B2", -575, 0, 0, 575, QStringLiteral("CH9")}});
+  // The bill-to account is credited 575, on account: its challan numbers no bill of its.
+  expect_bills(plan, {{"RE", "B2", -575, 0, 575, 0, QStringLiteral("On Account")}});
   // The party's name goes into the narration as it is: it is a bound value, not quoted text.
   EXPECT_TRUE(plan.lines[0].nart.startsWith(QStringLiteral("Pty Inv/Chl:CH9 Dt:")));
   EXPECT_TRUE(plan.lines[0].nart.endsWith(QStringLiteral(" PARTY:Shop's Own Trk No: C/s:5 B/s:0 S/s:0")));
@@ -280,17 +284,28 @@ TEST(BottlePosting, TheBillRowsOfADocumentAddUpToThePartysLedger)
     bool frt_roc;
     QList<ExpectedBill> bills;
   } cases[] = {
-    {"invoice, freight in a voucher of its own", "F", "FE", false,
+    {"invoice, freight in a voucher of its own",
+     "F",
+     "FE",
+     false,
      {{"PF", "P1", 100, 100, 0, 0, QStringLiteral("F\\2023-2024\\    13")},
       {"FE", "P1", 1000, 1000, 0, 0, QStringLiteral("F\\2023-2024\\    13")}}},
-    {"invoice, freight in the main voucher", "F", "FE", true,
+    {"invoice, freight in the main voucher",
+     "F",
+     "FE",
+     true,
      {{"FE", "P1", 1100, 1100, 0, 0, QStringLiteral("F\\2023-2024\\    13")}}},
-    {"trading invoice, freight in a voucher of its own", "O", "FX", false,
+    {"trading invoice, freight in a voucher of its own",
+     "O",
+     "FX",
+     false,
      {{"TF", "P1", 100, 100, 0, 0, QStringLiteral("O\\2023-2024\\    13")},
       {"FX", "P1", 1000, 1000, 0, 0, QStringLiteral("O\\2023-2024\\    13")}}},
-    {"counter sale, freight on a second row of the main voucher", "C", "CS", false,
-     {{"CS", "P1", 100, 100, 0, 0, QStringLiteral("C\\2023-2024\\    13")},
-      {"CS", "P1", 1000, 1000, 0, 0, QStringLiteral("C\\2023-2024\\    13")}}},
+    {"counter sale, freight in the main voucher on a line of its own, billed with the goods",
+     "C",
+     "CS",
+     false,
+     {{"CS", "P1", 1100, 1100, 0, 0, QStringLiteral("C\\2023-2024\\    13")}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -386,7 +401,7 @@ TEST(BottlePosting, AnImportDocumentBillsWhatItsSuppliersLedgerHolds)
 
 // An inter-state sale of 1,000 with 180 of IGST, and its like on every goods kind: the party's
 // ledger carries 1,180, and so does its bill-wise row, as a bill, a supplier's bill (on the credit
-// side) or an allowance for the goods it returns.
+// side) or an allowance on account for the goods it returns.
 TEST(BottlePosting, GoodsKindsBillTheirIgst)
 {
   const struct {
@@ -399,14 +414,14 @@ TEST(BottlePosting, GoodsKindsBillTheirIgst)
     {"F", u'O', "FE", 1180, {"FE", "P1", 1180, 1180, 0, 0, QStringLiteral("F\\2023-2024\\    41")}},
     {"O", u'O', "FX", 1180, {"FX", "P1", 1180, 1180, 0, 0, QStringLiteral("O\\2023-2024\\    41")}},
     {"P", u'O', "GR", 1180, {"GR", "P1", 1180, 1180, 0, 0, QStringLiteral("P\\2023-2024\\    41")}},
-    {"I", u'I', "GI", -1180, {"GI", "P1", -1180, 1180, 0, 0, QStringLiteral("I\\2023-2024\\    41")}},
-    {"J", u'I', "GS", -1180, {"GS", "P1", -1180, 1180, 0, 0, QStringLiteral("J\\2023-2024\\    41")}},
-    {"R", u'I', "RE", -1180, {"RE", "P1", -1180, 0, 0, 1180, QStringLiteral("CH41")}},
-    {"V", u'I', "RV", -1180, {"RV", "P1", -1180, 0, 0, 1180, QStringLiteral("CH41")}},
+    {"I", u'I', "GI", -1180, {"GI", "P3", -1180, 1180, 0, 0, QStringLiteral("I\\2023-2024\\    41")}},
+    {"J", u'I', "GS", -1180, {"GS", "P3", -1180, 1180, 0, 0, QStringLiteral("J\\2023-2024\\    41")}},
+    {"R", u'I', "RE", -1180, {"RE", "P1", -1180, 0, 1180, 0, QStringLiteral("On Account")}},
+    {"V", u'I', "RV", -1180, {"RV", "P1", -1180, 0, 1180, 0, QStringLiteral("On Account")}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
-    BottleLine l = line(c.kind, "2023-2024", 41, "P1");
+    BottleLine l = line(c.kind, "2023-2024", 41, c.bill.party);
     l.slcode = QStringLiteral("SALE1");
     l.chno = QStringLiteral("CH41");
     l.filledamt = 1000;
@@ -415,7 +430,7 @@ TEST(BottlePosting, GoodsKindsBillTheirIgst)
     const PostingPlan plan = bottle_document_plan(document(c.kind, c.direction, c.voucher_type, {l}));
     qint64 ledger = 0;
     for (const PlanLine& pl : plan.lines)
-      if (pl.mcode == QLatin1String("P1"))
+      if (pl.mcode == QLatin1String(c.bill.party))
         ledger += pl.debit - pl.credit;
     EXPECT_EQ(ledger, cents_of(c.ledger));
     expect_bills(plan, {c.bill});
@@ -426,9 +441,9 @@ TEST(BottlePosting, GoodsKindsBillTheirIgst)
 
 // The kinds whose bill-wise row stood apart from the party's ledger: a counter sale and a dealer
 // contra journal post no empties, so do not bill them; the empties received or sold of kinds B, N,
-// S and X are credited to the party, so its row is a credit under its challan, as a dealer's
-// empties receipt is; and an export invoice posts its IGST, surcharge and GST cess, which its
-// party is charged.
+// S and X are credited to the party, so its row is a payment on account, as a dealer's empties
+// receipt is (its challan numbers no bill of its); and an export invoice posts its IGST,
+// surcharge and GST cess, which its party is charged.
 TEST(BottlePosting, EveryKindBillsWhatThePartysLedgerCarries)
 {
   const struct {
@@ -462,25 +477,25 @@ TEST(BottlePosting, EveryKindBillsWhatThePartysLedgerCarries)
      u'O',
      "EG",
      [](BottleLine& l) { l.emptyamt = 240; },
-     {"EG", "P1", -240, 0, 240, 0, QStringLiteral("CH42")}},
+     {"EG", "P1", -240, 0, 240, 0, QStringLiteral("On Account")}},
     {"empties received new",
      "N",
      u'I',
      "EN",
      [](BottleLine& l) { l.emptyamt = 240; },
-     {"EN", "P1", -240, 0, 240, 0, QStringLiteral("CH42")}},
+     {"EN", "P1", -240, 0, 240, 0, QStringLiteral("On Account")}},
     {"empties received others",
      "X",
      u'I',
      "XR",
      [](BottleLine& l) { l.emptyamt = 240; },
-     {"XR", "P1", -240, 0, 240, 0, QStringLiteral("CH42")}},
+     {"XR", "P1", -240, 0, 240, 0, QStringLiteral("On Account")}},
     {"sampling empties received",
      "S",
      u'I',
      "ES",
      [](BottleLine& l) { l.emptyamt = 240; },
-     {"ES", "P1", -240, 0, 240, 0, QStringLiteral("CH42")}},
+     {"ES", "P1", -240, 0, 240, 0, QStringLiteral("On Account")}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -615,27 +630,35 @@ void every_kind_and_head_set(int sn, const std::function<void(const QString&, co
   }
 }
 
-// Every kind with every head set: each voucher balances, and the party's bill-wise rows carry
-// what its ledger does, but for the sampling kinds, which say why they do not.
+// Every kind with every head set: each voucher balances, and each voucher that posts to the party
+// has its bill-wise row, carrying what the party's lines there carry, the sampling kinds' too; a
+// voucher that does not post to the party (a sampling invoice's outside companies 8010 to 8019)
+// bills it nothing.
 TEST(BottlePosting, EveryKindAndHeadSetBalancesAndBillsThePartysLedger)
 {
-  every_kind_and_head_set(1, [](const QString& kind, const PostingPlan& plan, const QString& name) {
+  every_kind_and_head_set(1, [](const QString&, const PostingPlan& plan, const QString& name) {
     SCOPED_TRACE(name.toStdString());
     EXPECT_EQ(unbalanced_vouchers(plan), QStringList());
-    EXPECT_FALSE(plan.bills.isEmpty());
-    if (kinds::kSampling.contains(kind))
-      EXPECT_FALSE(plan.bills_apart.isEmpty());
-    else
-      EXPECT_EQ(bills_apart_from_ledger(plan), QStringList());
+    QStringList posted, billed;
+    for (const PlanLine& l : plan.lines)
+      if ((l.mcode == QLatin1String("P1") || l.mcode == QLatin1String("P2") || l.mcode == QLatin1String("P3"))
+          && !posted.contains(l.vctp))
+        posted << l.vctp;
+    for (const PlanBill& b : plan.bills)
+      billed << b.vctp;
+    posted.sort();
+    billed.sort();
+    EXPECT_EQ(billed, posted);
+    EXPECT_EQ(bills_apart_from_ledger(plan), QStringList());
   });
 }
 
 // The same documents written by the posting writer, which takes every one: the ledger balances
-// voucher by voucher, and each party's outstanding bills meet its ledger, but the sampling kinds'.
+// voucher by voucher, and each party's bill-wise rows of each voucher meet its lines there.
 TEST_F(BottlingDatabase, EveryKindAndHeadSetIsPostedBalancedAndBilledAsItsLedger)
 {
-  db().exec(QStringLiteral("INSERT INTO acname (mcode, acname) VALUES ('P1', 'Party One'), ('P2', 'Party Two'), "
-                           "('P3', 'Plant Three')"));
+  db().exec(QStringLiteral("INSERT INTO acname (mcode, acname, control) VALUES ('P1', 'Party One', 'A030401'), "
+                           "('P2', 'Party Two', 'A030401'), ('P3', 'Plant Three', 'L040101')"));
   const BottleAccounts a = accounts();
   add_accounts(db(), {a.sale_book_plant_ac,
                       a.sale_book_trading_ac,
@@ -667,9 +690,7 @@ TEST_F(BottlingDatabase, EveryKindAndHeadSetIsPostedBalancedAndBilledAsItsLedger
     EXPECT_NO_THROW(write_posting_plan(db(), plan));
   });
   EXPECT_EQ(unbalanced_vouchers(db()), QStringList());
-  QStringList apart = bills_apart_from_ledger(db());
-  EXPECT_EQ(apart.size(), 1);
-  EXPECT_EQ(apart.filter(QStringLiteral("1/P2:")), apart) << "only the sampling kinds' party";
+  EXPECT_EQ(bills_apart_from_ledger(db()), QStringList());
 }
 
 TEST(BottlePosting, EmptiesReceivedAndGatePassOfTwoParties)
@@ -679,7 +700,7 @@ TEST(BottlePosting, EmptiesReceivedAndGatePassOfTwoParties)
   e.shell = 20;
   const PostingPlan received = bottle_document_plan(document("E", u'I', "ER", {e}));
   expect_lines(received, {{"ER", "P4", "DEBITBOOK", 0, 300}, {"ER", "EMPTY", "DEBITBOOK", 300, 0}});
-  expect_bills(received, {{"ER", "P4", -300, 0, 300, 0, QString()}});
+  expect_bills(received, {{"ER", "P4", -300, 0, 300, 0, QStringLiteral("On Account")}});
 
   // A gate pass of two dealers keeps both dealers' postings, each from its own lines.
   BottleLine d1 = line("D", "2023-2024", 6, "P5");

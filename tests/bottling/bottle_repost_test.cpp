@@ -116,7 +116,7 @@ TEST_F(BottlingDatabase, RepostReplacesTheOldPostingsAndTwiceIsOnce)
   EXPECT_EQ(first.lines, 9);
   EXPECT_DOUBLE_EQ(first.debit, 1432);
   EXPECT_DOUBLE_EQ(first.credit, 1432);
-  EXPECT_EQ(first.bills, 2);
+  EXPECT_EQ(first.bills, 3) << "the freight's, the empties' and the main voucher's";
   EXPECT_EQ(other_document_lines(db(), 41), 1);
   const auto runs_logged = [] {
     return db().exec(QStringLiteral("SELECT count(*) FROM work_log WHERE doc_form = 'FRM_REPOST_BOTTLE' AND "
@@ -434,9 +434,9 @@ TEST_F(BottlingDatabase, WorkersPostTheSameAsOneConnectionAndReportEveryRefusal)
   EXPECT_EQ(three.results[3].reason, QStringLiteral("Document F 2023-2024A/207: the party NOBODY has no account"));
   EXPECT_FALSE(three.cancelled);
   EXPECT_EQ(voucher_rows(db(), 200, 214), posted_by_one);
-  // Nine lines and two bill-wise rows of each invoice posted; the refused one's stale lines and
-  // bill-wise row, and the other documents' lines, are left alone.
-  EXPECT_EQ(posted_by_one.size(), 6 * 11 + 3 + 7);
+  // Nine lines and three bill-wise rows (one a voucher) of each invoice posted; the refused one's
+  // stale lines and bill-wise row, and the other documents' lines, are left alone.
+  EXPECT_EQ(posted_by_one.size(), 6 * 12 + 3 + 7);
 
   // Without a number asked for, the workstation's setting says how many work.
   shared().ctx.settings.repost_workers = 2;
@@ -447,10 +447,12 @@ TEST_F(BottlingDatabase, WorkersPostTheSameAsOneConnectionAndReportEveryRefusal)
   EXPECT_EQ(voucher_rows(db(), 200, 214), posted_by_one) << "posting again changes nothing";
 }
 
-// On one connection each document is ended in the round trip that begins the next: one round trip
-// a document. A document whose writes the server refuses keeps its old postings, and the one after
-// it, whose reads could not go behind a failed transaction, is posted all the same.
-TEST_F(BottlingDatabase, ARunEndsEachDocumentWithTheNextOnesReadsAndAFailureStopsNoOther)
+// On one connection a worker keeps a few documents in flight: the first document's writes go to
+// the server behind the locks and reads of the next two, each document in a transaction of its
+// own. A document whose writes the server refuses keeps its old postings, and the ones after it,
+// whose reads went out before its writes, are posted all the same. No document is held after the
+// run.
+TEST_F(BottlingDatabase, ARunKeepsDocumentsInFlightAndAFailureStopsNoOther)
 {
   seed_company(db());
   for (int sn = 301; sn <= 307; sn += 2)
@@ -462,14 +464,23 @@ TEST_F(BottlingDatabase, ARunEndsEachDocumentWithTheNextOnesReadsAndAFailureStop
     QStringLiteral("CREATE TRIGGER refuse_tax BEFORE INSERT ON ledger FOR EACH ROW EXECUTE FUNCTION refuse_tax()"));
   db::Connection& conn = shared().ctx.CS_BRIMVALETTA;
   const BottleDocType invoice = find_bottle_doc_type(QStringLiteral("F"));
+  // What goes to the server, in order: a document's lock (with its reads behind it) or writes.
+  QStringList sent;
+  conn.set_fault_hook([&](const QString& sql) {
+    if (sql.contains(QLatin1String("advisory_lock")))
+      sent << QStringLiteral("lock");
+    else if (sql.contains(QLatin1String("set_config('synchronous_commit'")))
+      sent << QStringLiteral("writes");
+  });
   const auto repost = [&] {
-    const long long trips = conn.round_trips();
-    const RepostReport report = repost_bottle_documents(
+    return repost_bottle_documents(
       shared().ctx, invoice, QDate(2023, 6, 1), QDate(2023, 6, 30), [](int, int) { return true; }, RepostOptions{1});
-    return std::pair(report, conn.round_trips() - trips);
   };
-
-  const auto [four, trips_of_four] = repost();
+  const RepostReport four = repost();
+  conn.set_fault_hook({});
+  EXPECT_EQ(sent.mid(0, 4), (QStringList{"lock", "lock", "lock", "writes"}));
+  EXPECT_EQ(sent.count(QStringLiteral("lock")), 4);
+  EXPECT_EQ(sent.count(QStringLiteral("writes")), 4);
   EXPECT_EQ(report_lines(four),
             (QStringList{"2023-2024A/301 1 ", "2023-2024A/303 0 Document F 2023-2024A/303: no tax today",
                          "2023-2024A/305 1 ", "2023-2024A/307 1 "}));
@@ -478,16 +489,111 @@ TEST_F(BottlingDatabase, ARunEndsEachDocumentWithTheNextOnesReadsAndAFailureStop
   EXPECT_EQ(posted(db(), 303).stale, 2) << "the refused invoice keeps its old postings";
   EXPECT_EQ(posted(db(), 303).bills, 1);
   EXPECT_FALSE(conn.in_transaction());
+  // Other test programs share the cluster: only this database's locks are the run's.
+  EXPECT_EQ(db()
+              .exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND database = "
+                                   "(SELECT oid FROM pg_database WHERE datname = current_database())"))
+              .value(0, 0)
+              .toInt(),
+            0)
+    << "a document is held no longer than its run";
 
-  // Without the refusal, and then with two invoices fewer: two round trips fewer.
+  // Without the refusal a second run posts it, and the first three again.
   db().exec(QStringLiteral("DROP TRIGGER refuse_tax ON ledger"));
-  const long long trips_of_four_posted = repost().second;
-  db().exec(QStringLiteral("DELETE FROM bottle WHERE sn IN (305, 307)"));
-  const auto [two, trips_of_two] = repost();
-  EXPECT_EQ(two.posted(), 2);
-  EXPECT_EQ(trips_of_four_posted - trips_of_two, 2) << "one round trip a document";
-  EXPECT_GT(trips_of_four, trips_of_four_posted) << "the refusal's own undoing";
+  EXPECT_EQ(repost().posted(), 4);
+  EXPECT_EQ(posted(db(), 303).stale, 0);
   EXPECT_EQ(unbalanced_vouchers(db()), QStringList());
+}
+
+// The server ends the run's session while it waits, the documents before the one it waits at
+// written, and the run stops there. What the server committed is reported posted; writes that went
+// out and never came back are not known to be posted or not; no other document is begun; the clerk
+// is told in words what was posted and what was not, and the run's work-log row, written on a
+// connection made again, says where it stopped. Seven invoices, the run on one connection keeping
+// three in flight:
+// - another workstation holds the fourth invoice (307): the writes of the three before it go out
+//   before the run asks for its lock, waiting, and are committed;
+// - another workstation holds a line of the third invoice's voucher (305): its writes wait on the
+//   server, and those of the next two, whose reads came before them, are sent behind them and
+//   never run; the sixth's reads wait behind them too.
+TEST_F(BottlingDatabase, ARunWhoseConnectionIsLostStopsThereAndSaysWhatWasPosted)
+{
+  const BottleDocType invoice = find_bottle_doc_type(QStringLiteral("F"));
+  const auto not_known = [](int sn) {
+    return QStringLiteral("2023-2024A/%1 0 Document F 2023-2024A/%1: the connection to the database server was lost "
+                          "before the server confirmed its posting: it has either its old postings or its new ones")
+      .arg(sn);
+  };
+  const struct {
+    const char* label;
+    std::function<void(db::Connection& other)> hold;
+    const char* waiting; // the kind of lock the run waits for
+    QStringList lines;   // of the report
+    const char* stopped_at;
+    const char* told;
+  } cases[] = {
+    {"at a document held",
+     [&](db::Connection& other) {
+       lock_bottle_document(other, 1, invoice.code, {kRepostSeries, 307});
+     },
+     "advisory",
+     {"2023-2024A/301 1 ", "2023-2024A/303 1 ", "2023-2024A/305 1 "},
+     "307",
+     "3 of 7 documents were posted, and 4 were not re-posted"},
+    {"at a document's writes",
+     [](db::Connection& other) { other.exec(QStringLiteral("SELECT 1 FROM ledger WHERE vcno = 305 FOR UPDATE")); },
+     "transactionid",
+     {"2023-2024A/301 1 ", "2023-2024A/303 1 ", not_known(305), not_known(307), not_known(309)},
+     "305",
+     "2 of 7 documents were posted, 3 not known to be posted or not, and 2 were not re-posted"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    seed_company(db());
+    db().exec(QStringLiteral("DELETE FROM ledger"));
+    db().exec(QStringLiteral("DELETE FROM bill"));
+    db().exec(QStringLiteral("DELETE FROM bottle"));
+    db().exec(QStringLiteral("DELETE FROM work_log"));
+    for (int sn = 301; sn <= 313; sn += 2)
+      seed_invoice(db(), sn);
+    db::Connection other = shared().database.connect();
+    auto holding = std::make_unique<db::Transaction>(other);
+    c.hold(other);
+    const Value session = db().exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0);
+    RepostReport report;
+    std::thread run([&] {
+      report = repost_bottle_documents(
+        shared().ctx, invoice, QDate(2023, 6, 1), QDate(2023, 6, 30), [](int, int) { return true; }, RepostOptions{1});
+    });
+    const bool waited = poll_until([&] { return waiting_locks(other, QString::fromLatin1(c.waiting)) == 1; });
+    other.exec(QStringLiteral("SELECT pg_terminate_backend($1)"), {session});
+    run.join();
+    holding.reset();
+    ASSERT_TRUE(waited) << "the run did not wait";
+
+    EXPECT_EQ(report_lines(report), c.lines);
+    for (const RepostResult& r : report.results)
+      EXPECT_EQ(posted(db(), r.document.sn).stale, r.posted ? 0 : 2) << r.document.sn;
+    for (int sn = 307; sn <= 313; sn += 2)
+      EXPECT_EQ(posted(db(), sn).stale, 2) << sn << " was begun after the loss";
+    const QString at = QStringLiteral("Document F 2023-2024A/") + QString::fromLatin1(c.stopped_at);
+    EXPECT_EQ(report.lost,
+              QStringLiteral("The connection to the database server was lost while re-posting %1, and the run stopped "
+                             "there: %2, keeping their old postings. A server that stopped may have lost the last "
+                             "postings before it: run the re-post again once the server answers (the program connects "
+                             "again by itself); a document posted again keeps one posting.")
+                .arg(at, QString::fromLatin1(c.told)));
+    EXPECT_FALSE(report.cancelled);
+    const db::Result audit = db().exec(
+      QStringLiteral("SELECT action_log, completed FROM work_log WHERE doc_form = 'FRM_REPOST_BOTTLE'"));
+    ASSERT_EQ(audit.rows(), 1);
+    EXPECT_TRUE(audit.value(0, 0).toString().contains(
+      QStringLiteral(",posted %1 of 7, stopped: the connection to the database server was lost at %2")
+        .arg(report.posted())
+        .arg(at)))
+      << audit.value(0, 0).toString().toStdString();
+    EXPECT_EQ(audit.value(0, 1).toInt(), 1);
+  }
 }
 
 // True once another connection waits for an advisory lock.

@@ -5,6 +5,7 @@
 #include "accounting/account_merge.h"
 #include "bottling_database.h"
 #include "common/worker_context.h"
+#include "db/column_of.h"
 #include "support/ledger_checks.h"
 #include "support/poll_until.h"
 
@@ -322,6 +323,50 @@ TEST_F(BottleShiftDatabase, AShiftAndAMergeOfItsPartyTakeTurns)
   EXPECT_EQ(one_text("SELECT string_agg(mcode || ' ' || vcdt, ',') FROM bill WHERE vctp = 'FEA' AND vcno = 15"),
             QStringLiteral("PK 2024-07-01"));
   EXPECT_EQ(unbalanced_vouchers(db()), QStringList());
+}
+
+// A document's bill-wise rows bill it under its number and day: shifted, the invoice F 15 is billed
+// as F 16 of its new day, and the receipts set against it (a receipt of 1,000 against its main
+// voucher's 1,000, and a part of 40 of another receipt against its empties) stay set against it.
+// A payment of another party under a number like it, another invoice's receipt and the invoice's
+// own payment on account keep theirs; a shift onto the same number moves only the days.
+TEST_F(BottleShiftDatabase, AShiftedDocumentsBillsAndTheReceiptsSetAgainstThemFollowIt)
+{
+  const struct {
+    const char* label;
+    int to;
+    const char* bill; // the invoice's bill number after the shift
+  } cases[] = {{"renumbered", 16, "F\\2024-2025A\\    16"}, {"same number", 15, "F\\2024-2025A\\    15"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    db::Transaction fixture(db());
+    seed_shift_documents(db());
+    db().exec(QStringLiteral("DELETE FROM bill"));
+    db().exec(QStringLiteral(
+      "INSERT INTO bill (company, fy, vctp, vcno, vcdt, mcode, vamt, bno, bdt, bamt, bpmnt) VALUES "
+      "(1, '2024-2025', 'FEA', 15, '2024-06-10', 'P1', 1000, 'F\\2024-2025A\\    15', '2024-06-10', 1000, 0), "
+      "(1, '2024-2025', 'PEA', 15, '2024-06-10', 'P1', 240, 'F\\2024-2025A\\    15', '2024-06-10', 240, 0), "
+      "(1, '2024-2025', 'PFA', 15, '2024-06-10', 'P1', -30, 'On Account', '2024-06-10', 0, 30), "
+      "(1, '2024-2025', 'RCT', 1, '2024-06-30', 'P1', -1000, 'F\\2024-2025A\\    15', '2024-06-10', 0, 1000), "
+      "(1, '2024-2025', 'RCT', 2, '2024-07-05', 'P1', -100, 'F\\2024-2025A\\    15', '2024-06-10', 0, 40), "
+      "(1, '2024-2025', 'RCT', 2, '2024-07-05', 'P1', -100, 'O\\2024-2025A\\    15', '2024-06-10', 0, 60), "
+      "(1, '2024-2025', 'RCT', 3, '2024-06-30', 'P2', -5, 'F\\2024-2025A\\    15', '2024-06-10', 0, 5)"));
+    const ShiftResult result = SHIFT_BOTTLE_DOCUMENT(shared().ctx,
+                                                     shift_of("F", "FE", "2024-2025A", 15, c.to, kShiftOldDay));
+    ASSERT_TRUE(result.shifted) << result.message.toStdString();
+    const QString bill = QString::fromLatin1(c.bill);
+    const QString to = QString::number(c.to);
+    EXPECT_EQ(db::column_of(
+                db().exec(QStringLiteral("SELECT concat_ws(' ', vctp, vcno, vcdt, mcode, bno, bdt, bamt, bpmnt) "
+                                         "FROM bill ORDER BY vctp, vcno, mcode, bpmnt"))),
+              (QStringList{QStringLiteral("FEA %1 2024-07-01 P1 %2 2024-07-01 1000 0").arg(to, bill),
+                           QStringLiteral("PEA %1 2024-07-01 P1 %2 2024-07-01 240 0").arg(to, bill),
+                           QStringLiteral("PFA %1 2024-07-01 P1 On Account 2024-07-01 0 30").arg(to),
+                           QStringLiteral("RCT 1 2024-06-30 P1 %1 2024-07-01 0 1000").arg(bill),
+                           QStringLiteral("RCT 2 2024-07-05 P1 %1 2024-07-01 0 40").arg(bill),
+                           QStringLiteral("RCT 2 2024-07-05 P1 O\\2024-2025A\\    15 2024-06-10 0 60"),
+                           QStringLiteral("RCT 3 2024-06-30 P2 F\\2024-2025A\\    15 2024-06-10 0 5")}));
+  }
 }
 
 TEST_F(BottleShiftDatabase, LooksUpDocumentsAndSeries)

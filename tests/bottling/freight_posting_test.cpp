@@ -17,7 +17,8 @@ void seed_accounts(db::Connection& conn)
   conn.exec(QStringLiteral("INSERT INTO bottle_control (company, sale_book_plant_ac, credit_book_ac, debit_book_ac, "
                            "trade_ac, frt_sale_ac, frt_in_ac, empty_ac, gstcess_ac, frt_roc) VALUES (1, 'PLANTBOOK', "
                            "'CREDITBOOK', 'DEBITBOOK', 'TRADE', 'FRTSALE', 'FRTIN', 'EMPTY', 'GSTCESS', 0)"));
-  conn.exec(QStringLiteral("INSERT INTO acname (mcode, acname) VALUES ('P1', 'Party One'), ('P3', 'Plant Three')"));
+  conn.exec(QStringLiteral("INSERT INTO acname (mcode, acname, control) VALUES ('P1', 'Party One', 'A030401'), "
+                           "('P3', 'Plant Three', 'L040101')"));
   add_accounts(conn, {"PLANTBOOK", "CREDITBOOK", "DEBITBOOK", "TRADE", "FRTSALE", "FRTIN", "EMPTY", "GSTCESS", "SALE1"});
 }
 
@@ -32,7 +33,7 @@ TEST_F(BottlingDatabase, FreightDocumentsPostBalancedAndBilledAsTheLedgerHoldsTh
     double frtamt, frtinamt;
     int frtintopty;
     double party_ledger; // debit less credit over the document's vouchers
-    double billed;       // the bill-wise rows' BAMT
+    double billed;       // the bill-wise rows' BAMT (a supplier's bills on the credit side)
     double frtin_ledger; // the freight-inward account's debit less credit
   } cases[] = {
     {"invoice of 1,000 with freight of 100 (FRT_ROC off)", "F", 21, "P1", 100, 0, 0, 1100, 1100, 0},
@@ -65,6 +66,7 @@ TEST_F(BottlingDatabase, FreightDocumentsPostBalancedAndBilledAsTheLedgerHoldsTh
     EXPECT_DOUBLE_EQ(sum("debit - credit", "ledger", "FRTIN"), c.frtin_ledger);
   }
   EXPECT_EQ(unbalanced_vouchers(db()), QStringList());
+  EXPECT_EQ(bills_apart_from_ledger(db()), QStringList());
 }
 
 // A document stored with a currency rate of 0 is in the company's currency: its lines and its

@@ -286,6 +286,59 @@ TEST_F(RepostBottleRun, ADocumentHeldPastTheWaitIsRefusedInPlainWordsKeepingItsO
     << work_log().value(0).toStdString();
 }
 
+// The server ends the run's session while the run waits for the third invoice, which another
+// workstation holds: the run stops there and tells the clerk in words, in its box and its report,
+// what was posted and what was not, instead of refusing each invoice left in the client library's
+// words and saying "Done"; its work-log row says where it stopped; a second run posts the rest.
+TEST_F(RepostBottleRun, ALostConnectionStopsTheRunAndTellsTheClerkWhatWasPosted)
+{
+  FRM_REPOST_BOTTLE* w = open_june();
+  ASSERT_NE(w, nullptr);
+  db::Connection other = c.database.connect();
+  auto posting = std::make_unique<db::Transaction>(other);
+  bottling::lock_bottle_document(other, 1, QStringLiteral("F"), {QStringLiteral("2024-2025A"), 13});
+  db::Connection watcher = c.database.connect();
+  bool ended = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (ended || waiting_locks(watcher, QStringLiteral("advisory")) == 0)
+      return;
+    screenshot(QStringLiteral("frm_repost_bottle_before_the_server_goes"));
+    // The session that waits is the run's.
+    ended = watcher
+              .exec(QStringLiteral("SELECT bool_and(pg_terminate_backend(pid)) FROM pg_locks WHERE locktype = "
+                                   "'advisory' AND NOT granted"))
+              .value(0, 0)
+              .toBool();
+  });
+  poll.start(10);
+  QTest::keyClick(w->BTN_REPOST_BOTTLE_POST, Qt::Key_Space);
+  poll.stop();
+  posting.reset();
+  settle();
+  ASSERT_TRUE(ended) << "the run did not wait";
+  const QString told = QStringLiteral(
+    "The connection to the database server was lost while re-posting Document F 2024-2025A/13, and the run stopped "
+    "there: 2 of 6 documents were posted, and 4 were not re-posted, keeping their old postings. A server that stopped "
+    "may have lost the last postings before it: run the re-post again once the server answers (the program connects "
+    "again by itself); a document posted again keeps one posting.");
+  EXPECT_EQ(c.ui->texts().last(), told);
+  EXPECT_EQ(w->TXT_REPOST_BOTTLE_REPORT->toPlainText(),
+            QStringLiteral("EXCISABLE INVOICE: 2 posted, stopped: the connection to the database server was lost\n")
+              + told);
+  EXPECT_EQ(posted(), (QStringList{QStringLiteral("11"), QStringLiteral("12")}));
+  EXPECT_EQ(work_log(), QStringList{QStringLiteral("1 posted 2 of 6, stopped: the connection to the database server "
+                                                   "was lost at Document F 2024-2025A/13")});
+  screenshot(QStringLiteral("frm_repost_bottle_stopped"));
+
+  QTest::keyClick(w->BTN_REPOST_BOTTLE_POST, Qt::Key_Space);
+  settle();
+  EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Done"));
+  EXPECT_EQ(posted(), (QStringList{QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("13"),
+                                   QStringLiteral("14"), QStringLiteral("15"), QStringLiteral("16")}));
+  EXPECT_EQ(unbalanced_vouchers(conn()), QStringList());
+}
+
 TEST_F(RepostBottleWindow, RepostingNeedsItsRight)
 {
   auto* tools = open<FRM_MAINTAINANCE>(QStringLiteral("MENU_MAINTAINANCE"));

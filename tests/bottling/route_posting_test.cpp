@@ -15,14 +15,14 @@
 namespace bottling {
 namespace {
 
-const QString kSeries = QStringLiteral("2023-2024A");
+const QString kRouteSeries = QStringLiteral("2023-2024A");
 
 // A sheet of party P1 (billed on B1), who paid cash, and of the salesman, who sold for cash and
 // spent 40 on the route; the voucher already holds the route's expense line, a stale line and a
 // stale bill-wise row. Voucher sn + 1 belongs to another sheet.
 void seed_sheet(db::Connection& conn, int sn, double salesman_expense)
 {
-  const QList<Value> key{Value(kSeries), Value(sn)};
+  const QList<Value> key{Value(kRouteSeries), Value(sn)};
   conn.exec(QStringLiteral(
               "INSERT INTO bottle (company, fill_empty, series, sn, edt, party, billto, type, slcode, saletaxac, "
               "filledamt, frt, frtamt, lstamt, euser, esystem) VALUES "
@@ -89,7 +89,7 @@ TEST_F(BottlingDatabase, RouteSheetReplacesItsVoucherButTheExpenseLines)
 {
   seed_company(db(), "E01");
   seed_sheet(db(), 12, 40);
-  POST_ROUTE_SETTLEMENT(shared().ctx, kSeries, 12);
+  POST_ROUTE_SETTLEMENT(shared().ctx, kRouteSeries, 12);
 
   const Voucher v = voucher(db(), 12);
   EXPECT_EQ(v.accounts, QStringList({QStringLiteral("EXP1"), QStringLiteral("SALE1"), QStringLiteral("SALE2"),
@@ -97,7 +97,8 @@ TEST_F(BottlingDatabase, RouteSheetReplacesItsVoucherButTheExpenseLines)
                                      QStringLiteral("CASH")}));
   EXPECT_DOUBLE_EQ(v.debit, v.credit);
   EXPECT_DOUBLE_EQ(v.debit, 40 + 1070 + 1240);
-  EXPECT_EQ(v.bills, 2);
+  EXPECT_EQ(v.bills, 1) << "B1's, of what it bought less what it paid";
+  EXPECT_EQ(bills_apart_from_ledger(db()).filter(QStringLiteral("/B1/")), QStringList());
   const Voucher other = voucher(db(), 13);
   EXPECT_EQ(other.lines, 1);
   EXPECT_EQ(other.bills, 1);
@@ -114,10 +115,10 @@ TEST_F(BottlingDatabase, RouteSheetReplacesItsVoucherButTheExpenseLines)
   EXPECT_EQ(stamp.value(0, 7).toString(), QStringLiteral("10:30"));
 
   // Posted again, the voucher is the same.
-  POST_ROUTE_SETTLEMENT(shared().ctx, kSeries, 12);
+  POST_ROUTE_SETTLEMENT(shared().ctx, kRouteSeries, 12);
   const Voucher again = voucher(db(), 12);
   EXPECT_EQ(again.accounts, v.accounts);
-  EXPECT_EQ(again.bills, 2);
+  EXPECT_EQ(again.bills, 1);
 }
 
 // Two postings of one sheet take turns: a posting of the sheet waits while another workstation is
@@ -129,10 +130,10 @@ TEST_F(BottlingDatabase, APostingOfARouteSheetWaitsForItsRepost)
   seed_sheet(db(), 42, 40);
   db::Connection other = shared().database.connect();
   auto reposting = std::make_unique<db::Transaction>(other);
-  lock_bottle_document(other, 1, QStringLiteral("M"), {kSeries, 42});
+  lock_bottle_document(other, 1, QStringLiteral("M"), {kRouteSeries, 42});
   std::atomic<bool> done{false};
   std::thread posting([&] {
-    POST_ROUTE_SETTLEMENT(shared().ctx, kSeries, 42);
+    POST_ROUTE_SETTLEMENT(shared().ctx, kRouteSeries, 42);
     done = true;
   });
   EXPECT_TRUE(poll_until([&] { return done || waiting_locks(other, QStringLiteral("advisory")) > 0; }));
@@ -156,8 +157,8 @@ TEST_F(BottlingDatabase, RouteSheetThatDoesNotBalanceWritesNothing)
   seed_company(db(), "E01");
   seed_sheet(db(), 22, 40);
   db().exec(QStringLiteral("UPDATE bottle SET frtamt = 25 WHERE series = $1 AND sn = 22 AND party = 'P1'"),
-            {Value(kSeries)});
-  EXPECT_THROW(POST_ROUTE_SETTLEMENT(shared().ctx, kSeries, 22), UnbalancedPlan);
+            {Value(kRouteSeries)});
+  EXPECT_THROW(POST_ROUTE_SETTLEMENT(shared().ctx, kRouteSeries, 22), UnbalancedPlan);
   const Voucher v = voucher(db(), 22);
   EXPECT_EQ(v.accounts, QStringList({QStringLiteral("EXP1"), QStringLiteral("P1"), QStringLiteral("P1")}));
   EXPECT_EQ(v.bills, 1);
@@ -169,7 +170,7 @@ TEST_F(BottlingDatabase, WithoutARouteExpenseGroupNoOldLineStays)
   seed_company(db(), nullptr);
   seed_sheet(db(), 32, 0);
   db().exec(QStringLiteral("DELETE FROM ledger WHERE vcno = 32 AND mcode = 'EXP1'"));
-  POST_ROUTE_SETTLEMENT(shared().ctx, kSeries, 32);
+  POST_ROUTE_SETTLEMENT(shared().ctx, kRouteSeries, 32);
   const Voucher v = voucher(db(), 32);
   EXPECT_EQ(v.accounts, QStringList({QStringLiteral("SALE1"), QStringLiteral("SALE2"), QStringLiteral("TAX1"),
                                      QStringLiteral("B1"), QStringLiteral("B1"), QStringLiteral("CASH")}));

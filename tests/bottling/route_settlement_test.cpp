@@ -157,12 +157,18 @@ TEST(RouteSettlement, WorkedSheetBalances)
   EXPECT_EQ(plan.replaces[0].vctp, QStringLiteral("SSA"));
   EXPECT_EQ(plan.replaces[0].keep_group, QStringLiteral("E01"));
 
+  // Each party is billed what its lines carry in the sheet's voucher, what it bought less what it
+  // paid: P1 1,140 less 1,000, B2 535 less 305, and P4, who bought and paid nothing, a row of
+  // nothing on account.
   struct Bill {
     const char* account;
     qint64 vamt, bamt, bpmnt;
+    QString bno;
   };
-  const Bill bills[] = {{"P1", 114000, 114000, 0}, {"P1", -100000, 0, 100000}, {"B2", 53500, 53500, 0},
-                        {"B2", -30500, 0, 30500},  {"P4", 0, 0, 0},            {"P4", 0, 0, 0}};
+  const QString sheet = QStringLiteral("M\\2023-2024A\\    12");
+  const Bill bills[] = {{"P1", 14000, 14000, 0, sheet},
+                        {"B2", 23000, 23000, 0, sheet},
+                        {"P4", 0, 0, 0, QStringLiteral("On Account")}};
   ASSERT_EQ(plan.bills.size(), static_cast<qsizetype>(std::size(bills)));
   for (size_t i = 0; i < std::size(bills); ++i) {
     const PlanBill& b = plan.bills[static_cast<qsizetype>(i)];
@@ -170,9 +176,12 @@ TEST(RouteSettlement, WorkedSheetBalances)
     EXPECT_EQ(b.vamt, bills[i].vamt) << i;
     EXPECT_EQ(b.bamt, bills[i].bamt) << i;
     EXPECT_EQ(b.bpmnt, bills[i].bpmnt) << i;
-    EXPECT_EQ(b.bno, QStringLiteral("M\\2023-2024A\\    12")) << i;
+    EXPECT_EQ(b.bno, bills[i].bno) << i;
+    EXPECT_EQ(b.vcdt, QDate(2023, 6, 10)) << i;
+    EXPECT_EQ(b.bdt, QDate(2023, 6, 10)) << i;
     EXPECT_EQ(b.trntp, QStringLiteral("BOTTLE_ENTRY")) << i;
   }
+  EXPECT_EQ(bills_apart_from_ledger(plan), QStringList());
 }
 
 TEST(RouteSettlement, AnAmountOnABlankAccountRefusesTheSheet)

@@ -7,52 +7,108 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
-#include <qpa/qwindowsysteminterface.h>
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+// The keys of the program's own queue (posted to a window, as a list passes on the keys typed
+// after the Enter that closed it, and as the tests type ahead) against a window that comes up: on
+// the offscreen platform these are the only keys typed ahead. The desktop's keys are tried on a
+// real X display (tests/common/desktop).
+
 namespace {
 
-// A question comes up while keys typed ahead still wait for the program: the read of the waiting
-// input made as it is shown holds the keys for the field (none reaches it, or the question, before
-// the question has gone) and runs no timer or posted call of the program.
-TEST(KeysTypedAhead, TheReadBeforeAQuestionHoldsTheKeysAndRunsNoTimer)
+void post_key(QWindow* window, Qt::Key key, const QString& text)
 {
-  QWidget window;
-  auto* field = new QLineEdit(&window);
-  (new QVBoxLayout(&window))->addWidget(field);
-  window.show();
-  field->setFocus();
-  QApplication::processEvents();
-  bool timer_fired = false;
-  QTimer timer;
-  timer.setSingleShot(true);
-  QObject::connect(&timer, &QTimer::timeout, [&] { timer_fired = true; });
+  QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+  QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+}
+
+struct TypingWindow {
+  TypingWindow()
   {
-    const KeysTypedAhead typed_ahead(&window);
-    // Typed on the desktop, not yet taken in by the program.
-    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(window.windowHandle(),
-                                                                                         QEvent::KeyPress, Qt::Key_7,
-                                                                                         Qt::NoModifier,
-                                                                                         QStringLiteral("7"));
-    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(window.windowHandle(),
-                                                                                         QEvent::KeyRelease, Qt::Key_7,
-                                                                                         Qt::NoModifier,
-                                                                                         QStringLiteral("7"));
-    timer.start(0);
-    bool call_ran = false;
-    QMetaObject::invokeMethod(
-      &window, [&] { call_ran = true; }, Qt::QueuedConnection);
-    QDialog question(&window);
-    question.setModal(true);
-    question.show();
-    EXPECT_FALSE(timer_fired) << "the read ran a timer of the program";
-    EXPECT_FALSE(call_ran) << "the read ran a call the program had posted";
-    EXPECT_EQ(field->text(), QString()) << "a key typed ahead reached the field while the question was up";
-    question.hide();
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(first);
+    layout->addWidget(second);
+    window.show();
+    first->setFocus();
+    QApplication::processEvents();
   }
+  QWindow* desktop_window() const { return window.windowHandle(); }
+  QWidget window;
+  QLineEdit* first = new QLineEdit(&window);
+  QLineEdit* second = new QLineEdit(&window);
+};
+
+// A question the program waits on: "7", queued before it came up, goes past it to the field; the
+// Escape queued once it is up answers it, and reaches no field.
+TEST(KeysTypedAhead, AQuestionTakesOnlyTheKeysQueuedOnceItIsUpAndTheOthersGoOn)
+{
+  TypingWindow typing;
+  post_key(typing.desktop_window(), Qt::Key_7, QStringLiteral("7"));
+  QDialog question(&typing.window);
+  auto* answer_field = new QLineEdit(&question);
+  (new QVBoxLayout(&question))->addWidget(answer_field);
+  QTimer::singleShot(0, &question, [&] {
+    EXPECT_TRUE(question.isVisible());
+    EXPECT_EQ(typing.first->text(), QString()) << "a key typed ahead reached the field while the question was up";
+    post_key(question.windowHandle(), Qt::Key_Escape, {});
+  });
+  EXPECT_EQ(question.exec(), QDialog::Rejected) << "the Escape typed once it was up answers it";
   QApplication::processEvents();
-  EXPECT_EQ(field->text(), QStringLiteral("7")) << "the key typed ahead was not handed back";
+  QApplication::processEvents();
+  EXPECT_EQ(typing.first->text(), QStringLiteral("7")) << "the key typed ahead was lost";
+  EXPECT_EQ(answer_field->text(), QString());
+}
+
+// A modal window shown for the user to go on in (not waited on): the keys queued for the window
+// behind it before it came up are its own.
+TEST(KeysTypedAhead, AModalWindowShownToGoOnInTakesTheKeysTypedBeforeIt)
+{
+  TypingWindow typing;
+  post_key(typing.desktop_window(), Qt::Key_4, QStringLiteral("4"));
+  post_key(typing.desktop_window(), Qt::Key_2, QStringLiteral("2"));
+  QWidget next(&typing.window, Qt::Window);
+  auto* next_field = new QLineEdit(&next);
+  (new QVBoxLayout(&next))->addWidget(next_field);
+  next.setWindowModality(Qt::ApplicationModal);
+  next.show();
+  next.activateWindow();
+  next_field->setFocus();
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_EQ(next_field->text(), QStringLiteral("42"));
+  EXPECT_EQ(typing.first->text(), QString());
+}
+
+// The keys held go on once the handler that asked has returned, after what it queued: a field
+// that refused to be left takes the focus back by a queued call, and the keys typed ahead reach it.
+TEST(KeysTypedAhead, TheKeysHeldGoOnAfterWhatTheHandlerThatAskedQueued)
+{
+  TypingWindow typing;
+  typing.second->setFocus();
+  QApplication::processEvents();
+  bool asked = false;
+  QMetaObject::invokeMethod(
+    &typing.window,
+    [&] {
+      {
+        const QuestionAsked question;
+        QApplication::processEvents(); // the question's own loop: "9" is delivered, and held
+        asked = true;
+      }
+      QMetaObject::invokeMethod(
+        &typing.window, [&] { typing.first->setFocus(); }, Qt::QueuedConnection);
+    },
+    Qt::QueuedConnection);
+  post_key(typing.desktop_window(), Qt::Key_9, QStringLiteral("9")); // typed while the handler works
+  QApplication::processEvents();
+  QApplication::processEvents();
+  QApplication::processEvents();
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(typing.first->text(), QStringLiteral("9")) << "the field the focus went back to";
+  EXPECT_EQ(typing.second->text(), QString());
 }
 
 } // namespace

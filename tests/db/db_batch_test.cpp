@@ -524,135 +524,184 @@ TEST_F(Batch, AStreamWhoseSessionTheServerEndsIsReportedAsLost)
   }
 }
 
-// The next transaction's first batch goes behind the end of the one before, in the round trip that
-// ends it however it ends (its last batch committing it, its commit, its rollback), and the server
-// begins it only once the other has ended: the rows the other committed are there for it, its own
-// are the new transaction's, kept only when that commits. A batch begun so and taken over by
-// nobody is rolled back, letting go of its locks.
-TEST_F(Batch, ATransactionsNextBatchBeginsBehindItsEndInTheSameRoundTrip)
-{
-  const struct {
-    const char* label;
-    std::function<void(db::Transaction&)> end; // of the transaction that wrote A
-    const char* seen;                          // by the next batch, before it writes B
-    QStringList kept;                          // once the next has committed B
-  } cases[] = {
-    {"its last batch commits it",
-     [&](db::Transaction& tx) { db::exec_batch_in_savepoint(conn, {insert("C", Value(3))}, &tx); },
-     "A,C",
-     {"A=1", "B=2", "C=3"}},
-    {"its commit", [](db::Transaction& tx) { tx.commit(); }, "A", {"A=1", "B=2"}},
-    {"given up", [](db::Transaction&) {}, "", {"B=2"}},
-  };
-  const auto next_batch = [&] {
-    return std::vector<db::Statement>{{QStringLiteral("SELECT pg_advisory_xact_lock(93)"), {}},
-                                      {QStringLiteral("SELECT string_agg(code, ',' ORDER BY code) FROM t"), {}},
-                                      insert("B", Value(2))};
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    conn.exec(QStringLiteral("DELETE FROM t"));
-    db::FollowingBatch next(next_batch());
-    long long trips = 0;
-    {
-      db::Transaction tx(conn, db::Transaction::Begin::with_first_statement);
-      conn.exec_batch({insert("A", Value(1))});
-      tx.then(next);
-      trips = conn.round_trips();
-      c.end(tx);
-    }
-    EXPECT_EQ(conn.round_trips() - trips, 1) << "the end and the next batch in one round trip";
-    ASSERT_TRUE(next.begun());
-    db::Transaction after(conn, next);
-    const std::vector<db::Result> r = next.run(conn);
-    EXPECT_EQ(conn.round_trips() - trips, 1) << "its results were taken with the end";
-    ASSERT_EQ(r.size(), 3U);
-    EXPECT_EQ(r[1].text(0, 0), QString::fromLatin1(c.seen));
-    EXPECT_EQ(r[2].text(0, 0), QStringLiteral("4"));
-    EXPECT_TRUE(conn.in_transaction());
-    EXPECT_FALSE(rows().contains(QStringLiteral("B=2"))) << "B is the next transaction's, not yet committed";
-    after.commit();
-    EXPECT_EQ(rows(), c.kept);
-  }
-
-  // Begun and taken over by nobody: rolled back, its lock let go.
-  db::Connection other = db.connect();
-  conn.exec(QStringLiteral("DELETE FROM t"));
-  {
-    db::FollowingBatch next(next_batch());
-    db::Transaction tx(conn, db::Transaction::Begin::with_first_statement);
-    conn.exec_batch({insert("D", Value(4))});
-    tx.then(next);
-    tx.commit();
-    ASSERT_TRUE(next.begun());
-    EXPECT_FALSE(other.exec(QStringLiteral("SELECT pg_try_advisory_lock(93)")).value(0, 0).toBool());
-  }
-  EXPECT_FALSE(conn.in_transaction());
-  EXPECT_TRUE(other.exec(QStringLiteral("SELECT pg_try_advisory_lock(93)")).value(0, 0).toBool());
-  EXPECT_FALSE(rows().contains(QStringLiteral("B=2")));
-}
-
-// When the transaction before fails before its end, the next batch is not begun behind it: it goes
-// with the rollback that follows, or runs on its own. A commit that fails of itself has ended the
-// transaction, so the next begins behind it. The next batch's own failure is its own: thrown by
-// run() with its statement's number, the transaction before committed all the same.
-TEST_F(Batch, ANextBatchBeginsOnlyOnceTheTransactionBeforeHasEndedAndFailsOnItsOwn)
+// A transaction the server has failed (a statement refused, the caller going on) is never
+// reported committed: its commit is refused, however it is asked for, nothing of it is kept, and it
+// stays open for its rollback. One that a failed commit ended cannot be committed afterwards.
+TEST_F(Batch, ATransactionTheServerFailedIsNeverReportedCommitted)
 {
   conn.exec(QStringLiteral("CREATE TABLE u (code int UNIQUE DEFERRABLE INITIALLY DEFERRED)"));
+  const auto refuse_a_statement = [&] {
+    try {
+      conn.exec(QStringLiteral("INSERT INTO t VALUES ('A', 2)"));
+      ADD_FAILURE() << "a second A was taken";
+    } catch (const db::Error& e) {
+      EXPECT_EQ(e.sqlstate(), QStringLiteral("23505"));
+    }
+  };
   const struct {
     const char* label;
-    db::Statement last; // of the transaction before, which ends it
-    bool last_fails;
-    bool begun_at_its_end; // else with its rollback
-    db::Statement next;    // the next batch's second statement
-    int next_fails;        // the statement run() throws, -1 for none
-    QStringList kept;
+    bool nested;
+    std::function<void(db::Transaction&)> before; // what the caller did and went on after
+    std::function<void(db::Transaction&)> commit;
+    bool open_after; // the transaction, once its commit was refused
   } cases[] = {
-    {"its last batch fails", insert("A", Value(9)), true, false, insert("N", Value(5)), -1, {"N=5"}},
-    {"its commit fails",
-     {QStringLiteral("INSERT INTO u VALUES (1), (1)"), {}},
-     true,
-     true,
-     insert("N", Value(5)),
-     -1,
-     {"N=5"}},
-    {"the next batch fails", insert("C", Value(3)), false, true, insert("A", Value(7)), 1, {"A=1", "C=3"}},
+    {"its commit", false, [&](db::Transaction&) { refuse_a_statement(); }, [](db::Transaction& tx) { tx.commit(); },
+     true},
+    {"a savepoint's commit", true, [&](db::Transaction&) { refuse_a_statement(); },
+     [](db::Transaction& tx) { tx.commit(); }, true},
+    {"a last batch that commits it", false, [&](db::Transaction&) { refuse_a_statement(); },
+     [&](db::Transaction& tx) { db::exec_batch_in_savepoint(conn, {insert("C", Value(3))}, &tx); }, true},
+    {"its commit after a commit that failed", false,
+     [&](db::Transaction& tx) {
+       EXPECT_THROW(db::exec_batch_in_savepoint(conn, {{QStringLiteral("INSERT INTO u VALUES (1), (1)"), {}}}, &tx),
+                    db::Error);
+     },
+     [](db::Transaction& tx) { tx.commit(); }, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     conn.exec(QStringLiteral("DELETE FROM t"));
-    db::FollowingBatch next({{QStringLiteral("SELECT pg_advisory_xact_lock(93)"), {}}, c.next});
     {
-      std::optional<db::Transaction> tx(std::in_place, conn, db::Transaction::Begin::with_first_statement);
-      conn.exec_batch({insert("A", Value(1))});
-      tx->then(next);
+      std::optional<db::Transaction> outer;
+      if (c.nested)
+        outer.emplace(conn);
+      db::Transaction tx(conn);
+      conn.exec(QStringLiteral("INSERT INTO t VALUES ('A', 1)"));
+      c.before(tx);
       try {
-        db::exec_batch_in_savepoint(conn, {c.last}, &*tx);
-        EXPECT_FALSE(c.last_fails) << "the transaction before ended well";
+        c.commit(tx);
+        ADD_FAILURE() << "reported committed";
       } catch (const db::Error& e) {
-        EXPECT_TRUE(c.last_fails) << e.message().toStdString();
+        EXPECT_EQ(e.sqlstate(), QStringLiteral("25P02")) << e.message().toStdString();
       }
-      EXPECT_EQ(next.begun(), c.begun_at_its_end);
-      EXPECT_EQ(tx->open(), !c.begun_at_its_end);
-      EXPECT_FALSE(!c.begun_at_its_end && conn.transaction_failed())
-        << "the failed batch undone, the transaction usable";
-      const long long trips = conn.round_trips();
-      tx.reset();
-      EXPECT_EQ(conn.round_trips() - trips, c.begun_at_its_end ? 0 : 1) << "the rollback carries the next batch";
+      EXPECT_EQ(tx.open(), c.open_after);
     }
-    ASSERT_TRUE(next.begun());
-    db::Transaction after(conn, next);
-    try {
-      next.run(conn);
-      EXPECT_LT(c.next_fails, 0) << "the next batch's failure was not thrown";
-      after.commit();
-    } catch (const db::Error& e) {
-      EXPECT_EQ(e.statement_index(), c.next_fails);
-      EXPECT_EQ(e.sqlstate(), QStringLiteral("23505"));
-      EXPECT_TRUE(conn.transaction_failed());
-    }
-    EXPECT_EQ(rows(), c.kept);
+    EXPECT_FALSE(conn.in_transaction());
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_EQ(conn.exec_batch({insert("Z", Value(1))})[0].text(0, 0), QStringLiteral("2")) << "the connection goes on";
   }
+}
+
+// Transactions queued one behind another run on the server before their results are asked for,
+// each committed at its end when every statement of it succeeded and rolled back otherwise, its
+// failure naming its own statement: a failure on the server, at the unit's end (a deferred check),
+// or before it was sent (the test hook, a value that cannot be bound). Every unit after a failed
+// one runs as if it were alone.
+TEST_F(Batch, QueuedTransactionsEachCommitOrRollBackAtTheirOwnEnd)
+{
+  conn.exec(QStringLiteral("CREATE TABLE u (code int UNIQUE DEFERRABLE INITIALLY DEFERRED)"));
+  conn.set_fault_hook([](const QString& sql) {
+    if (sql.startsWith(QLatin1String("UPDATE")))
+      throw db::Error(QStringLiteral("40001"), QStringLiteral("could not serialize access"), sql);
+  });
+  const db::Statement seen{QStringLiteral("SELECT string_agg(code, ',' ORDER BY code) FROM t"), {}};
+  const struct {
+    const char* label;
+    std::vector<db::Statement> unit;
+    const char* failure; // its SQLSTATE, or null when it commits
+    int failing;         // its statement thrown, -1 for none of them
+    const char* seen;    // by its last statement, when it commits
+  } units[] = {
+    {"commits", {insert("A", Value(1)), seen}, nullptr, 0, "A"},
+    {"a statement refused", {insert("B", Value(2)), insert("A", Value(3)), seen}, "23505", 1, nullptr},
+    {"the next as if alone", {insert("C", Value(3)), seen}, nullptr, 0, "A,C"},
+    {"refused at its end",
+     {insert("D", Value(4)), {QStringLiteral("INSERT INTO u VALUES (1), (1)"), {}}},
+     "23505",
+     -1,
+     nullptr},
+    {"refused by the hook", {insert("E", Value(5)), {QStringLiteral("UPDATE t SET amount = 0"), {}}}, "40001", 1, nullptr},
+    {"a value refused", {insert("F", Value(6)), insert("G", Value(QString::fromUtf8("G\0G", 3)))}, "22021", 1, nullptr},
+    {"the last", {insert("H", Value(8)), seen}, nullptr, 0, "A,C,H"},
+  };
+  db::TransactionQueue queue(conn);
+  std::vector<size_t> sent;
+  for (const auto& u : units)
+    sent.push_back(queue.send(u.unit));
+  EXPECT_EQ(queue.in_flight(), std::size(units));
+  EXPECT_TRUE(poll_until([&] { return rows().contains(QStringLiteral("H=8")); }))
+    << "the server did not run the units before their results were asked for";
+  for (size_t i = 0; i < std::size(units); ++i) {
+    SCOPED_TRACE(units[i].label);
+    try {
+      const std::vector<db::Result> r = queue.take(sent[i]);
+      EXPECT_FALSE(units[i].failure) << "not refused";
+      ASSERT_EQ(r.size(), units[i].unit.size());
+      EXPECT_EQ(r.back().text(0, 0), QString::fromLatin1(units[i].seen));
+    } catch (const db::Error& e) {
+      EXPECT_EQ(e.sqlstate(), QString::fromLatin1(units[i].failure)) << e.message().toStdString();
+      EXPECT_EQ(e.statement_index(), units[i].failing);
+    }
+  }
+  EXPECT_EQ(queue.in_flight(), 0U);
+  EXPECT_EQ(rows(), (QStringList{"A=1", "C=3", "H=8"}));
+  EXPECT_EQ(conn.exec(QStringLiteral("SELECT count(*) FROM u")).value(0, 0).toInt(), 0);
+  queue.settle();
+  EXPECT_FALSE(conn.in_transaction());
+  EXPECT_EQ(conn.exec_batch({insert("Z", Value(1))})[0].text(0, 0), QStringLiteral("2")) << "the connection goes on";
+}
+
+// A statement whose text is first sent in a unit that fails before the server prepared it is
+// still run by the units after it, sent while that unit's fate was unknown or after it.
+TEST_F(Batch, ATextFirstSentInAUnitThatFailsRunsInTheUnitsAfterIt)
+{
+  conn.exec_batch({insert("A", Value(1))});
+  const db::Statement doubled{QStringLiteral("SELECT $1::int * 2 AS doubled"), {Value(21)}};
+  db::TransactionQueue queue(conn);
+  const size_t failing = queue.send({insert("A", Value(2)), doubled});
+  const size_t behind = queue.send({doubled, doubled});
+  EXPECT_THROW(queue.take(failing), db::Error);
+  const size_t after = queue.send({doubled});
+  EXPECT_EQ(queue.take(behind).at(1).text(0, 0), QStringLiteral("42"));
+  EXPECT_EQ(queue.take(after).at(0).text(0, 0), QStringLiteral("42"));
+}
+
+// The server goes while a unit waits for a lock another session holds, the unit before it
+// committed: that one is reported committed, as the server did, and the one that waited as lost;
+// so is every unit sent after the loss, and the connection is known lost.
+TEST_F(Batch, AUnitBeforeTheServerWentIsReportedAsTheServerEndedIt)
+{
+  db::Connection holder = db.connect();
+  holder.exec(QStringLiteral("SELECT pg_advisory_lock(93)"));
+  const Value session = conn.exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0);
+  db::TransactionQueue queue(conn);
+  const size_t first = queue.send({insert("A", Value(1))});
+  const size_t waiting = queue.send({{QStringLiteral("SELECT pg_advisory_xact_lock(93)"), {}}, insert("B", Value(2))});
+  ASSERT_TRUE(poll_until([&] { return waiting_locks(holder, QStringLiteral("advisory")) == 1; }));
+  holder.exec(QStringLiteral("SELECT pg_terminate_backend($1)"), {session});
+  EXPECT_EQ(queue.take(first).at(0).text(0, 0), QStringLiteral("2"));
+  for (const size_t unit : {waiting, queue.send({insert("C", Value(3))})}) {
+    try {
+      queue.take(unit);
+      ADD_FAILURE() << "unit " << unit << " outlived its session";
+    } catch (const db::Error& e) {
+      EXPECT_TRUE(e.connection_lost()) << e.message().toStdString();
+    }
+  }
+  EXPECT_FALSE(conn.is_open());
+  EXPECT_EQ(rows(), QStringList{"A=1"});
+  conn.reopen();
+  EXPECT_EQ(conn.exec_batch({insert("D", Value(4))})[0].text(0, 0), QStringLiteral("8"));
+}
+
+// A work that fails with units in flight lets go of its queue as it unwinds, whatever it made
+// before or after the queue: what the server did with each unit stands, and the connection is left
+// as it was found, out of pipeline mode and of any transaction.
+TEST_F(Batch, AWorkThatFailsWithUnitsInFlightLeavesTheConnectionAsItFoundIt)
+{
+  try {
+    db::Statement before = insert("A", Value(1));
+    db::TransactionQueue queue(conn);
+    queue.send({before});
+    queue.send({insert("B", Value(2)), insert("A", Value(3))});
+    std::vector<db::Statement> after{insert("C", Value(3))};
+    queue.send(after);
+    throw std::runtime_error("the work failed");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_FALSE(conn.in_transaction());
+  EXPECT_EQ(rows(), (QStringList{"A=1", "C=3"}));
+  EXPECT_EQ(conn.exec(QStringLiteral("SELECT 41 + 1")).text(0, 0), QStringLiteral("42"));
 }
 
 } // namespace

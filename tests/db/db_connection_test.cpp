@@ -47,15 +47,17 @@ TEST_F(ConnectionTest, AnInnerCommitLeavesTheCallersWorkToTheCaller)
 
 TEST_F(ConnectionTest, AnInnerRollbackUndoesOnlyTheInnerWork)
 {
-  db::Transaction outer(conn);
-  insert("A");
   {
-    db::Transaction inner(conn);
-    insert("B");
+    db::Transaction outer(conn);
+    insert("A");
+    {
+      db::Transaction inner(conn);
+      insert("B");
+    }
+    EXPECT_THROW(insert("A"), db::Error) << "a failing statement outside a savepoint";
+    EXPECT_THROW(outer.commit(), db::Error) << "the failure aborted the caller's transaction: it is not committed";
   }
-  EXPECT_THROW(insert("A"), db::Error) << "a failing statement inside a savepoint";
-  outer.commit();
-  EXPECT_TRUE(codes().isEmpty()) << "the failure aborted the caller's transaction";
+  EXPECT_TRUE(codes().isEmpty());
 
   db::Transaction again(conn);
   insert("A");

@@ -100,6 +100,50 @@ TEST_F(SavingEmployees, ANewEmployeeGetsTheNextCodeItsAccountsAndEveryColumn)
   EXPECT_EQ(one(QStringLiteral("SELECT bankname FROM employee_master")), QStringLiteral("SBI"));
 }
 
+// An employee of 2020 with computed months from March to June 2024, June paid: a changed joining or
+// leaving date marks the unpaid months whose days in service it changes for computing again, from
+// the month of the earlier date to the later one (an open leaving date being the far end).
+TEST_F(SavingEmployees, AChangedJoiningOrLeavingDateMarksTheMonthsItChanges)
+{
+  const QDate long_ago(2020, 1, 1);
+  const struct {
+    const char* label;
+    std::optional<QDate> left_before; // the leaving date saved before
+    QDate joining;
+    std::optional<QDate> leaving;
+    const char* marked; // the months marked, of March to June
+  } cases[] = {
+    {"the name alone changed", kOpenEndDate, long_ago, kOpenEndDate, ""},
+    {"left on 20 April", kOpenEndDate, long_ago, QDate(2024, 4, 20), "04 05"},
+    {"the leaving date cleared again", QDate(2024, 4, 20), long_ago, std::nullopt, "04 05"},
+    {"joined on 10 April instead", kOpenEndDate, QDate(2024, 4, 10), kOpenEndDate, "03 04"},
+  };
+  const SaveResult added = SAVE_EMPLOYEE(conn(), entry(QStringLiteral("Anil"), QStringLiteral("Rao")), adding(), kStamp);
+  ASSERT_TRUE(added.saved());
+  SaveOptions editing = adding();
+  editing.adding = false;
+  for (const auto& k : cases) {
+    conn().exec(QStringLiteral("DELETE FROM employee_salary"));
+    conn().exec(QStringLiteral(
+                  "INSERT INTO employee_salary (company, ecode, mth, salarytype, calculated, spaid) VALUES "
+                  "(1, $1, '20240301', 'A', 1, NULL), (1, $1, '20240401', 'A', 1, NULL), (1, $1, '20240501', 'A', 1, NULL), "
+                  "(1, $1, '20240601', 'A', 1, '20240705')"),
+                {Value(added.code)});
+    conn().exec(QStringLiteral("UPDATE employee_master SET edoj = $1, edol = $2"),
+                {Value(long_ago), k.left_before ? Value(*k.left_before) : Value()});
+    EmployeeEntry edit;
+    edit.record = *load_employee(conn(), 1, added.code);
+    edit.record.fname = QStringLiteral("Anil Kumar");
+    edit.record.edoj = k.joining;
+    edit.record.edol = k.leaving;
+    ASSERT_TRUE(SAVE_EMPLOYEE(conn(), edit, editing, kStamp).saved()) << k.label;
+    EXPECT_EQ(one(QStringLiteral("SELECT COALESCE(string_agg(to_char(mth, 'MM'), ' ' ORDER BY mth), '') FROM "
+                                 "employee_salary WHERE calculated = 0")),
+              QString::fromLatin1(k.marked))
+      << k.label;
+  }
+}
+
 TEST_F(SavingEmployees, AutomaticCodesCountNumbersAfterThePrefixOfThisCompanyOnly)
 {
   struct Case {

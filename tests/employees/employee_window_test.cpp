@@ -152,6 +152,15 @@ void EmployeeWindowTest::click(QWidget* button)
   settle();
 }
 
+void EmployeeWindowTest::add_on_to_grade(FRM_EMPLOYEE_MASTER* w)
+{
+  click(w->BTN_Add);
+  w->SSTAB_PM->setCurrentIndex(1);
+  w->field<QDateEdit>(QStringLiteral("DTP_Dates_5"))->setFocus(Qt::TabFocusReason);
+  settle();
+  press_enter();
+}
+
 void EmployeeWindowTest::add_employee(const QString& code, const QString& first, const QString& last,
                                       const QDate& joined, bool casual)
 {

@@ -50,6 +50,9 @@ protected:
   // Enter in each of `count` fields.
   static void skip(int count);
   static void click(QWidget* button);
+  // From the master's Add on to Grade on the employment tab, with Enter in the field before it, as
+  // a clerk reaches it.
+  static void add_on_to_grade(class FRM_EMPLOYEE_MASTER* w);
   // Adds an employee row directly: code, first and last name, joined on `joined`.
   void add_employee(const QString& code, const QString& first, const QString& last,
                     const QDate& joined = QDate(2020, 4, 1), bool casual = false);

@@ -3,6 +3,7 @@
 #include "common/windows/recordset_grid.h"
 #include "common/windows/refusal_mark.h"
 #include "employees/employee_window_test.h"
+#include "employees/salary_revision.h"
 #include "signin/windows/mdi_start_frm.h"
 #include "db/advisory_locks.h"
 #include "support/lock_held_elsewhere.h"
@@ -205,6 +206,40 @@ TEST_F(SalaryRevisionWindow, ABackDatedRevisionNamesThePaidMonthsAndMarksOnlyThe
                            "measures\r\rMark all for Recalculation ?"));
   EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT mth, calculated FROM employee_salary ORDER BY mth")),
             (Rows{{"2025-01-01", "1"}, {"2025-02-01", "1"}, {"2025-03-01", "0"}}));
+}
+
+// The revision from 1 February is moved to start on 16 March: February and the first half of
+// March are no longer paid at it, April is. Every month whose pay the change reaches is offered for
+// recalculation, the month it left and the month it now starts in with the rest, and marked.
+TEST_F(SalaryRevisionWindow, ARevisionMovedOffersTheMonthsItLeftAndTheMonthItStartsIn)
+{
+  conn().exec(QStringLiteral("INSERT INTO employee_salary (company, ecode, mth, salarytype, calculated) VALUES "
+                             "(1, 'QEL1', '20250101', 'A', 1), (1, 'QEL1', '20250201', 'A', 1), "
+                             "(1, 'QEL1', '20250301', 'A', 1), (1, 'QEL1', '20250401', 'A', 1)"));
+  SalaryRevision first;
+  first.company = 1;
+  first.ecode = QStringLiteral("QEL1");
+  first.chgdate = QDate(2025, 2, 1);
+  first.elocation = QStringLiteral("PUNE");
+  first.egrade = QStringLiteral("G1");
+  first.edepartment = QStringLiteral("ACCOUNTS");
+  first.edesignation = QStringLiteral("CLERK");
+  first.amounts.insert(QStringLiteral("basic"), 20000);
+  ASSERT_TRUE(add_revision(conn(), first, AuditStamp{QDateTime::currentDateTime(), "T", "T", "1"}).ok);
+  FRM_EMPLOYEE_CHANGE* w = open_revisions();
+  ASSERT_NE(w, nullptr);
+  type(w->txt_Ecode, QStringLiteral("QEL1"));
+  press_enter();
+  w->DBG_DETAIL->select_row(0);
+  click(w->BTN_Edit);
+  w->dtp_CHGDATE->setDate(QDate(2025, 3, 16));
+  c.ui->answer(msgbox::Yes);
+  click(w->BTN_Update);
+  EXPECT_EQ(c.ui->texts(),
+            QStringList{QStringLiteral("Salary already processed for \rFeb-2025\rMar-2025\rApr-2025\r"
+                                       "Please take corrective measures\r\rMark all for Recalculation ?")});
+  EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT mth, calculated FROM employee_salary ORDER BY mth")),
+            (Rows{{"2025-01-01", "1"}, {"2025-02-01", "0"}, {"2025-03-01", "0"}, {"2025-04-01", "0"}}));
 }
 
 // Another workstation works out a month of the employee, holding what the months rest on, while

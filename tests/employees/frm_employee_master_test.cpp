@@ -347,11 +347,7 @@ TEST_F(EmployeeMasterWindow, KeysTypedAheadThroughGradeAndLevelLandInEach)
                              "('J', 1, 'L1'), ('J', 2, 'L2')"));
   FRM_EMPLOYEE_MASTER* w = open_master();
   ASSERT_NE(w, nullptr);
-  click(w->BTN_Add);
-  w->SSTAB_PM->setCurrentIndex(1);
-  w->field<QDateEdit>(QStringLiteral("DTP_Dates_5"))->setFocus(Qt::TabFocusReason);
-  settle();
-  press_enter(); // on to Grade, where the clerk goes on typing at speed
+  add_on_to_grade(w); // where the clerk goes on typing at speed
   c.ui->prompts.clear();
   type_ahead(w, QStringLiteral("G1\nL2\n"));
   settle();
@@ -617,11 +613,7 @@ TEST_F(EmployeeMasterWindow, KeysTypedAheadOfAnAddNewQuestionGoOnToTheNextField)
   conn().exec(QStringLiteral("INSERT INTO parameter (type, code, description) VALUES ('J', 1, 'L1'), ('J', 2, 'L2')"));
   FRM_EMPLOYEE_MASTER* w = open_master();
   ASSERT_NE(w, nullptr);
-  click(w->BTN_Add);
-  w->SSTAB_PM->setCurrentIndex(1);
-  w->field<QDateEdit>(QStringLiteral("DTP_Dates_5"))->setFocus(Qt::TabFocusReason);
-  settle();
-  press_enter(); // on to Grade
+  add_on_to_grade(w);
   c.ui->prompts.clear();
   c.ui->answer(msgbox::Yes);
   c.ui->while_message_shown = [] {

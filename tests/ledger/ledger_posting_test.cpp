@@ -11,6 +11,7 @@
 #include <atomic>
 #include <optional>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -90,17 +91,13 @@ LedgerHead head_of(const char* vctp, int vcno, const QDate& vcdt)
   return head;
 }
 
-// A bill-wise row of the head's voucher on `account`, dated the voucher's day.
+// A bill-wise row of the head's voucher on `account`, dated the voucher's day, its amounts to be
+// filled in.
 PlanBill bill_of(const LedgerHead& head, const char* account)
 {
-  PlanBill b;
-  b.company = head.company;
-  b.fy = head.fy;
-  b.vcdt = b.bdt = head.vcdt;
-  b.vctp = head.vctp;
-  b.vcno = head.vcno;
-  b.mcode = QString::fromLatin1(account);
-  return b;
+  const LedgerVoucher voucher{head.company, head.fy, head.vcdt, head.vctp, head.vcno};
+  return voucher_bill({voucher, QString::fromLatin1(account), 0, head.currency, head.currency_rate, 0}, BillSide::Debit,
+                      QString());
 }
 
 // Each voucher of a plan must balance with the lines its replaced vouchers keep: an excess in one
@@ -220,84 +217,201 @@ TEST(PostingPlanWriter, WritesBillRowsThroughTheDescriptionOfTheTable)
   add_accounts(conn, {"P1", "SALE", "BOOK"});
   const LedgerHead head = head_of("FEA", 5, QDate(2023, 6, 10));
   PostingPlan plan;
-  plan.lines << sided_cents(head, QStringLiteral("P1"), QStringLiteral("Invoice 5"), 107250, true)
-             << sided_cents(head, QStringLiteral("SALE"), QStringLiteral("Invoice 5"), 107250, false);
+  plan.lines << sided_cents(head, QStringLiteral("P1"), QStringLiteral("Invoice 5"), 107250, false)
+             << sided_cents(head, QStringLiteral("SALE"), QStringLiteral("Invoice 5"), 107250, true);
+  // A return of goods the party is allowed 1,072.50 for: 1,000 paid back, 72.45 deducted and 0.05
+  // of tax deducted at source.
   PlanBill b = bill_of(head, "P1");
-  b.vamt = 107250;
-  b.bamt = 107255;
-  b.bded = 5;
+  b.vamt = -107250;
+  b.bpmnt = 100000;
+  b.bded = 7245;
+  b.btds = 0.05;
   b.bno = QStringLiteral("F\\2023-2024A\\     5");
   b.trntp = QStringLiteral("BOTTLE_ENTRY");
   b.currency = QStringLiteral("INR");
   plan.bills << b;
   write_posting_plan(conn, plan);
-  EXPECT_EQ(conn.exec(QStringLiteral("SELECT string_agg(debit || '/' || credit, ',' ORDER BY rowpos) FROM ledger")).text(0, 0),
-            QStringLiteral("1072.50/0.00,0.00/1072.50"));
+  EXPECT_EQ(
+    conn.exec(QStringLiteral("SELECT string_agg(debit || '/' || credit, ',' ORDER BY rowpos) FROM ledger")).text(0, 0),
+    QStringLiteral("0.00/1072.50,1072.50/0.00"));
   EXPECT_EQ(conn
               .exec(QStringLiteral(
                 "SELECT concat_ws('|', company, fy, vcdt, vctp, vcno, mcode, vamt, bno, bdt, bamt, bpmnt, "
                 "bded, btds, trntp, itype, ofac, currency, currency_rate, chqno, chqdt, chqbnk, chqpty, "
                 "rowlink, remark, tdsrcvd, approved) FROM bill"))
               .text(0, 0),
-            QStringLiteral("1|2023-2024|2023-06-10|FEA|5|P1|1072.50|F\\2023-2024A\\     5|2023-06-10|1072.55|0.00|0.05|0|"
-                           "BOTTLE_ENTRY|||INR|1||||0||0|1"));
+            QStringLiteral("1|2023-2024|2023-06-10|FEA|5|P1|-1072.50|F\\2023-2024A\\     5|2023-06-10|0.00|1000.00|"
+                           "72.45|0.05|BOTTLE_ENTRY|||INR|1||||0||0|1"));
   EXPECT_EQ(unbalanced_vouchers(conn), QStringList());
   EXPECT_EQ(unbalanced_vouchers(plan), QStringList());
 }
 
-// The writer holds a plan's bill-wise rows to its lines: an account's rows carry the amount of
-// its lines and leave it outstanding, on the debit side (a debtor's bills) or the credit side (a
-// creditor's). Rows that bill other than the lines are a fault of the rule that made them, which
-// would keep the account's outstanding bills and its ledger apart for ever: the plan is refused
-// and nothing written, unless it says why.
-TEST(PostingPlanWriter, RefusesBillRowsThatDoNotCarryTheirAccountsLines)
+// The writer holds a plan's bill-wise rows to its lines voucher by voucher, as the one rule of
+// bill-wise rows makes them and as Re-Post Ageing keeps them: each voucher with a line to a billed
+// account has rows, each carrying what the voucher's lines to the account carry, debit positive,
+// and leaving it outstanding sign for sign on the account's bill side (a debtor's debit billed, its
+// credit paid; a creditor's the other way round). Rows that do otherwise are a fault of the rule
+// that made them, which would keep the account's bills apart from its ledger, or which Re-Post
+// Ageing would rewrite: the plan is refused and nothing written. An invoice FEA 7 of a party P1
+// (a debtor, or a creditor where the case says so) and its empties voucher PEA 7.
+TEST(PostingPlanWriter, RefusesBillRowsThatDoNotMeetTheirVouchersLines)
 {
   ConnectedContext c;
   db::Connection& conn = c.ctx.CS_BRIMVALETTA;
-  add_accounts(conn, {"P1", "SALE", "BOOK"});
-  const LedgerHead head = head_of("FEA", 7, QDate(2023, 6, 10));
+  add_accounts(conn, {"P1", "SALE", "EMPTY", "BOOK"});
+  const LedgerHead fea = head_of("FEA", 7, QDate(2023, 6, 10)), pea = head_of("PEA", 7, QDate(2023, 6, 10));
+  struct Row {
+    const LedgerHead* voucher;
+    qint64 vamt, bamt, bpmnt;
+  };
+  const QString in_fea = QStringLiteral("The voucher FEA 7 of 10/06/2023 (2023-2024, company 1)");
   const struct {
     const char* label;
-    qint64 party; // the party's line, debit positive
-    qint64 vamt, bamt, bpmnt;
-    const char* bills_apart;
-    const char* refusal; // empty: written
+    qint64 fea_party, pea_party; // the party's lines, debit positive; 0: none
+    BillSide side;
+    QList<Row> rows;
+    QString refusal; // empty: written
   } cases[] = {
-    {"a bill of what the party is debited", 118000, 118000, 118000, 0, "", ""},
-    {"a supplier's bill of what it is credited", -118000, -118000, 118000, 0, "", ""},
-    {"a payment of what the party is credited", -24000, -24000, 0, 24000, "", ""},
-    {"a bill short of the IGST the party is debited", 118000, 118000, 100000, 0, "",
-     "The bill-wise rows of P1 (company 1) from FEA 7 of 10/06/2023 (2023-2024, company 1) carry 1180.00, 1000.00 "
-     "outstanding, where its lines carry 1180.00"},
-    {"a credit billed as a bill", -24000, 24000, 24000, 0, "",
-     "The bill-wise rows of P1 (company 1) from FEA 7 of 10/06/2023 (2023-2024, company 1) carry 240.00, 240.00 "
-     "outstanding, where its lines carry -240.00"},
-    {"a bill of empties never posted", 100000, 124000, 124000, 0, "",
-     "The bill-wise rows of P1 (company 1) from FEA 7 of 10/06/2023 (2023-2024, company 1) carry 1240.00, 1240.00 "
-     "outstanding, where its lines carry 1000.00"},
-    {"a bill apart from the lines, saying why", 0, 100000, 100000, 0, "the party's value goes to sampling", ""},
+    {"a bill of what the party is debited", 118000, 0, BillSide::Debit, {{&fea, 118000, 118000, 0}}, {}},
+    {"a supplier's bill of what it is credited", -118000, 0, BillSide::Credit, {{&fea, -118000, 118000, 0}}, {}},
+    {"a payment of what the party is credited", -24000, 0, BillSide::Debit, {{&fea, -24000, 0, 24000}}, {}},
+    {"a creditor's payment of what it is debited", 24000, 0, BillSide::Credit, {{&fea, 24000, 0, 24000}}, {}},
+    {"each voucher billed what the party is debited there",
+     113900,
+     24000,
+     BillSide::Debit,
+     {{&fea, 113900, 113900, 0}, {&pea, 24000, 24000, 0}},
+     {}},
+    {"a bill short of the IGST the party is debited",
+     118000,
+     0,
+     BillSide::Debit,
+     {{&fea, 118000, 100000, 0}},
+     in_fea
+       + QStringLiteral(" has bill-wise rows of P1 carrying 1180.00, 1000.00 outstanding, where its lines to P1 "
+                        "carry 1180.00, billed on the debit side")},
+    {"a credit billed as a bill",
+     -24000,
+     0,
+     BillSide::Debit,
+     {{&fea, -24000, 24000, 0}},
+     in_fea
+       + QStringLiteral(" has bill-wise rows of P1 carrying -240.00, 240.00 outstanding, where its lines to P1 "
+                        "carry -240.00, billed on the debit side")},
+    {"a debit paid, not billed",
+     24000,
+     0,
+     BillSide::Debit,
+     {{&fea, 24000, 0, 24000}},
+     in_fea
+       + QStringLiteral(" has bill-wise rows of P1 carrying 240.00, -240.00 outstanding, where its lines to P1 "
+                        "carry 240.00, billed on the debit side")},
+    {"the empties of another voucher billed with the invoice",
+     113900,
+     24000,
+     BillSide::Debit,
+     {{&fea, 137900, 137900, 0}},
+     in_fea
+       + QStringLiteral(" has bill-wise rows of P1 carrying 1379.00, 1379.00 outstanding, where its lines to P1 "
+                        "carry 1139.00, billed on the debit side")},
+    {"two rows of one voucher's lines, each of a part",
+     124900,
+     0,
+     BillSide::Debit,
+     {{&fea, 113900, 113900, 0}, {&fea, 11000, 11000, 0}},
+     in_fea
+       + QStringLiteral(" has bill-wise rows of P1 carrying 1139.00 and 110.00, 1249.00 outstanding, where its "
+                        "lines to P1 carry 1249.00, billed on the debit side")},
+    {"a bill on a voucher where the party has no line",
+     0,
+     24000,
+     BillSide::Debit,
+     {{&fea, 148000, 148000, 0}, {&pea, 24000, 24000, 0}},
+     in_fea
+       + QStringLiteral(" has bill-wise rows of P1 carrying 1480.00, 1480.00 outstanding, where it has no line "
+                        "to P1")},
+    {"a voucher of the party's lines without a row",
+     113900,
+     24000,
+     BillSide::Debit,
+     {{&fea, 113900, 113900, 0}},
+     QStringLiteral("The voucher PEA 7 of 10/06/2023 (2023-2024, company 1) posts 240.00 to P1, which no bill-wise "
+                    "row of P1 carries")},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.label);
     db::Transaction the_case(conn);
     PostingPlan plan;
-    plan.lines << sided_cents(head, QStringLiteral("P1"), QStringLiteral("Invoice 7"), k.party, true)
-               << sided_cents(head, QStringLiteral("SALE"), QStringLiteral("Invoice 7"), k.party, false);
-    PlanBill b = bill_of(head, "P1");
-    b.vamt = k.vamt;
-    b.bamt = k.bamt;
-    b.bpmnt = k.bpmnt;
-    plan.bills << b;
-    plan.bills_apart = QString::fromLatin1(k.bills_apart);
+    for (const auto& [head, party, other] :
+         {std::tuple{&fea, k.fea_party, "SALE"}, std::tuple{&pea, k.pea_party, "EMPTY"}})
+      if (party != 0)
+        plan.lines << sided_cents(*head, QStringLiteral("P1"), QStringLiteral("Invoice 7"), party, true)
+                   << sided_cents(*head, QString::fromLatin1(other), QStringLiteral("Invoice 7"), party, false);
+    if (k.side == BillSide::Credit)
+      plan.credit_side << CompanyAccount{1, QStringLiteral("P1")};
+    for (const Row& r : k.rows) {
+      PlanBill b = bill_of(*r.voucher, "P1");
+      b.vamt = r.vamt;
+      b.bamt = r.bamt;
+      b.bpmnt = r.bpmnt;
+      plan.bills << b;
+    }
+    EXPECT_EQ(unbalanced_vouchers(plan), QStringList());
     try {
       write_posting_plan(conn, plan);
-      EXPECT_STREQ(k.refusal, "");
-      EXPECT_EQ(conn.exec(QStringLiteral("SELECT count(*) FROM bill")).text(0, 0), QStringLiteral("1"));
+      EXPECT_EQ(k.refusal, QString());
+      EXPECT_EQ(conn.exec(QStringLiteral("SELECT count(*) FROM bill")).value(0, 0).toInt(), k.rows.size());
+      EXPECT_EQ(bills_apart_from_ledger(plan), QStringList());
+      if (k.side == BillSide::Debit) {
+        EXPECT_EQ(bills_apart_from_ledger(conn), QStringList());
+      }
     } catch (const BillsApartFromLedger& e) {
-      EXPECT_EQ(QString::fromStdString(e.what()), QString::fromLatin1(k.refusal));
+      EXPECT_EQ(QString::fromStdString(e.what()), k.refusal);
+      EXPECT_NE(bills_apart_from_ledger(plan), QStringList());
       EXPECT_EQ(conn.exec(QStringLiteral("SELECT (SELECT count(*) FROM ledger) + (SELECT count(*) FROM bill)")).text(0, 0),
                 QStringLiteral("0"));
     }
+  }
+}
+
+// The one rule of bill-wise rows: the lines of each voucher to an account make one row of what they
+// add up to, a bill under the number given on the account's bill side, else a payment on account;
+// a voucher with no line to the account makes none. A party debited 1,139 in FEA 7, 240 in PEA 7
+// and debited 110 and credited 30 in PFA 7 (80 there); another party's voucher JV 8 beside them.
+TEST(PostingPlan, EachVoucherOfAnAccountsLinesMakesOneBillWiseRow)
+{
+  const QDate day(2023, 6, 10);
+  const LedgerHead fea = head_of("FEA", 7, day), pea = head_of("PEA", 7, day), pfa = head_of("PFA", 7, day);
+  const QString nart = QStringLiteral("Invoice 7");
+  const QList<PlanLine> lines{sided_cents(fea, QStringLiteral("P1"), nart, 113900, true),
+                              sided_cents(fea, QStringLiteral("SALE"), nart, 113900, false),
+                              sided_cents(pea, QStringLiteral("P1"), nart, 24000, true),
+                              sided_cents(pfa, QStringLiteral("P1"), nart, 11000, true),
+                              sided_cents(pfa, QStringLiteral("P1"), nart, 3000, false),
+                              sided_cents(head_of("JV", 8, day), QStringLiteral("P2"), nart, 500, true)};
+  const QString number = document_bill_number(QStringLiteral("F"), QStringLiteral("2023-2024A"), 7);
+  EXPECT_EQ(number, QStringLiteral("F\\2023-2024A\\     7"));
+  EXPECT_EQ(voucher_bill_number(QStringLiteral("2023-2024"), QStringLiteral("FEA"), 1234567),
+            QStringLiteral("2023-2024/FEA-1234567"));
+  const struct {
+    BillSide side;
+    QStringList rows; // type: voucher-line amount, billed, paid, bill number
+  } cases[] = {
+    {BillSide::Debit,
+     {"FEA: 113900 113900 0 F\\2023-2024A\\     7", "PEA: 24000 24000 0 F\\2023-2024A\\     7",
+      "PFA: 8000 8000 0 F\\2023-2024A\\     7"}},
+    {BillSide::Credit,
+     {"FEA: 113900 0 113900 On Account", "PEA: 24000 0 24000 On Account", "PFA: 8000 0 8000 On Account"}},
+  };
+  for (const auto& c : cases) {
+    QStringList rows;
+    for (const PlanBill& b : voucher_bills(lines, 1, QStringLiteral("P1"), c.side, number)) {
+      rows << QStringLiteral("%1: %2 %3 %4 %5").arg(b.vctp).arg(b.vamt).arg(b.bamt).arg(b.bpmnt).arg(b.bno);
+      EXPECT_EQ(b.vcdt, day);
+      EXPECT_EQ(b.bdt, day);
+      EXPECT_EQ(b.mcode, QStringLiteral("P1"));
+    }
+    EXPECT_EQ(rows, c.rows);
   }
 }
 

@@ -146,11 +146,18 @@ TEST_F(LoanDocumentFilesWritten, SlipAndReceiptAreValidFilesAndAMissingLetterhea
   EXPECT_TRUE(extracted_text(slip_file).contains(QStringLiteral("Installments Starting From : Apr/2024")));
   EXPECT_TRUE(extracted_text(receipt_file).contains(QStringLiteral("Balance Loan Amount :")));
   EXPECT_TRUE(extracted_text(receipt_file).contains(QStringLiteral("750.00")));
-  EXPECT_EQ(c.ui->texts().filter(QStringLiteral("Letter Head")).size(), 1);
+  // Another window's documents in the same session: the notice is not given again, and it says
+  // where the picture goes in the words every document uses.
+  LoanDocumentPrinter another(c.ctx, QStringLiteral("/usr/share/matplotlib/mpl-data/fonts/pdfcorefonts"));
+  ASSERT_TRUE(another.print(loan_receipt_page(c.ctx, QStringLiteral("Loan Approval"), v), receipt_file));
+  EXPECT_EQ(c.ui->texts(),
+            QStringList{QStringLiteral("Letterhead picture not found: %1\r\rThe documents are printed without it. Put the "
+                                       "company's letterhead there (a JPEG picture) to print it at their top.")
+                          .arg(QDir(dir.path()).filePath(QStringLiteral("PICTURES/LetterHead1.JPG")))});
   QStringList opened;
   for (const RecordingDesktop::Call& call : c.desktop->calls)
     opened << call.target;
-  EXPECT_EQ(opened, (QStringList{slip_file, receipt_file}));
+  EXPECT_EQ(opened, (QStringList{slip_file, receipt_file, receipt_file})) << "each print opens its document";
 }
 
 } // namespace

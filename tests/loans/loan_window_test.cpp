@@ -404,6 +404,39 @@ TEST_F(LoanWindow, ACashSaveWaitsForTheMonthsRunOrSaysSoInPlainWords)
   }
 }
 
+// Another workstation changes the layout of the salary tables, not yet committed, as a receipt is
+// saved: the save waits for it. Its wait's window names what it does and offers its Cancel (at
+// once here, after a second and a half in the program); Escape ends the wait at once and says so,
+// nothing is saved, and the entry stays to be saved again.
+TEST_F(LoanWindow, AReceiptSaveWaitingForALayoutChangeShowsItsWindowAndEscapeEndsTheWait)
+{
+  ASSERT_TRUE(approve(request()));
+  auto* w = open<FRM_EMPLOYEE_LOAN_REQUISITION>(QStringLiteral("MENU_LOAN_CASH_RECOVERY"));
+  ASSERT_NE(w, nullptr);
+  choose(w->DCMB_CASH, QStringLiteral("Emp  E1 {E1}"));
+  QTest::mouseClick(w->BTN_CASH_ADD, Qt::LeftButton);
+  settle();
+  choose(w->CMB_CASH, QStringLiteral("Receipt"));
+  press_enter(); // the date
+  fill(w->TXT_CASH[0], QStringLiteral("500"));
+  fill(w->TXT_CASH[1], QStringLiteral("Repaid in cash"));
+  c.ui->show_wait_window();
+  c.ui->prompts.clear();
+  LockHeldElsewhere layout(c.database, QStringLiteral("ALTER TABLE employee_salary ADD COLUMN layout_under_way numeric"),
+                           {}, LockHeldElsewhere::Holds::PastTheWait);
+  WaitEscaped seen;
+  layout.while_waited = [&] { seen = escape_from_wait(QStringLiteral("loan_receipt_save_waits")); };
+  QTest::mouseClick(w->BTN_CASH_SAVE, Qt::LeftButton);
+  settle();
+  EXPECT_TRUE(layout.waited_for()) << "the save did not wait";
+  expect_escaped(seen, QStringLiteral("Saving the Receipt ..."));
+  EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Another workstation is using this employee's loans (a salary "
+                                                      "run of the month, or another payment or receipt). Nothing was "
+                                                      "changed: try again when it has finished.")});
+  EXPECT_TRUE(w->FRAM_CASH_DATA->isVisible()) << "the entry was lost";
+  EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM employee_loan_cash")), QStringLiteral("0"));
+}
+
 // Another workstation decides E1's pending request, holding its row, while the clerk deletes it:
 // the delete waits on a connection of its own, the program answering meanwhile, and deletes the
 // request once the decision lets go. Kept past the lock wait (a second, here), the clerk is told in

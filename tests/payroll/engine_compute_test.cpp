@@ -74,20 +74,21 @@ TEST_F(Computation, FormulaResultsRoundHalfUpAndLaterFormulasSeeEarlierOnes)
   EXPECT_DOUBLE_EQ(amount("E1", "keep"), 77);    // no formula: left as it is
 }
 
-// A formula that names a head keyed each month comes to 0 while the month leaves that head blank:
-// a blank is no 0 to add. Keyed as 0, the formula gives its amount.
-TEST_F(Computation, AFormulaNamingAKeyedHeadLeftBlankGivesNothing)
+// A formula that names a head keyed each month counts the head as 0 while the month leaves it
+// blank: the blank holds nothing, and the formula still gives what the other heads make.
+TEST_F(Computation, AFormulaNamingAKeyedHeadLeftBlankCountsItAsNothing)
 {
   head(QStringLiteral("WASHING"), QStringLiteral("B")); // neither fixed nor a formula: keyed each month
   formula(QStringLiteral("CONTRIB"), QStringLiteral("D"), QStringLiteral("(BASIC + WASHING) * 0.0075"));
   revision(QStringLiteral("E1"), QDate(2020, 1, 1), {{"BASIC", 8000}});
   prepared(QStringLiteral("wrk = 30"));
   compute(QStringLiteral("E1"));
-  EXPECT_EQ(cell("E1", "washing"), QString());
-  EXPECT_DOUBLE_EQ(amount("E1", "contrib"), 0) << "0, not 60";
-  set_row("E1", QStringLiteral("washing = 0"));
+  EXPECT_EQ(cell("E1", "washing"), QString()) << "the blank stays blank";
+  EXPECT_DOUBLE_EQ(amount("E1", "contrib"), 60) << "(8000 + 0) * 0.0075 = 60, not 0";
+  // Keyed as 100: (8000 + 100) * 0.0075 = 60.75, 61 in whole units.
+  set_row("E1", QStringLiteral("washing = 100"));
   compute(QStringLiteral("E1"), true);
-  EXPECT_DOUBLE_EQ(amount("E1", "contrib"), 60);
+  EXPECT_DOUBLE_EQ(amount("E1", "contrib"), 61);
 }
 
 TEST_F(Computation, ComputedOrPaidRowIsLeftAloneUnlessRecalculationIsAsked)
@@ -319,6 +320,62 @@ TEST_F(Computation, MonthlyDataSavedMeanwhileOnAnotherWorkstationIsComputedNotOv
   EXPECT_DOUBLE_EQ(amount("E1", "basic"), 20000); // 20 x 30000 / 30
   EXPECT_DOUBLE_EQ(amount("E1", "pf"), 2400);
   EXPECT_EQ(cell("E1", "calculated"), QStringLiteral("1"));
+}
+
+// A batch's computed rows go to the server together, in one statement for rows alike, not a
+// statement a row; a row the server refuses (here a check on E3's bonus) fails the batch's writes,
+// and each employee is then computed on their own: the refusal is reported for E3 alone, whose row
+// stays as it was, and the others are computed all the same.
+TEST_F(Computation, ABatchWritesItsRowsTogetherAndARowRefusedFailsItsEmployeeAlone)
+{
+  formula(QStringLiteral("BONUS"), QStringLiteral("B"), QStringLiteral("BASIC / 10"));
+  const QStringList codes{QStringLiteral("E1"), QStringLiteral("E2"), QStringLiteral("E3"), QStringLiteral("E4")};
+  for (const QString& code : codes) {
+    if (code != QLatin1String("E1"))
+      employee(code, QDate(2020, 1, 1));
+    revision(code, QDate(2020, 1, 1), {{"BASIC", 15000}});
+  }
+  ASSERT_EQ(prepare_together(codes, list({"A", "B", "C"}, {"Loan"})).size(), codes.size());
+  for (const QString& code : codes)
+    set_row(code, QStringLiteral("wrk = 30"));
+  const auto compute_all = [&] {
+    MonthData month(c.ctx, kApril);
+    db::Transaction tx(conn());
+    const QList<ComputeResult> results = compute_batch(c.ctx, month, tx, codes,
+                                                       {list({"A"}), list({"B"}), list({"D"}), list({"X"})},
+                                                       fixed_heads_of(conn(), 1), true);
+    tx.commit();
+    return results;
+  };
+  int updates = 0;
+  conn().set_fault_hook([&](const QString& sql) { updates += sql.startsWith(QLatin1String("UPDATE employee_salary")); });
+  for (const ComputeResult& r : compute_all())
+    EXPECT_EQ(r.status, ComputeResult::Status::Computed) << r.message.toStdString();
+  conn().set_fault_hook({});
+  EXPECT_EQ(updates, 1) << "the four rows in one statement";
+  for (const QString& code : codes)
+    EXPECT_DOUBLE_EQ(amount(code, "bonus"), 1500) << code.toStdString(); // 15000 / 10
+
+  for (const QString& code : codes)
+    set_row(code, QStringLiteral("wrk = 20, lop = 10, bonus = NULL, calculated = 0"));
+  conn().exec(QStringLiteral("UPDATE employee_salary SET bonus = 900 WHERE ecode = 'E3'"));
+  conn().exec(
+    QStringLiteral("ALTER TABLE employee_salary ADD CONSTRAINT e3_bonus CHECK (ecode <> 'E3' OR bonus < 1000)"));
+  const QList<ComputeResult> results = compute_all();
+  ASSERT_EQ(results.size(), codes.size());
+  for (qsizetype i = 0; i < codes.size(); ++i) {
+    SCOPED_TRACE(codes[i].toStdString());
+    if (codes[i] == QLatin1String("E3")) {
+      EXPECT_EQ(results[i].status, ComputeResult::Status::Failed);
+      EXPECT_TRUE(results[i].message.contains(QStringLiteral("e3_bonus"))) << results[i].message.toStdString();
+      EXPECT_DOUBLE_EQ(amount(codes[i], "bonus"), 900) << "kept as it was";
+      EXPECT_EQ(cell(codes[i], "calculated"), QStringLiteral("0"));
+    } else {
+      EXPECT_EQ(results[i].status, ComputeResult::Status::Computed) << results[i].message.toStdString();
+      EXPECT_DOUBLE_EQ(amount(codes[i], "basic"), 10000); // 20 x 15000 / 30
+      EXPECT_DOUBLE_EQ(amount(codes[i], "bonus"), 1000);  // 10000 / 10
+    }
+  }
 }
 
 // A company without day detail: the clerk keys the month's days as totals in Monthly Data (which

@@ -3,6 +3,7 @@
 #include "common/windows/recordset_grid.h"
 #include "db/advisory_locks.h"
 #include "payroll/windows/frm_employee_monthly_entry.h"
+#include "support/lock_held_elsewhere.h"
 #include "support/poll_until.h"
 
 #include <QGroupBox>
@@ -31,6 +32,18 @@ protected:
     w->DBG_DATA->select_row(row);
     settle();
     press_enter();
+  }
+  // Opens E2 (the grid's second row) and keys a whole month worked, no leave, and its bonus; the
+  // canteen, the last field, is left to be keyed.
+  void key_e2_up_to_canteen(FRM_EMPLOYEE_MONTHLY_ENTRY* w, const QString& bonus)
+  {
+    key_employee(w, 1);
+    ASSERT_EQ(w->keyed_employee(), QStringLiteral("E2"));
+    key_in(w->TXT_EL[0], QStringLiteral("31"));
+    key_in(w->TXT_EL[1], QStringLiteral("0"));
+    key_in(w->TXT_EL[2], QStringLiteral("0"));
+    key_in(w->TXT_EL[3], QStringLiteral("0"));
+    key_in(w->TXT[0], bonus);
   }
   Rows months() { return rows_of(conn(), QStringLiteral("SELECT ecode, wrk, cl, lop, bonus, canteen, calculated FROM employee_salary ORDER BY ecode")); }
 };
@@ -96,6 +109,30 @@ TEST_F(MonthlyEntryWindow, AJoinersDaysBeforeJoiningAreShownAndKeyedDaysMustLeav
   EXPECT_TRUE(w->LBL_UNPAID->text().isEmpty());
   EXPECT_EQ(months(), (Rows{{"J3", "19", "0", "12", "<null>", "<null>", "0"}}));
   EXPECT_EQ(c.ui->texts().size(), 1);
+}
+
+// E2's March is paid from the bank on 5 April and its paid journal posted: the month is what the
+// ledger says was paid, so Monthly Data does not open it, and says why. E1's unpaid month opens.
+TEST_F(MonthlyEntryWindow, AMonthPaidAndPostedIsNotOpenedForKeying)
+{
+  conn().exec(QStringLiteral("UPDATE employee_master SET salaryac = 'SAL' || ecode"));
+  conn().exec(QStringLiteral("INSERT INTO employee_salary (company, ecode, mth, salmth, salarytype, calculated, spaid, "
+                             "spaidac, wrk, basic) VALUES (1, 'E2', '20250301', '20250301', 'A', 1, '20250405', "
+                             "'BANK01', 31, 30000)"));
+  conn().exec(QStringLiteral("INSERT INTO ledger (company, vcdt, vctp, vcno, mcode, nart, debit, credit) VALUES "
+                             "(1, '20250405', 'JVSPD', 20250405, 'SALE2', 'Salary Paid for Mar-2025', 30000, 0)"));
+  FRM_EMPLOYEE_MONTHLY_ENTRY* w = open_entry();
+  ASSERT_NE(w, nullptr);
+  key_employee(w, 1);
+  EXPECT_TRUE(w->keyed_employee().isEmpty()) << "not opened";
+  EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("The salary of E2 for March 2025 is paid and posted to the ledger: "
+                                                      "its month cannot be changed. Mark it unpaid in the Salary "
+                                                      "Disbursement Sheet to change it.")});
+  screenshot(QStringLiteral("frm_employee_monthly_entry_paid"));
+  c.ui->prompts.clear();
+  key_employee(w, 0);
+  EXPECT_EQ(w->keyed_employee(), QStringLiteral("E1"));
+  EXPECT_TRUE(c.ui->texts().isEmpty()) << c.ui->texts().join(u'|').toStdString();
 }
 
 // The joining day is changed on another workstation while the clerk keys the month: the save
@@ -258,6 +295,31 @@ TEST_F(MonthlyEntryWindow, AMonthHeldElsewhereIsWaitedForOrToldInPlainWords)
   }
 }
 
+// Another workstation changes the layout of the salary tables (a new salary head), its change not
+// yet committed, as the clerk saves E2's month: the save waits for it. Its wait's window names what
+// it does and offers its Cancel (the window comes up at once here, after a second and a half in the
+// program); Escape ends the wait at once and says so, and the clerk is told in plain words that
+// nothing was saved, the month still keyed to be saved again.
+TEST_F(MonthlyEntryWindow, ASaveWaitingForALayoutChangeShowsItsWindowAndEscapeEndsTheWait)
+{
+  FRM_EMPLOYEE_MONTHLY_ENTRY* w = open_entry();
+  ASSERT_NE(w, nullptr);
+  key_e2_up_to_canteen(w, QStringLiteral("1500"));
+  c.ui->show_wait_window();
+  c.ui->prompts.clear();
+  LockHeldElsewhere layout(c.database, QStringLiteral("ALTER TABLE employee_salary ADD COLUMN layout_under_way numeric"),
+                           {}, LockHeldElsewhere::Holds::PastTheWait);
+  WaitEscaped seen;
+  layout.while_waited = [&] { seen = escape_from_wait(QStringLiteral("frm_employee_monthly_entry_save_waits")); };
+  key_in(w->TXT[1], QString()); // the last field: saved
+  EXPECT_TRUE(layout.waited_for()) << "the save did not wait";
+  expect_escaped(seen, QStringLiteral("Saving the month of E2 ..."));
+  EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Another workstation is using the month of E2 (preparing, "
+                                                      "computing or marking its attendance). Nothing was changed: "
+                                                      "try again when it has finished.")});
+  EXPECT_EQ(w->keyed_employee(), QStringLiteral("E2")) << "the month keyed was lost";
+}
+
 TEST_F(MonthlyEntryWindow, LeaveAndHeadNamesWithQuotesHeadTheirColumnsAsTyped)
 {
   conn().exec(QStringLiteral("UPDATE pay_leave_master SET description = 'Casual \"Leave\" '' ;--' "
@@ -277,13 +339,7 @@ TEST_F(MonthlyEntryWindow, MonthThatCannotBePreparedIsNotKeyed)
   conn().exec(QStringLiteral("DELETE FROM employee_change WHERE ecode = 'E1'"));
   FRM_EMPLOYEE_MONTHLY_ENTRY* w = open_entry();
   ASSERT_NE(w, nullptr);
-  key_employee(w, 1);
-  ASSERT_EQ(w->keyed_employee(), QStringLiteral("E2"));
-  key_in(w->TXT_EL[0], QStringLiteral("31"));
-  key_in(w->TXT_EL[1], QStringLiteral("0"));
-  key_in(w->TXT_EL[2], QStringLiteral("0"));
-  key_in(w->TXT_EL[3], QStringLiteral("0"));
-  key_in(w->TXT[0], QStringLiteral("10"));
+  key_e2_up_to_canteen(w, QStringLiteral("10"));
   key_in(w->TXT[1], QStringLiteral("20"));
   // E1 has no revision: the warning, and no field to key into E2's row or any other.
   key_employee(w, 0);

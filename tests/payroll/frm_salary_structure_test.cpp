@@ -114,6 +114,46 @@ TEST_F(SalaryStructureWindow, FailingFormulaIsAskedAboutAndDeletingAHeadAsksFirs
   EXPECT_FALSE(db::catalog::has_column(conn(), QStringLiteral("employee_salary"), QStringLiteral("da")));
 }
 
+// A new user types PF's formula into "Actual Calculation Formula" of a head marked Formula Based
+// and leaves "Salary Payment Calculation Formula" empty: the head would work out nothing, so it is
+// not saved, and the window names the field that holds the formula. Typed there, it is saved.
+TEST_F(SalaryStructureWindow, AFormulaHeadIsNotSavedWithoutThePaymentFormula)
+{
+  FRM_SALARY_STRUCTURE* w = open_structure();
+  ASSERT_NE(w, nullptr);
+  add_head(w, QStringLiteral("Basic Salary"), QStringLiteral("BASIC"), true, {});
+  QTest::mouseClick(w->BTN_Add, Qt::LeftButton);
+  settle();
+  w->CMB_TYPE->setCurrentText(QStringLiteral("Deduction"));
+  key_in(w->CMB_NATURE, QStringLiteral("Salary"));
+  key_in(w->TXT_DESCRIPTION, QStringLiteral("PF"));
+  key_in(w->TXT_COL_NAME, QStringLiteral("PF"));
+  QTest::mouseClick(w->CHK_VARIABLE, Qt::LeftButton);
+  c.ui->pick(0); // "N/A": no ready-made procedure
+  key_in(w->TXT_CALCVAL, QStringLiteral("BASIC * 0.12"));
+  c.ui->prompts.clear();
+  QTest::mouseClick(w->BTN_Update, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(c.ui->texts(),
+            QStringList{QStringLiteral("PF is Formula Based, and its amount is worked out from its \"Salary Payment "
+                                       "Calculation Formula\" (or the stored procedure above it), which is empty; the "
+                                       "\"Actual Calculation Formula\" is only the taxable salary of a tax slab, and "
+                                       "works out no amount: type the formula in \"Salary Payment Calculation "
+                                       "Formula\". Cannot Update")});
+  EXPECT_EQ(focused(), w->TXT_CALCMETHOD);
+  EXPECT_EQ(column_of(conn(), QStringLiteral("SELECT description FROM pay_salary_structure")), QStringList{"BASIC"});
+  screenshot(QStringLiteral("frm_salary_structure_formula_missing"));
+
+  c.ui->prompts.clear();
+  key_in(w->TXT_CALCMETHOD, QStringLiteral("BASIC * 0.12"));
+  QTest::mouseClick(w->BTN_Update, Qt::LeftButton);
+  settle();
+  EXPECT_TRUE(c.ui->texts().isEmpty()) << c.ui->texts().join(u'|').toStdString();
+  EXPECT_EQ(rows_of(conn(),
+                    QStringLiteral("SELECT calcval, calcmethod FROM pay_salary_structure WHERE description = 'PF'")),
+            (Rows{{"BASIC * 0.12", "BASIC * 0.12"}}));
+}
+
 TEST_F(SalaryStructureWindow, AHeadNameWithAQuoteOrAStatementIsRefusedAndNothingIsWritten)
 {
   FRM_SALARY_STRUCTURE* w = open_structure();

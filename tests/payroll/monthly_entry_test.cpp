@@ -66,6 +66,22 @@ TEST_F(MonthlyEntry, SaveWritesTheNamedEmployeesWholeMonthForComputingAgain)
   EXPECT_EQ(cell("E1", "calculated"), QStringLiteral("0"));
 }
 
+// E1's April is paid on 5 May (its payment not posted yet): the month is the record of the money
+// that went out, so a save is refused, saying why, and writes nothing. Marked unpaid, it is saved.
+TEST_F(MonthlyEntry, APaidMonthIsNotChanged)
+{
+  conn().exec(QStringLiteral("INSERT INTO employee_salary (company, ecode, mth, salmth, salarytype, calculated, spaid, "
+                             "bonus) VALUES (1, 'E1', '20240401', '20240401', 'A', 1, '20240505', 7)"));
+  EXPECT_EQ(save_employee_month(c.ctx, QStringLiteral("e1"), kApril, {}, {{"BONUS", 500.0}}),
+            QStringLiteral("The salary of E1 for April 2024 is paid: its month cannot be changed. Mark it unpaid in "
+                           "the Salary Disbursement Sheet to change it."));
+  EXPECT_EQ(cell("E1", "bonus"), QStringLiteral("7"));
+  EXPECT_EQ(cell("E1", "calculated"), QStringLiteral("1"));
+  set_row(QStringLiteral("E1"), QStringLiteral("spaid = '19000101'"));
+  EXPECT_EQ(save_employee_month(c.ctx, QStringLiteral("E1"), kApril, {}, {{"BONUS", 500.0}}), QString());
+  EXPECT_EQ(cell("E1", "bonus"), QStringLiteral("500"));
+}
+
 TEST_F(MonthlyEntry, GridListsTheMonthsEmployeesWithTheirKeyedValues)
 {
   employee(QStringLiteral("LEFT_MARCH"), QDate(2020, 1, 1), QDate(2024, 3, 31));

@@ -70,3 +70,51 @@ TEST(HeadTypes, LettersAndCaptions)
 }
 
 } // namespace
+
+namespace {
+
+// A Formula Based head is saved only with the field its amount is worked out from: the payment
+// formula, or a stored procedure (a tax slab's fills the payment formula, so it needs that too).
+TEST(FormulaFields, AFormulaHeadNeedsTheFieldItsAmountIsWorkedOutFrom)
+{
+  const QString missing = QStringLiteral("PF is Formula Based, and its amount is worked out from its \"Salary Payment "
+                                         "Calculation Formula\" (or the stored procedure above it), which is empty");
+  const struct {
+    const char* label;
+    const char* tp;
+    bool variable;
+    const char* query;
+    const char* calcval;
+    const char* calcmethod;
+    QString problem; // empty: saved
+  } cases[] = {
+    {"a payment formula", "D", true, "", "", "BASIC * 0.12", {}},
+    {"a stored procedure", "B", true, "night_shift_count @COMPANY", "", "", {}},
+    {"the formula in the taxable salary only", "D", true, "", "BASIC * 0.12", "",
+     missing
+       + QStringLiteral("; the \"Actual Calculation Formula\" is only the taxable salary of a tax slab, and "
+                        "works out no amount: type the formula in \"Salary Payment Calculation Formula\". "
+                        "Cannot Update")},
+    {"no formula at all", "X", true, "  ", "", " ",
+     missing + QStringLiteral(": type the formula in \"Salary Payment Calculation Formula\". Cannot Update")},
+    {"a tax slab without its formula", "D", true, "PAY_TDS_SLAB_SP_IND_2024", "BASIC * 12", "",
+     QStringLiteral("The tax slab of the stored procedure fills the \"Salary Payment Calculation Formula\" of PF, which "
+                    "is empty: type the head's formula there (with @PERCENTAGE, @SALARY_FROM, @ADD_AMT and "
+                    "@ADDL_AMT). Cannot Update")},
+    {"a tax slab with its formula", "D", true, "PAY_TDS_SLAB_SP_IND_2024", "BASIC * 12", "@PERCENTAGE", {}},
+    {"a head keyed each month", "D", false, "", "", "", {}},
+    {"a reimbursement, never computed", "C", true, "", "", "", {}},
+  };
+  for (const auto& k : cases) {
+    SalaryHead h;
+    h.description = QStringLiteral("PF");
+    h.tp = QString::fromLatin1(k.tp);
+    h.variable = k.variable;
+    h.query = QString::fromLatin1(k.query);
+    h.calcval = QString::fromLatin1(k.calcval);
+    h.calcmethod = QString::fromLatin1(k.calcmethod);
+    EXPECT_EQ(formula_field_problem(h), k.problem) << k.label;
+  }
+}
+
+} // namespace

@@ -152,6 +152,46 @@ TEST_F(PaymentRegister, NamesTheDaysOutsideTheServiceApartFromTheLossOfPay)
   }
 }
 
+// ACCOUNTS nets to nothing in March: E01 is paid 700 of basic and deducted 700 of PF (its arrear
+// set aside). WORKS pays E02 300 of basic and nothing else. ACCOUNTS writes no totals of its own,
+// and the WORKS total holds E02's amounts alone: 300 actual and payable, no deduction, 300 net
+// (not E01's 700 added: 1000 basic, 700 PF). The grand total holds both: 1000 basic, 700 PF, 300.
+TEST_F(PaymentRegister, ADepartmentThatNetsToNothingLeavesTheNextDepartmentsTotalItsOwn)
+{
+  conn().exec(QStringLiteral("DELETE FROM employee_salary WHERE ecode = 'E01' AND salarytype = 'S'"));
+  conn().exec(QStringLiteral("UPDATE employee_salary SET obasic = 700, basic = 700, ohra = 0, hra = 0, oconv = 0, "
+                             "conv = 0, pf = 700, ptax = 0 WHERE company = 1 AND ecode = 'E01' AND mth = '20250301'"));
+  conn().exec(QStringLiteral("UPDATE employee_salary SET obasic = 300, basic = 300, ohra = 0, hra = 0, oconv = 0, "
+                             "conv = 0, pf = 0, ptax = 0 WHERE company = 1 AND ecode = 'E02' AND mth = '20250301'"));
+  const QStringList lines = QString::fromLatin1(write(march(SalaryRegisterOrder::Department), RegisterMode::Printer))
+                              .split(QStringLiteral("\r\n"));
+  // The cells of the three amount lines below a totals title: three head cells (BASIC, HRA and an
+  // empty position; PF, PTAX and an empty one), the line's sum and the net payable.
+  const auto totals = [&](const QString& title) {
+    QList<QStringList> found;
+    for (qsizetype i = lines.indexOf(title); i >= 0 && i + 3 < lines.size(); i = lines.indexOf(title, i + 1)) {
+      QList<QStringList> block;
+      for (const QString& l : lines.mid(i + 1, 3)) {
+        QStringList cells;
+        for (const QString& cell : l.split(u'|').mid(4, 5))
+          cells << cell.trimmed();
+        block << cells;
+      }
+      found << block;
+    }
+    return found;
+  };
+  EXPECT_EQ(totals(QStringLiteral("Department Total")), (QList<QStringList>{{"300.00", "-", "-", "300.00", ""},
+                                                                            {"300.00", "-", "-", "300.00", ""},
+                                                                            {"-", "-", "-", "-", "300.00"}}));
+  EXPECT_EQ(totals(QStringLiteral("Grand Total")), (QList<QStringList>{{"1000.00", "-", "-", "1000.00", ""},
+                                                                       {"1000.00", "-", "-", "1000.00", ""},
+                                                                       {"700.00", "-", "-", "700.00", "300.00"},
+                                                                       {"1000.00", "-", "-", "1000.00", ""},
+                                                                       {"1000.00", "-", "-", "1000.00", ""},
+                                                                       {"700.00", "-", "-", "700.00", "300.00"}}));
+}
+
 TEST_F(PaymentRegister, EmptyMonthStillPrintsHeaderTotalsSummaryAndClosingLines)
 {
   RegisterChoice choice = march(SalaryRegisterOrder::Location);

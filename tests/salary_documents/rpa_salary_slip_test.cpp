@@ -10,6 +10,7 @@
 #include "salary_documents/slip_run.h"
 #include "signin/windows/mdi_start_frm.h"
 #include "support/ledger_checks.h"
+#include "support/lock_held_elsewhere.h"
 #include "support/poll_until.h"
 #include "support/result_rows.h"
 
@@ -30,6 +31,13 @@
 #include <QTimer>
 
 namespace {
+
+// What the clerk is told of a run that another workstation kept waiting until the wait ran out, or
+// whose wait the clerk cancelled.
+const QString kRunKeptElsewhere = QStringLiteral(
+  "Another workstation kept the month of one of these employees (preparing or computing it), or the "
+  "layout of the salary tables, past the wait: the run stopped there and no slips were printed. Run it "
+  "again when that workstation has finished.");
 
 class SalarySlipWindow : public SlipWindowTest {
 protected:
@@ -127,8 +135,8 @@ TEST_F(SalarySlipWindow, FullRecalculatedRunPrintsThePdfAndPostsTheJournal)
 }
 
 // Another workstation holds E02's month (its own salary run, or Monthly Data) when the run comes to
-// it. The program answers meanwhile, and closing the window cancels the run: it ends once that
-// workstation lets go, prints nothing and says so, and the window goes after it.
+// it. The program answers meanwhile, and closing the window cancels the run: its wait ends at once,
+// without that workstation letting go, it prints nothing and says so, and the window goes after it.
 TEST_F(SalarySlipWindow, ClosedWhileTheMonthWaitsForAnotherWorkstationTheRunEndsAndThenTheWindowGoes)
 {
   RPA_SALARY_SLIP* w = open_slips();
@@ -138,21 +146,44 @@ TEST_F(SalarySlipWindow, ClosedWhileTheMonthWaitsForAnotherWorkstationTheRunEnds
   auto held = std::make_unique<db::Transaction>(other);
   db::lock_for_transaction(other, db::employee_month_lock(1, QStringLiteral("E02"), QDate(2025, 3, 1)));
   db::Connection watcher = c.database.connect();
+  bool closed = false;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (!held || waiting_locks(watcher, QStringLiteral("advisory")) == 0)
+    if (closed || waiting_locks(watcher, QStringLiteral("advisory")) == 0)
       return;
     w->close();
-    held.reset();
+    closed = true;
   });
   poll.start(10);
   QTest::mouseClick(w->BTN_PDF, Qt::LeftButton);
   poll.stop();
-  EXPECT_FALSE(held) << "the run did not wait";
+  held.reset(); // only now: the run ended while it was still held
+  EXPECT_TRUE(closed) << "the run did not wait";
   EXPECT_TRUE(there) << "the window went under its run";
   settle();
   EXPECT_FALSE(there);
-  EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("The salary slip run was cancelled; no slips were printed.")});
+  EXPECT_EQ(c.ui->texts(), QStringList{kRunKeptElsewhere});
+  EXPECT_TRUE(c.desktop->calls.isEmpty());
+}
+
+// Another workstation changes the layout of the salary tables, not yet committed, as the run
+// begins: the month's preparation waits for it. The run's window, in which it shows its steps from
+// the first, names what the run does and offers its Cancel; Escape ends the wait at once and the
+// window says so, and the clerk is told in plain words that no slips were printed.
+TEST_F(SalarySlipWindow, ARunWaitingForALayoutChangeShowsItsWindowAndEscapeEndsTheWait)
+{
+  RPA_SALARY_SLIP* w = open_slips();
+  ASSERT_NE(w, nullptr);
+  c.ui->show_wait_window();
+  LockHeldElsewhere layout(c.database, QStringLiteral("ALTER TABLE employee_salary ADD COLUMN layout_under_way numeric"),
+                           {}, LockHeldElsewhere::Holds::PastTheWait);
+  WaitEscaped seen;
+  layout.while_waited = [&] { seen = escape_from_wait(QStringLiteral("rpa_salary_slip_run_waits")); };
+  QTest::mouseClick(w->BTN_PDF, Qt::LeftButton);
+  settle();
+  EXPECT_TRUE(layout.waited_for()) << "the run did not wait";
+  expect_escaped(seen, QStringLiteral("Checking Salary Data... Please Wait..."));
+  EXPECT_EQ(c.ui->texts(), QStringList{kRunKeptElsewhere});
   EXPECT_TRUE(c.desktop->calls.isEmpty());
 }
 
@@ -322,6 +353,7 @@ TEST_F(SalarySlipWindow, ChosenEmployeeIsPrintedAloneAsPrinterTextAndRefreshGoes
   EXPECT_EQ(w->txt_Ecode->text(), QStringLiteral("E02"));
   screenshot(QStringLiteral("rpa_salary_slip_chosen"));
   QTest::mouseClick(w->CHK_RECLC, Qt::LeftButton, {}, QPoint(5, w->CHK_RECLC->height() / 2));
+  c.ui->answer(msgbox::Yes); // the run for one employee, said before it runs
   QTest::mouseClick(w->BTN_PRINT, Qt::LeftButton);
   settle();
   EXPECT_EQ(w->last_run().slips, 1);
@@ -365,11 +397,61 @@ TEST_F(SalarySlipWindow, TheSecondOfTwoNamesakesChosenFromTheListKeepsItsCode)
   press_enter(); // leaving the names checks them again
   EXPECT_EQ(w->txt_Ecode->text(), QStringLiteral("E03"));
   QTest::mouseClick(w->CHK_RECLC, Qt::LeftButton, {}, QPoint(5, w->CHK_RECLC->height() / 2));
+  c.ui->answer(msgbox::Yes); // the run for one employee, said before it runs
   QTest::mouseClick(w->BTN_PRINT, Qt::LeftButton);
   settle();
   EXPECT_EQ(w->last_run().slips, 1);
   EXPECT_EQ(column_of(conn(), QStringLiteral("SELECT ecode || ':' || calculated FROM employee_salary")),
             QStringList{QStringLiteral("E03:1")});
+}
+
+// One employee chosen (the arrow keys after Alt+R, which is Refresh here, pick one): the run says
+// so before it runs, naming the employee, and runs nothing on No; on Yes its closing message says
+// how many of the month's employees it computed and printed, once its progress window has gone.
+TEST_F(SalarySlipWindow, ARunOfTheOneEmployeeChosenIsSaidBeforeItRunsAndItsCountAfter)
+{
+  RPA_SALARY_SLIP* w = open_slips();
+  ASSERT_NE(w, nullptr);
+  QTest::keyClick(w->CHK_RECLC, Qt::Key_Space);
+  QTest::keyClick(focused(), Qt::Key_R, Qt::AltModifier); // Refresh: on to the names
+  settle();
+  EXPECT_EQ(focused(), w->DC_Ename);
+  QTest::keyClick(w->DC_Ename, Qt::Key_Down);
+  QTest::keyClick(w->DC_Ename, Qt::Key_Down);
+  press_enter();
+  ASSERT_EQ(w->txt_Ecode->text(), QStringLiteral("E02"));
+  const QString announced = QStringLiteral(
+    "Only Vinod Patil (E02) is chosen: this run computes and prints the salary of "
+    "this one employee, not of the month's 2 employees.\r\rRun for Vinod Patil only?");
+
+  c.ui->prompts.clear();
+  c.ui->answer(msgbox::No);
+  QTest::mouseClick(w->BTN_PDF, Qt::LeftButton);
+  settle();
+  ASSERT_EQ(c.ui->prompts.size(), 1);
+  EXPECT_EQ(c.ui->prompts[0].text, announced);
+  EXPECT_EQ(c.ui->prompts[0].style, msgbox::YesNo | msgbox::Question | msgbox::DefaultButton2)
+    << "Enter does not run it";
+  EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM employee_salary")), 0) << "nothing run on No";
+  EXPECT_TRUE(c.desktop->calls.isEmpty());
+
+  c.ui->prompts.clear();
+  c.ui->answer(msgbox::Yes);
+  bool progress_shown_behind = false;
+  c.ui->while_message_shown = [&] {
+    for (const QProgressDialog* p : main_window().findChildren<QProgressDialog*>())
+      progress_shown_behind = progress_shown_behind || p->isVisible();
+  };
+  QTest::mouseClick(w->BTN_PDF, Qt::LeftButton);
+  settle();
+  c.ui->while_message_shown = nullptr;
+  EXPECT_EQ(c.ui->texts(),
+            (QStringList{announced, QStringLiteral(
+                                      "This run was for E02 alone: 1 of the month's 2 employees computed, 1 printed.")}));
+  EXPECT_EQ(w->last_run().slips, 1);
+  EXPECT_EQ(w->last_run().computed, 1);
+  EXPECT_FALSE(progress_shown_behind) << "the run's progress window was still up behind its result";
+  EXPECT_EQ(c.desktop->calls.size(), 1);
 }
 
 TEST_F(SalarySlipWindow, NameNotInTheListIsRefused)

@@ -85,6 +85,24 @@ TEST_F(SalaryPaid, MarkingOneLineMarksOnlyThatSalaryRowAndUnmarkingClearsItsBook
   EXPECT_EQ(marks("20250201"), (QStringList{"E01/A//", "E02/A/1900-01-01/"}));
 }
 
+// E02's March has been marked for computing again (its days changed, say): it is no salary to pay
+// until it is computed, so it is not marked paid, and the sheet says why; unmarking is always
+// taken. Computed, it is marked.
+TEST_F(SalaryPaid, AMonthNotComputedIsNotMarkedPaid)
+{
+  conn().exec(QStringLiteral("UPDATE employee_salary SET calculated = 0 WHERE ecode = 'E02' AND mth = '20250301'"));
+  const int row = rowpos("E02", "20250301", "A");
+  const Outcome refused = MARK_SALARY_PAID(c.ctx, row, PaidMark{QDate(2025, 4, 1), QStringLiteral("CASH01")});
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.message, QStringLiteral("The salary of E02 for March 2025 is not computed since its data last "
+                                            "changed, and cannot be marked paid. The Salary Slip run computes it."));
+  EXPECT_TRUE(MARK_SALARY_PAID(c.ctx, row, std::nullopt).ok);
+  EXPECT_EQ(marks("20250301"), (QStringList{"E01/A//", "E01/S//", "E02/A//"}));
+  conn().exec(QStringLiteral("UPDATE employee_salary SET calculated = 1 WHERE ecode = 'E02'"));
+  mark("E02", "A", QDate(2025, 4, 1), "CASH01");
+  EXPECT_EQ(marks("20250301"), (QStringList{"E01/A//", "E01/S//", "E02/A/2025-04-01/CASH01"}));
+}
+
 TEST_F(SalaryPaid, MarkingNeedsTheModifyRightAndPostingTheAddAndModifyRights)
 {
   c.ctx.DCMB_USERNAME = QStringLiteral("CLERK");

@@ -1,5 +1,5 @@
 // The salary slip run without windows, on a small company's April 2024.
-#include "salary_documents/slip_run.h"
+#include "slip_run_fixture.h"
 
 #include "salary_documents/payment_register.h"
 #include "salary_documents/salary_paid.h"
@@ -19,26 +19,10 @@
 
 namespace {
 
-// Every message box and progress call in the order they came.
-class EventLog final : public UserInterface {
-public:
-  int message_box(const QString& prompt, int, const QString&) override
-  {
-    events << QStringLiteral("box: ") + prompt;
-    // A server that cannot be reached again is given up at the first question.
-    return prompt.startsWith(QLatin1String("Multiple Connection Retry Failed")) ? msgbox::Cancel : msgbox::Ok;
-  }
-  std::optional<QString> ask_input(const QString&, const QString&, const QString& text) override { return text; }
-  void timed_notice(const QString&, int, const QString&) override {}
-  int choose(const QStringList&, const QString&) override { return 0; }
-  void show_progress(const QString& caption, int) override
-  {
-    if (!caption.isEmpty())
-      events << QStringLiteral("progress: ") + caption;
-  }
-  QStringList events;
-  QStringList boxes() const { return events.filter(QRegularExpression(QStringLiteral("^box: "))); }
-};
+using slip_run_fixture::EmployeeShows;
+using slip_run_fixture::EventLog;
+using slip_run_fixture::expect_shown;
+using slip_run_fixture::SlipRunFixture;
 
 // A progress that the user cancels at the given step of the given phase.
 class CancellingProgress final : public SlipRunProgress {
@@ -58,64 +42,6 @@ private:
   int at_;
   QString caption_;
   int steps_ = 0;
-};
-
-// Three regular employees with revisions, a casual worker with one, an employee without any and one
-// who left before April. PF is 12 % of the basic; the employer's PF 13 %.
-class SlipRunFixture : public EngineFixture {
-protected:
-  SlipRunFixture()
-  {
-    auto log = std::make_unique<EventLog>();
-    events = log.get();
-    c.ctx.ui = std::move(log);
-    company(QStringLiteral("company_name = 'Test Company', epf_no = 'KR/KCH/', currency = 'INR', "
-                           "salary_slip_type = 'Horizontal x 3'"));
-    conn().exec(QStringLiteral("INSERT INTO bottle_control (company, journal_book_ac) VALUES (1, 'JOURNAL')"));
-    conn().exec(QStringLiteral("UPDATE pay_leave_master SET description = 'PRESENT' WHERE lcode = 'WRK'"));
-    fixed(QStringLiteral("BASIC"), QStringLiteral("A"));
-    fixed(QStringLiteral("HRA"), QStringLiteral("B"), false);
-    formula(QStringLiteral("PF"), QStringLiteral("D"), QStringLiteral("BASIC * 0.12"));
-    formula(QStringLiteral("EPF"), QStringLiteral("X"), QStringLiteral("BASIC * 0.13"));
-    for (const char* code : {"E001", "E002", "E003"}) {
-      employee(QString::fromLatin1(code), QDate(2020, 1, 1));
-      revision(QString::fromLatin1(code), QDate(2020, 1, 1), {{"BASIC", 30000}, {"HRA", 5000}});
-    }
-    conn().exec(QStringLiteral("UPDATE employee_master SET pfno = '0417', salaryac = 'L0401' || ecode"));
-    add_accounts(conn(), {"JOURNAL", "BANK01", "L0401E001", "L0401E002", "L0401E003"});
-    employee(QStringLiteral("C001"), QDate(2020, 1, 1));
-    revision(QStringLiteral("C001"), QDate(2020, 1, 1), {{"BASIC", 9000}});
-    conn().exec(QStringLiteral("UPDATE employee_master SET casual = 1 WHERE ecode = 'C001'"));
-    employee(QStringLiteral("N001"), QDate(2020, 1, 1));
-    employee(QStringLiteral("L001"), QDate(2020, 1, 1), QDate(2024, 3, 31));
-    revision(QStringLiteral("L001"), QDate(2020, 1, 1), {{"BASIC", 1000}});
-  }
-
-  SlipRunReport run(SlipRunRequest request = {}, SlipRunProgress* progress = nullptr)
-  {
-    request.view = true;
-    return PRINT_SALARY_SLIPS(c.ctx, request, progress);
-  }
-
-  SlipRunRequest text(bool recalculate = false, const QString& chosen = {})
-  {
-    SlipRunRequest r;
-    r.output = SlipRunRequest::Output::PrinterText;
-    r.recalculate = recalculate;
-    r.chosen_ecode = chosen;
-    return r;
-  }
-
-  QString text_file() const
-  {
-    QFile f(slip_text_path(1));
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
-  }
-
-  int count(const QString& sql) { return static_cast<int>(conn().exec(sql).value(0, 0).toInt()); }
-
-  InstallFolder home;
-  EventLog* events = nullptr;
 };
 
 TEST_F(SlipRunFixture, UserWithoutTheRightsCannotRunAndNothingIsWritten)
@@ -448,11 +374,6 @@ TEST_F(SlipRunFixture, DaysOutsideTheServiceOrWithoutARevisionAreNotPaidAnywhere
   conn().exec(QStringLiteral("UPDATE employee_master SET pfno = '0417', salaryac = 'L0401' || ecode "
                              "WHERE ecode IN ('J001', 'L002', 'R003', 'W004')"));
   add_accounts(conn(), {"L0401J001", "L0401L002", "L0401R003", "L0401W004"});
-  // What a document shows of one employee: from the employee's code to the next employee's.
-  const auto part = [](const QString& text, const char* ecode, const char* next) {
-    const qsizetype from = text.indexOf(QString::fromLatin1(ecode));
-    return text.mid(from, next ? text.indexOf(QString::fromLatin1(next), from) - from : -1);
-  };
 
   SlipRunRequest request;
   request.recalculate = true;
@@ -480,11 +401,7 @@ TEST_F(SlipRunFixture, DaysOutsideTheServiceOrWithoutARevisionAreNotPaidAnywhere
                   {"L0401W004", "0.00", "1760.00"}}));
 
   const QString pdf = extracted_text(r.output);
-  const struct {
-    const char* ecode;
-    const char* next;
-    QStringList shown;
-  } slips[] = {
+  const QList<EmployeeShows> slips{
     {"J001",
      "L002",
      {"PRESENT: 21.00|", "Before Joining: 9.00|", "BASIC          |     3000.00|      2100.00|",
@@ -502,18 +419,11 @@ TEST_F(SlipRunFixture, DaysOutsideTheServiceOrWithoutARevisionAreNotPaidAnywhere
      {"PRESENT: 20.00|", "Without Revision: 10.00|", "BASIC          |     3000.00|      2000.00|",
       "Net Payable : 1760.00"}},
   };
-  for (const auto& k : slips)
-    for (const QString& shown : k.shown)
-      EXPECT_TRUE(part(pdf, k.ecode, k.next).contains(shown)) << k.ecode << ": " << shown.toStdString() << "\nin:\n"
-                                                              << part(pdf, k.ecode, k.next).toStdString();
+  expect_shown(pdf, slips);
 
   run(text());
   const QString lines = text_file();
-  const struct {
-    const char* ecode;
-    const char* next;
-    QStringList shown;
-  } text_slips[] = {
+  const QList<EmployeeShows> text_slips{
     {"J001",
      "L002",
      {"J001           |P.F. Number:KR/KCH/0417      |    21.0     |",
@@ -539,10 +449,7 @@ TEST_F(SlipRunFixture, DaysOutsideTheServiceOrWithoutARevisionAreNotPaidAnywhere
       "|BASIC        |      3000.00|      2000.00|HRA          |      -      |      -      |PF           |       240.00|",
       "|TOTALS:             3000.00|      2000.00|              -            |      -      |                     240.00|      1760.00|"}},
   };
-  for (const auto& k : text_slips)
-    for (const QString& shown : k.shown)
-      EXPECT_TRUE(part(lines, k.ecode, k.next).contains(shown)) << k.ecode << ": " << shown.toStdString() << "\nin:\n"
-                                                                << part(lines, k.ecode, k.next).toStdString();
+  expect_shown(lines, text_slips);
 
   // The register: full-month, payable and deducted amounts beside the days, the loss of pay in
   // service and the days outside it.

@@ -323,6 +323,42 @@ TEST_F(SuiteRoutinesButton, MakesEachRoutineOnceWhenClickedTwice)
                            "pos_categorydetail=1,pos_clientdetail=1,pos_collection=1,pos_itemdetail=1,pos_useritemsale=1"));
 }
 
+// The server ends the workstation's session while the routines are made, at the first routine of
+// the point of sale: the run stops there, and the clerk is told in one message how many routines
+// were made and which keep their old texts, instead of a box for each routine left and "Done".
+TEST_F(SuiteRoutinesButton, ALostConnectionStopsTheRunAndSaysHowFarItGot)
+{
+  FRM_MAINTAINANCE* w = open_tools();
+  ASSERT_NE(w, nullptr);
+  const qsizetype shown = c.ui->texts().size();
+  db::Connection watcher = c.database.connect();
+  const Value workstation = conn().exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0);
+  bool ended = false;
+  conn().set_fault_hook([&](const QString& sql) {
+    if (ended || !sql.contains(QLatin1String("pos_collection"), Qt::CaseInsensitive))
+      return;
+    ended = true;
+    // The run's own session, the one opened last.
+    end_newest_session(watcher, workstation);
+  });
+  click_tool(w, "BTN_WEQ_SP");
+  conn().set_fault_hook({});
+  ASSERT_TRUE(ended);
+  // The nine routines of the accounts were made; the point of sale's seven, the size-wise stock
+  // statement and the beverages' four were not: 21 in all.
+  EXPECT_EQ(c.ui->texts().mid(shown),
+            QStringList{QStringLiteral("The connection to the database server was lost while making the routine "
+                                       "pos_collection: 9 of 21 routines were made, and pos_collection and the 11 after "
+                                       "it were not made anew. Press \"Create Account & WEQ SP\" again once the "
+                                       "server answers: the program connects again by itself.")});
+  EXPECT_EQ(watcher
+              .exec(QStringLiteral("SELECT count(*) FROM pg_proc WHERE pronamespace = current_schema()::regnamespace AND "
+                                   "proname IN ('ac_account_list', 'account_ledger_sp', 'pos_collection', "
+                                   "'beverageindent')"))
+              .text(0, 0),
+            QStringLiteral("2"));
+}
+
 TEST_F(SuiteRoutinesButton, MakesTheDairyRoutinesOnlyForADairyCompany)
 {
   FRM_MAINTAINANCE* w = open_tools();

@@ -13,7 +13,8 @@ namespace {
 
 // The check of a line's INOUT as the server writes it back.
 const QString kInoutCheck = QStringLiteral(
-  "CHECK (((\"inout\")::text = ANY ((ARRAY['I'::character varying, 'O'::character varying])::text[])))");
+  "CHECK (((\"inout\" IS NOT NULL) AND ((\"inout\")::text = ANY ((ARRAY['I'::character varying, "
+  "'O'::character varying])::text[]))))");
 
 class StockTableLayout : public ::testing::Test {
 protected:
@@ -82,7 +83,8 @@ TEST_F(StockTableLayout, ATableMadeLikeAnotherChecksItsOwnYear)
 
   const schema::StockTable later{QStringLiteral("SCRAW2026_2027"), QStringLiteral("RAW"), QDate(2026, 4, 1), QDate(2027, 3, 31)};
   const QString problem = schema::create_stock_table_like(conn, later, QStringLiteral("SCMAIN2024_2025"), [&] {
-    conn.exec(QStringLiteral("INSERT INTO scraw2026_2027 (company, icode, chdate) VALUES (0, 'I1', '20250401')"));
+    conn.exec(
+      QStringLiteral("INSERT INTO scraw2026_2027 (company, inout, icode, chdate) VALUES (0, 'I', 'I1', '20250401')"));
   });
   EXPECT_TRUE(problem.contains(QStringLiteral("SCRAW2026_2027 has 1 lines dated outside its year"))) << problem.toStdString();
   EXPECT_EQ(rows_of(conn, checks.arg(QStringLiteral("scraw2026_2027"))),
@@ -124,7 +126,7 @@ TEST_F(StockTableLayout, CompaniesWhoseYearsOfOneNameHaveOtherDaysShareTheTable)
   for (const auto& c : cases) {
     SCOPED_TRACE(QStringLiteral("company %1, %2").arg(c.company).arg(QString::fromLatin1(c.day)).toStdString());
     const QString insert = QStringLiteral(
-      "INSERT INTO scmain2023_2024 (company, icode, chdate) VALUES ($1, 'I1', $2::date)");
+      "INSERT INTO scmain2023_2024 (company, inout, icode, chdate) VALUES ($1, 'I', 'I1', $2::date)");
     try {
       conn.exec(insert, {Value(c.company), Value(QString::fromLatin1(c.day))});
       EXPECT_STREQ(c.refusal, "") << "taken";
@@ -160,7 +162,8 @@ TEST_F(StockTableLayout, EachTableChecksTheDaysOfItsYearAndTheUpgradeReportsLine
 {
   conn.exec(QStringLiteral("DROP TABLE scmain2023_2024"));
   ASSERT_TRUE(schema::create_stock_tables(conn, 1).isEmpty());
-  const QString outside = QStringLiteral("INSERT INTO scmain2023_2024 (company, icode, chdate) VALUES (1, 'I1', '20240401')");
+  const QString outside = QStringLiteral(
+    "INSERT INTO scmain2023_2024 (company, inout, icode, chdate) VALUES (1, 'I', 'I1', '20240401')");
   try {
     conn.exec(outside);
     ADD_FAILURE() << "a line of the next year was taken";
@@ -183,8 +186,9 @@ TEST_F(StockTableLayout, EachTableChecksTheDaysOfItsYearAndTheUpgradeReportsLine
     conn.exec_script(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %1_in_year; DROP TRIGGER %1_in_year ON %1;")
                        .arg(QString::fromLatin1(table)));
   conn.exec_script(QStringLiteral(
-    "INSERT INTO scmain2024_2025 (company, icode, chdate) VALUES (1, 'I1', '20240331'), (1, 'I2', '20240401'), (1, 'I3', NULL);"
-    "INSERT INTO scmain2023_2024 (company, icode, chdate) VALUES (1, 'I1', '20230401'), (1, 'I2', '20240331');"));
+    "INSERT INTO scmain2024_2025 (company, inout, icode, chdate) VALUES (1, 'I', 'I1', '20240331'), "
+    "(1, 'I', 'I2', '20240401'), (1, 'I', 'I3', NULL);"
+    "INSERT INTO scmain2023_2024 (company, inout, icode, chdate) VALUES (1, 'I', 'I1', '20230401'), (1, 'O', 'I2', '20240331');"));
   const QString lines = QStringLiteral("SELECT icode, chdate::text FROM scmain2024_2025 ORDER BY icode");
   const Rows kept = rows_of(conn, lines);
   const auto upgrade = [&] {
@@ -214,8 +218,8 @@ TEST_F(StockTableLayout, EachTableChecksTheDaysOfItsYearAndTheUpgradeReportsLine
   EXPECT_EQ(rows_of(conn, checks).size(), 4);
 }
 
-// A line is in ('I') or out ('O'), or moves nothing (no INOUT, as the model lines a year is copied
-// with); a table made from the layout, or like another, refuses any other INOUT in words.
+// A line is in ('I') or out ('O'); a table made from the layout, or like another, refuses any other
+// INOUT in words, and a line without one, which would move nothing without a word.
 TEST_F(StockTableLayout, EveryTableTakesOnlyTheINOUTOfALineThatMoves)
 {
   conn.exec(QStringLiteral("DROP TABLE scmain2023_2024"));
@@ -226,7 +230,7 @@ TEST_F(StockTableLayout, EveryTableTakesOnlyTheINOUTOfALineThatMoves)
   const struct {
     const char* inout; // nullptr: none
     bool taken;
-  } cases[] = {{"I", true}, {"O", true}, {nullptr, true}, {"X", false}, {"i", false}, {"", false}};
+  } cases[] = {{"I", true}, {"O", true}, {nullptr, false}, {"X", false}, {"i", false}, {"", false}};
   for (const char* table : {"scmain2024_2025", "scmain2025_2026"}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(
@@ -246,44 +250,74 @@ TEST_F(StockTableLayout, EveryTableTakesOnlyTheINOUTOfALineThatMoves)
   }
 }
 
-// An older database gets the check from the upgrade; a table with lines of another INOUT is
-// reported, naming them, left as it was, and reported again next time, until they are mended.
-TEST_F(StockTableLayout, TheUpgradeChecksTheINOUTOfOlderTablesAndReportsLinesOfAnother)
+// An older database gets the check from the upgrade, and a table with the older check, which let a
+// line without INOUT through, gets it again; a table with lines of another INOUT, or of none, is
+// reported, naming them, left as it was (its older check kept), and reported again next time, until
+// they are mended: its lines are never dropped. SCMAIN2024_2025 has no check and lines R, X, X and
+// one without INOUT; SCRAW2023_2024 the older check and a line without INOUT; SCRAW2024_2025 the
+// older check and no line; SCMAIN2023_2024 no check and no line.
+TEST_F(StockTableLayout, TheUpgradeChecksTheINOUTOfOlderTablesAndReportsLinesOfAnotherOrNone)
 {
   conn.exec(QStringLiteral("DROP TABLE scmain2023_2024"));
   ASSERT_TRUE(schema::create_stock_tables(conn, 1).isEmpty());
   for (const char* table : {"scmain2023_2024", "scmain2024_2025", "scraw2023_2024", "scraw2024_2025"})
     conn.exec(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT IF EXISTS %1_inout").arg(QString::fromLatin1(table)));
+  for (const char* table : {"scraw2023_2024", "scraw2024_2025"})
+    conn.exec(QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %1_inout CHECK (inout IN ('I', 'O'))")
+                .arg(QString::fromLatin1(table)));
   conn.exec(
     QStringLiteral("INSERT INTO scmain2024_2025 (company, inout, icode, chdate) VALUES (1, 'I', 'I1', '20240501'), "
                    "(1, 'R', 'I2', '20240501'), (1, 'X', 'I3', '20240501'), (1, 'X', 'I4', '20240501'), "
-                   "(1, NULL, 'I5', '20240501')"));
-  const QString lines = QStringLiteral("SELECT icode, COALESCE(inout, '-') FROM scmain2024_2025 ORDER BY icode");
+                   "(1, NULL, 'I5', '20240501');"
+                   "INSERT INTO scraw2023_2024 (company, inout, icode, chdate) VALUES (1, NULL, 'I6', '20230501')"));
+  const QString lines = QStringLiteral("SELECT icode, COALESCE(inout, '-') FROM scmain2024_2025 UNION ALL "
+                                       "SELECT icode, COALESCE(inout, '-') FROM scraw2023_2024 ORDER BY 1");
   const Rows kept = rows_of(conn, lines);
-  const QString checked = QStringLiteral("SELECT c.conrelid::regclass::text FROM pg_constraint c WHERE c.contype = 'c' "
-                                         "AND c.conname = c.conrelid::regclass::text || '_inout' ORDER BY 1");
+  const QString checks =
+    QStringLiteral(
+      "SELECT c.conrelid::regclass::text || CASE WHEN pg_get_constraintdef(c.oid) = $$%1$$ THEN '' ELSE ' (older)' END "
+      "FROM pg_constraint c WHERE c.contype = 'c' AND c.conname = c.conrelid::regclass::text || '_inout' ORDER BY 1")
+      .arg(kInoutCheck);
   const auto upgrade = [&] {
     return schema::upgrade_company_database(conn,
                                             schema::StepValues{1, QStringLiteral("INR"), QStringLiteral(" 3. 1. -")},
                                             QDate(2024, 3, 15));
   };
+  const auto reported = [](const schema::UpgradeReport& report) {
+    QStringList messages;
+    for (const schema::UpgradeFailure& f : report.failures) {
+      EXPECT_EQ(f.step, 344);
+      EXPECT_EQ(f.sqlstate, QStringLiteral("23514"));
+      messages << f.message;
+    }
+    messages.sort();
+    return messages;
+  };
+  const QString left = QStringLiteral(": the table is left without the check of its lines' INOUT until they are mended");
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
-    const schema::UpgradeReport report = upgrade();
-    ASSERT_EQ(report.failures.size(), 1) << schema::upgrade_summary(report).toStdString();
-    const schema::UpgradeFailure& f = report.failures.first();
-    EXPECT_EQ(f.step, 344);
-    EXPECT_EQ(f.sqlstate, QStringLiteral("23514"));
-    EXPECT_EQ(f.message,
-              QStringLiteral("SCMAIN2024_2025: SCMAIN2024_2025 has 3 lines whose INOUT is neither I (in) nor O (out) "
-                             "but 'R', 'X': the table is left without the check of its lines' INOUT until they "
-                             "are mended"));
+    EXPECT_EQ(reported(upgrade()),
+              (QStringList{QStringLiteral("SCMAIN2024_2025: SCMAIN2024_2025 has 4 lines whose INOUT is neither I (in) "
+                                          "nor O (out) but 'R', 'X' or none")
+                             + left,
+                           QStringLiteral("SCRAW2023_2024: SCRAW2023_2024 has 1 lines whose INOUT is neither I (in) "
+                                          "nor O (out) but none")
+                             + left}));
     EXPECT_EQ(rows_of(conn, lines), kept);
-    EXPECT_EQ(column_of(conn, checked), (QStringList{"scmain2023_2024", "scraw2023_2024", "scraw2024_2025"}));
+    EXPECT_EQ(column_of(conn, checks), (QStringList{"scmain2023_2024", "scraw2023_2024 (older)", "scraw2024_2025"}));
   }
   conn.exec(QStringLiteral("UPDATE scmain2024_2025 SET inout = 'O' WHERE inout IN ('R', 'X')"));
-  EXPECT_TRUE(upgrade().failures.isEmpty());
-  EXPECT_EQ(column_of(conn, checked),
+  EXPECT_EQ(reported(upgrade()),
+            (QStringList{QStringLiteral("SCMAIN2024_2025: SCMAIN2024_2025 has 1 lines whose INOUT is neither I (in) "
+                                        "nor O (out) but none")
+                           + left,
+                         QStringLiteral("SCRAW2023_2024: SCRAW2023_2024 has 1 lines whose INOUT is neither I (in) "
+                                        "nor O (out) but none")
+                           + left}));
+  conn.exec(QStringLiteral("UPDATE scmain2024_2025 SET inout = 'I' WHERE inout IS NULL; "
+                           "UPDATE scraw2023_2024 SET inout = 'O' WHERE inout IS NULL"));
+  EXPECT_EQ(reported(upgrade()), QStringList());
+  EXPECT_EQ(column_of(conn, checks),
             (QStringList{"scmain2023_2024", "scmain2024_2025", "scraw2023_2024", "scraw2024_2025"}));
 }
 

@@ -22,7 +22,8 @@ inline void create_stock_table(db::Connection& conn, const QString& name)
 
 // Gives a stock table of an earlier layout the columns of today's layout that it lacks, as a real
 // table of the stores module has them (the stock views read them); the columns it has keep their
-// old types for the upgrade to change.
+// old types for the upgrade to change. Its lines, as every line of a real table, are in or out:
+// receipts unless a test says otherwise.
 inline void complete_stock_layout(db::Connection& conn, const QString& table)
 {
   conn.exec(schema::stock_table_statement().replace(QStringLiteral("$$$"), QStringLiteral("stock_layout_probe")));
@@ -33,6 +34,8 @@ inline void complete_stock_layout(db::Connection& conn, const QString& table)
                    "AND a.attname <> 'rowpos' ORDER BY a.attnum"),
     {Value(table.toLower())});
   for (int row = 0; row < missing.rows(); ++row)
-    conn.exec(QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(table, missing.text(row, 0), missing.text(row, 1)));
+    conn.exec(QStringLiteral("ALTER TABLE %1 ADD %2 %3%4")
+                .arg(table, missing.text(row, 0), missing.text(row, 1),
+                     missing.text(row, 0) == QLatin1String("inout") ? QStringLiteral(" DEFAULT 'I'") : QString()));
   conn.exec(QStringLiteral("DROP TABLE stock_layout_probe"));
 }

@@ -131,8 +131,8 @@ TEST_F(SuiteUpgrade, ItemsToEvaluateTakeTheFirstStoreTheyMovedIn)
   schema::add_year_group_columns(conn, {QDate(2023, 4, 1), QDate(2024, 3, 31)});
   ASSERT_TRUE(schema::create_stock_tables(conn, 1).isEmpty());
   conn.exec_script(QStringLiteral(
-    "INSERT INTO scyard2023_2024 (company, ofac, icode) VALUES (1, 'YARD', 'A'), (1, 'YARD', 'B');"
-    "INSERT INTO scannex2023_2024 (company, ofac, icode) VALUES (1, 'ANNEX', 'A');"
+    "INSERT INTO scyard2023_2024 (company, inout, ofac, icode) VALUES (1, 'I', 'YARD', 'A'), (1, 'I', 'YARD', 'B');"
+    "INSERT INTO scannex2023_2024 (company, inout, ofac, icode) VALUES (1, 'I', 'ANNEX', 'A');"
     "INSERT INTO st_day_opbal (company, ofac, icode, opbal) VALUES (1, 'MAIN', 'C', 1), (1, 'AAA', 'C', 0);"
     "INSERT INTO steval_item (company, icode, ofac) VALUES (1, 'A', NULL), (1, 'B', ''), (1, 'C', NULL), "
     "(1, 'D', NULL), (1, 'B', 'OWN');"));

@@ -120,6 +120,7 @@ TEST_F(AdminWindow, TypingIntoAPostingAccountReplacesItAndAnUnknownNameIsRefused
     "UPDATE bottle_control SET salary_payable_ac = 'SP1', salary_paid_ac = 'SP2'"));
   auto* w = open<FRM_PAYROLLS_SETUP>(QStringLiteral("MENU_PAYROLLS_SETUP"));
   ASSERT_NE(w, nullptr);
+  fill_blanks(w);
   QComboBox* payable = w->CMB_SALAC[0];
   for (const char* typed : {"Office", "Salary Paid"}) {
     w->LST_TS->setFocus(); // away from the first field, which is blank here and may not be left so
@@ -153,6 +154,7 @@ TEST_F(AdminWindow, PayAccountsAndTimeSheetsAreSetAsAUserWould)
   auto* w = open<FRM_PAYROLLS_SETUP>(QStringLiteral("MENU_PAYROLLS_SETUP"));
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->TXT_Fields[4]->text(), QStringLiteral("8.33"));
+  fill_blanks(w);
   EXPECT_EQ(w->CMB_SALAC[0]->currentText(), QStringLiteral("Salary Payable:;SP1"));
   EXPECT_EQ(w->CMB_SALAC[1]->currentText(), QString()) << "the stored account is no longer a salary account";
   EXPECT_EQ(w->LST_TS->count(), 3);
@@ -199,7 +201,7 @@ TEST_F(AdminWindow, ABlankPaySettingStopsUpdateClickedWithTheMouse)
   w->TXT_Fields[9]->clear();
   QTest::mouseClick(w->BTN_UPDATE, Qt::LeftButton);
   settle();
-  EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Data Cannot be left Blank")});
+  EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Data Cannot be left Blank: Man Hours Per Day")});
   EXPECT_EQ(main_window().open_window(QStringLiteral("FRM_PAYROLLS_SETUP")), w) << "the window stays open";
   EXPECT_EQ(focused(), w->TXT_Fields[9]);
   const auto* mark = w->findChild<RefusalMark*>(QStringLiteral("MARK_TXT_Fields_9"));
@@ -207,6 +209,28 @@ TEST_F(AdminWindow, ABlankPaySettingStopsUpdateClickedWithTheMouse)
   EXPECT_TRUE(mark->isVisible());
   screenshot(QStringLiteral("frm_payrolls_setup_blank_refused"));
   EXPECT_EQ(scalar(QStringLiteral("SELECT man_hours FROM brimvaletta")), QStringLiteral("8")) << "nothing saved";
+}
+
+// A blank field the clerk never reached: Update names the first blank one and puts the focus
+// there, and saves nothing.
+TEST_F(AdminWindow, UpdateNamesTheFirstBlankPaySettingAndGoesToIt)
+{
+  auto* w = open<FRM_PAYROLLS_SETUP>(QStringLiteral("MENU_PAYROLLS_SETUP"));
+  ASSERT_NE(w, nullptr);
+  fill_blanks(w);
+  w->TXT_Fields[14]->clear();
+  w->TXT_Fields[3]->clear();
+  QTest::mouseClick(w->TXT_Fields[9], Qt::LeftButton);
+  settle();
+  w->TXT_Fields[9]->setText(QStringLiteral("9"));
+  QTest::mouseClick(w->BTN_UPDATE, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Data Cannot be left Blank: Max E.P.S Amount")});
+  EXPECT_EQ(main_window().open_window(QStringLiteral("FRM_PAYROLLS_SETUP")), w) << "the window stays open";
+  EXPECT_EQ(focused(), w->TXT_Fields[3]);
+  EXPECT_NE(w->findChild<RefusalMark*>(QStringLiteral("MARK_TXT_Fields_3")), nullptr) << "the field is marked";
+  EXPECT_EQ(scalar(QStringLiteral("SELECT man_hours FROM brimvaletta")), QStringLiteral("8")) << "nothing saved";
+  screenshot(QStringLiteral("frm_payrolls_setup_first_blank_named"));
 }
 
 TEST_F(AdminWindow, PaySettingsNotTouchedAreSavedAsStored)

@@ -53,8 +53,8 @@ TEST_F(NewFinancialYear, AStockTableAnotherCompanysYearMadeTakesTheNewYearsDays)
     QStringLiteral("INSERT INTO financial_year (company, year_from, year_to) VALUES (2, '20250401', '20260331')"));
   ASSERT_TRUE(schema::create_stock_tables(conn(), 2).isEmpty());
   create_financial_year(ctx(), {QDate(2025, 7, 1), QDate(2026, 6, 30)}, QDate(2025, 7, 1));
-  conn().exec(QStringLiteral("INSERT INTO scmain2025_2026 (company, icode, chdate) VALUES (1, 'LATE', '20260515'), "
-                             "(2, 'EARLY', '20250515')"));
+  conn().exec(QStringLiteral("INSERT INTO scmain2025_2026 (company, inout, icode, chdate) VALUES (1, 'I', 'LATE', "
+                             "'20260515'), (2, 'O', 'EARLY', '20250515')"));
   EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT company::text, chdate::text FROM scmain2025_2026 ORDER BY 1")),
             (Rows{{"1", "2026-05-15"}, {"2", "2025-05-15"}}));
 }

@@ -776,14 +776,24 @@ TEST_F(SignInPasswordWindow, ScreenshotsOfTheSignInAndPasswordWindows)
 
 // The upgrade gate.
 
+// A company the run cannot reach is told as the run comes to it, while the run goes on with the
+// next, not once the whole run has ended.
 TEST_F(SignInUpgradeGate, UnreachableCompaniesStayDueAndTheChoiceStartsClean)
 {
   list_sql(QStringLiteral("UPDATE brimvaletta SET version = NULL, minversion = NULL"));
   list_sql(QStringLiteral("UPDATE brimvaletta SET company_dsn = 'PAY-X' WHERE company IN (2, 3)"));
+  int told_while_running = 0;
+  t.ui->while_message_shown = [&] {
+    if (t.ui->prompts.last().text.startsWith(QLatin1String("Could not connect to DSN")) && t.ui->waits_open > 0)
+      ++told_while_running;
+  };
   FRM_LOGIN& w = login();
+  t.ui->while_message_shown = nullptr;
   EXPECT_TRUE(t.ui->texts().contains(QStringLiteral("System will now check for database updates. Please wait till Process completes")));
   EXPECT_EQ(t.ui->texts().count(QStringLiteral("Could not connect to DSN PAY-X")), 2);
   EXPECT_EQ(t.ui->texts().count(QStringLiteral("Could not connect to DSN PAY-O")), 1);
+  // Each but the last is followed by the next company's step; the last may come as the run ends.
+  EXPECT_GE(told_while_running, 2) << "the companies not reached were told only after the run";
   EXPECT_EQ(ctx().mCOMPANY_NUMBER, 0) << "the run went through company 1 but nobody chose it";
   EXPECT_FALSE(ctx().YEAR_FROM.isValid());
   EXPECT_TRUE(ctx().DCMB_USERNAME.isEmpty());
@@ -811,8 +821,8 @@ TEST_F(SignInUpgradeGate, AnyOlderCompanyBringsTheRun)
   list_sql(QStringLiteral("UPDATE brimvaletta SET version = ' 1. -. -' WHERE company = 2"));
   login();
   EXPECT_TRUE(t.ui->texts().contains(QStringLiteral("System will now check for database updates. Please wait till Process completes")));
-  // Its own progress window says what is done; the pointer shows the wait.
-  EXPECT_EQ(t.ui->waits, QStringList{QStringLiteral("[busy]")});
+  // Its own progress window says what is done; the pointer shows the wait, which names the run.
+  EXPECT_EQ(t.ui->waits, QStringList{QStringLiteral("[busy] Checking for database updates")});
   EXPECT_EQ(t.ui->waits_open, 0);
   const db::Result row = list_sql(QStringLiteral("SELECT version, minversion FROM brimvaletta WHERE company = 2"));
   EXPECT_EQ(row.text(0, 0), program_version_text());

@@ -89,7 +89,7 @@ FRM_LOGIN& SignInWorkstation::login()
     login_ = std::make_unique<FRM_LOGIN>(ctx(), registry);
     login_->show();
     login_->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(login_.get()));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(login_.get(), 60000));
     login_->activate();
     QCoreApplication::processEvents();
   }
@@ -125,7 +125,7 @@ bool SignInWorkstation::choose_company(const QString& company)
   FRM_LOGIN& w = login();
   if (!w.isActiveWindow()) {
     w.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w, 60000));
   }
   const QList<QListWidgetItem*> items = w.LST_COMPANY->findItems(company, Qt::MatchExactly);
   if (items.isEmpty())

@@ -12,13 +12,17 @@
 #include "support/windows/main_window_test.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QKeySequence>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -34,6 +38,16 @@ const QStringList kFrameTools{"BTN_MERGE_ACCOUNT", "BTN_VOUCHER_CHECK", "BTN_AC_
 
 class WindowLetters : public MainWindowTest {
 protected:
+  // The window's shown button that Alt+X presses, if one does.
+  static QAbstractButton* button_of_letter_x(const QWidget* window)
+  {
+    const QKeySequence x(QKeyCombination(Qt::AltModifier, Qt::Key_X));
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+      if (b->isVisible() && b->isEnabled() && QKeySequence::mnemonic(b->text()) == x)
+        return b;
+    return nullptr;
+  }
+
   // Presses Alt and each underlined letter of the window's shown buttons in turn and expects that button, and nothing else, to be pressed, and
   // no menu to open. The buttons' own actions are taken away first: only where each letter goes
   // counts here.
@@ -241,6 +255,66 @@ TEST_F(WindowLetters, ExitTakesXWhereTheWindowMarksNoLetter)
     EXPECT_EQ(main_window().open_window(name), nullptr) << k.item << ": Exit closes the window";
     EXPECT_TRUE(c.desktop->calls.isEmpty()) << k.item << ": nothing was written and opened";
   }
+}
+
+// Alt+X in any window a clerk reaches from the menu is its Exit (or Close) or nothing: where no
+// shown button takes X, the letter types into no field of the window, whichever has the focus
+// (Loan Approval shows no Exit: its pending requests' list took an "x").
+TEST_F(WindowLetters, AltXIsTheWindowsExitOrNothingInEveryWindow)
+{
+  const auto state_of = [](const QWidget* window) {
+    QStringList state;
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+      if (const auto* line = qobject_cast<const QLineEdit*>(w))
+        state << w->objectName() + u'=' + line->text();
+      else if (const auto* combo = qobject_cast<const QComboBox*>(w))
+        state << w->objectName() + u'=' + combo->currentText();
+      else if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w))
+        state << w->objectName() + u'=' + spin->text();
+      else if (const auto* view = qobject_cast<const QAbstractItemView*>(w))
+        state << w->objectName()
+                   + QStringLiteral("@%1,%2").arg(view->currentIndex().row()).arg(view->currentIndex().column());
+    }
+    return state;
+  };
+  int exits = 0;
+  int fields = 0;
+  const int windows = for_each_window([&](QWidget* window, const QString& way_in) {
+    if (QApplication::activePopupWidget())
+      close_list();
+    const QPointer<QWidget> open(window);
+    if (button_of_letter_x(window)) {
+      ++exits;
+      return; // EachUnderlinedLetterOfAWindowPressesItsOwnButton presses it
+    }
+    QList<QWidget*> inputs;
+    for (QWidget* w : window->findChildren<QWidget*>())
+      if (w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus
+          && (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w)
+              || qobject_cast<QAbstractItemView*>(w)))
+        inputs << w;
+    for (QWidget* field : inputs) {
+      if (!window->isVisible())
+        break;
+      field->setFocus();
+      settle();
+      if (QApplication::activePopupWidget())
+        close_list();
+      if (!window->isVisible() || QApplication::focusWidget() != field)
+        continue; // a field left refused it the focus
+      const QStringList before = state_of(window);
+      QTest::keyClick(field, Qt::Key_X, Qt::AltModifier);
+      settle();
+      if (QApplication::activePopupWidget())
+        close_list();
+      EXPECT_EQ(state_of(window), before) << way_in.toStdString() << ": Alt+X in " << field->objectName().toStdString();
+      ++fields;
+    }
+    EXPECT_TRUE(open && open->isVisible()) << way_in.toStdString() << ": closed without an Exit on X";
+  });
+  EXPECT_GE(windows, 50) << windows;
+  EXPECT_GT(exits, 20);
+  EXPECT_GT(fields, 60);
 }
 
 } // namespace

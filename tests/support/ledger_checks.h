@@ -17,14 +17,16 @@ QStringList unbalanced_vouchers(db::Connection& conn);
 //   EXPECT_EQ(unbalanced_vouchers(plan), QStringList());
 QStringList unbalanced_vouchers(const PostingPlan& plan);
 
-// Every account whose bill-wise rows of the plan do not carry what the plan's lines to it carry
-// (BilledAccount::meets_ledger, posting_plan.h), as "company/account: voucher lines V, outstanding
-// O, ledger L": a test of a posting rule expects none.
+// Every voucher of an account the plan bills whose bill-wise rows do not meet its lines to the
+// account (BilledVoucher::meets_ledger, posting_plan.h), as "company/account/type/number: rows R,
+// outstanding O, ledger L" (R the rows' voucher-line amounts; "none" for no row, or no line): a
+// test of a posting rule expects none.
 //   EXPECT_EQ(bills_apart_from_ledger(plan), QStringList());
 QStringList bills_apart_from_ledger(const PostingPlan& plan);
 
-// The same for every account of BILL against its lines in LEDGER, in the same form: after postings
-// that bill what they post, the outstanding bills of each account meet its ledger.
+// The same for every voucher of an account of BILL (its opening rows left out) against its lines
+// in LEDGER, in the same form, a creditor's (group L0401) bills on the credit side: after postings
+// that bill what they post, each voucher's rows meet its lines, and Re-Post Ageing keeps them.
 QStringList bills_apart_from_ledger(db::Connection& conn);
 
 // Adds the codes missing from the list of accounts, each named after its code: the accounts a

@@ -1,5 +1,7 @@
 #include "support/test_doubles.h"
 
+#include "common/windows/typed_ahead_keys.h"
+#include "common/windows/wait_window.h"
 #include "db/program_thread.h"
 
 #include <QCursor>
@@ -9,22 +11,28 @@ namespace {
 
 // A question is a modal window in the program, whose event loop runs any handler: never while a
 // transaction is open on the program's thread.
-void asked(const QString& what, const QString& prompt)
+void shown_outside_transactions(const QString& what, const QString& prompt)
 {
   db::refuse_events_in_transaction(what + QStringLiteral(" (\"") + prompt.left(80) + QStringLiteral("\") was shown"));
 }
 
 } // namespace
 
+ScriptedUserInterface::ScriptedUserInterface() = default;
+
+ScriptedUserInterface::~ScriptedUserInterface() = default;
+
 int ScriptedUserInterface::message_box(const QString& prompt, int style, const QString& title)
 {
-  asked(QStringLiteral("a message box"), prompt);
+  shown_outside_transactions(QStringLiteral("a message box"), prompt);
   int code = msgbox::default_answer(style);
   if (!answers_.empty()) {
     code = answers_.front();
     answers_.pop_front();
   }
   prompts.append({Prompt::Kind::MessageBox, prompt, title, style, code, {}, {}});
+  // Up as a box on the desktop is: the keys typed before it go on past it.
+  const QuestionAsked asked;
   if (while_message_shown)
     while_message_shown();
   return code;
@@ -33,7 +41,7 @@ int ScriptedUserInterface::message_box(const QString& prompt, int style, const Q
 std::optional<QString> ScriptedUserInterface::ask_input(const QString& prompt, const QString& title,
                                                         const QString& default_text)
 {
-  asked(QStringLiteral("an input box"), prompt);
+  shown_outside_transactions(QStringLiteral("an input box"), prompt);
   std::optional<QString> text = default_text;
   if (!replies_.empty()) {
     text = replies_.front();
@@ -47,13 +55,13 @@ std::optional<QString> ScriptedUserInterface::ask_input(const QString& prompt, c
 
 void ScriptedUserInterface::timed_notice(const QString& text, int seconds, const QString& title)
 {
-  asked(QStringLiteral("a notice"), text);
+  shown_outside_transactions(QStringLiteral("a notice"), text);
   prompts.append({Prompt::Kind::TimedNotice, text, title, seconds, 0, {}, {}});
 }
 
 int ScriptedUserInterface::choose(const QStringList& captions, const QString& message)
 {
-  asked(QStringLiteral("a choice"), message);
+  shown_outside_transactions(QStringLiteral("a choice"), message);
   int index = 0;
   if (!picks_.empty()) {
     index = picks_.front();
@@ -69,19 +77,40 @@ void ScriptedUserInterface::show_progress(const QString& caption, int maximum)
   advance_progress(progress, caption, maximum);
 }
 
-void ScriptedUserInterface::wait_begins(const QString& what)
+void ScriptedUserInterface::wait_begins(const QString& what, const WaitCancel& cancel)
 {
   const QCursor* pointer = QGuiApplication::overrideCursor();
   const bool busy = pointer && pointer->shape() == Qt::WaitCursor;
   waits << ((busy ? QStringLiteral("[busy] ") : QString()) + what).trimmed();
+  if (cancel.cancel)
+    cancellable_waits << what;
   ++waits_open;
+  if (wait_window_)
+    wait_window_->begins(what, cancel);
 }
 
-void ScriptedUserInterface::wait_ends() { --waits_open; }
+void ScriptedUserInterface::wait_ends()
+{
+  --waits_open;
+  if (wait_window_)
+    wait_window_->ends();
+}
+
+void ScriptedUserInterface::wait_cancelled()
+{
+  ++waits_cancelled;
+  if (wait_window_)
+    wait_window_->cancelled();
+}
+
+void ScriptedUserInterface::show_wait_window()
+{
+  wait_window_ = std::make_unique<WaitWindow>(std::chrono::milliseconds(0));
+}
 
 std::optional<QString> ScriptedUserInterface::choose_file(const QString& title, const QString& folder, const QString&)
 {
-  asked(QStringLiteral("a file chooser"), title);
+  shown_outside_transactions(QStringLiteral("a file chooser"), title);
   chooser_folders << folder;
   if (files_.empty())
     return std::nullopt;

@@ -9,9 +9,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
+
+class WaitWindow;
 
 // A message, input box or notice shown through ScriptedUserInterface.
 struct Prompt {
@@ -29,6 +32,8 @@ struct Prompt {
 // message box gets its default button's answer; an unscripted input box its default text.
 class ScriptedUserInterface final : public UserInterface {
 public:
+  ScriptedUserInterface();
+  ~ScriptedUserInterface() override;
   void answer(int code) { answers_.push_back(code); }
   void reply(const QString& text) { replies_.push_back(text); }
   // The next input box is cancelled.
@@ -47,8 +52,13 @@ public:
   int choose(const QStringList& captions, const QString& message) override;
   void show_progress(const QString& caption, int maximum) override;
   std::optional<QString> choose_file(const QString& title, const QString& folder, const QString& filter) override;
-  void wait_begins(const QString& what) override;
+  using UserInterface::wait_begins;
+  void wait_begins(const QString& what, const WaitCancel& cancel) override;
   void wait_ends() override;
+  void wait_cancelled() override;
+  // From now on the waits also show the desktop's wait window (common/windows/wait_window.h), at
+  // once rather than after a moment, for a test to look at and to press its Cancel.
+  void show_wait_window();
 
   QList<Prompt> prompts;
   QList<Prompt> of_kind(Prompt::Kind kind) const;
@@ -65,8 +75,12 @@ public:
   // a wait that names nothing), and the waits not ended yet.
   QStringList waits;
   int waits_open = 0;
+  // The waits begun that can be ended (what each names), and the ends asked for.
+  QStringList cancellable_waits;
+  int waits_cancelled = 0;
 
 private:
+  std::unique_ptr<WaitWindow> wait_window_;
   std::deque<int> answers_;
   std::deque<std::optional<QString>> replies_;
   std::deque<int> picks_;
@@ -94,13 +108,21 @@ private:
   QDateTime at_;
 };
 
+// The network is looked at from a run's worker too: set it before the run.
 class FakeMachine final : public Machine {
 public:
   QString computer_name() const override { return QStringLiteral("TESTPC"); }
   QString user_name() const override { return QStringLiteral("tester"); }
   QString locale_name() const override { return QStringLiteral("en_IN"); }
-  bool network_connected() const override { return network_up; }
+  bool network_connected() const override
+  {
+    const int look = ++network_looks;
+    return network_up || (network_back_at_look > 0 && look >= network_back_at_look);
+  }
   bool network_up = true;
+  // The look at which a network that is down comes back (0: never), and the looks so far.
+  int network_back_at_look = 0;
+  mutable std::atomic<int> network_looks = 0;
 };
 
 class SilentSpeech final : public Speech {

@@ -11,7 +11,6 @@
 #include "common/windows/busy_wait.h"
 #include "common/windows/button_strip.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -69,10 +68,7 @@ FRM_SHIFT::FRM_SHIFT(AppContext& ctx, const QStringList& hidden_types)
   check_on_leave(CMB_BOOK, QStringLiteral("CMB_BOOK_Validate"), [this] { return book_valid(); });
   check_on_leave(TXT_VCNOF, QStringLiteral("TXT_VCNOF_Validate"), [this] { return source_valid(); });
   check_on_leave(TXT_VCNOT, QStringLiteral("TXT_VCNOT_Validate"), [this] { return target_valid(); });
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-    if (now == TXT_VCNOT)
-      guarded(QStringLiteral("TXT_VCNOT_GotFocus"), [this] { propose_number(); });
-  });
+  on_focus_in(TXT_VCNOT, QStringLiteral("TXT_VCNOT_GotFocus"), [this] { propose_number(); });
   guarded(QStringLiteral("BTN_SHIFT_VOUCHER_Click"), [this, hidden_types] { load(hidden_types); });
 }
 

@@ -282,10 +282,18 @@ void FRM_EMPLOYEE_LEAVE_REQUISITION::BTN_SAVE_Click()
 
 void FRM_EMPLOYEE_LEAVE_REQUISITION::print_leave_slip_of(const LeaveApplication& a)
 {
-  const QString item = CMB_LTYPE->currentText();
-  LeaveSlip slip{windowTitle(), a.rowpos, a.dated, a.ecode, DC_NAME->currentText(), LBL_DESIGNATION->text(),
-                 LBL_CATEGORY->text(), LBL_DEPARTMENT->text(), item.left(item.indexOf(QStringLiteral(":;"))),
-                 a.reason, a.wef, a.wet};
+  LeaveSlip slip{windowTitle(),
+                 a.rowpos,
+                 a.dated,
+                 a.ecode,
+                 DC_NAME->currentText(),
+                 LBL_DESIGNATION->text(),
+                 LBL_CATEGORY->text(),
+                 LBL_DEPARTMENT->text(),
+                 leave_item_description(CMB_LTYPE->currentText()),
+                 a.reason,
+                 a.wef,
+                 a.wet};
   PRINT_LEAVE_SLIP(ctx_, slip);
 }
 

@@ -146,17 +146,24 @@ void FRM_REPOST_BOTTLE::BTN_REPOST_BOTTLE_POST_Click()
   if (!run)
     return;
   const RepostReport& report = *run;
-  QStringList lines{QStringLiteral("%1: %2 posted, %3 refused%4")
-                      .arg(type.description.trimmed())
-                      .arg(report.posted())
-                      .arg(report.results.size() - report.posted())
-                      .arg(report.cancelled ? QStringLiteral(", cancelled") : QString())};
+  // A run a lost connection stopped says so, and what was and was not posted, in place of "Done".
+  const bool lost = !report.lost.isEmpty();
+  QStringList lines{lost ? QStringLiteral("%1: %2 posted, stopped: the connection to the database server was lost")
+                             .arg(type.description.trimmed())
+                             .arg(report.posted())
+                         : QStringLiteral("%1: %2 posted, %3 refused%4")
+                             .arg(type.description.trimmed())
+                             .arg(report.posted())
+                             .arg(report.results.size() - report.posted())
+                             .arg(report.cancelled ? QStringLiteral(", cancelled") : QString())};
   for (const RepostResult& r : report.results)
     if (!r.posted)
       lines << r.reason;
+  if (lost)
+    lines << report.lost;
   lines << report.messages;
   TXT_REPOST_BOTTLE_REPORT->setPlainText(lines.join(QLatin1Char('\n')));
-  SHOW_MESSAGE(ctx_, 1, report.cancelled ? QStringLiteral("Cancelled") : QStringLiteral("Done"));
+  SHOW_MESSAGE(ctx_, 1, lost ? report.lost : report.cancelled ? QStringLiteral("Cancelled") : QStringLiteral("Done"));
 }
 
 void FRM_REPOST_BOTTLE::BTN_REPOST_BOTTLE_CLOSE_Click()

@@ -8,6 +8,7 @@
 #include "common/worker_context.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEventLoop>
@@ -15,14 +16,17 @@
 #include <QKeyEvent>
 #include <QPointer>
 
+#include <algorithm>
+#include <deque>
 #include <exception>
 #include <optional>
 #include <thread>
+#include <vector>
 
-BusyWait::BusyWait(UserInterface& ui, const QString& what) : ui_(ui)
+BusyWait::BusyWait(UserInterface& ui, const QString& what, const WaitCancel& cancel) : ui_(ui)
 {
   QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-  ui_.wait_begins(what);
+  ui_.wait_begins(what, cancel);
 }
 
 BusyWait::~BusyWait()
@@ -31,16 +35,24 @@ BusyWait::~BusyWait()
   QGuiApplication::restoreOverrideCursor();
 }
 
+QString cancelling_text(const QString& shown)
+{
+  return shown + QStringLiteral("\n\nCancelled: stopping as soon as it can ...");
+}
+
 namespace {
 
-// While a run that can be cancelled goes on, what the user does asks it to stop or is refused:
-// Escape anywhere, or the run's own Cancel button, cancels it; any other key or click of any
-// window is dropped, so that no handler of the program runs under the run. (Closing a window or
-// the program cancels it too, through the windows held.) Events for the program's top-level
-// windows pass on to the widget they are meant for, where they are decided.
+// While a run that can be cancelled takes the user's input, what the user does asks it to stop or
+// is refused: Escape anywhere, or one of the run's Cancel buttons, cancels it; any other key or
+// click of any window is dropped, so that no handler of the program runs under the run. (Closing a
+// window or the program cancels it too, through the windows held.) Events for the program's
+// top-level windows pass on to the widget they are meant for, where they are decided. A box the
+// work said meanwhile takes its own keys and clicks.
 class CancelInput final : public QObject {
 public:
-  CancelInput(const ToolProgress& progress, QAbstractButton* button) : progress_(progress), button_(button)
+  explicit CancelInput(std::function<void()> cancel)
+    : cancel_(std::move(cancel)),
+      modal_before_(QApplication::activeModalWidget())
   {
     QCoreApplication::instance()->installEventFilter(this);
   }
@@ -48,20 +60,36 @@ public:
   CancelInput(const CancelInput&) = delete;
   CancelInput& operator=(const CancelInput&) = delete;
 
+  // A Cancel button of the run, whose click passes.
+  void takes_clicks_of(QObject* button)
+  {
+    if (button)
+      buttons_ << button;
+  }
+
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override
   {
+    if (modal_opened_since(modal_before_))
+      return false;
     switch (event->type()) {
+    case QEvent::ShortcutOverride:
+      // Escape is the run's own key: taken as a key, it reaches no window's shortcut (a progress
+      // window's, which would only hide the window).
+      if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        event->accept();
+        return true;
+      }
+      return refused(watched);
     case QEvent::KeyPress:
       if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        progress_.cancel();
+        cancel_();
         return true;
       }
       return refused(watched);
     case QEvent::Shortcut:
-      return watched != button_.data();
+      return !is_button(watched);
     case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
@@ -79,35 +107,163 @@ protected:
   }
 
 private:
-  // A widget's input, unless the widget is the Cancel button.
-  bool refused(QObject* watched) const { return watched->isWidgetType() && watched != button_.data(); }
+  bool is_button(const QObject* watched) const
+  {
+    return std::any_of(buttons_.cbegin(), buttons_.cend(),
+                       [watched](const QPointer<QObject>& b) { return b == watched; });
+  }
+  // A widget's input, unless the widget is a Cancel button.
+  bool refused(const QObject* watched) const { return watched->isWidgetType() && !is_button(watched); }
 
-  ToolProgress progress_;
-  QPointer<QAbstractButton> button_;
+  std::function<void()> cancel_;
+  QPointer<QWidget> modal_before_;
+  QList<QPointer<QObject>> buttons_;
 };
 
-// Runs the work on a thread of its own while this one turns its event loop under the busy wait;
-// its failure, if any. The windows are held meanwhile; a run that can be cancelled shows its steps
-// as they are told and takes the user's Cancel.
-std::exception_ptr work_waited_for(AppContext& ctx, WorkerContext& worker, const QString& doing,
-                                   const ToolProgressView& view, const ToolProgress* progress,
-                                   const std::function<void(AppContext&)>& work)
+// What the work said, shown on the program's thread in the order it was said. A box up shows the
+// rest once it is answered; the work's own waits are named under the run's.
+class SaidShown {
+public:
+  explicit SaidShown(AppContext& ctx) : ctx_(ctx) {}
+  SaidShown(const SaidShown&) = delete;
+  SaidShown& operator=(const SaidShown&) = delete;
+
+  void show(std::vector<Said> said)
+  {
+    for (Said& s : said)
+      pending_.push_back(std::move(s));
+    if (showing_)
+      return;
+    showing_ = true;
+    while (!pending_.empty()) {
+      const Said s = std::move(pending_.front());
+      pending_.pop_front();
+      present(s);
+    }
+    showing_ = false;
+  }
+  // What is left once the run has ended, its own waits over.
+  void show_last(std::vector<Said> said)
+  {
+    end_waits();
+    said.erase(std::remove_if(said.begin(), said.end(),
+                              [](const Said& s) {
+                                return s.kind == Said::Kind::WaitBegins || s.kind == Said::Kind::WaitEnds;
+                              }),
+               said.end());
+    show(std::move(said));
+  }
+  void end_waits()
+  {
+    for (; open_waits_ > 0; --open_waits_)
+      ctx_.ui->wait_ends();
+  }
+  int open_waits() const { return open_waits_; }
+
+private:
+  void present(const Said& said)
+  {
+    // The work had its answer as it said it: a box keeps its icon and title and has its OK alone.
+    constexpr int kIcons = 0x70;
+    switch (said.kind) {
+    case Said::Kind::Box:
+      ctx_.ui->message_box(said.text, said.style & kIcons, said.title);
+      break;
+    case Said::Kind::Notice:
+      ctx_.ui->timed_notice(said.text, said.style, said.title);
+      break;
+    case Said::Kind::Spoken:
+      if (ctx_.speech)
+        ctx_.speech->speak(said.text);
+      break;
+    case Said::Kind::WaitBegins:
+      ctx_.ui->wait_begins(said.text);
+      ++open_waits_;
+      break;
+    case Said::Kind::WaitEnds:
+      if (open_waits_ > 0) {
+        ctx_.ui->wait_ends();
+        --open_waits_;
+      }
+      break;
+    }
+  }
+
+  AppContext& ctx_;
+  std::deque<Said> pending_;
+  bool showing_ = false;
+  int open_waits_ = 0;
+};
+
+// A connection of the program's own thread to the run's server, through which the run's waits for
+// other sessions' locks are seen.
+db::Connection* watcher_of(AppContext& ctx)
 {
-  const HeldWindows held(progress ? std::function<void()>([progress] { progress->cancel(); }) : nullptr);
+  if (ctx.CS_BRIMVALETTA.is_open())
+    return &ctx.CS_BRIMVALETTA;
+  if (ctx.CS_START.is_open())
+    return &ctx.CS_START;
+  return nullptr;
+}
+
+// Runs the work on a thread of its own while this one turns its event loop under the busy wait;
+// its failure, if any. The windows are held meanwhile; the steps the work tells and what it says
+// are shown as they come, and the user's Cancel is taken.
+std::exception_ptr work_waited_for(AppContext& ctx, WorkerContext& worker, const QString& doing,
+                                   const ToolProgressView& view, const ToolProgress& progress, bool told,
+                                   SaidShown& said, const std::function<void(AppContext&)>& work)
+{
+  const std::shared_ptr<WorkerRun> run = worker.ctx.run;
+  // A work that tells its steps stops at the next one, finishing the step under way, unless its
+  // view ends its waits for other sessions' locks at once; any other work ends them at once.
+  const bool ends_lock_waits = !told || view.cancel_ends_lock_waits;
+  const auto cancel = [&ctx, &view, run, progress, ends_lock_waits] {
+    progress.cancel();
+    run->cancel(ends_lock_waits ? watcher_of(ctx) : nullptr);
+    ctx.ui->wait_cancelled();
+    if (view.cancelled)
+      view.cancelled();
+  };
+  // A run that tells its steps takes the user's input from the start; another once its wait's
+  // window is up, so that keys typed ahead of a short run reach the window after it. A window
+  // closed meanwhile cancels the run once it takes the user's input.
+  std::optional<CancelInput> input;
+  const HeldWindows held([&input, cancel] {
+    if (input)
+      cancel();
+  });
   std::exception_ptr failure;
   QEventLoop loop;
-  const auto show = [progress, &view] {
-    if (const std::optional<ToolStep> step = progress->take(); step && view.shows)
+  if (told)
+    input.emplace(cancel);
+  const WaitCancel ends{cancel, [&input, &loop, cancel](QObject* button) {
+                          if (!input) {
+                            input.emplace(cancel);
+                            loop.exit(); // turned again, taking the user's input
+                          }
+                          input->takes_clicks_of(button);
+                        }};
+  if (input)
+    input->takes_clicks_of(view.cancel);
+  std::optional<BusyWait> wait;
+  bool own_window = false;
+  const auto show = [&] {
+    if (const std::optional<ToolStep> step = progress.take(); step && view.shows) {
+      // The view's own window, with its own Cancel, says what is being done from its first step.
+      if (!own_window && view.cancel && wait && said.open_waits() == 0) {
+        wait.reset();
+        wait.emplace(*ctx.ui, QString(), ends);
+        own_window = true;
+      }
       view.shows(*step);
+    }
+    said.show(progress.take_said());
   };
-  std::optional<CancelInput> input;
+  progress.on_told([&loop, show] { QMetaObject::invokeMethod(&loop, show, Qt::QueuedConnection); });
+  worker.tell_through([progress](const Said& s) { progress.say(s); });
   QMetaObject::Connection cancel_button;
-  if (progress) {
-    progress->on_told([&loop, show] { QMetaObject::invokeMethod(&loop, show, Qt::QueuedConnection); });
-    input.emplace(*progress, view.cancel);
-    if (view.cancel)
-      cancel_button = QObject::connect(view.cancel, &QAbstractButton::clicked, [progress] { progress->cancel(); });
-  }
+  if (view.cancel)
+    cancel_button = QObject::connect(view.cancel, &QAbstractButton::clicked, cancel);
   // Set on this thread as it takes the worker's last call, which may come before the loop begins:
   // the wait lets events through as it shows its window (at once when it is an inner wait, or
   // one that has lasted), and a loop begun after that call would wait for ever.
@@ -127,18 +283,16 @@ std::exception_ptr work_waited_for(AppContext& ctx, WorkerContext& worker, const
       },
       Qt::QueuedConnection);
   });
-  {
-    // A window that shows the steps says what is being done itself.
-    const BusyWait wait(*ctx.ui, view.shows ? QString() : doing);
-    if (!ended)
-      loop.exec(progress ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
-  }
+  wait.emplace(*ctx.ui, doing, ends);
+  while (!ended)
+    loop.exec(input ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+  said.end_waits();
+  wait.reset();
   thread.join();
-  if (progress) {
-    progress->on_told({});
-    QObject::disconnect(cancel_button);
-    show();
-  }
+  progress.on_told({});
+  QObject::disconnect(cancel_button);
+  if (const std::optional<ToolStep> step = progress.take(); step && view.shows)
+    view.shows(*step);
   if (view.ends)
     view.ends();
   return failure;
@@ -163,19 +317,19 @@ void make_desktop_call(AppContext& ctx, const WorkerContext::DesktopCall& call)
 } // namespace
 
 bool ToolRun::run(AppContext& ctx, const QString& doing, const QString& busy, const ToolProgressView& view,
-                  const ToolProgress* progress, const std::function<void(AppContext&)>& work)
+                  const ToolProgress& progress, bool told, const std::function<void(AppContext&)>& work)
 {
   WorkerContext worker(ctx);
   // The worker's statements are the workstation's work: a test's hook on the workstation's
   // connection sees them too.
   worker.ctx.CS_BRIMVALETTA.set_fault_hook(ctx.CS_BRIMVALETTA.fault_hook());
-  const std::exception_ptr failure = work_waited_for(ctx, worker, doing, view, progress, work);
-  // What it would have opened is opened first, then what it would have said is said.
+  SaidShown said(ctx);
+  const std::exception_ptr failure = work_waited_for(ctx, worker, doing, view, progress, told, said, work);
+  // What it would have opened is opened first, then what it said last is said.
   if (ctx.desktop)
     for (const WorkerContext::DesktopCall& call : worker.take_desktop_calls())
       make_desktop_call(ctx, call);
-  for (const QString& message : worker.take_messages())
-    SHOW_MESSAGE(ctx, 1, message);
+  said.show_last(progress.take_said(true));
   if (!failure)
     return true;
   try {

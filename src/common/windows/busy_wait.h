@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/services.h"
 #include "common/windows/tool_progress.h"
 #include "common/windows/value_input.h"
 
@@ -13,15 +14,15 @@
 
 struct AppContext;
 class QAbstractButton;
-class UserInterface;
 
 // A wait the user sees, for as long as the object lives: the busy pointer over the program, and,
 // through the user interface, a window saying what is being done once the wait is long (see
-// UserInterface::wait_begins). Made on the stack around the work, so that no way out of it (an
-// error included) leaves the pointer busy. Waits nest: an inner one names a step of the outer.
+// UserInterface::wait_begins), with a Cancel when the wait can be ended. Made on the stack around
+// the work, so that no way out of it (an error included) leaves the pointer busy. Waits nest: an
+// inner one names a step of the outer.
 class BusyWait {
 public:
-  BusyWait(UserInterface& ui, const QString& what);
+  BusyWait(UserInterface& ui, const QString& what, const WaitCancel& cancel = {});
   ~BusyWait();
   BusyWait(const BusyWait&) = delete;
   BusyWait& operator=(const BusyWait&) = delete;
@@ -64,21 +65,33 @@ template <typename Work, typename... Inputs>
 using ToolResult = typename ToolResultOf<typename WorkOutputOf<Work, Inputs...>::type>::type;
 
 // What a window gives a long run: where it shows the steps its work tells (called on the
-// program's thread, after the work told them), the button of the window that cancels the run, and
-// what puts the steps away once the work has ended, before what it would have shown is shown.
+// program's thread, after the work told them), the button of the window that cancels the run,
+// what puts the steps away once the work has ended, before what it would have shown is shown,
+// what says, in the window that shows the steps, that the user asked the run to stop
+// (cancelling_text), and whether the user's Cancel ends at once the run's waits for other
+// sessions' locks (the step under way undone, as when the lock wait runs out) rather than letting
+// the step under way finish.
 struct ToolProgressView {
   std::function<void(const ToolStep&)> shows;
   QAbstractButton* cancel = nullptr;
   std::function<void()> ends = {};
+  std::function<void()> cancelled = {};
+  bool cancel_ends_lock_waits = false;
 };
+
+// What a run's window says under what it shows once the user asked the run to stop.
+QString cancelling_text(const QString& shown);
 
 // Runs a maintenance tool's database work, which may wait for another workstation, without
 // freezing the program: `work` runs on a thread of its own with a context of its own
 // (WorkerContext: its own connection to the company database, the sign-in's values, no windows),
 // while this thread goes on turning its event loop under the busy wait `doing`: windows paint and
-// timers fire. What the work would have opened on the desktop is opened after it, and then what it
-// would have shown is shown. When another workstation held what the work needed past the session's
-// lock wait, or the server broke a deadlock by undoing the work, the user is told `busy` and nullopt
+// timers fire. What the work says to the user (its boxes with their titles and icons, its notices,
+// what it speaks, its own waits such as the network's) travels the run's progress channel and is
+// shown as it is said (ToolProgress::say); what it says last, and what it would have opened on the
+// desktop, come after it: the desktop's first. When another workstation held what the work needed
+// past the session's lock wait (or the user cancelled the run as it waited for it), or the server
+// broke a deadlock by undoing the work, the user is told `busy` and nullopt
 // comes back (the work's transaction undone, nothing changed); so too, with its own message, when
 // another workstation changed what the work rested on (ChangedElsewhere), when the server ran short
 // of what its sessions share (server_shortage_message), or when the connection to the server was
@@ -93,12 +106,20 @@ struct ToolProgressView {
 // it gives back is handed to the caller, which shows it. A work that captures anything, an input
 // that is not a value, or a work that gives nothing back does not compile.
 //
-// A long work takes a ToolProgress after its context: it tells its steps through it, which
-// `view.shows` shows as they come, and asks it between documents or batches whether the user
-// cancelled the run, ending there (what it did so far stays done, and it says so in what it gives
-// back). The user cancels it with the view's button, with Escape, or by closing any window or the
-// program; any other key or click meanwhile is refused. A work that takes no ToolProgress runs to
-// its end: what the user types waits until it is done.
+// Every run can be cancelled: the wait's window, shown once the wait has lasted a second and a
+// half, names `doing` and has a Cancel (a view with a Cancel of its own shows the steps in its own
+// window instead, once they come). The user cancels the run with that Cancel, with the view's, with
+// Escape, or by closing any window or the program; the wait's window then says that the run is
+// being cancelled. The run's own waits (the network's, a reconnection's) stop. A long work takes a
+// ToolProgress after its context: it tells its steps through it, which `view.shows` shows as they
+// come, and asks it between documents or batches whether the user cancelled the run, ending there
+// (what it did so far stays done, and it says so in what it gives back; the step under way
+// finishes, unless `view.cancel_ends_lock_waits`); any other key or click meanwhile is refused. A
+// work that takes no ToolProgress takes no key, and closing a window does not cancel it, until its
+// wait's window is up: what the user types before then waits until it is done. From then on its
+// Cancel, Escape or a window closed cancels it, and any other key or click is refused. A cancelled
+// work that takes no ToolProgress (or whose view says so) stops waiting for other sessions' locks
+// at once (db/wait_cancel.h), as though the lock wait had run out.
 //
 // While the work runs, no window of the program closes or goes and the program does not end
 // (HeldWindows): the caller finds its window as it left it. What was asked meanwhile is done once
@@ -121,10 +142,10 @@ class ToolRun {
   friend ToolResult<Work, Inputs...> run_tool(AppContext&, const QString&, const QString&, const ToolProgressView&,
                                               Work, Inputs...);
 
-  // Runs `work` as run_tool says, cancelled through `progress` when there is one; false when it
-  // did not end (the user has been told).
+  // Runs `work` as run_tool says, its progress channel `progress` (the work's own when `told`);
+  // false when it did not end (the user has been told).
   static bool run(AppContext& ctx, const QString& doing, const QString& busy, const ToolProgressView& view,
-                  const ToolProgress* progress, const std::function<void(AppContext&)>& work);
+                  const ToolProgress& progress, bool told, const std::function<void(AppContext&)>& work);
 };
 
 template <CapturesNothing Work, ValueInput... Inputs>
@@ -135,7 +156,7 @@ ToolResult<Work, Inputs...> run_tool(AppContext& ctx, const QString& doing, cons
   ToolResult<Work, Inputs...> result;
   const std::tuple<Inputs...> copies(std::move(inputs)...);
   const ToolProgress progress;
-  if (!ToolRun::run(ctx, doing, busy, view, told ? &progress : nullptr,
+  if (!ToolRun::run(ctx, doing, busy, view, progress, told,
                     [&result, &copies, &progress, work](AppContext& own) {
                       result = std::apply(
                         [&](const Inputs&... in) {

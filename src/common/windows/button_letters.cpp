@@ -110,7 +110,8 @@ protected:
     const auto* key = static_cast<QKeyEvent*>(event);
     if (!is_alt_letter(*key))
       return false;
-    for (EntryWindow* window : windows_around_focus())
+    const QList<EntryWindow*> windows = windows_around_focus();
+    for (EntryWindow* window : windows)
       if (QAbstractButton* b = button_of_letter(window, key->key())) {
         if (type == QEvent::ShortcutOverride)
           event->accept();
@@ -118,7 +119,9 @@ protected:
           window->press_by_letter(b);
         return true;
       }
-    return false;
+    // A letter no button of the window and no menu takes does nothing: it never types into the
+    // field with the focus (Alt+X where the window shows no Exit).
+    return type == QEvent::KeyPress && !windows.isEmpty();
   }
 };
 

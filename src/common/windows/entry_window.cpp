@@ -18,7 +18,6 @@
 #include "common/windows/recordset_grid.h"
 #include "common/windows/refusal_mark.h"
 #include "common/windows/send_keys.h"
-#include "common/windows/typed_ahead_keys.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -121,7 +120,9 @@ protected:
     const bool in_field = watched == combo_;
     if (!in_field && event->type() == QEvent::Show)
       closing_enter_taken_ = false;
-    if (!in_field && closing_enter_taken_ && !combo_->view()->isVisible())
+    // The list's other events are never taken to the field: the last of them come as the field is
+    // being destroyed with its window, where it is no list box any more.
+    if (!in_field && closing_enter_taken_ && is_typed(event->type()) && !static_cast<QWidget*>(watched)->isVisible())
       return pass_on_typed_ahead(event);
     if (event->type() != QEvent::KeyPress)
       return false;
@@ -143,12 +144,15 @@ protected:
   }
 
 private:
+  static bool is_typed(QEvent::Type type)
+  {
+    return type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride;
+  }
+
   // Posted after the move to the next field, which is queued before it.
   bool pass_on_typed_ahead(QEvent* event)
   {
     const QEvent::Type type = event->type();
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
-      return false;
     if (type == QEvent::ShortcutOverride)
       return true; // the key itself follows; the closed list overrides nothing
     if (QWindow* window = combo_->window()->windowHandle())
@@ -404,10 +408,7 @@ QPushButton* EntryWindow::make_button(const QString& name, const QString& captio
 void EntryWindow::on_enter(QWidget* field, const QString& procedure, std::function<void()> handler)
 {
   if (auto* filter = field->findChild<EntryFieldFilter*>(QString(), Qt::FindDirectChildrenOnly))
-    filter->set_on_enter([this, procedure, handler] {
-      const KeysTypedAhead typed_ahead(this); // a question it asks takes only the keys typed once it is up
-      guarded(procedure, handler);
-    });
+    filter->set_on_enter([this, procedure, handler] { guarded(procedure, handler); });
 }
 
 void EntryWindow::proposes(QWidget* field)
@@ -425,6 +426,12 @@ void EntryWindow::on_refused_key(QWidget* field, const QString& procedure, std::
 void EntryWindow::check_on_leave(QWidget* field, const QString& procedure, std::function<bool()> check)
 {
   leave_checks_.insert(field, {procedure, std::move(check)});
+  field->installEventFilter(this);
+}
+
+void EntryWindow::on_focus_in(QWidget* field, const QString& procedure, std::function<void()> handler)
+{
+  focus_handlers_.insert(field, {procedure, std::move(handler)});
   field->installEventFilter(this);
 }
 
@@ -470,6 +477,9 @@ bool EntryWindow::eventFilter(QObject* watched, QEvent* event)
       }
     }
   }
+  if (event->type() == QEvent::FocusIn)
+    if (const auto reached = focus_handlers_.constFind(watched); reached != focus_handlers_.cend())
+      guarded(reached->procedure, reached->handler);
   if (!leave_checks_.contains(watched) && !marks_.contains(watched))
     return QWidget::eventFilter(watched, event);
   if (event->type() == QEvent::KeyPress) {
@@ -486,8 +496,8 @@ bool EntryWindow::eventFilter(QObject* watched, QEvent* event)
 void EntryWindow::leaving(QWidget* field, Qt::FocusReason reason)
 {
   // A question the check asks takes only the keys typed once it is up; those typed ahead of it
-  // reach the field the focus is in after it (given back once the way back below is queued).
-  const KeysTypedAhead typed_ahead(this);
+  // reach the field the focus is in after it, given back once this handler has returned and the
+  // way back below has been taken (typed_ahead_keys.h).
   bool passed = true;
   if (const auto it = leave_checks_.constFind(field); it != leave_checks_.constEnd()) {
     const LeaveCheck c = *it;

@@ -44,9 +44,9 @@ struct AppContext;
 //  - every handler connected through it reports its errors (ERROR_HANDLER unless the window says
 //    otherwise) instead of letting them escape; its opening and closing are kept in the sign-in log
 //    under the window's tag;
-//  - a tab reached by a click or Ctrl+Tab gives the focus to its first field (reached_tabs.h),
-//    and a question a field's check asks takes only the keys typed once it is up
-//    (typed_ahead_keys.h);
+//  - a tab reached by a click or Ctrl+Tab gives the focus to its first field (reached_tabs.h);
+//    a question a field's check asks, as every question of the program, takes only the keys typed
+//    once it is up (typed_ahead_keys.h);
 //  - Escape closes it; while it holds an entry not saved (adding or editing, or an entry part of
 //    its own enabled) it asks first;
 //  - the Alt letters of its own buttons press them while it holds the focus, before the main
@@ -224,6 +224,10 @@ protected:
   // A field whose text the window proposes (an abbreviation made from the description): the text is
   // selected whenever the field is reached, by keyboard or by a click, so that typing replaces it.
   void proposes(QWidget* field);
+  // The handler runs whenever the field is reached (by keyboard, by a click or as its window comes
+  // back to the front). It is the window's to the end: it never runs once the window is being
+  // destroyed, as a handler connected to the application's focus changes would.
+  void on_focus_in(QWidget* field, const QString& procedure, std::function<void()> handler);
   // A character the field's kind refuses is not dropped silently: the handler says why.
   void on_refused_key(QWidget* field, const QString& procedure, std::function<void(QChar)> handler);
   // The check of a field as it is left (Enter, Tab, a click elsewhere): when it returns false the
@@ -287,6 +291,11 @@ private:
     std::function<bool()> check;
   };
   QHash<QObject*, LeaveCheck> leave_checks_;
+  struct FocusHandler {
+    QString procedure;
+    std::function<void()> handler;
+  };
+  QHash<QObject*, FocusHandler> focus_handlers_;
   QList<QWidget*> unchecked_targets_;
   QHash<QObject*, QPointer<RefusalMark>> marks_;
   QPointer<HeldField> held_;               // the marked field that keeps the keyboard

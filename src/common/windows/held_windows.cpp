@@ -1,5 +1,6 @@
 #include "common/windows/held_windows.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
@@ -50,7 +51,15 @@ private:
 
 } // namespace
 
-HeldWindows::HeldWindows(std::function<void()> asked) : asked_(std::move(asked))
+QWidget* modal_opened_since(const QWidget* before)
+{
+  QWidget* modal = QApplication::activeModalWidget();
+  return modal != before ? modal : nullptr;
+}
+
+HeldWindows::HeldWindows(std::function<void()> asked)
+  : modal_before_(QApplication::activeModalWidget()),
+    asked_(std::move(asked))
 {
   QCoreApplication::instance()->installEventFilter(this);
 }
@@ -66,6 +75,8 @@ bool HeldWindows::eventFilter(QObject* watched, QEvent* event)
 {
   switch (event->type()) {
   case QEvent::Close:
+    if (QWidget* box = modal_opened_since(modal_before_); box && watched == box)
+      return false;
     if (QWidget* w = held_widget(watched)) {
       if (!closes_.contains(w))
         closes_ << w;

@@ -1,5 +1,6 @@
 #include "common/windows/program_application.h"
 
+#include "common/windows/typed_ahead_keys.h"
 #include "db/program_thread.h"
 
 #include <QAbstractEventDispatcher>
@@ -52,9 +53,9 @@ bool delivered_by_a_loop(const QEvent* event)
 
 } // namespace
 
-ProgramApplication::ProgramApplication(int& argc, char** argv, void (*fault)(const QString&),
-                                       ProgramThreadChecks checks)
-  : QApplication(argc, argv)
+ProgramApplication::ProgramApplication(int& argc, char** argv, void (*fault)(const QString&), ProgramThreadChecks checks)
+  : QApplication(argc, argv),
+    typed_ahead_keys_(make_typed_ahead_keys())
 {
   db::install_program_thread_rule(
     {&delivering_on_program_thread, fault ? fault : &log_fault, checks.reads_only, checks.no_events_in_transactions});

@@ -2,13 +2,16 @@
 
 #include <QApplication>
 
+#include <memory>
+
 // The program's application object, made first thing by the program and by every test program. It
 // installs the rule of the program's thread (db/program_thread.h): while this thread delivers an
 // event (a key, a click, a timer, a queued call: whatever runs a window's handler), a statement that
 // may wait for another workstation's lock is refused as a fault of the program (db/lock_waits.h),
 // and, where the rule is on, the connections it uses read only, with a short lock wait, and no event
 // loop turns nor is such an event delivered while one of them has a transaction open. What runs
-// outside any event, as a test's own steps do, is not refused.
+// outside any event, as a test's own steps do, is not refused. Keys typed ahead of a window that
+// comes up in the middle of typing are held for the program's life (common/windows/typed_ahead_keys.h).
 // How far the rule goes.
 struct ProgramThreadChecks {
   // The connections used while delivering an event read only (db::ProgramThreadRule::reads_only).
@@ -30,4 +33,7 @@ public:
   ProgramApplication& operator=(const ProgramApplication&) = delete;
 
   bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+  std::unique_ptr<QObject> typed_ahead_keys_;
 };

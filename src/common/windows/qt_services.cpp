@@ -3,12 +3,12 @@
 #include "common/app_context.h"
 #include "common/windows/frm_alert.h"
 #include "common/windows/frm_progressbar.h"
+#include "common/windows/wait_window.h"
 #include "common/windows/web_translator.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QDesktopServices>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -17,7 +17,6 @@
 #include <QMessageBox>
 #include <QNetworkInterface>
 #include <QProcess>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QSysInfo>
 #include <QTimer>
@@ -71,13 +70,7 @@ private:
 
 class QtUserInterface final : public UserInterface {
 public:
-  explicit QtUserInterface(std::chrono::milliseconds wait_window_after) : wait_window_after_(wait_window_after)
-  {
-    // Fires where the work lets events through; work that holds the thread is looked at as its
-    // inner waits begin and end.
-    wait_timer_.setSingleShot(true);
-    QObject::connect(&wait_timer_, &QTimer::timeout, [this] { show_wait(); });
-  }
+  explicit QtUserInterface(std::chrono::milliseconds wait_window_after) : wait_window_(wait_window_after) {}
 
   int message_box(const QString& prompt, int style, const QString& title) override
   {
@@ -166,63 +159,13 @@ public:
       progress_.reset(); // the next loop starts afresh
   }
 
-  void wait_begins(const QString& what) override
-  {
-    if (waits_.isEmpty()) {
-      since_.start();
-      wait_timer_.start(wait_window_after_);
-    }
-    waits_ << what;
-    show_wait();
-  }
-
-  void wait_ends() override
-  {
-    if (!waits_.isEmpty())
-      waits_.removeLast();
-    if (!waits_.isEmpty()) {
-      show_wait();
-      return;
-    }
-    wait_timer_.stop();
-    wait_window_.reset();
-  }
+  void wait_begins(const QString& what, const WaitCancel& cancel) override { wait_window_.begins(what, cancel); }
+  void wait_ends() override { wait_window_.ends(); }
+  void wait_cancelled() override { wait_window_.cancelled(); }
 
 private:
-  // The window of a wait that has lasted: what is being done, and the step under way.
-  void show_wait()
-  {
-    if (waits_.isEmpty() || waits_.first().isEmpty() || since_.elapsed() < wait_window_after_.count())
-      return;
-    QStringList named;
-    for (const QString& what : std::as_const(waits_))
-      if (!what.isEmpty())
-        named << what;
-    const bool first = !wait_window_;
-    if (first) {
-      wait_window_ = std::make_unique<QProgressDialog>(QApplication::activeWindow());
-      wait_window_->setObjectName(QStringLiteral("FRM_WAIT"));
-      wait_window_->setWindowTitle(QApplication::applicationName());
-      wait_window_->setCancelButton(nullptr);
-      wait_window_->setRange(0, 0); // no end known: the bar only shows that work goes on
-      wait_window_->setMinimumWidth(360);
-    }
-    wait_window_->setLabelText(named.join(u'\n') + QStringLiteral(" ..."));
-    if (!first) {
-      wait_window_->repaint();
-      return;
-    }
-    wait_window_->show();
-    // Drawn now: the work goes on holding the thread. Nothing the user does meanwhile is taken.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  }
-
   std::unique_ptr<FRM_PROGRESSBAR> progress_;
-  std::chrono::milliseconds wait_window_after_;
-  QStringList waits_;
-  QElapsedTimer since_;
-  QTimer wait_timer_;
-  std::unique_ptr<QProgressDialog> wait_window_;
+  WaitWindow wait_window_;
 };
 
 class SystemDesktop final : public Desktop {

@@ -49,7 +49,9 @@ public:
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override
   {
-    if (watched == tabs_->tabBar() && event->type() == QEvent::MouseButtonPress) {
+    // The event's type first: the events of the tab control's own destruction (a child removed)
+    // come here too, when it is no longer a tab control to ask for its bar.
+    if (event->type() == QEvent::MouseButtonPress && watched == tabs_->tabBar()) {
       after_turn(tabs_->currentIndex());
       return false;
     }

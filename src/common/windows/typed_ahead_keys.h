@@ -2,21 +2,37 @@
 
 #include <memory>
 
-class QWidget;
+class QObject;
 
-// Keys typed ahead of a question that interrupts typing (a field's check asks "Add New ?" as Enter
-// leaves it). While it lives, the keys typed before a question's window is up are kept aside, and
-// once it ends they are handed back in their order to the window, for the field that has the focus
-// then (the next field, or the field the answer kept): the question takes only the keys typed
-// once it is shown, and none is swallowed.
-class KeysTypedAhead {
+// Keys typed ahead of a window that comes up in the middle of typing. A clerk types ahead of the
+// program; a window the program shows meanwhile is one of two kinds:
+//  - a question, a window the program waits on (a message box, an input box, a choice: every
+//    modal window shown by exec()): it takes only the keys typed once it is shown; those typed
+//    before it are held while it is up and then go on, in their order, to the window that has the
+//    keyboard after it (to the field the answer left the focus in, once the handler that asked has
+//    returned);
+//  - a modal window shown for the user to go on in (the password change after the sign-in): the
+//    keys typed before it are its own, and reach it once it has the keyboard.
+// Which keys came before a window is decided by the desktop's own time of each key (an X11 key
+// event carries the server's time) against the server's time when the window was shown, read
+// from a mark the program asks of the server then; on a platform without a desktop (the tests'
+// offscreen one) by the keys' places in the program's own queue against a mark queued then.
+// Keys a modal window would make Qt drop are never lost: the program takes them back from the
+// desktop's queue as it reads them (a native event filter) and has the desktop deliver them again
+// to the window they are meant for.
+//
+// Made once, by the program's application object (ProgramApplication), for the program's life.
+std::unique_ptr<QObject> make_typed_ahead_keys();
+
+// A question asked without a window (the tests' scripted answers): while it lives it holds the
+// keys typed before it as a question's window does.
+class QuestionAsked {
 public:
-  explicit KeysTypedAhead(QWidget* window);
-  ~KeysTypedAhead();
-  KeysTypedAhead(const KeysTypedAhead&) = delete;
-  KeysTypedAhead& operator=(const KeysTypedAhead&) = delete;
+  QuestionAsked();
+  ~QuestionAsked();
+  QuestionAsked(const QuestionAsked&) = delete;
+  QuestionAsked& operator=(const QuestionAsked&) = delete;
 
 private:
-  class Hold;
-  std::unique_ptr<Hold> hold_;
+  int id_;
 };

@@ -22,6 +22,9 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
 // Head boxes per line of the salary frame.
@@ -282,6 +285,7 @@ Outcome FRM_EMPLOYEE_CHANGE::save_entry(bool adding)
     refuse(TXT[0]);
     return Outcome::refused({});
   }
+  const std::optional<SalaryRevision> before = revision_read(r.rowpos);
   // The save waits for a month of the employee being worked out on another workstation: on a
   // connection of its own. Kept past the wait, the user has been told and the entry stays.
   const std::optional<Outcome> o = run_tool(
@@ -293,7 +297,7 @@ Outcome FRM_EMPLOYEE_CHANGE::save_entry(bool adding)
   if (!o)
     return Outcome::refused({});
   if (o->ok)
-    offer_recalculation(QStringLiteral("saved"));
+    offer_recalculation(QStringLiteral("saved"), adding ? std::nullopt : before);
   return *o;
 }
 
@@ -309,10 +313,24 @@ Outcome FRM_EMPLOYEE_CHANGE::delete_entry(int)
   return *o;
 }
 
-void FRM_EMPLOYEE_CHANGE::offer_recalculation(const QString& done)
+std::optional<SalaryRevision> FRM_EMPLOYEE_CHANGE::revision_read(int rowpos) const
 {
-  const QDate from = dtp_CHGDATE->date();
-  const QDate to = DTP_WET->date();
+  const auto it = std::find_if(revisions_.cbegin(), revisions_.cend(),
+                               [rowpos](const SalaryRevision& r) { return r.rowpos == rowpos; });
+  return it == revisions_.cend() ? std::nullopt : std::optional<SalaryRevision>(*it);
+}
+
+void FRM_EMPLOYEE_CHANGE::offer_recalculation(const QString& done, const std::optional<SalaryRevision>& before)
+{
+  // A revision from the middle of a month changes that month's pay too, and a revision moved
+  // changes the months it left as well as those it reaches.
+  QDate from = dtp_CHGDATE->date();
+  QDate to = DTP_WET->date();
+  if (before) {
+    from = std::min(from, before->chgdate);
+    to = std::max(to, before->wet);
+  }
+  from = MONTH_FIRST_DATE(from);
   const RevisedMonths months = revised_months(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, employee()->ecode, from, to);
   const QString paid = months.paid.isEmpty() ? QString() : paid_months_note(months.paid);
   if (months.unpaid.isEmpty()) {

@@ -56,9 +56,12 @@ private:
   void show_totals();
   void fill_posting(const QString& location, const QString& grade, const QString& level, const QString& department,
                     const QString& designation);
-  // Offers the unpaid months within the dates shown for recalculation, once the revision was `done`
-  // ("saved", "deleted").
-  void offer_recalculation(const QString& done);
+  // Offers the unpaid months whose pay the revision changed for recalculation, once it was `done`
+  // ("saved", "deleted"): from the month of the day shown (or of the day the revision began before
+  // it was changed, `before`, when earlier) to the end shown (or its end before, when later).
+  void offer_recalculation(const QString& done, const std::optional<SalaryRevision>& before = std::nullopt);
+  // The current revision as it was read, before it is changed.
+  std::optional<SalaryRevision> revision_read(int rowpos) const;
 
   QList<FixedHead> heads_;
   QList<SalaryRevision> revisions_;

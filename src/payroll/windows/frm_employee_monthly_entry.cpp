@@ -11,6 +11,7 @@
 #include "payroll/engine_prepare.h"
 #include "payroll/engine_settings.h"
 #include "payroll/monthly_entry.h"
+#include "payroll/paid_salary.h"
 #include "payroll/salary_lists.h"
 
 #include <QGridLayout>
@@ -34,9 +35,14 @@ int lop_index(const QList<LeaveDefinition>& leave)
 }
 
 // An employee's month made ready for keying, as the month run prepares it; false when it could
-// not be (the user is told why).
+// not be, or when it is paid and so cannot be changed (the user is told why).
 bool prepare_for_keying(AppContext& ctx, const QString& ecode, const QDate& month)
 {
+  if (const QString refusal = paid_month_refusal(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, ecode, month);
+      !refusal.isEmpty()) {
+    SHOW_MESSAGE(ctx, 1, refusal);
+    return false;
+  }
   const QList<SalaryHead> prepare = LOAD_SALARY_STRUCTURE(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, month,
                                                           {QStringLiteral("A"), QStringLiteral("B"),
                                                            QStringLiteral("C")});
@@ -167,8 +173,10 @@ void FRM_EMPLOYEE_MONTHLY_ENTRY::DBG_DATA_DblClick()
   // for anyone.
   const std::optional<bool> prepared = run_tool(ctx_, QStringLiteral("Preparing the month of %1").arg(ecode),
                                                 employee_month_held_message(ecode), &prepare_for_keying, ecode, month_);
-  if (!prepared || !*prepared)
+  if (!prepared || !*prepared) {
+    show_row(row);
     return;
+  }
   const std::optional<EmployeeMonth> shown = employee_month(ctx_, ecode, month_, leave_, heads_);
   if (!shown)
     return;

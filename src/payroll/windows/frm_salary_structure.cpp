@@ -11,7 +11,6 @@
 #include "payroll/head_definitions.h"
 #include "payroll/salary_columns.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -116,10 +115,7 @@ void FRM_SALARY_STRUCTURE::build()
       name->setText(name->text().trimmed().toUpper());
       return true;
     });
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-    if (now == TXT_QUERY)
-      guarded("TXT_QUERY_GotFocus", [this] { offer_procedures(); });
-  });
+  on_focus_in(TXT_QUERY, QStringLiteral("TXT_QUERY_GotFocus"), [this] { offer_procedures(); });
   check_on_leave(TXT_QUERY, "TXT_QUERY_Validate", [this] { return test_formula(FormulaField::Query); });
   check_on_leave(TXT_CALCVAL, "TXT_CALCVAL_Validate", [this] { return test_formula(FormulaField::Calcval); });
   check_on_leave(TXT_CALCMETHOD, "TXT_CALCMETHOD_Validate", [this] { return test_formula(FormulaField::Calcmethod); });
@@ -332,9 +328,16 @@ void FRM_SALARY_STRUCTURE::BTN_Update_Click()
 {
   if (mode() == Mode::View)
     return;
+  const SalaryHead fields = head_of_fields();
+  // A formula head is saved with the formula the salary run works it out from (the save refuses it
+  // too; said here first, the cursor goes to the field to type it in).
+  if (const QString problem = formula_field_problem(fields); !problem.isEmpty()) {
+    ctx_.ui->message_box(problem, 0, QString());
+    focus_later(TXT_CALCMETHOD);
+    return;
+  }
   // The head's columns change the salary tables' layout, which waits for every workstation reading
   // them: on a connection of its own. Kept past the wait, the user has been told and the entry stays.
-  const SalaryHead fields = head_of_fields();
   const std::optional<std::pair<Outcome, SalaryHead>> saved = run_tool(
     ctx_, QStringLiteral("Saving the salary head %1").arg(fields.description), layout_held_message(),
     [](AppContext& own, SalaryHead head, bool adding) {

@@ -222,28 +222,42 @@ void RPA_SALARY_SLIP::PRINT_SALARY_SLIPS(SlipRunRequest::Output output)
   request.recalculate = CHK_RECLC->isChecked();
   request.by_department = CHK_DeptSort->isChecked();
   request.designation = CHK_DESIG->isChecked();
+  if (!request.chosen_ecode.trimmed().isEmpty() && !run_for_the_chosen_employee_only())
+    return;
   // The run's progress, with its Cancel, in a window made at the run's first step; the window's
   // other controls take nothing meanwhile.
   std::unique_ptr<QProgressDialog> progress;
   auto cancel = std::make_unique<QPushButton>(QStringLiteral("&Cancel"));
   QPushButton* const cancel_button = cancel.get();
+  // Once the clerk cancelled the run, the window says so until the run has stopped.
+  bool cancelled = false;
   const auto show = [&](const ToolStep& step) {
     if (step.text.isEmpty())
       return;
     if (!progress)
       progress = progress_window(this, std::move(cancel));
-    progress->setLabelText(step.text);
+    progress->setLabelText(cancelled ? cancelling_text(step.text) : step.text);
     progress->setRange(0, std::max(static_cast<int>(step.total), 1));
     progress->setValue(static_cast<int>(step.done));
   };
+  const auto said_cancelled = [&] {
+    if (cancelled)
+      return;
+    cancelled = true;
+    cancel_button->setEnabled(false);
+    if (progress)
+      progress->setLabelText(cancelling_text(progress->labelText()));
+  };
   // The month is prepared and computed on the run's own connections, which may wait for another
   // workstation's hold on an employee's month; the slips are written there too, and shown after.
+  // A cancelled run prints nothing: its waits end at once.
   const std::optional<SlipRunReport> run = run_tool(
     ctx_, QStringLiteral("Running the salary slips"),
     QStringLiteral("Another workstation kept the month of one of these employees (preparing or computing it), or the "
                    "layout of the salary tables, past the wait: the run stopped there and no slips were printed. Run "
                    "it again when that workstation has finished."),
-    ToolProgressView{show, cancel_button},
+    // The progress window goes before the run's result is shown.
+    ToolProgressView{show, cancel_button, [&] { progress.reset(); }, said_cancelled, true},
     [](AppContext& own, const ToolProgress& told, const SlipRunRequest& asked) {
       ToldProgress progress(told);
       return ::PRINT_SALARY_SLIPS(own, asked, &progress);
@@ -251,4 +265,16 @@ void RPA_SALARY_SLIP::PRINT_SALARY_SLIPS(SlipRunRequest::Output output)
     request);
   if (run)
     last_run_ = *run;
+}
+
+bool RPA_SALARY_SLIP::run_for_the_chosen_employee_only()
+{
+  const QString name = DC_Ename->currentText().simplified();
+  const QString text =
+    QStringLiteral("Only %1 (%2) is chosen: this run computes and prints the salary of this one employee, not of the "
+                   "month's %3 employees.\r\rRun for %1 only?")
+      .arg(name, txt_Ecode->text().trimmed())
+      .arg(employees_.size());
+  return SHOW_MESSAGE(ctx_, 1, text, QString::number(msgbox::YesNo | msgbox::Question | msgbox::DefaultButton2))
+         == msgbox::Yes;
 }

@@ -48,6 +48,8 @@ private:
   void build();
   void load_lists();
   void PRINT_SALARY_SLIPS(SlipRunRequest::Output output);
+  // A run of the one employee chosen, not the month's, is said before it runs: true to go on.
+  bool run_for_the_chosen_employee_only();
 
   QList<SlipEmployee> employees_;
   SlipRunReport last_run_;

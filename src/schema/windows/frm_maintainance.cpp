@@ -242,19 +242,31 @@ void FRM_MAINTAINANCE::BTN_BKP_Click()
 void FRM_MAINTAINANCE::BTN_WEQ_SP_Click()
 {
   // The suite's routines step by step in their fixed order; one that fails is reported and
-  // keeps its old text, and the others are still made.
-  // Each routine is replaced while no session runs it: on a connection of its own.
+  // keeps its old text, and the others are still made. Each routine is replaced while no session
+  // runs it: on a connection of its own. A lost connection stops the run, and the clerk is told how
+  // far it got instead of "Done".
   const std::optional<CompanyRow> company = read_company_row(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER);
-  const std::optional<QList<schema::DerivedFailure>> failures = run_tool(
+  const std::optional<schema::SuiteProceduresRun> made = run_tool(
     ctx_, QStringLiteral("Making the stored procedures"),
     another_workstation_message(QStringLiteral("the stored procedures")),
     [](AppContext& own, const QString& company_type) {
       return schema::create_suite_procedures(own.CS_BRIMVALETTA, company_type);
     },
     company ? company->company_type : QString());
-  if (!failures)
+  if (!made)
     return;
-  for (const schema::DerivedFailure& f : *failures)
+  const schema::SuiteProceduresRun& run = *made;
+  for (const schema::DerivedFailure& f : run.failures)
     schema::report_derived_failure(ctx_, f);
-  ctx_.ui->message_box(QStringLiteral("Done"), msgbox::OkOnly, ctx_.APP_NAME);
+  ctx_.ui->message_box(
+    run.lost_at.isEmpty()
+      ? QStringLiteral("Done")
+      : QStringLiteral("The connection to the database server was lost while making the routine %1: %2 of %3 routines "
+                       "were made, and %1 and the %4 after it were not made anew. Press \"Create Account & WEQ SP\" "
+                       "again once the server answers: the program connects again by itself.")
+          .arg(run.lost_at)
+          .arg(run.made)
+          .arg(run.total)
+          .arg(run.total - run.made - static_cast<int>(run.failures.size()) - 1),
+    msgbox::OkOnly, ctx_.APP_NAME);
 }

@@ -19,8 +19,6 @@ namespace {
 // The text fields that take any text; the others take numbers.
 bool is_text_field(int index) { return index == 0 || index == 2 || index == 12; }
 
-QString blank_refusal() { return QStringLiteral("Data Cannot be left Blank"); }
-
 // Shows the stored text: its item, or the text itself when the list no longer holds it (a night
 // shift rebuilt for other working hours), so that the field goes back as stored unless it is changed.
 void show_stored(QComboBox* combo, const QString& stored)
@@ -73,7 +71,7 @@ void FRM_PAYROLLS_SETUP::build()
     check_on_leave(TXT_Fields[i], QStringLiteral("TXT_Fields_Validate"), [this, i] {
       if (!TXT_Fields[i]->text().trimmed().isEmpty())
         return true;
-      ctx_.ui->message_box(blank_refusal(), msgbox::OkOnly, ctx_.APP_NAME);
+      refuse_blank(i);
       return false;
     });
   }
@@ -192,8 +190,22 @@ void FRM_PAYROLLS_SETUP::save_allotment()
   save_time_sheets(ctx_, CMB_TS->currentText(), ticked);
 }
 
+void FRM_PAYROLLS_SETUP::refuse_blank(int field)
+{
+  QString caption = LBL_PS[field]->text().simplified();
+  caption.remove(u'&');
+  ctx_.ui->message_box(QStringLiteral("Data Cannot be left Blank: %1").arg(caption), msgbox::OkOnly, ctx_.APP_NAME);
+  refuse(TXT_Fields[field]);
+}
+
 void FRM_PAYROLLS_SETUP::BTN_UPDATE_Click()
 {
+  // A field never reached is checked here: the first blank one is named and reached.
+  for (int i = 0; i < 17; ++i)
+    if (TXT_Fields[i]->text().trimmed().isEmpty()) {
+      refuse_blank(i);
+      return;
+    }
   for (int i = 0; i < 17; ++i)
     set_pay_text(settings_, i, TXT_Fields[i]->text().trimmed());
   // An empty day off is Sunday.

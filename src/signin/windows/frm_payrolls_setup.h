@@ -33,6 +33,8 @@ public:
 
 private:
   void build();
+  // "Data Cannot be left Blank", naming the field; the focus is put there.
+  void refuse_blank(int field);
   void load();
   void show_allotment();
   void save_allotment();

@@ -168,7 +168,7 @@ protected:
     conn_ = std::make_unique<db::Connection>(db_->connect());
     conn_->exec_script(QString::fromLatin1(kSales));
     // The company is a bottler: the dairy routines come only when they are asked for by name.
-    first_failures_ = schema::create_suite_procedures(*conn_, QStringLiteral("BOTTLING"));
+    first_failures_ = schema::create_suite_procedures(*conn_, QStringLiteral("BOTTLING")).failures;
     dairy_routines_before_ = dairy_routines(*conn_);
     first_failures_ += schema::create_procedures(*conn_, schema::dairy_procedures());
   }
@@ -203,7 +203,7 @@ TEST_F(SalesProcedures, MadeAgainLeaveOneCopyOfEach)
     ADD_FAILURE() << f.object.toStdString() << ": " << f.message.toStdString();
   // Made twice more as for a dairy, so that the dairy routines too are made over themselves.
   for (int run = 0; run < 2; ++run)
-    EXPECT_TRUE(schema::create_suite_procedures(conn(), QStringLiteral("DAIRY")).isEmpty());
+    EXPECT_TRUE(schema::create_suite_procedures(conn(), QStringLiteral("DAIRY")).failures.isEmpty());
   EXPECT_EQ(rows(QStringLiteral("SELECT proname::text, count(*) FROM pg_proc WHERE pronamespace = current_schema()::regnamespace "
                                 "AND proname ~ '^(pos|beverage|dairy|subscription)' GROUP BY proname ORDER BY proname")),
             (Rows{{"beverageindent", "1"},
@@ -386,7 +386,7 @@ TEST_F(SalesProcedures, ACompanyWithoutDairyKeepsTheDairyRoutinesItHas)
   EXPECT_EQ(dairy_routines_before_, QStringList{}) << "a bottler gets no dairy routine";
   const QStringList made = dairy_routines(conn());
   ASSERT_EQ(made.size(), 2);
-  EXPECT_TRUE(schema::create_suite_procedures(conn(), QStringLiteral("BOTTLING")).isEmpty());
+  EXPECT_TRUE(schema::create_suite_procedures(conn(), QStringLiteral("BOTTLING")).failures.isEmpty());
   EXPECT_EQ(dairy_routines(conn()), made) << "neither dropped nor made again";
 }
 

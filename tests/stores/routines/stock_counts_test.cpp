@@ -1,6 +1,7 @@
 // The daily stock views, the stock question of an issue and the carry of a year's closing stock
 // count every kind of line alike: a year of store MAIN with receipts, free goods, an issue, a
-// return of an issue, a line without INOUT and batch lines with and without a batch.
+// return of an issue and batch lines with and without a batch (a line without INOUT, which would
+// move nothing, the tables refuse).
 #include "stores_fixture.h"
 
 #include "schema/opening_stock.h"
@@ -19,7 +20,6 @@ VALUES
   (1, 'MAIN', 'I1', '20230601', 'I', NULL, 4, 1, 1, 6, 1, NULL, NULL),     -- +5, value +24
   (1, 'MAIN', 'I1', '20230701', 'O', 'IS', 6, NULL, 1, 5, 1, NULL, NULL),  -- -6, value -30
   (1, 'MAIN', 'I1', '20230801', 'I', 'LI', 2, NULL, 1, 5, 1, NULL, NULL),  -- +2, value +10
-  (1, 'MAIN', 'I1', '20230901', NULL, 'GR', 3, NULL, 1, 5, 1, NULL, NULL), -- moves nothing
   (1, 'MAIN', 'B1', '20230501', 'I', 'GR', 8, NULL, 1, 2, 1, 'B-1', '20250131'),   -- +8, value +16
   (1, 'MAIN', 'B1', '20230601', 'O', 'IS', 3, NULL, 1, 2, 1, 'B-1', '20250131'),   -- -3, value -6
   (1, 'MAIN', 'B1', '20230701', 'I', 'GR', 5, NULL, 1, 2, 1, NULL, '20250630');    -- +5, value +10, no expiry

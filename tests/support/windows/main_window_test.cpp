@@ -7,14 +7,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QHeaderView>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
+#include <QPixmap>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
+#include "support/poll_until.h"
 #include "support/test_paths.h"
 
 MainWindowTest::MainWindowTest(TestDatabase::Content content) : c(content)
@@ -32,7 +38,8 @@ MainWindowTest::MainWindowTest(TestDatabase::Content content) : c(content)
   main_->show_labels();
   main_->showMaximized();
   main_->activateWindow();
-  EXPECT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+  // A desktop's window manager activates it in its own time (a minute at most on a loaded machine).
+  EXPECT_TRUE(QTest::qWaitForWindowActive(main_.get(), 60000));
 }
 
 MainWindowTest::~MainWindowTest()
@@ -162,5 +169,43 @@ void MainWindowTest::screenshot_as_painted(const QString& name)
   const QString folder = build_path(QStringLiteral("screenshots"));
   QDir().mkpath(folder);
   const QString path = folder + u'/' + name + QStringLiteral(".png");
-  EXPECT_TRUE(main_->grab().save(path)) << path.toStdString();
+  QPixmap shot = main_->grab();
+  // The dialogs up in front of it (a wait's window), where the user sees them.
+  QPainter painter(&shot);
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != main_.get() && w->isVisible() && qobject_cast<QDialog*>(w))
+      painter.drawPixmap(w->frameGeometry().topLeft() - main_->geometry().topLeft(), w->grab());
+  painter.end();
+  EXPECT_TRUE(shot.save(path)) << path.toStdString();
+}
+
+MainWindowTest::WaitEscaped MainWindowTest::escape_from_wait(const QString& name)
+{
+  WaitEscaped seen;
+  // The wait's own window, or the window in which the run shows its steps.
+  QProgressDialog* wait = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* d = qobject_cast<QProgressDialog*>(w);
+        d && d->isVisible() && (!wait || d->objectName() == QLatin1String("FRM_WAIT")))
+      wait = d;
+  if (!wait)
+    return seen;
+  seen.named = wait->labelText();
+  const auto* cancel = wait->findChild<QPushButton*>();
+  seen.cancel_offered = cancel && cancel->isVisible() && cancel->isEnabled();
+  screenshot_as_painted(name);
+  QWidget* field = focused();
+  QTest::keyClick(field ? field : main_.get(), Qt::Key_Escape);
+  seen.after_escape = wait->labelText();
+  db::Connection watcher = c.database.connect();
+  seen.wait_ended = poll_until([&] { return waiting_locks(watcher) == 0; }, std::chrono::seconds(20));
+  return seen;
+}
+
+void MainWindowTest::expect_escaped(const WaitEscaped& seen, const QString& named)
+{
+  EXPECT_EQ(seen.named, named);
+  EXPECT_TRUE(seen.cancel_offered) << "no Cancel";
+  EXPECT_TRUE(seen.after_escape.contains(QStringLiteral("Cancelled"))) << seen.after_escape.toStdString();
+  EXPECT_TRUE(seen.wait_ended) << "the run went on waiting after Escape";
 }

@@ -72,7 +72,24 @@ protected:
   // Runs what the windows have queued (sent keys, closed frames).
   static void settle();
 
-  // Saves the main window as the user sees it now, as <build>/screenshots/<name>.png.
+  // A run of the window waits for another workstation, its wait's window up (shown at once after
+  // c.ui->show_wait_window()), or the window in which the run shows its steps: called then, from
+  // LockHeldElsewhere::while_waited, it tells what the window names and whether it offers its Cancel, saves the
+  // screenshot `name`, presses Escape and tells what the window says then and whether the run stopped waiting at once
+  // (within a few seconds, where the session's lock wait is a minute).
+  struct WaitEscaped {
+    QString named;
+    bool cancel_offered = false;
+    QString after_escape;
+    bool wait_ended = false;
+  };
+  WaitEscaped escape_from_wait(const QString& name);
+  // The window was up naming `named` with its Cancel, said it was being cancelled after Escape,
+  // and the run stopped waiting at once.
+  static void expect_escaped(const WaitEscaped& seen, const QString& named);
+
+  // Saves the main window as the user sees it now, with the windows in front of it, as
+  // <build>/screenshots/<name>.png.
   void screenshot(const QString& name);
   // The same without running first what the windows have queued: from a timer of the event loop
   // while the program waits for a work (LockHeldElsewhere::while_waited).

@@ -1,0 +1,107 @@
+#include "common/windows/wait_window.h"
+
+#include "common/windows/busy_wait.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QProgressDialog>
+#include <QPushButton>
+
+WaitWindow::WaitWindow(std::chrono::milliseconds after) : after_(after)
+{
+  // Fires where the work lets events through; work that holds the thread is looked at as its
+  // inner waits begin and end.
+  timer_.setSingleShot(true);
+  QObject::connect(&timer_, &QTimer::timeout, [this] { show(); });
+}
+
+WaitWindow::~WaitWindow() = default;
+
+void WaitWindow::begins(const QString& what, const WaitCancel& cancel)
+{
+  if (waits_.isEmpty()) {
+    since_.start();
+    timer_.start(after_);
+    cancelled_ = false;
+  }
+  waits_ << Wait{what, cancel};
+  show();
+}
+
+void WaitWindow::ends()
+{
+  if (!waits_.isEmpty()) {
+    // The window's Cancel ends no wait any more: the window is made again for the waits left.
+    if (waits_.last().cancel.cancel) {
+      window_.reset();
+      cancelled_ = false;
+    }
+    waits_.removeLast();
+  }
+  if (!waits_.isEmpty()) {
+    show();
+    return;
+  }
+  timer_.stop();
+  window_.reset();
+}
+
+void WaitWindow::cancelled()
+{
+  cancelled_ = true;
+  show();
+}
+
+const WaitWindow::Wait* WaitWindow::cancellable() const
+{
+  for (const Wait& wait : waits_)
+    if (wait.cancel.cancel)
+      return &wait;
+  return nullptr;
+}
+
+void WaitWindow::show()
+{
+  if (waits_.isEmpty() || waits_.first().what.isEmpty() || since_.elapsed() < after_.count())
+    return;
+  QStringList named;
+  for (const Wait& wait : std::as_const(waits_))
+    if (!wait.what.isEmpty())
+      named << wait.what;
+  QString text = named.join(u'\n') + QStringLiteral(" ...");
+  if (cancelled_)
+    text = cancelling_text(text);
+  const Wait* ends_it = cancellable();
+  const WaitCancel cancel = ends_it ? ends_it->cancel : WaitCancel{};
+  const bool first = !window_;
+  if (first) {
+    window_ = std::make_unique<QProgressDialog>(QApplication::activeWindow());
+    window_->setObjectName(QStringLiteral("FRM_WAIT"));
+    window_->setWindowTitle(QApplication::applicationName());
+    window_->setRange(0, 0); // no end known: the bar only shows that work goes on
+    window_->setMinimumWidth(360);
+    if (cancel.cancel) {
+      auto* button = new QPushButton(QStringLiteral("&Cancel"));
+      button->setObjectName(QStringLiteral("CMD_CANCEL"));
+      window_->setCancelButton(button);
+      // The window stays as the wait ends: it says that it is being cancelled, until it has.
+      QObject::disconnect(window_.get(), SIGNAL(canceled()), window_.get(), SLOT(cancel()));
+      QObject::connect(window_.get(), &QProgressDialog::canceled, window_.get(), cancel.cancel);
+    } else {
+      window_->setCancelButton(nullptr);
+    }
+  }
+  window_->setLabelText(text);
+  auto* button = window_->findChild<QPushButton*>(QStringLiteral("CMD_CANCEL"));
+  if (button)
+    button->setEnabled(!cancelled_);
+  if (!first) {
+    window_->repaint();
+    return;
+  }
+  window_->show();
+  if (cancel.shown)
+    cancel.shown(button);
+  // Drawn now: the work goes on holding the thread. Nothing the user does meanwhile is taken.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}

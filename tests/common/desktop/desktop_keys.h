@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+// Presses keys on the desktop, through the X server, as a clerk's keyboard presses them, each a
+// key name of the desktop ("G", "1", "Return", "alt+x"), one after another at a burst's pace. The
+// program's thread is held meanwhile: the keys wait in the desktop's queue, as keys typed ahead of
+// a busy program do, and are read once the program goes on.
+void press_on_desktop(const QStringList& keys);
+// The same, each character of the text a key ("\n" is Return).
+void type_on_desktop(const QString& text);
+// The desktop's key names of the text's characters, as type_on_desktop presses them.
+QStringList keys_of(const QString& text);
+
+// Turns the event loop until `reached` answers true, or fails the test after a minute, naming
+// `what` (the deadline only keeps a fault from hanging the run: the state is waited for).
+bool wait_until(const std::function<bool()>& reached, const QString& what);
+
+// The window with the keyboard, as the desktop and the program have it.
+bool has_keyboard(const QWidget* window);
+
+// Steps a test takes once the program reaches a state, from whatever event loop turns then (a
+// question's own included): each waits for its state, in order, and then acts.
+class DesktopSteps {
+public:
+  DesktopSteps();
+  ~DesktopSteps();
+  DesktopSteps(const DesktopSteps&) = delete;
+  DesktopSteps& operator=(const DesktopSteps&) = delete;
+
+  DesktopSteps& then(const QString& what, std::function<bool()> state, std::function<void()> action);
+  bool done() const;
+  // The step waited for, for a test's message.
+  QString waiting_for() const;
+
+private:
+  struct Impl;
+  Impl* impl_;
+};
+
+// The question up with the keyboard whose text holds `text`, or nullptr.
+QWidget* question_with_keyboard(const QString& text);
+
+// The texts of the questions and notices the program shows while it lives, in order.
+class QuestionsSeen {
+public:
+  QuestionsSeen();
+  ~QuestionsSeen();
+  QuestionsSeen(const QuestionsSeen&) = delete;
+  QuestionsSeen& operator=(const QuestionsSeen&) = delete;
+  QStringList texts() const;
+
+private:
+  struct Impl;
+  Impl* impl_;
+};
+
+// Puts the program's own questions on the desktop in place of the context's scripted answers.
+struct AppContext;
+void ask_on_the_desktop(AppContext& ctx);

@@ -1,0 +1,212 @@
+#include "desktop_keys.h"
+
+#include "common/windows/entry_window.h"
+#include "common/windows/qt_services.h"
+#include "support/test_doubles.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+#include <cstring>
+#include <memory>
+
+// Keys typed ahead of a window that comes up, pressed on a real desktop: the desktop hands the
+// program its keys in its own queue, which the program reads on its loop's next turns.
+
+namespace {
+
+// The desktop asks the window to close, as its title bar's close button does (the window manager's
+// message), on a connection of the test's own; returned once the server has passed it on.
+void ask_close_on_desktop(const QWidget* window)
+{
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  ASSERT_EQ(xcb_connection_has_error(c), 0);
+  auto atom = [c](const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, strlen(name), name), nullptr);
+    const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return a;
+  };
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = static_cast<xcb_window_t>(window->winId());
+  message.type = atom("WM_PROTOCOLS");
+  message.data.data32[0] = atom("WM_DELETE_WINDOW");
+  message.data.data32[1] = XCB_CURRENT_TIME;
+  xcb_send_event(c, 0, message.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+  free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  xcb_disconnect(c);
+}
+
+class CloseCount final : public QObject {
+public:
+  explicit CloseCount(QWidget* window) { window->installEventFilter(this); }
+  int closes = 0;
+
+protected:
+  bool eventFilter(QObject*, QEvent* event) override
+  {
+    closes += event->type() == QEvent::Close ? 1 : 0;
+    return false;
+  }
+};
+
+// A window of two fields as an entry window has them: Enter in the first runs its check, which
+// asks the desktop's own question (the message box of the program), and moves on to the second.
+class AskingWindow final : public EntryWindow {
+public:
+  explicit AskingWindow(AppContext& ctx) : EntryWindow(ctx, {"FRM_ASKING", "Asking", {}, {0, 0, 3000, 6000}})
+  {
+    first = text_field(QStringLiteral("TXT_FIRST"), 10);
+    second = text_field(QStringLiteral("TXT_SECOND"), 10);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(first);
+    layout->addWidget(second);
+    on_enter(first, QStringLiteral("TXT_FIRST_KeyPress"), [this] {
+      if (instead_of_asking) {
+        instead_of_asking();
+        return;
+      }
+      if (while_checking)
+        while_checking();
+      answer = ctx_.ui->message_box(QStringLiteral("Grade \"%1\" is not in the list.\rAdd New ?").arg(first->text()),
+                                    msgbox::YesNo | msgbox::Question | msgbox::DefaultButton2, QStringLiteral("Asking"));
+      if (after_answer)
+        after_answer();
+      second->setFocus();
+    });
+    on_enter(second, QStringLiteral("TXT_SECOND_KeyPress"), [this] { ++enters_in_second; });
+    set_mode(Mode::Add);
+  }
+  QLineEdit* first;
+  QLineEdit* second;
+  std::function<void()> while_checking; // the check's work, before it asks
+  std::function<void()> after_answer;
+  std::function<void()> instead_of_asking;
+  int answer = 0;
+  int enters_in_second = 0;
+};
+
+class KeysTypedAheadOnTheDesktop : public ::testing::Test {
+protected:
+  KeysTypedAheadOnTheDesktop()
+  {
+    t.ctx.ui = make_qt_user_interface();
+    t.ui = nullptr;
+    window = new AskingWindow(t.ctx);
+    window->show();
+    window->activateWindow();
+    wait_until([&] { return has_keyboard(window); }, QStringLiteral("the window to have the keyboard"));
+    window->first->setFocus();
+  }
+  ~KeysTypedAheadOnTheDesktop() override { delete window.data(); }
+
+  TestContext t;
+  QPointer<AskingWindow> window;
+};
+
+// "G1" Enter "L1" Enter in one burst, the question coming up on the first Enter: "L1" and its
+// Enter are typed ahead of the question, and go to the second field once it is answered; only the
+// "y" typed once it is up answers it. The keys typed ahead wait in Qt's queue, however many of
+// them, or in the desktop's when typed while the check works.
+TEST_F(KeysTypedAheadOnTheDesktop, KeysTypedBeforeAQuestionGoPastItAndOnlyThoseTypedOnceItIsUpAnswerIt)
+{
+  struct Case {
+    const char* label;
+    QStringList before; // pressed before the program reads the first key
+    QString checking;   // typed while the check works, before it asks
+  } const cases[] = {
+    {"all typed before the program read the first", keys_of(QStringLiteral("G1\nL1\n")), {}},
+    {"typed while the check worked", keys_of(QStringLiteral("G1\n")), QStringLiteral("L1\n")},
+    // Some 300 key events waiting at once behind the Enter that asks, "L1" the first of them.
+    {"a long burst typed ahead",
+     keys_of(QStringLiteral("G1\nL1")) + QStringList(150, QStringLiteral("End")) + keys_of(QStringLiteral("\n")),
+     {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    window->first->clear();
+    window->second->clear();
+    window->first->setFocus();
+    window->enters_in_second = 0;
+    window->while_checking = [&] {
+      if (!c.checking.isEmpty())
+        type_on_desktop(c.checking);
+    };
+    DesktopSteps steps;
+    steps.then(
+      QStringLiteral("the question with the keyboard"),
+      [] { return question_with_keyboard(QStringLiteral("Add New")) != nullptr; },
+      [] { press_on_desktop({QStringLiteral("y")}); });
+    press_on_desktop(c.before);
+    EXPECT_TRUE(wait_until([&] { return steps.done() && window->enters_in_second == 1; },
+                           QStringLiteral("the question answered and the keys typed ahead in the second field")))
+      << "waiting for " << steps.waiting_for().toStdString();
+    EXPECT_EQ(window->answer, msgbox::Yes) << "the key typed once the question was up";
+    EXPECT_EQ(window->first->text(), QStringLiteral("G1"));
+    EXPECT_EQ(window->second->text(), QStringLiteral("L1")) << "the keys typed ahead of the question";
+  }
+}
+
+// A modal window shown for the user to go on in (as the password change after the sign-in): the
+// keys typed before it came up are its own.
+TEST_F(KeysTypedAheadOnTheDesktop, AModalWindowShownToGoOnInTakesTheKeysTypedBeforeIt)
+{
+  QWidget next(window, Qt::Window);
+  auto* next_field = new QLineEdit(&next);
+  (new QVBoxLayout(&next))->addWidget(next_field);
+  next.setWindowModality(Qt::ApplicationModal);
+  window->instead_of_asking = [&] {
+    next.show();
+    next.activateWindow();
+    next_field->setFocus();
+  };
+  type_on_desktop(QStringLiteral("A\n42"));
+  EXPECT_TRUE(
+    wait_until([&] { return next_field->text() == QStringLiteral("42"); }, QStringLiteral("42 in the next window")));
+  EXPECT_EQ(window->first->text(), QStringLiteral("A"));
+}
+
+} // namespace
+
+namespace {
+
+// The desktop asks another window of the program to close in the burst that brings a question up,
+// and that window is gone by the time the question is answered: the close reaches nothing, never
+// the window with the keyboard.
+TEST_F(KeysTypedAheadOnTheDesktop, ACloseOfAWindowGoneMeanwhileNeverReachesTheWindowWithTheKeyboard)
+{
+  QPointer<QWidget> other = new QWidget(nullptr, Qt::Window);
+  other->resize(200, 100);
+  other->show();
+  window->activateWindow();
+  ASSERT_TRUE(wait_until([&] { return other->windowHandle()->isExposed() && has_keyboard(window); },
+                         QStringLiteral("the window with the keyboard beside the other")));
+  window->first->setFocus();
+  const CloseCount count(window);
+  DesktopSteps steps;
+  steps.then(
+    QStringLiteral("the question with the keyboard"),
+    [] { return question_with_keyboard(QStringLiteral("Add New")) != nullptr; },
+    [&] {
+      delete other.data();
+      press_on_desktop({QStringLiteral("n")});
+    });
+  press_on_desktop({QStringLiteral("A"), QStringLiteral("Return")});
+  ask_close_on_desktop(other);
+  EXPECT_TRUE(wait_until([&] { return steps.done() && (!window || window->second->hasFocus()); },
+                         QStringLiteral("the question answered")));
+  ASSERT_FALSE(window.isNull()) << "the window with the keyboard was closed";
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(count.closes, 0);
+  EXPECT_EQ(window->answer, msgbox::No);
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+#include "desktop_keys.h"
+
+#include "employees/employee_window_test.h"
+#include "employees/windows/frm_employee_master.h"
+#include "payroll/payroll_windows_fixture.h"
+#include "payroll/windows/frm_salary_structure.h"
+#include "signin/password_hash.h"
+#include "signin/windows/frm_login.h"
+#include "signin/windows/frm_login_password.h"
+#include "signin_fixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+// A clerk's bursts through the windows where the program asks in the middle of typing, pressed on
+// a real desktop: the keys typed ahead of each question reach the fields they were typed for, and
+// only those typed once a question is up answer it.
+
+namespace {
+
+class SignInBurst : public SignInWorkstation {
+protected:
+  SignInBurst()
+  {
+    ask_on_the_desktop(ctx());
+    t.ui = nullptr;
+  }
+};
+
+// The sign-in and the forced password change typed in one burst: the password change window takes
+// the keys typed for it before it came up; the notice that the password has expired, up over it,
+// takes only the Enter typed once it shows. Then the user signs in with the new password.
+TEST_F(SignInBurst, TheSignInAndTheForcedPasswordChangeTypedInOneBurst)
+{
+  add_user(QStringLiteral("CLERK"), QStringLiteral("pw1"), {QStringLiteral("Change Login Password")});
+  company_sql(QStringLiteral("UPDATE security SET lpd = $1"), {Value(t.clock->today().addDays(-40))});
+  const QuestionsSeen seen;
+  ASSERT_TRUE(choose_company(QStringLiteral("Alpha Payroll")));
+  FRM_LOGIN& w = login();
+  ASSERT_TRUE(wait_until([&] { return has_keyboard(&w) && focused() == w.DTP_WRKDT; }, QStringLiteral("the work date")));
+  DesktopSteps steps;
+  steps
+    .then(
+      QStringLiteral("the notice of the expired password"),
+      [] { return question_with_keyboard(QStringLiteral("Your Password has expired")) != nullptr; },
+      [] { press_on_desktop({QStringLiteral("Return")}); })
+    .then(
+      QStringLiteral("the notice of the change"),
+      [] { return question_with_keyboard(QStringLiteral("Password changed")) != nullptr; },
+      [] { press_on_desktop({QStringLiteral("Return")}); });
+  // Work date, user name (the only user, offered), password; then the password change window.
+  type_on_desktop(QStringLiteral("\n\npw1\npw1\nnew1\nnew1\n\n"));
+  ASSERT_TRUE(wait_until([&] { return steps.done() && has_keyboard(&w) && focused() == w.TXT_PASSWORD; },
+                         QStringLiteral("the sign-in again after the change")))
+    << "waiting for " << steps.waiting_for().toStdString() << "; seen: " << seen.texts().join(u'|').toStdString();
+  const db::Result rows = company_sql(QStringLiteral("SELECT password FROM security WHERE username = 'CLERK'"));
+  EXPECT_TRUE(password_matches(rows.text(0, 0), QStringLiteral("NEW1"))) << "the new password is kept";
+  type_on_desktop(QStringLiteral("new1\n"));
+  EXPECT_TRUE(wait_until([&] { return w.main_window() != nullptr; }, QStringLiteral("the main window")));
+  // The password change window and the two notices; never "Invalid Password" or "Password Mismatch".
+  EXPECT_EQ(seen.texts().size(), 3) << seen.texts().join(u'|').toStdString();
+}
+
+class EmployeeMasterBurst : public EmployeeWindowTest {
+protected:
+  EmployeeMasterBurst()
+  {
+    ask_on_the_desktop(ctx());
+    c.ui = nullptr;
+  }
+};
+
+// "G1" Enter "L2" Enter at a burst's pace through Grade and Level: "Add New ?" comes up for G1
+// as Grade is left, and takes only the "y" typed once it shows; "L2" and its Enter, typed ahead
+// of it, reach Level.
+TEST_F(EmployeeMasterBurst, KeysTypedAheadOfAddNewReachTheNextField)
+{
+  conn().exec(QStringLiteral("INSERT INTO parameter (type, code, description) VALUES ('J', 1, 'L1'), ('J', 2, 'L2')"));
+  auto* w = open<FRM_EMPLOYEE_MASTER>(QStringLiteral("MENU_EMPLOYEE_MASTER"));
+  ASSERT_NE(w, nullptr);
+  add_on_to_grade(w);
+  ASSERT_TRUE(
+    wait_until([&] { return has_keyboard(&main_window()) && focused() == w->combo(QStringLiteral("CMB_Status_5")); },
+               QStringLiteral("Grade with the keyboard")));
+  const QuestionsSeen seen;
+  DesktopSteps steps;
+  steps.then(
+    QStringLiteral("Add New ?"), [] { return question_with_keyboard(QStringLiteral("Add New")) != nullptr; },
+    [] { press_on_desktop({QStringLiteral("y")}); });
+  type_on_desktop(QStringLiteral("G1\nL2\n"));
+  EXPECT_TRUE(wait_until([&] { return steps.done() && focused() == w->combo(QStringLiteral("CMB_Status_3")); },
+                         QStringLiteral("the field after Level")))
+    << "waiting for " << steps.waiting_for().toStdString() << "; seen: " << seen.texts().join(u'|').toStdString();
+  EXPECT_EQ(w->combo(QStringLiteral("CMB_Status_5"))->currentText(), QStringLiteral("G1"));
+  EXPECT_EQ(w->combo(QStringLiteral("CMB_Status_6"))->currentText(), QStringLiteral("L2")) << "the keys typed ahead";
+  ASSERT_EQ(seen.texts().size(), 1) << seen.texts().join(u'|').toStdString();
+  EXPECT_TRUE(seen.texts().first().contains(QStringLiteral("Add New"))) << "no \"Invalid Selection\"";
+  screenshot(QStringLiteral("desktop_employee_master_add_new_burst"));
+}
+
+class SalaryStructureBurst : public PayrollWindowTest {
+protected:
+  SalaryStructureBurst()
+  {
+    ask_on_the_desktop(ctx());
+    c.ui = nullptr;
+  }
+};
+
+// "Apply Store Procedure For" comes up as the focus enters the procedure's field: the formula typed
+// ahead of it reaches the formula field, where answering N/A leaves the focus.
+TEST_F(SalaryStructureBurst, TheFormulaTypedAheadOfTheQuestionAsTheFieldIsReachedReachesTheFormula)
+{
+  auto* w = open<FRM_SALARY_STRUCTURE>(QStringLiteral("MENU_SALARY_STRUCTURE"));
+  ASSERT_NE(w, nullptr);
+  QTest::mouseClick(w->BTN_Add, Qt::LeftButton);
+  settle();
+  w->CMB_TYPE->setCurrentText(QStringLiteral("Allowance"));
+  w->TXT_DESCRIPTION->setText(QStringLiteral("DA"));
+  w->TXT_COL_NAME->setText(QStringLiteral("DA PAY"));
+  QTest::mouseClick(w->CHK_VARIABLE, Qt::LeftButton);
+  w->CMB_SALARY_HEAD[0]->setFocus(Qt::TabFocusReason);
+  settle();
+  ASSERT_TRUE(wait_until([&] { return has_keyboard(&main_window()) && focused() == w->CMB_SALARY_HEAD[0]; },
+                         QStringLiteral("the payable account with the keyboard")));
+  const QuestionsSeen seen;
+  DesktopSteps steps;
+  steps.then(
+    QStringLiteral("Apply Store Procedure For"),
+    [] { return question_with_keyboard(QStringLiteral("Apply Store Procedure For")) != nullptr; },
+    [] { press_on_desktop({QStringLiteral("space")}); }); // the first choice, N/A, has the focus
+  type_on_desktop(QStringLiteral("\nBASIC * 0.5"));
+  EXPECT_TRUE(wait_until([&] { return steps.done() && w->TXT_CALCVAL->text() == QStringLiteral("BASIC * 0.5"); },
+                         QStringLiteral("the formula in its field")))
+    << "waiting for " << steps.waiting_for().toStdString() << "; formula: " << w->TXT_CALCVAL->text().toStdString()
+    << "; procedure: " << w->TXT_QUERY->text().toStdString();
+  EXPECT_EQ(w->TXT_QUERY->text(), QString());
+  EXPECT_EQ(focused(), w->TXT_CALCVAL);
+  EXPECT_EQ(seen.texts().size(), 1) << seen.texts().join(u'|').toStdString();
+  screenshot(QStringLiteral("desktop_salary_structure_formula_typed_ahead"));
+}
+
+} // namespace
