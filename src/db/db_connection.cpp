@@ -296,6 +296,12 @@ Connection Connection::unopened_copy() const
   return other;
 }
 
+bool Connection::same_login(const Connection& other) const
+{
+  return data_source_name_ == other.data_source_name_ && source_ == other.source_ && user_ == other.user_
+         && password_ == other.password_;
+}
+
 std::shared_ptr<WaitCancel> Connection::wait_cancel()
 {
   if (!wait_cancel_) {

@@ -149,6 +149,8 @@ public:
   Connection another() const;
   // The same, not open yet: its reopen() opens it, on whatever thread, while this one goes on.
   Connection unopened_copy() const;
+  // True when `other` opens (or would open) the same data source with the same login and options.
+  bool same_login(const Connection& other) const;
   void close();
   bool is_open() const;
   // True from a successful open until close(), also when the session has been lost meanwhile: the

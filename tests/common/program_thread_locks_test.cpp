@@ -77,6 +77,9 @@ TEST(ProgramThreadLocks, AHandlerThatWouldWaitForALockIsRefusedAndAToolsWorkIsNo
   db::ProgramThreadRule noting = db::program_thread_rule();
   ASSERT_NE(noting.delivering, nullptr) << "the test program refuses no lock waits";
   noting.fault = &note_refused;
+  // The refusal of lock waits alone: the read-only mode of the program's thread, which refuses a
+  // row locked before it is sent (SQLSTATE 25006), has tests of its own.
+  noting.reads_only = false;
   const db::ProgramThreadRule rule = db::install_program_thread_rule(noting);
   for (const auto& k : cases) {
     SCOPED_TRACE(k.label);
