@@ -12,6 +12,14 @@ QString another_workstation_message(const QString& what)
   return QStringLiteral("Another workstation is using %1. Nothing was changed: try again when it has finished.").arg(what);
 }
 
+QString kept_out_message(const QString& doing)
+{
+  return QStringLiteral("Another workstation is at work on what the program needed while %1 (it is changing those "
+                        "tables, or holds their rows), and did not finish within the wait: try again when it has "
+                        "finished.")
+    .arg(doing);
+}
+
 QString server_shortage_message(const db::Error& e)
 {
   if (e.sqlstate() == QLatin1String("53200"))

@@ -15,6 +15,11 @@ bool held_by_another_workstation(const db::Error& e);
 // "Another workstation is using <what>. Nothing was changed: try again when it has finished."
 QString another_workstation_message(const QString& what);
 
+// What the user is told when work that did not wait longer than its lock wait (a read of a window on
+// the program's thread, whose wait is short) met another workstation's work: its change of a
+// table's layout, or rows it holds. `doing` as for connection_lost_message.
+QString kept_out_message(const QString& doing);
+
 // What the user is told when the server itself could not go on: it ran short of what all its
 // sessions share (its table of locks full, SQLSTATE 53200, "out of shared memory"; its disk or
 // memory, class 53), an administrator stopped the work (class 57), or its own system failed (class

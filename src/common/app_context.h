@@ -28,6 +28,7 @@ struct ConnInfo {
 };
 
 class WorkerRun; // common/worker_context.h
+class SystemLogWriter; // common/system_log_writer.h
 
 // The connection lamp of the sign-in window: its tool tip names the server's place, its picture
 // number is one of 201 to 205 (0 when cleared).
@@ -100,6 +101,9 @@ struct AppContext {
   // on the workstation, whose waits ask the user.
   std::shared_ptr<WorkerRun> run;
   QStringList notices_given; // notices that are shown once per run (a missing letterhead ...)
+  // The writer of the program's own log rows (common/system_log_writer.h), made at its first row on
+  // the program's thread. Last, so that it writes out what is queued while the rest still stands.
+  std::shared_ptr<SystemLogWriter> system_log_writer;
 
   // The connection a caller label names: "PRE..." the company list, anything else the company.
   db::Connection& connection_for(const QString& caller_label);

@@ -58,6 +58,8 @@ ErrorInfo error_info(const std::exception_ptr& error);
 
 // Reports the error: passes over 20 and 94, shows 1004, 22021 and 20520 with their own messages,
 // reconnects and requeries the given recordset on -2147467259, and shows and logs any other. A
+// lock wait run out or a deadlock broken (SQLSTATE 55P03, 40P01) is told in words
+// (kept_out_message, naming `doing`) and not logged, being another workstation's work. A
 // lost connection, no fault of the program, is told in words (connection_lost_message, naming
 // `doing`, "working" when empty), so that the user learns that the work did not reach the database,
 // and logged on a fresh connection; the given recordset is then read again on it. Never throws.

@@ -3,6 +3,7 @@
 #include "common/dates.h"
 #include "common/query_executor.h"
 #include "common/sql_dialect.h"
+#include "common/system_log_writer.h"
 #include "common/value_format.h"
 
 #include <QMap>
@@ -65,11 +66,12 @@ void save(AppContext& ctx, Recordset& rs)
 
 } // namespace
 
-void SYSTEM_LOG_ENTRY(AppContext& ctx, const QString& action, const QString& user_name, const QString& stamp,
-                      const QString& sign_out, const QString& tag)
+namespace {
+
+// The sign-in row's change for the action, on the writer's context (or a worker's).
+void write_sign_in_entry(AppContext& ctx, const QString& action, const QString& user_name, const QString& stamp,
+                         const QString& sign_out, const QString& tag)
 {
-  if (ctx.APP_NAME.isEmpty())
-    return;
   if (action == QLatin1String("NEW")) {
     insert_row(ctx, user_name, stamp, QString(), tag);
     return;
@@ -78,15 +80,9 @@ void SYSTEM_LOG_ENTRY(AppContext& ctx, const QString& action, const QString& use
     insert_row(ctx, user_name, QStringLiteral("WARNING IGNORED"), stamp, tag);
     return;
   }
-  const bool add = action == QLatin1String("ADD");
-  const bool remove = action == QLatin1String("REMOVE");
-  const bool end = action == QLatin1String("END");
-  if (!add && !remove && !end)
-    return;
-
   Recordset rs;
   const bool found = open_sign_in_row(ctx, rs, user_name, stamp) && !rs.eof();
-  if (add) {
+  if (action == QLatin1String("ADD")) {
     const QString emodule = found ? rs.Fields(QStringLiteral("EMODULE")).toString() : QString();
     if (emodule.size() > kSystemLogWarnLength)
       ctx.ui->message_box(
@@ -98,19 +94,37 @@ void SYSTEM_LOG_ENTRY(AppContext& ctx, const QString& action, const QString& use
       rs.SetField(QStringLiteral("EMODULE"), Value(trimmed_right(emodule) + tag + u'.'));
       save(ctx, rs);
     }
-    if (++ctx.open_window_count == 1)
-      set_pic_login(ctx, false);
     return;
   }
   if (found) {
     const QString smodule = rs.Fields(QStringLiteral("SMODULE")).toString();
-    if (end)
+    if (action == QLatin1String("END"))
       rs.SetField(QStringLiteral("LO"), Value(sign_out));
     if (smodule.contains(tag + u'.'))
       rs.SetField(QStringLiteral("SMODULE"), Value(without_first(smodule, tag)));
     if (rs.EditMode() != ado::EditNone)
       save(ctx, rs);
   }
+}
+
+} // namespace
+
+void SYSTEM_LOG_ENTRY(AppContext& ctx, const QString& action, const QString& user_name, const QString& stamp,
+                      const QString& sign_out, const QString& tag)
+{
+  if (ctx.APP_NAME.isEmpty())
+    return;
+  const bool add = action == QLatin1String("ADD");
+  const bool remove = action == QLatin1String("REMOVE");
+  if (!add && !remove && action != QLatin1String("END") && action != QLatin1String("NEW")
+      && action != QLatin1String("OTHER"))
+    return;
+  write_program_log(ctx, [action, user_name, stamp, sign_out, tag](AppContext& own) {
+    write_sign_in_entry(own, action, user_name, stamp, sign_out, tag);
+  });
+  // The windows open are counted here, as they open and close, whenever their rows are written.
+  if (add && ++ctx.open_window_count == 1)
+    set_pic_login(ctx, false);
   if (remove && --ctx.open_window_count == 0)
     set_pic_login(ctx, true);
 }

@@ -9,6 +9,8 @@
 
 // Actions "NEW", "ADD", "REMOVE", "END", "OTHER"; anything else does nothing, as does every action
 // while APP_NAME is empty. A failing statement is reported in the log of skipped work, never thrown.
+// On the program's thread the row is queued for the program's log writer (common/system_log_writer.h),
+// which writes the rows in order on a connection of its own; the windows open are counted at once.
 void SYSTEM_LOG_ENTRY(AppContext& ctx, const QString& action, const QString& user_name, const QString& stamp,
                       const QString& sign_out, const QString& tag);
 

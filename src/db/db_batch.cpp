@@ -188,7 +188,7 @@ public:
   PipelinedStatements& operator=(const PipelinedStatements&) = delete;
 
   // Refuses a connection that is not open, telling a lost session as lost before pipeline mode
-  // is entered on it.
+  // is entered on it, and puts the session in the mode of the calling thread.
   static void check_open(Connection& c, const QString& first)
   {
     if (!c.conn_)
@@ -196,6 +196,7 @@ public:
     if (!c.is_open())
       throw c.error_of(nullptr, first);
     c.refuse_if_pipelined(first);
+    c.suit_session_to_thread();
   }
 
   // Counts the round trip (unless `counted` is left to the caller), letting go of the connection's

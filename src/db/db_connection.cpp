@@ -2,6 +2,7 @@
 
 #include "db/bound_parameters.h"
 #include "db/lock_waits.h"
+#include "db/program_thread.h"
 #include "db/wait_cancel.h"
 
 #include <libpq-fe.h>
@@ -181,6 +182,12 @@ Connection& Connection::operator=(Connection&& other) noexcept
     statements_prepared_ = other.statements_prepared_;
     begin_pending_ = std::exchange(other.begin_pending_, false);
     session_lost_ = std::exchange(other.session_lost_, false);
+    began_delivering_ = std::exchange(other.began_delivering_, false);
+    if (std::exchange(other.used_on_program_thread_, false)) {
+      forget_used_on_program_thread(other);
+      note_used_on_program_thread(*this);
+      used_on_program_thread_ = true;
+    }
   }
   return *this;
 }
@@ -289,6 +296,12 @@ Connection Connection::unopened_copy() const
   return other;
 }
 
+bool Connection::same_login(const Connection& other) const
+{
+  return data_source_name_ == other.data_source_name_ && source_ == other.source_ && user_ == other.user_
+         && password_ == other.password_;
+}
+
 std::shared_ptr<WaitCancel> Connection::wait_cancel()
 {
   if (!wait_cancel_) {
@@ -307,6 +320,8 @@ void Connection::close()
     PQfinish(conn_);
     conn_ = nullptr;
   }
+  if (std::exchange(used_on_program_thread_, false))
+    forget_used_on_program_thread(*this);
   // Prepared statements live and die with their session, as does a transaction.
   prepared_.clear();
   begin_pending_ = false;
@@ -371,6 +386,10 @@ Error Connection::error_of(pg_result* res, const QString& sql)
     message = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
   const bool lost = session_ended(res, sqlstate);
   PQclear(res);
+  if (sqlstate == QLatin1String("25006") && reads_only_here())
+    program_thread_fault(QStringLiteral("a statement that writes or changes the layout was sent on the program's "
+                                        "thread while it delivered an event (it goes through run_tool): ")
+                         + sql.left(300));
   // Known lost, it stays so until it is opened again, whatever libpq still says of it.
   session_lost_ = session_lost_ || lost;
   if (sqlstate.isEmpty())
@@ -388,6 +407,7 @@ Result Connection::exec(const QString& sql, const QList<Value>& params)
     throw Error(QStringLiteral("08003"), QStringLiteral("The connection is not open"), sql, true);
   refuse_if_pipelined(sql);
   refuse_if_lock_wait(sql);
+  suit_session_to_thread();
   if (begin_pending_) {
     begin_pending_ = false;
     exec(QStringLiteral("BEGIN"));
@@ -412,6 +432,74 @@ Result Connection::exec(const QString& sql, const QList<Value>& params)
 void Connection::exec_script(const QString& sql)
 {
   exec(sql);
+}
+
+void Connection::set_fault_hook(std::function<void(const QString& sql)> hook)
+{
+  if (!hook) {
+    fault_hook_ = nullptr;
+    return;
+  }
+  fault_hook_ = [hook = std::move(hook)](const QString& sql) {
+    const OutsideTheProgram outside;
+    hook(sql);
+  };
+}
+
+namespace {
+
+// The session's settings on the program's thread while it delivers an event, and as they were
+// before (the lock wait the data source gave, or one a caller set since).
+const char* const kProgramThreadMode = "SELECT set_config('brim.usual_lock_timeout', current_setting('lock_timeout'), "
+                                       "false); SET default_transaction_read_only = on";
+const char* const kUsualMode = "SELECT set_config('lock_timeout', coalesce(current_setting('brim.usual_lock_timeout', "
+                               "true), current_setting('lock_timeout')), false); "
+                               "SET default_transaction_read_only = off";
+
+} // namespace
+
+void Connection::suit_session_to_thread()
+{
+  const bool delivering = delivering_on_program_thread();
+  if (delivering && !used_on_program_thread_) {
+    note_used_on_program_thread(*this);
+    used_on_program_thread_ = true;
+  }
+  if (PQtransactionStatus(conn_) == PQTRANS_IDLE && !begin_pending_)
+    began_delivering_ = delivering;
+  const bool wanted = delivering && reads_only_here();
+  const char* mode = PQparameterStatus(conn_, "default_transaction_read_only");
+  const bool read_only = mode && qstrcmp(mode, "on") == 0;
+  if (read_only == wanted)
+    return;
+  switch (PQtransactionStatus(conn_)) {
+  case PQTRANS_IDLE:
+    set_session(
+      wanted ? (QByteArray(kProgramThreadMode) + "; SET lock_timeout = '" + kProgramThreadLockWait.toLatin1() + '\'')
+                 .constData()
+             : kUsualMode);
+    break;
+  case PQTRANS_INTRANS:
+    // A transaction begun outside the event (by a test's own steps) is made read-only for the rest
+    // of it; one begun there stays read-only to its end.
+    if (wanted)
+      set_session(
+        ("SET transaction_read_only = on; SET LOCAL lock_timeout = '" + kProgramThreadLockWait.toLatin1() + '\'')
+          .constData());
+    break;
+  default:
+    break;
+  }
+}
+
+void Connection::set_session(const char* settings)
+{
+  ++round_trips_;
+  PGresult* res = PQexec(conn_, settings);
+  const ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
+  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+    raise(res, QString::fromLatin1(settings));
+  PQclear(res);
 }
 
 QString Connection::server_version() const
@@ -464,6 +552,8 @@ const QString kSavepoint = QStringLiteral("brim_nested");
 
 Transaction::Transaction(Connection& conn, Begin begin) : conn_(conn), nested_(conn.in_transaction())
 {
+  if (!nested_)
+    conn_.began_delivering_ = delivering_on_program_thread();
   if (nested_)
     conn_.exec(QStringLiteral("SAVEPOINT ") + kSavepoint);
   else if (begin == Begin::at_once)

@@ -149,6 +149,8 @@ public:
   Connection another() const;
   // The same, not open yet: its reopen() opens it, on whatever thread, while this one goes on.
   Connection unopened_copy() const;
+  // True when `other` opens (or would open) the same data source with the same login and options.
+  bool same_login(const Connection& other) const;
   void close();
   bool is_open() const;
   // True from a successful open until close(), also when the session has been lost meanwhile: the
@@ -159,6 +161,9 @@ public:
   bool in_transaction() const;
   // True inside a transaction block that has failed and waits for its rollback.
   bool transaction_failed() const;
+  // True inside a transaction begun on the program's thread while it delivered an event
+  // (db/program_thread.h).
+  bool in_program_thread_transaction() const { return began_delivering_ && in_transaction(); }
 
   // Runs one statement, with $1... parameters when given. Throws Error.
   Result exec(const QString& sql, const QList<Value>& params = {});
@@ -196,8 +201,10 @@ public:
   // Cancel, db/wait_cancel.h); it follows the connection through every reopen.
   std::shared_ptr<WaitCancel> wait_cancel();
 
-  // For tests: a hook run before every statement, which may throw to simulate a failure.
-  void set_fault_hook(std::function<void(const QString& sql)> hook) { fault_hook_ = std::move(hook); }
+  // For tests: a hook run before every statement, which may throw to simulate a failure. It stands
+  // for the world around the program (another workstation changing a row meanwhile, say): what it
+  // does is not the program's (db::OutsideTheProgram).
+  void set_fault_hook(std::function<void(const QString& sql)> hook);
   const std::function<void(const QString& sql)>& fault_hook() const { return fault_hook_; }
 
 private:
@@ -230,6 +237,16 @@ private:
   const PipelinedStatements* pipelined_ = nullptr;
   // Refuses a statement while a stream's are still out: its answer would be read as theirs.
   void refuse_if_pipelined(const QString& sql) const;
+  // Puts the session in the mode of the thread that sends its next statement (db/program_thread.h):
+  // read-only with the short lock wait on the program's thread while it delivers an event, as
+  // opened elsewhere. Called before a statement is sent, outside a pipeline.
+  void suit_session_to_thread();
+  // Runs settings of the session, in a round trip of their own.
+  void set_session(const char* settings);
+  // Noted among the connections the program's thread used (db/program_thread.h).
+  bool used_on_program_thread_ = false;
+  // The transaction open, or the next one begun, began while the program's thread delivered an event.
+  bool began_delivering_ = false;
   friend class Transaction;
   friend class PipelinedStatements;
   friend class TransactionQueue;

@@ -1,21 +1,10 @@
 #include "db/lock_waits.h"
 
+#include "db/program_thread.h"
+
 #include <QRegularExpression>
 
-#include <atomic>
-
 namespace db {
-namespace {
-
-std::atomic<bool (*)()> refused_here{nullptr};
-std::atomic<void (*)(const QString&)> fault{nullptr};
-
-} // namespace
-
-LockWaitRule refuse_lock_waits(LockWaitRule rule)
-{
-  return {refused_here.exchange(rule.refused_here), fault.exchange(rule.fault)};
-}
 
 bool may_wait_for_lock(const QString& sql)
 {
@@ -44,11 +33,9 @@ LockWaitRefused::LockWaitRefused(const QString& statement)
 
 void refuse_if_lock_wait(const QString& sql)
 {
-  bool (*refused)() = refused_here.load();
-  if (!refused || !refused() || !may_wait_for_lock(sql))
+  if (!delivering_on_program_thread() || !may_wait_for_lock(sql))
     return;
-  if (void (*told)(const QString&) = fault.load())
-    told(sql);
+  program_thread_fault(QStringLiteral("a lock that may wait was asked for on the program's thread: ") + sql);
   throw LockWaitRefused(sql);
 }
 

@@ -12,22 +12,13 @@ namespace db {
 // keeps the lock, up to the session's lock wait: on the thread that runs the program's windows
 // nothing would paint or take a key meanwhile. Such work runs through run_tool, on a thread of its
 // own; locks taken without waiting (LockSet::statement_without_waiting, try_lock_for_transaction,
-// SessionLock::WithoutWaiting) are fine anywhere.
+// SessionLock::WithoutWaiting) are fine anywhere the program may take a lock.
 //
-// The lock layer knows no windows: the program (and every test program) installs, as it starts,
-// the rule that says which threads are refused, and every connection asks it before it sends a
-// statement that may wait. A statement refused so is a fault of the program, never the user's:
-// `fault` is told of it (a test program fails the test under way) and LockWaitRefused is thrown,
-// with nothing sent.
-struct LockWaitRule {
-  // True when the calling thread may not wait for a lock now.
-  bool (*refused_here)() = nullptr;
-  // Told of each statement refused, before it is thrown.
-  void (*fault)(const QString& statement) = nullptr;
-};
-
-// Installs the rule, in place of the one before it, which it returns.
-LockWaitRule refuse_lock_waits(LockWaitRule rule);
+// Every connection asks, before it sends a statement that may wait, whether the calling thread is
+// the program's delivering an event (db/program_thread.h). A statement refused so is a fault of the
+// program, never the user's: the rule's fault is told of it (a test program fails the test under
+// way) and LockWaitRefused is thrown, with nothing sent. (The rule's read-only mode refuses more,
+// on the server; the advisory locks, which a read-only transaction may take, are refused here.)
 
 // True when the statement may wait for a lock another session holds.
 bool may_wait_for_lock(const QString& sql);

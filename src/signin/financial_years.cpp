@@ -1,6 +1,7 @@
 #include "signin/financial_years.h"
 
 #include "common/app_context.h"
+#include "common/system_log_writer.h"
 #include "common/texts.h"
 #include "db/catalog.h"
 #include "schema/data_names.h"
@@ -131,6 +132,9 @@ QDate checked_work_date(const QDate& typed, const FinancialYear& year, const QDa
 
 bool YEAR_CHANGE_BLOCKED(AppContext& ctx)
 {
+  // The sign-in row is this program's own: it is read once the rows queued for it are written (the
+  // windows opened and closed so far).
+  flush_system_log(ctx);
   const db::Result r = ctx.CS_BRIMVALETTA.exec(
     QStringLiteral("SELECT smodule FROM system_log WHERE suser = $1 AND dsn = $2 AND li = $3 ORDER BY rowpos"),
     {Value(ctx.DCMB_USERNAME), Value(ctx.COMPANY_DSN), Value(ctx.mLITM)});
@@ -151,18 +155,26 @@ void change_financial_year(AppContext& ctx, const FinancialYear& year)
 
 void create_financial_year(AppContext& ctx, const FinancialYear& year, const QDate& work_date)
 {
+  write_financial_year(ctx, year, work_date);
+  take_financial_year(ctx, year, work_date);
+}
+
+void write_financial_year(AppContext& ctx, const FinancialYear& year, const QDate& work_date)
+{
   db::Connection& conn = ctx.CS_BRIMVALETTA;
   const FinancialYear current{ctx.YEAR_FROM, ctx.YEAR_TO};
-  {
-    db::Transaction tx(conn);
-    add_group_columns(conn, year, current);
-    copy_stock_tables(ctx, year);
-    conn.exec(QStringLiteral("INSERT INTO financial_year (company, year_from, year_to) VALUES ($1, $2, $3)"),
-              {Value(ctx.mCOMPANY_NUMBER), Value(year.from), Value(year.to)});
-    conn.exec(QStringLiteral("UPDATE brimvaletta SET year_from = $2, year_to = $3, work_date = $4 WHERE company = $1"),
-              {Value(ctx.mCOMPANY_NUMBER), Value(year.from), Value(year.to), Value(work_date)});
-    tx.commit();
-  }
+  db::Transaction tx(conn);
+  add_group_columns(conn, year, current);
+  copy_stock_tables(ctx, year);
+  conn.exec(QStringLiteral("INSERT INTO financial_year (company, year_from, year_to) VALUES ($1, $2, $3)"),
+            {Value(ctx.mCOMPANY_NUMBER), Value(year.from), Value(year.to)});
+  conn.exec(QStringLiteral("UPDATE brimvaletta SET year_from = $2, year_to = $3, work_date = $4 WHERE company = $1"),
+            {Value(ctx.mCOMPANY_NUMBER), Value(year.from), Value(year.to), Value(work_date)});
+  tx.commit();
+}
+
+void take_financial_year(AppContext& ctx, const FinancialYear& year, const QDate& work_date)
+{
   if (ctx.RS_BRIMVALETTA.is_open())
     ctx.RS_BRIMVALETTA.Requery();
   change_financial_year(ctx, year);

@@ -51,3 +51,7 @@ void change_financial_year(AppContext& ctx, const FinancialYear& year);
 // company), the FINANCIAL_YEAR row and the company row's year and work date. Then the sign-in
 // takes the new year and the work date. Throws db::Error (nothing written) when a statement fails.
 void create_financial_year(AppContext& ctx, const FinancialYear& year, const QDate& work_date);
+// The two halves of it: what is written (a tool's work, on a connection of its own), then what the
+// sign-in takes (on the program's thread, once it is written).
+void write_financial_year(AppContext& ctx, const FinancialYear& year, const QDate& work_date);
+void take_financial_year(AppContext& ctx, const FinancialYear& year, const QDate& work_date);

@@ -33,19 +33,14 @@ bool attendance_applies(const AppContext& ctx, const Recordset& user_row)
          && user_row.HasField(QStringLiteral("ECODE"));
 }
 
-// A password kept in the clear by an older installation, or in the older hash form, is stored
-// anew the first time it is typed correctly.
-void hash_stored_password(AppContext& ctx, const QString& user_name, const QString& stored, const QString& typed)
-{
-  if (!password_needs_rehash(stored))
-    return;
-  EXECUTESQLQUERY(ctx,
-                  QStringLiteral("UPDATE security SET password = $1 WHERE company = $2 AND upper(trim(username)) = upper($3)"),
-                  nullptr, 0, QStringLiteral("Login Ok"),
-                  {Value(hash_password(typed)), Value(ctx.mCOMPANY_NUMBER), Value(user_name)});
-}
-
 } // namespace
+
+bool store_password_hash(AppContext& ctx, const StoredPassword& stored)
+{
+  return EXECUTESQLQUERY(
+    ctx, QStringLiteral("UPDATE security SET password = $1 WHERE company = $2 AND upper(trim(username)) = upper($3)"),
+    nullptr, 0, QStringLiteral("Login Ok"), {Value(stored.hash), Value(stored.company), Value(stored.user_name)});
+}
 
 bool password_aged(const QDate& changed, int valid_days, const QDate& today)
 {
@@ -53,7 +48,8 @@ bool password_aged(const QDate& changed, int valid_days, const QDate& today)
   return from.daysTo(today) > (valid_days > 0 ? valid_days : 15);
 }
 
-UserCheck check_user(AppContext& ctx, const QString& user_text, const QString& password, const SignTimeWriter& write)
+UserCheck check_user(AppContext& ctx, const QString& user_text, const QString& password, const SignTimeWriter& write,
+                     const StoredPasswordWriter& rehash)
 {
   const QString user_name = user_text.trimmed().toUpper();
   // Whatever stops the sign-in here, the user is told why.
@@ -80,7 +76,8 @@ UserCheck check_user(AppContext& ctx, const QString& user_text, const QString& p
     return UserCheck::TooManyAttempts;
   }
   ctx.DCMB_USERNAME = user_name;
-  hash_stored_password(ctx, user_name, user.Fields(QStringLiteral("PASSWORD")).toString(), password);
+  if (password_needs_rehash(user.Fields(QStringLiteral("PASSWORD")).toString()))
+    rehash(ctx, {ctx.mCOMPANY_NUMBER, user_name, hash_password(password)});
   const Value changed = user.Fields(QStringLiteral("LPD"));
   const int days = user.HasField(QStringLiteral("NXT_CHG")) ? static_cast<int>(user.Fields(QStringLiteral("NXT_CHG")).toInt()) : 0;
   // The typed password matched the stored one, so it stands for it in the blank test.

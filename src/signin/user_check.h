@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
+
 struct AppContext;
 
 // The user check of the sign-in (OK pressed) and the start of work that fills the rest of the
@@ -25,8 +27,20 @@ enum class UserCheck {
 // names compare trimmed and without regard to letter case. Every outcome but SignedIn has told the
 // user why. On success DCMB_USERNAME holds the user name, upper-cased and trimmed. The sign-in time
 // is written by `write`.
+// A password kept in the clear or in the older hash form by an older installation is stored anew,
+// hashed, the first time it is typed correctly: the user's rows of the company get `hash`.
+struct StoredPassword {
+  int company = 0;
+  QString user_name;
+  QString hash;
+};
+// Writes it on the context's connection (a tool's, from a window); true when written.
+using StoredPasswordWriter = std::function<bool(AppContext&, const StoredPassword&)>;
+bool store_password_hash(AppContext& ctx, const StoredPassword& stored);
+
 UserCheck check_user(AppContext& ctx, const QString& user_text, const QString& password,
-                     const SignTimeWriter& write = record_sign_time);
+                     const SignTimeWriter& write = record_sign_time,
+                     const StoredPasswordWriter& rehash = store_password_hash);
 
 // True when a password last changed on `changed` (invalid: never) has outlived its days (0: 15).
 bool password_aged(const QDate& changed, int valid_days, const QDate& today);

@@ -2,6 +2,7 @@
 
 #include "attendance/attendance_fixture.h"
 #include "signin/windows/mdi_start_frm.h"
+#include "support/program_thread_faults.h"
 #include "support/windows/main_window_test.h"
 
 #include <QAction>
@@ -37,7 +38,8 @@ TEST_F(CasualWorkerWindow, RecordsTheWageAndPeriodOnAPendingApplication)
   QTest::keyClicks(w->TXT_WAGE, QStringLiteral("3500"));
   EXPECT_EQ(w->TXT_WAGE->text(), QStringLiteral("350")) << "at most three characters";
   screenshot(QStringLiteral("frm_casual_worker_recruitment_terms"));
-  press_enter();
+  // The terms are written off the program's thread.
+  EXPECT_EQ(program_thread_faults([] { press_enter(); }), QStringList());
   const db::Result r = conn().exec(QStringLiteral("SELECT COALESCE(status, ''), all_remark, daily_wage, all_wef, all_wet, "
                                                   "all_euser FROM employee_leave_requisition"));
   EXPECT_EQ(r.text(0, 0), QString()) << "still pending";

@@ -4,6 +4,7 @@
 #include "pdf/pdf_checks.h"
 #include "signin/windows/mdi_start_frm.h"
 #include "support/poll_until.h"
+#include "support/program_thread_faults.h"
 #include "support/windows/main_window_test.h"
 
 #include <QAbstractButton>
@@ -79,8 +80,12 @@ TEST_F(LeaveApplicationWindow, AnEmployeeAppliesAndTheSlipIsPrinted)
   QTest::keyClicks(w->TXT_REASON, QStringLiteral("Fever"));
   EXPECT_EQ(w->DTP_DT[0]->date(), QDate(2025, 3, 3)) << "the days are put in order on leaving the second";
   screenshot(QStringLiteral("frm_employee_leave_requisition_application"));
-  QTest::mouseClick(w->BTN_SAVE, Qt::LeftButton);
-  settle();
+  // The application is saved off the program's thread.
+  EXPECT_EQ(program_thread_faults([&] {
+              QTest::mouseClick(w->BTN_SAVE, Qt::LeftButton);
+              settle();
+            }),
+            QStringList());
   const int number = static_cast<int>(conn().exec(QStringLiteral("SELECT max(rowpos) FROM employee_leave_requisition")).value(0, 0).toInt());
   EXPECT_EQ(requisition(number), QStringLiteral("E1/SL/03-05/Fever//-/"));
   EXPECT_EQ(w->TXT_APL_NO->text(), QStringLiteral("New")) << "ready for the next application";
@@ -210,10 +215,10 @@ TEST_F(LeaveApplicationWindow, EscapeInEveryFieldOfAnApplicationAsksFirst)
   EXPECT_GE(fields, 4);
 }
 
-// The server ends the workstation's session between two statements of a save, as when it is stopped
-// or restarted: the clerk is told in words that the connection to the database server was lost and
-// that nothing was saved, instead of a program error; the application stays in the window, and
-// saving it again, on a connection the program made again by itself, saves it.
+// The server ends the save's session between two statements, as when it is stopped or restarted:
+// the clerk is told in words that the connection to the database server was lost and that nothing
+// was saved, instead of a program error; the application stays in the window, and saving it again,
+// on a connection the program makes again by itself, saves it.
 TEST_F(LeaveApplicationWindow, ASaveWhoseConnectionIsLostSaysSoAndTheNextSaveSaves)
 {
   auto* w = open<FRM_EMPLOYEE_LEAVE_REQUISITION>(QStringLiteral("MENU_LEAVE_APPLICATION"));
@@ -226,28 +231,23 @@ TEST_F(LeaveApplicationWindow, ASaveWhoseConnectionIsLostSaysSoAndTheNextSaveSav
   w->DTP_DT[1]->setDate(QDate(2025, 3, 4));
   type(w->TXT_REASON, QStringLiteral("Fever"));
   db::Connection watcher = c.database.connect();
-  const Value session = conn().exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0);
+  const Value workstation = conn().exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0);
   bool ended = false;
   conn().set_fault_hook([&](const QString& sql) {
     if (ended || !sql.startsWith(QLatin1String("INSERT INTO employee_leave_requisition")))
       return;
     ended = true;
-    watcher.exec(QStringLiteral("SELECT pg_terminate_backend($1)"), {session});
-    ASSERT_TRUE(poll_until([&] {
-      return watcher
-        .exec(QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM pg_stat_activity WHERE pid = $1)"), {session})
-        .value(0, 0)
-        .toBool();
-    }));
+    // The save's own session (run_tool's), the one opened last.
+    end_newest_session(watcher, workstation);
   });
   QTest::mouseClick(w->BTN_SAVE, Qt::LeftButton);
   settle();
   conn().set_fault_hook({});
   ASSERT_TRUE(ended);
   EXPECT_EQ(c.ui->texts(),
-            QStringList{QStringLiteral("The connection to the database server was lost while working in "
-                                       "\"Leave Application Form\", and nothing of it was saved. Do it "
-                                       "again once the server answers: the program connects again by itself.")});
+            QStringList{QStringLiteral("The connection to the database server was lost while saving the "
+                                       "application, and nothing of it was saved. Do it again once the server "
+                                       "answers: the program connects again by itself.")});
   EXPECT_EQ(watcher.exec(QStringLiteral("SELECT count(*) FROM employee_leave_requisition")).text(0, 0),
             QStringLiteral("0"));
   EXPECT_EQ(w->TXT_REASON->text(), QStringLiteral("Fever")) << "the application left the window";

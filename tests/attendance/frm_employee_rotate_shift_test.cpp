@@ -2,6 +2,7 @@
 
 #include "attendance/attendance_fixture.h"
 #include "signin/windows/mdi_start_frm.h"
+#include "support/program_thread_faults.h"
 #include "support/windows/main_window_test.h"
 
 #include <QAction>
@@ -44,7 +45,8 @@ TEST_F(RotateShiftWindow, RotatesTheTickedAndPrintsTheDutySheet)
   EXPECT_TRUE(QFile::exists(c.desktop->calls[0].target));
   w->LSV_SHIFT->item(1, 0)->setCheckState(Qt::Unchecked);
   screenshot(QStringLiteral("frm_employee_rotate_shift"));
-  QTest::mouseClick(w->BTN_ROTATE, Qt::LeftButton);
+  // The shifts are rotated off the program's thread.
+  EXPECT_EQ(program_thread_faults([&] { QTest::mouseClick(w->BTN_ROTATE, Qt::LeftButton); }), QStringList());
   settle();
   EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Shift Rotation Complete")});
   EXPECT_EQ(shift_of("E1"), QStringLiteral("NIGHT ROTATE"));

@@ -7,6 +7,7 @@
 #include "signin/windows/mdi_start_frm.h"
 #include "support/lock_held_elsewhere.h"
 #include "support/result_rows.h"
+#include "support/program_thread_faults.h"
 #include "support/windows/main_window_test.h"
 
 #include <QAction>
@@ -114,7 +115,8 @@ TEST_F(LeaveMasterWindow, AddsATypeWithItsColumnAndDeletesIt)
   EXPECT_EQ(w->DBG_LM->value(0, QStringLiteral("Abriviation")).toString(), QStringLiteral("CL"));
   EXPECT_TRUE(db::catalog::has_column(conn(), kSalaryTable, QStringLiteral("cl")));
 
-  QTest::mouseClick(w->BTN_Delete, Qt::LeftButton);
+  // The deletion drops the column off the program's thread.
+  EXPECT_EQ(program_thread_faults([&] { QTest::mouseClick(w->BTN_Delete, Qt::LeftButton); }), QStringList());
   EXPECT_EQ(w->DBG_LM->row_count(), 0);
   EXPECT_TRUE(codes().isEmpty());
   EXPECT_FALSE(db::catalog::has_column(conn(), kSalaryTable, QStringLiteral("cl")));

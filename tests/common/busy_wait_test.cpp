@@ -101,6 +101,36 @@ TEST(QtUserInterface, AWaitSaysWhatIsBeingDoneOnlyOnceItHasLasted)
   EXPECT_EQ(shown_wait_window(), nullptr);
 }
 
+// The wait's window is drawn as it comes up, while the work holds the program's thread, without
+// turning the event loop: no timer, queued call or deferred deletion (another handler) runs inside
+// the wait.
+TEST(QtUserInterface, TheWaitWindowIsDrawnWithoutRunningWhatIsQueued)
+{
+  const auto ui = make_qt_user_interface(std::chrono::milliseconds(0)); // every wait has lasted
+  QObject handlers;
+  QStringList ran;
+  QMetaObject::invokeMethod(
+    &handlers, [&] { ran << QStringLiteral("queued call"); }, Qt::QueuedConnection);
+  QTimer::singleShot(0, &handlers, [&] { ran << QStringLiteral("timer"); });
+  auto* going = new QObject;
+  QObject::connect(going, &QObject::destroyed, &handlers, [&] { ran << QStringLiteral("deferred deletion"); });
+  going->deleteLater();
+  ui->wait_begins(QStringLiteral("Opening Monthly Data"));
+  QProgressDialog* window = shown_wait_window();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(ran, QStringList());
+  ui->wait_begins(QStringLiteral("Reading the month of every employee"));
+  ui->wait_ends();
+  EXPECT_EQ(ran, QStringList());
+  ui->wait_ends();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ran.size() == 3; }));
+  ran.sort();
+  EXPECT_EQ(ran,
+            (QStringList{QStringLiteral("deferred deletion"), QStringLiteral("queued call"), QStringLiteral("timer")}))
+    << "all run once the loop turns";
+}
+
 TEST(QtUserInterface, ABoxAnsweredDuringAWaitShowsTheOrdinaryPointer)
 {
   const auto ui = make_qt_user_interface();

@@ -5,6 +5,7 @@
 
 #include "db/advisory_locks.h"
 #include "db/lock_waits.h"
+#include "db/program_thread.h"
 #include "support/connected_context.h"
 
 #include <QCoreApplication>
@@ -39,9 +40,9 @@ void in_a_handler(const std::function<void()>& fn)
 // The statements refused meanwhile, told to the rule's fault in place of failing the test.
 QStringList refused;
 
-void note_refused(const QString& statement)
+void note_refused(const QString& what)
 {
-  refused << statement;
+  refused << what;
 }
 
 db::LockSet month_locks()
@@ -73,9 +74,13 @@ TEST(ProgramThreadLocks, AHandlerThatWouldWaitForALockIsRefusedAndAToolsWorkIsNo
      [](db::Connection& on) { on.exec(QStringLiteral("SELECT 1 FROM parameter FOR UPDATE NOWAIT")); }, false},
     {"a plain read", [](db::Connection& on) { on.exec(QStringLiteral("SELECT count(*) FROM parameter")); }, false},
   };
-  const db::LockWaitRule rule = db::refuse_lock_waits({});
-  ASSERT_NE(rule.refused_here, nullptr) << "the test program refuses no lock waits";
-  db::refuse_lock_waits({rule.refused_here, &note_refused});
+  db::ProgramThreadRule noting = db::program_thread_rule();
+  ASSERT_NE(noting.delivering, nullptr) << "the test program refuses no lock waits";
+  noting.fault = &note_refused;
+  // The refusal of lock waits alone: the read-only mode of the program's thread, which refuses a
+  // row locked before it is sent (SQLSTATE 25006), has tests of its own.
+  noting.reads_only = false;
+  const db::ProgramThreadRule rule = db::install_program_thread_rule(noting);
   for (const auto& k : cases) {
     SCOPED_TRACE(k.label);
     refused.clear();
@@ -109,5 +114,5 @@ TEST(ProgramThreadLocks, AHandlerThatWouldWaitForALockIsRefusedAndAToolsWorkIsNo
     EXPECT_EQ(ran, true) << "in a tool's work";
     EXPECT_EQ(refused.size(), k.waits ? 1 : 0);
   }
-  db::refuse_lock_waits(rule);
+  db::install_program_thread_rule(rule);
 }

@@ -1,8 +1,14 @@
 #include "common/system_log.h"
 
 #include "common/sql_dialect.h"
+#include "common/system_log_writer.h"
 #include "locale_machine.h"
 #include "support/connected_context.h"
+#include "support/lock_held_elsewhere.h"
+#include "support/program_thread_faults.h"
+
+#include <QCoreApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +22,7 @@ protected:
   }
   QStringList row(const char* columns)
   {
+    flush_system_log(c.ctx);
     const db::Result r = c.ctx.CS_BRIMVALETTA.exec(QStringLiteral("SELECT %1 FROM system_log ORDER BY rowpos")
                                                      .arg(QString::fromLatin1(columns)));
     QStringList rows;
@@ -71,8 +78,10 @@ TEST_F(SystemLogTest, OtherActionsAndAnUnsetApplicationDoNothingOrTheirOwnRow)
 TEST_F(SystemLogTest, WarnsWhenTheLogOfOpenedWindowsIsFull)
 {
   entry("NEW", QStringLiteral("MAIN MENU"));
+  flush_system_log(c.ctx);
   c.ctx.CS_BRIMVALETTA.exec(QStringLiteral("UPDATE system_log SET emodule = repeat('x', 6961)"));
   entry("ADD", QStringLiteral("SAL STRU"));
+  flush_system_log(c.ctx);
   EXPECT_EQ(c.ui->texts(),
             QStringList{QStringLiteral("Warning. System Log is Out of space. Please close all Options & Login again.")});
   EXPECT_TRUE(row("emodule").value(0).endsWith(QStringLiteral("xSAL STRU.")));
@@ -88,6 +97,46 @@ TEST_F(SystemLogTest, WindowGuardFollowsTheOpenAndCloseProtocol)
   EXPECT_EQ(row("smodule"), QStringList{QStringLiteral("MAIN MENU.")});
   EXPECT_EQ(module_tag(QStringLiteral("FRM_CASUAL_WORKER_RECRUITMENT")), QStringLiteral("EMP LEV REQ"));
   EXPECT_EQ(module_tag(QStringLiteral("FRM_NOT_LOGGED")), QString());
+}
+
+// The rows a window asks for as it opens and closes while an event is delivered (a click, a key) go
+// to the program's log writer: the program's thread sends none of their statements, and they are
+// written in the order asked, each change of the sign-in row on the one before it.
+TEST_F(SystemLogTest, RowsAskedForWhileAnEventIsDeliveredAreWrittenInOrderByTheWriter)
+{
+  entry("NEW", QStringLiteral("MAIN MENU"));
+  const QStringList faults = program_thread_faults([&] {
+    QMetaObject::invokeMethod(
+      qApp,
+      [&] {
+        {
+          WindowLogGuard structure(c.ctx, QStringLiteral("SAL STRU"));
+          entry("ADD", QStringLiteral("Pres_Mast"));
+        }
+        entry("END", QStringLiteral("MAIN MENU"), QStringLiteral("15/03/2024 18:00:00"));
+      },
+      Qt::QueuedConnection);
+    QCoreApplication::sendPostedEvents();
+  });
+  EXPECT_EQ(faults, QStringList());
+  EXPECT_EQ(c.ctx.open_window_count, 1) << "counted as they opened and closed";
+  // ADD SAL STRU, ADD Pres_Mast, REMOVE SAL STRU, END MAIN MENU, one on the other.
+  EXPECT_EQ(row("smodule, emodule, lo"),
+            QStringList{QStringLiteral("Pres_Mast.|SAL STRU.Pres_Mast.|15/03/2024 18:00:00")});
+}
+
+// Another session holding the sign-in row keeps the writer waiting, not the program: the program's
+// thread goes on turning its event loop (the holder sees the writer wait from there), and the row
+// is written once it is let go.
+TEST_F(SystemLogTest, TheProgramDoesNotWaitForAnotherSessionHoldingTheSignInRow)
+{
+  entry("NEW", QStringLiteral("MAIN MENU"));
+  ASSERT_EQ(row("smodule"), QStringList{QStringLiteral("MAIN MENU.")});
+  LockHeldElsewhere held(c.database, QStringLiteral("SELECT 1 FROM system_log FOR UPDATE NOWAIT"), {});
+  entry("ADD", QStringLiteral("SAL STRU"));
+  EXPECT_EQ(c.ctx.open_window_count, 1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return held.waited_for(); }, 30000));
+  EXPECT_EQ(row("smodule, emodule"), QStringList{QStringLiteral("MAIN MENU.SAL STRU.|SAL STRU.")});
 }
 
 class WorkLogTest : public SystemLogTest {

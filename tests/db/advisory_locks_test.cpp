@@ -1,6 +1,6 @@
 #include "db/advisory_locks.h"
 
-#include "db/lock_waits.h"
+#include "db/program_thread.h"
 
 #include "support/poll_until.h"
 #include "support/test_database.h"
@@ -126,10 +126,10 @@ TEST_F(AdvisoryLocks, ASessionLockTakenAgainOnItsConnectionNeverWaits)
   std::optional<db::SessionLock> outer(std::in_place, holder, layout, db::SessionLock::Sharing::Shared,
                                        db::SessionLock::WithoutWaiting{});
   ASSERT_TRUE(outer->held());
-  const db::LockWaitRule before = db::refuse_lock_waits({[] { return true; }, nullptr});
+  const db::ProgramThreadRule before = db::install_program_thread_rule({[] { return true; }, nullptr});
   std::optional<db::SessionLock> inner;
   EXPECT_NO_THROW(inner.emplace(holder, layout, db::SessionLock::Sharing::Shared));
-  db::refuse_lock_waits(before);
+  db::install_program_thread_rule(before);
   ASSERT_TRUE(inner && inner->held());
   EXPECT_FALSE(inner->waited());
   outer.reset();

@@ -4,6 +4,7 @@
 #include "common/windows/recordset_grid.h"
 #include "employees/employee_window_test.h"
 #include "signin/windows/mdi_start_frm.h"
+#include "support/program_thread_faults.h"
 #include "support/result_rows.h"
 
 #include <QAction>
@@ -39,14 +40,16 @@ TEST_F(QualificationAndFamilyWindows, AQualificationIsAddedWithANewEntryOfTheLis
   fill_at("CMB_QUAL");
   EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Selection Can not be Blank"));
   c.ui->answer(msgbox::Yes);
-  fill_at("CMB_QUAL", QStringLiteral("m.com"));
+  // Each of these writes goes off the program's thread: the new entry of the list, the save, the
+  // deletion with its audit row.
+  EXPECT_EQ(program_thread_faults([&] { fill_at("CMB_QUAL", QStringLiteral("m.com")); }), QStringList());
   EXPECT_EQ(c.ui->texts().last(), QStringLiteral("New Qualification. Add ?"));
   w->DTP_PASSINGDATE->setDate(QDate(2015, 6, 1));
   fill_at("DTP_PASSINGDATE");
   c.ui->answer(msgbox::Yes);
   fill_at("CMB_INSTITUTION", QStringLiteral("pune university"));
   screenshot(QStringLiteral("frm_employee_qualification_adding"));
-  click(w->BTN_Update);
+  EXPECT_EQ(program_thread_faults([&] { click(w->BTN_Update); }), QStringList());
   EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT ecode, qualification, passingdate, institution FROM employee_qualification")),
             (Rows{{"QEL1", "M.COM", "2015-06-01", "PUNE UNIVERSITY"}}));
   EXPECT_EQ(column_of(conn(), QStringLiteral("SELECT description || ':' || code || ':' || abvr FROM parameter "
@@ -57,7 +60,7 @@ TEST_F(QualificationAndFamilyWindows, AQualificationIsAddedWithANewEntryOfTheLis
   EXPECT_EQ(w->findChild<QComboBox*>(QStringLiteral("CMB_INSTITUTION"))->currentText(), QStringLiteral("PUNE UNIVERSITY"));
   screenshot(QStringLiteral("frm_employee_qualification_saved"));
 
-  click(w->BTN_Delete);
+  EXPECT_EQ(program_thread_faults([&] { click(w->BTN_Delete); }), QStringList());
   EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM employee_qualification")), QStringLiteral("0"));
   EXPECT_EQ(one(QStringLiteral("SELECT doc_series FROM work_log WHERE doc_form = 'FRM_EMPLOYEE_QUALIFICATION'")), QStringLiteral("QEL1-DEL CLK"));
 }
@@ -81,7 +84,7 @@ TEST_F(QualificationAndFamilyWindows, AFamilyMemberIsAddedAsNomineeAndANamelessO
   EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Invalid Selection"));
   fill_at("CMB_RELATION", QStringLiteral("Wife"));
   fill_at("CHK_NOMINEE", QStringLiteral(" "));
-  click(w->BTN_Update);
+  EXPECT_EQ(program_thread_faults([&] { click(w->BTN_Update); }), QStringList()) << "saved off the program's thread";
   EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT ecode, name, dob, sex, relationship, nominee, euser "
                                            "FROM employee_family_detail")),
             (Rows{{"QEL1", "Sita Rao", "1995-01-01", "Female", "Wife", "1", "SUPERVISOR"}}));

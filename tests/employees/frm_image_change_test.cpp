@@ -4,6 +4,7 @@
 #include "employees/employee_window_test.h"
 #include "employees/windows/frm_employee_master.h"
 #include "signin/windows/mdi_start_frm.h"
+#include "support/program_thread_faults.h"
 #include "support/result_rows.h"
 
 #include <QDir>
@@ -118,7 +119,7 @@ TEST_F(PhotographWindow, WithoutACameraItSaysSoAndAFileOfThePicturesFolderOrOfAn
   w = qobject_cast<FRM_IMAGE_CHANGE*>(main_window().open_window(QStringLiteral("FRM_IMAGE_CHANGE")));
   ASSERT_NE(w, nullptr);
   c.ui->answer(msgbox::Yes);
-  click(w->BTN_REMOVE);
+  EXPECT_EQ(program_thread_faults([&] { click(w->BTN_REMOVE); }), QStringList()) << "removed off the program's thread";
   EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM pics")), QStringLiteral("0"));
   EXPECT_EQ(one(QStringLiteral("SELECT action_log FROM work_log WHERE doc_form = 'FRM_IMAGE_CHANGE'")), QStringLiteral("DELETED PIC"));
 }

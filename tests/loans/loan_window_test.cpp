@@ -15,6 +15,7 @@
 #include "support/head_accounts.h"
 #include "support/lock_held_elsewhere.h"
 #include "support/poll_until.h"
+#include "support/program_thread_faults.h"
 #include "support/salary_heads.h"
 #include "support/windows/main_window_test.h"
 
@@ -658,8 +659,12 @@ TEST_F(LoanWindow, TheStatusReportIsExportedAndReadsBack)
   choose(w->CMB_LOAN_TYPE, QStringLiteral("LOAN"));
   EXPECT_EQ(w->DCMB_EMP->count(), 1);
   screenshot(QStringLiteral("loan_status_report"));
-  QTest::mouseClick(w->BTN_EXCEL, Qt::LeftButton);
-  settle();
+  // Working the report out brings the recovered amounts up to date: off the program's thread.
+  EXPECT_EQ(program_thread_faults([&] {
+              QTest::mouseClick(w->BTN_EXCEL, Qt::LeftButton);
+              settle();
+            }),
+            QStringList());
   const QString workbook = home.filePath(QStringLiteral("REPORTS/LOAN_STATUS.xlsx"));
   ASSERT_TRUE(QFile::exists(workbook));
   const QJsonObject cells =

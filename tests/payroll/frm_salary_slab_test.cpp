@@ -1,5 +1,6 @@
 #include "payroll/windows/frm_salary_slab.h"
 
+#include "common/system_log_writer.h"
 #include "common/windows/program_icon.h"
 #include "common/windows/recordset_grid.h"
 #include "signin/windows/mdi_start_frm.h"
@@ -54,6 +55,7 @@ TEST_F(SalarySlabWindow, OpensFromTheMenuAtItsDesignedSizeAndClosesWithItsFrame)
   EXPECT_EQ(frame_of(w)->windowIcon().pixmap(16).toImage(), program_icon().pixmap(16).toImage());
   EXPECT_FALSE(main_window().menu_item(QStringLiteral("MENU_SALARY_SLAB"))->isEnabled());
   EXPECT_EQ(focused(), w->CMB_COLNAME);
+  flush_system_log(ctx());
   EXPECT_EQ(column_of(conn(), QStringLiteral("SELECT smodule FROM system_log")), QStringList{QStringLiteral("MAIN MENU.SAL SLAB.")});
   screenshot(QStringLiteral("frm_salary_slab_opened"));
 
@@ -61,6 +63,7 @@ TEST_F(SalarySlabWindow, OpensFromTheMenuAtItsDesignedSizeAndClosesWithItsFrame)
   settle();
   EXPECT_EQ(frame_count(), 0) << "no empty frame is left";
   EXPECT_TRUE(main_window().menu_item(QStringLiteral("MENU_SALARY_SLAB"))->isEnabled());
+  flush_system_log(ctx());
   EXPECT_EQ(column_of(conn(), QStringLiteral("SELECT smodule FROM system_log")), QStringList{QStringLiteral("MAIN MENU.")});
 }
 

@@ -15,6 +15,7 @@
 #include "common/windows/recordset_grid.h"
 #include "support/ledger_checks.h"
 #include "signin/windows/mdi_start_frm.h"
+#include "support/program_thread_faults.h"
 #include "support/test_paths.h"
 #include "support/windows/main_window_test.h"
 
@@ -93,7 +94,8 @@ TEST_F(PaymentWindows, DisbursementSheetMarksOneRowPaidAndPostsTheJournal)
   screenshot(QStringLiteral("salary_disbursement"));
   c.ui->answer(msgbox::Yes);
   w->DTP_PAID_ON->setFocus();
-  press_enter();
+  EXPECT_EQ(program_thread_faults([] { press_enter(); }), QStringList())
+    << "the mark is written off the program's thread";
   EXPECT_TRUE(c.ui->prompts.last().text.contains(QStringLiteral("Mark Salary as PAID\rfor Vikram  Singh\rPaid From Cash Book ?")));
   EXPECT_FALSE(w->FRAM_DATA->isVisible());
   EXPECT_EQ(conn().exec(QStringLiteral("SELECT string_agg(ecode || spaidac || spaid::date, ',') FROM employee_salary "

@@ -1,6 +1,7 @@
 // The salary slip window, opened from the main menu.
 #include "slip_window_fixture.h"
 
+#include "common/system_log_writer.h"
 #include "db/advisory_locks.h"
 #include "db/catalog.h"
 #include "payroll/engine_compute.h"
@@ -58,6 +59,7 @@ TEST_F(SalarySlipWindow, OpensFromTheMenuAndOnlyReads)
   // 11070 x 6140 twips: 738 x 409 pixels on the design screen, widened by 1366/1024.
   EXPECT_EQ(frame_of(w)->geometry(), QRect(0, 0, 984, 409));
   EXPECT_FALSE(main_window().menu_item(QStringLiteral("MENU_SALARY_SLIP"))->isEnabled());
+  flush_system_log(ctx());
   EXPECT_EQ(column_of(conn(), QStringLiteral("SELECT smodule FROM system_log")),
             QStringList{QStringLiteral("MAIN MENU.SAL SLIP.")});
   // Opening prepares nothing.

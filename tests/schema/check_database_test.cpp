@@ -1,11 +1,12 @@
 // The schema upgrade run over the company list and over the signed-in company.
 #include "schema_fixture.h"
 
+#include "common/system_log_writer.h"
 #include "schema/check_database.h"
 #include "schema/derived_objects.h"
 #include "schema/financial_year.h"
-#include "schema/stock_table.h"
 #include "schema/lock_wait.h"
+#include "schema/stock_table.h"
 #include "support/result_rows.h"
 #include "support/test_doubles.h"
 
@@ -225,6 +226,7 @@ TEST_F(UpgradeRun, DerivedObjectsThatFailAtSignInAreReportedAndLogged)
   const QString shown = t.ui->texts().join(QLatin1Char('\n'));
   EXPECT_TRUE(shown.contains(QStringLiteral("NIGHT_SHIFT_COUNT: column l.intime does not exist")))
     << shown.toStdString();
+  flush_system_log(t.ctx);
   db::Connection conn = company.connect();
   const db::Result log = conn.exec(QStringLiteral("SELECT smodule FROM system_log WHERE smodule LIKE '%NIGHT_SHIFT_COUNT%'"));
   EXPECT_EQ(log.rows(), 1) << "the central error report logs it in the company's own database";

@@ -10,6 +10,7 @@
 #include "schema/lock_wait.h"
 #include "support/lock_held_elsewhere.h"
 #include "support/poll_until.h"
+#include "support/program_thread_faults.h"
 #include "support/windows/main_window_test.h"
 
 #include <QDir>
@@ -84,7 +85,8 @@ TEST_F(MaintenanceWindow, BacksUpAndRemovesOldWorkTables)
   EXPECT_EQ(backups().size(), 2) << "a second backup in the same second keeps the first";
 
   c.ui->answer(msgbox::Yes);  // Continue Checking ?
-  click_tool(w, "BTN_TEMPTABLES");
+  EXPECT_EQ(program_thread_faults([&] { click_tool(w, "BTN_TEMPTABLES"); }), QStringList())
+    << "the tables are dropped off the program's thread";
   EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Done"));
   EXPECT_FALSE(exists(old_table));
   EXPECT_TRUE(exists(own_table)) << "made today, by a sign-in still going on";
@@ -300,7 +302,8 @@ TEST_F(SuiteRoutinesButton, MakesEachRoutineOnceWhenClickedTwice)
   FRM_MAINTAINANCE* w = open_tools();
   ASSERT_NE(w, nullptr);
   const qsizetype shown = c.ui->texts().size();
-  click_tool(w, "BTN_WEQ_SP");
+  EXPECT_EQ(program_thread_faults([&] { click_tool(w, "BTN_WEQ_SP"); }), QStringList())
+    << "the routines are made off the program's thread";
   click_tool(w, "BTN_WEQ_SP");
   EXPECT_EQ(c.ui->texts().mid(shown), (QStringList{QStringLiteral("Done"), QStringLiteral("Done")}))
     << "a routine that is not made is reported before Done";
@@ -329,19 +332,14 @@ TEST_F(SuiteRoutinesButton, ALostConnectionStopsTheRunAndSaysHowFarItGot)
   ASSERT_NE(w, nullptr);
   const qsizetype shown = c.ui->texts().size();
   db::Connection watcher = c.database.connect();
-  const Value session = conn().exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0);
+  const Value workstation = conn().exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0);
   bool ended = false;
   conn().set_fault_hook([&](const QString& sql) {
     if (ended || !sql.contains(QLatin1String("pos_collection"), Qt::CaseInsensitive))
       return;
     ended = true;
-    watcher.exec(QStringLiteral("SELECT pg_terminate_backend($1)"), {session});
-    ASSERT_TRUE(poll_until([&] {
-      return watcher
-        .exec(QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM pg_stat_activity WHERE pid = $1)"), {session})
-        .value(0, 0)
-        .toBool();
-    }));
+    // The run's own session, the one opened last.
+    end_newest_session(watcher, workstation);
   });
   click_tool(w, "BTN_WEQ_SP");
   conn().set_fault_hook({});

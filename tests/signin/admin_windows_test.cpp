@@ -3,10 +3,12 @@
 #include "signin/windows/frm_payrolls_setup.h"
 #include "signin/windows/frm_transfering_data.h"
 
+#include "common/system_log_writer.h"
 #include "common/windows/refusal_mark.h"
 #include "db/catalog.h"
 #include "signin/pay_settings.h"
 #include "signin/windows/mdi_start_frm.h"
+#include "support/program_thread_faults.h"
 #include "support/windows/main_window_test.h"
 
 #include <QCheckBox>
@@ -14,6 +16,8 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 
@@ -28,7 +32,11 @@ protected:
                                "'2025-03-15', 8, 8.33)"));
     conn().exec(QStringLiteral("INSERT INTO bottle_control (company) VALUES (1)"));
   }
-  QString scalar(const QString& sql) { return conn().exec(sql).text(0, 0); }
+  QString scalar(const QString& sql)
+  {
+    flush_system_log(ctx());
+    return conn().exec(sql).text(0, 0);
+  }
   // Types a value into every pay setting the company left blank, as a field may not stay blank.
   static void fill_blanks(FRM_PAYROLLS_SETUP* w)
   {
@@ -43,6 +51,9 @@ TEST_F(AdminWindow, SupervisorOpensANewFinancialYear)
   conn().exec(QStringLiteral("INSERT INTO financial_year (company, year_from, year_to) VALUES (1, '2024-04-01', '2025-03-31')"));
   auto* w = open<FRM_CFY>(QStringLiteral("MENU_CFY"));
   ASSERT_NE(w, nullptr);
+  // The year is written by tools of their own: on the program's thread, which reads only here,
+  // nothing is refused.
+  const StrictProgramThread strict;
   EXPECT_FALSE(main_window().menu_item(QStringLiteral("MENU_CFY"))->isEnabled());
   EXPECT_EQ(w->CMB_FY->currentText(), QStringLiteral("01/04/2024 - 31/03/2025"));
   QTest::mouseClick(w->BTN_NEW, Qt::LeftButton);
@@ -77,6 +88,7 @@ TEST_F(AdminWindow, SupervisorOpensANewFinancialYear)
   press_enter();
   EXPECT_TRUE(c.ui->texts().last().startsWith(QStringLiteral("Dates entered already covered")));
   EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM financial_year")), QStringLiteral("2"));
+  EXPECT_EQ(StrictProgramThread::faults(), QStringList());
 }
 
 TEST_F(AdminWindow, TheYearWindowOpensForACompanyWithoutYearsAndIsBlockedByOtherWindows)
@@ -291,6 +303,34 @@ TEST_F(AdminWindow, EmptyNumbersOfThePaySettingsAreStoredAsNull)
                                   "|| (max_esi_salary IS NULL) || ',' || man_hours FROM brimvaletta")),
             QStringLiteral("true,true,true,true,9"));
   EXPECT_EQ(pay_text(load_pay_settings(ctx()), 4), QString()) << "shown empty again";
+}
+
+} // namespace
+
+namespace {
+
+// A window the user opens from the menu and closes again (each an event the program's thread
+// delivers) leaves its sign-in log rows to the program's log writer: the program's thread sends none
+// of their statements, and the rows are there once written.
+TEST_F(AdminWindow, AWindowOpenedAndClosedByTheUserLeavesItsLogRowsToTheWriter)
+{
+  QWidget* window = nullptr;
+  const QStringList opening = program_thread_faults([&] {
+    QMetaObject::invokeMethod(main_window().menu_item(QStringLiteral("MENU_transfertomod")), &QAction::trigger,
+                              Qt::QueuedConnection);
+    settle();
+    window = main_window().mdi_area()->activeSubWindow();
+  });
+  EXPECT_EQ(opening, QStringList());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(scalar(QStringLiteral("SELECT smodule FROM system_log")), QStringLiteral("MAIN MENU.TRNF DTA."));
+  const QStringList closing = program_thread_faults([&] {
+    QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+    settle();
+  });
+  EXPECT_EQ(closing, QStringList());
+  EXPECT_EQ(scalar(QStringLiteral("SELECT smodule || '|' || emodule FROM system_log")),
+            QStringLiteral("MAIN MENU.|TRNF DTA."));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "signin_fixture.h"
+#include "support/program_thread_faults.h"
 
 #include "signin/windows/frm_login.h"
 #include "signin/main_menu.h"
@@ -188,6 +189,45 @@ TEST_F(MainWindowAfterSignIn, ClosingTheMainWindowLogsOutAndSignsInAnew)
   EXPECT_TRUE(login().main_window()->PIC_LOGIN->isHidden());
   EXPECT_EQ(company_sql(QStringLiteral("SELECT count(*) FROM system_log")).value(0, 0).toInt(), 2)
     << "each sign-in has its own row";
+}
+
+// The sign-in as the user goes through it (the company clicked, the name and password typed) writes
+// nothing on the program's thread: the company's table copied from the list, its settings and the
+// password stored anew in the hashed form are written by tools of their own.
+TEST_F(MainWindowAfterSignIn, TheSignInsWritesGoThroughToolsOfTheirOwn)
+{
+  company_sql(QStringLiteral("DROP TABLE brimvaletta"));
+  company_sql(QStringLiteral("INSERT INTO security (company, username, password, menuoption, ouse, lpd, nxt_chg) "
+                             "VALUES (1, 'SUPERVISOR', 'boss', 'Account_Status', 1, $1, 15)"),
+              {Value(t.clock->today())});
+  const QStringList faults = program_thread_faults([&] {
+    ASSERT_TRUE(sign_in(QStringLiteral("Alpha Payroll"), QStringLiteral("SUPERVISOR"), QStringLiteral("boss")));
+  });
+  EXPECT_EQ(faults, QStringList());
+  EXPECT_EQ(company_sql(QStringLiteral("SELECT count(*) FROM brimvaletta")).value(0, 0).toInt(), 3);
+  EXPECT_EQ(company_sql(QStringLiteral("SELECT count(*) FROM pay_setup")).value(0, 0).toInt(), 1);
+  const QString stored = company_sql(QStringLiteral("SELECT password FROM security")).text(0, 0);
+  EXPECT_TRUE(is_password_hash(stored)) << "stored anew, hashed";
+  EXPECT_TRUE(password_matches(stored, QStringLiteral("boss")));
+}
+
+// The main window closed by the user (an event the program's thread delivers) leaves its sign-out to
+// the program's log writer: the program's thread sends none of its statements.
+TEST_F(MainWindowAfterSignIn, ClosingTheMainWindowLeavesTheSignOutToTheLogWriter)
+{
+  company_sql(QStringLiteral("INSERT INTO security (company, username, password, menuoption, ouse, lpd, nxt_chg) "
+                             "VALUES (1, 'SUPERVISOR', 'boss', 'Account_Status', 1, $1, 15)"),
+              {Value(t.clock->today())});
+  ASSERT_TRUE(sign_in(QStringLiteral("Alpha Payroll"), QStringLiteral("SUPERVISOR"), QStringLiteral("boss")));
+  t.clock->set(QDateTime(QDate(2024, 3, 15), QTime(17, 45, 10)));
+  const QStringList faults = program_thread_faults([&] {
+    QMetaObject::invokeMethod(login().main_window(), &QWidget::close, Qt::QueuedConnection);
+    QCoreApplication::sendPostedEvents();
+  });
+  EXPECT_EQ(faults, QStringList());
+  const db::Result log = company_sql(QStringLiteral("SELECT lo FROM system_log ORDER BY rowpos"));
+  ASSERT_EQ(log.rows(), 1);
+  EXPECT_EQ(log.text(0, 0), QStringLiteral("15/03/2024 17:45:10"));
 }
 
 TEST_F(MainWindowAfterSignIn, SignOutEndsTheProgramWithTheLogOutTime)

@@ -10,6 +10,7 @@
 #include "schema/lock_wait.h"
 #include "support/poll_until.h"
 #include "support/result_rows.h"
+#include "support/strict_program_thread.h"
 
 #include <QAction>
 #include <QApplication>
@@ -283,6 +284,11 @@ TEST_F(SignInCompanyChoice, MissingCompanyTableIsCopiedFromTheList)
   EXPECT_EQ(rows.value(0, 0).toInt(), 1);
   EXPECT_EQ(rows.value(2, 0).toInt(), 3);
   EXPECT_TRUE(user_fields_enabled(login()));
+  // Every value comes over as the list holds it, whatever its type (the rows as the server writes
+  // them; the chosen company's own row then gets its lock dates and version).
+  const QString whole = QStringLiteral(
+    "SELECT b::text FROM brimvaletta b WHERE company_dsn = 'PAY-L' AND company <> 1 ORDER BY rowpos");
+  EXPECT_EQ(rows_of(company_sql(whole)), rows_of(list_sql(whole)));
 }
 
 // A database failure while the company table is looked for or copied ends the sign-in with its
@@ -534,7 +540,13 @@ TEST_F(SignInPasswordWindow, ForcedChangeThenSignInWithTheNewPassword)
   type(QStringLiteral("Fresh1"));
   press(Qt::Key_Return);
   QSignalSpy exited(window, &FRM_LOGIN_PASSWORD::exited);
-  click(window->BTN_CHANGE);
+  {
+    // The change is written by a tool of its own: nothing of it is sent on the program's thread,
+    // which reads only here.
+    const StrictProgramThread strict;
+    click(window->BTN_CHANGE);
+    EXPECT_EQ(StrictProgramThread::faults(), QStringList());
+  }
   ASSERT_EQ(exited.count(), 1) << "the window closes after the change";
   EXPECT_TRUE(exited.first().first().toBool()) << "changed";
   EXPECT_FALSE(login().ended());

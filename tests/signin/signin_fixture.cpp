@@ -1,11 +1,12 @@
 #include "signin_fixture.h"
 
-#include "schema/base_ddl.h"
-#include "signin/windows/frm_login.h"
-#include "signin/main_menu.h"
-#include "signin/windows/mdi_start_frm.h"
-#include "signin/password_hash.h"
 #include "common/program_version.h"
+#include "common/system_log_writer.h"
+#include "schema/base_ddl.h"
+#include "signin/main_menu.h"
+#include "signin/password_hash.h"
+#include "signin/windows/frm_login.h"
+#include "signin/windows/mdi_start_frm.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -52,6 +53,7 @@ SignInWorkstation::SignInWorkstation()
 SignInWorkstation::~SignInWorkstation()
 {
   login_.reset();
+  close_system_log(ctx());
   ctx().CS_BRIMVALETTA.close();
   ctx().CS_START.close();
   qunsetenv("BRIMVALETTA_HOME");
@@ -59,6 +61,7 @@ SignInWorkstation::~SignInWorkstation()
 
 db::Result SignInWorkstation::company_sql(const QString& sql, const QList<Value>& params)
 {
+  flush_system_log(ctx());
   return on(company_db, company_conn_).exec(sql, params);
 }
 

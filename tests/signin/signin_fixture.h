@@ -24,7 +24,8 @@ protected:
   ~SignInWorkstation() override;
 
   AppContext& ctx() { return t.ctx; }
-  // Runs a statement on the company database / the company list.
+  // Runs a statement on the company database / the company list; on the company database, once the
+  // program's log rows queued so far are written.
   db::Result company_sql(const QString& sql, const QList<Value>& params = {});
   db::Result list_sql(const QString& sql, const QList<Value>& params = {});
   // A user of company 1 with a password changed today; rights rows per menu caption (use on).

@@ -6,6 +6,7 @@
 #include "statutory/windows/rpa_pf_annexure.h"
 #include "statutory/windows/statutory_window_parts.h"
 
+#include "common/system_log_writer.h"
 #include "golden_files.h"
 #include "paye_template.h"
 #include "reports/workbook_reader.h"
@@ -63,6 +64,7 @@ TEST_F(StatutoryWindows, Form3aCardsAreWrittenForTheYearsChosen)
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->windowTitle(), QString(27, u' '));
   EXPECT_TRUE(main_window().menu_item(QStringLiteral("MENU_FORM3A"))->isEnabled()) << "the item stays enabled";
+  flush_system_log(ctx());
   EXPECT_EQ(column_of(conn(), QStringLiteral("SELECT smodule FROM system_log")), QStringList{QStringLiteral("MAIN MENU.")})
     << "the window does not log itself";
   EXPECT_FALSE(ctx().PIC_LOGIN_visible) << "the status panel makes room for it all the same";
@@ -121,6 +123,7 @@ TEST_F(StatutoryWindows, TheMonthlyReturnIsExportedAsAWorkbook)
   auto* w = open<RPA_FORM12A_MONTHLY_PF_RETURN>(QStringLiteral("MENU_MONTHLYPFRET"));
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->windowTitle(), QStringLiteral("MONTHLY PF RETURN"));
+  flush_system_log(ctx());
   EXPECT_EQ(column_of(conn(), QStringLiteral("SELECT smodule FROM system_log")), QStringList{QStringLiteral("MAIN MENU.PF MTH.")});
   EXPECT_EQ(w->DTP_MNTH->date(), QDate(2025, 3, 1));
   EXPECT_FALSE(w->FRAM_LISTS->LST_DEPARTMENT->isEnabled());

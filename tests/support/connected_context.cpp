@@ -1,6 +1,7 @@
 #include "support/connected_context.h"
 
 #include "common/company_connection.h"
+#include "common/system_log_writer.h"
 
 ConnectedContext::ConnectedContext(TestDatabase::Content content) : database(content)
 {
@@ -18,6 +19,11 @@ ConnectedContext::ConnectedContext(TestDatabase::Content content) : database(con
       ctx.CS_BRIMVALETTA.exec(QStringLiteral("SELECT company_name FROM brimvaletta WHERE company = 1")).text(0, 0);
   ctx.DCMB_USERNAME = QStringLiteral("SUPERVISOR");
   ctx.mLITM = QStringLiteral("15/03/2024 10:30:00");
+}
+
+ConnectedContext::~ConnectedContext()
+{
+  close_system_log(ctx);
 }
 
 db::DataSource ConnectedContext::source_without_login() const

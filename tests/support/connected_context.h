@@ -8,6 +8,11 @@
 // would be.
 struct ConnectedContext : TestContext {
   explicit ConnectedContext(TestDatabase::Content content = TestDatabase::Content::BaseTables);
+  // Writes out the program's log rows still queued (common/system_log_writer.h) while the database
+  // is there.
+  ~ConnectedContext();
+  ConnectedContext(const ConnectedContext&) = delete;
+  ConnectedContext& operator=(const ConnectedContext&) = delete;
   // The data source of the test database, without a login of its own.
   db::DataSource source_without_login() const;
   // Opens the company connection again with a lock wait of `wait` (a server interval, "1s") in

@@ -1,5 +1,7 @@
 #include "support/poll_until.h"
 
+#include <gtest/gtest.h>
+
 #include <thread>
 
 bool poll_until(const std::function<bool()>& reached, std::chrono::milliseconds limit)
@@ -26,4 +28,22 @@ int waiting_locks(db::Connection& watcher, const QString& locktype)
           {Value(locktype)})
     .value(0, 0)
     .toInt();
+}
+
+void end_newest_session(db::Connection& watcher, const Value& besides)
+{
+  const Value session = watcher
+                          .exec(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = current_database() "
+                                               "AND pid NOT IN (pg_backend_pid(), $1) ORDER BY backend_start DESC "
+                                               "LIMIT 1"),
+                                {besides})
+                          .value(0, 0);
+  watcher.exec(QStringLiteral("SELECT pg_terminate_backend($1)"), {session});
+  const bool gone = poll_until([&] {
+    return watcher.exec(QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM pg_stat_activity WHERE pid = $1)"), {session})
+      .value(0, 0)
+      .toBool();
+  });
+  if (!gone)
+    ADD_FAILURE() << "the session " << session.toString().toStdString() << " did not end";
 }

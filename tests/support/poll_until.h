@@ -15,3 +15,8 @@ bool poll_until(const std::function<bool()>& reached, std::chrono::milliseconds 
 // for one. The other tests running meanwhile on the same server wait for locks in their own
 // databases.
 int waiting_locks(db::Connection& watcher, const QString& locktype = {});
+
+// Ends the session of the database `watcher` is connected to that was opened last, other than
+// `besides` (the workstation's: that of a run's own connection, say), as a lost server would, and
+// waits until it is gone.
+void end_newest_session(db::Connection& watcher, const Value& besides);

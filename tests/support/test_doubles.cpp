@@ -2,9 +2,21 @@
 
 #include "common/windows/typed_ahead_keys.h"
 #include "common/windows/wait_window.h"
+#include "db/program_thread.h"
 
 #include <QCursor>
 #include <QGuiApplication>
+
+namespace {
+
+// A question is a modal window in the program, whose event loop runs any handler: never while a
+// transaction is open on the program's thread.
+void shown_outside_transactions(const QString& what, const QString& prompt)
+{
+  db::refuse_events_in_transaction(what + QStringLiteral(" (\"") + prompt.left(80) + QStringLiteral("\") was shown"));
+}
+
+} // namespace
 
 ScriptedUserInterface::ScriptedUserInterface() = default;
 
@@ -12,6 +24,7 @@ ScriptedUserInterface::~ScriptedUserInterface() = default;
 
 int ScriptedUserInterface::message_box(const QString& prompt, int style, const QString& title)
 {
+  shown_outside_transactions(QStringLiteral("a message box"), prompt);
   int code = msgbox::default_answer(style);
   if (!answers_.empty()) {
     code = answers_.front();
@@ -28,6 +41,7 @@ int ScriptedUserInterface::message_box(const QString& prompt, int style, const Q
 std::optional<QString> ScriptedUserInterface::ask_input(const QString& prompt, const QString& title,
                                                         const QString& default_text)
 {
+  shown_outside_transactions(QStringLiteral("an input box"), prompt);
   std::optional<QString> text = default_text;
   if (!replies_.empty()) {
     text = replies_.front();
@@ -41,11 +55,13 @@ std::optional<QString> ScriptedUserInterface::ask_input(const QString& prompt, c
 
 void ScriptedUserInterface::timed_notice(const QString& text, int seconds, const QString& title)
 {
+  shown_outside_transactions(QStringLiteral("a notice"), text);
   prompts.append({Prompt::Kind::TimedNotice, text, title, seconds, 0, {}, {}});
 }
 
 int ScriptedUserInterface::choose(const QStringList& captions, const QString& message)
 {
+  shown_outside_transactions(QStringLiteral("a choice"), message);
   int index = 0;
   if (!picks_.empty()) {
     index = picks_.front();
@@ -92,8 +108,9 @@ void ScriptedUserInterface::show_wait_window()
   wait_window_ = std::make_unique<WaitWindow>(std::chrono::milliseconds(0));
 }
 
-std::optional<QString> ScriptedUserInterface::choose_file(const QString&, const QString& folder, const QString&)
+std::optional<QString> ScriptedUserInterface::choose_file(const QString& title, const QString& folder, const QString&)
 {
+  shown_outside_transactions(QStringLiteral("a file chooser"), title);
   chooser_folders << folder;
   if (files_.empty())
     return std::nullopt;

@@ -7,10 +7,11 @@
 
 namespace {
 
-// A window that would wait for a lock on the program's thread fails the test under way.
-void fail_the_test(const QString& statement)
+// A fault of the program on its own thread (a lock that may wait, a write, an event delivered inside
+// an open transaction) fails the test under way.
+void fail_the_test(const QString& what)
 {
-  ADD_FAILURE() << "a lock that may wait was asked for on the program's thread: " << statement.toStdString();
+  ADD_FAILURE() << "a fault of the program on its own thread: " << what.toStdString();
 }
 
 // A question asked where nobody can answer it, in a worker of a run, fails the test under way.
@@ -22,11 +23,11 @@ void fail_on_question(const QString& question)
 } // namespace
 
 // Every test executable runs headless on Qt's offscreen platform, with one screen of 1366 x 768
-// pixels at 96 dpi: the display the windows are tried on. As in the program, a window's handler
-// that would wait for another workstation's lock on the program's thread is a fault, and fails the
-// test; so is a question asked in a worker of a run, where nobody can answer it. Passwords are
-// hashed at the least cost, as no test but the one of the hash's cost is about its strength, and a
-// sign-in then takes no second.
+// pixels at 96 dpi: the display the windows are tried on. As in the program, what the program's
+// thread may not do while it runs a window's handler (common/windows/program_application.h) is a
+// fault, and fails the test; so is a question asked in a worker of a run, where nobody can answer
+// it. Passwords are hashed at the least cost, as no test but the one of the hash's cost is about
+// its strength, and a sign-in then takes no second.
 int main(int argc, char** argv)
 {
   set_password_hash_cost(least_password_hash_cost());

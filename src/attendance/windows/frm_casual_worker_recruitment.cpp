@@ -1,7 +1,9 @@
 #include "attendance/windows/frm_casual_worker_recruitment.h"
 
 #include "attendance/windows/attendance_window_parts.h"
+#include "common/another_workstation.h"
 #include "common/app_context.h"
+#include "common/windows/busy_wait.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -154,8 +156,10 @@ void FRM_CASUAL_WORKER_RECRUITMENT::record_terms()
 {
   if (!FRAM_APPROVE->isVisible())
     return;
-  record_casual_terms(ctx_, TXT_APL_NO->text().toInt(), DTP_ALL_DT[0]->date(), DTP_ALL_DT[1]->date(),
-                      TXT_WAGE->text());
+  run_tool(ctx_, QStringLiteral("Recording the terms"),
+           another_workstation_message(QStringLiteral("the application of %1").arg(TXT_ECODE->text())),
+           &record_casual_terms, TXT_APL_NO->text().toInt(), DTP_ALL_DT[0]->date(), DTP_ALL_DT[1]->date(),
+           TXT_WAGE->text());
   reload();
   focus_later(DBG_CR);
 }

@@ -266,10 +266,17 @@ void FRM_EMPLOYEE_LEAVE_REQUISITION::BTN_SAVE_Click()
   a.wef = DTP_DT[0]->date();
   a.wet = DTP_DT[1]->date();
   a.reason = TXT_REASON->text();
-  if (!save_application(ctx_, a))
+  const std::optional<std::optional<LeaveApplication>> saved = run_tool(
+    ctx_, QStringLiteral("Saving the application"),
+    another_workstation_message(QStringLiteral("the application of %1").arg(a.ecode)),
+    [](AppContext& own, LeaveApplication entry) {
+      return save_application(own, entry) ? std::optional(entry) : std::nullopt;
+    },
+    a);
+  if (!saved || !*saved)
     return;
-  TXT_APL_NO->setText(QString::number(a.rowpos));
-  print_leave_slip_of(a);
+  TXT_APL_NO->setText(QString::number((*saved)->rowpos));
+  print_leave_slip_of(**saved);
   BTN_CANCEL_TIME_Click();
 }
 

@@ -3,7 +3,9 @@
 #include "common/windows/button_strip.h"
 #include "attendance/attendance_log.h"
 #include "attendance/windows/attendance_window_parts.h"
+#include "common/another_workstation.h"
 #include "common/app_context.h"
+#include "common/windows/busy_wait.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -73,7 +75,10 @@ void FRM_EMPLOYEE_ROTATE_SHIFT::BTN_ROTATE_Click()
     if (tick->checkState() == Qt::Checked)
       ticked << listed_.value(tick->data(Qt::UserRole).toInt());
   }
-  rotate_shifts(ctx_, ticked);
+  if (!run_tool(ctx_, QStringLiteral("Rotating the shifts"),
+                another_workstation_message(QStringLiteral("the shifts of the employees ticked")), &rotate_shifts,
+                ticked))
+    return;
   ctx_.ui->message_box(QStringLiteral("Shift Rotation Complete"), msgbox::OkOnly, {});
   close_window();
 }

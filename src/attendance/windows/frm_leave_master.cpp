@@ -274,7 +274,13 @@ void FRM_LEAVE_MASTER::BTN_Delete_Click()
   const int rowpos = static_cast<int>(current("rowpos").toInt());
   if (DBG_LM->current_row() < 0)
     return;
-  const Outcome o = delete_leave_type(ctx_, rowpos);
+  // Deleting a code's own column waits for every workstation reading the salary rows, as a save
+  // does: on a connection of its own.
+  const std::optional<Outcome> deleted = run_tool(ctx_, QStringLiteral("Deleting the leave type"),
+                                                  layout_held_message(), &delete_leave_type, rowpos);
+  if (!deleted)
+    return;
+  const Outcome& o = *deleted;
   if (!o.ok) {
     const bool info = o.message.startsWith(QLatin1String("ABRIVIATION")) || o.message.startsWith(QLatin1String("This is a System"));
     if (info)

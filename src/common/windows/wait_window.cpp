@@ -3,9 +3,55 @@
 #include "common/windows/busy_wait.h"
 
 #include <QApplication>
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QThread>
+#include <QWindow>
+
+#ifdef BRIM_HAVE_XCB
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#endif
+
+namespace {
+
+#ifdef BRIM_HAVE_XCB
+// True once the X server shows the window (its window manager may take a moment to map it).
+bool viewable(xcb_connection_t* desktop, xcb_window_t window)
+{
+  xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(desktop,
+                                                                             xcb_get_window_attributes(desktop, window),
+                                                                             nullptr);
+  const bool shown = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+  std::free(reply);
+  return shown;
+}
+#endif
+
+// Draws the window now, without turning the event loop: a loop turned here would run timers, queued
+// calls and deferred deletions (other handlers) inside the wait of the one under way. The window
+// was laid out as it was shown; the desktop's word that it shows it comes only through the loop,
+// so it is asked for directly, a moment at most, and the window painted on it.
+void draw_now(QWidget* window)
+{
+  if (!window->windowHandle() || !window->windowHandle()->isExposed()) {
+#ifdef BRIM_HAVE_XCB
+    // (The offscreen platform answers for X too, with no connection.)
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (xcb_connection_t* desktop = x11 ? x11->connection() : nullptr) {
+      const auto id = static_cast<xcb_window_t>(window->winId());
+      for (int tries = 0; tries < 50 && !viewable(desktop, id); ++tries)
+        QThread::msleep(10);
+    }
+#endif
+    window->setAttribute(Qt::WA_Mapped);
+  }
+  window->repaint();
+}
+
+} // namespace
 
 WaitWindow::WaitWindow(std::chrono::milliseconds after) : after_(after)
 {
@@ -96,12 +142,12 @@ void WaitWindow::show()
   if (button)
     button->setEnabled(!cancelled_);
   if (!first) {
-    window_->repaint();
+    draw_now(window_.get());
     return;
   }
   window_->show();
   if (cancel.shown)
     cancel.shown(button);
-  // Drawn now: the work goes on holding the thread. Nothing the user does meanwhile is taken.
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // Drawn now: the work goes on holding the thread.
+  draw_now(window_.get());
 }

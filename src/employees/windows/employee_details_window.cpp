@@ -1,6 +1,8 @@
 #include "employees/windows/employee_details_window.h"
 
+#include "common/another_workstation.h"
 #include "common/app_context.h"
+#include "common/windows/busy_wait.h"
 #include "common/windows/recordset_grid.h"
 #include "employees/windows/list_field_checks.h"
 
@@ -67,6 +69,10 @@ void EmployeeDetailsWindow::start_entry(bool adding)
 
 Outcome EmployeeDetailsWindow::delete_entry(int)
 {
-  rows_.remove(ctx_, current_rowpos(), employee()->ecode);
+  const QString ecode = employee()->ecode;
+  if (!run_tool(ctx_, QStringLiteral("Deleting the row of %1").arg(ecode),
+                another_workstation_message(QStringLiteral("the details of %1").arg(ecode)), rows_.remove,
+                current_rowpos(), ecode))
+    return Outcome::refused({});
   return {};
 }

@@ -6,7 +6,6 @@
 #include <QDate>
 #include <QList>
 
-#include <functional>
 #include <optional>
 
 // The form the employee's qualifications and family members share: the employee's rows in the
@@ -16,8 +15,9 @@
 class EmployeeDetailsWindow : public EmployeeCompanionWindow {
   Q_OBJECT
 public:
-  // Deletes the row of the ROWPOS of the employee of the code.
-  using DeleteRow = std::function<void(AppContext& ctx, int rowpos, const QString& ecode)>;
+  // Deletes the row of the ROWPOS of the employee of the code, on the connection of the context
+  // given (a tool's own: see run_tool); true once deleted.
+  using DeleteRow = bool (*)(AppContext& ctx, const int& rowpos, const QString& ecode);
   struct Rows {
     QString list_sql; // as list_sql() gives it
     int shown_columns;
@@ -26,16 +26,15 @@ public:
   EmployeeDetailsWindow(AppContext& ctx, const Design& design, Rows rows);
 
   // The deletion of a row type whose row carries its ROWPOS, company and employee code.
-  template <typename Row>
-  static DeleteRow deleting(void (*remove)(AppContext&, const Row&))
+  template <typename Row, void (*Remove)(AppContext&, const Row&)>
+  static bool deleting(AppContext& ctx, const int& rowpos, const QString& ecode)
   {
-    return [remove](AppContext& ctx, int rowpos, const QString& ecode) {
-      Row row;
-      row.rowpos = rowpos;
-      row.company = ctx.mCOMPANY_NUMBER;
-      row.ecode = ecode;
-      remove(ctx, row);
-    };
+    Row row;
+    row.rowpos = rowpos;
+    row.company = ctx.mCOMPANY_NUMBER;
+    row.ecode = ecode;
+    Remove(ctx, row);
+    return true;
   }
 
   QGroupBox* FRAM_DETAILS = nullptr;

@@ -1,7 +1,9 @@
 #include "employees/windows/frm_employee_family.h"
 
+#include "common/another_workstation.h"
 #include "common/app_context.h"
 #include "common/messages.h"
+#include "common/windows/busy_wait.h"
 #include "employees/qualifications_and_family.h"
 
 #include <QCheckBox>
@@ -19,9 +21,11 @@ const QDate kNoBirthDate(1990, 1, 1);
 
 FRM_EMPLOYEE_FAMILY::FRM_EMPLOYEE_FAMILY(AppContext& ctx)
   : EmployeeDetailsWindow(ctx,
-                          {QStringLiteral("FRM_EMPLOYEE_FAMILY"), QStringLiteral("FAMILY DETAILS"),
-                           QStringLiteral("Employee Family Detail"), {0, 0, 5115, 10710}},
-                          {family_list_sql(), 5, deleting(&delete_family_member)})
+                          {QStringLiteral("FRM_EMPLOYEE_FAMILY"),
+                           QStringLiteral("FAMILY DETAILS"),
+                           QStringLiteral("Employee Family Detail"),
+                           {0, 0, 5115, 10710}},
+                          {family_list_sql(), 5, &deleting<FamilyMember, &delete_family_member>})
 {
   TXT_NAME = text_field(QStringLiteral("TXT_NAME"), 100, Field::AnyText);
   TXT_NAME->setFixedWidth(TXT_NAME->fontMetrics().averageCharWidth() * 30 + 12);
@@ -47,5 +51,12 @@ Outcome FRM_EMPLOYEE_FAMILY::save_entry(bool adding)
 {
   FamilyMember m{adding ? 0 : current_rowpos(), ctx_.mCOMPANY_NUMBER, employee()->ecode, TXT_NAME->text().trimmed(),
                  DTP_DOB->date(), CMB_SEX->currentText(), CMB_RELATION->currentText(), CHK_NOMINEE->isChecked()};
-  return save_family_member(ctx_.CS_BRIMVALETTA, m, stamp());
+  const std::optional<Outcome> o = run_tool(
+    ctx_, QStringLiteral("Saving the family details of %1").arg(m.ecode),
+    another_workstation_message(QStringLiteral("the family details of %1").arg(m.ecode)),
+    [](AppContext& own, FamilyMember member, const AuditStamp& by) {
+      return save_family_member(own.CS_BRIMVALETTA, member, by);
+    },
+    m, stamp());
+  return o.value_or(Outcome::refused({}));
 }

@@ -1,6 +1,8 @@
 #include "employees/windows/frm_employee_qualification.h"
 
+#include "common/another_workstation.h"
 #include "common/app_context.h"
+#include "common/windows/busy_wait.h"
 #include "employees/employee_checks.h"
 #include "employees/qualifications_and_family.h"
 
@@ -11,9 +13,11 @@
 
 FRM_EMPLOYEE_QUALIFICATION::FRM_EMPLOYEE_QUALIFICATION(AppContext& ctx)
   : EmployeeDetailsWindow(ctx,
-                          {QStringLiteral("FRM_EMPLOYEE_QUALIFICATION"), QStringLiteral("Employee Qualification Details"),
-                           QStringLiteral("Employee Qualification"), {0, 0, 5085, 10710}},
-                          {qualification_list_sql(), 3, deleting(&delete_qualification)})
+                          {QStringLiteral("FRM_EMPLOYEE_QUALIFICATION"),
+                           QStringLiteral("Employee Qualification Details"),
+                           QStringLiteral("Employee Qualification"),
+                           {0, 0, 5085, 10710}},
+                          {qualification_list_sql(), 3, &deleting<Qualification, &delete_qualification>})
 {
   CMB_QUAL = list_field(QStringLiteral("CMB_QUAL"), lookup_descriptions(ctx_.CS_BRIMVALETTA, QStringLiteral("Q")),
                         Field::DataList);
@@ -30,5 +34,9 @@ Outcome FRM_EMPLOYEE_QUALIFICATION::save_entry(bool adding)
 {
   Qualification q{adding ? 0 : current_rowpos(), ctx_.mCOMPANY_NUMBER, employee()->ecode, CMB_QUAL->currentText(),
                   DTP_PASSINGDATE->date(), CMB_INSTITUTION->currentText()};
-  return save_qualification(ctx_.CS_BRIMVALETTA, q);
+  const std::optional<Outcome> o = run_tool(
+    ctx_, QStringLiteral("Saving the qualifications of %1").arg(q.ecode),
+    another_workstation_message(QStringLiteral("the qualifications of %1").arg(q.ecode)),
+    [](AppContext& own, Qualification entry) { return save_qualification(own.CS_BRIMVALETTA, entry); }, q);
+  return o.value_or(Outcome::refused({}));
 }

@@ -181,7 +181,10 @@ void FRM_IMAGE_CHANGE::BTN_REMOVE_Click()
                                   QStringLiteral("260"));
   if (answer != msgbox::Yes)
     return;
-  remove_picture(ctx_, mCODE, mTYPE);
+  if (!run_tool(ctx_, QStringLiteral("Removing the picture"),
+                another_workstation_message(QStringLiteral("this picture (storing another one)")), &remove_picture,
+                mCODE, mTYPE))
+    return;
   img_Item->clear();
   fil_Image->clearSelection();
 }

@@ -1,7 +1,9 @@
 #include "employees/windows/list_field_checks.h"
 
+#include "common/another_workstation.h"
 #include "common/app_context.h"
 #include "common/messages.h"
+#include "common/windows/busy_wait.h"
 #include "employees/employee_checks.h"
 
 #include <QComboBox>
@@ -27,9 +29,18 @@ bool check_list_field_on_leave(AppContext& ctx, QComboBox* combo, ListField fiel
     if (!v.message.isEmpty())
       SHOW_MESSAGE(ctx, 1, v.message);
     if (yes) {
-      if (const QString type = lookup_type(field); !type.isEmpty())
-        add_lookup_entry(ctx.CS_BRIMVALETTA, type, v.text);
-      combo->addItem(v.text);
+      const QString type = lookup_type(field);
+      const bool kept = type.isEmpty()
+                        || run_tool(
+                          ctx, QStringLiteral("Adding %1 to the list").arg(v.text),
+                          another_workstation_message(QStringLiteral("the list of %1").arg(v.text)),
+                          [](AppContext& own, const QString& of_type, const QString& text) {
+                            add_lookup_entry(own.CS_BRIMVALETTA, of_type, text);
+                            return true;
+                          },
+                          type, v.text);
+      if (kept)
+        combo->addItem(v.text);
     }
   }
   const int at = combo->findText(v.text, Qt::MatchFixedString);

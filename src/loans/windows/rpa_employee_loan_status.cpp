@@ -1,7 +1,9 @@
 #include "loans/windows/rpa_employee_loan_status.h"
 
+#include "common/another_workstation.h"
 #include "common/app_context.h"
 #include "common/messages.h"
+#include "common/windows/busy_wait.h"
 #include "common/windows/entry_windows.h"
 #include "loans/loan_status_report.h"
 #include "loans/loan_types.h"
@@ -99,6 +101,12 @@ void RPA_EMPLOYEE_LOAN_STATUS::BTN_EXCEL_Click()
 {
   const LoanEmployee* only = employee_named(employees_, DCMB_EMP->currentText());
   const LoanStatusClass cls = OPT_TYPE_1->isChecked() ? LoanStatusClass::CompleteHistory : LoanStatusClass::PendingOnly;
-  if (!loan_status_excel(ctx_, CMB_LOAN_TYPE->currentText(), cls, only ? only->ecode : QString()))
+  // Working the report out brings each loan's recovered amount up to date, which waits for another
+  // workstation writing the loan: on a connection of its own.
+  const std::optional<bool> written = run_tool(ctx_, QStringLiteral("Writing the loan status report"),
+                                               another_workstation_message(QStringLiteral("the loans of the report")),
+                                               &loan_status_excel, CMB_LOAN_TYPE->currentText(), cls,
+                                               only ? only->ecode : QString());
+  if (written && !*written)
     SHOW_MESSAGE(ctx_, 1, QStringLiteral("Report not written: %1").arg(loan_status_report_path()));
 }

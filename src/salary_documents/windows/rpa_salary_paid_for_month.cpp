@@ -161,9 +161,14 @@ void RPA_SALARY_PAID_FOR_MONTH::MARK_SALARY_PAID()
     const std::optional<PaidMark> mark =
       paid ? std::nullopt
            : std::optional<PaidMark>(PaidMark{DTP_PAID_ON->date(), CMB_PAID_BY->itemData(std::max(index, 0)).toString()});
-    const Outcome o = ::MARK_SALARY_PAID(ctx_, static_cast<int>(DBG_PAID->value(row, QStringLiteral("rowpos")).toInt()), mark);
-    if (!o.ok)
-      SHOW_MESSAGE(ctx_, 1, o.message);
+    // The mark is written under the salary row's lock, which a month's run may hold.
+    const std::optional<Outcome> o = run_tool(ctx_, QStringLiteral("Marking the salary paid"),
+                                              another_workstation_message(QStringLiteral("this salary row")),
+                                              &::MARK_SALARY_PAID,
+                                              static_cast<int>(DBG_PAID->value(row, QStringLiteral("rowpos")).toInt()),
+                                              mark);
+    if (o && !o->ok)
+      SHOW_MESSAGE(ctx_, 1, o->message);
     paid_.Requery();
     DBG_PAID->reload();
     if (DBG_PAID->row_count() > 0)

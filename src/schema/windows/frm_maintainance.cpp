@@ -211,7 +211,13 @@ void FRM_MAINTAINANCE::BTN_TEMPTABLES_Click()
                            msgbox::YesNo | msgbox::Question, ctx_.APP_NAME)
       != msgbox::Yes)
     return;
-  const QStringList failures = schema::RemoveTempTables(ctx_);
+  // A drop waits for the sessions still reading the table: on a connection of its own.
+  const std::optional<QStringList> removed = run_tool(ctx_, QStringLiteral("Removing the work tables"),
+                                                      another_workstation_message(QStringLiteral("the work tables")),
+                                                      &schema::RemoveTempTables);
+  if (!removed)
+    return;
+  const QStringList& failures = *removed;
   if (failures.isEmpty())
     ctx_.ui->message_box(QStringLiteral("Done"), msgbox::Information, ctx_.APP_NAME);
   else
@@ -236,11 +242,20 @@ void FRM_MAINTAINANCE::BTN_BKP_Click()
 void FRM_MAINTAINANCE::BTN_WEQ_SP_Click()
 {
   // The suite's routines step by step in their fixed order; one that fails is reported and
-  // keeps its old text, and the others are still made. A lost connection stops the run, and the
-  // clerk is told how far it got instead of "Done".
+  // keeps its old text, and the others are still made. Each routine is replaced while no session
+  // runs it: on a connection of its own. A lost connection stops the run, and the clerk is told how
+  // far it got instead of "Done".
   const std::optional<CompanyRow> company = read_company_row(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER);
-  const schema::SuiteProceduresRun run = schema::create_suite_procedures(ctx_.CS_BRIMVALETTA,
-                                                                         company ? company->company_type : QString());
+  const std::optional<schema::SuiteProceduresRun> made = run_tool(
+    ctx_, QStringLiteral("Making the stored procedures"),
+    another_workstation_message(QStringLiteral("the stored procedures")),
+    [](AppContext& own, const QString& company_type) {
+      return schema::create_suite_procedures(own.CS_BRIMVALETTA, company_type);
+    },
+    company ? company->company_type : QString());
+  if (!made)
+    return;
+  const schema::SuiteProceduresRun& run = *made;
   for (const schema::DerivedFailure& f : run.failures)
     schema::report_derived_failure(ctx_, f);
   ctx_.ui->message_box(

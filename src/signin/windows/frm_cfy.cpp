@@ -1,5 +1,7 @@
 #include "signin/windows/frm_cfy.h"
 
+#include "common/another_workstation.h"
+#include "common/windows/busy_wait.h"
 #include "common/windows/button_strip.h"
 #include "common/app_context.h"
 #include "common/error_report.h"
@@ -175,19 +177,38 @@ void FRM_CFY::create_year()
     return;
   }
   try {
-    create_financial_year(ctx_, year, year.from);
+    const std::optional<bool> written = run_tool(
+      ctx_, QStringLiteral("Creating the new financial year"),
+      another_workstation_message(QStringLiteral("the company's financial years")),
+      [](AppContext& own, const FinancialYear& asked, const QDate& work_date) {
+        write_financial_year(own, asked, work_date);
+        return true;
+      },
+      year, year.from);
+    if (!written) {
+      focus_later(BTN_CANCEL);
+      return;
+    }
   } catch (const db::Error& e) {
     ctx_.ui->message_box(QStringLiteral("The new financial year was not created; nothing of it was saved.\n") + e.message(),
                          msgbox::Critical, ctx_.APP_NAME);
     focus_later(BTN_CANCEL);
     return;
   }
+  take_financial_year(ctx_, year, year.from);
   refresh_main_window();
   create_views_and_indexes(ctx_);
   // Where the database keeps the stores, the new year opens with the stock the last one closed on.
   if (db::catalog::table_exists(ctx_.CS_BRIMVALETTA, QStringLiteral("st_day_opbal")))
     try {
-      schema::CARRY_OPENING_STOCK(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, year.from, year.to);
+      run_tool(
+        ctx_, QStringLiteral("Carrying the opening stock forward"),
+        another_workstation_message(QStringLiteral("the stock of the stores")),
+        [](AppContext& own, const QDate& from, const QDate& to) {
+          schema::CARRY_OPENING_STOCK(own.CS_BRIMVALETTA, own.mCOMPANY_NUMBER, from, to);
+          return true;
+        },
+        year.from, year.to);
     } catch (const db::Error& e) {
       ctx_.ui->message_box(QStringLiteral("The opening stock of the new year was not carried forward.\n") + e.message(),
                            msgbox::Exclamation, ctx_.APP_NAME);

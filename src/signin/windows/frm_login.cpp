@@ -1,5 +1,6 @@
 #include "signin/windows/frm_login.h"
 
+#include "signin/windows/sign_in_tools.h"
 #include "signin/windows/sign_time_tool.h"
 
 #include "common/app_context.h"
@@ -269,7 +270,7 @@ void FRM_LOGIN::on_LST_COMPANY_lostFocus()
   if (!item || ended_)
     return;
   chosen_item_ = item->text();
-  const CompanyChoice choice = choose_company(ctx_, chosen_item_);
+  const CompanyChoice choice = choose_company(ctx_, chosen_item_, &write_company_opening_from_window);
   company_open_ = choice == CompanyChoice::Chosen;
   show_lamp();
   if (choice == CompanyChoice::EndProgram) {
@@ -385,7 +386,8 @@ void FRM_LOGIN::on_BTN_OK_clicked()
   if (ended_ || !BTN_OK->isEnabled())
     return;
   ctx_.DTP_WRKDT = DTP_WRKDT->date();
-  switch (check_user(ctx_, DCMB_USERNAME->currentText(), TXT_PASSWORD->text(), &record_sign_time_from_window)) {
+  switch (check_user(ctx_, DCMB_USERNAME->currentText(), TXT_PASSWORD->text(), &record_sign_time_from_window,
+                     &store_password_hash_from_window)) {
   case UserCheck::NoUsers:
   case UserCheck::UnknownUser:
     DCMB_USERNAME->setFocus();

@@ -1,8 +1,10 @@
 #include "signin/windows/frm_login_password.h"
 
+#include "common/another_workstation.h"
 #include "common/app_context.h"
 #include "common/messages.h"
 #include "common/texts.h"
+#include "common/windows/busy_wait.h"
 #include "common/windows/entry_field_filter.h"
 
 #include <QApplication>
@@ -217,7 +219,14 @@ void FRM_LOGIN_PASSWORD::on_BTN_CHANGE_clicked()
     return;
   }
   const int days = TXT_CHGPW->text().trimmed().toInt();
-  if (!save_new_password(ctx_, LBL_USRNAM->text(), TXT_OLDPWD->text(), TXT_NEWPWD->text(), days, history_))
+  const std::optional<bool> saved = run_tool(
+    ctx_, QStringLiteral("Changing the password"), another_workstation_message(QStringLiteral("the user's rights")),
+    [](AppContext& own, const QString& user_name, const QString& old_typed, const QString& new_password, int valid,
+       const PasswordHistory& history) {
+      return save_new_password(own, user_name, old_typed, new_password, valid, history);
+    },
+    LBL_USRNAM->text(), TXT_OLDPWD->text(), TXT_NEWPWD->text(), days, history_);
+  if (!saved || !*saved)
     return;
   say(2410, QStringLiteral("Password changed"));
   changed_ = true;
