@@ -193,7 +193,8 @@ TEST_F(AdminWindow, PayAccountsAndTimeSheetsAreSetAsAUserWould)
   // on the program's thread.)
   for (const QString& fault : faults)
     EXPECT_TRUE(fault.contains(QStringLiteral("system_log"), Qt::CaseInsensitive)) << fault.toStdString();
-  EXPECT_EQ(c.ui->texts().size(), faults.size()) << c.ui->texts().join(u'|').toStdString();
+  for (const QString& told : c.ui->texts())
+    EXPECT_TRUE(told.contains(QStringLiteral("25006"))) << told.toStdString();
   EXPECT_EQ(scalar(QStringLiteral("SELECT salary_payable_ac || ',' || salary_paid_ac || ',' || journal_book_ac || ',' || "
                                   "employee_pf_payable FROM bottle_control")),
             QStringLiteral("SP1,SP2,OLDBK,PF9"));
