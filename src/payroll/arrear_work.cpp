@@ -331,14 +331,16 @@ QString ArrearWorkTable::rows_json()
   if (!made_)
     return QStringLiteral("[]");
   return ctx_.CS_BRIMVALETTA
-    .exec(QStringLiteral("SELECT COALESCE(json_agg(w ORDER BY w.salmth, w.rowpos), '[]')::text FROM pg_temp.%1 w").arg(name_))
+    .exec(
+      QStringLiteral("SELECT COALESCE(json_agg(w ORDER BY w.salmth, w.rowpos), '[]')::text FROM pg_temp.%1 w").arg(name_))
     .text(0, 0);
 }
 
 void ArrearWorkTable::load(const QString& rows_json)
 {
   ctx_.CS_BRIMVALETTA.exec(
-    QStringLiteral("INSERT INTO pg_temp.%1 OVERRIDING SYSTEM VALUE SELECT * FROM json_populate_recordset(NULL::pg_temp.%1, $1::json)")
+    QStringLiteral(
+      "INSERT INTO pg_temp.%1 OVERRIDING SYSTEM VALUE SELECT * FROM json_populate_recordset(NULL::pg_temp.%1, $1::json)")
       .arg(name_),
     {Value(rows_json)});
 }

@@ -123,7 +123,8 @@ TEST_F(ArrearWindow, WorksOutAndTransfersASalaryAndALeaveArrear)
             QStringList())
     << "the arrear is deleted off the program's thread";
   EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Delete Unpaid Arrear ?")});
-  EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT salarytype FROM employee_salary WHERE mth = '20250301'")), (Rows{{"S"}}));
+  EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT salarytype FROM employee_salary WHERE mth = '20250301'")),
+            (Rows{{"S"}}));
   EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT arreartype FROM employee_arrear")), (Rows{{"Salary Arrear"}}));
   EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT count(*) FROM work_log WHERE doc_form = 'FRM_EMPLOYEE_ARREAR_PAYABLE' "
                                            "AND action_log LIKE '%DELETE FROM EMPLOYEE_ARREAR WHERE ROWPOS=%'")),

@@ -148,7 +148,7 @@ TEST_F(SalarySlabWindow, AddsEditsAndDeletesTheSlabsOfAHeadTypedInByTheUser)
   EXPECT_EQ(stored().size(), 1);
   EXPECT_EQ(w->slab_count(), 1);
   EXPECT_EQ(column_of(conn(), QStringLiteral("SELECT count(*) FROM work_log WHERE doc_form = 'FRM_SALARY_SLAB' AND "
-                                            "action_log LIKE '%DELETE FROM PAY_SALARY_SLAB WHERE ROWPOS=%'")),
+                                             "action_log LIKE '%DELETE FROM PAY_SALARY_SLAB WHERE ROWPOS=%'")),
             QStringList{QStringLiteral("1")})
     << "the deletion's work-log row";
   EXPECT_EQ(StrictProgramThread::faults(), QStringList());

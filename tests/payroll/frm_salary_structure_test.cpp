@@ -115,7 +115,7 @@ TEST_F(SalaryStructureWindow, FailingFormulaIsAskedAboutAndDeletingAHeadAsksFirs
   EXPECT_TRUE(column_of(conn(), QStringLiteral("SELECT description FROM pay_salary_structure")).isEmpty());
   EXPECT_FALSE(db::catalog::has_column(conn(), QStringLiteral("employee_salary"), QStringLiteral("da")));
   EXPECT_EQ(column_of(conn(), QStringLiteral("SELECT count(*) FROM work_log WHERE action_log LIKE "
-                                            "'%DELETE FROM PAY_SALARY_STRUCTURE WHERE ROWPOS=%'")),
+                                             "'%DELETE FROM PAY_SALARY_STRUCTURE WHERE ROWPOS=%'")),
             QStringList{QStringLiteral("1")});
 }
 

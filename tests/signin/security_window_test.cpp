@@ -182,7 +182,8 @@ TEST_F(SecurityWindow, ASaveKeepsTheUsersEmployeeCodeAndPasswordHistory)
 
 TEST_F(SecurityWindow, DeletingAUserTakesAllHisRowsAndHisNameOffTheList)
 {
-  add_user(QStringLiteral("ALPHA"), QStringLiteral("a-secret"), {QStringLiteral("Leave Master"), QStringLiteral("Salary Slab")});
+  add_user(QStringLiteral("ALPHA"), QStringLiteral("a-secret"),
+           {QStringLiteral("Leave Master"), QStringLiteral("Salary Slab")});
   add_user(QStringLiteral("BETA"), QStringLiteral("b-secret"), {QStringLiteral("Salary Slab")});
   FRM_SECURITY* w = open_as_supervisor();
   ASSERT_NE(w, nullptr);
@@ -190,7 +191,8 @@ TEST_F(SecurityWindow, DeletingAUserTakesAllHisRowsAndHisNameOffTheList)
   ASSERT_GE(w->CMB_SE_USER[0]->findText(QStringLiteral("ALPHA")), 0);
   EXPECT_EQ(program_thread_faults([&] { click(w->BTN_SE_DELETE); }), QStringList())
     << "the user's rows are deleted off the program's thread";
-  EXPECT_EQ(company_sql(QStringLiteral("SELECT count(*) FROM security WHERE username = 'ALPHA'")).value(0, 0).toInt(), 0);
+  EXPECT_EQ(company_sql(QStringLiteral("SELECT count(*) FROM security WHERE username = 'ALPHA'")).value(0, 0).toInt(),
+            0);
   EXPECT_GT(company_sql(QStringLiteral("SELECT count(*) FROM security WHERE username = 'BETA'")).value(0, 0).toInt(), 0);
   EXPECT_LT(w->CMB_SE_USER[0]->findText(QStringLiteral("ALPHA")), 0);
 }

@@ -234,10 +234,10 @@ bool FRM_EMPLOYEE_ARREAR_PAYABLE::CALCULATE_ARREAR()
     return true;
   }
   // The work rows are made in a work table of a connection of their own and come back as text.
-  const std::optional<ArrearWork> worked =
-    run_tool(ctx_, QStringLiteral("Working out the arrear"),
-             another_workstation_message(QStringLiteral("the salary rows of %1").arg(employee_->ecode)),
-             &work_out_arrear, *employee_, period);
+  const std::optional<ArrearWork> worked = run_tool(ctx_, QStringLiteral("Working out the arrear"),
+                                                    another_workstation_message(
+                                                      QStringLiteral("the salary rows of %1").arg(employee_->ecode)),
+                                                    &work_out_arrear, *employee_, period);
   if (worked && !worked->refusal.isEmpty())
     SHOW_MESSAGE(ctx_, 1, worked->refusal, QStringLiteral("64"));
   if (!worked || !worked->refusal.isEmpty()) {
@@ -272,10 +272,10 @@ void FRM_EMPLOYEE_ARREAR_PAYABLE::BTN_TRANSFER_Click()
   const std::optional<QList<ArrearTransferRow>> plan = plan_arrear_transfer(ctx_, work_rows_);
   if (!plan)
     return;
-  const std::optional<int> transferred =
-    run_tool(ctx_, QStringLiteral("Transferring the arrear"),
-             another_workstation_message(QStringLiteral("the arrears of %1").arg(employee_->ecode)),
-             &transfer_arrear_rows, work_rows_, *plan);
+  const std::optional<int> transferred = run_tool(ctx_, QStringLiteral("Transferring the arrear"),
+                                                  another_workstation_message(
+                                                    QStringLiteral("the arrears of %1").arg(employee_->ecode)),
+                                                  &transfer_arrear_rows, work_rows_, *plan);
   if (transferred && *transferred > 0)
     BTN_CANCEL_Click();
 }
@@ -290,10 +290,10 @@ void FRM_EMPLOYEE_ARREAR_PAYABLE::BTN_DELETE_Click()
   if (record.isEmpty() || !arrear_may_be_deleted(ctx_, record.first()))
     return;
   // The rows go with their work-log rows, in one transaction, on a connection of their own.
-  const std::optional<bool> removed =
-    run_tool(ctx_, QStringLiteral("Deleting the arrear"),
-             another_workstation_message(QStringLiteral("the arrears of %1").arg(employee_->ecode)), &remove_arrear,
-             record.first());
+  const std::optional<bool> removed = run_tool(ctx_, QStringLiteral("Deleting the arrear"),
+                                               another_workstation_message(
+                                                 QStringLiteral("the arrears of %1").arg(employee_->ecode)),
+                                               &remove_arrear, record.first());
   if (!removed || !*removed)
     return;
   arrears_.Requery();
