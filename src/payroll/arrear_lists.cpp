@@ -24,11 +24,12 @@ Recordset arrear_list(db::Connection& conn, int company, const QString& ecode)
                          ado::LockReadOnly, {Value(company), Value(ecode.trimmed().toUpper())});
 }
 
-Recordset arrear_salary_rows(db::Connection& conn, const QString& table, const QList<SalaryHead>& arrear_heads,
-                             const QString& where, const QList<Value>& params, int* shown)
+namespace {
+
+// The grids' rows of `source` (a table, or a function giving rows of the salary rows' layout).
+Recordset salary_rows_of(db::Connection& conn, const QString& source, const QList<SalaryHead>& arrear_heads,
+                         const QString& where, const QList<Value>& params, int* shown)
 {
-  if (!db::is_safe_identifier(table))
-    throw std::invalid_argument(QStringLiteral("%1 is not a table name").arg(table).toStdString());
   QStringList columns{QStringLiteral("mth AS \"Pay Month\""), QStringLiteral("salfrm AS \"From\""),
                       QStringLiteral("salto AS \"To\""), QStringLiteral("salmth AS \"Salary Month\"")};
   const QStringList existing = db::catalog::column_names(conn, kSalaryTable);
@@ -38,8 +39,25 @@ Recordset arrear_salary_rows(db::Connection& conn, const QString& table, const Q
   *shown = static_cast<int>(columns.size());
   return Recordset::open(conn,
                          QStringLiteral("SELECT %1, rowpos, spaid FROM %2 WHERE %3 ORDER BY salmth, mth, rowpos")
-                           .arg(columns.join(QStringLiteral(", ")), table, where),
+                           .arg(columns.join(QStringLiteral(", ")), source, where),
                          ado::LockReadOnly, params);
+}
+
+} // namespace
+
+Recordset arrear_salary_rows(db::Connection& conn, const QString& table, const QList<SalaryHead>& arrear_heads,
+                             const QString& where, const QList<Value>& params, int* shown)
+{
+  if (!db::is_safe_identifier(table))
+    throw std::invalid_argument(QStringLiteral("%1 is not a table name").arg(table).toStdString());
+  return salary_rows_of(conn, table, arrear_heads, where, params, shown);
+}
+
+Recordset arrear_work_rows(db::Connection& conn, const QList<SalaryHead>& arrear_heads, const QString& rows_json,
+                           int* shown)
+{
+  return salary_rows_of(conn, QStringLiteral("json_populate_recordset(NULL::%1, $1::json) w").arg(kSalaryTable),
+                        arrear_heads, QStringLiteral("true"), {Value(rows_json)}, shown);
 }
 
 QList<SalaryHead> arrear_grid_heads(db::Connection& conn, int company, const QDate& work_month)

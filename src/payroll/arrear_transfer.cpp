@@ -16,10 +16,7 @@ namespace {
 
 const QString kWindow = QStringLiteral("FRM_EMPLOYEE_ARREAR_PAYABLE");
 
-struct Planned {
-  int work_rowpos = 0;
-  ArrearRecord record;
-};
+using Planned = ArrearTransferRow;
 
 ArrearRecord record_of(const RowValues& row)
 {
@@ -101,18 +98,10 @@ bool took_transfer_lock(db::Connection& conn, int company, const QString& ecode)
   }
 }
 
-} // namespace
-
-int transfer_arrear(AppContext& ctx, ArrearWorkTable& work)
+// Writes the planned rows of the work table, the caller holding the layout lock.
+int write_transfer(AppContext& ctx, ArrearWorkTable& work, const QList<Planned>& plan)
 {
   db::Connection& conn = ctx.CS_BRIMVALETTA;
-  const QList<RowValues> rows = work.rows();
-  if (rows.isEmpty())
-    return 0;
-  const std::optional<QList<Planned>> plan = plan_transfer(ctx, rows);
-  if (!plan)
-    return 0;
-
   const AuditStamp stamp = audit_stamp(ctx);
   QMap<QString, Value> values{{QStringLiteral("lop"), Value(0)},     {QStringLiteral("calculated"), Value(1)},
                               {QStringLiteral("spaid"), Value()},    {QStringLiteral("spaidac"), Value()}};
@@ -122,25 +111,17 @@ int transfer_arrear(AppContext& ctx, ArrearWorkTable& work)
   for (auto it = values.begin(); it != values.end();)
     it = columns.contains(it.key()) ? std::next(it) : values.erase(it);
 
-  // The rows come from the work table of the window's connection, so the transfer stays on the
-  // window's thread and takes its locks without waiting: a second workstation transferring the
-  // employee's arrears, or a change of the layout, makes it say so and change nothing.
-  const SalaryLayoutLock layout(conn, SalaryLayoutLock::WithoutWaiting{});
-  if (!layout.held()) {
-    SHOW_MESSAGE(ctx, 1, kLayoutBeingChanged);
-    return 0;
-  }
   db::Transaction tx(conn);
-  const QString ecode = plan->first().record.ecode;
+  const QString ecode = plan.first().record.ecode;
   if (!took_transfer_lock(conn, ctx.mCOMPANY_NUMBER, ecode)) {
     SHOW_MESSAGE(ctx, 1,
                  another_workstation_message(QStringLiteral("the arrears of %1 (transferring them)").arg(ecode)));
     return 0;
   }
-  for (const Planned& p : *plan)
+  for (const Planned& p : plan)
     if (refuse_paid(ctx, paid_before(ctx, p.record)))
       return 0;
-  for (Planned p : *plan) {
+  for (Planned p : plan) {
     copy_salary_row(conn, work.name(), kSalaryTable, p.work_rowpos, values);
     if (p.record.rowpos > 0)
       arrear_record_map().update(conn, p.record, audit_columns(), audit_values(stamp));
@@ -149,20 +130,72 @@ int transfer_arrear(AppContext& ctx, ArrearWorkTable& work)
   }
   tx.commit();
   work.clear();
-  return static_cast<int>(plan->size());
+  return static_cast<int>(plan.size());
+}
+
+// The transfer does not wait for another workstation: one transferring the employee's arrears, or
+// changing the layout, makes it say so and change nothing.
+bool took_layout_lock(AppContext& ctx, std::optional<SalaryLayoutLock>& layout)
+{
+  layout.emplace(ctx.CS_BRIMVALETTA, SalaryLayoutLock::WithoutWaiting{});
+  if (layout->held())
+    return true;
+  SHOW_MESSAGE(ctx, 1, kLayoutBeingChanged);
+  return false;
+}
+
+} // namespace
+
+int transfer_arrear(AppContext& ctx, ArrearWorkTable& work)
+{
+  const QList<RowValues> rows = work.rows();
+  if (rows.isEmpty())
+    return 0;
+  const std::optional<QList<Planned>> plan = plan_transfer(ctx, rows);
+  std::optional<SalaryLayoutLock> layout;
+  if (!plan || !took_layout_lock(ctx, layout))
+    return 0;
+  return write_transfer(ctx, work, *plan);
+}
+
+std::optional<QList<ArrearTransferRow>> plan_arrear_transfer(AppContext& ctx, const QString& rows_json)
+{
+  const QList<RowValues> rows = arrear_rows_of(ctx.CS_BRIMVALETTA, rows_json);
+  if (rows.isEmpty())
+    return std::nullopt;
+  return plan_transfer(ctx, rows);
+}
+
+int transfer_arrear_rows(AppContext& ctx, const QString& rows_json, const QList<ArrearTransferRow>& plan)
+{
+  std::optional<SalaryLayoutLock> layout;
+  if (plan.isEmpty() || !took_layout_lock(ctx, layout))
+    return 0;
+  ArrearWorkTable work(ctx);
+  work.recreate();
+  work.load(rows_json);
+  return write_transfer(ctx, work, plan);
 }
 
 bool delete_arrear(AppContext& ctx, const ArrearRecord& a)
 {
-  db::Connection& conn = ctx.CS_BRIMVALETTA;
-  const std::optional<SalaryRow> regular = load_salary_row(conn, a.company, a.ecode, a.mth);
+  return arrear_may_be_deleted(ctx, a) && remove_arrear(ctx, a);
+}
+
+bool arrear_may_be_deleted(AppContext& ctx, const ArrearRecord& a)
+{
+  const std::optional<SalaryRow> regular = load_salary_row(ctx.CS_BRIMVALETTA, a.company, a.ecode, a.mth);
   if (regular && regular->is_paid()) {
     SHOW_MESSAGE(ctx, 1, QStringLiteral("Arrear Already Paid. Can not Delete."));
     return false;
   }
   // Yes and No, No the default, warning icon.
-  if (SHOW_MESSAGE(ctx, 1, QStringLiteral("Delete Unpaid Arrear ?"), QStringLiteral("308")) != 6)
-    return false;
+  return SHOW_MESSAGE(ctx, 1, QStringLiteral("Delete Unpaid Arrear ?"), QStringLiteral("308")) == 6;
+}
+
+bool remove_arrear(AppContext& ctx, const ArrearRecord& a)
+{
+  db::Connection& conn = ctx.CS_BRIMVALETTA;
   const QString letter = arrear_letter(arrear_kind_of(a.arreartype));
   auto date = [&](const QDate& d) { return SQL_DATE(ctx, Value(d)); };
   const QString rows_statement =
@@ -170,9 +203,9 @@ bool delete_arrear(AppContext& ctx, const ArrearRecord& a)
                    "SALFRM=%5 AND SALTO=%6")
       .arg(a.company)
       .arg(db::quote_literal(a.ecode), letter, date(a.mth), date(a.wef), date(a.wet));
+  db::Transaction tx(conn);
   for (const QString& action : {rows_statement, QStringLiteral("DELETE FROM EMPLOYEE_ARREAR WHERE ROWPOS=%1").arg(a.rowpos)})
     log_action(ctx, {kWindow, a.ecode, QStringLiteral("DEL CLK"), 0, ctx.clock->today(), action});
-  db::Transaction tx(conn);
   conn.exec(QStringLiteral("DELETE FROM employee_salary WHERE company = $1 AND upper(ecode) = $2 AND salarytype = $3 "
                            "AND mth = $4 AND salfrm = $5 AND salto = $6"),
             {Value(a.company), Value(a.ecode.toUpper()), Value(letter), Value(a.mth), Value(a.wef), Value(a.wet)});

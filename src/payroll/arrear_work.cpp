@@ -326,6 +326,33 @@ QList<RowValues> ArrearWorkTable::rows()
   return row_values_of(ctx_.CS_BRIMVALETTA.exec(QStringLiteral("SELECT * FROM pg_temp.%1 ORDER BY salmth, rowpos").arg(name_)));
 }
 
+QString ArrearWorkTable::rows_json()
+{
+  if (!made_)
+    return QStringLiteral("[]");
+  return ctx_.CS_BRIMVALETTA
+    .exec(
+      QStringLiteral("SELECT COALESCE(json_agg(w ORDER BY w.salmth, w.rowpos), '[]')::text FROM pg_temp.%1 w").arg(name_))
+    .text(0, 0);
+}
+
+void ArrearWorkTable::load(const QString& rows_json)
+{
+  ctx_.CS_BRIMVALETTA.exec(
+    QStringLiteral(
+      "INSERT INTO pg_temp.%1 OVERRIDING SYSTEM VALUE SELECT * FROM json_populate_recordset(NULL::pg_temp.%1, $1::json)")
+      .arg(name_),
+    {Value(rows_json)});
+}
+
+QList<RowValues> arrear_rows_of(db::Connection& conn, const QString& rows_json)
+{
+  return row_values_of(conn.exec(QStringLiteral("SELECT * FROM json_populate_recordset(NULL::%1, $1::json) w "
+                                                "ORDER BY w.salmth, w.rowpos")
+                                   .arg(kSalaryTable),
+                                 {Value(rows_json)}));
+}
+
 ArrearCheck check_arrear(AppContext& ctx, const QString& ecode, const ArrearPeriod& period)
 {
   if (period.length() <= 0)
@@ -341,8 +368,8 @@ ArrearResult compute_arrear(AppContext& ctx, ArrearWorkTable& work, const Employ
 {
   db::Connection& conn = ctx.CS_BRIMVALETTA;
   // The work table and the head lists keep the layout they were made with until the rows are done.
-  // The table is a temporary one of the window's connection, so the work stays on the window's
-  // thread: it does not wait for a change of the layout.
+  // A change of the layout on another workstation is not waited for: the user is told, and asks
+  // again once it has ended.
   const SalaryLayoutLock layout(conn, SalaryLayoutLock::WithoutWaiting{});
   if (!layout.held())
     return {kLayoutBeingChanged, {}};
@@ -382,16 +409,21 @@ ArrearResult compute_arrear(AppContext& ctx, ArrearWorkTable& work, const Employ
   return result;
 }
 
-bool CALCULATE_ARREAR(AppContext& ctx, ArrearWorkTable& work, const Employee& e, const ArrearPeriod& period)
+bool arrear_checked(AppContext& ctx, const QString& ecode, const ArrearPeriod& period)
 {
-  work.clear();
-  const ArrearCheck check = check_arrear(ctx, e.ecode, period);
+  const ArrearCheck check = check_arrear(ctx, ecode, period);
   if (!check.refusal.isEmpty()) {
     SHOW_MESSAGE(ctx, 1, check.refusal, QStringLiteral("64"));
     return false;
   }
   // Yes and No, No the default, critical icon.
-  if (!check.question.isEmpty() && SHOW_MESSAGE(ctx, 1, check.question, QStringLiteral("276")) != 6)
+  return check.question.isEmpty() || SHOW_MESSAGE(ctx, 1, check.question, QStringLiteral("276")) == 6;
+}
+
+bool CALCULATE_ARREAR(AppContext& ctx, ArrearWorkTable& work, const Employee& e, const ArrearPeriod& period)
+{
+  work.clear();
+  if (!arrear_checked(ctx, e.ecode, period))
     return false;
   const ArrearResult result = compute_arrear(ctx, work, e, period);
   if (!result.refusal.isEmpty()) {
@@ -399,4 +431,13 @@ bool CALCULATE_ARREAR(AppContext& ctx, ArrearWorkTable& work, const Employee& e,
     return false;
   }
   return true;
+}
+
+ArrearWork work_out_arrear(AppContext& ctx, const Employee& e, const ArrearPeriod& period)
+{
+  ArrearWorkTable work(ctx);
+  const ArrearResult result = compute_arrear(ctx, work, e, period);
+  if (!result.refusal.isEmpty())
+    return {result.refusal, {}};
+  return {{}, work.rows_json()};
 }

@@ -21,8 +21,10 @@ struct AppContext;
 // the heads that a month prorates or works out, nothing of the heads the month paid in full.
 // Heads not payable in arrears are 0.
 
-// The employee's work table: a temporary table of this sign-in, made anew with the salary rows'
-// layout for every computation and dropped with the object.
+// The employee's work table: a temporary table of its connection, made anew with the salary rows'
+// layout for every computation and dropped with the object. The window keeps no table of its own:
+// a tool's work makes one on its own connection and hands the rows back as text (rows_json), which
+// the window shows and hands to the transfer, whose work loads them into a table of its own.
 class ArrearWorkTable {
 public:
   explicit ArrearWorkTable(AppContext& ctx);
@@ -37,6 +39,11 @@ public:
   void clear();
   // The rows, in the order of their months.
   QList<RowValues> rows();
+  // The rows, in the same order, as a JSON array of objects by column ("[]" when there are none).
+  QString rows_json();
+  // Adds the rows given as rows_json gives them (of the salary rows' layout), numbers included, to
+  // the table made with recreate().
+  void load(const QString& rows_json);
 
 private:
   AppContext& ctx_;
@@ -69,6 +76,24 @@ struct ArrearResult {
 // Builds and computes the work rows (the table emptied first). On a refusal the table is empty.
 ArrearResult compute_arrear(AppContext& ctx, ArrearWorkTable& work, const Employee& e, const ArrearPeriod& period);
 
-// The window's computation: the checks with their messages and question, then the work rows;
-// false when nothing was computed.
+// The checks with their messages and question (check_arrear): false when the arrear is not to be
+// worked out.
+bool arrear_checked(AppContext& ctx, const QString& ecode, const ArrearPeriod& period);
+
+// The computation: the checks (arrear_checked), then the work rows; false when nothing was
+// computed.
 bool CALCULATE_ARREAR(AppContext& ctx, ArrearWorkTable& work, const Employee& e, const ArrearPeriod& period);
+
+// What the window's computation gives back: why nothing is shown, or the work rows as
+// ArrearWorkTable::rows_json gives them.
+struct ArrearWork {
+  QString refusal;
+  QString rows_json;
+};
+
+// A tool's work, after arrear_checked: the work rows computed in a work table of `ctx`'s own
+// connection, dropped again once they are read.
+ArrearWork work_out_arrear(AppContext& ctx, const Employee& e, const ArrearPeriod& period);
+
+// The work rows given as ArrearWorkTable::rows_json gives them, in that order.
+QList<RowValues> arrear_rows_of(db::Connection& conn, const QString& rows_json);

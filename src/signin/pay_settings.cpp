@@ -109,8 +109,6 @@ CompanyPaySettings load_pay_settings(AppContext& ctx)
 void save_pay_settings(AppContext& ctx, const CompanyPaySettings& settings)
 {
   pay_settings_map().update(ctx.CS_BRIMVALETTA, settings);
-  if (ctx.RS_BRIMVALETTA.is_open())
-    ctx.RS_BRIMVALETTA.Requery();
 }
 
 const QStringList& week_days()

@@ -24,7 +24,8 @@ constexpr int kPayTextFields = 17;
 QStringList pay_text_captions(int company);
 
 CompanyPaySettings load_pay_settings(AppContext& ctx);
-// Saves the settings into the company row and reads the sign-in's copy of it again.
+// Saves the settings into the company row (the sign-in's copy of the row is the caller's to read
+// again).
 void save_pay_settings(AppContext& ctx, const CompanyPaySettings& settings);
 
 // "Sunday" to "Saturday"; the stored day off is the position in this list.

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <array>
 #include <functional>
 #include <span>
 #include <string_view>
@@ -33,6 +34,11 @@ struct Request {
   bool empty() const { return codes.isEmpty(); }
 };
 struct Nothing {};
+// A row of a grid with a fixed number of flags.
+struct Flags {
+  QString option;
+  std::array<bool, 4> rights{};
+};
 // A struct of as many members as the largest record a window hands a tool.
 struct Record {
   QString m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20;
@@ -60,6 +66,9 @@ struct WithView {
 };
 struct WithFunction {
   std::function<int()> reads;
+};
+struct WithArrayOfPointers {
+  std::array<QLineEdit*, 2> fields{};
 };
 struct InnerWithPointer {
   int* at = nullptr;
@@ -108,6 +117,8 @@ static_assert(ValueInput<Request>);
 static_assert(ValueInput<Nothing>);
 static_assert(ValueInput<Record>);
 static_assert(ValueInput<QList<Request>>);
+static_assert(ValueInput<std::array<QString, 9>>);
+static_assert(ValueInput<QList<Flags>>);
 
 // Refused: pointers, references and views of every kind, objects of the windows, and whatever may
 // capture anything.
@@ -136,6 +147,8 @@ static_assert(!ValueInput<std::optional<std::reference_wrapper<QLineEdit>>>);
 static_assert(!ValueInput<QMap<QString, QPointer<QLineEdit>>>);
 static_assert(!ValueInput<std::pair<QString, QStringView>>);
 static_assert(!ValueInput<std::tuple<int, QLineEdit*>>);
+static_assert(!ValueInput<std::array<QLineEdit*, 2>>);
+static_assert(!ValueInput<WithArrayOfPointers>);
 static_assert(!ValueInput<WithPointer>);
 static_assert(!ValueInput<WithReference>);
 static_assert(!ValueInput<WithRefWrapper>);

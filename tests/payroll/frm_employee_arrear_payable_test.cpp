@@ -8,6 +8,7 @@
 #include "payroll/salary_lists.h"
 #include "payroll/windows/frm_employee_arrear_payable.h"
 #include "signin/windows/mdi_start_frm.h"
+#include "support/program_thread_faults.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -80,11 +81,17 @@ TEST_F(ArrearWindow, WorksOutAndTransfersASalaryAndALeaveArrear)
   ASSERT_FALSE(w->FRAM_ID->isEnabled()) << "the employee is chosen";
   EXPECT_EQ(w->DBG_ARREAR->row_count(), 0);
 
-  work_out(w, QStringLiteral("Salary Arrear"), QDate(2025, 1, 1), QDate(2025, 1, 31));
+  // The work rows are made, and transferred, off the program's thread, which only reads here.
+  EXPECT_EQ(program_thread_faults(
+              [&] { work_out(w, QStringLiteral("Salary Arrear"), QDate(2025, 1, 1), QDate(2025, 1, 31)); }),
+            QStringList());
   ASSERT_EQ(w->DBG_REVISED_SALARY->row_count(), 1) << c.ui->texts().join(u'|').toStdString();
   EXPECT_EQ(w->DBG_SALARY_PAID->row_count(), 1);
-  QTest::mouseClick(w->BTN_TRANSFER, Qt::LeftButton);
-  settle();
+  EXPECT_EQ(program_thread_faults([&] {
+              QTest::mouseClick(w->BTN_TRANSFER, Qt::LeftButton);
+              settle();
+            }),
+            QStringList());
 
   key_in(w->TXT_ECODE, QStringLiteral("E1"));
   ASSERT_EQ(w->DBG_ARREAR->row_count(), 1);
@@ -102,6 +109,27 @@ TEST_F(ArrearWindow, WorksOutAndTransfersASalaryAndALeaveArrear)
             (Rows{{"Salary Arrear", "2025-01-01", "2025-01-31", "2025-03-01"},
                   {"Leave Arrear", "2025-02-10", "2025-02-12", "2025-03-01"}}));
   EXPECT_TRUE(c.ui->texts().isEmpty()) << c.ui->texts().join(u'|').toStdString();
+
+  // The leave arrear, not paid yet, is taken back with its salary row and work-log rows.
+  key_in(w->TXT_ECODE, QStringLiteral("E1"));
+  ASSERT_EQ(w->DBG_ARREAR->row_count(), 2);
+  w->DBG_ARREAR->select_row(1);
+  ASSERT_EQ(w->DBG_ARREAR->value(1, QStringLiteral("Type of Arrear")).toString(), QStringLiteral("Leave Arrear"));
+  c.ui->answer(msgbox::Yes); // Delete Unpaid Arrear ?
+  EXPECT_EQ(program_thread_faults([&] {
+              QTest::mouseClick(w->BTN_DELETE, Qt::LeftButton);
+              settle();
+            }),
+            QStringList())
+    << "the arrear is deleted off the program's thread";
+  EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Delete Unpaid Arrear ?")});
+  EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT salarytype FROM employee_salary WHERE mth = '20250301'")),
+            (Rows{{"S"}}));
+  EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT arreartype FROM employee_arrear")), (Rows{{"Salary Arrear"}}));
+  EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT count(*) FROM work_log WHERE doc_form = 'FRM_EMPLOYEE_ARREAR_PAYABLE' "
+                                           "AND action_log LIKE '%DELETE FROM EMPLOYEE_ARREAR WHERE ROWPOS=%'")),
+            (Rows{{"1"}}));
+  EXPECT_EQ(w->DBG_ARREAR->row_count(), 1);
 }
 
 // While another workstation changes the salary heads or leave types, the arrear's work and its

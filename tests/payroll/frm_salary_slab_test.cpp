@@ -5,6 +5,7 @@
 #include "common/windows/recordset_grid.h"
 #include "signin/windows/mdi_start_frm.h"
 #include "support/result_rows.h"
+#include "support/strict_program_thread.h"
 #include "support/windows/main_window_test.h"
 
 #include <QAction>
@@ -80,6 +81,9 @@ TEST_F(SalarySlabWindow, AddsEditsAndDeletesTheSlabsOfAHeadTypedInByTheUser)
   formula_head();
   FRM_SALARY_SLAB* w = open_slabs();
   ASSERT_NE(w, nullptr);
+  // Slabs are written, and deleted with their work-log row, off the program's thread, which only
+  // reads here.
+  const StrictProgramThread strict;
   choose_income_tax(w);
   EXPECT_FALSE(w->DBG_SS->isEnabled()) << "no slabs yet";
 
@@ -146,6 +150,11 @@ TEST_F(SalarySlabWindow, AddsEditsAndDeletesTheSlabsOfAHeadTypedInByTheUser)
   QTest::mouseClick(w->BTN_Delete, Qt::LeftButton);
   EXPECT_EQ(stored().size(), 1);
   EXPECT_EQ(w->slab_count(), 1);
+  EXPECT_EQ(column_of(conn(), QStringLiteral("SELECT count(*) FROM work_log WHERE doc_form = 'FRM_SALARY_SLAB' AND "
+                                             "action_log LIKE '%DELETE FROM PAY_SALARY_SLAB WHERE ROWPOS=%'")),
+            QStringList{QStringLiteral("1")})
+    << "the deletion's work-log row";
+  EXPECT_EQ(StrictProgramThread::faults(), QStringList());
 }
 
 TEST_F(SalarySlabWindow, OnlySlabsWithinTheFinancialYearAreListed)

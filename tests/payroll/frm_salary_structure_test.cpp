@@ -4,6 +4,7 @@
 #include "db/catalog.h"
 #include "payroll/windows/frm_salary_structure.h"
 #include "support/lock_held_elsewhere.h"
+#include "support/program_thread_faults.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -109,9 +110,13 @@ TEST_F(SalaryStructureWindow, FailingFormulaIsAskedAboutAndDeletingAHeadAsksFirs
   QTest::mouseClick(w->BTN_Delete, Qt::LeftButton);
   EXPECT_EQ(column_of(conn(), QStringLiteral("SELECT description FROM pay_salary_structure")), QStringList{"DA"});
   c.ui->answer(msgbox::Yes);
-  QTest::mouseClick(w->BTN_Delete, Qt::LeftButton);
+  EXPECT_EQ(program_thread_faults([&] { QTest::mouseClick(w->BTN_Delete, Qt::LeftButton); }), QStringList())
+    << "the head, its columns and its work-log rows go off the program's thread";
   EXPECT_TRUE(column_of(conn(), QStringLiteral("SELECT description FROM pay_salary_structure")).isEmpty());
   EXPECT_FALSE(db::catalog::has_column(conn(), QStringLiteral("employee_salary"), QStringLiteral("da")));
+  EXPECT_EQ(column_of(conn(), QStringLiteral("SELECT count(*) FROM work_log WHERE action_log LIKE "
+                                             "'%DELETE FROM PAY_SALARY_STRUCTURE WHERE ROWPOS=%'")),
+            QStringList{QStringLiteral("1")});
 }
 
 // A new user types PF's formula into "Actual Calculation Formula" of a head marked Formula Based

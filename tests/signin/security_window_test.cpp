@@ -9,6 +9,7 @@
 #include "signin/windows/frm_login_password.h"
 #include "signin/windows/mdi_start_frm.h"
 #include "signin_fixture.h"
+#include "support/program_thread_faults.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -94,7 +95,8 @@ TEST_F(SecurityWindow, ANewUserWithTwoRightsSignsInToExactlyThoseItems)
   click_cell(w, QStringLiteral("Salary Slab"), 4);
   EXPECT_EQ(cell(w, QStringLiteral("Salary Slab"), 4), QStringLiteral("Yes"));
   save_screenshot(login().main_window(), QStringLiteral("frm_security_new_user.png"));
-  click(w->BTN_SE_SAVE);
+  EXPECT_EQ(program_thread_faults([&] { click(w->BTN_SE_SAVE); }), QStringList())
+    << "the user's rows are written off the program's thread";
 
   const db::Result rows = company_sql(QStringLiteral(
     "SELECT password, location, usertype, lpd IS NULL, string_agg(menuoption || ':' || ouse || oadd || omodify || odelete, ',' "
@@ -176,6 +178,23 @@ TEST_F(SecurityWindow, ASaveKeepsTheUsersEmployeeCodeAndPasswordHistory)
                    "COALESCE(lp3, '') FROM security WHERE username = 'ALPHA'"));
   ASSERT_EQ(kept.rows(), 1) << "the same on every row";
   EXPECT_EQ(kept.text(0, 0), QStringLiteral("E7 h1 h2 h3"));
+}
+
+TEST_F(SecurityWindow, DeletingAUserTakesAllHisRowsAndHisNameOffTheList)
+{
+  add_user(QStringLiteral("ALPHA"), QStringLiteral("a-secret"),
+           {QStringLiteral("Leave Master"), QStringLiteral("Salary Slab")});
+  add_user(QStringLiteral("BETA"), QStringLiteral("b-secret"), {QStringLiteral("Salary Slab")});
+  FRM_SECURITY* w = open_as_supervisor();
+  ASSERT_NE(w, nullptr);
+  choose_user(w, QStringLiteral("ALPHA"));
+  ASSERT_GE(w->CMB_SE_USER[0]->findText(QStringLiteral("ALPHA")), 0);
+  EXPECT_EQ(program_thread_faults([&] { click(w->BTN_SE_DELETE); }), QStringList())
+    << "the user's rows are deleted off the program's thread";
+  EXPECT_EQ(company_sql(QStringLiteral("SELECT count(*) FROM security WHERE username = 'ALPHA'")).value(0, 0).toInt(),
+            0);
+  EXPECT_GT(company_sql(QStringLiteral("SELECT count(*) FROM security WHERE username = 'BETA'")).value(0, 0).toInt(), 0);
+  EXPECT_LT(w->CMB_SE_USER[0]->findText(QStringLiteral("ALPHA")), 0);
 }
 
 TEST_F(SecurityWindow, ASaveThatFailsHalfWayLeavesTheUsersRowsAsTheyWere)

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QTime>
 
+#include <array>
 #include <cstddef>
 #include <map>
 #include <optional>
@@ -26,8 +27,8 @@
 // of any kind, an object of the window's) is refused because nobody listed it:
 // - numbers, enums, QChar, QString, QByteArray, QDate, QTime, QDateTime, std::string;
 // - function pointers (code, not data);
-// - std::optional, QList (QStringList), std::vector, QSet, QMap, QHash, std::map, std::pair and
-//   std::tuple of values;
+// - std::optional, QList (QStringList), std::vector, std::array, QSet, QMap, QHash, std::map,
+//   std::pair and std::tuple of values;
 // - plain structs of values: a struct whose members are all public and none inherited, with no
 //   constructor of its own (an aggregate), is taken member by member; each member must be a value.
 //   Nothing is declared beside the struct: adding a member that is not a value makes every work
@@ -54,6 +55,9 @@ struct Listed<QList<T>> : std::bool_constant<is_value<T>()> {
 };
 template <typename T, typename A>
 struct Listed<std::vector<T, A>> : std::bool_constant<is_value<T>()> {
+};
+template <typename T, std::size_t N>
+struct Listed<std::array<T, N>> : std::bool_constant<is_value<T>()> {
 };
 template <typename T>
 struct Listed<QSet<T>> : std::bool_constant<is_value<T>()> {

@@ -1,5 +1,7 @@
 #include "payroll/windows/frm_employee_arrear_payable.h"
 
+#include "common/another_workstation.h"
+#include "common/windows/busy_wait.h"
 #include "common/windows/button_strip.h"
 #include "common/app_context.h"
 #include "common/dates.h"
@@ -32,7 +34,6 @@ FRM_EMPLOYEE_ARREAR_PAYABLE::FRM_EMPLOYEE_ARREAR_PAYABLE(AppContext& ctx)
   : EntryWindow(ctx, {QStringLiteral("FRM_EMPLOYEE_ARREAR_PAYABLE"), kCaption, kCaption, {0, 0, 8805, 17100}})
 {
   guarded("Form_Load", [this] {
-    work_ = std::make_unique<ArrearWorkTable>(ctx_);
     employees_ = arrear_employees(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, ctx_.DTP_WRKDT);
     heads_ = arrear_grid_heads(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, ctx_.DTP_WRKDT);
   });
@@ -167,7 +168,7 @@ void FRM_EMPLOYEE_ARREAR_PAYABLE::load_employee(const Employee& e)
   LBL_DESIGNATION->setText(e.edesignation);
   LBL_CATEGORY->setText(e.ecategory);
   LBL_DEPARTMENT->setText(e.edepartment);
-  work_->clear();
+  work_rows_.clear();
   FRAM_ID->setEnabled(false);
   arrears_ = arrear_list(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, e.ecode);
   DBG_ARREAR->reload();
@@ -227,14 +228,29 @@ bool FRM_EMPLOYEE_ARREAR_PAYABLE::CALCULATE_ARREAR()
     return false;
   }
   const ArrearPeriod period{arrear_kind_of(CMB_ARREARTYPE->currentText()), DTP_MTH->date(), DTP_FRM->date(), DTP_TO->date()};
-  if (!::CALCULATE_ARREAR(ctx_, *work_, *employee_, period)) {
+  work_rows_.clear();
+  if (!arrear_checked(ctx_, employee_->ecode, period)) {
     focus_later(DTP_FRM);
     return true;
   }
+  // The work rows are made in a work table of a connection of their own and come back as text.
+  const std::optional<ArrearWork> worked = run_tool(ctx_, QStringLiteral("Working out the arrear"),
+                                                    another_workstation_message(
+                                                      QStringLiteral("the salary rows of %1").arg(employee_->ecode)),
+                                                    &work_out_arrear, *employee_, period);
+  if (worked && !worked->refusal.isEmpty())
+    SHOW_MESSAGE(ctx_, 1, worked->refusal, QStringLiteral("64"));
+  if (!worked || !worked->refusal.isEmpty()) {
+    focus_later(DTP_FRM);
+    return true;
+  }
+  work_rows_ = worked->rows_json;
   show_salary(paid_, DBG_SALARY_PAID, QStringLiteral("employee_salary"),
               QStringLiteral("company = $1 AND ecode = $2 AND salarytype = 'A' AND mth BETWEEN $3 AND $4"),
               {Value(ctx_.mCOMPANY_NUMBER), Value(employee_->ecode), Value(month_first(period.from)), Value(month_last(period.to))});
-  show_salary(revised_, DBG_REVISED_SALARY, work_->name(), QStringLiteral("true"), {});
+  int shown = 0;
+  revised_ = arrear_work_rows(ctx_.CS_BRIMVALETTA, heads_, work_rows_, &shown);
+  DBG_REVISED_SALARY->reload();
   focus_later(BTN_TRANSFER);
   return true;
 }
@@ -249,7 +265,18 @@ void FRM_EMPLOYEE_ARREAR_PAYABLE::BTN_ADD_Click()
 
 void FRM_EMPLOYEE_ARREAR_PAYABLE::BTN_TRANSFER_Click()
 {
-  if (employee_ && transfer_arrear(ctx_, *work_) > 0)
+  if (!employee_ || work_rows_.isEmpty())
+    return;
+  // The refusals and the question come first, on this connection, which only reads; the rows are
+  // then written on a connection of their own.
+  const std::optional<QList<ArrearTransferRow>> plan = plan_arrear_transfer(ctx_, work_rows_);
+  if (!plan)
+    return;
+  const std::optional<int> transferred = run_tool(ctx_, QStringLiteral("Transferring the arrear"),
+                                                  another_workstation_message(
+                                                    QStringLiteral("the arrears of %1").arg(employee_->ecode)),
+                                                  &transfer_arrear_rows, work_rows_, *plan);
+  if (transferred && *transferred > 0)
     BTN_CANCEL_Click();
 }
 
@@ -260,7 +287,14 @@ void FRM_EMPLOYEE_ARREAR_PAYABLE::BTN_DELETE_Click()
     return;
   const QList<ArrearRecord> record = arrear_record_map().select(
     ctx_.CS_BRIMVALETTA, QStringLiteral("rowpos = $1"), {DBG_ARREAR->value(row, QStringLiteral("rowpos"))});
-  if (record.isEmpty() || !delete_arrear(ctx_, record.first()))
+  if (record.isEmpty() || !arrear_may_be_deleted(ctx_, record.first()))
+    return;
+  // The rows go with their work-log rows, in one transaction, on a connection of their own.
+  const std::optional<bool> removed = run_tool(ctx_, QStringLiteral("Deleting the arrear"),
+                                               another_workstation_message(
+                                                 QStringLiteral("the arrears of %1").arg(employee_->ecode)),
+                                               &remove_arrear, record.first());
+  if (!removed || !*removed)
     return;
   arrears_.Requery();
   DBG_ARREAR->reload();
@@ -273,8 +307,7 @@ void FRM_EMPLOYEE_ARREAR_PAYABLE::BTN_DELETE_Click()
 void FRM_EMPLOYEE_ARREAR_PAYABLE::BTN_CANCEL_Click()
 {
   employee_.reset();
-  if (work_)
-    work_->clear();
+  work_rows_.clear();
   TXT_ECODE->clear();
   DC_NAME->setCurrentIndex(-1);
   for (QLabel* l : {LBL_DESIGNATION, LBL_CATEGORY, LBL_DEPARTMENT})

@@ -5,10 +5,8 @@
 #include "employees/employee.h"
 #include "payroll/salary_head.h"
 
-#include <memory>
 #include <optional>
 
-class ArrearWorkTable;
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
@@ -63,7 +61,8 @@ private:
   void show_salary(Recordset& rs, RecordsetGrid* grid, const QString& table, const QString& where,
                    const QList<Value>& params);
 
-  std::unique_ptr<ArrearWorkTable> work_;
+  // The work rows worked out last (as ArrearWorkTable::rows_json gives them), empty when none.
+  QString work_rows_;
   QList<Employee> employees_;
   QList<SalaryHead> heads_;
   std::optional<Employee> employee_;

@@ -1,11 +1,14 @@
 #include "payroll/windows/frm_salary_slab.h"
 
+#include "common/another_workstation.h"
+#include "common/windows/busy_wait.h"
 #include "common/windows/button_strip.h"
 #include "common/app_context.h"
 #include "common/messages.h"
 #include "common/sql_dialect.h"
 #include "common/system_log.h"
 #include "common/windows/recordset_grid.h"
+#include "db/db_connection.h"
 #include "payroll/salary_slabs.h"
 
 #include <QComboBox>
@@ -203,9 +206,17 @@ bool FRM_SALARY_SLAB::save_slab()
   s.nos = static_cast<int>(leading_number(TXT_DATA[2]->text()));
   s.percentage = leading_number(TXT_DATA[3]->text());
   s.addl_amt = leading_number(TXT_DATA[4]->text());
-  const QString refusal = mode() == Mode::Add ? insert_slab(ctx_.CS_BRIMVALETTA, s) : update_slab(ctx_.CS_BRIMVALETTA, s);
-  if (!refusal.isEmpty()) {
-    SHOW_MESSAGE(ctx_, 1, refusal);
+  const std::optional<QString> refusal = run_tool(
+    ctx_, QStringLiteral("Saving the slab"), another_workstation_message(QStringLiteral("the slabs of %1").arg(head_)),
+    [](AppContext& own, const SalarySlab& slab, bool adding) {
+      SalarySlab saved = slab;
+      return adding ? insert_slab(own.CS_BRIMVALETTA, saved) : update_slab(own.CS_BRIMVALETTA, saved);
+    },
+    s, mode() == Mode::Add);
+  if (!refusal)
+    return false;
+  if (!refusal->isEmpty()) {
+    SHOW_MESSAGE(ctx_, 1, *refusal);
     return false;
   }
   refresh();
@@ -222,9 +233,20 @@ void FRM_SALARY_SLAB::BTN_Delete_Click()
                    QStringLiteral("276")) != msgbox::Yes)
     return;
   const int rowpos = static_cast<int>(DBG_SS->value(row, QStringLiteral("rowpos")).toInt());
-  log_action(ctx_, {objectName(), QString(), QStringLiteral("DEL CLK"), 0, ctx_.clock->today(),
-                    QStringLiteral("DELETE FROM PAY_SALARY_SLAB WHERE ROWPOS=%1").arg(rowpos)});
-  delete_slab(ctx_.CS_BRIMVALETTA, rowpos);
+  // The slab goes with its work-log row, in one transaction, on a connection of its own.
+  const std::optional<bool> deleted = run_tool(
+    ctx_, QStringLiteral("Deleting the slab"), another_workstation_message(QStringLiteral("the slabs of %1").arg(head_)),
+    [](AppContext& own, const QString& form, int slab) {
+      db::Transaction tx(own.CS_BRIMVALETTA);
+      log_action(own, {form, QString(), QStringLiteral("DEL CLK"), 0, own.clock->today(),
+                       QStringLiteral("DELETE FROM PAY_SALARY_SLAB WHERE ROWPOS=%1").arg(slab)});
+      delete_slab(own.CS_BRIMVALETTA, slab);
+      tx.commit();
+      return true;
+    },
+    objectName(), rowpos);
+  if (!deleted)
+    return;
   refresh();
   browse();
 }

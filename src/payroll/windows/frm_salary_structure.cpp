@@ -374,9 +374,14 @@ void FRM_SALARY_STRUCTURE::BTN_Delete_Click()
   if (SHOW_MESSAGE(ctx_, 1, QStringLiteral("Delete Salary Head %1 and its columns ?").arg(name), QStringLiteral("292"))
       != msgbox::Yes)
     return;
-  const Outcome o = delete_head(ctx_, rowpos_);
-  if (!o.ok)
-    ctx_.ui->message_box(o.message, 0, QString());
+  // The columns and views go, under the layout lock, with their work-log rows, on a connection of
+  // their own.
+  const std::optional<Outcome> o = run_tool(ctx_, QStringLiteral("Deleting the salary head %1").arg(name),
+                                            layout_held_message(), &delete_head, rowpos_);
+  if (!o)
+    return;
+  if (!o->ok)
+    ctx_.ui->message_box(o->message, 0, QString());
   rowpos_ = 0;
   refresh();
   browse();

@@ -250,14 +250,16 @@ void FRM_MAINTAINANCE::BTN_WEQ_SP_Click()
     ctx_, QStringLiteral("Making the stored procedures"),
     another_workstation_message(QStringLiteral("the stored procedures")),
     [](AppContext& own, const QString& company_type) {
-      return schema::create_suite_procedures(own.CS_BRIMVALETTA, company_type);
+      schema::SuiteProceduresRun run = schema::create_suite_procedures(own.CS_BRIMVALETTA, company_type);
+      // Each failure is logged with the run, on its connection; its box is shown after the run.
+      for (const schema::DerivedFailure& f : run.failures)
+        schema::report_derived_failure(own, f);
+      return run;
     },
     company ? company->company_type : QString());
   if (!made)
     return;
   const schema::SuiteProceduresRun& run = *made;
-  for (const schema::DerivedFailure& f : run.failures)
-    schema::report_derived_failure(ctx_, f);
   ctx_.ui->message_box(
     run.lost_at.isEmpty()
       ? QStringLiteral("Done")

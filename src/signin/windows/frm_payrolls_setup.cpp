@@ -1,6 +1,9 @@
 #include "signin/windows/frm_payrolls_setup.h"
 
+#include "common/another_workstation.h"
 #include "common/app_context.h"
+#include "common/windows/busy_wait.h"
+#include "db/db_connection.h"
 #include "signin/security_users.h"
 
 #include <QCheckBox>
@@ -187,7 +190,15 @@ void FRM_PAYROLLS_SETUP::save_allotment()
   for (int row = 0; row < LST_TS->count(); ++row)
     if (LST_TS->item(row)->checkState() == Qt::Checked)
       ticked << LST_TS->item(row)->text();
-  save_time_sheets(ctx_, CMB_TS->currentText(), ticked);
+  // The user's time sheets are written with their work-log rows on a connection of their own.
+  run_tool(
+    ctx_, QStringLiteral("Saving the time sheets"),
+    another_workstation_message(QStringLiteral("the time sheets of %1").arg(CMB_TS->currentText())),
+    [](AppContext& own, const QString& user_name, const QStringList& sheets) {
+      save_time_sheets(own, user_name, sheets);
+      return true;
+    },
+    CMB_TS->currentText(), ticked);
 }
 
 void FRM_PAYROLLS_SETUP::refuse_blank(int field)
@@ -215,10 +226,25 @@ void FRM_PAYROLLS_SETUP::BTN_UPDATE_Click()
   settings_.leave_detail = CHK_Fields[0]->isChecked();
   settings_.ignore_week_day_off_for_lop = CHK_Fields[1]->isChecked();
   settings_.auto_emp_code = CHK_Fields[2]->isChecked();
-  save_pay_settings(ctx_, settings_);
   std::array<QString, 9> codes;
   for (int i = 0; i < 9; ++i)
     codes[i] = chosen_code(i < 3 ? CMB_SALAC[i]->currentText() : CMB_EPF_ESI[i - 3]->currentText(), stored_codes_[i]);
-  save_posting_accounts(ctx_, codes);
+  // The company row and its posting accounts, together, on a connection of their own.
+  const std::optional<bool> saved = run_tool(
+    ctx_, QStringLiteral("Saving the pay settings"),
+    another_workstation_message(QStringLiteral("the company's pay settings")),
+    [](AppContext& own, const CompanyPaySettings& settings, const std::array<QString, 9>& accounts) {
+      db::Transaction both(own.CS_BRIMVALETTA);
+      save_pay_settings(own, settings);
+      save_posting_accounts(own, accounts);
+      both.commit();
+      return true;
+    },
+    settings_, codes);
+  if (!saved)
+    return;
+  // The sign-in's copy of the company row is read again here, on the program's connection.
+  if (ctx_.RS_BRIMVALETTA.is_open())
+    ctx_.RS_BRIMVALETTA.Requery();
   close_window();
 }

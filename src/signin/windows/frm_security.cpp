@@ -1,5 +1,7 @@
 #include "signin/windows/frm_security.h"
 
+#include "common/another_workstation.h"
+#include "common/windows/busy_wait.h"
 #include "common/windows/button_strip.h"
 #include "common/app_context.h"
 #include "reports/excel_export.h"
@@ -387,8 +389,19 @@ void FRM_SECURITY::BTN_SE_SAVE_Click()
     ctx_.ui->message_box(problem, msgbox::OkOnly, ctx_.APP_NAME);
     return;
   }
+  // The user's rows are replaced in one transaction, which may wait for another workstation
+  // saving the same user: on a connection of its own.
   try {
-    save_security_user(ctx_, save);
+    const std::optional<bool> saved = run_tool(
+      ctx_, QStringLiteral("Saving the user's rights"),
+      another_workstation_message(QStringLiteral("the rights of %1").arg(save.name)),
+      [](AppContext& own, const SecuritySave& entry) {
+        save_security_user(own, entry);
+        return true;
+      },
+      save);
+    if (!saved)
+      return;
   } catch (const db::Error& e) {
     ctx_.ui->message_box(QStringLiteral("The user's rights were not saved; nothing was changed.\n") + e.message(),
                          msgbox::Critical, ctx_.APP_NAME);
@@ -419,7 +432,15 @@ void FRM_SECURITY::BTN_SE_SAVE_Click()
 void FRM_SECURITY::BTN_SE_DELETE_Click()
 {
   const QString name = CMB_SE_USER[0]->currentText().trimmed();
-  delete_security_user(ctx_, name);
+  const std::optional<bool> deleted = run_tool(
+    ctx_, QStringLiteral("Deleting the user"), another_workstation_message(QStringLiteral("the rights of %1").arg(name)),
+    [](AppContext& own, const QString& user_name) {
+      delete_security_user(own, user_name);
+      return true;
+    },
+    name);
+  if (!deleted)
+    return;
   const int at = CMB_SE_USER[0]->findText(name, Qt::MatchFixedString);
   if (at >= 0)
     CMB_SE_USER[0]->removeItem(at);
