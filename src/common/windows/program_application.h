@@ -21,7 +21,7 @@ struct ProgramThreadChecks {
 };
 
 // The rule of the program, and of every test program unless a test says otherwise.
-inline constexpr ProgramThreadChecks kProgramThreadChecks = {false, false};
+inline constexpr ProgramThreadChecks kProgramThreadChecks = {true, true};
 
 class ProgramApplication final : public QApplication {
 public:
