@@ -18,6 +18,7 @@
 #include "common/windows/recordset_grid.h"
 #include "common/windows/refusal_mark.h"
 #include "common/windows/send_keys.h"
+#include "common/windows/typed_ahead_keys.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,6 +37,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -449,9 +451,13 @@ void EntryWindow::takes_only_entries(QComboBox* list)
 void EntryWindow::focus_later(QWidget* target, bool back)
 {
   ++focus_moves_pending_;
+  // Keys read before the move is made were typed for the field it moves to (Alt and a button's
+  // letter and then the field's text, typed while the program was busy, are read at once): they
+  // wait for it, and go on once it is made (or the window is gone without it).
+  auto awaited = std::make_shared<FocusMoveAwaited>();
   QMetaObject::invokeMethod(
     this,
-    [this, back, target = QPointer<QWidget>(target)] {
+    [this, back, target = QPointer<QWidget>(target), awaited]() mutable {
       if (target) {
         target->setProperty(kFocusBack, back);
         if (back)
@@ -461,6 +467,7 @@ void EntryWindow::focus_later(QWidget* target, bool back)
         target->setProperty(kFocusBack, false);
       }
       --focus_moves_pending_;
+      awaited.reset();
     },
     Qt::QueuedConnection);
 }

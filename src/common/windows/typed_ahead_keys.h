@@ -24,8 +24,9 @@ class QObject;
 // Made once, by the program's application object (ProgramApplication), for the program's life.
 std::unique_ptr<QObject> make_typed_ahead_keys();
 
-// A question asked without a window (the tests' scripted answers): while it lives it holds the
-// keys typed before it as a question's window does.
+// A question asked without a window (the tests' scripted answers), or anything else the keys typed
+// before it must wait for: while it lives it holds the keys typed before it as a question's window
+// does, and they go on, in their order, once it is gone and the handler that made it has returned.
 class QuestionAsked {
 public:
   QuestionAsked();
@@ -36,3 +37,7 @@ public:
 private:
   int id_;
 };
+
+// A move of the focus a handler asked for and the program has yet to make (a window's
+// focus_later): the keys read meanwhile were typed for the field it moves to, and wait for it.
+using FocusMoveAwaited = QuestionAsked;
