@@ -134,6 +134,10 @@ protected:
     if (in_field && !combo_->view()->isVisible())
       return false;
     closing_enter_taken_ = true;
+    // The keys typed after the Enter wait for the move it makes, wherever the desktop delivered
+    // them (to the list going or to the window), and go on in the order they were typed.
+    if (!move_awaited_)
+      move_awaited_ = std::make_unique<FocusMoveAwaited>();
     if (!in_field && !combo_->view()->currentIndex().isValid())
       combo_->hidePopup();
     if (in_field) {
@@ -164,6 +168,7 @@ private:
 
   void enter_in_field()
   {
+    const std::unique_ptr<FocusMoveAwaited> awaited = std::move(move_awaited_);
     if (combo_->view()->isVisible())
       return;
     combo_->setFocus(Qt::PopupFocusReason);
@@ -173,6 +178,7 @@ private:
 
   QComboBox* combo_;
   bool closing_enter_taken_ = false; // the Enter that closed the list was taken as the list's
+  std::unique_ptr<FocusMoveAwaited> move_awaited_;
 };
 
 } // namespace

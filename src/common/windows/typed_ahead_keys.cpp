@@ -362,12 +362,15 @@ private:
       return;
     }
     waiting_for_keyboard_ = false;
-    std::vector<Release> releases = std::move(releases_);
+    // Held by several (a question asked while a move was awaited): given back in the order typed.
+    std::vector<DesktopKey> keys;
+    for (Release& release : releases_)
+      keys.insert(keys.end(), release.desktop.begin(), release.desktop.end());
     releases_.clear();
-    for (Release& release : releases)
-      for (const DesktopKey& key : release.desktop)
-        if (const quint32 to = own_window(key))
-          send(key, to);
+    std::stable_sort(keys.begin(), keys.end(), [](const DesktopKey& a, const DesktopKey& b) { return a.time < b.time; });
+    for (const DesktopKey& key : keys)
+      if (const quint32 to = own_window(key))
+        send(key, to);
     flush();
   }
 
