@@ -1,5 +1,7 @@
 #include "desktop_keys.h"
 
+#include "attendance/attendance_fixture.h"
+#include "attendance/windows/frm_employee_attendence.h"
 #include "employees/employee_window_test.h"
 #include "employees/windows/frm_employee_master.h"
 #include "payroll/payroll_windows_fixture.h"
@@ -9,11 +11,12 @@
 #include "signin/windows/frm_login_password.h"
 #include "signin_fixture.h"
 
-#include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QTableWidget>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 
 #include <vector>
 
@@ -149,12 +152,7 @@ TEST_F(EmployeeMasterBurst, TheFirstKeyAfterAListFieldReachesTheNextField)
                              "('U', 901, 'MAHARASHTRA'), ('U', 902, 'GOA')"));
   auto* w = open<FRM_EMPLOYEE_MASTER>(QStringLiteral("MENU_EMPLOYEE_MASTER"));
   ASSERT_NE(w, nullptr);
-  QTimer no_questions;
-  QObject::connect(&no_questions, &QTimer::timeout, [] {
-    if (QWidget* up = QApplication::activeModalWidget())
-      up->close();
-  });
-  no_questions.start(50);
+  const QuestionsClosed closed;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.first);
     if (w->BTN_Cancel->isVisible())
@@ -176,6 +174,40 @@ TEST_F(EmployeeMasterBurst, TheFirstKeyAfterAListFieldReachesTheNextField)
     EXPECT_EQ(focused(), reached);
     EXPECT_EQ(seen.texts(), QStringList());
   }
+}
+
+class AttendanceBurst : public MainWindowTest {
+protected:
+  AttendanceBurst()
+  {
+    attendance_rows::add_all(conn());
+    ask_on_the_desktop(ctx());
+    c.ui = nullptr;
+  }
+};
+
+// Enter on a leave and the first day typed at once while the program is busy: the leave's pane
+// moves the focus to From once the Enter is over, and the digits typed after the Enter reach From.
+TEST_F(AttendanceBurst, TheDayTypedAfterALeaveIsChosenReachesFrom)
+{
+  auto* w = open<FRM_EMPLOYEE_ATTENDENCE>(QStringLiteral("MENU_ATTENDENCE"));
+  ASSERT_NE(w, nullptr);
+  type(w->TXT_ECODE, QStringLiteral("e1"));
+  press_enter();
+  ASSERT_GE(w->leave_row(QStringLiteral("SL")), 0);
+  w->LSV_LEAVE->setCurrentCell(w->leave_row(QStringLiteral("SL")), 0);
+  w->LSV_LEAVE->setFocus();
+  settle();
+  ASSERT_TRUE(wait_until([&] { return has_keyboard(&main_window()) && focused() == w->LSV_LEAVE; },
+                         QStringLiteral("the leaves with the keyboard")));
+  const QuestionsSeen seen;
+  const QuestionsClosed closed;
+  press_on_desktop(QStringList{QStringLiteral("Return")} + keys_of(QStringLiteral("10032025")));
+  EXPECT_TRUE(wait_until([&] { return w->DTP_LEAVE->date() == QDate(2025, 3, 10); }, QStringLiteral("From on the 10th")))
+    << "from: " << w->DTP_LEAVE->date().toString(Qt::ISODate).toStdString();
+  EXPECT_TRUE(w->FRAM_LEAVE->isVisible());
+  EXPECT_EQ(focused(), w->DTP_LEAVE);
+  EXPECT_EQ(seen.texts(), QStringList());
 }
 
 class SalaryStructureBurst : public PayrollWindowTest {
