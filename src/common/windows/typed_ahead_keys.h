@@ -24,9 +24,8 @@ class QObject;
 // Made once, by the program's application object (ProgramApplication), for the program's life.
 std::unique_ptr<QObject> make_typed_ahead_keys();
 
-// A question asked without a window (the tests' scripted answers), or anything else the keys typed
-// before it must wait for: while it lives it holds the keys typed before it as a question's window
-// does, and they go on, in their order, once it is gone and the handler that made it has returned.
+// A question asked without a window (the tests' scripted answers): while it lives it holds the
+// keys typed before it as a question's window does.
 class QuestionAsked {
 public:
   QuestionAsked();
@@ -39,5 +38,16 @@ private:
 };
 
 // A move of the focus a handler asked for and the program has yet to make (a window's
-// focus_later): the keys read meanwhile were typed for the field it moves to, and wait for it.
-using FocusMoveAwaited = QuestionAsked;
+// focus_later, the move after the Enter that closed a list): every key read meanwhile was typed
+// for the field it moves to. While it lives it holds them all; they go on, in their order, once
+// it is gone and the handler that made it has returned.
+class FocusMoveAwaited {
+public:
+  FocusMoveAwaited();
+  ~FocusMoveAwaited();
+  FocusMoveAwaited(const FocusMoveAwaited&) = delete;
+  FocusMoveAwaited& operator=(const FocusMoveAwaited&) = delete;
+
+private:
+  int id_;
+};

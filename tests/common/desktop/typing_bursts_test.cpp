@@ -143,10 +143,12 @@ TEST_F(EmployeeMasterBurst, TheFirstKeyAfterAListFieldReachesTheNextField)
     std::vector<Field> filled;
     const char* reached;
   } cases[] = {
-    // The correspondence city is the permanent one (Enter in it blank); then the state.
+    {1, "CMB_SalaryType", "MONTHLY\nINR\n", {{"CMB_SalaryType", "MONTHLY"}, {"CMB_CURRENCY", "INR"}}, "TXT_NIGHT_ALLOWANCE"},
+    // The permanent city; the correspondence city is the same (Enter in it blank); then the state.
     {0, "CMB_CITY_0", "PUNE\n\nMAHARASHTRA\n", {{"CMB_CITY_0", "PUNE"}, {"CMB_CITY_1", "PUNE"}, {"CMB_STATE_0", "MAHARASHTRA"}},
      "CMB_STATE_1"},
-    {1, "CMB_SalaryType", "MONTHLY\nINR\n", {{"CMB_SalaryType", "MONTHLY"}, {"CMB_CURRENCY", "INR"}}, "TXT_NIGHT_ALLOWANCE"},
+    // The correspondence city, then the permanent state.
+    {0, "CMB_CITY_1", "PUNE\nMAHARASHTRA\n", {{"CMB_CITY_1", "PUNE"}, {"CMB_STATE_0", "MAHARASHTRA"}}, "CMB_STATE_1"},
   };
   conn().exec(QStringLiteral("INSERT INTO parameter (type, code, description) VALUES ('H', 901, 'PUNE'), "
                              "('U', 901, 'MAHARASHTRA'), ('U', 902, 'GOA')"));
