@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -528,6 +529,7 @@ TEST_F(BottlingDatabase, ARunWhoseConnectionIsLostStopsThereAndSaysWhatWasPosted
     const char* label;
     std::function<void(db::Connection& other)> hold;
     const char* waiting; // the kind of lock the run waits for
+    int writes_sent;     // documents whose writes went out before the session ends
     QStringList lines;   // of the report
     const char* stopped_at;
     const char* told;
@@ -537,12 +539,14 @@ TEST_F(BottlingDatabase, ARunWhoseConnectionIsLostStopsThereAndSaysWhatWasPosted
        lock_bottle_document(other, 1, invoice.code, {kRepostSeries, 307});
      },
      "advisory",
+     3,
      {"2023-2024A/301 1 ", "2023-2024A/303 1 ", "2023-2024A/305 1 "},
      "307",
      "3 of 7 documents were posted, and 4 were not re-posted"},
     {"at a document's writes",
      [](db::Connection& other) { other.exec(QStringLiteral("SELECT 1 FROM ledger WHERE vcno = 305 FOR UPDATE")); },
      "transactionid",
+     5,
      {"2023-2024A/301 1 ", "2023-2024A/303 1 ", not_known(305), not_known(307), not_known(309)},
      "305",
      "2 of 7 documents were posted, 3 not known to be posted or not, and 2 were not re-posted"},
@@ -560,16 +564,26 @@ TEST_F(BottlingDatabase, ARunWhoseConnectionIsLostStopsThereAndSaysWhatWasPosted
     auto holding = std::make_unique<db::Transaction>(other);
     c.hold(other);
     const Value session = db().exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0);
+    // The session ends only once the run has sent every document's writes it sends before it
+    // waits: on a slow machine the last of them may follow the wait.
+    std::atomic<int> writes_sent = 0;
+    shared().ctx.CS_BRIMVALETTA.set_fault_hook([&](const QString& sql) {
+      if (sql.contains(QLatin1String("set_config('synchronous_commit'")))
+        ++writes_sent;
+    });
     RepostReport report;
     std::thread run([&] {
       report = repost_bottle_documents(
         shared().ctx, invoice, QDate(2023, 6, 1), QDate(2023, 6, 30), [](int, int) { return true; }, RepostOptions{1});
     });
-    const bool waited = poll_until([&] { return waiting_locks(other, QString::fromLatin1(c.waiting)) == 1; });
+    const bool waited = poll_until(
+      [&] { return writes_sent == c.writes_sent && waiting_locks(other, QString::fromLatin1(c.waiting)) == 1; });
     other.exec(QStringLiteral("SELECT pg_terminate_backend($1)"), {session});
     run.join();
+    shared().ctx.CS_BRIMVALETTA.set_fault_hook({});
     holding.reset();
-    ASSERT_TRUE(waited) << "the run did not wait";
+    ASSERT_TRUE(waited) << "the run did not wait with " << c.writes_sent << " documents' writes sent, but "
+                        << writes_sent;
 
     EXPECT_EQ(report_lines(report), c.lines);
     for (const RepostResult& r : report.results)
