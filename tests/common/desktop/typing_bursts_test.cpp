@@ -145,7 +145,10 @@ TEST_F(EmployeeMasterBurst, TheFirstKeyAfterAListFieldReachesTheNextField)
   } cases[] = {
     {1, "CMB_SalaryType", "MONTHLY\nINR\n", {{"CMB_SalaryType", "MONTHLY"}, {"CMB_CURRENCY", "INR"}}, "TXT_NIGHT_ALLOWANCE"},
     // The permanent city; the correspondence city is the same (Enter in it blank); then the state.
-    {0, "CMB_CITY_0", "PUNE\n\nMAHARASHTRA\n", {{"CMB_CITY_0", "PUNE"}, {"CMB_CITY_1", "PUNE"}, {"CMB_STATE_0", "MAHARASHTRA"}},
+    {0,
+     "CMB_CITY_0",
+     "PUNE\n\nMAHARASHTRA\n",
+     {{"CMB_CITY_0", "PUNE"}, {"CMB_CITY_1", "PUNE"}, {"CMB_STATE_0", "MAHARASHTRA"}},
      "CMB_STATE_1"},
     // The correspondence city, then the permanent state.
     {0, "CMB_CITY_1", "PUNE\nMAHARASHTRA\n", {{"CMB_CITY_1", "PUNE"}, {"CMB_STATE_0", "MAHARASHTRA"}}, "CMB_STATE_1"},
