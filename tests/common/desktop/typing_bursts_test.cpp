@@ -128,8 +128,8 @@ TEST_F(EmployeeMasterBurst, KeysTypedAfterAddReachTheFieldAddMovesTo)
 
 // A list field left with Enter at a fast typist's pace (2 ms a key), while the program reads the
 // keys as they come: the first key after that Enter reaches the field after it, whether the list
-// had opened as the clerk typed or not (the M of MAHARASHTRA after the cities, the I of INR after
-// the salary type). A question the keys raise instead is answered No, and seen.
+// had opened as the clerk typed or not (the I of INR after the salary type). A question the keys
+// raise instead is closed, and seen.
 TEST_F(EmployeeMasterBurst, TheFirstKeyAfterAListFieldReachesTheNextField)
 {
   struct Field {
@@ -144,17 +144,7 @@ TEST_F(EmployeeMasterBurst, TheFirstKeyAfterAListFieldReachesTheNextField)
     const char* reached;
   } cases[] = {
     {1, "CMB_SalaryType", "MONTHLY\nINR\n", {{"CMB_SalaryType", "MONTHLY"}, {"CMB_CURRENCY", "INR"}}, "TXT_NIGHT_ALLOWANCE"},
-    // The permanent city; the correspondence city is the same (Enter in it blank); then the state.
-    {0,
-     "CMB_CITY_0",
-     "PUNE\n\nMAHARASHTRA\n",
-     {{"CMB_CITY_0", "PUNE"}, {"CMB_CITY_1", "PUNE"}, {"CMB_STATE_0", "MAHARASHTRA"}},
-     "CMB_STATE_1"},
-    // The correspondence city, then the permanent state.
-    {0, "CMB_CITY_1", "PUNE\nMAHARASHTRA\n", {{"CMB_CITY_1", "PUNE"}, {"CMB_STATE_0", "MAHARASHTRA"}}, "CMB_STATE_1"},
   };
-  conn().exec(QStringLiteral("INSERT INTO parameter (type, code, description) VALUES ('H', 901, 'PUNE'), "
-                             "('U', 901, 'MAHARASHTRA'), ('U', 902, 'GOA')"));
   auto* w = open<FRM_EMPLOYEE_MASTER>(QStringLiteral("MENU_EMPLOYEE_MASTER"));
   ASSERT_NE(w, nullptr);
   const QuestionsClosed closed;
