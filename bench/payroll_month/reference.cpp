@@ -18,7 +18,8 @@ const QDate kFarEnd(2078, 12, 31);
 constexpr double kReferenceMonthDays = 30;
 
 // The generated company's fixed heads: prorated for loss of pay (basic and allowances), kept as
-// the revision has them (reimbursements and the one fixed deduction).
+// the revision has them (reimbursements, paid for the days a revision pays, and the one fixed
+// deduction).
 const QStringList kProrated{"basic", "hra", "conv", "med", "spl", "edu", "shift", "attb", "food"};
 const QStringList kKept{"lta", "phone", "books", "insure"};
 const QStringList kLeaveCodes{"wrk", "wdo", "lop", "cl", "el"};
@@ -76,6 +77,7 @@ struct Pay {
   QDate from, to;
   QHash<QString, double> period, full;
   bool blended = false;
+  int days = 0; // in service, with a revision in force
 };
 
 Pay pay_of(const SampleEmployee& e)
@@ -99,6 +101,7 @@ Pay pay_of(const SampleEmployee& e)
       sums[head] += r->rates.value(head);
   }
   pay.blended = used.size() > 1;
+  pay.days = paid_days;
   for (const QString& head : kProrated + kKept) {
     pay.period[head] = cents(sums[head] / kReferenceMonthDays);
     pay.full[head] = cents(sums[head] / paid_days);
@@ -293,10 +296,15 @@ Expected expected_month(const SampleEmployee& e)
     x.amounts["o" + head] = pay.full[head];
     x.amounts[head] = whole(paid * pay.full[head] / kReferenceMonthDays);
   }
+  // A reimbursement pays only the days of the month a revision pays in service, in whole units;
+  // the deduction (insure) stays at its rate.
   for (const QString& head : kKept) {
-    if (head != QLatin1String("insure"))
+    const bool pays = head != QLatin1String("insure");
+    if (pays)
       x.amounts["o" + head] = pay.full[head];
-    x.amounts[head] = pay.blended ? whole(pay.full[head]) : pay.full[head];
+    x.amounts[head] = pays && pay.days < kReferenceMonthDays ? whole(pay.period[head])
+                      : pay.blended                          ? whole(pay.full[head])
+                                                             : pay.full[head];
   }
   const double basic = x.amounts["basic"], hra = x.amounts["hra"];
   const double da = whole(basic * 0.1);

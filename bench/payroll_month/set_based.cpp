@@ -35,10 +35,17 @@ QString cents(const QString& amount)
   return QStringLiteral("round(%1 * 100) / 100").arg(amount);
 }
 
+// The service's columns, carried through the revisions' runs and grouped by, so that the service
+// is read once and never joined again: the planner cannot know how many employees a month keeps,
+// and a second join on its guess nested one loop of the company inside another.
+const char* const kServiceColumns = "ecode, f, t, wdoff, otrate, age, esipcnt, esi_emplr_pcnt, pfpcnt, pf_emplr_pcnt, "
+                                    "pfceling, married, dependents";
+
 // Statement 1: the month's pay per employee active in April: the service and paid period, the
-// period's basic (the overtime's base) and, per fixed head, the month's rate (rate x days added up
-// in double precision, as the engine adds them up, then two decimals); with the master's columns
-// the month uses, so that nothing reads the master again.
+// days a revision pays, the period's basic (the overtime's base) and, per fixed head, the month's
+// rate and the paid days' part of the month (rate x days added up in double precision, as the
+// engine adds them up, then two decimals); with the master's columns the month uses, so that
+// nothing reads the master again.
 QString month_pay(const QList<SalaryHead>& heads)
 {
   const QStringList fixed = fixed_columns(heads, {"A", "B", "C", "D"});
@@ -51,18 +58,20 @@ QString month_pay(const QList<SalaryHead>& heads)
            " COALESCE(m.pf_emplr_pcnt, 0) AS pf_emplr_pcnt, CASE WHEN COALESCE(m.pfceling, 1) <> 0 THEN 1 ELSE 0 END"
            " AS pfceling, CASE WHEN COALESCE(m.married, 0) <> 0 THEN 1 ELSE 0 END AS married,"
            " COALESCE(m.dependents, 0) AS dependents FROM employee_master m"
-           " WHERE m.company = 1 AND COALESCE(m.casual, 0) = 0 AND m.edoj <= DATE '2024-04-30'"
-           " AND COALESCE(m.edol, DATE '2078-12-31') >= DATE '2024-04-01'),"
+           " WHERE m.company = 1 AND (m.casual IS NULL OR m.casual = 0) AND m.edoj <= DATE '2024-04-30'"
+           " AND (m.edol IS NULL OR m.edol >= DATE '2024-04-01')),"
            " revisions AS (SELECT c.*, LEAST(c.wet, lead(c.chgdate) OVER (PARTITION BY c.ecode ORDER BY c.chgdate, c.rowpos) - 1)"
            " AS until FROM employee_change c WHERE c.company = 1),"
-           " runs AS (SELECT r.*, GREATEST(r.chgdate, s.f) AS run_from, LEAST(r.until, s.t) AS run_to"
+           " runs AS (SELECT s.*, %1, GREATEST(r.chgdate, s.f) AS run_from, LEAST(r.until, s.t) AS run_to"
            " FROM service s JOIN revisions r ON r.ecode = s.ecode WHERE GREATEST(r.chgdate, s.f) <= LEAST(r.until, s.t)),"
-           " sums AS (SELECT ecode, min(run_from) AS salfrm, max(run_to) AS salto, sum(run_to - run_from + 1)::float8 AS days,"
-           " count(*) > 1 AS blended, %1 FROM runs GROUP BY ecode)"
-           " SELECT s.*, u.salfrm, u.salto, u.blended, %2 AS p_basic, %3 FROM sums u JOIN service s ON s.ecode = u.ecode")
-    .arg(each(fixed, QStringLiteral("sum({}::float8 * (run_to - run_from + 1)) AS {}")),
-         cents(QStringLiteral("u.basic / 30")),
-         each(fixed, cents(QStringLiteral("u.{} / u.days")) + QStringLiteral(" AS f_{}")));
+           " sums AS (SELECT %2, min(run_from) AS salfrm, max(run_to) AS salto, sum(run_to - run_from + 1)::float8 AS days,"
+           " count(*) > 1 AS blended, %3 FROM runs GROUP BY %2)"
+           " SELECT %2, salfrm, salto, blended, days, %4 AS p_basic, %5, %6 FROM sums")
+    .arg(each(fixed, QStringLiteral("r.{}")), QString::fromLatin1(kServiceColumns),
+         each(fixed, QStringLiteral("sum({}::float8 * (run_to - run_from + 1)) AS {}")),
+         cents(QStringLiteral("basic / 30")),
+         each(fixed, cents(QStringLiteral("{} / days")) + QStringLiteral(" AS f_{}")),
+         each(fixed, cents(QStringLiteral("{} / 30")) + QStringLiteral(" AS part_{}")));
 }
 
 // Statement 2: the one pass over the month's day rows, in employee and day order. Each row's times
@@ -116,6 +125,18 @@ QString month_rows(const QList<SalaryHead>& heads)
 {
   const QStringList prorated = fixed_columns(heads, {"A", "B"});
   const QStringList kept = fixed_columns(heads, {"C", "D"});
+  // The heads kept as the revision has them: a deduction at its rate; a head that pays the month
+  // at its rate, or, where days of the month are not paid (outside the service or without a
+  // revision), the paid days' part in whole units.
+  const QStringList paying = fixed_columns(heads, {"C"});
+  QStringList kept_amounts;
+  for (const QString& k : kept)
+    kept_amounts << QString(paying.contains(k) ? QStringLiteral(
+                              "CASE WHEN c.days < 30 THEN round(c.part_{}::numeric) "
+                              "WHEN c.blended THEN round(c.f_{}::numeric) ELSE c.f_{}::numeric END AS {}")
+                                               : QStringLiteral("CASE WHEN c.blended THEN round(c.f_{}::numeric) "
+                                                                "ELSE c.f_{}::numeric END AS {}"))
+                      .replace(QLatin1String("{}"), k);
   const QStringList full = fixed_columns(heads, {"A", "B", "C"});
   const QString gross = QStringLiteral("(v.basic + v.hra + v.da)");
   return QStringLiteral(
@@ -160,8 +181,8 @@ QString month_rows(const QList<SalaryHead>& heads)
            " LEFT JOIN LATERAL (SELECT %21 AS tds FROM pay_tds_slab_sp_ind_2024(1, COALESCE(%22 * 12, 0), v.age,"
            " DATE '2024-04-01') s LIMIT 1) y ON true")
     .arg(each(prorated, QStringLiteral("round((q.paid * c.f_{} / 30)::numeric) AS {}")),
-         each(kept, QStringLiteral("CASE WHEN c.blended THEN round(c.f_{}::numeric) ELSE c.f_{}::numeric END AS {}")),
-         rounded(QStringLiteral("(basic * 0.1)")), rounded(QStringLiteral("(CASE WHEN wrk > 20 THEN 300 ELSE 150 END)")),
+         kept_amounts.join(QStringLiteral(", ")), rounded(QStringLiteral("(basic * 0.1)")),
+         rounded(QStringLiteral("(CASE WHEN wrk > 20 THEN 300 ELSE 150 END)")),
          rounded(QStringLiteral("(LEAST(basic, 7000) * 0.0833)")), rounded(QStringLiteral("((basic + da) * 0.025)")),
          rounded(QStringLiteral("((basic + da) * 0.12)"), QStringLiteral("1800")),
          rounded(QStringLiteral("((basic + hra + da) * esipcnt / 100)")),

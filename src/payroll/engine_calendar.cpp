@@ -98,21 +98,45 @@ Statement delete_days(int company, const QString& ecode, const QDate& from, cons
 
 Statement insert_days(int company, const QString& ecode, const QList<DayRow>& rows)
 {
-  Statement s{{}, {Value(company), Value(ecode)}};
+  return insert_days(company, QList<EmployeeDays>{{ecode, rows}}).front();
+}
+
+std::vector<Statement> insert_days(int company, const QList<EmployeeDays>& employees)
+{
+  // Rows of a statement at most: six values each, far below the server's limit of 65,535.
+  constexpr qsizetype kRowsPerStatement = 5000;
+  std::vector<Statement> statements;
   QStringList tuples;
-  for (const DayRow& r : rows) {
-    const int at = static_cast<int>(s.values.size());
-    tuples << QStringLiteral("($%1::date, $%2::varchar, $%3::integer, $%4::varchar, $%5::varchar)")
-                .arg(at + 1).arg(at + 2).arg(at + 3).arg(at + 4).arg(at + 5);
-    s.values << Value(r.day) << Value(r.lcode) << Value(r.half) << (r.intime.isEmpty() ? Value() : Value(r.intime))
-             << (r.outtime.isEmpty() ? Value() : Value(r.outtime));
-  }
-  // A day that has a row by the time this runs (another workstation preparing the same month)
-  // keeps that row: a day has one row.
-  s.text = QStringLiteral("INSERT INTO employee_leave (company, ecode, mth, lcode, half, intime, outtime) "
-                          "SELECT $1::integer, $2::varchar, v.mth, v.lcode, v.half, v.intime, v.outtime FROM (VALUES %1) "
-                          "AS v (mth, lcode, half, intime, outtime) WHERE NOT EXISTS (SELECT 1 FROM employee_leave d "
-                          "WHERE d.company = $1::integer AND d.ecode = $2::varchar AND d.mth = v.mth)")
-             .arg(tuples.join(QStringLiteral(", ")));
-  return s;
+  const auto close = [&] {
+    // A day that has a row by the time this runs (another workstation preparing the same month)
+    // keeps that row: a day has one row.
+    statements.back().text =
+      QStringLiteral("INSERT INTO employee_leave (company, ecode, mth, lcode, half, intime, outtime) "
+                     "SELECT $1::integer, v.ecode, v.mth, v.lcode, v.half, v.intime, v.outtime FROM (VALUES %1) "
+                     "AS v (ecode, mth, lcode, half, intime, outtime) WHERE NOT EXISTS (SELECT 1 FROM employee_leave d "
+                     "WHERE d.company = $1::integer AND d.ecode = v.ecode AND d.mth = v.mth)")
+        .arg(tuples.join(QStringLiteral(", ")));
+    tuples.clear();
+  };
+  for (const EmployeeDays& e : employees)
+    for (const DayRow& r : e.rows) {
+      if (tuples.size() == kRowsPerStatement)
+        close();
+      if (tuples.isEmpty())
+        statements.push_back(Statement{{}, {Value(company)}});
+      Statement& s = statements.back();
+      const int at = static_cast<int>(s.values.size());
+      tuples << QStringLiteral("($%1::varchar, $%2::date, $%3::varchar, $%4::integer, $%5::varchar, $%6::varchar)")
+                  .arg(at + 1)
+                  .arg(at + 2)
+                  .arg(at + 3)
+                  .arg(at + 4)
+                  .arg(at + 5)
+                  .arg(at + 6);
+      s.values << Value(e.ecode) << Value(r.day) << Value(r.lcode) << Value(r.half)
+               << (r.intime.isEmpty() ? Value() : Value(r.intime)) << (r.outtime.isEmpty() ? Value() : Value(r.outtime));
+    }
+  if (!tuples.isEmpty())
+    close();
+  return statements;
 }

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // The day calendar of an employee-month: every day gets a row, days outside the employee's
 // service are loss of pay, and the rows are counted into the leave-day columns.
@@ -47,3 +48,13 @@ QMap<QString, double> count_days(const QList<DayRow>& rows);
 Statement delete_days(int company, const QString& ecode, const QDate& from, const QDate& to);
 // Adds the rows, each only when its day has none by then.
 Statement insert_days(int company, const QString& ecode, const QList<DayRow>& rows);
+
+// The day rows to add for each of several employees.
+struct EmployeeDays {
+  QString ecode;
+  QList<DayRow> rows;
+};
+
+// Adds the employees' rows in their order as `insert_days` adds each one's, thousands to a
+// statement.
+std::vector<Statement> insert_days(int company, const QList<EmployeeDays>& employees);

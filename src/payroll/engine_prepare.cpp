@@ -27,9 +27,11 @@ struct Plan {
   QList<Statement> statements; // in order, deletions included
   QSet<int> logged;            // the deletions, written to the work log before they run
   QList<Statement> accrual;    // the leave accrual, written before the statements
-  int row_statement = -1;      // the salary row's own statement
   bool no_revision = false;    // no revision covers the employee in the month: the accrual alone
+  QList<DayRow> added_days;    // the day calendar's rows added, after the statements
+  // The salary row, written last: the row kept (its key) or, with none, a new row.
   QMap<QString, Value> row;
+  std::optional<int> kept_row;
   QStringList skipped;
 };
 
@@ -183,8 +185,7 @@ void prepare_calendar(const AppContext& ctx, const MonthData& m, const Employee&
 {
   for (const auto& [from, to] : change.deleted)
     add_logged(plan, delete_days(ctx.mCOMPANY_NUMBER, e.ecode, from, to));
-  if (!change.added.isEmpty())
-    plan.statements << insert_days(ctx.mCOMPANY_NUMBER, e.ecode, change.added);
+  plan.added_days = change.added;
   if (paid)
     return;
   for (const QString& code : m.month_leave_codes())
@@ -229,23 +230,40 @@ void header(const AppContext& ctx, const MonthData& m, const Employee& e, const 
   set(m, plan, QStringLiteral("dependents"), Value(e.dependents));
 }
 
+// Two workstations preparing the month at once: the regular row of the one that comes second is
+// already there, and the month keeps one.
+const QString kOneRegularRow = QStringLiteral(" ON CONFLICT (company, ecode, mth) WHERE salarytype = 'A' DO NOTHING");
+
 Statement insert_row(const QMap<QString, Value>& values)
 {
   Statement s{{}, values.values()};
   QStringList placeholders;
   for (int i = 1; i <= values.size(); ++i)
     placeholders << QStringLiteral("$%1").arg(i);
-  // Two workstations preparing the month at once: the regular row of the one that comes second
-  // is already there, and the month keeps one.
-  s.text = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (company, ecode, mth) WHERE salarytype = 'A' DO NOTHING")
-             .arg(kTable, values.keys().join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
+  s.text = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)%4")
+             .arg(kTable, values.keys().join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")),
+                  kOneRegularRow);
   return s;
+}
+
+// The employee's statements as the preparation on its own writes them, in order: the plan's, the
+// days added, the salary row last (when there is one).
+std::vector<Statement> own_statements(const AppContext& ctx, const Plan& plan)
+{
+  std::vector<Statement> own(plan.statements.cbegin(), plan.statements.cend());
+  if (!plan.added_days.isEmpty())
+    own.push_back(insert_days(ctx.mCOMPANY_NUMBER, plan.ecode, plan.added_days));
+  if (!plan.row.isEmpty())
+    own.push_back(plan.kept_row ? update_row(kTable, *plan.kept_row, plan.row) : insert_row(plan.row));
+  return own;
 }
 
 bool all_finite(const Plan& plan)
 {
   return std::all_of(plan.accrual.cbegin(), plan.accrual.cend(), finite_values)
-         && std::all_of(plan.statements.cbegin(), plan.statements.cend(), finite_values);
+         && std::all_of(plan.statements.cbegin(), plan.statements.cend(), finite_values)
+         && std::all_of(plan.row.cbegin(), plan.row.cend(),
+                        [](const Value& v) { return v.type() != Value::Type::Double || std::isfinite(v.toDouble()); });
 }
 
 // The work-log entries of the deletions, written in the transaction that runs them.
@@ -263,7 +281,8 @@ QString write_alone(AppContext& ctx, Plan& plan)
   db::Connection& conn = ctx.CS_BRIMVALETTA;
   if (all_finite(plan)) {
     std::vector<Statement> batch(plan.accrual.cbegin(), plan.accrual.cend());
-    batch.insert(batch.end(), plan.statements.cbegin(), plan.statements.cend());
+    for (Statement& s : own_statements(ctx, plan))
+      batch.push_back(std::move(s));
     try {
       db::exec_batch_in_savepoint(conn, batch);
       return {};
@@ -280,12 +299,14 @@ QString write_alone(AppContext& ctx, Plan& plan)
       plan.skipped << QStringLiteral("%1: %2 (%3)").arg(plan.ecode, error, s.text);
   }
   QString row_failure;
-  for (int i = 0; i < plan.statements.size(); ++i) {
-    const Statement& s = plan.statements[i];
+  const std::vector<Statement> own = own_statements(ctx, plan);
+  for (size_t i = 0; i < own.size(); ++i) {
+    const Statement& s = own[i];
+    const bool row = !plan.row.isEmpty() && i + 1 == own.size();
     QString error = QStringLiteral("a value is not a number");
     if (finite_values(s) && db::exec_in_savepoint(conn, s.text, &error, s.values))
       continue;
-    if (i == plan.row_statement)
+    if (row)
       row_failure = error;
     else
       plan.skipped << QStringLiteral("%1: %2 (%3)").arg(plan.ecode, error, s.text);
@@ -337,12 +358,38 @@ Plan plan_of(AppContext& ctx, const MonthData& m, const Employee& e, const QList
   prepare_heads(m, e, heads, *pay, current, calendar ? calendar->month_rows : m.days(e.ecode), recomputed, plan);
   if (calendar)
     prepare_calendar(ctx, m, e, *calendar, unpaid, keep && row_is_paid(current), plan);
-  plan.row_statement = static_cast<int>(plan.statements.size());
-  plan.statements << (keep ? update_row(kTable, current.value(QStringLiteral("rowpos")).toInt(), plan.row)
-                           : insert_row(plan.row));
-  // The row is in its statement now: a batch's plans hold each row once.
-  plan.row.clear();
+  if (keep)
+    plan.kept_row = static_cast<int>(current.value(QStringLiteral("rowpos")).toInt());
   return plan;
+}
+
+// The batch's day rows added and its salary rows (the new ones added in their order and the kept
+// ones changed), each in statements of many rows; a row's values are those its own statement
+// would write.
+std::vector<Statement> row_statements(const AppContext& ctx, const MonthData& m, const QList<Plan>& plans)
+{
+  QList<EmployeeDays> days;
+  QList<QMap<QString, Value>> added;
+  QList<RowWrite> changed;
+  for (const Plan& plan : plans) {
+    if (!plan.added_days.isEmpty())
+      days << EmployeeDays{plan.ecode, plan.added_days};
+    if (plan.row.isEmpty())
+      continue;
+    if (plan.kept_row)
+      changed << RowWrite{*plan.kept_row, {}, plan.row};
+    else
+      added << plan.row;
+  }
+  QHash<QString, QString> types;
+  for (const db::catalog::Column& c : m.salary_columns())
+    types.insert(c.name, c.type);
+  std::vector<Statement> statements = insert_days(ctx.mCOMPANY_NUMBER, days);
+  for (Statement& s : insert_rows(kTable, types, added, kOneRegularRow))
+    statements.push_back(std::move(s));
+  for (Statement& s : update_rows(kTable, types, changed))
+    statements.push_back(std::move(s));
+  return statements;
 }
 
 PrepareResult result_of(const Plan& plan, const QString& failure)
@@ -397,7 +444,8 @@ QList<PrepareResult> prepare_batch(AppContext& ctx, MonthData& m, db::Transactio
   const QList<Employee> employees = employees_of(m, ecodes);
   QList<Plan> plans;
   // Each employee's statements go to the server as soon as they are made, so that it writes them
-  // while the next employee's are worked out; the batch is still written all or nothing.
+  // while the next employee's are worked out; the days added and the salary rows go after them,
+  // hundreds to a statement. The batch is still written all or nothing.
   std::optional<db::StatementStream> stream(std::in_place, conn);
   for (const Statement& s : accrual_statements(ctx, m, ecodes))
     send_while_whole(stream, s);
@@ -413,6 +461,9 @@ QList<PrepareResult> prepare_batch(AppContext& ctx, MonthData& m, db::Transactio
     for (const Statement& s : std::as_const(plans.last().statements))
       send_while_whole(stream, s);
   }
+  if (stream)
+    for (const Statement& s : row_statements(ctx, m, plans))
+      send_while_whole(stream, s);
   bool together = stream.has_value();
   if (together) {
     try {

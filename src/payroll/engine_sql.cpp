@@ -79,6 +79,32 @@ QString type_without_modifier(const QString& declared)
   return QString(declared).remove(modifier);
 }
 
+// The columns' types, each value of a statement of many rows taken as its column's.
+QStringList casts_of(const QHash<QString, QString>& types, const QStringList& columns)
+{
+  QStringList casts;
+  for (const QString& c : columns)
+    casts << type_without_modifier(types.value(c, QStringLiteral("text")));
+  return casts;
+}
+
+// The placeholders of the row whose values were added to `s` last, one for each of `casts`:
+// "($7::integer, $8::numeric, ...)".
+QString last_row_tuple(const Statement& s, const QStringList& casts)
+{
+  QStringList placeholders;
+  const qsizetype first = s.values.size() - casts.size();
+  for (qsizetype k = 0; k < casts.size(); ++k)
+    placeholders << QStringLiteral("$%1::%2").arg(first + k + 1).arg(casts[k]);
+  return u'(' + placeholders.join(QStringLiteral(", ")) + u')';
+}
+
+// Rows a statement of `columns` takes at most.
+qsizetype rows_per_statement(qsizetype columns)
+{
+  return std::clamp<qsizetype>(kValuesPerUpdate / std::max<qsizetype>(columns, 1), 1, kRowsPerUpdate);
+}
+
 // One statement of rows that all write `columns`.
 Statement update_statement(const QString& table, const QHash<QString, QString>& types, const QStringList& columns,
                            std::span<const RowWrite* const> rows)
@@ -87,21 +113,16 @@ Statement update_statement(const QString& table, const QHash<QString, QString>& 
   QStringList casts{QStringLiteral("integer")};
   if (versioned)
     casts << QStringLiteral("xid");
-  for (const QString& c : columns)
-    casts << type_without_modifier(types.value(c, QStringLiteral("text")));
+  casts << casts_of(types, columns);
   Statement s;
   QStringList tuples;
   for (const RowWrite* r : rows) {
-    QStringList placeholders;
     s.values << Value(r->rowpos);
     if (versioned)
       s.values << Value(r->version);
     for (const QString& c : columns)
       s.values << r->values.value(c);
-    const qsizetype first = s.values.size() - casts.size();
-    for (qsizetype k = 0; k < casts.size(); ++k)
-      placeholders << QStringLiteral("$%1::%2").arg(first + k + 1).arg(casts[k]);
-    tuples << u'(' + placeholders.join(QStringLiteral(", ")) + u')';
+    tuples << last_row_tuple(s, casts);
   }
   QStringList sets, names{QStringLiteral("rowpos")};
   if (versioned)
@@ -139,12 +160,39 @@ std::vector<Statement> update_rows(const QString& table, const QHash<QString, QS
   std::vector<Statement> statements;
   for (qsizetype k = 0; k < shapes.size(); ++k) {
     const QStringList columns = shapes[k].mid(1);
-    const qsizetype per_statement = std::clamp<qsizetype>(kValuesPerUpdate / (columns.size() + 2), 1, kRowsPerUpdate);
+    const qsizetype per_statement = rows_per_statement(columns.size() + 2);
     const std::vector<const RowWrite*>& all = of_shape[k];
     for (size_t from = 0; from < all.size(); from += static_cast<size_t>(per_statement))
       statements.push_back(update_statement(table, types, columns,
                                             std::span<const RowWrite* const>(all).subspan(
                                               from, std::min(all.size() - from, static_cast<size_t>(per_statement)))));
+  }
+  return statements;
+}
+
+std::vector<Statement> insert_rows(const QString& table, const QHash<QString, QString>& types,
+                                   const QList<QMap<QString, Value>>& rows, const QString& conflict)
+{
+  std::vector<Statement> statements;
+  for (qsizetype from = 0; from < rows.size();) {
+    const QStringList columns = rows[from].keys();
+    const QStringList casts = casts_of(types, columns);
+    const qsizetype most = rows_per_statement(columns.size());
+    Statement s;
+    QStringList tuples;
+    qsizetype to = from;
+    // A run of rows alike in their columns, in their order.
+    for (; to < rows.size() && to - from < most
+           && std::equal(rows[to].keyBegin(), rows[to].keyEnd(), columns.cbegin(), columns.cend());
+         ++to) {
+      for (const Value& v : rows[to])
+        s.values << v;
+      tuples << last_row_tuple(s, casts);
+    }
+    s.text = QStringLiteral("INSERT INTO %1 (%2) VALUES %3%4")
+               .arg(table, columns.join(QStringLiteral(", ")), tuples.join(QStringLiteral(", ")), conflict);
+    statements.push_back(std::move(s));
+    from = to;
   }
   return statements;
 }

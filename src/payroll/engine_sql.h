@@ -51,6 +51,13 @@ struct RowWrite {
 std::vector<Statement> update_rows(const QString& table, const QHash<QString, QString>& types,
                                    const QList<RowWrite>& rows);
 
+// The statements that add the rows in as few exchanges as the server takes: runs of rows alike in
+// their columns go together, in their order, some hundreds to a statement ("INSERT INTO table (a,
+// ...) VALUES (...), (...)" and `conflict`, an ON CONFLICT clause or nothing), each value taken as
+// its column's type as `update_rows` takes it.
+std::vector<Statement> insert_rows(const QString& table, const QHash<QString, QString>& types,
+                                   const QList<QMap<QString, Value>>& rows, const QString& conflict = {});
+
 // A transaction (a savepoint inside the caller's) in which nothing can be written, for running
 // what a company's administrator wrote: head formulas and the procedures they call. It always
 // ends rolled back, which also takes back any setting its statements made.

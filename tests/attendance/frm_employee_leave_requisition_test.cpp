@@ -242,6 +242,7 @@ TEST_F(LeaveApplicationWindow, ASaveWhoseConnectionIsLostSaysSoAndTheNextSaveSav
   });
   QTest::mouseClick(w->BTN_SAVE, Qt::LeftButton);
   settle();
+  conn().set_fault_hook({});
   ASSERT_TRUE(ended);
   EXPECT_EQ(c.ui->texts(),
             QStringList{QStringLiteral("The connection to the database server was lost while working in "

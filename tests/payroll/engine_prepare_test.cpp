@@ -208,6 +208,80 @@ TEST_F(DayCalendar, OvertimeOfTheEmployeesBookedDays)
 
 namespace {
 
+// A batch's day rows and salary rows go to the server together: the days added to the calendars in
+// one statement, the new salary rows in one and the rows kept in another, not a statement an
+// employee, each row holding what it held when written alone; a row the server refuses (here a
+// check on E3's basic) fails the batch's writes, and each employee is then prepared on their own:
+// the refusal is reported for E3 alone, whose row stays as it was, and the others are prepared all
+// the same.
+TEST_F(Preparation, ABatchWritesItsRowsTogetherAndARowRefusedFailsItsEmployeeAlone)
+{
+  company(QStringLiteral("leave_detail = 1"));
+  const QStringList codes{QStringLiteral("E1"), QStringLiteral("E2"), QStringLiteral("E3"), QStringLiteral("E4")};
+  for (const QString& code : codes) {
+    employee(code, QDate(2020, 1, 1));
+    revision(code, QDate(2020, 1, 1), {{"BASIC", 3000}, {"HRA", 1200}});
+  }
+  int days = 0, inserts = 0, updates = 0;
+  const auto prepare_all = [&] {
+    days = inserts = updates = 0;
+    conn().set_fault_hook([&](const QString& sql) {
+      days += sql.startsWith(QLatin1String("INSERT INTO employee_leave "));
+      inserts += sql.startsWith(QLatin1String("INSERT INTO employee_salary"));
+      updates += sql.startsWith(QLatin1String("UPDATE employee_salary"));
+    });
+    const QList<PrepareResult> results = prepare_together(codes, list({"A", "B", "C"}, {"Loan"}));
+    conn().set_fault_hook({});
+    return results;
+  };
+  for (const PrepareResult& r : prepare_all())
+    EXPECT_TRUE(r.prepared) << r.ecode.toStdString() << ": " << r.problem.toStdString();
+  EXPECT_EQ(days, 1) << "the four calendars' days in one statement";
+  EXPECT_EQ(inserts, 1) << "the four new rows in one statement";
+  EXPECT_EQ(updates, 0);
+  // April 2024 has four Sundays, the weekly day off: 4 WDO, and 26 LOP for the days without a mark.
+  for (const QString& code : codes) {
+    EXPECT_EQ(day_rows(code, QStringLiteral("WDO"), 1, 30), 4) << code.toStdString();
+    EXPECT_EQ(day_rows(code, QStringLiteral("LOP"), 1, 30), 26) << code.toStdString();
+    EXPECT_EQ(cell(code,
+                   "concat_ws(' ', salfrm::date, salto::date, salarytype, wrk, wdo, lop, basic, obasic, hra, ohra)"),
+              QStringLiteral("2024-04-01 2024-04-30 A 0 4 26 3000 3000 1200 1200"))
+      << code.toStdString();
+  }
+
+  // Prepared again, the rows are kept: their days counted again from the calendar, their heads
+  // written again; the calendars are complete.
+  for (const QString& code : codes)
+    set_row(code, QStringLiteral("wrk = 28, lop = 2, basic = NULL, hra = 5"));
+  for (const PrepareResult& r : prepare_all())
+    EXPECT_TRUE(r.prepared) << r.ecode.toStdString() << ": " << r.problem.toStdString();
+  EXPECT_EQ(days, 0);
+  EXPECT_EQ(inserts, 0);
+  EXPECT_EQ(updates, 1) << "the four rows kept in one statement";
+  for (const QString& code : codes)
+    EXPECT_EQ(cell(code, "concat_ws(' ', wrk, lop, basic, hra)"), QStringLiteral("0 26 3000 1200"))
+      << code.toStdString();
+
+  for (const QString& code : codes)
+    set_row(code, QStringLiteral("basic = NULL"));
+  conn().exec(
+    QStringLiteral("ALTER TABLE employee_salary ADD CONSTRAINT e3_basic CHECK (ecode <> 'E3' OR basic IS NULL)"));
+  const QList<PrepareResult> results = prepare_all();
+  ASSERT_EQ(results.size(), codes.size());
+  for (qsizetype i = 0; i < codes.size(); ++i) {
+    SCOPED_TRACE(codes[i].toStdString());
+    EXPECT_EQ(results[i].ecode, codes[i]);
+    if (codes[i] == QLatin1String("E3")) {
+      EXPECT_FALSE(results[i].prepared);
+      EXPECT_TRUE(results[i].problem.contains(QStringLiteral("e3_basic"))) << results[i].problem.toStdString();
+      EXPECT_EQ(cell(codes[i], "basic"), QString()) << "kept as it was";
+    } else {
+      EXPECT_TRUE(results[i].prepared) << results[i].problem.toStdString();
+      EXPECT_DOUBLE_EQ(amount(codes[i], "basic"), 3000);
+    }
+  }
+}
+
 TEST_F(Preparation, RefusedStatementIsPassedOverAndTheRestIsSaved)
 {
   employee(QStringLiteral("E1"), QDate(2020, 1, 1));
