@@ -35,11 +35,18 @@ QLineEdit* text_box_of(QWidget* field)
 }
 
 // Selects the field's text once the arrival is over (a click's press places the cursor first), so
-// that what is typed replaces it, whichever way it was reached.
+// that what is typed replaces it, whichever way it was reached. Keys typed ahead may reach the
+// field before that (read with the key that moved the focus there): what they typed stays.
 void select_after_arrival(QWidget* field)
 {
   if (QLineEdit* box = text_box_of(field))
-    QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+      box,
+      [box, arrived_with = box->text()] {
+        if (box->text() == arrived_with)
+          box->selectAll();
+      },
+      Qt::QueuedConnection);
 }
 
 // The list highlights the first entry the typed text begins, the one Enter in the list takes; none

@@ -18,6 +18,7 @@
 #include "common/windows/recordset_grid.h"
 #include "common/windows/refusal_mark.h"
 #include "common/windows/send_keys.h"
+#include "common/windows/typed_ahead_keys.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,6 +37,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -132,6 +134,10 @@ protected:
     if (in_field && !combo_->view()->isVisible())
       return false;
     closing_enter_taken_ = true;
+    // The keys typed after the Enter wait for the move it makes, wherever the desktop delivered
+    // them (to the list going or to the window), and go on in the order they were typed.
+    if (!move_awaited_)
+      move_awaited_ = std::make_unique<FocusMoveAwaited>();
     if (!in_field && !combo_->view()->currentIndex().isValid())
       combo_->hidePopup();
     if (in_field) {
@@ -162,6 +168,7 @@ private:
 
   void enter_in_field()
   {
+    const std::unique_ptr<FocusMoveAwaited> awaited = std::move(move_awaited_);
     if (combo_->view()->isVisible())
       return;
     combo_->setFocus(Qt::PopupFocusReason);
@@ -171,6 +178,7 @@ private:
 
   QComboBox* combo_;
   bool closing_enter_taken_ = false; // the Enter that closed the list was taken as the list's
+  std::unique_ptr<FocusMoveAwaited> move_awaited_;
 };
 
 } // namespace
@@ -449,9 +457,13 @@ void EntryWindow::takes_only_entries(QComboBox* list)
 void EntryWindow::focus_later(QWidget* target, bool back)
 {
   ++focus_moves_pending_;
+  // Keys read before the move is made were typed for the field it moves to (Alt and a button's
+  // letter and then the field's text, typed while the program was busy, are read at once): they
+  // wait for it, and go on once it is made (or the window is gone without it).
+  auto awaited = std::make_shared<FocusMoveAwaited>();
   QMetaObject::invokeMethod(
     this,
-    [this, back, target = QPointer<QWidget>(target)] {
+    [this, back, target = QPointer<QWidget>(target), awaited]() mutable {
       if (target) {
         target->setProperty(kFocusBack, back);
         if (back)
@@ -461,6 +473,7 @@ void EntryWindow::focus_later(QWidget* target, bool back)
         target->setProperty(kFocusBack, false);
       }
       --focus_moves_pending_;
+      awaited.reset();
     },
     Qt::QueuedConnection);
 }

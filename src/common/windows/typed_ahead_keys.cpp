@@ -45,6 +45,7 @@ struct Hold {
   bool question = true;            // known once marked: a window the program waits on
   std::optional<quint32> shown_at; // the desktop's time as it was shown
   bool has_keyboard = false;
+  bool every_key = false;          // holds every key while it lives, none an answer
   std::vector<DesktopKey> ahead;   // typed before it was shown
   std::vector<DesktopKey> answers; // typed since, before it had the keyboard
   std::vector<QueuedKey> queued;   // queued before it was shown
@@ -122,10 +123,11 @@ public:
 
   static TypedAheadKeys* instance;
 
-  int begin(QWidget* window)
+  int begin(QWidget* window, bool every_key = false)
   {
     Hold hold;
     hold.id = ++last_id_;
+    hold.every_key = every_key;
     hold.window = window;
     hold.has_window = window != nullptr;
     hold.loop_level = QThread::currentThread()->loopLevel();
@@ -188,7 +190,7 @@ protected:
       return std::any_of(holds_.begin(), holds_.end(),
                          [&](const Hold& h) { return std::any_of(h.ahead.begin(), h.ahead.end(), same); });
     }
-    if (holds_.empty() || holds_.back().marked)
+    if (holds_.empty() || (holds_.back().marked && !holds_.back().every_key))
       return false;
     holds_.back().queued.push_back({std::unique_ptr<QEvent>(event->clone()), static_cast<QWindow*>(watched)});
     return true;
@@ -236,7 +238,7 @@ protected:
       --in_flight_;
     if (!holds_.empty()) {
       Hold& hold = holds_.back();
-      if (!hold.shown_at || key.time < *hold.shown_at) {
+      if (hold.every_key || !hold.shown_at || key.time < *hold.shown_at) {
         hold.ahead.push_back(key);
         return true;
       }
@@ -258,6 +260,13 @@ protected:
         xcb_flush(desktop_);
         return true;
       }
+    } else if (const quint32 to = own_window(key); to && to != event->event) {
+      // Typed into a window of the program already hidden (a list closed by the Enter before it,
+      // whose hold on the keyboard the desktop had not yet let go): it goes to the window with the
+      // keyboard, and the keys typed after it follow it there.
+      send(key, to);
+      xcb_flush(desktop_);
+      return true;
     }
     passed_.push_back(key);
     while (passed_.size() > kPassedKept)
@@ -362,12 +371,15 @@ private:
       return;
     }
     waiting_for_keyboard_ = false;
-    std::vector<Release> releases = std::move(releases_);
+    // Held by several (a question asked while a move was awaited): given back in the order typed.
+    std::vector<DesktopKey> keys;
+    for (Release& release : releases_)
+      keys.insert(keys.end(), release.desktop.begin(), release.desktop.end());
     releases_.clear();
-    for (Release& release : releases)
-      for (const DesktopKey& key : release.desktop)
-        if (const quint32 to = own_window(key))
-          send(key, to);
+    std::stable_sort(keys.begin(), keys.end(), [](const DesktopKey& a, const DesktopKey& b) { return a.time < b.time; });
+    for (const DesktopKey& key : keys)
+      if (const quint32 to = own_window(key))
+        send(key, to);
     flush();
   }
 
@@ -492,6 +504,17 @@ std::unique_ptr<QObject> make_typed_ahead_keys()
 QuestionAsked::QuestionAsked() : id_(TypedAheadKeys::instance ? TypedAheadKeys::instance->begin(nullptr) : 0) {}
 
 QuestionAsked::~QuestionAsked()
+{
+  if (TypedAheadKeys::instance)
+    TypedAheadKeys::instance->end(id_);
+}
+
+FocusMoveAwaited::FocusMoveAwaited()
+  : id_(TypedAheadKeys::instance ? TypedAheadKeys::instance->begin(nullptr, true) : 0)
+{
+}
+
+FocusMoveAwaited::~FocusMoveAwaited()
 {
   if (TypedAheadKeys::instance)
     TypedAheadKeys::instance->end(id_);

@@ -36,3 +36,18 @@ public:
 private:
   int id_;
 };
+
+// A move of the focus a handler asked for and the program has yet to make (a window's
+// focus_later, the move after the Enter that closed a list): every key read meanwhile was typed
+// for the field it moves to. While it lives it holds them all; they go on, in their order, once
+// it is gone and the handler that made it has returned.
+class FocusMoveAwaited {
+public:
+  FocusMoveAwaited();
+  ~FocusMoveAwaited();
+  FocusMoveAwaited(const FocusMoveAwaited&) = delete;
+  FocusMoveAwaited& operator=(const FocusMoveAwaited&) = delete;
+
+private:
+  int id_;
+};

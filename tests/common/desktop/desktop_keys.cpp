@@ -155,6 +155,24 @@ QStringList QuestionsSeen::texts() const
   return impl_->texts;
 }
 
+struct QuestionsClosed::Impl {
+  QTimer timer;
+};
+
+QuestionsClosed::QuestionsClosed() : impl_(new Impl)
+{
+  QObject::connect(&impl_->timer, &QTimer::timeout, [] {
+    if (QWidget* up = QApplication::activeModalWidget())
+      up->close();
+  });
+  impl_->timer.start(50);
+}
+
+QuestionsClosed::~QuestionsClosed()
+{
+  delete impl_;
+}
+
 void ask_on_the_desktop(AppContext& ctx)
 {
   ctx.ui = make_qt_user_interface();

@@ -60,6 +60,20 @@ private:
   Impl* impl_;
 };
 
+// While it lives, a question the program shows is closed (answered as Escape answers it), so that a
+// test whose keys raise one it does not look for fails on what it sees instead of waiting on it.
+class QuestionsClosed {
+public:
+  QuestionsClosed();
+  ~QuestionsClosed();
+  QuestionsClosed(const QuestionsClosed&) = delete;
+  QuestionsClosed& operator=(const QuestionsClosed&) = delete;
+
+private:
+  struct Impl;
+  Impl* impl_;
+};
+
 // Puts the program's own questions on the desktop in place of the context's scripted answers.
 struct AppContext;
 void ask_on_the_desktop(AppContext& ctx);

@@ -1,5 +1,7 @@
 #include "desktop_keys.h"
 
+#include "attendance/attendance_fixture.h"
+#include "attendance/windows/frm_employee_attendence.h"
 #include "employees/employee_window_test.h"
 #include "employees/windows/frm_employee_master.h"
 #include "payroll/payroll_windows_fixture.h"
@@ -10,6 +12,9 @@
 #include "signin_fixture.h"
 
 #include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QTableWidget>
 #include <QLineEdit>
 #include <QTest>
 
@@ -97,6 +102,60 @@ TEST_F(EmployeeMasterBurst, KeysTypedAheadOfAddNewReachTheNextField)
   ASSERT_EQ(seen.texts().size(), 1) << seen.texts().join(u'|').toStdString();
   EXPECT_TRUE(seen.texts().first().contains(QStringLiteral("Add New"))) << "no \"Invalid Selection\"";
   screenshot(QStringLiteral("desktop_employee_master_add_new_burst"));
+}
+
+// Alt+A and the first fields typed in one burst while the program is busy: Add moves the focus to
+// Initial once its click is over, and the keys typed after Alt+A, read before that move, reach
+// Initial and First Name, never the button the focus was on.
+TEST_F(EmployeeMasterBurst, KeysTypedAfterAddReachTheFieldAddMovesTo)
+{
+  auto* w = open<FRM_EMPLOYEE_MASTER>(QStringLiteral("MENU_EMPLOYEE_MASTER"));
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(wait_until([&] { return has_keyboard(&main_window()) && w->BTN_Add->isEnabled(); },
+                         QStringLiteral("the master with the keyboard")));
+  const QuestionsSeen seen;
+  press_on_desktop(QStringList{QStringLiteral("alt+a")} + keys_of(QStringLiteral("Mrs\nAsha")));
+  EXPECT_TRUE(wait_until([&] { return w->box(QStringLiteral("TXT_Fname"))->text() == QStringLiteral("Asha"); },
+                         QStringLiteral("the first name typed after Add")))
+    << "initial: " << w->combo(QStringLiteral("CMB_INITIAL"))->currentText().toStdString()
+    << "; first name: " << w->box(QStringLiteral("TXT_Fname"))->text().toStdString();
+  EXPECT_EQ(w->combo(QStringLiteral("CMB_INITIAL"))->currentText(), QStringLiteral("Mrs"));
+  EXPECT_EQ(focused(), w->box(QStringLiteral("TXT_Fname")));
+  EXPECT_EQ(seen.texts(), QStringList());
+}
+
+class AttendanceBurst : public MainWindowTest {
+protected:
+  AttendanceBurst()
+  {
+    attendance_rows::add_all(conn());
+    ask_on_the_desktop(ctx());
+    c.ui = nullptr;
+  }
+};
+
+// Enter on a leave and the first day typed at once while the program is busy: the leave's pane
+// moves the focus to From once the Enter is over, and the digits typed after the Enter reach From.
+TEST_F(AttendanceBurst, TheDayTypedAfterALeaveIsChosenReachesFrom)
+{
+  auto* w = open<FRM_EMPLOYEE_ATTENDENCE>(QStringLiteral("MENU_ATTENDENCE"));
+  ASSERT_NE(w, nullptr);
+  type(w->TXT_ECODE, QStringLiteral("e1"));
+  press_enter();
+  ASSERT_GE(w->leave_row(QStringLiteral("SL")), 0);
+  w->LSV_LEAVE->setCurrentCell(w->leave_row(QStringLiteral("SL")), 0);
+  w->LSV_LEAVE->setFocus();
+  settle();
+  ASSERT_TRUE(wait_until([&] { return has_keyboard(&main_window()) && focused() == w->LSV_LEAVE; },
+                         QStringLiteral("the leaves with the keyboard")));
+  const QuestionsSeen seen;
+  const QuestionsClosed closed;
+  press_on_desktop(QStringList{QStringLiteral("Return")} + keys_of(QStringLiteral("10032025")));
+  EXPECT_TRUE(wait_until([&] { return w->DTP_LEAVE->date() == QDate(2025, 3, 10); }, QStringLiteral("From on the 10th")))
+    << "from: " << w->DTP_LEAVE->date().toString(Qt::ISODate).toStdString();
+  EXPECT_TRUE(w->FRAM_LEAVE->isVisible());
+  EXPECT_EQ(focused(), w->DTP_LEAVE);
+  EXPECT_EQ(seen.texts(), QStringList());
 }
 
 class SalaryStructureBurst : public PayrollWindowTest {
