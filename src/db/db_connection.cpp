@@ -448,18 +448,18 @@ void Connection::suit_session_to_thread()
     return;
   switch (PQtransactionStatus(conn_)) {
   case PQTRANS_IDLE:
-    set_session(wanted ? (QByteArray(kProgramThreadMode) + "; SET lock_timeout = '" + kProgramThreadLockWait.toLatin1()
-                          + '\'')
-                           .constData()
-                       : kUsualMode);
+    set_session(
+      wanted ? (QByteArray(kProgramThreadMode) + "; SET lock_timeout = '" + kProgramThreadLockWait.toLatin1() + '\'')
+                 .constData()
+             : kUsualMode);
     break;
   case PQTRANS_INTRANS:
     // A transaction begun outside the event (by a test's own steps) is made read-only for the rest
     // of it; one begun there stays read-only to its end.
     if (wanted)
-      set_session(("SET transaction_read_only = on; SET LOCAL lock_timeout = '" + kProgramThreadLockWait.toLatin1()
-                   + '\'')
-                    .constData());
+      set_session(
+        ("SET transaction_read_only = on; SET LOCAL lock_timeout = '" + kProgramThreadLockWait.toLatin1() + '\'')
+          .constData());
     break;
   default:
     break;

@@ -62,8 +62,14 @@ void program_thread_fault(const QString& what)
     fault(what);
 }
 
-OutsideTheProgram::OutsideTheProgram() { ++outside_the_program; }
-OutsideTheProgram::~OutsideTheProgram() { --outside_the_program; }
+OutsideTheProgram::OutsideTheProgram()
+{
+  ++outside_the_program;
+}
+OutsideTheProgram::~OutsideTheProgram()
+{
+  --outside_the_program;
+}
 
 void note_used_on_program_thread(Connection& conn)
 {

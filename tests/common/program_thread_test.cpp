@@ -37,14 +37,13 @@ public:
   // The test's own tables, made afresh (outside any event, as a test's own steps are).
   void make_objects()
   {
-    conn.exec_script(QStringLiteral(
-      "DROP TABLE IF EXISTS thread_rows CASCADE; DROP SEQUENCE IF EXISTS thread_numbers; "
-      "CREATE TABLE thread_rows (id int PRIMARY KEY, v text); "
-      "INSERT INTO thread_rows VALUES (1, 'one'), (2, 'two'); "
-      "CREATE VIEW thread_view AS SELECT id FROM thread_rows; "
-      "CREATE SEQUENCE thread_numbers; "
-      "CREATE OR REPLACE FUNCTION thread_write() RETURNS int LANGUAGE plpgsql AS "
-      "$$BEGIN UPDATE thread_rows SET v = 'written' WHERE id = 2; RETURN 1; END$$"));
+    conn.exec_script(QStringLiteral("DROP TABLE IF EXISTS thread_rows CASCADE; DROP SEQUENCE IF EXISTS thread_numbers; "
+                                    "CREATE TABLE thread_rows (id int PRIMARY KEY, v text); "
+                                    "INSERT INTO thread_rows VALUES (1, 'one'), (2, 'two'); "
+                                    "CREATE VIEW thread_view AS SELECT id FROM thread_rows; "
+                                    "CREATE SEQUENCE thread_numbers; "
+                                    "CREATE OR REPLACE FUNCTION thread_write() RETURNS int LANGUAGE plpgsql AS "
+                                    "$$BEGIN UPDATE thread_rows SET v = 'written' WHERE id = 2; RETURN 1; END$$"));
   }
 
   // What the database holds of them: rows, columns, the view, the sequence's next number.
@@ -172,8 +171,9 @@ TEST_F(ProgramThread, AHandlerThatWritesIsRefusedWhateverTheStatementsTextAndATo
 TEST_F(ProgramThread, AHandlerReadsWithAShortLockWaitAtNoCostOfItsOwn)
 {
   const auto settings = [this] {
-    return conn.exec(QStringLiteral("SELECT current_setting('lock_timeout') || ' ' || "
-                                    "current_setting('transaction_read_only')"))
+    return conn
+      .exec(QStringLiteral("SELECT current_setting('lock_timeout') || ' ' || "
+                           "current_setting('transaction_read_only')"))
       .text(0, 0);
   };
   QString in_handler;
@@ -245,7 +245,8 @@ TEST_F(ProgramThread, NoEventLoopTurnsWhileAHandlersTransactionIsOpen)
     {"events processed", [](ProgramThread&) { QCoreApplication::processEvents(); }, true},
     {"a queued call sent on",
      [](ProgramThread&) {
-       QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+       QMetaObject::invokeMethod(
+         QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
        QCoreApplication::sendPostedEvents();
      },
      true},

@@ -52,8 +52,7 @@ bool delivered_by_a_loop(const QEvent* event)
 
 } // namespace
 
-ProgramApplication::ProgramApplication(int& argc, char** argv, void (*fault)(const QString&),
-                                       ProgramThreadChecks checks)
+ProgramApplication::ProgramApplication(int& argc, char** argv, void (*fault)(const QString&), ProgramThreadChecks checks)
   : QApplication(argc, argv)
 {
   db::install_program_thread_rule(
