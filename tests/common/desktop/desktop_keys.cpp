@@ -15,11 +15,23 @@
 
 #include <deque>
 
+namespace {
+
+const QStringList kKeysAtABurstsPace{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("2")};
+
+} // namespace
+
+std::unique_ptr<QProcess> start_pressing_on_desktop(const QStringList& keys)
+{
+  auto xdotool = std::make_unique<QProcess>();
+  xdotool->start(QStringLiteral("xdotool"), kKeysAtABurstsPace + keys);
+  return xdotool;
+}
+
 void press_on_desktop(const QStringList& keys)
 {
   QProcess xdotool;
-  xdotool.start(QStringLiteral("xdotool"),
-                QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("2")} + keys);
+  xdotool.start(QStringLiteral("xdotool"), kKeysAtABurstsPace + keys);
   // Waited for without the event loop: the program reads none of the keys meanwhile. xdotool ends
   // once the server has taken every key.
   ASSERT_TRUE(xdotool.waitForFinished(120000)) << "xdotool did not end";

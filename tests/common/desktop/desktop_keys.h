@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -12,6 +14,9 @@ class QWidget;
 // program's thread is held meanwhile: the keys wait in the desktop's queue, as keys typed ahead of
 // a busy program do, and are read once the program goes on.
 void press_on_desktop(const QStringList& keys);
+// The same, but typed as the program goes on: the program reads each key as it comes, and the
+// keys meet whatever the program does meanwhile. Done once the returned typist has ended.
+std::unique_ptr<QProcess> start_pressing_on_desktop(const QStringList& keys);
 // The same, each character of the text a key ("\n" is Return).
 void type_on_desktop(const QString& text);
 // The desktop's key names of the text's characters, as type_on_desktop presses them.

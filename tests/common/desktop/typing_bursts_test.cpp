@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <optional>
+
 // A clerk's bursts through the windows where the program asks in the middle of typing, pressed on
 // a real desktop: the keys typed ahead of each question reach the fields they were typed for, and
 // only those typed once a question is up answer it.
@@ -33,17 +35,37 @@ protected:
   }
 };
 
+// When the user types the sign-in again with the new password, after the notice of the change.
+enum class NextSignIn {
+  OnceItHasTheKeyboard,
+  // Straight after the Enter that closes the notice, while the program is busy: the desktop hands
+  // every key to the notice before the program reads the Enter.
+  AfterTheNoticesEnterWhileBusy,
+  // The same, as the program reads the keys: they come while the notice and the change window go
+  // and the sign-in comes back.
+  AfterTheNoticesEnterAsTheProgramGoesOn,
+};
+
+class ForcedChangeBurst : public SignInBurst, public ::testing::WithParamInterface<NextSignIn> {};
+
 // The sign-in and the forced password change typed in one burst: the password change window takes
 // the keys typed for it before it came up; the notice that the password has expired, up over it,
-// takes only the Enter typed once it shows. Then the user signs in with the new password.
-TEST_F(SignInBurst, TheSignInAndTheForcedPasswordChangeTypedInOneBurst)
+// takes only the Enter typed once it shows. Then the user signs in with the new password; none of
+// the keys typed on after the Enter that closes the notice of the change falls between the
+// windows that go and the sign-in that comes back.
+TEST_P(ForcedChangeBurst, TheSignInAndTheForcedPasswordChangeTypedInOneBurst)
 {
+  const NextSignIn next = GetParam();
   add_user(QStringLiteral("CLERK"), QStringLiteral("pw1"), {QStringLiteral("Change Login Password")});
   company_sql(QStringLiteral("UPDATE security SET lpd = $1"), {Value(t.clock->today().addDays(-40))});
   const QuestionsSeen seen;
   ASSERT_TRUE(choose_company(QStringLiteral("Alpha Payroll")));
   FRM_LOGIN& w = login();
   ASSERT_TRUE(wait_until([&] { return has_keyboard(&w) && focused() == w.DTP_WRKDT; }, QStringLiteral("the work date")));
+  const QStringList notice_and_sign_in = QStringList{QStringLiteral("Return")} + keys_of(QStringLiteral("new1\n"));
+  std::unique_ptr<QProcess> typist;
+  // A question the keys typed after the notice raise (a password cut short) is closed, not waited on.
+  std::optional<QuestionsClosed> closed;
   DesktopSteps steps;
   steps
     .then(
@@ -53,19 +75,54 @@ TEST_F(SignInBurst, TheSignInAndTheForcedPasswordChangeTypedInOneBurst)
     .then(
       QStringLiteral("the notice of the change"),
       [] { return question_with_keyboard(QStringLiteral("Password changed")) != nullptr; },
-      [] { press_on_desktop({QStringLiteral("Return")}); });
+      [&] {
+        if (next == NextSignIn::OnceItHasTheKeyboard)
+          press_on_desktop({QStringLiteral("Return")});
+        else if (next == NextSignIn::AfterTheNoticesEnterWhileBusy)
+          press_on_desktop(notice_and_sign_in);
+        else
+          typist = start_pressing_on_desktop(notice_and_sign_in);
+      })
+    .then(
+      QStringLiteral("the notice of the change gone"),
+      [] { return question_with_keyboard(QStringLiteral("Password changed")) == nullptr; }, [&] { closed.emplace(); });
   // Work date, user name (the only user, offered), password; then the password change window.
   type_on_desktop(QStringLiteral("\n\npw1\npw1\nnew1\nnew1\n\n"));
-  ASSERT_TRUE(wait_until([&] { return steps.done() && has_keyboard(&w) && focused() == w.TXT_PASSWORD; },
-                         QStringLiteral("the sign-in again after the change")))
-    << "waiting for " << steps.waiting_for().toStdString() << "; seen: " << seen.texts().join(u'|').toStdString();
+  if (next == NextSignIn::OnceItHasTheKeyboard) {
+    ASSERT_TRUE(wait_until([&] { return steps.done() && has_keyboard(&w) && focused() == w.TXT_PASSWORD; },
+                           QStringLiteral("the sign-in again after the change")))
+      << "waiting for " << steps.waiting_for().toStdString() << "; seen: " << seen.texts().join(u'|').toStdString();
+    type_on_desktop(QStringLiteral("new1\n"));
+  }
+  // Signed in, or refused: a key lost leaves the password short, or nothing happens at all.
+  EXPECT_TRUE(wait_until([&] { return w.main_window() != nullptr || seen.texts().size() > 3; },
+                         QStringLiteral("the main window")))
+    << "waiting for " << steps.waiting_for().toStdString();
+  EXPECT_NE(w.main_window(), nullptr) << "keys of the password: " << w.TXT_PASSWORD->text().size() << " of 4";
+  if (typist) {
+    EXPECT_TRUE(typist->state() == QProcess::NotRunning || typist->waitForFinished(60000));
+    EXPECT_EQ(typist->exitCode(), 0) << typist->readAllStandardError().toStdString();
+  }
   const db::Result rows = company_sql(QStringLiteral("SELECT password FROM security WHERE username = 'CLERK'"));
   EXPECT_TRUE(password_matches(rows.text(0, 0), QStringLiteral("NEW1"))) << "the new password is kept";
-  type_on_desktop(QStringLiteral("new1\n"));
-  EXPECT_TRUE(wait_until([&] { return w.main_window() != nullptr; }, QStringLiteral("the main window")));
   // The password change window and the two notices; never "Invalid Password" or "Password Mismatch".
   EXPECT_EQ(seen.texts().size(), 3) << seen.texts().join(u'|').toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(SignInBurst, ForcedChangeBurst,
+                         ::testing::Values(NextSignIn::OnceItHasTheKeyboard, NextSignIn::AfterTheNoticesEnterWhileBusy,
+                                           NextSignIn::AfterTheNoticesEnterAsTheProgramGoesOn),
+                         [](const ::testing::TestParamInfo<NextSignIn>& info) -> std::string {
+                           switch (info.param) {
+                           case NextSignIn::OnceItHasTheKeyboard:
+                             return "OnceTheSignInHasTheKeyboard";
+                           case NextSignIn::AfterTheNoticesEnterWhileBusy:
+                             return "AfterTheNoticesEnterWhileBusy";
+                           case NextSignIn::AfterTheNoticesEnterAsTheProgramGoesOn:
+                             return "AfterTheNoticesEnterAsTheProgramGoesOn";
+                           }
+                           return {};
+                         });
 
 class EmployeeMasterBurst : public EmployeeWindowTest {
 protected:
