@@ -164,6 +164,9 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override
   {
     const QEvent::Type type = event->type();
+    if (type == QEvent::Show && watched->isWindowType() && desktop_)
+      connect(static_cast<QWindow*>(watched), &QWindow::visibleChanged, this, &TypedAheadKeys::window_shown_or_hidden,
+              Qt::UniqueConnection);
     if (type == QEvent::Show && is_modal_window(watched) && !held_for(watched))
       begin(static_cast<QWidget*>(watched));
     else if (type == QEvent::Hide && watched->isWidgetType())
@@ -181,12 +184,19 @@ protected:
     if (key->spontaneous()) {
       if (!desktop_)
         return false;
-      // Past the native filter and delivered now: no longer waiting in Qt's queue.
-      forget_passed(*key, type == QEvent::KeyPress);
-      // One waiting in Qt's queue as a window was shown: taken then, and held.
       const auto same = [&](const DesktopKey& k) {
         return k.time == key->timestamp() && k.code == key->nativeScanCode() && k.press == (type == QEvent::KeyPress);
       };
+      // Taken back from Qt's queue behind a key typed into a window already gone: sent on with it.
+      if (const auto it = std::find_if(taken_.begin(), taken_.end(), same); it != taken_.end()) {
+        taken_.erase(taken_.begin(), it + 1);
+        return true;
+      }
+      if (!static_cast<QWindow*>(watched)->isVisible())
+        return take_back(*key, type == QEvent::KeyPress);
+      // Past the native filter and delivered now: no longer waiting in Qt's queue.
+      forget_passed(*key, type == QEvent::KeyPress);
+      // One waiting in Qt's queue as a window was shown: taken then, and held.
       return std::any_of(holds_.begin(), holds_.end(),
                          [&](const Hold& h) { return std::any_of(h.ahead.begin(), h.ahead.end(), same); });
     }
@@ -289,6 +299,27 @@ private:
     return it == holds_.end() ? nullptr : &*it;
   }
 
+  // A key the desktop delivered to a window of the program that went before Qt delivered it (the
+  // keys typed on after the Enter that closed a notice): Qt would drop it. It goes on, with the
+  // keys queued behind it, to the window that has the keyboard next, as keys a question held do.
+  bool take_back(const QKeyEvent& key, bool press)
+  {
+    const auto it = std::find_if(passed_.begin(), passed_.end(), [&](const DesktopKey& k) {
+      return k.time == key.timestamp() && k.code == key.nativeScanCode() && k.press == press;
+    });
+    if (it == passed_.end())
+      return false;
+    Release release;
+    release.desktop.assign(it, passed_.end());
+    taken_.insert(taken_.end(), it + 1, passed_.end());
+    passed_.clear();
+    releases_.push_back(std::move(release));
+    if (releases_.size() == 1)
+      QMetaObject::invokeMethod(
+        this, [this] { give_back_queued(); }, Qt::QueuedConnection);
+    return true;
+  }
+
   // The key Qt delivers, and those it passed over before it, wait no longer.
   void forget_passed(const QKeyEvent& key, bool press)
   {
@@ -308,6 +339,12 @@ private:
 
   void keyboard_moved(QWindow* focus)
   {
+    if (focus) {
+      handed_to_ = nullptr;
+      had_keyboard_.removeAll(focus);
+      had_keyboard_.removeAll(nullptr);
+      had_keyboard_.append(focus);
+    }
     if (waiting_for_keyboard_ && focus)
       give_back_desktop();
     if (holds_.empty())
@@ -371,6 +408,8 @@ private:
       return;
     }
     waiting_for_keyboard_ = false;
+    // Qt has delivered or dropped every key it held when they were taken back.
+    taken_.clear();
     // Held by several (a question asked while a move was awaited): given back in the order typed.
     std::vector<DesktopKey> keys;
     for (Release& release : releases_)
@@ -403,6 +442,31 @@ private:
   }
 
 #ifdef BRIM_HAVE_XCB
+  // Qt tells a window is hidden before it asks the desktop to take it away. The window with the
+  // keyboard hands it at once to the window of the program that had it before, which the window
+  // manager would give it to only once the window is gone: a key typed meanwhile would reach no
+  // window of the program.
+  void window_shown_or_hidden(bool visible)
+  {
+    auto* window = qobject_cast<QWindow*>(sender());
+    // The window handed the keyboard has it before Qt hears of it.
+    const QWindow* with_keyboard = handed_to_ ? handed_to_.data() : QGuiApplication::focusWindow();
+    if (visible || !window || with_keyboard != window)
+      return;
+    for (auto it = had_keyboard_.crbegin(); it != had_keyboard_.crend(); ++it) {
+      QWindow* next = *it;
+      const Qt::WindowType kind = next ? next->type() : Qt::Widget;
+      if (next && next != window && next->isVisible() && next->isExposed() && next->handle() && kind != Qt::Popup
+          && kind != Qt::ToolTip) {
+        xcb_set_input_focus(desktop_, XCB_INPUT_FOCUS_POINTER_ROOT, static_cast<xcb_window_t>(next->winId()),
+                            XCB_CURRENT_TIME);
+        xcb_flush(desktop_);
+        handed_to_ = next;
+        return;
+      }
+    }
+  }
+
   // Asks the desktop for its time now: a property of the program's mark window changed, which the
   // desktop reports with its time, after every key it sent before.
   void ask_desktop_time(Hold& hold)
@@ -465,6 +529,7 @@ private:
   std::unique_ptr<QWindow> mark_window_;
   std::deque<int> marks_asked_; // the holds whose desktop time is asked, in order
 #else
+  void window_shown_or_hidden(bool) {}
   void ask_desktop_time(Hold&) {}
   void send(const DesktopKey&, quint32) {}
   void flush() {}
@@ -486,6 +551,9 @@ private:
 
   std::vector<Hold> holds_;           // the windows up, innermost last
   std::deque<DesktopKey> passed_;     // handed to Qt, not yet seen delivered
+  std::deque<DesktopKey> taken_;      // still in Qt's queue, already sent on
+  QList<QPointer<QWindow>> had_keyboard_; // the program's windows by when they had it, last the latest
+  QPointer<QWindow> handed_to_;           // handed the keyboard, Qt not yet told
   std::vector<Release> releases_;     // held by questions gone, to be given back
   int in_flight_ = 0;                 // keys sent again, not yet back
   bool waiting_for_keyboard_ = false; // keys to give back once a window has the keyboard

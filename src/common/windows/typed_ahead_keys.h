@@ -19,7 +19,9 @@ class QObject;
 // offscreen one) by the keys' places in the program's own queue against a mark queued then.
 // Keys a modal window would make Qt drop are never lost: the program takes them back from the
 // desktop's queue as it reads them (a native event filter) and has the desktop deliver them again
-// to the window they are meant for.
+// to the window they are meant for. A window that goes while it has the keyboard first hands the
+// desktop's keyboard to the program's window that had it before, so that keys typed on meanwhile
+// reach a window of the program, not the desktop's void.
 //
 // Made once, by the program's application object (ProgramApplication), for the program's life.
 std::unique_ptr<QObject> make_typed_ahead_keys();
