@@ -171,9 +171,15 @@ protected:
         end(hold->id);
     if (type == QEvent::ShortcutOverride && desktop_) {
       // Qt tries a key as a shortcut before it delivers it; one taken as a shortcut is delivered
-      // no further, and waits no longer.
-      forget_passed(*static_cast<QKeyEvent*>(event), true);
-      return false;
+      // no further, and waits no longer. A key held is offered to no one (a list would close on
+      // its Enter): taken as the field's, so that no shortcut takes it either, and delivered to no
+      // one as it is held.
+      const auto* key = static_cast<QKeyEvent*>(event);
+      forget_passed(*key, true);
+      if (!is_held(*key, true))
+        return false;
+      event->accept();
+      return true;
     }
     if (!is_key(type) || !watched->isWindowType())
       return false;
@@ -184,11 +190,7 @@ protected:
       // Past the native filter and delivered now: no longer waiting in Qt's queue.
       forget_passed(*key, type == QEvent::KeyPress);
       // One waiting in Qt's queue as a window was shown: taken then, and held.
-      const auto same = [&](const DesktopKey& k) {
-        return k.time == key->timestamp() && k.code == key->nativeScanCode() && k.press == (type == QEvent::KeyPress);
-      };
-      return std::any_of(holds_.begin(), holds_.end(),
-                         [&](const Hold& h) { return std::any_of(h.ahead.begin(), h.ahead.end(), same); });
+      return is_held(*key, type == QEvent::KeyPress);
     }
     if (holds_.empty() || (holds_.back().marked && !holds_.back().every_key))
       return false;
@@ -297,6 +299,16 @@ private:
     });
     if (it != passed_.end())
       passed_.erase(passed_.begin(), it + 1);
+  }
+
+  // A key waiting in Qt's queue as a window was shown (or a move was awaited): taken then.
+  bool is_held(const QKeyEvent& key, bool press) const
+  {
+    const auto same = [&](const DesktopKey& k) {
+      return k.time == key.timestamp() && k.code == key.nativeScanCode() && k.press == press;
+    };
+    return std::any_of(holds_.begin(), holds_.end(),
+                       [&](const Hold& h) { return std::any_of(h.ahead.begin(), h.ahead.end(), same); });
   }
 
   const Hold* held_for(const QObject* window) const
@@ -453,11 +465,26 @@ private:
   static quint32 own_window(const DesktopKey& key)
   {
     const quint32 typed_in = reinterpret_cast<const xcb_key_press_event_t*>(key.event.data())->event;
-    QWindow* focus = QGuiApplication::focusWindow();
     for (QWindow* w : QGuiApplication::allWindows())
       if (w->handle() && w->isVisible() && static_cast<quint32>(w->winId()) == typed_in)
         return typed_in;
+    QWindow* focus = keyboard_window();
     return focus ? static_cast<quint32>(focus->winId()) : 0;
+  }
+
+  // The desktop tells the program that a window of its own has let the keyboard go only after the
+  // keys it sent that window meanwhile: a list just closed is still the focus window as they are
+  // read, and Qt would deliver them to it. The keyboard is then the window the list belongs to, or
+  // the window of the field the focus went back to.
+  static QWindow* keyboard_window()
+  {
+    QWindow* focus = QGuiApplication::focusWindow();
+    for (QWindow* w = focus; w; w = w->transientParent())
+      if (w->isVisible())
+        return w;
+    QWidget* field = QApplication::focusWidget();
+    QWindow* window = field ? field->window()->windowHandle() : nullptr;
+    return window && window->isVisible() ? window : focus;
   }
 
   xcb_connection_t* desktop_ = nullptr;
