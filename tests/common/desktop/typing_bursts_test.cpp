@@ -128,8 +128,9 @@ TEST_F(EmployeeMasterBurst, KeysTypedAfterAddReachTheFieldAddMovesTo)
 
 // A list field left with Enter at a fast typist's pace (2 ms a key), while the program reads the
 // keys as they come: the first key after that Enter reaches the field after it, whether the list
-// had opened as the clerk typed or not (the I of INR after the salary type). A question the keys
-// raise instead is closed, and seen.
+// had opened as the clerk typed or not, and whether the desktop handed it to the list going or to
+// the window (the I of INR after the salary type, the M of MAHARASHTRA after the cities). A
+// question the keys raise instead is closed, and seen.
 TEST_F(EmployeeMasterBurst, TheFirstKeyAfterAListFieldReachesTheNextField)
 {
   struct Field {
