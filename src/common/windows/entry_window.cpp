@@ -107,7 +107,9 @@ private:
 // that closed it but before the program read that Enter: they reach the closed list, which would
 // take a second Enter as its own (the focus pulled back and moved on again, that Enter lost) and
 // search itself with the rest. They are typed ahead, and go to the window after the move, to the
-// field it reaches.
+// field it reaches. The open list closes on Enter as the key is offered as a shortcut, before it
+// is delivered, and the key itself then reaches the list gone or the field's window: the keys
+// typed after it wait from that offer on, and Enter that reaches the field then is still the list's.
 class ListEnter final : public QObject {
 public:
   explicit ListEnter(QComboBox* combo) : QObject(combo), combo_(combo)
@@ -126,12 +128,15 @@ protected:
     // being destroyed with its window, where it is no list box any more.
     if (!in_field && closing_enter_taken_ && is_typed(event->type()) && !static_cast<QWidget*>(watched)->isVisible())
       return pass_on_typed_ahead(event);
-    if (event->type() != QEvent::KeyPress)
+    if (!is_enter(event))
       return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+    if (event->type() == QEvent::ShortcutOverride) {
+      if (!in_field && combo_->view()->isVisible())
+        enter_offered();
       return false;
-    if (in_field && !combo_->view()->isVisible())
+    }
+    const bool offered = std::exchange(enter_offered_, false);
+    if (in_field && !combo_->view()->isVisible() && !offered)
       return false;
     closing_enter_taken_ = true;
     // The keys typed after the Enter wait for the move it makes, wherever the desktop delivered
@@ -150,6 +155,30 @@ protected:
   }
 
 private:
+  static bool is_enter(const QEvent* event)
+  {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+      return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+  }
+
+  // The list closes as Enter is offered; the keys read after it wait for the move from now on. An
+  // Enter offered and then delivered elsewhere moves nothing, and holds them no longer.
+  void enter_offered()
+  {
+    enter_offered_ = true;
+    if (!move_awaited_)
+      move_awaited_ = std::make_unique<FocusMoveAwaited>();
+    QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (std::exchange(enter_offered_, false))
+          move_awaited_.reset();
+      },
+      Qt::QueuedConnection);
+  }
+
   static bool is_typed(QEvent::Type type)
   {
     return type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride;
@@ -168,6 +197,8 @@ private:
 
   void enter_in_field()
   {
+    if (keyboard_with_list_gone())
+      return;
     const std::unique_ptr<FocusMoveAwaited> awaited = std::move(move_awaited_);
     if (combo_->view()->isVisible())
       return;
@@ -176,8 +207,27 @@ private:
     QCoreApplication::sendEvent(combo_, &enter);
   }
 
+  // The desktop may hand the keyboard to the list as it goes (its own request to have it, read
+  // late), and back to the field's window a moment after: while the list gone has it, no field
+  // has the focus and the move would go nowhere. It is made once the keyboard is back; the keys
+  // typed meanwhile wait for it.
+  bool keyboard_with_list_gone()
+  {
+    QWindow* keyboard = QGuiApplication::focusWindow();
+    if (!keyboard || keyboard->isVisible() || combo_->view()->isVisible())
+      return false;
+    if (!keyboard_back_)
+      keyboard_back_ = connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] {
+        disconnect(std::exchange(keyboard_back_, {}));
+        enter_in_field();
+      });
+    return true;
+  }
+
   QComboBox* combo_;
+  QMetaObject::Connection keyboard_back_;
   bool closing_enter_taken_ = false; // the Enter that closed the list was taken as the list's
+  bool enter_offered_ = false;       // an Enter offered to the open list, not yet delivered
   std::unique_ptr<FocusMoveAwaited> move_awaited_;
 };
 

@@ -29,6 +29,14 @@ struct DesktopKey {
   bool press = false;
 };
 
+// Whether the kept key is the one Qt delivers (the desktop's time and key code, press or release).
+auto same_key(const QKeyEvent& key, bool press)
+{
+  return [&key, press](const DesktopKey& k) {
+    return k.time == key.timestamp() && k.code == key.nativeScanCode() && k.press == press;
+  };
+}
+
 // A key of the program's own queue (one posted to a window), kept to be posted again.
 struct QueuedKey {
   std::unique_ptr<QEvent> event;
@@ -174,9 +182,15 @@ protected:
         end(hold->id);
     if (type == QEvent::ShortcutOverride && desktop_) {
       // Qt tries a key as a shortcut before it delivers it; one taken as a shortcut is delivered
-      // no further, and waits no longer.
-      forget_passed(*static_cast<QKeyEvent*>(event), true);
-      return false;
+      // no further, and waits no longer. A key held is offered to no one (a list would close on
+      // its Enter): taken as the field's, so that no shortcut takes it either, and delivered to no
+      // one as it is held.
+      const auto* key = static_cast<QKeyEvent*>(event);
+      forget_passed(*key, true);
+      if (!is_held(*key, true))
+        return false;
+      event->accept();
+      return true;
     }
     if (!is_key(type) || !watched->isWindowType())
       return false;
@@ -184,21 +198,19 @@ protected:
     if (key->spontaneous()) {
       if (!desktop_)
         return false;
-      const auto same = [&](const DesktopKey& k) {
-        return k.time == key->timestamp() && k.code == key->nativeScanCode() && k.press == (type == QEvent::KeyPress);
-      };
+      const auto same = same_key(*key, type == QEvent::KeyPress);
       // Taken back from Qt's queue behind a key typed into a window already gone: sent on with it.
       if (const auto it = std::find_if(taken_.begin(), taken_.end(), same); it != taken_.end()) {
         taken_.erase(taken_.begin(), it + 1);
         return true;
       }
-      if (!static_cast<QWindow*>(watched)->isVisible())
+      // A list's own keys after it closed are passed on by the list and the move its Enter makes.
+      if (const auto* window = static_cast<QWindow*>(watched); !window->isVisible() && window->type() != Qt::Popup)
         return take_back(*key, type == QEvent::KeyPress);
       // Past the native filter and delivered now: no longer waiting in Qt's queue.
       forget_passed(*key, type == QEvent::KeyPress);
       // One waiting in Qt's queue as a window was shown: taken then, and held.
-      return std::any_of(holds_.begin(), holds_.end(),
-                         [&](const Hold& h) { return std::any_of(h.ahead.begin(), h.ahead.end(), same); });
+      return is_held(*key, type == QEvent::KeyPress);
     }
     if (holds_.empty() || (holds_.back().marked && !holds_.back().every_key))
       return false;
@@ -304,9 +316,7 @@ private:
   // keys queued behind it, to the window that has the keyboard next, as keys a question held do.
   bool take_back(const QKeyEvent& key, bool press)
   {
-    const auto it = std::find_if(passed_.begin(), passed_.end(), [&](const DesktopKey& k) {
-      return k.time == key.timestamp() && k.code == key.nativeScanCode() && k.press == press;
-    });
+    const auto it = std::find_if(passed_.begin(), passed_.end(), same_key(key, press));
     if (it == passed_.end())
       return false;
     Release release;
@@ -323,11 +333,17 @@ private:
   // The key Qt delivers, and those it passed over before it, wait no longer.
   void forget_passed(const QKeyEvent& key, bool press)
   {
-    const auto it = std::find_if(passed_.begin(), passed_.end(), [&](const DesktopKey& k) {
-      return k.time == key.timestamp() && k.code == key.nativeScanCode() && k.press == press;
-    });
+    const auto it = std::find_if(passed_.begin(), passed_.end(), same_key(key, press));
     if (it != passed_.end())
       passed_.erase(passed_.begin(), it + 1);
+  }
+
+  // A key waiting in Qt's queue as a window was shown (or a move was awaited): taken then.
+  bool is_held(const QKeyEvent& key, bool press) const
+  {
+    const auto same = same_key(key, press);
+    return std::any_of(holds_.begin(), holds_.end(),
+                       [&](const Hold& h) { return std::any_of(h.ahead.begin(), h.ahead.end(), same); });
   }
 
   const Hold* held_for(const QObject* window) const
@@ -451,7 +467,7 @@ private:
     auto* window = qobject_cast<QWindow*>(sender());
     // The window handed the keyboard has it before Qt hears of it.
     const QWindow* with_keyboard = handed_to_ ? handed_to_.data() : QGuiApplication::focusWindow();
-    if (visible || !window || with_keyboard != window)
+    if (visible || !window || with_keyboard != window || window->type() == Qt::Popup)
       return;
     for (auto it = had_keyboard_.crbegin(); it != had_keyboard_.crend(); ++it) {
       QWindow* next = *it;
@@ -517,11 +533,26 @@ private:
   static quint32 own_window(const DesktopKey& key)
   {
     const quint32 typed_in = reinterpret_cast<const xcb_key_press_event_t*>(key.event.data())->event;
-    QWindow* focus = QGuiApplication::focusWindow();
     for (QWindow* w : QGuiApplication::allWindows())
       if (w->handle() && w->isVisible() && static_cast<quint32>(w->winId()) == typed_in)
         return typed_in;
+    QWindow* focus = keyboard_window();
     return focus ? static_cast<quint32>(focus->winId()) : 0;
+  }
+
+  // The desktop tells the program that a window of its own has let the keyboard go only after the
+  // keys it sent that window meanwhile: a list just closed is still the focus window as they are
+  // read, and Qt would deliver them to it. The keyboard is then the window the list belongs to, or
+  // the window of the field the focus went back to.
+  static QWindow* keyboard_window()
+  {
+    QWindow* focus = QGuiApplication::focusWindow();
+    for (QWindow* w = focus; w; w = w->transientParent())
+      if (w->isVisible())
+        return w;
+    QWidget* field = QApplication::focusWidget();
+    QWindow* window = field ? field->window()->windowHandle() : nullptr;
+    return window && window->isVisible() ? window : focus;
   }
 
   xcb_connection_t* desktop_ = nullptr;

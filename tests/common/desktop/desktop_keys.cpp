@@ -38,6 +38,16 @@ void press_on_desktop(const QStringList& keys)
   ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
 }
 
+void type_on_desktop_as_read(const QString& text)
+{
+  QProcess xdotool;
+  xdotool.start(QStringLiteral("xdotool"),
+                QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("2")} + keys_of(text));
+  ASSERT_TRUE(xdotool.waitForStarted()) << "xdotool did not start";
+  ASSERT_TRUE(wait_until([&] { return xdotool.state() == QProcess::NotRunning; }, QStringLiteral("xdotool to end")));
+  ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
+}
+
 QStringList keys_of(const QString& text)
 {
   QStringList keys;

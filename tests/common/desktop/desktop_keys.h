@@ -19,6 +19,9 @@ void press_on_desktop(const QStringList& keys);
 std::unique_ptr<QProcess> start_pressing_on_desktop(const QStringList& keys);
 // The same, each character of the text a key ("\n" is Return).
 void type_on_desktop(const QString& text);
+// The same while the program goes on reading them: the keys reach it as they are pressed, the way
+// a clerk types into a program that is not busy.
+void type_on_desktop_as_read(const QString& text);
 // The desktop's key names of the text's characters, as type_on_desktop presses them.
 QStringList keys_of(const QString& text);
 

@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <optional>
+#include <vector>
 
 // A clerk's bursts through the windows where the program asks in the middle of typing, pressed on
 // a real desktop: the keys typed ahead of each question reach the fields they were typed for, and
@@ -179,6 +180,62 @@ TEST_F(EmployeeMasterBurst, KeysTypedAfterAddReachTheFieldAddMovesTo)
   EXPECT_EQ(w->combo(QStringLiteral("CMB_INITIAL"))->currentText(), QStringLiteral("Mrs"));
   EXPECT_EQ(focused(), w->box(QStringLiteral("TXT_Fname")));
   EXPECT_EQ(seen.texts(), QStringList());
+}
+
+// A list field left with Enter at a fast typist's pace (2 ms a key), while the program reads the
+// keys as they come: the first key after that Enter reaches the field after it, whether the list
+// had opened as the clerk typed or not, and whether the desktop handed it to the list going or to
+// the window (the I of INR after the salary type, the M of MAHARASHTRA after the cities). A
+// question the keys raise instead is closed, and seen.
+TEST_F(EmployeeMasterBurst, TheFirstKeyAfterAListFieldReachesTheNextField)
+{
+  struct Field {
+    const char* name;
+    const char* value;
+  };
+  const struct Case {
+    int tab;
+    const char* first;
+    const char* typed;
+    std::vector<Field> filled;
+    const char* reached;
+  } cases[] = {
+    {1, "CMB_SalaryType", "MONTHLY\nINR\n", {{"CMB_SalaryType", "MONTHLY"}, {"CMB_CURRENCY", "INR"}}, "TXT_NIGHT_ALLOWANCE"},
+    // The permanent city; the correspondence city is the same (Enter in it blank); then the state.
+    {0,
+     "CMB_CITY_0",
+     "PUNE\n\nMAHARASHTRA\n",
+     {{"CMB_CITY_0", "PUNE"}, {"CMB_CITY_1", "PUNE"}, {"CMB_STATE_0", "MAHARASHTRA"}},
+     "CMB_STATE_1"},
+    // The correspondence city, then the permanent state.
+    {0, "CMB_CITY_1", "PUNE\nMAHARASHTRA\n", {{"CMB_CITY_1", "PUNE"}, {"CMB_STATE_0", "MAHARASHTRA"}}, "CMB_STATE_1"},
+  };
+  conn().exec(QStringLiteral("INSERT INTO parameter (type, code, description) VALUES ('H', 901, 'PUNE'), "
+                             "('U', 901, 'MAHARASHTRA'), ('U', 902, 'GOA')"));
+  auto* w = open<FRM_EMPLOYEE_MASTER>(QStringLiteral("MENU_EMPLOYEE_MASTER"));
+  ASSERT_NE(w, nullptr);
+  const QuestionsClosed closed;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    if (w->BTN_Cancel->isVisible())
+      click(w->BTN_Cancel);
+    click(w->BTN_Add);
+    w->SSTAB_PM->setCurrentIndex(c.tab);
+    QWidget* first = w->field<QWidget>(QString::fromLatin1(c.first));
+    first->setFocus(Qt::TabFocusReason);
+    settle();
+    ASSERT_TRUE(wait_until([&] { return has_keyboard(&main_window()) && focused() == first; },
+                           QStringLiteral("the first field with the keyboard")));
+    const QuestionsSeen seen;
+    type_on_desktop_as_read(QString::fromLatin1(c.typed));
+    QWidget* reached = w->field<QWidget>(QString::fromLatin1(c.reached));
+    EXPECT_TRUE(wait_until([&] { return focused() == reached || !seen.texts().isEmpty(); },
+                           QStringLiteral("the field after the last typed")));
+    for (const Field& f : c.filled)
+      EXPECT_EQ(w->combo(QString::fromLatin1(f.name))->currentText(), QString::fromLatin1(f.value)) << f.name;
+    EXPECT_EQ(focused(), reached);
+    EXPECT_EQ(seen.texts(), QStringList());
+  }
 }
 
 class AttendanceBurst : public MainWindowTest {
