@@ -19,6 +19,7 @@ namespace {
 Q_LOGGING_CATEGORY(lcSignin, "brim.signin")
 
 const QString kLabel = QStringLiteral("LOGIN LST COMP LF");
+const QString kCompanyInformationNotFound = QStringLiteral("Could not Locate Company Information");
 const QString kConnectionLostAtSignIn =
   QStringLiteral("The connection to the database server was lost while opening the company. Please sign in again.");
 
@@ -112,9 +113,17 @@ bool read_users(AppContext& ctx)
                          {Value(ctx.mCOMPANY_NUMBER)});
 }
 
+// The company table not read or copied: the cause logged and the user told, a lost connection named
+// as such, since the company information itself may well be there.
+bool company_table_refused(AppContext& ctx, const QString& data_source, const db::Error& e)
+{
+  qCWarning(lcSignin).noquote() << "company table of" << data_source << "not read or copied:" << e.message();
+  ctx.ui->message_box(e.connection_lost() ? kConnectionLostAtSignIn : kCompanyInformationNotFound, msgbox::Critical, {});
+  return false;
+}
+
 // Whether the company database has its own company table, and when not, the list's rows for it.
-// When they cannot be read the cause is logged and the user told; a lost connection is named as
-// such, since the company information itself may well be there.
+// When they cannot be read the cause is logged and the user told.
 bool company_table_read(AppContext& ctx, const QString& data_source, std::optional<CompanyTableCopy>& copy)
 {
   try {
@@ -125,13 +134,9 @@ bool company_table_read(AppContext& ctx, const QString& data_source, std::option
       return true;
     qCWarning(lcSignin).noquote() << "company table of" << data_source << "not copied: the list has a column name it cannot use";
   } catch (const db::Error& e) {
-    qCWarning(lcSignin).noquote() << "company table of" << data_source << "not read or copied:" << e.message();
-    if (e.connection_lost()) {
-      ctx.ui->message_box(kConnectionLostAtSignIn, msgbox::Critical, {});
-      return false;
-    }
+    return company_table_refused(ctx, data_source, e);
   }
-  ctx.ui->message_box(QStringLiteral("Could not Locate Company Information"), msgbox::Critical, {});
+  ctx.ui->message_box(kCompanyInformationNotFound, msgbox::Critical, {});
   return false;
 }
 
@@ -142,14 +147,8 @@ bool company_table_made(AppContext& ctx, const QString& data_source, const Compa
     make_company_table(ctx, copy);
     return true;
   } catch (const db::Error& e) {
-    qCWarning(lcSignin).noquote() << "company table of" << data_source << "not read or copied:" << e.message();
-    if (e.connection_lost()) {
-      ctx.ui->message_box(kConnectionLostAtSignIn, msgbox::Critical, {});
-      return false;
-    }
+    return company_table_refused(ctx, data_source, e);
   }
-  ctx.ui->message_box(QStringLiteral("Could not Locate Company Information"), msgbox::Critical, {});
-  return false;
 }
 
 } // namespace
