@@ -34,19 +34,28 @@ QLineEdit* text_box_of(QWidget* field)
   return qobject_cast<QLineEdit*>(field);
 }
 
-// Selects the field's text once the arrival is over (a click's press places the cursor first), so
-// that what is typed replaces it, whichever way it was reached. Keys typed ahead may reach the
-// field before that (read with the key that moved the focus there): what they typed stays.
+// Set on a field's text box as keys are typed into it, cleared as the field is reached.
+constexpr char kTypedSinceArrival[] = "typed_since_arrival";
+
+// Selects the field's text as it is reached, so that what is typed replaces it, whichever way it
+// was reached: at once, for the keys typed ahead and given to it behind the move, and again once
+// the arrival is over (a click's press places the cursor first), unless keys have been typed into
+// it meanwhile: what they typed stays, even where the list's completion has brought back the text
+// it arrived with.
 void select_after_arrival(QWidget* field)
 {
-  if (QLineEdit* box = text_box_of(field))
-    QMetaObject::invokeMethod(
-      box,
-      [box, arrived_with = box->text()] {
-        if (box->text() == arrived_with)
-          box->selectAll();
-      },
-      Qt::QueuedConnection);
+  QLineEdit* box = text_box_of(field);
+  if (!box)
+    return;
+  box->selectAll();
+  box->setProperty(kTypedSinceArrival, false);
+  QMetaObject::invokeMethod(
+    box,
+    [box] {
+      if (!box->property(kTypedSinceArrival).toBool())
+        box->selectAll();
+    },
+    Qt::QueuedConnection);
 }
 
 // The list highlights the first entry the typed text begins, the one Enter in the list takes; none
@@ -132,6 +141,8 @@ bool EntryFieldFilter::eventFilter(QObject* watched, QEvent* event)
     return false;
   switch (event->type()) {
   case QEvent::KeyPress: {
+    if (QLineEdit* box = text_box_of(field); box && !static_cast<QKeyEvent*>(event)->text().isEmpty())
+      box->setProperty(kTypedSinceArrival, true);
     if (rules_.keys == EntryFieldRules::Keys::None)
       return false;
     const auto* key = static_cast<QKeyEvent*>(event);

@@ -162,24 +162,37 @@ TEST_F(EmployeeMasterBurst, KeysTypedAheadOfAddNewReachTheNextField)
   screenshot(QStringLiteral("desktop_employee_master_add_new_burst"));
 }
 
-// Alt+A and the first fields typed in one burst while the program is busy: Add moves the focus to
-// Initial once its click is over, and the keys typed after Alt+A, read before that move, reach
-// Initial and First Name, never the button the focus was on.
+// Alt+A and the first fields typed in one burst, while the program is busy and as it reads them:
+// Add moves the focus to Initial once its click is over, and the keys typed after Alt+A, read
+// before that move, reach Initial and First Name, never the button the focus was on; what they
+// type replaces the "Mr" Initial arrives with, as it does when typed slowly.
 TEST_F(EmployeeMasterBurst, KeysTypedAfterAddReachTheFieldAddMovesTo)
 {
   auto* w = open<FRM_EMPLOYEE_MASTER>(QStringLiteral("MENU_EMPLOYEE_MASTER"));
   ASSERT_NE(w, nullptr);
-  ASSERT_TRUE(wait_until([&] { return has_keyboard(&main_window()) && w->BTN_Add->isEnabled(); },
-                         QStringLiteral("the master with the keyboard")));
-  const QuestionsSeen seen;
-  press_on_desktop(QStringList{QStringLiteral("alt+a")} + keys_of(QStringLiteral("Mrs\nAsha")));
-  EXPECT_TRUE(wait_until([&] { return w->box(QStringLiteral("TXT_Fname"))->text() == QStringLiteral("Asha"); },
-                         QStringLiteral("the first name typed after Add")))
-    << "initial: " << w->combo(QStringLiteral("CMB_INITIAL"))->currentText().toStdString()
-    << "; first name: " << w->box(QStringLiteral("TXT_Fname"))->text().toStdString();
-  EXPECT_EQ(w->combo(QStringLiteral("CMB_INITIAL"))->currentText(), QStringLiteral("Mrs"));
-  EXPECT_EQ(focused(), w->box(QStringLiteral("TXT_Fname")));
-  EXPECT_EQ(seen.texts(), QStringList());
+  const QStringList keys = QStringList{QStringLiteral("alt+a")} + keys_of(QStringLiteral("Mrs\nAsha"));
+  const QuestionsClosed closed;
+  for (const bool busy : {true, false}) {
+    SCOPED_TRACE(busy ? "typed while the program is busy" : "typed as the program reads them");
+    if (w->BTN_Cancel->isVisible())
+      click(w->BTN_Cancel);
+    ASSERT_TRUE(wait_until([&] { return has_keyboard(&main_window()) && w->BTN_Add->isEnabled(); },
+                           QStringLiteral("the master with the keyboard")));
+    const QuestionsSeen seen;
+    if (busy) {
+      press_on_desktop(keys);
+    } else {
+      const std::unique_ptr<QProcess> typist = start_pressing_on_desktop(keys);
+      ASSERT_TRUE(wait_until([&] { return typist->state() == QProcess::NotRunning; }, QStringLiteral("the typist")));
+    }
+    EXPECT_TRUE(wait_until([&] { return w->box(QStringLiteral("TXT_Fname"))->text() == QStringLiteral("Asha"); },
+                           QStringLiteral("the first name typed after Add")))
+      << "initial: " << w->combo(QStringLiteral("CMB_INITIAL"))->currentText().toStdString()
+      << "; first name: " << w->box(QStringLiteral("TXT_Fname"))->text().toStdString();
+    EXPECT_EQ(w->combo(QStringLiteral("CMB_INITIAL"))->currentText(), QStringLiteral("Mrs"));
+    EXPECT_EQ(focused(), w->box(QStringLiteral("TXT_Fname")));
+    EXPECT_EQ(seen.texts(), QStringList());
+  }
 }
 
 // A list field left with Enter at a fast typist's pace (2 ms a key), while the program reads the
