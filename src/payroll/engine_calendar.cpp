@@ -116,6 +116,10 @@ std::vector<Statement> insert_days(int company, const QList<EmployeeDays>& emplo
                      "AS v (ecode, mth, lcode, half, intime, outtime) WHERE NOT EXISTS (SELECT 1 FROM employee_leave d "
                      "WHERE d.company = $1::integer AND d.ecode = v.ecode AND d.mth = v.mth)")
         .arg(tuples.join(QStringLiteral(", ")));
+    // Its text names as many days as it adds, and batches add other numbers of days: hardly any
+    // text comes twice, and kept prepared, the connection and the server would hold one for every
+    // batch of a month's run, large ones, for the session's life.
+    statements.back().planned_each_run = true;
     tuples.clear();
   };
   for (const EmployeeDays& e : employees)

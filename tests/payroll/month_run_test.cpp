@@ -146,6 +146,52 @@ TEST_F(MonthRun, KeepsThePlansOfItsReadsOfEmployeesAndRevisions)
       << table;
 }
 
+// The statement that adds a batch's days to the calendars names as many days as the batch adds,
+// so that hardly any text comes twice: none stays prepared on the connection, which would
+// otherwise keep one for every batch of the month for the session's life. Batches of the same size
+// that add other numbers of days leave the connection with no more statements prepared than the
+// first batch of that size left it (a text of as many salary rows, which the next batch of that
+// size sends again, is kept).
+TEST_F(MonthRun, KeepsNoStatementOfTheDaysABatchAddsPrepared)
+{
+  company(QStringLiteral("leave_detail = 1"));
+  fixed(QStringLiteral("BASIC"), QStringLiteral("A"));
+  formula(QStringLiteral("PF"), QStringLiteral("D"), QStringLiteral("BASIC * 12 / 100"));
+  for (int i = 1; i <= 9; ++i) {
+    const QString code = QStringLiteral("E%1").arg(i);
+    employee(code, QDate(2020, 1, 1));
+    revision(code, QDate(2020, 1, 1), {{"BASIC", 10000}});
+    // Each employee has as many days of April marked as their number: each batch adds other days.
+    conn().exec(QStringLiteral("INSERT INTO employee_leave (company, ecode, mth, lcode, half) "
+                               "SELECT 1, $1, d::date, 'WRK', 0 FROM generate_series('20240401'::date, $2::date, "
+                               "'1 day') AS d"),
+                {Value(code), Value(kApril.addDays(i - 1))});
+  }
+  const auto prepared = [this] {
+    return conn().exec(QStringLiteral("SELECT count(*) FROM pg_prepared_statements")).value(0, 0).toInt();
+  };
+  struct Run {
+    QStringList roster;
+    int batch;
+    bool size_met_before; // a batch of this size has run on the connection
+  };
+  const Run runs[] = {{{"E1"}, 1, false},
+                      {{"E2", "E3"}, 1, true},
+                      {{"E4", "E5"}, 2, false},
+                      {{"E6", "E7", "E8", "E9"}, 2, true}};
+  int before = 0;
+  for (const Run& run : runs) {
+    SCOPED_TRACE(testing::Message() << run.roster.join(u' ').toStdString() << " in batches of " << run.batch);
+    MonthRunOptions options{1, run.batch};
+    options.employees = run.roster;
+    EXPECT_EQ(run_salary_month(c.ctx, kApril, false, options).computed, run.roster);
+    if (run.size_met_before) {
+      EXPECT_EQ(prepared(), before);
+    }
+    before = prepared();
+  }
+}
+
 } // namespace
 
 namespace {
