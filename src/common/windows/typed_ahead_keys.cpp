@@ -471,15 +471,14 @@ private:
       return;
     for (auto it = had_keyboard_.crbegin(); it != had_keyboard_.crend(); ++it) {
       QWindow* next = *it;
-      const Qt::WindowType kind = next ? next->type() : Qt::Widget;
-      if (next && next != window && next->isVisible() && next->isExposed() && next->handle() && kind != Qt::Popup
-          && kind != Qt::ToolTip) {
-        xcb_set_input_focus(desktop_, XCB_INPUT_FOCUS_POINTER_ROOT, static_cast<xcb_window_t>(next->winId()),
-                            XCB_CURRENT_TIME);
-        xcb_flush(desktop_);
-        handed_to_ = next;
-        return;
-      }
+      if (!next || next == window || !next->isVisible() || !next->isExposed() || !next->handle()
+          || next->type() == Qt::Popup || next->type() == Qt::ToolTip)
+        continue;
+      xcb_set_input_focus(desktop_, XCB_INPUT_FOCUS_POINTER_ROOT, static_cast<xcb_window_t>(next->winId()),
+                          XCB_CURRENT_TIME);
+      xcb_flush(desktop_);
+      handed_to_ = next;
+      return;
     }
   }
 
