@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -548,9 +549,18 @@ QString Connection::password_verifier(const QString& role, const QString& passwo
 namespace {
 // Savepoints of nested transactions share one name: the server finds the innermost one.
 const QString kSavepoint = QStringLiteral("brim_nested");
+
+std::uint64_t next_transaction_serial()
+{
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
 } // namespace
 
-Transaction::Transaction(Connection& conn, Begin begin) : conn_(conn), nested_(conn.in_transaction())
+Transaction::Transaction(Connection& conn, Begin begin)
+  : conn_(conn),
+    nested_(conn.in_transaction()),
+    serial_(next_transaction_serial())
 {
   if (!nested_)
     conn_.began_delivering_ = delivering_on_program_thread();

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -275,6 +276,9 @@ public:
   // committed. Committing one committed already does nothing.
   void commit();
   bool open() const { return open_; }
+  // Tells this transaction (or savepoint) from every other of the process, ended ones included:
+  // what was read under its locks holds while it is open.
+  std::uint64_t serial() const { return serial_; }
 
 private:
   friend class StatementStream;
@@ -294,6 +298,7 @@ private:
   bool nested_;
   bool open_ = true;
   bool committed_ = false;
+  const std::uint64_t serial_;
 };
 
 // Transactions sent one behind another on a connection without waiting for each to end, so that

@@ -486,8 +486,9 @@ QList<ComputeResult> compute_batch(AppContext& ctx, MonthData& m, db::Transactio
   db::Connection& conn = ctx.CS_BRIMVALETTA;
   m.lock_and_read(tx, ecodes, MonthData::For::Computation);
   QList<ComputePlan> plans;
-  QList<RowFormulas> formulas;
   QList<qsizetype> planned;
+  // Each employee's formulas are worked out by the server while the next employee is planned.
+  std::optional<FormulaStream> formulas;
   for (qsizetype i = 0; i < ecodes.size(); ++i) {
     const std::optional<Employee> e = employee_in(m, ecodes[i]);
     ComputePlan plan;
@@ -498,7 +499,9 @@ QList<ComputeResult> compute_batch(AppContext& ctx, MonthData& m, db::Transactio
     plans << plan;
     results << plans.last().result;
     if (plans.last().write) {
-      formulas << formulas_of(ecodes[i], plans.last());
+      if (!formulas)
+        formulas.emplace(conn);
+      formulas->add(formulas_of(ecodes[i], plans.last()));
       planned << i;
     }
   }
@@ -506,8 +509,8 @@ QList<ComputeResult> compute_batch(AppContext& ctx, MonthData& m, db::Transactio
     unmark_refused(conn, m, ecodes, results);
     return results;
   }
-  QList<HeadValues> values = evaluate_formulas(conn, formulas);
-  formulas.clear();
+  QList<HeadValues> values = formulas->finish();
+  formulas.reset();
   QList<RowWrite> rows;
   QList<qsizetype> written;
   for (qsizetype k = 0; k < planned.size(); ++k) {

@@ -153,30 +153,51 @@ RowEvaluation row_evaluation(const QString& table, const QList<db::catalog::Colu
   return e;
 }
 
+FormulaStream::FormulaStream(db::Connection& conn) : conn_(conn) {}
+
+FormulaStream::~FormulaStream() = default;
+
+void FormulaStream::add(const RowFormulas& row)
+{
+  rows_ << row;
+  if (row.evaluation->text.isEmpty())
+    return;
+  if (!read_only_) {
+    read_only_.emplace(conn_);
+    stream_.emplace(conn_);
+  }
+  sent_ << rows_.size() - 1;
+  send_while_whole(stream_, statement_of(row));
+}
+
+QList<HeadValues> FormulaStream::finish()
+{
+  QList<HeadValues> out(rows_.size());
+  std::vector<db::Result> results;
+  if (stream_) {
+    try {
+      results = stream_->finish();
+    } catch (const db::Error& x) {
+      if (x.connection_lost())
+        throw;
+      // Each row again on its own, below.
+    }
+  }
+  stream_.reset();
+  read_only_.reset();
+  for (qsizetype k = 0; k < sent_.size(); ++k) {
+    const RowFormulas& r = rows_[sent_[k]];
+    out[sent_[k]] = results.empty() ? evaluate_alone(conn_, r) : checked(conn_, r, results[static_cast<size_t>(k)]);
+  }
+  rows_.clear();
+  sent_.clear();
+  return out;
+}
+
 QList<HeadValues> evaluate_formulas(db::Connection& conn, const QList<RowFormulas>& rows)
 {
-  QList<HeadValues> out(rows.size());
-  std::vector<Statement> batch;
-  QList<qsizetype> of;
-  for (qsizetype i = 0; i < rows.size(); ++i)
-    if (!rows[i].evaluation->text.isEmpty()) {
-      batch.push_back(statement_of(rows[i]));
-      of << i;
-    }
-  if (batch.empty())
-    return out;
-  std::vector<db::Result> results;
-  try {
-    const ReadOnlyTransaction read_only(conn);
-    results = conn.exec_batch(batch);
-  } catch (const db::Error& x) {
-    if (x.connection_lost())
-      throw;
-    // Each row again on its own, below.
-  }
-  for (qsizetype k = 0; k < of.size(); ++k) {
-    const RowFormulas& r = rows[of[k]];
-    out[of[k]] = results.empty() ? evaluate_alone(conn, r) : checked(conn, r, results[static_cast<size_t>(k)]);
-  }
-  return out;
+  FormulaStream stream(conn);
+  for (const RowFormulas& r : rows)
+    stream.add(r);
+  return stream.finish();
 }

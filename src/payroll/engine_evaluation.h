@@ -3,12 +3,14 @@
 #include "db/catalog.h"
 #include "db/db_connection.h"
 #include "payroll/engine_formulas.h"
+#include "payroll/engine_sql.h"
 
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 // The formula heads of a salary row are worked out by a statement that only reads, in a read-only
@@ -58,6 +60,30 @@ struct HeadValues {
   QString failure;
 };
 
-// The rows' heads in one round trip; should that fail, each row again on its own, so that a
-// failure is told for the row it belongs to. A lost connection is thrown.
+// The rows' heads worked out by the server while the program works out the next row: each row's
+// statement goes as soon as it is added, in a read-only savepoint of its own, and the values are
+// read at finish(). Should that fail, each row is worked out again on its own, so that a failure
+// is told for the row it belongs to. While it is open the connection runs nothing else. A lost
+// connection is thrown.
+class FormulaStream {
+public:
+  explicit FormulaStream(db::Connection& conn);
+  ~FormulaStream();
+  FormulaStream(const FormulaStream&) = delete;
+  FormulaStream& operator=(const FormulaStream&) = delete;
+
+  // Sends the row's statement (its values are copied).
+  void add(const RowFormulas& row);
+  // The heads of every row added, in their order.
+  QList<HeadValues> finish();
+
+private:
+  db::Connection& conn_;
+  QList<RowFormulas> rows_;
+  QList<qsizetype> sent_; // the rows whose statement went, in the stream's order
+  std::optional<ReadOnlyTransaction> read_only_;
+  std::optional<db::StatementStream> stream_;
+};
+
+// The rows' heads in one round trip, as FormulaStream works them out.
 QList<HeadValues> evaluate_formulas(db::Connection& conn, const QList<RowFormulas>& rows);

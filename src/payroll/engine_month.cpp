@@ -11,7 +11,9 @@
 #include "payroll/salary_lists.h"
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -270,42 +272,38 @@ void MonthData::lock_and_read(db::Transaction& tx, const QStringList& ecodes, Fo
     return;
   db::Connection& conn = ctx_.CS_BRIMVALETTA;
   const int company = ctx_.mCOMPANY_NUMBER;
-  db::LockSet locks;
-  for (const QString& ecode : ecodes) {
-    locks.add(db::employee_month_lock(company, ecode, frame.first));
-    if (purpose == For::Preparation)
-      locks.add(db::employee_pay_lock(company, ecode));
-    else
-      locks.add_shared(db::employee_pay_lock(company, ecode));
-  }
-  // The run writes neither the employees nor their revisions, so the plans the connection keeps
-  // for these reads hold for every batch: they are not made again for each.
-  db::Statement employees{{}, {Value(company), Value(frame.first), Value(frame.last)}};
-  employees.text = QStringLiteral(
-                     "SELECT * FROM employee_master m WHERE m.company = $1 AND COALESCE(m.casual, 0) = 0 AND ")
-                   + in_service_sql(QStringLiteral("m"), 2, 3)
-                   + only_clause(QStringLiteral("m.ecode"), ecodes, employees.values)
-                   + QStringLiteral(" ORDER BY rtrim(m.fname) || ' ' || rtrim(COALESCE(m.mname, '')) || ' ' || "
-                                    "rtrim(m.lname), m.ecode");
-  db::Statement revisions{{}, {Value(company), Value(frame.first), Value(frame.last)}};
-  revisions.text = QStringLiteral("SELECT * FROM employee_change WHERE company = $1 AND chgdate <= $3 AND wet >= $2")
-                   + only_clause(QStringLiteral("ecode"), ecodes, revisions.values)
-                   + QStringLiteral(" ORDER BY ecode, chgdate DESC, rowpos DESC");
-  std::vector<db::Statement> batch{locks.statement(), employees, salary_rows_statement(company, frame, ecodes),
-                                   revisions};
-  if (purpose == For::Preparation) {
-    db::Statement days{{}, {Value(company), Value(frame.first), Value(frame.last)}};
-    days.text = QStringLiteral("SELECT ecode, mth, lcode, half, intime, outtime FROM employee_leave "
-                               "WHERE company = $1 AND mth BETWEEN $2 AND $3")
-                + only_clause(QStringLiteral("ecode"), ecodes, days.values)
-                + QStringLiteral(" ORDER BY ecode, mth, rowpos");
-    batch.push_back(days);
-  }
-  forget(ecodes);
-  // Each result is taken in as it comes, while the server works on the reads after it.
-  conn.exec_batch(batch, [&](size_t i, const db::Result& r) {
-    switch (i) {
-    case 1:
+  // The run writes neither the employees nor their revisions, and the preparation's read holds
+  // their pay locks (exclusive) until its transaction ends: a computation in that transaction
+  // reads again only the salary rows the preparation wrote, under the locks it holds already.
+  const bool pay_held = purpose == For::Computation && tx.serial() == pay_held_in_
+                        && std::all_of(ecodes.cbegin(), ecodes.cend(),
+                                       [this](const QString& e) { return pay_held_.contains(e); });
+  std::vector<db::Statement> batch;
+  std::vector<std::function<void(const db::Result&)>> take;
+  const auto read = [&batch, &take](db::Statement s, std::function<void(const db::Result&)> f) {
+    batch.push_back(std::move(s));
+    take.push_back(std::move(f));
+  };
+  if (!pay_held) {
+    db::LockSet locks;
+    for (const QString& ecode : ecodes) {
+      locks.add(db::employee_month_lock(company, ecode, frame.first));
+      if (purpose == For::Preparation)
+        locks.add(db::employee_pay_lock(company, ecode));
+      else
+        locks.add_shared(db::employee_pay_lock(company, ecode));
+    }
+    read(locks.statement(), [](const db::Result&) {});
+    // The plans the connection keeps for these reads hold for every batch: they are not made
+    // again for each.
+    db::Statement employees{{}, {Value(company), Value(frame.first), Value(frame.last)}};
+    employees.text = QStringLiteral(
+                       "SELECT * FROM employee_master m WHERE m.company = $1 AND COALESCE(m.casual, 0) = 0 AND ")
+                     + in_service_sql(QStringLiteral("m"), 2, 3)
+                     + only_clause(QStringLiteral("m.ecode"), ecodes, employees.values)
+                     + QStringLiteral(" ORDER BY rtrim(m.fname) || ' ' || rtrim(COALESCE(m.mname, '')) || ' ' || "
+                                      "rtrim(m.lname), m.ecode");
+    read(employees, [this](const db::Result& r) {
       for (Employee& e : employees_from(r)) {
         const auto same = std::find_if(employees_.begin(), employees_.end(),
                                        [&e](const Employee& o) { return o.ecode == e.ecode; });
@@ -314,16 +312,29 @@ void MonthData::lock_and_read(db::Transaction& tx, const QStringList& ecodes, Fo
         else
           employees_ << std::move(e);
       }
-      break;
-    case 2:
-      for (RowValues& values : row_values_of(r))
-        rows_[values.value(QStringLiteral("ecode")).toString()] << std::move(values);
-      break;
-    case 3:
+    });
+  }
+  read(salary_rows_statement(company, frame, ecodes), [this](const db::Result& r) {
+    for (RowValues& values : row_values_of(r))
+      rows_[values.value(QStringLiteral("ecode")).toString()] << std::move(values);
+  });
+  if (!pay_held) {
+    db::Statement revisions{{}, {Value(company), Value(frame.first), Value(frame.last)}};
+    revisions.text = QStringLiteral("SELECT * FROM employee_change WHERE company = $1 AND chgdate <= $3 AND wet >= $2")
+                     + only_clause(QStringLiteral("ecode"), ecodes, revisions.values)
+                     + QStringLiteral(" ORDER BY ecode, chgdate DESC, rowpos DESC");
+    read(revisions, [this](const db::Result& r) {
       for (SalaryRevision& v : revisions_from(r, shape_->revision_heads))
         revisions_[v.ecode] << std::move(v);
-      break;
-    case 4: {
+    });
+  }
+  if (purpose == For::Preparation) {
+    db::Statement days{{}, {Value(company), Value(frame.first), Value(frame.last)}};
+    days.text = QStringLiteral("SELECT ecode, mth, lcode, half, intime, outtime FROM employee_leave "
+                               "WHERE company = $1 AND mth BETWEEN $2 AND $3")
+                + only_clause(QStringLiteral("ecode"), ecodes, days.values)
+                + QStringLiteral(" ORDER BY ecode, mth, rowpos");
+    read(days, [this](const db::Result& r) {
       QList<DayRow> rows = day_row_map().read(r);
       const int ecode = r.column_index(QStringLiteral("ecode"));
       for (int row = 0; row < r.rows(); ++row) {
@@ -331,23 +342,29 @@ void MonthData::lock_and_read(db::Transaction& tx, const QStringList& ecodes, Fo
         d.lcode = d.lcode.trimmed();
         days_[r.text(row, ecode)] << std::move(d);
       }
-      break;
-    }
-    default:
-      break; // the locks
-    }
-  });
+    });
+  }
+  forget(ecodes, pay_held);
+  // Each result is taken in as it comes, while the server works on the reads after it.
+  conn.exec_batch(batch, [&take](size_t i, const db::Result& r) { take[i](r); });
+  if (purpose == For::Preparation) {
+    if (tx.serial() != pay_held_in_)
+      pay_held_.clear();
+    pay_held_in_ = tx.serial();
+    pay_held_.unite(QSet<QString>(ecodes.cbegin(), ecodes.cend()));
+  }
   // A loan head whose column the salary table lacks deducts nothing: there is nothing to read.
   for (const QString& field : loan_fields)
     if (has_column(field) && db::is_safe_identifier(field))
       loans_[field.toLower()].insert(read_loan_states(conn, company, field, frame.first, ecodes));
 }
 
-void MonthData::forget(const QStringList& ecodes)
+void MonthData::forget(const QStringList& ecodes, bool keep_pay)
 {
   for (const QString& ecode : ecodes) {
     rows_.remove(ecode);
-    revisions_.remove(ecode);
+    if (!keep_pay)
+      revisions_.remove(ecode);
     days_.remove(ecode);
     for (QHash<QString, QList<LoanState>>& of_field : loans_)
       of_field.remove(ecode);

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -157,8 +158,9 @@ public:
   // employees listed that are active regular employees of the month, their salary rows, each with
   // its version under "xmin" (the transaction that wrote it last), and their revisions; for a
   // preparation also their day rows and the approved loans of `loan_fields`. What was read of
-  // these employees before is replaced; the rest stays. Reading again within the transaction
-  // (after the preparation wrote the rows) takes the locks it holds already.
+  // these employees before is replaced; the rest stays. A computation within the transaction (or
+  // savepoint) whose preparation read these employees reads their salary rows alone: it holds
+  // their locks already, and their records and revisions as read then stay true until it ends.
   void lock_and_read(db::Transaction& tx, const QStringList& ecodes, For purpose, const QStringList& loan_fields = {});
 
   // How the heads' formulas are worked out, kept for every employee.
@@ -188,7 +190,8 @@ public:
   const MonthFrame frame;
 
 private:
-  void forget(const QStringList& ecodes);
+  // Lets go of what was read of the employees: all of it, or all but their records and revisions.
+  void forget(const QStringList& ecodes, bool keep_pay = false);
 
   AppContext& ctx_;
   std::optional<SalaryLayoutLock> layout_;
@@ -198,4 +201,7 @@ private:
   QHash<QString, QList<RowValues>> rows_;
   QHash<QString, QList<DayRow>> days_;
   QHash<QString, QHash<QString, QList<LoanState>>> loans_; // by loan column, then employee
+  // The employees a preparation read under their pay locks, in the transaction of this serial.
+  std::uint64_t pay_held_in_ = 0;
+  QSet<QString> pay_held_;
 };

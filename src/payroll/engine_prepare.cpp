@@ -15,11 +15,16 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <stdexcept>
 
 namespace {
 
 const QString kTable = QStringLiteral("employee_salary");
+
+// Employees whose days added and salary rows go to the server together: enough to make a few
+// statements of many rows, few enough that the server writes them while the next are worked out.
+constexpr qsizetype kPlansPerRowWrite = 50;
 
 // What one employee's preparation will write.
 struct Plan {
@@ -366,7 +371,7 @@ Plan plan_of(AppContext& ctx, const MonthData& m, const Employee& e, const QList
 // The batch's day rows added and its salary rows (the new ones added in their order and the kept
 // ones changed), each in statements of many rows; a row's values are those its own statement
 // would write.
-std::vector<Statement> row_statements(const AppContext& ctx, const MonthData& m, const QList<Plan>& plans)
+std::vector<Statement> row_statements(const AppContext& ctx, const MonthData& m, std::span<const Plan> plans)
 {
   QList<EmployeeDays> days;
   QList<QMap<QString, Value>> added;
@@ -445,10 +450,19 @@ QList<PrepareResult> prepare_batch(AppContext& ctx, MonthData& m, db::Transactio
   QList<Plan> plans;
   // Each employee's statements go to the server as soon as they are made, so that it writes them
   // while the next employee's are worked out; the days added and the salary rows go after them,
-  // hundreds to a statement. The batch is still written all or nothing.
+  // dozens of employees' to a statement, as the employees are worked out. The batch is still
+  // written all or nothing.
   std::optional<db::StatementStream> stream(std::in_place, conn);
   for (const Statement& s : accrual_statements(ctx, m, ecodes))
     send_while_whole(stream, s);
+  qsizetype rows_sent = 0; // the plans whose rows went
+  const auto send_rows = [&] {
+    if (stream)
+      for (const Statement& s :
+           row_statements(ctx, m, std::span<const Plan>(plans.constData(), plans.size()).subspan(rows_sent)))
+        send_while_whole(stream, s);
+    rows_sent = plans.size();
+  };
   QSet<QString> texts;
   for (const Employee& e : employees) {
     plans << plan_of(ctx, m, e, heads, recomputed.contains(e.ecode));
@@ -460,10 +474,10 @@ QList<PrepareResult> prepare_batch(AppContext& ctx, MonthData& m, db::Transactio
       stream.reset(); // nothing of it is kept
     for (const Statement& s : std::as_const(plans.last().statements))
       send_while_whole(stream, s);
+    if (plans.size() - rows_sent == kPlansPerRowWrite)
+      send_rows();
   }
-  if (stream)
-    for (const Statement& s : row_statements(ctx, m, plans))
-      send_while_whole(stream, s);
+  send_rows();
   bool together = stream.has_value();
   if (together) {
     try {

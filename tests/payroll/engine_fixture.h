@@ -37,6 +37,10 @@ inline const QStringList kFormulasCarryingAStatement{
   QStringLiteral("0), 0) AS double precision))::numeric); DELETE FROM employee_salary; --"),
 };
 
+// A month's run reads each batch's salary rows with this, once as each of its two steps begins:
+// the preparation, then the computation.
+inline const QLatin1String kSalaryRowsRead("xmin::text AS xmin FROM employee_salary");
+
 // A small company for the payroll engine: April 2024 (30 days, Sundays the 7th, 14th, 21st and
 // 28th), leave codes as salary columns, heads defined per test, employees with revisions.
 class EngineFixture : public ::testing::Test {

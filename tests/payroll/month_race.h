@@ -5,8 +5,9 @@
 // connections, in one of two orders:
 // - just before the run's first lock statement, before which the run reads nothing: the month is
 //   worked out from what was saved;
-// - once the run holds its locks (as it reads the month again for the computation): the save, on
-//   a thread of its own, waits for the run, which works the month out from what it read.
+// - once the run holds its locks (as it reads the month's salary rows again for the computation):
+//   the save, on a thread of its own, waits for the run, which works the month out from what it
+//   read.
 #include "payroll/engine_fixture.h"
 #include "payroll/month_run.h"
 #include "support/poll_until.h"
@@ -29,6 +30,7 @@ inline MonthRunReport run_with_save(AppContext& run, AppContext& clerk, db::Conn
                                     SaveOrder order, const std::function<void(AppContext&)>& save, bool recalc = false)
 {
   int locks = 0;
+  int reads = 0;
   bool waited = false;
   QString failure;
   std::thread behind;
@@ -40,12 +42,9 @@ inline MonthRunReport run_with_save(AppContext& run, AppContext& clerk, db::Conn
     }
   };
   run.CS_BRIMVALETTA.set_fault_hook([&](const QString& sql) {
-    if (!sql.contains(QLatin1String("pg_advisory_xact_lock")))
-      return;
-    ++locks;
-    if (order == SaveOrder::JustBefore && locks == 1)
+    if (sql.contains(QLatin1String("pg_advisory_xact_lock")) && ++locks == 1 && order == SaveOrder::JustBefore)
       saving();
-    if (order == SaveOrder::Behind && locks == 2) {
+    if (sql.contains(kSalaryRowsRead) && ++reads == 2 && order == SaveOrder::Behind) {
       behind = std::thread(saving);
       waited = poll_until([&watcher] { return waiting_locks(watcher, QStringLiteral("advisory")) > 0; });
     }

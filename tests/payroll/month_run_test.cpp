@@ -92,6 +92,48 @@ TEST_F(MonthRun, PreparesAndComputesEveryActiveEmployeeAndGoesOnPastAFailure)
   EXPECT_EQ(again.left_alone, 2);
 }
 
+// A batch larger than the share of employees whose rows go to the server together: a row refused
+// in a later share, and a formula failing late in the batch, are each reported for their employee,
+// and every other month is written once, whole.
+TEST_F(MonthRun, AFailureLateInALargeBatchCostsTheOthersNothing)
+{
+  fixed(QStringLiteral("BASIC"), QStringLiteral("A"));
+  formula(QStringLiteral("HALF"), QStringLiteral("B"),
+          QStringLiteral("BASIC / CASE WHEN ECODE = 'E75' THEN 0 ELSE 2 END"));
+  QStringList all;
+  for (int i = 1; i <= 80; ++i) {
+    all << QStringLiteral("E%1").arg(i, 2, 10, QLatin1Char('0'));
+    employee(all.last(), QDate(2020, 1, 1));
+    revision(all.last(), QDate(2020, 1, 1), {{"BASIC", 20000}});
+  }
+  conn().exec(QStringLiteral("ALTER TABLE employee_salary ADD CONSTRAINT not_e61 CHECK (ecode <> 'E61')"));
+  MonthRunOptions one_batch;
+  one_batch.workers = 1;
+  one_batch.show_problems = false;
+  const MonthRunReport r = run_salary_month(c.ctx, kApril, false, one_batch);
+  const auto sorted = [](QStringList list) {
+    list.sort();
+    return list;
+  };
+  QStringList prepared = all;
+  prepared.removeAll(QStringLiteral("E61"));
+  EXPECT_EQ(sorted(r.prepared), prepared);
+  QStringList computed = prepared;
+  computed.removeAll(QStringLiteral("E75"));
+  EXPECT_EQ(sorted(r.computed), computed);
+  ASSERT_EQ(r.problems.size(), 2) << r.problems.join(u'\n').toStdString();
+  EXPECT_TRUE(r.problems[0].startsWith(QStringLiteral("Salary of E61 not prepared"))) << r.problems[0].toStdString();
+  EXPECT_TRUE(r.problems[1].startsWith(QStringLiteral("Salary of E75 not computed. Head HALF")))
+    << r.problems[1].toStdString();
+  // One row an employee prepared, each computed one with its half of the basic.
+  EXPECT_EQ(conn()
+              .exec(QStringLiteral("SELECT count(*) || '/' || count(DISTINCT ecode) || '/' || "
+                                   "sum(CASE WHEN calculated = 1 THEN half END) FROM employee_salary"))
+              .text(0, 0),
+            QStringLiteral("79/79/780000"));
+  EXPECT_EQ(cell("E75", "calculated"), QString());
+}
+
 // The company's settings and the salary rows' layout hold for the whole run: a run in many
 // batches reads them no more often than a run in one, and comes to the same month.
 TEST_F(MonthRun, ReadsTheSettingsAndTheLayoutOnceARunHoweverManyBatches)
@@ -197,8 +239,8 @@ TEST_F(MonthRun, KeepsNoStatementOfTheDaysABatchAddsPrepared)
 namespace {
 
 // A month of five employees run in batches of two on the workstation's connection alone, which
-// the server drops when the step numbered `drop_at` takes its locks (each batch is read under its
-// locks and prepared, then read again and computed, in one transaction): by default the
+// the server drops when the step numbered `drop_at` reads its salary rows (each batch is read under
+// its locks and prepared, then read again and computed, in one transaction): by default the
 // preparation of the second batch (E3 and E4); and again, for good, at the step numbered
 // `gone_at` when it is given.
 class LostConnection : public EngineFixture {
@@ -213,8 +255,7 @@ protected:
       revision(code, QDate(2020, 1, 1), {{"BASIC", 20000}});
     }
     conn().set_fault_hook([this](const QString& sql) {
-      // A step's first statement takes the locks of its employee-months.
-      if (!sql.contains(QLatin1String("pg_advisory_xact_lock")))
+      if (!sql.contains(kSalaryRowsRead))
         return;
       ++batches;
       if (batches == gone_at)
@@ -348,7 +389,7 @@ protected:
     const Statement locks = employee_month_locks_statement(1, held, kApril);
     holder.exec(locks.text, locks.values);
     conn().set_fault_hook([this](const QString& sql) {
-      if (!sql.contains(QLatin1String("pg_advisory_xact_lock")) || ++steps != 2)
+      if (!sql.contains(kSalaryRowsRead) || ++steps != 2)
         return;
       // The other two workers wait on the held locks before the server goes.
       EXPECT_TRUE(poll_until([this] { return waiting_locks(watcher, QStringLiteral("advisory")) >= 2; }));
