@@ -49,8 +49,9 @@ struct ComputeResult {
 };
 
 // The employees' months as one batch, in `tx` (the caller's, which it commits): one round trip
-// reads the lot under their locks, one works out the formulas of the lot, and one writes them,
-// each row once. Should the writing fail, each employee is computed again on their own, so that a
+// reads the lot under their locks (in the preparation's transaction, their salary rows alone),
+// the formulas of each go to the server as it is worked out, and one round trip writes them, each
+// row once. Should the writing fail, each employee is computed again on their own, so that a
 // failure is reported for the employee it belongs to and costs the others nothing. A result per
 // code, in their order. `fixed_heads` are every fixed head of the company (FIX set), whatever
 // their period. Messages are left to the caller.

@@ -32,7 +32,8 @@ struct PrepareResult {
 };
 
 // The employees' months as one batch, in `tx` (the caller's, which it commits): one round trip
-// reads the lot under their locks and one writes it. Should the writing fail, each employee is
+// reads the lot under their locks, and the writing goes out as the employees are worked out, the
+// server writing while the program works out the next. Should the writing fail, each employee is
 // prepared again on their own as above, so that what fails is passed over and reported for the
 // employee it belongs to. A result per employee: those active in the month in its order, then
 // any code that names none (whose leave is accrued, and which no revision covers). The months of
