@@ -405,7 +405,7 @@ TEST(RunTool, AWindowDoesNotGoWhileItsToolWaits)
 // A long work tells its steps, which its window shows as they come, and stops at its next step
 // once the user cancels it: with the window's Cancel button, with Escape, or by closing a window
 // or the program, also while the work waits for another workstation. What it did so far stays
-// done. Any other key or click meanwhile is refused: no handler runs under the run.
+// done. Any other key or click meanwhile waits for after the run: no handler runs under it.
 TEST(RunTool, ALongWorkShowsItsStepsAndStopsAtTheNextOneWhenCancelled)
 {
   ConnectedContext c;
@@ -482,6 +482,11 @@ TEST(RunTool, ALongWorkShowsItsStepsAndStopsAtTheNextOneWhenCancelled)
     EXPECT_EQ(other_clicks, 0);
     EXPECT_EQ(w.field->text(), QString());
     EXPECT_TRUE(there) << "the window went under its run";
+    if (k.window_stays) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return other_clicks == 1 && w.field->text() == QStringLiteral("typed"); }))
+        << "the click and the keys of the run's time, after it: " << other_clicks << " "
+        << w.field->text().toStdString();
+    }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(bool(there), k.window_stays);

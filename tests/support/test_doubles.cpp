@@ -1,6 +1,5 @@
 #include "support/test_doubles.h"
 
-#include "common/windows/typed_ahead_keys.h"
 #include "common/windows/wait_window.h"
 #include "db/program_thread.h"
 
@@ -31,8 +30,6 @@ int ScriptedUserInterface::message_box(const QString& prompt, int style, const Q
     answers_.pop_front();
   }
   prompts.append({Prompt::Kind::MessageBox, prompt, title, style, code, {}, {}});
-  // Up as a box on the desktop is: the keys typed before it go on past it.
-  const QuestionAsked asked;
   if (while_message_shown)
     while_message_shown();
   return code;

@@ -46,7 +46,7 @@ struct AppContext;
 //    under the window's tag;
 //  - a tab reached by a click or Ctrl+Tab gives the focus to its first field (reached_tabs.h);
 //    a question a field's check asks, as every question of the program, takes only the keys typed
-//    once it is up (typed_ahead_keys.h);
+//    into it (input_queue.h);
 //  - Escape closes it; while it holds an entry not saved (adding or editing, or an entry part of
 //    its own enabled) it asks first;
 //  - the Alt letters of its own buttons press them while it holds the focus, before the main
