@@ -459,9 +459,15 @@ bool EntryWindow::eventFilter(QObject* watched, QEvent* event)
       }
     }
   }
-  if (event->type() == QEvent::FocusIn)
-    if (const auto reached = focus_handlers_.constFind(watched); reached != focus_handlers_.cend())
+  // A field is not reached again as its window comes back from a question its handler asked, nor
+  // as the window comes back while the focus is on its way elsewhere.
+  if (event->type() == QEvent::FocusIn && !reaching_
+      && (focus_moves_pending_ == 0 || static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason))
+    if (const auto reached = focus_handlers_.constFind(watched); reached != focus_handlers_.cend()) {
+      reaching_ = true;
       guarded(reached->procedure, reached->handler);
+      reaching_ = false;
+    }
   if (!leave_checks_.contains(watched) && !marks_.contains(watched))
     return QWidget::eventFilter(watched, event);
   if (event->type() == QEvent::KeyPress) {

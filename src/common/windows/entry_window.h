@@ -300,6 +300,7 @@ private:
   QHash<QObject*, QPointer<RefusalMark>> marks_;
   QPointer<HeldField> held_;               // the marked field that keeps the keyboard
   int focus_moves_pending_ = 0;
+  bool reaching_ = false;                  // a field's handler runs as it is reached
   int refusals_ = 0;                       // fields that could not be left, so far
   const QObject* tabbing_from_ = nullptr;  // the field a Tab (or an Enter) was pressed in
 };

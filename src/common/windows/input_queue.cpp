@@ -111,13 +111,17 @@ struct InputQueue::State final : QAbstractNativeEventFilter {
     const quint8 kind = static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7f;
     if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
       return false;
-    const auto& key = *static_cast<const xcb_key_press_event_t*>(message);
+    auto& key = *static_cast<xcb_key_press_event_t*>(message);
     std::unique_ptr<QKeyEvent> event = keys->key_event(key, kind == XCB_KEY_PRESS);
     if (!event)
       return false;
     waiting.push_back({std::move(event), desktop_window(key.event), nullptr, false, true, ++read});
     turn_later();
-    return true;
+    // Qt still reads the desktop's time and modifiers from the key (its requests for the keyboard
+    // carry that time, and the desktop refuses one older than its last change of the keyboard),
+    // but, addressed to no window, the key itself goes no further there.
+    key.event = XCB_NONE;
+    return false;
   }
 
   static QWindow* desktop_window(quint32 id)
@@ -424,8 +428,8 @@ bool InputQueue::takes(QObject* receiver, QEvent* event)
   // Nothing waits: it goes on at once if the program is ready, as it is (a test's own, sent
   // outside any event, finds the program as the test left it).
   QObject* to = nullptr;
-  const std::optional<size_t> i = s.next(under_way, s.settled || (event->spontaneous() && under_way == 0 && !s.desktop),
-                                         to);
+  const std::optional<size_t> i =
+    s.next(under_way, s.settled || (event->spontaneous() && under_way == 0 && (!to_window || !s.desktop)), to);
   if (!i)
     return true;
   if (to != receiver) {

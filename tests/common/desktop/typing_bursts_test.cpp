@@ -2,6 +2,7 @@
 
 #include "attendance/attendance_fixture.h"
 #include "attendance/windows/frm_employee_attendence.h"
+#include "common/windows/input_queue.h"
 #include "employees/employee_window_test.h"
 #include "employees/windows/frm_employee_master.h"
 #include "payroll/payroll_windows_fixture.h"
@@ -242,7 +243,7 @@ TEST_F(EmployeeMasterBurst, TheFirstKeyAfterAListFieldReachesTheNextField)
     const QuestionsSeen seen;
     type_on_desktop_as_read(QString::fromLatin1(c.typed));
     QWidget* reached = w->field<QWidget>(QString::fromLatin1(c.reached));
-    EXPECT_TRUE(wait_until([&] { return focused() == reached || !seen.texts().isEmpty(); },
+    EXPECT_TRUE(wait_until([&] { return (focused() == reached || !seen.texts().isEmpty()) && !input_waits(); },
                            QStringLiteral("the field after the last typed")));
     for (const Field& f : c.filled)
       EXPECT_EQ(w->combo(QString::fromLatin1(f.name))->currentText(), QString::fromLatin1(f.value)) << f.name;
