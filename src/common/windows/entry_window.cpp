@@ -486,6 +486,10 @@ void EntryWindow::leaving(QWidget* field, Qt::FocusReason reason)
   // A question the check asks takes only the keys typed into it; those typed ahead of it reach the
   // field the focus is in once this handler has returned and the way back below has been taken
   // (input_queue.h).
+  // A marked field being left holds the keyboard no longer while it is checked: the field the
+  // user left it for gets the focus back as the window comes back from the check's question.
+  if (held_ && held_->field() == field)
+    delete held_.data();
   bool passed = true;
   if (const auto it = leave_checks_.constFind(field); it != leave_checks_.constEnd()) {
     const LeaveCheck c = *it;
@@ -510,10 +514,12 @@ void EntryWindow::refuse(QWidget* field)
 
 void EntryWindow::mark(QWidget* field)
 {
-  if (marks_.value(field))
+  if (!marks_.value(field)) {
+    field->installEventFilter(this);
+    marks_.insert(field, new RefusalMark(field));
+  }
+  if (held_ && held_->field() == field)
     return;
-  field->installEventFilter(this);
-  marks_.insert(field, new RefusalMark(field));
   delete held_.data();
   held_ = new HeldField(this, field);
 }
