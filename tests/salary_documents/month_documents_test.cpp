@@ -160,8 +160,8 @@ TEST_F(MonthDocuments, AMonthTheComputationRefusesIsNeverPrintedOrPosted)
   EXPECT_EQ(employee_lines(), (Rows{{"L0401E004", "0.00", "31400.00"}}));
   EXPECT_EQ(unbalanced_vouchers(conn()), QStringList());
 
-  // The register and the bank list: E004 alone, the others named. E001 and E002 left before the
-  // month's end, so the cash list does not list them at all.
+  // The register and the cash list: E004 alone, the others named; the leavers E001 and E002 too,
+  // as the cash list takes every employee paid in cash in service in the month.
   events->events.clear();
   const QString register_lines = register_text();
   EXPECT_TRUE(register_lines.contains(QStringLiteral("|E004 |")));
@@ -174,12 +174,14 @@ TEST_F(MonthDocuments, AMonthTheComputationRefusesIsNeverPrintedOrPosted)
   events->events.clear();
   const QString list_lines = cash_list_text();
   EXPECT_TRUE(list_lines.contains(QStringLiteral("E004  Test")));
-  EXPECT_FALSE(list_lines.contains(QStringLiteral("E003")));
+  for (const char* code : {"E001", "E002", "E003"})
+    EXPECT_FALSE(list_lines.contains(QString::fromLatin1(code))) << code;
   EXPECT_EQ(list_lines.count(QStringLiteral("31400.00")), 2) << "E004's line and the total:\n"
                                                              << list_lines.toStdString();
   EXPECT_EQ(events->boxes(), QStringList{QStringLiteral(
-                               "box: The salary of E003 for April 2024 is not computed since its data last changed: it "
-                               "is left out of the payment list. The Salary Slip run computes it.")});
+                               "box: The salaries of E001, E002 and E003 for April 2024 are not computed since their "
+                               "data last changed: they are left out of the payment list. The Salary Slip run "
+                               "computes them.")});
 }
 
 // E001's April is paid from the bank and its paid journal posted (31400). CANTEEN 500 keyed into
