@@ -3,6 +3,7 @@
 #include "common/another_workstation.h"
 #include "common/app_context.h"
 #include "common/windows/busy_wait.h"
+#include "common/windows/list_widgets.h"
 #include "db/db_connection.h"
 #include "signin/security_users.h"
 
@@ -117,8 +118,7 @@ void FRM_PAYROLLS_SETUP::build()
   auto* sheets = new QGroupBox(QStringLiteral("Time Sheet Allotment"), this);
   CMB_TS = list_field(QStringLiteral("CMB_TS"), security_user_names(ctx_), Field::DataList);
   CMB_TS->setMinimumContentsLength(20);
-  LST_TS = new QListWidget(sheets);
-  LST_TS->setObjectName(QStringLiteral("LST_TS"));
+  LST_TS = list_box(sheets, QStringLiteral("LST_TS"));
   install(LST_TS, Field::AnyText);
   for (const QString& sheet : time_sheets(ctx_)) {
     auto* item = new QListWidgetItem(sheet, LST_TS);
