@@ -1,8 +1,9 @@
 // A list field shows its selection in the desktop's selection colour only while it has the focus.
 #include "common/windows/choice_lists.h"
 #include "common/windows/list_widgets.h"
+#include "support/selection_colour.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,18 +24,6 @@ QColor colour_of_entry(QListWidget* list, int row)
   const QRect line = list->visualItemRect(list->item(row));
   const QPoint past_text(line.right() - 4, line.center().y());
   return list->grab().toImage().pixelColor(list->viewport()->mapTo(list, past_text));
-}
-
-// Points of the list painted in the desktop's selection colour.
-int points_in_selection_colour(QListWidget* list)
-{
-  const QImage image = list->grab().toImage();
-  const QRgb selection = QApplication::palette().color(QPalette::Active, QPalette::Highlight).rgb();
-  int points = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      points += image.pixel(x, y) == selection ? 1 : 0;
-  return points;
 }
 
 // Three entries; the first is chosen (the selection), the last is not.
@@ -88,12 +77,12 @@ TEST_P(ListFocus, TheSelectionColourShowsOnlyWhileTheListHasTheFocus)
   list->setFocus(Qt::TabFocusReason);
   QCoreApplication::processEvents();
   ASSERT_TRUE(list->hasFocus());
-  EXPECT_GT(points_in_selection_colour(list), 0) << k.what << ": the focus is seen in the list";
+  EXPECT_GT(share_in_selection_colour(list), 0.0) << k.what << ": the focus is seen in the list";
 
   next->setFocus(Qt::TabFocusReason);
   QCoreApplication::processEvents();
   ASSERT_TRUE(next->hasFocus());
-  EXPECT_EQ(points_in_selection_colour(list), 0) << k.what << ": the list looks like no field with the focus";
+  EXPECT_EQ(share_in_selection_colour(list), 0.0) << k.what << ": the list looks like no field with the focus";
   EXPECT_EQ(colour_of_entry(list, 0) != colour_of_entry(list, 2), k.chosen_shows_without_focus) << k.what;
 }
 
