@@ -3,6 +3,7 @@
 #include "common/messages.h"
 #include "payroll/salary_columns.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QStringList>
 
