@@ -1,5 +1,6 @@
 #include "db/wait_cancel.h"
 
+#include "db/advisory_locks.h"
 #include "db/db_connection.h"
 
 #include <libpq-fe.h>
@@ -87,8 +88,7 @@ void WaitCancel::admit(const QString& sql)
   const QString text = sql.trimmed();
   if (text.startsWith(QLatin1String("ROLLBACK"), Qt::CaseInsensitive)
       || text.startsWith(QLatin1String("SAVEPOINT"), Qt::CaseInsensitive)
-      || text.startsWith(QLatin1String("RELEASE SAVEPOINT"), Qt::CaseInsensitive)
-      || text.startsWith(QLatin1String("SELECT pg_advisory_unlock")))
+      || text.startsWith(QLatin1String("RELEASE SAVEPOINT"), Qt::CaseInsensitive) || lets_go_of_session_lock(text))
     return;
   stopped_ = true;
   throw Error(QStringLiteral("55P03"), QStringLiteral("the run was cancelled"), sql);

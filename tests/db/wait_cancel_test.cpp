@@ -2,6 +2,7 @@
 // whatever road a statement takes: what its work had not committed is not kept.
 #include "db/wait_cancel.h"
 
+#include "db/advisory_locks.h"
 #include "db/db_connection.h"
 #include "support/result_rows.h"
 #include "support/test_database.h"
@@ -91,21 +92,24 @@ TEST_F(RefusedFromNow, EveryRoadOfAStatementIsRefusedAndNothingNotCommittedIsKep
   EXPECT_EQ(rows(), QStringList());
 }
 
-// A rollback, a savepoint made or let go and the release of a session's lock keep nothing, and go.
+// A rollback, a savepoint made or let go and a session's lock let go keep nothing, and go.
 TEST_F(RefusedFromNow, WhatKeepsNothingGoes)
 {
-  conn.exec(QStringLiteral("SELECT pg_advisory_lock(7, 7)"));
-  db::Transaction tx(conn);
-  conn.exec(QStringLiteral("INSERT INTO t VALUES ('A')"));
-  conn.wait_cancel()->refuse_from_now();
-  conn.exec(QStringLiteral("SAVEPOINT s"));
-  conn.exec(QStringLiteral("RELEASE SAVEPOINT s"));
-  conn.exec(QStringLiteral("ROLLBACK"));
-  conn.exec(QStringLiteral("SELECT pg_advisory_unlock(7, 7)"));
+  {
+    const db::SessionLock held(conn, db::salary_layout_lock(), db::SessionLock::Sharing::Alone);
+    db::Transaction tx(conn);
+    conn.exec(QStringLiteral("INSERT INTO t VALUES ('A')"));
+    conn.wait_cancel()->refuse_from_now();
+    conn.exec(QStringLiteral("SAVEPOINT s"));
+    conn.exec(QStringLiteral("RELEASE SAVEPOINT s"));
+    conn.exec(QStringLiteral("ROLLBACK"));
+  }
   EXPECT_FALSE(conn.wait_cancel()->stopped());
   EXPECT_EQ(rows(), QStringList());
   db::Connection other = db.connect();
-  EXPECT_TRUE(other.exec(QStringLiteral("SELECT pg_try_advisory_lock(7, 7)")).value(0, 0).toBool()) << "still held";
+  const db::SessionLock taken(other, db::salary_layout_lock(), db::SessionLock::Sharing::Alone,
+                              db::SessionLock::WithoutWaiting{});
+  EXPECT_TRUE(taken.held()) << "the lock was not let go";
 }
 
 } // namespace
