@@ -10,11 +10,13 @@
 #include "payroll/engine_formulas.h"
 #include "payroll/engine_sql.h"
 #include "payroll/salary_row.h"
+#include "schema/salary_month_marks.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 
 namespace {
@@ -376,7 +378,7 @@ ComputeResult compute_alone(AppContext& ctx, MonthData& m, db::Transaction& tx, 
     return {Status::Failed, values.failure};
   try {
     // Only a writer that takes no lock (the salary paid mark) can have changed the row since.
-    if (conn.exec_batch({write_of(kTable, plan, values)}).front().affected_rows() != 1)
+    if (conn.exec_batch({computation_writes_statement(), write_of(kTable, plan, values)}).back().affected_rows() != 1)
       return {Status::Failed, changed_meanwhile(ecode)};
   } catch (const db::Error& x) {
     if (x.connection_lost())
@@ -540,8 +542,12 @@ QList<ComputeResult> compute_batch(AppContext& ctx, MonthData& m, db::Transactio
   for (const db::catalog::Column& c : m.salary_columns())
     types.insert(c.name, c.type);
   QSet<int> saved;
+  std::vector<Statement> writes{computation_writes_statement()};
+  for (Statement& s : update_rows(kTable, types, rows))
+    writes.push_back(std::move(s));
   try {
-    for (const db::Result& r : db::exec_batch_in_savepoint(conn, update_rows(kTable, types, rows)))
+    const std::vector<db::Result> written_rows = db::exec_batch_in_savepoint(conn, writes);
+    for (const db::Result& r : std::span<const db::Result>(written_rows).subspan(1))
       for (int row = 0; row < r.rows(); ++row)
         saved.insert(static_cast<int>(r.value(row, 0).toInt()));
   } catch (const db::Error& x) {
