@@ -306,7 +306,11 @@ ComputePlan plan_compute(const AppContext& ctx, MonthData& m, const Employee& e,
     return plan;
   }
   const RowValues& stored = *regular;
-  if (!recalc && (stored.value(QStringLiteral("calculated")).toDouble() != 0 || row_is_paid(stored))) {
+  if (row_is_paid(stored)) {
+    plan.result = {Status::Paid, {}};
+    return plan;
+  }
+  if (!recalc && stored.value(QStringLiteral("calculated")).toDouble() != 0) {
     plan.result = {Status::LeftAlone, {}};
     return plan;
   }

@@ -126,13 +126,14 @@ double current_amount(const Plan& plan, const RowValues& current, const QString&
 }
 
 // `day_rows` are the month's day rows as the preparation leaves them. A row already computed, or
-// paid, keeps its amounts, but for the loans' instalments of a month computed again
+// paid, keeps its amounts, but for the loans' instalments of an unpaid month computed again
 // (`recomputed`): they are the ones due in it now, a loan approved since included. Overtime comes
 // from the in and out times; where none is recorded in the month, the overtime keyed stands.
 void prepare_heads(const MonthData& m, const Employee& e, const QList<SalaryHead>& heads, const RevisionPay& pay,
                    const RowValues& current, const QList<DayRow>& day_rows, bool recomputed, Plan& plan)
 {
-  const bool computed = current.value(QStringLiteral("calculated")).toDouble() != 0 || row_is_paid(current);
+  const bool paid = row_is_paid(current);
+  const bool computed = current.value(QStringLiteral("calculated")).toDouble() != 0 || paid;
   auto overtime = [&](const SalaryHead& h, double rate, const QString& kind) {
     QList<TimedDay> timed;
     for (const DayRow& d : day_rows)
@@ -157,7 +158,7 @@ void prepare_heads(const MonthData& m, const Employee& e, const QList<SalaryHead
       if (!computed)
         overtime(h, 2, QStringLiteral("O"));
     } else if (h.nature == QLatin1String("Loan")) {
-      if (computed && !recomputed)
+      if (paid || (computed && !recomputed))
         continue;
       try {
         const LoanInstalment li = loan_instalment(m.loans(h.description, e.ecode), h.description);

@@ -208,8 +208,8 @@ TEST_F(MonthDocuments, AMonthPaidAndPostedStaysAsItWasPaid)
   const SlipRunReport r = run(all);
   ASSERT_TRUE(r.journal && r.journal->ok);
   EXPECT_EQ(r.slips, 4);
-  EXPECT_TRUE(box().contains(QStringLiteral("The salary of E001 is paid and posted to the ledger: it was not "
-                                            "recalculated.")));
+  EXPECT_TRUE(box().contains(QStringLiteral("The salary of E001 is paid: it was left as it was paid, not "
+                                            "recalculated. A change to it is paid through Arrear Payable.")));
   EXPECT_TRUE(part(extracted_text(r.output), QStringLiteral("E001"), QStringLiteral("E002"))
                 .contains(QStringLiteral("Net Payable : 31400.00")));
   EXPECT_EQ(employee_lines(), (Rows{{"L0401E001", "0.00", "31400.00"},
