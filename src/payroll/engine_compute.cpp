@@ -93,14 +93,8 @@ QString days_refusal(const MonthData& m, const Employee& e, const UnpaidDays& un
          unpaid.keying().section(QStringLiteral("; "), -1));
 }
 
-bool pays(const SalaryHead& h)
-{
-  return h.tp != QLatin1String("D") && h.tp != QLatin1String("X");
-}
-
-// The revisions' rates of the fixed heads. The days the month does not pay (outside the service,
-// or without a revision) are no absence: a head that pays the month pays the days it pays, whether
-// or not it deducts loss of pay (which prorates it below, by the days paid, from its rate).
+// The revisions' rates of the fixed heads (fixed_month_amount); a head that deducts loss of pay is
+// prorated below, by the days paid, from its rate.
 void copy_fixed_rates(const MonthData& m, const RevisionPay& pay, const UnpaidDays& unpaid,
                       const QList<SalaryHead>& fixed_heads, Working& row)
 {
@@ -109,9 +103,7 @@ void copy_fixed_rates(const MonthData& m, const RevisionPay& pay, const UnpaidDa
     if (!m.has_column(column))
       continue;
     const std::optional<double> rate = pay.full_month.value(column);
-    std::optional<double> amount = month_amount(pay, column);
-    if (amount && unpaid.total() > 0 && pays(h))
-      amount = ROUND_OFF(pay.period_amount.value(column));
+    const std::optional<double> amount = fixed_month_amount(pay, unpaid, column, h.tp);
     row.changes.insert(column, amount ? Value(*amount) : Value());
     const QString full = h.full_month_column().toLower();
     if (h.tp != QLatin1String("D") && m.has_column(full) && !m.is_text_column(full))
