@@ -7,7 +7,7 @@
 #include "employees/employee.h"
 #include "payroll/month_run.h"
 #include "payroll/salary_columns.h"
-#include "salary_documents/salary_paid.h"
+#include "salary_documents/payable_journal.h"
 #include "salary_documents/slip_writer.h"
 
 #include <QSet>
@@ -163,12 +163,29 @@ private:
         report_.messages.removeOne(refused_.value(code));
     if (!printed_.isEmpty())
       progress_.end();
-    if (done && request_.recalculate && !chosen()) {
-      report_.journal = writer.journal().post(ctx_, date_);
-      if (!report_.journal->ok)
-        report_.messages << report_.journal->message;
-    }
+    if (done)
+      post_journal(writer);
     return done;
+  }
+
+  // The month's salary-payable journal is posted by a full run with recalculation, and by a full
+  // run that computed salaries of a month whose journal is posted already: the journal then agrees
+  // with the month's salaries again. A run of one employee posts none: where it computed a salary
+  // of a month whose journal is posted, it says that the journal no longer agrees, and how to post
+  // it again.
+  void post_journal(const SlipWriter& writer)
+  {
+    const auto posted = [this] { return payable_journal_posted(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, date_); };
+    if (chosen()) {
+      if (report_.computed > 0 && posted())
+        report_.messages << journal_disagrees_message(date_, normal_code(request_.chosen_ecode));
+      return;
+    }
+    if (!request_.recalculate && (report_.computed == 0 || !posted()))
+      return;
+    report_.journal = writer.journal().post(ctx_, date_);
+    if (!report_.journal->ok)
+      report_.messages << report_.journal->message;
   }
 
   // An empty document would look like a run that printed: the user is told instead, and no file
