@@ -246,8 +246,9 @@ TEST_F(SalaryPaid, APaidMonthIsKnownAsPostedOnceItsPaymentIsPosted)
   EXPECT_EQ(refusal(), QStringLiteral("The salary of E01 for February 2025 is paid: its month cannot be changed. Mark "
                                       "it unpaid in the Salary Disbursement Sheet to change it."));
   ASSERT_TRUE(POST_PAID_SALARY(c.ctx, QDate(2025, 2, 1)).ok);
-  EXPECT_EQ(refusal(), QStringLiteral("The salary of E01 for February 2025 is paid and posted to the ledger: its month "
-                                      "cannot be changed. Mark it unpaid in the Salary Disbursement Sheet to change it."));
+  EXPECT_EQ(refusal(),
+            QStringLiteral("The salary of E01 for February 2025 is paid and posted to the ledger: its month "
+                           "cannot be changed. Mark it unpaid in the Salary Disbursement Sheet to change it."));
 }
 
 TEST_F(SalaryPaid, MonthsOfTheFinancialYear)
