@@ -588,6 +588,30 @@ TEST_F(EmployeeMasterWindow, ATabReachedByAClickOrCtrlTabGivesTheFocusToItsFirst
   }
 }
 
+// The weekdays' list shows where the keyboard is in it only while it has the focus: left with
+// Tab, its line no longer looks like the field the clerk is in, and its ticks stay.
+TEST_F(EmployeeMasterWindow, TheWeekDaysListShowsItsLineOnlyWhileItHasTheFocus)
+{
+  FRM_EMPLOYEE_MASTER* w = open_master();
+  ASSERT_NE(w, nullptr);
+  click(w->BTN_Add);
+  w->SSTAB_PM->setCurrentIndex(1);
+  settle();
+  QListWidget* days = w->LST_WDOFF;
+  const QRect monday = days->visualItemRect(days->item(1));
+  QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, QPoint(monday.right() - 4, monday.center().y()));
+  settle();
+  ASSERT_EQ(focused(), days);
+  EXPECT_GT(share_in_selection_colour(days), 0.0) << "the line the keyboard is on shows";
+  QTest::keyClick(days, Qt::Key_Tab);
+  settle();
+  ASSERT_NE(focused(), days);
+  EXPECT_EQ(share_in_selection_colour(days), 0.0) << "no field but the one with the focus looks like it";
+  EXPECT_EQ(days->item(0)->checkState(), Qt::Checked) << "Sunday stays ticked";
+  EXPECT_EQ(days->item(1)->checkState(), Qt::Unchecked);
+  screenshot(QStringLiteral("frm_employee_master_week_days_left"));
+}
+
 } // namespace
 
 namespace {
