@@ -374,7 +374,8 @@ ComputeResult compute_alone(AppContext& ctx, MonthData& m, db::Transaction& tx, 
     return {Status::Failed, values.failure};
   try {
     // Only a writer that takes no lock (the salary paid mark) can have changed the row since.
-    if (conn.exec_batch({computation_writes_statement(), write_of(kTable, plan, values)}).back().affected_rows() != 1)
+    if (conn.exec_batch({schema::computation_writes_statement(), write_of(kTable, plan, values)}).back().affected_rows()
+        != 1)
       return {Status::Failed, changed_meanwhile(ecode)};
   } catch (const db::Error& x) {
     if (x.connection_lost())
@@ -538,7 +539,7 @@ QList<ComputeResult> compute_batch(AppContext& ctx, MonthData& m, db::Transactio
   for (const db::catalog::Column& c : m.salary_columns())
     types.insert(c.name, c.type);
   QSet<int> saved;
-  std::vector<Statement> writes{computation_writes_statement()};
+  std::vector<Statement> writes{schema::computation_writes_statement()};
   for (Statement& s : update_rows(kTable, types, rows))
     writes.push_back(std::move(s));
   try {

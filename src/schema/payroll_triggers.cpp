@@ -10,13 +10,14 @@
 // accruals come before the computation sets the mark (and accruals, with OPVAL 0, are no input),
 // the loans' recovered amounts it keeps are no input, and the computation's write of the salary
 // row, which may keep the figures keyed as it found them, says so for its transaction
-// (computation_writes_statement). The day rows, which bulk marking and the preparation write many at a time,
-// mark their months once per statement; the other inputs are written a row at a time.
+// (computation_writes_statement). The day rows, which bulk marking and the preparation write many
+// at a time, mark their months once per statement; the other inputs are written a row at a time.
 #include "schema/salary_month_marks.h"
 
 #include "db/catalog.h"
 #include "schema/derived_objects.h"
 
+namespace schema {
 namespace {
 
 // Set for its transaction by the computation before it writes the salary rows.
@@ -29,7 +30,6 @@ db::Statement computation_writes_statement()
   return {QStringLiteral("SELECT set_config($1, 'on', true)"), {Value(kComputingSetting)}};
 }
 
-namespace schema {
 namespace {
 
 // The one rule of the mark: the unpaid regular rows of each employee whose month begins between
@@ -43,61 +43,87 @@ WHERE s.company = c.company AND s.ecode = c.ecode
   AND COALESCE(s.salarytype, 'A') = 'A' AND COALESCE(s.calculated, 0) <> 0
   AND (s.spaid IS NULL OR s.spaid::date = DATE '1900-01-01') $f$)";
 
-// Day rows: the month of each day added, changed or removed, once per statement.
-const char* const kDayRows = R"(CREATE OR REPLACE FUNCTION day_rows_changed() RETURNS trigger
-LANGUAGE plpgsql AS $f$
-BEGIN
-  IF TG_OP <> 'DELETE' THEN
-    PERFORM salary_months_changed(array_agg(company), array_agg(ecode), array_agg(m), array_agg(m))
-    FROM (SELECT DISTINCT company, ecode, date_trunc('month', mth)::date AS m FROM new_rows) d HAVING count(*) > 0;
-  END IF;
-  IF TG_OP <> 'INSERT' THEN
-    PERFORM salary_months_changed(array_agg(company), array_agg(ecode), array_agg(m), array_agg(m))
-    FROM (SELECT DISTINCT company, ecode, date_trunc('month', mth)::date AS m FROM old_rows) d HAVING count(*) > 0;
-  END IF;
-  RETURN NULL;
-END $f$)";
+// A trigger function: its declarations, then its statements, after which it returns `returns`.
+QString trigger_function(const char* name, const QString& statements, const QString& declarations = {},
+                         const char* returns = "NULL")
+{
+  return QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $f$ %2BEGIN %3 "
+                        "RETURN %4; END $f$")
+    .arg(QLatin1String(name), declarations.isEmpty() ? QString() : QStringLiteral("DECLARE %1 ").arg(declarations),
+         statements, QLatin1String(returns));
+}
 
-// Revisions: the months a revision pays; a revision whose dates alone moved, the months between
-// its old and new dates. Its posting, remark and stamp pay nothing differently.
-const char* const kRevisions = R"(CREATE OR REPLACE FUNCTION revision_changed() RETURNS trigger
-LANGUAGE plpgsql AS $f$
-DECLARE
-  not_pay constant text[] := ARRAY['chgdate', 'wet', 'egrade', 'elevel', 'elocation', 'edepartment',
-    'edesignation', 'ecategory', 'remarks', 'edate', 'euser', 'esystem', 'eversion'];
-  old_to date;
-  new_to date;
-BEGIN
-  IF TG_OP = 'UPDATE' THEN
-    IF to_jsonb(OLD) - not_pay <> to_jsonb(NEW) - not_pay THEN
-      PERFORM salary_months_changed(ARRAY[OLD.company, NEW.company], ARRAY[OLD.ecode, NEW.ecode],
-        ARRAY[COALESCE(OLD.chgdate, '-infinity'), COALESCE(NEW.chgdate, '-infinity')],
-        ARRAY[COALESCE(OLD.wet, 'infinity'), COALESCE(NEW.wet, 'infinity')]);
-      RETURN NULL;
-    END IF;
-    IF OLD.chgdate IS DISTINCT FROM NEW.chgdate THEN
-      PERFORM salary_months_changed(ARRAY[NEW.company], ARRAY[NEW.ecode],
-        ARRAY[LEAST(COALESCE(OLD.chgdate, '-infinity'), COALESCE(NEW.chgdate, '-infinity'))],
-        ARRAY[GREATEST(COALESCE(OLD.chgdate, '-infinity'), COALESCE(NEW.chgdate, '-infinity')) - 1]);
-    END IF;
-    old_to := COALESCE(OLD.wet, 'infinity');
-    new_to := COALESCE(NEW.wet, 'infinity');
-    IF old_to <> new_to THEN
-      PERFORM salary_months_changed(ARRAY[NEW.company], ARRAY[NEW.ecode], ARRAY[LEAST(old_to, new_to) + 1],
-        ARRAY[GREATEST(old_to, new_to)]);
-    END IF;
-    RETURN NULL;
-  END IF;
-  IF TG_OP <> 'INSERT' THEN
-    PERFORM salary_months_changed(ARRAY[OLD.company], ARRAY[OLD.ecode], ARRAY[COALESCE(OLD.chgdate, '-infinity')],
-      ARRAY[COALESCE(OLD.wet, 'infinity')]);
-  END IF;
-  IF TG_OP <> 'DELETE' THEN
-    PERFORM salary_months_changed(ARRAY[NEW.company], ARRAY[NEW.ecode], ARRAY[COALESCE(NEW.chgdate, '-infinity')],
-      ARRAY[COALESCE(NEW.wet, 'infinity')]);
-  END IF;
-  RETURN NULL;
-END $f$)";
+// The statement marking the months of the employee of the trigger's row `row` (OLD or NEW, or "@"
+// for each_row) from the day `from` to the day `to`: SQL in which "@." stands for the row.
+QString mark_months(const QString& row, const QString& from, const QString& to)
+{
+  return QStringLiteral("PERFORM salary_months_changed(ARRAY[@.company], ARRAY[@.ecode], ARRAY[%1]::date[], "
+                        "ARRAY[%2]::date[]);")
+    .arg(from, to)
+    .replace(QStringLiteral("@."), row + u'.');
+}
+
+// The statement, SQL in which "@." stands for the row, for the row the trigger removed (OLD) and
+// for the one it wrote (NEW), each where there is one.
+QString each_row(const QString& statement)
+{
+  return QStringLiteral("IF TG_OP <> 'INSERT' THEN %1 END IF; IF TG_OP <> 'DELETE' THEN %2 END IF;")
+    .arg(QString(statement).replace(QStringLiteral("@."), QStringLiteral("OLD.")),
+         QString(statement).replace(QStringLiteral("@."), QStringLiteral("NEW.")));
+}
+
+// The months of the days a date of an updated row moved over. A date a period starts on
+// (`starts`): from the earlier of its old and new values to the day before the later; a date it
+// ends on: from the day after the earlier to the later. A Null date is the period's open end.
+QString date_moved(const char* column, bool starts)
+{
+  const QString open = starts ? QStringLiteral("'-infinity'") : QStringLiteral("'infinity'");
+  const QString before = QStringLiteral("COALESCE(OLD.%1, %2)").arg(QLatin1String(column), open);
+  const QString after = QStringLiteral("COALESCE(NEW.%1, %2)").arg(QLatin1String(column), open);
+  const QString earlier = QStringLiteral("LEAST(%1, %2)").arg(before, after);
+  const QString later = QStringLiteral("GREATEST(%1, %2)").arg(before, after);
+  return QStringLiteral("IF %1 <> %2 THEN %3 END IF;")
+    .arg(before, after,
+         mark_months(QStringLiteral("NEW"), starts ? earlier : earlier + QStringLiteral(" + 1"),
+                     starts ? later + QStringLiteral(" - 1") : later));
+}
+
+// The columns named ("a, b"), of the row `row`: "OLD.a, OLD.b".
+QString columns_of(const char* row, const char* columns)
+{
+  const QString prefix = QLatin1String(row) + u'.';
+  return prefix + QString::fromLatin1(columns).replace(QStringLiteral(", "), QStringLiteral(", ") + prefix);
+}
+
+// Day rows: the month of each day added, changed or removed, once per statement.
+QString day_rows_function()
+{
+  const auto of = [](const char* rows) {
+    return QStringLiteral("PERFORM salary_months_changed(array_agg(company), array_agg(ecode), array_agg(m), "
+                          "array_agg(m)) FROM (SELECT DISTINCT company, ecode, date_trunc('month', mth)::date AS m "
+                          "FROM %1) d HAVING count(*) > 0;")
+      .arg(QLatin1String(rows));
+  };
+  return trigger_function("day_rows_changed",
+                          QStringLiteral("IF TG_OP <> 'DELETE' THEN %1 END IF; IF TG_OP <> 'INSERT' THEN %2 END IF;")
+                            .arg(of("new_rows"), of("old_rows")));
+}
+
+// Revisions: the months a revision pays; of a revision whose dates alone moved, the months
+// between its old and new dates. Its posting, remark and stamp pay nothing differently.
+QString revision_function()
+{
+  return trigger_function(
+    "revision_changed",
+    QStringLiteral("IF TG_OP = 'UPDATE' THEN IF to_jsonb(OLD) - not_pay = to_jsonb(NEW) - not_pay THEN %1 %2 "
+                   "RETURN NULL; END IF; END IF; %3")
+      .arg(date_moved("chgdate", true), date_moved("wet", false),
+           each_row(mark_months(QStringLiteral("@"), QStringLiteral("COALESCE(@.chgdate, '-infinity')"),
+                                QStringLiteral("COALESCE(@.wet, 'infinity')")))),
+    QStringLiteral("not_pay constant text[] := ARRAY['chgdate', 'wet', 'egrade', 'elevel', 'elocation', "
+                   "'edepartment', 'edesignation', 'ecategory', 'remarks', 'edate', 'euser', 'esystem', "
+                   "'eversion'];"));
+}
 
 // The employee record's columns a month is computed from, besides the joining and leaving dates.
 const char* const kPaySettings = "company, ecode, casual, edob, married, dependents, pfpcnt, pfceling, pf_emplr_pcnt, "
@@ -107,52 +133,26 @@ const char* const kPaySettings = "company, ecode, casual, edob, married, depende
 // of the days it takes into or out of the service.
 QString employee_function()
 {
-  const QString settings = QString::fromLatin1(kPaySettings);
-  QString old_settings = QStringLiteral("OLD.") + settings;
-  QString new_settings = QStringLiteral("NEW.") + settings;
-  old_settings.replace(QStringLiteral(", "), QStringLiteral(", OLD."));
-  new_settings.replace(QStringLiteral(", "), QStringLiteral(", NEW."));
-  return QStringLiteral(R"(CREATE OR REPLACE FUNCTION employee_pay_changed() RETURNS trigger
-LANGUAGE plpgsql AS $f$
-DECLARE
-  old_from date := COALESCE(OLD.edoj, '-infinity');
-  new_from date := COALESCE(NEW.edoj, '-infinity');
-  old_to date := COALESCE(OLD.edol, 'infinity');
-  new_to date := COALESCE(NEW.edol, 'infinity');
-BEGIN
-  IF (%1) IS DISTINCT FROM (%2) THEN
-    PERFORM salary_months_changed(ARRAY[OLD.company, NEW.company], ARRAY[OLD.ecode, NEW.ecode],
-      ARRAY['-infinity', '-infinity']::date[], ARRAY['infinity', 'infinity']::date[]);
-    RETURN NULL;
-  END IF;
-  IF old_from <> new_from THEN
-    PERFORM salary_months_changed(ARRAY[NEW.company], ARRAY[NEW.ecode], ARRAY[LEAST(old_from, new_from)],
-      ARRAY[GREATEST(old_from, new_from) - 1]);
-  END IF;
-  IF old_to <> new_to THEN
-    PERFORM salary_months_changed(ARRAY[NEW.company], ARRAY[NEW.ecode], ARRAY[LEAST(old_to, new_to) + 1],
-      ARRAY[GREATEST(old_to, new_to)]);
-  END IF;
-  RETURN NULL;
-END $f$)")
-    .arg(old_settings, new_settings);
+  const QString every_month = mark_months(QStringLiteral("OLD"), QStringLiteral("'-infinity'"),
+                                          QStringLiteral("'infinity'"))
+                              + mark_months(QStringLiteral("NEW"), QStringLiteral("'-infinity'"),
+                                            QStringLiteral("'infinity'"));
+  return trigger_function("employee_pay_changed",
+                          QStringLiteral("IF (%1) IS DISTINCT FROM (%2) THEN %3 RETURN NULL; END IF; %4 %5")
+                            .arg(columns_of("OLD", kPaySettings), columns_of("NEW", kPaySettings), every_month,
+                                 date_moved("edoj", true), date_moved("edol", false)));
 }
 
 // The figures keyed in Monthly Data (the heads' and, where days are kept as totals, the days'):
 // the row itself. The computation's own write keeps the figures as it found them and sets the mark.
 QString keyed_function()
 {
-  return QStringLiteral(R"(CREATE OR REPLACE FUNCTION keyed_month_changed() RETURNS trigger
-LANGUAGE plpgsql AS $f$
-BEGIN
-  IF current_setting('%1', true) = 'on' OR COALESCE(NEW.salarytype, 'A') <> 'A'
-     OR NOT (NEW.spaid IS NULL OR NEW.spaid::date = DATE '1900-01-01') THEN
-    RETURN NEW;
-  END IF;
-  NEW.calculated := 0;
-  RETURN NEW;
-END $f$)")
-    .arg(kComputingSetting);
+  return trigger_function("keyed_month_changed",
+                          QStringLiteral("IF current_setting('%1', true) IS DISTINCT FROM 'on' AND "
+                                         "COALESCE(NEW.salarytype, 'A') = 'A' AND (NEW.spaid IS NULL OR "
+                                         "NEW.spaid::date = DATE '1900-01-01') THEN NEW.calculated := 0; END IF;")
+                            .arg(kComputingSetting),
+                          {}, "NEW");
 }
 
 // The columns of a loan a month's instalment is worked out from (its recovered amount, which the
@@ -163,70 +163,37 @@ const char* const kLoanInputs = "company, ecode, loan_number, loan_field, status
 // An approved loan: the months from its first instalment's on.
 QString loan_function()
 {
-  QString old_inputs = QStringLiteral("OLD.") + QString::fromLatin1(kLoanInputs);
-  QString new_inputs = QStringLiteral("NEW.") + QString::fromLatin1(kLoanInputs);
-  old_inputs.replace(QStringLiteral(", "), QStringLiteral(", OLD."));
-  new_inputs.replace(QStringLiteral(", "), QStringLiteral(", NEW."));
-  return QStringLiteral(R"(CREATE OR REPLACE FUNCTION loan_changed() RETURNS trigger
-LANGUAGE plpgsql AS $f$
-BEGIN
-  IF TG_OP = 'UPDATE' THEN
-    IF (%1) IS NOT DISTINCT FROM (%2) THEN
-      RETURN NULL;
-    END IF;
-  END IF;
-  IF TG_OP <> 'INSERT' THEN
-    IF upper(rtrim(OLD.status)) = 'APPROVED' THEN
-      PERFORM salary_months_changed(ARRAY[OLD.company], ARRAY[OLD.ecode],
-        ARRAY[COALESCE(OLD.start_date, '-infinity')], ARRAY['infinity'::date]);
-    END IF;
-  END IF;
-  IF TG_OP <> 'DELETE' THEN
-    IF upper(rtrim(NEW.status)) = 'APPROVED' THEN
-      PERFORM salary_months_changed(ARRAY[NEW.company], ARRAY[NEW.ecode],
-        ARRAY[COALESCE(NEW.start_date, '-infinity')], ARRAY['infinity'::date]);
-    END IF;
-  END IF;
-  RETURN NULL;
-END $f$)")
-    .arg(old_inputs, new_inputs);
+  return trigger_function(
+    "loan_changed",
+    QStringLiteral("IF TG_OP = 'UPDATE' THEN IF (%1) IS NOT DISTINCT FROM (%2) THEN RETURN NULL; END IF; END IF; %3")
+      .arg(columns_of("OLD", kLoanInputs), columns_of("NEW", kLoanInputs),
+           each_row(QStringLiteral("IF upper(rtrim(@.status)) = 'APPROVED' THEN %1 END IF;")
+                      .arg(mark_months(QStringLiteral("@"), QStringLiteral("COALESCE(@.start_date, '-infinity')"),
+                                       QStringLiteral("'infinity'"))))));
 }
 
 // A receipt repays its loan whenever it is dated: the months from the loan's first instalment's on
 // (every month when the loan is not found).
-const char* const kReceipts = R"(CREATE OR REPLACE FUNCTION loan_receipt_changed() RETURNS trigger
-LANGUAGE plpgsql AS $f$
-BEGIN
-  IF TG_OP <> 'INSERT' THEN
-    PERFORM salary_months_changed(ARRAY[OLD.company], ARRAY[OLD.ecode],
-      ARRAY[COALESCE((SELECT min(l.start_date) FROM employee_loan l WHERE l.company = OLD.company
-        AND l.ecode = OLD.ecode AND l.loan_number = OLD.loan_number), '-infinity')], ARRAY['infinity'::date]);
-  END IF;
-  IF TG_OP <> 'DELETE' THEN
-    PERFORM salary_months_changed(ARRAY[NEW.company], ARRAY[NEW.ecode],
-      ARRAY[COALESCE((SELECT min(l.start_date) FROM employee_loan l WHERE l.company = NEW.company
-        AND l.ecode = NEW.ecode AND l.loan_number = NEW.loan_number), '-infinity')], ARRAY['infinity'::date]);
-  END IF;
-  RETURN NULL;
-END $f$)";
+QString receipt_function()
+{
+  return trigger_function(
+    "loan_receipt_changed",
+    each_row(mark_months(QStringLiteral("@"),
+                         QStringLiteral("COALESCE((SELECT min(l.start_date) FROM employee_loan l WHERE l.company = "
+                                        "@.company AND l.ecode = @.ecode AND l.loan_number = @.loan_number), "
+                                        "'-infinity')"),
+                         QStringLiteral("'infinity'"))));
+}
 
 // A leave opening (OPVAL set): the months from its own on. The monthly accruals the preparation
 // writes (OPVAL 0) are none.
-const char* const kOpenings = R"(CREATE OR REPLACE FUNCTION leave_opening_changed() RETURNS trigger
-LANGUAGE plpgsql AS $f$
-BEGIN
-  IF TG_OP <> 'INSERT' THEN
-    IF COALESCE(OLD.opval, 0) <> 0 THEN
-      PERFORM salary_months_changed(ARRAY[OLD.company], ARRAY[OLD.ecode], ARRAY[OLD.mth], ARRAY['infinity'::date]);
-    END IF;
-  END IF;
-  IF TG_OP <> 'DELETE' THEN
-    IF COALESCE(NEW.opval, 0) <> 0 THEN
-      PERFORM salary_months_changed(ARRAY[NEW.company], ARRAY[NEW.ecode], ARRAY[NEW.mth], ARRAY['infinity'::date]);
-    END IF;
-  END IF;
-  RETURN NULL;
-END $f$)";
+QString opening_function()
+{
+  return trigger_function("leave_opening_changed",
+                          each_row(QStringLiteral("IF COALESCE(@.opval, 0) <> 0 THEN %1 END IF;")
+                                     .arg(mark_months(QStringLiteral("@"), QStringLiteral("@.mth"),
+                                                      QStringLiteral("'infinity'")))));
+}
 
 struct MonthTrigger {
   const char* table;
@@ -293,13 +260,13 @@ QList<DerivedObject> payroll_trigger_objects()
      [](DerivedContext&) { return QStringList(); },
      [](DerivedContext& dc) {
        QStringList creates{QString::fromLatin1(kMarkMonths),
-                           QString::fromLatin1(kDayRows),
-                           QString::fromLatin1(kRevisions),
+                           day_rows_function(),
+                           revision_function(),
                            employee_function(),
                            keyed_function(),
                            loan_function(),
-                           QString::fromLatin1(kReceipts),
-                           QString::fromLatin1(kOpenings)};
+                           receipt_function(),
+                           opening_function()};
        for (const MonthTrigger& t : month_triggers())
          if (!db::catalog::trigger_exists(dc.conn, QString::fromLatin1(t.table), QString::fromLatin1(t.name)))
            creates << QStringLiteral("CREATE TRIGGER %1 %2").arg(QString::fromLatin1(t.name), t.definition);

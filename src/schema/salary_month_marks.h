@@ -7,4 +7,8 @@
 // The computation's write of a salary row sets the mark and may keep the figures keyed as it
 // found them: its transaction says, by this statement sent before that write, that its writes
 // are the computation's and mark nothing.
+namespace schema {
+
 db::Statement computation_writes_statement();
+
+} // namespace schema

@@ -56,6 +56,20 @@ protected:
     w->TXT[0]->setText(basic);
     click(w->BTN_Update);
   }
+  // QEL1's revision from `from`, at the posting the company has, saved as the window saves it.
+  void revised_from(const QDate& from, const QMap<QString, std::optional<double>>& amounts)
+  {
+    SalaryRevision r;
+    r.company = 1;
+    r.ecode = QStringLiteral("QEL1");
+    r.chgdate = from;
+    r.elocation = QStringLiteral("PUNE");
+    r.egrade = QStringLiteral("G1");
+    r.edepartment = QStringLiteral("ACCOUNTS");
+    r.edesignation = QStringLiteral("CLERK");
+    r.amounts = amounts;
+    ASSERT_TRUE(add_revision(conn(), r, AuditStamp{QDateTime::currentDateTime(), "T", "T", "1"}).ok);
+  }
   QStringList totals(FRM_EMPLOYEE_CHANGE* w, int index)
   {
     QStringList t;
@@ -214,16 +228,7 @@ TEST_F(SalaryRevisionWindow, ABackDatedRevisionNamesThePaidMonthsAndMarksOnlyThe
 // left and the month it now starts in with the rest.
 TEST_F(SalaryRevisionWindow, ARevisionMovedMarksAndNamesTheMonthsItLeftAndTheMonthItStartsIn)
 {
-  SalaryRevision first;
-  first.company = 1;
-  first.ecode = QStringLiteral("QEL1");
-  first.chgdate = QDate(2025, 2, 1);
-  first.elocation = QStringLiteral("PUNE");
-  first.egrade = QStringLiteral("G1");
-  first.edepartment = QStringLiteral("ACCOUNTS");
-  first.edesignation = QStringLiteral("CLERK");
-  first.amounts.insert(QStringLiteral("basic"), 20000);
-  ASSERT_TRUE(add_revision(conn(), first, AuditStamp{QDateTime::currentDateTime(), "T", "T", "1"}).ok);
+  revised_from(QDate(2025, 2, 1), {{QStringLiteral("basic"), 20000}});
   conn().exec(QStringLiteral("INSERT INTO employee_salary (company, ecode, mth, salarytype, calculated) VALUES "
                              "(1, 'QEL1', '20250101', 'A', 1), (1, 'QEL1', '20250201', 'A', 1), "
                              "(1, 'QEL1', '20250301', 'A', 1), (1, 'QEL1', '20250401', 'A', 1)"));
@@ -283,19 +288,10 @@ TEST_F(SalaryRevisionWindow, TheMarkIsTheSavesOwnAndWaitsWithItForAMonthBeingWor
 {
   conn().exec(QStringLiteral("INSERT INTO employee_salary (company, ecode, mth, salarytype, calculated) "
                              "VALUES (1, 'QEL1', '20250301', 'A', 1)"));
-  SalaryRevision first;
-  first.company = 1;
-  first.ecode = QStringLiteral("QEL1");
-  first.chgdate = QDate(2025, 3, 1);
-  first.elocation = QStringLiteral("PUNE");
-  first.egrade = QStringLiteral("G1");
-  first.edepartment = QStringLiteral("ACCOUNTS");
-  first.edesignation = QStringLiteral("CLERK");
-  first.amounts = {{QStringLiteral("basic"), 15000},
-                   {QStringLiteral("hra"), 0},
-                   {QStringLiteral("conv"), 0},
-                   {QStringLiteral("pf"), 0}};
-  ASSERT_TRUE(add_revision(conn(), first, AuditStamp{QDateTime::currentDateTime(), "T", "T", "1"}).ok);
+  revised_from(QDate(2025, 3, 1), {{QStringLiteral("basic"), 15000},
+                                   {QStringLiteral("hra"), 0},
+                                   {QStringLiteral("conv"), 0},
+                                   {QStringLiteral("pf"), 0}});
   conn().exec(QStringLiteral("UPDATE employee_salary SET calculated = 1"));
   c.shorten_lock_wait(QStringLiteral("1s"));
   FRM_EMPLOYEE_CHANGE* w = open_revisions();

@@ -4,7 +4,6 @@
 #include "slip_run_fixture.h"
 
 #include "attendance/attendance_marking.h"
-#include "employees/employee_save.h"
 #include "salary_documents/salary_paid.h"
 #include "support/result_rows.h"
 
@@ -12,9 +11,7 @@ namespace {
 
 using slip_run_fixture::EventLog;
 using slip_run_fixture::part;
-
-const AuditStamp kMasterSaved{QDateTime(QDate(2024, 5, 2), QTime(10, 0)), QStringLiteral("SUPERVISOR"),
-                              QStringLiteral("TESTPC"), QStringLiteral("1")};
+using slip_run_fixture::save_leaving_date;
 
 // A company keeping its attendance day by day, April 2024 (30 days, the Sundays 7, 14, 21 and 28
 // the weekly days off). BASIC is fixed and deducts loss of pay, HRA is fixed and does not, EPF is
@@ -58,18 +55,6 @@ protected:
     r.view = false;
     events->events.clear();
     return PRINT_SALARY_SLIPS(c.ctx, r);
-  }
-
-  // The employee's leaving date saved as the employee master saves it.
-  void leaves_on(const QString& code, const QDate& day)
-  {
-    std::optional<Employee> e = load_employee(conn(), 1, code);
-    ASSERT_TRUE(e);
-    e->edol = day;
-    SaveOptions editing;
-    editing.company_currency = QStringLiteral("INR");
-    const SaveResult r = SAVE_EMPLOYEE(conn(), EmployeeEntry{*e, {e->salaryac, {}, {}}, {}}, editing, kMasterSaved);
-    ASSERT_TRUE(r.saved()) << r.message.toStdString();
   }
 
   // The days and heads of the employee's April, and whether it is computed.
@@ -148,7 +133,7 @@ TEST_F(ChangedMonths, ALeavingDateMovedIsComputedAgainAndTheJournalFollowsOrIsSa
   EXPECT_EQ(month(QStringLiteral("E011")), QStringLiteral("18 2 10 20000 4000 2400 1"));
   EXPECT_EQ(credited(QStringLiteral("E011")), (Rows{{"21600.00"}}));
 
-  leaves_on(QStringLiteral("E011"), QDate(2024, 4, 25));
+  save_leaving_date(conn(), QStringLiteral("E011"), QDate(2024, 4, 25));
   const SlipRunReport again = run(false);
   EXPECT_EQ(again.computed, 1) << "E010 stays as computed";
   EXPECT_EQ(month(QStringLiteral("E011")), QStringLiteral("18 2 10 20000 5000 2400 1"));
@@ -157,7 +142,7 @@ TEST_F(ChangedMonths, ALeavingDateMovedIsComputedAgainAndTheJournalFollowsOrIsSa
   EXPECT_EQ(credited(QStringLiteral("E010")), (Rows{{"32400.00"}}));
   EXPECT_EQ(unbalanced_vouchers(conn()), QStringList());
 
-  leaves_on(QStringLiteral("E011"), QDate(2024, 4, 23));
+  save_leaving_date(conn(), QStringLiteral("E011"), QDate(2024, 4, 23));
   const SlipRunReport alone = run(false, QStringLiteral("E011"));
   EXPECT_EQ(alone.computed, 1);
   EXPECT_EQ(month(QStringLiteral("E011")), QStringLiteral("18 2 10 20000 4600 2400 1"));
