@@ -11,7 +11,7 @@
 // changes it (Monthly Data refuses it, the preparation and the computation leave it as it is,
 // recalculation asked or not, the database never marks it for computing, a month not computed is
 // never marked paid) and the salary documents read it as it stands. Every other row reaches a
-// document only once it is computed.
+// document only once it is computed (payroll/documented_salary.h).
 
 // The narration of the month's salary-paid lines, by which its journal is told apart.
 QString paid_narration(const QDate& month);
@@ -20,9 +20,9 @@ QString paid_narration(const QDate& month);
 // its month's salary-paid lines bound as parameter `narration`.
 QString posted_paid_sql(const QString& alias, int narration);
 
-// The condition that the salary row `alias` may reach a document (a slip, the register, the bank
-// list, a journal): computed, or paid.
-QString documented_row_sql(const QString& alias);
+// The statement that marks a salary row paid: $1 the pay date and $2 the book's account (both Null
+// to mark it unpaid), $3 the company, $4 the row's key (ROWPOS).
+QString paid_mark_sql();
 
 // Why Monthly Data cannot change the employee's month (empty when it can): it is paid, the record
 // of the money that went out, and perhaps posted to the ledger as well. Marked unpaid, it can.

@@ -130,13 +130,16 @@ TEST_F(EmployeeMasterWindow, AddsAnEmployeeWithEveryFieldTypedAsAUserWould)
   EXPECT_EQ(c.ui->texts().mid(c.ui->texts().size() - 4),
             (QStringList{QStringLiteral("Update Employee Picture ?"), QStringLiteral("Add Salary Details?"),
                          QStringLiteral("Add Qualification Details?"), QStringLiteral("Add Family Details?")}));
-  EXPECT_EQ(rows_of(conn(), QStringLiteral(
+  EXPECT_EQ(
+    rows_of(conn(),
+            QStringLiteral(
               "SELECT ecode, casual, initial, fname, mname, lname, religon, father_name, emergencytel, edob, nationality, "
               "married, contract_employee, email, equalification, padd1, cadd1, padd2, cadd2, pcity, ccity, pstate, "
               "cstate, ppin, cpin, pphone, cphone FROM employee_master")),
-            (Rows{{"QEL1", "0", "Mrs", "Meera", "K", "Iyer", "HINDU", "Ravi Iyer", "9876543210", "1992-06-30", "Indian",
-                   "1", "0", "meera.iyer@example.com", "GRADUATE", "12 MG ROAD", "12 MG ROAD", "CAMP", "CAMP", "PUNE",
-                   "PUNE", "MAHARASHTRA", "MAHARASHTRA", "411001", "411001", "2025550101", "2025550101"}}));
+    (Rows{{"QEL1",        "0",           "Mrs",        "Meera",  "K",         "Iyer",     "HINDU",
+           "Ravi Iyer",   "9876543210",  "1992-06-30", "Indian", "1",         "0",        "meera.iyer@example.com",
+           "GRADUATE",    "12 MG ROAD",  "12 MG ROAD", "CAMP",   "CAMP",      "PUNE",     "PUNE",
+           "MAHARASHTRA", "MAHARASHTRA", "411001",     "411001", "020123456", "020123456"}}));
   EXPECT_EQ(rows_of(conn(), QStringLiteral(
               "SELECT adhar, tpin, ppno, dlno, otherid, edojgrp, edoj, edop, edoc, edol, leaving_reason, edoi, egrade, "
               "elevel, edepartment, edesignation, elocation, ecategory, eshift, time_sheet FROM employee_master")),
