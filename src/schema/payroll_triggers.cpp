@@ -126,20 +126,18 @@ QString revision_function()
 }
 
 // The employee record's columns a month is computed from, besides the joining and leaving dates.
-const char* const kPaySettings = "company, ecode, casual, edob, married, dependents, pfpcnt, pfceling, pf_emplr_pcnt, "
-                                 "esipcnt, esi_emplr_pcnt, otrate, ottype, dblot, wdoff, night_allowance";
+const char* const kPaySettings = "casual, edob, married, dependents, pfpcnt, pfceling, pf_emplr_pcnt, esipcnt, "
+                                 "esi_emplr_pcnt, otrate, ottype, dblot, wdoff, night_allowance";
 
 // The employee record: every month for a pay setting; for a joining or leaving date, the months
 // of the days it takes into or out of the service.
 QString employee_function()
 {
-  const QString every_month = mark_months(QStringLiteral("OLD"), QStringLiteral("'-infinity'"),
-                                          QStringLiteral("'infinity'"))
-                              + mark_months(QStringLiteral("NEW"), QStringLiteral("'-infinity'"),
-                                            QStringLiteral("'infinity'"));
   return trigger_function("employee_pay_changed",
                           QStringLiteral("IF (%1) IS DISTINCT FROM (%2) THEN %3 RETURN NULL; END IF; %4 %5")
-                            .arg(columns_of("OLD", kPaySettings), columns_of("NEW", kPaySettings), every_month,
+                            .arg(columns_of("OLD", kPaySettings), columns_of("NEW", kPaySettings),
+                                 mark_months(QStringLiteral("NEW"), QStringLiteral("'-infinity'"),
+                                             QStringLiteral("'infinity'")),
                                  date_moved("edoj", true), date_moved("edol", false)));
 }
 
