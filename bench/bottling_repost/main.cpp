@@ -26,6 +26,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -121,7 +122,7 @@ int run(int argc, char** argv)
 
   const QString base = QStringLiteral("bench_bottling_%1").arg(QCoreApplication::applicationPid());
   const QString engine_db = base + QStringLiteral("_engine"), workers_db = base + QStringLiteral("_workers");
-  const QString floor_db = base + QStringLiteral("_floor");
+  const QString floor_db = base + QStringLiteral("_floor"), quiet_floor_db = base + QStringLiteral("_floor_quiet");
   auto create = [&](const QString& name, const QString& from) {
     server.exec(QStringLiteral("CREATE DATABASE %1%2").arg(name, from.isEmpty() ? QString() : QStringLiteral(" TEMPLATE ") + from));
   };
@@ -132,6 +133,9 @@ int run(int argc, char** argv)
   std::printf("generated in %.1f s\n", t.elapsed() / 1000.0);
   for (const QString& copy : {engine_db, workers_db, floor_db})
     create(copy, base);
+  // On a busy machine the floor runs again each turn with the load stopped, on a copy of its own.
+  if (bench::BusyMachine::asked())
+    create(quiet_floor_db, base);
   bool ok = true;
 
   const double before_runs = bench::peak_megabytes();
@@ -145,6 +149,9 @@ int run(int argc, char** argv)
   {
     // Re-posting posted documents leaves them as they were, so each side runs again on its copy.
     db::Connection floor_conn = bench::open_database(conninfo, floor_db);
+    std::optional<db::Connection> quiet_floor_conn;
+    if (bench::BusyMachine::asked())
+      quiet_floor_conn = bench::open_database(conninfo, quiet_floor_db);
     for (int turn = 0; turn < 3; ++turn) {
       std::printf("turn %d (load %s)\n", turn + 1, qPrintable(bench::load_average()));
       const EngineRun on_one = run_engine(conninfo, engine_db, 1, processes);
@@ -161,6 +168,11 @@ int run(int argc, char** argv)
       const bench::FloorRun set_based = bench::run_set_based_year(floor_conn);
       const bench::WorkShares work = clock.stop();
       std::printf("  floor: %.2f s, %s\n", set_based.seconds, qPrintable(work.text()));
+      if (quiet_floor_conn) {
+        const bench::BusyMachine::QuietSpell spell;
+        bench::BusyMachine::print_beside_quiet("floor", set_based.seconds,
+                                               bench::run_set_based_year(*quiet_floor_conn).seconds);
+      }
       std::printf("  engine on one connection: %.2fx the floor (%.2fx in processor time) (load %s)\n",
                   on_one.seconds / set_based.seconds, on_one.work.processor() / work.processor(),
                   qPrintable(bench::load_average()));
@@ -204,7 +216,10 @@ int run(int argc, char** argv)
   to_floor.print();
   std::printf("peak memory: %.0f MB\n", bench::peak_megabytes());
   std::printf("load average afterwards: %s\n", qPrintable(bench::load_average()));
-  bench::drop_or_keep(server, {engine_db, workers_db, floor_db, base});
+  QStringList databases{engine_db, workers_db, floor_db, base};
+  if (bench::BusyMachine::asked())
+    databases << quiet_floor_db;
+  bench::drop_or_keep(server, databases);
   to_floor.print_aim();
   return ok ? 0 : 1;
 }
