@@ -9,7 +9,7 @@ namespace bottling {
 namespace {
 
 // The reads in the order they are sent; the import/export book only for its sub-series.
-enum DocumentRead { CompanyRowRead, LinesRead, NamesRead, AccountsRead, CessRead, BookRead };
+enum DocumentRead { CompanyRowRead, LinesRead, NamesRead, AccountsRead, BookRead };
 
 // Only a series of the import/export sub-series has an import/export book.
 bool has_book(const QString& series)
@@ -33,17 +33,22 @@ void BottleDocumentReads::add_to(std::vector<db::Statement>& batch)
   static const QString company_read = select_of(company_row_map(), QStringLiteral("company = $1 ORDER BY rowpos LIMIT 1"));
   static const QString lines_read = select_of(
     bottle_line_map(), QStringLiteral("company = $1 AND fill_empty = $2 AND series = $3 AND sn = $4 ORDER BY rowpos"));
-  static const QString accounts_read = select_of(bottle_accounts_map(), QStringLiteral("company = $1 ORDER BY rowpos LIMIT 1"));
+  // The control row's accounts, and whether the GST cess is worked out on the basic value.
+  static const QString accounts_read =
+    QStringLiteral("SELECT %1, COALESCE(gstcess_onbasicvalue, 0) AS gstcess_on_basic FROM %2 WHERE company = $1 ORDER BY "
+                   "rowpos LIMIT 1")
+      .arg(bottle_accounts_map().select_list(), bottle_accounts_map().table());
   batch.push_back({company_read, company});
   batch.push_back({lines_read, document});
-  // The parties' names, and the groups of the accounts billed, which say on which side their bills stand.
-  batch.push_back({QStringLiteral("SELECT a.mcode, a.acname, a.control FROM acname a WHERE a.mcode IN (SELECT "
-                                  "unnest(ARRAY[party, billto]) FROM bottle WHERE company = $1 AND fill_empty = $2 "
-                                  "AND series = $3 AND sn = $4)"),
-                   document});
-  batch.push_back({accounts_read, company});
+  // The parties' names, and the groups of the accounts billed, which say on which side their bills stand:
+  // each party looked up by its code, where the whole list read would cost more than the document.
   batch.push_back(
-    {QStringLiteral("SELECT COALESCE(gstcess_onbasicvalue, 0) FROM bottle_control WHERE company = $1 LIMIT 1"), company});
+    {QStringLiteral("SELECT a.mcode, a.acname, a.control FROM (SELECT DISTINCT unnest(ARRAY[party, billto]) "
+                    "AS code FROM bottle WHERE company = $1 AND fill_empty = $2 AND series = $3 AND sn = $4) "
+                    "p CROSS JOIN LATERAL (SELECT mcode, acname, control FROM acname WHERE mcode = p.code "
+                    "OFFSET 0) a"),
+     document});
+  batch.push_back({accounts_read, company});
   if (has_book(series_))
     batch.push_back({QStringLiteral("SELECT iebook FROM bottle_up WHERE company = $1 AND series = $2 AND number = $3 "
                                     "ORDER BY rowpos LIMIT 1"),
@@ -81,12 +86,13 @@ BottleDocument BottleDocumentReads::document(const std::vector<db::Result>& resu
     if (schema::is_creditor(party.control))
       doc.creditors << party.mcode;
   }
-  doc.accounts = bottle_accounts_map().read(result(results, AccountsRead)).value(0);
-  const db::Result& cess = result(results, CessRead);
+  const db::Result& accounts = result(results, AccountsRead);
+  doc.accounts = bottle_accounts_map().read(accounts).value(0);
   const CompanyRow row = company_row(results).value_or(CompanyRow{});
   doc.currency = row.currency;
   doc.version = row.version;
-  doc.setting = ValuationSetting{company_, now.date(), cess.rows() > 0 && cess.value(0, 0).toInt() != 0};
+  doc.setting = ValuationSetting{company_, now.date(),
+                                 accounts.rows() > 0 && accounts.value(0, accounts.columns() - 1).toInt() != 0};
   doc.today = now.date();
   doc.now = now.time().toString(QStringLiteral("HH:mm"));
   return doc;
