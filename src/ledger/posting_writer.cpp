@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <span>
 
 namespace {
@@ -262,27 +263,31 @@ Findings find_before_writing(db::Connection& conn, const PostingPlan& plan, cons
   }
 }
 
-// The INSERTs of the records, a few hundred rows each; with `present`, each returns for every row
-// it writes a value that divides by whether the accounts the row names are in the list
-// (SQLSTATE 22012 when one is not).
+// The INSERTs of the records, a few hundred rows each; with `checked`, each returns for every row
+// it writes a value that divides by whether every account its rows name is in the list (SQLSTATE
+// 22012 when one is not). The accounts are looked up once a statement, as a sub-query that names
+// no row of it, rather than row by row: a row's look-ups would cost more than its own writes.
 template <typename Record>
 void add_inserts(std::vector<db::Statement>& batch, const db::RecordMap<Record>& map, const QList<Record>& records,
-                 const QString& present = {})
+                 bool checked, const std::function<QStringList(const Record&)>& accounts_of_row)
 {
   for (qsizetype from = 0; from < records.size(); from += kRowsPerStatement) {
-    db::Statement insert = map.insert_rows(
-      std::span(records).subspan(from, std::min<qsizetype>(kRowsPerStatement, records.size() - from)));
-    if (!present.isEmpty())
-      insert.text += QStringLiteral(" RETURNING 1 / (%1)::integer").arg(present);
+    const auto rows = std::span(records).subspan(from, std::min<qsizetype>(kRowsPerStatement, records.size() - from));
+    db::Statement insert = map.insert_rows(rows);
+    QSet<QString> named;
+    for (const Record& r : rows)
+      for (const QString& code : accounts_of_row(r))
+        if (!code.isEmpty())
+          named.insert(code);
+    if (checked && !named.isEmpty()) {
+      insert.values << Value(db::array_literal(QStringList(named.begin(), named.end())));
+      insert.text += QStringLiteral(" RETURNING 1 / ((SELECT count(DISTINCT a.mcode) FROM acname a WHERE a.mcode = "
+                                    "ANY($%1::text[])) = %2)::integer")
+                       .arg(insert.values.size())
+                       .arg(named.size());
+    }
     batch.push_back(std::move(insert));
   }
-}
-
-// True (for RETURNING) when the account in the column is blank or in the list of accounts.
-QString account_present(const QString& table, const char* column)
-{
-  return QStringLiteral("(COALESCE(%1.%2, '') = '' OR EXISTS (SELECT 1 FROM acname a WHERE a.mcode = %1.%2 OFFSET 0))")
-    .arg(table, QLatin1String(column));
 }
 
 // How a step of the writes is written: at once, checking as it goes that nothing stands in the
@@ -303,15 +308,16 @@ std::vector<db::Statement> writes_of(const PostingPlan& plan, qsizetype from, qs
   }
   const qsizetype lines = plan.lines.size();
   if (from < lines)
-    add_inserts(batch, ledger_row_map(), with_stored_rates(plan.lines.mid(from, std::min(count, lines - from))),
-                at_once ? account_present(QStringLiteral("ledger"), "mcode") + QStringLiteral(" AND ")
-                            + account_present(QStringLiteral("ledger"), "concode")
-                        : QString());
+    add_inserts<PlanLine>(batch, ledger_row_map(),
+                          with_stored_rates(plan.lines.mid(from, std::min(count, lines - from))), at_once,
+                          [](const PlanLine& l) {
+                            return QStringList{l.mcode, l.concode};
+                          });
   const qsizetype bills_from = std::max<qsizetype>(from - lines, 0);
   const qsizetype bills_end = std::clamp<qsizetype>(from + count - lines, 0, plan.bills.size());
   if (bills_end > bills_from)
-    add_inserts(batch, bill_row_map(), with_stored_rates(plan.bills.mid(bills_from, bills_end - bills_from)),
-                at_once ? account_present(QStringLiteral("bill"), "mcode") : QString());
+    add_inserts<PlanBill>(batch, bill_row_map(), with_stored_rates(plan.bills.mid(bills_from, bills_end - bills_from)),
+                          at_once, [](const PlanBill& b) { return QStringList{b.mcode}; });
   return batch;
 }
 
