@@ -6,6 +6,7 @@
 #include "ledger/code_locks.h"
 #include "ledger/ledger_row_maps.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 
@@ -290,6 +291,24 @@ void add_inserts(std::vector<db::Statement>& batch, const db::RecordMap<Record>&
   }
 }
 
+// Two writes as one statement, the first a sub-statement of the second: each statement costs the
+// server its own start and end, which a re-post pays for every document. The first's values come
+// first, the second's placeholders numbered on after them.
+db::Statement one_statement(const db::Statement& first, const db::Statement& then)
+{
+  static const QRegularExpression placeholder(QStringLiteral("\\$(\\d+)"));
+  QString text;
+  qsizetype at = 0;
+  for (auto it = placeholder.globalMatch(then.text); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    text += then.text.mid(at, m.capturedStart() - at) + u'$'
+            + QString::number(m.captured(1).toLongLong() + first.values.size());
+    at = m.capturedEnd();
+  }
+  text += then.text.mid(at);
+  return {QStringLiteral("WITH written AS (%1) %2").arg(first.text, text), first.values + then.values};
+}
+
 // How a step of the writes is written: at once, checking as it goes that nothing stands in the
 // way, or the careful way, once the writer has found and locked what it needs.
 enum class Writing { AtOnce, Careful };
@@ -313,11 +332,17 @@ std::vector<db::Statement> writes_of(const PostingPlan& plan, qsizetype from, qs
                           [](const PlanLine& l) {
                             return QStringList{l.mcode, l.concode};
                           });
+  const size_t lines_end = batch.size();
   const qsizetype bills_from = std::max<qsizetype>(from - lines, 0);
   const qsizetype bills_end = std::clamp<qsizetype>(from + count - lines, 0, plan.bills.size());
   if (bills_end > bills_from)
     add_inserts<PlanBill>(batch, bill_row_map(), with_stored_rates(plan.bills.mid(bills_from, bills_end - bills_from)),
                           at_once, [](const PlanBill& b) { return QStringList{b.mcode}; });
+  // The last lines and the first bill-wise rows go in one statement.
+  if (from < lines && batch.size() > lines_end) {
+    batch[lines_end - 1] = one_statement(batch[lines_end - 1], batch[lines_end]);
+    batch.erase(batch.begin() + static_cast<std::ptrdiff_t>(lines_end));
+  }
   return batch;
 }
 
@@ -421,7 +446,7 @@ long long write_voucher_copy(db::Connection& conn, const LedgerVoucher& from, co
   return written;
 }
 
-std::optional<std::vector<db::Statement>> posting_at_once(const PostingPlan& plan)
+std::optional<std::vector<db::Statement>> posting_at_once(const PostingPlan& plan, bool without_waiting_for_the_disk)
 {
   check_bills(plan);
   if (keeps_any_lines(plan) || plan.lines.size() + plan.bills.size() > kRowsPerStep)
@@ -429,7 +454,13 @@ std::optional<std::vector<db::Statement>> posting_at_once(const PostingPlan& pla
   // Nothing kept to count: the plan balances or not on its own.
   check_balance(voucher_sums(plan));
   const qsizetype rows = plan.lines.size() + plan.bills.size();
-  return writes_of(plan, 0, rows, {locks_at_once(plan, named_accounts(plan))}, Writing::AtOnce);
+  db::Statement locks = locks_at_once(plan, named_accounts(plan));
+  if (without_waiting_for_the_disk)
+    // Set by the locks' statement rather than one of its own: each costs the server its start and
+    // end.
+    locks.text =
+      QStringLiteral("SELECT set_config('synchronous_commit', 'off', true), locks.* FROM (%1) locks").arg(locks.text);
+  return writes_of(plan, 0, rows, {locks}, Writing::AtOnce);
 }
 
 bool stood_in_the_way(const db::Error& e)
