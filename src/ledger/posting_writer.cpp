@@ -96,10 +96,10 @@ QString known_account(const QString& table, std::pair<qsizetype, qsizetype> know
     .arg(known.second);
 }
 
-// The removal of what the replaced vouchers hold, one statement a table, as a statement costs the
-// server its start and end whatever it removes: the bill-wise rows first, as those of a replaced
-// narration are found through its lines. With `billed` (the accounts whose bill-wise rows the
-// posting writes and holds locks on), each removal fails with SQLSTATE 22012 where the vouchers
+// The removal of what the replaced vouchers hold, in one statement, as a statement costs the server
+// its start and end whatever it removes: the bill-wise rows first (a sub-statement), as those of a
+// replaced narration are found through its lines. With `billed` (the accounts whose bill-wise rows
+// the posting writes and holds locks on), the removal fails with SQLSTATE 22012 where the vouchers
 // turn out to hold bill-wise rows of another account, or lines on another account that keeps
 // bill-wise rows: the posting then takes the careful way, which locks those accounts too. The check
 // rides on the removal's own rows, costing the server no statement of its own.
@@ -107,22 +107,22 @@ void add_removals(std::vector<db::Statement>& batch, const PostingPlan& plan, co
 {
   if (plan.replaces.isEmpty())
     return;
-  QList<Value> bill_values;
-  QString bills = QStringLiteral("DELETE FROM bill WHERE ") + replaced_rows(plan, QStringLiteral("bill"), bill_values);
   QList<Value> values;
+  QString bills = QStringLiteral("DELETE FROM bill WHERE ") + replaced_rows(plan, QStringLiteral("bill"), values)
+                  + QStringLiteral(" RETURNING rowpos");
+  if (billed)
+    bills +=
+      QStringLiteral(", 1 / %1::integer").arg(known_account(QStringLiteral("bill"), codes_parameters(*billed, values)));
   QString lines = QStringLiteral("DELETE FROM ledger WHERE ")
                   + replaced_rows(plan, QStringLiteral("ledger"), values, true);
-  if (billed) {
-    bills += QStringLiteral(" RETURNING 1 / %1::integer")
-               .arg(known_account(QStringLiteral("bill"), codes_parameters(*billed, bill_values)));
-    // The posting's own bill-wise rows of those accounts are gone by now: an account keeps
-    // bill-wise rows here only when it has some beyond the replaced vouchers.
+  if (billed)
+    // The posting's own bill-wise rows are gone by now, though the statement still sees them: an
+    // account keeps bill-wise rows here only when it has some beyond those the statement removes.
     lines += QStringLiteral(" RETURNING 1 / (%1 OR NOT EXISTS (SELECT 1 FROM bill b WHERE b.company = ledger.company "
-                            "AND b.mcode = ledger.mcode))::integer")
+                            "AND b.mcode = ledger.mcode AND NOT EXISTS (SELECT 1 FROM bills_gone g WHERE g.rowpos = "
+                            "b.rowpos)))::integer")
                .arg(known_account(QStringLiteral("ledger"), codes_parameters(*billed, values)));
-  }
-  batch.push_back({bills, bill_values});
-  batch.push_back({lines, values});
+  batch.push_back({QStringLiteral("WITH bills_gone AS (%1) %2").arg(bills, lines), values});
 }
 
 // The statement that sums, voucher by voucher, the lines a replaced voucher keeps.
