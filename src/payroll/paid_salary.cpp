@@ -22,10 +22,9 @@ QString posted_paid_sql(const QString& alias, int narration)
     .arg(narration);
 }
 
-QString documented_row_sql(const QString& alias)
+QString paid_mark_sql()
 {
-  return QStringLiteral("(COALESCE(%1.calculated, 0) <> 0 OR COALESCE(%1.spaid::date <> DATE '1900-01-01', false))")
-    .arg(alias);
+  return QStringLiteral("UPDATE employee_salary SET spaid = $1, spaidac = $2 WHERE company = $3 AND rowpos = $4");
 }
 
 QSet<QString> posted_paid_employees(db::Connection& conn, int company, const QDate& month)

@@ -11,7 +11,7 @@
 // employee's salary account). A paid month is the record of the money that went out: nothing
 // changes it (Monthly Data refuses it, the preparation and the computation leave it as it is, a
 // month not computed is never marked paid) and the salary documents read it as it stands. Every
-// other row reaches a document only once it is computed.
+// other row reaches a document only once it is computed (payroll/documented_salary.h).
 
 // The narration of the month's salary-paid lines, by which its journal is told apart.
 QString paid_narration(const QDate& month);
@@ -20,9 +20,9 @@ QString paid_narration(const QDate& month);
 // its month's salary-paid lines bound as parameter `narration`.
 QString posted_paid_sql(const QString& alias, int narration);
 
-// The condition that the salary row `alias` may reach a document (a slip, the register, the bank
-// list, a journal): computed, or paid.
-QString documented_row_sql(const QString& alias);
+// The statement that marks a salary row paid: $1 the pay date and $2 the book's account (both Null
+// to mark it unpaid), $3 the company, $4 the row's key (ROWPOS).
+QString paid_mark_sql();
 
 // The employees (codes upper-cased and trimmed) whose regular row of the month is paid and posted.
 QSet<QString> posted_paid_employees(db::Connection& conn, int company, const QDate& month);

@@ -385,6 +385,32 @@ TEST_F(SalaryRevisionWindow, AMidMonthJoinersRevisionStartsOnTheJoiningDayAndKee
             (Rows{{"2025-03-12", "20000", "0"}})) << "what was typed is kept";
 }
 
+// The posting shows nothing before Add but what a revision holds: no entry of a list is shown as
+// though it were the employee's. Add brings the employee's own.
+TEST_F(SalaryRevisionWindow, ThePostingShowsNothingUntilAddBringsTheEmployees)
+{
+  conn().exec(QStringLiteral("INSERT INTO parameter (type, code, description) VALUES ('J', 2, 'L2');"
+                             "UPDATE employee_master SET elevel = 'L2', egrade = 'G2'"));
+  FRM_EMPLOYEE_CHANGE* w = open_revisions();
+  ASSERT_NE(w, nullptr);
+  const auto posting = [w] {
+    QStringList shown;
+    for (const QComboBox* c : {w->CMB_LOCATION, w->CMB_GRADE, w->cmb_LEVEL, w->cmb_DEPARTMENT, w->CMB_DESIGNATION})
+      shown << c->currentText();
+    return shown;
+  };
+  const QStringList nothing(5);
+  EXPECT_EQ(posting(), nothing) << "no employee chosen";
+  type(w->txt_Ecode, QStringLiteral("QEL1"));
+  press_enter();
+  EXPECT_EQ(posting(), nothing) << "an employee without a revision";
+  screenshot(QStringLiteral("frm_employee_change_before_add"));
+  click(w->BTN_Add);
+  EXPECT_EQ(posting(), (QStringList{"PUNE", "G2", "L2", "", "CLERK"})) << "Add brings the employee's posting";
+  click(w->BTN_Cancel);
+  EXPECT_EQ(posting(), nothing) << "after Cancel";
+}
+
 TEST_F(SalaryRevisionWindow, ARevisionWhoseAmountsAreAllZeroIsAskedAboutFirst)
 {
   FRM_EMPLOYEE_CHANGE* w = adding_a_revision_of(QStringLiteral("QEL1"));

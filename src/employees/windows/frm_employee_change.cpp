@@ -197,6 +197,8 @@ void FRM_EMPLOYEE_CHANGE::show_row(int row)
   const auto it = std::find_if(revisions_.cbegin(), revisions_.cend(),
                                [rowpos](const SalaryRevision& r) { return r.rowpos == rowpos; });
   if (!e || it == revisions_.cend()) {
+    // Nothing to show until Add: a list's first entry would read as the employee's posting.
+    fill_posting({}, {}, {}, {}, {});
     for (QLineEdit* box : std::as_const(TXT))
       box->clear();
     show_totals();
