@@ -12,8 +12,8 @@
 set -euo pipefail
 action=${1:?start or stop}
 dir=${2:?cluster folder}
-durability="-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
-[ "${3:-}" = durable ] && durability="-c shared_preload_libraries=pg_stat_statements -c pg_stat_statements.max=10000"
+settings="-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+[ "${3:-}" = durable ] && settings="-c shared_preload_libraries=pg_stat_statements -c pg_stat_statements.max=10000"
 bindir=$(pg_config --bindir 2>/dev/null || true)
 [ -x "$bindir/initdb" ] || bindir=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 
@@ -24,7 +24,7 @@ as_owner() {
 
 start_server() {
   as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-    -o "-c listen_addresses='' -k $dir/sock -p 5432 $durability -c max_connections=200" \
+    -o "-c listen_addresses='' -k $dir/sock -p 5432 $settings -c max_connections=200" \
     start >/dev/null || { cat "$dir/server.log"; exit 1; }
 }
 
