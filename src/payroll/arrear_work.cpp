@@ -165,6 +165,7 @@ QMap<QString, Value> work_row_values(AppContext& ctx, const MonthData& month, co
     if (h.fix)
       fixed << h.description;
   const std::optional<RevisionPay> pay = revision_pay(e, revisions, month.frame, fixed);
+  const UnpaidDays unpaid = unpaid_days(e, revisions, month.frame);
   QHash<QString, SalaryHead> named = heads.all;
   named.insert(heads.difference);
   named.insert(heads.arrear);
@@ -184,9 +185,10 @@ QMap<QString, Value> work_row_values(AppContext& ctx, const MonthData& month, co
       set(column, Value(0));
       continue;
     }
-    // The month as the revisions stand now, each day at the revision in force on it.
+    // The month as the revisions stand now, each day at the revision in force on it, worked out by
+    // the month's own rule: the days a head pays are the same in the month and in its arrear.
     if (h.fix && pay) {
-      const std::optional<double> amount = month_amount(*pay, column);
+      const std::optional<double> amount = fixed_month_amount(*pay, unpaid, column, h.tp);
       set(column, amount ? Value(*amount) : Value());
       const QString full = h.full_month_column().toLower();
       if (!text_columns.contains(full))
