@@ -27,18 +27,6 @@ QString paid_mark_sql()
   return QStringLiteral("UPDATE employee_salary SET spaid = $1, spaidac = $2 WHERE company = $3 AND rowpos = $4");
 }
 
-QSet<QString> posted_paid_employees(db::Connection& conn, int company, const QDate& month)
-{
-  const db::Result r = conn.exec(QStringLiteral("SELECT DISTINCT upper(trim(s.ecode)) FROM employee_salary s "
-                                                "WHERE s.company = $1 AND s.mth = $2 AND ")
-                                   + posted_paid_sql(QStringLiteral("s"), 3),
-                                 {Value(company), Value(MONTH_FIRST_DATE(month)), Value(paid_narration(month))});
-  QSet<QString> codes;
-  for (int row = 0; row < r.rows(); ++row)
-    codes.insert(r.text(row, 0));
-  return codes;
-}
-
 QString paid_month_refusal(db::Connection& conn, int company, const QString& ecode, const QDate& month)
 {
   const QString code = normal_code(ecode);

@@ -138,14 +138,14 @@ TEST_F(SavingEmployees, AChangedJoiningOrLeavingDateMarksTheMonthsItChanges)
   SaveOptions editing = adding();
   editing.adding = false;
   for (const auto& k : cases) {
+    conn().exec(QStringLiteral("UPDATE employee_master SET edoj = $1, edol = $2"),
+                {Value(long_ago), k.left_before ? Value(*k.left_before) : Value()});
     conn().exec(QStringLiteral("DELETE FROM employee_salary"));
     conn().exec(QStringLiteral(
                   "INSERT INTO employee_salary (company, ecode, mth, salarytype, calculated, spaid) VALUES "
                   "(1, $1, '20240301', 'A', 1, NULL), (1, $1, '20240401', 'A', 1, NULL), (1, $1, '20240501', 'A', 1, NULL), "
                   "(1, $1, '20240601', 'A', 1, '20240705')"),
                 {Value(added.code)});
-    conn().exec(QStringLiteral("UPDATE employee_master SET edoj = $1, edol = $2"),
-                {Value(long_ago), k.left_before ? Value(*k.left_before) : Value()});
     EmployeeEntry edit;
     edit.record = *load_employee(conn(), 1, added.code);
     edit.record.fname = QStringLiteral("Anil Kumar");

@@ -4,7 +4,6 @@
 // register, the bank list and the salary-payable journal alike.
 #include "slip_run_fixture.h"
 
-#include "employees/employee_save.h"
 #include "employees/salary_revision.h"
 #include "payroll/monthly_entry.h"
 #include "pdf/pdf_checks.h"
@@ -21,10 +20,8 @@ namespace {
 using slip_run_fixture::EmployeeShows;
 using slip_run_fixture::expect_shown;
 using slip_run_fixture::part;
+using slip_run_fixture::save_leaving_date;
 using slip_run_fixture::SlipRunFixture;
-
-const AuditStamp kStamp{QDateTime(QDate(2024, 5, 2), QTime(10, 0)), QStringLiteral("SUPERVISOR"),
-                        QStringLiteral("TESTPC"), QStringLiteral("1")};
 
 // The slip run's company (BASIC 30000 deducting loss of pay, HRA 5000 fixed without, PF 12 % and
 // the employer's 13 % of the basic paid; days keyed as totals) with a fourth regular employee, E004,
@@ -38,18 +35,6 @@ protected:
     conn().exec(QStringLiteral("UPDATE employee_master SET pfno = '0417', salaryac = 'L0401' || ecode, "
                                "epaymentmode = 'Cash'"));
     add_accounts(conn(), {"L0401E004"});
-  }
-
-  // The employee's leaving date saved as the employee master saves it.
-  void leaves_on(const QString& code, const QDate& day)
-  {
-    std::optional<Employee> e = load_employee(conn(), 1, code);
-    ASSERT_TRUE(e);
-    e->edol = day;
-    SaveOptions editing;
-    editing.company_currency = QStringLiteral("INR");
-    const SaveResult r = SAVE_EMPLOYEE(conn(), EmployeeEntry{*e, {e->salaryac, {}, {}}, {}}, editing, kStamp);
-    ASSERT_TRUE(r.saved()) << r.message.toStdString();
   }
 
   static QString file_text(const QString& path)
@@ -106,15 +91,15 @@ TEST_F(MonthDocuments, AMonthTheComputationRefusesIsNeverPrintedOrPosted)
   all.recalculate = true;
   ASSERT_EQ(run(all).computed, 4);
 
-  leaves_on(QStringLiteral("E001"), QDate(2024, 4, 20));
+  save_leaving_date(conn(), QStringLiteral("E001"), QDate(2024, 4, 20));
   EXPECT_EQ(cell(QStringLiteral("E001"), QStringLiteral("calculated")), QStringLiteral("0")) << "marked by the date";
   ASSERT_EQ(save_employee_month(c.ctx, QStringLiteral("E002"), kApril,
                                 {{"WRK", 30}, {"WDO", 0}, {"LOP", 0}, {"CL", 0}, {"EL", 0}}, {}),
             QString());
-  leaves_on(QStringLiteral("E002"), QDate(2024, 4, 20));
+  save_leaving_date(conn(), QStringLiteral("E002"), QDate(2024, 4, 20));
   SalaryRevision moved = revisions_of(conn(), 1, QStringLiteral("E003")).first();
   moved.chgdate = QDate(2024, 5, 1);
-  ASSERT_TRUE(edit_revision(conn(), moved, kStamp).ok);
+  ASSERT_TRUE(edit_revision(conn(), moved, slip_run_fixture::kClerkStamp).ok);
 
   const QString e001 = QStringLiteral("Salary of E001 not computed: left on 20-04-2024: the 10 days after are loss "
                                       "of pay, and the month's loss of pay is 0; key them and the days absent before "
@@ -211,8 +196,8 @@ TEST_F(MonthDocuments, AMonthPaidAndPostedStaysAsItWasPaid)
   const SlipRunReport r = run(all);
   ASSERT_TRUE(r.journal && r.journal->ok);
   EXPECT_EQ(r.slips, 4);
-  EXPECT_TRUE(box().contains(QStringLiteral("The salary of E001 is paid and posted to the ledger: it was not "
-                                            "recalculated.")));
+  EXPECT_TRUE(box().contains(QStringLiteral("The salary of E001 is paid: it was left as it was paid, not "
+                                            "recalculated. A change to it is paid through Arrear Payable.")));
   EXPECT_TRUE(part(extracted_text(r.output), QStringLiteral("E001"), QStringLiteral("E002"))
                 .contains(QStringLiteral("Net Payable : 31400.00")));
   EXPECT_EQ(employee_lines(), (Rows{{"L0401E001", "0.00", "31400.00"},
