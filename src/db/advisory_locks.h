@@ -44,8 +44,8 @@ namespace db {
 // | EmployeePay     | employee_pay_lock              | what an employee's months rest on beyond any one month:   |
 // |                 |                                | the computation of a month (sh); its preparation, which   |
 // |                 |                                | deducts the loans and accrues the leave (ex); the writers |
-// |                 |                                | of salary revisions and their marks for recalculation,    |
-// |                 |                                | loan approvals, loan payments and receipts, leave         |
+// |                 |                                | of salary revisions and of the employee record, loan      |
+// |                 |                                | approvals, loan payments and receipts, leave              |
 // |                 |                                | openings (ex); the Monthly Data save, which checks the    |
 // |                 |                                | days against them (sh)                                    |
 // | LedgerVouchers  | voucher_lock                   | Shift / Copy Voucher, source and target day (ex); the     |
@@ -267,6 +267,9 @@ void lock_for_transaction(Connection& conn, const CodeLock& code);
 // Takes the lock alone until the transaction ends when no other session holds it; false, with
 // nothing taken, when one does.
 bool try_lock_for_transaction(Connection& conn, const LockKey& key);
+
+// True for the statement by which a SessionLock is let go.
+bool lets_go_of_session_lock(const QString& sql);
 
 // A lock held by the session rather than a transaction: taken when made, let go when destroyed, or
 // with the connection when that is lost. The server counts a session's own takings of a lock: one

@@ -1,5 +1,6 @@
 #include "common/windows/program_application.h"
 
+#include "common/windows/escaped_errors.h"
 #include "common/windows/input_queue.h"
 #include "db/program_thread.h"
 
@@ -110,7 +111,13 @@ bool ProgramApplication::notify(QObject* receiver, QEvent* event)
     const QEvent::Type type;
     const bool by_a_loop;
   } const during(*input_, event->type(), by_a_loop);
-  return QApplication::notify(receiver, event);
+  // No error leaves a handler: Qt's event loop cannot carry it, and the program would end.
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    tell_escaped_error(receiver);
+    return true;
+  }
 }
 
 int handlers_under_way()

@@ -13,6 +13,7 @@
 // outside any event, as a test's own steps do, is not refused. What the user types and clicks goes
 // through the program's one queue of input (common/windows/input_queue.h). In a Wayland session the
 // program runs on X11 (XWayland), whose keys the queue reads, unless a platform was asked for.
+// An error that escapes a handler goes no further: it is told (common/windows/escaped_errors.h).
 // How far the rule goes.
 struct ProgramThreadChecks {
   // The connections used while delivering an event read only (db::ProgramThreadRule::reads_only).

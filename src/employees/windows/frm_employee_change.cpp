@@ -52,21 +52,32 @@ FRM_EMPLOYEE_CHANGE::FRM_EMPLOYEE_CHANGE(AppContext& ctx, std::shared_ptr<const 
   layout->addLayout(button_row());
   dtp_CHGDATE->setDate(ctx_.DTP_WRKDT);
   DTP_WET->setDate(kOpenEndDate);
-  guarded(QStringLiteral("Form_Load"), [this] { choose({}); });
+  guarded(QStringLiteral("Form_Load"), [this] {
+    load_posting_lists();
+    choose({});
+  });
+}
+
+void FRM_EMPLOYEE_CHANGE::load_posting_lists()
+{
+  const std::pair<QComboBox*, QString> lists[] = {{CMB_LOCATION, QStringLiteral("T")},
+                                                  {CMB_GRADE, QStringLiteral("G")},
+                                                  {cmb_LEVEL, QStringLiteral("J")},
+                                                  {cmb_DEPARTMENT, QStringLiteral("D")},
+                                                  {CMB_DESIGNATION, QStringLiteral("I")}};
+  for (const auto& [list, type] : lists)
+    list->addItems(lookup_descriptions(ctx_.CS_BRIMVALETTA, type));
 }
 
 QWidget* FRM_EMPLOYEE_CHANGE::build_entry()
 {
   dtp_CHGDATE = date_field(QStringLiteral("dtp_CHGDATE"), QStringLiteral("dd-MMM-yyyy"));
   DTP_WET = date_field(QStringLiteral("DTP_WET"), QStringLiteral("dd-MMM-yyyy"));
-  db::Connection& conn = ctx_.CS_BRIMVALETTA;
-  CMB_LOCATION = list_field(QStringLiteral("CMB_LOCATION"), lookup_descriptions(conn, QStringLiteral("T")), Field::DataList);
-  CMB_GRADE = list_field(QStringLiteral("CMB_GRADE"), lookup_descriptions(conn, QStringLiteral("G")), Field::DataList);
-  cmb_LEVEL = list_field(QStringLiteral("cmb_LEVEL"), lookup_descriptions(conn, QStringLiteral("J")), Field::DataList);
-  cmb_DEPARTMENT =
-    list_field(QStringLiteral("cmb_DEPARTMENT"), lookup_descriptions(conn, QStringLiteral("D")), Field::DataList);
-  CMB_DESIGNATION =
-    list_field(QStringLiteral("CMB_DESIGNATION"), lookup_descriptions(conn, QStringLiteral("I")), Field::DataList);
+  CMB_LOCATION = list_field(QStringLiteral("CMB_LOCATION"), {}, Field::DataList);
+  CMB_GRADE = list_field(QStringLiteral("CMB_GRADE"), {}, Field::DataList);
+  cmb_LEVEL = list_field(QStringLiteral("cmb_LEVEL"), {}, Field::DataList);
+  cmb_DEPARTMENT = list_field(QStringLiteral("cmb_DEPARTMENT"), {}, Field::DataList);
+  CMB_DESIGNATION = list_field(QStringLiteral("CMB_DESIGNATION"), {}, Field::DataList);
   TXT_REMARK = text_field(QStringLiteral("TXT_REMARK"), 100);
   TXT_REMARK->setMaximumWidth(320);
   for (QComboBox* c : {CMB_LOCATION, CMB_GRADE, cmb_LEVEL, cmb_DEPARTMENT, CMB_DESIGNATION}) {
@@ -197,6 +208,8 @@ void FRM_EMPLOYEE_CHANGE::show_row(int row)
   const auto it = std::find_if(revisions_.cbegin(), revisions_.cend(),
                                [rowpos](const SalaryRevision& r) { return r.rowpos == rowpos; });
   if (!e || it == revisions_.cend()) {
+    // Nothing to show until Add: a list's first entry would read as the employee's posting.
+    fill_posting({}, {}, {}, {}, {});
     for (QLineEdit* box : std::as_const(TXT))
       box->clear();
     show_totals();
@@ -286,6 +299,7 @@ Outcome FRM_EMPLOYEE_CHANGE::save_entry(bool adding)
     return Outcome::refused({});
   }
   const std::optional<SalaryRevision> before = revision_read(r.rowpos);
+  const QList<QDate> computed = computed_months(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, r.ecode);
   // The save waits for a month of the employee being worked out on another workstation: on a
   // connection of its own. Kept past the wait, the user has been told and the entry stays.
   const std::optional<Outcome> o = run_tool(
@@ -297,19 +311,20 @@ Outcome FRM_EMPLOYEE_CHANGE::save_entry(bool adding)
   if (!o)
     return Outcome::refused({});
   if (o->ok)
-    offer_recalculation(QStringLiteral("saved"), adding ? std::nullopt : before);
+    tell_months(computed, adding ? std::nullopt : before);
   return *o;
 }
 
 Outcome FRM_EMPLOYEE_CHANGE::delete_entry(int)
 {
   const QString ecode = employee()->ecode;
+  const QList<QDate> computed = computed_months(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, ecode);
   const std::optional<Outcome> o = run_tool(ctx_, QStringLiteral("Deleting the salary revision of %1").arg(ecode),
                                             employee_pay_held_message(ecode), &delete_revision, ecode, current_rowpos());
   if (!o)
     return Outcome::refused({});
   if (o->ok)
-    offer_recalculation(QStringLiteral("deleted"));
+    tell_months(computed);
   return *o;
 }
 
@@ -320,35 +335,23 @@ std::optional<SalaryRevision> FRM_EMPLOYEE_CHANGE::revision_read(int rowpos) con
   return it == revisions_.cend() ? std::nullopt : std::optional<SalaryRevision>(*it);
 }
 
-void FRM_EMPLOYEE_CHANGE::offer_recalculation(const QString& done, const std::optional<SalaryRevision>& before)
+void FRM_EMPLOYEE_CHANGE::tell_months(const QList<QDate>& computed, const std::optional<SalaryRevision>& before)
 {
-  // A revision from the middle of a month changes that month's pay too, and a revision moved
-  // changes the months it left as well as those it reaches.
   QDate from = dtp_CHGDATE->date();
   QDate to = DTP_WET->date();
   if (before) {
     from = std::min(from, before->chgdate);
     to = std::max(to, before->wet);
   }
-  from = MONTH_FIRST_DATE(from);
-  const RevisedMonths months = revised_months(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, employee()->ecode, from, to);
-  const QString paid = months.paid.isEmpty() ? QString() : paid_months_note(months.paid);
-  if (months.unpaid.isEmpty()) {
-    if (!paid.isEmpty())
-      SHOW_MESSAGE(ctx_, 1, paid, QStringLiteral("64"));
-    return;
-  }
-  const QString question = (paid.isEmpty() ? QString() : paid + QStringLiteral("\r\r")) + recalculation_question(months.unpaid);
-  if (SHOW_MESSAGE(ctx_, 1, question, QStringLiteral("20")) != msgbox::Yes)
-    return;
-  // Asked first; the mark waits for a month being worked out, on a connection of its own. Kept past
-  // the wait, the revision stays as done: the user is told that only the mark was not made.
   const QString ecode = employee()->ecode;
-  run_tool(
-    ctx_, QStringLiteral("Marking the months of %1 for recalculation").arg(ecode),
-    recalculation_mark_held_message(ecode, done),
-    [](AppContext& own, const QString& code, const QDate& first, const QDate& last) {
-      return mark_for_recalculation(own.CS_BRIMVALETTA, own.mCOMPANY_NUMBER, code, first, last);
-    },
-    ecode, from, to);
+  QStringList notes;
+  if (const QList<QDate> paid =
+        revised_months(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, ecode, MONTH_FIRST_DATE(from), to).paid;
+      !paid.isEmpty())
+    notes << paid_months_note(paid);
+  if (const QList<QDate> marked = months_marked(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, ecode, computed);
+      !marked.isEmpty())
+    notes << marked_months_note(marked);
+  if (!notes.isEmpty())
+    SHOW_MESSAGE(ctx_, 1, notes.join(QStringLiteral("\r\r")), QStringLiteral("64"));
 }

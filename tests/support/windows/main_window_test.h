@@ -1,7 +1,9 @@
 #pragma once
 
 #include "common/window_registry.h"
+#include "common/windows/escaped_errors.h"
 #include "support/connected_context.h"
+#include "support/selection_colour.h"
 
 #include <QString>
 
@@ -18,7 +20,8 @@ class QWidget;
 // A window test as a user meets the window: the main window of a signed-in SUPERVISOR (company 1,
 // financial year 2024-25, salary month March 2025) fills the 1366 x 768 screen of the tests, every
 // module window of the program is registered as the program registers it, and the window under
-// test is opened from its menu item:
+// test is opened from its menu item. An error that escapes a handler is told through the test's
+// context, as the program tells it (and fails the test, a fault of the program):
 //
 //   class LeaveMasterWindow : public MainWindowTest {};
 //   TEST_F(LeaveMasterWindow, ...)
@@ -67,8 +70,6 @@ protected:
   // entry not saved: it asks whether to close without saving the changes made in it, and stays
   // open on No (`closes` false) or closes on Yes.
   void expect_escape(QWidget* field, const QString& window_name, const QString& caption = {}, bool closes = false);
-  // The share of the widget's area, as it is painted now, in the desktop's selection colour.
-  static double share_in_selection_colour(QWidget* widget);
   // Runs what the windows have queued (sent keys, closed frames).
   static void settle();
 
@@ -99,5 +100,6 @@ protected:
   WindowRegistry registry;
 
 private:
+  EscapedErrorReport escaped_errors_{c.ctx};
   std::unique_ptr<MDI_START_FRM> main_;
 };
