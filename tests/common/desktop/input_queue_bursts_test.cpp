@@ -71,15 +71,18 @@ protected:
   }
 };
 
-// A save that outlasts the wait window's delay: the keys typed while it waits, before its window
-// comes up, reach the field after it once it is done.
-TEST_F(QueueBurst, KeysTypedWhileASaveWaitsReachTheFieldAfterItOnceItIsDone)
+// A save that waits for another session's lock, its wait's window up: the keys typed while it
+// waits reach the field after it once it is done.
+class RunBurst : public EmployeeWindowTest {
+protected:
+  RunBurst() { c.ui->show_wait_window(); }
+};
+
+TEST_F(RunBurst, KeysTypedWhileASaveWaitsReachTheFieldAfterItOnceItIsDone)
 {
   db::Connection holder = c.database.connect();
   db::Connection watcher = c.database.connect();
   holder.exec(QStringLiteral("SELECT pg_advisory_lock(8417)"));
-  const QuestionsSeen seen;
-  const QuestionsClosed closed;
   auto* w = new SavingWindow(ctx());
   const QPointer<SavingWindow> window(w);
   w->show();
@@ -99,7 +102,7 @@ TEST_F(QueueBurst, KeysTypedWhileASaveWaitsReachTheFieldAfterItOnceItIsDone)
   EXPECT_TRUE(wait_until([&] { return steps.done() && w->second->text() == QStringLiteral("42"); },
                          QStringLiteral("the keys typed during the save in the second field")))
     << "waiting for " << steps.waiting_for().toStdString() << "; second: " << w->second->text().toStdString();
-  EXPECT_EQ(w->saved, 1) << seen.texts().join(u'|').toStdString();
+  EXPECT_EQ(w->saved, 1) << c.ui->texts().join(u'|').toStdString();
   EXPECT_EQ(w->first->text(), QStringLiteral("A"));
   delete window.data();
 }
