@@ -185,14 +185,17 @@ struct InputQueue::State final : QAbstractNativeEventFilter {
     return waits ? nullptr : shown(input.typed_into);
   }
 
+  // A click or a key of one of the run's Cancel buttons.
   static bool clicks(const InputDuringRun& run, const Input& input)
   {
-    if (!is_click(input.event->type()) || !input.typed_into)
-      return false;
-    QWidget* top = widget_of(input.typed_into);
-    const QPoint at = static_cast<const QMouseEvent*>(input.event.get())->position().toPoint();
-    QWidget* clicked = input.named_receiver ? qobject_cast<QWidget*>(input.receiver) : top ? top->childAt(at) : nullptr;
-    for (QWidget* w = clicked; w; w = w->parentWidget())
+    QWidget* pressed = input.named_receiver ? qobject_cast<QWidget*>(input.receiver) : nullptr;
+    if (is_click(input.event->type()) && !pressed && input.typed_into) {
+      QWidget* top = widget_of(input.typed_into);
+      pressed = top ? top->childAt(static_cast<const QMouseEvent*>(input.event.get())->position().toPoint()) : nullptr;
+    } else if (!pressed) {
+      pressed = QApplication::focusWidget();
+    }
+    for (QWidget* w = pressed; w; w = w->parentWidget())
       if (std::any_of(run.buttons_.begin(), run.buttons_.end(), [w](const QPointer<QObject>& b) { return b == w; }))
         return true;
     return false;
