@@ -35,7 +35,8 @@ void type_ahead(QWidget* window, const QString& keys)
     QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key_of(c), Qt::NoModifier, text));
     QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key_of(c), Qt::NoModifier, text));
   }
-  // Read and handed on one by one, each once the program is ready for it.
+  // Read all at once, then handed on one by one, each once the program is ready for it.
+  QCoreApplication::processEvents();
   if (!QTest::qWaitFor([] { return !input_waits(); }))
     ADD_FAILURE() << "the keys typed ahead were not all handed on";
 }
