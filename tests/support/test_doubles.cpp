@@ -100,9 +100,9 @@ void ScriptedUserInterface::wait_cancelled()
     wait_window_->cancelled();
 }
 
-void ScriptedUserInterface::show_wait_window()
+void ScriptedUserInterface::show_wait_window(std::chrono::milliseconds after)
 {
-  wait_window_ = std::make_unique<WaitWindow>(std::chrono::milliseconds(0));
+  wait_window_ = std::make_unique<WaitWindow>(after);
 }
 
 std::optional<QString> ScriptedUserInterface::choose_file(const QString& title, const QString& folder, const QString&)

@@ -4,6 +4,7 @@
 #include "common/windows/x11_keys.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -185,23 +186,36 @@ struct InputQueue::State final : QAbstractNativeEventFilter {
     return waits ? nullptr : shown(input.typed_into);
   }
 
-  // A click or a key of one of the run's Cancel buttons.
-  static bool clicks(const InputDuringRun& run, const Input& input)
+  // A click of one of the run's Cancel buttons, or a key that presses one, typed once the run
+  // cancels: its letter, or Space or Enter where the button has the focus. Any other key typed
+  // into its window, and any key typed before, is for after the run.
+  static bool presses_cancel(const InputDuringRun& run, const Input& input)
   {
-    QWidget* pressed = input.named_receiver ? qobject_cast<QWidget*>(input.receiver) : nullptr;
-    if (is_click(input.event->type()) && !pressed && input.typed_into) {
-      QWidget* top = widget_of(input.typed_into);
-      pressed = top ? top->childAt(static_cast<const QMouseEvent*>(input.event.get())->position().toPoint()) : nullptr;
-    } else if (!pressed) {
-      pressed = QApplication::focusWidget();
+    const auto cancel_of = [&run](const QWidget* pressed) {
+      for (const QWidget* w = pressed; w; w = w->parentWidget())
+        if (std::any_of(run.buttons_.begin(), run.buttons_.end(), [w](const QPointer<QObject>& b) { return b == w; }))
+          return true;
+      return false;
+    };
+    QWidget* named = input.named_receiver ? qobject_cast<QWidget*>(input.receiver) : nullptr;
+    if (is_click(input.event->type())) {
+      QWidget* top = named || !input.typed_into ? nullptr : widget_of(input.typed_into);
+      const QPoint at = static_cast<const QMouseEvent*>(input.event.get())->position().toPoint();
+      return cancel_of(named ? named : top ? top->childAt(at) : nullptr);
     }
-    for (QWidget* w = pressed; w; w = w->parentWidget())
-      if (std::any_of(run.buttons_.begin(), run.buttons_.end(), [w](const QPointer<QObject>& b) { return b == w; }))
+    if (!run.cancels_ || input.read <= run.since_)
+      return false;
+    const auto* key = static_cast<const QKeyEvent*>(input.event.get());
+    for (const QPointer<QObject>& b : run.buttons_)
+      if (const auto* button = qobject_cast<const QAbstractButton*>(b.data());
+          button && !button->shortcut().isEmpty() && button->shortcut()[0] == key->keyCombination())
         return true;
-    return false;
+    const int k = key->key();
+    return (k == Qt::Key_Space || k == Qt::Key_Return || k == Qt::Key_Enter)
+           && cancel_of(named ? named : QApplication::focusWidget());
   }
 
-  // The input a run takes: the first Escape typed since it cancels, a click of its Cancel goes on.
+  // The input a run takes: the first Escape typed since it cancels, a press of its Cancel goes on.
   std::optional<size_t> taken_by(InputDuringRun& run)
   {
     for (size_t i = 0; i < waiting.size(); ++i) {
@@ -210,7 +224,7 @@ struct InputQueue::State final : QAbstractNativeEventFilter {
         run.cancel_();
         return std::nullopt;
       }
-      if (clicks(run, waiting[i]))
+      if (presses_cancel(run, waiting[i]))
         return i;
     }
     return std::nullopt;
@@ -413,7 +427,7 @@ bool InputQueue::takes(QObject* receiver, QEvent* event)
       level->run->cancel_();
       return true;
     }
-    if (State::clicks(*level->run, input)) {
+    if (State::presses_cancel(*level->run, input)) {
       if (to_window)
         s.passing.push_back(under_way);
       return false;

@@ -15,8 +15,8 @@
 // window it showed up and holding the keyboard. A key goes to the field that then has the focus, a
 // click to the window it was made in. A question (a modal window the program waits on) takes only
 // what was typed into it; what was typed before it came up waits until it is gone and the handler
-// that asked has returned. A run of run_tool takes only Escape and the clicks of its Cancel, and
-// holds the rest for after the run. Keys that the program or a test sends to a widget itself are
+// that asked has returned. A run of run_tool takes only Escape and the presses of its Cancel typed
+// once it cancels, and holds the rest for after the run. Keys that the program or a test sends to a widget itself are
 // part of what it does and pass, as do a test's keys and clicks when nothing waits before them.
 //
 // Made once, by the program's application object (ProgramApplication), for the program's life.
@@ -47,8 +47,9 @@ private:
 bool input_waits();
 
 // While it lives, a run of run_tool is under way: from cancels_from_now() on, an Escape typed
-// cancels it, and a click of one of its Cancel buttons reaches the button; whatever else is typed or
-// clicked waits for after the run.
+// cancels it, and a click of one of its Cancel buttons reaches the button, as does a key typed since
+// that presses it (its letter, Space or Enter on it); whatever else is typed or clicked, and what was
+// typed before, waits for after the run.
 class InputDuringRun {
 public:
   explicit InputDuringRun(std::function<void()> cancel);
