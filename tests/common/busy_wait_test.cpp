@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -100,6 +102,21 @@ TEST(QtUserInterface, AWaitSaysWhatIsBeingDoneOnlyOnceItHasLasted)
   EXPECT_EQ(window->labelText(), QStringLiteral("Opening Monthly Data ..."));
   ui->wait_ends();
   EXPECT_EQ(shown_wait_window(), nullptr);
+}
+
+// The wait's window comes up as the wait's timer fires, also where the desktop's coarse timer fires
+// a little before the clock says the wait has lasted: it fires at a round fraction of a second, up
+// to 5 % early, as it does for a wait begun 20 to 120 ms past a half second (its 1.5 s then end 20
+// to 120 ms past a half second, and are rounded down to it).
+TEST(QtUserInterface, TheWaitWindowComesUpAsTheWaitsTimerFires)
+{
+  const auto ui = make_qt_user_interface(std::chrono::milliseconds(1500));
+  const auto past_a_half_second = [] { return QDeadlineTimer::current().deadline() % 500; };
+  while (past_a_half_second() < 20 || past_a_half_second() > 120)
+    QThread::msleep(1);
+  ui->wait_begins(QStringLiteral("Opening Monthly Data"));
+  EXPECT_TRUE(QTest::qWaitFor([] { return shown_wait_window() != nullptr; }, 10000)) << "no window came up";
+  ui->wait_ends();
 }
 
 // The wait's window is drawn as it comes up, while the work holds the program's thread, without

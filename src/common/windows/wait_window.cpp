@@ -50,9 +50,13 @@ void draw_now(QWidget* window)
 WaitWindow::WaitWindow(std::chrono::milliseconds after) : after_(after)
 {
   // Fires where the work lets events through; work that holds the thread is looked at as its
-  // inner waits begin and end.
+  // inner waits begin and end. The timer's firing is the wait's having lasted: the desktop's coarse
+  // timers may fire a little before the clock says so, and the window is due all the same.
   timer_.setSingleShot(true);
-  QObject::connect(&timer_, &QTimer::timeout, [this] { show(); });
+  QObject::connect(&timer_, &QTimer::timeout, [this] {
+    lasted_ = true;
+    show();
+  });
 }
 
 WaitWindow::~WaitWindow() = default;
@@ -62,6 +66,7 @@ void WaitWindow::begins(const QString& what, const WaitCancel& cancel)
   if (waits_.isEmpty()) {
     since_.start();
     timer_.start(after_);
+    lasted_ = false;
     cancelled_ = false;
   }
   waits_ << Wait{what, cancel};
@@ -102,7 +107,7 @@ const WaitWindow::Wait* WaitWindow::cancellable() const
 
 void WaitWindow::show()
 {
-  if (waits_.isEmpty() || waits_.first().what.isEmpty() || since_.elapsed() < after_.count())
+  if (waits_.isEmpty() || waits_.first().what.isEmpty() || (!lasted_ && since_.elapsed() < after_.count()))
     return;
   QStringList named;
   for (const Wait& wait : std::as_const(waits_))
