@@ -1,6 +1,7 @@
 #include "desktop_keys.h"
 
 #include "common/app_context.h"
+#include "common/windows/input_queue.h"
 #include "common/windows/qt_services.h"
 
 #include <QApplication>
@@ -12,6 +13,11 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdlib>
 
 #include <deque>
 
@@ -71,12 +77,46 @@ void type_on_desktop(const QString& text)
   press_on_desktop(keys_of(text));
 }
 
+namespace {
+
+QString named(const QObject* o)
+{
+  return o ? QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(o->metaObject()->className()), o->objectName())
+           : QStringLiteral("none");
+}
+
+// Who holds the keyboard, as the program and the desktop have it, for a test's message.
+std::string keyboard_state()
+{
+  QString desktop = QStringLiteral("?");
+  if (const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+    xcb_connection_t* c = x11->connection();
+    if (xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)) {
+      desktop = QStringLiteral("0x%1").arg(reply->focus, 0, 16);
+      for (QWindow* w : QGuiApplication::allWindows())
+        if (w->handle() && w->winId() == reply->focus)
+          desktop += u' ' + named(w);
+      free(reply);
+    }
+  }
+  return QStringLiteral("active window %1, focus window %2, focus %3, modal %4, popup %5, the desktop's focus %6, "
+                        "input waiting %7")
+    .arg(named(QApplication::activeWindow()), named(QGuiApplication::focusWindow()), named(QApplication::focusWidget()),
+         named(QApplication::activeModalWidget()), named(QApplication::activePopupWidget()), desktop,
+         input_waits() ? QStringLiteral("yes") : QStringLiteral("no"))
+    .toStdString();
+}
+
+const std::chrono::minutes kDeadline(1);
+
+} // namespace
+
 bool wait_until(const std::function<bool()>& reached, const QString& what)
 {
-  QDeadlineTimer deadline(60000);
+  QDeadlineTimer deadline(kDeadline);
   while (!reached()) {
     if (deadline.hasExpired()) {
-      ADD_FAILURE() << "waited a minute for " << what.toStdString();
+      ADD_FAILURE() << "waited a minute for " << what.toStdString() << "; " << keyboard_state();
       return false;
     }
     QTest::qWait(5);
@@ -110,19 +150,36 @@ struct DesktopSteps::Impl {
   std::deque<Step> steps;
   QTimer timer;
   bool acting = false;
+  QDeadlineTimer deadline{kDeadline};
+  bool given_up = false;
 };
 
 DesktopSteps::DesktopSteps() : impl_(new Impl)
 {
   impl_->timer.setInterval(10);
   QObject::connect(&impl_->timer, &QTimer::timeout, [this] {
-    if (impl_->acting || impl_->steps.empty() || !impl_->steps.front().state())
+    // A step whose state does not come within a minute fails the test, and the windows the program
+    // waits on are closed, so that its loops unwind instead of hanging the run.
+    if (impl_->given_up) {
+      if (QWidget* up = QApplication::activeModalWidget())
+        up->close();
       return;
+    }
+    if (impl_->acting || impl_->steps.empty())
+      return;
+    if (!impl_->steps.front().state()) {
+      if (impl_->deadline.hasExpired()) {
+        ADD_FAILURE() << "waited a minute for " << impl_->steps.front().what.toStdString() << "; " << keyboard_state();
+        impl_->given_up = true;
+      }
+      return;
+    }
     const Impl::Step step = impl_->steps.front();
     impl_->steps.pop_front();
     impl_->acting = true;
     step.action();
     impl_->acting = false;
+    impl_->deadline.setRemainingTime(kDeadline);
   });
   impl_->timer.start();
 }
@@ -140,7 +197,7 @@ DesktopSteps& DesktopSteps::then(const QString& what, std::function<bool()> stat
 
 bool DesktopSteps::done() const
 {
-  return impl_->steps.empty() && !impl_->acting;
+  return impl_->steps.empty() && !impl_->acting && !impl_->given_up;
 }
 
 QString DesktopSteps::waiting_for() const

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "common/windows/input_queue.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
@@ -26,14 +30,29 @@ void type_on_desktop_as_read(const QString& text);
 QStringList keys_of(const QString& text);
 
 // Turns the event loop until `reached` answers true, or fails the test after a minute, naming
-// `what` (the deadline only keeps a fault from hanging the run: the state is waited for).
+// `what` and who holds the keyboard (the deadline only keeps a fault from hanging the run: the
+// state is waited for).
 bool wait_until(const std::function<bool()>& reached, const QString& what);
+
+// A fixture of the typing tests over `Base`: what a test typed has all gone on by its end, while
+// its windows are still there to take it, so that no key of one test reaches the next.
+template <class Base>
+class TypedOnTheDesktop : public Base {
+protected:
+  void TearDown() override
+  {
+    EXPECT_TRUE(wait_until([] { return !input_waits(); }, QStringLiteral("what the test typed to have gone on")));
+    Base::TearDown();
+  }
+};
 
 // The window with the keyboard, as the desktop and the program have it.
 bool has_keyboard(const QWidget* window);
 
 // Steps a test takes once the program reaches a state, from whatever event loop turns then (a
-// question's own included): each waits for its state, in order, and then acts.
+// question's own included): each waits for its state, in order, and then acts. A state that does
+// not come within a minute fails the test, naming it and who holds the keyboard, and the windows the
+// program waits on are closed from then on, so that the test ends instead of hanging.
 class DesktopSteps {
 public:
   DesktopSteps();

@@ -94,7 +94,7 @@ public:
   int enters_in_second = 0;
 };
 
-class KeysTypedAheadOnTheDesktop : public ::testing::Test {
+class KeysTypedAheadOnTheDesktop : public TypedOnTheDesktop<::testing::Test> {
 protected:
   KeysTypedAheadOnTheDesktop()
   {

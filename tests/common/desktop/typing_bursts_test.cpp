@@ -16,6 +16,7 @@
 #include "signin/windows/mdi_start_frm.h"
 #include "signin_fixture.h"
 #include "support/poll_until.h"
+#include "support/result_rows.h"
 
 #include <QApplication>
 #include <QProgressDialog>
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -36,7 +38,15 @@
 
 namespace {
 
-class SignInBurst : public SignInWorkstation {
+QProgressDialog* wait_window_up()
+{
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* d = qobject_cast<QProgressDialog*>(w); d && d->isVisible())
+      return d;
+  return nullptr;
+}
+
+class SignInBurst : public TypedOnTheDesktop<SignInWorkstation> {
 protected:
   SignInBurst()
   {
@@ -105,7 +115,7 @@ TEST_P(ForcedChangeBurst, TheSignInAndTheForcedPasswordChangeTypedInOneBurst)
     type_on_desktop(QStringLiteral("new1\n"));
   }
   // Signed in, or refused: a key lost leaves the password short, or nothing happens at all.
-  EXPECT_TRUE(wait_until([&] { return w.main_window() != nullptr || seen.texts().size() > 3; },
+  EXPECT_TRUE(wait_until([&] { return (w.main_window() != nullptr && !input_waits()) || seen.texts().size() > 3; },
                          QStringLiteral("the main window")))
     << "waiting for " << steps.waiting_for().toStdString();
   EXPECT_NE(w.main_window(), nullptr) << "keys of the password: " << w.TXT_PASSWORD->text().size() << " of 4";
@@ -134,7 +144,47 @@ INSTANTIATE_TEST_SUITE_P(SignInBurst, ForcedChangeBurst,
                            return {};
                          });
 
-class EmployeeMasterBurst : public EmployeeWindowTest {
+// The first sign-in of a new company typed in one burst while the program is busy: the company
+// (whose opening waits for another session and outlasts its wait's delay), the work date, the user
+// the company starts with, its blank password, the forced change (the old password left empty, the
+// new one twice, the days as offered) and the sign-in with the new password. Every key after the
+// first Enter waits for the opening and then reaches its field; the two notices take only the Enter
+// typed once each is up.
+TEST_F(SignInBurst, TheFirstSignInOfANewCompanyTypedInOneBurst)
+{
+  FRM_LOGIN& w = login();
+  ASSERT_TRUE(wait_until([&] { return has_keyboard(&w) && focused() == w.LST_COMPANY; }, QStringLiteral("the list")));
+  ASSERT_EQ(w.LST_COMPANY->currentItem()->text(), QStringLiteral("Alpha Payroll"));
+  db::Connection holder = company_db.connect();
+  db::Connection watcher = company_db.connect();
+  holder.exec(QStringLiteral("BEGIN"));
+  holder.exec(QStringLiteral("LOCK TABLE security IN ACCESS EXCLUSIVE MODE"));
+  const QuestionsSeen seen;
+  DesktopSteps steps;
+  steps
+    .then(
+      QStringLiteral("the opening's window, the opening waiting for the other session"),
+      [&] { return wait_window_up() != nullptr && waiting_locks(watcher, QStringLiteral("relation")) > 0; },
+      [&] { holder.exec(QStringLiteral("COMMIT")); })
+    .then(
+      QStringLiteral("the notice of the expired password"),
+      [] { return question_with_keyboard(QStringLiteral("Your Password has expired")) != nullptr; },
+      [] { press_on_desktop({QStringLiteral("Return")}); })
+    .then(
+      QStringLiteral("the notice of the change"),
+      [] { return question_with_keyboard(QStringLiteral("Password changed")) != nullptr; },
+      [] { press_on_desktop({QStringLiteral("Return")}); });
+  press_on_desktop(keys_of(QStringLiteral("\n\n\n \n\nnew1\nnew1\n\nnew1\n")));
+  EXPECT_TRUE(wait_until([&] { return w.main_window() != nullptr && !input_waits(); }, QStringLiteral("the main window")))
+    << "waiting for " << steps.waiting_for().toStdString() << "; seen: " << seen.texts().join(u'|').toStdString();
+  EXPECT_NE(w.main_window(), nullptr) << "keys of the password: " << w.TXT_PASSWORD->text().size() << " of 4";
+  const db::Result rows = company_sql(QStringLiteral("SELECT password FROM security WHERE username = 'SUPERVISOR'"));
+  ASSERT_EQ(rows.rows(), 1);
+  EXPECT_TRUE(password_matches(rows.text(0, 0), QStringLiteral("NEW1"))) << "the new password is kept";
+  EXPECT_EQ(seen.texts().filter(QStringLiteral("Password")).size(), 3) << seen.texts().join(u'|').toStdString();
+}
+
+class EmployeeMasterBurst : public TypedOnTheDesktop<EmployeeWindowTest> {
 protected:
   EmployeeMasterBurst()
   {
@@ -260,7 +310,7 @@ TEST_F(EmployeeMasterBurst, TheFirstKeyAfterAListFieldReachesTheNextField)
   }
 }
 
-class AttendanceBurst : public MainWindowTest {
+class AttendanceBurst : public TypedOnTheDesktop<MainWindowTest> {
 protected:
   AttendanceBurst()
   {
@@ -294,7 +344,7 @@ TEST_F(AttendanceBurst, TheDayTypedAfterALeaveIsChosenReachesFrom)
   EXPECT_EQ(seen.texts(), QStringList());
 }
 
-class SalaryStructureBurst : public PayrollWindowTest {
+class SalaryStructureBurst : public TypedOnTheDesktop<PayrollWindowTest> {
 protected:
   SalaryStructureBurst()
   {
@@ -354,57 +404,68 @@ public:
       saved = run_tool(ctx_, QStringLiteral("Saving the test row"), QStringLiteral("busy"), [](AppContext& own) {
         return own.CS_BRIMVALETTA.exec(QStringLiteral("SELECT pg_advisory_xact_lock(8417), 1")).value(0, 1).toInt();
       });
+      ++saves;
       second->setFocus();
     });
     set_mode(Mode::Add);
   }
   QLineEdit* first;
   QLineEdit* second;
-  std::optional<int> saved;
+  std::optional<int> saved; // none: cancelled
+  int saves = 0;
 };
 
-QProgressDialog* wait_window_up()
-{
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* d = qobject_cast<QProgressDialog*>(w); d && d->isVisible())
-      return d;
-  return nullptr;
-}
-
-// A save that waits for another session's lock, its wait's window up: the keys typed while it
-// waits reach the field after it once it is done.
-class RunBurst : public EmployeeWindowTest {
-protected:
-  RunBurst() { c.ui->show_wait_window(); }
-};
+// A save that waits for another session's lock outlasts its wait's delay: the keys typed while it
+// waits, before its window came up or once it is up, reach the field after it once it is done, and
+// the save goes through. A blank typed before the window came up is the field's, not the Cancel's
+// that has the focus once the window is up.
+class RunBurst : public TypedOnTheDesktop<EmployeeWindowTest> {};
 
 TEST_F(RunBurst, KeysTypedWhileASaveWaitsReachTheFieldAfterItOnceItIsDone)
 {
+  const struct {
+    const char* label;
+    std::chrono::milliseconds window_after;
+    bool typed_with_window_up;
+    const char* typed;
+  } cases[] = {
+    {"typed before the window came up", std::chrono::milliseconds(1500), false, "4 2"},
+    {"typed with the window up", std::chrono::milliseconds(0), true, "42"},
+  };
   db::Connection holder = c.database.connect();
   db::Connection watcher = c.database.connect();
-  holder.exec(QStringLiteral("SELECT pg_advisory_lock(8417)"));
-  auto* w = new SavingWindow(ctx());
-  const QPointer<SavingWindow> window(w);
-  w->show();
-  w->activateWindow();
-  ASSERT_TRUE(wait_until([&] { return has_keyboard(w); }, QStringLiteral("the window with the keyboard")));
-  w->first->setFocus();
-  DesktopSteps steps;
-  steps
-    .then(
-      QStringLiteral("the save waiting for the lock"),
-      [&] { return waiting_locks(watcher, QStringLiteral("advisory")) > 0; },
-      [] { press_on_desktop(keys_of(QStringLiteral("42"))); })
-    .then(
-      QStringLiteral("the wait's window"), [] { return wait_window_up() != nullptr; },
-      [&] { holder.exec(QStringLiteral("SELECT pg_advisory_unlock(8417)")); });
-  press_on_desktop(keys_of(QStringLiteral("A\n")));
-  EXPECT_TRUE(wait_until([&] { return steps.done() && w->second->text() == QStringLiteral("42"); },
-                         QStringLiteral("the keys typed during the save in the second field")))
-    << "waiting for " << steps.waiting_for().toStdString() << "; second: " << w->second->text().toStdString();
-  EXPECT_EQ(w->saved, 1) << c.ui->texts().join(u'|').toStdString();
-  EXPECT_EQ(w->first->text(), QStringLiteral("A"));
-  delete window.data();
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.label);
+    c.ui->show_wait_window(k.window_after);
+    holder.exec(QStringLiteral("SELECT pg_advisory_lock(8417)"));
+    auto* w = new SavingWindow(ctx());
+    const QPointer<SavingWindow> window(w);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(wait_until([&] { return has_keyboard(w); }, QStringLiteral("the window with the keyboard")));
+    w->first->setFocus();
+    const QString typed = QString::fromLatin1(k.typed);
+    DesktopSteps steps;
+    steps
+      .then(
+        QStringLiteral("the save waiting for the lock"),
+        [&] {
+          return waiting_locks(watcher, QStringLiteral("advisory")) > 0
+                 && (wait_window_up() != nullptr) == k.typed_with_window_up;
+        },
+        [&] { press_on_desktop(keys_of(typed)); })
+      .then(
+        QStringLiteral("the wait's window"), [] { return wait_window_up() != nullptr; },
+        [&] { holder.exec(QStringLiteral("SELECT pg_advisory_unlock(8417)")); });
+    press_on_desktop(keys_of(QStringLiteral("A\n")));
+    EXPECT_TRUE(wait_until([&] { return steps.done() && !input_waits() && w->saves == 1; },
+                           QStringLiteral("the save done and the keys typed meanwhile gone on")))
+      << "waiting for " << steps.waiting_for().toStdString();
+    EXPECT_EQ(w->saved, 1) << c.ui->texts().join(u'|').toStdString();
+    EXPECT_EQ(w->first->text(), QStringLiteral("A"));
+    EXPECT_EQ(w->second->text(), typed);
+    delete window.data();
+  }
 }
 
 // The Status frame typed while the program is busy, Grade refused once before, each "Add ?"
@@ -475,31 +536,47 @@ TEST_F(EmployeeMasterBurst, TheStatusFrameTypedWhileBusyFillsEachFieldWithItsOwn
   EXPECT_EQ(seen.texts(), expected);
 }
 
-// Ctrl+Tab and the first date typed while the program is busy: the tab turns to the service
-// dates, and the date reaches the first of them, Joining the Group, not the field the tab was
-// left from.
-TEST_F(EmployeeMasterBurst, TheDateTypedAfterCtrlTabReachesTheFirstFieldOfTheTab)
+// A second employee typed in one burst while the program is busy, the lists' entries there from
+// the first: Add, the names, Ctrl+Tab to the service tab (left before from Night Allowance, where
+// the tab would give the focus back), the joining dates and the Status frame, then Update. Ctrl+Tab
+// starts at Joining the Group; every key reaches the field it was typed for; the questions after
+// the save take only the Alt+N typed once each is up.
+TEST_F(EmployeeMasterBurst, ASecondEmployeeTypedInOneBurstIsSavedAsTyped)
 {
+  add_employee(QStringLiteral("QEL1"), QStringLiteral("Meera"), QStringLiteral("Iyer"));
+  conn().exec(QStringLiteral("INSERT INTO parameter (type, code, description) VALUES ('G', 1, 'G1'), ('J', 1, 'L1'), "
+                             "('D', 1, 'ACCOUNTS'), ('I', 1, 'CLERK'), ('T', 1, 'PUNE'), ('N', 1, 'STAFF')"));
   auto* w = open<FRM_EMPLOYEE_MASTER>(QStringLiteral("MENU_EMPLOYEE_MASTER"));
   ASSERT_NE(w, nullptr);
   click(w->BTN_Add);
-  // The service tab was left from Night Allowance, where the tab would give the focus back.
   w->SSTAB_PM->setCurrentIndex(1);
   w->box(QStringLiteral("TXT_NIGHT_ALLOWANCE"))->setFocus(Qt::TabFocusReason);
   settle();
   w->SSTAB_PM->setCurrentIndex(0);
-  QLineEdit* first_name = w->box(QStringLiteral("TXT_Fname"));
-  first_name->setFocus(Qt::TabFocusReason);
-  settle();
-  ASSERT_TRUE(wait_until([&] { return has_keyboard(&main_window()) && focused() == first_name; },
-                         QStringLiteral("the first name with the keyboard")));
-  const QuestionsClosed closed;
-  press_on_desktop(QStringList{QStringLiteral("ctrl+Tab")} + keys_of(QStringLiteral("01042026")));
-  auto* joined_group = w->field<QDateEdit>(QStringLiteral("DTP_Dates_6"));
-  EXPECT_TRUE(wait_until([&] { return !input_waits() && focused() == joined_group; },
-                         QStringLiteral("Joining the Group with the keyboard")));
-  EXPECT_EQ(joined_group->date(), QDate(2026, 4, 1));
-  EXPECT_EQ(w->box(QStringLiteral("TXT_NIGHT_ALLOWANCE"))->text().trimmed(), QString());
+  click(w->BTN_Cancel);
+  ASSERT_TRUE(wait_until([&] { return has_keyboard(&main_window()) && w->BTN_Add->isVisible(); },
+                         QStringLiteral("the master with the keyboard")));
+  const QuestionsSeen seen;
+  const QStringList questions{QStringLiteral("Update Employee Picture ?"), QStringLiteral("Add Salary Details?"),
+                              QStringLiteral("Add Qualification Details?"), QStringLiteral("Add Family Details?")};
+  DesktopSteps steps;
+  for (const QString& question : questions)
+    steps.then(
+      question, [question] { return question_with_keyboard(question) != nullptr; },
+      [] { press_on_desktop({QStringLiteral("alt+n")}); });
+  press_on_desktop(QStringList{QStringLiteral("alt+a")} + keys_of(QStringLiteral("Mr\nravi\n\nrao\n"))
+                   + QStringList{QStringLiteral("ctrl+Tab")}
+                   + keys_of(QStringLiteral("01032024\n01032024\n\n\n\nG1\nL1\nACCOUNTS\nCLERK\nPUNE\nSTAFF\n"))
+                   + QStringList{QStringLiteral("alt+u")});
+  EXPECT_TRUE(wait_until([&] { return steps.done() && !input_waits() && QApplication::activeModalWidget() == nullptr; },
+                         QStringLiteral("the employee saved and every question answered")))
+    << "waiting for " << steps.waiting_for().toStdString() << "; seen: " << seen.texts().join(u'|').toStdString();
+  EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT initial, fname, lname, edojgrp, edoj, egrade, elevel, edepartment, "
+                                           "edesignation, elocation, ecategory, COALESCE(night_allowance, 0), "
+                                           "COALESCE(mccode, '') FROM employee_master WHERE ecode = 'QEL2'")),
+            (Rows{{"Mr", "Ravi", "Rao", "2024-03-01", "2024-03-01", "G1", "L1", "ACCOUNTS", "CLERK", "PUNE", "STAFF",
+                   "0", ""}}));
+  EXPECT_EQ(seen.texts(), questions);
 }
 
 // A city refused once, then a new city added: Yes takes it and goes on to the correspondence
@@ -593,6 +670,30 @@ TEST_F(SalaryStructureBurst, AnAltLetterNoButtonOfTheWindowTakesDoesNothing)
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu opened";
   EXPECT_EQ(focused(), w->TXT_DESCRIPTION);
   EXPECT_EQ(seen.texts(), QStringList());
+}
+
+class MainMenuBurst : public TypedOnTheDesktop<MainWindowTest> {
+protected:
+  MainMenuBurst()
+  {
+    ask_on_the_desktop(ctx());
+    c.ui = nullptr;
+  }
+};
+
+// Alt and a letter typed while the main window itself holds the keyboard, no window open in it,
+// opens the menu of that letter; Escape closes it.
+TEST_F(MainMenuBurst, AltAndALetterOpensTheMenuOfThatLetter)
+{
+  ASSERT_TRUE(
+    wait_until([&] { return has_keyboard(&main_window()); }, QStringLiteral("the main window with the keyboard")));
+  press_on_desktop({QStringLiteral("alt+m")});
+  EXPECT_TRUE(
+    wait_until([&] { return QApplication::activePopupWidget() == main_window().menu(QStringLiteral("MASTER_MENU")); },
+               QStringLiteral("the Master menu")));
+  press_on_desktop({QStringLiteral("Escape")});
+  EXPECT_TRUE(wait_until([] { return QApplication::activePopupWidget() == nullptr && !input_waits(); },
+                         QStringLiteral("the menu closed")));
 }
 
 } // namespace
