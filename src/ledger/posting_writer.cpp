@@ -2,6 +2,7 @@
 
 #include "db/advisory_locks.h"
 #include "db/column_of.h"
+#include "db/in_the_way.h"
 #include "db/row_copy.h"
 #include "ledger/code_locks.h"
 #include "ledger/ledger_row_maps.h"
@@ -94,33 +95,48 @@ QString known_account(const QString& table, std::pair<qsizetype, qsizetype> know
     .arg(known.second);
 }
 
+// The statement made to check, over each row it writes or removes, that `clear` holds of it: where
+// it does not, the statement fails with the signal that `what` stands in the way (db/in_the_way.h).
+void check_each_row(db::Statement& statement, const QString& clear, const QString& what)
+{
+  statement.text = QStringLiteral("WITH w AS (%1 RETURNING %2 AS clear) SELECT %3 FROM w")
+                     .arg(statement.text, clear, db::unless_in_the_way(QStringLiteral("bool_and(w.clear)"), what));
+}
+
 // The removal of what the replaced vouchers hold, one statement a table, as a statement costs the
 // server its start and end whatever it removes: the bill-wise rows first, as those of a replaced
 // narration are found through its lines. With `billed` (the accounts whose bill-wise rows the
-// posting writes and holds locks on), each removal fails with SQLSTATE 22012 where the vouchers
-// turn out to hold bill-wise rows of another account, or lines on another account that keeps
-// bill-wise rows: the posting then takes the careful way, which locks those accounts too. The check
-// rides on the removal's own rows, costing the server no statement of its own.
+// posting writes and holds locks on), each removal fails with the signal that something stands in
+// the way where the vouchers turn out to hold bill-wise rows of another account, or lines on another
+// account that keeps bill-wise rows: the posting then takes the careful way, which locks those
+// accounts too. The check rides on the removal's own rows, costing the server no statement of its own.
 void add_removals(std::vector<db::Statement>& batch, const PostingPlan& plan, const QList<NamedCode>* billed)
 {
   if (plan.replaces.isEmpty())
     return;
   QList<Value> bill_values;
-  QString bills = QStringLiteral("DELETE FROM bill WHERE ") + replaced_rows(plan, QStringLiteral("bill"), bill_values);
+  db::Statement bills{QStringLiteral("DELETE FROM bill WHERE ")
+                        + replaced_rows(plan, QStringLiteral("bill"), bill_values),
+                      {}};
   QList<Value> values;
-  QString lines = QStringLiteral("DELETE FROM ledger WHERE ")
-                  + replaced_rows(plan, QStringLiteral("ledger"), values, true);
+  db::Statement lines{QStringLiteral("DELETE FROM ledger WHERE ")
+                        + replaced_rows(plan, QStringLiteral("ledger"), values, true),
+                      {}};
   if (billed) {
-    bills += QStringLiteral(" RETURNING 1 / %1::integer")
-               .arg(known_account(QStringLiteral("bill"), codes_parameters(*billed, bill_values)));
+    check_each_row(bills, known_account(QStringLiteral("bill"), codes_parameters(*billed, bill_values)),
+                   QStringLiteral("bill-wise rows of an account the posting does not bill"));
     // The posting's own bill-wise rows of those accounts are gone by now: an account keeps
     // bill-wise rows here only when it has some beyond the replaced vouchers.
-    lines += QStringLiteral(" RETURNING 1 / (%1 OR NOT EXISTS (SELECT 1 FROM bill b WHERE b.company = ledger.company "
-                            "AND b.mcode = ledger.mcode))::integer")
-               .arg(known_account(QStringLiteral("ledger"), codes_parameters(*billed, values)));
+    check_each_row(lines,
+                   QStringLiteral("(%1 OR NOT EXISTS (SELECT 1 FROM bill b WHERE b.company = ledger.company "
+                                  "AND b.mcode = ledger.mcode))")
+                     .arg(known_account(QStringLiteral("ledger"), codes_parameters(*billed, values))),
+                   QStringLiteral("lines on an account that keeps bill-wise rows the posting does not bill"));
   }
-  batch.push_back({bills, bill_values});
-  batch.push_back({lines, values});
+  bills.values = bill_values;
+  lines.values = values;
+  batch.push_back(std::move(bills));
+  batch.push_back(std::move(lines));
 }
 
 // The statement that sums, voucher by voucher, the lines a replaced voucher keeps.
@@ -262,9 +278,9 @@ Findings find_before_writing(db::Connection& conn, const PostingPlan& plan, cons
   }
 }
 
-// The INSERTs of the records, a few hundred rows each; with `present`, each returns for every row
-// it writes a value that divides by whether the accounts the row names are in the list
-// (SQLSTATE 22012 when one is not).
+// The INSERTs of the records, a few hundred rows each; with `present`, each checks of every row it
+// writes that the accounts the row names are in the list, failing with the signal that something
+// stands in the way when one is not.
 template <typename Record>
 void add_inserts(std::vector<db::Statement>& batch, const db::RecordMap<Record>& map, const QList<Record>& records,
                  const QString& present = {})
@@ -273,7 +289,7 @@ void add_inserts(std::vector<db::Statement>& batch, const db::RecordMap<Record>&
     db::Statement insert = map.insert_rows(
       std::span(records).subspan(from, std::min<qsizetype>(kRowsPerStatement, records.size() - from)));
     if (!present.isEmpty())
-      insert.text += QStringLiteral(" RETURNING 1 / (%1)::integer").arg(present);
+      check_each_row(insert, present, QStringLiteral("an account the rows name is not in the list of accounts"));
     batch.push_back(std::move(insert));
   }
 }
@@ -428,7 +444,7 @@ std::optional<std::vector<db::Statement>> posting_at_once(const PostingPlan& pla
 
 bool stood_in_the_way(const db::Error& e)
 {
-  return e.sqlstate() == QLatin1String("22012") && e.statement_index() >= 0;
+  return db::signals_in_the_way(e) && e.statement_index() >= 0;
 }
 
 void write_posting_plan(db::Connection& conn, const PostingPlan& plan, db::Transaction* ending, PostingWay way)
