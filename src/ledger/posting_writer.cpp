@@ -95,12 +95,11 @@ QString known_account(const QString& table, std::pair<qsizetype, qsizetype> know
     .arg(known.second);
 }
 
-// The statement made to check, over each row it writes or removes, that `clear` holds of it: where
-// it does not, the statement fails with the signal that `what` stands in the way (db/in_the_way.h).
+// The statement made to check, of each row it writes or removes, that `clear` holds: where it does
+// not, the statement fails with the signal that `what` stands in the way (db/in_the_way.h).
 void check_each_row(db::Statement& statement, const QString& clear, const QString& what)
 {
-  statement.text = QStringLiteral("WITH w AS (%1 RETURNING %2 AS clear) SELECT %3 FROM w")
-                     .arg(statement.text, clear, db::unless_in_the_way(QStringLiteral("bool_and(w.clear)"), what));
+  statement.text += QStringLiteral(" RETURNING ") + db::unless_in_the_way(clear, what);
 }
 
 // The removal of what the replaced vouchers hold, one statement a table, as a statement costs the
