@@ -368,4 +368,32 @@ SessionLock::~SessionLock()
   }
 }
 
+ServerSession server_session(Connection& conn)
+{
+  const Result r = conn.exec(QStringLiteral("SELECT pid, (extract(epoch FROM backend_start) * 1000000)::bigint "
+                                            "FROM pg_stat_activity WHERE pid = pg_backend_pid()"));
+  return {r.value(0, 0).toInt(), r.value(0, 1).toInt()};
+}
+
+bool held_by_any(Connection& conn, const LockKey& key, const QList<ServerSession>& sessions)
+{
+  QStringList pids, starts;
+  for (const ServerSession& s : sessions) {
+    pids << QString::number(s.pid);
+    starts << QString::number(s.started);
+  }
+  // The server shows a lock of two keys as two unsigned numbers, the second key being objsubid 2.
+  return conn
+    .exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+                         "JOIN unnest($3::int[], $4::bigint[]) AS s(pid, started) ON s.pid = l.pid "
+                         "AND s.started = (extract(epoch FROM a.backend_start) * 1000000)::bigint "
+                         "WHERE l.locktype = 'advisory' AND l.granted AND l.objsubid = 2 "
+                         "AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
+                         "AND l.classid::bigint = ($1::bigint & 4294967295) "
+                         "AND l.objid::bigint = (hashtext($2)::bigint & 4294967295))"),
+          key_values(key) << Value(array_literal(pids)) << Value(array_literal(starts)))
+    .value(0, 0)
+    .toBool();
+}
+
 } // namespace db

@@ -304,4 +304,16 @@ private:
   bool waited_ = false;
 };
 
+// A session of the server, told from every other, ended ones included: its process and the
+// moment it began (microseconds of the epoch).
+struct ServerSession {
+  long long pid = 0;
+  long long started = 0;
+};
+// The session the connection is on.
+ServerSession server_session(Connection& conn);
+// True when one of the sessions holds the lock now, shared or alone. A session lock is let go only
+// by its release or with its session: a session that holds one now has held it since it took it.
+bool held_by_any(Connection& conn, const LockKey& key, const QList<ServerSession>& sessions);
+
 } // namespace db

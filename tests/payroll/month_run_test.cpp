@@ -2,11 +2,14 @@
 
 #include "engine_fixture.h"
 #include "payroll/engine_sql.h"
+#include "payroll/salary_columns.h"
+#include "support/result_rows.h"
 #include "support/poll_until.h"
 
 #include <algorithm>
 #include <chrono>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -433,6 +436,113 @@ TEST_F(LostServerWithWorkers, GivingUpAtTheQuestionEndsEveryWorkersWait)
   EXPECT_EQ(r.prepared, QStringList());
   EXPECT_EQ(r.computed, QStringList());
   EXPECT_TRUE(c.ui->script_used_up());
+}
+
+// Twelve employees run in batches of two on three workers, a third connection holding the
+// employee-month locks of all but the workstation's first batch, so that the other two workers wait
+// inside theirs. As the workstation prepares its batch, the server ends its session alone, or every
+// session of the database (connections refused until all have gone). Meanwhile another workstation
+// tries to change the salary layout.
+class LostWorkstationWithWorkers : public EngineFixture {
+protected:
+  explicit LostWorkstationWithWorkers()
+  {
+    fixed(QStringLiteral("BASIC"), QStringLiteral("A"));
+    for (int i = 1; i <= 12; ++i) {
+      const QString code = QStringLiteral("E%1").arg(i, 2, 10, QLatin1Char('0'));
+      employee(code, QDate(2020, 1, 1));
+      revision(code, QDate(2020, 1, 1), {{"BASIC", 20000}});
+      if (i > 2)
+        held << code;
+    }
+    holder_pid = holder.exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0);
+    holder.exec(QStringLiteral("BEGIN"));
+    const Statement locks = employee_month_locks_statement(1, held, kApril);
+    holder.exec(locks.text, locks.values);
+  }
+  ~LostWorkstationWithWorkers() override { conn().set_fault_hook({}); }
+
+  // The run, the workstation's session (or every one) ended as its first batch is first read.
+  MonthRunReport run(bool every_session)
+  {
+    const Value workstation = conn().exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0);
+    conn().set_fault_hook([this, every_session, workstation](const QString& sql) {
+      if (!sql.contains(kSalaryRowsRead) || std::exchange(ended, true))
+        return;
+      EXPECT_TRUE(poll_until([this] { return waiting_locks(watcher, QStringLiteral("advisory")) >= 2; }));
+      db::Connection server = maintenance();
+      if (every_session) {
+        server.exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(c.database.name()));
+        // The waiting workers go before the connection whose locks they wait on.
+        const QString end = QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity "
+                                           "WHERE datname = $1 AND (pid = $2) = $3");
+        server.exec(end, {Value(c.database.name()), holder_pid, Value(false)});
+        server.exec(end, {Value(c.database.name()), holder_pid, Value(true)});
+        server.exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(c.database.name()));
+      } else {
+        server.exec(QStringLiteral("SELECT pg_terminate_backend($1, 10000)"), {workstation});
+        db::Connection other = c.database.connect();
+        db::Transaction change(other);
+        layout_changed = begin_layout_change(other);
+        holder.exec(QStringLiteral("COMMIT"));
+      }
+    });
+    return run_salary_month(c.ctx, kApril, false, MonthRunOptions{3, 2, std::chrono::minutes(1)});
+  }
+  static db::Connection maintenance()
+  {
+    db::Connection server;
+    server.open(QStringLiteral("postgres"), TestDatabase::server_source(), {}, {});
+    return server;
+  }
+  QStringList computed()
+  {
+    db::Connection reader = c.database.connect();
+    return column_of(reader, QStringLiteral("SELECT ecode FROM employee_salary WHERE calculated = 1 ORDER BY ecode"));
+  }
+
+  QStringList held;
+  db::Connection holder = c.database.connect();
+  db::Connection watcher = c.database.connect();
+  Value holder_pid;
+  bool ended = false;
+  bool layout_changed = false;
+};
+
+// The other workers hold the layout for the run while the workstation's session is gone: no head
+// changes meanwhile, and the workstation, its connection made again, goes on with the layout as the
+// run read it.
+TEST_F(LostWorkstationWithWorkers, TheOtherWorkersHoldTheLayoutUntilItIsBack)
+{
+  const MonthRunReport r = run(false);
+  ASSERT_TRUE(ended);
+  EXPECT_FALSE(layout_changed) << "the layout was changed under the run";
+  EXPECT_FALSE(r.stopped) << r.problems.join(u'\n').toStdString();
+  EXPECT_EQ(r.workers, 3);
+  EXPECT_EQ(r.computed.size(), 12);
+  EXPECT_EQ(r.problems, QStringList{QStringLiteral("The connection to the server was lost while working on the salaries "
+                                                   "of E01 to E02; it was restored and the run went on")});
+  EXPECT_EQ(computed().size(), 12);
+}
+
+// Every session of the run is gone at once: nobody held the layout meanwhile, so it may have
+// changed before the connections were made again, and the run stops there in words, keeping nothing
+// of the batches it was on.
+TEST_F(LostWorkstationWithWorkers, NoSessionHeldTheLayoutMeanwhileAndTheRunStops)
+{
+  const MonthRunReport r = run(true);
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(r.stopped);
+  EXPECT_EQ(r.computed, QStringList());
+  ASSERT_FALSE(r.problems.isEmpty());
+  EXPECT_TRUE(r.problems.last().startsWith(QLatin1String("The connection to the server was lost")))
+    << r.problems.last().toStdString();
+  EXPECT_TRUE(r.problems.last().endsWith(
+    QLatin1String(". It was made again, but no connection of the run held the salary heads and leave types meanwhile, "
+                  "so they may have changed: the run stopped there. Prepared 0 and computed 0 of 12 employees. Run "
+                  "the month again when the server is back.")))
+    << r.problems.last().toStdString();
+  EXPECT_EQ(computed(), QStringList());
 }
 
 } // namespace
