@@ -33,8 +33,7 @@ namespace db {
 // | EmployeeCode    | employee_code_lock             | an employee saved with an automatic code (ex)             |
 // | LookupList      | lookup_list_lock               | lookup list saves, new item codes, ENSURE_PARAMETER, the  |
 // |                 |                                | evaluation marks (ex); units list: Generate / Repost UOM  |
-// |                 |                                | and LOAD_ITEM_UNITS (ex), item merge (sh); the form       |
-// |                 |                                | register: Load Forms (ex)                                 |
+// |                 |                                | (ex), item merge (sh); the form register: Load Forms (ex) |
 // | SalaryLayout    | salary_layout_lock             | users of the salary tables, for the session (sh); a       |
 // |                 |                                | change of their columns, for its transaction, taken       |
 // |                 |                                | without waiting (ex)                                      |
