@@ -373,11 +373,10 @@ TEST_F(LostConnection, ReconnectionPausesMoreAndMoreAndGivesUpInTime)
 
 // Twelve employees run in batches of two on three workers. A third connection holds the
 // employee-month locks of all but the first batch, which the workstation takes: the other workers
-// wait on them. As the workstation computes its batch, the server takes no more connections and
-// drops every one it has, and the user gives up at "Multiple Connection Retry Failed".
-class LostServerWithWorkers : public EngineFixture {
+// wait on them.
+class WorkersWaitBehindTheFirstBatch : public EngineFixture {
 protected:
-  LostServerWithWorkers()
+  WorkersWaitBehindTheFirstBatch()
   {
     fixed(QStringLiteral("BASIC"), QStringLiteral("A"));
     for (int i = 1; i <= 12; ++i) {
@@ -387,25 +386,12 @@ protected:
       if (i > 2)
         held << code;
     }
-    holder_pid = holder.exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0).toInt();
+    holder_pid = holder.exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0);
     holder.exec(QStringLiteral("BEGIN"));
     const Statement locks = employee_month_locks_statement(1, held, kApril);
     holder.exec(locks.text, locks.values);
-    conn().set_fault_hook([this](const QString& sql) {
-      if (!sql.contains(kSalaryRowsRead) || ++steps != 2)
-        return;
-      // The other two workers wait on the held locks before the server goes.
-      EXPECT_TRUE(poll_until([this] { return waiting_locks(watcher, QStringLiteral("advisory")) >= 2; }));
-      db::Connection server = maintenance();
-      server.exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(c.database.name()));
-      // The waiting workers go before the connection whose locks they wait on.
-      const QString drop = QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity "
-                                          "WHERE datname = $1 AND (pid = $2) = $3");
-      server.exec(drop, {Value(c.database.name()), Value(holder_pid), Value(false)});
-      server.exec(drop, {Value(c.database.name()), Value(holder_pid), Value(true)});
-    });
   }
-  ~LostServerWithWorkers() override
+  ~WorkersWaitBehindTheFirstBatch() override
   {
     conn().set_fault_hook({});
     maintenance().exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(c.database.name()));
@@ -416,11 +402,37 @@ protected:
     server.open(QStringLiteral("postgres"), TestDatabase::server_source(), {}, {});
     return server;
   }
+  // Once the other two workers wait on the held locks, the server takes no more connections and
+  // drops every one it has, the waiting workers before the connection whose locks they wait on.
+  void end_every_session()
+  {
+    EXPECT_TRUE(poll_until([this] { return waiting_locks(watcher, QStringLiteral("advisory")) >= 2; }));
+    db::Connection server = maintenance();
+    server.exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(c.database.name()));
+    const QString drop = QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity "
+                                        "WHERE datname = $1 AND (pid = $2) = $3");
+    server.exec(drop, {Value(c.database.name()), holder_pid, Value(false)});
+    server.exec(drop, {Value(c.database.name()), holder_pid, Value(true)});
+  }
 
   QStringList held;
   db::Connection holder = c.database.connect();
   db::Connection watcher = c.database.connect();
-  long long holder_pid = 0;
+  Value holder_pid;
+};
+
+// As the workstation computes its batch, the server drops every connection, and the user gives up
+// at "Multiple Connection Retry Failed".
+class LostServerWithWorkers : public WorkersWaitBehindTheFirstBatch {
+protected:
+  LostServerWithWorkers()
+  {
+    conn().set_fault_hook([this](const QString& sql) {
+      if (sql.contains(kSalaryRowsRead) && ++steps == 2)
+        end_every_session();
+    });
+  }
+
   int steps = 0;
 };
 
@@ -438,30 +450,11 @@ TEST_F(LostServerWithWorkers, GivingUpAtTheQuestionEndsEveryWorkersWait)
   EXPECT_TRUE(c.ui->script_used_up());
 }
 
-// Twelve employees run in batches of two on three workers, a third connection holding the
-// employee-month locks of all but the workstation's first batch, so that the other two workers wait
-// inside theirs. As the workstation prepares its batch, the server ends its session alone, or every
-// session of the database (connections refused until all have gone). Meanwhile another workstation
-// tries to change the salary layout.
-class LostWorkstationWithWorkers : public EngineFixture {
+// As the workstation prepares its batch, the server ends its session alone, or every session of
+// the database (connections refused until all have gone). Meanwhile another workstation tries to
+// change the salary layout.
+class LostWorkstationWithWorkers : public WorkersWaitBehindTheFirstBatch {
 protected:
-  explicit LostWorkstationWithWorkers()
-  {
-    fixed(QStringLiteral("BASIC"), QStringLiteral("A"));
-    for (int i = 1; i <= 12; ++i) {
-      const QString code = QStringLiteral("E%1").arg(i, 2, 10, QLatin1Char('0'));
-      employee(code, QDate(2020, 1, 1));
-      revision(code, QDate(2020, 1, 1), {{"BASIC", 20000}});
-      if (i > 2)
-        held << code;
-    }
-    holder_pid = holder.exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0);
-    holder.exec(QStringLiteral("BEGIN"));
-    const Statement locks = employee_month_locks_statement(1, held, kApril);
-    holder.exec(locks.text, locks.values);
-  }
-  ~LostWorkstationWithWorkers() override { conn().set_fault_hook({}); }
-
   // The run, the workstation's session (or every one) ended as its first batch is first read.
   MonthRunReport run(bool every_session)
   {
@@ -469,31 +462,19 @@ protected:
     conn().set_fault_hook([this, every_session, workstation](const QString& sql) {
       if (!sql.contains(kSalaryRowsRead) || std::exchange(ended, true))
         return;
-      EXPECT_TRUE(poll_until([this] { return waiting_locks(watcher, QStringLiteral("advisory")) >= 2; }));
-      db::Connection server = maintenance();
       if (every_session) {
-        server.exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(c.database.name()));
-        // The waiting workers go before the connection whose locks they wait on.
-        const QString end = QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity "
-                                           "WHERE datname = $1 AND (pid = $2) = $3");
-        server.exec(end, {Value(c.database.name()), holder_pid, Value(false)});
-        server.exec(end, {Value(c.database.name()), holder_pid, Value(true)});
-        server.exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(c.database.name()));
-      } else {
-        server.exec(QStringLiteral("SELECT pg_terminate_backend($1, 10000)"), {workstation});
-        db::Connection other = c.database.connect();
-        db::Transaction change(other);
-        layout_changed = begin_layout_change(other);
-        holder.exec(QStringLiteral("COMMIT"));
+        end_every_session();
+        maintenance().exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(c.database.name()));
+        return;
       }
+      EXPECT_TRUE(poll_until([this] { return waiting_locks(watcher, QStringLiteral("advisory")) >= 2; }));
+      maintenance().exec(QStringLiteral("SELECT pg_terminate_backend($1, 10000)"), {workstation});
+      db::Connection other = c.database.connect();
+      db::Transaction change(other);
+      layout_changed = begin_layout_change(other);
+      holder.exec(QStringLiteral("COMMIT"));
     });
     return run_salary_month(c.ctx, kApril, false, MonthRunOptions{3, 2, std::chrono::minutes(1)});
-  }
-  static db::Connection maintenance()
-  {
-    db::Connection server;
-    server.open(QStringLiteral("postgres"), TestDatabase::server_source(), {}, {});
-    return server;
   }
   QStringList computed()
   {
@@ -501,10 +482,6 @@ protected:
     return column_of(reader, QStringLiteral("SELECT ecode FROM employee_salary WHERE calculated = 1 ORDER BY ecode"));
   }
 
-  QStringList held;
-  db::Connection holder = c.database.connect();
-  db::Connection watcher = c.database.connect();
-  Value holder_pid;
   bool ended = false;
   bool layout_changed = false;
 };
