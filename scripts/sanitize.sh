@@ -17,8 +17,9 @@ if [ "${1:-}" = --thread ]; then
   targets=(db_tests common_tests payroll_tests bottling_tests)
   [ $# -gt 0 ] || set -- -R '^(db|common|payroll|bottling)_tests'
   # What the sanitizer finds in a library of the system, and not in the program, is suppressed by
-  # the list beside this script, which says why for each.
-  export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan-suppressions.txt}
+  # the list beside this script, which says why for each; the longest history keeps the stack of
+  # each access of a race, which the list matches.
+  export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:history_size=7:suppressions=$root/scripts/tsan-suppressions.txt}
 else
   build=${BRIM_SANITIZE_DIR:-$root/build-sanitize}
   flags="-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer"
