@@ -252,17 +252,13 @@ QStringList set_based_month(const QList<SalaryHead>& heads)
   // The temporary tables are analysed (the columns the statements after them join and filter on)
   // so that those are planned for their size: the day rows outside the service are then found
   // through the index, employee by employee, for the few whose service does not cover the month.
-  return {month_pay(heads),
-          QStringLiteral("ANALYZE month_pay (ecode, f, t)"),
-          QString::fromLatin1(kMonthDays),
-          QStringLiteral("ANALYZE month_days (ecode)"),
-          QString::fromLatin1(kAddedDays),
-          month_rows(heads),
-          QString::fromLatin1(kForgetLeavers),
-          QString::fromLatin1(kAddDays),
-          QString::fromLatin1(kForgetAccruals),
+  return {month_pay(heads), QStringLiteral("ANALYZE month_pay (ecode, f, t)"), QString::fromLatin1(kMonthDays),
+          QStringLiteral("ANALYZE month_days (ecode)"), QString::fromLatin1(kAddedDays),
+          QString::fromLatin1(kForgetLeavers), QString::fromLatin1(kAddDays), QString::fromLatin1(kForgetAccruals),
           QString::fromLatin1(kAccrue),
-          QStringLiteral("DROP TABLE month_pay, month_days, added_days")};
+          // The salary rows last, as the engine sets the mark that a month is computed last: the
+          // days the month adds mark it for computing (schema/salary_month_marks.h).
+          month_rows(heads), QStringLiteral("DROP TABLE month_pay, month_days, added_days")};
 }
 
 } // namespace bench

@@ -27,9 +27,11 @@ std::optional<QString> normal_time(const QString& typed)
 {
   if (is_empty_time(typed))
     return kNoTime;
-  static const QRegularExpression separated(QStringLiteral("^(\\d{1,2})[:.](\\d{1,2})$"));
+  // Either the hours or the minutes may be missing, not both.
+  static const QRegularExpression separated(QStringLiteral("^(?=.*\\d)(\\d{0,2})[:.](\\d{0,2})$"));
   static const QRegularExpression packed(QStringLiteral("^(\\d{2})(\\d{2})$"));
-  // The time field shows unfilled places as "_": they count for nothing.
+  // The time field shows unfilled places as "_": they count for nothing, so that "9_:__" is 09:00
+  // and "__:30" is 00:30.
   const QString t = QString(typed).remove(u'_').trimmed();
   QRegularExpressionMatch m = separated.match(t);
   if (!m.hasMatch())

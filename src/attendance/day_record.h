@@ -33,8 +33,8 @@ bool is_empty_time(const QString& time);
 std::optional<QString> time_text(int hours, int minutes);
 
 // A typed time made "HH:MM" ("9:5", "09:05", "0905", or the time field's "9_:5_" whose unfilled
-// places count for nothing); an empty time becomes "__:__"; nothing when the text is no time of
-// day.
+// places count for nothing, hours or minutes left unfilled too: "9_:__" is "09:00", "__:30" is
+// "00:30"); an empty time becomes "__:__"; nothing when the text is no time of day.
 std::optional<QString> normal_time(const QString& typed);
 
 // The minutes of the day of a time "HH:MM"; nothing for a time not booked.

@@ -7,7 +7,9 @@ DateTyping::DateTyping(QList<Part> order, QLocale locale) : order_(std::move(ord
 
 void DateTyping::start_at(int part)
 {
-  part_ = std::clamp(part, 0, std::max(0, int(order_.size()) - 1));
+  part_ = start_ = std::clamp(part, 0, std::max(0, int(order_.size()) - 1));
+  since_start_.clear();
+  last_ended_ = beyond_ = false;
   typed_.clear();
   skipping_name_ = false;
   day_.reset();
@@ -19,21 +21,42 @@ QDate DateTyping::type(QChar c, const QDate& shown)
 {
   if (order_.isEmpty())
     return shown;
+  if (since_start_.isEmpty())
+    shown_at_start_ = shown;
+  since_start_ += c;
+  const QDate taken = take(c, shown);
+  if (!beyond_ || start_ == 0)
+    return taken;
+  // More than the parts from the start take: a whole date, typed from the first part.
+  const QString typed = since_start_;
+  QDate whole = shown_at_start_;
+  start_at(0);
+  for (const QChar k : typed)
+    whole = type(k, whole);
+  return whole;
+}
+
+QDate DateTyping::take(QChar c, const QDate& shown)
+{
   const bool letter = c.isLetter();
   if (letter && skipping_name_)
     return shown_with_typed(shown);
   skipping_name_ = false;
   if (!c.isLetterOrNumber() || (!typed_.isEmpty() && letter != typed_.back().isLetter())) {
     // A separator, or digits meeting letters: the part typed so far is complete.
-    if (!typed_.isEmpty() && complete())
-      next_part();
+    if (!typed_.isEmpty())
+      end_part();
     if (!c.isLetterOrNumber())
       return shown_with_typed(shown);
   }
+  if (last_ended_)
+    beyond_ = true;
   const Part part = order_[part_];
   const bool takes = letter ? part == Part::Month && begins_a_month_name(typed_ + c) : c.isDigit();
-  if (!takes)
+  if (!takes) {
+    beyond_ = true;
     return shown_with_typed(shown);
+  }
   typed_ += c;
   const int value = typed_.toInt();
   bool full = false;
@@ -50,10 +73,17 @@ QDate DateTyping::type(QChar c, const QDate& shown)
   }
   if (full) {
     skipping_name_ = letter;
-    if (complete())
-      next_part();
+    end_part();
   }
   return shown_with_typed(shown);
+}
+
+void DateTyping::end_part()
+{
+  if (part_ == order_.size() - 1)
+    last_ended_ = true;
+  if (complete())
+    next_part();
 }
 
 bool DateTyping::complete()

@@ -14,7 +14,10 @@
 // above 1, a month name no other one begins with, four digits of a year), at a separator or where
 // digits and letters meet; typing then goes on in the next part. So "01Nov2026", "01-Nov-2026",
 // "01112026", "1/11/2026" and "1 November 2026" all give the 1st of November 2026 in a field that
-// shows the day, the month and the year, in whatever order it shows them.
+// shows the day, the month and the year, in whatever order it shows them. Typing that starts at a
+// later part (the one a click landed on) and holds more than the parts from there take (a part
+// beyond the last, or letters where a part takes digits) is a whole date: it is taken again from
+// the first part, so that a date typed after a click on its month is that date.
 class DateTyping {
 public:
   enum class Part { Day, Month, Year };
@@ -32,6 +35,10 @@ public:
   QDate type(QChar c, const QDate& shown);
 
 private:
+  // The character taken by the part typing is in; `beyond_` is set when it fits none from there.
+  QDate take(QChar c, const QDate& shown);
+  // The part typed so far ends; typing goes on in the next part when it holds a value.
+  void end_part();
   // True when the month's name (or its English name), short or long, begins with the letters.
   bool name_begins(int month, const QString& letters) const;
   // The month whose name (or whose English name) begins with the letters, when only one does.
@@ -44,6 +51,11 @@ private:
 
   QList<Part> order_;
   QLocale locale_;
+  int start_ = 0;       // the part typing started at
+  QString since_start_; // what was typed since
+  QDate shown_at_start_;
+  bool last_ended_ = false; // the last part has been typed to its end
+  bool beyond_ = false;     // a character fitted no part from the start on
   int part_ = 0;
   QString typed_;              // of the part typing is in
   bool skipping_name_ = false; // the rest of a month name already taken is passed over

@@ -50,6 +50,9 @@ void increment_digits(Digits& digits)
   digits.insert(digits.begin(), '1');
 }
 
+// The significant digits a number keeps exactly.
+constexpr qsizetype kDigitsANumberKeeps = 15;
+
 bool has_nonzero_digit(const char* first, const char* last)
 {
   return std::any_of(first, last, [](char c) { return c >= '1' && c <= '9'; });
@@ -149,11 +152,17 @@ bool reads_as_number(const Value& value, double* number)
   }
   if (value.type() != Value::Type::Text)
     return false;
-  static const QRegularExpression numeric(QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$)"));
-  if (!numeric.match(value.toString()).hasMatch())
+  // Written as the number would be written, and no longer than a number keeps: a text with a
+  // leading zero, an exponent letter or a plus sign ("0417", "04E002", "+91...") is a code.
+  static const QRegularExpression numeric(QStringLiteral(R"(^\s*-?((0|[1-9]\d*)(\.\d*)?|\.\d+)\s*$)"));
+  const QString text = value.toString();
+  if (!numeric.match(text).hasMatch())
+    return false;
+  static const QRegularExpression significant(QStringLiteral(R"([1-9](\.?\d)*)"));
+  if (QString(significant.match(text).captured()).remove(u'.').size() > kDigitsANumberKeeps)
     return false;
   if (number)
-    *number = leading_number(value.toString());
+    *number = leading_number(text);
   return true;
 }
 

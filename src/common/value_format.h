@@ -25,8 +25,9 @@ inline constexpr QChar kDoubleWidthOff = QChar(20);
 // 2.675, a half by `rule`. No grouping; '.' as decimal point.
 QString fixed_decimal_text(double value, int decimals, Rounding rule = Rounding::HalfAwayFromZero);
 
-// A value that reads as a number (numbers, Booleans and texts that are a whole number) and that
-// number.
+// A value that reads as a number (numbers, Booleans and texts written as a number is written) and
+// that number. A text with a leading zero, an exponent letter, a plus sign or more than fifteen
+// significant digits is a code, and stays text ("0417", "04E002").
 bool reads_as_number(const Value& value, double* number = nullptr);
 
 // The default when the value is blank (Null or blank text); without a default (Empty or Null)

@@ -43,8 +43,8 @@ namespace db {
 // | EmployeePay     | employee_pay_lock              | what an employee's months rest on beyond any one month:   |
 // |                 |                                | the computation of a month (sh); its preparation, which   |
 // |                 |                                | deducts the loans and accrues the leave (ex); the writers |
-// |                 |                                | of salary revisions and their marks for recalculation,    |
-// |                 |                                | loan approvals, loan payments and receipts, leave         |
+// |                 |                                | of salary revisions and of the employee record, loan      |
+// |                 |                                | approvals, loan payments and receipts, leave              |
 // |                 |                                | openings (ex); the Monthly Data save, which checks the    |
 // |                 |                                | days against them (sh)                                    |
 // | LedgerVouchers  | voucher_lock                   | Shift / Copy Voucher, source and target day (ex); the     |

@@ -55,6 +55,15 @@ bool relation_exists(db::Connection& conn, const QString& name)
   return conn.exec(QStringLiteral("SELECT to_regclass($1) IS NOT NULL"), {Value(name)}).value(0, 0).toBool();
 }
 
+bool trigger_exists(db::Connection& conn, const QString& table, const QString& name)
+{
+  return conn
+    .exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_trigger WHERE tgrelid = to_regclass($1) AND tgname = $2)"),
+          {Value(table), Value(name)})
+    .value(0, 0)
+    .toBool();
+}
+
 db::Statement relations_like_statement(const QStringList& kinds, const QString& pattern)
 {
   return {QStringLiteral("SELECT relname FROM pg_class WHERE relnamespace = current_schema()::regnamespace "

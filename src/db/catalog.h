@@ -34,6 +34,9 @@ bool table_exists(db::Connection& conn, const QString& table);
 // True when a relation of any kind (table, view, index, sequence ...) of that name exists.
 bool relation_exists(db::Connection& conn, const QString& name);
 
+// True when the table has a trigger of that name.
+bool trigger_exists(db::Connection& conn, const QString& table, const QString& name);
+
 // The names of the relations of the current schema whose names are LIKE the pattern, in name
 // order, of the given kinds ("r" tables, "p" partitioned tables, "v" views ...) or of every kind
 // (indexes and sequences included) when no kind is given.

@@ -25,7 +25,7 @@ struct Employee {
   QString lname;
   QString religon;
   QString father_name;
-  double emergencytel = 0;
+  QString emergencytel; // telephone numbers are texts: a landline keeps its trunk 0
   std::optional<QDate> edob;
   QString nationality;
   bool married = false;
@@ -34,9 +34,11 @@ struct Employee {
   QString equalification;
   // Addresses: permanent and correspondence
   QString padd1, padd2, pcity, pstate;
-  double ppin = 0, pphone = 0;
+  double ppin = 0;
+  QString pphone;
   QString cadd1, cadd2, ccity, cstate;
-  double cpin = 0, cphone = 0;
+  double cpin = 0;
+  QString cphone;
   // Identity documents
   QString adhar, tpin, ppno, dlno, otherid;
   // Service dates

@@ -7,7 +7,6 @@
 #include "db/advisory_locks.h"
 #include "employees/employee_fields.h"
 #include "employees/open_end.h"
-#include "employees/revision_entry.h"
 
 #include <algorithm>
 #include <optional>
@@ -122,44 +121,6 @@ QString entry_problem(db::Connection& conn, const Employee& e, const EmployeeEnt
   return {};
 }
 
-// The months of salary rows whose days in service a change of the joining or leaving date
-// changes: from the month of the earlier of the two dates to the later one (an open leaving date
-// being the far end). None when neither date changed.
-std::optional<std::pair<QDate, QDate>> months_of_changed_dates(const std::optional<QDate>& old_joining,
-                                                               const std::optional<QDate>& joining,
-                                                               const std::optional<QDate>& old_leaving,
-                                                               const std::optional<QDate>& leaving)
-{
-  std::optional<std::pair<QDate, QDate>> months;
-  const auto span = [&months](const QDate& a, const QDate& b) {
-    if (a == b)
-      return;
-    const QDate from = MONTH_FIRST_DATE(std::min(a, b));
-    const QDate to = std::max(a, b);
-    months = months ? std::pair{std::min(months->first, from), std::max(months->second, to)} : std::pair{from, to};
-  };
-  const QDate far_past(1900, 1, 1);
-  span(old_joining.value_or(far_past), joining.value_or(far_past));
-  span(old_leaving.value_or(kOpenEndDate), leaving.value_or(kOpenEndDate));
-  return months;
-}
-
-// A changed joining or leaving date changes what the months it reaches pay: they are marked for
-// computing again, as a revision's months are, once none of them is being worked out. A paid month
-// stays as it was paid.
-void mark_changed_months(db::Connection& conn, const Employee& e)
-{
-  const db::Result r = conn.exec(QStringLiteral("SELECT edoj, edol FROM employee_master WHERE rowpos = $1 FOR UPDATE"),
-                                 {Value(e.rowpos)});
-  if (r.rows() == 0)
-    return;
-  const auto date_at = [&r](int c) {
-    return r.is_null(0, c) ? std::nullopt : std::optional<QDate>(r.value(0, c).toDate());
-  };
-  if (const auto months = months_of_changed_dates(date_at(0), e.edoj, date_at(1), e.edol))
-    mark_for_recalculation(conn, e.company, e.ecode, months->first, months->second);
-}
-
 // One attempt: everything in one transaction. An automatic code is taken inside it, under a lock
 // of the company and prefix held until the employee is written, so that saves on several
 // workstations at once take their codes in turn, each finding the one saved before it.
@@ -181,7 +142,10 @@ void write_employee(db::Connection& conn, Employee& e, const EmployeeEntry& entr
   if (options.adding) {
     insert_employee(conn, e, stamp);
   } else {
-    mark_changed_months(conn, e);
+    // The employee's months read the record under this lock: a month being worked out is done with
+    // the record as it was and marked for computing once this save changes what it pays, and the
+    // save waits for it (or it for the save).
+    db::lock_for_transaction(conn, db::employee_pay_lock(e.company, e.ecode));
     update_employee(conn, e, stamp);
   }
   tx.commit();

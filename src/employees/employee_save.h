@@ -58,8 +58,9 @@ struct SaveResult {
   bool saved() const { return status == Status::Saved; }
 };
 
-// SAVE_EMPLOYEE. A refusal writes nothing. A changed joining or leaving date marks the unpaid
-// salary months it changes for computing again (mark_for_recalculation), in the same transaction.
+// SAVE_EMPLOYEE. A refusal writes nothing. A changed joining or leaving date, like a changed pay
+// setting, marks the unpaid salary months it changes for computing again, in the same transaction
+// (by the database: schema/salary_month_marks.h).
 // Database failures other than a taken code throw db::Error after the transaction was rolled back.
 SaveResult SAVE_EMPLOYEE(db::Connection& conn, const EmployeeEntry& entry, const SaveOptions& options,
                          const AuditStamp& stamp);

@@ -1,7 +1,6 @@
 #include "employees/revision_entry.h"
 
 #include "common/dates.h"
-#include "db/advisory_locks.h"
 #include "employees/unpaid_salary.h"
 
 #include <QLocale>
@@ -12,7 +11,6 @@ namespace {
 
 // The rows whose month begins within $3 to $4, and the unpaid ones among them.
 const QString kWithin = kRowsOfEmployee + QStringLiteral(" AND mth >= $3::date AND mth <= $4::date");
-const QString kUnpaidWithin = kWithin + QStringLiteral(" AND ") + kUnpaidSalary;
 
 QList<Value> params(int company, const QString& code, const QDate& from, const QDate& to)
 {
@@ -85,6 +83,15 @@ RevisedMonths revised_months(db::Connection& conn, int company, const QString& c
 
 namespace {
 
+// The first column of the result, the months of salary rows.
+QList<QDate> month_column(const db::Result& r)
+{
+  QList<QDate> months;
+  for (int row = 0; row < r.rows(); ++row)
+    months << r.value(row, 0).toDate();
+  return months;
+}
+
 QString month_lines(const QList<QDate>& months)
 {
   QString text;
@@ -101,19 +108,32 @@ QString paid_months_note(const QList<QDate>& months)
          + QStringLiteral("The difference for these months is paid through Arrear Payable");
 }
 
-QString recalculation_question(const QList<QDate>& months)
+QString marked_months_note(const QList<QDate>& months)
 {
   return QStringLiteral("Salary already processed for \r") + month_lines(months)
-         + QStringLiteral("Please take corrective measures\r\rMark all for Recalculation ?");
+         + QStringLiteral("Marked for Recalculation: the Salary Slip run computes these months again");
 }
 
-int mark_for_recalculation(db::Connection& conn, int company, const QString& code, const QDate& from, const QDate& to)
+QList<QDate> computed_months(db::Connection& conn, int company, const QString& code)
 {
-  // A month being worked out marks itself computed when it is written: the mark waits for it.
-  db::Transaction tx(conn);
-  db::lock_for_transaction(conn, db::employee_pay_lock(company, code));
-  const db::Result r = conn.exec(QStringLiteral("UPDATE employee_salary SET calculated = 0 WHERE ") + kUnpaidWithin,
-                                 params(company, code, from, to));
-  tx.commit();
-  return static_cast<int>(r.affected_rows());
+  const db::Result r = conn.exec(QStringLiteral("SELECT mth FROM employee_salary WHERE ") + kUnpaidSalaryOfEmployee
+                                   + QStringLiteral(
+                                     " AND COALESCE(salarytype, 'A') = 'A' AND COALESCE(calculated, 0) <> 0 "
+                                     "ORDER BY mth"),
+                                 {Value(company), Value(code.trimmed().toUpper())});
+  return month_column(r);
+}
+
+QList<QDate> months_marked(db::Connection& conn, int company, const QString& code, const QList<QDate>& months)
+{
+  if (months.isEmpty())
+    return {};
+  QStringList days;
+  for (const QDate& m : months)
+    days << m.toString(Qt::ISODate);
+  const db::Result r = conn.exec(QStringLiteral("SELECT mth FROM employee_salary WHERE ") + kRowsOfEmployee
+                                   + QStringLiteral(" AND COALESCE(salarytype, 'A') = 'A' AND COALESCE(calculated, 0) = 0 "
+                                                    "AND mth = ANY($3::date[]) ORDER BY mth"),
+                                 {Value(company), Value(code.trimmed().toUpper()), Value(db::array_literal(days))});
+  return month_column(r);
 }

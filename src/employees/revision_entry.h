@@ -54,8 +54,8 @@ struct CtcTotals {
 CtcTotals ctc_totals(const QList<HeadAmount>& amounts);
 
 // The months of the employee's salary rows (of every salary type) whose month begins within the
-// revision's dates: the unpaid ones are offered for recalculation; a paid salary stands as it was
-// paid, and the revision reaches it as an arrear.
+// revision's dates: the unpaid ones and the paid ones, which stand as they were paid (the revision
+// reaches them as an arrear).
 struct RevisedMonths {
   QList<QDate> unpaid;
   QList<QDate> paid;
@@ -63,10 +63,15 @@ struct RevisedMonths {
 RevisedMonths revised_months(db::Connection& conn, int company, const QString& code, const QDate& from,
                              const QDate& to);
 
-// The note naming the paid months and the question about the unpaid ones ("MMM-yyyy" each on its
-// own line).
-QString paid_months_note(const QList<QDate>& months);
-QString recalculation_question(const QList<QDate>& months);
+// The months of the employee's regular salary rows that are computed and not paid, in order: those
+// a change of the employee's pay may mark for computing again.
+QList<QDate> computed_months(db::Connection& conn, int company, const QString& code);
 
-// Marks those rows for recalculation (CALCULATED = 0); returns how many.
-int mark_for_recalculation(db::Connection& conn, int company, const QString& code, const QDate& from, const QDate& to);
+// Of `months` (computed_months before a change), those the change marked for computing again: the
+// database marks every month whose pay a change reaches (schema/salary_month_marks.h).
+QList<QDate> months_marked(db::Connection& conn, int company, const QString& code, const QList<QDate>& months);
+
+// The note naming the paid months, and the one naming the months marked for computing again
+// ("MMM-yyyy" each on its own line).
+QString paid_months_note(const QList<QDate>& months);
+QString marked_months_note(const QList<QDate>& months);

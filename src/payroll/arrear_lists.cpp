@@ -1,10 +1,9 @@
 #include "payroll/arrear_lists.h"
 
 #include "db/catalog.h"
+#include "payroll/documented_salary.h"
 #include "payroll/salary_columns.h"
 #include "payroll/salary_lists.h"
-
-#include <stdexcept>
 
 QList<Employee> arrear_employees(db::Connection& conn, int company, const QDate& month)
 {
@@ -26,7 +25,7 @@ Recordset arrear_list(db::Connection& conn, int company, const QString& ecode)
 
 namespace {
 
-// The grids' rows of `source` (a table, or a function giving rows of the salary rows' layout).
+// The grids' rows of `source` (a FROM item of salary rows, or of work rows of their layout).
 Recordset salary_rows_of(db::Connection& conn, const QString& source, const QList<SalaryHead>& arrear_heads,
                          const QString& where, const QList<Value>& params, int* shown)
 {
@@ -45,12 +44,10 @@ Recordset salary_rows_of(db::Connection& conn, const QString& source, const QLis
 
 } // namespace
 
-Recordset arrear_salary_rows(db::Connection& conn, const QString& table, const QList<SalaryHead>& arrear_heads,
-                             const QString& where, const QList<Value>& params, int* shown)
+Recordset arrear_salary_rows(db::Connection& conn, const QList<SalaryHead>& arrear_heads, const QString& where,
+                             const QList<Value>& params, int* shown)
 {
-  if (!db::is_safe_identifier(table))
-    throw std::invalid_argument(QStringLiteral("%1 is not a table name").arg(table).toStdString());
-  return salary_rows_of(conn, table, arrear_heads, where, params, shown);
+  return salary_rows_of(conn, documented_salary_rows_sql(QStringLiteral("s")), arrear_heads, where, params, shown);
 }
 
 Recordset arrear_work_rows(db::Connection& conn, const QList<SalaryHead>& arrear_heads, const QString& rows_json,

@@ -18,11 +18,11 @@ QList<Employee> arrear_employees(db::Connection& conn, int company, const QDate&
 inline constexpr int kArrearListShownColumns = 4;
 Recordset arrear_list(db::Connection& conn, int company, const QString& ecode);
 
-// Salary rows of `table` (the salary rows) for an arrear's grids: the months and period shown, then
-// the arrear heads (their full-month columns hidden); `where` over the table's columns with its
-// parameters. `shown` receives the number of shown columns.
-Recordset arrear_salary_rows(db::Connection& conn, const QString& table, const QList<SalaryHead>& arrear_heads,
-                             const QString& where, const QList<Value>& params, int* shown);
+// Salary rows that reach a document (payroll/documented_salary.h) for an arrear's grids: the months
+// and period shown, then the arrear heads (their full-month columns hidden); `where` over the rows'
+// columns with its parameters. `shown` receives the number of shown columns.
+Recordset arrear_salary_rows(db::Connection& conn, const QList<SalaryHead>& arrear_heads, const QString& where,
+                             const QList<Value>& params, int* shown);
 
 // The same for an arrear's work rows, given as ArrearWorkTable::rows_json gives them.
 Recordset arrear_work_rows(db::Connection& conn, const QList<SalaryHead>& arrear_heads, const QString& rows_json,

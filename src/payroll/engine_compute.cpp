@@ -10,11 +10,13 @@
 #include "payroll/engine_formulas.h"
 #include "payroll/engine_sql.h"
 #include "payroll/salary_row.h"
+#include "schema/salary_month_marks.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 
 namespace {
@@ -91,14 +93,8 @@ QString days_refusal(const MonthData& m, const Employee& e, const UnpaidDays& un
          unpaid.keying().section(QStringLiteral("; "), -1));
 }
 
-bool pays(const SalaryHead& h)
-{
-  return h.tp != QLatin1String("D") && h.tp != QLatin1String("X");
-}
-
-// The revisions' rates of the fixed heads. The days the month does not pay (outside the service,
-// or without a revision) are no absence: a head that pays the month pays the days it pays, whether
-// or not it deducts loss of pay (which prorates it below, by the days paid, from its rate).
+// The revisions' rates of the fixed heads (fixed_month_amount); a head that deducts loss of pay is
+// prorated below, by the days paid, from its rate.
 void copy_fixed_rates(const MonthData& m, const RevisionPay& pay, const UnpaidDays& unpaid,
                       const QList<SalaryHead>& fixed_heads, Working& row)
 {
@@ -107,9 +103,7 @@ void copy_fixed_rates(const MonthData& m, const RevisionPay& pay, const UnpaidDa
     if (!m.has_column(column))
       continue;
     const std::optional<double> rate = pay.full_month.value(column);
-    std::optional<double> amount = month_amount(pay, column);
-    if (amount && unpaid.total() > 0 && pays(h))
-      amount = ROUND_OFF(pay.period_amount.value(column));
+    const std::optional<double> amount = fixed_month_amount(pay, unpaid, column, h.tp);
     row.changes.insert(column, amount ? Value(*amount) : Value());
     const QString full = h.full_month_column().toLower();
     if (h.tp != QLatin1String("D") && m.has_column(full) && !m.is_text_column(full))
@@ -304,7 +298,11 @@ ComputePlan plan_compute(const AppContext& ctx, MonthData& m, const Employee& e,
     return plan;
   }
   const RowValues& stored = *regular;
-  if (!recalc && (stored.value(QStringLiteral("calculated")).toDouble() != 0 || row_is_paid(stored))) {
+  if (row_is_paid(stored)) {
+    plan.result = {Status::Paid, {}};
+    return plan;
+  }
+  if (!recalc && stored.value(QStringLiteral("calculated")).toDouble() != 0) {
     plan.result = {Status::LeftAlone, {}};
     return plan;
   }
@@ -376,7 +374,8 @@ ComputeResult compute_alone(AppContext& ctx, MonthData& m, db::Transaction& tx, 
     return {Status::Failed, values.failure};
   try {
     // Only a writer that takes no lock (the salary paid mark) can have changed the row since.
-    if (conn.exec_batch({write_of(kTable, plan, values)}).front().affected_rows() != 1)
+    if (conn.exec_batch({schema::computation_writes_statement(), write_of(kTable, plan, values)}).back().affected_rows()
+        != 1)
       return {Status::Failed, changed_meanwhile(ecode)};
   } catch (const db::Error& x) {
     if (x.connection_lost())
@@ -540,8 +539,12 @@ QList<ComputeResult> compute_batch(AppContext& ctx, MonthData& m, db::Transactio
   for (const db::catalog::Column& c : m.salary_columns())
     types.insert(c.name, c.type);
   QSet<int> saved;
+  std::vector<Statement> writes{schema::computation_writes_statement()};
+  for (Statement& s : update_rows(kTable, types, rows))
+    writes.push_back(std::move(s));
   try {
-    for (const db::Result& r : db::exec_batch_in_savepoint(conn, update_rows(kTable, types, rows)))
+    const std::vector<db::Result> written_rows = db::exec_batch_in_savepoint(conn, writes);
+    for (const db::Result& r : std::span<const db::Result>(written_rows).subspan(1))
       for (int row = 0; row < r.rows(); ++row)
         saved.insert(static_cast<int>(r.value(row, 0).toInt()));
   } catch (const db::Error& x) {

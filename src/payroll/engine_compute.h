@@ -19,7 +19,8 @@ struct AppContext;
 // while the row is still as the computation read it: a row changed meanwhile by a writer that takes
 // no lock is read again and computed afresh. A month it refuses keeps its amounts as they were, and
 // is marked not computed (unless it is paid), so that no document reads it until it is computed
-// again. Formulas see the heads worked out before them, and a keyed head left blank as 0; a
+// again. A paid month is the record of the money that went out: it is never computed again, with
+// recalculation or without. Formulas see the heads worked out before them, and a keyed head left blank as 0; a
 // procedure that a head calls and that reads the salary row itself sees it as it was before the
 // computation. A month whose days hold fewer days of loss of pay than it does not pay (outside the
 // employee's service, or without a salary revision) is not computed: its keyed days are never
@@ -39,7 +40,8 @@ struct HeadLists {
 struct ComputeResult {
   enum class Status {
     Computed,
-    LeftAlone,  // already computed, or paid, and recalculation not asked
+    LeftAlone,  // already computed, and recalculation not asked
+    Paid,       // paid: kept as it was paid, whatever the recalculation (a change reaches it as an arrear)
     NotDefined, // no regular row for the month
     NoRevision, // no revision in force in the month
     Failed,     // nothing saved; the message names the head, its formula and the database's message

@@ -100,10 +100,16 @@ bool row_is_paid(const RowValues& row)
   return is_paid_day(spaid.isNull() ? std::nullopt : std::optional<QDate>(spaid.toDate()));
 }
 
-std::optional<double> month_amount(const RevisionPay& pay, const QString& column)
+std::optional<double> fixed_month_amount(const RevisionPay& pay, const UnpaidDays& unpaid, const QString& column,
+                                         const QString& tp)
 {
-  const std::optional<double> rate = pay.full_month.value(column.toLower());
-  return rate && pay.blended ? std::optional<double>(ROUND_OFF(*rate)) : rate;
+  const QString c = column.toLower();
+  const std::optional<double> rate = pay.full_month.value(c);
+  if (!rate)
+    return std::nullopt;
+  if (unpaid.total() > 0 && tp != QLatin1String("D") && tp != QLatin1String("X"))
+    return ROUND_OFF(pay.period_amount.value(c));
+  return pay.blended ? ROUND_OFF(*rate) : *rate;
 }
 
 bool UnpaidDays::paid(const QDate& day) const

@@ -102,9 +102,14 @@ struct UnpaidDays {
 };
 UnpaidDays unpaid_days(const Employee& e, const QList<SalaryRevision>& revisions, const MonthFrame& month);
 
-// What a fixed head takes for the month: its rate, in whole units when blended from two revisions
-// (an amount the engine worked out, rounded as every computed amount), as entered otherwise.
-std::optional<double> month_amount(const RevisionPay& pay, const QString& column);
+// What a fixed head of the type `tp` holds for the month before loss of pay is taken off: the one
+// rule of the month's computation and of its arrears. The days the month does not pay (`unpaid`:
+// outside the service, or without a revision) are no absence: a head that pays the month (neither
+// a deduction nor an employer contribution) pays the days it pays, at their revisions' rates, in
+// whole units. Otherwise its rate: in whole units when blended from two revisions (an amount the
+// engine worked out, rounded as every computed amount), as entered otherwise.
+std::optional<double> fixed_month_amount(const RevisionPay& pay, const UnpaidDays& unpaid, const QString& column,
+                                         const QString& tp);
 
 // How the heads' formulas are worked out, by a key of the caller's. One cache serves every batch
 // of a run, on whichever worker's thread: the statement depends on the layout and the heads, not

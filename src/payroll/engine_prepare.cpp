@@ -126,13 +126,14 @@ double current_amount(const Plan& plan, const RowValues& current, const QString&
 }
 
 // `day_rows` are the month's day rows as the preparation leaves them. A row already computed, or
-// paid, keeps its amounts, but for the loans' instalments of a month computed again
+// paid, keeps its amounts, but for the loans' instalments of an unpaid month computed again
 // (`recomputed`): they are the ones due in it now, a loan approved since included. Overtime comes
 // from the in and out times; where none is recorded in the month, the overtime keyed stands.
 void prepare_heads(const MonthData& m, const Employee& e, const QList<SalaryHead>& heads, const RevisionPay& pay,
                    const RowValues& current, const QList<DayRow>& day_rows, bool recomputed, Plan& plan)
 {
-  const bool computed = current.value(QStringLiteral("calculated")).toDouble() != 0 || row_is_paid(current);
+  const bool paid = row_is_paid(current);
+  const bool computed = current.value(QStringLiteral("calculated")).toDouble() != 0 || paid;
   auto overtime = [&](const SalaryHead& h, double rate, const QString& kind) {
     QList<TimedDay> timed;
     for (const DayRow& d : day_rows)
@@ -157,7 +158,7 @@ void prepare_heads(const MonthData& m, const Employee& e, const QList<SalaryHead
       if (!computed)
         overtime(h, 2, QStringLiteral("O"));
     } else if (h.nature == QLatin1String("Loan")) {
-      if (computed && !recomputed)
+      if (paid || (computed && !recomputed))
         continue;
       try {
         const LoanInstalment li = loan_instalment(m.loans(h.description, e.ecode), h.description);
@@ -182,12 +183,22 @@ void prepare_heads(const MonthData& m, const Employee& e, const QList<SalaryHead
   }
 }
 
+// True when the days the plan counts differ from those the row holds.
+bool days_recounted(const MonthData& m, const Plan& plan, const RowValues& current)
+{
+  return std::any_of(m.leave_codes().cbegin(), m.leave_codes().cend(), [&](const QString& code) {
+    return plan.row.contains(code) && plan.row.value(code).toDouble() != current.value(code).toDouble();
+  });
+}
+
 // The day rows written and counted: the days the month does not pay count as loss of pay,
 // whatever their rows say (a day worked before the first revision is not paid), and their rows
-// stay as they are. A paid month keeps the days it was paid for.
+// stay as they are. A paid month keeps the days it was paid for; a computed month whose days the
+// count changes no longer agrees with its pay, and is computed again.
 void prepare_calendar(const AppContext& ctx, const MonthData& m, const Employee& e, const CalendarChange& change,
-                      const UnpaidDays& unpaid, bool paid, Plan& plan)
+                      const UnpaidDays& unpaid, const RowValues& current, Plan& plan)
 {
+  const bool paid = row_is_paid(current);
   for (const auto& [from, to] : change.deleted)
     add_logged(plan, delete_days(ctx.mCOMPANY_NUMBER, e.ecode, from, to));
   plan.added_days = change.added;
@@ -204,6 +215,8 @@ void prepare_calendar(const AppContext& ctx, const MonthData& m, const Employee&
     counts[QStringLiteral("lop")] += unpaid.total();
   for (auto it = counts.cbegin(); it != counts.cend(); ++it)
     set(m, plan, it.key(), Value(it.value()));
+  if (current.value(QStringLiteral("calculated")).toDouble() != 0 && days_recounted(m, plan, current))
+    set(m, plan, QStringLiteral("calculated"), Value(0));
 }
 
 // A new row works the days the month pays, and, where the clerk keys the month's days as totals,
@@ -362,7 +375,7 @@ Plan plan_of(AppContext& ctx, const MonthData& m, const Employee& e, const QList
     calendar = complete_calendar({m.frame, pay->salfrm, pay->salto, e.edoj, e.edol, e.wdoff}, m.days(e.ecode));
   prepare_heads(m, e, heads, *pay, current, calendar ? calendar->month_rows : m.days(e.ecode), recomputed, plan);
   if (calendar)
-    prepare_calendar(ctx, m, e, *calendar, unpaid, keep && row_is_paid(current), plan);
+    prepare_calendar(ctx, m, e, *calendar, unpaid, current, plan);
   if (keep)
     plan.kept_row = static_cast<int>(current.value(QStringLiteral("rowpos")).toInt());
   return plan;

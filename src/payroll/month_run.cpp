@@ -63,6 +63,7 @@ struct BatchOutcome {
   QStringList prepared;
   QStringList computed;
   int left_alone = 0;
+  QStringList paid;
   QStringList problems;
   QHash<QString, QString> refused;
 };
@@ -114,6 +115,9 @@ void run_batch(AppContext& ctx, const RunData& data, const QDate& date, const QS
     switch (computed[i].status) {
     case ComputeResult::Status::Computed: outcome.computed << code_of(to_compute[i]); break;
     case ComputeResult::Status::LeftAlone: ++outcome.left_alone; break;
+    case ComputeResult::Status::Paid:
+      outcome.paid << code_of(to_compute[i]);
+      break;
     default:
       outcome.problems << computed[i].message;
       outcome.refused.insert(code_of(to_compute[i]), computed[i].message);
@@ -292,6 +296,7 @@ private:
         outcome.prepared = done.prepared;
         outcome.computed = done.computed;
         outcome.left_alone = done.left_alone;
+        outcome.paid = done.paid;
         outcome.problems << done.problems;
         outcome.refused = done.refused;
         break;
@@ -402,6 +407,7 @@ MonthRunReport run_salary_month(AppContext& ctx, const QDate& date, bool recalc,
     report.prepared << std::exchange(o.prepared, {});
     report.computed << std::exchange(o.computed, {});
     report.left_alone += o.left_alone;
+    report.paid << std::exchange(o.paid, {});
     report.problems << std::exchange(o.problems, {});
     report.refused.insert(std::exchange(o.refused, {}));
   }

@@ -16,18 +16,21 @@ struct AppContext;
 // locks of its employees' months, taken before anything of them is read; should a step fail, the
 // batch's employees are done again one by one, so that a failing employee is reported once and
 // the run goes on with the next one. A month computed again with recalculation takes the loans'
-// instalments due in it now, a loan approved since its last computation included. Batches are shared out among workers, each
-// on a connection of its own, each holding the salary layout for the run while it works
-// (RunLayout). A lost connection is restored the way the query executor restores it, tried again for
-// a bounded time with a growing pause, and the run goes on where it was, the layout being held
-// meanwhile by another of its connections (a run on one connection reads it again); when it cannot
-// be restored, or the layout may have changed meanwhile, the run stops and says how far it got.
+// instalments due in it now, a loan approved since its last computation included; a paid month is
+// never computed again (a change to it is paid through the arrears). Batches are shared out among
+// workers, each on a connection of its own, each holding the salary layout for the run while it
+// works (RunLayout). A lost connection is restored the way the query executor restores it, tried
+// again for a bounded time with a growing pause, and the run goes on where it was, the layout being
+// held meanwhile by another of its connections (a run on one connection reads it again); when it
+// cannot be restored, or the layout may have changed meanwhile, the run stops and says how far it
+// got.
 
 struct MonthRunReport {
   int employees = 0;
   QStringList prepared; // the employees whose month was prepared, in the month's order
   QStringList computed; // the employees whose month was computed
-  int left_alone = 0;   // already computed or paid, recalculation not asked
+  int left_alone = 0;   // already computed, recalculation not asked
+  QStringList paid;     // the employees whose month is paid: kept as it was paid, whatever the recalculation
   QStringList problems; // one line per employee not prepared or not computed, and per statement passed over
   QHash<QString, QString> refused; // the employees not prepared or not computed: their line of `problems`
   bool stopped = false; // the connection was lost for good: the month is unfinished

@@ -132,14 +132,15 @@ QString save_employee_month(AppContext& ctx, const QString& ecode, const QDate& 
   row.salfrm = first;
   row.salto = first.addDays(DAYS_IN_MONTH(first) - 1);
   row.salarytype = QStringLiteral("A");
-  row.calculated = false;
   // Only what is keyed here is written back.
   row.amounts.clear();
   row.texts.clear();
-  for (auto it = leave.cbegin(); it != leave.cend(); ++it)
-    row.set_amount(it.key(), it.value());
   // The figures keyed are kept as keyed: the computation prorates from them what deducts loss of
-  // pay.
+  // pay, and the database marks the month for computing when they change.
+  for (auto it = leave.cbegin(); it != leave.cend(); ++it) {
+    row.set_amount(it.key(), it.value());
+    row.keyed.insert(it.key().toLower(), it.value());
+  }
   for (auto it = heads.cbegin(); it != heads.cend(); ++it) {
     row.set_amount(it.key(), it.value());
     row.keyed.insert(it.key().toLower(), it.value());

@@ -58,12 +58,13 @@ std::optional<EmployeeMonth> employee_month(AppContext& ctx, const QString& ecod
                                             const QList<LeaveDefinition>& leave, const QList<SalaryHead>& heads);
 
 // Writes the keyed values into the regular row of the employee's month (added when missing): the
-// whole month as the paid period, CALCULATED 0 so that the month is computed again, the audit
-// stamp, the leave days (none given where attendance is kept by the day) and the heads, an empty
-// one as Null. The employee is named by the caller, never taken from what a window shows. One
-// transaction, under the month's lock; a paid month (posted to the ledger or not), and leave days
-// whose other types take days the month does not pay (as the employee's dates and revisions stand
-// then), are refused with nothing written, and the refusal comes back. The figures keyed are also
-// kept as keyed (KEYED_AMOUNTS). A database failure throws db::Error after the rollback.
+// whole month as the paid period, the audit stamp (by which the database marks the month for
+// computing: schema/salary_month_marks.h), the leave days (none given where attendance is kept by
+// the day) and the heads, an empty one as Null. The employee is named by the caller, never taken
+// from what a window shows. One transaction, under the month's lock; a paid month (posted to the
+// ledger or not), and leave days whose other types take days the month does not pay (as the
+// employee's dates and revisions stand then), are refused with nothing written, and the refusal
+// comes back. The figures keyed are also kept as keyed (KEYED_AMOUNTS). A database failure throws
+// db::Error after the rollback.
 QString save_employee_month(AppContext& ctx, const QString& ecode, const QDate& month,
                             const QMap<QString, double>& leave, const QMap<QString, std::optional<double>>& heads);

@@ -22,22 +22,9 @@ QString posted_paid_sql(const QString& alias, int narration)
     .arg(narration);
 }
 
-QString documented_row_sql(const QString& alias)
+QString paid_mark_sql()
 {
-  return QStringLiteral("(COALESCE(%1.calculated, 0) <> 0 OR COALESCE(%1.spaid::date <> DATE '1900-01-01', false))")
-    .arg(alias);
-}
-
-QSet<QString> posted_paid_employees(db::Connection& conn, int company, const QDate& month)
-{
-  const db::Result r = conn.exec(QStringLiteral("SELECT DISTINCT upper(trim(s.ecode)) FROM employee_salary s "
-                                                "WHERE s.company = $1 AND s.mth = $2 AND ")
-                                   + posted_paid_sql(QStringLiteral("s"), 3),
-                                 {Value(company), Value(MONTH_FIRST_DATE(month)), Value(paid_narration(month))});
-  QSet<QString> codes;
-  for (int row = 0; row < r.rows(); ++row)
-    codes.insert(r.text(row, 0));
-  return codes;
+  return QStringLiteral("UPDATE employee_salary SET spaid = $1, spaidac = $2 WHERE company = $3 AND rowpos = $4");
 }
 
 QString paid_month_refusal(db::Connection& conn, int company, const QString& ecode, const QDate& month)

@@ -39,8 +39,8 @@ struct SalaryRow {
   QMap<QString, std::optional<double>> amounts;
   // Dynamic text columns by lower-case name.
   QMap<QString, QString> texts;
-  // The figures of the keyed heads as Monthly Data saved them (KEYED_AMOUNTS), by lower-case head
-  // column, Null for a head left blank.
+  // The figures keyed as Monthly Data saved them (KEYED_AMOUNTS), by lower-case head column (Null
+  // for a head left blank) or leave code.
   QMap<QString, std::optional<double>> keyed;
 
   // The amount of a column, Null (or no such column) as 0.
@@ -54,7 +54,9 @@ const db::RecordMap<SalaryRow>& salary_row_map();
 // The column that keeps the figures keyed in Monthly Data as they were keyed: the computation
 // prorates a keyed head that deducts loss of pay from its figure there, so that the month's column
 // holds what is paid or deducted and the figure keyed stays as it was, however often the month is
-// computed. A JSON object of head column and amount (Null for a head left blank).
+// computed; and the database marks the month for computing when they change. A JSON object of
+// head column and amount (Null for a head left blank), and of leave code and days where Monthly
+// Data keys the days.
 inline const QString kKeyedAmounts = QStringLiteral("keyed_amounts");
 QMap<QString, std::optional<double>> keyed_amounts_of(const Value& stored);
 // Null when there is nothing keyed.

@@ -2,8 +2,6 @@
 
 #include "common/company_row.h"
 
-#include <QLocale>
-
 QString text_cell(const QString& text, int width)
 {
   return text.left(width).leftJustified(width, u' ');
@@ -13,21 +11,6 @@ CompanyTitle company_title(db::Connection& conn, int company)
 {
   const std::optional<CompanyRow> row = read_company_row(conn, company);
   return row ? CompanyTitle{company, row->company_name, row->company_address} : CompanyTitle{company, {}, {}};
-}
-
-QString not_computed_message(const QStringList& codes, const QDate& month, const QString& document)
-{
-  const QString who = codes.size() == 1
-                        ? QStringLiteral("The salary of ") + codes.first()
-                        : QStringLiteral("The salaries of %1 and %2")
-                            .arg(codes.mid(0, codes.size() - 1).join(QStringLiteral(", ")), codes.last());
-  const bool one = codes.size() == 1;
-  return QStringLiteral("%1 for %2 %3 not computed since %4 data last changed: %5 left out of the %6. The Salary Slip "
-                        "run computes %7.")
-    .arg(who, QLocale::c().toString(month, QStringLiteral("MMMM yyyy")),
-         one ? QStringLiteral("is") : QStringLiteral("are"), one ? QStringLiteral("its") : QStringLiteral("their"),
-         one ? QStringLiteral("it is") : QStringLiteral("they are"), document,
-         one ? QStringLiteral("it") : QStringLiteral("them"));
 }
 
 void for_each_row(const db::Result& rows, const std::function<void(const RowValues&)>& fn)

@@ -3,7 +3,6 @@
 #include "db/db_connection.h"
 #include "payroll/engine_month.h"
 
-#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -21,11 +20,6 @@ struct CompanyTitle {
   QString address;
 };
 CompanyTitle company_title(db::Connection& conn, int company);
-
-// What a report says of the employees it left out, their month's salary not being computed since
-// its data last changed: "The salaries of E001 and E009 for April 2024 are not computed since their
-// data last changed: they are left out of the register. The Salary Slip run computes them."
-QString not_computed_message(const QStringList& codes, const QDate& month, const QString& document);
 
 // Each row of a result by lower-case column name, one row at a time.
 void for_each_row(const db::Result& rows, const std::function<void(const RowValues&)>& fn);

@@ -7,6 +7,7 @@
 #include "common/settings_files.h"
 #include "common/sql_dialect.h"
 #include "common/value_format.h"
+#include "payroll/documented_salary.h"
 #include "payroll/engine_month.h"
 
 namespace {
@@ -41,14 +42,23 @@ bool write_employee_history(AppContext& ctx, const QList<SalaryHead>& heads, con
   const QDate from = MONTH_FIRST_DATE(c.from);
   const QDate to = MONTH_FIRST_DATE(c.to);
   QList<Value> params{Value(ctx.mCOMPANY_NUMBER), Value(from), Value(to)};
-  // Both the employees and their salary rows are the company's.
-  QString sql = QStringLiteral("SELECT * FROM employee_master WHERE company = $1 AND ecode IN (SELECT ecode FROM "
-                               "employee_salary WHERE company = $1 AND mth >= $2 AND mth <= $3)")
-                + class_conditions(c.filter, params);
+  QString chosen = class_conditions(c.filter, params);
   if (!c.name_from.isEmpty() && !c.name_to.isEmpty())
-    sql += QStringLiteral(" AND %1 BETWEEN %2 AND %3").arg(kListName, bound(Value(c.name_from), params),
-                                                           bound(Value(c.name_to), params));
-  const QList<RowValues> employees = row_values_of(conn.exec(sql + order_by(c.order), params));
+    chosen += QStringLiteral(" AND %1 BETWEEN %2 AND %3")
+                .arg(kListName, bound(Value(c.name_from), params), bound(Value(c.name_to), params));
+  // Both the employees and their salary rows are the company's.
+  const QString months = QStringLiteral("s.company = $1 AND s.mth >= $2 AND s.mth <= $3");
+  const QList<RowValues> employees = row_values_of(
+    conn.exec(QStringLiteral("SELECT * FROM employee_master WHERE company = $1 AND ecode IN (SELECT s.ecode FROM %1 "
+                             "WHERE %2)")
+                  .arg(documented_salary_rows_sql(QStringLiteral("s")), months)
+                + chosen + order_by(c.order),
+              params));
+  const QList<LeftOut> left_out = left_out_of(
+    conn, QStringLiteral("s"),
+    QStringLiteral("FROM %1 WHERE %2 AND s.ecode IN (SELECT ecode FROM employee_master WHERE company = $1%3)")
+      .arg(left_out_salary_rows_sql(QStringLiteral("s")), months, chosen),
+    params);
 
   ReportTextWriter w(path);
   if (!w.open())
@@ -71,8 +81,9 @@ bool write_employee_history(AppContext& ctx, const QList<SalaryHead>& heads, con
     w.data({});
     w.heading(1, {ReportCell::text_of(ecode), ReportCell::text_of(name)});
     const QList<RowValues> rows = row_values_of(
-      conn.exec(QStringLiteral("SELECT * FROM employee_salary WHERE company = $1 AND ecode = $2 AND mth >= $3 "
-                               "AND mth <= $4 ORDER BY mth, salarytype, rowpos"),
+      conn.exec(QStringLiteral("SELECT s.* FROM %1 WHERE s.company = $1 AND s.ecode = $2 AND s.mth >= $3 "
+                               "AND s.mth <= $4 ORDER BY s.mth, s.salarytype, s.rowpos")
+                  .arg(documented_salary_rows_sql(QStringLiteral("s"))),
                 {Value(ctx.mCOMPANY_NUMBER), Value(ecode), Value(from), Value(to)}));
     for (const RowValues& row : rows) {
       QList<ReportCell> cells{ReportCell::text_of(ecode),
@@ -87,7 +98,10 @@ bool write_employee_history(AppContext& ctx, const QList<SalaryHead>& heads, con
       w.data(cells << ReportCell{});
     }
   }
-  return w.close();
+  if (!w.close())
+    return false;
+  say_left_out(ctx, left_out, QStringLiteral("history sheet"));
+  return true;
 }
 
 QString employee_history_path() { return install_path(QStringLiteral("REPORTS/EMP_PAYMENT.TXT")); }

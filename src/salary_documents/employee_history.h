@@ -28,7 +28,8 @@ struct HistoryChoice {
 // The company's names for the name range, "first last", by name.
 QStringList history_names(db::Connection& conn, int company);
 
-// Writes the sheet (an empty file when no employee is chosen). Throws db::Error when a statement
+// Writes the sheet of the rows that reach a document (payroll/documented_salary.h; an empty file when
+// no employee is chosen), then says whose months it left out. Throws db::Error when a statement
 // fails; false when the file cannot be written.
 bool write_employee_history(AppContext& ctx, const QList<SalaryHead>& heads, const HistoryChoice& choice,
                             const QString& path);

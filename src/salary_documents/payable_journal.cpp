@@ -145,3 +145,21 @@ Outcome PayableJournal::post(AppContext& ctx, const QDate& month) const
   }
   return {};
 }
+
+bool payable_journal_posted(db::Connection& conn, int company, const QDate& month)
+{
+  const QDate first = MONTH_FIRST_DATE(month);
+  return conn
+    .exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ledger WHERE company = $1 AND vctp = $2 AND vcdt = $3)"),
+          {Value(company), Value(kVoucherType), Value(first.addDays(DAYS_IN_MONTH(first) - 1))})
+    .value(0, 0)
+    .toBool();
+}
+
+QString journal_disagrees_message(const QDate& month, const QString& ecode)
+{
+  return QStringLiteral("The salary of %1 was computed again: the Salary Payable journal for %2, posted before, no "
+                        "longer agrees with the month's salaries. Run the salary slips for every employee with "
+                        "\"Recalculate Paid Salary\" ticked to post it again.")
+    .arg(ecode, QLocale::c().toString(MONTH_FIRST_DATE(month), QStringLiteral("MMM-yyyy")));
+}

@@ -70,3 +70,11 @@ private:
   QList<HeadPosting> postings_;
   QHash<QString, int> posting_at_; // by key
 };
+
+// True when the month's salary-payable journal is in the ledger.
+bool payable_journal_posted(db::Connection& conn, int company, const QDate& month);
+
+// What a run of one employee says when it computed the salary of `ecode` in a month whose
+// salary-payable journal is posted: the journal no longer agrees with the month's salaries, and a
+// run of every employee with "Recalculate Paid Salary" ticked posts it again.
+QString journal_disagrees_message(const QDate& month, const QString& ecode);

@@ -6,8 +6,7 @@
 #include "common/app_context.h"
 #include "common/open_document.h"
 #include "common/dates.h"
-#include "common/messages.h"
-#include "payroll/paid_salary.h"
+#include "payroll/documented_salary.h"
 #include "reports/excel_export.h"
 #include "common/paged_text.h"
 #include "reports/report_text_writer.h"
@@ -40,7 +39,9 @@ QString order_by(PaymentListOrder order)
   return {};
 }
 
-QList<ListEmployee> list_employees(db::Connection& conn, int company, const PaymentListChoice& c, const QDate& last)
+// The employees of the payment mode in service in the month, as the register takes them: a leaver's
+// final salary is paid by his payment mode as every other salary of the month.
+QList<ListEmployee> list_employees(db::Connection& conn, int company, const PaymentListChoice& c, const QDate& first)
 {
   const bool bank = c.mode == PaymentMode::Bank;
   const QString name = bank ? QStringLiteral("CASE WHEN COALESCE(bankacname, '') <> '' THEN bankacname ELSE %1 END")
@@ -54,8 +55,8 @@ QList<ListEmployee> list_employees(db::Connection& conn, int company, const Paym
                   .arg(name)
                 + class_conditions(c.filter, params)
                 + QStringLiteral(" AND ");
-  params << Value(last);
-  sql += not_left_before_sql(QString(), params.size());
+  params << Value(first) << Value(first.addDays(first.daysInMonth() - 1));
+  sql += in_service_sql(QString(), static_cast<int>(params.size()) - 1, static_cast<int>(params.size()));
   if (bank && !c.bank.isEmpty())
     sql += QStringLiteral(" AND bankname = ") + bound(Value(c.bank), params);
   QList<ListEmployee> list;
@@ -88,15 +89,14 @@ public:
       workbook_header();
     }
     db::Connection& conn = ctx_.CS_BRIMVALETTA;
-    for (const ListEmployee& e : list_employees(conn, title_.company, c_, first_.addDays(first_.daysInMonth() - 1))) {
+    for (const ListEmployee& e : list_employees(conn, title_.company, c_, first_)) {
       if (printing_)
         pages_->break_if_full();
       ++serial_;
       for (const RowValues& row : salary_rows(conn, e.ecode)) {
         // A row not computed since its data last changed is no salary yet.
         if (!row.value(QStringLiteral("documented")).toBool()) {
-          if (!left_out_.contains(e.ecode))
-            left_out_ << e.ecode;
+          add_left_out(left_out_, {{e.ecode.trimmed().toUpper(), first_}});
           continue;
         }
         line(e, net_payable(row));
@@ -112,7 +112,7 @@ public:
   }
 
   // The employees left out: not computed since their data last changed.
-  const QStringList& left_out() const { return left_out_; }
+  const QList<LeftOut>& left_out() const { return left_out_; }
 
 private:
   QString kind_text() const
@@ -162,26 +162,26 @@ private:
   }
 
   // The employee's rows of the kind chosen; the arrears (or every row) added together into one.
-  // Each says whether a document may read it ("documented": computed, or paid); rows
-  // added together may only when each of them may.
+  // Each says whether a document may read it ("documented"); rows added together may only when
+  // each of them may.
   QList<RowValues> salary_rows(db::Connection& conn, const QString& ecode) const
   {
     const QList<Value> params{Value(title_.company), Value(ecode), Value(first_)};
-    const QString documented = documented_row_sql(QStringLiteral("s"));
-    const QString where = QStringLiteral(" FROM employee_salary s WHERE company = $1 AND ecode = $2 AND mth = $3");
+    const QString where = QStringLiteral(" FROM %1 WHERE s.company = $1 AND s.ecode = $2 AND s.mth = $3")
+                            .arg(salary_rows_sql(QStringLiteral("s")));
     if (c_.kind == PaymentKind::Salary || c_.kind == PaymentKind::SeparateLines) {
-      const QString type = c_.kind == PaymentKind::Salary ? QStringLiteral(" AND salarytype = 'A'") : QString();
-      return row_values_of(conn.exec(QStringLiteral("SELECT *, COALESCE(%1, false) AS documented").arg(documented)
-                                       + where + type + QStringLiteral(" ORDER BY salarytype, rowpos"),
-                                     params));
+      const QString type = c_.kind == PaymentKind::Salary ? QStringLiteral(" AND s.salarytype = 'A'") : QString();
+      return row_values_of(
+        conn.exec(QStringLiteral("SELECT s.*") + where + type + QStringLiteral(" ORDER BY s.salarytype, s.rowpos"),
+                  params));
     }
     QStringList sums;
     for (const SalaryHead& h : heads_)
-      sums << QStringLiteral("sum(%1) AS %1").arg(h.description.toLower());
-    sums << QStringLiteral("bool_and(%1) AS documented").arg(documented);
-    const QString type = c_.kind == PaymentKind::Arrear ? QStringLiteral(" AND salarytype <> 'A'") : QString();
-    return row_values_of(conn.exec(QStringLiteral("SELECT ecode, ") + sums.join(QStringLiteral(", ")) + where + type
-                                     + QStringLiteral(" GROUP BY ecode, mth"),
+      sums << QStringLiteral("sum(s.%1) AS %1").arg(h.description.toLower());
+    sums << QStringLiteral("bool_and(s.documented) AS documented");
+    const QString type = c_.kind == PaymentKind::Arrear ? QStringLiteral(" AND s.salarytype <> 'A'") : QString();
+    return row_values_of(conn.exec(QStringLiteral("SELECT s.ecode, ") + sums.join(QStringLiteral(", ")) + where + type
+                                     + QStringLiteral(" GROUP BY s.ecode, s.mth"),
                                    params));
   }
 
@@ -227,7 +227,7 @@ private:
   std::optional<ReportTextWriter> book_;
   int serial_ = 0;
   double book_total_ = 0;
-  QStringList left_out_;
+  QList<LeftOut> left_out_;
 };
 
 } // namespace
@@ -240,7 +240,8 @@ QStringList payment_banks(db::Connection& conn)
 }
 
 bool write_payment_list(AppContext& ctx, const CompanyTitle& title, const QList<SalaryHead>& heads,
-                        const PaymentListChoice& choice, RegisterMode mode, const QString& path, QStringList* left_out)
+                        const PaymentListChoice& choice, RegisterMode mode, const QString& path,
+                        QList<LeftOut>* left_out)
 {
   ListWriter writer(ctx, title, heads, choice, mode);
   const bool written = writer.write(path);
@@ -255,7 +256,7 @@ QString PRINT_PAYMENT_LIST(AppContext& ctx, const PaymentListChoice& choice, con
                            RegisterMode mode)
 {
   const QString path = payment_list_path();
-  QStringList left_out;
+  QList<LeftOut> left_out;
   if (!write_payment_list(ctx, company_title(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER), heads, choice, mode, path,
                           &left_out))
     return {};
@@ -263,7 +264,6 @@ QString PRINT_PAYMENT_LIST(AppContext& ctx, const PaymentListChoice& choice, con
     open_document(ctx, path);
   else if (!EXPORT_TO_EXCEL(ctx, path, QStringLiteral("|"), QStringLiteral("Bank/Cash List")))
     return {};
-  if (!left_out.isEmpty())
-    SHOW_MESSAGE(ctx, 1, not_computed_message(left_out, choice.month, QStringLiteral("payment list")));
+  say_left_out(ctx, left_out, QStringLiteral("payment list"));
   return path;
 }

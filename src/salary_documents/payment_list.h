@@ -39,12 +39,13 @@ struct PaymentListChoice {
 // The bank names stored on employees, for the bank list to choose from.
 QStringList payment_banks(db::Connection& conn);
 
-// Writes the list of the rows computed (or paid): an employee whose rows of the kind
+// Writes the list of the rows that reach a document (payroll/documented_salary.h) of the employees
+// of the payment mode in service in the month, leavers included: an employee whose rows of the kind
 // chosen are not computed since their data last changed gets no line, and is named in `left_out`.
 // Throws db::Error when a statement fails; false when the file cannot be written.
 bool write_payment_list(AppContext& ctx, const CompanyTitle& title, const QList<SalaryHead>& heads,
                         const PaymentListChoice& choice, RegisterMode mode, const QString& path,
-                        QStringList* left_out = nullptr);
+                        QList<LeftOut>* left_out = nullptr);
 
 // REPORTS/BANK_CASH_CHEQUE.TXT
 QString payment_list_path();

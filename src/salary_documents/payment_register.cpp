@@ -9,8 +9,7 @@
 #include "common/paged_text.h"
 #include "reports/report_text_writer.h"
 #include "common/dates.h"
-#include "common/messages.h"
-#include "payroll/paid_salary.h"
+#include "payroll/documented_salary.h"
 #include "common/settings_files.h"
 #include "common/value_format.h"
 #include "payroll/salary_lists.h"
@@ -84,7 +83,7 @@ struct RegisterWriter::State {
   QHash<QString, int> group_at;
   QString current_group;
   bool heading_written = false;
-  QStringList left_out;
+  QList<LeftOut> left_out;
 
   bool printing() const { return mode == RegisterMode::Printer; }
   bool grouped() const { return choice.order == SalaryRegisterOrder::Department || choice.order == SalaryRegisterOrder::Location; }
@@ -536,7 +535,7 @@ RegisterWriter::RegisterWriter(AppContext& ctx, const CompanyTitle& title, const
 
 RegisterWriter::~RegisterWriter() = default;
 
-const QStringList& RegisterWriter::left_out() const
+const QList<LeftOut>& RegisterWriter::left_out() const
 {
   return s_->left_out;
 }
@@ -566,9 +565,7 @@ void RegisterWriter::row(const RowValues& row)
   State& s = *s_;
   // A row not computed since its data last changed is no salary yet.
   if (!row.value(QStringLiteral("documented")).toBool()) {
-    const QString code = State::plain(row, u"ecode").trimmed();
-    if (!s.left_out.contains(code))
-      s.left_out << code;
+    add_left_out(s.left_out, {{State::plain(row, u"ecode").trimmed().toUpper(), MONTH_FIRST_DATE(s.choice.month)}});
     return;
   }
   s.group_index(s.group_of(row));
@@ -615,9 +612,9 @@ db::Result register_rows(db::Connection& conn, int company, const RegisterChoice
   QList<Value> params{Value(company)};
   QString sql = QStringLiteral(
                   "SELECT %1 AS name, p.edesignation, p.edepartment, p.epaymentmode, p.father_name AS father, "
-                  "p.elocation, p.edoj, p.edol, s.*, %2 AS documented FROM employee_master p "
-                  "JOIN employee_salary s ON s.company = p.company AND s.ecode = p.ecode WHERE p.company = $1")
-                  .arg(full_name_sql(QStringLiteral("p.")), documented_row_sql(QStringLiteral("s")));
+                  "p.elocation, p.edoj, p.edol, s.* FROM employee_master p "
+                  "JOIN %2 ON s.company = p.company AND s.ecode = p.ecode WHERE p.company = $1")
+                  .arg(full_name_sql(QStringLiteral("p.")), salary_rows_sql(QStringLiteral("s")));
   if (!choice.locations.isEmpty())
     sql += QStringLiteral(" AND p.elocation IN (%1)").arg(bound_list(choice.locations, params));
   params << Value(first) << Value(last);
@@ -660,7 +657,6 @@ QString PRINT_PAYMENT_REGISTER(AppContext& ctx, const RegisterChoice& choice, co
     open_document(ctx, path);
   else if (!EXPORT_TO_EXCEL(ctx, path, QStringLiteral("|"), QStringLiteral("Salary Register")))
     return {};
-  if (!writer.left_out().isEmpty())
-    SHOW_MESSAGE(ctx, 1, not_computed_message(writer.left_out(), choice.month, QStringLiteral("register")));
+  say_left_out(ctx, writer.left_out(), QStringLiteral("register"));
   return path;
 }

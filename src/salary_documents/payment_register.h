@@ -1,5 +1,6 @@
 #pragma once
 
+#include "payroll/documented_salary.h"
 #include "payroll/engine_month.h"
 #include "payroll/salary_head.h"
 #include "salary_documents/document_text.h"
@@ -67,7 +68,7 @@ public:
   // The totals, the summary and the closing lines; false when the file was not written completely.
   bool finish();
   // The employees whose rows were left out: not computed since their data last changed.
-  const QStringList& left_out() const;
+  const QList<LeftOut>& left_out() const;
 
 private:
   struct State;

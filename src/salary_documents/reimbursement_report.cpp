@@ -3,6 +3,7 @@
 #include "common/app_context.h"
 #include "common/dates.h"
 #include "common/settings_files.h"
+#include "payroll/documented_salary.h"
 #include "reports/report_text_writer.h"
 #include "salary_documents/document_text.h"
 #include "salary_documents/slip_employees.h"
@@ -22,13 +23,22 @@ bool write_reimbursement_report(AppContext& ctx, const QList<SalaryHead>& heads,
   const QString order = c.order == HistoryOrder::Code   ? QStringLiteral("m.ecode")
                         : c.order == HistoryOrder::Name ? QStringLiteral("m.fname, m.lname, m.ecode")
                                                         : QStringLiteral("m.edepartment NULLS FIRST, m.ecode");
+  const QString chosen = class_conditions(c.filter, params, QStringLiteral("m."));
+  const auto from_where = [&](const QString& rows) {
+    return QStringLiteral("FROM employee_master m JOIN %1 ON s.company = m.company AND s.ecode = m.ecode "
+                          "WHERE m.company = $1 AND s.mth = $2")
+             .arg(rows)
+           + chosen;
+  };
   const db::Result r = ctx.CS_BRIMVALETTA.exec(
-    QStringLiteral("SELECT m.ecode, %1 AS name, m.edepartment%2 FROM employee_master m JOIN employee_salary s "
-                   "ON s.company = m.company AND s.ecode = m.ecode WHERE m.company = $1 AND s.mth = $2")
-        .arg(full_name_sql(QStringLiteral("m.")), sums.isEmpty() ? QString() : QStringLiteral(", ") + sums.join(QStringLiteral(", ")))
-      + class_conditions(c.filter, params, QStringLiteral("m."))
+    QStringLiteral("SELECT m.ecode, %1 AS name, m.edepartment%2 ")
+        .arg(full_name_sql(QStringLiteral("m.")),
+             sums.isEmpty() ? QString() : QStringLiteral(", ") + sums.join(QStringLiteral(", ")))
+      + from_where(documented_salary_rows_sql(QStringLiteral("s")))
       + QStringLiteral(" GROUP BY m.ecode, m.fname, m.mname, m.lname, m.edepartment ORDER BY ") + order,
     params);
+  const QList<LeftOut> left_out = left_out_of(ctx.CS_BRIMVALETTA, QStringLiteral("s"),
+                                              from_where(left_out_salary_rows_sql(QStringLiteral("s"))), params);
 
   ReportTextWriter w(path);
   if (!w.open())
@@ -62,7 +72,10 @@ bool write_reimbursement_report(AppContext& ctx, const QList<SalaryHead>& heads,
   for (double t : totals)
     grand << ReportCell::number(t, 2);
   w.grand_total(grand);
-  return w.close();
+  if (!w.close())
+    return false;
+  say_left_out(ctx, left_out, QStringLiteral("reimbursement report"));
+  return true;
 }
 
 QString reimbursement_report_path() { return install_path(QStringLiteral("REPORTS/REIMBURSEMENT.TXT")); }

@@ -21,7 +21,8 @@ struct ReimbursementChoice {
   HistoryOrder order = HistoryOrder::Name;
 };
 
-// Writes the report. Throws db::Error when a statement fails; false when the file cannot be written.
+// Writes the report of the rows that reach a document (payroll/documented_salary.h), then says whose
+// months it left out. Throws db::Error when a statement fails; false when the file cannot be written.
 bool write_reimbursement_report(AppContext& ctx, const QList<SalaryHead>& heads, const ReimbursementChoice& choice,
                                 const QString& path);
 

@@ -5,6 +5,7 @@
 #include "common/dates.h"
 #include "common/settings_files.h"
 #include "common/value_format.h"
+#include "payroll/documented_salary.h"
 #include "payroll/engine_month.h"
 #include "common/employee_classes.h"
 #include "salary_documents/document_text.h"
@@ -168,13 +169,14 @@ private:
   std::vector<double> employee_totals_;
 };
 
+// The rows of the choice, each saying whether it reaches a document ("documented").
 QList<RowValues> ledger_rows(db::Connection& conn, int company, const LedgerChoice& c)
 {
   QList<Value> params{Value(company)};
   const QString name = full_name_sql(QStringLiteral("m."));
-  QString sql = QStringLiteral("SELECT %1 AS name, s.* FROM employee_salary s JOIN employee_master m ON m.company = s.company "
+  QString sql = QStringLiteral("SELECT %1 AS name, s.* FROM %2 JOIN employee_master m ON m.company = s.company "
                                "AND m.ecode = s.ecode WHERE s.company = $1")
-                  .arg(name);
+                  .arg(name, salary_rows_sql(QStringLiteral("s")));
   if (!c.category.isEmpty())
     sql += QStringLiteral(" AND ltrim(m.ecategory) = ") + bound(Value(c.category), params);
   if (!c.name_from.isEmpty() && !c.name_to.isEmpty())
@@ -211,12 +213,23 @@ bool write_salary_ledger(AppContext& ctx, const LedgerChoice& choice, const QStr
   LedgerChoice c = choice;
   if (c.from > c.to)
     std::swap(c.from, c.to);
-  const QList<RowValues> rows = ledger_rows(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, c);
+  QList<RowValues> rows;
+  QList<LeftOut> left_out;
+  for (const RowValues& row : ledger_rows(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, c)) {
+    if (row.value(QStringLiteral("documented")).toBool())
+      rows << row;
+    else
+      add_left_out(left_out, {{row.value(QStringLiteral("ecode")).toString().trimmed().toUpper(),
+                               row.value(QStringLiteral("mth")).toDate()}});
+  }
   AnsiTextWriter file(path);
   if (!file.open())
     return false;
   LedgerWriter(ctx, c, file).write(rows);
-  return file.close();
+  if (!file.close())
+    return false;
+  say_left_out(ctx, left_out, QStringLiteral("salary ledger"));
+  return true;
 }
 
 QString salary_ledger_path() { return install_path(QStringLiteral("REPORTS/ARREARPAYABLEENTRY.TXT")); }

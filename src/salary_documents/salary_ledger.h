@@ -30,7 +30,9 @@ struct LedgerChoice {
 // The company's employees for the name range: code and name as the list shows them, by name.
 QList<QPair<QString, QString>> ledger_employees(db::Connection& conn, int company);
 
-// Writes the ledger. Throws db::Error when a statement fails; false when the file cannot be written.
+// Writes the ledger of the rows that reach a document (payroll/documented_salary.h), then says whose
+// months it left out. Throws db::Error when a statement fails; false when the file cannot be
+// written.
 bool write_salary_ledger(AppContext& ctx, const LedgerChoice& choice, const QString& path);
 
 // REPORTS/ARREARPAYABLEENTRY.TXT

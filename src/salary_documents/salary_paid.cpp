@@ -12,6 +12,7 @@
 #include "db/advisory_locks.h"
 #include "db/record_map.h"
 #include "ledger/posting_writer.h"
+#include "payroll/documented_salary.h"
 #include "salary_documents/ledger_lines.h"
 
 #include <QHash>
@@ -184,10 +185,10 @@ Outcome MARK_SALARY_PAID(AppContext& ctx, int rowpos, const std::optional<PaidMa
     return Outcome::refused(QStringLiteral("You have no rights to change the payment of salaries."));
   // A salary not computed since its data last changed is no salary to pay yet.
   if (mark) {
-    const db::Result r = ctx.CS_BRIMVALETTA.exec(
-      QStringLiteral("SELECT ecode, mth FROM employee_salary WHERE company = $1 AND rowpos = $2 AND "
-                     "COALESCE(calculated, 0) = 0"),
-      {Value(ctx.mCOMPANY_NUMBER), Value(rowpos)});
+    const db::Result r =
+      ctx.CS_BRIMVALETTA.exec(QStringLiteral("SELECT s.ecode, s.mth FROM %1 WHERE s.company = $1 AND s.rowpos = $2")
+                                .arg(left_out_salary_rows_sql(QStringLiteral("s"))),
+                              {Value(ctx.mCOMPANY_NUMBER), Value(rowpos)});
     if (r.rows() > 0)
       return Outcome::refused(
         QStringLiteral("The salary of %1 for %2 is not computed since its data last changed, and "
@@ -195,12 +196,9 @@ Outcome MARK_SALARY_PAID(AppContext& ctx, int rowpos, const std::optional<PaidMa
           .arg(r.text(0, 0).trimmed(), QLocale::c().toString(r.value(0, 1).toDate(), QStringLiteral("MMMM yyyy"))));
   }
   Recordset none;
-  const bool done = EXECUTESQLQUERY(
-    ctx,
-    QStringLiteral("UPDATE employee_salary SET spaid = $1, spaidac = $2 WHERE company = $3 AND rowpos = $4"), nullptr,
-    ado::LockOptimistic, QStringLiteral("SAL DISB"),
-    {mark ? Value(mark->paid_on) : Value(), mark ? Value(mark->book_account) : Value(), Value(ctx.mCOMPANY_NUMBER),
-     Value(rowpos)});
+  const bool done = EXECUTESQLQUERY(ctx, paid_mark_sql(), nullptr, ado::LockOptimistic, QStringLiteral("SAL DISB"),
+                                    {mark ? Value(mark->paid_on) : Value(), mark ? Value(mark->book_account) : Value(),
+                                     Value(ctx.mCOMPANY_NUMBER), Value(rowpos)});
   return done ? Outcome{} : Outcome::refused(QStringLiteral("The payment of the salary was not saved."));
 }
 

@@ -83,7 +83,7 @@ Outcome MARK_SALARY_PAID(AppContext& ctx, int rowpos, const std::optional<PaidMa
 // held_by_another_workstation), with nothing posted.
 Outcome POST_PAID_SALARY(AppContext& ctx, const QDate& month);
 
-// The narration of the month's salary-paid lines and the employees whose month is paid and posted
-// (payroll/paid_salary.h): a salary run leaves their rows as they are even when asked to
-// recalculate paid salaries, so that a salary never differs from what the ledger says was paid for
-// it; marking the row unpaid first lets it be recalculated.
+// The narration of the month's salary-paid lines and whether a month is paid and posted
+// (payroll/paid_salary.h). A salary run leaves a paid row as it is even when asked to recalculate
+// paid salaries, so that a salary never differs from what was paid for it; marking the row unpaid
+// first lets it be recalculated.

@@ -6,6 +6,7 @@
 #include "common/texts.h"
 #include "db/catalog.h"
 #include "payroll/leave_definition.h"
+#include "payroll/salary_columns.h"
 
 #include <QSet>
 
@@ -81,7 +82,7 @@ SlipHeads SlipHeads::padded(QList<SalaryHead> a, QList<SalaryHead> b, QList<Sala
 
 QList<LeaveColumn> slip_leave_columns(db::Connection& conn, int company)
 {
-  const QStringList names = db::catalog::column_names(conn, QStringLiteral("employee_salary"));
+  const QStringList names = db::catalog::column_names(conn, kSalaryTable);
   const QSet<QString> salary_columns(names.cbegin(), names.cend());
   QList<LeaveColumn> columns;
   QSet<QString> seen;

@@ -7,7 +7,7 @@
 #include "employees/employee.h"
 #include "payroll/month_run.h"
 #include "payroll/salary_columns.h"
-#include "salary_documents/salary_paid.h"
+#include "salary_documents/payable_journal.h"
 #include "salary_documents/slip_writer.h"
 
 #include <QSet>
@@ -87,8 +87,8 @@ private:
   enum class Month { Done, Cancelled, Unfinished };
 
   // The month's run: every regular employee active in the month (or the chosen one) is prepared,
-  // and those printed are computed, on the workers the workstation's setting gives. A salary whose
-  // payment is posted is not recalculated: the ledger says what was paid for it.
+  // and those printed are computed, on the workers the workstation's setting gives. A paid salary
+  // is not recalculated: it is the record of the money that went out.
   Month prepare_and_compute()
   {
     db::Connection& conn = ctx_.CS_BRIMVALETTA;
@@ -98,18 +98,13 @@ private:
       const QString code = normal_code(request_.chosen_ecode);
       roster.removeIf([&code](const QString& e) { return normal_code(e) != code; });
     }
-    const QSet<QString> posted = request_.recalculate ? posted_paid_employees(conn, ctx_.mCOMPANY_NUMBER, date_)
-                                                      : QSet<QString>();
     QSet<QString> printed;
     for (const QString& code : std::as_const(run_list_))
       printed.insert(normal_code(code));
 
     MonthRunOptions options;
     options.employees = roster;
-    options.computes = [&](const QString& ecode) {
-      const QString code = normal_code(ecode);
-      return printed.contains(code) && !posted.contains(code);
-    };
+    options.computes = [&](const QString& ecode) { return printed.contains(normal_code(ecode)); };
     if (!roster.isEmpty())
       progress_.start(QStringLiteral("Checking Salary Data... Please Wait..."), static_cast<int>(roster.size()));
     int shown = 0;
@@ -130,19 +125,21 @@ private:
       return Month::Cancelled;
     if (month.stopped)
       return Month::Unfinished;
-    list_printed(roster, month.prepared, posted);
+    list_printed(roster);
+    if (request_.recalculate)
+      for (const QString& code : month.paid)
+        report_.messages << QStringLiteral("The salary of %1 is paid: it was left as it was paid, not recalculated. "
+                                           "A change to it is paid through Arrear Payable.")
+                              .arg(normal_code(code));
     return Month::Done;
   }
 
-  // The run list less the employees missing from the month's employee list, which are said; and
-  // the printed salaries left as they were because their payment is posted.
-  void list_printed(const QStringList& roster, const QStringList& prepared_codes, const QSet<QString>& posted)
+  // The run list less the employees missing from the month's employee list, which are said.
+  void list_printed(const QStringList& roster)
   {
-    QSet<QString> employees, prepared;
+    QSet<QString> employees;
     for (const QString& e : roster)
       employees.insert(normal_code(e));
-    for (const QString& e : prepared_codes)
-      prepared.insert(normal_code(e));
     for (const QString& listed : std::as_const(run_list_)) {
       const QString code = normal_code(listed);
       if (!employees.contains(code)) {
@@ -150,10 +147,6 @@ private:
         continue;
       }
       printed_ << listed;
-      if (prepared.contains(code) && posted.contains(code))
-        report_.messages << QStringLiteral("The salary of %1 is paid and posted to the ledger: it was not recalculated. "
-                                           "Mark it unpaid in the Salary Disbursement Sheet to recalculate it.")
-                              .arg(code);
     }
     run_list_.clear();
   }
@@ -170,12 +163,29 @@ private:
         report_.messages.removeOne(refused_.value(code));
     if (!printed_.isEmpty())
       progress_.end();
-    if (done && request_.recalculate && !chosen()) {
-      report_.journal = writer.journal().post(ctx_, date_);
-      if (!report_.journal->ok)
-        report_.messages << report_.journal->message;
-    }
+    if (done)
+      post_journal(writer);
     return done;
+  }
+
+  // The month's salary-payable journal is posted by a full run with recalculation, and by a full
+  // run that computed salaries of a month whose journal is posted already: the journal then agrees
+  // with the month's salaries again. A run of one employee posts none: where it computed a salary
+  // of a month whose journal is posted, it says that the journal no longer agrees, and how to post
+  // it again.
+  void post_journal(const SlipWriter& writer)
+  {
+    const auto posted = [this] { return payable_journal_posted(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, date_); };
+    if (chosen()) {
+      if (report_.computed > 0 && posted())
+        report_.messages << journal_disagrees_message(date_, normal_code(request_.chosen_ecode));
+      return;
+    }
+    if (!request_.recalculate && (report_.computed == 0 || !posted()))
+      return;
+    report_.journal = writer.journal().post(ctx_, date_);
+    if (!report_.journal->ok)
+      report_.messages << report_.journal->message;
   }
 
   // An empty document would look like a run that printed: the user is told instead, and no file

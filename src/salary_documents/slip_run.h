@@ -11,10 +11,12 @@ struct AppContext;
 
 // The month's salary slip run without windows. Asked for by a user with the add and modify rights
 // on "Salary Slip", it prepares the salary rows of the employees it covers and computes every
-// printed employee (a row already computed or paid is left as it is unless recalculation is
-// asked) through the month run (payroll/month_run.h), in batches on the workers the workstation's
-// setting gives; then it prints one slip each as PDF or printer text, shows the result and, after
-// a full run with recalculation, replaces the month's salary-payable journal. A month that is not
+// printed employee (a row already computed is left as it is unless recalculation is asked; a paid
+// row always, the run saying which it left as paid) through the month run (payroll/month_run.h),
+// in batches on the workers the workstation's setting gives; then it prints one slip each as PDF
+// or printer text, shows the result and, after a full run with recalculation or a full run that
+// computed a salary of a month whose journal is posted, replaces the month's salary-payable
+// journal (a run of one employee says when the journal no longer agrees). A month that is not
 // computed (the run refused it, say) is neither printed nor posted: the run says which employees
 // it left out and why. The month's salary tables keep their layout from the first read to the
 // last slip.

@@ -4,6 +4,7 @@
 #include "common/open_document.h"
 #include "common/settings_files.h"
 #include "employees/employee.h"
+#include "payroll/documented_salary.h"
 #include "payroll/salary_lists.h"
 #include "pdf/jpeg_info.h"
 #include "salary_documents/slip_pdf.h"
@@ -78,8 +79,12 @@ void SlipWriter::read_share(const QStringList& codes, qsizetype from)
       row_codes << normal_code(code);
   rows_.clear();
   row_values_ = read_salary_rows(ctx_, frame_, row_codes);
-  for (const RowValues& r : std::as_const(row_values_))
+  QList<qint64> keys;
+  for (const RowValues& r : std::as_const(row_values_)) {
     rows_[normal_code(r.value(QStringLiteral("ecode")).toString())] << &r;
+    keys << r.value(QStringLiteral("rowpos")).toInt();
+  }
+  documented_ = documented_rows_of(ctx_.CS_BRIMVALETTA, keys);
 }
 
 bool SlipWriter::write(const QStringList& codes, SlipRunProgress& progress, SlipRunReport& report,
@@ -139,11 +144,11 @@ bool SlipWriter::write(const QStringList& codes, SlipRunProgress& progress, Slip
   return finish(document.get(), text.get(), report);
 }
 
-QList<const RowValues*> SlipWriter::documented_rows(const QList<const RowValues*>& rows)
+QList<const RowValues*> SlipWriter::documented_rows(const QList<const RowValues*>& rows) const
 {
   QList<const RowValues*> documented;
   for (const RowValues* r : rows)
-    if (r->value(QStringLiteral("calculated")).toDouble() != 0 || row_is_paid(*r))
+    if (documented_.contains(r->value(QStringLiteral("rowpos")).toInt()))
       documented << r;
   return documented;
 }

@@ -7,6 +7,7 @@
 #include "salary_documents/slip_run.h"
 
 #include <QHash>
+#include <QSet>
 #include <QList>
 
 struct AppContext;
@@ -37,8 +38,8 @@ private:
   // The records and salary rows of the employees from `from` on, as many as a share holds.
   void read_share(const QStringList& codes, qsizetype from);
   bool finish(SlipPdf* document, SlipTextFile* text, SlipRunReport& report);
-  // The rows a document may read: those computed, and those paid (the record of money paid).
-  static QList<const RowValues*> documented_rows(const QList<const RowValues*>& rows);
+  // The rows a document may read (payroll/documented_salary.h).
+  QList<const RowValues*> documented_rows(const QList<const RowValues*>& rows) const;
   // What the run says of an employee left out.
   QString left_out(const QString& code, const QList<const RowValues*>& rows, const QString& why) const;
 
@@ -51,4 +52,5 @@ private:
   QList<SlipEmployee> employees_;                // the share being written
   QList<RowValues> row_values_;                  // its rows
   QHash<QString, QList<const RowValues*>> rows_; // by employee code
+  QSet<qint64> documented_;                      // the keys of its rows that reach a document
 };

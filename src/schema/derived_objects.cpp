@@ -24,6 +24,7 @@ QList<DerivedObject> derived_objects()
   QList<DerivedObject> all = sql_function_objects();
   all += index_maintenance_objects();
   all += payroll_index_objects();
+  all += payroll_trigger_objects();
   all += lookup_index_objects();
   all += posting_index_objects();
   all += stock_line_function_objects();

@@ -89,6 +89,7 @@ QList<DerivedObject> derived_objects();
 QList<DerivedObject> sql_function_objects();
 QList<DerivedObject> payroll_objects();
 QList<DerivedObject> payroll_index_objects();
+QList<DerivedObject> payroll_trigger_objects();
 QList<DerivedObject> lookup_index_objects();
 QList<DerivedObject> posting_index_objects();
 QList<DerivedObject> accounts_objects();

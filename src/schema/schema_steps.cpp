@@ -95,6 +95,17 @@ QString widen_text(const QString& table, const QString& column, int width)
     .arg(width);
 }
 
+QString number_as_text(const QString& table, const QString& column, int width)
+{
+  return QStringLiteral(
+           "DO $step$ BEGIN "
+           "IF (SELECT atttypid FROM pg_attribute WHERE attrelid = '%1'::regclass AND attname = '%2' "
+           "AND NOT attisdropped) = 'numeric'::regtype THEN "
+           "ALTER TABLE %1 ALTER COLUMN %2 TYPE varchar(%3) USING NULLIF(trim_scale(%2), 0)::text; END IF; END $step$")
+    .arg(table, column)
+    .arg(width);
+}
+
 QString drop_column(const QString& table, const QString& column)
 {
   return QStringLiteral(

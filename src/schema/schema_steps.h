@@ -77,6 +77,9 @@ QString alter_type(const QString& table, const QString& column, const QString& t
 // Widens a text column to varchar(width); one that is as wide or wider (or unbounded) is left
 // alone, so that a later, wider step is not undone on every run.
 QString widen_text(const QString& table, const QString& column, int width);
+// Makes a number column a text column of `width`, each number stored keeping its digits as written
+// (without trailing decimal zeros) and a 0, which stood for none, none. A text column is left alone.
+QString number_as_text(const QString& table, const QString& column, int width);
 // Drops a column when the table has it.
 QString drop_column(const QString& table, const QString& column);
 // Renames a column while the table has it under the old name and not yet under the new one.

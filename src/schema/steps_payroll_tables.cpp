@@ -79,6 +79,10 @@ QList<SchemaStep> payroll_table_steps()
   // The figures keyed in Monthly Data are kept as keyed, beside what the computation pays of them.
   s << fixed(350, QStringLiteral("employee_salary"),
              add_columns(QStringLiteral("employee_salary"), {QStringLiteral("keyed_amounts jsonb")}));
+  // Telephone numbers are kept as typed: as numbers they lost the trunk 0 of every landline.
+  number = 351;
+  for (const char* telephone : {"emergencytel", "pphone", "cphone"})
+    s << fixed(number++, master, number_as_text(master, QString::fromLatin1(telephone), 20));
   return s;
 }
 

@@ -78,8 +78,8 @@ constexpr TableCodes kTables[] = {
    "approved1_by approved2_by"},
   {"employee_loan_cash", "", "", "ecode loan_number type remarks euser esystem"},
   {"employee_master", "imprestac advanceac salaryac", "",
-   "ecode initial fname mname lname religon father_name nationality email equalification padd1 padd2 cadd1 "
-   "cadd2 pcity ccity pstate cstate adhar tpin ppno dlno otherid leaving_reason egrade elevel edepartment "
+   "ecode initial fname mname lname religon father_name emergencytel nationality email equalification padd1 padd2 "
+   "cadd1 cadd2 pcity ccity pstate cstate pphone cphone adhar tpin ppno dlno otherid leaving_reason egrade elevel edepartment "
    "edesignation elocation ecategory eshift time_sheet pfno esino despensery epaymentmode bankac bankacname "
    "bankcode bankname stype currency ottype nowd wdoff mccode esystem eversion euser"},
   {"employee_qualification", "", "", "ecode qualification institution esystem eversion euser"},

@@ -4,6 +4,7 @@
 #include "common/dates.h"
 #include "common/value_format.h"
 #include "db/catalog.h"
+#include "payroll/documented_salary.h"
 #include "payroll/salary_columns.h"
 #include "statutory/statutory_rows.h"
 
@@ -53,13 +54,16 @@ EsiSums esi_sums(db::Connection& conn, const EsiSumQuery& q)
   if (q.wage_formula.trimmed().isEmpty())
     throw db::Error(QString(), QStringLiteral("The company has no ESI head whose formula gives the wages"));
   // The formula is the company's own salary-head formula and runs as it stands, as the salary
-  // computation runs it; the sums are exact numbers whatever the types its columns have.
-  const QString sql = QStringLiteral("SELECT count(*), SUM((%1)::numeric), SUM((%2)::numeric), SUM(esi::numeric) "
-                                     "FROM employee_salary WHERE company = $1 AND upper(ecode) = upper($2) "
-                                     "AND mth >= $3::date AND mth <= $4::date")
-                        .arg(q.wage_formula, q.paid_days)
-                      + kinds_condition(q.kinds)
-                      + (q.insured_rows_only ? QStringLiteral(" AND COALESCE(esipcnt, 0) > 0") : QString());
+  // computation runs it; the sums are exact numbers whatever the types its columns have. Only the
+  // rows that reach a document are summed; the months of the others are named.
+  const QString sql =
+    QStringLiteral("SELECT count(*) FILTER (WHERE s.documented), SUM((%1)::numeric) FILTER (WHERE s.documented), "
+                   "SUM((%2)::numeric) FILTER (WHERE s.documented), SUM(esi::numeric) FILTER (WHERE s.documented), "
+                   "string_agg(DISTINCT to_char(mth, 'YYYY-MM-DD'), ',' ORDER BY to_char(mth, 'YYYY-MM-DD')) "
+                   "FILTER (WHERE NOT s.documented) "
+                   "FROM %3 WHERE company = $1 AND upper(ecode) = upper($2) AND mth >= $3::date AND mth <= $4::date")
+      .arg(q.wage_formula, q.paid_days, salary_rows_sql(QStringLiteral("s")))
+    + kinds_condition(q.kinds) + (q.insured_rows_only ? QStringLiteral(" AND COALESCE(esipcnt, 0) > 0") : QString());
   const db::Result r = conn.exec(sql, {Value(q.company), Value(q.ecode.trimmed()), Value(MONTH_FIRST_DATE(q.from)),
                                        Value(MONTH_FIRST_DATE(q.to))});
   EsiSums s;
@@ -68,6 +72,8 @@ EsiSums esi_sums(db::Connection& conn, const EsiSumQuery& q)
   s.wages = r.value(0, 1).toDouble();
   s.days = r.value(0, 2).toDouble();
   s.esi = r.value(0, 3).toDouble();
+  for (const QString& day : r.text(0, 4).split(u',', Qt::SkipEmptyParts))
+    s.left_out << LeftOut{q.ecode.trimmed().toUpper(), QDate::fromString(day, Qt::ISODate)};
   return s;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/db_connection.h"
+#include "payroll/documented_salary.h"
 #include "statutory/statutory_rows.h"
 
 #include <QDate>
@@ -45,13 +46,16 @@ struct EsiSumQuery {
   QString paid_days;       // paid_days_sql()
 };
 
-// The sums of an employee's salary rows, a Null sum taken as 0. `found` is false when no row counts.
+// The sums of an employee's salary rows that reach a document (payroll/documented_salary.h), a Null
+// sum taken as 0. `found` is false when no such row counts; the months of the rows left out are in
+// `left_out`.
 struct EsiSums {
   bool found = false;
   double wages = 0;
   QString wages_text;      // the wage sum as the database gives it, exact
   double days = 0;
   double esi = 0;
+  QList<LeftOut> left_out; // in month order
 };
 // Throws db::Error, also when the formula is empty or not a valid expression.
 EsiSums esi_sums(db::Connection& conn, const EsiSumQuery& query);

@@ -7,6 +7,7 @@
 #include "common/value_format.h"
 #include "reports/xlsx_writer.h"
 #include "db/catalog.h"
+#include "payroll/documented_salary.h"
 #include "payroll/salary_columns.h"
 #include "statutory/esi_basis.h"
 #include "statutory/esi_employees.h"
@@ -45,7 +46,7 @@ QString sum_sql(const QStringList& columns)
   QStringList terms;
   for (const QString& c : columns)
     terms << QStringLiteral("COALESCE(%1, 0)").arg(c);
-  return terms.isEmpty() ? QStringLiteral("0") : QStringLiteral("SUM((%1)::numeric)").arg(terms.join(u'+'));
+  return terms.isEmpty() ? QStringLiteral("0") : terms.join(u'+');
 }
 
 // The last day an employee who left in the month worked: the latest attendance day other than loss
@@ -75,7 +76,8 @@ int esi_reason_code(const QString& leaving_reason)
   return 0;
 }
 
-QList<EsiEReturnRow> esi_ereturn_rows(db::Connection& conn, int company, const QDate& month, const QString& wage_formula)
+QList<EsiEReturnRow> esi_ereturn_rows(db::Connection& conn, int company, const QDate& month,
+                                      const QString& wage_formula, QList<LeftOut>* left_out)
 {
   if (wage_formula.trimmed().isEmpty())
     throw db::Error(QString(), QStringLiteral("The company has no ESI head whose formula gives the wages"));
@@ -87,14 +89,22 @@ QList<EsiEReturnRow> esi_ereturn_rows(db::Connection& conn, int company, const Q
     conn,
     QStringLiteral("company = $1 AND COALESCE(esipcnt, 0) <> 0 AND %1").arg(not_left_before_sql(QString(), 2)),
     QStringLiteral("esino NULLS FIRST, ecode"), {Value(company), Value(first)});
-  // The formula is the company's own salary-head formula and runs as it stands.
-  const QString month_sql = QStringLiteral("SELECT %1, SUM((%2)::numeric) FROM employee_salary WHERE company = $1 "
-                                           "AND upper(ecode) = upper($2) AND mth = $3::date")
-                              .arg(days_sql, wage_formula);
+  // The formula is the company's own salary-head formula and runs as it stands. Only the rows
+  // that reach a document count; an employee whose month has only rows left out has no line.
+  const QString month_sql =
+    QStringLiteral(
+      "SELECT SUM((%1)::numeric) FILTER (WHERE s.documented), SUM((%2)::numeric) FILTER (WHERE s.documented), "
+      "count(*) FILTER (WHERE s.documented), count(*) FILTER (WHERE NOT s.documented) FROM %3 "
+      "WHERE company = $1 AND upper(ecode) = upper($2) AND mth = $3::date")
+      .arg(days_sql, wage_formula, salary_rows_sql(QStringLiteral("s")));
   QList<EsiEReturnRow> rows;
   for (const InsuredEmployee& e : employees) {
     const QString& ecode = e.ecode;
     const db::Result sums = conn.exec(month_sql, {Value(company), Value(ecode), Value(first)});
+    if (sums.value(0, 3).toInt() > 0 && left_out)
+      add_left_out(*left_out, {{ecode.trimmed().toUpper(), first}});
+    if (sums.value(0, 2).toInt() == 0 && sums.value(0, 3).toInt() > 0)
+      continue;
     EsiEReturnRow row;
     row.ip_number = e.esino.trimmed();
     row.ip_name = e.trimmed_name();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/db_connection.h"
+#include "payroll/documented_salary.h"
 
 #include <QDate>
 #include <QList>
@@ -33,9 +34,12 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-// The rows of the company's month, in ESI number order. Throws db::Error when a statement fails
-// and EReturnRefused when the company has no leave codes to count the days by.
-QList<EsiEReturnRow> esi_ereturn_rows(db::Connection& conn, int company, const QDate& month, const QString& wage_formula);
+// The rows of the company's month, in ESI number order, of the salary rows that reach a document
+// (payroll/documented_salary.h); the months of the rows left out are added to `left_out`. Throws
+// db::Error when a statement fails and EReturnRefused when the company has no leave codes to count
+// the days by.
+QList<EsiEReturnRow> esi_ereturn_rows(db::Connection& conn, int company, const QDate& month,
+                                      const QString& wage_formula, QList<LeftOut>* left_out = nullptr);
 
 // DOWNLOAD/ESI-eReturn<company>_<MMMyyyy>.CSV, and the workbook beside it (.xlsx).
 QString esi_ereturn_path(int company, const QDate& month);

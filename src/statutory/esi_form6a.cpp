@@ -45,6 +45,9 @@ public:
   {
   }
 
+  // The months left out of the return.
+  const QList<LeftOut>& left_out() const { return left_out_; }
+
   void run()
   {
     pages_.start();
@@ -138,6 +141,7 @@ private:
     const EsiSums s = esi_sums(ctx_.CS_BRIMVALETTA, {o_.company, e.ecode, o_.from, o_.to,
                                                      arrears ? SalaryKinds::Arrears : SalaryKinds::Regular, false,
                                                      o_.wage_formula, paid_days_});
+    add_left_out(left_out_, s.left_out);
     if (!s.found || s.esi == 0)
       return;
     if (by_department_ && e.has_department && (!department_started_ || e.edepartment != department_name_))
@@ -179,6 +183,7 @@ private:
   Totals department_;
   QString department_name_;
   bool department_started_ = false;
+  QList<LeftOut> left_out_;
 };
 
 } // namespace
@@ -187,5 +192,5 @@ QString esi_form6a_path() { return install_path(QStringLiteral("REPORTS/PEV.TXT"
 
 bool write_esi_form6a(AppContext& ctx, const EsiForm6AOptions& options, const QString& path)
 {
-  return printer_text::write_text_file(path, [&](AnsiTextWriter& file) { Form6AWriter(ctx, options, file).run(); });
+  return printer_text::write_return_file<Form6AWriter>(ctx, options, path, QStringLiteral("ESI Form 6A return"));
 }

@@ -44,6 +44,9 @@ public:
       throw std::invalid_argument("the register's period ends before it begins");
   }
 
+  // The months left out of the register.
+  const QList<LeftOut>& left_out() const { return left_out_; }
+
   void run()
   {
     pages_.start();
@@ -61,8 +64,11 @@ private:
   QList<InsuredEmployee> select()
   {
     QList<Value> params{Value(o_.company), Value(first_month_), Value(first_month_.addMonths(months_).addDays(-1))};
-    const QString where = QStringLiteral("company = $1 AND upper(ecode) IN (SELECT DISTINCT upper(ecode) FROM employee_salary "
-                                         "WHERE company = $1 AND esipcnt > 0 AND mth >= $2::date AND mth <= $3::date)")
+    // Every row counts here, so that an employee whose rows are all left out is named.
+    const QString where = QStringLiteral(
+                            "company = $1 AND upper(ecode) IN (SELECT DISTINCT upper(s.ecode) FROM %1 "
+                            "WHERE s.company = $1 AND s.esipcnt > 0 AND s.mth >= $2::date AND s.mth <= $3::date)")
+                            .arg(salary_rows_sql(QStringLiteral("s")))
                           + class_conditions(o_.choice, params);
     const QString order = o_.mode.trimmed() == QLatin1String("DEPARTMENT")
                             ? QStringLiteral("edepartment NULLS FIRST, esino NULLS FIRST, ecode")
@@ -158,6 +164,8 @@ private:
     double days = 0;
     double wages = 0;
     double esi = 0;
+    bool any_found = false;
+    bool any_left_out = false;
     for (int m = 0; m < months_; ++m) {
       const QDate month = first_month_.addMonths(m);
       // The month's contribution is the sum of its rows: an arrear month can hold a salary and a
@@ -165,6 +173,9 @@ private:
       const EsiSums s = esi_sums(ctx_.CS_BRIMVALETTA, {o_.company, e.ecode, month, month,
                                                        arrears ? SalaryKinds::Arrears : SalaryKinds::Regular, true,
                                                        o_.wage_formula, paid_days_});
+      add_left_out(left_out_, s.left_out);
+      any_left_out = any_left_out || !s.left_out.isEmpty();
+      any_found = any_found || s.found;
       if (!s.found) {
         for (const int w : kMonth)
           line.add(QString(w, u' '));
@@ -177,7 +188,7 @@ private:
       wages += s.wages;
       esi += s.esi;
     }
-    if (arrears && wages == 0)
+    if ((arrears && wages == 0) || (any_left_out && !any_found))
       return;
     line.add(cell(Value(days), kForm7Totals[0]));
     line.add(cell(Value(wages), kForm7Totals[1]));
@@ -195,6 +206,7 @@ private:
   const QString paid_days_;
   PagedText<> pages_;
   int serial_ = 1;
+  QList<LeftOut> left_out_;
 };
 
 } // namespace
@@ -203,5 +215,5 @@ QString esi_form7_path() { return install_path(QStringLiteral("REPORTS/FORM7REPO
 
 bool write_esi_form7(AppContext& ctx, const EsiForm7Options& options, const QString& path)
 {
-  return printer_text::write_text_file(path, [&](AnsiTextWriter& file) { Form7Writer(ctx, options, file).run(); });
+  return printer_text::write_return_file<Form7Writer>(ctx, options, path, QStringLiteral("ESI Form 7 register"));
 }

@@ -60,6 +60,9 @@ public:
   {
   }
 
+  // The months left out of the statement.
+  const QList<LeftOut>& left_out() const { return left_out_; }
+
   void run()
   {
     pages_.start();
@@ -150,6 +153,7 @@ private:
     last_department_ = e.department;
     const EsiSums s = esi_sums(ctx_.CS_BRIMVALETTA, {o_.company, e.ecode, o_.month, o_.month, SalaryKinds::All, false,
                                                      o_.wage_formula, paid_days_});
+    add_left_out(left_out_, s.left_out);
     if (!s.found)
       return;
     const double employer = employer_esi_share(s.wages, o_.employer_percent);
@@ -173,6 +177,7 @@ private:
   StatementTotals department_;
   QString last_department_;
   bool processed_ = false;
+  QList<LeftOut> left_out_;
 };
 
 } // namespace
@@ -187,5 +192,5 @@ QString esi_statement_path() { return install_path(QStringLiteral("REPORTS/ESIRE
 
 bool write_esi_statement(AppContext& ctx, const EsiStatementOptions& options, const QString& path)
 {
-  return printer_text::write_text_file(path, [&](AnsiTextWriter& file) { StatementWriter(ctx, options, file).run(); });
+  return printer_text::write_return_file<StatementWriter>(ctx, options, path, QStringLiteral("ESI statement"));
 }

@@ -15,6 +15,17 @@ QString reports(const QString& folder)
   return folder.isEmpty() ? install_path(QStringLiteral("REPORTS")) : folder;
 }
 
+// The request's conditions over EMPLOYEE_MASTER beyond the company: the one member asked for, the classes.
+QString chosen_members(const Form3aRequest& request, QList<Value>& params)
+{
+  QString where;
+  if (!request.only_ecode.isEmpty()) {
+    params << Value(request.only_ecode);
+    where += QStringLiteral(" AND ") + text_equals(QStringLiteral("ecode"), static_cast<int>(params.size()));
+  }
+  return where + class_conditions(request.filter, params);
+}
+
 } // namespace
 
 QString form3a_card_path(const QString& folder) { return reports(folder) + QStringLiteral("/FORM3A.TXT"); }
@@ -24,14 +35,11 @@ QList<StatutoryMember> form3a_members(db::Connection& conn, int company, const F
                                       const QString& pf_column)
 {
   QList<Value> params{Value(company), Value(request.from)};
-  QString where = QStringLiteral("company = $1 AND ecode IN (SELECT DISTINCT ecode FROM employee_salary "
-                                 "WHERE company = $1 AND COALESCE(%1, 0) > 0 AND mth >= $2)").arg(pf_column);
-  if (!request.only_ecode.isEmpty()) {
-    params << Value(request.only_ecode);
-    where += QStringLiteral(" AND ") + text_equals(QStringLiteral("ecode"), static_cast<int>(params.size()));
-  }
-  where += class_conditions(request.filter, params) + member_order_sql(request.order);
-  return statutory_member_map().select(conn, where, params);
+  const QString where = QStringLiteral("company = $1 AND ")
+                        + pf_members_sql(documented_salary_rows_sql(QStringLiteral("s")), pf_column,
+                                         QStringLiteral("s.mth >= $2"));
+  const QString chosen = chosen_members(request, params);
+  return statutory_member_map().select(conn, where + chosen + member_order_sql(request.order), params);
 }
 
 Form3aOutcome write_form3a(AppContext& ctx, const Form3aRequest& request, const QString& folder)
@@ -66,5 +74,9 @@ Form3aOutcome write_form3a(AppContext& ctx, const Form3aRequest& request, const 
   }
   if (!cards.close() || !data.close())
     return {Form3aResult::NotWritten, outcome.cards, QStringLiteral("Report not written: ") + cards.path()};
+  QList<Value> params{Value(ctx.mCOMPANY_NUMBER), Value(first), Value(last)};
+  const QString chosen = chosen_members(request, params);
+  say_left_out(ctx, pf_left_out(conn, epf->description, QStringLiteral("s.mth >= $2 AND s.mth <= $3"), chosen, params),
+               QStringLiteral("Form 3A cards"));
   return outcome;
 }

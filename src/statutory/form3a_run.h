@@ -20,7 +20,8 @@ struct Form3aRequest {
 };
 
 // The members the cards are written for: the company's employees with a provident fund deduction
-// (the column of the EPF head) in a salary month from `from` on, narrowed as asked.
+// (the column of the EPF head) in a salary row that reaches a document (payroll/documented_salary.h)
+// of a month from `from` on, narrowed as asked.
 QList<StatutoryMember> form3a_members(db::Connection& conn, int company, const Form3aRequest& request,
                                       const QString& pf_column);
 
@@ -32,7 +33,8 @@ struct Form3aOutcome {
 };
 
 // Writes both files anew (nothing is written when the dates are wrong or no EPF head is in force
-// in the work-date month). `folder` is REPORTS of the install folder unless given.
+// in the work-date month), then says whose months of the period it left out. `folder` is REPORTS of
+// the install folder unless given.
 Form3aOutcome write_form3a(AppContext& ctx, const Form3aRequest& request, const QString& folder = {});
 
 QString form3a_card_path(const QString& folder = {});

@@ -154,14 +154,16 @@ int higher_rate_members(db::Connection& conn, int company)
       .toInt());
 }
 
+// The statement's wage months, over the salary rows "s": parameters $2 and $3.
+const QString kStatementMonths = QStringLiteral("s.mth >= $2 AND s.mth <= $3");
+
 QList<StatutoryMember> members(db::Connection& conn, int company, const Form6aRequest& request,
                                const Form6aMonths& months, const QString& pf_column)
 {
   QList<Value> params{Value(company), Value(months.first), Value(months.bound)};
-  const QString where = QStringLiteral("company = $1 AND ecode IN (SELECT DISTINCT ecode FROM employee_salary "
-                                       "WHERE company = $1 AND COALESCE(%1, 0) > 0 AND mth >= $2 AND mth <= $3)")
-                          .arg(pf_column) +
-                        class_conditions(request.filter, params) + member_order_sql(request.order);
+  const QString where = QStringLiteral("company = $1 AND ")
+                        + pf_members_sql(documented_salary_rows_sql(QStringLiteral("s")), pf_column, kStatementMonths)
+                        + class_conditions(request.filter, params) + member_order_sql(request.order);
   return statutory_member_map().select(conn, where, params);
 }
 
@@ -209,5 +211,9 @@ Form6aOutcome write_form6a(AppContext& ctx, const Form6aRequest& request, const 
   w.ruling_line();
   if (!w.close())
     return {Form6aResult::NotWritten, w.members(), w.pages(), QStringLiteral("Report not written: ") + form6a_path(folder)};
+  QList<Value> params{Value(company), Value(months.first), Value(months.bound)};
+  const QString chosen = class_conditions(request.filter, params);
+  say_left_out(ctx, pf_left_out(conn, epf->description, kStatementMonths, chosen, params),
+               QStringLiteral("Form 6A statement"));
   return {Form6aResult::Written, w.members(), w.pages(), {}};
 }

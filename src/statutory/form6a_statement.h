@@ -36,7 +36,8 @@ struct Form6aOutcome {
   QString message;
 };
 
-// Writes the statement anew; nothing is written when the period is wrong or no EPF head is in
+// Writes the statement anew of the rows that reach a document (payroll/documented_salary.h), then
+// says whose months it left out; nothing is written when the period is wrong or no EPF head is in
 // force in the work-date month.
 Form6aOutcome write_form6a(AppContext& ctx, const Form6aRequest& request, const QString& folder = {});
 QString form6a_path(const QString& folder = {});

@@ -90,22 +90,43 @@ const db::RecordMap<PayeLine>& paye_line_map()
   return map;
 }
 
+namespace {
+
+// The return's employees (those with a tax number) of the companies in the month, joined to their
+// salary rows `rows` (a FROM item under "S"), whose parameters it appends.
+QString paye_rows_sql(const QString& rows, const QList<int>& companies, const QDate& month, QList<Value>& params)
+{
+  const ReturnMonth m = ReturnMonth::of(month);
+  params << Value(m.first) << Value(m.next);
+  return QStringLiteral("FROM employee_master P JOIN %1 ON P.company = S.company AND P.ecode = S.ecode "
+                        "WHERE P.company IN %2 AND COALESCE(P.tpin, '') <> '' AND S.mth >= $1 AND S.mth < $2")
+    .arg(rows, company_list(companies, params));
+}
+
+} // namespace
+
 QList<PayeLine> paye_lines(db::Connection& conn, const QList<int>& companies, const QDate& month,
                            const StatutoryHead& tax_head)
 {
-  const ReturnMonth m = ReturnMonth::of(month);
-  QList<Value> params{Value(m.first), Value(m.next)};
+  QList<Value> params;
+  const QString rows = QStringLiteral("(SELECT company, ecode, mth, (%1) AS gross, (%2) AS tax FROM %3) S")
+                         .arg(tax_head.calcmethod, tax_head.calcval, documented_salary_rows_sql(QStringLiteral("r")));
   const db::Result r = conn.exec(
     QStringLiteral("SELECT P.tpin, P.fname || CASE WHEN COALESCE(P.mname, '') <> '' THEN ' ' || P.mname ELSE '' END "
                    "|| ' ' || COALESCE(P.lname, '') AS name, "
                    "CASE WHEN COALESCE(P.casual, 0) = 1 THEN 'Temporary' ELSE 'Permanent' END AS employee_type, "
-                   "SUM(S.gross) AS gross, SUM(S.tax) AS tax FROM employee_master P JOIN (SELECT company, ecode, mth, (%1) AS gross, "
-                   "(%2) AS tax FROM employee_salary) S ON P.company = S.company AND P.ecode = S.ecode "
-                   "WHERE P.company IN %3 AND COALESCE(P.tpin, '') <> '' AND S.mth >= $1 AND S.mth < $2 "
-                   "GROUP BY P.tpin, P.fname, P.mname, P.lname, P.casual ORDER BY P.tpin, name")
-      .arg(tax_head.calcmethod, tax_head.calcval, company_list(companies, params)),
+                   "SUM(S.gross) AS gross, SUM(S.tax) AS tax ")
+      + paye_rows_sql(rows, companies, month, params)
+      + QStringLiteral(" GROUP BY P.tpin, P.fname, P.mname, P.lname, P.casual ORDER BY P.tpin, name"),
     params);
   return paye_line_map().read(r);
+}
+
+QList<LeftOut> paye_left_out(db::Connection& conn, const QList<int>& companies, const QDate& month)
+{
+  QList<Value> params;
+  const QString from_where = paye_rows_sql(left_out_salary_rows_sql(QStringLiteral("S")), companies, month, params);
+  return left_out_of(conn, QStringLiteral("S"), from_where, params);
 }
 
 std::optional<StatutoryHead> paye_tax_head(db::Connection& conn, int company, const QDate& month)
@@ -162,5 +183,6 @@ PayeOutcome write_paye_workbook(AppContext& ctx, const QString& registration, co
   if (!fill_workbook(source, target, cells, &error))
     return {false, target, error};
   open_document(ctx, target);
+  say_left_out(ctx, paye_left_out(conn, companies, month), QStringLiteral("PAYE return"));
   return {true, target, {}};
 }

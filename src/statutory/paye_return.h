@@ -1,5 +1,6 @@
 #pragma once
 
+#include "payroll/documented_salary.h"
 #include "statutory/statutory_rows.h"
 
 #include <QDate>
@@ -43,8 +44,12 @@ struct PayeLine {
 };
 // A line of the return, by the names the summing query gives its columns.
 const db::RecordMap<PayeLine>& paye_line_map();
+// The lines of the companies' month, of the salary rows that reach a document
+// (payroll/documented_salary.h).
 QList<PayeLine> paye_lines(db::Connection& conn, const QList<int>& companies, const QDate& month,
                            const StatutoryHead& tax_head);
+// The months of the return's employees that it leaves out.
+QList<LeftOut> paye_left_out(db::Connection& conn, const QList<int>& companies, const QDate& month);
 
 // The tax head ('TDS', 'T_D_S' or 'PAYEE') in force in the month.
 std::optional<StatutoryHead> paye_tax_head(db::Connection& conn, int company, const QDate& month);

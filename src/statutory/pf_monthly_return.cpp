@@ -10,6 +10,8 @@
 #include "common/value_format.h"
 #include "db/catalog.h"
 #include "db/record_map.h"
+#include "payroll/documented_salary.h"
+#include "payroll/salary_columns.h"
 #include "statutory/pf_rules.h"
 #include "statutory/statutory_period.h"
 
@@ -35,26 +37,33 @@ const db::RecordMap<PfReturnRow>& pf_return_row_map()
 
 namespace {
 
-// The rows of the month joined to their members. The head's formula is evaluated over the salary
-// rows alone, as the engine evaluates it, so that it runs as it stands.
+// The return's members in service in the month joined to their salary rows of it, `rows` a FROM
+// item under "S"; the parameters are appended.
+QString member_rows_sql(AppContext& ctx, const QDate& month, const ClassFilter& filter, const QString& rows,
+                        QList<Value>& params)
+{
+  const ReturnMonth m = ReturnMonth::of(month);
+  params << Value(ctx.mCOMPANY_NUMBER) << Value(m.first) << Value(m.last);
+  return QStringLiteral(" FROM employee_master P JOIN %1 ON P.company = S.company AND P.ecode = S.ecode AND S.mth = $2 "
+                        "WHERE P.company = $1 AND COALESCE(P.pfno, '') <> '' AND %2")
+           .arg(rows, in_service_sql(QStringLiteral("P"), 2, 3))
+         + class_conditions(filter, params, QStringLiteral("P."));
+}
+
+// The rows of the month that reach a document joined to their members. The head's formula is
+// evaluated over the salary rows alone, as the engine evaluates it, so that it runs as it stands.
 db::Result member_rows(AppContext& ctx, const QDate& month, const ClassFilter& filter, const StatutoryHead& head,
                        bool napsa)
 {
   db::Connection& conn = ctx.CS_BRIMVALETTA;
-  const ReturnMonth m = ReturnMonth::of(month);
-  const QString lop =
-    db::catalog::has_column(conn, QStringLiteral("employee_salary"), QStringLiteral("lop")) ? QStringLiteral("lop")
-                                                                                             : QStringLiteral("0");
-  QList<Value> params{Value(ctx.mCOMPANY_NUMBER), Value(m.first), Value(m.last)};
-  const QString rows =
-    QStringLiteral("(SELECT company, ecode, mth, pfpcnt, pfceling, pf_emplr_pcnt, %1 AS lop, (%2) AS wages, "
-                   "%3 AS deduction FROM employee_salary)")
-      .arg(lop, head.calcval, head.description);
-  const QString common =
-    QStringLiteral(" FROM employee_master P JOIN %1 S ON P.company = S.company AND P.ecode = S.ecode AND S.mth = $2 "
-                   "WHERE P.company = $1 AND COALESCE(P.pfno, '') <> '' AND %2")
-      .arg(rows, in_service_sql(QStringLiteral("P"), 2, 3)) +
-    class_conditions(filter, params, QStringLiteral("P."));
+  const QString lop = db::catalog::has_column(conn, kSalaryTable, QStringLiteral("lop")) ? QStringLiteral("lop")
+                                                                                         : QStringLiteral("0");
+  QList<Value> params;
+  const QString rows = QStringLiteral(
+                         "(SELECT company, ecode, mth, pfpcnt, pfceling, pf_emplr_pcnt, %1 AS lop, (%2) AS wages, "
+                         "%3 AS deduction FROM %4) S")
+                         .arg(lop, head.calcval, head.description, documented_salary_rows_sql(QStringLiteral("r")));
+  const QString common = member_rows_sql(ctx, month, filter, rows, params);
   const QString sql =
     napsa ? QStringLiteral("SELECT EXTRACT(year FROM S.mth)::integer AS year, EXTRACT(month FROM S.mth)::integer AS month, "
                            "P.otherid, P.pfno, P.lname, P.fname, P.edob, SUM(S.wages) AS gross, "
@@ -144,6 +153,10 @@ PfReturnOutcome write_pf_return(AppContext& ctx, const QDate& month, const Class
     return {PfReturnResult::NoHead, 0,
             (napsa ? QStringLiteral("NAPSA") : QStringLiteral("PF")) + QStringLiteral(" Salary Head not Defined for the Month")};
   const QList<PfReturnRow> rows = pf_return_row_map().read(member_rows(ctx, month, filter, *head, napsa));
+  QList<Value> params;
+  const QString left_out = member_rows_sql(ctx, month, filter, left_out_salary_rows_sql(QStringLiteral("S")), params);
+  say_left_out(ctx, left_out_of(ctx.CS_BRIMVALETTA, QStringLiteral("S"), left_out, params),
+               napsa ? QStringLiteral("NAPSA return") : QStringLiteral("PF return"));
   if (rows.isEmpty())
     return {PfReturnResult::NoMembers, 0,
             QStringLiteral("No Members found for the month of ") + english_date(month, QStringLiteral("MMM-yyyy"))};

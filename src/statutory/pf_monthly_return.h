@@ -45,8 +45,9 @@ struct PfReturnOutcome {
   QString message; // what the window shows when nothing was written
 };
 
-// Writes the return of `month`, with the PF head in force in the work-date month. With no member
-// in the month no file is written and the user is told.
+// Writes the return of `month` of the salary rows that reach a document (payroll/documented_salary.h),
+// with the PF head in force in the work-date month, and says whose months it left out. With no
+// member in the month no file is written and the user is told.
 PfReturnOutcome write_pf_return(AppContext& ctx, const QDate& month, const ClassFilter& filter);
 
 // Writes the return and exports it as a workbook; the outcome says what was done.

@@ -6,6 +6,7 @@
 #include "common/settings_files.h"
 #include "db/record_fields.h"
 #include "employees/qualifications_and_family.h"
+#include "payroll/documented_salary.h"
 #include "statutory/statutory_period.h"
 #include "statutory/statutory_rows.h"
 
@@ -70,19 +71,37 @@ QString portal_sum_text(const std::optional<double>& sum)
   return sum ? number_text(*sum) : QString();
 }
 
+// The salary rows of the month's wages: the company's ($1) with a provident fund rate, of the month
+// ($2), of any salary type; over the rows `alias` ("alias." before each column, empty for none).
+QString wage_rows(const QString& alias)
+{
+  return QStringLiteral("%1company = $1 AND COALESCE(%1pfpcnt, 0) > 0 AND %1mth = $2").arg(alias);
+}
+
+// The members' months the wage file leaves out.
+QList<LeftOut> wage_data_left_out(AppContext& ctx, const ReturnMonth& month)
+{
+  return left_out_of(ctx.CS_BRIMVALETTA, QStringLiteral("s"),
+                     QStringLiteral("FROM %1 JOIN employee_master m ON m.company = s.company AND m.ecode = s.ecode "
+                                    "WHERE %2")
+                       .arg(left_out_salary_rows_sql(QStringLiteral("s")), wage_rows(QStringLiteral("s."))),
+                     {Value(ctx.mCOMPANY_NUMBER), Value(month.first)});
+}
+
 QList<QStringList> wage_data(AppContext& ctx, const ReturnMonth& month)
 {
   const std::optional<StatutoryHead> epf =
     statutory_head(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, month.first, {QStringLiteral("EPF")});
   if (!epf || epf->calcval.trimmed().isEmpty())
     return {};
-  // Each salary row of the month with a provident fund rate, of any salary type, with its
-  // member's record of the same company.
+  // Each salary row of the month that reaches a document with a provident fund rate, of any
+  // salary type, with its member's record of the same company. The formula is evaluated over the
+  // salary rows alone, as the engine evaluates it.
   const db::Result r = ctx.CS_BRIMVALETTA.exec(
     QStringLiteral("SELECT m.pfno, s.wages, s.epf, m.edol FROM (SELECT rowpos, company, ecode, (%1) AS wages, "
-                   "%2 AS epf FROM employee_salary WHERE company = $1 AND COALESCE(pfpcnt, 0) > 0 AND mth = $2) s "
+                   "%2 AS epf FROM %3 WHERE %4) s "
                    "JOIN employee_master m ON m.company = s.company AND m.ecode = s.ecode ORDER BY s.ecode, s.rowpos")
-      .arg(epf->calcval, epf->description),
+      .arg(epf->calcval, epf->description, documented_salary_rows_sql(QStringLiteral("r")), wage_rows(QString())),
     {Value(ctx.mCOMPANY_NUMBER), Value(month.first)});
   QList<QStringList> records;
   for (int row = 0; row < r.rows(); ++row) {
@@ -263,7 +282,11 @@ PortalOutcome write_portal_file(AppContext& ctx, PortalFile file)
     w.write_line(r.join(kSeparator));
   if (!w.close())
     return {false, 0, QStringLiteral("File not written: ") + path};
-  return {true, static_cast<int>(records.size()), kind.message + QChar(13) + QStringLiteral("Refer file ") + path};
+  QString message = kind.message + QChar(13) + QStringLiteral("Refer file ") + path;
+  if (file == PortalFile::MonthlyWageData)
+    if (const QList<LeftOut> left_out = wage_data_left_out(ctx, ReturnMonth::of(ctx.DTP_WRKDT)); !left_out.isEmpty())
+      message += QStringLiteral("\r\r") + not_computed_message(left_out, QStringLiteral("wage file"));
+  return {true, static_cast<int>(records.size()), message};
 }
 
 QString leaving_reason_code(const QString& reason)

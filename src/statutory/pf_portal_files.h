@@ -36,7 +36,9 @@ struct PortalOutcome {
   QString message; // the kind's message and where the file is, or why nothing was written
 };
 
-// Writes the kind's file anew (an empty file when there is no record) and says where it is.
+// Writes the kind's file anew (an empty file when there is no record) and says where it is. The
+// wage file reads the salary rows that reach a document (payroll/documented_salary.h), and says
+// besides whose months it left out.
 PortalOutcome write_portal_file(AppContext& ctx, PortalFile file);
 
 // The one-letter code of a leaving reason: the letter after its first "(", else its first letter;

@@ -2,6 +2,7 @@
 
 #include "db/db_connection.h"
 #include "db/record_map.h"
+#include "payroll/documented_salary.h"
 
 #include <QDate>
 #include <QList>
@@ -46,11 +47,22 @@ const db::RecordMap<PfGroup>& pf_group_map();
 // row; the annual statement every row with a deduction.
 enum class PfRows { CardRows, ContributingRows };
 
-// The member's groups of the wage months from `first` to `last` (first days), in month order,
-// regular rows before arrears. `pf_column` is the deduction head's column, `wage_expression` its
-// formula.
+// The member's groups of the wage months from `first` to `last` (first days), of the rows that reach
+// a document, in month order, regular rows before arrears. `pf_column` is the deduction head's column,
+// `wage_expression` its formula.
 QList<PfGroup> pf_groups(db::Connection& conn, int company, const QString& ecode, const QString& pf_column,
                          const QString& wage_expression, const QDate& first, const QDate& last, PfRows rows);
+
+// The condition (over EMPLOYEE_MASTER, the company parameter $1) that the employee has a provident
+// fund deduction (the head's column `pf_column`) in a salary row of `rows` (a FROM item under "s",
+// payroll/documented_salary.h) of the months `months` (a condition over "s").
+QString pf_members_sql(const QString& rows, const QString& pf_column, const QString& months);
+
+// The months a provident fund document leaves out: the rows left out with a deduction in
+// `pf_column` of the months `months` (a condition over "s") of the employees that `members` (further
+// conditions over EMPLOYEE_MASTER, beginning with " AND ") narrows the company's ($1) to.
+QList<LeftOut> pf_left_out(db::Connection& conn, const QString& pf_column, const QString& months,
+                           const QString& members, const QList<Value>& params);
 
 // A share of the employer (or the pension fund) of a group's deduction: ROUND_OFF of the deduction
 // times the rate over the member's rate. A group without a member's rate has no share.

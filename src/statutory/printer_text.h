@@ -2,6 +2,7 @@
 
 #include "common/ansi_text.h"
 #include "common/value_format.h"
+#include "payroll/documented_salary.h"
 
 #include <QString>
 
@@ -36,6 +37,23 @@ bool write_text_file(const QString& path, Write&& write)
     return false;
   write(file);
   return file.close();
+}
+
+// Writes a return's file anew with a `Writer` made of the context, the options and the file, which
+// writes by run() and tells the months of the rows it left out by left_out(); then says whose months
+// `document` left out (payroll/documented_salary.h). False when the file cannot be written.
+template <typename Writer, typename Options>
+bool write_return_file(AppContext& ctx, const Options& options, const QString& path, const QString& document)
+{
+  QList<LeftOut> left_out;
+  const bool written = write_text_file(path, [&](AnsiTextWriter& file) {
+    Writer writer(ctx, options, file);
+    writer.run();
+    left_out = writer.left_out();
+  });
+  if (written)
+    say_left_out(ctx, left_out, document);
+  return written;
 }
 
 } // namespace printer_text

@@ -12,10 +12,29 @@ TEST(DayRecordRules, TimesTakeTheFixedForm)
     const char* typed;
     std::optional<QString> stored;
   } cases[] = {
-    {"9:5", QStringLiteral("09:05")}, {"09:05", QStringLiteral("09:05")}, {"0905", QStringLiteral("09:05")},
-    {"23:59", QStringLiteral("23:59")}, {"24:00", std::nullopt},       {"12:60", std::nullopt},
-    {"", QStringLiteral("__:__")},     {"__:__", QStringLiteral("__:__")}, {"noon", std::nullopt},
-    {"7_:05", QStringLiteral("07:05")}, {"9_:5_", QStringLiteral("09:05")}, {"-1:00", std::nullopt},
+    {"9:5", QStringLiteral("09:05")},
+    {"09:05", QStringLiteral("09:05")},
+    {"0905", QStringLiteral("09:05")},
+    {"23:59", QStringLiteral("23:59")},
+    {"24:00", std::nullopt},
+    {"12:60", std::nullopt},
+    {"", QStringLiteral("__:__")},
+    {"__:__", QStringLiteral("__:__")},
+    {"noon", std::nullopt},
+    {"7_:05", QStringLiteral("07:05")},
+    {"9_:5_", QStringLiteral("09:05")},
+    {"-1:00", std::nullopt},
+    // A place of the time field left unfilled counts for nothing, in the hours as in the minutes.
+    {"9_:__", QStringLiteral("09:00")},
+    {"09:__", QStringLiteral("09:00")},
+    {"__:30", QStringLiteral("00:30")},
+    {"_9:3_", QStringLiteral("09:03")},
+    {"23:__", QStringLiteral("23:00")},
+    {"__:59", QStringLiteral("00:59")},
+    {"24:__", std::nullopt},
+    {"__:60", std::nullopt},
+    {"99:99", std::nullopt},
+    {":", std::nullopt},
   };
   for (const Case& k : cases)
     EXPECT_EQ(normal_time(QString::fromLatin1(k.typed)), k.stored) << k.typed;

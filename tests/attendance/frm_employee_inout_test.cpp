@@ -53,6 +53,49 @@ TEST_F(QuickAttendanceWindow, BooksTheArrivalOfToday)
   EXPECT_TRUE(c.ui->prompts.isEmpty()) << c.ui->texts().join(u'|').toStdString();
 }
 
+// A place of the time left unfilled counts for nothing: the hours alone, or the minutes alone,
+// are a time; hours of 24 or more and minutes of 60 or more are not.
+TEST_F(QuickAttendanceWindow, ATimeWithUnfilledPlacesIsTakenAndOneOutOfTheDayRefused)
+{
+  auto* w = open<FRM_EMPLOYEE_INOUT>(QStringLiteral("MENU_EMPLOYEE_INOUT"));
+  ASSERT_NE(w, nullptr);
+  type(w->TXT_ECODE, QStringLiteral("E2"));
+  press_enter();
+  QLineEdit* in = w->MTXT_INTIME;
+  ASSERT_EQ(focused(), in);
+  const struct {
+    const char* typed; // ">" moves one place on
+    const char* shown;
+    const char* kept; // empty: refused, the focus kept
+  } cases[] = {
+    {"9", "9_:__", "09:00"},  {"09", "09:__", "09:00"}, {">>30", "__:30", "00:30"}, {"7>5", "7_:5_", "07:05"},
+    {"23", "23:__", "23:00"}, {"24", "24:__", ""},      {">>60", "__:60", ""},      {"2400", "24:00", ""},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.typed);
+    c.ui->prompts.clear();
+    in->setText(QStringLiteral("__:__"));
+    in->setFocus(Qt::OtherFocusReason);
+    in->setCursorPosition(0);
+    settle();
+    for (const char* key = k.typed; *key; ++key)
+      if (*key == '>')
+        QTest::keyClick(in, Qt::Key_Right);
+      else
+        QTest::keyClicks(in, QString(QLatin1Char(*key)));
+    ASSERT_EQ(in->displayText(), QString::fromLatin1(k.shown));
+    press_enter();
+    if (*k.kept) {
+      EXPECT_EQ(in->displayText(), QString::fromLatin1(k.kept));
+      EXPECT_EQ(c.ui->texts(), QStringList());
+      EXPECT_EQ(focused(), w->MTXT_OUTTIME);
+    } else {
+      EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Invalid Time")});
+      EXPECT_EQ(focused(), in);
+    }
+  }
+}
+
 TEST_F(QuickAttendanceWindow, ABookingWithNeitherTimeIsRefused)
 {
   auto* w = open<FRM_EMPLOYEE_INOUT>(QStringLiteral("MENU_EMPLOYEE_INOUT"));

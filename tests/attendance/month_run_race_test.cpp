@@ -34,7 +34,7 @@ protected:
   }
 };
 
-// What comes after the run reaches the month when it is computed again with recalculation.
+// What comes after the run marks the month for computing, and reaches it when it is computed again.
 TEST_F(DaysAndOpeningsRace, ADayMarkedOrAnOpeningEnteredIsReadOrWaitsForTheMonth)
 {
   const auto given = [this](const QString& code) { worker(code); };
@@ -45,13 +45,13 @@ TEST_F(DaysAndOpeningsRace, ADayMarkedOrAnOpeningEnteredIsReadOrWaitsForTheMonth
         save_day(ctx.CS_BRIMVALETTA, DayRecord{1, code, QDate(2024, 4, 10), QStringLiteral("LOP")},
                  AuditStamp{QDateTime::currentDateTime(), "T", "T", "1"});
       },
-      "1/29000/0/1", "0/30000/0/1", "1/29000/0/1"},
+      "1/29000/0/1", "0/30000/0/0", "1/29000/0/1"},
      {"an opening of 12 days of earned leave", given,
       [](AppContext& ctx, const QString& code) {
         update_openings(ctx.CS_BRIMVALETTA, 1, code, statutory_types(ctx.CS_BRIMVALETTA, 1, kApril), QDate(2024, 3, 1),
                         {{QStringLiteral("EL"), 12}});
       },
-      "0/30000/1200/1", "0/30000/0/1", "0/30000/1200/1"}},
+      "0/30000/1200/1", "0/30000/0/0", "0/30000/1200/1"}},
     // The loss of pay, the basic paid, the leave pay and the computed mark.
     [this](const QString& code) {
       return QStringList{cell(code, "lop"), cell(code, "basic"), cell(code, "leavepay"), cell(code, "calculated")}.join(

@@ -57,6 +57,18 @@ INSTANTIATE_TEST_SUITE_P(
     TypingCase{"letters in a day are passed over", kDayMonthYear, 0, "x", kShown, 0},
     TypingCase{"month and year", QList<P>{P::Month, P::Year}, 0, "Nov2026", QDate(2026, 11, 15), 1},
     TypingCase{"month and year in digits", QList<P>{P::Month, P::Year}, 0, "112026", QDate(2026, 11, 15), 1},
-    TypingCase{"year first", QList<P>{P::Year, P::Month, P::Day}, 0, "2026-11-01", QDate(2026, 11, 1), 2}));
+    TypingCase{"year first", QList<P>{P::Year, P::Month, P::Day}, 0, "2026-11-01", QDate(2026, 11, 1), 2},
+    // Typing started at a later part (a click on it) that holds a whole date is that date.
+    TypingCase{"from the month, digits only", kDayMonthYear, 1, "01112026", QDate(2026, 11, 1), 2},
+    TypingCase{"from the month, by its name", kDayMonthYear, 1, "01Nov2026", QDate(2026, 11, 1), 2},
+    TypingCase{"from the month, separators", kDayMonthYear, 1, "01-Nov-2026", QDate(2026, 11, 1), 2},
+    TypingCase{"from the month, slashes", kDayMonthYear, 1, "1/11/2026", QDate(2026, 11, 1), 2},
+    TypingCase{"from the year, digits only", kDayMonthYear, 2, "01112026", QDate(2026, 11, 1), 2},
+    TypingCase{"from the year, by the month's name", kDayMonthYear, 2, "01Nov2026", QDate(2026, 11, 1), 2},
+    TypingCase{"from the year, slashes", kDayMonthYear, 2, "1/11/2026", QDate(2026, 11, 1), 2},
+    TypingCase{"from the month of a year first", QList<P>{P::Year, P::Month, P::Day}, 1, "2026-11-01",
+               QDate(2026, 11, 1), 2},
+    TypingCase{"a month and its year from the month", kDayMonthYear, 1, "Nov2026", QDate(2026, 11, 15), 2},
+    TypingCase{"a year typed alone", kDayMonthYear, 2, "2026", QDate(2026, 3, 15), 2}));
 
 } // namespace

@@ -114,6 +114,30 @@ TEST(FormatColumn, CellsOfExactWidth)
   }
 }
 
+// A text is formatted as a number only when it is written as the number would be written: a code
+// (a leading zero, an exponent letter, a sign a number does not print, more digits than a number
+// keeps) is a text, and stays as it was typed.
+TEST(FormatColumn, ACodeStaysAsTyped)
+{
+  TestContext t;
+  t.ctx.APP_NAME = QStringLiteral("PAYROLL");
+  const ColumnCase cases[] = {
+    {"a code with an exponent letter", Value("04E002"), 15, {}, "04E002         ", 15},
+    {"a code of digits and a letter after them", Value("12E3"), 6, {}, "12E3  ", 6},
+    {"a leading zero", Value("0417"), 6, {}, "0417  ", 6},
+    {"a plus sign", Value("+919876543210"), 14, {}, "+919876543210 ", 14},
+    {"more digits than a number keeps", Value("1234567890123456789"), 20, {}, "1234567890123456789 ", 20},
+    {"a whole number", Value("400"), 6, {}, "   400", 6},
+    {"a fraction", Value("0.5"), 6, {2}, "  0.50", 6},
+    {"a negative number", Value("-3"), 4, {}, "  -3", 4},
+    {"twelve digits", Value("100200300401"), 15, {}, "   100200300401", 15},
+  };
+  for (const ColumnCase& c : cases) {
+    int width = c.width;
+    EXPECT_EQ(FORMAT_COLUMN(t.ctx, c.value, width, c.options), QString::fromLatin1(c.expected)) << c.label;
+  }
+}
+
 TEST(FormatColumn, DateRaisesTheCallersWidth)
 {
   TestContext t;

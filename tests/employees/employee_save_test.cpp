@@ -100,6 +100,21 @@ TEST_F(SavingEmployees, ANewEmployeeGetsTheNextCodeItsAccountsAndEveryColumn)
   EXPECT_EQ(one(QStringLiteral("SELECT bankname FROM employee_master")), QStringLiteral("SBI"));
 }
 
+// Telephone numbers are saved as typed: a landline keeps its trunk 0, a mobile number its plus sign.
+TEST_F(SavingEmployees, TelephoneNumbersAreKeptAsTyped)
+{
+  EmployeeEntry e = entry(QStringLiteral("Anil"), QStringLiteral("Rao"));
+  e.record.pphone = QStringLiteral("020123456");
+  e.record.cphone = QStringLiteral("0471-2345678");
+  e.record.emergencytel = QStringLiteral("+919876543210");
+  ASSERT_TRUE(SAVE_EMPLOYEE(conn(), e, adding(), kStamp).saved());
+  EXPECT_EQ(one(QStringLiteral("SELECT pphone || ' ' || cphone || ' ' || emergencytel FROM employee_master")),
+            QStringLiteral("020123456 0471-2345678 +919876543210"));
+  const std::optional<Employee> saved = load_employee(conn(), 1, QStringLiteral("QEL1"));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->pphone, QStringLiteral("020123456"));
+}
+
 // An employee of 2020 with computed months from March to June 2024, June paid: a changed joining or
 // leaving date marks the unpaid months whose days in service it changes for computing again, from
 // the month of the earlier date to the later one (an open leaving date being the far end).
@@ -123,14 +138,14 @@ TEST_F(SavingEmployees, AChangedJoiningOrLeavingDateMarksTheMonthsItChanges)
   SaveOptions editing = adding();
   editing.adding = false;
   for (const auto& k : cases) {
+    conn().exec(QStringLiteral("UPDATE employee_master SET edoj = $1, edol = $2"),
+                {Value(long_ago), k.left_before ? Value(*k.left_before) : Value()});
     conn().exec(QStringLiteral("DELETE FROM employee_salary"));
     conn().exec(QStringLiteral(
                   "INSERT INTO employee_salary (company, ecode, mth, salarytype, calculated, spaid) VALUES "
                   "(1, $1, '20240301', 'A', 1, NULL), (1, $1, '20240401', 'A', 1, NULL), (1, $1, '20240501', 'A', 1, NULL), "
                   "(1, $1, '20240601', 'A', 1, '20240705')"),
                 {Value(added.code)});
-    conn().exec(QStringLiteral("UPDATE employee_master SET edoj = $1, edol = $2"),
-                {Value(long_ago), k.left_before ? Value(*k.left_before) : Value()});
     EmployeeEntry edit;
     edit.record = *load_employee(conn(), 1, added.code);
     edit.record.fname = QStringLiteral("Anil Kumar");

@@ -93,7 +93,7 @@ void EmployeeWindowTest::enter_every_field(FRM_EMPLOYEE_MASTER* w)
   fill_at("CMB_STATE_1");
   fill_at("TXT_Pin_0", QStringLiteral("411001"));
   fill_at("TXT_Pin_1");
-  fill_at("TXT_Telephone_0", QStringLiteral("2025550101"));
+  fill_at("TXT_Telephone_0", QStringLiteral("020123456")); // a landline, its trunk 0 kept
   fill_at("TXT_Telephone_1");
   fill_at("CMB_LOGIN_ID", QStringLiteral("CLERK1"));
   fill_at("TXT_ID_0", QStringLiteral("1234 5678 9012"));

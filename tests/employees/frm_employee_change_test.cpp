@@ -56,6 +56,20 @@ protected:
     w->TXT[0]->setText(basic);
     click(w->BTN_Update);
   }
+  // QEL1's revision from `from`, at the posting the company has, saved as the window saves it.
+  void revised_from(const QDate& from, const QMap<QString, std::optional<double>>& amounts)
+  {
+    SalaryRevision r;
+    r.company = 1;
+    r.ecode = QStringLiteral("QEL1");
+    r.chgdate = from;
+    r.elocation = QStringLiteral("PUNE");
+    r.egrade = QStringLiteral("G1");
+    r.edepartment = QStringLiteral("ACCOUNTS");
+    r.edesignation = QStringLiteral("CLERK");
+    r.amounts = amounts;
+    ASSERT_TRUE(add_revision(conn(), r, AuditStamp{QDateTime::currentDateTime(), "T", "T", "1"}).ok);
+  }
   QStringList totals(FRM_EMPLOYEE_CHANGE* w, int index)
   {
     QStringList t;
@@ -66,7 +80,7 @@ protected:
   }
 };
 
-TEST_F(SalaryRevisionWindow, GivesARevisionTypedAsAUserWouldAndMarksTheMonthForRecalculation)
+TEST_F(SalaryRevisionWindow, GivesARevisionTypedAsAUserWouldAndSaysTheMonthIsMarkedForRecalculation)
 {
   conn().exec(QStringLiteral("INSERT INTO employee_salary (company, ecode, mth, salarytype, calculated) "
                              "VALUES (1, 'QEL1', '20250301', 'A', 1)"));
@@ -99,11 +113,11 @@ TEST_F(SalaryRevisionWindow, GivesARevisionTypedAsAUserWouldAndMarksTheMonthForR
   EXPECT_EQ(totals(w, 0), (QStringList{"20000", "8000", "2400", "30400", "1600", "0", "32000"}));
   EXPECT_EQ(totals(w, 1), (QStringList{"240000", "96000", "28800", "364800", "19200", "0", "384000"}));
   screenshot(QStringLiteral("frm_employee_change_adding"));
-  c.ui->answer(msgbox::Yes);
   click(w->BTN_Update);
   EXPECT_EQ(c.ui->texts().last(),
-            QStringLiteral("Salary already processed for \rMar-2025\rPlease take corrective measures\r\rMark all for "
-                           "Recalculation ?"));
+            QStringLiteral(
+              "Salary already processed for \rMar-2025\rMarked for Recalculation: the Salary Slip run computes "
+              "these months again"));
   EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT chgdate, wet, elocation, egrade, elevel, edepartment, edesignation, "
                                            "ecategory, remarks, basic, hra, conv, pf, euser FROM employee_change")),
             (Rows{{"2025-03-01", "2078-12-31", "PUNE", "G2", "L1", "ACCOUNTS", "CLERK", "STAFF", "joining salary",
@@ -191,41 +205,33 @@ TEST_F(SalaryRevisionWindow, ABackDatedRevisionNamesThePaidMonthsAndMarksOnlyThe
   EXPECT_EQ(c.ui->prompts[0].style, msgbox::Information);
   c.ui->prompts.clear();
 
-  // Over paid months and an unpaid one: both named; only the unpaid month is marked.
+  // Over paid months and an unpaid one computed: both named; only the unpaid month is marked.
   conn().exec(QStringLiteral("INSERT INTO employee_salary (company, ecode, mth, salarytype, calculated) "
                              "VALUES (1, 'QEL1', '20250301', 'A', 1)"));
   w->DBG_DETAIL->select_row(0);
   click(w->BTN_Edit);
-  c.ui->answer(msgbox::Yes);
   w->TXT[0]->setText(QStringLiteral("16000"));
   click(w->BTN_Update);
   ASSERT_EQ(c.ui->prompts.size(), 1);
   EXPECT_EQ(c.ui->prompts[0].text,
             QStringLiteral("Salary already paid for \rJan-2025\rFeb-2025\rThe difference for these months is paid "
-                           "through Arrear Payable\r\rSalary already processed for \rMar-2025\rPlease take corrective "
-                           "measures\r\rMark all for Recalculation ?"));
+                           "through Arrear Payable\r\rSalary already processed for \rMar-2025\rMarked for "
+                           "Recalculation: the Salary Slip run computes these months again"));
+  EXPECT_EQ(c.ui->prompts[0].style, msgbox::Information);
   EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT mth, calculated FROM employee_salary ORDER BY mth")),
             (Rows{{"2025-01-01", "1"}, {"2025-02-01", "1"}, {"2025-03-01", "0"}}));
 }
 
-// The revision from 1 February is moved to start on 16 March: February and the first half of
-// March are no longer paid at it, April is. Every month whose pay the change reaches is offered for
-// recalculation, the month it left and the month it now starts in with the rest, and marked.
-TEST_F(SalaryRevisionWindow, ARevisionMovedOffersTheMonthsItLeftAndTheMonthItStartsIn)
+// The revision from 1 February is moved to start on 16 March, its other heads, empty before, saved
+// as 0: February and the first half of March are no longer paid at it, and the months it pays are
+// paid by other figures. Every month whose pay the change reaches is marked and named, the month it
+// left and the month it now starts in with the rest.
+TEST_F(SalaryRevisionWindow, ARevisionMovedMarksAndNamesTheMonthsItLeftAndTheMonthItStartsIn)
 {
+  revised_from(QDate(2025, 2, 1), {{QStringLiteral("basic"), 20000}});
   conn().exec(QStringLiteral("INSERT INTO employee_salary (company, ecode, mth, salarytype, calculated) VALUES "
                              "(1, 'QEL1', '20250101', 'A', 1), (1, 'QEL1', '20250201', 'A', 1), "
                              "(1, 'QEL1', '20250301', 'A', 1), (1, 'QEL1', '20250401', 'A', 1)"));
-  SalaryRevision first;
-  first.company = 1;
-  first.ecode = QStringLiteral("QEL1");
-  first.chgdate = QDate(2025, 2, 1);
-  first.elocation = QStringLiteral("PUNE");
-  first.egrade = QStringLiteral("G1");
-  first.edepartment = QStringLiteral("ACCOUNTS");
-  first.edesignation = QStringLiteral("CLERK");
-  first.amounts.insert(QStringLiteral("basic"), 20000);
-  ASSERT_TRUE(add_revision(conn(), first, AuditStamp{QDateTime::currentDateTime(), "T", "T", "1"}).ok);
   FRM_EMPLOYEE_CHANGE* w = open_revisions();
   ASSERT_NE(w, nullptr);
   type(w->txt_Ecode, QStringLiteral("QEL1"));
@@ -233,11 +239,10 @@ TEST_F(SalaryRevisionWindow, ARevisionMovedOffersTheMonthsItLeftAndTheMonthItSta
   w->DBG_DETAIL->select_row(0);
   click(w->BTN_Edit);
   w->dtp_CHGDATE->setDate(QDate(2025, 3, 16));
-  c.ui->answer(msgbox::Yes);
   click(w->BTN_Update);
   EXPECT_EQ(c.ui->texts(),
             QStringList{QStringLiteral("Salary already processed for \rFeb-2025\rMar-2025\rApr-2025\r"
-                                       "Please take corrective measures\r\rMark all for Recalculation ?")});
+                                       "Marked for Recalculation: the Salary Slip run computes these months again")});
   EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT mth, calculated FROM employee_salary ORDER BY mth")),
             (Rows{{"2025-01-01", "1"}, {"2025-02-01", "0"}, {"2025-03-01", "0"}, {"2025-04-01", "0"}}));
 }
@@ -275,69 +280,56 @@ TEST_F(SalaryRevisionWindow, ASaveOrADeleteWaitsForAMonthBeingWorkedOutWithoutFr
 }
 
 // March is worked out and not paid; the clerk saves a revision from March, and then changes it,
-// and says to mark March for recalculation each time. Only then does a salary run of the month
-// take the employee's pay on another workstation: the mark waits on a connection of its own, the
-// program answering meanwhile, and marks March once the run lets go. Kept past the lock wait (a
-// second, here), the clerk is told in plain words what was waited for, that the revision is saved
-// and March not marked, and March stays as it was.
-TEST_F(SalaryRevisionWindow, TheMarkForRecalculationWaitsForAMonthBeingWorkedOutOrSaysSoInPlainWords)
+// while a salary run of the month holds the employee's pay on another workstation. The mark is the
+// save's own, in its transaction: kept past the lock wait (a second, here), the clerk is told in
+// plain words that nothing was changed, and neither the revision nor March changes; let go while
+// the save waits, the revision is saved and March marked, and the clerk is told so.
+TEST_F(SalaryRevisionWindow, TheMarkIsTheSavesOwnAndWaitsWithItForAMonthBeingWorkedOut)
 {
   conn().exec(QStringLiteral("INSERT INTO employee_salary (company, ecode, mth, salarytype, calculated) "
                              "VALUES (1, 'QEL1', '20250301', 'A', 1)"));
+  revised_from(QDate(2025, 3, 1), {{QStringLiteral("basic"), 15000},
+                                   {QStringLiteral("hra"), 0},
+                                   {QStringLiteral("conv"), 0},
+                                   {QStringLiteral("pf"), 0}});
+  conn().exec(QStringLiteral("UPDATE employee_salary SET calculated = 1"));
   c.shorten_lock_wait(QStringLiteral("1s"));
   FRM_EMPLOYEE_CHANGE* w = open_revisions();
   ASSERT_NE(w, nullptr);
   type(w->txt_Ecode, QStringLiteral("QEL1"));
   press_enter();
-  const QString asked = QStringLiteral("Salary already processed for \rMar-2025\rPlease take corrective measures\r\r"
-                                       "Mark all for Recalculation ?");
   const struct {
     const char* label;
-    std::function<void()> clerk;
     LockHeldElsewhere::Holds holds;
     QStringList told;
     QString basic;
     QString calculated;
   } cases[] = {
-    {"saved and the mark held past the wait",
-     [&] { add_revision_of_basic(w, QStringLiteral("15000")); },
+    {"held past the wait",
      LockHeldElsewhere::Holds::PastTheWait,
-     {asked, QStringLiteral("Another workstation is using the pay of QEL1 (a salary run of its months, or a change of "
-                            "its salary, loans or leave). The salary revision was saved, but its months were not "
-                            "marked for recalculation: when it has finished, work them out again in the salary slip "
-                            "run with \"Recalculate Paid Salary\" ticked.")},
+     {QStringLiteral("Another workstation is using the pay of QEL1 (a salary run of its months, or a change of its "
+                     "salary, loans or leave). Nothing was changed: try again when it has finished.")},
      QStringLiteral("15000"),
      QStringLiteral("1")},
-    {"changed and the mark let go while it waits",
-     [&] {
-       w->DBG_DETAIL->select_row(0);
-       click(w->BTN_Edit);
-       w->TXT[0]->setText(QStringLiteral("16000"));
-       click(w->BTN_Update);
-     },
+    {"let go while the save waits",
      LockHeldElsewhere::Holds::UntilWaitedFor,
-     {asked},
+     {QStringLiteral("Salary already processed for \rMar-2025\rMarked for Recalculation: the Salary Slip run computes "
+                     "these months again")},
      QStringLiteral("16000"),
      QStringLiteral("0")},
   };
+  w->DBG_DETAIL->select_row(0);
+  click(w->BTN_Edit);
+  w->TXT[0]->setText(QStringLiteral("16000"));
+  // The entry kept out stays for another try.
   for (const auto& k : cases) {
     SCOPED_TRACE(k.label);
     c.ui->prompts.clear();
-    const QString shot = QStringLiteral("frm_employee_change_mark_") + QString::fromLatin1(k.label).replace(u' ', u'_');
-    // The run begins once the revision is saved, while the clerk is asked about the mark.
-    std::optional<LockHeldElsewhere> month_run;
-    c.ui->while_message_shown = [&] {
-      if (month_run || c.ui->prompts.last().text != asked)
-        return;
-      month_run.emplace(c.database, db::employee_pay_lock(1, QStringLiteral("QEL1")), k.holds);
-      month_run->while_waited = [&] { screenshot_as_painted(shot + QStringLiteral("_waiting")); };
-    };
-    c.ui->answer(msgbox::Yes);
-    k.clerk();
-    c.ui->while_message_shown = nullptr;
-    ASSERT_TRUE(month_run.has_value()) << c.ui->texts().join(u'|').toStdString();
-    EXPECT_TRUE(month_run->waited_for()) << "the program did not answer while the mark waited";
-    screenshot(shot);
+    {
+      const LockHeldElsewhere month_run(c.database, db::employee_pay_lock(1, QStringLiteral("QEL1")), k.holds);
+      click(w->BTN_Update);
+      EXPECT_TRUE(month_run.waited_for()) << "the program did not answer while the save waited";
+    }
     EXPECT_EQ(c.ui->texts(), k.told);
     EXPECT_EQ(one(QStringLiteral("SELECT string_agg(basic::text, ',') FROM employee_change")), k.basic);
     EXPECT_EQ(one(QStringLiteral("SELECT calculated FROM employee_salary")), k.calculated);
@@ -383,6 +375,32 @@ TEST_F(SalaryRevisionWindow, AMidMonthJoinersRevisionStartsOnTheJoiningDayAndKee
   EXPECT_EQ(rows_of(conn(), QStringLiteral("SELECT chgdate, basic, COALESCE(hra, 0) FROM employee_change "
                                            "WHERE ecode = 'QEL2'")),
             (Rows{{"2025-03-12", "20000", "0"}})) << "what was typed is kept";
+}
+
+// The posting shows nothing before Add but what a revision holds: no entry of a list is shown as
+// though it were the employee's. Add brings the employee's own.
+TEST_F(SalaryRevisionWindow, ThePostingShowsNothingUntilAddBringsTheEmployees)
+{
+  conn().exec(QStringLiteral("INSERT INTO parameter (type, code, description) VALUES ('J', 2, 'L2');"
+                             "UPDATE employee_master SET elevel = 'L2', egrade = 'G2'"));
+  FRM_EMPLOYEE_CHANGE* w = open_revisions();
+  ASSERT_NE(w, nullptr);
+  const auto posting = [w] {
+    QStringList shown;
+    for (const QComboBox* c : {w->CMB_LOCATION, w->CMB_GRADE, w->cmb_LEVEL, w->cmb_DEPARTMENT, w->CMB_DESIGNATION})
+      shown << c->currentText();
+    return shown;
+  };
+  const QStringList nothing(5);
+  EXPECT_EQ(posting(), nothing) << "no employee chosen";
+  type(w->txt_Ecode, QStringLiteral("QEL1"));
+  press_enter();
+  EXPECT_EQ(posting(), nothing) << "an employee without a revision";
+  screenshot(QStringLiteral("frm_employee_change_before_add"));
+  click(w->BTN_Add);
+  EXPECT_EQ(posting(), (QStringList{"PUNE", "G2", "L2", "", "CLERK"})) << "Add brings the employee's posting";
+  click(w->BTN_Cancel);
+  EXPECT_EQ(posting(), nothing) << "after Cancel";
 }
 
 TEST_F(SalaryRevisionWindow, ARevisionWhoseAmountsAreAllZeroIsAskedAboutFirst)

@@ -130,13 +130,16 @@ TEST_F(EmployeeMasterWindow, AddsAnEmployeeWithEveryFieldTypedAsAUserWould)
   EXPECT_EQ(c.ui->texts().mid(c.ui->texts().size() - 4),
             (QStringList{QStringLiteral("Update Employee Picture ?"), QStringLiteral("Add Salary Details?"),
                          QStringLiteral("Add Qualification Details?"), QStringLiteral("Add Family Details?")}));
-  EXPECT_EQ(rows_of(conn(), QStringLiteral(
+  EXPECT_EQ(
+    rows_of(conn(),
+            QStringLiteral(
               "SELECT ecode, casual, initial, fname, mname, lname, religon, father_name, emergencytel, edob, nationality, "
               "married, contract_employee, email, equalification, padd1, cadd1, padd2, cadd2, pcity, ccity, pstate, "
               "cstate, ppin, cpin, pphone, cphone FROM employee_master")),
-            (Rows{{"QEL1", "0", "Mrs", "Meera", "K", "Iyer", "HINDU", "Ravi Iyer", "9876543210", "1992-06-30", "Indian",
-                   "1", "0", "meera.iyer@example.com", "GRADUATE", "12 MG ROAD", "12 MG ROAD", "CAMP", "CAMP", "PUNE",
-                   "PUNE", "MAHARASHTRA", "MAHARASHTRA", "411001", "411001", "2025550101", "2025550101"}}));
+    (Rows{{"QEL1",        "0",           "Mrs",        "Meera",  "K",         "Iyer",     "HINDU",
+           "Ravi Iyer",   "9876543210",  "1992-06-30", "Indian", "1",         "0",        "meera.iyer@example.com",
+           "GRADUATE",    "12 MG ROAD",  "12 MG ROAD", "CAMP",   "CAMP",      "PUNE",     "PUNE",
+           "MAHARASHTRA", "MAHARASHTRA", "411001",     "411001", "020123456", "020123456"}}));
   EXPECT_EQ(rows_of(conn(), QStringLiteral(
               "SELECT adhar, tpin, ppno, dlno, otherid, edojgrp, edoj, edop, edoc, edol, leaving_reason, edoi, egrade, "
               "elevel, edepartment, edesignation, elocation, ecategory, eshift, time_sheet FROM employee_master")),
@@ -586,6 +589,30 @@ TEST_F(EmployeeMasterWindow, ATabReachedByAClickOrCtrlTabGivesTheFocusToItsFirst
     settle();
     c.ui->prompts.clear();
   }
+}
+
+// The weekdays' list shows where the keyboard is in it only while it has the focus: left with
+// Tab, its line no longer looks like the field the clerk is in, and its ticks stay.
+TEST_F(EmployeeMasterWindow, TheWeekDaysListShowsItsLineOnlyWhileItHasTheFocus)
+{
+  FRM_EMPLOYEE_MASTER* w = open_master();
+  ASSERT_NE(w, nullptr);
+  click(w->BTN_Add);
+  w->SSTAB_PM->setCurrentIndex(1);
+  settle();
+  QListWidget* days = w->LST_WDOFF;
+  const QRect monday = days->visualItemRect(days->item(1));
+  QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, QPoint(monday.right() - 4, monday.center().y()));
+  settle();
+  ASSERT_EQ(focused(), days);
+  EXPECT_GT(share_in_selection_colour(days), 0.0) << "the line the keyboard is on shows";
+  QTest::keyClick(days, Qt::Key_Tab);
+  settle();
+  ASSERT_NE(focused(), days);
+  EXPECT_EQ(share_in_selection_colour(days), 0.0) << "no field but the one with the focus looks like it";
+  EXPECT_EQ(days->item(0)->checkState(), Qt::Checked) << "Sunday stays ticked";
+  EXPECT_EQ(days->item(1)->checkState(), Qt::Unchecked);
+  screenshot(QStringLiteral("frm_employee_master_week_days_left"));
 }
 
 } // namespace

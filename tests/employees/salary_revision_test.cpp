@@ -218,24 +218,33 @@ TEST_F(Revisions, OnlyTheCurrentRevisionIsEditedOrDeleted)
   EXPECT_EQ(log.text(0, 1), QStringLiteral("E1-DEL CLK"));
 }
 
-TEST_F(Revisions, RecalculationMarksUnpaidRowsOfThisCompanyWhoseMonthBeginsWithin)
+// E1 is paid at 10000 from 2023; March and April 2024 are computed, May computed and marked paid
+// on the "not paid" day, June paid; company 2 has an E1 of its own. A raise from 1 April, as the
+// window saves it, marks April and May of company 1 for computing: the months it pays. March, which
+// the closing of the revision before leaves as it was, the paid June and the other company's May
+// stay as they were. The window names the paid months in the revision's dates and those marked.
+TEST_F(Revisions, ARaiseMarksTheUnpaidMonthsItPaysOfThisCompany)
 {
+  ASSERT_TRUE(add(QDate(2023, 1, 1), 10000, QStringLiteral("G1")).ok);
   conn().exec(QStringLiteral(
     "INSERT INTO employee_salary (company, ecode, mth, salarytype, calculated, spaid) VALUES "
     "(1, 'E1', '20240401', 'A', 1, NULL), (1, 'E1', '20240501', 'A', 1, '19000101'), "
     "(1, 'E1', '20240601', 'A', 1, '20240705'), (2, 'E1', '20240501', 'A', 1, NULL), (1, 'E1', '20240301', 'A', 1, NULL)"));
+  const QList<QDate> computed = computed_months(conn(), 1, QStringLiteral("e1"));
+  EXPECT_EQ(computed, (QList<QDate>{QDate(2024, 3, 1), QDate(2024, 4, 1), QDate(2024, 5, 1)}));
   const RevisedMonths months = revised_months(conn(), 1, QStringLiteral("e1"), QDate(2024, 4, 1), kOpenEndDate);
   EXPECT_EQ(months.unpaid, (QList<QDate>{QDate(2024, 4, 1), QDate(2024, 5, 1)}));
   EXPECT_EQ(months.paid, QList<QDate>{QDate(2024, 6, 1)});
-  EXPECT_EQ(recalculation_question(months.unpaid),
-            QStringLiteral("Salary already processed for \rApr-2024\rMay-2024\rPlease take corrective measures\r\r"
-                           "Mark all for Recalculation ?"));
   EXPECT_EQ(paid_months_note(months.paid),
             QStringLiteral("Salary already paid for \rJun-2024\rThe difference for these months is paid through "
                            "Arrear Payable"));
-  EXPECT_EQ(revised_months(conn(), 1, QStringLiteral("E1"), QDate(2024, 4, 15), kOpenEndDate).unpaid,
-            QList<QDate>{QDate(2024, 5, 1)});
-  EXPECT_EQ(mark_for_recalculation(conn(), 1, QStringLiteral("E1"), QDate(2024, 4, 1), kOpenEndDate), 2);
+
+  ASSERT_TRUE(add(QDate(2024, 4, 1), 12000, QStringLiteral("G1")).ok);
+  const QList<QDate> marked = months_marked(conn(), 1, QStringLiteral("E1"), computed);
+  EXPECT_EQ(marked, (QList<QDate>{QDate(2024, 4, 1), QDate(2024, 5, 1)}));
+  EXPECT_EQ(marked_months_note(marked),
+            QStringLiteral("Salary already processed for \rApr-2024\rMay-2024\rMarked for Recalculation: the Salary "
+                           "Slip run computes these months again"));
   const db::Result r = conn().exec(
     QStringLiteral("SELECT string_agg(company || ':' || to_char(mth, 'MM') || ':' || calculated, ',' "
                    "ORDER BY company, mth) FROM employee_salary"));

@@ -44,26 +44,27 @@ protected:
     c.ctx.DTP_WRKDT = kJune;
   }
 
-  // The month prepared and computed, its leave days as keyed, and paid.
-  void pay_month(const QDate& month, const QString& days = {})
+  // The employee's month prepared and computed, its leave days as keyed, and paid.
+  void pay_month(const QDate& month, const QString& days = {}, const QString& code = QStringLiteral("E1"))
   {
-    ASSERT_TRUE(SET_EMPLOYEE_SALARY_RECORD(c.ctx, QStringLiteral("E1"),
-                                           LOAD_SALARY_STRUCTURE(conn(), 1, month, {"A", "B", "C"}), month));
+    ASSERT_TRUE(SET_EMPLOYEE_SALARY_RECORD(c.ctx, code, LOAD_SALARY_STRUCTURE(conn(), 1, month, {"A", "B", "C"}), month));
     if (!days.isEmpty())
-      conn().exec(QStringLiteral("UPDATE employee_salary SET %1 WHERE mth = $1").arg(days), {Value(month)});
-    const Employee e = *load_employee(conn(), 1, QStringLiteral("E1"));
+      conn().exec(QStringLiteral("UPDATE employee_salary SET %1 WHERE mth = $1 AND ecode = $2").arg(days),
+                  {Value(month), Value(code)});
+    const Employee e = *load_employee(conn(), 1, code);
     auto heads = [&](const char* tp) { return LOAD_SALARY_STRUCTURE(conn(), 1, month, {QString::fromLatin1(tp)}); };
     ASSERT_EQ(CALCULATE_SALARY(c.ctx, e, month, heads("A"), heads("B"), heads("D"), heads("X")).status,
               ComputeResult::Status::Computed);
-    conn().exec(QStringLiteral("UPDATE employee_salary SET spaid = '20240705', spaidac = 'BANK' WHERE mth = $1"),
-                {Value(month)});
+    conn().exec(QStringLiteral("UPDATE employee_salary SET spaid = '20240705', spaidac = 'BANK' WHERE mth = $1 "
+                               "AND ecode = $2"),
+                {Value(month), Value(code)});
   }
 
   ArrearPeriod period(ArrearKind kind, const QDate& from, const QDate& to) { return {kind, kJune, from, to}; }
 
-  bool calculate(ArrearWorkTable& work, const ArrearPeriod& p)
+  bool calculate(ArrearWorkTable& work, const ArrearPeriod& p, const QString& code = QStringLiteral("E1"))
   {
-    return CALCULATE_ARREAR(c.ctx, work, *load_employee(conn(), 1, QStringLiteral("E1")), p);
+    return CALCULATE_ARREAR(c.ctx, work, *load_employee(conn(), 1, code), p);
   }
 
   // Columns of the work rows, one text per row ("" for Null).
@@ -118,6 +119,64 @@ TEST_F(Arrears, RaiseEnteredAfterItsMonthWasPaidIsPaidOnceAsTheDifference)
   EXPECT_EQ(transfer_arrear(c.ctx, work), 0);
   EXPECT_EQ(c.ui->texts().last(), QStringLiteral("Arrear for this period Already Paid in the Month of 01-Jun-2024\nArrear not Allowed"));
   EXPECT_EQ(arrear_cells(QStringLiteral("salmth")).size(), 2);
+}
+
+// A raise from 16 April (BASIC 30000 to 36000, MEDICAL 6000 to 7200: 1000 and 1200, 200 and 240
+// a day of a 30-day month) entered in June, once April was paid. April's arrear pays each head the
+// days in service at the rates in force on them, less what April paid, the days a head pays decided
+// as April's own computation decides them: BASIC by the days paid, MEDICAL, which does not deduct
+// loss of pay, by the days in service. (HRA and PF follow BASIC.)
+// - J1 joined on 10 April: 21 days in service. April paid BASIC 30000 x 21 / 30 = 21000 and MEDICAL
+//   6000 x 21 / 30 = 4200; due 6 x 1000 + 15 x 1200 = 24000 and 6 x 200 + 15 x 240 = 4800: the
+//   arrear is 3000 and 600.
+// - L1 left on 20 April: 20 days. Paid 20000 and 4000; due 15 x 1000 + 5 x 1200 = 21000 and
+//   15 x 200 + 5 x 240 = 4200: 1000 and 200.
+// - A1 in service all month: paid 30000 and 6000; due 15 x 1000 + 15 x 1200 = 33000 and
+//   15 x 200 + 15 x 240 = 6600: 3000 and 600.
+TEST_F(Arrears, AnArrearPaysEachHeadTheDaysTheMonthPaysIt)
+{
+  const struct {
+    const char* code;
+    QDate joined;
+    std::optional<QDate> left;
+    const char* arrear; // BASIC and MEDICAL
+  } cases[] = {
+    {"J1", QDate(2024, 4, 10), std::nullopt, "3000 600"},
+    {"L1", QDate(2020, 1, 1), QDate(2024, 4, 20), "1000 200"},
+    {"A1", QDate(2020, 1, 1), std::nullopt, "3000 600"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.code);
+    const QString code = QString::fromLatin1(k.code);
+    employee(code, k.joined, k.left);
+    revision(code, k.joined, {{"BASIC", 30000}, {"MEDICAL", 6000}});
+    pay_month(kApril, {}, code);
+    revision(code, QDate(2024, 4, 16), {{"BASIC", 36000}, {"MEDICAL", 7200}});
+    ArrearWorkTable work(c.ctx);
+    ASSERT_TRUE(calculate(work, period(ArrearKind::Salary, kApril, kApril), code))
+      << c.ui->texts().join(u'|').toStdString();
+    EXPECT_EQ(work_cells(work, QStringLiteral("basic, medical")), QStringList{QString::fromLatin1(k.arrear)});
+  }
+}
+
+// April paid, May computed but not yet paid, when a raise from 16 April (BASIC 10000 to 12000) is
+// entered: May is due for computing again, and that computation pays May at 12000. The arrear pays
+// April's 15 days at 2000 more (1000, house rent 400, fund 120) and leaves May out, saying so:
+// worked out against May's old figures it would pay May's 2000 twice.
+TEST_F(Arrears, AMonthDueForComputingIsLeftOutOfTheArrearAndSaid)
+{
+  pay_month(kApril);
+  pay_month(kMay);
+  conn().exec(QStringLiteral("UPDATE employee_salary SET spaid = NULL, spaidac = NULL WHERE mth = $1"), {Value(kMay)});
+  revision(QStringLiteral("E1"), QDate(2024, 4, 16), {{"BASIC", 12000}, {"MEDICAL", 500}, {"CONV", 800}});
+
+  ArrearWorkTable work(c.ctx);
+  ASSERT_TRUE(calculate(work, period(ArrearKind::Salary, kApril, kMay)));
+  EXPECT_EQ(work_cells(work, QStringLiteral("salmth, basic, hra, pf")),
+            QStringList{QStringLiteral("2024-04-01 1000 400 120")});
+  EXPECT_EQ(c.ui->texts().last(),
+            QStringLiteral("The salary of E1 for May 2024 is not computed since its data last "
+                           "changed: it is left out of the arrear. The Salary Slip run computes it."));
 }
 
 TEST_F(Arrears, LowerRevisedAllowanceGivesANegativeArrear)

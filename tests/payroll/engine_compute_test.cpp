@@ -91,18 +91,24 @@ TEST_F(Computation, AFormulaNamingAKeyedHeadLeftBlankCountsItAsNothing)
   EXPECT_DOUBLE_EQ(amount("E1", "contrib"), 61);
 }
 
-TEST_F(Computation, ComputedOrPaidRowIsLeftAloneUnlessRecalculationIsAsked)
+// A computed row is computed again only when recalculation is asked; a paid row never: it is the
+// record of the money that went out.
+TEST_F(Computation, ComputedRowIsLeftAloneUnlessRecalculationIsAskedAndAPaidRowAlways)
 {
   revision(QStringLiteral("E1"), QDate(2020, 1, 1), {{"BASIC", 15000}});
   prepared(QStringLiteral("wrk = 30, basic = 1, calculated = 1"));
   EXPECT_EQ(compute(QStringLiteral("E1")).status, ComputeResult::Status::LeftAlone);
   EXPECT_DOUBLE_EQ(amount("E1", "basic"), 1);
   set_row("E1", QStringLiteral("calculated = 0, spaid = '20240505'"));
-  EXPECT_EQ(compute(QStringLiteral("E1")).status, ComputeResult::Status::LeftAlone);
+  EXPECT_EQ(compute(QStringLiteral("E1")).status, ComputeResult::Status::Paid);
   EXPECT_DOUBLE_EQ(amount("E1", "basic"), 1);
   set_row("E1", QStringLiteral("spaid = '19000101'"));
   EXPECT_EQ(compute(QStringLiteral("E1")).status, ComputeResult::Status::Computed);
+  EXPECT_DOUBLE_EQ(amount("E1", "basic"), 15000);
   set_row("E1", QStringLiteral("basic = 1, spaid = '20240505'"));
+  EXPECT_EQ(compute(QStringLiteral("E1"), true).status, ComputeResult::Status::Paid);
+  EXPECT_DOUBLE_EQ(amount("E1", "basic"), 1) << "paid: kept as it was paid, recalculation asked or not";
+  set_row("E1", QStringLiteral("spaid = NULL"));
   EXPECT_EQ(compute(QStringLiteral("E1"), true).status, ComputeResult::Status::Computed);
   EXPECT_DOUBLE_EQ(amount("E1", "basic"), 15000);
   EXPECT_TRUE(c.ui->prompts.isEmpty());

@@ -100,8 +100,10 @@ TEST_F(Preparation, ComputedRowKeepsItsAmountsAndFullMonthAmountsUntilItIsComput
   revision(QStringLiteral("E1"), QDate(2024, 4, 16), {{"BASIC", 3000}});
   ASSERT_TRUE(prepare(QStringLiteral("E1")));
   EXPECT_DOUBLE_EQ(amount("E1", "obasic"), 1500) << "the period's share until the month is computed";
-  set_row("E1", QStringLiteral("basic = 1500, obasic = 3000, calculated = 1"));
+  // A raise from the 20th, entered as the month stood computed (the raise itself marks the month
+  // for computing: the row is set back as computed to see what the preparation does with it).
   revision(QStringLiteral("E1"), QDate(2024, 4, 20), {{"BASIC", 6000}});
+  set_row("E1", QStringLiteral("basic = 1500, obasic = 3000, calculated = 1"));
   ASSERT_TRUE(prepare(QStringLiteral("E1")));
   EXPECT_DOUBLE_EQ(amount("E1", "basic"), 1500);
   EXPECT_DOUBLE_EQ(amount("E1", "obasic"), 3000) << "as computed: every slip of the row shows the same";

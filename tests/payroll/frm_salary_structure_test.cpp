@@ -192,7 +192,7 @@ TEST_F(SalaryStructureWindow, TypingIntoTheAccountListReplacesItsEntryAndAnUnkno
   } cases[] = {
     {"ADV1", true, "Staff", "", "P020601"},
     {"ADV2", false, "salary", "", "A030801"},
-    {"ADV3", true, "Nothing", "Invalid Selection", ""},
+    {"ADV3", true, "Nothing", "Invalid Selection: Payable Account Name", ""},
   };
   QComboBox* account = w->CMB_SALARY_HEAD[0];
   for (const auto& k : cases) {

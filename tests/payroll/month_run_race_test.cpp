@@ -3,7 +3,7 @@
 // receipts are tried with their own writers' tests).
 #include "month_race.h"
 
-#include "employees/revision_entry.h"
+#include "employees/salary_revision.h"
 #include "payroll/monthly_entry.h"
 
 namespace {
@@ -33,7 +33,7 @@ TEST_F(MonthInputs, KeyedDataAndRevisionsSavedMeanwhileAreReadOrWaitForTheMonth)
         EXPECT_EQ(save_employee_month(ctx, code, kApril, {{"WRK", 28}, {"LOP", 2}}, {}), QString());
       },
       "28000/1", "27000/0", "28000/1"},
-     {"a raise to 36000 from April, and the month marked for recalculation", keyed,
+     {"a raise to 36000 from April, which marks the month for computing", keyed,
       [](AppContext& ctx, const QString& code) {
         SalaryRevision raise;
         raise.company = 1;
@@ -43,7 +43,6 @@ TEST_F(MonthInputs, KeyedDataAndRevisionsSavedMeanwhileAreReadOrWaitForTheMonth)
         const Outcome o = add_revision(ctx.CS_BRIMVALETTA, raise,
                                        AuditStamp{QDateTime::currentDateTime(), "T", "T", "1"});
         EXPECT_TRUE(o.ok) << o.message.toStdString();
-        EXPECT_EQ(mark_for_recalculation(ctx.CS_BRIMVALETTA, 1, code, kApril, QDate(2078, 12, 31)), 1);
       },
       "32400/1", "27000/0", "32400/1"}},
     // The basic paid and the computed mark.

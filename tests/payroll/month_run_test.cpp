@@ -237,6 +237,65 @@ TEST_F(MonthRun, KeepsNoStatementOfTheDaysABatchAddsPrepared)
   }
 }
 
+// The run's own writes leave the month it computes computed: the preparation adds E1's days (none
+// were marked), writes the month's leave accrual and the loan's recovered amount, and the
+// computation takes the figure found in the keyed head as keyed. The month stays computed, and
+// the next run without recalculation leaves it alone.
+TEST_F(MonthRun, TheRunsOwnWritesLeaveTheMonthItComputesComputed)
+{
+  company(QStringLiteral("leave_detail = 1"));
+  fixed(QStringLiteral("BASIC"), QStringLiteral("A"));
+  head(QStringLiteral("ADVANCE"), QStringLiteral("D"), [](SalaryHead& h) { h.ded_lop = true; });
+  head(QStringLiteral("LOAN"), QStringLiteral("D"), [](SalaryHead& h) { h.nature = QStringLiteral("Loan"); });
+  employee(QStringLiteral("E1"), QDate(2020, 1, 1));
+  revision(QStringLiteral("E1"), QDate(2020, 1, 1), {{"BASIC", 30000}});
+  conn().exec(QStringLiteral(
+    "INSERT INTO employee_loan (company, ecode, loan_number, loan_field, loan_type, status, approval_date, start_date, "
+    "total_loan_amount, loan_sanctioned, interest_pcnt, recovery_months) VALUES "
+    "(1, 'E1', 1, 'LOAN', 'HL', 'Approved', '20240320', '20240401', 12000, 12000, 0, 10)"));
+  ASSERT_TRUE(prepare(QStringLiteral("E1")));
+  set_row(QStringLiteral("E1"), QStringLiteral("advance = 500"));
+
+  EXPECT_EQ(run_salary_month(c.ctx, kApril, false).computed, QStringList{QStringLiteral("E1")});
+  EXPECT_EQ(cell(QStringLiteral("E1"), QStringLiteral("calculated")), QStringLiteral("1"));
+  EXPECT_EQ(cell(QStringLiteral("E1"), QStringLiteral("keyed_amounts")), QStringLiteral("{\"advance\": 500}"));
+  EXPECT_EQ(cell(QStringLiteral("E1"), QStringLiteral("loan")), QStringLiteral("1200"));
+  EXPECT_EQ(conn().exec(QStringLiteral("SELECT count(*) FROM employee_leave WHERE ecode = 'E1'")).text(0, 0),
+            QStringLiteral("30"));
+  EXPECT_EQ(conn().exec(QStringLiteral("SELECT count(*) FROM employee_leave_master WHERE opval = 0")).text(0, 0),
+            QStringLiteral("1"));
+  const MonthRunReport again = run_salary_month(c.ctx, kApril, false);
+  EXPECT_TRUE(again.computed.isEmpty());
+  EXPECT_EQ(again.left_alone, 1);
+}
+
+// E1's April is computed from the days keyed as totals (30 worked: BASIC 30000), while its days
+// are also marked one by one: 25 worked, 4 Sundays off, 10 April loss of pay. The company then
+// keeps its attendance day by day. The next run counts the marked days into the month: no longer
+// what its pay was worked out from, the month is computed again, 29 of 30 days paid: BASIC 30000 x
+// 29 / 30 = 29000.
+TEST_F(MonthRun, AComputedMonthWhoseDaysTheRunCountsAnewIsComputedAgain)
+{
+  fixed(QStringLiteral("BASIC"), QStringLiteral("A"));
+  employee(QStringLiteral("E1"), QDate(2020, 1, 1));
+  revision(QStringLiteral("E1"), QDate(2020, 1, 1), {{"BASIC", 30000}});
+  conn().exec(QStringLiteral("INSERT INTO employee_leave (company, ecode, mth, lcode, half) SELECT 1, 'E1', d, "
+                             "CASE WHEN extract(dow FROM d) = 0 THEN 'WDO' WHEN d = '20240410' THEN 'LOP' ELSE 'WRK' END, "
+                             "0 FROM generate_series(DATE '2024-04-01', DATE '2024-04-30', INTERVAL '1 day') AS d"));
+  run_salary_month(c.ctx, kApril, false);
+  const auto month = [this] {
+    QStringList cells;
+    for (const char* column : {"wrk", "wdo", "lop", "basic", "calculated"})
+      cells << cell(QStringLiteral("E1"), QString::fromLatin1(column));
+    return cells.join(u' ');
+  };
+  ASSERT_EQ(month(), QStringLiteral("30   30000 1"));
+
+  company(QStringLiteral("leave_detail = 1"));
+  EXPECT_EQ(run_salary_month(c.ctx, kApril, false).computed, QStringList{QStringLiteral("E1")});
+  EXPECT_EQ(month(), QStringLiteral("25 4 1 29000 1"));
+}
+
 } // namespace
 
 namespace {

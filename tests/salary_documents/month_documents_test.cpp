@@ -4,7 +4,6 @@
 // register, the bank list and the salary-payable journal alike.
 #include "slip_run_fixture.h"
 
-#include "employees/employee_save.h"
 #include "employees/salary_revision.h"
 #include "payroll/monthly_entry.h"
 #include "pdf/pdf_checks.h"
@@ -21,10 +20,8 @@ namespace {
 using slip_run_fixture::EmployeeShows;
 using slip_run_fixture::expect_shown;
 using slip_run_fixture::part;
+using slip_run_fixture::save_leaving_date;
 using slip_run_fixture::SlipRunFixture;
-
-const AuditStamp kStamp{QDateTime(QDate(2024, 5, 2), QTime(10, 0)), QStringLiteral("SUPERVISOR"),
-                        QStringLiteral("TESTPC"), QStringLiteral("1")};
 
 // The slip run's company (BASIC 30000 deducting loss of pay, HRA 5000 fixed without, PF 12 % and
 // the employer's 13 % of the basic paid; days keyed as totals) with a fourth regular employee, E004,
@@ -38,18 +35,6 @@ protected:
     conn().exec(QStringLiteral("UPDATE employee_master SET pfno = '0417', salaryac = 'L0401' || ecode, "
                                "epaymentmode = 'Cash'"));
     add_accounts(conn(), {"L0401E004"});
-  }
-
-  // The employee's leaving date saved as the employee master saves it.
-  void leaves_on(const QString& code, const QDate& day)
-  {
-    std::optional<Employee> e = load_employee(conn(), 1, code);
-    ASSERT_TRUE(e);
-    e->edol = day;
-    SaveOptions editing;
-    editing.company_currency = QStringLiteral("INR");
-    const SaveResult r = SAVE_EMPLOYEE(conn(), EmployeeEntry{*e, {e->salaryac, {}, {}}, {}}, editing, kStamp);
-    ASSERT_TRUE(r.saved()) << r.message.toStdString();
   }
 
   static QString file_text(const QString& path)
@@ -66,17 +51,18 @@ protected:
     return file_text(PRINT_PAYMENT_REGISTER(c.ctx, choice, register_heads(conn(), 1, kApril), RegisterMode::Printer));
   }
 
-  // The cash payment list of April's salaries, by code.
-  QString cash_list_text()
+  // The payment list of April's salaries paid one way, by code, as printer text.
+  QString list_text(PaymentMode mode)
   {
     PaymentListChoice choice;
     choice.month = kApril;
-    choice.mode = PaymentMode::Cash;
+    choice.mode = mode;
     choice.order = PaymentListOrder::Code;
     return file_text(PRINT_PAYMENT_LIST(c.ctx, choice,
                                         list({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("D")}),
                                         RegisterMode::Printer));
   }
+  QString cash_list_text() { return list_text(PaymentMode::Cash); }
 
   // The salary-payable journal's lines on the employees' salary accounts.
   Rows employee_lines()
@@ -105,15 +91,15 @@ TEST_F(MonthDocuments, AMonthTheComputationRefusesIsNeverPrintedOrPosted)
   all.recalculate = true;
   ASSERT_EQ(run(all).computed, 4);
 
-  leaves_on(QStringLiteral("E001"), QDate(2024, 4, 20));
+  save_leaving_date(conn(), QStringLiteral("E001"), QDate(2024, 4, 20));
   EXPECT_EQ(cell(QStringLiteral("E001"), QStringLiteral("calculated")), QStringLiteral("0")) << "marked by the date";
   ASSERT_EQ(save_employee_month(c.ctx, QStringLiteral("E002"), kApril,
                                 {{"WRK", 30}, {"WDO", 0}, {"LOP", 0}, {"CL", 0}, {"EL", 0}}, {}),
             QString());
-  leaves_on(QStringLiteral("E002"), QDate(2024, 4, 20));
+  save_leaving_date(conn(), QStringLiteral("E002"), QDate(2024, 4, 20));
   SalaryRevision moved = revisions_of(conn(), 1, QStringLiteral("E003")).first();
   moved.chgdate = QDate(2024, 5, 1);
-  ASSERT_TRUE(edit_revision(conn(), moved, kStamp).ok);
+  ASSERT_TRUE(edit_revision(conn(), moved, slip_run_fixture::kClerkStamp).ok);
 
   const QString e001 = QStringLiteral("Salary of E001 not computed: left on 20-04-2024: the 10 days after are loss "
                                       "of pay, and the month's loss of pay is 0; key them and the days absent before "
@@ -160,8 +146,8 @@ TEST_F(MonthDocuments, AMonthTheComputationRefusesIsNeverPrintedOrPosted)
   EXPECT_EQ(employee_lines(), (Rows{{"L0401E004", "0.00", "31400.00"}}));
   EXPECT_EQ(unbalanced_vouchers(conn()), QStringList());
 
-  // The register and the bank list: E004 alone, the others named. E001 and E002 left before the
-  // month's end, so the cash list does not list them at all.
+  // The register and the cash list: E004 alone, the others named; the leavers E001 and E002 too,
+  // as the cash list takes every employee paid in cash in service in the month.
   events->events.clear();
   const QString register_lines = register_text();
   EXPECT_TRUE(register_lines.contains(QStringLiteral("|E004 |")));
@@ -174,12 +160,14 @@ TEST_F(MonthDocuments, AMonthTheComputationRefusesIsNeverPrintedOrPosted)
   events->events.clear();
   const QString list_lines = cash_list_text();
   EXPECT_TRUE(list_lines.contains(QStringLiteral("E004  Test")));
-  EXPECT_FALSE(list_lines.contains(QStringLiteral("E003")));
+  for (const char* code : {"E001", "E002", "E003"})
+    EXPECT_FALSE(list_lines.contains(QString::fromLatin1(code))) << code;
   EXPECT_EQ(list_lines.count(QStringLiteral("31400.00")), 2) << "E004's line and the total:\n"
                                                              << list_lines.toStdString();
   EXPECT_EQ(events->boxes(), QStringList{QStringLiteral(
-                               "box: The salary of E003 for April 2024 is not computed since its data last changed: it "
-                               "is left out of the payment list. The Salary Slip run computes it.")});
+                               "box: The salaries of E001, E002 and E003 for April 2024 are not computed since their "
+                               "data last changed: they are left out of the payment list. The Salary Slip run "
+                               "computes them.")});
 }
 
 // E001's April is paid from the bank and its paid journal posted (31400). CANTEEN 500 keyed into
@@ -208,8 +196,8 @@ TEST_F(MonthDocuments, AMonthPaidAndPostedStaysAsItWasPaid)
   const SlipRunReport r = run(all);
   ASSERT_TRUE(r.journal && r.journal->ok);
   EXPECT_EQ(r.slips, 4);
-  EXPECT_TRUE(box().contains(QStringLiteral("The salary of E001 is paid and posted to the ledger: it was not "
-                                            "recalculated.")));
+  EXPECT_TRUE(box().contains(QStringLiteral("The salary of E001 is paid: it was left as it was paid, not "
+                                            "recalculated. A change to it is paid through Arrear Payable.")));
   EXPECT_TRUE(part(extracted_text(r.output), QStringLiteral("E001"), QStringLiteral("E002"))
                 .contains(QStringLiteral("Net Payable : 31400.00")));
   EXPECT_EQ(employee_lines(), (Rows{{"L0401E001", "0.00", "31400.00"},
@@ -314,6 +302,69 @@ TEST_F(MonthDocuments, EveryHeadThatPaysTheMonthPaysOnlyTheDaysInServiceThatARev
   EXPECT_EQ(amounts("R007"), (QStringList{"  30000.00|   5000.00|  35000.00|            |Cash      |",
                                           "  15000.00|   2500.00|  17500.00|            |          |",
                                           "   1800.00|          |   1800.00|    15700.00|          |"}));
+}
+
+// Every employee computed is on the payment list of his payment mode, a leaver's final salary
+// included, and the lists add up to the register's net. BASIC 30000 (deducting loss of pay) and HRA
+// 5000 a month, PF 12 % of the basic paid:
+// - L20 leaves on 20 April (paid by bank): 20 days of 30, BASIC 20000, HRA 3333, PF 2400, net 20933;
+// - B11 joins on the 10th and leaves on the 20th (by cheque): 11 days, BASIC 11000, HRA 1833
+//   (1833.33 in whole units), PF 1320, net 11513;
+// - K15 leaves on 15 April (in cash): 15 days, BASIC 15000, HRA 2500, PF 1800, net 15700;
+// - E001 (bank), E002 (cheque), E003 and E004 (cash), the whole month: 35000 - 3600 = 31400 each.
+// Bank 31400 + 20933 = 52333, cheque 31400 + 11513 = 42913, cash 2 x 31400 + 15700 = 78500:
+// 173746 in all, the register's net.
+TEST_F(MonthDocuments, EveryComputedEmployeeIsOnTheListOfHisPaymentModeLeaversIncluded)
+{
+  employee(QStringLiteral("L20"), QDate(2020, 1, 1), QDate(2024, 4, 20));
+  revision(QStringLiteral("L20"), QDate(2020, 1, 1), {{"BASIC", 30000}, {"HRA", 5000}});
+  employee(QStringLiteral("B11"), QDate(2024, 4, 10), QDate(2024, 4, 20));
+  revision(QStringLiteral("B11"), QDate(2024, 4, 10), {{"BASIC", 30000}, {"HRA", 5000}});
+  employee(QStringLiteral("K15"), QDate(2020, 1, 1), QDate(2024, 4, 15));
+  revision(QStringLiteral("K15"), QDate(2020, 1, 1), {{"BASIC", 30000}, {"HRA", 5000}});
+  conn().exec(QStringLiteral("UPDATE employee_master SET pfno = '0417', salaryac = 'L0401' || ecode, "
+                             "epaymentmode = 'Cash' WHERE ecode IN ('L20', 'B11', 'K15')"));
+  conn().exec(QStringLiteral("UPDATE employee_master SET epaymentmode = 'Bank', bankname = 'SBI', "
+                             "bankac = 'AC-' || ecode WHERE ecode IN ('E001', 'L20')"));
+  conn().exec(QStringLiteral("UPDATE employee_master SET epaymentmode = 'Cheque' WHERE ecode IN ('E002', 'B11')"));
+  add_accounts(conn(), {"L0401L20", "L0401B11", "L0401K15"});
+  SlipRunRequest all;
+  all.recalculate = true;
+  ASSERT_TRUE(run(all).journal->ok);
+
+  struct Case {
+    PaymentMode mode;
+    QStringList lines; // each employee's line, from the name on
+    const char* total;
+  };
+  const Case cases[] = {
+    {PaymentMode::Bank,
+     {QStringLiteral("E001  Test                    |AC-E001             |    31400.00|"),
+      QStringLiteral("L20  Test                     |AC-L20              |    20933.00|")},
+     "    52333.00"},
+    {PaymentMode::Cheque,
+     {QStringLiteral("B11  Test                     |    11513.00|"),
+      QStringLiteral("E002  Test                    |    31400.00|")},
+     "    42913.00"},
+    {PaymentMode::Cash,
+     {QStringLiteral("E003  Test                    |    31400.00|"),
+      QStringLiteral("E004  Test                    |    31400.00|"),
+      QStringLiteral("K15  Test                     |    15700.00|")},
+     "    78500.00"},
+  };
+  for (const Case& k : cases) {
+    events->events.clear();
+    const QString text = list_text(k.mode);
+    QStringList lines;
+    for (const QString& line : text.split(QStringLiteral("\r\n")))
+      if (line.contains(QRegularExpression(QStringLiteral("^ *\\d+\\|"))))
+        lines << line.section(u'|', 1);
+    EXPECT_EQ(lines, k.lines) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("TOTAL NET PAYABLE") + QString(63, u' ') + QLatin1String(k.total)))
+      << text.toStdString();
+    EXPECT_TRUE(events->boxes().isEmpty()) << events->boxes().join(u'\n').toStdString();
+  }
+  EXPECT_TRUE(register_text().contains(QStringLiteral("   173746.00")));
 }
 
 } // namespace

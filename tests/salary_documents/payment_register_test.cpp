@@ -140,7 +140,10 @@ TEST_F(PaymentRegister, NamesTheDaysOutsideTheServiceApartFromTheLossOfPay)
   for (const auto& k : cases) {
     conn().exec(QStringLiteral("UPDATE employee_master SET edoj = $1, edol = $2 WHERE company = 1 AND ecode = 'E02'"),
                 {Value(QString::fromLatin1(k.joined)), Value(QString::fromLatin1(k.left))});
-    conn().exec(QStringLiteral("UPDATE employee_salary SET lop = $1 WHERE company = 1 AND ecode = 'E02' AND mth = '20250301'"),
+    // The dates changed mark March for computing; it stands computed with these days, as a run
+    // would leave it.
+    conn().exec(QStringLiteral("UPDATE employee_salary SET lop = $1, calculated = 1 WHERE company = 1 AND ecode = 'E02' "
+                               "AND mth = '20250301'"),
                 {Value(k.lop)});
     const QStringList lines = QString::fromLatin1(write(march(SalaryRegisterOrder::Code), RegisterMode::Printer)).split(QStringLiteral("\r\n"));
     const qsizetype first = lines.indexOf(QRegularExpression(QStringLiteral("^ *\\d+\\|E02  \\|.*")));

@@ -17,6 +17,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "support/test_paths.h"
@@ -202,6 +204,50 @@ TEST_F(PaymentReports, ReimbursementReportAddsTheMonthsRowsPerEmployee)
   choice.order = HistoryOrder::Code;
   ASSERT_TRUE(write_reimbursement_report(c.ctx, heads({QStringLiteral("C")}), choice, reimbursement_report_path()));
   golden(reimbursement_report_path(), "REIMBURSEMENT.TXT");
+}
+
+// E02's March is not computed since its data last changed: the ledger, the history sheet and the
+// reimbursement report leave it out and say so. E02 (Vikram Singh) has no other row in March, so the
+// reimbursement report of March has no line for him.
+TEST_F(PaymentReports, AMonthNotComputedIsLeftOutAndSaid)
+{
+  conn().exec(QStringLiteral("UPDATE employee_salary SET calculated = 0 WHERE company = 1 AND ecode = 'E02' "
+                             "AND mth = '20250301'"));
+  LedgerChoice ledger;
+  ledger.from = QDate(2025, 2, 1);
+  ledger.to = QDate(2025, 3, 1);
+  ledger.heads = ledger.all_heads = QStringList{QStringLiteral("BASIC")};
+  ledger.detail = true;
+  HistoryChoice history;
+  history.from = QDate(2025, 2, 1);
+  history.to = QDate(2025, 3, 1);
+  ReimbursementChoice reimbursement;
+  reimbursement.month = QDate(2025, 3, 1);
+  const QList<SalaryHead> all = heads({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+  const struct {
+    const char* document;
+    std::function<bool()> write;
+    QString path;
+  } cases[] = {
+    {"salary ledger", [&] { return write_salary_ledger(c.ctx, ledger, salary_ledger_path()); }, salary_ledger_path()},
+    {"history sheet", [&] { return write_employee_history(c.ctx, all, history, employee_history_path()); },
+     employee_history_path()},
+    {"reimbursement report",
+     [&] {
+       return write_reimbursement_report(c.ctx, heads({QStringLiteral("C")}), reimbursement,
+                                         reimbursement_report_path());
+     },
+     reimbursement_report_path()},
+  };
+  for (const auto& k : cases) {
+    const int asked = static_cast<int>(c.ui->texts().size());
+    ASSERT_TRUE(k.write()) << k.document;
+    EXPECT_EQ(c.ui->texts().mid(asked),
+              QStringList{QStringLiteral("The salary of E02 for March 2025 is not computed since its data last changed: "
+                                         "it is left out of the %1. The Salary Slip run computes it.")
+                            .arg(QLatin1String(k.document))});
+  }
+  EXPECT_FALSE(payment_company::file_bytes(reimbursement_report_path()).contains("Vikram"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "common/worker_context.h"
 #include "db/advisory_locks.h"
 #include "payment_company.h"
+#include "payroll/paid_salary.h"
 #include "payroll/salary_columns.h"
 #include "support/connected_context.h"
 #include "support/ledger_checks.h"
@@ -238,12 +239,16 @@ TEST_F(SalaryPaid, PostingIsRefusedBeforeAnyChangeWhenABookOrASalaryAccountIsMis
   }
 }
 
-TEST_F(SalaryPaid, PostedPaymentsAreKnownByEmployee)
+// E01's February is paid, and known as posted to the ledger once its payment is posted.
+TEST_F(SalaryPaid, APaidMonthIsKnownAsPostedOnceItsPaymentIsPosted)
 {
-  EXPECT_TRUE(posted_paid_employees(conn(), 1, QDate(2025, 2, 1)).isEmpty());
+  const auto refusal = [this] { return paid_month_refusal(conn(), 1, QStringLiteral("E01"), QDate(2025, 2, 1)); };
+  EXPECT_EQ(refusal(), QStringLiteral("The salary of E01 for February 2025 is paid: its month cannot be changed. Mark "
+                                      "it unpaid in the Salary Disbursement Sheet to change it."));
   ASSERT_TRUE(POST_PAID_SALARY(c.ctx, QDate(2025, 2, 1)).ok);
-  EXPECT_EQ(posted_paid_employees(conn(), 1, QDate(2025, 2, 1)), QSet<QString>{QStringLiteral("E01")});
-  EXPECT_TRUE(posted_paid_employees(conn(), 1, QDate(2025, 3, 1)).isEmpty());
+  EXPECT_EQ(refusal(),
+            QStringLiteral("The salary of E01 for February 2025 is paid and posted to the ledger: its month "
+                           "cannot be changed. Mark it unpaid in the Salary Disbursement Sheet to change it."));
 }
 
 TEST_F(SalaryPaid, MonthsOfTheFinancialYear)

@@ -5,6 +5,7 @@
 #include "salary_documents/slip_run.h"
 
 #include "common/settings_files.h"
+#include "employees/employee_save.h"
 #include "install_folder.h"
 #include "payroll/engine_fixture.h"
 #include "support/ledger_checks.h"
@@ -38,6 +39,22 @@ inline void expect_shown(const QString& document, const QList<EmployeeShows>& em
     for (const QString& shown : k.shown)
       EXPECT_TRUE(of.contains(shown)) << k.ecode << ": " << shown.toStdString() << "\nin:\n" << of.toStdString();
   }
+}
+
+// When the tests' clerk saves an entry.
+inline const AuditStamp kClerkStamp{QDateTime(QDate(2024, 5, 2), QTime(10, 0)), QStringLiteral("SUPERVISOR"),
+                                    QStringLiteral("TESTPC"), QStringLiteral("1")};
+
+// The employee's leaving date saved as the employee master saves it.
+inline void save_leaving_date(db::Connection& conn, const QString& code, const QDate& day)
+{
+  std::optional<Employee> e = load_employee(conn, 1, code);
+  ASSERT_TRUE(e);
+  e->edol = day;
+  SaveOptions editing;
+  editing.company_currency = QStringLiteral("INR");
+  const SaveResult r = SAVE_EMPLOYEE(conn, EmployeeEntry{*e, {e->salaryac, {}, {}}, {}}, editing, kClerkStamp);
+  ASSERT_TRUE(r.saved()) << r.message.toStdString();
 }
 
 // Every message box and progress call in the order they came.

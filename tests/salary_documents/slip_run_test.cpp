@@ -278,7 +278,7 @@ TEST_F(SlipRunFixture, RecalculationLeavesASalaryWhosePaymentIsPostedAsItIs)
   EXPECT_EQ(amount(QStringLiteral("E001"), QStringLiteral("basic")), 12345);
   EXPECT_EQ(amount(QStringLiteral("E002"), QStringLiteral("basic")), 30000);
   ASSERT_EQ(events->boxes().size(), 1);
-  EXPECT_TRUE(events->boxes()[0].contains(QStringLiteral("The salary of E001 is paid and posted to the ledger")));
+  EXPECT_TRUE(events->boxes()[0].contains(QStringLiteral("The salary of E001 is paid: it was left as it was paid")));
 
   // Marked unpaid, it is recalculated again.
   conn().exec(QStringLiteral("UPDATE employee_salary SET spaid = NULL, spaidac = NULL WHERE ecode = 'E001'"));
@@ -319,7 +319,7 @@ TEST_F(SlipRunFixture, AMonthComputedAgainTakesTheInstalmentOfALoanApprovedSince
             (Rows{{"A030801", "1200.00"}, {"L0401E001", "30200.00"}}));
   EXPECT_EQ(unbalanced_vouchers(conn()), QStringList());
   ASSERT_EQ(events->boxes().size(), 1);
-  EXPECT_TRUE(events->boxes()[0].contains(QStringLiteral("The salary of E002 is paid and posted to the ledger")));
+  EXPECT_TRUE(events->boxes()[0].contains(QStringLiteral("The salary of E002 is paid: it was left as it was paid")));
 }
 
 // The server goes for good while the month's first batch is being prepared: the month run stops

@@ -129,6 +129,24 @@ TEST_F(BeforeUpgrade, NarrowingThatWouldCutAValueFailsAndKeepsTheWidth)
   EXPECT_EQ(report.failures[0].step, 263);
 }
 
+// Telephone numbers of an earlier layout, kept as numbers, become texts that keep every digit there
+// is; a 0, which stood for none, becomes none.
+TEST_F(BeforeUpgrade, TelephoneNumbersBecomeTextsKeepingTheirDigits)
+{
+  conn.exec(QStringLiteral("ALTER TABLE employee_master ALTER COLUMN emergencytel TYPE numeric USING NULL, "
+                           "ALTER COLUMN pphone TYPE numeric USING NULL, ALTER COLUMN cphone TYPE numeric USING NULL"));
+  conn.exec(QStringLiteral("INSERT INTO employee_master (company, ecode, emergencytel, pphone, cphone) VALUES "
+                           "(1, 'E1', 9876543210, 20123456, 0), (1, 'E2', NULL, 2025550101.0, 4712345678)"));
+  const schema::UpgradeReport report = upgrade();
+  EXPECT_TRUE(report.failures.isEmpty()) << schema::upgrade_summary(report).toStdString();
+  const QMap<QString, QString> types = column_types(conn, QStringLiteral("employee_master"));
+  for (const char* column : {"emergencytel", "pphone", "cphone"})
+    EXPECT_EQ(types.value(QString::fromLatin1(column)), QStringLiteral("varchar(20)")) << column;
+  EXPECT_EQ(rows_of(conn,
+                    QStringLiteral("SELECT ecode, emergencytel, pphone, cphone FROM employee_master ORDER BY ecode")),
+            (Rows{{"E1", "9876543210", "20123456", "<null>"}, {"E2", "<null>", "2025550101", "4712345678"}}));
+}
+
 TEST_F(BeforeUpgrade, AccountsAreMarkedForAgeingByTheirGroupOnlyWhereUnmarked)
 {
   upgrade();

@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 class AdminWindow : public MainWindowTest {
@@ -145,11 +147,87 @@ TEST_F(AdminWindow, TypingIntoAPostingAccountReplacesItAndAnUnknownNameIsRefused
     QTest::keyClicks(payable, QString::fromLatin1(typed));
     press_enter();
   }
-  EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Invalid Selection")}) << "Office Rent is no salary account";
+  EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Invalid Selection: Salary Payable A/c")})
+    << "Office Rent is no salary account";
   EXPECT_EQ(payable->currentText(), QStringLiteral("Salary Paid Bank:;SP2"));
   QTest::mouseClick(w->BTN_UPDATE, Qt::LeftButton);
   settle();
   EXPECT_EQ(scalar(QStringLiteral("SELECT salary_payable_ac FROM bottle_control")), QStringLiteral("SP2"));
+}
+
+// A company without books: "Journal Book A/c" has nothing to choose. Leaving it forward or by
+// Update is refused, naming the field and what to define first; Shift+Tab goes back past it; Escape
+// asks before the settings typed are lost, and No keeps them, to be saved without a book.
+TEST_F(AdminWindow, WithNoBookTheJournalBookSaysWhatToDefineFirstAndTheClerkMayGoBackPastIt)
+{
+  conn().exec_script(
+    QStringLiteral("INSERT INTO acname (mcode, acname, control) VALUES ('SP1', 'Salary Payable', 'P0206001'), "
+                   "('SP2', 'Salary Paid Bank', 'L0406002');"
+                   "UPDATE bottle_control SET salary_payable_ac = 'SP1', salary_paid_ac = 'SP2'"));
+  auto* w = open<FRM_PAYROLLS_SETUP>(QStringLiteral("MENU_PAYROLLS_SETUP"));
+  ASSERT_NE(w, nullptr);
+  fill_blanks(w);
+  QTest::mouseClick(w->TXT_Fields[9], Qt::LeftButton);
+  settle();
+  QTest::keyClick(w->TXT_Fields[9], Qt::Key_End);
+  QTest::keyClick(w->TXT_Fields[9], Qt::Key_Backspace);
+  QTest::keyClicks(w->TXT_Fields[9], QStringLiteral("9"));
+  QComboBox* book = w->CMB_SALAC[2];
+  ASSERT_EQ(book->count(), 0);
+  const QString refusal = QStringLiteral("Invalid Selection: Journal Book A/c\rThe company has no book yet: define its "
+                                         "books first, in System > Parameter, the list \"Book Definition\".");
+  const struct {
+    const char* way;
+    std::function<void()> leave;
+    bool refused;
+  } ways[] = {
+    {"Tab", [&] { QTest::keyClick(book, Qt::Key_Tab); }, true},
+    {"Update", [&] { QTest::mouseClick(w->BTN_UPDATE, Qt::LeftButton); }, true},
+    {"Shift+Tab", [&] { QTest::keyClick(book, Qt::Key_Backtab, Qt::ShiftModifier); }, false},
+  };
+  for (const auto& k : ways) {
+    SCOPED_TRACE(k.way);
+    c.ui->prompts.clear();
+    QTest::mouseClick(book->lineEdit(), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(focused(), book);
+    k.leave();
+    settle();
+    EXPECT_EQ(c.ui->texts(), k.refused ? QStringList{refusal} : QStringList());
+    EXPECT_EQ(focused() == book, k.refused);
+    if (k.refused)
+      screenshot(QStringLiteral("frm_payrolls_setup_no_book_refused"));
+  }
+  EXPECT_EQ(focused(), w->CMB_SALAC[1]) << "back on Salary Paid A/c";
+  EXPECT_EQ(scalar(QStringLiteral("SELECT man_hours FROM brimvaletta")), QStringLiteral("8")) << "nothing saved yet";
+
+  expect_escape(w->CMB_SALAC[1], QStringLiteral("FRM_PAYROLLS_SETUP"), QStringLiteral("Payrolls Setup"), false);
+  ASSERT_EQ(main_window().open_window(QStringLiteral("FRM_PAYROLLS_SETUP")), w);
+  EXPECT_EQ(w->TXT_Fields[9]->text(), QStringLiteral("9")) << "what was typed is kept";
+  c.ui->prompts.clear();
+  QTest::mouseClick(w->BTN_UPDATE, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(c.ui->texts(), QStringList());
+  EXPECT_EQ(scalar(QStringLiteral("SELECT man_hours || ',' || salary_payable_ac || ',' || journal_book_ac "
+                                  "FROM brimvaletta, bottle_control")),
+            QStringLiteral("9,SP1,"));
+  EXPECT_EQ(main_window().open_window(QStringLiteral("FRM_PAYROLLS_SETUP")), nullptr);
+}
+
+// Escape closes the settings at once while nothing was changed, and asks once a field was.
+TEST_F(AdminWindow, EscapeAsksBeforeThePaySettingsTypedAreLost)
+{
+  auto* w = open<FRM_PAYROLLS_SETUP>(QStringLiteral("MENU_PAYROLLS_SETUP"));
+  ASSERT_NE(w, nullptr);
+  fill_blanks(w);
+  expect_escape(w->CHK_Fields[0], QStringLiteral("FRM_PAYROLLS_SETUP"), QStringLiteral("Payrolls Setup"), false);
+  ASSERT_EQ(main_window().open_window(QStringLiteral("FRM_PAYROLLS_SETUP")), w);
+  w->CHK_Fields[0]->setChecked(!w->CHK_Fields[0]->isChecked());
+  expect_escape(w->CHK_Fields[0], QStringLiteral("FRM_PAYROLLS_SETUP"), QStringLiteral("Payrolls Setup"), true);
+
+  w = open<FRM_PAYROLLS_SETUP>(QStringLiteral("MENU_PAYROLLS_SETUP"));
+  ASSERT_NE(w, nullptr);
+  expect_escape(w->TXT_Fields[0], QStringLiteral("FRM_PAYROLLS_SETUP"));
 }
 
 TEST_F(AdminWindow, PayAccountsAndTimeSheetsAreSetAsAUserWould)

@@ -11,6 +11,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <functional>
+
 namespace {
 
 EsiForm6AOptions form6a(const QString& sequence, const QString& formula)
@@ -145,6 +147,45 @@ TEST_F(EsiReturns, Form7SixMonths)
   EXPECT_EQ(numbers[24].trimmed(), QStringLiteral("25"));
   EXPECT_EQ(numbers[25].trimmed(), QStringLiteral("26"));
   EXPECT_EQ(numbers[28].trimmed(), QStringLiteral("29"));
+}
+
+// E03's June is not computed since its data last changed: every ESI return leaves it out and says
+// so. E03's regular rows of April to July pay 20000 + 1000 of wages a month, ESI 158: the period
+// April to September then counts 3 x 21000 = 63000, and the June statement has no line for E03.
+TEST_F(EsiReturns, AMonthNotComputedIsLeftOutAndSaid)
+{
+  conn().exec(QStringLiteral("UPDATE employee_salary SET calculated = 0 WHERE company = 1 AND ecode = 'E03' "
+                             "AND mth = '20240601'"));
+  const EsiForm6AOptions half_year = form6a(kEsiSequenceNumber, formula());
+  const EsiForm7Options register_options{1,  QDate(2024, 4, 1),          QDate(2024, 9, 30), QStringLiteral("ESI NO"),
+                                         {}, esi_head_formula(conn(), 1)};
+  EsiStatementOptions june = statement(EsiStatementOrder::EsiNumber, formula());
+  june.month = QDate(2024, 6, 1);
+  const struct {
+    const char* document;
+    std::function<bool(const QString&)> write;
+    const char* e03_line; // what E03's line shows, or nothing when it has none
+  } cases[] = {
+    {"ESI statement", [&](const QString& p) { return write_esi_statement(c.ctx, june, p); }, nullptr},
+    {"ESI Form 6A return", [&](const QString& p) { return write_esi_form6a(c.ctx, half_year, p); }, "     63000.00|"},
+    {"ESI Form 7 register", [&](const QString& p) { return write_esi_form7(c.ctx, register_options, p); }, "|  63000|"},
+  };
+  for (const auto& k : cases) {
+    const int asked = static_cast<int>(c.ui->texts().size());
+    const QString file = path(QStringLiteral("RETURN.TXT"));
+    ASSERT_TRUE(k.write(file)) << k.document;
+    const QStringList e03 = file_lines(file).filter(QStringLiteral("1100000003"));
+    if (k.e03_line) {
+      ASSERT_EQ(e03.size(), 1) << k.document;
+      EXPECT_TRUE(e03[0].contains(QLatin1String(k.e03_line))) << k.document << ": " << e03[0].toStdString();
+    } else {
+      EXPECT_TRUE(e03.isEmpty()) << k.document;
+    }
+    EXPECT_EQ(c.ui->texts().mid(asked),
+              QStringList{QStringLiteral("The salary of E03 for June 2024 is not computed since its data last changed: "
+                                         "it is left out of the %1. The Salary Slip run computes it.")
+                            .arg(QLatin1String(k.document))});
+  }
 }
 
 TEST(MonthsSpanned, CountsTheFirstAndTheLastMonth)

@@ -56,6 +56,20 @@ TEST_F(PfMonthlyReturn, WhoIsListedInAMonth)
   }
 }
 
+// A provident fund number is a code: "04E002" (a text a number reader takes for 4 x 10^2) and
+// "0417" are printed as typed, not as 400 and 417.
+TEST_F(PfMonthlyReturn, APfNumberIsPrintedAsTyped)
+{
+  conn().exec(QStringLiteral("UPDATE employee_master SET pfno = '04E002' WHERE ecode = 'E1'"));
+  conn().exec(QStringLiteral("UPDATE employee_master SET pfno = '0417' WHERE ecode = 'E2'"));
+  ASSERT_EQ(write_pf_return(c.ctx, QDate(2024, 9, 1), {}).result, PfReturnResult::Written);
+  QStringList numbers;
+  for (const QString& line : lines(QDate(2024, 9, 1)).mid(1))
+    numbers << line.section(u'|', 0, 0);
+  EXPECT_EQ(numbers, (QStringList{QStringLiteral("'0417           "), QStringLiteral("'04E002         "),
+                                  QStringLiteral("'   100200300403"), QStringLiteral("'   100200300403")}));
+}
+
 TEST_F(PfMonthlyReturn, WithoutMembersNothingIsExportedAndTheUserIsTold)
 {
   const PfReturnOutcome o = pf_return_excel(c.ctx, QDate(2023, 1, 1), {});

@@ -45,11 +45,13 @@ void StatutoryCompany::employee(const Person& p)
 
 void StatutoryCompany::salary(const Month& m)
 {
-  conn.exec(QStringLiteral("INSERT INTO employee_salary (company, ecode, mth, salmth, salarytype, basic, hra, esi, wrk, wdo, "
-                           "cl, el, lop, esipcnt) VALUES ($1, $2, $3, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13)"),
+  conn.exec(QStringLiteral(
+              "INSERT INTO employee_salary (company, ecode, mth, salmth, salarytype, basic, hra, esi, wrk, wdo, "
+              "cl, el, lop, esipcnt, calculated) "
+              "VALUES ($1, $2, $3, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14)"),
             {Value(m.company), Value(m.ecode), Value(m.mth), Value(m.type), Value(m.basic), Value(m.hra),
              m.esi ? Value(*m.esi) : Value(), Value(m.wrk), Value(m.wdo), Value(m.cl), Value(m.el), Value(m.lop),
-             Value(m.esipcnt)});
+             Value(m.esipcnt), Value(m.computed ? 1 : 0)});
 }
 
 void StatutoryCompany::day(const QString& ecode, const QDate& day, const QString& lcode, int half, const QString& in,

@@ -53,6 +53,7 @@ struct StatutoryCompany {
     double lop = 0;
     double esipcnt = 0.75;
     int company = 1;
+    bool computed = true; // not computed since its data last changed: no document reads it
   };
   void salary(const Month& m);
 

@@ -9,6 +9,7 @@
 #include "common/windows/busy_wait.h"
 #include "common/windows/button_strip.h"
 #include "common/windows/entry_field_filter.h"
+#include "common/windows/list_widgets.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -24,8 +25,7 @@ namespace {
 // A list of the frame: Enter moves on (or runs what the frame gives it).
 QListWidget* frame_list(QWidget* parent, const QString& name)
 {
-  auto* list = new QListWidget(parent);
-  list->setObjectName(name);
+  QListWidget* list = list_box(parent, name);
   EntryFieldRules rules;
   rules.keys = EntryFieldRules::Keys::EnterToTab;
   install_entry_rules(list, rules);

@@ -5,33 +5,10 @@
 #include <QComboBox>
 #include <QListWidget>
 
-namespace {
-
-// Every entry is chosen at the start: in the desktop's selection colour the list would be one block
-// of solid colour. A chosen entry shows in a pale shade of it instead, its text as the list's.
-void show_choices_pale(QListWidget* list)
-{
-  QPalette palette = list->palette();
-  for (const auto group : {QPalette::Active, QPalette::Inactive}) {
-    const QColor base = palette.color(group, QPalette::Base);
-    const QColor selection = palette.color(group, QPalette::Highlight);
-    const auto pale = [](int from, int to) { return from + (to - from) * 3 / 10; };
-    palette.setColor(group, QPalette::Highlight,
-                     QColor(pale(base.red(), selection.red()), pale(base.green(), selection.green()),
-                            pale(base.blue(), selection.blue())));
-    palette.setColor(group, QPalette::HighlightedText, palette.color(group, QPalette::Text));
-  }
-  list->setPalette(palette);
-}
-
-} // namespace
-
 QListWidget* choice_list(QWidget* parent, const QString& name)
 {
-  auto* list = new QListWidget(parent);
-  list->setObjectName(name);
+  QListWidget* list = list_box(parent, name);
   list->setSelectionMode(QAbstractItemView::MultiSelection);
-  show_choices_pale(list);
   return list;
 }
 

@@ -13,8 +13,9 @@ class QWidget;
 // The lists the report windows narrow their employees or heads by: every entry chosen at the
 // start, a list with all or none chosen narrowing nothing.
 
-// A list whose entries are chosen by clicking them; a chosen entry shows in a pale shade of the
-// selection colour, so that a list with every entry chosen is no block of solid colour.
+// A list whose entries are chosen by clicking them; without the focus a chosen entry shows in a pale
+// shade of the selection colour (show_selection_with_focus), so that a list with every entry chosen
+// is no block of solid colour beside the field the focus is in.
 QListWidget* choice_list(QWidget* parent, const QString& name);
 // Fills the list, every entry chosen, an entry equal to the one before it left out.
 void fill_choice_list(QListWidget* list, const QStringList& entries);

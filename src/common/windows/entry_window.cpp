@@ -493,15 +493,30 @@ void EntryWindow::on_focus_in(QWidget* field, const QString& procedure, std::fun
   field->installEventFilter(this);
 }
 
-void EntryWindow::takes_only_entries(QComboBox* list)
+void EntryWindow::takes_only_entries(QComboBox* list, const QString& none_yet)
 {
-  check_on_leave(list, list->objectName() + QStringLiteral("_Validate"), [this, list] {
+  check_on_leave(list, list->objectName() + QStringLiteral("_Validate"), [this, list, none_yet] {
     QString text = list->currentText();
     if (CHECK_COMBO_TEXT(list, text, false, {}))
       return true;
-    ctx_.ui->message_box(QStringLiteral("Invalid Selection"), msgbox::OkOnly, ctx_.APP_NAME);
+    // With nothing to choose the clerk may go back past the field, left as empty as it was.
+    const bool nothing_to_choose = list->count() == 0;
+    if (nothing_to_choose && text.trimmed().isEmpty() && leaving_by_ == Qt::BacktabFocusReason)
+      return true;
+    QString refusal = QStringLiteral("Invalid Selection: ") + caption_of(list);
+    if (nothing_to_choose && !none_yet.isEmpty())
+      refusal += u'\r' + none_yet;
+    ctx_.ui->message_box(refusal, msgbox::OkOnly, ctx_.APP_NAME);
     return false;
   });
+}
+
+QString EntryWindow::caption_of(const QWidget* field) const
+{
+  for (const QLabel* l : findChildren<QLabel*>())
+    if (l->buddy() == field)
+      return l->text().remove(u'&').simplified();
+  return field->objectName();
 }
 
 void EntryWindow::focus_later(QWidget* target, bool back)
@@ -564,7 +579,9 @@ void EntryWindow::leaving(QWidget* field, Qt::FocusReason reason)
   bool passed = true;
   if (const auto it = leave_checks_.constFind(field); it != leave_checks_.constEnd()) {
     const LeaveCheck c = *it;
+    leaving_by_ = reason;
     guarded(c.procedure, [&] { passed = c.check(); });
+    leaving_by_ = Qt::OtherFocusReason;
   }
   if (passed) {
     unmark(field);

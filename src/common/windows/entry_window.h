@@ -47,8 +47,8 @@ struct AppContext;
 //  - a tab reached by a click or Ctrl+Tab gives the focus to its first field (reached_tabs.h);
 //    a question a field's check asks, as every question of the program, takes only the keys typed
 //    once it is up (typed_ahead_keys.h);
-//  - Escape closes it; while it holds an entry not saved (adding or editing, or an entry part of
-//    its own enabled) it asks first;
+//  - Escape closes it; while it holds an entry not saved (adding or editing, an entry part of its
+//    own enabled, or what the window itself counts as such: has_unsaved_changes) it asks first;
 //  - the Alt letters of its own buttons press them while it holds the focus, before the main
 //    window's menu bar takes the same letters (button_letters.h);
 //  - it carries the program's icon and is deleted when closed.
@@ -237,9 +237,10 @@ protected:
   void skips_checks(QWidget* button) { unchecked_targets_ << button; }
   // A list that takes only its entries (an account list): leaving it with a text that is none of
   // them (a typed beginning completes to the first entry it begins, CHECK_COMBO_TEXT), or with none,
-  // says "Invalid Selection" and keeps the focus, so that the entry a typed text replaced is never
-  // taken for it.
-  void takes_only_entries(QComboBox* list);
+  // says "Invalid Selection", naming the field by its caption, and keeps the focus, so that the
+  // entry a typed text replaced is never taken for it. A list with no entry at all says
+  // `none_yet` besides (what to define first, and where), and may be left empty with Shift+Tab.
+  void takes_only_entries(QComboBox* list, const QString& none_yet = {});
   // Puts the focus on a field that must be filled or corrected and marks it, so that the user sees
   // which field a message is about (a field that refuses to be left is marked the same way). The
   // mark goes when the field is left and accepts its value, or the window changes its mode.
@@ -253,8 +254,9 @@ protected:
   virtual void report_error(const QString& procedure);
 
   // True while the window holds what the user entered and has not saved (adding or editing, or an
-  // entry part enabled and shown): Escape asks before it closes the window.
-  bool has_unsaved_changes() const;
+  // entry part enabled and shown): Escape asks before it closes the window. A window whose fields
+  // are always open for entry tells its own.
+  virtual bool has_unsaved_changes() const;
 
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -264,6 +266,8 @@ protected:
 
 private:
   QPushButton* make_button(const QString& name, const QString& caption, QChar letter, Shows shows);
+  // The caption of the label beside the field, else its name.
+  QString caption_of(const QWidget* field) const;
   // True when the focus leaves the field because the user moved it within this window.
   bool user_leaves(const QObject* field, Qt::FocusReason reason);
   // The field is being left: its check, and its mark set or taken away by the outcome.
@@ -302,4 +306,5 @@ private:
   int focus_moves_pending_ = 0;
   int refusals_ = 0;                       // fields that could not be left, so far
   const QObject* tabbing_from_ = nullptr;  // the field a Tab (or an Enter) was pressed in
+  Qt::FocusReason leaving_by_ = Qt::OtherFocusReason; // how the field being checked is left
 };

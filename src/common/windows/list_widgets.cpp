@@ -3,9 +3,11 @@
 #include "common/entry_behaviour.h"
 #include "common/list_helpers.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QListWidget>
 #include <QProcess>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -64,7 +66,55 @@ void remark_heading(QTableWidget* grid, int column, int order)
   item->setText(order ? heading_with_mark(plain, order) : plain);
 }
 
+// A pale shade of the selection colour, three tenths of the way from the background to it.
+QColor pale_selection(const QPalette& palette, QPalette::ColorGroup group)
+{
+  const QColor base = palette.color(group, QPalette::Base);
+  const QColor selection = palette.color(group, QPalette::Highlight);
+  const auto pale = [](int from, int to) { return from + (to - from) * 3 / 10; };
+  return QColor(pale(base.red(), selection.red()), pale(base.green(), selection.green()),
+                pale(base.blue(), selection.blue()));
+}
+
+// The selection as the list's focus has it, worked out as each entry is painted: the list paints
+// itself again as it gains or loses the focus.
+class SelectionWithFocus final : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+  {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (!(option->state & QStyle::State_Selected) || (option->widget && option->widget->hasFocus()))
+      return;
+    // A ticked line: the ticks are the list's value (a list's lines may all take a tick; only
+    // those given one show it).
+    if (index.data(Qt::CheckStateRole).isValid()) {
+      option->state &= ~QStyle::State_Selected;
+      return;
+    }
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+      option->palette.setColor(group, QPalette::Highlight, pale_selection(option->palette, group));
+      option->palette.setColor(group, QPalette::HighlightedText, option->palette.color(group, QPalette::Text));
+    }
+  }
+};
+
 } // namespace
+
+void show_selection_with_focus(QAbstractItemView* list)
+{
+  list->setItemDelegate(new SelectionWithFocus(list));
+}
+
+QListWidget* list_box(QWidget* parent, const QString& name)
+{
+  auto* list = new QListWidget(parent);
+  list->setObjectName(name);
+  show_selection_with_focus(list);
+  return list;
+}
 
 QString SELECTED_LIST(const QListWidget* list, bool code_only)
 {

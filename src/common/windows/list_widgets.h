@@ -3,6 +3,7 @@
 #include <QString>
 #include <Qt>
 
+class QAbstractItemView;
 class QComboBox;
 class QListWidget;
 class QTableWidget;
@@ -14,6 +15,14 @@ class QWidget;
 // order the tree shows them, from 0.
 
 inline constexpr int kTreeKeyRole = Qt::UserRole;
+
+// The list shows its selection in the desktop's selection colour only while it has the focus, so
+// that the clerk sees which field the focus is in. Without it, an entry chosen as the list's value
+// (a report's choices, the company picked) shows in a pale shade of that colour, and a ticked
+// list, whose value is its ticks, shows none: its selection only marked where the keyboard was.
+void show_selection_with_focus(QAbstractItemView* list);
+// A list box of that name whose selection shows so.
+QListWidget* list_box(QWidget* parent, const QString& name);
 
 QString SELECTED_LIST(const QListWidget* list, bool code_only);
 QString SELECTED_IN_LIST(const QListWidget* list);

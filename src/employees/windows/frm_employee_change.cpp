@@ -197,6 +197,8 @@ void FRM_EMPLOYEE_CHANGE::show_row(int row)
   const auto it = std::find_if(revisions_.cbegin(), revisions_.cend(),
                                [rowpos](const SalaryRevision& r) { return r.rowpos == rowpos; });
   if (!e || it == revisions_.cend()) {
+    // Nothing to show until Add: a list's first entry would read as the employee's posting.
+    fill_posting({}, {}, {}, {}, {});
     for (QLineEdit* box : std::as_const(TXT))
       box->clear();
     show_totals();
@@ -286,6 +288,7 @@ Outcome FRM_EMPLOYEE_CHANGE::save_entry(bool adding)
     return Outcome::refused({});
   }
   const std::optional<SalaryRevision> before = revision_read(r.rowpos);
+  const QList<QDate> computed = computed_months(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, r.ecode);
   // The save waits for a month of the employee being worked out on another workstation: on a
   // connection of its own. Kept past the wait, the user has been told and the entry stays.
   const std::optional<Outcome> o = run_tool(
@@ -297,19 +300,20 @@ Outcome FRM_EMPLOYEE_CHANGE::save_entry(bool adding)
   if (!o)
     return Outcome::refused({});
   if (o->ok)
-    offer_recalculation(QStringLiteral("saved"), adding ? std::nullopt : before);
+    tell_months(computed, adding ? std::nullopt : before);
   return *o;
 }
 
 Outcome FRM_EMPLOYEE_CHANGE::delete_entry(int)
 {
   const QString ecode = employee()->ecode;
+  const QList<QDate> computed = computed_months(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, ecode);
   const std::optional<Outcome> o = run_tool(ctx_, QStringLiteral("Deleting the salary revision of %1").arg(ecode),
                                             employee_pay_held_message(ecode), &delete_revision, ecode, current_rowpos());
   if (!o)
     return Outcome::refused({});
   if (o->ok)
-    offer_recalculation(QStringLiteral("deleted"));
+    tell_months(computed);
   return *o;
 }
 
@@ -320,35 +324,23 @@ std::optional<SalaryRevision> FRM_EMPLOYEE_CHANGE::revision_read(int rowpos) con
   return it == revisions_.cend() ? std::nullopt : std::optional<SalaryRevision>(*it);
 }
 
-void FRM_EMPLOYEE_CHANGE::offer_recalculation(const QString& done, const std::optional<SalaryRevision>& before)
+void FRM_EMPLOYEE_CHANGE::tell_months(const QList<QDate>& computed, const std::optional<SalaryRevision>& before)
 {
-  // A revision from the middle of a month changes that month's pay too, and a revision moved
-  // changes the months it left as well as those it reaches.
   QDate from = dtp_CHGDATE->date();
   QDate to = DTP_WET->date();
   if (before) {
     from = std::min(from, before->chgdate);
     to = std::max(to, before->wet);
   }
-  from = MONTH_FIRST_DATE(from);
-  const RevisedMonths months = revised_months(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, employee()->ecode, from, to);
-  const QString paid = months.paid.isEmpty() ? QString() : paid_months_note(months.paid);
-  if (months.unpaid.isEmpty()) {
-    if (!paid.isEmpty())
-      SHOW_MESSAGE(ctx_, 1, paid, QStringLiteral("64"));
-    return;
-  }
-  const QString question = (paid.isEmpty() ? QString() : paid + QStringLiteral("\r\r")) + recalculation_question(months.unpaid);
-  if (SHOW_MESSAGE(ctx_, 1, question, QStringLiteral("20")) != msgbox::Yes)
-    return;
-  // Asked first; the mark waits for a month being worked out, on a connection of its own. Kept past
-  // the wait, the revision stays as done: the user is told that only the mark was not made.
   const QString ecode = employee()->ecode;
-  run_tool(
-    ctx_, QStringLiteral("Marking the months of %1 for recalculation").arg(ecode),
-    recalculation_mark_held_message(ecode, done),
-    [](AppContext& own, const QString& code, const QDate& first, const QDate& last) {
-      return mark_for_recalculation(own.CS_BRIMVALETTA, own.mCOMPANY_NUMBER, code, first, last);
-    },
-    ecode, from, to);
+  QStringList notes;
+  if (const QList<QDate> paid =
+        revised_months(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, ecode, MONTH_FIRST_DATE(from), to).paid;
+      !paid.isEmpty())
+    notes << paid_months_note(paid);
+  if (const QList<QDate> marked = months_marked(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, ecode, computed);
+      !marked.isEmpty())
+    notes << marked_months_note(marked);
+  if (!notes.isEmpty())
+    SHOW_MESSAGE(ctx_, 1, notes.join(QStringLiteral("\r\r")), QStringLiteral("64"));
 }

@@ -11,8 +11,8 @@ class QDateEdit;
 
 // "EMPLOYEE CHANGES": the salary revisions of one employee, the current one first, with an
 // amount per fixed salary head and the cost-to-company totals. A new revision closes the current
-// one; only the current one is edited or deleted; after either, the unpaid salary months the
-// revision's dates cover are offered for recalculation.
+// one; only the current one is edited or deleted; after either, the window names the paid months
+// the revision's dates cover and the computed months the change marked for computing again.
 class FRM_EMPLOYEE_CHANGE final : public EmployeeCompanionWindow {
   Q_OBJECT
 public:
@@ -56,10 +56,12 @@ private:
   void show_totals();
   void fill_posting(const QString& location, const QString& grade, const QString& level, const QString& department,
                     const QString& designation);
-  // Offers the unpaid months whose pay the revision changed for recalculation, once it was `done`
-  // ("saved", "deleted"): from the month of the day shown (or of the day the revision began before
-  // it was changed, `before`, when earlier) to the end shown (or its end before, when later).
-  void offer_recalculation(const QString& done, const std::optional<SalaryRevision>& before = std::nullopt);
+  // Names, once the revision was saved or deleted, the paid months from the month of the day shown
+  // (or of the day the revision began before it was changed, `before`, when earlier) to the end
+  // shown (or its end before, when later), which stay as they were paid, and the months of
+  // `computed` (the employee's computed months before the change) that the change marked for
+  // computing again.
+  void tell_months(const QList<QDate>& computed, const std::optional<SalaryRevision>& before = std::nullopt);
   // The current revision as it was read, before it is changed.
   std::optional<SalaryRevision> revision_read(int rowpos) const;
 

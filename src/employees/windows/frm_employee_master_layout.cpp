@@ -3,6 +3,7 @@
 #include "employees/windows/frm_employee_master.h"
 
 #include "common/windows/button_strip.h"
+#include "common/windows/list_widgets.h"
 #include "common/company_numbers.h"
 #include "common/app_context.h"
 #include "common/messages.h"
@@ -217,8 +218,7 @@ void FRM_EMPLOYEE_MASTER::place_fields(const MasterFrame& mf, QGridLayout* grid,
     ++i;
     // The weekdays off are ticked in a list that follows their count.
     if (QLatin1String(f.control) == QLatin1String("CMB_WDOFF")) {
-      LST_WDOFF = new QListWidget(g);
-      LST_WDOFF->setObjectName(QStringLiteral("LST_WDOFF"));
+      LST_WDOFF = list_box(g, QStringLiteral("LST_WDOFF"));
       for (const QString& day : kWeekdays) {
         auto* item = new QListWidgetItem(day, LST_WDOFF);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);

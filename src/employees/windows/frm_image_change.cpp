@@ -5,6 +5,7 @@
 #include "common/messages.h"
 #include "common/settings_files.h"
 #include "common/windows/busy_wait.h"
+#include "common/windows/list_widgets.h"
 #include "employees/image_module.h"
 #include "employees/photograph.h"
 
@@ -38,8 +39,7 @@ FRM_IMAGE_CHANGE::FRM_IMAGE_CHANGE(AppContext& ctx, CameraFactory cameras)
   img_Item->setScaledContents(true);
   lbl_ItemDescription = new QLabel(frm_Image);
   lbl_ItemDescription->setObjectName(QStringLiteral("lbl_ItemDescription"));
-  fil_Image = new QListWidget(frm_Image);
-  fil_Image->setObjectName(QStringLiteral("fil_Image"));
+  fil_Image = list_box(frm_Image, QStringLiteral("fil_Image"));
   fil_Image->hide();
   BTN_BROWSE = button(QStringLiteral("BTN_BROWSE"), QStringLiteral("Other Folder..."), &FRM_IMAGE_CHANGE::BTN_BROWSE_Click);
   BTN_BROWSE->hide();

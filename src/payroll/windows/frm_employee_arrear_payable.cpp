@@ -176,11 +176,11 @@ void FRM_EMPLOYEE_ARREAR_PAYABLE::load_employee(const Employee& e)
   SET_ARREAR_ENTRY(true);
 }
 
-void FRM_EMPLOYEE_ARREAR_PAYABLE::show_salary(Recordset& rs, RecordsetGrid* grid, const QString& table,
-                                             const QString& where, const QList<Value>& params)
+void FRM_EMPLOYEE_ARREAR_PAYABLE::show_salary(Recordset& rs, RecordsetGrid* grid, const QString& where,
+                                              const QList<Value>& params)
 {
   int shown = 0;
-  rs = arrear_salary_rows(ctx_.CS_BRIMVALETTA, table, heads_, where, params, &shown);
+  rs = arrear_salary_rows(ctx_.CS_BRIMVALETTA, heads_, where, params, &shown);
   grid->reload();
 }
 
@@ -198,10 +198,11 @@ void FRM_EMPLOYEE_ARREAR_PAYABLE::SHOW_ARREAR()
   const QDate paid_in = DBG_ARREAR->value(row, QStringLiteral("Paid in Month")).toDate();
   const QString letter = DBG_ARREAR->value(row, QStringLiteral("Type of Arrear")).toString().left(1);
   const QList<Value> who{Value(ctx_.mCOMPANY_NUMBER), Value(employee_->ecode), Value(paid_in)};
-  show_salary(paid_, DBG_SALARY_PAID, QStringLiteral("employee_salary"),
-              QStringLiteral("company = $1 AND ecode = $2 AND salarytype = 'A' AND mth = $3"), who);
-  show_salary(revised_, DBG_REVISED_SALARY, QStringLiteral("employee_salary"),
-              QStringLiteral("company = $1 AND ecode = $2 AND salarytype = $4 AND mth = $3"), who + QList<Value>{Value(letter)});
+  show_salary(paid_, DBG_SALARY_PAID, QStringLiteral("company = $1 AND ecode = $2 AND salarytype = 'A' AND mth = $3"),
+              who);
+  show_salary(revised_, DBG_REVISED_SALARY,
+              QStringLiteral("company = $1 AND ecode = $2 AND salarytype = $4 AND mth = $3"),
+              who + QList<Value>{Value(letter)});
 }
 
 void FRM_EMPLOYEE_ARREAR_PAYABLE::SET_ARREAR_ENTRY(bool browse)
@@ -245,9 +246,10 @@ bool FRM_EMPLOYEE_ARREAR_PAYABLE::CALCULATE_ARREAR()
     return true;
   }
   work_rows_ = worked->rows_json;
-  show_salary(paid_, DBG_SALARY_PAID, QStringLiteral("employee_salary"),
+  show_salary(paid_, DBG_SALARY_PAID,
               QStringLiteral("company = $1 AND ecode = $2 AND salarytype = 'A' AND mth BETWEEN $3 AND $4"),
-              {Value(ctx_.mCOMPANY_NUMBER), Value(employee_->ecode), Value(month_first(period.from)), Value(month_last(period.to))});
+              {Value(ctx_.mCOMPANY_NUMBER), Value(employee_->ecode), Value(month_first(period.from)),
+               Value(month_last(period.to))});
   int shown = 0;
   revised_ = arrear_work_rows(ctx_.CS_BRIMVALETTA, heads_, work_rows_, &shown);
   DBG_REVISED_SALARY->reload();

@@ -58,8 +58,7 @@ private:
   void SET_ARREAR_ENTRY(bool browse);
   bool CALCULATE_ARREAR();
   void type_changed();
-  void show_salary(Recordset& rs, RecordsetGrid* grid, const QString& table, const QString& where,
-                   const QList<Value>& params);
+  void show_salary(Recordset& rs, RecordsetGrid* grid, const QString& where, const QList<Value>& params);
 
   // The work rows worked out last (as ArrearWorkTable::rows_json gives them), empty when none.
   QString work_rows_;

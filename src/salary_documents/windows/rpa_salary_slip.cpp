@@ -70,8 +70,7 @@ std::unique_ptr<QProgressDialog> progress_window(QWidget* owner, std::unique_ptr
 
 QListWidget* selection_list(QWidget* parent, const QString& name)
 {
-  auto* list = new QListWidget(parent);
-  list->setObjectName(name);
+  QListWidget* list = list_box(parent, name);
   list->setSelectionMode(QAbstractItemView::MultiSelection);
   // The lists show every department, category and location, all chosen: a run covers them all.
   list->setEnabled(false);

@@ -6,6 +6,7 @@
 #include "common/app_context.h"
 #include "common/dates.h"
 #include "common/windows/form_resizing.h"
+#include "common/windows/list_widgets.h"
 #include "common/messages.h"
 #include "common/program_version.h"
 #include "common/settings_files.h"
@@ -82,7 +83,7 @@ void FRM_LOGIN::build()
   LBL_COMPANY = named(new QLabel(QStringLiteral("Company List"), this), "LBL_COMPANY");
   LBL_COMPANY->setAlignment(Qt::AlignCenter);
   LBL_COMPANY->setStyleSheet(QStringLiteral("font: bold 12pt 'Arial';"));
-  LST_COMPANY = named(new QListWidget(this), "LST_COMPANY");
+  LST_COMPANY = list_box(this, QStringLiteral("LST_COMPANY"));
   LST_COMPANY->setStyleSheet(QStringLiteral("font: bold 9pt 'Arial';"));
   CMB_GROUP = named(new QComboBox(this), "CMB_GROUP");
   CMB_GROUP->setEditable(true);

@@ -2,6 +2,7 @@
 #include "signin/windows/frm_parameters.h"
 
 #include "common/windows/button_strip.h"
+#include "common/windows/list_widgets.h"
 #include "common/app_context.h"
 #include "common/company_defaults.h"
 #include "common/texts.h"
@@ -55,8 +56,7 @@ void FRM_PARAMETERS::build()
 
   FRM_PARAMETER = new QGroupBox(text(6575, "Parameters"), this);
   FRM_PARAMETER->setObjectName(QStringLiteral("FRM_PARAMETER"));
-  LST_PARAMETERS = new QListWidget(FRM_PARAMETER);
-  LST_PARAMETERS->setObjectName(QStringLiteral("LST_PARAMETERS"));
+  LST_PARAMETERS = list_box(FRM_PARAMETER, QStringLiteral("LST_PARAMETERS"));
   for (const LookupType& t : lookup_types()) {
     auto* item = new QListWidgetItem(t.caption.number ? GET_TEXT(ctx_, t.caption.number, t.caption.text) : t.caption.text);
     item->setData(Qt::UserRole, t.type);
@@ -73,8 +73,7 @@ void FRM_PARAMETERS::build()
 
   FRM_PARAMETERLIST = new QGroupBox(text(6573, "Parameter List"), this);
   FRM_PARAMETERLIST->setObjectName(QStringLiteral("FRM_PARAMETERLIST"));
-  LST_PARAMETERLIST = new QListWidget(FRM_PARAMETERLIST);
-  LST_PARAMETERLIST->setObjectName(QStringLiteral("LST_PARAMETERLIST"));
+  LST_PARAMETERLIST = list_box(FRM_PARAMETERLIST, QStringLiteral("LST_PARAMETERLIST"));
   QFont fixed(QStringLiteral("Monospace"));
   fixed.setStyleHint(QFont::TypeWriter);
   LST_PARAMETERLIST->setFont(fixed);
@@ -139,8 +138,7 @@ void FRM_PARAMETERS::build_details()
   grid->addLayout(code_row, 0, 1);
   add_captioned(grid, GET_TEXT(ctx_, 6560, QStringLiteral("Description")), MTXT_DESCRIPTION, 1, 0);
   add_captioned(grid, GET_TEXT(ctx_, 6561, QStringLiteral("Abriviation")), MTXT_ABVR, 2, 0);
-  LST_FORM = new QListWidget(this);
-  LST_FORM->setObjectName(QStringLiteral("LST_FORM"));
+  LST_FORM = list_box(this, QStringLiteral("LST_FORM"));
   LBL_FORM = label(QString(), LST_FORM);
   grid->addWidget(LBL_FORM, 3, 0, Qt::AlignTop);
   grid->addWidget(LST_FORM, 3, 1);
@@ -157,8 +155,7 @@ void FRM_PARAMETERS::build_details()
     grid->addWidget(LBL_P[i], 4 + i, 0);
     grid->addLayout(row, 4 + i, 1);
   }
-  LST_P5 = new QListWidget(this);
-  LST_P5->setObjectName(QStringLiteral("LST_P5"));
+  LST_P5 = list_box(this, QStringLiteral("LST_P5"));
   LBL_P5 = label(QStringLiteral("Associated Warehouse"), LST_P5);
   grid->addWidget(LBL_P5, 8, 0, Qt::AlignTop);
   grid->addWidget(LST_P5, 8, 1);

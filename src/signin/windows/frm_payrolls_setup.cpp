@@ -3,6 +3,7 @@
 #include "common/another_workstation.h"
 #include "common/app_context.h"
 #include "common/windows/busy_wait.h"
+#include "common/windows/list_widgets.h"
 #include "db/db_connection.h"
 #include "signin/security_users.h"
 
@@ -18,6 +19,10 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// What a company without books is told as it leaves "Journal Book A/c".
+const QString kNoBookYet = QStringLiteral("The company has no book yet: define its books first, in System > Parameter, "
+                                          "the list \"Book Definition\".");
 
 // The text fields that take any text; the others take numbers.
 bool is_text_field(int index) { return index == 0 || index == 2 || index == 12; }
@@ -44,10 +49,11 @@ FRM_PAYROLLS_SETUP::FRM_PAYROLLS_SETUP(AppContext& ctx)
   guarded(QStringLiteral("Form_Load"), [this] { load(); });
 }
 
-QComboBox* FRM_PAYROLLS_SETUP::account_combo(const QString& name, const QStringList& items, const QString& code)
+QComboBox* FRM_PAYROLLS_SETUP::account_combo(const QString& name, const QStringList& items, const QString& code,
+                                             const QString& none_yet)
 {
   QComboBox* combo = list_field(name, items, Field::DataList);
-  takes_only_entries(combo);
+  takes_only_entries(combo, none_yet);
   combo->setMinimumContentsLength(32);
   combo->setCurrentIndex(-1);
   // The stored account shows when it is in the list.
@@ -103,7 +109,8 @@ void FRM_PAYROLLS_SETUP::build()
   const std::array<std::pair<int, const char*>, 3> account_labels{{{18, "Salary Payable A/c"}, {19, "Salary Paid A/c"},
                                                                    {22, "Journal Book A/c"}}};
   for (int i = 0; i < 3; ++i) {
-    CMB_SALAC[i] = account_combo(QStringLiteral("CMB_SALAC_%1").arg(i), i == 2 ? book_items : account_items, stored_codes_[i]);
+    CMB_SALAC[i] = account_combo(QStringLiteral("CMB_SALAC_%1").arg(i), i == 2 ? book_items : account_items,
+                                 stored_codes_[i], i == 2 ? kNoBookYet : QString());
     LBL_PS[account_labels[i].first] = label(QString::fromLatin1(account_labels[i].second), CMB_SALAC[i]);
     account_grid->addWidget(LBL_PS[account_labels[i].first], i, 0);
     account_grid->addWidget(CMB_SALAC[i], i, 1);
@@ -117,8 +124,7 @@ void FRM_PAYROLLS_SETUP::build()
   auto* sheets = new QGroupBox(QStringLiteral("Time Sheet Allotment"), this);
   CMB_TS = list_field(QStringLiteral("CMB_TS"), security_user_names(ctx_), Field::DataList);
   CMB_TS->setMinimumContentsLength(20);
-  LST_TS = new QListWidget(sheets);
-  LST_TS->setObjectName(QStringLiteral("LST_TS"));
+  LST_TS = list_box(sheets, QStringLiteral("LST_TS"));
   install(LST_TS, Field::AnyText);
   for (const QString& sheet : time_sheets(ctx_)) {
     auto* item = new QListWidgetItem(sheet, LST_TS);
@@ -173,6 +179,25 @@ void FRM_PAYROLLS_SETUP::load()
   CHK_Fields[2]->setChecked(settings_.auto_emp_code);
   CMB_TS->setCurrentText(ctx_.DCMB_USERNAME);
   show_allotment();
+  loaded_ = entered();
+}
+
+QStringList FRM_PAYROLLS_SETUP::entered() const
+{
+  QStringList texts;
+  for (const QLineEdit* field : TXT_Fields)
+    texts << field->text();
+  for (const auto& lists : {CMB_Fields, CMB_SALAC})
+    for (const QComboBox* list : lists)
+      texts << list->currentText();
+  for (const QCheckBox* check : CHK_Fields)
+    texts << QString::number(check->isChecked());
+  return texts;
+}
+
+bool FRM_PAYROLLS_SETUP::has_unsaved_changes() const
+{
+  return EntryWindow::has_unsaved_changes() || entered() != loaded_;
 }
 
 void FRM_PAYROLLS_SETUP::show_allotment()

@@ -31,6 +31,10 @@ public:
 
   void BTN_UPDATE_Click();
 
+protected:
+  // Any field changed since the window was opened (the time sheets are saved as they are left).
+  bool has_unsaved_changes() const override;
+
 private:
   void build();
   // "Data Cannot be left Blank", naming the field; the focus is put there.
@@ -38,8 +42,12 @@ private:
   void load();
   void show_allotment();
   void save_allotment();
-  QComboBox* account_combo(const QString& name, const QStringList& items, const QString& code);
+  QComboBox* account_combo(const QString& name, const QStringList& items, const QString& code,
+                           const QString& none_yet = {});
+  // What the fields hold, in one list to be compared.
+  QStringList entered() const;
 
   CompanyPaySettings settings_;
   std::array<QString, 9> stored_codes_;
+  QStringList loaded_; // entered() as the window was opened
 };

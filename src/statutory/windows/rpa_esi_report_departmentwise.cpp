@@ -82,8 +82,9 @@ void RPA_ESI_REPORT_DEPARTMENTWISE::WRITE_ESI_ERETURN()
   const int company = ctx_.mCOMPANY_NUMBER;
   const QDate month = DTP_DAT->date();
   QList<EsiEReturnRow> rows;
+  QList<LeftOut> left_out;
   try {
-    rows = esi_ereturn_rows(ctx_.CS_BRIMVALETTA, company, month, wage_formula_);
+    rows = esi_ereturn_rows(ctx_.CS_BRIMVALETTA, company, month, wage_formula_, &left_out);
   } catch (const EReturnRefused& refused) {
     SHOW_MESSAGE(ctx_, 1, QString::fromStdString(refused.what()));
     return;
@@ -96,4 +97,5 @@ void RPA_ESI_REPORT_DEPARTMENTWISE::WRITE_ESI_ERETURN()
     return;
   }
   open_document(ctx_, book_path);
+  say_left_out(ctx_, left_out, QStringLiteral("ESI e-return"));
 }

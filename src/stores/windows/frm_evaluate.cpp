@@ -5,6 +5,7 @@
 #include "common/messages.h"
 #include "common/texts.h"
 #include "common/windows/busy_wait.h"
+#include "common/windows/list_widgets.h"
 #include "stores/contra_job.h"
 #include "stores/overhead_job.h"
 #include "stores/stock_messages.h"
@@ -23,8 +24,7 @@ FRM_EVALUATE::FRM_EVALUATE(AppContext& ctx, Job job)
 {
   setWindowTitle(job == Job::Overhead ? GET_TEXT(ctx, 2524, QStringLiteral("Check OverHead Cost"))
                                       : QStringLiteral("Check Contra Challan"));
-  LST_WAREHOUSE = new QListWidget(this);
-  LST_WAREHOUSE->setObjectName(QStringLiteral("LST_WAREHOUSE"));
+  LST_WAREHOUSE = list_box(this, QStringLiteral("LST_WAREHOUSE"));
   install(LST_WAREHOUSE, Field::AnyText);
   stores::CodeListQuery warehouses;
   warehouses.type = QStringLiteral("F");

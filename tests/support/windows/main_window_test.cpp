@@ -10,7 +10,6 @@
 #include <QDialog>
 #include <QDir>
 #include <QHeaderView>
-#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -138,17 +137,6 @@ void MainWindowTest::expect_escape(QWidget* field, const QString& window_name, c
   const QStringList asked{QStringLiteral("The changes made in %1 are not saved.\rClose it without saving them ?").arg(caption)};
   EXPECT_EQ(c.ui->texts(), asks ? asked : QStringList());
   EXPECT_EQ(main_->open_window(window_name) == nullptr, !asks || closes) << window_name.toStdString();
-}
-
-double MainWindowTest::share_in_selection_colour(QWidget* widget)
-{
-  const QImage image = widget->grab().toImage();
-  const QRgb selection = QApplication::palette().color(QPalette::Active, QPalette::Highlight).rgb();
-  qint64 painted = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      painted += image.pixel(x, y) == selection ? 1 : 0;
-  return double(painted) / (qint64(image.width()) * image.height());
 }
 
 void MainWindowTest::settle()

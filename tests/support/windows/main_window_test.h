@@ -2,6 +2,7 @@
 
 #include "common/window_registry.h"
 #include "support/connected_context.h"
+#include "support/selection_colour.h"
 
 #include <QString>
 
@@ -67,8 +68,6 @@ protected:
   // entry not saved: it asks whether to close without saving the changes made in it, and stays
   // open on No (`closes` false) or closes on Yes.
   void expect_escape(QWidget* field, const QString& window_name, const QString& caption = {}, bool closes = false);
-  // The share of the widget's area, as it is painted now, in the desktop's selection colour.
-  static double share_in_selection_colour(QWidget* widget);
   // Runs what the windows have queued (sent keys, closed frames).
   static void settle();
 
