@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -249,11 +250,12 @@ private:
         [] { return QStringList(); });
   }
 
-  // A worker holds the layout for the run on its own connection for as long as it works in it,
-  // taken as it begins, while another connection of the run holds it.
+  // A worker holds the layout for the run on its own connection from its beginning, while another
+  // connection of the run holds it, to the run's end: a worker done with its share still holds it
+  // for those still at work, whose connections may be lost.
   void worker_share(AppContext& ctx, WorkerContext& worker, const SharedWork::Next& next)
   {
-    std::optional<SalaryLayoutLock> layout;
+    std::optional<SalaryLayoutLock>& layout = worker_layout();
     const auto recover = [&] { return recover_worker(ctx, held_, layout, options_, given_up_); };
     Recovery begun = Recovery::Restored;
     try {
@@ -270,6 +272,14 @@ private:
     }
     while (const std::optional<qsizetype> i = next())
       run(ctx, *i, recover, [&worker] { return worker.take_messages(); });
+  }
+
+  // A worker's hold of the layout, let go when the run is over (its threads ended, the workers'
+  // connections still open).
+  std::optional<SalaryLayoutLock>& worker_layout()
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return workers_layouts_.emplace_back();
   }
 
   // The run stops where the connection was lost for good: no batch is begun after it, and the
@@ -332,6 +342,7 @@ private:
   std::vector<BatchOutcome> outcomes_;
   SharedWork work_;
   std::mutex mutex_;
+  std::deque<std::optional<SalaryLayoutLock>> workers_layouts_; // which stay where they are as more come
   std::optional<LostAt> lost_for_good_;
   std::atomic<bool> given_up_ = false;
   std::atomic<int> done_ = 0; // employees whose batch is over
