@@ -321,6 +321,11 @@ bool try_lock_for_transaction(Connection& conn, const LockKey& key)
   return conn.exec(call_on_key("pg_try_advisory_xact_lock"), key_values(key)).value(0, 0).toBool();
 }
 
+bool lets_go_of_session_lock(const QString& sql)
+{
+  return sql == call_on_key("pg_advisory_unlock") || sql == call_on_key("pg_advisory_unlock_shared");
+}
+
 SessionLock::SessionLock(Connection& conn, const LockKey& key, Sharing sharing, const QString& wait)
   : conn_(conn),
     key_(key),

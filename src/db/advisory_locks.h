@@ -268,6 +268,9 @@ void lock_for_transaction(Connection& conn, const CodeLock& code);
 // nothing taken, when one does.
 bool try_lock_for_transaction(Connection& conn, const LockKey& key);
 
+// True for the statement by which a SessionLock is let go.
+bool lets_go_of_session_lock(const QString& sql);
+
 // A lock held by the session rather than a transaction: taken when made, let go when destroyed, or
 // with the connection when that is lost. The server counts a session's own takings of a lock: one
 // taken again by a session that holds it is granted at once, whoever waits for it, and each taking

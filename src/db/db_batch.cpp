@@ -537,16 +537,15 @@ void Connection::exec_batch(const std::vector<Statement>& statements,
   PipelinedStatements::check_open(*this, first);
   for (const Statement& s : statements)
     refuse_if_lock_wait(s.text);
-  // Nothing is sent when the hook refuses a statement.
-  if (fault_hook_)
-    for (size_t i = 0; i < statements.size(); ++i) {
-      try {
-        fault_hook_(statements[i].text);
-      } catch (Error& e) {
-        e.set_statement_index(static_cast<int>(i));
-        throw;
-      }
+  // Nothing is sent when a statement is refused before it is sent.
+  for (size_t i = 0; i < statements.size(); ++i) {
+    try {
+      before_sending(statements[i].text);
+    } catch (Error& e) {
+      e.set_statement_index(static_cast<int>(i));
+      throw;
     }
+  }
   PipelinedStatements::start(*this);
   Outcome outcome;
   {
@@ -601,15 +600,14 @@ size_t TransactionQueue::send(const std::vector<Statement>& statements)
   } catch (const Error& e) {
     return refuse(e);
   }
-  if (conn_.fault_hook_)
-    for (size_t i = 0; i < statements.size(); ++i) {
-      try {
-        conn_.fault_hook_(statements[i].text);
-      } catch (Error& e) {
-        e.set_statement_index(static_cast<int>(i));
-        return refuse(e);
-      }
+  for (size_t i = 0; i < statements.size(); ++i) {
+    try {
+      conn_.before_sending(statements[i].text);
+    } catch (Error& e) {
+      e.set_statement_index(static_cast<int>(i));
+      return refuse(e);
     }
+  }
   const auto each = [this, number](size_t i, const Result& r) {
     std::vector<Result>& results = unit(number).results;
     if (results.size() <= i)
@@ -807,8 +805,7 @@ std::vector<Result> StatementStream::finish()
 void StatementStream::put(const Statement& statement)
 {
   refuse_if_lock_wait(statement.text);
-  if (const auto& hook = conn_.fault_hook())
-    hook(statement.text);
+  conn_.before_sending(statement.text);
   pipe_->send(statement);
 }
 

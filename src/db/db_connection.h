@@ -210,6 +210,9 @@ public:
 
 private:
   [[noreturn]] void raise(pg_result* res, const QString& sql);
+  // Before a statement is sent, whatever the road: refused once the run it works for stopped at once
+  // (WaitCancel::refuse_from_now), and shown to the test's hook.
+  void before_sending(const QString& sql);
   // The failure a result (or, without one, the connection) reports; clears the result. A failure
   // that ended the session is a lost connection (SQLSTATE class 08), and the connection is no
   // longer open from then on.
@@ -252,6 +255,7 @@ private:
   friend class Transaction;
   friend class PipelinedStatements;
   friend class TransactionQueue;
+  friend class StatementStream;
 };
 
 // Begins a transaction, or inside an open one a savepoint, so that an inner commit never commits

@@ -44,7 +44,11 @@ EmployeeCompanionWindow::~EmployeeCompanionWindow()
 
 void EmployeeCompanionWindow::build_shared(int shown_columns)
 {
-  const bool numeric = company_settings(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER).numeric_codes;
+  // Codes of digits alone where the company numbers its employees itself; the read is the window's
+  // first, and its failure is told as the window opens.
+  bool numeric = false;
+  guarded(QStringLiteral("Form_Load"),
+          [&] { numeric = company_settings(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER).numeric_codes; });
   txt_Ecode = text_field(QStringLiteral("txt_Ecode"), kCasualCodeWidth, numeric ? Field::Number : Field::Text);
   DC_NAME = list_field(QStringLiteral("DC_NAME"), {}, Field::DataList);
   DC_NAME->setMinimumContentsLength(30);
