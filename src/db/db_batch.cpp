@@ -137,22 +137,16 @@ void Connection::forget_prepared()
   exec_script(deallocate.join(u';'));
 }
 
-void Connection::flush_batch(const QString& sql)
+void Connection::wait_for_server(const QString& sql)
 {
   // Sending without reading could leave both sides waiting for the other to read: the server
-  // stops reading while its results are not taken. So whatever arrives meanwhile is taken in.
-  for (;;) {
-    const int left = PQflush(conn_);
-    if (left == 0)
-      return;
-    if (left < 0)
-      throw error_of(nullptr, sql);
-    pollfd socket{PQsocket(conn_), POLLIN | POLLOUT, 0};
-    if (poll(&socket, 1, -1) < 0 && errno != EINTR)
-      throw error_of(nullptr, sql);
-    if ((socket.revents & POLLIN) && !PQconsumeInput(conn_))
-      throw error_of(nullptr, sql);
-  }
+  // stops reading while its results are not taken. So the wait ends as soon as something arrives.
+  const int left = PQflush(conn_);
+  if (left < 0 || PQsocket(conn_) < 0)
+    throw error_of(nullptr, sql);
+  pollfd socket{PQsocket(conn_), static_cast<short>(left > 0 ? POLLIN | POLLOUT : POLLIN), 0};
+  if (poll(&socket, 1, -1) < 0 && errno != EINTR)
+    throw error_of(nullptr, sql);
 }
 
 // Statements sent in pipeline mode, each through a statement prepared on the connection (or planned
@@ -309,19 +303,16 @@ public:
   bool ended(size_t unit) const { return unit < units_base_; }
 
   // Reads until the end of `unit` (ended already) has come, or the session was lost: every unit
-  // whose end had not come back is then ended with the loss.
+  // whose end had not come back is then ended with the loss. Each answer is taken as it comes,
+  // whatever is still being sent behind it: a unit is not kept waiting for the units after it
+  // (one waiting for a lock, say), and one the server ended is known ended even when the server
+  // goes while the units after it are still being sent.
   void read_through(size_t unit)
   {
-    if (ended(unit))
-      return;
+    const QString text = sent_.empty() ? QString() : sent_.front().text;
     try {
-      c_.flush_batch(sent_.empty() ? QString() : sent_.front().text);
-      PQsetnonblocking(c_.conn_, 0);
-      while (!ended(unit))
-        take_one();
-      PQsetnonblocking(c_.conn_, 1);
-      // What has come of the units after it is taken in too, without waiting for the rest.
-      take_what_came(QString());
+      for (take_what_came(text); !ended(unit); take_what_came(text))
+        c_.wait_for_server(text);
     } catch (const Error& e) {
       if (!e.connection_lost())
         throw;

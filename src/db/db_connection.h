@@ -219,8 +219,9 @@ private:
   Error error_of(pg_result* res, const QString& sql);
   // True when the failure (the result, if any, and its SQLSTATE) shows the session gone.
   bool session_ended(pg_result* res, const QString& sqlstate);
-  // Waits until everything queued for the server has been sent, taking in what it sends meanwhile.
-  void flush_batch(const QString& sql);
+  // Sends what the server takes of what is queued for it, and waits until it sends something (or,
+  // while something is left to send, takes more).
+  void wait_for_server(const QString& sql);
   void forget_prepared();
 
   pg_conn* conn_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "db/advisory_locks.h"
 #include "db/column_of.h"
+#include "db/in_the_way.h"
 #include "db/row_copy.h"
 #include "ledger/code_locks.h"
 #include "ledger/ledger_row_maps.h"
@@ -99,10 +100,11 @@ QString known_account(const QString& table, std::pair<qsizetype, qsizetype> know
 // The removal of what the replaced vouchers hold, in one statement, as a statement costs the server
 // its start and end whatever it removes: the bill-wise rows first (a sub-statement), as those of a
 // replaced narration are found through its lines. With `billed` (the accounts whose bill-wise rows
-// the posting writes and holds locks on), the removal fails with SQLSTATE 22012 where the vouchers
-// turn out to hold bill-wise rows of another account, or lines on another account that keeps
-// bill-wise rows: the posting then takes the careful way, which locks those accounts too. The check
-// rides on the removal's own rows, costing the server no statement of its own.
+// the posting writes and holds locks on), the removal fails with the signal that something stands
+// in the way (db/in_the_way.h) where the vouchers turn out to hold bill-wise rows of another account,
+// or lines on another account that keeps bill-wise rows: the posting then takes the careful way,
+// which locks those accounts too. The check rides on the removal's own rows, costing the server no
+// statement of its own.
 void add_removals(std::vector<db::Statement>& batch, const PostingPlan& plan, const QList<NamedCode>* billed)
 {
   if (plan.replaces.isEmpty())
@@ -111,17 +113,21 @@ void add_removals(std::vector<db::Statement>& batch, const PostingPlan& plan, co
   QString bills = QStringLiteral("DELETE FROM bill WHERE ") + replaced_rows(plan, QStringLiteral("bill"), values)
                   + QStringLiteral(" RETURNING rowpos");
   if (billed)
-    bills +=
-      QStringLiteral(", 1 / %1::integer").arg(known_account(QStringLiteral("bill"), codes_parameters(*billed, values)));
+    bills += QStringLiteral(", ")
+             + db::unless_in_the_way(known_account(QStringLiteral("bill"), codes_parameters(*billed, values)),
+                                     QStringLiteral("bill-wise rows of an account the posting does not bill"));
   QString lines = QStringLiteral("DELETE FROM ledger WHERE ")
                   + replaced_rows(plan, QStringLiteral("ledger"), values, true);
   if (billed)
     // The posting's own bill-wise rows are gone by now, though the statement still sees them: an
     // account keeps bill-wise rows here only when it has some beyond those the statement removes.
-    lines += QStringLiteral(" RETURNING 1 / (%1 OR NOT EXISTS (SELECT 1 FROM bill b WHERE b.company = ledger.company "
-                            "AND b.mcode = ledger.mcode AND NOT EXISTS (SELECT 1 FROM bills_gone g WHERE g.rowpos = "
-                            "b.rowpos)))::integer")
-               .arg(known_account(QStringLiteral("ledger"), codes_parameters(*billed, values)));
+    lines += QStringLiteral(" RETURNING ")
+             + db::unless_in_the_way(
+               QStringLiteral("(%1 OR NOT EXISTS (SELECT 1 FROM bill b WHERE b.company = ledger.company "
+                              "AND b.mcode = ledger.mcode AND NOT EXISTS (SELECT 1 FROM bills_gone g WHERE g.rowpos = "
+                              "b.rowpos)))")
+                 .arg(known_account(QStringLiteral("ledger"), codes_parameters(*billed, values))),
+               QStringLiteral("lines on an account that keeps bill-wise rows the posting does not bill"));
   batch.push_back({QStringLiteral("WITH bills_gone AS (%1) %2").arg(bills, lines), values});
 }
 
@@ -264,9 +270,9 @@ Findings find_before_writing(db::Connection& conn, const PostingPlan& plan, cons
   }
 }
 
-// The INSERTs of the records, a few hundred rows each; with `checked`, each returns for every row
-// it writes a value that divides by whether every account its rows name is in the list (SQLSTATE
-// 22012 when one is not). The accounts are looked up once a statement, as a sub-query that names
+// The INSERTs of the records, a few hundred rows each; with `checked`, each checks of every row it
+// writes that every account its rows name is in the list, failing with the signal that something
+// stands in the way when one is not. The accounts are looked up once a statement, as a sub-query that names
 // no row of it, rather than row by row: a row's look-ups would cost more than its own writes.
 template <typename Record>
 void add_inserts(std::vector<db::Statement>& batch, const db::RecordMap<Record>& map, const QList<Record>& records,
@@ -282,10 +288,12 @@ void add_inserts(std::vector<db::Statement>& batch, const db::RecordMap<Record>&
           named.insert(code);
     if (checked && !named.isEmpty()) {
       insert.values << Value(db::array_literal(QStringList(named.begin(), named.end())));
-      insert.text += QStringLiteral(" RETURNING 1 / ((SELECT count(DISTINCT a.mcode) FROM acname a WHERE a.mcode = "
-                                    "ANY($%1::text[])) = %2)::integer")
-                       .arg(insert.values.size())
-                       .arg(named.size());
+      insert.text += QStringLiteral(" RETURNING ")
+                     + db::unless_in_the_way(QStringLiteral("(SELECT count(DISTINCT a.mcode) FROM acname a WHERE "
+                                                            "a.mcode = ANY($%1::text[])) = %2")
+                                               .arg(insert.values.size())
+                                               .arg(named.size()),
+                                             QStringLiteral("an account the rows name is not in the list of accounts"));
     }
     batch.push_back(std::move(insert));
   }
@@ -465,7 +473,7 @@ std::optional<std::vector<db::Statement>> posting_at_once(const PostingPlan& pla
 
 bool stood_in_the_way(const db::Error& e)
 {
-  return e.sqlstate() == QLatin1String("22012") && e.statement_index() >= 0;
+  return db::signals_in_the_way(e) && e.statement_index() >= 0;
 }
 
 void write_posting_plan(db::Connection& conn, const PostingPlan& plan, db::Transaction* ending, PostingWay way)

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
+
 namespace {
 
 // What the clerk is told of a save of E2's month cancelled before it was saved.
@@ -54,11 +56,13 @@ protected:
   // Saves the month keyed, the last field left, with Escape pressed as the save's statement that
   // begins with `statement` is about to be sent: the save's statements go on its own thread, and
   // Escape is pressed on the program's, which turns its event loop meanwhile. True once pressed.
+  // The hook is asked on both threads (the Cancel looks at the server through the window's
+  // connection): what it notes is shared between them.
   bool save_with_escape_as(FRM_EMPLOYEE_MONTHLY_ENTRY* w, const QString& statement)
   {
     c.ui->show_wait_window();
     c.ui->prompts.clear();
-    bool pressed = false;
+    std::atomic<bool> pressed = false;
     conn().set_fault_hook([&](const QString& sql) {
       if (pressed || !sql.startsWith(statement))
         return;

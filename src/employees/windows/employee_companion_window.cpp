@@ -259,10 +259,10 @@ void EmployeeCompanionWindow::BTN_Edit_Click()
 
 void EmployeeCompanionWindow::BTN_Update_Click()
 {
-  finish_change(save_entry(adding_), false);
+  finish_change(save_entry(adding_));
 }
 
-void EmployeeCompanionWindow::finish_change(const Outcome& o, bool deleted)
+void EmployeeCompanionWindow::finish_change(const Outcome& o)
 {
   if (!o.ok) {
     // A refusal without a message is the user's own answer: nothing more to say.
@@ -274,7 +274,6 @@ void EmployeeCompanionWindow::finish_change(const Outcome& o, bool deleted)
   adding_ = false;
   refresh();
   browse();
-  after_change(deleted);
 }
 
 void EmployeeCompanionWindow::BTN_Delete_Click()
@@ -288,7 +287,7 @@ void EmployeeCompanionWindow::BTN_Delete_Click()
     SHOW_MESSAGE(ctx_, 1, locked);
     return;
   }
-  finish_change(delete_entry(row), true);
+  finish_change(delete_entry(row));
 }
 
 void EmployeeCompanionWindow::BTN_Cancel_Click()
