@@ -97,9 +97,17 @@ bool is_escape(const Input& input)
 struct Level {
   QPointer<QWindow> window; // a question
   InputDuringRun* run = nullptr;
-  int under_way = 0;  // the handlers running as it came up
-  int loop_level = 0; // the event loops turning as it came up
+  int under_way = 0;          // the handlers running as it came up
+  int loop_level = 0;         // the event loops turning as it came up
+  quint64 keyboard_since = 0; // the first key read once the desktop gave it the keyboard; 0: not yet
 };
+
+// Typed once the question was up: into its window, or read after the desktop gave it the keyboard.
+bool typed_into_question(const Level& level, const Input& input)
+{
+  return input.typed_into == level.window || input.named_receiver
+         || (input.from_desktop && level.keyboard_since != 0 && input.read >= level.keyboard_since);
+}
 
 struct InputQueue::State final : QAbstractNativeEventFilter {
   explicit State(InputQueue& queue) : queue(queue) {}
@@ -110,6 +118,8 @@ struct InputQueue::State final : QAbstractNativeEventFilter {
     if (type != "xcb_generic_event_t")
       return false;
     const quint8 kind = static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7f;
+    if (kind == XCB_FOCUS_IN)
+      keyboard_given(desktop_window(static_cast<const xcb_focus_in_event_t*>(message)->event));
     if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
       return false;
     auto& key = *static_cast<xcb_key_press_event_t*>(message);
@@ -123,6 +133,15 @@ struct InputQueue::State final : QAbstractNativeEventFilter {
     // but, addressed to no window, the key itself goes no further there.
     key.event = XCB_NONE;
     return false;
+  }
+
+  // The desktop gives a question the keyboard: every key read from then on was typed with it up,
+  // also one the desktop hands for a moment to a window the question blocks.
+  void keyboard_given(const QWindow* window)
+  {
+    for (Level& level : levels)
+      if (window && level.window == window && level.keyboard_since == 0)
+        level.keyboard_since = read + 1;
   }
 
   static QWindow* desktop_window(quint32 id)
@@ -249,7 +268,7 @@ struct InputQueue::State final : QAbstractNativeEventFilter {
       return std::nullopt;
     for (size_t i = 0; i < waiting.size(); ++i) {
       // Typed before the question came up: for after it.
-      if (level && waiting[i].typed_into != level->window && !waiting[i].named_receiver)
+      if (level && !typed_into_question(*level, waiting[i]))
         continue;
       bool waits = !level && awaited && !waiting[i].named_receiver;
       to = waits ? nullptr : target(waiting[i], waits);

@@ -45,6 +45,17 @@ void ask_close_on_desktop(const QWidget* window)
   xcb_disconnect(c);
 }
 
+// The desktop hands the keyboard to the window, as a window manager may for a moment while a
+// question the program asks blocks it; returned once the server has done it.
+void give_keyboard_on_desktop(const QWidget* window)
+{
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  ASSERT_EQ(xcb_connection_has_error(c), 0);
+  xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, static_cast<xcb_window_t>(window->winId()), XCB_CURRENT_TIME);
+  free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  xcb_disconnect(c);
+}
+
 class CloseCount final : public QObject {
 public:
   explicit CloseCount(QWidget* window) { window->installEventFilter(this); }
@@ -172,6 +183,30 @@ TEST_F(KeysTypedAheadOnTheDesktop, AModalWindowShownToGoOnInTakesTheKeysTypedBef
   EXPECT_TRUE(
     wait_until([&] { return next_field->text() == QStringLiteral("42"); }, QStringLiteral("42 in the next window")));
   EXPECT_EQ(window->first->text(), QStringLiteral("A"));
+}
+
+// Once the question has had the keyboard, the desktop hands it for a moment to the window the
+// question blocks, and the answer typed then reaches that window: it was typed with the question
+// up, and answers it; the keys typed before the question still go past it.
+TEST_F(KeysTypedAheadOnTheDesktop, AKeyTypedOnceTheQuestionHadTheKeyboardAnswersItWhereverTheDesktopSentIt)
+{
+  DesktopSteps steps;
+  steps
+    .then(
+      QStringLiteral("the question with the keyboard"),
+      [] { return question_with_keyboard(QStringLiteral("Add New")) != nullptr; },
+      [&] {
+        give_keyboard_on_desktop(window);
+        press_on_desktop({QStringLiteral("y")});
+      })
+    .then(
+      QStringLiteral("the question answered"), [] { return QApplication::activeModalWidget() == nullptr; }, [] {});
+  press_on_desktop(keys_of(QStringLiteral("G1\nL1")));
+  EXPECT_TRUE(wait_until([&] { return steps.done() && window->second->text() == QStringLiteral("L1"); },
+                         QStringLiteral("the question answered and the keys typed ahead in the second field")))
+    << "waiting for " << steps.waiting_for().toStdString();
+  EXPECT_EQ(window->answer, msgbox::Yes) << "the key typed once the question had had the keyboard";
+  EXPECT_EQ(window->first->text(), QStringLiteral("G1"));
 }
 
 } // namespace
