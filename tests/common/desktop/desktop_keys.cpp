@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QLabel>
 #include <QProcess>
 #include <QTest>
@@ -109,11 +110,29 @@ std::string keyboard_state()
 
 const std::chrono::minutes kDeadline(1);
 
+// Once a wait has given up, the window the program waits on (a question that came up meanwhile
+// and was never answered) is closed, so that its loop unwinds and the test ends instead of hanging.
+void unwind_what_the_program_waits_on()
+{
+  QWidget* up = QApplication::activeModalWidget();
+  if (auto* dialog = qobject_cast<QDialog*>(up))
+    dialog->reject();
+  else if (up)
+    up->close();
+}
+
 } // namespace
 
 bool wait_until(const std::function<bool()>& reached, const QString& what)
 {
   QDeadlineTimer deadline(kDeadline);
+  QTimer unwind;
+  unwind.setInterval(10);
+  QObject::connect(&unwind, &QTimer::timeout, [&deadline] {
+    if (deadline.hasExpired())
+      unwind_what_the_program_waits_on();
+  });
+  unwind.start();
   while (!reached()) {
     if (deadline.hasExpired()) {
       ADD_FAILURE() << "waited a minute for " << what.toStdString() << "; " << keyboard_state();
@@ -161,8 +180,7 @@ DesktopSteps::DesktopSteps() : impl_(new Impl)
     // A step whose state does not come within a minute fails the test, and the windows the program
     // waits on are closed, so that its loops unwind instead of hanging the run.
     if (impl_->given_up) {
-      if (QWidget* up = QApplication::activeModalWidget())
-        up->close();
+      unwind_what_the_program_waits_on();
       return;
     }
     if (impl_->acting || impl_->steps.empty())

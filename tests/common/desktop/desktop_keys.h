@@ -30,8 +30,9 @@ void type_on_desktop_as_read(const QString& text);
 QStringList keys_of(const QString& text);
 
 // Turns the event loop until `reached` answers true, or fails the test after a minute, naming
-// `what` and who holds the keyboard (the deadline only keeps a fault from hanging the run: the
-// state is waited for).
+// `what` and who holds the keyboard; a window the program waits on that is still up then is closed,
+// so that the test ends (the deadline only keeps a fault from hanging the run: the state is waited
+// for).
 bool wait_until(const std::function<bool()>& reached, const QString& what);
 
 // A fixture of the typing tests over `Base`: what a test typed has all gone on by its end, while
