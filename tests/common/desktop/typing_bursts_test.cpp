@@ -616,8 +616,10 @@ TEST_F(EmployeeMasterBurst, ANewCityAddedAfterARefusalGoesOnToTheNextField)
   EXPECT_EQ(focused(), w->combo(QStringLiteral("CMB_CITY_1")));
 }
 
-// From Update into the next Add in one burst, typed while the program is busy: the head is saved,
-// and every key after Alt+A reaches the field of the new head it was typed for.
+// From Update into the next Add in one burst, typed while the program is busy: the save waits for
+// a workstation reading the salary table, and outlasts its wait's delay, while the rest of the
+// burst is typed. The head is saved, and every key after Alt+A reaches the field of the new head it
+// was typed for.
 TEST_F(SalaryStructureBurst, FromUpdateIntoTheNextAddEveryKeyReachesItsField)
 {
   auto* w = open<FRM_SALARY_STRUCTURE>(QStringLiteral("MENU_SALARY_STRUCTURE"));
@@ -631,13 +633,30 @@ TEST_F(SalaryStructureBurst, FromUpdateIntoTheNextAddEveryKeyReachesItsField)
   settle();
   ASSERT_TRUE(wait_until([&] { return has_keyboard(&main_window()) && focused() == w->BTN_Update; },
                          QStringLiteral("Update with the keyboard")));
+  db::Connection reader = c.database.connect();
+  db::Connection watcher = c.database.connect();
+  reader.exec(QStringLiteral("BEGIN"));
+  reader.exec(QStringLiteral("LOCK TABLE employee_salary IN ACCESS SHARE MODE"));
   const QuestionsSeen seen;
   const QuestionsClosed closed;
-  press_on_desktop(QStringList{QStringLiteral("Return"), QStringLiteral("alt+a")}
-                   + keys_of(QStringLiteral("01122026\n\nAll\n\n3\nINCENTIVE")));
-  EXPECT_TRUE(wait_until([&] { return !input_waits() && w->TXT_DESCRIPTION->text() == QStringLiteral("INCENTIVE"); },
-                         QStringLiteral("the head typed after Add")))
-    << "head: " << w->TXT_DESCRIPTION->text().toStdString() << "; seen: " << seen.texts().join(u'|').toStdString();
+  DesktopSteps steps;
+  steps
+    .then(
+      QStringLiteral("the save waiting for the reader"),
+      [&] { return waiting_locks(watcher, QStringLiteral("relation")) > 0; },
+      [] {
+        press_on_desktop(QStringList{QStringLiteral("alt+a")}
+                         + keys_of(QStringLiteral("01122026\n\nAll\n\n3\nINCENTIVE")));
+      })
+    .then(
+      QStringLiteral("the wait's window"), [] { return wait_window_up() != nullptr; },
+      [&] { reader.exec(QStringLiteral("COMMIT")); });
+  press_on_desktop({QStringLiteral("Return")});
+  EXPECT_TRUE(wait_until(
+    [&] { return steps.done() && !input_waits() && w->TXT_DESCRIPTION->text() == QStringLiteral("INCENTIVE"); },
+    QStringLiteral("the head typed after Add")))
+    << "waiting for " << steps.waiting_for().toStdString() << "; head: " << w->TXT_DESCRIPTION->text().toStdString()
+    << "; seen: " << seen.texts().join(u'|').toStdString();
   EXPECT_EQ(w->DTP_WEF->date(), QDate(2026, 12, 1));
   EXPECT_EQ(w->CMB_TYPE->currentText(), QStringLiteral("Allowance"));
   EXPECT_EQ(w->TXT_CODE->text(), QStringLiteral("3"));
