@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -213,6 +214,12 @@ DesktopSteps& DesktopSteps::then(const QString& what, std::function<bool()> stat
   return *this;
 }
 
+DesktopSteps& DesktopSteps::answer(const QString& question, const QStringList& keys)
+{
+  return then(
+    question, [question] { return question_with_keyboard(question) != nullptr; }, [keys] { press_on_desktop(keys); });
+}
+
 bool DesktopSteps::done() const
 {
   return impl_->steps.empty() && !impl_->acting && !impl_->given_up;
@@ -268,6 +275,16 @@ QuestionsClosed::QuestionsClosed() : impl_(new Impl)
 QuestionsClosed::~QuestionsClosed()
 {
   delete impl_;
+}
+
+TwoFieldWindow::TwoFieldWindow(AppContext& ctx, const QString& name, const QString& caption)
+  : EntryWindow(ctx, {name, caption, {}, {0, 0, 3000, 6000}})
+{
+  first = text_field(QStringLiteral("TXT_FIRST"), 10);
+  second = text_field(QStringLiteral("TXT_SECOND"), 10);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(first);
+  layout->addWidget(second);
 }
 
 void ask_on_the_desktop(AppContext& ctx)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/windows/entry_window.h"
 #include "common/windows/input_queue.h"
 
 #include <QProcess>
@@ -62,6 +63,8 @@ public:
   DesktopSteps& operator=(const DesktopSteps&) = delete;
 
   DesktopSteps& then(const QString& what, std::function<bool()> state, std::function<void()> action);
+  // Once the question whose text holds `question` is up with the keyboard, presses `keys`.
+  DesktopSteps& answer(const QString& question, const QStringList& keys);
   bool done() const;
   // The step waited for, for a test's message.
   QString waiting_for() const;
@@ -100,6 +103,15 @@ public:
 private:
   struct Impl;
   Impl* impl_;
+};
+
+// A window of two fields as an entry window has them (`name`: FRM_...), for a test to give Enter in
+// the first a handler of its own.
+class TwoFieldWindow : public EntryWindow {
+public:
+  TwoFieldWindow(AppContext& ctx, const QString& name, const QString& caption);
+  QLineEdit* first;
+  QLineEdit* second;
 };
 
 // Puts the program's own questions on the desktop in place of the context's scripted answers.

@@ -71,15 +71,10 @@ protected:
 
 // A window of two fields as an entry window has them: Enter in the first runs its check, which
 // asks the desktop's own question (the message box of the program), and moves on to the second.
-class AskingWindow final : public EntryWindow {
+class AskingWindow final : public TwoFieldWindow {
 public:
-  explicit AskingWindow(AppContext& ctx) : EntryWindow(ctx, {"FRM_ASKING", "Asking", {}, {0, 0, 3000, 6000}})
+  explicit AskingWindow(AppContext& ctx) : TwoFieldWindow(ctx, QStringLiteral("FRM_ASKING"), QStringLiteral("Asking"))
   {
-    first = text_field(QStringLiteral("TXT_FIRST"), 10);
-    second = text_field(QStringLiteral("TXT_SECOND"), 10);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(first);
-    layout->addWidget(second);
     on_enter(first, QStringLiteral("TXT_FIRST_KeyPress"), [this] {
       if (instead_of_asking) {
         instead_of_asking();
@@ -96,8 +91,6 @@ public:
     on_enter(second, QStringLiteral("TXT_SECOND_KeyPress"), [this] { ++enters_in_second; });
     set_mode(Mode::Add);
   }
-  QLineEdit* first;
-  QLineEdit* second;
   std::function<void()> while_checking; // the check's work, before it asks
   std::function<void()> after_answer;
   std::function<void()> instead_of_asking;
@@ -152,10 +145,7 @@ TEST_F(KeysTypedAheadOnTheDesktop, KeysTypedBeforeAQuestionGoPastItAndOnlyThoseT
         type_on_desktop(c.checking);
     };
     DesktopSteps steps;
-    steps.then(
-      QStringLiteral("the question with the keyboard"),
-      [] { return question_with_keyboard(QStringLiteral("Add New")) != nullptr; },
-      [] { press_on_desktop({QStringLiteral("y")}); });
+    steps.answer(QStringLiteral("Add New"), {QStringLiteral("y")});
     press_on_desktop(c.before);
     EXPECT_TRUE(wait_until([&] { return steps.done() && window->enters_in_second == 1; },
                            QStringLiteral("the question answered and the keys typed ahead in the second field")))

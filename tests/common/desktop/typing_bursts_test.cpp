@@ -20,7 +20,6 @@
 
 #include <QApplication>
 #include <QProgressDialog>
-#include <QVBoxLayout>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -87,11 +86,7 @@ TEST_P(ForcedChangeBurst, TheSignInAndTheForcedPasswordChangeTypedInOneBurst)
   // A question the keys typed after the notice raise (a password cut short) is closed, not waited on.
   std::optional<QuestionsClosed> closed;
   DesktopSteps steps;
-  steps
-    .then(
-      QStringLiteral("the notice of the expired password"),
-      [] { return question_with_keyboard(QStringLiteral("Your Password has expired")) != nullptr; },
-      [] { press_on_desktop({QStringLiteral("Return")}); })
+  steps.answer(QStringLiteral("Your Password has expired"), {QStringLiteral("Return")})
     .then(
       QStringLiteral("the notice of the change"),
       [] { return question_with_keyboard(QStringLiteral("Password changed")) != nullptr; },
@@ -166,14 +161,8 @@ TEST_F(SignInBurst, TheFirstSignInOfANewCompanyTypedInOneBurst)
       QStringLiteral("the opening's window, the opening waiting for the other session"),
       [&] { return wait_window_up() != nullptr && waiting_locks(watcher, QStringLiteral("relation")) > 0; },
       [&] { holder.exec(QStringLiteral("COMMIT")); })
-    .then(
-      QStringLiteral("the notice of the expired password"),
-      [] { return question_with_keyboard(QStringLiteral("Your Password has expired")) != nullptr; },
-      [] { press_on_desktop({QStringLiteral("Return")}); })
-    .then(
-      QStringLiteral("the notice of the change"),
-      [] { return question_with_keyboard(QStringLiteral("Password changed")) != nullptr; },
-      [] { press_on_desktop({QStringLiteral("Return")}); });
+    .answer(QStringLiteral("Your Password has expired"), {QStringLiteral("Return")})
+    .answer(QStringLiteral("Password changed"), {QStringLiteral("Return")});
   press_on_desktop(keys_of(QStringLiteral("\n\n\n \n\nnew1\nnew1\n\nnew1\n")));
   EXPECT_TRUE(wait_until([&] { return w.main_window() != nullptr && !input_waits(); }, QStringLiteral("the main window")))
     << "waiting for " << steps.waiting_for().toStdString() << "; seen: " << seen.texts().join(u'|').toStdString();
@@ -207,9 +196,7 @@ TEST_F(EmployeeMasterBurst, KeysTypedAheadOfAddNewReachTheNextField)
                QStringLiteral("Grade with the keyboard")));
   const QuestionsSeen seen;
   DesktopSteps steps;
-  steps.then(
-    QStringLiteral("Add New ?"), [] { return question_with_keyboard(QStringLiteral("Add New")) != nullptr; },
-    [] { press_on_desktop({QStringLiteral("y")}); });
+  steps.answer(QStringLiteral("Add New"), {QStringLiteral("y")});
   type_on_desktop(QStringLiteral("G1\nL2\n"));
   EXPECT_TRUE(wait_until([&] { return steps.done() && focused() == w->combo(QStringLiteral("CMB_Status_3")); },
                          QStringLiteral("the field after Level")))
@@ -371,10 +358,8 @@ TEST_F(SalaryStructureBurst, TheFormulaTypedAheadOfTheQuestionAsTheFieldIsReache
                          QStringLiteral("the payable account with the keyboard")));
   const QuestionsSeen seen;
   DesktopSteps steps;
-  steps.then(
-    QStringLiteral("Apply Store Procedure For"),
-    [] { return question_with_keyboard(QStringLiteral("Apply Store Procedure For")) != nullptr; },
-    [] { press_on_desktop({QStringLiteral("space")}); }); // the first choice, N/A, has the focus
+  steps.answer(QStringLiteral("Apply Store Procedure For"),
+               {QStringLiteral("space")}); // the first choice, N/A, has the focus
   type_on_desktop(QStringLiteral("\nBASIC * 0.5"));
   EXPECT_TRUE(wait_until([&] { return steps.done() && w->TXT_CALCVAL->text() == QStringLiteral("BASIC * 0.5"); },
                          QStringLiteral("the formula in its field")))
@@ -391,15 +376,10 @@ TEST_F(SalaryStructureBurst, TheFormulaTypedAheadOfTheQuestionAsTheFieldIsReache
 
 // A window whose Enter in its first field saves through a run that waits for another session's
 // lock, and then moves on to the second field.
-class SavingWindow final : public EntryWindow {
+class SavingWindow final : public TwoFieldWindow {
 public:
-  explicit SavingWindow(AppContext& ctx) : EntryWindow(ctx, {"FRM_SAVING", "Saving", {}, {0, 0, 3000, 6000}})
+  explicit SavingWindow(AppContext& ctx) : TwoFieldWindow(ctx, QStringLiteral("FRM_SAVING"), QStringLiteral("Saving"))
   {
-    first = text_field(QStringLiteral("TXT_FIRST"), 10);
-    second = text_field(QStringLiteral("TXT_SECOND"), 10);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(first);
-    layout->addWidget(second);
     on_enter(first, QStringLiteral("TXT_FIRST_KeyPress"), [this] {
       saved = run_tool(ctx_, QStringLiteral("Saving the test row"), QStringLiteral("busy"), [](AppContext& own) {
         return own.CS_BRIMVALETTA.exec(QStringLiteral("SELECT pg_advisory_xact_lock(8417), 1")).value(0, 1).toInt();
@@ -409,8 +389,6 @@ public:
     });
     set_mode(Mode::Add);
   }
-  QLineEdit* first;
-  QLineEdit* second;
   std::optional<int> saved; // none: cancelled
   int saves = 0;
 };
@@ -495,14 +473,8 @@ TEST_F(EmployeeMasterBurst, TheStatusFrameTypedWhileBusyFillsEachFieldWithItsOwn
     burst += QString::fromLatin1(f.value) + u'\n';
   // Grade refused once first ("Z" not added), as a clerk's slip leaves it.
   DesktopSteps steps;
-  steps
-    .then(
-      QStringLiteral("Grade \"Z\""), [] { return question_with_keyboard(QStringLiteral("Grade \"Z\"")) != nullptr; },
-      [] { press_on_desktop({QStringLiteral("alt+n")}); })
-    .then(
-      QStringLiteral("Invalid Selection"),
-      [] { return question_with_keyboard(QStringLiteral("Invalid Selection")) != nullptr; },
-      [] { press_on_desktop({QStringLiteral("Return")}); })
+  steps.answer(QStringLiteral("Grade \"Z\""), {QStringLiteral("alt+n")})
+    .answer(QStringLiteral("Invalid Selection"), {QStringLiteral("Return")})
     .then(
       QStringLiteral("Grade refused, with the keyboard"),
       [&] {
@@ -513,9 +485,7 @@ TEST_F(EmployeeMasterBurst, TheStatusFrameTypedWhileBusyFillsEachFieldWithItsOwn
   const QuestionsSeen seen;
   for (const auto& f : fields) {
     const QString asked = QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(f.name), QString::fromLatin1(f.value));
-    steps.then(
-      asked, [asked] { return question_with_keyboard(asked) != nullptr; },
-      [] { press_on_desktop({QStringLiteral("alt+y")}); });
+    steps.answer(asked, {QStringLiteral("alt+y")});
   }
   press_on_desktop(keys_of(QStringLiteral("Z\n")));
   EXPECT_TRUE(wait_until([&] { return steps.done() && !input_waits() && QApplication::activeModalWidget() == nullptr; },
@@ -561,9 +531,7 @@ TEST_F(EmployeeMasterBurst, ASecondEmployeeTypedInOneBurstIsSavedAsTyped)
                               QStringLiteral("Add Qualification Details?"), QStringLiteral("Add Family Details?")};
   DesktopSteps steps;
   for (const QString& question : questions)
-    steps.then(
-      question, [question] { return question_with_keyboard(question) != nullptr; },
-      [] { press_on_desktop({QStringLiteral("alt+n")}); });
+    steps.answer(question, {QStringLiteral("alt+n")});
   press_on_desktop(QStringList{QStringLiteral("alt+a")} + keys_of(QStringLiteral("Mr\nravi\n\nrao\n"))
                    + QStringList{QStringLiteral("ctrl+Tab")}
                    + keys_of(QStringLiteral("01032024\n01032024\n\n\n\nG1\nL1\nACCOUNTS\nCLERK\nPUNE\nSTAFF\n"))
@@ -592,22 +560,13 @@ TEST_F(EmployeeMasterBurst, ANewCityAddedAfterARefusalGoesOnToTheNextField)
   ASSERT_TRUE(wait_until([&] { return has_keyboard(&main_window()) && focused() == city; },
                          QStringLiteral("the city with the keyboard")));
   DesktopSteps steps;
-  steps
-    .then(
-      QStringLiteral("New City for NOWHERE"),
-      [] { return question_with_keyboard(QStringLiteral("New City")) != nullptr; },
-      [] { press_on_desktop({QStringLiteral("alt+n")}); })
-    .then(
-      QStringLiteral("Invalid Selection"),
-      [] { return question_with_keyboard(QStringLiteral("Invalid Selection")) != nullptr; },
-      [] { press_on_desktop({QStringLiteral("Return")}); })
+  steps.answer(QStringLiteral("New City"), {QStringLiteral("alt+n")})
+    .answer(QStringLiteral("Invalid Selection"), {QStringLiteral("Return")})
     .then(
       QStringLiteral("the city refused, with the keyboard"),
       [&] { return QApplication::activeModalWidget() == nullptr && has_keyboard(&main_window()) && focused() == city; },
       [] { press_on_desktop(keys_of(QStringLiteral("PUNE\n"))); })
-    .then(
-      QStringLiteral("New City for PUNE"), [] { return question_with_keyboard(QStringLiteral("New City")) != nullptr; },
-      [] { press_on_desktop(QStringList{QStringLiteral("alt+y")} + keys_of(QStringLiteral("Maha"))); });
+    .answer(QStringLiteral("New City"), QStringList{QStringLiteral("alt+y")} + keys_of(QStringLiteral("Maha")));
   press_on_desktop(keys_of(QStringLiteral("NOWHERE\n")));
   EXPECT_TRUE(wait_until([&] { return steps.done() && !input_waits() && focused() != city; },
                          QStringLiteral("the field after the city")))
