@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <stdexcept>
 
 namespace db {
 namespace {
@@ -100,6 +101,31 @@ void BoundParameters::bind(const QList<Value>& params)
   for (size_t i = 0; i < n; ++i)
     if (start_[i] >= 0)
       values_[i] = text_.constData() + start_[i];
+}
+
+QString array_of_texts(const QList<Value>& values)
+{
+  const BoundParameters bound(values);
+  QByteArray literal("{");
+  for (int i = 0; i < bound.count(); ++i) {
+    if (i > 0)
+      literal += ',';
+    if (bound.formats()[i] != 0)
+      throw std::invalid_argument("bytes cannot be an element of a text array");
+    if (!bound.values()[i]) {
+      literal += "NULL";
+      continue;
+    }
+    literal += '"';
+    for (const char* c = bound.values()[i]; c != bound.values()[i] + bound.lengths()[i]; ++c) {
+      if (*c == '"' || *c == '\\')
+        literal += '\\';
+      literal += *c;
+    }
+    literal += '"';
+  }
+  literal += '}';
+  return QString::fromUtf8(literal);
 }
 
 } // namespace db
