@@ -298,8 +298,8 @@ TEST_F(MonthRun, AComputedMonthWhoseDaysTheRunCountsAnewIsComputedAgain)
 namespace {
 
 // A month of five employees run in batches of two on the workstation's connection alone, which
-// the server drops when the step numbered `drop_at` reads its salary rows (each batch is read under
-// its locks and prepared, then read again and computed, in one transaction): by default the
+// the server drops when the step numbered `drop_at` begins (each batch is read under its locks and
+// prepared, then computed and written, in one transaction): by default the
 // preparation of the second batch (E3 and E4); and again, for good, at the step numbered
 // `gone_at` when it is given.
 class LostConnection : public EngineFixture {
@@ -314,7 +314,7 @@ protected:
       revision(code, QDate(2020, 1, 1), {{"BASIC", 20000}});
     }
     conn().set_fault_hook([this](const QString& sql) {
-      if (!sql.contains(kSalaryRowsRead))
+      if (!begins_step(sql))
         return;
       ++batches;
       if (batches == gone_at)
@@ -448,7 +448,7 @@ protected:
     const Statement locks = employee_month_locks_statement(1, held, kApril);
     holder.exec(locks.text, locks.values);
     conn().set_fault_hook([this](const QString& sql) {
-      if (!sql.contains(kSalaryRowsRead) || ++steps != 2)
+      if (!begins_step(sql) || ++steps != 2)
         return;
       // The other two workers wait on the held locks before the server goes.
       EXPECT_TRUE(poll_until([this] { return waiting_locks(watcher, QStringLiteral("advisory")) >= 2; }));

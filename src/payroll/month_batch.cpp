@@ -1,0 +1,186 @@
+#include "payroll/month_batch.h"
+
+#include "common/app_context.h"
+#include "schema/salary_month_marks.h"
+
+#include <QSet>
+
+#include <optional>
+#include <span>
+#include <utility>
+
+namespace {
+
+using Status = ComputeResult::Status;
+
+// A prepared employee's month being computed.
+struct Computation {
+  qsizetype plan = 0; // its preparation among the batch's
+  ComputePlan work;
+};
+
+// The row as written: the preparation's values and what the computation worked out; a month whose
+// computation is refused is written not computed, so that no document reads it until it is
+// computed again (a paid month stays as it was paid). With the version the computation read it at,
+// when it writes a row kept.
+RowWrite written_row(const PreparationPlan& plan, const Computation* computation)
+{
+  RowWrite row{plan.kept_row.value_or(0), {}, plan.row};
+  if (!computation)
+    return row;
+  const ComputePlan& c = computation->work;
+  if (c.write) {
+    row.values.insert(c.changes);
+    if (plan.kept_row)
+      row.version = c.version;
+  } else if (c.result.status == Status::Failed || c.result.status == Status::NoRevision) {
+    const RowValues prepared = prepared_row(plan);
+    if (prepared.value(QStringLiteral("calculated")).toDouble() != 0 && !row_is_paid(prepared))
+      row.values.insert(QStringLiteral("calculated"), Value(0));
+  }
+  return row;
+}
+
+// New rows take every column any of them writes (Null where it writes none, as a row added
+// without it holds), so that they go in few statements, in their order.
+void alike(QList<QMap<QString, Value>>& rows)
+{
+  QSet<QString> columns;
+  for (const QMap<QString, Value>& r : std::as_const(rows))
+    for (auto it = r.keyBegin(); it != r.keyEnd(); ++it)
+      columns.insert(*it);
+  for (QMap<QString, Value>& r : rows)
+    for (const QString& c : std::as_const(columns))
+      if (!r.contains(c))
+        r.insert(c, Value());
+}
+
+// What the write of the batch's rows kept: the keys of the rows kept that were written, the codes
+// of the employees whose new rows were added; none when the server refused it.
+struct Written {
+  QSet<int> kept;
+  QSet<QString> added;
+};
+
+// The rows in one round trip, after the mark that the computation writes them (when it does).
+std::optional<Written> write_rows(db::Connection& conn, const MonthData& m, const QList<RowWrite>& kept,
+                                  QList<QMap<QString, Value>> added, bool computed)
+{
+  alike(added);
+  std::vector<Statement> writes;
+  if (computed)
+    writes.push_back(schema::computation_writes_statement());
+  const size_t first_added = writes.size();
+  for (Statement& s : add_salary_rows(m, added))
+    writes.push_back(std::move(s));
+  const size_t first_kept = writes.size();
+  for (Statement& s : change_salary_rows(m, kept))
+    writes.push_back(std::move(s));
+  Written written;
+  try {
+    const std::vector<db::Result> results = db::exec_batch_in_savepoint(conn, writes);
+    for (size_t i = first_added; i < results.size(); ++i)
+      for (int row = 0; row < results[i].rows(); ++row)
+        if (i < first_kept)
+          written.added.insert(results[i].text(row, 0));
+        else
+          written.kept.insert(static_cast<int>(results[i].value(row, 0).toInt()));
+  } catch (const db::Error& x) {
+    if (x.connection_lost())
+      throw;
+    return std::nullopt;
+  }
+  return written;
+}
+
+} // namespace
+
+MonthBatch prepare_and_compute_batch(AppContext& ctx, MonthData& m, db::Transaction& tx, const QStringList& ecodes,
+                                     const BatchHeads& heads, bool recalc,
+                                     const std::function<bool(const QString& ecode)>& computes,
+                                     const std::function<void()>& computing)
+{
+  MonthBatch batch;
+  // Those computed again with recalculation take the loans' instalments due now.
+  QSet<QString> recomputed;
+  if (recalc)
+    for (const QString& code : ecodes)
+      if (!computes || computes(code))
+        recomputed.insert(code);
+  QList<PreparationPlan> plans;
+  QList<Computation> computations;
+  // Each prepared month is worked out as its preparation leaves it, while the server writes what
+  // the preparations before it write.
+  const bool together = prepare_plans(
+    ctx, m, tx, ecodes, heads.prepare, recomputed, false, plans, [&](const Employee& e, const PreparationPlan& plan) {
+      if (plan.no_revision || (computes && !computes(plan.ecode)))
+        return;
+      const RowValues row = prepared_row(plan);
+      computations << Computation{plans.size() - 1, plan_compute(ctx, m, e, &row, heads.compute, heads.fixed, recalc)};
+    });
+  QStringList codes;
+  for (const Computation& c : std::as_const(computations))
+    codes << plans[c.plan].ecode;
+  computing();
+  db::Connection& conn = ctx.CS_BRIMVALETTA;
+  // The employees done again one by one: each prepared with its row written alone, then those
+  // prepared computed as their rows then stand.
+  QList<bool> alone(plans.size(), !together);
+  if (together) {
+    QList<ComputePlan> work;
+    for (Computation& c : computations)
+      work << std::exchange(c.work, {});
+    work_out_formulas(conn, codes, work);
+    QList<const Computation*> computation_of(plans.size(), nullptr);
+    for (qsizetype k = 0; k < computations.size(); ++k) {
+      computations[k].work = std::move(work[k]);
+      computation_of[computations[k].plan] = &computations[k];
+    }
+    QList<RowWrite> kept;
+    QList<QMap<QString, Value>> added;
+    for (qsizetype i = 0; i < plans.size(); ++i) {
+      if (plans[i].no_revision)
+        continue;
+      RowWrite row = written_row(plans[i], computation_of[i]);
+      if (plans[i].kept_row)
+        kept << std::move(row);
+      else
+        added << std::move(row.values);
+    }
+    const std::optional<Written> rows = write_rows(conn, m, kept, std::move(added), !computations.isEmpty());
+    for (qsizetype i = 0; i < plans.size(); ++i)
+      alone[i] = !plans[i].no_revision
+                 && !(rows
+                      && (plans[i].kept_row ? rows->kept.contains(*plans[i].kept_row)
+                                            : rows->added.contains(plans[i].ecode)));
+  }
+  QList<bool> prepared(plans.size());
+  for (qsizetype i = 0; i < plans.size(); ++i) {
+    const QString failure = !together  ? write_alone(ctx, plans[i])
+                            : alone[i] ? write_row_alone(ctx, plans[i])
+                                       : QString();
+    batch.prepared << result_of(plans[i], failure);
+    prepared[i] = batch.prepared.last().prepared;
+  }
+  // The computations of the rows written with the batch's are done.
+  QStringList again;
+  QList<qsizetype> again_at;
+  for (const Computation& c : std::as_const(computations)) {
+    if (!prepared[c.plan])
+      continue;
+    batch.to_compute << plans[c.plan].ecode;
+    if (alone[c.plan]) {
+      again << plans[c.plan].ecode;
+      again_at << batch.computed.size();
+      batch.computed << ComputeResult{};
+    } else {
+      batch.computed << (c.work.write ? ComputeResult{Status::Computed, {}} : c.work.result);
+    }
+  }
+  if (!again.isEmpty()) {
+    const QList<ComputeResult> results = compute_batch(ctx, m, tx, again, heads.compute, heads.fixed, recalc);
+    for (qsizetype k = 0; k < again.size(); ++k)
+      batch.computed[again_at[k]] = results[k];
+  }
+  return batch;
+}
