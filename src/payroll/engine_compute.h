@@ -24,14 +24,14 @@ struct AppContext;
 // no lock is read again and computed afresh. A month it refuses keeps its amounts as they were, and
 // is marked not computed (unless it is paid), so that no document reads it until it is computed
 // again. A paid month is the record of the money that went out: it is never computed again, with
-// recalculation or without. Formulas see the heads worked out before them, and a keyed head left blank as 0; a
-// procedure that a head calls and that reads the salary row itself sees it as it was before the
-// computation. A month whose days hold fewer days of loss of pay than it does not pay (outside the
-// employee's service, or without a salary revision) is not computed: its keyed days are never
-// taken to mean other days, the clerk keys them again. The days outside the service and those no
-// revision covers are no absence: a fixed head that pays the month and does not deduct loss of pay
-// pays the days the month pays. A keyed head that deducts loss of pay is prorated from its figure
-// as keyed (salary_row.h), which stays as it was keyed.
+// recalculation or without. Formulas see the row as the computation has it, the heads worked out
+// before them, and a keyed head left blank as 0; a procedure that a head calls and that reads the
+// salary row from its table sees it as the table holds it (a month's run, which writes each row
+// once, computed, leaves it as it was before the run). A month whose days hold fewer days of loss of pay than it does
+// not pay (outside the employee's service, or without a salary revision) is not computed: its keyed days are never taken
+// to mean other days, the clerk keys them again. The days outside the service and those no revision covers are no
+// absence: a fixed head that pays the month and does not deduct loss of pay pays the days the month pays. A keyed head
+// that deducts loss of pay is prorated from its figure as keyed (salary_row.h), which stays as it was keyed.
 
 // The four head lists of a computation: basic, allowance, deduction, employer contribution.
 struct HeadLists {

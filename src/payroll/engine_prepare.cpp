@@ -21,6 +21,8 @@
 namespace {
 
 const QString kTable = QStringLiteral("employee_salary");
+const QString kLoans = QStringLiteral("employee_loan");
+const QString kRecovered = QStringLiteral("recovered_amount");
 
 // Employees whose days added and salary rows go to the server together: enough to make a few
 // statements of many rows, few enough that the server writes them while the next are worked out.
@@ -153,8 +155,7 @@ void prepare_heads(const MonthData& m, const Employee& e, const QList<SalaryHead
         if (m.is_text_column(h.full_month_column()))
           set(m, plan, h.full_month_column(), Value(li.loans.left(20)));
         for (const auto& [rowpos, recovered] : li.recovered_amount)
-          plan.statements << Statement{QStringLiteral("UPDATE employee_loan SET recovered_amount = $1 WHERE rowpos = $2"),
-                                       {Value(recovered), Value(rowpos)}};
+          plan.recovered << RowWrite{rowpos, {}, {{kRecovered, Value(recovered)}}};
       } catch (const std::exception& x) {
         plan.skipped << QStringLiteral("%1 %2: %3").arg(e.ecode, h.description, QString::fromUtf8(x.what()));
       }
@@ -278,6 +279,8 @@ namespace {
 std::vector<Statement> own_statements(const AppContext& ctx, const PreparationPlan& plan)
 {
   std::vector<Statement> own(plan.statements.cbegin(), plan.statements.cend());
+  for (const RowWrite& loan : plan.recovered)
+    own.push_back(update_row(kLoans, loan.rowpos, loan.values));
   if (!plan.added_days.isEmpty())
     own.push_back(insert_days(ctx.mCOMPANY_NUMBER, plan.ecode, plan.added_days));
   if (!plan.row.isEmpty())
@@ -289,6 +292,10 @@ bool all_finite(const PreparationPlan& plan)
 {
   return std::all_of(plan.accrual.cbegin(), plan.accrual.cend(), finite_values)
          && std::all_of(plan.statements.cbegin(), plan.statements.cend(), finite_values)
+         && std::all_of(plan.recovered.cbegin(), plan.recovered.cend(),
+                        [](const RowWrite& loan) {
+                          return finite_values(Statement{{}, loan.values.values()});
+                        })
          && std::all_of(plan.row.cbegin(), plan.row.cend(),
                         [](const Value& v) { return v.type() != Value::Type::Double || std::isfinite(v.toDouble()); });
 }
@@ -399,18 +406,20 @@ PreparationPlan plan_of(AppContext& ctx, const MonthData& m, const Employee& e, 
   return plan;
 }
 
-// The batch's day rows added and (with `rows`) its salary rows (the new ones added in their order
-// and the kept ones changed), each in statements of many rows; a row's values are those its own
-// statement would write.
+// The batch's day rows added, its loans' recovered amounts and (with `rows`) its salary rows (the
+// new ones added in their order and the kept ones changed), each in statements of many rows; a
+// row's values are those its own statement would write.
 std::vector<Statement> row_statements(const AppContext& ctx, const MonthData& m, std::span<const PreparationPlan> plans,
                                       bool rows)
 {
   QList<EmployeeDays> days;
+  QList<RowWrite> loans;
   QList<QMap<QString, Value>> added;
   QList<RowWrite> changed;
   for (const PreparationPlan& plan : plans) {
     if (!plan.added_days.isEmpty())
       days << EmployeeDays{plan.ecode, plan.added_days};
+    loans << plan.recovered;
     if (!rows || plan.row.isEmpty())
       continue;
     if (plan.kept_row)
@@ -420,6 +429,8 @@ std::vector<Statement> row_statements(const AppContext& ctx, const MonthData& m,
   }
   const QHash<QString, QString>& types = m.salary_types();
   std::vector<Statement> statements = insert_days(ctx.mCOMPANY_NUMBER, days);
+  for (Statement& s : update_rows(kLoans, {{kRecovered, QStringLiteral("numeric")}}, loans))
+    statements.push_back(std::move(s));
   for (Statement& s : insert_rows(kTable, types, added, kOneRegularRow))
     statements.push_back(std::move(s));
   for (Statement& s : update_rows(kTable, types, changed))

@@ -44,6 +44,7 @@ struct PreparationPlan {
   QList<Statement> accrual;    // the leave accrual, written before the statements
   bool no_revision = false;    // no revision covers the employee in the month: the accrual alone
   QList<DayRow> added_days;    // the day calendar's rows added, after the statements
+  QList<RowWrite> recovered;   // the loans' recovered amounts, by their keys, with the days
   // The salary row, written last: the row kept (its key, and the row as read) or, with none, a
   // new row.
   QMap<QString, Value> row;

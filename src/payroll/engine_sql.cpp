@@ -125,9 +125,10 @@ Statement update_statement(const QString& table, const QHash<QString, QString>& 
   QStringList sets;
   for (const QString& column : columns)
     sets << QStringLiteral("%1 = v.%1").arg(column);
-  return {QStringLiteral("UPDATE %1 AS t SET %2 FROM unnest(%3) AS v (%4) WHERE t.rowpos = v.rowpos%5 RETURNING t.rowpos")
+  return {QStringLiteral("UPDATE %1 SET %2 FROM unnest(%3) AS v (%4) WHERE %1.rowpos = v.rowpos%5 RETURNING %1.rowpos")
             .arg(table, sets.join(QStringLiteral(", ")), c.arrays.join(QStringLiteral(", ")),
-                 names.join(QStringLiteral(", ")), versioned ? QStringLiteral(" AND t.xmin = v.version") : QString()),
+                 names.join(QStringLiteral(", ")),
+                 versioned ? QStringLiteral(" AND %1.xmin = v.version").arg(table) : QString()),
           c.values};
 }
 

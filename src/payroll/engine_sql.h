@@ -43,8 +43,8 @@ struct RowWrite {
 };
 
 // The statements that write the rows in as few exchanges as the server takes: rows that write the
-// same columns go together, one statement for any number of them ("UPDATE table AS t SET a = v.a,
-// ... FROM unnest($1::integer[], ...) AS v (rowpos, version, a, ...) WHERE t.rowpos = v.rowpos"),
+// same columns go together, one statement for any number of them ("UPDATE table SET a = v.a, ...
+// FROM unnest($1::integer[], ...) AS v (rowpos, version, a, ...) WHERE table.rowpos = v.rowpos"),
 // the rows' values of each column in an array of its column's type (`types`, by lower-case name, as
 // the catalogue declares them, its length or precision left to the column), taken as a statement
 // of one row takes them. A row with a version is written only while it is still as it was read.

@@ -77,6 +77,8 @@ std::optional<Written> write_rows(db::Connection& conn, const MonthData& m, cons
   for (Statement& s : change_salary_rows(m, kept))
     writes.push_back(std::move(s));
   Written written;
+  if (writes.empty())
+    return written;
   try {
     const std::vector<db::Result> results = db::exec_batch_in_savepoint(conn, writes);
     for (size_t i = first_added; i < results.size(); ++i)
