@@ -28,8 +28,8 @@ struct AppContext;
 // before them, and a keyed head left blank as 0; a procedure that a head calls and that reads the
 // salary row from its table sees it as the table holds it (a month's run, which writes each row
 // once, computed, leaves it as it was before the run). A month whose days hold fewer days of loss of pay than it does
-// not pay (outside the employee's service, or without a salary revision) is not computed: its keyed days are never taken
-// to mean other days, the clerk keys them again. The days outside the service and those no revision covers are no
+// not pay (outside the employee's service, or without a salary revision) is not computed: its keyed days are never
+// taken to mean other days, the clerk keys them again. The days outside the service and those no revision covers are no
 // absence: a fixed head that pays the month and does not deduct loss of pay pays the days the month pays. A keyed head
 // that deducts loss of pay is prorated from its figure as keyed (salary_row.h), which stays as it was keyed.
 

@@ -262,9 +262,9 @@ Statement row_statement(const PreparationPlan& plan)
 
 } // namespace
 
-std::vector<Statement> add_salary_rows(const MonthData& m, const QList<QMap<QString, Value>>& rows)
+Statement add_salary_rows(const MonthData& m, const QStringList& columns, const QList<QList<Value>>& values)
 {
-  return insert_rows(kTable, m.salary_types(), rows, kOneRegularRow + QStringLiteral(" RETURNING ecode"));
+  return insert_table(kTable, m.salary_types(), columns, values, kOneRegularRow + QStringLiteral(" RETURNING ecode"));
 }
 
 std::vector<Statement> change_salary_rows(const MonthData& m, const QList<RowWrite>& rows)

@@ -75,10 +75,10 @@ RowValues prepared_row(const PreparationPlan& plan);
 // What came of the plan, its row's write having failed with `failure` (empty: it was saved).
 PrepareResult result_of(const PreparationPlan& plan, const QString& failure);
 
-// The statements that add the regular salary rows, in their order, many to a statement: a row
-// whose month has a regular row already (added meanwhile) is not added. Each statement yields the
-// code of each employee whose row it added.
-std::vector<Statement> add_salary_rows(const MonthData& month, const QList<QMap<QString, Value>>& rows);
+// The statement that adds the regular salary rows `values` (a list a row, in the order of
+// `columns`), in their order: a row whose month has a regular row already (added meanwhile) is not
+// added. It yields the code of each employee whose row it added.
+Statement add_salary_rows(const MonthData& month, const QStringList& columns, const QList<QList<Value>>& values);
 // The statements that change the salary rows by their keys (update_rows), each yielding the keys
 // of the rows it changed.
 std::vector<Statement> change_salary_rows(const MonthData& month, const QList<RowWrite>& rows);

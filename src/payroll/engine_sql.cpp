@@ -170,13 +170,19 @@ std::vector<Statement> insert_rows(const QString& table, const QHash<QString, QS
     QList<QList<Value>> values;
     for (qsizetype row = from; row < to; ++row)
       values << rows[row].values();
-    const Columns c = columns_of(types, columns, values);
-    statements.push_back({QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM unnest(%3)%4")
-                            .arg(table, columns.join(QStringLiteral(", ")), c.arrays.join(QStringLiteral(", ")), tail),
-                          c.values});
+    statements.push_back(insert_table(table, types, columns, values, tail));
     from = to;
   }
   return statements;
+}
+
+Statement insert_table(const QString& table, const QHash<QString, QString>& types, const QStringList& columns,
+                       const QList<QList<Value>>& values, const QString& tail)
+{
+  const Columns c = columns_of(types, columns, values);
+  return {QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM unnest(%3)%4")
+            .arg(table, columns.join(QStringLiteral(", ")), c.arrays.join(QStringLiteral(", ")), tail),
+          c.values};
 }
 
 ReadOnlyTransaction::ReadOnlyTransaction(db::Connection& conn, const QString& timeout) : tx_(conn)

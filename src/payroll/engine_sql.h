@@ -58,6 +58,10 @@ std::vector<Statement> update_rows(const QString& table, const QHash<QString, QS
 // value taken as its column's type as `update_rows` takes it.
 std::vector<Statement> insert_rows(const QString& table, const QHash<QString, QString>& types,
                                    const QList<QMap<QString, Value>>& rows, const QString& tail = {});
+// The statement that adds the rows `values` (a list of values a row, in the order of `columns`),
+// in their order, as `insert_rows` adds a run of them.
+Statement insert_table(const QString& table, const QHash<QString, QString>& types, const QStringList& columns,
+                       const QList<QList<Value>>& values, const QString& tail = {});
 
 // A transaction (a savepoint inside the caller's) in which nothing can be written, for running
 // what a company's administrator wrote: head formulas and the procedures they call. It always

@@ -19,20 +19,19 @@ struct Computation {
   ComputePlan work;
 };
 
-// The row as written: the preparation's values and what the computation worked out; a month whose
-// computation is refused is written not computed, so that no document reads it until it is
-// computed again (a paid month stays as it was paid). With the version the computation read it at,
-// when it writes a row kept.
-RowWrite written_row(const PreparationPlan& plan, const Computation* computation)
+// A row kept as written: the preparation's values and what the computation worked out, written
+// only while the row is as the computation read it; a month whose computation is refused is
+// written not computed, so that no document reads it until it is computed again (a paid month
+// stays as it was paid).
+RowWrite kept_row(const PreparationPlan& plan, const Computation* computation)
 {
-  RowWrite row{plan.kept_row.value_or(0), {}, plan.row};
+  RowWrite row{*plan.kept_row, {}, plan.row};
   if (!computation)
     return row;
   const ComputePlan& c = computation->work;
   if (c.write) {
     row.values.insert(c.changes);
-    if (plan.kept_row)
-      row.version = c.version;
+    row.version = c.version;
   } else if (c.result.status == Status::Failed || c.result.status == Status::NoRevision) {
     const RowValues prepared = prepared_row(plan);
     if (prepared.value(QStringLiteral("calculated")).toDouble() != 0 && !row_is_paid(prepared))
@@ -41,18 +40,51 @@ RowWrite written_row(const PreparationPlan& plan, const Computation* computation
   return row;
 }
 
-// New rows take every column any of them writes (Null where it writes none, as a row added
-// without it holds), so that they go in few statements, in their order.
-void alike(QList<QMap<QString, Value>>& rows)
+// New rows, each the preparation's values with the computation's over them (none when it is not
+// computed), in the order of every column any of them writes: Null where a row writes none, as a
+// row added without it holds, so that they go in one statement.
+struct AddedRows {
+  QStringList columns;
+  QList<QList<Value>> values;
+};
+
+using Layers = std::pair<const QMap<QString, Value>*, const QMap<QString, Value>*>;
+
+AddedRows added_rows(const QList<Layers>& rows)
 {
+  AddedRows added;
   QSet<QString> columns;
-  for (const QMap<QString, Value>& r : std::as_const(rows))
-    for (auto it = r.keyBegin(); it != r.keyEnd(); ++it)
-      columns.insert(*it);
-  for (QMap<QString, Value>& r : rows)
-    for (const QString& c : std::as_const(columns))
-      if (!r.contains(c))
-        r.insert(c, Value());
+  for (const auto& [prepared, computed] : rows)
+    for (const QMap<QString, Value>* layer : {prepared, computed})
+      if (layer)
+        for (auto it = layer->keyBegin(); it != layer->keyEnd(); ++it)
+          columns.insert(*it);
+  added.columns = QStringList(columns.cbegin(), columns.cend());
+  added.columns.sort();
+  // The maps hold their columns in the same order: each is walked once.
+  for (const auto& [prepared, computed] : rows) {
+    QList<Value> values;
+    values.reserve(added.columns.size());
+    const QMap<QString, Value> none;
+    auto p = prepared->cbegin();
+    auto c = (computed ? computed : &none)->cbegin();
+    const auto p_end = prepared->cend();
+    const auto c_end = (computed ? computed : &none)->cend();
+    for (const QString& column : std::as_const(added.columns)) {
+      Value v;
+      if (p != p_end && p.key() == column) {
+        v = p.value();
+        ++p;
+      }
+      if (c != c_end && c.key() == column) {
+        v = c.value();
+        ++c;
+      }
+      values << v;
+    }
+    added.values << values;
+  }
+  return added;
 }
 
 // What the write of the batch's rows kept: the keys of the rows kept that were written, the codes
@@ -64,15 +96,14 @@ struct Written {
 
 // The rows in one round trip, after the mark that the computation writes them (when it does).
 std::optional<Written> write_rows(db::Connection& conn, const MonthData& m, const QList<RowWrite>& kept,
-                                  QList<QMap<QString, Value>> added, bool computed)
+                                  const AddedRows& added, bool computed)
 {
-  alike(added);
   std::vector<Statement> writes;
   if (computed)
     writes.push_back(schema::computation_writes_statement());
   const size_t first_added = writes.size();
-  for (Statement& s : add_salary_rows(m, added))
-    writes.push_back(std::move(s));
+  if (!added.values.isEmpty())
+    writes.push_back(add_salary_rows(m, added.columns, added.values));
   const size_t first_kept = writes.size();
   for (Statement& s : change_salary_rows(m, kept))
     writes.push_back(std::move(s));
@@ -139,17 +170,17 @@ MonthBatch prepare_and_compute_batch(AppContext& ctx, MonthData& m, db::Transact
       computation_of[computations[k].plan] = &computations[k];
     }
     QList<RowWrite> kept;
-    QList<QMap<QString, Value>> added;
+    QList<Layers> added;
     for (qsizetype i = 0; i < plans.size(); ++i) {
+      const Computation* c = computation_of[i];
       if (plans[i].no_revision)
         continue;
-      RowWrite row = written_row(plans[i], computation_of[i]);
       if (plans[i].kept_row)
-        kept << std::move(row);
+        kept << kept_row(plans[i], c);
       else
-        added << std::move(row.values);
+        added << Layers{&plans[i].row, c && c->work.write ? &c->work.changes : nullptr};
     }
-    const std::optional<Written> rows = write_rows(conn, m, kept, std::move(added), !computations.isEmpty());
+    const std::optional<Written> rows = write_rows(conn, m, kept, added_rows(added), !computations.isEmpty());
     for (qsizetype i = 0; i < plans.size(); ++i)
       alone[i] = !plans[i].no_revision
                  && !(rows
