@@ -164,7 +164,8 @@ public:
   // (db/advisory_locks.h) until `tx` ends, and only then reads, in the same round trip, the
   // employees listed that are active regular employees of the month, their salary rows, each with
   // its version under "xmin" (the transaction that wrote it last), and their revisions; for a
-  // preparation also their day rows and the approved loans of `loan_fields`. What was read of
+  // preparation also their day rows, as the server reduces them (engine_days.h), and the approved
+  // loans of `loan_fields`. What was read of
   // these employees before is replaced; the rest stays. A computation within the transaction (or
   // savepoint) whose preparation read these employees reads their salary rows alone: it holds
   // their locks already, and their records and revisions as read then stay true until it ends.
