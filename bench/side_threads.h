@@ -10,9 +10,8 @@
 
 namespace bench {
 
-// The threads a benchmark runs beside the work it measures (the spinning threads of a busy
-// machine, a memory sampler), whose processor time is no part of the program's: each is known from
-// its start to its end.
+// The threads a benchmark runs beside the work it measures (a memory sampler), whose processor time
+// is no part of the program's: each is known from its start to its end.
 class SideThreads {
 public:
   static void add(std::thread& thread)

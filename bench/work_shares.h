@@ -15,7 +15,8 @@
 namespace bench {
 
 // Processor seconds this program has used for its own work: every thread's, those ended included,
-// less the threads running beside it (those BENCH_BUSY=1 keeps spinning, a memory sampler).
+// less the threads running beside it (a memory sampler). The processes a busy machine spins are
+// others'.
 inline double program_seconds()
 {
   rusage usage{};

@@ -3,15 +3,17 @@
 # Unix socket only, so it never meets another server on the machine. As root the server runs as the
 # postgres user.
 # The test cluster trades durability for speed (no fsync, no waiting for commits); "durable" keeps
-# the server's defaults, for benchmarks whose figures must hold for a real server.
+# the server's defaults, for benchmarks whose figures must hold for a real server, and counts what
+# the server does for each kind of statement (pg_stat_statements), which they print beside their
+# times.
 # "restart" stops a started cluster at once, as a crash or a power cut does (its sessions end
 # without a word to their clients), and starts it again, for tests of what a workstation meets then.
 #   pgtmp.sh start DIR [durable] | restart DIR [durable] | stop DIR
 set -euo pipefail
 action=${1:?start or stop}
 dir=${2:?cluster folder}
-durability="-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
-[ "${3:-}" = durable ] && durability=""
+settings="-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+[ "${3:-}" = durable ] && settings="-c shared_preload_libraries=pg_stat_statements -c pg_stat_statements.max=10000"
 bindir=$(pg_config --bindir 2>/dev/null || true)
 [ -x "$bindir/initdb" ] || bindir=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 
@@ -22,7 +24,7 @@ as_owner() {
 
 start_server() {
   as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-    -o "-c listen_addresses='' -k $dir/sock -p 5432 $durability -c max_connections=200" \
+    -o "-c listen_addresses='' -k $dir/sock -p 5432 $settings -c max_connections=200" \
     start >/dev/null || { cat "$dir/server.log"; exit 1; }
 }
 

@@ -5,14 +5,17 @@
 // take turns three times and the least time of each counts, so that they meet the same spells of
 // the machine and the same warmth of the server's cache. Then compares every row of the ledger
 // and the bill-wise table of both runs with the floor's (the documents' postings and every other
-// voucher) and fails, naming the voucher, on any difference. Prints each turn's times with the
-// load and the share of the wall time the program and the server worked, documents per second,
+// voucher) and fails, naming the voucher, on any difference. Each side's books are vacuumed
+// before its run. Prints each turn's times with the load and the share of the wall time the
+// program and the server worked, what the server did for each side a document (its statement
+// statistics) and the size of each side's ledger, documents per second,
 // round trips per document, the ratios to the floor and the peak memory, and ends with its aim:
 // the re-post on one connection at most 2 times the floor (3 times with BENCH_BUSY=1).
 #include "aims.h"
 #include "bench_company.h"
 #include "bench_main.h"
 #include "books_digest.h"
+#include "server_statements.h"
 #include "set_based.h"
 #include "work_shares.h"
 #include "year.h"
@@ -26,6 +29,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -87,6 +91,37 @@ bool run_checks(const EngineRun& run, int documents, const char* which)
   return ok;
 }
 
+// The books of a side's database vacuumed of the dead rows its last run left, before its next run:
+// every side starts from books as lean as the others'. The seconds it took.
+double vacuum_books(db::Connection& conn)
+{
+  QElapsedTimer t;
+  t.start();
+  conn.exec(QStringLiteral("VACUUM ledger, bill"));
+  return static_cast<double>(t.nsecsElapsed()) / 1e9;
+}
+
+double vacuum_books(const char* conninfo, const QString& database)
+{
+  db::Connection conn = bench::open_database(conninfo, database);
+  return vacuum_books(conn);
+}
+
+// What the server did for a side's run in `database` since `before`, a document at a time, and
+// what the side's ledger has come to, the dead rows of its runs included: a ledger that grows turn
+// by turn shows.
+void print_server_work(const char* conninfo, const QString& database, const bench::ServerStatements& statements,
+                       const bench::StatementCounts& before, int documents)
+{
+  if (statements.available())
+    std::printf("    server: %s\n", qPrintable((statements.of(database) - before).per(documents, "document")));
+  db::Connection conn = bench::open_database(conninfo, database);
+  const db::Result ledger = conn.exec(
+    QStringLiteral("SELECT pg_total_relation_size('ledger') / 1e6, pg_relation_size('ledger') / 1e6"));
+  std::printf("    ledger: %.1f MB with its indexes (%.1f MB of rows)\n", ledger.value(0, 0).toDouble(),
+              ledger.value(0, 1).toDouble());
+}
+
 // The company with its year, derived objects and the documents' earlier postings (marked old).
 void create_base(const char* conninfo, const QString& name, int documents)
 {
@@ -97,6 +132,12 @@ void create_base(const char* conninfo, const QString& name, int documents)
     std::fprintf(stderr, "derived object %s not made: %s\n", qPrintable(f.object), qPrintable(f.message));
   bench::run_set_based_year(conn);
   bench::mark_postings_old(conn);
+  // Every side's re-post deletes and writes again the same rows, leaving as many dead: the server's
+  // vacuum of them would fall inside whichever side runs when it wakes (a long run meets it, a
+  // short one leaves its rows to the next side). It is left off for the books, and each side's
+  // books are vacuumed before its run instead (vacuum_books).
+  conn.exec_script(QStringLiteral("ALTER TABLE ledger SET (autovacuum_enabled = false);"
+                                  "ALTER TABLE bill SET (autovacuum_enabled = false)"));
   conn.exec_script(QStringLiteral("VACUUM ANALYZE"));
   const db::Result counts = conn.exec(QStringLiteral("SELECT (SELECT count(*) FROM bottle), (SELECT count(*) FROM ledger), "
                                                      "(SELECT count(*) FROM bill)"));
@@ -114,6 +155,7 @@ int run(int argc, char** argv)
   db::Connection server;
   server.open(QStringLiteral("BENCH"), parse_conninfo(conninfo), {}, {});
   const bench::ServerProcesses processes(server);
+  const bench::ServerStatements statements(server);
   std::printf("server: %s, fsync %s, synchronous_commit %s; load average %s\n", qPrintable(server.server_version()),
               qPrintable(server.exec(QStringLiteral("SHOW fsync")).text(0, 0)),
               qPrintable(server.exec(QStringLiteral("SHOW synchronous_commit")).text(0, 0)),
@@ -121,7 +163,7 @@ int run(int argc, char** argv)
 
   const QString base = QStringLiteral("bench_bottling_%1").arg(QCoreApplication::applicationPid());
   const QString engine_db = base + QStringLiteral("_engine"), workers_db = base + QStringLiteral("_workers");
-  const QString floor_db = base + QStringLiteral("_floor");
+  const QString floor_db = base + QStringLiteral("_floor"), quiet_floor_db = base + QStringLiteral("_floor_quiet");
   auto create = [&](const QString& name, const QString& from) {
     server.exec(QStringLiteral("CREATE DATABASE %1%2").arg(name, from.isEmpty() ? QString() : QStringLiteral(" TEMPLATE ") + from));
   };
@@ -132,6 +174,9 @@ int run(int argc, char** argv)
   std::printf("generated in %.1f s\n", t.elapsed() / 1000.0);
   for (const QString& copy : {engine_db, workers_db, floor_db})
     create(copy, base);
+  // On a busy machine the floor runs again each turn with the load stopped, on a copy of its own.
+  if (bench::BusyMachine::asked())
+    create(quiet_floor_db, base);
   bool ok = true;
 
   const double before_runs = bench::peak_megabytes();
@@ -145,22 +190,42 @@ int run(int argc, char** argv)
   {
     // Re-posting posted documents leaves them as they were, so each side runs again on its copy.
     db::Connection floor_conn = bench::open_database(conninfo, floor_db);
+    std::optional<db::Connection> quiet_floor_conn;
+    if (bench::BusyMachine::asked())
+      quiet_floor_conn = bench::open_database(conninfo, quiet_floor_db);
     for (int turn = 0; turn < 3; ++turn) {
       std::printf("turn %d (load %s)\n", turn + 1, qPrintable(bench::load_average()));
+      double vacuumed = vacuum_books(conninfo, engine_db);
+      bench::StatementCounts before = statements.of(engine_db);
       const EngineRun on_one = run_engine(conninfo, engine_db, 1, processes);
       ok = run_checks(on_one, documents, "one connection") && ok;
       if (turn == 0)
         peak_one = bench::peak_megabytes();
-      std::printf("  engine on one connection: %.2f s, %s\n", on_one.seconds, qPrintable(on_one.work.text()));
+      std::printf("  engine on one connection: %.2f s, %s (its books vacuumed before it in %.2f s)\n", on_one.seconds,
+                  qPrintable(on_one.work.text()), vacuumed);
+      print_server_work(conninfo, engine_db, statements, before, documents);
+      vacuumed = vacuum_books(conninfo, workers_db);
+      before = statements.of(workers_db);
       const EngineRun on_workers = run_engine(conninfo, workers_db, workers, processes);
       ok = run_checks(on_workers, documents, "the workers") && ok;
       peak_many = bench::peak_megabytes();
-      std::printf("  engine on %d workers: %.2f s, %s\n", on_workers.workers, on_workers.seconds,
-                  qPrintable(on_workers.work.text()));
+      std::printf("  engine on %d workers: %.2f s, %s (its books vacuumed before it in %.2f s)\n", on_workers.workers,
+                  on_workers.seconds, qPrintable(on_workers.work.text()), vacuumed);
+      print_server_work(conninfo, workers_db, statements, before, documents);
+      vacuumed = vacuum_books(floor_conn);
+      before = statements.of(floor_db);
       const bench::WorkClock clock(processes);
       const bench::FloorRun set_based = bench::run_set_based_year(floor_conn);
       const bench::WorkShares work = clock.stop();
-      std::printf("  floor: %.2f s, %s\n", set_based.seconds, qPrintable(work.text()));
+      std::printf("  floor: %.2f s, %s (its books vacuumed before it in %.2f s)\n", set_based.seconds,
+                  qPrintable(work.text()), vacuumed);
+      print_server_work(conninfo, floor_db, statements, before, documents);
+      if (quiet_floor_conn) {
+        vacuum_books(*quiet_floor_conn);
+        const bench::BusyMachine::QuietSpell spell;
+        bench::BusyMachine::print_beside_quiet("floor", set_based.seconds,
+                                               bench::run_set_based_year(*quiet_floor_conn).seconds);
+      }
       std::printf("  engine on one connection: %.2fx the floor (%.2fx in processor time) (load %s)\n",
                   on_one.seconds / set_based.seconds, on_one.work.processor() / work.processor(),
                   qPrintable(bench::load_average()));
@@ -204,7 +269,10 @@ int run(int argc, char** argv)
   to_floor.print();
   std::printf("peak memory: %.0f MB\n", bench::peak_megabytes());
   std::printf("load average afterwards: %s\n", qPrintable(bench::load_average()));
-  bench::drop_or_keep(server, {engine_db, workers_db, floor_db, base});
+  QStringList databases{engine_db, workers_db, floor_db, base};
+  if (bench::BusyMachine::asked())
+    databases << quiet_floor_db;
+  bench::drop_or_keep(server, databases);
   to_floor.print_aim();
   return ok ? 0 : 1;
 }

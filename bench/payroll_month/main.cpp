@@ -268,15 +268,26 @@ int run(int argc, char** argv)
     if (round == 0)
       peak_one = bench::peak_megabytes();
     std::printf("  engine on one connection: %.2f s, %s\n", run.seconds, qPrintable(run.work.text()));
-    bench::WorkShares floor_work;
-    {
-      db::Connection floor = bench::open_database(conninfo, dbs.floor);
+    const auto run_floor = [&](const QString& name) {
+      db::Connection floor = bench::open_database(conninfo, name);
       bench::prepare_floor_session(floor);
       const bench::WorkClock clock(processes);
       bench::timed_transaction(floor, floor_statements);
-      floor_work = clock.stop();
-    }
+      return clock.stop();
+    };
+    const bench::WorkShares floor_work = run_floor(dbs.floor);
     std::printf("  floor: %.2f s, %s\n", floor_work.seconds, qPrintable(floor_work.text()));
+    if (bench::BusyMachine::asked()) {
+      const QString quiet_db = dbs.floor + QStringLiteral("_quiet");
+      copy(quiet_db, base.name());
+      double quiet = 0;
+      {
+        const bench::BusyMachine::QuietSpell spell;
+        quiet = run_floor(quiet_db).seconds;
+      }
+      drop(quiet_db);
+      bench::BusyMachine::print_beside_quiet("floor", floor_work.seconds, quiet);
+    }
     const EngineRun shared = run_engine(conninfo, dbs.workers, workers, processes);
     ok = run_checks(shared) && ok;
     std::printf("  engine on %d workers: %.2f s, %s\n", shared.report.workers, shared.seconds,

@@ -1,5 +1,6 @@
 #include "app/module_windows.h"
 #include "common/app_context.h"
+#include "common/windows/escaped_errors.h"
 #include "common/windows/form_resizing.h"
 #include "common/windows/program_application.h"
 #include "common/windows/program_icon.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
   QApplication::setWindowIcon(program_icon());
   QApplication::setQuitOnLastWindowClosed(false);
   auto ctx = make_desktop_context();
+  const EscapedErrorReport escaped_errors(*ctx);
   if (!ctx->logins.refusal().isEmpty()) {
     ctx->ui->message_box(ctx->logins.refusal(), msgbox::OkOnly | msgbox::Critical, QStringLiteral("Brimvaletta"));
     return 1;

@@ -409,14 +409,13 @@ private:
         finish(d, {d.reads.document(), false, *why});
         return false;
       }
-      std::optional<std::vector<db::Statement>> writes = posting_at_once(std::get<PostingPlan>(plan));
+      // The document's own transaction; its commit does not wait for the disk (see
+      // POST_BOTTLE_DOCUMENT).
+      std::optional<std::vector<db::Statement>> writes = posting_at_once(std::get<PostingPlan>(plan), true);
       if (!writes) {
         write_carefully(d, std::get<PostingPlan>(plan));
         return false;
       }
-      // The document's own transaction; its commit does not wait for the disk (see
-      // POST_BOTTLE_DOCUMENT).
-      writes->insert(writes->begin(), {QStringLiteral("SELECT set_config('synchronous_commit', 'off', true)"), {}});
       d.unit = queue_.send(*writes);
       d.plan = std::move(std::get<PostingPlan>(plan));
       return true;

@@ -4,8 +4,6 @@
 #include "common/messages.h"
 #include "common/texts.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QLocale>
 
 #include <cmath>
@@ -279,11 +277,4 @@ QString LOCAL_DATE_TEXT(const AppContext& ctx, const Value& value)
 qint64 DAYS_BETWEEN(const QDate& from, const QDate& to)
 {
   return from.daysTo(to);
-}
-
-void WAIT_SECONDS(double seconds)
-{
-  const QDeadlineTimer deadline(static_cast<qint64>(seconds * 1000));
-  while (!deadline.hasExpired())
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }

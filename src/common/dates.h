@@ -70,6 +70,3 @@ QString LOCAL_DATE_TEXT(const AppContext& ctx, const Value& value);
 
 // The plain difference in days.
 qint64 DAYS_BETWEEN(const QDate& from, const QDate& to);
-
-// Keeps the windows responsive for the given seconds.
-void WAIT_SECONDS(double seconds);

@@ -182,18 +182,26 @@ void give_back_what_workers_let_go()
 
 } // namespace
 
-void WorkerRun::cancel(db::Connection* watcher)
+void WorkerRun::cancel(bool at_once, db::Connection* watcher)
 {
   cancelled_ = true;
-  if (!watcher || !watcher->is_open())
+  if (!at_once)
     return;
-  std::vector<std::shared_ptr<db::WaitCancel>> connections;
   {
     const std::lock_guard<std::mutex> lock(mutex_);
-    connections = connections_;
+    at_once_ = true;
+    for (const std::shared_ptr<db::WaitCancel>& connection : connections_)
+      connection->refuse_from_now();
   }
+  end_lock_waits(watcher);
+}
+
+void WorkerRun::end_lock_waits(db::Connection* watcher)
+{
+  if (!watcher || !watcher->is_open())
+    return;
   try {
-    for (const std::shared_ptr<db::WaitCancel>& connection : connections)
+    for (const std::shared_ptr<db::WaitCancel>& connection : connections())
       connection->end_lock_wait(*watcher);
   } catch (const db::Error& e) {
     // The waits end when the other workstation lets go, or at the session's lock wait, as ever.
@@ -201,10 +209,24 @@ void WorkerRun::cancel(db::Connection* watcher)
   }
 }
 
+bool WorkerRun::stopped() const
+{
+  const std::vector<std::shared_ptr<db::WaitCancel>> all = connections();
+  return std::any_of(all.cbegin(), all.cend(), [](const auto& connection) { return connection->stopped(); });
+}
+
 void WorkerRun::takes_part(std::shared_ptr<db::WaitCancel> connection)
 {
   const std::lock_guard<std::mutex> lock(mutex_);
+  if (at_once_)
+    connection->refuse_from_now();
   connections_.push_back(std::move(connection));
+}
+
+std::vector<std::shared_ptr<db::WaitCancel>> WorkerRun::connections() const
+{
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return connections_;
 }
 
 WorkerQuestionFault on_worker_question(WorkerQuestionFault fault)

@@ -22,19 +22,28 @@ class WaitCancel;
 // another session's lock the Cancel ends.
 class WorkerRun {
 public:
-  // The user cancelled the run: its waits stop, and each of its connections that is waiting for a
-  // lock another session holds stops waiting (seen through `watcher`, a connection of the calling
-  // thread to the same server, when there is one).
-  void cancel(db::Connection* watcher);
+  // The user cancelled the run: its own waits stop. With `at_once` its work stops at once and keeps
+  // nothing it had not committed: its connections (and those that join it later) refuse every
+  // statement but a rollback from now on (db::WaitCancel::refuse_from_now), and those waiting for a
+  // lock another session holds stop waiting (end_lock_waits).
+  void cancel(bool at_once, db::Connection* watcher);
   bool cancelled() const { return cancelled_; }
   // The word itself, for a wait that heeds it (RetryPause).
   const std::atomic<bool>* cancelled_word() const { return &cancelled_; }
+  // Each of its connections that is waiting for a lock another session holds stops waiting, as
+  // `watcher` (a connection of the calling thread to the same server) sees them, when there is one.
+  void end_lock_waits(db::Connection* watcher);
+  // True once the Cancel stopped its work: a statement of it refused, or a wait of it ended.
+  bool stopped() const;
   // A connection of the run, whose waits the Cancel ends.
   void takes_part(std::shared_ptr<db::WaitCancel> connection);
 
 private:
+  std::vector<std::shared_ptr<db::WaitCancel>> connections() const;
+
   std::atomic<bool> cancelled_ = false;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
+  bool at_once_ = false;
   std::vector<std::shared_ptr<db::WaitCancel>> connections_;
 };
 

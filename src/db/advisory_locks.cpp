@@ -1,5 +1,7 @@
 #include "db/advisory_locks.h"
 
+#include "db/in_the_way.h"
+
 #include <stdexcept>
 
 namespace db {
@@ -33,6 +35,9 @@ LockKey at_once_lock(LockKind code_kind, int company)
 // A lock's two keys as a statement names them, its values being `key_values(key)`: the kind, and
 // the hash of its text, as LockSet hashes it.
 constexpr const char* kKeyArguments = "($1, hashtext($2))";
+
+// What a lock set taken without waiting says when another holder keeps one of its locks.
+const QString kHeldElsewhere = QStringLiteral("a lock another session holds");
 
 QList<Value> key_values(const LockKey& key)
 {
@@ -224,31 +229,33 @@ LockSet::Asked LockSet::asked() const
   return asked;
 }
 
-Statement LockSet::statement_of(const char* taking) const
+Statement LockSet::statement_of(const QString& taking) const
 {
   const Asked locks = asked();
   // Keys that hash alike within a kind are one lock: taken once, exclusively if any asks so.
   return {QStringLiteral(
             "SELECT %1 FROM (SELECT c, hashtext(k) AS h, bool_and(s) AS s "
             "FROM unnest($1::int[], $2::text[], $3::boolean[]) AS l(c, k, s) GROUP BY 1, 2 ORDER BY 1, 2) AS l")
-            .arg(QLatin1String(taking)),
+            .arg(taking),
           {Value(array_literal(locks.kinds)), Value(array_literal(locks.texts)), Value(array_literal(locks.shared))}};
 }
 
 Statement LockSet::statement() const
 {
-  return statement_of("CASE WHEN s THEN pg_advisory_xact_lock_shared(c, h) ELSE pg_advisory_xact_lock(c, h) END");
+  return statement_of(
+    QStringLiteral("CASE WHEN s THEN pg_advisory_xact_lock_shared(c, h) ELSE pg_advisory_xact_lock(c, h) END"));
 }
 
 Statement LockSet::statement_without_waiting() const
 {
-  return statement_of("1 / bool_and(CASE WHEN s THEN pg_try_advisory_xact_lock_shared(c, h) "
-                      "ELSE pg_try_advisory_xact_lock(c, h) END)::integer");
+  return statement_of(unless_in_the_way(QStringLiteral("bool_and(CASE WHEN s THEN pg_try_advisory_xact_lock_shared(c, h) "
+                                                       "ELSE pg_try_advisory_xact_lock(c, h) END)"),
+                                        kHeldElsewhere));
 }
 
 Statement LockSet::session_statement() const
 {
-  return statement_of("CASE WHEN s THEN pg_advisory_lock_shared(c, h) ELSE pg_advisory_lock(c, h) END");
+  return statement_of(QStringLiteral("CASE WHEN s THEN pg_advisory_lock_shared(c, h) ELSE pg_advisory_lock(c, h) END"));
 }
 
 Statement LockSet::session_statement_without_waiting() const
@@ -256,13 +263,15 @@ Statement LockSet::session_statement_without_waiting() const
   // Of several, those granted would stay with the session when another is not: one lock only.
   if (asked().kinds.size() != 1)
     throw std::logic_error("a session takes without waiting one lock at a time");
-  return statement_of("1 / bool_and(CASE WHEN s THEN pg_try_advisory_lock_shared(c, h) "
-                      "ELSE pg_try_advisory_lock(c, h) END)::integer");
+  return statement_of(unless_in_the_way(QStringLiteral("bool_and(CASE WHEN s THEN pg_try_advisory_lock_shared(c, h) "
+                                                       "ELSE pg_try_advisory_lock(c, h) END)"),
+                                        kHeldElsewhere));
 }
 
 Statement LockSet::session_release_statement() const
 {
-  return statement_of("bool_and(CASE WHEN s THEN pg_advisory_unlock_shared(c, h) ELSE pg_advisory_unlock(c, h) END)");
+  return statement_of(
+    QStringLiteral("bool_and(CASE WHEN s THEN pg_advisory_unlock_shared(c, h) ELSE pg_advisory_unlock(c, h) END)"));
 }
 
 void LockSet::take(Connection& conn) const
@@ -312,6 +321,11 @@ bool try_lock_for_transaction(Connection& conn, const LockKey& key)
   return conn.exec(call_on_key("pg_try_advisory_xact_lock"), key_values(key)).value(0, 0).toBool();
 }
 
+bool lets_go_of_session_lock(const QString& sql)
+{
+  return sql == call_on_key("pg_advisory_unlock") || sql == call_on_key("pg_advisory_unlock_shared");
+}
+
 SessionLock::SessionLock(Connection& conn, const LockKey& key, Sharing sharing, const QString& wait)
   : conn_(conn),
     key_(key),
@@ -357,6 +371,34 @@ SessionLock::~SessionLock()
   } catch (const Error&) {
     // The connection went while unlocking; the server let go of the lock with it.
   }
+}
+
+ServerSession server_session(Connection& conn)
+{
+  const Result r = conn.exec(QStringLiteral("SELECT pid, (extract(epoch FROM backend_start) * 1000000)::bigint "
+                                            "FROM pg_stat_activity WHERE pid = pg_backend_pid()"));
+  return {r.value(0, 0).toInt(), r.value(0, 1).toInt()};
+}
+
+bool held_by_any(Connection& conn, const LockKey& key, const QList<ServerSession>& sessions)
+{
+  QStringList pids, starts;
+  for (const ServerSession& s : sessions) {
+    pids << QString::number(s.pid);
+    starts << QString::number(s.started);
+  }
+  // The server shows a lock of two keys as two unsigned numbers, the second key being objsubid 2.
+  return conn
+    .exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+                         "JOIN unnest($3::int[], $4::bigint[]) AS s(pid, started) ON s.pid = l.pid "
+                         "AND s.started = (extract(epoch FROM a.backend_start) * 1000000)::bigint "
+                         "WHERE l.locktype = 'advisory' AND l.granted AND l.objsubid = 2 "
+                         "AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
+                         "AND l.classid::bigint = ($1::bigint & 4294967295) "
+                         "AND l.objid::bigint = (hashtext($2)::bigint & 4294967295))"),
+          key_values(key) << Value(array_literal(pids)) << Value(array_literal(starts)))
+    .value(0, 0)
+    .toBool();
 }
 
 } // namespace db

@@ -33,8 +33,7 @@ namespace db {
 // | EmployeeCode    | employee_code_lock             | an employee saved with an automatic code (ex)             |
 // | LookupList      | lookup_list_lock               | lookup list saves, new item codes, ENSURE_PARAMETER, the  |
 // |                 |                                | evaluation marks (ex); units list: Generate / Repost UOM  |
-// |                 |                                | and LOAD_ITEM_UNITS (ex), item merge (sh); the form       |
-// |                 |                                | register: Load Forms (ex)                                 |
+// |                 |                                | (ex), item merge (sh); the form register: Load Forms (ex) |
 // | SalaryLayout    | salary_layout_lock             | users of the salary tables, for the session (sh); a       |
 // |                 |                                | change of their columns, for its transaction, taken       |
 // |                 |                                | without waiting (ex)                                      |
@@ -205,16 +204,17 @@ public:
   // The statement that takes them, to be sent with others in one round trip.
   Statement statement() const;
   // The statement that takes them without waiting, for the head of a batch that goes on with what
-  // they guard: when another holder keeps one of them, it fails with SQLSTATE 22012 (it divides
-  // by the locks' "all granted"), which undoes the batch; the caller then takes the careful way.
+  // they guard: when another holder keeps one of them, it fails with the signal that something
+  // stands in the way (db/in_the_way.h), which undoes the batch; the caller then takes the careful
+  // way.
   Statement statement_without_waiting() const;
   // Takes them now, waiting for other holders (as long as the session's lock_timeout allows).
   void take(Connection& conn) const;
   // The statements that take them for the session rather than a transaction, for a tool that
   // holds a document from its reads in one transaction to its writes in another: taken so, a lock
   // lasts until session_release_statement() lets go of it, or the session ends. Waiting for other
-  // holders; or, for a set of one lock, without waiting, failing with SQLSTATE 22012 as
-  // statement_without_waiting() does when another holder keeps it.
+  // holders; or, for a set of one lock, without waiting, failing with the signal that something
+  // stands in the way as statement_without_waiting() does when another holder keeps it.
   Statement session_statement() const;
   Statement session_statement_without_waiting() const;
   Statement session_release_statement() const;
@@ -231,7 +231,7 @@ private:
   Asked asked() const;
   // The statement that takes the locks by `taking`, an expression over each lock's class c, hash h
   // and whether it is shared s.
-  Statement statement_of(const char* taking) const;
+  Statement statement_of(const QString& taking) const;
 
   QList<LockKey> keys_;
   QList<bool> keys_shared_;
@@ -268,6 +268,9 @@ void lock_for_transaction(Connection& conn, const CodeLock& code);
 // nothing taken, when one does.
 bool try_lock_for_transaction(Connection& conn, const LockKey& key);
 
+// True for the statement by which a SessionLock is let go.
+bool lets_go_of_session_lock(const QString& sql);
+
 // A lock held by the session rather than a transaction: taken when made, let go when destroyed, or
 // with the connection when that is lost. The server counts a session's own takings of a lock: one
 // taken again by a session that holds it is granted at once, whoever waits for it, and each taking
@@ -302,5 +305,17 @@ private:
   bool held_ = false;
   bool waited_ = false;
 };
+
+// A session of the server, told from every other, ended ones included: its process and the
+// moment it began (microseconds of the epoch).
+struct ServerSession {
+  long long pid = 0;
+  long long started = 0;
+};
+// The session the connection is on.
+ServerSession server_session(Connection& conn);
+// True when one of the sessions holds the lock now, shared or alone. A session lock is let go only
+// by its release or with its session: a session that holds one now has held it since it took it.
+bool held_by_any(Connection& conn, const LockKey& key, const QList<ServerSession>& sessions);
 
 } // namespace db

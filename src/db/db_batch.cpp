@@ -137,22 +137,16 @@ void Connection::forget_prepared()
   exec_script(deallocate.join(u';'));
 }
 
-void Connection::flush_batch(const QString& sql)
+void Connection::wait_for_server(const QString& sql)
 {
   // Sending without reading could leave both sides waiting for the other to read: the server
-  // stops reading while its results are not taken. So whatever arrives meanwhile is taken in.
-  for (;;) {
-    const int left = PQflush(conn_);
-    if (left == 0)
-      return;
-    if (left < 0)
-      throw error_of(nullptr, sql);
-    pollfd socket{PQsocket(conn_), POLLIN | POLLOUT, 0};
-    if (poll(&socket, 1, -1) < 0 && errno != EINTR)
-      throw error_of(nullptr, sql);
-    if ((socket.revents & POLLIN) && !PQconsumeInput(conn_))
-      throw error_of(nullptr, sql);
-  }
+  // stops reading while its results are not taken. So the wait ends as soon as something arrives.
+  const int left = PQflush(conn_);
+  if (left < 0 || PQsocket(conn_) < 0)
+    throw error_of(nullptr, sql);
+  pollfd socket{PQsocket(conn_), static_cast<short>(left > 0 ? POLLIN | POLLOUT : POLLIN), 0};
+  if (poll(&socket, 1, -1) < 0 && errno != EINTR)
+    throw error_of(nullptr, sql);
 }
 
 // Statements sent in pipeline mode, each through a statement prepared on the connection (or planned
@@ -309,19 +303,16 @@ public:
   bool ended(size_t unit) const { return unit < units_base_; }
 
   // Reads until the end of `unit` (ended already) has come, or the session was lost: every unit
-  // whose end had not come back is then ended with the loss.
+  // whose end had not come back is then ended with the loss. Each answer is taken as it comes,
+  // whatever is still being sent behind it: a unit is not kept waiting for the units after it
+  // (one waiting for a lock, say), and one the server ended is known ended even when the server
+  // goes while the units after it are still being sent.
   void read_through(size_t unit)
   {
-    if (ended(unit))
-      return;
+    const QString text = sent_.empty() ? QString() : sent_.front().text;
     try {
-      c_.flush_batch(sent_.empty() ? QString() : sent_.front().text);
-      PQsetnonblocking(c_.conn_, 0);
-      while (!ended(unit))
-        take_one();
-      PQsetnonblocking(c_.conn_, 1);
-      // What has come of the units after it is taken in too, without waiting for the rest.
-      take_what_came(QString());
+      for (take_what_came(text); !ended(unit); take_what_came(text))
+        c_.wait_for_server(text);
     } catch (const Error& e) {
       if (!e.connection_lost())
         throw;
@@ -546,16 +537,15 @@ void Connection::exec_batch(const std::vector<Statement>& statements,
   PipelinedStatements::check_open(*this, first);
   for (const Statement& s : statements)
     refuse_if_lock_wait(s.text);
-  // Nothing is sent when the hook refuses a statement.
-  if (fault_hook_)
-    for (size_t i = 0; i < statements.size(); ++i) {
-      try {
-        fault_hook_(statements[i].text);
-      } catch (Error& e) {
-        e.set_statement_index(static_cast<int>(i));
-        throw;
-      }
+  // Nothing is sent when a statement is refused before it is sent.
+  for (size_t i = 0; i < statements.size(); ++i) {
+    try {
+      before_sending(statements[i].text);
+    } catch (Error& e) {
+      e.set_statement_index(static_cast<int>(i));
+      throw;
     }
+  }
   PipelinedStatements::start(*this);
   Outcome outcome;
   {
@@ -610,15 +600,14 @@ size_t TransactionQueue::send(const std::vector<Statement>& statements)
   } catch (const Error& e) {
     return refuse(e);
   }
-  if (conn_.fault_hook_)
-    for (size_t i = 0; i < statements.size(); ++i) {
-      try {
-        conn_.fault_hook_(statements[i].text);
-      } catch (Error& e) {
-        e.set_statement_index(static_cast<int>(i));
-        return refuse(e);
-      }
+  for (size_t i = 0; i < statements.size(); ++i) {
+    try {
+      conn_.before_sending(statements[i].text);
+    } catch (Error& e) {
+      e.set_statement_index(static_cast<int>(i));
+      return refuse(e);
     }
+  }
   const auto each = [this, number](size_t i, const Result& r) {
     std::vector<Result>& results = unit(number).results;
     if (results.size() <= i)
@@ -816,8 +805,7 @@ std::vector<Result> StatementStream::finish()
 void StatementStream::put(const Statement& statement)
 {
   refuse_if_lock_wait(statement.text);
-  if (const auto& hook = conn_.fault_hook())
-    hook(statement.text);
+  conn_.before_sending(statement.text);
   pipe_->send(statement);
 }
 

@@ -413,8 +413,7 @@ Result Connection::exec(const QString& sql, const QList<Value>& params)
     begin_pending_ = false;
     exec(QStringLiteral("BEGIN"));
   }
-  if (fault_hook_)
-    fault_hook_(sql);
+  before_sending(sql);
   ++round_trips_;
   const QByteArray text = sql.toUtf8();
   PGresult* res = nullptr;
@@ -433,6 +432,14 @@ Result Connection::exec(const QString& sql, const QList<Value>& params)
 void Connection::exec_script(const QString& sql)
 {
   exec(sql);
+}
+
+void Connection::before_sending(const QString& sql)
+{
+  if (wait_cancel_)
+    wait_cancel_->admit(sql);
+  if (fault_hook_)
+    fault_hook_(sql);
 }
 
 void Connection::set_fault_hook(std::function<void(const QString& sql)> hook)
@@ -619,8 +626,8 @@ void Transaction::commit()
     conn_.exec(ending().text);
   } catch (const Error&) {
     // A commit the server refused ended the transaction all the same; a savepoint stays to be
-    // rolled back with it.
-    open_ = nested_ && conn_.in_transaction();
+    // rolled back with it, and so does a transaction whose commit was refused before it was sent.
+    open_ = conn_.in_transaction();
     throw;
   }
   ended(true);

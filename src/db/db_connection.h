@@ -210,14 +210,18 @@ public:
 
 private:
   [[noreturn]] void raise(pg_result* res, const QString& sql);
+  // Before a statement is sent, whatever the road: refused once the run it works for stopped at once
+  // (WaitCancel::refuse_from_now), and shown to the test's hook.
+  void before_sending(const QString& sql);
   // The failure a result (or, without one, the connection) reports; clears the result. A failure
   // that ended the session is a lost connection (SQLSTATE class 08), and the connection is no
   // longer open from then on.
   Error error_of(pg_result* res, const QString& sql);
   // True when the failure (the result, if any, and its SQLSTATE) shows the session gone.
   bool session_ended(pg_result* res, const QString& sqlstate);
-  // Waits until everything queued for the server has been sent, taking in what it sends meanwhile.
-  void flush_batch(const QString& sql);
+  // Sends what the server takes of what is queued for it, and waits until it sends something (or,
+  // while something is left to send, takes more).
+  void wait_for_server(const QString& sql);
   void forget_prepared();
 
   pg_conn* conn_ = nullptr;
@@ -251,6 +255,7 @@ private:
   friend class Transaction;
   friend class PipelinedStatements;
   friend class TransactionQueue;
+  friend class StatementStream;
 };
 
 // Begins a transaction, or inside an open one a savepoint, so that an inner commit never commits

@@ -1,5 +1,6 @@
 #include "db/wait_cancel.h"
 
+#include "db/advisory_locks.h"
 #include "db/db_connection.h"
 
 #include <libpq-fe.h>
@@ -59,6 +60,38 @@ bool WaitCancel::end_lock_wait(Connection& watcher)
     return true;
   ended_ = false;
   return false;
+}
+
+void WaitCancel::refuse_from_now()
+{
+  const std::lock_guard<std::mutex> lock(mutex_);
+  refusing_ = true;
+}
+
+bool WaitCancel::take_ended()
+{
+  if (!ended_.exchange(false))
+    return false;
+  stopped_ = true;
+  return true;
+}
+
+void WaitCancel::admit(const QString& sql)
+{
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!refusing_)
+      return;
+  }
+  // What keeps nothing goes: a rollback, a savepoint made or let go (its transaction's commit is
+  // refused), a session's lock let go.
+  const QString text = sql.trimmed();
+  if (text.startsWith(QLatin1String("ROLLBACK"), Qt::CaseInsensitive)
+      || text.startsWith(QLatin1String("SAVEPOINT"), Qt::CaseInsensitive)
+      || text.startsWith(QLatin1String("RELEASE SAVEPOINT"), Qt::CaseInsensitive) || lets_go_of_session_lock(text))
+    return;
+  stopped_ = true;
+  throw Error(QStringLiteral("55P03"), QStringLiteral("the run was cancelled"), sql);
 }
 
 } // namespace db

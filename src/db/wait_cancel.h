@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <atomic>
 #include <mutex>
 
@@ -16,6 +18,10 @@ class Connection;
 // not available), its transaction undone, so that whatever tells or passes over a lock held
 // elsewhere tells or passes over this too. A statement that is not waiting for a lock is left to
 // run. Made by its connection (Connection::wait_cancel()), which it follows through every reopen.
+//
+// A run that stops at once also keeps nothing it had not committed: its connections refuse, from
+// the Cancel on, every statement but a rollback (refuse_from_now). What was sent before it is not
+// called back: a commit sent stands, and the work that sent it was done.
 class WaitCancel {
 public:
   WaitCancel() = default;
@@ -26,6 +32,13 @@ public:
   // Ends the connection's wait when it is waiting for a lock now; true then. `watcher`, another
   // connection to the same server on the calling thread, is where the wait is seen.
   bool end_lock_wait(Connection& watcher);
+  // From now on the connection sends nothing that may keep anything: each statement but a rollback
+  // (or a savepoint made or let go, which keeps nothing its transaction does not commit, or a
+  // session's lock let go) fails before it is sent, as a lock not available (SQLSTATE 55P03).
+  // Called from any thread.
+  void refuse_from_now();
+  // True once the Cancel stopped the connection's work: a statement refused, or a wait ended.
+  bool stopped() const { return stopped_; }
 
 private:
   friend class Connection;
@@ -34,12 +47,16 @@ private:
   void closed();
   // True, once, when a statement of the connection was ended here (asked by the connection as a
   // statement fails as cancelled).
-  bool take_ended() { return ended_.exchange(false); }
+  bool take_ended();
+  // On the connection's own thread, before a statement is sent: throws once it refuses it.
+  void admit(const QString& sql);
 
   std::mutex mutex_;
   pg_cancel* cancel_ = nullptr;
   int pid_ = 0;
+  bool refusing_ = false;
   std::atomic<bool> ended_ = false;
+  std::atomic<bool> stopped_ = false;
 };
 
 } // namespace db

@@ -2,15 +2,18 @@
 
 #include "db/advisory_locks.h"
 #include "db/column_of.h"
+#include "db/in_the_way.h"
 #include "db/row_copy.h"
 #include "ledger/code_locks.h"
 #include "ledger/ledger_row_maps.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <span>
 
 namespace {
@@ -94,33 +97,38 @@ QString known_account(const QString& table, std::pair<qsizetype, qsizetype> know
     .arg(known.second);
 }
 
-// The removal of what the replaced vouchers hold, one statement a table, as a statement costs the
-// server its start and end whatever it removes: the bill-wise rows first, as those of a replaced
-// narration are found through its lines. With `billed` (the accounts whose bill-wise rows the
-// posting writes and holds locks on), each removal fails with SQLSTATE 22012 where the vouchers
-// turn out to hold bill-wise rows of another account, or lines on another account that keeps
-// bill-wise rows: the posting then takes the careful way, which locks those accounts too. The check
-// rides on the removal's own rows, costing the server no statement of its own.
+// The removal of what the replaced vouchers hold, in one statement, as a statement costs the server
+// its start and end whatever it removes: the bill-wise rows first (a sub-statement), as those of a
+// replaced narration are found through its lines. With `billed` (the accounts whose bill-wise rows
+// the posting writes and holds locks on), the removal fails with the signal that something stands
+// in the way (db/in_the_way.h) where the vouchers turn out to hold bill-wise rows of another account,
+// or lines on another account that keeps bill-wise rows: the posting then takes the careful way,
+// which locks those accounts too. The check rides on the removal's own rows, costing the server no
+// statement of its own.
 void add_removals(std::vector<db::Statement>& batch, const PostingPlan& plan, const QList<NamedCode>* billed)
 {
   if (plan.replaces.isEmpty())
     return;
-  QList<Value> bill_values;
-  QString bills = QStringLiteral("DELETE FROM bill WHERE ") + replaced_rows(plan, QStringLiteral("bill"), bill_values);
   QList<Value> values;
+  QString bills = QStringLiteral("DELETE FROM bill WHERE ") + replaced_rows(plan, QStringLiteral("bill"), values)
+                  + QStringLiteral(" RETURNING rowpos");
+  if (billed)
+    bills += QStringLiteral(", ")
+             + db::unless_in_the_way(known_account(QStringLiteral("bill"), codes_parameters(*billed, values)),
+                                     QStringLiteral("bill-wise rows of an account the posting does not bill"));
   QString lines = QStringLiteral("DELETE FROM ledger WHERE ")
                   + replaced_rows(plan, QStringLiteral("ledger"), values, true);
-  if (billed) {
-    bills += QStringLiteral(" RETURNING 1 / %1::integer")
-               .arg(known_account(QStringLiteral("bill"), codes_parameters(*billed, bill_values)));
-    // The posting's own bill-wise rows of those accounts are gone by now: an account keeps
-    // bill-wise rows here only when it has some beyond the replaced vouchers.
-    lines += QStringLiteral(" RETURNING 1 / (%1 OR NOT EXISTS (SELECT 1 FROM bill b WHERE b.company = ledger.company "
-                            "AND b.mcode = ledger.mcode))::integer")
-               .arg(known_account(QStringLiteral("ledger"), codes_parameters(*billed, values)));
-  }
-  batch.push_back({bills, bill_values});
-  batch.push_back({lines, values});
+  if (billed)
+    // The posting's own bill-wise rows are gone by now, though the statement still sees them: an
+    // account keeps bill-wise rows here only when it has some beyond those the statement removes.
+    lines += QStringLiteral(" RETURNING ")
+             + db::unless_in_the_way(
+               QStringLiteral("(%1 OR NOT EXISTS (SELECT 1 FROM bill b WHERE b.company = ledger.company "
+                              "AND b.mcode = ledger.mcode AND NOT EXISTS (SELECT 1 FROM bills_gone g WHERE g.rowpos = "
+                              "b.rowpos)))")
+                 .arg(known_account(QStringLiteral("ledger"), codes_parameters(*billed, values))),
+               QStringLiteral("lines on an account that keeps bill-wise rows the posting does not bill"));
+  batch.push_back({QStringLiteral("WITH bills_gone AS (%1) %2").arg(bills, lines), values});
 }
 
 // The statement that sums, voucher by voucher, the lines a replaced voucher keeps.
@@ -262,27 +270,51 @@ Findings find_before_writing(db::Connection& conn, const PostingPlan& plan, cons
   }
 }
 
-// The INSERTs of the records, a few hundred rows each; with `present`, each returns for every row
-// it writes a value that divides by whether the accounts the row names are in the list
-// (SQLSTATE 22012 when one is not).
+// The INSERTs of the records, a few hundred rows each; with `checked`, each checks of every row it
+// writes that every account its rows name is in the list, failing with the signal that something
+// stands in the way when one is not. The accounts are looked up once a statement, as a sub-query that names
+// no row of it, rather than row by row: a row's look-ups would cost more than its own writes.
 template <typename Record>
 void add_inserts(std::vector<db::Statement>& batch, const db::RecordMap<Record>& map, const QList<Record>& records,
-                 const QString& present = {})
+                 bool checked, const std::function<QStringList(const Record&)>& accounts_of_row)
 {
   for (qsizetype from = 0; from < records.size(); from += kRowsPerStatement) {
-    db::Statement insert = map.insert_rows(
-      std::span(records).subspan(from, std::min<qsizetype>(kRowsPerStatement, records.size() - from)));
-    if (!present.isEmpty())
-      insert.text += QStringLiteral(" RETURNING 1 / (%1)::integer").arg(present);
+    const auto rows = std::span(records).subspan(from, std::min<qsizetype>(kRowsPerStatement, records.size() - from));
+    db::Statement insert = map.insert_rows(rows);
+    QSet<QString> named;
+    for (const Record& r : rows)
+      for (const QString& code : accounts_of_row(r))
+        if (!code.isEmpty())
+          named.insert(code);
+    if (checked && !named.isEmpty()) {
+      insert.values << Value(db::array_literal(QStringList(named.begin(), named.end())));
+      insert.text += QStringLiteral(" RETURNING ")
+                     + db::unless_in_the_way(QStringLiteral("(SELECT count(DISTINCT a.mcode) FROM acname a WHERE "
+                                                            "a.mcode = ANY($%1::text[])) = %2")
+                                               .arg(insert.values.size())
+                                               .arg(named.size()),
+                                             QStringLiteral("an account the rows name is not in the list of accounts"));
+    }
     batch.push_back(std::move(insert));
   }
 }
 
-// True (for RETURNING) when the account in the column is blank or in the list of accounts.
-QString account_present(const QString& table, const char* column)
+// Two writes as one statement, the first a sub-statement of the second: each statement costs the
+// server its own start and end, which a re-post pays for every document. The first's values come
+// first, the second's placeholders numbered on after them.
+db::Statement one_statement(const db::Statement& first, const db::Statement& then)
 {
-  return QStringLiteral("(COALESCE(%1.%2, '') = '' OR EXISTS (SELECT 1 FROM acname a WHERE a.mcode = %1.%2 OFFSET 0))")
-    .arg(table, QLatin1String(column));
+  static const QRegularExpression placeholder(QStringLiteral("\\$(\\d+)"));
+  QString text;
+  qsizetype at = 0;
+  for (auto it = placeholder.globalMatch(then.text); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    text += then.text.mid(at, m.capturedStart() - at) + u'$'
+            + QString::number(m.captured(1).toLongLong() + first.values.size());
+    at = m.capturedEnd();
+  }
+  text += then.text.mid(at);
+  return {QStringLiteral("WITH written AS (%1) %2").arg(first.text, text), first.values + then.values};
 }
 
 // How a step of the writes is written: at once, checking as it goes that nothing stands in the
@@ -303,15 +335,22 @@ std::vector<db::Statement> writes_of(const PostingPlan& plan, qsizetype from, qs
   }
   const qsizetype lines = plan.lines.size();
   if (from < lines)
-    add_inserts(batch, ledger_row_map(), with_stored_rates(plan.lines.mid(from, std::min(count, lines - from))),
-                at_once ? account_present(QStringLiteral("ledger"), "mcode") + QStringLiteral(" AND ")
-                            + account_present(QStringLiteral("ledger"), "concode")
-                        : QString());
+    add_inserts<PlanLine>(batch, ledger_row_map(),
+                          with_stored_rates(plan.lines.mid(from, std::min(count, lines - from))), at_once,
+                          [](const PlanLine& l) {
+                            return QStringList{l.mcode, l.concode};
+                          });
+  const size_t lines_end = batch.size();
   const qsizetype bills_from = std::max<qsizetype>(from - lines, 0);
   const qsizetype bills_end = std::clamp<qsizetype>(from + count - lines, 0, plan.bills.size());
   if (bills_end > bills_from)
-    add_inserts(batch, bill_row_map(), with_stored_rates(plan.bills.mid(bills_from, bills_end - bills_from)),
-                at_once ? account_present(QStringLiteral("bill"), "mcode") : QString());
+    add_inserts<PlanBill>(batch, bill_row_map(), with_stored_rates(plan.bills.mid(bills_from, bills_end - bills_from)),
+                          at_once, [](const PlanBill& b) { return QStringList{b.mcode}; });
+  // The last lines and the first bill-wise rows go in one statement.
+  if (from < lines && batch.size() > lines_end) {
+    batch[lines_end - 1] = one_statement(batch[lines_end - 1], batch[lines_end]);
+    batch.erase(batch.begin() + static_cast<std::ptrdiff_t>(lines_end));
+  }
   return batch;
 }
 
@@ -415,7 +454,7 @@ long long write_voucher_copy(db::Connection& conn, const LedgerVoucher& from, co
   return written;
 }
 
-std::optional<std::vector<db::Statement>> posting_at_once(const PostingPlan& plan)
+std::optional<std::vector<db::Statement>> posting_at_once(const PostingPlan& plan, bool without_waiting_for_the_disk)
 {
   check_bills(plan);
   if (keeps_any_lines(plan) || plan.lines.size() + plan.bills.size() > kRowsPerStep)
@@ -423,12 +462,18 @@ std::optional<std::vector<db::Statement>> posting_at_once(const PostingPlan& pla
   // Nothing kept to count: the plan balances or not on its own.
   check_balance(voucher_sums(plan));
   const qsizetype rows = plan.lines.size() + plan.bills.size();
-  return writes_of(plan, 0, rows, {locks_at_once(plan, named_accounts(plan))}, Writing::AtOnce);
+  db::Statement locks = locks_at_once(plan, named_accounts(plan));
+  if (without_waiting_for_the_disk)
+    // Set by the locks' statement rather than one of its own: each costs the server its start and
+    // end.
+    locks.text =
+      QStringLiteral("SELECT set_config('synchronous_commit', 'off', true), locks.* FROM (%1) locks").arg(locks.text);
+  return writes_of(plan, 0, rows, {locks}, Writing::AtOnce);
 }
 
 bool stood_in_the_way(const db::Error& e)
 {
-  return e.sqlstate() == QLatin1String("22012") && e.statement_index() >= 0;
+  return db::signals_in_the_way(e) && e.statement_index() >= 0;
 }
 
 void write_posting_plan(db::Connection& conn, const PostingPlan& plan, db::Transaction* ending, PostingWay way)

@@ -37,8 +37,11 @@ void write_posting_plan(db::Connection& conn, const PostingPlan& plan, db::Trans
 // account the plan does not bill), which undoes them; the plan is then written the careful way
 // (PostingWay::Careful). None when the plan takes the careful way from the start (the vouchers it
 // replaces keep lines, or it is too long for one round trip). Refuses what write_posting_plan
-// refuses before it writes (UnbalancedPlan, bill-wise rows apart from their lines).
-std::optional<std::vector<db::Statement>> posting_at_once(const PostingPlan& plan);
+// refuses before it writes (UnbalancedPlan, bill-wise rows apart from their lines). With
+// `without_waiting_for_the_disk`, the transaction's commit does not wait for the disk, set by the
+// statement that takes the locks at the head of the writes.
+std::optional<std::vector<db::Statement>> posting_at_once(const PostingPlan& plan,
+                                                          bool without_waiting_for_the_disk = false);
 bool stood_in_the_way(const db::Error& e);
 
 // Writes the lines of the voucher `from` (its company, day, type and number; a blank year: any)

@@ -8,6 +8,7 @@
 #include "employees/audit_stamp.h"
 #include "db/advisory_locks.h"
 #include "db/catalog.h"
+#include "db/in_the_way.h"
 #include "payroll/arrear_work.h"
 #include "payroll/salary_columns.h"
 #include "payroll/salary_row.h"
@@ -92,7 +93,7 @@ bool took_transfer_lock(db::Connection& conn, int company, const QString& ecode)
       conn, {db::LockSet().add(db::arrear_transfer_lock(company, ecode)).statement_without_waiting()});
     return true;
   } catch (const db::Error& e) {
-    if (e.sqlstate() == QLatin1String("22012"))
+    if (db::signals_in_the_way(e))
       return false;
     throw;
   }

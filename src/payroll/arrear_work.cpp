@@ -7,6 +7,7 @@
 #include "common/value_format.h"
 #include "employees/audit_stamp.h"
 #include "db/catalog.h"
+#include "payroll/documented_salary.h"
 #include "payroll/engine_compute.h"
 #include "payroll/engine_formulas.h"
 #include "payroll/engine_sql.h"
@@ -18,6 +19,9 @@
 #include <stdexcept>
 
 namespace {
+
+// What the months left out of an arrear are said to be left out of.
+const QString kArrearDocument = QStringLiteral("arrear");
 
 QString day_text(const AppContext& ctx, const QDate& day) { return SQL_DATE(ctx, Value(day), false, false); }
 
@@ -55,7 +59,8 @@ std::optional<double> unpaid_leave_days(db::Connection& conn, const QList<Value>
     QStringLiteral("SELECT count(*) FILTER (WHERE COALESCE(salarytype, 'A') = 'A' AND mth BETWEEN $3 AND $4), "
                    "COALESCE(SUM(lop) FILTER (WHERE COALESCE(salarytype, 'A') = 'A' AND mth BETWEEN $3 AND $4), 0) - "
                    "COALESCE(SUM(wrk) FILTER (WHERE salarytype = 'L' AND salmth BETWEEN $3 AND $4), 0) "
-                   "FROM employee_salary WHERE company = $1 AND upper(ecode) = $2"),
+                   "FROM %1 WHERE s.company = $1 AND upper(s.ecode) = $2")
+      .arg(documented_salary_rows_sql(QStringLiteral("s"))),
     params);
   if (r.value(0, 0).toInt() == 0)
     return std::nullopt;
@@ -223,8 +228,9 @@ QHash<QString, double> paid_in_month(db::Connection& conn, const AppContext& ctx
   if (kind == ArrearKind::Salary) {
     QList<Value> params = who(ctx, ecode);
     params << Value(month);
-    rows << row_values_of(conn.exec(QStringLiteral("SELECT * FROM employee_salary WHERE company = $1 AND upper(ecode) = $2 "
-                                                   "AND salarytype = 'S' AND salmth = $3"),
+    rows << row_values_of(conn.exec(QStringLiteral("SELECT s.* FROM %1 WHERE s.company = $1 AND upper(s.ecode) = $2 "
+                                                   "AND s.salarytype = 'S' AND s.salmth = $3")
+                                      .arg(documented_salary_rows_sql(QStringLiteral("s"))),
                                     params));
   }
   QHash<QString, double> paid;
@@ -374,22 +380,31 @@ ArrearResult compute_arrear(AppContext& ctx, ArrearWorkTable& work, const Employ
   // again once it has ended.
   const SalaryLayoutLock layout(conn, SalaryLayoutLock::WithoutWaiting{});
   if (!layout.held())
-    return {kLayoutBeingChanged, {}};
+    return {kLayoutBeingChanged, {}, {}};
   work.recreate();
   const QDate first = MONTH_FIRST_DATE(period.from);
   const ArrearHeads heads = arrear_heads(ctx, first);
   QList<Value> params = who(ctx, e.ecode);
   params << Value(first) << Value(month_last(period.to));
-  const QList<RowValues> regular = row_values_of(conn.exec(
-    QStringLiteral("SELECT * FROM employee_salary WHERE company = $1 AND upper(ecode) = $2 AND "
-                   "COALESCE(salarytype, 'A') = 'A' AND mth BETWEEN $3 AND $4 ORDER BY mth"),
-    params));
+  // A month not computed since its data last changed is left out: its next computation pays what
+  // the revisions say, and an arrear worked out against its old figures would pay it twice.
+  const QString regular_rows = QStringLiteral(
+    "WHERE s.company = $1 AND upper(s.ecode) = $2 AND COALESCE(s.salarytype, 'A') = 'A' AND "
+    "s.mth BETWEEN $3 AND $4");
+  ArrearResult result;
+  result.left_out = left_out_of(conn, QStringLiteral("s"),
+                                QStringLiteral("FROM ") + left_out_salary_rows_sql(QStringLiteral("s")) + u' '
+                                  + regular_rows,
+                                params);
+  const QList<RowValues> regular = row_values_of(
+    conn.exec(QStringLiteral("SELECT s.* FROM %1 %2 ORDER BY s.mth")
+                .arg(documented_salary_rows_sql(QStringLiteral("s")), regular_rows),
+              params));
   if (regular.isEmpty())
-    return {QStringLiteral("Salary not paid During this period.\nCan not Process"), {}};
+    return {QStringLiteral("Salary not paid During this period.\nCan not Process"), {}, result.left_out};
 
   // The revisions as they stand now: the arrear pays the difference they make to months paid.
   const QList<SalaryRevision> revisions = revisions_of(conn, ctx.mCOMPANY_NUMBER, e.ecode);
-  ArrearResult result;
   for (const QDate& m : period.months()) {
     const auto row = std::find_if(regular.cbegin(), regular.cend(), [&](const RowValues& r) {
       return r.value(QStringLiteral("mth")).toDate() == m;
@@ -402,7 +417,7 @@ ArrearResult compute_arrear(AppContext& ctx, ArrearWorkTable& work, const Employ
     const ComputeResult computed = compute_arrear_rows(ctx, month, work.name(), e, heads.engine, *row);
     if (computed.status == ComputeResult::Status::Failed || computed.status == ComputeResult::Status::NotDefined) {
       work.clear();
-      return {computed.message, {}};
+      return {computed.message, {}, result.left_out};
     }
     apply_differences(conn, work.name(), m, period.kind, heads.difference,
                       paid_in_month(conn, ctx, e.ecode, *row, m, period.kind));
@@ -428,6 +443,7 @@ bool CALCULATE_ARREAR(AppContext& ctx, ArrearWorkTable& work, const Employee& e,
   if (!arrear_checked(ctx, e.ecode, period))
     return false;
   const ArrearResult result = compute_arrear(ctx, work, e, period);
+  say_left_out(ctx, result.left_out, kArrearDocument);
   if (!result.refusal.isEmpty()) {
     SHOW_MESSAGE(ctx, 1, result.refusal, QStringLiteral("64"));
     return false;
@@ -439,6 +455,7 @@ ArrearWork work_out_arrear(AppContext& ctx, const Employee& e, const ArrearPerio
 {
   ArrearWorkTable work(ctx);
   const ArrearResult result = compute_arrear(ctx, work, e, period);
+  say_left_out(ctx, result.left_out, kArrearDocument);
   if (!result.refusal.isEmpty())
     return {result.refusal, {}};
   return {{}, work.rows_json()};

@@ -2,6 +2,7 @@
 
 #include "employees/employee.h"
 #include "payroll/arrear_record.h"
+#include "payroll/documented_salary.h"
 #include "payroll/engine_month.h"
 
 #include <QDate>
@@ -69,11 +70,14 @@ struct ArrearCheck {
 ArrearCheck check_arrear(AppContext& ctx, const QString& ecode, const ArrearPeriod& period);
 
 struct ArrearResult {
-  QString refusal;     // nothing to show: no salary paid in the period, or the engine failed
-  QList<QDate> months; // the months that got a work row
+  QString refusal;         // nothing to show: no salary paid in the period, or the engine failed
+  QList<QDate> months;     // the months that got a work row
+  QList<LeftOut> left_out; // the months of the period not computed since their data last changed
 };
 
-// Builds and computes the work rows (the table emptied first). On a refusal the table is empty.
+// Builds and computes the work rows (the table emptied first). On a refusal the table is empty. A
+// month whose salary is not computed since its data last changed gets no work row: its next
+// computation pays what the revisions say.
 ArrearResult compute_arrear(AppContext& ctx, ArrearWorkTable& work, const Employee& e, const ArrearPeriod& period);
 
 // The checks with their messages and question (check_arrear): false when the arrear is not to be

@@ -6,6 +6,7 @@
 #include "common/worker_context.h"
 #include "employees/employee.h"
 #include "payroll/month_batch.h"
+#include "payroll/run_layout.h"
 #include "payroll/salary_lists.h"
 
 #include <QDeadlineTimer>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -33,17 +35,16 @@ QList<SalaryHead> heads_of(AppContext& ctx, const QDate& date, const QStringList
   return LOAD_SALARY_STRUCTURE(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER, date, types, {}, natures);
 }
 
-// What the run reads once. The layout lock is taken first: from then on the salary tables keep
-// their layout, so the head lists and the month's layout read after it stay true for every batch.
+// What the run reads once, under the layout lock the workstation's connection holds: while the
+// run holds it (RunLayout) the salary tables keep their layout, so the head lists and the month's
+// layout stay true for every batch. The workers read it as it stands; it is read again only by a
+// run on the workstation's connection alone, which no other thread reads.
 struct RunData {
-  std::optional<SalaryLayoutLock> layout;
   std::shared_ptr<const MonthLayout> month;
   BatchHeads heads;
 
   void load(AppContext& ctx, const QDate& date)
   {
-    layout.reset();
-    layout.emplace(ctx.CS_BRIMVALETTA);
     month = MonthLayout::read(ctx, MonthFrame::of(date));
     heads.prepare = heads_of(ctx, date, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")},
                              {QStringLiteral("Loan")});
@@ -118,53 +119,78 @@ void run_batch(AppContext& ctx, const RunData& data, const QDate& date, const QS
   tx.commit();
 }
 
+// What came of a connection's recovery after its session was lost.
+enum class Recovery {
+  Restored,   // the run goes on
+  Lost,       // the connection could not be made again
+  LayoutLost, // made again, but no session of the run held the layout meanwhile: it may have changed
+};
+
 // Reopens the workstation's company connection as the query executor does (asking the user
-// whether to go on trying) and takes the run's lock again; false when it cannot be restored.
-bool recover_workstation(AppContext& ctx, RunData& data, const QDate& date, const MonthRunOptions& options)
+// whether to go on trying) and takes the run's layout lock again. A run on this connection alone
+// that finds the layout not held meanwhile reads it again under its lock.
+Recovery recover_workstation(AppContext& ctx, RunLayout& held, std::optional<SalaryLayoutLock>& lock, bool alone,
+                             RunData& data, const QDate& date, const MonthRunOptions& options)
 {
-  data.layout.reset();
+  lock.reset();
   QString reconnect;
   if (!OPEN_CONNECTION(ctx, ctx.CS_BRIMVALETTA, reconnect, {}, {}, {}, QDeadlineTimer(options.reconnect_for)))
-    return false;
+    return Recovery::Lost;
   try {
+    if (held.take(ctx.CS_BRIMVALETTA, lock))
+      return Recovery::Restored;
+    if (!alone)
+      return Recovery::LayoutLost;
+    lock.emplace(ctx.CS_BRIMVALETTA);
     data.load(ctx, date);
+    held.read_again_by(ctx.CS_BRIMVALETTA);
   } catch (const db::Error& e) {
     if (!e.connection_lost())
       throw;
-    return false;
+    return Recovery::Lost;
   }
-  return true;
+  return Recovery::Restored;
 }
 
-// A worker's own connection is made again without asking anyone, until the run is given up.
-bool recover_worker(AppContext& ctx, const MonthRunOptions& options, const std::atomic<bool>& given_up)
+// A worker's own connection is made again without asking anyone, until the run is given up, and
+// takes the run's layout lock again.
+Recovery recover_worker(AppContext& ctx, RunLayout& held, std::optional<SalaryLayoutLock>& lock,
+                        const MonthRunOptions& options, const std::atomic<bool>& given_up)
 {
+  lock.reset();
   RetryPause pause{QDeadlineTimer(options.reconnect_for), &given_up};
   do {
     try {
       ctx.CS_BRIMVALETTA.reopen();
-      return true;
+      return held.take(ctx.CS_BRIMVALETTA, lock) ? Recovery::Restored : Recovery::LayoutLost;
     } catch (const db::Error&) {
       // Tried again after the pause, until the time is up.
     }
   } while (pause.wait());
-  return false;
+  return Recovery::Lost;
 }
 
-// Where the connection was lost for good: the batch and the step under way.
+// Where the run stopped for a connection lost: the batch and the step under way (no batch when a
+// worker could not take the layout as it began), and why it did not go on.
 struct LostAt {
   QStringList codes;
   Step step;
+  Recovery why;
 };
 
 // Every batch, shared out among the workers; the outcomes in batch order.
 class BatchRun {
 public:
-  // The batches are `sizes` long, in the roster's order.
-  BatchRun(AppContext& ctx, RunData& data, Workers& workers, const QDate& date, const MonthRunOptions& options,
-           bool recalc, const QStringList& roster, const QList<qsizetype>& sizes)
+  // The batches are `sizes` long, in the roster's order. The workstation's connection holds the
+  // layout in `layout` for the run, as `held` has it.
+  BatchRun(AppContext& ctx, RunData& data, std::optional<SalaryLayoutLock>& layout, RunLayout& held, Workers& workers,
+           const QDate& date, const MonthRunOptions& options, bool recalc, const QStringList& roster,
+           const QList<qsizetype>& sizes)
     : ctx_(ctx),
       data_(data),
+      layout_(layout),
+      held_(held),
+      alone_(workers.planned() == 0),
       date_(date),
       options_(options),
       recalc_(recalc),
@@ -184,17 +210,13 @@ public:
   // Runs the batches; where the connection was lost for good, if it was.
   std::optional<LostAt> go()
   {
-    work_.run(
+    work_.run_shares(
       ctx_,
-      [this](AppContext& ctx, WorkerContext* worker, qsizetype i) {
+      [this](AppContext& ctx, WorkerContext* worker, const SharedWork::Next& next) {
         if (worker)
-          run(
-            ctx, i, [this, &ctx] { return recover_worker(ctx, options_, given_up_); },
-            [worker] { return worker->take_messages(); });
+          worker_share(ctx, *worker, next);
         else
-          run(
-            ctx, i, [this] { return recover_workstation(ctx_, data_, date_, options_); }, [] { return QStringList(); });
-        done_ += static_cast<int>(starts_[i + 1] - starts_[i]);
+          workstation_share(next);
       },
       [this] {
         cancelled_ = !told();
@@ -211,13 +233,53 @@ public:
   std::vector<BatchOutcome> take_outcomes() { return std::move(outcomes_); }
 
 private:
+  void workstation_share(const SharedWork::Next& next)
+  {
+    while (const std::optional<qsizetype> i = next())
+      run(
+        ctx_, *i, [this] { return recover_workstation(ctx_, held_, layout_, alone_, data_, date_, options_); },
+        [] { return QStringList(); });
+  }
+
+  // A worker holds the layout for the run on its own connection from its beginning, while another
+  // connection of the run holds it, to the run's end: a worker done with its share still holds it
+  // for those still at work, whose connections may be lost.
+  void worker_share(AppContext& ctx, WorkerContext& worker, const SharedWork::Next& next)
+  {
+    std::optional<SalaryLayoutLock>& layout = worker_layout();
+    const auto recover = [&] { return recover_worker(ctx, held_, layout, options_, given_up_); };
+    Recovery begun = Recovery::Restored;
+    try {
+      if (!held_.take(ctx.CS_BRIMVALETTA, layout))
+        begun = Recovery::LayoutLost;
+    } catch (const db::Error& e) {
+      if (!e.connection_lost())
+        throw;
+      begun = recover();
+    }
+    if (begun != Recovery::Restored) {
+      stop({}, Step::Prepare, begun);
+      return;
+    }
+    while (const std::optional<qsizetype> i = next())
+      run(ctx, *i, recover, [&worker] { return worker.take_messages(); });
+  }
+
+  // A worker's hold of the layout, let go when the run is over (its threads ended, the workers'
+  // connections still open).
+  std::optional<SalaryLayoutLock>& worker_layout()
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return workers_layouts_.emplace_back();
+  }
+
   // The run stops where the connection was lost for good: no batch is begun after it, and the
   // other workers still trying to reconnect give up at once (the user may have said so).
-  void stop(const QStringList& codes, Step step)
+  void stop(const QStringList& codes, Step step, Recovery why)
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     if (!lost_for_good_)
-      lost_for_good_ = LostAt{codes, step};
+      lost_for_good_ = LostAt{codes, step, why};
     work_.stop();
     given_up_ = true;
   }
@@ -243,9 +305,10 @@ private:
         if (!x.connection_lost())
           throw;
         // The batch was one transaction, which the server rolled back: nothing of it is kept.
-        if (retried || given_up_ || !recover()) {
+        const Recovery recovered = retried || given_up_ ? Recovery::Lost : recover();
+        if (recovered != Recovery::Restored) {
           outcome.problems << done.problems;
-          stop(codes, step);
+          stop(codes, step, recovered);
           break;
         }
         outcome.problems << QStringLiteral("The connection to the server was lost while working on %1; it was restored "
@@ -254,10 +317,14 @@ private:
       }
     }
     outcome.problems << messages();
+    done_ += static_cast<int>(codes.size());
   }
 
   AppContext& ctx_;
   RunData& data_;
+  std::optional<SalaryLayoutLock>& layout_;
+  RunLayout& held_;
+  const bool alone_; // the workstation's connection is the run's only one
   const QDate date_;
   const MonthRunOptions& options_;
   const bool recalc_;
@@ -266,6 +333,7 @@ private:
   std::vector<BatchOutcome> outcomes_;
   SharedWork work_;
   std::mutex mutex_;
+  std::deque<std::optional<SalaryLayoutLock>> workers_layouts_; // which stay where they are as more come
   std::optional<LostAt> lost_for_good_;
   std::atomic<bool> given_up_ = false;
   std::atomic<int> done_ = 0; // employees whose batch is over
@@ -273,14 +341,22 @@ private:
   bool cancelled_ = false;
 };
 
-QString stop_message(const MonthRunReport& report, Step step, const QStringList& codes)
+QString stop_message(const MonthRunReport& report, const LostAt& lost)
 {
-  return QStringLiteral("The connection to the server was lost while %1 %2 and could not be restored. "
-                        "Prepared %3 and computed %4 of %5 employees. Run the month again when the server is back.")
-    .arg(step == Step::Prepare ? QStringLiteral("preparing") : QStringLiteral("computing"), employees_text(codes))
-    .arg(report.prepared.size())
-    .arg(report.computed.size())
-    .arg(report.employees);
+  QString lost_while = QStringLiteral("The connection to the server was lost");
+  if (!lost.codes.isEmpty())
+    lost_while += QStringLiteral(" while %1 %2")
+                    .arg(lost.step == Step::Prepare ? QStringLiteral("preparing") : QStringLiteral("computing"),
+                         employees_text(lost.codes));
+  const QString why = lost.why == Recovery::LayoutLost ? QStringLiteral(
+                        ". It was made again, but no connection of the run held the salary heads and leave types "
+                        "meanwhile, so they may have changed: the run stopped there.")
+                                                       : QStringLiteral(" and could not be restored.");
+  return lost_while + why
+         + QStringLiteral(" Prepared %1 and computed %2 of %3 employees. Run the month again when the server is back.")
+             .arg(report.prepared.size())
+             .arg(report.computed.size())
+             .arg(report.employees);
 }
 
 } // namespace
@@ -314,9 +390,12 @@ MonthRunReport run_salary_month(AppContext& ctx, const QDate& date, bool recalc,
   const int most = std::max(options.batch, 1);
   // The other workers' connections are made while the workstation reads what the run reads once.
   Workers workers(ctx, options.workers, ctx.settings.payroll_workers, (roster.size() + most - 1) / most);
+  // The layout lock is taken first: from then on the salary tables keep their layout.
+  std::optional<SalaryLayoutLock> layout(std::in_place, ctx.CS_BRIMVALETTA);
   RunData data;
   data.load(ctx, date);
-  BatchRun run(ctx, data, workers, date, options, recalc, roster,
+  RunLayout held(ctx.CS_BRIMVALETTA);
+  BatchRun run(ctx, data, layout, held, workers, date, options, recalc, roster,
                month_batch_sizes(roster.size(), most, workers.planned() + 1));
   const std::optional<LostAt> lost = run.go();
   report.cancelled = run.cancelled();
@@ -336,7 +415,7 @@ MonthRunReport run_salary_month(AppContext& ctx, const QDate& date, bool recalc,
   }
   if (lost) {
     report.stopped = true;
-    report.problems << stop_message(report, lost->step, lost->codes);
+    report.problems << stop_message(report, *lost);
   }
   if (options.show_problems && !report.problems.isEmpty())
     SHOW_MESSAGE(ctx, 1, report.problems.join(u'\n'), QStringLiteral("48"));

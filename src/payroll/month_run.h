@@ -17,10 +17,13 @@ struct AppContext;
 // batch's employees are done again one by one, so that a failing employee is reported once and
 // the run goes on with the next one. A month computed again with recalculation takes the loans'
 // instalments due in it now, a loan approved since its last computation included; a paid month is
-// never computed again (a change to it is paid through the arrears). Batches are shared out among workers, each
-// on a connection of its own. A lost connection is restored the way the query executor restores
-// it, tried again for a bounded time with a growing pause, and the run goes on where it was; when
-// it cannot be restored the run stops and says how far it got.
+// never computed again (a change to it is paid through the arrears). Batches are shared out among
+// workers, each on a connection of its own, each holding the salary layout for the run while it
+// works (RunLayout). A lost connection is restored the way the query executor restores it, tried
+// again for a bounded time with a growing pause, and the run goes on where it was, the layout being
+// held meanwhile by another of its connections (a run on one connection reads it again); when it
+// cannot be restored, or the layout may have changed meanwhile, the run stops and says how far it
+// got.
 
 struct MonthRunReport {
   int employees = 0;

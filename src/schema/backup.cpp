@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <utility>
+
 namespace schema {
 
 namespace {
@@ -54,10 +56,30 @@ bool write_password_file(QTemporaryFile& file, QString password)
   return file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-BackupResult failed(const QString& file, const QString& reason)
+// The backup file reserved, removed when it goes unless the backup was made: a backup refused,
+// cancelled or failed, or one whose work throws (a check that asks a session the server ended),
+// leaves no file named like a good one.
+class UnfinishedFile {
+public:
+  explicit UnfinishedFile(QString file) : file_(std::move(file)) {}
+  ~UnfinishedFile()
+  {
+    if (!kept_)
+      QFile::remove(file_);
+  }
+  UnfinishedFile(const UnfinishedFile&) = delete;
+  UnfinishedFile& operator=(const UnfinishedFile&) = delete;
+
+  const QString& name() const { return file_; }
+  void keep() { kept_ = true; }
+
+private:
+  QString file_;
+  bool kept_ = false;
+};
+
+BackupResult failed(const QString& reason)
 {
-  if (!file.isEmpty())
-    QFile::remove(file);
   qCWarning(lcSchema).noquote() << "backup failed:" << reason;
   return {false, QString(), QStringLiteral("The database could not be backed up.\n") + reason};
 }
@@ -124,12 +146,12 @@ BackupResult backup_database(db::Connection& conn, const QString& folder, const 
   const QString database = conn.exec(QStringLiteral("SELECT current_database()")).text(0, 0);
   const QString program = server_client_program(conn, QStringLiteral("pg_dump"));
   if (program.isEmpty())
-    return failed({}, QStringLiteral("The program pg_dump is not installed."));
+    return failed(QStringLiteral("The program pg_dump is not installed."));
   if (!QDir().mkpath(folder))
-    return failed({}, QStringLiteral("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(folder)));
-  const QString file = reserve_file(folder, file_stem(database, now));
-  if (file.isEmpty())
-    return failed({}, QStringLiteral("No backup file can be made in %1.").arg(QDir::toNativeSeparators(folder)));
+    return failed(QStringLiteral("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(folder)));
+  UnfinishedFile file(reserve_file(folder, file_stem(database, now)));
+  if (file.name().isEmpty())
+    return failed(QStringLiteral("No backup file can be made in %1.").arg(QDir::toNativeSeparators(folder)));
 
   db::DataSource params = conn.login_parameters();
   params.insert(QStringLiteral("dbname"), database);
@@ -138,12 +160,13 @@ BackupResult backup_database(db::Connection& conn, const QString& folder, const 
   QTemporaryFile password_file(QDir(QDir::tempPath()).filePath(QStringLiteral("brimvaletta-pass-XXXXXX")));
   if (params.contains(QStringLiteral("password"))) {
     if (!write_password_file(password_file, params.value(QStringLiteral("password"))))
-      return failed(file, QStringLiteral("The login's password cannot be handed to pg_dump."));
+      return failed(QStringLiteral("The login's password cannot be handed to pg_dump."));
     env.insert(QStringLiteral("PGPASSFILE"), password_file.fileName());
   }
 
   QStringList arguments{QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
-                        QStringLiteral("--file=") + file, QStringLiteral("--dbname=") + connection_string(params)};
+                        QStringLiteral("--file=") + file.name(),
+                        QStringLiteral("--dbname=") + connection_string(params)};
   // A table another workstation holds is waited for as the program waits for any lock.
   if (const qint64 wait = session_lock_wait_ms(conn); wait > 0)
     arguments << QStringLiteral("--lock-wait-timeout=%1").arg(wait);
@@ -151,7 +174,7 @@ BackupResult backup_database(db::Connection& conn, const QString& folder, const 
   dump.setProcessEnvironment(env);
   dump.start(program, arguments);
   if (!dump.waitForStarted())
-    return failed(file, QStringLiteral("pg_dump could not be started: ") + dump.errorString());
+    return failed(QStringLiteral("pg_dump could not be started: ") + dump.errorString());
   while (!dump.waitForFinished(kCancelCheckMs) && dump.state() != QProcess::NotRunning) {
     if (cancelled && cancelled()) {
       // Asked to end, pg_dump has the server give up its query before it stops.
@@ -159,23 +182,22 @@ BackupResult backup_database(db::Connection& conn, const QString& folder, const 
       if (!dump.waitForFinished(kStopMs))
         dump.kill();
       dump.waitForFinished(-1);
-      QFile::remove(file);
       return {false, QString(), QStringLiteral("The backup was cancelled: no backup file was written.")};
     }
   }
   if (dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0) {
     const QString errors = QString::fromLocal8Bit(dump.readAllStandardError()).trimmed();
     if (const QString table = table_kept_out(conn, errors); !table.isEmpty()) {
-      QFile::remove(file);
       qCWarning(lcSchema).noquote() << "backup kept out of" << table << ":" << errors;
       return {false, QString(),
               QStringLiteral("The database was not backed up: another workstation is using the table %1 (changing its "
                              "layout, or holding it whole). No backup file was written: try again when it has finished.")
                 .arg(table)};
     }
-    return failed(file, errors);
+    return failed(errors);
   }
-  return {true, file, QStringLiteral("Database backed up to\n") + QDir::toNativeSeparators(file)};
+  file.keep();
+  return {true, file.name(), QStringLiteral("Database backed up to\n") + QDir::toNativeSeparators(file.name())};
 }
 
 BackupResult backup_database(AppContext& ctx, const std::function<bool()>& cancelled)

@@ -1,6 +1,8 @@
 // The scalar functions that views use to clean and split names and document numbers, the helpers
 // that views and the suite's routines share (lists, cases, account names), and the compatibility
-// functions that let salary formulas keep the expressions users already know.
+// functions that let salary formulas keep the expressions users already know; and the signal that
+// something stands in the way of work done at once (db/in_the_way.h).
+#include "db/in_the_way.h"
 #include "schema/account.h"
 #include "schema/derived_objects.h"
 
@@ -131,6 +133,7 @@ QList<DerivedObject> sql_function_objects()
     function("brim_cases", kCases),
     function("brim_acname", kAccountName),
     function("brim_debtor_or_creditor", debtor_or_creditor_function()),
+    function("brim_in_the_way", db::in_the_way_function()),
   };
 }
 

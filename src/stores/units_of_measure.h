@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 namespace db {
 class Connection;
@@ -22,16 +21,5 @@ struct UnitsRegenerated {
 // users regenerating at once never share them; the units lookup list is locked first, so a second
 // run waits for the first and rebuilds from what it left.
 UnitsRegenerated regenerate_units(db::Connection& conn, int company);
-
-// An item's units as a stores entry form offers them ("BOX=12 (PCS)"), and the unit shown: the
-// entry equal to `unit`, else `unit` itself; with no unit asked, the base unit. An item without
-// unit rows first gets the row of its base unit (`unit` when given, else the item's UNIT), written
-// under the units list's lock; an item no longer in the item list (merged away) gets none
-// (CodeGone).
-struct ItemUnits {
-  QStringList entries;
-  QString shown;
-};
-ItemUnits LOAD_ITEM_UNITS(db::Connection& conn, const QString& item, const QString& unit);
 
 } // namespace stores

@@ -448,6 +448,33 @@ TEST_F(BottlingDatabase, WorkersPostTheSameAsOneConnectionAndReportEveryRefusal)
   EXPECT_EQ(voucher_rows(db(), 200, 214), posted_by_one) << "posting again changes nothing";
 }
 
+// What the server does for each document is a few statements, each costing it its start and end
+// whatever it does: the document's lock and its three reads (its company's rows, its lines, its
+// parties), then the locks of its accounts, the removal of its old postings and its new rows, and
+// at last the letting go of its lock. A run of four documents more sends eight statements more each.
+TEST_F(BottlingDatabase, EachDocumentCostsTheServerEightStatements)
+{
+  seed_company(db());
+  db::Connection& conn = shared().ctx.CS_BRIMVALETTA;
+  const BottleDocType invoice = find_bottle_doc_type(QStringLiteral("F"));
+  const auto statements_of_a_run = [&] {
+    int sent = 0;
+    conn.set_fault_hook([&](const QString&) { ++sent; });
+    const RepostReport report = repost_bottle_documents(
+      shared().ctx, invoice, QDate(2023, 6, 1), QDate(2023, 6, 30), [](int, int) { return true; }, RepostOptions{1});
+    conn.set_fault_hook({});
+    EXPECT_EQ(report.posted(), static_cast<int>(report.results.size()));
+    return sent;
+  };
+  for (int sn = 301; sn <= 303; sn += 2)
+    seed_invoice(db(), sn);
+  const int two = statements_of_a_run();
+  for (int sn = 305; sn <= 311; sn += 2)
+    seed_invoice(db(), sn);
+  const int six = statements_of_a_run();
+  EXPECT_EQ(six - two, 4 * 8);
+}
+
 // On one connection a worker keeps a few documents in flight: the first document's writes go to
 // the server behind the locks and reads of the next two, each document in a transaction of its
 // own. A document whose writes the server refuses keeps its old postings, and the ones after it,

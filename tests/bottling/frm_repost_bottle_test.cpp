@@ -304,10 +304,12 @@ TEST_F(RepostBottleRun, ALostConnectionStopsTheRunAndTellsTheClerkWhatWasPosted)
     if (ended || waiting_locks(watcher, QStringLiteral("advisory")) == 0)
       return;
     screenshot(QStringLiteral("frm_repost_bottle_before_the_server_goes"));
-    // The session that waits is the run's.
+    // The session that waits is the run's: of this database, as other test programs share the
+    // cluster and their sessions wait for locks too.
     ended = watcher
               .exec(QStringLiteral("SELECT bool_and(pg_terminate_backend(pid)) FROM pg_locks WHERE locktype = "
-                                   "'advisory' AND NOT granted"))
+                                   "'advisory' AND NOT granted AND database = (SELECT oid FROM pg_database WHERE "
+                                   "datname = current_database())"))
               .value(0, 0)
               .toBool();
   });

@@ -488,3 +488,77 @@ TEST(RunTool, ALongWorkShowsItsStepsAndStopsAtTheNextOneWhenCancelled)
     delete there.data();
   }
 }
+
+// A run that another workstation keeps waiting (it holds advisory lock 8304), in a window with a
+// field that has the keyboard.
+class CancelledRun : public ::testing::Test {
+protected:
+  CancelledRun()
+  {
+    window.show();
+    holder.exec(QStringLiteral("SELECT pg_advisory_lock(8304)"));
+  }
+  ~CancelledRun() override { holder.exec(QStringLiteral("SELECT pg_advisory_unlock(8304)")); }
+
+  // What the user is told of the run "Testing" stopped at once.
+  const QString told = QStringLiteral("Cancelled: testing stopped, and nothing it had not saved before the Cancel was "
+                                      "kept.");
+  ConnectedContext c;
+  db::Connection holder = c.database.connect();
+  db::Connection watcher = c.database.connect();
+  QWidget window;
+  QLineEdit* field = new QLineEdit(&window);
+};
+
+// A long work that waits for another workstation before its first step has no step under way to
+// finish: Escape stops it at once, while the other workstation still holds on, and the user is told
+// that it was cancelled.
+TEST_F(CancelledRun, ALongWorkCancelledBeforeItsFirstStepStopsAtOnce)
+{
+  bool wait_ended = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (waiting_locks(watcher, QStringLiteral("advisory")) == 0)
+      return;
+    poll.stop();
+    QTest::keyClick(field, Qt::Key_Escape);
+    wait_ended = poll_until([&] { return waiting_locks(watcher, QStringLiteral("advisory")) == 0; },
+                            std::chrono::seconds(20));
+  });
+  poll.start(10);
+  const std::optional<int> steps = run_tool(c.ctx, QStringLiteral("Testing"), QString(),
+                                            ToolProgressView{[](const ToolStep&) {}},
+                                            [](AppContext& own, const ToolProgress& progress) {
+                                              own.CS_BRIMVALETTA.exec(QStringLiteral("SELECT pg_advisory_lock(8304)"));
+                                              int done = 0;
+                                              for (; done < 10 && !progress.cancelled(); ++done)
+                                                progress.tell(done, 10);
+                                              return done;
+                                            });
+  EXPECT_TRUE(wait_ended) << "the run went on waiting after Escape";
+  EXPECT_EQ(steps, std::nullopt);
+  EXPECT_EQ(c.ui->texts(), QStringList{told});
+}
+
+// Escape is pressed just as the work sends a statement that then waits for another workstation:
+// its wait begins after the Cancel, and ends at once all the same, while the other workstation
+// still holds on.
+TEST_F(CancelledRun, AWaitBegunJustAfterTheCancelEndsAtOnce)
+{
+  c.ui->show_wait_window();
+  // The work's statements go on its own thread; Escape is pressed on the program's, which turns its
+  // event loop meanwhile, as the statement is about to be sent.
+  c.ctx.CS_BRIMVALETTA.set_fault_hook([this](const QString& sql) {
+    if (sql.contains(QStringLiteral("8304")))
+      QMetaObject::invokeMethod(
+        qApp, [this] { QTest::keyClick(field, Qt::Key_Escape); }, Qt::BlockingQueuedConnection);
+  });
+  const std::optional<int> done = run_tool(c.ctx, QStringLiteral("Testing"), QString(), [](AppContext& own) {
+    return own.CS_BRIMVALETTA.exec(QStringLiteral("SELECT pg_advisory_lock(8304), 7")).value(0, 1).toInt();
+  });
+  c.ctx.CS_BRIMVALETTA.set_fault_hook({});
+  // Told as cancelled, the wait was seen and ended by the Cancel: one that ran out (the session's
+  // minute) would be told as another workstation's hold.
+  EXPECT_EQ(done, std::nullopt);
+  EXPECT_EQ(c.ui->texts(), QStringList{told});
+}

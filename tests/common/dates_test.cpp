@@ -5,11 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-#include <QTimer>
-
 #include <limits>
-
 #include <stdexcept>
 
 TEST(DaysInMonth, FullGregorianLeapYears)
@@ -170,17 +166,4 @@ TEST(DaysBetween, PlainDifference)
 {
   EXPECT_EQ(DAYS_BETWEEN(QDate(2024, 2, 15), QDate(2024, 3, 15)), 29);
   EXPECT_EQ(DAYS_BETWEEN(QDate(2024, 3, 1), QDate(2024, 2, 29)), -1);
-}
-
-// The windows go on with their work while the program waits: what is pending runs, and the wait
-// ends no sooner than its time.
-TEST(WaitSeconds, LetsPendingWorkRunUntilTheTimeIsUp)
-{
-  bool ran = false;
-  QTimer::singleShot(0, [&ran] { ran = true; });
-  QElapsedTimer waited;
-  waited.start();
-  WAIT_SECONDS(0.2);
-  EXPECT_TRUE(ran);
-  EXPECT_GE(waited.elapsed(), 200);
 }

@@ -206,9 +206,9 @@ TEST(RunToolSays, WhatAWorkSaysKeepsItsTitleAndIconAndIsShownAsItIsSaid)
 
 // A run that waits for another workstation shows, once its wait has lasted, the wait's window: it
 // names what is being done and has a Cancel. Escape, the Cancel or closing the window ends the wait
-// at once, the window saying so meanwhile; the run ends as one that another workstation kept past
-// the lock wait, with nothing done. (The window comes up at once here rather than after a second
-// and a half, and the session's lock wait is the program's minute.)
+// at once, the window saying so meanwhile; the run ends with nothing done, and the user is told that
+// it was cancelled. (The window comes up at once here rather than after a second and a half, and
+// the session's lock wait is the program's minute.)
 TEST(RunToolSays, AWaitingRunShowsItsWindowWithCancelAndEscapeEndsTheWait)
 {
   ConnectedContext c;
@@ -270,7 +270,8 @@ TEST(RunToolSays, AWaitingRunShowsItsWindowWithCancelAndEscapeEndsTheWait)
     EXPECT_TRUE(said_cancelling.contains(QStringLiteral("Cancelled"))) << said_cancelling.toStdString();
     EXPECT_TRUE(wait_ended) << "the wait went on after it was cancelled";
     EXPECT_EQ(done, std::nullopt);
-    EXPECT_EQ(c.ui->texts(), QStringList{busy});
+    EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Cancelled: saving the test row stopped, and nothing it had not "
+                                                        "saved before the Cancel was kept.")});
     EXPECT_EQ(wait_window_up(), nullptr);
     EXPECT_EQ(field->text(), QString());
   }

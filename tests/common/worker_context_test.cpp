@@ -93,10 +93,10 @@ long resident_bytes()
 // itself.
 TEST_F(LimitedLogin, WhatAWorkersThreadLetGoOfGoesBackToTheSystem)
 {
-#ifdef __SANITIZE_ADDRESS__
-  // AddressSanitizer's own allocator holds what is freed (to catch its later use) and gives the
-  // system nothing back, whatever the program asks.
-  GTEST_SKIP() << "memory is never given back under AddressSanitizer";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  // The sanitizers' own allocators hold what is freed (to catch its later use, or a race with it)
+  // and give the system nothing back, whatever the program asks.
+  GTEST_SKIP() << "memory is never given back under a sanitizer's allocator";
 #endif
   constexpr int kBlocks = 16'000, kBlock = 4'096; // 64 MB
   std::vector<std::unique_ptr<char[]>> kept;

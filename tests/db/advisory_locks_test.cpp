@@ -118,6 +118,33 @@ TEST_F(AdvisoryLocks, ASessionLockLastsUntilItIsLetGo)
   }
 }
 
+// Whether a lock is held now by one of a list of sessions: the session that took it, while it keeps
+// it, not once it let go or ended; another session of the same process number is not the one that
+// ended; a lock of another key is not this one.
+TEST_F(AdvisoryLocks, ALockIsKnownHeldByTheSessionsThatHoldItNow)
+{
+  const db::LockKey layout = db::salary_layout_lock();
+  const db::ServerSession holding = db::server_session(holder);
+  const db::ServerSession same_process_later{holding.pid, holding.started + 1};
+  std::optional<db::SessionLock> shared(std::in_place, holder, layout, db::SessionLock::Sharing::Shared);
+  const db::SessionLock another_key(holder, db::schema_upgrade_lock(), db::SessionLock::Sharing::Alone);
+  const struct {
+    const char* label;
+    QList<db::ServerSession> sessions;
+    bool held;
+  } cases[] = {
+    {"its holder", {same_process_later, holding}, true},
+    {"none", {}, false},
+    {"another session of the same process", {same_process_later}, false},
+    {"a session holding none", {db::server_session(other)}, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(db::held_by_any(other, layout, c.sessions), c.held) << c.label;
+  EXPECT_FALSE(db::held_by_any(other, db::employee_month_lock(1, QStringLiteral("E1"), QDate(2024, 4, 1)), {holding}));
+  shared.reset();
+  EXPECT_FALSE(db::held_by_any(other, layout, {holding})) << "let go";
+}
+
 // A session lock taken again on a connection that holds it is granted at once, by a statement that
 // never waits (which the program's thread may send), and each taking is let go by its own release.
 TEST_F(AdvisoryLocks, ASessionLockTakenAgainOnItsConnectionNeverWaits)

@@ -1,53 +1,15 @@
 #include "db/db_connection.h"
 
+#include "support/own_cluster.h"
+#include "support/poll_until.h"
 #include "support/test_database.h"
-#include "support/test_paths.h"
-
-#include <QCoreApplication>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 namespace {
-
-// A throwaway cluster of the test's own, which it may restart without ending the sessions of the
-// other tests on the run's cluster.
-class OwnCluster {
-public:
-  OwnCluster() { run("start"); }
-  ~OwnCluster() { run("stop"); }
-  OwnCluster(const OwnCluster&) = delete;
-  OwnCluster& operator=(const OwnCluster&) = delete;
-
-  // Stopped at once, as a crash or a power cut stops it: its sessions end without a word to their
-  // clients. Then started again.
-  void restart_at_once() { run("restart"); }
-
-  db::Connection connect() const
-  {
-    db::DataSource source;
-    source.insert(QStringLiteral("host"), dir_ + QStringLiteral("/sock"));
-    source.insert(QStringLiteral("port"), QStringLiteral("5432"));
-    source.insert(QStringLiteral("dbname"), QStringLiteral("postgres"));
-    source.insert(QStringLiteral("user"), TestDatabase::login());
-    db::Connection conn;
-    conn.open(QStringLiteral("own"), source, {}, {});
-    return conn;
-  }
-
-private:
-  void run(const char* action)
-  {
-    QProcess script;
-    script.start(source_path(QStringLiteral("scripts/pgtmp.sh")), {QString::fromLatin1(action), dir_});
-    ASSERT_TRUE(script.waitForFinished(120000)) << action;
-    ASSERT_EQ(script.exitCode(), 0) << action << ": " << script.readAll().toStdString();
-  }
-
-  const QString dir_ = QStringLiteral("/tmp/brim-pg-own-%1").arg(QCoreApplication::applicationPid());
-};
 
 // The server restarts between two statements of a workstation. The first statement after it,
 // however it is sent, fails as a lost connection (SQLSTATE class 08), not as a fault of the
@@ -115,6 +77,68 @@ TEST(LostConnection, AClientSideFailureOnALiveSessionIsNoLostConnection)
   }
   EXPECT_TRUE(conn.is_open());
   EXPECT_EQ(conn.exec(QStringLiteral("SELECT 1")).text(0, 0), QStringLiteral("1"));
+}
+
+} // namespace
+
+namespace {
+
+// Unit A (one row) and then unit B, whose first statement waits for a lock another session holds
+// and whose second carries a text of 8 MB, far more than the sockets hold, are queued on a
+// connection; the server answers A's commit while B is still being sent. A is taken while B waits,
+// as the server goes at once, or once it has gone: each way A is reported committed, as the server
+// did, and its row is there; B is lost. Taken while B waits, A does not wait for B's lock.
+TEST(LostConnection, AQueuedUnitWhoseCommitCameBackIsCommittedWhateverWasStillBeingSentBehindIt)
+{
+  enum class Taken { WhileBWaits, AsTheServerGoes, OnceTheServerHasGone };
+  const struct {
+    const char* label;
+    Taken taken;
+  } cases[] = {
+    {"taken while B waits", Taken::WhileBWaits},
+    {"taken as the server goes", Taken::AsTheServerGoes},
+    {"taken once the server has gone", Taken::OnceTheServerHasGone},
+  };
+  const QString big(8 * 1024 * 1024, u'x');
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    OwnCluster cluster;
+    db::Connection conn = cluster.connect();
+    conn.exec(QStringLiteral("CREATE TABLE t (code text PRIMARY KEY, note text)"));
+    db::Connection holder = cluster.connect();
+    holder.exec(QStringLiteral("SELECT pg_advisory_lock(93)"));
+    const QString insert = QStringLiteral("INSERT INTO t (code, note) VALUES ($1, $2) RETURNING length(note)");
+    db::TransactionQueue queue(conn);
+    const size_t a = queue.send({{insert, {Value(QStringLiteral("A")), Value(QStringLiteral("one"))}}});
+    const size_t b = queue.send(
+      {{QStringLiteral("SELECT pg_advisory_xact_lock(93)"), {}}, {insert, {Value(QStringLiteral("B")), Value(big)}}});
+    ASSERT_TRUE(poll_until([&] { return waiting_locks(holder, QStringLiteral("advisory")) == 1; }));
+    std::thread stopping;
+    if (c.taken == Taken::OnceTheServerHasGone)
+      cluster.restart_at_once();
+    else if (c.taken == Taken::AsTheServerGoes)
+      stopping = std::thread([&cluster] { cluster.restart_at_once(); });
+    try {
+      EXPECT_EQ(queue.take(a).at(0).text(0, 0), QStringLiteral("3"));
+    } catch (const db::Error& e) {
+      ADD_FAILURE() << "a committed unit was reported as " << e.sqlstate().toStdString() << " "
+                    << e.message().toStdString();
+    }
+    if (c.taken == Taken::WhileBWaits) {
+      EXPECT_EQ(waiting_locks(holder, QStringLiteral("advisory")), 1) << "A was taken only once B's wait was over";
+      cluster.restart_at_once();
+    }
+    if (stopping.joinable())
+      stopping.join();
+    try {
+      queue.take(b);
+      ADD_FAILURE() << "B outlived its server";
+    } catch (const db::Error& e) {
+      EXPECT_TRUE(e.connection_lost()) << e.message().toStdString();
+    }
+    EXPECT_EQ(cluster.connect().exec(QStringLiteral("SELECT string_agg(code, ',') FROM t")).text(0, 0),
+              QStringLiteral("A"));
+  }
 }
 
 } // namespace

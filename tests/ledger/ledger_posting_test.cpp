@@ -208,6 +208,62 @@ TEST(PostingPlanWriter, RefusesAnAccountMergedAwayBeforeItBegan)
             QStringLiteral("BOOK 0/5, BOOK 5/0"));
 }
 
+// The statements that write a plan at once say that something stands in their way (a lock another
+// session holds, an account gone from the list) by a signal of their own, in words: a division by
+// zero in them (here in a trigger on LEDGER, on a line of 13) is the fault it is, which no caller
+// takes for that signal, and the server logs no division by zero for a posting kept waiting.
+TEST(PostingPlanWriter, WhatStandsInTheWayHasASignalOfItsOwnAndADivisionByZeroIsAFault)
+{
+  ConnectedContext c;
+  db::Connection& conn = c.ctx.CS_BRIMVALETTA;
+  add_accounts(conn, {"P1", "BOOK"});
+  conn.exec_script(QStringLiteral(
+    "CREATE FUNCTION test_thirteen() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
+    "IF NEW.debit = 13 THEN PERFORM 1 / 0; END IF; RETURN NEW; END $f$;"
+    "CREATE TRIGGER test_thirteen BEFORE INSERT ON ledger FOR EACH ROW EXECUTE FUNCTION test_thirteen()"));
+  db::Connection holder = c.database.connect();
+  const struct {
+    const char* label;
+    const char* account;
+    long long cents;
+    bool held;          // the account's lock, by another session
+    const char* signal; // the words of the signal, or null for the division by zero
+  } cases[] = {
+    {"a lock held elsewhere", "P1", 500, true, "a lock another session holds"},
+    {"an account gone", "P9", 500, false, "an account the rows name is not in the list of accounts"},
+    {"a division by zero", "P1", 1300, false, nullptr},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.label);
+    std::optional<db::Transaction> held;
+    if (k.held) {
+      held.emplace(holder);
+      db::lock_for_transaction(holder, db::account_lock(1, QStringLiteral("P1")));
+    }
+    const LedgerHead head = head_of("JV", 3, QDate(2023, 6, 10));
+    PostingPlan plan;
+    plan.lines << sided_cents(head, QString::fromLatin1(k.account), QStringLiteral("Paid"), k.cents, true)
+               << sided_cents(head, QStringLiteral("BOOK"), QStringLiteral("Paid"), k.cents, false);
+    const std::optional<std::vector<db::Statement>> at_once = posting_at_once(plan);
+    ASSERT_TRUE(at_once);
+    try {
+      conn.exec_batch(*at_once);
+      ADD_FAILURE() << "written";
+    } catch (const db::Error& e) {
+      EXPECT_EQ(stood_in_the_way(e), k.signal != nullptr)
+        << e.sqlstate().toStdString() << " " << e.message().toStdString();
+      if (k.signal) {
+        EXPECT_NE(e.sqlstate(), QStringLiteral("22012"));
+        EXPECT_TRUE(e.message().contains(QLatin1String(k.signal))) << e.message().toStdString();
+      } else {
+        EXPECT_EQ(e.sqlstate(), QStringLiteral("22012"));
+        EXPECT_EQ(e.message(), QStringLiteral("division by zero"));
+      }
+    }
+    EXPECT_EQ(conn.exec(QStringLiteral("SELECT count(*) FROM ledger")).text(0, 0), QStringLiteral("0"));
+  }
+}
+
 // The rows go in through the one description of each table: amounts with their two decimals,
 // every column of a bill-wise row as the plan gives it.
 TEST(PostingPlanWriter, WritesBillRowsThroughTheDescriptionOfTheTable)

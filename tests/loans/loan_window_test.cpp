@@ -407,7 +407,7 @@ TEST_F(LoanWindow, ACashSaveWaitsForTheMonthsRunOrSaysSoInPlainWords)
 // Another workstation changes the layout of the salary tables, not yet committed, as a receipt is
 // saved: the save waits for it. Its wait's window names what it does and offers its Cancel (at
 // once here, after a second and a half in the program); Escape ends the wait at once and says so,
-// nothing is saved, and the entry stays to be saved again.
+// nothing is saved, the clerk is told it was cancelled, and the entry stays to be saved again.
 TEST_F(LoanWindow, AReceiptSaveWaitingForALayoutChangeShowsItsWindowAndEscapeEndsTheWait)
 {
   ASSERT_TRUE(approve(request()));
@@ -430,9 +430,8 @@ TEST_F(LoanWindow, AReceiptSaveWaitingForALayoutChangeShowsItsWindowAndEscapeEnd
   settle();
   EXPECT_TRUE(layout.waited_for()) << "the save did not wait";
   expect_escaped(seen, QStringLiteral("Saving the Receipt ..."));
-  EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Another workstation is using this employee's loans (a salary "
-                                                      "run of the month, or another payment or receipt). Nothing was "
-                                                      "changed: try again when it has finished.")});
+  EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Cancelled: saving the Receipt stopped, and nothing it had not "
+                                                      "saved before the Cancel was kept.")});
   EXPECT_TRUE(w->FRAM_CASH_DATA->isVisible()) << "the entry was lost";
   EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM employee_loan_cash")), QStringLiteral("0"));
 }

@@ -159,6 +159,26 @@ TEST_F(Arrears, AnArrearPaysEachHeadTheDaysTheMonthPaysIt)
   }
 }
 
+// April paid, May computed but not yet paid, when a raise from 16 April (BASIC 10000 to 12000) is
+// entered: May is due for computing again, and that computation pays May at 12000. The arrear pays
+// April's 15 days at 2000 more (1000, house rent 400, fund 120) and leaves May out, saying so:
+// worked out against May's old figures it would pay May's 2000 twice.
+TEST_F(Arrears, AMonthDueForComputingIsLeftOutOfTheArrearAndSaid)
+{
+  pay_month(kApril);
+  pay_month(kMay);
+  conn().exec(QStringLiteral("UPDATE employee_salary SET spaid = NULL, spaidac = NULL WHERE mth = $1"), {Value(kMay)});
+  revision(QStringLiteral("E1"), QDate(2024, 4, 16), {{"BASIC", 12000}, {"MEDICAL", 500}, {"CONV", 800}});
+
+  ArrearWorkTable work(c.ctx);
+  ASSERT_TRUE(calculate(work, period(ArrearKind::Salary, kApril, kMay)));
+  EXPECT_EQ(work_cells(work, QStringLiteral("salmth, basic, hra, pf")),
+            QStringList{QStringLiteral("2024-04-01 1000 400 120")});
+  EXPECT_EQ(c.ui->texts().last(),
+            QStringLiteral("The salary of E1 for May 2024 is not computed since its data last "
+                           "changed: it is left out of the arrear. The Salary Slip run computes it."));
+}
+
 TEST_F(Arrears, LowerRevisedAllowanceGivesANegativeArrear)
 {
   pay_month(kApril);

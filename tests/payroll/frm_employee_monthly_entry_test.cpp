@@ -6,13 +6,21 @@
 #include "support/lock_held_elsewhere.h"
 #include "support/poll_until.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
+#include <atomic>
+
 namespace {
+
+// What the clerk is told of a save of E2's month cancelled before it was saved.
+const QString kSaveCancelled = QStringLiteral(
+  "Cancelled: saving the month of E2 stopped, and nothing it had not saved before the Cancel was kept.");
 
 class MonthlyEntryWindow : public PayrollWindowTest {
 protected:
@@ -44,6 +52,27 @@ protected:
     key_in(w->TXT_EL[2], QStringLiteral("0"));
     key_in(w->TXT_EL[3], QStringLiteral("0"));
     key_in(w->TXT[0], bonus);
+  }
+  // Saves the month keyed, the last field left, with Escape pressed as the save's statement that
+  // begins with `statement` is about to be sent: the save's statements go on its own thread, and
+  // Escape is pressed on the program's, which turns its event loop meanwhile. True once pressed.
+  // The hook is asked on both threads (the Cancel looks at the server through the window's
+  // connection): what it notes is shared between them.
+  bool save_with_escape_as(FRM_EMPLOYEE_MONTHLY_ENTRY* w, const QString& statement)
+  {
+    c.ui->show_wait_window();
+    c.ui->prompts.clear();
+    std::atomic<bool> pressed = false;
+    conn().set_fault_hook([&](const QString& sql) {
+      if (pressed || !sql.startsWith(statement))
+        return;
+      pressed = true;
+      QMetaObject::invokeMethod(
+        qApp, [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }, Qt::BlockingQueuedConnection);
+    });
+    key_in(w->TXT[1], QString());
+    conn().set_fault_hook({});
+    return pressed;
   }
   Rows months() { return rows_of(conn(), QStringLiteral("SELECT ecode, wrk, cl, lop, bonus, canteen, calculated FROM employee_salary ORDER BY ecode")); }
 };
@@ -299,7 +328,7 @@ TEST_F(MonthlyEntryWindow, AMonthHeldElsewhereIsWaitedForOrToldInPlainWords)
 // yet committed, as the clerk saves E2's month: the save waits for it. Its wait's window names what
 // it does and offers its Cancel (the window comes up at once here, after a second and a half in the
 // program); Escape ends the wait at once and says so, and the clerk is told in plain words that
-// nothing was saved, the month still keyed to be saved again.
+// the save was cancelled and nothing saved, the month still keyed to be saved again.
 TEST_F(MonthlyEntryWindow, ASaveWaitingForALayoutChangeShowsItsWindowAndEscapeEndsTheWait)
 {
   FRM_EMPLOYEE_MONTHLY_ENTRY* w = open_entry();
@@ -314,10 +343,62 @@ TEST_F(MonthlyEntryWindow, ASaveWaitingForALayoutChangeShowsItsWindowAndEscapeEn
   key_in(w->TXT[1], QString()); // the last field: saved
   EXPECT_TRUE(layout.waited_for()) << "the save did not wait";
   expect_escaped(seen, QStringLiteral("Saving the month of E2 ..."));
-  EXPECT_EQ(c.ui->texts(), QStringList{QStringLiteral("Another workstation is using the month of E2 (preparing, "
-                                                      "computing or marking its attendance). Nothing was changed: "
-                                                      "try again when it has finished.")});
+  EXPECT_EQ(c.ui->texts(), QStringList{kSaveCancelled});
   EXPECT_EQ(w->keyed_employee(), QStringLiteral("E2")) << "the month keyed was lost";
+}
+
+// Another workstation holds E2's month row (its own save of it under way) as the clerk saves E2's
+// month: the save waits for it. Escape ends the wait at once, while the row is still held; once
+// the other workstation lets go, nothing of the save is there, and the clerk is told that it was
+// cancelled, the month still keyed to be saved again.
+TEST_F(MonthlyEntryWindow, ASaveCancelledWhileItWaitsForARowHeldElsewhereKeepsNothing)
+{
+  FRM_EMPLOYEE_MONTHLY_ENTRY* w = open_entry();
+  ASSERT_NE(w, nullptr);
+  key_e2_up_to_canteen(w, QStringLiteral("1200"));
+  const Rows before = months();
+  c.ui->show_wait_window();
+  c.ui->prompts.clear();
+  LockHeldElsewhere row(c.database,
+                        QStringLiteral("SELECT 1 FROM employee_salary WHERE ecode = 'E2' FOR UPDATE NOWAIT"), {});
+  WaitEscaped seen;
+  row.while_waited = [&] { seen = escape_from_wait(QStringLiteral("frm_employee_monthly_entry_save_cancelled")); };
+  key_in(w->TXT[1], QString()); // the last field: saved
+  EXPECT_TRUE(row.waited_for()) << "the save did not wait";
+  expect_escaped(seen, QStringLiteral("Saving the month of E2 ..."));
+  EXPECT_EQ(months(), before) << "the cancelled save was kept";
+  EXPECT_EQ(c.ui->texts(), QStringList{kSaveCancelled});
+  EXPECT_EQ(w->keyed_employee(), QStringLiteral("E2")) << "the month keyed was lost";
+}
+
+// The clerk presses Escape as the save sends its first write of the month, which waits for nobody:
+// the save stops there, before its commit is sent, and keeps nothing; the clerk is told it was
+// cancelled, the month still keyed to be saved again.
+TEST_F(MonthlyEntryWindow, AnEscapeBeforeTheSavesCommitIsSentKeepsNothing)
+{
+  FRM_EMPLOYEE_MONTHLY_ENTRY* w = open_entry();
+  ASSERT_NE(w, nullptr);
+  key_e2_up_to_canteen(w, QStringLiteral("1200"));
+  const Rows before = months();
+  EXPECT_TRUE(save_with_escape_as(w, QStringLiteral("UPDATE employee_salary")));
+  EXPECT_EQ(months(), before) << "the cancelled save was kept";
+  EXPECT_EQ(c.ui->texts(), QStringList{kSaveCancelled});
+  EXPECT_EQ(w->keyed_employee(), QStringLiteral("E2")) << "the month keyed was lost";
+}
+
+// The clerk presses Escape as the save sends its commit: the month is saved, and the clerk is told
+// that the save was finished before the Cancel could stop it.
+TEST_F(MonthlyEntryWindow, AnEscapeAsTheSavesCommitIsSentIsToldTheSaveWasDone)
+{
+  FRM_EMPLOYEE_MONTHLY_ENTRY* w = open_entry();
+  ASSERT_NE(w, nullptr);
+  key_e2_up_to_canteen(w, QStringLiteral("1200"));
+  EXPECT_TRUE(save_with_escape_as(w, QStringLiteral("COMMIT")));
+  EXPECT_EQ(months(), (Rows{{"E2", "31", "0", "0", "1200", "<null>", "0"}}));
+  EXPECT_EQ(c.ui->texts(),
+            QStringList{QStringLiteral(
+              "Saving the month of E2 was finished before the Cancel could stop it: what it did is kept.")});
+  EXPECT_TRUE(w->keyed_employee().isEmpty());
 }
 
 TEST_F(MonthlyEntryWindow, LeaveAndHeadNamesWithQuotesHeadTheirColumnsAsTyped)

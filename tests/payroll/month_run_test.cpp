@@ -2,11 +2,14 @@
 
 #include "engine_fixture.h"
 #include "payroll/engine_sql.h"
+#include "payroll/salary_columns.h"
+#include "support/result_rows.h"
 #include "support/poll_until.h"
 
 #include <algorithm>
 #include <chrono>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -429,11 +432,10 @@ TEST_F(LostConnection, ReconnectionPausesMoreAndMoreAndGivesUpInTime)
 
 // Twelve employees run in batches of two on three workers. A third connection holds the
 // employee-month locks of all but the first batch, which the workstation takes: the other workers
-// wait on them. As the workstation computes its batch, the server takes no more connections and
-// drops every one it has, and the user gives up at "Multiple Connection Retry Failed".
-class LostServerWithWorkers : public EngineFixture {
+// wait on them.
+class WorkersWaitBehindTheFirstBatch : public EngineFixture {
 protected:
-  LostServerWithWorkers()
+  WorkersWaitBehindTheFirstBatch()
   {
     fixed(QStringLiteral("BASIC"), QStringLiteral("A"));
     for (int i = 1; i <= 12; ++i) {
@@ -443,25 +445,12 @@ protected:
       if (i > 2)
         held << code;
     }
-    holder_pid = holder.exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0).toInt();
+    holder_pid = holder.exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0);
     holder.exec(QStringLiteral("BEGIN"));
     const Statement locks = employee_month_locks_statement(1, held, kApril);
     holder.exec(locks.text, locks.values);
-    conn().set_fault_hook([this](const QString& sql) {
-      if (!begins_step(sql) || ++steps != 2)
-        return;
-      // The other two workers wait on the held locks before the server goes.
-      EXPECT_TRUE(poll_until([this] { return waiting_locks(watcher, QStringLiteral("advisory")) >= 2; }));
-      db::Connection server = maintenance();
-      server.exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(c.database.name()));
-      // The waiting workers go before the connection whose locks they wait on.
-      const QString drop = QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity "
-                                          "WHERE datname = $1 AND (pid = $2) = $3");
-      server.exec(drop, {Value(c.database.name()), Value(holder_pid), Value(false)});
-      server.exec(drop, {Value(c.database.name()), Value(holder_pid), Value(true)});
-    });
   }
-  ~LostServerWithWorkers() override
+  ~WorkersWaitBehindTheFirstBatch() override
   {
     conn().set_fault_hook({});
     maintenance().exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(c.database.name()));
@@ -472,11 +461,37 @@ protected:
     server.open(QStringLiteral("postgres"), TestDatabase::server_source(), {}, {});
     return server;
   }
+  // Once the other two workers wait on the held locks, the server takes no more connections and
+  // drops every one it has, the waiting workers before the connection whose locks they wait on.
+  void end_every_session()
+  {
+    EXPECT_TRUE(poll_until([this] { return waiting_locks(watcher, QStringLiteral("advisory")) >= 2; }));
+    db::Connection server = maintenance();
+    server.exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(c.database.name()));
+    const QString drop = QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity "
+                                        "WHERE datname = $1 AND (pid = $2) = $3");
+    server.exec(drop, {Value(c.database.name()), holder_pid, Value(false)});
+    server.exec(drop, {Value(c.database.name()), holder_pid, Value(true)});
+  }
 
   QStringList held;
   db::Connection holder = c.database.connect();
   db::Connection watcher = c.database.connect();
-  long long holder_pid = 0;
+  Value holder_pid;
+};
+
+// As the workstation computes its batch, the server drops every connection, and the user gives up
+// at "Multiple Connection Retry Failed".
+class LostServerWithWorkers : public WorkersWaitBehindTheFirstBatch {
+protected:
+  LostServerWithWorkers()
+  {
+    conn().set_fault_hook([this](const QString& sql) {
+      if (begins_step(sql) && ++steps == 2)
+        end_every_session();
+    });
+  }
+
   int steps = 0;
 };
 
@@ -492,6 +507,78 @@ TEST_F(LostServerWithWorkers, GivingUpAtTheQuestionEndsEveryWorkersWait)
   EXPECT_EQ(r.prepared, QStringList());
   EXPECT_EQ(r.computed, QStringList());
   EXPECT_TRUE(c.ui->script_used_up());
+}
+
+// As the workstation prepares its batch, the server ends its session alone, or every session of
+// the database (connections refused until all have gone). Meanwhile another workstation tries to
+// change the salary layout.
+class LostWorkstationWithWorkers : public WorkersWaitBehindTheFirstBatch {
+protected:
+  // The run, the workstation's session (or every one) ended as its first batch is first read.
+  MonthRunReport run(bool every_session)
+  {
+    const Value workstation = conn().exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0);
+    conn().set_fault_hook([this, every_session, workstation](const QString& sql) {
+      if (!begins_step(sql) || std::exchange(ended, true))
+        return;
+      if (every_session) {
+        end_every_session();
+        maintenance().exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(c.database.name()));
+        return;
+      }
+      EXPECT_TRUE(poll_until([this] { return waiting_locks(watcher, QStringLiteral("advisory")) >= 2; }));
+      maintenance().exec(QStringLiteral("SELECT pg_terminate_backend($1, 10000)"), {workstation});
+      db::Connection other = c.database.connect();
+      db::Transaction change(other);
+      layout_changed = begin_layout_change(other);
+      holder.exec(QStringLiteral("COMMIT"));
+    });
+    return run_salary_month(c.ctx, kApril, false, MonthRunOptions{3, 2, std::chrono::minutes(1)});
+  }
+  QStringList computed()
+  {
+    db::Connection reader = c.database.connect();
+    return column_of(reader, QStringLiteral("SELECT ecode FROM employee_salary WHERE calculated = 1 ORDER BY ecode"));
+  }
+
+  bool ended = false;
+  bool layout_changed = false;
+};
+
+// The other workers hold the layout for the run while the workstation's session is gone: no head
+// changes meanwhile, and the workstation, its connection made again, goes on with the layout as the
+// run read it.
+TEST_F(LostWorkstationWithWorkers, TheOtherWorkersHoldTheLayoutUntilItIsBack)
+{
+  const MonthRunReport r = run(false);
+  ASSERT_TRUE(ended);
+  EXPECT_FALSE(layout_changed) << "the layout was changed under the run";
+  EXPECT_FALSE(r.stopped) << r.problems.join(u'\n').toStdString();
+  EXPECT_EQ(r.workers, 3);
+  EXPECT_EQ(r.computed.size(), 12);
+  EXPECT_EQ(r.problems, QStringList{QStringLiteral("The connection to the server was lost while working on the salaries "
+                                                   "of E01 to E02; it was restored and the run went on")});
+  EXPECT_EQ(computed().size(), 12);
+}
+
+// Every session of the run is gone at once: nobody held the layout meanwhile, so it may have
+// changed before the connections were made again, and the run stops there in words, keeping nothing
+// of the batches it was on.
+TEST_F(LostWorkstationWithWorkers, NoSessionHeldTheLayoutMeanwhileAndTheRunStops)
+{
+  const MonthRunReport r = run(true);
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(r.stopped);
+  EXPECT_EQ(r.computed, QStringList());
+  ASSERT_FALSE(r.problems.isEmpty());
+  EXPECT_TRUE(r.problems.last().startsWith(QLatin1String("The connection to the server was lost")))
+    << r.problems.last().toStdString();
+  EXPECT_TRUE(r.problems.last().endsWith(
+    QLatin1String(". It was made again, but no connection of the run held the salary heads and leave types meanwhile, "
+                  "so they may have changed: the run stopped there. Prepared 0 and computed 0 of 12 employees. Run "
+                  "the month again when the server is back.")))
+    << r.problems.last().toStdString();
+  EXPECT_EQ(computed(), QStringList());
 }
 
 } // namespace

@@ -33,12 +33,10 @@
 
 namespace {
 
-// What the clerk is told of a run that another workstation kept waiting until the wait ran out, or
-// whose wait the clerk cancelled.
-const QString kRunKeptElsewhere = QStringLiteral(
-  "Another workstation kept the month of one of these employees (preparing or computing it), or the "
-  "layout of the salary tables, past the wait: the run stopped there and no slips were printed. Run it "
-  "again when that workstation has finished.");
+// What the clerk is told of a run whose wait for another workstation the clerk cancelled (Escape,
+// the Cancel, a window closed): nothing of it that was not saved was kept, and nothing printed.
+const QString kRunCancelled = QStringLiteral(
+  "Cancelled: running the salary slips stopped, and nothing it had not saved before the Cancel was kept.");
 
 class SalarySlipWindow : public SlipWindowTest {
 protected:
@@ -164,14 +162,14 @@ TEST_F(SalarySlipWindow, ClosedWhileTheMonthWaitsForAnotherWorkstationTheRunEnds
   EXPECT_TRUE(there) << "the window went under its run";
   settle();
   EXPECT_FALSE(there);
-  EXPECT_EQ(c.ui->texts(), QStringList{kRunKeptElsewhere});
+  EXPECT_EQ(c.ui->texts(), QStringList{kRunCancelled});
   EXPECT_TRUE(c.desktop->calls.isEmpty());
 }
 
 // Another workstation changes the layout of the salary tables, not yet committed, as the run
 // begins: the month's preparation waits for it. The run's window, in which it shows its steps from
 // the first, names what the run does and offers its Cancel; Escape ends the wait at once and the
-// window says so, and the clerk is told in plain words that no slips were printed.
+// window says so, and the clerk is told in plain words that the run was cancelled.
 TEST_F(SalarySlipWindow, ARunWaitingForALayoutChangeShowsItsWindowAndEscapeEndsTheWait)
 {
   RPA_SALARY_SLIP* w = open_slips();
@@ -185,8 +183,59 @@ TEST_F(SalarySlipWindow, ARunWaitingForALayoutChangeShowsItsWindowAndEscapeEndsT
   settle();
   EXPECT_TRUE(layout.waited_for()) << "the run did not wait";
   expect_escaped(seen, QStringLiteral("Checking Salary Data... Please Wait..."));
-  EXPECT_EQ(c.ui->texts(), QStringList{kRunKeptElsewhere});
+  EXPECT_EQ(c.ui->texts(), QStringList{kRunCancelled});
   EXPECT_TRUE(c.desktop->calls.isEmpty());
+}
+
+// Another workstation holds what the run needs: the layout of the salary tables (it changes the
+// salary heads) as the run begins, so that the run waits before its first step; or the salary rows
+// (its own month's work), so that the run waits as it prepares the month. Either way the run shows
+// what it waits for with its Cancel; Escape ends the wait at once, while the other workstation
+// still holds on, and no wait follows it; the clerk is told that the run was cancelled, and
+// nothing is printed.
+TEST_F(SalarySlipWindow, EscapeEndsARunsWaitForAnotherWorkstationAtOnce)
+{
+  struct Case {
+    const char* name;
+    const char* shot;
+    std::function<std::unique_ptr<LockHeldElsewhere>(const TestDatabase&)> holds;
+    QString named;
+    QStringList told;
+  };
+  const Case cases[] = {
+    {"the layout, before the first step",
+     "to_begin",
+     [](const TestDatabase& db) {
+       return std::make_unique<LockHeldElsewhere>(db, db::salary_layout_lock(), LockHeldElsewhere::Holds::PastTheWait);
+     },
+     QStringLiteral("Running the salary slips ..."),
+     {kRunCancelled}},
+    {"the salary rows, as the month is prepared",
+     "to_prepare",
+     [](const TestDatabase& db) {
+       return std::make_unique<LockHeldElsewhere>(db,
+                                                  QStringLiteral("LOCK TABLE employee_salary IN EXCLUSIVE MODE NOWAIT"),
+                                                  QList<Value>{}, LockHeldElsewhere::Holds::PastTheWait);
+     },
+     QStringLiteral("Checking Salary Data... Please Wait..."),
+     {kRunCancelled}},
+  };
+  RPA_SALARY_SLIP* w = open_slips();
+  ASSERT_NE(w, nullptr);
+  c.ui->show_wait_window();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    c.ui->prompts.clear();
+    const std::unique_ptr<LockHeldElsewhere> held = k.holds(c.database);
+    WaitEscaped seen;
+    held->while_waited = [&] { seen = escape_from_wait(QStringLiteral("rpa_salary_slip_run_waits_%1").arg(k.shot)); };
+    QTest::mouseClick(w->BTN_PDF, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(held->waited_for()) << "the run did not wait";
+    expect_escaped(seen, k.named);
+    EXPECT_EQ(c.ui->texts(), k.told);
+    EXPECT_TRUE(c.desktop->calls.isEmpty());
+  }
 }
 
 // A month of more employees than one batch of the month run holds, so that the workers of the

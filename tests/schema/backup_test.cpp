@@ -2,6 +2,7 @@
 #include "schema_fixture.h"
 
 #include "schema/backup.h"
+#include "support/own_cluster.h"
 #include "support/poll_until.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -163,6 +165,41 @@ TEST_F(DatabaseBackup, ATableHeldElsewhereIsWaitedForWithinTheLockWaitOrUntilCan
     EXPECT_EQ(result.message, c.told);
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
   }
+}
+
+// The server stops at once while pg_dump waits for a table another workstation holds: whatever
+// the backup then says or throws (the session it would ask which table was held is gone), no file
+// is left named like a good backup.
+TEST(DatabaseBackupCut, AServerThatStopsWhilePgDumpWaitsLeavesNoFile)
+{
+  OwnCluster cluster;
+  db::Connection conn = cluster.connect();
+  conn.exec(QStringLiteral("CREATE TABLE held (code int)"));
+  db::Connection other = cluster.connect();
+  db::Transaction holding(other);
+  other.exec(QStringLiteral("LOCK TABLE held IN ACCESS EXCLUSIVE MODE"));
+  db::Connection watcher = cluster.connect();
+  QTemporaryDir folder;
+  std::optional<schema::BackupResult> result;
+  std::optional<db::Error> thrown;
+  std::thread backup([&] {
+    try {
+      result = schema::backup_database(conn, folder.path(), QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+    } catch (const db::Error& e) {
+      thrown = e;
+    }
+  });
+  const bool waited = poll_until([&] { return waiting_locks(watcher, QStringLiteral("relation")) > 0; });
+  cluster.restart_at_once();
+  backup.join();
+  EXPECT_TRUE(waited) << "pg_dump did not wait for the table";
+  if (result) {
+    EXPECT_FALSE(result->ok);
+  } else {
+    ASSERT_TRUE(thrown);
+    EXPECT_TRUE(thrown->connection_lost()) << thrown->message().toStdString();
+  }
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList());
 }
 
 } // namespace

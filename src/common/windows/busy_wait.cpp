@@ -1,6 +1,7 @@
 #include "common/windows/busy_wait.h"
 
 #include "common/another_workstation.h"
+#include "common/error_report.h"
 #include "common/messages.h"
 #include "common/open_document.h"
 #include "common/services.h"
@@ -15,8 +16,10 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <exception>
 #include <optional>
@@ -38,6 +41,17 @@ BusyWait::~BusyWait()
 QString cancelling_text(const QString& shown)
 {
   return shown + QStringLiteral("\n\nCancelled: stopping as soon as it can ...");
+}
+
+QString cancelled_message(const QString& doing)
+{
+  return QStringLiteral("Cancelled: %1 stopped, and nothing it had not saved before the Cancel was kept.")
+    .arg(doing.left(1).toLower() + doing.mid(1));
+}
+
+QString done_before_cancel_message(const QString& doing)
+{
+  return QStringLiteral("%1 was finished before the Cancel could stop it: what it did is kept.").arg(doing);
 }
 
 namespace {
@@ -206,20 +220,37 @@ db::Connection* watcher_of(AppContext& ctx)
   return nullptr;
 }
 
-// Runs the work on a thread of its own while this one turns its event loop under the busy wait;
-// its failure, if any. The windows are held meanwhile; the steps the work tells and what it says
-// are shown as they come, and the user's Cancel is taken.
-std::exception_ptr work_waited_for(AppContext& ctx, WorkerContext& worker, const QString& doing,
-                                   const ToolProgressView& view, const ToolProgress& progress, bool told,
-                                   SaidShown& said, const std::function<void(AppContext&)>& work)
+// How the work ended: its failure, if any, and whether the user's Cancel stopped it at once.
+struct WorkEnd {
+  std::exception_ptr failure;
+  bool cancelled_at_once = false;
+};
+
+// Runs the work on a thread of its own while this one turns its event loop under the busy wait.
+// The windows are held meanwhile; the steps the work tells and what it says are shown as they come,
+// and the user's Cancel is taken.
+WorkEnd work_waited_for(AppContext& ctx, WorkerContext& worker, const QString& doing, const ToolProgressView& view,
+                        const ToolProgress& progress, bool told, SaidShown& said,
+                        const std::function<void(AppContext&)>& work)
 {
   const std::shared_ptr<WorkerRun> run = worker.ctx.run;
+  WorkEnd end;
+  // A wait that begins after the Cancel (its statement sent just before it) is ended too.
+  QTimer late_waits;
+  late_waits.setInterval(std::chrono::milliseconds(100));
+  QObject::connect(&late_waits, &QTimer::timeout, [&ctx, run] { run->end_lock_waits(watcher_of(ctx)); });
   // A work that tells its steps stops at the next one, finishing the step under way, unless its
-  // view ends its waits for other sessions' locks at once; any other work ends them at once.
-  const bool ends_lock_waits = !told || view.cancel_ends_lock_waits;
-  const auto cancel = [&ctx, &view, run, progress, ends_lock_waits] {
+  // view asks it to stop at once; any other work stops at once, and so does one cancelled before
+  // its first step: its waits for other sessions' locks end, and nothing it had not committed is
+  // kept.
+  const auto cancel = [&ctx, &view, &end, &late_waits, run, progress, told] {
+    const bool at_once = !told || view.cancel_ends_lock_waits || !progress.begun();
     progress.cancel();
-    run->cancel(ends_lock_waits ? watcher_of(ctx) : nullptr);
+    run->cancel(at_once, watcher_of(ctx));
+    if (at_once) {
+      end.cancelled_at_once = true;
+      late_waits.start();
+    }
     ctx.ui->wait_cancelled();
     if (view.cancelled)
       view.cancelled();
@@ -232,7 +263,6 @@ std::exception_ptr work_waited_for(AppContext& ctx, WorkerContext& worker, const
     if (input)
       cancel();
   });
-  std::exception_ptr failure;
   QEventLoop loop;
   if (told)
     input.emplace(cancel);
@@ -273,7 +303,7 @@ std::exception_ptr work_waited_for(AppContext& ctx, WorkerContext& worker, const
       worker.connect();
       work(worker.ctx);
     } catch (...) {
-      failure = std::current_exception();
+      end.failure = std::current_exception();
     }
     QMetaObject::invokeMethod(
       &loop,
@@ -286,6 +316,7 @@ std::exception_ptr work_waited_for(AppContext& ctx, WorkerContext& worker, const
   wait.emplace(*ctx.ui, doing, ends);
   while (!ended)
     loop.exec(input ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+  late_waits.stop();
   said.end_waits();
   wait.reset();
   thread.join();
@@ -295,7 +326,7 @@ std::exception_ptr work_waited_for(AppContext& ctx, WorkerContext& worker, const
     view.shows(*step);
   if (view.ends)
     view.ends();
-  return failure;
+  return end;
 }
 
 // Opens or prints on the workstation's desktop what the work would have.
@@ -324,16 +355,28 @@ bool ToolRun::run(AppContext& ctx, const QString& doing, const QString& busy, co
   // connection sees them too.
   worker.ctx.CS_BRIMVALETTA.set_fault_hook(ctx.CS_BRIMVALETTA.fault_hook());
   SaidShown said(ctx);
-  const std::exception_ptr failure = work_waited_for(ctx, worker, doing, view, progress, told, said, work);
+  const WorkEnd end = work_waited_for(ctx, worker, doing, view, progress, told, said, work);
   // What it would have opened is opened first, then what it said last is said.
   if (ctx.desktop)
     for (const WorkerContext::DesktopCall& call : worker.take_desktop_calls())
       make_desktop_call(ctx, call);
   said.show_last(progress.take_said(true));
-  if (!failure)
+  // Stopped at once by the Cancel, it kept nothing it had not committed: the user is told so (a
+  // work that tells its steps says itself how far it got), unless the connection was lost.
+  if (end.cancelled_at_once && worker.ctx.run->stopped() && !error_info(end.failure).connection_lost) {
+    if (told && !end.failure)
+      return true;
+    SHOW_MESSAGE(ctx, 1, cancelled_message(doing));
+    return false;
+  }
+  if (!end.failure) {
+    // Nothing of it was stopped: every statement had been sent before the Cancel, its commit too.
+    if (end.cancelled_at_once && !told)
+      SHOW_MESSAGE(ctx, 1, done_before_cancel_message(doing));
     return true;
+  }
   try {
-    std::rethrow_exception(failure);
+    std::rethrow_exception(end.failure);
   } catch (const ChangedElsewhere& e) {
     SHOW_MESSAGE(ctx, 1, e.message());
   } catch (const db::Error& e) {

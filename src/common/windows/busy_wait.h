@@ -68,9 +68,9 @@ using ToolResult = typename ToolResultOf<typename WorkOutputOf<Work, Inputs...>:
 // program's thread, after the work told them), the button of the window that cancels the run,
 // what puts the steps away once the work has ended, before what it would have shown is shown,
 // what says, in the window that shows the steps, that the user asked the run to stop
-// (cancelling_text), and whether the user's Cancel ends at once the run's waits for other
-// sessions' locks (the step under way undone, as when the lock wait runs out) rather than letting
-// the step under way finish.
+// (cancelling_text), and whether the user's Cancel stops the run at once, ending its waits for
+// other sessions' locks (the step under way undone, as when the lock wait runs out) and keeping
+// nothing it had not committed, rather than letting the step under way finish.
 struct ToolProgressView {
   std::function<void(const ToolStep&)> shows;
   QAbstractButton* cancel = nullptr;
@@ -81,6 +81,12 @@ struct ToolProgressView {
 
 // What a run's window says under what it shows once the user asked the run to stop.
 QString cancelling_text(const QString& shown);
+// What the user is told of a run `doing` ("Saving the month of E2") that the Cancel stopped at
+// once: nothing it had not saved before was kept.
+QString cancelled_message(const QString& doing);
+// What the user is told of a run that the Cancel came too late for: every statement of it, its
+// commit too, had been sent, and what it did is kept.
+QString done_before_cancel_message(const QString& doing);
 
 // Runs a maintenance tool's database work, which may wait for another workstation, without
 // freezing the program: `work` runs on a thread of its own with a context of its own
@@ -90,8 +96,8 @@ QString cancelling_text(const QString& shown);
 // what it speaks, its own waits such as the network's) travels the run's progress channel and is
 // shown as it is said (ToolProgress::say); what it says last, and what it would have opened on the
 // desktop, come after it: the desktop's first. When another workstation held what the work needed
-// past the session's lock wait (or the user cancelled the run as it waited for it), or the server
-// broke a deadlock by undoing the work, the user is told `busy` and nullopt
+// past the session's lock wait, or the server broke a deadlock by undoing the work, the user is told
+// `busy` and nullopt
 // comes back (the work's transaction undone, nothing changed); so too, with its own message, when
 // another workstation changed what the work rested on (ChangedElsewhere), when the server ran short
 // of what its sessions share (server_shortage_message), or when the connection to the server was
@@ -108,18 +114,26 @@ QString cancelling_text(const QString& shown);
 //
 // Every run can be cancelled: the wait's window, shown once the wait has lasted a second and a
 // half, names `doing` and has a Cancel (a view with a Cancel of its own shows the steps in its own
-// window instead, once they come). The user cancels the run with that Cancel, with the view's, with
-// Escape, or by closing any window or the program; the wait's window then says that the run is
-// being cancelled. The run's own waits (the network's, a reconnection's) stop. A long work takes a
-// ToolProgress after its context: it tells its steps through it, which `view.shows` shows as they
-// come, and asks it between documents or batches whether the user cancelled the run, ending there
-// (what it did so far stays done, and it says so in what it gives back; the step under way
-// finishes, unless `view.cancel_ends_lock_waits`); any other key or click meanwhile is refused. A
-// work that takes no ToolProgress takes no key, and closing a window does not cancel it, until its
-// wait's window is up: what the user types before then waits until it is done. From then on its
-// Cancel, Escape or a window closed cancels it, and any other key or click is refused. A cancelled
-// work that takes no ToolProgress (or whose view says so) stops waiting for other sessions' locks
-// at once (db/wait_cancel.h), as though the lock wait had run out.
+// window instead, once they come; before the first step, waiting included, the wait's window is
+// up). The user cancels the run with that Cancel, with the view's, with Escape, or by closing any
+// window or the program; the wait's window then says that the run is being cancelled. The run's own
+// waits (the network's, a reconnection's) stop. A long work takes a ToolProgress after its context:
+// it tells its steps through it, which `view.shows` shows as they come, and asks it between
+// documents or batches whether the user cancelled the run, ending there (what it did so far stays
+// done, and it says so in what it gives back; the step under way finishes, unless
+// `view.cancel_ends_lock_waits`); any other key or click meanwhile is refused. A work that takes no
+// ToolProgress takes no key, and closing a window does not cancel it, until its wait's window is
+// up: what the user types before then waits until it is done. From then on its Cancel, Escape or a
+// window closed cancels it, and any other key or click is refused.
+//
+// A work that takes no ToolProgress, one whose view says `cancel_ends_lock_waits`, and any work
+// cancelled before its first step stop at once: their waits for other sessions' locks end (those
+// that begin after the Cancel too), as though the lock wait had run out, and their connections send
+// nothing more but rollbacks (db/wait_cancel.h), so that nothing they had not committed is kept.
+// The user is told that the run was cancelled and nothing it had not saved was kept (a work that
+// tells its steps and ends says that itself), and nullopt comes back; or, when every statement of a
+// work that takes no ToolProgress had been sent before the Cancel (its commit too), that it was
+// finished before the Cancel could stop it, and its output comes back.
 //
 // While the work runs, no window of the program closes or goes and the program does not end
 // (HeldWindows): the caller finds its window as it left it. What was asked meanwhile is done once

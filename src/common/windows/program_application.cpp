@@ -1,5 +1,6 @@
 #include "common/windows/program_application.h"
 
+#include "common/windows/escaped_errors.h"
 #include "common/windows/typed_ahead_keys.h"
 #include "db/program_thread.h"
 
@@ -83,5 +84,11 @@ bool ProgramApplication::notify(QObject* receiver, QEvent* event)
     Delivering() { ++delivering; }
     ~Delivering() { --delivering; }
   } const during;
-  return QApplication::notify(receiver, event);
+  // No error leaves a handler: Qt's event loop cannot carry it, and the program would end.
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    tell_escaped_error(receiver);
+    return true;
+  }
 }

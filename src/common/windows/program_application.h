@@ -12,6 +12,7 @@
 // loop turns nor is such an event delivered while one of them has a transaction open. What runs
 // outside any event, as a test's own steps do, is not refused. Keys typed ahead of a window that
 // comes up in the middle of typing are held for the program's life (common/windows/typed_ahead_keys.h).
+// An error that escapes a handler goes no further: it is told (common/windows/escaped_errors.h).
 // How far the rule goes.
 struct ProgramThreadChecks {
   // The connections used while delivering an event read only (db::ProgramThreadRule::reads_only).

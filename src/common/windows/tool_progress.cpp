@@ -7,6 +7,7 @@
 
 struct ToolProgress::Shared {
   std::atomic<bool> cancelled = false;
+  std::atomic<bool> begun = false;
   std::mutex mutex;
   std::optional<ToolStep> waiting; // told and not shown yet
   std::vector<Said> said;          // said and not shown yet
@@ -33,6 +34,7 @@ void ToolProgress::tell(qsizetype done, qsizetype total, const QString& text) co
     const std::lock_guard<std::mutex> lock(shared_->mutex);
     // The window shows whatever was told last.
     shared_->waiting = ToolStep{done, total, text};
+    shared_->begun = true;
     shared_->due = shared_->said.size();
     wake = shared_->wake();
   }
@@ -43,6 +45,11 @@ void ToolProgress::tell(qsizetype done, qsizetype total, const QString& text) co
 bool ToolProgress::cancelled() const
 {
   return shared_->cancelled;
+}
+
+bool ToolProgress::begun() const
+{
+  return shared_->begun;
 }
 
 void ToolProgress::say(const Said& said) const

@@ -31,6 +31,8 @@ public:
   void tell(qsizetype done, qsizetype total, const QString& text = {}) const;
   // True once the user asked the run to stop.
   bool cancelled() const;
+  // True once the work told its first step: before it, there is no step under way to finish.
+  bool begun() const;
   // What the work said. It is shown as it is said, once the work has gone on past it (told a
   // step, said something more, or begun a wait of its own, which is shown at once): what the work
   // says last is left to be shown once it has ended and its window has put its steps away.

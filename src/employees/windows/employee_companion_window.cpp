@@ -44,7 +44,11 @@ EmployeeCompanionWindow::~EmployeeCompanionWindow()
 
 void EmployeeCompanionWindow::build_shared(int shown_columns)
 {
-  const bool numeric = company_settings(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER).numeric_codes;
+  // Codes of digits alone where the company numbers its employees itself; the read is the window's
+  // first, and its failure is told as the window opens.
+  bool numeric = false;
+  guarded(QStringLiteral("Form_Load"),
+          [&] { numeric = company_settings(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER).numeric_codes; });
   txt_Ecode = text_field(QStringLiteral("txt_Ecode"), kCasualCodeWidth, numeric ? Field::Number : Field::Text);
   DC_NAME = list_field(QStringLiteral("DC_NAME"), {}, Field::DataList);
   DC_NAME->setMinimumContentsLength(30);
@@ -255,10 +259,10 @@ void EmployeeCompanionWindow::BTN_Edit_Click()
 
 void EmployeeCompanionWindow::BTN_Update_Click()
 {
-  finish_change(save_entry(adding_), false);
+  finish_change(save_entry(adding_));
 }
 
-void EmployeeCompanionWindow::finish_change(const Outcome& o, bool deleted)
+void EmployeeCompanionWindow::finish_change(const Outcome& o)
 {
   if (!o.ok) {
     // A refusal without a message is the user's own answer: nothing more to say.
@@ -270,7 +274,6 @@ void EmployeeCompanionWindow::finish_change(const Outcome& o, bool deleted)
   adding_ = false;
   refresh();
   browse();
-  after_change(deleted);
 }
 
 void EmployeeCompanionWindow::BTN_Delete_Click()
@@ -284,7 +287,7 @@ void EmployeeCompanionWindow::BTN_Delete_Click()
     SHOW_MESSAGE(ctx_, 1, locked);
     return;
   }
-  finish_change(delete_entry(row), true);
+  finish_change(delete_entry(row));
 }
 
 void EmployeeCompanionWindow::BTN_Cancel_Click()

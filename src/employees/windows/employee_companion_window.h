@@ -75,8 +75,6 @@ protected:
   virtual void start_entry(bool adding) = 0;
   virtual Outcome save_entry(bool adding) = 0;
   virtual Outcome delete_entry(int row) = 0;
-  // After a row was saved or deleted.
-  virtual void after_change(bool /*deleted*/) {}
 
   // The current row's ROWPOS, 0 for none.
   int current_rowpos() const;
@@ -91,7 +89,7 @@ private:
   void refresh();
   void browse();
   // After a save or a deletion: a failure is told, else the rows are read again and browsed.
-  void finish_change(const Outcome& o, bool deleted);
+  void finish_change(const Outcome& o);
 
   QList<Employee> employees_;
   int shown_ = -1;

@@ -38,7 +38,12 @@ void EmployeeDetailsWindow::lay_out_details(const QString& caption, const QList<
   }
   entry_part(FRAM_DETAILS);
   lay_out_beside_list(FRAM_DETAILS);
-  guarded(QStringLiteral("Form_Load"), [this] { choose({}); });
+  guarded(QStringLiteral("Form_Load"), [this] {
+    for (const DetailField& f : std::as_const(fields_))
+      if (f.entries)
+        static_cast<QComboBox*>(f.field)->addItems(f.entries(ctx_.CS_BRIMVALETTA));
+    choose({});
+  });
 }
 
 void EmployeeDetailsWindow::show_row(int row)

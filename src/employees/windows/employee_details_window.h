@@ -42,8 +42,8 @@ public:
 protected:
   // A field of the frame: its caption (none: it stands alone on its line) and the list's column it
   // shows; a date field shows `when_missing` for a row without its date, and for no row. A list
-  // field takes what its rule takes as it is left; a field `cleared` starts empty in a new entry
-  // (the others start from the row shown).
+  // field takes what its rule takes as it is left, and offers the entries `entries` reads as the
+  // window loads; a field `cleared` starts empty in a new entry (the others start from the row shown).
   struct DetailField {
     QString caption;
     QWidget* field;
@@ -51,9 +51,10 @@ protected:
     QDate when_missing = {};
     std::optional<ListField> rule = std::nullopt;
     bool cleared = false;
+    QStringList (*entries)(db::Connection& conn) = nullptr;
   };
-  // Lays the window out with the details frame of this caption and fields, and shows it without an
-  // employee.
+  // Lays the window out with the details frame of this caption and fields, and loads it: the lists'
+  // entries, and no employee shown.
   void lay_out_details(const QString& caption, const QList<DetailField>& fields);
 
   QString list_sql() const override { return rows_.list_sql; }

@@ -52,21 +52,32 @@ FRM_EMPLOYEE_CHANGE::FRM_EMPLOYEE_CHANGE(AppContext& ctx, std::shared_ptr<const 
   layout->addLayout(button_row());
   dtp_CHGDATE->setDate(ctx_.DTP_WRKDT);
   DTP_WET->setDate(kOpenEndDate);
-  guarded(QStringLiteral("Form_Load"), [this] { choose({}); });
+  guarded(QStringLiteral("Form_Load"), [this] {
+    load_posting_lists();
+    choose({});
+  });
+}
+
+void FRM_EMPLOYEE_CHANGE::load_posting_lists()
+{
+  const std::pair<QComboBox*, QString> lists[] = {{CMB_LOCATION, QStringLiteral("T")},
+                                                  {CMB_GRADE, QStringLiteral("G")},
+                                                  {cmb_LEVEL, QStringLiteral("J")},
+                                                  {cmb_DEPARTMENT, QStringLiteral("D")},
+                                                  {CMB_DESIGNATION, QStringLiteral("I")}};
+  for (const auto& [list, type] : lists)
+    list->addItems(lookup_descriptions(ctx_.CS_BRIMVALETTA, type));
 }
 
 QWidget* FRM_EMPLOYEE_CHANGE::build_entry()
 {
   dtp_CHGDATE = date_field(QStringLiteral("dtp_CHGDATE"), QStringLiteral("dd-MMM-yyyy"));
   DTP_WET = date_field(QStringLiteral("DTP_WET"), QStringLiteral("dd-MMM-yyyy"));
-  db::Connection& conn = ctx_.CS_BRIMVALETTA;
-  CMB_LOCATION = list_field(QStringLiteral("CMB_LOCATION"), lookup_descriptions(conn, QStringLiteral("T")), Field::DataList);
-  CMB_GRADE = list_field(QStringLiteral("CMB_GRADE"), lookup_descriptions(conn, QStringLiteral("G")), Field::DataList);
-  cmb_LEVEL = list_field(QStringLiteral("cmb_LEVEL"), lookup_descriptions(conn, QStringLiteral("J")), Field::DataList);
-  cmb_DEPARTMENT =
-    list_field(QStringLiteral("cmb_DEPARTMENT"), lookup_descriptions(conn, QStringLiteral("D")), Field::DataList);
-  CMB_DESIGNATION =
-    list_field(QStringLiteral("CMB_DESIGNATION"), lookup_descriptions(conn, QStringLiteral("I")), Field::DataList);
+  CMB_LOCATION = list_field(QStringLiteral("CMB_LOCATION"), {}, Field::DataList);
+  CMB_GRADE = list_field(QStringLiteral("CMB_GRADE"), {}, Field::DataList);
+  cmb_LEVEL = list_field(QStringLiteral("cmb_LEVEL"), {}, Field::DataList);
+  cmb_DEPARTMENT = list_field(QStringLiteral("cmb_DEPARTMENT"), {}, Field::DataList);
+  CMB_DESIGNATION = list_field(QStringLiteral("CMB_DESIGNATION"), {}, Field::DataList);
   TXT_REMARK = text_field(QStringLiteral("TXT_REMARK"), 100);
   TXT_REMARK->setMaximumWidth(320);
   for (QComboBox* c : {CMB_LOCATION, CMB_GRADE, cmb_LEVEL, cmb_DEPARTMENT, CMB_DESIGNATION}) {

@@ -51,6 +51,8 @@ protected:
 
 private:
   QWidget* build_entry();
+  // The entries of the posting's lists, read as the window loads.
+  void load_posting_lists();
   QWidget* build_heads();
   QWidget* build_totals();
   void show_totals();

@@ -11,6 +11,16 @@
 #include <QLabel>
 #include <QLineEdit>
 
+namespace {
+
+// The qualifications a list offers: the entries of lookup list "Q".
+QStringList qualification_entries(db::Connection& conn)
+{
+  return lookup_descriptions(conn, QStringLiteral("Q"));
+}
+
+} // namespace
+
 FRM_EMPLOYEE_QUALIFICATION::FRM_EMPLOYEE_QUALIFICATION(AppContext& ctx)
   : EmployeeDetailsWindow(ctx,
                           {QStringLiteral("FRM_EMPLOYEE_QUALIFICATION"),
@@ -19,15 +29,20 @@ FRM_EMPLOYEE_QUALIFICATION::FRM_EMPLOYEE_QUALIFICATION(AppContext& ctx)
                            {0, 0, 5085, 10710}},
                           {qualification_list_sql(), 3, &deleting<Qualification, &delete_qualification>})
 {
-  CMB_QUAL = list_field(QStringLiteral("CMB_QUAL"), lookup_descriptions(ctx_.CS_BRIMVALETTA, QStringLiteral("Q")),
-                        Field::DataList);
+  CMB_QUAL = list_field(QStringLiteral("CMB_QUAL"), {}, Field::DataList);
   DTP_PASSINGDATE = date_field(QStringLiteral("DTP_PASSINGDATE"), QStringLiteral("MM-yyyy"));
-  CMB_INSTITUTION = list_field(QStringLiteral("CMB_INSTITUTION"), institutions(ctx_.CS_BRIMVALETTA), Field::DataList);
+  CMB_INSTITUTION = list_field(QStringLiteral("CMB_INSTITUTION"), {}, Field::DataList);
   CMB_INSTITUTION->setMinimumContentsLength(28);
-  lay_out_details(QStringLiteral("Qualification Details"),
-                  {{QStringLiteral("Qualification"), CMB_QUAL, QStringLiteral("Qualification"), {}, ListField::QualificationEntry},
-                   {QStringLiteral("Passing Date"), DTP_PASSINGDATE, QStringLiteral("Passing Date"), ctx_.clock->today()},
-                   {QStringLiteral("Institution"), CMB_INSTITUTION, QStringLiteral("Institution"), {}, ListField::Institution}});
+  DetailField qualification{
+    QStringLiteral("Qualification"), CMB_QUAL, QStringLiteral("Qualification"), {}, ListField::QualificationEntry};
+  qualification.entries = &qualification_entries;
+  DetailField institution{
+    QStringLiteral("Institution"), CMB_INSTITUTION, QStringLiteral("Institution"), {}, ListField::Institution};
+  institution.entries = &institutions;
+  lay_out_details(QStringLiteral("Qualification Details"), {qualification,
+                                                            {QStringLiteral("Passing Date"), DTP_PASSINGDATE,
+                                                             QStringLiteral("Passing Date"), ctx_.clock->today()},
+                                                            institution});
 }
 
 Outcome FRM_EMPLOYEE_QUALIFICATION::save_entry(bool adding)

@@ -25,7 +25,6 @@ RPA_FORM12A_MONTHLY_PF_RETURN::RPA_FORM12A_MONTHLY_PF_RETURN(AppContext& ctx)
   // Every employee is in the return: the lists and the orders by name or department are shown
   // as they are, and cannot be changed.
   FRAM_LISTS = new PostingListsFrame(ctx, false, this);
-  FRAM_LISTS->fill(ctx.CS_BRIMVALETTA, ClassListOrder::Description);
   FRAM_LISTS->install_lists([this](QListWidget* l) {
     install(l, Field::Text);
     l->setEnabled(false);
@@ -49,6 +48,7 @@ RPA_FORM12A_MONTHLY_PF_RETURN::RPA_FORM12A_MONTHLY_PF_RETURN(AppContext& ctx)
 
   guarded(QStringLiteral("Form_Load"), [this] {
     DTP_MNTH->setDate(QDate(ctx_.DTP_WRKDT.year(), ctx_.DTP_WRKDT.month(), 1));
+    FRAM_LISTS->fill(ctx_.CS_BRIMVALETTA, ClassListOrder::Description);
   });
 }
 

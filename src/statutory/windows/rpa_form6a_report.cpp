@@ -26,7 +26,6 @@ RPA_FORM6A_REPORT::RPA_FORM6A_REPORT(AppContext& ctx)
   DTP_TO = date_field(QStringLiteral("DTP_TO"), QStringLiteral("MMM-yyyy"));
   TXT_CODNO = text_field(QStringLiteral("TXT_CODNO"), 15);
   FRAM_LISTS = new PostingListsFrame(ctx, false, this);
-  FRAM_LISTS->fill(ctx.CS_BRIMVALETTA, ClassListOrder::Description);
   FRAM_ORDER = new MemberOrderBox(MemberOrder::PfNumber, this);
   for (QRadioButton* o : FRAM_ORDER->options())
     install(o, Field::Text);
@@ -51,6 +50,7 @@ RPA_FORM6A_REPORT::RPA_FORM6A_REPORT(AppContext& ctx)
     const int year = ctx_.DTP_WRKDT.year();
     DTP_FRM->setDate(QDate(year - 1, 4, 1));
     DTP_TO->setDate(QDate(year, 3, 31));
+    FRAM_LISTS->fill(ctx_.CS_BRIMVALETTA, ClassListOrder::Description);
   });
 }
 

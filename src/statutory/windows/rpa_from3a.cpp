@@ -21,7 +21,6 @@ RPA_FROM3A::RPA_FROM3A(AppContext& ctx)
   dtp_DATETO = date_field(QStringLiteral("dtp_DATETO"), QStringLiteral("yyyy"));
   TXT_ECODE = text_field(QStringLiteral("TXT_ECODE"), 6, Field::Number);
   FRAM_LISTS = new PostingListsFrame(ctx, true, this);
-  FRAM_LISTS->fill(ctx.CS_BRIMVALETTA, ClassListOrder::Code);
   FRAM_LISTS->install_lists([this](QListWidget* l) { install(l, Field::Text); });
   FRAM_ORDER = new MemberOrderBox(MemberOrder::Name, this);
   for (QRadioButton* o : FRAM_ORDER->options())
@@ -46,6 +45,7 @@ RPA_FROM3A::RPA_FROM3A(AppContext& ctx)
     const int year = ctx_.clock->today().year();
     dtp_DATEFRM->setDate(QDate(year - 1, 4, 1));
     dtp_DATETO->setDate(QDate(year, 3, 31));
+    FRAM_LISTS->fill(ctx_.CS_BRIMVALETTA, ClassListOrder::Code);
     epf_ = statutory_head(ctx_.CS_BRIMVALETTA, ctx_.mCOMPANY_NUMBER, ctx_.DTP_WRKDT, {QStringLiteral("EPF")});
   });
 }

@@ -161,42 +161,9 @@ TEST_F(StockTools, RegeneratesTheUnitsInCapitals)
   EXPECT_EQ(rows(QStringLiteral("SELECT code::text, description, abvr, trim_scale(ecode)::text FROM parameter WHERE type = 'L' "
                                 "ORDER BY code")),
             (Rows{{"1", "BOX", "PCS", "12"}, {"2", "PCS", "PCS", "1"}}));
-  const ItemUnits units = LOAD_ITEM_UNITS(conn(), QStringLiteral("I1"), QString());
-  EXPECT_EQ(units.entries, (QStringList{QStringLiteral("BOX=12 (PCS)"), QStringLiteral("PCS=1 (PCS)")}));
-  EXPECT_EQ(units.shown, QStringLiteral("PCS=1 (PCS)"));
-  EXPECT_EQ(LOAD_ITEM_UNITS(conn(), QStringLiteral("I1"), QStringLiteral("BOX=12 (PCS)")).shown, QStringLiteral("BOX=12 (PCS)"));
-  // An item without unit rows gets the row of its base unit.
-  seed("INSERT INTO stname (icode, item, unit) VALUES ('N1', 'Nails', 'kg ')");
-  const ItemUnits nails = LOAD_ITEM_UNITS(conn(), QStringLiteral("N1"), QString());
-  EXPECT_EQ(nails.entries, QStringList{QStringLiteral("kg=1 (kg)")});
-  EXPECT_EQ(nails.shown, QStringLiteral("kg=1 (kg)"));
-}
-
-// The first unit row of an item is written while another workstation regenerates the units: the
-// item's units are read again once the regeneration has let the units list go, and the item keeps
-// the one row the regeneration made instead of getting a second.
-TEST_F(StockTools, AnItemsFirstUnitWaitsForARegenerationOfTheUnits)
-{
-  db::Connection setup = another_connection();
-  const CommittedRows clean(setup, "DELETE FROM stname_uom WHERE icode = 'N2'; DELETE FROM stname WHERE icode = 'N2'");
-  setup.exec(QStringLiteral("INSERT INTO stname (icode, item, unit) VALUES ('N2', 'Nuts', 'KG')"));
-  db::Connection regenerating = another_connection();
-  auto held = std::make_unique<db::Transaction>(regenerating);
-  db::lock_for_transaction(regenerating, db::lookup_list_lock(QString::fromLatin1(schema::kUnitsList)));
-  regenerating.exec(QStringLiteral("INSERT INTO stname_uom (icode, unit, iunit, factor) VALUES ('N2', 'KG', 'KG', 1)"));
-  db::Connection entering = another_connection();
-  ItemUnits units;
-  std::atomic<bool> done{false};
-  std::thread entry([&] {
-    units = LOAD_ITEM_UNITS(entering, QStringLiteral("N2"), QString());
-    done = true;
-  });
-  EXPECT_TRUE(poll_until([&] { return done || waiting_locks(setup, QStringLiteral("advisory")) > 0; }));
-  EXPECT_FALSE(done) << "the item's first unit did not wait for the regeneration";
-  held->commit();
-  entry.join();
-  EXPECT_EQ(units.entries, QStringList{QStringLiteral("KG=1 (KG)")});
-  EXPECT_EQ(setup.exec(QStringLiteral("SELECT count(*) FROM stname_uom WHERE icode = 'N2'")).text(0, 0), QStringLiteral("1"));
+  EXPECT_EQ(rows(QStringLiteral("SELECT unit, iunit, trim_scale(factor)::text FROM stname_uom WHERE icode = 'I1' "
+                                "ORDER BY unit")),
+            (Rows{{"BOX", "PCS", "12"}, {"PCS", "PCS", "1"}}));
 }
 
 // A statement failing half-way through a run leaves what the run replaces as it was.

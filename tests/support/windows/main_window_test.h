@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/window_registry.h"
+#include "common/windows/escaped_errors.h"
 #include "support/connected_context.h"
 #include "support/selection_colour.h"
 
@@ -19,7 +20,8 @@ class QWidget;
 // A window test as a user meets the window: the main window of a signed-in SUPERVISOR (company 1,
 // financial year 2024-25, salary month March 2025) fills the 1366 x 768 screen of the tests, every
 // module window of the program is registered as the program registers it, and the window under
-// test is opened from its menu item:
+// test is opened from its menu item. An error that escapes a handler is told through the test's
+// context, as the program tells it (and fails the test, a fault of the program):
 //
 //   class LeaveMasterWindow : public MainWindowTest {};
 //   TEST_F(LeaveMasterWindow, ...)
@@ -98,5 +100,6 @@ protected:
   WindowRegistry registry;
 
 private:
+  EscapedErrorReport escaped_errors_{c.ctx};
   std::unique_ptr<MDI_START_FRM> main_;
 };
