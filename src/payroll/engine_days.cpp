@@ -33,48 +33,64 @@ MonthDayBits MonthDays::present() const
 
 db::Statement month_days_statement(int company, const QDate& first, const QDate& last, const QStringList& ecodes)
 {
-  // The kinds of each employee's rows, and the employees whose rows are more than their days
-  // (bit_count of the days held), whose rows come one by one instead.
-  db::Statement s{
-    QStringLiteral(
-      "WITH k AS MATERIALIZED (SELECT ecode, lcode, COALESCE(half, 0) <> 0 AS half, intime, outtime, count(*) "
-      "AS n, bit_or(1 << (mth - $2::date)) AS days FROM employee_leave WHERE company = $1 AND mth BETWEEN $2::date "
-      "AND $3::date AND ecode = ANY($4::varchar[]) GROUP BY ecode, lcode, 3, intime, outtime), apart AS (SELECT "
-      "ecode FROM k GROUP BY ecode HAVING sum(n) <> bit_count(bit_or(days)::bit(32))) SELECT ecode, lcode, half, "
-      "intime, outtime, days, NULL::integer AS rowpos FROM k WHERE NOT EXISTS (SELECT 1 FROM apart a WHERE "
-      "a.ecode = k.ecode) UNION ALL SELECT ecode, lcode, COALESCE(half, 0) <> 0, intime, outtime, 1 << (mth - "
-      "$2::date), rowpos FROM employee_leave WHERE company = $1 AND mth BETWEEN $2::date AND $3::date AND ecode "
-      "= ANY(ARRAY(SELECT ecode FROM apart))"),
-    {Value(company), Value(first), Value(last), Value(db::array_literal(ecodes))}};
+  db::Statement s{QStringLiteral("SELECT ecode, lcode, COALESCE(half, 0) <> 0 AS half, intime, outtime, bit_or(1 << "
+                                 "(mth - $2::date)) AS days, count(*) AS n, NULL::integer AS rowpos FROM "
+                                 "employee_leave WHERE company = $1 AND mth BETWEEN $2::date AND $3::date AND ecode = "
+                                 "ANY($4::varchar[]) GROUP BY ecode, lcode, 3, intime, outtime"),
+                  {Value(company), Value(first), Value(last), Value(db::array_literal(ecodes))}};
   // Planned for its batch: a plan for any batch guesses one row where there are thousands.
   s.planned_each_run = true;
   return s;
 }
 
-void read_month_days(const db::Result& r, const QDate& first, QHash<QString, MonthDays>& days)
+db::Statement month_day_rows_statement(int company, const QDate& first, const QDate& last, const QStringList& ecodes)
 {
-  QHash<QString, QList<KeyedDay>> booked;
+  return {QStringLiteral("SELECT ecode, lcode, COALESCE(half, 0) <> 0, intime, outtime, 1 << (mth - $2::date), 1, "
+                         "rowpos FROM employee_leave WHERE company = $1 AND mth BETWEEN $2::date AND $3::date AND "
+                         "ecode = ANY($4::varchar[])"),
+          {Value(company), Value(first), Value(last), Value(db::array_literal(ecodes))}};
+}
+
+QStringList read_month_days(const db::Result& r, const QDate& first, QHash<QString, MonthDays>& days)
+{
+  // What each employee's rows come to, and whether they are more than the days they hold.
+  struct Read {
+    QList<DayKind> kinds;
+    QList<KeyedDay> booked;
+    long long rows = 0;
+    MonthDayBits held = 0;
+    bool kinds_alone = false; // read as kinds, not row by row
+  };
+  QHash<QString, Read> read;
   for (int row = 0; row < r.rows(); ++row) {
-    const QString ecode = r.text(row, 0);
+    Read& of = read[r.text(row, 0)];
     const DayKind kind{r.text(row, 1), r.text(row, 2) == QLatin1String("t"), r.text(row, 5).toUInt()};
-    days[ecode].kinds << kind;
+    of.kinds << kind;
+    of.rows += r.text(row, 6).toLongLong();
+    of.held |= kind.days;
+    of.kinds_alone = of.kinds_alone || r.is_null(row, 7);
     const QString in = r.text(row, 3);
     const QString out = r.text(row, 4);
     if (!time_booked(in) || !time_booked(out))
       continue;
-    const long long rowpos = r.is_null(row, 6) ? 0 : r.text(row, 6).toLongLong();
-    QList<KeyedDay>& of = booked[ecode];
+    const long long rowpos = r.is_null(row, 7) ? 0 : r.text(row, 7).toLongLong();
     for (MonthDayBits bits = kind.days; bits != 0; bits &= bits - 1) {
       const int day = std::countr_zero(bits);
-      of << KeyedDay{day, rowpos, TimedDay{first.addDays(day), in, out}};
+      of.booked << KeyedDay{day, rowpos, TimedDay{first.addDays(day), in, out}};
     }
   }
-  for (auto it = booked.begin(); it != booked.end(); ++it) {
-    std::sort(it->begin(), it->end(), [](const KeyedDay& a, const KeyedDay& b) {
-      return std::tie(a.day, a.rowpos) < std::tie(b.day, b.rowpos);
-    });
-    QList<TimedDay>& timed = days[it.key()].timed;
-    for (KeyedDay& k : *it)
-      timed << std::move(k.timed);
+  QStringList apart;
+  for (auto it = read.begin(); it != read.end(); ++it) {
+    if (it->kinds_alone && it->rows != std::popcount(it->held)) {
+      apart << it.key();
+      continue;
+    }
+    std::sort(it->booked.begin(), it->booked.end(),
+              [](const KeyedDay& a, const KeyedDay& b) { return std::tie(a.day, a.rowpos) < std::tie(b.day, b.rowpos); });
+    MonthDays& month = days[it.key()];
+    month.kinds << it->kinds;
+    for (KeyedDay& k : it->booked)
+      month.timed << std::move(k.timed);
   }
+  return apart;
 }

@@ -13,7 +13,8 @@
 // reads: for each kind of row (its code, day part and in and out times as stored) the days that
 // hold one. A month's rows are a few kinds on thirty days: a batch reads a few rows an employee,
 // not one a day, and the program reads each kind's times once. An employee whose month holds two
-// rows on a day has each of the month's rows read as a kind of its own, in the order of the rows.
+// rows on a day has each of the month's rows read as a kind of its own, in the order of the rows
+// (a second read, for them alone).
 
 // Days of a month as bits: bit d stands for the month's day d + 1.
 using MonthDayBits = quint32;
@@ -45,8 +46,11 @@ struct MonthDays {
 };
 
 // The statement that reduces the day rows of the month from `first` to `last` of the employees
-// listed: a row per employee and kind.
+// listed: a row per employee and kind, with the days that hold one and how many rows they are.
 db::Statement month_days_statement(int company, const QDate& first, const QDate& last, const QStringList& ecodes);
+// The same rows one by one, each with its key, for the employees listed.
+db::Statement month_day_rows_statement(int company, const QDate& first, const QDate& last, const QStringList& ecodes);
 
-// Its rows, by employee, added to `days`.
-void read_month_days(const db::Result& r, const QDate& first, QHash<QString, MonthDays>& days);
+// The rows of either, by employee, added to `days`; but for the employees whose kinds hold more
+// rows than days (two rows on a day), which are given back for their rows to be read one by one.
+QStringList read_month_days(const db::Result& r, const QDate& first, QHash<QString, MonthDays>& days);

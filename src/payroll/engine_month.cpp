@@ -336,12 +336,17 @@ void MonthData::lock_and_read(db::Transaction& tx, const QStringList& ecodes, Fo
         revisions_[v.ecode] << std::move(v);
     });
   }
+  QStringList days_apart;
   if (purpose == For::Preparation)
     read(month_days_statement(company, frame.first, frame.last, ecodes),
-         [this](const db::Result& r) { read_month_days(r, frame.first, days_); });
+         [this, &days_apart](const db::Result& r) { days_apart = read_month_days(r, frame.first, days_); });
   forget(ecodes, pay_held);
   // Each result is taken in as it comes, while the server works on the reads after it.
   conn.exec_batch(batch, [&take](size_t i, const db::Result& r) { take[i](r); });
+  if (!days_apart.isEmpty()) {
+    const db::Statement rows = month_day_rows_statement(company, frame.first, frame.last, days_apart);
+    read_month_days(conn.exec(rows.text, rows.values), frame.first, days_);
+  }
   if (purpose == For::Preparation) {
     if (tx.serial() != pay_held_in_)
       pay_held_.clear();
