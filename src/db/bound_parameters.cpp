@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <numeric>
 #include <stdexcept>
 
 namespace db {
@@ -106,7 +107,10 @@ void BoundParameters::bind(const QList<Value>& params)
 QString array_of_texts(const QList<Value>& values)
 {
   const BoundParameters bound(values);
-  QByteArray literal("{");
+  QByteArray literal;
+  literal.reserve(2 + static_cast<qsizetype>(std::accumulate(bound.lengths(), bound.lengths() + bound.count(), 0))
+                  + 5 * bound.count());
+  literal += '{';
   for (int i = 0; i < bound.count(); ++i) {
     if (i > 0)
       literal += ',';
@@ -117,11 +121,15 @@ QString array_of_texts(const QList<Value>& values)
       continue;
     }
     literal += '"';
-    for (const char* c = bound.values()[i]; c != bound.values()[i] + bound.lengths()[i]; ++c) {
-      if (*c == '"' || *c == '\\')
-        literal += '\\';
-      literal += *c;
-    }
+    // A text is written as it is up to each quote or backslash, which is escaped.
+    const char* from = bound.values()[i];
+    const char* const end = from + bound.lengths()[i];
+    for (const char* c = from; c != end; ++c)
+      if (*c == '"' || *c == '\\') {
+        literal.append(from, c - from).append('\\');
+        from = c;
+      }
+    literal.append(from, end - from);
     literal += '"';
   }
   literal += '}';

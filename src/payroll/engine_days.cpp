@@ -85,8 +85,9 @@ QStringList read_month_days(const db::Result& r, const QDate& first, QHash<QStri
       apart << it.key();
       continue;
     }
-    std::sort(it->booked.begin(), it->booked.end(),
-              [](const KeyedDay& a, const KeyedDay& b) { return std::tie(a.day, a.rowpos) < std::tie(b.day, b.rowpos); });
+    std::sort(it->booked.begin(), it->booked.end(), [](const KeyedDay& a, const KeyedDay& b) {
+      return std::tie(a.day, a.rowpos) < std::tie(b.day, b.rowpos);
+    });
     MonthDays& month = days[it.key()];
     month.kinds << it->kinds;
     for (KeyedDay& k : it->booked)
