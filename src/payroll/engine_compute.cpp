@@ -253,14 +253,10 @@ Statement write_of(const QString& table, const ComputePlan& plan, const HeadValu
   return update_row(table, plan.rowpos, written, plan.version);
 }
 
-} // namespace
-
 RowFormulas formulas_of(const QString& ecode, const ComputePlan& plan)
 {
   return {ecode, plan.evaluation.get(), plan.parameters};
 }
-
-namespace {
 
 // The plan's formulas for `row` of `table`, the formulas reading it as the earlier steps leave it;
 // false (with the result) when a head cannot be turned into SQL.

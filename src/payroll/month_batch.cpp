@@ -13,22 +13,16 @@ namespace {
 
 using Status = ComputeResult::Status;
 
-// A prepared employee's month being computed.
-struct Computation {
-  qsizetype plan = 0; // its preparation among the batch's
-  ComputePlan work;
-};
-
 // A row kept as written: the preparation's values and what the computation worked out, written
 // only while the row is as the computation read it; a month whose computation is refused is
 // written not computed, so that no document reads it until it is computed again (a paid month
 // stays as it was paid).
-RowWrite kept_row(const PreparationPlan& plan, const Computation* computation)
+RowWrite kept_row(const PreparationPlan& plan, const ComputePlan* computation)
 {
   RowWrite row{*plan.kept_row, {}, plan.row};
   if (!computation)
     return row;
-  const ComputePlan& c = computation->work;
+  const ComputePlan& c = *computation;
   if (c.write) {
     row.values.insert(c.changes);
     row.version = c.version;
@@ -126,6 +120,38 @@ std::optional<Written> write_rows(db::Connection& conn, const MonthData& m, cons
   return written;
 }
 
+// The computations' formulas worked out and every row of the batch written once, as computed or
+// as prepared: whether each preparation's row is still to be written alone (the server refused
+// the batch's rows, or its row changed meanwhile). `computed` names the preparation of each
+// computation of `work`, whose employees are `codes`.
+QList<bool> write_together(db::Connection& conn, const MonthData& m, const QList<PreparationPlan>& plans,
+                           const QList<qsizetype>& computed, const QStringList& codes, QList<ComputePlan>& work)
+{
+  work_out_formulas(conn, codes, work);
+  QList<const ComputePlan*> computation_of(plans.size(), nullptr);
+  for (qsizetype k = 0; k < work.size(); ++k)
+    computation_of[computed[k]] = &work[k];
+  QList<RowWrite> kept;
+  QList<Layers> added;
+  for (qsizetype i = 0; i < plans.size(); ++i) {
+    const ComputePlan* c = computation_of[i];
+    if (plans[i].no_revision)
+      continue;
+    if (plans[i].kept_row)
+      kept << kept_row(plans[i], c);
+    else
+      added << Layers{&plans[i].row, c && c->write ? &c->changes : nullptr};
+  }
+  const std::optional<Written> rows = write_rows(conn, m, kept, added_rows(added), !work.isEmpty());
+  QList<bool> alone(plans.size());
+  for (qsizetype i = 0; i < plans.size(); ++i)
+    alone[i] = !plans[i].no_revision
+               && !(rows
+                    && (plans[i].kept_row ? rows->kept.contains(*plans[i].kept_row)
+                                          : rows->added.contains(plans[i].ecode)));
+  return alone;
+}
+
 } // namespace
 
 MonthBatch prepare_and_compute_batch(AppContext& ctx, MonthData& m, db::Transaction& tx, const QStringList& ecodes,
@@ -133,7 +159,6 @@ MonthBatch prepare_and_compute_batch(AppContext& ctx, MonthData& m, db::Transact
                                      const std::function<bool(const QString& ecode)>& computes,
                                      const std::function<void()>& computing)
 {
-  MonthBatch batch;
   // Those computed again with recalculation take the loans' instalments due now.
   QSet<QString> recomputed;
   if (recalc)
@@ -141,52 +166,26 @@ MonthBatch prepare_and_compute_batch(AppContext& ctx, MonthData& m, db::Transact
       if (!computes || computes(code))
         recomputed.insert(code);
   QList<PreparationPlan> plans;
-  QList<Computation> computations;
+  QList<qsizetype> computed; // the preparation of each computation
+  QList<ComputePlan> work;
+  QStringList codes;
   // Each prepared month is worked out as its preparation leaves it, while the server writes what
   // the preparations before it write.
-  const bool together = prepare_plans(
-    ctx, m, tx, ecodes, heads.prepare, recomputed, false, plans, [&](const Employee& e, const PreparationPlan& plan) {
-      if (plan.no_revision || (computes && !computes(plan.ecode)))
-        return;
-      const RowValues row = prepared_row(plan);
-      computations << Computation{plans.size() - 1, plan_compute(ctx, m, e, &row, heads.compute, heads.fixed, recalc)};
-    });
-  QStringList codes;
-  for (const Computation& c : std::as_const(computations))
-    codes << plans[c.plan].ecode;
+  const bool together = prepare_plans(ctx, m, tx, ecodes, heads.prepare, recomputed, false, plans,
+                                      [&](const Employee& e, const PreparationPlan& plan) {
+                                        if (plan.no_revision || (computes && !computes(plan.ecode)))
+                                          return;
+                                        const RowValues row = prepared_row(plan);
+                                        computed << plans.size() - 1;
+                                        codes << plan.ecode;
+                                        work << plan_compute(ctx, m, e, &row, heads.compute, heads.fixed, recalc);
+                                      });
   computing();
-  db::Connection& conn = ctx.CS_BRIMVALETTA;
   // The employees done again one by one: each prepared with its row written alone, then those
   // prepared computed as their rows then stand.
-  QList<bool> alone(plans.size(), !together);
-  if (together) {
-    QList<ComputePlan> work;
-    for (Computation& c : computations)
-      work << std::exchange(c.work, {});
-    work_out_formulas(conn, codes, work);
-    QList<const Computation*> computation_of(plans.size(), nullptr);
-    for (qsizetype k = 0; k < computations.size(); ++k) {
-      computations[k].work = std::move(work[k]);
-      computation_of[computations[k].plan] = &computations[k];
-    }
-    QList<RowWrite> kept;
-    QList<Layers> added;
-    for (qsizetype i = 0; i < plans.size(); ++i) {
-      const Computation* c = computation_of[i];
-      if (plans[i].no_revision)
-        continue;
-      if (plans[i].kept_row)
-        kept << kept_row(plans[i], c);
-      else
-        added << Layers{&plans[i].row, c && c->work.write ? &c->work.changes : nullptr};
-    }
-    const std::optional<Written> rows = write_rows(conn, m, kept, added_rows(added), !computations.isEmpty());
-    for (qsizetype i = 0; i < plans.size(); ++i)
-      alone[i] = !plans[i].no_revision
-                 && !(rows
-                      && (plans[i].kept_row ? rows->kept.contains(*plans[i].kept_row)
-                                            : rows->added.contains(plans[i].ecode)));
-  }
+  const QList<bool> alone = together ? write_together(ctx.CS_BRIMVALETTA, m, plans, computed, codes, work)
+                                     : QList<bool>(plans.size(), true);
+  MonthBatch batch;
   QList<bool> prepared(plans.size());
   for (qsizetype i = 0; i < plans.size(); ++i) {
     const QString failure = !together  ? write_alone(ctx, plans[i])
@@ -198,16 +197,16 @@ MonthBatch prepare_and_compute_batch(AppContext& ctx, MonthData& m, db::Transact
   // The computations of the rows written with the batch's are done.
   QStringList again;
   QList<qsizetype> again_at;
-  for (const Computation& c : std::as_const(computations)) {
-    if (!prepared[c.plan])
+  for (qsizetype k = 0; k < computed.size(); ++k) {
+    if (!prepared[computed[k]])
       continue;
-    batch.to_compute << plans[c.plan].ecode;
-    if (alone[c.plan]) {
-      again << plans[c.plan].ecode;
+    batch.to_compute << codes[k];
+    if (alone[computed[k]]) {
+      again << codes[k];
       again_at << batch.computed.size();
       batch.computed << ComputeResult{};
     } else {
-      batch.computed << (c.work.write ? ComputeResult{Status::Computed, {}} : c.work.result);
+      batch.computed << (work[k].write ? ComputeResult{Status::Computed, {}} : work[k].result);
     }
   }
   if (!again.isEmpty()) {
