@@ -98,10 +98,11 @@ void drop_database(db::Connection& server, const QString& name)
 // The largest company the control below copies once for each engine.
 constexpr int kLargestCompanyApart = 10000;
 
-// The aims. The engine overlaps its reads and writes with its own work, so that it costs about
-// the larger of the program's and the server's time: on a busy machine the two wait longer for
-// a core each time one hands over to the other. The workers' speed-up is judged from a company of
-// 5,000 employees up, where each worker has batches enough to share.
+// The aims. Within a batch the program and the server mostly take turns (the batch is read, worked
+// out, its formulas worked out by the server, its rows written), but for what the preparations
+// write besides the rows, which the server writes while the program works on: on a busy machine
+// the two wait longer for a core each time one hands over to the other. The workers' speed-up is
+// judged from a company of 5,000 employees up, where each worker has batches enough to share.
 constexpr double kMostTimesTheFloorQuiet = 1.5;
 constexpr double kMostTimesTheFloorBusy = 2;
 constexpr double kMostTimesTheReadAndWriteBound = 6;

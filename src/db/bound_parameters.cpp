@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <numeric>
+#include <stdexcept>
 
 namespace db {
 namespace {
@@ -100,6 +102,38 @@ void BoundParameters::bind(const QList<Value>& params)
   for (size_t i = 0; i < n; ++i)
     if (start_[i] >= 0)
       values_[i] = text_.constData() + start_[i];
+}
+
+QString array_of_texts(const QList<Value>& values)
+{
+  const BoundParameters bound(values);
+  QByteArray literal;
+  literal.reserve(2 + static_cast<qsizetype>(std::accumulate(bound.lengths(), bound.lengths() + bound.count(), 0))
+                  + 5 * bound.count());
+  literal += '{';
+  for (int i = 0; i < bound.count(); ++i) {
+    if (i > 0)
+      literal += ',';
+    if (bound.formats()[i] != 0)
+      throw std::invalid_argument("bytes cannot be an element of a text array");
+    if (!bound.values()[i]) {
+      literal += "NULL";
+      continue;
+    }
+    literal += '"';
+    // A text is written as it is up to each quote or backslash, which is escaped.
+    const char* from = bound.values()[i];
+    const char* const end = from + bound.lengths()[i];
+    for (const char* c = from; c != end; ++c)
+      if (*c == '"' || *c == '\\') {
+        literal.append(from, c - from).append('\\');
+        from = c;
+      }
+    literal.append(from, end - from);
+    literal += '"';
+  }
+  literal += '}';
+  return QString::fromUtf8(literal);
 }
 
 } // namespace db

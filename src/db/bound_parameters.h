@@ -40,4 +40,9 @@ private:
   std::vector<int> formats_;
 };
 
+// The values as the value of a text-array parameter ({"1.5",NULL,"2024-04-01 00:00:00.000"}): each
+// element the text it would be bound with alone, quoted, Null as NULL; the statement casts each to
+// its type as the server casts a parameter's text. Bytes have no such text: std::invalid_argument.
+QString array_of_texts(const QList<Value>& values);
+
 } // namespace db

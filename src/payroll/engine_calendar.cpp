@@ -2,6 +2,9 @@
 
 #include <QSet>
 
+#include <bit>
+#include <functional>
+
 namespace {
 
 const QString kNoTime = QStringLiteral("__:__");
@@ -15,24 +18,32 @@ QSet<QDate> days_of(const QList<DayRow>& rows)
   return days;
 }
 
-// Removes the rows of the range; returns whether there were any.
-bool remove_range(QList<DayRow>& rows, const QDate& from, const QDate& to)
+// A row of `lcode` for each day from `from` to `to` that `present` lacks, added to it.
+void add_missing(const QDate& first, MonthDayBits& present, QList<DayRow>& added, const QDate& from, const QDate& to,
+                 const std::function<DayRow(const QDate&)>& row)
 {
-  const qsizetype before = rows.size();
-  rows.removeIf([&](const DayRow& r) { return r.day >= from && r.day <= to; });
-  return rows.size() != before;
+  for (QDate d = from; d <= to; d = d.addDays(1))
+    if (!(present & day_bit(first, d))) {
+      present |= day_bit(first, d);
+      added << row(d);
+    }
+}
+
+// Removes the rows of the range: its days are no longer kept, and the range is among those
+// deleted when it held rows.
+void remove_range(const QDate& first, MonthDayBits& present, CalendarChange& c, const QDate& from, const QDate& to)
+{
+  const MonthDayBits range = days_between(first, from, to);
+  if (present & range)
+    c.deleted << qMakePair(from, to);
+  present &= ~range;
+  c.kept &= ~range;
 }
 
 // Loss of pay for the days of the range without a row; their times stay empty.
-void add_lop(QList<DayRow>& rows, QList<DayRow>& added, const QDate& from, const QDate& to)
+DayRow lop(const QDate& day)
 {
-  const QSet<QDate> present = days_of(rows);
-  for (QDate d = from; d <= to; d = d.addDays(1))
-    if (!present.contains(d)) {
-      const DayRow row{d, QStringLiteral("LOP"), 0, {}, {}};
-      rows << row;
-      added << row;
-    }
+  return DayRow{day, QStringLiteral("LOP"), 0, {}, {}};
 }
 
 } // namespace
@@ -52,41 +63,48 @@ QList<DayRow> missing_days(const QList<DayRow>& existing, const QDate& from, con
   return added;
 }
 
-CalendarChange complete_calendar(const CalendarInput& in, const QList<DayRow>& existing)
+CalendarChange complete_calendar(const CalendarInput& in, MonthDayBits present)
 {
   CalendarChange c;
-  QList<DayRow> rows = existing;
-  c.added = missing_days(rows, in.salfrm, in.salto, in.wdoff);
-  rows << c.added;
   const QDate first = in.month.first;
   const QDate last = in.month.last;
+  c.kept = days_between(first, first, last);
+  add_missing(first, present, c.added, in.salfrm, in.salto, [&in](const QDate& d) {
+    return DayRow{d, weekly_off(d, in.wdoff) ? QStringLiteral("WDO") : QStringLiteral("LOP"), 0, kNoTime, kNoTime};
+  });
   const QDate joining = in.edoj.value_or(kNoJoiningDate);
   if ((joining > first && joining < last) || in.salfrm != first) {
-    if (joining > first && remove_range(rows, first, joining.addDays(-1)))
-      c.deleted << qMakePair(first, joining.addDays(-1));
-    add_lop(rows, c.added, first, in.salfrm.addDays(-1));
+    if (joining > first)
+      remove_range(first, present, c, first, joining.addDays(-1));
+    add_missing(first, present, c.added, first, in.salfrm.addDays(-1), lop);
   }
   if ((in.edol && *in.edol > first && *in.edol < last) || in.salto != last) {
-    if (in.edol && *in.edol < last && remove_range(rows, in.edol->addDays(1), last))
-      c.deleted << qMakePair(in.edol->addDays(1), last);
-    add_lop(rows, c.added, in.salto.addDays(1), last);
+    if (in.edol && *in.edol < last)
+      remove_range(first, present, c, in.edol->addDays(1), last);
+    add_missing(first, present, c.added, in.salto.addDays(1), last, lop);
   }
-  c.month_rows = rows;
   return c;
 }
 
-QMap<QString, double> count_days(const QList<DayRow>& rows)
+QMap<QString, double> count_days(const QDate& first, const MonthDays& days, const QList<DayRow>& added,
+                                 MonthDayBits counted)
 {
   QMap<QString, double> counts;
-  for (const DayRow& r : rows) {
-    const QString code = r.lcode.trimmed().toLower();
-    if (r.half != 0) {
-      counts[code] += 0.5;
-      counts[QStringLiteral("wrk")] += 0.5;
+  const auto count = [&counts](const QString& lcode, bool half, int rows) {
+    const QString code = lcode.trimmed().toLower();
+    if (half) {
+      counts[code] += 0.5 * rows;
+      counts[QStringLiteral("wrk")] += 0.5 * rows;
     } else {
-      counts[code] += 1;
+      counts[code] += rows;
     }
-  }
+  };
+  for (const DayKind& k : days.kinds)
+    if (const int on = std::popcount(k.days & counted); on > 0)
+      count(k.lcode, k.half, on);
+  for (const DayRow& r : added)
+    if (counted & day_bit(first, r.day))
+      count(r.lcode, r.half != 0, 1);
   return counts;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "payroll/engine_days.h"
 #include "payroll/engine_month.h"
 #include "payroll/engine_sql.h"
 
@@ -26,7 +27,7 @@ struct CalendarInput {
 struct CalendarChange {
   QList<QPair<QDate, QDate>> deleted; // day ranges whose rows are removed
   QList<DayRow> added;
-  QList<DayRow> month_rows;           // the month's rows afterwards
+  MonthDayBits kept = 0; // the days whose rows stay: every day but those of the ranges removed
 };
 
 // True when the day's weekday digit occurs in WDOFF.
@@ -36,13 +37,15 @@ bool weekly_off(const QDate& day, const QString& wdoff);
 // whole days, both times "__:__".
 QList<DayRow> missing_days(const QList<DayRow>& existing, const QDate& from, const QDate& to, const QString& wdoff);
 
-// The period's missing days; before the joining date and after the leaving date the rows go and
-// the days outside the paid period become "LOP" where they have no row.
-CalendarChange complete_calendar(const CalendarInput& in, const QList<DayRow>& existing);
+// The period's missing days of the month whose rows are on the days `present`; before the
+// joining date and after the leaving date the rows go and the days outside the paid period become
+// "LOP" where they have no row.
+CalendarChange complete_calendar(const CalendarInput& in, MonthDayBits present);
 
-// Days per leave code (lower case): a whole-day row counts 1, a half-day row 0.5 and adds half a
-// worked day to "wrk".
-QMap<QString, double> count_days(const QList<DayRow>& rows);
+// Days per leave code (lower case) of the rows of `days` on the days `counted` and of the rows
+// `added` on them: a whole-day row counts 1, a half-day row 0.5 and adds half a worked day to "wrk".
+QMap<QString, double> count_days(const QDate& first, const MonthDays& days, const QList<DayRow>& added,
+                                 MonthDayBits counted);
 
 // Removes the employee's day rows of the range.
 Statement delete_days(int company, const QString& ecode, const QDate& from, const QDate& to);

@@ -189,14 +189,13 @@ FormulaTarget target_of(const AppContext& ctx, const MonthData& m, const Employe
   return t;
 }
 
-// How the heads' formulas are worked out on rows of `table`, with the amounts `known` worked out
-// before them: one statement for every employee of the month whose rows take that shape.
+// How the heads' formulas are worked out on rows of `table`: one statement for every employee of
+// the month, and one for many rows of them at once.
 std::shared_ptr<const RowEvaluation> evaluation_for(const AppContext& ctx, MonthData& m, const HeadLists& heads,
-                                                    const QString& table, const QStringList& known,
-                                                    const FormulaTarget& target)
+                                                    const QString& table, const FormulaTarget& target)
 {
   // An arrear gives a provident-fund head that the month paid in full no formula.
-  QStringList key{table, known.join(u','), target.paid_in_month ? QStringLiteral("arrear") : QString()};
+  QStringList key{table, target.paid_in_month ? QStringLiteral("arrear") : QString()};
   for (const QList<SalaryHead>* list : {&heads.a, &heads.b, &heads.d, &heads.x})
     for (const SalaryHead& h : *list)
       key << h.description
@@ -206,17 +205,19 @@ std::shared_ptr<const RowEvaluation> evaluation_for(const AppContext& ctx, Month
   const QString cache_key = key.join(u'|');
   if (std::shared_ptr<const RowEvaluation> cached = m.evaluations().find(cache_key))
     return cached;
-  FormulaTarget shape = target;
-  shape.parameters = true;
-  shape.row_in_scope = true;
+  FormulaTarget one = target;
+  one.parameters = QStringLiteral("$");
+  one.row_in_scope = true;
+  FormulaTarget many = one;
+  many.parameters = kManyRowsParameters;
   QSet<QString> keyed;
   for (const QList<SalaryHead>* list : {&heads.b, &heads.d})
     for (const SalaryHead& h : *list)
       if (!h.fix && !h.variable && !h.description.isEmpty())
         keyed.insert(h.description.toLower());
   auto evaluation = std::make_shared<const RowEvaluation>(
-    row_evaluation(table, m.salary_columns(), known, formula_steps(ctx, shape, heads.a, heads.b, heads.d, heads.x),
-                   keyed));
+    row_evaluation(m.salary_columns(), formula_steps(ctx, one, heads.a, heads.b, heads.d, heads.x),
+                   formula_steps(ctx, many, heads.a, heads.b, heads.d, heads.x), keyed));
   m.evaluations().insert(cache_key, evaluation);
   return evaluation;
 }
@@ -240,19 +241,6 @@ bool all_finite(const QMap<QString, Value>& values)
   return finite_values(Statement{{}, values.values()});
 }
 
-// What computing a row comes to: a result known without writing, or the amounts worked out here
-// and how its formulas are worked out.
-struct ComputePlan {
-  ComputeResult result;
-  bool write = false;
-  int rowpos = 0;
-  QString version; // of the row as read
-  QMap<QString, Value> changes;
-  QMap<QString, Value> after; // written with the formulas' values, which do not read it
-  std::shared_ptr<const RowEvaluation> evaluation;
-  QList<Value> parameters; // of the evaluation
-};
-
 // The amounts worked out and the formulas' values, written by the program's own statement to the
 // row it means, and only while the row is as the computation read it.
 Statement write_of(const QString& table, const ComputePlan& plan, const HeadValues& values,
@@ -270,29 +258,30 @@ RowFormulas formulas_of(const QString& ecode, const ComputePlan& plan)
   return {ecode, plan.evaluation.get(), plan.parameters};
 }
 
-// The plan's formulas for the row `rowpos` of `table`; false (with the result) when a head cannot
-// be turned into SQL.
+// The plan's formulas for `row` of `table`, the formulas reading it as the earlier steps leave it;
+// false (with the result) when a head cannot be turned into SQL.
 bool plan_formulas(const AppContext& ctx, MonthData& m, const Employee& e, const HeadLists& heads, const QString& table,
-                   const FormulaTarget& target, ComputePlan& plan)
+                   const FormulaTarget& target, const Working& row, ComputePlan& plan)
 {
   try {
-    plan.evaluation = evaluation_for(ctx, m, heads, table, plan.changes.keys(), target);
+    plan.evaluation = evaluation_for(ctx, m, heads, table, target);
   } catch (const std::invalid_argument& x) {
     plan.result = {Status::Failed, QStringLiteral("Salary of %1 not computed. Head %2").arg(e.ecode, QString::fromUtf8(x.what()))};
     return false;
   }
   plan.parameters = formula_parameters(target);
-  for (const QString& column : plan.evaluation->known)
-    plan.parameters << plan.changes.value(column);
+  for (const QString& column : plan.evaluation->inputs)
+    plan.parameters << row.value(column);
   plan.write = true;
   return true;
 }
 
-ComputePlan plan_compute(const AppContext& ctx, MonthData& m, const Employee& e, const HeadLists& heads,
-                         const QList<SalaryHead>& fixed_heads, bool recalc)
+} // namespace
+
+ComputePlan plan_compute(const AppContext& ctx, MonthData& m, const Employee& e, const RowValues* regular,
+                         const HeadLists& heads, const QList<SalaryHead>& fixed_heads, bool recalc)
 {
   ComputePlan plan;
-  const RowValues* regular = regular_row(m, e.ecode);
   if (!regular) {
     plan.result = {Status::NotDefined, QStringLiteral("Salary not defined for ") + e.ecode};
     return plan;
@@ -344,9 +333,11 @@ ComputePlan plan_compute(const AppContext& ctx, MonthData& m, const Employee& e,
   plan.changes = row.changes;
   // The tax slab of a month is looked up on the month's first day, whatever day of the month the
   // work date holds, so that a month computed again later gives the same tax.
-  plan_formulas(ctx, m, e, heads, kTable, target_of(ctx, m, e, heads, row, plan.rowpos, m.frame.first), plan);
+  plan_formulas(ctx, m, e, heads, kTable, target_of(ctx, m, e, heads, row, plan.rowpos, m.frame.first), row, plan);
   return plan;
 }
+
+namespace {
 
 QString changed_meanwhile(const QString& ecode)
 {
@@ -366,7 +357,7 @@ ComputeResult compute_alone(AppContext& ctx, MonthData& m, db::Transaction& tx, 
   const std::optional<Employee> e = employee_in(m, ecode);
   if (!e)
     return no_revision(ecode);
-  const ComputePlan plan = plan_compute(ctx, m, *e, heads, fixed_heads, recalc);
+  const ComputePlan plan = plan_compute(ctx, m, *e, regular_row(m, ecode), heads, fixed_heads, recalc);
   if (!plan.write)
     return plan.result;
   const HeadValues values = evaluate_formulas(conn, {formulas_of(ecode, plan)}).front();
@@ -426,7 +417,7 @@ ComputeResult compute_arrear_rows(AppContext& ctx, MonthData& m, const QString& 
     FormulaTarget target = target_of(ctx, m, e, heads, row, plan.rowpos, m.frame.first);
     target.table = table.toLower();
     target.paid_in_month = paid_amounts;
-    if (!plan_formulas(ctx, m, e, heads, target.table, target, plan))
+    if (!plan_formulas(ctx, m, e, heads, target.table, target, row, plan))
       return plan.result;
     const HeadValues values = evaluate_formulas(conn, {formulas_of(e.ecode, plan)}).front();
     if (!values.failure.isEmpty())
@@ -469,78 +460,13 @@ void unmark_refused(db::Connection& conn, const MonthData& m, const QStringList&
       {Value(db::array_literal(rows))}}});
 }
 
-} // namespace
-
-QList<SalaryHead> fixed_heads_of(db::Connection& conn, int company)
+// The computed rows written by their keys, each only while it is as the computation read it; the
+// keys of those written, none when the server refused the lot.
+QSet<int> write_computed_rows(db::Connection& conn, const MonthData& m, const QList<RowWrite>& rows)
 {
-  return read_heads(conn, QStringLiteral("company = $1 AND fix = 1 ORDER BY tp, code"), {Value(company)});
-}
-
-QList<ComputeResult> compute_batch(AppContext& ctx, MonthData& m, db::Transaction& tx, const QStringList& ecodes,
-                                   const HeadLists& heads, const QList<SalaryHead>& fixed_heads, bool recalc)
-{
-  QList<ComputeResult> results;
-  if (ecodes.isEmpty())
-    return results;
-  db::Connection& conn = ctx.CS_BRIMVALETTA;
-  m.lock_and_read(tx, ecodes, MonthData::For::Computation);
-  QList<ComputePlan> plans;
-  QList<qsizetype> planned;
-  // Each employee's formulas are worked out by the server while the next employee is planned.
-  std::optional<FormulaStream> formulas;
-  for (qsizetype i = 0; i < ecodes.size(); ++i) {
-    const std::optional<Employee> e = employee_in(m, ecodes[i]);
-    ComputePlan plan;
-    if (e)
-      plan = plan_compute(ctx, m, *e, heads, fixed_heads, recalc);
-    else
-      plan.result = no_revision(ecodes[i]);
-    plans << plan;
-    results << plans.last().result;
-    if (plans.last().write) {
-      if (!formulas)
-        formulas.emplace(conn);
-      formulas->add(formulas_of(ecodes[i], plans.last()));
-      planned << i;
-    }
-  }
-  if (planned.isEmpty()) {
-    unmark_refused(conn, m, ecodes, results);
-    return results;
-  }
-  QList<HeadValues> values = formulas->finish();
-  formulas.reset();
-  QList<RowWrite> rows;
-  QList<qsizetype> written;
-  for (qsizetype k = 0; k < planned.size(); ++k) {
-    const qsizetype i = planned[k];
-    if (!values[k].failure.isEmpty()) {
-      results[i] = {Status::Failed, values[k].failure};
-      continue;
-    }
-    written << i;
-    QMap<QString, Value> row = std::move(plans[i].changes);
-    row.insert(values[k].values);
-    row.insert(plans[i].after);
-    rows << RowWrite{plans[i].rowpos, plans[i].version, std::move(row)};
-    // What the plan held is let go as soon as its row is made: a batch holds each row once.
-    plans[i] = {};
-    values[k] = {};
-  }
-  if (written.isEmpty()) {
-    unmark_refused(conn, m, ecodes, results);
-    return results;
-  }
-  // The rows go in a few statements of many rows each, every row named by its key and written only
-  // while it is as it was read, so that each changes its row or, when the row changed meanwhile,
-  // nothing. Such an employee, and every one of a batch that failed, is done again on their own,
-  // so that a failure is reported for the one it belongs to.
-  QHash<QString, QString> types;
-  for (const db::catalog::Column& c : m.salary_columns())
-    types.insert(c.name, c.type);
   QSet<int> saved;
   std::vector<Statement> writes{schema::computation_writes_statement()};
-  for (Statement& s : update_rows(kTable, types, rows))
+  for (Statement& s : update_rows(kTable, m.salary_types(), rows))
     writes.push_back(std::move(s));
   try {
     const std::vector<db::Result> written_rows = db::exec_batch_in_savepoint(conn, writes);
@@ -552,6 +478,79 @@ QList<ComputeResult> compute_batch(AppContext& ctx, MonthData& m, db::Transactio
       throw;
     saved.clear();
   }
+  return saved;
+}
+
+} // namespace
+
+QList<SalaryHead> fixed_heads_of(db::Connection& conn, int company)
+{
+  return read_heads(conn, QStringLiteral("company = $1 AND fix = 1 ORDER BY tp, code"), {Value(company)});
+}
+
+void work_out_formulas(db::Connection& conn, const QStringList& ecodes, QList<ComputePlan>& plans)
+{
+  QList<RowFormulas> formulas;
+  QList<qsizetype> planned;
+  for (qsizetype i = 0; i < plans.size(); ++i)
+    if (plans[i].write) {
+      formulas << formulas_of(ecodes[i], plans[i]);
+      planned << i;
+    }
+  if (formulas.isEmpty())
+    return;
+  QList<HeadValues> values = evaluate_formulas(conn, formulas);
+  for (qsizetype k = 0; k < planned.size(); ++k) {
+    ComputePlan& plan = plans[planned[k]];
+    if (!values[k].failure.isEmpty()) {
+      plan.result = {Status::Failed, values[k].failure};
+      plan.write = false;
+      continue;
+    }
+    plan.changes.insert(std::exchange(values[k].values, {}));
+    plan.changes.insert(std::exchange(plan.after, {}));
+    plan.evaluation.reset();
+    plan.parameters.clear();
+  }
+}
+
+QList<ComputeResult> compute_batch(AppContext& ctx, MonthData& m, db::Transaction& tx, const QStringList& ecodes,
+                                   const HeadLists& heads, const QList<SalaryHead>& fixed_heads, bool recalc)
+{
+  QList<ComputeResult> results;
+  if (ecodes.isEmpty())
+    return results;
+  db::Connection& conn = ctx.CS_BRIMVALETTA;
+  m.lock_and_read(tx, ecodes, MonthData::For::Computation);
+  QList<ComputePlan> plans;
+  for (const QString& ecode : ecodes) {
+    const std::optional<Employee> e = employee_in(m, ecode);
+    ComputePlan plan;
+    if (e)
+      plan = plan_compute(ctx, m, *e, regular_row(m, ecode), heads, fixed_heads, recalc);
+    else
+      plan.result = no_revision(ecode);
+    plans << plan;
+  }
+  work_out_formulas(conn, ecodes, plans);
+  QList<RowWrite> rows;
+  QList<qsizetype> written;
+  for (qsizetype i = 0; i < plans.size(); ++i) {
+    results << plans[i].result;
+    if (!plans[i].write)
+      continue;
+    written << i;
+    rows << RowWrite{plans[i].rowpos, plans[i].version, std::exchange(plans[i].changes, {})};
+  }
+  if (written.isEmpty()) {
+    unmark_refused(conn, m, ecodes, results);
+    return results;
+  }
+  // The rows go in a few statements of many rows each, every row named by its key and written only
+  // while it is as it was read, so that each changes its row or, when the row changed meanwhile,
+  // nothing. Such an employee, and every one of a batch that failed, is done again on their own,
+  // so that a failure is reported for the one it belongs to.
+  const QSet<int> saved = write_computed_rows(conn, m, rows);
   for (qsizetype k = 0; k < written.size(); ++k) {
     const qsizetype i = written[k];
     results[i] = saved.contains(rows[k].rowpos) ? ComputeResult{Status::Computed, {}}

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "employees/employee.h"
+#include "payroll/engine_evaluation.h"
 #include "payroll/engine_month.h"
 #include "payroll/salary_head.h"
 
 #include <QDate>
 #include <QList>
+#include <QMap>
 #include <QString>
+
+#include <memory>
 
 struct AppContext;
 
@@ -20,14 +24,14 @@ struct AppContext;
 // no lock is read again and computed afresh. A month it refuses keeps its amounts as they were, and
 // is marked not computed (unless it is paid), so that no document reads it until it is computed
 // again. A paid month is the record of the money that went out: it is never computed again, with
-// recalculation or without. Formulas see the heads worked out before them, and a keyed head left blank as 0; a
-// procedure that a head calls and that reads the salary row itself sees it as it was before the
-// computation. A month whose days hold fewer days of loss of pay than it does not pay (outside the
-// employee's service, or without a salary revision) is not computed: its keyed days are never
-// taken to mean other days, the clerk keys them again. The days outside the service and those no
-// revision covers are no absence: a fixed head that pays the month and does not deduct loss of pay
-// pays the days the month pays. A keyed head that deducts loss of pay is prorated from its figure
-// as keyed (salary_row.h), which stays as it was keyed.
+// recalculation or without. Formulas see the row as the computation has it, the heads worked out
+// before them, and a keyed head left blank as 0; a procedure that a head calls and that reads the
+// salary row from its table sees it as the table holds it (a month's run, which writes each row
+// once, computed, leaves it as it was before the run). A month whose days hold fewer days of loss of pay than it does
+// not pay (outside the employee's service, or without a salary revision) is not computed: its keyed days are never
+// taken to mean other days, the clerk keys them again. The days outside the service and those no revision covers are no
+// absence: a fixed head that pays the month and does not deduct loss of pay pays the days the month pays. A keyed head
+// that deducts loss of pay is prorated from its figure as keyed (salary_row.h), which stays as it was keyed.
 
 // The four head lists of a computation: basic, allowance, deduction, employer contribution.
 struct HeadLists {
@@ -50,11 +54,34 @@ struct ComputeResult {
   QString message;
 };
 
+// What computing an employee-month comes to, before anything is written: its result when that is
+// known without writing (`write` false), else the row's amounts worked out and how its formulas
+// are worked out, then (work_out_formulas) everything the row is to be written with.
+struct ComputePlan {
+  ComputeResult result;
+  bool write = false;
+  int rowpos = 0;
+  QString version; // of the row as read
+  QMap<QString, Value> changes;
+  QMap<QString, Value> after; // written with the formulas' values, which do not read it
+  std::shared_ptr<const RowEvaluation> evaluation;
+  QList<Value> parameters; // of the evaluation
+};
+
+// The computation of the employee's month on its regular row `regular` as the month holds it (none
+// when it has none), read under the month's lock.
+ComputePlan plan_compute(const AppContext& ctx, MonthData& m, const Employee& e, const RowValues* regular,
+                         const HeadLists& heads, const QList<SalaryHead>& fixed_heads, bool recalc);
+
+// The formulas of the plans that write, of the employees `ecodes` (one a plan), worked out in one
+// round trip: a plan's `changes` then hold all its row is written with, or, when its formulas
+// failed, its result says why and it writes nothing.
+void work_out_formulas(db::Connection& conn, const QStringList& ecodes, QList<ComputePlan>& plans);
+
 // The employees' months as one batch, in `tx` (the caller's, which it commits): one round trip
 // reads the lot under their locks (in the preparation's transaction, their salary rows alone),
-// the formulas of each go to the server as it is worked out, and one round trip writes them, each
-// row once. Should the writing fail, each employee is computed again on their own, so that a
-// failure is reported for the employee it belongs to and costs the others nothing. A result per
+// one works out their formulas, and one writes them, each row once. Should the writing fail, each employee is computed
+// again on their own, so that a failure is reported for the employee it belongs to and costs the others nothing. A result per
 // code, in their order. `fixed_heads` are every fixed head of the company (FIX set), whatever
 // their period. Messages are left to the caller.
 QList<ComputeResult> compute_batch(AppContext& ctx, MonthData& month, db::Transaction& tx, const QStringList& ecodes,

@@ -48,16 +48,35 @@ QString age_in_days(const FormulaTarget& t)
   return t.edob ? QString::number(t.first.daysTo(*t.edob)) : QStringLiteral("NULL");
 }
 
-// The employee's values in a statement: literals, or the parameters of a prepared statement.
-QString row_sql(const FormulaTarget& t) { return t.parameters ? QStringLiteral("$1") : QString::number(t.rowpos); }
-QString ecode_sql(const FormulaTarget& t) { return t.parameters ? QStringLiteral("$2") : text_literal(t.ecode); }
+// The employee's values in a statement: literals, or the parameters or columns that hold them.
+QString named(const FormulaTarget& t, int number, const QString& literal)
+{
+  return t.parameters.isEmpty() ? literal : t.parameters + QString::number(number);
+}
+QString row_sql(const FormulaTarget& t)
+{
+  return named(t, 1, QString::number(t.rowpos));
+}
+QString ecode_sql(const FormulaTarget& t)
+{
+  return named(t, 2, text_literal(t.ecode));
+}
 QString salary_sql(const FormulaTarget& t)
 {
-  return t.parameters ? QStringLiteral("$3") : text_literal(number_literal(t.basic_full_month));
+  return named(t, 3, text_literal(number_literal(t.basic_full_month)));
 }
-QString age_sql(const FormulaTarget& t) { return t.parameters ? QStringLiteral("$4") : age_in_days(t); }
-QString dependents_sql(const FormulaTarget& t) { return t.parameters ? QStringLiteral("$5") : QString::number(t.dependents); }
-QString married_sql(const FormulaTarget& t) { return t.parameters ? QStringLiteral("$6") : QString::number(t.married ? 1 : 0); }
+QString age_sql(const FormulaTarget& t)
+{
+  return named(t, 4, age_in_days(t));
+}
+QString dependents_sql(const FormulaTarget& t)
+{
+  return named(t, 5, QString::number(t.dependents));
+}
+QString married_sql(const FormulaTarget& t)
+{
+  return named(t, 6, QString::number(t.married ? 1 : 0));
+}
 
 QList<QPair<QString, QString>> common_values(const FormulaTarget& t)
 {

@@ -47,9 +47,11 @@ struct FormulaTarget {
   int dependents = 0;
   bool married = false;
   double basic_full_month = 0; // full-month column of the first basic head
-  // The employee's values (row, code, basic rate, age in days, dependants, married) as the
-  // parameters $1 to $6 of a prepared statement, so that one text serves every employee.
-  bool parameters = false;
+  // The employee's values (row, code, basic rate, age in days, dependants, married) as literals
+  // (empty), or named by this and their number: "$" for the parameters $1 to $6 of a prepared
+  // statement, a column name's start for the columns of a statement of many rows, so that one
+  // text serves every employee.
+  QString parameters;
   // The row's columns are those of the statement around the value (the computation of a whole
   // employee-month in one statement), not read from the table by ROWPOS.
   bool row_in_scope = false;

@@ -7,6 +7,7 @@
 #include "db/advisory_locks.h"
 #include "db/catalog.h"
 #include "employees/open_end.h"
+#include "payroll/engine_days.h"
 #include "payroll/leave_definition.h"
 #include "payroll/salary_lists.h"
 
@@ -241,6 +242,7 @@ std::shared_ptr<const MonthLayout> MonthLayout::read(AppContext& ctx, const Mont
   l->salary_columns = db::catalog::columns(conn, QStringLiteral("employee_salary"));
   for (const db::catalog::Column& c : std::as_const(l->salary_columns)) {
     l->columns.insert(c.name);
+    l->salary_types.insert(c.name, c.type);
     if (c.is_text())
       l->text_columns.insert(c.name);
   }
@@ -334,25 +336,17 @@ void MonthData::lock_and_read(db::Transaction& tx, const QStringList& ecodes, Fo
         revisions_[v.ecode] << std::move(v);
     });
   }
-  if (purpose == For::Preparation) {
-    db::Statement days{{}, {Value(company), Value(frame.first), Value(frame.last)}};
-    days.text = QStringLiteral("SELECT ecode, mth, lcode, half, intime, outtime FROM employee_leave "
-                               "WHERE company = $1 AND mth BETWEEN $2 AND $3")
-                + only_clause(QStringLiteral("ecode"), ecodes, days.values)
-                + QStringLiteral(" ORDER BY ecode, mth, rowpos");
-    read(days, [this](const db::Result& r) {
-      QList<DayRow> rows = day_row_map().read(r);
-      const int ecode = r.column_index(QStringLiteral("ecode"));
-      for (int row = 0; row < r.rows(); ++row) {
-        DayRow& d = rows[row];
-        d.lcode = d.lcode.trimmed();
-        days_[r.text(row, ecode)] << std::move(d);
-      }
-    });
-  }
+  QStringList days_apart;
+  if (purpose == For::Preparation)
+    read(month_days_statement(company, frame.first, frame.last, ecodes),
+         [this, &days_apart](const db::Result& r) { days_apart = read_month_days(r, frame.first, days_); });
   forget(ecodes, pay_held);
   // Each result is taken in as it comes, while the server works on the reads after it.
   conn.exec_batch(batch, [&take](size_t i, const db::Result& r) { take[i](r); });
+  if (!days_apart.isEmpty()) {
+    const db::Statement rows = month_day_rows_statement(company, frame.first, frame.last, days_apart);
+    read_month_days(conn.exec(rows.text, rows.values), frame.first, days_);
+  }
   if (purpose == For::Preparation) {
     if (tx.serial() != pay_held_in_)
       pay_held_.clear();

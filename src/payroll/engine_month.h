@@ -5,6 +5,7 @@
 #include "db/record_map.h"
 #include "employees/employee.h"
 #include "employees/salary_revision.h"
+#include "payroll/engine_days.h"
 #include "payroll/engine_loans.h"
 #include "payroll/engine_settings.h"
 #include "payroll/salary_columns.h"
@@ -130,6 +131,7 @@ private:
 struct MonthLayout {
   PaySettings settings;
   QList<db::catalog::Column> salary_columns; // in the table's order
+  QHash<QString, QString> salary_types;      // the columns' types, by name
   QSet<QString> columns;
   QSet<QString> text_columns;
   QStringList revision_heads; // the head columns of the revisions
@@ -162,7 +164,8 @@ public:
   // (db/advisory_locks.h) until `tx` ends, and only then reads, in the same round trip, the
   // employees listed that are active regular employees of the month, their salary rows, each with
   // its version under "xmin" (the transaction that wrote it last), and their revisions; for a
-  // preparation also their day rows and the approved loans of `loan_fields`. What was read of
+  // preparation also their day rows, as the server reduces them (engine_days.h), and the approved
+  // loans of `loan_fields`. What was read of
   // these employees before is replaced; the rest stays. A computation within the transaction (or
   // savepoint) whose preparation read these employees reads their salary rows alone: it holds
   // their locks already, and their records and revisions as read then stay true until it ends.
@@ -175,6 +178,7 @@ public:
   bool is_text_column(const QString& column) const { return shape_->text_columns.contains(column.toLower()); }
   // The salary rows' columns in the table's order, with their types.
   const QList<db::catalog::Column>& salary_columns() const { return shape_->salary_columns; }
+  const QHash<QString, QString>& salary_types() const { return shape_->salary_types; }
   const PaySettings& settings() const { return shape_->settings; }
   const QStringList& leave_codes() const { return shape_->leave_codes; }
   const QStringList& month_leave_codes() const { return shape_->month_leave_codes; }
@@ -185,8 +189,8 @@ public:
   QList<SalaryRevision> revisions(const QString& ecode) const { return revisions_.value(ecode); } // latest first
   // The employee's salary rows in ROWPOS order.
   QList<const RowValues*> rows(const QString& ecode) const;
-  // The day rows of the month in day order (a preparation's).
-  QList<DayRow> days(const QString& ecode) const { return days_.value(ecode); }
+  // What the month's day rows come to (a preparation's).
+  MonthDays days(const QString& ecode) const { return days_.value(ecode); }
   // The approved loans of a loan column, by employee.
   QList<LoanState> loans(const QString& field, const QString& ecode) const;
   // Lets go of what was read of the employee once it is no longer needed.
@@ -204,7 +208,7 @@ private:
   QList<Employee> employees_;
   QHash<QString, QList<SalaryRevision>> revisions_;
   QHash<QString, QList<RowValues>> rows_;
-  QHash<QString, QList<DayRow>> days_;
+  QHash<QString, MonthDays> days_;
   QHash<QString, QHash<QString, QList<LoanState>>> loans_; // by loan column, then employee
   // The employees a preparation read under their pay locks, in the transaction of this serial.
   std::uint64_t pay_held_in_ = 0;

@@ -21,38 +21,27 @@
 namespace {
 
 const QString kTable = QStringLiteral("employee_salary");
+const QString kLoans = QStringLiteral("employee_loan");
+const QString kRecovered = QStringLiteral("recovered_amount");
 
 // Employees whose days added and salary rows go to the server together: enough to make a few
 // statements of many rows, few enough that the server writes them while the next are worked out.
 constexpr qsizetype kPlansPerRowWrite = 50;
 
-// What one employee's preparation will write.
-struct Plan {
-  QString ecode;
-  QList<Statement> statements; // in order, deletions included
-  QSet<int> logged;            // the deletions, written to the work log before they run
-  QList<Statement> accrual;    // the leave accrual, written before the statements
-  bool no_revision = false;    // no revision covers the employee in the month: the accrual alone
-  QList<DayRow> added_days;    // the day calendar's rows added, after the statements
-  // The salary row, written last: the row kept (its key) or, with none, a new row.
-  QMap<QString, Value> row;
-  std::optional<int> kept_row;
-  QStringList skipped;
-};
-
-void set(const MonthData& m, Plan& plan, const QString& column, const Value& value)
+void set(const MonthData& m, PreparationPlan& plan, const QString& column, const Value& value)
 {
   // A head or leave code without its salary-row column is passed over.
-  if (!m.has_column(column))
+  const QString c = column.toLower();
+  if (!m.has_column(c))
     return;
   if (value.type() == Value::Type::Double && !std::isfinite(value.toDouble())) {
     plan.skipped << QStringLiteral("%1 %2: the amount worked out is not a number").arg(plan.ecode, column.toUpper());
     return;
   }
-  plan.row.insert(column.toLower(), value);
+  plan.row.insert(c, value);
 }
 
-void add_logged(Plan& plan, const Statement& statement)
+void add_logged(PreparationPlan& plan, const Statement& statement)
 {
   plan.logged.insert(static_cast<int>(plan.statements.size()));
   plan.statements << statement;
@@ -119,26 +108,26 @@ const RowValues* choose_row(const MonthData& m, const QString& ecode, const Revi
 }
 
 // The value of a column as the row will hold it when the head's turn comes.
-double current_amount(const Plan& plan, const RowValues& current, const QString& column)
+double current_amount(const PreparationPlan& plan, const RowValues& current, const QString& column)
 {
   const QString c = column.toLower();
   return plan.row.contains(c) ? plan.row.value(c).toDouble() : current.value(c).toDouble();
 }
 
-// `day_rows` are the month's day rows as the preparation leaves them. A row already computed, or
-// paid, keeps its amounts, but for the loans' instalments of an unpaid month computed again
-// (`recomputed`): they are the ones due in it now, a loan approved since included. Overtime comes
-// from the in and out times; where none is recorded in the month, the overtime keyed stands.
+// `day_times` are the times of the month's day rows as the preparation leaves them. A row already
+// computed, or paid, keeps its amounts, but for the loans' instalments of an unpaid month computed
+// again (`recomputed`): they are the ones due in it now, a loan approved since included. Overtime
+// comes from the in and out times; where none is recorded in the month, the overtime keyed stands.
 void prepare_heads(const MonthData& m, const Employee& e, const QList<SalaryHead>& heads, const RevisionPay& pay,
-                   const RowValues& current, const QList<DayRow>& day_rows, bool recomputed, Plan& plan)
+                   const RowValues& current, const QList<TimedDay>& day_times, bool recomputed, PreparationPlan& plan)
 {
   const bool paid = row_is_paid(current);
   const bool computed = current.value(QStringLiteral("calculated")).toDouble() != 0 || paid;
   auto overtime = [&](const SalaryHead& h, double rate, const QString& kind) {
     QList<TimedDay> timed;
-    for (const DayRow& d : day_rows)
+    for (const TimedDay& d : day_times)
       if (time_booked(d.intime) && time_booked(d.outtime))
-        timed << TimedDay{d.day, d.intime, d.outtime};
+        timed << d;
     if (timed.isEmpty() && !current.value(h.description.toLower()).isNull())
       return;
     const OvertimeResult r = overtime_of_days(timed, m.frame.first, m.frame.last,
@@ -166,8 +155,7 @@ void prepare_heads(const MonthData& m, const Employee& e, const QList<SalaryHead
         if (m.is_text_column(h.full_month_column()))
           set(m, plan, h.full_month_column(), Value(li.loans.left(20)));
         for (const auto& [rowpos, recovered] : li.recovered_amount)
-          plan.statements << Statement{QStringLiteral("UPDATE employee_loan SET recovered_amount = $1 WHERE rowpos = $2"),
-                                       {Value(recovered), Value(rowpos)}};
+          plan.recovered << RowWrite{rowpos, {}, {{kRecovered, Value(recovered)}}};
       } catch (const std::exception& x) {
         plan.skipped << QStringLiteral("%1 %2: %3").arg(e.ecode, h.description, QString::fromUtf8(x.what()));
       }
@@ -184,7 +172,7 @@ void prepare_heads(const MonthData& m, const Employee& e, const QList<SalaryHead
 }
 
 // True when the days the plan counts differ from those the row holds.
-bool days_recounted(const MonthData& m, const Plan& plan, const RowValues& current)
+bool days_recounted(const MonthData& m, const PreparationPlan& plan, const RowValues& current)
 {
   return std::any_of(m.leave_codes().cbegin(), m.leave_codes().cend(), [&](const QString& code) {
     return plan.row.contains(code) && plan.row.value(code).toDouble() != current.value(code).toDouble();
@@ -194,9 +182,10 @@ bool days_recounted(const MonthData& m, const Plan& plan, const RowValues& curre
 // The day rows written and counted: the days the month does not pay count as loss of pay,
 // whatever their rows say (a day worked before the first revision is not paid), and their rows
 // stay as they are. A paid month keeps the days it was paid for; a computed month whose days the
-// count changes no longer agrees with its pay, and is computed again.
+// count changes, or whose day rows the preparation adds or removes (which marks it for computing
+// in the database), no longer agrees with its pay, and is computed again.
 void prepare_calendar(const AppContext& ctx, const MonthData& m, const Employee& e, const CalendarChange& change,
-                      const UnpaidDays& unpaid, const RowValues& current, Plan& plan)
+                      const UnpaidDays& unpaid, const RowValues& current, PreparationPlan& plan)
 {
   const bool paid = row_is_paid(current);
   for (const auto& [from, to] : change.deleted)
@@ -206,29 +195,30 @@ void prepare_calendar(const AppContext& ctx, const MonthData& m, const Employee&
     return;
   for (const QString& code : m.month_leave_codes())
     set(m, plan, code, Value(0.0));
-  QList<DayRow> paid_days;
-  for (const DayRow& d : change.month_rows)
-    if (unpaid.paid(d.day))
-      paid_days << d;
-  QMap<QString, double> counts = count_days(paid_days);
+  MonthDayBits paid_days = 0;
+  for (QDate d = m.frame.first; d <= m.frame.last; d = d.addDays(1))
+    if (unpaid.paid(d))
+      paid_days |= day_bit(m.frame.first, d);
+  QMap<QString, double> counts = count_days(m.frame.first, m.days(e.ecode), change.added, change.kept & paid_days);
   if (unpaid.total() > 0)
     counts[QStringLiteral("lop")] += unpaid.total();
   for (auto it = counts.cbegin(); it != counts.cend(); ++it)
     set(m, plan, it.key(), Value(it.value()));
-  if (current.value(QStringLiteral("calculated")).toDouble() != 0 && days_recounted(m, plan, current))
+  const bool days_written = !change.added.isEmpty() || !change.deleted.isEmpty();
+  if (current.value(QStringLiteral("calculated")).toDouble() != 0 && (days_written || days_recounted(m, plan, current)))
     set(m, plan, QStringLiteral("calculated"), Value(0));
 }
 
 // A new row works the days the month pays, and, where the clerk keys the month's days as totals,
 // its loss of pay is the days it does not pay. A row there is the clerk's: its days stay as keyed.
-void new_row_days(const MonthData& m, const UnpaidDays& unpaid, Plan& plan)
+void new_row_days(const MonthData& m, const UnpaidDays& unpaid, PreparationPlan& plan)
 {
   set(m, plan, QStringLiteral("wrk"), Value(static_cast<double>(m.frame.days - unpaid.total())));
   if (!m.settings().leave_detail && unpaid.total() > 0)
     set(m, plan, QStringLiteral("lop"), Value(static_cast<double>(unpaid.total())));
 }
 
-void header(const AppContext& ctx, const MonthData& m, const Employee& e, const RevisionPay& pay, Plan& plan)
+void header(const AppContext& ctx, const MonthData& m, const Employee& e, const RevisionPay& pay, PreparationPlan& plan)
 {
   set(m, plan, QStringLiteral("company"), Value(ctx.mCOMPANY_NUMBER));
   set(m, plan, QStringLiteral("ecode"), Value(e.ecode));
@@ -264,37 +254,63 @@ Statement insert_row(const QMap<QString, Value>& values)
   return s;
 }
 
+// The statement that writes the plan's salary row on its own.
+Statement row_statement(const PreparationPlan& plan)
+{
+  return plan.kept_row ? update_row(kTable, *plan.kept_row, plan.row) : insert_row(plan.row);
+}
+
+} // namespace
+
+Statement add_salary_rows(const MonthData& m, const QStringList& columns, const QList<QList<Value>>& values)
+{
+  return insert_table(kTable, m.salary_types(), columns, values, kOneRegularRow + QStringLiteral(" RETURNING ecode"));
+}
+
+std::vector<Statement> change_salary_rows(const MonthData& m, const QList<RowWrite>& rows)
+{
+  return update_rows(kTable, m.salary_types(), rows);
+}
+
+namespace {
+
 // The employee's statements as the preparation on its own writes them, in order: the plan's, the
 // days added, the salary row last (when there is one).
-std::vector<Statement> own_statements(const AppContext& ctx, const Plan& plan)
+std::vector<Statement> own_statements(const AppContext& ctx, const PreparationPlan& plan)
 {
   std::vector<Statement> own(plan.statements.cbegin(), plan.statements.cend());
+  for (const RowWrite& loan : plan.recovered)
+    own.push_back(update_row(kLoans, loan.rowpos, loan.values));
   if (!plan.added_days.isEmpty())
     own.push_back(insert_days(ctx.mCOMPANY_NUMBER, plan.ecode, plan.added_days));
   if (!plan.row.isEmpty())
-    own.push_back(plan.kept_row ? update_row(kTable, *plan.kept_row, plan.row) : insert_row(plan.row));
+    own.push_back(row_statement(plan));
   return own;
 }
 
-bool all_finite(const Plan& plan)
+bool all_finite(const PreparationPlan& plan)
 {
   return std::all_of(plan.accrual.cbegin(), plan.accrual.cend(), finite_values)
          && std::all_of(plan.statements.cbegin(), plan.statements.cend(), finite_values)
+         && std::all_of(plan.recovered.cbegin(), plan.recovered.cend(),
+                        [](const RowWrite& loan) {
+                          return finite_values(Statement{{}, loan.values.values()});
+                        })
          && std::all_of(plan.row.cbegin(), plan.row.cend(),
                         [](const Value& v) { return v.type() != Value::Type::Double || std::isfinite(v.toDouble()); });
 }
 
 // The work-log entries of the deletions, written in the transaction that runs them.
-void log_deletions(AppContext& ctx, const Plan& plan)
+void log_deletions(AppContext& ctx, const PreparationPlan& plan)
 {
   for (int i : std::as_const(plan.logged))
     log_action(ctx, {QStringLiteral("MOD_PERSONNEL"), plan.ecode, QStringLiteral("SET EMP REC"), 0, ctx.clock->today(),
                      literal_text(ctx, plan.statements[i])});
 }
 
-// Writes the plan in a savepoint of its own, within the preparation's transaction and under its
-// locks; returns why the salary row's own statement failed, empty when it was saved.
-QString write_alone(AppContext& ctx, Plan& plan)
+} // namespace
+
+QString write_alone(AppContext& ctx, PreparationPlan& plan)
 {
   db::Connection& conn = ctx.CS_BRIMVALETTA;
   if (all_finite(plan)) {
@@ -333,11 +349,14 @@ QString write_alone(AppContext& ctx, Plan& plan)
   return row_failure;
 }
 
+namespace {
+
 // What the employee's preparation will write: everything when a revision covers the month, the
 // leave accrual alone otherwise.
-Plan plan_of(AppContext& ctx, const MonthData& m, const Employee& e, const QList<SalaryHead>& heads, bool recomputed)
+PreparationPlan plan_of(AppContext& ctx, const MonthData& m, const Employee& e, const QList<SalaryHead>& heads,
+                        bool recomputed)
 {
-  Plan plan;
+  PreparationPlan plan;
   plan.ecode = e.ecode;
   plan.accrual = accrual_statements(ctx, m, {e.ecode});
   QStringList head_columns;
@@ -370,39 +389,48 @@ Plan plan_of(AppContext& ctx, const MonthData& m, const Employee& e, const QList
   // Overtime counts the day rows the calendar keeps: rows booked before the joining date or after
   // the leaving date go in this same preparation, and counting them would give a month prepared
   // twice two different overtime figures.
+  const MonthDays days = m.days(e.ecode);
   std::optional<CalendarChange> calendar;
-  if (m.settings().leave_detail)
-    calendar = complete_calendar({m.frame, pay->salfrm, pay->salto, e.edoj, e.edol, e.wdoff}, m.days(e.ecode));
-  prepare_heads(m, e, heads, *pay, current, calendar ? calendar->month_rows : m.days(e.ecode), recomputed, plan);
+  QList<TimedDay> day_times = days.timed;
+  if (m.settings().leave_detail) {
+    calendar = complete_calendar({m.frame, pay->salfrm, pay->salto, e.edoj, e.edol, e.wdoff}, days.present());
+    day_times.removeIf([&](const TimedDay& d) { return !(calendar->kept & day_bit(m.frame.first, d.day)); });
+  }
+  prepare_heads(m, e, heads, *pay, current, day_times, recomputed, plan);
   if (calendar)
     prepare_calendar(ctx, m, e, *calendar, unpaid, current, plan);
-  if (keep)
+  if (keep) {
     plan.kept_row = static_cast<int>(current.value(QStringLiteral("rowpos")).toInt());
+    plan.kept = current;
+  }
   return plan;
 }
 
-// The batch's day rows added and its salary rows (the new ones added in their order and the kept
-// ones changed), each in statements of many rows; a row's values are those its own statement
-// would write.
-std::vector<Statement> row_statements(const AppContext& ctx, const MonthData& m, std::span<const Plan> plans)
+// The batch's day rows added, its loans' recovered amounts and (with `rows`) its salary rows (the
+// new ones added in their order and the kept ones changed), each in statements of many rows; a
+// row's values are those its own statement would write.
+std::vector<Statement> row_statements(const AppContext& ctx, const MonthData& m, std::span<const PreparationPlan> plans,
+                                      bool rows)
 {
   QList<EmployeeDays> days;
+  QList<RowWrite> loans;
   QList<QMap<QString, Value>> added;
   QList<RowWrite> changed;
-  for (const Plan& plan : plans) {
+  for (const PreparationPlan& plan : plans) {
     if (!plan.added_days.isEmpty())
       days << EmployeeDays{plan.ecode, plan.added_days};
-    if (plan.row.isEmpty())
+    loans << plan.recovered;
+    if (!rows || plan.row.isEmpty())
       continue;
     if (plan.kept_row)
       changed << RowWrite{*plan.kept_row, {}, plan.row};
     else
       added << plan.row;
   }
-  QHash<QString, QString> types;
-  for (const db::catalog::Column& c : m.salary_columns())
-    types.insert(c.name, c.type);
+  const QHash<QString, QString>& types = m.salary_types();
   std::vector<Statement> statements = insert_days(ctx.mCOMPANY_NUMBER, days);
+  for (Statement& s : update_rows(kLoans, {{kRecovered, QStringLiteral("numeric")}}, loans))
+    statements.push_back(std::move(s));
   for (Statement& s : insert_rows(kTable, types, added, kOneRegularRow))
     statements.push_back(std::move(s));
   for (Statement& s : update_rows(kTable, types, changed))
@@ -410,7 +438,9 @@ std::vector<Statement> row_statements(const AppContext& ctx, const MonthData& m,
   return statements;
 }
 
-PrepareResult result_of(const Plan& plan, const QString& failure)
+} // namespace
+
+PrepareResult result_of(const PreparationPlan& plan, const QString& failure)
 {
   for (const QString& s : plan.skipped)
     qWarning().noquote() << "Preparation passed over" << s;
@@ -420,6 +450,8 @@ PrepareResult result_of(const Plan& plan, const QString& failure)
     return {plan.ecode, false, QStringLiteral("Salary of %1 not prepared: %2").arg(plan.ecode, failure), plan.skipped};
   return {plan.ecode, true, {}, plan.skipped};
 }
+
+namespace {
 
 // The employees of the month among `ecodes`, in its order, then those that name none active in
 // it: the preparation of such a code accrues its leave and finds no revision.
@@ -444,12 +476,13 @@ QList<Employee> employees_of(const MonthData& m, const QStringList& ecodes)
 
 } // namespace
 
-QList<PrepareResult> prepare_batch(AppContext& ctx, MonthData& m, db::Transaction& tx, const QStringList& ecodes,
-                                   const QList<SalaryHead>& heads, const QSet<QString>& recomputed)
+bool prepare_plans(AppContext& ctx, MonthData& m, db::Transaction& tx, const QStringList& ecodes,
+                   const QList<SalaryHead>& heads, const QSet<QString>& recomputed, bool rows,
+                   QList<PreparationPlan>& plans,
+                   const std::function<void(const Employee&, const PreparationPlan&)>& each)
 {
-  QList<PrepareResult> results;
   if (ecodes.isEmpty())
-    return results;
+    return true;
   QStringList loan_fields;
   for (const SalaryHead& h : heads)
     if (h.nature == QLatin1String("Loan") && !h.description.isEmpty())
@@ -460,7 +493,6 @@ QList<PrepareResult> prepare_batch(AppContext& ctx, MonthData& m, db::Transactio
   m.lock_and_read(tx, ecodes, MonthData::For::Preparation, loan_fields);
   db::Connection& conn = ctx.CS_BRIMVALETTA;
   const QList<Employee> employees = employees_of(m, ecodes);
-  QList<Plan> plans;
   // Each employee's statements go to the server as soon as they are made, so that it writes them
   // while the next employee's are worked out; the days added and the salary rows go after them,
   // dozens of employees' to a statement, as the employees are worked out. The batch is still
@@ -468,11 +500,13 @@ QList<PrepareResult> prepare_batch(AppContext& ctx, MonthData& m, db::Transactio
   std::optional<db::StatementStream> stream(std::in_place, conn);
   for (const Statement& s : accrual_statements(ctx, m, ecodes))
     send_while_whole(stream, s);
-  qsizetype rows_sent = 0; // the plans whose rows went
+  const qsizetype first = plans.size();
+  qsizetype rows_sent = first; // the plans whose rows went
   const auto send_rows = [&] {
     if (stream)
       for (const Statement& s :
-           row_statements(ctx, m, std::span<const Plan>(plans.constData(), plans.size()).subspan(rows_sent)))
+           row_statements(ctx, m, std::span<const PreparationPlan>(plans.constData(), plans.size()).subspan(rows_sent),
+                          rows))
         send_while_whole(stream, s);
     rows_sent = plans.size();
   };
@@ -489,6 +523,8 @@ QList<PrepareResult> prepare_batch(AppContext& ctx, MonthData& m, db::Transactio
       send_while_whole(stream, s);
     if (plans.size() - rows_sent == kPlansPerRowWrite)
       send_rows();
+    if (each)
+      each(e, plans.last());
   }
   send_rows();
   bool together = stream.has_value();
@@ -502,12 +538,40 @@ QList<PrepareResult> prepare_batch(AppContext& ctx, MonthData& m, db::Transactio
     }
   }
   // The deletions are logged in the same transaction as they run.
-  for (const Plan& plan : std::as_const(plans))
-    log_deletions(ctx, plan);
+  for (qsizetype i = first; i < plans.size(); ++i)
+    log_deletions(ctx, plans[i]);
+  return together;
+}
+
+QList<PrepareResult> prepare_batch(AppContext& ctx, MonthData& m, db::Transaction& tx, const QStringList& ecodes,
+                                   const QList<SalaryHead>& heads, const QSet<QString>& recomputed)
+{
+  QList<PreparationPlan> plans;
+  const bool together = prepare_plans(ctx, m, tx, ecodes, heads, recomputed, true, plans);
   // Should the batch fail, every employee is done again on their own, passing over what fails.
-  for (Plan& plan : plans)
+  QList<PrepareResult> results;
+  for (PreparationPlan& plan : plans)
     results << result_of(plan, together ? QString() : write_alone(ctx, plan));
   return results;
+}
+
+QString write_row_alone(AppContext& ctx, const PreparationPlan& plan)
+{
+  QString error;
+  if (plan.row.isEmpty())
+    return error;
+  const Statement s = row_statement(plan);
+  if (!finite_values(s))
+    return QStringLiteral("a value is not a number");
+  return db::exec_in_savepoint(ctx.CS_BRIMVALETTA, s.text, &error, s.values) ? QString() : error;
+}
+
+RowValues prepared_row(const PreparationPlan& plan)
+{
+  RowValues row = plan.kept;
+  for (auto it = plan.row.cbegin(); it != plan.row.cend(); ++it)
+    row.insert(it.key(), it.value());
+  return row;
 }
 
 bool SET_EMPLOYEE_SALARY_RECORD(AppContext& ctx, const QString& ECODE, const QList<SalaryHead>& HEADS, const QDate& DATE)

@@ -2,6 +2,7 @@
 
 #include "employees/employee.h"
 #include "payroll/engine_month.h"
+#include "payroll/engine_sql.h"
 #include "payroll/salary_head.h"
 
 #include <QDate>
@@ -9,6 +10,10 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
 
 struct AppContext;
 
@@ -30,6 +35,53 @@ struct PrepareResult {
   QString problem;        // why not: no revision covers the employee in the month, or the row was refused
   QStringList skipped;    // statements passed over, with the database's message
 };
+
+// What an employee's preparation writes, worked out before any of it is written.
+struct PreparationPlan {
+  QString ecode;
+  QList<Statement> statements; // in order, deletions included
+  QSet<int> logged;            // the deletions, written to the work log before they run
+  QList<Statement> accrual;    // the leave accrual, written before the statements
+  bool no_revision = false;    // no revision covers the employee in the month: the accrual alone
+  QList<DayRow> added_days;    // the day calendar's rows added, after the statements
+  QList<RowWrite> recovered;   // the loans' recovered amounts, by their keys, with the days
+  // The salary row, written last: the row kept (its key, and the row as read) or, with none, a
+  // new row.
+  QMap<QString, Value> row;
+  std::optional<int> kept_row;
+  RowValues kept;
+  QStringList skipped;
+};
+
+// The batch's preparations, worked out into `plans` (appended, in the order of prepare_batch's
+// results): the months read under their locks, and what each preparation writes sent to the
+// server as soon as it is worked out, the server writing while the program works out the next —
+// their salary rows too when `rows`, else left for the caller. `each` is told of each plan as it
+// is made. True when the server took all of it; false when it refused any (nothing of it is
+// kept: each plan is then written alone).
+bool prepare_plans(AppContext& ctx, MonthData& month, db::Transaction& tx, const QStringList& ecodes,
+                   const QList<SalaryHead>& heads, const QSet<QString>& recomputed, bool rows,
+                   QList<PreparationPlan>& plans,
+                   const std::function<void(const Employee&, const PreparationPlan&)>& each = {});
+
+// Writes the plan in a savepoint of its own, within the preparation's transaction and under its
+// locks, going on past each statement the server refuses; why the salary row's own statement
+// failed, empty when it was saved.
+QString write_alone(AppContext& ctx, PreparationPlan& plan);
+// Writes the plan's salary row alone, in a savepoint; why it failed, empty when it was saved.
+QString write_row_alone(AppContext& ctx, const PreparationPlan& plan);
+// The salary row as the plan leaves it: the row kept, with the plan's values.
+RowValues prepared_row(const PreparationPlan& plan);
+// What came of the plan, its row's write having failed with `failure` (empty: it was saved).
+PrepareResult result_of(const PreparationPlan& plan, const QString& failure);
+
+// The statement that adds the regular salary rows `values` (a list a row, in the order of
+// `columns`), in their order: a row whose month has a regular row already (added meanwhile) is not
+// added. It yields the code of each employee whose row it added.
+Statement add_salary_rows(const MonthData& month, const QStringList& columns, const QList<QList<Value>>& values);
+// The statements that change the salary rows by their keys (update_rows), each yielding the keys
+// of the rows it changed.
+std::vector<Statement> change_salary_rows(const MonthData& month, const QList<RowWrite>& rows);
 
 // The employees' months as one batch, in `tx` (the caller's, which it commits): one round trip
 // reads the lot under their locks, and the writing goes out as the employees are worked out, the

@@ -1,12 +1,12 @@
 #include "payroll/engine_sql.h"
 
 #include "common/sql_dialect.h"
+#include "db/bound_parameters.h"
 #include "db/value.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <span>
 #include <cmath>
 #include <stdexcept>
 
@@ -66,76 +66,70 @@ Statement update_row(const QString& table, int rowpos, const QMap<QString, Value
 
 namespace {
 
-// Rows of a statement at most, and its values: far below the server's limit of 65,535 parameters.
-constexpr qsizetype kRowsPerUpdate = 500;
-constexpr qsizetype kValuesPerUpdate = 30000;
-
 // The column's type without its length or precision ("character varying", "numeric"): the value
 // is taken as the type, and the column's own declaration then checks, rounds or refuses it as it
-// does a value written alone (a text too long for it is refused, not cut).
+// does a value written alone (a text too long for it is refused, not cut). A fixed-length text
+// is taken as one of any length ("character" alone would be one character long).
 QString type_without_modifier(const QString& declared)
 {
   static const QRegularExpression modifier(QStringLiteral("\\(\\s*\\d+\\s*(,\\s*\\d+\\s*)?\\)"));
-  return QString(declared).remove(modifier);
+  const QString type = QString(declared).remove(modifier).trimmed();
+  return type == QLatin1String("character") ? QStringLiteral("bpchar") : type;
 }
 
-// The columns' types, each value of a statement of many rows taken as its column's.
-QStringList casts_of(const QHash<QString, QString>& types, const QStringList& columns)
-{
-  QStringList casts;
-  for (const QString& c : columns)
-    casts << type_without_modifier(types.value(c, QStringLiteral("text")));
-  return casts;
-}
+// The rows' values of each column (`rows`, a list of values a row, in the order of `columns`), one
+// array parameter a column, each typed as its column ("$3::numeric[]", or as `declared` gives the
+// first ones): the rows as a table, whatever their number, in one text for every number of rows.
+struct Columns {
+  QStringList arrays;
+  QList<Value> values;
+};
 
-// The placeholders of the row whose values were added to `s` last, one for each of `casts`:
-// "($7::integer, $8::numeric, ...)".
-QString last_row_tuple(const Statement& s, const QStringList& casts)
+Columns columns_of(const QHash<QString, QString>& types, const QStringList& columns, const QList<QList<Value>>& rows,
+                   const QStringList& declared = {})
 {
-  QStringList placeholders;
-  const qsizetype first = s.values.size() - casts.size();
-  for (qsizetype k = 0; k < casts.size(); ++k)
-    placeholders << QStringLiteral("$%1::%2").arg(first + k + 1).arg(casts[k]);
-  return u'(' + placeholders.join(QStringLiteral(", ")) + u')';
-}
-
-// Rows a statement of `columns` takes at most.
-qsizetype rows_per_statement(qsizetype columns)
-{
-  return std::clamp<qsizetype>(kValuesPerUpdate / std::max<qsizetype>(columns, 1), 1, kRowsPerUpdate);
+  Columns c;
+  for (qsizetype k = 0; k < columns.size(); ++k) {
+    QList<Value> column;
+    column.reserve(rows.size());
+    for (const QList<Value>& row : rows)
+      column << row.value(k);
+    c.values << Value(db::array_of_texts(column));
+    const QString type = k < declared.size() ? declared[k]
+                                             : type_without_modifier(types.value(columns[k], QStringLiteral("text")));
+    c.arrays << QStringLiteral("$%1::%2[]").arg(c.values.size()).arg(type);
+  }
+  return c;
 }
 
 // One statement of rows that all write `columns`.
 Statement update_statement(const QString& table, const QHash<QString, QString>& types, const QStringList& columns,
-                           std::span<const RowWrite* const> rows)
+                           const std::vector<const RowWrite*>& rows)
 {
   const bool versioned = !rows.front()->version.isEmpty();
-  QStringList casts{QStringLiteral("integer")};
-  if (versioned)
-    casts << QStringLiteral("xid");
-  casts << casts_of(types, columns);
-  Statement s;
-  QStringList tuples;
-  for (const RowWrite* r : rows) {
-    s.values << Value(r->rowpos);
-    if (versioned)
-      s.values << Value(r->version);
-    for (const QString& c : columns)
-      s.values << r->values.value(c);
-    tuples << last_row_tuple(s, casts);
-  }
-  QStringList sets, names{QStringLiteral("rowpos")};
-  if (versioned)
+  QStringList names{QStringLiteral("rowpos")}, declared{QStringLiteral("integer")};
+  if (versioned) {
     names << QStringLiteral("version");
-  for (const QString& c : columns) {
-    sets << QStringLiteral("%1 = v.%1").arg(c);
-    names << c;
+    declared << QStringLiteral("xid");
   }
-  s.text = QStringLiteral(
-             "UPDATE %1 AS t SET %2 FROM (VALUES %3) AS v (%4) WHERE t.rowpos = v.rowpos%5 RETURNING t.rowpos")
-             .arg(table, sets.join(QStringLiteral(", ")), tuples.join(QStringLiteral(", ")),
-                  names.join(QStringLiteral(", ")), versioned ? QStringLiteral(" AND t.xmin = v.version") : QString());
-  return s;
+  names << columns;
+  // The rows' values are in the order of their columns, which are the statement's.
+  QList<QList<Value>> values;
+  for (const RowWrite* r : rows) {
+    QList<Value> row{Value(r->rowpos)};
+    if (versioned)
+      row << Value(r->version);
+    values << row + r->values.values();
+  }
+  const Columns c = columns_of(types, names, values, declared);
+  QStringList sets;
+  for (const QString& column : columns)
+    sets << QStringLiteral("%1 = v.%1").arg(column);
+  return {QStringLiteral("UPDATE %1 SET %2 FROM unnest(%3) AS v (%4) WHERE %1.rowpos = v.rowpos%5 RETURNING %1.rowpos")
+            .arg(table, sets.join(QStringLiteral(", ")), c.arrays.join(QStringLiteral(", ")),
+                 names.join(QStringLiteral(", ")),
+                 versioned ? QStringLiteral(" AND %1.xmin = v.version").arg(table) : QString()),
+          c.values};
 }
 
 } // namespace
@@ -158,43 +152,37 @@ std::vector<Statement> update_rows(const QString& table, const QHash<QString, QS
     of_shape[at].push_back(&r);
   }
   std::vector<Statement> statements;
-  for (qsizetype k = 0; k < shapes.size(); ++k) {
-    const QStringList columns = shapes[k].mid(1);
-    const qsizetype per_statement = rows_per_statement(columns.size() + 2);
-    const std::vector<const RowWrite*>& all = of_shape[k];
-    for (size_t from = 0; from < all.size(); from += static_cast<size_t>(per_statement))
-      statements.push_back(update_statement(table, types, columns,
-                                            std::span<const RowWrite* const>(all).subspan(
-                                              from, std::min(all.size() - from, static_cast<size_t>(per_statement)))));
-  }
+  for (qsizetype k = 0; k < shapes.size(); ++k)
+    statements.push_back(update_statement(table, types, shapes[k].mid(1), of_shape[k]));
   return statements;
 }
 
 std::vector<Statement> insert_rows(const QString& table, const QHash<QString, QString>& types,
-                                   const QList<QMap<QString, Value>>& rows, const QString& conflict)
+                                   const QList<QMap<QString, Value>>& rows, const QString& tail)
 {
   std::vector<Statement> statements;
   for (qsizetype from = 0; from < rows.size();) {
     const QStringList columns = rows[from].keys();
-    const QStringList casts = casts_of(types, columns);
-    const qsizetype most = rows_per_statement(columns.size());
-    Statement s;
-    QStringList tuples;
     qsizetype to = from;
     // A run of rows alike in their columns, in their order.
-    for (; to < rows.size() && to - from < most
-           && std::equal(rows[to].keyBegin(), rows[to].keyEnd(), columns.cbegin(), columns.cend());
-         ++to) {
-      for (const Value& v : rows[to])
-        s.values << v;
-      tuples << last_row_tuple(s, casts);
-    }
-    s.text = QStringLiteral("INSERT INTO %1 (%2) VALUES %3%4")
-               .arg(table, columns.join(QStringLiteral(", ")), tuples.join(QStringLiteral(", ")), conflict);
-    statements.push_back(std::move(s));
+    while (to < rows.size() && std::equal(rows[to].keyBegin(), rows[to].keyEnd(), columns.cbegin(), columns.cend()))
+      ++to;
+    QList<QList<Value>> values;
+    for (qsizetype row = from; row < to; ++row)
+      values << rows[row].values();
+    statements.push_back(insert_table(table, types, columns, values, tail));
     from = to;
   }
   return statements;
+}
+
+Statement insert_table(const QString& table, const QHash<QString, QString>& types, const QStringList& columns,
+                       const QList<QList<Value>>& values, const QString& tail)
+{
+  const Columns c = columns_of(types, columns, values);
+  return {QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM unnest(%3)%4")
+            .arg(table, columns.join(QStringLiteral(", ")), c.arrays.join(QStringLiteral(", ")), tail),
+          c.values};
 }
 
 ReadOnlyTransaction::ReadOnlyTransaction(db::Connection& conn, const QString& timeout) : tx_(conn)

@@ -43,20 +43,25 @@ struct RowWrite {
 };
 
 // The statements that write the rows in as few exchanges as the server takes: rows that write the
-// same columns go together, some hundreds to a statement ("UPDATE table AS t SET a = v.a, ... FROM
-// (VALUES ...) AS v (rowpos, version, a, ...) WHERE t.rowpos = v.rowpos"), each value taken as its
-// column's type (`types`, by lower-case name, as the catalogue declares them) as a statement of one
-// row takes it. A row with a version is written only while it is still as it was read. Each
-// statement returns the keys of the rows it wrote.
+// same columns go together, one statement for any number of them ("UPDATE table SET a = v.a, ...
+// FROM unnest($1::integer[], ...) AS v (rowpos, version, a, ...) WHERE table.rowpos = v.rowpos"),
+// the rows' values of each column in an array of its column's type (`types`, by lower-case name, as
+// the catalogue declares them, its length or precision left to the column), taken as a statement
+// of one row takes them. A row with a version is written only while it is still as it was read.
+// Each statement returns the keys of the rows it wrote.
 std::vector<Statement> update_rows(const QString& table, const QHash<QString, QString>& types,
                                    const QList<RowWrite>& rows);
 
 // The statements that add the rows in as few exchanges as the server takes: runs of rows alike in
-// their columns go together, in their order, some hundreds to a statement ("INSERT INTO table (a,
-// ...) VALUES (...), (...)" and `conflict`, an ON CONFLICT clause or nothing), each value taken as
-// its column's type as `update_rows` takes it.
+// their columns go together, in their order, a run to a statement ("INSERT INTO table (a, ...)
+// SELECT * FROM unnest(...)" and `tail`, an ON CONFLICT clause, a RETURNING list or nothing), each
+// value taken as its column's type as `update_rows` takes it.
 std::vector<Statement> insert_rows(const QString& table, const QHash<QString, QString>& types,
-                                   const QList<QMap<QString, Value>>& rows, const QString& conflict = {});
+                                   const QList<QMap<QString, Value>>& rows, const QString& tail = {});
+// The statement that adds the rows `values` (a list of values a row, in the order of `columns`),
+// in their order, as `insert_rows` adds a run of them.
+Statement insert_table(const QString& table, const QHash<QString, QString>& types, const QStringList& columns,
+                       const QList<QList<Value>>& values, const QString& tail = {});
 
 // A transaction (a savepoint inside the caller's) in which nothing can be written, for running
 // what a company's administrator wrote: head formulas and the procedures they call. It always

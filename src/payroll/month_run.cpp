@@ -5,8 +5,7 @@
 #include "common/messages.h"
 #include "common/worker_context.h"
 #include "employees/employee.h"
-#include "payroll/engine_compute.h"
-#include "payroll/engine_prepare.h"
+#include "payroll/month_batch.h"
 #include "payroll/run_layout.h"
 #include "payroll/salary_lists.h"
 
@@ -42,18 +41,16 @@ QList<SalaryHead> heads_of(AppContext& ctx, const QDate& date, const QStringList
 // run on the workstation's connection alone, which no other thread reads.
 struct RunData {
   std::shared_ptr<const MonthLayout> month;
-  QList<SalaryHead> prepare_heads;
-  HeadLists lists;
-  QList<SalaryHead> fixed;
+  BatchHeads heads;
 
   void load(AppContext& ctx, const QDate& date)
   {
     month = MonthLayout::read(ctx, MonthFrame::of(date));
-    prepare_heads = heads_of(ctx, date, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")},
+    heads.prepare = heads_of(ctx, date, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")},
                              {QStringLiteral("Loan")});
-    lists = {heads_of(ctx, date, {QStringLiteral("A")}), heads_of(ctx, date, {QStringLiteral("B")}),
-             heads_of(ctx, date, {QStringLiteral("D")}), heads_of(ctx, date, {QStringLiteral("X")})};
-    fixed = fixed_heads_of(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER);
+    heads.compute = {heads_of(ctx, date, {QStringLiteral("A")}), heads_of(ctx, date, {QStringLiteral("B")}),
+                     heads_of(ctx, date, {QStringLiteral("D")}), heads_of(ctx, date, {QStringLiteral("X")})};
+    heads.fixed = fixed_heads_of(ctx.CS_BRIMVALETTA, ctx.mCOMPANY_NUMBER);
   }
 };
 
@@ -76,9 +73,9 @@ QString employees_text(const QStringList& codes)
 }
 
 // Both steps over one batch on the worker's connection, in one transaction: the employees' months
-// are read under their locks and prepared, read again and those prepared computed, and nothing
-// saved meanwhile on another workstation (a day's mark, say) comes between the two. `step`
-// follows the step under way, so that it is known when the connection is lost.
+// are read under their locks, prepared and computed, and nothing saved meanwhile on another
+// workstation (a day's mark, say) comes between the two. `step` follows the step under way, so
+// that it is known when the connection is lost.
 void run_batch(AppContext& ctx, const RunData& data, const QDate& date, const QStringList& codes, bool recalc,
                const std::function<bool(const QString&)>& computes, Step& step, BatchOutcome& outcome)
 {
@@ -92,36 +89,30 @@ void run_batch(AppContext& ctx, const RunData& data, const QDate& date, const QS
     const auto it = roster.constFind(ecode);
     return it == roster.cend() ? ecode : *it;
   };
-  // Those computed again with recalculation take the loans' instalments due now.
-  QSet<QString> recomputed;
-  if (recalc)
-    for (const QString& code : codes)
-      if (!computes || computes(code))
-        recomputed.insert(code);
-  QStringList to_compute;
-  for (const PrepareResult& r : prepare_batch(ctx, month, tx, codes, data.prepare_heads, recomputed)) {
+  const MonthBatch batch = prepare_and_compute_batch(ctx, month, tx, codes, data.heads, recalc, computes,
+                                                     [&step] { step = Step::Compute; });
+  for (const PrepareResult& r : batch.prepared) {
     outcome.problems << r.skipped;
     if (r.prepared) {
       outcome.prepared << code_of(r.ecode);
-      if (!computes || computes(r.ecode))
-        to_compute << r.ecode;
     } else {
       outcome.problems << r.problem;
       outcome.refused.insert(code_of(r.ecode), r.problem);
     }
   }
-  step = Step::Compute;
-  const QList<ComputeResult> computed = compute_batch(ctx, month, tx, to_compute, data.lists, data.fixed, recalc);
-  for (qsizetype i = 0; i < computed.size(); ++i) {
-    switch (computed[i].status) {
-    case ComputeResult::Status::Computed: outcome.computed << code_of(to_compute[i]); break;
+  for (qsizetype i = 0; i < batch.computed.size(); ++i) {
+    const QString code = code_of(batch.to_compute[i]);
+    switch (batch.computed[i].status) {
+    case ComputeResult::Status::Computed:
+      outcome.computed << code;
+      break;
     case ComputeResult::Status::LeftAlone: ++outcome.left_alone; break;
     case ComputeResult::Status::Paid:
-      outcome.paid << code_of(to_compute[i]);
+      outcome.paid << code;
       break;
     default:
-      outcome.problems << computed[i].message;
-      outcome.refused.insert(code_of(to_compute[i]), computed[i].message);
+      outcome.problems << batch.computed[i].message;
+      outcome.refused.insert(code, batch.computed[i].message);
       break;
     }
   }

@@ -1,3 +1,4 @@
+#include "db/bound_parameters.h"
 #include "db/db_connection.h"
 #include "db/recordset.h"
 
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -98,6 +100,19 @@ TEST_F(ConnectionTest, LiteralsAreQuotedTheStandardWayOnEveryServer)
   const QString code = QStringLiteral("X\\';DROP TABLE t;--");
   fresh.exec(QStringLiteral("INSERT INTO t (code) VALUES (") + db::quote_literal(code) + u')');
   EXPECT_EQ(codes(), QStringList{code});
+}
+
+// Each element of an array of values reaches the server as the value bound alone would: numbers
+// as the shortest text that reads back the same, dates with their time, Null as none, and a text
+// whole, whatever quotes, backslashes, commas and braces it holds.
+TEST_F(ConnectionTest, AnArrayOfValuesHoldsEachAsItWouldBeBoundAlone)
+{
+  const QList<Value> values{
+    Value(1.5), Value(0.1), Value(), Value(QStringLiteral("a\"b\\c,{d} e")), Value(QDate(2024, 4, 1)),
+    Value(7),   Value(true)};
+  EXPECT_EQ(rows_of(conn, QStringLiteral("SELECT e FROM unnest($1::text[]) AS e"), {Value(db::array_of_texts(values))}),
+            (Rows{{"1.5"}, {"0.1"}, {kNullText}, {"a\"b\\c,{d} e"}, {"2024-04-01 00:00:00.000"}, {"7"}, {"1"}}));
+  EXPECT_THROW(db::array_of_texts({Value(QByteArray("\x01"))}), std::invalid_argument);
 }
 
 TEST_F(ConnectionTest, StatementsAndLockWaitsHaveTimeOutsThatADataSourceMayChange)

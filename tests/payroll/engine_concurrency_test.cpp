@@ -133,7 +133,7 @@ TEST_F(TwoWorkstations, HeadsKeepTheirColumnsWhileAMonthIsWorkedOn)
   std::optional<Outcome> during;
   int scripts = 0;
   conn().set_fault_hook([&](const QString& sql) {
-    if (sql.contains(kSalaryRowsRead) && ++scripts == 2)
+    if (begins_step(sql) && ++scripts == 2)
       during = change_head(other.ctx, renamed);
   });
   const MonthRunReport r = run_salary_month(c.ctx, kApril, false);

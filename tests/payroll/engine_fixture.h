@@ -7,6 +7,7 @@
 #include "payroll/engine_prepare.h"
 #include "payroll/head_definitions.h"
 #include "payroll/salary_lists.h"
+#include "schema/salary_month_marks.h"
 #include "support/connected_context.h"
 #include "support/head_accounts.h"
 #include "support/salary_heads.h"
@@ -37,9 +38,14 @@ inline const QStringList kFormulasCarryingAStatement{
   QStringLiteral("0), 0) AS double precision))::numeric); DELETE FROM employee_salary; --"),
 };
 
-// A month's run reads each batch's salary rows with this, once as each of its two steps begins:
-// the preparation, then the computation.
-inline const QLatin1String kSalaryRowsRead("xmin::text AS xmin FROM employee_salary");
+// A month's run begins each of a batch's two steps with one of these statements: the preparation
+// with the read of the batch's salary rows, the computation with the mark that its writes are the
+// computation's.
+inline bool begins_step(const QString& sql)
+{
+  return sql.contains(QLatin1String("xmin::text AS xmin FROM employee_salary"))
+         || sql == schema::computation_writes_statement().text;
+}
 
 // A small company for the payroll engine: April 2024 (30 days, Sundays the 7th, 14th, 21st and
 // 28th), leave codes as salary columns, heads defined per test, employees with revisions.

@@ -85,24 +85,24 @@ bool mentions(const QString& sql, const char* column)
 }
 
 // Each level passes on what is read after it, and nothing else: the heads worked out so far and
-// the columns later values mention, the first level also the amounts given as parameters.
+// the columns later values mention, the first level the columns read, given as parameters.
 TEST(RowEvaluation, ALevelPassesOnOnlyWhatIsReadAfterIt)
 {
   QList<db::catalog::Column> columns;
   for (const char* name : {"rowpos", "basic", "da", "cca", "lwf", "wrk", "society", "ophone"})
     columns << db::catalog::Column{QString::fromLatin1(name), QStringLiteral("numeric")};
-  const RowEvaluation e = row_evaluation(QStringLiteral("employee_salary"), columns, {QStringLiteral("wrk")},
-                                         {expression("DA", "BASIC * 0.1"), expression("CCA", "(basic + da) / 40"),
-                                          expression("LWF", "25")});
+  const QList<FormulaStep> steps{expression("DA", "BASIC * 0.1"), expression("CCA", "(basic + da) / 40"),
+                                 expression("LWF", "25")};
+  const RowEvaluation e = row_evaluation(columns, steps, steps);
   ASSERT_EQ(e.levels.size(), 3); // the row, DA, then CCA with LWF
-  EXPECT_TRUE(e.levels[0].startsWith(QStringLiteral("SELECT basic, da, CAST(($7) AS numeric) AS wrk FROM employee_salary")))
-    << e.levels[0].toStdString();
+  EXPECT_EQ(e.inputs, (QStringList{"basic", "da"}));
+  EXPECT_EQ(e.levels[0], QStringLiteral("SELECT CAST(($7) AS numeric) AS basic, CAST(($8) AS numeric) AS da OFFSET 0"));
   EXPECT_TRUE(e.levels[1].startsWith(QStringLiteral("SELECT basic, CAST((BASIC * 0.1) AS numeric) AS da FROM ("))) << e.levels[1].toStdString();
   EXPECT_TRUE(e.levels[2].startsWith(
     QStringLiteral("SELECT da, CAST(((basic + da) / 40) AS numeric) AS cca, CAST((25) AS numeric) AS lwf FROM (")))
     << e.levels[2].toStdString();
   EXPECT_TRUE(e.text.startsWith(QStringLiteral("SELECT da, cca, lwf FROM ("))) << e.text.toStdString();
-  for (const char* unread : {"society", "ophone"})
+  for (const char* unread : {"society", "ophone", "wrk"})
     EXPECT_FALSE(mentions(e.text, unread)) << unread;
 }
 

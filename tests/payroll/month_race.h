@@ -5,7 +5,7 @@
 // connections, in one of two orders:
 // - just before the run's first lock statement, before which the run reads nothing: the month is
 //   worked out from what was saved;
-// - once the run holds its locks (as it reads the month's salary rows again for the computation):
+// - once the run holds its locks (as its computation begins to write the month):
 //   the save, on a thread of its own, waits for the run, which works the month out from what it
 //   read.
 #include "payroll/engine_fixture.h"
@@ -44,7 +44,7 @@ inline MonthRunReport run_with_save(AppContext& run, AppContext& clerk, db::Conn
   run.CS_BRIMVALETTA.set_fault_hook([&](const QString& sql) {
     if (sql.contains(QLatin1String("pg_advisory_xact_lock")) && ++locks == 1 && order == SaveOrder::JustBefore)
       saving();
-    if (sql.contains(kSalaryRowsRead) && ++reads == 2 && order == SaveOrder::Behind) {
+    if (begins_step(sql) && ++reads == 2 && order == SaveOrder::Behind) {
       behind = std::thread(saving);
       waited = poll_until([&watcher] { return waiting_locks(watcher, QStringLiteral("advisory")) > 0; });
     }

@@ -301,8 +301,8 @@ TEST_F(MonthRun, AComputedMonthWhoseDaysTheRunCountsAnewIsComputedAgain)
 namespace {
 
 // A month of five employees run in batches of two on the workstation's connection alone, which
-// the server drops when the step numbered `drop_at` reads its salary rows (each batch is read under
-// its locks and prepared, then read again and computed, in one transaction): by default the
+// the server drops when the step numbered `drop_at` begins (each batch is read under its locks and
+// prepared, then computed and written, in one transaction): by default the
 // preparation of the second batch (E3 and E4); and again, for good, at the step numbered
 // `gone_at` when it is given.
 class LostConnection : public EngineFixture {
@@ -317,7 +317,7 @@ protected:
       revision(code, QDate(2020, 1, 1), {{"BASIC", 20000}});
     }
     conn().set_fault_hook([this](const QString& sql) {
-      if (!sql.contains(kSalaryRowsRead))
+      if (!begins_step(sql))
         return;
       ++batches;
       if (batches == gone_at)
@@ -487,7 +487,7 @@ protected:
   LostServerWithWorkers()
   {
     conn().set_fault_hook([this](const QString& sql) {
-      if (sql.contains(kSalaryRowsRead) && ++steps == 2)
+      if (begins_step(sql) && ++steps == 2)
         end_every_session();
     });
   }
@@ -519,7 +519,7 @@ protected:
   {
     const Value workstation = conn().exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0);
     conn().set_fault_hook([this, every_session, workstation](const QString& sql) {
-      if (!sql.contains(kSalaryRowsRead) || std::exchange(ended, true))
+      if (!begins_step(sql) || std::exchange(ended, true))
         return;
       if (every_session) {
         end_every_session();
