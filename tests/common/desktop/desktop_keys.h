@@ -117,3 +117,14 @@ public:
 // Puts the program's own questions on the desktop in place of the context's scripted answers.
 struct AppContext;
 void ask_on_the_desktop(AppContext& ctx);
+
+// A fixture of the typing tests over a main window's `Base` whose questions are asked on the desktop.
+template <class Base>
+class AskedOnTheDesktop : public TypedOnTheDesktop<Base> {
+protected:
+  AskedOnTheDesktop()
+  {
+    ask_on_the_desktop(this->ctx());
+    this->c.ui = nullptr;
+  }
+};

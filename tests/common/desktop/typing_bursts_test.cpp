@@ -173,14 +173,7 @@ TEST_F(SignInBurst, TheFirstSignInOfANewCompanyTypedInOneBurst)
   EXPECT_EQ(seen.texts().filter(QStringLiteral("Password")).size(), 3) << seen.texts().join(u'|').toStdString();
 }
 
-class EmployeeMasterBurst : public TypedOnTheDesktop<EmployeeWindowTest> {
-protected:
-  EmployeeMasterBurst()
-  {
-    ask_on_the_desktop(ctx());
-    c.ui = nullptr;
-  }
-};
+class EmployeeMasterBurst : public AskedOnTheDesktop<EmployeeWindowTest> {};
 
 // "G1" Enter "L2" Enter at a burst's pace through Grade and Level: "Add New ?" comes up for G1
 // as Grade is left, and takes only the "y" typed once it shows; "L2" and its Enter, typed ahead
@@ -297,14 +290,9 @@ TEST_F(EmployeeMasterBurst, TheFirstKeyAfterAListFieldReachesTheNextField)
   }
 }
 
-class AttendanceBurst : public TypedOnTheDesktop<MainWindowTest> {
+class AttendanceBurst : public AskedOnTheDesktop<MainWindowTest> {
 protected:
-  AttendanceBurst()
-  {
-    attendance_rows::add_all(conn());
-    ask_on_the_desktop(ctx());
-    c.ui = nullptr;
-  }
+  AttendanceBurst() { attendance_rows::add_all(conn()); }
 };
 
 // Enter on a leave and the first day typed at once while the program is busy: the leave's pane
@@ -331,14 +319,7 @@ TEST_F(AttendanceBurst, TheDayTypedAfterALeaveIsChosenReachesFrom)
   EXPECT_EQ(seen.texts(), QStringList());
 }
 
-class SalaryStructureBurst : public TypedOnTheDesktop<PayrollWindowTest> {
-protected:
-  SalaryStructureBurst()
-  {
-    ask_on_the_desktop(ctx());
-    c.ui = nullptr;
-  }
-};
+class SalaryStructureBurst : public AskedOnTheDesktop<PayrollWindowTest> {};
 
 // "Apply Store Procedure For" comes up as the focus enters the procedure's field: the formula typed
 // ahead of it reaches the formula field, where answering N/A leaves the focus.
@@ -650,14 +631,7 @@ TEST_F(SalaryStructureBurst, AnAltLetterNoButtonOfTheWindowTakesDoesNothing)
   EXPECT_EQ(seen.texts(), QStringList());
 }
 
-class MainMenuBurst : public TypedOnTheDesktop<MainWindowTest> {
-protected:
-  MainMenuBurst()
-  {
-    ask_on_the_desktop(ctx());
-    c.ui = nullptr;
-  }
-};
+class MainMenuBurst : public AskedOnTheDesktop<MainWindowTest> {};
 
 // Alt and a letter typed while the main window itself holds the keyboard, no window open in it,
 // opens the menu of that letter; Escape closes it.
