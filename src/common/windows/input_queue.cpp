@@ -342,17 +342,39 @@ struct InputQueue::State final : QAbstractNativeEventFilter {
     turn_later();
   }
 
-  // Qt tells that a window is hidden before it asks the desktop to take it away: the keyboard is
-  // handed at once to the window that is to hold it next, so that no key typed meanwhile reaches
-  // the desktop's void.
+  // A window that holds the keyboard hands it on before a close reaches it: Qt asks the desktop to
+  // take the window away as the close is taken, and the desktop, left without a window to hold the
+  // keyboard, hands each key to whatever lies under the pointer, outside the program, until the
+  // keyboard is handed on. A window that refuses to close takes it back.
+  bool closes(QObject* receiver, const QEvent& close, const std::function<bool()>& deliver)
+  {
+    const bool window = receiver->isWindowType()
+                        || (receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow());
+    const QPointer<QWindow> closing = window ? window_of(receiver) : nullptr;
+    const bool holds = desktop && closing && closing->isVisible() && closing == QGuiApplication::focusWindow()
+                       && closing->type() != Qt::Popup;
+    if (holds)
+      hand_keyboard_on(closing);
+    const bool done = deliver();
+    if (holds && !close.isAccepted() && closing && closing->isVisible())
+      give_keyboard(closing);
+    return done;
+  }
+
+  // Qt tells that a window is hidden only once it has asked the desktop to take it away: the
+  // keyboard is handed at once to the window that is to hold it next.
   void hand_keyboard_on(QWindow* gone)
   {
     QWindow* next = gone->transientParent();
     if (!next || !next->isVisible())
       next = keyboard_before;
-    if (!next || next == gone || !next->isVisible() || !next->handle())
-      return;
-    xcb_set_input_focus(desktop, XCB_INPUT_FOCUS_POINTER_ROOT, static_cast<xcb_window_t>(next->winId()),
+    if (next && next != gone && next->isVisible() && next->handle())
+      give_keyboard(next);
+  }
+
+  void give_keyboard(QWindow* window)
+  {
+    xcb_set_input_focus(desktop, XCB_INPUT_FOCUS_POINTER_ROOT, static_cast<xcb_window_t>(window->winId()),
                         XCB_CURRENT_TIME);
     xcb_flush(desktop);
   }
@@ -489,6 +511,11 @@ void InputQueue::delivered(QEvent::Type type, bool by_a_loop)
     state_->wanted_under_way = -1;
     state_->turn_later();
   }
+}
+
+bool InputQueue::closes(QObject* receiver, const QEvent& close, const std::function<bool()>& deliver)
+{
+  return state_->closes(receiver, close, deliver);
 }
 
 void InputQueue::customEvent(QEvent* event)

@@ -33,6 +33,9 @@ public:
   // Once the application has delivered an event; `by_a_loop`: one that runs a handler of the
   // program (a queued call, a timer, input).
   void delivered(QEvent::Type type, bool by_a_loop);
+  // Delivers `close` to `receiver` by `deliver`: a window holding the keyboard hands it on first,
+  // and takes it back if it refuses to close.
+  bool closes(QObject* receiver, const QEvent& close, const std::function<bool()>& deliver);
 
   struct State;
 

@@ -113,6 +113,8 @@ bool ProgramApplication::notify(QObject* receiver, QEvent* event)
   } const during(*input_, event->type(), by_a_loop);
   // No error leaves a handler: Qt's event loop cannot carry it, and the program would end.
   try {
+    if (event->type() == QEvent::Close)
+      return input_->closes(receiver, *event, [&] { return QApplication::notify(receiver, event); });
     return QApplication::notify(receiver, event);
   } catch (...) {
     tell_escaped_error(receiver);
