@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache lld pkg-config git
   qt6-base-dev qt6-speech-dev qt6-multimedia-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
-  libx11-dev libxcb1-dev # Caps Lock's state and the keys typed ahead, read from the X connection
+  libx11-dev libxcb1-dev libxkbcommon-dev libxkbcommon-x11-dev # the keys read from the X connection, Caps Lock's state
   xvfb openbox x11-utils xdotool # the typing tests on a desktop of their own (scripts/desktop.sh)
   libpq-dev postgresql postgresql-contrib postgresql-client
   libsodium-dev libxlsxwriter-dev libzip-dev libpugixml-dev python3-openpyxl

@@ -10,13 +10,16 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QDir>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -99,6 +102,21 @@ TEST(QtUserInterface, AWaitSaysWhatIsBeingDoneOnlyOnceItHasLasted)
   EXPECT_EQ(window->labelText(), QStringLiteral("Opening Monthly Data ..."));
   ui->wait_ends();
   EXPECT_EQ(shown_wait_window(), nullptr);
+}
+
+// The wait's window comes up as the wait's timer fires, also where the desktop's coarse timer fires
+// a little before the clock says the wait has lasted: it fires at a round fraction of a second, up
+// to 5 % early, as it does for a wait begun 20 to 120 ms past a half second (its 1.5 s then end 20
+// to 120 ms past a half second, and are rounded down to it).
+TEST(QtUserInterface, TheWaitWindowComesUpAsTheWaitsTimerFires)
+{
+  const auto ui = make_qt_user_interface(std::chrono::milliseconds(1500));
+  const auto past_a_half_second = [] { return QDeadlineTimer::current().deadline() % 500; };
+  while (past_a_half_second() < 20 || past_a_half_second() > 120)
+    QThread::msleep(1);
+  ui->wait_begins(QStringLiteral("Opening Monthly Data"));
+  EXPECT_TRUE(QTest::qWaitFor([] { return shown_wait_window() != nullptr; }, 10000)) << "no window came up";
+  ui->wait_ends();
 }
 
 // The wait's window is drawn as it comes up, while the work holds the program's thread, without
@@ -403,9 +421,10 @@ TEST(RunTool, AWindowDoesNotGoWhileItsToolWaits)
 }
 
 // A long work tells its steps, which its window shows as they come, and stops at its next step
-// once the user cancels it: with the window's Cancel button, with Escape, or by closing a window
-// or the program, also while the work waits for another workstation. What it did so far stays
-// done. Any other key or click meanwhile is refused: no handler runs under the run.
+// once the user cancels it: with the window's Cancel button (clicked or pressed with Space), with
+// Escape, or by closing a window or the program, also while the work waits for another workstation.
+// What it did so far stays done. Any other key or click meanwhile waits for after the run: no
+// handler runs under it.
 TEST(RunTool, ALongWorkShowsItsStepsAndStopsAtTheNextOneWhenCancelled)
 {
   ConnectedContext c;
@@ -423,6 +442,7 @@ TEST(RunTool, ALongWorkShowsItsStepsAndStopsAtTheNextOneWhenCancelled)
     bool window_stays;
   } cases[] = {
     {"the Cancel button", [](const Window& w) { QTest::mouseClick(w.cancel, Qt::LeftButton); }, true},
+    {"Space on the Cancel button", [](const Window& w) { QTest::keyClick(w.cancel, Qt::Key_Space); }, true},
     {"Escape", [](const Window& w) { QTest::keyClick(w.field, Qt::Key_Escape); }, true},
     {"the window closed", [](const Window& w) { w.outer->close(); }, false},
     {"the program's end asked",
@@ -482,6 +502,11 @@ TEST(RunTool, ALongWorkShowsItsStepsAndStopsAtTheNextOneWhenCancelled)
     EXPECT_EQ(other_clicks, 0);
     EXPECT_EQ(w.field->text(), QString());
     EXPECT_TRUE(there) << "the window went under its run";
+    if (k.window_stays) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return other_clicks == 1 && w.field->text() == QStringLiteral("typed"); }))
+        << "the click and the keys of the run's time, after it: " << other_clicks << " "
+        << w.field->text().toStdString();
+    }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(bool(there), k.window_stays);
@@ -538,6 +563,42 @@ TEST_F(CancelledRun, ALongWorkCancelledBeforeItsFirstStepStopsAtOnce)
   EXPECT_TRUE(wait_ended) << "the run went on waiting after Escape";
   EXPECT_EQ(steps, std::nullopt);
   EXPECT_EQ(c.ui->texts(), QStringList{told});
+}
+
+// A save outlasts its wait's delay: what was typed before its window came up (a blank and a digit,
+// read while the work waited) waits for after the run, also where the window's Cancel has the
+// focus by then, and reaches the field with the focus once the save is done; the save is not
+// cancelled. Only a key typed once the window is up presses its Cancel.
+TEST_F(CancelledRun, KeysTypedBeforeTheWaitWindowCameUpGoToTheFieldAfterTheRun)
+{
+  c.ui->show_wait_window(std::chrono::milliseconds(1));
+  field->setFocus();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  for (const auto& [key, text] : {std::pair{Qt::Key_Space, " "}, {Qt::Key_4, "4"}}) {
+    QCoreApplication::postEvent(window.windowHandle(), new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+    QCoreApplication::postEvent(window.windowHandle(), new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+  }
+  QString focused_then;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QProgressDialog* up = shown_wait_window();
+    if (!up || !up->isActiveWindow() || waiting_locks(watcher, QStringLiteral("advisory")) == 0)
+      return;
+    poll.stop();
+    focused_then = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+    holder.exec(QStringLiteral("SELECT pg_advisory_unlock(8304)"));
+  });
+  poll.start(10);
+  const std::optional<int> done = run_tool(c.ctx, QStringLiteral("Saving"), QString(), [](AppContext& own) {
+    return own.CS_BRIMVALETTA.exec(QStringLiteral("SELECT pg_advisory_lock(8304), pg_advisory_unlock(8304), 7"))
+      .value(0, 2)
+      .toInt();
+  });
+  EXPECT_EQ(done, 7) << "the save was cancelled";
+  EXPECT_EQ(focused_then, QStringLiteral("CMD_CANCEL")) << "the window's Cancel had the focus";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return field->text() == QStringLiteral(" 4"); }))
+    << "the field after the run: \"" << field->text().toStdString() << '"';
+  EXPECT_EQ(c.ui->texts(), QStringList());
 }
 
 // Escape is pressed just as the work sends a statement that then waits for another workstation:

@@ -224,8 +224,7 @@ TEST_F(EmployeeMasterWindow, AFieldThatIsRefusedKeepsTheKeyboardWithItsTextSelec
   // The desktop gives the focus of the window, active again after a message box, to another field;
   // the keys typed meanwhile still go to the refused field.
   pf->setFocus(Qt::ActiveWindowFocusReason);
-  for (const char key : {'0', '1'}) // each to the field with the focus, as the desktop sends it
-    QTest::keyClick(focused(), key);
+  type_ahead(w, QStringLiteral("01"));
   settle();
   EXPECT_EQ(focused(), sheet);
   EXPECT_EQ(sheet->currentText(), QStringLiteral("01"));

@@ -97,7 +97,9 @@ TEST_F(MainMenuKeys, EscOnAMenuOpenedByMistakeGivesTheKeyboardBackToTheWindow)
   ASSERT_NE(slip, nullptr);
   QWidget* field = focused();
   ASSERT_TRUE(field && slip->isAncestorOf(field));
-  QTest::keyClick(field, Qt::Key_M, Qt::AltModifier);
+  QMenuBar* bar = main_window().menuBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {},
+                    bar->actionGeometry(main_window().menu(QStringLiteral("MASTER_MENU"))->menuAction()).center());
   settle();
   QWidget* master = QApplication::activePopupWidget();
   ASSERT_EQ(master, main_window().menu(QStringLiteral("MASTER_MENU")));

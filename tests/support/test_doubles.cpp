@@ -1,6 +1,5 @@
 #include "support/test_doubles.h"
 
-#include "common/windows/typed_ahead_keys.h"
 #include "common/windows/wait_window.h"
 #include "db/program_thread.h"
 
@@ -31,8 +30,6 @@ int ScriptedUserInterface::message_box(const QString& prompt, int style, const Q
     answers_.pop_front();
   }
   prompts.append({Prompt::Kind::MessageBox, prompt, title, style, code, {}, {}});
-  // Up as a box on the desktop is: the keys typed before it go on past it.
-  const QuestionAsked asked;
   if (while_message_shown)
     while_message_shown();
   return code;
@@ -103,9 +100,9 @@ void ScriptedUserInterface::wait_cancelled()
     wait_window_->cancelled();
 }
 
-void ScriptedUserInterface::show_wait_window()
+void ScriptedUserInterface::show_wait_window(std::chrono::milliseconds after)
 {
-  wait_window_ = std::make_unique<WaitWindow>(std::chrono::milliseconds(0));
+  wait_window_ = std::make_unique<WaitWindow>(after);
 }
 
 std::optional<QString> ScriptedUserInterface::choose_file(const QString& title, const QString& folder, const QString&)

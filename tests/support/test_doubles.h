@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -57,8 +58,8 @@ public:
   void wait_ends() override;
   void wait_cancelled() override;
   // From now on the waits also show the desktop's wait window (common/windows/wait_window.h), at
-  // once rather than after a moment, for a test to look at and to press its Cancel.
-  void show_wait_window();
+  // once (or once a wait has lasted `after`), for a test to look at and to press its Cancel.
+  void show_wait_window(std::chrono::milliseconds after = std::chrono::milliseconds(0));
 
   QList<Prompt> prompts;
   QList<Prompt> of_kind(Prompt::Kind kind) const;

@@ -6,6 +6,7 @@
 #include "common/open_document.h"
 #include "common/services.h"
 #include "common/windows/held_windows.h"
+#include "common/windows/input_queue.h"
 #include "common/worker_context.h"
 
 #include <QAbstractButton>
@@ -14,8 +15,6 @@
 #include <QCursor>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QKeyEvent>
-#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -55,84 +54,6 @@ QString done_before_cancel_message(const QString& doing)
 }
 
 namespace {
-
-// While a run that can be cancelled takes the user's input, what the user does asks it to stop or
-// is refused: Escape anywhere, or one of the run's Cancel buttons, cancels it; any other key or
-// click of any window is dropped, so that no handler of the program runs under the run. (Closing a
-// window or the program cancels it too, through the windows held.) Events for the program's
-// top-level windows pass on to the widget they are meant for, where they are decided. A box the
-// work said meanwhile takes its own keys and clicks.
-class CancelInput final : public QObject {
-public:
-  explicit CancelInput(std::function<void()> cancel)
-    : cancel_(std::move(cancel)),
-      modal_before_(QApplication::activeModalWidget())
-  {
-    QCoreApplication::instance()->installEventFilter(this);
-  }
-  ~CancelInput() override { QCoreApplication::instance()->removeEventFilter(this); }
-  CancelInput(const CancelInput&) = delete;
-  CancelInput& operator=(const CancelInput&) = delete;
-
-  // A Cancel button of the run, whose click passes.
-  void takes_clicks_of(QObject* button)
-  {
-    if (button)
-      buttons_ << button;
-  }
-
-protected:
-  bool eventFilter(QObject* watched, QEvent* event) override
-  {
-    if (modal_opened_since(modal_before_))
-      return false;
-    switch (event->type()) {
-    case QEvent::ShortcutOverride:
-      // Escape is the run's own key: taken as a key, it reaches no window's shortcut (a progress
-      // window's, which would only hide the window).
-      if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        event->accept();
-        return true;
-      }
-      return refused(watched);
-    case QEvent::KeyPress:
-      if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        cancel_();
-        return true;
-      }
-      return refused(watched);
-    case QEvent::Shortcut:
-      return !is_button(watched);
-    case QEvent::KeyRelease:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TabletPress:
-    case QEvent::TabletRelease:
-      return refused(watched);
-    default:
-      return false;
-    }
-  }
-
-private:
-  bool is_button(const QObject* watched) const
-  {
-    return std::any_of(buttons_.cbegin(), buttons_.cend(),
-                       [watched](const QPointer<QObject>& b) { return b == watched; });
-  }
-  // A widget's input, unless the widget is a Cancel button.
-  bool refused(const QObject* watched) const { return watched->isWidgetType() && !is_button(watched); }
-
-  std::function<void()> cancel_;
-  QPointer<QWidget> modal_before_;
-  QList<QPointer<QObject>> buttons_;
-};
 
 // What the work said, shown on the program's thread in the order it was said. A box up shows the
 // rest once it is answered; the work's own waits are named under the run's.
@@ -255,26 +176,23 @@ WorkEnd work_waited_for(AppContext& ctx, WorkerContext& worker, const QString& d
     if (view.cancelled)
       view.cancelled();
   };
-  // A run that tells its steps takes the user's input from the start; another once its wait's
-  // window is up, so that keys typed ahead of a short run reach the window after it. A window
-  // closed meanwhile cancels the run once it takes the user's input.
-  std::optional<CancelInput> input;
+  // What the user types and clicks meanwhile waits for after the run, but for Escape and the
+  // clicks of the run's Cancel buttons: a run that tells its steps is cancelled by them from the
+  // start, another once its wait's window is up, so that keys typed ahead of a short run reach the
+  // window after it. A window closed meanwhile cancels the run once Escape does.
+  InputDuringRun input(cancel);
   const HeldWindows held([&input, cancel] {
-    if (input)
+    if (input.cancels())
       cancel();
   });
   QEventLoop loop;
   if (told)
-    input.emplace(cancel);
-  const WaitCancel ends{cancel, [&input, &loop, cancel](QObject* button) {
-                          if (!input) {
-                            input.emplace(cancel);
-                            loop.exit(); // turned again, taking the user's input
-                          }
-                          input->takes_clicks_of(button);
+    input.cancels_from_now();
+  const WaitCancel ends{cancel, [&input](QObject* button) {
+                          input.cancels_from_now();
+                          input.takes_clicks_of(button);
                         }};
-  if (input)
-    input->takes_clicks_of(view.cancel);
+  input.takes_clicks_of(view.cancel);
   std::optional<BusyWait> wait;
   bool own_window = false;
   const auto show = [&] {
@@ -315,7 +233,7 @@ WorkEnd work_waited_for(AppContext& ctx, WorkerContext& worker, const QString& d
   });
   wait.emplace(*ctx.ui, doing, ends);
   while (!ended)
-    loop.exec(input ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    loop.exec();
   late_waits.stop();
   said.end_waits();
   wait.reset();

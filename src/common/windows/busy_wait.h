@@ -121,10 +121,10 @@ QString done_before_cancel_message(const QString& doing);
 // it tells its steps through it, which `view.shows` shows as they come, and asks it between
 // documents or batches whether the user cancelled the run, ending there (what it did so far stays
 // done, and it says so in what it gives back; the step under way finishes, unless
-// `view.cancel_ends_lock_waits`); any other key or click meanwhile is refused. A work that takes no
-// ToolProgress takes no key, and closing a window does not cancel it, until its wait's window is
-// up: what the user types before then waits until it is done. From then on its Cancel, Escape or a
-// window closed cancels it, and any other key or click is refused.
+// `view.cancel_ends_lock_waits`). A work that takes no ToolProgress is not cancelled by Escape or a
+// window closed until its wait's window is up; from then on its Cancel, Escape or a window closed
+// cancels it. Any other key or click meanwhile waits in the program's queue of input until the run
+// is done (common/windows/input_queue.h).
 //
 // A work that takes no ToolProgress, one whose view says `cancel_ends_lock_waits`, and any work
 // cancelled before its first step stop at once: their waits for other sessions' locks end (those

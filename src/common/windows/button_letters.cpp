@@ -119,9 +119,12 @@ protected:
           window->press_by_letter(b);
         return true;
       }
-    // A letter no button of the window and no menu takes does nothing: it never types into the
-    // field with the focus (Alt+X where the window shows no Exit).
-    return type == QEvent::KeyPress && !windows.isEmpty();
+    // A letter no button of the window takes does nothing: it never types into the field with the
+    // focus (Alt+X where the window shows no Exit), nor opens the main window's menu of that letter.
+    if (windows.isEmpty())
+      return false;
+    event->accept();
+    return true;
   }
 };
 

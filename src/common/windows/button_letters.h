@@ -4,8 +4,9 @@
 // button while the window holds the focus, also when the main window's menu bar has a menu of the
 // same letter (Alt+A presses Add in Leave Master rather than opening "Loans & Advances"): the menu
 // bar and the window sit in one desktop window, where the two letters would otherwise meet and the
-// menu win. A letter that none of the window's shown and enabled buttons has still opens its menu;
-// one that no menu has either does nothing (it types nothing into the window's field).
+// menu win. A letter that none of the window's shown and enabled buttons has does nothing: it
+// neither types into the window's field nor opens the menu of that letter. The main window's menus
+// take their letters where no entry window holds the focus.
 
 // Routes the Alt letters of the program's windows to their own buttons first; installed once for
 // the whole program by the first window that needs it.

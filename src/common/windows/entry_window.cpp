@@ -18,7 +18,6 @@
 #include "common/windows/recordset_grid.h"
 #include "common/windows/refusal_mark.h"
 #include "common/windows/send_keys.h"
-#include "common/windows/typed_ahead_keys.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -102,14 +101,8 @@ private:
 // Enter in the field does (to the next field), instead of leaving the user in the field, where
 // the next letters would be added to the entry chosen. Enter that reaches the field itself while
 // its list is open is Enter in the list: the entry the list shows highlighted is taken. With none
-// highlighted (what was typed begins no entry) the list closes and the typed text goes on.
-// The desktop hands the list every key typed while it is open, also those typed after the Enter
-// that closed it but before the program read that Enter: they reach the closed list, which would
-// take a second Enter as its own (the focus pulled back and moved on again, that Enter lost) and
-// search itself with the rest. They are typed ahead, and go to the window after the move, to the
-// field it reaches. The open list closes on Enter as the key is offered as a shortcut, before it
-// is delivered, and the key itself then reaches the list gone or the field's window: the keys
-// typed after it wait from that offer on, and Enter that reaches the field then is still the list's.
+// highlighted (what was typed begins no entry) the list closes and the typed text goes on. The
+// keys typed after the Enter wait in the program's queue of input until the move is made.
 class ListEnter final : public QObject {
 public:
   explicit ListEnter(QComboBox* combo) : QObject(combo), combo_(combo)
@@ -121,85 +114,36 @@ public:
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override
   {
-    const bool in_field = watched == combo_;
-    if (!in_field && event->type() == QEvent::Show)
-      closing_enter_taken_ = false;
-    // The list's other events are never taken to the field: the last of them come as the field is
-    // being destroyed with its window, where it is no list box any more.
-    if (!in_field && closing_enter_taken_ && is_typed(event->type()) && !static_cast<QWidget*>(watched)->isVisible())
-      return pass_on_typed_ahead(event);
-    if (!is_enter(event))
-      return false;
-    if (event->type() == QEvent::ShortcutOverride) {
-      if (!in_field && combo_->view()->isVisible())
-        enter_offered();
-      return false;
-    }
-    const bool offered = std::exchange(enter_offered_, false);
-    if (in_field && !combo_->view()->isVisible() && !offered)
-      return false;
-    closing_enter_taken_ = true;
-    // The keys typed after the Enter wait for the move it makes, wherever the desktop delivered
-    // them (to the list going or to the window), and go on in the order they were typed.
-    if (!move_awaited_)
-      move_awaited_ = std::make_unique<FocusMoveAwaited>();
-    if (!in_field && !combo_->view()->currentIndex().isValid())
-      combo_->hidePopup();
-    if (in_field) {
-      if (const QModelIndex highlighted = combo_->view()->currentIndex(); highlighted.isValid())
-        combo_->setCurrentIndex(highlighted.row());
-      combo_->hidePopup();
-    }
-    QMetaObject::invokeMethod(this, [this] { enter_in_field(); }, Qt::QueuedConnection);
-    return in_field;
-  }
-
-private:
-  static bool is_enter(const QEvent* event)
-  {
-    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
-      return false;
-    const int key = static_cast<const QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-  }
-
-  // The list closes as Enter is offered; the keys read after it wait for the move from now on. An
-  // Enter offered and then delivered elsewhere moves nothing, and holds them no longer.
-  void enter_offered()
-  {
-    enter_offered_ = true;
-    if (!move_awaited_)
-      move_awaited_ = std::make_unique<FocusMoveAwaited>();
-    QMetaObject::invokeMethod(
-      this,
-      [this] {
-        if (std::exchange(enter_offered_, false))
-          move_awaited_.reset();
-      },
-      Qt::QueuedConnection);
-  }
-
-  static bool is_typed(QEvent::Type type)
-  {
-    return type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride;
-  }
-
-  // Posted after the move to the next field, which is queued before it.
-  bool pass_on_typed_ahead(QEvent* event)
-  {
     const QEvent::Type type = event->type();
-    if (type == QEvent::ShortcutOverride)
-      return true; // the key itself follows; the closed list overrides nothing
-    if (QWindow* window = combo_->window()->windowHandle())
-      QCoreApplication::postEvent(window, event->clone());
+    if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || !combo_->view()->isVisible())
+      return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+      return false;
+    const QModelIndex highlighted = combo_->view()->currentIndex();
+    if (watched != combo_) {
+      // The list takes its entry as its Enter is offered as a shortcut, before the key is delivered.
+      if (type == QEvent::ShortcutOverride) {
+        if (!highlighted.isValid())
+          combo_->hidePopup();
+        QMetaObject::invokeMethod(
+          this, [this] { enter_in_field(); }, Qt::QueuedConnection);
+      }
+      return false;
+    }
+    if (type != QEvent::KeyPress)
+      return false;
+    if (highlighted.isValid())
+      combo_->setCurrentIndex(highlighted.row());
+    combo_->hidePopup();
+    QMetaObject::invokeMethod(
+      this, [this] { enter_in_field(); }, Qt::QueuedConnection);
     return true;
   }
 
+private:
   void enter_in_field()
   {
-    if (keyboard_with_list_gone())
-      return;
-    const std::unique_ptr<FocusMoveAwaited> awaited = std::move(move_awaited_);
     if (combo_->view()->isVisible())
       return;
     combo_->setFocus(Qt::PopupFocusReason);
@@ -207,28 +151,7 @@ private:
     QCoreApplication::sendEvent(combo_, &enter);
   }
 
-  // The desktop may hand the keyboard to the list as it goes (its own request to have it, read
-  // late), and back to the field's window a moment after: while the list gone has it, no field
-  // has the focus and the move would go nowhere. It is made once the keyboard is back; the keys
-  // typed meanwhile wait for it.
-  bool keyboard_with_list_gone()
-  {
-    QWindow* keyboard = QGuiApplication::focusWindow();
-    if (!keyboard || keyboard->isVisible() || combo_->view()->isVisible())
-      return false;
-    if (!keyboard_back_)
-      keyboard_back_ = connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] {
-        disconnect(std::exchange(keyboard_back_, {}));
-        enter_in_field();
-      });
-    return true;
-  }
-
   QComboBox* combo_;
-  QMetaObject::Connection keyboard_back_;
-  bool closing_enter_taken_ = false; // the Enter that closed the list was taken as the list's
-  bool enter_offered_ = false;       // an Enter offered to the open list, not yet delivered
-  std::unique_ptr<FocusMoveAwaited> move_awaited_;
 };
 
 } // namespace
@@ -522,13 +445,10 @@ QString EntryWindow::caption_of(const QWidget* field) const
 void EntryWindow::focus_later(QWidget* target, bool back)
 {
   ++focus_moves_pending_;
-  // Keys read before the move is made were typed for the field it moves to (Alt and a button's
-  // letter and then the field's text, typed while the program was busy, are read at once): they
-  // wait for it, and go on once it is made (or the window is gone without it).
-  auto awaited = std::make_shared<FocusMoveAwaited>();
+  // The keys typed meanwhile wait in the program's queue of input until the move is made.
   QMetaObject::invokeMethod(
     this,
-    [this, back, target = QPointer<QWidget>(target), awaited]() mutable {
+    [this, back, target = QPointer<QWidget>(target)] {
       if (target) {
         target->setProperty(kFocusBack, back);
         if (back)
@@ -538,7 +458,6 @@ void EntryWindow::focus_later(QWidget* target, bool back)
         target->setProperty(kFocusBack, false);
       }
       --focus_moves_pending_;
-      awaited.reset();
     },
     Qt::QueuedConnection);
 }
@@ -555,9 +474,15 @@ bool EntryWindow::eventFilter(QObject* watched, QEvent* event)
       }
     }
   }
-  if (event->type() == QEvent::FocusIn)
-    if (const auto reached = focus_handlers_.constFind(watched); reached != focus_handlers_.cend())
+  // A field is not reached again as its window comes back from a question its handler asked, nor
+  // as the window comes back while the focus is on its way elsewhere.
+  if (event->type() == QEvent::FocusIn && !reaching_
+      && (focus_moves_pending_ == 0 || static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason))
+    if (const auto reached = focus_handlers_.constFind(watched); reached != focus_handlers_.cend()) {
+      reaching_ = true;
       guarded(reached->procedure, reached->handler);
+      reaching_ = false;
+    }
   if (!leave_checks_.contains(watched) && !marks_.contains(watched))
     return QWidget::eventFilter(watched, event);
   if (event->type() == QEvent::KeyPress) {
@@ -573,9 +498,13 @@ bool EntryWindow::eventFilter(QObject* watched, QEvent* event)
 
 void EntryWindow::leaving(QWidget* field, Qt::FocusReason reason)
 {
-  // A question the check asks takes only the keys typed once it is up; those typed ahead of it
-  // reach the field the focus is in after it, given back once this handler has returned and the
-  // way back below has been taken (typed_ahead_keys.h).
+  // A question the check asks takes only the keys typed into it; those typed ahead of it reach the
+  // field the focus is in once this handler has returned and the way back below has been taken
+  // (input_queue.h).
+  // A marked field being left holds the keyboard no longer while it is checked: the field the
+  // user left it for gets the focus back as the window comes back from the check's question.
+  if (held_ && held_->field() == field)
+    delete held_.data();
   bool passed = true;
   if (const auto it = leave_checks_.constFind(field); it != leave_checks_.constEnd()) {
     const LeaveCheck c = *it;
@@ -602,10 +531,12 @@ void EntryWindow::refuse(QWidget* field)
 
 void EntryWindow::mark(QWidget* field)
 {
-  if (marks_.value(field))
+  if (!marks_.value(field)) {
+    field->installEventFilter(this);
+    marks_.insert(field, new RefusalMark(field));
+  }
+  if (held_ && held_->field() == field)
     return;
-  field->installEventFilter(this);
-  marks_.insert(field, new RefusalMark(field));
   delete held_.data();
   held_ = new HeldField(this, field);
 }

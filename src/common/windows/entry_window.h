@@ -46,7 +46,7 @@ struct AppContext;
 //    under the window's tag;
 //  - a tab reached by a click or Ctrl+Tab gives the focus to its first field (reached_tabs.h);
 //    a question a field's check asks, as every question of the program, takes only the keys typed
-//    once it is up (typed_ahead_keys.h);
+//    into it (input_queue.h);
 //  - Escape closes it; while it holds an entry not saved (adding or editing, an entry part of its
 //    own enabled, or what the window itself counts as such: has_unsaved_changes) it asks first;
 //  - the Alt letters of its own buttons press them while it holds the focus, before the main
@@ -304,6 +304,7 @@ private:
   QHash<QObject*, QPointer<RefusalMark>> marks_;
   QPointer<HeldField> held_;               // the marked field that keeps the keyboard
   int focus_moves_pending_ = 0;
+  bool reaching_ = false;                  // a field's handler runs as it is reached
   int refusals_ = 0;                       // fields that could not be left, so far
   const QObject* tabbing_from_ = nullptr;  // the field a Tab (or an Enter) was pressed in
   Qt::FocusReason leaving_by_ = Qt::OtherFocusReason; // how the field being checked is left

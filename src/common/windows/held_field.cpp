@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 
 void take_focus_with_text_selected(QWidget* field)
@@ -39,29 +38,15 @@ bool HeldField::eventFilter(QObject* watched, QEvent* event)
   // A field the window has hidden or closed (its tab left, its mode changed) holds nothing.
   if (!field_->isVisible() || !field_->isEnabled())
     return false;
-  switch (event->type()) {
-  case QEvent::FocusIn: {
-    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    if (reason == Qt::ActiveWindowFocusReason || (activating_ && reason == Qt::OtherFocusReason)) {
-      stray_ = widget;
-      QMetaObject::invokeMethod(this, [this] { take_back(); }, Qt::QueuedConnection);
-    }
+  if (event->type() != QEvent::FocusIn)
     return false;
+  const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+  if (reason == Qt::ActiveWindowFocusReason || (activating_ && reason == Qt::OtherFocusReason)) {
+    stray_ = widget;
+    QMetaObject::invokeMethod(
+      this, [this] { take_back(); }, Qt::QueuedConnection);
   }
-  case QEvent::KeyPress:
-  case QEvent::KeyRelease: {
-    if (widget != stray_)
-      return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
-    QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
-                   static_cast<ushort>(key->count()));
-    take_back();
-    QCoreApplication::sendEvent(field_, &copy);
-    return true;
-  }
-  default:
-    return false;
-  }
+  return false;
 }
 
 void HeldField::take_back()

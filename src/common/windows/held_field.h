@@ -11,9 +11,9 @@ void take_focus_with_text_selected(QWidget* field);
 // While a field that could not be left is marked, it keeps the keyboard. The desktop gives the
 // focus back to a window that a message box made inactive, and not always to the field that had
 // it: a field of the window that gets the focus so (as the window becomes active again, not by the
-// user's Tab or click, nor by the window's own handlers) hands it back at once, and keys already
-// on their way to it go to the marked field instead. Made by the window as it marks the field,
-// deleted as the mark goes.
+// user's Tab or click, nor by the window's own handlers) hands it back at once (the keys typed
+// meanwhile wait in the program's queue of input until it has). Made by the window as it marks the
+// field, deleted as the mark goes.
 class HeldField final : public QObject {
 public:
   HeldField(QWidget* window, QWidget* field);

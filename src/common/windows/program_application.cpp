@@ -1,7 +1,7 @@
 #include "common/windows/program_application.h"
 
 #include "common/windows/escaped_errors.h"
-#include "common/windows/typed_ahead_keys.h"
+#include "common/windows/input_queue.h"
 #include "db/program_thread.h"
 
 #include <QAbstractEventDispatcher>
@@ -16,6 +16,17 @@ bool delivering_on_program_thread()
 {
   const QCoreApplication* app = QCoreApplication::instance();
   return delivering > 0 && app && QThread::currentThread() == app->thread();
+}
+
+// Under Wayland the X11 platform (XWayland), unless the user asked for a platform.
+int& on_x11(int& argc, char** argv)
+{
+  bool asked = qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+  for (int i = 1; i < argc; ++i)
+    asked = asked || qstrcmp(argv[i], "-platform") == 0;
+  if (!asked && qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "xcb");
+  return argc;
 }
 
 void log_fault(const QString& what)
@@ -48,15 +59,16 @@ bool delivered_by_a_loop(const QEvent* event)
   case QEvent::TabletPress:
     return event->spontaneous();
   default:
-    return false;
+    // The program's own events (the input queue's turns) are posted.
+    return event->type() >= QEvent::User;
   }
 }
 
 } // namespace
 
 ProgramApplication::ProgramApplication(int& argc, char** argv, void (*fault)(const QString&), ProgramThreadChecks checks)
-  : QApplication(argc, argv),
-    typed_ahead_keys_(make_typed_ahead_keys())
+  : QApplication(on_x11(argc, argv), argv),
+    input_(std::make_unique<InputQueue>())
 {
   db::install_program_thread_rule(
     {&delivering_on_program_thread, fault ? fault : &log_fault, checks.reads_only, checks.no_events_in_transactions});
@@ -76,19 +88,41 @@ ProgramApplication::~ProgramApplication()
 
 bool ProgramApplication::notify(QObject* receiver, QEvent* event)
 {
-  if (delivered_by_a_loop(event) && QThread::currentThread() == thread())
+  if (QThread::currentThread() != thread())
+    return QApplication::notify(receiver, event);
+  const bool by_a_loop = delivered_by_a_loop(event);
+  if (by_a_loop)
     db::refuse_events_in_transaction(QStringLiteral("an event was delivered (%1 to %2)")
                                        .arg(static_cast<int>(event->type()))
                                        .arg(receiver->metaObject()->className()));
+  if (input_->takes(receiver, event))
+    return true;
   struct Delivering {
-    Delivering() { ++delivering; }
-    ~Delivering() { --delivering; }
-  } const during;
+    Delivering(InputQueue& input, QEvent::Type type, bool by_a_loop) : input(input), type(type), by_a_loop(by_a_loop)
+    {
+      ++delivering;
+    }
+    ~Delivering()
+    {
+      --delivering;
+      input.delivered(type, by_a_loop);
+    }
+    InputQueue& input;
+    const QEvent::Type type;
+    const bool by_a_loop;
+  } const during(*input_, event->type(), by_a_loop);
   // No error leaves a handler: Qt's event loop cannot carry it, and the program would end.
   try {
+    if (event->type() == QEvent::Close)
+      return input_->closes(receiver, *event, [&] { return QApplication::notify(receiver, event); });
     return QApplication::notify(receiver, event);
   } catch (...) {
     tell_escaped_error(receiver);
     return true;
   }
+}
+
+int handlers_under_way()
+{
+  return delivering;
 }

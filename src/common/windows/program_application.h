@@ -10,8 +10,9 @@
 // may wait for another workstation's lock is refused as a fault of the program (db/lock_waits.h),
 // and, where the rule is on, the connections it uses read only, with a short lock wait, and no event
 // loop turns nor is such an event delivered while one of them has a transaction open. What runs
-// outside any event, as a test's own steps do, is not refused. Keys typed ahead of a window that
-// comes up in the middle of typing are held for the program's life (common/windows/typed_ahead_keys.h).
+// outside any event, as a test's own steps do, is not refused. What the user types and clicks goes
+// through the program's one queue of input (common/windows/input_queue.h). In a Wayland session the
+// program runs on X11 (XWayland), whose keys the queue reads, unless a platform was asked for.
 // An error that escapes a handler goes no further: it is told (common/windows/escaped_errors.h).
 // How far the rule goes.
 struct ProgramThreadChecks {
@@ -23,6 +24,11 @@ struct ProgramThreadChecks {
 
 // The rule of the program, and of every test program unless a test says otherwise.
 inline constexpr ProgramThreadChecks kProgramThreadChecks = {true, true};
+
+class InputQueue;
+
+// The handlers this thread is running, one inside another (0 outside any event).
+int handlers_under_way();
 
 class ProgramApplication final : public QApplication {
 public:
@@ -36,5 +42,5 @@ public:
   bool notify(QObject* receiver, QEvent* event) override;
 
 private:
-  std::unique_ptr<QObject> typed_ahead_keys_;
+  std::unique_ptr<InputQueue> input_;
 };

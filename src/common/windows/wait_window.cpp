@@ -9,15 +9,12 @@
 #include <QThread>
 #include <QWindow>
 
-#ifdef BRIM_HAVE_XCB
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#endif
 
 namespace {
 
-#ifdef BRIM_HAVE_XCB
 // True once the X server shows the window (its window manager may take a moment to map it).
 bool viewable(xcb_connection_t* desktop, xcb_window_t window)
 {
@@ -28,7 +25,6 @@ bool viewable(xcb_connection_t* desktop, xcb_window_t window)
   std::free(reply);
   return shown;
 }
-#endif
 
 // Draws the window now, without turning the event loop: a loop turned here would run timers, queued
 // calls and deferred deletions (other handlers) inside the wait of the one under way. The window
@@ -37,7 +33,6 @@ bool viewable(xcb_connection_t* desktop, xcb_window_t window)
 void draw_now(QWidget* window)
 {
   if (!window->windowHandle() || !window->windowHandle()->isExposed()) {
-#ifdef BRIM_HAVE_XCB
     // (The offscreen platform answers for X too, with no connection.)
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (xcb_connection_t* desktop = x11 ? x11->connection() : nullptr) {
@@ -45,7 +40,6 @@ void draw_now(QWidget* window)
       for (int tries = 0; tries < 50 && !viewable(desktop, id); ++tries)
         QThread::msleep(10);
     }
-#endif
     window->setAttribute(Qt::WA_Mapped);
   }
   window->repaint();
@@ -56,9 +50,13 @@ void draw_now(QWidget* window)
 WaitWindow::WaitWindow(std::chrono::milliseconds after) : after_(after)
 {
   // Fires where the work lets events through; work that holds the thread is looked at as its
-  // inner waits begin and end.
+  // inner waits begin and end. The timer's firing is the wait's having lasted: the desktop's coarse
+  // timers may fire a little before the clock says so, and the window is due all the same.
   timer_.setSingleShot(true);
-  QObject::connect(&timer_, &QTimer::timeout, [this] { show(); });
+  QObject::connect(&timer_, &QTimer::timeout, [this] {
+    lasted_ = true;
+    show();
+  });
 }
 
 WaitWindow::~WaitWindow() = default;
@@ -68,6 +66,7 @@ void WaitWindow::begins(const QString& what, const WaitCancel& cancel)
   if (waits_.isEmpty()) {
     since_.start();
     timer_.start(after_);
+    lasted_ = false;
     cancelled_ = false;
   }
   waits_ << Wait{what, cancel};
@@ -108,7 +107,7 @@ const WaitWindow::Wait* WaitWindow::cancellable() const
 
 void WaitWindow::show()
 {
-  if (waits_.isEmpty() || waits_.first().what.isEmpty() || since_.elapsed() < after_.count())
+  if (waits_.isEmpty() || waits_.first().what.isEmpty() || (!lasted_ && since_.elapsed() < after_.count()))
     return;
   QStringList named;
   for (const Wait& wait : std::as_const(waits_))

@@ -41,6 +41,7 @@ private:
   QList<Wait> waits_;
   QElapsedTimer since_;
   QTimer timer_;
+  bool lasted_ = false; // the timer has fired
   bool cancelled_ = false;
   std::unique_ptr<QProgressDialog> window_;
 };

@@ -2,7 +2,6 @@
 
 #include <QGuiApplication>
 
-#ifdef BRIM_HAVE_XKB
 #include <X11/XKBlib.h>
 
 bool xkb_caps_locked()
@@ -16,9 +15,3 @@ bool xkb_caps_locked()
     return false;
   return (state.locked_mods & LockMask) != 0;
 }
-
-#else
-
-bool xkb_caps_locked() { return false; }
-
-#endif

@@ -1,17 +1,26 @@
 #include "desktop_keys.h"
 
 #include "common/app_context.h"
+#include "common/windows/input_queue.h"
 #include "common/windows/qt_services.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdlib>
 
 #include <deque>
 
@@ -71,12 +80,64 @@ void type_on_desktop(const QString& text)
   press_on_desktop(keys_of(text));
 }
 
+namespace {
+
+QString named(const QObject* o)
+{
+  return o ? QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(o->metaObject()->className()), o->objectName())
+           : QStringLiteral("none");
+}
+
+// Who holds the keyboard, as the program and the desktop have it, for a test's message.
+std::string keyboard_state()
+{
+  QString desktop = QStringLiteral("?");
+  if (const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+    xcb_connection_t* c = x11->connection();
+    if (xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)) {
+      desktop = QStringLiteral("0x%1").arg(reply->focus, 0, 16);
+      for (QWindow* w : QGuiApplication::allWindows())
+        if (w->handle() && w->winId() == reply->focus)
+          desktop += u' ' + named(w);
+      free(reply);
+    }
+  }
+  return QStringLiteral("active window %1, focus window %2, focus %3, modal %4, popup %5, the desktop's focus %6, "
+                        "input waiting %7")
+    .arg(named(QApplication::activeWindow()), named(QGuiApplication::focusWindow()), named(QApplication::focusWidget()),
+         named(QApplication::activeModalWidget()), named(QApplication::activePopupWidget()), desktop,
+         input_waits() ? QStringLiteral("yes") : QStringLiteral("no"))
+    .toStdString();
+}
+
+const std::chrono::minutes kDeadline(1);
+
+// Once a wait has given up, the window the program waits on (a question that came up meanwhile
+// and was never answered) is closed, so that its loop unwinds and the test ends instead of hanging.
+void unwind_what_the_program_waits_on()
+{
+  QWidget* up = QApplication::activeModalWidget();
+  if (auto* dialog = qobject_cast<QDialog*>(up))
+    dialog->reject();
+  else if (up)
+    up->close();
+}
+
+} // namespace
+
 bool wait_until(const std::function<bool()>& reached, const QString& what)
 {
-  QDeadlineTimer deadline(60000);
+  QDeadlineTimer deadline(kDeadline);
+  QTimer unwind;
+  unwind.setInterval(10);
+  QObject::connect(&unwind, &QTimer::timeout, [&deadline] {
+    if (deadline.hasExpired())
+      unwind_what_the_program_waits_on();
+  });
+  unwind.start();
   while (!reached()) {
     if (deadline.hasExpired()) {
-      ADD_FAILURE() << "waited a minute for " << what.toStdString();
+      ADD_FAILURE() << "waited a minute for " << what.toStdString() << "; " << keyboard_state();
       return false;
     }
     QTest::qWait(5);
@@ -110,19 +171,35 @@ struct DesktopSteps::Impl {
   std::deque<Step> steps;
   QTimer timer;
   bool acting = false;
+  QDeadlineTimer deadline{kDeadline};
+  bool given_up = false;
 };
 
 DesktopSteps::DesktopSteps() : impl_(new Impl)
 {
   impl_->timer.setInterval(10);
   QObject::connect(&impl_->timer, &QTimer::timeout, [this] {
-    if (impl_->acting || impl_->steps.empty() || !impl_->steps.front().state())
+    // A step whose state does not come within a minute fails the test, and the windows the program
+    // waits on are closed, so that its loops unwind instead of hanging the run.
+    if (impl_->given_up) {
+      unwind_what_the_program_waits_on();
       return;
+    }
+    if (impl_->acting || impl_->steps.empty())
+      return;
+    if (!impl_->steps.front().state()) {
+      if (impl_->deadline.hasExpired()) {
+        ADD_FAILURE() << "waited a minute for " << impl_->steps.front().what.toStdString() << "; " << keyboard_state();
+        impl_->given_up = true;
+      }
+      return;
+    }
     const Impl::Step step = impl_->steps.front();
     impl_->steps.pop_front();
     impl_->acting = true;
     step.action();
     impl_->acting = false;
+    impl_->deadline.setRemainingTime(kDeadline);
   });
   impl_->timer.start();
 }
@@ -138,9 +215,15 @@ DesktopSteps& DesktopSteps::then(const QString& what, std::function<bool()> stat
   return *this;
 }
 
+DesktopSteps& DesktopSteps::answer(const QString& question, const QStringList& keys)
+{
+  return then(
+    question, [question] { return question_with_keyboard(question) != nullptr; }, [keys] { press_on_desktop(keys); });
+}
+
 bool DesktopSteps::done() const
 {
-  return impl_->steps.empty() && !impl_->acting;
+  return impl_->steps.empty() && !impl_->acting && !impl_->given_up;
 }
 
 QString DesktopSteps::waiting_for() const
@@ -193,6 +276,16 @@ QuestionsClosed::QuestionsClosed() : impl_(new Impl)
 QuestionsClosed::~QuestionsClosed()
 {
   delete impl_;
+}
+
+TwoFieldWindow::TwoFieldWindow(AppContext& ctx, const QString& name, const QString& caption)
+  : EntryWindow(ctx, {name, caption, {}, {0, 0, 3000, 6000}})
+{
+  first = text_field(QStringLiteral("TXT_FIRST"), 10);
+  second = text_field(QStringLiteral("TXT_SECOND"), 10);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(first);
+  layout->addWidget(second);
 }
 
 void ask_on_the_desktop(AppContext& ctx)

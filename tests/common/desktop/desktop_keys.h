@@ -1,8 +1,13 @@
 #pragma once
 
+#include "common/windows/entry_window.h"
+#include "common/windows/input_queue.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
@@ -26,14 +31,30 @@ void type_on_desktop_as_read(const QString& text);
 QStringList keys_of(const QString& text);
 
 // Turns the event loop until `reached` answers true, or fails the test after a minute, naming
-// `what` (the deadline only keeps a fault from hanging the run: the state is waited for).
+// `what` and who holds the keyboard; a window the program waits on that is still up then is closed,
+// so that the test ends (the deadline only keeps a fault from hanging the run: the state is waited
+// for).
 bool wait_until(const std::function<bool()>& reached, const QString& what);
+
+// A fixture of the typing tests over `Base`: what a test typed has all gone on by its end, while
+// its windows are still there to take it, so that no key of one test reaches the next.
+template <class Base>
+class TypedOnTheDesktop : public Base {
+protected:
+  void TearDown() override
+  {
+    EXPECT_TRUE(wait_until([] { return !input_waits(); }, QStringLiteral("what the test typed to have gone on")));
+    Base::TearDown();
+  }
+};
 
 // The window with the keyboard, as the desktop and the program have it.
 bool has_keyboard(const QWidget* window);
 
 // Steps a test takes once the program reaches a state, from whatever event loop turns then (a
-// question's own included): each waits for its state, in order, and then acts.
+// question's own included): each waits for its state, in order, and then acts. A state that does
+// not come within a minute fails the test, naming it and who holds the keyboard, and the windows the
+// program waits on are closed from then on, so that the test ends instead of hanging.
 class DesktopSteps {
 public:
   DesktopSteps();
@@ -42,6 +63,8 @@ public:
   DesktopSteps& operator=(const DesktopSteps&) = delete;
 
   DesktopSteps& then(const QString& what, std::function<bool()> state, std::function<void()> action);
+  // Once the question whose text holds `question` is up with the keyboard, presses `keys`.
+  DesktopSteps& answer(const QString& question, const QStringList& keys);
   bool done() const;
   // The step waited for, for a test's message.
   QString waiting_for() const;
@@ -82,6 +105,26 @@ private:
   Impl* impl_;
 };
 
+// A window of two fields as an entry window has them (`name`: FRM_...), for a test to give Enter in
+// the first a handler of its own.
+class TwoFieldWindow : public EntryWindow {
+public:
+  TwoFieldWindow(AppContext& ctx, const QString& name, const QString& caption);
+  QLineEdit* first;
+  QLineEdit* second;
+};
+
 // Puts the program's own questions on the desktop in place of the context's scripted answers.
 struct AppContext;
 void ask_on_the_desktop(AppContext& ctx);
+
+// A fixture of the typing tests over a main window's `Base` whose questions are asked on the desktop.
+template <class Base>
+class AskedOnTheDesktop : public TypedOnTheDesktop<Base> {
+protected:
+  AskedOnTheDesktop()
+  {
+    ask_on_the_desktop(this->ctx());
+    this->c.ui = nullptr;
+  }
+};

@@ -5,6 +5,8 @@
 #include "support/test_doubles.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -14,6 +16,7 @@
 #include <xcb/xcb.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 // Keys typed ahead of a window that comes up, pressed on a real desktop: the desktop hands the
@@ -45,6 +48,80 @@ void ask_close_on_desktop(const QWidget* window)
   xcb_disconnect(c);
 }
 
+// The desktop hands the keyboard to the window, as a window manager may for a moment while a
+// question the program asks blocks it; returned once the server has done it.
+void give_keyboard_on_desktop(const QWidget* window)
+{
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  ASSERT_EQ(xcb_connection_has_error(c), 0);
+  xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, static_cast<xcb_window_t>(window->winId()), XCB_CURRENT_TIME);
+  free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  xcb_disconnect(c);
+}
+
+// Where the desktop hands the keyboard, watched on a connection of the test's own from the root
+// window, which hears of the keyboard only when it goes to no window at all (to whatever lies under
+// the pointer, or nowhere).
+class KeyboardWatch {
+public:
+  KeyboardWatch() : c_(xcb_connect(nullptr, nullptr))
+  {
+    root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+    const uint32_t mask = XCB_EVENT_MASK_FOCUS_CHANGE;
+    xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &mask);
+    holder();
+  }
+  ~KeyboardWatch() { xcb_disconnect(c_); }
+  KeyboardWatch(const KeyboardWatch&) = delete;
+  KeyboardWatch& operator=(const KeyboardWatch&) = delete;
+
+  // The window holding the keyboard now, once the program's own requests have all been done.
+  xcb_window_t holder()
+  {
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+      free(xcb_get_input_focus_reply(x11->connection(), xcb_get_input_focus(x11->connection()), nullptr));
+    xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
+    const xcb_window_t focus = reply ? reply->focus : xcb_window_t(XCB_NONE);
+    free(reply);
+    return focus;
+  }
+
+  // True when, since the last look, the desktop handed the keyboard to no window.
+  bool went_to_no_window()
+  {
+    holder();
+    bool none = false;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
+      if ((event->response_type & 0x7f) == XCB_FOCUS_IN) {
+        const uint8_t detail = reinterpret_cast<xcb_focus_in_event_t*>(event)->detail;
+        none = none || detail == XCB_NOTIFY_DETAIL_POINTER_ROOT || detail == XCB_NOTIFY_DETAIL_NONE;
+      }
+      free(event);
+    }
+    return none;
+  }
+
+private:
+  xcb_connection_t* c_;
+  xcb_window_t root_ = XCB_NONE;
+};
+
+// A window over the test's window that may refuse to close.
+class ClosingWindow final : public QDialog {
+public:
+  using QDialog::QDialog;
+  bool refuses = false;
+
+protected:
+  void closeEvent(QCloseEvent* event) override
+  {
+    if (refuses)
+      event->ignore();
+    else
+      QDialog::closeEvent(event);
+  }
+};
+
 class CloseCount final : public QObject {
 public:
   explicit CloseCount(QWidget* window) { window->installEventFilter(this); }
@@ -60,15 +137,10 @@ protected:
 
 // A window of two fields as an entry window has them: Enter in the first runs its check, which
 // asks the desktop's own question (the message box of the program), and moves on to the second.
-class AskingWindow final : public EntryWindow {
+class AskingWindow final : public TwoFieldWindow {
 public:
-  explicit AskingWindow(AppContext& ctx) : EntryWindow(ctx, {"FRM_ASKING", "Asking", {}, {0, 0, 3000, 6000}})
+  explicit AskingWindow(AppContext& ctx) : TwoFieldWindow(ctx, QStringLiteral("FRM_ASKING"), QStringLiteral("Asking"))
   {
-    first = text_field(QStringLiteral("TXT_FIRST"), 10);
-    second = text_field(QStringLiteral("TXT_SECOND"), 10);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(first);
-    layout->addWidget(second);
     on_enter(first, QStringLiteral("TXT_FIRST_KeyPress"), [this] {
       if (instead_of_asking) {
         instead_of_asking();
@@ -85,8 +157,6 @@ public:
     on_enter(second, QStringLiteral("TXT_SECOND_KeyPress"), [this] { ++enters_in_second; });
     set_mode(Mode::Add);
   }
-  QLineEdit* first;
-  QLineEdit* second;
   std::function<void()> while_checking; // the check's work, before it asks
   std::function<void()> after_answer;
   std::function<void()> instead_of_asking;
@@ -94,7 +164,7 @@ public:
   int enters_in_second = 0;
 };
 
-class KeysTypedAheadOnTheDesktop : public ::testing::Test {
+class KeysTypedAheadOnTheDesktop : public TypedOnTheDesktop<::testing::Test> {
 protected:
   KeysTypedAheadOnTheDesktop()
   {
@@ -141,10 +211,7 @@ TEST_F(KeysTypedAheadOnTheDesktop, KeysTypedBeforeAQuestionGoPastItAndOnlyThoseT
         type_on_desktop(c.checking);
     };
     DesktopSteps steps;
-    steps.then(
-      QStringLiteral("the question with the keyboard"),
-      [] { return question_with_keyboard(QStringLiteral("Add New")) != nullptr; },
-      [] { press_on_desktop({QStringLiteral("y")}); });
+    steps.answer(QStringLiteral("Add New"), {QStringLiteral("y")});
     press_on_desktop(c.before);
     EXPECT_TRUE(wait_until([&] { return steps.done() && window->enters_in_second == 1; },
                            QStringLiteral("the question answered and the keys typed ahead in the second field")))
@@ -172,6 +239,30 @@ TEST_F(KeysTypedAheadOnTheDesktop, AModalWindowShownToGoOnInTakesTheKeysTypedBef
   EXPECT_TRUE(
     wait_until([&] { return next_field->text() == QStringLiteral("42"); }, QStringLiteral("42 in the next window")));
   EXPECT_EQ(window->first->text(), QStringLiteral("A"));
+}
+
+// Once the question has had the keyboard, the desktop hands it for a moment to the window the
+// question blocks, and the answer typed then reaches that window: it was typed with the question
+// up, and answers it; the keys typed before the question still go past it.
+TEST_F(KeysTypedAheadOnTheDesktop, AKeyTypedOnceTheQuestionHadTheKeyboardAnswersItWhereverTheDesktopSentIt)
+{
+  DesktopSteps steps;
+  steps
+    .then(
+      QStringLiteral("the question with the keyboard"),
+      [] { return question_with_keyboard(QStringLiteral("Add New")) != nullptr; },
+      [&] {
+        give_keyboard_on_desktop(window);
+        press_on_desktop({QStringLiteral("y")});
+      })
+    .then(
+      QStringLiteral("the question answered"), [] { return QApplication::activeModalWidget() == nullptr; }, [] {});
+  press_on_desktop(keys_of(QStringLiteral("G1\nL1")));
+  EXPECT_TRUE(wait_until([&] { return steps.done() && window->second->text() == QStringLiteral("L1"); },
+                         QStringLiteral("the question answered and the keys typed ahead in the second field")))
+    << "waiting for " << steps.waiting_for().toStdString();
+  EXPECT_EQ(window->answer, msgbox::Yes) << "the key typed once the question had had the keyboard";
+  EXPECT_EQ(window->first->text(), QStringLiteral("G1"));
 }
 
 } // namespace
@@ -207,6 +298,47 @@ TEST_F(KeysTypedAheadOnTheDesktop, ACloseOfAWindowGoneMeanwhileNeverReachesTheWi
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(count.closes, 0);
   EXPECT_EQ(window->answer, msgbox::No);
+}
+
+} // namespace
+
+namespace {
+
+// A window holding the keyboard that closes hands it to the window under it before the desktop
+// takes it away: the keyboard never goes to no window in between, where a key typed that moment
+// would be lost. A window that refuses to close keeps it.
+TEST_F(KeysTypedAheadOnTheDesktop, AWindowThatClosesHandsTheKeyboardOnBeforeItGoes)
+{
+  struct Case {
+    const char* label;
+    std::function<void(ClosingWindow&)> close;
+    bool refuses = false;
+  } const cases[] = {
+    {"accepted", [](ClosingWindow& w) { w.accept(); }},
+    {"closed (a dialog rejects as it takes the close)", [](ClosingWindow& w) { w.close(); }},
+    {"closed as a window", [](ClosingWindow& w) { w.QWidget::close(); }},
+    {"a close refused", [](ClosingWindow& w) { w.close(); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ClosingWindow over(window);
+    over.refuses = c.refuses;
+    over.resize(300, 200);
+    over.show();
+    over.activateWindow();
+    KeyboardWatch watch;
+    ASSERT_TRUE(
+      wait_until([&] { return has_keyboard(&over) && watch.holder() == static_cast<xcb_window_t>(over.winId()); },
+                 QStringLiteral("the window over the other with the keyboard")));
+    watch.went_to_no_window();
+    c.close(over);
+    const QWidget* next = c.refuses ? static_cast<QWidget*>(&over) : window.data();
+    EXPECT_EQ(watch.holder(), static_cast<xcb_window_t>(next->winId()));
+    EXPECT_FALSE(watch.went_to_no_window());
+    EXPECT_EQ(over.isVisible(), c.refuses);
+    EXPECT_TRUE(wait_until([&] { return has_keyboard(next); }, QStringLiteral("the keyboard where it went")));
+    over.refuses = false;
+  }
 }
 
 } // namespace

@@ -1,9 +1,14 @@
 #include "support/windows/typed_ahead.h"
 
+#include "common/windows/input_queue.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QTest>
 #include <QWidget>
 #include <QWindow>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -30,5 +35,8 @@ void type_ahead(QWidget* window, const QString& keys)
     QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key_of(c), Qt::NoModifier, text));
     QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key_of(c), Qt::NoModifier, text));
   }
+  // Read all at once, then handed on one by one, each once the program is ready for it.
   QCoreApplication::processEvents();
+  if (!QTest::qWaitFor([] { return !input_waits(); }))
+    ADD_FAILURE() << "the keys typed ahead were not all handed on";
 }
