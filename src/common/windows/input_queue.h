@@ -15,10 +15,10 @@
 // window it showed up and holding the keyboard. A key goes to the field that then has the focus, a
 // click to the window it was made in. A question (a modal window the program waits on) takes only
 // what was typed once it was up (into it, or after the desktop first gave it the keyboard); what
-// was typed before it came up waits until it is gone and the handler that asked has returned. A run of run_tool takes
-// only Escape and the presses of its Cancel typed once it cancels, and holds the rest for after the run. Keys that the
-// program or a test sends to a widget itself are part of what it does and pass, as do a test's keys and clicks when
-// nothing waits before them.
+// was typed before it came up waits until it is gone and the handler that asked has returned. A run
+// of run_tool takes only Escape and the presses of its Cancel typed once it cancels, and holds the
+// rest for after the run. Keys that the program or a test sends to a widget itself are part of what
+// it does and pass, as do a test's keys and clicks when nothing waits before them.
 //
 // Made once, by the program's application object (ProgramApplication), for the program's life.
 class InputQueue final : public QObject {
