@@ -1,5 +1,6 @@
 #include "common/windows/entry_window.h"
 
+#include "common/windows/input_queue.h"
 #include "common/windows/program_icon.h"
 #include "common/windows/refusal_mark.h"
 #include "support/connected_context.h"
@@ -92,8 +93,10 @@ protected:
     EXPECT_TRUE(QTest::qWaitForWindowActive(window));
     return *window;
   }
+  // What was typed or clicked has gone on from the program's queue, and what it set off has run.
   static void settle()
   {
+    EXPECT_TRUE(QTest::qWaitFor([] { return !input_waits(); })) << "input still waiting";
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
   }
