@@ -319,19 +319,37 @@ TEST_F(AttendanceBurst, TheDayTypedAfterALeaveIsChosenReachesFrom)
   EXPECT_EQ(seen.texts(), QStringList());
 }
 
-class SalaryStructureBurst : public AskedOnTheDesktop<PayrollWindowTest> {};
+class SalaryStructureBurst : public AskedOnTheDesktop<PayrollWindowTest> {
+protected:
+  // Salary Structure opened from its menu with Add pressed.
+  FRM_SALARY_STRUCTURE* adding()
+  {
+    auto* w = open<FRM_SALARY_STRUCTURE>(QStringLiteral("MENU_SALARY_STRUCTURE"));
+    if (w) {
+      QTest::mouseClick(w->BTN_Add, Qt::LeftButton);
+      settle();
+    }
+    return w;
+  }
+  // The same, with the allowance DA ("DA PAY") begun.
+  FRM_SALARY_STRUCTURE* adding_da()
+  {
+    FRM_SALARY_STRUCTURE* w = adding();
+    if (w) {
+      w->CMB_TYPE->setCurrentText(QStringLiteral("Allowance"));
+      w->TXT_DESCRIPTION->setText(QStringLiteral("DA"));
+      w->TXT_COL_NAME->setText(QStringLiteral("DA PAY"));
+    }
+    return w;
+  }
+};
 
 // "Apply Store Procedure For" comes up as the focus enters the procedure's field: the formula typed
 // ahead of it reaches the formula field, where answering N/A leaves the focus.
 TEST_F(SalaryStructureBurst, TheFormulaTypedAheadOfTheQuestionAsTheFieldIsReachedReachesTheFormula)
 {
-  auto* w = open<FRM_SALARY_STRUCTURE>(QStringLiteral("MENU_SALARY_STRUCTURE"));
+  FRM_SALARY_STRUCTURE* w = adding_da();
   ASSERT_NE(w, nullptr);
-  QTest::mouseClick(w->BTN_Add, Qt::LeftButton);
-  settle();
-  w->CMB_TYPE->setCurrentText(QStringLiteral("Allowance"));
-  w->TXT_DESCRIPTION->setText(QStringLiteral("DA"));
-  w->TXT_COL_NAME->setText(QStringLiteral("DA PAY"));
   QTest::mouseClick(w->CHK_VARIABLE, Qt::LeftButton);
   w->CMB_SALARY_HEAD[0]->setFocus(Qt::TabFocusReason);
   settle();
@@ -562,13 +580,8 @@ TEST_F(EmployeeMasterBurst, ANewCityAddedAfterARefusalGoesOnToTheNextField)
 // was typed for.
 TEST_F(SalaryStructureBurst, FromUpdateIntoTheNextAddEveryKeyReachesItsField)
 {
-  auto* w = open<FRM_SALARY_STRUCTURE>(QStringLiteral("MENU_SALARY_STRUCTURE"));
+  FRM_SALARY_STRUCTURE* w = adding_da();
   ASSERT_NE(w, nullptr);
-  QTest::mouseClick(w->BTN_Add, Qt::LeftButton);
-  settle();
-  w->CMB_TYPE->setCurrentText(QStringLiteral("Allowance"));
-  w->TXT_DESCRIPTION->setText(QStringLiteral("DA"));
-  w->TXT_COL_NAME->setText(QStringLiteral("DA PAY"));
   w->BTN_Update->setFocus(Qt::TabFocusReason);
   settle();
   ASSERT_TRUE(wait_until([&] { return has_keyboard(&main_window()) && focused() == w->BTN_Update; },
@@ -611,10 +624,8 @@ TEST_F(SalaryStructureBurst, FromUpdateIntoTheNextAddEveryKeyReachesItsField)
 // window's menu of that letter stays shut, and the keys after it reach the field.
 TEST_F(SalaryStructureBurst, AnAltLetterNoButtonOfTheWindowTakesDoesNothing)
 {
-  auto* w = open<FRM_SALARY_STRUCTURE>(QStringLiteral("MENU_SALARY_STRUCTURE"));
+  FRM_SALARY_STRUCTURE* w = adding();
   ASSERT_NE(w, nullptr);
-  QTest::mouseClick(w->BTN_Add, Qt::LeftButton);
-  settle();
   ASSERT_FALSE(w->BTN_Add->isVisible());
   w->TXT_DESCRIPTION->setFocus(Qt::TabFocusReason);
   settle();
