@@ -173,7 +173,21 @@ TEST_F(SignInBurst, TheFirstSignInOfANewCompanyTypedInOneBurst)
   EXPECT_EQ(seen.texts().filter(QStringLiteral("Password")).size(), 3) << seen.texts().join(u'|').toStdString();
 }
 
-class EmployeeMasterBurst : public AskedOnTheDesktop<EmployeeWindowTest> {};
+class EmployeeMasterBurst : public AskedOnTheDesktop<EmployeeWindowTest> {
+protected:
+  // Employee Master opened from its menu, an employee added and Grade holding the keyboard.
+  FRM_EMPLOYEE_MASTER* at_grade()
+  {
+    auto* w = open<FRM_EMPLOYEE_MASTER>(QStringLiteral("MENU_EMPLOYEE_MASTER"));
+    if (!w)
+      return nullptr;
+    add_on_to_grade(w);
+    const bool held =
+      wait_until([&] { return has_keyboard(&main_window()) && focused() == w->combo(QStringLiteral("CMB_Status_5")); },
+                 QStringLiteral("Grade with the keyboard"));
+    return held ? w : nullptr;
+  }
+};
 
 // "G1" Enter "L2" Enter at a burst's pace through Grade and Level: "Add New ?" comes up for G1
 // as Grade is left, and takes only the "y" typed once it shows; "L2" and its Enter, typed ahead
@@ -181,12 +195,8 @@ class EmployeeMasterBurst : public AskedOnTheDesktop<EmployeeWindowTest> {};
 TEST_F(EmployeeMasterBurst, KeysTypedAheadOfAddNewReachTheNextField)
 {
   conn().exec(QStringLiteral("INSERT INTO parameter (type, code, description) VALUES ('J', 1, 'L1'), ('J', 2, 'L2')"));
-  auto* w = open<FRM_EMPLOYEE_MASTER>(QStringLiteral("MENU_EMPLOYEE_MASTER"));
+  FRM_EMPLOYEE_MASTER* w = at_grade();
   ASSERT_NE(w, nullptr);
-  add_on_to_grade(w);
-  ASSERT_TRUE(
-    wait_until([&] { return has_keyboard(&main_window()) && focused() == w->combo(QStringLiteral("CMB_Status_5")); },
-               QStringLiteral("Grade with the keyboard")));
   const QuestionsSeen seen;
   DesktopSteps steps;
   steps.answer(QStringLiteral("Add New"), {QStringLiteral("y")});
@@ -450,12 +460,8 @@ TEST_F(RunBurst, KeysTypedWhileASaveWaitsReachTheFieldAfterItOnceItIsDone)
 // once.
 TEST_F(EmployeeMasterBurst, TheStatusFrameTypedWhileBusyFillsEachFieldWithItsOwnEntry)
 {
-  auto* w = open<FRM_EMPLOYEE_MASTER>(QStringLiteral("MENU_EMPLOYEE_MASTER"));
+  FRM_EMPLOYEE_MASTER* w = at_grade();
   ASSERT_NE(w, nullptr);
-  add_on_to_grade(w);
-  ASSERT_TRUE(
-    wait_until([&] { return has_keyboard(&main_window()) && focused() == w->combo(QStringLiteral("CMB_Status_5")); },
-               QStringLiteral("Grade with the keyboard")));
   const struct {
     const char* field;
     const char* name;
