@@ -118,8 +118,16 @@ struct InputQueue::State final : QAbstractNativeEventFilter {
     if (type != "xcb_generic_event_t")
       return false;
     const quint8 kind = static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7f;
-    if (kind == XCB_FOCUS_IN)
-      keyboard_given(desktop_window(static_cast<const xcb_focus_in_event_t*>(message)->event));
+    if (kind == XCB_FOCUS_IN) {
+      QWindow* given = desktop_window(static_cast<const xcb_focus_in_event_t*>(message)->event);
+      // Word that a window of ours took the keyboard may come after the window has gone: a list
+      // holds the keyboard while it is open, and on a loaded machine the desktop's word of it can
+      // come once Enter has closed it. Taken, it would make the closed list the active window, and
+      // the field the Enter moves to, and every key after it, would have no window to go to.
+      if (given && !given->isVisible())
+        return true;
+      keyboard_given(given);
+    }
     if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
       return false;
     auto& key = *static_cast<xcb_key_press_event_t*>(message);

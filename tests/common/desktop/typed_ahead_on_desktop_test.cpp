@@ -5,7 +5,9 @@
 #include "support/test_doubles.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -339,6 +341,49 @@ TEST_F(KeysTypedAheadOnTheDesktop, AWindowThatClosesHandsTheKeyboardOnBeforeItGo
     EXPECT_TRUE(wait_until([&] { return has_keyboard(next); }, QStringLiteral("the keyboard where it went")));
     over.refuses = false;
   }
+}
+
+} // namespace
+
+namespace {
+
+// The desktop tells the program that a window of its own has the keyboard, on a connection of
+// the test's own, as the desktop does (late, on a loaded machine) for a list's hold of the keyboard
+// as it opened; returned once the server has passed it on.
+void tell_keyboard_given_on_desktop(const QWidget* window)
+{
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  ASSERT_EQ(xcb_connection_has_error(c), 0);
+  xcb_focus_in_event_t given{};
+  given.response_type = XCB_FOCUS_IN;
+  given.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
+  given.event = static_cast<xcb_window_t>(window->winId());
+  given.mode = XCB_NOTIFY_MODE_GRAB;
+  xcb_send_event(c, 0, given.event, XCB_EVENT_MASK_FOCUS_CHANGE, reinterpret_cast<const char*>(&given));
+  free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  xcb_disconnect(c);
+}
+
+// A list opened and closed again before the desktop's word that it took the keyboard arrives:
+// the word is of a window no longer there, and the window the user types in keeps the keyboard;
+// the next key reaches its field.
+TEST_F(KeysTypedAheadOnTheDesktop, WordOfTheKeyboardForAListClosedMeanwhileLeavesItWithTheWindow)
+{
+  auto* choices = new QComboBox(window);
+  choices->addItems({QStringLiteral("G1"), QStringLiteral("L1")});
+  choices->show();
+  choices->showPopup();
+  QWidget* list = choices->view()->window();
+  ASSERT_TRUE(list->isVisible());
+  choices->hidePopup();
+  window->first->setFocus();
+  ASSERT_TRUE(wait_until([&] { return has_keyboard(window) && !QApplication::activePopupWidget(); },
+                         QStringLiteral("the list closed and the window with the keyboard")));
+  tell_keyboard_given_on_desktop(list);
+  type_on_desktop_as_read(QStringLiteral("x"));
+  EXPECT_TRUE(wait_until([&] { return window->first->text() == QStringLiteral("x") && !input_waits(); },
+                         QStringLiteral("the key in the window's field")));
+  EXPECT_TRUE(has_keyboard(window));
 }
 
 } // namespace
