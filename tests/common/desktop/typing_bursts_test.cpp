@@ -175,17 +175,26 @@ TEST_F(SignInBurst, TheFirstSignInOfANewCompanyTypedInOneBurst)
 
 class EmployeeMasterBurst : public AskedOnTheDesktop<EmployeeWindowTest> {
 protected:
-  // Employee Master opened from its menu, an employee added and Grade holding the keyboard.
+  // Employee Master opened from its menu, an employee added and Grade holding the keyboard,
+  // reached by Enter in Next Increment; each step once the one before holds the keyboard.
   FRM_EMPLOYEE_MASTER* at_grade()
   {
     auto* w = open<FRM_EMPLOYEE_MASTER>(QStringLiteral("MENU_EMPLOYEE_MASTER"));
     if (!w)
       return nullptr;
-    add_on_to_grade(w);
-    const bool held =
-      wait_until([&] { return has_keyboard(&main_window()) && focused() == w->combo(QStringLiteral("CMB_Status_5")); },
-                 QStringLiteral("Grade with the keyboard"));
-    return held ? w : nullptr;
+    const auto holds = [&](const QWidget* field, const QString& what) {
+      return wait_until([&] { return has_keyboard(&main_window()) && focused() == field && !input_waits(); }, what);
+    };
+    click(w->BTN_Add);
+    if (!holds(w->combo(QStringLiteral("CMB_INITIAL")), QStringLiteral("Initial after Add")))
+      return nullptr;
+    auto* next_increment = w->field<QDateEdit>(QStringLiteral("DTP_Dates_5"));
+    w->SSTAB_PM->setCurrentIndex(1);
+    next_increment->setFocus(Qt::TabFocusReason);
+    if (!holds(next_increment, QStringLiteral("Next Increment")))
+      return nullptr;
+    type_on_desktop(QStringLiteral("\n"));
+    return holds(w->combo(QStringLiteral("CMB_Status_5")), QStringLiteral("Grade with the keyboard")) ? w : nullptr;
   }
 };
 
