@@ -118,6 +118,8 @@ struct InputQueue::State final : QAbstractNativeEventFilter {
     if (type != "xcb_generic_event_t")
       return false;
     const quint8 kind = static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7f;
+    if (kind == XCB_FOCUS_OUT && desktop_window(static_cast<const xcb_focus_out_event_t*>(message)->event) == given_to)
+      given_to = nullptr;
     if (kind == XCB_FOCUS_IN) {
       QWindow* given = desktop_window(static_cast<const xcb_focus_in_event_t*>(message)->event);
       // Word that a window of ours took the keyboard may come after the window has gone: a list
@@ -345,7 +347,7 @@ struct InputQueue::State final : QAbstractNativeEventFilter {
     std::erase_if(levels, [gone](const Level& l) { return !l.run && (!l.window || l.window == gone); });
     if (awaited == gone)
       awaited = nullptr;
-    if (desktop && gone && gone == QGuiApplication::focusWindow() && window->windowType() != Qt::Popup)
+    if (desktop && gone && holds_keyboard(gone) && window->windowType() != Qt::Popup)
       hand_keyboard_on(gone);
     turn_later();
   }
@@ -359,7 +361,7 @@ struct InputQueue::State final : QAbstractNativeEventFilter {
     const bool window = receiver->isWindowType()
                         || (receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow());
     const QPointer<QWindow> closing = window ? window_of(receiver) : nullptr;
-    const bool holds = desktop && closing && closing->isVisible() && closing == QGuiApplication::focusWindow()
+    const bool holds = desktop && closing && closing->isVisible() && holds_keyboard(closing)
                        && closing->type() != Qt::Popup;
     if (holds)
       hand_keyboard_on(closing);
@@ -380,8 +382,17 @@ struct InputQueue::State final : QAbstractNativeEventFilter {
       give_keyboard(next);
   }
 
+  // The window holds the keyboard as Qt has it, or the program has just given it the keyboard and
+  // the desktop has not told of it yet: a window closed straight after the one over it closed
+  // still hands it on.
+  bool holds_keyboard(const QWindow* window) const
+  {
+    return window == QGuiApplication::focusWindow() || window == given_to;
+  }
+
   void give_keyboard(QWindow* window)
   {
+    given_to = window;
     xcb_set_input_focus(desktop, XCB_INPUT_FOCUS_POINTER_ROOT, static_cast<xcb_window_t>(window->winId()),
                         XCB_CURRENT_TIME);
     xcb_flush(desktop);
@@ -413,6 +424,7 @@ struct InputQueue::State final : QAbstractNativeEventFilter {
   QPointer<QWindow> awaited; // shown, not yet holding the keyboard
   QPointer<QWindow> keyboard_now;
   QPointer<QWindow> keyboard_before;
+  QPointer<QWindow> given_to; // the keyboard last given, until the desktop tells that it went from there
   quint64 read = 0;
 };
 

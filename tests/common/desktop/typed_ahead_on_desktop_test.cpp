@@ -343,6 +343,29 @@ TEST_F(KeysTypedAheadOnTheDesktop, AWindowThatClosesHandsTheKeyboardOnBeforeItGo
   }
 }
 
+// Two windows over the test's window close in one go, the lower one before the desktop has told
+// that the keyboard came to it from the upper: each hands the keyboard on, and it reaches the
+// test's window without going to no window in between.
+TEST_F(KeysTypedAheadOnTheDesktop, WindowsClosedInOneGoHandTheKeyboardDownToTheWindowUnderThem)
+{
+  ClosingWindow lower(window);
+  ClosingWindow upper(&lower);
+  KeyboardWatch watch;
+  for (ClosingWindow* w : {&lower, &upper}) {
+    w->resize(300, 200);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(wait_until([&] { return has_keyboard(w) && watch.holder() == static_cast<xcb_window_t>(w->winId()); },
+                           QStringLiteral("the window shown with the keyboard")));
+  }
+  watch.went_to_no_window();
+  upper.accept();
+  lower.accept();
+  EXPECT_EQ(watch.holder(), static_cast<xcb_window_t>(window->winId()));
+  EXPECT_FALSE(watch.went_to_no_window());
+  EXPECT_TRUE(wait_until([&] { return has_keyboard(window); }, QStringLiteral("the keyboard with the test's window")));
+}
+
 } // namespace
 
 namespace {
