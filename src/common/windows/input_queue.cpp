@@ -347,7 +347,7 @@ struct InputQueue::State final : QAbstractNativeEventFilter {
     std::erase_if(levels, [gone](const Level& l) { return !l.run && (!l.window || l.window == gone); });
     if (awaited == gone)
       awaited = nullptr;
-    if (desktop && gone && holds_keyboard(gone) && window->windowType() != Qt::Popup)
+    if (gone && holds_keyboard(gone))
       hand_keyboard_on(gone);
     turn_later();
   }
@@ -361,8 +361,7 @@ struct InputQueue::State final : QAbstractNativeEventFilter {
     const bool window = receiver->isWindowType()
                         || (receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow());
     const QPointer<QWindow> closing = window ? window_of(receiver) : nullptr;
-    const bool holds = desktop && closing && closing->isVisible() && holds_keyboard(closing)
-                       && closing->type() != Qt::Popup;
+    const bool holds = closing && closing->isVisible() && holds_keyboard(closing);
     if (holds)
       hand_keyboard_on(closing);
     const bool done = deliver();
@@ -382,12 +381,12 @@ struct InputQueue::State final : QAbstractNativeEventFilter {
       give_keyboard(next);
   }
 
-  // The window holds the keyboard as Qt has it, or the program has just given it the keyboard and
-  // the desktop has not told of it yet: a window closed straight after the one over it closed
-  // still hands it on.
+  // The window holds the keyboard on the desktop, as Qt has it, or the program has just given it
+  // the keyboard and the desktop has not told of it yet: a window closed straight after the one
+  // over it closed still hands it on. A list's hold is its own, given back as it closes.
   bool holds_keyboard(const QWindow* window) const
   {
-    return window == QGuiApplication::focusWindow() || window == given_to;
+    return desktop && window->type() != Qt::Popup && (window == QGuiApplication::focusWindow() || window == given_to);
   }
 
   void give_keyboard(QWindow* window)

@@ -4,8 +4,8 @@
 #include "common/windows/qt_services.h"
 #include "support/test_doubles.h"
 
-#include <QApplication>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
@@ -26,39 +26,60 @@
 
 namespace {
 
-// The desktop asks the window to close, as its title bar's close button does (the window manager's
-// message), on a connection of the test's own; returned once the server has passed it on.
-void ask_close_on_desktop(const QWidget* window)
+// Sends the desktop requests on a connection of the test's own, as another program or the window
+// manager would; returned once the server has done them and passed on what they send.
+void on_own_connection(const std::function<void(xcb_connection_t*)>& requests)
 {
   xcb_connection_t* c = xcb_connect(nullptr, nullptr);
   ASSERT_EQ(xcb_connection_has_error(c), 0);
-  auto atom = [c](const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, strlen(name), name), nullptr);
-    const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(reply);
-    return a;
-  };
-  xcb_client_message_event_t message{};
-  message.response_type = XCB_CLIENT_MESSAGE;
-  message.format = 32;
-  message.window = static_cast<xcb_window_t>(window->winId());
-  message.type = atom("WM_PROTOCOLS");
-  message.data.data32[0] = atom("WM_DELETE_WINDOW");
-  message.data.data32[1] = XCB_CURRENT_TIME;
-  xcb_send_event(c, 0, message.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+  requests(c);
   free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
   xcb_disconnect(c);
 }
 
+// The desktop asks the window to close, as its title bar's close button does (the window manager's
+// message).
+void ask_close_on_desktop(const QWidget* window)
+{
+  on_own_connection([window](xcb_connection_t* c) {
+    auto atom = [c](const char* name) {
+      xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, strlen(name), name), nullptr);
+      const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+      free(reply);
+      return a;
+    };
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(window->winId());
+    message.type = atom("WM_PROTOCOLS");
+    message.data.data32[0] = atom("WM_DELETE_WINDOW");
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, message.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+  });
+}
+
 // The desktop hands the keyboard to the window, as a window manager may for a moment while a
-// question the program asks blocks it; returned once the server has done it.
+// question the program asks blocks it.
 void give_keyboard_on_desktop(const QWidget* window)
 {
-  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-  ASSERT_EQ(xcb_connection_has_error(c), 0);
-  xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, static_cast<xcb_window_t>(window->winId()), XCB_CURRENT_TIME);
-  free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-  xcb_disconnect(c);
+  on_own_connection([window](xcb_connection_t* c) {
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, static_cast<xcb_window_t>(window->winId()), XCB_CURRENT_TIME);
+  });
+}
+
+// The desktop tells the program that a window of its own has the keyboard, as it does (late, on a
+// loaded machine) for a list's hold of the keyboard as it opened.
+void tell_keyboard_given_on_desktop(const QWidget* window)
+{
+  on_own_connection([window](xcb_connection_t* c) {
+    xcb_focus_in_event_t given{};
+    given.response_type = XCB_FOCUS_IN;
+    given.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
+    given.event = static_cast<xcb_window_t>(window->winId());
+    given.mode = XCB_NOTIFY_MODE_GRAB;
+    xcb_send_event(c, 0, given.event, XCB_EVENT_MASK_FOCUS_CHANGE, reinterpret_cast<const char*>(&given));
+  });
 }
 
 // Where the desktop hands the keyboard, watched on a connection of the test's own from the root
@@ -267,10 +288,6 @@ TEST_F(KeysTypedAheadOnTheDesktop, AKeyTypedOnceTheQuestionHadTheKeyboardAnswers
   EXPECT_EQ(window->first->text(), QStringLiteral("G1"));
 }
 
-} // namespace
-
-namespace {
-
 // The desktop asks another window of the program to close in the burst that brings a question up,
 // and that window is gone by the time the question is answered: the close reaches nothing, never
 // the window with the keyboard.
@@ -301,10 +318,6 @@ TEST_F(KeysTypedAheadOnTheDesktop, ACloseOfAWindowGoneMeanwhileNeverReachesTheWi
   EXPECT_EQ(count.closes, 0);
   EXPECT_EQ(window->answer, msgbox::No);
 }
-
-} // namespace
-
-namespace {
 
 // A window holding the keyboard that closes hands it to the window under it before the desktop
 // takes it away: the keyboard never goes to no window in between, where a key typed that moment
@@ -364,27 +377,6 @@ TEST_F(KeysTypedAheadOnTheDesktop, WindowsClosedInOneGoHandTheKeyboardDownToTheW
   EXPECT_EQ(watch.holder(), static_cast<xcb_window_t>(window->winId()));
   EXPECT_FALSE(watch.went_to_no_window());
   EXPECT_TRUE(wait_until([&] { return has_keyboard(window); }, QStringLiteral("the keyboard with the test's window")));
-}
-
-} // namespace
-
-namespace {
-
-// The desktop tells the program that a window of its own has the keyboard, on a connection of
-// the test's own, as the desktop does (late, on a loaded machine) for a list's hold of the keyboard
-// as it opened; returned once the server has passed it on.
-void tell_keyboard_given_on_desktop(const QWidget* window)
-{
-  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-  ASSERT_EQ(xcb_connection_has_error(c), 0);
-  xcb_focus_in_event_t given{};
-  given.response_type = XCB_FOCUS_IN;
-  given.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
-  given.event = static_cast<xcb_window_t>(window->winId());
-  given.mode = XCB_NOTIFY_MODE_GRAB;
-  xcb_send_event(c, 0, given.event, XCB_EVENT_MASK_FOCUS_CHANGE, reinterpret_cast<const char*>(&given));
-  free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-  xcb_disconnect(c);
 }
 
 // A list opened and closed again before the desktop's word that it took the keyboard arrives:
